@@ -1,0 +1,48 @@
+// The catch protocol written once: run a method's body and apply the two handlers with the
+// class and method names, so that no method repeats the two catch blocks.
+#pragma once
+
+#include "kestrelCore/Exception.h"
+
+namespace kestrel {
+
+// An error passes on with this class and method added to its stack; a foreign one becomes a
+// severe kestrel::Exception named after them.
+template <class Body>
+decltype(auto) guarded(const char16_t* cls, const char16_t* method, Body&& body) {
+    try {
+        return body();
+    } catch (Exception& e) {
+        e.rethrowClass(cls, method);
+    } catch (...) {
+        Exception::throwSevereClass(cls, method);
+    }
+}
+
+// The error ends here: it is recorded as caught and false is returned.
+template <class Body>
+bool guardedCatch(const char16_t* cls, const char16_t* method, Body&& body) {
+    try {
+        body();
+        return true;
+    } catch (Exception& e) {
+        e.catchClass(cls, method);
+    } catch (...) {
+        Exception::catchSevereClass(cls, method);
+    }
+    return false;
+}
+
+// For destructors, which never let an error out: it is recorded as suppressed.
+template <class Body>
+void guardedDestructor(const char16_t* cls, Body&& body) noexcept {
+    try {
+        body();
+    } catch (Exception& e) {
+        e.suppressInDestructor(cls);
+    } catch (...) {
+        Exception::suppressSevereInDestructor(cls);
+    }
+}
+
+}  // namespace kestrel

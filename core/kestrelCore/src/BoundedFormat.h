@@ -1,0 +1,18 @@
+// Formatting of message texts: an 8,000-unit buffer first, the measured length when the text is
+// longer, and the first 7,999 units when memory for the whole text cannot be had.
+#pragma once
+
+#include <string>
+
+#include "kestrelCore/Format.h"
+
+namespace kestrel::detail {
+
+enum class FormatOutcome { Whole, Truncated, Failed };
+
+constexpr std::size_t kMessageBufferSize = 8000;
+
+FormatOutcome boundedFormat(const char16_t* format, FormatArgs args, std::u16string& out);
+FormatOutcome boundedFormat(const char* format, FormatArgs args, std::string& out);
+
+}  // namespace kestrel::detail

@@ -1,0 +1,66 @@
+// The main of every test executable: points the error log at a temporary folder, fixes the time
+// zone and runs the tests.
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "kestrelCore/Exception.h"
+
+// Tests that ask for more memory than there is expect null, not a sanitizer abort.
+extern "C" const char* __asan_default_options() {
+    return "allocator_may_return_null=1";
+}
+
+namespace kestrel::test {
+namespace {
+std::string& logPath() {
+    static std::string path;
+    return path;
+}
+}  // namespace
+
+const std::string& errorLogPath() {
+    return logPath();
+}
+
+std::vector<std::string> errorLogLines() {
+    std::vector<std::string> lines;
+    std::ifstream in(logPath());
+    std::string line;
+    while (std::getline(in, line)) {
+        std::size_t close = line.find("] ");
+        std::size_t fields = close == std::string::npos ? close : line.find(": ", close);
+        lines.push_back(fields == std::string::npos ? line : line.substr(fields + 2));
+    }
+    return lines;
+}
+
+void clearErrorLog() {
+    std::ofstream(logPath(), std::ios::trunc);
+}
+
+}  // namespace kestrel::test
+
+int main(int argc, char** argv) {
+    ::setenv("TZ", "UTC", 1);
+    ::tzset();
+    testing::InitGoogleTest(&argc, argv);
+
+    std::filesystem::path base = std::filesystem::temp_directory_path();
+    std::string pattern = (base / "vlt-test-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        return 2;
+    }
+    kestrel::test::logPath() = pattern + "/VeltraneError.txt";
+    kestrel::Exception::SetErrorLogLocation(kestrel::test::logPath().c_str(), 0);
+
+    int result = RUN_ALL_TESTS();
+    std::error_code ignored;
+    std::filesystem::remove_all(pattern, ignored);
+    return result;
+}

@@ -1,0 +1,19 @@
+// Test support shared by the test executables: a private error log per test process.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace kestrel::test {
+
+// The error log of this test process, in a temporary folder removed at exit.
+const std::string& errorLogPath();
+
+// The lines of the error log, each cut to what follows the time, host, process and thread fields:
+// the prefix and the message, as in "Kestrel Error: something failed".
+std::vector<std::string> errorLogLines();
+
+// Empties the error log.
+void clearErrorLog();
+
+}  // namespace kestrel::test
