@@ -13,6 +13,7 @@ PACKAGES=(
   libgmock-dev
   libbenchmark-dev
   libicu-dev
+  libexpat1-dev
 )
 
 missing=()

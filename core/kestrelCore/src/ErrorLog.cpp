@@ -1,17 +1,32 @@
-// The error-log settings and the writer that appends one line per message.
+// The error log: its settings, the writer that appends one locked line per message, and the
+// rotation of a full log to its ".001" name.
+//
+// Every line opens, locks, appends and closes the file, so that any number of threads and
+// processes can share it without an in-process lock. The lock is an open-file-description lock:
+// unlike a classic fcntl lock it belongs to one open of the file, not to the process, so it also
+// keeps apart two threads of the same process.
 #include <fcntl.h>
+#include <limits.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
-#include <cstdio>
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
-#include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
+#include "AscTime.h"
+#include "HostName.h"
 #include "Utf.h"
+#include "kestrel/Guard.h"
+#include "kestrelCore/Clock.h"
+#include "kestrelCore/CriticalSection.h"
 #include "kestrelCore/Exception.h"
 
 namespace kestrel {
@@ -20,22 +35,123 @@ char Exception::ErrorLogLocation[Exception::MaxPathSize] = {};
 std::int64_t Exception::s_errorLogSize = Exception::DefaultLogSize;
 bool Exception::m_mirrorToErrorLog = false;
 
-namespace {
+namespace detail {
 
-std::mutex& settingsLock() {
-    static std::mutex lock;
-    return lock;
+std::string hostField(const char* systemName) {
+    if (systemName == nullptr) {
+        return std::string();
+    }
+    // Cutting at the first dot replaces the short fixed buffer of the original host field: Linux
+    // host names are often fully qualified.
+    std::string host(systemName, std::strcspn(systemName, "."));
+    for (char& c : host) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c + ('a' - 'A'));
+        }
+    }
+    return host;
 }
 
-// The log lives in the user's state folder, never in a place other users can write to.
-std::string defaultLogPath() {
-    std::string folder;
+}  // namespace detail
+
+namespace {
+
+constexpr int kLockAttempts = 31;
+// The rotated name keeps this much of the path, so that ".001" fits within MaxPathSize.
+constexpr std::size_t kRotatedStemBytes = 1018;
+
+// Never destroyed: a line may be written from the destructor of any static object, after this
+// file's statics would have gone.
+ForcedCriticalSection& settingsLock() {
+    static ForcedCriticalSection* const lock = new ForcedCriticalSection;
+    return *lock;
+}
+
+// Takes or releases the lock on the whole file: length 0 reaches however far the file grows.
+// F_OFD_SETLK does not wait.
+bool setWholeFileLock(int fd, short type) {
+    struct flock range = {};
+    range.l_type = type;
+    range.l_whence = SEEK_SET;
+    range.l_start = 0;
+    range.l_len = 0;
+    return ::fcntl(fd, F_OFD_SETLK, &range) == 0;
+}
+
+// A copy of the error log's path, taken under the settings lock: another thread may be setting it
+// while this one writes, above all when two threads write the first line at once.
+std::string currentLocation() {
+    Guard<ForcedCriticalSection> guard(settingsLock());
+    return Exception::ErrorLogLocation;
+}
+
+// Closes the descriptor, releasing its lock first if it holds one (explicitly: a child forked
+// meanwhile would otherwise keep the lock alive through its copy of the descriptor).
+class LogFile {
+public:
+    explicit LogFile(int fd) : m_fd(fd) {}
+    ~LogFile() { close(); }
+    LogFile(const LogFile&) = delete;
+    LogFile& operator=(const LogFile&) = delete;
+
+    int fd() const { return m_fd; }
+    void setLocked() { m_locked = true; }
+    void close() {
+        if (m_fd >= 0) {
+            if (m_locked) {
+                setWholeFileLock(m_fd, F_UNLCK);
+            }
+            ::close(m_fd);
+            m_fd = -1;
+            m_locked = false;
+        }
+    }
+
+private:
+    int m_fd;
+    bool m_locked = false;
+};
+
+// Private to the user, and never through a symbolic link planted in the log's place.
+int openLog(const char* path) {
+    int fd;
+    do {
+        fd = ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+std::string homeFolder() {
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && home[0] == '/') {
+        return home;
+    }
+    std::vector<char> buffer(16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 &&
+        found != nullptr && found->pw_dir != nullptr && found->pw_dir[0] == '/') {
+        return found->pw_dir;
+    }
+    return std::string();
+}
+
+// The user's state folder: $XDG_STATE_HOME, or ~/.local/state (a relative XDG_STATE_HOME is
+// ignored, as the XDG rules say). Empty when there is no home either.
+std::string stateFolder() {
     const char* state = std::getenv("XDG_STATE_HOME");
     if (state != nullptr && state[0] == '/') {
-        folder = state;
-    } else {
-        const char* home = std::getenv("HOME");
-        folder = std::string(home != nullptr ? home : "") + "/.local/state";
+        return state;
+    }
+    const std::string home = homeFolder();
+    return home.empty() ? home : home + "/.local/state";
+}
+
+// The default log, its folders created on the way; the last one, ours, is private to the user.
+std::string defaultLogPath() {
+    std::string folder = stateFolder();
+    if (folder.empty()) {
+        return folder;
     }
     for (std::size_t slash = folder.find('/', 1); slash != std::string::npos;
          slash = folder.find('/', slash + 1)) {
@@ -47,56 +163,82 @@ std::string defaultLogPath() {
     return folder + "/VeltraneError.txt";
 }
 
-// The local time as the C run-time's asctime writes it, without its line end, with the day of the
-// month in two digits and English names whatever the locale.
-std::string timeText() {
-    static const char* const days[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-    static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    if (::localtime_r(&now, &local) == nullptr) {
+std::string systemHost() {
+    char name[HOST_NAME_MAX + 1] = {};
+    if (::gethostname(name, sizeof name - 1) != 0) {
         return std::string();
     }
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%s %s %02d %02d:%02d:%02d %d", days[local.tm_wday % 7],
-                  months[local.tm_mon % 12], local.tm_mday, local.tm_hour, local.tm_min,
-                  local.tm_sec, local.tm_year + 1900);
-    return buffer;
+    return detail::hostField(name);
 }
 
-// The host name in lower case, cut at its first dot.
-std::string hostText() {
-    char buffer[256] = {};
-    if (::gethostname(buffer, sizeof buffer - 1) != 0) {
+// The local time without its line end; empty when it cannot be had.
+std::string timeText() {
+    std::tm now{};
+    char text[detail::kAscTimeSize];
+    if (!detail::currentLocalTime(now) || !detail::formatAscTime(now, text)) {
         return std::string();
     }
-    std::string host(buffer);
-    host = host.substr(0, host.find('.'));
-    for (char& c : host) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c + ('a' - 'A'));
-        }
+    return std::string(text, 24);
+}
+
+// "[time] host.pid.tid: ", with ".mmm" after the time while "LogsIncludeMsecs" is active.
+std::string lineHead() {
+    const std::string time = timeText();
+    const std::string host = systemHost();
+    const int pid = ::getpid();
+    const auto tid = static_cast<std::uint32_t>(::gettid());
+    char head[256];
+    int length;
+    if (Exception::isDebugTargetActive("LogsIncludeMsecs")) {
+        const std::uint64_t millis = util::getMillisecondsUTC() % 1000;
+        length = formatBounded(head, sizeof head, "[%hs].%.3llu %hs.%d.%lu: ",
+                               formatArgs(time.c_str(), millis, host.c_str(), pid, tid));
+    } else {
+        length = formatBounded(head, sizeof head, "[%hs] %hs.%d.%lu: ",
+                               formatArgs(time.c_str(), host.c_str(), pid, tid));
     }
-    return host;
+    return length < 0 ? std::string() : std::string(head, static_cast<std::size_t>(length));
+}
+
+bool writeAll(int fd, const std::string& text) {
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t written = ::write(fd, text.data() + done, text.size() - done);
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            return false;
+        }
+        done += static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+bool isSameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 }  // namespace
 
 void Exception::SetErrorLogLocation(const char* path, std::int64_t size) {
     try {
-        std::lock_guard<std::mutex> guard(settingsLock());
+        Guard<ForcedCriticalSection> guard(settingsLock());
         if (size >= 1) {
             s_errorLogSize = size;
         }
-        std::strncpy(ErrorLogLocation, path != nullptr ? path : "", MaxPathSize - 1);
-        ErrorLogLocation[MaxPathSize - 1] = '\0';
+        const char* source = path != nullptr ? path : "";
+        const std::size_t length = std::min(std::strlen(source), std::size_t{MaxPathSize - 1});
+        std::memcpy(ErrorLogLocation, source, length);
+        ErrorLogLocation[length] = '\0';
     } catch (...) {
+        // The settings never report their own failures.
     }
 }
 
 void Exception::SetErrorLogLocation(const char16_t* path, std::int64_t size) {
     try {
+        // Paths are UTF-8; a unit that is no character becomes '?', so the conversion cannot fail.
         std::string narrow;
         if (path != nullptr) {
             detail::appendUtf8(narrow, path, std::char_traits<char16_t>::length(path));
@@ -108,7 +250,7 @@ void Exception::SetErrorLogLocation(const char16_t* path, std::int64_t size) {
 
 void Exception::SetErrorLogSize(std::int64_t size) {
     try {
-        std::lock_guard<std::mutex> guard(settingsLock());
+        Guard<ForcedCriticalSection> guard(settingsLock());
         if (size >= -1) {
             s_errorLogSize = size;
         }
@@ -116,38 +258,92 @@ void Exception::SetErrorLogSize(std::int64_t size) {
     }
 }
 
-// A plain writer: one line per message, no rotation yet.
+bool Exception::LockLogFile(int fd, bool lock) {
+    if (fd < 0) {
+        return false;
+    }
+    return setWholeFileLock(fd, lock ? F_WRLCK : F_UNLCK);
+}
+
+void Exception::CheckOldLogSize(const char* path, std::int64_t limit) {
+    try {
+        if (path == nullptr || path[0] == '\0') {
+            path = ErrorLogLocation;
+        }
+        if (path[0] == '\0') {
+            return;
+        }
+        if (limit <= 0) {
+            limit = s_errorLogSize;
+        }
+        if (limit < 1) {
+            return;
+        }
+        LogFile file(openLog(path));
+        if (file.fd() < 0 || !LockLogFile(file.fd(), true)) {
+            return;
+        }
+        file.setLocked();
+        struct stat opened = {};
+        struct stat named = {};
+        // The rename happens under the lock, and only while the name still leads to the file this
+        // call has locked: a writer that locked a log another writer has just rotated must not
+        // rotate the fresh log in its turn, which would throw away the older generation.
+        if (::fstat(file.fd(), &opened) != 0 || opened.st_size <= limit ||
+            ::lstat(path, &named) != 0 || !isSameFile(opened, named)) {
+            return;
+        }
+        std::string rotated(path, std::min(std::strlen(path), kRotatedStemBytes));
+        rotated += ".001";
+        // rename replaces an older ".001" in one step. A failed rename is left for a later line.
+        ::rename(path, rotated.c_str());
+    } catch (...) {
+        // The log never reports its own failures.
+    }
+}
+
 void Exception::MirrorErrorMessage(const char* path, std::int64_t limit, const char* prefix,
                                    const char16_t* message, bool force) {
-    if (limit == 0 || (!m_mirrorToErrorLog && !force)) {
+    if (limit == 0 || IsThreadErrorLoggingDisabled() || (!m_mirrorToErrorLog && !force)) {
         return;
     }
     try {
-        std::string text = "NULL Message";
+        std::string target = path != nullptr && path != ErrorLogLocation ? path : "";
+        if (target.empty()) {
+            target = currentLocation();
+        }
+        if (target.empty()) {
+            SetErrorLogLocation(defaultLogPath().c_str(), 0);
+            target = currentLocation();
+        }
+        CheckOldLogSize(target.c_str(), limit);
+        std::string line = lineHead();
+        line += prefix != nullptr ? prefix : "NULL Method";
         if (message != nullptr) {
-            text.clear();
-            detail::appendUtf8(text, message, std::char_traits<char16_t>::length(message));
+            detail::appendUtf8(line, message, std::char_traits<char16_t>::length(message));
+        } else {
+            line += "NULL Message";
         }
-        if (path == nullptr || path[0] == '\0') {
-            if (ErrorLogLocation[0] == '\0') {
-                SetErrorLogLocation(defaultLogPath().c_str(), 0);
+        line += '\n';
+
+        for (int attempt = 1;; ++attempt) {
+            LogFile file(openLog(target.c_str()));
+            if (file.fd() < 0) {
+                return;
             }
-            path = ErrorLogLocation;
+            if (LockLogFile(file.fd(), true)) {
+                file.setLocked();
+                writeAll(file.fd(), line);
+                return;
+            }
+            file.close();
+            if (attempt == kLockAttempts) {
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(3 * attempt));
         }
-        std::string line = "[" + timeText() + "] " + hostText() + "." +
-                           std::to_string(::getpid()) + "." + std::to_string(::gettid()) + ": " +
-                           (prefix != nullptr ? prefix : "NULL Method") + text + "\n";
-        // Private to the user, and never through a symbolic link planted in its place.
-        int fd = ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-        if (fd < 0) {
-            return;
-        }
-        // One write of the whole line: appends from other threads and processes never interleave.
-        ssize_t written = ::write(fd, line.data(), line.size());
-        (void)written;
-        ::close(fd);
     } catch (...) {
-        // The error log never reports its own failures.
+        // The log never reports its own failures: the line is lost and the caller goes on.
     }
 }
 

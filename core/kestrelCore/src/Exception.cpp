@@ -42,19 +42,6 @@ std::u16string unformattable(const char* format) {
     return text;
 }
 
-// Narrow texts of the system are UTF-8; a text that is not becomes a fixed marker.
-std::u16string widen(const std::string& narrow) {
-    try {
-        std::u16string wide;
-        if (!detail::appendUtf16(wide, narrow.data(), narrow.size())) {
-            return u"Error in text conversion";
-        }
-        return wide;
-    } catch (const std::bad_alloc&) {
-        return u"Out of memory for text conversion";
-    }
-}
-
 }  // namespace
 
 Exception::Exception() = default;
@@ -125,13 +112,14 @@ void Exception::SetMessageOnStack(const char* format, FormatArgs args) {
     std::string narrow;
     detail::FormatOutcome outcome = detail::boundedFormat(format, args, narrow);
     std::u16string text =
-        outcome == detail::FormatOutcome::Failed ? unformattable(format) : widen(narrow);
+        outcome == detail::FormatOutcome::Failed ? unformattable(format)
+                                                 : detail::widenMessage(narrow);
     pushEntry(text.data(), text.size(), outcome == detail::FormatOutcome::Truncated);
 }
 
 void Exception::appendMessage(PlainText text) {
     if (text.narrow != nullptr) {
-        std::u16string wide = widen(std::string(text.narrow));
+        std::u16string wide = detail::widenMessage(std::string(text.narrow));
         pushEntry(wide.data(), wide.size(), false);
         return;
     }
@@ -160,7 +148,8 @@ void Exception::defineLocation(const char* location) {
     if (m_messageStack.empty()) {
         return;
     }
-    std::u16string wide = location != nullptr ? widen(std::string(location)) : std::u16string();
+    std::u16string wide =
+        location != nullptr ? detail::widenMessage(std::string(location)) : std::u16string();
     m_messageStack.back().location.assign(wide.data(), static_cast<std::uint32_t>(wide.size()));
 }
 

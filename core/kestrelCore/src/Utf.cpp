@@ -1,6 +1,8 @@
 // UTF-8 and UTF-16 conversion steps shared inside kestrelCore.
 #include "Utf.h"
 
+#include <new>
+
 namespace kestrel::detail {
 namespace {
 
@@ -167,6 +169,18 @@ void appendUtf16Replacing(std::u16string& out, const char* text, std::size_t byt
         at += used;
         char16_t encoded[2];
         out.append(encoded, encodeUtf16(codePoint, encoded));
+    }
+}
+
+std::u16string widenMessage(const std::string& narrow) {
+    try {
+        std::u16string wide;
+        if (!appendUtf16(wide, narrow.data(), narrow.size())) {
+            return u"Error in text conversion";
+        }
+        return wide;
+    } catch (const std::bad_alloc&) {
+        return u"Out of memory for text conversion";
     }
 }
 

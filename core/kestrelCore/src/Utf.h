@@ -56,4 +56,9 @@ bool appendUtf16(std::u16string& out, const char* text, std::size_t bytes);
 // strict sequence becomes U+FFFD, so that nothing is lost from sight and nothing fails.
 void appendUtf16Replacing(std::u16string& out, const char* text, std::size_t bytes);
 
+// A narrow message text widened for the error log and the exception stack: strict UTF-8, and the
+// fixed markers "Error in text conversion" or "Out of memory for text conversion" instead of a
+// text that cannot be converted.
+std::u16string widenMessage(const std::string& narrow);
+
 }  // namespace kestrel::detail

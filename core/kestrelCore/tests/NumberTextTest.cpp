@@ -1,6 +1,8 @@
 // Number and text conversions: the double format, integer texts and the decimal and integer readers.
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
+
 #include <algorithm>
 #include <bit>
 #include <cfloat>
@@ -17,6 +19,9 @@
 
 namespace {
 
+using kestrel::test::narrow;
+using kestrel::test::widen;
+
 using namespace kestrel::util;
 
 // ASCII test text as UTF-16.
@@ -29,15 +34,6 @@ std::u16string widen(const char* text) {
 }
 
 // Wide output of the functions under test as narrow text, for readable failures; non-ASCII units
-// become '?'.
-std::string narrow(const char16_t* text) {
-    std::string result;
-    for (; *text != 0; ++text) {
-        result += *text < 0x80 ? static_cast<char>(*text) : '?';
-    }
-    return result;
-}
-
 std::uint64_t bitsOf(double value) {
     return std::bit_cast<std::uint64_t>(value);
 }

@@ -44,6 +44,22 @@ void clearErrorLog() {
     std::ofstream(logPath(), std::ios::trunc);
 }
 
+std::u16string widen(const std::string& text) {
+    std::u16string wide;
+    for (const char c : text) {
+        wide += static_cast<char16_t>(static_cast<unsigned char>(c));
+    }
+    return wide;
+}
+
+std::string narrow(const char16_t* text) {
+    std::string result;
+    for (; text != nullptr && *text != 0; ++text) {
+        result += *text < 0x80 ? static_cast<char>(*text) : '?';
+    }
+    return result;
+}
+
 }  // namespace kestrel::test
 
 int main(int argc, char** argv) {

@@ -16,4 +16,9 @@ std::vector<std::string> errorLogLines();
 // Empties the error log.
 void clearErrorLog();
 
+// Test text between the widths: each byte widened as it is, and wide units below 0x80 narrowed
+// as they are, others shown as '?' (for readable failure messages). A null text gives "".
+std::u16string widen(const std::string& text);
+std::string narrow(const char16_t* text);
+
 }  // namespace kestrel::test

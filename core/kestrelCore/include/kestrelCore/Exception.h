@@ -1,8 +1,11 @@
 // kestrel::Exception: the one error type of the system, its message stack, the catch protocol
-// that every method follows, and the error-log settings.
+// that every method follows, the error-log settings, warnings and debug targets.
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "kestrel/BaseString.h"
@@ -157,6 +160,103 @@ public:
     static bool GetMirrorErrorLog() { return m_mirrorToErrorLog; }
     static void ResetClass() { m_mirrorToErrorLog = false; }
 
+    // ---- Warnings, debug lines and caller-named logs
+    // Every line goes to a log file, never to a console. Warnings and debug lines go to the error
+    // log; log and logClass to the file and size limit the caller names.
+    template <class... A>
+    static void warn(const char16_t* format, const A&... args) {
+        warnV(format, formatArgs(args...));
+    }
+    template <class... A>
+    static void warn(const char* format, const A&... args) {
+        warnV(format, formatArgs(args...));
+    }
+    template <class... A>
+    static void swigwarn(const char16_t* format, const A&... args) {
+        warnV(format, formatArgs(args...));
+    }
+    template <class... A>
+    static void swigwarn(const char* format, const A&... args) {
+        warnV(format, formatArgs(args...));
+    }
+    // "WARN: cls::method: text".
+    template <class... A>
+    static void warnClass(const char16_t* cls, const char16_t* method, const char16_t* format,
+                          const A&... args) {
+        warnClassV(cls, method, format, formatArgs(args...));
+    }
+    // "DEBUG: target: text", only while the target is active; nothing is formatted otherwise.
+    template <class... A>
+    static void debug(const char16_t* target, const char16_t* format, const A&... args) {
+        if (s_debugTargets.m_anyTargetOn) {
+            vDebug(target, format, formatArgs(args...));
+        }
+    }
+    template <class... A>
+    static void debug(const char* target, const char* format, const A&... args) {
+        if (s_debugTargets.m_anyTargetOn) {
+            vDebug(target, format, formatArgs(args...));
+        }
+    }
+    static void vDebug(const char16_t* target, const char16_t* format, FormatArgs args);
+    static void vDebug(const char* target, const char* format, FormatArgs args);
+    // "DEBUG: cls::method: target: text", only while the target is active.
+    template <class... A>
+    static void debugClass(const char16_t* cls, const char16_t* method, const char16_t* target,
+                           const char16_t* format, const A&... args) {
+        if (s_debugTargets.m_anyTargetOn) {
+            debugClassV(cls, method, target, format, formatArgs(args...));
+        }
+    }
+    // "word: text" to the file `path` with the size limit `limit`.
+    template <class... A>
+    static void log(const char* path, std::int64_t limit, const char* word, const char* format,
+                    const A&... args) {
+        logV(path, limit, word, format, formatArgs(args...));
+    }
+    template <class... A>
+    static void log(const char* path, std::int64_t limit, const char16_t* word,
+                    const char16_t* format, const A&... args) {
+        logV(path, limit, word, format, formatArgs(args...));
+    }
+    // "word: cls::method: text" to the file `path` with the size limit `limit`.
+    template <class... A>
+    static void logClass(const char* path, std::int64_t limit, const char16_t* cls,
+                         const char16_t* method, const char16_t* word, const char16_t* format,
+                         const A&... args) {
+        logClassV(path, limit, cls, method, word, format, formatArgs(args...));
+    }
+    // Tracing is part of the interface but writes nothing.
+    template <class... A>
+    static void trace(const char16_t*, const A&...) {}
+    template <class... A>
+    static void trace(const char*, const A&...) {}
+    template <class... A>
+    static void traceClass(const char16_t*, const char16_t*, const char16_t*, const A&...) {}
+    static void traceCallStack(std::FILE*) {}
+
+    // ---- Debug targets: named switches for debug output, off unless a caller switches them on
+    struct CDebugTargets {
+        std::map<std::string, bool> m_narrowTargets;
+        std::map<std::u16string, bool> m_wideTargets;
+        // Set once any target has been switched on; never cleared.
+        bool m_anyTargetOn = false;
+    };
+    static CDebugTargets s_debugTargets;
+
+    static bool isDebugTargetActive(const char* name);
+    static bool isDebugTargetActive(const char16_t* name);
+    static bool isDebugTargetActiveInternal(const char* name);
+    static bool isDebugTargetActiveInternal(const char16_t* name);
+    static void setDebugTarget(const char* name, bool on);
+    static void setDebugTarget(const char16_t* name, bool on);
+
+    // ---- Silencing the error log for the calling thread
+    // true adds one "off" for the calling thread, false takes one away; logging from the thread is
+    // off while it has any.
+    static void DisableThreadErrorLogging(bool disable);
+    static bool IsThreadErrorLoggingDisabled();
+
 protected:
     void SetMessageOnStack(const char16_t* format, FormatArgs args);
     void SetMessageOnStack(const char* format, FormatArgs args);
@@ -168,6 +268,24 @@ protected:
                                    const char16_t* message, bool force);
 
 private:
+    static void warnV(const char16_t* format, FormatArgs args);
+    static void warnV(const char* format, FormatArgs args);
+    static void warnClassV(const char16_t* cls, const char16_t* method, const char16_t* format,
+                           FormatArgs args);
+    static void debugClassV(const char16_t* cls, const char16_t* method, const char16_t* target,
+                            const char16_t* format, FormatArgs args);
+    static void logV(const char* path, std::int64_t limit, const char* word, const char* format,
+                     FormatArgs args);
+    static void logV(const char* path, std::int64_t limit, const char16_t* word,
+                     const char16_t* format, FormatArgs args);
+    static void logClassV(const char* path, std::int64_t limit, const char16_t* cls,
+                          const char16_t* method, const char16_t* word, const char16_t* format,
+                          FormatArgs args);
+    // Renames the log to its ".001" name once it has grown past the limit.
+    static void CheckOldLogSize(const char* path, std::int64_t limit);
+    // Takes (lock true) or releases the exclusive lock on the whole file, without waiting.
+    static bool LockLogFile(int fd, bool lock);
+
     void AssignFrom(const Exception& other);
     [[noreturn]] void throwCopy() const;
     void pushEntry(const char16_t* text, std::size_t length, bool truncated);

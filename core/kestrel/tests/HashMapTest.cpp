@@ -1,0 +1,362 @@
+// Tests of kestrel::HashMap, kestrel::HashMapNoCase and their hash functions.
+#include "kestrel/HashMap.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "CountedProbe.h"
+#include "kestrel/Ptr.h"
+#include "kestrelCore/Exception.h"
+
+namespace kestrel {
+namespace {
+
+using test::ProbeHolder;
+
+std::u16string messageOf(const Exception& e) {
+    return e.what() != nullptr ? std::u16string(e.what()) : std::u16string(u"(no message)");
+}
+
+template <class Map>
+std::vector<std::u16string> keysInOrder(const Map& map) {
+    std::vector<std::u16string> keys;
+    for (const auto& entry : map) {
+        keys.emplace_back(entry.getKey().c_str());
+    }
+    return keys;
+}
+
+WideString textOfLength(std::uint32_t length) {
+    WideString text;
+    for (std::uint32_t i = 0; i < length; ++i) {
+        text += u'x';
+    }
+    return text;
+}
+
+// ---- Hash functions
+
+TEST(HashCode, TextHashesFollowTheirUnitRules) {
+    struct Row {
+        const char16_t* text;
+        std::uint32_t exact;
+        std::uint32_t noCase;
+        const char* proves;
+    };
+    const Row rows[] = {
+        {nullptr, 0, 0, "a null key hashes to 0"},
+        {u"", 0, 0, "so does an empty one"},
+        {u"ab", 3105, 3105, "31 * 97 + 98"},
+        {u"\u0161", 0x61, 0x161, "exact takes the low byte, NoCase the whole unit"},
+        {u"KEY", 74303, 106079, "NoCase folds A-Z before hashing"},
+        {u"abcdefghij", 3660649637u, 3660649637u, "unsigned 32-bit arithmetic wraps"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.proves);
+        EXPECT_EQ(HashCodeFunctor<WideString>()(row.text), row.exact);
+        EXPECT_EQ(HashCodeNoCaseFunctor()(row.text), row.noCase);
+        EXPECT_EQ(HashCodeFunctor<WideString>()(WideString(row.text)), row.exact) << "string form";
+    }
+    // Narrow units count as unsigned bytes, in both maps.
+    EXPECT_EQ(HashCodeFunctor<NarrowString>()("\xE9"), 0xE9u);
+    EXPECT_EQ(HashCodeNoCaseFunctor()("A\xE9"), 97u * 31 + 0xE9);
+    EXPECT_EQ(HashCodeFunctor<int>()(-1), 0xFFFFFFFFu) << "an integer as 32 unsigned bits";
+}
+
+TEST(HashCode, NextPrimeIsTheSmallestPrimeAbove) {
+    struct Row {
+        std::uint64_t n;
+        std::uint64_t prime;
+        const char* proves;
+    };
+    const Row rows[] = {
+        {0, 1, "0 gives 1"},
+        {1, 2, "1 gives 2"},
+        {2, 3, "strictly above"},
+        {8, 11, "9 = 3 * 3 is skipped"},
+        {62, 67, "31 buckets grow to 67"},
+        {134, 137, "then 137"},
+        {274, 277, "then 277"},
+        {554, 557, "then 557"},
+        {1114, 1117, "then 1117"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.proves);
+        EXPECT_EQ(nextPrime(row.n), row.prime) << "n = " << row.n;
+    }
+}
+
+// ---- Growth and order
+
+TEST(HashMapGrowth, TableGrowsWhenTheCountReachesThreeQuarters) {
+    struct Row {
+        int puts;
+        std::uint32_t buckets;
+        const char* proves;
+    };
+    const Row rows[] = {
+        {23, 31, "23 entries stay in 31 buckets (threshold 23)"},
+        {24, 67, "the 24th put grows first"},
+        {50, 67, "threshold 50 in 67 buckets"},
+        {51, 137, "the 51st grows again"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.proves);
+        HashMap<int, int> map(31);
+        for (int i = 0; i < row.puts; ++i) {
+            map.put(i, i);
+        }
+        EXPECT_EQ(map.getBucketCount(), row.buckets);
+        EXPECT_EQ(map.getCount(), static_cast<std::uint32_t>(row.puts));
+    }
+
+    HashMap<int, int> map(31);
+    map.resize(10);
+    EXPECT_EQ(map.getBucketCount(), 31u) << "resize never shrinks";
+}
+
+// The expected orders come from the hash rule worked by hand: in 31 buckets a key's bucket is its
+// last character mod 31, so most keys share bucket 4, newest first; the growth to 67 spreads them,
+// and keys that meet again (omicron, iota, sigma in bucket 41) come out reversed.
+TEST(HashMapOrder, IterationFollowsBucketsAndReversesSharedChainsOnGrowth) {
+    const char16_t* const words[] = {u"alpha",   u"beta", u"gamma",   u"delta", u"epsilon",
+                                     u"zeta",    u"eta",  u"theta",   u"iota",  u"kappa",
+                                     u"lambda",  u"mu",   u"nu",      u"xi",    u"omicron",
+                                     u"pi",      u"rho",  u"sigma",   u"tau",   u"upsilon",
+                                     u"phi",     u"chi",  u"psi",     u"omega", u"aleph"};
+    HashMap<WideString, int> map(31);
+    for (int i = 0; i < 23; ++i) {
+        map.put(words[i], i);
+    }
+    EXPECT_EQ(keysInOrder(map),
+              (std::vector<std::u16string>{u"sigma", u"lambda", u"kappa", u"iota", u"theta", u"eta",
+                                           u"zeta", u"delta", u"gamma", u"beta", u"alpha", u"psi",
+                                           u"chi", u"phi", u"pi", u"xi", u"upsilon", u"rho",
+                                           u"omicron", u"tau", u"nu", u"mu", u"epsilon"}));
+    map.put(words[23], 23);
+    map.put(words[24], 24);
+    ASSERT_EQ(map.getBucketCount(), 67u);
+    EXPECT_EQ(keysInOrder(map),
+              (std::vector<std::u16string>{u"xi", u"zeta", u"omega", u"phi", u"mu", u"alpha", u"aleph",
+                                           u"psi", u"pi", u"lambda", u"theta", u"tau", u"delta",
+                                           u"omicron", u"iota", u"sigma", u"nu", u"epsilon", u"chi",
+                                           u"beta", u"upsilon", u"gamma", u"eta", u"kappa", u"rho"}));
+    for (int i = 0; i < 25; ++i) {
+        EXPECT_EQ(map.find(words[i])->getValue(), i) << "every key is still found after the growth";
+    }
+}
+
+// ---- Keys
+
+TEST(HashMapKeys, WideKeysDifferingInTheHighByteCollideButStayApart) {
+    HashMap<WideString, int> map(31);
+    map.put(u"xa", 1);
+    map.put(u"x\u0161", 2);
+    ASSERT_EQ(map.find(u"xa")->getValue(), 1);
+    ASSERT_EQ(map.find(u"x\u0161")->getValue(), 2);
+    EXPECT_EQ(keysInOrder(map), (std::vector<std::u16string>{u"x\u0161", u"xa"})) << "one chain";
+    EXPECT_TRUE(map.find(u"XA") == map.end());
+
+    // A null key equals only a null key.
+    HashMap<const char16_t*, int> pointers(31);
+    pointers.put(static_cast<const char16_t*>(nullptr), 7);
+    EXPECT_TRUE(pointers.find(u"") == pointers.end());
+    EXPECT_EQ(pointers.find(static_cast<const char16_t*>(nullptr))->getValue(), 7);
+}
+
+TEST(HashMapNoCase, FoldsOnlyAsciiLetters) {
+    HashMapNoCase<WideString, int> map(31);
+    map.put(u"abc", 1);
+    map.put(u"\u00E4", 2);
+    struct Row {
+        const char16_t* key;
+        bool found;
+        const char* proves;
+    };
+    const Row rows[] = {
+        {u"ABC", true, "A-Z fold"},
+        {u"aBc", true, "in any mix"},
+        {u"\u00C4", false, "letters outside A-Z do not"},
+        {u"abcd", false, "a longer key is another key"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.proves);
+        EXPECT_EQ(map.find(row.key) != map.end(), row.found);
+    }
+}
+
+TEST(HashMapNoCase, NarrowKeysAnswerWideTextsByteByUnit) {
+    HashMapNoCase<NarrowString, int> map(31);
+    map.put(u"Name", 1);  // stored one byte per unit
+    map.put("caf\xE9", 2);
+    EXPECT_EQ(std::string(map.find("NAME")->getKey().c_str()), "Name");
+    EXPECT_EQ(map.find(u"nAmE")->getValue(), 1);
+    EXPECT_EQ(map.find(u"CAF\u00E9")->getValue(), 2) << "a unit up to 0xFF meets its byte";
+    EXPECT_TRUE(map.find(u"caf\u01E9") == map.end());
+
+    try {
+        map.put(u"\u0161", 3);
+        ADD_FAILURE() << "no exception";
+    } catch (const Exception& e) {
+        EXPECT_EQ(messageOf(e), u"Unable to convert character 0x161");
+    }
+    EXPECT_EQ(map.getCount(), 2u) << "a key that cannot be stored leaves the map as it was";
+    map.remove("name", false);
+    EXPECT_THROW(map.put(u"\u0161", 3), Exception) << "nor does it take the recycled node";
+    map.put(u"next", 4);
+    EXPECT_EQ(map.find("NEXT")->getValue(), 4);
+    EXPECT_EQ(map.getCount(), 2u);
+}
+
+TEST(HashMapNoCase, SetOfTextsMapsEachOnceToOne) {
+    const char16_t* const keys[] = {u"Alpha", u"beta", u"ALPHA", u"Gamma"};
+    HashMapNoCase<const char16_t*, int> set(keys, 4);
+    EXPECT_EQ(set.getBucketCount(), 31u);
+    EXPECT_EQ(set.getCount(), 3u);
+    const auto found = set.find(u"alpha");
+    ASSERT_TRUE(found != set.end());
+    EXPECT_EQ(found->getValue(), 1);
+    EXPECT_EQ(found->getKey(), keys[0]) << "the text is referenced, not copied";
+}
+
+// ---- Entries
+
+TEST(HashMapEntries, SameKeyTwiceGivesTwoEntriesRemovedNewestFirst) {
+    for (const bool destroyNode : {false, true}) {
+        SCOPED_TRACE(destroyNode ? "destroying nodes" : "parking nodes");
+        HashMap<WideString, int> map(31);
+        map.put(u"key", 1);
+        map.put(u"key", 2);
+        EXPECT_EQ(map.getCount(), 2u);
+        EXPECT_EQ(map.find(u"key")->getValue(), 2);
+        EXPECT_TRUE(map.remove(u"key", destroyNode));
+        EXPECT_EQ(map.find(u"key")->getValue(), 1);
+        EXPECT_TRUE(map.remove(u"key", destroyNode));
+        EXPECT_FALSE(map.remove(u"key", destroyNode));
+        EXPECT_EQ(map.getCount(), 0u);
+        EXPECT_TRUE(map.begin() == map.end());
+    }
+}
+
+TEST(HashMapEntries, ClearParksNodesAndRefillingReusesThem) {
+    HashMap<int, WideString> map(31);
+    std::set<const void*> nodes;
+    for (int i = 0; i < 10; ++i) {
+        nodes.insert(&*map.put(i, WideString(u"v")));
+    }
+    map.clear();
+    EXPECT_EQ(map.getCount(), 0u);
+    EXPECT_TRUE(map.begin() == map.end());
+    std::set<const void*> reused;
+    for (int i = 10; i < 20; ++i) {
+        reused.insert(&*map.put(i, WideString(u"w")));
+    }
+    EXPECT_EQ(reused, nodes) << "no node was allocated";
+}
+
+TEST(HashMapEntries, RecycledTextValuesKeepShortBuffers) {
+    struct Row {
+        std::uint32_t oldLength;
+        std::uint32_t capacity;
+        const char* proves;
+    };
+    const Row rows[] = {
+        {500, 512, "a 500-unit buffer takes the new value"},
+        {2000, 16, "a 2000-unit buffer is released; the new value gets a fresh small one"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.proves);
+        HashMap<int, WideString> map(31);
+        map.put(1, textOfLength(row.oldLength));
+        map.clear();
+        const auto entry = map.put(2, WideString(u"short"));
+        EXPECT_EQ(entry->getValue().getCapacity(), row.capacity);
+        EXPECT_EQ(std::u16string(entry->getValue().c_str()), u"short");
+    }
+}
+
+TEST(HashMapEntries, CountedValuesStayReferencedUntilTheirNodeIsReused) {
+    ProbeHolder first;
+    ProbeHolder second;
+    {
+        HashMap<int, Ptr<test::CountedProbe>> map(31);
+        map.put(1, first.get());
+        EXPECT_EQ(first.references(), 1);
+        map.clear();
+        EXPECT_EQ(first.references(), 1) << "a parked node keeps its value";
+        map.put(2, second.get());
+        EXPECT_EQ(first.references(), 0) << "reuse lets the old value go";
+        map.remove(2, false);
+        map.put(3, second.get());
+        EXPECT_EQ(second.references(), 1);
+        map.put(4, first.get());
+    }
+    EXPECT_EQ(first.references(), 0) << "the destructor releases every value";
+    EXPECT_EQ(second.references(), 0);
+}
+
+TEST(HashMapEntries, MapWithoutBucketsRefusesEveryAccess) {
+    HashMap<WideString, int> map(0);
+    map.resize(0);
+    struct Row {
+        const char* operation;
+        std::u16string message;
+    };
+    const Row rows[] = {
+        {"put", u"Tried to put into a hash map with 0 buckets"},
+        {"find", u"Tried to find in a hash map with 0 buckets"},
+        {"remove", u"Tried to remove from hash map with 0 buckets"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.operation);
+        const std::string operation = row.operation;
+        try {
+            if (operation == "put") {
+                map.put(u"k", 1);
+            } else if (operation == "find") {
+                map.find(u"k");
+            } else {
+                map.remove(u"k", true);
+            }
+            ADD_FAILURE() << "no exception";
+        } catch (const Exception& e) {
+            EXPECT_EQ(messageOf(e), row.message);
+        }
+    }
+    EXPECT_EQ(map.getBucketCount(), 0u);
+    EXPECT_EQ(map.getCount(), 0u);
+    EXPECT_TRUE(map.begin() == map.end());
+}
+
+// ---- Copies
+
+TEST(HashMapCopy, AssignmentReentersEachKeyWithTheTargetsOwnRules) {
+    HashMap<WideString, int> source(67);
+    source.put(u"one", 1);
+    source.put(u"two", 2);
+    source.put(u"one", 11);  // visited first, so the older 1 is met last and kept
+
+    HashMap<WideString, int> target(5);
+    target.put(u"stale", 0);
+    target = source;
+    EXPECT_EQ(target.getBucketCount(), 67u);
+    EXPECT_EQ(target.getCount(), 2u);
+    EXPECT_EQ(target.find(u"one")->getValue(), 1);
+    EXPECT_EQ(target.find(u"two")->getValue(), 2);
+    EXPECT_TRUE(target.find(u"stale") == target.end());
+
+    HashMap<WideString, int> larger(137);
+    larger = source;
+    EXPECT_EQ(larger.getBucketCount(), 137u) << "a larger table is kept";
+
+    HashMap<WideString, int>& self = target;
+    target = self;
+    EXPECT_EQ(target.getCount(), 2u);
+}
+
+}  // namespace
+}  // namespace kestrel

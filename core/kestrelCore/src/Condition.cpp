@@ -1,0 +1,91 @@
+// kestrel::Condition over an automatic-reset event, with a gate that broadcast holds while it
+// signals the waiters one by one.
+#include "kestrelCore/Condition.h"
+
+#include <atomic>
+#include <new>
+
+#include "LocalEvent.h"
+#include "kestrel/Guard.h"
+#include "kestrelCore/CatchProtocol.h"
+#include "kestrelCore/Interlocked.h"
+
+namespace kestrel {
+
+const char16_t* const Condition::ClassName = u"Condition";
+
+namespace {
+constexpr unsigned int kLockWait = 60000;
+constexpr int kBroadcastPause = 10;
+}  // namespace
+
+Condition::Condition(ForcedCriticalSection& externalLock) : m_external(externalLock) {
+    guarded(ClassName, u"Condition()", [this] { createCondition(); });
+}
+
+Condition::~Condition() {
+    guardedDestructor(ClassName, [this] { closeCondition(); });
+}
+
+void Condition::createCondition() {
+    guarded(ClassName, u"createCondition", [this] {
+        auto* event = new (std::nothrow) detail::LocalEvent;
+        if (event == nullptr || event->create() != 0) {
+            delete event;
+            throw Exception(u"Failed to create condition.");
+        }
+        m_event = event;
+    });
+}
+
+void Condition::closeCondition() {
+    guarded(ClassName, u"closeCondition", [this] {
+        if (m_event != nullptr) {
+            m_event->destroy();
+            delete m_event;
+            m_event = nullptr;
+        }
+    });
+}
+
+void Condition::signal() {
+    guarded(ClassName, u"signal", [this] {
+        if (m_event->set() != 0) {
+            throw Exception(u"Failed to set event.");
+        }
+    });
+}
+
+// Each signal releases one waiter, which takes itself off the count once awake, so the loop
+// ends when every waiter of the moment has woken.
+void Condition::broadcast() {
+    guarded(ClassName, u"broadcast", [this] {
+        Guard<ForcedCriticalSection> gate(m_gate);
+        while (std::atomic_ref<std::int32_t>(m_waiters).load() > 0) {
+            signal();
+            Sleep(kBroadcastPause);
+        }
+    });
+}
+
+bool Condition::wait(int milliseconds) {
+    return guarded(ClassName, u"wait", [&] {
+        m_external.unlock();
+        bool signalled = false;
+        try {
+            // Passing the gate waits for a broadcast in progress to end.
+            m_gate.lock(kLockWait, true);
+            m_gate.unlock();
+            forced::VltInterlockedIncrement(m_waiters);
+            signalled = m_event->wait(milliseconds);
+            forced::VltInterlockedDecrement(m_waiters);
+        } catch (...) {
+            m_external.lock(kLockWait, true);
+            throw;
+        }
+        m_external.lock(kLockWait, true);
+        return signalled;
+    });
+}
+
+}  // namespace kestrel

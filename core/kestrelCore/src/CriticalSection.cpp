@@ -1,0 +1,96 @@
+// The critical sections: recursive process mutexes on the heap, and the thread-safety switch.
+#include "kestrelCore/CriticalSection.h"
+
+#include <new>
+
+#include "kestrelCore/AllocBase.h"
+#include "kestrelCore/CatchProtocol.h"
+
+namespace kestrel {
+
+std::atomic<std::uint32_t> ThreadSafetyEnabledCount{1};
+
+void EnableThreadSafety(bool enable) {
+    if (enable) {
+        ThreadSafetyEnabledCount.fetch_add(1);
+        return;
+    }
+    std::uint32_t count = ThreadSafetyEnabledCount.load();
+    while (count > 0 && !ThreadSafetyEnabledCount.compare_exchange_weak(count, count - 1)) {
+    }
+}
+
+namespace {
+
+// A recursive mutex in a block of its own, as a system critical section is.
+pthread_mutex_t* createSection() {
+    void* block = AllocBase::_alloc(sizeof(pthread_mutex_t));
+    if (block == nullptr) {
+        throw Exception(u"malloc failed");
+    }
+    pthread_mutexattr_t attributes;
+    pthread_mutexattr_init(&attributes);
+    pthread_mutexattr_settype(&attributes, PTHREAD_MUTEX_RECURSIVE);
+    auto* section = new (block) pthread_mutex_t;
+    const int result = pthread_mutex_init(section, &attributes);
+    pthread_mutexattr_destroy(&attributes);
+    if (result != 0) {
+        AllocBase::_free(block);
+        throw Exception(u"malloc failed");
+    }
+    return section;
+}
+
+// A section that some thread still holds is left allocated: a waiter may still be inside it.
+void destroySection(pthread_mutex_t* section) {
+    if (section != nullptr && pthread_mutex_destroy(section) == 0) {
+        AllocBase::_free(section);
+    }
+}
+
+bool enterSection(pthread_mutex_t* section, unsigned int timeout) {
+    if (section == nullptr) {
+        return true;
+    }
+    return (timeout == 0 ? pthread_mutex_trylock(section) : pthread_mutex_lock(section)) == 0;
+}
+
+// A recursive mutex refuses (EPERM) to be left by a thread that does not hold it, so such a call
+// changes nothing instead of corrupting the owner's count.
+void leaveSection(pthread_mutex_t* section) {
+    if (section != nullptr) {
+        pthread_mutex_unlock(section);
+    }
+}
+
+}  // namespace
+
+AutoCriticalSection::AutoCriticalSection() : m_section(createSection()) {}
+
+AutoCriticalSection::~AutoCriticalSection() {
+    guardedDestructor(u"AutoCriticalSection", [this] { destroySection(m_section); });
+}
+
+bool AutoCriticalSection::lockImpl(unsigned int timeout, bool) {
+    return enterSection(m_section, timeout);
+}
+
+void AutoCriticalSection::unlockImpl() {
+    leaveSection(m_section);
+}
+
+ForcedCriticalSection::ForcedCriticalSection() : m_section(createSection()) {}
+
+ForcedCriticalSection::~ForcedCriticalSection() {
+    guardedDestructor(u"ForcedCriticalSection", [this] { destroySection(m_section); });
+}
+
+bool ForcedCriticalSection::lock(unsigned int timeout, bool) {
+    return enterSection(m_section, timeout);
+}
+
+void ForcedCriticalSection::unlock() {
+    leaveSection(m_section);
+}
+
+}  // namespace kestrel
