@@ -1,0 +1,325 @@
+// kestrel::Class, the class object that makes a class's instances, its plain and pooling forms
+// (ClassImp, PooledClassImp), and creation by tag (kestrel::newInstance).
+//
+// Every class has one class object, reached through its static m_class(), built on first use and
+// bound to the class's tag once complete, so that creation by tag reaches it from any library. A
+// class's m_class() builds it with new and never destroys it: objects handed back from exit
+// handlers still find their class object and its pool.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <new>
+#include <type_traits>
+#include <utility>
+
+#include "kestrel/Array.h"
+#include "kestrel/BaseString.h"
+#include "kestrel/ClassTag.h"
+#include "kestrel/Guard.h"
+#include "kestrel/Object.h"
+#include "kestrelCore/AllocBase.h"
+#include "kestrelCore/CatchProtocol.h"
+#include "kestrelCore/CriticalSection.h"
+#include "kestrelCore/Exception.h"
+#include "kestrelCore/ExceptionKinds.h"
+#include "kestrelCore/Throw.h"
+
+namespace kestrel {
+
+// A function that resets process-wide state when the class pools are cleared.
+using ClassResetter = void (*)();
+
+class Class {
+public:
+    Class(const Class&) = delete;
+    Class& operator=(const Class&) = delete;
+
+    virtual const ClassTag& getClassTag() const = 0;
+    // A new instance of the class.
+    virtual Object* newInstance() = 0;
+    // Destroys the idle objects of the class's pool and returns how many; 0 without a pool.
+    virtual std::uint32_t ClearPool(bool final);
+    // The tag's name into text, -1 into idle, outstanding and memoryKb; limit is left alone. False:
+    // no class object of the system reports on its pool.
+    virtual bool getPoolDebugInfo(WideString& text, int& idle, int& outstanding, int& memoryKb,
+                                  int& limit) const;
+
+    // ---- Creation by tag
+    // The tag's class object makes the instance. A tag that no loaded library has bound goes to the
+    // component registry, which may load the library registered for it (binding its classes) or
+    // make the object itself. Throws "Class %hs not registered." when no object can be had.
+    static Object* getClassInstance(const ClassTag& tag);
+    // As getClassInstance, null instead of the "not registered" error.
+    static Object* findClassInstance(const ClassTag& tag);
+    // The tag's class object, loading the library registered for it when none is bound; throws
+    // "Class %hs not registered." when there is still none.
+    static Class& getClass(const ClassTag& tag);
+    // The tag's class object or null; loads nothing.
+    static Class* findClass(const ClassTag& tag);
+
+    // ---- Pools and resetters
+    // Runs the resetters, then empties every class pool, again while any pool still gave up objects
+    // (destroying pooled objects can hand others back), then once more with ClearPool(true).
+    static void clearAllClassPools();
+    // One line per class object that reports on its pool, largest memory first.
+    static void debugAllClassPools(WideString& text);
+    // Runs the resetters in the order they were added, empties the list, then resets the
+    // exception settings.
+    static void ResetClasses();
+    // A resetter may be added more than once.
+    static void AddClassResetter(ClassResetter resetter);
+    // Removes the first entry equal to it, if any.
+    static void RemoveClassResetter(ClassResetter resetter);
+
+protected:
+    Class() = default;
+    virtual ~Class();
+    // Binds the class object to its tag (null unbinds).
+    void setClass(Class* cls);
+};
+
+// The class object of T, whose static newInstance makes (or refuses to make) instances. T declares
+// static Tag() and newInstance().
+template <class T>
+class ClassImp : public Class {
+public:
+    ClassImp() : ClassImp(true) {}
+    ~ClassImp() override {
+        guardedDestructor(u"ClassImp", [this] { setClass(nullptr); });
+    }
+
+    const ClassTag& getClassTag() const override { return T::Tag(); }
+    Object* newInstance() override { return T::newInstance(); }
+
+protected:
+    // A derived class object binds itself once it is complete, so that nobody finds it half built.
+    explicit ClassImp(bool bindNow) : m_tag(T::Tag()) {
+        if (bindNow) {
+            setClass(this);
+        }
+        m_leakDetector.SetName(m_tag.getName());
+    }
+
+private:
+    ClassTag m_tag;
+    LeakDetector m_leakDetector;
+};
+
+// The class object of a pooled class T: it keeps the objects handed back to it, up to N idle ones
+// (-1: no limit), and hands them out again. T derives from PooledObject; its static newInstance
+// calls take, its clone takeCopy and its deleteInstance giveBack. When T's constructors and
+// destructor are not public, T befriends its PooledClassImp.
+//
+// Objects live in blocks of AllocBase. The pool lock is never held while a hook (onActivate,
+// onDeactivate), a copy or a destructor runs, so these may use other pools.
+template <class T, std::int32_t N>
+class PooledClassImp : public ClassImp<T> {
+    static_assert(std::is_base_of_v<PooledObject, T>, "pooled classes derive from PooledObject");
+    static_assert(N >= -1, "the pool limit is -1 (none) or a number of objects");
+
+public:
+    PooledClassImp() : ClassImp<T>(false) {
+        m_name = this->getClassTag().getName();
+        this->setClass(this);
+    }
+    ~PooledClassImp() override {
+        guardedDestructor(u"ClassImp", [this] { this->setClass(nullptr); });
+        guardedDestructor(u"Pool", [this] { clearIdle(); });
+    }
+
+    std::uint32_t ClearPool(bool) override { return clearIdle(); }
+
+    // The most recently returned idle object after its onActivate, or a new one. An object whose
+    // onActivate fails is destroyed and the error passed on.
+    T* take() {
+        T* item = popForTake();
+        try {
+            if (item == nullptr) {
+                return construct();
+            }
+            item->onActivate();
+            return item;
+        } catch (...) {
+            failedTake(item);
+            throw;
+        }
+    }
+
+    // As take, holding a copy of source's state: an idle object is assigned from it, otherwise the
+    // copy constructor makes the object.
+    T* takeCopy(const T& source) {
+        T* item = popForTake();
+        try {
+            if (item == nullptr) {
+                return construct(source);
+            }
+            item->onActivate();
+            if (item != &source) {
+                *item = source;
+            }
+            return item;
+        } catch (...) {
+            failedTake(item);
+            throw;
+        }
+    }
+
+    // Hands an object back; the caller's pointer is null from the start, whatever happens. Pools on
+    // and room left: the object is kept after its onDeactivate; otherwise it is destroyed. An object
+    // whose onDeactivate fails is destroyed and the error passed on.
+    //
+    // More objects handed back than were taken throws "Object leak, object being returned to pool
+    // when none were outstanding...". An object already idle in the pool (handed back twice) stays
+    // there untouched; any other is destroyed, so that nothing leaks and no idle entry dangles.
+    void giveBack(T*& object) {
+        T* item = std::exchange(object, nullptr);
+        if (item == nullptr) {
+            return;
+        }
+        bool wasOut = false;
+        bool idleAlready = false;
+        bool keep = false;
+        {
+            Guard<AutoCriticalSection> guard(m_lock);
+            wasOut = m_outstanding > 0;
+            if (wasOut) {
+                --m_outstanding;
+                keep = !Object::m_dontUsePools && hasRoom();
+            } else {
+                idleAlready = isIdle(item);
+            }
+        }
+        if (!wasOut) {
+            if (!idleAlready) {
+                destroy(item);
+            }
+            throwObjectLeak();
+        }
+        if (keep) {
+            try {
+                item->onDeactivate();
+            } catch (...) {
+                destroy(item);
+                throw;
+            }
+            if (pushIdle(item)) {
+                return;
+            }
+        }
+        destroy(item);
+    }
+
+    std::uint32_t getIdleCount() const {
+        Guard<AutoCriticalSection> guard(m_lock);
+        return m_idle.getSize();
+    }
+    // Objects handed out and not yet handed back.
+    std::int32_t getOutstandingCount() const {
+        Guard<AutoCriticalSection> guard(m_lock);
+        return m_outstanding;
+    }
+
+private:
+    static constexpr std::int32_t kLimit = N;
+
+    [[noreturn]] static void throwObjectLeak() {
+        throw Exception(u"Object leak, object being returned to pool when none were outstanding...");
+    }
+
+    template <class... A>
+    static T* construct(const A&... args) {
+        static_assert(alignof(T) <= alignof(std::max_align_t), "AllocBase blocks hold T");
+        void* block = AllocBase::_alloc(sizeof(T));
+        if (block == nullptr) {
+            throwMemoryException(1, static_cast<int>(sizeof(T)));
+        }
+        try {
+            return ::new (block) T(args...);
+        } catch (...) {
+            AllocBase::_free(block);
+            throw;
+        }
+    }
+
+    static void destroy(T* item) noexcept {
+        item->~T();
+        AllocBase::_free(item);
+    }
+
+    // Takes an idle object (null when there is none) and counts one more object out.
+    T* popForTake() {
+        Guard<AutoCriticalSection> guard(m_lock);
+        T* item = m_idle.getSize() > 0 ? m_idle.pop() : nullptr;
+        ++m_outstanding;
+        return item;
+    }
+
+    // The object of a take that failed is destroyed and no longer counted out.
+    void failedTake(T* item) {
+        if (item != nullptr) {
+            destroy(item);
+        }
+        Guard<AutoCriticalSection> guard(m_lock);
+        --m_outstanding;
+    }
+
+    // With the lock held.
+    bool hasRoom() const { return kLimit == -1 || m_idle.getSize() < static_cast<std::uint32_t>(kLimit); }
+
+    bool isIdle(const T* item) const {
+        for (std::uint32_t i = 0; i < m_idle.getSize(); ++i) {
+            if (m_idle[i] == item) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // Keeps the object when pools are still on and there is still room (other objects may have come
+    // back while its onDeactivate ran); a stack that cannot grow keeps nothing more.
+    bool pushIdle(T* item) {
+        Guard<AutoCriticalSection> guard(m_lock);
+        if (Object::m_dontUsePools || !hasRoom()) {
+            return false;
+        }
+        try {
+            m_idle.push(item);
+        } catch (const MemoryException&) {
+            return false;
+        }
+        return true;
+    }
+
+    // Objects handed back while the lock is let go are cleared by the same loop.
+    std::uint32_t clearIdle() {
+        Guard<AutoCriticalSection> guard(m_lock);
+        const std::uint32_t found = m_idle.getSize();
+        while (m_idle.getSize() > 0) {
+            T* item = m_idle.pop();
+            UnGuard<AutoCriticalSection> unlocked(guard);
+            destroy(item);
+        }
+        m_idle.deallocate();
+        return found;
+    }
+
+    Stack<T*> m_idle;
+    std::int32_t m_outstanding = 0;
+    mutable AutoCriticalSection m_lock;
+    NarrowString m_name;
+};
+
+// ---- Creation by tag or by name
+
+// Class::getClassInstance of the tag.
+Object* newInstance(const ClassTag& tag);
+// By a name, for instance one read from a file or a message: a name that no library has declared is
+// not registered by asking; "Class %hs not registered." when nothing can make it. A wide name with a
+// unit above 0xFF throws "Unable to convert character 0x%x".
+Object* newInstance(const char* name);
+Object* newInstance(const char16_t* name);
+Object* newInstance(const NarrowString& name);
+Object* newInstance(const WideString& name);
+
+}  // namespace kestrel

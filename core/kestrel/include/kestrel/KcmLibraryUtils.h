@@ -1,0 +1,57 @@
+// CKcmLibraryUtils: what a component library calls from its registration entry points, and the
+// process-wide factory component map.
+//
+// A component library keeps its own path (SetLibraryIdentifier, when it is loaded) and a table of
+// the classes it serves. Its extern "C" entry points DllRegisterServer and DllUnregisterServer,
+// called by the registration tool, fill the factory map from the table the first time, then write
+// or remove one registration file per class (RegisterLibraryClasses, UnregisterLibraryClasses),
+// and return RegistrationSucceeded, or RegistrationFailed when a kestrel::Exception escaped.
+#pragma once
+
+#include <cstdint>
+
+#include "kestrel/Array.h"
+#include "kestrel/BaseString.h"
+#include "kestrel/KcmClassInfo.h"
+
+namespace kestrel {
+
+class DynamicObject;
+
+// The results of DllRegisterServer and DllUnregisterServer.
+inline constexpr std::int32_t RegistrationSucceeded = 0;
+inline constexpr std::int32_t RegistrationFailed = static_cast<std::int32_t>(0x80004005);
+
+class CKcmLibraryUtils {
+public:
+    // The canonical path of the library that holds `addressInLibrary` (any function or object of
+    // it: on Linux a library is known by its addresses). Throws "Failed to get library path from
+    // module handle" when the loader knows no file for it.
+    static void SetLibraryIdentifier(const void* addressInLibrary, NarrowString& libraryPath);
+
+    // Creates the factory map unless it exists.
+    static void InitFactoryComponentMap();
+    // Enters the class in the factory map (replacing an entry of the same ProgID, A-Z folded); does
+    // nothing before InitFactoryComponentMap. A class without a registration file gets one instance
+    // made and kept, in place of the instance kept before.
+    static void PopulateFactoryComponentMap(const CKcmClassInfo& info);
+    // Lets the kept instance go and destroys the map.
+    static void ClearFactoryComponentMap();
+    // A new object of the map's entry for the ProgID, or of the highest ProgID.k of the unbroken run
+    // from ProgID.1 when the ProgID itself has none, after its FinalConstruct; null when there is no
+    // map. The class object may come from the library registered for it.
+    static DynamicObject* CreateClassInstance(const char* progID);
+
+    // Writes a registration file for each class that has one, naming the library; a file that
+    // cannot be written throws.
+    static void RegisterLibraryClasses(const Array<CKcmClassInfo>& classes, const char* libraryPath);
+    // Removes them; a file that is missing already is no error.
+    static void UnregisterLibraryClasses(const Array<CKcmClassInfo>& classes, const char* libraryPath);
+
+    // The library lock count: true adds one, false takes one off.
+    static void LockLibrary(bool lock);
+    static bool IsLibraryLocked();
+    static bool CanUnloadLibrary() { return true; }
+};
+
+}  // namespace kestrel

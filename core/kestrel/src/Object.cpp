@@ -1,0 +1,192 @@
+// kestrel::Object, CountedObject, DynamicObject and PooledObject.
+#include "kestrel/Object.h"
+
+#include <atomic>
+#include <new>
+
+#include "kestrel/Class.h"
+#include "kestrelCore/Exception.h"
+#include "kestrelCore/ExceptionKinds.h"
+#include "kestrelCore/Interlocked.h"
+
+namespace kestrel {
+
+void throwInvalidClone(const ClassTag& tag) {
+    throw Exception("It is invalid to clone an interface: %hs", tag.getName());
+}
+
+void throwInvalidInstance(const ClassTag& tag) {
+    throw Exception("It is invalid to create an interface instance: %hs", tag.getName());
+}
+
+// ---- Object
+
+bool Object::m_dontUsePools = false;
+
+const ClassTagDecl& Object::Tag() {
+    static const ClassTagDecl* const tag = new ClassTagDecl("Veltrane.data.Object");
+    return *tag;
+}
+
+const ClassTag& Object::getClassTag() const { return Tag(); }
+
+bool Object::isA(const ClassTag& tag) const { return findAs(tag) != nullptr; }
+
+void* Object::findAs(const ClassTag& tag) const { return _SeekClassIdentity(tag); }
+
+void* Object::getAs(const ClassTag& tag) const {
+    void* part = findAs(tag);
+    if (part == nullptr) {
+        throw NotImplementedException(tag.getName());
+    }
+    return part;
+}
+
+std::uint64_t Object::hash() const { return 0; }
+
+Object* Object::clone() const { return nullptr; }
+
+Class& Object::getClass() const { throw Exception(u"Cannot return Class object for this class."); }
+
+void Object::serialize(iByteOutputStream&) const { throw NotImplementedException("Object::serialize"); }
+
+void Object::deserialize(iByteInputStream&) { throw NotImplementedException("Object::deserialize"); }
+
+void Object::deleteInstance() {
+    throw Exception(u"Unable to delete instance on kestrel::Object.  Call derived method instead");
+}
+
+Object::~Object() = default;
+
+void* Object::_SeekClassIdentity(const ClassTag& tag) const {
+    return tag == Tag() ? partAddress(this) : nullptr;
+}
+
+// ---- CountedObject
+
+// Tags and class objects are built on first use and never destroyed, so that objects released from
+// exit handlers still find them.
+const ClassTagDecl& CountedObject::Tag() {
+    static const ClassTagDecl* const tag = new ClassTagDecl("Veltrane.obj.CountedObject");
+    return *tag;
+}
+
+ClassImp<CountedObject>& CountedObject::m_class() {
+    static ClassImp<CountedObject>* const instance = new ClassImp<CountedObject>();
+    return *instance;
+}
+
+LeakDetector& CountedObject::m_leakDetector() {
+    static LeakDetector detector(Tag().getName());
+    return detector;
+}
+
+Object* CountedObject::newInstance() { throwInvalidInstance(Tag()); }
+
+void* CountedObject::operator new(std::size_t size) { return ::operator new(size); }
+
+void* CountedObject::operator new(std::size_t, void* place) noexcept { return place; }
+
+void CountedObject::operator delete(void* block) noexcept { ::operator delete(block); }
+
+void CountedObject::operator delete(void*, void*) noexcept {}
+
+CountedObject::CountedObject(const CountedObject& other) : Object(other) {}
+
+CountedObject& CountedObject::operator=(const CountedObject& other) {
+    Object::operator=(other);
+    return *this;
+}
+
+CountedObject::~CountedObject() = default;
+
+std::uint32_t CountedObject::getRefCount() const {
+    return static_cast<std::uint32_t>(std::atomic_ref<std::int32_t>(const_cast<std::int32_t&>(m_refCount)).load());
+}
+
+const ClassTag& CountedObject::getClassTag() const { return Tag(); }
+
+Object* CountedObject::clone() const { throwInvalidClone(Tag()); }
+
+Class& CountedObject::getClass() const { return m_class(); }
+
+void* CountedObject::_SeekClassIdentity(const ClassTag& tag) const {
+    return tag == Tag() ? partAddress(this) : Object::_SeekClassIdentity(tag);
+}
+
+void CountedObject::AddToLeakDetector() { m_leakDetector().Add(this, "CountedObject"); }
+
+void CountedObject::RemoveFromLeakDetector() { m_leakDetector().Sub(this); }
+
+std::uint32_t CountedObject::addRef() {
+    return static_cast<std::uint32_t>(forced::VltInterlockedIncrement(m_refCount));
+}
+
+// The decision rests on the value this thread's own decrement returned, so of two threads that drop
+// the last two references exactly one sees 0.
+std::uint32_t CountedObject::release() {
+    const std::int32_t count = forced::VltInterlockedDecrement(m_refCount);
+    if (count >= 1) {
+        return static_cast<std::uint32_t>(count);
+    }
+    FinalRelease();
+    std::atomic_ref<std::int32_t>(m_refCount).store(0);
+    deleteInstance();
+    return 0;
+}
+
+void CountedObject::FinalRelease() {}
+
+// ---- DynamicObject
+
+const ClassTagDecl& DynamicObject::Tag() {
+    static const ClassTagDecl* const tag = new ClassTagDecl("Veltrane.obj.DynamicObject");
+    return *tag;
+}
+
+ClassImp<DynamicObject>& DynamicObject::m_class() {
+    static ClassImp<DynamicObject>* const instance = new ClassImp<DynamicObject>();
+    return *instance;
+}
+
+LeakDetector& DynamicObject::m_leakDetector() {
+    static LeakDetector detector(Tag().getName());
+    return detector;
+}
+
+Object* DynamicObject::newInstance() { throwInvalidInstance(Tag()); }
+
+const char* DynamicObject::getRegisteredName() { return Tag().getName(); }
+
+DynamicObject::~DynamicObject() = default;
+
+const ClassTag& DynamicObject::getClassTag() const { return Tag(); }
+
+Object* DynamicObject::clone() const { throwInvalidClone(Tag()); }
+
+Class& DynamicObject::getClass() const { return m_class(); }
+
+void DynamicObject::FinalConstruct() {}
+
+// A compare-and-swap, so that the count is never seen below 0 by a concurrent release.
+std::uint32_t DynamicObject::ReleaseNoCheck() {
+    std::atomic_ref<std::int32_t> count(m_refCount);
+    std::int32_t current = count.load();
+    while (current > 0 && !count.compare_exchange_weak(current, current - 1)) {
+    }
+    return static_cast<std::uint32_t>(current > 0 ? current - 1 : current);
+}
+
+void* DynamicObject::_SeekClassIdentity(const ClassTag& tag) const {
+    return tag == Tag() ? partAddress(this) : CountedObject::_SeekClassIdentity(tag);
+}
+
+void DynamicObject::AddToLeakDetector() { m_leakDetector().Add(this, "DynamicObject"); }
+
+void DynamicObject::RemoveFromLeakDetector() { m_leakDetector().Sub(this); }
+
+// ---- PooledObject
+
+PooledObject::~PooledObject() = default;
+
+}  // namespace kestrel

@@ -1,0 +1,346 @@
+// Tests of kestrel::Class: creation by tag and by name, class pools, and the class resetters.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "kestrel/Class.h"
+#include "kestrel/Object.h"
+#include "kestrelCore/Exception.h"
+#include "kestrelCore/ExceptionKinds.h"
+
+namespace kestrel {
+namespace {
+
+std::u16string messageOf(const Exception& e) {
+    return e.what() != nullptr ? std::u16string(e.what()) : std::u16string(u"(no message)");
+}
+
+// ---- A class that the test program binds when it loads, as a library binds its classes.
+
+class TestWidget final : public DynamicObject {
+public:
+    static const ClassTagDecl& Tag() {
+        static const ClassTagDecl tag("Veltrane.test.Widget");
+        return tag;
+    }
+    static ClassImp<TestWidget>& m_class() {
+        static ClassImp<TestWidget>* const instance = new ClassImp<TestWidget>();
+        return *instance;
+    }
+    static Object* newInstance() { return new TestWidget(); }
+
+    const ClassTag& getClassTag() const override { return Tag(); }
+    Class& getClass() const override { return m_class(); }
+    Object* clone() const override { return new TestWidget(*this); }
+    void deleteInstance() override { delete this; }
+
+protected:
+    void* _SeekClassIdentity(const ClassTag& tag) const override {
+        return tag == Tag() ? partAddress(this) : DynamicObject::_SeekClassIdentity(tag);
+    }
+
+private:
+    TestWidget() = default;
+    TestWidget(const TestWidget&) = default;
+    ~TestWidget() override = default;
+};
+
+[[maybe_unused]] const bool widgetBound = (TestWidget::m_class(), true);
+
+// Disposes of an object made by tag.
+void dispose(Object* made) {
+    auto* counted = static_cast<CountedObject*>(made->getAs(CountedObject::Tag()));
+    counted->release();
+}
+
+TEST(CreationByTag, AClassBoundAtLoadIsMadeByTagAndByAnySpellingOfItsName) {
+    struct Row {
+        Object* (*make)();
+        const char* proves;
+    };
+    const Row rows[] = {
+        {[] { return newInstance(TestWidget::Tag()); }, "by tag"},
+        {[] { return newInstance("Veltrane.test.Widget"); }, "by name"},
+        {[] { return newInstance("VELTRANE.test.widget"); }, "by a name in another case"},
+        {[] { return newInstance(u"veltrane.test.WIDGET"); }, "by a wide name"},
+        {[] { return newInstance(WideString(u"Veltrane.test.Widget")); }, "by a wide string"},
+        {[] { return Class::getClassInstance(ClassTag::lookup("veltrane.test.widget")); }, "by a looked-up tag"},
+        {[] { return Class::findClassInstance(TestWidget::Tag()); }, "find by tag"},
+    };
+    for (const Row& row : rows) {
+        Object* made = row.make();
+        ASSERT_NE(made, nullptr) << row.proves;
+        EXPECT_EQ(made->getClassTag(), TestWidget::Tag()) << row.proves;
+        EXPECT_NE(made->findAs(TestWidget::Tag()), nullptr) << row.proves;
+        dispose(made);
+    }
+    EXPECT_EQ(&Class::getClass(TestWidget::Tag()), &TestWidget::m_class());
+    EXPECT_EQ(Class::findClass(ClassTag::lookup("veltrane.test.widget")), &TestWidget::m_class());
+}
+
+TEST(CreationByTag, AnUnknownNameIsNotRegisteredAndGivesTheNotRegisteredError) {
+    const std::uint32_t count = ClassTag::getNumClassTags();
+    struct Row {
+        const char* name;
+        const char16_t* message;
+        const char* proves;
+    };
+    const Row rows[] = {
+        {"Veltrane.test.NoSuchWidget", u"Class Veltrane.test.NoSuchWidget not registered.", "a name nobody declared"},
+        {"Veltrane.data.Object", u"Class Veltrane.data.Object not registered.", "a tag without a class object"},
+    };
+    for (const Row& row : rows) {
+        try {
+            newInstance(row.name);
+            FAIL() << row.proves << ": something was made";
+        } catch (const Exception& e) {
+            EXPECT_EQ(messageOf(e), row.message) << row.proves;
+        }
+        EXPECT_EQ(Class::findClassInstance(ClassTag::lookup(row.name)), nullptr) << row.proves;
+        EXPECT_EQ(Class::findClass(ClassTag::lookup(row.name)), nullptr) << row.proves;
+        EXPECT_THROW(Class::getClass(ClassTag::lookup(row.name)), Exception) << row.proves;
+    }
+    EXPECT_THROW(newInstance(u"Veltrane.test.NoSuchWidget"), Exception);
+    EXPECT_EQ(ClassTag::getNumClassTags(), count) << "asking for unknown names registers nothing";
+    EXPECT_FALSE(ClassTag::lookup("Veltrane.test.NoSuchWidget").isRegistered());
+}
+
+// ---- Pools
+
+class PoolProbe final : public Object, public PooledObject {
+public:
+    static constexpr std::int32_t kLimit = 2;
+    static std::atomic<int> s_live;
+
+    static const ClassTagDecl& Tag() {
+        static const ClassTagDecl tag("Veltrane.test.PoolProbe");
+        return tag;
+    }
+    static PooledClassImp<PoolProbe, kLimit>& m_class() {
+        static PooledClassImp<PoolProbe, kLimit>* const instance = new PooledClassImp<PoolProbe, kLimit>();
+        return *instance;
+    }
+    static PoolProbe* newInstance() { return m_class().take(); }
+
+    const ClassTag& getClassTag() const override { return Tag(); }
+    Class& getClass() const override { return m_class(); }
+    Object* clone() const override { return m_class().takeCopy(*this); }
+    void deleteInstance() override {
+        PoolProbe* self = this;
+        m_class().giveBack(self);
+    }
+
+    void onActivate() override {
+        m_events += "activate;";
+        if (m_failActivate) {
+            throw Exception(u"activate failed");
+        }
+    }
+    void onDeactivate() override {
+        m_events += "deactivate;";
+        if (m_failDeactivate) {
+            throw Exception(u"deactivate failed");
+        }
+        m_value = 0;
+    }
+
+    int m_value = 0;
+    bool m_failActivate = false;
+    bool m_failDeactivate = false;
+    std::string m_events;
+
+private:
+    friend class PooledClassImp<PoolProbe, kLimit>;
+    PoolProbe() { ++s_live; }
+    PoolProbe(const PoolProbe& other) : Object(other), PooledObject(other), m_value(other.m_value) { ++s_live; }
+    PoolProbe& operator=(const PoolProbe& other) {
+        m_value = other.m_value;
+        return *this;
+    }
+    ~PoolProbe() override { --s_live; }
+};
+
+std::atomic<int> PoolProbe::s_live{0};
+
+[[maybe_unused]] const bool probeBound = (PoolProbe::m_class(), true);
+
+// Every pool test starts and ends with an empty pool and pools switched on.
+class ClassPool : public ::testing::Test {
+protected:
+    void SetUp() override { reset(); }
+    void TearDown() override {
+        EXPECT_EQ(pool().getOutstandingCount(), 0) << "a test left objects out";
+        reset();
+        EXPECT_EQ(PoolProbe::s_live.load(), 0) << "objects leaked";
+    }
+    static void reset() {
+        Object::m_dontUsePools = false;
+        pool().ClearPool(false);
+    }
+    static PooledClassImp<PoolProbe, PoolProbe::kLimit>& pool() { return PoolProbe::m_class(); }
+    static PoolProbe* take() { return static_cast<PoolProbe*>(newInstance(PoolProbe::Tag())); }
+};
+
+TEST_F(ClassPool, AReturnedObjectComesBackResetAfterItsHooks) {
+    PoolProbe* first = take();
+    first->m_value = 7;
+    first->deleteInstance();
+    EXPECT_EQ(pool().getIdleCount(), 1u);
+    PoolProbe* again = take();
+    EXPECT_EQ(again, first) << "the pool hands the same object out again";
+    EXPECT_EQ(again->m_value, 0);
+    EXPECT_EQ(again->m_events, "deactivate;activate;");
+    again->deleteInstance();
+}
+
+TEST_F(ClassPool, APoolKeepsNoMoreThanItsLimitAndDestroysTheRest) {
+    std::vector<PoolProbe*> taken;
+    for (int i = 0; i < PoolProbe::kLimit + 1; ++i) {
+        taken.push_back(take());
+    }
+    EXPECT_EQ(pool().getOutstandingCount(), PoolProbe::kLimit + 1);
+    for (PoolProbe* probe : taken) {
+        probe->deleteInstance();
+    }
+    EXPECT_EQ(pool().getIdleCount(), static_cast<std::uint32_t>(PoolProbe::kLimit));
+    EXPECT_EQ(PoolProbe::s_live.load(), PoolProbe::kLimit) << "the one beyond the limit was destroyed";
+    EXPECT_EQ(pool().ClearPool(false), static_cast<std::uint32_t>(PoolProbe::kLimit));
+    EXPECT_EQ(pool().getIdleCount(), 0u);
+    EXPECT_EQ(PoolProbe::s_live.load(), 0);
+    EXPECT_EQ(CountedObject::m_class().ClearPool(false), 0u) << "a class object without a pool";
+}
+
+TEST_F(ClassPool, WithPoolsOffEveryReturnedObjectIsDestroyed) {
+    PoolProbe* probe = take();
+    Object::m_dontUsePools = true;
+    probe->deleteInstance();
+    EXPECT_EQ(pool().getIdleCount(), 0u);
+    EXPECT_EQ(pool().getOutstandingCount(), 0);
+    EXPECT_EQ(PoolProbe::s_live.load(), 0);
+}
+
+TEST_F(ClassPool, ClonesCopyTheSourceWhetherNewOrRecycled) {
+    PoolProbe* source = take();
+    source->m_value = 5;
+    auto* fresh = static_cast<PoolProbe*>(source->clone());
+    EXPECT_EQ(fresh->m_value, 5) << "copy-constructed";
+    fresh->deleteInstance();
+    auto* recycled = static_cast<PoolProbe*>(source->clone());
+    EXPECT_EQ(recycled, fresh) << "taken from the pool";
+    EXPECT_EQ(recycled->m_value, 5) << "assigned after its activation";
+    recycled->deleteInstance();
+    source->deleteInstance();
+}
+
+TEST_F(ClassPool, HandingAnObjectBackTwiceIsRefusedAndLeavesThePoolWhole) {
+    PoolProbe* probe = take();
+    PoolProbe* alias = probe;
+    pool().giveBack(probe);
+    EXPECT_EQ(probe, nullptr) << "the caller's pointer is cleared";
+    try {
+        pool().giveBack(alias);
+        FAIL() << "a second return was accepted";
+    } catch (const Exception& e) {
+        EXPECT_EQ(messageOf(e), u"Object leak, object being returned to pool when none were outstanding...");
+    }
+    EXPECT_EQ(alias, nullptr);
+    EXPECT_EQ(pool().getIdleCount(), 1u) << "the idle object stays, once";
+    EXPECT_EQ(pool().getOutstandingCount(), 0);
+    EXPECT_EQ(PoolProbe::s_live.load(), 1);
+    PoolProbe* again = take();
+    EXPECT_EQ(pool().getIdleCount(), 0u);
+    again->deleteInstance();
+}
+
+TEST_F(ClassPool, AFailingHookDestroysTheObjectInsteadOfLosingIt) {
+    PoolProbe* probe = take();
+    probe->m_failDeactivate = true;
+    try {
+        probe->deleteInstance();
+        FAIL() << "the deactivation error was lost";
+    } catch (const Exception& e) {
+        EXPECT_EQ(messageOf(e), u"deactivate failed");
+    }
+    EXPECT_EQ(PoolProbe::s_live.load(), 0) << "destroyed, not leaked";
+    EXPECT_EQ(pool().getIdleCount(), 0u);
+
+    probe = take();
+    probe->m_failActivate = true;
+    probe->deleteInstance();
+    EXPECT_EQ(pool().getIdleCount(), 1u);
+    EXPECT_THROW(take(), Exception);
+    EXPECT_EQ(PoolProbe::s_live.load(), 0) << "the object that failed to activate is destroyed";
+    EXPECT_EQ(pool().getOutstandingCount(), 0) << "and no longer counted out";
+}
+
+TEST_F(ClassPool, ThreadsTakingAndReturningKeepTheCountsRight) {
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([] {
+            for (int i = 0; i < 2000; ++i) {
+                PoolProbe* a = PoolProbe::newInstance();
+                PoolProbe* b = PoolProbe::newInstance();
+                a->deleteInstance();
+                b->deleteInstance();
+            }
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(pool().getOutstandingCount(), 0);
+    EXPECT_LE(pool().getIdleCount(), static_cast<std::uint32_t>(PoolProbe::kLimit));
+    EXPECT_EQ(PoolProbe::s_live.load(), static_cast<int>(pool().getIdleCount()));
+}
+
+// ---- Clearing every pool, and the resetters
+
+std::string g_resets;
+void resetA() { g_resets += "A"; }
+void resetB() { g_resets += "B"; }
+
+TEST_F(ClassPool, ClearingAllPoolsRunsTheResettersOnceThenEmptiesEveryPool) {
+    g_resets.clear();
+    Class::AddClassResetter(resetA);
+    Class::AddClassResetter(resetB);
+    Class::AddClassResetter(resetA);
+    Class::RemoveClassResetter(resetA);
+    Class::RemoveClassResetter(nullptr);  // absent: nothing
+    PoolProbe* a = take();
+    PoolProbe* b = take();
+    a->deleteInstance();
+    b->deleteInstance();
+    ASSERT_EQ(PoolProbe::s_live.load(), 2);
+
+    Class::clearAllClassPools();
+    EXPECT_EQ(g_resets, "BA") << "the first entry of resetA was removed";
+    EXPECT_EQ(pool().getIdleCount(), 0u);
+    EXPECT_EQ(PoolProbe::s_live.load(), 0);
+
+    Class::ResetClasses();
+    EXPECT_EQ(g_resets, "BA") << "the list was emptied";
+}
+
+TEST(ClassObject, NoClassObjectReportsOnItsPool) {
+    WideString text(u"old");
+    Class::debugAllClassPools(text);
+    EXPECT_EQ(text.getLength(), 0u);
+
+    WideString name;
+    int idle = 0;
+    int outstanding = 0;
+    int memoryKb = 0;
+    int limit = 9;
+    EXPECT_FALSE(PoolProbe::m_class().getPoolDebugInfo(name, idle, outstanding, memoryKb, limit));
+    EXPECT_TRUE(name.equals(u"Veltrane.test.PoolProbe"));
+    EXPECT_EQ(idle, -1);
+    EXPECT_EQ(outstanding, -1);
+    EXPECT_EQ(memoryKb, -1);
+    EXPECT_EQ(limit, 9) << "left alone";
+}
+
+}  // namespace
+}  // namespace kestrel
