@@ -14,6 +14,8 @@ PACKAGES=(
   libbenchmark-dev
   libicu-dev
   libexpat1-dev
+  locales
+  tzdata
 )
 
 missing=()
@@ -23,13 +25,20 @@ for p in "${PACKAGES[@]}"; do
   fi
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
-  exit 0
-fi
-
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-export DEBIAN_FRONTEND=noninteractive
-echo "install-deps: installing ${missing[*]}"
-$SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+
+if [ ${#missing[@]} -gt 0 ]; then
+  export DEBIAN_FRONTEND=noninteractive
+  echo "install-deps: installing ${missing[*]}"
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+# The locales the date-time tests switch to; each is generated once.
+for l in en_US de_DE; do
+  if ! locale -a 2>/dev/null | grep -qx "$l.utf8"; then
+    echo "install-deps: generating $l.UTF-8"
+    $SUDO localedef -i "$l" -f UTF-8 "$l.UTF-8" >/dev/null 2>&1 || true
+  fi
+done

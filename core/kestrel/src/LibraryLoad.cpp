@@ -1,22 +1,172 @@
 // kestrel's classes, bound to their tags when the library loads.
+#include "ComponentInfoCache.h"
 #include "kestrel/Class.h"
+#include "kestrel/ComponentObject.h"
 #include "kestrel/Object.h"
+#include "kestrel/ReferenceSets.h"
+#include "kestrel/ArrayValue.h"
+#include "kestrel/BitsetValue.h"
+#include "kestrel/BooleanArrayValue.h"
+#include "kestrel/ByteArrayStreamValue.h"
+#include "kestrel/ByteArrayValue.h"
+#include "kestrel/DateTimeValue.h"
+#include "kestrel/DoubleArrayValue.h"
+#include "kestrel/IntegerArrayValue.h"
+#include "kestrel/NDimensionalArrayValue.h"
+#include "kestrel/StringArrayValue.h"
+#include "kestrel/BooleanValue.h"
+#include "kestrel/ByteValue.h"
+#include "kestrel/DoubleValue.h"
+#include "kestrel/IntegerValue.h"
+#include "kestrel/NullArrayValue.h"
+#include "kestrel/NullValue.h"
+#include "kestrel/StringValue.h"
+#include "kestrel/Value.h"
+#include "kestrel/ValueArrayValue.h"
+#include "kestrel/iAuthentication.h"
+#include "kestrel/iBaseImage.h"
+#include "kestrel/iComponent.h"
+#include "kestrel/iComponentInfo.h"
+#include "kestrel/iComponentInfoProvider.h"
+#include "kestrel/iContext.h"
+#include "kestrel/iCopyParamScratch.h"
+#include "kestrel/iCrypto.h"
+#include "kestrel/iDataRecord.h"
+#include "kestrel/iExpression.h"
+#include "kestrel/iFileInterface.h"
+#include "kestrel/iHash.h"
+#include "kestrel/iHttpCookie.h"
+#include "kestrel/iJSON.h"
+#include "kestrel/iNode.h"
+#include "kestrel/iParameter.h"
+#include "kestrel/iProperty.h"
+#include "kestrel/iServer.h"
+#include "kestrel/iSession.h"
+#include "kestrel/iShortcutUtils.h"
+#include "kestrel/iSoap.h"
+#include "kestrel/iSocket.h"
+#include "kestrel/iXML.h"
+#include "kestrel/iXSON.h"
 
 namespace kestrel {
 
 namespace {
 
+// The service, session, transport, document, file and cipher interfaces, in the order given: every
+// tag first, then every class object, then every leak detector.
+template <class... Interfaces>
+void bindServiceDocumentAndCipherInterfaces() {
+    (Interfaces::Tag(), ...);
+    (Interfaces::m_class(), ...);
+    (Interfaces::m_leakDetector(), ...);
+}
+
+// The data-record, protocol, component, parameter and script interfaces, in the order given: every
+// tag first, then every class object, then every leak detector.
+template <class... Interfaces>
+void bindDataProtocolAndParameterInterfaces() {
+    (Interfaces::Tag(), ...);
+    (Interfaces::m_class(), ...);
+    (Interfaces::m_leakDetector(), ...);
+}
+
+// A value class's tag, class object and leak detector.
+template <class Cls>
+void bindValueClass() {
+    Cls::Tag();
+    Cls::m_class();
+    Cls::m_leakDetector();
+}
+
+// The array values of one dimension and the classes their conversions need, each bound and then
+// its converters registered.
+void bindArrayValues() {
+    bindValueClass<ArrayValue>();
+    bindValueClass<BitsetValue>();
+    bindValueClass<BooleanArrayValue>();
+    BooleanArrayValue::registerConverters();
+    bindValueClass<ByteArrayStreamValue>();
+    ByteArrayStreamValue::registerConverters();
+    bindValueClass<ByteArrayValue>();
+    ByteArrayValue::registerConverters();
+    bindValueClass<DoubleArrayValue>();
+    DoubleArrayValue::registerConverters();
+    bindValueClass<IntegerArrayValue>();
+    bindValueClass<NDimensionalArrayValue>();
+    bindValueClass<StringArrayValue>();
+}
+
+// The null, scalar and text values, each bound and then its converters registered.
+void bindScalarAndTextValues() {
+    NullArrayValue::Tag();
+    bindValueClass<NullValue>();
+    NullValue::registerConverters();
+    bindValueClass<BooleanValue>();
+    bindValueClass<ByteValue>();
+    bindValueClass<DoubleValue>();
+    bindValueClass<IntegerValue>();
+    BooleanValue::registerConverters();
+    ByteValue::registerConverters();
+    DoubleValue::registerConverters();
+    IntegerValue::registerConverters();
+    bindValueClass<StringValue>();
+    StringValue::registerConverters();
+}
+
+// The date-time value and its converters, then its locale, whose load also detects the local zone.
+void bindDateTimeValue() {
+    bindValueClass<DateTimeValue>();
+    DateTimeValue::registerConverters();
+    DateTimeValue::initialiseLocale();
+}
+
+// The value base comes after every value class: the guard that closes the converter registry at
+// unload must be built after every converter, so that it is destroyed before them and their
+// withdrawals find the registry closed.
+void bindValueBase() {
+    bindValueClass<Value>();
+    Value::openConverterRegistry();
+    ValueArrayValue::Tag();
+}
+
 // The library's one ordered initialiser. Every class's statics are reached through functions, so
 // the order below is the order of their tags and bindings, whatever order the library's files are
 // initialised in.
 bool registerKestrelClasses() {
+    ComponentInfoCache::Tag();
+    ComponentInfoCache::m_class();
+    ComponentInfoCache::m_leakDetector();
+    ComponentInfoCache::instance();
+    ComponentObject::Tag();
+    ComponentObject::m_class();
+    ComponentObject::m_leakDetector();
     CountedObject::Tag();
     CountedObject::m_class();
     CountedObject::m_leakDetector();
     DynamicObject::Tag();
     DynamicObject::m_class();
     DynamicObject::m_leakDetector();
+    NodeReferenceSet::m_leakDetector();
     Object::Tag();
+    PropertyReferenceSet::m_leakDetector();
+    bindServiceDocumentAndCipherInterfaces<iApacheModule, iAuthenticationContext, iAuthenticatorChainFactory,
+        iBaseImage, iByteHash, iClientSession, iCrypto, iDES, iDataSource, iFileContext, iFileInterface,
+        iHMAC, iHash, iHttpAuthenticator, iHttpCookie, iHttpCookieStore, iHttpCookieStoreConnection,
+        iJsonReader, iLocatorSoap, iMultiDB2, iObjectXMLWriter, iPBKDF2, iRunnerSoap, iServerConfigAndDB,
+        iSession, iShortcutUtils, iSimpleSocket, iXMLHandler, iXMLObjects, iXMLReaderFunctions,
+        iXMLTinyParser, iXMLWriterFunctions, iXPathParser, iXSONElement, iXSONGenerator, iXSONParser,
+        iXSONSerializable>();
+    bindDataProtocolAndParameterInterfaces<iAggregatable, iCalculateProperties, iCheckpointBehavior, iComponent,
+        iComponentDB, iComponentErrorHandler, iComponentInfo, iComponentInfoProvider, iComponentList,
+        iComponentNoMoreData, iComponentReferenceSet, iComponentRunner, iConnection, iConnectionList, iContext,
+        iCopyParamScratch, iDataRecord, iDataTree, iEditableComponentReferenceSet, iExpression,
+        iExpressionParser, iGroupParameter, iHaveProperties, iIndexData, iIndexDataIterator, iMetaData, iNode,
+        iNodeLocation, iParameter, iParameterCollection, iProperty, iPropertyCollection, iProtocolInfo, iRandom,
+        iRunComponent, iScopedDataTree, iScopedPropertiesNode>();
+    bindArrayValues();
+    bindScalarAndTextValues();
+    bindDateTimeValue();
+    bindValueBase();
     return true;
 }
 

@@ -1,14 +1,25 @@
-// Tests of kestrel::ComponentLookupCache and of the property range exceptions.
+// Tests of kestrel::ComponentLookupCache, of the process's cache behind
+// util::findCachedComponentInfo, and of the property range exceptions.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "CountedProbe.h"
+#include "ObjectModelStubs.h"
+#include "TestSupport.h"
+#include "kestrel/CachedComponentInfo.h"
+#include "kestrel/Class.h"
 #include "kestrel/ComponentLookupCache.h"
 #include "kestrel/PropertyRangeExceptions.h"
+#include "kestrel/StringArrayValue.h"
+#include "kestrel/iComponentInfo.h"
+#include "kestrel/iComponentInfoProvider.h"
+#include "kestrel/iProperty.h"
+#include "kestrelCore/ExceptionKinds.h"
 
 namespace kestrel {
 namespace {
@@ -113,6 +124,158 @@ TEST_F(ComponentLookupCacheTest, AnEntryFilledDuringTheProviderCallIsReplacedByI
     EXPECT_EQ(cache.find(u"/P/a", nested).get(), outer.get());
 }
 
+// ---- The process's cache
+
+using test::unusedOperation;
+
+// A component definition that only tells when it goes.
+class StubComponentInfo final : public iComponentInfo {
+public:
+    static StubComponentInfo* make(int* destroyed) { return new StubComponentInfo(destroyed); }
+    void deleteInstance() override { delete this; }
+
+    const char16_t* getName() const override { unusedOperation(); }
+    const char16_t* getDisplayName() const override { unusedOperation(); }
+    void setName(const char16_t*) override { unusedOperation(); }
+    iPropertyCollection* getParameterValues() override { unusedOperation(); }
+    const iPropertyCollection* getParameterValues() const override { unusedOperation(); }
+    iParameterCollection* getParameterValuesAsParameterCollection() override { unusedOperation(); }
+    const iParameterCollection* getParameterValuesAsParameterCollection() const override { unusedOperation(); }
+    void getParameterNames(Array<WideString>&) const override { unusedOperation(); }
+    void getDataParameterNames(Array<WideString>&) const override { unusedOperation(); }
+    iParameter* setParameter(const char16_t*, const char16_t*, int, const char16_t*, const char16_t*) override {
+        unusedOperation();
+    }
+    iParameter* findParameter(const char16_t*) override { unusedOperation(); }
+    const iParameter* findParameter(const char16_t*) const override { unusedOperation(); }
+    void deleteParameter(const char16_t*) override { unusedOperation(); }
+    void renameParameter(const char16_t*, const char16_t*) override { unusedOperation(); }
+    bool promoteParameter(const char16_t*, const char16_t*, iComponentInfo*, bool) override { unusedOperation(); }
+    bool unpromoteParameter(const char16_t*, iComponentInfo*, bool) override { unusedOperation(); }
+    bool hasOutputClassTag(const char16_t*) const override { unusedOperation(); }
+    void setOutputClassTag(const char16_t*, const ClassTag&) override { unusedOperation(); }
+    const ClassTag& getOutputClassTag(const char16_t*) const override { unusedOperation(); }
+    void removeOutputClassTag(const char16_t*) override { unusedOperation(); }
+    void setOutputProperty(const char16_t*, const char16_t*, const char16_t*) override { unusedOperation(); }
+    bool findOutputProperty(const char16_t*, const char16_t*, WideString&) const override { unusedOperation(); }
+    void removeOutputProperty(const char16_t*, const char16_t*) override { unusedOperation(); }
+    bool checkRequiredParameters() override { unusedOperation(); }
+    bool checkParameters(bool, bool, Array<WideString>&, iPropertyCollection*) override { unusedOperation(); }
+    bool checkParameterValue(const char16_t*, bool, bool, const Value&, Array<WideString>&) override {
+        unusedOperation();
+    }
+    void setLocalID(int) override { unusedOperation(); }
+    int getLocalID(bool) const override { unusedOperation(); }
+    void setRuntimeID(const char16_t*) override { unusedOperation(); }
+    const char16_t* getRuntimeID() const override { unusedOperation(); }
+    std::int64_t getLocationMetric() const override { unusedOperation(); }
+    void reCalcLocationMetric() override { unusedOperation(); }
+    void setClassName(const char*) override { unusedOperation(); }
+    const char* getClassName() const override { unusedOperation(); }
+    bool upgradeComponent(const iComponentInfo*, int) override { unusedOperation(); }
+    void serializeImplementation(iByteOutputStream&) const override { unusedOperation(); }
+    void clearConnections() override { unusedOperation(); }
+    void addDownstreamComponent(iComponentInfo*, int) override { unusedOperation(); }
+    void removeDownstreamComponent(iComponentInfo*, int) override { unusedOperation(); }
+    std::uint32_t getAdjacentUpstreamComponentCount() const override { unusedOperation(); }
+    std::uint32_t getAdjacentDownstreamComponentCount(int) const override { unusedOperation(); }
+    void getUpstreamComponents(Ptr<iEditableComponentReferenceSet>&, std::uint32_t,
+                               GetUpstreamComponentsMethod) const override {
+        unusedOperation();
+    }
+    void getDownstreamComponents(Ptr<iEditableComponentReferenceSet>&, std::uint32_t, int,
+                                 GetDownstreamComponentsMethod) const override {
+        unusedOperation();
+    }
+    void getNetwork(Ptr<iEditableComponentReferenceSet>&, std::uint32_t) const override { unusedOperation(); }
+    const char16_t* getReferencedComponentId() const override { unusedOperation(); }
+    void setReferencedComponentId(const char16_t*) override { unusedOperation(); }
+    void resetComponentInfoForPackages(const char16_t*) override { unusedOperation(); }
+    void ConvertErrorHandlingParamsForUIDisplay() override { unusedOperation(); }
+    iMetaData* getInfo() override { unusedOperation(); }
+    const iMetaData* findInfo() const override { unusedOperation(); }
+    void clearInfo() override { unusedOperation(); }
+
+private:
+    explicit StubComponentInfo(int* destroyed) : m_destroyed(destroyed) {}
+    ~StubComponentInfo() override { ++*m_destroyed; }
+    int* m_destroyed;
+};
+
+// Knows one path; counts its calls and fails them when asked.
+class StubProvider final : public iComponentInfoProvider {
+public:
+    static StubProvider* make(const char16_t* path, iComponentInfo* info) { return new StubProvider(path, info); }
+    void deleteInstance() override { delete this; }
+
+    void findComponentInfo(const char16_t* path, Ptr<iComponentInfo>& info, int) override {
+        ++calls;
+        if (fail) {
+            throw Exception(u"provider failed");
+        }
+        info = std::u16string(path) == m_path ? m_info : nullptr;
+    }
+    void findComponentInfoAndPath(const char16_t*, Ptr<iComponentInfo>&, WideString&, int) override {
+        unusedOperation();
+    }
+
+    int calls = 0;
+    bool fail = false;
+
+private:
+    StubProvider(const char16_t* path, iComponentInfo* info) : m_path(path), m_info(info) {}
+    ~StubProvider() override = default;
+    std::u16string m_path;
+    Ptr<iComponentInfo> m_info;
+};
+
+// Empties the process's cache the way the class pools are cleared: through its class object.
+std::uint32_t clearProcessCache() {
+    Class* cls = Class::findClass(ClassTag::lookup("\"Veltrane.data.ComponentInfoCache\""));
+    return cls != nullptr ? cls->ClearPool(false) : 99;
+}
+
+TEST(CachedComponentInfo, CallersHoldTheirOwnReferenceAndClearingThePoolsEmptiesTheCache) {
+    EXPECT_FALSE(ClassTag::lookup("Veltrane.data.ComponentInfoCache").isRegistered())
+        << "the quotes are part of the cache's class name";
+    ASSERT_EQ(clearProcessCache(), 0u) << "no pooled object is counted for the cache";
+
+    int destroyed = 0;
+    Ptr<StubProvider> provider(StubProvider::make(u"/P/a", StubComponentInfo::make(&destroyed)));
+    Ptr<iComponentInfo> found = util::findCachedComponentInfo(u"/P/a", *provider);
+    ASSERT_NE(found.get(), nullptr);
+    EXPECT_EQ(provider->calls, 1);
+    EXPECT_EQ(found->getRefCount(), 3u) << "the provider's, the cache's and the caller's references";
+
+    EXPECT_EQ(clearProcessCache(), 0u);
+    EXPECT_EQ(found->getRefCount(), 2u) << "the cache let its reference go";
+    EXPECT_EQ(util::findCachedComponentInfo(u"/P/a", *provider).get(), found.get());
+    EXPECT_EQ(provider->calls, 2) << "an emptied cache asks the provider again";
+
+    Class::clearAllClassPools();
+    EXPECT_EQ(found->getRefCount(), 2u) << "clearing every pool empties the cache too";
+    provider = nullptr;
+    found = nullptr;
+    EXPECT_EQ(destroyed, 1);
+}
+
+TEST(CachedComponentInfo, AProviderErrorPassesOnAndLeavesTheCacheUsable) {
+    ASSERT_EQ(clearProcessCache(), 0u);
+    Ptr<StubProvider> provider(StubProvider::make(u"/P/a", nullptr));
+    provider->fail = true;
+    try {
+        util::findCachedComponentInfo(u"/P/a", *provider);
+        FAIL() << "the provider's error was lost";
+    } catch (const Exception& e) {
+        ASSERT_EQ(e.getMessageTotal(), 2u);
+        EXPECT_EQ(test::narrow(e.getErrorMessage(1)), "util::findCachedComponentInfo: Quillon exception rethrown");
+    }
+    provider->fail = false;
+    EXPECT_EQ(util::findCachedComponentInfo(u"/P/a", *provider).get(), nullptr) << "the lock was given back";
+    EXPECT_EQ(util::findCachedComponentInfo(u"/P/unknown", *provider).get(), nullptr);
+    clearProcessCache();
+}
+
 // ---- Property range exceptions
 
 TEST(PropertyRangeExceptions, MessagesNumberFromOneAndRethrowAsTheirOwnKind) {
@@ -125,6 +288,71 @@ TEST(PropertyRangeExceptions, MessagesNumberFromOneAndRethrowAsTheirOwnKind) {
 
     EXPECT_THROW(property.rethrow(), util::CPropertyOutOfRange);
     EXPECT_THROW(value.rethrow(), util::CPropertyIndexOutOfRange);
+}
+
+// A collection of the given properties; get by index refuses a number past the end.
+class StubCollection final : public iPropertyCollection {
+public:
+    static StubCollection* make() { return new StubCollection(); }
+    void deleteInstance() override { delete this; }
+
+    std::vector<iProperty*> properties;
+
+    iProperty* get(std::uint32_t index) const override {
+        if (index >= properties.size()) {
+            throw InvalidIndexException(static_cast<int>(index), static_cast<int>(properties.size()) - 1);
+        }
+        return properties[index];
+    }
+    iProperty* get(const char16_t*) const override { unusedOperation(); }
+    iProperty* find(const char16_t*) const override { unusedOperation(); }
+    iProperty* define(const char16_t*, double, std::uint32_t) override { unusedOperation(); }
+    iProperty* define(const char16_t*, const char16_t*, std::uint32_t) override { unusedOperation(); }
+    iProperty* define(const char16_t*, const Value&, std::uint32_t) override { unusedOperation(); }
+    iProperty* define(const char16_t*, std::uint32_t) override { unusedOperation(); }
+    void rename(const char16_t*, const char16_t*) override { unusedOperation(); }
+    bool isDefined(const char16_t*) const override { unusedOperation(); }
+    std::uint32_t getSize() const override { unusedOperation(); }
+    int findIndex(const char16_t*) const override { unusedOperation(); }
+    std::uint32_t getIndex(const char16_t*) const override { unusedOperation(); }
+    void remove(std::uint32_t) override { unusedOperation(); }
+    bool remove(const char16_t*) override { unusedOperation(); }
+    void removeAll() override { unusedOperation(); }
+    void reorderProperty(std::uint32_t, std::uint32_t) override { unusedOperation(); }
+    void reorder(const Array<WideString>&, bool) override { unusedOperation(); }
+    void keep(const Array<WideString>&, bool) override { unusedOperation(); }
+    void assignFrom(const iPropertyCollection*, bool) override { unusedOperation(); }
+    void attachFrom(const iPropertyCollection*, bool) override { unusedOperation(); }
+    void appendFrom(const iPropertyCollection*) override { unusedOperation(); }
+    const Object* findOwner() const override { unusedOperation(); }
+    void _setOwner(const Object*) override { unusedOperation(); }
+    void internalSerialize(iByteOutputStream&, Array<WideString>*) const override { unusedOperation(); }
+
+private:
+    StubCollection() = default;
+    ~StubCollection() override = default;
+};
+
+TEST(PropertyRangeExceptions, AValueIndexExceptionNamesThePropertyAndCountsItsTexts) {
+    StringArrayValue names;
+    names.add(u"first");
+    names.add(u"second");
+    Ptr<test::StubElement> property(test::StubElement::make(u"Names", &names));
+    Ptr<StubCollection> collection(StubCollection::make());
+    collection->properties = {nullptr, property.get()};
+
+    const util::CPropertyIndexOutOfRange e(u"GetIthStringValue", 4, 1, *collection, u"access");
+    EXPECT_EQ(test::narrow(e.what()),
+              "zqPropListUtils::GetIthStringValue: Trying to access value # 5 of property Names but there's only 2");
+    EXPECT_THROW(e.rethrow(), util::CPropertyIndexOutOfRange);
+
+    const util::CPropertyIndexOutOfRange none(u"GetIthStringValue", 0, 0, *collection, u"access");
+    EXPECT_EQ(test::narrow(none.what()),
+              "zqPropListUtils::GetIthStringValue: Trying to access value # 1 of property (null) but there's only 0")
+        << "a collection that hands back no property";
+    EXPECT_THROW(util::CPropertyIndexOutOfRange(u"GetIthStringValue", 0, 2, *collection, u"access"),
+                 InvalidIndexException)
+        << "a property the collection does not have is the collection's error";
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// Tests of kestrel::Object, CountedObject and DynamicObject: lookups by tag through classes and
-// interfaces with virtual bases, the defaults of Object, and reference counting.
+// Tests of kestrel::Object, CountedObject, DynamicObject and ComponentObject: lookups by tag through
+// classes and interfaces with virtual bases, the defaults of Object, and reference counting.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kestrel/Class.h"
+#include "kestrel/ComponentObject.h"
 #include "kestrel/Object.h"
 #include "kestrelCore/Exception.h"
 #include "kestrelCore/ExceptionKinds.h"
@@ -392,6 +393,84 @@ TEST(DynamicObject, ReleaseNoCheckUndoesATemporaryReferenceWithoutDisposing) {
     EXPECT_EQ(channel->ReleaseNoCheck(), 0u) << "the object is still alive at 0";
     EXPECT_EQ(channel->read(), 42);
     channel->release();
+}
+
+// ---- ComponentObject
+
+// A component as a component library implements one: its phases answer fixed states.
+class TestComponent final : public ComponentObject {
+public:
+    static const ClassTagDecl& Tag() {
+        static const ClassTagDecl tag("Veltrane.obj.TestComponent");
+        return tag;
+    }
+    static TestComponent* make() { return new TestComponent(); }
+    void deleteInstance() override { delete this; }
+
+    ComponentState onInitialize(iContext*) override { return ComponentState{1}; }
+    ComponentState onProcess(iContext*, iDataRecord*) override { return ComponentState{2}; }
+    ComponentState onFinalize(iContext*) override { return ComponentState{3}; }
+
+protected:
+    void* _SeekClassIdentity(const ClassTag& tag) const override {
+        return tag == Tag() ? partAddress(this) : ComponentObject::_SeekClassIdentity(tag);
+    }
+
+private:
+    TestComponent() = default;
+    ~TestComponent() override = default;
+};
+
+TEST(ComponentObject, AnswersItsOwnTagItsComponentFaceAndItsBases) {
+    TestComponent* component = TestComponent::make();
+    Held held(component);
+    struct Row {
+        const ClassTag& tag;
+        const void* part;
+        const char* proves;
+    };
+    const Row rows[] = {
+        {TestComponent::Tag(), component, "the derived class's own tag"},
+        {ComponentObject::Tag(), static_cast<ComponentObject*>(component), "the component base"},
+        {iComponent::Tag(), static_cast<iComponent*>(component), "the component interface"},
+        {CountedObject::Tag(), static_cast<CountedObject*>(component), "the one shared counted base"},
+        {Object::Tag(), static_cast<Object*>(component), "the root"},
+        {DynamicObject::Tag(), static_cast<DynamicObject*>(component), "the dynamic base"},
+        {absentTag(), nullptr, "an interface it does not implement"},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(component->findAs(row.tag), row.part) << row.proves;
+        const iComponent* asComponent = component;
+        EXPECT_EQ(asComponent->findAs(row.tag), row.part) << row.proves << " (asked as a component)";
+    }
+    auto* face = static_cast<iComponent*>(component->getAs(iComponent::Tag()));
+    EXPECT_EQ(face->onProcess(nullptr, nullptr), ComponentState{2});
+
+    // Every face shares the one count.
+    const std::uint32_t countAfterAddRef = face->addRef();
+    EXPECT_EQ(countAfterAddRef, 2u);
+    DynamicObject* dynamic = component;
+    const std::uint32_t countAfterRelease = dynamic->release();
+    EXPECT_EQ(countAfterRelease, 1u);
+}
+
+TEST(ComponentObject, IsBoundAtLoadAndCannotBeCreatedOrCloned) {
+    EXPECT_EQ(ComponentObject::Tag().findClass(), &ComponentObject::m_class());
+    TestComponent* component = TestComponent::make();
+    Held held(component);
+    EXPECT_EQ(&component->getClass(), &ComponentObject::m_class()) << "the class object of its base";
+    try {
+        newInstance("Veltrane.obj.ComponentObject");
+        FAIL() << "the abstract component base was created";
+    } catch (const Exception& e) {
+        EXPECT_EQ(messageOf(e), u"It is invalid to create an interface instance: Veltrane.obj.ComponentObject");
+    }
+    try {
+        component->clone();
+        FAIL() << "a component was cloned";
+    } catch (const Exception& e) {
+        EXPECT_EQ(messageOf(e), u"It is invalid to clone an interface: Veltrane.obj.ComponentObject");
+    }
 }
 
 }  // namespace

@@ -1,11 +1,20 @@
-// Tests of kestrel::ReferenceSetImpl: the references a set holds, its index errors and its text form.
+// Tests of kestrel::ReferenceSetImpl (the references a set holds, its index errors and its text
+// form), of the node and property sets built on it, and of ContextParamsPushPop.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <type_traits>
 
+#include "ObjectModelStubs.h"
+#include "TestSupport.h"
+#include "kestrel/ContextParamsPushPop.h"
+#include "kestrel/IntegerValue.h"
+#include "kestrel/NullValue.h"
 #include "kestrel/Object.h"
 #include "kestrel/Ptr.h"
 #include "kestrel/ReferenceSet.h"
+#include "kestrel/ReferenceSets.h"
+#include "kestrel/iContext.h"
 #include "kestrelCore/Exception.h"
 #include "kestrelCore/ExceptionKinds.h"
 
@@ -157,6 +166,195 @@ TEST(ReferenceSet, TheTextFormListsNamesAndValuesOtherThanNull) {
     set.add(b.get());
     set.dump(text);
     EXPECT_TRUE(text.equals(u"{a : 1,b}"));
+}
+
+// ---- The node and property sets
+
+using test::StubElement;
+
+TEST(NodeAndPropertySets, HoldTheirElementsAndWriteThemWithTheNullValueLeftOut) {
+    const IntegerValue one(1);
+    const NullValue null;
+    int destroyed = 0;
+    StubElement* a = StubElement::make(u"a", &one, &destroyed);
+    StubElement* b = StubElement::make(u"b", &null, &destroyed);
+    {
+        Array<iNode*> nodeArray;
+        nodeArray.add(a);
+        nodeArray.add(b);
+        NodeReferenceSet nodes(nodeArray);
+        PropertyReferenceSet properties;
+        properties.add(a);
+        properties.add(b);
+        NodeReferenceSet copy(nodes);
+        EXPECT_EQ(a->getRefCount(), 3u) << "each set holds its own reference";
+
+        WideString text;
+        nodes.dump(text);
+        EXPECT_EQ(test::narrow(text.c_str()), "{a : 1,b}");
+        properties.dump(text);
+        EXPECT_EQ(test::narrow(text.c_str()), "{a : 1,b}");
+        properties.clear();
+        properties.dump(text);
+        EXPECT_EQ(test::narrow(text.c_str()), "") << "an empty set is the empty text";
+    }
+    EXPECT_EQ(destroyed, 2) << "the sets released the only references";
+}
+
+TEST(NodeAndPropertySets, ADumpErrorPassesOnWithTheSetsClass) {
+    Ptr<StubElement> broken(StubElement::make(u"broken", nullptr));
+    struct Row {
+        const ReferenceSetImpl<iNode>* nodes;
+        const ReferenceSetImpl<iProperty>* properties;
+        const char16_t* context;
+    };
+    NodeReferenceSet nodes;
+    nodes.add(broken.get());
+    PropertyReferenceSet properties;
+    properties.add(broken.get());
+    // Each row proves that one set's dump adds its own class to the error of an element.
+    const Row rows[] = {
+        {&nodes, nullptr, u"NodeReferenceSet::dump: Quillon exception rethrown"},
+        {nullptr, &properties, u"PropertyReferenceSet::dump: Quillon exception rethrown"},
+    };
+    for (const Row& row : rows) {
+        WideString text;
+        try {
+            row.nodes != nullptr ? row.nodes->dump(text) : row.properties->dump(text);
+            ADD_FAILURE() << test::narrow(row.context) << ": the error was lost";
+        } catch (const Exception& e) {
+            ASSERT_EQ(e.getMessageTotal(), 2u);
+            EXPECT_EQ(test::narrow(e.getErrorMessage(0)), "no value");
+            EXPECT_EQ(test::narrow(e.getErrorMessage(1)), test::narrow(row.context));
+        }
+    }
+}
+
+// ---- ContextParamsPushPop
+
+// A context that records its pushes and pops, and fails them when asked.
+class StubContext final : public iContext {
+public:
+    static StubContext* make() { return new StubContext(); }
+    void deleteInstance() override { delete this; }
+
+    void _pushComponentInfo(iComponentInfo* info, iDataRecord* record) override {
+        if (failPush) {
+            throw Exception(u"push failed");
+        }
+        events += "push(" + std::to_string(reinterpret_cast<std::uintptr_t>(info)) + "," +
+                  std::to_string(reinterpret_cast<std::uintptr_t>(record)) + ");";
+    }
+    void _popComponentInfo() override {
+        events += "pop;";
+        if (failPop) {
+            throw Exception(u"pop failed");
+        }
+    }
+
+    std::string events;
+    bool failPush = false;
+    bool failPop = false;
+
+    iDataTree* getGlobalData() const override { test::unusedOperation(); }
+    iDataRecord* getLocalData() const override { test::unusedOperation(); }
+    CountedObject* findManagedObject(const char*, const char16_t*) override { test::unusedOperation(); }
+    CountedObject* createManagedObject(const char*, const char16_t*) override { test::unusedOperation(); }
+    void relinquishManagedObject(const CountedObject*) override { test::unusedOperation(); }
+    std::uint32_t getRandom(std::uint32_t) override { test::unusedOperation(); }
+    const iPropertyCollection* getComponentParameters() const override { test::unusedOperation(); }
+    const iPropertyCollection* findComponentParameters() const override { test::unusedOperation(); }
+    void sendMessageToClient(const char16_t*) override { test::unusedOperation(); }
+    bool isDebugging() const override { test::unusedOperation(); }
+    void debugMessage(const char16_t*, const char16_t*) override { test::unusedOperation(); }
+    void debugMessageError(const char16_t*, const char16_t*) override { test::unusedOperation(); }
+    void debugBreak(const char16_t*, const char16_t*) override { test::unusedOperation(); }
+    JobHealthStatus getJobHealthStatus() override { test::unusedOperation(); }
+    void getCookies(const char16_t*, iPropertyCollection*) const override { test::unusedOperation(); }
+    const iComponentInfo* getComponentInfo() const override { test::unusedOperation(); }
+    const iComponentInfo* findComponentInfo() const override { test::unusedOperation(); }
+    const char16_t* getContextIdentifier() const override { test::unusedOperation(); }
+    const char16_t* getInternalLocatorEndpoint() const override { test::unusedOperation(); }
+    iComponentInfo* _getComponentInfo() override { test::unusedOperation(); }
+    iPropertyCollection* _getComponentParameters() override { test::unusedOperation(); }
+    iServerConfigAndDB* _getServerConfigAndDB() override { test::unusedOperation(); }
+    iComponentRunner* _getComponentRunner() override { test::unusedOperation(); }
+    std::uint32_t _getNumberOfComponentInfoLevels() const override { test::unusedOperation(); }
+    iComponentInfo* _getParentComponentInfo(int) override { test::unusedOperation(); }
+    Object* _getCredentials(bool) const override { test::unusedOperation(); }
+    void findData(const char16_t*, Ptr<iPropertyCollection>&) override { test::unusedOperation(); }
+    bool findResourceByName(const char16_t*, Ptr<iPropertyCollection>&) const override { test::unusedOperation(); }
+    iConnection* _getConnection(const ClassTag&, const char16_t*) override { test::unusedOperation(); }
+    iConnection* _findConnection(const ClassTag&, const char16_t*) override { test::unusedOperation(); }
+    void _registerConnection(const ClassTag&, iConnection*) override { test::unusedOperation(); }
+    void _releaseConnection(const ClassTag&, const char16_t*) override { test::unusedOperation(); }
+    void _clearConnections() override { test::unusedOperation(); }
+    iHttpCookieStore* _getCookieStore() const override { test::unusedOperation(); }
+    bool locateAbsolutePath(const char16_t*, WideString&) override { test::unusedOperation(); }
+    bool locateAbsolutePathList(const char16_t*, std::uint32_t, Array<WideString>&) override {
+        test::unusedOperation();
+    }
+    void constructAbsolutePath(const char16_t*, WideString&) override { test::unusedOperation(); }
+    bool setupTrivaultRedirect(WideString&, const char16_t*, iHttpCookieStore*) const override {
+        test::unusedOperation();
+    }
+    void _addRef(CountedObject*) override { test::unusedOperation(); }
+    void onPoll() override { test::unusedOperation(); }
+    void onFinalize() override { test::unusedOperation(); }
+    bool copyURL(const char16_t*, const char16_t*) override { test::unusedOperation(); }
+    bool copyURLEx(const char16_t*, const char16_t*, const iPropertyCollection*, const iPropertyCollection*,
+                   const iPropertyCollection*, iPropertyCollection*) const override {
+        test::unusedOperation();
+    }
+
+private:
+    StubContext() = default;
+    ~StubContext() override = default;
+};
+
+// Copying would pop once more than was pushed, taking away an outer scope's entry.
+static_assert(!std::is_copy_constructible_v<ContextParamsPushPop>);
+static_assert(!std::is_copy_assignable_v<ContextParamsPushPop>);
+
+TEST(ContextParamsPushPop, EachScopePushesOnceAndPopsOnce) {
+    Ptr<StubContext> context(StubContext::make());
+    auto* info = reinterpret_cast<iComponentInfo*>(std::uintptr_t{0x10});
+    auto* record = reinterpret_cast<iDataRecord*>(std::uintptr_t{0x20});
+    {
+        const ContextParamsPushPop outer(context.get(), info, record);
+        EXPECT_EQ(context->events, "push(16,32);");
+        { const ContextParamsPushPop inner(context.get(), nullptr, nullptr); }
+        EXPECT_EQ(context->events, "push(16,32);push(0,0);pop;");
+    }
+    EXPECT_EQ(context->events, "push(16,32);push(0,0);pop;pop;");
+
+    { const ContextParamsPushPop none(nullptr, info, record); }  // no context: nothing to push or pop
+}
+
+TEST(ContextParamsPushPop, AFailedPushPassesOnAndLeavesNothingToPop) {
+    Ptr<StubContext> context(StubContext::make());
+    context->failPush = true;
+    try {
+        const ContextParamsPushPop scope(context.get(), nullptr, nullptr);
+        ADD_FAILURE() << "the push error was lost";
+    } catch (const Exception& e) {
+        ASSERT_EQ(e.getMessageTotal(), 2u);
+        EXPECT_EQ(test::narrow(e.getErrorMessage(1)),
+                  "ContextParamsPushPop::ContextParamsPushPop: Quillon exception rethrown");
+    }
+    EXPECT_EQ(context->events, "") << "a scope that never began does not pop";
+}
+
+TEST(ContextParamsPushPop, AFailedPopIsLoggedAndStopsThere) {
+    Ptr<StubContext> context(StubContext::make());
+    context->failPop = true;
+    test::clearErrorLog();
+    EXPECT_NO_THROW({ const ContextParamsPushPop scope(context.get(), nullptr, nullptr); });
+    EXPECT_EQ(context->events, "push(0,0);pop;");
+    const std::vector<std::string> lines = test::errorLogLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(),
+              "Kestrel Error: ContextParamsPushPop::~ContextParamsPushPop: Quillon exception suppressed");
 }
 
 }  // namespace

@@ -4,6 +4,10 @@
 
 #include "kestrelCore/Exception.h"
 
+namespace kestrel {
+struct iPropertyCollection;
+}
+
 namespace kestrel::util {
 
 class CPropertyOutOfRange : public Exception {
@@ -21,6 +25,12 @@ public:
     // property's value has as a list of texts.
     CPropertyIndexOutOfRange(const char16_t* operation, int valueIndex, const char16_t* propertyName, int valueCount,
                              const char16_t* verb);
+    // The same message for the property at propertyIndex in the collection (get by index): its
+    // name, and the number of texts its value has when converted to a text array. A failure to
+    // reach the property or to convert its value passes on instead of this exception; a collection
+    // that hands back no property is reported as property "(null)" with no values.
+    CPropertyIndexOutOfRange(const char16_t* operation, int valueIndex, int propertyIndex,
+                             const iPropertyCollection& properties, const char16_t* verb);
     [[noreturn]] void rethrow() const override;
 };
 

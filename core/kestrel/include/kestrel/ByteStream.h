@@ -1,0 +1,98 @@
+// kestrel::iByteOutputStream and kestrel::iByteInputStream: the abstract byte streams and the
+// compact codings that every binary serialisation writes through them.
+//
+// The codings are non-virtual, so every stream (memory, file, byte array) produces and accepts the
+// same bytes; a stream supplies only the raw operations. Multi-byte fields are little-endian and
+// nothing frames a field: a serialised object is the plain concatenation of its codings.
+//
+// m_version is the serialisation version the stream's creator chose. The codings read it only for
+// wide texts (1: UTF-16LE units; 2 and above: each unit as its own UTF-8 sequence); serialising
+// classes read it for their own forms.
+#pragma once
+
+#include <cstdint>
+
+#include "kestrel/BaseString.h"
+
+namespace kestrel {
+
+class iByteOutputStream {
+public:
+    virtual ~iByteOutputStream() = default;
+
+    // Appends count bytes.
+    virtual void write(const void* data, std::uint32_t count) = 0;
+
+    // Compact signed integer: 1, 2, 3 or 5 bytes by magnitude. Unsigned values travel by their
+    // bit pattern.
+    iByteOutputStream& writeInt(std::int32_t value);
+    // Compact double: 0.0 (either sign) and 1.0 take one byte, anything else 9.
+    iByteOutputStream& writeDouble(double value);
+    // Counted wide text: the unit count plus one (0 for a null string) as a compact integer, then
+    // the units in the stream's text coding.
+    iByteOutputStream& writeString(const WideString& text);
+    // As above for a C text; a null pointer is written as a null string.
+    iByteOutputStream& writeString(const char16_t* text);
+    // Counted narrow text: the byte count plus one (0 for null), then the bytes as they are,
+    // whatever the version.
+    iByteOutputStream& writeString(const NarrowString& text);
+    iByteOutputStream& writeString(const char* text);
+    // One byte, 01 or 00.
+    iByteOutputStream& writeBool(bool value);
+    // One raw byte.
+    iByteOutputStream& writeUnsignedChar(unsigned char value);
+
+    std::int32_t m_version = 0;
+
+protected:
+    iByteOutputStream() = default;
+    iByteOutputStream(const iByteOutputStream&) = default;
+    iByteOutputStream& operator=(const iByteOutputStream&) = default;
+};
+
+class iByteInputStream {
+public:
+    // A stream that does not know its length answers this from bytesRemaining.
+    static constexpr std::int64_t kUnknownRemaining = -1;
+    // Items a reader may allocate ahead of the data when the stream cannot say whether they are
+    // there; beyond it the reader grows as items actually arrive.
+    static constexpr std::uint32_t kUnverifiedAllocationLimit = 0x10000;
+
+    virtual ~iByteInputStream() = default;
+
+    // Delivers up to count bytes and answers how many; fewer means the data ended.
+    virtual std::uint32_t read(void* buffer, std::uint32_t count) = 0;
+    // Delivers one byte and answers 1; any other answer means the data ended.
+    virtual int readByte(unsigned char& byte) = 0;
+    // How many bytes are still to be read, or kUnknownRemaining.
+    virtual std::int64_t bytesRemaining() const { return kUnknownRemaining; }
+
+    iByteInputStream& readInt(std::int32_t& value);
+    iByteInputStream& readDouble(double& value);
+    // 0 makes the target null and 1 empty; otherwise the units in the stream's text coding. From
+    // version 2 on, a four-byte UTF-8 sequence (which only foreign text holds) gives its surrogate
+    // pair, two of the counted units; five- and six-byte forms and four-byte forms outside
+    // U+10000..U+10FFFF fail. A text that fails keeps the units read before the failure.
+    iByteInputStream& readString(WideString& text);
+    // 0 makes the target null; 1 empties a target that has a buffer and leaves a null one null.
+    iByteInputStream& readString(NarrowString& text);
+    // Any non-zero byte is true.
+    iByteInputStream& readBool(bool& value);
+    iByteInputStream& readUnsignedChar(unsigned char& value);
+
+    // How many of `count` items announced by this stream, each taking at least minBytesEach bytes
+    // of it, a reader may allocate before reading them: no more than the stream still holds, or
+    // kUnverifiedAllocationLimit when it cannot tell. Beyond that the reader grows as items arrive,
+    // so a corrupt or hostile count ends in an end-of-data failure, never in exhausted memory. A
+    // negative count throws.
+    std::uint32_t allocatableCount(std::int32_t count, std::uint32_t minBytesEach) const;
+
+    std::int32_t m_version = 0;
+
+protected:
+    iByteInputStream() = default;
+    iByteInputStream(const iByteInputStream&) = default;
+    iByteInputStream& operator=(const iByteInputStream&) = default;
+};
+
+}  // namespace kestrel

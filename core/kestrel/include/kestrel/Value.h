@@ -1,0 +1,345 @@
+// kestrel::Value, the base of every property value, the converters between value classes, and the
+// scaffolding that every value class declares.
+//
+// A value has one owner (a property, an array, a caller's ObjPtr) and is handed back with
+// deleteInstance, which returns it to its class pool. Copies are made with clone or cloneValue.
+// Values of one class copy with assignToSameClass; values of different classes copy with assignTo,
+// which finds the converter registered for the exact pair of class tags that getClassTag answers:
+// a pair registered for a base class never serves a derived class.
+//
+// Declaring a pooled value class:
+//
+//     class IntegerValue : public Value {
+//         KESTREL_POOLED_VALUE(IntegerValue, -1)
+//         ...the class's own members...
+//     };
+//
+// and in its source file KESTREL_DEFINE_POOLED_VALUE(IntegerValue, Value, "Veltrane.value.IntegerValue").
+// The second argument is the direct base: the object answers its own tag and then asks that base,
+// so every value answers its own tag and the tags of its tagged bases. An abstract value class
+// uses KESTREL_ABSTRACT_VALUE and KESTREL_DEFINE_ABSTRACT_VALUE instead.
+//
+// Each value class registers the converters it owns from its own static registerConverters(), one
+// static FunctionConverter (or TypedValueConverter) per pair, which the library's initialiser calls
+// after building the class's tag, class object and leak detector.
+#pragma once
+
+#include <cstdint>
+#include <new>
+
+#include "kestrel/Array.h"
+#include "kestrel/BaseString.h"
+#include "kestrel/Class.h"
+#include "kestrel/ClassTag.h"
+#include "kestrel/Object.h"
+#include "kestrelCore/AllocBase.h"
+#include "kestrelCore/CatchProtocol.h"
+#include "kestrelCore/Exception.h"
+#include "kestrelCore/Throw.h"
+
+namespace kestrel {
+
+class Value;
+
+// The converter of one ordered pair of value classes. The registry hands it only values whose class
+// tags form its pair.
+class ValueTypeConverter {
+public:
+    ValueTypeConverter(const ValueTypeConverter&) = delete;
+    ValueTypeConverter& operator=(const ValueTypeConverter&) = delete;
+    virtual ~ValueTypeConverter();
+    // Writes the content of `from` into the existing value `to`; `from` is not changed.
+    virtual void convert(const Value& from, Value& to) const = 0;
+
+protected:
+    ValueTypeConverter() = default;
+};
+
+class Value : public Object, public PooledObject {
+public:
+    // "Veltrane.value.Value".
+    static const ClassTagDecl& Tag();
+    static ClassImp<Value>& m_class();
+    static LeakDetector& m_leakDetector();
+    // Throws "It is invalid to create an interface instance: %hs": Value is abstract.
+    static Value* newInstance();
+
+    // ---- Object
+    const ClassTag& getClassTag() const override;
+    // Throws "It is invalid to clone an interface: %hs".
+    Object* clone() const override;
+    Class& getClass() const override;
+    // The Value part writes and reads nothing; every value class calls these first.
+    void serialize(iByteOutputStream& out) const override = 0;
+    void deserialize(iByteInputStream& in) override = 0;
+
+    // ---- Value
+    // The number of items held: 1.
+    virtual std::uint32_t getSize() const;
+    // 0 for everything but the multi-dimensional arrays.
+    virtual std::uint32_t getNumDimensions() const;
+    virtual int getInteger() const = 0;
+    virtual bool getBoolean() const = 0;
+    // A new value of the same class and content from the class pool; the caller owns it.
+    virtual Value* cloneValue() const = 0;
+    virtual double getDouble() const = 0;
+    // Replaces `out` with the value as text.
+    virtual void getString(WideString& out) const = 0;
+    // Replace `out` with the value as a list.
+    virtual void getArray(Array<WideString>& out) const = 0;
+    virtual void getArray(Array<double>& out) const = 0;
+    virtual void getArray(Array<int>& out) const = 0;
+    virtual void getArray(Array<bool>& out) const = 0;
+    // Debugging text: findString's text, or "undefined" when it finds none; with bit 0 of flags the
+    // tag name and ":" come first. Always true.
+    virtual bool dump(WideString& out, int flags) const;
+
+protected:
+    // The leak detectors keep no state; the hooks are kept for the classes that call them.
+    virtual void AddToLeakDetector();
+    virtual void RemoveFromLeakDetector();
+
+public:
+    // The class of the items this value holds: its own class unless it is a container.
+    virtual const ClassTag& getItemValueType() const;
+    // The array class that holds values of this class: the value array unless a class has a typed one.
+    virtual const ClassTag& getArrayValueType() const;
+    // Copies this value's content into `target`, which is of the same class.
+    virtual void assignToSameClass(Value& target) const = 0;
+    // The getter's result and true; a class that may hold no value answers false.
+    virtual bool findDouble(double& out) const;
+    virtual bool findInteger(int& out) const;
+    virtual bool findBoolean(bool& out) const;
+    virtual bool findString(WideString& out) const;
+    // Negative, 0 or positive. Values of different classes order by class-tag name (see
+    // compareClassNames). Not a strict weak order for every class (a NaN double compares greater
+    // than anything, itself included): never hand it to a sorting algorithm or an ordered container.
+    virtual int compare(const Value& other) const = 0;
+    // The value's text for an XML document and the name of its XML type (empty for none); false
+    // when the value has no text. By default getString's text, an empty type name and true.
+    virtual bool getXMLText(WideString& text, WideString& typeName) const;
+    // By default the text is converted into this value from a StringValue, so a class without a
+    // conversion from StringValue fails with "Could not convert from %hs to %hs". typeName is not
+    // used.
+    virtual void setFromXMLText(const WideString& text, const WideString& typeName);
+    // Back to the class's empty state.
+    virtual void clear() = 0;
+
+    // ---- PooledObject
+    // clear, each time the pool hands the value out.
+    void onActivate() override;
+
+    // ---- Conversion between classes
+    // Whether assignTo into a value of class `target` can succeed: the same class always can,
+    // another only when a converter is registered for the pair.
+    bool canAssignTo(const ClassTag& target) const;
+    // Copies this value into `target`: the same class through assignToSameClass, another through
+    // the converter of the pair; none throws "Could not convert from %hs to %hs" (this value's tag
+    // name, the target's), leaving the target unchanged. A failing conversion may leave the target
+    // partly written.
+    void assignTo(Value& target) const;
+    // Queue the converter of a pair, or its withdrawal; the map is updated at the next search, and
+    // the last entry for a pair wins. Both do nothing once the registry is closed at unload. The
+    // registry keeps references to the tags and the converter, which must outlive it.
+    static void RegisterTypeConverter(const ClassTag& from, const ClassTag& to, ValueTypeConverter* converter);
+    static void UnRegisterTypeConverter(const ClassTag& from, const ClassTag& to);
+    // Builds the registry's lock and the guard that closes the registry when the library unloads.
+    // Called once by the library's initialiser after every converter of the library is registered,
+    // so that the registry closes before the converters' own withdrawals run.
+    static void openConverterRegistry();
+
+protected:
+    Value() = default;
+    Value(const Value& other) : Object(other), PooledObject(other) {}
+    Value& operator=(const Value&) { return *this; }
+    ~Value() override;
+    void* _SeekClassIdentity(const ClassTag& tag) const override;
+
+    // The order of two values of different classes: the other's tag name against this value's, byte
+    // by byte as signed characters; the other's byte minus this one's at the first difference, 0 when
+    // the names are equal. A missing name of the other gives -1 (0 when both are missing); a missing
+    // own name gives 1.
+    int compareClassNames(const Value& other) const;
+
+private:
+    // Folds the queued registrations into the converter map, creating the map on first use.
+    static void SyncMap();
+};
+
+// The converter of the pair (From, To). Constructing one registers the pair with this object;
+// destroying it withdraws the pair. Each registered pair is one class derived from it that
+// implements convertTyped, with one static instance.
+template <class From, class To>
+class TypedValueConverter : public ValueTypeConverter {
+public:
+    TypedValueConverter() { Value::RegisterTypeConverter(From::Tag(), To::Tag(), this); }
+    ~TypedValueConverter() override {
+        guardedDestructor(u"ValueTypeConverter", [] { Value::UnRegisterTypeConverter(From::Tag(), To::Tag()); });
+    }
+
+    // The two values are reached as From and To through their tags, so a value that is not of
+    // the pair's classes fails with NotImplementedException instead of being misread.
+    void convert(const Value& from, Value& to) const final {
+        convertTyped(*static_cast<const From*>(from.getAs(From::Tag())), *static_cast<To*>(to.getAs(To::Tag())));
+    }
+
+protected:
+    // Reads `from` through its public operations and writes `to` in place.
+    virtual void convertTyped(const From& from, To& to) const = 0;
+};
+
+// A pair whose conversion is one plain function: one static FunctionConverter<From, To, &function>
+// per pair.
+template <class From, class To, void (*Function)(const From&, To&)>
+class FunctionConverter final : public TypedValueConverter<From, To> {
+protected:
+    void convertTyped(const From& from, To& to) const override { Function(from, to); }
+};
+
+// ---- Creation outside the pools
+
+// A new object of T in a block of the kestrel allocator, made by T's constructor from args. No block
+// throws MemoryException for one object of T's size; a constructor that throws an Exception frees the
+// block and passes it on; any other failure frees the block and throws `failure`.
+template <class T, class... A>
+T* constructValue(const char16_t* failure, const A&... args) {
+    void* block = AllocBase::_alloc(sizeof(T));
+    if (block == nullptr) {
+        throwMemoryException(1, static_cast<int>(sizeof(T)));
+    }
+    try {
+        return ::new (block) T(args...);
+    } catch (Exception&) {
+        AllocBase::_free(block);
+        throw;
+    } catch (...) {
+        AllocBase::_free(block);
+        throw Exception(PlainText(failure));
+    }
+}
+
+// Destroys an object made by constructValue and frees its block; a null object is left alone.
+template <class T>
+void destroyValue(T* object) {
+    if (object != nullptr) {
+        object->~T();
+        AllocBase::_free(object);
+    }
+}
+
+}  // namespace kestrel
+
+// ---- The scaffolding of the value classes
+
+// Inside the class body of a pooled value class Cls whose pool keeps at most Limit idle objects
+// (-1: no limit). Declares the statics (Tag, m_class, m_leakDetector), creation (newInstance from
+// the pool; allocate and allocateCopy outside it, undone by deallocate) and the identity and
+// lifecycle overrides. Leaves the access at public.
+#define KESTREL_POOLED_VALUE(Cls, Limit)                                           \
+public:                                                                            \
+    static constexpr std::int32_t kPoolLimit = (Limit);                            \
+    static const ::kestrel::ClassTagDecl& Tag();                                   \
+    static ::kestrel::PooledClassImp<Cls, (Limit)>& m_class();                     \
+    static ::kestrel::LeakDetector& m_leakDetector();                              \
+    static Cls* newInstance();                                                     \
+    static Cls* allocate();                                                        \
+    Cls* allocateCopy() const;                                                     \
+    static void deallocate(Cls* object);                                           \
+    const ::kestrel::ClassTag& getClassTag() const override;                       \
+    ::kestrel::Class& getClass() const override;                                   \
+    ::kestrel::Object* clone() const override;                                     \
+    void deleteInstance() override;                                                \
+                                                                                   \
+protected:                                                                         \
+    void* _SeekClassIdentity(const ::kestrel::ClassTag& tag) const override;       \
+    void AddToLeakDetector() override;                                             \
+    void RemoveFromLeakDetector() override;                                        \
+                                                                                   \
+public:
+
+// In the source file of a pooled value class: the statics and creation.
+#define KESTREL_DEFINE_VALUE_STATICS(Cls, TagName)                                                    \
+    const ::kestrel::ClassTagDecl& Cls::Tag() {                                                       \
+        static const ::kestrel::ClassTagDecl* const tag = new ::kestrel::ClassTagDecl(TagName);       \
+        return *tag;                                                                                  \
+    }                                                                                                 \
+    ::kestrel::PooledClassImp<Cls, Cls::kPoolLimit>& Cls::m_class() {                                 \
+        static auto* const instance = new ::kestrel::PooledClassImp<Cls, Cls::kPoolLimit>();          \
+        return *instance;                                                                             \
+    }                                                                                                 \
+    ::kestrel::LeakDetector& Cls::m_leakDetector() {                                                  \
+        static ::kestrel::LeakDetector detector(Tag().getName());                                     \
+        return detector;                                                                              \
+    }                                                                                                 \
+    Cls* Cls::newInstance() { return m_class().take(); }                                              \
+    Cls* Cls::allocate() { return ::kestrel::constructValue<Cls>(::kestrel::AllocBase::msgConstructorError); } \
+    Cls* Cls::allocateCopy() const {                                                                  \
+        return ::kestrel::constructValue<Cls>(::kestrel::AllocBase::msgCopyConstructorError, *this);  \
+    }                                                                                                 \
+    void Cls::deallocate(Cls* object) { ::kestrel::destroyValue(object); }
+
+// The class's own tag and class object.
+#define KESTREL_DEFINE_VALUE_IDENTITY(Cls)                                        \
+    const ::kestrel::ClassTag& Cls::getClassTag() const { return Tag(); }         \
+    ::kestrel::Class& Cls::getClass() const { return m_class(); }
+
+// Copying and returning through the pool, the tags answered (own, then the direct base's) and the
+// leak-detector hooks.
+#define KESTREL_DEFINE_VALUE_LIFECYCLE(Cls, Base)                                         \
+    ::kestrel::Object* Cls::clone() const { return m_class().takeCopy(*this); }           \
+    void Cls::deleteInstance() {                                                          \
+        Cls* self = this;                                                                 \
+        m_class().giveBack(self);                                                         \
+    }                                                                                     \
+    void* Cls::_SeekClassIdentity(const ::kestrel::ClassTag& tag) const {                 \
+        return tag == Tag() ? ::kestrel::partAddress(this) : Base::_SeekClassIdentity(tag); \
+    }                                                                                     \
+    void Cls::AddToLeakDetector() { m_leakDetector().Add(this, #Cls); }                   \
+    void Cls::RemoveFromLeakDetector() { m_leakDetector().Sub(this); }
+
+#define KESTREL_DEFINE_POOLED_VALUE(Cls, Base, TagName) \
+    KESTREL_DEFINE_VALUE_STATICS(Cls, TagName)          \
+    KESTREL_DEFINE_VALUE_IDENTITY(Cls)                  \
+    KESTREL_DEFINE_VALUE_LIFECYCLE(Cls, Base)
+
+// Inside the class body of an abstract value class: a plain class object, and creation and cloning
+// that always throw. Leaves the access at public.
+#define KESTREL_ABSTRACT_VALUE(Cls)                                                \
+public:                                                                            \
+    static const ::kestrel::ClassTagDecl& Tag();                                   \
+    static ::kestrel::ClassImp<Cls>& m_class();                                    \
+    static ::kestrel::LeakDetector& m_leakDetector();                              \
+    static Cls* newInstance();                                                     \
+    const ::kestrel::ClassTag& getClassTag() const override;                       \
+    ::kestrel::Class& getClass() const override;                                   \
+    ::kestrel::Object* clone() const override;                                     \
+                                                                                   \
+protected:                                                                         \
+    void* _SeekClassIdentity(const ::kestrel::ClassTag& tag) const override;       \
+    void AddToLeakDetector() override;                                             \
+    void RemoveFromLeakDetector() override;                                        \
+                                                                                   \
+public:
+
+#define KESTREL_DEFINE_ABSTRACT_VALUE(Cls, Base, TagName)                                         \
+    const ::kestrel::ClassTagDecl& Cls::Tag() {                                                   \
+        static const ::kestrel::ClassTagDecl* const tag = new ::kestrel::ClassTagDecl(TagName);   \
+        return *tag;                                                                              \
+    }                                                                                             \
+    ::kestrel::ClassImp<Cls>& Cls::m_class() {                                                    \
+        static auto* const instance = new ::kestrel::ClassImp<Cls>();                             \
+        return *instance;                                                                         \
+    }                                                                                             \
+    ::kestrel::LeakDetector& Cls::m_leakDetector() {                                              \
+        static ::kestrel::LeakDetector detector(Tag().getName());                                 \
+        return detector;                                                                          \
+    }                                                                                             \
+    Cls* Cls::newInstance() { ::kestrel::throwInvalidInstance(Tag()); }                           \
+    const ::kestrel::ClassTag& Cls::getClassTag() const { return Tag(); }                         \
+    ::kestrel::Class& Cls::getClass() const { return m_class(); }                                 \
+    ::kestrel::Object* Cls::clone() const { ::kestrel::throwInvalidClone(Tag()); }                \
+    void* Cls::_SeekClassIdentity(const ::kestrel::ClassTag& tag) const {                         \
+        return tag == Tag() ? ::kestrel::partAddress(this) : Base::_SeekClassIdentity(tag);       \
+    }                                                                                             \
+    void Cls::AddToLeakDetector() { m_leakDetector().Add(this, #Cls); }                           \
+    void Cls::RemoveFromLeakDetector() { m_leakDetector().Sub(this); }

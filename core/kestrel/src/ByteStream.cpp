@@ -1,0 +1,496 @@
+// The compact codings of kestrel::iByteOutputStream and kestrel::iByteInputStream.
+#include "kestrel/ByteStream.h"
+
+#include <algorithm>
+#include <bit>
+#include <climits>
+#include <cstring>
+#include <utility>
+
+#include "kestrel/CText.h"
+#include "kestrelCore/CatchProtocol.h"
+#include "kestrelCore/Exception.h"
+#include "kestrelCore/Unicode.h"
+
+namespace kestrel {
+
+namespace {
+
+const char16_t* const kOutputClass = u"iByteOutputStream";
+const char16_t* const kInputClass = u"iByteInputStream";
+
+// Markers of the compact integer; the one-byte form has its low two bits clear, so it never
+// equals one of them.
+constexpr unsigned char kIntAsByte = 1;
+constexpr unsigned char kIntAsShort = 2;
+constexpr unsigned char kIntAsInt = 3;
+// Markers of the compact double.
+constexpr unsigned char kDoubleZero = 0;
+constexpr unsigned char kDoubleOne = 1;
+constexpr unsigned char kDoubleFull = 2;
+
+const char* const kUnknownVersion = "Unknown serialization version %d\n";
+const char* const kUnknownVersionOfString = "iByteOutputStream::String: Unknown serialization version %d\n";
+const char* const kTextTooLong = "Text of %u units is too long for a stream";
+const char* const kNegativeCount = "Invalid count %d read from a stream";
+const char* const kEofInString = "EOF reading string of length %d";
+
+// Encoding works through a small buffer so that a text costs a few writes, not one per unit.
+constexpr std::uint32_t kChunkUnits = 256;
+
+void putLittleEndian(unsigned char* target, std::uint64_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) {
+        target[i] = static_cast<unsigned char>(value >> (8 * i));
+    }
+}
+
+std::uint64_t getLittleEndian(const unsigned char* source, int bytes) {
+    std::uint64_t value = 0;
+    for (int i = bytes - 1; i >= 0; --i) {
+        value = (value << 8) | source[i];
+    }
+    return value;
+}
+
+// The count written before a text: 0 for none, else its units plus one.
+std::int32_t countWithTerminator(const void* text, std::uint32_t units) {
+    if (text == nullptr) {
+        return 0;
+    }
+    if (units >= static_cast<std::uint32_t>(INT32_MAX)) {
+        throw Exception(kTextTooLong, units);
+    }
+    return static_cast<std::int32_t>(units + 1);
+}
+
+void writeUtf16(iByteOutputStream& out, const char16_t* units, std::uint32_t count) {
+    unsigned char bytes[2 * kChunkUnits];
+    while (count > 0) {
+        const std::uint32_t chunk = std::min(count, kChunkUnits);
+        for (std::uint32_t i = 0; i < chunk; ++i) {
+            putLittleEndian(bytes + 2 * i, units[i], 2);
+        }
+        out.write(bytes, 2 * chunk);
+        units += chunk;
+        count -= chunk;
+    }
+}
+
+// Each unit is its own sequence of one to three bytes, surrogates included: a pair is never
+// combined, so the count before the text stays a count of UTF-16 units.
+void writeUtf8PerUnit(iByteOutputStream& out, const char16_t* units, std::uint32_t count) {
+    unsigned char bytes[3 * kChunkUnits];
+    while (count > 0) {
+        const std::uint32_t chunk = std::min(count, kChunkUnits);
+        std::size_t used = 0;
+        for (std::uint32_t i = 0; i < chunk; ++i) {
+            used += static_cast<std::size_t>(util::ConvertUCStoUTF8(units[i], bytes + used, sizeof bytes - used));
+        }
+        out.write(bytes, static_cast<std::uint32_t>(used));
+        units += chunk;
+        count -= chunk;
+    }
+}
+
+// The count, then the units in the stream's text coding. An unknown version fails after the
+// count has been written.
+void writeWideText(iByteOutputStream& out, const char16_t* text, std::uint32_t units, const char* versionFormat) {
+    const std::int32_t count = countWithTerminator(text, units);
+    out.writeInt(count);
+    if (count <= 1) {
+        return;
+    }
+    if (out.m_version < 1) {
+        throw Exception(versionFormat, out.m_version);
+    }
+    if (out.m_version == 1) {
+        writeUtf16(out, text, units);
+    } else {
+        writeUtf8PerUnit(out, text, units);
+    }
+}
+
+void writeNarrowText(iByteOutputStream& out, const char* text, std::uint32_t bytes) {
+    const std::int32_t count = countWithTerminator(text, bytes);
+    out.writeInt(count);
+    if (count > 1) {
+        out.write(text, bytes);
+    }
+}
+
+// ---- Reading texts
+//
+// A target is filled in place. It is sized at first for what the stream can still hold of the text
+// (the whole text when the data is all there) and doubles as units arrive, so a forged count costs
+// at most about twice what the stream really delivered, and a short stream fails with the EOF text
+// of the unit that is missing. Whether the reading ends or fails, the units read so far are
+// terminated, so the target never shows memory that no unit was read into.
+
+template <class T>
+class TextFill {
+public:
+    TextFill(BaseString<T>& target, std::uint32_t total, std::uint32_t firstRoom)
+        : m_target(target), m_total(total), m_room(firstRoom) {
+        m_target.reserve(m_room, true);
+        m_target.resetLength();
+    }
+    ~TextFill() {
+        if (m_target.getBuffer() != nullptr) {
+            m_target.getBuffer()[m_filled] = 0;
+            m_target.resetLength();
+        }
+    }
+    TextFill(const TextFill&) = delete;
+    TextFill& operator=(const TextFill&) = delete;
+
+    bool done() const { return m_filled == m_total; }
+    std::uint32_t missing() const { return m_total - m_filled; }
+    // The 1-based number of the next unit.
+    std::uint32_t nextNumber() const { return m_filled + 1; }
+
+    // Room for at least `minimum` more units (never beyond the total), doubling when the target is
+    // full; answers how many units the target can take now, at most the missing ones.
+    std::uint32_t makeRoom(std::uint32_t minimum) {
+        if (m_room - m_filled < minimum && m_room < m_total) {
+            const std::uint64_t doubled = std::max<std::uint64_t>(2ULL * m_room, std::uint64_t{m_filled} + minimum);
+            const auto grown = static_cast<std::uint32_t>(std::min<std::uint64_t>(doubled, m_total));
+            BaseString<T> bigger;
+            bigger.reserve(grown, true);
+            if (m_filled > 0) {
+                std::memcpy(bigger.getBuffer(), m_target.getBuffer(), m_filled * sizeof(T));
+            }
+            m_target = std::move(bigger);
+            m_room = grown;
+        }
+        return std::min(m_room - m_filled, missing());
+    }
+
+    // Where the next unit goes; makeRoom has made room for it.
+    T* next() { return m_target.getBuffer() + m_filled; }
+    void advance(std::uint32_t units) { m_filled += units; }
+
+private:
+    BaseString<T>& m_target;
+    std::uint32_t m_total;
+    std::uint32_t m_room;
+    std::uint32_t m_filled = 0;
+};
+
+void readUtf16(iByteInputStream& in, WideString& text, std::uint32_t units) {
+    TextFill<char16_t> fill(text, units, in.allocatableCount(static_cast<std::int32_t>(units), 2));
+    while (!fill.done()) {
+        const std::uint32_t chunk = fill.makeRoom(1);
+        char16_t* target = fill.next();
+        const std::uint32_t got = in.read(target, 2 * chunk);
+        if constexpr (std::endian::native == std::endian::big) {
+            for (std::uint32_t i = 0; i < got / 2; ++i) {
+                target[i] = static_cast<char16_t>(getLittleEndian(reinterpret_cast<unsigned char*>(target + i), 2));
+            }
+        }
+        fill.advance(got / 2);
+        if (got != 2 * chunk) {
+            throw Exception(kEofInString, static_cast<std::int32_t>(units));
+        }
+    }
+}
+
+// Lead bytes: 0xxxxxxx a unit by itself; 110xxxxx, 1110xxxx and 11110xxx start sequences of two,
+// three and four bytes. The writer never writes four bytes, but foreign text may hold a code
+// point beyond U+FFFF that way; it becomes its surrogate pair, two of the counted units. Longer
+// forms cannot name a Unicode character at all and are refused.
+int sequenceLength(unsigned char lead) {
+    if (lead >= 0xC0 && lead <= 0xDF) {
+        return 2;
+    }
+    if (lead >= 0xE0 && lead <= 0xEF) {
+        return 3;
+    }
+    if (lead >= 0xF0 && lead <= 0xF7) {
+        return 4;
+    }
+    throw Exception("Found illegal UTF8 byte header char: %ld (decimal)\n", static_cast<std::int32_t>(lead));
+}
+
+// Reads the sequence that `lead` starts into the target, as unit `number` (1-based) of `units`;
+// answers how many units it gave. The two high bits of the following bytes are not checked, as every reader of this coding
+// has done.
+std::uint32_t readUtf8Sequence(iByteInputStream& in, unsigned char lead, char16_t* target, std::uint32_t number,
+                               std::uint32_t units) {
+    const int length = sequenceLength(lead);
+    unsigned char following[3];
+    const auto rest = static_cast<std::uint32_t>(length - 1);
+    if (in.read(following, rest) != rest) {
+        throw Exception("EOF reading wchar_t additional bytes");
+    }
+    std::uint32_t value = lead & (0x7FU >> length);
+    for (std::uint32_t i = 0; i < rest; ++i) {
+        value = (value << 6) | (following[i] & 0x3FU);
+    }
+    if (length < 4) {
+        target[0] = static_cast<char16_t>(value);
+        return 1;
+    }
+    if (value < 0x10000 || value > 0x10FFFF) {
+        throw Exception("Found illegal four-byte UTF8 sequence for code point 0x%x\n", value);
+    }
+    if (number == units) {
+        throw Exception("Surrogate pair at unit %d overruns string of length %d\n", static_cast<std::int32_t>(number),
+                        static_cast<std::int32_t>(units));
+    }
+    value -= 0x10000;
+    target[0] = static_cast<char16_t>(0xD800 + (value >> 10));
+    target[1] = static_cast<char16_t>(0xDC00 + (value & 0x3FF));
+    return 2;
+}
+
+void readUtf8PerUnit(iByteInputStream& in, WideString& text, std::uint32_t units) {
+    TextFill<char16_t> fill(text, units, in.allocatableCount(static_cast<std::int32_t>(units), 1));
+    while (!fill.done()) {
+        // Room for a surrogate pair, when the text has two units to go.
+        fill.makeRoom(std::min<std::uint32_t>(2, fill.missing()));
+        unsigned char lead = 0;
+        if (in.readByte(lead) != 1) {
+            throw Exception("EOF reading byte %d in string of length %d", static_cast<std::int32_t>(fill.nextNumber()),
+                            static_cast<std::int32_t>(units));
+        }
+        if (lead < 0x80) {
+            *fill.next() = lead;
+            fill.advance(1);
+        } else {
+            fill.advance(readUtf8Sequence(in, lead, fill.next(), fill.nextNumber(), units));
+        }
+    }
+}
+
+void readNarrowBytes(iByteInputStream& in, NarrowString& text, std::uint32_t bytes) {
+    TextFill<char> fill(text, bytes, in.allocatableCount(static_cast<std::int32_t>(bytes), 1));
+    while (!fill.done()) {
+        const std::uint32_t chunk = fill.makeRoom(1);
+        const std::uint32_t got = in.read(fill.next(), chunk);
+        fill.advance(got);
+        if (got != chunk) {
+            throw Exception(kEofInString, static_cast<std::int32_t>(bytes));
+        }
+    }
+}
+
+}  // namespace
+
+// ---- Output
+
+iByteOutputStream& iByteOutputStream::writeInt(std::int32_t value) {
+    guarded(kOutputClass, u"writeInt", [&] {
+        unsigned char bytes[5];
+        std::uint32_t count = 0;
+        const auto bits = static_cast<std::uint32_t>(value);
+        if (value >= -16 && value <= 15) {
+            bytes[0] = static_cast<unsigned char>(bits << 2);
+            count = 1;
+        } else if (value >= INT8_MIN && value <= INT8_MAX) {
+            bytes[0] = kIntAsByte;
+            putLittleEndian(bytes + 1, bits, 1);
+            count = 2;
+        } else if (value >= INT16_MIN && value <= INT16_MAX) {
+            bytes[0] = kIntAsShort;
+            putLittleEndian(bytes + 1, bits, 2);
+            count = 3;
+        } else {
+            bytes[0] = kIntAsInt;
+            putLittleEndian(bytes + 1, bits, 4);
+            count = 5;
+        }
+        write(bytes, count);
+    });
+    return *this;
+}
+
+iByteOutputStream& iByteOutputStream::writeDouble(double value) {
+    guarded(kOutputClass, u"writeDouble", [&] {
+        // -0.0 compares equal to 0.0 and so is written as 0.0.
+        if (value == 0.0) {
+            write(&kDoubleZero, 1);
+        } else if (value == 1.0) {
+            write(&kDoubleOne, 1);
+        } else {
+            unsigned char bytes[9];
+            bytes[0] = kDoubleFull;
+            putLittleEndian(bytes + 1, std::bit_cast<std::uint64_t>(value), 8);
+            write(bytes, sizeof bytes);
+        }
+    });
+    return *this;
+}
+
+iByteOutputStream& iByteOutputStream::writeString(const WideString& text) {
+    guarded(kOutputClass, u"writeString", [&] {
+        writeWideText(*this, text.c_str(), text.getLength(), kUnknownVersionOfString);
+    });
+    return *this;
+}
+
+iByteOutputStream& iByteOutputStream::writeString(const char16_t* text) {
+    guarded(kOutputClass, u"writeString", [&] {
+        writeWideText(*this, text, text != nullptr ? textLength(text) : 0, kUnknownVersion);
+    });
+    return *this;
+}
+
+iByteOutputStream& iByteOutputStream::writeString(const NarrowString& text) {
+    guarded(kOutputClass, u"writeString", [&] { writeNarrowText(*this, text.c_str(), text.getLength()); });
+    return *this;
+}
+
+iByteOutputStream& iByteOutputStream::writeString(const char* text) {
+    guarded(kOutputClass, u"writeString",
+            [&] { writeNarrowText(*this, text, text != nullptr ? textLength(text) : 0); });
+    return *this;
+}
+
+iByteOutputStream& iByteOutputStream::writeBool(bool value) {
+    guarded(kOutputClass, u"writeBool", [&] {
+        const unsigned char byte = value ? 1 : 0;
+        write(&byte, 1);
+    });
+    return *this;
+}
+
+iByteOutputStream& iByteOutputStream::writeUnsignedChar(unsigned char value) {
+    guarded(kOutputClass, u"writeUnsignedChar", [&] { write(&value, 1); });
+    return *this;
+}
+
+// ---- Input
+
+iByteInputStream& iByteInputStream::readInt(std::int32_t& value) {
+    guarded(kInputClass, u"readInt", [&] {
+        unsigned char header = 0;
+        if (readByte(header) != 1) {
+            throw Exception("EOF reading int header");
+        }
+        unsigned char bytes[4];
+        switch (header) {
+        case kIntAsByte:
+            if (read(bytes, 1) != 1) {
+                throw Exception("EOF reading int as byte");
+            }
+            value = static_cast<std::int8_t>(bytes[0]);
+            break;
+        case kIntAsShort:
+            if (read(bytes, 2) != 2) {
+                throw Exception("EOF reading int as short");
+            }
+            value = static_cast<std::int16_t>(getLittleEndian(bytes, 2));
+            break;
+        case kIntAsInt:
+            if (read(bytes, 4) != 4) {
+                throw Exception("EOF reading int as int");
+            }
+            value = static_cast<std::int32_t>(getLittleEndian(bytes, 4));
+            break;
+        default:
+            // The one-byte form; its low two bits are ignored, so any header gives -32..31.
+            value = static_cast<std::int8_t>(header) >> 2;
+            break;
+        }
+    });
+    return *this;
+}
+
+iByteInputStream& iByteInputStream::readDouble(double& value) {
+    guarded(kInputClass, u"readDouble", [&] {
+        unsigned char marker = 0;
+        if (read(&marker, 1) != 1) {
+            throw Exception("EOF reading unsigned char");
+        }
+        if (marker == kDoubleZero) {
+            value = 0.0;
+        } else if (marker == kDoubleOne) {
+            value = 1.0;
+        } else {
+            // Any other marker is followed by the full value.
+            unsigned char bytes[8];
+            if (read(bytes, sizeof bytes) != sizeof bytes) {
+                throw Exception("EOF reading double");
+            }
+            value = std::bit_cast<double>(getLittleEndian(bytes, 8));
+        }
+    });
+    return *this;
+}
+
+iByteInputStream& iByteInputStream::readString(WideString& text) {
+    guarded(kInputClass, u"readString", [&] {
+        std::int32_t count = 0;
+        readInt(count);
+        if (count == 0) {
+            text = static_cast<const char16_t*>(nullptr);
+        } else if (count == 1) {
+            text = u"";
+        } else if (count < 0) {
+            throw Exception(kNegativeCount, count);
+        } else if (m_version < 1) {
+            throw Exception(kUnknownVersion, m_version);
+        } else if (m_version == 1) {
+            readUtf16(*this, text, static_cast<std::uint32_t>(count - 1));
+        } else {
+            readUtf8PerUnit(*this, text, static_cast<std::uint32_t>(count - 1));
+        }
+    });
+    return *this;
+}
+
+iByteInputStream& iByteInputStream::readString(NarrowString& text) {
+    guarded(kInputClass, u"readString", [&] {
+        std::int32_t count = 0;
+        readInt(count);
+        if (count == 0) {
+            text = static_cast<const char*>(nullptr);
+        } else if (count == 1) {
+            // Empties a buffer the target has; a target without one stays null.
+            text.reserve(0);
+        } else if (count < 0) {
+            throw Exception(kNegativeCount, count);
+        } else {
+            readNarrowBytes(*this, text, static_cast<std::uint32_t>(count - 1));
+        }
+    });
+    return *this;
+}
+
+iByteInputStream& iByteInputStream::readBool(bool& value) {
+    guarded(kInputClass, u"readBool", [&] {
+        unsigned char byte = 0;
+        if (readByte(byte) != 1) {
+            throw Exception("EOF reading bool");
+        }
+        value = byte != 0;
+    });
+    return *this;
+}
+
+iByteInputStream& iByteInputStream::readUnsignedChar(unsigned char& value) {
+    guarded(kInputClass, u"readUnsignedChar", [&] {
+        if (read(&value, 1) != 1) {
+            throw Exception("EOF reading unsigned char");
+        }
+    });
+    return *this;
+}
+
+std::uint32_t iByteInputStream::allocatableCount(std::int32_t count, std::uint32_t minBytesEach) const {
+    return guarded(kInputClass, u"allocatableCount", [&] {
+        if (count < 0) {
+            throw Exception(kNegativeCount, count);
+        }
+        const auto items = static_cast<std::uint32_t>(count);
+        const std::int64_t remaining = bytesRemaining();
+        if (remaining < 0) {
+            return std::min(items, kUnverifiedAllocationLimit);
+        }
+        // Items of no bytes would let any count through.
+        const std::uint64_t held = static_cast<std::uint64_t>(remaining) / std::max<std::uint32_t>(minBytesEach, 1);
+        return static_cast<std::uint32_t>(std::min<std::uint64_t>(items, held));
+    });
+}
+
+}  // namespace kestrel

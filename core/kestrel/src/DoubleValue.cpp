@@ -1,0 +1,127 @@
+// kestrel::DoubleValue and the conversions from it.
+#include "kestrel/DoubleValue.h"
+
+#include <climits>
+#include <cstring>
+
+#include "kestrel/ByteStream.h"
+#include "kestrel/DoubleArrayValue.h"
+#include "kestrelCore/NumberText.h"
+#include "ScalarConversions.h"
+
+namespace kestrel {
+
+KESTREL_DEFINE_POOLED_VALUE(DoubleValue, Value, "Veltrane.value.DoubleValue")
+
+DoubleValue::~DoubleValue() = default;
+
+DoubleValue& DoubleValue::operator=(const DoubleValue& other) {
+    m_value = other.m_value;
+    return *this;
+}
+
+DoubleValue& DoubleValue::operator=(double value) {
+    m_value = value;
+    return *this;
+}
+
+void DoubleValue::setDouble(double value) { m_value = value; }
+
+void DoubleValue::serialize(iByteOutputStream& out) const {
+    guarded(u"DoubleValue", u"serialize", [&] {
+        Value::serialize(out);
+        out.writeDouble(m_value);
+    });
+}
+
+void DoubleValue::deserialize(iByteInputStream& in) {
+    guarded(u"DoubleValue", u"deserialize", [&] {
+        Value::deserialize(in);
+        double value = 0.0;
+        in.readDouble(value);
+        m_value = value;
+    });
+}
+
+std::uint64_t DoubleValue::hash() const {
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &m_value, sizeof bits);
+    std::uint64_t h = 0;
+    for (int i = 0; i < 8; ++i) {
+        h = h * 31 + ((bits >> (8 * i)) & 0xFF);
+    }
+    return h;
+}
+
+// Converting a double outside the int range is undefined in C++, so the range is tested first; the
+// bounds keep every double that truncates to an int.
+int DoubleValue::getInteger() const {
+    if (m_value > -2147483649.0 && m_value < 2147483648.0) {
+        return static_cast<int>(m_value);
+    }
+    return INT_MIN;
+}
+
+bool DoubleValue::getBoolean() const { return m_value != 0.0; }
+
+Value* DoubleValue::cloneValue() const { return m_class().takeCopy(*this); }
+
+double DoubleValue::getDouble() const { return m_value; }
+
+void DoubleValue::getString(WideString& out) const {
+    guarded(u"DoubleValue", u"getString", [&] {
+        char16_t text[32];
+        out = util::doubleToString(m_value, text, 32);
+    });
+}
+
+void DoubleValue::getArray(Array<WideString>& out) const {
+    guarded(u"DoubleValue", u"getArray", [&] { getString(setOneElement(out)); });
+}
+
+void DoubleValue::getArray(Array<double>& out) const {
+    guarded(u"DoubleValue", u"getArray", [&] { setOneElement(out) = m_value; });
+}
+
+void DoubleValue::getArray(Array<int>& out) const {
+    guarded(u"DoubleValue", u"getArray", [&] { setOneElement(out) = getInteger(); });
+}
+
+void DoubleValue::getArray(Array<bool>& out) const {
+    guarded(u"DoubleValue", u"getArray", [&] { setOneElement(out) = getBoolean(); });
+}
+
+const ClassTag& DoubleValue::getArrayValueType() const { return DoubleArrayValue::Tag(); }
+
+void DoubleValue::assignToSameClass(Value& target) const {
+    static_cast<DoubleValue*>(target.getAs(Tag()))->m_value = m_value;
+}
+
+int DoubleValue::compare(const Value& other) const {
+    if (other.getClassTag() != Tag()) {
+        return 1;
+    }
+    const double theirs = static_cast<const DoubleValue*>(other.getAs(Tag()))->m_value;
+    if (m_value == theirs) {
+        return 0;
+    }
+    return m_value < theirs ? -1 : 1;
+}
+
+void DoubleValue::clear() { m_value = 0.0; }
+
+void DoubleValue::onDeactivate() {}
+
+// ---- Conversions
+
+void DoubleValue::registerConverters() {
+    static const FunctionConverter<DoubleValue, BooleanValue, &scalarToBoolean<DoubleValue>> toBoolean;
+    static const FunctionConverter<DoubleValue, ByteValue, &scalarToByte<DoubleValue>> toByte;
+    static const FunctionConverter<DoubleValue, DoubleValue, &scalarToDouble<DoubleValue>> toDouble;
+    static const FunctionConverter<DoubleValue, IntegerValue, &scalarToInteger<DoubleValue>> toInteger;
+    static const FunctionConverter<DoubleValue, StringValue, &scalarToString<DoubleValue>> toString;
+    static const FunctionConverter<DoubleValue, BooleanArrayValue, &scalarToBooleanArray<DoubleValue>> toBooleanArray;
+    static const FunctionConverter<DoubleValue, DoubleArrayValue, &scalarToDoubleArray<DoubleValue>> toDoubleArray;
+}
+
+}  // namespace kestrel

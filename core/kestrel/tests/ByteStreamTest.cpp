@@ -1,0 +1,520 @@
+// Tests of the compact codings of kestrel::iByteOutputStream and kestrel::iByteInputStream.
+#include "kestrel/ByteStream.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "kestrelCore/Exception.h"
+
+namespace kestrel {
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+// Bytes from hexadecimal text such as "04 41 C3 A9".
+Bytes bytesOf(const std::string& hex) {
+    Bytes bytes;
+    unsigned int byte = 0;
+    int consumed = 0;
+    for (const char* p = hex.c_str(); std::sscanf(p, " %2x%n", &byte, &consumed) == 1; p += consumed) {
+        bytes.push_back(static_cast<unsigned char>(byte));
+    }
+    return bytes;
+}
+
+std::string hexOf(const Bytes& bytes) {
+    std::string hex;
+    char digits[4];
+    for (const unsigned char byte : bytes) {
+        std::snprintf(digits, sizeof digits, hex.empty() ? "%02X" : " %02X", byte);
+        hex += digits;
+    }
+    return hex;
+}
+
+std::u16string messageOf(const Exception& e) {
+    return e.what() != nullptr ? std::u16string(e.what()) : std::u16string(u"(no message)");
+}
+
+// The smallest streams the codings need: bytes into a vector, and out of one.
+class VectorOutput : public iByteOutputStream {
+public:
+    explicit VectorOutput(std::int32_t version) { m_version = version; }
+    void write(const void* data, std::uint32_t count) override {
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        m_bytes.insert(m_bytes.end(), bytes, bytes + count);
+    }
+    Bytes m_bytes;
+};
+
+class VectorInput : public iByteInputStream {
+public:
+    // A stream that does not know its length stands for a socket or pipe.
+    VectorInput(Bytes bytes, std::int32_t version, bool knowsLength = true)
+        : m_bytes(std::move(bytes)), m_knowsLength(knowsLength) {
+        m_version = version;
+    }
+    std::uint32_t read(void* buffer, std::uint32_t count) override {
+        const std::size_t n = std::min<std::size_t>(count, m_bytes.size() - m_position);
+        std::copy_n(m_bytes.begin() + static_cast<std::ptrdiff_t>(m_position), n, static_cast<unsigned char*>(buffer));
+        m_position += n;
+        return static_cast<std::uint32_t>(n);
+    }
+    int readByte(unsigned char& byte) override { return static_cast<int>(read(&byte, 1)); }
+    std::int64_t bytesRemaining() const override {
+        return m_knowsLength ? static_cast<std::int64_t>(m_bytes.size() - m_position) : kUnknownRemaining;
+    }
+    bool atEnd() const { return m_position == m_bytes.size(); }
+
+private:
+    Bytes m_bytes;
+    std::size_t m_position = 0;
+    bool m_knowsLength;
+};
+
+// ---- Integers
+
+TEST(StreamCoding, IntegerBoundariesTakeTheShortestForm) {
+    struct Row {
+        std::int32_t value;
+        const char* bytes;
+        const char* proves;
+    };
+    const Row rows[] = {
+        {0, "00", "zero is one byte"},
+        {1, "04", "one byte holds the value shifted left by two"},
+        {15, "3C", "largest one-byte value"},
+        {-1, "FC", "negative one-byte values keep their two's complement"},
+        {-16, "C0", "smallest one-byte value"},
+        {16, "01 10", "just above the one-byte range takes marker 1"},
+        {-17, "01 EF", "just below it too"},
+        {127, "01 7F", "largest signed byte"},
+        {-128, "01 80", "smallest signed byte"},
+        {128, "02 80 00", "just above a byte takes marker 2, little-endian"},
+        {-129, "02 7F FF", "just below a byte"},
+        {32767, "02 FF 7F", "largest short"},
+        {-32768, "02 00 80", "smallest short"},
+        {32768, "03 00 80 00 00", "just above a short takes marker 3"},
+        {-32769, "03 FF 7F FF FF", "just below a short"},
+        {2147483647, "03 FF FF FF 7F", "largest int"},
+        {-2147483647 - 1, "03 00 00 00 80", "smallest int"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.proves);
+        VectorOutput out(2);
+        out.writeInt(row.value);
+        EXPECT_EQ(hexOf(out.m_bytes), row.bytes) << "writing " << row.value;
+
+        VectorInput in(bytesOf(row.bytes), 2);
+        std::int32_t read = 0;
+        in.readInt(read);
+        EXPECT_EQ(read, row.value);
+        EXPECT_TRUE(in.atEnd());
+    }
+}
+
+TEST(StreamCoding, IntegerHeadersIgnoreTheirLowBits) {
+    struct Row {
+        unsigned char header;
+        std::int32_t value;
+        const char* proves;
+    };
+    const Row rows[] = {
+        {0x80, -32, "the sign comes from the top bit"},
+        {0x7C, 31, "the largest header that is no marker"},
+        {0x05, 1, "low bits other than a marker are dropped"},
+        {0xFF, -1, "all bits set"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.proves);
+        VectorInput in({row.header}, 2);
+        std::int32_t read = 0;
+        in.readInt(read);
+        EXPECT_EQ(read, row.value);
+    }
+}
+
+// ---- Doubles
+
+TEST(StreamCoding, DoublesTakeTheShortestForm) {
+    const double na = std::bit_cast<double>(std::uint64_t{0x7FF80000000007A2});
+    struct Row {
+        double value;
+        const char* bytes;
+        double readBack;
+        const char* proves;
+    };
+    const Row rows[] = {
+        {0.0, "00", 0.0, "zero is one byte"},
+        {-0.0, "00", 0.0, "negative zero equals zero, and reads back as +0.0"},
+        {1.0, "01", 1.0, "one is one byte"},
+        {2.5, "02 00 00 00 00 00 00 04 40", 2.5, "anything else: marker 2 and the little-endian bits"},
+        {-1.0, "02 00 00 00 00 00 00 F0 BF", -1.0, "minus one is not special"},
+        {na, "02 A2 07 00 00 00 00 F8 7F", na, "NaN keeps its payload bits"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.proves);
+        VectorOutput out(2);
+        out.writeDouble(row.value);
+        EXPECT_EQ(hexOf(out.m_bytes), row.bytes);
+
+        VectorInput in(bytesOf(row.bytes), 2);
+        double read = 7.0;
+        in.readDouble(read);
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(read), std::bit_cast<std::uint64_t>(row.readBack));
+        EXPECT_TRUE(in.atEnd());
+    }
+}
+
+TEST(StreamCoding, AnyOtherDoubleMarkerIsFollowedByTheValue) {
+    VectorInput in(bytesOf("07 00 00 00 00 00 00 04 40"), 2);
+    double read = 0.0;
+    in.readDouble(read);
+    EXPECT_EQ(read, 2.5);
+    EXPECT_TRUE(in.atEnd());
+}
+
+// ---- Texts
+
+TEST(StreamCoding, WideTextsFollowTheStreamVersion) {
+    struct Row {
+        const char16_t* text;
+        std::int32_t version;
+        const char* bytes;
+        const char* proves;
+    };
+    const Row rows[] = {
+        {nullptr, 1, "00", "a null string is the count 0"},
+        {nullptr, 0, "00", "and needs no known version"},
+        {u"", 2, "04", "an empty string is the count 1"},
+        {u"", 0, "04", "and needs no known version either"},
+        {u"A\u00E9\u20AC", 1, "10 41 00 E9 00 AC 20", "version 1: UTF-16LE units"},
+        {u"A\u00E9\u20AC", 2, "10 41 C3 A9 E2 82 AC", "version 2: one, two and three bytes per unit"},
+        {u"A\u00E9\u20AC", 5, "10 41 C3 A9 E2 82 AC", "later versions code texts as version 2"},
+        {u"\U0001F600", 1, "0C 3D D8 00 DE", "a surrogate pair is two units"},
+        {u"\U0001F600", 2, "0C ED A0 BD ED B8 80", "each surrogate is its own three-byte sequence"},
+        {u"\u07FF\u0800\u007F\u0080", 2, "14 DF BF E0 A0 80 7F C2 80", "the UTF-8 length boundaries"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.proves);
+        VectorOutput fromString(row.version);
+        fromString.writeString(WideString(row.text));
+        EXPECT_EQ(hexOf(fromString.m_bytes), row.bytes);
+        VectorOutput fromCText(row.version);
+        fromCText.writeString(row.text);
+        EXPECT_EQ(hexOf(fromCText.m_bytes), row.bytes) << "a C text writes what a string holding it writes";
+
+        VectorInput in(bytesOf(row.bytes), row.version);
+        WideString read(u"previous");
+        in.readString(read);
+        EXPECT_EQ(read.isNull(), row.text == nullptr);
+        EXPECT_EQ(std::u16string(read.isNull() ? u"" : read.c_str()), std::u16string(row.text ? row.text : u""));
+        EXPECT_TRUE(in.atEnd());
+    }
+}
+
+TEST(StreamCoding, NarrowTextsAreBytesInEveryVersion) {
+    struct Row {
+        const char* text;
+        std::int32_t version;
+        const char* bytes;
+        const char* proves;
+    };
+    const Row rows[] = {
+        {nullptr, 2, "00", "a null string is the count 0"},
+        {"", 2, "04", "an empty string is the count 1"},
+        {"ab", 0, "0C 61 62", "the version plays no part"},
+        {"\xC3\xA9", 1, "0C C3 A9", "bytes go as they are, even in the UTF-16 version"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.proves);
+        VectorOutput fromString(row.version);
+        fromString.writeString(NarrowString(row.text));
+        EXPECT_EQ(hexOf(fromString.m_bytes), row.bytes);
+        VectorOutput fromCText(row.version);
+        fromCText.writeString(row.text);
+        EXPECT_EQ(hexOf(fromCText.m_bytes), row.bytes);
+
+        VectorInput in(bytesOf(row.bytes), row.version);
+        NarrowString read("previous");
+        in.readString(read);
+        EXPECT_EQ(read.isNull(), row.text == nullptr);
+        EXPECT_EQ(std::string(read.isNull() ? "" : read.c_str()), std::string(row.text ? row.text : ""));
+        EXPECT_TRUE(in.atEnd());
+    }
+}
+
+TEST(StreamCoding, AnEmptyNarrowTextReadsAsNullIntoAStringWithoutBuffer) {
+    NarrowString fresh;
+    VectorInput(bytesOf("04"), 2).readString(fresh);
+    EXPECT_TRUE(fresh.isNull());
+
+    NarrowString holding("abc");
+    VectorInput(bytesOf("04"), 2).readString(holding);
+    EXPECT_FALSE(holding.isNull());
+    EXPECT_EQ(holding.getLength(), 0u);
+}
+
+TEST(StreamCoding, ForeignFourByteSequencesBecomeSurrogatePairs) {
+    struct Row {
+        const char* bytes;
+        const char16_t* text;
+        const char* proves;
+    };
+    const Row rows[] = {
+        {"0C F0 9F 98 80", u"\U0001F600", "one sequence gives both counted units"},
+        {"14 41 F0 9F 98 80 42", u"A\U0001F600B", "units before and after stay in place"},
+        {"0C F4 8F BF BF", u"\U0010FFFF", "the last code point"},
+        {"0C F0 90 80 80", u"\U00010000", "the first code point beyond the basic plane"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.proves);
+        VectorInput in(bytesOf(row.bytes), 2);
+        WideString read;
+        in.readString(read);
+        EXPECT_EQ(std::u16string(read.c_str()), std::u16string(row.text));
+        EXPECT_TRUE(in.atEnd());
+    }
+}
+
+TEST(StreamCoding, LongTextsRoundTripWhetherOrNotTheStreamKnowsItsLength) {
+    // Longer than the allocation a stream of unknown length is allowed up front, so the target grows.
+    std::u16string units;
+    for (int i = 0; i < 200000; ++i) {
+        units += static_cast<char16_t>(u"a\u00E9\u20AC\U0001F600"[i % 5]);
+    }
+    const WideString text(units.c_str());
+    for (const std::int32_t version : {1, 2}) {
+        for (const bool knowsLength : {true, false}) {
+            SCOPED_TRACE(testing::Message() << "version " << version << ", knows length " << knowsLength);
+            VectorOutput out(version);
+            out.writeString(text).writeString("narrow");
+            VectorInput in(out.m_bytes, version, knowsLength);
+            WideString read;
+            NarrowString narrow;
+            in.readString(read).readString(narrow);
+            EXPECT_TRUE(read == text);
+            EXPECT_STREQ(narrow.c_str(), "narrow");
+            EXPECT_TRUE(in.atEnd());
+        }
+    }
+}
+
+TEST(StreamCoding, TextsNeedAKnownVersion) {
+    VectorOutput out(0);
+    try {
+        out.writeString(WideString(u"ab"));
+        ADD_FAILURE() << "no exception";
+    } catch (const Exception& e) {
+        EXPECT_EQ(messageOf(e), u"iByteOutputStream::String: Unknown serialization version 0\n");
+    }
+    EXPECT_EQ(hexOf(out.m_bytes), "0C") << "the count is written before the version is looked at";
+
+    VectorOutput negative(-3);
+    try {
+        negative.writeString(u"ab");
+        ADD_FAILURE() << "no exception";
+    } catch (const Exception& e) {
+        EXPECT_EQ(messageOf(e), u"Unknown serialization version -3\n");
+    }
+
+    VectorInput in(bytesOf("0C 61 62"), 0);
+    WideString read;
+    try {
+        in.readString(read);
+        ADD_FAILURE() << "no exception";
+    } catch (const Exception& e) {
+        EXPECT_EQ(messageOf(e), u"Unknown serialization version 0\n");
+    }
+}
+
+// ---- Booleans and bytes
+
+TEST(StreamCoding, BooleansAndBytesAreSingleBytes) {
+    VectorOutput out(2);
+    out.writeBool(true).writeBool(false).writeUnsignedChar(0xAB);
+    EXPECT_EQ(hexOf(out.m_bytes), "01 00 AB");
+
+    VectorInput in(bytesOf("01 00 07 AB"), 2);
+    bool first = false;
+    bool second = true;
+    bool third = false;
+    unsigned char byte = 0;
+    in.readBool(first).readBool(second).readBool(third).readUnsignedChar(byte);
+    EXPECT_TRUE(first);
+    EXPECT_FALSE(second);
+    EXPECT_TRUE(third) << "any non-zero byte is true";
+    EXPECT_EQ(byte, 0xAB);
+}
+
+// ---- Failures
+
+TEST(StreamCoding, TruncatedAndMalformedInputFailsWithItsText) {
+    WideString wide;
+    NarrowString narrow;
+    std::int32_t integer = 0;
+    double real = 0.0;
+    bool flag = false;
+    unsigned char byte = 0;
+    using Reader = std::function<void(iByteInputStream&)>;
+    const Reader readInt = [&](iByteInputStream& in) { in.readInt(integer); };
+    const Reader readDouble = [&](iByteInputStream& in) { in.readDouble(real); };
+    const Reader readBool = [&](iByteInputStream& in) { in.readBool(flag); };
+    const Reader readByte = [&](iByteInputStream& in) { in.readUnsignedChar(byte); };
+    const Reader readWide = [&](iByteInputStream& in) { in.readString(wide); };
+    const Reader readNarrow = [&](iByteInputStream& in) { in.readString(narrow); };
+    struct Row {
+        const char* bytes;
+        std::int32_t version;
+        const Reader* reader;
+        const char16_t* message;
+        const char* proves;
+    };
+    const Row rows[] = {
+        {"", 2, &readInt, u"EOF reading int header", "no header byte"},
+        {"01", 2, &readInt, u"EOF reading int as byte", "marker 1 without its byte"},
+        {"02 00", 2, &readInt, u"EOF reading int as short", "marker 2 with one of two bytes"},
+        {"03 00 00 00", 2, &readInt, u"EOF reading int as int", "marker 3 with three of four bytes"},
+        {"", 2, &readDouble, u"EOF reading unsigned char", "no double marker"},
+        {"02 00 00 00", 2, &readDouble, u"EOF reading double", "marker 2 with half the value"},
+        {"", 2, &readBool, u"EOF reading bool", "no boolean byte"},
+        {"", 2, &readByte, u"EOF reading unsigned char", "no byte"},
+        {"", 2, &readWide, u"EOF reading int header", "no text count"},
+        {"0C", 2, &readWide, u"EOF reading byte 1 in string of length 2", "no unit at all"},
+        {"0C 61", 2, &readWide, u"EOF reading byte 2 in string of length 2", "a unit missing"},
+        {"08 C3", 2, &readWide, u"EOF reading wchar_t additional bytes", "a sequence cut short"},
+        {"08 80", 2, &readWide, u"Found illegal UTF8 byte header char: 128 (decimal)\n", "a continuation lead"},
+        {"08 FE", 2, &readWide, u"Found illegal UTF8 byte header char: 254 (decimal)\n", "FE leads nothing"},
+        {"08 FF", 2, &readWide, u"Found illegal UTF8 byte header char: 255 (decimal)\n", "nor does FF"},
+        {"08 F8 88 80 80 80", 2, &readWide, u"Found illegal UTF8 byte header char: 248 (decimal)\n",
+         "five-byte forms name no Unicode character"},
+        {"08 FC 84 80 80 80 80", 2, &readWide, u"Found illegal UTF8 byte header char: 252 (decimal)\n",
+         "nor do six-byte forms"},
+        {"0C F4 90 80 80", 2, &readWide, u"Found illegal four-byte UTF8 sequence for code point 0x110000\n",
+         "beyond U+10FFFF"},
+        {"0C F0 8F BF BF", 2, &readWide, u"Found illegal four-byte UTF8 sequence for code point 0xffff\n",
+         "an overlong form of a basic-plane unit"},
+        {"08 F0 9F 98 80", 2, &readWide, u"Surrogate pair at unit 1 overruns string of length 1\n",
+         "a pair where the count leaves room for one unit"},
+        {"0C 41 00", 1, &readWide, u"EOF reading string of length 2", "version 1 units cut short"},
+        {"0C 41 00 42", 1, &readWide, u"EOF reading string of length 2", "half a version 1 unit"},
+        {"0C 61", 2, &readNarrow, u"EOF reading string of length 2", "narrow bytes cut short"},
+        {"0C", 2, &readNarrow, u"EOF reading string of length 2", "no narrow bytes at all"},
+        {"0C", 1, &readWide, u"EOF reading string of length 2", "no version 1 units at all"},
+        {"FC", 2, &readWide, u"Invalid count -1 read from a stream", "a negative count"},
+        {"FC", 2, &readNarrow, u"Invalid count -1 read from a stream", "a negative narrow count"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.proves);
+        VectorInput in(bytesOf(row.bytes), row.version);
+        try {
+            (*row.reader)(in);
+            ADD_FAILURE() << "no exception for " << row.bytes;
+        } catch (const Exception& e) {
+            EXPECT_EQ(messageOf(e), row.message);
+        }
+    }
+}
+
+TEST(StreamCoding, AFailedTextKeepsTheUnitsReadSoFar) {
+    struct Row {
+        const char* bytes;
+        std::int32_t version;
+        const char* proves;
+    };
+    const Row rows[] = {
+        {"10 41 00 42 00 43", 1, "version 1: whole units only"},
+        {"10 41 42", 2, "version 2"},
+    };
+    for (const Row& row : rows) {
+        for (const bool knowsLength : {true, false}) {
+            SCOPED_TRACE(testing::Message() << row.proves << ", knows length " << knowsLength);
+            WideString text(u"a longer previous text");
+            VectorInput in(bytesOf(row.bytes), row.version, knowsLength);
+            EXPECT_THROW(in.readString(text), Exception);
+            EXPECT_EQ(std::u16string(text.c_str()), u"AB");
+        }
+    }
+    NarrowString narrow("a longer previous text");
+    VectorInput in(bytesOf("10 61 62"), 2);
+    EXPECT_THROW(in.readString(narrow), Exception);
+    EXPECT_STREQ(narrow.c_str(), "ab");
+}
+
+TEST(StreamCoding, AnnouncedHugeTextsFailAtTheEndOfTheDataWithoutAllocatingThem) {
+    // The largest count a stream can hold, 2^31 - 2 units (4 GB in version 1), before 4 bytes of data.
+    const Bytes huge = bytesOf("03 FF FF FF 7F 41 00 42 00");
+    struct Row {
+        bool wide;
+        std::int32_t version;
+        const char16_t* message;
+        const char* proves;
+    };
+    const Row rows[] = {
+        {true, 1, u"EOF reading string of length 2147483646", "version 1 units run out"},
+        {true, 2, u"EOF reading byte 5 in string of length 2147483646", "version 2 units run out"},
+        {false, 2, u"EOF reading string of length 2147483646", "narrow bytes run out"},
+    };
+    for (const Row& row : rows) {
+        for (const bool knowsLength : {true, false}) {
+            SCOPED_TRACE(testing::Message() << row.proves << ", knows length " << knowsLength);
+            VectorInput in(huge, row.version, knowsLength);
+            WideString wide;
+            NarrowString narrow;
+            try {
+                if (row.wide) {
+                    in.readString(wide);
+                } else {
+                    in.readString(narrow);
+                }
+                ADD_FAILURE() << "no exception";
+            } catch (const Exception& e) {
+                EXPECT_EQ(messageOf(e), row.message);
+            }
+            const std::uint32_t capacity = row.wide ? wide.getCapacity() : narrow.getCapacity();
+            EXPECT_LE(capacity, 2 * iByteInputStream::kUnverifiedAllocationLimit)
+                << "the target grew only as far as the data went";
+        }
+    }
+}
+
+TEST(StreamCoding, AnnouncedCountsAllocateNoMoreThanTheDataHolds) {
+    struct Row {
+        bool knowsLength;
+        std::int32_t count;
+        std::uint32_t minBytesEach;
+        std::uint32_t allocatable;
+        const char* proves;
+    };
+    const Row rows[] = {
+        {true, 8, 8, 8, "64 bytes hold 8 doubles"},
+        {true, 9, 8, 8, "but not 9"},
+        {true, 0x7FFFFFFF, 1, 64, "a forged count is cut to the data"},
+        {true, 100, 0, 64, "an item takes at least a byte"},
+        {false, 0x7FFFFFFF, 8, iByteInputStream::kUnverifiedAllocationLimit, "unknown length: a bounded start"},
+        {false, 100, 8, 100, "a count within the bound is taken as it is"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.proves);
+        const VectorInput in(Bytes(64), 2, row.knowsLength);
+        EXPECT_EQ(in.allocatableCount(row.count, row.minBytesEach), row.allocatable);
+    }
+    try {
+        VectorInput(Bytes(64), 2).allocatableCount(-1, 1);
+        ADD_FAILURE() << "no exception";
+    } catch (const Exception& e) {
+        EXPECT_EQ(messageOf(e), u"Invalid count -1 read from a stream");
+    }
+}
+
+}  // namespace
+}  // namespace kestrel

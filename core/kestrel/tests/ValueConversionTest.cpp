@@ -1,0 +1,366 @@
+// Tests of the conversions between value classes: which pairs are registered, and what each does.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <initializer_list>
+#include <limits>
+#include <set>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "TestSupport.h"
+#include "ValueTestSupport.h"
+#include "kestrel/BitsetValue.h"
+#include "kestrel/BooleanArrayValue.h"
+#include "kestrel/BooleanValue.h"
+#include "kestrel/ByteArrayValue.h"
+#include "kestrel/ByteValue.h"
+#include "kestrel/DoubleArrayValue.h"
+#include "kestrel/DoubleValue.h"
+#include "kestrel/IntegerArrayValue.h"
+#include "kestrel/IntegerValue.h"
+#include "kestrel/NullValue.h"
+#include "kestrel/ObjPtr.h"
+#include "kestrel/StringArrayValue.h"
+#include "kestrel/StringValue.h"
+
+namespace kestrel {
+namespace {
+
+using test::messageOf;
+using test::textOf;
+
+// Every ordered pair of different value classes that converts, by source class: the names follow
+// "Veltrane.value.". A pair of a class with itself always converts, through assignToSameClass.
+struct RegisteredTargets {
+    const char* source;
+    const char* targets;
+};
+
+const RegisteredTargets kRegistered[] = {
+    {"BitFingerprintArrayValue",
+     "BitFingerprintArrayValue BitFingerprintValue BitsetArrayValue BooleanArrayValue BooleanValue "
+     "DoubleArrayValue DoubleValue IntegerArrayValue IntegerValue StringArrayValue StringValue"},
+    {"BitFingerprintValue",
+     "BitFingerprintArrayValue BitFingerprintValue BitsetValue BooleanArrayValue BooleanValue "
+     "ByteArrayValue DoubleArrayValue DoubleValue IntegerArrayValue IntegerValue StringArrayValue "
+     "StringValue"},
+    {"BitsetArrayValue",
+     "BitFingerprintArrayValue BitsetArrayValue BitsetValue BooleanArrayValue BooleanValue "
+     "DoubleArrayValue DoubleValue FlexValue IntegerArrayValue IntegerValue StringArrayValue StringValue"},
+    {"BitsetValue",
+     "BitFingerprintArrayValue BitFingerprintValue BitsetArrayValue BitsetValue BooleanArrayValue "
+     "BooleanValue ByteArrayValue DoubleArrayValue DoubleFingerprintValue DoubleValue FlexValue "
+     "IntegerArrayValue IntegerFingerprintValue IntegerValue MissingValue NullValue StringArrayValue "
+     "StringFingerprintValue StringValue"},
+    {"BooleanArrayValue",
+     "BooleanArrayValue BooleanValue DoubleArrayValue DoubleValue FlexArrayValue FlexValue "
+     "IntegerArrayValue IntegerValue StringArrayValue StringValue ValueArrayValue"},
+    {"BooleanValue",
+     "BitFingerprintArrayValue BitFingerprintValue BitsetArrayValue BitsetValue BooleanArrayValue "
+     "BooleanValue ByteArrayValue ByteValue DoubleArrayValue DoubleValue FlexArrayValue FlexValue "
+     "IntegerArrayValue IntegerValue NullValue StringArrayValue StringValue"},
+    {"ByteArrayStreamValue",
+     "BitsetValue ByteArrayStreamValue ByteArrayValue ByteValue FlexArrayValue FlexValue "
+     "IntegerArrayValue StringArrayValue"},
+    {"ByteArrayValue",
+     "BitsetValue ByteArrayValue ByteValue FlexArrayValue FlexValue IntegerArrayValue StringArrayValue"},
+    {"ByteValue",
+     "BitFingerprintArrayValue BitFingerprintValue BitsetArrayValue BitsetValue BooleanArrayValue "
+     "ByteArrayValue DoubleArrayValue FlexValue IntegerArrayValue NullValue StringArrayValue"},
+    {"DateTimeValue",
+     "BitFingerprintArrayValue BitFingerprintValue BitsetArrayValue BitsetValue BooleanArrayValue "
+     "BooleanValue DateTimeValue DoubleArrayValue DoubleValue FlexValue IntegerArrayValue IntegerValue "
+     "MissingValue NullValue StringArrayValue StringValue ValueArrayValue"},
+    {"DoubleArrayValue",
+     "BitFingerprintValue BitsetValue BooleanArrayValue BooleanValue ByteArrayValue DoubleArrayValue "
+     "DoubleFingerprintValue DoubleValue FlexArrayValue FlexValue IntegerArrayValue "
+     "IntegerFingerprintValue IntegerValue MissingValue NullValue StringArrayValue "
+     "StringFingerprintValue StringValue ValueArrayValue"},
+    {"DoubleFingerprintValue",
+     "BooleanArrayValue BooleanValue ByteArrayValue DoubleArrayValue DoubleFingerprintValue DoubleValue "
+     "IntegerArrayValue IntegerFingerprintValue IntegerValue MissingValue StringArrayValue "
+     "StringFingerprintValue StringValue"},
+    {"DoubleValue",
+     "BitFingerprintArrayValue BitFingerprintValue BitsetArrayValue BitsetValue BooleanArrayValue "
+     "BooleanValue ByteArrayValue ByteValue DateTimeValue DoubleArrayValue DoubleFingerprintValue "
+     "DoubleValue FlexArrayValue FlexValue IntegerArrayValue IntegerValue MissingValue NullValue "
+     "StringArrayValue StringFingerprintValue StringValue"},
+    {"FlexArrayValue",
+     "BitFingerprintValue BitsetArrayValue BitsetValue BooleanArrayValue BooleanValue DoubleArrayValue "
+     "DoubleValue FlexArrayValue IntegerArrayValue IntegerFingerprintValue IntegerValue "
+     "StringArrayValue StringValue ValueArrayValue"},
+    {"FlexValue",
+     "BitFingerprintArrayValue BitFingerprintValue BitsetArrayValue BitsetValue BooleanArrayValue "
+     "BooleanValue ByteValue DateTimeValue DoubleArrayValue DoubleValue FlexArrayValue FlexValue "
+     "IntegerArrayValue IntegerFingerprintValue IntegerValue StringArrayValue StringValue"},
+    {"HashTableValue",
+     "BooleanValue DoubleValue HashTableValue IntegerValue StringArrayValue StringValue Value"},
+    {"IntegerArrayValue",
+     "BitFingerprintValue BitsetValue BooleanArrayValue BooleanValue ByteArrayValue DoubleArrayValue "
+     "DoubleFingerprintValue DoubleValue FlexArrayValue FlexValue IntegerArrayValue "
+     "IntegerFingerprintValue IntegerValue MissingValue NullValue StringArrayValue "
+     "StringFingerprintValue StringValue ValueArrayValue"},
+    {"IntegerFingerprintValue",
+     "BitFingerprintValue BitsetValue BooleanArrayValue BooleanValue DoubleArrayValue "
+     "DoubleFingerprintValue DoubleValue IntegerArrayValue IntegerFingerprintValue IntegerValue "
+     "MissingValue StringArrayValue StringFingerprintValue StringValue"},
+    {"IntegerValue",
+     "BitFingerprintArrayValue BitFingerprintValue BitsetArrayValue BitsetValue BooleanArrayValue "
+     "BooleanValue ByteArrayValue ByteValue DateTimeValue DoubleArrayValue DoubleFingerprintValue "
+     "DoubleValue FlexArrayValue FlexValue IntegerArrayValue IntegerFingerprintValue IntegerValue "
+     "MissingValue NullValue StringArrayValue StringFingerprintValue StringValue"},
+    {"MissingValue",
+     "BooleanArrayValue BooleanValue DoubleArrayValue DoubleValue IntegerArrayValue IntegerValue "
+     "MissingValue NullArrayValue NullValue StringArrayValue StringValue ValueArrayValue"},
+    {"NDimensionalValueArrayValue",
+     "NullValue ValueArrayValue"},
+    {"NullArrayValue",
+     "BitFingerprintValue BitsetValue BooleanArrayValue BooleanValue DoubleArrayValue DoubleValue "
+     "FlexArrayValue FlexValue IntegerArrayValue IntegerValue NullArrayValue NullValue StringArrayValue "
+     "StringValue ValueArrayValue"},
+    {"NullValue",
+     "BitFingerprintArrayValue BitFingerprintValue BitsetArrayValue BitsetValue BitsetValue2D "
+     "BitsetValue3D BooleanArrayValue ByteArrayValue DoubleArrayValue DoubleFingerprintValue "
+     "FlexArrayValue FlexValue HashTableValue IntegerArrayValue IntegerFingerprintValue MissingValue "
+     "NDimensionalValueArrayValue NullArrayValue NullValue StringArrayValue StringFingerprintValue "
+     "StringValue ValueArrayValue"},
+    {"StringArrayValue",
+     "BitFingerprintArrayValue BitFingerprintValue BitsetArrayValue BitsetValue BooleanArrayValue "
+     "BooleanValue ByteArrayValue DoubleArrayValue DoubleFingerprintValue DoubleValue FlexArrayValue "
+     "FlexValue HashTableValue IntegerArrayValue IntegerFingerprintValue IntegerValue NullValue "
+     "StringArrayValue StringFingerprintValue StringValue ValueArrayValue"},
+    {"StringFingerprintValue",
+     "BooleanArrayValue BooleanValue DoubleArrayValue DoubleValue IntegerArrayValue "
+     "IntegerFingerprintValue IntegerValue StringArrayValue StringFingerprintValue StringValue"},
+    {"StringValue",
+     "BitFingerprintArrayValue BitFingerprintValue BitsetArrayValue BitsetValue BooleanArrayValue "
+     "BooleanValue ByteArrayValue ByteValue DateTimeValue DoubleArrayValue DoubleFingerprintValue "
+     "DoubleValue FlexArrayValue FlexValue IntegerArrayValue IntegerFingerprintValue IntegerValue "
+     "MissingValue NullValue StringArrayValue StringFingerprintValue StringValue"},
+    {"Value",
+     "ValueArrayValue"},
+    {"ValueArrayValue",
+     "BooleanArrayValue BooleanValue DoubleArrayValue DoubleValue FlexArrayValue IntegerArrayValue "
+     "IntegerValue StringArrayValue StringValue Value ValueArrayValue"},
+};
+
+bool isRegistered(const std::string& from, const std::string& to) {
+    for (const RegisteredTargets& row : kRegistered) {
+        if (from == row.source) {
+            std::istringstream targets(row.targets);
+            std::string target;
+            while (targets >> target) {
+                if (target == to) {
+                    return true;
+                }
+            }
+        }
+    }
+    return false;
+}
+
+std::string classNameOf(const Value& value) {
+    const std::string name = value.getClassTag().getName();
+    const std::string prefix = "Veltrane.value.";
+    return name.rfind(prefix, 0) == 0 ? name.substr(prefix.size()) : name;
+}
+
+using MakeValue = std::function<ObjPtr<Value>()>;
+
+template <class T>
+Array<T> arrayOf(std::initializer_list<T> elements) {
+    Array<T> array;
+    for (const T& element : elements) {
+        array.add(element);
+    }
+    return array;
+}
+
+// A bitset of `bits` bits with the given positions set.
+MakeValue makeBitset(std::uint32_t bits, std::initializer_list<std::uint32_t> positions) {
+    const std::vector<std::uint32_t> set(positions);
+    return [bits, set] {
+        BitsetValue* held = BitsetValue::newInstance();
+        held->resize(bits);
+        for (const std::uint32_t position : set) {
+            held->setOn(position);
+        }
+        return ObjPtr<Value>(held);
+    };
+}
+
+template <class V, class... A>
+MakeValue make(A... args) {
+    return [args...] {
+        V* held = V::newInstance();
+        ((*held = args), ...);
+        return ObjPtr<Value>(held);
+    };
+}
+
+// One value of every class whose conversions are registered so far, each holding something that
+// every registered conversion from it accepts. A class joins the pair test with one row here.
+std::vector<MakeValue> valueClasses() {
+    return {
+        make<NullValue>(),
+        make<BooleanValue>(true),
+        make<ByteValue>(static_cast<unsigned char>(7)),
+        make<IntegerValue>(-12),
+        make<DoubleValue>(2.5),
+        make<StringValue>(u"3"),
+    };
+}
+
+// An array value holding the elements.
+template <class V, class T>
+MakeValue array(std::vector<T> elements) {
+    return [elements] {
+        V* held = V::newInstance();
+        held->resize(static_cast<std::uint32_t>(elements.size()));
+        for (std::uint32_t i = 0; i < elements.size(); ++i) {
+            (*held)[i] = elements[i];
+        }
+        return ObjPtr<Value>(held);
+    };
+}
+
+TEST(ValueConversion, RegisteredPairsAgreeWithTheConversionTable) {
+    for (const MakeValue& makeSource : valueClasses()) {
+        for (const MakeValue& makeTarget : valueClasses()) {
+            const ObjPtr<Value> source = makeSource();
+            const ObjPtr<Value> target = makeTarget();
+            const std::string from = classNameOf(*source);
+            const std::string to = classNameOf(*target);
+            const std::string pair = from + " to " + to;
+            const bool expected = from == to || isRegistered(from, to);
+            EXPECT_EQ(source->canAssignTo(target->getClassTag()), expected) << pair;
+            try {
+                source->assignTo(*target);
+                EXPECT_TRUE(expected) << pair << " converted without a registered converter";
+            } catch (const Exception& e) {
+                EXPECT_FALSE(expected) << pair << " failed: " << test::narrow(e.what());
+                EXPECT_EQ(messageOf(e), u"Could not convert from Veltrane.value." + test::widen(from) +
+                                            u" to Veltrane.value." + test::widen(to))
+                    << pair;
+            }
+        }
+    }
+}
+
+// The target's content as its list of texts, joined by commas.
+std::u16string contentOf(const Value& value) {
+    Array<WideString> texts;
+    value.getArray(texts);
+    std::u16string joined;
+    for (std::uint32_t i = 0; i < texts.getSize(); ++i) {
+        joined += (i > 0 ? u"," : u"") + textOf(texts[i]);
+    }
+    return joined;
+}
+
+TEST(ValueConversion, EachConversionWritesTheTarget) {
+    struct Row {
+        const char* proves;
+        MakeValue source;
+        MakeValue target;
+        std::u16string expected;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const Row rows[] = {
+        {"a boolean's 1 into a byte", make<BooleanValue>(true), make<ByteValue>(), u"1"},
+        {"a boolean into an int", make<BooleanValue>(true), make<IntegerValue>(), u"1"},
+        {"a boolean into a double", make<BooleanValue>(true), make<DoubleValue>(), u"1"},
+        {"a boolean's word into a text", make<BooleanValue>(false), make<StringValue>(u"x"), u"false"},
+        {"an int keeps its low 8 bits in a byte", make<IntegerValue>(300), make<ByteValue>(), u"44"},
+        {"-1 becomes the byte 255", make<IntegerValue>(-1), make<ByteValue>(), u"255"},
+        {"0 is false", make<IntegerValue>(0), make<BooleanValue>(true), u"false"},
+        {"an int into a double", make<IntegerValue>(-5), make<DoubleValue>(), u"-5"},
+        {"an int into a text", make<IntegerValue>(42), make<StringValue>(), u"42"},
+        {"a double truncates into a byte", make<DoubleValue>(2.9), make<ByteValue>(), u"2"},
+        {"a double truncates into an int", make<DoubleValue>(-2.9), make<IntegerValue>(), u"-2"},
+        {"NaN is true", make<DoubleValue>(nan), make<BooleanValue>(), u"true"},
+        {"a double's text", make<DoubleValue>(0.5), make<StringValue>(), u"0.5"},
+        {"a text's int skips trailing blanks", make<StringValue>(u" 42 "), make<IntegerValue>(), u"42"},
+        {"a text's byte keeps the low 8 bits", make<StringValue>(u"300"), make<ByteValue>(), u"44"},
+        {"a text's boolean word", make<StringValue>(u"Yes"), make<BooleanValue>(), u"true"},
+        {"a text's double", make<StringValue>(u" 3.5e2"), make<DoubleValue>(), u"350"},
+        {"a null into a text empties it", make<NullValue>(), make<StringValue>(u"x"), u""},
+        {"anything into a null leaves a null", make<IntegerValue>(5), make<NullValue>(), u""},
+        {"a scalar becomes the only element", make<IntegerValue>(5), array<DoubleArrayValue>(std::vector{1.0, 2.0}),
+         u"5"},
+        {"a boolean into doubles", make<BooleanValue>(true), array<DoubleArrayValue>(std::vector<double>{}), u"1"},
+        {"a byte into booleans", make<ByteValue>(static_cast<unsigned char>(7)),
+         array<BooleanArrayValue>(std::vector{false, false}), u"true"},
+        {"a double into booleans", make<DoubleValue>(0.0), array<BooleanArrayValue>(std::vector<bool>{}), u"false"},
+        {"a text's boolean is one element", make<StringValue>(u"a"), array<BooleanArrayValue>(std::vector<bool>{}),
+         u"false"},
+        {"a text's double is one element, not split", make<StringValue>(u"2.5, 3"),
+         array<DoubleArrayValue>(std::vector{9.0}), u"2.5"},
+        {"a null empties a double array", make<NullValue>(), array<DoubleArrayValue>(std::vector{1.0, 2.0}), u""},
+        {"a null empties a boolean array", make<NullValue>(), array<BooleanArrayValue>(std::vector{true}), u""},
+        {"a null empties a byte array", make<NullValue>(),
+         array<ByteArrayValue>(std::vector<unsigned char>{1, 2}), u""},
+        {"a double array into a null leaves a null", array<DoubleArrayValue>(std::vector{1.0}), make<NullValue>(),
+         u""},
+        {"a boolean array's first element into an int", make<BooleanArrayValue>(arrayOf<bool>({true, false})),
+         make<IntegerValue>(), u"1"},
+        {"a boolean array's first element into a text", make<BooleanArrayValue>(arrayOf<bool>({false, true})),
+         make<StringValue>(), u"false"},
+        {"booleans become 1.0 and 0.0", make<BooleanArrayValue>(arrayOf<bool>({true, false})), make<DoubleArrayValue>(),
+         u"1,0"},
+        {"booleans become their words", make<BooleanArrayValue>(arrayOf<bool>({true, false})), make<StringArrayValue>(),
+         u"true,false"},
+        {"booleans become 1 and 0", make<BooleanArrayValue>(arrayOf<bool>({false, true})), make<IntegerArrayValue>(),
+         u"0,1"},
+        {"a double array's first element truncates", make<DoubleArrayValue>(arrayOf<double>({-2.9, 5})),
+         make<IntegerValue>(), u"-2"},
+        {"a double array's first element is true unless 0", make<DoubleArrayValue>(arrayOf<double>({-0.0})),
+         make<BooleanValue>(true), u"false"},
+        {"doubles keep the low 8 bits of their truncation", make<DoubleArrayValue>(arrayOf<double>({256.7, -1})),
+         make<ByteArrayValue>(), u"0,255"},
+        {"doubles become texts", make<DoubleArrayValue>(arrayOf<double>({0.5, 1e20})), make<StringArrayValue>(),
+         u"0.5,1e+020"},
+        {"doubles are 1-based positions of a bitset", make<DoubleArrayValue>(arrayOf<double>({3, 1, 0, -4, 2.5})),
+         make<BitsetValue>(), u"1 2 3"},
+        {"a byte array's first byte", make<ByteArrayValue>(arrayOf<unsigned char>({200, 1})), make<ByteValue>(),
+         u"200"},
+        {"bytes become ints from 0 to 255", make<ByteArrayValue>(arrayOf<unsigned char>({0, 255})),
+         make<IntegerArrayValue>(), u"0,255"},
+        {"bytes become decimal texts", make<ByteArrayValue>(arrayOf<unsigned char>({7, 255})),
+         make<StringArrayValue>(), u"7,255"},
+        {"bytes become bits, the least significant first", make<ByteArrayValue>(arrayOf<unsigned char>({0x01, 0x80})),
+         make<BitsetValue>(), u"1 16"},
+        {"bits become bytes, the last one completed", makeBitset(9, {0, 8}), make<ByteArrayValue>(), u"1,1"},
+        {"ints keep their low 8 bits", make<IntegerArrayValue>(arrayOf<int>({1, 256, -1})), make<ByteArrayValue>(),
+         u"1,0,255"},
+        {"texts are read as ints", make<StringArrayValue>(arrayOf<WideString>({WideString(u"300"), WideString(u" 7 ")})),
+         make<ByteArrayValue>(), u"44,7"},
+        {"an int replaces the bytes with one", make<IntegerValue>(300),
+         make<ByteArrayValue>(arrayOf<unsigned char>({1, 2})), u"44"},
+        {"a double becomes one byte", make<DoubleValue>(2.9), make<ByteArrayValue>(), u"2"},
+        {"a text becomes one byte", make<StringValue>(u"258 "), make<ByteArrayValue>(), u"2"},
+        {"a boolean becomes one byte", make<BooleanValue>(true), make<ByteArrayValue>(), u"1"},
+        {"a byte stays one byte", make<ByteValue>(static_cast<unsigned char>(7)), make<ByteArrayValue>(), u"7"},
+    };
+    for (const Row& row : rows) {
+        const ObjPtr<Value> source = row.source();
+        const ObjPtr<Value> target = row.target();
+        source->assignTo(*target);
+        EXPECT_EQ(contentOf(*target), row.expected) << row.proves;
+    }
+}
+
+TEST(ValueConversion, ANullIntoATextGivesTheEmptyNotTheNullText) {
+    const NullValue source;
+    StringValue target;
+    source.assignTo(target);
+    EXPECT_FALSE(target.getString().isNull());
+    EXPECT_TRUE(target.getString().isEmpty());
+}
+
+}  // namespace
+}  // namespace kestrel

@@ -1,0 +1,67 @@
+// Helpers of the value tests: memory streams, hexadecimal byte texts and readable texts of values.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "kestrel/BaseString.h"
+#include "kestrel/ByteStream.h"
+#include "kestrelCore/Exception.h"
+
+namespace kestrel::test {
+
+using Bytes = std::vector<unsigned char>;
+
+inline std::string hexOf(const Bytes& bytes) {
+    std::string hex;
+    char digits[4];
+    for (const unsigned char byte : bytes) {
+        std::snprintf(digits, sizeof digits, hex.empty() ? "%02X" : " %02X", byte);
+        hex += digits;
+    }
+    return hex;
+}
+
+// The first message of an exception.
+inline std::u16string messageOf(const Exception& e) {
+    return e.what() != nullptr ? std::u16string(e.what()) : std::u16string(u"(no message)");
+}
+
+// A wide text as a standard string; a null text reads "(null)" so that null and empty differ.
+inline std::u16string textOf(const WideString& text) {
+    return text.isNull() ? std::u16string(u"(null)") : std::u16string(text.c_str());
+}
+
+class VectorOutput : public iByteOutputStream {
+public:
+    explicit VectorOutput(std::int32_t version) { m_version = version; }
+    void write(const void* data, std::uint32_t count) override {
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        m_bytes.insert(m_bytes.end(), bytes, bytes + count);
+    }
+    Bytes m_bytes;
+};
+
+class VectorInput : public iByteInputStream {
+public:
+    VectorInput(Bytes bytes, std::int32_t version) : m_bytes(std::move(bytes)) { m_version = version; }
+    std::uint32_t read(void* buffer, std::uint32_t count) override {
+        const std::size_t n = std::min<std::size_t>(count, m_bytes.size() - m_position);
+        std::copy_n(m_bytes.begin() + static_cast<std::ptrdiff_t>(m_position), n, static_cast<unsigned char*>(buffer));
+        m_position += n;
+        return static_cast<std::uint32_t>(n);
+    }
+    int readByte(unsigned char& byte) override { return static_cast<int>(read(&byte, 1)); }
+    std::int64_t bytesRemaining() const override { return static_cast<std::int64_t>(m_bytes.size() - m_position); }
+    bool atEnd() const { return m_position == m_bytes.size(); }
+
+private:
+    Bytes m_bytes;
+    std::size_t m_position = 0;
+};
+
+}  // namespace kestrel::test

@@ -1,0 +1,78 @@
+// zqFile: a file of the local file system behind kestrel::iFileInterface, read and written as
+// bytes, with text lines and text writes in UTF-8.
+//
+// So far what the system's readers of attached files need: opening, byte reads and writes,
+// positions, lines and text writes. File contexts and compressed or encrypted modes are still to
+// come.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+#include "kestrel/iFileInterface.h"
+
+class zqFile : public kestrel::iFileInterface {
+public:
+    // Open modes, combined: one of read and write, then append (writing at the end of a kept file)
+    // and binary, which changes nothing on Linux, where every file is bytes.
+    static constexpr int ModeRead = 1;
+    static constexpr int ModeWrite = 2;
+    static constexpr int ModeAppend = 4;
+    static constexpr int ModeBinary = 16;
+    // The one text encoding files are opened with: UTF-8.
+    static constexpr int EncodingUTF8 = 2;
+
+    zqFile() = default;
+    zqFile(const zqFile&) = delete;
+    zqFile& operator=(const zqFile&) = delete;
+    ~zqFile() override;
+
+    // Opens the path (UTF-16) after closing any file held. Writing creates the file or, without
+    // append, empties it. A file that cannot be opened throws "Could not open the file %ls (%hs)"
+    // when throwOnFailure is set and answers false otherwise.
+    bool Open(const char16_t* path, int mode, int encoding, bool throwOnFailure);
+    // Whether something exists at the path.
+    static bool DoesPathExist(const char16_t* path);
+
+    // ---- iFileInterface
+    // True when no byte is left to read (also before the first read that meets the end).
+    bool AtEOF() const override;
+    // The next line, with its line feed, of at most size - 1 bytes (units), terminated; length
+    // receives its length. Null at the end. The wide form decodes UTF-8; a byte sequence that is
+    // not UTF-8 reads as U+FFFD, and a surrogate pair that does not fit is split between two calls.
+    char* ReadString(char* buffer, int size, int& length) override;
+    char16_t* ReadString(char16_t* buffer, int size, int& length) override;
+    // UTF-8; a surrogate pair written one unit at a time becomes one character.
+    void WriteChar(char16_t unit) override;
+    void WriteString(const char16_t* text) override;
+    // The bytes as they are.
+    void WriteString(const char* text) override;
+    std::uint32_t Write(const void* data, std::uint32_t count) override;
+    std::uint32_t Read(void* buffer, std::uint32_t count) override;
+    void Flush() override;
+    // Flushes (to the disk as well, after SetSyncOnClose(true)) and closes; nothing when closed.
+    void Close() override;
+    bool IsOpen() const override { return m_file != nullptr; }
+    bool SetPosition(std::uint64_t position) override;
+    std::uint64_t GetPosition() const override;
+    std::uint64_t GetLength() const override;
+    void WriteFormattedV(const char* format, kestrel::FormatArgs args) override;
+    void WriteFormattedV(const char16_t* format, kestrel::FormatArgs args) override;
+    void SetSyncOnClose(bool sync) override { m_syncOnClose = sync; }
+
+    // A counted file made with new is deleted with its last reference.
+    void deleteInstance() override;
+
+private:
+    // The open file; every operation but Open and Close throws "File is not open" without one.
+    std::FILE* file() const;
+    void writeBytes(const void* data, std::size_t count);
+
+    std::FILE* m_file = nullptr;
+    bool m_writing = false;
+    bool m_syncOnClose = false;
+    // The first half of a surrogate pair written by WriteChar, waiting for the second.
+    char16_t m_pendingHighSurrogate = 0;
+    // The second half of a surrogate pair whose first half filled a wide ReadString's buffer.
+    char16_t m_pendingLowSurrogate = 0;
+};

@@ -1,0 +1,320 @@
+// zqFile over the C library's buffered files, so that reading lines byte by byte costs no system
+// call per byte.
+#include "zqcore/File.h"
+
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "kestrel/BaseString.h"
+#include "kestrelCore/CatchProtocol.h"
+#include "kestrelCore/Exception.h"
+#include "kestrelCore/SystemErrorMessages.h"
+#include "kestrelCore/Unicode.h"
+
+namespace {
+
+const char16_t* const kClass = u"zqFile";
+constexpr char16_t kReplacement = 0xFFFD;
+
+kestrel::NarrowString utf8Path(const char16_t* path) {
+    kestrel::NarrowString narrow;
+    kestrel::util::ConvertStringtoUTF8(path, narrow, -1, false);
+    return narrow;
+}
+
+const char* openMode(int mode) {
+    if ((mode & zqFile::ModeWrite) == 0) {
+        return "rbe";
+    }
+    return (mode & zqFile::ModeAppend) != 0 ? "abe" : "wbe";
+}
+
+// The number of bytes of a UTF-8 sequence from its lead byte; 0 for a byte that cannot lead.
+int sequenceLength(int lead) {
+    if (lead < 0x80) {
+        return 1;
+    }
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        return 2;
+    }
+    if (lead >= 0xE0 && lead <= 0xEF) {
+        return 3;
+    }
+    if (lead >= 0xF0 && lead <= 0xF4) {
+        return 4;
+    }
+    return 0;
+}
+
+// The code point of a complete sequence, or U+FFFD when it is not well formed.
+std::uint32_t decodeSequence(const unsigned char* bytes, int length) {
+    if (length == 1) {
+        return bytes[0];
+    }
+    std::uint32_t code = bytes[0] & (0x7F >> length);
+    for (int i = 1; i < length; ++i) {
+        if ((bytes[i] & 0xC0) != 0x80) {
+            return kReplacement;
+        }
+        code = (code << 6) | (bytes[i] & 0x3F);
+    }
+    static const std::uint32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < smallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+        return kReplacement;
+    }
+    return code;
+}
+
+}  // namespace
+
+zqFile::~zqFile() {
+    kestrel::guardedDestructor(kClass, [this] { Close(); });
+}
+
+void zqFile::deleteInstance() { delete this; }
+
+bool zqFile::Open(const char16_t* path, int mode, int, bool throwOnFailure) {
+    return kestrel::guarded(kClass, u"Open", [&] {
+        Close();
+        const kestrel::NarrowString name = utf8Path(path);
+        m_file = name.isEmpty() ? nullptr : std::fopen(name.c_str(), openMode(mode));
+        m_writing = (mode & ModeWrite) != 0;
+        if (m_file != nullptr) {
+            return true;
+        }
+        if (!throwOnFailure) {
+            return false;
+        }
+        const int code = name.isEmpty() ? ENOENT : errno;
+        kestrel::WideString reason;
+        kestrel::util::FormatErrorMsg(code, reason);
+        throw kestrel::Exception("Unable to open file %hs: %ls", name.isNull() ? "" : name.c_str(),
+                                 reason.isNull() ? u"unknown error" : reason.c_str());
+    });
+}
+
+bool zqFile::DoesPathExist(const char16_t* path) {
+    const kestrel::NarrowString name = utf8Path(path);
+    struct stat status {};
+    return !name.isEmpty() && ::stat(name.c_str(), &status) == 0;
+}
+
+std::FILE* zqFile::file() const {
+    if (m_file == nullptr) {
+        throw kestrel::Exception(u"File is not open");
+    }
+    return m_file;
+}
+
+bool zqFile::AtEOF() const {
+    return kestrel::guarded(kClass, u"AtEOF", [&] {
+        std::FILE* f = file();
+        const int next = std::getc(f);
+        if (next == EOF) {
+            return true;
+        }
+        std::ungetc(next, f);
+        return false;
+    });
+}
+
+char* zqFile::ReadString(char* buffer, int size, int& length) {
+    return kestrel::guarded(kClass, u"ReadString", [&]() -> char* {
+        length = 0;
+        if (buffer == nullptr || size < 2 || std::fgets(buffer, size, file()) == nullptr) {
+            return nullptr;
+        }
+        length = static_cast<int>(std::strlen(buffer));
+        return buffer;
+    });
+}
+
+// One character at a time, so that a character whose units do not fit is left for the next call.
+char16_t* zqFile::ReadString(char16_t* buffer, int size, int& length) {
+    return kestrel::guarded(kClass, u"ReadString", [&]() -> char16_t* {
+        length = 0;
+        if (buffer == nullptr || size < 2) {
+            return nullptr;
+        }
+        std::FILE* f = file();
+        int count = 0;
+        if (m_pendingLowSurrogate != 0) {
+            buffer[count++] = m_pendingLowSurrogate;
+            m_pendingLowSurrogate = 0;
+        }
+        while (count < size - 1) {
+            unsigned char bytes[4];
+            const int lead = std::getc(f);
+            if (lead == EOF) {
+                break;
+            }
+            bytes[0] = static_cast<unsigned char>(lead);
+            int wanted = sequenceLength(lead);
+            int got = 1;
+            while (got < wanted) {
+                const int next = std::getc(f);
+                if (next == EOF || (next & 0xC0) != 0x80) {
+                    if (next != EOF) {
+                        std::ungetc(next, f);
+                    }
+                    wanted = 0;
+                    break;
+                }
+                bytes[got++] = static_cast<unsigned char>(next);
+            }
+            const std::uint32_t code = wanted == 0 ? kReplacement : decodeSequence(bytes, wanted);
+            if (code > 0xFFFF) {
+                buffer[count++] = static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10));
+                const auto low = static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF));
+                if (count == size - 1) {
+                    m_pendingLowSurrogate = low;
+                    break;
+                }
+                buffer[count++] = low;
+            } else {
+                buffer[count++] = static_cast<char16_t>(code);
+            }
+            if (code == u'\n') {
+                break;
+            }
+        }
+        buffer[count] = 0;
+        length = count;
+        return count == 0 ? nullptr : buffer;
+    });
+}
+
+void zqFile::writeBytes(const void* data, std::size_t count) {
+    if (count > 0 && std::fwrite(data, 1, count, file()) != count) {
+        throw kestrel::Exception(u"Unable to write to the file");
+    }
+}
+
+void zqFile::WriteChar(char16_t unit) {
+    kestrel::guarded(kClass, u"WriteChar", [&] {
+        const char16_t high = m_pendingHighSurrogate;
+        m_pendingHighSurrogate = 0;
+        if (unit >= 0xD800 && unit <= 0xDBFF) {
+            if (high != 0) {
+                WriteString(u"\xFFFD");
+            }
+            m_pendingHighSurrogate = unit;
+            return;
+        }
+        const char16_t pair[3] = {high, unit, 0};
+        WriteString(high != 0 ? pair : pair + 1);
+    });
+}
+
+void zqFile::WriteString(const char16_t* text) {
+    kestrel::guarded(kClass, u"WriteString", [&] {
+        kestrel::NarrowString bytes;
+        kestrel::util::ConvertStringtoUTF8(text, bytes, -1, false);
+        writeBytes(bytes.c_str(), bytes.getLength());
+    });
+}
+
+void zqFile::WriteString(const char* text) {
+    kestrel::guarded(kClass, u"WriteString", [&] {
+        if (text != nullptr) {
+            writeBytes(text, std::strlen(text));
+        }
+    });
+}
+
+std::uint32_t zqFile::Write(const void* data, std::uint32_t count) {
+    return kestrel::guarded(kClass, u"Write", [&] {
+        writeBytes(data, count);
+        return count;
+    });
+}
+
+std::uint32_t zqFile::Read(void* buffer, std::uint32_t count) {
+    return kestrel::guarded(kClass, u"Read", [&] {
+        std::FILE* f = file();
+        const std::size_t got = std::fread(buffer, 1, count, f);
+        if (got < count && std::ferror(f) != 0) {
+            throw kestrel::Exception(u"Unable to read from the file");
+        }
+        return static_cast<std::uint32_t>(got);
+    });
+}
+
+void zqFile::Flush() {
+    kestrel::guarded(kClass, u"Flush", [&] {
+        if (std::fflush(file()) != 0) {
+            throw kestrel::Exception(u"Unable to write to the file");
+        }
+    });
+}
+
+// A failed close may mean that written bytes never reached the file, so it is reported; the file
+// is gone either way.
+void zqFile::Close() {
+    kestrel::guarded(kClass, u"Close", [&] {
+        std::FILE* closing = m_file;
+        m_file = nullptr;
+        m_pendingHighSurrogate = 0;
+        m_pendingLowSurrogate = 0;
+        if (closing == nullptr) {
+            return;
+        }
+        bool written = std::fflush(closing) == 0;
+        if (m_syncOnClose) {
+            written = ::fsync(fileno(closing)) == 0 && written;
+        }
+        written = std::fclose(closing) == 0 && written;
+        if (!written) {
+            throw kestrel::Exception(u"Unable to write to the file");
+        }
+    });
+}
+
+bool zqFile::SetPosition(std::uint64_t position) {
+    return kestrel::guarded(kClass, u"SetPosition", [&] {
+        m_pendingLowSurrogate = 0;
+        return ::fseeko(file(), static_cast<off_t>(position), SEEK_SET) == 0;
+    });
+}
+
+std::uint64_t zqFile::GetPosition() const {
+    return kestrel::guarded(kClass, u"GetPosition", [&] {
+        const off_t position = ::ftello(file());
+        return position < 0 ? std::uint64_t{0} : static_cast<std::uint64_t>(position);
+    });
+}
+
+// Bytes written but still buffered count too.
+std::uint64_t zqFile::GetLength() const {
+    return kestrel::guarded(kClass, u"GetLength", [&] {
+        std::FILE* f = file();
+        if (m_writing) {
+            std::fflush(f);
+        }
+        struct stat status {};
+        if (::fstat(fileno(f), &status) != 0) {
+            throw kestrel::Exception(u"Unable to read the file's length");
+        }
+        return static_cast<std::uint64_t>(status.st_size);
+    });
+}
+
+void zqFile::WriteFormattedV(const char* format, kestrel::FormatArgs args) {
+    kestrel::guarded(kClass, u"WriteFormatted", [&] {
+        kestrel::NarrowString text;
+        text.vformat(format, args);
+        writeBytes(text.c_str(), text.getLength());
+    });
+}
+
+void zqFile::WriteFormattedV(const char16_t* format, kestrel::FormatArgs args) {
+    kestrel::guarded(kClass, u"WriteFormatted", [&] {
+        kestrel::WideString text;
+        text.vformat(format, args);
+        WriteString(text.c_str());
+    });
+}

@@ -1,0 +1,106 @@
+// Tests of zqFile, and of a byte-array stream reading one.
+#include "zqcore/File.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "kestrel/ByteArrayStreamValue.h"
+#include "kestrelCore/Exception.h"
+
+namespace {
+
+class File : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "zqcoreTests.XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        m_folder = pattern;
+    }
+    void TearDown() override { std::filesystem::remove_all(m_folder); }
+
+    std::u16string pathOf(const char* name) const { return kestrel::test::widen((m_folder / name).string()); }
+    std::string contentOf(const char* name) const {
+        std::ifstream in(m_folder / name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    std::filesystem::path m_folder;
+};
+
+TEST_F(File, WritesTextAsUtf8AndReadsItBackLineByLine) {
+    const std::u16string path = pathOf("text.txt");
+    {
+        zqFile file;
+        ASSERT_TRUE(file.Open(path.c_str(), zqFile::ModeWrite, zqFile::EncodingUTF8, true));
+        file.WriteString(u"A\u00E9\u20AC\n");
+        file.WriteChar(0xD83D);
+        file.WriteChar(0xDE00);
+        file.WriteFormatted("%d%hs\n", 42, "x");
+        file.WriteString("tail");
+        file.Close();
+    }
+    EXPECT_EQ(contentOf("text.txt"), "A\xC3\xA9\xE2\x82\xAC\n\xF0\x9F\x98\x80" "42x\ntail");
+
+    zqFile file;
+    ASSERT_TRUE(file.Open(path.c_str(), zqFile::ModeRead, zqFile::EncodingUTF8, true));
+    char16_t line[16];
+    int length = 0;
+    ASSERT_NE(file.ReadString(line, 16, length), nullptr);
+    EXPECT_EQ(std::u16string(line, length), u"A\u00E9\u20AC\n");
+    char16_t one[2];
+    ASSERT_NE(file.ReadString(one, 2, length), nullptr);
+    EXPECT_EQ(one[0], 0xD83D) << "a pair that does not fit comes in two calls";
+    ASSERT_NE(file.ReadString(one, 2, length), nullptr);
+    EXPECT_EQ(one[0], 0xDE00);
+    char narrow[16];
+    ASSERT_NE(file.ReadString(narrow, 16, length), nullptr);
+    EXPECT_EQ(std::string(narrow, length), "42x\n");
+    EXPECT_FALSE(file.AtEOF());
+    ASSERT_NE(file.ReadString(narrow, 16, length), nullptr);
+    EXPECT_EQ(std::string(narrow, length), "tail");
+    EXPECT_TRUE(file.AtEOF());
+    EXPECT_EQ(file.ReadString(narrow, 16, length), nullptr);
+    EXPECT_EQ(file.GetLength(), 19u);
+}
+
+TEST_F(File, OpeningAMissingFileFailsAsAsked) {
+    const std::u16string path = pathOf("missing/none.bin");
+    zqFile file;
+    EXPECT_FALSE(file.Open(path.c_str(), zqFile::ModeRead | zqFile::ModeBinary, zqFile::EncodingUTF8, false));
+    EXPECT_FALSE(file.IsOpen());
+    EXPECT_THROW(file.Open(path.c_str(), zqFile::ModeRead, zqFile::EncodingUTF8, true), kestrel::Exception);
+    EXPECT_FALSE(zqFile::DoesPathExist(path.c_str()));
+    EXPECT_THROW(file.Read(nullptr, 0), kestrel::Exception) << "a closed file refuses to read";
+}
+
+TEST_F(File, AByteArrayStreamReadsAnAttachedFileUpToItsMaximum) {
+    const std::u16string path = pathOf("large.bin");
+    std::vector<unsigned char> bytes(5000000);
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        bytes[i] = static_cast<unsigned char>(i % 251);
+    }
+    {
+        zqFile out;
+        out.Open(path.c_str(), zqFile::ModeWrite | zqFile::ModeBinary, zqFile::EncodingUTF8, true);
+        EXPECT_EQ(out.Write(bytes.data(), static_cast<std::uint32_t>(bytes.size())), bytes.size());
+    }
+    auto* file = new zqFile();
+    file->addRef();
+    ASSERT_TRUE(file->Open(path.c_str(), zqFile::ModeRead | zqFile::ModeBinary, zqFile::EncodingUTF8, true));
+    kestrel::ByteArrayStreamValue stream;
+    stream.setFile(file);
+    ASSERT_EQ(stream.getSize(), 4000000u);
+    EXPECT_EQ(stream[3999999], bytes[3999999]);
+    EXPECT_EQ(file->GetPosition(), 4000000u) << "the stream neither seeks nor closes the file";
+    EXPECT_TRUE(file->IsOpen());
+    EXPECT_EQ(file->getRefCount(), 1u);
+    file->release();
+}
+
+}  // namespace
