@@ -9,7 +9,10 @@
 #include "DateTimeZoneTable.h"
 #include "ScalarConversions.h"
 #include "kestrel/ByteStream.h"
+#include "kestrel/IntegerArrayValue.h"
 #include "kestrel/NullValue.h"
+#include "kestrel/StringArrayValue.h"
+#include "kestrel/ValueArrayValue.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
 #include "kestrelCore/ExceptionKinds.h"
@@ -227,6 +230,22 @@ void dateTimeToDateTime(const DateTimeValue& from, DateTimeValue& to) { to = fro
 
 void dateTimeToNull(const DateTimeValue&, NullValue&) {}
 
+void dateTimeToIntegerArray(const DateTimeValue& from, IntegerArrayValue& to) {
+    to.resize(1);
+    to[0] = from.getInteger();
+}
+
+void dateTimeToStringArray(const DateTimeValue& from, StringArrayValue& to) {
+    to.resize(1);
+    from.getString(to[0]);
+}
+
+// The one element is a copy of the date-time value itself.
+void dateTimeToValueArray(const DateTimeValue& from, ValueArrayValue& to) {
+    to.resize(1);
+    to.setIthValue(0, from);
+}
+
 void stringToDateTime(const StringValue& from, DateTimeValue& to) { setFromGuessedFormat(to, from.getString()); }
 
 // Seconds since 1970, in the local zone.
@@ -245,9 +264,12 @@ void DateTimeValue::registerConverters() {
     static const FunctionConverter<DateTimeValue, DateTimeValue, &dateTimeToDateTime> toDateTime;
     static const FunctionConverter<DateTimeValue, DoubleArrayValue, &scalarToDoubleArray<DateTimeValue>> toDoubleArray;
     static const FunctionConverter<DateTimeValue, DoubleValue, &scalarToDouble<DateTimeValue>> toDouble;
+    static const FunctionConverter<DateTimeValue, IntegerArrayValue, &dateTimeToIntegerArray> toIntegerArray;
     static const FunctionConverter<DateTimeValue, IntegerValue, &scalarToInteger<DateTimeValue>> toInteger;
     static const FunctionConverter<DateTimeValue, NullValue, &dateTimeToNull> toNull;
+    static const FunctionConverter<DateTimeValue, StringArrayValue, &dateTimeToStringArray> toStringArray;
     static const FunctionConverter<DateTimeValue, StringValue, &scalarToString<DateTimeValue>> toString;
+    static const FunctionConverter<DateTimeValue, ValueArrayValue, &dateTimeToValueArray> toValueArray;
     static const FunctionConverter<DoubleValue, DateTimeValue, &doubleToDateTime> fromDouble;
     static const FunctionConverter<IntegerValue, DateTimeValue, &integerToDateTime> fromInteger;
     static const FunctionConverter<StringValue, DateTimeValue, &stringToDateTime> fromString;

@@ -542,10 +542,6 @@ void DateTimeValue::MakeTimeValid() const {
     m_julianValid = true;
 }
 
-void DateTimeValue::fieldsFromJulian() {
-    julianToTM(m_julian + datetime::offsetDays(m_timeZone), m_tm, m_milliseconds);
-}
-
 void DateTimeValue::AdjustDaysInMonth() {
     if (m_tm.tm_mday < 28) {
         return;
@@ -618,9 +614,11 @@ void DateTimeValue::setMillisecondsSince1970(double milliseconds) {
             [&] { setJulian(millisToJulian(milliseconds) + datetime::kJulian1970); });
 }
 
+// Half a millisecond is added and the rest cut off, which rounds to the nearest millisecond; cutting
+// toward zero would round instants before 1970 up by a millisecond, so the cut is downward.
 double DateTimeValue::getMillisecondsSince1970() const {
     MakeTimeValid();
-    return std::trunc((m_julian - datetime::kJulian1970 + kHalfMillisecond) * 86400000);
+    return std::floor((m_julian - datetime::kJulian1970 + kHalfMillisecond) * 86400000);
 }
 
 void DateTimeValue::set(long long seconds, int milliseconds) {

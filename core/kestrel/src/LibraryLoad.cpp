@@ -17,7 +17,12 @@
 #include "kestrel/BooleanValue.h"
 #include "kestrel/ByteValue.h"
 #include "kestrel/DoubleValue.h"
+#include "kestrel/FlexArrayValue.h"
+#include "kestrel/FlexValue.h"
+#include "kestrel/HashTableValue.h"
 #include "kestrel/IntegerValue.h"
+#include "kestrel/MissingValue.h"
+#include "kestrel/NDimensionalValueArrayValue.h"
 #include "kestrel/NullArrayValue.h"
 #include "kestrel/NullValue.h"
 #include "kestrel/StringValue.h"
@@ -52,19 +57,10 @@ namespace kestrel {
 
 namespace {
 
-// The service, session, transport, document, file and cipher interfaces, in the order given: every
-// tag first, then every class object, then every leak detector.
+// The interfaces, in the order given: every tag first, then every class object, then every leak
+// detector.
 template <class... Interfaces>
-void bindServiceDocumentAndCipherInterfaces() {
-    (Interfaces::Tag(), ...);
-    (Interfaces::m_class(), ...);
-    (Interfaces::m_leakDetector(), ...);
-}
-
-// The data-record, protocol, component, parameter and script interfaces, in the order given: every
-// tag first, then every class object, then every leak detector.
-template <class... Interfaces>
-void bindDataProtocolAndParameterInterfaces() {
+void bindInterfaces() {
     (Interfaces::Tag(), ...);
     (Interfaces::m_class(), ...);
     (Interfaces::m_leakDetector(), ...);
@@ -120,13 +116,36 @@ void bindDateTimeValue() {
     DateTimeValue::initialiseLocale();
 }
 
+// The variant values, the null array and the missing value, each bound and then its converters
+// registered.
+void bindFlexNullArrayAndMissingValues() {
+    bindValueClass<FlexValue>();
+    FlexValue::registerConverters();
+    bindValueClass<FlexArrayValue>();
+    FlexArrayValue::registerConverters();
+    bindValueClass<NullArrayValue>();
+    NullArrayValue::registerConverters();
+    bindValueClass<MissingValue>();
+    MissingValue::registerConverters();
+}
+
+// The containers of values of any class: the value array, the hash table and the n-dimensional
+// array, each bound and then its converters registered.
+void bindValueContainers() {
+    bindValueClass<ValueArrayValue>();
+    ValueArrayValue::registerConverters();
+    bindValueClass<HashTableValue>();
+    HashTableValue::registerConverters();
+    bindValueClass<NDimensionalValueArrayValue>();
+    NDimensionalValueArrayValue::registerConverters();
+}
+
 // The value base comes after every value class: the guard that closes the converter registry at
 // unload must be built after every converter, so that it is destroyed before them and their
 // withdrawals find the registry closed.
 void bindValueBase() {
     bindValueClass<Value>();
     Value::openConverterRegistry();
-    ValueArrayValue::Tag();
 }
 
 // The library's one ordered initialiser. Every class's statics are reached through functions, so
@@ -149,23 +168,27 @@ bool registerKestrelClasses() {
     NodeReferenceSet::m_leakDetector();
     Object::Tag();
     PropertyReferenceSet::m_leakDetector();
-    bindServiceDocumentAndCipherInterfaces<iApacheModule, iAuthenticationContext, iAuthenticatorChainFactory,
-        iBaseImage, iByteHash, iClientSession, iCrypto, iDES, iDataSource, iFileContext, iFileInterface,
-        iHMAC, iHash, iHttpAuthenticator, iHttpCookie, iHttpCookieStore, iHttpCookieStoreConnection,
-        iJsonReader, iLocatorSoap, iMultiDB2, iObjectXMLWriter, iPBKDF2, iRunnerSoap, iServerConfigAndDB,
-        iSession, iShortcutUtils, iSimpleSocket, iXMLHandler, iXMLObjects, iXMLReaderFunctions,
-        iXMLTinyParser, iXMLWriterFunctions, iXPathParser, iXSONElement, iXSONGenerator, iXSONParser,
-        iXSONSerializable>();
-    bindDataProtocolAndParameterInterfaces<iAggregatable, iCalculateProperties, iCheckpointBehavior, iComponent,
-        iComponentDB, iComponentErrorHandler, iComponentInfo, iComponentInfoProvider, iComponentList,
-        iComponentNoMoreData, iComponentReferenceSet, iComponentRunner, iConnection, iConnectionList, iContext,
-        iCopyParamScratch, iDataRecord, iDataTree, iEditableComponentReferenceSet, iExpression,
-        iExpressionParser, iGroupParameter, iHaveProperties, iIndexData, iIndexDataIterator, iMetaData, iNode,
-        iNodeLocation, iParameter, iParameterCollection, iProperty, iPropertyCollection, iProtocolInfo, iRandom,
-        iRunComponent, iScopedDataTree, iScopedPropertiesNode>();
+    // All 74 interfaces in one alphabetical run.
+    bindInterfaces<
+        iAggregatable, iApacheModule, iAuthenticationContext, iAuthenticatorChainFactory,
+        iBaseImage, iByteHash, iCalculateProperties, iCheckpointBehavior, iClientSession,
+        iComponent, iComponentDB, iComponentErrorHandler, iComponentInfo, iComponentInfoProvider,
+        iComponentList, iComponentNoMoreData, iComponentReferenceSet, iComponentRunner, iConnection,
+        iConnectionList, iContext, iCopyParamScratch, iCrypto, iDES, iDataRecord, iDataSource,
+        iDataTree, iEditableComponentReferenceSet, iExpression, iExpressionParser, iFileContext,
+        iFileInterface, iGroupParameter, iHMAC, iHash, iHaveProperties, iHttpAuthenticator,
+        iHttpCookie, iHttpCookieStore, iHttpCookieStoreConnection, iIndexData, iIndexDataIterator,
+        iJsonReader, iLocatorSoap, iMetaData, iMultiDB2, iNode, iNodeLocation, iObjectXMLWriter,
+        iPBKDF2, iParameter, iParameterCollection, iProperty, iPropertyCollection, iProtocolInfo,
+        iRandom, iRunComponent, iRunnerSoap, iScopedDataTree, iScopedPropertiesNode,
+        iServerConfigAndDB, iSession, iShortcutUtils, iSimpleSocket, iXMLHandler, iXMLObjects,
+        iXMLReaderFunctions, iXMLTinyParser, iXMLWriterFunctions, iXPathParser, iXSONElement,
+        iXSONGenerator, iXSONParser, iXSONSerializable>();
     bindArrayValues();
     bindScalarAndTextValues();
     bindDateTimeValue();
+    bindFlexNullArrayAndMissingValues();
+    bindValueContainers();
     bindValueBase();
     return true;
 }

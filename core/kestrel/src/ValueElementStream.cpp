@@ -4,6 +4,9 @@
 #include "kestrel/Class.h"
 #include "kestrel/ClassTag.h"
 #include "kestrel/ObjPtr.h"
+#include "kestrel/StringValue.h"
+#include "kestrelCore/ListParsing.h"
+#include "kestrelCore/NumberText.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/ExceptionKinds.h"
 
@@ -49,5 +52,54 @@ ValueNestingLevel::ValueNestingLevel() {
 }
 
 ValueNestingLevel::~ValueNestingLevel() { --t_nesting; }
+
+namespace {
+
+const char16_t* elementText(const Value& element) {
+    const auto* text = static_cast<const StringValue*>(element.findAs(StringValue::Tag()));
+    if (text == nullptr) {
+        return nullptr;
+    }
+    const char16_t* units = text->getString().c_str();
+    return units != nullptr ? units : u"";
+}
+
+}  // namespace
+
+void appendElementDoubles(const Array<Value*>& elements, Array<double>& out) {
+    for (std::uint32_t i = 0; i < elements.getSize(); ++i) {
+        if (const char16_t* units = elementText(*elements[i])) {
+            if (util::canCoerceToDouble(units, true)) {
+                out.add(util::stringToDouble(units));
+            }
+        } else {
+            out.add(elements[i]->getDouble());
+        }
+    }
+}
+
+void appendElementIntegers(const Array<Value*>& elements, Array<int>& out) {
+    for (std::uint32_t i = 0; i < elements.getSize(); ++i) {
+        if (const char16_t* units = elementText(*elements[i])) {
+            if (util::canCoerceToInteger(units, true)) {
+                out.add(util::stringToInteger(units, nullptr, true));
+            }
+        } else {
+            out.add(elements[i]->getInteger());
+        }
+    }
+}
+
+void appendElementBooleans(const Array<Value*>& elements, Array<bool>& out) {
+    for (std::uint32_t i = 0; i < elements.getSize(); ++i) {
+        if (const char16_t* units = elementText(*elements[i])) {
+            if (util::canCoerceToBoolean(units)) {
+                out.add(util::stringToBoolean(units));
+            }
+        } else {
+            out.add(elements[i]->getBoolean());
+        }
+    }
+}
 
 }  // namespace kestrel

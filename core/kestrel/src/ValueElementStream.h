@@ -1,7 +1,9 @@
 // Writing and reading the elements of the value containers: each element's class name, then its own
-// binary form, and the bound on how deeply containers may nest while they are read.
+// binary form, and the bound on how deeply containers may nest while they are read; and the typed
+// readings that the containers of mixed values share.
 #pragma once
 
+#include "kestrel/Array.h"
 #include "kestrel/ByteStream.h"
 #include "kestrel/Value.h"
 
@@ -28,5 +30,11 @@ public:
     ValueNestingLevel& operator=(const ValueNestingLevel&) = delete;
     ~ValueNestingLevel();
 };
+
+// The elements read as numbers or booleans, appended to out: a text element counts only when it
+// reads as one (and then as that), any other element by its own getter.
+void appendElementDoubles(const Array<Value*>& elements, Array<double>& out);
+void appendElementIntegers(const Array<Value*>& elements, Array<int>& out);
+void appendElementBooleans(const Array<Value*>& elements, Array<bool>& out);
 
 }  // namespace kestrel

@@ -11,6 +11,7 @@
 #include "CountedProbe.h"
 #include "ObjectModelStubs.h"
 #include "TestSupport.h"
+#include "kestrel/BooleanArrayValue.h"
 #include "kestrel/CachedComponentInfo.h"
 #include "kestrel/Class.h"
 #include "kestrel/ComponentLookupCache.h"
@@ -337,20 +338,35 @@ TEST(PropertyRangeExceptions, AValueIndexExceptionNamesThePropertyAndCountsItsTe
     StringArrayValue names;
     names.add(u"first");
     names.add(u"second");
-    Ptr<test::StubElement> property(test::StubElement::make(u"Names", &names));
+    const bool flags[] = {true, false, true};
+    const BooleanArrayValue switches(flags, 3);
+    struct Row {
+        const Value& value;
+        const char* message;
+        const char* proves;
+    };
+    const Row rows[] = {
+        {names, "zqPropListUtils::GetIthStringValue: Trying to access value # 5 of property P but there's only 2",
+         "a text array counts its texts"},
+        {switches, "zqPropListUtils::GetIthStringValue: Trying to access value # 5 of property P but there's only 3",
+         "another class counts the texts it converts to"},
+    };
+    for (const Row& row : rows) {
+        Ptr<test::StubElement> property(test::StubElement::make(u"P", &row.value));
+        Ptr<StubCollection> collection(StubCollection::make());
+        collection->properties = {nullptr, property.get()};
+        const util::CPropertyIndexOutOfRange e(u"GetIthStringValue", 4, 1, *collection, u"access");
+        EXPECT_EQ(test::narrow(e.what()), row.message) << row.proves;
+        EXPECT_THROW(e.rethrow(), util::CPropertyIndexOutOfRange);
+    }
+
     Ptr<StubCollection> collection(StubCollection::make());
-    collection->properties = {nullptr, property.get()};
-
-    const util::CPropertyIndexOutOfRange e(u"GetIthStringValue", 4, 1, *collection, u"access");
-    EXPECT_EQ(test::narrow(e.what()),
-              "zqPropListUtils::GetIthStringValue: Trying to access value # 5 of property Names but there's only 2");
-    EXPECT_THROW(e.rethrow(), util::CPropertyIndexOutOfRange);
-
+    collection->properties = {nullptr};
     const util::CPropertyIndexOutOfRange none(u"GetIthStringValue", 0, 0, *collection, u"access");
     EXPECT_EQ(test::narrow(none.what()),
               "zqPropListUtils::GetIthStringValue: Trying to access value # 1 of property (null) but there's only 0")
         << "a collection that hands back no property";
-    EXPECT_THROW(util::CPropertyIndexOutOfRange(u"GetIthStringValue", 0, 2, *collection, u"access"),
+    EXPECT_THROW(util::CPropertyIndexOutOfRange(u"GetIthStringValue", 0, 1, *collection, u"access"),
                  InvalidIndexException)
         << "a property the collection does not have is the collection's error";
 }

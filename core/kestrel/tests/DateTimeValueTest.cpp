@@ -14,10 +14,13 @@
 #include "kestrel/DateTimeValue.h"
 #include "kestrel/DoubleArrayValue.h"
 #include "kestrel/DoubleValue.h"
+#include "kestrel/IntegerArrayValue.h"
 #include "kestrel/IntegerValue.h"
 #include "kestrel/NullValue.h"
 #include "kestrel/ObjPtr.h"
+#include "kestrel/StringArrayValue.h"
 #include "kestrel/StringValue.h"
+#include "kestrel/ValueArrayValue.h"
 
 namespace kestrel {
 namespace {
@@ -414,6 +417,21 @@ TEST(DateTimeConversion, ToTheScalarsThroughTheJulianDay) {
     const ObjPtr<BooleanArrayValue> flags(BooleanArrayValue::newInstance());
     value->assignTo(*flags);
     ASSERT_EQ(flags->getSize(), 1u);
+    const ObjPtr<IntegerArrayValue> integers(IntegerArrayValue::newInstance());
+    value->assignTo(*integers);
+    ASSERT_EQ(integers->getSize(), 1u);
+    EXPECT_EQ((*integers)[0], 2451545);
+    const ObjPtr<StringArrayValue> texts(StringArrayValue::newInstance());
+    texts->add(u"dropped");
+    texts->add(u"dropped too");
+    value->assignTo(*texts);
+    ASSERT_EQ(texts->getSize(), 1u);
+    EXPECT_EQ(test::textOf((*texts)[0]), u"2000-01-01");
+    const ObjPtr<ValueArrayValue> values(ValueArrayValue::newInstance());
+    value->assignTo(*values);
+    ASSERT_EQ(values->getSize(), 1u);
+    EXPECT_TRUE((*values)[0].getClassTag() == DateTimeValue::Tag());
+    EXPECT_EQ((*values)[0].compare(*value), 0);
     const ObjPtr<NullValue> null(NullValue::newInstance());
     EXPECT_TRUE(value->canAssignTo(NullValue::Tag()));
     value->assignTo(*null);

@@ -196,6 +196,8 @@ TEST(DateTimeZones, SecondsSince1970AreReadInTheLocalZone) {
     EXPECT_EQ(clockOf(value), u"2021-07-15 08:00 EDT");
     value.set(static_cast<long long>(test::utcInstant(2021, 1, 15, 12, 0)), 0);
     EXPECT_EQ(clockOf(value), u"2021-01-15 07:00 EST");
+    value.set(static_cast<long long>(test::utcInstant(2040, 7, 15, 12, 0)), 0);
+    EXPECT_EQ(clockOf(value), u"2040-07-15 08:00 EDT") << "past 2038 like any other year";
     EXPECT_DOUBLE_EQ(DateTimeValue::getCurrentTimeZoneOffset(), -5.0);
 }
 

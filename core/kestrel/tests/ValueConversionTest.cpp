@@ -20,12 +20,19 @@
 #include "kestrel/ByteValue.h"
 #include "kestrel/DoubleArrayValue.h"
 #include "kestrel/DoubleValue.h"
+#include "kestrel/FlexArrayValue.h"
+#include "kestrel/FlexValue.h"
+#include "kestrel/HashTableValue.h"
 #include "kestrel/IntegerArrayValue.h"
 #include "kestrel/IntegerValue.h"
+#include "kestrel/MissingValue.h"
+#include "kestrel/NDimensionalValueArrayValue.h"
+#include "kestrel/NullArrayValue.h"
 #include "kestrel/NullValue.h"
 #include "kestrel/ObjPtr.h"
 #include "kestrel/StringArrayValue.h"
 #include "kestrel/StringValue.h"
+#include "kestrel/ValueArrayValue.h"
 
 namespace kestrel {
 namespace {
@@ -212,7 +219,43 @@ std::vector<MakeValue> valueClasses() {
         make<IntegerValue>(-12),
         make<DoubleValue>(2.5),
         make<StringValue>(u"3"),
+        make<MissingValue>(),
+        make<FlexValue>(4),
+        [] {
+            FlexArrayValue* held = FlexArrayValue::newInstance();
+            held->append(FlexValue(4));
+            held->append(FlexValue(u"5"));
+            return ObjPtr<Value>(held);
+        },
+        [] {
+            NullArrayValue* held = NullArrayValue::newInstance();
+            held->resize(2);
+            return ObjPtr<Value>(held);
+        },
+        [] {
+            ValueArrayValue* held = ValueArrayValue::newInstance();
+            held->appendValue(IntegerValue(6));
+            held->appendValue(StringValue(u"7"));
+            return ObjPtr<Value>(held);
+        },
+        [] {
+            HashTableValue* held = HashTableValue::newInstance();
+            held->addKeyAndItem(StringValue(u"a"), IntegerValue(1));
+            return ObjPtr<Value>(held);
+        },
+        [] {
+            NDimensionalValueArrayValue* held = NDimensionalValueArrayValue::newInstance();
+            held->setDimensionsVar({2});
+            held->setValueAtVar(IntegerValue(8), {0});
+            return ObjPtr<Value>(held);
+        },
     };
+}
+
+// A registered conversion may still refuse what the source holds: a null array's items are nulls,
+// which have no integer or boolean to give. Any other failure means the pair is not registered.
+bool refusesItsContent(const Exception& e) {
+    return messageOf(e) == u"Invalid request: a NullValue type cannot hold a value";
 }
 
 // An array value holding the elements.
@@ -242,6 +285,9 @@ TEST(ValueConversion, RegisteredPairsAgreeWithTheConversionTable) {
                 source->assignTo(*target);
                 EXPECT_TRUE(expected) << pair << " converted without a registered converter";
             } catch (const Exception& e) {
+                if (expected && refusesItsContent(e)) {
+                    continue;
+                }
                 EXPECT_FALSE(expected) << pair << " failed: " << test::narrow(e.what());
                 EXPECT_EQ(messageOf(e), u"Could not convert from Veltrane.value." + test::widen(from) +
                                             u" to Veltrane.value." + test::widen(to))
@@ -260,6 +306,25 @@ std::u16string contentOf(const Value& value) {
         joined += (i > 0 ? u"," : u"") + textOf(texts[i]);
     }
     return joined;
+}
+
+// A null array of `count` items.
+MakeValue nullItems(std::uint32_t count) {
+    return [count] {
+        NullArrayValue* held = NullArrayValue::newInstance();
+        held->resize(count);
+        return ObjPtr<Value>(held);
+    };
+}
+
+// The flex items integer 4 and the text "5 6".
+MakeValue flexItems() {
+    return [] {
+        FlexArrayValue* held = FlexArrayValue::newInstance();
+        held->append(FlexValue(4));
+        held->append(FlexValue(u"5 6"));
+        return ObjPtr<Value>(held);
+    };
 }
 
 TEST(ValueConversion, EachConversionWritesTheTarget) {
@@ -345,6 +410,34 @@ TEST(ValueConversion, EachConversionWritesTheTarget) {
         {"a text becomes one byte", make<StringValue>(u"258 "), make<ByteArrayValue>(), u"2"},
         {"a boolean becomes one byte", make<BooleanValue>(true), make<ByteArrayValue>(), u"1"},
         {"a byte stays one byte", make<ByteValue>(static_cast<unsigned char>(7)), make<ByteArrayValue>(), u"7"},
+        {"a missing value becomes its missing string", make<MissingValue>(), make<StringValue>(u"x"), u" "},
+        {"a missing value counts as 0.0, not NA", make<MissingValue>(), make<DoubleValue>(9.0), u"0"},
+        {"a missing value empties a list", make<MissingValue>(), array<DoubleArrayValue>(std::vector{1.0}), u""},
+        {"a missing value is one null item", make<MissingValue>(), make<NullArrayValue>(), u""},
+        {"a missing value is one element of a value array", make<MissingValue>(), make<ValueArrayValue>(), u""},
+        {"a number leaves the missing string", make<IntegerValue>(5), make<MissingValue>(), u""},
+        {"a null is one null item", make<NullValue>(), make<NullArrayValue>(), u""},
+        {"null items become NA numbers", nullItems(2), make<DoubleArrayValue>(), u"NA,NA"},
+        {"null items become empty texts", nullItems(2), make<StringArrayValue>(), u","},
+        {"null items become false", nullItems(2), make<BooleanArrayValue>(), u"false,false"},
+        {"null items become 0", nullItems(2), make<IntegerArrayValue>(), u"0,0"},
+        {"null items become null flex items", nullItems(2), make<FlexArrayValue>(), u"(null),(null)"},
+        {"a flex text list into integers", make<FlexValue>(u"3 5 7"), make<IntegerArrayValue>(), u"3,5,7"},
+        {"a flex text into texts stays whole", make<FlexValue>(u"3 5 7"), make<StringArrayValue>(), u"3 5 7"},
+        {"a flex integer into a byte keeps the low 8 bits", make<FlexValue>(300), make<ByteValue>(), u"44"},
+        {"an int into a flex value", make<IntegerValue>(-12), make<FlexValue>(), u"-12"},
+        {"a list becomes one flex text", make<DoubleArrayValue>(arrayOf<double>({1, 2})), make<FlexValue>(), u"1"},
+        {"a flex value becomes one flex item", make<FlexValue>(2.5), make<FlexArrayValue>(), u"2.5"},
+        {"flex items' lists joined into integers", flexItems(), make<IntegerArrayValue>(), u"4,5,6"},
+        {"one text per flex item", flexItems(), make<StringArrayValue>(), u"4,5 6"},
+        {"the first flex item", flexItems(), make<IntegerValue>(), u"4"},
+        {"bytes become byte items", make<ByteArrayValue>(arrayOf<unsigned char>({7, 255})), make<FlexArrayValue>(),
+         u"7,255"},
+        {"doubles become one double value each", make<DoubleArrayValue>(arrayOf<double>({1.5, 2})),
+         make<ValueArrayValue>(), u"1.5,2"},
+        {"texts become table entries split at the first =",
+         make<StringArrayValue>(arrayOf<WideString>({WideString(u"a=1"), WideString(u"b=x=y")})),
+         make<HashTableValue>(), u"a=1,b=x=y"},
     };
     for (const Row& row : rows) {
         const ObjPtr<Value> source = row.source();

@@ -149,7 +149,7 @@ class DateTimeValue : public Value {
     // Whole seconds; -1 before 1970.
     double getSecondsSince1970() const;
     void setMillisecondsSince1970(double milliseconds);
-    // Rounded toward zero.
+    // Rounded to the nearest millisecond.
     double getMillisecondsSince1970() const;
     // An instant in the local zone, moved into daylight time when it falls there.
     void set(long long seconds, int milliseconds);
@@ -292,11 +292,10 @@ private:
     void moveToZone(int index);
     // Drops both caches.
     void invalidate() const;
-    // The fields from m_julian in the value's zone.
-    void fieldsFromJulian();
     // Checks a field against its range (-1 is undefined) and throws the field's message.
     static void checkField(int field, int value, bool allowUndefined);
-    // Formats with one nesting level's own suppression state.
+    // The output of one formatting run with its suppression state; nested locale formats get their
+    // own.
     struct FormatOutput;
     void formatInto(FormatOutput& out, const char16_t* format, bool omitUndefined) const;
     void formatConversion(FormatOutput& out, char16_t conversion, bool omitUndefined) const;
@@ -307,6 +306,7 @@ private:
     int m_milliseconds = 0;
     mutable double m_julian = 0.0;
     mutable WideString m_text;
+    // "UTC".
     int m_timeZone = 28;
     mutable WideString m_dateTimeFormat;
     mutable bool m_julianValid = false;

@@ -1,6 +1,4 @@
 // kestrel::IntegerArrayValue, the array value of signed 32-bit integers.
-//
-// Its conversions to other classes and the constructors from counted C arrays are still to come.
 #pragma once
 
 #include <cstdint>
@@ -12,9 +10,19 @@ namespace kestrel {
 class IntegerArrayValue : public ArrayValueImpl<int, DefaultComparator<int>> {
     KESTREL_POOLED_VALUE(IntegerArrayValue, -1)
 
+    // The conversions from an integer array, and into one from the null, scalar and text values.
+    static void registerConverters();
+
     IntegerArrayValue() = default;
     IntegerArrayValue(const IntegerArrayValue& other) : ArrayValueImpl(other) {}
     explicit IntegerArrayValue(const Array<int>& elements) : ArrayValueImpl(elements) {}
+    // Copies of count items; a null pointer gives an empty array.
+    IntegerArrayValue(const int* elements, std::uint32_t count);
+    // Each item keeps its 32-bit pattern, so values above 2147483647 read as negative.
+    IntegerArrayValue(const unsigned int* elements, std::uint32_t count);
+    // long is 64 bits here: an item outside the range of int throws instead of being cut, and
+    // nothing is kept.
+    IntegerArrayValue(const long* elements, std::uint32_t count);
     ~IntegerArrayValue() override;
     IntegerArrayValue& operator=(const IntegerArrayValue& other);
     IntegerArrayValue& operator=(const Array<int>& elements);

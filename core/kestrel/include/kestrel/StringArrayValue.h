@@ -1,6 +1,4 @@
 // kestrel::StringArrayValue, the array value of wide texts.
-//
-// Its conversions to other classes and the case-insensitive search are still to come.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +9,9 @@ namespace kestrel {
 
 class StringArrayValue : public ArrayValueImpl<WideString, StringComparator> {
     KESTREL_POOLED_VALUE(StringArrayValue, 1000)
+
+    // The conversions from a text array, and into one from the null, scalar and text values.
+    static void registerConverters();
 
     StringArrayValue() = default;
     // The scratch text is not copied.
@@ -59,6 +60,14 @@ class StringArrayValue : public ArrayValueImpl<WideString, StringComparator> {
     void getIthValue(std::uint32_t index, Value& target) const override;
     // The value's getString.
     void setIthValue(std::uint32_t index, const Value& value) override;
+
+    // ---- Search ignoring case
+    // The index of the first element after `after` (from the start when it is npos) that equals the
+    // text with only A-Z folded, or npos. Unlike find, null and empty differ here: a null text
+    // matches only null elements, and a null element matches no other text.
+    virtual std::uint32_t findNoCase(const char16_t* text, std::uint32_t after) const;
+    // As findNoCase; none throws "StringArrayValue::getNoCase, array value was not found".
+    virtual std::uint32_t getNoCase(const char16_t* text, std::uint32_t after) const;
 
     // ---- PooledObject
     // More than 1000 elements: the storage is freed. Otherwise every slot's text buffer of more
