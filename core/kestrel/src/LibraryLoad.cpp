@@ -4,8 +4,15 @@
 #include "kestrel/ComponentObject.h"
 #include "kestrel/Object.h"
 #include "kestrel/ReferenceSets.h"
+#include "kestrel/SafeNode.h"
+#include "kestrel/Stylesheet.h"
+#include "kestrel/TreeUtils.h"
+#include "kestrel/iServerConfigAndDBCache.h"
 #include "kestrel/ArrayValue.h"
+#include "kestrel/BitsetArrayValue.h"
 #include "kestrel/BitsetValue.h"
+#include "kestrel/BitsetValue2D.h"
+#include "kestrel/BitsetValue3D.h"
 #include "kestrel/BooleanArrayValue.h"
 #include "kestrel/ByteArrayStreamValue.h"
 #include "kestrel/ByteArrayValue.h"
@@ -88,8 +95,10 @@ void bindArrayValues() {
     bindValueClass<DoubleArrayValue>();
     DoubleArrayValue::registerConverters();
     bindValueClass<IntegerArrayValue>();
+    IntegerArrayValue::registerConverters();
     bindValueClass<NDimensionalArrayValue>();
     bindValueClass<StringArrayValue>();
+    StringArrayValue::registerConverters();
 }
 
 // The null, scalar and text values, each bound and then its converters registered.
@@ -138,6 +147,19 @@ void bindValueContainers() {
     HashTableValue::registerConverters();
     bindValueClass<NDimensionalValueArrayValue>();
     NDimensionalValueArrayValue::registerConverters();
+}
+
+// The bitsets, the two- and three-dimensional bitsets and the bitset array, each bound and then its
+// converters registered.
+void bindBitsetValues() {
+    bindValueClass<BitsetValue>();
+    BitsetValue::registerConverters();
+    bindValueClass<BitsetValue2D>();
+    BitsetValue2D::registerConverters();
+    bindValueClass<BitsetValue3D>();
+    BitsetValue3D::registerConverters();
+    bindValueClass<BitsetArrayValue>();
+    BitsetArrayValue::registerConverters();
 }
 
 // The value base comes after every value class: the guard that closes the converter registry at
@@ -189,7 +211,22 @@ bool registerKestrelClasses() {
     bindDateTimeValue();
     bindFlexNullArrayAndMissingValues();
     bindValueContainers();
+    bindBitsetValues();
     bindValueBase();
+    // The property helpers: safe node views, style sheets and the server-configuration cache.
+    util::SafeNode::Tag();
+    util::SafeNode::m_class();
+    util::SafeNode::m_leakDetector();
+    Stylesheet::Tag();
+    Stylesheet::m_class();
+    Stylesheet::m_leakDetector();
+    iServerConfigAndDBCache::Tag();
+    iServerConfigAndDBCache::m_class();
+    iServerConfigAndDBCache::m_leakDetector();
+    // The node and record classes the tree operations create by tag.
+    util::tree::BaseNodeTag();
+    util::tree::DataRecordTag();
+    util::tree::GroupNodeTag();
     return true;
 }
 

@@ -13,7 +13,10 @@
 
 #include "TestSupport.h"
 #include "ValueTestSupport.h"
+#include "kestrel/BitsetArrayValue.h"
 #include "kestrel/BitsetValue.h"
+#include "kestrel/BitsetValue2D.h"
+#include "kestrel/BitsetValue3D.h"
 #include "kestrel/BooleanArrayValue.h"
 #include "kestrel/BooleanValue.h"
 #include "kestrel/ByteArrayValue.h"
@@ -130,8 +133,8 @@ const RegisteredTargets kRegistered[] = {
      "FlexArrayValue FlexValue IntegerArrayValue IntegerValue NullArrayValue NullValue StringArrayValue "
      "StringValue ValueArrayValue"},
     {"NullValue",
-     "BitFingerprintArrayValue BitFingerprintValue BitsetArrayValue BitsetValue BitsetValue2D "
-     "BitsetValue3D BooleanArrayValue ByteArrayValue DoubleArrayValue DoubleFingerprintValue "
+     "BitFingerprintArrayValue BitFingerprintValue Bitset2DValue Bitset3DValue BitsetArrayValue BitsetValue "
+     "BooleanArrayValue ByteArrayValue DoubleArrayValue DoubleFingerprintValue "
      "FlexArrayValue FlexValue HashTableValue IntegerArrayValue IntegerFingerprintValue MissingValue "
      "NDimensionalValueArrayValue NullArrayValue NullValue StringArrayValue StringFingerprintValue "
      "StringValue ValueArrayValue"},
@@ -221,6 +224,8 @@ std::vector<MakeValue> valueClasses() {
         make<StringValue>(u"3"),
         make<MissingValue>(),
         make<FlexValue>(4),
+        make<IntegerArrayValue>(arrayOf<int>({4, 5})),
+        make<StringArrayValue>(arrayOf<WideString>({WideString(u"a=1"), WideString(u"b=2")})),
         [] {
             FlexArrayValue* held = FlexArrayValue::newInstance();
             held->append(FlexValue(4));
@@ -249,13 +254,19 @@ std::vector<MakeValue> valueClasses() {
             held->setValueAtVar(IntegerValue(8), {0});
             return ObjPtr<Value>(held);
         },
+        makeBitset(10, {0, 3, 4}),
+        make<BitsetValue2D>(BitsetValue2D(2, 3)),
+        make<BitsetValue3D>(BitsetValue3D(2, 3, 4)),
+        make<BitsetArrayValue>(arrayOf<BitsetValue>({BitsetValue(3), BitsetValue(40)})),
     };
 }
 
 // A registered conversion may still refuse what the source holds: a null array's items are nulls,
-// which have no integer or boolean to give. Any other failure means the pair is not registered.
+// which have no integer or boolean to give, and a text that names no bit position makes no bitset.
+// Any other failure means the pair is not registered.
 bool refusesItsContent(const Exception& e) {
-    return messageOf(e) == u"Invalid request: a NullValue type cannot hold a value";
+    return messageOf(e) == u"Invalid request: a NullValue type cannot hold a value" ||
+           messageOf(e) == u"Cannot coerce string \"a=1\" to a bitset";
 }
 
 // An array value holding the elements.
@@ -438,6 +449,56 @@ TEST(ValueConversion, EachConversionWritesTheTarget) {
         {"texts become table entries split at the first =",
          make<StringArrayValue>(arrayOf<WideString>({WideString(u"a=1"), WideString(u"b=x=y")})),
          make<HashTableValue>(), u"a=1,b=x=y"},
+        {"ints become decimal texts", make<IntegerArrayValue>(arrayOf<int>({0, -1, 42})), make<StringArrayValue>(),
+         u"0,-1,42"},
+        {"ints are true unless 0", make<IntegerArrayValue>(arrayOf<int>({0, 5, -1})), make<BooleanArrayValue>(),
+         u"false,true,true"},
+        {"ints become doubles", make<IntegerArrayValue>(arrayOf<int>({-5, 2})), make<DoubleArrayValue>(), u"-5,2"},
+        {"an int array's first element into a text", make<IntegerArrayValue>(arrayOf<int>({-5, 1})),
+         make<StringValue>(), u"-5"},
+        {"an int array's first element into an int", make<IntegerArrayValue>(arrayOf<int>({-5, 1})),
+         make<IntegerValue>(), u"-5"},
+        {"an int array's first element into a double", make<IntegerArrayValue>(arrayOf<int>({3, 1})),
+         make<DoubleValue>(), u"3"},
+        {"an int array's first element is true unless 0", make<IntegerArrayValue>(arrayOf<int>({0, 1})),
+         make<BooleanValue>(true), u"false"},
+        {"an int array into a null leaves a null", make<IntegerArrayValue>(arrayOf<int>({1})), make<NullValue>(), u""},
+        {"each text's integer list, joined",
+         make<StringArrayValue>(arrayOf<WideString>({WideString(u"1 3"), WideString(u"5,6")})),
+         make<IntegerArrayValue>(arrayOf<int>({9})), u"1,3,5,6"},
+        {"each text's boolean list, unknown words skipped",
+         make<StringArrayValue>(arrayOf<WideString>({WideString(u"true F"), WideString(u"maybe 0")})),
+         make<BooleanArrayValue>(), u"true,false,false"},
+        {"each text's double list", make<StringArrayValue>(arrayOf<WideString>({WideString(u"1.5 x"), WideString(u"2")})),
+         make<DoubleArrayValue>(), u"1.5,2"},
+        {"texts are 1-based bit numbers", make<StringArrayValue>(arrayOf<WideString>({WideString(u"1 3"), WideString(u"5,6")})),
+         make<BitsetValue>(), u"1 3 5 6"},
+        {"a text array's first text", make<StringArrayValue>(arrayOf<WideString>({WideString(u"first"), WideString(u"x")})),
+         make<StringValue>(), u"first"},
+        {"a text array's first text read as an int", make<StringArrayValue>(arrayOf<WideString>({WideString(u" 12 ")})),
+         make<IntegerValue>(), u"12"},
+        {"a text array's first text read as a double", make<StringArrayValue>(arrayOf<WideString>({WideString(u"2.5")})),
+         make<DoubleValue>(), u"2.5"},
+        {"a text array's first text read as a boolean", make<StringArrayValue>(arrayOf<WideString>({WideString(u"yes")})),
+         make<BooleanValue>(), u"true"},
+        {"a text array into a null leaves a null", make<StringArrayValue>(arrayOf<WideString>({WideString(u"x")})),
+         make<NullValue>(), u""},
+        {"a null empties an int array", make<NullValue>(), make<IntegerArrayValue>(arrayOf<int>({1, 2})), u""},
+        {"a null empties a text array", make<NullValue>(), make<StringArrayValue>(arrayOf<WideString>({WideString(u"x")})),
+         u""},
+        {"a double truncates into one int", make<DoubleValue>(-2.9), make<IntegerArrayValue>(arrayOf<int>({1, 2})),
+         u"-2"},
+        {"a boolean becomes the int 1", make<BooleanValue>(true), make<IntegerArrayValue>(), u"1"},
+        {"a byte becomes one int", make<ByteValue>(static_cast<unsigned char>(200)), make<IntegerArrayValue>(), u"200"},
+        {"a text is read as an int list", make<StringValue>(u"1 2,3 x 4"), make<IntegerArrayValue>(arrayOf<int>({9})),
+         u"1,2,3"},
+        {"an int becomes one text", make<IntegerValue>(-12), make<StringArrayValue>(), u"-12"},
+        {"a double becomes one text", make<DoubleValue>(0.5), make<StringArrayValue>(), u"0.5"},
+        {"a boolean becomes its word", make<BooleanValue>(false), make<StringArrayValue>(), u"false"},
+        {"a byte becomes its decimal text", make<ByteValue>(static_cast<unsigned char>(7)), make<StringArrayValue>(),
+         u"7"},
+        {"a text stays one whole text", make<StringValue>(u"1 2"),
+         make<StringArrayValue>(arrayOf<WideString>({WideString(u"x"), WideString(u"y")})), u"1 2"},
     };
     for (const Row& row : rows) {
         const ObjPtr<Value> source = row.source();

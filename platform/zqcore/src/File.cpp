@@ -8,6 +8,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 #include "kestrel/BaseString.h"
 #include "kestrelCore/CatchProtocol.h"
@@ -71,6 +73,50 @@ std::uint32_t decodeSequence(const unsigned char* bytes, int length) {
 
 }  // namespace
 
+// A memory file's bytes and position. The C library's stream over it (fopencookie) does the
+// buffering, so memory files and disk files share every other operation.
+struct zqFile::MemoryBlock {
+    std::vector<unsigned char> bytes;
+    std::size_t position = 0;
+    bool writing = false;
+
+    static ssize_t read(void* cookie, char* buffer, std::size_t size) {
+        auto* block = static_cast<MemoryBlock*>(cookie);
+        const std::size_t available = block->position < block->bytes.size() ? block->bytes.size() - block->position : 0;
+        const std::size_t count = size < available ? size : available;
+        if (count > 0) {
+            std::memcpy(buffer, block->bytes.data() + block->position, count);
+        }
+        block->position += count;
+        return static_cast<ssize_t>(count);
+    }
+    // Writing past the end fills the gap with zero bytes, as a file does.
+    static ssize_t write(void* cookie, const char* buffer, std::size_t size) {
+        auto* block = static_cast<MemoryBlock*>(cookie);
+        if (block->position + size > block->bytes.size()) {
+            block->bytes.resize(block->position + size);
+        }
+        if (size > 0) {
+            std::memcpy(block->bytes.data() + block->position, buffer, size);
+        }
+        block->position += size;
+        return static_cast<ssize_t>(size);
+    }
+    static int seek(void* cookie, off64_t* offset, int whence) {
+        auto* block = static_cast<MemoryBlock*>(cookie);
+        const off64_t base = whence == SEEK_SET   ? 0
+                             : whence == SEEK_CUR ? static_cast<off64_t>(block->position)
+                                                  : static_cast<off64_t>(block->bytes.size());
+        const off64_t target = base + *offset;
+        if (target < 0) {
+            return -1;
+        }
+        block->position = static_cast<std::size_t>(target);
+        *offset = target;
+        return 0;
+    }
+};
+
 zqFile::~zqFile() {
     kestrel::guardedDestructor(kClass, [this] { Close(); });
 }
@@ -94,6 +140,47 @@ bool zqFile::Open(const char16_t* path, int mode, int, bool throwOnFailure) {
         kestrel::util::FormatErrorMsg(code, reason);
         throw kestrel::Exception("Unable to open file %hs: %ls", name.isNull() ? "" : name.c_str(),
                                  reason.isNull() ? u"unknown error" : reason.c_str());
+    });
+}
+
+void zqFile::OpenMemory(const void* data, std::uint32_t count) {
+    kestrel::guarded(kClass, u"OpenMemory", [&] {
+        Close();
+        auto block = std::make_unique<MemoryBlock>();
+        if (data != nullptr && count > 0) {
+            const auto* bytes = static_cast<const unsigned char*>(data);
+            block->bytes.assign(bytes, bytes + count);
+        }
+        openBlock(std::move(block), "rb");
+    });
+}
+
+void zqFile::OpenMemory() {
+    kestrel::guarded(kClass, u"OpenMemory", [&] {
+        Close();
+        auto block = std::make_unique<MemoryBlock>();
+        block->writing = true;
+        openBlock(std::move(block), "w+b");
+    });
+}
+
+void zqFile::openBlock(std::unique_ptr<MemoryBlock> block, const char* mode) {
+    const cookie_io_functions_t functions{&MemoryBlock::read, &MemoryBlock::write, &MemoryBlock::seek, nullptr};
+    m_file = ::fopencookie(block.get(), mode, functions);
+    if (m_file == nullptr) {
+        throw kestrel::Exception(u"Unable to open a memory file");
+    }
+    m_writing = block->writing;
+    m_memory = block.release();
+}
+
+void zqFile::GetMemoryBytes(kestrel::Array<unsigned char>& bytes) const {
+    kestrel::guarded(kClass, u"GetMemoryBytes", [&] {
+        if (m_memory == nullptr || !m_memory->writing) {
+            throw kestrel::Exception(u"The file is not a memory file being written");
+        }
+        std::fflush(file());
+        bytes.assign(m_memory->bytes.data(), static_cast<std::uint32_t>(m_memory->bytes.size()));
     });
 }
 
@@ -257,17 +344,20 @@ void zqFile::Flush() {
 void zqFile::Close() {
     kestrel::guarded(kClass, u"Close", [&] {
         std::FILE* closing = m_file;
+        MemoryBlock* block = m_memory;
         m_file = nullptr;
+        m_memory = nullptr;
         m_pendingHighSurrogate = 0;
         m_pendingLowSurrogate = 0;
         if (closing == nullptr) {
             return;
         }
         bool written = std::fflush(closing) == 0;
-        if (m_syncOnClose) {
+        if (m_syncOnClose && block == nullptr) {
             written = ::fsync(fileno(closing)) == 0 && written;
         }
         written = std::fclose(closing) == 0 && written;
+        delete block;
         if (!written) {
             throw kestrel::Exception(u"Unable to write to the file");
         }
@@ -294,6 +384,9 @@ std::uint64_t zqFile::GetLength() const {
         std::FILE* f = file();
         if (m_writing) {
             std::fflush(f);
+        }
+        if (m_memory != nullptr) {
+            return static_cast<std::uint64_t>(m_memory->bytes.size());
         }
         struct stat status {};
         if (::fstat(fileno(f), &status) != 0) {

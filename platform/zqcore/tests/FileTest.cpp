@@ -1,4 +1,4 @@
-// Tests of zqFile, and of a byte-array stream reading one.
+// Tests of zqFile over disk files and memory, and of a byte-array stream reading one.
 #include "zqcore/File.h"
 
 #include <gtest/gtest.h>
@@ -101,6 +101,67 @@ TEST_F(File, AByteArrayStreamReadsAnAttachedFileUpToItsMaximum) {
     EXPECT_TRUE(file->IsOpen());
     EXPECT_EQ(file->getRefCount(), 1u);
     file->release();
+}
+
+// The JSON writer's calls: single characters and texts, in call order, as UTF-8; the JSON reader's:
+// one character at a time through a two-unit buffer.
+TEST(MemoryFile, WritesUtf8InCallOrderAndReadsItBackOneCharacterAtATime) {
+    zqFile out;
+    out.OpenMemory();
+    EXPECT_EQ(out.GetEncoding(), kestrel::iFileInterface::Encoding_UTF8);
+    out.WriteChar(u'{');
+    out.WriteString(u"\"\u00E9\"");
+    out.WriteChar(0xD83D);
+    out.WriteChar(0xDE00);
+    out.WriteChar(u'}');
+    kestrel::Array<unsigned char> bytes;
+    out.GetMemoryBytes(bytes);
+    const std::string expected = "{\"\xC3\xA9\"\xF0\x9F\x98\x80}";
+    ASSERT_EQ(bytes.getSize(), expected.size());
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&bytes[0]), bytes.getSize()), expected);
+    EXPECT_EQ(out.GetLength(), expected.size());
+
+    zqFileInterface in;
+    in.OpenMemory(&bytes[0], bytes.getSize());
+    std::u16string read;
+    char16_t one[2];
+    int count = 0;
+    while (!in.AtEOF()) {
+        ASSERT_NE(in.ReadString(one, 2, count), nullptr);
+        ASSERT_EQ(count, 1);
+        read += one[0];
+    }
+    EXPECT_EQ(read, u"{\"\u00E9\"\U0001F600}");
+    EXPECT_THROW(in.GetMemoryBytes(bytes), kestrel::Exception) << "a block being read is not handed out";
+}
+
+TEST(MemoryFile, PositionsWorkAsOnADiskFile) {
+    zqFile file;
+    file.OpenMemory();
+    file.WriteString("0123456789");
+    ASSERT_TRUE(file.SetPosition(2));
+    file.WriteString("ab");
+    ASSERT_TRUE(file.SetPosition(12));
+    file.WriteString("z");
+    kestrel::Array<unsigned char> bytes;
+    file.GetMemoryBytes(bytes);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&bytes[0]), bytes.getSize()),
+              std::string("01ab456789\0\0z", 13))
+        << "writing in the middle keeps the rest; past the end leaves zero bytes";
+    ASSERT_TRUE(file.SetPosition(4));
+    char buffer[4] = {};
+    EXPECT_EQ(file.Read(buffer, 3), 3u);
+    EXPECT_EQ(std::string(buffer), "456");
+
+    const zqFile copy(file);
+    EXPECT_FALSE(copy.IsOpen()) << "a copy never shares the open file";
+    EXPECT_EQ(file.Read(buffer, 1), 1u);
+
+    file.OpenMemory(nullptr, 0);
+    EXPECT_TRUE(file.AtEOF()) << "an empty block";
+    EXPECT_EQ(file.GetLength(), 0u);
+    file.Close();
+    EXPECT_FALSE(file.IsOpen());
 }
 
 }  // namespace

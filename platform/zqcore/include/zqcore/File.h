@@ -1,5 +1,5 @@
-// zqFile: a file of the local file system behind kestrel::iFileInterface, read and written as
-// bytes, with text lines and text writes in UTF-8.
+// zqFile: a file of the local file system, or a block of memory, behind kestrel::iFileInterface,
+// read and written as bytes, with text lines and text writes in UTF-8.
 //
 // So far what the system's readers of attached files need: opening, byte reads and writes,
 // positions, lines and text writes. File contexts and compressed or encrypted modes are still to
@@ -8,7 +8,9 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 
+#include "kestrel/Array.h"
 #include "kestrel/iFileInterface.h"
 
 class zqFile : public kestrel::iFileInterface {
@@ -23,14 +25,25 @@ public:
     static constexpr int EncodingUTF8 = 2;
 
     zqFile() = default;
-    zqFile(const zqFile&) = delete;
+    // A copy is a closed file with the same settings: an open file is never shared between two
+    // objects, each of which would close it.
+    zqFile(const zqFile& other)
+        : kestrel::CountedObject(other), kestrel::iFileInterface(other), m_syncOnClose(other.m_syncOnClose) {}
     zqFile& operator=(const zqFile&) = delete;
     ~zqFile() override;
 
     // Opens the path (UTF-16) after closing any file held. Writing creates the file or, without
-    // append, empties it. A file that cannot be opened throws "Could not open the file %ls (%hs)"
+    // append, empties it. A file that cannot be opened throws "Unable to open file %hs: %ls"
     // when throwOnFailure is set and answers false otherwise.
     bool Open(const char16_t* path, int mode, int encoding, bool throwOnFailure);
+    // A file over memory, after closing any file held: OpenMemory(data, count) reads a copy of the
+    // bytes (null is an empty block); OpenMemory() writes into a growing block that GetMemoryBytes
+    // hands out. Everything else works as on a file of the disk, in UTF-8 as well.
+    void OpenMemory(const void* data, std::uint32_t count);
+    void OpenMemory();
+    // bytes receives what was written so far to a memory file opened for writing; anything else
+    // throws "The file is not a memory file being written".
+    void GetMemoryBytes(kestrel::Array<unsigned char>& bytes) const;
     // Whether something exists at the path.
     static bool DoesPathExist(const char16_t* path);
 
@@ -59,6 +72,8 @@ public:
     void WriteFormattedV(const char* format, kestrel::FormatArgs args) override;
     void WriteFormattedV(const char16_t* format, kestrel::FormatArgs args) override;
     void SetSyncOnClose(bool sync) override { m_syncOnClose = sync; }
+    // Encoding_UTF8: wide text is written, and read, as UTF-8.
+    Encoding GetEncoding() override { return Encoding_UTF8; }
 
     // A counted file made with new is deleted with its last reference.
     void deleteInstance() override;
@@ -66,9 +81,15 @@ public:
 private:
     // The open file; every operation but Open and Close throws "File is not open" without one.
     std::FILE* file() const;
+    struct MemoryBlock;
+    // Opens the stream over the block, which the file then owns.
+    void openBlock(std::unique_ptr<MemoryBlock> block, const char* mode);
     void writeBytes(const void* data, std::size_t count);
 
     std::FILE* m_file = nullptr;
+    // The bytes and position of a memory file, behind the C library's stream; owned, freed when
+    // the file closes.
+    MemoryBlock* m_memory = nullptr;
     bool m_writing = false;
     bool m_syncOnClose = false;
     // The first half of a surrogate pair written by WriteChar, waiting for the second.
@@ -76,3 +97,6 @@ private:
     // The second half of a surrogate pair whose first half filled a wide ReadString's buffer.
     char16_t m_pendingLowSurrogate = 0;
 };
+
+// The name the data-node library's readers and writers know the file class by.
+using zqFileInterface = zqFile;

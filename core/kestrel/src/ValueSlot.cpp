@@ -1,0 +1,180 @@
+// The value-slot rules: coercing, setting and appending the value a property owns.
+#include "kestrel/ArrayValue.h"
+#include "kestrel/Class.h"
+#include "kestrel/DoubleArrayValue.h"
+#include "kestrel/DoubleValue.h"
+#include "kestrel/IntegerArrayValue.h"
+#include "kestrel/IntegerValue.h"
+#include "kestrel/NullArrayValue.h"
+#include "kestrel/NullValue.h"
+#include "kestrel/ObjPtr.h"
+#include "kestrel/PropertyUtils.h"
+#include "kestrel/StringValue.h"
+#include "kestrel/Value.h"
+#include "kestrel/ValueArrayValue.h"
+#include "kestrelCore/ExceptionKinds.h"
+#include "kestrelCore/NumberText.h"
+
+namespace kestrel::util {
+
+namespace {
+
+// These three are the property's own rules, so a passing error gets only the method's name.
+template <class Body>
+void guardedMethod(const char16_t* method, Body&& body) {
+    try {
+        body();
+    } catch (Exception& e) {
+        e.rethrowMessage(method);
+    } catch (...) {
+        Exception::throwSevere(method);
+    }
+}
+
+[[noreturn]] void refuseReadOnly(const char16_t* name) {
+    throw PropertyAccessException(u"Read-only property %ls cannot be updated", name);
+}
+
+void release(Value* value) {
+    if (value != nullptr) {
+        value->deleteInstance();
+    }
+}
+
+// A new empty value of the class.
+Value* newValueOf(const ClassTag& tag) {
+    Object* object = Class::getClass(tag).newInstance();
+    return static_cast<Value*>(object->getAs(Value::Tag()));
+}
+
+bool isIntegerKind(const Value& value) {
+    return value.isA(IntegerValue::Tag()) || value.isA(IntegerArrayValue::Tag());
+}
+
+bool isDoubleKind(const Value& value) {
+    return value.isA(DoubleValue::Tag()) || value.isA(DoubleArrayValue::Tag());
+}
+
+// A text that cannot join the held numbers as a number of their kind.
+bool textBreaksNumbers(const Value& held, const Value& added) {
+    if (!added.isA(StringValue::Tag())) {
+        return false;
+    }
+    WideString text;
+    added.getString(text);
+    if (isIntegerKind(held)) {
+        return text.isEmpty() || !canCoerceToInteger(text.c_str(), true);
+    }
+    if (isDoubleKind(held)) {
+        return text.isEmpty() || !canCoerceToDouble(text.c_str(), true);
+    }
+    return false;
+}
+
+// The held numbers become the first elements of a value array, which then takes any value.
+void turnIntoValueArray(Value*& slot) {
+    ObjPtr<ValueArrayValue> items(ValueArrayValue::newInstance());
+    if (const void* part = slot->findAs(IntegerArrayValue::Tag())) {
+        const auto& numbers = static_cast<const IntegerArrayValue*>(part)->getArray();
+        for (std::uint32_t i = 0; i < numbers.getSize(); ++i) {
+            items->appendValue(IntegerValue(numbers[i]));
+        }
+        release(slot);
+    } else if (const void* doubles = slot->findAs(DoubleArrayValue::Tag())) {
+        const auto& numbers = static_cast<const DoubleArrayValue*>(doubles)->getArray();
+        for (std::uint32_t i = 0; i < numbers.getSize(); ++i) {
+            items->appendValue(DoubleValue(numbers[i]));
+        }
+        release(slot);
+    } else {
+        // The value array takes the scalar over.
+        items->appendValue(slot);
+    }
+    slot = items.release();
+}
+
+// Makes the held value able to take the added one.
+void makeRoom(Value*& slot, const Value& added) {
+    const Value& held = *slot;
+    if (held.getClassTag() == NullArrayValue::Tag()) {
+        const bool addedIsArray = added.findAs(ArrayValue::Tag()) != nullptr;
+        CoerceToType(slot, addedIsArray ? added.getClassTag() : added.getArrayValueType());
+    } else if (textBreaksNumbers(held, added)) {
+        turnIntoValueArray(slot);
+    } else if (isDoubleKind(added) && isIntegerKind(held)) {
+        CoerceToType(slot, DoubleArrayValue::Tag());
+    }
+}
+
+}  // namespace
+
+void CoerceToType(Value*& slot, const ClassTag& tag) {
+    guardedMethod(u"CoerceToType", [&] {
+        if (slot != nullptr && slot->getClassTag() == tag) {
+            return;
+        }
+        Value* fresh = newValueOf(tag);
+        if (slot != nullptr) {
+            try {
+                slot->assignTo(*fresh);
+            } catch (...) {
+                release(fresh);
+                throw;
+            }
+            release(slot);
+        }
+        slot = fresh;
+    });
+}
+
+void SetValue(Value*& slot, const Value& value, bool readOnly, const char16_t* name) {
+    guardedMethod(u"SetValue", [&] {
+        if (slot != nullptr) {
+            if (readOnly) {
+                if (value.compare(*slot) == 0) {
+                    return;
+                }
+                refuseReadOnly(name);
+            }
+            if (slot->getClassTag() == value.getClassTag()) {
+                value.assignToSameClass(*slot);
+                return;
+            }
+            release(slot);
+            slot = nullptr;
+        }
+        slot = value.cloneValue();
+    });
+}
+
+void AppendToValue(Value*& slot, const Value& value, bool readOnly, const char16_t* name) {
+    guardedMethod(u"AppendToValue", [&] {
+        if (slot == nullptr) {
+            SetValue(slot, value, readOnly, name);
+            return;
+        }
+        if (readOnly) {
+            refuseReadOnly(name);
+        }
+        if (slot->getClassTag() == NullValue::Tag()) {
+            SetValue(slot, value, false, name);
+            return;
+        }
+        // Appending the held value to itself: a copy is taken before the slot changes.
+        Value* copy = &value == slot ? value.cloneValue() : nullptr;
+        try {
+            const Value& added = copy != nullptr ? *copy : value;
+            makeRoom(slot, added);
+            if (slot->findAs(ArrayValue::Tag()) == nullptr) {
+                CoerceToType(slot, slot->getArrayValueType());
+            }
+            static_cast<ArrayValue*>(slot->getAs(ArrayValue::Tag()))->appendValue(added);
+        } catch (...) {
+            release(copy);
+            throw;
+        }
+        release(copy);
+    });
+}
+
+}  // namespace kestrel::util

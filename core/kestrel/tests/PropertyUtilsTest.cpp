@@ -1,0 +1,474 @@
+// Tests of the value and property helpers: items of values, defining and updating properties,
+// reading them in a wanted shape, collections kept in a property, and assigning or attaching the
+// values of one collection or node to another.
+#include "kestrel/PropertyUtils.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "DataDoubles.h"
+#include "TestSupport.h"
+#include "ValueTestSupport.h"
+#include "kestrel/BitsetArrayValue.h"
+#include "kestrel/BitsetValue.h"
+#include "kestrel/ByteArrayValue.h"
+#include "kestrel/DoubleArrayValue.h"
+#include "kestrel/FlexArrayValue.h"
+#include "kestrel/IntegerArrayValue.h"
+#include "kestrel/IntegerValue.h"
+#include "kestrel/NullArrayValue.h"
+#include "kestrel/StringArrayValue.h"
+#include "kestrel/StringValue.h"
+#include "kestrel/iXML.h"
+
+namespace kestrel {
+namespace {
+
+using test::DoubleCollection;
+using test::DoubleNode;
+using test::DoubleProperty;
+using test::messageOf;
+using test::unusedOperation;
+
+std::string joined(const Array<WideString>& items) {
+    std::string text;
+    for (std::uint32_t i = 0; i < items.getSize(); ++i) {
+        text += (i > 0 ? "|" : "") + test::narrow(items[i].c_str());
+    }
+    return text;
+}
+
+// The value's texts joined by "|", after its class name.
+std::string describe(const Value& value) {
+    Array<WideString> items;
+    value.getArray(items);
+    return std::string(value.getClassTag().getName()) + ":" + joined(items);
+}
+
+std::string hex(const Array<unsigned char>& bytes) {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string text;
+    for (std::uint32_t i = 0; i < bytes.getSize(); ++i) {
+        text += (i > 0 ? " " : "");
+        text += digits[bytes[i] >> 4];
+        text += digits[bytes[i] & 0xF];
+    }
+    return text;
+}
+
+StringArrayValue texts(std::initializer_list<const char16_t*> items) {
+    StringArrayValue value;
+    for (const char16_t* item : items) {
+        value.add(item);
+    }
+    return value;
+}
+
+TEST(PropertyItems, TextsAreSplitTrimmedAndOptionallyThinned) {
+    struct Row {
+        const Value* value;
+        bool dropEmpty;
+        const char* expected;
+        const char* why;
+    };
+    const StringValue list(u"a, b,,c");
+    const StringArrayValue two = texts({u" x;y", u"z "});
+    IntegerArrayValue numbers;
+    numbers.getArray().add(1);
+    numbers.getArray().add(22);
+    const IntegerArrayValue noNumbers;
+    const NullArrayValue noNulls;
+    const Row rows[] = {
+        {&list, true, "a|b|c", "empty items dropped"},
+        {&list, false, "a|b||c", "empty items kept"},
+        {&two, false, "x|y|z", "each element split, then trimmed"},
+        {&numbers, false, "1|22", "other values as their texts"},
+        {&noNumbers, false, "", "an empty array gives no items"},
+        {&noNulls, false, "", "whatever its class"},
+    };
+    for (const Row& row : rows) {
+        Array<WideString> items;
+        items.add(WideString(u"stale"));
+        util::expandTextValue(*row.value, WideString(u",;"), items, row.dropEmpty);
+        EXPECT_EQ(joined(items), row.expected) << row.why;
+    }
+    FlexArrayValue flexible;
+    flexible.getArray().add(FlexValue());
+    flexible.getArray()[0] = "p, q";
+    Array<WideString> items;
+    util::expandTextValue(flexible, u",", items, false);
+    EXPECT_EQ(joined(items), "p|q");
+}
+
+TEST(PropertyItems, MultiValuePropertiesGiveTheirElementsOrTheirSplitText) {
+    Ptr<DoubleCollection> properties(DoubleCollection::make());
+    properties->define(u"one", StringValue(u"a;b "), 0);
+    properties->define(u"many", texts({u"c;d", u"e"}), 0);
+    properties->define(u"blank", StringValue(u""), 0);
+    struct Row {
+        const char16_t* name;
+        const char* expected;
+    };
+    const Row rows[] = {{u"one", "a|b "}, {u"many", "c;d|e"}, {u"blank", ""}, {u"missing", ""}};
+    for (const Row& row : rows) {
+        Array<WideString> items;
+        util::findMultiValueProperty(properties.get(), row.name, items, u";");
+        EXPECT_EQ(joined(items), row.expected) << test::narrow(row.name);
+    }
+}
+
+TEST(PropertyDefinitions, SettingAppendingAndDefiningArrays) {
+    Ptr<DoubleCollection> properties(DoubleCollection::make());
+    util::setOrDefine(properties.get(), u"n", IntegerValue(1));
+    util::setOrDefine(properties.get(), u"N", IntegerValue(2));
+    EXPECT_EQ(describe(properties->get(u"n")->getValue()), "Veltrane.value.IntegerValue:2");
+    util::appendOrDefine(properties.get(), u"n", IntegerValue(3));
+    util::appendOrDefine(properties.get(), u"n", u"x");
+    EXPECT_EQ(describe(properties->get(u"n")->getValue()), "Veltrane.value.ValueArrayValue:2|3|x");
+    util::appendOrDefine(properties.get(), u"t", u"first");
+    EXPECT_EQ(describe(properties->get(u"t")->getValue()), "Veltrane.value.StringValue:first");
+
+    Array<int> numbers;
+    numbers.add(4);
+    numbers.add(5);
+    util::defineIntegerArrayValue(properties.get(), u"t", numbers);
+    EXPECT_EQ(describe(properties->get(u"t")->getValue()), "Veltrane.value.IntegerArrayValue:4|5") << "redefined";
+    Array<WideString> words;
+    words.add(WideString(u"w"));
+    util::defineStringArrayValue(properties.get(), u"w", words);
+    EXPECT_EQ(describe(properties->get(u"w")->getValue()), "Veltrane.value.StringArrayValue:w");
+    Array<unsigned char> bytes;
+    bytes.add(0xAB);
+    util::defineByteArrayValue(properties.get(), u"b", bytes);
+    Array<unsigned char> read;
+    EXPECT_TRUE(util::getByteArray(properties.get(), u"b", read));
+    EXPECT_EQ(hex(read), "AB");
+    Array<BitsetValue> sets;
+    sets.add(BitsetValue(3));
+    sets[0].setOn(2);
+    iProperty* defined = util::defineBitsetArrayValue(properties.get(), u"sets", sets);
+    const auto* stored = static_cast<const BitsetArrayValue*>(defined->getValue().findAs(BitsetArrayValue::Tag()));
+    ASSERT_NE(stored, nullptr);
+    ASSERT_EQ(stored->getArray().getSize(), 1u);
+    EXPECT_EQ(stored->getArray()[0].getNumBits(), 3u);
+    EXPECT_TRUE(stored->getArray()[0].isOn(2));
+}
+
+TEST(PropertyDefinitions, PaddingToASizeAndAddingAtAnIndex) {
+    Ptr<DoubleCollection> properties(DoubleCollection::make());
+    EXPECT_EQ(util::confirmPropValSize(properties.get(), u"p", 0), nullptr) << "count 0 only looks";
+    iProperty* padded = util::confirmPropValSize(properties.get(), u"p", 3);
+    EXPECT_EQ(describe(padded->getValue()), "Veltrane.value.StringArrayValue:||");
+    util::addValueToPropList(properties.get(), u"p", StringValue(u"four"), 3);
+    EXPECT_EQ(describe(padded->getValue()), "Veltrane.value.StringArrayValue:|||four");
+    util::confirmPropValSize(properties.get(), u"p", 2);
+    EXPECT_EQ(padded->getValue().getSize(), 4u) << "a larger value is kept";
+    util::addValueToPropList(properties.get(), u"p", IntegerValue(9), 0);
+    EXPECT_EQ(describe(properties->get(u"p")->getValue()), "Veltrane.value.IntegerValue:9") << "index 0 redefines";
+}
+
+TEST(PropertyShapes, ByteArraysFromEveryClassThatHasThem) {
+    Ptr<DoubleCollection> properties(DoubleCollection::make());
+    BitsetValue bits(10);
+    bits.setOn(0);
+    bits.setOn(9);
+    properties->define(u"bits", bits, 0);
+    properties->define(u"noBits", BitsetValue(), 0);
+    DoubleArrayValue doubles;
+    for (double d : {2.9, -1.5, 300.0}) {
+        doubles.getArray().add(d);
+    }
+    properties->define(u"doubles", doubles, 0);
+    IntegerArrayValue integers;
+    integers.getArray().add(263);
+    integers.getArray().add(-1);
+    properties->define(u"integers", integers, 0);
+    FlexArrayValue flexible;
+    flexible.getArray().add(FlexValue());
+    flexible.getArray()[0] = 513;
+    properties->define(u"flexible", flexible, 0);
+    struct Row {
+        const char16_t* name;
+        const char* expected;
+        const char* why;
+    };
+    const Row rows[] = {
+        {u"bits", "01 02", "least significant bit first"},
+        {u"noBits", "", "an empty bitset gives no bytes"},
+        {u"doubles", "02 FF 2C", "truncated toward zero, low eight bits"},
+        {u"integers", "07 FF", "low eight bits"},
+        {u"flexible", "01", "the element's integer"},
+    };
+    for (const Row& row : rows) {
+        Array<unsigned char> bytes;
+        EXPECT_TRUE(util::getByteArray(properties.get(), row.name, bytes)) << row.why;
+        EXPECT_EQ(hex(bytes), row.expected) << row.why;
+    }
+    Array<unsigned char> bytes;
+    EXPECT_FALSE(util::getByteArray(properties.get(), u"missing", bytes));
+    properties->define(u"text", StringValue(u"t"), 0);
+    try {
+        util::getByteArray(properties.get(), u"text", bytes);
+        FAIL() << "a text has no bytes";
+    } catch (const Exception& e) {
+        EXPECT_EQ(messageOf(e), u"getByteArray: Property text cannot be coerced into a byte array value");
+    }
+}
+
+TEST(PropertyShapes, FindingAndContainingTexts) {
+    Ptr<DoubleCollection> properties(DoubleCollection::make());
+    properties->define(u"list", texts({u"x", u"abc"}), 0);
+    properties->define(u"one", StringValue(u"Abc"), 0);
+    int index = 7;
+    util::findStringValue(properties.get(), WideString(u"list"), WideString(u"ABC"), &index);
+    EXPECT_EQ(index, 1) << "found without regard to case";
+    util::findStringValue(properties.get(), WideString(u"one"), WideString(u"abc"), &index);
+    EXPECT_EQ(index, 0);
+    util::findStringValue(properties.get(), WideString(u"missing"), WideString(u"abc"), &index);
+    EXPECT_EQ(index, -1);
+    try {
+        util::findStringValue(properties.get(), WideString(u"list"), WideString(), &index);
+        FAIL() << "no text";
+    } catch (const Exception& e) {
+        EXPECT_EQ(messageOf(e), u"findStringValue: Null value specified.");
+    }
+    const StringArrayValue list = texts({u"x", u"abc"});
+    EXPECT_FALSE(util::contains(list, u"ABC")) << "contains is exact";
+    EXPECT_TRUE(util::contains(list, u"abc"));
+    EXPECT_FALSE(util::contains(IntegerValue(1), u"1")) << "only texts contain texts";
+}
+
+TEST(PropertyShapes, IthTextsAndTheirRangeErrors) {
+    Ptr<DoubleCollection> properties(DoubleCollection::make());
+    properties->define(u"one", StringValue(u"a"), 0);
+    properties->define(u"list", texts({u"b", u"c"}), 0);
+    properties->define(u"number", IntegerValue(5), 0);
+    WideString text;
+    util::getIthStringValue(properties.get(), 1, 1, text);
+    EXPECT_EQ(test::textOf(text), u"c");
+    util::setIthStringValue(properties.get(), 0, 0, u"A");
+    util::setIthStringValue(properties.get(), 1, 0, u"B");
+    EXPECT_EQ(describe(properties->get(u"one")->getValue()), "Veltrane.value.StringValue:A");
+    EXPECT_EQ(describe(properties->get(u"list")->getValue()), "Veltrane.value.StringArrayValue:B|c");
+    text = u"kept";
+    util::getIthStringValue(properties.get(), 2, 0, text);
+    EXPECT_EQ(test::textOf(text), u"kept") << "other classes give nothing";
+
+    try {
+        util::getIthStringValue(properties.get(), 3, 0, text);
+        FAIL();
+    } catch (const util::CPropertyOutOfRange& e) {
+        EXPECT_EQ(messageOf(e), u"zqPropListUtils::GetIthStringValue: Trying to access property # 4 but there's only 3");
+    }
+    try {
+        util::setIthStringValue(properties.get(), 1, 2, u"x");
+        FAIL();
+    } catch (const util::CPropertyIndexOutOfRange& e) {
+        EXPECT_EQ(messageOf(e),
+                  u"zqPropListUtils::SetIthStringValue: Trying to access value # 3 of property list but there's only 2");
+    }
+    try {
+        util::getIthStringValue(properties.get(), 0, 1, text);
+        FAIL();
+    } catch (const util::CPropertyIndexOutOfRange& e) {
+        EXPECT_EQ(messageOf(e),
+                  u"zqPropListUtils::GetIthStringValue: Trying to access value # 2 of property one but there's only 1");
+    }
+}
+
+// Writes the number of properties as one byte; reads one byte back as that many properties.
+class XMLDouble final : public iXMLWriterFunctions, public iXMLReaderFunctions {
+public:
+    int resets = 0;
+
+    void WriteToFile(const char16_t*, const CountedObject*, bool, const char16_t*) override { unusedOperation(); }
+    void WriteToFile(const char16_t*, const iPropertyCollection*, bool, const char16_t*) override { unusedOperation(); }
+    void WriteToBuffer(Array<unsigned char>&, const CountedObject*, bool, const char16_t*) override { unusedOperation(); }
+    void WriteToBuffer(Array<unsigned char>& buffer, const iPropertyCollection* collection, bool,
+                       const char16_t*) override {
+        buffer.resize(0);
+        buffer.add(static_cast<unsigned char>(collection->getSize()));
+    }
+    void ReadXMLFromFile(const char16_t*, Array<Ptr<iPropertyCollection>>&, const char16_t*) override { unusedOperation(); }
+    bool ReadXMLFromFile(const char16_t*, Ptr<iPropertyCollection>&, bool) override { unusedOperation(); }
+    bool ReadXMLFromFile(const char16_t*, Ptr<CountedObject>&, bool) override { unusedOperation(); }
+    void ReadXMLFromBuffer(const Array<unsigned char>&, Array<Ptr<iPropertyCollection>>&, const char16_t*) override {
+        unusedOperation();
+    }
+    void ReadXMLFromBuffer(const Array<unsigned char>& buffer, Ptr<iPropertyCollection>& collection, bool,
+                           bool) override {
+        collection = DoubleCollection::make();
+        for (unsigned i = 0; i < buffer[0]; ++i) {
+            collection->define(std::u16string(1, static_cast<char16_t>(u'a' + i)).c_str(), IntegerValue(1), 0);
+        }
+    }
+    void ReadXMLFromBuffer(const Array<unsigned char>&, Ptr<CountedObject>&, bool, bool, const char16_t*) override {
+        unusedOperation();
+    }
+    void ReadXMLFromBufferWithRepeatTag(const Array<unsigned char>&, const char16_t*, Array<Ptr<CountedObject>>&, bool,
+                                        bool) override {
+        unusedOperation();
+    }
+    void ReadTopLevelXMLFromBuffer(const Array<unsigned char>&, Array<unsigned char>&, bool) override { unusedOperation(); }
+    void ReadTopLevelXMLFromFile(const char16_t*, Array<unsigned char>&) override { unusedOperation(); }
+    void ReadTopLevelParameters(const Array<unsigned char>&, Ptr<iPropertyCollection>&, bool) override { unusedOperation(); }
+    void SetEncryptionSecret(const char*) override { unusedOperation(); }
+    void Reset() override { ++resets; }
+    void setResetParserOnEachCall(bool) override { unusedOperation(); }
+    void SetReferenceResolutionHandling(int, iComponentInfoProvider*) override { unusedOperation(); }
+
+    const ClassTag& getClassTag() const override { return iXMLWriterFunctions::getClassTag(); }
+    Class& getClass() const override { return iXMLWriterFunctions::getClass(); }
+    Object* clone() const override { return iXMLWriterFunctions::clone(); }
+    void AddToLeakDetector() override {}
+    void RemoveFromLeakDetector() override {}
+
+protected:
+    void* _SeekClassIdentity(const ClassTag& tag) const override {
+        void* part = iXMLWriterFunctions::_SeekClassIdentity(tag);
+        return part != nullptr ? part : iXMLReaderFunctions::_SeekClassIdentity(tag);
+    }
+};
+
+TEST(PropertyCollections, ACollectionTravelsInsideAProperty) {
+    XMLDouble xml;
+    Ptr<DoubleCollection> inner(DoubleCollection::make());
+    inner->define(u"x", IntegerValue(1), 0);
+    inner->define(u"y", IntegerValue(2), 0);
+    Ptr<DoubleProperty> holder(DoubleProperty::make(u"holder"));
+    holder->setValue(IntegerValue(3));
+    util::setPropertyCollectionValue(holder.get(), inner.get(), &xml);
+    EXPECT_EQ(describe(holder->getValue()), "Veltrane.value.ByteArrayValue:2") << "the written bytes";
+
+    Ptr<iPropertyCollection> read(DoubleCollection::make());
+    util::getPropertyCollectionValue(holder.get(), read, &xml);
+    ASSERT_NE(read.get(), nullptr);
+    EXPECT_EQ(read->getSize(), 2u);
+    EXPECT_EQ(xml.resets, 1) << "a supplied reader is reset first";
+
+    util::setPropertyCollectionValue(holder.get(), nullptr, &xml);
+    EXPECT_TRUE(holder->getValue().isA(NullValue::Tag())) << "no collection leaves a null value";
+    util::getPropertyCollectionValue(holder.get(), read, &xml);
+    EXPECT_EQ(read.get(), nullptr) << "a value that is no byte array gives no collection";
+}
+
+// ---- Assigning and attaching
+
+std::string valueOf(const iPropertyCollection* collection, const char16_t* name) {
+    const iProperty* property = collection->find(name);
+    return property == nullptr ? "(none)" : describe(property->getValue());
+}
+
+TEST(AssignValues, ModesChooseWhichPropertiesAreCopied) {
+    struct Row {
+        util::AssignMode mode;
+        const char* shared;
+        const char* added;
+        const char* why;
+    };
+    const Row rows[] = {
+        {util::AssignNew, "Veltrane.value.IntegerValue:1", "Veltrane.value.IntegerValue:20", "only new ones"},
+        {util::AssignExisting, "Veltrane.value.IntegerValue:10", "(none)", "only existing ones"},
+        {util::AssignAll, "Veltrane.value.IntegerValue:10", "Veltrane.value.IntegerValue:20", "all"},
+    };
+    for (const Row& row : rows) {
+        Ptr<DoubleCollection> source(DoubleCollection::make());
+        source->define(u"shared", IntegerValue(10), 0);
+        source->define(u"added", IntegerValue(20), 0);
+        source->define(u"null", NullValue(), 0);
+        Ptr<DoubleCollection> destination(DoubleCollection::make());
+        destination->define(u"shared", IntegerValue(1), 0);
+        util::assignValuesTo(source.get(), destination.get(), row.mode, false, false);
+        EXPECT_EQ(valueOf(destination.get(), u"shared"), row.shared) << row.why;
+        EXPECT_EQ(valueOf(destination.get(), u"added"), row.added) << row.why;
+        EXPECT_EQ(valueOf(destination.get(), u"null"), "(none)") << "null values are never copied";
+    }
+    Ptr<DoubleCollection> source(DoubleCollection::make());
+    source->define(u"p", IntegerValue(1), 0);
+    Ptr<DoubleCollection> destination(DoubleCollection::make());
+    try {
+        util::assignValuesTo(source.get(), destination.get(), static_cast<util::AssignMode>(3), false, false);
+        FAIL() << "mode 3 is refused";
+    } catch (const Exception& e) {
+        EXPECT_EQ(messageOf(e), u"assignValuesTo: Invalid assignment mode: 3");
+    }
+}
+
+TEST(AssignValues, UniqueAppendsSkipValuesAlreadyHeld) {
+    Ptr<DoubleCollection> destination(DoubleCollection::make());
+    IntegerArrayValue pair;
+    pair.getArray().add(1);
+    pair.getArray().add(2);
+    destination->define(u"p", pair, 0);
+    for (int added : {2, 3}) {
+        Ptr<DoubleCollection> source(DoubleCollection::make());
+        source->define(u"p", IntegerValue(added), 0);
+        util::assignValuesTo(source.get(), destination.get(), util::AssignAll, true, true);
+    }
+    EXPECT_EQ(valueOf(destination.get(), u"p"), "Veltrane.value.IntegerArrayValue:1|2|3");
+}
+
+TEST(AssignValues, ReadOnlyDestinationsRefuseChangesAndLoseTheirFlagsOtherwise) {
+    Ptr<DoubleCollection> destination(DoubleCollection::make());
+    iProperty* target = destination->define(u"p", IntegerValue(5), 0);
+    target->getInfo()->getMetaDataFlags().set(MetaDataFlags::ReadOnly);
+    Ptr<DoubleCollection> same(DoubleCollection::make());
+    same->define(u"p", IntegerValue(5), 0);
+    util::assignValuesTo(same.get(), destination.get(), util::AssignAll, false, false);
+    EXPECT_EQ(target->findInfo()->getMetaDataFlags().getWord(), 0u) << "an assigned property loses its flags";
+
+    target->getInfo()->getMetaDataFlags().set(MetaDataFlags::ReadOnly);
+    Ptr<DoubleCollection> different(DoubleCollection::make());
+    different->define(u"p", IntegerValue(6), 0);
+    try {
+        util::assignValuesTo(different.get(), destination.get(), util::AssignAll, false, false);
+        FAIL() << "a different value is refused";
+    } catch (const Exception& e) {
+        EXPECT_EQ(messageOf(e), u"Read-only property p cannot be updated");
+    }
+    EXPECT_EQ(valueOf(destination.get(), u"p"), "Veltrane.value.IntegerValue:5");
+}
+
+TEST(AssignValues, MetadataFollowsItsProperty) {
+    Ptr<DoubleCollection> source(DoubleCollection::make());
+    iProperty* from = source->define(u"p", IntegerValue(1), 0);
+    from->getInfo()->getMetaData()->define(u"unit", StringValue(u"cm"), 0);
+    Ptr<DoubleCollection> destination(DoubleCollection::make());
+    util::assignValuesTo(source.get(), destination.get(), util::AssignAll, false, false);
+    const iPropertyCollection* metadata = destination->find(u"p")->findInfo()->findMetaData();
+    ASSERT_NE(metadata, nullptr);
+    EXPECT_EQ(valueOf(metadata, u"unit"), "Veltrane.value.StringValue:cm");
+}
+
+TEST(AttachValues, ValuesMoveOutOfTheSource) {
+    Ptr<DoubleCollection> source(DoubleCollection::make());
+    source->define(u"moved", IntegerValue(1), 0);
+    source->define(u"joined", IntegerValue(2), 0);
+    Ptr<DoubleCollection> destination(DoubleCollection::make());
+    destination->define(u"joined", IntegerValue(1), 0);
+    util::attachValuesTo(source.get(), destination.get(), util::AssignAll, false);
+    EXPECT_EQ(valueOf(destination.get(), u"moved"), "Veltrane.value.IntegerValue:1");
+    EXPECT_EQ(valueOf(destination.get(), u"joined"), "Veltrane.value.IntegerValue:2");
+    EXPECT_TRUE(source->findDouble(u"moved")->holdsNoValue()) << "the source keeps no value";
+    EXPECT_TRUE(source->findDouble(u"joined")->holdsNoValue());
+
+    Ptr<DoubleCollection> more(DoubleCollection::make());
+    more->define(u"joined", IntegerValue(3), 0);
+    util::attachValuesTo(more.get(), destination.get(), util::AssignAll, true);
+    EXPECT_EQ(valueOf(destination.get(), u"joined"), "Veltrane.value.IntegerArrayValue:2|3") << "appended";
+}
+
+TEST(AssignValues, NodesCarryTheirPropertiesAndMetadata) {
+    Ptr<DoubleNode> from(DoubleNode::make(u"from"));
+    from->getProperties()->define(u"p", IntegerValue(1), 0);
+    from->getInfo()->getMetaData()->define(u"m", IntegerValue(2), 0);
+    Ptr<DoubleNode> to(DoubleNode::make(u"to"));
+    util::assignValuesTo(from.get(), to.get(), util::AssignAll, false, false);
+    EXPECT_EQ(valueOf(to->getProperties(), u"p"), "Veltrane.value.IntegerValue:1");
+    EXPECT_EQ(valueOf(to->getInfo()->getMetaData(), u"m"), "Veltrane.value.IntegerValue:2");
+    EXPECT_EQ(valueOf(from->getProperties(), u"p"), "Veltrane.value.IntegerValue:1") << "assigning copies";
+}
+
+}  // namespace
+}  // namespace kestrel

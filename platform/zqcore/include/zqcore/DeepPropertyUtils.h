@@ -1,0 +1,24 @@
+// DeepPropertyUtils: finding the nodes that a location names, starting from a property collection's
+// owner.
+#pragma once
+
+#include "kestrel/ReferenceSets.h"
+#include "kestrel/iProperty.h"
+
+class DeepPropertyUtils {
+public:
+    // The syntax of a location:
+    //   - steps separated by "/"; empty steps (as in "a//b") are passed over;
+    //   - a leading "/" starts at the root of the owner's tree, anything else at the owner itself;
+    //   - "." stays where it is, ".." goes to the parent (a node without a parent drops out),
+    //     "*" goes to every child, and any other step to every child of that name, names compared
+    //     with only A-Z folded;
+    //   - an empty or null location names the owner itself.
+    // Each step applies to every node the previous step reached, in order; a node reached twice is
+    // kept once, at its first place. With a property name (not null, not empty), only the nodes
+    // whose properties hold that property are kept at the end.
+    // nodes is emptied, then receives the nodes found; the answer is whether there is at least one.
+    // A collection without an owner, or whose owner is not a node, finds nothing.
+    static bool LocationLookup(const kestrel::iPropertyCollection* collection, const char16_t* location,
+                               const char16_t* propertyName, kestrel::NodeReferenceSet& nodes);
+};

@@ -1,0 +1,25 @@
+// zqUniqueStrings: the process-wide table of unique texts, so that equal names share one copy.
+#pragma once
+
+#include <cstdint>
+
+// Every operation takes the table's own lock, which always locks (thread safety switched off or
+// not), so names may be interned from any thread.
+//
+// Each answered copy carries one hold; a copy stays alive, at the same address, while any hold on
+// it remains, and leaves the table with its last hold.
+class zqUniqueStrings {
+public:
+    // Answers the table's copy of text (null for null), taking one hold on it, and then gives up
+    // one hold on previous (null allowed). previous must be a copy this table answered: any other
+    // pointer, or one whose holds are all given up, changes nothing and is reported as a warning.
+    // Taking the new hold first lets text and previous be the same name.
+    // counted, when given, receives true when the answer carries a hold to give back (every
+    // non-null answer) and false for a null answer.
+    static const char16_t* GetUniqueString(const char16_t* text, const char16_t* previous, bool* counted);
+
+    // The holds on the table's copy of text; 0 when the text is not in the table.
+    static std::uint32_t GetHoldCount(const char16_t* text);
+    // The number of different texts in the table.
+    static std::uint32_t GetSize();
+};

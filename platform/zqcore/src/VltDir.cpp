@@ -1,0 +1,93 @@
+// zqVltDir: making and checking the per-user temporary folder and its job folders.
+#include "zqcore/VltDir.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+
+#include "kestrel/iContext.h"
+#include "kestrelCore/CatchProtocol.h"
+#include "kestrelCore/Exception.h"
+#include "kestrelCore/SystemErrorMessages.h"
+#include "kestrelCore/Unicode.h"
+
+namespace {
+
+const char16_t* const kClass = u"zqVltDir";
+
+[[noreturn]] void throwUnsafe(const std::string& folder) {
+    throw kestrel::Exception("The temporary folder %hs is not safe to use", folder.c_str());
+}
+
+// Makes the folder with mode 0700 unless it exists, then accepts it only as a real folder of this
+// user that nobody else may enter: an existing link, a foreign folder or an open one is refused
+// rather than repaired, since someone else may have prepared it.
+void ensurePrivateFolder(const std::string& folder) {
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+        const int code = errno;
+        kestrel::WideString reason;
+        kestrel::util::FormatErrorMsg(code, reason);
+        throw kestrel::Exception("Unable to make the folder %hs: %ls", folder.c_str(),
+                                 reason.isNull() ? u"unknown error" : reason.c_str());
+    }
+    struct stat status {};
+    if (::lstat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != ::geteuid() ||
+        (status.st_mode & 077) != 0) {
+        throwUnsafe(folder);
+    }
+}
+
+std::string userFolder() {
+    const char* base = std::getenv("TMPDIR");
+    std::string folder = base != nullptr && base[0] == '/' ? base : "/tmp";
+    while (folder.size() > 1 && folder.back() == '/') {
+        folder.pop_back();
+    }
+    folder += "/Veltrane-" + std::to_string(::geteuid());
+    ensurePrivateFolder(folder);
+    return folder;
+}
+
+// The identifier as one folder name: see the header.
+std::string jobFolderName(const char16_t* identifier) {
+    std::string name;
+    for (const char16_t* unit = identifier; *unit != 0; ++unit) {
+        const char16_t c = *unit;
+        const bool plain = (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') ||
+                           c == u'-' || c == u'_' || c == u'.';
+        name += plain ? static_cast<char>(c) : '_';
+    }
+    if (name.find_first_not_of('.') == std::string::npos) {
+        name.insert(0, "_");
+    }
+    return name;
+}
+
+kestrel::WideString toWide(const std::string& text) {
+    kestrel::WideString wide;
+    kestrel::util::ConvertUTF8toString(wide, text.c_str(), -1, true, false);
+    return wide;
+}
+
+}  // namespace
+
+void zqVltDir::GetUserTempDirectory(kestrel::WideString& folder) {
+    kestrel::guarded(kClass, u"GetUserTempDirectory", [&] { folder = toWide(userFolder()); });
+}
+
+void zqVltDir::GetLocalJobTempDirectory(const kestrel::iContext* context, kestrel::WideString& folder) {
+    kestrel::guarded(kClass, u"GetLocalJobTempDirectory", [&] {
+        const std::string jobs = userFolder() + "/jobs";
+        ensurePrivateFolder(jobs);
+        const char16_t* identifier = context != nullptr ? context->getContextIdentifier() : nullptr;
+        const std::string name = identifier != nullptr && identifier[0] != 0
+                                     ? jobFolderName(identifier)
+                                     : "process-" + std::to_string(::getpid());
+        const std::string job = jobs + "/" + name;
+        ensurePrivateFolder(job);
+        folder = toWide(job);
+    });
+}

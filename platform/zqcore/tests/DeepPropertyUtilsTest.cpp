@@ -1,0 +1,75 @@
+// Tests of DeepPropertyUtils::LocationLookup over a small tree.
+#include "zqcore/DeepPropertyUtils.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "TestSupport.h"
+#include "TreeDoubles.h"
+
+namespace {
+
+// root
+//   order (id)
+//     item (price)
+//     Item (price, note)
+//     box
+//       item (price)
+//   order
+std::string namesOf(const kestrel::NodeReferenceSet& nodes) {
+    std::string names;
+    for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
+        names += (i == 0 ? "" : ",") + kestrel::test::narrow(nodes[i]->getName());
+    }
+    return names;
+}
+
+TEST(LocationLookup, StepsWalkTheTreeFromTheCollectionsOwner) {
+    kestrel::Ptr<zqtest::TreeNode> root(new zqtest::TreeNode(u"root"));
+    zqtest::TreeNode* order = root->addChild(u"order", {u"id"});
+    order->addChild(u"item", {u"price"});
+    order->addChild(u"Item", {u"price", u"note"});
+    order->addChild(u"box")->addChild(u"item", {u"price"});
+    root->addChild(u"order");
+    const kestrel::iPropertyCollection* start = order->getProperties();
+
+    struct Case {
+        const char16_t* location;
+        const char16_t* property;
+        const char* found;
+        const char* proves;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, "order", "no location names the owner"},
+        {u"", nullptr, "order", "an empty location names the owner"},
+        {u"item", nullptr, "item,Item", "names compare with A-Z folded, all matches in order"},
+        {u"item", u"note", "Item", "the property name keeps only nodes that hold it"},
+        {u"box/item", nullptr, "item", "steps go down"},
+        {u"./box//item/", nullptr, "item", "'.' and empty steps change nothing"},
+        {u"..", nullptr, "root", "'..' goes up"},
+        {u"../..", nullptr, "", "the root has no parent"},
+        {u"/order", nullptr, "order,order", "a leading / starts at the root"},
+        {u"*/..", nullptr, "order", "a node reached twice is kept once"},
+        {u"*/item", u"price", "item", "'*' takes every child"},
+        {u"missing", nullptr, "", "an unknown name finds nothing"},
+        {u"item", u"missing", "", "nodes without the property drop out"},
+    };
+    for (const Case& c : cases) {
+        kestrel::NodeReferenceSet nodes;
+        nodes.add(root.get());  // the set is emptied first
+        const bool found = DeepPropertyUtils::LocationLookup(start, c.location, c.property, nodes);
+        EXPECT_EQ(namesOf(nodes), c.found) << c.proves;
+        EXPECT_EQ(found, std::string(c.found) != "") << c.proves;
+    }
+}
+
+TEST(LocationLookup, ACollectionWithoutANodeOwnerFindsNothing) {
+    kestrel::Ptr<zqtest::TreeProperties> orphan(new zqtest::TreeProperties(nullptr));
+    kestrel::NodeReferenceSet nodes;
+    EXPECT_FALSE(DeepPropertyUtils::LocationLookup(orphan.get(), u".", nullptr, nodes));
+    EXPECT_FALSE(DeepPropertyUtils::LocationLookup(nullptr, u".", nullptr, nodes));
+    EXPECT_EQ(nodes.getSize(), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,81 @@
+// Tests of zqRandom: reproducible seeded draws, their bounds, and the cryptographic source.
+#include "zqcore/Random.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// The language fixes the 10000th output of both generators from their default seed 5489, so these
+// values prove that a seed gives the same sequence on every machine.
+TEST(Random, SeededGeneratorsGiveTheStandardSequences) {
+    zqRandom random(5489);
+    std::uint32_t last32 = 0;
+    std::uint64_t last64 = 0;
+    for (int i = 0; i < 10000; ++i) {
+        last32 = random.next32();
+        last64 = random.next64();
+    }
+    EXPECT_EQ(last32, 4123659995u);
+    EXPECT_EQ(last64, 9981545732273789042ull);
+}
+
+TEST(Random, ReseedingRepeatsEachGeneratorOnItsOwn) {
+    zqRandom random(1);
+    random.seed(77);
+    random.seed64(78);
+    const double first = random.nextDouble(0.0, 1.0);
+    const double first64 = random.nextDouble64(0.0, 1.0);
+    random.nextDouble(0.0, 1.0);
+    random.seed(77);
+    EXPECT_EQ(random.nextDouble(0.0, 1.0), first);
+    random.seed64(78);
+    EXPECT_EQ(random.nextDouble64(0.0, 1.0), first64);
+}
+
+TEST(Random, DrawsStayInsideTheirBounds) {
+    struct Case {
+        double low, high;
+        const char* proves;
+    };
+    const Case cases[] = {
+        {0.0, 1.0, "the unit interval, top excluded"},
+        {-5.0, 5.0, "a range across zero"},
+        {1e300, 1.7e308, "a range so wide that scaling could round onto the top"},
+    };
+    zqRandom random(2024);
+    for (const Case& c : cases) {
+        for (int i = 0; i < 2000; ++i) {
+            const double draw = random.nextDouble(c.low, c.high);
+            const double draw64 = random.nextDouble64(c.low, c.high);
+            ASSERT_TRUE(draw >= c.low && draw < c.high) << c.proves << ": " << draw;
+            ASSERT_TRUE(draw64 >= c.low && draw64 < c.high) << c.proves << ": " << draw64;
+        }
+    }
+    EXPECT_EQ(random.nextDouble(3.0, 3.0), 3.0) << "an empty range gives its low end";
+    EXPECT_EQ(random.nextDouble64(5.0, 1.0), 5.0) << "a reversed range gives its low end";
+}
+
+TEST(Random, SecureSourceFillsWholeBuffersWithFreshBytes) {
+    std::vector<unsigned char> first(1 << 20, 0);
+    std::vector<unsigned char> second(64, 0);
+    zqRandom::fillSecure(first.data(), first.size());
+    zqRandom::fillSecure(second.data(), second.size());
+    EXPECT_NE(std::memcmp(first.data(), second.data(), second.size()), 0);
+    // A megabyte of random bytes has no run of 4096 zero bytes at its end.
+    const std::vector<unsigned char> zeros(4096, 0);
+    EXPECT_NE(std::memcmp(first.data() + first.size() - zeros.size(), zeros.data(), zeros.size()), 0);
+    zqRandom::fillSecure(nullptr, 0);
+}
+
+TEST(Random, ServesAsTheScriptsRandomSource) {
+    zqRandom random(9);
+    kestrel::iRandom& source = random;
+    source.seed(9);
+    EXPECT_EQ(source.nextDouble(0.0, 1.0), zqRandom(9).nextDouble(0.0, 1.0));
+    EXPECT_EQ(random.findAs(kestrel::iRandom::Tag()), static_cast<kestrel::iRandom*>(&random));
+}
+
+}  // namespace

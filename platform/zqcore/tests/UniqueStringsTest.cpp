@@ -1,0 +1,81 @@
+// Tests of zqUniqueStrings: shared copies, holds and the table's lock.
+#include "zqcore/UniqueStrings.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "TestSupport.h"
+
+namespace {
+
+TEST(UniqueStrings, EqualTextsShareOneCopyUntilTheLastHoldGoes) {
+    const std::u16string name = u"UniqueStrings.shared";
+    bool counted = false;
+    const char16_t* first = zqUniqueStrings::GetUniqueString(name.c_str(), nullptr, &counted);
+    EXPECT_TRUE(counted);
+    const char16_t* second = zqUniqueStrings::GetUniqueString(std::u16string(name).c_str(), nullptr, nullptr);
+    EXPECT_EQ(first, second);
+    EXPECT_NE(first, name.c_str());
+    EXPECT_EQ(std::u16string(first), name);
+    EXPECT_EQ(zqUniqueStrings::GetHoldCount(name.c_str()), 2u);
+
+    EXPECT_EQ(zqUniqueStrings::GetUniqueString(nullptr, first, nullptr), nullptr);
+    EXPECT_EQ(zqUniqueStrings::GetHoldCount(name.c_str()), 1u);
+    zqUniqueStrings::GetUniqueString(nullptr, second, nullptr);
+    EXPECT_EQ(zqUniqueStrings::GetHoldCount(name.c_str()), 0u);
+}
+
+TEST(UniqueStrings, RenamingToTheSameTextKeepsTheCopyAlive) {
+    const char16_t* held = zqUniqueStrings::GetUniqueString(u"UniqueStrings.same", nullptr, nullptr);
+    const char16_t* again = zqUniqueStrings::GetUniqueString(u"UniqueStrings.same", held, nullptr);
+    EXPECT_EQ(again, held);
+    EXPECT_EQ(zqUniqueStrings::GetHoldCount(u"UniqueStrings.same"), 1u);
+
+    const char16_t* other = zqUniqueStrings::GetUniqueString(u"UniqueStrings.other", again, nullptr);
+    EXPECT_EQ(zqUniqueStrings::GetHoldCount(u"UniqueStrings.same"), 0u);
+    EXPECT_EQ(zqUniqueStrings::GetHoldCount(u"UniqueStrings.other"), 1u);
+    zqUniqueStrings::GetUniqueString(nullptr, other, nullptr);
+}
+
+TEST(UniqueStrings, NullAnswersNullAndForeignTextsAreNotReleased) {
+    bool counted = true;
+    EXPECT_EQ(zqUniqueStrings::GetUniqueString(nullptr, nullptr, &counted), nullptr);
+    EXPECT_FALSE(counted);
+
+    const char16_t* held = zqUniqueStrings::GetUniqueString(u"UniqueStrings.foreign", nullptr, nullptr);
+    const std::u16string lookalike = u"UniqueStrings.foreign";
+    kestrel::test::clearErrorLog();
+    zqUniqueStrings::GetUniqueString(nullptr, lookalike.c_str(), nullptr);
+    EXPECT_EQ(zqUniqueStrings::GetHoldCount(u"UniqueStrings.foreign"), 1u);
+    EXPECT_FALSE(kestrel::test::errorLogLines().empty());
+    zqUniqueStrings::GetUniqueString(nullptr, held, nullptr);
+}
+
+// The table locks whether or not the process switched thread safety on: threads interning the same
+// and their own names must leave every count exact.
+TEST(UniqueStrings, ThreadsInterningAtOnceKeepCountsExact) {
+    const std::uint32_t sizeBefore = zqUniqueStrings::GetSize();
+    const char16_t* anchor = zqUniqueStrings::GetUniqueString(u"UniqueStrings.busy", nullptr, nullptr);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([t] {
+            const std::u16string own = u"UniqueStrings.thread" + std::u16string(1, static_cast<char16_t>(u'0' + t));
+            for (int i = 0; i < 2000; ++i) {
+                const char16_t* shared = zqUniqueStrings::GetUniqueString(u"UniqueStrings.busy", nullptr, nullptr);
+                const char16_t* mine = zqUniqueStrings::GetUniqueString(own.c_str(), shared, nullptr);
+                zqUniqueStrings::GetUniqueString(nullptr, mine, nullptr);
+            }
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(zqUniqueStrings::GetHoldCount(u"UniqueStrings.busy"), 1u);
+    zqUniqueStrings::GetUniqueString(nullptr, anchor, nullptr);
+    EXPECT_EQ(zqUniqueStrings::GetSize(), sizeBefore);
+}
+
+}  // namespace
