@@ -9,6 +9,8 @@
 #include "kestrel/TreeUtils.h"
 #include "kestrel/iServerConfigAndDBCache.h"
 #include "kestrel/ArrayValue.h"
+#include "kestrel/BitFingerprintArrayValue.h"
+#include "kestrel/BitFingerprintValue.h"
 #include "kestrel/BitsetArrayValue.h"
 #include "kestrel/BitsetValue.h"
 #include "kestrel/BitsetValue2D.h"
@@ -18,9 +20,12 @@
 #include "kestrel/ByteArrayValue.h"
 #include "kestrel/DateTimeValue.h"
 #include "kestrel/DoubleArrayValue.h"
+#include "kestrel/DoubleFingerprintValue.h"
 #include "kestrel/IntegerArrayValue.h"
+#include "kestrel/IntegerFingerprintValue.h"
 #include "kestrel/NDimensionalArrayValue.h"
 #include "kestrel/StringArrayValue.h"
+#include "kestrel/StringFingerprintValue.h"
 #include "kestrel/BooleanValue.h"
 #include "kestrel/ByteValue.h"
 #include "kestrel/DoubleValue.h"
@@ -162,6 +167,21 @@ void bindBitsetValues() {
     BitsetArrayValue::registerConverters();
 }
 
+// The bit fingerprint, its array and the integer, double and text fingerprints, each bound and then
+// its converters registered.
+void bindFingerprintValues() {
+    bindValueClass<BitFingerprintValue>();
+    BitFingerprintValue::registerConverters();
+    bindValueClass<BitFingerprintArrayValue>();
+    BitFingerprintArrayValue::registerConverters();
+    bindValueClass<IntegerFingerprintValue>();
+    IntegerFingerprintValue::registerConverters();
+    bindValueClass<DoubleFingerprintValue>();
+    DoubleFingerprintValue::registerConverters();
+    bindValueClass<StringFingerprintValue>();
+    StringFingerprintValue::registerConverters();
+}
+
 // The value base comes after every value class: the guard that closes the converter registry at
 // unload must be built after every converter, so that it is destroyed before them and their
 // withdrawals find the registry closed.
@@ -212,6 +232,7 @@ bool registerKestrelClasses() {
     bindFlexNullArrayAndMissingValues();
     bindValueContainers();
     bindBitsetValues();
+    bindFingerprintValues();
     bindValueBase();
     // The property helpers: safe node views, style sheets and the server-configuration cache.
     util::SafeNode::Tag();

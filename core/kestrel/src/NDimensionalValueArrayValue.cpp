@@ -2,6 +2,8 @@
 // text and the binary form.
 #include "kestrel/NDimensionalValueArrayValue.h"
 
+#include "kestrel/PropertyUtils.h"
+
 #include "ValueElementStream.h"
 #include "kestrel/DoubleValue.h"
 #include "kestrel/NullValue.h"
@@ -445,6 +447,39 @@ void NDimensionalValueArrayValue::getValueAt(Value& target, const Array<unsigned
 
 void NDimensionalValueArrayValue::setValueAt(const Array<unsigned int>& indexes, const Value& value) {
     guarded(kClass, u"setValueAt", [&] { setElement(getArrayOffset(indexes), value); });
+}
+
+// The first index of the tuple that lies outside its dimension, with that dimension's last index; a
+// tuple of the wrong length reports its length against the number of dimensions.
+void NDimensionalValueArrayValue::throwTupleOutOfRange(const Array<unsigned int>& tuple) const {
+    const Array<unsigned int>& sizes = getDimensions();
+    if (tuple.getSize() == sizes.getSize()) {
+        for (std::uint32_t d = 0; d < tuple.getSize(); ++d) {
+            if (tuple[d] >= sizes[d]) {
+                throw InvalidIndexException(static_cast<int>(tuple[d]), static_cast<int>(sizes[d]) - 1);
+            }
+        }
+    }
+    throw InvalidIndexException(static_cast<int>(tuple.getSize()), static_cast<int>(sizes.getSize()) - 1);
+}
+
+void NDimensionalValueArrayValue::appendToValueAt(const Value& value,
+                                                  std::initializer_list<unsigned int> indexes) {
+    guarded(kClass, u"appendToValueAt", [&] {
+        if (m_type == DoubleType) {
+            throw Exception(
+                u"NDimensionalValueArrayValue::appendToValueAt() function not implemented for DoubleType");
+        }
+        Array<unsigned int> tuple;
+        for (unsigned int index : indexes) {
+            tuple.add(index);
+        }
+        const std::uint32_t offset = findArrayOffset(tuple);
+        if (offset == npos) {
+            throwTupleOutOfRange(tuple);
+        }
+        util::AppendToValue(m_values[offset], value, false, u"");
+    });
 }
 
 Value* NDimensionalValueArrayValue::findValueAtFromOffset(std::uint32_t offset) {

@@ -2,6 +2,7 @@
 // in a wanted shape, and collections kept in a property as XML.
 #include "kestrel/PropertyUtils.h"
 
+#include "kestrel/BitFingerprintArrayValue.h"
 #include "kestrel/BitsetArrayValue.h"
 #include "kestrel/BitsetValue.h"
 #include "kestrel/BooleanArrayValue.h"
@@ -12,9 +13,11 @@
 #include "kestrel/DoubleArrayValue.h"
 #include "kestrel/FlexArrayValue.h"
 #include "kestrel/IntegerArrayValue.h"
+#include "kestrel/IntegerFingerprintValue.h"
 #include "kestrel/NullValue.h"
 #include "kestrel/ObjPtr.h"
 #include "kestrel/StringArrayValue.h"
+#include "kestrel/StringFingerprintValue.h"
 #include "kestrel/StringValue.h"
 #include "kestrel/Value.h"
 #include "kestrel/iProperty.h"
@@ -235,6 +238,26 @@ iProperty* defineByteArrayValue(iPropertyCollection* collection, const char16_t*
 iProperty* defineBitsetArrayValue(iPropertyCollection* collection, const char16_t* name,
                                   const Array<BitsetValue>& items) {
     return defineArray<Array<BitsetValue>, BitsetArrayValue>(collection, name, items);
+}
+
+iProperty* defineStringFingerprintValue(iPropertyCollection* collection, const char16_t* name,
+                                        const Array<WideString>& items) {
+    return defineArray<Array<WideString>, StringFingerprintValue>(collection, name, items);
+}
+
+iProperty* defineIntegerFingerprintValue(iPropertyCollection* collection, const char16_t* name,
+                                         const Array<unsigned int>& items) {
+    IntegerFingerprintValue value;
+    value.resize(items.getSize());
+    for (std::uint32_t i = 0; i < items.getSize(); ++i) {
+        value[i] = static_cast<int>(items[i]);
+    }
+    return collection->define(name, value, 0);
+}
+
+iProperty* defineBitFingerprintArrayValue(iPropertyCollection* collection, const char16_t* name,
+                                          const Array<BitFingerprintValue>& items) {
+    return defineArray<Array<BitFingerprintValue>, BitFingerprintArrayValue>(collection, name, items);
 }
 
 void addValueToPropList(iPropertyCollection* collection, const char16_t* name, const Value& value,

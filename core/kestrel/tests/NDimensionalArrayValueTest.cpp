@@ -103,6 +103,26 @@ TEST(NDimensionalArray, ReshapingKeepsElementsAtTheirTuples) {
     EXPECT_EQ(values.getIntegerAtVar({1, 0}), 2);
 }
 
+TEST(NDimensionalArray, AppendToValueAtGrowsTheElementAtTheTuple) {
+    Cells values;
+    values.setDimensionsVar({2, 2});
+    values.setValueAtVar(IntegerValue(1), {1, 0});
+    values.appendToValueAt(IntegerValue(2), {1, 0});
+    const Value* element = values.findValueAtVar({1, 0});
+    ASSERT_NE(element, nullptr);
+    EXPECT_EQ(element->getSize(), 2u);
+    EXPECT_EQ(element->getInteger(), 1);
+
+    // Outside the array: refused, nothing changes.
+    EXPECT_THROW(values.appendToValueAt(IntegerValue(3), {2, 0}), InvalidIndexException);
+    EXPECT_EQ(values.findValueAtVar({1, 0})->getSize(), 2u);
+
+    Cells doubles;
+    fillDoubles(doubles, {2}, 1.0);
+    EXPECT_THROW(doubles.appendToValueAt(DoubleValue(5), {0}), Exception);
+    EXPECT_EQ(flat(doubles), (std::vector<double>{1, 2}));
+}
+
 TEST(NDimensionalArray, DimensionsWhoseProductOverflowsAreRefused) {
     Cells cells;
     fillDoubles(cells, {2}, 1.0);

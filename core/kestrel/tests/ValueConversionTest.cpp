@@ -13,6 +13,8 @@
 
 #include "TestSupport.h"
 #include "ValueTestSupport.h"
+#include "kestrel/BitFingerprintArrayValue.h"
+#include "kestrel/BitFingerprintValue.h"
 #include "kestrel/BitsetArrayValue.h"
 #include "kestrel/BitsetValue.h"
 #include "kestrel/BitsetValue2D.h"
@@ -22,11 +24,13 @@
 #include "kestrel/ByteArrayValue.h"
 #include "kestrel/ByteValue.h"
 #include "kestrel/DoubleArrayValue.h"
+#include "kestrel/DoubleFingerprintValue.h"
 #include "kestrel/DoubleValue.h"
 #include "kestrel/FlexArrayValue.h"
 #include "kestrel/FlexValue.h"
 #include "kestrel/HashTableValue.h"
 #include "kestrel/IntegerArrayValue.h"
+#include "kestrel/IntegerFingerprintValue.h"
 #include "kestrel/IntegerValue.h"
 #include "kestrel/MissingValue.h"
 #include "kestrel/NDimensionalValueArrayValue.h"
@@ -34,6 +38,7 @@
 #include "kestrel/NullValue.h"
 #include "kestrel/ObjPtr.h"
 #include "kestrel/StringArrayValue.h"
+#include "kestrel/StringFingerprintValue.h"
 #include "kestrel/StringValue.h"
 #include "kestrel/ValueArrayValue.h"
 
@@ -258,6 +263,11 @@ std::vector<MakeValue> valueClasses() {
         make<BitsetValue2D>(BitsetValue2D(2, 3)),
         make<BitsetValue3D>(BitsetValue3D(2, 3, 4)),
         make<BitsetArrayValue>(arrayOf<BitsetValue>({BitsetValue(3), BitsetValue(40)})),
+        make<BitFingerprintValue>(BitFingerprintValue(BitsetValue(12))),
+        make<BitFingerprintArrayValue>(arrayOf<BitFingerprintValue>({BitFingerprintValue(5), BitFingerprintValue(9)})),
+        make<IntegerFingerprintValue>(arrayOf<int>({3, 1, 3})),
+        make<DoubleFingerprintValue>(arrayOf<double>({2.5, -1.0})),
+        make<StringFingerprintValue>(arrayOf<WideString>({WideString(u"4"), WideString(u"abc")})),
     };
 }
 
@@ -266,7 +276,8 @@ std::vector<MakeValue> valueClasses() {
 // Any other failure means the pair is not registered.
 bool refusesItsContent(const Exception& e) {
     return messageOf(e) == u"Invalid request: a NullValue type cannot hold a value" ||
-           messageOf(e) == u"Cannot coerce string \"a=1\" to a bitset";
+           messageOf(e) == u"Cannot coerce string \"a=1\" to a bitset" ||
+           messageOf(e) == u"Cannot coerce string \"a=1\" to a bit fingerprint";
 }
 
 // An array value holding the elements.

@@ -83,6 +83,10 @@ class NDimensionalValueArrayValue : public NDimensionalArrayValue {
     const Value* findValueAtFromOffset(std::uint32_t offset) const override;
     void getValueAtFromOffset(ObjPtr<Value>& holder, std::uint32_t offset) const override;
     void setValueAtFromOffset(std::uint32_t offset, const Value& value) override;
+    // ValueType: the element at the tuple takes value as util::AppendToValue appends (in place, or
+    // replaced by a new value holding both). DoubleType refuses; a tuple outside the array throws
+    // InvalidIndexException and changes nothing.
+    void appendToValueAt(const Value& value, std::initializer_list<unsigned int> indexes);
     virtual double getDoubleAtFromOffset(std::uint32_t offset) const;
     // Changing only the last size, or dropping trailing dimensions, keeps every element at its flat
     // offset. Any other change moves each element to its tuple in the new dimensions; positions
@@ -104,6 +108,7 @@ class NDimensionalValueArrayValue : public NDimensionalArrayValue {
     void onDeactivate() override;
 
 private:
+    [[noreturn]] void throwTupleOutOfRange(const Array<unsigned int>& tuple) const;
     // Appends the delimited text for the dimensions from `level` on, the tuple so far in `indexes`;
     // false when the limit (0: none) stopped it.
     bool appendDelimited(WideString& text, std::uint32_t level, Array<unsigned int>& indexes,

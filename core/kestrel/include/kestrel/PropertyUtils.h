@@ -14,6 +14,7 @@
 namespace kestrel {
 
 class Value;
+class BitFingerprintValue;
 class BitsetValue;
 class FlexArrayValue;
 struct iNode;
@@ -61,6 +62,13 @@ iProperty* defineByteArrayValue(iPropertyCollection* collection, const char16_t*
                                 const Array<unsigned char>& items);
 iProperty* defineBitsetArrayValue(iPropertyCollection* collection, const char16_t* name,
                                   const Array<BitsetValue>& items);
+iProperty* defineStringFingerprintValue(iPropertyCollection* collection, const char16_t* name,
+                                        const Array<WideString>& items);
+// Each item is stored as the 32-bit integer of the same bits.
+iProperty* defineIntegerFingerprintValue(iPropertyCollection* collection, const char16_t* name,
+                                         const Array<unsigned int>& items);
+iProperty* defineBitFingerprintArrayValue(iPropertyCollection* collection, const char16_t* name,
+                                          const Array<BitFingerprintValue>& items);
 // Index 0 defines the property with value; any other index first pads the property to index elements
 // with empty texts and then appends value.
 void addValueToPropList(iPropertyCollection* collection, const char16_t* name, const Value& value,

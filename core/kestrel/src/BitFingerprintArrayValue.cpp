@@ -1,0 +1,307 @@
+// kestrel::BitFingerprintArrayValue and the conversions from and to it.
+#include "kestrel/BitFingerprintArrayValue.h"
+
+#include "kestrel/BitsetArrayValue.h"
+#include "kestrel/BooleanArrayValue.h"
+#include "kestrel/BooleanValue.h"
+#include "kestrel/ByteValue.h"
+#include "kestrel/DateTimeValue.h"
+#include "kestrel/DoubleArrayValue.h"
+#include "kestrel/DoubleValue.h"
+#include "kestrel/FlexValue.h"
+#include "kestrel/IntegerArrayValue.h"
+#include "kestrel/IntegerValue.h"
+#include "kestrel/NullValue.h"
+#include "kestrel/StringArrayValue.h"
+#include "kestrel/StringValue.h"
+#include "kestrelCore/CatchProtocol.h"
+#include "kestrelCore/ExceptionKinds.h"
+#include "kestrelCore/ListParsing.h"
+
+namespace kestrel {
+
+KESTREL_DEFINE_POOLED_VALUE(BitFingerprintArrayValue, ArrayValue, "Veltrane.value.BitFingerprintArrayValue")
+
+namespace {
+
+constexpr const char16_t* kClass = u"BitFingerprintArrayValue";
+
+BitFingerprintValue fingerprintOf(const Value& value) {
+    BitFingerprintValue element;
+    value.assignTo(element);
+    return element;
+}
+
+}  // namespace
+
+BitFingerprintArrayValue::~BitFingerprintArrayValue() = default;
+
+BitFingerprintArrayValue& BitFingerprintArrayValue::operator=(const BitFingerprintArrayValue& other) {
+    if (this != &other) {
+        m_array = other.m_array;
+    }
+    return *this;
+}
+
+BitFingerprintArrayValue& BitFingerprintArrayValue::operator=(const Array<BitFingerprintValue>& elements) {
+    m_array = elements;
+    return *this;
+}
+
+void BitFingerprintArrayValue::append(const BitFingerprintValue& element) {
+    guarded(kClass, u"append", [&] { ArrayValueImpl::append(element); });
+}
+
+// ---- Value
+
+void BitFingerprintArrayValue::serialize(iByteOutputStream& out) const {
+    guarded(kClass, u"serialize", [&] { ArrayValueImpl::serialize(out); });
+}
+
+void BitFingerprintArrayValue::deserialize(iByteInputStream& in) {
+    guarded(kClass, u"deserialize", [&] { ArrayValueImpl::deserialize(in); });
+}
+
+void BitFingerprintArrayValue::clear() {
+    guarded(kClass, u"clear", [&] { ArrayValueImpl::clear(); });
+}
+
+std::uint64_t BitFingerprintArrayValue::hash() const {
+    return guarded(kClass, u"hash", [&] {
+        std::uint64_t h = 0;
+        for (std::uint32_t i = 0; i < m_array.getSize(); ++i) {
+            h = h * 31 + m_array[i].hash();
+        }
+        return h;
+    });
+}
+
+Value* BitFingerprintArrayValue::cloneValue() const { return m_class().takeCopy(*this); }
+
+void BitFingerprintArrayValue::getArray(Array<WideString>& out) const {
+    out.resize(m_array.getSize());
+    for (std::uint32_t i = 0; i < m_array.getSize(); ++i) {
+        m_array[i].getString(out[i]);
+    }
+}
+
+void BitFingerprintArrayValue::getArray(Array<double>& out) const {
+    out.resize(m_array.getSize());
+    for (std::uint32_t i = 0; i < m_array.getSize(); ++i) {
+        out[i] = m_array[i].getDouble();
+    }
+}
+
+void BitFingerprintArrayValue::getArray(Array<int>& out) const {
+    out.resize(m_array.getSize());
+    for (std::uint32_t i = 0; i < m_array.getSize(); ++i) {
+        out[i] = m_array[i].getInteger();
+    }
+}
+
+void BitFingerprintArrayValue::getArray(Array<bool>& out) const {
+    out.resize(m_array.getSize());
+    for (std::uint32_t i = 0; i < m_array.getSize(); ++i) {
+        out[i] = m_array[i].getBoolean();
+    }
+}
+
+const ClassTag& BitFingerprintArrayValue::getItemValueType() const { return BitFingerprintValue::Tag(); }
+
+void BitFingerprintArrayValue::assignToSameClass(Value& target) const {
+    *static_cast<BitFingerprintArrayValue*>(target.getAs(Tag())) = *this;
+}
+
+int BitFingerprintArrayValue::compare(const Value& other) const {
+    if (other.getClassTag() != Tag()) {
+        return compareClassNames(other);
+    }
+    const auto& theirs = *static_cast<const BitFingerprintArrayValue*>(other.getAs(Tag()));
+    const std::uint32_t n = m_array.getSize();
+    if (n != theirs.m_array.getSize()) {
+        return n > theirs.m_array.getSize() ? -1 : 1;
+    }
+    for (std::uint32_t i = 0; i < n; ++i) {
+        const int order = m_array[i].compare(theirs.m_array[i]);
+        if (order != 0) {
+            return order;
+        }
+    }
+    return 0;
+}
+
+// ---- ArrayValue
+
+void BitFingerprintArrayValue::remove(std::uint32_t index) {
+    guarded(kClass, u"remove", [&] { ArrayValueImpl::remove(index); });
+}
+
+void BitFingerprintArrayValue::resize(std::uint32_t count) {
+    guarded(kClass, u"resize", [&] { ArrayValueImpl::resize(count); });
+}
+
+void BitFingerprintArrayValue::appendValue(const Value& value) {
+    guarded(kClass, u"appendValue", [&] {
+        appendElementsOf(
+            value, kClass, [](const Value& v) { return fingerprintOf(v); },
+            [](const ArrayValue& a, std::uint32_t i) {
+                BitFingerprintValue element;
+                a.getIthValue(i, element);
+                return element;
+            },
+            [](const NDimensionalArrayValue& n, const Array<unsigned int>& at) {
+                BitFingerprintValue element;
+                n.getValueAt(element, at);
+                return element;
+            },
+            [this](const BitFingerprintValue& element) { m_array.add(element); });
+    });
+}
+
+// The scratch starts empty each time, so a conversion that keeps a larger bit count already present
+// cannot carry one over from the previous insert.
+void BitFingerprintArrayValue::insertValue(std::uint32_t index, const Value& value) {
+    guarded(kClass, u"insertValue", [&] {
+        m_scratch.clear();
+        value.assignTo(m_scratch);
+        m_array.insertAt(index, m_scratch);
+    });
+}
+
+double BitFingerprintArrayValue::getIthDouble(std::uint32_t index) const {
+    return guarded(kClass, u"getIthDouble", [&] { return m_array[index].getDouble(); });
+}
+
+int BitFingerprintArrayValue::getIthInteger(std::uint32_t index) const {
+    return guarded(kClass, u"getIthInteger", [&] { return m_array[index].getInteger(); });
+}
+
+bool BitFingerprintArrayValue::getIthBoolean(std::uint32_t index) const {
+    return guarded(kClass, u"getIthBoolean", [&] { return m_array[index].getBoolean(); });
+}
+
+void BitFingerprintArrayValue::getIthString(std::uint32_t index, WideString& text) const {
+    guarded(kClass, u"getIthString", [&] {
+        text = u"";
+        m_array[index].getString(text);
+    });
+}
+
+void BitFingerprintArrayValue::getIthValue(std::uint32_t index, ObjPtr<Value>& holder) const {
+    guarded(kClass, u"getIthValue", [&] { holdNewValue<BitFingerprintValue>(holder, m_array[index]); });
+}
+
+void BitFingerprintArrayValue::getIthValue(std::uint32_t index, Value& target) const {
+    guarded(kClass, u"getIthValue", [&] { m_array[index].assignTo(target); });
+}
+
+void BitFingerprintArrayValue::setIthValue(std::uint32_t index, const Value& value) {
+    guarded(kClass, u"setIthValue", [&] { value.assignTo(m_array[index]); });
+}
+
+// ---- Conversions
+
+namespace {
+
+constexpr const char16_t* kIntegerArraysTooLarge =
+    u"Cannot convert IntegerArrays contains numbers greater than 10,000,000 to a bit fingerprint";
+
+void toBitFingerprintArray(const BitFingerprintArrayValue& from, BitFingerprintArrayValue& to) { to = from; }
+
+// Element 0; an empty array throws InvalidIndexException (0, -1).
+void toBitFingerprint(const BitFingerprintArrayValue& from, BitFingerprintValue& to) { to = from[0]; }
+
+void toBitsetArray(const BitFingerprintArrayValue& from, BitsetArrayValue& to) {
+    convertEachElement(from, to, [](const BitFingerprintValue& element, BitsetValue& out) { out = element; });
+}
+
+void toBooleanArray(const BitFingerprintArrayValue& from, BooleanArrayValue& to) {
+    convertEachElement(from, to, [](const BitFingerprintValue& element, bool& out) { out = element.getBoolean(); });
+}
+
+void toIntegerArray(const BitFingerprintArrayValue& from, IntegerArrayValue& to) {
+    convertEachElement(from, to, [](const BitFingerprintValue& element, int& out) { out = element.getInteger(); });
+}
+
+void toDoubleArray(const BitFingerprintArrayValue& from, DoubleArrayValue& to) {
+    convertEachElement(from, to,
+                       [](const BitFingerprintValue& element, double& out) { out = element.getDouble(); });
+}
+
+void toStringArray(const BitFingerprintArrayValue& from, StringArrayValue& to) {
+    convertEachElement(from, to,
+                       [](const BitFingerprintValue& element, WideString& out) { element.getString(out); });
+}
+
+// The first element's; an empty array throws the zero-length message.
+void toStringValue(const BitFingerprintArrayValue& from, StringValue& to) { from.getString(to.getString()); }
+void toBooleanValue(const BitFingerprintArrayValue& from, BooleanValue& to) { to = from.getBoolean(); }
+void toIntegerValue(const BitFingerprintArrayValue& from, IntegerValue& to) { to = from.getInteger(); }
+void toDoubleValue(const BitFingerprintArrayValue& from, DoubleValue& to) { to = from.getDouble(); }
+
+void bitsetArrayToBitFingerprintArray(const BitsetArrayValue& from, BitFingerprintArrayValue& to) {
+    convertEachElement(from, to, [](const BitsetValue& element, BitFingerprintValue& out) { out = element; });
+}
+
+// One element: the source converted into a fingerprint by its own conversion.
+template <class From>
+void singleToBitFingerprintArray(const From& from, BitFingerprintArrayValue& to) {
+    to.resize(1);
+    from.assignTo(to[0]);
+}
+
+void nullToBitFingerprintArray(const NullValue& /*from*/, BitFingerprintArrayValue& to) { to.resize(0); }
+
+// Each text is a list of 1-based positions; a list that stops early keeps what was read.
+void stringArrayToBitFingerprintArray(const StringArrayValue& from, BitFingerprintArrayValue& to) {
+    const Array<WideString>& texts = from.getArray();
+    to.resize(texts.getSize());
+    for (std::uint32_t i = 0; i < texts.getSize(); ++i) {
+        Array<int> positions;
+        util::stringToIntegerArray(texts[i].c_str(), positions, false);
+        setBitsetFromPositions(positions, to[i], kIntegerArraysTooLarge);
+    }
+}
+
+}  // namespace
+
+void BitFingerprintArrayValue::registerConverters() {
+    static const FunctionConverter<BitFingerprintArrayValue, BitFingerprintArrayValue, &toBitFingerprintArray> self;
+    static const FunctionConverter<BitFingerprintArrayValue, BitFingerprintValue, &toBitFingerprint> bitFingerprint;
+    static const FunctionConverter<BitFingerprintArrayValue, BitsetArrayValue, &toBitsetArray> bitsetArray;
+    static const FunctionConverter<BitFingerprintArrayValue, BooleanArrayValue, &toBooleanArray> booleanArray;
+    static const FunctionConverter<BitFingerprintArrayValue, IntegerArrayValue, &toIntegerArray> integerArray;
+    static const FunctionConverter<BitFingerprintArrayValue, DoubleArrayValue, &toDoubleArray> doubleArray;
+    static const FunctionConverter<BitFingerprintArrayValue, StringArrayValue, &toStringArray> stringArray;
+    static const FunctionConverter<BitFingerprintArrayValue, StringValue, &toStringValue> stringValue;
+    static const FunctionConverter<BitFingerprintArrayValue, BooleanValue, &toBooleanValue> booleanValue;
+    static const FunctionConverter<BitFingerprintArrayValue, IntegerValue, &toIntegerValue> integerValue;
+    static const FunctionConverter<BitFingerprintArrayValue, DoubleValue, &toDoubleValue> doubleValue;
+    static const FunctionConverter<BitsetArrayValue, BitFingerprintArrayValue, &bitsetArrayToBitFingerprintArray>
+        fromBitsetArray;
+    static const FunctionConverter<BitFingerprintValue, BitFingerprintArrayValue,
+                                   &singleToBitFingerprintArray<BitFingerprintValue>>
+        fromBitFingerprint;
+    static const FunctionConverter<BitsetValue, BitFingerprintArrayValue, &singleToBitFingerprintArray<BitsetValue>>
+        fromBitset;
+    static const FunctionConverter<StringValue, BitFingerprintArrayValue, &singleToBitFingerprintArray<StringValue>>
+        fromString;
+    static const FunctionConverter<IntegerValue, BitFingerprintArrayValue, &singleToBitFingerprintArray<IntegerValue>>
+        fromInteger;
+    static const FunctionConverter<DoubleValue, BitFingerprintArrayValue, &singleToBitFingerprintArray<DoubleValue>>
+        fromDouble;
+    static const FunctionConverter<ByteValue, BitFingerprintArrayValue, &singleToBitFingerprintArray<ByteValue>>
+        fromByte;
+    static const FunctionConverter<BooleanValue, BitFingerprintArrayValue, &singleToBitFingerprintArray<BooleanValue>>
+        fromBoolean;
+    static const FunctionConverter<DateTimeValue, BitFingerprintArrayValue,
+                                   &singleToBitFingerprintArray<DateTimeValue>>
+        fromDateTime;
+    static const FunctionConverter<FlexValue, BitFingerprintArrayValue, &singleToBitFingerprintArray<FlexValue>>
+        fromFlex;
+    static const FunctionConverter<NullValue, BitFingerprintArrayValue, &nullToBitFingerprintArray> fromNull;
+    static const FunctionConverter<StringArrayValue, BitFingerprintArrayValue, &stringArrayToBitFingerprintArray>
+        fromStringArray;
+}
+
+}  // namespace kestrel
