@@ -1,4 +1,7 @@
-// kestrel's classes, bound to their tags when the library loads.
+// kestrel's classes, bound to their tags in one fixed order when the library loads, and the value
+// pools emptied when it unloads.
+#include <cstdint>
+
 #include "ComponentInfoCache.h"
 #include "kestrel/Class.h"
 #include "kestrel/ComponentObject.h"
@@ -64,10 +67,13 @@
 #include "kestrel/iSocket.h"
 #include "kestrel/iXML.h"
 #include "kestrel/iXSON.h"
+#include "kestrelCore/CatchProtocol.h"
 
 namespace kestrel {
 
 namespace {
+
+// ---- Load
 
 // The interfaces, in the order given: every tag first, then every class object, then every leak
 // detector.
@@ -78,139 +84,50 @@ void bindInterfaces() {
     (Interfaces::m_leakDetector(), ...);
 }
 
-// A value class's tag, class object and leak detector.
+// A class's tag, class object and leak detector.
 template <class Cls>
-void bindValueClass() {
+void bindClass() {
     Cls::Tag();
     Cls::m_class();
     Cls::m_leakDetector();
 }
 
-// The array values of one dimension and the classes their conversions need, each bound and then
-// its converters registered.
-void bindArrayValues() {
-    bindValueClass<ArrayValue>();
-    bindValueClass<BitsetValue>();
-    bindValueClass<BooleanArrayValue>();
-    BooleanArrayValue::registerConverters();
-    bindValueClass<ByteArrayStreamValue>();
-    ByteArrayStreamValue::registerConverters();
-    bindValueClass<ByteArrayValue>();
-    ByteArrayValue::registerConverters();
-    bindValueClass<DoubleArrayValue>();
-    DoubleArrayValue::registerConverters();
-    bindValueClass<IntegerArrayValue>();
-    IntegerArrayValue::registerConverters();
-    bindValueClass<NDimensionalArrayValue>();
-    bindValueClass<StringArrayValue>();
-    StringArrayValue::registerConverters();
+// The tags the tree operations create nodes and records by; their classes live in other libraries.
+void bindNodeTags() {
+    util::tree::BaseNodeTag();
+    util::tree::DataRecordTag();
+    util::tree::GroupNodeTag();
 }
 
-// The null, scalar and text values, each bound and then its converters registered.
-void bindScalarAndTextValues() {
-    NullArrayValue::Tag();
-    bindValueClass<NullValue>();
-    NullValue::registerConverters();
-    bindValueClass<BooleanValue>();
-    bindValueClass<ByteValue>();
-    bindValueClass<DoubleValue>();
-    bindValueClass<IntegerValue>();
-    BooleanValue::registerConverters();
-    ByteValue::registerConverters();
-    DoubleValue::registerConverters();
-    IntegerValue::registerConverters();
-    bindValueClass<StringValue>();
-    StringValue::registerConverters();
-}
-
-// The date-time value and its converters, then its locale, whose load also detects the local zone.
-void bindDateTimeValue() {
-    bindValueClass<DateTimeValue>();
-    DateTimeValue::registerConverters();
-    DateTimeValue::initialiseLocale();
-}
-
-// The variant values, the null array and the missing value, each bound and then its converters
-// registered.
-void bindFlexNullArrayAndMissingValues() {
-    bindValueClass<FlexValue>();
-    FlexValue::registerConverters();
-    bindValueClass<FlexArrayValue>();
-    FlexArrayValue::registerConverters();
-    bindValueClass<NullArrayValue>();
-    NullArrayValue::registerConverters();
-    bindValueClass<MissingValue>();
-    MissingValue::registerConverters();
-}
-
-// The containers of values of any class: the value array, the hash table and the n-dimensional
-// array, each bound and then its converters registered.
-void bindValueContainers() {
-    bindValueClass<ValueArrayValue>();
-    ValueArrayValue::registerConverters();
-    bindValueClass<HashTableValue>();
-    HashTableValue::registerConverters();
-    bindValueClass<NDimensionalValueArrayValue>();
-    NDimensionalValueArrayValue::registerConverters();
-}
-
-// The bitsets, the two- and three-dimensional bitsets and the bitset array, each bound and then its
-// converters registered.
-void bindBitsetValues() {
-    bindValueClass<BitsetValue>();
-    BitsetValue::registerConverters();
-    bindValueClass<BitsetValue2D>();
-    BitsetValue2D::registerConverters();
-    bindValueClass<BitsetValue3D>();
-    BitsetValue3D::registerConverters();
-    bindValueClass<BitsetArrayValue>();
-    BitsetArrayValue::registerConverters();
-}
-
-// The bit fingerprint, its array and the integer, double and text fingerprints, each bound and then
-// its converters registered.
-void bindFingerprintValues() {
-    bindValueClass<BitFingerprintValue>();
-    BitFingerprintValue::registerConverters();
-    bindValueClass<BitFingerprintArrayValue>();
-    BitFingerprintArrayValue::registerConverters();
-    bindValueClass<IntegerFingerprintValue>();
-    IntegerFingerprintValue::registerConverters();
-    bindValueClass<DoubleFingerprintValue>();
-    DoubleFingerprintValue::registerConverters();
-    bindValueClass<StringFingerprintValue>();
-    StringFingerprintValue::registerConverters();
-}
-
-// The value base comes after every value class: the guard that closes the converter registry at
-// unload must be built after every converter, so that it is destroyed before them and their
-// withdrawals find the registry closed.
-void bindValueBase() {
-    bindValueClass<Value>();
-    Value::openConverterRegistry();
-}
-
-// The library's one ordered initialiser. Every class's statics are reached through functions, so
-// the order below is the order of their tags and bindings, whatever order the library's files are
-// initialised in.
-bool registerKestrelClasses() {
+// The component lookup cache and the safe node view: both tags, then both class objects, then both
+// leak detectors; then the cache's one instance.
+void bindLookupCacheAndSafeNode() {
     ComponentInfoCache::Tag();
+    util::SafeNode::Tag();
     ComponentInfoCache::m_class();
+    util::SafeNode::m_class();
     ComponentInfoCache::m_leakDetector();
+    util::SafeNode::m_leakDetector();
     ComponentInfoCache::instance();
-    ComponentObject::Tag();
-    ComponentObject::m_class();
-    ComponentObject::m_leakDetector();
-    CountedObject::Tag();
-    CountedObject::m_class();
-    CountedObject::m_leakDetector();
-    DynamicObject::Tag();
-    DynamicObject::m_class();
-    DynamicObject::m_leakDetector();
+}
+
+// The object classes, the reference-set detectors, the tag-only Object, the style sheet and the
+// server-configuration cache (its lock and holder are the class's own, built at their first use).
+void bindObjectClasses() {
+    bindClass<ComponentObject>();
+    bindClass<CountedObject>();
+    bindClass<DynamicObject>();
     NodeReferenceSet::m_leakDetector();
     Object::Tag();
     PropertyReferenceSet::m_leakDetector();
-    // All 74 interfaces in one alphabetical run.
+    bindClass<Stylesheet>();
+    iServerConfigAndDBCache::Tag();
+    iServerConfigAndDBCache::m_class();
+    iServerConfigAndDBCache::m_leakDetector();
+}
+
+// All 74 interfaces in one alphabetical run.
+void bindAllInterfaces() {
     bindInterfaces<
         iAggregatable, iApacheModule, iAuthenticationContext, iAuthenticatorChainFactory,
         iBaseImage, iByteHash, iCalculateProperties, iCheckpointBehavior, iClientSession,
@@ -226,28 +143,204 @@ bool registerKestrelClasses() {
         iServerConfigAndDB, iSession, iShortcutUtils, iSimpleSocket, iXMLHandler, iXMLObjects,
         iXMLReaderFunctions, iXMLTinyParser, iXMLWriterFunctions, iXPathParser, iXSONElement,
         iXSONGenerator, iXSONParser, iXSONSerializable>();
-    bindArrayValues();
-    bindScalarAndTextValues();
+}
+
+// Every value tag, in the order of the value units. A converter's registration reaches the tags of
+// both its classes, which declares a tag not yet declared; declaring them all first keeps the
+// identifiers in unit order whichever classes the converters reach.
+void declareValueTags() {
+    ArrayValue::Tag();
+    BitFingerprintArrayValue::Tag();
+    BitFingerprintValue::Tag();
+    BitsetArrayValue::Tag();
+    BitsetValue::Tag();
+    BitsetValue2D::Tag();
+    BitsetValue3D::Tag();
+    BooleanArrayValue::Tag();
+    ByteArrayStreamValue::Tag();
+    ByteArrayValue::Tag();
+    DateTimeValue::Tag();
+    DoubleArrayValue::Tag();
+    DoubleFingerprintValue::Tag();
+    FlexArrayValue::Tag();
+    FlexValue::Tag();
+    HashTableValue::Tag();
+    IntegerArrayValue::Tag();
+    IntegerFingerprintValue::Tag();
+    MissingValue::Tag();
+    NDimensionalArrayValue::Tag();
+    NDimensionalValueArrayValue::Tag();
+    NullArrayValue::Tag();
+    NullValue::Tag();
+    BooleanValue::Tag();
+    ByteValue::Tag();
+    DoubleValue::Tag();
+    IntegerValue::Tag();
+    StringArrayValue::Tag();
+    StringFingerprintValue::Tag();
+    StringValue::Tag();
+    Value::Tag();
+    ValueArrayValue::Tag();
+}
+
+// A value class as one unit: its tag, class object and leak detector, then the converters it
+// registers.
+template <class Cls>
+void bindValueUnit() {
+    bindClass<Cls>();
+    Cls::registerConverters();
+}
+
+// The bitsets, fingerprints and arrays whose names sort before the date-time value, each one unit;
+// the two- and three-dimensional bitsets share one.
+void bindValuesArrayToByteArray() {
+    bindClass<ArrayValue>();
+    bindValueUnit<BitFingerprintArrayValue>();
+    bindValueUnit<BitFingerprintValue>();
+    bindValueUnit<BitsetArrayValue>();
+    bindValueUnit<BitsetValue>();
+    BitsetValue2D::Tag();
+    BitsetValue3D::Tag();
+    BitsetValue2D::m_class();
+    BitsetValue3D::m_class();
+    BitsetValue2D::m_leakDetector();
+    BitsetValue3D::m_leakDetector();
+    BitsetValue2D::registerConverters();
+    BitsetValue3D::registerConverters();
+    bindValueUnit<BooleanArrayValue>();
+    bindValueUnit<ByteArrayStreamValue>();
+    bindValueUnit<ByteArrayValue>();
+}
+
+// The date-time value: its class, then its locale, whose load also detects the local zone, then
+// its converters.
+void bindDateTimeValue() {
+    bindClass<DateTimeValue>();
+    DateTimeValue::initialiseLocale();
+    DateTimeValue::registerConverters();
+}
+
+// The value units from the double array to the null value; the n-dimensional arrays share one.
+void bindValuesDoubleArrayToNull() {
+    bindValueUnit<DoubleArrayValue>();
+    bindValueUnit<DoubleFingerprintValue>();
+    bindValueUnit<FlexArrayValue>();
+    bindValueUnit<FlexValue>();
+    bindValueUnit<HashTableValue>();
+    bindValueUnit<IntegerArrayValue>();
+    bindValueUnit<IntegerFingerprintValue>();
+    bindValueUnit<MissingValue>();
+    NDimensionalArrayValue::Tag();
+    NDimensionalValueArrayValue::Tag();
+    NDimensionalArrayValue::m_class();
+    NDimensionalValueArrayValue::m_class();
+    NDimensionalArrayValue::m_leakDetector();
+    NDimensionalValueArrayValue::m_leakDetector();
+    NDimensionalValueArrayValue::registerConverters();
+    bindValueUnit<NullArrayValue>();
+    bindValueUnit<NullValue>();
+}
+
+// The four scalars as one unit (four tags, four class objects, four detectors, then their
+// converters), then the text values.
+void bindScalarAndTextValues() {
+    BooleanValue::Tag();
+    ByteValue::Tag();
+    DoubleValue::Tag();
+    IntegerValue::Tag();
+    BooleanValue::m_class();
+    ByteValue::m_class();
+    DoubleValue::m_class();
+    IntegerValue::m_class();
+    BooleanValue::m_leakDetector();
+    ByteValue::m_leakDetector();
+    DoubleValue::m_leakDetector();
+    IntegerValue::m_leakDetector();
+    BooleanValue::registerConverters();
+    ByteValue::registerConverters();
+    DoubleValue::registerConverters();
+    IntegerValue::registerConverters();
+    bindValueUnit<StringArrayValue>();
+    bindValueUnit<StringFingerprintValue>();
+    bindValueUnit<StringValue>();
+}
+
+// The value base, with the registry's lock and the guard that closes it at unload, then the value
+// array last. Statics are destroyed in the reverse order of their construction: the value array's
+// converters withdraw their pairs while the registry is still open, the guard then closes it, and
+// every other converter's withdrawal finds it closed and does nothing.
+void bindValueBaseAndValueArray() {
+    bindClass<Value>();
+    Value::openConverterRegistry();
+    bindValueUnit<ValueArrayValue>();
+}
+
+// ---- Unload
+
+// Destroys the idle objects of every value pool, the last bound first; returns how many. A pool
+// that fails is reported and the next one still emptied.
+std::uint32_t emptyValuePoolsOnce() {
+    Class* const classes[] = {
+        &ValueArrayValue::m_class(),         &Value::m_class(),
+        &StringValue::m_class(),             &StringFingerprintValue::m_class(),
+        &StringArrayValue::m_class(),        &IntegerValue::m_class(),
+        &DoubleValue::m_class(),             &ByteValue::m_class(),
+        &BooleanValue::m_class(),            &NullValue::m_class(),
+        &NullArrayValue::m_class(),          &NDimensionalValueArrayValue::m_class(),
+        &NDimensionalArrayValue::m_class(),  &MissingValue::m_class(),
+        &IntegerFingerprintValue::m_class(), &IntegerArrayValue::m_class(),
+        &HashTableValue::m_class(),          &FlexValue::m_class(),
+        &FlexArrayValue::m_class(),          &DoubleFingerprintValue::m_class(),
+        &DoubleArrayValue::m_class(),        &DateTimeValue::m_class(),
+        &ByteArrayValue::m_class(),          &ByteArrayStreamValue::m_class(),
+        &BooleanArrayValue::m_class(),       &BitsetValue3D::m_class(),
+        &BitsetValue2D::m_class(),           &BitsetValue::m_class(),
+        &BitsetArrayValue::m_class(),        &BitFingerprintValue::m_class(),
+        &BitFingerprintArrayValue::m_class(), &ArrayValue::m_class(),
+    };
+    std::uint32_t destroyed = 0;
+    for (Class* cls : classes) {
+        guardedDestructor(u"Pool", [&] { destroyed += cls->ClearPool(true); });
+    }
+    return destroyed;
+}
+
+// Run when the library unloads, after the value units' own statics (their converters and the
+// registry's closing guard) are gone: empties the value pools, again while destroying idle
+// containers handed elements back to pools already emptied. The class objects, their pools and
+// the tag registry themselves stay, never destroyed: exit handlers and other libraries may still
+// take values or hand them back, and those go back to a pool that still exists.
+class LibraryUnload {
+public:
+    LibraryUnload() = default;
+    LibraryUnload(const LibraryUnload&) = delete;
+    LibraryUnload& operator=(const LibraryUnload&) = delete;
+    ~LibraryUnload() {
+        while (emptyValuePoolsOnce() != 0) {
+        }
+    }
+};
+
+// Built just before the first value unit, so that it is destroyed just after the last one.
+void armUnload() { static const LibraryUnload unload; }
+
+// The library's one ordered initialiser. Every class's statics are reached through functions, so
+// the order below is the order of their tags and bindings, whatever order the library's files are
+// initialised in; the unload undoes it in reverse. The constant copies are constant-initialised or
+// copied from kestrelCore, which is loaded first; the tag registry, the class resetter list and the
+// component library's lock are built on their first use and never destroyed.
+bool registerKestrelClasses() {
+    bindNodeTags();
+    bindLookupCacheAndSafeNode();
+    bindObjectClasses();
+    bindAllInterfaces();
+    armUnload();
+    declareValueTags();
+    bindValuesArrayToByteArray();
     bindDateTimeValue();
-    bindFlexNullArrayAndMissingValues();
-    bindValueContainers();
-    bindBitsetValues();
-    bindFingerprintValues();
-    bindValueBase();
-    // The property helpers: safe node views, style sheets and the server-configuration cache.
-    util::SafeNode::Tag();
-    util::SafeNode::m_class();
-    util::SafeNode::m_leakDetector();
-    Stylesheet::Tag();
-    Stylesheet::m_class();
-    Stylesheet::m_leakDetector();
-    iServerConfigAndDBCache::Tag();
-    iServerConfigAndDBCache::m_class();
-    iServerConfigAndDBCache::m_leakDetector();
-    // The node and record classes the tree operations create by tag.
-    util::tree::BaseNodeTag();
-    util::tree::DataRecordTag();
-    util::tree::GroupNodeTag();
+    bindValuesDoubleArrayToNull();
+    bindScalarAndTextValues();
+    bindValueBaseAndValueArray();
     return true;
 }
 

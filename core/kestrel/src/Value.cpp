@@ -72,21 +72,14 @@ T* newOrThrow(const A&... args) {
     return object;
 }
 
-// Closes the registry when the library unloads. Built after every converter of the library, so it
-// is destroyed before them and their withdrawals find the registry closed.
+// Closes the registry when the library unloads. Built after every converter of the library but the
+// value array's, so it is destroyed before them and their withdrawals find the registry closed.
 class FTDelete {
 public:
     FTDelete() = default;
     FTDelete(const FTDelete&) = delete;
     FTDelete& operator=(const FTDelete&) = delete;
-    ~FTDelete() {
-        guardedDestructor(u"FTDelete", [] {
-            Guard<AutoCriticalSection> guard(registryLock());
-            s_registryOpen = false;
-            delete std::exchange(s_pending, nullptr);
-            delete std::exchange(s_converters, nullptr);
-        });
-    }
+    ~FTDelete() { guardedDestructor(u"FTDelete", [] { Value::closeConverterRegistry(); }); }
 };
 
 // With the registry lock held.
@@ -300,6 +293,15 @@ void Value::SyncMap() {
             }
         }
         delete std::exchange(s_pending, nullptr);
+    });
+}
+
+void Value::closeConverterRegistry() {
+    guarded(u"Value", u"closeConverterRegistry", [] {
+        Guard<AutoCriticalSection> guard(registryLock());
+        s_registryOpen = false;
+        delete std::exchange(s_pending, nullptr);
+        delete std::exchange(s_converters, nullptr);
     });
 }
 

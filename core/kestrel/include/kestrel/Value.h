@@ -144,9 +144,12 @@ public:
     static void RegisterTypeConverter(const ClassTag& from, const ClassTag& to, ValueTypeConverter* converter);
     static void UnRegisterTypeConverter(const ClassTag& from, const ClassTag& to);
     // Builds the registry's lock and the guard that closes the registry when the library unloads.
-    // Called once by the library's initialiser after every converter of the library is registered,
-    // so that the registry closes before the converters' own withdrawals run.
+    // Called once by the library's initialiser; the converters registered before it withdraw
+    // their pairs after the registry is closed, so those withdrawals do nothing.
     static void openConverterRegistry();
+    // What the guard does at unload: drops the queue and the map, and from then on registrations
+    // and withdrawals return without effect. The registry stays closed for the rest of the process.
+    static void closeConverterRegistry();
 
 protected:
     Value() = default;
