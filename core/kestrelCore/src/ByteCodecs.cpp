@@ -213,7 +213,7 @@ void Base64::Encode(const Array<unsigned char>& bytes, NarrowString& text) {
 }
 
 void Base64::Encode(const Array<unsigned char>& bytes, WideString& text) {
-    guarded(kBase64Class, u"Encode(wchar_t)", [&] {
+    guarded(kBase64Class, u"Encode(char16_t)", [&] {
         encodeBase64(bytes.getSize() > 0 ? &bytes[0] : nullptr, bytes.getSize(), text);
     });
 }
@@ -237,7 +237,7 @@ int Base64::Decode(const char* text, Array<unsigned char>& bytes) {
 }
 
 int Base64::Decode(const char16_t* text, Array<unsigned char>& bytes) {
-    return guarded(kBase64Class, u"Decode(wchar_t)", [&] { return decodeBase64(text, bytes); });
+    return guarded(kBase64Class, u"Decode(char16_t)", [&] { return decodeBase64(text, bytes); });
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -174,7 +174,7 @@ TEST(Base64, WideDecodeSkipsUnicodeSpaceAndThrowsOnOtherUnicode) {
     } catch (kestrel::Exception& e) {
         EXPECT_EQ(std::u16string(e.what()), u"Unicode character found in Base64 text");
         ASSERT_EQ(e.getMessageTotal(), 2u);
-        EXPECT_EQ(std::u16string(e.getErrorMessage(1)), u"Base64::Decode(wchar_t): Quillon exception rethrown");
+        EXPECT_EQ(std::u16string(e.getErrorMessage(1)), u"Base64::Decode(char16_t): Quillon exception rethrown");
     }
 }
 
