@@ -22,18 +22,6 @@ namespace kestrel {
 
 KESTREL_DEFINE_POOLED_VALUE(BitFingerprintArrayValue, ArrayValue, "Veltrane.value.BitFingerprintArrayValue")
 
-namespace {
-
-constexpr const char16_t* kClass = u"BitFingerprintArrayValue";
-
-BitFingerprintValue fingerprintOf(const Value& value) {
-    BitFingerprintValue element;
-    value.assignTo(element);
-    return element;
-}
-
-}  // namespace
-
 BitFingerprintArrayValue::~BitFingerprintArrayValue() = default;
 
 BitFingerprintArrayValue& BitFingerprintArrayValue::operator=(const BitFingerprintArrayValue& other) {
@@ -48,155 +36,14 @@ BitFingerprintArrayValue& BitFingerprintArrayValue::operator=(const Array<BitFin
     return *this;
 }
 
-void BitFingerprintArrayValue::append(const BitFingerprintValue& element) {
-    guarded(kClass, u"append", [&] { ArrayValueImpl::append(element); });
-}
-
-// ---- Value
-
-void BitFingerprintArrayValue::serialize(iByteOutputStream& out) const {
-    guarded(kClass, u"serialize", [&] { ArrayValueImpl::serialize(out); });
-}
-
-void BitFingerprintArrayValue::deserialize(iByteInputStream& in) {
-    guarded(kClass, u"deserialize", [&] { ArrayValueImpl::deserialize(in); });
-}
-
-void BitFingerprintArrayValue::clear() {
-    guarded(kClass, u"clear", [&] { ArrayValueImpl::clear(); });
-}
-
-std::uint64_t BitFingerprintArrayValue::hash() const {
-    return guarded(kClass, u"hash", [&] {
-        std::uint64_t h = 0;
-        for (std::uint32_t i = 0; i < m_array.getSize(); ++i) {
-            h = h * 31 + m_array[i].hash();
-        }
-        return h;
-    });
-}
-
-Value* BitFingerprintArrayValue::cloneValue() const { return m_class().takeCopy(*this); }
-
-void BitFingerprintArrayValue::getArray(Array<WideString>& out) const {
-    out.resize(m_array.getSize());
-    for (std::uint32_t i = 0; i < m_array.getSize(); ++i) {
-        m_array[i].getString(out[i]);
-    }
-}
-
-void BitFingerprintArrayValue::getArray(Array<double>& out) const {
-    out.resize(m_array.getSize());
-    for (std::uint32_t i = 0; i < m_array.getSize(); ++i) {
-        out[i] = m_array[i].getDouble();
-    }
-}
-
-void BitFingerprintArrayValue::getArray(Array<int>& out) const {
-    out.resize(m_array.getSize());
-    for (std::uint32_t i = 0; i < m_array.getSize(); ++i) {
-        out[i] = m_array[i].getInteger();
-    }
-}
-
-void BitFingerprintArrayValue::getArray(Array<bool>& out) const {
-    out.resize(m_array.getSize());
-    for (std::uint32_t i = 0; i < m_array.getSize(); ++i) {
-        out[i] = m_array[i].getBoolean();
-    }
-}
-
-const ClassTag& BitFingerprintArrayValue::getItemValueType() const { return BitFingerprintValue::Tag(); }
-
-void BitFingerprintArrayValue::assignToSameClass(Value& target) const {
-    *static_cast<BitFingerprintArrayValue*>(target.getAs(Tag())) = *this;
-}
-
-int BitFingerprintArrayValue::compare(const Value& other) const {
-    if (other.getClassTag() != Tag()) {
-        return compareClassNames(other);
-    }
-    const auto& theirs = *static_cast<const BitFingerprintArrayValue*>(other.getAs(Tag()));
-    const std::uint32_t n = m_array.getSize();
-    if (n != theirs.m_array.getSize()) {
-        return n > theirs.m_array.getSize() ? -1 : 1;
-    }
-    for (std::uint32_t i = 0; i < n; ++i) {
-        const int order = m_array[i].compare(theirs.m_array[i]);
-        if (order != 0) {
-            return order;
-        }
-    }
-    return 0;
-}
-
-// ---- ArrayValue
-
-void BitFingerprintArrayValue::remove(std::uint32_t index) {
-    guarded(kClass, u"remove", [&] { ArrayValueImpl::remove(index); });
-}
-
-void BitFingerprintArrayValue::resize(std::uint32_t count) {
-    guarded(kClass, u"resize", [&] { ArrayValueImpl::resize(count); });
-}
-
-void BitFingerprintArrayValue::appendValue(const Value& value) {
-    guarded(kClass, u"appendValue", [&] {
-        appendElementsOf(
-            value, kClass, [](const Value& v) { return fingerprintOf(v); },
-            [](const ArrayValue& a, std::uint32_t i) {
-                BitFingerprintValue element;
-                a.getIthValue(i, element);
-                return element;
-            },
-            [](const NDimensionalArrayValue& n, const Array<unsigned int>& at) {
-                BitFingerprintValue element;
-                n.getValueAt(element, at);
-                return element;
-            },
-            [this](const BitFingerprintValue& element) { m_array.add(element); });
-    });
-}
-
 // The scratch starts empty each time, so a conversion that keeps a larger bit count already present
 // cannot carry one over from the previous insert.
 void BitFingerprintArrayValue::insertValue(std::uint32_t index, const Value& value) {
-    guarded(kClass, u"insertValue", [&] {
+    guarded(kClassName, u"insertValue", [&] {
         m_scratch.clear();
         value.assignTo(m_scratch);
         m_array.insertAt(index, m_scratch);
     });
-}
-
-double BitFingerprintArrayValue::getIthDouble(std::uint32_t index) const {
-    return guarded(kClass, u"getIthDouble", [&] { return m_array[index].getDouble(); });
-}
-
-int BitFingerprintArrayValue::getIthInteger(std::uint32_t index) const {
-    return guarded(kClass, u"getIthInteger", [&] { return m_array[index].getInteger(); });
-}
-
-bool BitFingerprintArrayValue::getIthBoolean(std::uint32_t index) const {
-    return guarded(kClass, u"getIthBoolean", [&] { return m_array[index].getBoolean(); });
-}
-
-void BitFingerprintArrayValue::getIthString(std::uint32_t index, WideString& text) const {
-    guarded(kClass, u"getIthString", [&] {
-        text = u"";
-        m_array[index].getString(text);
-    });
-}
-
-void BitFingerprintArrayValue::getIthValue(std::uint32_t index, ObjPtr<Value>& holder) const {
-    guarded(kClass, u"getIthValue", [&] { holdNewValue<BitFingerprintValue>(holder, m_array[index]); });
-}
-
-void BitFingerprintArrayValue::getIthValue(std::uint32_t index, Value& target) const {
-    guarded(kClass, u"getIthValue", [&] { m_array[index].assignTo(target); });
-}
-
-void BitFingerprintArrayValue::setIthValue(std::uint32_t index, const Value& value) {
-    guarded(kClass, u"setIthValue", [&] { value.assignTo(m_array[index]); });
 }
 
 // ---- Conversions
