@@ -10,6 +10,7 @@
 
 #include "CountedProbe.h"
 #include "ObjectModelStubs.h"
+#include "UnusedInterfaces.h"
 #include "TestSupport.h"
 #include "kestrel/BooleanArrayValue.h"
 #include "kestrel/CachedComponentInfo.h"
@@ -130,56 +131,17 @@ TEST_F(ComponentLookupCacheTest, AnEntryFilledDuringTheProviderCallIsReplacedByI
 using test::unusedOperation;
 
 // A component definition that only tells when it goes.
-class StubComponentInfo final : public iComponentInfo {
+class StubComponentInfo final : public test::UnusedComponentInfo {
 public:
     static StubComponentInfo* make(int* destroyed) { return new StubComponentInfo(destroyed); }
     void deleteInstance() override { delete this; }
 
-    const char16_t* getName() const override { unusedOperation(); }
-    const char16_t* getDisplayName() const override { unusedOperation(); }
-    void setName(const char16_t*) override { unusedOperation(); }
-    iPropertyCollection* getParameterValues() override { unusedOperation(); }
-    const iPropertyCollection* getParameterValues() const override { unusedOperation(); }
-    iParameterCollection* getParameterValuesAsParameterCollection() override { unusedOperation(); }
-    const iParameterCollection* getParameterValuesAsParameterCollection() const override { unusedOperation(); }
-    void getParameterNames(Array<WideString>&) const override { unusedOperation(); }
-    void getDataParameterNames(Array<WideString>&) const override { unusedOperation(); }
     iParameter* setParameter(const char16_t*, const char16_t*, int, const char16_t*, const char16_t*) override {
         unusedOperation();
     }
-    iParameter* findParameter(const char16_t*) override { unusedOperation(); }
-    const iParameter* findParameter(const char16_t*) const override { unusedOperation(); }
-    void deleteParameter(const char16_t*) override { unusedOperation(); }
-    void renameParameter(const char16_t*, const char16_t*) override { unusedOperation(); }
-    bool promoteParameter(const char16_t*, const char16_t*, iComponentInfo*, bool) override { unusedOperation(); }
-    bool unpromoteParameter(const char16_t*, iComponentInfo*, bool) override { unusedOperation(); }
-    bool hasOutputClassTag(const char16_t*) const override { unusedOperation(); }
-    void setOutputClassTag(const char16_t*, const ClassTag&) override { unusedOperation(); }
-    const ClassTag& getOutputClassTag(const char16_t*) const override { unusedOperation(); }
-    void removeOutputClassTag(const char16_t*) override { unusedOperation(); }
-    void setOutputProperty(const char16_t*, const char16_t*, const char16_t*) override { unusedOperation(); }
-    bool findOutputProperty(const char16_t*, const char16_t*, WideString&) const override { unusedOperation(); }
-    void removeOutputProperty(const char16_t*, const char16_t*) override { unusedOperation(); }
-    bool checkRequiredParameters() override { unusedOperation(); }
-    bool checkParameters(bool, bool, Array<WideString>&, iPropertyCollection*) override { unusedOperation(); }
     bool checkParameterValue(const char16_t*, bool, bool, const Value&, Array<WideString>&) override {
         unusedOperation();
     }
-    void setLocalID(int) override { unusedOperation(); }
-    int getLocalID(bool) const override { unusedOperation(); }
-    void setRuntimeID(const char16_t*) override { unusedOperation(); }
-    const char16_t* getRuntimeID() const override { unusedOperation(); }
-    std::int64_t getLocationMetric() const override { unusedOperation(); }
-    void reCalcLocationMetric() override { unusedOperation(); }
-    void setClassName(const char*) override { unusedOperation(); }
-    const char* getClassName() const override { unusedOperation(); }
-    bool upgradeComponent(const iComponentInfo*, int) override { unusedOperation(); }
-    void serializeImplementation(iByteOutputStream&) const override { unusedOperation(); }
-    void clearConnections() override { unusedOperation(); }
-    void addDownstreamComponent(iComponentInfo*, int) override { unusedOperation(); }
-    void removeDownstreamComponent(iComponentInfo*, int) override { unusedOperation(); }
-    std::uint32_t getAdjacentUpstreamComponentCount() const override { unusedOperation(); }
-    std::uint32_t getAdjacentDownstreamComponentCount(int) const override { unusedOperation(); }
     void getUpstreamComponents(Ptr<iEditableComponentReferenceSet>&, std::uint32_t,
                                GetUpstreamComponentsMethod) const override {
         unusedOperation();
@@ -188,14 +150,6 @@ public:
                                  GetDownstreamComponentsMethod) const override {
         unusedOperation();
     }
-    void getNetwork(Ptr<iEditableComponentReferenceSet>&, std::uint32_t) const override { unusedOperation(); }
-    const char16_t* getReferencedComponentId() const override { unusedOperation(); }
-    void setReferencedComponentId(const char16_t*) override { unusedOperation(); }
-    void resetComponentInfoForPackages(const char16_t*) override { unusedOperation(); }
-    void ConvertErrorHandlingParamsForUIDisplay() override { unusedOperation(); }
-    iMetaData* getInfo() override { unusedOperation(); }
-    const iMetaData* findInfo() const override { unusedOperation(); }
-    void clearInfo() override { unusedOperation(); }
 
 private:
     explicit StubComponentInfo(int* destroyed) : m_destroyed(destroyed) {}
@@ -204,7 +158,7 @@ private:
 };
 
 // Knows one path; counts its calls and fails them when asked.
-class StubProvider final : public iComponentInfoProvider {
+class StubProvider final : public test::UnusedProvider {
 public:
     static StubProvider* make(const char16_t* path, iComponentInfo* info) { return new StubProvider(path, info); }
     void deleteInstance() override { delete this; }
@@ -292,7 +246,7 @@ TEST(PropertyRangeExceptions, MessagesNumberFromOneAndRethrowAsTheirOwnKind) {
 }
 
 // A collection of the given properties; get by index refuses a number past the end.
-class StubCollection final : public iPropertyCollection {
+class StubCollection final : public test::UnusedCollection {
 public:
     static StubCollection* make() { return new StubCollection(); }
     void deleteInstance() override { delete this; }
@@ -305,29 +259,6 @@ public:
         }
         return properties[index];
     }
-    iProperty* get(const char16_t*) const override { unusedOperation(); }
-    iProperty* find(const char16_t*) const override { unusedOperation(); }
-    iProperty* define(const char16_t*, double, std::uint32_t) override { unusedOperation(); }
-    iProperty* define(const char16_t*, const char16_t*, std::uint32_t) override { unusedOperation(); }
-    iProperty* define(const char16_t*, const Value&, std::uint32_t) override { unusedOperation(); }
-    iProperty* define(const char16_t*, std::uint32_t) override { unusedOperation(); }
-    void rename(const char16_t*, const char16_t*) override { unusedOperation(); }
-    bool isDefined(const char16_t*) const override { unusedOperation(); }
-    std::uint32_t getSize() const override { unusedOperation(); }
-    int findIndex(const char16_t*) const override { unusedOperation(); }
-    std::uint32_t getIndex(const char16_t*) const override { unusedOperation(); }
-    void remove(std::uint32_t) override { unusedOperation(); }
-    bool remove(const char16_t*) override { unusedOperation(); }
-    void removeAll() override { unusedOperation(); }
-    void reorderProperty(std::uint32_t, std::uint32_t) override { unusedOperation(); }
-    void reorder(const Array<WideString>&, bool) override { unusedOperation(); }
-    void keep(const Array<WideString>&, bool) override { unusedOperation(); }
-    void assignFrom(const iPropertyCollection*, bool) override { unusedOperation(); }
-    void attachFrom(const iPropertyCollection*, bool) override { unusedOperation(); }
-    void appendFrom(const iPropertyCollection*) override { unusedOperation(); }
-    const Object* findOwner() const override { unusedOperation(); }
-    void _setOwner(const Object*) override { unusedOperation(); }
-    void internalSerialize(iByteOutputStream&, Array<WideString>*) const override { unusedOperation(); }
 
 private:
     StubCollection() = default;

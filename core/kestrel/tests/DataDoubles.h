@@ -9,6 +9,7 @@
 #include <string>
 
 #include "ObjectModelStubs.h"
+#include "UnusedInterfaces.h"
 #include "kestrel/CText.h"
 #include "kestrel/Class.h"
 #include "kestrel/MetaDataFlags.h"
@@ -28,14 +29,13 @@ namespace kestrel::test {
 class DoubleCollection;
 
 // The metadata part of properties and nodes: a flags word and a metadata collection made on demand.
-class MetaDataPart : public iMetaData {
+class MetaDataPart : public UnusedMetaData {
 public:
     void setMetaDataFlags(const MetaDataFlags& flags) override { m_flags = flags; }
     MetaDataFlags& getMetaDataFlags() override { return m_flags; }
     const MetaDataFlags& getMetaDataFlags() const override { return m_flags; }
     const iPropertyCollection* findMetaData() const override;
     iPropertyCollection* getMetaData() override;
-    void assignMetaDataFrom(const iMetaData*) override { unusedOperation(); }
     void clearMetaData() override;
 
 protected:
@@ -47,7 +47,7 @@ private:
 };
 
 // A property that keeps its value under the value-slot rules, read-only while its flags say so.
-class DoubleProperty final : public iProperty, public MetaDataPart {
+class DoubleProperty final : public UnusedProperty, public MetaDataPart {
 public:
     static DoubleProperty* make(const char16_t* name) { return new DoubleProperty(name); }
     void deleteInstance() override { delete this; }
@@ -66,7 +66,6 @@ public:
     bool hasNullValue() const override { return m_value == nullptr || m_value->isA(NullValue::Tag()); }
     void appendValue(const char16_t* value) override { appendValue(StringValue(value)); }
     void appendValue(const Value& value) override { util::AppendToValue(m_value, value, readOnly(), getName()); }
-    void assignFrom(const iProperty*, int) override { unusedOperation(); }
     void attachValueFrom(iProperty* source) override { AttachValue(source->DetachValue()); }
     Value* DetachValue() override { return std::exchange(m_value, nullptr); }
     void AttachValue(Value* value) override {
@@ -117,7 +116,7 @@ private:
 };
 
 // Properties in order, found by name with A-Z in either case.
-class DoubleCollection final : public iPropertyCollection {
+class DoubleCollection final : public UnusedCollection {
 public:
     static DoubleCollection* make() { return new DoubleCollection(); }
     void deleteInstance() override { delete this; }
@@ -143,7 +142,6 @@ public:
         return property;
     }
     iProperty* define(const char16_t* name, std::uint32_t) override { return slot(name); }
-    void rename(const char16_t*, const char16_t*) override { unusedOperation(); }
     bool isDefined(const char16_t* name) const override { return find(name) != nullptr; }
     std::uint32_t getSize() const override { return m_properties.getSize(); }
     int findIndex(const char16_t* name) const override {
@@ -154,19 +152,7 @@ public:
         }
         return -1;
     }
-    std::uint32_t getIndex(const char16_t*) const override { unusedOperation(); }
-    void remove(std::uint32_t) override { unusedOperation(); }
-    bool remove(const char16_t*) override { unusedOperation(); }
     void removeAll() override { m_properties.resize(0); }
-    void reorderProperty(std::uint32_t, std::uint32_t) override { unusedOperation(); }
-    void reorder(const Array<WideString>&, bool) override { unusedOperation(); }
-    void keep(const Array<WideString>&, bool) override { unusedOperation(); }
-    void assignFrom(const iPropertyCollection*, bool) override { unusedOperation(); }
-    void attachFrom(const iPropertyCollection*, bool) override { unusedOperation(); }
-    void appendFrom(const iPropertyCollection*) override { unusedOperation(); }
-    const Object* findOwner() const override { unusedOperation(); }
-    void _setOwner(const Object*) override { unusedOperation(); }
-    void internalSerialize(iByteOutputStream&, Array<WideString>*) const override { unusedOperation(); }
 
     DoubleProperty* findDouble(const char16_t* name) const {
         const int index = findIndex(name);
@@ -353,22 +339,17 @@ private:
 
 // A record holding one node; giving it a node takes the node out of its parent, as records hold
 // the roots of their trees.
-class DoubleRecord final : public iDataRecord {
+class DoubleRecord final : public UnusedDataRecord {
 public:
     static DoubleRecord* make() { return new DoubleRecord(); }
     void deleteInstance() override { delete this; }
 
-    int getNotNewFlag() const override { unusedOperation(); }
-    void setNotNewFlag(bool) override { unusedOperation(); }
-    std::uint32_t getOutputPort() const override { unusedOperation(); }
-    Object* getData() override { unusedOperation(); }
     iNode* getRootNode() override {
         if (m_node.get() == nullptr) {
             throw Exception(u"the record has no node");
         }
         return m_node.get();
     }
-    std::uint32_t getDataCount() const override { unusedOperation(); }
     iNode* findRootNode() override { return m_node.get(); }
     void setRootNode(iNode* node) override {
         Ptr<iNode> keep(node);
@@ -377,8 +358,6 @@ public:
         }
         m_node = keep;
     }
-    void* getDataAs(const ClassTag&) override { unusedOperation(); }
-    void* findDataAs(const ClassTag&) override { unusedOperation(); }
 
 protected:
     void AddToLeakDetector() override {}

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ObjectModelStubs.h"
+#include "UnusedInterfaces.h"
 #include "kestrel/Class.h"
 #include "kestrel/MetaDataFlags.h"
 #include "kestrel/Ptr.h"
@@ -27,7 +28,7 @@ namespace kestrel::test {
 class DCollection;
 
 // Metadata: a flag word and an optional list of entries.
-class DMetaData final : public iMetaData {
+class DMetaData final : public UnusedMetaData {
 public:
     static DMetaData* make(std::uint32_t flags) { return new DMetaData(flags); }
     void deleteInstance() override { delete this; }
@@ -37,8 +38,6 @@ public:
     const MetaDataFlags& getMetaDataFlags() const override { return m_flags; }
     const iPropertyCollection* findMetaData() const override;
     iPropertyCollection* getMetaData() override;
-    void assignMetaDataFrom(const iMetaData*) override { unusedOperation(); }
-    void clearMetaData() override { unusedOperation(); }
 
 private:
     explicit DMetaData(std::uint32_t flags) : m_flags(flags) {}
@@ -48,7 +47,7 @@ private:
 };
 
 // A property owning a copy of its value; with a type it is also a parameter of that type.
-class DProperty final : public iProperty, public iParameter {
+class DProperty final : public UnusedProperty, public UnusedParameter {
 public:
     static DProperty* make(const char16_t* name, const Value& value) { return new DProperty(name, &value); }
     static DProperty* make(const char16_t* name, const char16_t* text) {
@@ -70,16 +69,9 @@ public:
     const char16_t* getName() const override { return m_name.c_str(); }
     const Value& getValue() const override { return *m_value; }
     Value& getEditableValue() override { return *m_value; }
-    void setValue(double) override { unusedOperation(); }
     void setValue(const char16_t* text) override { replaceValue(StringValue(text)); }
     void setValue(const Value& value) override { replaceValue(value); }
     bool hasNullValue() const override { return false; }
-    void appendValue(const char16_t*) override { unusedOperation(); }
-    void appendValue(const Value&) override { unusedOperation(); }
-    void assignFrom(const iProperty*, int) override { unusedOperation(); }
-    void attachValueFrom(iProperty*) override { unusedOperation(); }
-    Value* DetachValue() override { unusedOperation(); }
-    void AttachValue(Value*) override { unusedOperation(); }
     const Value& getRawValue() const override { return *m_value; }
     Value& getEditableRawValue() override { return *m_value; }
     iMetaData* getInfo() override {
@@ -95,66 +87,11 @@ public:
     void setInfo(DMetaData* info) { m_info = info; }
 
     // ---- iParameter
-    void assignFrom(const iParameter*, int) override { unusedOperation(); }
-    const char16_t* getHelp() const override { unusedOperation(); }
-    void setHelp(const char16_t*) override { unusedOperation(); }
     const char16_t* getType() const override { return m_type; }
-    void setType(const char16_t*) override { unusedOperation(); }
-    const char16_t* getGuid() const override { unusedOperation(); }
-    void setGuid(const char16_t*) override { unusedOperation(); }
-    bool isImplementation(const char16_t*) const override { unusedOperation(); }
-    UserImplState getUserImpl() override { unusedOperation(); }
-    void setUserImpl(UserImplState) override { unusedOperation(); }
-    bool isBaseImpl(const char16_t*) const override { unusedOperation(); }
-    int getFlags() const override { unusedOperation(); }
-    void setFlags(int) override { unusedOperation(); }
-    const Array<WideString>& getLegalValues() const override { unusedOperation(); }
-    const Array<WideString>& getStaticLegalValues() const override { unusedOperation(); }
-    void setLegalValues(const Array<WideString>&) override { unusedOperation(); }
-    void clearLegalValues() override { unusedOperation(); }
-    void setLegalValuesAreEnforced(bool) override { unusedOperation(); }
-    bool getLegalValuesAreEnforced() const override { unusedOperation(); }
-    bool isLegalParam(const Value&, WideString&) const override { unusedOperation(); }
-    bool isValidParam(const char16_t*, bool, const Value&, Array<WideString>&) const override { unusedOperation(); }
     void getTextWithTokensReplaced(iContext*, const iPropertyCollection*, const iPropertyCollection*,
                                    Array<WideString>&) const override {
         unusedOperation();
     }
-    void resetCalculableProperties() override { unusedOperation(); }
-    bool isDataParam() const override { unusedOperation(); }
-    bool isGroupParam() const override { unusedOperation(); }
-    void getGroups(Array<WideString>&) const override { unusedOperation(); }
-    bool getValid() const override { unusedOperation(); }
-    const char16_t* getInvalidDetails() const override { unusedOperation(); }
-    bool getEnabled() const override { unusedOperation(); }
-    const char16_t* getDisabledDetails() const override { unusedOperation(); }
-    void setValidationScript(const char16_t*) override { unusedOperation(); }
-    const char16_t* getValidationScript() const override { unusedOperation(); }
-    void setEnablingScript(const char16_t*) override { unusedOperation(); }
-    const char16_t* getEnablingScript() const override { unusedOperation(); }
-    void setLegalValuesScript(const char16_t*) override { unusedOperation(); }
-    const char16_t* getLegalValuesScript() const override { unusedOperation(); }
-    void setValidationState(const iPropertyCollection*) override { unusedOperation(); }
-    const iPropertyCollection* getValidationState() const override { unusedOperation(); }
-    void setEnablingState(const iPropertyCollection*) override { unusedOperation(); }
-    const iPropertyCollection* getEnablingState() const override { unusedOperation(); }
-    void setLegalValuesState(const iPropertyCollection*) override { unusedOperation(); }
-    const iPropertyCollection* getLegalValuesState() const override { unusedOperation(); }
-    void revalidate() const override { unusedOperation(); }
-    void setReference(const char16_t*) override { unusedOperation(); }
-    const char16_t* getReference() const override { unusedOperation(); }
-    void setTagReference(ReferencesFlags, const char16_t*) override { unusedOperation(); }
-    const char16_t* getTagReference(ReferencesFlags) const override { unusedOperation(); }
-    void setValueWithReferencesResolved(const Value&) override { unusedOperation(); }
-    const Value& getValueWithReferencesResolved() const override { unusedOperation(); }
-    void setIsDefinedOnComponent(bool) override { unusedOperation(); }
-    bool isDefinedOnComponent() const override { unusedOperation(); }
-    bool isInternal() const override { unusedOperation(); }
-    bool canRevert(bool) const override { unusedOperation(); }
-    void revert() override { unusedOperation(); }
-    void setRevertable() override { unusedOperation(); }
-    void setRevertType(const char16_t*) override { unusedOperation(); }
-    void clearRevertInfo() override { unusedOperation(); }
 
 protected:
     // Only a property with a type answers the parameter interface.
@@ -189,7 +126,7 @@ private:
 };
 
 // An ordered collection; names are matched with A-Z folded.
-class DCollection final : public iPropertyCollection {
+class DCollection final : public UnusedCollection {
 public:
     static DCollection* make() { return new DCollection(); }
     void deleteInstance() override { delete this; }
@@ -214,8 +151,6 @@ public:
         const int index = findIndex(name);
         return index < 0 ? nullptr : m_items[static_cast<std::uint32_t>(index)].get();
     }
-    iProperty* define(const char16_t*, double, std::uint32_t) override { unusedOperation(); }
-    iProperty* define(const char16_t*, const char16_t*, std::uint32_t) override { unusedOperation(); }
     iProperty* define(const char16_t* name, const Value& value, std::uint32_t) override {
         iProperty* found = find(name);
         if (found != nullptr) {
@@ -229,7 +164,6 @@ public:
         add(name, u"");
         return m_items[m_items.getSize() - 1].get();
     }
-    void rename(const char16_t*, const char16_t*) override { unusedOperation(); }
     bool isDefined(const char16_t* name) const override { return find(name) != nullptr; }
     std::uint32_t getSize() const override { return m_items.getSize(); }
     int findIndex(const char16_t* name) const override {
@@ -240,7 +174,6 @@ public:
         }
         return -1;
     }
-    std::uint32_t getIndex(const char16_t*) const override { unusedOperation(); }
     void remove(std::uint32_t index) override { m_items.remove(index); }
     bool remove(const char16_t* name) override {
         const int index = findIndex(name);
@@ -251,15 +184,6 @@ public:
         return true;
     }
     void removeAll() override { m_items.resize(0); }
-    void reorderProperty(std::uint32_t, std::uint32_t) override { unusedOperation(); }
-    void reorder(const Array<WideString>&, bool) override { unusedOperation(); }
-    void keep(const Array<WideString>&, bool) override { unusedOperation(); }
-    void assignFrom(const iPropertyCollection*, bool) override { unusedOperation(); }
-    void attachFrom(const iPropertyCollection*, bool) override { unusedOperation(); }
-    void appendFrom(const iPropertyCollection*) override { unusedOperation(); }
-    const Object* findOwner() const override { unusedOperation(); }
-    void _setOwner(const Object*) override { unusedOperation(); }
-    void internalSerialize(iByteOutputStream&, Array<WideString>*) const override { unusedOperation(); }
 
 private:
     DCollection() = default;
@@ -366,7 +290,7 @@ private:
 };
 
 // A component that is also a protocol of member components; its texts may be null.
-class DComponent final : public iComponentInfo, public iProtocolInfo {
+class DComponent final : public UnusedComponentInfo, public UnusedProtocolInfo {
 public:
     static DComponent* make(const char16_t* name, bool isProtocol = false) { return new DComponent(name, isProtocol); }
     void deleteInstance() override { delete this; }
@@ -388,49 +312,15 @@ public:
     // ---- iComponentInfo
     const char16_t* getName() const override { return m_name.c_str(); }
     const char16_t* getDisplayName() const override { return displayName; }
-    void setName(const char16_t*) override { unusedOperation(); }
     iPropertyCollection* getParameterValues() override { return m_parameters.get(); }
     const iPropertyCollection* getParameterValues() const override { return m_parameters.get(); }
-    iParameterCollection* getParameterValuesAsParameterCollection() override { unusedOperation(); }
-    const iParameterCollection* getParameterValuesAsParameterCollection() const override { unusedOperation(); }
-    void getParameterNames(Array<WideString>&) const override { unusedOperation(); }
-    void getDataParameterNames(Array<WideString>&) const override { unusedOperation(); }
     iParameter* setParameter(const char16_t*, const char16_t*, int, const char16_t*, const char16_t*) override {
         unusedOperation();
     }
-    iParameter* findParameter(const char16_t*) override { unusedOperation(); }
-    const iParameter* findParameter(const char16_t*) const override { unusedOperation(); }
-    void deleteParameter(const char16_t*) override { unusedOperation(); }
-    void renameParameter(const char16_t*, const char16_t*) override { unusedOperation(); }
-    bool promoteParameter(const char16_t*, const char16_t*, iComponentInfo*, bool) override { unusedOperation(); }
-    bool unpromoteParameter(const char16_t*, iComponentInfo*, bool) override { unusedOperation(); }
-    bool hasOutputClassTag(const char16_t*) const override { unusedOperation(); }
-    void setOutputClassTag(const char16_t*, const ClassTag&) override { unusedOperation(); }
-    const ClassTag& getOutputClassTag(const char16_t*) const override { unusedOperation(); }
-    void removeOutputClassTag(const char16_t*) override { unusedOperation(); }
-    void setOutputProperty(const char16_t*, const char16_t*, const char16_t*) override { unusedOperation(); }
-    bool findOutputProperty(const char16_t*, const char16_t*, WideString&) const override { unusedOperation(); }
-    void removeOutputProperty(const char16_t*, const char16_t*) override { unusedOperation(); }
-    bool checkRequiredParameters() override { unusedOperation(); }
-    bool checkParameters(bool, bool, Array<WideString>&, iPropertyCollection*) override { unusedOperation(); }
     bool checkParameterValue(const char16_t*, bool, bool, const Value&, Array<WideString>&) override {
         unusedOperation();
     }
-    void setLocalID(int) override { unusedOperation(); }
-    int getLocalID(bool) const override { unusedOperation(); }
-    void setRuntimeID(const char16_t*) override { unusedOperation(); }
     const char16_t* getRuntimeID() const override { return runtimeId; }
-    std::int64_t getLocationMetric() const override { unusedOperation(); }
-    void reCalcLocationMetric() override { unusedOperation(); }
-    void setClassName(const char*) override { unusedOperation(); }
-    const char* getClassName() const override { unusedOperation(); }
-    bool upgradeComponent(const iComponentInfo*, int) override { unusedOperation(); }
-    void serializeImplementation(iByteOutputStream&) const override { unusedOperation(); }
-    void clearConnections() override { unusedOperation(); }
-    void addDownstreamComponent(iComponentInfo*, int) override { unusedOperation(); }
-    void removeDownstreamComponent(iComponentInfo*, int) override { unusedOperation(); }
-    std::uint32_t getAdjacentUpstreamComponentCount() const override { unusedOperation(); }
-    std::uint32_t getAdjacentDownstreamComponentCount(int) const override { unusedOperation(); }
     void getUpstreamComponents(Ptr<iEditableComponentReferenceSet>&, std::uint32_t,
                                GetUpstreamComponentsMethod) const override {
         unusedOperation();
@@ -439,46 +329,21 @@ public:
                                  GetDownstreamComponentsMethod) const override {
         unusedOperation();
     }
-    void getNetwork(Ptr<iEditableComponentReferenceSet>&, std::uint32_t) const override { unusedOperation(); }
     const char16_t* getReferencedComponentId() const override { return referencedId; }
-    void setReferencedComponentId(const char16_t*) override { unusedOperation(); }
-    void resetComponentInfoForPackages(const char16_t*) override { unusedOperation(); }
-    void ConvertErrorHandlingParamsForUIDisplay() override { unusedOperation(); }
-    iMetaData* getInfo() override { unusedOperation(); }
-    const iMetaData* findInfo() const override { unusedOperation(); }
-    void clearInfo() override { unusedOperation(); }
 
     // ---- iProtocolInfo
-    std::uint32_t addComponent(iComponentInfo*, bool) override { unusedOperation(); }
     const Array<Ptr<iComponentInfo>>& getComponents() const override {
         ++componentWalks;
         return m_members;
     }
-    const Ptr<iComponentReferenceSet>& getComponentSet() const override { unusedOperation(); }
-    iComponentInfo* getComponentByLocalID(int) const override { unusedOperation(); }
-    void connectComponents(int, int, std::uint32_t) override { unusedOperation(); }
-    void disconnectComponents(int, int) override { unusedOperation(); }
-    void clearComponents() override { unusedOperation(); }
-    void getConnections(Array<int>&, Array<int>&, Array<unsigned int>&, int) const override { unusedOperation(); }
-    std::uint32_t getComponentTotal(bool) const override { unusedOperation(); }
-    void getStartNodes(Ptr<iComponentReferenceSet>&) const override { unusedOperation(); }
     void getSubsequentNodes(const iComponentInfo*, bool, Ptr<iComponentReferenceSet>&,
                             iComponentInfo::GetDownstreamComponentsMethod, GetSubsequentNodesMethod) const override {
         unusedOperation();
     }
-    std::uint32_t getVersion() const override { unusedOperation(); }
-    void setVersion(std::uint32_t) override { unusedOperation(); }
-    void confirmComponentIDs(bool, const char16_t*) override { unusedOperation(); }
     bool AnalyzeProtocolNetwork(const Array<iComponentInfo*>&, const CProtocolStateInfo&, iComponentInfo**, bool&,
                                 Ptr<iComponentReferenceSet>&) override {
         unusedOperation();
     }
-    void shareComponentInfo(iComponentList*, iConnectionList*) override { unusedOperation(); }
-    void unshareComponentInfo() override { unusedOperation(); }
-    void replaceComponentInfo(iComponentList*, iConnectionList*) override { unusedOperation(); }
-    iComponentList* getComponentList() const override { unusedOperation(); }
-    iConnectionList* getConnectionList() const override { unusedOperation(); }
-    void applyParameters(const iPropertyCollection*) override { unusedOperation(); }
 
     // How often the member list was asked for.
     mutable int componentWalks = 0;
@@ -548,7 +413,7 @@ private:
 };
 
 // A data record whose property list is its collection.
-class DRecord final : public iDataRecord {
+class DRecord final : public UnusedDataRecord {
 public:
     static DRecord* make(bool isNew) { return new DRecord(isNew); }
     void deleteInstance() override { delete this; }
@@ -556,15 +421,7 @@ public:
     Ptr<DNode> node;
 
     int getNotNewFlag() const override { return m_isNew ? 0 : 1; }
-    void setNotNewFlag(bool) override { unusedOperation(); }
-    std::uint32_t getOutputPort() const override { unusedOperation(); }
-    Object* getData() override { unusedOperation(); }
-    iNode* getRootNode() override { unusedOperation(); }
-    std::uint32_t getDataCount() const override { unusedOperation(); }
     iNode* findRootNode() override { return node.get(); }
-    void setRootNode(iNode*) override { unusedOperation(); }
-    void* getDataAs(const ClassTag&) override { unusedOperation(); }
-    void* findDataAs(const ClassTag&) override { unusedOperation(); }
 
 protected:
     void* _SeekClassIdentity(const ClassTag& tag) const override {
@@ -582,7 +439,7 @@ private:
 
 // A run context with a stack of components (level -1 first), global data, a database, the error
 // messages it was shown and the objects it manages.
-class DContext final : public iContext {
+class DContext final : public UnusedContext {
 public:
     static DContext* make() { return new DContext(); }
     void deleteInstance() override { delete this; }
@@ -595,38 +452,18 @@ public:
     std::vector<Ptr<CountedObject>> managed;
 
     iDataTree* getGlobalData() const override { return globalData.get(); }
-    iDataRecord* getLocalData() const override { unusedOperation(); }
-    CountedObject* findManagedObject(const char*, const char16_t*) override { unusedOperation(); }
     CountedObject* createManagedObject(const char* classTagName, const char16_t*) override {
         auto* created = static_cast<CountedObject*>(kestrel::newInstance(classTagName)->getAs(CountedObject::Tag()));
         managed.emplace_back(created);
         return created;
     }
-    void relinquishManagedObject(const CountedObject*) override { unusedOperation(); }
-    std::uint32_t getRandom(std::uint32_t) override { unusedOperation(); }
-    const iPropertyCollection* getComponentParameters() const override { unusedOperation(); }
-    const iPropertyCollection* findComponentParameters() const override { unusedOperation(); }
-    void sendMessageToClient(const char16_t*) override { unusedOperation(); }
-    bool isDebugging() const override { unusedOperation(); }
-    void debugMessage(const char16_t*, const char16_t*) override { unusedOperation(); }
     void debugMessageError(const char16_t* first, const char16_t* second) override {
         errors.emplace_back(first);
         if (second != nullptr) {
             errors.back() += second;
         }
     }
-    void debugBreak(const char16_t*, const char16_t*) override { unusedOperation(); }
-    JobHealthStatus getJobHealthStatus() override { unusedOperation(); }
-    void getCookies(const char16_t*, iPropertyCollection*) const override { unusedOperation(); }
-    const iComponentInfo* getComponentInfo() const override { unusedOperation(); }
-    const iComponentInfo* findComponentInfo() const override { unusedOperation(); }
-    const char16_t* getContextIdentifier() const override { unusedOperation(); }
-    const char16_t* getInternalLocatorEndpoint() const override { unusedOperation(); }
-    iComponentInfo* _getComponentInfo() override { unusedOperation(); }
-    iPropertyCollection* _getComponentParameters() override { unusedOperation(); }
     iServerConfigAndDB* _getServerConfigAndDB() override { return database.get(); }
-    iComponentRunner* _getComponentRunner() override { unusedOperation(); }
-    std::uint32_t _getNumberOfComponentInfoLevels() const override { unusedOperation(); }
     iComponentInfo* _getParentComponentInfo(int level) override {
         if (stackFails) {
             throw Exception(u"not supported");
@@ -634,29 +471,10 @@ public:
         const auto index = static_cast<std::size_t>(level + 1);
         return index < stack.size() ? stack[index].get() : nullptr;
     }
-    Object* _getCredentials(bool) const override { unusedOperation(); }
-    void findData(const char16_t*, Ptr<iPropertyCollection>&) override { unusedOperation(); }
-    bool findResourceByName(const char16_t*, Ptr<iPropertyCollection>&) const override { unusedOperation(); }
-    iConnection* _getConnection(const ClassTag&, const char16_t*) override { unusedOperation(); }
-    iConnection* _findConnection(const ClassTag&, const char16_t*) override { unusedOperation(); }
-    void _registerConnection(const ClassTag&, iConnection*) override { unusedOperation(); }
-    void _releaseConnection(const ClassTag&, const char16_t*) override { unusedOperation(); }
-    void _clearConnections() override { unusedOperation(); }
-    iHttpCookieStore* _getCookieStore() const override { unusedOperation(); }
-    bool locateAbsolutePath(const char16_t*, WideString&) override { unusedOperation(); }
-    bool locateAbsolutePathList(const char16_t*, std::uint32_t, Array<WideString>&) override { unusedOperation(); }
-    void constructAbsolutePath(const char16_t*, WideString&) override { unusedOperation(); }
-    bool setupTrivaultRedirect(WideString&, const char16_t*, iHttpCookieStore*) const override { unusedOperation(); }
-    void _addRef(CountedObject*) override { unusedOperation(); }
-    void onPoll() override { unusedOperation(); }
-    void onFinalize() override { unusedOperation(); }
-    bool copyURL(const char16_t*, const char16_t*) override { unusedOperation(); }
     bool copyURLEx(const char16_t*, const char16_t*, const iPropertyCollection*, const iPropertyCollection*,
                    const iPropertyCollection*, iPropertyCollection*) const override {
         unusedOperation();
     }
-    void _pushComponentInfo(iComponentInfo*, iDataRecord*) override { unusedOperation(); }
-    void _popComponentInfo() override { unusedOperation(); }
 
 private:
     DContext() = default;
