@@ -5,10 +5,25 @@ namespace zqb {
 
 namespace {
 
-// The library's one ordered initialiser. Every class's statics are reached through functions, so
-// the order below is the order of their tags and bindings, whatever order the library's files are
-// initialised in.
+// A class's tag, class object and leak detector.
+template <class Cls>
+void bindClass() {
+    Cls::Tag();
+    Cls::m_class();
+    Cls::m_leakDetector();
+}
+
+// The library's one ordered initialiser, in the order of the library's units. Every class's statics
+// are reached through functions, so the order below is the order of their tags and bindings,
+// whatever order the library's files are initialised in.
 bool registerLibraryClasses() {
+    // CBaseNode
+    // CJsonReader
+    // CMetaData
+    // CObjectTransportNode
+    // CProperty
+    // CPropertyCollection
+    // CPropertyCollectionData
     return true;
 }
 
