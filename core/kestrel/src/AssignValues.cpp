@@ -76,9 +76,14 @@ void assignValuesTo(const iPropertyCollection* source, iPropertyCollection* dest
             } else {
                 to->appendValue(value);
             }
-            // Every assigned property loses its flags (the read-only one included) and its metadata.
+            // Every assigned property loses its flags and its metadata, except the read-only flag: a
+            // read-only property that accepted an equal value stays read-only.
             if (iMetaData* info = to->getInfo()) {
+                const bool readOnly = info->getMetaDataFlags().isSet(MetaDataFlags::ReadOnly);
                 info->clearMetaData();
+                if (readOnly) {
+                    info->getMetaDataFlags().set(MetaDataFlags::ReadOnly);
+                }
             }
             if (const iPropertyCollection* metadata = sourceMetaData(from->findInfo())) {
                 assignValuesTo(metadata, to->getInfo()->getMetaData(), mode, append, unique);

@@ -71,4 +71,10 @@ void BitsetValue2D::registerConverters() {
     static const FunctionConverter<NullValue, BitsetValue2D, &nullToBitset2D> fromNull;
 }
 
+void BitsetValue2D::clear() {
+    BitsetValue::clear();
+    m_numX = 0;
+    m_numY = 0;
+}
+
 }  // namespace kestrel

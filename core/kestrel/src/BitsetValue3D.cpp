@@ -69,4 +69,12 @@ void BitsetValue3D::registerConverters() {
     static const FunctionConverter<NullValue, BitsetValue3D, &nullToBitset3D> fromNull;
 }
 
+void BitsetValue3D::clear() {
+    BitsetValue::clear();
+    m_numX = 0;
+    m_numY = 0;
+    m_numZ = 0;
+    m_planeSize = 0;
+}
+
 }  // namespace kestrel

@@ -14,7 +14,7 @@
 
 namespace kestrel {
 
-KESTREL_DEFINE_VALUE_STATICS(ByteArrayStreamValue, "Veltrane.value.ByteArrayStreamValue")
+KESTREL_DEFINE_POOLED_STATICS(ByteArrayStreamValue, "Veltrane.value.ByteArrayStreamValue")
 KESTREL_DEFINE_VALUE_LIFECYCLE(ByteArrayStreamValue, ByteArrayValue)
 
 namespace {

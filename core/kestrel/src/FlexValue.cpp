@@ -89,11 +89,11 @@ void escapeForXML(WideString& text) {
 // A new text object holding a copy of text; a copy that fails frees the object and passes on.
 template <class Text, class Unit>
 Text* newText(const Unit* text) {
-    Text* made = constructValue<Text>(AllocBase::msgConstructorError);
+    Text* made = constructInBlock<Text>(AllocBase::msgConstructorError);
     try {
         *made = text;
     } catch (...) {
-        destroyValue(made);
+        destroyInBlock(made);
         throw;
     }
     return made;
@@ -752,9 +752,9 @@ void FlexValue::setFromXMLText(const WideString& text, const WideString& typeNam
 
 void FlexValue::clear() {
     if (m_type == wstringType) {
-        destroyValue(m_payload.wide);
+        destroyInBlock(m_payload.wide);
     } else if (m_type == cstringType) {
-        destroyValue(m_payload.narrow);
+        destroyInBlock(m_payload.narrow);
     }
     m_payload.bits = 0;
     m_type = nullType;

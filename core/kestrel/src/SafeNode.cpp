@@ -1,6 +1,8 @@
 // kestrel::util::SafeNode: the guarded view of a data-tree node.
 #include "kestrel/SafeNode.h"
 
+#include <utility>
+
 #include "kestrel/Class.h"
 #include "kestrel/ReferenceSets.h"
 #include "kestrel/Value.h"
@@ -58,7 +60,7 @@ void SafeNode::getPath(const iNode* node, WideString& path) {
 }
 
 SafeNode::SafeNode(const SafeNode& other)
-    : CountedObject(other), m_node(other.m_node), m_readOnly(other.m_readOnly), m_ownedCopy(other.m_ownedCopy) {}
+    : CountedObject(other), m_node(other.m_node), m_readOnly(other.m_readOnly) {}
 
 SafeNode::~SafeNode() = default;
 
@@ -84,13 +86,9 @@ void SafeNode::RemoveFromLeakDetector() { m_leakDetector().Sub(this); }
 void SafeNode::Initialize(const iNode* node, bool readOnly) {
     m_node = const_cast<iNode*>(node);
     m_readOnly = readOnly;
-    m_ownedCopy = nullptr;
 }
 
 iNode& SafeNode::node() const {
-    if (m_node == nullptr) {
-        throw Exception(u"Cannot dereference a NULL pointer");
-    }
     return *m_node;
 }
 
@@ -98,13 +96,11 @@ iNode& SafeNode::node() const {
 
 void SafeNode::detachNode(Ptr<iNode>& node) {
     guarded(kClass, u"detachNode", [&] {
-        node = m_node;
-        m_node = nullptr;
-        m_ownedCopy = nullptr;
+        node = std::move(m_node);
     });
 }
 
-Ptr<iNode> SafeNode::getNode() const { return Ptr<iNode>(m_node); }
+Ptr<iNode> SafeNode::getNode() const { return m_node; }
 
 Ptr<SafeNode> SafeNode::CreateHierarchyInstance(const iNode* node) const { return createInstance(node, m_readOnly); }
 
@@ -189,17 +185,13 @@ Ptr<SafeNode> SafeNode::findParent() const {
 
 Ptr<SafeNode> SafeNode::cloneNode() const {
     return guarded(kClass, u"cloneNode", [&] {
-        Ptr<iNode> copy(node().cloneNode(true));
-        Ptr<SafeNode> view = createInstance(copy.get(), false);
-        if (view.get() != nullptr) {
-            view->m_ownedCopy = copy;
-        }
-        return view;
+        const Ptr<iNode> copy(node().cloneNode(true));
+        return createInstance(copy.get(), false);
     });
 }
 
 void SafeNode::getPath(WideString& path) const {
-    guarded(kClass, u"getPath", [&] { getPath(m_node, path); });
+    guarded(kClass, u"getPath", [&] { getPath(m_node.get(), path); });
 }
 
 // ---- Changing

@@ -449,6 +449,20 @@ TEST(Bitset2D3D, NullLeavesNoBitsAndNoDimensions) {
     EXPECT_EQ(block.getNumBits(), 0u);
     EXPECT_EQ(block.getNumZ(), 0u);
 
+    // Cleared, as the pool does with an idle grid: no dimensions are left to shape the next resize.
+    BitsetValue2D used(2, 3);
+    used.setOn(1, 2);
+    used.clear();
+    EXPECT_EQ(used.getNumX(), 0u);
+    used.resize(4, 1);
+    used.setOn(3, 0);
+    EXPECT_EQ(used.getNumBits(), 4u);
+    EXPECT_TRUE(used.isOn(3u));
+    BitsetValue3D usedBlock(2, 3, 4);
+    usedBlock.clear();
+    EXPECT_EQ(usedBlock.getNumX(), 0u);
+    EXPECT_EQ(usedBlock.getNumZ(), 0u);
+
     // A copy through the class keeps the dimensions.
     BitsetValue3D source(1, 2, 3);
     ObjPtr<Value> copy(source.cloneValue());

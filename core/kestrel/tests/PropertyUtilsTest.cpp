@@ -409,16 +409,16 @@ TEST(AssignValues, UniqueAppendsSkipValuesAlreadyHeld) {
     EXPECT_EQ(valueOf(destination.get(), u"p"), "Veltrane.value.IntegerArrayValue:1|2|3");
 }
 
-TEST(AssignValues, ReadOnlyDestinationsRefuseChangesAndLoseTheirFlagsOtherwise) {
+TEST(AssignValues, ReadOnlyDestinationsRefuseChangesAndKeepOnlyTheirReadOnlyFlag) {
     Ptr<DoubleCollection> destination(DoubleCollection::make());
     iProperty* target = destination->define(u"p", IntegerValue(5), 0);
-    target->getInfo()->getMetaDataFlags().set(MetaDataFlags::ReadOnly);
+    target->getInfo()->getMetaDataFlags().set(MetaDataFlags::ReadOnly | MetaDataFlags::NodeValue);
     Ptr<DoubleCollection> same(DoubleCollection::make());
     same->define(u"p", IntegerValue(5), 0);
     util::assignValuesTo(same.get(), destination.get(), util::AssignAll, false, false);
-    EXPECT_EQ(target->findInfo()->getMetaDataFlags().getWord(), 0u) << "an assigned property loses its flags";
+    EXPECT_EQ(target->findInfo()->getMetaDataFlags().getWord(), MetaDataFlags::ReadOnly)
+        << "an assigned property loses its flags but stays read-only";
 
-    target->getInfo()->getMetaDataFlags().set(MetaDataFlags::ReadOnly);
     Ptr<DoubleCollection> different(DoubleCollection::make());
     different->define(u"p", IntegerValue(6), 0);
     try {

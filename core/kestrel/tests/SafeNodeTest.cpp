@@ -125,8 +125,6 @@ TEST(SafeNode, WritableViewChangesTheNode) {
     Ptr<SafeNode> root = SafeNode::createInstance(tree.root.get(), false);
     EXPECT_EQ(raised([&] { root->removeFromParent(); }), "Unexpected orphaned node.");
     EXPECT_EQ(raised([&] { root->appendChild(Ptr<SafeNode>()); }), "Cannot dereference a NULL pointer");
-    // The view counts no reference: the caller keeps the node it takes out of the tree.
-    Ptr<iNode> keep(&tree.b());
     b->removeFromParent();
     EXPECT_EQ(tree.root->getNumberOfChildren(), 1u);
     root->appendChild(b);
@@ -134,6 +132,23 @@ TEST(SafeNode, WritableViewChangesTheNode) {
     root->removeChild(root->getChildAt(1));
     root->removeChildAt(0);
     EXPECT_FALSE(tree.root->hasChildren());
+}
+
+TEST(SafeNode, ViewKeepsItsNodeAliveAfterTheTreeLetsItGo) {
+    int destroyed = 0;
+    Ptr<DNode> root = DNode::make(u"a");
+    root->appendChild(DNode::make(u"b", &destroyed));
+    Ptr<SafeNode> view = SafeNode::createInstance(root->getChildAt(0), true);
+    Ptr<SafeNode> copy(static_cast<SafeNode*>(view->clone()->getAs(SafeNode::Tag())));
+    root->removeChildAt(0);
+    root = nullptr;
+    EXPECT_EQ(destroyed, 0) << "the views hold the node";
+    EXPECT_EQ(test::narrow(view->getName()), "b");
+    EXPECT_EQ(view->findParent().get(), nullptr);
+    view = nullptr;
+    EXPECT_EQ(test::narrow(copy->getName()), "b") << "a copied view holds its own reference";
+    copy = nullptr;
+    EXPECT_EQ(destroyed, 1) << "the last view lets it go";
 }
 
 TEST(SafeNode, DetachedNodeOutlivesTheViewThatHeldIt) {

@@ -1,6 +1,14 @@
 // zqbaseclient's classes, bound to their tags in one fixed order when the library loads.
 #include "LibraryLoad.h"
 
+#include "zqbaseclient/BaseNode.h"
+#include "zqbaseclient/JsonReader.h"
+#include "zqbaseclient/MetaData.h"
+#include "zqbaseclient/ObjectTransportNode.h"
+#include "zqbaseclient/Property.h"
+#include "zqbaseclient/PropertyCollection.h"
+#include "zqbaseclient/PropertyCollectionData.h"
+
 namespace zqb {
 
 namespace {
@@ -17,13 +25,13 @@ void bindClass() {
 // are reached through functions, so the order below is the order of their tags and bindings,
 // whatever order the library's files are initialised in.
 bool registerLibraryClasses() {
-    // CBaseNode
-    // CJsonReader
-    // CMetaData
-    // CObjectTransportNode
-    // CProperty
-    // CPropertyCollection
-    // CPropertyCollectionData
+    bindClass<CBaseNode>();
+    bindClass<CJsonReader>();
+    bindClass<CMetaData>();
+    bindClass<CObjectTransportNode>();
+    bindClass<CProperty>();
+    bindClass<CPropertyCollection>();
+    bindClass<CPropertyCollectionData>();
     return true;
 }
 

@@ -46,6 +46,8 @@ class BitsetValue2D : public BitsetValue {
 
     // ---- Value
     Value* cloneValue() const override;
+    // No bits and no dimensions, as a grid fresh from the pool must be.
+    void clear() override;
     void assignToSameClass(Value& target) const override;
     // Against another two-dimensional bitset: by bit count and words, as the plain bitset compares.
     int compare(const Value& other) const override;

@@ -45,6 +45,8 @@ class BitsetValue3D : public BitsetValue {
 
     // ---- Value
     Value* cloneValue() const override;
+    // No bits and no dimensions, as a grid fresh from the pool must be.
+    void clear() override;
     void assignToSameClass(Value& target) const override;
     // Against another three-dimensional bitset: by bit count and words, as the plain bitset compares.
     int compare(const Value& other) const override;

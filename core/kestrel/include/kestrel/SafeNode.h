@@ -16,10 +16,11 @@ struct iPropertyCollection;
 
 namespace util {
 
-// A view never counts a reference on the node it shows: the tree must outlive it, or be taken over
-// with detachNode. Children and parents it hands out are views of the same kind and the same
-// read-only state (CreateHierarchyInstance), so a read-only view can be walked but never changed
-// through. Subclasses may veto or observe changes (OnModify).
+// A view holds one counted reference on the node it shows, so the node lives at least as long as
+// the view, even when it is taken out of its tree meanwhile; detachNode hands that reference over.
+// Children and parents it hands out are views of the same kind and the same read-only state
+// (CreateHierarchyInstance), so a read-only view can be walked but never changed through.
+// Subclasses may veto or observe changes (OnModify).
 class SafeNode : public virtual CountedObject {
 public:
     // "Veltrane.obj.propertyutils.SafeNode".
@@ -64,7 +65,7 @@ public:
     Ptr<SafeNode> cloneNode() const;
     void getPath(WideString& path) const;
     bool isReadOnly() const { return m_readOnly; }
-    const iNode* getRawNode() const { return m_node; }
+    const iNode* getRawNode() const { return m_node.get(); }
 
     // ---- Changing: each asks OnModify first
     void setName(const char16_t* name);
@@ -93,10 +94,8 @@ private:
     // The viewed node; "Cannot dereference a NULL pointer" for an empty view.
     iNode& node() const;
 
-    iNode* m_node = nullptr;
+    Ptr<iNode> m_node;
     bool m_readOnly = false;
-    // Only for a view made by cloneNode: the copy belongs to no tree, so the view holds it.
-    Ptr<iNode> m_ownedCopy;
 };
 
 }  // namespace util

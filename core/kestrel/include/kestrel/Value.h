@@ -29,6 +29,7 @@
 
 #include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
+#include "kestrel/BlockConstruction.h"
 #include "kestrel/Class.h"
 #include "kestrel/ClassTag.h"
 #include "kestrel/Object.h"
@@ -199,37 +200,6 @@ protected:
     void convertTyped(const From& from, To& to) const override { Function(from, to); }
 };
 
-// ---- Creation outside the pools
-
-// A new object of T in a block of the kestrel allocator, made by T's constructor from args. No block
-// throws MemoryException for one object of T's size; a constructor that throws an Exception frees the
-// block and passes it on; any other failure frees the block and throws `failure`.
-template <class T, class... A>
-T* constructValue(const char16_t* failure, const A&... args) {
-    void* block = AllocBase::_alloc(sizeof(T));
-    if (block == nullptr) {
-        throwMemoryException(1, static_cast<int>(sizeof(T)));
-    }
-    try {
-        return ::new (block) T(args...);
-    } catch (Exception&) {
-        AllocBase::_free(block);
-        throw;
-    } catch (...) {
-        AllocBase::_free(block);
-        throw Exception(PlainText(failure));
-    }
-}
-
-// Destroys an object made by constructValue and frees its block; a null object is left alone.
-template <class T>
-void destroyValue(T* object) {
-    if (object != nullptr) {
-        object->~T();
-        AllocBase::_free(object);
-    }
-}
-
 }  // namespace kestrel
 
 // ---- The scaffolding of the value classes
@@ -260,8 +230,9 @@ protected:                                                                      
                                                                                    \
 public:
 
-// In the source file of a pooled value class: the statics and creation.
-#define KESTREL_DEFINE_VALUE_STATICS(Cls, TagName)                                                    \
+// In the source file of a pooled class (a value or any other class with a kPoolLimit): the statics
+// and creation.
+#define KESTREL_DEFINE_POOLED_STATICS(Cls, TagName)                                                    \
     const ::kestrel::ClassTagDecl& Cls::Tag() {                                                       \
         static const ::kestrel::ClassTagDecl* const tag = new ::kestrel::ClassTagDecl(TagName);       \
         return *tag;                                                                                  \
@@ -275,11 +246,11 @@ public:
         return detector;                                                                              \
     }                                                                                                 \
     Cls* Cls::newInstance() { return m_class().take(); }                                              \
-    Cls* Cls::allocate() { return ::kestrel::constructValue<Cls>(::kestrel::AllocBase::msgConstructorError); } \
+    Cls* Cls::allocate() { return ::kestrel::constructInBlock<Cls>(::kestrel::AllocBase::msgConstructorError); } \
     Cls* Cls::allocateCopy() const {                                                                  \
-        return ::kestrel::constructValue<Cls>(::kestrel::AllocBase::msgCopyConstructorError, *this);  \
+        return ::kestrel::constructInBlock<Cls>(::kestrel::AllocBase::msgCopyConstructorError, *this);  \
     }                                                                                                 \
-    void Cls::deallocate(Cls* object) { ::kestrel::destroyValue(object); }
+    void Cls::deallocate(Cls* object) { ::kestrel::destroyInBlock(object); }
 
 // The class's own tag and class object.
 #define KESTREL_DEFINE_VALUE_IDENTITY(Cls)                                        \
@@ -301,7 +272,7 @@ public:
     void Cls::RemoveFromLeakDetector() { m_leakDetector().Sub(this); }
 
 #define KESTREL_DEFINE_POOLED_VALUE(Cls, Base, TagName) \
-    KESTREL_DEFINE_VALUE_STATICS(Cls, TagName)          \
+    KESTREL_DEFINE_POOLED_STATICS(Cls, TagName)          \
     KESTREL_DEFINE_VALUE_IDENTITY(Cls)                  \
     KESTREL_DEFINE_VALUE_LIFECYCLE(Cls, Base)
 

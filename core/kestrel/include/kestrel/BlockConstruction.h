@@ -1,0 +1,42 @@
+// Objects made and destroyed in blocks of the kestrel allocator, outside the pools: how every pooled
+// class makes a new object when its pool is empty, and destroys one the pool does not keep.
+#pragma once
+
+#include <new>
+
+#include "kestrelCore/AllocBase.h"
+#include "kestrelCore/Exception.h"
+#include "kestrelCore/Throw.h"
+
+namespace kestrel {
+
+// A new object of T in a block of the kestrel allocator, made by T's constructor from args. No block
+// throws MemoryException for one object of T's size; a constructor that throws an Exception frees the
+// block and passes it on; any other failure frees the block and throws `failure`.
+template <class T, class... A>
+T* constructInBlock(const char16_t* failure, const A&... args) {
+    void* block = AllocBase::_alloc(sizeof(T));
+    if (block == nullptr) {
+        throwMemoryException(1, static_cast<int>(sizeof(T)));
+    }
+    try {
+        return ::new (block) T(args...);
+    } catch (Exception&) {
+        AllocBase::_free(block);
+        throw;
+    } catch (...) {
+        AllocBase::_free(block);
+        throw Exception(PlainText(failure));
+    }
+}
+
+// Destroys an object made by constructInBlock and frees its block; a null object is left alone.
+template <class T>
+void destroyInBlock(T* object) {
+    if (object != nullptr) {
+        object->~T();
+        AllocBase::_free(object);
+    }
+}
+
+}  // namespace kestrel

@@ -1,0 +1,114 @@
+// CBaseNode: the generic data node, its class object, pool and binary form.
+#include "zqbaseclient/BaseNode.h"
+
+#include "kestrel/BlockConstruction.h"
+#include "kestrel/Value.h"
+#include "kestrel/ByteStream.h"
+#include "kestrel/Constants.h"
+#include "kestrelCore/AllocBase.h"
+#include "kestrelCore/CatchProtocol.h"
+#include "kestrelCore/Exception.h"
+
+namespace {
+
+constexpr const char16_t* kBaseNodeClass = u"CBaseNode";
+
+}  // namespace
+
+// ---- Class object and pool
+
+KESTREL_DEFINE_POOLED_STATICS(CBaseNode, "Veltrane.data.BaseNode")
+
+// ---- Construction
+
+CBaseNode::CBaseNode() { SetNodeName(VLT_NODE_Generic); }
+
+CBaseNode::CBaseNode(const CBaseNode& other)
+    : kestrel::CountedObject(other), NodeImpl(), kestrel::iXSONSerializable(), kestrel::PooledObject() {
+    AssignFrom(static_cast<const CNodeImplBase&>(other), true);
+}
+
+CBaseNode& CBaseNode::operator=(const CBaseNode& other) {
+    if (this != &other) {
+        AssignFrom(static_cast<const CNodeImplBase&>(other), true);
+    }
+    return *this;
+}
+
+CBaseNode::~CBaseNode() = default;
+
+// ---- kestrel::Object
+
+const kestrel::ClassTag& CBaseNode::getClassTag() const { return Tag(); }
+
+kestrel::Class& CBaseNode::getClass() const { return m_class(); }
+
+kestrel::Object* CBaseNode::clone() const {
+    return kestrel::guarded(kBaseNodeClass, u"clone", [&]() -> kestrel::Object* { return m_class().takeCopy(*this); });
+}
+
+void CBaseNode::serialize(kestrel::iByteOutputStream& out) const {
+    kestrel::guarded(kBaseNodeClass, u"serialize", [&] {
+        out.writeInt(BASE_NODE_VERSION);
+        SerializeNode(out, true);
+    });
+}
+
+void CBaseNode::deserialize(kestrel::iByteInputStream& in) {
+    kestrel::guarded(kBaseNodeClass, u"deserialize", [&] {
+        std::int32_t version = 0;
+        in.readInt(version);
+        if (version != BASE_NODE_VERSION) {
+            throw kestrel::Exception(u"Deserialization version mismatch (%ld , %ld)", version, BASE_NODE_VERSION);
+        }
+        DeserializeNode(in, true);
+    });
+}
+
+void CBaseNode::deleteInstance() {
+    kestrel::guarded(kBaseNodeClass, u"deleteInstance", [&] {
+        const std::uint32_t count = getRefCount();
+        if (count != 0) {
+            throw kestrel::Exception(u"Tried to deleteInstance() an object with nonzero ref count: %d\n",
+                                     static_cast<int>(count));
+        }
+        CBaseNode* self = this;
+        m_class().giveBack(self);
+    });
+}
+
+void* CBaseNode::_SeekClassIdentity(const kestrel::ClassTag& tag) const {
+    if (tag == Tag()) {
+        return kestrel::partAddress(this);
+    }
+    if (void* part = kestrel::iNode::_SeekClassIdentity(tag)) {
+        return part;
+    }
+    if (void* part = kestrel::iXSONSerializable::_SeekClassIdentity(tag)) {
+        return part;
+    }
+    if (tag == CNodeImplBase::Tag()) {
+        return kestrel::partAddress(static_cast<const CNodeImplBase*>(this));
+    }
+    return nullptr;
+}
+
+void CBaseNode::AddToLeakDetector() { m_leakDetector().Add(this, "CBaseNode"); }
+
+void CBaseNode::RemoveFromLeakDetector() { m_leakDetector().Sub(this); }
+
+// ---- kestrel::PooledObject
+
+void CBaseNode::onActivate() {
+    kestrel::guarded(kBaseNodeClass, u"onActivate", [&] {
+        OnActivateDefault();
+        SetNodeName(VLT_NODE_Generic);
+    });
+}
+
+void CBaseNode::onDeactivate() {
+    kestrel::guarded(kBaseNodeClass, u"onDeactivate", [&] {
+        OnDeactivateDefault();
+        CleanOutNodeData(true);
+    });
+}

@@ -1,0 +1,83 @@
+// The registration entry points of zqbaseclient and its load-time library identifier.
+#include "zqbaseclient/EntryPoints.h"
+
+#include "kestrel/Array.h"
+#include "kestrel/KcmClassInfo.h"
+#include "kestrel/KcmLibraryUtils.h"
+#include "kestrelCore/CatchProtocol.h"
+#include "kestrelCore/Exception.h"
+
+namespace zqb {
+
+namespace {
+
+kestrel::NarrowString& identifier() {
+    static kestrel::NarrowString path;
+    return path;
+}
+
+// The library's one registered class. The registration file marks the library as its proxy, and no
+// instance is made while registering.
+kestrel::Array<kestrel::CKcmClassInfo> buildClassArray() {
+    return kestrel::guarded(u"zqbaseclient", u"BuildClassArray", [] {
+        kestrel::Array<kestrel::CKcmClassInfo> classes;
+        classes.add(kestrel::CKcmClassInfo("Veltrane.class.JsonReader", "CJsonReader",
+                                           kestrel::CKcmClassInfo::ProxyRegistration));
+        return classes;
+    });
+}
+
+// The factory map learns the library's classes once per process. A failure is swallowed: the
+// registration that follows reports its own.
+void initialiseOnce() {
+    static const bool initialised = [] {
+        try {
+            kestrel::CKcmLibraryUtils::InitFactoryComponentMap();
+            const kestrel::Array<kestrel::CKcmClassInfo> classes = buildClassArray();
+            for (std::uint32_t i = 0; i < classes.getSize(); ++i) {
+                kestrel::CKcmLibraryUtils::PopulateFactoryComponentMap(classes[i]);
+            }
+        } catch (kestrel::Exception&) {
+        }
+        return true;
+    }();
+    (void)initialised;
+}
+
+std::int32_t runRegistration(bool registering) {
+    initialiseOnce();
+    try {
+        const kestrel::Array<kestrel::CKcmClassInfo> classes = buildClassArray();
+        if (registering) {
+            kestrel::CKcmLibraryUtils::RegisterLibraryClasses(classes, identifier().c_str());
+        } else {
+            kestrel::CKcmLibraryUtils::UnregisterLibraryClasses(classes, identifier().c_str());
+        }
+        return kestrel::RegistrationSucceeded;
+    } catch (...) {
+        return kestrel::RegistrationFailed;
+    }
+}
+
+// Stands in for the module entry point: when the library is loaded it records its own path. A
+// failure leaves the identifier empty and never fails the load.
+bool attach() {
+    try {
+        kestrel::CKcmLibraryUtils::SetLibraryIdentifier(reinterpret_cast<const void*>(&DllRegisterServer),
+                                                        identifier());
+    } catch (kestrel::Exception&) {
+    }
+    return true;
+}
+
+[[maybe_unused]] const bool attached = attach();
+
+}  // namespace
+
+const kestrel::NarrowString& libraryIdentifier() { return identifier(); }
+
+}  // namespace zqb
+
+extern "C" std::int32_t DllRegisterServer() { return zqb::runRegistration(true); }
+
+extern "C" std::int32_t DllUnregisterServer() { return zqb::runRegistration(false); }

@@ -1,0 +1,161 @@
+// CJsonReader: the reader of JSON objects from a file interface into data nodes.
+#include "zqbaseclient/JsonReader.h"
+
+#include "JsonCharSource.h"
+#include "kestrelCore/CatchProtocol.h"
+#include "kestrelCore/Exception.h"
+#include "zqbaseclient/JsonElement.h"
+#include "zqbaseclient/JsonParser.h"
+#include "zqbaseclient/JsonToNode.h"
+
+namespace {
+
+constexpr const char16_t* kClass = u"CJsonReader";
+constexpr const char16_t* kNullFile = u"Cannot read JSON data using a null input file";
+// Characters that may stand before the next object.
+constexpr int kMaxSkipped = 1024;
+
+// The white space that ResetStream skips: the Unicode space characters, never the locale's idea.
+bool isResetSpace(char16_t c) {
+    return (c >= 0x0009 && c <= 0x000D) || c == 0x0020 || c == 0x0085 || c == 0x00A0 || c == 0x1680 ||
+           c == 0x180E || (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
+           c == 0x205F || c == 0x3000;
+}
+
+// The next object of the source, its JSON errors turned into the system's.
+void readObject(cajun::json::Object& object, CJsonCharSource& source) {
+    try {
+        cajun::json::Reader::Read(object, source);
+    } catch (const cajun::json::Reader::ParseException& e) {
+        throw kestrel::Exception(u"JSON parse error: %ls", e.Message().c_str());
+    } catch (const cajun::json::Reader::ScanException& e) {
+        throw kestrel::Exception(u"JSON scan error: %ls", e.Message().c_str());
+    } catch (const cajun::json::Exception& e) {
+        throw kestrel::Exception(u"JSON read error: %ls", e.Message().c_str());
+    }
+}
+
+}  // namespace
+
+const kestrel::ClassTagDecl& CJsonReader::Tag() {
+    static const kestrel::ClassTagDecl* const tag = new kestrel::ClassTagDecl("Veltrane.class.JsonReader");
+    return *tag;
+}
+
+kestrel::ClassImp<CJsonReader>& CJsonReader::m_class() {
+    static kestrel::ClassImp<CJsonReader>* const instance = new kestrel::ClassImp<CJsonReader>();
+    return *instance;
+}
+
+kestrel::LeakDetector& CJsonReader::m_leakDetector() {
+    static kestrel::LeakDetector detector(Tag().getName());
+    return detector;
+}
+
+CJsonReader* CJsonReader::newInstance() { return new CJsonReader(); }
+
+CJsonReader::CJsonReader() = default;
+
+CJsonReader::CJsonReader(zqFileInterface* file) {
+    kestrel::guarded(kClass, u"CJsonReader", [&] { setFileInterface(file); });
+}
+
+CJsonReader::CJsonReader(const CJsonReader& other) : kestrel::CountedObject(other), kestrel::iJsonReader(other) {
+    kestrel::guarded(kClass, u"CJsonReader", [] { throw kestrel::Exception(u"Unable to clone CJsonReader"); });
+}
+
+CJsonReader& CJsonReader::operator=(const CJsonReader&) {
+    return kestrel::guarded(kClass, u"operator=", []() -> CJsonReader& {
+        throw kestrel::Exception(u"Unable to assign CJsonReader");
+    });
+}
+
+CJsonReader::~CJsonReader() = default;
+
+const kestrel::ClassTag& CJsonReader::getClassTag() const { return Tag(); }
+
+kestrel::Class& CJsonReader::getClass() const { return m_class(); }
+
+kestrel::Object* CJsonReader::clone() const {
+    return kestrel::guarded(kClass, u"clone", [this]() -> kestrel::Object* { return new CJsonReader(*this); });
+}
+
+void CJsonReader::deleteInstance() { delete this; }
+
+void* CJsonReader::_SeekClassIdentity(const kestrel::ClassTag& tag) const {
+    if (tag == Tag()) {
+        return kestrel::partAddress(this);
+    }
+    return kestrel::iJsonReader::_SeekClassIdentity(tag);
+}
+
+void CJsonReader::AddToLeakDetector() { m_leakDetector().Add(this, "CJsonReader"); }
+
+void CJsonReader::RemoveFromLeakDetector() { m_leakDetector().Sub(this); }
+
+CJsonCharSource& CJsonReader::source() {
+    if (m_source == nullptr) {
+        throw kestrel::Exception(kNullFile);
+    }
+    return *m_source;
+}
+
+void CJsonReader::setFileInterface(kestrel::iFileInterface* file) {
+    kestrel::guarded(kClass, u"setFileInterface", [&] {
+        if (file == nullptr) {
+            throw kestrel::Exception(kNullFile);
+        }
+        m_source = std::make_unique<CJsonCharSource>(file);
+    });
+}
+
+bool CJsonReader::FindNextObject() {
+    return kestrel::guarded(kClass, u"FindNextObject", [&] {
+        CJsonCharSource& chars = source();
+        if (chars.EndOfStream()) {
+            return false;
+        }
+        int skipped = 0;
+        while (chars.Peek() != u'{') {
+            chars.Get();
+            if (chars.EndOfStream()) {
+                return false;
+            }
+            if (++skipped > kMaxSkipped) {
+                throw kestrel::Exception(u"Cannot find JSON object in source");
+            }
+        }
+        return true;
+    });
+}
+
+bool CJsonReader::ReadNextObject(kestrel::Array<kestrel::Ptr<kestrel::iNode>>& nodes) {
+    return kestrel::guarded(kClass, u"ReadNextObject", [&] {
+        if (!FindNextObject()) {
+            return false;
+        }
+        cajun::json::Object object;
+        readObject(object, source());
+        CJsonConverter converter;
+        converter.ProcessElement(object);
+        converter.GetNodeList(nodes, true);
+        return true;
+    });
+}
+
+void CJsonReader::ResetStream() {
+    kestrel::guarded(kClass, u"ResetStream", [&] {
+        if (m_source == nullptr) {
+            return;
+        }
+        CJsonCharSource& chars = *m_source;
+        chars.ClearSlots();
+        while (!chars.EndOfStream() && isResetSpace(chars.Peek())) {
+            chars.Get();
+        }
+        const char16_t next = chars.Peek();
+        if (next != u'[' && next != u'{') {
+            chars.EncloseInBraces();
+        }
+    });
+}

@@ -1,0 +1,409 @@
+// CJsonConverter: parsed JSON objects into data nodes, their properties and child nodes.
+#include <cstdint>
+
+#include "JsonConversion.h"
+#include "kestrel/ArrayValue.h"
+#include "kestrel/BooleanArrayValue.h"
+#include "kestrel/BooleanValue.h"
+#include "kestrel/DoubleArrayValue.h"
+#include "kestrel/DoubleValue.h"
+#include "kestrel/IntegerArrayValue.h"
+#include "kestrel/IntegerValue.h"
+#include "kestrel/MetaDataFlags.h"
+#include "kestrel/NullArrayValue.h"
+#include "kestrel/NullValue.h"
+#include "kestrel/PropertyUtils.h"
+#include "kestrel/StringArrayValue.h"
+#include "kestrel/StringValue.h"
+#include "kestrel/Value.h"
+#include "kestrel/ValueArrayValue.h"
+#include "kestrel/iNode.h"
+#include "kestrel/iProperty.h"
+#include "kestrelCore/CatchProtocol.h"
+#include "kestrelCore/Exception.h"
+#include "kestrelCore/ExceptionKinds.h"
+#include "zqbaseclient/BaseNode.h"
+#include "zqbaseclient/JsonToNode.h"
+#include "zqbaseclient/Property.h"
+
+namespace {
+
+constexpr const char16_t* kClass = u"CJsonConverter";
+constexpr const char16_t* kUnableToConvert = u"Unable to convert array property to value array property";
+
+using kestrel::ObjPtr;
+using kestrel::Value;
+
+bool isOfClass(const Value& value, const kestrel::ClassTag& tag) { return value.getClassTag() == tag; }
+
+kestrel::ArrayValue& asArrayValue(Value& value) {
+    return *static_cast<kestrel::ArrayValue*>(value.getAs(kestrel::ArrayValue::Tag()));
+}
+
+// The held value replaced by one of the tag's class converted from it.
+void coerce(ObjPtr<Value>& value, const kestrel::ClassTag& tag) {
+    Value* raw = value.release();
+    try {
+        kestrel::util::CoerceToType(raw, tag);
+    } catch (...) {
+        value = raw;
+        throw;
+    }
+    value = raw;
+}
+
+// The held array value as a value array, converted when it is of another class.
+kestrel::ValueArrayValue& toValueArray(ObjPtr<Value>& value) {
+    if (!isOfClass(*value, kestrel::ValueArrayValue::Tag())) {
+        coerce(value, kestrel::ValueArrayValue::Tag());
+    }
+    auto* array = static_cast<kestrel::ValueArrayValue*>(value->findAs(kestrel::ValueArrayValue::Tag()));
+    if (array == nullptr) {
+        throw kestrel::Exception(kUnableToConvert);
+    }
+    return *array;
+}
+
+// Appends item to the array value being built: a new typed array of TypedArray when there is none
+// yet, directly to TypedArray or a value array, and to anything else once it is a value array.
+template <class TypedArray>
+void appendScalar(ObjPtr<Value>& array, const Value& item) {
+    if (array.get() == nullptr) {
+        TypedArray* fresh = TypedArray::newInstance();
+        array = fresh;
+        fresh->appendValue(item);
+    } else if (isOfClass(*array, TypedArray::Tag()) || isOfClass(*array, kestrel::ValueArrayValue::Tag())) {
+        asArrayValue(*array).appendValue(item);
+    } else {
+        toValueArray(array).appendValue(item);
+    }
+}
+
+// The name of a JSON member or text of a string, up to its first NUL.
+kestrel::WideString textOf(const std::u16string& text) { return kestrel::WideString(text.c_str()); }
+
+// The array an element holds, if it is one.
+class ArrayFinder final : public cajun::json::ElementVisitor {
+public:
+    void Visit(const cajun::json::Null&) override {}
+    void Visit(const cajun::json::Boolean&) override {}
+    void Visit(const cajun::json::String&) override {}
+    void Visit(const cajun::json::Number&) override {}
+    void Visit(const cajun::json::Object&) override {}
+    void Visit(const cajun::json::Array& element) override { found = &element; }
+    const cajun::json::Array* found = nullptr;
+};
+
+// A nest is taken as n-dimensional only when every array of a level has that level's size and
+// only the innermost level holds anything but arrays. Rows of equal length whose arrays lie at
+// different depths can pass the typer's test; filling them into the typer's dimensions would drop
+// or overwrite elements, so they are converted as a ragged nest instead.
+bool isRectangular(const cajun::json::Array& array, const kestrel::Array<unsigned int>& dimensions,
+                   std::uint32_t level) {
+    if (array.Size() != dimensions[level]) {
+        return false;
+    }
+    const bool innermost = level + 1 == dimensions.getSize();
+    for (const cajun::json::Element& element : array) {
+        ArrayFinder finder;
+        element.Accept(finder);
+        if (innermost ? finder.found != nullptr
+                      : finder.found == nullptr || !isRectangular(*finder.found, dimensions, level + 1)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+CJsonConverter::CJsonConverter() = default;
+
+CJsonConverter::~CJsonConverter() {
+    kestrel::guardedDestructor(kClass, [this] {
+        while (m_values.getSize() > 0) {
+            ObjPtr<Value> value(m_values.pop());
+        }
+    });
+}
+
+// ---- Levels
+
+bool CJsonConverter::IsArrayElement() const { return m_kinds.getSize() > 0 && m_kinds.top() == kArrayLevel; }
+
+bool CJsonConverter::IsObjectElement() const { return m_kinds.getSize() > 0 && m_kinds.top() == kObjectLevel; }
+
+bool CJsonConverter::IsValueElement() const { return m_kinds.getSize() > 0 && m_kinds.top() == kValueLevel; }
+
+kestrel::iNode& CJsonConverter::currentNode() const {
+    if (m_currentNode == nullptr) {
+        kestrel::throwNullDereference();
+    }
+    return *m_currentNode;
+}
+
+Value* CJsonConverter::popValue() { return m_values.pop(); }
+
+void CJsonConverter::pushValue(ObjPtr<Value>& value) {
+    m_values.push(value.get());
+    value.release();
+}
+
+void CJsonConverter::BeginObject() {
+    kestrel::guarded(kClass, u"BeginObject", [&] {
+        kestrel::Ptr<kestrel::iNode> node(CBaseNode::newInstance());
+        if (m_rootNode == nullptr) {
+            m_nodes.add(node);
+            m_rootNode = node.get();
+        } else {
+            currentNode().appendChild(node.get());
+        }
+        m_currentNode = node.get();
+        m_kinds.push(kObjectLevel);
+    });
+}
+
+void CJsonConverter::EndObject() {
+    kestrel::guarded(kClass, u"EndObject", [&] {
+        m_kinds.pop();
+        if (m_currentNode == m_rootNode) {
+            m_rootNode = nullptr;
+            m_currentNode = nullptr;
+            return;
+        }
+        if (m_names.getSize() > 0) {
+            currentNode().setName(m_names.top().c_str());
+        }
+        m_currentNode = currentNode().findParent();
+    });
+}
+
+void CJsonConverter::BeginValue() {
+    kestrel::guarded(kClass, u"BeginValue", [&] {
+        m_kinds.push(kValueLevel);
+        m_values.push(nullptr);
+    });
+}
+
+void CJsonConverter::EndValue(const kestrel::WideString& name) {
+    kestrel::guarded(kClass, u"EndValue", [&] {
+        m_kinds.pop();
+        ObjPtr<Value> value(popValue());
+        if (value.get() != nullptr) {
+            StoreMemberValue(currentNode(), name, value);
+        }
+    });
+}
+
+void CJsonConverter::StoreMemberValue(kestrel::iNode& node, const kestrel::WideString& name, ObjPtr<Value>& value) {
+    kestrel::guarded(kClass, u"StoreMemberValue", [&] {
+        kestrel::iPropertyCollection* properties = node.getProperties();
+        kestrel::iProperty* property = properties->find(name.c_str());
+        if (property == nullptr) {
+            property = properties->define(name.c_str(), 0u);
+        } else {
+            // A hierarchical name reaches properties of other nodes: it must not get past their
+            // read-only flag, which attaching a value would not check.
+            const kestrel::iMetaData* info = property->findInfo();
+            if (info != nullptr && info->getMetaDataFlags().isSet(kestrel::MetaDataFlags::ReadOnly)) {
+                throw kestrel::PropertyAccessException(CProperty::ReadOnlyViolationMsg, property->getName());
+            }
+        }
+        property->AttachValue(value.get());
+        value.release();
+    });
+}
+
+void CJsonConverter::BeginArray() {
+    kestrel::guarded(kClass, u"BeginArray", [&] {
+        // A member's array fills the slot its member opened; an array inside an array has its own.
+        if (!IsValueElement()) {
+            m_values.push(nullptr);
+        }
+        m_kinds.push(kArrayLevel);
+    });
+}
+
+void CJsonConverter::EndArray() {
+    kestrel::guarded(kClass, u"EndArray", [&] {
+        m_kinds.pop();
+        if (!IsArrayElement()) {
+            // A member's array: its value waits for EndValue.
+            return;
+        }
+        ObjPtr<Value> inner(popValue());
+        if (inner.get() != nullptr) {
+            addArrayItem(inner);
+        }
+    });
+}
+
+// The enclosing array's value takes the item as its last element, as a value array: made for it
+// when there is none yet, converted to one when it is a typed array.
+void CJsonConverter::addArrayItem(ObjPtr<Value>& item) {
+    ObjPtr<Value> enclosing(popValue());
+    if (enclosing.get() == nullptr) {
+        enclosing = kestrel::ValueArrayValue::newInstance();
+    }
+    toValueArray(enclosing).appendValue(item.get());
+    item.release();
+    pushValue(enclosing);
+}
+
+void CJsonConverter::setMemberValue(Value* value) {
+    ObjPtr<Value> held(value);
+    ObjPtr<Value> emptySlot(popValue());
+    pushValue(held);
+}
+
+// ---- Elements
+
+void CJsonConverter::ProcessElement(const cajun::json::Object& element) {
+    kestrel::guarded(kClass, u"ProcessElement", [&] {
+        BeginObject();
+        zqb::json::ElementAdapter<CJsonConverter> adapter(*this);
+        for (const cajun::json::Object::Member& member : element) {
+            const kestrel::WideString name = textOf(member.name);
+            BeginValue();
+            m_names.push(name);
+            member.element.Accept(adapter);
+            m_names.pop();
+            EndValue(name);
+        }
+        EndObject();
+    });
+}
+
+void CJsonConverter::ProcessElement(const cajun::json::Array& element) {
+    kestrel::guarded(kClass, u"ProcessElement", [&] {
+        CJsonDataTyper typer;
+        typer.ProcessElement(element);
+        kestrel::Array<unsigned int> dimensions;
+        if (typer.GetArrayDimensions(dimensions) && isRectangular(element, dimensions, 0)) {
+            ProcessNDimensionalArrayElement(element, dimensions);
+        } else {
+            ProcessArrayElement(element);
+        }
+    });
+}
+
+void CJsonConverter::ProcessArrayElement(const cajun::json::Array& element) {
+    kestrel::guarded(kClass, u"ProcessArrayElement", [&] {
+        BeginArray();
+        zqb::json::processEach(*this, element);
+        EndArray();
+    });
+}
+
+void CJsonConverter::ProcessNDimensionalArrayElement(const cajun::json::Array& element,
+                                                     const kestrel::Array<unsigned int>& dimensions) {
+    kestrel::guarded(kClass, u"ProcessNDimensionalArrayElement", [&] {
+        CJsonArrayConverter converter;
+        converter.ProcessArrayElement(element, dimensions);
+        ObjPtr<Value> cells(converter.DetachArrayValue());
+        if (IsArrayElement()) {
+            addArrayItem(cells);
+        } else {
+            setMemberValue(cells.release());
+        }
+    });
+}
+
+void CJsonConverter::ProcessElement(const cajun::json::Number& element) {
+    kestrel::guarded(kClass, u"ProcessElement", [&] {
+        if (zqb::json::isIntegral(element.Value())) {
+            ProcessIntegerElement(static_cast<int>(element.Value()));
+        } else {
+            ProcessDoubleElement(element.Value());
+        }
+    });
+}
+
+void CJsonConverter::ProcessIntegerElement(int value) {
+    kestrel::guarded(kClass, u"ProcessIntegerElement", [&] {
+        if (IsValueElement()) {
+            kestrel::IntegerValue* scalar = kestrel::IntegerValue::newInstance();
+            *scalar = value;
+            setMemberValue(scalar);
+            return;
+        }
+        ObjPtr<Value> array(popValue());
+        // A double array takes the integer as a double of the same number.
+        if (array.get() != nullptr && isOfClass(*array, kestrel::DoubleArrayValue::Tag())) {
+            asArrayValue(*array).appendValue(kestrel::DoubleValue(value));
+        } else {
+            appendScalar<kestrel::IntegerArrayValue>(array, kestrel::IntegerValue(value));
+        }
+        pushValue(array);
+    });
+}
+
+void CJsonConverter::ProcessDoubleElement(double value) {
+    kestrel::guarded(kClass, u"ProcessDoubleElement", [&] {
+        if (IsValueElement()) {
+            kestrel::DoubleValue* scalar = kestrel::DoubleValue::newInstance();
+            *scalar = value;
+            setMemberValue(scalar);
+            return;
+        }
+        ObjPtr<Value> array(popValue());
+        // Integers so far become doubles.
+        if (array.get() != nullptr && isOfClass(*array, kestrel::IntegerArrayValue::Tag())) {
+            coerce(array, kestrel::DoubleArrayValue::Tag());
+        }
+        appendScalar<kestrel::DoubleArrayValue>(array, kestrel::DoubleValue(value));
+        pushValue(array);
+    });
+}
+
+void CJsonConverter::ProcessElement(const cajun::json::String& element) {
+    kestrel::guarded(kClass, u"ProcessElement", [&] {
+        const kestrel::WideString text = textOf(element.Value());
+        if (IsValueElement()) {
+            kestrel::StringValue* scalar = kestrel::StringValue::newInstance();
+            *scalar = text;
+            setMemberValue(scalar);
+            return;
+        }
+        ObjPtr<Value> array(popValue());
+        appendScalar<kestrel::StringArrayValue>(array, kestrel::StringValue(text.c_str()));
+        pushValue(array);
+    });
+}
+
+void CJsonConverter::ProcessElement(const cajun::json::Boolean& element) {
+    kestrel::guarded(kClass, u"ProcessElement", [&] {
+        if (IsValueElement()) {
+            kestrel::BooleanValue* scalar = kestrel::BooleanValue::newInstance();
+            *scalar = element.Value();
+            setMemberValue(scalar);
+            return;
+        }
+        ObjPtr<Value> array(popValue());
+        appendScalar<kestrel::BooleanArrayValue>(array, kestrel::BooleanValue(element.Value()));
+        pushValue(array);
+    });
+}
+
+void CJsonConverter::ProcessElement(const cajun::json::Null&) {
+    kestrel::guarded(kClass, u"ProcessElement", [&] {
+        if (IsValueElement()) {
+            setMemberValue(kestrel::NullValue::newInstance());
+            return;
+        }
+        ObjPtr<Value> array(popValue());
+        appendScalar<kestrel::NullArrayValue>(array, kestrel::NullValue());
+        pushValue(array);
+    });
+}
+
+void CJsonConverter::GetNodeList(kestrel::Array<kestrel::Ptr<kestrel::iNode>>& nodes, bool clear) {
+    kestrel::guarded(kClass, u"GetNodeList", [&] {
+        for (std::uint32_t i = 0; i < m_nodes.getSize(); ++i) {
+            nodes.add(m_nodes[i]);
+        }
+        if (clear) {
+            m_nodes.resize(0);
+        }
+    });
+}

@@ -1,0 +1,438 @@
+// CJsonWriter and CJsonFileWriter: document order, separators, escaping and number texts.
+#include "zqbaseclient/JsonWriter.h"
+
+#include <cstring>
+#include <exception>
+
+#include "kestrel/BaseString.h"
+#include "kestrel/iFileInterface.h"
+#include "kestrelCore/CatchProtocol.h"
+#include "kestrelCore/Exception.h"
+#include "kestrelCore/NumberText.h"
+#include "kestrelCore/Unicode.h"
+
+namespace {
+
+constexpr const char16_t* kClass = u"CJsonWriter";
+
+constexpr const char16_t* kInvalidNullOutput = u"Invalid null output stream";
+constexpr const char16_t* kMisplacedObject = u"Misplaced JSON object";
+constexpr const char16_t* kMisplacedArray = u"Misplaced JSON array";
+constexpr const char16_t* kEmptyKey = u"Empty JSON key string";
+constexpr const char16_t* kMisplacedKey = u"Misplaced JSON key";
+constexpr const char16_t* kEmptyValue = u"Empty JSON value string";
+constexpr const char16_t* kValueOutOfSequence = u"JSON value out of sequence";
+constexpr const char16_t* kMisplacedEndObject = u"Misplaced JSON end object";
+constexpr const char16_t* kMisplacedEndArray = u"Misplaced JSON end array";
+constexpr const char16_t* kNestingError = u"JSON nesting error";
+constexpr const char16_t* kNoRoomForNumberFix = u"Malformed JSON number format, but no space in buffer to fix";
+
+// The buffers of number texts.
+constexpr std::size_t kNumberBufferSize = 80;
+
+[[noreturn]] void fail(const char16_t* text) { throw kestrel::Exception(u"%ls", text); }
+
+// Runs a body that writes to the output: an error of the standard library that the output raises
+// becomes an exception of the system with its message, and every error gains the class and method.
+template <class Body>
+void writing(const char16_t* method, Body&& body) {
+    kestrel::guarded(kClass, method, [&] {
+        try {
+            body();
+        } catch (const kestrel::Exception&) {
+            throw;
+        } catch (const std::exception& e) {
+            throw kestrel::Exception("%hs", e.what());
+        }
+    });
+}
+
+bool isHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool isLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+// Characters written as \u escapes: the control characters (C0, DEL and C1), and the range of
+// U+2000 to U+20FF, which holds the line and paragraph separators that script engines end lines
+// at and the invisible formatting characters.
+bool needsUnicodeEscape(char16_t unit) {
+    return unit < 0x20 || (unit >= 0x7F && unit <= 0x9F) || (unit >= 0x2000 && unit <= 0x20FF);
+}
+
+// The two-character escape of a character, or null.
+const char16_t* shortEscape(char16_t unit) {
+    switch (unit) {
+        case u'\b': return u"\\b";
+        case u'\t': return u"\\t";
+        case u'\n': return u"\\n";
+        case u'\f': return u"\\f";
+        case u'\r': return u"\\r";
+        case u'"': return u"\\\"";
+        case u'\\': return u"\\\\";
+        default: return nullptr;
+    }
+}
+
+// Plain characters are gathered and handed to writeString in runs, so that a long text costs a few
+// writes of the output instead of one per character.
+class RunBuffer {
+public:
+    explicit RunBuffer(CJsonWriter::Writer& output) : m_output(output) {}
+    void add(char16_t unit) {
+        if (m_length + 1 == kSize) {
+            flush();
+        }
+        m_units[m_length++] = unit;
+    }
+    // The two halves of a surrogate pair go out in one text: a text that ended between them
+    // would leave each half alone, without a character in UTF-8.
+    void addPair(char16_t high, char16_t low) {
+        if (m_length + 2 >= kSize) {
+            flush();
+        }
+        m_units[m_length++] = high;
+        m_units[m_length++] = low;
+    }
+    void escape(const char16_t* text) {
+        flush();
+        m_output.writeString(text);
+    }
+    void flush() {
+        if (m_length > 0) {
+            m_units[m_length] = 0;
+            m_output.writeString(m_units);
+            m_length = 0;
+        }
+    }
+
+private:
+    static constexpr std::size_t kSize = 256;
+    CJsonWriter::Writer& m_output;
+    char16_t m_units[kSize];
+    std::size_t m_length = 0;
+};
+
+void writeUnicodeEscape(RunBuffer& run, char16_t unit) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    const char16_t escape[7] = {u'\\', u'u', char16_t(kHex[(unit >> 12) & 0xF]), char16_t(kHex[(unit >> 8) & 0xF]),
+                                char16_t(kHex[(unit >> 4) & 0xF]), char16_t(kHex[unit & 0xF]), 0};
+    run.escape(escape);
+}
+
+}  // namespace
+
+// ---- CJsonWriter::Writer
+
+CJsonWriter::Writer::~Writer() = default;
+
+void CJsonWriter::Writer::writeQuoted(const char16_t* text, bool quote) {
+    if (text == nullptr || *text == 0) {
+        if (quote) {
+            writeString(u"\"\"");
+        }
+        return;
+    }
+    RunBuffer run(*this);
+    if (quote) {
+        run.add(u'"');
+    }
+    char16_t previous = 0;
+    for (const char16_t* at = text; *at != 0; previous = *at, ++at) {
+        const char16_t unit = *at;
+        if (const char16_t* escape = shortEscape(unit)) {
+            run.escape(escape);
+        } else if (unit == u'/') {
+            // "</" would end a script element of the page that holds the text.
+            if (previous == u'<') {
+                run.escape(u"\\/");
+            } else {
+                run.add(unit);
+            }
+        } else if (needsUnicodeEscape(unit)) {
+            writeUnicodeEscape(run, unit);
+        } else if (isHighSurrogate(unit) && isLowSurrogate(at[1])) {
+            run.addPair(unit, at[1]);
+            previous = unit;
+            ++at;
+        } else if (isHighSurrogate(unit) || isLowSurrogate(unit)) {
+            // A surrogate without its partner has no character of its own in UTF-8: escaped, it
+            // reads back as the same unit.
+            writeUnicodeEscape(run, unit);
+        } else {
+            run.add(unit);
+        }
+    }
+    if (quote) {
+        run.add(u'"');
+    }
+    run.flush();
+}
+
+// ---- CJsonWriter
+
+CJsonWriter::CJsonWriter(Writer* output, const char16_t* name) {
+    if (output == nullptr) {
+        fail(kInvalidNullOutput);
+    }
+    m_output = output;
+    if (name != nullptr && *name != 0) {
+        try {
+            m_output->writeString(u"var ");
+            m_output->writeString(name);
+            m_output->writeString(u" = ");
+        } catch (...) {
+            // The writer owns its output from construction on, also when construction fails.
+            delete m_output;
+            throw;
+        }
+        m_varOpen = true;
+    }
+}
+
+CJsonWriter::~CJsonWriter() {
+    kestrel::guardedDestructor(kClass, [this] {
+        delete m_output;
+        m_output = nullptr;
+    });
+}
+
+CJsonWriter& CJsonWriter::object() {
+    kestrel::guarded(kClass, u"object", [&] {
+        if (m_mode != ModeInit && m_mode != ModeObject && m_mode != ModeArray) {
+            fail(kMisplacedObject);
+        }
+        if (m_mode == ModeInit) {
+            m_mode = ModeObject;
+        }
+        append(u"{", false);
+        push(true);
+        m_comma = false;
+    });
+    return *this;
+}
+
+CJsonWriter& CJsonWriter::array() {
+    kestrel::guarded(kClass, u"array", [&] {
+        if (m_mode != ModeInit && m_mode != ModeObject && m_mode != ModeArray) {
+            fail(kMisplacedArray);
+        }
+        if (m_mode == ModeInit) {
+            m_mode = ModeObject;
+        }
+        // The separator and the bracket go out in the enclosing container's mode, and the new
+        // array is entered only once they are written.
+        append(u"[", false);
+        push(false);
+        m_comma = false;
+    });
+    return *this;
+}
+
+CJsonWriter& CJsonWriter::key(const char16_t* name) {
+    writing(u"key", [&] {
+        if (name == nullptr || *name == 0) {
+            fail(kEmptyKey);
+        }
+        if (m_mode != ModeKey) {
+            fail(kMisplacedKey);
+        }
+        if (m_comma) {
+            m_output->writeChar(u',');
+        }
+        m_output->writeQuoted(name, true);
+        m_output->writeChar(u':');
+        m_comma = false;
+        m_mode = ModeObject;
+    });
+    return *this;
+}
+
+CJsonWriter& CJsonWriter::key(const char* name) {
+    kestrel::WideString wide;
+    kestrel::util::ConvertUTF8toString(wide, name, -1, true, false);
+    return key(wide.c_str());
+}
+
+CJsonWriter& CJsonWriter::endObject() {
+    end(ModeKey, u'}');
+    return *this;
+}
+
+CJsonWriter& CJsonWriter::endArray() {
+    end(ModeArray, u']');
+    return *this;
+}
+
+CJsonWriter& CJsonWriter::value(bool flag) {
+    append(flag ? u"true" : u"false", false);
+    return *this;
+}
+
+CJsonWriter& CJsonWriter::value(double number) {
+    kestrel::guarded(kClass, u"value", [&] {
+        char narrow[kNumberBufferSize];
+        kestrel::util::doubleToString(number, narrow, sizeof narrow, kestrel::util::FormatJson);
+        fixUpDoubles(narrow, sizeof narrow, m_strictDecimalPlace);
+        char16_t wide[kNumberBufferSize];
+        std::size_t i = 0;
+        for (; narrow[i] != 0; ++i) {
+            wide[i] = static_cast<unsigned char>(narrow[i]);
+        }
+        wide[i] = 0;
+        append(wide, false);
+    });
+    return *this;
+}
+
+CJsonWriter& CJsonWriter::value(std::int32_t number) {
+    kestrel::WideString text;
+    text += static_cast<int>(number);
+    append(text.c_str(), false);
+    return *this;
+}
+
+CJsonWriter& CJsonWriter::value(std::uint32_t number) {
+    kestrel::WideString text;
+    text += static_cast<unsigned int>(number);
+    append(text.c_str(), false);
+    return *this;
+}
+
+CJsonWriter& CJsonWriter::value(const char* text, bool quote) {
+    kestrel::WideString wide;
+    kestrel::util::ConvertUTF8toString(wide, text, -1, true, false);
+    append(wide.c_str() != nullptr ? wide.c_str() : u"", quote);
+    return *this;
+}
+
+CJsonWriter& CJsonWriter::value(const char16_t* text, bool quote) {
+    append(text != nullptr ? text : u"", quote);
+    return *this;
+}
+
+CJsonWriter& CJsonWriter::writeNewLine() {
+    m_newLinePending = true;
+    return *this;
+}
+
+void CJsonWriter::setDecimalPlaceStrictness(bool strict) { m_strictDecimalPlace = strict; }
+
+void CJsonWriter::writePendingNewLine() {
+    if (m_newLinePending) {
+        m_output->writeChar(u'\n');
+        m_newLinePending = false;
+    }
+}
+
+void CJsonWriter::append(const char16_t* text, bool quote) {
+    writing(u"append", [&] {
+        if (text == nullptr) {
+            fail(kEmptyValue);
+        }
+        if (m_mode != ModeArray && m_mode != ModeObject) {
+            fail(kValueOutOfSequence);
+        }
+        if (m_comma && m_mode == ModeArray) {
+            m_output->writeChar(u',');
+            writePendingNewLine();
+        }
+        if (quote) {
+            m_output->writeQuoted(text, true);
+        } else {
+            m_output->writeString(text);
+        }
+        writePendingNewLine();
+        if (m_mode == ModeObject) {
+            m_mode = ModeKey;
+        }
+        m_comma = true;
+    });
+}
+
+void CJsonWriter::end(Mode mode, char16_t closing) {
+    writing(u"end", [&] {
+        if (m_mode != mode) {
+            fail(mode == ModeKey ? kMisplacedEndObject : kMisplacedEndArray);
+        }
+        pop(mode);
+        writePendingNewLine();
+        m_output->writeChar(closing);
+        if (m_mode == ModeDone && m_varOpen) {
+            m_output->writeChar(u';');
+            m_varOpen = false;
+        }
+        m_comma = true;
+    });
+}
+
+void CJsonWriter::push(bool isObject) {
+    m_nesting.push(isObject);
+    m_mode = isObject ? ModeKey : ModeArray;
+}
+
+void CJsonWriter::pop(Mode mode) {
+    kestrel::guarded(kClass, u"pop", [&] {
+        const bool wantObject = mode == ModeKey;
+        if (m_nesting.getSize() == 0 || m_nesting.top() != wantObject) {
+            fail(kNestingError);
+        }
+        m_nesting.pop();
+        if (m_nesting.getSize() == 0) {
+            m_mode = ModeDone;
+        } else {
+            m_mode = m_nesting.top() ? ModeKey : ModeArray;
+        }
+    });
+}
+
+void CJsonWriter::fixUpDoubles(char* buffer, std::size_t size, bool strict) {
+    kestrel::guarded(kClass, u"fixUpDoubles", [&] {
+        const auto noRoom = [&] {
+            throw kestrel::Exception("%ls formatting: %s", kNoRoomForNumberFix, buffer);
+        };
+        // The quoted words of the special values are strings, not numbers: a decimal place after
+        // them would break the document.
+        if (buffer[0] == '"') {
+            return;
+        }
+        std::size_t point = size;
+        std::size_t at = 0;
+        for (; at < size - 1 && buffer[at] != 0; ++at) {
+            if (buffer[at] != '.') {
+                continue;
+            }
+            if (at == size - 2) {
+                noRoom();
+            }
+            const char next = buffer[at + 1];
+            if (next != 'e' && next != 'E' && next != 0) {
+                return;  // the point has its digit already
+            }
+            point = at;
+        }
+        if (point != size) {
+            if (at >= size - 2) {
+                noRoom();
+            }
+            // The tail after the point, terminator included, moves one place right for a zero.
+            std::memmove(buffer + point + 2, buffer + point + 1, at - point);
+            buffer[point + 1] = '0';
+            return;
+        }
+        if (!strict) {
+            return;
+        }
+        if (at + 3 >= size) {
+            noRoom();
+        }
+        buffer[at] = '.';
+        buffer[at + 1] = '0';
+        buffer[at + 2] = 0;
+    });
+}
+
+// ---- CJsonFileWriter
+
+CJsonFileWriter::~CJsonFileWriter() = default;
+
+void CJsonFileWriter::writeChar(char16_t unit) { m_file->WriteChar(unit); }
+
+void CJsonFileWriter::writeString(const char16_t* text) { m_file->WriteString(text); }

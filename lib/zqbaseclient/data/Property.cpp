@@ -1,0 +1,561 @@
+// CProperty: naming, values under the read-only rule, copying parts, metadata and the binary form.
+#include "zqbaseclient/Property.h"
+
+#include <atomic>
+
+#include "StoredValueClass.h"
+#include "kestrel/ByteStream.h"
+#include "kestrel/DoubleValue.h"
+#include "kestrel/HashCode.h"
+#include "kestrel/NullValue.h"
+#include "kestrel/PropertyUtils.h"
+#include "kestrel/StringArrayValue.h"
+#include "kestrel/StringValue.h"
+#include "kestrel/Value.h"
+#include "kestrelCore/AllocBase.h"
+#include "kestrelCore/CatchProtocol.h"
+#include "kestrelCore/ExceptionKinds.h"
+#include "kestrelCore/Throw.h"
+#include "zqbaseclient/MetaData.h"
+#include "zqbaseclient/PropertyCollection.h"
+#include "zqcore/UniqueStrings.h"
+
+using kestrel::MetaDataFlags;
+
+namespace {
+
+constexpr const char16_t* kClass = u"CProperty";
+// Every part: copy construction, assignment and clone.
+constexpr int kCopyAllParts = 255;
+// Interned names of the first answers of this many are kept in the unique-string table for the
+// life of the process, so that the names every process uses are never released and interned again.
+constexpr std::uint32_t kKeptInternedNames = 10000;
+// The unique-string table's answers that carry a hold, counted over the process. Atomic only so that
+// properties named on different threads never race on it; the count needs no other ordering.
+std::atomic<std::uint32_t> g_countedAnswers{0};
+
+// Both missing, or both present and equal unit by unit.
+bool sameTextExactly(const char16_t* a, const char16_t* b) {
+    if (a == nullptr || b == nullptr) {
+        return a == b;
+    }
+    for (; *a != 0 && *a == *b; ++a, ++b) {
+    }
+    return *a == *b;
+}
+
+void deleteValue(kestrel::Value*& value) {
+    if (value != nullptr) {
+        kestrel::Value* old = value;
+        value = nullptr;
+        old->deleteInstance();
+    }
+}
+
+const CProperty& asProperty(const kestrel::iProperty* source) {
+    return *static_cast<const CProperty*>(source->getAs(CProperty::Tag()));
+}
+
+}  // namespace
+
+const char16_t* const CProperty::ReadOnlyViolationMsg = u"Read-only property %ls cannot be updated";
+
+// ---- Class object and creation
+
+KESTREL_DEFINE_POOLED_STATICS(CProperty, "Veltrane.data.Property")
+
+const kestrel::NullValue& CProperty::nullValue() {
+    static const kestrel::NullValue* const value = new kestrel::NullValue();
+    return *value;
+}
+
+CProperty::CProperty() = default;
+
+CProperty::CProperty(const CProperty& other)
+    : kestrel::CountedObject(other),
+      kestrel::PooledObject(other),
+      kestrel::iProperty(other),
+      kestrel::iMetaData(other) {
+    try {
+        AssignFrom(other, kCopyAllParts);
+    } catch (...) {
+        cleanup();
+        throw;
+    }
+}
+
+CProperty& CProperty::operator=(const CProperty& other) {
+    AssignFrom(other, kCopyAllParts);
+    return *this;
+}
+
+CProperty::~CProperty() {
+    kestrel::guardedDestructor(kClass, [this] { cleanup(); });
+}
+
+// ---- Naming
+
+void CProperty::SetAllocatedMName(const char16_t* name) {
+    std::uint32_t length = 0;
+    while (name[length] != 0) {
+        ++length;
+    }
+    const std::uint64_t bytes = (static_cast<std::uint64_t>(length) + 1) * sizeof(char16_t);
+    auto* copy = static_cast<char16_t*>(kestrel::AllocBase::_alloc(bytes));
+    if (copy == nullptr) {
+        kestrel::throwMemoryException(1, static_cast<int>(bytes));
+    }
+    for (std::uint32_t i = 0; i <= length; ++i) {
+        copy[i] = name[i];
+    }
+    m_name = copy;
+    m_nameAllocated = true;
+}
+
+void CProperty::ClearAllocatedMName() {
+    kestrel::AllocBase::_free(const_cast<char16_t*>(m_name));
+    m_name = nullptr;
+    m_nameAllocated = false;
+    m_hashCode = 0;
+}
+
+void CProperty::InternalSetName(const char16_t* name) {
+    if (name != nullptr && name == m_name) {
+        return;
+    }
+    if (m_nameAllocated) {
+        ClearAllocatedMName();
+    }
+    if (name == nullptr || name[0] == u'_') {
+        if (m_name != nullptr) {
+            if (GetFlag(MetaDataFlags::NameUncounted)) {
+                RemoveFlag(MetaDataFlags::NameUncounted);
+            } else {
+                zqUniqueStrings::GetUniqueString(nullptr, m_name, nullptr);
+            }
+            m_name = nullptr;
+        }
+        if (name != nullptr) {
+            SetAllocatedMName(name);
+        }
+        return;
+    }
+    const char16_t* previous = m_name;
+    if (GetFlag(MetaDataFlags::NameUncounted)) {
+        previous = nullptr;
+        RemoveFlag(MetaDataFlags::NameUncounted);
+    }
+    bool counted = false;
+    m_name = zqUniqueStrings::GetUniqueString(name, previous, &counted);
+    if (!counted) {
+        SetFlag(MetaDataFlags::NameUncounted);
+    } else if (g_countedAnswers.fetch_add(1, std::memory_order_relaxed) + 1 < kKeptInternedNames) {
+        SetFlag(MetaDataFlags::NameUncounted);
+    }
+}
+
+void CProperty::DropName() {
+    if (m_nameAllocated) {
+        ClearAllocatedMName();
+    } else if (m_name != nullptr && !GetFlag(MetaDataFlags::NameUncounted)) {
+        zqUniqueStrings::GetUniqueString(nullptr, m_name, nullptr);
+    }
+    m_name = nullptr;
+    m_hashCode = 0;
+    RemoveFlag(MetaDataFlags::NameUncounted);
+}
+
+void CProperty::SetName(const char16_t* name) {
+    kestrel::guarded(kClass, u"SetName", [&] {
+        if (sameTextExactly(name, m_name)) {
+            return;
+        }
+        if (m_parent == nullptr) {
+            InternalSetName(name);
+            return;
+        }
+        if (m_parent->findIndex(name) != -1 && !kestrel::textEqualsNoCase(name, m_name)) {
+            throw kestrel::Exception(
+                u"Cannot rename property '%ls' to '%ls'.  That name already exists in the parent property collection",
+                m_name, name);
+        }
+        const std::uint32_t index = m_parent->getIndex(m_name);
+        auto* collection = static_cast<CPropertyCollection*>(m_parent->getAs(CPropertyCollection::Tag()));
+        collection->_setName(index, name);
+    });
+}
+
+void CProperty::ResetHashCode() { m_hashCode = kestrel::textHashCodeNoCase(m_name); }
+
+// ---- Values
+
+kestrel::Value& CProperty::valueOrNull() const {
+    if (m_value == nullptr) {
+        m_value = static_cast<kestrel::Value*>(nullValue().cloneValue());
+    }
+    return *m_value;
+}
+
+void CProperty::refuseReadOnly() const {
+    throw kestrel::PropertyAccessException(ReadOnlyViolationMsg, m_name);
+}
+
+const char16_t* CProperty::getName() const { return m_name; }
+
+const kestrel::Value& CProperty::getValue() const {
+    return kestrel::guarded(kClass, u"getValue", [&]() -> const kestrel::Value& { return valueOrNull(); });
+}
+
+kestrel::Value& CProperty::getEditableValue() {
+    return kestrel::guarded(kClass, u"getEditableValue", [&]() -> kestrel::Value& {
+        if (isReadOnly()) {
+            throw kestrel::Exception(ReadOnlyViolationMsg, m_name);
+        }
+        return valueOrNull();
+    });
+}
+
+void CProperty::setValue(double value) {
+    kestrel::guarded(kClass, u"setValue(double)", [&] {
+        const bool isDouble = m_value != nullptr && m_value->getClassTag() == kestrel::DoubleValue::Tag();
+        if (isReadOnly() && m_value != nullptr) {
+            // A NaN equals nothing, itself included.
+            if (isDouble && m_value->getDouble() == value) {
+                return;
+            }
+            refuseReadOnly();
+        }
+        if (!isDouble) {
+            deleteValue(m_value);
+            m_value = kestrel::DoubleValue::newInstance();
+        }
+        *static_cast<kestrel::DoubleValue*>(m_value->getAs(kestrel::DoubleValue::Tag())) = value;
+    });
+}
+
+void CProperty::setValue(const char16_t* value) {
+    kestrel::guarded(kClass, u"setValue(txt)", [&] {
+        const bool isText = m_value != nullptr && m_value->getClassTag() == kestrel::StringValue::Tag();
+        if (isReadOnly() && m_value != nullptr) {
+            // A null text and an empty one are the same text here.
+            if (isText && static_cast<const kestrel::StringValue*>(m_value->getAs(kestrel::StringValue::Tag()))
+                              ->getString()
+                              .equals(value)) {
+                return;
+            }
+            refuseReadOnly();
+        }
+        if (!isText) {
+            deleteValue(m_value);
+            m_value = kestrel::StringValue::newInstance();
+        }
+        *static_cast<kestrel::StringValue*>(m_value->getAs(kestrel::StringValue::Tag())) = value;
+    });
+}
+
+void CProperty::setValue(const kestrel::Value& value) {
+    kestrel::guarded(kClass, u"setValue(value)",
+                     [&] { kestrel::util::SetValue(m_value, value, isReadOnly(), m_name); });
+}
+
+bool CProperty::hasNullValue() const {
+    return m_value == nullptr || m_value->isA(kestrel::NullValue::Tag());
+}
+
+void CProperty::appendValue(const char16_t* value) {
+    kestrel::guarded(kClass, u"appendValue(txt)", [&] {
+        if (isReadOnly() && m_value != nullptr) {
+            refuseReadOnly();
+        }
+        if (m_value == nullptr) {
+            setValue(value);
+            return;
+        }
+        if (m_value->getClassTag() == kestrel::StringValue::Tag()) {
+            kestrel::util::CoerceToType(m_value, kestrel::StringArrayValue::Tag());
+        }
+        if (m_value->getClassTag() == kestrel::StringArrayValue::Tag()) {
+            static_cast<kestrel::StringArrayValue*>(m_value->getAs(kestrel::StringArrayValue::Tag()))->add(value);
+            return;
+        }
+        const kestrel::StringValue text(value);
+        kestrel::util::AppendToValue(m_value, text, false, m_name);
+    });
+}
+
+void CProperty::appendValue(const kestrel::Value& value) {
+    kestrel::guarded(kClass, u"appendValue(value)",
+                     [&] { kestrel::util::AppendToValue(m_value, value, isReadOnly(), m_name); });
+}
+
+void CProperty::assignFrom(const kestrel::iProperty* source, int parts) {
+    kestrel::guarded(kClass, u"assignFrom", [&] { AssignFrom(asProperty(source), parts); });
+}
+
+void CProperty::attachValueFrom(kestrel::iProperty* source) {
+    kestrel::guarded(kClass, u"attachValueFrom",
+                     [&] { AttachValueFrom(const_cast<CProperty&>(asProperty(source))); });
+}
+
+kestrel::Value* CProperty::DetachValue() {
+    kestrel::Value* value = m_value;
+    m_value = nullptr;
+    return value;
+}
+
+void CProperty::AttachValue(kestrel::Value* value) {
+    kestrel::guarded(kClass, u"AttachValue", [&] {
+        if (value == m_value) {
+            return;
+        }
+        deleteValue(m_value);
+        m_value = value;
+    });
+}
+
+const kestrel::Value& CProperty::getRawValue() const { return getValue(); }
+
+kestrel::Value& CProperty::getEditableRawValue() { return getEditableValue(); }
+
+void CProperty::CoerceToType(const kestrel::ClassTag& tag) {
+    kestrel::guarded(kClass, u"CoerceToType", [&] { kestrel::util::CoerceToType(m_value, tag); });
+}
+
+// ---- Copying parts
+
+void CProperty::copyFrom(const CProperty& source, int parts) {
+    kestrel::guarded(kClass, u"copyFrom", [&] { AssignFrom(source, parts); });
+}
+
+void CProperty::AssignFrom(const CProperty& source, int parts) {
+    kestrel::guarded(kClass, u"AssignFrom", [&] {
+        if (&source == this) {
+            return;
+        }
+        if ((parts & COPY_NAME) != 0 && !sameTextExactly(m_name, source.m_name)) {
+            if (m_parent != nullptr && m_name != nullptr) {
+                // The parent's index and its rule against equal names apply.
+                m_parent->rename(m_name, source.m_name);
+            } else {
+                InternalSetName(source.m_name);
+            }
+        }
+        if ((parts & COPY_VALUE) != 0) {
+            if (source.m_value != nullptr) {
+                setValue(*source.m_value);
+            } else if (m_value != nullptr) {
+                // Leaving the property without a value is a change of value like any other.
+                if (isReadOnly() && !m_value->isA(kestrel::NullValue::Tag())) {
+                    refuseReadOnly();
+                }
+                deleteValue(m_value);
+            }
+        }
+        if ((parts & COPY_METADATA) != 0) {
+            const bool wasReadOnly = isReadOnly();
+            const kestrel::iMetaData* info = source.findInfo();
+            if (info != nullptr) {
+                assignMetaDataFrom(info);
+            } else {
+                clearMetaData();
+            }
+            if (wasReadOnly) {
+                SetFlag(MetaDataFlags::ReadOnly);
+            }
+        }
+    });
+}
+
+void CProperty::AttachValueFrom(CProperty& source) {
+    kestrel::guarded(kClass, u"AttachValueFrom", [&] {
+        if (&source == this) {
+            return;
+        }
+        deleteValue(m_value);
+        m_value = source.DetachValue();
+    });
+}
+
+void CProperty::AssignInfo(kestrel::iProperty* target, const kestrel::iProperty* source) {
+    kestrel::guarded(kClass, u"AssignInfo", [&] {
+        if (target == nullptr) {
+            return;
+        }
+        kestrel::iMetaData* targetInfo = target->getInfo();
+        const bool wasReadOnly =
+            targetInfo != nullptr && targetInfo->getMetaDataFlags().isSet(MetaDataFlags::ReadOnly);
+        const kestrel::iMetaData* sourceInfo = source != nullptr ? source->findInfo() : nullptr;
+        if (sourceInfo != nullptr && targetInfo != nullptr) {
+            targetInfo->assignMetaDataFrom(sourceInfo);
+        } else {
+            target->clearInfo();
+        }
+        // Copying into a read-only property never makes it writable.
+        if (wasReadOnly) {
+            targetInfo->getMetaDataFlags().set(MetaDataFlags::ReadOnly);
+        }
+    });
+}
+
+// ---- Metadata
+
+kestrel::iMetaData* CProperty::getInfo() { return this; }
+
+const kestrel::iMetaData* CProperty::findInfo() const { return this; }
+
+void CProperty::clearInfo() {
+    kestrel::guarded(kClass, u"clearInfo", [&] {
+        m_metaData = nullptr;
+        replaceFlagsKeepingMarker(0);
+    });
+}
+
+void CProperty::replaceFlagsKeepingMarker(std::uint32_t word) {
+    const std::uint32_t marker = m_flags.getWord() & MetaDataFlags::NameUncounted;
+    m_flags.setWord((word & ~MetaDataFlags::NameUncounted) | marker);
+}
+
+void CProperty::setMetaDataFlags(const MetaDataFlags& flags) { replaceFlagsKeepingMarker(flags.getWord()); }
+
+MetaDataFlags& CProperty::getMetaDataFlags() { return m_flags; }
+
+const MetaDataFlags& CProperty::getMetaDataFlags() const { return m_flags; }
+
+const kestrel::iPropertyCollection* CProperty::findMetaData() const { return m_metaData.get(); }
+
+kestrel::iPropertyCollection* CProperty::getMetaData() {
+    return kestrel::guarded(kClass, u"getMetaData", [&] {
+        if (m_metaData.get() == nullptr) {
+            m_metaData = zqb::newPropertyList();
+        }
+        return m_metaData.get();
+    });
+}
+
+void CProperty::assignMetaDataFrom(const kestrel::iMetaData* source) {
+    kestrel::guarded(kClass, u"assignMetaDataFrom", [&] {
+        if (source == this) {
+            return;
+        }
+        if (source == nullptr) {
+            clearMetaData();
+            return;
+        }
+        replaceFlagsKeepingMarker(source->getMetaDataFlags().getWord());
+        const kestrel::iPropertyCollection* list = source->findMetaData();
+        if (list == nullptr) {
+            m_metaData = nullptr;
+        } else if (list != m_metaData.get()) {
+            getMetaData()->assignFrom(list, true);
+        }
+    });
+}
+
+void CProperty::clearMetaData() {
+    kestrel::guarded(kClass, u"clearMetaData", [&] {
+        replaceFlagsKeepingMarker(0);
+        m_metaData = nullptr;
+    });
+}
+
+// ---- Object
+
+const kestrel::ClassTag& CProperty::getClassTag() const { return Tag(); }
+
+kestrel::Class& CProperty::getClass() const { return m_class(); }
+
+kestrel::Object* CProperty::clone() const {
+    return kestrel::guarded(kClass, u"clone", [&]() -> kestrel::Object* { return m_class().takeCopy(*this); });
+}
+
+void CProperty::serialize(kestrel::iByteOutputStream& out) const {
+    kestrel::guarded(kClass, u"serialize", [&] {
+        out.writeString(m_name);
+        const kestrel::Value& value = valueOrNull();
+        out.writeInt(value.getClassTag().getHash());
+        value.serialize(out);
+        const MetaDataFlags stored(m_flags.getWord() & ~MetaDataFlags::NameUncounted);
+        CMetaDataImpl::Serialize(stored, m_metaData.get(), out);
+    });
+}
+
+void CProperty::deserialize(kestrel::iByteInputStream& in) {
+    kestrel::guarded(kClass, u"deserialize", [&] {
+        kestrel::WideString name;
+        in.readString(name);
+        // A null name (count 0) keeps the property's name.
+        if (!name.isNull()) {
+            InternalSetName(name.c_str());
+        }
+        std::int32_t identity = 0;
+        in.readInt(identity);
+        // Streams before version 3 carry registry class numbers instead of class-tag hashes.
+        const kestrel::ClassTag tag = zqb::storedClassTag(identity, in.m_version >= 3);
+        // Only a value of exactly the stored class reads the stored form: a derived class would
+        // read fields that the form does not hold.
+        if (m_value == nullptr || !(m_value->getClassTag() == tag)) {
+            kestrel::Value* fresh = zqb::newStoredValue(tag);
+            deleteValue(m_value);
+            m_value = fresh;
+        }
+        m_value->deserialize(in);
+        MetaDataFlags flags(m_flags);
+        try {
+            CMetaDataImpl::SetFromSerialized(flags, m_metaData, in);
+        } catch (...) {
+            replaceFlagsKeepingMarker(flags.getWord());
+            throw;
+        }
+        replaceFlagsKeepingMarker(flags.getWord());
+    });
+}
+
+void CProperty::deleteInstance() {
+    kestrel::guarded(kClass, u"deleteInstance", [&] {
+        if (getRefCount() != 0) {
+            throw kestrel::Exception(u"Tried to deleteInstance() an object with nonzero ref count: %d\n",
+                                     static_cast<int>(getRefCount()));
+        }
+        CProperty* self = this;
+        m_class().giveBack(self);
+    });
+}
+
+void* CProperty::_SeekClassIdentity(const kestrel::ClassTag& tag) const {
+    if (tag == Tag()) {
+        return kestrel::partAddress(this);
+    }
+    return kestrel::iProperty::_SeekClassIdentity(tag);
+}
+
+void CProperty::AddToLeakDetector() { m_leakDetector().Add(this, "CProperty"); }
+
+void CProperty::RemoveFromLeakDetector() { m_leakDetector().Sub(this); }
+
+// ---- Lifecycle
+
+void CProperty::Reset() {
+    kestrel::guarded(kClass, u"Reset", [&] {
+        if (m_value != nullptr) {
+            m_value->clear();
+        }
+        DropName();
+        m_flags.setWord(0);
+        m_metaData = nullptr;
+        m_parent = nullptr;
+    });
+}
+
+void CProperty::cleanup() {
+    deleteValue(m_value);
+    DropName();
+    m_flags.setWord(0);
+    m_metaData = nullptr;
+    m_parent = nullptr;
+}
+
+void CProperty::onActivate() { Reset(); }
+
+void CProperty::onDeactivate() {
+    kestrel::guarded(kClass, u"onDeactivate", [&] { cleanup(); });
+}

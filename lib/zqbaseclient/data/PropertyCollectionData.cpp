@@ -1,0 +1,602 @@
+// CPropertyCollectionData: slots, lazy removal, the folded name index and the binary form.
+#include "zqbaseclient/PropertyCollectionData.h"
+
+#include <new>
+#include <utility>
+
+#include "kestrel/BlockConstruction.h"
+#include "kestrel/ByteStream.h"
+#include "kestrel/CText.h"
+#include "kestrel/HashCode.h"
+#include "kestrel/NullValue.h"
+#include "kestrel/Value.h"
+#include "kestrelCore/AllocBase.h"
+#include "kestrelCore/CatchProtocol.h"
+#include "kestrelCore/Exception.h"
+#include "kestrelCore/ExceptionKinds.h"
+#include "kestrelCore/Throw.h"
+#include "zqbaseclient/Property.h"
+
+using kestrel::Array;
+using kestrel::Class;
+using kestrel::ClassTag;
+using kestrel::Exception;
+using kestrel::guarded;
+using kestrel::iProperty;
+using kestrel::Value;
+using kestrel::WideString;
+
+namespace {
+
+constexpr const char16_t* kClass = u"CPropertyCollectionData";
+// Below this many slots a lookup scans; from it on the name index is used.
+constexpr std::uint32_t kIndexedSlots = 10;
+constexpr std::uint32_t kFirstBuckets = 31;
+// The least a property's binary form takes: a name length, a class integer and a flags word.
+constexpr std::uint32_t kMinPropertyBytes = 3;
+
+[[noreturn]] void throwBadIndex(std::uint32_t index, std::uint32_t count) {
+    throw kestrel::InvalidIndexException(static_cast<int>(index), static_cast<int>(count) - 1);
+}
+
+// The property class that a binary form names. Only a class already bound in this process and
+// making properties is accepted: a stored name never loads a library or makes another kind of
+// object.
+Class* propertyClassNamed(const kestrel::NarrowString& name) {
+    const char* text = name.isNull() ? "" : name.c_str();
+    const ClassTag tag = ClassTag::lookup(text);
+    Class* cls = tag.isRegistered() ? Class::findClass(tag) : nullptr;
+    if (cls == nullptr) {
+        throw Exception("Class %hs not registered.", text);
+    }
+    kestrel::ObjPtr<kestrel::Object> probe(cls->newInstance());
+    if (probe.get() == nullptr || probe->findAs(CProperty::Tag()) == nullptr) {
+        throw Exception("Class %hs is not a property class.", text);
+    }
+    return cls;
+}
+
+}  // namespace
+
+// ---- Statics and creation
+
+KESTREL_DEFINE_POOLED_STATICS(CPropertyCollectionData, "Veltrane.data.PropertyCollectionData")
+
+CPropertyCollectionData::CPropertyCollectionData() = default;
+
+CPropertyCollectionData::CPropertyCollectionData(const CPropertyCollectionData& other)
+    : Object(other), PooledObject(other) {
+    throw Exception(u"Unable to clone CPropertyCollectionData");
+}
+
+CPropertyCollectionData::~CPropertyCollectionData() {
+    kestrel::guardedDestructor(kClass, [this] {
+        Clear();
+        delete std::exchange(m_nameHash, nullptr);
+    });
+}
+
+// ---- Names
+
+std::uint32_t CPropertyCollectionData::NameHash(const char16_t* name) { return kestrel::textHashCodeNoCase(name); }
+
+bool CPropertyCollectionData::NamesEqual(const char16_t* a, const char16_t* b) {
+    return kestrel::compareNoCase(a, b) == 0;
+}
+
+// ---- Positions and lookups
+
+std::uint32_t CPropertyCollectionData::GetNumProperties() const { return m_properties.getSize() - m_holeCount; }
+
+iProperty* CPropertyCollectionData::GetProperty(int index) const {
+    return guarded(kClass, u"GetProperty(int)", [&]() -> iProperty* {
+        CompactPropertiesArray();
+        if (index < 0 || static_cast<std::uint32_t>(index) >= m_properties.getSize()) {
+            return nullptr;
+        }
+        return m_properties[static_cast<std::uint32_t>(index)];
+    });
+}
+
+iProperty* CPropertyCollectionData::GetProperty(const char16_t* name) const {
+    return guarded(kClass, u"GetProperty(name)", [&]() -> iProperty* {
+        const int slot = GetInternalIndex(name);
+        return slot < 0 ? nullptr : m_properties[static_cast<std::uint32_t>(slot)];
+    });
+}
+
+CProperty* CPropertyCollectionData::GetPropertyUsingInternalIndex(std::uint32_t slot) const {
+    return slot < m_properties.getSize() ? m_properties[slot] : nullptr;
+}
+
+const Value& CPropertyCollectionData::GetValue(std::uint32_t index) const {
+    return guarded(kClass, u"GetValue", [&]() -> const Value& {
+        CompactPropertiesArray();
+        if (index >= m_properties.getSize()) {
+            throwBadIndex(index, m_properties.getSize());
+        }
+        return m_properties[index]->getValue();
+    });
+}
+
+int CPropertyCollectionData::GetIndex(const char16_t* name) const {
+    return guarded(kClass, u"GetIndex", [&] {
+        CompactPropertiesArray();
+        return GetInternalIndex(name);
+    });
+}
+
+int CPropertyCollectionData::GetInternalIndex(const char16_t* name) const {
+    return guarded(kClass, u"GetInternalIndex", [&] {
+        const std::uint32_t slots = m_properties.getSize();
+        if (slots < kIndexedSlots) {
+            for (std::uint32_t slot = 0; slot < slots; ++slot) {
+                const CProperty* property = m_properties[slot];
+                if (property != nullptr && NamesEqual(property->getName(), name)) {
+                    return static_cast<int>(slot);
+                }
+            }
+            return -1;
+        }
+        if (!m_hashBuilt) {
+            BuildHash();
+        }
+        const auto found = m_nameHash->find(name);
+        return found == m_nameHash->end() ? -1 : static_cast<int>(found->getValue());
+    });
+}
+
+// ---- Adding
+
+iProperty* CPropertyCollectionData::MakeNewPropertyWithCopiedValue(const char16_t* name, const Value* value) {
+    return guarded(kClass, u"MakeNewPropertyWithCopiedValue", [&]() -> iProperty* {
+        kestrel::ObjPtr<Value> held(NewValue(value));
+        return MakeNewPropertyWithAttachedValue(name, held);
+    });
+}
+
+CProperty* CPropertyCollectionData::MakeNewPropertyWithAttachedValue(const char16_t* name,
+                                                                     kestrel::ObjPtr<Value>& value) {
+    return guarded(kClass, u"MakeNewPropertyWithAttachedValue", [&] {
+        CProperty* property = NewProperty(nullptr);
+        try {
+            property->InternalSetName(name);
+            property->AttachValue(value.release());
+            AppendSlot(property);
+        } catch (...) {
+            ReleaseProperty(property);
+            throw;
+        }
+        return property;
+    });
+}
+
+void CPropertyCollectionData::AddProperty(iProperty* property) {
+    guarded(kClass, u"AddProperty", [&] {
+        if (property == nullptr) {
+            throw Exception(u"Cannot add a NULL property");
+        }
+        auto* taken = static_cast<CProperty*>(property->getAs(CProperty::Tag()));
+        taken->addRef();
+        try {
+            const int present = GetIndex(taken->getName());
+            if (present >= 0) {
+                RemoveProperty(static_cast<std::uint32_t>(present));
+            }
+            // A property belongs to one collection at most.
+            if (kestrel::iPropertyCollection* previous = taken->getParent()) {
+                previous->remove(taken->getName());
+            }
+            taken->setParent(m_collection);
+            AppendSlot(taken);
+        } catch (...) {
+            ReleaseProperty(taken);
+            throw;
+        }
+    });
+}
+
+// ---- Removing and moving
+
+void CPropertyCollectionData::RemoveProperty(std::uint32_t index) {
+    guarded(kClass, u"RemoveProperty", [&] {
+        CompactPropertiesArray();
+        RemovePropertyUsingInternalIndex(index);
+    });
+}
+
+void CPropertyCollectionData::RemovePropertyUsingInternalIndex(std::uint32_t slot) {
+    guarded(kClass, u"RemovePropertyUsingInternalIndex", [&] {
+        const std::uint32_t slots = m_properties.getSize();
+        if (slot >= slots) {
+            throwBadIndex(slot, slots);
+        }
+        CProperty* property = std::exchange(m_properties[slot], nullptr);
+        if (property == nullptr) {
+            return;
+        }
+        if (m_hashBuilt) {
+            RemoveFromHash(property->getName(), slot);
+        }
+        ++m_holeCount;
+        if (m_holeCount == 1 || slot < m_firstHole) {
+            m_firstHole = slot;
+        }
+        ReleaseProperty(property);
+    });
+}
+
+void CPropertyCollectionData::ReorderProperty(std::uint32_t from, std::uint32_t to) {
+    guarded(kClass, u"ReorderProperty", [&] {
+        CompactPropertiesArray();
+        const std::uint32_t count = m_properties.getSize();
+        if (from >= count) {
+            throwBadIndex(from, count);
+        }
+        if (to >= count) {
+            throwBadIndex(to, count);
+        }
+        if (from == to) {
+            return;
+        }
+        CProperty* moving = m_properties[from];
+        if (from < to) {
+            for (std::uint32_t i = from; i < to; ++i) {
+                m_properties[i] = m_properties[i + 1];
+            }
+        } else {
+            for (std::uint32_t i = from; i > to; --i) {
+                m_properties[i] = m_properties[i - 1];
+            }
+        }
+        m_properties[to] = moving;
+        MovePropertiesInHash(from, to);
+    });
+}
+
+void CPropertyCollectionData::ReorderProperties(const Array<WideString>& names, bool defineMissing,
+                                                bool removeOthers) {
+    guarded(kClass, u"ReorderProperties", [&] {
+        CompactPropertiesArray();
+        std::uint32_t next = 0;
+        for (std::uint32_t n = 0; n < names.getSize(); ++n) {
+            const char16_t* name = names[n].c_str();
+            int index = GetIndex(name);
+            if (index < 0 && defineMissing) {
+                MakeNewPropertyWithCopiedValue(name, nullptr);
+                index = static_cast<int>(m_properties.getSize()) - 1;
+            }
+            // Absent names, and names already placed (repeats), change nothing.
+            if (index < static_cast<int>(next)) {
+                continue;
+            }
+            const auto slot = static_cast<std::uint32_t>(index);
+            if (slot != next) {
+                std::swap(m_properties[slot], m_properties[next]);
+                if (m_hashBuilt) {
+                    AddToHash(m_properties[slot]->getName(), slot);
+                    AddToHash(m_properties[next]->getName(), next);
+                }
+            }
+            ++next;
+        }
+        if (removeOthers) {
+            // Highest first, so the slots below are never moved by a removal.
+            for (std::uint32_t slot = m_properties.getSize(); slot > next; --slot) {
+                RemovePropertyUsingInternalIndex(slot - 1);
+            }
+            CompactPropertiesArray();
+        }
+    });
+}
+
+void CPropertyCollectionData::SetName(std::uint32_t index, const char16_t* name) {
+    guarded(kClass, u"SetName", [&] {
+        CompactPropertiesArray();
+        const std::uint32_t count = m_properties.getSize();
+        if (index >= count) {
+            throwBadIndex(index, count);
+        }
+        CProperty* property = m_properties[index];
+        if (m_hashBuilt) {
+            RemoveFromHash(property->getName(), index);
+        }
+        try {
+            property->InternalSetName(name);
+        } catch (...) {
+            // Whatever name the property kept is still found.
+            if (m_hashBuilt) {
+                property->ResetHashCode();
+                AddToHash(property->getName(), index);
+            }
+            throw;
+        }
+        if (m_hashBuilt) {
+            property->ResetHashCode();
+            AddToHash(property->getName(), index);
+        }
+    });
+}
+
+void CPropertyCollectionData::Clear() {
+    guarded(kClass, u"Clear", [&] {
+        // The storage is empty before any property goes, so nothing a release runs sees a
+        // half-cleared storage.
+        Array<CProperty*> held(std::move(m_properties));
+        ClearHash();
+        m_hashBuilt = false;
+        m_holeCount = 0;
+        m_firstHole = 0;
+        for (std::uint32_t slot = 0; slot < held.getSize(); ++slot) {
+            if (CProperty* property = std::exchange(held[slot], nullptr)) {
+                ReleaseProperty(property);
+            }
+        }
+        // The slot memory is kept for the next contents.
+        held.resize(0);
+        if (m_properties.getSize() == 0) {
+            m_properties = std::move(held);
+        }
+    });
+}
+
+// ---- Settings
+
+void CPropertyCollectionData::SetPropertyClass(const ClassTag& tag) {
+    guarded(kClass, u"SetPropertyClass", [&] {
+        m_propertyClass = tag == CProperty::Tag() ? nullptr : &Class::getClass(tag);
+    });
+}
+
+void CPropertyCollectionData::SetPropertyCollection(kestrel::iPropertyCollection* collection) {
+    m_collection = collection;
+}
+
+CPropertyCollectionData& CPropertyCollectionData::operator=(const CPropertyCollectionData& other) {
+    return guarded(kClass, u"operator=", [&]() -> CPropertyCollectionData& {
+        if (this == &other) {
+            return *this;
+        }
+        other.CompactPropertiesArray();
+        Clear();
+        m_propertyClass = other.m_propertyClass;
+        for (std::uint32_t i = 0; i < other.m_properties.getSize(); ++i) {
+            const CProperty* source = other.m_properties[i];
+            CProperty* copy = NewProperty(&source->getClass());
+            try {
+                copy->copyFrom(*source, 0xFFFF);
+                AppendSlot(copy);
+            } catch (...) {
+                ReleaseProperty(copy);
+                throw;
+            }
+        }
+        return *this;
+    });
+}
+
+// ---- Binary form
+
+void CPropertyCollectionData::serialize(kestrel::iByteOutputStream& out) const {
+    guarded(kClass, u"serialize", [&] { internalSerialize(out, nullptr); });
+}
+
+void CPropertyCollectionData::serializeSubset(kestrel::iByteOutputStream& out, const Array<WideString>* names) const {
+    guarded(kClass, u"serializeSubset", [&] { internalSerialize(out, names); });
+}
+
+void CPropertyCollectionData::internalSerialize(kestrel::iByteOutputStream& out, const Array<WideString>* names) const {
+    CompactPropertiesArray();
+    // Every name is looked up before anything is written, so a missing one leaves the stream as it
+    // was.
+    Array<const CProperty*> chosen;
+    if (names == nullptr) {
+        chosen.reserve(m_properties.getSize());
+        for (std::uint32_t slot = 0; slot < m_properties.getSize(); ++slot) {
+            chosen.add(m_properties[slot]);
+        }
+    } else {
+        chosen.reserve(names->getSize());
+        for (std::uint32_t n = 0; n < names->getSize(); ++n) {
+            const int slot = GetInternalIndex((*names)[n].c_str());
+            if (slot < 0) {
+                throw Exception(u"Unable to find property '%ls'", (*names)[n].c_str());
+            }
+            chosen.add(m_properties[static_cast<std::uint32_t>(slot)]);
+        }
+    }
+    out.writeInt(STORAGE_VERSION);
+    if (m_propertyClass == nullptr) {
+        out.writeUnsignedChar(1);
+    } else {
+        out.writeUnsignedChar(0);
+        out.writeString(m_propertyClass->getClassTag().getName());
+    }
+    out.writeInt(static_cast<std::int32_t>(chosen.getSize()));
+    for (std::uint32_t i = 0; i < chosen.getSize(); ++i) {
+        chosen[i]->serialize(out);
+    }
+}
+
+void CPropertyCollectionData::deserialize(kestrel::iByteInputStream& in) {
+    guarded(kClass, u"deserialize", [&] {
+        Clear();
+        std::int32_t version = 0;
+        in.readInt(version);
+        if (version != STORAGE_VERSION) {
+            throw Exception(u"Deserialization version mismatch (%ld , %ld)", version, STORAGE_VERSION);
+        }
+        bool defaultClass = false;
+        in.readBool(defaultClass);
+        if (!defaultClass) {
+            kestrel::NarrowString name;
+            in.readString(name);
+            m_propertyClass = propertyClassNamed(name);
+        }
+        std::int32_t count = 0;
+        in.readInt(count);
+        // A count larger than the data ends in an end-of-data failure, never in a huge allocation.
+        m_properties.reserve(in.allocatableCount(count, kMinPropertyBytes));
+        for (std::int32_t i = 0; i < count; ++i) {
+            CProperty* property = NewProperty(nullptr);
+            try {
+                property->deserialize(in);
+                AppendSlot(property);
+            } catch (...) {
+                ReleaseProperty(property);
+                throw;
+            }
+        }
+    });
+}
+
+// ---- Object and pool
+
+const ClassTag& CPropertyCollectionData::getClassTag() const { return Tag(); }
+
+Class& CPropertyCollectionData::getClass() const { return m_class(); }
+
+kestrel::Object* CPropertyCollectionData::clone() const {
+    return guarded(kClass, u"clone", [&] { return m_class().takeCopy(*this); });
+}
+
+void CPropertyCollectionData::deleteInstance() {
+    guarded(kClass, u"deleteInstance", [&] {
+        CPropertyCollectionData* self = this;
+        m_class().giveBack(self);
+    });
+}
+
+void CPropertyCollectionData::onActivate() {
+    m_propertyClass = nullptr;
+    m_collection = nullptr;
+    m_hashBuilt = false;
+    m_holeCount = 0;
+    m_firstHole = 0;
+}
+
+void CPropertyCollectionData::onDeactivate() {
+    guarded(kClass, u"onDeactivate", [&] { Clear(); });
+}
+
+void* CPropertyCollectionData::_SeekClassIdentity(const ClassTag& tag) const {
+    return tag == Tag() ? kestrel::partAddress(this) : Object::_SeekClassIdentity(tag);
+}
+
+// ---- The name index. While m_hashBuilt, each non-empty slot has an entry under its property's
+// name, keyed by a copy of the name so that no entry depends on the property's text staying put.
+
+void CPropertyCollectionData::BuildHash() const {
+    if (m_nameHash == nullptr) {
+        m_nameHash = new NameMap(kFirstBuckets);
+    }
+    m_hashBuilt = true;
+    m_nameHash->clear();
+    if (m_properties.getSize() > m_nameHash->getBucketCount()) {
+        m_nameHash->resize(m_properties.getSize());
+    }
+    for (std::uint32_t slot = 0; slot < m_properties.getSize(); ++slot) {
+        if (CProperty* property = m_properties[slot]) {
+            property->ResetHashCode();
+            AddToHash(property->getName(), slot);
+        }
+    }
+}
+
+void CPropertyCollectionData::AddToHash(const char16_t* name, std::uint32_t slot) const {
+    if (!m_hashBuilt) {
+        return;
+    }
+    const auto found = m_nameHash->find(name);
+    if (found == m_nameHash->end()) {
+        m_nameHash->put(name, slot);
+    } else {
+        found->getValue() = slot;
+    }
+}
+
+void CPropertyCollectionData::RemoveFromHash(const char16_t* name, std::uint32_t slot) const {
+    if (!m_hashBuilt) {
+        return;
+    }
+    // With two properties of one name the entry names only one of them; the other's removal
+    // leaves it alone.
+    const auto found = m_nameHash->find(name);
+    if (found != m_nameHash->end() && found->getValue() == slot) {
+        m_nameHash->remove(name, false);
+    }
+}
+
+void CPropertyCollectionData::MovePropertiesInHash(std::uint32_t from, std::uint32_t to) const {
+    if (!m_hashBuilt) {
+        return;
+    }
+    const std::uint32_t low = from < to ? from : to;
+    const std::uint32_t high = from < to ? to : from;
+    for (std::uint32_t slot = low; slot <= high; ++slot) {
+        AddToHash(m_properties[slot]->getName(), slot);
+    }
+}
+
+void CPropertyCollectionData::ClearHash() const {
+    if (m_nameHash != nullptr) {
+        m_nameHash->clear();
+    }
+}
+
+void CPropertyCollectionData::CompactPropertiesArray() const {
+    if (m_holeCount == 0) {
+        return;
+    }
+    const std::uint32_t finalCount = m_properties.getSize() - m_holeCount;
+    std::uint32_t read = m_firstHole;
+    for (std::uint32_t write = m_firstHole; write < finalCount; ++write, ++read) {
+        while (m_properties[read] == nullptr) {
+            ++read;
+        }
+        m_properties[write] = std::exchange(m_properties[read], nullptr);
+        if (m_hashBuilt) {
+            AddToHash(m_properties[write]->getName(), write);
+        }
+    }
+    m_properties.resize(finalCount);
+    m_holeCount = 0;
+    m_firstHole = 0;
+}
+
+// ---- Properties in and out
+
+CProperty* CPropertyCollectionData::NewProperty(Class* cls) {
+    Class* made = cls != nullptr ? cls : m_propertyClass;
+    CProperty* property = nullptr;
+    if (made == nullptr) {
+        property = CProperty::newInstance();
+    } else {
+        kestrel::ObjPtr<kestrel::Object> object(made->newInstance());
+        property = static_cast<CProperty*>(object->getAs(CProperty::Tag()));
+        object.release();
+    }
+    property->addRef();
+    property->setParent(m_collection);
+    return property;
+}
+
+Value* CPropertyCollectionData::NewValue(const Value* value) {
+    return value != nullptr ? value->cloneValue() : kestrel::NullValue::newInstance();
+}
+
+void CPropertyCollectionData::AppendSlot(CProperty* property) {
+    m_properties.add(property);
+    if (m_hashBuilt) {
+        property->ResetHashCode();
+        AddToHash(property->getName(), m_properties.getSize() - 1);
+    }
+}
+
+void CPropertyCollectionData::ReleaseProperty(CProperty* property) {
+    // A property that outlives its place here must not point back at the collection.
+    if (property->getParent() == m_collection) {
+        property->setParent(nullptr);
+    }
+    property->release();
+}

@@ -1,0 +1,233 @@
+// cajun::json: the wide-text JSON element model (holder, object, array, scalars, null), its visitor
+// and the exception of the JSON layer.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <unordered_map>
+#include <vector>
+
+namespace cajun::json {
+
+// The error of the JSON layer; its two kinds are the reader's scan and parse errors.
+class Exception {
+public:
+    explicit Exception(std::u16string message) : m_message(std::move(message)) {}
+    Exception(const Exception&) = default;
+    Exception& operator=(const Exception&) = default;
+    virtual ~Exception();
+
+    const std::u16string& Message() const { return m_message; }
+
+private:
+    std::u16string m_message;
+};
+
+// A number, string or boolean: one value of T.
+template <class T>
+class TrivialType_T {
+public:
+    TrivialType_T() = default;
+    explicit TrivialType_T(const T& value) : m_value(value) {}
+
+    const T& Value() const { return m_value; }
+    T& Value() { return m_value; }
+    bool operator==(const TrivialType_T& other) const { return m_value == other.m_value; }
+
+private:
+    T m_value{};
+};
+
+using Number = TrivialType_T<double>;
+// Any UTF-16 code units, 0 included.
+using String = TrivialType_T<std::u16string>;
+using Boolean = TrivialType_T<bool>;
+
+class Null {
+public:
+    bool operator==(const Null&) const { return true; }
+};
+
+class Object;
+class Array;
+
+// One operation per kind; each receives the element read-only.
+class ElementVisitor {
+public:
+    virtual ~ElementVisitor();
+    virtual void Visit(const Null& element) = 0;
+    virtual void Visit(const Boolean& element) = 0;
+    virtual void Visit(const String& element) = 0;
+    virtual void Visit(const Number& element) = 0;
+    virtual void Visit(const Object& element) = 0;
+    virtual void Visit(const Array& element) = 0;
+};
+
+// Owns exactly one element of any kind; a new holder holds a null. Copies are deep. A null is held
+// as no record at all, so that a moved-from holder is a null too.
+class Element {
+public:
+    Element();
+    Element(const Element& other);
+    Element(Element&& other) noexcept;
+    Element& operator=(const Element& other);
+    Element& operator=(Element&& other) noexcept;
+    ~Element();
+
+    void Accept(ElementVisitor& visitor) const;
+    // The held element as the kind K: an element of another kind is destroyed and replaced by a
+    // default element of K, which is returned for filling.
+    template <class K>
+    K& ConvertTo();
+    // Same kind and equal content.
+    bool operator==(const Element& other) const;
+
+private:
+    enum class Kind { Null, Boolean, String, Number, Object, Array };
+    class Imp;
+    template <class K>
+    class Imp_T;
+    template <class K>
+    static constexpr Kind kindOf();
+    Kind GetKind() const;
+    // A default element of K, the holder's new content.
+    template <class K>
+    K& replaceWith();
+
+    // Null for a null.
+    std::unique_ptr<Imp> m_imp;
+};
+
+// Elements in order.
+class Array {
+public:
+    using const_iterator = std::vector<Element>::const_iterator;
+
+    // Appends the holder's copy and returns it, for filling.
+    Element& Append(const Element& element = Element());
+    std::size_t Size() const { return m_elements.size(); }
+    bool Empty() const { return m_elements.empty(); }
+    const_iterator begin() const { return m_elements.begin(); }
+    const_iterator end() const { return m_elements.end(); }
+    bool operator==(const Array& other) const { return m_elements == other.m_elements; }
+
+private:
+    std::vector<Element> m_elements;
+};
+
+// Named members in the order they were inserted (document order); names are unique.
+class Object {
+public:
+    struct Member {
+        std::u16string name;
+        Element element;
+        bool operator==(const Member& other) const { return name == other.name && element == other.element; }
+    };
+    using const_iterator = std::vector<Member>::const_iterator;
+
+    Object() = default;
+    Object(const Object& other);
+    Object(Object&& other) noexcept;
+    Object& operator=(const Object& other);
+    Object& operator=(Object&& other) noexcept;
+    ~Object();
+
+    // The member of exactly that name (same length, same code units), or end().
+    const_iterator Find(const std::u16string& name) const;
+    // Appends the member and returns its element, for filling; a name already present throws
+    // "Object member already exists: " with the name.
+    Element& Insert(const Member& member);
+    Element& Insert(Member&& member);
+    std::size_t Size() const { return m_members.size(); }
+    bool Empty() const { return m_members.empty(); }
+    const_iterator begin() const { return m_members.begin(); }
+    const_iterator end() const { return m_members.end(); }
+    bool operator==(const Object& other) const { return m_members == other.m_members; }
+
+private:
+    // Objects with many members find names through an index, so that reading a large object does
+    // not take time quadratic in its size; small ones scan.
+    static constexpr std::size_t kIndexFrom = 16;
+    void rebuildIndex();
+    void throwIfPresent(const std::u16string& name) const;
+    Element& indexLast();
+
+    std::vector<Member> m_members;
+    std::unique_ptr<std::unordered_map<std::u16string, std::size_t>> m_index;
+};
+
+// ---- The holder's implementation
+
+// The held element behind its four operations: destroy, deep copy, equality, visit.
+class Element::Imp {
+public:
+    virtual ~Imp();
+    virtual Imp* Clone() const = 0;
+    virtual bool Equals(const Imp& other) const = 0;
+    virtual void Accept(ElementVisitor& visitor) const = 0;
+    virtual Kind GetKind() const = 0;
+};
+
+template <class K>
+class Element::Imp_T final : public Element::Imp {
+public:
+    Imp_T() = default;
+    explicit Imp_T(const K& element) : m_element(element) {}
+
+    Imp* Clone() const override { return new Imp_T(m_element); }
+    bool Equals(const Imp& other) const override {
+        return other.GetKind() == GetKind() && static_cast<const Imp_T&>(other).m_element == m_element;
+    }
+    void Accept(ElementVisitor& visitor) const override { visitor.Visit(m_element); }
+    Kind GetKind() const override { return kindOf<K>(); }
+    K& Get() { return m_element; }
+
+private:
+    K m_element;
+};
+
+template <class K>
+constexpr Element::Kind Element::kindOf() {
+    if constexpr (std::is_same_v<K, Null>) {
+        return Kind::Null;
+    } else if constexpr (std::is_same_v<K, Boolean>) {
+        return Kind::Boolean;
+    } else if constexpr (std::is_same_v<K, String>) {
+        return Kind::String;
+    } else if constexpr (std::is_same_v<K, Number>) {
+        return Kind::Number;
+    } else if constexpr (std::is_same_v<K, Object>) {
+        return Kind::Object;
+    } else {
+        static_assert(std::is_same_v<K, Array>, "an element is a null, boolean, string, number, object or array");
+        return Kind::Array;
+    }
+}
+
+template <class K>
+K& Element::replaceWith() {
+    if constexpr (std::is_same_v<K, Null>) {
+        // A null has no content; every null is the same.
+        static Null null;
+        m_imp.reset();
+        return null;
+    } else {
+        auto fresh = std::make_unique<Imp_T<K>>();
+        K& element = fresh->Get();
+        m_imp = std::move(fresh);
+        return element;
+    }
+}
+
+template <class K>
+K& Element::ConvertTo() {
+    if (m_imp != nullptr && m_imp->GetKind() == kindOf<K>()) {
+        return static_cast<Imp_T<K>&>(*m_imp).Get();
+    }
+    return replaceWith<K>();
+}
+
+}  // namespace cajun::json

@@ -1,0 +1,188 @@
+// CJsonConverter, CJsonDataTyper and CJsonArrayConverter: parsed JSON objects turned into data nodes
+// and kestrel values.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "kestrel/Array.h"
+#include "kestrel/BaseString.h"
+#include "kestrel/ObjPtr.h"
+#include "kestrel/Ptr.h"
+#include "zqbaseclient/JsonElement.h"
+
+namespace kestrel {
+class Value;
+class NDimensionalValueArrayValue;
+struct iNode;
+}  // namespace kestrel
+
+// The mapping: the top-level object becomes a new data node (the root); an object member, and an
+// object inside an array member (outside a rectangular nest), a child node named after the member;
+// scalar members properties holding a string, boolean, null, integer (integral and within 32 bits)
+// or double value; arrays of one scalar kind typed arrays (integers mixed with fractions give
+// doubles); mixed arrays value arrays; rectangular nests of two or more levels n-dimensional value
+// arrays; other nests value arrays of the inner arrays' values. An empty array defines no property.
+class CJsonConverter {
+public:
+    CJsonConverter();
+    CJsonConverter(const CJsonConverter&) = delete;
+    CJsonConverter& operator=(const CJsonConverter&) = delete;
+    ~CJsonConverter();
+
+    // Each converts one element at the current level.
+    void ProcessElement(const cajun::json::Object& element);
+    void ProcessElement(const cajun::json::Array& element);
+    void ProcessElement(const cajun::json::Number& element);
+    void ProcessElement(const cajun::json::String& element);
+    void ProcessElement(const cajun::json::Boolean& element);
+    void ProcessElement(const cajun::json::Null& element);
+
+    // Appends the root nodes made so far, in order, each with its own reference; with clear the
+    // converter then lets go of them.
+    void GetNodeList(kestrel::Array<kestrel::Ptr<kestrel::iNode>>& nodes, bool clear);
+
+protected:
+    // Kinds of the levels being converted.
+    static constexpr int kValueLevel = 0;
+    static constexpr int kArrayLevel = 1;
+    static constexpr int kObjectLevel = 2;
+
+    void BeginObject();
+    void EndObject();
+    void BeginArray();
+    void EndArray();
+    void BeginValue();
+    // The member's value, if it gave one, goes to the property of that name of the current node.
+    void EndValue(const kestrel::WideString& name);
+    // What the innermost open level is; false when none is open.
+    bool IsArrayElement() const;
+    bool IsObjectElement() const;
+    bool IsValueElement() const;
+
+    // The member value into node's property of that name, defined when absent. A name that begins
+    // with "/" may address a property of another node of the tree; a read-only property found that
+    // way is refused (kestrel::PropertyAccessException) and keeps its value.
+    static void StoreMemberValue(kestrel::iNode& node, const kestrel::WideString& name,
+                                 kestrel::ObjPtr<kestrel::Value>& value);
+
+private:
+    void ProcessArrayElement(const cajun::json::Array& element);
+    void ProcessNDimensionalArrayElement(const cajun::json::Array& element,
+                                         const kestrel::Array<unsigned int>& dimensions);
+    void ProcessIntegerElement(int value);
+    void ProcessDoubleElement(double value);
+
+    kestrel::iNode& currentNode() const;
+    // A scalar member's value replaces the member's empty slot.
+    void setMemberValue(kestrel::Value* value);
+    // The value slot on top of the stack, now owned by the caller.
+    kestrel::Value* popValue();
+    void pushValue(kestrel::ObjPtr<kestrel::Value>& value);
+    // An inner array's value (or n-dimensional value) joins the enclosing array's value.
+    void addArrayItem(kestrel::ObjPtr<kestrel::Value>& item);
+
+    kestrel::iNode* m_currentNode = nullptr;
+    kestrel::Stack<kestrel::WideString> m_names;
+    kestrel::Array<kestrel::Ptr<kestrel::iNode>> m_nodes;
+    kestrel::iNode* m_rootNode = nullptr;
+    kestrel::Stack<int> m_kinds;
+    // Owned values; a slot may be empty.
+    kestrel::Stack<kestrel::Value*> m_values;
+};
+
+// Works out the type of one element: the kinds of an array's elements and whether a nest of arrays
+// is rectangular.
+class CJsonDataTyper {
+public:
+    enum ValueType {
+        VALUE_TYPE_NONE = 0,
+        VALUE_TYPE_ARRAY = 1,
+        VALUE_TYPE_BOOLEAN = 2,
+        // A number that is not integral.
+        VALUE_TYPE_DOUBLE = 3,
+        VALUE_TYPE_INTEGER = 4,
+        VALUE_TYPE_NULL = 6,
+        VALUE_TYPE_OBJECT = 7,
+        VALUE_TYPE_STRING = 8,
+        VALUE_TYPE_MIXED = 9,
+    };
+
+    // A leaf holds one code; an array the code 1 and its elements' type data, in order.
+    class TypeData {
+    public:
+        virtual ~TypeData();
+        virtual int GetCode() const = 0;
+        // Appends the element's description: a leaf's code; for an array 1, its element count and
+        // the combined description of its elements.
+        virtual void AppendDescription(kestrel::Array<int>& description) const = 0;
+    };
+
+    CJsonDataTyper();
+    CJsonDataTyper(const CJsonDataTyper&) = delete;
+    CJsonDataTyper& operator=(const CJsonDataTyper&) = delete;
+    ~CJsonDataTyper();
+
+    // Each types the one element of the typer; a second fails with "Data typer parsing error.".
+    void ProcessElement(const cajun::json::Object& element);
+    void ProcessElement(const cajun::json::Array& element);
+    void ProcessElement(const cajun::json::Number& element);
+    void ProcessElement(const cajun::json::String& element);
+    void ProcessElement(const cajun::json::Boolean& element);
+    void ProcessElement(const cajun::json::Null& element);
+    void ProcessElement(int value);
+    void ProcessElement(double value);
+
+    // The sizes of a rectangular nest of two or more array levels, outermost first; false, with
+    // dimensions empty, for anything else.
+    bool GetArrayDimensions(kestrel::Array<unsigned int>& dimensions);
+    // The description's first code; none when nothing is typed.
+    ValueType GetValueType();
+    // The description's last entry: the element code of a nest; none when nothing is typed.
+    ValueType GetArrayElementType();
+    // Appends one letter per entry (u none, a array, b boolean, d double, i integer, 0 null,
+    // o object, s string, v mixed, u any other), an array's letter followed by its element count.
+    void PrintValueType(kestrel::WideString& text);
+
+protected:
+    // The type data, now owned by the caller.
+    TypeData* DetachDataType();
+
+private:
+    void setTypeData(std::unique_ptr<TypeData> data);
+    void CalculateValueType();
+
+    std::unique_ptr<TypeData> m_typeData;
+    kestrel::Array<int> m_description;
+};
+
+// Fills an n-dimensional value array from a rectangular nest of arrays: scalars in document order,
+// the last index moving fastest, numbers as doubles.
+class CJsonArrayConverter {
+public:
+    CJsonArrayConverter();
+    CJsonArrayConverter(const CJsonArrayConverter&) = delete;
+    CJsonArrayConverter& operator=(const CJsonArrayConverter&) = delete;
+    virtual ~CJsonArrayConverter();
+
+    // A new array of the dimensions, filled from the nest; any array held before is deleted.
+    void ProcessArrayElement(const cajun::json::Array& element, const kestrel::Array<unsigned int>& dimensions);
+    // The walk: an object fails with "A JSON object cannot be an element of an n-dimensional array".
+    void ProcessElement(const cajun::json::Object& element);
+    void ProcessElement(const cajun::json::Array& element);
+    void ProcessElement(const cajun::json::Number& element);
+    void ProcessElement(const cajun::json::String& element);
+    void ProcessElement(const cajun::json::Boolean& element);
+    void ProcessElement(const cajun::json::Null& element);
+    // The filled array, now owned by the caller; null when there is none.
+    kestrel::Value* DetachArrayValue();
+
+private:
+    void DeleteArrayValue();
+    // Stores a copy at the current index, then moves the index on.
+    void store(const kestrel::Value& value);
+
+    kestrel::Array<unsigned int> m_dimensions;
+    kestrel::NDimensionalValueArrayValue* m_arrayValue = nullptr;
+    kestrel::Array<unsigned int> m_index;
+};

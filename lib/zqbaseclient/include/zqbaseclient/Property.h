@@ -1,0 +1,184 @@
+// CProperty, the concrete property: an interned name, one owned value, a flags word and an optional
+// metadata list, with the read-only rules and the property's binary form.
+#pragma once
+
+#include <cstdint>
+
+#include "kestrel/Class.h"
+#include "kestrel/MetaDataFlags.h"
+#include "kestrel/Ptr.h"
+#include "kestrel/iProperty.h"
+
+namespace kestrel {
+class NullValue;
+class Value;
+class iByteInputStream;
+class iByteOutputStream;
+}  // namespace kestrel
+
+class CPropertyCollectionData;
+
+// A property is its own metadata object (getInfo answers the property itself). Property names are
+// interned in the process-wide unique-string table, except names beginning with "_", which stay
+// private copies.
+//
+// The parent is the collection that holds the property; it is not counted. The collection's storage
+// sets it when it takes the property in and clears it (setParent(nullptr)) when it lets the property
+// go, so that a property that outlives its place in a collection never points back to it.
+class CProperty : public kestrel::iProperty, public kestrel::iMetaData, public virtual kestrel::PooledObject {
+public:
+    // "Veltrane.data.Property".
+    static const kestrel::ClassTagDecl& Tag();
+    static constexpr std::int32_t kPoolLimit = -1;
+    static kestrel::PooledClassImp<CProperty, -1>& m_class();
+    static kestrel::LeakDetector& m_leakDetector();
+    // From the pool.
+    static CProperty* newInstance();
+    // Outside the pool, for the class object; deallocate undoes either.
+    static CProperty* allocate();
+    CProperty* allocateCopy() const;
+    static void deallocate(CProperty* object);
+
+    // "Read-only property %ls cannot be updated" (the name).
+    static const char16_t* const ReadOnlyViolationMsg;
+    // The value that a property without one is given when it is read: a clone of this.
+    static const kestrel::NullValue& nullValue();
+
+    // Parts for assignFrom, copyFrom and AssignFrom.
+    static constexpr int COPY_NAME = 0x1;
+    static constexpr int COPY_VALUE = 0x2;
+    static constexpr int COPY_METADATA = 0x4;
+
+    // No name, no value, no parent, flags 0, no metadata list.
+    CProperty();
+    // Copies every part (AssignFrom with 255); the copy has no parent.
+    CProperty(const CProperty& other);
+    CProperty& operator=(const CProperty& other);
+    ~CProperty() override;
+
+    // ---- kestrel::iProperty
+    const char16_t* getName() const override;
+    // The value; a property without one is given the null value first.
+    const kestrel::Value& getValue() const override;
+    // Refused on a read-only property (kestrel::Exception with ReadOnlyViolationMsg).
+    kestrel::Value& getEditableValue() override;
+    // A read-only property accepts only an equal number (a NaN never equals) or text (a null text
+    // equals an empty one) and otherwise throws kestrel::PropertyAccessException.
+    void setValue(double value) override;
+    void setValue(const char16_t* value) override;
+    // The value-slot rules, with the read-only bit and the name.
+    void setValue(const kestrel::Value& value) override;
+    bool hasNullValue() const override;
+    // A text is added to a text array; a single text becomes a text array first. Read-only: refused.
+    void appendValue(const char16_t* value) override;
+    void appendValue(const kestrel::Value& value) override;
+    // The source must be a CProperty (NotImplementedException otherwise).
+    void assignFrom(const kestrel::iProperty* source, int parts) override;
+    void attachValueFrom(kestrel::iProperty* source) override;
+    // The caller owns the value; the property is left without one.
+    kestrel::Value* DetachValue() override;
+    // The property owns value from now on; its previous value is deleted.
+    void AttachValue(kestrel::Value* value) override;
+    const kestrel::Value& getRawValue() const override;
+    kestrel::Value& getEditableRawValue() override;
+    // The property itself.
+    kestrel::iMetaData* getInfo() override;
+    const kestrel::iMetaData* findInfo() const override;
+    // Releases the metadata list; the flags word becomes 0 (the name marker excepted).
+    void clearInfo() override;
+
+    // ---- CProperty's own operations
+    virtual void copyFrom(const CProperty& source, int parts);
+    // Renames the property, through its parent when it has one: the parent's name index follows,
+    // and a name another property of the parent holds is refused.
+    virtual void SetName(const char16_t* name);
+
+    // ---- kestrel::iMetaData. The name marker (MetaDataFlags::NameUncounted) belongs to the
+    // property: replacing or clearing the word keeps it as it was.
+    void setMetaDataFlags(const kestrel::MetaDataFlags& flags) override;
+    kestrel::MetaDataFlags& getMetaDataFlags() override;
+    const kestrel::MetaDataFlags& getMetaDataFlags() const override;
+    // The list, empty or not; null when there is none.
+    const kestrel::iPropertyCollection* findMetaData() const override;
+    // The list, created when there is none.
+    kestrel::iPropertyCollection* getMetaData() override;
+    void assignMetaDataFrom(const kestrel::iMetaData* source) override;
+    void clearMetaData() override;
+
+    // ---- kestrel::Object
+    const kestrel::ClassTag& getClassTag() const override;
+    kestrel::Class& getClass() const override;
+    kestrel::Object* clone() const override;
+    // Name, class-tag hash of the value's class, the value's own form, then the flags word and
+    // metadata list (CMetaDataImpl::Serialize) without the name marker.
+    void serialize(kestrel::iByteOutputStream& out) const override;
+    // Reads the form above. The value's class must be a value class already bound in this process:
+    // a stored class identity never loads a library or creates an object of another family.
+    void deserialize(kestrel::iByteInputStream& in) override;
+    // Throws "Tried to deleteInstance() an object with nonzero ref count: %d\n" while references
+    // remain; otherwise the property goes back to its pool.
+    void deleteInstance() override;
+
+    // ---- kestrel::PooledObject
+    // Reset.
+    void onActivate() override;
+    // Deletes the value and drops the name, flags and list.
+    void onDeactivate() override;
+
+    // ---- Non-virtual operations
+    // The cached name hash (folded A-Z, 32 bits), 0 until computed.
+    std::uint64_t GetHashCode() const { return m_hashCode; }
+    // Recomputes the cached hash from the name.
+    void ResetHashCode();
+    kestrel::iPropertyCollection* getParent() const { return m_parent; }
+    // Not counted; null detaches the property from its collection.
+    void setParent(kestrel::iPropertyCollection* parent) { m_parent = parent; }
+    // The value converted to the class of tag (kestrel::util::CoerceToType).
+    void CoerceToType(const kestrel::ClassTag& tag);
+    // Empties the value in place and keeps it; drops the name, flags, list and parent.
+    void Reset();
+    // The source's flags and metadata list into target (null source, or one without metadata: the
+    // target's clearInfo). A read-only target stays read-only.
+    static void AssignInfo(kestrel::iProperty* target, const kestrel::iProperty* source);
+
+protected:
+    void* _SeekClassIdentity(const kestrel::ClassTag& tag) const override;
+    void AddToLeakDetector() override;
+    void RemoveFromLeakDetector() override;
+
+    bool GetFlag(std::uint32_t mask) const { return m_flags.isSet(mask); }
+    void SetFlag(std::uint32_t mask) { m_flags.set(mask); }
+    void RemoveFlag(std::uint32_t mask) { m_flags.clear(mask); }
+    // Copies the given parts of source. Copying the metadata into a read-only property keeps it
+    // read-only.
+    void AssignFrom(const CProperty& source, int parts);
+    // Moves source's value here; source is left without one.
+    void AttachValueFrom(CProperty& source);
+
+private:
+    // The storage names the properties it holds and keeps their hash codes current.
+    friend class CPropertyCollectionData;
+
+    // Names the property without consulting the parent.
+    void InternalSetName(const char16_t* name);
+    void SetAllocatedMName(const char16_t* name);
+    void ClearAllocatedMName();
+    // Drops the name: a private copy is freed, an interned one released unless the marker is set.
+    void DropName();
+    void cleanup();
+    // The value, given the null value first when there is none.
+    kestrel::Value& valueOrNull() const;
+    // The flags word becomes word, with the property's own name marker kept as it is.
+    void replaceFlagsKeepingMarker(std::uint32_t word);
+    bool isReadOnly() const { return m_flags.isSet(kestrel::MetaDataFlags::ReadOnly); }
+    // Throws kestrel::PropertyAccessException with ReadOnlyViolationMsg.
+    [[noreturn]] void refuseReadOnly() const;
+
+    const char16_t* m_name = nullptr;
+    std::uint64_t m_hashCode = 0;
+    mutable kestrel::Value* m_value = nullptr;
+    kestrel::iPropertyCollection* m_parent = nullptr;
+    bool m_nameAllocated = false;
+    kestrel::MetaDataFlags m_flags;
+    kestrel::Ptr<kestrel::iPropertyCollection> m_metaData;
+};

@@ -1,0 +1,176 @@
+// CPropertyCollectionData: the storage behind a property collection: ordered slots with lazy
+// removal, the folded name index and the binary form of the properties.
+#pragma once
+
+#include <cstdint>
+
+#include "kestrel/BlockConstruction.h"
+#include "kestrel/Array.h"
+#include "kestrel/BaseString.h"
+#include "kestrel/Class.h"
+#include "kestrel/ClassTag.h"
+#include "kestrel/HashMap.h"
+#include "kestrel/ObjPtr.h"
+#include "kestrel/Object.h"
+#include "kestrel/iProperty.h"
+
+namespace kestrel {
+class Value;
+class iByteInputStream;
+class iByteOutputStream;
+}  // namespace kestrel
+
+class CProperty;
+
+// Every non-empty slot holds one counted reference to its property, whose parent is the owning
+// collection. A removal only empties its slot; the next operation that works with positions
+// (indexes) squeezes the empty slots out, while operations on slot numbers never move anything, so
+// a caller can remove by name several times in a row. Collections of fewer than 10 slots are
+// searched linearly; from 10 slots on a name index is built on the next lookup and kept current by
+// every change after that.
+//
+// Names compare with only A-Z folded onto a-z; every other unit compares exactly, and a missing
+// name equals only another missing name.
+class CPropertyCollectionData : public kestrel::Object, public kestrel::PooledObject {
+public:
+    // The first field of the binary form.
+    static constexpr std::int32_t STORAGE_VERSION = 27390;
+
+    // "Veltrane.data.PropertyCollectionData".
+    static const kestrel::ClassTagDecl& Tag();
+    static constexpr std::int32_t kPoolLimit = -1;
+    static kestrel::PooledClassImp<CPropertyCollectionData, -1>& m_class();
+    static kestrel::LeakDetector& m_leakDetector();
+    // A storage from the class pool.
+    static CPropertyCollectionData* newInstance();
+    // Made and undone outside the pool.
+    static CPropertyCollectionData* allocate();
+    CPropertyCollectionData* allocateCopy() const;
+    static void deallocate(CPropertyCollectionData* object);
+
+    // The name hash of the index: h = h * 31 + unit over the units with A-Z folded, 32 bits; 0 for
+    // a missing or empty name.
+    static std::uint32_t NameHash(const char16_t* name);
+    // Both missing, or both present and equal with only A-Z folded.
+    static bool NamesEqual(const char16_t* a, const char16_t* b);
+
+    // ---- Positions and lookups (those that work with indexes compact first)
+    // Slots minus empty slots.
+    std::uint32_t GetNumProperties() const;
+    // Null for a negative index or one not below the count.
+    kestrel::iProperty* GetProperty(int index) const;
+    // Null when absent.
+    kestrel::iProperty* GetProperty(const char16_t* name) const;
+    // Null for an empty slot or one not below the slot count; never compacts.
+    CProperty* GetPropertyUsingInternalIndex(std::uint32_t slot) const;
+    // The property's value; an index not below the count throws InvalidIndexException.
+    const kestrel::Value& GetValue(std::uint32_t index) const;
+    // -1 when absent.
+    int GetIndex(const char16_t* name) const;
+    // The slot of the property of that name, -1 when absent; never compacts.
+    int GetInternalIndex(const char16_t* name) const;
+
+    // ---- Adding (no check for an equal name: the callers make it)
+    // A new last property holding a clone of value, or a null value when value is null.
+    kestrel::iProperty* MakeNewPropertyWithCopiedValue(const char16_t* name, const kestrel::Value* value);
+    // A new last property that takes over the held value, leaving the holder empty.
+    CProperty* MakeNewPropertyWithAttachedValue(const char16_t* name, kestrel::ObjPtr<kestrel::Value>& value);
+    // Takes an existing property in as the new last one: a property of the same name here is
+    // removed first, and the property leaves the collection that held it.
+    void AddProperty(kestrel::iProperty* property);
+
+    // ---- Removing and moving
+    // Compacts, then empties the slot of that index.
+    void RemoveProperty(std::uint32_t index);
+    // Empties one slot (an empty one is left alone); a slot not below the slot count throws
+    // InvalidIndexException. The property no longer names the collection as its parent.
+    void RemovePropertyUsingInternalIndex(std::uint32_t slot);
+    // Moves one property, shifting those in between by one place.
+    void ReorderProperty(std::uint32_t from, std::uint32_t to);
+    // Puts the named properties first, in the order given (a repeated name counts once); absent
+    // names are skipped or, with defineMissing, defined with a null value; with removeOthers every
+    // property not named is removed.
+    void ReorderProperties(const kestrel::Array<kestrel::WideString>& names, bool defineMissing, bool removeOthers);
+    // Renames the property at the index and keeps the name index current; no check for an equal
+    // name.
+    void SetName(std::uint32_t index, const char16_t* name);
+    // Releases every property; the property class and the collection stay.
+    void Clear();
+
+    // ---- Settings
+    // The class of the properties created from now on: CProperty's own tag means plain CProperty.
+    void SetPropertyClass(const kestrel::ClassTag& tag);
+    // The class object of created properties, or null for plain CProperty.
+    kestrel::Class* GetPropertyClass() const { return m_propertyClass; }
+    void SetPropertyCollection(kestrel::iPropertyCollection* collection);
+    kestrel::iPropertyCollection* GetPropertyCollection() const { return m_collection; }
+
+    // A deep copy: the property class and a copy of every property (of that property's own class)
+    // with its name, value, flags and metadata. The name index of the copy is built when needed.
+    CPropertyCollectionData& operator=(const CPropertyCollectionData& other);
+
+    // ---- Binary form
+    void serialize(kestrel::iByteOutputStream& out) const override;
+    // Only the named properties, in the order of the list; all of them when names is null. A name
+    // that is not held throws "Unable to find property '%ls'".
+    void serializeSubset(kestrel::iByteOutputStream& out, const kestrel::Array<kestrel::WideString>* names) const;
+    // Replaces the contents. Only classes already bound in this process are made (the property
+    // class and the properties' values); nothing is loaded on behalf of the data.
+    void deserialize(kestrel::iByteInputStream& in) override;
+
+    // ---- Object
+    const kestrel::ClassTag& getClassTag() const override;
+    kestrel::Class& getClass() const override;
+    kestrel::Object* clone() const override;
+    void deleteInstance() override;
+
+    // ---- PooledObject
+    void onActivate() override;
+    void onDeactivate() override;
+
+protected:
+    friend class kestrel::PooledClassImp<CPropertyCollectionData, -1>;
+    template <class T>
+    friend void kestrel::destroyInBlock(T* object);
+    template <class T, class... A>
+    friend T* kestrel::constructInBlock(const char16_t* failure, const A&... args);
+
+    CPropertyCollectionData();
+    // Refused with "Unable to clone CPropertyCollectionData": copies are made with operator= on a
+    // storage from the pool.
+    CPropertyCollectionData(const CPropertyCollectionData& other);
+    ~CPropertyCollectionData() override;
+
+    void* _SeekClassIdentity(const kestrel::ClassTag& tag) const override;
+
+private:
+    // Keyed by a copy of each name, so no entry depends on a property's text staying where it is.
+    using NameMap = kestrel::HashMapNoCase<kestrel::WideString, std::uint32_t>;
+
+    void BuildHash() const;
+    void AddToHash(const char16_t* name, std::uint32_t slot) const;
+    // Erases the entry of the name when it names that slot.
+    void RemoveFromHash(const char16_t* name, std::uint32_t slot) const;
+    void MovePropertiesInHash(std::uint32_t from, std::uint32_t to) const;
+    void ClearHash() const;
+    void CompactPropertiesArray() const;
+    // A new property with one reference held by the caller and the collection as its parent.
+    CProperty* NewProperty(kestrel::Class* cls);
+    // A clone of value, or a new null value.
+    static kestrel::Value* NewValue(const kestrel::Value* value);
+    // Appends a property the caller holds one reference to, entering it into the name index.
+    void AppendSlot(CProperty* property);
+    // Lets go of the storage's reference to a property that has left its slot.
+    void ReleaseProperty(CProperty* property);
+    void internalSerialize(kestrel::iByteOutputStream& out, const kestrel::Array<kestrel::WideString>* names) const;
+
+    // Compaction and the name index change how the contents are found, never what they are, so
+    // lookups that are constant for the collection may do both.
+    mutable kestrel::Array<CProperty*> m_properties;
+    mutable NameMap* m_nameHash = nullptr;
+    mutable std::uint32_t m_holeCount = 0;
+    mutable std::uint32_t m_firstHole = 0;
+    mutable bool m_hashBuilt = false;
+    kestrel::Class* m_propertyClass = nullptr;
+    kestrel::iPropertyCollection* m_collection = nullptr;
+};

@@ -1,0 +1,371 @@
+// The JSON element model, scanner and parser.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "JsonTextSource.h"
+#include "zqbaseclient/JsonElement.h"
+#include "zqbaseclient/JsonParser.h"
+
+namespace {
+
+using cajun::json::Array;
+using cajun::json::Boolean;
+using cajun::json::Element;
+using cajun::json::Null;
+using cajun::json::Number;
+using cajun::json::Object;
+using cajun::json::Reader;
+using cajun::json::String;
+
+using zqb::test::narrow;
+using zqb::test::TextSource;
+
+Object read(const std::u16string& text) {
+    TextSource source(text);
+    Object object;
+    Reader::Read(object, source);
+    return object;
+}
+
+// The one member's element.
+const Element& only(const Object& object) {
+    EXPECT_EQ(object.Size(), 1u);
+    return object.begin()->element;
+}
+
+enum class Fails { Scan, Parse };
+
+struct ErrorCase {
+    const char* what;
+    std::u16string input;
+    Fails kind;
+    std::u16string message;
+};
+
+TEST(JsonParserErrors, EachCaseFailsWithItsExactText) {
+    const std::vector<ErrorCase> cases = {
+        {"trailing comma after the last member", u"{\"a\":1,}", Fails::Parse, u"Unexpected token: }"},
+        {"missing comma names the second member", u"{\"a\":1 \"b\":2}", Fails::Parse, u"Unexpected token: b"},
+        {"trailing comma in an array", u"{\"a\":[1,]}", Fails::Parse, u"Unexpected token: ]"},
+        {"a colon where a value belongs", u"{\"a\"::1}", Fails::Parse, u"Unexpected token: :"},
+        {"end after the colon: element step", u"{\"a\":", Fails::Parse, u"Unexpected end of token stream"},
+        {"end after a value: expect step", u"{\"a\":1", Fails::Parse, u"Unexpected End of token stream"},
+        {"only an opening brace", u"{", Fails::Parse, u"Unexpected End of token stream"},
+        {"duplicate member", u"{\"a\":1,\"a\":2}", Fails::Parse, u"Duplicate object member token: a"},
+        {"member name without quotes", u"{a:1}", Fails::Scan, u"Unexpected character in stream: a"},
+        {"plus sign cannot start a number", u"{\"a\":+1}", Fails::Scan, u"Unexpected character in stream: +"},
+        {"point cannot start a number", u"{\"a\":.5}", Fails::Scan, u"Unexpected character in stream: ."},
+        {"NaN is no literal", u"{\"a\":NaN}", Fails::Scan, u"Unexpected character in stream: N"},
+        {"bad literal, source ends after it", u"{\"a\":nul}", Fails::Scan,
+         u"Expected string: null; found: nul}"},
+        {"bad literal, more text behind it", u"{\"a\":nul}  ", Fails::Scan,
+         u"Expected string: null; found: nul}..."},
+        {"bad literal, differing early", u"{\"a\":fxlse,\"b\":1}", Fails::Scan,
+         u"Expected string: false; found: fxlse..."},
+        {"literal cut off by the end", u"{\"a\":tru", Fails::Scan, u"Expected string: true; found: end of input"},
+        {"unterminated string", u"{\"a\":\"abc", Fails::Scan, u"Expected string: \"; found: end of input"},
+        {"short unicode escape", u"{\"a\":\"\\u12\"}", Fails::Scan,
+         u"Unrecognized unicode escape sequence found in string: \\u12"},
+        {"unicode escape cut off by the end", u"{\"a\":\"\\u0", Fails::Scan,
+         u"Unrecognized unicode escape sequence found in string: \\u0"},
+        {"unknown escape", u"{\"a\":\"\\q\"}", Fails::Scan, u"Unrecognized escape sequence found in string: \\q"},
+        {"Infinite is no infinity", u"{\"a\":Infinite}", Fails::Parse, u"Unexpected character in NUMBER token: I"},
+        {"second decimal point", u"{\"a\":1.5.3}", Fails::Parse, u"Unexpected character in NUMBER token: ."},
+        {"second exponent", u"{\"a\":1e5e3}", Fails::Parse, u"Unexpected character in NUMBER token: e"},
+        {"scan errors come before parse errors", u"{\"a\":1-2,\"b\":#}", Fails::Scan,
+         u"Unexpected character in stream: #"},
+        {"a number that does not read", u"{\"a\":1-2}", Fails::Parse, u"Unexpected character in NUMBER token: -"},
+        {"a token that cannot start an element", u"{\"a\":}", Fails::Parse, u"Unexpected token: }"},
+    };
+    for (const ErrorCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        bool scanFailed = false;
+        bool parseFailed = false;
+        std::u16string message;
+        try {
+            read(c.input);
+        } catch (const Reader::ScanException& e) {
+            scanFailed = true;
+            message = e.Message();
+        } catch (const Reader::ParseException& e) {
+            parseFailed = true;
+            message = e.Message();
+        }
+        EXPECT_EQ(scanFailed, c.kind == Fails::Scan);
+        EXPECT_EQ(parseFailed, c.kind == Fails::Parse);
+        EXPECT_EQ(narrow(message), narrow(c.message));
+    }
+}
+
+TEST(JsonParserErrors, ScanErrorLeavesTheSourceBehindWhatWasConsumed) {
+    // The bad escape and its character are gone; the next read starts behind them.
+    TextSource source(u"{\"a\":\"\\q\"} {\"b\":1}");
+    Object first;
+    EXPECT_THROW(Reader::Read(first, source), Reader::ScanException);
+    EXPECT_EQ(narrow(source.rest()), "\"} {\"b\":1}");
+    // An unexpected start character is not consumed.
+    TextSource other(u"{#}");
+    EXPECT_THROW(Reader::Read(first, other), Reader::ScanException);
+    EXPECT_EQ(narrow(other.rest()), "#}");
+}
+
+TEST(JsonParserNumbers, TextsReadAsTheStreamReadsThem) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        const char* what;
+        std::u16string text;
+        double expected;
+    } cases[] = {
+        {"exponent", u"1e5", 100000.0},
+        {"negative fraction", u"-0.25", -0.25},
+        {"leading zero", u"01", 1.0},
+        {"point before the exponent", u"1.E2", 100.0},
+        {"signed exponent", u"25e-1", 2.5},
+        {"minus alone is consumed whole and reads 0", u"-", 0.0},
+        {"Inf", u"Inf", inf},
+        {"Infinity", u"Infinity", inf},
+        {"-Inf", u"-Inf", -inf},
+        {"-Infinity", u"-Infinity", -inf},
+        {"beyond the range: the largest double", u"1e999", std::numeric_limits<double>::max()},
+        {"below the range: zero", u"1e-999", 0.0},
+        {"exponent without digits is consumed and reads 0", u"1e", 0.0},
+        {"more digits than a double holds", u"12345678901234567890", 12345678901234567890.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Object object = read(u"{\"n\":" + c.text + u"}");
+        const Element& element = only(object);
+        Element want;
+        want.ConvertTo<Number>() = Number(c.expected);
+        EXPECT_TRUE(element == want);
+    }
+}
+
+TEST(JsonParserNumbers, NegativeZeroKeepsItsSign) {
+    Element copy = only(read(u"{\"n\":-0.0}"));
+    const double value = copy.ConvertTo<Number>().Value();
+    EXPECT_EQ(value, 0.0);
+    EXPECT_TRUE(std::signbit(value));
+}
+
+// Builds the tree of {"s":"x\u00e9","n":1.5,"b":true,"z":null,"o":{},"a":[[],[1,"t"]]} by hand.
+Object expectedTree() {
+    Object object;
+    object.Insert({u"s", Element()}).ConvertTo<String>().Value() = u"x\u00e9";
+    object.Insert({u"n", Element()}).ConvertTo<Number>().Value() = 1.5;
+    object.Insert({u"b", Element()}).ConvertTo<Boolean>().Value() = true;
+    object.Insert({u"z", Element()});
+    object.Insert({u"o", Element()}).ConvertTo<Object>();
+    Array& array = object.Insert({u"a", Element()}).ConvertTo<Array>();
+    array.Append().ConvertTo<Array>();
+    Array& inner = array.Append().ConvertTo<Array>();
+    inner.Append().ConvertTo<Number>().Value() = 1;
+    inner.Append().ConvertTo<String>().Value() = u"t";
+    return object;
+}
+
+TEST(JsonParserTree, BuildsTheTreeInDocumentOrder) {
+    const Object parsed =
+        read(u" \t\r\n{ \"s\" : \"x\\u00e9\", \"n\":1.5,\"b\":true,\"z\":null,\"o\":{},\"a\":[ [ ] ,[1,\"t\"]]}");
+    EXPECT_TRUE(parsed == expectedTree());
+    std::vector<std::string> names;
+    for (const Object::Member& member : parsed) {
+        names.push_back(narrow(member.name));
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"s", "n", "b", "z", "o", "a"}));
+}
+
+TEST(JsonParserTree, EmptyObjectAndEmptyArrayMember) {
+    EXPECT_TRUE(read(u"{}").Empty());
+    const Object parsed = read(u"{\"a\":[]}");
+    Element emptyArray;
+    emptyArray.ConvertTo<Array>();
+    EXPECT_TRUE(only(parsed) == emptyArray);
+}
+
+TEST(JsonParserTree, EscapesDecodeToTheirUnits) {
+    const Object parsed = read(u"{\"e\":\"\\\"\\/\\\\\\b\\f\\n\\r\\t\\u00E9\\ud83d\\ude00\\u0000z\"}");
+    Element expected;
+    expected.ConvertTo<String>().Value() = std::u16string(u"\"/\\\b\f\n\r\t\u00e9\xd83d\xde00", 11) +
+                                           std::u16string(1, u'\0') + u"z";
+    EXPECT_TRUE(only(parsed) == expected);
+}
+
+TEST(JsonParserTree, ControlCharactersAndNonAsciiTextStayAsTheyAre) {
+    const std::u16string text = u"a\nb\x01\u4e2d";
+    Element expected;
+    expected.ConvertTo<String>().Value() = text;
+    EXPECT_TRUE(only(read(u"{\"k\":\"" + text + u"\"}")) == expected);
+}
+
+TEST(JsonParserScan, StopsRightAfterTheClosingBrace) {
+    TextSource source(u"{\"a\":{\"b\":\"}\"}} \n{\"c\":[{}]}tail");
+    Object first;
+    Reader::Read(first, source);
+    EXPECT_EQ(first.Size(), 1u);
+    EXPECT_EQ(narrow(source.rest()), " \n{\"c\":[{}]}tail");
+    Object second;
+    Reader::Read(second, source);
+    EXPECT_EQ(narrow(second.begin()->name), "c");
+    EXPECT_EQ(narrow(source.rest()), "tail");
+}
+
+TEST(JsonParserScan, TokensCarryTheirTypeCodeAndText) {
+    TextSource source(u"{\"k\":[-1.5e2,true,null]}");
+    const Reader::Tokens tokens = Reader::Scan(source);
+    std::string rendered;
+    for (const Reader::Token& token : tokens) {
+        rendered += std::to_string(token.type) + "'" + narrow(token.value) + "' ";
+    }
+    EXPECT_EQ(rendered, "0'{' 6'k' 5':' 2'[' 7'-1.5e2' 4',' 8'true' 4',' 9'null' 3']' 1'}' ");
+}
+
+TEST(JsonParserScan, OnlyJsonWhiteSpaceIsSkipped) {
+    // A form feed or a no-break space is white space to some classifications, never to JSON.
+    for (const std::u16string& space : {std::u16string(u"\f"), std::u16string(u"\u00a0"), std::u16string(u"\v")}) {
+        try {
+            read(u"{" + space + u"}");
+            ADD_FAILURE() << "no error";
+        } catch (const Reader::ScanException& e) {
+            EXPECT_EQ(e.Message(), u"Unexpected character in stream: " + space);
+        }
+    }
+}
+
+std::u16string nested(int levels, const std::u16string& open, const std::u16string& close) {
+    std::u16string text = u"{\"a\":";
+    for (int i = 1; i < levels; ++i) {
+        text += open;
+    }
+    text += u"1";
+    for (int i = 1; i < levels; ++i) {
+        text += close;
+    }
+    return text + u"}";
+}
+
+TEST(JsonParserScan, NestingIsLimited) {
+    // The object itself is the first level.
+    EXPECT_NO_THROW(read(nested(Reader::kMaxNesting, u"[", u"]")));
+    EXPECT_NO_THROW(read(nested(Reader::kMaxNesting - 1, u"{\"b\":", u"}")));
+    const std::u16string message = u"Objects and arrays are nested deeper than 256 levels";
+    for (const std::u16string& text :
+         {nested(Reader::kMaxNesting + 1, u"[", u"]"), nested(100000, u"[{\"b\":", u"}]")}) {
+        try {
+            read(text);
+            ADD_FAILURE() << "no error";
+        } catch (const Reader::ScanException& e) {
+            EXPECT_EQ(e.Message(), message);
+        }
+    }
+}
+
+// ---- The element model
+
+struct KindRecorder : cajun::json::ElementVisitor {
+    void Visit(const Null&) override { seen += "null "; }
+    void Visit(const Boolean& b) override { seen += b.Value() ? "true " : "false "; }
+    void Visit(const String& s) override { seen += "'" + narrow(s.Value()) + "' "; }
+    void Visit(const Number& n) override { seen += std::to_string(static_cast<int>(n.Value())) + " "; }
+    void Visit(const Object& o) override { seen += "object(" + std::to_string(o.Size()) + ") "; }
+    void Visit(const Array& a) override { seen += "array(" + std::to_string(a.Size()) + ") "; }
+    std::string seen;
+};
+
+TEST(JsonElement, VisitorSeesTheHeldKind) {
+    KindRecorder recorder;
+    for (const Object::Member& member : expectedTree()) {
+        member.element.Accept(recorder);
+    }
+    Element fresh;
+    fresh.Accept(recorder);
+    EXPECT_EQ(recorder.seen, "'x?' 1 true null object(0) array(2) null ");
+}
+
+TEST(JsonElement, CopiesAreDeepAndConversionReplacesTheKind) {
+    Element holder;
+    holder.ConvertTo<Object>() = expectedTree();
+    Element copy = holder;
+    EXPECT_TRUE(copy == holder);
+    // Changing the copy's nested array leaves the original alone.
+    Object& copied = copy.ConvertTo<Object>();
+    Object changed;
+    for (const Object::Member& member : copied) {
+        Object::Member next = member;
+        if (member.name == u"a") {
+            next.element.ConvertTo<Array>().Append();
+        }
+        changed.Insert(next);
+    }
+    copied = changed;
+    EXPECT_FALSE(copy == holder);
+    EXPECT_EQ(holder.ConvertTo<Object>().Find(u"a")->element == expectedTree().Find(u"a")->element, true);
+    // Another kind replaces the content with that kind's default.
+    EXPECT_EQ(copy.ConvertTo<Number>().Value(), 0.0);
+    EXPECT_TRUE(copy.ConvertTo<String>().Value().empty());
+    EXPECT_FALSE(copy.ConvertTo<Boolean>().Value());
+    copy.ConvertTo<Null>();
+    EXPECT_TRUE(copy == Element());
+    // Moving leaves a null behind.
+    Element moved = std::move(holder);
+    EXPECT_TRUE(holder == Element());
+    EXPECT_FALSE(moved == Element());
+}
+
+TEST(JsonElement, EqualityComparesKindAndContent) {
+    auto number = [](double v) {
+        Element e;
+        e.ConvertTo<Number>().Value() = v;
+        return e;
+    };
+    auto text = [](const std::u16string& v) {
+        Element e;
+        e.ConvertTo<String>().Value() = v;
+        return e;
+    };
+    EXPECT_TRUE(number(1) == number(1));
+    EXPECT_FALSE(number(1) == number(2));
+    EXPECT_FALSE(number(0) == text(u""));
+    EXPECT_FALSE(number(0) == Element());
+    // Strings compare every unit, embedded zeros included.
+    EXPECT_FALSE(text(std::u16string(u"a\0b", 3)) == text(std::u16string(u"a\0c", 3)));
+    EXPECT_FALSE(text(u"a") == text(std::u16string(u"a\0", 2)));
+    // Objects compare members in order.
+    Object ab;
+    ab.Insert({u"a", number(1)});
+    ab.Insert({u"b", number(2)});
+    Object ba;
+    ba.Insert({u"b", number(2)});
+    ba.Insert({u"a", number(1)});
+    EXPECT_FALSE(ab == ba);
+}
+
+TEST(JsonElement, InsertRefusesAPresentNameAtAnySize) {
+    // Past the size where names are indexed, finding and refusing work the same.
+    for (const int size : {3, 40}) {
+        SCOPED_TRACE(size);
+        Object object;
+        for (int i = 0; i < size; ++i) {
+            const std::string name = "m" + std::to_string(i);
+            object.Insert({std::u16string(name.begin(), name.end()), Element()});
+        }
+        EXPECT_EQ(object.Find(u"m2")->name, u"m2");
+        EXPECT_EQ(object.Find(u"M2"), object.end());
+        try {
+            object.Insert({u"m1", Element()});
+            ADD_FAILURE() << "no error";
+        } catch (const cajun::json::Exception& e) {
+            EXPECT_EQ(e.Message(), u"Object member already exists: m1");
+        }
+        // A copy keeps its own index.
+        const Object copy = object;
+        EXPECT_EQ(copy.Find(u"m2") - copy.begin(), 2);
+        EXPECT_EQ(copy.Size(), static_cast<std::size_t>(size));
+    }
+}
+
+}  // namespace

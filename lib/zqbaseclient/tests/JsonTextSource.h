@@ -1,0 +1,45 @@
+// Test helpers of the JSON tests: characters of a text as a scanner source, and wide text shown narrow.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <utility>
+
+#include "zqbaseclient/JsonParser.h"
+
+namespace zqb::test {
+
+// Characters of a text, one at a time.
+class TextSource : public cajun::json::CharSource {
+public:
+    explicit TextSource(std::u16string text) : m_text(std::move(text)) {}
+    bool EndOfStream() override { return m_next >= m_text.size(); }
+    char16_t Peek() override { return EndOfStream() ? u'\0' : m_text[m_next]; }
+    char16_t Get() override { return EndOfStream() ? u'\0' : m_text[m_next++]; }
+    std::u16string rest() const { return m_text.substr(m_next); }
+
+private:
+    std::u16string m_text;
+    std::size_t m_next = 0;
+};
+
+// ASCII as it is, anything else as "?".
+inline std::string narrow(const char16_t* text) {
+    std::string out;
+    for (; text != nullptr && *text != 0; ++text) {
+        out += *text < 0x80 ? static_cast<char>(*text) : '?';
+    }
+    return out;
+}
+
+inline std::string narrow(const std::u16string& text) {
+    std::string out;
+    for (const char16_t c : text) {
+        out += c < 0x80 ? static_cast<char>(c) : '?';
+    }
+    return out;
+}
+
+inline std::u16string widen(const std::string& text) { return std::u16string(text.begin(), text.end()); }
+
+}  // namespace zqb::test

@@ -1,0 +1,535 @@
+// Tests of the JSON writer: document order, separators, escaping, number texts, the file sink, and
+// data nodes and values written as JSON.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <limits>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "DataDoubles.h"
+#include "kestrel/BooleanArrayValue.h"
+#include "kestrel/BooleanValue.h"
+#include "kestrel/ByteArrayValue.h"
+#include "kestrel/ByteValue.h"
+#include "kestrel/DoubleArrayValue.h"
+#include "kestrel/DoubleValue.h"
+#include "kestrel/HashTableValue.h"
+#include "kestrel/IntegerArrayValue.h"
+#include "kestrel/IntegerValue.h"
+#include "kestrel/NDimensionalValueArrayValue.h"
+#include "kestrel/NullArrayValue.h"
+#include "kestrel/NullValue.h"
+#include "kestrel/StringArrayValue.h"
+#include "kestrel/StringValue.h"
+#include "kestrel/ValueArrayValue.h"
+#include "kestrelCore/Exception.h"
+#include "kestrelCore/Unicode.h"
+#include "zqbaseclient/BaseNode.h"
+#include "zqbaseclient/JsonWriter.h"
+#include "zqcore/File.h"
+
+namespace {
+
+using kestrel::test::DoubleNode;
+using kestrel::test::DoubleRecord;
+
+// A sink that keeps what it is handed; it can be told to fail like a broken stream.
+class StringSink final : public CJsonWriter::Writer {
+public:
+    explicit StringSink(std::u16string& out, bool failing = false) : m_out(out), m_failing(failing) {}
+    void writeChar(char16_t unit) override {
+        check();
+        m_out += unit;
+    }
+    void writeString(const char16_t* text) override {
+        check();
+        m_out += text;
+    }
+
+private:
+    void check() const {
+        if (m_failing) {
+            throw std::runtime_error("stream broken");
+        }
+    }
+    std::u16string& m_out;
+    bool m_failing;
+};
+
+std::string utf8(const std::u16string& text) {
+    kestrel::NarrowString bytes;
+    kestrel::util::ConvertStringtoUTF8(text.c_str(), bytes, -1, false);
+    return bytes.c_str() != nullptr ? bytes.c_str() : "";
+}
+
+std::string what(const kestrel::Exception& e) {
+    return utf8(e.what() != nullptr ? e.what() : u"");
+}
+
+using Calls = std::function<void(CJsonWriter&)>;
+
+// Runs the calls on a new writer and answers what it wrote, or the text of the first failure
+// after "!" and what had been written before it.
+std::string run(const Calls& calls, const char16_t* name = nullptr, bool strict = false) {
+    std::u16string out;
+    try {
+        CJsonWriter writer(new StringSink(out), name);
+        writer.setDecimalPlaceStrictness(strict);
+        calls(writer);
+    } catch (const kestrel::Exception& e) {
+        return utf8(out) + "!" + what(e);
+    }
+    return utf8(out);
+}
+
+TEST(JsonWriter, CallsInDocumentOrderGiveCompactJson) {
+    struct Case {
+        const char* proves;
+        Calls calls;
+        const char16_t* name;
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {"an object's members, no spaces anywhere",
+         [](CJsonWriter& w) { w.object().key(u"a").value(1.5).key("b").value(true).endObject(); }, nullptr,
+         R"({"a":1.5,"b":true})"},
+        {"a named document is a script assignment closed right after its bracket",
+         [](CJsonWriter& w) { w.array().value(std::int32_t{1}).endArray(); }, u"data", "var data = [1];"},
+        {"an empty name writes no assignment",
+         [](CJsonWriter& w) { w.array().endArray(); }, u"", "[]"},
+        {"containers nest in arrays and objects; separators only between items",
+         [](CJsonWriter& w) {
+             w.object().key(u"l").array().value(std::int32_t{1}).array().endArray().object().endObject().endArray();
+             w.key(u"o").object().endObject().endObject();
+         },
+         nullptr, R"({"l":[1,[],{}],"o":{}})"},
+        {"whole numbers of both signs and the unsigned range",
+         [](CJsonWriter& w) {
+             w.array().value(std::int32_t{-7}).value(std::uint32_t{4294967295u}).value(false).endArray();
+         },
+         nullptr, "[-7,4294967295,false]"},
+        {"texts quoted and raw; a raw empty text still counts as a value",
+         [](CJsonWriter& w) {
+             w.array().value(u"x").value("caf\xc3\xa9").value(u"null", false).value(u"", false).value(u"").endArray();
+         },
+         nullptr, "[\"x\",\"caf\xC3\xA9\",null,,\"\"]"},
+        {"a null text counts as empty",
+         [](CJsonWriter& w) { w.array().value(static_cast<const char16_t*>(nullptr)).endArray(); }, nullptr,
+         R"([""])"},
+        {"a repeated key is accepted",
+         [](CJsonWriter& w) { w.object().key(u"k").value(std::int32_t{1}).key(u"k").value(std::int32_t{2}).endObject(); },
+         nullptr, R"({"k":1,"k":2})"},
+        {"a pending line feed follows the separator in an array and comes before the closing bracket",
+         [](CJsonWriter& w) {
+             w.array().object().endObject().writeNewLine().object().endObject().writeNewLine().endArray();
+         },
+         nullptr, "[{},\n{}\n]"},
+        {"a pending line feed is never written by a key; it follows the next value",
+         [](CJsonWriter& w) { w.object().writeNewLine().key(u"a").value(std::int32_t{1}).endObject(); }, nullptr,
+         "{\"a\":1\n}"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(run(c.calls, c.name), c.expected) << c.proves;
+    }
+}
+
+TEST(JsonWriter, CallsOutOfPlaceAreRefusedBeforeAnythingIsWritten) {
+    struct Case {
+        const char* proves;
+        Calls calls;
+        const char* expected;  // what was written, "!", the failure
+    };
+    const std::vector<Case> cases = {
+        {"a value first", [](CJsonWriter& w) { w.value(std::int32_t{1}); }, "!JSON value out of sequence"},
+        {"a key first", [](CJsonWriter& w) { w.key(u"a"); }, "!Misplaced JSON key"},
+        {"an end first", [](CJsonWriter& w) { w.endObject(); }, "!Misplaced JSON end object"},
+        {"a value where a key is due", [](CJsonWriter& w) { w.object().value(true); },
+         "{!JSON value out of sequence"},
+        {"a key inside an array", [](CJsonWriter& w) { w.array().key(u"a"); }, "[!Misplaced JSON key"},
+        {"an object closed after its key, before the value",
+         [](CJsonWriter& w) { w.object().key(u"a").endObject(); }, "{\"a\":!Misplaced JSON end object"},
+        {"an array closed inside an object", [](CJsonWriter& w) { w.object().endArray(); },
+         "{!Misplaced JSON end array"},
+        {"an object closed inside an array", [](CJsonWriter& w) { w.array().endObject(); },
+         "[!Misplaced JSON end object"},
+        {"a second top-level object", [](CJsonWriter& w) { w.object().endObject().object(); },
+         "{}!Misplaced JSON object"},
+        {"a second top-level array", [](CJsonWriter& w) { w.array().endArray().array(); }, "[]!Misplaced JSON array"},
+        {"a value after the document", [](CJsonWriter& w) { w.array().endArray().value(true); },
+         "[]!JSON value out of sequence"},
+        {"an empty key", [](CJsonWriter& w) { w.object().key(u""); }, "{!Empty JSON key string"},
+        {"a null key", [](CJsonWriter& w) { w.object().key(static_cast<const char*>(nullptr)); },
+         "{!Empty JSON key string"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(run(c.calls), c.expected) << c.proves;
+    }
+}
+
+TEST(JsonWriter, ARefusedCallLeavesTheWriterReadyForOneThatFits) {
+    const auto calls = [](CJsonWriter& w) {
+        w.object().key(u"a");
+        EXPECT_THROW(w.endObject(), kestrel::Exception);
+        EXPECT_THROW(w.key(u"b"), kestrel::Exception);
+        w.value(std::int32_t{1}).endObject();
+    };
+    EXPECT_EQ(run(calls), R"({"a":1})");
+}
+
+TEST(JsonWriter, FailuresCarryTheWritersContext) {
+    std::u16string out;
+    CJsonWriter writer(new StringSink(out), nullptr);
+    try {
+        writer.object().key(u"a").endObject();
+        FAIL() << "no failure";
+    } catch (const kestrel::Exception& e) {
+        ASSERT_GE(e.getMessageTotal(), 2u);
+        EXPECT_EQ(what(e), "Misplaced JSON end object");
+        EXPECT_NE(utf8(e.getErrorMessage(1)).find("CJsonWriter::end"), std::string::npos) << utf8(e.getErrorMessage(1));
+    }
+}
+
+TEST(JsonWriter, AFailingOutputBecomesAnErrorWithItsMessage) {
+    std::u16string out;
+    CJsonWriter writer(new StringSink(out, true), nullptr);
+    for (const Calls& calls : std::vector<Calls>{[](CJsonWriter& w) { w.object(); }, [](CJsonWriter& w) { w.array(); }}) {
+        try {
+            calls(writer);
+            FAIL() << "no failure";
+        } catch (const kestrel::Exception& e) {
+            EXPECT_EQ(what(e), "stream broken");
+        }
+    }
+}
+
+TEST(JsonWriter, ANullOutputIsRefused) {
+    try {
+        CJsonWriter writer(nullptr, u"x");
+        FAIL() << "no failure";
+    } catch (const kestrel::Exception& e) {
+        EXPECT_EQ(what(e), "Invalid null output stream");
+    }
+}
+
+TEST(JsonWriter, QuotedTextsAreEscapedSoThatAReaderTakesThemAsWritten) {
+    struct Case {
+        const char* proves;
+        std::u16string text;
+        std::u16string expected;
+    };
+    const std::vector<Case> cases = {
+        {"empty", u"", u"\"\""},
+        {"quotation mark and backslash", u"a\"b\\c", u"\"a\\\"b\\\\c\""},
+        {"the short escapes", u"\b\t\n\f\r", u"\"\\b\\t\\n\\f\\r\""},
+        {"other control characters as four lowercase hex digits", std::u16string(u"\x01\x1F"),
+         u"\"\\u0001\\u001f\""},
+        {"a NUL cannot be inside a text: the text ends there", std::u16string(u"a\0b", 3), u"\"a\""},
+        {"DEL and the C1 controls", u"\x7F\x80\x9F", u"\"\\u007f\\u0080\\u009f\""},
+        {"the characters just outside the escaped ranges", u"~\xA0\x1FFF\x2100", u"\"~\xA0\x1FFF\x2100\""},
+        {"line and paragraph separators and the formatting range", u"\x2028\x2029\x2000\x20FF",
+         u"\"\\u2028\\u2029\\u2000\\u20ff\""},
+        {"a slash after a less-than sign only", u"</script> a/b /", u"\"<\\/script> a/b /\""},
+        {"a surrogate pair passes whole", u"\xD83D\xDE00", u"\"\xD83D\xDE00\""},
+        {"surrogates without their partner are escaped", u"\xD800x\xDC00\xDBFF",
+         u"\"\\ud800x\\udc00\\udbff\""},
+        {"two high surrogates then a low one: the first is alone", u"\xD800\xD801\xDC00",
+         u"\"\\ud800\xD801\xDC00\""},
+    };
+    for (const Case& c : cases) {
+        std::u16string out;
+        StringSink sink(out);
+        sink.writeQuoted(c.text.c_str(), true);
+        EXPECT_EQ(utf8(out), utf8(c.expected)) << c.proves;
+    }
+}
+
+TEST(JsonWriter, KeysAreEscapedAndLongTextsArriveWhole) {
+    std::u16string longText(1000, u'a');
+    longText[500] = u'"';
+    const auto calls = [&](CJsonWriter& w) { w.object().key(u"<\x01/").value(longText.c_str()).endObject(); };
+    std::u16string expectedValue = longText;
+    expectedValue.replace(500, 1, u"\\\"");
+    EXPECT_EQ(run(calls), "{\"<\\u0001/\":\"" + utf8(expectedValue) + "\"}");
+}
+
+TEST(JsonWriter, NumbersReadBackAsTheSameNumbers) {
+    struct Case {
+        double number;
+        const char* loose;
+        const char* strict;
+    };
+    const std::vector<Case> cases = {
+        {3.0, "3", "3.0"},           // a whole number has a decimal place only when strict
+        {0.0, "0", "0.0"},           // both zeros
+        {-0.0, "0", "0.0"},
+        {1.5, "1.5", "1.5"},         // a fraction has its decimal place already
+        {-12.25, "-12.25", "-12.25"},
+        {1e15, "1.0e+015", "1.0e+015"},  // an exponent form has its decimal place already
+        {0.05, "5.0e-002", "5.0e-002"},  // an exponent form carries a digit after its point
+        {0.1, "0.1", "0.1"},
+        {123456789012345.0, "123456789012345", "123456789012345.0"},
+        {std::numeric_limits<double>::quiet_NaN(), "\"NaN\"", "\"NaN\""},  // quoted words stay as they are
+        {std::numeric_limits<double>::infinity(), "\"Infinity\"", "\"Infinity\""},
+        {-std::numeric_limits<double>::infinity(), "\"-Infinity\"", "\"-Infinity\""},
+    };
+    for (const Case& c : cases) {
+        const auto calls = [&](CJsonWriter& w) { w.array().value(c.number).endArray(); };
+        EXPECT_EQ(run(calls, nullptr, false), std::string("[") + c.loose + "]") << c.number;
+        EXPECT_EQ(run(calls, nullptr, true), std::string("[") + c.strict + "]") << c.number;
+    }
+}
+
+// ---- The file sink and the writers over files
+
+std::string memoryFileText(zqFile& file) {
+    kestrel::Array<unsigned char> bytes;
+    file.GetMemoryBytes(bytes);
+    return std::string(reinterpret_cast<const char*>(bytes.getSize() > 0 ? &bytes[0] : nullptr), bytes.getSize());
+}
+
+TEST(JsonFileWriter, WritesUtf8ThroughTheFileAndLeavesTheFileOpen) {
+    zqFile file;
+    file.OpenMemory();
+    CJsonWriter* writer = JsonUtilities::CreateJsonWriter(&file, u"v");
+    writer->object().key(u"t\xE9").value(u"\xD83D\xDE00<\x2028/").endObject();
+    JsonUtilities::DestroyJsonWriter(writer);
+    EXPECT_EQ(writer, nullptr);
+    EXPECT_TRUE(file.IsOpen());
+    file.Flush();
+    EXPECT_EQ(memoryFileText(file), "var v = {\"t\xC3\xA9\":\"\xF0\x9F\x98\x80<\\u2028/\"};");
+    JsonUtilities::DestroyJsonWriter(writer);  // a null writer: nothing
+}
+
+TEST(JsonFileWriter, LongTextsKeepTheirSurrogatePairsWhole) {
+    // Pairs at every offset, so that some fall where the writer hands a run of text to the file.
+    std::u16string text = u"a";
+    std::string expected = "\"a";
+    for (int i = 0; i < 400; ++i) {
+        text += u"\xD83D\xDE00";
+        expected += "\xF0\x9F\x98\x80";
+    }
+    expected += "\"";
+    zqFile file;
+    file.OpenMemory();
+    CJsonWriter* writer = JsonUtilities::CreateJsonWriter(&file, nullptr);
+    writer->array().value(text.c_str()).endArray();
+    JsonUtilities::DestroyJsonWriter(writer);
+    file.Flush();
+    EXPECT_EQ(memoryFileText(file), "[" + expected + "]");
+}
+
+TEST(JsonFileWriter, ANullFileIsRefused) {
+    try {
+        JsonUtilities::CreateJsonWriter(nullptr, nullptr);
+        FAIL() << "no failure";
+    } catch (const kestrel::Exception& e) {
+        EXPECT_EQ(what(e), "Null file writer");
+    }
+}
+
+// ---- Nodes and values
+
+class JsonWriterNodes : public ::testing::Test {
+protected:
+    static kestrel::Ptr<DoubleNode> node(const char16_t* name) { return kestrel::Ptr<DoubleNode>(DoubleNode::make(name)); }
+    static void define(DoubleNode& n, const char16_t* name, const kestrel::Value& value) {
+        n.getProperties()->define(name, value, 0);
+    }
+
+    static std::string write(const kestrel::iNode& n, bool newline, bool withChildren, bool childrenAsArray) {
+        return run([&](CJsonWriter& w) { JsonUtilities::AppendElementToArray(w, n, newline, withChildren, childrenAsArray); });
+    }
+
+    // A root with four properties and the children x (p 1), y (with the child z) and x (p 3).
+    kestrel::Ptr<DoubleNode> smallTree() {
+        kestrel::Ptr<DoubleNode> root = node(u"r");
+        define(*root, u"name", kestrel::StringValue(u"r"));
+        define(*root, u"n", kestrel::IntegerValue(2));
+        define(*root, u"d", kestrel::DoubleValue(1.5));
+        define(*root, u"ok", kestrel::BooleanValue(true));
+        kestrel::Ptr<DoubleNode> x1 = node(u"x");
+        define(*x1, u"p", kestrel::IntegerValue(1));
+        kestrel::Ptr<DoubleNode> y = node(u"y");
+        y->appendChild(node(u"z").get());
+        kestrel::Ptr<DoubleNode> x2 = node(u"x");
+        define(*x2, u"p", kestrel::IntegerValue(3));
+        root->appendChild(x1.get());
+        root->appendChild(y.get());
+        root->appendChild(x2.get());
+        return root;
+    }
+};
+
+TEST_F(JsonWriterNodes, ASmallTreeInEachMode) {
+    const kestrel::Ptr<DoubleNode> root = smallTree();
+    const std::string props = R"("name":"r","n":2,"d":1.5,"ok":true)";
+    struct Case {
+        const char* mode;
+        bool newline, withChildren, childrenAsArray;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"properties only", false, false, true, "{" + props + "}"},
+        {"children grouped by name, in the order of first sight", false, true, false,
+         "{" + props + R"(,"x":[{"p":1},{"p":3}],"y":{"z":{}}})"},
+        {"children as arrays at every level", false, true, true,
+         "{" + props + R"(,"children":[{"p":1},{"children":[{}]},{"p":3}]})"},
+        {"grouped, with line feeds after each object", true, true, false,
+         "{" + props + ",\"x\":[{\"p\":1},\n{\"p\":3}\n],\"y\":{\"z\":{}\n}\n}"},
+        {"as arrays, with line feeds after each object", true, true, true,
+         "{" + props + ",\"children\":[{\"p\":1},\n{\"children\":[{}\n]},\n{\"p\":3}\n]}"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(write(*root, c.newline, c.withChildren, c.childrenAsArray), c.expected) << c.mode;
+    }
+}
+
+// The same tree of the library's own nodes, properties and collections, in the grouped mode.
+TEST_F(JsonWriterNodes, ASmallTreeOfTheLibrarysOwnNodes) {
+    const auto make = [](const char16_t* name) {
+        kestrel::Ptr<kestrel::iNode> made(CBaseNode::newInstance());
+        made->setName(name);
+        return made;
+    };
+    kestrel::Ptr<kestrel::iNode> root = make(u"r");
+    root->getProperties()->define(u"name", kestrel::StringValue(u"r"), 0);
+    root->getProperties()->define(u"n", kestrel::IntegerValue(2), 0);
+    kestrel::Ptr<kestrel::iNode> x1 = make(u"x");
+    x1->getProperties()->define(u"p", kestrel::IntegerValue(1), 0);
+    kestrel::Ptr<kestrel::iNode> y = make(u"y");
+    y->appendChild(make(u"z").get());
+    kestrel::Ptr<kestrel::iNode> x2 = make(u"x");
+    x2->getProperties()->define(u"p", kestrel::DoubleValue(0.5), 0);
+    root->appendChild(x1.get());
+    root->appendChild(y.get());
+    root->appendChild(x2.get());
+    EXPECT_EQ(write(*root, false, true, false), R"({"name":"r","n":2,"x":[{"p":1},{"p":0.5}],"y":{"z":{}}})");
+    EXPECT_EQ(write(*root, false, true, true), R"({"name":"r","n":2,"children":[{"p":1},{"children":[{}]},{"p":0.5}]})");
+}
+
+TEST_F(JsonWriterNodes, ANodeWithoutPropertiesOrChildrenIsAnEmptyObjectWithAnyFlags) {
+    const kestrel::Ptr<DoubleNode> leaf = node(u"leaf");
+    for (int flags = 0; flags < 4; ++flags) {
+        EXPECT_EQ(write(*leaf, false, (flags & 1) != 0, (flags & 2) != 0), "{}") << flags;
+    }
+}
+
+TEST_F(JsonWriterNodes, AnEmptyNameIsRefusedAfterTheObjectWasOpened) {
+    const kestrel::Ptr<DoubleNode> withEmptyProperty = node(u"a");
+    define(*withEmptyProperty, u"", kestrel::IntegerValue(1));
+    EXPECT_EQ(write(*withEmptyProperty, false, true, false), "{!Empty JSON key string");
+
+    const kestrel::Ptr<DoubleNode> withUnnamedChild = node(u"a");
+    withUnnamedChild->appendChild(node(u"").get());
+    EXPECT_EQ(write(*withUnnamedChild, false, true, false), "{!Empty JSON key string");
+}
+
+TEST_F(JsonWriterNodes, ValuesAreWrittenByTheirOwnClass) {
+    kestrel::HashTableValue table;
+    table.addKeyAndItem(kestrel::StringValue(u"k1"), kestrel::StringValue(u"v1"));
+    table.addKeyAndItem(kestrel::StringValue(u"k2"), kestrel::IntegerValue(5));
+    kestrel::ValueArrayValue mixed;
+    mixed.appendValue(kestrel::IntegerValue(1));
+    mixed.appendValue(kestrel::StringValue(u"s"));
+    mixed.appendValue(kestrel::DoubleArrayValue(kestrel::Array<double>(std::vector<double>{0.5, 2.0}.data(), 2)));
+    kestrel::NullArrayValue nulls;
+    nulls.append(kestrel::NullValue());
+    nulls.append(kestrel::NullValue());
+    const bool flags[] = {true, false};
+    const int ints[] = {-1, 7};
+    kestrel::StringArrayValue texts;
+    texts.add(u"a\"");
+    texts.add(u"");
+    const unsigned char bytes[] = {1, 2, 3};
+
+    struct Case {
+        const char* proves;
+        const kestrel::Value* value;
+        const char* expected;
+    };
+    const kestrel::StringValue text(u"t");
+    const kestrel::IntegerValue integer(-3);
+    const kestrel::DoubleValue whole(4.0);
+    const kestrel::BooleanValue no(false);
+    const kestrel::NullValue none;
+    const kestrel::ByteArrayValue byteArray(bytes, 3);
+    const kestrel::BooleanArrayValue booleans(flags, 2);
+    const kestrel::IntegerArrayValue integers(kestrel::Array<int>(ints, 2));
+    const kestrel::ByteValue otherClass(65);
+    const std::vector<Case> cases = {
+        {"text", &text, R"("t")"},
+        {"integer", &integer, "-3"},
+        {"double by the number rule", &whole, "4"},
+        {"boolean", &no, "false"},
+        {"null", &none, "null"},
+        {"bytes are not written", &byteArray, "null"},
+        {"booleans", &booleans, "[true,false]"},
+        {"integers", &integers, "[-1,7]"},
+        {"texts, quoted", &texts, R"(["a\"",""])"},
+        {"nulls, one per item", &nulls, "[null,null]"},
+        {"a table's item texts; its keys are not written", &table, R"(["v1","5"])"},
+        {"mixed values, each by its class", &mixed, R"([1,"s",[0.5,2]])"},
+        {"any other class as its text, quoted", &otherClass, R"("65")"},
+    };
+    for (const Case& c : cases) {
+        const kestrel::Ptr<DoubleNode> n = node(u"n");
+        define(*n, u"v", *c.value);
+        const std::string expected = c.expected;
+        EXPECT_EQ(write(*n, false, false, false), "{\"v\":" + expected + "}") << c.proves;
+    }
+}
+
+TEST_F(JsonWriterNodes, NDimensionalArraysNestOneArrayPerDimension) {
+    kestrel::NDimensionalValueArrayValue grid{2, 3};
+    kestrel::NDimensionalValueArrayValue deep{1, 1, 1, 2};
+    for (unsigned int i = 0; i < 2; ++i) {
+        for (unsigned int j = 0; j < 3; ++j) {
+            grid.setValueAt(kestrel::Array<unsigned int>(std::vector<unsigned int>{i, j}.data(), 2),
+                            kestrel::IntegerValue(static_cast<int>(10 * i + j)));
+        }
+    }
+    deep.setValueAt(kestrel::Array<unsigned int>(std::vector<unsigned int>{0, 0, 0, 1}.data(), 4), kestrel::StringValue(u"s"));
+    kestrel::NDimensionalValueArrayValue doubles{2};
+    doubles.SetArrayElementType(kestrel::NDimensionalValueArrayValue::DoubleType);
+    doubles.setValueAt(kestrel::Array<unsigned int>(std::vector<unsigned int>{0}.data(), 1), kestrel::DoubleValue(1.0));
+    doubles.setValueAt(kestrel::Array<unsigned int>(std::vector<unsigned int>{1}.data(), 1), kestrel::DoubleValue(2.5));
+    const kestrel::NDimensionalValueArrayValue empty;
+
+    struct Case {
+        const char* proves;
+        const kestrel::Value* value;
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {"two dimensions", &grid, "[[0,1,2],[10,11,12]]"},
+        {"four dimensions, unset cells as their null values", &deep, R"([[[[null,"s"]]]])"},
+        {"cells kept as plain doubles, by the number rule", &doubles, "[1,2.5]"},
+        {"no dimensions: null, so that the document stays whole", &empty, "null"},
+    };
+    for (const Case& c : cases) {
+        const kestrel::Ptr<DoubleNode> n = node(u"n");
+        define(*n, u"v", *c.value);
+        define(*n, u"after", kestrel::IntegerValue(1));
+        EXPECT_EQ(write(*n, false, false, false), std::string("{\"v\":") + c.expected + ",\"after\":1}") << c.proves;
+    }
+}
+
+TEST_F(JsonWriterNodes, ARecordIsWrittenByItsNodeAndWithoutOneNotAtAll) {
+    kestrel::Ptr<DoubleRecord> record(DoubleRecord::make());
+    const auto writeRecord = [&] {
+        return run([&](CJsonWriter& w) {
+            w.array();
+            JsonUtilities::AppendRecordToArray(w, *record, false, true, false);
+            w.endArray();
+        });
+    };
+    EXPECT_EQ(writeRecord(), "[]");
+    const kestrel::Ptr<DoubleNode> root = node(u"r");
+    define(*root, u"a", kestrel::IntegerValue(1));
+    record->setRootNode(root.get());
+    EXPECT_EQ(writeRecord(), R"([{"a":1}])");
+}
+
+}  // namespace

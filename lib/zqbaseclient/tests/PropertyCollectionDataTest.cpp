@@ -1,0 +1,448 @@
+// Tests of CPropertyCollectionData: folded names with and without the name index, lazy removal and
+// compaction, moving and reordering, deep copies, the binary form and hostile input.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "kestrel/Array.h"
+#include "kestrel/BaseString.h"
+#include "kestrel/MetaDataFlags.h"
+#include "kestrel/ObjPtr.h"
+#include "kestrel/Ptr.h"
+#include "kestrel/StringValue.h"
+#include "kestrelCore/Exception.h"
+#include "kestrelCore/ExceptionKinds.h"
+#include "zqbaseclient/Property.h"
+#include "zqbaseclient/PropertyCollection.h"
+#include "zqbaseclient/PropertyCollectionData.h"
+#include "zqcore/MemoryByteStream.h"
+
+namespace {
+
+using kestrel::Array;
+using kestrel::Ptr;
+using kestrel::WideString;
+using kestrel::test::narrow;
+using Bytes = std::vector<unsigned char>;
+
+// The storage of a fresh collection, which the collection keeps alive and is the parent of every
+// property the storage makes.
+struct Storage {
+    Storage() : collection(CPropertyCollection::newInstance()) {}
+    CPropertyCollectionData& operator*() const { return *collection->getData(); }
+    CPropertyCollectionData* operator->() const { return collection->getData(); }
+    // Appends properties with these names, each holding its own name as a text value.
+    void add(std::initializer_list<const char16_t*> names) const {
+        for (const char16_t* name : names) {
+            kestrel::StringValue value(name);
+            collection->getData()->MakeNewPropertyWithCopiedValue(name, &value);
+        }
+    }
+    Ptr<CPropertyCollection> collection;
+};
+
+// The names in index order, joined by commas.
+std::string namesOf(const CPropertyCollectionData& data) {
+    std::string names;
+    for (std::uint32_t i = 0; i < data.GetNumProperties(); ++i) {
+        names += (i == 0 ? "" : ",") + narrow(data.GetProperty(static_cast<int>(i))->getName());
+    }
+    return names;
+}
+
+Bytes bytesOf(const kestrel::Object& object) {
+    zqMemoryByteOutputStream out;
+    object.serialize(out);
+    const Array<unsigned char>& written = out.getBytes();
+    return Bytes(written.getSize() > 0 ? &written[0] : nullptr,
+                 written.getSize() > 0 ? &written[0] + written.getSize() : nullptr);
+}
+
+// The first message of what the call raised, or "" when it raised nothing.
+std::string raised(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const kestrel::Exception& e) {
+        return narrow(e.what());
+    }
+    return "";
+}
+
+// Reads bytes into the storage; the message of the failure or "".
+std::string readInto(CPropertyCollectionData& data, const Bytes& bytes) {
+    zqMemoryByteInputStream in(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+    return raised([&] { data.deserialize(in); });
+}
+
+const std::vector<const char16_t*> kNine = {u"alpha", u"Beta", u"gamma", u"delta", u"epsilon",
+                                            u"zeta",  u"eta",  u"theta", u"\u00e9t\u00e9"};
+
+TEST(PropertyCollectionData, NamesFoldOnlyAToZWithAndWithoutTheNameIndex) {
+    struct Probe {
+        const char16_t* name;
+        int index;
+        const char* proves;
+    };
+    const Probe probes[] = {
+        {u"ALPHA", 0, "A-Z fold onto a-z"},
+        {u"beta", 1, "a-z fold onto the stored A-Z"},
+        {u"\u00e9t\u00e9", 8, "other units compare exactly"},
+        {u"\u00c9T\u00c9", -1, "letters outside A-Z are not folded"},
+        {u"alph", -1, "a prefix is another name"},
+        {u"", -1, "the empty name is not a stored name"},
+        {nullptr, -1, "a missing name matches no named property"},
+    };
+    Storage data;
+    for (const char16_t* name : kNine) {
+        data.add({name});
+    }
+    // Nine slots are searched by scanning; the tenth makes the next lookup build the index.
+    for (const char* stage : {"scan", "index"}) {
+        if (std::string(stage) == "index") {
+            data.add({u"iota"});
+        }
+        for (const Probe& probe : probes) {
+            EXPECT_EQ(data->GetIndex(probe.name), probe.index) << stage << ": " << probe.proves;
+            EXPECT_EQ(data->GetInternalIndex(probe.name), probe.index) << stage << ": " << probe.proves;
+        }
+    }
+    EXPECT_EQ(data->GetIndex(u"IOTA"), 9);
+    EXPECT_EQ(CPropertyCollectionData::NameHash(u"AbZ"), CPropertyCollectionData::NameHash(u"abz"));
+    EXPECT_EQ(CPropertyCollectionData::NameHash(u"ab"), 97u * 31u + 98u);
+    EXPECT_EQ(CPropertyCollectionData::NameHash(nullptr), 0u);
+}
+
+TEST(PropertyCollectionData, RemovalByNameLeavesSlotsInPlaceUntilThePositionsAreNeeded) {
+    // Six properties (scanned) and sixteen (indexed) behave the same.
+    for (const bool indexed : {false, true}) {
+        Storage data;
+        data.add({u"a", u"b", u"c", u"d", u"e", u"f"});
+        if (indexed) {
+            data.add({u"p0", u"p1", u"p2", u"p3", u"p4", u"p5", u"p6", u"p7", u"p8", u"p9"});
+            ASSERT_EQ(data->GetInternalIndex(u"p9"), 15);
+        }
+        const std::uint32_t count = data->GetNumProperties();
+        data->RemovePropertyUsingInternalIndex(static_cast<std::uint32_t>(data->GetInternalIndex(u"b")));
+        data->RemovePropertyUsingInternalIndex(static_cast<std::uint32_t>(data->GetInternalIndex(u"d")));
+        // Removing an empty slot again changes nothing.
+        data->RemovePropertyUsingInternalIndex(1);
+        EXPECT_EQ(data->GetNumProperties(), count - 2) << indexed;
+        EXPECT_EQ(data->GetInternalIndex(u"e"), 4) << "slot numbers stay until compaction; " << indexed;
+        EXPECT_EQ(data->GetPropertyUsingInternalIndex(1), nullptr) << indexed;
+        EXPECT_EQ(data->GetInternalIndex(u"b"), -1) << indexed;
+
+        EXPECT_EQ(narrow(data->GetProperty(3)->getName()), "f") << indexed;
+        EXPECT_EQ(namesOf(*data).substr(0, 7), "a,c,e,f") << indexed;
+        EXPECT_EQ(data->GetInternalIndex(u"e"), 2) << "the index follows the compaction; " << indexed;
+        if (indexed) {
+            EXPECT_EQ(data->GetIndex(u"P9"), 13);
+        }
+    }
+}
+
+TEST(PropertyCollectionData, SlotOutsideTheArrayIsRefusedWithItsRange) {
+    Storage data;
+    data.add({u"a", u"b"});
+    try {
+        data->RemovePropertyUsingInternalIndex(2);
+        FAIL() << "no exception";
+    } catch (const kestrel::InvalidIndexException& e) {
+        EXPECT_EQ(narrow(e.what()), "An invalid index value (2) has been detected; legal values are between 0 and 1");
+    }
+    EXPECT_EQ(namesOf(*data), "a,b");
+    EXPECT_EQ(data->GetProperty(-1), nullptr);
+    EXPECT_EQ(data->GetProperty(2), nullptr);
+    EXPECT_EQ(data->GetPropertyUsingInternalIndex(7), nullptr);
+    EXPECT_NE(raised([&] { data->GetValue(2); }), "");
+}
+
+TEST(PropertyCollectionData, ReorderPropertyShiftsTheOthersAndKeepsTheIndexCurrent) {
+    struct Move {
+        std::uint32_t from;
+        std::uint32_t to;
+        const char* order;
+        const char* proves;
+    };
+    const Move moves[] = {
+        {0, 3, "b,c,d,a,e", "moving down shifts the ones in between up"},
+        {3, 0, "d,a,b,c,e", "moving up shifts the ones in between down"},
+        {2, 2, "a,b,c,d,e", "a move onto itself changes nothing"},
+        {4, 0, "e,a,b,c,d", "the last to the first"},
+    };
+    for (const bool indexed : {false, true}) {
+        for (const Move& move : moves) {
+            Storage data;
+            data.add({u"a", u"b", u"c", u"d", u"e"});
+            if (indexed) {
+                data.add({u"p0", u"p1", u"p2", u"p3", u"p4"});
+                ASSERT_EQ(data->GetIndex(u"a"), 0);
+            }
+            data->ReorderProperty(move.from, move.to);
+            EXPECT_EQ(namesOf(*data).substr(0, 9), move.order) << move.proves;
+            for (std::uint32_t i = 0; i < data->GetNumProperties(); ++i) {
+                const char16_t* name = data->GetProperty(static_cast<int>(i))->getName();
+                EXPECT_EQ(data->GetIndex(name), static_cast<int>(i)) << narrow(name) << " " << move.proves;
+            }
+        }
+    }
+    Storage data;
+    data.add({u"a", u"b"});
+    EXPECT_NE(raised([&] { data->ReorderProperty(0, 2); }), "");
+    EXPECT_NE(raised([&] { data->ReorderProperty(2, 0); }), "");
+    EXPECT_EQ(namesOf(*data), "a,b");
+}
+
+TEST(PropertyCollectionData, ReorderPropertiesPlacesNamedOnesFirst) {
+    struct Case {
+        std::vector<const char16_t*> names;
+        bool defineMissing;
+        bool removeOthers;
+        const char* order;
+        const char* proves;
+    };
+    const Case cases[] = {
+        {{u"c", u"x", u"a"}, false, false, "c,a,b", "absent names are skipped"},
+        {{u"c", u"x", u"a"}, true, false, "c,x,a,b", "absent names are defined in place"},
+        {{u"c", u"x", u"a"}, true, true, "c,x,a", "the others are removed"},
+        {{u"C", u"c", u"A"}, false, false, "c,a,b", "a repeated name is placed once"},
+        {{u"b"}, false, true, "b", "keeping one"},
+        {{}, false, true, "", "an empty list keeps nothing"},
+    };
+    for (const bool indexed : {false, true}) {
+        for (const Case& c : cases) {
+            Storage data;
+            data.add({u"a", u"b", u"c"});
+            Array<WideString> names;
+            for (const char16_t* name : c.names) {
+                names.add(WideString(name));
+            }
+            if (indexed) {
+                // Ten slots with seven of them emptied again: the index is built and then kept.
+                data.add({u"p0", u"p1", u"p2", u"p3", u"p4", u"p5", u"p6"});
+                ASSERT_EQ(data->GetIndex(u"p6"), 9);
+                for (const char16_t* name : {u"p0", u"p1", u"p2", u"p3", u"p4", u"p5", u"p6"}) {
+                    data->RemovePropertyUsingInternalIndex(static_cast<std::uint32_t>(data->GetInternalIndex(name)));
+                }
+            }
+            data->ReorderProperties(names, c.defineMissing, c.removeOthers);
+            EXPECT_EQ(namesOf(*data), c.order) << c.proves << (indexed ? " (indexed)" : "");
+            for (std::uint32_t i = 0; i < data->GetNumProperties(); ++i) {
+                const char16_t* name = data->GetProperty(static_cast<int>(i))->getName();
+                EXPECT_EQ(data->GetIndex(name), static_cast<int>(i)) << narrow(name) << " " << c.proves;
+            }
+        }
+    }
+    Storage data;
+    data.add({u"a"});
+    Array<WideString> names;
+    names.add(WideString(u"x"));
+    data->ReorderProperties(names, true, false);
+    EXPECT_TRUE(data->GetProperty(u"x")->hasNullValue());
+}
+
+TEST(PropertyCollectionData, SetNameMovesTheIndexEntry) {
+    Storage data;
+    data.add({u"a", u"b", u"c", u"d", u"e", u"f", u"g", u"h", u"i", u"j"});
+    ASSERT_EQ(data->GetIndex(u"j"), 9);
+    data->SetName(2, u"Renamed");
+    EXPECT_EQ(data->GetIndex(u"c"), -1);
+    EXPECT_EQ(data->GetIndex(u"renamed"), 2);
+    EXPECT_EQ(narrow(data->GetProperty(2)->getName()), "Renamed");
+    EXPECT_NE(raised([&] { data->SetName(10, u"x"); }), "");
+}
+
+TEST(PropertyCollectionData, PropertiesThatLeaveNoLongerPointToTheCollection) {
+    Storage data;
+    data.add({u"a", u"b", u"c", u"d"});
+    Ptr<CProperty> byName(static_cast<CProperty*>(data->GetProperty(u"a")));
+    Ptr<CProperty> byIndex(static_cast<CProperty*>(data->GetProperty(1)));
+    Ptr<CProperty> cleared(static_cast<CProperty*>(data->GetProperty(u"c")));
+    ASSERT_EQ(byName->getParent(), static_cast<kestrel::iPropertyCollection*>(data.collection.get()));
+
+    data->RemovePropertyUsingInternalIndex(static_cast<std::uint32_t>(data->GetInternalIndex(u"a")));
+    data->RemoveProperty(0);
+    EXPECT_EQ(byName->getParent(), nullptr);
+    EXPECT_EQ(byIndex->getParent(), nullptr);
+    EXPECT_EQ(cleared->getParent(), data.collection.get());
+    data->Clear();
+    EXPECT_EQ(cleared->getParent(), nullptr);
+    EXPECT_EQ(data->GetNumProperties(), 0u);
+    // The survivors still have their names and values.
+    EXPECT_EQ(narrow(byIndex->getName()), "b");
+}
+
+TEST(PropertyCollectionData, AddPropertyMovesAPropertyBetweenCollectionsAndReplacesItsName) {
+    Storage from;
+    Storage to;
+    from.add({u"a", u"b"});
+    to.add({u"B", u"c"});
+    kestrel::iProperty* moving = from->GetProperty(u"b");
+    Ptr<CProperty> replaced(static_cast<CProperty*>(to->GetProperty(u"B")));
+
+    to->AddProperty(moving);
+    EXPECT_EQ(namesOf(*from), "a");
+    EXPECT_EQ(namesOf(*to), "c,b");
+    EXPECT_EQ(to->GetProperty(u"b"), moving);
+    EXPECT_EQ(static_cast<CProperty*>(moving)->getParent(), to.collection.get());
+    EXPECT_EQ(replaced->getParent(), nullptr);
+}
+
+TEST(PropertyCollectionData, AssignmentMakesADeepCopyWithNamesValuesAndFlags) {
+    Storage source;
+    source.add({u"a", u"b", u"gone"});
+    source->RemovePropertyUsingInternalIndex(2);
+    source->GetProperty(u"a")->getInfo()->getMetaDataFlags().set(kestrel::MetaDataFlags::ReadOnly);
+    Storage copy;
+    copy.add({u"old"});
+
+    *copy = *source;
+    EXPECT_EQ(namesOf(*copy), "a,b");
+    EXPECT_EQ(bytesOf(*copy), bytesOf(*source));
+    for (const char16_t* name : {u"a", u"b"}) {
+        auto* made = static_cast<CProperty*>(copy->GetProperty(name));
+        EXPECT_NE(made, source->GetProperty(name)) << narrow(name);
+        EXPECT_EQ(made->getParent(), copy.collection.get()) << narrow(name);
+    }
+    EXPECT_TRUE(copy->GetProperty(u"A")->getInfo()->getMetaDataFlags().isSet(kestrel::MetaDataFlags::ReadOnly));
+    // The copy is independent of its source.
+    source->GetProperty(u"b")->setValue(u"changed");
+    EXPECT_EQ(narrow(static_cast<const kestrel::StringValue&>(copy->GetValue(1)).getString().c_str()), "b");
+}
+
+TEST(PropertyCollectionData, CopyConstructionIsRefused) {
+    Storage data;
+    // An idle storage in the pool makes clone work through assignment...
+    kestrel::ObjPtr<kestrel::Object> spare(CPropertyCollectionData::newInstance());
+    spare.reset();
+    kestrel::ObjPtr<kestrel::Object> copy(data->clone());
+    EXPECT_NE(copy.get(), nullptr);
+    // ...while the class object's copy construction refuses.
+    EXPECT_EQ(raised([&] { data->allocateCopy(); }), "Unable to clone CPropertyCollectionData");
+}
+
+// ---- The binary form
+
+TEST(PropertyCollectionData, EmptyStorageIsVersionDefaultClassByteAndZeroCount) {
+    Storage data;
+    // 27390 as a two-byte integer, the raw byte 1 (no property class), the count 0.
+    const Bytes expected = {0x02, 0xFE, 0x6A, 0x01, 0x00};
+    EXPECT_EQ(bytesOf(*data), expected);
+    Storage read;
+    read.add({u"dropped"});
+    EXPECT_EQ(readInto(*read, expected), "");
+    EXPECT_EQ(read->GetNumProperties(), 0u);
+}
+
+TEST(PropertyCollectionData, PropertiesRoundTripByteForByte) {
+    Storage data;
+    data->MakeNewPropertyWithCopiedValue(u"number", nullptr)->setValue(2.5);
+    data->MakeNewPropertyWithCopiedValue(u"text", nullptr)->setValue(u"h\u00e9llo");
+    data->MakeNewPropertyWithCopiedValue(u"nothing", nullptr);
+    data->MakeNewPropertyWithCopiedValue(u"_private", nullptr)->setValue(1.0);
+    data->GetProperty(u"text")->getInfo()->setMetaDataFlags(kestrel::MetaDataFlags(0x2));
+    data->GetProperty(u"nothing")->getInfo()->getMetaData()->define(u"unit", u"mm", 0);
+    const Bytes written = bytesOf(*data);
+
+    Storage read;
+    ASSERT_EQ(readInto(*read, written), "");
+    EXPECT_EQ(namesOf(*read), "number,text,nothing,_private");
+    EXPECT_EQ(bytesOf(*read), written);
+    EXPECT_DOUBLE_EQ(read->GetValue(0).getDouble(), 2.5);
+    EXPECT_TRUE(read->GetProperty(u"text")->getInfo()->getMetaDataFlags().isSet(kestrel::MetaDataFlags::ReadOnly));
+    EXPECT_EQ(static_cast<CProperty*>(read->GetProperty(u"nothing"))->getParent(), read.collection.get());
+
+    // A subset in the order of its names; a name not held is refused before anything is written.
+    Array<WideString> names;
+    names.add(WideString(u"TEXT"));
+    names.add(WideString(u"number"));
+    zqMemoryByteOutputStream subset;
+    data->serializeSubset(subset, &names);
+    Storage fromSubset;
+    const Array<unsigned char>& subsetBytes = subset.getBytes();
+    ASSERT_EQ(readInto(*fromSubset, Bytes(&subsetBytes[0], &subsetBytes[0] + subsetBytes.getSize())), "");
+    EXPECT_EQ(namesOf(*fromSubset), "text,number");
+    names.add(WideString(u"/number"));
+    zqMemoryByteOutputStream refused;
+    EXPECT_EQ(raised([&] { data->serializeSubset(refused, &names); }), "Unable to find property '/number'");
+    EXPECT_EQ(refused.getSize(), 0u);
+}
+
+TEST(PropertyCollectionData, NamedPropertyClassIsWrittenAndReadBack) {
+    // Byte 0, then "Veltrane.data.Property" as a counted narrow text (22 bytes + 1), then no
+    // properties.
+    // Bound as the library binds it when it loads.
+    CProperty::m_class();
+    const std::string tag = "Veltrane.data.Property";
+    Bytes form = {0x02, 0xFE, 0x6A, 0x00, 0x01, 0x17};
+    form.insert(form.end(), tag.begin(), tag.end());
+    form.push_back(0x00);
+    Storage data;
+    ASSERT_EQ(readInto(*data, form), "");
+    ASSERT_NE(data->GetPropertyClass(), nullptr);
+    EXPECT_EQ(bytesOf(*data), form);
+    // Properties made from now on are of that class.
+    EXPECT_EQ(data->MakeNewPropertyWithCopiedValue(u"p", nullptr)->getClassTag(), CProperty::Tag());
+    // CProperty's own tag means no class at all.
+    data->SetPropertyClass(CProperty::Tag());
+    EXPECT_EQ(data->GetPropertyClass(), nullptr);
+}
+
+Bytes formWithClass(const std::string& name, Bytes rest) {
+    Bytes form = {0x02, 0xFE, 0x6A, 0x00, 0x01, static_cast<unsigned char>(name.size() + 1)};
+    form.insert(form.end(), name.begin(), name.end());
+    form.insert(form.end(), rest.begin(), rest.end());
+    return form;
+}
+
+TEST(PropertyCollectionData, HostileFormsFailCleanly) {
+    struct Case {
+        Bytes form;
+        const char* message;
+        const char* proves;
+    };
+    // A compact 0x7FFFFFFF: the marker 3 and four little-endian bytes.
+    const Bytes hugeCount = {0x03, 0xFF, 0xFF, 0xFF, 0x7F};
+    Bytes defaultClassHuge = {0x02, 0xFE, 0x6A, 0x01};
+    defaultClassHuge.insert(defaultClassHuge.end(), hugeCount.begin(), hugeCount.end());
+    const Case cases[] = {
+        {{0x01, 0x64, 0x01, 0x00}, "Deserialization version mismatch (100 , 27390)", "a collection's version"},
+        {{0x02, 0xFE, 0x6A}, "EOF reading bool", "the data ends before the class byte"},
+        {formWithClass("No.Such.PropertyClass", {0x00}), "Class No.Such.PropertyClass not registered.",
+         "an unknown class is not looked for in libraries"},
+        {formWithClass("Veltrane.data.PropertyCollection", {0x00}),
+         "Class Veltrane.data.PropertyCollection is not a property class.",
+         "a bound class of another family is refused"},
+        {formWithClass("Veltrane.value.StringValue", {0x00}), "Class Veltrane.value.StringValue is not a property class.",
+         "a value class is not a property class"},
+        {defaultClassHuge, nullptr, "a count larger than the data ends at the end of the data"},
+        {{0x02, 0xFE, 0x6A, 0x01, 0xFC}, nullptr, "a negative count"},
+    };
+    for (const Case& c : cases) {
+        Storage data;
+        const std::string message = readInto(*data, c.form);
+        if (c.message != nullptr) {
+            EXPECT_EQ(message, c.message) << c.proves;
+        } else {
+            EXPECT_NE(message, "") << c.proves;
+        }
+        EXPECT_EQ(data->GetNumProperties(), 0u) << c.proves;
+        EXPECT_EQ(data->GetPropertyClass(), nullptr) << c.proves;
+    }
+}
+
+TEST(PropertyCollectionData, FailedReadKeepsThePropertiesReadSoFar) {
+    Storage data;
+    data.add({u"first", u"second"});
+    Bytes form = bytesOf(*data);
+    // Claim a third property that never comes.
+    ASSERT_EQ(form[4], 0x08);
+    form[4] = 0x0C;
+    Storage read;
+    EXPECT_NE(readInto(*read, form), "");
+    EXPECT_EQ(namesOf(*read), "first,second");
+}
+
+}  // namespace
