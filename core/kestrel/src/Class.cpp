@@ -155,6 +155,16 @@ Object* newInstance(const NarrowString& name) { return newInstance(name.c_str())
 
 Object* newInstance(const WideString& name) { return newInstance(name.c_str()); }
 
+Object* newBoundInstance(const ClassTag& tag) {
+    Class* cls = tag.isRegistered() ? Class::findClass(tag) : nullptr;
+    if (cls == nullptr) {
+        throw Exception("Class %hs not registered.", tag.getName() != nullptr ? tag.getName() : "");
+    }
+    return cls->newInstance();
+}
+
+Object* newBoundInstance(const char* name) { return newBoundInstance(ClassTag::lookup(name != nullptr ? name : "")); }
+
 // ---- Pools
 
 void Class::clearAllClassPools() {

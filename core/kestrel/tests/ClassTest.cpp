@@ -68,6 +68,7 @@ TEST(CreationByTag, AClassBoundAtLoadIsMadeByTagAndByAnySpellingOfItsName) {
         {[] { return newInstance(u"veltrane.test.WIDGET"); }, "by a wide name"},
         {[] { return newInstance(WideString(u"Veltrane.test.Widget")); }, "by a wide string"},
         {[] { return Class::getClassInstance(ClassTag::lookup("veltrane.test.widget")); }, "by a looked-up tag"},
+        {[] { return newBoundInstance("VELTRANE.test.widget"); }, "by a name read from data, class bound"},
         {[] { return Class::findClassInstance(TestWidget::Tag()); }, "find by tag"},
     };
     for (const Row& row : rows) {
@@ -96,6 +97,12 @@ TEST(CreationByTag, AnUnknownNameIsNotRegisteredAndGivesTheNotRegisteredError) {
         try {
             newInstance(row.name);
             FAIL() << row.proves << ": something was made";
+        } catch (const Exception& e) {
+            EXPECT_EQ(messageOf(e), row.message) << row.proves;
+        }
+        try {
+            newBoundInstance(row.name);
+            FAIL() << row.proves << ": something was made from data";
         } catch (const Exception& e) {
             EXPECT_EQ(messageOf(e), row.message) << row.proves;
         }

@@ -310,13 +310,7 @@ void CNodeImplBase::DeserializeFromXSON(iXSONParser* parser, int flags) {
             kestrel::guarded(kClass, u"deserializeChildNodeFromXSON", [&] {
                 kestrel::NarrowString tagText;
                 XSONUtils::getNodeClassTag(childParser, tagText);
-                const char* text = orEmpty(tagText.c_str());
-                const kestrel::ClassTag tag = kestrel::ClassTag::lookup(text);
-                kestrel::Class* cls = tag.isRegistered() ? kestrel::Class::findClass(tag) : nullptr;
-                if (cls == nullptr) {
-                    throw kestrel::Exception("Class %hs not registered.", text);
-                }
-                kestrel::ObjPtr<kestrel::Object> made(cls->newInstance());
+                kestrel::ObjPtr<kestrel::Object> made(kestrel::newBoundInstance(orEmpty(tagText.c_str())));
                 auto* child = static_cast<iNode*>(made->getAs(iNode::Tag()));
                 WideString wideName;
                 fromUTF8(name, wideName);

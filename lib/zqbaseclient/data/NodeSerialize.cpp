@@ -80,12 +80,7 @@ void CNodeImplBase::DeserializeChild(kestrel::iByteInputStream& in) {
     kestrel::NarrowString name;
     in.readString(name);
     const char* text = name.isNull() ? "" : name.c_str();
-    const kestrel::ClassTag tag = kestrel::ClassTag::lookup(text);
-    kestrel::Class* cls = tag.isRegistered() ? kestrel::Class::findClass(tag) : nullptr;
-    if (cls == nullptr) {
-        throw kestrel::Exception("Class %hs not registered.", text);
-    }
-    kestrel::ObjPtr<kestrel::Object> made(cls->newInstance());
+    kestrel::ObjPtr<kestrel::Object> made(kestrel::newBoundInstance(text));
     auto* child = static_cast<kestrel::iNode*>(made->getAs(kestrel::iNode::Tag()));
     AddChildNode(child, m_children.getSize());
     made.release();

@@ -42,18 +42,7 @@ void disposeOf(Object* object) {
 // whose class object is already bound in this process qualifies: no library is loaded on the data's
 // behalf. Otherwise throws "Class %hs not registered.".
 Object* newAttachedObject(const kestrel::NarrowString& className) {
-    const char* name = className.c_str() != nullptr ? className.c_str() : "";
-    kestrel::Class* cls = nullptr;
-    if (name[0] != 0) {
-        const ClassTag tag = ClassTag::lookup(name);
-        if (tag.isRegistered()) {
-            cls = kestrel::Class::findClass(tag);
-        }
-    }
-    if (cls == nullptr) {
-        throw kestrel::Exception("Class %hs not registered.", name);
-    }
-    return cls->newInstance();
+    return kestrel::newBoundInstance(className.c_str());
 }
 
 }  // namespace

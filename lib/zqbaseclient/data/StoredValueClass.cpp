@@ -16,11 +16,7 @@ kestrel::ClassTag storedClassTag(std::int32_t identity, bool isHash) {
 
 kestrel::Value* newStoredValue(const kestrel::ClassTag& tag) {
     const char* name = tag.getName() != nullptr ? tag.getName() : "";
-    kestrel::Class* cls = tag.isRegistered() ? kestrel::Class::findClass(tag) : nullptr;
-    if (cls == nullptr) {
-        throw kestrel::Exception("Class %hs not registered.", name);
-    }
-    kestrel::ObjPtr<kestrel::Object> made(cls->newInstance());
+    kestrel::ObjPtr<kestrel::Object> made(kestrel::newBoundInstance(tag));
     auto* value = static_cast<kestrel::Value*>(made->findAs(kestrel::Value::Tag()));
     if (value == nullptr) {
         throw kestrel::Exception("Class %hs is not a value class.", name);

@@ -8,6 +8,7 @@
 #include <limits>
 #include <unordered_map>
 
+#include "StoredValueClass.h"
 #include "XsonUtilsPrivate.h"
 #include "kestrel/BitFingerprintArrayValue.h"
 #include "kestrel/BitFingerprintValue.h"
@@ -76,20 +77,7 @@ std::string indexKey(std::uint32_t index) {
     return std::string(digits, end);
 }
 
-Value* newValueOfClass(const char* className) {
-    const ClassTag tag = ClassTag::lookup(className);
-    kestrel::Class* cls = tag.isRegistered() ? kestrel::Class::findClass(tag) : nullptr;
-    if (cls == nullptr) {
-        throw Exception("Class %hs not registered.", className);
-    }
-    ObjPtr<kestrel::Object> made(cls->newInstance());
-    auto* value = static_cast<Value*>(made->findAs(Value::Tag()));
-    if (value == nullptr) {
-        throw Exception("Class %hs is not a value class.", className);
-    }
-    made.release();
-    return value;
-}
+Value* newValueOfClass(const char* className) { return zqb::newStoredValue(ClassTag::lookup(className)); }
 
 const char* arrayClassForElementType(int elementType) {
     switch (elementType) {

@@ -321,5 +321,10 @@ Object* newInstance(const char* name);
 Object* newInstance(const char16_t* name);
 Object* newInstance(const NarrowString& name);
 Object* newInstance(const WideString& name);
+// By a tag or name that data chose (a stored class name, a document's class tag): made only by a
+// class object already bound in this process, so that data never registers a name or loads a
+// library; "Class %hs not registered." otherwise. The caller checks the family of what it gets.
+Object* newBoundInstance(const ClassTag& tag);
+Object* newBoundInstance(const char* name);
 
 }  // namespace kestrel
