@@ -53,10 +53,10 @@ constexpr unsigned char kPngStart[] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A,
 // A value from a short description, so that tables of cases read as the records they stand for:
 // "s:text", "i:12", "d:4.5", "d:nan", "d:inf", "null", "date", "ia:1,2", "ba:1,0", "sa:a,b", "png"
 // (a byte array starting like a PNG image) and "bytes" (three plain bytes).
-kestrel::Value* makeValue(const std::string& spec) {
-    const std::string::size_type colon = spec.find(':');
-    const std::string kind = spec.substr(0, colon);
-    const std::string body = colon == std::string::npos ? "" : spec.substr(colon + 1);
+kestrel::Value* makeValue(const std::string& written) {
+    const std::string::size_type colon = written.find(':');
+    const std::string kind = written.substr(0, colon);
+    const std::string body = colon == std::string::npos ? "" : written.substr(colon + 1);
     if (kind == "s") {
         return kestrel::StringValue(widen(body).c_str()).cloneValue();
     }
@@ -103,12 +103,12 @@ kestrel::Value* makeValue(const std::string& spec) {
         const unsigned char bytes[] = {1, 2, 3};
         return kestrel::ByteArrayValue(bytes, 3).cloneValue();
     }
-    throw std::invalid_argument("unknown value " + spec);
+    throw std::invalid_argument("unknown value " + written);
 }
 
-kestrel::Ptr<DoubleProperty> property(const std::string& spec, const char16_t* name = u"p") {
+kestrel::Ptr<DoubleProperty> property(const std::string& written, const char16_t* name = u"p") {
     kestrel::Ptr<DoubleProperty> made(DoubleProperty::make(name));
-    kestrel::ObjPtr<kestrel::Value> value(makeValue(spec));
+    kestrel::ObjPtr<kestrel::Value> value(makeValue(written));
     made->define(*value);
     return made;
 }
@@ -131,8 +131,8 @@ struct Outputs {
 };
 
 // One record: the inference step, then the statistics step, as a caller interleaving them does.
-Outputs record(Normalizer& normalizer, const std::string& spec, const char16_t* name = u"p") {
-    kestrel::Ptr<DoubleProperty> p = property(spec, name);
+Outputs record(Normalizer& normalizer, const std::string& written, const char16_t* name = u"p") {
+    kestrel::Ptr<DoubleProperty> p = property(written, name);
     Normalizer::PropState& state = normalizer.GetPropState(name);
     Outputs out;
     normalizer.UpdateInferredPropertyType(*p, state, out.missing, out.failed, out.array);
