@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "kestrel/Array.h"
@@ -137,6 +138,9 @@ public:
     bool EndOfStream() override { return m_next >= m_text.size(); }
     char16_t Peek() override { return m_text[m_next]; }
     char16_t Get() override { return m_text[m_next++]; }
+    // The whole rest at hand, as a buffered file hands out its block.
+    std::u16string_view Buffered() override { return std::u16string_view(m_text).substr(m_next); }
+    void Skip(std::size_t count) override { m_next += count; }
 
 private:
     const std::u16string& m_text;

@@ -51,6 +51,15 @@ char16_t CJsonCharSource::Get() {
     return u'\0';
 }
 
+std::u16string_view CJsonCharSource::Buffered() {
+    if (m_frontFull || !fill()) {
+        return {};
+    }
+    return std::u16string_view(m_block + m_next, static_cast<std::size_t>(m_length - m_next));
+}
+
+void CJsonCharSource::Skip(std::size_t count) { m_next += static_cast<int>(count); }
+
 void CJsonCharSource::ClearSlots() {
     m_frontFull = false;
     m_trailingFull = false;

@@ -19,6 +19,9 @@ public:
     // 0 at the end.
     char16_t Peek() override;
     char16_t Get() override;
+    // The rest of the block; none while the "{" in front waits, nor after the file's end.
+    std::u16string_view Buffered() override;
+    void Skip(std::size_t count) override;
 
     // Drops the braces that an earlier EncloseInBraces put around the content; the file's own
     // characters already read stay to be read.

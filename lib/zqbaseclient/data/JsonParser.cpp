@@ -3,14 +3,23 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <deque>
 #include <limits>
 #include <locale>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace cajun::json {
 
 CharSource::~CharSource() = default;
+
+std::u16string_view CharSource::Buffered() { return {}; }
+
+void CharSource::Skip(std::size_t) {}
 
 namespace {
 
@@ -22,6 +31,9 @@ using ParseException = Reader::ParseException;
 bool isSpace(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
 
 bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+
+// A character a string token takes as it stands.
+bool isPlainStringChar(char16_t c) { return c != u'"' && c != u'\\'; }
 
 bool isHexDigit(char16_t c) { return isDigit(c) || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F'); }
 
@@ -53,32 +65,117 @@ bool isNumberChar(char16_t c) {
     }
 }
 
+// The tokens of one object in a compact form: each token is its type and where its text ends in
+// a block of text shared with the tokens around it; a token's text starts where the previous
+// one's ends, or at the start of its block. Blocks are of a fixed size, so that scanning a large
+// object neither makes one string per token nor grows one large buffer by copying it; the deques
+// never move what they hold.
+class TokenList {
+public:
+    // The text that the token being scanned appends to.
+    std::u16string& text() {
+        if (m_blocks.empty()) {
+            startBlock();
+        }
+        return m_blocks.back();
+    }
+    // Ends the token being scanned: its text is what was appended since the previous one ended.
+    void close(Token::Type type) {
+        const std::u16string& block = text();
+        m_tokens.push_back({type, static_cast<std::uint32_t>(m_blocks.size() - 1), block.size()});
+        if (block.size() >= kBlockFill) {
+            startBlock();
+        }
+        countChildren(type);
+    }
+    void add(Token::Type type, std::u16string_view text) {
+        this->text() += text;
+        close(type);
+    }
+
+    std::size_t size() const { return m_tokens.size(); }
+    Token::Type type(std::size_t i) const { return m_tokens[i].type; }
+    std::u16string_view value(std::size_t i) const {
+        const Entry& token = m_tokens[i];
+        const bool sameBlock = i > 0 && m_tokens[i - 1].block == token.block;
+        const std::size_t start = sameBlock ? m_tokens[i - 1].end : 0;
+        return std::u16string_view(m_blocks[token.block]).substr(start, token.end - start);
+    }
+
+    // For the opening brackets, numbered in the order they came: how many members or elements
+    // each has, as far as its separators tell. The parser reserves room for an array's elements.
+    std::size_t children(std::size_t bracket) const { return m_children[bracket]; }
+
+private:
+    // 64 KB: small enough to come from the heap and be used again, never mapped afresh. A new
+    // block starts once a token ends near the end of the current one; a longer token grows it.
+    static constexpr std::size_t kBlockSize = 32 * 1024;
+    static constexpr std::size_t kBlockFill = kBlockSize - 1024;
+
+    struct Entry {
+        Token::Type type;
+        std::uint32_t block;
+        std::size_t end;
+    };
+
+    void countChildren(Token::Type type) {
+        if (type == Token::TOKEN_OBJECT_BEGIN || type == Token::TOKEN_ARRAY_BEGIN) {
+            m_open.push_back(m_children.size());
+            m_children.push_back(1);
+        } else if ((type == Token::TOKEN_OBJECT_END || type == Token::TOKEN_ARRAY_END) && !m_open.empty()) {
+            m_open.pop_back();
+        } else if (type == Token::TOKEN_NEXT_ELEMENT && !m_open.empty() &&
+                   m_children[m_open.back()] < std::numeric_limits<std::uint32_t>::max()) {
+            ++m_children[m_open.back()];
+        }
+    }
+
+    void startBlock() {
+        m_blocks.emplace_back();
+        m_blocks.back().reserve(kBlockSize);
+    }
+
+    std::deque<Entry> m_tokens;
+    std::deque<std::u16string> m_blocks;
+    std::deque<std::uint32_t> m_children;
+    // The opening brackets not closed yet, innermost last.
+    std::vector<std::size_t> m_open;
+};
+
 class Scanner {
 public:
     explicit Scanner(CharSource& source) : m_source(source) {}
 
-    Reader::Tokens scanObject();
+    TokenList scanObject();
 
 private:
+    // Takes the accepted characters that the source holds at hand, appending them to text when
+    // there is one; the characters after them are left to the one-at-a-time path.
+    void takeBuffered(bool (*accepted)(char16_t), std::u16string* text);
     void skipSpace();
-    Token scanToken();
-    std::u16string scanString();
-    std::u16string scanNumber();
+    // Scans the next token, appending its text to the list's text; its type.
+    Token::Type scanToken();
+    // A one-character token: consumed and appended.
+    Token::Type takeSingle(Token::Type type);
+    // A word token (true, false, null): matched and appended.
+    Token::Type takeWord(std::u16string_view word, Token::Type type);
+    void scanString();
+    void scanNumber();
     // Appends the character that the escape after a backslash stands for.
-    void scanEscape(std::u16string& text);
-    void scanUnicodeEscape(std::u16string& text);
+    void scanEscape();
+    void scanUnicodeEscape();
     // Consumes the expected text or fails with what was found instead.
-    void matchExpected(const std::u16string& expected);
-    [[noreturn]] void throwMismatch(const std::u16string& expected, std::size_t matched, char16_t found);
+    void matchExpected(std::u16string_view expected);
+    [[noreturn]] void throwMismatch(std::u16string_view expected, std::size_t matched, char16_t found);
     // Object and array brackets outside strings, open ones counted in, closing ones out.
     void countNesting(Token::Type type);
 
     CharSource& m_source;
+    TokenList m_tokens;
     int m_nesting = 0;
 };
 
-Reader::Tokens Scanner::scanObject() {
-    Reader::Tokens tokens;
+TokenList Scanner::scanObject() {
     // The first token opens the object; the scan ends right after the brace that closes it.
     int objectDepth = 0;
     while (true) {
@@ -86,16 +183,16 @@ Reader::Tokens Scanner::scanObject() {
         if (m_source.EndOfStream()) {
             break;
         }
-        Token token = scanToken();
-        countNesting(token.type);
-        tokens.push_back(std::move(token));
-        if (tokens.back().type == Token::TOKEN_OBJECT_BEGIN) {
+        const Token::Type type = scanToken();
+        countNesting(type);
+        m_tokens.close(type);
+        if (type == Token::TOKEN_OBJECT_BEGIN) {
             ++objectDepth;
-        } else if (tokens.back().type == Token::TOKEN_OBJECT_END && --objectDepth < 1) {
+        } else if (type == Token::TOKEN_OBJECT_END && --objectDepth < 1) {
             break;
         }
     }
-    return tokens;
+    return std::move(m_tokens);
 }
 
 void Scanner::countNesting(Token::Type type) {
@@ -110,79 +207,109 @@ void Scanner::countNesting(Token::Type type) {
     }
 }
 
+void Scanner::takeBuffered(bool (*accepted)(char16_t), std::u16string* text) {
+    while (true) {
+        const std::u16string_view run = m_source.Buffered();
+        std::size_t taken = 0;
+        while (taken < run.size() && accepted(run[taken])) {
+            ++taken;
+        }
+        if (text != nullptr) {
+            text->append(run.substr(0, taken));
+        }
+        m_source.Skip(taken);
+        if (run.empty() || taken < run.size()) {
+            return;
+        }
+    }
+}
+
 void Scanner::skipSpace() {
+    takeBuffered(isSpace, nullptr);
     while (!m_source.EndOfStream() && isSpace(m_source.Peek())) {
         m_source.Get();
     }
 }
 
-Token Scanner::scanToken() {
+Token::Type Scanner::scanToken() {
     const char16_t c = m_source.Peek();
     switch (c) {
         case u'"':
-            return {Token::TOKEN_STRING, scanString()};
+            scanString();
+            return Token::TOKEN_STRING;
         case u't':
-            matchExpected(u"true");
-            return {Token::TOKEN_BOOLEAN, u"true"};
+            return takeWord(u"true", Token::TOKEN_BOOLEAN);
         case u'f':
-            matchExpected(u"false");
-            return {Token::TOKEN_BOOLEAN, u"false"};
+            return takeWord(u"false", Token::TOKEN_BOOLEAN);
         case u'n':
-            matchExpected(u"null");
-            return {Token::TOKEN_NULL, u"null"};
+            return takeWord(u"null", Token::TOKEN_NULL);
         case u'{':
-            m_source.Get();
-            return {Token::TOKEN_OBJECT_BEGIN, u"{"};
+            return takeSingle(Token::TOKEN_OBJECT_BEGIN);
         case u'}':
-            m_source.Get();
-            return {Token::TOKEN_OBJECT_END, u"}"};
+            return takeSingle(Token::TOKEN_OBJECT_END);
         case u'[':
-            m_source.Get();
-            return {Token::TOKEN_ARRAY_BEGIN, u"["};
+            return takeSingle(Token::TOKEN_ARRAY_BEGIN);
         case u']':
-            m_source.Get();
-            return {Token::TOKEN_ARRAY_END, u"]"};
+            return takeSingle(Token::TOKEN_ARRAY_END);
         case u',':
-            m_source.Get();
-            return {Token::TOKEN_NEXT_ELEMENT, u","};
+            return takeSingle(Token::TOKEN_NEXT_ELEMENT);
         case u':':
-            m_source.Get();
-            return {Token::TOKEN_MEMBER_ASSIGN, u":"};
+            return takeSingle(Token::TOKEN_MEMBER_ASSIGN);
         default:
             if (c == u'-' || c == u'I' || isDigit(c)) {
-                return {Token::TOKEN_NUMBER, scanNumber()};
+                scanNumber();
+                return Token::TOKEN_NUMBER;
             }
             // The character stays in the source.
             throw ScanException(u"Unexpected character in stream: " + std::u16string(1, c));
     }
 }
 
-std::u16string Scanner::scanNumber() {
-    std::u16string text;
+Token::Type Scanner::takeSingle(Token::Type type) {
+    m_tokens.text() += m_source.Get();
+    return type;
+}
+
+Token::Type Scanner::takeWord(std::u16string_view word, Token::Type type) {
+    matchExpected(word);
+    m_tokens.text() += word;
+    return type;
+}
+
+void Scanner::scanNumber() {
+    std::u16string& text = m_tokens.text();
+    takeBuffered(isNumberChar, &text);
     while (!m_source.EndOfStream() && isNumberChar(m_source.Peek())) {
         text += m_source.Get();
     }
-    return text;
 }
 
 // Everything up to the closing quote is taken as it stands, control characters included; a
 // backslash that is the last character of the source is kept.
-std::u16string Scanner::scanString() {
+void Scanner::scanString() {
     matchExpected(u"\"");
-    std::u16string text;
-    while (!m_source.EndOfStream() && m_source.Peek() != u'"') {
+    std::u16string& text = m_tokens.text();
+    while (true) {
+        takeBuffered(isPlainStringChar, &text);
+        if (m_source.EndOfStream()) {
+            break;
+        }
         const char16_t c = m_source.Get();
+        if (c == u'"') {
+            return;
+        }
         if (c == u'\\' && !m_source.EndOfStream()) {
-            scanEscape(text);
+            scanEscape();
         } else {
             text += c;
         }
     }
+    // The source ended before the closing quote.
     matchExpected(u"\"");
-    return text;
 }
 
-void Scanner::scanEscape(std::u16string& text) {
+void Scanner::scanEscape() {
+    std::u16string& text = m_tokens.text();
     const char16_t escape = m_source.Get();
     switch (escape) {
         case u'"':
@@ -206,7 +333,7 @@ void Scanner::scanEscape(std::u16string& text) {
             text += u'\t';
             return;
         case u'u':
-            scanUnicodeEscape(text);
+            scanUnicodeEscape();
             return;
         default:
             throw ScanException(u"Unrecognized escape sequence found in string: \\" + std::u16string(1, escape));
@@ -215,7 +342,7 @@ void Scanner::scanEscape(std::u16string& text) {
 
 // Four hexadecimal digits give one code unit; the halves of a surrogate pair are two escapes and
 // are kept as they come.
-void Scanner::scanUnicodeEscape(std::u16string& text) {
+void Scanner::scanUnicodeEscape() {
     std::u16string digits;
     int unit = 0;
     while (digits.size() < 4) {
@@ -230,13 +357,13 @@ void Scanner::scanUnicodeEscape(std::u16string& text) {
         digits += c;
         unit = unit * 16 + hexValue(c);
     }
-    text += static_cast<char16_t>(unit);
+    m_tokens.text() += static_cast<char16_t>(unit);
 }
 
-void Scanner::matchExpected(const std::u16string& expected) {
+void Scanner::matchExpected(std::u16string_view expected) {
     for (std::size_t i = 0; i < expected.size(); ++i) {
         if (m_source.EndOfStream()) {
-            throw ScanException(u"Expected string: " + expected + u"; found: end of input");
+            throw ScanException(u"Expected string: " + std::u16string(expected) + u"; found: end of input");
         }
         const char16_t c = m_source.Get();
         if (c != expected[i]) {
@@ -247,8 +374,8 @@ void Scanner::matchExpected(const std::u16string& expected) {
 
 // What was found: the characters matched so far, the one that differed, as many more as the
 // expected text had left, and "..." when the source goes on.
-void Scanner::throwMismatch(const std::u16string& expected, std::size_t matched, char16_t found) {
-    std::u16string text = expected.substr(0, matched);
+void Scanner::throwMismatch(std::u16string_view expected, std::size_t matched, char16_t found) {
+    std::u16string text(expected.substr(0, matched));
     text += found;
     for (std::size_t left = expected.size() - matched - 1; left > 0 && !m_source.EndOfStream(); --left) {
         text += m_source.Get();
@@ -256,33 +383,46 @@ void Scanner::throwMismatch(const std::u16string& expected, std::size_t matched,
     if (!m_source.EndOfStream()) {
         text += u"...";
     }
-    throw ScanException(u"Expected string: " + expected + u"; found: " + text);
+    throw ScanException(u"Expected string: " + std::u16string(expected) + u"; found: " + text);
 }
 
 // ---- Numbers
+
+bool isDecimalChar(char c) {
+    return (c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-';
+}
 
 // The number the standard stream extraction reads from the whole text, with the classic locale:
 // the longest prefix that has the form of a number is converted (a prefix that does not convert,
 // such as "-", gives 0, and one out of range the largest double of its sign). The text must be
 // used up; otherwise the character where the extraction stopped is reported.
-double extractNumber(const std::u16string& text) {
-    std::string narrow(text.size(), '\x7f');
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] < 0x80) {
-            narrow[i] = static_cast<char>(text[i]);
-        }
+double extractNumber(std::u16string_view text) {
+    // Number texts are short: they are narrowed on the stack, a rare long one on the heap.
+    constexpr std::size_t kShortText = 64;
+    char shortText[kShortText];
+    std::string longText;
+    char* narrow = shortText;
+    if (text.size() > kShortText) {
+        longText.resize(text.size());
+        narrow = longText.data();
     }
-    // The common case, a plain decimal number, without building a stream. Only digits, points,
-    // signs and exponents go this way, so the words that from_chars also knows (inf, nan) never do.
-    if (narrow.find_first_not_of("0123456789.eE+-") == std::string::npos) {
+    // Only digits, points, signs and exponents go the fast way, so the words that from_chars also
+    // knows (inf, nan) never do.
+    bool plainDecimal = true;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        narrow[i] = text[i] < 0x80 ? static_cast<char>(text[i]) : '\x7f';
+        plainDecimal = plainDecimal && isDecimalChar(narrow[i]);
+    }
+    // The common case, a plain decimal number, without building a stream.
+    if (plainDecimal) {
         double value = 0.0;
-        const char* end = narrow.data() + narrow.size();
-        const auto [stop, error] = std::from_chars(narrow.data(), end, value);
+        const char* end = narrow + text.size();
+        const auto [stop, error] = std::from_chars(narrow, end, value);
         if (error == std::errc() && stop == end) {
             return value;
         }
     }
-    std::istringstream in(narrow);
+    std::istringstream in(std::string(narrow, text.size()));
     in.imbue(std::locale::classic());
     double value = 0.0;
     in >> value;
@@ -295,9 +435,9 @@ double extractNumber(const std::u16string& text) {
     throw ParseException(u"Unexpected character in NUMBER token: " + std::u16string(1, c));
 }
 
-double readNumber(const std::u16string& text) {
+double readNumber(std::u16string_view text) {
     bool negative = false;
-    std::u16string rest = text;
+    std::u16string_view rest = text;
     if (!text.empty() && (text[0] == u'+' || text[0] == u'-')) {
         negative = text[0] == u'-';
         rest = text.substr(1);
@@ -313,34 +453,49 @@ double readNumber(const std::u16string& text) {
 
 class Parser {
 public:
-    explicit Parser(Reader::TokenStream& tokens) : m_tokens(tokens) {}
+    explicit Parser(const TokenList& tokens) : m_tokens(tokens) {}
 
     void parseObject(Object& object);
+    // How many tokens were consumed.
+    std::size_t taken() const { return m_next; }
 
 private:
+    bool atEnd() const { return m_next >= m_tokens.size(); }
     // Consumes the next token, which must be of the type; its text.
-    const std::u16string& expect(Token::Type type);
-    bool nextIs(Token::Type type) const { return !m_tokens.EOS() && m_tokens.Peek().type == type; }
+    std::u16string_view expect(Token::Type type);
+    bool nextIs(Token::Type type) const { return !atEnd() && m_tokens.type(m_next) == type; }
     void parseElement(Element& element);
     void parseArray(Array& array);
 
-    Reader::TokenStream& m_tokens;
+    // Consumes the bracket that opens an object or array; its place among the opening brackets.
+    // The parser consumes every token in turn, so it meets the brackets in the order they were
+    // scanned.
+    std::size_t expectOpening(Token::Type type);
+
+    const TokenList& m_tokens;
+    std::size_t m_next = 0;
+    std::size_t m_openings = 0;
 };
 
-const std::u16string& Parser::expect(Token::Type type) {
-    if (m_tokens.EOS()) {
+std::u16string_view Parser::expect(Token::Type type) {
+    if (atEnd()) {
         throw ParseException(u"Unexpected End of token stream");
     }
-    const Token& token = m_tokens.Get();
-    if (token.type != type) {
-        throw ParseException(u"Unexpected token: " + token.value);
+    const std::size_t token = m_next++;
+    if (m_tokens.type(token) != type) {
+        throw ParseException(u"Unexpected token: " + std::u16string(m_tokens.value(token)));
     }
-    return token.value;
+    return m_tokens.value(token);
+}
+
+std::size_t Parser::expectOpening(Token::Type type) {
+    expect(type);
+    return m_openings++;
 }
 
 void Parser::parseObject(Object& object) {
-    expect(Token::TOKEN_OBJECT_BEGIN);
-    if (!m_tokens.EOS() && !nextIs(Token::TOKEN_OBJECT_END)) {
+    expectOpening(Token::TOKEN_OBJECT_BEGIN);
+    if (!atEnd() && !nextIs(Token::TOKEN_OBJECT_END)) {
         while (true) {
             Object::Member member;
             member.name = expect(Token::TOKEN_STRING);
@@ -353,32 +508,32 @@ void Parser::parseObject(Object& object) {
             if (!nextIs(Token::TOKEN_NEXT_ELEMENT)) {
                 break;
             }
-            m_tokens.Get();
+            ++m_next;
         }
     }
     expect(Token::TOKEN_OBJECT_END);
 }
 
 void Parser::parseArray(Array& array) {
-    expect(Token::TOKEN_ARRAY_BEGIN);
-    if (!m_tokens.EOS() && !nextIs(Token::TOKEN_ARRAY_END)) {
+    const std::size_t bracket = expectOpening(Token::TOKEN_ARRAY_BEGIN);
+    if (!atEnd() && !nextIs(Token::TOKEN_ARRAY_END)) {
+        array.Reserve(array.Size() + m_tokens.children(bracket));
         while (true) {
             parseElement(array.Append());
             if (!nextIs(Token::TOKEN_NEXT_ELEMENT)) {
                 break;
             }
-            m_tokens.Get();
+            ++m_next;
         }
     }
     expect(Token::TOKEN_ARRAY_END);
 }
 
 void Parser::parseElement(Element& element) {
-    if (m_tokens.EOS()) {
+    if (atEnd()) {
         throw ParseException(u"Unexpected end of token stream");
     }
-    const Token& next = m_tokens.Peek();
-    switch (next.type) {
+    switch (m_tokens.type(m_next)) {
         case Token::TOKEN_OBJECT_BEGIN:
             parseObject(element.ConvertTo<Object>());
             return;
@@ -400,20 +555,48 @@ void Parser::parseElement(Element& element) {
             return;
         default:
             // The token is not consumed.
-            throw ParseException(u"Unexpected token: " + next.value);
+            throw ParseException(u"Unexpected token: " + std::u16string(m_tokens.value(m_next)));
+    }
+}
+
+void skipTokens(Reader::TokenStream& tokens, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        tokens.Get();
     }
 }
 
 }  // namespace
 
-Reader::Tokens Reader::Scan(CharSource& source) { return Scanner(source).scanObject(); }
+Reader::Tokens Reader::Scan(CharSource& source) {
+    const TokenList list = Scanner(source).scanObject();
+    Tokens tokens;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        tokens.push_back({list.type(i), std::u16string(list.value(i))});
+    }
+    return tokens;
+}
 
-void Reader::Parse(Object& object, TokenStream& tokens) { Parser(tokens).parseObject(object); }
+// The parser reads the compact form: the tokens from the cursor on are copied into one, and the
+// cursor then moves on by as many as the parser consumed, when it fails too.
+void Reader::Parse(Object& object, TokenStream& tokens) {
+    TokenList list;
+    for (TokenStream rest = tokens; !rest.EOS();) {
+        const Token& token = rest.Get();
+        list.add(token.type, token.value);
+    }
+    Parser parser(list);
+    try {
+        parser.parseObject(object);
+    } catch (...) {
+        skipTokens(tokens, parser.taken());
+        throw;
+    }
+    skipTokens(tokens, parser.taken());
+}
 
 void Reader::Read(Object& object, CharSource& source) {
-    const Tokens tokens = Scan(source);
-    TokenStream stream(tokens);
-    Parse(object, stream);
+    const TokenList tokens = Scanner(source).scanObject();
+    Parser(tokens).parseObject(object);
 }
 
 }  // namespace cajun::json

@@ -24,8 +24,9 @@ using cajun::json::String;
 using zqb::test::narrow;
 using zqb::test::TextSource;
 
-Object read(const std::u16string& text) {
-    TextSource source(text);
+// run: the characters a source has at hand at once (0: one at a time only).
+Object read(const std::u16string& text, std::size_t run = 0) {
+    TextSource source(text, run);
     Object object;
     Reader::Read(object, source);
     return object;
@@ -81,23 +82,27 @@ TEST(JsonParserErrors, EachCaseFailsWithItsExactText) {
         {"a number that does not read", u"{\"a\":1-2}", Fails::Parse, u"Unexpected character in NUMBER token: -"},
         {"a token that cannot start an element", u"{\"a\":}", Fails::Parse, u"Unexpected token: }"},
     };
-    for (const ErrorCase& c : cases) {
-        SCOPED_TRACE(c.what);
-        bool scanFailed = false;
-        bool parseFailed = false;
-        std::u16string message;
-        try {
-            read(c.input);
-        } catch (const Reader::ScanException& e) {
-            scanFailed = true;
-            message = e.Message();
-        } catch (const Reader::ParseException& e) {
-            parseFailed = true;
-            message = e.Message();
+    // Read character by character, and in runs cut at every place a buffered file may cut them.
+    for (const std::size_t run : {0, 1, 3, 7}) {
+        for (const ErrorCase& c : cases) {
+            SCOPED_TRACE(c.what);
+            SCOPED_TRACE("run " + std::to_string(run));
+            bool scanFailed = false;
+            bool parseFailed = false;
+            std::u16string message;
+            try {
+                read(c.input, run);
+            } catch (const Reader::ScanException& e) {
+                scanFailed = true;
+                message = e.Message();
+            } catch (const Reader::ParseException& e) {
+                parseFailed = true;
+                message = e.Message();
+            }
+            EXPECT_EQ(scanFailed, c.kind == Fails::Scan);
+            EXPECT_EQ(parseFailed, c.kind == Fails::Parse);
+            EXPECT_EQ(narrow(message), narrow(c.message));
         }
-        EXPECT_EQ(scanFailed, c.kind == Fails::Scan);
-        EXPECT_EQ(parseFailed, c.kind == Fails::Parse);
-        EXPECT_EQ(narrow(message), narrow(c.message));
     }
 }
 
@@ -169,9 +174,13 @@ Object expectedTree() {
 }
 
 TEST(JsonParserTree, BuildsTheTreeInDocumentOrder) {
-    const Object parsed =
-        read(u" \t\r\n{ \"s\" : \"x\\u00e9\", \"n\":1.5,\"b\":true,\"z\":null,\"o\":{},\"a\":[ [ ] ,[1,\"t\"]]}");
+    const std::u16string text =
+        u" \t\r\n{ \"s\" : \"x\\u00e9\", \"n\":1.5,\"b\":true,\"z\":null,\"o\":{},\"a\":[ [ ] ,[1,\"t\"]]}";
+    const Object parsed = read(text);
     EXPECT_TRUE(parsed == expectedTree());
+    for (const std::size_t run : {1, 3, 7}) {
+        EXPECT_TRUE(read(text, run) == expectedTree()) << "runs of " << run;
+    }
     std::vector<std::string> names;
     for (const Object::Member& member : parsed) {
         names.push_back(narrow(member.name));

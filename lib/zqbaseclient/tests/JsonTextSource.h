@@ -1,25 +1,33 @@
 // Test helpers of the JSON tests: characters of a text as a scanner source, and wide text shown narrow.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "zqbaseclient/JsonParser.h"
 
 namespace zqb::test {
 
-// Characters of a text, one at a time.
+// Characters of a text, one at a time, and with a run size, also as runs of at most that many
+// characters at hand (as a buffered file hands out the rest of its block).
 class TextSource : public cajun::json::CharSource {
 public:
-    explicit TextSource(std::u16string text) : m_text(std::move(text)) {}
+    explicit TextSource(std::u16string text, std::size_t run = 0) : m_text(std::move(text)), m_run(run) {}
     bool EndOfStream() override { return m_next >= m_text.size(); }
     char16_t Peek() override { return EndOfStream() ? u'\0' : m_text[m_next]; }
     char16_t Get() override { return EndOfStream() ? u'\0' : m_text[m_next++]; }
+    std::u16string_view Buffered() override {
+        return std::u16string_view(m_text).substr(std::min(m_next, m_text.size()), m_run);
+    }
+    void Skip(std::size_t count) override { m_next += count; }
     std::u16string rest() const { return m_text.substr(m_next); }
 
 private:
     std::u16string m_text;
+    std::size_t m_run;
     std::size_t m_next = 0;
 };
 

@@ -108,6 +108,8 @@ public:
 
     // Appends the holder's copy and returns it, for filling.
     Element& Append(const Element& element = Element());
+    // Room for count elements, so that filling them does not grow the storage step by step.
+    void Reserve(std::size_t count) { m_elements.reserve(count); }
     std::size_t Size() const { return m_elements.size(); }
     bool Empty() const { return m_elements.empty(); }
     const_iterator begin() const { return m_elements.begin(); }

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <deque>
 #include <string>
+#include <string_view>
 
 #include "zqbaseclient/JsonElement.h"
 
@@ -20,6 +21,13 @@ public:
     virtual char16_t Peek() = 0;
     // Consumes and returns the next character.
     virtual char16_t Get() = 0;
+    // The next characters, not consumed, as far as the source holds them at hand: the scanner
+    // takes runs of plain characters from here instead of one call per character. Empty when
+    // none are at hand; then the scanner goes on one character at a time. Valid until the next
+    // call. A source without a buffer keeps the default, which has none.
+    virtual std::u16string_view Buffered();
+    // Consumes the first count characters of what Buffered returned.
+    virtual void Skip(std::size_t count);
 };
 
 class Reader {
