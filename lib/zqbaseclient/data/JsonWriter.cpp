@@ -50,9 +50,9 @@ void writing(const char16_t* method, Body&& body) {
 bool isHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool isLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
-// Characters written as \u escapes: the control characters (C0, DEL and C1), and the range of
-// U+2000 to U+20FF, which holds the line and paragraph separators that script engines end lines
-// at and the invisible formatting characters.
+// Characters written as \u escapes: every control character (C0, DEL and C1), so that no control
+// character reaches a page or a log raw, and the range of U+2000 to U+20FF, which holds the line and
+// paragraph separators that script engines end lines at and the invisible formatting characters.
 bool needsUnicodeEscape(char16_t unit) {
     return unit < 0x20 || (unit >= 0x7F && unit <= 0x9F) || (unit >= 0x2000 && unit <= 0x20FF);
 }

@@ -214,6 +214,9 @@ void readDateTimeDetails(iProperty* property, iXSONElement* element) {
 void deserializeMetadataFromXSON(kestrel::MetaDataFlags& word, iPropertyCollection* list, iProperty* property,
                                  iXSONParser* entry, int flags) {
     kestrel::guarded(kClass, u"deserializeMetadataFromXSON", [&] {
+        // The flags word is put in place once the whole entry is read: a read-only marker written
+        // before the date-time details of the same entry must not refuse restoring them.
+        std::optional<std::uint32_t> newWord;
         while (iXSONElement* element = entry->nextElement()) {
             const char* key = element->getKey();
             const int type = element->getType();
@@ -224,16 +227,19 @@ void deserializeMetadataFromXSON(kestrel::MetaDataFlags& word, iPropertyCollecti
                     XSONUtils::deserializeProperty(prop, list);
                 }
             } else if ((flags & kMetaData) != 0 && keyIs(key, kMetaKey)) {
-                // The name-uncounted marker belongs to the running program, never to the document.
-                const bool uncounted = word.isSet(kestrel::MetaDataFlags::NameUncounted);
-                word.setWord(static_cast<std::uint32_t>(element->getInteger()));
-                if (uncounted) {
-                    word.set(kestrel::MetaDataFlags::NameUncounted);
-                }
+                newWord = static_cast<std::uint32_t>(element->getInteger());
             } else if (property != nullptr && (flags & kDateTimeDetails) != 0 && keyIs(key, XSONUtils::kDataKey)) {
                 readDateTimeDetails(property, element);
             } else {
                 kestrel::Exception::warn("Unexpected tag %hs while deserializing metadata", orEmpty(key));
+            }
+        }
+        if (newWord) {
+            // The name-uncounted marker belongs to the running program, never to the document.
+            const bool uncounted = word.isSet(kestrel::MetaDataFlags::NameUncounted);
+            word.setWord(*newWord);
+            if (uncounted) {
+                word.set(kestrel::MetaDataFlags::NameUncounted);
             }
         }
     });

@@ -278,8 +278,9 @@ void CProperty::appendValue(const char16_t* value) {
             static_cast<kestrel::StringArrayValue*>(m_value->getAs(kestrel::StringArrayValue::Tag()))->add(value);
             return;
         }
+        // Through the virtual operation, so that a derived property sees this append as well.
         const kestrel::StringValue text(value);
-        kestrel::util::AppendToValue(m_value, text, false, m_name);
+        appendValue(static_cast<const kestrel::Value&>(text));
     });
 }
 

@@ -428,7 +428,10 @@ void CPropertyCollectionData::deserialize(kestrel::iByteInputStream& in) {
         }
         bool defaultClass = false;
         in.readBool(defaultClass);
-        if (!defaultClass) {
+        if (defaultClass) {
+            // The form's properties are plain ones, whatever class this storage made before.
+            m_propertyClass = nullptr;
+        } else {
             kestrel::NarrowString name;
             in.readString(name);
             m_propertyClass = propertyClassNamed(name);

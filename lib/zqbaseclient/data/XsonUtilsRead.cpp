@@ -375,12 +375,14 @@ void deserializeNDimValue(iXSONParser* parser, kestrel::NDimensionalValueArrayVa
         Array<unsigned int> sizes;
         getDimensions(parser, sizes);
         if (sizes.getSize() != 0) {
-            iXSONElement* data = findElementByKey(parser, kDataKey);
-            if (data != nullptr && data->getType() != xsonArray) {
-                throw Exception("Couldn't get data for deserializing an n-dim array.");
-            }
+            // The dimensions are set before the data is looked at, so that a read refused for its
+            // data leaves the value with its sizes.
             setCheckedDimensions(value, sizes);
+            iXSONElement* data = findElementByKey(parser, kDataKey);
             if (data != nullptr) {
+                if (data->getType() != xsonArray) {
+                    throw Exception("Couldn't get data for deserializing an n-dim array.");
+                }
                 fillCells(data->getChildParser(), value);
             }
         }

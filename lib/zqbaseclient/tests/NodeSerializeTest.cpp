@@ -284,6 +284,8 @@ TEST(NodeSerialize, NodeDataVersionsDecideTheMetadata) {
         std::uint32_t flags;
     } rows[] = {
         {"the current version reads its metadata", kClassVersion + kDataVersion + body + hex({0x18}), "", true, 6},
+        {"the current version without metadata drops it", kClassVersion + kDataVersion + body + kNoMetadata, "", false,
+         0},
         {"version 126 has no metadata field", kClassVersion + hex({0x01, 0x7E}) + body, "", true, 0},
         {"a later version reads none and drops it", kClassVersion + hex({0x02, 0x80, 0x00}) + body, "", false, 0},
         {"version 125 is too old", kClassVersion + hex({0x01, 0x7D}) + body,

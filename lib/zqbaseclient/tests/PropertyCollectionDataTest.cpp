@@ -388,6 +388,14 @@ TEST(PropertyCollectionData, NamedPropertyClassIsWrittenAndReadBack) {
     // CProperty's own tag means no class at all.
     data->SetPropertyClass(CProperty::Tag());
     EXPECT_EQ(data->GetPropertyClass(), nullptr);
+
+    // The default-class byte of a form read later leaves the storage without a class.
+    const Bytes plain = {0x02, 0xFE, 0x6A, 0x01, 0x00};
+    ASSERT_EQ(readInto(*data, form), "");
+    ASSERT_NE(data->GetPropertyClass(), nullptr);
+    ASSERT_EQ(readInto(*data, plain), "");
+    EXPECT_EQ(data->GetPropertyClass(), nullptr);
+    EXPECT_EQ(bytesOf(*data), plain);
 }
 
 Bytes formWithClass(const std::string& name, Bytes rest) {

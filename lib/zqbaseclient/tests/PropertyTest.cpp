@@ -88,6 +88,39 @@ TEST(PropertyValue, AppendingTextsBuildsATextArray) {
     EXPECT_EQ(std::u16string(items[1].c_str()), u"b");
 }
 
+// A derived property (as component parameters are) that counts the values appended to it.
+class CountingProperty final : public CProperty {
+public:
+    using CProperty::appendValue;
+    void appendValue(const kestrel::Value& value) override {
+        ++m_valueAppends;
+        CProperty::appendValue(value);
+    }
+    void deleteInstance() override { delete this; }
+    int m_valueAppends = 0;
+};
+
+TEST(PropertyValue, AppendingATextToAnotherValueGoesThroughTheValueAppend) {
+    struct Row {
+        const char* what;
+        std::function<void(CProperty&)> hold;
+        int valueAppends;
+    } rows[] = {
+        {"no value: the text is set", [](CProperty&) {}, 0},
+        {"a text becomes a text array", [](CProperty& p) { p.setValue(u"a"); }, 0},
+        {"a number takes the text as a value", [](CProperty& p) { p.setValue(1.0); }, 1},
+        {"an integer takes the text as a value", [](CProperty& p) { p.setValue(kestrel::IntegerValue(5)); }, 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Ptr<CountingProperty> property(new CountingProperty());
+        property->SetName(u"Width");
+        row.hold(*property);
+        property->appendValue(u"b");
+        EXPECT_EQ(property->m_valueAppends, row.valueAppends);
+    }
+}
+
 // One row: the value held before (none, a text, a number...), the write, and whether the read-only
 // property accepts it. A refused write fails with the read-only text and leaves the value as it was.
 struct ReadOnlyCase {
@@ -487,17 +520,31 @@ TEST(PropertyForm, OnlyAValueOfExactlyTheStoredClassIsReused) {
 
 TEST(PropertyForm, OlderStreamsNameTheValueClassByRegistryNumber) {
     const std::int32_t number = kestrel::StringValue::Tag().getId();
-    VectorOutput out(2);
-    out.writeString(u"old");
-    out.writeInt(number);
-    kestrel::StringValue(u"abc").serialize(out);
-    out.writeInt(0);
-    Ptr<CProperty> property(CProperty::newInstance());
-    VectorInput in(out.m_bytes, 2);
-    property->deserialize(in);
-    EXPECT_TRUE(in.atEnd());
-    EXPECT_EQ(std::u16string(property->getName()), u"old");
-    EXPECT_EQ(textOf(property->getValue()), u"abc");
+    const std::int32_t hash = kestrel::StringValue::Tag().getHash();
+    struct Row {
+        const char* what;
+        std::int32_t version;
+        std::int32_t identity;
+    } rows[] = {
+        {"version 1: a registry number", 1, number},
+        {"version 2, the last before hashes: a registry number", 2, number},
+        {"version 3, the first with hashes: a class-tag hash", 3, hash},
+        {"a later version: a class-tag hash", kStreamVersion, hash},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        VectorOutput out(row.version);
+        out.writeString(u"old");
+        out.writeInt(row.identity);
+        kestrel::StringValue(u"abc").serialize(out);
+        out.writeInt(0);
+        Ptr<CProperty> property(CProperty::newInstance());
+        VectorInput in(out.m_bytes, row.version);
+        property->deserialize(in);
+        EXPECT_TRUE(in.atEnd());
+        EXPECT_EQ(std::u16string(property->getName()), u"old");
+        EXPECT_EQ(textOf(property->getValue()), u"abc");
+    }
 }
 
 // The class identity is the data's choice: only a value class already bound in this process is made.

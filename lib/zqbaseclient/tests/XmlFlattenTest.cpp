@@ -9,6 +9,7 @@
 
 #include "TestSupport.h"
 #include "kestrel/ArrayValue.h"
+#include "kestrel/ObjPtr.h"
 #include "kestrel/StringArrayValue.h"
 #include "kestrel/StringValue.h"
 #include "kestrel/TreeUtils.h"
@@ -272,6 +273,84 @@ TEST(XmlFlatten, DownwardsEachNodeReceivesItsAncestorsProperties) {
               "order{o=1}("
               "item{price=5,/order/@o=1}(sub{/order/item[1]/@price=5,/order/@o=1}),"
               "item{price=7,/order/@o=1})");
+}
+
+TEST(XmlFlatten, MetadataOfAPropertyIsFlattenedBesideItOnRequest) {
+    struct Case {
+        const char* what;
+        Options options;
+        const char* flattened;
+    } cases[] = {
+        {"attributes", {{u"Select", u"/*"}, {u"Include Metadata", u"True"}},
+         "order{/order/item/@price=5,/order/item/@price/@@m=u}"},
+        // as elements the metadata item takes the attribute character once
+        {"elements", {{u"Select", u"/*"}, {u"Include Metadata", u"True"}, {u"Properties Are", u"Elements"}},
+         "order{/order/item/price=5,/order/item/price/@m=u}"},
+        {"left out", {{u"Select", u"/*"}}, "order{/order/item/@price=5}"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Ptr<iNode> order = orderTree(false);
+        order->getChildAt(0)->getProperties()->find(u"price")->getInfo()->getMetaData()->define(u"m", u"u", 0);
+        Ptr<iNode> options = optionsNode(c.options);
+        CXMLPathFormat format;
+        CXMLToolsUtils tools;
+        flatten(order.get(), options->getProperties(), format, tools);
+        EXPECT_EQ(describe(order.get()), c.flattened);
+        // The flattened property carries the metadata of the property it came from.
+        EXPECT_EQ(metadataOf(order->getProperties()->get(0u)), "m=u");
+    }
+}
+
+TEST(XmlFlatten, AsElementsAPropertyAndAChildOfOneNameAreNumberedApart) {
+    Ptr<iNode> order = orderTree(false);
+    addChild(order->getChildAt(0), u"price")->getProperties()->define(u"unit", u"kg", 0);
+    Ptr<iNode> options = optionsNode({{u"Select", u"/*"}, {u"Properties Are", u"Elements"}});
+    CXMLPathFormat format;
+    CXMLToolsUtils tools;
+    flatten(order.get(), options->getProperties(), format, tools);
+    EXPECT_EQ(describe(order.get()), "order{/order/item/price[1]=5,/order/item/price[2]/unit=kg}");
+    EXPECT_EQ(rebuild(order.get(), format), "order(item(price{text-content=5},price(unit{text-content=kg})))");
+}
+
+TEST(XmlFlatten, ArraysMeetingUnderOneNameStayWholeWhenAsked) {
+    struct Case {
+        const char* what;
+        const char16_t* singleItems;
+        const char* items;  // the texts of the merged value's items, an array item as [a|b]
+    } cases[] = {
+        {"the later array joins as one item", u"True", "1,2,[3|4]"},
+        {"the later array gives its items", u"False", "1,2,3,4"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Ptr<iNode> order = newNode(u"order");
+        kestrel::StringArrayValue first;
+        first.add(u"1");
+        first.add(u"2");
+        kestrel::StringArrayValue second;
+        second.add(u"3");
+        second.add(u"4");
+        addChild(order.get(), u"item")->getProperties()->define(u"price", first, 0);
+        addChild(order.get(), u"item")->getProperties()->define(u"price", second, 0);
+        Ptr<iNode> options = optionsNode({{u"Select", u"/*"},
+                                          {u"Include Array Info in Path", u"False"},
+                                          {u"Flatten Arrays as Single Items", c.singleItems}});
+        CXMLPathFormat format;
+        CXMLToolsUtils tools;
+        flatten(order.get(), options->getProperties(), format, tools);
+        ASSERT_EQ(order->getProperties()->getSize(), 1u);
+        const kestrel::Value& merged = order->getProperties()->get(0u)->getValue();
+        const auto* array = static_cast<const kestrel::ArrayValue*>(merged.findAs(kestrel::ArrayValue::Tag()));
+        ASSERT_NE(array, nullptr);
+        std::string items;
+        for (std::uint32_t i = 0; i < array->getSize(); ++i) {
+            kestrel::ObjPtr<kestrel::Value> item;
+            array->getIthValue(i, item);
+            items += (i > 0 ? "," : "") + valueText(*item);
+        }
+        EXPECT_EQ(items, c.items);
+    }
 }
 
 TEST(XmlFlatten, SelectionsMustYieldNodes) {

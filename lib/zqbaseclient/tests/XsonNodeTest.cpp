@@ -340,6 +340,32 @@ TEST(XsonNodeMetadata, AnOffsetWithoutAZoneFindsTheZone) {
     EXPECT_EQ(dateOf(*node, u"when").getMillisecondsSince1970(), 0.0);
 }
 
+// The read-only marker is written before the date details in the same entry; reading the entry back
+// must restore both rather than refuse the details because of the marker just read.
+TEST(XsonNodeMetadata, AReadOnlyDatePropertyReadsBackItsDetails) {
+    const int flags = kMetaData | kDateTimeDetails;
+    Ptr<iNode> node = newNode();
+    kestrel::DateTimeValue when;
+    when.setMillisecondsSince1970(0.0);
+    when.setTimeZone(kestrel::WideString(u"JST"), true);
+    kestrel::iProperty* property = node->getProperties()->define(u"when", when, 0);
+    property->getInfo()->setMetaDataFlags(kestrel::MetaDataFlags(kestrel::MetaDataFlags::ReadOnly));
+    const std::string form = formOf(*node, flags);
+    ASSERT_EQ(form,
+              "{n: {when: date(0), __meta__: {when: {__meta__: 2, "
+              "__data__: ^{tz: \"JST\", tzOffset: \"9\", format: \"\"}}}}}");
+
+    Ptr<iNode> copy = newNode();
+    const auto document = XsonDocument::fromText(form);
+    xsonOf(*copy).deserializeFromXSON(document->first()->getChildParser(), flags);
+    const kestrel::iProperty* read = copy->getProperties()->get(u"when");
+    const auto* date =
+        static_cast<const kestrel::DateTimeValue*>(read->getValue().getAs(kestrel::DateTimeValue::Tag()));
+    EXPECT_EQ(std::u16string(date->getTimeZone()), u"JST");
+    EXPECT_TRUE(read->findInfo()->getMetaDataFlags().isSet(kestrel::MetaDataFlags::ReadOnly));
+    EXPECT_EQ(formOf(*copy, flags), form);
+}
+
 // ---- Object transport nodes
 
 Ptr<iNode> transportNode(kestrel::Object* object) {

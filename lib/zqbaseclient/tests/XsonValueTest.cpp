@@ -546,6 +546,41 @@ TEST(XsonValueReading, MalformedFormsFailWithTheirMessages) {
     }
 }
 
+TEST(XsonValueReading, AFailedReadLeavesTheValueMadeSoFarInTheHolder) {
+    // The class read and its shape: the sizes of an n-dimensional value, the item count otherwise.
+    const auto shapeOf = [](const Value& value) {
+        if (value.getClassTag() == kestrel::NDimensionalValueArrayValue::Tag()) {
+            const auto& sizes = static_cast<const kestrel::NDimensionalValueArrayValue&>(value).getDimensions();
+            std::string text;
+            for (std::uint32_t i = 0; i < sizes.getSize(); ++i) {
+                text += (i > 0 ? "x" : "") + std::to_string(sizes[i]);
+            }
+            return tagOf(value) + " " + text;
+        }
+        return tagOf(value) + " " + std::to_string(value.getSize());
+    };
+    struct Row {
+        const char* proves;
+        const char* document;
+        const char* holds;
+    };
+    const Row rows[] = {
+        {"an n-dim value refused for its data keeps the sizes it was given",
+         "{v: {__ctag__: \"NDimensionalValueArray\", __dims__: [2, 3], __data__: \"x\"}}",
+         "Veltrane.value.NDimensionalValueArrayValue 2x3"},
+        {"a value array keeps the items read before the one that failed",
+         "{v: {__ctag__: \"ValueArray\", __data__: [1, {__ctag__: \"Byte\"}]}}", "Veltrane.value.ValueArrayValue 1"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.proves);
+        const auto document = XsonDocument::fromText(row.document);
+        ObjPtr<Value> holder;
+        EXPECT_THROW(XSONUtils::deserializeValue(document->first(), holder), kestrel::Exception);
+        ASSERT_NE(holder.get(), nullptr);
+        EXPECT_EQ(shapeOf(*holder), row.holds);
+    }
+}
+
 TEST(XsonValueReading, FailuresNameTheFunctionsTheyPassed) {
     try {
         readText("{v: {__ctag__: \"ValueArray\", __data__: [{__ctag__: \"Byte\"}]}}");
