@@ -233,6 +233,28 @@ TEST(JsonParserScan, TokensCarryTheirTypeCodeAndText) {
     EXPECT_EQ(rendered, "0'{' 6'k' 5':' 2'[' 7'-1.5e2' 4',' 8'true' 4',' 9'null' 3']' 1'}' ");
 }
 
+TEST(JsonParserScan, ParseReadsTheTokensFromTheCursorOn) {
+    const std::u16string text = u"{\"a\":[1,{\"b\":null}],\"c\":\"}\"}";
+    TextSource source(text);
+    Reader::Tokens tokens = Reader::Scan(source);
+    // A token the cursor has already passed.
+    tokens.push_front({Reader::Token::TOKEN_NEXT_ELEMENT, u","});
+    Reader::TokenStream cursor(tokens);
+    cursor.Get();
+    Object parsed;
+    Reader::Parse(parsed, cursor);
+    EXPECT_TRUE(parsed == read(text));
+    EXPECT_TRUE(cursor.EOS());
+    // A failure leaves the cursor behind the tokens consumed, the offending one included.
+    TextSource broken(u"{\"a\":1 \"b\":2}");
+    const Reader::Tokens brokenTokens = Reader::Scan(broken);
+    Reader::TokenStream brokenCursor(brokenTokens);
+    Object partial;
+    EXPECT_THROW(Reader::Parse(partial, brokenCursor), Reader::ParseException);
+    ASSERT_FALSE(brokenCursor.EOS());
+    EXPECT_EQ(narrow(brokenCursor.Peek().value), ":");
+}
+
 TEST(JsonParserScan, OnlyJsonWhiteSpaceIsSkipped) {
     // A form feed or a no-break space is white space to some classifications, never to JSON.
     for (const std::u16string& space : {std::u16string(u"\f"), std::u16string(u"\u00a0"), std::u16string(u"\v")}) {

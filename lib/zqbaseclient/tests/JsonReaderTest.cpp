@@ -1,7 +1,9 @@
 // CJsonReader: objects read one at a time from a file into data nodes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "JsonTextSource.h"
@@ -31,6 +33,25 @@ public:
 
 kestrel::Ptr<CountingFile> memoryFile(const std::string& utf8) {
     kestrel::Ptr<CountingFile> file(new CountingFile());
+    file->OpenMemory(utf8.data(), static_cast<std::uint32_t>(utf8.size()));
+    return file;
+}
+
+// A memory file whose wide reads hand out at most `limit` units at a time, so that a read block
+// may end after any character.
+class ChunkedFile : public zqFile {
+public:
+    explicit ChunkedFile(int limit) : m_limit(limit) {}
+    char16_t* ReadString(char16_t* buffer, int size, int& length) override {
+        return zqFile::ReadString(buffer, std::min(size, m_limit + 1), length);
+    }
+
+private:
+    int m_limit;
+};
+
+kestrel::Ptr<ChunkedFile> chunkedFile(const std::string& utf8, int limit) {
+    kestrel::Ptr<ChunkedFile> file(new ChunkedFile(limit));
     file->OpenMemory(utf8.data(), static_cast<std::uint32_t>(utf8.size()));
     return file;
 }
@@ -96,11 +117,16 @@ TEST(JsonReader, ReadsEachObjectOfTheFileInTurn) {
         {"1025 characters and no object", std::string(1025, ' '), {}},
         {"text in UTF-8", "{\"s\":\"\xc3\xa9\xf0\x9f\x98\x80\"}", {"generic{s=???}"}},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        auto file = memoryFile(c.text);
-        auto reader = readerOf(file.get());
-        EXPECT_EQ(readAll(*reader), c.nodes);
+    // Whole lines at a time, and a few characters, so that objects and the text between them meet
+    // a block's end.
+    for (const int limit : {4095, 1, 3}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            SCOPED_TRACE("blocks of " + std::to_string(limit));
+            auto file = chunkedFile(c.text, limit);
+            auto reader = readerOf(file.get());
+            EXPECT_EQ(readAll(*reader), c.nodes);
+        }
     }
 }
 
@@ -156,14 +182,18 @@ TEST(JsonReader, ResetStreamReadsBareMembersAsOneObject) {
         // A second reset keeps the character the first one looked at.
         {"reset twice", "\"a\":1", 2, {"generic{a=1}"}},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        auto file = memoryFile(c.text);
-        auto reader = readerOf(file.get());
-        for (int i = 0; i < c.resets; ++i) {
-            reader->ResetStream();
+    // Whole lines at a time, and a character or two, so that the braces meet a block's end.
+    for (const int limit : {4095, 1, 2}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            SCOPED_TRACE("blocks of " + std::to_string(limit));
+            auto file = chunkedFile(c.text, limit);
+            auto reader = readerOf(file.get());
+            for (int i = 0; i < c.resets; ++i) {
+                reader->ResetStream();
+            }
+            EXPECT_EQ(readAll(*reader), c.nodes);
         }
-        EXPECT_EQ(readAll(*reader), c.nodes);
     }
 }
 
@@ -179,6 +209,60 @@ TEST(JsonReader, ReadsTheFileInBlocksNotCharacters) {
     ASSERT_TRUE(reader->ReadNextObject(nodes));
     EXPECT_EQ(nodes[0]->getProperties()->getSize(), 2000u);
     EXPECT_LT(file->wideReads, static_cast<int>(text.size()) / 100);
+}
+
+// Every member as name=units, in order.
+std::vector<std::pair<std::string, std::u16string>> membersOf(const kestrel::iNode& node) {
+    std::vector<std::pair<std::string, std::u16string>> members;
+    const kestrel::iPropertyCollection* properties = node.getProperties();
+    for (std::uint32_t i = 0; i < properties->getSize(); ++i) {
+        kestrel::WideString text;
+        properties->get(i)->getValue().getString(text);
+        members.emplace_back(narrow(properties->get(i)->getName()), std::u16string(text.c_str()));
+    }
+    return members;
+}
+
+TEST(JsonReader, ABlockMayEndAnywhereInTheText) {
+    // Each text holds one construct that the scanner takes apart across a block's end.
+    const struct {
+        const char* what;
+        std::string json;
+        std::u16string value;
+    } cases[] = {
+        {"a string", R"("abcdefgh")", u"abcdefgh"},
+        {"short escapes", R"("a\"b\\c\/d\ne")", u"a\"b\\c/d\ne"},
+        {"a unicode escape", R"("x\u00e9\u4E2Dy")", u"x\u00e9\u4e2dy"},
+        {"an escaped surrogate pair", R"("\ud83d\ude00")", u"\U0001F600"},
+        {"a surrogate pair from UTF-8", "\"a\xf0\x9f\x98\x80z\"", u"a\U0001F600z"},
+        {"a literal", "true", u"true"},
+        {"a number", "-12.5e1", u"-125"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<std::pair<std::string, std::u16string>> expected = {{"p", u"-"}, {"v", c.value}};
+        // Blocks of a few units, then the file's own block size with the construct moved across its end.
+        for (const int limit : {1, 2, 3, 5}) {
+            SCOPED_TRACE("blocks of " + std::to_string(limit));
+            auto file = chunkedFile("{\"p\":\"-\",\"v\":" + c.json + "}", limit);
+            NodeList nodes;
+            ASSERT_TRUE(readerOf(file.get())->ReadNextObject(nodes));
+            EXPECT_EQ(membersOf(*nodes[0]), expected);
+        }
+        // The memory file fills the reader's blocks with at most 4095 units; the paddings put that cut
+        // at every place of each construct.
+        for (std::size_t pad = 4064; pad < 4085; ++pad) {
+            SCOPED_TRACE("padding of " + std::to_string(pad));
+            const std::string text = "{\"p\":\"" + std::string(pad, '-') + "\",\"v\":" + c.json + "}";
+            auto file = memoryFile(text);
+            NodeList nodes;
+            ASSERT_TRUE(readerOf(file.get())->ReadNextObject(nodes));
+            const auto members = membersOf(*nodes[0]);
+            ASSERT_EQ(members.size(), 2u);
+            EXPECT_EQ(members[0].second.size(), pad);
+            EXPECT_EQ(members[1], expected[1]);
+        }
+    }
 }
 
 TEST(JsonReader, FileInterfaceRules) {

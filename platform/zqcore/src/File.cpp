@@ -199,6 +199,10 @@ std::FILE* zqFile::file() const {
 
 bool zqFile::AtEOF() const {
     return kestrel::guarded(kClass, u"AtEOF", [&] {
+        // The second half of a character read by halves is still to come.
+        if (m_pendingLowSurrogate != 0) {
+            return false;
+        }
         std::FILE* f = file();
         const int next = std::getc(f);
         if (next == EOF) {

@@ -133,6 +133,19 @@ TEST(MemoryFile, WritesUtf8InCallOrderAndReadsItBackOneCharacterAtATime) {
     }
     EXPECT_EQ(read, u"{\"\u00E9\"\U0001F600}");
     EXPECT_THROW(in.GetMemoryBytes(bytes), kestrel::Exception) << "a block being read is not handed out";
+
+    // A character outside the basic plane as the very last one: its second half is still to come
+    // after the bytes have run out.
+    const std::string last = "a\xF0\x9F\x98\x80";
+    zqFileInterface tail;
+    tail.OpenMemory(reinterpret_cast<const unsigned char*>(last.data()), static_cast<std::uint32_t>(last.size()));
+    read.clear();
+    while (!tail.AtEOF()) {
+        ASSERT_NE(tail.ReadString(one, 2, count), nullptr);
+        ASSERT_EQ(count, 1);
+        read += one[0];
+    }
+    EXPECT_EQ(read, u"a\U0001F600");
 }
 
 TEST(MemoryFile, PositionsWorkAsOnADiskFile) {
