@@ -67,13 +67,7 @@ void CBaseNode::deserialize(kestrel::iByteInputStream& in) {
 
 void CBaseNode::deleteInstance() {
     kestrel::guarded(kBaseNodeClass, u"deleteInstance", [&] {
-        const std::uint32_t count = getRefCount();
-        if (count != 0) {
-            throw kestrel::Exception(u"Tried to deleteInstance() an object with nonzero ref count: %d\n",
-                                     static_cast<int>(count));
-        }
-        CBaseNode* self = this;
-        m_class().giveBack(self);
+        m_class().giveBackUnreferenced(this);
     });
 }
 

@@ -267,12 +267,7 @@ kestrel::Object* CMetaData::clone() const {
 
 void CMetaData::deleteInstance() {
     kestrel::guarded(kClass, u"deleteInstance", [&] {
-        if (getRefCount() != 0) {
-            throw kestrel::Exception(u"Tried to deleteInstance() an object with nonzero ref count: %d\n",
-                                     static_cast<int>(getRefCount()));
-        }
-        CMetaData* self = this;
-        m_class().giveBack(self);
+        m_class().giveBackUnreferenced(this);
     });
 }
 

@@ -316,13 +316,10 @@ void CNodeImplBase::DeserializeFromXSON(iXSONParser* parser, int flags) {
             kestrel::guarded(kClass, u"deserializeChildNodeFromXSON", [&] {
                 kestrel::NarrowString tagText;
                 XSONUtils::getNodeClassTag(childParser, tagText);
-                kestrel::ObjPtr<kestrel::Object> made(kestrel::newBoundInstance(orEmpty(tagText.c_str())));
-                auto* child = static_cast<iNode*>(made->getAs(iNode::Tag()));
+                iNode* child = AppendNewChild(orEmpty(tagText.c_str()));
                 WideString wideName;
                 fromUTF8(name, wideName);
                 child->setName(wideName.c_str());
-                AddChildNode(child, m_children.getSize());
-                made.release();
                 auto* serializable =
                     static_cast<kestrel::iXSONSerializable*>(child->findAs(kestrel::iXSONSerializable::Tag()));
                 if (serializable == nullptr) {

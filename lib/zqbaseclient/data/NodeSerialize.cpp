@@ -74,15 +74,16 @@ void CNodeImplBase::DeserializeNode(kestrel::iByteInputStream& in, bool withChil
     });
 }
 
-// Only a node class already bound in this process is made: a name read from data never loads a
-// library, and an object of any other family is disposed of before it is used.
 void CNodeImplBase::DeserializeChild(kestrel::iByteInputStream& in) {
     kestrel::NarrowString name;
     in.readString(name);
-    const char* text = name.isNull() ? "" : name.c_str();
-    kestrel::ObjPtr<kestrel::Object> made(kestrel::newBoundInstance(text));
+    AppendNewChild(name.isNull() ? "" : name.c_str())->deserialize(in);
+}
+
+kestrel::iNode* CNodeImplBase::AppendNewChild(const char* className) {
+    kestrel::ObjPtr<kestrel::Object> made(kestrel::newBoundInstance(className));
     auto* child = static_cast<kestrel::iNode*>(made->getAs(kestrel::iNode::Tag()));
     AddChildNode(child, m_children.getSize());
     made.release();
-    child->deserialize(in);
+    return child;
 }

@@ -157,12 +157,7 @@ void CObjectTransportNode::deserialize(kestrel::iByteInputStream& in) {
 
 void CObjectTransportNode::deleteInstance() {
     guarded(kTransportClass, u"deleteInstance", [&] {
-        if (getRefCount() != 0) {
-            throw kestrel::Exception(u"Tried to deleteInstance() an object with nonzero ref count: %d\n",
-                                     static_cast<int>(getRefCount()));
-        }
-        CObjectTransportNode* self = this;
-        m_class().giveBack(self);
+        m_class().giveBackUnreferenced(this);
     });
 }
 

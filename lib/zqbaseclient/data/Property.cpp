@@ -513,12 +513,7 @@ void CProperty::deserialize(kestrel::iByteInputStream& in) {
 
 void CProperty::deleteInstance() {
     kestrel::guarded(kClass, u"deleteInstance", [&] {
-        if (getRefCount() != 0) {
-            throw kestrel::Exception(u"Tried to deleteInstance() an object with nonzero ref count: %d\n",
-                                     static_cast<int>(getRefCount()));
-        }
-        CProperty* self = this;
-        m_class().giveBack(self);
+        m_class().giveBackUnreferenced(this);
     });
 }
 

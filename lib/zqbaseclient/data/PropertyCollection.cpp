@@ -565,13 +565,7 @@ kestrel::Object* CPropertyCollection::clone() const {
 
 void CPropertyCollection::deleteInstance() {
     guarded(kClass, u"deleteInstance", [&] {
-        const std::uint32_t count = getRefCount();
-        if (count != 0) {
-            throw Exception(u"Tried to deleteInstance() an object with nonzero ref count: %d\n",
-                            static_cast<int>(count));
-        }
-        CPropertyCollection* self = this;
-        m_class().giveBack(self);
+        m_class().giveBackUnreferenced(this);
     });
 }
 

@@ -165,6 +165,18 @@ public:
         }
     }
 
+    // deleteInstance of a counted pooled object: one still referenced is refused with "Tried to
+    // deleteInstance() an object with nonzero ref count: %d\n" and stays as it is; otherwise as
+    // giveBack.
+    void giveBackUnreferenced(T* object) {
+        const std::uint32_t count = object->getRefCount();
+        if (count != 0) {
+            throw Exception(u"Tried to deleteInstance() an object with nonzero ref count: %d\n",
+                            static_cast<int>(count));
+        }
+        giveBack(object);
+    }
+
     // Hands an object back; the caller's pointer is null from the start, whatever happens. Pools on
     // and room left: the object is kept after its onDeactivate; otherwise it is destroyed. An object
     // whose onDeactivate fails is destroyed and the error passed on.

@@ -166,6 +166,10 @@ protected:
 private:
     // Reads one child record (class tag text, then the child's own form) and appends the child.
     void DeserializeChild(kestrel::iByteInputStream& in);
+    // Appends a new, empty child of the class that data names and answers it. Only a node class
+    // already bound in this process is made: a name read from data never loads a library, and an
+    // object of any other family is disposed of before it is used.
+    kestrel::iNode* AppendNewChild(const char* className);
     // GetChildIndex's failure for a node that is not a child.
     [[noreturn]] void ThrowNotAChild(const kestrel::iNode* node) const;
     // Takes child out of its current parent (which may be this node).
