@@ -5,6 +5,7 @@
 
 #include "kestrel/Guard.h"
 #include "kestrel/HashMap.h"
+#include "kestrel/OnFailure.h"
 #include "kestrelCore/CriticalSection.h"
 #include "kestrelCore/Exception.h"
 #include "kestrelCore/ExceptionKinds.h"
@@ -65,11 +66,9 @@ std::int32_t registerLocked(TagRegistry& r, const char* name) {
     r.names.reserve(id + 1);
     r.classes.reserve(id + 1);
     r.byHash.put(hash, static_cast<std::int32_t>(id));
-    try {
+    {
+        OnFailure forgetHash([&] { r.byHash.remove(hash, true); });
         r.byName.put(stored, static_cast<std::int32_t>(id));
-    } catch (...) {
-        r.byHash.remove(hash, true);
-        throw;
     }
     // Room is reserved, and neither a null string nor a null pointer allocates: nothing below fails.
     r.names.add(NarrowString());

@@ -17,18 +17,6 @@ namespace {
 // The factory function a library may export to make the objects of non-proxy registrations.
 using FactoryFunction = DynamicObject* (*)(const char* progID);
 
-// The catch protocol for free functions: errors pass on with the function's name.
-template <class Body>
-decltype(auto) guardedFunction(const char16_t* where, Body&& body) {
-    try {
-        return body();
-    } catch (Exception& e) {
-        e.rethrowMessage(where);
-    } catch (...) {
-        Exception::throwSevere(where);
-    }
-}
-
 // The loader's text for its last failure without the white space it may end with.
 NarrowString loaderError() {
     const char* raw = ::dlerror();
@@ -78,20 +66,20 @@ DynamicObject* loadAndCreate(const char* name) {
 }  // namespace
 
 DynamicObject* createInstance(const ClassTag& tag) {
-    return guardedFunction(u"kestrel::createInstance(ClassTag)", [&] { return loadAndCreate(tag.getName()); });
+    return guarded(u"kestrel::createInstance(ClassTag)", [&] { return loadAndCreate(tag.getName()); });
 }
 
 DynamicObject* createInstance(const char* name) {
-    return guardedFunction(u"kestrel::createInstance(char*)", [&] { return createInstance(ClassTag::lookup(name)); });
+    return guarded(u"kestrel::createInstance(char*)", [&] { return createInstance(ClassTag::lookup(name)); });
 }
 
 bool isClassNameRegistered(const char* name) {
-    return guardedFunction(u"kestrel::isClassNameRegistered",
+    return guarded(u"kestrel::isClassNameRegistered",
                            [&] { return CClassRegistryFile().ValidateClassName(name); });
 }
 
 bool ServerPathFromClassName(const ClassTag& tag, WideString& serverPath) {
-    return guardedFunction(u"kestrel::ServerPathFromClassName", [&] {
+    return guarded(u"kestrel::ServerPathFromClassName", [&] {
         serverPath = u"";
         CClassRegistryFile registration;
         if (!registration.ImportDataFile(tag.getName())) {

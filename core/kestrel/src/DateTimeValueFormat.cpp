@@ -4,6 +4,7 @@
 #include "DateTimeValueInternal.h"
 #include "DateTimeZoneTable.h"
 #include "kestrel/DateTimeValue.h"
+#include "kestrel/OnFailure.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
 #include "kestrelCore/ExceptionKinds.h"
@@ -102,12 +103,9 @@ std::size_t DateTimeValue::wcsftime(char16_t* buffer, std::size_t capacity, cons
             return 0;
         }
         FormatOutput out{buffer, capacity};
-        try {
-            formatInto(out, format, omitUndefined);
-        } catch (...) {
-            buffer[out.count] = 0;
-            throw;
-        }
+        // What was written stays a terminated text also when formatting fails half-way.
+        OnFailure terminateText([&] { buffer[out.count] = 0; });
+        formatInto(out, format, omitUndefined);
         buffer[out.count] = 0;
         return out.count;
     });

@@ -19,6 +19,7 @@
 #include "kestrel/IntegerValue.h"
 #include "kestrel/NullArrayValue.h"
 #include "kestrel/NullValue.h"
+#include "kestrel/OnFailure.h"
 #include "kestrel/StringArrayValue.h"
 #include "kestrel/StringValue.h"
 #include "kestrelCore/CatchProtocol.h"
@@ -90,12 +91,8 @@ void escapeForXML(WideString& text) {
 template <class Text, class Unit>
 Text* newText(const Unit* text) {
     Text* made = constructInBlock<Text>(AllocBase::msgConstructorError);
-    try {
-        *made = text;
-    } catch (...) {
-        destroyInBlock(made);
-        throw;
-    }
+    OnFailure destroyMade([&] { destroyInBlock(made); });
+    *made = text;
     return made;
 }
 

@@ -7,6 +7,7 @@
 #include "kestrel/DoubleValue.h"
 #include "kestrel/IntegerValue.h"
 #include "kestrel/NullValue.h"
+#include "kestrel/OnFailure.h"
 #include "kestrel/StringArrayValue.h"
 #include "kestrel/StringValue.h"
 #include "kestrelCore/CatchProtocol.h"
@@ -219,11 +220,9 @@ void HashTableValue::addKeyAndItem(const Value& key, const Value& item) {
         ObjPtr<Value> storedKey(cloneKey(key));
         ObjPtr<Value> storedItem(item.cloneValue());
         m_keys.appendValue(storedKey.release());
-        try {
+        {
+            OnFailure dropKey([&] { m_keys.remove(m_keys.getSize() - 1); });
             m_items.appendValue(storedItem.release());
-        } catch (...) {
-            m_keys.remove(m_keys.getSize() - 1);
-            throw;
         }
         indexPosition(m_keys.getSize() - 1);
     });
@@ -384,31 +383,28 @@ void HashTableValue::deserialize(iByteInputStream& in) {
         }
         m_caseSensitive = byte != 0;
         m_convertKeysToStrings = false;
-        try {
-            m_keys.deserialize(in);
-            m_items.deserialize(in);
-            if (m_keys.getSize() != m_items.getSize()) {
-                throw Exception(u"The HashTableValue has %d keys but %d items", static_cast<int>(m_keys.getSize()),
-                                static_cast<int>(m_items.getSize()));
-            }
-            const std::uint32_t size = m_keys.getSize();
-            if (size > 0) {
-                const StringValue* last = textPart(m_keys[size - 1]);
-                if (last != nullptr && m_keys[size - 1].getClassTag() == StringValue::Tag() &&
-                    last->getString().c_str() != nullptr && compareNoCase(last->getString().c_str(), kFlagsKey) == 0) {
-                    const auto* flags = static_cast<const IntegerValue*>(m_items[size - 1].getAs(IntegerValue::Tag()));
-                    m_convertKeysToStrings = (flags->getInteger() & kFlagConvertKeys) != 0;
-                    m_keys.resize(size - 1);
-                    m_items.resize(size - 1);
-                }
-            }
-            // Data from elsewhere may hold equal keys.
-            m_mayHoldEqualKeys = true;
-            rebuildIndex();
-        } catch (...) {
-            clear();
-            throw;
+        // A half-read table is left empty.
+        OnFailure clearHalfRead([this] { clear(); });
+        m_keys.deserialize(in);
+        m_items.deserialize(in);
+        if (m_keys.getSize() != m_items.getSize()) {
+            throw Exception(u"The HashTableValue has %d keys but %d items", static_cast<int>(m_keys.getSize()),
+                            static_cast<int>(m_items.getSize()));
         }
+        const std::uint32_t size = m_keys.getSize();
+        if (size > 0) {
+            const StringValue* last = textPart(m_keys[size - 1]);
+            if (last != nullptr && m_keys[size - 1].getClassTag() == StringValue::Tag() &&
+                last->getString().c_str() != nullptr && compareNoCase(last->getString().c_str(), kFlagsKey) == 0) {
+                const auto* flags = static_cast<const IntegerValue*>(m_items[size - 1].getAs(IntegerValue::Tag()));
+                m_convertKeysToStrings = (flags->getInteger() & kFlagConvertKeys) != 0;
+                m_keys.resize(size - 1);
+                m_items.resize(size - 1);
+            }
+        }
+        // Data from elsewhere may hold equal keys.
+        m_mayHoldEqualKeys = true;
+        rebuildIndex();
     });
 }
 

@@ -14,6 +14,7 @@
 #include "kestrel/Guard.h"
 #include "kestrel/HashMap.h"
 #include "kestrel/Object.h"
+#include "kestrel/OnFailure.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/CriticalSection.h"
 #include "kestrelCore/Interlocked.h"
@@ -81,11 +82,9 @@ DynamicObject* makeDynamicObject(const NarrowString& progID) {
         throw Exception("Failed to cast class %hs to a kestrel::DynamicObject\n", progID.c_str());
     }
     object->addRef();
-    try {
+    {
+        OnFailure releaseObject([object] { object->release(); });
         object->FinalConstruct();
-    } catch (...) {
-        object->release();
-        throw;
     }
     object->ReleaseNoCheck();
     return object;

@@ -7,6 +7,7 @@
 #include "ValueElementStream.h"
 #include "kestrel/DoubleValue.h"
 #include "kestrel/NullValue.h"
+#include "kestrel/OnFailure.h"
 #include "kestrel/StringValue.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/ExceptionKinds.h"
@@ -109,15 +110,13 @@ void NDimensionalValueArrayValue::SetArrayElementType(ArrayElementType type) {
         } else if (type == ValueType) {
             Array<Value*> values;
             values.reserve(m_doubles.getSize());
-            try {
+            {
+                OnFailure releaseMade([&] { releaseAll(values); });
                 for (std::uint32_t i = 0; i < m_doubles.getSize(); ++i) {
                     DoubleValue* made = DoubleValue::newInstance();
                     *made = m_doubles[i];
                     values.add(made);
                 }
-            } catch (...) {
-                releaseAll(values);
-                throw;
             }
             m_doubles.deallocate();
             m_values = values;
@@ -153,45 +152,41 @@ void NDimensionalValueArrayValue::serialize(iByteOutputStream& out) const {
 void NDimensionalValueArrayValue::deserialize(iByteInputStream& in) {
     guarded(kClass, u"deserialize", [&] {
         clear();
-        try {
-            const ValueNestingLevel level;
-            NDimensionalArrayValue::deserialize(in);
-            std::int32_t type = 0;
-            in.readInt(type);
-            if (type != ValueType && type != DoubleType) {
-                throw Exception(u"Undefined NDimensionalValueArrayValue element type %d", type);
-            }
-            std::int32_t count = 0;
-            in.readInt(count);
-            // Checked before anything is allocated: the count must be the dimensions' product.
-            const std::uint32_t expected = elementCountOf(m_dimensions);
-            if (count < 0 || static_cast<std::uint32_t>(count) != expected) {
-                WideString sizes;
-                getDimensionString(sizes);
-                throw Exception(u"The element count %d does not match the dimensions (%ls) of the n-dimensional array",
-                                count, sizes.c_str() == nullptr ? u"" : sizes.c_str());
-            }
-            m_type = static_cast<ArrayElementType>(type);
-            if (m_type == DoubleType) {
-                m_doubles.reserve(in.allocatableCount(count, 1));
-                for (std::int32_t i = 0; i < count; ++i) {
-                    double d = 0.0;
-                    in.readDouble(d);
-                    m_doubles.add(d);
-                }
-                return;
-            }
-            m_values.reserve(in.allocatableCount(count, 1));
+        // A half-read array would disagree with its dimensions.
+        OnFailure clearHalfRead([this] { clear(); });
+        const ValueNestingLevel level;
+        NDimensionalArrayValue::deserialize(in);
+        std::int32_t type = 0;
+        in.readInt(type);
+        if (type != ValueType && type != DoubleType) {
+            throw Exception(u"Undefined NDimensionalValueArrayValue element type %d", type);
+        }
+        std::int32_t count = 0;
+        in.readInt(count);
+        // Checked before anything is allocated: the count must be the dimensions' product.
+        const std::uint32_t expected = elementCountOf(m_dimensions);
+        if (count < 0 || static_cast<std::uint32_t>(count) != expected) {
+            WideString sizes;
+            getDimensionString(sizes);
+            throw Exception(u"The element count %d does not match the dimensions (%ls) of the n-dimensional array",
+                            count, sizes.c_str() == nullptr ? u"" : sizes.c_str());
+        }
+        m_type = static_cast<ArrayElementType>(type);
+        if (m_type == DoubleType) {
+            m_doubles.reserve(in.allocatableCount(count, 1));
             for (std::int32_t i = 0; i < count; ++i) {
-                Value* element = readValueElement(in);
-                ObjPtr<Value> held(element);
-                m_values.add(element);
-                held.release();
+                double d = 0.0;
+                in.readDouble(d);
+                m_doubles.add(d);
             }
-        } catch (...) {
-            // A half-read array would disagree with its dimensions.
-            clear();
-            throw;
+            return;
+        }
+        m_values.reserve(in.allocatableCount(count, 1));
+        for (std::int32_t i = 0; i < count; ++i) {
+            Value* element = readValueElement(in);
+            ObjPtr<Value> held(element);
+            m_values.add(element);
+            held.release();
         }
     });
 }
@@ -563,7 +558,18 @@ void NDimensionalValueArrayValue::setDimensions(const Array<unsigned int>& sizes
         } else {
             Array<Value*> values;
             values.reserve(count);
-            try {
+            {
+                // Elements already moved go back to their old places before the new ones go.
+                OnFailure moveBack([&] {
+                    for (std::uint32_t f = 0; f < values.getSize(); ++f) {
+                        tupleOf(f, sizes, indexes);
+                        const std::uint32_t old = offsetWithin(oldSizes, indexes);
+                        if (old < m_values.getSize() && m_values[old] == nullptr) {
+                            m_values[old] = std::exchange(values[f], nullptr);
+                        }
+                    }
+                    releaseAll(values);
+                });
                 for (std::uint32_t f = 0; f < count; ++f) {
                     tupleOf(f, sizes, indexes);
                     const std::uint32_t old = offsetWithin(oldSizes, indexes);
@@ -574,17 +580,6 @@ void NDimensionalValueArrayValue::setDimensions(const Array<unsigned int>& sizes
                         values.add(NullValue::newInstance());
                     }
                 }
-            } catch (...) {
-                // Elements already moved go back to their old places before the new ones go.
-                for (std::uint32_t f = 0; f < values.getSize(); ++f) {
-                    tupleOf(f, sizes, indexes);
-                    const std::uint32_t old = offsetWithin(oldSizes, indexes);
-                    if (old < m_values.getSize() && m_values[old] == nullptr) {
-                        m_values[old] = std::exchange(values[f], nullptr);
-                    }
-                }
-                releaseAll(values);
-                throw;
             }
             releaseValues();
             m_values = values;

@@ -11,6 +11,7 @@
 #include "kestrel/iNode.h"
 #include "kestrel/iParameter.h"
 #include "kestrel/iProperty.h"
+#include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
 
 namespace kestrel::util {
@@ -266,15 +267,11 @@ void tracePropertyCollection(const char16_t* title, const iPropertyCollection* c
 }
 
 void tracePropertyCollection(const char16_t* title, const iPropertyCollection* collection, int flags) {
-    try {
+    guarded(u"kestrel::util", u"tracePropertyCollection (1)", [&] {
         WideString text;
         tracePropertyCollection(title, collection, text, flags);
         Exception::debug(kPropertyTraceDebugTarget, u"%ls", orEmpty(text.c_str()));
-    } catch (Exception& e) {
-        e.rethrowClass(u"kestrel::util", u"tracePropertyCollection (1)");
-    } catch (...) {
-        Exception::throwSevereClass(u"kestrel::util", u"tracePropertyCollection (1)");
-    }
+    });
 }
 
 void traceProtocolState(iContext* context, const iDataRecord* record, WideString& out, int flags) {

@@ -8,28 +8,18 @@
 #include "kestrel/NullArrayValue.h"
 #include "kestrel/NullValue.h"
 #include "kestrel/ObjPtr.h"
+#include "kestrel/OnFailure.h"
 #include "kestrel/PropertyUtils.h"
 #include "kestrel/StringValue.h"
 #include "kestrel/Value.h"
 #include "kestrel/ValueArrayValue.h"
+#include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/ExceptionKinds.h"
 #include "kestrelCore/NumberText.h"
 
 namespace kestrel::util {
 
 namespace {
-
-// These three are the property's own rules, so a passing error gets only the method's name.
-template <class Body>
-void guardedMethod(const char16_t* method, Body&& body) {
-    try {
-        body();
-    } catch (Exception& e) {
-        e.rethrowMessage(method);
-    } catch (...) {
-        Exception::throwSevere(method);
-    }
-}
 
 [[noreturn]] void refuseReadOnly(const char16_t* name) {
     throw PropertyAccessException(u"Read-only property %ls cannot be updated", name);
@@ -108,19 +98,17 @@ void makeRoom(Value*& slot, const Value& added) {
 
 }  // namespace
 
+// CoerceToType, SetValue and AppendToValue are the property's own rules, so a passing error gets
+// only the method's name.
 void CoerceToType(Value*& slot, const ClassTag& tag) {
-    guardedMethod(u"CoerceToType", [&] {
+    guarded(u"CoerceToType", [&] {
         if (slot != nullptr && slot->getClassTag() == tag) {
             return;
         }
         Value* fresh = newValueOf(tag);
         if (slot != nullptr) {
-            try {
-                slot->assignTo(*fresh);
-            } catch (...) {
-                release(fresh);
-                throw;
-            }
+            OnFailure releaseFresh([&] { release(fresh); });
+            slot->assignTo(*fresh);
             release(slot);
         }
         slot = fresh;
@@ -128,7 +116,7 @@ void CoerceToType(Value*& slot, const ClassTag& tag) {
 }
 
 void SetValue(Value*& slot, const Value& value, bool readOnly, const char16_t* name) {
-    guardedMethod(u"SetValue", [&] {
+    guarded(u"SetValue", [&] {
         if (slot != nullptr) {
             if (readOnly) {
                 if (value.compare(*slot) == 0) {
@@ -148,7 +136,7 @@ void SetValue(Value*& slot, const Value& value, bool readOnly, const char16_t* n
 }
 
 void AppendToValue(Value*& slot, const Value& value, bool readOnly, const char16_t* name) {
-    guardedMethod(u"AppendToValue", [&] {
+    guarded(u"AppendToValue", [&] {
         if (slot == nullptr) {
             SetValue(slot, value, readOnly, name);
             return;
@@ -162,16 +150,14 @@ void AppendToValue(Value*& slot, const Value& value, bool readOnly, const char16
         }
         // Appending the held value to itself: a copy is taken before the slot changes.
         Value* copy = &value == slot ? value.cloneValue() : nullptr;
-        try {
+        {
+            OnFailure releaseCopy([&] { release(copy); });
             const Value& added = copy != nullptr ? *copy : value;
             makeRoom(slot, added);
             if (slot->findAs(ArrayValue::Tag()) == nullptr) {
                 CoerceToType(slot, slot->getArrayValueType());
             }
             static_cast<ArrayValue*>(slot->getAs(ArrayValue::Tag()))->appendValue(added);
-        } catch (...) {
-            release(copy);
-            throw;
         }
         release(copy);
     });

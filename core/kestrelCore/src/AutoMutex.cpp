@@ -9,6 +9,7 @@
 
 #include "SystemErrorText.h"
 #include "kestrel/Guard.h"
+#include "kestrel/OnFailure.h"
 #include "kestrelCore/CatchProtocol.h"
 
 namespace kestrel {
@@ -29,17 +30,13 @@ std::int32_t currentThreadId() {
 
 AutoMutex::AutoMutex(const char16_t* name, bool lockNow, bool flag) : m_flag(flag) {
     guarded(ClassName, u"AutoMutex", [&] {
-        try {
-            if (name != nullptr && !initialize(name, flag)) {
-                throw Exception(u"AutoMutex: Failed to create mutex %ls: %ls", name,
-                                m_initializeError.c_str());
-            }
-            if (lockNow) {
-                lock(kLockWait, true, nullptr);
-            }
-        } catch (...) {
-            closeHandleQuietly();
-            throw;
+        OnFailure closeHandle([this] { closeHandleQuietly(); });
+        if (name != nullptr && !initialize(name, flag)) {
+            throw Exception(u"AutoMutex: Failed to create mutex %ls: %ls", name,
+                            m_initializeError.c_str());
+        }
+        if (lockNow) {
+            lock(kLockWait, true, nullptr);
         }
     });
 }
@@ -151,22 +148,18 @@ bool AutoMutex::acquired(NamedWaitResult result) {
     if (result != NamedWaitResult::Signalled && result != NamedWaitResult::Abandoned) {
         return false;
     }
-    try {
-        if (result == NamedWaitResult::Abandoned) {
-            Exception::warn(u"AutoMutex::lock: WAIT_ABANDONED: Mutex %ls was not released by the "
-                            u"owning thread before it exited",
-                            m_name.c_str());
-            // A thread of this process that ended while holding the mutex left its holds on the
-            // record; they are gone with it.
-            Guard<AutoCriticalSection> guard(m_countLock);
-            m_lockCount = 0;
-            m_owner = 0;
-        }
-        SetLockCount(true);
-    } catch (...) {
-        ReleaseNamedMutex(m_mutex);
-        throw;
+    OnFailure giveBack([this] { ReleaseNamedMutex(m_mutex); });
+    if (result == NamedWaitResult::Abandoned) {
+        Exception::warn(u"AutoMutex::lock: WAIT_ABANDONED: Mutex %ls was not released by the "
+                        u"owning thread before it exited",
+                        m_name.c_str());
+        // A thread of this process that ended while holding the mutex left its holds on the
+        // record; they are gone with it.
+        Guard<AutoCriticalSection> guard(m_countLock);
+        m_lockCount = 0;
+        m_owner = 0;
     }
+    SetLockCount(true);
     return true;
 }
 

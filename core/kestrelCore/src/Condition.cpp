@@ -7,6 +7,7 @@
 
 #include "LocalEvent.h"
 #include "kestrel/Guard.h"
+#include "kestrel/OnFailure.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Interlocked.h"
 
@@ -72,16 +73,14 @@ bool Condition::wait(int milliseconds) {
     return guarded(ClassName, u"wait", [&] {
         m_external.unlock();
         bool signalled = false;
-        try {
+        {
+            OnFailure relock([this] { m_external.lock(kLockWait, true); });
             // Passing the gate waits for a broadcast in progress to end.
             m_gate.lock(kLockWait, true);
             m_gate.unlock();
             forced::VltInterlockedIncrement(m_waiters);
             signalled = m_event->wait(milliseconds);
             forced::VltInterlockedDecrement(m_waiters);
-        } catch (...) {
-            m_external.lock(kLockWait, true);
-            throw;
         }
         m_external.lock(kLockWait, true);
         return signalled;

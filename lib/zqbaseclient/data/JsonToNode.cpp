@@ -12,6 +12,7 @@
 #include "kestrel/MetaDataFlags.h"
 #include "kestrel/NullArrayValue.h"
 #include "kestrel/NullValue.h"
+#include "kestrel/OnFailure.h"
 #include "kestrel/PropertyUtils.h"
 #include "kestrel/StringArrayValue.h"
 #include "kestrel/StringValue.h"
@@ -43,11 +44,9 @@ kestrel::ArrayValue& asArrayValue(Value& value) {
 // The held value replaced by one of the tag's class converted from it.
 void coerce(ObjPtr<Value>& value, const kestrel::ClassTag& tag) {
     Value* raw = value.release();
-    try {
+    {
+        kestrel::OnFailure holdAgain([&] { value = raw; });
         kestrel::util::CoerceToType(raw, tag);
-    } catch (...) {
-        value = raw;
-        throw;
     }
     value = raw;
 }

@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "kestrel/BaseString.h"
+#include "kestrel/OnFailure.h"
 #include "kestrel/iFileInterface.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
@@ -174,15 +175,11 @@ CJsonWriter::CJsonWriter(Writer* output, const char16_t* name) {
     }
     m_output = output;
     if (name != nullptr && *name != 0) {
-        try {
-            m_output->writeString(u"var ");
-            m_output->writeString(name);
-            m_output->writeString(u" = ");
-        } catch (...) {
-            // The writer owns its output from construction on, also when construction fails.
-            delete m_output;
-            throw;
-        }
+        // The writer owns its output from construction on, also when construction fails.
+        kestrel::OnFailure deleteOutput([this] { delete m_output; });
+        m_output->writeString(u"var ");
+        m_output->writeString(name);
+        m_output->writeString(u" = ");
         m_varOpen = true;
     }
 }

@@ -8,6 +8,7 @@
 #include "kestrel/ByteStream.h"
 #include "kestrel/Constants.h"
 #include "kestrel/ObjPtr.h"
+#include "kestrel/OnFailure.h"
 #include "kestrel/Value.h"
 #include "kestrelCore/AllocBase.h"
 #include "kestrelCore/CatchProtocol.h"
@@ -238,11 +239,9 @@ void CObjectTransportNode::deserializeAdditionalInfo(kestrel::iByteInputStream& 
         // nesting, so that a hostile chain of objects ends in an error, not in exhausted stack.
         CNodeImplBase::NestingLevel level;
         Object* object = newAttachedObject(className);
-        try {
+        {
+            kestrel::OnFailure disposeObject([&] { disposeOf(object); });
             object->deserialize(in);
-        } catch (...) {
-            disposeOf(object);
-            throw;
         }
         AttachObject(object);
     });

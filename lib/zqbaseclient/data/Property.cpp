@@ -8,6 +8,7 @@
 #include "kestrel/DoubleValue.h"
 #include "kestrel/HashCode.h"
 #include "kestrel/NullValue.h"
+#include "kestrel/OnFailure.h"
 #include "kestrel/PropertyUtils.h"
 #include "kestrel/StringArrayValue.h"
 #include "kestrel/StringValue.h"
@@ -76,12 +77,8 @@ CProperty::CProperty(const CProperty& other)
       kestrel::PooledObject(other),
       kestrel::iProperty(other),
       kestrel::iMetaData(other) {
-    try {
-        AssignFrom(other, kCopyAllParts);
-    } catch (...) {
-        cleanup();
-        throw;
-    }
+    kestrel::OnFailure cleanUp([this] { cleanup(); });
+    AssignFrom(other, kCopyAllParts);
 }
 
 CProperty& CProperty::operator=(const CProperty& other) {
@@ -501,11 +498,9 @@ void CProperty::deserialize(kestrel::iByteInputStream& in) {
         }
         m_value->deserialize(in);
         MetaDataFlags flags(m_flags);
-        try {
+        {
+            kestrel::OnFailure keepMarker([&] { replaceFlagsKeepingMarker(flags.getWord()); });
             CMetaDataImpl::SetFromSerialized(flags, m_metaData, in);
-        } catch (...) {
-            replaceFlagsKeepingMarker(flags.getWord());
-            throw;
         }
         replaceFlagsKeepingMarker(flags.getWord());
     });

@@ -12,6 +12,7 @@
 #include "kestrel/Guard.h"
 #include "kestrel/MetaDataFlags.h"
 #include "kestrel/ObjPtr.h"
+#include "kestrel/OnFailure.h"
 #include "kestrel/StringValue.h"
 #include "kestrel/Value.h"
 #include "kestrel/iNode.h"
@@ -73,12 +74,8 @@ CPropertyCollection::CPropertyCollection() { takeStorage(); }
 CPropertyCollection::CPropertyCollection(const CPropertyCollection& other)
     : CountedObject(other), iPropertyCollection(other), PooledObject(other) {
     takeStorage();
-    try {
-        *m_data = *other.m_data;
-    } catch (...) {
-        returnStorage();
-        throw;
-    }
+    kestrel::OnFailure giveBackStorage([this] { returnStorage(); });
+    *m_data = *other.m_data;
 }
 
 CPropertyCollection::~CPropertyCollection() {
@@ -234,17 +231,17 @@ iProperty* CPropertyCollection::defineWith(const char16_t* name, std::uint32_t o
         if (lifted) {
             word.clear(MetaDataFlags::ReadOnly);
         }
-        try {
-            update(*present);
-        } catch (...) {
+        // The lifted flag comes back however the update ends.
+        const auto restoreReadOnly = [&] {
             if (lifted) {
                 present->getMetaDataFlags().set(MetaDataFlags::ReadOnly);
             }
-            throw;
+        };
+        {
+            kestrel::OnFailure restoreOnFailure(restoreReadOnly);
+            update(*present);
         }
-        if (lifted) {
-            present->getMetaDataFlags().set(MetaDataFlags::ReadOnly);
-        }
+        restoreReadOnly();
         property = present;
     }
     if (flags != 0) {

@@ -9,6 +9,7 @@
 #include "kestrel/CText.h"
 #include "kestrel/HashCode.h"
 #include "kestrel/NullValue.h"
+#include "kestrel/OnFailure.h"
 #include "kestrel/Value.h"
 #include "kestrelCore/AllocBase.h"
 #include "kestrelCore/CatchProtocol.h"
@@ -159,14 +160,10 @@ CProperty* CPropertyCollectionData::MakeNewPropertyWithAttachedValue(const char1
                                                                      kestrel::ObjPtr<Value>& value) {
     return guarded(kClass, u"MakeNewPropertyWithAttachedValue", [&] {
         CProperty* property = NewProperty(nullptr);
-        try {
-            property->InternalSetName(name);
-            property->AttachValue(value.release());
-            AppendSlot(property);
-        } catch (...) {
-            ReleaseProperty(property);
-            throw;
-        }
+        kestrel::OnFailure releaseProperty([&] { ReleaseProperty(property); });
+        property->InternalSetName(name);
+        property->AttachValue(value.release());
+        AppendSlot(property);
         return property;
     });
 }
@@ -178,21 +175,17 @@ void CPropertyCollectionData::AddProperty(iProperty* property) {
         }
         auto* taken = static_cast<CProperty*>(property->getAs(CProperty::Tag()));
         taken->addRef();
-        try {
-            const int present = GetIndex(taken->getName());
-            if (present >= 0) {
-                RemoveProperty(static_cast<std::uint32_t>(present));
-            }
-            // A property belongs to one collection at most.
-            if (kestrel::iPropertyCollection* previous = taken->getParent()) {
-                previous->remove(taken->getName());
-            }
-            taken->setParent(m_collection);
-            AppendSlot(taken);
-        } catch (...) {
-            ReleaseProperty(taken);
-            throw;
+        kestrel::OnFailure releaseTaken([&] { ReleaseProperty(taken); });
+        const int present = GetIndex(taken->getName());
+        if (present >= 0) {
+            RemoveProperty(static_cast<std::uint32_t>(present));
         }
+        // A property belongs to one collection at most.
+        if (kestrel::iPropertyCollection* previous = taken->getParent()) {
+            previous->remove(taken->getName());
+        }
+        taken->setParent(m_collection);
+        AppendSlot(taken);
     });
 }
 
@@ -301,20 +294,18 @@ void CPropertyCollectionData::SetName(std::uint32_t index, const char16_t* name)
         if (m_hashBuilt) {
             RemoveFromHash(property->getName(), index);
         }
-        try {
-            property->InternalSetName(name);
-        } catch (...) {
-            // Whatever name the property kept is still found.
+        // Whatever name the property keeps, also when the change fails, is found again.
+        const auto findAgain = [&] {
             if (m_hashBuilt) {
                 property->ResetHashCode();
                 AddToHash(property->getName(), index);
             }
-            throw;
+        };
+        {
+            kestrel::OnFailure findAgainOnFailure(findAgain);
+            property->InternalSetName(name);
         }
-        if (m_hashBuilt) {
-            property->ResetHashCode();
-            AddToHash(property->getName(), index);
-        }
+        findAgain();
     });
 }
 
@@ -363,13 +354,9 @@ CPropertyCollectionData& CPropertyCollectionData::operator=(const CPropertyColle
         for (std::uint32_t i = 0; i < other.m_properties.getSize(); ++i) {
             const CProperty* source = other.m_properties[i];
             CProperty* copy = NewProperty(&source->getClass());
-            try {
-                copy->copyFrom(*source, 0xFFFF);
-                AppendSlot(copy);
-            } catch (...) {
-                ReleaseProperty(copy);
-                throw;
-            }
+            kestrel::OnFailure releaseCopy([&] { ReleaseProperty(copy); });
+            copy->copyFrom(*source, 0xFFFF);
+            AppendSlot(copy);
         }
         return *this;
     });
@@ -442,13 +429,9 @@ void CPropertyCollectionData::deserialize(kestrel::iByteInputStream& in) {
         m_properties.reserve(in.allocatableCount(count, kMinPropertyBytes));
         for (std::int32_t i = 0; i < count; ++i) {
             CProperty* property = NewProperty(nullptr);
-            try {
-                property->deserialize(in);
-                AppendSlot(property);
-            } catch (...) {
-                ReleaseProperty(property);
-                throw;
-            }
+            kestrel::OnFailure releaseProperty([&] { ReleaseProperty(property); });
+            property->deserialize(in);
+            AppendSlot(property);
         }
     });
 }

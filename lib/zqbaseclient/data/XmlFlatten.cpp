@@ -8,6 +8,7 @@
 #include "XmlQueryNames.h"
 #include "kestrel/ArrayValue.h"
 #include "kestrel/CText.h"
+#include "kestrel/OnFailure.h"
 #include "kestrel/PropertyLookup.h"
 #include "kestrel/StringArrayValue.h"
 #include "kestrel/StringValue.h"
@@ -293,31 +294,29 @@ bool CXMLToolsUtils::ReadIndexPropertiesInterface(const iPropertyCollection* opt
 
 void CXMLToolsUtils::FlattenData(iNode* root, CXMLPathFormat& format, kestrel::Array<QueryResult>& selected) {
     kestrel::guarded(kClass, u"FlattenData", [&] {
-        try {
-            selected.resize(0);
-            m_selection.executeQuery(root, SimpleQueryNone, selected);
-            AssertNodeResults(selected, u"Flatten Hierarchy");
-            const char16_t* indexName = nullptr;
-            if (m_indexActive) {
-                AddIndexProperties(root, kIndexMeta, m_indexQueries);
-                indexName = kIndexMeta;
-            }
-            const WideString noPath(u"");
-            for (std::uint32_t i = 0; i < selected.getSize(); ++i) {
-                iNode* node = selected[i].getNode();
-                // The collection stays alive while the node's properties are redefined under it.
-                kestrel::Ptr<iPropertyCollection> held(node->getProperties());
-                AddPropertiesFromNode(node, node, noPath, format, indexName);
-            }
-            if (m_indexActive) {
-                ClearMetadataProperty(root, kIndexMeta);
-            }
-        } catch (...) {
+        kestrel::OnFailure undoFlatten([&] {
             selected.resize(0);
             if (m_indexActive && root != nullptr) {
                 kestrel::guardedDestructor(kClass, [&] { ClearMetadataProperty(root, kIndexMeta); });
             }
-            throw;
+        });
+        selected.resize(0);
+        m_selection.executeQuery(root, SimpleQueryNone, selected);
+        AssertNodeResults(selected, u"Flatten Hierarchy");
+        const char16_t* indexName = nullptr;
+        if (m_indexActive) {
+            AddIndexProperties(root, kIndexMeta, m_indexQueries);
+            indexName = kIndexMeta;
+        }
+        const WideString noPath(u"");
+        for (std::uint32_t i = 0; i < selected.getSize(); ++i) {
+            iNode* node = selected[i].getNode();
+            // The collection stays alive while the node's properties are redefined under it.
+            kestrel::Ptr<iPropertyCollection> held(node->getProperties());
+            AddPropertiesFromNode(node, node, noPath, format, indexName);
+        }
+        if (m_indexActive) {
+            ClearMetadataProperty(root, kIndexMeta);
         }
     });
 }
@@ -325,24 +324,20 @@ void CXMLToolsUtils::FlattenData(iNode* root, CXMLPathFormat& format, kestrel::A
 void CXMLToolsUtils::AddIndexProperties(iNode* root, const char16_t* name, XMLQueryList& indexQueries) {
     kestrel::guarded(kClass, u"AddIndexProperties", [&] {
         ClearMetadataProperty(root, name);
-        try {
-            indexQueries.executeQuery(root, SimpleQueryNone, m_indexResults);
-            AssertPropertyResults(m_indexResults, u"Index properties");
-            for (std::uint32_t i = 0; i < m_indexResults.getSize(); ++i) {
-                const QueryResult& result = m_indexResults[i];
-                WideString valueText;
-                result.getProperty()->getValue().getString(valueText);
-                // Always "@": the text is an index predicate of the simple query language.
-                WideString text(u"[@");
-                text += result.getProperty()->getName();
-                text += u"='";
-                text += valueText;
-                text += u"']";
-                appendOrDefineText(result.getNode()->getInfo()->getMetaData(), name, text);
-            }
-        } catch (...) {
-            m_indexResults.resize(0);
-            throw;
+        kestrel::OnFailure forgetResults([this] { m_indexResults.resize(0); });
+        indexQueries.executeQuery(root, SimpleQueryNone, m_indexResults);
+        AssertPropertyResults(m_indexResults, u"Index properties");
+        for (std::uint32_t i = 0; i < m_indexResults.getSize(); ++i) {
+            const QueryResult& result = m_indexResults[i];
+            WideString valueText;
+            result.getProperty()->getValue().getString(valueText);
+            // Always "@": the text is an index predicate of the simple query language.
+            WideString text(u"[@");
+            text += result.getProperty()->getName();
+            text += u"='";
+            text += valueText;
+            text += u"']";
+            appendOrDefineText(result.getNode()->getInfo()->getMetaData(), name, text);
         }
         m_indexResults.resize(0);
     });
@@ -565,31 +560,27 @@ bool CXMLToolsUtils::CreateFromFlattened(XMLQuery& query, iNode* root, iProperty
         }
         bool used = false;
         const unsigned flags = SimpleQueryCreate | (renameRoot ? SimpleQueryRenameRoot : SimpleQueryNone);
-        try {
-            for (std::uint32_t j = 0; j < paths.getSize(); ++j) {
-                const WideString& path = paths[j];
-                if (path.isEmpty() || path.find(format.m_separator.c_str()) == WideString::npos) {
-                    continue;
-                }
-                WideString text;
-                if (path.c_str()[0] != format.m_separator.c_str()[0]) {
-                    text = format.m_separator;
-                }
-                text += path;
-                query.setQuery(text.c_str(), format.m_separator.c_str(), format.m_attributeCharacter.c_str(), simple);
-                query.executeQuery(root, flags, m_createResults);
-                if (!shared && j > 0 && m_createResults.getSize() > 0) {
-                    // Only the first of several paths takes a value that does not split evenly.
-                    throw kestrel::InvalidIndexException(static_cast<int>(j), 0);
-                }
-                const kestrel::Value& value = shared ? items.getIthValue(j) : whole;
-                applyCreated(flattened, value);
-                m_createResults.resize(0);
-                used = true;
+        kestrel::OnFailure forgetResults([this] { m_createResults.resize(0); });
+        for (std::uint32_t j = 0; j < paths.getSize(); ++j) {
+            const WideString& path = paths[j];
+            if (path.isEmpty() || path.find(format.m_separator.c_str()) == WideString::npos) {
+                continue;
             }
-        } catch (...) {
+            WideString text;
+            if (path.c_str()[0] != format.m_separator.c_str()[0]) {
+                text = format.m_separator;
+            }
+            text += path;
+            query.setQuery(text.c_str(), format.m_separator.c_str(), format.m_attributeCharacter.c_str(), simple);
+            query.executeQuery(root, flags, m_createResults);
+            if (!shared && j > 0 && m_createResults.getSize() > 0) {
+                // Only the first of several paths takes a value that does not split evenly.
+                throw kestrel::InvalidIndexException(static_cast<int>(j), 0);
+            }
+            const kestrel::Value& value = shared ? items.getIthValue(j) : whole;
+            applyCreated(flattened, value);
             m_createResults.resize(0);
-            throw;
+            used = true;
         }
         return used && !stays;
     });
@@ -730,11 +721,9 @@ iProperty* CXMLToolsUtils::NonHierarchicalFind(iPropertyCollection* collection, 
         const kestrel::Object* owner = collection->findOwner();
         collection->_setOwner(nullptr);
         iProperty* found = nullptr;
-        try {
+        {
+            kestrel::OnFailure restoreOwner([&] { collection->_setOwner(owner); });
             found = collection->find(name);
-        } catch (...) {
-            collection->_setOwner(owner);
-            throw;
         }
         collection->_setOwner(owner);
         return found;

@@ -5,6 +5,7 @@
 
 #include "XmlQueryNames.h"
 #include "kestrel/MetaDataFlags.h"
+#include "kestrel/OnFailure.h"
 #include "kestrel/ReferenceSets.h"
 #include "kestrel/TreeUtils.h"
 #include "kestrelCore/CatchProtocol.h"
@@ -332,7 +333,17 @@ void XMLQuery::executeXPath(iNode* node, kestrel::Array<QueryResult>& results) {
     kestrel::NodeReferenceSet found;
     bool replaced = false;
     bool attached = false;
-    try {
+    {
+        kestrel::OnFailure putBack([&] {
+            kestrel::guardedDestructor(u"XMLQuery", [&] {
+                if (attached) {
+                    m_scratchRoot->removeChild(node);
+                }
+                if (replaced) {
+                    parent->replaceChild(node, m_placeholder.get());
+                }
+            });
+        });
         if (parent.get() != nullptr) {
             parent->replaceChild(m_placeholder.get(), node);
             replaced = true;
@@ -340,16 +351,6 @@ void XMLQuery::executeXPath(iNode* node, kestrel::Array<QueryResult>& results) {
         m_scratchRoot->appendChild(node);
         attached = true;
         m_scratchRoot->query(m_query.c_str(), kXPathQueryOptions, found);
-    } catch (...) {
-        kestrel::guardedDestructor(u"XMLQuery", [&] {
-            if (attached) {
-                m_scratchRoot->removeChild(node);
-            }
-            if (replaced) {
-                parent->replaceChild(node, m_placeholder.get());
-            }
-        });
-        throw;
     }
     m_scratchRoot->removeChild(node);
     if (replaced) {
@@ -436,16 +437,12 @@ void XMLQueryList::executeQuery(iNode* start, unsigned flags, kestrel::Array<Que
     kestrel::guarded(u"XMLQueryList", u"executeQuery", [&] {
         results.resize(0);
         const bool firstOnly = (flags & SimpleQueryFirstOnly) != 0;
-        try {
-            for (XMLQuery& query : m_queries) {
-                m_working.resize(0);
-                query.executeQueryInternal(start, (flags & SimpleQueryCreate) != 0,
-                                           (flags & SimpleQueryRenameRoot) != 0, firstOnly, 0, m_working);
-                mergeWorking(firstOnly, results);
-            }
-        } catch (...) {
+        kestrel::OnFailure forgetWorking([this] { m_working.resize(0); });
+        for (XMLQuery& query : m_queries) {
             m_working.resize(0);
-            throw;
+            query.executeQueryInternal(start, (flags & SimpleQueryCreate) != 0,
+                                       (flags & SimpleQueryRenameRoot) != 0, firstOnly, 0, m_working);
+            mergeWorking(firstOnly, results);
         }
         m_working.resize(0);
     });

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <utility>
 
+#include "kestrel/OnFailure.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
 #include "kestrelCore/SystemErrorMessages.h"
@@ -112,11 +113,9 @@ void zqFileByteOutputStream::close() {
         if (m_descriptor < 0) {
             return;
         }
-        try {
+        {
+            kestrel::OnFailure closeDescriptor([this] { ::close(std::exchange(m_descriptor, -1)); });
             flush();
-        } catch (...) {
-            ::close(std::exchange(m_descriptor, -1));
-            throw;
         }
         closeFile(m_descriptor, m_path);
     });

@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "kestrel/BaseString.h"
+#include "kestrel/OnFailure.h"
 #include "kestrel/SlotReset.h"
 #include "kestrelCore/AllocBase.h"
 #include "kestrelCore/CatchProtocol.h"
@@ -166,17 +167,17 @@ void Array<T>::reserveSlots(std::uint64_t n, bool exactCapacity) {
     const std::uint64_t capacity = exactCapacity ? n : grownCapacity(m_capacity, n);
     T* block = allocateSlots(capacity);
     std::uint32_t built = 0;
-    try {
+    {
+        OnFailure dropBlock([&] {
+            std::destroy_n(block, built);
+            AllocBase::_free(block);
+        });
         for (; built < m_size; ++built) {
             new (block + built) T(std::move_if_noexcept(m_buffer[built]));
         }
         for (; built < capacity; ++built) {
             new (block + built) T();
         }
-    } catch (...) {
-        std::destroy_n(block, built);
-        AllocBase::_free(block);
-        throw;
     }
     std::destroy_n(m_buffer, m_capacity);
     AllocBase::_free(m_buffer);

@@ -18,6 +18,7 @@
 #include "kestrel/ClassTag.h"
 #include "kestrel/Guard.h"
 #include "kestrel/Object.h"
+#include "kestrel/OnFailure.h"
 #include "kestrelCore/AllocBase.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/CriticalSection.h"
@@ -134,35 +135,27 @@ public:
     // onActivate fails is destroyed and the error passed on.
     T* take() {
         T* item = popForTake();
-        try {
-            if (item == nullptr) {
-                return construct();
-            }
-            item->onActivate();
-            return item;
-        } catch (...) {
-            failedTake(item);
-            throw;
+        OnFailure giveUp([&] { failedTake(item); });
+        if (item == nullptr) {
+            return construct();
         }
+        item->onActivate();
+        return item;
     }
 
     // As take, holding a copy of source's state: an idle object is assigned from it, otherwise the
     // copy constructor makes the object.
     T* takeCopy(const T& source) {
         T* item = popForTake();
-        try {
-            if (item == nullptr) {
-                return construct(source);
-            }
-            item->onActivate();
-            if (item != &source) {
-                *item = source;
-            }
-            return item;
-        } catch (...) {
-            failedTake(item);
-            throw;
+        OnFailure giveUp([&] { failedTake(item); });
+        if (item == nullptr) {
+            return construct(source);
         }
+        item->onActivate();
+        if (item != &source) {
+            *item = source;
+        }
+        return item;
     }
 
     // deleteInstance of a counted pooled object: one still referenced is refused with "Tried to
@@ -209,11 +202,9 @@ public:
             throwObjectLeak();
         }
         if (keep) {
-            try {
+            {
+                OnFailure destroyItem([&] { destroy(item); });
                 item->onDeactivate();
-            } catch (...) {
-                destroy(item);
-                throw;
             }
             if (pushIdle(item)) {
                 return;
@@ -246,12 +237,8 @@ private:
         if (block == nullptr) {
             throwMemoryException(1, static_cast<int>(sizeof(T)));
         }
-        try {
-            return ::new (block) T(args...);
-        } catch (...) {
-            AllocBase::_free(block);
-            throw;
-        }
+        OnFailure freeBlock([&] { AllocBase::_free(block); });
+        return ::new (block) T(args...);
     }
 
     static void destroy(T* item) noexcept {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <new>
 
+#include "kestrel/OnFailure.h"
 #include "kestrelCore/AllocBase.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Throw.h"
@@ -84,11 +85,9 @@ typename DoubleLinkedList<T>::Node* DoubleLinkedList<T>::append(const T& element
         throwMemoryException(1, static_cast<int>(sizeof(Node)));
     }
     Node* node = nullptr;
-    try {
+    {
+        OnFailure freeBlock([&] { AllocBase::_free(block); });
         node = new (block) Node(element, m_tail);
-    } catch (...) {
-        AllocBase::_free(block);
-        throw;
     }
     if (m_tail != nullptr) {
         m_tail->m_next = node;

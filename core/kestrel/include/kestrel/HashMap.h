@@ -15,6 +15,7 @@
 
 #include "kestrel/Array.h"
 #include "kestrel/HashCode.h"
+#include "kestrel/OnFailure.h"
 #include "kestrel/Ptr.h"
 #include "kestrel/SlotReset.h"
 #include "kestrelCore/CatchProtocol.h"
@@ -275,12 +276,10 @@ typename HashMap<K, V, Hash, Equals>::Node* HashMap<K, V, Hash, Equals>::allocat
         if (node == nullptr) {
             throwMemoryException(1, static_cast<int>(sizeof(Node)));
         }
-        try {
+        {
+            OnFailure deleteNode([&] { delete node; });
             node->m_key = key;
             node->m_value = value;
-        } catch (...) {
-            delete node;
-            throw;
         }
     }
     node->m_hash = hash;

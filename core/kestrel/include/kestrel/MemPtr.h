@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "kestrel/Ptr.h"
+#include "kestrel/OnFailure.h"
 #include "kestrelCore/AllocBase.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Throw.h"
@@ -24,12 +25,8 @@ struct ObjectDeallocator {
         if (block == nullptr) {
             throwMemoryException(1, static_cast<int>(sizeof(T)));
         }
-        try {
-            return new (block) T(std::forward<A>(args)...);
-        } catch (...) {
-            AllocBase::_free(block);
-            throw;
-        }
+        OnFailure freeBlock([&] { AllocBase::_free(block); });
+        return new (block) T(std::forward<A>(args)...);
     }
 
     // Destroys the object and frees its block. An object held through a base class is freed from

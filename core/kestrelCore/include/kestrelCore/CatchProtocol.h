@@ -7,15 +7,31 @@
 namespace kestrel {
 
 // An error passes on with this class and method added to its stack; a foreign one becomes a
-// severe kestrel::Exception named after them.
+// severe kestrel::Exception named after them. The error goes on as the same object (`throw;`),
+// never as a copy: it keeps its kind, and a failure that crosses n methods costs n lines, not a
+// copy of the growing stack at each of them.
 template <class Body>
 decltype(auto) guarded(const char16_t* cls, const char16_t* method, Body&& body) {
     try {
         return body();
     } catch (Exception& e) {
-        e.rethrowClass(cls, method);
+        e.appendCaughtAndThrownClass(cls, method);
+        throw;
     } catch (...) {
         Exception::throwSevereClass(cls, method);
+    }
+}
+
+// The same for a function whose errors name only itself ("where: Quillon exception rethrown").
+template <class Body>
+decltype(auto) guarded(const char16_t* where, Body&& body) {
+    try {
+        return body();
+    } catch (Exception& e) {
+        e.appendMessage(kexCatchAndThrowKestrel, where);
+        throw;
+    } catch (...) {
+        Exception::throwSevere(where);
     }
 }
 

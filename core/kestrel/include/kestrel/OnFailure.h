@@ -1,0 +1,44 @@
+// kestrel::OnFailure: undoes a change when its scope is left by an error; does nothing otherwise.
+#pragma once
+
+#include <exception>
+#include <utility>
+
+#include "kestrelCore/CatchProtocol.h"
+
+namespace kestrel {
+
+// Made right after the change that it undoes, so that a later step that fails takes the change
+// back and a scope that ends normally keeps it:
+//
+//     m_keys.appendValue(key);
+//     OnFailure dropKey([&] { m_keys.remove(m_keys.getSize() - 1); });
+//     m_items.appendValue(item);
+//
+// The scope counts as left by an error when more exceptions are in flight at its end than when
+// the guard was made; so a guard used inside a destructor that runs while another error unwinds
+// the stack still does nothing when its own scope ends normally.
+//
+// The undo runs in the guard's destructor while the error unwinds the stack, where nothing may
+// throw. Should the undo itself fail, that failure is recorded as suppressed in the guard's
+// name, as every guard does ("OnFailure::~OnFailure: ..."), and the error that left the scope
+// goes on unchanged: it is the one that says what went wrong.
+template <class Undo>
+class OnFailure {
+public:
+    explicit OnFailure(Undo undo)
+        : m_undo(std::move(undo)), m_uncaughtAtStart(std::uncaught_exceptions()) {}
+    ~OnFailure() {
+        if (std::uncaught_exceptions() > m_uncaughtAtStart) {
+            guardedDestructor(u"OnFailure", m_undo);
+        }
+    }
+    OnFailure(const OnFailure&) = delete;
+    OnFailure& operator=(const OnFailure&) = delete;
+
+private:
+    Undo m_undo;
+    int m_uncaughtAtStart;
+};
+
+}  // namespace kestrel
