@@ -215,6 +215,32 @@ TEST(HashTable, DataWithoutTheFlagsEntryKeepsEveryEntry) {
     EXPECT_TRUE(has(back, u"a"));
 }
 
+TEST(HashTable, DataWithMoreKeysThanItemsLeavesAnEmptyUsableTable) {
+    ValueArrayValue keys;
+    keys.appendValue(StringValue(u"a"));
+    keys.appendValue(StringValue(u"b"));
+    ValueArrayValue items;
+    items.appendValue(StringValue(u"1"));
+    test::VectorOutput out(5);
+    out.writeUnsignedChar(1);
+    keys.serialize(out);
+    items.serialize(out);
+    test::VectorInput in(out.m_bytes, 5);
+    HashTableValue back;
+    add(back, u"old", u"0");
+    try {
+        back.deserialize(in);
+        ADD_FAILURE() << "the mismatched data was read";
+    } catch (const Exception& e) {
+        EXPECT_EQ(messageOf(e), u"The HashTableValue has 2 keys but 1 items");
+    }
+    EXPECT_EQ(back.getSize(), 0u) << "no half-read keys are left without items";
+    EXPECT_FALSE(has(back, u"a"));
+    add(back, u"c", u"3");
+    EXPECT_EQ(entriesOf(back), u"c=3");
+    EXPECT_TRUE(has(back, u"c"));
+}
+
 TEST(HashTable, EmptyTablesRefuseScalarConversionsAndAnyTwoTablesCompareEqual) {
     HashTableValue empty;
     IntegerValue target(4);

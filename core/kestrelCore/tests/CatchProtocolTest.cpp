@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "kestrel/OnFailure.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/ExceptionKinds.h"
 
@@ -65,6 +66,78 @@ TEST_F(CatchProtocol, StackOfPassingErrorReadsLikeACallTrace) {
                   u"M 1|C::k: Quillon exception rethrown|B::g: Quillon exception rethrown|"
                   u"A::f: Quillon exception rethrown");
     }
+}
+
+// An error kind that counts the copies made of it.
+class CountedCopies : public Exception {
+public:
+    static int s_copies;
+    CountedCopies() : Exception(u"counted") {}
+    CountedCopies(const CountedCopies& other) : Exception(other) { ++s_copies; }
+    CountedCopies& operator=(const CountedCopies&) = delete;
+    [[noreturn]] void rethrow() const override { throw *this; }
+};
+int CountedCopies::s_copies = 0;
+
+// Frame n of a failure that crosses `depth` methods; the fault is raised below frame 1.
+void crossFrames(int frame, const std::vector<std::u16string>& methods) {
+    if (frame == 0) {
+        throw CountedCopies();
+    }
+    guarded(u"Frame", methods[frame - 1].c_str(), [&] { crossFrames(frame - 1, methods); });
+}
+
+TEST_F(CatchProtocol, AnErrorCrossesMethodsAsTheSameObject) {
+    constexpr int kDepth = 100;
+    std::vector<std::u16string> methods;
+    for (int i = 1; i <= kDepth; ++i) {
+        methods.push_back(u"m" + kestrel::test::widen(std::to_string(i)));
+    }
+    CountedCopies::s_copies = 0;
+    try {
+        crossFrames(kDepth, methods);
+        FAIL() << "nothing thrown";
+    } catch (CountedCopies& e) {
+        EXPECT_EQ(CountedCopies::s_copies, 0) << "the error was copied on its way";
+        ASSERT_EQ(e.getMessageTotal(), 1u + kDepth);
+        EXPECT_EQ(std::u16string(e.getErrorMessage(0)), u"counted");
+        for (int i = 1; i <= kDepth; ++i) {
+            EXPECT_EQ(std::u16string(e.getErrorMessage(static_cast<unsigned int>(i))),
+                      u"Frame::" + methods[i - 1] + u": Quillon exception rethrown")
+                << "frame " << i;
+        }
+    }
+    EXPECT_EQ(kestrel::test::errorLogLines().size(), 1u + kDepth) << "one log line per frame";
+
+    // rethrowClass still passes a copy on, for the callers that use it directly.
+    try {
+        try {
+            throw CountedCopies();
+        } catch (Exception& e) {
+            e.rethrowClass(u"Direct", u"call");
+        }
+    } catch (CountedCopies& e) {
+        EXPECT_EQ(CountedCopies::s_copies, 1);
+        EXPECT_EQ(e.getMessageTotal(), 2u);
+    }
+}
+
+// Functions outside a class name only themselves on a passing error.
+TEST_F(CatchProtocol, FunctionFormAddsOnlyTheFunctionName) {
+    try {
+        guarded(u"kestrel::f", [] { throw kestrel::InvalidIndexException(3, 1); });
+        FAIL() << "nothing thrown";
+    } catch (kestrel::InvalidIndexException& e) {
+        EXPECT_EQ(e.getMessageTotal(), 2u);
+        EXPECT_EQ(std::u16string(e.getErrorMessage(1)), u"kestrel::f: Quillon exception rethrown");
+    }
+    try {
+        guarded(u"kestrel::g", [] { throw std::runtime_error("not ours"); });
+        FAIL() << "nothing thrown";
+    } catch (Exception& e) {
+        EXPECT_EQ(std::u16string(e.what()), u"kestrel::g: Severe error thrown");
+    }
+    EXPECT_EQ(guarded(u"kestrel::h", [] { return 7; }), 7);
 }
 
 TEST_F(CatchProtocol, RethrowClassKeepsTheKindAndAddsOneEntry) {
@@ -221,6 +294,81 @@ TEST_F(CatchProtocol, GuardedDestructorSwallowsAndRecords) {
         "Kestrel Error: Array::~Array: Severe error suppressed",
     };
     EXPECT_EQ(kestrel::test::errorLogLines(), expected);
+}
+
+// ---- The failure-scope guard
+
+// Makes a change that the guard undoes should the rest of the scope fail.
+int changeThenMaybeFail(int& value, bool fail) {
+    value = 1;
+    kestrel::OnFailure undo([&] { value = 0; });
+    if (fail) {
+        throw Exception(u"later step failed");
+    }
+    return value;
+}
+
+TEST_F(CatchProtocol, OnFailureUndoesOnlyWhenItsScopeIsLeftByAnError) {
+    int value = 0;
+    EXPECT_EQ(changeThenMaybeFail(value, false), 1);
+    EXPECT_EQ(value, 1) << "a scope that ends normally keeps the change";
+    EXPECT_THROW(changeThenMaybeFail(value, true), Exception);
+    EXPECT_EQ(value, 0) << "a scope left by an error undoes it";
+}
+
+// The undo runs while the error unwinds the stack: its own failure is recorded as suppressed, and
+// the error that left the scope goes on as it was.
+TEST_F(CatchProtocol, AFailingUndoIsRecordedAndTheOriginalErrorGoesOn) {
+    struct Case {
+        const char* what;
+        void (*undo)();
+        const char* line;
+    };
+    const Case cases[] = {
+        {"an error of ours", [] { throw Exception(u"undo failed"); },
+         "Kestrel Error: OnFailure::~OnFailure: Quillon exception suppressed"},
+        {"a foreign error", [] { throw std::runtime_error("undo failed"); },
+         "Kestrel Error: OnFailure::~OnFailure: Severe error suppressed"},
+    };
+    for (const Case& c : cases) {
+        kestrel::test::clearErrorLog();
+        try {
+            kestrel::OnFailure undo(c.undo);
+            throw kestrel::InvalidIndexException(3, 1);
+        } catch (kestrel::InvalidIndexException& e) {
+            EXPECT_EQ(e.getMessageTotal(), 1u) << c.what;
+        } catch (...) {
+            ADD_FAILURE() << c.what << ": the original error was lost";
+        }
+        EXPECT_EQ(kestrel::test::errorLogLines().back(), c.line) << c.what;
+    }
+}
+
+// A guard used in a destructor that runs while another error unwinds the stack: only its own
+// scope's failure counts.
+struct UndoingInDestructor {
+    bool failInside;
+    bool* undone;
+    ~UndoingInDestructor() {
+        kestrel::guardedDestructor(u"Probe", [this] {
+            kestrel::OnFailure undo([this] { *undone = true; });
+            if (failInside) {
+                throw Exception(u"inner step failed");
+            }
+        });
+    }
+};
+
+TEST_F(CatchProtocol, OnFailureInADestructorDuringUnwindingSeesOnlyItsOwnScope) {
+    for (bool failInside : {false, true}) {
+        bool undone = false;
+        try {
+            UndoingInDestructor probe{failInside, &undone};
+            throw std::runtime_error("unwinding");
+        } catch (const std::runtime_error&) {
+        }
+        EXPECT_EQ(undone, failInside) << "inner step fails: " << failInside;
+    }
 }
 
 }  // namespace

@@ -6,8 +6,8 @@
 #include <type_traits>
 #include <utility>
 
-#include "kestrel/Ptr.h"
 #include "kestrel/OnFailure.h"
+#include "kestrel/Ptr.h"
 #include "kestrelCore/AllocBase.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Throw.h"

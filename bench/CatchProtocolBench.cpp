@@ -1,0 +1,109 @@
+// What a failure costs per method it crosses: the catch protocol's guarded frame beside the
+// former frame that rethrew a copy of the error with its whole stack.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "kestrelCore/CatchProtocol.h"
+
+namespace {
+
+using kestrel::Exception;
+
+const char16_t* const kClass = u"Node";
+const char16_t* const kMethod = u"deserialize";
+
+// A frame of today's protocol: it adds its line and passes the same object on.
+void crossGuarded(int frame) {
+    if (frame == 0) {
+        throw Exception(u"refused");
+    }
+    kestrel::guarded(kClass, kMethod, [frame] { crossGuarded(frame - 1); });
+}
+
+// The former frame, kept as the reference: rethrowClass throws a copy of the error, so frame k
+// copies the k lines gathered below it and n frames cost n * n / 2 line copies.
+void crossCopying(int frame) {
+    if (frame == 0) {
+        throw Exception(u"refused");
+    }
+    try {
+        crossCopying(frame - 1);
+    } catch (Exception& e) {
+        e.rethrowClass(kClass, kMethod);
+    } catch (...) {
+        Exception::throwSevereClass(kClass, kMethod);
+    }
+}
+
+// Times one failure crossing state.range(0) frames, up to the handler that ends it.
+template <void (*Cross)(int)>
+void timeFailure(benchmark::State& state) {
+    const int depth = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        try {
+            Cross(depth);
+        } catch (Exception& e) {
+            benchmark::DoNotOptimize(e.getMessageTotal());
+        }
+    }
+    // Seconds per frame crossed: flat when the cost is linear in the depth.
+    state.counters["per_frame"] = benchmark::Counter(
+        depth, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void BM_GuardedFrames(benchmark::State& state) { timeFailure<crossGuarded>(state); }
+BENCHMARK(BM_GuardedFrames)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+void BM_CopyingFrames(benchmark::State& state) { timeFailure<crossCopying>(state); }
+BENCHMARK(BM_CopyingFrames)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// Shows the runs as usual and keeps each run's cost per frame for the comparison at the end.
+class PerFrameReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            const auto found = run.counters.find("per_frame");
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred &&
+                found != run.counters.end()) {
+                m_perFrame[run.benchmark_name()] = found->second.value;
+            }
+        }
+    }
+
+    void printRatios() const {
+        std::printf("\nper frame: copying rethrow / guarded\n");
+        for (const char* depth : {"100", "1000", "10000"}) {
+            const auto copying = m_perFrame.find(std::string("BM_CopyingFrames/") + depth);
+            const auto guarded = m_perFrame.find(std::string("BM_GuardedFrames/") + depth);
+            if (copying == m_perFrame.end() || guarded == m_perFrame.end()) {
+                continue;
+            }
+            std::printf("%6s frames: %10.1f ns / %6.1f ns = %8.1fx\n", depth, copying->second * 1e9,
+                        guarded->second * 1e9, copying->second / guarded->second);
+        }
+    }
+
+private:
+    std::map<std::string, double> m_perFrame;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // The error log is off: the benchmark times the protocol, not the file writes of its lines.
+    Exception::SetErrorLogSize(0);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    PerFrameReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatios();
+    benchmark::Shutdown();
+    return 0;
+}
