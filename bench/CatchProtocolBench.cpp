@@ -83,8 +83,9 @@ public:
             if (copying == m_perFrame.end() || guarded == m_perFrame.end()) {
                 continue;
             }
-            std::printf("%6s frames: %10.1f ns / %6.1f ns = %8.1fx\n", depth, copying->second * 1e9,
-                        guarded->second * 1e9, copying->second / guarded->second);
+            std::printf("%6s frames: %10.1f ns / %6.1f ns = %8.1fx\n", depth,
+                        copying->second * 1e9, guarded->second * 1e9,
+                        copying->second / guarded->second);
         }
     }
 

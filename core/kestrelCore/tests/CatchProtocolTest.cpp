@@ -122,6 +122,34 @@ TEST_F(CatchProtocol, AnErrorCrossesMethodsAsTheSameObject) {
     }
 }
 
+// The error that reaches the handler is the one that was raised, so a delayed log stays delayed
+// until that object ends, however many methods it crossed.
+TEST_F(CatchProtocol, DelayedLoggingLastsWhileTheErrorCrossesMethods) {
+    try {
+        guarded(u"B", u"g", [] {
+            guarded(u"C", u"k", [] {
+                try {
+                    throw Exception(u"quiet");
+                } catch (Exception& e) {
+                    e.setDelayedLogging(true);
+                    throw;
+                }
+            });
+        });
+    } catch (Exception& e) {
+        EXPECT_EQ(e.getMessageTotal(), 3u);
+        EXPECT_EQ(kestrel::test::errorLogLines(), std::vector<std::string>{"Kestrel Error: quiet"})
+            << "nothing more is written while the error travels";
+    }
+    std::vector<std::string> expected = {
+        "Kestrel Error: quiet",
+        "Kestrel Error: quiet",
+        "Kestrel Error: C::k: Quillon exception rethrown",
+        "Kestrel Error: B::g: Quillon exception rethrown",
+    };
+    EXPECT_EQ(kestrel::test::errorLogLines(), expected);
+}
+
 // Functions outside a class name only themselves on a passing error.
 TEST_F(CatchProtocol, FunctionFormAddsOnlyTheFunctionName) {
     try {

@@ -114,7 +114,8 @@ void zqFileByteOutputStream::close() {
             return;
         }
         {
-            kestrel::OnFailure closeDescriptor([this] { ::close(std::exchange(m_descriptor, -1)); });
+            kestrel::OnFailure closeDescriptor(
+                [this] { ::close(std::exchange(m_descriptor, -1)); });
             flush();
         }
         closeFile(m_descriptor, m_path);
