@@ -16,8 +16,8 @@ namespace zqtest {
 // Answers node-set queries made of steps separated by "/": a name, "*", "." or "..", with "//"
 // for the descendants of the step before, absolute from the document node (the root given to
 // Init, whose children are the document's top elements) or relative to the context node. Option
-// bit 1 compares names with A-Z folded, as the engine lower-cases names and query alike. Every other
-// query kind answers false.
+// bit 1 compares names with A-Z folded, as the engine lower-cases names and query alike. A query with
+// a function call is no node set and answers false, as does every other query kind.
 class XPathDouble final : public kestrel::iXPathParser {
 public:
     static const kestrel::ClassTagDecl& Tag() {
@@ -32,6 +32,9 @@ public:
     void Init(const kestrel::iNode* root) override { m_root = root; }
     bool Query(const char16_t* query, const kestrel::iNode* context, std::uint32_t options,
                kestrel::NodeReferenceSet& result) override {
+        if (std::u16string(query).find(u'(') != std::u16string::npos) {
+            return false;
+        }
         for (const kestrel::iNode* node : select(query, context, (options & 1) != 0)) {
             result.add(const_cast<kestrel::iNode*>(node));
         }
