@@ -27,7 +27,11 @@ Bytes formOf(const iNode* node) {
     kestrel::Array<unsigned char> bytes;
     zqMemoryByteOutputStream out(bytes);
     node->serialize(out);
-    return Bytes(bytes.getSize() > 0 ? &bytes[0] : nullptr, bytes.getSize() > 0 ? &bytes[0] + bytes.getSize() : nullptr);
+    Bytes form;
+    for (std::uint32_t i = 0; i < bytes.getSize(); ++i) {
+        form.push_back(bytes[i]);
+    }
+    return form;
 }
 
 Ptr<iNode> record(iNode* made, const char16_t* name) {

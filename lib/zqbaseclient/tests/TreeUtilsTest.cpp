@@ -111,11 +111,13 @@ TEST(TreeOperations, MoveNodesRefusals) {
         const char16_t* destination;
         const char* expected;
     } rows[] = {
-        {u"count(*)", u"/b", "The source XPath expression ('count(*)') should have returned a NodeReferenceSet but did not."},
+        {u"count(*)", u"/b",
+         "The source XPath expression ('count(*)') should have returned a NodeReferenceSet but did not."},
         {u"/a", u"count(*)",
          "The destination XPath expression ('count(*)') should have returned a NodeReferenceSet but did not."},
         {u"/a", u"/none", "No node was found to match the destination XPath of '/none'."},
-        {u"/a", u"/*", "Multiple (2) destination nodes were found, but only one destination node is allowed when moving nodes."},
+        {u"/a", u"/*",
+         "Multiple (2) destination nodes were found, but only one destination node is allowed when moving nodes."},
         {u"/a", u"/a/a2", "The destination node is a child of the source node."},
     };
     for (const auto& row : rows) {
