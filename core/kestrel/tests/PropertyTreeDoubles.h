@@ -202,7 +202,7 @@ inline iPropertyCollection* DMetaData::getMetaData() {
 // A node of a tree: the parent holds its children, a child points back uncounted.
 class DNode final : public iDataTree {
 public:
-    static DNode* make(const char16_t* name, int* destroyed = nullptr) { return new DNode(name, destroyed); }
+    static DNode* make(const char16_t* name) { return new DNode(name); }
     void deleteInstance() override { delete this; }
     DCollection& properties() { return *m_properties; }
 
@@ -275,18 +275,11 @@ public:
     void setParent(const iNode* parent) override { m_parent = const_cast<iNode*>(parent); }
 
 private:
-    DNode(const char16_t* name, int* destroyed)
-        : m_name(name), m_properties(DCollection::make()), m_destroyed(destroyed) {}
-    ~DNode() override {
-        if (m_destroyed != nullptr) {
-            ++*m_destroyed;
-        }
-    }
+    explicit DNode(const char16_t* name) : m_name(name), m_properties(DCollection::make()) {}
     WideString m_name;
     iNode* m_parent = nullptr;
     Array<Ptr<iNode>> m_children;
     Ptr<DCollection> m_properties;
-    int* m_destroyed;
 };
 
 // A component that is also a protocol of member components; its texts may be null.
