@@ -416,6 +416,7 @@ public:
     void findComponentInfoAndPath(const char16_t* path, Ptr<iComponentInfo>&, WideString& resolved, int) override {
         resolved = path;
     }
+    void FindComponentsForCalculableProperty(const char16_t*, Array<WideString>& names) override { names.resize(0); }
 
 private:
     StubComponentDB() = default;

@@ -1,7 +1,6 @@
-// Tests of the property-collection and protocol-stack traces.
+// Tests of the protocol-stack traces and of the parameter rule of the property-collection trace.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 
 #include "PropertyTreeDoubles.h"
@@ -14,31 +13,8 @@ namespace {
 using test::DCollection;
 using test::DComponent;
 using test::DContext;
-using test::DMetaData;
 using test::DProperty;
 using test::DRecord;
-
-DProperty* withMetaData(const char16_t* name, const char16_t* text, std::uint32_t flags, bool entries) {
-    DProperty* property = DProperty::make(name, text);
-    DMetaData* info = DMetaData::make(flags);
-    if (entries) {
-        static_cast<DCollection*>(info->getMetaData())->add(u"u", u"1").add(u"v", u"2");
-    }
-    property->setInfo(info);
-    return property;
-}
-
-Ptr<DCollection> sampleCollection() {
-    Ptr<DCollection> c = DCollection::make();
-    c->add(u"Host", u"h\nx").add(u"ComponentHelp", u"help").add(u"ComponentGUID", u"g").add(u"Empty", u"");
-    c->add(u"UserName", u"bob").add(u"dbPassword2", u"pw");
-    c->add(withMetaData(u"Token", u"tok", 0x20, false));
-    c->add(withMetaData(u"Flagged", u"f", 0x22, true));
-    c->add(withMetaData(u"Bare", u"b", 0, false));
-    c->add(test::DProperty::makeParameter(u"Key", u"k", u"passwordtype"));
-    c->add(test::DProperty::makeParameter(u"Port", u"80", u"LongType"));
-    return c;
-}
 
 std::string trace(const iPropertyCollection* collection, int flags) {
     WideString out(u"stale");
@@ -46,60 +22,12 @@ std::string trace(const iPropertyCollection* collection, int flags) {
     return test::narrow(out.c_str() != nullptr ? out.c_str() : u"");
 }
 
-TEST(PropertyTrace, OptionsShapeTheLinesAndSecretsAreNeverShown) {
-    Ptr<DCollection> c = sampleCollection();
-    const struct {
-        const char* proves;
-        int flags;
-        const char* expected;
-    } rows[] = {
-        {"plain lines; secrets by name, by the encrypted flag and by a password type are omitted", 0,
-         "Host=h\nx\nComponentHelp=help\nComponentGUID=g\nEmpty=\nUserName=<Omitted>\ndbPassword2=<Omitted>\n"
-         "Token=<Omitted>\nFlagged=<Omitted>\nBare=b\nKey=<Omitted>\nPort=80\n"},
-        {"title, indents, one line per entry, metadata, no infrastructure, no empty values",
-         0x1 | 0x2 | 0x4 | 0x8 | 0x10 | 0x20 | 0x100,
-         "\tT\n\t\tHost=h\\nx\n\t\tComponentGUID=g\n\t\tUserName=<Omitted>\n\t\tdbPassword2=<Omitted>\n"
-         "\t\tToken[S]=<Omitted>\n\t\tFlagged[SR - u=1, v=2]=<Omitted>\n\t\tBare[]=b\n\t\tKey=<Omitted>\n"
-         "\t\tPort=80\n"},
-        {"the first indent alone", 0x1 | 0x8,
-         "\tT\n\tHost=h\nx\n\tComponentHelp=help\n\tComponentGUID=g\n\tEmpty=\n\tUserName=<Omitted>\n"
-         "\tdbPassword2=<Omitted>\n\tToken=<Omitted>\n\tFlagged=<Omitted>\n\tBare=b\n\tKey=<Omitted>\n\tPort=80\n"},
-    };
-    for (const auto& row : rows) {
-        EXPECT_EQ(trace(c.get(), row.flags), row.expected) << row.proves;
-    }
-    EXPECT_EQ(trace(nullptr, 0x8), "T\n") << "a none collection has no properties";
-}
-
-TEST(PropertyTrace, AtMostFiftyCountedPropertiesAreWritten) {
+// Only a parameter has a type; the data-node library's tests cover the other rules of the trace.
+TEST(PropertyTrace, PasswordTypedParametersAreNeverShown) {
     Ptr<DCollection> c = DCollection::make();
-    for (int i = 0; i < 60; ++i) {
-        const std::u16string name = test::widen("p" + std::to_string(i));
-        c->add(name.c_str(), u"x");
-        if (i % 10 == 0) {
-            c->add(u"ComponentHelp", u"skipped as infrastructure");
-            c->add((u"e" + name).c_str(), u"");
-        }
-    }
-    const std::string text = trace(c.get(), 0x40 | 0x20 | 0x100 | 0x1);
-    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 51);
-    EXPECT_NE(text.find("\tp49=x\n\t<Truncated at 50 properties>\n"), std::string::npos) << text;
-    EXPECT_EQ(text.find("p50"), std::string::npos);
-}
-
-TEST(PropertyTrace, DebuggerFormGoesToTheErrorLogAsADebugLine) {
-    Ptr<DCollection> c = sampleCollection();
-    test::clearErrorLog();
-    Exception::setDebugTarget(util::kPropertyTraceDebugTarget, true);
-    util::tracePropertyCollection(u"T", c.get(), 0x4);
-    Exception::setDebugTarget(util::kPropertyTraceDebugTarget, false);
-    std::string all;
-    for (const std::string& line : test::errorLogLines()) {
-        all += line + "\n";
-    }
-    EXPECT_NE(all.find("PropertyTrace"), std::string::npos) << all;
-    EXPECT_NE(all.find("Host=h\\nx"), std::string::npos) << all;
-    EXPECT_EQ(all.find("bob"), std::string::npos) << "no secret reaches the log";
+    c->add(DProperty::makeParameter(u"Key", u"k", u"passwordtype"));
+    c->add(DProperty::makeParameter(u"Port", u"80", u"LongType"));
+    EXPECT_EQ(trace(c.get(), 0x1 | 0x4), "\tKey=<Omitted>\n\tPort=80\n");
 }
 
 struct Stack {

@@ -202,7 +202,7 @@ inline iPropertyCollection* DMetaData::getMetaData() {
 // A node of a tree: the parent holds its children, a child points back uncounted.
 class DNode final : public iDataTree {
 public:
-    static DNode* make(const char16_t* name, int* destroyed = nullptr) { return new DNode(name, destroyed); }
+    static DNode* make(const char16_t* name) { return new DNode(name); }
     void deleteInstance() override { delete this; }
     DCollection& properties() { return *m_properties; }
 
@@ -275,18 +275,11 @@ public:
     void setParent(const iNode* parent) override { m_parent = const_cast<iNode*>(parent); }
 
 private:
-    DNode(const char16_t* name, int* destroyed)
-        : m_name(name), m_properties(DCollection::make()), m_destroyed(destroyed) {}
-    ~DNode() override {
-        if (m_destroyed != nullptr) {
-            ++*m_destroyed;
-        }
-    }
+    explicit DNode(const char16_t* name) : m_name(name), m_properties(DCollection::make()) {}
     WideString m_name;
     iNode* m_parent = nullptr;
     Array<Ptr<iNode>> m_children;
     Ptr<DCollection> m_properties;
-    int* m_destroyed;
 };
 
 // A component that is also a protocol of member components; its texts may be null.
@@ -303,6 +296,8 @@ public:
     const char16_t* displayName = nullptr;
     const char16_t* runtimeId = nullptr;
     const char16_t* referencedId = nullptr;
+    // The class tag declared for an output property; outputs not listed have the Value tag.
+    std::map<std::u16string, const ClassTag*> outputTags;
 
     // ---- The scaffolding both interfaces override
     const ClassTag& getClassTag() const override { return iComponentInfo::getClassTag(); }
@@ -330,6 +325,10 @@ public:
         unusedOperation();
     }
     const char16_t* getReferencedComponentId() const override { return referencedId; }
+    const ClassTag& getOutputClassTag(const char16_t* output) const override {
+        const auto found = outputTags.find(output);
+        return found != outputTags.end() ? *found->second : Value::Tag();
+    }
 
     // ---- iProtocolInfo
     const Array<Ptr<iComponentInfo>>& getComponents() const override {
@@ -369,13 +368,15 @@ private:
     Array<Ptr<iComponentInfo>> m_members;
 };
 
-// A component database that knows components by name.
+// A component database that knows components by name, and the components that calculate a
+// property by the property's name.
 class DDatabase final : public iServerConfigAndDB {
 public:
     static DDatabase* make() { return new DDatabase(); }
     void deleteInstance() override { delete this; }
     void put(const char16_t* name, iComponentInfo* component) { m_components[narrow16(name)] = component; }
     std::vector<std::string> asked;
+    std::map<std::string, std::vector<std::u16string>> calculators;
 
     const ClassTag& getClassTag() const override { return iServerConfigAndDB::getClassTag(); }
     Class& getClass() const override { return iServerConfigAndDB::getClass(); }
@@ -388,6 +389,15 @@ public:
     }
     void findComponentInfoAndPath(const char16_t*, Ptr<iComponentInfo>&, WideString&, int) override {
         unusedOperation();
+    }
+    void FindComponentsForCalculableProperty(const char16_t* propertyName, Array<WideString>& names) override {
+        names.resize(0);
+        const auto found = calculators.find(narrow16(propertyName));
+        if (found != calculators.end()) {
+            for (const std::u16string& name : found->second) {
+                names.add(WideString(name.c_str()));
+            }
+        }
     }
     bool getXMLObject(const char16_t*, Ptr<iPropertyCollection>&, int) override { unusedOperation(); }
     bool getXMLObject(const char16_t*, Ptr<CountedObject>&, int) override { unusedOperation(); }

@@ -1,6 +1,6 @@
 // Tests of the value and property helpers: items of values, defining and updating properties,
-// reading them in a wanted shape, collections kept in a property, and assigning or attaching the
-// values of one collection or node to another.
+// reading them in a wanted shape and collections kept in a property. Assigning and attaching values
+// are tested over the data-node library's collections and nodes.
 #include "kestrel/PropertyUtils.h"
 
 #include <gtest/gtest.h>
@@ -351,123 +351,6 @@ TEST(PropertyCollections, ACollectionTravelsInsideAProperty) {
     EXPECT_TRUE(holder->getValue().isA(NullValue::Tag())) << "no collection leaves a null value";
     util::getPropertyCollectionValue(holder.get(), read, &xml);
     EXPECT_EQ(read.get(), nullptr) << "a value that is no byte array gives no collection";
-}
-
-// ---- Assigning and attaching
-
-std::string valueOf(const iPropertyCollection* collection, const char16_t* name) {
-    const iProperty* property = collection->find(name);
-    return property == nullptr ? "(none)" : describe(property->getValue());
-}
-
-TEST(AssignValues, ModesChooseWhichPropertiesAreCopied) {
-    struct Row {
-        util::AssignMode mode;
-        const char* shared;
-        const char* added;
-        const char* why;
-    };
-    const Row rows[] = {
-        {util::AssignNew, "Veltrane.value.IntegerValue:1", "Veltrane.value.IntegerValue:20", "only new ones"},
-        {util::AssignExisting, "Veltrane.value.IntegerValue:10", "(none)", "only existing ones"},
-        {util::AssignAll, "Veltrane.value.IntegerValue:10", "Veltrane.value.IntegerValue:20", "all"},
-    };
-    for (const Row& row : rows) {
-        Ptr<DoubleCollection> source(DoubleCollection::make());
-        source->define(u"shared", IntegerValue(10), 0);
-        source->define(u"added", IntegerValue(20), 0);
-        source->define(u"null", NullValue(), 0);
-        Ptr<DoubleCollection> destination(DoubleCollection::make());
-        destination->define(u"shared", IntegerValue(1), 0);
-        util::assignValuesTo(source.get(), destination.get(), row.mode, false, false);
-        EXPECT_EQ(valueOf(destination.get(), u"shared"), row.shared) << row.why;
-        EXPECT_EQ(valueOf(destination.get(), u"added"), row.added) << row.why;
-        EXPECT_EQ(valueOf(destination.get(), u"null"), "(none)") << "null values are never copied";
-    }
-    Ptr<DoubleCollection> source(DoubleCollection::make());
-    source->define(u"p", IntegerValue(1), 0);
-    Ptr<DoubleCollection> destination(DoubleCollection::make());
-    try {
-        util::assignValuesTo(source.get(), destination.get(), static_cast<util::AssignMode>(3), false, false);
-        FAIL() << "mode 3 is refused";
-    } catch (const Exception& e) {
-        EXPECT_EQ(messageOf(e), u"assignValuesTo: Invalid assignment mode: 3");
-    }
-}
-
-TEST(AssignValues, UniqueAppendsSkipValuesAlreadyHeld) {
-    Ptr<DoubleCollection> destination(DoubleCollection::make());
-    IntegerArrayValue pair;
-    pair.getArray().add(1);
-    pair.getArray().add(2);
-    destination->define(u"p", pair, 0);
-    for (int added : {2, 3}) {
-        Ptr<DoubleCollection> source(DoubleCollection::make());
-        source->define(u"p", IntegerValue(added), 0);
-        util::assignValuesTo(source.get(), destination.get(), util::AssignAll, true, true);
-    }
-    EXPECT_EQ(valueOf(destination.get(), u"p"), "Veltrane.value.IntegerArrayValue:1|2|3");
-}
-
-TEST(AssignValues, ReadOnlyDestinationsRefuseChangesAndKeepOnlyTheirReadOnlyFlag) {
-    Ptr<DoubleCollection> destination(DoubleCollection::make());
-    iProperty* target = destination->define(u"p", IntegerValue(5), 0);
-    target->getInfo()->getMetaDataFlags().set(MetaDataFlags::ReadOnly | MetaDataFlags::NodeValue);
-    Ptr<DoubleCollection> same(DoubleCollection::make());
-    same->define(u"p", IntegerValue(5), 0);
-    util::assignValuesTo(same.get(), destination.get(), util::AssignAll, false, false);
-    EXPECT_EQ(target->findInfo()->getMetaDataFlags().getWord(), MetaDataFlags::ReadOnly)
-        << "an assigned property loses its flags but stays read-only";
-
-    Ptr<DoubleCollection> different(DoubleCollection::make());
-    different->define(u"p", IntegerValue(6), 0);
-    try {
-        util::assignValuesTo(different.get(), destination.get(), util::AssignAll, false, false);
-        FAIL() << "a different value is refused";
-    } catch (const Exception& e) {
-        EXPECT_EQ(messageOf(e), u"Read-only property p cannot be updated");
-    }
-    EXPECT_EQ(valueOf(destination.get(), u"p"), "Veltrane.value.IntegerValue:5");
-}
-
-TEST(AssignValues, MetadataFollowsItsProperty) {
-    Ptr<DoubleCollection> source(DoubleCollection::make());
-    iProperty* from = source->define(u"p", IntegerValue(1), 0);
-    from->getInfo()->getMetaData()->define(u"unit", StringValue(u"cm"), 0);
-    Ptr<DoubleCollection> destination(DoubleCollection::make());
-    util::assignValuesTo(source.get(), destination.get(), util::AssignAll, false, false);
-    const iPropertyCollection* metadata = destination->find(u"p")->findInfo()->findMetaData();
-    ASSERT_NE(metadata, nullptr);
-    EXPECT_EQ(valueOf(metadata, u"unit"), "Veltrane.value.StringValue:cm");
-}
-
-TEST(AttachValues, ValuesMoveOutOfTheSource) {
-    Ptr<DoubleCollection> source(DoubleCollection::make());
-    source->define(u"moved", IntegerValue(1), 0);
-    source->define(u"joined", IntegerValue(2), 0);
-    Ptr<DoubleCollection> destination(DoubleCollection::make());
-    destination->define(u"joined", IntegerValue(1), 0);
-    util::attachValuesTo(source.get(), destination.get(), util::AssignAll, false);
-    EXPECT_EQ(valueOf(destination.get(), u"moved"), "Veltrane.value.IntegerValue:1");
-    EXPECT_EQ(valueOf(destination.get(), u"joined"), "Veltrane.value.IntegerValue:2");
-    EXPECT_TRUE(source->findDouble(u"moved")->holdsNoValue()) << "the source keeps no value";
-    EXPECT_TRUE(source->findDouble(u"joined")->holdsNoValue());
-
-    Ptr<DoubleCollection> more(DoubleCollection::make());
-    more->define(u"joined", IntegerValue(3), 0);
-    util::attachValuesTo(more.get(), destination.get(), util::AssignAll, true);
-    EXPECT_EQ(valueOf(destination.get(), u"joined"), "Veltrane.value.IntegerArrayValue:2|3") << "appended";
-}
-
-TEST(AssignValues, NodesCarryTheirPropertiesAndMetadata) {
-    Ptr<DoubleNode> from(DoubleNode::make(u"from"));
-    from->getProperties()->define(u"p", IntegerValue(1), 0);
-    from->getInfo()->getMetaData()->define(u"m", IntegerValue(2), 0);
-    Ptr<DoubleNode> to(DoubleNode::make(u"to"));
-    util::assignValuesTo(from.get(), to.get(), util::AssignAll, false, false);
-    EXPECT_EQ(valueOf(to->getProperties(), u"p"), "Veltrane.value.IntegerValue:1");
-    EXPECT_EQ(valueOf(to->getInfo()->getMetaData(), u"m"), "Veltrane.value.IntegerValue:2");
-    EXPECT_EQ(valueOf(from->getProperties(), u"p"), "Veltrane.value.IntegerValue:1") << "assigning copies";
 }
 
 }  // namespace

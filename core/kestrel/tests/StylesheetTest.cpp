@@ -1,5 +1,8 @@
 // Tests of kestrel::Stylesheet: style names, property values and their cache, and the fallbacks
 // from a run context.
+// The header comes first, so that this file shows it compiles on its own.
+#include "kestrel/Stylesheet.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -7,7 +10,6 @@
 
 #include "PropertyTreeDoubles.h"
 #include "TestSupport.h"
-#include "kestrel/Stylesheet.h"
 
 namespace kestrel {
 namespace {

@@ -445,4 +445,32 @@ TEST_F(NamedObjects, ManualResetEventReleasesEveryWaiterUntilReset) {
     EXPECT_TRUE(kestrel::CloseNamedHandle(event));
 }
 
+// What IsAdmin answers in a child process that runs with the effective user id given, or -1 when
+// the id cannot be taken there (only the administrator may take another id).
+int isAdminAs(uid_t user) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::seteuid(user) != 0) {
+            ::_exit(2);
+        }
+        ::_exit(kestrel::IsAdmin() ? 1 : 0);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) {
+        return -1;
+    }
+    return WEXITSTATUS(status) == 2 ? -1 : WEXITSTATUS(status);
+}
+
+TEST(IsAdmin, AnswersForTheEffectiveUserOfTheProcess) {
+    EXPECT_EQ(kestrel::IsAdmin(), ::geteuid() == 0);
+    // Another user's rights: the administrator gives them up, anyone else already has them.
+    constexpr uid_t kNobody = 65534;
+    const int asNobody = isAdminAs(::geteuid() == 0 ? kNobody : ::geteuid());
+    EXPECT_EQ(asNobody, 0) << "an ordinary user is no administrator";
+    if (::geteuid() == 0) {
+        EXPECT_EQ(isAdminAs(0), 1) << "the administrator's own rights";
+    }
+}
+
 }  // namespace

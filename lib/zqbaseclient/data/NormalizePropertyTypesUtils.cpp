@@ -15,7 +15,10 @@
 #include "kestrel/ObjPtr.h"
 #include "kestrel/StringArrayValue.h"
 #include "kestrel/Value.h"
+#include "kestrel/iComponentInfo.h"
+#include "kestrel/iContext.h"
 #include "kestrel/iProperty.h"
+#include "kestrel/iServer.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
 #include "kestrelCore/ExceptionKinds.h"
@@ -93,6 +96,34 @@ bool isEmpty(const char16_t* text) { return text == nullptr || *text == 0; }
 
 // A double that equals its floor counts as a whole number.
 bool isWhole(double number) { return number == std::floor(number); }
+
+// A property that a component of the database calculates starts out ruling out every type below the
+// one that component declares for it; a text output may still turn out to hold dates.
+void seedFromCalculableType(kestrel::iContext& context, const kestrel::WideString& name,
+                            CNormalizePropertyTypesUtils::PropState& state) {
+    kestrel::iServerConfigAndDB* server = context._getServerConfigAndDB();
+    if (server == nullptr) {
+        return;
+    }
+    kestrel::iComponentDB& database = *server;
+    kestrel::Array<kestrel::WideString> calculators;
+    database.FindComponentsForCalculableProperty(name.c_str(), calculators);
+    if (calculators.getSize() == 0) {
+        return;
+    }
+    kestrel::Ptr<kestrel::iComponentInfo> component;
+    database.findComponentInfo(calculators[0].c_str(), component, 254);
+    const kestrel::ClassTag& output = component->getOutputClassTag(name.c_str());
+    if (output == kestrel::BooleanValue::Tag()) {
+        state.notNull = true;
+    } else if (output == kestrel::IntegerValue::Tag()) {
+        state.notNull = state.notBoolean = true;
+    } else if (output == kestrel::DoubleValue::Tag()) {
+        state.notNull = state.notBoolean = state.notInteger = true;
+    } else if (output == kestrel::StringValue::Tag()) {
+        state.notNull = state.notBoolean = state.notInteger = state.notDouble = true;
+    }
+}
 
 // A whole number other than 0 and 1 cannot be a Boolean.
 bool beyondBoolean(double whole) { return whole != 0.0 && whole != 1.0; }
@@ -291,8 +322,6 @@ bool CNormalizePropertyTypesUtils::HasPropState(const char16_t* name) const {
     });
 }
 
-// Calculable-property types are not seeded here: the component database interface offers no
-// look-up of the components that calculate a property, so useCalculableTypes has no effect yet.
 CNormalizePropertyTypesUtils::PropState& CNormalizePropertyTypesUtils::GetPropState(const char16_t* name) {
     return kestrel::guarded(kClass, u"GetPropState", [&]() -> PropState& {
         const kestrel::WideString key(name != nullptr ? name : u"");
@@ -304,6 +333,9 @@ CNormalizePropertyTypesUtils::PropState& CNormalizePropertyTypesUtils::GetPropSt
         m_propertyNames.add(key);
         m_propStateIndex.put(key, static_cast<std::uint32_t>(m_propStates.size() - 1));
         PropState& state = *m_propStates.back();
+        if (m_useCalculableTypes && m_context != nullptr) {
+            seedFromCalculableType(*m_context, key, state);
+        }
         state.ignore = IsIgnoreProperty(key.c_str());
         return state;
     });

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "DataDoubles.h"
+#include "PropertyTreeDoubles.h"
 #include "kestrel/BooleanArrayValue.h"
 #include "kestrel/BooleanValue.h"
 #include "kestrel/ByteArrayValue.h"
@@ -468,6 +470,82 @@ TEST(NormalizePropertyTypes, StatesAreKeptByNameInOrderOfFirstSight) {
     normalizer.Initialize(nullptr);
     EXPECT_EQ(normalizer.GetNumPropStates(), 0u);
     EXPECT_FALSE(normalizer.IsIgnoreProperty(u"skip"));
+}
+
+// The message of what the call raised, or "" when it raised nothing.
+std::string errorOf(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const kestrel::Exception& e) {
+        return utf8(e.what());
+    }
+    return "";
+}
+
+// A run context whose component database knows which component calculates which property.
+struct CalculableSetting {
+    CalculableSetting() {
+        context->database = kestrel::test::DDatabase::make();
+        const std::pair<const char16_t*, const kestrel::ClassTag*> outputs[] = {
+            {u"flag", &kestrel::BooleanValue::Tag()},  {u"count", &kestrel::IntegerValue::Tag()},
+            {u"mean", &kestrel::DoubleValue::Tag()},   {u"label", &kestrel::StringValue::Tag()},
+            {u"when", &kestrel::DateTimeValue::Tag()},
+        };
+        for (const auto& [name, tag] : outputs) {
+            calculator->outputTags[name] = tag;
+            context->database->calculators[utf8(name)] = {u"/calc", u"/unknown"};
+        }
+        context->database->calculators["lost"] = {u"/unknown", u"/calc"};
+        context->database->put(u"/calc", calculator.get());
+    }
+    kestrel::Ptr<kestrel::test::DContext> context{kestrel::test::DContext::make()};
+    kestrel::Ptr<kestrel::test::DComponent> calculator{kestrel::test::DComponent::make(u"calc")};
+};
+
+TEST(NormalizePropertyTypes, CalculablePropertiesStartFromTheTypeTheirFirstCalculatorDeclares) {
+    CalculableSetting setting;
+    Normalizer normalizer;
+    normalizer.Initialize(setting.context.get());
+    normalizer.SetUseCalculableTypes(true);
+    const struct {
+        const char16_t* name;
+        const char* flags;
+        const char* desired;
+    } rows[] = {
+        {u"flag", "N", "Boolean"},
+        {u"count", "NB", "Integer"},
+        {u"mean", "NBI", "Double"},
+        {u"label", "NBID", "DateTime"},  // a text output may still hold dates
+        {u"when", "", "Null"},           // any other declared type seeds nothing
+        {u"plain", "", "Null"},          // no component calculates it
+    };
+    for (const auto& row : rows) {
+        const Normalizer::PropState& state = normalizer.GetPropState(row.name);
+        EXPECT_EQ(flags(state), row.flags) << utf8(row.name);
+        EXPECT_EQ(desired(normalizer, state), row.desired) << utf8(row.name);
+    }
+    EXPECT_EQ(setting.context->database->asked, std::vector<std::string>({"/calc", "/calc", "/calc", "/calc", "/calc"}))
+        << "only the first calculator is looked up";
+
+    // The first calculator is not in the database: the state is made all the same.
+    EXPECT_EQ(errorOf([&] { normalizer.GetPropState(u"lost"); }), "Cannot dereference a NULL pointer");
+    EXPECT_TRUE(normalizer.HasPropState(u"lost"));
+}
+
+TEST(NormalizePropertyTypes, CalculableTypesAreOnlyAskedForWhenSwitchedOnWithADatabase) {
+    CalculableSetting setting;
+    Normalizer off;
+    off.Initialize(setting.context.get());
+    EXPECT_EQ(flags(off.GetPropState(u"count")), "") << "switched off";
+    Normalizer noContext;
+    noContext.SetUseCalculableTypes(true);
+    EXPECT_EQ(flags(noContext.GetPropState(u"count")), "") << "no context";
+    kestrel::Ptr<kestrel::test::DContext> bare(kestrel::test::DContext::make());
+    Normalizer noDatabase;
+    noDatabase.Initialize(bare.get());
+    noDatabase.SetUseCalculableTypes(true);
+    EXPECT_EQ(flags(noDatabase.GetPropState(u"count")), "") << "a context without a database";
+    EXPECT_TRUE(setting.context->database->asked.empty());
 }
 
 // The whole order a caller follows, over records of the library's own nodes: infer over all

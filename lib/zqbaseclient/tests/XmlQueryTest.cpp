@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "XPathDouble.h"
 #include "kestrel/StringValue.h"
 #include "kestrel/TreeUtils.h"
 #include "kestrelCore/Exception.h"
@@ -492,6 +493,57 @@ TEST(XmlQueryXPath, StartNodeReturnsToItsPlaceWhenTheQueryFails) {
     EXPECT_EQ(describe(root.get()), "a(b,c,d)");
     EXPECT_EQ(root->getChildAt(1), c);
     EXPECT_EQ(c->findParent(), root.get());
+}
+
+// With the engine present: the start node is the document element of the query, the results are
+// the engine's nodes with the query's index, and the node is back in its place afterwards.
+TEST(XmlQueryXPath, TheStartNodeIsTheDocumentElementAndGoesBackInPlace) {
+    const zqtest::ScopedXPathDouble engine;
+    Ptr<iNode> root = newNode(u"a");
+    addChild(root.get(), u"b");
+    iNode* c = addChild(root.get(), u"c");
+    addChild(addChild(c, u"x"), u"y");
+    addChild(c, u"x");
+    addChild(root.get(), u"d");
+    const struct {
+        const char16_t* query;
+        Labels expected;
+        const char* proves;
+    } rows[] = {
+        {u"/c", {"a/c#1"}, "the start node is the top element, cut off from its parent"},
+        {u"/C/X", {"a/c#1/x#0", "a/c#1/x#1"}, "names and query are compared in lower case"},
+        {u"//y", {"a/c#1/x#0/y#0"}, "descendants"},
+        {u"/c/nothing", {}, "nothing found"},
+        {u"/a", {}, "the old parent is out of sight"},
+    };
+    for (const auto& row : rows) {
+        XMLQuery query;
+        query.setQuery(row.query, u"/", u"@", false);
+        query.setQueryIndex(4);
+        kestrel::Array<QueryResult> results;
+        query.executeQuery(c, SimpleQueryNone, results);
+        EXPECT_EQ(labels(results), row.expected) << row.proves;
+        for (std::uint32_t i = 0; i < results.getSize(); ++i) {
+            EXPECT_EQ(results[i].getType(), QueryResult::ResultNode);
+            EXPECT_EQ(results[i].getQueryIndex(), 4u);
+        }
+        EXPECT_EQ(describe(root.get()), "a(b,c(x(y),x),d)") << row.proves;
+        EXPECT_EQ(root->getChildAt(1), c) << row.proves;
+    }
+
+    // A node without parent, and a list that drops the second finding of a node.
+    XMLQueryList list;
+    kestrel::Array<WideString> texts;
+    texts.add(WideString(u"//x"));
+    texts.add(WideString(u"/c/x"));
+    list.setQueries(texts, u"/", u"@", false);
+    kestrel::Array<QueryResult> results;
+    list.executeQuery(c, SimpleQueryNone, results);
+    EXPECT_EQ(labels(results), Labels({"a/c#1/x#0", "a/c#1/x#1"}));
+    Ptr<iNode> lone = newNode(u"lone");
+    list.executeQuery(lone.get(), SimpleQueryNone, results);
+    EXPECT_EQ(results.getSize(), 0u);
+    EXPECT_EQ(lone->findParent(), nullptr);
 }
 
 }  // namespace

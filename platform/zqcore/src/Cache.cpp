@@ -1,4 +1,4 @@
-// zqByteArrayCache over an unnamed temporary file, and zqCache over copies of node trees.
+// zqByteArrayCache over an unnamed temporary file, and zqCache over the binary forms of node trees.
 #include "zqcore/Cache.h"
 
 #include <fcntl.h>
@@ -8,11 +8,16 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "kestrel/ByteStream.h"
+#include "kestrel/Class.h"
+#include "kestrel/ClassTag.h"
+#include "kestrel/ObjPtr.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
 #include "kestrelCore/ExceptionKinds.h"
 #include "kestrelCore/SystemErrorMessages.h"
 #include "kestrelCore/Unicode.h"
+#include "zqcore/MemoryByteStream.h"
 #include "zqcore/VltDir.h"
 
 namespace {
@@ -125,9 +130,8 @@ void zqByteArrayCache::Get(std::uint32_t index, kestrel::Array<unsigned char>& b
 
 void zqCache::Clear(const kestrel::iContext*) {
     kestrel::guarded(u"zqCache", u"Clear", [&] {
-        m_records.clear();
         m_added = nullptr;
-        m_selected = -1;
+        m_selected = nullptr;
         m_bytes.Clear();
     });
 }
@@ -141,26 +145,39 @@ void zqCache::SaveRecord() {
         if (m_added.get() == nullptr) {
             throw kestrel::Exception(u"No node was added to the cache");
         }
-        kestrel::Ptr<kestrel::iNode> copy(m_added->cloneNode(true));
-        m_records.push_back(copy);
+        kestrel::Array<unsigned char> bytes;
+        zqMemoryByteOutputStream out(bytes);
+        out.writeString(m_added->getClassTag().getName());
+        m_added->serialize(out);
+        m_bytes.Add(bytes.getSize() > 0 ? &bytes[0] : nullptr, bytes.getSize());
         m_added = nullptr;
     });
 }
 
 void zqCache::GetRecord(std::uint32_t index) {
     kestrel::guarded(u"zqCache", u"GetRecord", [&] {
-        if (index >= m_records.size()) {
-            throw kestrel::InvalidIndexException(static_cast<int>(index), static_cast<int>(m_records.size()) - 1);
+        m_selected = nullptr;
+        kestrel::Array<unsigned char> bytes;
+        m_bytes.Get(index, bytes);
+        zqMemoryByteInputStream in(bytes);
+        kestrel::NarrowString className;
+        in.readString(className);
+        kestrel::ObjPtr<kestrel::Object> made(kestrel::newBoundInstance(className.isNull() ? "" : className.c_str()));
+        kestrel::Ptr<kestrel::iNode> node(static_cast<kestrel::iNode*>(made->getAs(kestrel::iNode::Tag())));
+        made.release();
+        node->deserialize(in);
+        if (in.bytesRemaining() != 0) {
+            throw kestrel::Exception(u"Cache record %u does not end where its node does", index);
         }
-        m_selected = static_cast<int>(index);
+        m_selected = node;
     });
 }
 
 void zqCache::GetNode(kestrel::Ptr<kestrel::iNode>& node) const {
     kestrel::guarded(u"zqCache", u"GetNode", [&] {
-        if (m_selected < 0) {
+        if (m_selected.get() == nullptr) {
             throw kestrel::Exception(u"No record of the cache is selected");
         }
-        node = m_records[static_cast<std::size_t>(m_selected)];
+        node = m_selected;
     });
 }

@@ -1,14 +1,15 @@
-// Tests of zqByteArrayCache and zqCache.
+// Tests of zqByteArrayCache; zqCache, which needs real nodes, is tested with the data-node library.
 #include "zqcore/Cache.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "TestSupport.h"
-#include "TreeDoubles.h"
 #include "kestrelCore/ExceptionKinds.h"
 
 namespace {
@@ -21,6 +22,20 @@ protected:
         m_folder = pattern;
     }
     void TearDown() override { std::filesystem::remove_all(m_folder); }
+
+    // The modes of the files open in this process that lie in the folder, named or not.
+    std::vector<unsigned> openFileModes() const {
+        std::vector<unsigned> modes;
+        for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+            std::error_code error;
+            const std::string target = std::filesystem::read_symlink(entry.path(), error).string();
+            struct stat status {};
+            if (!error && target.rfind(m_folder.string() + "/", 0) == 0 && ::stat(entry.path().c_str(), &status) == 0) {
+                modes.push_back(status.st_mode & 07777);
+            }
+        }
+        return modes;
+    }
 
     std::filesystem::path m_folder;
 };
@@ -41,13 +56,15 @@ TEST_F(ByteArrayCache, RecordsReadBackByNumberAndLeaveNoFileBehind) {
                                                  records[i])
             << "record " << i;
     }
-    // The store's file has no name in the folder.
+    // The store's file has no name in the folder, and only its owner may read it.
     EXPECT_TRUE(std::filesystem::is_empty(m_folder));
+    EXPECT_EQ(openFileModes(), std::vector<unsigned>({0600u}));
 
     kestrel::Array<unsigned char> bytes;
     EXPECT_THROW(cache.Get(3, bytes), kestrel::InvalidIndexException);
     cache.Clear();
     EXPECT_EQ(cache.GetCount(), 0u);
+    EXPECT_TRUE(openFileModes().empty()) << "the file goes with the records";
     EXPECT_EQ(cache.Add("again", 5), 0u);
 }
 
@@ -56,52 +73,6 @@ TEST_F(ByteArrayCache, AMissingFolderIsReported) {
     cache.SetTempDirectory(kestrel::test::widen((m_folder / "missing").string()).c_str());
     EXPECT_THROW(cache.Add("x", 1), kestrel::Exception);
     EXPECT_EQ(cache.GetCount(), 0u);
-}
-
-TEST(Cache, SavedRecordsAreCopiesHandedBackForChangingInPlace) {
-    zqCache cache;
-    kestrel::Ptr<zqtest::TreeNode> record(new zqtest::TreeNode(u"record"));
-    record->addChild(u"a");
-    for (const char16_t* name : {u"first", u"second"}) {
-        record->setName(name);
-        cache.AddNode(record.get());
-        cache.SaveRecord();
-    }
-    record->setName(u"changed after saving");
-    EXPECT_EQ(cache.GetCount(), 2u);
-
-    kestrel::Ptr<kestrel::iNode> node;
-    cache.GetRecord(1);
-    cache.GetNode(node);
-    EXPECT_EQ(std::u16string(node->getName()), u"second");
-    ASSERT_EQ(node->getNumberOfChildren(), 1u);
-    EXPECT_EQ(std::u16string(node->getChildAt(0)->getName()), u"a");
-    node->setName(u"padded");
-
-    kestrel::Ptr<kestrel::iNode> again;
-    cache.GetNode(again);
-    EXPECT_EQ(again.get(), node.get());
-    EXPECT_EQ(std::u16string(again->getName()), u"padded");
-
-    cache.GetRecord(0);
-    cache.GetNode(node);
-    EXPECT_EQ(std::u16string(node->getName()), u"first");
-}
-
-TEST(Cache, MisuseIsRefused) {
-    zqCache cache;
-    EXPECT_THROW(cache.SaveRecord(), kestrel::Exception) << "nothing added";
-    EXPECT_THROW(cache.GetRecord(0), kestrel::InvalidIndexException) << "no records";
-    kestrel::Ptr<kestrel::iNode> node;
-    EXPECT_THROW(cache.GetNode(node), kestrel::Exception) << "nothing selected";
-
-    kestrel::Ptr<zqtest::TreeNode> record(new zqtest::TreeNode(u"record"));
-    cache.AddNode(record.get());
-    cache.SaveRecord();
-    cache.GetRecord(0);
-    cache.Clear(nullptr);
-    EXPECT_EQ(cache.GetCount(), 0u);
-    EXPECT_THROW(cache.GetNode(node), kestrel::Exception) << "the selection goes with Clear";
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// Small node trees for the cache and location tests: nodes with names, children and a list of
+// Small node trees for the location and folder tests: nodes with names, children and a list of
 // property names, and a run context that has only an identifier.
 #pragma once
 

@@ -6,13 +6,13 @@
 #include "kestrel/HashMap.h"
 #include "kestrel/Object.h"
 #include "kestrel/Ptr.h"
+#include "kestrel/iProperty.h"
 
 namespace kestrel {
 
 class Value;
 struct iComponentInfoProvider;
 struct iContext;
-struct iProperty;
 struct iPropertyCollection;
 struct iProtocolInfo;
 

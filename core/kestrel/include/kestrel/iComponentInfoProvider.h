@@ -5,6 +5,7 @@
 // libraries share the one layout, so an operation is never moved or inserted between others.
 #pragma once
 
+#include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
 #include "kestrel/Interface.h"
 #include "kestrel/Ptr.h"
@@ -27,6 +28,11 @@ struct iComponentInfoProvider : public virtual CountedObject {
 // A component database; its table begins with the provider's, with which it shares one part.
 struct iComponentDB : public iComponentInfoProvider {
     VLT_INTERFACE(iComponentDB)
+
+    // componentNames receives the names of the components that calculate a property of that name,
+    // in the database's order; empty when none does.
+    virtual void FindComponentsForCalculableProperty(const char16_t* propertyName,
+                                                     Array<WideString>& componentNames) = 0;
 };
 
 }  // namespace kestrel

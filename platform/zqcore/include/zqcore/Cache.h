@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
@@ -47,10 +46,13 @@ private:
     kestrel::Array<std::uint32_t> m_lengths;
 };
 
-// Records are deep copies of the nodes given, made when saved, so that the caller may go on
-// changing or reusing its node; the copies are held in memory. The sequence is AddNode then
-// SaveRecord to store, GetRecord then GetNode to take a record back: GetNode hands out the stored
-// tree itself, so changes made to it stay in the record.
+// Records are node trees in their binary form (class tag, then the node's own serialize), kept in
+// the byte-array store's file, so that a long run does not hold them all in memory; what is stored is
+// the tree as it was when saved, so the caller may go on changing or reusing its node. The sequence is
+// AddNode then SaveRecord to store, GetRecord then GetNode to take a record back. GetRecord reads the
+// record into a new tree, made by class tag from the classes already loaded; GetNode hands out that
+// tree itself, so changes made to it are seen by the next GetNode until another GetRecord, and are
+// not written back.
 class zqCache {
 public:
     zqCache() = default;
@@ -61,22 +63,22 @@ public:
     void Clear(const kestrel::iContext* context);
     // The node whose tree the next SaveRecord stores (null forgets it).
     void AddNode(kestrel::iNode* node);
-    // Stores a copy of the added node's tree as the next record and forgets the node; throws
-    // "No node was added to the cache" without one.
+    // Stores the added node's tree as the next record and forgets the node; throws "No node was added
+    // to the cache" without one.
     void SaveRecord();
-    // Selects a record for GetNode; a number not below GetCount throws InvalidIndexException.
+    // Reads a record for GetNode; a number not below GetCount throws InvalidIndexException, a record
+    // that does not read back whole throws and leaves nothing selected.
     void GetRecord(std::uint32_t index);
     // node receives the selected record's tree; throws "No record of the cache is selected" before
     // any GetRecord (or after Clear).
     void GetNode(kestrel::Ptr<kestrel::iNode>& node) const;
     // The records saved since the last Clear.
-    std::uint32_t GetCount() const { return static_cast<std::uint32_t>(m_records.size()); }
+    std::uint32_t GetCount() const { return m_bytes.GetCount(); }
 
     zqByteArrayCache& GetByteArrayCache() { return m_bytes; }
 
 private:
-    std::vector<kestrel::Ptr<kestrel::iNode>> m_records;
     kestrel::Ptr<kestrel::iNode> m_added;
-    int m_selected = -1;
+    kestrel::Ptr<kestrel::iNode> m_selected;
     zqByteArrayCache m_bytes;
 };

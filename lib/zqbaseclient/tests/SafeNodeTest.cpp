@@ -1,39 +1,50 @@
-// Tests of kestrel::util::SafeNode: read-only refusal, views of related nodes, paths and hand-over.
+// Tests of kestrel::util::SafeNode over the library's nodes: read-only refusal, views of related
+// nodes, paths and hand-over.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 
-#include "PropertyTreeDoubles.h"
 #include "TestSupport.h"
 #include "kestrel/IntegerValue.h"
 #include "kestrel/SafeNode.h"
+#include "kestrelCore/Exception.h"
+#include "zqbaseclient/BaseNode.h"
 
-namespace kestrel {
 namespace {
 
-using test::DNode;
-using util::SafeNode;
+using kestrel::iNode;
+using kestrel::IntegerValue;
+using kestrel::Ptr;
+using kestrel::WideString;
+using kestrel::test::narrow;
+using kestrel::util::SafeNode;
 
 // The first message of what the call raised, or "" when it raised nothing.
 std::string raised(const std::function<void()>& call) {
     try {
         call();
-    } catch (const Exception& e) {
-        return test::narrow(e.what());
+    } catch (const kestrel::Exception& e) {
+        return narrow(e.what());
     }
     return "";
+}
+
+Ptr<iNode> makeNode(const char16_t* name) {
+    Ptr<iNode> node(CBaseNode::newInstance());
+    node->setName(name);
+    return node;
 }
 
 // root "a" with children "b" and "c"; b has a property x = 1.
 struct Tree {
     Tree() {
-        root->appendChild(DNode::make(u"b"));
-        root->appendChild(DNode::make(u"c"));
-        static_cast<DNode*>(root->getChildAt(0))->properties().add(u"x", u"1");
+        root->appendChild(makeNode(u"b").get());
+        root->appendChild(makeNode(u"c").get());
+        b().getProperties()->define(u"x", u"1", 0);
     }
-    DNode& b() { return *static_cast<DNode*>(root->getChildAt(0)); }
-    Ptr<DNode> root = DNode::make(u"a");
+    iNode& b() { return *root->getChildAt(0); }
+    Ptr<iNode> root = makeNode(u"a");
 };
 
 TEST(SafeNode, ReadOnlyViewRefusesEveryChangeAndLeavesTheTreeUntouched) {
@@ -59,9 +70,9 @@ TEST(SafeNode, ReadOnlyViewRefusesEveryChangeAndLeavesTheTreeUntouched) {
         EXPECT_EQ(raised(row.change), "Modifying read-only SafeNode.") << row.what;
     }
     EXPECT_EQ(raised([&] { view->removeChild(Ptr<SafeNode>()); }), "") << "a none child is ignored";
-    EXPECT_EQ(test::narrow(tree.b().getName()), "b");
-    EXPECT_EQ(tree.b().properties().getSize(), 1u);
-    EXPECT_EQ(test::narrow(tree.b().properties().at(0)->getName()), "x");
+    EXPECT_EQ(narrow(tree.b().getName()), "b");
+    ASSERT_EQ(tree.b().getProperties()->getSize(), 1u);
+    EXPECT_EQ(narrow(tree.b().getProperties()->get(0u)->getName()), "x");
     EXPECT_EQ(tree.root->getNumberOfChildren(), 2u);
     EXPECT_EQ(tree.b().findParent(), tree.root.get());
 }
@@ -70,23 +81,26 @@ TEST(SafeNode, RelatedViewsKeepTheReadOnlyStateAndACloneIsWritable) {
     Tree tree;
     for (const bool readOnly : {true, false}) {
         Ptr<SafeNode> root = SafeNode::createInstance(tree.root.get(), readOnly);
-        Array<Ptr<SafeNode>> children;
+        kestrel::Array<Ptr<SafeNode>> children;
         root->getChildren(children);
         ASSERT_EQ(children.getSize(), 2u);
-        EXPECT_EQ(test::narrow(children[1]->getName()), "c");
+        EXPECT_EQ(narrow(children[1]->getName()), "c");
         const Ptr<SafeNode> related[] = {root->getChildAt(0), children[0], children[1], root->findChild(u"B"),
                                          children[0]->findParent()};
         for (const Ptr<SafeNode>& view : related) {
             EXPECT_EQ(view->isReadOnly(), readOnly);
         }
-        EXPECT_FALSE(root->cloneNode()->isReadOnly());
+        Ptr<SafeNode> clone = root->cloneNode();
+        EXPECT_FALSE(clone->isReadOnly());
+        EXPECT_NE(clone->getRawNode(), tree.root.get());
+        EXPECT_EQ(clone->getRawNode()->getNumberOfChildren(), 2u) << "a deep copy";
         EXPECT_EQ(root->findParent().get(), nullptr) << "a root has no parent";
     }
 }
 
 TEST(SafeNode, ChildLookupsReportMissingAndAmbiguousNames) {
     Tree tree;
-    tree.root->appendChild(DNode::make(u"c"));
+    tree.root->appendChild(makeNode(u"c").get());
     Ptr<SafeNode> root = SafeNode::createInstance(tree.root.get(), true);
     EXPECT_EQ(root->findChild(u"zz").get(), nullptr);
     EXPECT_EQ(root->getChild(u"zz", false).get(), nullptr);
@@ -100,9 +114,9 @@ TEST(SafeNode, PathJoinsTheNamesFromTheRootDown) {
     Tree tree;
     WideString path(u"stale");
     SafeNode::createInstance(&tree.b(), true)->getPath(path);
-    EXPECT_EQ(test::narrow(path.c_str()), "a/b");
+    EXPECT_EQ(narrow(path.c_str()), "a/b");
     SafeNode::getPath(tree.root.get(), path);
-    EXPECT_EQ(test::narrow(path.c_str()), "a");
+    EXPECT_EQ(narrow(path.c_str()), "a");
     SafeNode::getPath(nullptr, path);
     EXPECT_TRUE(path.isEmpty());
 }
@@ -112,15 +126,18 @@ TEST(SafeNode, WritableViewChangesTheNode) {
     Ptr<SafeNode> b = SafeNode::createInstance(&tree.b(), false);
     IntegerValue seven(7);
     b->setName(u"renamed");
-    EXPECT_EQ(test::narrow(tree.b().getName()), "renamed");
+    EXPECT_EQ(narrow(tree.b().getName()), "renamed");
     b->setValue(u"x", seven, false);
-    EXPECT_EQ(tree.b().properties().find(u"x")->getValue().getInteger(), 7);
+    EXPECT_EQ(tree.b().getProperties()->find(u"x")->getValue().getInteger(), 7);
     EXPECT_EQ(raised([&] { b->setValue(u"new", seven, false); }), "Property 'new' not found");
     b->setValue(u"new", seven, true);
     b->setProperty(u"other", seven);
-    EXPECT_EQ(tree.b().properties().getSize(), 3u);
+    EXPECT_EQ(tree.b().getProperties()->getSize(), 3u);
     EXPECT_TRUE(b->removeProperty(u"other"));
     EXPECT_FALSE(b->removeProperty(u"other"));
+    Ptr<SafeNode> d = b->createChild(u"d");
+    EXPECT_EQ(d->getRawNode()->findParent(), &tree.b());
+    EXPECT_EQ(narrow(d->getName()), "d");
 
     Ptr<SafeNode> root = SafeNode::createInstance(tree.root.get(), false);
     EXPECT_EQ(raised([&] { root->removeFromParent(); }), "Unexpected orphaned node.");
@@ -134,37 +151,35 @@ TEST(SafeNode, WritableViewChangesTheNode) {
     EXPECT_FALSE(tree.root->hasChildren());
 }
 
-TEST(SafeNode, ViewKeepsItsNodeAliveAfterTheTreeLetsItGo) {
-    int destroyed = 0;
-    Ptr<DNode> root = DNode::make(u"a");
-    root->appendChild(DNode::make(u"b", &destroyed));
-    Ptr<SafeNode> view = SafeNode::createInstance(root->getChildAt(0), true);
+TEST(SafeNode, ViewsHoldTheirNodeAfterTheTreeLetsItGo) {
+    Ptr<iNode> root = makeNode(u"a");
+    root->appendChild(makeNode(u"b").get());
+    const iNode* b = root->getChildAt(0);
+    Ptr<SafeNode> view = SafeNode::createInstance(b, true);
     Ptr<SafeNode> copy(static_cast<SafeNode*>(view->clone()->getAs(SafeNode::Tag())));
     root->removeChildAt(0);
     root = nullptr;
-    EXPECT_EQ(destroyed, 0) << "the views hold the node";
-    EXPECT_EQ(test::narrow(view->getName()), "b");
+    EXPECT_EQ(b->getRefCount(), 2u) << "one reference for each view";
+    EXPECT_EQ(narrow(view->getName()), "b");
     EXPECT_EQ(view->findParent().get(), nullptr);
     view = nullptr;
-    EXPECT_EQ(test::narrow(copy->getName()), "b") << "a copied view holds its own reference";
-    copy = nullptr;
-    EXPECT_EQ(destroyed, 1) << "the last view lets it go";
+    EXPECT_EQ(b->getRefCount(), 1u) << "a copied view holds its own reference";
+    EXPECT_EQ(narrow(copy->getName()), "b");
 }
 
 TEST(SafeNode, DetachedNodeOutlivesTheViewThatHeldIt) {
-    int destroyed = 0;
     Ptr<iNode> taken;
     {
-        Ptr<DNode> root = DNode::make(u"a", &destroyed);
+        Ptr<iNode> root = makeNode(u"a");
         Ptr<SafeNode> clone = SafeNode::createInstance(root.get(), true)->cloneNode();
         clone->detachNode(taken);
         EXPECT_EQ(clone->getRawNode(), nullptr);
         EXPECT_EQ(clone->getNode().get(), nullptr);
         EXPECT_EQ(raised([&] { clone->getName(); }), "Cannot dereference a NULL pointer") << "an empty view";
+        EXPECT_NE(taken.get(), root.get()) << "the clone's own copy";
     }
-    EXPECT_EQ(destroyed, 1) << "only the original went";
-    EXPECT_EQ(test::narrow(taken->getName()), "a");
+    EXPECT_EQ(taken->getRefCount(), 1u) << "held only here";
+    EXPECT_EQ(narrow(taken->getName()), "a");
 }
 
 }  // namespace
-}  // namespace kestrel
