@@ -134,8 +134,15 @@ public:
         m_target.reserve(m_room, true);
         m_target.resetLength();
     }
+    // A whole text keeps its count as its length, zero units included, so that it is written back
+    // as it was read; a text cut short is counted again to its first zero.
     ~TextFill() {
-        if (m_target.getBuffer() != nullptr) {
+        if (m_target.getBuffer() == nullptr) {
+            return;
+        }
+        if (done()) {
+            m_target.setLength(m_filled);
+        } else {
             m_target.getBuffer()[m_filled] = 0;
             m_target.resetLength();
         }

@@ -211,14 +211,20 @@ void DateTimeValue::deserialize(iByteInputStream& in) {
             failure.appendMessage(u"Incompatible time zone index.");
             throw failure;
         }
-        m_julianValid = julianValid;
-        m_julian = julian;
+        // The Julian day is a cache of the fields. One that no conversion accepts (NaN, infinite,
+        // far out of range: only damaged or forged data holds one) is derived again from them,
+        // so that nothing downstream converts a day beyond the integer range.
+        m_julianValid = julianValid && datetime::isAcceptedJulianDay(julian);
+        m_julian = m_julianValid ? julian : 0.0;
         m_textValid = textValid;
         m_text = std::move(text);
         m_dateTimeFormat = std::move(format);
         m_tm = fields;
         m_milliseconds = milliseconds;
         m_timeZone = zone;
+        if (julianValid) {
+            MakeTimeValid();
+        }
     });
 }
 

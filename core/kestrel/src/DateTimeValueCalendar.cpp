@@ -68,8 +68,31 @@ const FieldRange& fieldRange(int field) {
                     field);
 }
 
-// The whole day of a Julian day, counted in 64 bits.
-long long wholeDay(double julian) { return static_cast<long long>(std::floor(julian)); }
+// The whole day of a Julian day, counted in 64 bits. Converting a day beyond that range is
+// undefined, so NaN gives 0 and the rest saturates; no value that passed the calendar's checks
+// comes near either end.
+long long wholeDay(double julian) {
+    const double day = std::floor(julian);
+    if (std::isnan(day)) {
+        return 0;
+    }
+    if (day <= static_cast<double>(LLONG_MIN)) {
+        return LLONG_MIN;
+    }
+    if (day >= -static_cast<double>(LLONG_MIN)) {
+        return LLONG_MAX;
+    }
+    return static_cast<long long>(day);
+}
+
+// A day count as an int cache: saturated, so that the cache plus one still fits.
+int dayCache(long long days) {
+    return static_cast<int>(std::clamp<long long>(days, INT_MIN, INT_MAX - 1));
+}
+
+// A field or cache counted from 0, counted from 1. Fields come from outside as they are (a stream,
+// a broken-down time), so the largest int stays itself instead of overflowing.
+int oneBased(int zeroBased) { return zeroBased < INT_MAX ? zeroBased + 1 : INT_MAX; }
 
 // Monday = 1 ... Sunday = 7 from Sunday = 1 ... Saturday = 7.
 int isoWeekday(int dayOfWeek) { return dayOfWeek == 1 ? 7 : dayOfWeek - 1; }
@@ -84,6 +107,11 @@ std::tm currentLocalTime() {
 }  // namespace
 
 namespace datetime {
+
+bool isAcceptedJulianDay(double julianDay) {
+    const double day = std::floor(julianDay + 0.5);
+    return day >= static_cast<double>(INT_MIN) && day <= static_cast<double>(kMaximumDay);
+}
 
 int saturatedInt(double value) {
     if (std::isnan(value)) {
@@ -150,7 +178,7 @@ void DateTimeValue::julianToTM(double julianDay, std::tm& fields, int& milliseco
     guarded(kClass, u"julianToTM", [&] {
         const double shifted = julianDay + 0.5;
         double day = std::floor(shifted);
-        if (!(day >= static_cast<double>(INT_MIN) && day <= static_cast<double>(kMaximumDay))) {
+        if (!datetime::isAcceptedJulianDay(julianDay)) {
             throw Exception(u"Julian date '%.10g' exceeds maximum (%d)", day, static_cast<int>(kMaximumDay));
         }
         // The time of day in tenths of a millisecond, rounded to the nearest millisecond.
@@ -215,7 +243,7 @@ int DateTimeValue::getYear() const {
     return m_tm.tm_year == kUndefinedYear ? kFillYear : datetime::fullYear(m_tm.tm_year);
 }
 
-int DateTimeValue::getMonth() const { return m_tm.tm_mon == kUndefined ? 1 : m_tm.tm_mon + 1; }
+int DateTimeValue::getMonth() const { return m_tm.tm_mon == kUndefined ? 1 : oneBased(m_tm.tm_mon); }
 
 int DateTimeValue::getDayOfMonth() const { return m_tm.tm_mday == kUndefined ? 1 : m_tm.tm_mday; }
 
@@ -471,12 +499,12 @@ bool DateTimeValue::weekdayKnown() const { return dateIsDefined() || m_tm.tm_wda
 int DateTimeValue::getDayOfWeek() const {
     return guarded(kClass, u"getDayOfWeek", [&] {
         if (m_tm.tm_year == kUndefinedYear || m_tm.tm_mon == kUndefined || m_tm.tm_mday == kUndefined) {
-            return m_tm.tm_wday < 0 ? 2 : m_tm.tm_wday + 1;
+            return m_tm.tm_wday < 0 ? 2 : oneBased(m_tm.tm_wday);
         }
         MakeTimeValid();
         const long long day =
             wholeDay(m_julian + datetime::offsetDays(m_timeZone) - 0.5 + kHalfMillisecond);
-        m_tm.tm_wday = static_cast<int>(datetime::floorMod(day + 2, 7));
+        m_tm.tm_wday = static_cast<int>(datetime::floorMod(datetime::floorMod(day, 7) + 2, 7));
         return m_tm.tm_wday + 1;
     });
 }
@@ -484,7 +512,7 @@ int DateTimeValue::getDayOfWeek() const {
 int DateTimeValue::getDayOfYear() const {
     return guarded(kClass, u"getDayOfYear", [&] {
         if (m_tm.tm_year == kUndefinedYear || m_tm.tm_mon == kUndefined || m_tm.tm_mday == kUndefined) {
-            return m_tm.tm_yday == kUndefined ? 1 : m_tm.tm_yday + 1;
+            return m_tm.tm_yday == kUndefined ? 1 : oneBased(m_tm.tm_yday);
         }
         MakeTimeValid();
         std::tm january = m_tm;
@@ -493,33 +521,35 @@ int DateTimeValue::getDayOfYear() const {
         double firstDay = 0.0;
         TMToJulian(january, 0, firstDay);
         firstDay -= datetime::offsetDays(m_timeZone);
-        m_tm.tm_yday = static_cast<int>(wholeDay(m_julian - firstDay + kHalfMillisecond));
+        m_tm.tm_yday = dayCache(wholeDay(m_julian - firstDay + kHalfMillisecond));
         return m_tm.tm_yday + 1;
     });
 }
 
 int DateTimeValue::getWeekOfYear(int& weekYear) const {
     return guarded(kClass, u"getWeekOfYear", [&] {
+        // Counted in 64 bits: the year and a day of year from a cache that disagrees with the
+        // fields may lie anywhere in the int range.
         const int year = getYear();
-        const int dayOfYear = getDayOfYear();
-        const int weekday = isoWeekday(getDayOfWeek());
+        const long long dayOfYear = getDayOfYear();
+        const long long weekday = isoWeekday(getDayOfWeek());
         DateTimeValue january;
         january.set(year, 1, 1, 12, 0, 0, 0);
-        const int januaryWeekday = isoWeekday(january.getDayOfWeek());
+        const long long januaryWeekday = isoWeekday(january.getDayOfWeek());
 
         if (dayOfYear <= 8 - januaryWeekday && januaryWeekday > 4) {
-            weekYear = year - 1;
-            const bool longYear = januaryWeekday == 5 || (januaryWeekday == 6 && isLeap(year - 1));
+            weekYear = datetime::wrappingAdd(year, -1);
+            const bool longYear = januaryWeekday == 5 || (januaryWeekday == 6 && isLeap(year - 1LL));
             return longYear ? 53 : 52;
         }
-        const int daysInYear = isLeap(year) ? 366 : 365;
+        const long long daysInYear = isLeap(year) ? 366 : 365;
         if (daysInYear - dayOfYear < 4 - weekday) {
-            weekYear = year + 1;
+            weekYear = datetime::wrappingAdd(year, 1);
             return 1;
         }
         weekYear = year;
-        const int week = (dayOfYear + 7 - weekday + januaryWeekday - 1) / 7;
-        return januaryWeekday > 4 ? week - 1 : week;
+        const long long week = (dayOfYear + 7 - weekday + januaryWeekday - 1) / 7;
+        return static_cast<int>(januaryWeekday > 4 ? week - 1 : week);
     });
 }
 

@@ -207,7 +207,7 @@ void DateTimeValue::formatConversion(FormatOutput& out, char16_t conversion, boo
         return;
     }
     case u'm':
-        out.field(m_tm.tm_mon != kUndefined, number(u"%02d", m_tm.tm_mon + 1).units, u"**", omitUndefined);
+        out.field(m_tm.tm_mon != kUndefined, number(u"%02d", getMonth()).units, u"**", omitUndefined);
         return;
     case u'M':
         out.field(m_tm.tm_min != kUndefined, number(u"%02d", m_tm.tm_min).units, u"**", omitUndefined);

@@ -67,10 +67,18 @@ inline long long floorDiv(long long a, long long b) {
     const long long q = a / b;
     return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
 }
-inline long long floorMod(long long a, long long b) { return a - floorDiv(a, b) * b; }
+// From the remainder, so that no product can overflow however large a is.
+inline long long floorMod(long long a, long long b) {
+    const long long r = a % b;
+    return (r != 0 && ((r < 0) != (b < 0))) ? r + b : r;
+}
 
 // A double as an int for messages and integer readings: NaN gives 0, the rest saturates.
 int saturatedInt(double value);
+
+// Whether a Julian day names a day the calendar conversions accept. Every setter that takes a
+// Julian day is held to it, and the binary reader holds a cached Julian day to it.
+bool isAcceptedJulianDay(double julianDay);
 
 // The local zone, or "UTC" before a zone has been detected.
 int localZoneIndex();

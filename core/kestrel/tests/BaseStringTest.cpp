@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "kestrelCore/Exception.h"
@@ -335,6 +337,83 @@ TEST(BaseStringCompare, EqualityIsExactAndNoCaseFoldsOnlyAsciiLetters) {
         EXPECT_EQ(a.equalsNoCase(b), row.equalNoCase);
         EXPECT_EQ(a.equalsNoCase(row.b), row.equalNoCase);
     }
+}
+
+// A string whose stated length reaches past a zero unit, as a stream reader leaves it.
+WideString withZero(std::u16string_view units) {
+    WideString s;
+    s.reserve(static_cast<std::uint32_t>(units.size()), true);
+    std::copy(units.begin(), units.end(), s.getBuffer());
+    s.setLength(static_cast<std::uint32_t>(units.size()));
+    return s;
+}
+
+std::u16string allUnits(const WideString& s) { return std::u16string(s.c_str(), s.getLength()); }
+
+TEST(BaseStringZeroUnit, AStatedLengthReachesPastAZeroUnitThroughCopiesAndAppends) {
+    using namespace std::string_view_literals;
+    const WideString text = withZero(u"a\0b"sv);
+    EXPECT_EQ(text.getLength(), 3u);
+    EXPECT_FALSE(text.isEmpty());
+    EXPECT_EQ(allUnits(withZero(u"\0b"sv)), u"\0b"sv) << "a leading zero is not an empty string";
+    EXPECT_FALSE(withZero(u"\0b"sv).isEmpty());
+
+    const WideString copied(text);
+    EXPECT_EQ(allUnits(copied), u"a\0b"sv) << "copy construction";
+    WideString assigned(u"previous text");
+    assigned = text;
+    EXPECT_EQ(allUnits(assigned), u"a\0b"sv) << "assignment into a buffer that holds more";
+    WideString moved(copied);
+    const WideString target(std::move(moved));
+    EXPECT_EQ(allUnits(target), u"a\0b"sv) << "move";
+
+    WideString appended(text);
+    appended += u'c';
+    appended += text;
+    EXPECT_EQ(allUnits(appended), u"a\0bca\0b"sv) << "appending to it and appending it";
+    WideString grown(text);
+    grown.reserve(100);
+    EXPECT_EQ(allUnits(grown), u"a\0b"sv) << "growing the buffer keeps every unit";
+    WideString part;
+    appended.mid(1, 5, part);
+    EXPECT_EQ(allUnits(part), u"\0bca\0"sv) << "mid";
+
+    // Counting a length that is not known still stops at the first zero.
+    WideString recounted(text);
+    recounted.resetLength();
+    EXPECT_EQ(recounted.getLength(), 1u);
+}
+
+TEST(BaseStringZeroUnit, ComparisonsSeeTheUnitsAfterAZero) {
+    using namespace std::string_view_literals;
+    struct Row {
+        std::u16string_view a;
+        std::u16string_view b;
+        bool equal;
+        bool equalNoCase;
+        const char* proves;
+    };
+    const Row rows[] = {
+        {u"a\0b"sv, u"a\0b"sv, true, true, "the same units"},
+        {u"a\0b"sv, u"a\0c"sv, false, false, "a difference after the zero"},
+        {u"a\0b"sv, u"A\0B"sv, false, true, "folding after the zero"},
+        {u"a\0b"sv, u"a\0"sv, false, false, "a shorter length"},
+        {u"a\0"sv, u"a"sv, false, false, "a trailing zero counts"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.proves);
+        const WideString a = withZero(row.a);
+        const WideString b = withZero(row.b);
+        EXPECT_EQ(a == b, row.equal);
+        EXPECT_EQ(b == a, row.equal);
+        EXPECT_EQ(a.equalsNoCase(b), row.equalNoCase);
+        EXPECT_EQ(b.equalsNoCase(a), row.equalNoCase);
+    }
+    // A C text ends at its first zero, so it equals no string that holds one.
+    EXPECT_FALSE(withZero(u"a\0b"sv).equals(u"a"));
+    EXPECT_FALSE(withZero(u"a\0b"sv) == u"a");
+    EXPECT_FALSE(withZero(u"A\0b"sv).equalsNoCase(u"a"));
+    EXPECT_TRUE(withZero(u"ab"sv).equals(u"ab"));
 }
 
 TEST(BaseStringSearch, FindReturnsTheFirstOccurrenceAtOrAfterStart) {

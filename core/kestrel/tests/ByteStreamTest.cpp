@@ -253,6 +253,53 @@ TEST(StreamCoding, NarrowTextsAreBytesInEveryVersion) {
     }
 }
 
+// A zero unit is text like any other: the count read is the length kept, so the text is written
+// back whole rather than cut at the zero.
+TEST(StreamCoding, TextsHoldingAZeroUnitKeepTheirCountedLength) {
+    struct Row {
+        const char* bytes;
+        std::int32_t version;  // 0 stands for a narrow text
+        const char* proves;
+    };
+    const Row rows[] = {
+        {"10 61 00 00 00 62 00", 1, "wide version 1"},
+        {"10 61 00 62", 2, "wide version 2"},
+        {"10 61 00 62", 0, "narrow"},
+        {"0C 00 00", 2, "wide, only zero units"},
+        {"0C 00 00", 0, "narrow, only zero bytes"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.proves);
+        const Bytes bytes = bytesOf(row.bytes);
+        const std::uint32_t length = (bytes[0] >> 2) - 1;
+        VectorInput in(bytes, std::max(row.version, 1));
+        VectorOutput out(std::max(row.version, 1));
+        if (row.version == 0) {
+            NarrowString text("previous");
+            in.readString(text);
+            EXPECT_EQ(text.getLength(), length);
+            EXPECT_EQ(std::string(text.c_str(), text.getLength()),
+                      std::string(reinterpret_cast<const char*>(&bytes[1]), length));
+            out.writeString(text);
+        } else {
+            WideString text(u"previous");
+            in.readString(text);
+            EXPECT_EQ(text.getLength(), length);
+            EXPECT_EQ(text.c_str()[length], u'\0') << "terminated after the last unit";
+            out.writeString(text);
+        }
+        EXPECT_TRUE(in.atEnd());
+        EXPECT_EQ(hexOf(out.m_bytes), row.bytes);
+    }
+    // The units themselves, for the wide forms.
+    for (const std::int32_t version : {1, 2}) {
+        VectorInput in(bytesOf(version == 1 ? "10 61 00 00 00 62 00" : "10 61 00 62"), version);
+        WideString text;
+        in.readString(text);
+        EXPECT_EQ(std::u16string(text.c_str(), text.getLength()), std::u16string(u"a\0b", 3)) << "version " << version;
+    }
+}
+
 TEST(StreamCoding, AnEmptyNarrowTextReadsAsNullIntoAStringWithoutBuffer) {
     NarrowString fresh;
     VectorInput(bytesOf("04"), 2).readString(fresh);

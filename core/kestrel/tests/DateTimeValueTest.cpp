@@ -391,6 +391,79 @@ TEST(DateTimeBinaryForm, ReadsVersionOneAndRefusesBadVersionsAndZones) {
     }
 }
 
+// A cached Julian day that no conversion accepts cannot be right for any fields, so it is derived
+// again from them; one inside the accepted range is kept as read, even where the fields disagree.
+// Either way the value formats without converting a day beyond the integer range.
+TEST(DateTimeBinaryForm, ACachedJulianDayOutsideTheAcceptedRangeIsDerivedAgain) {
+    struct Row {
+        const char* julianBytes;  // the cached day as written: marker 02, then the double
+        bool kept;
+        const char* proves;
+    };
+    const Row rows[] = {
+        {"02 00 00 00 00 00 00 F8 7F", false, "NaN"},
+        {"02 00 00 00 00 00 00 F0 7F", false, "+infinity"},
+        {"02 00 00 00 00 00 00 F0 FF", false, "-infinity"},
+        {"02 9C 75 00 88 3C E4 37 7E", false, "1e300"},
+        {"02 9C 75 00 88 3C E4 37 FE", false, "-1e300"},
+        {"02 00 00 A0 92 FE FF DF 41", false, "2147482186.5: the first day past the largest one"},
+        {"02 00 00 20 00 00 00 E0 C1", false, "-2147483649.0: the first day below the smallest one"},
+        {"02 00 00 80 92 FE FF DF 41", true, "2147482186.0: the largest accepted day"},
+        {"02 00 00 10 00 00 00 E0 C1", true, "-2147483648.5: the smallest accepted day"},
+    };
+    // 2021-03-05 10:20:30.400 in "UTC": hour, daylight flag, day, minute, month (0-11), second,
+    // day of year (not computed), year (from 1900), weekday (not computed), millisecond, zone.
+    const std::string fields = "28 00 14 01 14 08 01 1E FC 01 79 FC 02 90 01 01 1C";
+    const double derived = dateTime(2021, 3, 5, 10, 20, 30, 400).getJulian();
+    // Every conversion that reads the day, the weekday or the day of year.
+    const char16_t* const format = u"%a %A %b %c %C %d %e %j %m %u %w %V %x %X %y %Y %z %Z";
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.proves);
+        // Version 2, cache flag, the cached day, no text, a null format, the fields.
+        const test::Bytes bytes = test::bytesOf(std::string("08 01 ") + row.julianBytes + " 00 00 " + fields);
+        test::VectorInput in(bytes, 2);
+        DateTimeValue value;
+        value.deserialize(in);
+        EXPECT_TRUE(in.atEnd());
+        EXPECT_EQ(fieldsOf(value), u"2021-03-05 10:20:30.400");
+        if (row.kept) {
+            EXPECT_EQ(test::hexOf(serialized(value)), test::hexOf(bytes)) << "the cache is written back as read";
+        } else {
+            EXPECT_EQ(value.getJulian(), derived);
+            EXPECT_EQ(formatted(value, u"%j %u %V"), u"064 5 09") << "Friday, the 64th day, week 9";
+        }
+        EXPECT_NO_THROW(formatted(value, format));
+    }
+}
+
+// Fields come from the stream as they are; the largest ints must not overflow on their way to text.
+TEST(DateTimeBinaryForm, FieldsAtTheEndsOfTheIntRangeFormatWithoutOverflow) {
+    struct Row {
+        const char* fields;
+        const char16_t* format;
+        const char16_t* text;
+        const char* proves;
+    };
+    const Row rows[] = {
+        {"28 00 FC 01 14 FC 01 1E 03 FF FF FF 7F 02 F1 D8 03 FF FF FF 7F 02 90 01 01 1C", u"%u %w %j",
+         u"2147483646 2147483646 ***", "date undefined: weekday and day-of-year caches at INT_MAX"},
+        {"28 00 03 FF FF FF 7F 01 14 03 FF FF FF 7F 01 1E FC 03 FF FF FF 7F FC 02 90 01 01 1C", u"%d %m %j",
+         u"2147483647 2147483647 2147483647", "day, month and year at INT_MAX: the day of year saturates"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.proves);
+        // Version 2, no cached day, no text, a null format, the fields.
+        test::VectorInput in(test::bytesOf(std::string("08 00 00 00 ") + row.fields), 2);
+        DateTimeValue value;
+        value.deserialize(in);
+        EXPECT_TRUE(in.atEnd());
+        EXPECT_EQ(formatted(value, row.format), row.text);
+        int weekYear = 0;
+        EXPECT_NO_THROW(value.getWeekOfYear(weekYear));
+        EXPECT_NO_THROW(formatted(value, u"%C %D %e %I %p %r %T %V %y %Y"));
+    }
+}
+
 // ---- Conversions
 
 TEST(DateTimeConversion, ToTheScalarsThroughTheJulianDay) {

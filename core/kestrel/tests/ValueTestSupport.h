@@ -26,6 +26,17 @@ inline std::string hexOf(const Bytes& bytes) {
     return hex;
 }
 
+// Bytes from hexadecimal text such as "04 41 C3 A9".
+inline Bytes bytesOf(const std::string& hex) {
+    Bytes bytes;
+    unsigned int byte = 0;
+    int consumed = 0;
+    for (const char* p = hex.c_str(); std::sscanf(p, " %2x%n", &byte, &consumed) == 1; p += consumed) {
+        bytes.push_back(static_cast<unsigned char>(byte));
+    }
+    return bytes;
+}
+
 // The first message of an exception.
 inline std::u16string messageOf(const Exception& e) {
     return e.what() != nullptr ? std::u16string(e.what()) : std::u16string(u"(no message)");

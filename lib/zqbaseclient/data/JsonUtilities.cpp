@@ -1,6 +1,8 @@
 // JsonUtilities: writers over files, and data nodes, data records and values written as JSON.
 #include <cstdint>
 #include <new>
+#include <optional>
+#include <vector>
 
 #include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
@@ -112,17 +114,18 @@ bool holdsDoubles(const kestrel::Value& value) {
     return array != nullptr && array->GetArrayElementType() == kestrel::NDimensionalValueArrayValue::DoubleType;
 }
 
-// One level of an n-dimensional array: an array over that dimension, its cells deeper levels or,
-// at the last level, values. A cell without a value is written as null.
-void writeDimension(CJsonWriter& writer, const kestrel::NDimensionalArrayValue& array, bool doubles,
-                    kestrel::Array<unsigned int>& indexes, std::uint32_t level) {
+// The cells of one level of an n-dimensional array: deeper levels, each in its own array, or at
+// the last level values. A cell without a value is written as null.
+void writeDimensionCells(CJsonWriter& writer, const kestrel::NDimensionalArrayValue& array, bool doubles,
+                         kestrel::Array<unsigned int>& indexes, std::uint32_t level) {
     const std::uint32_t dimensions = array.getNumDimensions();
     const std::uint32_t size = array.findDimensionSize(level);
-    writer.array();
     for (std::uint32_t i = 0; i < size; ++i) {
         indexes[level] = i;
         if (level + 1 < dimensions) {
-            writeDimension(writer, array, doubles, indexes, level + 1);
+            writer.array();
+            writeDimensionCells(writer, array, doubles, indexes, level + 1);
+            writer.endArray();
         } else if (doubles) {
             writer.value(array.getDoubleAt(indexes));
         } else if (const kestrel::Value* cell = array.findValueAt(indexes)) {
@@ -131,11 +134,11 @@ void writeDimension(CJsonWriter& writer, const kestrel::NDimensionalArrayValue& 
             writer.value(u"null", false);
         }
     }
-    writer.endArray();
 }
 
-// An array without dimensions holds nothing: null keeps the document whole.
-void writeNDimensional(CJsonWriter& writer, const kestrel::Value& value) {
+// An array without dimensions holds nothing: null keeps the document whole. Without brackets,
+// only the outermost level's cells are written, for an array that already stands open.
+void writeNDimensional(CJsonWriter& writer, const kestrel::Value& value, bool brackets) {
     const auto& array = as<kestrel::NDimensionalArrayValue>(value);
     const std::uint32_t dimensions = array.getNumDimensions();
     if (dimensions == 0) {
@@ -144,7 +147,13 @@ void writeNDimensional(CJsonWriter& writer, const kestrel::Value& value) {
     }
     kestrel::Array<unsigned int> indexes;
     indexes.resize(dimensions);
-    writeDimension(writer, array, holdsDoubles(value), indexes, 0);
+    if (brackets) {
+        writer.array();
+    }
+    writeDimensionCells(writer, array, holdsDoubles(value), indexes, 0);
+    if (brackets) {
+        writer.endArray();
+    }
 }
 
 void writeItem(CJsonWriter& writer, bool item) { writer.value(item); }
@@ -183,8 +192,8 @@ void writeValueArrayItems(CJsonWriter& writer, const kestrel::Value& value) {
     }
 }
 
-void writeArrayItems(CJsonWriter& writer, const kestrel::Value& value, JsonValueKind kind) {
-    writer.array();
+// The items of a value of an array kind, without the brackets around them.
+void writeItemsOfKind(CJsonWriter& writer, const kestrel::Value& value, JsonValueKind kind) {
     switch (kind) {
         case KindBooleanArray: writeTypedItems<kestrel::BooleanArrayValue>(writer, value); break;
         case KindDoubleArray: writeTypedItems<kestrel::DoubleArrayValue>(writer, value); break;
@@ -199,47 +208,121 @@ void writeArrayItems(CJsonWriter& writer, const kestrel::Value& value, JsonValue
             break;
         default: break;
     }
+}
+
+void writeArrayItems(CJsonWriter& writer, const kestrel::Value& value, JsonValueKind kind) {
+    writer.array();
+    writeItemsOfKind(writer, value, kind);
     writer.endArray();
 }
 
-// The children grouped by name, exactly compared: the groups in the order of their first child,
-// each group in the children's order.
-void writeChildrenGrouped(CJsonWriter& writer, const kestrel::iNode& node, bool newline) {
-    const std::uint32_t count = node.getNumberOfChildren();
-    kestrel::HashMap<kestrel::WideString, std::uint32_t> groupOfName(31);
-    kestrel::Array<kestrel::Array<const kestrel::iNode*>> groups;
-    for (std::uint32_t i = 0; i < count; ++i) {
-        const kestrel::iNode* child = node.getChildAt(i);
-        const kestrel::WideString name(child->getName() != nullptr ? child->getName() : u"");
-        auto found = groupOfName.find(name);
-        if (found == groupOfName.end()) {
-            found = groupOfName.put(name, groups.getSize());
-            groups.add(kestrel::Array<const kestrel::iNode*>());
-        }
-        groups[found->getValue()].add(child);
-    }
-    for (std::uint32_t g = 0; g < groups.getSize(); ++g) {
-        const auto& group = groups[g];
-        writer.key(group[0]->getName());
-        if (group.getSize() == 1) {
-            JsonUtilities::AppendElementToArray(writer, *group[0], newline, true, false);
-            continue;
-        }
-        writer.array();
-        for (std::uint32_t i = 0; i < group.getSize(); ++i) {
-            JsonUtilities::AppendElementToArray(writer, *group[i], newline, true, false);
-        }
-        writer.endArray();
+// A value as the items of an array that already stands open: an array value gives its items, any
+// other value one item.
+void writeValueAsItems(CJsonWriter& writer, const kestrel::Value& value) {
+    const JsonValueKind kind = getJsonValueKind(value);
+    switch (kind) {
+        case KindBooleanArray:
+        case KindDoubleArray:
+        case KindHashTable:
+        case KindIntegerArray:
+        case KindNullArray:
+        case KindStringArray:
+        case KindValueArray:
+            writeItemsOfKind(writer, value, kind);
+            break;
+        case KindNDimensionalArray:
+        case KindNDimensionalValueArray:
+            writeNDimensional(writer, value, false);
+            break;
+        default:
+            JsonUtilities::writeValue(writer, value);
+            break;
     }
 }
 
-void writeChildrenAsArray(CJsonWriter& writer, const kestrel::iNode& node, bool newline) {
-    writer.key(u"children");
-    writer.array();
-    const std::uint32_t count = node.getNumberOfChildren();
-    for (std::uint32_t i = 0; i < count; ++i) {
-        JsonUtilities::AppendElementToArray(writer, *node.getChildAt(i), newline, true, true);
+// The children written under one key: those of one name (exactly compared) when grouped, or all
+// of them under "children".
+struct ChildGroup {
+    const char16_t* key;
+    std::vector<const kestrel::iNode*> children;
+    bool written = false;
+};
+
+class ChildGroups {
+public:
+    // Grouped, the groups keep the order of their first child and each group its children's order.
+    ChildGroups(const kestrel::iNode& node, bool childrenAsArray) : m_asArray(childrenAsArray), m_groupOfKey(31) {
+        const std::uint32_t count = node.getNumberOfChildren();
+        for (std::uint32_t i = 0; i < count; ++i) {
+            const kestrel::iNode* child = node.getChildAt(i);
+            groupFor(childrenAsArray ? u"children" : child->getName()).children.push_back(child);
+        }
     }
+
+    // The group that a property of this name shares its key with, if one is still to be written.
+    ChildGroup* unwrittenGroupOf(const char16_t* name) {
+        const auto found = m_groupOfKey.find(kestrel::WideString(name != nullptr ? name : u""));
+        if (found == m_groupOfKey.end() || m_groups[found->getValue()].written) {
+            return nullptr;
+        }
+        return &m_groups[found->getValue()];
+    }
+
+    // The children of the group as objects; a single child of a name stands alone, any other group
+    // is an array unless the caller has opened one.
+    void writeChildren(CJsonWriter& writer, ChildGroup& group, bool newline, bool arrayOpen) {
+        const bool array = !arrayOpen && (m_asArray || group.children.size() > 1);
+        if (array) {
+            writer.array();
+        }
+        for (const kestrel::iNode* child : group.children) {
+            JsonUtilities::AppendElementToArray(writer, *child, newline, true, m_asArray);
+        }
+        if (array) {
+            writer.endArray();
+        }
+        group.written = true;
+    }
+
+    void writeUnwritten(CJsonWriter& writer, bool newline) {
+        for (ChildGroup& group : m_groups) {
+            if (!group.written) {
+                writer.key(group.key);
+                writeChildren(writer, group, newline, false);
+            }
+        }
+    }
+
+private:
+    ChildGroup& groupFor(const char16_t* key) {
+        const kestrel::WideString name(key != nullptr ? key : u"");
+        auto found = m_groupOfKey.find(name);
+        if (found == m_groupOfKey.end()) {
+            found = m_groupOfKey.put(name, static_cast<std::uint32_t>(m_groups.size()));
+            m_groups.push_back(ChildGroup{key, {}});
+        }
+        return m_groups[found->getValue()];
+    }
+
+    bool m_asArray;
+    kestrel::HashMap<kestrel::WideString, std::uint32_t> m_groupOfKey;
+    std::vector<ChildGroup> m_groups;
+};
+
+// A property and children under the same key would make the key appear twice, which no reader
+// takes. They share one key instead, whose array holds the children's objects and then the
+// property's items: read back, the objects become the children of that name and the other items
+// the property's value. The key stays at the property's place, so the properties keep their order.
+void writeProperty(CJsonWriter& writer, const kestrel::iProperty& property, ChildGroups* groups, bool newline) {
+    writer.key(property.getName());
+    ChildGroup* group = groups != nullptr ? groups->unwrittenGroupOf(property.getName()) : nullptr;
+    if (group == nullptr) {
+        JsonUtilities::writeValue(writer, property.getRawValue());
+        return;
+    }
+    writer.array();
+    groups->writeChildren(writer, *group, newline, true);
+    writeValueAsItems(writer, property.getRawValue());
     writer.endArray();
 }
 
@@ -278,22 +361,20 @@ void AppendElementToArray(CJsonWriter& writer, const kestrel::iNode& node, bool 
                           bool childrenAsArray) {
     kestrel::guarded(kUtilities, u"AppendElementToArray", [&] {
         writer.object();
+        std::optional<ChildGroups> groups;
+        if (withChildren && node.getNumberOfChildren() > 0) {
+            groups.emplace(node, childrenAsArray);
+        }
         if (node.hasProperties()) {
             if (const kestrel::iPropertyCollection* properties = node.getProperties()) {
                 const std::uint32_t count = properties->getSize();
                 for (std::uint32_t i = 0; i < count; ++i) {
-                    const kestrel::iProperty* property = properties->get(i);
-                    writer.key(property->getName());
-                    writeValue(writer, property->getRawValue());
+                    writeProperty(writer, *properties->get(i), groups ? &*groups : nullptr, newline);
                 }
             }
         }
-        if (withChildren && node.getNumberOfChildren() > 0) {
-            if (childrenAsArray) {
-                writeChildrenAsArray(writer, node, newline);
-            } else {
-                writeChildrenGrouped(writer, node, newline);
-            }
+        if (groups) {
+            groups->writeUnwritten(writer, newline);
         }
         writer.endObject();
         if (newline) {
@@ -329,7 +410,7 @@ void writeValue(CJsonWriter& writer, const kestrel::Value& value) {
             break;
         case KindNDimensionalArray:
         case KindNDimensionalValueArray:
-            writeNDimensional(writer, value);
+            writeNDimensional(writer, value, true);
             break;
         case KindBooleanArray:
         case KindDoubleArray:

@@ -27,6 +27,7 @@
 #include "kestrelCore/Exception.h"
 #include "kestrelCore/Unicode.h"
 #include "zqbaseclient/BaseNode.h"
+#include "zqbaseclient/JsonReader.h"
 #include "zqbaseclient/JsonWriter.h"
 #include "zqcore/File.h"
 
@@ -410,6 +411,27 @@ TEST_F(JsonWriterNodes, ASmallTreeOfTheLibrarysOwnNodes) {
     EXPECT_EQ(write(*root, false, true, true), R"({"name":"r","n":2,"children":[{"p":1},{"children":[{}]},{"p":0.5}]})");
 }
 
+// A property and children of one name share one key: its array holds the children's objects, then
+// the property's items. The key keeps the property's place; other children follow the properties.
+TEST_F(JsonWriterNodes, APropertyAndChildrenOfOneNameShareTheirKey) {
+    const kestrel::Ptr<DoubleNode> root = node(u"r");
+    define(*root, u"m", kestrel::StringValue(u"x"));
+    define(*root, u"p", kestrel::BooleanValue(true));
+    define(*root, u"children", kestrel::IntegerValue(7));
+    kestrel::Ptr<DoubleNode> m1 = node(u"m");
+    define(*m1, u"k", kestrel::IntegerValue(1));
+    kestrel::Ptr<DoubleNode> m2 = node(u"m");
+    define(*m2, u"k", kestrel::IntegerValue(2));
+    root->appendChild(node(u"a").get());
+    root->appendChild(m1.get());
+    root->appendChild(m2.get());
+    EXPECT_EQ(write(*root, false, true, false), R"({"m":[{"k":1},{"k":2},"x"],"p":true,"children":7,"a":{}})")
+        << "grouped: the children named m join the property m";
+    EXPECT_EQ(write(*root, false, true, true), R"({"m":"x","p":true,"children":[{},{"k":1},{"k":2},7]})")
+        << "as an array: every child joins the property named children";
+    EXPECT_EQ(write(*root, false, false, false), R"({"m":"x","p":true,"children":7})") << "without children";
+}
+
 TEST_F(JsonWriterNodes, ANodeWithoutPropertiesOrChildrenIsAnEmptyObjectWithAnyFlags) {
     const kestrel::Ptr<DoubleNode> leaf = node(u"leaf");
     for (int flags = 0; flags < 4; ++flags) {
@@ -514,6 +536,32 @@ TEST_F(JsonWriterNodes, NDimensionalArraysNestOneArrayPerDimension) {
         define(*n, u"v", *c.value);
         define(*n, u"after", kestrel::IntegerValue(1));
         EXPECT_EQ(write(*n, false, false, false), std::string("{\"v\":") + c.expected + ",\"after\":1}") << c.proves;
+    }
+}
+
+// What the reader makes of an array holding objects and other values (children and a property of
+// the member's name) is written back as it was read.
+TEST_F(JsonWriterNodes, MixedArraysReadBackAreWrittenAsTheyWereRead) {
+    struct Row {
+        const char* json;
+        bool childrenAsArray;
+        const char* proves;
+    };
+    const Row rows[] = {
+        {R"({"m":[{},""]})", false, "a child and a text of one name"},
+        {R"({"m":[{"b":2},{"c":true},1,"x"],"p":1.5})", false, "two children and a mixed value, then a property"},
+        {R"({"m":[{"m":[{},[1,2],[3,4]]},null]})", false, "at two levels, with arrays inside the value"},
+        {R"({"children":[{},{"children":[{}]},1]})", true, "children as arrays beside a property named children"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.proves);
+        kestrel::Ptr<zqFile> file(new zqFile());
+        file->OpenMemory(row.json, static_cast<std::uint32_t>(std::string(row.json).size()));
+        kestrel::Ptr<CJsonReader> reader(new CJsonReader(file.get()));
+        kestrel::Array<kestrel::Ptr<kestrel::iNode>> nodes;
+        ASSERT_TRUE(reader->ReadNextObject(nodes));
+        ASSERT_EQ(nodes.getSize(), 1u);
+        EXPECT_EQ(write(*nodes[0], false, true, row.childrenAsArray), row.json);
     }
 }
 

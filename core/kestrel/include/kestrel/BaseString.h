@@ -5,6 +5,10 @@
 // is counted on first use and cached until a change. The capacity grows to the next power of two,
 // at least 16 units, and in whole steps of 2^20 units for large texts; it never shrinks while the
 // string has a buffer, so that reused strings stop allocating.
+//
+// A length that a reader sets explicitly may reach past a zero unit (a stream text may hold
+// U+0000): copies, appends and comparisons then take the whole length, while counting a length
+// not yet known stops at the first zero. Searches and replacement see the text up to that zero.
 #pragma once
 
 #include <algorithm>
@@ -48,18 +52,24 @@ public:
 
     // ---- Reading
     std::uint32_t getLength() const;
-    bool isEmpty() const { return m_buffer == nullptr || m_buffer[0] == 0; }
+    bool isEmpty() const {
+        return m_buffer == nullptr || (m_length == kNotCounted ? m_buffer[0] == 0 : m_length == 0);
+    }
     bool isNull() const { return m_buffer == nullptr; }
     const T* c_str() const { return m_buffer; }
-    // For callers that fill the buffer after reserve(n, true) and then call resetLength.
+    // For callers that fill the buffer after reserve(n, true) and then call resetLength, which
+    // counts the length to the first zero when it is next needed, or setLength, which states it.
     T* getBuffer() { return m_buffer; }
     std::uint32_t getCapacity() const { return m_capacity; }
     void resetLength() { m_length = kNotCounted; }
+    // The text is the first n units of the buffer, zero units among them; it is terminated at n.
+    // n is cut to what the buffer holds; a null string stays null.
+    void setLength(std::uint32_t n);
 
     bool operator==(const BaseString& other) const;
     bool operator==(const T* text) const { return equals(text); }
     bool equals(const T* text) const;
-    bool equalsNoCase(const BaseString& other) const { return equalsNoCase(other.m_buffer); }
+    bool equalsNoCase(const BaseString& other) const;
     bool equalsNoCase(const T* text) const;
     std::uint32_t find(const T* text, std::uint32_t start = 0) const;
     std::uint32_t findLast(const T* text) const;
@@ -117,6 +127,8 @@ private:
     bool refersToBuffer(const void* pointer) const;
     bool argumentsReferToBuffer(FormatArgs args) const;
     static const T* orEmpty(const T* text) { return text != nullptr ? text : kEmptyText; }
+    template <bool Fold>
+    bool equalsText(const T* text) const;
     template <class S>
     static std::uint32_t countUnits(const S* text, std::uint32_t limit);
     template <class S>
@@ -256,6 +268,16 @@ void BaseString<T>::reserve(std::uint32_t n, bool discard) {
         m_length = n;
     }
     m_buffer[n] = 0;
+}
+
+template <class T>
+void BaseString<T>::setLength(std::uint32_t n) {
+    if (m_buffer == nullptr) {
+        return;
+    }
+    n = std::min(n, m_capacity - 1);
+    m_buffer[n] = 0;
+    m_length = n;
 }
 
 template <class T>
@@ -435,14 +457,41 @@ bool BaseString<T>::operator==(const BaseString& other) const {
     return length == 0 || std::memcmp(m_buffer, other.m_buffer, length * sizeof(T)) == 0;
 }
 
+// A C text ends at its first zero, so a string whose length reaches past a zero unit equals none.
 template <class T>
 bool BaseString<T>::equals(const T* text) const {
-    return compare(orEmpty(m_buffer), orEmpty(text));
+    return equalsText<false>(orEmpty(text));
 }
 
 template <class T>
 bool BaseString<T>::equalsNoCase(const T* text) const {
-    return compareNoCase(orEmpty(m_buffer), orEmpty(text)) == 0;
+    return equalsText<true>(orEmpty(text));
+}
+
+template <class T>
+bool BaseString<T>::equalsNoCase(const BaseString& other) const {
+    const std::uint32_t length = getLength();
+    if (length != other.getLength()) {
+        return false;
+    }
+    for (std::uint32_t i = 0; i < length; ++i) {
+        if (foldAscii(m_buffer[i]) != foldAscii(other.m_buffer[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+template <class T>
+template <bool Fold>
+bool BaseString<T>::equalsText(const T* text) const {
+    const std::uint32_t length = getLength();
+    for (std::uint32_t i = 0; i < length; ++i) {
+        if (text[i] == 0 || !detail::sameUnit<Fold>(m_buffer[i], text[i])) {
+            return false;
+        }
+    }
+    return text[length] == 0;
 }
 
 template <class T>

@@ -117,8 +117,9 @@ CJsonWriter* CreateJsonWriter(kestrel::iFileInterface* file, const char16_t* nam
 // Destroys the writer and sets the pointer to null; a null pointer does nothing.
 void DestroyJsonWriter(CJsonWriter*& writer);
 // The node as one JSON object: its properties as members, then (withChildren) its children, either
-// as an array under "children" (childrenAsArray) or as members grouped by name. newline puts a
-// line feed after the object.
+// as an array under "children" (childrenAsArray) or as members grouped by name. Children whose key
+// is also a property's name go under that property's key, in one array before the property's
+// items, so that no key is written twice. newline puts a line feed after the object.
 void AppendElementToArray(CJsonWriter& writer, const kestrel::iNode& node, bool newline, bool withChildren,
                           bool childrenAsArray);
 // The record's data node by AppendElementToArray; a record without a node writes nothing.
