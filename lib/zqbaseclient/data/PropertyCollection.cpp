@@ -553,7 +553,7 @@ void CPropertyCollection::deserialize(kestrel::iByteInputStream& in) {
     });
 }
 
-// ---- Object and pool
+// ---- PooledObject
 
 void CPropertyCollection::onActivate() {
     guarded(kClass, u"onActivate", [&] {

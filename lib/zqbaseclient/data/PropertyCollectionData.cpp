@@ -453,7 +453,7 @@ void CPropertyCollectionData::deserialize(kestrel::iByteInputStream& in) {
     });
 }
 
-// ---- Object and pool
+// ---- PooledObject
 
 void CPropertyCollectionData::onActivate() {
     m_propertyClass = nullptr;

@@ -114,8 +114,8 @@ private:
 
 // The class object of a pooled class T: it keeps the objects handed back to it, up to N idle ones
 // (-1: no limit), and hands them out again. T derives from PooledObject; its static newInstance
-// calls take, its clone takeCopy and its deleteInstance giveBack. When T's constructors and
-// destructor are not public, T befriends its PooledClassImp.
+// calls take, its clone takeCopy and its deleteInstance giveBack (all through KESTREL_CLASS, which
+// also befriends the class object, so T's constructors and destructor need not be public).
 //
 // Objects live in blocks of AllocBase. The pool lock is never held while a hook (onActivate,
 // onDeactivate), a copy or a destructor runs, so these may use other pools.

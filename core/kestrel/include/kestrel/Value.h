@@ -21,11 +21,9 @@
 #pragma once
 
 #include <cstdint>
-#include <new>
 
 #include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
-#include "kestrel/BlockConstruction.h"
 #include "kestrel/Class.h"
 #include "kestrel/ClassTag.h"
 #include "kestrel/Object.h"
