@@ -20,8 +20,8 @@
 //
 // The pool is the most idle objects the class object keeps (-1: no limit), or kNoPool (instances
 // are made with new and deleted), or kAbstract (the class is neither made nor cloned: interfaces
-// and abstract bases). Object and CountedObject, the roots that introduce these operations, are the
-// only classes written out by hand.
+// and abstract bases). Object and CountedObject, the roots that introduce these operations, are
+// written out by hand.
 #pragma once
 
 #include <cstddef>
