@@ -9,7 +9,7 @@
 
 namespace kestrel {
 
-KESTREL_DEFINE_ABSTRACT_VALUE(ArrayValue, Value, "Veltrane.value.ArrayValue")
+KESTREL_DEFINE_CLASS(ArrayValue, "Veltrane.value.ArrayValue", Value)
 
 namespace {
 

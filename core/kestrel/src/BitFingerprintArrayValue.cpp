@@ -20,7 +20,7 @@
 
 namespace kestrel {
 
-KESTREL_DEFINE_POOLED_VALUE(BitFingerprintArrayValue, ArrayValue, "Veltrane.value.BitFingerprintArrayValue")
+KESTREL_DEFINE_CLASS(BitFingerprintArrayValue, "Veltrane.value.BitFingerprintArrayValue", ArrayValue)
 
 BitFingerprintArrayValue::~BitFingerprintArrayValue() = default;
 

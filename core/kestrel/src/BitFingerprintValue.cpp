@@ -21,7 +21,7 @@
 
 namespace kestrel {
 
-KESTREL_DEFINE_POOLED_VALUE(BitFingerprintValue, BitsetValue, "Veltrane.value.BitFingerprintValue")
+KESTREL_DEFINE_CLASS(BitFingerprintValue, "Veltrane.value.BitFingerprintValue", BitsetValue)
 
 BitFingerprintValue::~BitFingerprintValue() = default;
 

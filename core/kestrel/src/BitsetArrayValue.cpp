@@ -20,7 +20,7 @@
 
 namespace kestrel {
 
-KESTREL_DEFINE_POOLED_VALUE(BitsetArrayValue, ArrayValue, "Veltrane.value.BitsetArrayValue")
+KESTREL_DEFINE_CLASS(BitsetArrayValue, "Veltrane.value.BitsetArrayValue", ArrayValue)
 
 BitsetArrayValue::~BitsetArrayValue() = default;
 

@@ -24,7 +24,7 @@
 
 namespace kestrel {
 
-KESTREL_DEFINE_POOLED_VALUE(BitsetValue, Value, "Veltrane.value.BitsetValue")
+KESTREL_DEFINE_CLASS(BitsetValue, "Veltrane.value.BitsetValue", Value)
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 namespace kestrel {
 
-KESTREL_DEFINE_POOLED_VALUE(BitsetValue2D, BitsetValue, "Veltrane.value.Bitset2DValue")
+KESTREL_DEFINE_CLASS(BitsetValue2D, "Veltrane.value.Bitset2DValue", BitsetValue)
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 namespace kestrel {
 
-KESTREL_DEFINE_POOLED_VALUE(BitsetValue3D, BitsetValue, "Veltrane.value.Bitset3DValue")
+KESTREL_DEFINE_CLASS(BitsetValue3D, "Veltrane.value.Bitset3DValue", BitsetValue)
 
 namespace {
 
@@ -46,7 +46,7 @@ void BitsetValue3D::resize(std::uint32_t numX, std::uint32_t numY, std::uint32_t
     m_planeSize = numY * numZ;
 }
 
-Value* BitsetValue3D::cloneValue() const { return m_class().takeCopy(*this); }
+Value* BitsetValue3D::cloneValue() const { return allocateCopy(); }
 
 void BitsetValue3D::assignToSameClass(Value& target) const {
     *static_cast<BitsetValue3D*>(target.getAs(Tag())) = *this;

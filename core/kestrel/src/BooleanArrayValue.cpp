@@ -14,7 +14,7 @@
 
 namespace kestrel {
 
-KESTREL_DEFINE_POOLED_VALUE(BooleanArrayValue, ArrayValue, "Veltrane.value.BooleanArrayValue")
+KESTREL_DEFINE_CLASS(BooleanArrayValue, "Veltrane.value.BooleanArrayValue", ArrayValue)
 
 namespace {
 

@@ -13,7 +13,7 @@
 
 namespace kestrel {
 
-KESTREL_DEFINE_POOLED_VALUE(BooleanValue, Value, "Veltrane.value.BooleanValue")
+KESTREL_DEFINE_CLASS(BooleanValue, "Veltrane.value.BooleanValue", Value)
 
 BooleanValue::~BooleanValue() = default;
 

@@ -14,8 +14,7 @@
 
 namespace kestrel {
 
-KESTREL_DEFINE_POOLED_STATICS(ByteArrayStreamValue, "Veltrane.value.ByteArrayStreamValue")
-KESTREL_DEFINE_VALUE_LIFECYCLE(ByteArrayStreamValue, ByteArrayValue)
+KESTREL_DEFINE_CLASS(ByteArrayStreamValue, "Veltrane.value.ByteArrayStreamValue", ByteArrayValue)
 
 namespace {
 
@@ -24,11 +23,6 @@ constexpr std::uint32_t kReadRequestBytes = 4096;
 constexpr std::uint32_t kDefaultMaxReadSizeMark = 0xFFFFFFFF;
 
 }  // namespace
-
-// The stream presents itself as a byte array: whatever identifies a value by its class sees one.
-const ClassTag& ByteArrayStreamValue::getClassTag() const { return ByteArrayValue::Tag(); }
-
-Class& ByteArrayStreamValue::getClass() const { return ByteArrayValue::m_class(); }
 
 ByteArrayStreamValue::ByteArrayStreamValue(const ByteArrayStreamValue& other)
     : ByteArrayValue(), m_maxReadSize(other.m_maxReadSize) {

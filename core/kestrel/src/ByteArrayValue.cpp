@@ -18,7 +18,7 @@
 
 namespace kestrel {
 
-KESTREL_DEFINE_POOLED_VALUE(ByteArrayValue, ArrayValue, "Veltrane.value.ByteArrayValue")
+KESTREL_DEFINE_CLASS(ByteArrayValue, "Veltrane.value.ByteArrayValue", ArrayValue)
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 namespace kestrel {
 
-KESTREL_DEFINE_POOLED_VALUE(ByteValue, Value, "Veltrane.value.ByteValue")
+KESTREL_DEFINE_CLASS(ByteValue, "Veltrane.value.ByteValue", Value)
 
 ByteValue::~ByteValue() = default;
 

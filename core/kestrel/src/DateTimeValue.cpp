@@ -21,7 +21,7 @@ namespace kestrel {
 
 using datetime::kClass;
 
-KESTREL_DEFINE_POOLED_VALUE(DateTimeValue, Value, "Veltrane.value.DateTimeValue")
+KESTREL_DEFINE_CLASS(DateTimeValue, "Veltrane.value.DateTimeValue", Value)
 
 namespace {
 

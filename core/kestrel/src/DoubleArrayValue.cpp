@@ -18,7 +18,7 @@
 
 namespace kestrel {
 
-KESTREL_DEFINE_POOLED_VALUE(DoubleArrayValue, ArrayValue, "Veltrane.value.DoubleArrayValue")
+KESTREL_DEFINE_CLASS(DoubleArrayValue, "Veltrane.value.DoubleArrayValue", ArrayValue)
 
 namespace {
 

@@ -17,7 +17,7 @@
 
 namespace kestrel {
 
-KESTREL_DEFINE_POOLED_VALUE(DoubleFingerprintValue, DoubleArrayValue, "Veltrane.value.DoubleFingerprintValue")
+KESTREL_DEFINE_CLASS(DoubleFingerprintValue, "Veltrane.value.DoubleFingerprintValue", DoubleArrayValue)
 
 DoubleFingerprintValue::~DoubleFingerprintValue() = default;
 

@@ -11,7 +11,7 @@
 
 namespace kestrel {
 
-KESTREL_DEFINE_POOLED_VALUE(DoubleValue, Value, "Veltrane.value.DoubleValue")
+KESTREL_DEFINE_CLASS(DoubleValue, "Veltrane.value.DoubleValue", Value)
 
 DoubleValue::~DoubleValue() = default;
 

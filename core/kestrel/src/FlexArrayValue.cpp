@@ -20,7 +20,7 @@
 
 namespace kestrel {
 
-KESTREL_DEFINE_POOLED_VALUE(FlexArrayValue, ArrayValue, "Veltrane.value.FlexArrayValue")
+KESTREL_DEFINE_CLASS(FlexArrayValue, "Veltrane.value.FlexArrayValue", ArrayValue)
 
 namespace {
 

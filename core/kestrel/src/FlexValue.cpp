@@ -29,7 +29,7 @@
 
 namespace kestrel {
 
-KESTREL_DEFINE_POOLED_VALUE(FlexValue, Value, "Veltrane.value.FlexValue")
+KESTREL_DEFINE_CLASS(FlexValue, "Veltrane.value.FlexValue", Value)
 
 namespace {
 

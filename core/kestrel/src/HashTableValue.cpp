@@ -16,7 +16,7 @@
 
 namespace kestrel {
 
-KESTREL_DEFINE_POOLED_VALUE(HashTableValue, ArrayValue, "Veltrane.value.HashTableValue")
+KESTREL_DEFINE_CLASS(HashTableValue, "Veltrane.value.HashTableValue", ArrayValue)
 
 namespace {
 

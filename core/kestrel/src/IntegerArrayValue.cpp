@@ -17,7 +17,7 @@
 
 namespace kestrel {
 
-KESTREL_DEFINE_POOLED_VALUE(IntegerArrayValue, ArrayValue, "Veltrane.value.IntegerArrayValue")
+KESTREL_DEFINE_CLASS(IntegerArrayValue, "Veltrane.value.IntegerArrayValue", ArrayValue)
 
 namespace {
 

@@ -18,7 +18,7 @@
 
 namespace kestrel {
 
-KESTREL_DEFINE_POOLED_VALUE(IntegerFingerprintValue, IntegerArrayValue, "Veltrane.value.IntegerFingerprintValue")
+KESTREL_DEFINE_CLASS(IntegerFingerprintValue, "Veltrane.value.IntegerFingerprintValue", IntegerArrayValue)
 
 IntegerFingerprintValue::~IntegerFingerprintValue() = default;
 

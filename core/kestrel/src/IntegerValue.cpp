@@ -9,7 +9,7 @@
 
 namespace kestrel {
 
-KESTREL_DEFINE_POOLED_VALUE(IntegerValue, Value, "Veltrane.value.IntegerValue")
+KESTREL_DEFINE_CLASS(IntegerValue, "Veltrane.value.IntegerValue", Value)
 
 IntegerValue::~IntegerValue() = default;
 

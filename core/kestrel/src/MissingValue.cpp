@@ -18,7 +18,7 @@
 
 namespace kestrel {
 
-KESTREL_DEFINE_POOLED_VALUE(MissingValue, NullValue, "Veltrane.value.MissingValue")
+KESTREL_DEFINE_CLASS(MissingValue, "Veltrane.value.MissingValue", NullValue)
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 namespace kestrel {
 
-KESTREL_DEFINE_ABSTRACT_VALUE(NDimensionalArrayValue, Value, "Veltrane.value.NDimensionalArrayValue")
+KESTREL_DEFINE_CLASS(NDimensionalArrayValue, "Veltrane.value.NDimensionalArrayValue", Value)
 
 namespace {
 

@@ -16,8 +16,7 @@
 
 namespace kestrel {
 
-KESTREL_DEFINE_POOLED_VALUE(NDimensionalValueArrayValue, NDimensionalArrayValue,
-                            "Veltrane.value.NDimensionalValueArrayValue")
+KESTREL_DEFINE_CLASS(NDimensionalValueArrayValue, "Veltrane.value.NDimensionalValueArrayValue", NDimensionalArrayValue)
 
 namespace {
 

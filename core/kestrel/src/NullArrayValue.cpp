@@ -18,7 +18,7 @@
 
 namespace kestrel {
 
-KESTREL_DEFINE_POOLED_VALUE(NullArrayValue, ArrayValue, "Veltrane.value.NullArrayValue")
+KESTREL_DEFINE_CLASS(NullArrayValue, "Veltrane.value.NullArrayValue", ArrayValue)
 
 namespace {
 

@@ -14,7 +14,7 @@
 
 namespace kestrel {
 
-KESTREL_DEFINE_POOLED_VALUE(NullValue, Value, "Veltrane.value.NullValue")
+KESTREL_DEFINE_CLASS(NullValue, "Veltrane.value.NullValue", Value)
 
 NullValue::~NullValue() = default;
 

@@ -139,32 +139,11 @@ void CountedObject::FinalRelease() {}
 
 // ---- DynamicObject
 
-const ClassTagDecl& DynamicObject::Tag() {
-    static const ClassTagDecl* const tag = new ClassTagDecl("Veltrane.obj.DynamicObject");
-    return *tag;
-}
-
-ClassImp<DynamicObject>& DynamicObject::m_class() {
-    static ClassImp<DynamicObject>* const instance = new ClassImp<DynamicObject>();
-    return *instance;
-}
-
-LeakDetector& DynamicObject::m_leakDetector() {
-    static LeakDetector detector(Tag().getName());
-    return detector;
-}
-
-Object* DynamicObject::newInstance() { throwInvalidInstance(Tag()); }
+KESTREL_DEFINE_CLASS(DynamicObject, "Veltrane.obj.DynamicObject", CountedObject)
 
 const char* DynamicObject::getRegisteredName() { return Tag().getName(); }
 
 DynamicObject::~DynamicObject() = default;
-
-const ClassTag& DynamicObject::getClassTag() const { return Tag(); }
-
-Object* DynamicObject::clone() const { throwInvalidClone(Tag()); }
-
-Class& DynamicObject::getClass() const { return m_class(); }
 
 void DynamicObject::FinalConstruct() {}
 
@@ -176,14 +155,6 @@ std::uint32_t DynamicObject::ReleaseNoCheck() {
     }
     return static_cast<std::uint32_t>(current > 0 ? current - 1 : current);
 }
-
-void* DynamicObject::_SeekClassIdentity(const ClassTag& tag) const {
-    return tag == Tag() ? partAddress(this) : CountedObject::_SeekClassIdentity(tag);
-}
-
-void DynamicObject::AddToLeakDetector() { m_leakDetector().Add(this, "DynamicObject"); }
-
-void DynamicObject::RemoveFromLeakDetector() { m_leakDetector().Sub(this); }
 
 // ---- PooledObject
 

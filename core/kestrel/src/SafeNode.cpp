@@ -21,22 +21,7 @@ constexpr const char* kBaseNodeTag = "Veltrane.data.BaseNode";
 
 }  // namespace
 
-const ClassTagDecl& SafeNode::Tag() {
-    static const ClassTagDecl* const tag = new ClassTagDecl("Veltrane.obj.propertyutils.SafeNode");
-    return *tag;
-}
-
-ClassImp<SafeNode>& SafeNode::m_class() {
-    static ClassImp<SafeNode>* const instance = new ClassImp<SafeNode>();
-    return *instance;
-}
-
-LeakDetector& SafeNode::m_leakDetector() {
-    static LeakDetector detector(Tag().getName());
-    return detector;
-}
-
-SafeNode* SafeNode::newInstance() { return new SafeNode(); }
+KESTREL_DEFINE_CLASS(SafeNode, "Veltrane.obj.propertyutils.SafeNode", CountedObject)
 
 Ptr<SafeNode> SafeNode::createInstance(const iNode* node, bool readOnly) {
     return guarded(kClass, u"createInstance", [&] {
@@ -63,25 +48,6 @@ SafeNode::SafeNode(const SafeNode& other)
     : CountedObject(other), m_node(other.m_node), m_readOnly(other.m_readOnly) {}
 
 SafeNode::~SafeNode() = default;
-
-const ClassTag& SafeNode::getClassTag() const { return Tag(); }
-
-Class& SafeNode::getClass() const { return m_class(); }
-
-Object* SafeNode::clone() const { return new SafeNode(*this); }
-
-void SafeNode::deleteInstance() { delete this; }
-
-void* SafeNode::_SeekClassIdentity(const ClassTag& tag) const {
-    if (tag == Tag()) {
-        return partAddress(this);
-    }
-    return CountedObject::_SeekClassIdentity(tag);
-}
-
-void SafeNode::AddToLeakDetector() { m_leakDetector().Add(this, "SafeNode"); }
-
-void SafeNode::RemoveFromLeakDetector() { m_leakDetector().Sub(this); }
 
 void SafeNode::Initialize(const iNode* node, bool readOnly) {
     m_node = const_cast<iNode*>(node);

@@ -17,7 +17,7 @@
 
 namespace kestrel {
 
-KESTREL_DEFINE_POOLED_VALUE(StringArrayValue, ArrayValue, "Veltrane.value.StringArrayValue")
+KESTREL_DEFINE_CLASS(StringArrayValue, "Veltrane.value.StringArrayValue", ArrayValue)
 
 namespace {
 

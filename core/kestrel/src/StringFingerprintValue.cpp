@@ -17,7 +17,7 @@
 
 namespace kestrel {
 
-KESTREL_DEFINE_POOLED_VALUE(StringFingerprintValue, StringArrayValue, "Veltrane.value.StringFingerprintValue")
+KESTREL_DEFINE_CLASS(StringFingerprintValue, "Veltrane.value.StringFingerprintValue", StringArrayValue)
 
 StringFingerprintValue::~StringFingerprintValue() = default;
 

@@ -18,7 +18,7 @@ constexpr std::uint32_t kKeptCapacity = 1000;
 
 }  // namespace
 
-KESTREL_DEFINE_POOLED_VALUE(StringValue, Value, "Veltrane.value.StringValue")
+KESTREL_DEFINE_CLASS(StringValue, "Veltrane.value.StringValue", Value)
 
 StringValue::StringValue(const char* text) {
     m_text = text;

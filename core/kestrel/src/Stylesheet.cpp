@@ -62,22 +62,7 @@ Ptr<iComponentInfo> lookUp(iComponentInfoProvider& provider, const WideString& n
 
 }  // namespace
 
-const ClassTagDecl& Stylesheet::Tag() {
-    static const ClassTagDecl* const tag = new ClassTagDecl("Veltrane.obj.Stylesheet");
-    return *tag;
-}
-
-ClassImp<Stylesheet>& Stylesheet::m_class() {
-    static ClassImp<Stylesheet>* const instance = new ClassImp<Stylesheet>();
-    return *instance;
-}
-
-LeakDetector& Stylesheet::m_leakDetector() {
-    static LeakDetector detector("Stylesheet");
-    return detector;
-}
-
-Stylesheet* Stylesheet::newInstance() { return new Stylesheet(); }
+KESTREL_DEFINE_CLASS(Stylesheet, "Veltrane.obj.Stylesheet", CountedObject)
 
 Stylesheet::Stylesheet() = default;
 
@@ -112,25 +97,6 @@ Stylesheet::~Stylesheet() {
         m_cache.freeAll();
     });
 }
-
-const ClassTag& Stylesheet::getClassTag() const { return Tag(); }
-
-Class& Stylesheet::getClass() const { return m_class(); }
-
-Object* Stylesheet::clone() const { return new Stylesheet(*this); }
-
-void Stylesheet::deleteInstance() { delete this; }
-
-void* Stylesheet::_SeekClassIdentity(const ClassTag& tag) const {
-    if (tag == Tag()) {
-        return partAddress(this);
-    }
-    return CountedObject::_SeekClassIdentity(tag);
-}
-
-void Stylesheet::AddToLeakDetector() { m_leakDetector().Add(this, "Stylesheet"); }
-
-void Stylesheet::RemoveFromLeakDetector() { m_leakDetector().Sub(this); }
 
 void Stylesheet::initialize(iProtocolInfo* protocol) {
     guarded(kClass, u"initialize", [&] { m_protocol = protocol; });

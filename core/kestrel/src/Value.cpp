@@ -98,42 +98,15 @@ const ConverterMap::Node* findConverter(const ClassTag& from, const ClassTag& to
 
 ValueTypeConverter::~ValueTypeConverter() = default;
 
-// ---- Value: class statics
+// ---- Value: class statics and Object's operations
 
-const ClassTagDecl& Value::Tag() {
-    static const ClassTagDecl* const tag = new ClassTagDecl("Veltrane.value.Value");
-    return *tag;
-}
-
-ClassImp<Value>& Value::m_class() {
-    static ClassImp<Value>* const instance = new ClassImp<Value>();
-    return *instance;
-}
-
-LeakDetector& Value::m_leakDetector() {
-    static LeakDetector detector(Tag().getName());
-    return detector;
-}
-
-Value* Value::newInstance() { throwInvalidInstance(Tag()); }
+KESTREL_DEFINE_CLASS(Value, "Veltrane.value.Value", Object)
 
 Value::~Value() = default;
-
-// ---- Value: Object's operations
-
-const ClassTag& Value::getClassTag() const { return Tag(); }
-
-Object* Value::clone() const { throwInvalidClone(Tag()); }
-
-Class& Value::getClass() const { return m_class(); }
 
 void Value::serialize(iByteOutputStream&) const {}
 
 void Value::deserialize(iByteInputStream&) {}
-
-void* Value::_SeekClassIdentity(const ClassTag& tag) const {
-    return tag == Tag() ? partAddress(this) : Object::_SeekClassIdentity(tag);
-}
 
 // ---- Value: the defaults of its own operations
 
@@ -156,10 +129,6 @@ bool Value::dump(WideString& out, int flags) const {
     }
     return true;
 }
-
-void Value::AddToLeakDetector() { m_leakDetector().Add(this, "Value"); }
-
-void Value::RemoveFromLeakDetector() { m_leakDetector().Sub(this); }
 
 const ClassTag& Value::getItemValueType() const { return getClassTag(); }
 

@@ -24,7 +24,7 @@
 
 namespace kestrel {
 
-KESTREL_DEFINE_POOLED_VALUE(ValueArrayValue, ArrayValue, "Veltrane.value.ValueArrayValue")
+KESTREL_DEFINE_CLASS(ValueArrayValue, "Veltrane.value.ValueArrayValue", ArrayValue)
 
 namespace {
 

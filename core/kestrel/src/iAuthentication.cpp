@@ -6,10 +6,10 @@
 
 namespace kestrel {
 
-VLT_INTERFACE_STATICS(iAuthenticationContext, CountedObject)
-VLT_INTERFACE_STATICS(iFileContext, CountedObject, iAuthenticationContext)
-VLT_INTERFACE_STATICS(iHttpAuthenticator, CountedObject)
-VLT_INTERFACE_STATICS(iAuthenticatorChainFactory, CountedObject)
+KESTREL_DEFINE_CLASS(iAuthenticationContext, "Veltrane.interface.iAuthenticationContext", CountedObject)
+KESTREL_DEFINE_CLASS(iFileContext, "Veltrane.interface.iFileContext", iAuthenticationContext)
+KESTREL_DEFINE_CLASS(iHttpAuthenticator, "Veltrane.interface.iHttpAuthenticator", CountedObject)
+KESTREL_DEFINE_CLASS(iAuthenticatorChainFactory, "Veltrane.interface.iAuthenticatorChainFactory", CountedObject)
 
 iAuthenticationContext::CredentialSource iAuthenticationContext::GetCredentialSource(const char16_t*) {
     return CredentialSource_Default;

@@ -5,6 +5,6 @@
 
 namespace kestrel {
 
-VLT_INTERFACE_STATICS(iBaseImage, CountedObject)
+KESTREL_DEFINE_CLASS(iBaseImage, "Veltrane.interface.iBaseImage", CountedObject)
 
 }  // namespace kestrel

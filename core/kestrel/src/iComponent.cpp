@@ -5,13 +5,13 @@
 
 namespace kestrel {
 
-VLT_INTERFACE_STATICS(iComponent, CountedObject)
-VLT_INTERFACE_STATICS(iComponentErrorHandler, CountedObject)
-VLT_INTERFACE_STATICS(iComponentRunner, CountedObject)
-VLT_INTERFACE_STATICS(iConnection, CountedObject)
-VLT_INTERFACE_STATICS(iComponentNoMoreData, CountedObject)
-VLT_INTERFACE_STATICS(iCheckpointBehavior, CountedObject)
-VLT_INTERFACE_STATICS(iRunComponent, CountedObject)
+KESTREL_DEFINE_CLASS(iComponent, "Veltrane.interface.iComponent", CountedObject)
+KESTREL_DEFINE_CLASS(iComponentErrorHandler, "Veltrane.interface.iComponentErrorHandler", CountedObject)
+KESTREL_DEFINE_CLASS(iComponentRunner, "Veltrane.interface.iComponentRunner", CountedObject)
+KESTREL_DEFINE_CLASS(iConnection, "Veltrane.interface.iConnection", CountedObject)
+KESTREL_DEFINE_CLASS(iComponentNoMoreData, "Veltrane.interface.iComponentNoMoreData", CountedObject)
+KESTREL_DEFINE_CLASS(iCheckpointBehavior, "Veltrane.interface.iCheckpointBehavior", CountedObject)
+KESTREL_DEFINE_CLASS(iRunComponent, "Veltrane.interface.iRunComponent", CountedObject)
 
 ComponentState iComponentErrorHandler::onProcessCatchEx(iContext* context, Exception& error, iDataRecord* record,
                                                         bool*) {

@@ -5,11 +5,11 @@
 
 namespace kestrel {
 
-VLT_INTERFACE_STATICS(iComponentInfo, CountedObject)
-VLT_INTERFACE_STATICS(iProtocolInfo, CountedObject)
-VLT_INTERFACE_STATICS(iComponentList, CountedObject)
-VLT_INTERFACE_STATICS(iConnectionList, CountedObject)
-VLT_INTERFACE_STATICS(iComponentReferenceSet, CountedObject)
-VLT_INTERFACE_STATICS(iEditableComponentReferenceSet, CountedObject)
+KESTREL_DEFINE_CLASS(iComponentInfo, "Veltrane.interface.iComponentInfo", CountedObject)
+KESTREL_DEFINE_CLASS(iProtocolInfo, "Veltrane.interface.iProtocolInfo", CountedObject)
+KESTREL_DEFINE_CLASS(iComponentList, "Veltrane.interface.iComponentList", CountedObject)
+KESTREL_DEFINE_CLASS(iConnectionList, "Veltrane.interface.iConnectionList", CountedObject)
+KESTREL_DEFINE_CLASS(iComponentReferenceSet, "Veltrane.interface.iComponentReferenceSet", CountedObject)
+KESTREL_DEFINE_CLASS(iEditableComponentReferenceSet, "Veltrane.interface.iEditableComponentReferenceSet", CountedObject)
 
 }  // namespace kestrel

@@ -5,7 +5,7 @@
 
 namespace kestrel {
 
-VLT_INTERFACE_STATICS(iComponentInfoProvider, CountedObject)
-VLT_INTERFACE_STATICS(iComponentDB, CountedObject, iComponentInfoProvider)
+KESTREL_DEFINE_CLASS(iComponentInfoProvider, "Veltrane.interface.iComponentInfoProvider", CountedObject)
+KESTREL_DEFINE_CLASS(iComponentDB, "Veltrane.interface.iComponentDB", iComponentInfoProvider)
 
 }  // namespace kestrel

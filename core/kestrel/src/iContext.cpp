@@ -5,6 +5,6 @@
 
 namespace kestrel {
 
-VLT_INTERFACE_STATICS(iContext, CountedObject)
+KESTREL_DEFINE_CLASS(iContext, "Veltrane.interface.iContext", CountedObject)
 
 }  // namespace kestrel

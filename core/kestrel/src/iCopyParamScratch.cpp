@@ -7,7 +7,7 @@
 
 namespace kestrel {
 
-VLT_INTERFACE_STATICS(iCopyParamScratch, CountedObject)
+KESTREL_DEFINE_CLASS(iCopyParamScratch, "Veltrane.interface.iCopyParamScratch", CountedObject)
 
 namespace {
 

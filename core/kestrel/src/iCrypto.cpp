@@ -6,9 +6,9 @@
 
 namespace kestrel {
 
-VLT_INTERFACE_STATICS(iCrypto, CountedObject)
-VLT_INTERFACE_STATICS(iDES, CountedObject)
-VLT_INTERFACE_STATICS(iPBKDF2, CountedObject)
+KESTREL_DEFINE_CLASS(iCrypto, "Veltrane.interface.iCrypto", CountedObject)
+KESTREL_DEFINE_CLASS(iDES, "Veltrane.interface.iDES", CountedObject)
+KESTREL_DEFINE_CLASS(iPBKDF2, "Veltrane.interface.iPBKDF2", CountedObject)
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 namespace kestrel {
 
-VLT_INTERFACE_STATICS(iDataRecord, CountedObject)
-VLT_INTERFACE_STATICS(iIndexData, CountedObject)
-VLT_INTERFACE_STATICS(iIndexDataIterator, CountedObject)
-VLT_INTERFACE_STATICS(iAggregatable, CountedObject)
+KESTREL_DEFINE_CLASS(iDataRecord, "Veltrane.interface.iDataRecord", CountedObject)
+KESTREL_DEFINE_CLASS(iIndexData, "Veltrane.interface.iIndexData", CountedObject)
+KESTREL_DEFINE_CLASS(iIndexDataIterator, "Veltrane.interface.iIndexDataIterator", CountedObject)
+KESTREL_DEFINE_CLASS(iAggregatable, "Veltrane.interface.iAggregatable", CountedObject)
 
 }  // namespace kestrel

@@ -5,9 +5,9 @@
 
 namespace kestrel {
 
-VLT_INTERFACE_STATICS(iExpression, CountedObject)
-VLT_INTERFACE_STATICS(iExpressionParser, CountedObject)
-VLT_INTERFACE_STATICS(iRandom, Object)
-VLT_INTERFACE_STATICS(iCalculateProperties, CountedObject)
+KESTREL_DEFINE_CLASS(iExpression, "Veltrane.interface.iExpression", CountedObject)
+KESTREL_DEFINE_CLASS(iExpressionParser, "Veltrane.interface.iExpressionParser", CountedObject)
+KESTREL_DEFINE_CLASS(iRandom, "Veltrane.interface.iRandom", Object)
+KESTREL_DEFINE_CLASS(iCalculateProperties, "Veltrane.interface.iCalculateProperties", CountedObject)
 
 }  // namespace kestrel

@@ -5,7 +5,7 @@
 
 namespace kestrel {
 
-VLT_INTERFACE_STATICS(iFileInterface, CountedObject)
+KESTREL_DEFINE_CLASS(iFileInterface, "Veltrane.interface.iFileInterface", CountedObject)
 
 bool iFileInterface::AtZipEOF() const { return false; }
 

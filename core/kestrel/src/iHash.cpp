@@ -5,8 +5,8 @@
 
 namespace kestrel {
 
-VLT_INTERFACE_STATICS(iByteHash, CountedObject)
-VLT_INTERFACE_STATICS(iHash, CountedObject, iByteHash)
-VLT_INTERFACE_STATICS(iHMAC, CountedObject, iByteHash)
+KESTREL_DEFINE_CLASS(iByteHash, "Veltrane.interface.iByteHash", CountedObject)
+KESTREL_DEFINE_CLASS(iHash, "Veltrane.interface.iHash", iByteHash)
+KESTREL_DEFINE_CLASS(iHMAC, "Veltrane.interface.iHMAC", iByteHash)
 
 }  // namespace kestrel

@@ -5,8 +5,8 @@
 
 namespace kestrel {
 
-VLT_INTERFACE_STATICS(iHttpCookie, CountedObject)
-VLT_INTERFACE_STATICS(iHttpCookieStore, CountedObject)
-VLT_INTERFACE_STATICS(iHttpCookieStoreConnection, CountedObject)
+KESTREL_DEFINE_CLASS(iHttpCookie, "Veltrane.interface.iHttpCookie", CountedObject)
+KESTREL_DEFINE_CLASS(iHttpCookieStore, "Veltrane.interface.iHttpCookieStore", CountedObject)
+KESTREL_DEFINE_CLASS(iHttpCookieStoreConnection, "Veltrane.interface.iHttpCookieStoreConnection", CountedObject)
 
 }  // namespace kestrel

@@ -5,6 +5,6 @@
 
 namespace kestrel {
 
-VLT_INTERFACE_STATICS(iJsonReader, CountedObject)
+KESTREL_DEFINE_CLASS(iJsonReader, "Veltrane.interface.iJsonReader", CountedObject)
 
 }  // namespace kestrel

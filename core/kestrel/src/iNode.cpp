@@ -5,11 +5,11 @@
 
 namespace kestrel {
 
-VLT_INTERFACE_STATICS(iHaveProperties, CountedObject)
-VLT_INTERFACE_STATICS(iNode, CountedObject, iHaveProperties)
-VLT_INTERFACE_STATICS(iDataTree, CountedObject, iNode, iHaveProperties)
-VLT_INTERFACE_STATICS(iScopedDataTree, CountedObject)
-VLT_INTERFACE_STATICS(iScopedPropertiesNode, CountedObject)
-VLT_INTERFACE_STATICS(iNodeLocation, CountedObject)
+KESTREL_DEFINE_CLASS(iHaveProperties, "Veltrane.interface.iHaveProperties", CountedObject)
+KESTREL_DEFINE_CLASS(iNode, "Veltrane.interface.iNode", iHaveProperties)
+KESTREL_DEFINE_CLASS(iDataTree, "Veltrane.interface.iDataTree", iNode)
+KESTREL_DEFINE_CLASS(iScopedDataTree, "Veltrane.interface.iScopedDataTree", CountedObject)
+KESTREL_DEFINE_CLASS(iScopedPropertiesNode, "Veltrane.interface.iScopedPropertiesNode", CountedObject)
+KESTREL_DEFINE_CLASS(iNodeLocation, "Veltrane.interface.iNodeLocation", CountedObject)
 
 }  // namespace kestrel

@@ -5,8 +5,8 @@
 
 namespace kestrel {
 
-VLT_INTERFACE_STATICS(iParameter, CountedObject)
-VLT_INTERFACE_STATICS(iGroupParameter, CountedObject)
-VLT_INTERFACE_STATICS(iParameterCollection, CountedObject)
+KESTREL_DEFINE_CLASS(iParameter, "Veltrane.interface.iParameter", CountedObject)
+KESTREL_DEFINE_CLASS(iGroupParameter, "Veltrane.interface.iGroupParameter", CountedObject)
+KESTREL_DEFINE_CLASS(iParameterCollection, "Veltrane.interface.iParameterCollection", CountedObject)
 
 }  // namespace kestrel

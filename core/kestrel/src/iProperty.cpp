@@ -5,8 +5,8 @@
 
 namespace kestrel {
 
-VLT_INTERFACE_STATICS(iProperty, CountedObject)
-VLT_INTERFACE_STATICS(iPropertyCollection, CountedObject)
-VLT_INTERFACE_STATICS(iMetaData, CountedObject)
+KESTREL_DEFINE_CLASS(iProperty, "Veltrane.interface.iProperty", CountedObject)
+KESTREL_DEFINE_CLASS(iPropertyCollection, "Veltrane.interface.iPropertyCollection", CountedObject)
+KESTREL_DEFINE_CLASS(iMetaData, "Veltrane.interface.iMetaData", CountedObject)
 
 }  // namespace kestrel

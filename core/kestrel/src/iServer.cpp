@@ -5,10 +5,10 @@
 
 namespace kestrel {
 
-VLT_INTERFACE_STATICS(iServerConfigAndDB, CountedObject, iXMLObjects, iComponentDB, iComponentInfoProvider)
-VLT_INTERFACE_STATICS(iMultiDB2, CountedObject)
-VLT_INTERFACE_STATICS(iDataSource, Object)
-VLT_INTERFACE_STATICS(iApacheModule, CountedObject)
+KESTREL_DEFINE_CLASS(iServerConfigAndDB, "Veltrane.interface.iServerConfigAndDB", iXMLObjects, iComponentDB)
+KESTREL_DEFINE_CLASS(iMultiDB2, "Veltrane.interface.iMultiDB2", CountedObject)
+KESTREL_DEFINE_CLASS(iDataSource, "Veltrane.interface.iDataSource", Object)
+KESTREL_DEFINE_CLASS(iApacheModule, "Veltrane.interface.iApacheModule", CountedObject)
 
 std::atomic<bool> iMultiDB2::gsoap_ssl_initialized{false};
 

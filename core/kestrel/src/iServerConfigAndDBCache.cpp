@@ -14,22 +14,7 @@ constexpr const char16_t* kClass = u"iServerConfigAndDBCache";
 
 }  // namespace
 
-const ClassTagDecl& iServerConfigAndDBCache::Tag() {
-    static const ClassTagDecl* const tag = new ClassTagDecl("Veltrane.data.iServerConfigAndDBCache");
-    return *tag;
-}
-
-ClassImp<iServerConfigAndDBCache>& iServerConfigAndDBCache::m_class() {
-    static ClassImp<iServerConfigAndDBCache>* const instance = new ClassImp<iServerConfigAndDBCache>();
-    return *instance;
-}
-
-LeakDetector& iServerConfigAndDBCache::m_leakDetector() {
-    static LeakDetector detector(Tag().getName());
-    return detector;
-}
-
-Object* iServerConfigAndDBCache::newInstance() { throwInvalidInstance(Tag()); }
+KESTREL_DEFINE_CLASS(iServerConfigAndDBCache, "Veltrane.data.iServerConfigAndDBCache", CountedObject)
 
 // Whatever is still held at process end is released when this holder is destroyed.
 Ptr<iServerConfigAndDBCache>& iServerConfigAndDBCache::m_dbCache() {
@@ -48,23 +33,6 @@ iServerConfigAndDBCache::iServerConfigAndDBCache(const iServerConfigAndDBCache& 
 }
 
 iServerConfigAndDBCache::~iServerConfigAndDBCache() = default;
-
-const ClassTag& iServerConfigAndDBCache::getClassTag() const { return Tag(); }
-
-Class& iServerConfigAndDBCache::getClass() const { return m_class(); }
-
-Object* iServerConfigAndDBCache::clone() const { throwInvalidClone(Tag()); }
-
-void* iServerConfigAndDBCache::_SeekClassIdentity(const ClassTag& tag) const {
-    if (tag == Tag()) {
-        return partAddress(this);
-    }
-    return CountedObject::_SeekClassIdentity(tag);
-}
-
-void iServerConfigAndDBCache::AddToLeakDetector() { m_leakDetector().Add(this, "iServerConfigAndDBCache"); }
-
-void iServerConfigAndDBCache::RemoveFromLeakDetector() { m_leakDetector().Sub(this); }
 
 void iServerConfigAndDBCache::ClearCache() {
     guarded(kClass, u"ClearCache", [] {

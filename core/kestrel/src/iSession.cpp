@@ -5,7 +5,7 @@
 
 namespace kestrel {
 
-VLT_INTERFACE_STATICS(iSession, CountedObject)
-VLT_INTERFACE_STATICS(iClientSession, CountedObject)
+KESTREL_DEFINE_CLASS(iSession, "Veltrane.interface.iSession", CountedObject)
+KESTREL_DEFINE_CLASS(iClientSession, "Veltrane.interface.iClientSession", CountedObject)
 
 }  // namespace kestrel

@@ -5,6 +5,6 @@
 
 namespace kestrel {
 
-VLT_INTERFACE_STATICS(iShortcutUtils, CountedObject)
+KESTREL_DEFINE_CLASS(iShortcutUtils, "Veltrane.interface.iShortcutUtils", CountedObject)
 
 }  // namespace kestrel

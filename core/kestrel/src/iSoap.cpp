@@ -5,7 +5,7 @@
 
 namespace kestrel {
 
-VLT_INTERFACE_STATICS(iLocatorSoap, CountedObject)
-VLT_INTERFACE_STATICS(iRunnerSoap, CountedObject)
+KESTREL_DEFINE_CLASS(iLocatorSoap, "Veltrane.interface.iLocatorSoap", CountedObject)
+KESTREL_DEFINE_CLASS(iRunnerSoap, "Veltrane.interface.iRunnerSoap", CountedObject)
 
 }  // namespace kestrel

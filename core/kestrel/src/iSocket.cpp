@@ -5,6 +5,6 @@
 
 namespace kestrel {
 
-VLT_INTERFACE_STATICS(iSimpleSocket, CountedObject)
+KESTREL_DEFINE_CLASS(iSimpleSocket, "Veltrane.interface.iSimpleSocket", CountedObject)
 
 }  // namespace kestrel

@@ -5,12 +5,12 @@
 
 namespace kestrel {
 
-VLT_INTERFACE_STATICS(iXMLReaderFunctions, Object)
-VLT_INTERFACE_STATICS(iXMLWriterFunctions, Object)
-VLT_INTERFACE_STATICS(iXMLTinyParser, Object)
-VLT_INTERFACE_STATICS(iXPathParser, Object)
-VLT_INTERFACE_STATICS(iObjectXMLWriter, CountedObject)
-VLT_INTERFACE_STATICS(iXMLHandler, CountedObject)
-VLT_INTERFACE_STATICS(iXMLObjects, CountedObject)
+KESTREL_DEFINE_CLASS(iXMLReaderFunctions, "Veltrane.interface.iXMLReaderFunctions", Object)
+KESTREL_DEFINE_CLASS(iXMLWriterFunctions, "Veltrane.interface.iXMLWriterFunctions", Object)
+KESTREL_DEFINE_CLASS(iXMLTinyParser, "Veltrane.interface.iXMLTinyParser", Object)
+KESTREL_DEFINE_CLASS(iXPathParser, "Veltrane.interface.iXPathParser", Object)
+KESTREL_DEFINE_CLASS(iObjectXMLWriter, "Veltrane.interface.iObjectXMLWriter", CountedObject)
+KESTREL_DEFINE_CLASS(iXMLHandler, "Veltrane.interface.iXMLHandler", CountedObject)
+KESTREL_DEFINE_CLASS(iXMLObjects, "Veltrane.interface.iXMLObjects", CountedObject)
 
 }  // namespace kestrel

@@ -5,9 +5,9 @@
 
 namespace kestrel {
 
-VLT_INTERFACE_STATICS(iXSONSerializable, CountedObject)
-VLT_INTERFACE_STATICS(iXSONGenerator, CountedObject)
-VLT_INTERFACE_STATICS(iXSONElement, CountedObject)
-VLT_INTERFACE_STATICS(iXSONParser, CountedObject)
+KESTREL_DEFINE_CLASS(iXSONSerializable, "Veltrane.interface.iXSONSerializable", CountedObject)
+KESTREL_DEFINE_CLASS(iXSONGenerator, "Veltrane.interface.iXSONGenerator", CountedObject)
+KESTREL_DEFINE_CLASS(iXSONElement, "Veltrane.interface.iXSONElement", CountedObject)
+KESTREL_DEFINE_CLASS(iXSONParser, "Veltrane.interface.iXSONParser", CountedObject)
 
 }  // namespace kestrel

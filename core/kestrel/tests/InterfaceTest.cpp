@@ -63,15 +63,15 @@ struct iTestTallThing : public virtual iTestThing {
 };
 
 struct iTestPlain : public virtual Object {
-    VLT_OBJECT_INTERFACE(iTestPlain)
+    VLT_INTERFACE(iTestPlain)
     virtual int run() = 0;
 };
 
-VLT_INTERFACE_STATICS(iTestThing, CountedObject)
-VLT_INTERFACE_STATICS(iTestBigThing, CountedObject, iTestThing)
-VLT_INTERFACE_STATICS(iTestWideThing, CountedObject, iTestThing)
-VLT_INTERFACE_STATICS(iTestTallThing, CountedObject, iTestThing)
-VLT_INTERFACE_STATICS(iTestPlain, Object)
+KESTREL_DEFINE_CLASS(iTestThing, "Veltrane.interface.iTestThing", CountedObject)
+KESTREL_DEFINE_CLASS(iTestBigThing, "Veltrane.interface.iTestBigThing", iTestThing)
+KESTREL_DEFINE_CLASS(iTestWideThing, "Veltrane.interface.iTestWideThing", iTestThing)
+KESTREL_DEFINE_CLASS(iTestTallThing, "Veltrane.interface.iTestTallThing", iTestThing)
+KESTREL_DEFINE_CLASS(iTestPlain, "Veltrane.interface.iTestPlain", Object)
 
 // The test program binds its interfaces' class objects when it loads, as a library would.
 [[maybe_unused]] const bool bound = (iTestThing::m_class(), iTestBigThing::m_class(), iTestWideThing::m_class(),

@@ -321,6 +321,7 @@ public:
     const ClassTag& getClassTag() const override { return iXMLWriterFunctions::getClassTag(); }
     Class& getClass() const override { return iXMLWriterFunctions::getClass(); }
     Object* clone() const override { return iXMLWriterFunctions::clone(); }
+    void deleteInstance() override { iXMLWriterFunctions::deleteInstance(); }
     void AddToLeakDetector() override {}
     void RemoveFromLeakDetector() override {}
 

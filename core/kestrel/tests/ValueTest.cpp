@@ -18,7 +18,7 @@ namespace valuetest {
 
 // A value class of the tests: it holds an int, and can be told to have no text.
 class ProbeValue : public Value {
-    KESTREL_POOLED_VALUE(ProbeValue, -1)
+    KESTREL_CLASS(ProbeValue, -1)
 
     ProbeValue() = default;
     ProbeValue(const ProbeValue& other) : Value(other), m_value(other.m_value), m_hasText(other.m_hasText) {}
@@ -54,7 +54,7 @@ class ProbeValue : public Value {
     bool m_hasText = true;
 };
 
-KESTREL_DEFINE_POOLED_VALUE(ProbeValue, Value, "Veltrane.test.ProbeValue")
+KESTREL_DEFINE_CLASS(ProbeValue, "Veltrane.test.ProbeValue", Value)
 
 }  // namespace valuetest
 

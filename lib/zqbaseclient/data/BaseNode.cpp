@@ -17,7 +17,7 @@ constexpr const char16_t* kBaseNodeClass = u"CBaseNode";
 
 // ---- Class object and pool
 
-KESTREL_DEFINE_POOLED_STATICS(CBaseNode, "Veltrane.data.BaseNode")
+KESTREL_DEFINE_CLASS(CBaseNode, "Veltrane.data.BaseNode", kestrel::iNode, kestrel::iXSONSerializable, CNodeImplBase)
 
 // ---- Construction
 
@@ -39,14 +39,6 @@ CBaseNode::~CBaseNode() = default;
 
 // ---- kestrel::Object
 
-const kestrel::ClassTag& CBaseNode::getClassTag() const { return Tag(); }
-
-kestrel::Class& CBaseNode::getClass() const { return m_class(); }
-
-kestrel::Object* CBaseNode::clone() const {
-    return kestrel::guarded(kBaseNodeClass, u"clone", [&]() -> kestrel::Object* { return m_class().takeCopy(*this); });
-}
-
 void CBaseNode::serialize(kestrel::iByteOutputStream& out) const {
     kestrel::guarded(kBaseNodeClass, u"serialize", [&] {
         out.writeInt(BASE_NODE_VERSION);
@@ -64,32 +56,6 @@ void CBaseNode::deserialize(kestrel::iByteInputStream& in) {
         DeserializeNode(in, true);
     });
 }
-
-void CBaseNode::deleteInstance() {
-    kestrel::guarded(kBaseNodeClass, u"deleteInstance", [&] {
-        m_class().giveBackUnreferenced(this);
-    });
-}
-
-void* CBaseNode::_SeekClassIdentity(const kestrel::ClassTag& tag) const {
-    if (tag == Tag()) {
-        return kestrel::partAddress(this);
-    }
-    if (void* part = kestrel::iNode::_SeekClassIdentity(tag)) {
-        return part;
-    }
-    if (void* part = kestrel::iXSONSerializable::_SeekClassIdentity(tag)) {
-        return part;
-    }
-    if (tag == CNodeImplBase::Tag()) {
-        return kestrel::partAddress(static_cast<const CNodeImplBase*>(this));
-    }
-    return nullptr;
-}
-
-void CBaseNode::AddToLeakDetector() { m_leakDetector().Add(this, "CBaseNode"); }
-
-void CBaseNode::RemoveFromLeakDetector() { m_leakDetector().Sub(this); }
 
 // ---- kestrel::PooledObject
 

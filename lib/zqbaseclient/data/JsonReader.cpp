@@ -37,22 +37,7 @@ void readObject(cajun::json::Object& object, CJsonCharSource& source) {
 
 }  // namespace
 
-const kestrel::ClassTagDecl& CJsonReader::Tag() {
-    static const kestrel::ClassTagDecl* const tag = new kestrel::ClassTagDecl("Veltrane.class.JsonReader");
-    return *tag;
-}
-
-kestrel::ClassImp<CJsonReader>& CJsonReader::m_class() {
-    static kestrel::ClassImp<CJsonReader>* const instance = new kestrel::ClassImp<CJsonReader>();
-    return *instance;
-}
-
-kestrel::LeakDetector& CJsonReader::m_leakDetector() {
-    static kestrel::LeakDetector detector(Tag().getName());
-    return detector;
-}
-
-CJsonReader* CJsonReader::newInstance() { return new CJsonReader(); }
+KESTREL_DEFINE_CLASS(CJsonReader, "Veltrane.class.JsonReader", kestrel::iJsonReader)
 
 CJsonReader::CJsonReader() = default;
 
@@ -71,27 +56,6 @@ CJsonReader& CJsonReader::operator=(const CJsonReader&) {
 }
 
 CJsonReader::~CJsonReader() = default;
-
-const kestrel::ClassTag& CJsonReader::getClassTag() const { return Tag(); }
-
-kestrel::Class& CJsonReader::getClass() const { return m_class(); }
-
-kestrel::Object* CJsonReader::clone() const {
-    return kestrel::guarded(kClass, u"clone", [this]() -> kestrel::Object* { return new CJsonReader(*this); });
-}
-
-void CJsonReader::deleteInstance() { delete this; }
-
-void* CJsonReader::_SeekClassIdentity(const kestrel::ClassTag& tag) const {
-    if (tag == Tag()) {
-        return kestrel::partAddress(this);
-    }
-    return kestrel::iJsonReader::_SeekClassIdentity(tag);
-}
-
-void CJsonReader::AddToLeakDetector() { m_leakDetector().Add(this, "CJsonReader"); }
-
-void CJsonReader::RemoveFromLeakDetector() { m_leakDetector().Sub(this); }
 
 CJsonCharSource& CJsonReader::source() {
     if (m_source == nullptr) {

@@ -227,7 +227,7 @@ void CMetaDataImpl::AddProperties(kestrel::iMetaData* metaData, const kestrel::i
 
 // ---- CMetaData
 
-KESTREL_DEFINE_POOLED_STATICS(CMetaData, "Veltrane.data.MetaData")
+KESTREL_DEFINE_CLASS(CMetaData, "Veltrane.data.MetaData", kestrel::iMetaData)
 
 CMetaData::CMetaData(const CMetaData& other)
     : kestrel::CountedObject(other), kestrel::PooledObject(other), kestrel::iMetaData(other), CMetaDataImpl(other) {}
@@ -257,20 +257,6 @@ void CMetaData::assignMetaDataFrom(const kestrel::iMetaData* source) {
 
 void CMetaData::clearMetaData() { ClearMetaData(); }
 
-const kestrel::ClassTag& CMetaData::getClassTag() const { return Tag(); }
-
-kestrel::Class& CMetaData::getClass() const { return m_class(); }
-
-kestrel::Object* CMetaData::clone() const {
-    return kestrel::guarded(kClass, u"clone", [&]() -> kestrel::Object* { return m_class().takeCopy(*this); });
-}
-
-void CMetaData::deleteInstance() {
-    kestrel::guarded(kClass, u"deleteInstance", [&] {
-        m_class().giveBackUnreferenced(this);
-    });
-}
-
 void CMetaData::onActivate() {}
 
 void CMetaData::onDeactivate() {
@@ -278,13 +264,3 @@ void CMetaData::onDeactivate() {
     ClearMetaData();
 }
 
-void* CMetaData::_SeekClassIdentity(const kestrel::ClassTag& tag) const {
-    if (tag == Tag()) {
-        return kestrel::partAddress(this);
-    }
-    return kestrel::iMetaData::_SeekClassIdentity(tag);
-}
-
-void CMetaData::AddToLeakDetector() { m_leakDetector().Add(this, "CMetaData"); }
-
-void CMetaData::RemoveFromLeakDetector() { m_leakDetector().Sub(this); }

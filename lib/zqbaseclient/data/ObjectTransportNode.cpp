@@ -50,7 +50,8 @@ Object* newAttachedObject(const kestrel::NarrowString& className) {
 
 // ---- Class object, pool and allocation
 
-KESTREL_DEFINE_POOLED_STATICS(CObjectTransportNode, "Veltrane.data.ObjectTransportNode")
+KESTREL_DEFINE_CLASS(CObjectTransportNode, "Veltrane.data.ObjectTransportNode", kestrel::iNode,
+                     kestrel::iXSONSerializable, CNodeImplBase)
 
 // ---- Construction, copies, destruction
 
@@ -134,14 +135,6 @@ kestrel::iNode* CObjectTransportNode::cloneNode(bool) const {
 
 // ---- kestrel::Object
 
-const ClassTag& CObjectTransportNode::getClassTag() const { return Tag(); }
-
-kestrel::Class& CObjectTransportNode::getClass() const { return m_class(); }
-
-Object* CObjectTransportNode::clone() const {
-    return guarded(kTransportClass, u"clone", [&]() -> Object* { return m_class().takeCopy(*this); });
-}
-
 void CObjectTransportNode::serialize(kestrel::iByteOutputStream& out) const {
     guarded(kTransportClass, u"serialize", [&] {
         serializeAdditionalInfo(out);
@@ -155,32 +148,6 @@ void CObjectTransportNode::deserialize(kestrel::iByteInputStream& in) {
         DeserializeNode(in, true);
     });
 }
-
-void CObjectTransportNode::deleteInstance() {
-    guarded(kTransportClass, u"deleteInstance", [&] {
-        m_class().giveBackUnreferenced(this);
-    });
-}
-
-void* CObjectTransportNode::_SeekClassIdentity(const ClassTag& tag) const {
-    if (tag == Tag()) {
-        return kestrel::partAddress(this);
-    }
-    if (void* part = kestrel::iNode::_SeekClassIdentity(tag)) {
-        return part;
-    }
-    if (void* part = kestrel::iXSONSerializable::_SeekClassIdentity(tag)) {
-        return part;
-    }
-    if (tag == CNodeImplBase::Tag()) {
-        return kestrel::partAddress(static_cast<const CNodeImplBase*>(this));
-    }
-    return nullptr;
-}
-
-void CObjectTransportNode::AddToLeakDetector() { m_leakDetector().Add(this, "CObjectTransportNode"); }
-
-void CObjectTransportNode::RemoveFromLeakDetector() { m_leakDetector().Sub(this); }
 
 // ---- kestrel::PooledObject
 

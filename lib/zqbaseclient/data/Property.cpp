@@ -63,7 +63,8 @@ const char16_t* const CProperty::ReadOnlyViolationMsg = u"Read-only property %ls
 
 // ---- Class object and creation
 
-KESTREL_DEFINE_POOLED_STATICS(CProperty, "Veltrane.data.Property")
+// iMetaData is left out on purpose: the metadata of a property is reached through getInfo.
+KESTREL_DEFINE_CLASS(CProperty, "Veltrane.data.Property", kestrel::iProperty)
 
 const kestrel::NullValue& CProperty::nullValue() {
     static const kestrel::NullValue* const value = new kestrel::NullValue();
@@ -458,14 +459,6 @@ void CProperty::clearMetaData() {
 
 // ---- Object
 
-const kestrel::ClassTag& CProperty::getClassTag() const { return Tag(); }
-
-kestrel::Class& CProperty::getClass() const { return m_class(); }
-
-kestrel::Object* CProperty::clone() const {
-    return kestrel::guarded(kClass, u"clone", [&]() -> kestrel::Object* { return m_class().takeCopy(*this); });
-}
-
 void CProperty::serialize(kestrel::iByteOutputStream& out) const {
     kestrel::guarded(kClass, u"serialize", [&] {
         out.writeString(m_name);
@@ -505,23 +498,6 @@ void CProperty::deserialize(kestrel::iByteInputStream& in) {
         replaceFlagsKeepingMarker(flags.getWord());
     });
 }
-
-void CProperty::deleteInstance() {
-    kestrel::guarded(kClass, u"deleteInstance", [&] {
-        m_class().giveBackUnreferenced(this);
-    });
-}
-
-void* CProperty::_SeekClassIdentity(const kestrel::ClassTag& tag) const {
-    if (tag == Tag()) {
-        return kestrel::partAddress(this);
-    }
-    return kestrel::iProperty::_SeekClassIdentity(tag);
-}
-
-void CProperty::AddToLeakDetector() { m_leakDetector().Add(this, "CProperty"); }
-
-void CProperty::RemoveFromLeakDetector() { m_leakDetector().Sub(this); }
 
 // ---- Lifecycle
 

@@ -67,7 +67,7 @@ void copyInfoKeepingReadOnly(iProperty* target, const iProperty* source) {
 
 // ---- Statics and creation
 
-KESTREL_DEFINE_POOLED_STATICS(CPropertyCollection, "Veltrane.data.PropertyCollection")
+KESTREL_DEFINE_CLASS(CPropertyCollection, "Veltrane.data.PropertyCollection", kestrel::iPropertyCollection)
 
 CPropertyCollection::CPropertyCollection() { takeStorage(); }
 
@@ -550,21 +550,7 @@ void CPropertyCollection::deserialize(kestrel::iByteInputStream& in) {
     });
 }
 
-// ---- Object and pool
-
-const ClassTag& CPropertyCollection::getClassTag() const { return Tag(); }
-
-Class& CPropertyCollection::getClass() const { return m_class(); }
-
-kestrel::Object* CPropertyCollection::clone() const {
-    return guarded(kClass, u"clone", [&] { return m_class().takeCopy(*this); });
-}
-
-void CPropertyCollection::deleteInstance() {
-    guarded(kClass, u"deleteInstance", [&] {
-        m_class().giveBackUnreferenced(this);
-    });
-}
+// ---- PooledObject
 
 void CPropertyCollection::onActivate() {
     guarded(kClass, u"onActivate", [&] {
@@ -581,10 +567,3 @@ void CPropertyCollection::onDeactivate() {
     });
 }
 
-void* CPropertyCollection::_SeekClassIdentity(const ClassTag& tag) const {
-    return tag == Tag() ? kestrel::partAddress(this) : iPropertyCollection::_SeekClassIdentity(tag);
-}
-
-void CPropertyCollection::AddToLeakDetector() { m_leakDetector().Add(this, "CPropertyCollection"); }
-
-void CPropertyCollection::RemoveFromLeakDetector() { m_leakDetector().Sub(this); }

@@ -61,7 +61,7 @@ Class* propertyClassNamed(const kestrel::NarrowString& name) {
 
 // ---- Statics and creation
 
-KESTREL_DEFINE_POOLED_STATICS(CPropertyCollectionData, "Veltrane.data.PropertyCollectionData")
+KESTREL_DEFINE_CLASS(CPropertyCollectionData, "Veltrane.data.PropertyCollectionData", kestrel::Object)
 
 CPropertyCollectionData::CPropertyCollectionData() = default;
 
@@ -436,22 +436,7 @@ void CPropertyCollectionData::deserialize(kestrel::iByteInputStream& in) {
     });
 }
 
-// ---- Object and pool
-
-const ClassTag& CPropertyCollectionData::getClassTag() const { return Tag(); }
-
-Class& CPropertyCollectionData::getClass() const { return m_class(); }
-
-kestrel::Object* CPropertyCollectionData::clone() const {
-    return guarded(kClass, u"clone", [&] { return m_class().takeCopy(*this); });
-}
-
-void CPropertyCollectionData::deleteInstance() {
-    guarded(kClass, u"deleteInstance", [&] {
-        CPropertyCollectionData* self = this;
-        m_class().giveBack(self);
-    });
-}
+// ---- PooledObject
 
 void CPropertyCollectionData::onActivate() {
     m_propertyClass = nullptr;
@@ -463,10 +448,6 @@ void CPropertyCollectionData::onActivate() {
 
 void CPropertyCollectionData::onDeactivate() {
     guarded(kClass, u"onDeactivate", [&] { Clear(); });
-}
-
-void* CPropertyCollectionData::_SeekClassIdentity(const ClassTag& tag) const {
-    return tag == Tag() ? kestrel::partAddress(this) : Object::_SeekClassIdentity(tag);
 }
 
 // ---- The name index. While m_hashBuilt, each non-empty slot has an entry under its property's

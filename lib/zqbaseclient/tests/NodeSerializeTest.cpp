@@ -28,18 +28,9 @@ using Bytes = std::vector<unsigned char>;
 // ---- A second node class: its own header in front of the node data.
 
 class HeaderNode final : public NodeImpl<HeaderNode, iNode>, public kestrel::PooledObject {
-public:
-    static constexpr std::int32_t kHeader = 4242;
+    KESTREL_CLASS(HeaderNode, -1)
 
-    static const kestrel::ClassTagDecl& Tag() {
-        static const kestrel::ClassTagDecl* const tag = new kestrel::ClassTagDecl("Veltrane.test.HeaderNode");
-        return *tag;
-    }
-    static kestrel::PooledClassImp<HeaderNode, -1>& m_class() {
-        static auto* const instance = new kestrel::PooledClassImp<HeaderNode, -1>();
-        return *instance;
-    }
-    static HeaderNode* newInstance() { return m_class().take(); }
+    static constexpr std::int32_t kHeader = 4242;
 
     HeaderNode() = default;
     HeaderNode(const HeaderNode& other) : CountedObject(other), NodeImpl(), PooledObject() {
@@ -50,13 +41,6 @@ public:
         return *this;
     }
 
-    const kestrel::ClassTag& getClassTag() const override { return Tag(); }
-    kestrel::Class& getClass() const override { return m_class(); }
-    kestrel::Object* clone() const override { return m_class().takeCopy(*this); }
-    void deleteInstance() override {
-        HeaderNode* self = this;
-        m_class().giveBack(self);
-    }
     void serialize(kestrel::iByteOutputStream& out) const override {
         out.writeInt(kHeader);
         SerializeNode(out, true);
@@ -75,18 +59,11 @@ public:
         CleanOutNodeData(true);
     }
 
-protected:
-    void* _SeekClassIdentity(const kestrel::ClassTag& tag) const override {
-        if (tag == Tag()) {
-            return kestrel::partAddress(this);
-        }
-        return iNode::_SeekClassIdentity(tag);
-    }
-
 private:
-    friend class kestrel::PooledClassImp<HeaderNode, -1>;
     ~HeaderNode() override = default;
 };
+
+KESTREL_DEFINE_CLASS(HeaderNode, "Veltrane.test.HeaderNode", iNode)
 
 // ---- Bytes
 

@@ -14,7 +14,7 @@
 namespace kestrel {
 
 class ArrayValue : public Value {
-    KESTREL_ABSTRACT_VALUE(ArrayValue)
+    KESTREL_CLASS(ArrayValue, kAbstract)
 
     // ---- Value
     // 1.

@@ -22,7 +22,7 @@ inline void readArrayElement(iByteInputStream& in, BitFingerprintValue& element)
 // Elements need not have equal bit counts. Slots given up by a shrink are emptied, so growing again
 // shows empty fingerprints.
 class BitFingerprintArrayValue : public BitsetElementArray<BitFingerprintArrayValue, BitFingerprintValue, BitFingerprintComparator> {
-    KESTREL_POOLED_VALUE(BitFingerprintArrayValue, -1)
+    KESTREL_CLASS(BitFingerprintArrayValue, -1)
 
     // The conversions from and to a bit fingerprint array.
     static void registerConverters();

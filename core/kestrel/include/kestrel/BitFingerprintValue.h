@@ -10,7 +10,7 @@ namespace kestrel {
 // Storage, text forms, binary form and hash are the bitset's. What differs is the class tag (and so
 // the conversions), the array class, and a comparison that only tells equal from different.
 class BitFingerprintValue : public BitsetValue {
-    KESTREL_POOLED_VALUE(BitFingerprintValue, -1)
+    KESTREL_CLASS(BitFingerprintValue, -1)
 
     // The conversions from and to a bit fingerprint whose other class is built.
     static void registerConverters();

@@ -22,7 +22,7 @@ inline void readArrayElement(iByteInputStream& in, BitsetValue& element) { eleme
 // Elements need not have equal bit counts. Slots given up by a shrink are emptied, so growing again
 // shows empty bitsets.
 class BitsetArrayValue : public BitsetElementArray<BitsetArrayValue, BitsetValue, BitsetComparator> {
-    KESTREL_POOLED_VALUE(BitsetArrayValue, -1)
+    KESTREL_CLASS(BitsetArrayValue, -1)
 
     // The conversions from and to a bitset array whose other class is built.
     static void registerConverters();

@@ -9,7 +9,7 @@
 namespace kestrel {
 
 class BitsetValue : public Value {
-    KESTREL_POOLED_VALUE(BitsetValue, -1)
+    KESTREL_CLASS(BitsetValue, -1)
 
     // The most bits that text, XML text or another value may size a set to. Larger counts come only
     // from a hostile or corrupt source and would allocate hundreds of megabytes.

@@ -11,7 +11,7 @@ namespace kestrel {
 // the resulting position is, as the plain bitset checks it. The dimensions take no part in the
 // stored forms, the hash or equality.
 class BitsetValue2D : public BitsetValue {
-    KESTREL_POOLED_VALUE(BitsetValue2D, -1)
+    KESTREL_CLASS(BitsetValue2D, -1)
 
     // The conversions into a two-dimensional bitset.
     static void registerConverters();

@@ -8,10 +8,10 @@
 namespace kestrel {
 
 // Cell (x, y, z) is position z + x * (numY * numZ) + y * numZ. Coordinates are not checked against
-// the dimensions: only the resulting position is. Instances are not kept for reuse: the pool holds
-// none, so each one handed back is destroyed.
+// the dimensions: only the resulting position is. Instances are not kept for reuse: the class has no
+// pool, so each one handed back is destroyed.
 class BitsetValue3D : public BitsetValue {
-    KESTREL_POOLED_VALUE(BitsetValue3D, 0)
+    KESTREL_CLASS(BitsetValue3D, kNoPool)
 
     // The conversions into a three-dimensional bitset.
     static void registerConverters();

@@ -8,7 +8,7 @@
 namespace kestrel {
 
 class BooleanArrayValue : public ArrayValueImpl<bool, DefaultComparator<bool>> {
-    KESTREL_POOLED_VALUE(BooleanArrayValue, -1)
+    KESTREL_CLASS(BooleanArrayValue, -1)
 
     // The conversions from a boolean array whose other class is built.
     static void registerConverters();

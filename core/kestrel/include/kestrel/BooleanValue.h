@@ -6,7 +6,7 @@
 namespace kestrel {
 
 class BooleanValue : public Value {
-    KESTREL_POOLED_VALUE(BooleanValue, -1)
+    KESTREL_CLASS(BooleanValue, -1)
 
     // The conversions from a boolean value whose other class is built.
     static void registerConverters();

@@ -16,7 +16,7 @@
 namespace kestrel {
 
 class ByteArrayStreamValue : public ByteArrayValue {
-    KESTREL_POOLED_VALUE(ByteArrayStreamValue, -1)
+    KESTREL_CLASS(ByteArrayStreamValue, -1)
 
     // The most bytes read from a file unless setMaximumReadSize says otherwise.
     static constexpr std::uint32_t DefaultMaxReadSize = 4000000;
@@ -95,6 +95,13 @@ private:
     Ptr<iFileInterface> m_file;
     // All bits set: DefaultMaxReadSize.
     std::uint32_t m_maxReadSize = 0xFFFFFFFF;
+};
+
+// The stream presents itself as a byte array (getClassTag, getClass): whatever identifies a value
+// by its class sees one. Its own tag and class object still create streams.
+template <>
+struct PresentedClass<ByteArrayStreamValue> {
+    using type = ByteArrayValue;
 };
 
 }  // namespace kestrel

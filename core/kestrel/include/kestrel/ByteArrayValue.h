@@ -9,7 +9,7 @@
 namespace kestrel {
 
 class ByteArrayValue : public ArrayValueImpl<unsigned char, DefaultComparator<unsigned char>> {
-    KESTREL_POOLED_VALUE(ByteArrayValue, 50)
+    KESTREL_CLASS(ByteArrayValue, 50)
 
     // The conversions from and into a byte array whose other class is built.
     static void registerConverters();

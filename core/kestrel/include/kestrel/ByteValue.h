@@ -6,7 +6,7 @@
 namespace kestrel {
 
 class ByteValue : public Value {
-    KESTREL_POOLED_VALUE(ByteValue, -1)
+    KESTREL_CLASS(ByteValue, -1)
 
     // The conversions from a byte value whose other class is built.
     static void registerConverters();

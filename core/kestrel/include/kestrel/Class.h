@@ -5,6 +5,11 @@
 // bound to the class's tag once complete, so that creation by tag reaches it from any library. A
 // class's m_class() builds it with new and never destroys it: objects handed back from exit
 // handlers still find their class object and its pool.
+//
+// Also KESTREL_DEFINE_CLASS, the source-file half of a class's declaration (see kestrel/Object.h):
+//
+//   KESTREL_DEFINE_CLASS(CBaseNode, "Veltrane.data.BaseNode", kestrel::iNode, kestrel::iXSONSerializable,
+//                        CNodeImplBase)
 #pragma once
 
 #include <cstddef>
@@ -15,6 +20,7 @@
 
 #include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
+#include "kestrel/BlockConstruction.h"
 #include "kestrel/ClassTag.h"
 #include "kestrel/Guard.h"
 #include "kestrel/Object.h"
@@ -109,8 +115,8 @@ private:
 
 // The class object of a pooled class T: it keeps the objects handed back to it, up to N idle ones
 // (-1: no limit), and hands them out again. T derives from PooledObject; its static newInstance
-// calls take, its clone takeCopy and its deleteInstance giveBack. When T's constructors and
-// destructor are not public, T befriends its PooledClassImp.
+// calls take, its clone takeCopy and its deleteInstance giveBack (all through KESTREL_CLASS, which
+// also befriends the class object, so T's constructors and destructor need not be public).
 //
 // Objects live in blocks of AllocBase. The pool lock is never held while a hook (onActivate,
 // onDeactivate), a copy or a destructor runs, so these may use other pools.
@@ -309,6 +315,121 @@ private:
     NarrowString m_name;
 };
 
+// ---- What KESTREL_CLASS declares and KESTREL_DEFINE_CLASS defines
+
+// The class whose tag and class object an object of T gives as its own (getClassTag, getClass): T
+// itself, unless T stands in for another class and specialises this.
+template <class T>
+struct PresentedClass {
+    using type = T;
+};
+
+// The operations of a class by its pool argument: through its pool, with new and delete (kNoPool),
+// or refused (kAbstract). Every class befriends its ClassForm, so protected constructors and
+// destructors serve. clone and deleteInstance follow the catch protocol with the class's name.
+template <class T>
+struct ClassForm {
+    static constexpr bool kIsAbstract = T::kPoolLimit == kAbstract;
+    static constexpr bool kIsPooled = T::kPoolLimit >= -1;
+
+    static T* newInstance() {
+        if constexpr (kIsAbstract) {
+            throwInvalidInstance(T::Tag());
+        } else if constexpr (kIsPooled) {
+            return T::m_class().take();
+        } else {
+            return allocate();
+        }
+    }
+
+    // A new object outside any pool: a block of the kestrel allocator for a pooled class.
+    static T* allocate() {
+        if constexpr (kIsAbstract) {
+            throwInvalidInstance(T::Tag());
+        } else if constexpr (kIsPooled) {
+            return constructInBlock<T>(AllocBase::msgConstructorError);
+        } else {
+            return new T();
+        }
+    }
+
+    static T* allocateCopy(const T& source) {
+        if constexpr (kIsAbstract) {
+            throwInvalidClone(T::Tag());
+        } else if constexpr (kIsPooled) {
+            return constructInBlock<T>(AllocBase::msgCopyConstructorError, source);
+        } else {
+            return new T(source);
+        }
+    }
+
+    // Undoes allocate or allocateCopy; null is left alone. An abstract class hands the object to
+    // its own class.
+    static void deallocate(T* object) {
+        if constexpr (kIsAbstract) {
+            if (object != nullptr) {
+                object->deleteInstance();
+            }
+        } else if constexpr (kIsPooled) {
+            destroyInBlock(object);
+        } else {
+            delete object;
+        }
+    }
+
+    static Object* clone(const T& source, const char16_t* cls) {
+        if constexpr (kIsAbstract) {
+            throwInvalidClone(T::Tag());
+        } else {
+            return guarded(cls, u"clone", [&]() -> Object* {
+                if constexpr (kIsPooled) {
+                    return T::m_class().takeCopy(source);
+                } else {
+                    return allocateCopy(source);
+                }
+            });
+        }
+    }
+
+    // Back to the pool (a counted object only once nothing references it), or destroyed. An
+    // abstract class has no instances of its own: Object's refusal.
+    static void deleteInstance(T* object, const char16_t* cls) {
+        if constexpr (kIsAbstract) {
+            object->Object::deleteInstance();
+        } else {
+            guarded(cls, u"deleteInstance", [&] {
+                if constexpr (!kIsPooled) {
+                    deallocate(object);
+                } else if constexpr (std::is_base_of_v<CountedObject, T>) {
+                    T::m_class().giveBackUnreferenced(object);
+                } else {
+                    T* item = object;
+                    T::m_class().giveBack(item);
+                }
+            });
+        }
+    }
+};
+
+// One tagged base of self asked for tag: an object base through its own lookup (ask, which only
+// the class itself may call), any other tagged base (a plain class with a Tag) for its tag alone.
+template <class Part, class Self, class Ask>
+void* seekPart(const Self* self, const ClassTag& tag, Ask& ask) {
+    if constexpr (std::is_base_of_v<Object, Part>) {
+        return ask(static_cast<const Part*>(nullptr));
+    } else {
+        return tag == Part::Tag() ? partAddress(static_cast<const Part*>(self)) : nullptr;
+    }
+}
+
+// The first answer of the tagged bases Parts, asked in order; null when none answers.
+template <class... Parts, class Self, class Ask>
+void* seekParts(const Self* self, const ClassTag& tag, Ask ask) {
+    void* part = nullptr;
+    (void)(((part = seekPart<Parts>(self, tag, ask)) != nullptr) || ...);
+    return part;
+}
+
 // ---- Creation by tag or by name
 
 // Class::getClassInstance of the tag.
@@ -327,3 +448,42 @@ Object* newBoundInstance(const ClassTag& tag);
 Object* newBoundInstance(const char* name);
 
 }  // namespace kestrel
+
+// In one source file of the library, at the namespace of class Cls: everything KESTREL_CLASS
+// declared. TagName is the class tag; the rest are Cls's tagged bases in the order a lookup asks
+// them after Cls's own tag (interfaces, base class, or a plain class that has a Tag). A base answers
+// its own tag and whatever its own lookup answers; a tagged base left out of the list is not
+// answered. Statics are built on first use and never destroyed, so objects released from exit
+// handlers still find them.
+#define KESTREL_DEFINE_CLASS(Cls, TagName, ...)                                                          \
+    const ::kestrel::ClassTagDecl& Cls::Tag() {                                                          \
+        static const ::kestrel::ClassTagDecl* const tag = new ::kestrel::ClassTagDecl(TagName);          \
+        return *tag;                                                                                     \
+    }                                                                                                    \
+    ::kestrel::ClassObject<Cls, Cls::kPoolLimit>& Cls::m_class() {                                       \
+        static auto* const instance = new ::kestrel::ClassObject<Cls, Cls::kPoolLimit>();                \
+        return *instance;                                                                                \
+    }                                                                                                    \
+    ::kestrel::LeakDetector& Cls::m_leakDetector() {                                                     \
+        static ::kestrel::LeakDetector detector(Tag().getName());                                        \
+        return detector;                                                                                 \
+    }                                                                                                    \
+    Cls* Cls::newInstance() { return ::kestrel::ClassForm<Cls>::newInstance(); }                         \
+    [[maybe_unused]] Cls* Cls::allocate() { return ::kestrel::ClassForm<Cls>::allocate(); }              \
+    [[maybe_unused]] Cls* Cls::allocateCopy() const { return ::kestrel::ClassForm<Cls>::allocateCopy(*this); } \
+    [[maybe_unused]] void Cls::deallocate(Cls* object) { ::kestrel::ClassForm<Cls>::deallocate(object); } \
+    void Cls::AddToLeakDetector() { m_leakDetector().Add(this, #Cls); }                                  \
+    void Cls::RemoveFromLeakDetector() { m_leakDetector().Sub(this); }                                   \
+    const ::kestrel::ClassTag& Cls::getClassTag() const {                                                \
+        return ::kestrel::PresentedClass<Cls>::type::Tag();                                              \
+    }                                                                                                    \
+    ::kestrel::Class& Cls::getClass() const { return ::kestrel::PresentedClass<Cls>::type::m_class(); }  \
+    ::kestrel::Object* Cls::clone() const { return ::kestrel::ClassForm<Cls>::clone(*this, u"" #Cls); }  \
+    void Cls::deleteInstance() { ::kestrel::ClassForm<Cls>::deleteInstance(this, u"" #Cls); }            \
+    void* Cls::_SeekClassIdentity(const ::kestrel::ClassTag& tag) const {                                \
+        if (tag == Tag()) {                                                                              \
+            return ::kestrel::partAddress(this);                                                         \
+        }                                                                                                \
+        return ::kestrel::seekParts<__VA_ARGS__>(                                                        \
+            this, tag, [&]<class Part_>(const Part_*) -> void* { return this->Part_::_SeekClassIdentity(tag); }); \
+    }

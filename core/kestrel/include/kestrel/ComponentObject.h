@@ -8,32 +8,17 @@
 namespace kestrel {
 
 // DynamicObject and iComponent share the one virtual CountedObject, so a component has one count.
-// Both override the object operations, so this class gives them their one final version.
-// iComponent's phases stay abstract: only derived classes are instantiated.
+// "Veltrane.obj.ComponentObject"; abstract: iComponent's phases stay abstract and only derived
+// classes are instantiated. A lookup answers its own tag, then iComponent's (and through the shared
+// base CountedObject's and Object's), then DynamicObject's.
 class ComponentObject : public DynamicObject, public iComponent {
-public:
-    // "Veltrane.obj.ComponentObject".
-    static const ClassTagDecl& Tag();
-    static ClassImp<ComponentObject>& m_class();
-    static LeakDetector& m_leakDetector();
-    // Throws "It is invalid to create an interface instance: %hs".
-    static Object* newInstance();
-
-    const ClassTag& getClassTag() const override;
-    Class& getClass() const override;
-    // Throws "It is invalid to clone an interface: %hs".
-    Object* clone() const override;
+    KESTREL_CLASS(ComponentObject, kAbstract)
 
 protected:
     ComponentObject() = default;
     ComponentObject(const ComponentObject&) = default;
     ComponentObject& operator=(const ComponentObject&) = default;
     ~ComponentObject() override;
-    // Its own tag; then iComponent's and, through the shared base, CountedObject's and Object's;
-    // then DynamicObject's.
-    void* _SeekClassIdentity(const ClassTag& tag) const override;
-    void AddToLeakDetector() override;
-    void RemoveFromLeakDetector() override;
 };
 
 }  // namespace kestrel

@@ -26,7 +26,7 @@ struct tm_int;
 }  // namespace datetime
 
 class DateTimeValue : public Value {
-    KESTREL_POOLED_VALUE(DateTimeValue, -1)
+    KESTREL_CLASS(DateTimeValue, -1)
 
     // Field indexes of isFieldDefined and setFieldUndefined.
     enum DateTimeValueField : int {

@@ -8,7 +8,7 @@
 namespace kestrel {
 
 class DoubleArrayValue : public ArrayValueImpl<double, DoubleComparator> {
-    KESTREL_POOLED_VALUE(DoubleArrayValue, -1)
+    KESTREL_CLASS(DoubleArrayValue, -1)
 
     // The conversions from a double array whose other class is built.
     static void registerConverters();

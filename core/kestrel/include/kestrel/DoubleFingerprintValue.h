@@ -10,7 +10,7 @@ namespace kestrel {
 // The double array under a tag of its own, so that it converts by its own rules. Items keep their
 // order and duplicates; NaNs are items like any other.
 class DoubleFingerprintValue : public DoubleArrayValue {
-    KESTREL_POOLED_VALUE(DoubleFingerprintValue, -1)
+    KESTREL_CLASS(DoubleFingerprintValue, -1)
 
     // The conversions from and to a double fingerprint whose other class is built.
     static void registerConverters();

@@ -6,7 +6,7 @@
 namespace kestrel {
 
 class DoubleValue : public Value {
-    KESTREL_POOLED_VALUE(DoubleValue, -1)
+    KESTREL_CLASS(DoubleValue, -1)
 
     // The conversions from a double value whose other class is built.
     static void registerConverters();

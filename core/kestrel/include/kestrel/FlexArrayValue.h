@@ -11,7 +11,7 @@
 namespace kestrel {
 
 class FlexArrayValue : public ArrayValue {
-    KESTREL_POOLED_VALUE(FlexArrayValue, -1)
+    KESTREL_CLASS(FlexArrayValue, -1)
 
     // The conversions into and out of a flex array whose other class is built.
     static void registerConverters();

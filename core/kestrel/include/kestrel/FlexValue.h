@@ -14,7 +14,7 @@
 namespace kestrel {
 
 class FlexValue : public Value {
-    KESTREL_POOLED_VALUE(FlexValue, -1)
+    KESTREL_CLASS(FlexValue, -1)
 
     enum StorageType : std::int32_t {
         nullType = 1,

@@ -19,7 +19,7 @@ namespace kestrel {
 class StringValue;
 
 class HashTableValue : public ArrayValue {
-    KESTREL_POOLED_VALUE(HashTableValue, -1)
+    KESTREL_CLASS(HashTableValue, -1)
 
     // The conversions whose bodies belong to the table, into it and out of it.
     static void registerConverters();

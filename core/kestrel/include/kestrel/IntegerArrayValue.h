@@ -8,7 +8,7 @@
 namespace kestrel {
 
 class IntegerArrayValue : public ArrayValueImpl<int, DefaultComparator<int>> {
-    KESTREL_POOLED_VALUE(IntegerArrayValue, -1)
+    KESTREL_CLASS(IntegerArrayValue, -1)
 
     // The conversions from an integer array, and into one from the null, scalar and text values.
     static void registerConverters();

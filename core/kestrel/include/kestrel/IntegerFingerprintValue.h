@@ -11,7 +11,7 @@ namespace kestrel {
 // positive integer n turns on bit n - 1, and from a bitset it lists the 1-based numbers of the bits
 // that are on. Items keep their order and duplicates; nothing checks their range.
 class IntegerFingerprintValue : public IntegerArrayValue {
-    KESTREL_POOLED_VALUE(IntegerFingerprintValue, -1)
+    KESTREL_CLASS(IntegerFingerprintValue, -1)
 
     // The conversions from and to an integer fingerprint whose other class is built.
     static void registerConverters();

@@ -6,7 +6,7 @@
 namespace kestrel {
 
 class IntegerValue : public Value {
-    KESTREL_POOLED_VALUE(IntegerValue, -1)
+    KESTREL_CLASS(IntegerValue, -1)
 
     // The conversions from an integer value whose other class is built.
     static void registerConverters();

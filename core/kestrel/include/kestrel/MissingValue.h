@@ -11,7 +11,7 @@
 namespace kestrel {
 
 class MissingValue : public NullValue {
-    KESTREL_POOLED_VALUE(MissingValue, -1)
+    KESTREL_CLASS(MissingValue, -1)
 
     // The conversions into and out of a missing value whose other class is built.
     static void registerConverters();

@@ -17,7 +17,7 @@
 namespace kestrel {
 
 class NDimensionalArrayValue : public Value {
-    KESTREL_ABSTRACT_VALUE(NDimensionalArrayValue)
+    KESTREL_CLASS(NDimensionalArrayValue, kAbstract)
 
     static constexpr std::uint32_t npos = 0xFFFFFFFF;
 

@@ -13,7 +13,7 @@
 namespace kestrel {
 
 class NDimensionalValueArrayValue : public NDimensionalArrayValue {
-    KESTREL_POOLED_VALUE(NDimensionalValueArrayValue, -1)
+    KESTREL_CLASS(NDimensionalValueArrayValue, -1)
 
     // 32 bits in the binary form.
     enum ArrayElementType : std::int32_t { ValueType = 0, DoubleType = 1 };

@@ -17,7 +17,7 @@
 namespace kestrel {
 
 class NullArrayValue : public ArrayValue {
-    KESTREL_POOLED_VALUE(NullArrayValue, -1)
+    KESTREL_CLASS(NullArrayValue, -1)
 
     // The conversions into and out of a null array whose other class is built.
     static void registerConverters();

@@ -6,7 +6,7 @@
 namespace kestrel {
 
 class NullValue : public Value {
-    KESTREL_POOLED_VALUE(NullValue, -1)
+    KESTREL_CLASS(NullValue, -1)
 
     // The conversions into a null value and those from it whose other class is built.
     static void registerConverters();

@@ -1,34 +1,97 @@
 // kestrel::Object and the ownership bases of the object model (CountedObject, DynamicObject,
-// PooledObject), with the helpers that classes and interfaces use to answer lookups by tag.
+// PooledObject), and KESTREL_CLASS, the one way a class declares its identity.
 //
 // Identity is decided by class tags, never by the language's run-time type information, so that
-// lookups work across libraries built separately. Every class answers _SeekClassIdentity for its own
-// tag and the tags of its tagged bases with the address of the matching part, and passes any other
-// tag to its bases in declaration order; Object ends the search. An interface is a struct with the
-// virtual base CountedObject (or Object), its own Tag(), m_class() and m_leakDetector(), and an
-// _SeekClassIdentity that answers its own tag, then its interface bases' tags, then asks its
-// virtual base; a class that implements several interfaces answers its own tag, asks each
-// interface in turn, then its base class.
+// lookups work across libraries built separately. Every class has a tag, a class object that makes
+// its instances (with or without a pool) and a leak detector, reached through functions (Tag(),
+// m_class(), m_leakDetector()) whose objects are built on first use and never destroyed, so nothing
+// depends on the order in which the files of a library or the libraries of a process are
+// initialised; each library binds its classes from one ordered initialiser by calling them.
 //
-// Each class reaches its statics through functions (Tag(), m_class(), m_leakDetector()) whose
-// objects are built on first use, so nothing depends on the order in which the files of a library
-// or the libraries of a process are initialised; each library binds its classes from one ordered
-// initialiser by calling them.
+// A class declares all of it in two lines: KESTREL_CLASS at the top of its body, with its pool, and
+// KESTREL_DEFINE_CLASS (kestrel/Class.h) in its source file, with its tag and the tagged bases that
+// a lookup asks after its own tag, in order:
+//
+//   class CProperty : public kestrel::iProperty, ... {        // header
+//       KESTREL_CLASS(CProperty, -1)
+//       ...
+//   };
+//   KESTREL_DEFINE_CLASS(CProperty, "Veltrane.data.Property", kestrel::iProperty)   // source
+//
+// The pool is the most idle objects the class object keeps (-1: no limit), or kNoPool (instances
+// are made with new and deleted), or kAbstract (the class is neither made nor cloned: interfaces
+// and abstract bases). Object and CountedObject, the roots that introduce these operations, are
+// written out by hand.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include "kestrel/ClassTag.h"
 #include "kestrelCore/AllocBase.h"
+
+// At the top of the body of class Cls: its statics (kPoolLimit, Tag, m_class, m_leakDetector),
+// creation (newInstance from the class object; allocate, allocateCopy and deallocate outside any
+// pool) and the identity and lifecycle operations, all defined by KESTREL_DEFINE_CLASS. Pool is a
+// limit (-1: none), kNoPool or kAbstract. The leak-detector operations are declared virtual here so
+// that a class over Object alone gets them as its first own operations. Leaves the access at
+// public.
+#define KESTREL_CLASS(Cls, Pool)                                                        \
+public:                                                                                 \
+    static constexpr std::int32_t kPoolLimit = (Pool);                                  \
+    static const ::kestrel::ClassTagDecl& Tag();                                        \
+    static ::kestrel::ClassObject<Cls, (Pool)>& m_class();                              \
+    static ::kestrel::LeakDetector& m_leakDetector();                                   \
+    static Cls* newInstance();                                                          \
+    static Cls* allocate();                                                             \
+    Cls* allocateCopy() const;                                                          \
+    static void deallocate(Cls* object);                                                \
+    virtual void AddToLeakDetector();                                                   \
+    virtual void RemoveFromLeakDetector();                                              \
+    const ::kestrel::ClassTag& getClassTag() const override;                            \
+    ::kestrel::Class& getClass() const override;                                        \
+    ::kestrel::Object* clone() const override;                                          \
+    void deleteInstance() override;                                                     \
+                                                                                        \
+protected:                                                                              \
+    void* _SeekClassIdentity(const ::kestrel::ClassTag& tag) const override;            \
+                                                                                        \
+private:                                                                                \
+    friend struct ::kestrel::ClassForm<Cls>;                                            \
+    friend class ::kestrel::PooledClassImp<Cls, (Pool)>;                                \
+    template <class T_, class... A_>                                                    \
+    friend T_* ::kestrel::constructInBlock(const char16_t* failure, const A_&... args); \
+    template <class T_>                                                                 \
+    friend void ::kestrel::destroyInBlock(T_* object);                                  \
+                                                                                        \
+public:
 
 namespace kestrel {
 
 class Class;
 template <class T>
 class ClassImp;
+template <class T, std::int32_t N>
+class PooledClassImp;
+template <class T>
+struct ClassForm;
+template <class T, class... A>
+T* constructInBlock(const char16_t* failure, const A&... args);
+template <class T>
+void destroyInBlock(T* object);
 class iByteOutputStream;
 class iByteInputStream;
+
+// The pool argument of KESTREL_CLASS besides a limit of idle objects (-1: no limit).
+// A class object without a pool: instances are made with new and deleted when handed back.
+inline constexpr std::int32_t kNoPool = -2;
+// An abstract class or interface: its class object refuses to make or clone an instance.
+inline constexpr std::int32_t kAbstract = -3;
+
+// The class object of a class with that pool argument.
+template <class T, std::int32_t Pool>
+using ClassObject = std::conditional_t<(Pool >= -1), PooledClassImp<T, Pool>, ClassImp<T>>;
 
 // The answer of a lookup for one part of an object. Lookups are const queries, but the part they
 // hand out is the caller's to use as the interface it asked for.
@@ -141,24 +204,15 @@ private:
 };
 
 // A counted object that the component factory can create by name, with a second construction step.
+// "Veltrane.obj.DynamicObject"; abstract.
 class DynamicObject : public virtual CountedObject {
-public:
-    // "Veltrane.obj.DynamicObject".
-    static const ClassTagDecl& Tag();
-    static ClassImp<DynamicObject>& m_class();
-    static LeakDetector& m_leakDetector();
-    // Throws "It is invalid to create an interface instance: %hs".
-    static Object* newInstance();
+    KESTREL_CLASS(DynamicObject, kAbstract)
+
     // The name of DynamicObject's tag.
     static const char* getRegisteredName();
 
     DynamicObject(const DynamicObject&) = default;
     DynamicObject& operator=(const DynamicObject&) = default;
-
-    const ClassTag& getClassTag() const override;
-    // Throws "It is invalid to clone an interface: %hs".
-    Object* clone() const override;
-    Class& getClass() const override;
 
     // The second construction step, run by the component factory while it holds a reference.
     virtual void FinalConstruct();
@@ -170,9 +224,6 @@ public:
 protected:
     DynamicObject() = default;
     ~DynamicObject() override;
-    void* _SeekClassIdentity(const ClassTag& tag) const override;
-    void AddToLeakDetector() override;
-    void RemoveFromLeakDetector() override;
 };
 
 // The mix-in of objects that their class object recycles through a pool.
@@ -191,3 +242,4 @@ protected:
 };
 
 }  // namespace kestrel
+

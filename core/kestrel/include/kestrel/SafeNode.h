@@ -21,14 +21,11 @@ namespace util {
 // Children and parents it hands out are views of the same kind and the same read-only state
 // (CreateHierarchyInstance), so a read-only view can be walked but never changed through.
 // Subclasses may veto or observe changes (OnModify).
+//
+// "Veltrane.obj.propertyutils.SafeNode"; no pool: newInstance makes an empty, writable view.
 class SafeNode : public virtual CountedObject {
-public:
-    // "Veltrane.obj.propertyutils.SafeNode".
-    static const ClassTagDecl& Tag();
-    static ClassImp<SafeNode>& m_class();
-    static LeakDetector& m_leakDetector();
-    // An empty, writable view.
-    static SafeNode* newInstance();
+    KESTREL_CLASS(SafeNode, kNoPool)
+
     // A view of node, or none for a none node.
     static Ptr<SafeNode> createInstance(const iNode* node, bool readOnly);
     // The names from the root down to node joined by "/"; empty for none.
@@ -37,11 +34,6 @@ public:
     SafeNode() = default;
     SafeNode(const SafeNode& other);
     SafeNode& operator=(const SafeNode&) = delete;
-
-    const ClassTag& getClassTag() const override;
-    Class& getClass() const override;
-    Object* clone() const override;
-    void deleteInstance() override;
 
     // ---- Own operations, in table order
     // node receives a counted reference to the viewed node; the view is empty afterwards.
@@ -80,9 +72,6 @@ public:
 
 protected:
     ~SafeNode() override;
-    void* _SeekClassIdentity(const ClassTag& tag) const override;
-    void AddToLeakDetector() override;
-    void RemoveFromLeakDetector() override;
 
     // The view handed out for a related node: by default one of the same read-only state.
     virtual Ptr<SafeNode> CreateHierarchyInstance(const iNode* node) const;

@@ -8,7 +8,7 @@
 namespace kestrel {
 
 class StringArrayValue : public ArrayValueImpl<WideString, StringComparator> {
-    KESTREL_POOLED_VALUE(StringArrayValue, 1000)
+    KESTREL_CLASS(StringArrayValue, 1000)
 
     // The conversions from a text array, and into one from the null, scalar and text values.
     static void registerConverters();

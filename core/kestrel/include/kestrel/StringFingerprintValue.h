@@ -10,7 +10,7 @@ namespace kestrel {
 // The text array under a tag of its own, so that it converts by its own rules. Unlike a text array,
 // each text is read as exactly one item, never as a list. Items keep their order and duplicates.
 class StringFingerprintValue : public StringArrayValue {
-    KESTREL_POOLED_VALUE(StringFingerprintValue, -1)
+    KESTREL_CLASS(StringFingerprintValue, -1)
 
     // The conversions from and to a text fingerprint whose other class is built.
     static void registerConverters();

@@ -6,7 +6,7 @@
 namespace kestrel {
 
 class StringValue : public Value {
-    KESTREL_POOLED_VALUE(StringValue, -1)
+    KESTREL_CLASS(StringValue, -1)
 
     // The conversions from a text value whose other class is built.
     static void registerConverters();

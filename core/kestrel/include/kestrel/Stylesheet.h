@@ -21,13 +21,10 @@ struct iProtocolInfo;
 // A full style name is "group.style", or the style alone without a group; names are compared with
 // A-Z folded. Answers to getStylePropertyValue, failures included, are cached for the object's
 // life, so a style sheet is meant for one report or one dialog.
+//
+// "Veltrane.obj.Stylesheet"; no pool: newInstance makes an invalid style sheet.
 class Stylesheet : public virtual CountedObject {
-public:
-    // "Veltrane.obj.Stylesheet".
-    static const ClassTagDecl& Tag();
-    static ClassImp<Stylesheet>& m_class();
-    static LeakDetector& m_leakDetector();
-    static Stylesheet* newInstance();
+    KESTREL_CLASS(Stylesheet, kNoPool)
 
     // name becomes the protocol parameters' "Reporting Stylesheet", else the classic style sheet.
     static void GetProtocolStylesheet(const iPropertyCollection* parameters, WideString& name);
@@ -41,11 +38,6 @@ public:
     Stylesheet(iComponentInfoProvider* provider, const char16_t* name);
     Stylesheet(const Stylesheet& other);
     Stylesheet& operator=(const Stylesheet& other);
-
-    const ClassTag& getClassTag() const override;
-    Class& getClass() const override;
-    Object* clone() const override;
-    void deleteInstance() override;
 
     // Uses protocol from now on; the cache is kept.
     void initialize(iProtocolInfo* protocol);
@@ -61,9 +53,6 @@ public:
 
 protected:
     ~Stylesheet() override;
-    void* _SeekClassIdentity(const ClassTag& tag) const override;
-    void AddToLeakDetector() override;
-    void RemoveFromLeakDetector() override;
 
 private:
     // "group.style" or "style"; any other number of parts raises.

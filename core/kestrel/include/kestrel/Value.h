@@ -1,5 +1,4 @@
-// kestrel::Value, the base of every property value, the converters between value classes, and the
-// scaffolding that every value class declares.
+// kestrel::Value, the base of every property value, and the converters between value classes.
 //
 // A value has one owner (a property, an array, a caller's ObjPtr) and is handed back with
 // deleteInstance, which returns it to its class pool. Copies are made with clone or cloneValue.
@@ -7,17 +6,14 @@
 // which finds the converter registered for the exact pair of class tags that getClassTag answers:
 // a pair registered for a base class never serves a derived class.
 //
-// Declaring a pooled value class:
+// A value class declares itself like every class (kestrel/Object.h), naming its direct base, so
+// that it answers its own tag and then the tags of its tagged bases:
 //
-//     class IntegerValue : public Value {
-//         KESTREL_POOLED_VALUE(IntegerValue, -1)
+//     class IntegerValue : public Value {                // header
+//         KESTREL_CLASS(IntegerValue, -1)
 //         ...the class's own members...
 //     };
-//
-// and in its source file KESTREL_DEFINE_POOLED_VALUE(IntegerValue, Value, "Veltrane.value.IntegerValue").
-// The second argument is the direct base: the object answers its own tag and then asks that base,
-// so every value answers its own tag and the tags of its tagged bases. An abstract value class
-// uses KESTREL_ABSTRACT_VALUE and KESTREL_DEFINE_ABSTRACT_VALUE instead.
+//     KESTREL_DEFINE_CLASS(IntegerValue, "Veltrane.value.IntegerValue", Value)   // source
 //
 // Each value class registers the converters it owns from its own static registerConverters(), one
 // static FunctionConverter (or TypedValueConverter) per pair, which the library's initialiser calls
@@ -25,11 +21,9 @@
 #pragma once
 
 #include <cstdint>
-#include <new>
 
 #include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
-#include "kestrel/BlockConstruction.h"
 #include "kestrel/Class.h"
 #include "kestrel/ClassTag.h"
 #include "kestrel/Object.h"
@@ -56,20 +50,12 @@ protected:
     ValueTypeConverter() = default;
 };
 
+// "Veltrane.value.Value"; abstract: creating or cloning one throws "It is invalid to create an
+// interface instance: %hs" or "It is invalid to clone an interface: %hs".
 class Value : public Object, public PooledObject {
-public:
-    // "Veltrane.value.Value".
-    static const ClassTagDecl& Tag();
-    static ClassImp<Value>& m_class();
-    static LeakDetector& m_leakDetector();
-    // Throws "It is invalid to create an interface instance: %hs": Value is abstract.
-    static Value* newInstance();
+    KESTREL_CLASS(Value, kAbstract)
 
     // ---- Object
-    const ClassTag& getClassTag() const override;
-    // Throws "It is invalid to clone an interface: %hs".
-    Object* clone() const override;
-    Class& getClass() const override;
     // The Value part writes and reads nothing; every value class calls these first.
     void serialize(iByteOutputStream& out) const override = 0;
     void deserialize(iByteInputStream& in) override = 0;
@@ -95,12 +81,6 @@ public:
     // tag name and ":" come first. Always true.
     virtual bool dump(WideString& out, int flags) const;
 
-protected:
-    // The leak detectors keep no state; the hooks are kept for the classes that call them.
-    virtual void AddToLeakDetector();
-    virtual void RemoveFromLeakDetector();
-
-public:
     // The class of the items this value holds: its own class unless it is a container.
     virtual const ClassTag& getItemValueType() const;
     // The array class that holds values of this class: the value array unless a class has a typed one.
@@ -157,7 +137,6 @@ protected:
     Value(const Value& other) : Object(other), PooledObject(other) {}
     Value& operator=(const Value&) { return *this; }
     ~Value() override;
-    void* _SeekClassIdentity(const ClassTag& tag) const override;
 
     // The order of two values of different classes: the other's tag name against this value's, byte
     // by byte as signed characters; the other's byte minus this one's at the first difference, 0 when
@@ -201,119 +180,3 @@ protected:
 };
 
 }  // namespace kestrel
-
-// ---- The scaffolding of the value classes
-
-// Inside the class body of a pooled value class Cls whose pool keeps at most Limit idle objects
-// (-1: no limit). Declares the statics (Tag, m_class, m_leakDetector), creation (newInstance from
-// the pool; allocate and allocateCopy outside it, undone by deallocate) and the identity and
-// lifecycle overrides. Leaves the access at public.
-#define KESTREL_POOLED_VALUE(Cls, Limit)                                           \
-public:                                                                            \
-    static constexpr std::int32_t kPoolLimit = (Limit);                            \
-    static const ::kestrel::ClassTagDecl& Tag();                                   \
-    static ::kestrel::PooledClassImp<Cls, (Limit)>& m_class();                     \
-    static ::kestrel::LeakDetector& m_leakDetector();                              \
-    static Cls* newInstance();                                                     \
-    static Cls* allocate();                                                        \
-    Cls* allocateCopy() const;                                                     \
-    static void deallocate(Cls* object);                                           \
-    const ::kestrel::ClassTag& getClassTag() const override;                       \
-    ::kestrel::Class& getClass() const override;                                   \
-    ::kestrel::Object* clone() const override;                                     \
-    void deleteInstance() override;                                                \
-                                                                                   \
-protected:                                                                         \
-    void* _SeekClassIdentity(const ::kestrel::ClassTag& tag) const override;       \
-    void AddToLeakDetector() override;                                             \
-    void RemoveFromLeakDetector() override;                                        \
-                                                                                   \
-public:
-
-// In the source file of a pooled class (a value or any other class with a kPoolLimit): the statics
-// and creation.
-#define KESTREL_DEFINE_POOLED_STATICS(Cls, TagName)                                                    \
-    const ::kestrel::ClassTagDecl& Cls::Tag() {                                                       \
-        static const ::kestrel::ClassTagDecl* const tag = new ::kestrel::ClassTagDecl(TagName);       \
-        return *tag;                                                                                  \
-    }                                                                                                 \
-    ::kestrel::PooledClassImp<Cls, Cls::kPoolLimit>& Cls::m_class() {                                 \
-        static auto* const instance = new ::kestrel::PooledClassImp<Cls, Cls::kPoolLimit>();          \
-        return *instance;                                                                             \
-    }                                                                                                 \
-    ::kestrel::LeakDetector& Cls::m_leakDetector() {                                                  \
-        static ::kestrel::LeakDetector detector(Tag().getName());                                     \
-        return detector;                                                                              \
-    }                                                                                                 \
-    Cls* Cls::newInstance() { return m_class().take(); }                                              \
-    Cls* Cls::allocate() { return ::kestrel::constructInBlock<Cls>(::kestrel::AllocBase::msgConstructorError); } \
-    Cls* Cls::allocateCopy() const {                                                                  \
-        return ::kestrel::constructInBlock<Cls>(::kestrel::AllocBase::msgCopyConstructorError, *this);  \
-    }                                                                                                 \
-    void Cls::deallocate(Cls* object) { ::kestrel::destroyInBlock(object); }
-
-// The class's own tag and class object.
-#define KESTREL_DEFINE_VALUE_IDENTITY(Cls)                                        \
-    const ::kestrel::ClassTag& Cls::getClassTag() const { return Tag(); }         \
-    ::kestrel::Class& Cls::getClass() const { return m_class(); }
-
-// Copying and returning through the pool, the tags answered (own, then the direct base's) and the
-// leak-detector hooks.
-#define KESTREL_DEFINE_VALUE_LIFECYCLE(Cls, Base)                                         \
-    ::kestrel::Object* Cls::clone() const { return m_class().takeCopy(*this); }           \
-    void Cls::deleteInstance() {                                                          \
-        Cls* self = this;                                                                 \
-        m_class().giveBack(self);                                                         \
-    }                                                                                     \
-    void* Cls::_SeekClassIdentity(const ::kestrel::ClassTag& tag) const {                 \
-        return tag == Tag() ? ::kestrel::partAddress(this) : Base::_SeekClassIdentity(tag); \
-    }                                                                                     \
-    void Cls::AddToLeakDetector() { m_leakDetector().Add(this, #Cls); }                   \
-    void Cls::RemoveFromLeakDetector() { m_leakDetector().Sub(this); }
-
-#define KESTREL_DEFINE_POOLED_VALUE(Cls, Base, TagName) \
-    KESTREL_DEFINE_POOLED_STATICS(Cls, TagName)          \
-    KESTREL_DEFINE_VALUE_IDENTITY(Cls)                  \
-    KESTREL_DEFINE_VALUE_LIFECYCLE(Cls, Base)
-
-// Inside the class body of an abstract value class: a plain class object, and creation and cloning
-// that always throw. Leaves the access at public.
-#define KESTREL_ABSTRACT_VALUE(Cls)                                                \
-public:                                                                            \
-    static const ::kestrel::ClassTagDecl& Tag();                                   \
-    static ::kestrel::ClassImp<Cls>& m_class();                                    \
-    static ::kestrel::LeakDetector& m_leakDetector();                              \
-    static Cls* newInstance();                                                     \
-    const ::kestrel::ClassTag& getClassTag() const override;                       \
-    ::kestrel::Class& getClass() const override;                                   \
-    ::kestrel::Object* clone() const override;                                     \
-                                                                                   \
-protected:                                                                         \
-    void* _SeekClassIdentity(const ::kestrel::ClassTag& tag) const override;       \
-    void AddToLeakDetector() override;                                             \
-    void RemoveFromLeakDetector() override;                                        \
-                                                                                   \
-public:
-
-#define KESTREL_DEFINE_ABSTRACT_VALUE(Cls, Base, TagName)                                         \
-    const ::kestrel::ClassTagDecl& Cls::Tag() {                                                   \
-        static const ::kestrel::ClassTagDecl* const tag = new ::kestrel::ClassTagDecl(TagName);   \
-        return *tag;                                                                              \
-    }                                                                                             \
-    ::kestrel::ClassImp<Cls>& Cls::m_class() {                                                    \
-        static auto* const instance = new ::kestrel::ClassImp<Cls>();                             \
-        return *instance;                                                                         \
-    }                                                                                             \
-    ::kestrel::LeakDetector& Cls::m_leakDetector() {                                              \
-        static ::kestrel::LeakDetector detector(Tag().getName());                                 \
-        return detector;                                                                          \
-    }                                                                                             \
-    Cls* Cls::newInstance() { ::kestrel::throwInvalidInstance(Tag()); }                           \
-    const ::kestrel::ClassTag& Cls::getClassTag() const { return Tag(); }                         \
-    ::kestrel::Class& Cls::getClass() const { return m_class(); }                                 \
-    ::kestrel::Object* Cls::clone() const { ::kestrel::throwInvalidClone(Tag()); }                \
-    void* Cls::_SeekClassIdentity(const ::kestrel::ClassTag& tag) const {                         \
-        return tag == Tag() ? ::kestrel::partAddress(this) : Base::_SeekClassIdentity(tag);       \
-    }                                                                                             \
-    void Cls::AddToLeakDetector() { m_leakDetector().Add(this, #Cls); }                           \
-    void Cls::RemoveFromLeakDetector() { m_leakDetector().Sub(this); }

@@ -13,7 +13,7 @@
 namespace kestrel {
 
 class ValueArrayValue : public ArrayValue {
-    KESTREL_POOLED_VALUE(ValueArrayValue, -1)
+    KESTREL_CLASS(ValueArrayValue, -1)
 
     // The conversions whose bodies belong to the value array, into it and out of it.
     static void registerConverters();

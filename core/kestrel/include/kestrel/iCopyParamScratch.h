@@ -17,7 +17,7 @@ namespace kestrel {
 
 // The members are the group copy's to read and write; what each holds is the copy's business.
 struct iCopyParamScratch : public virtual CountedObject {
-    VLT_INTERFACE_SCAFFOLDING(iCopyParamScratch)
+    KESTREL_CLASS(iCopyParamScratch, kAbstract)
 
     // Every member empty.
     iCopyParamScratch();

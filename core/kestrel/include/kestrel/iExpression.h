@@ -41,7 +41,7 @@ struct iExpressionParser : public virtual CountedObject {
 // The random source an expression context holds: two generators, each seeded on its own. The
 // context asks for numbers between 0.0 and 1.0.
 struct iRandom : public virtual Object {
-    VLT_OBJECT_INTERFACE(iRandom)
+    VLT_INTERFACE(iRandom)
 
     virtual void seed(std::int32_t value) = 0;
     virtual void seed64(std::int32_t value) = 0;

@@ -31,7 +31,7 @@ struct iMultiDB2 : public virtual CountedObject {
 };
 
 struct iDataSource : public virtual Object {
-    VLT_OBJECT_INTERFACE(iDataSource)
+    VLT_INTERFACE(iDataSource)
 };
 
 struct iApacheModule : public virtual CountedObject {

@@ -12,22 +12,13 @@ class AutoCriticalSection;
 // The run environment derives its cache from this class and stores its one object with
 // SetComponentDBCache; the programs drop it with ClearCache when they shut down. The object is
 // shared by counted references, so a holder obtained before ClearCache stays valid after it.
+//
+// "Veltrane.data.iServerConfigAndDBCache"; abstract.
 class iServerConfigAndDBCache : public virtual CountedObject {
-public:
-    // "Veltrane.data.iServerConfigAndDBCache".
-    static const ClassTagDecl& Tag();
-    static ClassImp<iServerConfigAndDBCache>& m_class();
-    static LeakDetector& m_leakDetector();
-    // Throws "It is invalid to create an interface instance: %hs".
-    static Object* newInstance();
+    KESTREL_CLASS(iServerConfigAndDBCache, kAbstract)
 
     // Releases the held object; nothing is held afterwards.
     static void ClearCache();
-
-    const ClassTag& getClassTag() const override;
-    Class& getClass() const override;
-    // Throws "It is invalid to clone an interface: %hs".
-    Object* clone() const override;
 
 protected:
     iServerConfigAndDBCache() = default;
@@ -35,9 +26,6 @@ protected:
     iServerConfigAndDBCache(const iServerConfigAndDBCache& other);
     iServerConfigAndDBCache& operator=(const iServerConfigAndDBCache&) = delete;
     ~iServerConfigAndDBCache() override;
-    void* _SeekClassIdentity(const ClassTag& tag) const override;
-    void AddToLeakDetector() override;
-    void RemoveFromLeakDetector() override;
 
     // For the implementing class: keeps cache (counted before the previous object is released).
     static void SetComponentDBCache(iServerConfigAndDBCache* cache);

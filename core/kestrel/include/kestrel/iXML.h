@@ -41,7 +41,7 @@ struct iXMLTinyParserValue {
 };
 
 struct iXMLReaderFunctions : public virtual Object {
-    VLT_OBJECT_INTERFACE(iXMLReaderFunctions)
+    VLT_INTERFACE(iXMLReaderFunctions)
 
     virtual void ReadXMLFromFile(const char16_t* path, Array<Ptr<iPropertyCollection>>& collections,
                                  const char16_t* repeatTag) = 0;
@@ -68,7 +68,7 @@ struct iXMLReaderFunctions : public virtual Object {
 };
 
 struct iXMLWriterFunctions : public virtual Object {
-    VLT_OBJECT_INTERFACE(iXMLWriterFunctions)
+    VLT_INTERFACE(iXMLWriterFunctions)
 
     virtual void WriteToFile(const char16_t* path, const CountedObject* object, bool, const char16_t*) = 0;
     virtual void WriteToFile(const char16_t* path, const iPropertyCollection* collection, bool,
@@ -80,7 +80,7 @@ struct iXMLWriterFunctions : public virtual Object {
 };
 
 struct iXMLTinyParser : public virtual Object {
-    VLT_OBJECT_INTERFACE(iXMLTinyParser)
+    VLT_INTERFACE(iXMLTinyParser)
 
     virtual bool DoParse(const char16_t* source, const char16_t* name,
                          HashMapNoCase<WideString, iXMLTinyParserValue>* values, WideString& text) = 0;
@@ -88,7 +88,7 @@ struct iXMLTinyParser : public virtual Object {
 
 // XPath evaluation over trees of iNode; the Query forms mirror iNode's query.
 struct iXPathParser : public virtual Object {
-    VLT_OBJECT_INTERFACE(iXPathParser)
+    VLT_INTERFACE(iXPathParser)
 
     // The root of the tree that the queries run over.
     virtual void Init(const iNode* root) = 0;

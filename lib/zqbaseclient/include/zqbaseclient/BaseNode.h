@@ -12,25 +12,16 @@
 
 // Its binary form is the class version 9095 followed by the node data; its XSON form is the node
 // object. Nodes normally come from the class pool (newInstance, or kestrel::newInstance by tag) and
-// go back to it when their last reference goes.
+// go back to it when their last reference goes ("Veltrane.data.BaseNode", a pool without limit).
+// clone is a deep copy from the pool; deleteInstance of a node still referenced throws "Tried to
+// deleteInstance() an object with nonzero ref count: %d\n".
 class CBaseNode : public NodeImpl<CBaseNode, kestrel::iNode>,
                   public kestrel::iXSONSerializable,
                   public kestrel::PooledObject {
-public:
-    // "Veltrane.data.BaseNode".
-    static const kestrel::ClassTagDecl& Tag();
-    static constexpr std::int32_t kPoolLimit = -1;
-    static kestrel::PooledClassImp<CBaseNode, -1>& m_class();
-    static kestrel::LeakDetector& m_leakDetector();
+    KESTREL_CLASS(CBaseNode, -1)
+
     // The class version in front of the node data.
     static constexpr std::int32_t BASE_NODE_VERSION = 9095;
-
-    // A node from the pool.
-    static CBaseNode* newInstance();
-    // A new node outside the pool, in a block of the kestrel allocator; undone by deallocate.
-    static CBaseNode* allocate();
-    CBaseNode* allocateCopy() const;
-    static void deallocate(CBaseNode* node);
 
     // An empty node named "generic".
     CBaseNode();
@@ -39,17 +30,10 @@ public:
     CBaseNode& operator=(const CBaseNode& other);
 
     // ---- kestrel::Object
-    const kestrel::ClassTag& getClassTag() const override;
-    kestrel::Class& getClass() const override;
-    // A deep copy from the pool.
-    kestrel::Object* clone() const override;
     // 9095, then the node data with its children.
     void serialize(kestrel::iByteOutputStream& out) const override;
     // "Deserialization version mismatch (%ld , %ld)" for a class version other than 9095.
     void deserialize(kestrel::iByteInputStream& in) override;
-    // Back to the pool; "Tried to deleteInstance() an object with nonzero ref count: %d\n" while
-    // references remain.
-    void deleteInstance() override;
 
     // ---- kestrel::iXSONSerializable: the members of the node's object, which the caller begins and ends
     void serializeToXSON(kestrel::iXSONGenerator* generator, int flags) const override;
@@ -64,12 +48,4 @@ public:
 
 protected:
     ~CBaseNode() override;
-    void* _SeekClassIdentity(const kestrel::ClassTag& tag) const override;
-    void AddToLeakDetector() override;
-    void RemoveFromLeakDetector() override;
-
-private:
-    friend class kestrel::PooledClassImp<CBaseNode, -1>;
-    template <class T>
-    friend void kestrel::destroyInBlock(T* object);
 };

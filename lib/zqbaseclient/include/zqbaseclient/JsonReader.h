@@ -16,14 +16,11 @@ class CJsonCharSource;
 // A file may hold several objects one after another, with other text between them, or a top-level
 // array of objects: each call reads the next object. The file is not owned: the caller keeps it
 // alive while the reader uses it.
+//
+// "Veltrane.class.JsonReader"; no pool: newInstance makes a reader without a file, and clone throws
+// "Unable to clone CJsonReader".
 class CJsonReader : public kestrel::iJsonReader {
-public:
-    // "Veltrane.class.JsonReader".
-    static const kestrel::ClassTagDecl& Tag();
-    static kestrel::ClassImp<CJsonReader>& m_class();
-    static kestrel::LeakDetector& m_leakDetector();
-    // A reader without a file.
-    static CJsonReader* newInstance();
+    KESTREL_CLASS(CJsonReader, kestrel::kNoPool)
 
     CJsonReader();
     // A reader of the file (setFileInterface).
@@ -32,13 +29,6 @@ public:
     // CJsonReader").
     CJsonReader(const CJsonReader& other);
     CJsonReader& operator=(const CJsonReader& other);
-
-    // ---- kestrel::Object
-    const kestrel::ClassTag& getClassTag() const override;
-    kestrel::Class& getClass() const override;
-    // Throws "Unable to clone CJsonReader".
-    kestrel::Object* clone() const override;
-    void deleteInstance() override;
 
     // ---- kestrel::iJsonReader
     // Moves to the next "{", which is not consumed; false when the file ends first. More than 1024
@@ -57,9 +47,6 @@ public:
 
 protected:
     ~CJsonReader() override;
-    void* _SeekClassIdentity(const kestrel::ClassTag& tag) const override;
-    void AddToLeakDetector() override;
-    void RemoveFromLeakDetector() override;
 
 private:
     // The source; "Cannot read JSON data using a null input file" while there is none.

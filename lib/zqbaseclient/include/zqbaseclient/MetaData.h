@@ -66,20 +66,11 @@ protected:
     kestrel::Ptr<kestrel::iPropertyCollection> m_metaData;
 };
 
-// The metadata object of data nodes and components, taken from its class pool.
+// The metadata object of data nodes and components, taken from its class pool ("Veltrane.data.MetaData",
+// a pool without limit). deleteInstance of an object still referenced throws "Tried to
+// deleteInstance() an object with nonzero ref count: %d\n"; otherwise it goes back to its pool.
 class CMetaData : public kestrel::iMetaData, public CMetaDataImpl, public virtual kestrel::PooledObject {
-public:
-    // "Veltrane.data.MetaData".
-    static const kestrel::ClassTagDecl& Tag();
-    static constexpr std::int32_t kPoolLimit = -1;
-    static kestrel::PooledClassImp<CMetaData, -1>& m_class();
-    static kestrel::LeakDetector& m_leakDetector();
-    // From the pool.
-    static CMetaData* newInstance();
-    // Outside the pool, for the class object; deallocate undoes either.
-    static CMetaData* allocate();
-    CMetaData* allocateCopy() const;
-    static void deallocate(CMetaData* object);
+    KESTREL_CLASS(CMetaData, -1)
 
     CMetaData() = default;
     CMetaData(const CMetaData& other);
@@ -96,21 +87,8 @@ public:
     void assignMetaDataFrom(const kestrel::iMetaData* source) override;
     void clearMetaData() override;
 
-    // ---- kestrel::Object
-    const kestrel::ClassTag& getClassTag() const override;
-    kestrel::Class& getClass() const override;
-    kestrel::Object* clone() const override;
-    // Throws "Tried to deleteInstance() an object with nonzero ref count: %d\n" while references
-    // remain; otherwise the object goes back to its pool.
-    void deleteInstance() override;
-
     // ---- kestrel::PooledObject
     void onActivate() override;
     // Drops the flags and the list.
     void onDeactivate() override;
-
-protected:
-    void* _SeekClassIdentity(const kestrel::ClassTag& tag) const override;
-    void AddToLeakDetector() override;
-    void RemoveFromLeakDetector() override;
 };

@@ -18,26 +18,19 @@
 // Binary form: the additional-information block (version 7075, the has-object byte, and with an
 // object its class tag text and its own binary form), then the node data. Blocks of version 7074,
 // which carry two further flag bytes after the has-object byte, are still read.
+//
+// "Veltrane.data.ObjectTransportNode", a pool without limit. clone is a complete copy from the pool
+// (node data with all children, and a clone of the object); deleteInstance of a node still
+// referenced throws "Tried to deleteInstance() an object with nonzero ref count: %d\n".
 class CObjectTransportNode : public NodeImpl<CObjectTransportNode, kestrel::iNode>,
                              public kestrel::iXSONSerializable,
                              public kestrel::PooledObject {
-public:
-    // "Veltrane.data.ObjectTransportNode".
-    static const kestrel::ClassTagDecl& Tag();
-    static constexpr std::int32_t kPoolLimit = -1;
-    static kestrel::PooledClassImp<CObjectTransportNode, -1>& m_class();
-    static kestrel::LeakDetector& m_leakDetector();
+    KESTREL_CLASS(CObjectTransportNode, -1)
+
     // Written in every block.
     static constexpr std::int32_t OBJECT_TRANSPORT_NODE_VERSION = 7075;
     // Still accepted when reading.
     static constexpr std::int32_t OLD_OBJECT_TRANSPORT_NODE_VERSION = 7074;
-
-    // A node from the pool.
-    static CObjectTransportNode* newInstance();
-    // A new node outside the pool, in a block of the kestrel allocator; undone by deallocate.
-    static CObjectTransportNode* allocate();
-    CObjectTransportNode* allocateCopy() const;
-    static void deallocate(CObjectTransportNode* node);
 
     // An empty node without an object, named "Veltrane.GenericTransport".
     CObjectTransportNode();
@@ -62,16 +55,9 @@ public:
     kestrel::iNode* cloneNode(bool deep) const override;
 
     // ---- kestrel::Object
-    const kestrel::ClassTag& getClassTag() const override;
-    kestrel::Class& getClass() const override;
-    // A complete copy from the pool (node data with all children, and a clone of the object).
-    kestrel::Object* clone() const override;
     // The additional-information block, then the node data with its children.
     void serialize(kestrel::iByteOutputStream& out) const override;
     void deserialize(kestrel::iByteInputStream& in) override;
-    // Back to the pool; "Tried to deleteInstance() an object with nonzero ref count: %d\n" while
-    // references remain.
-    void deleteInstance() override;
 
     // ---- kestrel::iXSONSerializable: the members of the node's object, which the caller begins and ends
     void serializeToXSON(kestrel::iXSONGenerator* generator, int flags) const override;
@@ -91,19 +77,12 @@ public:
 
 protected:
     ~CObjectTransportNode() override;
-    void* _SeekClassIdentity(const kestrel::ClassTag& tag) const override;
-    void AddToLeakDetector() override;
-    void RemoveFromLeakDetector() override;
 
     // ---- CNodeImplBase: the block as the binary element "Object" of the "__data__" object
     void SerializeNonGenericNodeDataToXSON(kestrel::iXSONGenerator* generator, int flags) const override;
     void DeserializeNonGenericNodeDataFromXSON(kestrel::iXSONParser* parser, int flags) override;
 
 private:
-    friend class kestrel::PooledClassImp<CObjectTransportNode, -1>;
-    template <class T>
-    friend void kestrel::destroyInBlock(T* object);
-
     // Keeps object, adding one reference when it is counted.
     void AttachObject(kestrel::Object* object);
     // This node's object becomes a clone of source (none for null), unless it already is source.

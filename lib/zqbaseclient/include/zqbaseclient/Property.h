@@ -25,19 +25,13 @@ class CPropertyCollectionData;
 // The parent is the collection that holds the property; it is not counted. The collection's storage
 // sets it when it takes the property in and clears it (setParent(nullptr)) when it lets the property
 // go, so that a property that outlives its place in a collection never points back to it.
+//
+// "Veltrane.data.Property", a pool without limit. A lookup answers the property's own tag and
+// iProperty's (with the object bases) but not iMetaData's: the metadata interface is reached through
+// getInfo. deleteInstance of a property still referenced throws "Tried to deleteInstance() an object
+// with nonzero ref count: %d\n"; otherwise the property goes back to its pool.
 class CProperty : public kestrel::iProperty, public kestrel::iMetaData, public virtual kestrel::PooledObject {
-public:
-    // "Veltrane.data.Property".
-    static const kestrel::ClassTagDecl& Tag();
-    static constexpr std::int32_t kPoolLimit = -1;
-    static kestrel::PooledClassImp<CProperty, -1>& m_class();
-    static kestrel::LeakDetector& m_leakDetector();
-    // From the pool.
-    static CProperty* newInstance();
-    // Outside the pool, for the class object; deallocate undoes either.
-    static CProperty* allocate();
-    CProperty* allocateCopy() const;
-    static void deallocate(CProperty* object);
+    KESTREL_CLASS(CProperty, -1)
 
     // "Read-only property %ls cannot be updated" (the name).
     static const char16_t* const ReadOnlyViolationMsg;
@@ -106,18 +100,12 @@ public:
     void clearMetaData() override;
 
     // ---- kestrel::Object
-    const kestrel::ClassTag& getClassTag() const override;
-    kestrel::Class& getClass() const override;
-    kestrel::Object* clone() const override;
     // Name, class-tag hash of the value's class, the value's own form, then the flags word and
     // metadata list (CMetaDataImpl::Serialize) without the name marker.
     void serialize(kestrel::iByteOutputStream& out) const override;
     // Reads the form above. The value's class must be a value class already bound in this process:
     // a stored class identity never loads a library or creates an object of another family.
     void deserialize(kestrel::iByteInputStream& in) override;
-    // Throws "Tried to deleteInstance() an object with nonzero ref count: %d\n" while references
-    // remain; otherwise the property goes back to its pool.
-    void deleteInstance() override;
 
     // ---- kestrel::PooledObject
     // Reset.
@@ -142,10 +130,6 @@ public:
     static void AssignInfo(kestrel::iProperty* target, const kestrel::iProperty* source);
 
 protected:
-    void* _SeekClassIdentity(const kestrel::ClassTag& tag) const override;
-    void AddToLeakDetector() override;
-    void RemoveFromLeakDetector() override;
-
     bool GetFlag(std::uint32_t mask) const { return m_flags.isSet(mask); }
     void SetFlag(std::uint32_t mask) { m_flags.set(mask); }
     void RemoveFlag(std::uint32_t mask) { m_flags.clear(mask); }

@@ -26,8 +26,13 @@ class CPropertyCollectionData;
 // pointer back to the collection is not counted. A collection with an owner (a node, not counted)
 // also resolves names that begin with "/": the text before the last "/" is a location in the
 // owner's tree, the text after it a property name in the first node found there.
+//
+// "Veltrane.data.PropertyCollection", a pool without limit. deleteInstance of a collection still
+// referenced throws "Tried to deleteInstance() an object with nonzero ref count: %d\n"; otherwise
+// the collection goes back to its pool.
 class CPropertyCollection : public kestrel::iPropertyCollection, public kestrel::PooledObject {
-public:
+    KESTREL_CLASS(CPropertyCollection, -1)
+
     // The first field of the binary form; the storage's form follows it.
     static constexpr std::int32_t COLLECTION_VERSION = 100;
 
@@ -38,18 +43,6 @@ public:
     static constexpr std::uint32_t DEFINE_HIERARCHICAL = 0x10000;
     // Update an existing read-only property all the same; it stays read-only.
     static constexpr std::uint32_t DEFINE_OVERRIDE_READ_ONLY = 0x20000;
-
-    // "Veltrane.data.PropertyCollection".
-    static const kestrel::ClassTagDecl& Tag();
-    static constexpr std::int32_t kPoolLimit = -1;
-    static kestrel::PooledClassImp<CPropertyCollection, -1>& m_class();
-    static kestrel::LeakDetector& m_leakDetector();
-    // A collection from the class pool.
-    static CPropertyCollection* newInstance();
-    // Made and undone outside the pool.
-    static CPropertyCollection* allocate();
-    CPropertyCollection* allocateCopy() const;
-    static void deallocate(CPropertyCollection* object);
 
     // Splits a name that begins with "/" at its last "/": the location before it (a location of
     // exactly "/" becomes "//*") and the leaf after it. False, and nothing changed, for any other
@@ -100,37 +93,21 @@ public:
     CPropertyCollection& operator=(const CPropertyCollection& other);
 
     // ---- kestrel::Object
-    const kestrel::ClassTag& getClassTag() const override;
-    kestrel::Class& getClass() const override;
-    kestrel::Object* clone() const override;
     // All properties.
     void serialize(kestrel::iByteOutputStream& out) const override;
     void deserialize(kestrel::iByteInputStream& in) override;
-    // Throws "Tried to deleteInstance() an object with nonzero ref count: %d\n" while references
-    // remain; otherwise the collection goes back to its pool.
-    void deleteInstance() override;
 
     // ---- kestrel::PooledObject
     void onActivate() override;
     void onDeactivate() override;
 
 protected:
-    friend class kestrel::PooledClassImp<CPropertyCollection, -1>;
-    template <class T, class... A>
-    friend T* kestrel::constructInBlock(const char16_t* failure, const A&... args);
-    template <class T>
-    friend void kestrel::destroyInBlock(T* object);
-
     CPropertyCollection();
     CPropertyCollection(const CPropertyCollection& other);
     ~CPropertyCollection() override;
 
     // The binary form: all properties, or the named ones in the order of the names.
     void internalSerialize(kestrel::iByteOutputStream& out, kestrel::Array<kestrel::WideString>* names) const override;
-
-    void* _SeekClassIdentity(const kestrel::ClassTag& tag) const override;
-    void AddToLeakDetector() override;
-    void RemoveFromLeakDetector() override;
 
 private:
     // The list a hierarchical name resolves to (its first node's collection), with the leaf in

@@ -31,22 +31,13 @@ class CProperty;
 //
 // Names compare with only A-Z folded onto a-z; every other unit compares exactly, and a missing
 // name equals only another missing name.
+//
+// "Veltrane.data.PropertyCollectionData", a pool without limit; not counted.
 class CPropertyCollectionData : public kestrel::Object, public kestrel::PooledObject {
-public:
+    KESTREL_CLASS(CPropertyCollectionData, -1)
+
     // The first field of the binary form.
     static constexpr std::int32_t STORAGE_VERSION = 27390;
-
-    // "Veltrane.data.PropertyCollectionData".
-    static const kestrel::ClassTagDecl& Tag();
-    static constexpr std::int32_t kPoolLimit = -1;
-    static kestrel::PooledClassImp<CPropertyCollectionData, -1>& m_class();
-    static kestrel::LeakDetector& m_leakDetector();
-    // A storage from the class pool.
-    static CPropertyCollectionData* newInstance();
-    // Made and undone outside the pool.
-    static CPropertyCollectionData* allocate();
-    CPropertyCollectionData* allocateCopy() const;
-    static void deallocate(CPropertyCollectionData* object);
 
     // The name hash of the index: h = h * 31 + unit over the units with A-Z folded, 32 bits; 0 for
     // a missing or empty name.
@@ -118,30 +109,16 @@ public:
     // class and the properties' values); nothing is loaded on behalf of the data.
     void deserialize(kestrel::iByteInputStream& in) override;
 
-    // ---- Object
-    const kestrel::ClassTag& getClassTag() const override;
-    kestrel::Class& getClass() const override;
-    kestrel::Object* clone() const override;
-    void deleteInstance() override;
-
     // ---- PooledObject
     void onActivate() override;
     void onDeactivate() override;
 
 protected:
-    friend class kestrel::PooledClassImp<CPropertyCollectionData, -1>;
-    template <class T>
-    friend void kestrel::destroyInBlock(T* object);
-    template <class T, class... A>
-    friend T* kestrel::constructInBlock(const char16_t* failure, const A&... args);
-
     CPropertyCollectionData();
     // Refused with "Unable to clone CPropertyCollectionData": copies are made with operator= on a
     // storage from the pool.
     CPropertyCollectionData(const CPropertyCollectionData& other);
     ~CPropertyCollectionData() override;
-
-    void* _SeekClassIdentity(const kestrel::ClassTag& tag) const override;
 
 private:
     // Keyed by a copy of each name, so no entry depends on a property's text staying where it is.
