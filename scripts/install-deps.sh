@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs every Debian package that the build, the tests and the programs need.
 # Idempotent: apt-get runs only when something is missing. Later work adds to PACKAGES.
+# With --fuzz it also installs what the fuzz preset needs (clang and its libFuzzer runtime), which the
+# ordinary build and CI do not.
 set -euo pipefail
 
 PACKAGES=(
@@ -17,6 +19,20 @@ PACKAGES=(
   locales
   tzdata
 )
+
+# clang gives the clang++ of Debian's default version (14); that version's package only recommends
+# its sanitizer and libFuzzer runtimes, and recommendations are not installed here.
+FUZZ_PACKAGES=(
+  clang
+  libclang-rt-14-dev
+)
+
+for arg in "$@"; do
+  case "$arg" in
+    --fuzz) PACKAGES+=("${FUZZ_PACKAGES[@]}") ;;
+    *) echo "usage: $0 [--fuzz]" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for p in "${PACKAGES[@]}"; do
