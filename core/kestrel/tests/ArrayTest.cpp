@@ -1,4 +1,5 @@
 // Tests of kestrel::Array, kestrel::Stack and kestrel::DoubleLinkedList.
+#include "kestrelCoreTestSupport/TestSupport.h"
 #include "kestrel/Array.h"
 
 #include <gtest/gtest.h>
@@ -7,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "CountedProbe.h"
+#include "kestrelTestSupport/CountedProbe.h"
 #include "kestrel/DoubleLinkedList.h"
 #include "kestrel/Ptr.h"
 #include "kestrelCore/Exception.h"
@@ -18,9 +19,7 @@ namespace {
 
 using test::ProbeHolder;
 
-std::u16string messageOf(const Exception& e) {
-    return e.what() != nullptr ? std::u16string(e.what()) : std::u16string(u"(no message)");
-}
+using test::messageOf;
 
 std::vector<int> elementsOf(const Array<int>& array) {
     std::vector<int> elements;

@@ -1,4 +1,5 @@
 // Tests of kestrel::BaseString and the free functions on C texts.
+#include "kestrelCoreTestSupport/TestSupport.h"
 #include "kestrel/BaseString.h"
 
 #include <gtest/gtest.h>
@@ -41,9 +42,7 @@ std::string show(const NarrowString& s) {
     return text;
 }
 
-std::u16string messageOf(const Exception& e) {
-    return e.what() != nullptr ? std::u16string(e.what()) : std::u16string(u"(no message)");
-}
+using test::messageOf;
 
 // ---- Capacity
 

@@ -5,8 +5,8 @@
 #include <initializer_list>
 #include <string>
 
-#include "TestSupport.h"
-#include "ValueTestSupport.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
+#include "kestrelTestSupport/ValueTestSupport.h"
 #include "kestrel/BitsetArrayValue.h"
 #include "kestrel/BitsetValue.h"
 #include "kestrel/BooleanValue.h"

@@ -5,7 +5,7 @@
 
 #include <initializer_list>
 
-#include "TestSupport.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
 #include "kestrel/BooleanValue.h"
 #include "kestrel/IntegerArrayValue.h"
 #include "kestrel/IntegerValue.h"

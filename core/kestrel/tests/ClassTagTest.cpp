@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "kestrelCoreTestSupport/TestSupport.h"
 #include "kestrel/ClassTag.h"
 #include "kestrelCore/Exception.h"
 #include "kestrelCore/ExceptionKinds.h"
@@ -14,9 +15,7 @@
 namespace kestrel {
 namespace {
 
-std::u16string messageOf(const Exception& e) {
-    return e.what() != nullptr ? std::u16string(e.what()) : std::u16string(u"(no message)");
-}
+using test::messageOf;
 
 std::u16string wide(const std::string& text) { return std::u16string(text.begin(), text.end()); }
 

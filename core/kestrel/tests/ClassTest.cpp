@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "kestrelCoreTestSupport/TestSupport.h"
 #include "kestrel/Class.h"
 #include "kestrel/Object.h"
 #include "kestrelCore/Exception.h"
@@ -14,9 +15,7 @@
 namespace kestrel {
 namespace {
 
-std::u16string messageOf(const Exception& e) {
-    return e.what() != nullptr ? std::u16string(e.what()) : std::u16string(u"(no message)");
-}
+using test::messageOf;
 
 // ---- A class that the test program binds when it loads, as a library binds its classes.
 

@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "DateTimeTestSupport.h"
-#include "TestSupport.h"
-#include "ValueTestSupport.h"
+#include "kestrelTestSupport/DateTimeTestSupport.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
+#include "kestrelTestSupport/ValueTestSupport.h"
 #include "kestrel/DateTimeValue.h"
 
 namespace kestrel {

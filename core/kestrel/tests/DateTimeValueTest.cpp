@@ -6,9 +6,9 @@
 #include <ctime>
 #include <string>
 
-#include "DateTimeTestSupport.h"
-#include "TestSupport.h"
-#include "ValueTestSupport.h"
+#include "kestrelTestSupport/DateTimeTestSupport.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
+#include "kestrelTestSupport/ValueTestSupport.h"
 #include "kestrel/BooleanArrayValue.h"
 #include "kestrel/BooleanValue.h"
 #include "kestrel/DateTimeValue.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "TestSupport.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
 #include "kestrel/BitsetValue.h"
 #include "kestrel/ByteArrayValue.h"
 #include "kestrel/DoubleValue.h"

@@ -8,8 +8,8 @@
 #include <initializer_list>
 #include <string>
 
-#include "TestSupport.h"
-#include "ValueTestSupport.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
+#include "kestrelTestSupport/ValueTestSupport.h"
 #include "kestrel/BooleanArrayValue.h"
 #include "kestrel/ByteArrayValue.h"
 #include "kestrel/DoubleArrayValue.h"

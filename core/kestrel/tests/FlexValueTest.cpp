@@ -9,8 +9,8 @@
 #include <limits>
 #include <string>
 
-#include "TestSupport.h"
-#include "ValueTestSupport.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
+#include "kestrelTestSupport/ValueTestSupport.h"
 #include "kestrel/ByteValue.h"
 #include "kestrel/DoubleValue.h"
 #include "kestrel/IntegerArrayValue.h"

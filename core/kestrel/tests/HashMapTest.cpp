@@ -1,4 +1,5 @@
 // Tests of kestrel::HashMap, kestrel::HashMapNoCase and their hash functions.
+#include "kestrelCoreTestSupport/TestSupport.h"
 #include "kestrel/HashMap.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "CountedProbe.h"
+#include "kestrelTestSupport/CountedProbe.h"
 #include "kestrel/Ptr.h"
 #include "kestrelCore/Exception.h"
 
@@ -17,9 +18,7 @@ namespace {
 
 using test::ProbeHolder;
 
-std::u16string messageOf(const Exception& e) {
-    return e.what() != nullptr ? std::u16string(e.what()) : std::u16string(u"(no message)");
-}
+using test::messageOf;
 
 template <class Map>
 std::vector<std::u16string> keysInOrder(const Map& map) {

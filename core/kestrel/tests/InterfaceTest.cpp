@@ -22,14 +22,12 @@
 #include "kestrel/iXML.h"
 #include "kestrelCore/Exception.h"
 #include "kestrelCore/ExceptionKinds.h"
-#include "TestSupport.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
 
 namespace kestrel {
 namespace {
 
-std::u16string messageOf(const Exception& e) {
-    return e.what() != nullptr ? std::u16string(e.what()) : std::u16string(u"(no message)");
-}
+using test::messageOf;
 
 // Releases the test's reference at the end of a scope.
 struct Held {

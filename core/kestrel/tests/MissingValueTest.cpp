@@ -7,8 +7,8 @@
 #include <cmath>
 #include <string>
 
-#include "TestSupport.h"
-#include "ValueTestSupport.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
+#include "kestrelTestSupport/ValueTestSupport.h"
 #include "kestrel/BooleanValue.h"
 #include "kestrel/DoubleValue.h"
 #include "kestrel/IntegerArrayValue.h"

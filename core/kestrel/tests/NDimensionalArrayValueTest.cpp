@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "TestSupport.h"
-#include "ValueTestSupport.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
+#include "kestrelTestSupport/ValueTestSupport.h"
 #include "kestrel/DoubleValue.h"
 #include "kestrel/IntegerValue.h"
 #include "kestrel/NDimensionalValueArrayValue.h"

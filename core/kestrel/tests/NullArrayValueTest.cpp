@@ -8,8 +8,8 @@
 #include <functional>
 #include <string>
 
-#include "TestSupport.h"
-#include "ValueTestSupport.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
+#include "kestrelTestSupport/ValueTestSupport.h"
 #include "kestrel/BitsetValue.h"
 #include "kestrel/BooleanArrayValue.h"
 #include "kestrel/BooleanValue.h"

@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "kestrelCoreTestSupport/TestSupport.h"
 #include "kestrel/Class.h"
 #include "kestrel/ComponentObject.h"
 #include "kestrel/Object.h"
@@ -16,9 +17,7 @@
 namespace kestrel {
 namespace {
 
-std::u16string messageOf(const Exception& e) {
-    return e.what() != nullptr ? std::u16string(e.what()) : std::u16string(u"(no message)");
-}
+using test::messageOf;
 
 // ---- Interfaces as the catalogue declares them: a virtual counted base, the statics, and a lookup
 // that answers the interface's own tag and its interface bases' tags before asking its base.

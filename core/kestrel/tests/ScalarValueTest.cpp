@@ -7,7 +7,7 @@
 #include <limits>
 #include <string>
 
-#include "ValueTestSupport.h"
+#include "kestrelTestSupport/ValueTestSupport.h"
 #include "kestrel/BooleanValue.h"
 #include "kestrel/ByteValue.h"
 #include "kestrel/DoubleValue.h"

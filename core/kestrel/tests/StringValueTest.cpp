@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ValueTestSupport.h"
+#include "kestrelTestSupport/ValueTestSupport.h"
 #include "kestrel/IntegerValue.h"
 #include "kestrel/ObjPtr.h"
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "TestSupport.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
 #include "kestrel/TextEscaping.h"
 
 namespace kestrel {

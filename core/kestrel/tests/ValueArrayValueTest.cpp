@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "TestSupport.h"
-#include "ValueTestSupport.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
+#include "kestrelTestSupport/ValueTestSupport.h"
 #include "kestrel/DoubleValue.h"
 #include "kestrel/IntegerArrayValue.h"
 #include "kestrel/IntegerValue.h"

@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "TestSupport.h"
-#include "ValueTestSupport.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
+#include "kestrelTestSupport/ValueTestSupport.h"
 #include "kestrel/BitFingerprintArrayValue.h"
 #include "kestrel/BitFingerprintValue.h"
 #include "kestrel/BitsetArrayValue.h"

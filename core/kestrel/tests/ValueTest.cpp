@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "ValueTestSupport.h"
+#include "kestrelTestSupport/ValueTestSupport.h"
 #include "kestrel/Class.h"
 #include "kestrel/IntegerValue.h"
 #include "kestrel/NullValue.h"

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ValueTestSupport.h"
+#include "kestrelTestSupport/ValueTestSupport.h"
 #include "kestrel/BitsetValue.h"
 #include "kestrel/BooleanValue.h"
 #include "kestrel/ByteValue.h"

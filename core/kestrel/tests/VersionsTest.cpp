@@ -1,7 +1,7 @@
 // Tests of the comparison of dotted version texts.
 #include <gtest/gtest.h>
 
-#include "TestSupport.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
 #include "kestrel/Versions.h"
 
 namespace kestrel {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "TestSupport.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
 #include "kestrelCore/ExceptionKinds.h"
 
 using kestrel::Exception;

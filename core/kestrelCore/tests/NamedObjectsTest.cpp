@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "SharedMemoryObject.h"
-#include "TestSupport.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
 #include "kestrelCore/AutoMutex.h"
 #include "kestrelCore/Exception.h"
 #include "kestrelCore/NamedCondition.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "TestSupport.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
 #include "kestrel/ByteArrayValue.h"
 #include "kestrel/Class.h"
 #include "kestrel/IntegerArrayValue.h"
@@ -32,15 +32,7 @@ Ptr<iNode> makeNode(const char16_t* name) {
     return node;
 }
 
-// The first message of what the call raised, or "" when it raised nothing.
-std::string raised(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const kestrel::Exception& e) {
-        return narrow(e.what());
-    }
-    return "";
-}
+using kestrel::test::raised;
 
 // The names of the children, joined by ",".
 std::string childNames(const iNode& node) {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "TestSupport.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
 #include "kestrel/CollectionRestorer.h"
 #include "kestrel/MetaDataFlags.h"
 #include "kestrel/StringValue.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "JsonTextSource.h"
+#include "zqbaseclientTestSupport/JsonTextSource.h"
 #include "zqbaseclient/JsonElement.h"
 #include "zqbaseclient/JsonParser.h"
 

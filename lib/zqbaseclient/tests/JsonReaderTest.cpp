@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "JsonTextSource.h"
+#include "zqbaseclientTestSupport/JsonTextSource.h"
 #include "kestrel/Class.h"
 #include "kestrel/Ptr.h"
 #include "kestrel/Value.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "JsonConversion.h"
-#include "JsonTextSource.h"
+#include "zqbaseclientTestSupport/JsonTextSource.h"
 #include "kestrel/BooleanArrayValue.h"
 #include "kestrel/BooleanValue.h"
 #include "kestrel/DoubleArrayValue.h"

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "ValueTestSupport.h"
+#include "kestrelTestSupport/ValueTestSupport.h"
 #include "kestrel/DoubleValue.h"
 #include "kestrel/Ptr.h"
 #include "kestrel/StringValue.h"

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "TestSupport.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
 #include "kestrel/Array.h"
 #include "zqbaseclient/NodeQName.h"
 #include "zqbaseclient/NodeQueryData.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "TestSupport.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
 #include "kestrel/ByteStream.h"
 #include "kestrel/Class.h"
 #include "kestrel/IntegerValue.h"

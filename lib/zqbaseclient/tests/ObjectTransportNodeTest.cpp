@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "TestSupport.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
 #include "kestrel/Array.h"
 #include "kestrel/ByteStream.h"
 #include "kestrel/Class.h"
@@ -27,15 +27,7 @@ using kestrel::StringValue;
 using kestrel::iNode;
 using kestrel::test::narrow;
 
-// The first message of what the call raised, or "" when it raised nothing.
-std::string raised(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const kestrel::Exception& e) {
-        return narrow(e.what());
-    }
-    return "";
-}
+using kestrel::test::raised;
 
 Bytes toBytes(const kestrel::Array<unsigned char>& bytes) {
     Bytes out;

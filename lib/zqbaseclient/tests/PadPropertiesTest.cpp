@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "TestSupport.h"
-#include "UnusedInterfaces.h"
+#include "kestrelCoreTestSupport/TempFolder.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
+#include "kestrelTestSupport/UnusedInterfaces.h"
 #include "kestrel/Class.h"
 #include "kestrel/ClassTag.h"
 #include "kestrel/Ptr.h"
@@ -319,11 +320,8 @@ TEST_F(PadProperties, NodeRepeatingAnAncestorsNameRecordsNoChildren) {
 
 TEST_F(PadProperties, CachedRecordsComeOutPaddedWithEverythingSeen) {
     // The cache's folder is the job folder inside the user's temporary folder: keep it in the test's.
-    const std::filesystem::path folder = std::filesystem::path(kestrel::test::errorLogPath()).parent_path() / "tmp";
-    std::filesystem::create_directories(folder);
-    const char* previous = std::getenv("TMPDIR");
-    const std::string saved = previous != nullptr ? previous : "";
-    setenv("TMPDIR", folder.c_str(), 1);
+    const kestrel::test::TempFolder folder;
+    const kestrel::test::ScopedEnv tmpdir("TMPDIR", folder.path().c_str());
 
     ASSERT_TRUE(readOptions({{u"Pad", u"True"}, {u"Pad String", u"?"}}));
     m_tools.ResetPadProperties(nullptr);
@@ -343,12 +341,6 @@ TEST_F(PadProperties, CachedRecordsComeOutPaddedWithEverythingSeen) {
     // A reset starts the output over an empty cache.
     m_tools.ResetPadProperties(nullptr);
     EXPECT_THROW(m_tools.GetPadOutput(out), kestrel::Exception);
-
-    if (previous != nullptr) {
-        setenv("TMPDIR", saved.c_str(), 1);
-    } else {
-        unsetenv("TMPDIR");
-    }
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <string>
 
-#include "TestSupport.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
 #include "kestrel/Constants.h"
 #include "kestrel/MetaDataFlags.h"
 #include "kestrel/Ptr.h"

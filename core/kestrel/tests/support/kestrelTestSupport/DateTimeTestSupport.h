@@ -6,7 +6,7 @@
 #include <ctime>
 #include <string>
 
-#include "TestSupport.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
 #include "kestrel/DateTimeValue.h"
 
 namespace kestrel::test {
