@@ -279,7 +279,8 @@ TEST(PropertyShapes, IthTextsAndTheirRangeErrors) {
 
 // Writes the number of properties as one byte; reads one byte back as that many properties.
 class XMLDouble final : public iXMLWriterFunctions, public iXMLReaderFunctions {
-public:
+    KESTREL_CLASS(XMLDouble, kNoPool)
+
     int resets = 0;
 
     void WriteToFile(const char16_t*, const CountedObject*, bool, const char16_t*) override { unusedOperation(); }
@@ -317,20 +318,9 @@ public:
     void Reset() override { ++resets; }
     void setResetParserOnEachCall(bool) override { unusedOperation(); }
     void SetReferenceResolutionHandling(int, iComponentInfoProvider*) override { unusedOperation(); }
-
-    const ClassTag& getClassTag() const override { return iXMLWriterFunctions::getClassTag(); }
-    Class& getClass() const override { return iXMLWriterFunctions::getClass(); }
-    Object* clone() const override { return iXMLWriterFunctions::clone(); }
-    void deleteInstance() override { iXMLWriterFunctions::deleteInstance(); }
-    void AddToLeakDetector() override {}
-    void RemoveFromLeakDetector() override {}
-
-protected:
-    void* _SeekClassIdentity(const ClassTag& tag) const override {
-        void* part = iXMLWriterFunctions::_SeekClassIdentity(tag);
-        return part != nullptr ? part : iXMLReaderFunctions::_SeekClassIdentity(tag);
-    }
 };
+
+KESTREL_DEFINE_CLASS(XMLDouble, "Veltrane.test.XMLDouble", iXMLWriterFunctions, iXMLReaderFunctions)
 
 TEST(PropertyCollections, ACollectionTravelsInsideAProperty) {
     XMLDouble xml;

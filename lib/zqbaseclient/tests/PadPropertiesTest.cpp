@@ -83,24 +83,24 @@ std::string propertyNames(const iPropertyCollection* properties) {
 
 // A record whose data is a property collection and a node.
 class Record final : public kestrel::test::UnusedDataRecord {
-public:
+    KESTREL_CLASS(Record, kestrel::kNoPool)
+
     static Ptr<Record> make(iNode* node) {
-        Ptr<Record> record(new Record());
+        Ptr<Record> record(newInstance());
         record->m_node = node;
         return record;
     }
-    void deleteInstance() override { delete this; }
     iNode* findRootNode() override { return m_node.get(); }
     void* getDataAs(const kestrel::ClassTag& tag) override { return m_node->getProperties()->getAs(tag); }
 
-protected:
-    void AddToLeakDetector() override {}
-    void RemoveFromLeakDetector() override {}
-
 private:
     Record() = default;
+    Record(const Record&) = default;
+    ~Record() override = default;
     Ptr<iNode> m_node;
 };
+
+KESTREL_DEFINE_CLASS(Record, "Veltrane.test.PadRecord", kestrel::iDataRecord)
 
 class PadProperties : public ::testing::Test {
 protected:
