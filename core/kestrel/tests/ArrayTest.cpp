@@ -1,6 +1,6 @@
 // Tests of kestrel::Array, kestrel::Stack and kestrel::DoubleLinkedList.
-#include "kestrelCoreTestSupport/TestSupport.h"
 #include "kestrel/Array.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "kestrelTestSupport/CountedProbe.h"
 #include "kestrel/DoubleLinkedList.h"
 #include "kestrel/Ptr.h"
 #include "kestrelCore/Exception.h"
 #include "kestrelCore/ExceptionKinds.h"
+#include "kestrelTestSupport/CountedProbe.h"
 
 namespace kestrel {
 namespace {

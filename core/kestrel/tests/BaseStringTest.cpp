@@ -1,6 +1,6 @@
 // Tests of kestrel::BaseString and the free functions on C texts.
-#include "kestrelCoreTestSupport/TestSupport.h"
 #include "kestrel/BaseString.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
 
 #include <gtest/gtest.h>
 

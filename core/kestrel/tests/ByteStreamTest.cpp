@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "kestrelCore/Exception.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
 #include "kestrelTestSupport/ValueTestSupport.h"
-#include "kestrelCore/Exception.h"
 
 namespace kestrel {
 namespace {

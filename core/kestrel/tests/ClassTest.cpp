@@ -6,11 +6,11 @@
 #include <thread>
 #include <vector>
 
-#include "kestrelCoreTestSupport/TestSupport.h"
 #include "kestrel/Class.h"
 #include "kestrel/Object.h"
 #include "kestrelCore/Exception.h"
 #include "kestrelCore/ExceptionKinds.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
 
 namespace kestrel {
 namespace {

@@ -8,10 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "kestrelTestSupport/CountedProbe.h"
-#include "kestrelTestSupport/ComponentDoubles.h"
-#include "kestrelTestSupport/UnusedInterfaces.h"
-#include "kestrelCoreTestSupport/TestSupport.h"
 #include "kestrel/BooleanArrayValue.h"
 #include "kestrel/CachedComponentInfo.h"
 #include "kestrel/Class.h"
@@ -22,6 +18,10 @@
 #include "kestrel/iComponentInfoProvider.h"
 #include "kestrel/iProperty.h"
 #include "kestrelCore/ExceptionKinds.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
+#include "kestrelTestSupport/ComponentDoubles.h"
+#include "kestrelTestSupport/CountedProbe.h"
+#include "kestrelTestSupport/UnusedInterfaces.h"
 
 namespace kestrel {
 namespace {

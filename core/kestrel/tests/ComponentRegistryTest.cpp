@@ -15,8 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "kestrelCoreTestSupport/TempFolder.h"
-#include "kestrelCoreTestSupport/TestSupport.h"
 #include "kestrel/Class.h"
 #include "kestrel/ClassRegistryFile.h"
 #include "kestrel/ComponentRegistry.h"
@@ -26,6 +24,8 @@
 #include "kestrel/Object.h"
 #include "kestrel/RegistryFolders.h"
 #include "kestrelCore/Exception.h"
+#include "kestrelCoreTestSupport/TempFolder.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
 
 extern char** environ;
 

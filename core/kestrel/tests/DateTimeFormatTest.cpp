@@ -4,10 +4,10 @@
 #include <ctime>
 #include <string>
 
-#include "kestrelTestSupport/DateTimeTestSupport.h"
-#include "kestrelCoreTestSupport/TestSupport.h"
-#include "kestrelTestSupport/ValueTestSupport.h"
 #include "kestrel/DateTimeValue.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
+#include "kestrelTestSupport/DateTimeTestSupport.h"
+#include "kestrelTestSupport/ValueTestSupport.h"
 
 namespace kestrel {
 namespace {

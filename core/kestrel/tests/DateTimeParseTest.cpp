@@ -3,10 +3,10 @@
 
 #include <string>
 
-#include "kestrelTestSupport/DateTimeTestSupport.h"
-#include "kestrelCoreTestSupport/TestSupport.h"
-#include "kestrelTestSupport/ValueTestSupport.h"
 #include "kestrel/DateTimeValue.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
+#include "kestrelTestSupport/DateTimeTestSupport.h"
+#include "kestrelTestSupport/ValueTestSupport.h"
 
 namespace kestrel {
 namespace {

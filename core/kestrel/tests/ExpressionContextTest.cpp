@@ -2,10 +2,10 @@
 // source and the counted references it holds.
 #include <gtest/gtest.h>
 
-#include "kestrelTestSupport/ComponentDoubles.h"
-#include "kestrelCoreTestSupport/TestSupport.h"
 #include "kestrel/Constants.h"
 #include "kestrel/ExpressionContext.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
+#include "kestrelTestSupport/ComponentDoubles.h"
 
 namespace kestrel {
 namespace {

@@ -8,9 +8,6 @@
 #include <limits>
 #include <string>
 
-#include "kestrelTestSupport/DataDoubles.h"
-#include "kestrelCoreTestSupport/TestSupport.h"
-#include "kestrelTestSupport/ValueTestSupport.h"
 #include "kestrel/BitFingerprintArrayValue.h"
 #include "kestrel/BitFingerprintValue.h"
 #include "kestrel/BitsetValue.h"
@@ -28,6 +25,9 @@
 #include "kestrel/StringFingerprintValue.h"
 #include "kestrel/StringValue.h"
 #include "kestrel/iProperty.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
+#include "kestrelTestSupport/DataDoubles.h"
+#include "kestrelTestSupport/ValueTestSupport.h"
 
 namespace kestrel {
 namespace {

@@ -1,6 +1,6 @@
 // Tests of kestrel::HashMap, kestrel::HashMapNoCase and their hash functions.
-#include "kestrelCoreTestSupport/TestSupport.h"
 #include "kestrel/HashMap.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "kestrelTestSupport/CountedProbe.h"
 #include "kestrel/Ptr.h"
 #include "kestrelCore/Exception.h"
+#include "kestrelTestSupport/CountedProbe.h"
 
 namespace kestrel {
 namespace {

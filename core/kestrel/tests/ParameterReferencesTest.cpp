@@ -5,11 +5,11 @@
 #include <ctime>
 #include <string>
 
-#include "kestrelTestSupport/ComponentDoubles.h"
-#include "kestrelCoreTestSupport/TestSupport.h"
 #include "kestrel/Class.h"
 #include "kestrel/ParameterReferences.h"
 #include "kestrel/StringArrayValue.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
+#include "kestrelTestSupport/ComponentDoubles.h"
 
 namespace kestrel {
 namespace {

@@ -3,10 +3,10 @@
 
 #include <string>
 
-#include "kestrelTestSupport/DataDoubles.h"
-#include "kestrelCoreTestSupport/TestSupport.h"
 #include "kestrel/IntegerValue.h"
 #include "kestrel/PropertyComparison.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
+#include "kestrelTestSupport/DataDoubles.h"
 
 namespace kestrel {
 namespace {

@@ -4,14 +4,14 @@
 
 #include <string>
 
-#include "kestrelTestSupport/DataDoubles.h"
-#include "kestrelCoreTestSupport/TestSupport.h"
 #include "kestrel/ByteArrayValue.h"
 #include "kestrel/IntegerValue.h"
 #include "kestrel/NullValue.h"
 #include "kestrel/PropertyLookup.h"
 #include "kestrel/StringArrayValue.h"
 #include "kestrel/StringValue.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
+#include "kestrelTestSupport/DataDoubles.h"
 
 namespace kestrel {
 namespace {

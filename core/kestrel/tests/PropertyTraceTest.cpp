@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "kestrelTestSupport/ComponentDoubles.h"
-#include "kestrelCoreTestSupport/TestSupport.h"
 #include "kestrel/PropertyTrace.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
+#include "kestrelTestSupport/ComponentDoubles.h"
 
 namespace kestrel {
 namespace {

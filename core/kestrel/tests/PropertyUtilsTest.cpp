@@ -7,9 +7,6 @@
 
 #include <string>
 
-#include "kestrelTestSupport/DataDoubles.h"
-#include "kestrelCoreTestSupport/TestSupport.h"
-#include "kestrelTestSupport/ValueTestSupport.h"
 #include "kestrel/BitsetArrayValue.h"
 #include "kestrel/BitsetValue.h"
 #include "kestrel/ByteArrayValue.h"
@@ -21,6 +18,9 @@
 #include "kestrel/StringArrayValue.h"
 #include "kestrel/StringValue.h"
 #include "kestrel/iXML.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
+#include "kestrelTestSupport/DataDoubles.h"
+#include "kestrelTestSupport/ValueTestSupport.h"
 
 namespace kestrel {
 namespace {

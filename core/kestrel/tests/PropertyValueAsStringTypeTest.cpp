@@ -4,11 +4,11 @@
 #include <functional>
 #include <string>
 
-#include "kestrelTestSupport/DataDoubles.h"
-#include "kestrelCoreTestSupport/TestSupport.h"
 #include "kestrel/IntegerArrayValue.h"
 #include "kestrel/PropertyValueAsStringType.h"
 #include "kestrel/StringArrayValue.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
+#include "kestrelTestSupport/DataDoubles.h"
 
 namespace kestrel {
 namespace {

@@ -5,8 +5,6 @@
 #include <string>
 #include <type_traits>
 
-#include "kestrelTestSupport/DataDoubles.h"
-#include "kestrelCoreTestSupport/TestSupport.h"
 #include "kestrel/ContextParamsPushPop.h"
 #include "kestrel/IntegerValue.h"
 #include "kestrel/NullValue.h"
@@ -17,6 +15,8 @@
 #include "kestrel/iContext.h"
 #include "kestrelCore/Exception.h"
 #include "kestrelCore/ExceptionKinds.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
+#include "kestrelTestSupport/DataDoubles.h"
 
 namespace kestrel {
 namespace {

@@ -4,14 +4,14 @@
 
 #include <gtest/gtest.h>
 
-#include "kestrelTestSupport/ComponentDoubles.h"
-#include "kestrelCoreTestSupport/TestSupport.h"
-#include "kestrelTestSupport/ValueTestSupport.h"
 #include "kestrel/Constants.h"
 #include "kestrel/IntegerArrayValue.h"
 #include "kestrel/StringValue.h"
 #include "kestrel/iContext.h"
 #include "kestrel/iSession.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
+#include "kestrelTestSupport/ComponentDoubles.h"
+#include "kestrelTestSupport/ValueTestSupport.h"
 
 namespace kestrel {
 namespace {

@@ -5,12 +5,12 @@
 #include <utility>
 #include <vector>
 
-#include "kestrelTestSupport/CountedProbe.h"
-#include "kestrelCoreTestSupport/TestSupport.h"
 #include "kestrel/MemPtr.h"
 #include "kestrel/ObjPtr.h"
 #include "kestrel/Ptr.h"
 #include "kestrelCore/Exception.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
+#include "kestrelTestSupport/CountedProbe.h"
 
 namespace kestrel {
 namespace {

@@ -8,8 +8,8 @@
 #include <functional>
 #include <string>
 
-#include "kestrelTestSupport/ComponentDoubles.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
+#include "kestrelTestSupport/ComponentDoubles.h"
 
 namespace kestrel {
 namespace {

@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include "kestrelTestSupport/DataDoubles.h"
-#include "kestrelCoreTestSupport/TestSupport.h"
-#include "kestrelTestSupport/ValueTestSupport.h"
 #include "kestrel/Constants.h"
 #include "kestrel/MetaDataFlags.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
+#include "kestrelTestSupport/DataDoubles.h"
+#include "kestrelTestSupport/ValueTestSupport.h"
 
 namespace kestrel {
 namespace {

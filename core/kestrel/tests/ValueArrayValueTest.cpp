@@ -4,8 +4,6 @@
 
 #include <string>
 
-#include "kestrelCoreTestSupport/TestSupport.h"
-#include "kestrelTestSupport/ValueTestSupport.h"
 #include "kestrel/DoubleValue.h"
 #include "kestrel/IntegerArrayValue.h"
 #include "kestrel/IntegerValue.h"
@@ -14,6 +12,8 @@
 #include "kestrel/StringValue.h"
 #include "kestrel/ValueArrayValue.h"
 #include "kestrelCore/ExceptionKinds.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
+#include "kestrelTestSupport/ValueTestSupport.h"
 
 namespace kestrel {
 namespace {

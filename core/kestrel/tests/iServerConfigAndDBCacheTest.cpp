@@ -4,9 +4,9 @@
 #include <functional>
 #include <string>
 
-#include "kestrelCoreTestSupport/TestSupport.h"
 #include "kestrel/Class.h"
 #include "kestrel/iServerConfigAndDBCache.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
 
 namespace kestrel {
 namespace {

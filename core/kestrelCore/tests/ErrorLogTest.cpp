@@ -17,10 +17,10 @@
 #include <vector>
 
 #include "HostName.h"
-#include "kestrelCoreTestSupport/TempFolder.h"
-#include "kestrelCoreTestSupport/TestSupport.h"
 #include "kestrelCore/Clock.h"
 #include "kestrelCore/Exception.h"
+#include "kestrelCoreTestSupport/TempFolder.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
 
 extern char** environ;
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "kestrelCoreTestSupport/TestSupport.h"
 #include "kestrelCore/ExceptionKinds.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
 
 using kestrel::Exception;
 

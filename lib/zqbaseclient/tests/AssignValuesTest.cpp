@@ -5,7 +5,6 @@
 #include <functional>
 #include <string>
 
-#include "kestrelCoreTestSupport/TestSupport.h"
 #include "kestrel/IntegerArrayValue.h"
 #include "kestrel/IntegerValue.h"
 #include "kestrel/MetaDataFlags.h"
@@ -13,6 +12,7 @@
 #include "kestrel/PropertyUtils.h"
 #include "kestrel/StringValue.h"
 #include "kestrelCore/Exception.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
 #include "zqbaseclient/BaseNode.h"
 #include "zqbaseclient/PropertyCollection.h"
 

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "kestrelCoreTestSupport/TestSupport.h"
 #include "kestrel/ByteArrayValue.h"
 #include "kestrel/Class.h"
 #include "kestrel/IntegerArrayValue.h"
@@ -18,6 +17,7 @@
 #include "kestrel/StringValue.h"
 #include "kestrel/iXML.h"
 #include "kestrelCore/ExceptionKinds.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
 #include "zqbaseclient/BaseNode.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "kestrelCoreTestSupport/TempFolder.h"
 #include "kestrel/KcmLibraryUtils.h"
 #include "kestrel/RegistryFolders.h"
+#include "kestrelCoreTestSupport/TempFolder.h"
 #include "zqbaseclient/EntryPoints.h"
 
 namespace {

@@ -8,8 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "kestrelCoreTestSupport/TestSupport.h"
-#include "kestrelTestSupport/DataDoubles.h"
 #include "kestrel/BooleanArrayValue.h"
 #include "kestrel/BooleanValue.h"
 #include "kestrel/ByteArrayValue.h"
@@ -27,6 +25,8 @@
 #include "kestrel/ValueArrayValue.h"
 #include "kestrelCore/Exception.h"
 #include "kestrelCore/Unicode.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
+#include "kestrelTestSupport/DataDoubles.h"
 #include "zqbaseclient/BaseNode.h"
 #include "zqbaseclient/JsonReader.h"
 #include "zqbaseclient/JsonWriter.h"

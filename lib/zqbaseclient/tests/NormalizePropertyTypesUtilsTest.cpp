@@ -8,8 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "kestrelCoreTestSupport/TestSupport.h"
-#include "kestrelTestSupport/ComponentDoubles.h"
 #include "kestrel/BooleanArrayValue.h"
 #include "kestrel/BooleanValue.h"
 #include "kestrel/ByteArrayValue.h"
@@ -24,6 +22,8 @@
 #include "kestrelCore/Exception.h"
 #include "kestrelCore/ExceptionKinds.h"
 #include "kestrelCore/Unicode.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
+#include "kestrelTestSupport/ComponentDoubles.h"
 #include "zqbaseclient/BaseNode.h"
 #include "zqbaseclient/NormalizePropertyTypesUtils.h"
 

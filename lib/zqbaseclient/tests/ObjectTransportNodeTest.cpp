@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "kestrelCoreTestSupport/TestSupport.h"
 #include "kestrel/Array.h"
 #include "kestrel/ByteStream.h"
 #include "kestrel/Class.h"
@@ -15,6 +14,7 @@
 #include "kestrel/Ptr.h"
 #include "kestrel/StringValue.h"
 #include "kestrelCore/Exception.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
 #include "zqbaseclient/BaseNode.h"
 #include "zqbaseclient/ObjectTransportNode.h"
 #include "zqcore/MemoryByteStream.h"

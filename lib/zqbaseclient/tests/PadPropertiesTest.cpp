@@ -8,9 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "kestrelCoreTestSupport/TempFolder.h"
-#include "kestrelCoreTestSupport/TestSupport.h"
-#include "kestrelTestSupport/UnusedInterfaces.h"
 #include "kestrel/Class.h"
 #include "kestrel/ClassTag.h"
 #include "kestrel/Ptr.h"
@@ -18,6 +15,9 @@
 #include "kestrel/StringValue.h"
 #include "kestrel/iDataRecord.h"
 #include "kestrelCore/ExceptionKinds.h"
+#include "kestrelCoreTestSupport/TempFolder.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
+#include "kestrelTestSupport/UnusedInterfaces.h"
 #include "zqbaseclient/BaseNode.h"
 #include "zqbaseclient/ObjectTransportNode.h"
 #include "zqbaseclient/XmlFlatten.h"

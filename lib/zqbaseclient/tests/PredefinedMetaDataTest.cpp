@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "kestrelTestSupport/DataDoubles.h"
-#include "kestrelCoreTestSupport/TestSupport.h"
 #include "kestrel/Ptr.h"
 #include "kestrel/StringArrayValue.h"
 #include "kestrel/StringValue.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
+#include "kestrelTestSupport/DataDoubles.h"
 #include "zqbaseclient/PredefinedMetaData.h"
 
 namespace {

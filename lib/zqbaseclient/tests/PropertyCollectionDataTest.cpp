@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "kestrelCoreTestSupport/TestSupport.h"
 #include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
 #include "kestrel/MetaDataFlags.h"
@@ -15,6 +14,7 @@
 #include "kestrel/StringValue.h"
 #include "kestrelCore/Exception.h"
 #include "kestrelCore/ExceptionKinds.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
 #include "zqbaseclient/Property.h"
 #include "zqbaseclient/PropertyCollection.h"
 #include "zqbaseclient/PropertyCollectionData.h"

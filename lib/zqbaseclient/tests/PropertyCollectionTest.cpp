@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "kestrelCoreTestSupport/TestSupport.h"
-#include "kestrelTestSupport/UnusedInterfaces.h"
 #include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
 #include "kestrel/IntegerValue.h"
@@ -17,6 +15,8 @@
 #include "kestrel/StringArrayValue.h"
 #include "kestrelCore/Exception.h"
 #include "kestrelCore/ExceptionKinds.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
+#include "kestrelTestSupport/UnusedInterfaces.h"
 #include "zqbaseclient/Property.h"
 #include "zqbaseclient/PropertyCollection.h"
 #include "zqbaseclient/PropertyCollectionData.h"

@@ -6,9 +6,6 @@
 #include <limits>
 #include <string>
 
-#include "kestrelTestSupport/DataDoubles.h"
-#include "kestrelCoreTestSupport/TestSupport.h"
-#include "kestrelTestSupport/ValueTestSupport.h"
 #include "kestrel/ClassTag.h"
 #include "kestrel/DoubleValue.h"
 #include "kestrel/IntegerValue.h"
@@ -18,6 +15,9 @@
 #include "kestrel/StringArrayValue.h"
 #include "kestrel/StringValue.h"
 #include "kestrelCore/ExceptionKinds.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
+#include "kestrelTestSupport/DataDoubles.h"
+#include "kestrelTestSupport/ValueTestSupport.h"
 #include "zqbaseclient/Property.h"
 #include "zqbaseclient/PropertyCollection.h"
 #include "zqcore/UniqueStrings.h"

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "kestrelCoreTestSupport/TempFolder.h"
-#include "kestrelCoreTestSupport/TestSupport.h"
 #include "kestrel/IntegerValue.h"
 #include "kestrel/Ptr.h"
 #include "kestrelCore/Exception.h"
 #include "kestrelCore/ExceptionKinds.h"
+#include "kestrelCoreTestSupport/TempFolder.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
 #include "zqbaseclient/BaseNode.h"
 #include "zqbaseclient/ObjectTransportNode.h"
 #include "zqcore/Cache.h"

@@ -5,10 +5,10 @@
 #include <functional>
 #include <string>
 
-#include "kestrelCoreTestSupport/TestSupport.h"
 #include "kestrel/IntegerValue.h"
 #include "kestrel/SafeNode.h"
 #include "kestrelCore/Exception.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
 #include "zqbaseclient/BaseNode.h"
 
 namespace {

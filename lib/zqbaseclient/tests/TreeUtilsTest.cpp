@@ -5,11 +5,11 @@
 #include <functional>
 #include <string>
 
-#include "kestrelCoreTestSupport/TestSupport.h"
-#include "zqbaseclientTestSupport/XPathDouble.h"
 #include "kestrel/TreeUtils.h"
 #include "kestrelCore/Exception.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
 #include "zqbaseclient/BaseNode.h"
+#include "zqbaseclientTestSupport/XPathDouble.h"
 
 namespace {
 

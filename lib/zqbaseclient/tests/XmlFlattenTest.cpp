@@ -7,7 +7,6 @@
 #include <utility>
 #include <vector>
 
-#include "kestrelCoreTestSupport/TestSupport.h"
 #include "kestrel/ArrayValue.h"
 #include "kestrel/ObjPtr.h"
 #include "kestrel/StringArrayValue.h"
@@ -15,6 +14,7 @@
 #include "kestrel/TreeUtils.h"
 #include "kestrelCore/Exception.h"
 #include "kestrelCore/ExceptionKinds.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
 #include "zqbaseclient/XmlFlatten.h"
 
 namespace {

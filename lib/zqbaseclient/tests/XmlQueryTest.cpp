@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "kestrelCoreTestSupport/TestSupport.h"
-#include "zqbaseclientTestSupport/XPathDouble.h"
 #include "kestrel/StringValue.h"
 #include "kestrel/TreeUtils.h"
 #include "kestrelCore/Exception.h"
 #include "kestrelCore/ExceptionKinds.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
 #include "zqbaseclient/XmlQuery.h"
+#include "zqbaseclientTestSupport/XPathDouble.h"
 
 namespace {
 

@@ -8,10 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "kestrelCoreTestSupport/TestSupport.h"
-#include "kestrelTestSupport/UnusedInterfaces.h"
-#include "kestrelTestSupport/DataDoubles.h"
-#include "zqbaseclientTestSupport/XsonTestModel.h"
 #include "kestrel/DateTimeValue.h"
 #include "kestrel/IntegerValue.h"
 #include "kestrel/MetaDataFlags.h"
@@ -21,8 +17,12 @@
 #include "kestrel/iProperty.h"
 #include "kestrel/iXSON.h"
 #include "kestrelCore/Exception.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
+#include "kestrelTestSupport/DataDoubles.h"
+#include "kestrelTestSupport/UnusedInterfaces.h"
 #include "zqbaseclient/BaseNode.h"
 #include "zqbaseclient/ObjectTransportNode.h"
+#include "zqbaseclientTestSupport/XsonTestModel.h"
 
 namespace {
 

@@ -10,9 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "kestrelCoreTestSupport/TestSupport.h"
-#include "kestrelTestSupport/DataDoubles.h"
-#include "zqbaseclientTestSupport/XsonTestModel.h"
 #include "kestrel/BitFingerprintValue.h"
 #include "kestrel/BitsetArrayValue.h"
 #include "kestrel/BitsetValue.h"
@@ -45,6 +42,9 @@
 #include "kestrel/ValueArrayValue.h"
 #include "kestrel/iProperty.h"
 #include "kestrelCore/Exception.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
+#include "kestrelTestSupport/DataDoubles.h"
+#include "zqbaseclientTestSupport/XsonTestModel.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "kestrelCore/ExceptionKinds.h"
 #include "kestrelCoreTestSupport/TempFolder.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
-#include "kestrelCore/ExceptionKinds.h"
 
 namespace {
 

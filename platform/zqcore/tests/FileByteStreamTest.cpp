@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "zqcoreTestSupport/StreamSample.h"
+#include "kestrelCore/Exception.h"
 #include "kestrelCoreTestSupport/TempFolder.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
-#include "kestrelCore/Exception.h"
 #include "zqcore/MemoryByteStream.h"
+#include "zqcoreTestSupport/StreamSample.h"
 
 namespace {
 

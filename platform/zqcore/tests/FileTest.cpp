@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "kestrelCoreTestSupport/TempFolder.h"
-#include "kestrelCoreTestSupport/TestSupport.h"
 #include "kestrel/ByteArrayStreamValue.h"
 #include "kestrelCore/Exception.h"
+#include "kestrelCoreTestSupport/TempFolder.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "zqcoreTestSupport/StreamSample.h"
 #include "kestrelCore/Exception.h"
 #include "zqcore/StreamVersion.h"
+#include "zqcoreTestSupport/StreamSample.h"
 
 namespace {
 

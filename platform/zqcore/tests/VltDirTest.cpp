@@ -10,11 +10,11 @@
 #include <fstream>
 #include <string>
 
+#include "kestrel/Ptr.h"
+#include "kestrelCore/Exception.h"
 #include "kestrelCoreTestSupport/TempFolder.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
 #include "kestrelTestSupport/ComponentDoubles.h"
-#include "kestrel/Ptr.h"
-#include "kestrelCore/Exception.h"
 
 namespace {
 

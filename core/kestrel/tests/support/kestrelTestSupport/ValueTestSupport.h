@@ -9,10 +9,10 @@
 #include <utility>
 #include <vector>
 
-#include "kestrelCoreTestSupport/TestSupport.h"
 #include "kestrel/BaseString.h"
 #include "kestrel/ByteStream.h"
 #include "kestrelCore/Exception.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
 
 namespace kestrel::test {
 
