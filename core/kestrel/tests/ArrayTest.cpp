@@ -1,5 +1,6 @@
 // Tests of kestrel::Array, kestrel::Stack and kestrel::DoubleLinkedList.
 #include "kestrel/Array.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -7,20 +8,18 @@
 #include <string>
 #include <vector>
 
-#include "CountedProbe.h"
 #include "kestrel/DoubleLinkedList.h"
 #include "kestrel/Ptr.h"
 #include "kestrelCore/Exception.h"
 #include "kestrelCore/ExceptionKinds.h"
+#include "kestrelTestSupport/CountedProbe.h"
 
 namespace kestrel {
 namespace {
 
 using test::ProbeHolder;
 
-std::u16string messageOf(const Exception& e) {
-    return e.what() != nullptr ? std::u16string(e.what()) : std::u16string(u"(no message)");
-}
+using test::messageOf;
 
 std::vector<int> elementsOf(const Array<int>& array) {
     std::vector<int> elements;

@@ -10,8 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "TestSupport.h"
-#include "ValueTestSupport.h"
 #include "kestrel/BooleanArrayValue.h"
 #include "kestrel/ByteArrayValue.h"
 #include "kestrel/DoubleArrayValue.h"
@@ -21,6 +19,8 @@
 #include "kestrel/StringArrayValue.h"
 #include "kestrel/StringValue.h"
 #include "kestrelCore/ExceptionKinds.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
+#include "kestrelTestSupport/ValueTestSupport.h"
 
 namespace kestrel {
 namespace {
@@ -35,15 +35,7 @@ std::vector<std::string> itemsOf(const StringArrayValue& array) {
     return items;
 }
 
-test::Bytes bytesOf(const std::string& hex) {
-    test::Bytes bytes;
-    unsigned int byte = 0;
-    int consumed = 0;
-    for (const char* p = hex.c_str(); std::sscanf(p, " %2x%n", &byte, &consumed) == 1; p += consumed) {
-        bytes.push_back(static_cast<unsigned char>(byte));
-    }
-    return bytes;
-}
+using test::bytesOf;
 
 Array<unsigned char> byteArrayOf(const std::string& hex) {
     const test::Bytes bytes = bytesOf(hex);

@@ -1,5 +1,6 @@
 // Tests of kestrel::BaseString and the free functions on C texts.
 #include "kestrel/BaseString.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -41,9 +42,7 @@ std::string show(const NarrowString& s) {
     return text;
 }
 
-std::u16string messageOf(const Exception& e) {
-    return e.what() != nullptr ? std::u16string(e.what()) : std::u16string(u"(no message)");
-}
+using test::messageOf;
 
 // ---- Capacity
 

@@ -7,8 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "TestSupport.h"
-#include "ValueTestSupport.h"
 #include "kestrel/BitsetValue.h"
 #include "kestrel/BitsetValue2D.h"
 #include "kestrel/BitsetValue3D.h"
@@ -18,6 +16,8 @@
 #include "kestrel/NullValue.h"
 #include "kestrel/StringValue.h"
 #include "kestrelCore/ExceptionKinds.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
+#include "kestrelTestSupport/ValueTestSupport.h"
 
 namespace kestrel {
 namespace {

@@ -5,11 +5,11 @@
 
 #include <initializer_list>
 
-#include "TestSupport.h"
 #include "kestrel/BooleanValue.h"
 #include "kestrel/IntegerArrayValue.h"
 #include "kestrel/IntegerValue.h"
 #include "kestrelCore/ExceptionKinds.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
 
 namespace kestrel {
 namespace {

@@ -9,8 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "TestSupport.h"
-#include "ValueTestSupport.h"
 #include "kestrel/BitsetValue.h"
 #include "kestrel/ByteArrayStreamValue.h"
 #include "kestrel/ByteValue.h"
@@ -18,6 +16,8 @@
 #include "kestrel/IntegerValue.h"
 #include "kestrelCore/ByteCodecs.h"
 #include "kestrelCore/ExceptionKinds.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
+#include "kestrelTestSupport/ValueTestSupport.h"
 
 namespace kestrel {
 namespace {

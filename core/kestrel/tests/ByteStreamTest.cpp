@@ -12,74 +12,19 @@
 #include <string>
 #include <vector>
 
-#include "TestSupport.h"
 #include "kestrelCore/Exception.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
+#include "kestrelTestSupport/ValueTestSupport.h"
 
 namespace kestrel {
 namespace {
 
-using Bytes = std::vector<unsigned char>;
-
-// Bytes from hexadecimal text such as "04 41 C3 A9".
-Bytes bytesOf(const std::string& hex) {
-    Bytes bytes;
-    unsigned int byte = 0;
-    int consumed = 0;
-    for (const char* p = hex.c_str(); std::sscanf(p, " %2x%n", &byte, &consumed) == 1; p += consumed) {
-        bytes.push_back(static_cast<unsigned char>(byte));
-    }
-    return bytes;
-}
-
-std::string hexOf(const Bytes& bytes) {
-    std::string hex;
-    char digits[4];
-    for (const unsigned char byte : bytes) {
-        std::snprintf(digits, sizeof digits, hex.empty() ? "%02X" : " %02X", byte);
-        hex += digits;
-    }
-    return hex;
-}
-
-std::u16string messageOf(const Exception& e) {
-    return e.what() != nullptr ? std::u16string(e.what()) : std::u16string(u"(no message)");
-}
-
-// The smallest streams the codings need: bytes into a vector, and out of one.
-class VectorOutput : public iByteOutputStream {
-public:
-    explicit VectorOutput(std::int32_t version) { m_version = version; }
-    void write(const void* data, std::uint32_t count) override {
-        const auto* bytes = static_cast<const unsigned char*>(data);
-        m_bytes.insert(m_bytes.end(), bytes, bytes + count);
-    }
-    Bytes m_bytes;
-};
-
-class VectorInput : public iByteInputStream {
-public:
-    // A stream that does not know its length stands for a socket or pipe.
-    VectorInput(Bytes bytes, std::int32_t version, bool knowsLength = true)
-        : m_bytes(std::move(bytes)), m_knowsLength(knowsLength) {
-        m_version = version;
-    }
-    std::uint32_t read(void* buffer, std::uint32_t count) override {
-        const std::size_t n = std::min<std::size_t>(count, m_bytes.size() - m_position);
-        std::copy_n(m_bytes.begin() + static_cast<std::ptrdiff_t>(m_position), n, static_cast<unsigned char*>(buffer));
-        m_position += n;
-        return static_cast<std::uint32_t>(n);
-    }
-    int readByte(unsigned char& byte) override { return static_cast<int>(read(&byte, 1)); }
-    std::int64_t bytesRemaining() const override {
-        return m_knowsLength ? static_cast<std::int64_t>(m_bytes.size() - m_position) : kUnknownRemaining;
-    }
-    bool atEnd() const { return m_position == m_bytes.size(); }
-
-private:
-    Bytes m_bytes;
-    std::size_t m_position = 0;
-    bool m_knowsLength;
-};
+using test::Bytes;
+using test::bytesOf;
+using test::hexOf;
+using test::messageOf;
+using test::VectorInput;
+using test::VectorOutput;
 
 // ---- Integers
 

@@ -8,10 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "CountedProbe.h"
-#include "ObjectModelStubs.h"
-#include "UnusedInterfaces.h"
-#include "TestSupport.h"
 #include "kestrel/BooleanArrayValue.h"
 #include "kestrel/CachedComponentInfo.h"
 #include "kestrel/Class.h"
@@ -22,6 +18,10 @@
 #include "kestrel/iComponentInfoProvider.h"
 #include "kestrel/iProperty.h"
 #include "kestrelCore/ExceptionKinds.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
+#include "kestrelTestSupport/ComponentDoubles.h"
+#include "kestrelTestSupport/CountedProbe.h"
+#include "kestrelTestSupport/UnusedInterfaces.h"
 
 namespace kestrel {
 namespace {
@@ -130,59 +130,12 @@ TEST_F(ComponentLookupCacheTest, AnEntryFilledDuringTheProviderCallIsReplacedByI
 
 using test::unusedOperation;
 
-// A component definition that only tells when it goes.
-class StubComponentInfo final : public test::UnusedComponentInfo {
-public:
-    static StubComponentInfo* make(int* destroyed) { return new StubComponentInfo(destroyed); }
-    void deleteInstance() override { delete this; }
-
-    iParameter* setParameter(const char16_t*, const char16_t*, int, const char16_t*, const char16_t*) override {
-        unusedOperation();
-    }
-    bool checkParameterValue(const char16_t*, bool, bool, const Value&, Array<WideString>&) override {
-        unusedOperation();
-    }
-    void getUpstreamComponents(Ptr<iEditableComponentReferenceSet>&, std::uint32_t,
-                               GetUpstreamComponentsMethod) const override {
-        unusedOperation();
-    }
-    void getDownstreamComponents(Ptr<iEditableComponentReferenceSet>&, std::uint32_t, int,
-                                 GetDownstreamComponentsMethod) const override {
-        unusedOperation();
-    }
-
-private:
-    explicit StubComponentInfo(int* destroyed) : m_destroyed(destroyed) {}
-    ~StubComponentInfo() override { ++*m_destroyed; }
-    int* m_destroyed;
-};
-
-// Knows one path; counts its calls and fails them when asked.
-class StubProvider final : public test::UnusedProvider {
-public:
-    static StubProvider* make(const char16_t* path, iComponentInfo* info) { return new StubProvider(path, info); }
-    void deleteInstance() override { delete this; }
-
-    void findComponentInfo(const char16_t* path, Ptr<iComponentInfo>& info, int) override {
-        ++calls;
-        if (fail) {
-            throw Exception(u"provider failed");
-        }
-        info = std::u16string(path) == m_path ? m_info : nullptr;
-    }
-    void findComponentInfoAndPath(const char16_t*, Ptr<iComponentInfo>&, WideString&, int) override {
-        unusedOperation();
-    }
-
-    int calls = 0;
-    bool fail = false;
-
-private:
-    StubProvider(const char16_t* path, iComponentInfo* info) : m_path(path), m_info(info) {}
-    ~StubProvider() override = default;
-    std::u16string m_path;
-    Ptr<iComponentInfo> m_info;
-};
+// A database that knows one path.
+Ptr<test::TestDatabase> providerOf(const char16_t* path, iComponentInfo* info) {
+    Ptr<test::TestDatabase> provider(test::TestDatabase::make());
+    provider->put(path, info);
+    return provider;
+}
 
 // Empties the process's cache the way the class pools are cleared: through its class object.
 std::uint32_t clearProcessCache() {
@@ -196,16 +149,16 @@ TEST(CachedComponentInfo, CallersHoldTheirOwnReferenceAndClearingThePoolsEmpties
     ASSERT_EQ(clearProcessCache(), 0u) << "no pooled object is counted for the cache";
 
     int destroyed = 0;
-    Ptr<StubProvider> provider(StubProvider::make(u"/P/a", StubComponentInfo::make(&destroyed)));
+    Ptr<test::TestDatabase> provider = providerOf(u"/P/a", test::TestComponent::make(u"a", &destroyed));
     Ptr<iComponentInfo> found = util::findCachedComponentInfo(u"/P/a", *provider);
     ASSERT_NE(found.get(), nullptr);
-    EXPECT_EQ(provider->calls, 1);
+    EXPECT_EQ(static_cast<int>(provider->asked.size()), 1);
     EXPECT_EQ(found->getRefCount(), 3u) << "the provider's, the cache's and the caller's references";
 
     EXPECT_EQ(clearProcessCache(), 0u);
     EXPECT_EQ(found->getRefCount(), 2u) << "the cache let its reference go";
     EXPECT_EQ(util::findCachedComponentInfo(u"/P/a", *provider).get(), found.get());
-    EXPECT_EQ(provider->calls, 2) << "an emptied cache asks the provider again";
+    EXPECT_EQ(static_cast<int>(provider->asked.size()), 2) << "an emptied cache asks the provider again";
 
     Class::clearAllClassPools();
     EXPECT_EQ(found->getRefCount(), 2u) << "clearing every pool empties the cache too";
@@ -216,7 +169,7 @@ TEST(CachedComponentInfo, CallersHoldTheirOwnReferenceAndClearingThePoolsEmpties
 
 TEST(CachedComponentInfo, AProviderErrorPassesOnAndLeavesTheCacheUsable) {
     ASSERT_EQ(clearProcessCache(), 0u);
-    Ptr<StubProvider> provider(StubProvider::make(u"/P/a", nullptr));
+    Ptr<test::TestDatabase> provider = providerOf(u"/P/a", nullptr);
     provider->fail = true;
     try {
         util::findCachedComponentInfo(u"/P/a", *provider);
@@ -283,7 +236,7 @@ TEST(PropertyRangeExceptions, AValueIndexExceptionNamesThePropertyAndCountsItsTe
          "another class counts the texts it converts to"},
     };
     for (const Row& row : rows) {
-        Ptr<test::StubElement> property(test::StubElement::make(u"P", &row.value));
+        Ptr<test::TestElement> property(test::TestElement::make(u"P", &row.value));
         Ptr<StubCollection> collection(StubCollection::make());
         collection->properties = {nullptr, property.get()};
         const util::CPropertyIndexOutOfRange e(u"GetIthStringValue", 4, 1, *collection, u"access");

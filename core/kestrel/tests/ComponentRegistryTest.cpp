@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "TestSupport.h"
 #include "kestrel/Class.h"
 #include "kestrel/ClassRegistryFile.h"
 #include "kestrel/ComponentRegistry.h"
@@ -25,6 +24,8 @@
 #include "kestrel/Object.h"
 #include "kestrel/RegistryFolders.h"
 #include "kestrelCore/Exception.h"
+#include "kestrelCoreTestSupport/TempFolder.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
 
 extern char** environ;
 
@@ -33,9 +34,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::u16string messageOf(const Exception& e) {
-    return e.what() != nullptr ? std::u16string(e.what()) : std::u16string(u"(no message)");
-}
+using test::messageOf;
 
 std::u16string wide(const std::string& text) {
     return std::u16string(text.begin(), text.end());
@@ -73,19 +72,14 @@ std::string registration(const std::string& progID, const std::string& server, c
 class RegistryFolderTest : public testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::path(testing::TempDir()) / "vlt-registry-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        m_root = pattern;
+        m_root = m_folder.path();
         m_classes = m_root / "classes";
         setClassesFolder(m_classes.c_str());
         test::clearErrorLog();
     }
-    void TearDown() override {
-        setClassesFolder(nullptr);
-        std::error_code ignored;
-        fs::remove_all(m_root, ignored);
-    }
+    void TearDown() override { setClassesFolder(nullptr); }
 
+    test::TempFolder m_folder;
     fs::path m_root;
     fs::path m_classes;
 };

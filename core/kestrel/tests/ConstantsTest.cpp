@@ -1,7 +1,7 @@
 // kestrel's exported constants: texts, widths, the shared pointers and the two numbers.
 #include <gtest/gtest.h>
 
-#include "TestSupport.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
 
 #include <string>
 

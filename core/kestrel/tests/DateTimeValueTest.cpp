@@ -6,9 +6,6 @@
 #include <ctime>
 #include <string>
 
-#include "DateTimeTestSupport.h"
-#include "TestSupport.h"
-#include "ValueTestSupport.h"
 #include "kestrel/BooleanArrayValue.h"
 #include "kestrel/BooleanValue.h"
 #include "kestrel/DateTimeValue.h"
@@ -21,6 +18,9 @@
 #include "kestrel/StringArrayValue.h"
 #include "kestrel/StringValue.h"
 #include "kestrel/ValueArrayValue.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
+#include "kestrelTestSupport/DateTimeTestSupport.h"
+#include "kestrelTestSupport/ValueTestSupport.h"
 
 namespace kestrel {
 namespace {

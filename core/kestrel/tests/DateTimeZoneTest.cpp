@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "DateTimeTestSupport.h"
-#include "TestSupport.h"
-#include "ValueTestSupport.h"
 #include "kestrel/DateTimeValue.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
+#include "kestrelTestSupport/DateTimeTestSupport.h"
+#include "kestrelTestSupport/ValueTestSupport.h"
 
 namespace kestrel {
 namespace {

@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "TestSupport.h"
 #include "kestrel/BitsetValue.h"
 #include "kestrel/ByteArrayValue.h"
 #include "kestrel/DoubleValue.h"
 #include "kestrelCore/ExceptionKinds.h"
 #include "kestrelCore/NumberText.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
 
 namespace kestrel {
 namespace {

@@ -2,58 +2,18 @@
 // source and the counted references it holds.
 #include <gtest/gtest.h>
 
-#include "PropertyDoubles.h"
-#include "TestSupport.h"
 #include "kestrel/Constants.h"
 #include "kestrel/ExpressionContext.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
+#include "kestrelTestSupport/ComponentDoubles.h"
 
 namespace kestrel {
 namespace {
 
 using test::TestCollection;
-using test::TestProperty;
-
-// A node with its own properties; cloneNode makes a node of the same name.
-class TestNode final : public test::UnusedNode {
-public:
-    static TestNode* make(const char16_t* name) {
-        auto* node = new TestNode();
-        node->m_name = name;
-        return node;
-    }
-    void deleteInstance() override { delete this; }
-    const char16_t* getName() const override { return m_name.c_str(); }
-    iPropertyCollection* getProperties() override { return m_properties.get(); }
-    iNode* cloneNode(bool deep) const override {
-        EXPECT_TRUE(deep);
-        return make(m_name.c_str());
-    }
-
-    Ptr<TestCollection> m_properties{TestCollection::make()};
-
-private:
-    WideString m_name;
-};
-
-class TestRecord final : public test::UnusedDataRecord {
-public:
-    static TestRecord* make() { return new TestRecord(); }
-    void deleteInstance() override { delete this; }
-    void* getDataAs(const ClassTag& tag) override { return m_properties->getAs(tag); }
-    iNode* findRootNode() override { return m_node.get(); }
-
-    Ptr<TestCollection> m_properties{TestCollection::make()};
-    Ptr<TestNode> m_node;
-};
-
-class TestContext final : public test::UnusedContext {
-public:
-    static TestContext* make() { return new TestContext(); }
-    void deleteInstance() override { delete this; }
-    const iPropertyCollection* getComponentParameters() const override { return m_parameters.get(); }
-
-    Ptr<TestCollection> m_parameters{TestCollection::make()};
-};
+using test::TestContext;
+using test::TestNode;
+using test::TestRecord;
 
 class TestRandom final : public test::UnusedRandom {
 public:
@@ -67,22 +27,29 @@ public:
     std::int32_t seeded64 = 0;
 };
 
-TEST(ExpressionContext, TakesThePropertyListFromTheRecordOrTheNode) {
+// A context with component parameters.
+Ptr<TestContext> contextWithParameters() {
     Ptr<TestContext> context(TestContext::make());
+    context->parameters = TestCollection::makeOfParameters();
+    return context;
+}
+
+TEST(ExpressionContext, TakesThePropertyListFromTheRecordOrTheNode) {
+    Ptr<TestContext> context = contextWithParameters();
     Ptr<TestRecord> record(TestRecord::make());
     ExpressionContext fromRecord(context.get(), record.get(), nullptr, nullptr, nullptr);
-    EXPECT_EQ(fromRecord.getPropertyList(), static_cast<iPropertyCollection*>(record->m_properties.get()));
-    EXPECT_EQ(fromRecord.getParameters(), static_cast<iPropertyCollection*>(context->m_parameters.get()));
+    EXPECT_EQ(fromRecord.getPropertyList(), static_cast<iPropertyCollection*>(&record->properties()));
+    EXPECT_EQ(fromRecord.getParameters(), static_cast<iPropertyCollection*>(context->parameters.get()));
     EXPECT_EQ(fromRecord.getNode(), nullptr);
     EXPECT_EQ(fromRecord.getCurrentParameter(), nullptr);
 
     Ptr<TestNode> node(TestNode::make(u"n"));
     ExpressionContext fromNode(nullptr, node.get(), nullptr, nullptr, nullptr);
-    EXPECT_EQ(fromNode.getPropertyList(), static_cast<iPropertyCollection*>(node->m_properties.get()));
+    EXPECT_EQ(fromNode.getPropertyList(), node->getProperties());
     EXPECT_EQ(fromNode.getParameters(), nullptr);
     EXPECT_EQ(fromNode.getDataRecord(), nullptr);
 
-    Ptr<TestCollection> given(TestCollection::make());
+    Ptr<TestCollection> given(TestCollection::makeOfParameters());
     ExpressionContext withList(nullptr, record.get(), given.get(), nullptr, nullptr);
     EXPECT_EQ(withList.getPropertyList(), static_cast<iPropertyCollection*>(given.get()));
 
@@ -94,15 +61,16 @@ TEST(ExpressionContext, TakesThePropertyListFromTheRecordOrTheNode) {
 }
 
 TEST(ExpressionContext, CountsWhatItHoldsAndReleasesItAtTheEnd) {
-    Ptr<TestContext> context(TestContext::make());
+    Ptr<TestContext> context = contextWithParameters();
+    // The record's property list is the record itself: one reference for the record, one for the
+    // list.
     Ptr<TestRecord> record(TestRecord::make());
     {
         ExpressionContext expression(context.get(), record.get(), nullptr, nullptr, nullptr);
         EXPECT_EQ(context->getRefCount(), 2u);
-        EXPECT_EQ(record->getRefCount(), 2u);
-        EXPECT_EQ(record->m_properties->getRefCount(), 2u);
+        EXPECT_EQ(record->getRefCount(), 3u);
         expression.setDataRecord(nullptr);
-        EXPECT_EQ(record->getRefCount(), 1u);
+        EXPECT_EQ(record->getRefCount(), 2u) << "the list is still held";
         expression.setCurrentParameter(u"Param");
         EXPECT_EQ(test::narrow(expression.getCurrentParameter()), "Param");
         const ExpressionContext& constant = expression;
@@ -110,12 +78,14 @@ TEST(ExpressionContext, CountsWhatItHoldsAndReleasesItAtTheEnd) {
         EXPECT_EQ(expression.getReturnCode(), 4);
     }
     EXPECT_EQ(context->getRefCount(), 1u);
-    EXPECT_EQ(record->m_properties->getRefCount(), 1u);
+    EXPECT_EQ(record->getRefCount(), 1u);
 }
 
 TEST(ExpressionContext, OutputDataIsDeepCopiedAndHandedOver) {
     Ptr<TestRecord> record(TestRecord::make());
-    record->m_node = TestNode::make(u"row");
+    Ptr<TestNode> row(TestNode::make(u"row"));
+    row->addChild(u"cell");
+    record->setRootNode(row.get());
     ExpressionContext noRecord;
     noRecord.addOutputData(1);
     EXPECT_FALSE(noRecord.hasOutputData());
@@ -132,9 +102,12 @@ TEST(ExpressionContext, OutputDataIsDeepCopiedAndHandedOver) {
     ASSERT_EQ(ports.getSize(), 2u);
     EXPECT_EQ(ports[0], 1);
     EXPECT_EQ(ports[1], 2);
-    EXPECT_NE(nodes[0].get(), static_cast<iNode*>(record->m_node.get()));
+    EXPECT_NE(nodes[0].get(), static_cast<iNode*>(row.get()));
     EXPECT_NE(nodes[0].get(), nodes[1].get());
     EXPECT_EQ(test::narrow(nodes[1]->getName()), "row");
+    for (const Ptr<iNode>& copy : {nodes[0], nodes[1]}) {
+        EXPECT_EQ(copy->getNumberOfChildren(), 1u) << "a deep copy";
+    }
     EXPECT_EQ(nodes[0]->getRefCount(), 1u) << "the caller holds the only reference";
 }
 

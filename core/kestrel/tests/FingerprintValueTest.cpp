@@ -8,9 +8,6 @@
 #include <limits>
 #include <string>
 
-#include "DataDoubles.h"
-#include "TestSupport.h"
-#include "ValueTestSupport.h"
 #include "kestrel/BitFingerprintArrayValue.h"
 #include "kestrel/BitFingerprintValue.h"
 #include "kestrel/BitsetValue.h"
@@ -28,6 +25,9 @@
 #include "kestrel/StringFingerprintValue.h"
 #include "kestrel/StringValue.h"
 #include "kestrel/iProperty.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
+#include "kestrelTestSupport/DataDoubles.h"
+#include "kestrelTestSupport/ValueTestSupport.h"
 
 namespace kestrel {
 namespace {
@@ -249,7 +249,7 @@ TEST(BitFingerprintArrayValue, AppendsInsertsAndRoundTrips) {
 }
 
 TEST(FingerprintDefinitions, DefineThePropertyWithTheItems) {
-    Ptr<test::DoubleCollection> properties(test::DoubleCollection::make());
+    Ptr<test::TestCollection> properties(test::TestCollection::make());
     iProperty* texts = util::defineStringFingerprintValue(properties.get(), u"t",
                                                           arrayOf<WideString>({WideString(u"a"), WideString(u"b")}));
     EXPECT_EQ(texts->getValue().getClassTag(), StringFingerprintValue::Tag());

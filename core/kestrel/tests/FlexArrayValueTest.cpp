@@ -8,8 +8,6 @@
 #include <initializer_list>
 #include <string>
 
-#include "TestSupport.h"
-#include "ValueTestSupport.h"
 #include "kestrel/BooleanArrayValue.h"
 #include "kestrel/ByteArrayValue.h"
 #include "kestrel/DoubleArrayValue.h"
@@ -20,6 +18,8 @@
 #include "kestrel/StringArrayValue.h"
 #include "kestrel/StringValue.h"
 #include "kestrelCore/ExceptionKinds.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
+#include "kestrelTestSupport/ValueTestSupport.h"
 
 namespace kestrel {
 namespace {

@@ -9,8 +9,6 @@
 #include <limits>
 #include <string>
 
-#include "TestSupport.h"
-#include "ValueTestSupport.h"
 #include "kestrel/ByteValue.h"
 #include "kestrel/DoubleValue.h"
 #include "kestrel/IntegerArrayValue.h"
@@ -19,6 +17,8 @@
 #include "kestrel/StringArrayValue.h"
 #include "kestrel/StringValue.h"
 #include "kestrelCore/NumberText.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
+#include "kestrelTestSupport/ValueTestSupport.h"
 
 namespace kestrel {
 namespace {

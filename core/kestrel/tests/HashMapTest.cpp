@@ -1,5 +1,6 @@
 // Tests of kestrel::HashMap, kestrel::HashMapNoCase and their hash functions.
 #include "kestrel/HashMap.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -8,18 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "CountedProbe.h"
 #include "kestrel/Ptr.h"
 #include "kestrelCore/Exception.h"
+#include "kestrelTestSupport/CountedProbe.h"
 
 namespace kestrel {
 namespace {
 
 using test::ProbeHolder;
 
-std::u16string messageOf(const Exception& e) {
-    return e.what() != nullptr ? std::u16string(e.what()) : std::u16string(u"(no message)");
-}
+using test::messageOf;
 
 template <class Map>
 std::vector<std::u16string> keysInOrder(const Map& map) {

@@ -22,14 +22,12 @@
 #include "kestrel/iXML.h"
 #include "kestrelCore/Exception.h"
 #include "kestrelCore/ExceptionKinds.h"
-#include "TestSupport.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
 
 namespace kestrel {
 namespace {
 
-std::u16string messageOf(const Exception& e) {
-    return e.what() != nullptr ? std::u16string(e.what()) : std::u16string(u"(no message)");
-}
+using test::messageOf;
 
 // Releases the test's reference at the end of a scope.
 struct Held {
@@ -92,37 +90,20 @@ private:
 // Two interfaces over one virtual interface base: the object has one part for it, and, as every
 // class that implements more than one interface, gives the scaffolding its one final version.
 class WideThing final : public iTestWideThing, public iTestTallThing {
-public:
-    static const ClassTagDecl& Tag() {
-        static const ClassTagDecl tag("Veltrane.obj.TestWideThing");
-        return tag;
-    }
-    static WideThing* make() { return new WideThing(); }
-    const ClassTag& getClassTag() const override { return Tag(); }
-    Class& getClass() const override { return CountedObject::getClass(); }
-    Object* clone() const override { return nullptr; }
-    void deleteInstance() override { delete this; }
+    KESTREL_CLASS(WideThing, kNoPool)
+
+    static WideThing* make() { return newInstance(); }
     int count() const override { return 4; }
     int width() const override { return 40; }
     int height() const override { return 400; }
 
-protected:
-    void* _SeekClassIdentity(const ClassTag& tag) const override {
-        if (tag == Tag()) {
-            return partAddress(this);
-        }
-        if (void* part = iTestWideThing::_SeekClassIdentity(tag)) {
-            return part;
-        }
-        return iTestTallThing::_SeekClassIdentity(tag);
-    }
-    void AddToLeakDetector() override { iTestWideThing::AddToLeakDetector(); }
-    void RemoveFromLeakDetector() override { iTestWideThing::RemoveFromLeakDetector(); }
-
 private:
     WideThing() = default;
+    WideThing(const WideThing&) = default;
     ~WideThing() override = default;
 };
+
+KESTREL_DEFINE_CLASS(WideThing, "Veltrane.obj.TestWideThing", iTestWideThing, iTestTallThing)
 
 class Plain final : public iTestPlain {
 public:

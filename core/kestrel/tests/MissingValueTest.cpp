@@ -7,8 +7,6 @@
 #include <cmath>
 #include <string>
 
-#include "TestSupport.h"
-#include "ValueTestSupport.h"
 #include "kestrel/BooleanValue.h"
 #include "kestrel/DoubleValue.h"
 #include "kestrel/IntegerArrayValue.h"
@@ -17,6 +15,8 @@
 #include "kestrel/StringValue.h"
 #include "kestrel/ValueArrayValue.h"
 #include "kestrelCore/NumberText.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
+#include "kestrelTestSupport/ValueTestSupport.h"
 
 namespace kestrel {
 namespace {

@@ -8,8 +8,6 @@
 #include <functional>
 #include <string>
 
-#include "TestSupport.h"
-#include "ValueTestSupport.h"
 #include "kestrel/BitsetValue.h"
 #include "kestrel/BooleanArrayValue.h"
 #include "kestrel/BooleanValue.h"
@@ -21,6 +19,8 @@
 #include "kestrel/StringValue.h"
 #include "kestrelCore/ExceptionKinds.h"
 #include "kestrelCore/NumberText.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
+#include "kestrelTestSupport/ValueTestSupport.h"
 
 namespace kestrel {
 namespace {

@@ -12,13 +12,12 @@
 #include "kestrel/Object.h"
 #include "kestrelCore/Exception.h"
 #include "kestrelCore/ExceptionKinds.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
 
 namespace kestrel {
 namespace {
 
-std::u16string messageOf(const Exception& e) {
-    return e.what() != nullptr ? std::u16string(e.what()) : std::u16string(u"(no message)");
-}
+using test::messageOf;
 
 // ---- Interfaces as the catalogue declares them: a virtual counted base, the statics, and a lookup
 // that answers the interface's own tag and its interface bases' tags before asking its base.

@@ -5,19 +5,20 @@
 #include <ctime>
 #include <string>
 
-#include "PropertyDoubles.h"
-#include "TestSupport.h"
 #include "kestrel/Class.h"
 #include "kestrel/ParameterReferences.h"
 #include "kestrel/StringArrayValue.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
+#include "kestrelTestSupport/ComponentDoubles.h"
 
 namespace kestrel {
 namespace {
 
 using test::narrow;
 using test::TestComponent;
-using test::TestProperty;
-using test::TestProvider;
+using test::TestProtocol;
+using test::TestParameter;
+using test::TestDatabase;
 
 void clearComponentInfoCache() {
     Class* cls = Class::findClass(ClassTag::lookup("\"Veltrane.data.ComponentInfoCache\""));
@@ -50,24 +51,24 @@ class ParameterReferencesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         clearComponentInfoCache();
-        TestComponent* reader = TestComponent::make(false);
+        TestComponent* reader = TestComponent::make();
         const StringArrayValue three = valuesOf({u"a", u"b", u"c"});
         const StringArrayValue pair = valuesOf({u"x", u"y"});
-        reader->parameters().add(TestProperty::make(u"Max Records", &three));
-        reader->parameters().add(TestProperty::make(u"Single", u"only"));
-        reader->parameters().add(TestProperty::make(u"Pair", &pair));
-        reader->parameters().add(TestProperty::make(u"Default Name", u"dflt"));
-        m_provider->add(u"Reader", reader);
+        reader->parameters().add(TestParameter::make(u"Max Records", &three));
+        reader->parameters().add(TestParameter::make(u"Single", u"only"));
+        reader->parameters().add(TestParameter::make(u"Pair", &pair));
+        reader->parameters().add(TestParameter::make(u"Default Name", u"dflt"));
+        m_provider->put(u"Reader", reader);
 
-        TestComponent* protocol = TestComponent::make(true);
-        TestComponent* unnamed = TestComponent::make(false);
-        unnamed->parameters().add(TestProperty::make(u"Key", u"wrong one"));
-        TestComponent* sorter = TestComponent::make(false);
-        sorter->parameters().add(TestProperty::make(u"ComponentDisplayName", u"Sorter 1"));
-        sorter->parameters().add(TestProperty::make(u"Key", u"by name"));
-        protocol->addComponent(unnamed);
-        protocol->addComponent(sorter);
-        m_provider->add(u"MyProtocol", protocol);
+        TestProtocol* protocol = TestProtocol::make();
+        TestComponent* unnamed = TestComponent::make();
+        unnamed->parameters().add(TestParameter::make(u"Key", u"wrong one"));
+        TestComponent* sorter = TestComponent::make();
+        sorter->parameters().add(TestParameter::make(u"ComponentDisplayName", u"Sorter 1"));
+        sorter->parameters().add(TestParameter::make(u"Key", u"by name"));
+        protocol->member(unnamed);
+        protocol->member(sorter);
+        m_provider->put(u"MyProtocol", protocol);
     }
     void TearDown() override { clearComponentInfoCache(); }
 
@@ -81,7 +82,7 @@ protected:
         return joined(results);
     }
 
-    Ptr<TestProvider> m_provider{TestProvider::make()};
+    Ptr<TestDatabase> m_provider{TestDatabase::make()};
 };
 
 TEST(ParameterReferenceParsing, PartsAndIndex) {
@@ -190,33 +191,11 @@ TEST_F(ParameterReferencesTest, WithoutAProviderAWarningAndTheTextStays) {
 }
 
 TEST_F(ParameterReferencesTest, ThePropertyOfAReferenceThatIsNoParameterIsRefused) {
-    // A component whose parameter collection holds an object that does not answer iParameter.
-    class PlainProperty final : public test::UnusedProperty {
-    public:
-        const char16_t* getName() const override { return u"Plain"; }
-        bool hasNullValue() const override { return false; }
-        void deleteInstance() override { delete this; }
-    };
-    class PlainCollection final : public test::UnusedCollection {
-    public:
-        iProperty* find(const char16_t*) const override { return m_property.get(); }
-        void deleteInstance() override { delete this; }
-        Ptr<PlainProperty> m_property{new PlainProperty()};
-    };
-    class PlainComponent final : public test::UnusedComponentInfo {
-    public:
-        iPropertyCollection* getParameterValues() override { return m_parameters.get(); }
-        void deleteInstance() override { delete this; }
-        Ptr<PlainCollection> m_parameters{new PlainCollection()};
-    };
-    class PlainProvider final : public test::UnusedProvider {
-    public:
-        void findComponentInfo(const char16_t*, Ptr<iComponentInfo>& info, int) override {
-            info = new PlainComponent();
-        }
-        void deleteInstance() override { delete this; }
-    };
-    Ptr<PlainProvider> provider(new PlainProvider());
+    // A component whose parameter collection holds a property that does not answer iParameter.
+    TestComponent* component = TestComponent::make(u"Plain");
+    component->parameters().add(test::TestProperty::make(u"Plain", u"value"));
+    Ptr<TestDatabase> provider(TestDatabase::make());
+    provider->put(u"Plain", component);
     Array<WideString> results;
     EXPECT_THROW(
         util::resolveParameterReferences(provider.get(), u"", ReferenceHelp, WideString(u"$(!Plain!Plain)"), results),
@@ -227,7 +206,7 @@ TEST_F(ParameterReferencesTest, TheCacheAsksTheProviderOncePerSecond) {
     // Repeated until both look-ups fall within one wall-clock second.
     for (int attempt = 0; attempt < 5; ++attempt) {
         clearComponentInfoCache();
-        Ptr<TestProvider> provider(TestProvider::make());
+        Ptr<TestDatabase> provider(TestDatabase::make());
         const std::time_t before = std::time(nullptr);
         Array<WideString> results;
         util::resolveParameterReferences(provider.get(), u"", ReferenceValue, WideString(u"$(!Missing!X)"), results);
@@ -262,9 +241,9 @@ TEST(ParameterHelpers, GroupArrayTypeNeedsTheTypeAndFlag) {
         {"another type", u"Group", 0x4, false},
     };
     for (const auto& c : cases) {
-        Ptr<TestProperty> parameter(TestProperty::make(u"p"));
-        parameter->m_type = c.type;
-        parameter->m_flags = c.flags;
+        Ptr<TestParameter> parameter(TestParameter::make(u"p"));
+        parameter->type = c.type;
+        parameter->flags = c.flags;
         EXPECT_EQ(util::isGroupArrayType(parameter.get()), c.expected) << c.why;
     }
     EXPECT_FALSE(util::isGroupArrayType(nullptr));

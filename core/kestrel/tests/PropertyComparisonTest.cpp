@@ -3,17 +3,16 @@
 
 #include <string>
 
-#include "PropertyTreeDoubles.h"
-#include "TestSupport.h"
 #include "kestrel/IntegerValue.h"
 #include "kestrel/PropertyComparison.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
+#include "kestrelTestSupport/DataDoubles.h"
 
 namespace kestrel {
 namespace {
 
-using test::DCollection;
-using test::DMetaData;
-using test::DProperty;
+using test::TestCollection;
+using test::TestProperty;
 
 // The names of the properties, joined by spaces.
 std::string names(const Array<const iProperty*>& properties) {
@@ -32,27 +31,27 @@ std::string texts(const Array<WideString>& items) {
     return out;
 }
 
-DProperty* withMetaData(const char16_t* name, const char16_t* text, std::uint32_t flags, const char16_t* entry) {
-    DProperty* property = DProperty::make(name, text);
-    DMetaData* info = DMetaData::make(flags);
+TestProperty* withMetaData(const char16_t* name, const char16_t* text, std::uint32_t flags, const char16_t* entry) {
+    TestProperty* property = TestProperty::make(name, text);
+    iMetaData* info = property->getInfo();
+    info->setMetaDataFlags(MetaDataFlags(flags));
     if (entry != nullptr) {
-        static_cast<DCollection*>(info->getMetaData())->add(entry, u"1");
+        static_cast<TestCollection*>(info->getMetaData())->add(entry, u"1");
     }
-    property->setInfo(info);
     return property;
 }
 
 TEST(PropertyComparison, PropertiesAreIdenticalByNameValueAndMetaData) {
     const struct {
         const char* proves;
-        Ptr<DProperty> a;
-        Ptr<DProperty> b;
+        Ptr<TestProperty> a;
+        Ptr<TestProperty> b;
         bool identical;
     } rows[] = {
-        {"same name and value", DProperty::make(u"p", u"v"), DProperty::make(u"p", u"v"), true},
-        {"names compare exactly", DProperty::make(u"p", u"v"), DProperty::make(u"P", u"v"), false},
-        {"values must compare equal", DProperty::make(u"p", u"v"), DProperty::make(u"p", u"w"), false},
-        {"one side without metadata", withMetaData(u"p", u"v", 0, nullptr), DProperty::make(u"p", u"v"), false},
+        {"same name and value", TestProperty::make(u"p", u"v"), TestProperty::make(u"p", u"v"), true},
+        {"names compare exactly", TestProperty::make(u"p", u"v"), TestProperty::make(u"P", u"v"), false},
+        {"values must compare equal", TestProperty::make(u"p", u"v"), TestProperty::make(u"p", u"w"), false},
+        {"one side without metadata", withMetaData(u"p", u"v", 0, nullptr), TestProperty::make(u"p", u"v"), false},
         {"another flag word", withMetaData(u"p", u"v", 0x2, nullptr), withMetaData(u"p", u"v", 0x22, nullptr), false},
         {"equal flags, no lists", withMetaData(u"p", u"v", 0x2, nullptr), withMetaData(u"p", u"v", 0x2, nullptr), true},
         {"equal flags and lists", withMetaData(u"p", u"v", 0x2, u"u"), withMetaData(u"p", u"v", 0x2, u"u"), true},
@@ -62,23 +61,23 @@ TEST(PropertyComparison, PropertiesAreIdenticalByNameValueAndMetaData) {
     for (const auto& row : rows) {
         EXPECT_EQ(util::areIdenticalProperties(row.a.get(), row.b.get()), row.identical) << row.proves;
     }
-    Ptr<DProperty> p = DProperty::make(u"p", u"v");
+    Ptr<TestProperty> p = TestProperty::make(u"p", u"v");
     EXPECT_TRUE(util::areIdenticalProperties(p.get(), p.get()));
     EXPECT_FALSE(util::areIdenticalProperties(p.get(), nullptr));
     EXPECT_FALSE(util::areIdenticalProperties(nullptr, nullptr));
 }
 
 TEST(PropertyComparison, CollectionsAreIdenticalPositionByPosition) {
-    Ptr<DCollection> ab = DCollection::make();
+    Ptr<TestCollection> ab = TestCollection::make();
     ab->add(u"a", u"1").add(u"b", u"2");
-    Ptr<DCollection> ab2 = DCollection::make();
+    Ptr<TestCollection> ab2 = TestCollection::make();
     ab2->add(u"a", u"1").add(u"b", u"2");
-    Ptr<DCollection> ba = DCollection::make();
+    Ptr<TestCollection> ba = TestCollection::make();
     ba->add(u"b", u"2").add(u"a", u"1");
-    Ptr<DCollection> a = DCollection::make();
+    Ptr<TestCollection> a = TestCollection::make();
     a->add(u"a", u"1");
-    Ptr<DCollection> empty1 = DCollection::make();
-    Ptr<DCollection> empty2 = DCollection::make();
+    Ptr<TestCollection> empty1 = TestCollection::make();
+    Ptr<TestCollection> empty2 = TestCollection::make();
     EXPECT_TRUE(util::areIdenticalPropertyCollections(ab.get(), ab2.get()));
     EXPECT_FALSE(util::areIdenticalPropertyCollections(ab.get(), ba.get())) << "order matters";
     EXPECT_FALSE(util::areIdenticalPropertyCollections(ab.get(), a.get())) << "sizes differ";
@@ -87,9 +86,9 @@ TEST(PropertyComparison, CollectionsAreIdenticalPositionByPosition) {
 }
 
 TEST(PropertyComparison, ContainersSortPropertiesIntoFourLists) {
-    Ptr<DCollection> first = DCollection::make();
+    Ptr<TestCollection> first = TestCollection::make();
     first->add(u"same", u"1").add(u"changed", u"1").add(u"old name", u"x");
-    Ptr<DCollection> second = DCollection::make();
+    Ptr<TestCollection> second = TestCollection::make();
     second->add(u"new name", u"x").add(u"changed", u"2").add(u"same", u"1");
     Array<const iProperty*> onlyInSecond;
     Array<const iProperty*> onlyInFirst;

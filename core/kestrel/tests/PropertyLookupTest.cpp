@@ -4,20 +4,21 @@
 
 #include <string>
 
-#include "PropertyDoubles.h"
-#include "TestSupport.h"
 #include "kestrel/ByteArrayValue.h"
 #include "kestrel/IntegerValue.h"
 #include "kestrel/NullValue.h"
 #include "kestrel/PropertyLookup.h"
 #include "kestrel/StringArrayValue.h"
+#include "kestrel/StringValue.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
+#include "kestrelTestSupport/DataDoubles.h"
 
 namespace kestrel {
 namespace {
 
 using test::narrow;
 using test::TestCollection;
-using test::TestProperty;
+using test::TestParameter;
 
 std::string joined(const Array<WideString>& items) {
     std::string out;
@@ -30,16 +31,16 @@ std::string joined(const Array<WideString>& items) {
 // A collection with: Empty (empty text), Null (null value), Number (integer 7), Text ("true"),
 // List ("a,x='b,c',d"), Sized0 (an empty string array).
 Ptr<TestCollection> sampleCollection() {
-    Ptr<TestCollection> collection(TestCollection::make());
+    Ptr<TestCollection> collection(TestCollection::makeOfParameters());
     const NullValue none;
     const IntegerValue seven(7);
     const StringArrayValue noItems;
-    collection->add(TestProperty::make(u"Empty", u""));
-    collection->add(TestProperty::make(u"Null", &none));
-    collection->add(TestProperty::make(u"Number", &seven));
-    collection->add(TestProperty::make(u"Text", u"true"));
-    collection->add(TestProperty::make(u"List", u"a,x='b,c',d"));
-    collection->add(TestProperty::make(u"Sized0", &noItems));
+    collection->add(TestParameter::make(u"Empty", u""));
+    collection->add(TestParameter::make(u"Null", &none));
+    collection->add(TestParameter::make(u"Number", &seven));
+    collection->add(TestParameter::make(u"Text", u"true"));
+    collection->add(TestParameter::make(u"List", u"a,x='b,c',d"));
+    collection->add(TestParameter::make(u"Sized0", &noItems));
     return collection;
 }
 
@@ -83,7 +84,7 @@ TEST(PropertyLookup, ReadersApplyTheEmptyStringRuleOnlyToNumbersAndBooleans) {
 
 TEST(PropertyLookup, ListReaders) {
     Ptr<TestCollection> c = sampleCollection();
-    c->add(TestProperty::make(u"Sep", u"a::b,c::d"));
+    c->add(TestParameter::make(u"Sep", u"a::b,c::d"));
     Array<WideString> items;
     items.add(WideString(u"stale"));
     bool found = false;
@@ -111,8 +112,8 @@ TEST(PropertyLookup, ListReaders) {
 
 TEST(PropertyLookup, FindStringPropertyChecksEnabledParameters) {
     Ptr<TestCollection> c = sampleCollection();
-    TestProperty* disabled = c->add(TestProperty::make(u"Disabled", u"value"));
-    disabled->m_enabled = false;
+    TestParameter* disabled = c->add(TestParameter::make(u"Disabled", u"value"));
+    disabled->enabled = false;
     WideString value;
     EXPECT_TRUE(util::FindStringProperty(c.get(), u"Disabled", value, false));
     EXPECT_EQ(narrow(value.c_str()), "value");
@@ -139,7 +140,7 @@ TEST(PropertyLookup, DefineValueFollowsItsBehavior) {
         Ptr<TestCollection> collection = sampleCollection();
         iProperty* property = util::defineValue(collection.get(), u"Text", c.text, c.behavior);
         EXPECT_EQ(property != nullptr, c.returnsProperty) << c.why;
-        const TestProperty* now = collection->at(u"Text");
+        const TestParameter* now = collection->parameter(u"Text");
         std::string stored = now == nullptr ? "(gone)" : now->hasNullValue() ? "(null)" : "";
         if (now != nullptr && !now->hasNullValue()) {
             WideString text;
@@ -162,7 +163,7 @@ TEST(PropertyLookup, DefineValueFollowsItsBehavior) {
     } catch (const Exception& e) {
         EXPECT_EQ(narrow(e.getErrorMessage(0)), "Unexpected empty string in defineValue");
     }
-    collection->at(u"Text")->m_readOnly = true;
+    collection->parameter(u"Text")->setReadOnly(true);
     EXPECT_THROW(util::defineValue(collection.get(), u"Text", u"x", util::Refuse), Exception);
 }
 
@@ -189,9 +190,9 @@ TEST(PropertyLookup, CopyValueFollowsItsBehaviorForAMissingSource) {
 }
 
 TEST(PropertyLookup, DefineCopiesEverythingAndMetadataIsReached) {
-    Ptr<TestCollection> collection(TestCollection::make());
-    Ptr<TestProperty> original(TestProperty::make(u"P", u"v"));
-    original->m_flags = 5;
+    Ptr<TestCollection> collection(TestCollection::makeOfParameters());
+    Ptr<TestParameter> original(TestParameter::make(u"P", u"v"));
+    original->flags = 5;
     EXPECT_EQ(util::findMetaDataCollection(original.get()), nullptr);
     try {
         util::getMetaDataCollection(original.get());
@@ -215,7 +216,7 @@ TEST(PropertyLookup, DefineCopiesEverythingAndMetadataIsReached) {
 
     iProperty* copy = util::define(collection.get(), original.get());
     ASSERT_NE(copy, nullptr);
-    EXPECT_EQ(collection->at(u"P")->m_flags, 5);
+    EXPECT_EQ(collection->parameter(u"P")->flags, 5);
     EXPECT_NE(util::findMetadata(copy, u"Unit"), nullptr);
     EXPECT_EQ(util::define(collection.get(), nullptr), nullptr);
     EXPECT_EQ(util::define(nullptr, original.get()), nullptr);
@@ -223,8 +224,8 @@ TEST(PropertyLookup, DefineCopiesEverythingAndMetadataIsReached) {
 
 TEST(PropertyLookup, ChecksOnValuesAndCompleteParameter) {
     ByteArrayValue bytes;
-    Ptr<TestProperty> byteProperty(TestProperty::make(u"B", &bytes));
-    Ptr<TestProperty> textProperty(TestProperty::make(u"T", u"x"));
+    Ptr<TestParameter> byteProperty(TestParameter::make(u"B", &bytes));
+    Ptr<TestParameter> textProperty(TestParameter::make(u"T", u"x"));
     EXPECT_TRUE(util::CheckByteArrayProperty(byteProperty.get()));
     EXPECT_FALSE(util::CheckByteArrayProperty(textProperty.get()));
     EXPECT_FALSE(util::CheckByteArrayProperty(nullptr));
@@ -241,9 +242,9 @@ TEST(PropertyLookup, ChecksOnValuesAndCompleteParameter) {
         {"no property", nullptr, false, false},
     };
     for (const auto& c : cases) {
-        Ptr<TestCollection> collection(TestCollection::make());
+        Ptr<TestCollection> collection(TestCollection::makeOfParameters());
         if (c.complete != nullptr) {
-            collection->add(TestProperty::make(u"Complete", c.complete));
+            collection->add(TestParameter::make(u"Complete", c.complete));
         }
         bool forEachData = false;
         EXPECT_EQ(util::CheckForEachDataParameter(collection.get(), forEachData), c.result) << c.why;

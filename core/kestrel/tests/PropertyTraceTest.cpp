@@ -3,18 +3,18 @@
 
 #include <string>
 
-#include "PropertyTreeDoubles.h"
-#include "TestSupport.h"
 #include "kestrel/PropertyTrace.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
+#include "kestrelTestSupport/ComponentDoubles.h"
 
 namespace kestrel {
 namespace {
 
-using test::DCollection;
-using test::DComponent;
-using test::DContext;
-using test::DProperty;
-using test::DRecord;
+using test::TestCollection;
+using test::TestComponent;
+using test::TestContext;
+using test::TestProperty;
+using test::TestRecord;
 
 std::string trace(const iPropertyCollection* collection, int flags) {
     WideString out(u"stale");
@@ -24,20 +24,20 @@ std::string trace(const iPropertyCollection* collection, int flags) {
 
 // Only a parameter has a type; the data-node library's tests cover the other rules of the trace.
 TEST(PropertyTrace, PasswordTypedParametersAreNeverShown) {
-    Ptr<DCollection> c = DCollection::make();
-    c->add(DProperty::makeParameter(u"Key", u"k", u"passwordtype"));
-    c->add(DProperty::makeParameter(u"Port", u"80", u"LongType"));
+    Ptr<TestCollection> c = TestCollection::make();
+    c->add(kestrel::test::TestParameter::make(u"Key", u"k", u"passwordtype"));
+    c->add(kestrel::test::TestParameter::make(u"Port", u"80", u"LongType"));
     EXPECT_EQ(trace(c.get(), 0x1 | 0x4), "\tKey=<Omitted>\n\tPort=80\n");
 }
 
 struct Stack {
     Stack() {
-        Ptr<DComponent> inner = DComponent::make(u"c1");
+        Ptr<TestComponent> inner = TestComponent::make(u"c1");
         inner->displayName = u"C1";
         inner->runtimeId = u"R1";
         inner->referencedId = u"X";
         inner->parameters().add(u"Host", u"h").add(u"Password", u"pw");
-        Ptr<DComponent> main = DComponent::make(u"main", true);
+        Ptr<TestComponent> main = test::TestProtocol::make(u"main");
         context->stack = {Ptr<iComponentInfo>(inner.get()), Ptr<iComponentInfo>(main.get())};
     }
     std::string stack(int flags) {
@@ -55,7 +55,7 @@ struct Stack {
         util::traceProtocolTopStackLevel(context.get(), out, flags);
         return test::narrow(out.c_str());
     }
-    Ptr<DContext> context = DContext::make();
+    Ptr<TestContext> context = TestContext::make();
 };
 
 constexpr const char* kInnerLine = "'c1' ('C1'); Location: R1; Ref Component ID: X";
@@ -84,12 +84,12 @@ TEST(PropertyTrace, ProtocolStackListsEveryLevelInnermostFirst) {
 
 TEST(PropertyTrace, ProtocolStateAddsTheDataRecord) {
     Stack s;
-    Ptr<DRecord> fresh = DRecord::make(true);
+    Ptr<TestRecord> fresh = TestRecord::make(true);
     EXPECT_EQ(s.state(fresh.get(), 0), std::string(">") + kInnerLine) << "the record needs its option";
     EXPECT_EQ(s.state(fresh.get(), 0x4000), std::string(">") + kInnerLine + "\nNEW DATA RECORD (no properties)\n");
-    Ptr<DRecord> record = DRecord::make(false);
+    Ptr<TestRecord> record = TestRecord::make(false);
     record->properties().add(u"k", u"v").add(u"SessionPassword", u"pw");
-    record->node = test::DNode::make(u"n");
+    record->setRootNode(Ptr<iNode>(test::TestNode::make(u"n")).get());
     EXPECT_EQ(s.state(record.get(), 0x4000), std::string(">") + kInnerLine +
                                                  "\t\nINPUT DATA RECORD (Node: 'n') PROPERTIES:\n\t\tk=v\n"
                                                  "\t\tSessionPassword=<Omitted>\n");

@@ -7,9 +7,6 @@
 
 #include <string>
 
-#include "DataDoubles.h"
-#include "TestSupport.h"
-#include "ValueTestSupport.h"
 #include "kestrel/BitsetArrayValue.h"
 #include "kestrel/BitsetValue.h"
 #include "kestrel/ByteArrayValue.h"
@@ -21,13 +18,16 @@
 #include "kestrel/StringArrayValue.h"
 #include "kestrel/StringValue.h"
 #include "kestrel/iXML.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
+#include "kestrelTestSupport/DataDoubles.h"
+#include "kestrelTestSupport/ValueTestSupport.h"
 
 namespace kestrel {
 namespace {
 
-using test::DoubleCollection;
-using test::DoubleNode;
-using test::DoubleProperty;
+using test::TestCollection;
+using test::TestNode;
+using test::TestProperty;
 using test::messageOf;
 using test::unusedOperation;
 
@@ -102,7 +102,7 @@ TEST(PropertyItems, TextsAreSplitTrimmedAndOptionallyThinned) {
 }
 
 TEST(PropertyItems, MultiValuePropertiesGiveTheirElementsOrTheirSplitText) {
-    Ptr<DoubleCollection> properties(DoubleCollection::make());
+    Ptr<TestCollection> properties(TestCollection::make());
     properties->define(u"one", StringValue(u"a;b "), 0);
     properties->define(u"many", texts({u"c;d", u"e"}), 0);
     properties->define(u"blank", StringValue(u""), 0);
@@ -119,7 +119,7 @@ TEST(PropertyItems, MultiValuePropertiesGiveTheirElementsOrTheirSplitText) {
 }
 
 TEST(PropertyDefinitions, SettingAppendingAndDefiningArrays) {
-    Ptr<DoubleCollection> properties(DoubleCollection::make());
+    Ptr<TestCollection> properties(TestCollection::make());
     util::setOrDefine(properties.get(), u"n", IntegerValue(1));
     util::setOrDefine(properties.get(), u"N", IntegerValue(2));
     EXPECT_EQ(describe(properties->get(u"n")->getValue()), "Veltrane.value.IntegerValue:2");
@@ -156,7 +156,7 @@ TEST(PropertyDefinitions, SettingAppendingAndDefiningArrays) {
 }
 
 TEST(PropertyDefinitions, PaddingToASizeAndAddingAtAnIndex) {
-    Ptr<DoubleCollection> properties(DoubleCollection::make());
+    Ptr<TestCollection> properties(TestCollection::make());
     EXPECT_EQ(util::confirmPropValSize(properties.get(), u"p", 0), nullptr) << "count 0 only looks";
     iProperty* padded = util::confirmPropValSize(properties.get(), u"p", 3);
     EXPECT_EQ(describe(padded->getValue()), "Veltrane.value.StringArrayValue:||");
@@ -169,7 +169,7 @@ TEST(PropertyDefinitions, PaddingToASizeAndAddingAtAnIndex) {
 }
 
 TEST(PropertyShapes, ByteArraysFromEveryClassThatHasThem) {
-    Ptr<DoubleCollection> properties(DoubleCollection::make());
+    Ptr<TestCollection> properties(TestCollection::make());
     BitsetValue bits(10);
     bits.setOn(0);
     bits.setOn(9);
@@ -217,7 +217,7 @@ TEST(PropertyShapes, ByteArraysFromEveryClassThatHasThem) {
 }
 
 TEST(PropertyShapes, FindingAndContainingTexts) {
-    Ptr<DoubleCollection> properties(DoubleCollection::make());
+    Ptr<TestCollection> properties(TestCollection::make());
     properties->define(u"list", texts({u"x", u"abc"}), 0);
     properties->define(u"one", StringValue(u"Abc"), 0);
     int index = 7;
@@ -240,7 +240,7 @@ TEST(PropertyShapes, FindingAndContainingTexts) {
 }
 
 TEST(PropertyShapes, IthTextsAndTheirRangeErrors) {
-    Ptr<DoubleCollection> properties(DoubleCollection::make());
+    Ptr<TestCollection> properties(TestCollection::make());
     properties->define(u"one", StringValue(u"a"), 0);
     properties->define(u"list", texts({u"b", u"c"}), 0);
     properties->define(u"number", IntegerValue(5), 0);
@@ -279,7 +279,8 @@ TEST(PropertyShapes, IthTextsAndTheirRangeErrors) {
 
 // Writes the number of properties as one byte; reads one byte back as that many properties.
 class XMLDouble final : public iXMLWriterFunctions, public iXMLReaderFunctions {
-public:
+    KESTREL_CLASS(XMLDouble, kNoPool)
+
     int resets = 0;
 
     void WriteToFile(const char16_t*, const CountedObject*, bool, const char16_t*) override { unusedOperation(); }
@@ -298,7 +299,7 @@ public:
     }
     void ReadXMLFromBuffer(const Array<unsigned char>& buffer, Ptr<iPropertyCollection>& collection, bool,
                            bool) override {
-        collection = DoubleCollection::make();
+        collection = TestCollection::make();
         for (unsigned i = 0; i < buffer[0]; ++i) {
             collection->define(std::u16string(1, static_cast<char16_t>(u'a' + i)).c_str(), IntegerValue(1), 0);
         }
@@ -317,32 +318,21 @@ public:
     void Reset() override { ++resets; }
     void setResetParserOnEachCall(bool) override { unusedOperation(); }
     void SetReferenceResolutionHandling(int, iComponentInfoProvider*) override { unusedOperation(); }
-
-    const ClassTag& getClassTag() const override { return iXMLWriterFunctions::getClassTag(); }
-    Class& getClass() const override { return iXMLWriterFunctions::getClass(); }
-    Object* clone() const override { return iXMLWriterFunctions::clone(); }
-    void deleteInstance() override { iXMLWriterFunctions::deleteInstance(); }
-    void AddToLeakDetector() override {}
-    void RemoveFromLeakDetector() override {}
-
-protected:
-    void* _SeekClassIdentity(const ClassTag& tag) const override {
-        void* part = iXMLWriterFunctions::_SeekClassIdentity(tag);
-        return part != nullptr ? part : iXMLReaderFunctions::_SeekClassIdentity(tag);
-    }
 };
+
+KESTREL_DEFINE_CLASS(XMLDouble, "Veltrane.test.XMLDouble", iXMLWriterFunctions, iXMLReaderFunctions)
 
 TEST(PropertyCollections, ACollectionTravelsInsideAProperty) {
     XMLDouble xml;
-    Ptr<DoubleCollection> inner(DoubleCollection::make());
+    Ptr<TestCollection> inner(TestCollection::make());
     inner->define(u"x", IntegerValue(1), 0);
     inner->define(u"y", IntegerValue(2), 0);
-    Ptr<DoubleProperty> holder(DoubleProperty::make(u"holder"));
+    Ptr<TestProperty> holder(TestProperty::make(u"holder"));
     holder->setValue(IntegerValue(3));
     util::setPropertyCollectionValue(holder.get(), inner.get(), &xml);
     EXPECT_EQ(describe(holder->getValue()), "Veltrane.value.ByteArrayValue:2") << "the written bytes";
 
-    Ptr<iPropertyCollection> read(DoubleCollection::make());
+    Ptr<iPropertyCollection> read(TestCollection::make());
     util::getPropertyCollectionValue(holder.get(), read, &xml);
     ASSERT_NE(read.get(), nullptr);
     EXPECT_EQ(read->getSize(), 2u);

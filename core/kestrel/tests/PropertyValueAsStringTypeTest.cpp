@@ -4,30 +4,23 @@
 #include <functional>
 #include <string>
 
-#include "PropertyTreeDoubles.h"
-#include "TestSupport.h"
 #include "kestrel/IntegerArrayValue.h"
 #include "kestrel/PropertyValueAsStringType.h"
 #include "kestrel/StringArrayValue.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
+#include "kestrelTestSupport/DataDoubles.h"
 
 namespace kestrel {
 namespace {
 
-using test::DCollection;
-using test::DProperty;
+using test::TestCollection;
+using test::TestProperty;
 using util::PropertyValueAsStringType;
 
-std::string raised(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const Exception& e) {
-        return test::narrow(e.what());
-    }
-    return "";
-}
+using test::raised;
 
 TEST(PropertyValueAsStringType, StringValuesAreReadAtEachCall) {
-    Ptr<DProperty> property = DProperty::make(u"name", u"first");
+    Ptr<TestProperty> property = TestProperty::make(u"name", u"first");
     PropertyValueAsStringType texts(property.get());
     EXPECT_FALSE(texts.IsArrayProperty());
     EXPECT_EQ(texts.GetNumPropertyValues(), 1u);
@@ -39,7 +32,7 @@ TEST(PropertyValueAsStringType, StringValuesAreReadAtEachCall) {
     StringArrayValue items;
     items.add(u"a");
     items.add(u"b");
-    Ptr<DProperty> array = DProperty::make(u"list", items);
+    Ptr<TestProperty> array = TestProperty::make(u"list", items);
     PropertyValueAsStringType arrayTexts(array.get());
     EXPECT_TRUE(arrayTexts.IsArrayProperty());
     EXPECT_EQ(arrayTexts.GetNumPropertyValues(), 2u);
@@ -50,7 +43,7 @@ TEST(PropertyValueAsStringType, StringValuesAreReadAtEachCall) {
 TEST(PropertyValueAsStringType, OtherValuesAreConvertedOnce) {
     const int items[] = {3, 5, 8};
     IntegerArrayValue numbers(items, 3);
-    Ptr<DProperty> property = DProperty::make(u"n", numbers);
+    Ptr<TestProperty> property = TestProperty::make(u"n", numbers);
     PropertyValueAsStringType texts(property.get());
     EXPECT_TRUE(texts.IsArrayProperty());
     ASSERT_EQ(texts.GetNumPropertyValues(), 3u);
@@ -67,10 +60,10 @@ TEST(PropertyValueAsStringType, OtherValuesAreConvertedOnce) {
 }
 
 TEST(PropertyValueAsStringType, ConstructionFromACollectionChecksItsIndex) {
-    Ptr<DCollection> collection = DCollection::make();
+    Ptr<TestCollection> collection = TestCollection::make();
     collection->add(u"a", u"1").add(u"b", u"2");
     EXPECT_EQ(test::narrow(PropertyValueAsStringType(collection.get(), 1).GetIthValue(0).c_str()), "2");
-    Ptr<DCollection> none = DCollection::make();
+    Ptr<TestCollection> none = TestCollection::make();
     EXPECT_EQ(raised([&] { PropertyValueAsStringType(none.get(), 0); }), "Property List is invalid");
     EXPECT_EQ(raised([&] { PropertyValueAsStringType(nullptr, 0); }), "Property List is invalid");
     const std::string outOfRange = raised([&] { PropertyValueAsStringType(collection.get(), 2); });

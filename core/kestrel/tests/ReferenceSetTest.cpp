@@ -5,8 +5,6 @@
 #include <string>
 #include <type_traits>
 
-#include "ObjectModelStubs.h"
-#include "TestSupport.h"
 #include "kestrel/ContextParamsPushPop.h"
 #include "kestrel/IntegerValue.h"
 #include "kestrel/NullValue.h"
@@ -17,6 +15,8 @@
 #include "kestrel/iContext.h"
 #include "kestrelCore/Exception.h"
 #include "kestrelCore/ExceptionKinds.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
+#include "kestrelTestSupport/DataDoubles.h"
 
 namespace kestrel {
 namespace {
@@ -33,18 +33,14 @@ private:
 };
 
 class TestNullValue final : public TestValue {
-public:
-    static const ClassTagDecl& Tag() {
-        static const ClassTagDecl tag("Veltrane.test.NullValue");
-        return tag;
-    }
-    TestNullValue() : TestValue(u"") {}
+    KESTREL_CLASS(TestNullValue, kNoPool)
 
-protected:
-    void* _SeekClassIdentity(const ClassTag& tag) const override {
-        return tag == Tag() ? partAddress(this) : TestValue::_SeekClassIdentity(tag);
-    }
+    TestNullValue() : TestValue(u"") {}
+    TestNullValue(const TestNullValue&) = default;
+    ~TestNullValue() override = default;
 };
+
+KESTREL_DEFINE_CLASS(TestNullValue, "Veltrane.test.NullValue", TestValue)
 
 // A counted element with a name and a value, as nodes and properties have.
 class TestNode final : public CountedObject {
@@ -170,14 +166,14 @@ TEST(ReferenceSet, TheTextFormListsNamesAndValuesOtherThanNull) {
 
 // ---- The node and property sets
 
-using test::StubElement;
+using test::TestElement;
 
 TEST(NodeAndPropertySets, HoldTheirElementsAndWriteThemWithTheNullValueLeftOut) {
     const IntegerValue one(1);
     const NullValue null;
     int destroyed = 0;
-    StubElement* a = StubElement::make(u"a", &one, &destroyed);
-    StubElement* b = StubElement::make(u"b", &null, &destroyed);
+    TestElement* a = TestElement::make(u"a", &one, &destroyed);
+    TestElement* b = TestElement::make(u"b", &null, &destroyed);
     {
         Array<iNode*> nodeArray;
         nodeArray.add(a);
@@ -202,7 +198,7 @@ TEST(NodeAndPropertySets, HoldTheirElementsAndWriteThemWithTheNullValueLeftOut) 
 }
 
 TEST(NodeAndPropertySets, ADumpErrorPassesOnWithTheSetsClass) {
-    Ptr<StubElement> broken(StubElement::make(u"broken", nullptr));
+    Ptr<TestElement> broken(TestElement::make(u"broken", nullptr));
     struct Row {
         const ReferenceSetImpl<iNode>* nodes;
         const ReferenceSetImpl<iProperty>* properties;

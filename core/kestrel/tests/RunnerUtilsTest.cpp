@@ -4,118 +4,43 @@
 
 #include <gtest/gtest.h>
 
-#include "DataDoubles.h"
-#include "TestSupport.h"
-#include "ValueTestSupport.h"
 #include "kestrel/Constants.h"
 #include "kestrel/IntegerArrayValue.h"
 #include "kestrel/StringValue.h"
 #include "kestrel/iContext.h"
 #include "kestrel/iSession.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
+#include "kestrelTestSupport/ComponentDoubles.h"
+#include "kestrelTestSupport/ValueTestSupport.h"
 
 namespace kestrel {
 namespace {
 
-using test::DoubleCollection;
-using test::DoubleNode;
+using test::TestCollection;
+using test::TestContext;
+using test::TestNode;
 using test::messageOf;
 using test::textOf;
 using test::unusedOperation;
 
 class SessionDouble final : public iSession {
-public:
-    static SessionDouble* make() { return new SessionDouble(); }
-    void deleteInstance() override { delete this; }
+    KESTREL_CLASS(SessionDouble, kNoPool)
+
+    static SessionDouble* make() { return newInstance(); }
     const char16_t* GetUsername() const override { return u"ann"; }
     const char16_t* GetTenantID() const override { return u"t-1"; }
     const WideString& GetSessionString() const override { return m_session; }
     void SetCredentialsString(const char16_t*, WideString*) override { unusedOperation(); }
     bool Deserialize(const char16_t*, WideString&) override { unusedOperation(); }
 
-protected:
-    void AddToLeakDetector() override {}
-    void RemoveFromLeakDetector() override {}
-
 private:
     SessionDouble() : m_session(u"s-42") {}
+    SessionDouble(const SessionDouble&) = default;
+    ~SessionDouble() override = default;
     WideString m_session;
 };
 
-// A run context with optional global data and credentials; refusing credentials is the validation
-// context's way.
-class ContextDouble final : public iContext {
-public:
-    static ContextDouble* make() { return new ContextDouble(); }
-    void deleteInstance() override { delete this; }
-
-    Ptr<DoubleNode> global;
-    Ptr<SessionDouble> session;
-    bool refuseCredentials = false;
-
-    iDataTree* getGlobalData() const override { return global.get(); }
-    const char16_t* getContextIdentifier() const override { return u"job-7"; }
-    Object* _getCredentials(bool) const override {
-        if (refuseCredentials) {
-            throw Exception(u"This method is not supported for validation");
-        }
-        return session.get();
-    }
-
-    iDataRecord* getLocalData() const override { unusedOperation(); }
-    CountedObject* findManagedObject(const char*, const char16_t*) override { unusedOperation(); }
-    CountedObject* createManagedObject(const char*, const char16_t*) override { unusedOperation(); }
-    void relinquishManagedObject(const CountedObject*) override { unusedOperation(); }
-    std::uint32_t getRandom(std::uint32_t) override { unusedOperation(); }
-    const iPropertyCollection* getComponentParameters() const override { unusedOperation(); }
-    const iPropertyCollection* findComponentParameters() const override { unusedOperation(); }
-    void sendMessageToClient(const char16_t*) override { unusedOperation(); }
-    bool isDebugging() const override { unusedOperation(); }
-    void debugMessage(const char16_t*, const char16_t*) override { unusedOperation(); }
-    void debugMessageError(const char16_t*, const char16_t*) override { unusedOperation(); }
-    void debugBreak(const char16_t*, const char16_t*) override { unusedOperation(); }
-    JobHealthStatus getJobHealthStatus() override { unusedOperation(); }
-    void getCookies(const char16_t*, iPropertyCollection*) const override { unusedOperation(); }
-    const iComponentInfo* getComponentInfo() const override { unusedOperation(); }
-    const iComponentInfo* findComponentInfo() const override { unusedOperation(); }
-    const char16_t* getInternalLocatorEndpoint() const override { unusedOperation(); }
-    iComponentInfo* _getComponentInfo() override { unusedOperation(); }
-    iPropertyCollection* _getComponentParameters() override { unusedOperation(); }
-    iServerConfigAndDB* _getServerConfigAndDB() override { unusedOperation(); }
-    iComponentRunner* _getComponentRunner() override { unusedOperation(); }
-    std::uint32_t _getNumberOfComponentInfoLevels() const override { unusedOperation(); }
-    iComponentInfo* _getParentComponentInfo(int) override { unusedOperation(); }
-    void findData(const char16_t*, Ptr<iPropertyCollection>&) override { unusedOperation(); }
-    bool findResourceByName(const char16_t*, Ptr<iPropertyCollection>&) const override { unusedOperation(); }
-    iConnection* _getConnection(const ClassTag&, const char16_t*) override { unusedOperation(); }
-    iConnection* _findConnection(const ClassTag&, const char16_t*) override { unusedOperation(); }
-    void _registerConnection(const ClassTag&, iConnection*) override { unusedOperation(); }
-    void _releaseConnection(const ClassTag&, const char16_t*) override { unusedOperation(); }
-    void _clearConnections() override { unusedOperation(); }
-    iHttpCookieStore* _getCookieStore() const override { unusedOperation(); }
-    bool locateAbsolutePath(const char16_t*, WideString&) override { unusedOperation(); }
-    bool locateAbsolutePathList(const char16_t*, std::uint32_t, Array<WideString>&) override { unusedOperation(); }
-    void constructAbsolutePath(const char16_t*, WideString&) override { unusedOperation(); }
-    bool setupTrivaultRedirect(WideString&, const char16_t*, iHttpCookieStore*) const override {
-        unusedOperation();
-    }
-    void _addRef(CountedObject*) override { unusedOperation(); }
-    void onPoll() override { unusedOperation(); }
-    void _pushComponentInfo(iComponentInfo*, iDataRecord*) override { unusedOperation(); }
-    void _popComponentInfo() override { unusedOperation(); }
-    void onFinalize() override { unusedOperation(); }
-    bool copyURL(const char16_t*, const char16_t*) override { unusedOperation(); }
-    bool copyURLEx(const char16_t*, const char16_t*, const iPropertyCollection*, const iPropertyCollection*,
-                   const iPropertyCollection*, iPropertyCollection*) const override {
-        unusedOperation();
-    }
-
-protected:
-    void AddToLeakDetector() override {}
-    void RemoveFromLeakDetector() override {}
-
-private:
-    ContextDouble() = default;
-};
+KESTREL_DEFINE_CLASS(SessionDouble, "Veltrane.test.Session", iSession)
 
 TEST(JobStatus, PredicatesFollowTheStateTable) {
     // One column per predicate: initializing, running, clientStats, paused, done, error, termination,
@@ -160,7 +85,7 @@ TEST(JobStatus, ShutdownGivesAFinalState) {
 
 TEST(JobStatus, TheFirstRunFromOptionPresentDecidesOnFreshStatistics) {
     EXPECT_TRUE(util::ShouldInitJobStats(nullptr)) << "no launch options";
-    Ptr<DoubleCollection> options(DoubleCollection::make());
+    Ptr<TestCollection> options(TestCollection::make());
     EXPECT_TRUE(util::ShouldInitJobStats(options.get())) << "none of the options";
     IntegerArrayValue some;
     some.getArray().add(3);
@@ -171,14 +96,14 @@ TEST(JobStatus, TheFirstRunFromOptionPresentDecidesOnFreshStatistics) {
 }
 
 TEST(RunEnvironment, FoldersAndLogOnComeFromTheGlobalConfiguration) {
-    Ptr<ContextDouble> context(ContextDouble::make());
+    Ptr<TestContext> context(TestContext::make(u"job-7"));
     WideString text(u"stale");
     util::getLocalRunDirectory(context.get(), text);
     EXPECT_EQ(textOf(text), u"") << "no global data leaves the text empty";
 
-    context->global = DoubleNode::make(u"global");
-    Ptr<DoubleNode> config(DoubleNode::make(u"config"));
-    context->global->appendChild(config.get());
+    context->globalData = TestNode::make(u"global");
+    Ptr<TestNode> config(TestNode::make(u"config"));
+    context->globalData->appendChild(config.get());
     util::getRootDirectory(context.get(), text);
     EXPECT_EQ(textOf(text), u"") << "a missing property leaves it empty";
     iPropertyCollection* properties = config->getProperties();
@@ -202,17 +127,17 @@ TEST(RunEnvironment, FoldersAndLogOnComeFromTheGlobalConfiguration) {
         {util::getJobID, u"job-7", u"job-7"},
     };
     for (const Row& row : rows) {
-        context->session = nullptr;
+        context->credentials = nullptr;
         row.read(context.get(), text);
         EXPECT_EQ(textOf(text), row.withoutCredentials);
-        context->session = SessionDouble::make();
+        context->credentials = SessionDouble::make();
         row.read(context.get(), text);
         EXPECT_EQ(textOf(text), row.withCredentials);
     }
 }
 
 TEST(RunEnvironment, RefusedCredentialsPassOnWithTheFunctionsName) {
-    Ptr<ContextDouble> context(ContextDouble::make());
+    Ptr<TestContext> context(TestContext::make(u"job-7"));
     context->refuseCredentials = true;
     WideString text;
     try {

@@ -7,7 +7,6 @@
 #include <limits>
 #include <string>
 
-#include "ValueTestSupport.h"
 #include "kestrel/BooleanValue.h"
 #include "kestrel/ByteValue.h"
 #include "kestrel/DoubleValue.h"
@@ -15,6 +14,7 @@
 #include "kestrel/NullValue.h"
 #include "kestrel/ObjPtr.h"
 #include "kestrelCore/NumberText.h"
+#include "kestrelTestSupport/ValueTestSupport.h"
 
 namespace kestrel {
 namespace {

@@ -5,12 +5,12 @@
 #include <utility>
 #include <vector>
 
-#include "CountedProbe.h"
-#include "TestSupport.h"
 #include "kestrel/MemPtr.h"
 #include "kestrel/ObjPtr.h"
 #include "kestrel/Ptr.h"
 #include "kestrelCore/Exception.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
+#include "kestrelTestSupport/CountedProbe.h"
 
 namespace kestrel {
 namespace {
@@ -18,9 +18,7 @@ namespace {
 using test::CountedProbe;
 using test::ProbeHolder;
 
-std::u16string messageOf(const Exception& e) {
-    return e.what() != nullptr ? std::u16string(e.what()) : std::u16string(u"(no message)");
-}
+using test::messageOf;
 
 // ---- Ptr
 

@@ -7,8 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "TestSupport.h"
-#include "ValueTestSupport.h"
 #include "kestrel/BitsetValue.h"
 #include "kestrel/BooleanValue.h"
 #include "kestrel/DoubleValue.h"
@@ -17,6 +15,8 @@
 #include "kestrel/ObjPtr.h"
 #include "kestrel/StringValue.h"
 #include "kestrelCore/ExceptionKinds.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
+#include "kestrelTestSupport/ValueTestSupport.h"
 
 namespace kestrel {
 namespace {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "ValueTestSupport.h"
 #include "kestrel/IntegerValue.h"
 #include "kestrel/ObjPtr.h"
+#include "kestrelTestSupport/ValueTestSupport.h"
 
 namespace kestrel {
 namespace {

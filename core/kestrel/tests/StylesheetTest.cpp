@@ -8,35 +8,29 @@
 #include <functional>
 #include <string>
 
-#include "PropertyTreeDoubles.h"
-#include "TestSupport.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
+#include "kestrelTestSupport/ComponentDoubles.h"
 
 namespace kestrel {
 namespace {
 
-using test::DComponent;
-using test::DContext;
-using test::DDatabase;
-using test::DNode;
+using test::TestComponent;
+using test::TestProtocol;
+using test::TestContext;
+using test::TestDatabase;
+using test::TestNode;
 
-std::string raised(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const Exception& e) {
-        return test::narrow(e.what());
-    }
-    return "";
-}
+using test::raised;
 
 // Fonts: Title (red) and Body (black); no group: A, an empty style, C; Fonts again: Extra (blue).
-Ptr<DComponent> makeSheet(const char16_t* name) {
-    Ptr<DComponent> sheet = DComponent::make(name, true);
-    DComponent* fonts = DComponent::make(u"fonts");
+Ptr<TestProtocol> makeSheet(const char16_t* name) {
+    Ptr<TestProtocol> sheet = TestProtocol::make(name);
+    TestComponent* fonts = TestComponent::make(u"fonts");
     fonts->parameters().add(u"Style Group", u"Fonts").add(u"Style 1", u"Title").add(u"Style 2", u"Body");
     fonts->parameters().add(u"Style 1 Color", u"red").add(u"Style 2 Color", u"black");
-    DComponent* plain = DComponent::make(u"plain");
+    TestComponent* plain = TestComponent::make(u"plain");
     plain->parameters().add(u"Style 1", u"A").add(u"Style 2", u"").add(u"Style 3", u"C").add(u"Style 3 Color", u"c");
-    DComponent* more = DComponent::make(u"more");
+    TestComponent* more = TestComponent::make(u"more");
     more->parameters().add(u"Style Group", u"Fonts").add(u"Style 1", u"Extra").add(u"Style 1 Color", u"blue");
     sheet->member(fonts).member(plain).member(more);
     return sheet;
@@ -49,7 +43,7 @@ std::string text(const Value& value) {
 }
 
 TEST(Stylesheet, StylesAreListedWithTheirGroups) {
-    Ptr<DComponent> sheet = makeSheet(u"Sheet");
+    Ptr<TestProtocol> sheet = makeSheet(u"Sheet");
     Ptr<Stylesheet> styles = Stylesheet::newInstance();
     Array<WideString> names;
     EXPECT_FALSE(styles->getStyles(names)) << "invalid";
@@ -80,7 +74,7 @@ TEST(Stylesheet, StylesAreListedWithTheirGroups) {
 }
 
 TEST(Stylesheet, PropertyValuesComeFromTheStyleParametersAndAreCached) {
-    Ptr<DComponent> sheet = makeSheet(u"Sheet");
+    Ptr<TestProtocol> sheet = makeSheet(u"Sheet");
     Ptr<Stylesheet> styles = Stylesheet::newInstance();
     EXPECT_EQ(raised([&] { styles->getStylePropertyValue(u"Fonts.Title", u"Color"); }),
               "Couldn't obtain the value of \"Color\" for style \"Fonts.Title\"")
@@ -115,17 +109,17 @@ TEST(Stylesheet, PropertyValuesComeFromTheStyleParametersAndAreCached) {
 }
 
 TEST(Stylesheet, ConstructionFromAProviderKeepsOnlyAProtocol) {
-    Ptr<DDatabase> database = DDatabase::make();
-    Ptr<DComponent> sheet = makeSheet(u"Sheet");
+    Ptr<TestDatabase> database = TestDatabase::make();
+    Ptr<TestProtocol> sheet = makeSheet(u"Sheet");
     database->put(u"Sheet", sheet.get());
-    database->put(u"Plain", DComponent::make(u"Plain"));
+    database->put(u"Plain", TestComponent::make(u"Plain"));
     EXPECT_TRUE(Ptr<Stylesheet>(new Stylesheet(database.get(), u"Sheet"))->isValid());
     EXPECT_FALSE(Ptr<Stylesheet>(new Stylesheet(database.get(), u"Plain"))->isValid()) << "no protocol";
     EXPECT_FALSE(Ptr<Stylesheet>(new Stylesheet(database.get(), u"Missing"))->isValid());
     EXPECT_FALSE(Ptr<Stylesheet>(new Stylesheet(nullptr, u"Sheet"))->isValid());
     EXPECT_EQ(Ptr<Stylesheet>(new Stylesheet())->getStylesheetName(), nullptr);
 
-    Ptr<test::DCollection> parameters = test::DCollection::make();
+    Ptr<test::TestCollection> parameters = test::TestCollection::make();
     WideString name;
     Stylesheet::GetProtocolStylesheet(parameters.get(), name);
     EXPECT_EQ(test::narrow(name.c_str()), "{42691EC8-0CE0-4DB9-8B3C-5379CBB967A7}");
@@ -149,12 +143,12 @@ TEST(Stylesheet, ContextFallsBackToTheServerThenTheInstallationDefault) {
         {"nothing", u"Other", nullptr, "The specified stylesheet could not be found. "},
     };
     for (const auto& row : rows) {
-        Ptr<DContext> context = DContext::make();
-        context->database = DDatabase::make();
-        Ptr<DComponent> sheet = makeSheet(row.existing);
+        Ptr<TestContext> context = TestContext::make();
+        context->database = TestDatabase::make();
+        Ptr<TestProtocol> sheet = makeSheet(row.existing);
         context->database->put(row.existing, sheet.get());
-        Ptr<DNode> global = DNode::make(u"global");
-        DNode* settings = DNode::make(u"settings");
+        Ptr<TestNode> global = TestNode::make(u"global");
+        TestNode* settings = TestNode::make(u"settings");
         global->appendChild(settings);
         settings->properties().add(u"Reporting Stylesheet", u"Wanted");
         settings->properties().add(u"/veltrane/report/DefaultStylesheet", u"Server");
@@ -176,7 +170,7 @@ TEST(Stylesheet, ContextFallsBackToTheServerThenTheInstallationDefault) {
             EXPECT_EQ(test::narrow(context->errors[0].c_str()), row.message) << row.proves;
         }
     }
-    Ptr<DContext> bare = DContext::make();
+    Ptr<TestContext> bare = TestContext::make();
     EXPECT_EQ(Stylesheet::CreateStylesheetFromContext(bare.get()), nullptr) << "no database, no global data";
     EXPECT_TRUE(bare->errors.empty());
 }

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "TestSupport.h"
 #include "kestrel/TextEscaping.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
 
 namespace kestrel {
 namespace {

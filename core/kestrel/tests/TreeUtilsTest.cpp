@@ -5,26 +5,27 @@
 
 #include <gtest/gtest.h>
 
-#include "DataDoubles.h"
-#include "TestSupport.h"
-#include "ValueTestSupport.h"
 #include "kestrel/Constants.h"
 #include "kestrel/MetaDataFlags.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
+#include "kestrelTestSupport/DataDoubles.h"
+#include "kestrelTestSupport/ValueTestSupport.h"
 
 namespace kestrel {
 namespace {
 
-using test::DoubleNode;
-using test::DoubleRecord;
+using test::TestGroupNode;
+using test::TestNode;
+using test::TestRecord;
 using test::messageOf;
 using test::ScopedClass;
 
-Ptr<DoubleNode> node(const char16_t* name, bool group = false) { return Ptr<DoubleNode>(DoubleNode::make(name, group)); }
+Ptr<TestNode> node(const char16_t* name) { return Ptr<TestNode>(TestNode::make(name)); }
 
 // The group node and the data record, made by tag for the length of a test.
 struct NodeClasses {
-    ScopedClass group{util::tree::GroupNodeTag(), [] { return static_cast<Object*>(static_cast<iNode*>(DoubleNode::make(u"group", true))); }};
-    ScopedClass record{util::tree::DataRecordTag(), [] { return static_cast<Object*>(static_cast<iDataRecord*>(DoubleRecord::make())); }};
+    ScopedClass group{util::tree::GroupNodeTag(), [] { return static_cast<Object*>(static_cast<iNode*>(TestGroupNode::make(u"group"))); }};
+    ScopedClass record{util::tree::DataRecordTag(), [] { return static_cast<Object*>(static_cast<iDataRecord*>(TestRecord::make())); }};
 };
 
 TEST(TreeOperations, NewNodeMakesTheClassOfTheTag) {
@@ -37,13 +38,13 @@ TEST(TreeOperations, NewNodeMakesTheClassOfTheTag) {
 TEST(TreeOperations, GroupingAndUngroupingGiveBackTheNodesInOrder) {
     const NodeClasses classes;
     Array<Ptr<iDataRecord>> records;
-    Ptr<DoubleNode> nodes[] = {node(u"n1"), node(u"n2"), node(u"n3")};
+    Ptr<TestNode> nodes[] = {node(u"n1"), node(u"n2"), node(u"n3")};
     for (auto& n : nodes) {
-        Ptr<iDataRecord> entry(DoubleRecord::make());
+        Ptr<iDataRecord> entry(TestRecord::make());
         entry->setRootNode(n.get());
         records.add(entry);
     }
-    Ptr<iDataRecord> holder(DoubleRecord::make());
+    Ptr<iDataRecord> holder(TestRecord::make());
     util::tree::GroupData(holder.get(), records, WideString(u"Batch"));
     EXPECT_EQ(records.getSize(), 0u);
     iNode* group = holder->findRootNode();
@@ -71,11 +72,11 @@ TEST(TreeOperations, GroupingAndUngroupingGiveBackTheNodesInOrder) {
 
 TEST(TreeOperations, UngroupingAPlainNodeChangesNothing) {
     const NodeClasses classes;
-    Ptr<iDataRecord> holder(DoubleRecord::make());
-    Ptr<DoubleNode> plain = node(u"plain");
+    Ptr<iDataRecord> holder(TestRecord::make());
+    Ptr<TestNode> plain = node(u"plain");
     holder->setRootNode(plain.get());
     Array<Ptr<iDataRecord>> records;
-    records.add(Ptr<iDataRecord>(DoubleRecord::make()));
+    records.add(Ptr<iDataRecord>(TestRecord::make()));
     util::tree::UngroupData(holder.get(), WideString(u""), records);
     EXPECT_EQ(records.getSize(), 0u);
     EXPECT_EQ(holder->findRootNode(), plain.get());
@@ -85,7 +86,7 @@ TEST(TreeOperations, GroupingAMissingRecordFails) {
     const NodeClasses classes;
     Array<Ptr<iDataRecord>> records;
     records.add(Ptr<iDataRecord>());
-    Ptr<iDataRecord> holder(DoubleRecord::make());
+    Ptr<iDataRecord> holder(TestRecord::make());
     try {
         util::tree::GroupData(holder.get(), records, WideString(u""));
         FAIL() << "a missing entry is refused";

@@ -4,8 +4,6 @@
 
 #include <string>
 
-#include "TestSupport.h"
-#include "ValueTestSupport.h"
 #include "kestrel/DoubleValue.h"
 #include "kestrel/IntegerArrayValue.h"
 #include "kestrel/IntegerValue.h"
@@ -14,6 +12,8 @@
 #include "kestrel/StringValue.h"
 #include "kestrel/ValueArrayValue.h"
 #include "kestrelCore/ExceptionKinds.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
+#include "kestrelTestSupport/ValueTestSupport.h"
 
 namespace kestrel {
 namespace {
@@ -23,30 +23,15 @@ using test::textOf;
 
 // A class bound in this process that is not a value: a stream may name it, but must not get it.
 class NotAValue final : public DynamicObject {
-public:
-    static const ClassTagDecl& Tag() {
-        static const ClassTagDecl tag("Veltrane.test.NotAValue");
-        return tag;
-    }
-    static ClassImp<NotAValue>& m_class() {
-        static ClassImp<NotAValue>* const instance = new ClassImp<NotAValue>();
-        return *instance;
-    }
-    static Object* newInstance() { return new NotAValue(); }
-    const ClassTag& getClassTag() const override { return Tag(); }
-    Class& getClass() const override { return m_class(); }
-    Object* clone() const override { return new NotAValue(); }
-    void deleteInstance() override { delete this; }
-
-protected:
-    void* _SeekClassIdentity(const ClassTag& tag) const override {
-        return tag == Tag() ? partAddress(this) : DynamicObject::_SeekClassIdentity(tag);
-    }
+    KESTREL_CLASS(NotAValue, kNoPool)
 
 private:
     NotAValue() = default;
+    NotAValue(const NotAValue&) = default;
     ~NotAValue() override = default;
 };
+
+KESTREL_DEFINE_CLASS(NotAValue, "Veltrane.test.NotAValue", DynamicObject)
 
 test::Bytes serialized(const Value& value) {
     test::VectorOutput out(5);

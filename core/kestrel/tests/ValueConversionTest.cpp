@@ -11,8 +11,6 @@
 #include <utility>
 #include <vector>
 
-#include "TestSupport.h"
-#include "ValueTestSupport.h"
 #include "kestrel/BitFingerprintArrayValue.h"
 #include "kestrel/BitFingerprintValue.h"
 #include "kestrel/BitsetArrayValue.h"
@@ -41,6 +39,8 @@
 #include "kestrel/StringFingerprintValue.h"
 #include "kestrel/StringValue.h"
 #include "kestrel/ValueArrayValue.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
+#include "kestrelTestSupport/ValueTestSupport.h"
 
 namespace kestrel {
 namespace {

@@ -4,8 +4,6 @@
 #include <memory>
 #include <string>
 
-#include "TestSupport.h"
-#include "ValueTestSupport.h"
 #include "kestrel/DoubleValue.h"
 #include "kestrel/IntegerArrayValue.h"
 #include "kestrel/IntegerValue.h"
@@ -16,6 +14,8 @@
 #include "kestrel/StringValue.h"
 #include "kestrel/ValueArrayValue.h"
 #include "kestrelCore/ExceptionKinds.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
+#include "kestrelTestSupport/ValueTestSupport.h"
 
 namespace kestrel {
 namespace {

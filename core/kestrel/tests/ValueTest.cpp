@@ -6,12 +6,12 @@
 
 #include <string>
 
-#include "ValueTestSupport.h"
 #include "kestrel/Class.h"
 #include "kestrel/IntegerValue.h"
 #include "kestrel/NullValue.h"
 #include "kestrel/ObjPtr.h"
 #include "kestrel/StringValue.h"
+#include "kestrelTestSupport/ValueTestSupport.h"
 
 namespace kestrel {
 namespace valuetest {

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include "ValueTestSupport.h"
 #include "kestrel/BitsetValue.h"
 #include "kestrel/BooleanValue.h"
 #include "kestrel/ByteValue.h"
@@ -18,6 +17,7 @@
 #include "kestrel/StringArrayValue.h"
 #include "kestrel/StringValue.h"
 #include "kestrel/ValueArrayValue.h"
+#include "kestrelTestSupport/ValueTestSupport.h"
 
 namespace kestrel {
 namespace {

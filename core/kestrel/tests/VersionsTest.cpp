@@ -1,8 +1,8 @@
 // Tests of the comparison of dotted version texts.
 #include <gtest/gtest.h>
 
-#include "TestSupport.h"
 #include "kestrel/Versions.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
 
 namespace kestrel {
 namespace {

@@ -4,21 +4,14 @@
 #include <functional>
 #include <string>
 
-#include "TestSupport.h"
 #include "kestrel/Class.h"
 #include "kestrel/iServerConfigAndDBCache.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
 
 namespace kestrel {
 namespace {
 
-std::string raised(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const Exception& e) {
-        return test::narrow(e.what());
-    }
-    return "";
-}
+using test::raised;
 
 // The run environment's side: it stores its object and reads it back.
 class TestCache final : public iServerConfigAndDBCache {

@@ -1,7 +1,7 @@
 // Byte codecs: Base64, Daylight and hexadecimal text, vectors byte for byte and round trips.
 #include <gtest/gtest.h>
 
-#include "TestSupport.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
 
 #include <cstdio>
 #include <string>

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "TestSupport.h"
 #include "kestrel/OnFailure.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/ExceptionKinds.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
 
 using kestrel::Exception;
 using kestrel::guarded;

@@ -17,9 +17,10 @@
 #include <vector>
 
 #include "HostName.h"
-#include "TestSupport.h"
 #include "kestrelCore/Clock.h"
 #include "kestrelCore/Exception.h"
+#include "kestrelCoreTestSupport/TempFolder.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
 
 extern char** environ;
 
@@ -78,38 +79,8 @@ std::string localTimeText(std::time_t instant) {
     return kestrel::util::asctime(kestrel::util::localtime(&instant, &tm), buffer, sizeof buffer);
 }
 
-// A folder of its own under the test process's temporary folder, emptied first.
-std::string freshFolder(const char* name) {
-    const fs::path folder = fs::path(kestrel::test::errorLogPath()).parent_path() / name;
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    return folder.string();
-}
-
-// Sets or clears an environment variable for one scope; the time zone is read again each time.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : m_name(name) {
-        const char* old = std::getenv(name);
-        if (old != nullptr) {
-            m_old = old;
-        }
-        set(value);
-    }
-    ~ScopedEnv() { set(m_old ? m_old->c_str() : nullptr); }
-
-private:
-    void set(const char* value) {
-        if (value != nullptr) {
-            ::setenv(m_name, value, 1);
-        } else {
-            ::unsetenv(m_name);
-        }
-        ::tzset();
-    }
-    const char* m_name;
-    std::optional<std::string> m_old;
-};
+using kestrel::test::ScopedEnv;
+using kestrel::test::TempFolder;
 
 class ErrorLog : public testing::Test {
 protected:
@@ -155,7 +126,8 @@ TEST_F(ErrorLog, MissingPrefixOrMessageIsMarked) {
 }
 
 TEST_F(ErrorLog, FullLogMovesToTheOlderGenerationBeforeTheNextLine) {
-    const std::string folder = freshFolder("rotation");
+    const TempFolder temp;
+    const std::string folder = temp.path().string();
     const std::string path = folder + "/log.txt";
     const std::string older = path + ".001";
     struct Row {
@@ -192,7 +164,8 @@ TEST_F(ErrorLog, FullLogMovesToTheOlderGenerationBeforeTheNextLine) {
 }
 
 TEST_F(ErrorLog, DefaultLocationIsAPrivateFileInTheUsersStateFolder) {
-    const std::string folder = freshFolder("home");
+    const TempFolder temp;
+    const std::string folder = temp.path().string();
     struct Row {
         std::optional<std::string> stateHome;
         std::string expected;
@@ -223,7 +196,8 @@ TEST_F(ErrorLog, DefaultLocationIsAPrivateFileInTheUsersStateFolder) {
 }
 
 TEST_F(ErrorLog, NeverWritesThroughASymbolicLink) {
-    const std::string folder = freshFolder("link");
+    const TempFolder temp;
+    const std::string folder = temp.path().string();
     const std::string target = folder + "/target.txt";
     const std::string link = folder + "/log.txt";
     writeFile(target, "");
@@ -253,7 +227,8 @@ TEST(ErrorLogHost, HostFieldIsTheFirstLabelInLowerCase) {
 // Four processes of two threads each append to one small log, which rotates many times. Every
 // line must come out whole, whichever file it ended in, and only one older generation may exist.
 TEST_F(ErrorLog, ProcessesAndThreadsShareOneLogInWholeLines) {
-    const std::string folder = freshFolder("shared");
+    const TempFolder temp;
+    const std::string folder = temp.path().string();
     const std::string path = folder + "/VeltraneError.txt";
     const int writers = 4;
     std::map<std::string, pid_t> pidOfWriter;

@@ -1,7 +1,7 @@
 // Booleans and number lists read from text: the three boolean vocabularies, lists and ranges.
 #include <gtest/gtest.h>
 
-#include "TestSupport.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
 
 #include <string>
 #include <vector>

@@ -8,8 +8,8 @@
 #include <thread>
 #include <vector>
 
-#include "TestSupport.h"
 #include "kestrelCore/Exception.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
 
 using kestrel::Exception;
 

@@ -17,11 +17,11 @@
 #include <vector>
 
 #include "SharedMemoryObject.h"
-#include "TestSupport.h"
 #include "kestrelCore/AutoMutex.h"
 #include "kestrelCore/Exception.h"
 #include "kestrelCore/NamedCondition.h"
 #include "kestrelCore/NamedObjects.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
 
 extern char** environ;
 

@@ -1,7 +1,7 @@
 // Number and text conversions: the double format, integer texts and the decimal and integer readers.
 #include <gtest/gtest.h>
 
-#include "TestSupport.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,7 +1,7 @@
 // Text lists: the quoted list text and its reader, splitting, tokenising, ordered comparison, versions.
 #include <gtest/gtest.h>
 
-#include "TestSupport.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
 
 #include <string>
 #include <vector>

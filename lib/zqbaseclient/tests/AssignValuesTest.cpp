@@ -5,7 +5,6 @@
 #include <functional>
 #include <string>
 
-#include "TestSupport.h"
 #include "kestrel/IntegerArrayValue.h"
 #include "kestrel/IntegerValue.h"
 #include "kestrel/MetaDataFlags.h"
@@ -13,6 +12,7 @@
 #include "kestrel/PropertyUtils.h"
 #include "kestrel/StringValue.h"
 #include "kestrelCore/Exception.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
 #include "zqbaseclient/BaseNode.h"
 #include "zqbaseclient/PropertyCollection.h"
 
@@ -42,14 +42,7 @@ std::string valueOf(const iPropertyCollection* properties, const char16_t* name)
     return text;
 }
 
-std::string raised(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const kestrel::Exception& e) {
-        return narrow(e.what());
-    }
-    return "(no error)";
-}
+using kestrel::test::raised;
 
 TEST(AssignValues, ModesChooseWhichPropertiesAreCopied) {
     const struct {

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "TestSupport.h"
 #include "kestrel/ByteArrayValue.h"
 #include "kestrel/Class.h"
 #include "kestrel/IntegerArrayValue.h"
@@ -18,6 +17,7 @@
 #include "kestrel/StringValue.h"
 #include "kestrel/iXML.h"
 #include "kestrelCore/ExceptionKinds.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
 #include "zqbaseclient/BaseNode.h"
 
 namespace {
@@ -32,15 +32,7 @@ Ptr<iNode> makeNode(const char16_t* name) {
     return node;
 }
 
-// The first message of what the call raised, or "" when it raised nothing.
-std::string raised(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const kestrel::Exception& e) {
-        return narrow(e.what());
-    }
-    return "";
-}
+using kestrel::test::raised;
 
 // The names of the children, joined by ",".
 std::string childNames(const iNode& node) {
@@ -533,21 +525,13 @@ int g_parsersMade = 0;
 
 // Answers every query with true and remembers what it was given.
 class RecordingParser final : public kestrel::iXPathParser {
-public:
-    static const kestrel::ClassTagDecl& Tag() {
-        static const kestrel::ClassTagDecl tag("Veltrane.CXPathParser");
-        return tag;
-    }
-    static kestrel::Object* newInstance() {
-        ++g_parsersMade;
-        return new RecordingParser();
-    }
+    KESTREL_CLASS(RecordingParser, kestrel::kNoPool)
+
+    RecordingParser() { ++g_parsersMade; }
+
     static const iNode* s_root;
     static const iNode* s_context;
     static std::u16string s_query;
-
-    const kestrel::ClassTag& getClassTag() const override { return Tag(); }
-    void deleteInstance() override { delete this; }
 
     void Init(const iNode* root) override { s_root = root; }
     bool Query(const char16_t* query, const iNode* context, std::uint32_t, bool& result) override {
@@ -590,6 +574,8 @@ public:
 private:
     kestrel::NarrowString m_text;
 };
+
+KESTREL_DEFINE_CLASS(RecordingParser, "Veltrane.CXPathParser", kestrel::iXPathParser)
 
 const iNode* RecordingParser::s_root = nullptr;
 const iNode* RecordingParser::s_context = nullptr;

@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "TestSupport.h"
 #include "kestrel/CollectionRestorer.h"
 #include "kestrel/MetaDataFlags.h"
 #include "kestrel/StringValue.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
 #include "zqbaseclient/PropertyCollection.h"
 
 namespace {

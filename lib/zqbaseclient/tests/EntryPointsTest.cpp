@@ -11,6 +11,7 @@
 
 #include "kestrel/KcmLibraryUtils.h"
 #include "kestrel/RegistryFolders.h"
+#include "kestrelCoreTestSupport/TempFolder.h"
 #include "zqbaseclient/EntryPoints.h"
 
 namespace {
@@ -22,17 +23,13 @@ namespace fs = std::filesystem;
 class EntryPoints : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "zqb-entry-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        m_root = pattern;
+        m_root = m_folder.path();
         m_classes = m_root / "classes";
         kestrel::setClassesFolder(m_classes.c_str());
     }
-    void TearDown() override {
-        kestrel::setClassesFolder(nullptr);
-        std::error_code ignored;
-        fs::remove_all(m_root, ignored);
-    }
+    void TearDown() override { kestrel::setClassesFolder(nullptr); }
+
+    kestrel::test::TempFolder m_folder;
 
     std::vector<fs::path> registrationFiles() const {
         std::vector<fs::path> files;

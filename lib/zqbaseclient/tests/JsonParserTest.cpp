@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "JsonTextSource.h"
 #include "zqbaseclient/JsonElement.h"
 #include "zqbaseclient/JsonParser.h"
+#include "zqbaseclientTestSupport/JsonTextSource.h"
 
 namespace {
 

@@ -6,7 +6,6 @@
 #include <utility>
 #include <vector>
 
-#include "JsonTextSource.h"
 #include "kestrel/Class.h"
 #include "kestrel/Ptr.h"
 #include "kestrel/Value.h"
@@ -14,6 +13,7 @@
 #include "kestrel/iProperty.h"
 #include "kestrelCore/Exception.h"
 #include "zqbaseclient/JsonReader.h"
+#include "zqbaseclientTestSupport/JsonTextSource.h"
 #include "zqcore/File.h"
 
 namespace {

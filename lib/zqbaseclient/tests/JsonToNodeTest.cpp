@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "JsonConversion.h"
-#include "JsonTextSource.h"
 #include "kestrel/BooleanArrayValue.h"
 #include "kestrel/BooleanValue.h"
 #include "kestrel/DoubleArrayValue.h"
@@ -28,6 +27,7 @@
 #include "zqbaseclient/BaseNode.h"
 #include "zqbaseclient/JsonParser.h"
 #include "zqbaseclient/JsonToNode.h"
+#include "zqbaseclientTestSupport/JsonTextSource.h"
 
 namespace {
 

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "DataDoubles.h"
 #include "kestrel/BooleanArrayValue.h"
 #include "kestrel/BooleanValue.h"
 #include "kestrel/ByteArrayValue.h"
@@ -26,6 +25,8 @@
 #include "kestrel/ValueArrayValue.h"
 #include "kestrelCore/Exception.h"
 #include "kestrelCore/Unicode.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
+#include "kestrelTestSupport/DataDoubles.h"
 #include "zqbaseclient/BaseNode.h"
 #include "zqbaseclient/JsonReader.h"
 #include "zqbaseclient/JsonWriter.h"
@@ -33,8 +34,8 @@
 
 namespace {
 
-using kestrel::test::DoubleNode;
-using kestrel::test::DoubleRecord;
+using kestrel::test::TestNode;
+using kestrel::test::TestRecord;
 
 // A sink that keeps what it is handed; it can be told to fail like a broken stream.
 class StringSink final : public CJsonWriter::Writer {
@@ -65,9 +66,7 @@ std::string utf8(const std::u16string& text) {
     return bytes.c_str() != nullptr ? bytes.c_str() : "";
 }
 
-std::string what(const kestrel::Exception& e) {
-    return utf8(e.what() != nullptr ? e.what() : u"");
-}
+using kestrel::test::messageOf;
 
 using Calls = std::function<void(CJsonWriter&)>;
 
@@ -80,7 +79,7 @@ std::string run(const Calls& calls, const char16_t* name = nullptr, bool strict 
         writer.setDecimalPlaceStrictness(strict);
         calls(writer);
     } catch (const kestrel::Exception& e) {
-        return utf8(out) + "!" + what(e);
+        return utf8(out) + "!" + utf8(messageOf(e).c_str());
     }
     return utf8(out);
 }
@@ -187,7 +186,7 @@ TEST(JsonWriter, FailuresCarryTheWritersContext) {
         FAIL() << "no failure";
     } catch (const kestrel::Exception& e) {
         ASSERT_GE(e.getMessageTotal(), 2u);
-        EXPECT_EQ(what(e), "Misplaced JSON end object");
+        EXPECT_EQ(messageOf(e), u"Misplaced JSON end object");
         EXPECT_NE(utf8(e.getErrorMessage(1)).find("CJsonWriter::end"), std::string::npos) << utf8(e.getErrorMessage(1));
     }
 }
@@ -200,7 +199,7 @@ TEST(JsonWriter, AFailingOutputBecomesAnErrorWithItsMessage) {
             calls(writer);
             FAIL() << "no failure";
         } catch (const kestrel::Exception& e) {
-            EXPECT_EQ(what(e), "stream broken");
+            EXPECT_EQ(messageOf(e), u"stream broken");
         }
     }
 }
@@ -210,7 +209,7 @@ TEST(JsonWriter, ANullOutputIsRefused) {
         CJsonWriter writer(nullptr, u"x");
         FAIL() << "no failure";
     } catch (const kestrel::Exception& e) {
-        EXPECT_EQ(what(e), "Invalid null output stream");
+        EXPECT_EQ(messageOf(e), u"Invalid null output stream");
     }
 }
 
@@ -327,7 +326,7 @@ TEST(JsonFileWriter, ANullFileIsRefused) {
         JsonUtilities::CreateJsonWriter(nullptr, nullptr);
         FAIL() << "no failure";
     } catch (const kestrel::Exception& e) {
-        EXPECT_EQ(what(e), "Null file writer");
+        EXPECT_EQ(messageOf(e), u"Null file writer");
     }
 }
 
@@ -335,8 +334,8 @@ TEST(JsonFileWriter, ANullFileIsRefused) {
 
 class JsonWriterNodes : public ::testing::Test {
 protected:
-    static kestrel::Ptr<DoubleNode> node(const char16_t* name) { return kestrel::Ptr<DoubleNode>(DoubleNode::make(name)); }
-    static void define(DoubleNode& n, const char16_t* name, const kestrel::Value& value) {
+    static kestrel::Ptr<TestNode> node(const char16_t* name) { return kestrel::Ptr<TestNode>(TestNode::make(name)); }
+    static void define(TestNode& n, const char16_t* name, const kestrel::Value& value) {
         n.getProperties()->define(name, value, 0);
     }
 
@@ -345,17 +344,17 @@ protected:
     }
 
     // A root with four properties and the children x (p 1), y (with the child z) and x (p 3).
-    kestrel::Ptr<DoubleNode> smallTree() {
-        kestrel::Ptr<DoubleNode> root = node(u"r");
+    kestrel::Ptr<TestNode> smallTree() {
+        kestrel::Ptr<TestNode> root = node(u"r");
         define(*root, u"name", kestrel::StringValue(u"r"));
         define(*root, u"n", kestrel::IntegerValue(2));
         define(*root, u"d", kestrel::DoubleValue(1.5));
         define(*root, u"ok", kestrel::BooleanValue(true));
-        kestrel::Ptr<DoubleNode> x1 = node(u"x");
+        kestrel::Ptr<TestNode> x1 = node(u"x");
         define(*x1, u"p", kestrel::IntegerValue(1));
-        kestrel::Ptr<DoubleNode> y = node(u"y");
+        kestrel::Ptr<TestNode> y = node(u"y");
         y->appendChild(node(u"z").get());
-        kestrel::Ptr<DoubleNode> x2 = node(u"x");
+        kestrel::Ptr<TestNode> x2 = node(u"x");
         define(*x2, u"p", kestrel::IntegerValue(3));
         root->appendChild(x1.get());
         root->appendChild(y.get());
@@ -365,7 +364,7 @@ protected:
 };
 
 TEST_F(JsonWriterNodes, ASmallTreeInEachMode) {
-    const kestrel::Ptr<DoubleNode> root = smallTree();
+    const kestrel::Ptr<TestNode> root = smallTree();
     const std::string props = R"("name":"r","n":2,"d":1.5,"ok":true)";
     struct Case {
         const char* mode;
@@ -414,13 +413,13 @@ TEST_F(JsonWriterNodes, ASmallTreeOfTheLibrarysOwnNodes) {
 // A property and children of one name share one key: its array holds the children's objects, then
 // the property's items. The key keeps the property's place; other children follow the properties.
 TEST_F(JsonWriterNodes, APropertyAndChildrenOfOneNameShareTheirKey) {
-    const kestrel::Ptr<DoubleNode> root = node(u"r");
+    const kestrel::Ptr<TestNode> root = node(u"r");
     define(*root, u"m", kestrel::StringValue(u"x"));
     define(*root, u"p", kestrel::BooleanValue(true));
     define(*root, u"children", kestrel::IntegerValue(7));
-    kestrel::Ptr<DoubleNode> m1 = node(u"m");
+    kestrel::Ptr<TestNode> m1 = node(u"m");
     define(*m1, u"k", kestrel::IntegerValue(1));
-    kestrel::Ptr<DoubleNode> m2 = node(u"m");
+    kestrel::Ptr<TestNode> m2 = node(u"m");
     define(*m2, u"k", kestrel::IntegerValue(2));
     root->appendChild(node(u"a").get());
     root->appendChild(m1.get());
@@ -433,18 +432,18 @@ TEST_F(JsonWriterNodes, APropertyAndChildrenOfOneNameShareTheirKey) {
 }
 
 TEST_F(JsonWriterNodes, ANodeWithoutPropertiesOrChildrenIsAnEmptyObjectWithAnyFlags) {
-    const kestrel::Ptr<DoubleNode> leaf = node(u"leaf");
+    const kestrel::Ptr<TestNode> leaf = node(u"leaf");
     for (int flags = 0; flags < 4; ++flags) {
         EXPECT_EQ(write(*leaf, false, (flags & 1) != 0, (flags & 2) != 0), "{}") << flags;
     }
 }
 
 TEST_F(JsonWriterNodes, AnEmptyNameIsRefusedAfterTheObjectWasOpened) {
-    const kestrel::Ptr<DoubleNode> withEmptyProperty = node(u"a");
+    const kestrel::Ptr<TestNode> withEmptyProperty = node(u"a");
     define(*withEmptyProperty, u"", kestrel::IntegerValue(1));
     EXPECT_EQ(write(*withEmptyProperty, false, true, false), "{!Empty JSON key string");
 
-    const kestrel::Ptr<DoubleNode> withUnnamedChild = node(u"a");
+    const kestrel::Ptr<TestNode> withUnnamedChild = node(u"a");
     withUnnamedChild->appendChild(node(u"").get());
     EXPECT_EQ(write(*withUnnamedChild, false, true, false), "{!Empty JSON key string");
 }
@@ -497,7 +496,7 @@ TEST_F(JsonWriterNodes, ValuesAreWrittenByTheirOwnClass) {
         {"any other class as its text, quoted", &otherClass, R"("65")"},
     };
     for (const Case& c : cases) {
-        const kestrel::Ptr<DoubleNode> n = node(u"n");
+        const kestrel::Ptr<TestNode> n = node(u"n");
         define(*n, u"v", *c.value);
         const std::string expected = c.expected;
         EXPECT_EQ(write(*n, false, false, false), "{\"v\":" + expected + "}") << c.proves;
@@ -532,7 +531,7 @@ TEST_F(JsonWriterNodes, NDimensionalArraysNestOneArrayPerDimension) {
         {"no dimensions: null, so that the document stays whole", &empty, "null"},
     };
     for (const Case& c : cases) {
-        const kestrel::Ptr<DoubleNode> n = node(u"n");
+        const kestrel::Ptr<TestNode> n = node(u"n");
         define(*n, u"v", *c.value);
         define(*n, u"after", kestrel::IntegerValue(1));
         EXPECT_EQ(write(*n, false, false, false), std::string("{\"v\":") + c.expected + ",\"after\":1}") << c.proves;
@@ -566,7 +565,7 @@ TEST_F(JsonWriterNodes, MixedArraysReadBackAreWrittenAsTheyWereRead) {
 }
 
 TEST_F(JsonWriterNodes, ARecordIsWrittenByItsNodeAndWithoutOneNotAtAll) {
-    kestrel::Ptr<DoubleRecord> record(DoubleRecord::make());
+    kestrel::Ptr<TestRecord> record(TestRecord::make());
     const auto writeRecord = [&] {
         return run([&](CJsonWriter& w) {
             w.array();
@@ -575,7 +574,7 @@ TEST_F(JsonWriterNodes, ARecordIsWrittenByItsNodeAndWithoutOneNotAtAll) {
         });
     };
     EXPECT_EQ(writeRecord(), "[]");
-    const kestrel::Ptr<DoubleNode> root = node(u"r");
+    const kestrel::Ptr<TestNode> root = node(u"r");
     define(*root, u"a", kestrel::IntegerValue(1));
     record->setRootNode(root.get());
     EXPECT_EQ(writeRecord(), R"([{"a":1}])");

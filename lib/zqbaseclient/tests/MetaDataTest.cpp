@@ -5,10 +5,10 @@
 #include <functional>
 #include <string>
 
-#include "ValueTestSupport.h"
 #include "kestrel/DoubleValue.h"
 #include "kestrel/Ptr.h"
 #include "kestrel/StringValue.h"
+#include "kestrelTestSupport/ValueTestSupport.h"
 #include "zqbaseclient/MetaData.h"
 #include "zqbaseclient/Property.h"
 #include "zqbaseclient/PropertyCollection.h"

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "TestSupport.h"
 #include "kestrel/Array.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
 #include "zqbaseclient/NodeQName.h"
 #include "zqbaseclient/NodeQueryData.h"
 #include "zqcore/MemoryByteStream.h"

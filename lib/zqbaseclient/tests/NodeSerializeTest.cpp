@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "TestSupport.h"
 #include "kestrel/ByteStream.h"
 #include "kestrel/Class.h"
 #include "kestrel/IntegerValue.h"
@@ -15,6 +14,7 @@
 #include "kestrel/Ptr.h"
 #include "kestrel/StringValue.h"
 #include "kestrelCore/CatchProtocol.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
 #include "zqbaseclient/BaseNode.h"
 #include "zqcore/MemoryByteStream.h"
 

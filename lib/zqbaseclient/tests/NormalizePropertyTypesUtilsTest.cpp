@@ -8,8 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "DataDoubles.h"
-#include "PropertyTreeDoubles.h"
 #include "kestrel/BooleanArrayValue.h"
 #include "kestrel/BooleanValue.h"
 #include "kestrel/ByteArrayValue.h"
@@ -24,12 +22,14 @@
 #include "kestrelCore/Exception.h"
 #include "kestrelCore/ExceptionKinds.h"
 #include "kestrelCore/Unicode.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
+#include "kestrelTestSupport/ComponentDoubles.h"
 #include "zqbaseclient/BaseNode.h"
 #include "zqbaseclient/NormalizePropertyTypesUtils.h"
 
 namespace {
 
-using kestrel::test::DoubleProperty;
+using kestrel::test::TestProperty;
 using Normalizer = CNormalizePropertyTypesUtils;
 
 std::string utf8(const char16_t* text) {
@@ -108,8 +108,8 @@ kestrel::Value* makeValue(const std::string& written) {
     throw std::invalid_argument("unknown value " + written);
 }
 
-kestrel::Ptr<DoubleProperty> property(const std::string& written, const char16_t* name = u"p") {
-    kestrel::Ptr<DoubleProperty> made(DoubleProperty::make(name));
+kestrel::Ptr<TestProperty> property(const std::string& written, const char16_t* name = u"p") {
+    kestrel::Ptr<TestProperty> made(TestProperty::make(name));
     kestrel::ObjPtr<kestrel::Value> value(makeValue(written));
     made->define(*value);
     return made;
@@ -134,7 +134,7 @@ struct Outputs {
 
 // One record: the inference step, then the statistics step, as a caller interleaving them does.
 Outputs record(Normalizer& normalizer, const std::string& written, const char16_t* name = u"p") {
-    kestrel::Ptr<DoubleProperty> p = property(written, name);
+    kestrel::Ptr<TestProperty> p = property(written, name);
     Normalizer::PropState& state = normalizer.GetPropState(name);
     Outputs out;
     normalizer.UpdateInferredPropertyType(*p, state, out.missing, out.failed, out.array);
@@ -212,7 +212,7 @@ TEST(NormalizePropertyTypes, TheTypeIsTheLowestThatNoValueRulesOut) {
 TEST(NormalizePropertyTypes, BeforeAnyStatisticsA01ColumnIsTakenAsInteger) {
     Normalizer normalizer;
     normalizer.SetNumeric01IsInteger(true);
-    kestrel::Ptr<DoubleProperty> p = property("s:yes");
+    kestrel::Ptr<TestProperty> p = property("s:yes");
     bool missing = false, failed = false, array = false;
     normalizer.UpdateInferredPropertyType(*p, normalizer.GetPropState(u"p"), missing, failed, array);
     EXPECT_EQ(desired(normalizer, normalizer.GetPropState(u"p")), "Integer");
@@ -223,20 +223,20 @@ TEST(NormalizePropertyTypes, BeforeAnyStatisticsA01ColumnIsTakenAsInteger) {
 TEST(NormalizePropertyTypes, ArraysStandForTheirFirstElementWhenAsked) {
     Normalizer normalizer;
     normalizer.SetArrayValuesAre(Normalizer::ArrayValuesAreFirstElement);
-    kestrel::Ptr<DoubleProperty> p = property("ia:7,8");
+    kestrel::Ptr<TestProperty> p = property("ia:7,8");
     bool missing = false, failed = false, array = true;
     normalizer.UpdateInferredPropertyType(*p, normalizer.GetPropState(u"p"), missing, failed, array);
     EXPECT_FALSE(array);
     EXPECT_EQ(valueText(*p), "Veltrane.value.IntegerValue=7");
     EXPECT_EQ(normalizer.GetPropState(u"p").arrayCount, 0);
 
-    kestrel::Ptr<DoubleProperty> empty(DoubleProperty::make(u"p"));
+    kestrel::Ptr<TestProperty> empty(TestProperty::make(u"p"));
     empty->define(kestrel::IntegerArrayValue());
     EXPECT_THROW(normalizer.UpdateInferredPropertyType(*empty, normalizer.GetPropState(u"p"), missing, failed, array),
                  kestrel::Exception);
 
     Normalizer plain;
-    kestrel::Ptr<DoubleProperty> two = property("ia:7,8");
+    kestrel::Ptr<TestProperty> two = property("ia:7,8");
     plain.UpdateInferredPropertyType(*two, plain.GetPropState(u"p"), missing, failed, array);
     EXPECT_TRUE(array);
     EXPECT_EQ(plain.GetPropState(u"p").arrayCount, 1);
@@ -291,16 +291,16 @@ TEST(NormalizePropertyTypes, MissingTextsAreReplacedForTheTypesThatAskForIt) {
     EXPECT_TRUE(normalizer.HasReplaceMissingValuesForTag(kestrel::IntegerValue::Tag()));
     EXPECT_FALSE(normalizer.HasReplaceMissingValuesForTag(kestrel::DoubleValue::Tag()));
 
-    kestrel::Ptr<DoubleProperty> text = property("s:na");
+    kestrel::Ptr<TestProperty> text = property("s:na");
     normalizer.ReplaceMissingValuesForTag(kestrel::IntegerValue::Tag(), *text);
     EXPECT_EQ(valueText(*text), "Veltrane.value.StringValue=0");
-    kestrel::Ptr<DoubleProperty> array = property("sa:NA,7");
+    kestrel::Ptr<TestProperty> array = property("sa:NA,7");
     normalizer.ReplaceMissingValuesForTag(kestrel::IntegerValue::Tag(), *array);
     EXPECT_EQ(valueText(*array), "Veltrane.value.StringArrayValue=0,7");
-    kestrel::Ptr<DoubleProperty> untouched = property("s:na");
+    kestrel::Ptr<TestProperty> untouched = property("s:na");
     normalizer.ReplaceMissingValuesForTag(kestrel::DoubleValue::Tag(), *untouched);
     EXPECT_EQ(valueText(*untouched), "Veltrane.value.StringValue=na");
-    kestrel::Ptr<DoubleProperty> null = property("null");
+    kestrel::Ptr<TestProperty> null = property("null");
     normalizer.ReplaceMissingValues(*null, u"x");
     EXPECT_EQ(valueText(*null).substr(0, 24), "Veltrane.value.NullValue");
 }
@@ -408,7 +408,7 @@ TEST(NormalizePropertyTypes, CoercionConvertsOrReportsFailure) {
     };
     for (const Case& c : cases) {
         Normalizer normalizer;
-        kestrel::Ptr<DoubleProperty> p = property(c.value);
+        kestrel::Ptr<TestProperty> p = property(c.value);
         Normalizer::PropState& state = normalizer.GetPropState(u"p");
         state.hasForcedType = c.forced;
         bool missing = false, failed = false, array = false;
@@ -420,7 +420,7 @@ TEST(NormalizePropertyTypes, CoercionConvertsOrReportsFailure) {
 
 TEST(NormalizePropertyTypes, ADateTextBecomesADate) {
     Normalizer normalizer;
-    kestrel::Ptr<DoubleProperty> p = property("s:2024-01-05");
+    kestrel::Ptr<TestProperty> p = property("s:2024-01-05");
     bool missing = false, failed = false, array = false;
     normalizer.CoerceProperty(*p, kestrel::DateTimeValue::Tag(), normalizer.GetPropState(u"p"), missing, failed, array);
     EXPECT_FALSE(failed);
@@ -472,20 +472,12 @@ TEST(NormalizePropertyTypes, StatesAreKeptByNameInOrderOfFirstSight) {
     EXPECT_FALSE(normalizer.IsIgnoreProperty(u"skip"));
 }
 
-// The message of what the call raised, or "" when it raised nothing.
-std::string errorOf(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const kestrel::Exception& e) {
-        return utf8(e.what());
-    }
-    return "";
-}
+using kestrel::test::raised;
 
 // A run context whose component database knows which component calculates which property.
 struct CalculableSetting {
     CalculableSetting() {
-        context->database = kestrel::test::DDatabase::make();
+        context->database = kestrel::test::TestDatabase::make();
         const std::pair<const char16_t*, const kestrel::ClassTag*> outputs[] = {
             {u"flag", &kestrel::BooleanValue::Tag()},  {u"count", &kestrel::IntegerValue::Tag()},
             {u"mean", &kestrel::DoubleValue::Tag()},   {u"label", &kestrel::StringValue::Tag()},
@@ -498,8 +490,8 @@ struct CalculableSetting {
         context->database->calculators["lost"] = {u"/unknown", u"/calc"};
         context->database->put(u"/calc", calculator.get());
     }
-    kestrel::Ptr<kestrel::test::DContext> context{kestrel::test::DContext::make()};
-    kestrel::Ptr<kestrel::test::DComponent> calculator{kestrel::test::DComponent::make(u"calc")};
+    kestrel::Ptr<kestrel::test::TestContext> context{kestrel::test::TestContext::make()};
+    kestrel::Ptr<kestrel::test::TestComponent> calculator{kestrel::test::TestComponent::make(u"calc")};
 };
 
 TEST(NormalizePropertyTypes, CalculablePropertiesStartFromTheTypeTheirFirstCalculatorDeclares) {
@@ -528,7 +520,7 @@ TEST(NormalizePropertyTypes, CalculablePropertiesStartFromTheTypeTheirFirstCalcu
         << "only the first calculator is looked up";
 
     // The first calculator is not in the database: the state is made all the same.
-    EXPECT_EQ(errorOf([&] { normalizer.GetPropState(u"lost"); }), "Cannot dereference a NULL pointer");
+    EXPECT_EQ(raised([&] { normalizer.GetPropState(u"lost"); }), "Cannot dereference a NULL pointer");
     EXPECT_TRUE(normalizer.HasPropState(u"lost"));
 }
 
@@ -540,7 +532,7 @@ TEST(NormalizePropertyTypes, CalculableTypesAreOnlyAskedForWhenSwitchedOnWithADa
     Normalizer noContext;
     noContext.SetUseCalculableTypes(true);
     EXPECT_EQ(flags(noContext.GetPropState(u"count")), "") << "no context";
-    kestrel::Ptr<kestrel::test::DContext> bare(kestrel::test::DContext::make());
+    kestrel::Ptr<kestrel::test::TestContext> bare(kestrel::test::TestContext::make());
     Normalizer noDatabase;
     noDatabase.Initialize(bare.get());
     noDatabase.SetUseCalculableTypes(true);

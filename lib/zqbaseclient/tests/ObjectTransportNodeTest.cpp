@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "TestSupport.h"
 #include "kestrel/Array.h"
 #include "kestrel/ByteStream.h"
 #include "kestrel/Class.h"
@@ -15,6 +14,7 @@
 #include "kestrel/Ptr.h"
 #include "kestrel/StringValue.h"
 #include "kestrelCore/Exception.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
 #include "zqbaseclient/BaseNode.h"
 #include "zqbaseclient/ObjectTransportNode.h"
 #include "zqcore/MemoryByteStream.h"
@@ -27,15 +27,7 @@ using kestrel::StringValue;
 using kestrel::iNode;
 using kestrel::test::narrow;
 
-// The first message of what the call raised, or "" when it raised nothing.
-std::string raised(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const kestrel::Exception& e) {
-        return narrow(e.what());
-    }
-    return "";
-}
+using kestrel::test::raised;
 
 Bytes toBytes(const kestrel::Array<unsigned char>& bytes) {
     Bytes out;

@@ -8,8 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "TestSupport.h"
-#include "UnusedInterfaces.h"
 #include "kestrel/Class.h"
 #include "kestrel/ClassTag.h"
 #include "kestrel/Ptr.h"
@@ -17,6 +15,9 @@
 #include "kestrel/StringValue.h"
 #include "kestrel/iDataRecord.h"
 #include "kestrelCore/ExceptionKinds.h"
+#include "kestrelCoreTestSupport/TempFolder.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
+#include "kestrelTestSupport/UnusedInterfaces.h"
 #include "zqbaseclient/BaseNode.h"
 #include "zqbaseclient/ObjectTransportNode.h"
 #include "zqbaseclient/XmlFlatten.h"
@@ -82,24 +83,24 @@ std::string propertyNames(const iPropertyCollection* properties) {
 
 // A record whose data is a property collection and a node.
 class Record final : public kestrel::test::UnusedDataRecord {
-public:
+    KESTREL_CLASS(Record, kestrel::kNoPool)
+
     static Ptr<Record> make(iNode* node) {
-        Ptr<Record> record(new Record());
+        Ptr<Record> record(newInstance());
         record->m_node = node;
         return record;
     }
-    void deleteInstance() override { delete this; }
     iNode* findRootNode() override { return m_node.get(); }
     void* getDataAs(const kestrel::ClassTag& tag) override { return m_node->getProperties()->getAs(tag); }
 
-protected:
-    void AddToLeakDetector() override {}
-    void RemoveFromLeakDetector() override {}
-
 private:
     Record() = default;
+    Record(const Record&) = default;
+    ~Record() override = default;
     Ptr<iNode> m_node;
 };
+
+KESTREL_DEFINE_CLASS(Record, "Veltrane.test.PadRecord", kestrel::iDataRecord)
 
 class PadProperties : public ::testing::Test {
 protected:
@@ -319,11 +320,8 @@ TEST_F(PadProperties, NodeRepeatingAnAncestorsNameRecordsNoChildren) {
 
 TEST_F(PadProperties, CachedRecordsComeOutPaddedWithEverythingSeen) {
     // The cache's folder is the job folder inside the user's temporary folder: keep it in the test's.
-    const std::filesystem::path folder = std::filesystem::path(kestrel::test::errorLogPath()).parent_path() / "tmp";
-    std::filesystem::create_directories(folder);
-    const char* previous = std::getenv("TMPDIR");
-    const std::string saved = previous != nullptr ? previous : "";
-    setenv("TMPDIR", folder.c_str(), 1);
+    const kestrel::test::TempFolder folder;
+    const kestrel::test::ScopedEnv tmpdir("TMPDIR", folder.path().c_str());
 
     ASSERT_TRUE(readOptions({{u"Pad", u"True"}, {u"Pad String", u"?"}}));
     m_tools.ResetPadProperties(nullptr);
@@ -343,12 +341,6 @@ TEST_F(PadProperties, CachedRecordsComeOutPaddedWithEverythingSeen) {
     // A reset starts the output over an empty cache.
     m_tools.ResetPadProperties(nullptr);
     EXPECT_THROW(m_tools.GetPadOutput(out), kestrel::Exception);
-
-    if (previous != nullptr) {
-        setenv("TMPDIR", saved.c_str(), 1);
-    } else {
-        unsetenv("TMPDIR");
-    }
 }
 
 }  // namespace

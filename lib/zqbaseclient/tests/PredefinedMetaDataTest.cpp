@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "PropertyDoubles.h"
-#include "TestSupport.h"
 #include "kestrel/Ptr.h"
 #include "kestrel/StringArrayValue.h"
 #include "kestrel/StringValue.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
+#include "kestrelTestSupport/DataDoubles.h"
 #include "zqbaseclient/PredefinedMetaData.h"
 
 namespace {
@@ -19,7 +19,7 @@ using kestrel::Array;
 using kestrel::Ptr;
 using kestrel::WideString;
 using kestrel::test::TestCollection;
-using kestrel::test::TestProperty;
+using kestrel::test::TestParameter;
 
 std::vector<std::string> texts(const Array<WideString>& items) {
     std::vector<std::string> out;
@@ -34,7 +34,7 @@ std::string text(const WideString& item) { return kestrel::test::narrow(item.c_s
 class PredefinedMetaData : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_collection = TestCollection::make();
+        m_collection = TestCollection::makeOfParameters();
         kestrel::test::clearErrorLog();
     }
 
@@ -44,9 +44,9 @@ protected:
         for (const char16_t* element : elements) {
             value.add(element);
         }
-        m_collection->add(TestProperty::make(name, &value));
+        m_collection->add(TestParameter::make(name, &value));
     }
-    void addText(const char16_t* name, const char16_t* value) { m_collection->add(TestProperty::make(name, value)); }
+    void addText(const char16_t* name, const char16_t* value) { m_collection->add(TestParameter::make(name, value)); }
 
     std::vector<std::string> categoryNames(const CPredefinedMetaData& metaData) const {
         Array<WideString> names;
@@ -200,7 +200,7 @@ TEST_F(PredefinedMetaData, MalformedDefinitionsAreSkippedWithTheirWarning) {
             for (const char16_t* element : row.elements) {
                 value.add(element);
             }
-            m_collection->add(TestProperty::make(row.name, &value));
+            m_collection->add(TestParameter::make(row.name, &value));
         }
 
         CPredefinedMetaData keeping(m_collection.get(), 0);

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "TestSupport.h"
 #include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
 #include "kestrel/MetaDataFlags.h"
@@ -15,6 +14,7 @@
 #include "kestrel/StringValue.h"
 #include "kestrelCore/Exception.h"
 #include "kestrelCore/ExceptionKinds.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
 #include "zqbaseclient/Property.h"
 #include "zqbaseclient/PropertyCollection.h"
 #include "zqbaseclient/PropertyCollectionData.h"
@@ -61,15 +61,7 @@ Bytes bytesOf(const kestrel::Object& object) {
                  written.getSize() > 0 ? &written[0] + written.getSize() : nullptr);
 }
 
-// The first message of what the call raised, or "" when it raised nothing.
-std::string raised(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const kestrel::Exception& e) {
-        return narrow(e.what());
-    }
-    return "";
-}
+using kestrel::test::raised;
 
 // Reads bytes into the storage; the message of the failure or "".
 std::string readInto(CPropertyCollectionData& data, const Bytes& bytes) {

@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "TestSupport.h"
-#include "UnusedInterfaces.h"
 #include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
 #include "kestrel/IntegerValue.h"
@@ -17,6 +15,8 @@
 #include "kestrel/StringArrayValue.h"
 #include "kestrelCore/Exception.h"
 #include "kestrelCore/ExceptionKinds.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
+#include "kestrelTestSupport/UnusedInterfaces.h"
 #include "zqbaseclient/Property.h"
 #include "zqbaseclient/PropertyCollection.h"
 #include "zqbaseclient/PropertyCollectionData.h"
@@ -59,14 +59,7 @@ std::string textOf(const iProperty* property) {
 
 bool isReadOnly(iProperty* property) { return property->getInfo()->getMetaDataFlags().isSet(kReadOnly); }
 
-std::string raised(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const kestrel::Exception& e) {
-        return narrow(e.what());
-    }
-    return "";
-}
+using kestrel::test::raised;
 
 Array<WideString> listOf(std::initializer_list<const char16_t*> names) {
     Array<WideString> list;

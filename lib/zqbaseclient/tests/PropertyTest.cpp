@@ -6,9 +6,6 @@
 #include <limits>
 #include <string>
 
-#include "ObjectModelStubs.h"
-#include "TestSupport.h"
-#include "ValueTestSupport.h"
 #include "kestrel/ClassTag.h"
 #include "kestrel/DoubleValue.h"
 #include "kestrel/IntegerValue.h"
@@ -18,6 +15,9 @@
 #include "kestrel/StringArrayValue.h"
 #include "kestrel/StringValue.h"
 #include "kestrelCore/ExceptionKinds.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
+#include "kestrelTestSupport/DataDoubles.h"
+#include "kestrelTestSupport/ValueTestSupport.h"
 #include "zqbaseclient/Property.h"
 #include "zqbaseclient/PropertyCollection.h"
 #include "zqcore/UniqueStrings.h"
@@ -359,7 +359,7 @@ TEST(PropertyCopy, CopyingIntoAReadOnlyPropertyNeverMakesItWritable) {
 TEST(PropertyCopy, CopyingFromAnotherPropertyClassIsRefused) {
     Ptr<CProperty> property = newProperty(u"Width");
     property->setValue(1.0);
-    Ptr<kestrel::test::StubElement> stranger(kestrel::test::StubElement::make(u"Other", nullptr));
+    Ptr<kestrel::test::TestElement> stranger(kestrel::test::TestElement::make(u"Other", nullptr));
     EXPECT_THROW(property->assignFrom(stranger.get(), 255), kestrel::NotImplementedException);
     EXPECT_THROW(property->attachValueFrom(stranger.get()), kestrel::NotImplementedException);
     EXPECT_EQ(std::u16string(property->getName()), u"Width");

@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <string>
 
-#include "TestSupport.h"
 #include "kestrel/Constants.h"
 #include "kestrel/MetaDataFlags.h"
-#include "kestrel/Ptr.h"
 #include "kestrel/PropertyTrace.h"
+#include "kestrel/Ptr.h"
 #include "kestrelCore/Exception.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
 #include "zqbaseclient/PropertyCollection.h"
 
 namespace {

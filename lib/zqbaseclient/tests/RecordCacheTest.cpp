@@ -7,11 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "TestSupport.h"
 #include "kestrel/IntegerValue.h"
 #include "kestrel/Ptr.h"
 #include "kestrelCore/Exception.h"
 #include "kestrelCore/ExceptionKinds.h"
+#include "kestrelCoreTestSupport/TempFolder.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
 #include "zqbaseclient/BaseNode.h"
 #include "zqbaseclient/ObjectTransportNode.h"
 #include "zqcore/Cache.h"
@@ -50,14 +51,10 @@ Ptr<iNode> record(iNode* made, const char16_t* name) {
 class RecordCache : public testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zqbaseclientTests.XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        m_folder = pattern;
-        m_cache.GetByteArrayCache().SetTempDirectory(kestrel::test::widen(m_folder.string()).c_str());
+        m_cache.GetByteArrayCache().SetTempDirectory(kestrel::test::widen(m_folder.path().string()).c_str());
     }
-    void TearDown() override { std::filesystem::remove_all(m_folder); }
 
-    std::filesystem::path m_folder;
+    kestrel::test::TempFolder m_folder;
     zqCache m_cache;
 };
 
@@ -73,7 +70,7 @@ TEST_F(RecordCache, RecordsReadBackByteForByteAsTheyWereWhenSaved) {
     records[0]->setName(u"changed after saving");
     records[0]->removeChildAt(0);
     EXPECT_EQ(m_cache.GetCount(), 2u);
-    EXPECT_TRUE(std::filesystem::is_empty(m_folder)) << "the cache's file has no name";
+    EXPECT_TRUE(std::filesystem::is_empty(m_folder.path())) << "the cache's file has no name";
 
     for (const std::uint32_t i : {1u, 0u}) {
         Ptr<iNode> node;

@@ -5,10 +5,10 @@
 #include <functional>
 #include <string>
 
-#include "TestSupport.h"
 #include "kestrel/IntegerValue.h"
 #include "kestrel/SafeNode.h"
 #include "kestrelCore/Exception.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
 #include "zqbaseclient/BaseNode.h"
 
 namespace {
@@ -20,15 +20,7 @@ using kestrel::WideString;
 using kestrel::test::narrow;
 using kestrel::util::SafeNode;
 
-// The first message of what the call raised, or "" when it raised nothing.
-std::string raised(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const kestrel::Exception& e) {
-        return narrow(e.what());
-    }
-    return "";
-}
+using kestrel::test::raised;
 
 Ptr<iNode> makeNode(const char16_t* name) {
     Ptr<iNode> node(CBaseNode::newInstance());

@@ -5,11 +5,11 @@
 #include <functional>
 #include <string>
 
-#include "TestSupport.h"
-#include "XPathDouble.h"
 #include "kestrel/TreeUtils.h"
 #include "kestrelCore/Exception.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
 #include "zqbaseclient/BaseNode.h"
+#include "zqbaseclientTestSupport/XPathDouble.h"
 
 namespace {
 
@@ -32,14 +32,7 @@ std::string childNames(const iNode* parent) {
     return names;
 }
 
-std::string raised(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const kestrel::Exception& e) {
-        return narrow(e.what());
-    }
-    return "(no error)";
-}
+using kestrel::test::raised;
 
 // root holding a (with children a1, a2) and b.
 struct Tree {

@@ -7,7 +7,6 @@
 #include <utility>
 #include <vector>
 
-#include "TestSupport.h"
 #include "kestrel/ArrayValue.h"
 #include "kestrel/ObjPtr.h"
 #include "kestrel/StringArrayValue.h"
@@ -15,6 +14,7 @@
 #include "kestrel/TreeUtils.h"
 #include "kestrelCore/Exception.h"
 #include "kestrelCore/ExceptionKinds.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
 #include "zqbaseclient/XmlFlatten.h"
 
 namespace {
@@ -133,14 +133,7 @@ std::string rebuild(const iNode* root, const CXMLPathFormat& format) {
     return describe(rebuilt.get());
 }
 
-std::string errorOf(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const kestrel::Exception& e) {
-        return narrow(e.what());
-    }
-    return "";
-}
+using kestrel::test::raised;
 
 // ---- Flattening, each option on the order tree, and back
 
@@ -225,7 +218,7 @@ TEST(XmlFlatten, DuplicatesCanBeRefused) {
     format.ReadXPathFormatInterface(options->getProperties());
     tools.ReadXPathQueryInterface(options->getProperties(), format);
     tools.ReadFlattenInterface(options->getProperties());
-    EXPECT_EQ(errorOf([&] { tools.FlattenData(order.get(), format, selected); }),
+    EXPECT_EQ(raised([&] { tools.FlattenData(order.get(), format, selected); }),
               "Flatten found a duplicate property: /order/item/@price");
     EXPECT_EQ(selected.getSize(), 0u);
 }
@@ -358,7 +351,7 @@ TEST(XmlFlatten, SelectionsMustYieldNodes) {
     Ptr<iNode> options = optionsNode({{u"Select", u"/order/item/@price"}});
     CXMLPathFormat format;
     CXMLToolsUtils tools;
-    EXPECT_EQ(errorOf([&] { flatten(order.get(), options->getProperties(), format, tools); }),
+    EXPECT_EQ(raised([&] { flatten(order.get(), options->getProperties(), format, tools); }),
               "Query returned a property, illegal in context of: \"Flatten Hierarchy\"");
     EXPECT_EQ(describe(order.get()), "order(item{price=5},item{price=7})");
 }
@@ -411,7 +404,7 @@ TEST(XmlUnflatten, MetadataResultsAreRefused) {
     CXMLToolsUtils tools;
     XMLQuery query;
     Ptr<iNode> order = newNode(u"order");
-    EXPECT_EQ(errorOf([&] { tools.CreateFromFlattened(query, order.get(), flattened, format, true, false); }),
+    EXPECT_EQ(raised([&] { tools.CreateFromFlattened(query, order.get(), flattened, format, true, false); }),
               "METADATA ERROR");
 }
 
@@ -499,9 +492,9 @@ TEST(XmlFlattenOptions, IndexOptionOfOneEmptyTextStaysInactive) {
 
 TEST(XmlFlattenOptions, ToolsCannotBeCopied) {
     CXMLToolsUtils tools;
-    EXPECT_EQ(errorOf([&] { CXMLToolsUtils copy(tools); }), "Cannot clone CXMLToolsUtils");
+    EXPECT_EQ(raised([&] { CXMLToolsUtils copy(tools); }), "Cannot clone CXMLToolsUtils");
     CXMLToolsUtils other;
-    EXPECT_EQ(errorOf([&] { other = tools; }), "Cannot copy CXMLToolsUtils");
+    EXPECT_EQ(raised([&] { other = tools; }), "Cannot copy CXMLToolsUtils");
 }
 
 // ---- Node utilities
@@ -607,8 +600,8 @@ TEST(XmlFlattenNodes, ResultListsAreCheckedForTheirKind) {
         SCOPED_TRACE(c.result.getType());
         kestrel::Array<QueryResult> list;
         list.add(c.result);
-        EXPECT_EQ(errorOf([&] { CXMLToolsUtils::AssertNodeResults(list, u"here"); }), c.asNodes);
-        EXPECT_EQ(errorOf([&] { CXMLToolsUtils::AssertPropertyResults(list, u"here"); }), c.asProperties);
+        EXPECT_EQ(raised([&] { CXMLToolsUtils::AssertNodeResults(list, u"here"); }), c.asNodes);
+        EXPECT_EQ(raised([&] { CXMLToolsUtils::AssertPropertyResults(list, u"here"); }), c.asProperties);
     }
 }
 

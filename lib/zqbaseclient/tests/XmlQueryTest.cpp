@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "TestSupport.h"
-#include "XPathDouble.h"
 #include "kestrel/StringValue.h"
 #include "kestrel/TreeUtils.h"
 #include "kestrelCore/Exception.h"
 #include "kestrelCore/ExceptionKinds.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
 #include "zqbaseclient/XmlQuery.h"
+#include "zqbaseclientTestSupport/XPathDouble.h"
 
 namespace {
 
@@ -104,15 +104,7 @@ std::vector<std::string> run(iNode* start, const char16_t* query, unsigned flags
     return labels(results);
 }
 
-// The first message of the kestrel::Exception the call raises, or "" when it raises none.
-std::string errorOf(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const kestrel::Exception& e) {
-        return narrow(e.what());
-    }
-    return "";
-}
+using kestrel::test::raised;
 
 using Labels = std::vector<std::string>;
 
@@ -211,7 +203,7 @@ TEST(XmlQuery, MalformedQueriesFailWhenSet) {
     for (const Case& c : cases) {
         SCOPED_TRACE(narrow(c.query));
         XMLQuery query;
-        EXPECT_EQ(errorOf([&] { query.setQuery(c.query, u"/", u"@", true); }), c.message);
+        EXPECT_EQ(raised([&] { query.setQuery(c.query, u"/", u"@", true); }), c.message);
     }
 }
 
@@ -370,17 +362,17 @@ TEST_F(XmlQueryTree, RenameRootGivesTheStartNodeTheStepsName) {
 }
 
 TEST_F(XmlQueryTree, TestsAfterPropertiesAndMetadataAreRefused) {
-    EXPECT_EQ(errorOf([&] { run(m_root.get(), u"/a/@x/b"); }), "Property tests can only be followed by metadata items");
-    EXPECT_EQ(errorOf([&] { run(m_root.get(), u"/a/@x/@@m/@@n"); }),
+    EXPECT_EQ(raised([&] { run(m_root.get(), u"/a/@x/b"); }), "Property tests can only be followed by metadata items");
+    EXPECT_EQ(raised([&] { run(m_root.get(), u"/a/@x/@@m/@@n"); }),
               "Property tests can have at most one metadata item after themselves");
     // Without the property nothing is matched, so nothing is refused, unless it is created.
     EXPECT_EQ(run(m_root.get(), u"/a/@nothing/b"), Labels{});
-    EXPECT_EQ(errorOf([&] { run(m_root.get(), u"/a/@nothing/b", SimpleQueryCreate); }),
+    EXPECT_EQ(raised([&] { run(m_root.get(), u"/a/@nothing/b", SimpleQueryCreate); }),
               "Property tests can only be followed by metadata items");
     // A metadata test of a node: only a node that has metadata refuses what follows it.
     EXPECT_EQ(run(m_root.get(), u"/a/@@m/b"), Labels{});
     m_root->getInfo()->getMetaData()->define(u"entry", u"e", 0);
-    EXPECT_EQ(errorOf([&] { run(m_root.get(), u"/a/@@m/b"); }), "Cannot have any test after a metadata test");
+    EXPECT_EQ(raised([&] { run(m_root.get(), u"/a/@@m/b"); }), "Cannot have any test after a metadata test");
 }
 
 TEST_F(XmlQueryTree, NodeMetadataTestsLookInsideTheNodesMetadataEntries) {
@@ -425,7 +417,7 @@ TEST(XmlQueryCreate, AnIndexThatExistsLeavesNothingForAPropertyToGoTo) {
     Ptr<iNode> root = newNode(u"a");
     addChild(root.get(), u"b");
     addChild(root.get(), u"b");
-    EXPECT_EQ(errorOf([&] { run(root.get(), u"/a/b[1][@k='v']", SimpleQueryCreate); }),
+    EXPECT_EQ(raised([&] { run(root.get(), u"/a/b[1][@k='v']", SimpleQueryCreate); }),
               "Cannot dereference a NULL pointer");
     EXPECT_EQ(describe(root.get()), "a(b,b)");
 }
@@ -464,14 +456,14 @@ TEST(XmlQueryList, CopiesAreRefusedOnceAQueryIsHeld) {
     EXPECT_TRUE(copy.checkQueryType(XMLQuery::QueryTypeAttribute));  // vacuously, for no queries
     XMLQueryList list;
     list.setQuery(u"/a", u"/", u"@", true);
-    EXPECT_EQ(errorOf([&] { XMLQueryList refused(list); }), "Cannot copy class XMLQuery");
-    EXPECT_EQ(errorOf([&] { copy = list; }), "Cannot copy class XMLQuery");
+    EXPECT_EQ(raised([&] { XMLQueryList refused(list); }), "Cannot copy class XMLQuery");
+    EXPECT_EQ(raised([&] { copy = list; }), "Cannot copy class XMLQuery");
     XMLQuery query;
-    EXPECT_EQ(errorOf([&] { query = list.getQuery(0); }), "Cannot copy class XMLQuery");
+    EXPECT_EQ(raised([&] { query = list.getQuery(0); }), "Cannot copy class XMLQuery");
     kestrel::Array<WideString> two;
     two.add(WideString(u"/a"));
     two.add(WideString(u"/b"));
-    EXPECT_EQ(errorOf([&] { query.setQueries(two, u"/", u"@", true); }),
+    EXPECT_EQ(raised([&] { query.setQueries(two, u"/", u"@", true); }),
               "Can only set a single query in XMLQuery::setQueries");
 }
 
@@ -487,7 +479,7 @@ TEST(XmlQueryXPath, StartNodeReturnsToItsPlaceWhenTheQueryFails) {
     XMLQuery query;
     query.setQuery(u"/c", u"/", u"@", false);
     kestrel::Array<QueryResult> results;
-    const std::string error = errorOf([&] { query.executeQuery(c, SimpleQueryNone, results); });
+    const std::string error = raised([&] { query.executeQuery(c, SimpleQueryNone, results); });
     EXPECT_NE(error.find("Veltrane.CXPathParser"), std::string::npos) << error;
     EXPECT_EQ(results.getSize(), 0u);
     EXPECT_EQ(describe(root.get()), "a(b,c,d)");

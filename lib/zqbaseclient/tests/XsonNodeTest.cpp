@@ -8,9 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "TestSupport.h"
-#include "UnusedInterfaces.h"
-#include "XsonTestModel.h"
 #include "kestrel/DateTimeValue.h"
 #include "kestrel/IntegerValue.h"
 #include "kestrel/MetaDataFlags.h"
@@ -20,8 +17,12 @@
 #include "kestrel/iProperty.h"
 #include "kestrel/iXSON.h"
 #include "kestrelCore/Exception.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
+#include "kestrelTestSupport/DataDoubles.h"
+#include "kestrelTestSupport/UnusedInterfaces.h"
 #include "zqbaseclient/BaseNode.h"
 #include "zqbaseclient/ObjectTransportNode.h"
+#include "zqbaseclientTestSupport/XsonTestModel.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ constexpr int kNodeData = 0x8;
 constexpr int kMetaData = 0x10;
 constexpr int kDateTimeDetails = 0x20;
 
-std::string messageOf(const kestrel::Exception& e) { return kestrel::test::narrow(e.what()); }
+using kestrel::test::messageOf;
 
 bool logMentions(const std::string& text) {
     const std::vector<std::string> lines = kestrel::test::errorLogLines();
@@ -82,7 +83,7 @@ std::string readFailure(const std::string& members, int flags) {
     try {
         readInto(*node, members, flags);
     } catch (const kestrel::Exception& e) {
-        return messageOf(e);
+        return kestrel::test::narrow(e.what());
     }
     return std::string();
 }
@@ -254,39 +255,37 @@ TEST(XsonNodeForm, NestingOfChildrenIsBounded) {
         xsonOf(*node).deserializeFromXSON(document.first()->getChildParser(), 0);
         FAIL() << "no failure";
     } catch (const kestrel::Exception& e) {
-        EXPECT_EQ(messageOf(e), "Data nodes are nested deeper than 512 levels");
+        EXPECT_EQ(messageOf(e), u"Data nodes are nested deeper than 512 levels");
     }
 }
 
 // A node of a class without an XSON form.
 class PlainNode final : public kestrel::test::UnusedNode {
-public:
-    static const kestrel::ClassTag& plainTag() {
-        static const auto* const tag = new kestrel::ClassTagDecl("Veltrane.data.XsonPlainNode");
-        return *tag;
-    }
+    KESTREL_CLASS(PlainNode, kestrel::kNoPool)
+
     const char16_t* getName() const override { return m_name.c_str(); }
     void setName(const char16_t* name) override { m_name = name; }
     void setParent(const iNode*) override {}
     const iNode* findParent() const override { return nullptr; }
     iNode* findParent() override { return nullptr; }
     bool hasChildren() const override { return false; }
-    void deleteInstance() override { delete this; }
 
 private:
     std::u16string m_name;
 };
 
+KESTREL_DEFINE_CLASS(PlainNode, "Veltrane.data.XsonPlainNode", iNode)
+
 TEST(XsonNodeForm, AChildWithoutTheFormIsReportedAndLeftEmpty) {
     kestrel::test::clearErrorLog();
     Ptr<iNode> node = newNode();
-    Ptr<iNode> plain(new PlainNode());
+    Ptr<iNode> plain(PlainNode::newInstance());
     plain->setName(u"p");
     node->appendChild(plain.get());
     EXPECT_EQ(formOf(*node, 0), "{n: {__nodes__: {p: {}}}}");
     EXPECT_TRUE(logMentions("Child node p doesn't support iXSONSerializable and cannot be serialized"));
 
-    const xsontest::ScopedClass plainClass(PlainNode::plainTag(), [] { return new PlainNode(); });
+    const kestrel::test::ScopedClass plainClass(PlainNode::Tag(), [] { return static_cast<kestrel::iNode*>(PlainNode::newInstance()); });
     Ptr<iNode> read = newNode();
     readInto(*read, "{__nodes__: {q: {__ctag__: \"XsonPlainNode\", a: 1}}}", 0);
     ASSERT_EQ(read->getNumberOfChildren(), 1u);

@@ -10,8 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "TestSupport.h"
-#include "XsonTestModel.h"
 #include "kestrel/BitFingerprintValue.h"
 #include "kestrel/BitsetArrayValue.h"
 #include "kestrel/BitsetValue.h"
@@ -44,6 +42,9 @@
 #include "kestrel/ValueArrayValue.h"
 #include "kestrel/iProperty.h"
 #include "kestrelCore/Exception.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
+#include "kestrelTestSupport/DataDoubles.h"
+#include "zqbaseclientTestSupport/XsonTestModel.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ using xsontest::XsonDocument;
 
 // ---- Helpers
 
-std::string messageOf(const kestrel::Exception& e) { return kestrel::test::narrow(e.what()); }
+using kestrel::test::messageOf;
 
 // Whether any line of the exception's stack holds the text.
 bool stackMentions(const kestrel::Exception& e, const std::string& text) {
@@ -95,7 +96,7 @@ std::string readFailure(const std::string& text) {
     try {
         readText(text);
     } catch (const kestrel::Exception& e) {
-        return messageOf(e);
+        return kestrel::test::narrow(e.what());
     }
     return std::string();
 }
@@ -587,8 +588,8 @@ TEST(XsonValueReading, FailuresNameTheFunctionsTheyPassed) {
         FAIL() << "no failure";
     } catch (const kestrel::Exception& e) {
         // A value array of bytes: the error passes through the array rule and the binary reader.
-        EXPECT_TRUE(stackMentions(e, "XSONUtils::deserializeBinaryValue")) << messageOf(e);
-        EXPECT_TRUE(stackMentions(e, "XSONUtils::deserializeValue")) << messageOf(e);
+        EXPECT_TRUE(stackMentions(e, "XSONUtils::deserializeBinaryValue")) << kestrel::test::narrow(e.what());
+        EXPECT_TRUE(stackMentions(e, "XSONUtils::deserializeValue")) << kestrel::test::narrow(e.what());
     }
 }
 
@@ -596,8 +597,8 @@ TEST(XsonValueReading, FailuresNameTheFunctionsTheyPassed) {
 
 TEST(XsonValueReading, OnlyValueClassesAlreadyBoundAreCreated) {
     const kestrel::ClassTag notAValueTag("Veltrane.value.XsonNotAValueValue");
-    const xsontest::ScopedClass notAValue(notAValueTag, [] { return new NotAValue(); });
-    const xsontest::ScopedClass probe(ProbeValue::probeTag(), [] { return new ProbeValue(0); });
+    const kestrel::test::ScopedClass notAValue(notAValueTag, [] { return new NotAValue(); });
+    const kestrel::test::ScopedClass probe(ProbeValue::probeTag(), [] { return new ProbeValue(0); });
     // Registered as a name, bound to no class: reading must not go looking for a library.
     const kestrel::ClassTag unbound("Veltrane.value.XsonUnboundValue");
 
@@ -667,7 +668,7 @@ TEST(XsonValueReading, SizesAndNestingFromTheDocumentAreBounded) {
             readFirst(document);
             FAIL() << "no failure";
         } catch (const kestrel::Exception& e) {
-            EXPECT_EQ(messageOf(e), "XSON elements are nested deeper than 64 levels");
+            EXPECT_EQ(messageOf(e), u"XSON elements are nested deeper than 64 levels");
         }
     }
 }
@@ -695,7 +696,7 @@ TEST(XsonValueWriting, AFailingGeneratorStillSeesEveryObjectAndArrayEnded) {
         XSONUtils::serializeProperty("v", *value, document.generator());
         FAIL() << "no failure";
     } catch (const kestrel::Exception& e) {
-        EXPECT_TRUE(stackMentions(e, "XSONUtils::serializeProperty")) << messageOf(e);
+        EXPECT_TRUE(stackMentions(e, "XSONUtils::serializeProperty")) << kestrel::test::narrow(e.what());
     }
     EXPECT_TRUE(document.complete());
     EXPECT_EQ(document.text(), "{v: {__ctag__: \"ValueArray\", __data__: [{__ctag__: \"HashTable\", __data__: {}}]}}");

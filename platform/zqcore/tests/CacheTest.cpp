@@ -9,19 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "TestSupport.h"
 #include "kestrelCore/ExceptionKinds.h"
+#include "kestrelCoreTestSupport/TempFolder.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
 
 namespace {
 
 class ByteArrayCache : public testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zqcoreTests.XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        m_folder = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(m_folder); }
+    const std::filesystem::path& folder() const { return m_temp.path(); }
 
     // The modes of the files open in this process that lie in the folder, named or not.
     std::vector<unsigned> openFileModes() const {
@@ -30,19 +26,19 @@ protected:
             std::error_code error;
             const std::string target = std::filesystem::read_symlink(entry.path(), error).string();
             struct stat status {};
-            if (!error && target.rfind(m_folder.string() + "/", 0) == 0 && ::stat(entry.path().c_str(), &status) == 0) {
+            if (!error && target.rfind(folder().string() + "/", 0) == 0 && ::stat(entry.path().c_str(), &status) == 0) {
                 modes.push_back(status.st_mode & 07777);
             }
         }
         return modes;
     }
 
-    std::filesystem::path m_folder;
+    kestrel::test::TempFolder m_temp;
 };
 
 TEST_F(ByteArrayCache, RecordsReadBackByNumberAndLeaveNoFileBehind) {
     zqByteArrayCache cache;
-    cache.SetTempDirectory(kestrel::test::widen(m_folder.string()).c_str());
+    cache.SetTempDirectory(kestrel::test::widen(folder().string()).c_str());
     const std::string records[] = {"first record", "", std::string(100000, 'x') + "end"};
     for (std::uint32_t i = 0; i < 3; ++i) {
         EXPECT_EQ(cache.Add(records[i].data(), static_cast<std::uint32_t>(records[i].size())), i);
@@ -57,7 +53,7 @@ TEST_F(ByteArrayCache, RecordsReadBackByNumberAndLeaveNoFileBehind) {
             << "record " << i;
     }
     // The store's file has no name in the folder, and only its owner may read it.
-    EXPECT_TRUE(std::filesystem::is_empty(m_folder));
+    EXPECT_TRUE(std::filesystem::is_empty(folder()));
     EXPECT_EQ(openFileModes(), std::vector<unsigned>({0600u}));
 
     kestrel::Array<unsigned char> bytes;
@@ -70,7 +66,7 @@ TEST_F(ByteArrayCache, RecordsReadBackByNumberAndLeaveNoFileBehind) {
 
 TEST_F(ByteArrayCache, AMissingFolderIsReported) {
     zqByteArrayCache cache;
-    cache.SetTempDirectory(kestrel::test::widen((m_folder / "missing").string()).c_str());
+    cache.SetTempDirectory(kestrel::test::widen((folder() / "missing").string()).c_str());
     EXPECT_THROW(cache.Add("x", 1), kestrel::Exception);
     EXPECT_EQ(cache.GetCount(), 0u);
 }

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "TestSupport.h"
-#include "TreeDoubles.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
+#include "kestrelTestSupport/DataDoubles.h"
 
 namespace {
 
@@ -26,8 +26,8 @@ std::string namesOf(const kestrel::NodeReferenceSet& nodes) {
 }
 
 TEST(LocationLookup, StepsWalkTheTreeFromTheCollectionsOwner) {
-    kestrel::Ptr<zqtest::TreeNode> root(new zqtest::TreeNode(u"root"));
-    zqtest::TreeNode* order = root->addChild(u"order", {u"id"});
+    kestrel::Ptr<kestrel::test::TestNode> root(kestrel::test::TestNode::make(u"root"));
+    kestrel::test::TestNode* order = root->addChild(u"order", {u"id"});
     order->addChild(u"item", {u"price"});
     order->addChild(u"Item", {u"price", u"note"});
     order->addChild(u"box")->addChild(u"item", {u"price"});
@@ -65,7 +65,7 @@ TEST(LocationLookup, StepsWalkTheTreeFromTheCollectionsOwner) {
 }
 
 TEST(LocationLookup, ACollectionWithoutANodeOwnerFindsNothing) {
-    kestrel::Ptr<zqtest::TreeProperties> orphan(new zqtest::TreeProperties(nullptr));
+    kestrel::Ptr<kestrel::test::TestCollection> orphan(kestrel::test::TestCollection::make());
     kestrel::NodeReferenceSet nodes;
     EXPECT_FALSE(DeepPropertyUtils::LocationLookup(orphan.get(), u".", nullptr, nodes));
     EXPECT_FALSE(DeepPropertyUtils::LocationLookup(nullptr, u".", nullptr, nodes));

@@ -10,16 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "StreamSample.h"
-#include "TestSupport.h"
 #include "kestrelCore/Exception.h"
+#include "kestrelCoreTestSupport/TempFolder.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
 #include "zqcore/MemoryByteStream.h"
+#include "zqcoreTestSupport/StreamSample.h"
 
 namespace {
 
-std::u16string messageOf(const kestrel::Exception& e) {
-    return e.what() != nullptr ? std::u16string(e.what()) : std::u16string(u"(no message)");
-}
+using kestrel::test::messageOf;
 
 std::u16string widened(const std::string& text) {
     return kestrel::test::widen(text);
@@ -27,16 +26,11 @@ std::u16string widened(const std::string& text) {
 
 class FileByteStream : public testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zqcoreTests.XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        m_folder = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(m_folder); }
+    const std::filesystem::path& folder() const { return m_temp.path(); }
 
-    std::string pathOf(const char* name) const { return (m_folder / name).string(); }
+    std::string pathOf(const char* name) const { return (folder() / name).string(); }
 
-    std::filesystem::path m_folder;
+    kestrel::test::TempFolder m_temp;
 };
 
 // Enough of everything to cross the streams' buffers many times: a long text, a raw block larger

@@ -9,28 +9,24 @@
 #include <string>
 #include <vector>
 
-#include "TestSupport.h"
 #include "kestrel/ByteArrayStreamValue.h"
 #include "kestrelCore/Exception.h"
+#include "kestrelCoreTestSupport/TempFolder.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
 
 namespace {
 
 class File : public testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zqcoreTests.XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        m_folder = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(m_folder); }
+    const std::filesystem::path& folder() const { return m_temp.path(); }
 
-    std::u16string pathOf(const char* name) const { return kestrel::test::widen((m_folder / name).string()); }
+    std::u16string pathOf(const char* name) const { return kestrel::test::widen((folder() / name).string()); }
     std::string contentOf(const char* name) const {
-        std::ifstream in(m_folder / name, std::ios::binary);
+        std::ifstream in(folder() / name, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
 
-    std::filesystem::path m_folder;
+    kestrel::test::TempFolder m_temp;
 };
 
 TEST_F(File, WritesTextAsUtf8AndReadsItBackLineByLine) {

@@ -1,19 +1,18 @@
 // Tests of zqMemoryByteOutputStream and zqMemoryByteInputStream.
+#include "kestrelCoreTestSupport/TestSupport.h"
 #include "zqcore/MemoryByteStream.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "StreamSample.h"
 #include "kestrelCore/Exception.h"
 #include "zqcore/StreamVersion.h"
+#include "zqcoreTestSupport/StreamSample.h"
 
 namespace {
 
-std::u16string messageOf(const kestrel::Exception& e) {
-    return e.what() != nullptr ? std::u16string(e.what()) : std::u16string(u"(no message)");
-}
+using kestrel::test::messageOf;
 
 TEST(MemoryByteStream, WhatIsWrittenReadsBackByteForByteInEveryVersion) {
     for (const std::int32_t version : {1, 2, zqCurrentStreamVersion}) {

@@ -10,34 +10,20 @@
 #include <fstream>
 #include <string>
 
-#include "TestSupport.h"
-#include "TreeDoubles.h"
 #include "kestrel/Ptr.h"
 #include "kestrelCore/Exception.h"
+#include "kestrelCoreTestSupport/TempFolder.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
+#include "kestrelTestSupport/ComponentDoubles.h"
 
 namespace {
 
 // Points TMPDIR at a folder of the test's own for the test's length.
 class VltDir : public testing::Test {
 protected:
-    void SetUp() override {
-        const char* previous = std::getenv("TMPDIR");
-        m_hadTmpdir = previous != nullptr;
-        m_previousTmpdir = m_hadTmpdir ? previous : "";
-        std::string pattern = (std::filesystem::temp_directory_path() / "zqcoreTests.XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        m_base = pattern;
-        ::setenv("TMPDIR", (m_base.string() + "/").c_str(), 1);
-        m_user = m_base / ("Veltrane-" + std::to_string(::geteuid()));
-    }
-    void TearDown() override {
-        if (m_hadTmpdir) {
-            ::setenv("TMPDIR", m_previousTmpdir.c_str(), 1);
-        } else {
-            ::unsetenv("TMPDIR");
-        }
-        std::filesystem::remove_all(m_base);
-    }
+    VltDir()
+        : m_base(m_temp.path()), m_tmpdir("TMPDIR", (m_base.string() + "/").c_str()),
+          m_user(m_base / ("Veltrane-" + std::to_string(::geteuid()))) {}
 
     static std::string folderOf(const kestrel::iContext* context) {
         kestrel::WideString folder;
@@ -50,10 +36,10 @@ protected:
         return status.st_mode & 0777;
     }
 
+    kestrel::test::TempFolder m_temp;
     std::filesystem::path m_base;
+    kestrel::test::ScopedEnv m_tmpdir;
     std::filesystem::path m_user;
-    bool m_hadTmpdir = false;
-    std::string m_previousTmpdir;
 };
 
 TEST_F(VltDir, UserFolderIsMadePrivateUnderTmpdir) {
@@ -78,7 +64,7 @@ TEST_F(VltDir, JobFoldersNameOneFolderInsideJobs) {
         {u"", "process-" + std::to_string(::getpid()), "an empty identifier falls back to the process"},
     };
     for (const Case& c : cases) {
-        kestrel::Ptr<kestrel::iContext> context(new zqtest::IdentifiedContext(c.identifier));
+        kestrel::Ptr<kestrel::iContext> context(kestrel::test::TestContext::make(c.identifier));
         const std::string expected = (m_user / "jobs" / c.folder).string();
         EXPECT_EQ(folderOf(context.get()), expected) << c.proves;
         EXPECT_EQ(modeOf(expected), 0700u) << c.proves;

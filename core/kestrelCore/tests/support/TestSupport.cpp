@@ -1,6 +1,6 @@
-// The main of every test executable: points the error log at a temporary folder, fixes the time
-// zone and runs the tests.
-#include "TestSupport.h"
+// The main of every test executable (points the error log at a temporary folder, fixes the time
+// zone and runs the tests) and the helpers of TestSupport.h.
+#include "kestrelCoreTestSupport/TestSupport.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -58,6 +58,19 @@ std::string narrow(const char16_t* text) {
         result += *text < 0x80 ? static_cast<char>(*text) : '?';
     }
     return result;
+}
+
+std::u16string messageOf(const Exception& e) {
+    return e.what() != nullptr ? std::u16string(e.what()) : std::u16string(u"(no message)");
+}
+
+std::string raised(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const Exception& e) {
+        return narrow(e.what());
+    }
+    return "";
 }
 
 }  // namespace kestrel::test

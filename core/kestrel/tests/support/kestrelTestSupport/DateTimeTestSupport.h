@@ -6,8 +6,8 @@
 #include <ctime>
 #include <string>
 
-#include "TestSupport.h"
 #include "kestrel/DateTimeValue.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
 
 namespace kestrel::test {
 

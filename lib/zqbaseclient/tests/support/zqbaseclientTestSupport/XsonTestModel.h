@@ -14,18 +14,13 @@
 // generator that began it, nothing is written through a generator while an object or array it began
 // is still open or after it was ended, and each begin is ended once, by the matching end. A breach
 // throws a kestrel::Exception that names it.
-//
-// Beside the document: ScopedClass, which lets the tests bind class tags to classes of their own so
-// that reading a document can name them.
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "kestrel/Class.h"
 #include "kestrel/iXSON.h"
 
 namespace xsontest {
@@ -162,22 +157,6 @@ private:
     std::vector<std::unique_ptr<XsonGenerator>> m_generators;
     std::unique_ptr<XsonGenerator> m_root;
     std::string m_failKey;
-};
-
-// Binds a tag to a maker while it lives.
-class ScopedClass final : public kestrel::Class {
-public:
-    ScopedClass(const kestrel::ClassTag& tag, std::function<kestrel::Object*()> make)
-        : m_tag(tag), m_make(std::move(make)) {
-        setClass(this);
-    }
-    ~ScopedClass() override { setClass(nullptr); }
-    const kestrel::ClassTag& getClassTag() const override { return m_tag; }
-    kestrel::Object* newInstance() override { return m_make(); }
-
-private:
-    kestrel::ClassTag m_tag;
-    std::function<kestrel::Object*()> m_make;
 };
 
 }  // namespace xsontest

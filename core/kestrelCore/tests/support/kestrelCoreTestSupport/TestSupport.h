@@ -1,12 +1,18 @@
-// Test support shared by the test executables: a private error log per test process.
+// Test support shared by the test executables: a private error log per test process, readable
+// texts and the message of a throw.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
+namespace kestrel {
+class Exception;
+}
+
 namespace kestrel::test {
 
-// The error log of this test process, in a temporary folder removed at exit.
+// The error log of this test process, in the process's temporary folder (removed at exit).
 const std::string& errorLogPath();
 
 // The lines of the error log, each cut to what follows the time, host, process and thread fields:
@@ -20,5 +26,11 @@ void clearErrorLog();
 // as they are, others shown as '?' (for readable failure messages). A null text gives "".
 std::u16string widen(const std::string& text);
 std::string narrow(const char16_t* text);
+
+// The first message of an exception; "(no message)" when it has none.
+std::u16string messageOf(const Exception& e);
+
+// The first message of the Exception that the call raises, narrowed; "" when it raises none.
+std::string raised(const std::function<void()>& call);
 
 }  // namespace kestrel::test

@@ -1,4 +1,5 @@
-// Helpers of the value tests: memory streams, hexadecimal byte texts and readable texts of values.
+// Helpers of the value tests: memory streams, hexadecimal byte texts and readable texts of values
+// (and, through TestSupport.h, the message of a throw).
 #pragma once
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include "kestrel/BaseString.h"
 #include "kestrel/ByteStream.h"
 #include "kestrelCore/Exception.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
 
 namespace kestrel::test {
 
@@ -37,11 +39,6 @@ inline Bytes bytesOf(const std::string& hex) {
     return bytes;
 }
 
-// The first message of an exception.
-inline std::u16string messageOf(const Exception& e) {
-    return e.what() != nullptr ? std::u16string(e.what()) : std::u16string(u"(no message)");
-}
-
 // A wide text as a standard string; a null text reads "(null)" so that null and empty differ.
 inline std::u16string textOf(const WideString& text) {
     return text.isNull() ? std::u16string(u"(null)") : std::u16string(text.c_str());
@@ -59,7 +56,11 @@ public:
 
 class VectorInput : public iByteInputStream {
 public:
-    VectorInput(Bytes bytes, std::int32_t version) : m_bytes(std::move(bytes)) { m_version = version; }
+    // A stream that does not know its length stands for a socket or pipe.
+    VectorInput(Bytes bytes, std::int32_t version, bool knowsLength = true)
+        : m_bytes(std::move(bytes)), m_knowsLength(knowsLength) {
+        m_version = version;
+    }
     std::uint32_t read(void* buffer, std::uint32_t count) override {
         const std::size_t n = std::min<std::size_t>(count, m_bytes.size() - m_position);
         std::copy_n(m_bytes.begin() + static_cast<std::ptrdiff_t>(m_position), n, static_cast<unsigned char*>(buffer));
@@ -67,12 +68,15 @@ public:
         return static_cast<std::uint32_t>(n);
     }
     int readByte(unsigned char& byte) override { return static_cast<int>(read(&byte, 1)); }
-    std::int64_t bytesRemaining() const override { return static_cast<std::int64_t>(m_bytes.size() - m_position); }
+    std::int64_t bytesRemaining() const override {
+        return m_knowsLength ? static_cast<std::int64_t>(m_bytes.size() - m_position) : kUnknownRemaining;
+    }
     bool atEnd() const { return m_position == m_bytes.size(); }
 
 private:
     Bytes m_bytes;
     std::size_t m_position = 0;
+    bool m_knowsLength;
 };
 
 }  // namespace kestrel::test

@@ -18,16 +18,9 @@ namespace zqtest {
 // Init, whose children are the document's top elements) or relative to the context node. Option
 // bit 1 compares names with A-Z folded, as the engine lower-cases names and query alike. A query with
 // a function call is no node set and answers false, as does every other query kind.
+// It declares itself under the engine's tag.
 class XPathDouble final : public kestrel::iXPathParser {
-public:
-    static const kestrel::ClassTagDecl& Tag() {
-        static const kestrel::ClassTagDecl tag("Veltrane.CXPathParser");
-        return tag;
-    }
-    static kestrel::Object* newInstance() { return new XPathDouble(); }
-
-    const kestrel::ClassTag& getClassTag() const override { return Tag(); }
-    void deleteInstance() override { delete this; }
+    KESTREL_CLASS(XPathDouble, kestrel::kNoPool)
 
     void Init(const kestrel::iNode* root) override { m_root = root; }
     bool Query(const char16_t* query, const kestrel::iNode* context, std::uint32_t options,

@@ -1,5 +1,5 @@
 // The in-memory XSON document of the tests: elements, parser, generator, and the text notation.
-#include "XsonTestModel.h"
+#include "zqbaseclientTestSupport/XsonTestModel.h"
 
 #include <cctype>
 #include <charconv>

@@ -4,7 +4,6 @@
 
 #include <cstdint>
 
-#include "ObjectModelStubs.h"
 #include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
 #include "kestrel/Ptr.h"
@@ -17,8 +16,13 @@
 #include "kestrel/iNode.h"
 #include "kestrel/iParameter.h"
 #include "kestrel/iProperty.h"
+#include "kestrel/iServer.h"
+#include "kestrelCore/Exception.h"
 
 namespace kestrel::test {
+
+// What an operation that the test does not use does.
+[[noreturn]] inline void unusedOperation() { throw Exception(u"not used by the test"); }
 
 class UnusedProperty : public iProperty {
 public:
@@ -247,6 +251,22 @@ public:
     void findComponentInfoAndPath(const char16_t*, Ptr<iComponentInfo>&, WideString&, int) override {
         unusedOperation();
     }
+};
+
+class UnusedServerConfigAndDB : public iServerConfigAndDB {
+public:
+    void findComponentInfo(const char16_t*, Ptr<iComponentInfo>&, int) override { unusedOperation(); }
+    void findComponentInfoAndPath(const char16_t*, Ptr<iComponentInfo>&, WideString&, int) override {
+        unusedOperation();
+    }
+    void FindComponentsForCalculableProperty(const char16_t*, Array<WideString>&) override { unusedOperation(); }
+    bool getXMLObject(const char16_t*, Ptr<iPropertyCollection>&, int) override { unusedOperation(); }
+    bool getXMLObject(const char16_t*, Ptr<CountedObject>&, int) override { unusedOperation(); }
+    bool hasXMLObject(const char16_t*) override { unusedOperation(); }
+    void getXMLObjectNames(Array<WideString>&) override { unusedOperation(); }
+    bool removeXMLObject(const char16_t*) override { unusedOperation(); }
+    void saveXMLObject(const char16_t*, const CountedObject*) override { unusedOperation(); }
+    void saveXMLObject(const char16_t*, const iPropertyCollection*) override { unusedOperation(); }
 };
 
 class UnusedContext : public iContext {
