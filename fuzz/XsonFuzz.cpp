@@ -11,7 +11,7 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "XsonTestModel.h"
+#include "zqbaseclientTestSupport/XsonTestModel.h"
 #include "kestrel/ObjPtr.h"
 #include "kestrel/Ptr.h"
 #include "kestrel/Value.h"
