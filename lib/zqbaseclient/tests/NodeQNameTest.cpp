@@ -5,6 +5,7 @@
 
 #include "TestSupport.h"
 #include "kestrel/Array.h"
+#include "kestrelCore/Exception.h"
 #include "zqbaseclient/NodeQName.h"
 #include "zqbaseclient/NodeQueryData.h"
 #include "zqcore/MemoryByteStream.h"
