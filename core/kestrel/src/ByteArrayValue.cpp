@@ -1,6 +1,7 @@
 // kestrel::ByteArrayValue and the conversions registered with it, from and into byte arrays.
 #include "kestrel/ByteArrayValue.h"
 
+#include "ByteArrayConversions.h"
 #include "kestrel/BitsetValue.h"
 #include "kestrel/BooleanValue.h"
 #include "kestrel/ByteValue.h"
@@ -9,12 +10,11 @@
 #include "kestrel/IntegerValue.h"
 #include "kestrel/StringArrayValue.h"
 #include "kestrel/StringValue.h"
+#include "kestrel/Throw.h"
 #include "kestrelCore/ByteCodecs.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/ExceptionKinds.h"
 #include "kestrelCore/NumberText.h"
-#include "kestrelCore/Throw.h"
-#include "ByteArrayConversions.h"
 
 namespace kestrel {
 

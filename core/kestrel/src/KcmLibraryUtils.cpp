@@ -18,6 +18,7 @@
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/CriticalSection.h"
 #include "kestrelCore/Interlocked.h"
+#include "kestrelCore/NumberText.h"
 
 namespace kestrel {
 

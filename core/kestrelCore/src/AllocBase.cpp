@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "kestrel/Throw.h"
+
 namespace kestrel {
 
 AllocSpy* AllocBase::m_spy = nullptr;
@@ -35,6 +37,14 @@ void* AllocBase::_alloc(std::uint64_t size) {
 
 void AllocBase::_free(void* block) {
     std::free(block);
+}
+
+void* allocBlock(std::uint64_t size) {
+    return AllocBase::_alloc(size);
+}
+
+void freeBlock(void* block) {
+    AllocBase::_free(block);
 }
 
 }  // namespace kestrel

@@ -4,9 +4,9 @@
 #include <climits>
 
 #include "kestrel/CText.h"
+#include "kestrel/Throw.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
-#include "kestrelCore/Throw.h"
 
 namespace kestrel::util {
 

@@ -1,6 +1,7 @@
 // The catch protocol: the operations with which every method records, ends or passes on an error.
 #include <exception>
 
+#include "kestrel/Throw.h"
 #include "kestrelCore/Exception.h"
 
 namespace kestrel {
@@ -161,6 +162,17 @@ void Exception::suppressSevereInDestructor(const char16_t* cls) noexcept {
     try {
         Exception suppressed(kexDestructorSevereCaught, cls, cls);
     } catch (...) {
+    }
+}
+
+// The handler of guardedDestructor: the error in flight is rethrown here only to learn its kind.
+void suppressCurrentInDestructor(const char16_t* cls) noexcept {
+    try {
+        throw;
+    } catch (Exception& e) {
+        e.suppressInDestructor(cls);
+    } catch (...) {
+        Exception::suppressSevereInDestructor(cls);
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include "AscTime.h"
 #include "kestrelCore/CatchProtocol.h"
+#include "kestrelCore/Format.h"
 
 namespace kestrel {
 namespace detail {

@@ -28,6 +28,7 @@
 #include "kestrelCore/Clock.h"
 #include "kestrelCore/CriticalSection.h"
 #include "kestrelCore/Exception.h"
+#include "kestrelCore/Format.h"
 
 namespace kestrel {
 

@@ -242,6 +242,28 @@ void throwMemoryException(int count, int size) {
     throw MemoryException(count, size);
 }
 
+void throwNullDereference() {
+    throw Exception(u"Cannot dereference a NULL pointer");
+}
+
+void throwInvalidIndex(int index, int last) {
+    throw InvalidIndexException(index, last);
+}
+
+void throwError(const char16_t* text) {
+    throw Exception(PlainText(text));
+}
+
+void rethrowAsError(const char16_t* failure) {
+    try {
+        throw;
+    } catch (Exception&) {
+        throw;
+    } catch (...) {
+        throw Exception(PlainText(failure));
+    }
+}
+
 void throwUnableToConvertCharacter(unsigned int unit) {
     throw Exception(u"Unable to convert character 0x%x", unit);
 }

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <map>
 #include <new>
 #include <string>
 #include <type_traits>
@@ -20,6 +21,10 @@ namespace kestrel {
 Exception::CDebugTargets Exception::s_debugTargets;
 
 namespace {
+
+// The debug targets by name, narrow and wide, and whether each is on.
+std::map<std::string, bool> s_narrowDebugTargets;
+std::map<std::u16string, bool> s_wideDebugTargets;
 
 const char* const kWarnPrefix = "WARN: ";
 const char* const kWarnPrefixTruncated = "WARN Truncated: ";
@@ -212,16 +217,16 @@ bool Exception::isDebugTargetActiveInternal(const char* name) {
     if (name == nullptr) {
         return false;
     }
-    const auto found = s_debugTargets.m_narrowTargets.find(name);
-    return found != s_debugTargets.m_narrowTargets.end() && found->second;
+    const auto found = s_narrowDebugTargets.find(name);
+    return found != s_narrowDebugTargets.end() && found->second;
 }
 
 bool Exception::isDebugTargetActiveInternal(const char16_t* name) {
     if (name == nullptr) {
         return false;
     }
-    const auto found = s_debugTargets.m_wideTargets.find(name);
-    return found != s_debugTargets.m_wideTargets.end() && found->second;
+    const auto found = s_wideDebugTargets.find(name);
+    return found != s_wideDebugTargets.end() && found->second;
 }
 
 void Exception::setDebugTarget(const char* name, bool on) {
@@ -229,7 +234,7 @@ void Exception::setDebugTarget(const char* name, bool on) {
         return;
     }
     guarded(u"kestrel::Exception", u"setDebugTarget",
-            [&] { s_debugTargets.m_narrowTargets.insert_or_assign(name, on); });
+            [&] { s_narrowDebugTargets.insert_or_assign(name, on); });
     if (on) {
         s_debugTargets.m_anyTargetOn = true;
     }
@@ -240,7 +245,7 @@ void Exception::setDebugTarget(const char16_t* name, bool on) {
         return;
     }
     guarded(u"kestrel::Exception", u"setDebugTarget",
-            [&] { s_debugTargets.m_wideTargets.insert_or_assign(name, on); });
+            [&] { s_wideDebugTargets.insert_or_assign(name, on); });
     if (on) {
         s_debugTargets.m_anyTargetOn = true;
     }

@@ -8,6 +8,7 @@
 
 #include "kestrel/BaseString.h"
 #include "kestrel/CText.h"
+#include "kestrelCore/Format.h"
 
 namespace kestrel::util {
 

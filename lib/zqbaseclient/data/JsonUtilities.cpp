@@ -22,6 +22,7 @@
 #include "kestrel/NullValue.h"
 #include "kestrel/StringArrayValue.h"
 #include "kestrel/StringValue.h"
+#include "kestrel/Throw.h"
 #include "kestrel/Value.h"
 #include "kestrel/ValueArrayValue.h"
 #include "kestrel/iDataRecord.h"
@@ -30,7 +31,6 @@
 #include "kestrel/iProperty.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
-#include "kestrelCore/Throw.h"
 #include "zqbaseclient/JsonWriter.h"
 
 namespace {

@@ -10,12 +10,12 @@
 #include "kestrel/HashCode.h"
 #include "kestrel/NullValue.h"
 #include "kestrel/OnFailure.h"
+#include "kestrel/Throw.h"
 #include "kestrel/Value.h"
 #include "kestrelCore/AllocBase.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
 #include "kestrelCore/ExceptionKinds.h"
-#include "kestrelCore/Throw.h"
 #include "zqbaseclient/Property.h"
 
 using kestrel::Array;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "kestrel/Array.h"
+#include "kestrelCore/Exception.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
 #include "zqbaseclient/NodeQName.h"
 #include "zqbaseclient/NodeQueryData.h"

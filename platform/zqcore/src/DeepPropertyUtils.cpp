@@ -1,6 +1,7 @@
 // DeepPropertyUtils::LocationLookup: walking a location's steps over a node tree.
 #include "zqcore/DeepPropertyUtils.h"
 
+#include <string>
 #include <vector>
 
 #include "kestrel/CText.h"

@@ -25,12 +25,12 @@
 #include "kestrel/Guard.h"
 #include "kestrel/Object.h"
 #include "kestrel/OnFailure.h"
+#include "kestrel/Throw.h"
 #include "kestrelCore/AllocBase.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/CriticalSection.h"
 #include "kestrelCore/Exception.h"
 #include "kestrelCore/ExceptionKinds.h"
-#include "kestrelCore/Throw.h"
 
 namespace kestrel {
 

@@ -27,10 +27,10 @@
 #include "kestrel/Class.h"
 #include "kestrel/ClassTag.h"
 #include "kestrel/Object.h"
+#include "kestrel/Throw.h"
 #include "kestrelCore/AllocBase.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
-#include "kestrelCore/Throw.h"
 
 namespace kestrel {
 

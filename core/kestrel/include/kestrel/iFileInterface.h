@@ -7,9 +7,9 @@
 
 #include <cstdint>
 
+#include "kestrel/FormatArgs.h"
 #include "kestrel/Interface.h"
 #include "kestrelCore/CatchProtocol.h"
-#include "kestrelCore/Format.h"
 
 namespace kestrel {
 

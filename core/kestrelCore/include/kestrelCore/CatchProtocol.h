@@ -1,7 +1,9 @@
 // The catch protocol written once: run a method's body and apply the two handlers with the
-// class and method names, so that no method repeats the two catch blocks.
+// class and method names, so that no method repeats the two catch blocks. guardedDestructor, which
+// the header templates use too, comes from kestrel/Throw.h.
 #pragma once
 
+#include "kestrel/Throw.h"
 #include "kestrelCore/Exception.h"
 
 namespace kestrel {
@@ -47,18 +49,6 @@ bool guardedCatch(const char16_t* cls, const char16_t* method, Body&& body) {
         Exception::catchSevereClass(cls, method);
     }
     return false;
-}
-
-// For destructors, which never let an error out: it is recorded as suppressed.
-template <class Body>
-void guardedDestructor(const char16_t* cls, Body&& body) noexcept {
-    try {
-        body();
-    } catch (Exception& e) {
-        e.suppressInDestructor(cls);
-    } catch (...) {
-        Exception::suppressSevereInDestructor(cls);
-    }
 }
 
 }  // namespace kestrel

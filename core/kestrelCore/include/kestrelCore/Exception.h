@@ -4,12 +4,10 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <map>
-#include <string>
 #include <vector>
 
 #include "kestrel/BaseString.h"
-#include "kestrelCore/Format.h"
+#include "kestrel/FormatArgs.h"
 
 namespace kestrel {
 
@@ -235,10 +233,9 @@ public:
     static void traceClass(const char16_t*, const char16_t*, const char16_t*, const A&...) {}
     static void traceCallStack(std::FILE*) {}
 
-    // ---- Debug targets: named switches for debug output, off unless a caller switches them on
+    // ---- Debug targets: named switches for debug output, off unless a caller switches them on.
+    // The tables of names are private to the source; the inline debug calls look only at the flag.
     struct CDebugTargets {
-        std::map<std::string, bool> m_narrowTargets;
-        std::map<std::u16string, bool> m_wideTargets;
         // Set once any target has been switched on; never cleared.
         bool m_anyTargetOn = false;
     };

@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "kestrelCore/Format.h"
+#include "kestrel/FormatArgs.h"
 
 namespace kestrel {
 

@@ -7,14 +7,9 @@
 
 #include <utility>
 
-#include "kestrelCore/CatchProtocol.h"
+#include "kestrel/Throw.h"
 
 namespace kestrel {
-
-// The error of every smart pointer of the system that is dereferenced while null.
-[[noreturn]] inline void throwNullDereference() {
-    throw Exception(u"Cannot dereference a NULL pointer");
-}
 
 template <class T>
 class Ptr {

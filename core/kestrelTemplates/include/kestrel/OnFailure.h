@@ -4,7 +4,7 @@
 #include <exception>
 #include <utility>
 
-#include "kestrelCore/CatchProtocol.h"
+#include "kestrel/Throw.h"
 
 namespace kestrel {
 

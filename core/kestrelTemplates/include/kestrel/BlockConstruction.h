@@ -4,9 +4,7 @@
 
 #include <new>
 
-#include "kestrelCore/AllocBase.h"
-#include "kestrelCore/Exception.h"
-#include "kestrelCore/Throw.h"
+#include "kestrel/Throw.h"
 
 namespace kestrel {
 
@@ -15,18 +13,15 @@ namespace kestrel {
 // block and passes it on; any other failure frees the block and throws `failure`.
 template <class T, class... A>
 T* constructInBlock(const char16_t* failure, const A&... args) {
-    void* block = AllocBase::_alloc(sizeof(T));
+    void* block = allocBlock(sizeof(T));
     if (block == nullptr) {
         throwMemoryException(1, static_cast<int>(sizeof(T)));
     }
     try {
         return ::new (block) T(args...);
-    } catch (Exception&) {
-        AllocBase::_free(block);
-        throw;
     } catch (...) {
-        AllocBase::_free(block);
-        throw Exception(PlainText(failure));
+        freeBlock(block);
+        rethrowAsError(failure);
     }
 }
 
@@ -35,7 +30,7 @@ template <class T>
 void destroyInBlock(T* object) {
     if (object != nullptr) {
         object->~T();
-        AllocBase::_free(object);
+        freeBlock(object);
     }
 }
 

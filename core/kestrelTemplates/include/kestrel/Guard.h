@@ -2,7 +2,7 @@
 // go and takes it back.
 #pragma once
 
-#include "kestrelCore/CatchProtocol.h"
+#include "kestrel/Throw.h"
 
 namespace kestrel {
 

@@ -6,9 +6,7 @@
 #include <new>
 
 #include "kestrel/OnFailure.h"
-#include "kestrelCore/AllocBase.h"
-#include "kestrelCore/CatchProtocol.h"
-#include "kestrelCore/Throw.h"
+#include "kestrel/Throw.h"
 
 namespace kestrel {
 
@@ -70,7 +68,7 @@ public:
 private:
     static void freeNode(Node* node) {
         node->~Node();
-        AllocBase::_free(node);
+        freeBlock(node);
     }
 
     Node* m_head = nullptr;
@@ -80,13 +78,13 @@ private:
 
 template <class T>
 typename DoubleLinkedList<T>::Node* DoubleLinkedList<T>::append(const T& element) {
-    void* block = AllocBase::_alloc(sizeof(Node));
+    void* block = allocBlock(sizeof(Node));
     if (block == nullptr) {
         throwMemoryException(1, static_cast<int>(sizeof(Node)));
     }
     Node* node = nullptr;
     {
-        OnFailure freeBlock([&] { AllocBase::_free(block); });
+        OnFailure dropBlock([&] { freeBlock(block); });
         node = new (block) Node(element, m_tail);
     }
     if (m_tail != nullptr) {

@@ -8,7 +8,6 @@
 #pragma once
 
 #include <climits>
-#include <cmath>
 #include <cstdint>
 #include <new>
 #include <type_traits>
@@ -18,9 +17,7 @@
 #include "kestrel/OnFailure.h"
 #include "kestrel/Ptr.h"
 #include "kestrel/SlotReset.h"
-#include "kestrelCore/CatchProtocol.h"
-#include "kestrelCore/Exception.h"
-#include "kestrelCore/Throw.h"
+#include "kestrel/Throw.h"
 
 namespace kestrel {
 
@@ -30,9 +27,9 @@ inline std::uint64_t nextPrime(std::uint64_t n) {
         return n + 1;
     }
     for (std::uint64_t candidate = (n + 1) | 1;; candidate += 2) {
-        const auto limit = static_cast<std::uint64_t>(std::sqrt(static_cast<double>(candidate)) + 1);
         bool prime = true;
-        for (std::uint64_t divisor = 3; divisor < limit && prime; divisor += 2) {
+        // divisor <= candidate / divisor: the divisors up to the square root, without overflow.
+        for (std::uint64_t divisor = 3; divisor <= candidate / divisor && prime; divisor += 2) {
             prime = candidate % divisor != 0;
         }
         if (prime) {
@@ -224,7 +221,7 @@ template <class Q>
 typename HashMap<K, V, Hash, Equals>::Node* HashMap<K, V, Hash, Equals>::findNode(const Q& key,
                                                                               std::uint32_t& bucket) const {
     if (getBucketCount() == 0) {
-        throw Exception(u"Tried to find in a hash map with 0 buckets");
+        throwError(u"Tried to find in a hash map with 0 buckets");
     }
     const std::uint64_t hash = m_hashCode(key);
     bucket = bucketOf(hash);
@@ -301,7 +298,7 @@ template <class Q>
 typename HashMap<K, V, Hash, Equals>::ForwardHashMapIterator HashMap<K, V, Hash, Equals>::put(const Q& key,
                                                                                           const V& value) {
     if (getBucketCount() == 0) {
-        throw Exception(u"Tried to put into a hash map with 0 buckets");
+        throwError(u"Tried to put into a hash map with 0 buckets");
     }
     if (m_count >= m_threshold) {
         grow();
@@ -318,7 +315,7 @@ template <class K, class V, class Hash, class Equals>
 template <class Q>
 bool HashMap<K, V, Hash, Equals>::remove(const Q& key, bool destroyNode) {
     if (getBucketCount() == 0) {
-        throw Exception(u"Tried to remove from hash map with 0 buckets");
+        throwError(u"Tried to remove from hash map with 0 buckets");
     }
     const std::uint64_t hash = m_hashCode(key);
     for (Node** link = &m_buckets[bucketOf(hash)]; *link != nullptr; link = &(*link)->m_next) {

@@ -11,20 +11,23 @@
 // not yet known stops at the first zero. Searches and replacement see the text up to that zero.
 #pragma once
 
-#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstring>
-#include <functional>
 #include <type_traits>
 
 #include "kestrel/CText.h"
-#include "kestrelCore/AllocBase.h"
-#include "kestrelCore/Format.h"
-#include "kestrelCore/NumberText.h"
-#include "kestrelCore/Throw.h"
+#include "kestrel/FormatArgs.h"
+#include "kestrel/Throw.h"
 
 namespace kestrel {
+
+// True when pointer lies in [begin, end). The addresses are compared as integers, as std::less
+// compares pointers into unrelated objects, without <functional> in every unit.
+inline bool pointsInto(const void* pointer, const void* begin, const void* end) {
+    const auto at = reinterpret_cast<std::uintptr_t>(pointer);
+    return at >= reinterpret_cast<std::uintptr_t>(begin) && at < reinterpret_cast<std::uintptr_t>(end);
+}
 
 template <class T>
 class BaseString {
@@ -39,7 +42,7 @@ public:
     BaseString(const BaseString& other);
     BaseString(BaseString&& other) noexcept;
     explicit BaseString(const T* text) { *this = text; }
-    ~BaseString() { AllocBase::_free(m_buffer); }
+    ~BaseString() { freeBlock(m_buffer); }
 
     BaseString& operator=(const BaseString& other);
     BaseString& operator=(BaseString&& other) noexcept;
@@ -171,14 +174,19 @@ std::uint64_t BaseString<T>::roomFor(std::uint64_t n) {
 // while the old buffer, which the source text may lie in, is still alive.
 template <class T>
 typename BaseString<T>::Block BaseString<T>::allocateFor(std::uint64_t n) const {
-    const std::uint64_t room = std::max<std::uint64_t>(std::max<std::uint64_t>(m_capacity, roomFor(n)),
-                                                       kMinimumCapacity);
+    std::uint64_t room = roomFor(n);
+    if (room < m_capacity) {
+        room = m_capacity;
+    }
+    if (room < kMinimumCapacity) {
+        room = kMinimumCapacity;
+    }
     // The message counts in int: a capacity beyond its range is reported as INT_MAX.
     const int unitSize = static_cast<int>(sizeof(T));
     if (room > 0xFFFFFFFF) {
         throwMemoryException(INT_MAX, unitSize);
     }
-    void* units = AllocBase::_alloc(room * sizeof(T));
+    void* units = allocBlock(room * sizeof(T));
     if (units == nullptr) {
         throwMemoryException(room > INT_MAX ? INT_MAX : static_cast<int>(room), unitSize);
     }
@@ -187,14 +195,14 @@ typename BaseString<T>::Block BaseString<T>::allocateFor(std::uint64_t n) const 
 
 template <class T>
 void BaseString<T>::adopt(Block block) {
-    AllocBase::_free(m_buffer);
+    freeBlock(m_buffer);
     m_buffer = block.units;
     m_capacity = block.capacity;
 }
 
 template <class T>
 void BaseString<T>::release() {
-    AllocBase::_free(m_buffer);
+    freeBlock(m_buffer);
     m_buffer = nullptr;
     m_capacity = 0;
     m_length = kNotCounted;
@@ -228,20 +236,7 @@ bool BaseString<T>::refersToBuffer(const void* pointer) const {
     if (m_buffer == nullptr || pointer == nullptr) {
         return false;
     }
-    const std::less<const void*> before;
-    return !before(pointer, m_buffer) && before(pointer, m_buffer + m_capacity);
-}
-
-template <class T>
-bool BaseString<T>::argumentsReferToBuffer(FormatArgs args) const {
-    for (std::size_t i = 0; i < args.count; ++i) {
-        const FormatArg& arg = args.items[i];
-        if ((arg.kind() == FormatArg::Kind::NarrowText && refersToBuffer(arg.asNarrow())) ||
-            (arg.kind() == FormatArg::Kind::WideText && refersToBuffer(arg.asWide()))) {
-            return true;
-        }
-    }
-    return false;
+    return pointsInto(pointer, m_buffer, m_buffer + m_capacity);
 }
 
 template <class T>
@@ -275,7 +270,7 @@ void BaseString<T>::setLength(std::uint32_t n) {
     if (m_buffer == nullptr) {
         return;
     }
-    n = std::min(n, m_capacity - 1);
+    n = n < m_capacity - 1 ? n : m_capacity - 1;
     m_buffer[n] = 0;
     m_length = n;
 }
@@ -397,7 +392,7 @@ BaseString<T>& BaseString<T>::operator=(const BaseString& other) {
 template <class T>
 BaseString<T>& BaseString<T>::operator=(BaseString&& other) noexcept {
     if (this != &other) {
-        AllocBase::_free(m_buffer);
+        freeBlock(m_buffer);
         m_buffer = other.m_buffer;
         m_capacity = other.m_capacity;
         m_length = other.m_length;
@@ -527,7 +522,7 @@ void BaseString<T>::mid(std::uint32_t start, std::uint32_t count, BaseString& ou
         out.reserve(0);
         return;
     }
-    out.assignUnits(m_buffer + start, std::min(count, length - start));
+    out.assignUnits(m_buffer + start, count < length - start ? count : length - start);
 }
 
 // ---- Changing
@@ -563,30 +558,6 @@ BaseString<T>& BaseString<T>::operator+=(T unit) {
 
 template <class T>
 BaseString<T>& BaseString<T>::operator+=(const T* text) {
-    append(text, npos);
-    return *this;
-}
-
-template <class T>
-BaseString<T>& BaseString<T>::operator+=(int value) requires std::is_same_v<T, char16_t> {
-    char digits[24];
-    util::Int64ToStr(value, digits, sizeof digits);
-    append(digits, npos);
-    return *this;
-}
-
-template <class T>
-BaseString<T>& BaseString<T>::operator+=(unsigned int value) requires std::is_same_v<T, char16_t> {
-    char digits[24];
-    util::UInt64ToStr(value, digits, sizeof digits);
-    append(digits, npos);
-    return *this;
-}
-
-template <class T>
-BaseString<T>& BaseString<T>::operator+=(double value) requires std::is_same_v<T, char16_t> {
-    char text[80];
-    util::doubleToString(value, text, sizeof text);
     append(text, npos);
     return *this;
 }
@@ -748,52 +719,9 @@ void BaseString<T>::trimRight() {
     m_length = end;
 }
 
-// ---- Formatting
-
-template <class T>
-std::uint32_t BaseString<T>::measureFormat(const T* fmt, FormatArgs args) {
-    const int size = formatLength(fmt, args);
-    if (size < 0) {
-        throwUnableToFormat(fmt);
-    }
-    return static_cast<std::uint32_t>(size);
-}
-
-template <class T>
-void BaseString<T>::vformat(const T* fmt, FormatArgs args) {
-    if (fmt == nullptr) {
-        release();
-        return;
-    }
-    if (refersToBuffer(fmt) || argumentsReferToBuffer(args)) {
-        // The format or an argument would be overwritten while it is read: format into a new
-        // string, then copy, keeping this string's buffer.
-        BaseString result;
-        result.vformat(fmt, args);
-        assignUnits(result.m_buffer, result.m_length);
-        return;
-    }
-    if (m_buffer == nullptr) {
-        reserve(measureFormat(fmt, args) + 1, true);
-    }
-    for (;;) {
-        const int written = formatBounded(m_buffer, m_capacity, fmt, args);
-        if (written >= 0 && static_cast<std::uint32_t>(written) < m_capacity) {
-            m_buffer[written] = 0;
-            m_length = static_cast<std::uint32_t>(written);
-            return;
-        }
-        // What the failed attempt wrote is no text: the string is empty should measuring throw.
-        m_buffer[0] = 0;
-        m_length = 0;
-        const std::uint32_t needed =
-            written >= 0 ? static_cast<std::uint32_t>(written) : measureFormat(fmt, args);
-        if (needed < m_capacity) {
-            // The measured text fits yet the bounded write failed: growing would not help.
-            throwUnableToFormat(fmt);
-        }
-        reserve(needed + 1, true);
-    }
-}
+// The two instances are made once, in kestrelCore (src/BaseString.cpp), where the members that
+// format and write numbers are defined; no other unit instantiates them.
+extern template class BaseString<char>;
+extern template class BaseString<char16_t>;
 
 }  // namespace kestrel

@@ -8,24 +8,22 @@
 
 #include "kestrel/OnFailure.h"
 #include "kestrel/Ptr.h"
-#include "kestrelCore/AllocBase.h"
-#include "kestrelCore/CatchProtocol.h"
-#include "kestrelCore/Throw.h"
+#include "kestrel/Throw.h"
 
 namespace kestrel {
 
-// Objects live in blocks of AllocBase, so that every deliverable frees them in the heap that made
-// them.
+// Objects live in blocks of the kestrel allocator (AllocBase), so that every deliverable frees them
+// in the heap that made them.
 template <class T>
 struct ObjectDeallocator {
     // A new object in its own block; MemoryException (1, size) when no block can be had.
     template <class... A>
     static T* allocate(A&&... args) {
-        void* block = AllocBase::_alloc(sizeof(T));
+        void* block = allocBlock(sizeof(T));
         if (block == nullptr) {
             throwMemoryException(1, static_cast<int>(sizeof(T)));
         }
-        OnFailure freeBlock([&] { AllocBase::_free(block); });
+        OnFailure dropBlock([&] { freeBlock(block); });
         return new (block) T(std::forward<A>(args)...);
     }
 
@@ -37,7 +35,7 @@ struct ObjectDeallocator {
             block = dynamic_cast<void*>(object);
         }
         object->~T();
-        AllocBase::_free(block);
+        freeBlock(block);
     }
 };
 

@@ -6,11 +6,8 @@
 // shrinks while the array lives.
 #pragma once
 
-#include <algorithm>
 #include <climits>
 #include <cstdint>
-#include <functional>
-#include <memory>
 #include <new>
 #include <type_traits>
 #include <utility>
@@ -18,10 +15,7 @@
 #include "kestrel/BaseString.h"
 #include "kestrel/OnFailure.h"
 #include "kestrel/SlotReset.h"
-#include "kestrelCore/AllocBase.h"
-#include "kestrelCore/CatchProtocol.h"
-#include "kestrelCore/ExceptionKinds.h"
-#include "kestrelCore/Throw.h"
+#include "kestrel/Throw.h"
 
 namespace kestrel {
 
@@ -92,6 +86,11 @@ private:
     static constexpr std::uint32_t kFirstCapacity = 5;
 
     static std::uint64_t grownCapacity(std::uint32_t current, std::uint64_t n);
+    static void destroySlots(T* slots, std::uint64_t count) {
+        for (std::uint64_t i = 0; i < count; ++i) {
+            slots[i].~T();
+        }
+    }
     static T* allocateSlots(std::uint64_t count);
     [[noreturn]] static void throwNoMemory(std::uint64_t count);
     void reserveSlots(std::uint64_t n, bool exactCapacity);
@@ -127,7 +126,7 @@ public:
 // allocateSlots refuses.
 template <class T>
 std::uint64_t Array<T>::grownCapacity(std::uint32_t current, std::uint64_t n) {
-    std::uint64_t capacity = std::max(current, kFirstCapacity);
+    std::uint64_t capacity = current > kFirstCapacity ? current : kFirstCapacity;
     while (capacity < n) {
         capacity *= 2;
         if (capacity > npos) {
@@ -150,7 +149,7 @@ T* Array<T>::allocateSlots(std::uint64_t count) {
     if (count >= npos) {
         throwNoMemory(count);
     }
-    void* block = AllocBase::_alloc(count * sizeof(T));
+    void* block = allocBlock(count * sizeof(T));
     if (block == nullptr) {
         throwNoMemory(count);
     }
@@ -169,8 +168,8 @@ void Array<T>::reserveSlots(std::uint64_t n, bool exactCapacity) {
     std::uint32_t built = 0;
     {
         OnFailure dropBlock([&] {
-            std::destroy_n(block, built);
-            AllocBase::_free(block);
+            destroySlots(block, built);
+            freeBlock(block);
         });
         for (; built < m_size; ++built) {
             new (block + built) T(std::move_if_noexcept(m_buffer[built]));
@@ -179,8 +178,8 @@ void Array<T>::reserveSlots(std::uint64_t n, bool exactCapacity) {
             new (block + built) T();
         }
     }
-    std::destroy_n(m_buffer, m_capacity);
-    AllocBase::_free(m_buffer);
+    destroySlots(m_buffer, m_capacity);
+    freeBlock(m_buffer);
     m_buffer = block;
     m_capacity = static_cast<std::uint32_t>(capacity);
 }
@@ -209,8 +208,8 @@ void Array<T>::resize(std::uint32_t n, std::uint32_t capacity) {
 
 template <class T>
 void Array<T>::deallocate() {
-    std::destroy_n(m_buffer, m_capacity);
-    AllocBase::_free(m_buffer);
+    destroySlots(m_buffer, m_capacity);
+    freeBlock(m_buffer);
     m_buffer = nullptr;
     m_size = 0;
     m_capacity = 0;
@@ -256,14 +255,13 @@ Array<T>& Array<T>::operator=(Array&& other) noexcept {
 
 template <class T>
 bool Array<T>::refersToSlot(const void* pointer) const {
-    const std::less<const void*> before;
-    return m_buffer != nullptr && !before(pointer, m_buffer) && before(pointer, m_buffer + m_capacity);
+    return m_buffer != nullptr && pointsInto(pointer, m_buffer, m_buffer + m_capacity);
 }
 
 template <class T>
 std::uint32_t Array<T>::checked(std::uint32_t index) const {
     if (index >= m_size) {
-        throw InvalidIndexException(static_cast<int>(index), static_cast<int>(m_size) - 1);
+        throwInvalidIndex(static_cast<int>(index), static_cast<int>(m_size) - 1);
     }
     return index;
 }
@@ -317,7 +315,7 @@ T& Array<T>::add(const T& element) {
 template <class T>
 void Array<T>::insertAt(std::uint32_t index, const T& element) {
     if (index > m_size) {
-        throw InvalidIndexException(static_cast<int>(index), static_cast<int>(m_size) - 1);
+        throwInvalidIndex(static_cast<int>(index), static_cast<int>(m_size) - 1);
     }
     if (m_size == m_capacity && refersToSlot(&element)) {
         const T copy(element);
@@ -326,7 +324,9 @@ void Array<T>::insertAt(std::uint32_t index, const T& element) {
     }
     reserveSlots(std::uint64_t{m_size} + 1, false);
     m_buffer[m_size] = element;
-    std::rotate(m_buffer + index, m_buffer + m_size, m_buffer + m_size + 1);
+    for (std::uint32_t i = m_size; i > index; --i) {
+        std::swap(m_buffer[i], m_buffer[i - 1]);
+    }
     ++m_size;
 }
 
@@ -334,11 +334,15 @@ template <class T>
 void Array<T>::remove(std::uint32_t index) {
     checked(index);
     if constexpr (std::is_trivially_copyable_v<T>) {
-        std::copy(m_buffer + index + 1, m_buffer + m_size, m_buffer + index);
+        for (std::uint32_t i = index + 1; i < m_size; ++i) {
+            m_buffer[i - 1] = m_buffer[i];
+        }
     } else {
         // The removed element rotates to the end and is reset there, so a string slot keeps a
         // reusable buffer and a counted pointer lets its object go.
-        std::rotate(m_buffer + index, m_buffer + index + 1, m_buffer + m_size);
+        for (std::uint32_t i = index + 1; i < m_size; ++i) {
+            std::swap(m_buffer[i - 1], m_buffer[i]);
+        }
         resetSlot(m_buffer[m_size - 1]);
     }
     --m_size;
@@ -373,7 +377,7 @@ std::uint32_t Array<T>::findNoCase(const U* text) const {
 template <class T>
 T& Stack<T>::top() {
     if (this->getSize() == 0) {
-        throw Exception(u"Stack is empty");
+        throwError(u"Stack is empty");
     }
     return (*this)[this->getSize() - 1];
 }
@@ -381,7 +385,7 @@ T& Stack<T>::top() {
 template <class T>
 const T& Stack<T>::top() const {
     if (this->getSize() == 0) {
-        throw Exception(u"Stack is empty");
+        throwError(u"Stack is empty");
     }
     return (*this)[this->getSize() - 1];
 }

@@ -1,0 +1,15 @@
+# Every public header compiles on its own: one generated source per header, each including only
+# that header, compiled against the library that owns it. A header that leans on an include it does
+# not make, or that reaches a library its owner does not link, fails here. The headers are globbed
+# (only for this check; the libraries list their sources) so that a new header is checked at once.
+function(vlt_check_headers library include_dir)
+  file(GLOB_RECURSE headers CONFIGURE_DEPENDS RELATIVE ${include_dir} ${include_dir}/*.h)
+  set(sources)
+  foreach(header IN LISTS headers)
+    set(source ${CMAKE_BINARY_DIR}/headerCheck/${library}/${header}.cpp)
+    file(CONFIGURE OUTPUT ${source} CONTENT "#include \"${header}\"\n" @ONLY)
+    list(APPEND sources ${source})
+  endforeach()
+  add_library(${library}HeaderCheck OBJECT ${sources})
+  target_link_libraries(${library}HeaderCheck PRIVATE ${library} vlt_warnings)
+endfunction()
