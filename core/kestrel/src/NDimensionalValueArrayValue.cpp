@@ -63,6 +63,8 @@ NDimensionalValueArrayValue::NDimensionalValueArrayValue(std::initializer_list<u
 NDimensionalValueArrayValue::NDimensionalValueArrayValue(const NDimensionalValueArrayValue& other)
     : NDimensionalArrayValue(other) {
     m_type = other.m_type;
+    // A constructor that fails runs no destructor: the copies made so far go back here.
+    OnFailure releaseCopies([this] { releaseValues(); });
     copyElementsFrom(other);
 }
 
