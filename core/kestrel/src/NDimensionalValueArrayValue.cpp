@@ -2,6 +2,8 @@
 // text and the binary form.
 #include "kestrel/NDimensionalValueArrayValue.h"
 
+#include <utility>
+
 #include "kestrel/PropertyUtils.h"
 
 #include "ValueElementStream.h"
@@ -555,7 +557,7 @@ void NDimensionalValueArrayValue::setDimensions(const Array<unsigned int>& sizes
                 const std::uint32_t old = offsetWithin(oldSizes, indexes);
                 doubles[f] = old < m_doubles.getSize() ? m_doubles[old] : 0.0;
             }
-            m_doubles = doubles;
+            m_doubles = std::move(doubles);
         } else {
             Array<Value*> values;
             values.reserve(count);
@@ -582,8 +584,9 @@ void NDimensionalValueArrayValue::setDimensions(const Array<unsigned int>& sizes
                     }
                 }
             }
+            // Moved, not copied: a copy could fail once the old elements are gone, and lose the new.
             releaseValues();
-            m_values = values;
+            m_values = std::move(values);
         }
         m_dimensions = sizes;
     });

@@ -129,6 +129,7 @@ TEST(AllocationFailure, EveryConversionFailsCleanlyAtEachAllocation) {
         {"a value array into doubles", mixedValues(), listOf<DoubleArrayValue, double>({})},
         {"a grid into a value array", grid(), mixedValues()},
     };
+    std::uint64_t total = 0;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.proves);
         // What a conversion that nothing disturbs gives.
@@ -137,33 +138,28 @@ TEST(AllocationFailure, EveryConversionFailsCleanlyAtEachAllocation) {
         source->assignTo(*expected);
         const test::Bytes converted = stateOf(*expected);
 
-        int partlyWritten = 0;
         const std::uint64_t allocations = test::failEachAllocation([&](test::FailingRun& run) {
             const ObjPtr<Value> target = row.target();
-            const test::Bytes before = stateOf(*target);
             if (!run([&] { source->assignTo(*target); })) {
                 EXPECT_EQ(test::hexOf(stateOf(*target)), test::hexOf(converted)) << "at allocation " << run.n();
                 return;
             }
-            // A failed conversion may leave the target partly written, but whole: its state reads
-            // back into a fresh value as it is.
+            // A failed conversion may leave the target partly written (assignTo says so), but whole:
+            // its state reads back into a fresh value as it is, and it converts again.
             const test::Bytes after = stateOf(*target);
             const ObjPtr<Value> reread(static_cast<Value*>(newInstance(target->getClassTag())));
             test::VectorInput in(after, 5);
             reread->deserialize(in);
             EXPECT_EQ(test::hexOf(stateOf(*reread)), test::hexOf(after)) << "at allocation " << run.n();
-            if (after != before && after != converted) {
-                ++partlyWritten;
-            }
             source->assignTo(*target);
             EXPECT_EQ(test::hexOf(stateOf(*target)), test::hexOf(converted)) << "converts again";
         });
-        ::testing::Test::RecordProperty(row.proves, static_cast<int>(allocations));
-        std::printf("ALLOCS %s: %d partly %d\n", row.proves, static_cast<int>(allocations), partlyWritten);
+        total += allocations;
         if (::testing::Test::HasFailure()) {
             return;
         }
     }
+    EXPECT_GT(total, 50u) << "the conversions allocate";
 }
 
 }  // namespace
