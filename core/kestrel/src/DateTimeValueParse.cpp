@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <initializer_list>
+#include <utility>
 
 #include "DateTimeValueInternal.h"
 #include "DateTimeZoneTable.h"
@@ -988,21 +989,26 @@ const char16_t* DateTimeValue::strptime(const char16_t* text, const char16_t* fo
 
 bool DateTimeValue::set(const char16_t* text, const char16_t* format) {
     return guarded(kClass, u"set", [&] {
-        m_julianValid = false;
-        m_text = text;
+        // Whatever can fail (allocations included) comes before the first change: a failure leaves
+        // the value as it was, never with a new text over the old fields.
+        WideString newText(text);
+        WideString newFormat;
         if (format != nullptr && *format != 0) {
-            m_dateTimeFormat = format;
+            newFormat = format;
         } else {
-            proposeFormat(text, m_dateTimeFormat);
+            proposeFormat(text, newFormat);
         }
-        const int zone = m_timeZone;
-        const int daylight = m_tm.tm_isdst;
-        m_textValid = true;
         std::tm fields{};
         int millisecond = kUndefined;
         int parsedZone = kUndefined;
-        const char16_t* rest = strptime(m_text.isNull() ? u"" : m_text.c_str(), m_dateTimeFormat.c_str(), &fields,
+        const char16_t* rest = strptime(newText.isNull() ? u"" : newText.c_str(), newFormat.c_str(), &fields,
                                         millisecond, parsedZone);
+        const int zone = m_timeZone;
+        const int daylight = m_tm.tm_isdst;
+        m_julianValid = false;
+        m_text = std::move(newText);
+        m_dateTimeFormat = std::move(newFormat);
+        m_textValid = true;
         m_tm = fields;
         m_milliseconds = millisecond;
         if (parsedZone < 0) {

@@ -2,6 +2,8 @@
 // text and the binary form.
 #include "kestrel/NDimensionalValueArrayValue.h"
 
+#include <utility>
+
 #include "kestrel/PropertyUtils.h"
 
 #include "ValueElementStream.h"
@@ -63,6 +65,8 @@ NDimensionalValueArrayValue::NDimensionalValueArrayValue(std::initializer_list<u
 NDimensionalValueArrayValue::NDimensionalValueArrayValue(const NDimensionalValueArrayValue& other)
     : NDimensionalArrayValue(other) {
     m_type = other.m_type;
+    // A constructor that fails runs no destructor: the copies made so far go back here.
+    OnFailure releaseCopies([this] { releaseValues(); });
     copyElementsFrom(other);
 }
 
@@ -553,7 +557,7 @@ void NDimensionalValueArrayValue::setDimensions(const Array<unsigned int>& sizes
                 const std::uint32_t old = offsetWithin(oldSizes, indexes);
                 doubles[f] = old < m_doubles.getSize() ? m_doubles[old] : 0.0;
             }
-            m_doubles = doubles;
+            m_doubles = std::move(doubles);
         } else {
             Array<Value*> values;
             values.reserve(count);
@@ -580,8 +584,9 @@ void NDimensionalValueArrayValue::setDimensions(const Array<unsigned int>& sizes
                     }
                 }
             }
+            // Moved, not copied: a copy could fail once the old elements are gone, and lose the new.
             releaseValues();
-            m_values = values;
+            m_values = std::move(values);
         }
         m_dimensions = sizes;
     });

@@ -15,6 +15,7 @@
 #include "kestrel/NDimensionalValueArrayValue.h"
 #include "kestrel/NullArrayValue.h"
 #include "kestrel/NullValue.h"
+#include "kestrel/OnFailure.h"
 #include "kestrel/StringArrayValue.h"
 #include "kestrel/StringValue.h"
 #include "kestrelCore/CatchProtocol.h"
@@ -34,9 +35,16 @@ Value* cloneOf(const Value& value) { return value.cloneValue(); }
 
 }  // namespace
 
-ValueArrayValue::ValueArrayValue(const ValueArrayValue& other) : ArrayValue(other) { appendClones(other.m_values); }
+// A constructor that fails runs no destructor: the clones made so far go back here.
+ValueArrayValue::ValueArrayValue(const ValueArrayValue& other) : ArrayValue(other) {
+    OnFailure releaseClones([this] { clear(); });
+    appendClones(other.m_values);
+}
 
-ValueArrayValue::ValueArrayValue(const Array<Value*>& values) { appendClones(values); }
+ValueArrayValue::ValueArrayValue(const Array<Value*>& values) {
+    OnFailure releaseClones([this] { clear(); });
+    appendClones(values);
+}
 
 ValueArrayValue::~ValueArrayValue() {
     guardedDestructor(kClass, [this] { clear(); });

@@ -1,4 +1,5 @@
-// The shared heap of the system's objects and the registration of an allocation observer.
+// The shared heap of the system's objects, the registration of an allocation observer and the
+// allocation-failure switch.
 #include "kestrelCore/AllocBase.h"
 
 #include <cstdlib>
@@ -20,6 +21,16 @@ std::mutex& spyLock() {
     static std::mutex lock;
     return lock;
 }
+
+// Plain data only: operator new of a test program reads it, possibly before any initialiser ran.
+struct FailureSwitch {
+    bool on;
+    bool failed;
+    std::uint64_t seen;
+    std::uint64_t failAt;
+    std::int64_t outstanding;
+};
+constinit thread_local FailureSwitch t_switch{};
 }  // namespace
 
 void AllocBase::registerSpy(AllocSpy* spy) {
@@ -28,14 +39,21 @@ void AllocBase::registerSpy(AllocSpy* spy) {
 }
 
 void* AllocBase::_alloc(std::uint64_t size) {
-    if (size > SIZE_MAX) {
+    if (size > SIZE_MAX || AllocFailure::allocationFails()) {
         return nullptr;
     }
     // A zero-byte request still yields a distinct block, as callers treat null as exhaustion.
-    return std::malloc(size == 0 ? 1 : static_cast<std::size_t>(size));
+    void* block = std::malloc(size == 0 ? 1 : static_cast<std::size_t>(size));
+    if (block == nullptr) {
+        AllocFailure::blockFreed();
+    }
+    return block;
 }
 
 void AllocBase::_free(void* block) {
+    if (block != nullptr) {
+        AllocFailure::blockFreed();
+    }
     std::free(block);
 }
 
@@ -45,6 +63,55 @@ void* allocBlock(std::uint64_t size) {
 
 void freeBlock(void* block) {
     AllocBase::_free(block);
+}
+
+// ---- The failure switch
+
+void AllocFailure::start() {
+    t_switch = FailureSwitch{};
+    t_switch.on = true;
+}
+
+void AllocFailure::stop() {
+    t_switch = FailureSwitch{};
+}
+
+void AllocFailure::failNth(std::uint64_t n) {
+    t_switch.failAt = n == 0 ? 0 : t_switch.seen + n;
+    t_switch.failed = false;
+}
+
+std::uint64_t AllocFailure::allocations() {
+    return t_switch.seen;
+}
+
+bool AllocFailure::hasFailed() {
+    return t_switch.failed;
+}
+
+std::int64_t AllocFailure::outstanding() {
+    return t_switch.outstanding;
+}
+
+bool AllocFailure::allocationFails() {
+    FailureSwitch& state = t_switch;
+    if (!state.on) {
+        return false;
+    }
+    ++state.seen;
+    if (state.seen == state.failAt) {
+        state.failed = true;
+        return true;
+    }
+    ++state.outstanding;
+    return false;
+}
+
+void AllocFailure::blockFreed() {
+    FailureSwitch& state = t_switch;
+    if (state.on) {
+        --state.outstanding;
+    }
 }
 
 }  // namespace kestrel

@@ -1,7 +1,12 @@
-// Allocation hooks: the shared heap reports exhaustion as null, and the observer is never consulted.
+// Allocation hooks: the shared heap reports exhaustion as null, the observer is never consulted, and
+// the failure switch fails exactly the allocation it was armed for.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
+#include <new>
+#include <thread>
 
 #include "kestrelCore/AllocBase.h"
 
@@ -45,6 +50,63 @@ TEST(AllocBase, MemAllocInfoClearZeroesEveryFigure) {
         EXPECT_EQ(pair[0], 0u);
         EXPECT_EQ(pair[1], 0u);
     }
+}
+
+// The hooks and the test program's operator new share one count: the third allocation fails,
+// whichever of them makes it, and only that one.
+TEST(AllocFailure, FailsOnlyTheArmedAllocationOfEitherKind) {
+    using kestrel::AllocBase;
+    using kestrel::AllocFailure;
+    AllocFailure::start();
+    AllocFailure::failNth(3);
+    void* first = AllocBase::_alloc(8);
+    auto second = std::make_unique<int>(2);
+    bool threw = false;
+    try {
+        auto third = std::make_unique<int>(3);
+    } catch (const std::bad_alloc&) {
+        threw = true;
+    }
+    void* fourth = AllocBase::_alloc(8);
+    const bool failed = AllocFailure::hasFailed();
+    const std::uint64_t seen = AllocFailure::allocations();
+    const std::int64_t outstanding = AllocFailure::outstanding();
+    AllocFailure::stop();
+    EXPECT_TRUE(threw);
+    EXPECT_TRUE(failed);
+    EXPECT_NE(first, nullptr);
+    EXPECT_NE(fourth, nullptr);
+    EXPECT_EQ(seen, 4u);
+    EXPECT_EQ(outstanding, 3) << "three blocks were given, none back";
+    AllocBase::_free(first);
+    AllocBase::_free(fourth);
+}
+
+TEST(AllocFailure, CountsBlocksBackAndStaysOnItsThread) {
+    using kestrel::AllocBase;
+    using kestrel::AllocFailure;
+    std::atomic<bool> go{false};
+    std::thread other([&] {
+        while (!go) {
+            std::this_thread::yield();
+        }
+        void* block = AllocBase::_alloc(8);
+        EXPECT_NE(block, nullptr) << "another thread never sees the failure";
+        AllocBase::_free(block);
+    });
+    // Armed once the thread is made, which allocates on this thread.
+    AllocFailure::start();
+    AllocFailure::failNth(1);
+    go = true;
+    other.join();
+    EXPECT_FALSE(AllocFailure::hasFailed());
+    AllocFailure::failNth(0);
+    void* block = AllocBase::_alloc(8);
+    AllocBase::_free(block);
+    EXPECT_NE(block, nullptr) << "disarmed";
+    EXPECT_EQ(AllocFailure::outstanding(), 0);
+    AllocFailure::stop();
+    EXPECT_EQ(AllocFailure::allocations(), 0u) << "off: nothing counted";
 }
 
 }  // namespace

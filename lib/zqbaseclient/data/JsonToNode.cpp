@@ -244,8 +244,8 @@ void CJsonConverter::addArrayItem(ObjPtr<Value>& item) {
     if (enclosing.get() == nullptr) {
         enclosing = kestrel::ValueArrayValue::newInstance();
     }
-    toValueArray(enclosing).appendValue(item.get());
-    item.release();
+    // appendValue adopts the item whether it succeeds or fails.
+    toValueArray(enclosing).appendValue(item.release());
     pushValue(enclosing);
 }
 
@@ -359,9 +359,10 @@ void CJsonConverter::ProcessElement(const cajun::json::String& element) {
     kestrel::guarded(kClass, u"ProcessElement", [&] {
         const kestrel::WideString text = textOf(element.Value());
         if (IsValueElement()) {
-            kestrel::StringValue* scalar = kestrel::StringValue::newInstance();
+            // Held from the start: copying the text may fail.
+            ObjPtr<kestrel::StringValue> scalar(kestrel::StringValue::newInstance());
             *scalar = text;
-            setMemberValue(scalar);
+            setMemberValue(scalar.release());
             return;
         }
         ObjPtr<Value> array(popValue());

@@ -8,6 +8,7 @@
 #include "kestrel/DoubleValue.h"
 #include "kestrel/HashCode.h"
 #include "kestrel/NullValue.h"
+#include "kestrel/ObjPtr.h"
 #include "kestrel/OnFailure.h"
 #include "kestrel/PropertyUtils.h"
 #include "kestrel/StringArrayValue.h"
@@ -224,8 +225,10 @@ void CProperty::setValue(double value) {
             refuseReadOnly();
         }
         if (!isDouble) {
+            // The new value is made before the old one goes, so that a failure keeps the old one.
+            kestrel::Value* made = kestrel::DoubleValue::newInstance();
             deleteValue(m_value);
-            m_value = kestrel::DoubleValue::newInstance();
+            m_value = made;
         }
         *static_cast<kestrel::DoubleValue*>(m_value->getAs(kestrel::DoubleValue::Tag())) = value;
     });
@@ -244,8 +247,12 @@ void CProperty::setValue(const char16_t* value) {
             refuseReadOnly();
         }
         if (!isText) {
+            // The new value is made whole before the old one goes, so that a failure keeps the old one.
+            kestrel::ObjPtr<kestrel::Value> made(kestrel::StringValue::newInstance());
+            *static_cast<kestrel::StringValue*>(made->getAs(kestrel::StringValue::Tag())) = value;
             deleteValue(m_value);
-            m_value = kestrel::StringValue::newInstance();
+            m_value = made.release();
+            return;
         }
         *static_cast<kestrel::StringValue*>(m_value->getAs(kestrel::StringValue::Tag())) = value;
     });

@@ -128,15 +128,14 @@ iPropertyCollection* CPropertyCollection::resolveLocked(const char16_t* name, bo
     if (!IsHierarchicalProperty(name, m_location, m_leafName)) {
         return nullptr;
     }
-    iPropertyCollection* target = nullptr;
+    // The nodes stay in the owner's tree, which holds them: the set lets go of them however the
+    // lookup ends, or this collection would keep them alive.
+    kestrel::OnFailure dropNodes([this] { m_nodes.clear(); });
     const bool found = DeepPropertyUtils::LocationLookup(this, m_location.c_str(),
                                                          withLeaf ? m_leafName.c_str() : nullptr, m_nodes);
-    if (found && m_nodes.getSize() > 0) {
-        target = m_nodes[0]->getProperties();
-    }
-    // The nodes stay in the owner's tree, which holds them.
+    kestrel::iNode* first = found && m_nodes.getSize() > 0 ? m_nodes[0] : nullptr;
     m_nodes.clear();
-    return target;
+    return first != nullptr ? first->getProperties() : nullptr;
 }
 
 // ---- Lookups

@@ -555,6 +555,8 @@ Value* CPropertyCollectionData::NewValue(const Value* value) {
 void CPropertyCollectionData::AppendSlot(CProperty* property) {
     m_properties.add(property);
     if (m_hashBuilt) {
+        // The caller lets go of the property when the append fails: its slot must go with it.
+        kestrel::OnFailure dropSlot([this] { m_properties.remove(m_properties.getSize() - 1); });
         property->ResetHashCode();
         AddToHash(property->getName(), m_properties.getSize() - 1);
     }

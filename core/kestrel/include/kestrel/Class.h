@@ -349,7 +349,7 @@ struct ClassForm {
         } else if constexpr (kIsPooled) {
             return constructInBlock<T>(AllocBase::msgConstructorError);
         } else {
-            return new T();
+            return constructWithNew<T>();
         }
     }
 
@@ -359,7 +359,7 @@ struct ClassForm {
         } else if constexpr (kIsPooled) {
             return constructInBlock<T>(AllocBase::msgCopyConstructorError, source);
         } else {
-            return new T(source);
+            return constructWithNew<T>(source);
         }
     }
 

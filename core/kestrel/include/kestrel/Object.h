@@ -62,6 +62,8 @@ private:                                                                        
     friend class ::kestrel::PooledClassImp<Cls, (Pool)>;                                \
     template <class T_, class... A_>                                                    \
     friend T_* ::kestrel::constructInBlock(const char16_t* failure, const A_&... args); \
+    template <class T_, class... A_>                                                    \
+    friend T_* ::kestrel::constructWithNew(const A_&... args);                          \
     template <class T_>                                                                 \
     friend void ::kestrel::destroyInBlock(T_* object);                                  \
                                                                                         \
@@ -78,6 +80,8 @@ template <class T>
 struct ClassForm;
 template <class T, class... A>
 T* constructInBlock(const char16_t* failure, const A&... args);
+template <class T, class... A>
+T* constructWithNew(const A&... args);
 template <class T>
 void destroyInBlock(T* object);
 class iByteOutputStream;

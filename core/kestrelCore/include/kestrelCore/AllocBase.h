@@ -1,4 +1,5 @@
-// Allocation base of the system's objects, the allocation observer and the inert leak detector.
+// Allocation base of the system's objects, the allocation observer, the inert leak detector and the
+// allocation-failure switch of the failure-path tests.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +33,33 @@ public:
     static void* _alloc(std::uint64_t size);
     // Returns a block from _alloc; null is allowed.
     static void _free(void* block);
+};
+
+// The switch with which failure-path tests fail one allocation after another: off by default, and
+// then one test of a flag per allocation. It holds per thread, so that other threads never see a
+// failure meant for the operation under test. While it is on it counts the calling thread's
+// allocations and the blocks they leave outstanding, so that a test can tell when a pass made all
+// its allocations without reaching the failing one and whether the pass gave every block back.
+// The hooks of AllocBase consult it; the test programs' operator new consults it too.
+class AllocFailure {
+public:
+    // Counting on, from zero, with no failure armed.
+    static void start();
+    // Counting and failing off.
+    static void stop();
+    // The n-th allocation from now fails (1: the next); 0 disarms. Counting must be on.
+    static void failNth(std::uint64_t n);
+    // Allocations counted since start, the failed one included.
+    static std::uint64_t allocations();
+    // Whether the armed allocation has failed since it was armed.
+    static bool hasFailed();
+    // Blocks allocated minus blocks freed since start.
+    static std::int64_t outstanding();
+
+    // For allocators: counts one allocation and says whether it is to fail; false while off.
+    static bool allocationFails();
+    // For allocators: one block (not null) given back.
+    static void blockFreed();
 };
 
 // A plain record of allocation figures: two counters and a table of 16 pairs.

@@ -27,8 +27,15 @@ public:
     Array() = default;
     // Room for n elements by the growth rule; the size stays 0.
     explicit Array(std::uint32_t n) { reserve(n); }
-    Array(const T* items, std::uint32_t count) { assign(items, count); }
-    Array(const Array& other) { *this = other; }
+    // A constructor that fails runs no destructor: these give the block back themselves.
+    Array(const T* items, std::uint32_t count) {
+        OnFailure release([this] { deallocate(); });
+        assign(items, count);
+    }
+    Array(const Array& other) {
+        OnFailure release([this] { deallocate(); });
+        *this = other;
+    }
     Array(Array&& other) noexcept { takeFrom(other); }
     ~Array() {
         guardedDestructor(u"Array", [this] { deallocate(); });

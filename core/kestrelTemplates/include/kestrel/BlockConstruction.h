@@ -25,6 +25,17 @@ T* constructInBlock(const char16_t* failure, const A&... args) {
     }
 }
 
+// A new object of T from the C++ heap, for the classes without a pool; no memory for it is reported
+// as for the pooled classes, as MemoryException for one object of T's size.
+template <class T, class... A>
+T* constructWithNew(const A&... args) {
+    try {
+        return new T(args...);
+    } catch (const std::bad_alloc&) {
+        throwMemoryException(1, static_cast<int>(sizeof(T)));
+    }
+}
+
 // Destroys an object made by constructInBlock and frees its block; a null object is left alone.
 template <class T>
 void destroyInBlock(T* object) {
