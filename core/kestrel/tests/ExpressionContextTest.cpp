@@ -23,6 +23,7 @@ public:
     }
     void deleteInstance() override { delete this; }
     const char16_t* getName() const override { return m_name.c_str(); }
+    using test::UnusedNode::getProperties;
     iPropertyCollection* getProperties() override { return m_properties.get(); }
     iNode* cloneNode(bool deep) const override {
         EXPECT_TRUE(deep);

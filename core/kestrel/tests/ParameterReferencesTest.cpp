@@ -205,6 +205,7 @@ TEST_F(ParameterReferencesTest, ThePropertyOfAReferenceThatIsNoParameterIsRefuse
     };
     class PlainComponent final : public test::UnusedComponentInfo {
     public:
+        using test::UnusedComponentInfo::getParameterValues;
         iPropertyCollection* getParameterValues() override { return m_parameters.get(); }
         void deleteInstance() override { delete this; }
         Ptr<PlainCollection> m_parameters{new PlainCollection()};

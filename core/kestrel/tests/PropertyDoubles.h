@@ -75,6 +75,7 @@ public:
         }
         return *none;
     }
+    using UnusedProperty::setValue;
     void setValue(const Value& value) override {
         refuseReadOnly();
         m_value = value.cloneValue();
@@ -85,6 +86,7 @@ public:
     }
     bool hasNullValue() const override { return m_value.get() == nullptr || m_value->isA(NullValue::Tag()); }
     // Name, value, parameter fields and metadata.
+    using UnusedParameter::assignFrom;
     void assignFrom(const iProperty* source, int) override {
         const auto* other = static_cast<const TestProperty*>(source);
         m_name = other->m_name;
@@ -175,6 +177,7 @@ public:
         const int index = findIndex(name);
         return index < 0 ? nullptr : m_properties[static_cast<std::size_t>(index)].get();
     }
+    using UnusedCollection::define;
     iProperty* define(const char16_t* name, std::uint32_t) override {
         iProperty* existing = find(name);
         return existing != nullptr ? existing : add(TestProperty::make(name));
@@ -193,6 +196,7 @@ public:
         }
         return -1;
     }
+    using UnusedCollection::remove;
     bool remove(const char16_t* name) override {
         const int index = findIndex(name);
         if (index >= 0) {
@@ -206,7 +210,7 @@ public:
         std::vector<Ptr<TestProperty>> copies;
         for (const Ptr<TestProperty>& property : other->m_properties) {
             TestProperty* copy = TestProperty::make(u"");
-            copy->assignFrom(property.get(), 0xFFFF);
+            copy->assignFrom(static_cast<const iProperty*>(property.get()), 0xFFFF);
             copies.push_back(copy);
         }
         m_properties = copies;
@@ -238,6 +242,7 @@ public:
     VLT_TEST_DOUBLE_SCAFFOLDING(UnusedComponentInfo)
 
     TestCollection& parameters() { return *m_parameters; }
+    using UnusedProtocolInfo::addComponent;
     void addComponent(TestComponent* component) { m_components.add(Ptr<iComponentInfo>(component)); }
 
     iPropertyCollection* getParameterValues() override { return m_parameters.get(); }

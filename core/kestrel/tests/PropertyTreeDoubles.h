@@ -69,6 +69,7 @@ public:
     const char16_t* getName() const override { return m_name.c_str(); }
     const Value& getValue() const override { return *m_value; }
     Value& getEditableValue() override { return *m_value; }
+    using UnusedProperty::setValue;
     void setValue(const char16_t* text) override { replaceValue(StringValue(text)); }
     void setValue(const Value& value) override { replaceValue(value); }
     bool hasNullValue() const override { return false; }
@@ -151,6 +152,7 @@ public:
         const int index = findIndex(name);
         return index < 0 ? nullptr : m_items[static_cast<std::uint32_t>(index)].get();
     }
+    using UnusedCollection::define;
     iProperty* define(const char16_t* name, const Value& value, std::uint32_t) override {
         iProperty* found = find(name);
         if (found != nullptr) {

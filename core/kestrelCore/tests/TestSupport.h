@@ -21,4 +21,9 @@ void clearErrorLog();
 std::u16string widen(const std::string& text);
 std::string narrow(const char16_t* text);
 
+// A file of the build named relative to the folder of this test executable ("someHelper",
+// "../lib/libSomething.so"). Found at run time, so that no folder of the build machine is compiled
+// into the tests.
+std::string buildFile(const std::string& relative);
+
 }  // namespace kestrel::test
