@@ -52,17 +52,17 @@ std::u16string widen(const std::string& text) {
     return wide;
 }
 
-std::string buildFile(const std::string& relative) {
-    const std::filesystem::path folder = std::filesystem::read_symlink("/proc/self/exe").parent_path();
-    return (folder / relative).lexically_normal().string();
-}
-
 std::string narrow(const char16_t* text) {
     std::string result;
     for (; text != nullptr && *text != 0; ++text) {
         result += *text < 0x80 ? static_cast<char>(*text) : '?';
     }
     return result;
+}
+
+std::string buildFile(const std::string& relative) {
+    const std::filesystem::path folder = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+    return (folder / relative).lexically_normal().string();
 }
 
 }  // namespace kestrel::test
