@@ -20,6 +20,7 @@ namespace {
 class ChunkedFile final : public zqFile {
 public:
     explicit ChunkedFile(int limit) : m_limit(limit) {}
+    using zqFile::ReadString;
     char16_t* ReadString(char16_t* buffer, int size, int& length) override {
         return zqFile::ReadString(buffer, m_limit > 0 ? std::min(size, m_limit + 1) : size, length);
     }

@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the dev preset (debug, sanitizers) and runs every test.
+# Installs what is missing, builds the dev preset (debug, address and undefined-behaviour
+# sanitizers) and runs every test, then builds the tsan preset and runs the threaded tests under
+# ThreadSanitizer. The presets give ccache the source root as its base folder, so that clones in
+# other folders (CI's fresh clone) share the cache.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
 
-# Let ccache share objects between clones in different folders (CI builds a fresh clone).
-export CCACHE_BASEDIR="$PWD"
-export CCACHE_NOHASHDIR=1
-
 jobs=$(nproc)
 cmake --preset dev
 cmake --build --preset dev -j "$jobs"
 ctest --preset dev -j "$jobs"
+
+cmake --preset tsan
+cmake --build --preset tsan -j "$jobs"
+ctest --preset tsan -j "$jobs"

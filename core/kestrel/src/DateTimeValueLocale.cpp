@@ -47,9 +47,9 @@ WideString nativeText(const char16_t* format, const std::tm& fields) {
 
 // The names of the current locale, kept aside while another locale's formats are loaded.
 struct SavedNames {
-    explicit SavedNames(DateTimeValue::LocaleState& state)
-        : state(state), weekdays(state.s_locale_A), weekdaysAbbr(state.s_locale_a), months(state.s_locale_B),
-          monthsAbbr(state.s_locale_b), dayHalves(state.s_locale_p), localZone(state.s_localeTimeZone) {}
+    explicit SavedNames(DateTimeValue::LocaleState& current)
+        : state(current), weekdays(current.s_locale_A), weekdaysAbbr(current.s_locale_a), months(current.s_locale_B),
+          monthsAbbr(current.s_locale_b), dayHalves(current.s_locale_p), localZone(current.s_localeTimeZone) {}
     ~SavedNames() {
         state.s_locale_A = std::move(weekdays);
         state.s_locale_a = std::move(weekdaysAbbr);

@@ -220,7 +220,7 @@ bool NullArrayValue::getIthBoolean(std::uint32_t index) const {
 
 void NullArrayValue::getIthString(std::uint32_t index, WideString& text) const {
     guarded(kClass, u"getIthString", [&] {
-        text.reserve(0);
+        text = u"";
         checkIndex(index);
     });
 }

@@ -206,6 +206,7 @@ public:
 
     std::vector<iProperty*> properties;
 
+    using test::UnusedCollection::get;
     iProperty* get(std::uint32_t index) const override {
         if (index >= properties.size()) {
             throw InvalidIndexException(static_cast<int>(index), static_cast<int>(properties.size()) - 1);

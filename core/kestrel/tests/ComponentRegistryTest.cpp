@@ -47,6 +47,16 @@ std::string readFile(const fs::path& path) {
     return content.str();
 }
 
+// The component library of these tests, which the build puts in the library folder beside
+// libkestrel.so, and the program that creates its classes in a fresh process.
+std::string testComponent() {
+    return test::buildFile("../lib/libkestrelRegistryTestComponent.so");
+}
+
+std::string registryHelper() {
+    return test::buildFile("kestrelRegistryHelper");
+}
+
 void writeFile(const fs::path& path, const std::string& content) {
     std::ofstream(path, std::ios::binary) << content;
 }
@@ -112,7 +122,7 @@ TEST(ComponentRegistryNames, OnlyPlainClassNamesCanNameAFile) {
 }
 
 TEST(ComponentRegistryNames, ClassesFolderLiesBesideTheLibrary) {
-    const fs::path folder = fs::canonical(fs::path(VLT_REGISTRY_TEST_COMPONENT).parent_path());
+    const fs::path folder = fs::canonical(fs::path(testComponent()).parent_path());
     EXPECT_EQ(std::string(getLibraryFolder().c_str()), folder.string());
     EXPECT_EQ(std::string(getClassesFolder().c_str()), (folder / "classes").string());
 }
@@ -334,7 +344,7 @@ TEST(DynamicLibrary, FailuresLeaveTheirTextAndSymbolsNeedAnOpenLibrary) {
 }
 
 TEST(DynamicLibrary, SymbolsOfAnOpenLibrary) {
-    const std::string path = VLT_REGISTRY_TEST_COMPONENT;
+    const std::string path = testComponent();
     DynamicLibrary library(path.c_str());
     ASSERT_NE(library.getErrorMessage(), nullptr);
     ASSERT_EQ(std::u16string(library.getErrorMessage()), u"");
@@ -359,7 +369,7 @@ using EntryPoint = std::int32_t (*)();
 
 // Runs DllRegisterServer or DllUnregisterServer of the test component library.
 std::int32_t callEntryPoint(const char* name) {
-    DynamicLibrary component(VLT_REGISTRY_TEST_COMPONENT);
+    DynamicLibrary component(testComponent().c_str());
     return reinterpret_cast<EntryPoint>(component.getSymbol(name, true))();
 }
 
@@ -370,7 +380,7 @@ std::string createInFreshProcess(const fs::path& classes, const std::string& nam
     if (::pipe(output) != 0) {
         return "(no pipe)";
     }
-    std::vector<std::string> arguments = {VLT_REGISTRY_HELPER, classes.string(), test::errorLogPath(), name};
+    std::vector<std::string> arguments = {registryHelper(), classes.string(), test::errorLogPath(), name};
     std::vector<char*> argv;
     for (std::string& argument : arguments) {
         argv.push_back(argument.data());
@@ -399,7 +409,7 @@ std::string createInFreshProcess(const fs::path& classes, const std::string& nam
 }
 
 TEST_F(RegistryFolderTest, ALibraryRegistersItsClassesAndAFreshProcessCreatesThemByName) {
-    const std::string library = fs::canonical(VLT_REGISTRY_TEST_COMPONENT).string();
+    const std::string library = fs::canonical(testComponent()).string();
     ASSERT_EQ(callEntryPoint("DllRegisterServer"), RegistrationSucceeded);
     EXPECT_EQ(readFile(m_classes / "Veltrane.test.RegistryProbe.1.xml"),
               registration("Veltrane.test.RegistryProbe.1", library, "Registry test class", true));
@@ -435,7 +445,7 @@ TEST_F(RegistryFolderTest, ALibraryRegistersItsClassesAndAFreshProcessCreatesThe
 
 TEST_F(RegistryFolderTest, ALibraryOutsideTheLibraryFolderIsNotLoaded) {
     const fs::path copy = m_root / "libElsewhere.so";
-    fs::copy_file(VLT_REGISTRY_TEST_COMPONENT, copy);
+    fs::copy_file(testComponent(), copy);
     CClassRegistryFile("Veltrane.test.Elsewhere.1", copy.c_str(), "", true).ExportDataFile("Veltrane.test.Elsewhere.1");
 
     EXPECT_EQ(createInstance("Veltrane.test.Elsewhere.1"), nullptr);

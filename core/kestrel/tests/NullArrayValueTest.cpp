@@ -54,6 +54,9 @@ TEST(NullArray, ItemsReadAsTheNullValue) {
     WideString text(u"old");
     array.getIthString(2, text);
     EXPECT_EQ(textOf(text), u"");
+    WideString none;
+    array.getIthString(0, none);
+    EXPECT_EQ(textOf(none), u"") << "a null text becomes empty, as the null value's text is";
     EXPECT_EQ(failureOf([&] { (void)array.getIthInteger(0); }), u"Invalid request: a NullValue type cannot hold a value");
     EXPECT_EQ(failureOf([&] { (void)array.getIthBoolean(0); }), u"Invalid request: a NullValue type cannot hold a value");
     try {

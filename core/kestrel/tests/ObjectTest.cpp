@@ -137,7 +137,7 @@ private:
 
 // Releases the test's reference at the end of a scope.
 struct Held {
-    explicit Held(CountedObject* object) : object(object) { object->addRef(); }
+    explicit Held(CountedObject* counted) : object(counted) { counted->addRef(); }
     ~Held() { object->release(); }
     CountedObject* object;
 };

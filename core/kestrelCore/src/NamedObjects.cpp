@@ -13,6 +13,10 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#if defined(__SANITIZE_THREAD__)
+#include <sanitizer/tsan_interface.h>
+#endif
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -194,6 +198,21 @@ bool takeEvent(EventBlock* block) {
     return eventState(block).compare_exchange_strong(expected, 0, std::memory_order_acquire);
 }
 
+// A timed lock on the monotonic clock, so that a change of the wall clock neither stretches nor
+// cuts the wait. ThreadSanitizer does not see pthread_mutex_clocklock, so the lock is announced to
+// it by hand; otherwise it takes the later unlock for a bug and loses what the mutex orders.
+int lockBefore(pthread_mutex_t* mutex, const timespec& deadline) {
+#if defined(__SANITIZE_THREAD__)
+    __tsan_mutex_pre_lock(mutex, __tsan_mutex_try_lock);
+    const int result = pthread_mutex_clocklock(mutex, CLOCK_MONOTONIC, &deadline);
+    const bool locked = result == 0 || result == EOWNERDEAD;
+    __tsan_mutex_post_lock(mutex, __tsan_mutex_try_lock | (locked ? 0U : __tsan_mutex_try_lock_failed), 0);
+    return result;
+#else
+    return pthread_mutex_clocklock(mutex, CLOCK_MONOTONIC, &deadline);
+#endif
+}
+
 // Shared (not process-private) futex operations: the word may be mapped by other processes.
 long futexWait(std::uint32_t* word, const timespec* deadline) {
     return syscall(SYS_futex, word, FUTEX_WAIT_BITSET, 0u, deadline, nullptr,
@@ -282,8 +301,7 @@ NamedWaitResult WaitForNamedMutex(NamedHandle mutex, unsigned int milliseconds) 
     } else if (milliseconds == NamedWaitInfinite) {
         result = pthread_mutex_lock(&block->mutex);
     } else {
-        const timespec deadline = detail::monotonicDeadline(milliseconds);
-        result = pthread_mutex_clocklock(&block->mutex, CLOCK_MONOTONIC, &deadline);
+        result = lockBefore(&block->mutex, detail::monotonicDeadline(milliseconds));
     }
     switch (result) {
     case 0:

@@ -232,17 +232,17 @@ TEST_F(ErrorLog, ProcessesAndThreadsShareOneLogInWholeLines) {
     const std::string path = folder + "/VeltraneError.txt";
     const int writers = 4;
     std::map<std::string, pid_t> pidOfWriter;
+    const std::string helper = kestrel::test::buildFile("kestrelCoreLogWriterHelper");
     for (int writer = 0; writer < writers; ++writer) {
         const std::string number = std::to_string(writer);
-        std::vector<std::string> args = {VLT_LOG_WRITER_HELPER, path, "20000", number, "1000"};
+        std::vector<std::string> args = {helper, path, "20000", number, "1000"};
         std::vector<char*> argv;
         for (std::string& arg : args) {
             argv.push_back(arg.data());
         }
         argv.push_back(nullptr);
         pid_t pid = 0;
-        ASSERT_EQ(
-            ::posix_spawn(&pid, VLT_LOG_WRITER_HELPER, nullptr, nullptr, argv.data(), environ), 0);
+        ASSERT_EQ(::posix_spawn(&pid, helper.c_str(), nullptr, nullptr, argv.data(), environ), 0);
         pidOfWriter[number] = pid;
     }
     for (const auto& [writer, pid] : pidOfWriter) {

@@ -48,7 +48,8 @@ public:
             close(input[1]);
             return;
         }
-        std::vector<std::string> all = {VLT_NAMED_OBJECTS_HELPER, kestrel::test::errorLogPath()};
+        std::vector<std::string> all = {kestrel::test::buildFile("kestrelCoreNamedObjectsHelper"),
+                                        kestrel::test::errorLogPath()};
         all.insert(all.end(), arguments.begin(), arguments.end());
         std::vector<char*> argv;
         for (std::string& argument : all) {

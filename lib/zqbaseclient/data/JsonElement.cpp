@@ -30,7 +30,7 @@ Element& Element::operator=(Element&& other) noexcept = default;
 
 Element::~Element() = default;
 
-Element::Kind Element::GetKind() const { return m_imp != nullptr ? m_imp->GetKind() : Kind::Null; }
+Element::Kind Element::GetKind() const { return m_imp != nullptr ? m_imp->GetKind() : Kind::null; }
 
 void Element::Accept(ElementVisitor& visitor) const {
     if (m_imp == nullptr) {

@@ -24,6 +24,7 @@ using NodeList = kestrel::Array<kestrel::Ptr<kestrel::iNode>>;
 // A memory file that counts the reads of wide text.
 class CountingFile : public zqFile {
 public:
+    using zqFile::ReadString;
     char16_t* ReadString(char16_t* buffer, int size, int& length) override {
         ++wideReads;
         return zqFile::ReadString(buffer, size, length);
@@ -42,6 +43,7 @@ kestrel::Ptr<CountingFile> memoryFile(const std::string& utf8) {
 class ChunkedFile : public zqFile {
 public:
     explicit ChunkedFile(int limit) : m_limit(limit) {}
+    using zqFile::ReadString;
     char16_t* ReadString(char16_t* buffer, int size, int& length) override {
         return zqFile::ReadString(buffer, std::min(size, m_limit + 1), length);
     }

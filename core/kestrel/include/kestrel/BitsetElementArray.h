@@ -36,6 +36,7 @@ public:
     void append(const Element& element) override {
         guarded(Self::kClassName, u"append", [&] { Base::append(element); });
     }
+    void append(Element& element) override { append(static_cast<const Element&>(element)); }
 
     // ---- Value
     // The element count, then each element's own form.

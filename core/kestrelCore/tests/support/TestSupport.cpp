@@ -73,6 +73,11 @@ std::string raised(const std::function<void()>& call) {
     return "";
 }
 
+std::string buildFile(const std::string& relative) {
+    const std::filesystem::path folder = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+    return (folder / relative).lexically_normal().string();
+}
+
 }  // namespace kestrel::test
 
 int main(int argc, char** argv) {

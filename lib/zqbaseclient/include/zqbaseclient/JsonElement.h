@@ -86,7 +86,7 @@ public:
     bool operator==(const Element& other) const;
 
 private:
-    enum class Kind { Null, Boolean, String, Number, Object, Array };
+    enum class Kind { null, boolean, string, number, object, array };
     class Imp;
     template <class K>
     class Imp_T;
@@ -194,18 +194,18 @@ private:
 template <class K>
 constexpr Element::Kind Element::kindOf() {
     if constexpr (std::is_same_v<K, Null>) {
-        return Kind::Null;
+        return Kind::null;
     } else if constexpr (std::is_same_v<K, Boolean>) {
-        return Kind::Boolean;
+        return Kind::boolean;
     } else if constexpr (std::is_same_v<K, String>) {
-        return Kind::String;
+        return Kind::string;
     } else if constexpr (std::is_same_v<K, Number>) {
-        return Kind::Number;
+        return Kind::number;
     } else if constexpr (std::is_same_v<K, Object>) {
-        return Kind::Object;
+        return Kind::object;
     } else {
         static_assert(std::is_same_v<K, Array>, "an element is a null, boolean, string, number, object or array");
-        return Kind::Array;
+        return Kind::array;
     }
 }
 

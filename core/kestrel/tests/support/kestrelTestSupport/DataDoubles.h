@@ -116,6 +116,7 @@ class TestParameter : public TestProperty, public UnusedParameter {
     static TestParameter* make(const char16_t* name, const char16_t* text, const char16_t* type = nullptr);
 
     using TestProperty::assignFrom;
+    using UnusedParameter::assignFrom;
     const char16_t* getHelp() const override { return u"the help"; }
     const char16_t* getEnablingScript() const override { return u"the enabling script"; }
     const char16_t* getValidationScript() const override { return u"the validation script"; }
@@ -320,6 +321,7 @@ class TestElement final : public UnusedNode, public UnusedProperty {
 
     const char16_t* getName() const override { return m_name; }
     const Value& getValue() const override;
+    using UnusedProperty::setValue;
     void setValue(const Value&) override { unusedOperation(); }
     bool hasNullValue() const override { unusedOperation(); }
     iMetaData* getInfo() override { unusedOperation(); }

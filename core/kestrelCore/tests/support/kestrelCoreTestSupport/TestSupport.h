@@ -33,4 +33,9 @@ std::u16string messageOf(const Exception& e);
 // The first message of the Exception that the call raises, narrowed; "" when it raises none.
 std::string raised(const std::function<void()>& call);
 
+// A file of the build named relative to the folder of this test executable ("someHelper",
+// "../lib/libSomething.so"). Found at run time, so that no folder of the build machine is compiled
+// into the tests.
+std::string buildFile(const std::string& relative);
+
 }  // namespace kestrel::test
