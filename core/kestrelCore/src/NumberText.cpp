@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 
@@ -532,9 +533,16 @@ char* doubleToString(double value, char* buffer, std::size_t size, FormattingOpt
         return buffer;
     }
     // 15 significant digits. From 0.1 up, fixed notation while the decimal exponent stays below
-    // 15; below 0.1 always exponent notation, whose trailing zeros the tidy step removes.
-    const char* format = std::fabs(value) >= 0.1 ? "%.15g" : "%.14e";
-    formatBounded(buffer, size, format, formatArgs(value));
+    // 15 (printf's %.15g); below 0.1 always exponent notation (%.14e), whose trailing zeros the
+    // tidy step removes. std::to_chars with a precision gives printf's text without its cost.
+    char work[kDoubleWorkSize];
+    const auto written = std::fabs(value) >= 0.1
+                             ? std::to_chars(work, work + sizeof work, value, std::chars_format::general, 15)
+                             : std::to_chars(work, work + sizeof work, value, std::chars_format::scientific, 14);
+    // A short buffer takes the cut text and is tidied within its size, as a bounded printf would.
+    const std::size_t count = std::min(static_cast<std::size_t>(written.ptr - work), size - 1);
+    std::memcpy(buffer, work, count);
+    buffer[count] = '\0';
     buffer[size - 1] = '\0';
     tidyExponent(buffer, size, json);
     return buffer;

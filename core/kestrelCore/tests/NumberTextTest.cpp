@@ -10,8 +10,10 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <limits>
+#include <random>
 #include <string>
 
 #include "kestrel/BaseString.h"
@@ -142,6 +144,154 @@ TEST(DoubleText, AppendDoubleUsesTheDefaultFormat) {
     text += u'|';
     appendDouble(text, naNumber());
     EXPECT_TRUE(text.equals(u"[5.e-002|NA"));
+}
+
+// The printf-based writer that doubleToString replaced, kept whole as the reference its text must
+// equal byte for byte (cut buffers included).
+void referenceInsert(char* buffer, std::size_t& length, std::size_t at, const char* text, std::size_t count) {
+    std::memmove(buffer + at + count, buffer + at, length - at + 1);
+    std::memcpy(buffer + at, text, count);
+    length += count;
+}
+
+void referenceTidyExponent(char* buffer, std::size_t size, bool json) {
+    std::size_t length = std::strlen(buffer);
+    const char* markerAt = std::strpbrk(buffer, "eE");
+    if (markerAt == nullptr) {
+        return;
+    }
+    std::size_t marker = static_cast<std::size_t>(markerAt - buffer);
+    buffer[marker] = 'e';
+    const auto* pointAt = static_cast<const char*>(std::memchr(buffer, '.', marker));
+    const bool hasPoint = pointAt != nullptr;
+    const std::size_t point = hasPoint ? static_cast<std::size_t>(pointAt - buffer) : 0;
+    bool removedZeros = false;
+    if (hasPoint) {
+        std::size_t zerosStart = marker;
+        while (zerosStart > point + 1 && buffer[zerosStart - 1] == '0') {
+            --zerosStart;
+        }
+        if (json && zerosStart == point + 1 && zerosStart < marker) {
+            ++zerosStart;
+        }
+        if (zerosStart < marker) {
+            std::memmove(buffer + zerosStart, buffer + marker, length - marker + 1);
+            length -= marker - zerosStart;
+            marker = zerosStart;
+            removedZeros = true;
+        }
+    }
+    if (!removedZeros && json) {
+        if (!hasPoint) {
+            if (length + 2 < size) {
+                referenceInsert(buffer, length, marker, ".0", 2);
+                marker += 2;
+            }
+        } else if (point + 1 == marker && length + 1 < size) {
+            referenceInsert(buffer, length, marker, "0", 1);
+            ++marker;
+        }
+    }
+    std::size_t digits = marker + 1;
+    if (buffer[digits] == '+' || buffer[digits] == '-') {
+        ++digits;
+    }
+    if (length - digits == 2 && length + 1 < size) {
+        referenceInsert(buffer, length, digits, "0", 1);
+    }
+}
+
+void referenceDoubleText(double value, char* buffer, std::size_t size, FormattingOptions options) {
+    const bool json = (options & FormatJson) != 0;
+    const char* word = nullptr;
+    if (value == 0.0) {
+        word = "0";
+    } else if (std::isnan(value)) {
+        word = isNA(value) ? (json ? "\"NA\"" : "NA") : (json ? "\"NaN\"" : "NaN");
+    } else if (std::isinf(value)) {
+        word = value > 0 ? (json ? "\"Infinity\"" : "Inf") : (json ? "\"-Infinity\"" : "-Inf");
+    }
+    if (word != nullptr) {
+        const std::size_t count = std::min(std::strlen(word), size - 1);
+        std::memcpy(buffer, word, count);
+        buffer[count] = '\0';
+        return;
+    }
+    std::snprintf(buffer, size, std::fabs(value) >= 0.1 ? "%.15g" : "%.14e", value);
+    buffer[size - 1] = '\0';
+    referenceTidyExponent(buffer, size, json);
+}
+
+// Both writers into buffers of the same junk; every byte of the buffer must match, in both forms.
+void expectSameAsReference(double value, std::size_t size) {
+    for (const FormattingOptions options : {FormatDefault, FormatJson}) {
+        char expected[40];
+        char actual[40];
+        std::memset(expected, '#', sizeof expected);
+        std::memset(actual, '#', sizeof actual);
+        referenceDoubleText(value, expected, size, options);
+        doubleToString(value, actual, size, options);
+        if (std::memcmp(expected, actual, sizeof expected) != 0) {
+            ADD_FAILURE() << "bits 0x" << std::hex << bitsOf(value) << std::dec << " size " << size << " json "
+                          << options << ": expected \"" << std::string(expected, sizeof expected) << "\" got \""
+                          << std::string(actual, sizeof actual) << '"';
+            return;
+        }
+    }
+}
+
+TEST(DoubleText, EveryTableFormAndEveryBufferSizeMatchThePrintfWriter) {
+    for (const auto& row : kDoubleTexts) {
+        for (std::size_t size = 1; size <= 32; ++size) {
+            expectSameAsReference(row.value, size);
+        }
+    }
+    const double edges[] = {naNumber(), -naNumber(), std::numeric_limits<double>::quiet_NaN(), 0.1,
+                            std::nextafter(0.1, 0.0), std::nextafter(0.1, 1.0), 0.099999999999999995,
+                            999999999999999.4, 999999999999999.5, 1e15 - 0.5, 9.999999999999995e14,
+                            0.09999999999999999, 9.9999999999999995e-3, DBL_MIN, -DBL_MAX, 1e-5, 1e-4};
+    for (const double value : edges) {
+        for (std::size_t size = 1; size <= 32; ++size) {
+            expectSameAsReference(value, size);
+        }
+    }
+}
+
+// A million values, a fixed seed: raw bit patterns (subnormals, NaN payloads, infinities and zeros
+// among them, also forced), and values of everyday magnitudes, both signs.
+TEST(DoubleText, AMillionRandomDoublesMatchThePrintfWriter) {
+    std::mt19937_64 random(20261217);
+    std::uniform_real_distribution<double> mantissa(-10.0, 10.0);
+    std::uniform_int_distribution<int> exponent(-20, 20);
+    for (int i = 0; i < 1000000; ++i) {
+        const std::uint64_t bits = random();
+        double value = 0.0;
+        switch (i % 8) {
+        case 0:
+        case 1:
+            value = std::bit_cast<double>(bits);
+            break;
+        case 2:
+            value = std::bit_cast<double>(bits & 0x800FFFFFFFFFFFFF);  // subnormal or zero
+            break;
+        case 3:
+            value = std::bit_cast<double>(bits | 0x7FF0000000000000);  // NaN or infinity
+            break;
+        case 4:
+            value = (bits & 1) != 0 ? -0.0 : (bits & 2) != 0 ? kInf : -kInf;
+            break;
+        case 5:
+            value = std::round(mantissa(random) * 1e6) / 1e3;  // a price or a measurement
+            break;
+        default:
+            value = mantissa(random) * std::pow(10.0, exponent(random));
+            break;
+        }
+        expectSameAsReference(value, 32);
+        if (HasFailure()) {
+            return;
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
