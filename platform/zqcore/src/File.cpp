@@ -1,8 +1,10 @@
 // zqFile over the C library's buffered files, so that reading lines byte by byte costs no system
-// call per byte.
+// call per byte. The object is never shared between threads, so the streams are used without
+// their locks, and text is encoded straight into the stream's buffer.
 #include "zqcore/File.h"
 
 #include <stdio.h>
+#include <stdio_ext.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -71,6 +73,92 @@ std::uint32_t decodeSequence(const unsigned char* bytes, int length) {
     return code;
 }
 
+// UTF-16 as UTF-8 into a small buffer on the stack that goes to the stream whenever it fills, so
+// that text of any length costs no allocation. A surrogate pair becomes 4 bytes and a surrogate that
+// is not part of a pair becomes '?', as the library's conversions of text do.
+class Utf8Sink {
+public:
+    explicit Utf8Sink(std::FILE* file) : m_file(file) {}
+    ~Utf8Sink() = default;
+    Utf8Sink(const Utf8Sink&) = delete;
+    Utf8Sink& operator=(const Utf8Sink&) = delete;
+
+    void put(const char16_t* text) {
+        for (std::size_t at = 0; text[at] != 0;) {
+            const char16_t unit = text[at++];
+            if (unit < 0x80) {
+                room(1);
+                m_bytes[m_count++] = static_cast<char>(unit);
+            } else if (unit >= 0xD800 && unit <= 0xDBFF && text[at] >= 0xDC00 && text[at] <= 0xDFFF) {
+                putCodePoint(0x10000 + ((static_cast<std::uint32_t>(unit) - 0xD800) << 10) + (text[at++] - 0xDC00));
+            } else if (unit >= 0xD800 && unit <= 0xDFFF) {
+                putCodePoint(u'?');
+            } else {
+                putCodePoint(unit);
+            }
+        }
+    }
+    // Sends what is still in the buffer; a stream that does not take it all throws.
+    void finish() {
+        if (m_count > 0 && ::fwrite_unlocked(m_bytes, 1, m_count, m_file) != m_count) {
+            throw kestrel::Exception(u"Unable to write to the file");
+        }
+        m_count = 0;
+    }
+
+private:
+    void room(std::size_t bytes) {
+        if (m_count + bytes > sizeof(m_bytes)) {
+            finish();
+        }
+    }
+    void putCodePoint(std::uint32_t code) {
+        room(4);
+        if (code < 0x80) {
+            m_bytes[m_count++] = static_cast<char>(code);
+        } else if (code < 0x800) {
+            m_bytes[m_count++] = static_cast<char>(0xC0 | (code >> 6));
+            m_bytes[m_count++] = static_cast<char>(0x80 | (code & 0x3F));
+        } else if (code < 0x10000) {
+            m_bytes[m_count++] = static_cast<char>(0xE0 | (code >> 12));
+            m_bytes[m_count++] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+            m_bytes[m_count++] = static_cast<char>(0x80 | (code & 0x3F));
+        } else {
+            m_bytes[m_count++] = static_cast<char>(0xF0 | (code >> 18));
+            m_bytes[m_count++] = static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+            m_bytes[m_count++] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+            m_bytes[m_count++] = static_cast<char>(0x80 | (code & 0x3F));
+        }
+    }
+
+    std::FILE* m_file;
+    char m_bytes[256];
+    std::size_t m_count = 0;
+};
+
+// Takes the run of ASCII bytes already waiting in the stream's buffer, up to a line feed (taken
+// too), a byte beyond ASCII or `limit` units, into buffer from `count` on; answers the new count.
+// The C library keeps the waiting bytes between _IO_read_ptr and _IO_read_end, where getc_unlocked
+// takes them one by one, so this reads exactly what a run of getc_unlocked would, a block at a time.
+int takeAsciiRun(std::FILE* f, char16_t* buffer, int count, int limit, bool& lineEnded) {
+    const char* at = f->_IO_read_ptr;
+    const char* const end = f->_IO_read_end;
+    while (at < end && count < limit) {
+        const auto byte = static_cast<unsigned char>(*at);
+        if (byte >= 0x80) {
+            break;
+        }
+        ++at;
+        buffer[count++] = static_cast<char16_t>(byte);
+        if (byte == '\n') {
+            lineEnded = true;
+            break;
+        }
+    }
+    f->_IO_read_ptr = const_cast<char*>(at);
+    return count;
+}
+
 }  // namespace
 
 // A memory file's bytes and position. The C library's stream over it (fopencookie) does the
@@ -130,6 +218,7 @@ bool zqFile::Open(const char16_t* path, int mode, int, bool throwOnFailure) {
         m_file = name.isEmpty() ? nullptr : std::fopen(name.c_str(), openMode(mode));
         m_writing = (mode & ModeWrite) != 0;
         if (m_file != nullptr) {
+            ::__fsetlocking(m_file, FSETLOCKING_BYCALLER);
             return true;
         }
         if (!throwOnFailure) {
@@ -170,6 +259,7 @@ void zqFile::openBlock(std::unique_ptr<MemoryBlock> block, const char* mode) {
     if (m_file == nullptr) {
         throw kestrel::Exception(u"Unable to open a memory file");
     }
+    ::__fsetlocking(m_file, FSETLOCKING_BYCALLER);
     m_writing = block->writing;
     m_memory = block.release();
 }
@@ -204,7 +294,7 @@ bool zqFile::AtEOF() const {
             return false;
         }
         std::FILE* f = file();
-        const int next = std::getc(f);
+        const int next = ::getc_unlocked(f);
         if (next == EOF) {
             return true;
         }
@@ -238,16 +328,28 @@ char16_t* zqFile::ReadString(char16_t* buffer, int size, int& length) {
             m_pendingLowSurrogate = 0;
         }
         while (count < size - 1) {
+            bool lineEnded = false;
+            count = takeAsciiRun(f, buffer, count, size - 1, lineEnded);
+            if (lineEnded || count == size - 1) {
+                break;
+            }
             unsigned char bytes[4];
-            const int lead = std::getc(f);
+            const int lead = ::getc_unlocked(f);
             if (lead == EOF) {
                 break;
+            }
+            if (lead < 0x80) {
+                buffer[count++] = static_cast<char16_t>(lead);
+                if (lead == '\n') {
+                    break;
+                }
+                continue;
             }
             bytes[0] = static_cast<unsigned char>(lead);
             int wanted = sequenceLength(lead);
             int got = 1;
             while (got < wanted) {
-                const int next = std::getc(f);
+                const int next = ::getc_unlocked(f);
                 if (next == EOF || (next & 0xC0) != 0x80) {
                     if (next != EOF) {
                         std::ungetc(next, f);
@@ -280,7 +382,7 @@ char16_t* zqFile::ReadString(char16_t* buffer, int size, int& length) {
 }
 
 void zqFile::writeBytes(const void* data, std::size_t count) {
-    if (count > 0 && std::fwrite(data, 1, count, file()) != count) {
+    if (count > 0 && ::fwrite_unlocked(data, 1, count, file()) != count) {
         throw kestrel::Exception(u"Unable to write to the file");
     }
 }
@@ -296,16 +398,31 @@ void zqFile::WriteChar(char16_t unit) {
             m_pendingHighSurrogate = unit;
             return;
         }
+        if (high == 0 && unit == 0) {
+            return;
+        }
+        std::FILE* f = file();
+        if (high == 0 && unit < 0x80) {
+            if (::putc_unlocked(static_cast<char>(unit), f) == EOF) {
+                throw kestrel::Exception(u"Unable to write to the file");
+            }
+            return;
+        }
         const char16_t pair[3] = {high, unit, 0};
-        WriteString(high != 0 ? pair : pair + 1);
+        Utf8Sink sink(f);
+        sink.put(high != 0 ? pair : pair + 1);
+        sink.finish();
     });
 }
 
 void zqFile::WriteString(const char16_t* text) {
     kestrel::guarded(kClass, u"WriteString", [&] {
-        kestrel::NarrowString bytes;
-        kestrel::util::ConvertStringtoUTF8(text, bytes, -1, false);
-        writeBytes(bytes.c_str(), bytes.getLength());
+        // Nothing to write asks nothing of the file, as a write of no bytes does.
+        if (text != nullptr && *text != 0) {
+            Utf8Sink sink(file());
+            sink.put(text);
+            sink.finish();
+        }
     });
 }
 

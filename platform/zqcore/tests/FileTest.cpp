@@ -173,4 +173,164 @@ TEST(MemoryFile, PositionsWorkAsOnADiskFile) {
     EXPECT_FALSE(file.IsOpen());
 }
 
+// Text whose characters of two, three and four bytes, and a cut-short sequence, fall at every
+// offset, so that some cross each boundary of the blocks the file is read in; with the UTF-16 it
+// reads as.
+struct ShiftedText {
+    std::string bytes;
+    std::u16string text;
+};
+
+ShiftedText shiftedText() {
+    ShiftedText shifted;
+    for (int line = 0; line < 2000; ++line) {
+        const std::string prefix(static_cast<std::size_t>(line % 13), 'a');
+        shifted.bytes += prefix + "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80" + "\xE2\x82" + "x\n";
+        shifted.text += std::u16string(prefix.begin(), prefix.end()) + u"\u00E9\u20AC\U0001F600\uFFFDx\n";
+    }
+    return shifted;
+}
+
+// Reads the whole file through the wide ReadString with buffers of `size` units, checking that each
+// piece ends at a line feed or fills the buffer, and that after a line the position is that of
+// the bytes read.
+std::u16string readInPieces(zqFile& file, int size, const ShiftedText& shifted) {
+    std::u16string read;
+    std::vector<char16_t> buffer(static_cast<std::size_t>(size));
+    int length = 0;
+    std::size_t lineEnd = 0;
+    while (!file.AtEOF()) {
+        const char16_t* piece = file.ReadString(buffer.data(), size, length);
+        EXPECT_NE(piece, nullptr);
+        if (piece == nullptr) {
+            break;
+        }
+        EXPECT_EQ(buffer[static_cast<std::size_t>(length)], 0);
+        read.append(buffer.data(), static_cast<std::size_t>(length));
+        if (read.back() == u'\n') {
+            lineEnd = shifted.bytes.find('\n', lineEnd) + 1;
+            EXPECT_EQ(file.GetPosition(), lineEnd) << "after " << read.size() << " units, pieces of " << size;
+        } else {
+            EXPECT_EQ(length, size - 1) << "a piece that does not end a line fills the buffer";
+        }
+    }
+    return read;
+}
+
+TEST_F(File, ReadsTextWhoseCharactersCrossTheBlocksItIsReadIn) {
+    const ShiftedText shifted = shiftedText();
+    ASSERT_GT(shifted.bytes.size(), 3u * 8192u);
+    const std::u16string path = pathOf("shifted.txt");
+    {
+        std::ofstream out(folder() / "shifted.txt", std::ios::binary);
+        out << shifted.bytes;
+    }
+    for (const int size : {2, 3, 7, 64, 100000}) {
+        zqFile disk;
+        ASSERT_TRUE(disk.Open(path.c_str(), zqFile::ModeRead, zqFile::EncodingUTF8, true));
+        EXPECT_EQ(readInPieces(disk, size, shifted), shifted.text) << "a disk file in pieces of " << size;
+        zqFile memory;
+        memory.OpenMemory(shifted.bytes.data(), static_cast<std::uint32_t>(shifted.bytes.size()));
+        EXPECT_EQ(readInPieces(memory, size, shifted), shifted.text) << "a memory file in pieces of " << size;
+    }
+
+    // Byte reads, narrow lines and positions go on from where text reading stopped, and back.
+    zqFile file;
+    ASSERT_TRUE(file.Open(path.c_str(), zqFile::ModeRead, zqFile::EncodingUTF8, true));
+    const std::size_t second = shifted.bytes.find('\n') + 1;
+    char16_t wide[64];
+    int length = 0;
+    ASSERT_NE(file.ReadString(wide, 64, length), nullptr);
+    char byte = 0;
+    ASSERT_EQ(file.Read(&byte, 1), 1u);
+    EXPECT_EQ(byte, shifted.bytes[second]);
+    char narrow[64];
+    ASSERT_NE(file.ReadString(narrow, 64, length), nullptr);
+    EXPECT_EQ(std::string(narrow, length), shifted.bytes.substr(second + 1, shifted.bytes.find('\n', second) - second));
+    ASSERT_TRUE(file.SetPosition(second + 1));
+    ASSERT_NE(file.ReadString(wide, 64, length), nullptr);
+    const std::size_t secondText = shifted.text.find(u'\n') + 1;
+    EXPECT_EQ(std::u16string(wide, length),
+              shifted.text.substr(secondText + 1, shifted.text.find(u'\n', secondText) - secondText));
+}
+
+// Thousands of small writes of every kind reach the file as UTF-8 in call order, whether the file
+// is on the disk or in memory, and read back as written.
+TEST_F(File, ManySmallWritesOfEveryKindArriveInCallOrder) {
+    std::string expected;
+    std::u16string expectedText;
+    const auto writeAll = [&](zqFile& file, bool record) {
+        for (int i = 0; i < 3000; ++i) {
+            file.WriteChar(u'[');
+            file.WriteString(u"\u00E9");
+            file.WriteString("n");
+            file.WriteChar(0x20AC);
+            file.WriteChar(0xD83D);
+            file.WriteChar(0xDE00);
+            file.WriteString(u"a\xD800" "b\xDC00");
+            const std::string number = std::to_string(i);
+            file.WriteFormatted("%d", i);
+            file.Write("|", 1);
+            file.WriteFormatted(u"%ls", u"\U0001F600");
+            file.WriteChar(u']');
+            file.WriteChar(u'\n');
+            if (record) {
+                expected += "[\xC3\xA9n\xE2\x82\xAC\xF0\x9F\x98\x80" "a?b?" + number + "|\xF0\x9F\x98\x80]\n";
+                expectedText += u"[\u00E9n\u20AC\U0001F600a?b?" + std::u16string(number.begin(), number.end()) +
+                                u"|\U0001F600]\n";
+            }
+        }
+        // Halves that do not pair: a first half followed by another first half, a second half alone.
+        file.WriteChar(0xD800);
+        file.WriteChar(0xD800);
+        file.WriteChar(0xDC00);
+        file.WriteChar(0xDC00);
+        // A text longer than any buffer, with pairs at every offset.
+        std::u16string longText;
+        for (int i = 0; i < 600; ++i) {
+            longText += (i % 3 == 0) ? u"\U0001F600" : u"x";
+        }
+        file.WriteString(longText.c_str());
+        if (record) {
+            expected += "\xEF\xBF\xBD\xF0\x90\x80\x80?";
+            expectedText += u"\uFFFD\U00010000?";
+            for (int i = 0; i < 600; ++i) {
+                expected += (i % 3 == 0) ? "\xF0\x9F\x98\x80" : "x";
+            }
+            expectedText += longText;
+        }
+    };
+
+    const std::u16string path = pathOf("writes.txt");
+    zqFile disk;
+    ASSERT_TRUE(disk.Open(path.c_str(), zqFile::ModeWrite, zqFile::EncodingUTF8, true));
+    writeAll(disk, true);
+    EXPECT_EQ(disk.GetLength(), expected.size()) << "the length counts what is still buffered";
+    disk.Close();
+    EXPECT_EQ(contentOf("writes.txt"), expected);
+
+    zqFile memory;
+    memory.OpenMemory();
+    writeAll(memory, false);
+    kestrel::Array<unsigned char> bytes;
+    memory.GetMemoryBytes(bytes);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&bytes[0]), bytes.getSize()), expected);
+
+    zqFile in;
+    ASSERT_TRUE(in.Open(path.c_str(), zqFile::ModeRead, zqFile::EncodingUTF8, true));
+    std::u16string read;
+    char16_t buffer[50];
+    int length = 0;
+    while (in.ReadString(buffer, 50, length) != nullptr) {
+        read.append(buffer, static_cast<std::size_t>(length));
+    }
+    EXPECT_EQ(read, expectedText);
+
+    zqFile closed;
+    closed.WriteString(u"");
+    closed.WriteChar(0);
+    EXPECT_THROW(closed.WriteString(u"x"), kestrel::Exception) << "a closed file refuses text";
+    EXPECT_THROW(closed.WriteChar(u'x'), kestrel::Exception);
+}
+
 }  // namespace

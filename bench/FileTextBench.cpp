@@ -1,0 +1,160 @@
+// zqFile's text writes and line reads beside plain fwrite/fread of the same bytes.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "kestrel/BaseString.h"
+#include "zqcore/File.h"
+
+namespace {
+
+constexpr int kLines = 100000;
+
+// The fragments a writer of nested text sends: a character, a short name, a value, a line feed;
+// some beyond ASCII.
+const char16_t* const kFragments[] = {u"\"name\"", u"r\u00E9sum\u00E9", u"\u20AC 12.50", u"value", u"\U0001F600"};
+
+std::string tempPath() { return "/tmp/zqFileBench." + std::to_string(::getpid()); }
+
+void writeThroughFile(zqFile& file) {
+    for (int i = 0; i < kLines; ++i) {
+        file.WriteChar(u'{');
+        for (const char16_t* fragment : kFragments) {
+            file.WriteString(fragment);
+            file.WriteChar(u',');
+        }
+        file.WriteChar(u'}');
+        file.WriteChar(u'\n');
+    }
+}
+
+// The same bytes, made once in memory.
+const std::string& expectedBytes() {
+    static const std::string bytes = [] {
+        zqFile file;
+        file.OpenMemory();
+        writeThroughFile(file);
+        kestrel::Array<unsigned char> written;
+        file.GetMemoryBytes(written);
+        return std::string(reinterpret_cast<const char*>(&written[0]), written.getSize());
+    }();
+    return bytes;
+}
+
+void BM_WriteTextZqFile(benchmark::State& state) {
+    const std::string path = tempPath();
+    const std::u16string widePath(path.begin(), path.end());
+    for (auto _ : state) {
+        zqFile file;
+        file.Open(widePath.c_str(), zqFile::ModeWrite, zqFile::EncodingUTF8, true);
+        writeThroughFile(file);
+        file.Close();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * expectedBytes().size());
+    std::remove(path.c_str());
+}
+BENCHMARK(BM_WriteTextZqFile)->Unit(benchmark::kMillisecond);
+
+void BM_WriteTextFwrite(benchmark::State& state) {
+    const std::string path = tempPath();
+    const std::string& bytes = expectedBytes();
+    for (auto _ : state) {
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * bytes.size());
+    std::remove(path.c_str());
+}
+BENCHMARK(BM_WriteTextFwrite)->Unit(benchmark::kMillisecond);
+
+void writeExpectedFile(const std::string& path) {
+    const std::string& bytes = expectedBytes();
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+}
+
+void BM_ReadTextZqFile(benchmark::State& state) {
+    const std::string path = tempPath();
+    writeExpectedFile(path);
+    const std::u16string widePath(path.begin(), path.end());
+    std::vector<char16_t> line(256);
+    for (auto _ : state) {
+        zqFile file;
+        file.Open(widePath.c_str(), zqFile::ModeRead, zqFile::EncodingUTF8, true);
+        int length = 0;
+        std::int64_t units = 0;
+        while (!file.AtEOF() && file.ReadString(line.data(), static_cast<int>(line.size()), length) != nullptr) {
+            units += length;
+        }
+        benchmark::DoNotOptimize(units);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * expectedBytes().size());
+    std::remove(path.c_str());
+}
+BENCHMARK(BM_ReadTextZqFile)->Unit(benchmark::kMillisecond);
+
+void BM_ReadTextFread(benchmark::State& state) {
+    const std::string path = tempPath();
+    writeExpectedFile(path);
+    std::vector<char> buffer(expectedBytes().size());
+    for (auto _ : state) {
+        std::FILE* f = std::fopen(path.c_str(), "rb");
+        benchmark::DoNotOptimize(std::fread(buffer.data(), 1, buffer.size(), f));
+        std::fclose(f);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * expectedBytes().size());
+    std::remove(path.c_str());
+}
+BENCHMARK(BM_ReadTextFread)->Unit(benchmark::kMillisecond);
+
+// Shows the runs as usual and keeps each run's time for the ratios at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
+                m_seconds[run.benchmark_name()] = run.GetAdjustedRealTime();
+            }
+        }
+    }
+
+    void printRatios() const {
+        std::printf("\n%.1f MB of text; zqFile / plain stdio of the same bytes\n",
+                    static_cast<double>(expectedBytes().size()) / 1e6);
+        printRatio("write", "BM_WriteTextZqFile", "BM_WriteTextFwrite");
+        printRatio("read", "BM_ReadTextZqFile", "BM_ReadTextFread");
+    }
+
+private:
+    void printRatio(const char* what, const char* mine, const char* plain) const {
+        const auto a = m_seconds.find(mine);
+        const auto b = m_seconds.find(plain);
+        if (a != m_seconds.end() && b != m_seconds.end()) {
+            std::printf("%6s: %8.2f / %8.2f = %6.1fx\n", what, a->second, b->second, a->second / b->second);
+        }
+    }
+
+    std::map<std::string, double> m_seconds;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatios();
+    benchmark::Shutdown();
+    return 0;
+}
