@@ -70,7 +70,7 @@ void writeUtf16(iByteOutputStream& out, const char16_t* units, std::uint32_t cou
         for (std::uint32_t i = 0; i < chunk; ++i) {
             putLittleEndian(bytes + 2 * i, units[i], 2);
         }
-        out.write(bytes, 2 * chunk);
+        out.writeBytes(bytes, 2 * chunk);
         units += chunk;
         count -= chunk;
     }
@@ -86,7 +86,7 @@ void writeUtf8PerUnit(iByteOutputStream& out, const char16_t* units, std::uint32
         for (std::uint32_t i = 0; i < chunk; ++i) {
             used += static_cast<std::size_t>(util::ConvertUCStoUTF8(units[i], bytes + used, sizeof bytes - used));
         }
-        out.write(bytes, static_cast<std::uint32_t>(used));
+        out.writeBytes(bytes, static_cast<std::uint32_t>(used));
         units += chunk;
         count -= chunk;
     }
@@ -114,7 +114,7 @@ void writeNarrowText(iByteOutputStream& out, const char* text, std::uint32_t byt
     const std::int32_t count = countWithTerminator(text, bytes);
     out.writeInt(count);
     if (count > 1) {
-        out.write(text, bytes);
+        out.writeBytes(text, bytes);
     }
 }
 
@@ -188,7 +188,7 @@ void readUtf16(iByteInputStream& in, WideString& text, std::uint32_t units) {
     while (!fill.done()) {
         const std::uint32_t chunk = fill.makeRoom(1);
         char16_t* target = fill.next();
-        const std::uint32_t got = in.read(target, 2 * chunk);
+        const std::uint32_t got = in.readBytes(target, 2 * chunk);
         if constexpr (std::endian::native == std::endian::big) {
             for (std::uint32_t i = 0; i < got / 2; ++i) {
                 target[i] = static_cast<char16_t>(getLittleEndian(reinterpret_cast<unsigned char*>(target + i), 2));
@@ -226,7 +226,7 @@ std::uint32_t readUtf8Sequence(iByteInputStream& in, unsigned char lead, char16_
     const int length = sequenceLength(lead);
     unsigned char following[3];
     const auto rest = static_cast<std::uint32_t>(length - 1);
-    if (in.read(following, rest) != rest) {
+    if (in.readBytes(following, rest) != rest) {
         throw Exception("EOF reading wchar_t additional bytes");
     }
     std::uint32_t value = lead & (0x7FU >> length);
@@ -256,7 +256,7 @@ void readUtf8PerUnit(iByteInputStream& in, WideString& text, std::uint32_t units
         // Room for a surrogate pair, when the text has two units to go.
         fill.makeRoom(std::min<std::uint32_t>(2, fill.missing()));
         unsigned char lead = 0;
-        if (in.readByte(lead) != 1) {
+        if (in.readOneByte(lead) != 1) {
             throw Exception("EOF reading byte %d in string of length %d", static_cast<std::int32_t>(fill.nextNumber()),
                             static_cast<std::int32_t>(units));
         }
@@ -273,7 +273,7 @@ void readNarrowBytes(iByteInputStream& in, NarrowString& text, std::uint32_t byt
     TextFill<char> fill(text, bytes, in.allocatableCount(static_cast<std::int32_t>(bytes), 1));
     while (!fill.done()) {
         const std::uint32_t chunk = fill.makeRoom(1);
-        const std::uint32_t got = in.read(fill.next(), chunk);
+        const std::uint32_t got = in.readBytes(fill.next(), chunk);
         fill.advance(got);
         if (got != chunk) {
             throw Exception(kEofInString, static_cast<std::int32_t>(bytes));
@@ -306,7 +306,7 @@ iByteOutputStream& iByteOutputStream::writeInt(std::int32_t value) {
             putLittleEndian(bytes + 1, bits, 4);
             count = 5;
         }
-        write(bytes, count);
+        writeBytes(bytes, count);
     });
     return *this;
 }
@@ -315,14 +315,14 @@ iByteOutputStream& iByteOutputStream::writeDouble(double value) {
     guarded(kOutputClass, u"writeDouble", [&] {
         // -0.0 compares equal to 0.0 and so is written as 0.0.
         if (value == 0.0) {
-            write(&kDoubleZero, 1);
+            writeBytes(&kDoubleZero, 1);
         } else if (value == 1.0) {
-            write(&kDoubleOne, 1);
+            writeBytes(&kDoubleOne, 1);
         } else {
             unsigned char bytes[9];
             bytes[0] = kDoubleFull;
             putLittleEndian(bytes + 1, std::bit_cast<std::uint64_t>(value), 8);
-            write(bytes, sizeof bytes);
+            writeBytes(bytes, sizeof bytes);
         }
     });
     return *this;
@@ -356,13 +356,13 @@ iByteOutputStream& iByteOutputStream::writeString(const char* text) {
 iByteOutputStream& iByteOutputStream::writeBool(bool value) {
     guarded(kOutputClass, u"writeBool", [&] {
         const unsigned char byte = value ? 1 : 0;
-        write(&byte, 1);
+        writeBytes(&byte, 1);
     });
     return *this;
 }
 
 iByteOutputStream& iByteOutputStream::writeUnsignedChar(unsigned char value) {
-    guarded(kOutputClass, u"writeUnsignedChar", [&] { write(&value, 1); });
+    guarded(kOutputClass, u"writeUnsignedChar", [&] { writeBytes(&value, 1); });
     return *this;
 }
 
@@ -371,25 +371,25 @@ iByteOutputStream& iByteOutputStream::writeUnsignedChar(unsigned char value) {
 iByteInputStream& iByteInputStream::readInt(std::int32_t& value) {
     guarded(kInputClass, u"readInt", [&] {
         unsigned char header = 0;
-        if (readByte(header) != 1) {
+        if (readOneByte(header) != 1) {
             throw Exception("EOF reading int header");
         }
         unsigned char bytes[4];
         switch (header) {
         case kIntAsByte:
-            if (read(bytes, 1) != 1) {
+            if (readBytes(bytes, 1) != 1) {
                 throw Exception("EOF reading int as byte");
             }
             value = static_cast<std::int8_t>(bytes[0]);
             break;
         case kIntAsShort:
-            if (read(bytes, 2) != 2) {
+            if (readBytes(bytes, 2) != 2) {
                 throw Exception("EOF reading int as short");
             }
             value = static_cast<std::int16_t>(getLittleEndian(bytes, 2));
             break;
         case kIntAsInt:
-            if (read(bytes, 4) != 4) {
+            if (readBytes(bytes, 4) != 4) {
                 throw Exception("EOF reading int as int");
             }
             value = static_cast<std::int32_t>(getLittleEndian(bytes, 4));
@@ -406,7 +406,7 @@ iByteInputStream& iByteInputStream::readInt(std::int32_t& value) {
 iByteInputStream& iByteInputStream::readDouble(double& value) {
     guarded(kInputClass, u"readDouble", [&] {
         unsigned char marker = 0;
-        if (read(&marker, 1) != 1) {
+        if (readBytes(&marker, 1) != 1) {
             throw Exception("EOF reading unsigned char");
         }
         if (marker == kDoubleZero) {
@@ -416,7 +416,7 @@ iByteInputStream& iByteInputStream::readDouble(double& value) {
         } else {
             // Any other marker is followed by the full value.
             unsigned char bytes[8];
-            if (read(bytes, sizeof bytes) != sizeof bytes) {
+            if (readBytes(bytes, sizeof bytes) != sizeof bytes) {
                 throw Exception("EOF reading double");
             }
             value = std::bit_cast<double>(getLittleEndian(bytes, 8));
@@ -467,7 +467,7 @@ iByteInputStream& iByteInputStream::readString(NarrowString& text) {
 iByteInputStream& iByteInputStream::readBool(bool& value) {
     guarded(kInputClass, u"readBool", [&] {
         unsigned char byte = 0;
-        if (readByte(byte) != 1) {
+        if (readOneByte(byte) != 1) {
             throw Exception("EOF reading bool");
         }
         value = byte != 0;
@@ -477,7 +477,7 @@ iByteInputStream& iByteInputStream::readBool(bool& value) {
 
 iByteInputStream& iByteInputStream::readUnsignedChar(unsigned char& value) {
     guarded(kInputClass, u"readUnsignedChar", [&] {
-        if (read(&value, 1) != 1) {
+        if (readBytes(&value, 1) != 1) {
             throw Exception("EOF reading unsigned char");
         }
     });
