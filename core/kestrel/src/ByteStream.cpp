@@ -52,6 +52,19 @@ std::uint64_t getLittleEndian(const unsigned char* source, int bytes) {
     return value;
 }
 
+// A little-endian field of `bytes` bytes (at most 8), straight from the window when it holds them
+// all; when the data ends first, what there was is passed over and `eofText` thrown.
+std::uint64_t readFixed(iByteInputStream& in, std::uint32_t bytes, const char* eofText) {
+    if (const unsigned char* direct = in.readInPlace(bytes)) {
+        return getLittleEndian(direct, static_cast<int>(bytes));
+    }
+    unsigned char local[8];
+    if (in.readBytes(local, bytes) != bytes) {
+        throw Exception(eofText);
+    }
+    return getLittleEndian(local, static_cast<int>(bytes));
+}
+
 // The count written before a text: 0 for none, else its units plus one.
 std::int32_t countWithTerminator(const void* text, std::uint32_t units) {
     if (text == nullptr) {
@@ -84,7 +97,12 @@ void writeUtf8PerUnit(iByteOutputStream& out, const char16_t* units, std::uint32
         const std::uint32_t chunk = std::min(count, kChunkUnits);
         std::size_t used = 0;
         for (std::uint32_t i = 0; i < chunk; ++i) {
-            used += static_cast<std::size_t>(util::ConvertUCStoUTF8(units[i], bytes + used, sizeof bytes - used));
+            // ASCII, most of any text, is its own byte.
+            if (units[i] < 0x80) {
+                bytes[used++] = static_cast<unsigned char>(units[i]);
+            } else {
+                used += static_cast<std::size_t>(util::ConvertUCStoUTF8(units[i], bytes + used, sizeof bytes - used));
+            }
         }
         out.writeBytes(bytes, static_cast<std::uint32_t>(used));
         units += chunk;
@@ -287,26 +305,27 @@ void readNarrowBytes(iByteInputStream& in, NarrowString& text, std::uint32_t byt
 
 iByteOutputStream& iByteOutputStream::writeInt(std::int32_t value) {
     guarded(kOutputClass, u"writeInt", [&] {
-        unsigned char bytes[5];
-        std::uint32_t count = 0;
         const auto bits = static_cast<std::uint32_t>(value);
+        std::uint32_t count = 5;
         if (value >= -16 && value <= 15) {
-            bytes[0] = static_cast<unsigned char>(bits << 2);
             count = 1;
         } else if (value >= INT8_MIN && value <= INT8_MAX) {
-            bytes[0] = kIntAsByte;
-            putLittleEndian(bytes + 1, bits, 1);
             count = 2;
         } else if (value >= INT16_MIN && value <= INT16_MAX) {
-            bytes[0] = kIntAsShort;
-            putLittleEndian(bytes + 1, bits, 2);
             count = 3;
-        } else {
-            bytes[0] = kIntAsInt;
-            putLittleEndian(bytes + 1, bits, 4);
-            count = 5;
         }
-        writeBytes(bytes, count);
+        unsigned char local[5];
+        unsigned char* const direct = writeInPlace(count);
+        unsigned char* const bytes = direct != nullptr ? direct : local;
+        if (count == 1) {
+            bytes[0] = static_cast<unsigned char>(bits << 2);
+        } else {
+            bytes[0] = count == 2 ? kIntAsByte : count == 3 ? kIntAsShort : kIntAsInt;
+            putLittleEndian(bytes + 1, bits, static_cast<int>(count - 1));
+        }
+        if (direct == nullptr) {
+            write(local, count);
+        }
     });
     return *this;
 }
@@ -319,10 +338,14 @@ iByteOutputStream& iByteOutputStream::writeDouble(double value) {
         } else if (value == 1.0) {
             writeBytes(&kDoubleOne, 1);
         } else {
-            unsigned char bytes[9];
+            unsigned char local[9];
+            unsigned char* const direct = writeInPlace(sizeof local);
+            unsigned char* const bytes = direct != nullptr ? direct : local;
             bytes[0] = kDoubleFull;
             putLittleEndian(bytes + 1, std::bit_cast<std::uint64_t>(value), 8);
-            writeBytes(bytes, sizeof bytes);
+            if (direct == nullptr) {
+                write(local, sizeof local);
+            }
         }
     });
     return *this;
@@ -374,25 +397,15 @@ iByteInputStream& iByteInputStream::readInt(std::int32_t& value) {
         if (readOneByte(header) != 1) {
             throw Exception("EOF reading int header");
         }
-        unsigned char bytes[4];
         switch (header) {
         case kIntAsByte:
-            if (readBytes(bytes, 1) != 1) {
-                throw Exception("EOF reading int as byte");
-            }
-            value = static_cast<std::int8_t>(bytes[0]);
+            value = static_cast<std::int8_t>(readFixed(*this, 1, "EOF reading int as byte"));
             break;
         case kIntAsShort:
-            if (readBytes(bytes, 2) != 2) {
-                throw Exception("EOF reading int as short");
-            }
-            value = static_cast<std::int16_t>(getLittleEndian(bytes, 2));
+            value = static_cast<std::int16_t>(readFixed(*this, 2, "EOF reading int as short"));
             break;
         case kIntAsInt:
-            if (readBytes(bytes, 4) != 4) {
-                throw Exception("EOF reading int as int");
-            }
-            value = static_cast<std::int32_t>(getLittleEndian(bytes, 4));
+            value = static_cast<std::int32_t>(readFixed(*this, 4, "EOF reading int as int"));
             break;
         default:
             // The one-byte form; its low two bits are ignored, so any header gives -32..31.
@@ -415,11 +428,7 @@ iByteInputStream& iByteInputStream::readDouble(double& value) {
             value = 1.0;
         } else {
             // Any other marker is followed by the full value.
-            unsigned char bytes[8];
-            if (readBytes(bytes, sizeof bytes) != sizeof bytes) {
-                throw Exception("EOF reading double");
-            }
-            value = std::bit_cast<double>(getLittleEndian(bytes, 8));
+            value = std::bit_cast<double>(readFixed(*this, 8, "EOF reading double"));
         }
     });
     return *this;

@@ -32,11 +32,16 @@ public:
     // As write: straight into the direct bytes while they have room, through write otherwise (so
     // that growing, and its failure, stays the stream's own).
     void writeBytes(const void* data, std::uint32_t count) {
-        if (m_directBytes != nullptr && m_directBytes->getCapacity() - m_directBytes->getSize() >= count) {
-            m_directBytes->append(static_cast<const unsigned char*>(data), count);
+        if (unsigned char* target = writeInPlace(count)) {
+            std::memcpy(target, data, count);
         } else {
             write(data, count);
         }
+    }
+    // Room for the next count bytes in the direct bytes, already counted as written; null when the
+    // stream has none or they lack the room (nothing is written then).
+    unsigned char* writeInPlace(std::uint32_t count) {
+        return m_directBytes != nullptr ? m_directBytes->appendInPlace(count) : nullptr;
     }
 
     // Compact signed integer: 1, 2, 3 or 5 bytes by magnitude. Unsigned values travel by their
@@ -98,6 +103,16 @@ public:
             m_windowPosition += n;
         }
         return n;
+    }
+    // The next count bytes in the window, passed over; null when the stream has no window or they
+    // are not all there (nothing is read then).
+    const unsigned char* readInPlace(std::uint32_t count) {
+        if (m_windowData == nullptr || m_windowSize - m_windowPosition < count) {
+            return nullptr;
+        }
+        const unsigned char* const bytes = m_windowData + m_windowPosition;
+        m_windowPosition += count;
+        return bytes;
     }
     int readOneByte(unsigned char& byte) {
         if (m_windowData == nullptr) {

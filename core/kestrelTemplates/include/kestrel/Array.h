@@ -67,6 +67,18 @@ public:
         requires std::is_assignable_v<T&, const U&>
     void assign(const U* items, std::uint32_t n);
     void append(const T* items, std::uint32_t n);
+    // Plain data only: n more elements for the caller to fill, when the room already holds them;
+    // null, with nothing changed, when it does not. A writer fills them without a copy of its own.
+    T* appendInPlace(std::uint32_t n)
+        requires(std::is_trivially_copyable_v<T>)
+    {
+        if (m_capacity - m_size < n) {
+            return nullptr;
+        }
+        T* const slots = m_buffer + m_size;
+        m_size += n;
+        return slots;
+    }
     // Appends one element and returns its slot.
     T& add(const T& element);
     // index may equal the size; the tail moves up one slot.
