@@ -2,7 +2,13 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
 
+#include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
 #include "zqcore/MemoryByteStream.h"
 
@@ -80,4 +86,114 @@ void BM_ReadMixed(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadMixed)->Unit(benchmark::kMillisecond);
 
+// ---- Each kind of value alone, written and read back through a reused buffer, beside memcpy of
+// the same bytes there and back.
+
+std::int32_t integerFor(int i) { return i * 37 - 500000; }
+double doubleFor(int i) { return i * 0.25 + 0.125; }
+
+enum class Kind { integers, doubles, texts };
+
+void writeAll(kestrel::iByteOutputStream& out, Kind kind) {
+    for (int i = 0; i < kValues; ++i) {
+        if (kind == Kind::integers) {
+            out.writeInt(integerFor(i));
+        } else if (kind == Kind::doubles) {
+            out.writeDouble(doubleFor(i));
+        } else {
+            out.writeString(textFor(i));
+        }
+    }
+}
+
+void readAll(kestrel::iByteInputStream& in, Kind kind) {
+    std::int32_t integer = 0;
+    double real = 0.0;
+    kestrel::WideString text;
+    for (int i = 0; i < kValues; ++i) {
+        if (kind == Kind::integers) {
+            in.readInt(integer);
+        } else if (kind == Kind::doubles) {
+            in.readDouble(real);
+        } else {
+            in.readString(text);
+        }
+    }
+    benchmark::DoNotOptimize(integer);
+    benchmark::DoNotOptimize(real);
+    benchmark::DoNotOptimize(text.c_str());
+}
+
+void BM_Stream(benchmark::State& state) {
+    const auto kind = static_cast<Kind>(state.range(0));
+    kestrel::Array<unsigned char> buffer;
+    for (auto _ : state) {
+        zqMemoryByteOutputStream out(buffer);
+        writeAll(out, kind);
+        zqMemoryByteInputStream in(buffer);
+        readAll(in, kind);
+    }
+    state.SetBytesProcessed(state.iterations() * buffer.getSize());
+}
+BENCHMARK(BM_Stream)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+void BM_Memcpy(benchmark::State& state) {
+    const auto kind = static_cast<Kind>(state.range(0));
+    zqMemoryByteOutputStream encoded;
+    writeAll(encoded, kind);
+    const std::uint32_t size = encoded.getSize();
+    std::vector<unsigned char> there(size);
+    std::vector<unsigned char> back(size);
+    for (auto _ : state) {
+        std::memcpy(there.data(), &encoded.getBytes()[0], size);
+        benchmark::ClobberMemory();
+        std::memcpy(back.data(), there.data(), size);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * size);
+}
+BENCHMARK(BM_Memcpy)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// Shows the runs as usual and keeps each one's time per iteration for the ratios at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0) {
+                m_seconds[run.benchmark_name()] = run.real_accumulated_time / static_cast<double>(run.iterations);
+            }
+        }
+    }
+
+    void printRatios() const {
+        std::printf("\nwrite+read of %d values: speed as a fraction of memcpy of the same bytes\n", kValues);
+        const char* const names[] = {"integers", "doubles", "texts"};
+        for (int kind = 0; kind < 3; ++kind) {
+            const auto stream = m_seconds.find("BM_Stream/" + std::to_string(kind));
+            const auto copy = m_seconds.find("BM_Memcpy/" + std::to_string(kind));
+            if (stream == m_seconds.end() || copy == m_seconds.end()) {
+                continue;
+            }
+            std::printf("%9s: %8.3f ms / memcpy %7.3f ms = %6.3f\n", names[kind], stream->second * 1e3,
+                        copy->second * 1e3, copy->second / stream->second);
+        }
+    }
+
+private:
+    std::map<std::string, double> m_seconds;
+};
+
 }  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatios();
+    benchmark::Shutdown();
+    return 0;
+}

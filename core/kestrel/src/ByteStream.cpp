@@ -52,6 +52,19 @@ std::uint64_t getLittleEndian(const unsigned char* source, int bytes) {
     return value;
 }
 
+// A little-endian field of `bytes` bytes (at most 8), straight from the window when it holds them
+// all; when the data ends first, what there was is passed over and `eofText` thrown.
+std::uint64_t readFixed(iByteInputStream& in, std::uint32_t bytes, const char* eofText) {
+    if (const unsigned char* direct = in.readInPlace(bytes)) {
+        return getLittleEndian(direct, static_cast<int>(bytes));
+    }
+    unsigned char local[8];
+    if (in.readBytes(local, bytes) != bytes) {
+        throw Exception(eofText);
+    }
+    return getLittleEndian(local, static_cast<int>(bytes));
+}
+
 // The count written before a text: 0 for none, else its units plus one.
 std::int32_t countWithTerminator(const void* text, std::uint32_t units) {
     if (text == nullptr) {
@@ -70,7 +83,7 @@ void writeUtf16(iByteOutputStream& out, const char16_t* units, std::uint32_t cou
         for (std::uint32_t i = 0; i < chunk; ++i) {
             putLittleEndian(bytes + 2 * i, units[i], 2);
         }
-        out.write(bytes, 2 * chunk);
+        out.writeBytes(bytes, 2 * chunk);
         units += chunk;
         count -= chunk;
     }
@@ -84,9 +97,14 @@ void writeUtf8PerUnit(iByteOutputStream& out, const char16_t* units, std::uint32
         const std::uint32_t chunk = std::min(count, kChunkUnits);
         std::size_t used = 0;
         for (std::uint32_t i = 0; i < chunk; ++i) {
-            used += static_cast<std::size_t>(util::ConvertUCStoUTF8(units[i], bytes + used, sizeof bytes - used));
+            // ASCII, most of any text, is its own byte.
+            if (units[i] < 0x80) {
+                bytes[used++] = static_cast<unsigned char>(units[i]);
+            } else {
+                used += static_cast<std::size_t>(util::ConvertUCStoUTF8(units[i], bytes + used, sizeof bytes - used));
+            }
         }
-        out.write(bytes, static_cast<std::uint32_t>(used));
+        out.writeBytes(bytes, static_cast<std::uint32_t>(used));
         units += chunk;
         count -= chunk;
     }
@@ -114,7 +132,7 @@ void writeNarrowText(iByteOutputStream& out, const char* text, std::uint32_t byt
     const std::int32_t count = countWithTerminator(text, bytes);
     out.writeInt(count);
     if (count > 1) {
-        out.write(text, bytes);
+        out.writeBytes(text, bytes);
     }
 }
 
@@ -188,7 +206,7 @@ void readUtf16(iByteInputStream& in, WideString& text, std::uint32_t units) {
     while (!fill.done()) {
         const std::uint32_t chunk = fill.makeRoom(1);
         char16_t* target = fill.next();
-        const std::uint32_t got = in.read(target, 2 * chunk);
+        const std::uint32_t got = in.readBytes(target, 2 * chunk);
         if constexpr (std::endian::native == std::endian::big) {
             for (std::uint32_t i = 0; i < got / 2; ++i) {
                 target[i] = static_cast<char16_t>(getLittleEndian(reinterpret_cast<unsigned char*>(target + i), 2));
@@ -226,7 +244,7 @@ std::uint32_t readUtf8Sequence(iByteInputStream& in, unsigned char lead, char16_
     const int length = sequenceLength(lead);
     unsigned char following[3];
     const auto rest = static_cast<std::uint32_t>(length - 1);
-    if (in.read(following, rest) != rest) {
+    if (in.readBytes(following, rest) != rest) {
         throw Exception("EOF reading wchar_t additional bytes");
     }
     std::uint32_t value = lead & (0x7FU >> length);
@@ -256,7 +274,7 @@ void readUtf8PerUnit(iByteInputStream& in, WideString& text, std::uint32_t units
         // Room for a surrogate pair, when the text has two units to go.
         fill.makeRoom(std::min<std::uint32_t>(2, fill.missing()));
         unsigned char lead = 0;
-        if (in.readByte(lead) != 1) {
+        if (in.readOneByte(lead) != 1) {
             throw Exception("EOF reading byte %d in string of length %d", static_cast<std::int32_t>(fill.nextNumber()),
                             static_cast<std::int32_t>(units));
         }
@@ -273,7 +291,7 @@ void readNarrowBytes(iByteInputStream& in, NarrowString& text, std::uint32_t byt
     TextFill<char> fill(text, bytes, in.allocatableCount(static_cast<std::int32_t>(bytes), 1));
     while (!fill.done()) {
         const std::uint32_t chunk = fill.makeRoom(1);
-        const std::uint32_t got = in.read(fill.next(), chunk);
+        const std::uint32_t got = in.readBytes(fill.next(), chunk);
         fill.advance(got);
         if (got != chunk) {
             throw Exception(kEofInString, static_cast<std::int32_t>(bytes));
@@ -287,26 +305,27 @@ void readNarrowBytes(iByteInputStream& in, NarrowString& text, std::uint32_t byt
 
 iByteOutputStream& iByteOutputStream::writeInt(std::int32_t value) {
     guarded(kOutputClass, u"writeInt", [&] {
-        unsigned char bytes[5];
-        std::uint32_t count = 0;
         const auto bits = static_cast<std::uint32_t>(value);
+        std::uint32_t count = 5;
         if (value >= -16 && value <= 15) {
-            bytes[0] = static_cast<unsigned char>(bits << 2);
             count = 1;
         } else if (value >= INT8_MIN && value <= INT8_MAX) {
-            bytes[0] = kIntAsByte;
-            putLittleEndian(bytes + 1, bits, 1);
             count = 2;
         } else if (value >= INT16_MIN && value <= INT16_MAX) {
-            bytes[0] = kIntAsShort;
-            putLittleEndian(bytes + 1, bits, 2);
             count = 3;
-        } else {
-            bytes[0] = kIntAsInt;
-            putLittleEndian(bytes + 1, bits, 4);
-            count = 5;
         }
-        write(bytes, count);
+        unsigned char local[5];
+        unsigned char* const direct = writeInPlace(count);
+        unsigned char* const bytes = direct != nullptr ? direct : local;
+        if (count == 1) {
+            bytes[0] = static_cast<unsigned char>(bits << 2);
+        } else {
+            bytes[0] = count == 2 ? kIntAsByte : count == 3 ? kIntAsShort : kIntAsInt;
+            putLittleEndian(bytes + 1, bits, static_cast<int>(count - 1));
+        }
+        if (direct == nullptr) {
+            write(local, count);
+        }
     });
     return *this;
 }
@@ -315,14 +334,18 @@ iByteOutputStream& iByteOutputStream::writeDouble(double value) {
     guarded(kOutputClass, u"writeDouble", [&] {
         // -0.0 compares equal to 0.0 and so is written as 0.0.
         if (value == 0.0) {
-            write(&kDoubleZero, 1);
+            writeBytes(&kDoubleZero, 1);
         } else if (value == 1.0) {
-            write(&kDoubleOne, 1);
+            writeBytes(&kDoubleOne, 1);
         } else {
-            unsigned char bytes[9];
+            unsigned char local[9];
+            unsigned char* const direct = writeInPlace(sizeof local);
+            unsigned char* const bytes = direct != nullptr ? direct : local;
             bytes[0] = kDoubleFull;
             putLittleEndian(bytes + 1, std::bit_cast<std::uint64_t>(value), 8);
-            write(bytes, sizeof bytes);
+            if (direct == nullptr) {
+                write(local, sizeof local);
+            }
         }
     });
     return *this;
@@ -356,13 +379,13 @@ iByteOutputStream& iByteOutputStream::writeString(const char* text) {
 iByteOutputStream& iByteOutputStream::writeBool(bool value) {
     guarded(kOutputClass, u"writeBool", [&] {
         const unsigned char byte = value ? 1 : 0;
-        write(&byte, 1);
+        writeBytes(&byte, 1);
     });
     return *this;
 }
 
 iByteOutputStream& iByteOutputStream::writeUnsignedChar(unsigned char value) {
-    guarded(kOutputClass, u"writeUnsignedChar", [&] { write(&value, 1); });
+    guarded(kOutputClass, u"writeUnsignedChar", [&] { writeBytes(&value, 1); });
     return *this;
 }
 
@@ -371,28 +394,18 @@ iByteOutputStream& iByteOutputStream::writeUnsignedChar(unsigned char value) {
 iByteInputStream& iByteInputStream::readInt(std::int32_t& value) {
     guarded(kInputClass, u"readInt", [&] {
         unsigned char header = 0;
-        if (readByte(header) != 1) {
+        if (readOneByte(header) != 1) {
             throw Exception("EOF reading int header");
         }
-        unsigned char bytes[4];
         switch (header) {
         case kIntAsByte:
-            if (read(bytes, 1) != 1) {
-                throw Exception("EOF reading int as byte");
-            }
-            value = static_cast<std::int8_t>(bytes[0]);
+            value = static_cast<std::int8_t>(readFixed(*this, 1, "EOF reading int as byte"));
             break;
         case kIntAsShort:
-            if (read(bytes, 2) != 2) {
-                throw Exception("EOF reading int as short");
-            }
-            value = static_cast<std::int16_t>(getLittleEndian(bytes, 2));
+            value = static_cast<std::int16_t>(readFixed(*this, 2, "EOF reading int as short"));
             break;
         case kIntAsInt:
-            if (read(bytes, 4) != 4) {
-                throw Exception("EOF reading int as int");
-            }
-            value = static_cast<std::int32_t>(getLittleEndian(bytes, 4));
+            value = static_cast<std::int32_t>(readFixed(*this, 4, "EOF reading int as int"));
             break;
         default:
             // The one-byte form; its low two bits are ignored, so any header gives -32..31.
@@ -406,7 +419,7 @@ iByteInputStream& iByteInputStream::readInt(std::int32_t& value) {
 iByteInputStream& iByteInputStream::readDouble(double& value) {
     guarded(kInputClass, u"readDouble", [&] {
         unsigned char marker = 0;
-        if (read(&marker, 1) != 1) {
+        if (readBytes(&marker, 1) != 1) {
             throw Exception("EOF reading unsigned char");
         }
         if (marker == kDoubleZero) {
@@ -415,11 +428,7 @@ iByteInputStream& iByteInputStream::readDouble(double& value) {
             value = 1.0;
         } else {
             // Any other marker is followed by the full value.
-            unsigned char bytes[8];
-            if (read(bytes, sizeof bytes) != sizeof bytes) {
-                throw Exception("EOF reading double");
-            }
-            value = std::bit_cast<double>(getLittleEndian(bytes, 8));
+            value = std::bit_cast<double>(readFixed(*this, 8, "EOF reading double"));
         }
     });
     return *this;
@@ -467,7 +476,7 @@ iByteInputStream& iByteInputStream::readString(NarrowString& text) {
 iByteInputStream& iByteInputStream::readBool(bool& value) {
     guarded(kInputClass, u"readBool", [&] {
         unsigned char byte = 0;
-        if (readByte(byte) != 1) {
+        if (readOneByte(byte) != 1) {
             throw Exception("EOF reading bool");
         }
         value = byte != 0;
@@ -477,7 +486,7 @@ iByteInputStream& iByteInputStream::readBool(bool& value) {
 
 iByteInputStream& iByteInputStream::readUnsignedChar(unsigned char& value) {
     guarded(kInputClass, u"readUnsignedChar", [&] {
-        if (read(&value, 1) != 1) {
+        if (readBytes(&value, 1) != 1) {
             throw Exception("EOF reading unsigned char");
         }
     });

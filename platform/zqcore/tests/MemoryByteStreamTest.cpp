@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "kestrelCore/Exception.h"
 #include "zqcore/StreamVersion.h"
@@ -13,6 +15,49 @@
 namespace {
 
 using kestrel::test::messageOf;
+using Bytes = std::vector<unsigned char>;
+
+// Streams that offer the codings no direct bytes: everything goes through write, read and readByte.
+class PlainOutput : public kestrel::iByteOutputStream {
+public:
+    explicit PlainOutput(std::int32_t version) { m_version = version; }
+    void write(const void* data, std::uint32_t count) override {
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        m_bytes.insert(m_bytes.end(), bytes, bytes + count);
+    }
+    Bytes m_bytes;
+};
+
+class PlainInput : public kestrel::iByteInputStream {
+public:
+    PlainInput(Bytes bytes, std::int32_t version) : m_bytes(std::move(bytes)) { m_version = version; }
+    std::uint32_t read(void* buffer, std::uint32_t count) override {
+        const std::size_t n = std::min<std::size_t>(count, m_bytes.size() - m_position);
+        std::copy_n(m_bytes.begin() + static_cast<std::ptrdiff_t>(m_position), n, static_cast<unsigned char*>(buffer));
+        m_position += n;
+        return static_cast<std::uint32_t>(n);
+    }
+    int readByte(unsigned char& byte) override { return static_cast<int>(read(&byte, 1)); }
+    std::int64_t bytesRemaining() const override { return static_cast<std::int64_t>(m_bytes.size() - m_position); }
+
+private:
+    Bytes m_bytes;
+    std::size_t m_position = 0;
+};
+
+Bytes bytesOf(const kestrel::Array<unsigned char>& bytes) {
+    return bytes.getSize() == 0 ? Bytes() : Bytes(&bytes[0], &bytes[0] + bytes.getSize());
+}
+
+// Reads the sample; answers the failure's text, empty when the whole sample was read.
+std::u16string failureReadingSample(kestrel::iByteInputStream& in) {
+    try {
+        zqcore::test::checkSample(in);
+    } catch (const kestrel::Exception& e) {
+        return messageOf(e);
+    }
+    return {};
+}
 
 TEST(MemoryByteStream, WhatIsWrittenReadsBackByteForByteInEveryVersion) {
     for (const std::int32_t version : {1, 2, zqCurrentStreamVersion}) {
@@ -90,6 +135,48 @@ TEST(MemoryByteStream, AHugeAnnouncedTextFailsAtTheEndOfTheData) {
                                                  : u"EOF reading byte 3 in string of length 2147483646");
         }
         EXPECT_LE(text.getCapacity(), 64u) << "room only for what the stream held";
+    }
+}
+
+// The memory streams write into their array directly and read from their bytes directly, while it
+// has room or they hold the whole field; the bytes and the failures must be those of any stream.
+TEST(MemoryByteStream, DirectCodingMatchesAPlainStream) {
+    for (const std::int32_t version : {1, 2, zqCurrentStreamVersion}) {
+        SCOPED_TRACE(testing::Message() << "version " << version);
+        PlainOutput plain(version);
+        zqcore::test::writeSample(plain);
+
+        zqMemoryByteOutputStream own;
+        own.m_version = version;
+        zqcore::test::writeSample(own);
+        EXPECT_EQ(bytesOf(own.getBytes()), plain.m_bytes);
+
+        // A reused array whose old contents must not show, with room for part of the sample only.
+        kestrel::Array<unsigned char> reused;
+        reused.resize(7);
+        std::fill_n(&reused[0], 7, static_cast<unsigned char>(0xEE));
+        zqMemoryByteOutputStream out(reused);
+        out.m_version = version;
+        zqcore::test::writeSample(out);
+        EXPECT_EQ(bytesOf(reused), plain.m_bytes);
+    }
+}
+
+TEST(MemoryByteStream, EveryTruncationFailsAsAPlainStreamDoes) {
+    for (const std::int32_t version : {1, 2}) {
+        PlainOutput full(version);
+        zqcore::test::writeSample(full);
+        for (std::size_t cut = 0; cut <= full.m_bytes.size(); ++cut) {
+            SCOPED_TRACE(testing::Message() << "version " << version << ", " << cut << " bytes");
+            const Bytes bytes(full.m_bytes.begin(), full.m_bytes.begin() + static_cast<std::ptrdiff_t>(cut));
+            PlainInput plain(bytes, version);
+            zqMemoryByteInputStream memory(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+            memory.m_version = version;
+            const std::u16string expected = failureReadingSample(plain);
+            EXPECT_EQ(failureReadingSample(memory), expected);
+            EXPECT_EQ(memory.bytesRemaining(), plain.bytesRemaining()) << "the same bytes were passed over";
+            EXPECT_EQ(expected.empty(), cut == full.m_bytes.size());
+        }
     }
 }
 

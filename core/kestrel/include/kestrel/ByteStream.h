@@ -2,7 +2,9 @@
 // compact codings that every binary serialisation writes through them.
 //
 // The codings are non-virtual, so every stream (memory, file, byte array) produces and accepts the
-// same bytes; a stream supplies only the raw operations. Multi-byte fields are little-endian and
+// same bytes; a stream supplies only the raw operations. A stream over memory may also open its
+// bytes to the codings directly (m_directBytes, the input window), which spares them a virtual call
+// and a copy per value; writeBytes and readBytes behave exactly as write and read would. Multi-byte fields are little-endian and
 // nothing frames a field: a serialised object is the plain concatenation of its codings.
 //
 // m_version is the serialisation version the stream's creator chose. The codings read it only for
@@ -12,6 +14,10 @@
 
 #include <cstdint>
 
+#include <algorithm>
+#include <cstring>
+
+#include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
 
 namespace kestrel {
@@ -22,6 +28,21 @@ public:
 
     // Appends count bytes.
     virtual void write(const void* data, std::uint32_t count) = 0;
+
+    // As write: straight into the direct bytes while they have room, through write otherwise (so
+    // that growing, and its failure, stays the stream's own).
+    void writeBytes(const void* data, std::uint32_t count) {
+        if (unsigned char* target = writeInPlace(count)) {
+            std::memcpy(target, data, count);
+        } else {
+            write(data, count);
+        }
+    }
+    // Room for the next count bytes in the direct bytes, already counted as written; null when the
+    // stream has none or they lack the room (nothing is written then).
+    unsigned char* writeInPlace(std::uint32_t count) {
+        return m_directBytes != nullptr ? m_directBytes->appendInPlace(count) : nullptr;
+    }
 
     // Compact signed integer: 1, 2, 3 or 5 bytes by magnitude. Unsigned values travel by their
     // bit pattern.
@@ -48,6 +69,10 @@ protected:
     iByteOutputStream() = default;
     iByteOutputStream(const iByteOutputStream&) = default;
     iByteOutputStream& operator=(const iByteOutputStream&) = default;
+
+    // The array a memory stream appends to, or null: what write would append to it, the codings
+    // may append themselves.
+    Array<unsigned char>* m_directBytes = nullptr;
 };
 
 class iByteInputStream {
@@ -66,6 +91,39 @@ public:
     virtual int readByte(unsigned char& byte) = 0;
     // How many bytes are still to be read, or kUnknownRemaining.
     virtual std::int64_t bytesRemaining() const { return kUnknownRemaining; }
+
+    // As read and readByte: from the window when the stream has one, through them otherwise.
+    std::uint32_t readBytes(void* buffer, std::uint32_t count) {
+        if (m_windowData == nullptr) {
+            return read(buffer, count);
+        }
+        const std::uint32_t n = std::min(count, m_windowSize - m_windowPosition);
+        if (n > 0) {
+            std::memcpy(buffer, m_windowData + m_windowPosition, n);
+            m_windowPosition += n;
+        }
+        return n;
+    }
+    // The next count bytes in the window, passed over; null when the stream has no window or they
+    // are not all there (nothing is read then).
+    const unsigned char* readInPlace(std::uint32_t count) {
+        if (m_windowData == nullptr || m_windowSize - m_windowPosition < count) {
+            return nullptr;
+        }
+        const unsigned char* const bytes = m_windowData + m_windowPosition;
+        m_windowPosition += count;
+        return bytes;
+    }
+    int readOneByte(unsigned char& byte) {
+        if (m_windowData == nullptr) {
+            return readByte(byte);
+        }
+        if (m_windowPosition == m_windowSize) {
+            return 0;
+        }
+        byte = m_windowData[m_windowPosition++];
+        return 1;
+    }
 
     iByteInputStream& readInt(std::int32_t& value);
     iByteInputStream& readDouble(double& value);
@@ -93,6 +151,12 @@ protected:
     iByteInputStream() = default;
     iByteInputStream(const iByteInputStream&) = default;
     iByteInputStream& operator=(const iByteInputStream&) = default;
+
+    // A memory stream's bytes and its place in them, or a null m_windowData: read and readByte of
+    // such a stream are readBytes and readOneByte.
+    const unsigned char* m_windowData = nullptr;
+    std::uint32_t m_windowSize = 0;
+    std::uint32_t m_windowPosition = 0;
 };
 
 }  // namespace kestrel

@@ -8,6 +8,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <type_traits>
 #include <utility>
@@ -66,6 +67,18 @@ public:
         requires std::is_assignable_v<T&, const U&>
     void assign(const U* items, std::uint32_t n);
     void append(const T* items, std::uint32_t n);
+    // Plain data only: n more elements for the caller to fill, when the room already holds them;
+    // null, with nothing changed, when it does not. A writer fills them without a copy of its own.
+    T* appendInPlace(std::uint32_t n)
+        requires(std::is_trivially_copyable_v<T>)
+    {
+        if (m_capacity - m_size < n) {
+            return nullptr;
+        }
+        T* const slots = m_buffer + m_size;
+        m_size += n;
+        return slots;
+    }
     // Appends one element and returns its slot.
     T& add(const T& element);
     // index may equal the size; the tail moves up one slot.
@@ -91,6 +104,9 @@ public:
 
 private:
     static constexpr std::uint32_t kFirstCapacity = 5;
+    // Plain data moves, copies and resets as whole blocks.
+    static constexpr bool kPlain = std::is_trivially_copyable_v<T> &&
+                                    std::is_trivially_default_constructible_v<T> && !std::is_member_pointer_v<T>;
 
     static std::uint64_t grownCapacity(std::uint32_t current, std::uint64_t n);
     static void destroySlots(T* slots, std::uint64_t count) {
@@ -178,11 +194,19 @@ void Array<T>::reserveSlots(std::uint64_t n, bool exactCapacity) {
             destroySlots(block, built);
             freeBlock(block);
         });
-        for (; built < m_size; ++built) {
-            new (block + built) T(std::move_if_noexcept(m_buffer[built]));
-        }
-        for (; built < capacity; ++built) {
-            new (block + built) T();
+        if constexpr (kPlain) {
+            if (m_size > 0) {
+                std::memcpy(static_cast<void*>(block), m_buffer, m_size * sizeof(T));
+            }
+            std::memset(static_cast<void*>(block + m_size), 0, (capacity - m_size) * sizeof(T));
+            built = static_cast<std::uint32_t>(capacity);
+        } else {
+            for (; built < m_size; ++built) {
+                new (block + built) T(std::move_if_noexcept(m_buffer[built]));
+            }
+            for (; built < capacity; ++built) {
+                new (block + built) T();
+            }
         }
     }
     destroySlots(m_buffer, m_capacity);
@@ -193,6 +217,12 @@ void Array<T>::reserveSlots(std::uint64_t n, bool exactCapacity) {
 
 template <class T>
 void Array<T>::resetSlots(std::uint32_t from, std::uint32_t to) {
+    if constexpr (kPlain) {
+        if (from < to) {
+            std::memset(static_cast<void*>(m_buffer + from), 0, (to - from) * sizeof(T));
+        }
+        return;
+    }
     for (std::uint32_t i = from; i < to; ++i) {
         resetSlot(m_buffer[i]);
     }
@@ -243,6 +273,12 @@ Array<T>& Array<T>::operator=(const Array& other) {
         resize(other.m_size);
     }
     m_exact = other.m_exact;
+    if constexpr (kPlain) {
+        if (m_size > 0) {
+            std::memcpy(static_cast<void*>(m_buffer), other.m_buffer, m_size * sizeof(T));
+        }
+        return *this;
+    }
     for (std::uint32_t i = 0; i < m_size; ++i) {
         m_buffer[i] = other.m_buffer[i];
     }
@@ -285,6 +321,12 @@ void Array<T>::assign(const U* items, std::uint32_t n) {
         return;
     }
     resize(n);
+    if constexpr (std::is_same_v<T, U> && kPlain) {
+        if (n > 0) {
+            std::memcpy(static_cast<void*>(m_buffer), items, n * sizeof(T));
+        }
+        return;
+    }
     for (std::uint32_t i = 0; i < n; ++i) {
         m_buffer[i] = items[i];
     }
@@ -300,8 +342,14 @@ void Array<T>::append(const T* items, std::uint32_t n) {
     }
     const std::uint64_t total = std::uint64_t{m_size} + n;
     reserveSlots(total, false);
-    for (std::uint32_t i = 0; i < n; ++i) {
-        m_buffer[m_size + i] = items[i];
+    if constexpr (kPlain) {
+        if (n > 0) {
+            std::memcpy(static_cast<void*>(m_buffer + m_size), items, n * sizeof(T));
+        }
+    } else {
+        for (std::uint32_t i = 0; i < n; ++i) {
+            m_buffer[m_size + i] = items[i];
+        }
     }
     m_size = static_cast<std::uint32_t>(total);
 }

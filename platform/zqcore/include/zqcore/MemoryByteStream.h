@@ -8,7 +8,7 @@
 
 // Collects what is written in a byte array: its own, or a caller's that receives the bytes from its
 // start (the array is emptied when the stream is made, keeping its room). m_version starts at
-// zqCurrentStreamVersion.
+// zqCurrentStreamVersion. The codings append to the array directly while it has room.
 class zqMemoryByteOutputStream : public kestrel::iByteOutputStream {
 public:
     zqMemoryByteOutputStream();
@@ -38,12 +38,8 @@ public:
 
     std::uint32_t read(void* buffer, std::uint32_t count) override;
     int readByte(unsigned char& byte) override;
-    std::int64_t bytesRemaining() const override { return m_size - m_position; }
+    std::int64_t bytesRemaining() const override { return m_windowSize - m_windowPosition; }
 
-    std::uint32_t getPosition() const { return m_position; }
-
-private:
-    const unsigned char* m_data;
-    std::uint32_t m_size;
-    std::uint32_t m_position = 0;
+    // The bytes and the place in them are the stream's window, which the codings read directly.
+    std::uint32_t getPosition() const { return m_windowPosition; }
 };
