@@ -65,6 +65,47 @@ std::uint64_t readFixed(iByteInputStream& in, std::uint32_t bytes, const char* e
     return getLittleEndian(local, static_cast<int>(bytes));
 }
 
+constexpr std::uint32_t kLongestInt = 5;
+constexpr std::uint32_t kLongestDouble = 9;
+// The bulk writers encode into a block of this size on the stack.
+constexpr std::uint32_t kBlockBytes = 4096;
+
+std::uint32_t intLength(std::int32_t value) {
+    if (value >= -16 && value <= 15) {
+        return 1;
+    }
+    if (value >= INT8_MIN && value <= INT8_MAX) {
+        return 2;
+    }
+    return value >= INT16_MIN && value <= INT16_MAX ? 3 : 5;
+}
+
+// The compact integer of `length` (intLength) bytes.
+void encodeInt(unsigned char* bytes, std::int32_t value, std::uint32_t length) {
+    const auto bits = static_cast<std::uint32_t>(value);
+    if (length == 1) {
+        bytes[0] = static_cast<unsigned char>(bits << 2);
+    } else {
+        bytes[0] = length == 2 ? kIntAsByte : length == 3 ? kIntAsShort : kIntAsInt;
+        putLittleEndian(bytes + 1, bits, static_cast<int>(length - 1));
+    }
+}
+
+// The compact double; answers its length.
+std::uint32_t encodeDouble(unsigned char* bytes, double value) {
+    if (value == 0.0) {
+        bytes[0] = kDoubleZero;
+        return 1;
+    }
+    if (value == 1.0) {
+        bytes[0] = kDoubleOne;
+        return 1;
+    }
+    bytes[0] = kDoubleFull;
+    putLittleEndian(bytes + 1, std::bit_cast<std::uint64_t>(value), 8);
+    return kLongestDouble;
+}
+
 // The count written before a text: 0 for none, else its units plus one.
 std::int32_t countWithTerminator(const void* text, std::uint32_t units) {
     if (text == nullptr) {
@@ -305,24 +346,10 @@ void readNarrowBytes(iByteInputStream& in, NarrowString& text, std::uint32_t byt
 
 iByteOutputStream& iByteOutputStream::writeInt(std::int32_t value) {
     guarded(kOutputClass, u"writeInt", [&] {
-        const auto bits = static_cast<std::uint32_t>(value);
-        std::uint32_t count = 5;
-        if (value >= -16 && value <= 15) {
-            count = 1;
-        } else if (value >= INT8_MIN && value <= INT8_MAX) {
-            count = 2;
-        } else if (value >= INT16_MIN && value <= INT16_MAX) {
-            count = 3;
-        }
-        unsigned char local[5];
+        const std::uint32_t count = intLength(value);
+        unsigned char local[kLongestInt];
         unsigned char* const direct = writeInPlace(count);
-        unsigned char* const bytes = direct != nullptr ? direct : local;
-        if (count == 1) {
-            bytes[0] = static_cast<unsigned char>(bits << 2);
-        } else {
-            bytes[0] = count == 2 ? kIntAsByte : count == 3 ? kIntAsShort : kIntAsInt;
-            putLittleEndian(bytes + 1, bits, static_cast<int>(count - 1));
-        }
+        encodeInt(direct != nullptr ? direct : local, value, count);
         if (direct == nullptr) {
             write(local, count);
         }
@@ -338,14 +365,51 @@ iByteOutputStream& iByteOutputStream::writeDouble(double value) {
         } else if (value == 1.0) {
             writeBytes(&kDoubleOne, 1);
         } else {
-            unsigned char local[9];
+            unsigned char local[kLongestDouble];
             unsigned char* const direct = writeInPlace(sizeof local);
             unsigned char* const bytes = direct != nullptr ? direct : local;
-            bytes[0] = kDoubleFull;
-            putLittleEndian(bytes + 1, std::bit_cast<std::uint64_t>(value), 8);
+            encodeDouble(bytes, value);
             if (direct == nullptr) {
                 write(local, sizeof local);
             }
+        }
+    });
+    return *this;
+}
+
+iByteOutputStream& iByteOutputStream::writeInts(const std::int32_t* values, std::uint32_t count) {
+    guarded(kOutputClass, u"writeInt", [&] {
+        unsigned char block[kBlockBytes];
+        std::uint32_t used = 0;
+        for (std::uint32_t i = 0; i < count; ++i) {
+            if (kBlockBytes - used < kLongestInt) {
+                writeBytes(block, used);
+                used = 0;
+            }
+            const std::uint32_t length = intLength(values[i]);
+            encodeInt(block + used, values[i], length);
+            used += length;
+        }
+        if (used > 0) {
+            writeBytes(block, used);
+        }
+    });
+    return *this;
+}
+
+iByteOutputStream& iByteOutputStream::writeDoubles(const double* values, std::uint32_t count) {
+    guarded(kOutputClass, u"writeDouble", [&] {
+        unsigned char block[kBlockBytes];
+        std::uint32_t used = 0;
+        for (std::uint32_t i = 0; i < count; ++i) {
+            if (kBlockBytes - used < kLongestDouble) {
+                writeBytes(block, used);
+                used = 0;
+            }
+            used += encodeDouble(block + used, values[i]);
+        }
+        if (used > 0) {
+            writeBytes(block, used);
         }
     });
     return *this;
@@ -431,6 +495,67 @@ iByteInputStream& iByteInputStream::readDouble(double& value) {
             value = std::bit_cast<double>(readFixed(*this, 8, "EOF reading double"));
         }
     });
+    return *this;
+}
+
+iByteInputStream& iByteInputStream::readInts(std::int32_t* values, std::uint32_t count) {
+    std::uint32_t i = 0;
+    if (m_windowData != nullptr && m_windowSize - m_windowPosition >= kLongestInt) {
+        // Every value read here has its longest form in the window, so none can fail.
+        const unsigned char* p = m_windowData + m_windowPosition;
+        const unsigned char* const last = m_windowData + m_windowSize - kLongestInt;
+        for (; i < count && p <= last; ++i) {
+            const unsigned char header = p[0];
+            switch (header) {
+            case kIntAsByte:
+                values[i] = static_cast<std::int8_t>(p[1]);
+                p += 2;
+                break;
+            case kIntAsShort:
+                values[i] = static_cast<std::int16_t>(getLittleEndian(p + 1, 2));
+                p += 3;
+                break;
+            case kIntAsInt:
+                values[i] = static_cast<std::int32_t>(getLittleEndian(p + 1, 4));
+                p += 5;
+                break;
+            default:
+                values[i] = static_cast<std::int8_t>(header) >> 2;
+                p += 1;
+                break;
+            }
+        }
+        m_windowPosition = static_cast<std::uint32_t>(p - m_windowData);
+    }
+    for (; i < count; ++i) {
+        readInt(values[i]);
+    }
+    return *this;
+}
+
+iByteInputStream& iByteInputStream::readDoubles(double* values, std::uint32_t count) {
+    std::uint32_t i = 0;
+    if (m_windowData != nullptr && m_windowSize - m_windowPosition >= kLongestDouble) {
+        // As readInts: every value read here has its longest form in the window.
+        const unsigned char* p = m_windowData + m_windowPosition;
+        const unsigned char* const last = m_windowData + m_windowSize - kLongestDouble;
+        for (; i < count && p <= last; ++i) {
+            if (p[0] == kDoubleZero) {
+                values[i] = 0.0;
+                p += 1;
+            } else if (p[0] == kDoubleOne) {
+                values[i] = 1.0;
+                p += 1;
+            } else {
+                values[i] = std::bit_cast<double>(getLittleEndian(p + 1, 8));
+                p += kLongestDouble;
+            }
+        }
+        m_windowPosition = static_cast<std::uint32_t>(p - m_windowData);
+    }
+    for (; i < count; ++i) {
+        readDouble(values[i]);
+    }
     return *this;
 }
 

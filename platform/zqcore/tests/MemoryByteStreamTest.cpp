@@ -5,7 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstring>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "kestrelCore/Exception.h"
@@ -178,6 +182,143 @@ TEST(MemoryByteStream, EveryTruncationFailsAsAPlainStreamDoes) {
             EXPECT_EQ(expected.empty(), cut == full.m_bytes.size());
         }
     }
+}
+
+// ---- The bulk number coders against one call per value
+
+// Each integer length boundary and each double form, repeated past the writers' 4 KB blocks.
+const std::int32_t kIntegers[] = {0,     -16,    15,    -17,    16,     -128,    127,    -129,
+                                  128,   -32768, 32767, -32769, 32768,  INT_MIN, INT_MAX, -1};
+const double kDoubles[] = {0.0, -0.0, 1.0, -1.0, 0.5, NAN, INFINITY, 1e300};
+
+template <class T, std::size_t N>
+std::vector<T> repeated(const T (&values)[N], std::size_t times) {
+    std::vector<T> all;
+    for (std::size_t i = 0; i < times; ++i) {
+        all.insert(all.end(), values, values + N);
+    }
+    return all;
+}
+
+Bytes singleInts(const std::vector<std::int32_t>& values) {
+    PlainOutput out(2);
+    for (const std::int32_t v : values) {
+        out.writeInt(v);
+    }
+    return out.m_bytes;
+}
+
+Bytes singleDoubles(const std::vector<double>& values) {
+    PlainOutput out(2);
+    for (const double v : values) {
+        out.writeDouble(v);
+    }
+    return out.m_bytes;
+}
+
+TEST(MemoryByteStream, BulkNumberWritersGiveTheBytesOfOneCallPerValue) {
+    const std::vector<std::int32_t> integers = repeated(kIntegers, 1000);
+    const std::vector<double> doubles = repeated(kDoubles, 1000);
+    const auto intCount = static_cast<std::uint32_t>(integers.size());
+    const auto doubleCount = static_cast<std::uint32_t>(doubles.size());
+
+    PlainOutput plain(2);
+    plain.writeInts(integers.data(), intCount).writeDoubles(doubles.data(), doubleCount);
+    zqMemoryByteOutputStream own;
+    own.writeInts(integers.data(), intCount).writeDoubles(doubles.data(), doubleCount);
+    // A reused array with room for part of the data only.
+    kestrel::Array<unsigned char> reused;
+    reused.resize(7);
+    zqMemoryByteOutputStream small(reused);
+    small.writeInts(integers.data(), intCount).writeDoubles(doubles.data(), doubleCount);
+
+    Bytes expected = singleInts(integers);
+    const Bytes doubleBytes = singleDoubles(doubles);
+    expected.insert(expected.end(), doubleBytes.begin(), doubleBytes.end());
+    EXPECT_EQ(plain.m_bytes, expected);
+    EXPECT_EQ(bytesOf(own.getBytes()), expected);
+    EXPECT_EQ(bytesOf(reused), expected);
+}
+
+// Reads count values one call at a time or in one bulk call into a target filled with a marker;
+// answers the failure's text, empty when all were read.
+template <class T>
+std::u16string readNumbers(kestrel::iByteInputStream& in, std::vector<T>& target, std::size_t count, bool bulk) {
+    target.assign(count, T(77));
+    try {
+        if (bulk) {
+            if constexpr (std::is_same_v<T, double>) {
+                in.readDoubles(target.data(), static_cast<std::uint32_t>(count));
+            } else {
+                in.readInts(target.data(), static_cast<std::uint32_t>(count));
+            }
+        } else {
+            for (T& value : target) {
+                if constexpr (std::is_same_v<T, double>) {
+                    in.readDouble(value);
+                } else {
+                    in.readInt(value);
+                }
+            }
+        }
+    } catch (const kestrel::Exception& e) {
+        return messageOf(e);
+    }
+    return {};
+}
+
+// Compares values bit for bit, so that NaN equals itself.
+template <class T>
+void expectSameValues(const std::vector<T>& a, const std::vector<T>& b) {
+    ASSERT_EQ(a.size(), b.size());
+    EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(T)), 0);
+}
+
+// Every cut of the data, for a plain stream and for a memory stream: the same failure, the same
+// values stored, the same bytes passed over. The whole data read back gives the values written.
+template <class T>
+void checkBulkReadsAtEveryCut(const Bytes& full, std::size_t count) {
+    for (std::size_t cut = 0; cut <= full.size(); ++cut) {
+        SCOPED_TRACE(testing::Message() << cut << " of " << full.size() << " bytes");
+        const Bytes bytes(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(cut));
+        PlainInput single(bytes, 2);
+        std::vector<T> expected;
+        const std::u16string failure = readNumbers(single, expected, count, false);
+        EXPECT_EQ(failure.empty(), cut == full.size());
+
+        PlainInput plain(bytes, 2);
+        std::vector<T> viaPlain;
+        EXPECT_EQ(readNumbers(plain, viaPlain, count, true), failure);
+        expectSameValues(viaPlain, expected);
+        EXPECT_EQ(plain.bytesRemaining(), single.bytesRemaining());
+
+        zqMemoryByteInputStream memory(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+        std::vector<T> viaMemory;
+        EXPECT_EQ(readNumbers(memory, viaMemory, count, true), failure);
+        expectSameValues(viaMemory, expected);
+        EXPECT_EQ(memory.bytesRemaining(), single.bytesRemaining());
+    }
+}
+
+TEST(MemoryByteStream, BulkNumberReadersMatchOneCallPerValueAtEveryCut) {
+    const std::vector<std::int32_t> integers = repeated(kIntegers, 2);
+    checkBulkReadsAtEveryCut<std::int32_t>(singleInts(integers), integers.size());
+    const std::vector<double> doubles = repeated(kDoubles, 2);
+    checkBulkReadsAtEveryCut<double>(singleDoubles(doubles), doubles.size());
+
+    // Read back whole, -0.0 is 0.0 and everything else as written.
+    const Bytes bytes = singleDoubles(doubles);
+    zqMemoryByteInputStream memory(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+    std::vector<double> back;
+    EXPECT_EQ(readNumbers(memory, back, doubles.size(), true), u"");
+    std::vector<double> written = doubles;
+    std::replace(written.begin(), written.end(), -0.0, 0.0);
+    expectSameValues(back, written);
+    const Bytes intBytes = singleInts(integers);
+    zqMemoryByteInputStream intMemory(intBytes.data(), static_cast<std::uint32_t>(intBytes.size()));
+    std::vector<std::int32_t> intBack;
+    EXPECT_EQ(readNumbers(intMemory, intBack, integers.size(), true), u"");
+    EXPECT_EQ(intBack, integers);
 }
 
 }  // namespace

@@ -49,6 +49,10 @@ public:
     iByteOutputStream& writeInt(std::int32_t value);
     // Compact double: 0.0 (either sign) and 1.0 take one byte, anything else 9.
     iByteOutputStream& writeDouble(double value);
+    // The bytes of count calls of writeInt or writeDouble, encoded a block at a time and each
+    // block written in one call.
+    iByteOutputStream& writeInts(const std::int32_t* values, std::uint32_t count);
+    iByteOutputStream& writeDoubles(const double* values, std::uint32_t count);
     // Counted wide text: the unit count plus one (0 for a null string) as a compact integer, then
     // the units in the stream's text coding.
     iByteOutputStream& writeString(const WideString& text);
@@ -127,6 +131,11 @@ public:
 
     iByteInputStream& readInt(std::int32_t& value);
     iByteInputStream& readDouble(double& value);
+    // As count calls of readInt or readDouble: straight from the window while it holds the longest
+    // form of a value, one call at a time after that. A failure is that call's own, and leaves the
+    // values before it stored and the stream where that call leaves it.
+    iByteInputStream& readInts(std::int32_t* values, std::uint32_t count);
+    iByteInputStream& readDoubles(double* values, std::uint32_t count);
     // 0 makes the target null and 1 empty; otherwise the units in the stream's text coding. From
     // version 2 on, a four-byte UTF-8 sequence (which only foreign text holds) gives its surrogate
     // pair, two of the counted units; five- and six-byte forms and four-byte forms outside

@@ -8,6 +8,7 @@
 // texts.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "kestrel/Array.h"
@@ -64,6 +65,62 @@ inline void readArrayElement(iByteInputStream& in, int& element) { in.readInt(el
 inline void readArrayElement(iByteInputStream& in, double& element) { in.readDouble(element); }
 inline void readArrayElement(iByteInputStream& in, WideString& element) { in.readString(element); }
 
+// ---- Writing and reading all elements: one at a time, but numbers a block at a time
+
+template <class T>
+void writeArrayElements(iByteOutputStream& out, const Array<T>& elements) {
+    for (std::uint32_t i = 0; i < elements.getSize(); ++i) {
+        writeArrayElement(out, elements[i]);
+    }
+}
+inline void writeArrayElements(iByteOutputStream& out, const Array<int>& elements) {
+    out.writeInts(elements.getSize() > 0 ? &elements[0] : nullptr, elements.getSize());
+}
+inline void writeArrayElements(iByteOutputStream& out, const Array<double>& elements) {
+    out.writeDoubles(elements.getSize() > 0 ? &elements[0] : nullptr, elements.getSize());
+}
+
+// Appends count elements; a failure keeps those read before it.
+template <class T>
+void readEachArrayElement(iByteInputStream& in, Array<T>& elements, std::uint32_t count) {
+    T element{};
+    for (std::uint32_t i = 0; i < count; ++i) {
+        readArrayElement(in, element);
+        elements.add(element);
+    }
+}
+
+// Numbers go a block at a time through the bulk reader where the stream surely holds the whole
+// block, even in the longest form, so that it cannot fail inside the block; the rest one at a time.
+template <class T>
+void readNumberElements(iByteInputStream& in, Array<T>& elements, std::uint32_t count, std::uint32_t longest,
+                        iByteInputStream& (iByteInputStream::*readBlock)(T*, std::uint32_t)) {
+    constexpr std::uint32_t kBlock = 4096;
+    std::uint32_t done = 0;
+    while (done < count) {
+        const std::uint32_t block = std::min(count - done, kBlock);
+        const std::int64_t remaining = in.bytesRemaining();
+        if (remaining == iByteInputStream::kUnknownRemaining || remaining < std::int64_t{block} * longest) {
+            readEachArrayElement(in, elements, count - done);
+            return;
+        }
+        const std::uint32_t size = elements.getSize();
+        elements.resize(size + block);
+        (in.*readBlock)(&elements[size], block);
+        done += block;
+    }
+}
+inline void readArrayElements(iByteInputStream& in, Array<int>& elements, std::uint32_t count) {
+    readNumberElements(in, elements, count, 5, &iByteInputStream::readInts);
+}
+inline void readArrayElements(iByteInputStream& in, Array<double>& elements, std::uint32_t count) {
+    readNumberElements(in, elements, count, 9, &iByteInputStream::readDoubles);
+}
+template <class T>
+void readArrayElements(iByteInputStream& in, Array<T>& elements, std::uint32_t count) {
+    readEachArrayElement(in, elements, count);
+}
+
 template <class T, class C>
 class ArrayValueImpl : public ArrayValue {
 public:
@@ -117,9 +174,7 @@ void ArrayValueImpl<T, C>::serialize(iByteOutputStream& out) const {
     Value::serialize(out);
     const std::uint32_t count = m_array.getSize();
     out.writeInt(static_cast<std::int32_t>(count));
-    for (std::uint32_t i = 0; i < count; ++i) {
-        writeArrayElement(out, m_array[i]);
-    }
+    writeArrayElements(out, m_array);
 }
 
 // A count that the stream cannot hold fails before anything is allocated; the storage then grows
@@ -132,11 +187,7 @@ void ArrayValueImpl<T, C>::deserialize(iByteInputStream& in) {
     m_array.resize(0);
     // Every element takes at least one byte of the stream.
     m_array.reserve(in.allocatableCount(count, 1));
-    T element{};
-    for (std::int32_t i = 0; i < count; ++i) {
-        readArrayElement(in, element);
-        m_array.add(element);
-    }
+    readArrayElements(in, m_array, static_cast<std::uint32_t>(count));
 }
 
 template <class T, class C>
