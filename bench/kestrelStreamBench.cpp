@@ -10,6 +10,8 @@
 
 #include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
+#include "kestrel/DoubleArrayValue.h"
+#include "kestrel/IntegerArrayValue.h"
 #include "zqcore/MemoryByteStream.h"
 
 namespace {
@@ -154,6 +156,37 @@ void BM_Memcpy(benchmark::State& state) {
 }
 BENCHMARK(BM_Memcpy)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
+// A whole array value of the same numbers serialised and read back; its bytes are those of
+// BM_Stream/0 or /1 plus the array's few bytes of header, so BM_Memcpy of that kind is its yardstick.
+template <class ArrayValueType, class Element>
+void streamArrayValue(benchmark::State& state, Element (*elementFor)(int)) {
+    kestrel::Array<Element> elements;
+    elements.resize(kValues);
+    for (int i = 0; i < kValues; ++i) {
+        elements[static_cast<std::uint32_t>(i)] = elementFor(i);
+    }
+    const ArrayValueType value(elements);
+    ArrayValueType back;
+    kestrel::Array<unsigned char> buffer;
+    for (auto _ : state) {
+        zqMemoryByteOutputStream out(buffer);
+        value.serialize(out);
+        zqMemoryByteInputStream in(buffer);
+        back.deserialize(in);
+        benchmark::DoNotOptimize(back.getBuffer());
+    }
+    state.SetBytesProcessed(state.iterations() * buffer.getSize());
+}
+
+void BM_ArrayValue(benchmark::State& state) {
+    if (state.range(0) == 0) {
+        streamArrayValue<kestrel::IntegerArrayValue, int>(state, integerFor);
+    } else {
+        streamArrayValue<kestrel::DoubleArrayValue, double>(state, doubleFor);
+    }
+}
+BENCHMARK(BM_ArrayValue)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 // Shows the runs as usual and keeps each one's time per iteration for the ratios at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -177,6 +210,11 @@ public:
             }
             std::printf("%9s: %8.3f ms / memcpy %7.3f ms = %6.3f\n", names[kind], stream->second * 1e3,
                         copy->second * 1e3, copy->second / stream->second);
+            const auto array = m_seconds.find("BM_ArrayValue/" + std::to_string(kind));
+            if (array != m_seconds.end()) {
+                std::printf("%9s: %8.3f ms / memcpy %7.3f ms = %6.3f (as one array value)\n", names[kind],
+                            array->second * 1e3, copy->second * 1e3, copy->second / array->second);
+            }
         }
     }
 

@@ -91,6 +91,40 @@ void encodeInt(unsigned char* bytes, std::int32_t value, std::uint32_t length) {
     }
 }
 
+// A little-endian field loaded or stored as a whole; the bulk coders use these where the bytes
+// beyond the field are theirs to overwrite or there to be read.
+template <class U>
+U loadLittleEndian(const unsigned char* source) {
+    U value;
+    std::memcpy(&value, source, sizeof value);
+    if constexpr (std::endian::native == std::endian::big) {
+        value = static_cast<U>(getLittleEndian(source, sizeof value));
+    }
+    return value;
+}
+
+template <class U>
+void storeLittleEndian(unsigned char* target, U value) {
+    if constexpr (std::endian::native == std::endian::big) {
+        putLittleEndian(target, value, sizeof value);
+    } else {
+        std::memcpy(target, &value, sizeof value);
+    }
+}
+
+// As encodeInt into at least kLongestInt bytes, of which all may be overwritten; answers the length.
+std::uint32_t encodeIntInBlock(unsigned char* bytes, std::int32_t value) {
+    const std::uint32_t length = intLength(value);
+    const auto bits = static_cast<std::uint32_t>(value);
+    if (length == 1) {
+        bytes[0] = static_cast<unsigned char>(bits << 2);
+    } else {
+        bytes[0] = length == 2 ? kIntAsByte : length == 3 ? kIntAsShort : kIntAsInt;
+        storeLittleEndian(bytes + 1, bits);
+    }
+    return length;
+}
+
 // The compact double; answers its length.
 std::uint32_t encodeDouble(unsigned char* bytes, double value) {
     if (value == 0.0) {
@@ -102,7 +136,7 @@ std::uint32_t encodeDouble(unsigned char* bytes, double value) {
         return 1;
     }
     bytes[0] = kDoubleFull;
-    putLittleEndian(bytes + 1, std::bit_cast<std::uint64_t>(value), 8);
+    storeLittleEndian(bytes + 1, std::bit_cast<std::uint64_t>(value));
     return kLongestDouble;
 }
 
@@ -386,9 +420,7 @@ iByteOutputStream& iByteOutputStream::writeInts(const std::int32_t* values, std:
                 writeBytes(block, used);
                 used = 0;
             }
-            const std::uint32_t length = intLength(values[i]);
-            encodeInt(block + used, values[i], length);
-            used += length;
+            used += encodeIntInBlock(block + used, values[i]);
         }
         if (used > 0) {
             writeBytes(block, used);
@@ -512,11 +544,11 @@ iByteInputStream& iByteInputStream::readInts(std::int32_t* values, std::uint32_t
                 p += 2;
                 break;
             case kIntAsShort:
-                values[i] = static_cast<std::int16_t>(getLittleEndian(p + 1, 2));
+                values[i] = static_cast<std::int16_t>(loadLittleEndian<std::uint16_t>(p + 1));
                 p += 3;
                 break;
             case kIntAsInt:
-                values[i] = static_cast<std::int32_t>(getLittleEndian(p + 1, 4));
+                values[i] = static_cast<std::int32_t>(loadLittleEndian<std::uint32_t>(p + 1));
                 p += 5;
                 break;
             default:
@@ -547,7 +579,7 @@ iByteInputStream& iByteInputStream::readDoubles(double* values, std::uint32_t co
                 values[i] = 1.0;
                 p += 1;
             } else {
-                values[i] = std::bit_cast<double>(getLittleEndian(p + 1, 8));
+                values[i] = std::bit_cast<double>(loadLittleEndian<std::uint64_t>(p + 1));
                 p += kLongestDouble;
             }
         }
