@@ -12,6 +12,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "kestrel/DoubleArrayValue.h"
+#include "kestrel/IntegerArrayValue.h"
 #include "kestrelCore/Exception.h"
 #include "zqcore/StreamVersion.h"
 #include "zqcoreTestSupport/StreamSample.h"
@@ -319,6 +321,58 @@ TEST(MemoryByteStream, BulkNumberReadersMatchOneCallPerValueAtEveryCut) {
     std::vector<std::int32_t> intBack;
     EXPECT_EQ(readNumbers(intMemory, intBack, integers.size(), true), u"");
     EXPECT_EQ(intBack, integers);
+}
+
+// A stream that cannot tell how much is left, so that arrays read it one element at a time.
+class UnsizedInput : public PlainInput {
+public:
+    using PlainInput::PlainInput;
+    std::int64_t bytesRemaining() const override { return kUnknownRemaining; }
+};
+
+template <class ArrayValueType>
+std::u16string deserializeFrom(kestrel::iByteInputStream& in, ArrayValueType& value) {
+    try {
+        value.deserialize(in);
+    } catch (const kestrel::Exception& e) {
+        return messageOf(e);
+    }
+    return {};
+}
+
+// Large arrays read from a memory stream a block at a time; cut anywhere, they fail as a reading
+// one element at a time does and keep the same elements.
+template <class ArrayValueType, class T, std::size_t N>
+void checkArrayValueAtCuts(const T (&table)[N]) {
+    kestrel::Array<T> elements;
+    for (std::size_t i = 0; i < 20000; ++i) {
+        elements.add(table[i % N]);
+    }
+    const ArrayValueType value(elements);
+    zqMemoryByteOutputStream out;
+    value.serialize(out);
+    const Bytes full = bytesOf(out.getBytes());
+    for (const std::size_t cut : {full.size(), full.size() - 1, full.size() - 20, full.size() / 2, std::size_t{40}}) {
+        SCOPED_TRACE(testing::Message() << cut << " of " << full.size() << " bytes");
+        const Bytes bytes(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(cut));
+        UnsizedInput single(bytes, out.m_version);
+        ArrayValueType expected;
+        const std::u16string failure = deserializeFrom(single, expected);
+        EXPECT_EQ(failure.empty(), cut == full.size());
+        zqMemoryByteInputStream memory(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+        memory.m_version = out.m_version;
+        ArrayValueType back;
+        EXPECT_EQ(deserializeFrom(memory, back), failure);
+        ASSERT_EQ(back.getSize(), expected.getSize());
+        if (back.getSize() > 0) {
+            EXPECT_EQ(std::memcmp(back.getBuffer(), expected.getBuffer(), back.getSize() * sizeof(T)), 0);
+        }
+    }
+}
+
+TEST(MemoryByteStream, NumberArrayValuesReadInBlocksFailAsOneElementAtATime) {
+    checkArrayValueAtCuts<kestrel::IntegerArrayValue>(kIntegers);
+    checkArrayValueAtCuts<kestrel::DoubleArrayValue>(kDoubles);
 }
 
 }  // namespace
