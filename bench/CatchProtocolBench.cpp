@@ -2,6 +2,8 @@
 // former frame that rethrew a copy of the error with its whole stack.
 #include <benchmark/benchmark.h>
 
+#include "RatioReporter.h"
+
 #include <cstdio>
 #include <map>
 #include <string>
@@ -61,50 +63,24 @@ BENCHMARK(BM_GuardedFrames)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kM
 void BM_CopyingFrames(benchmark::State& state) { timeFailure<crossCopying>(state); }
 BENCHMARK(BM_CopyingFrames)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
-// Shows the runs as usual and keeps each run's cost per frame for the comparison at the end.
-class PerFrameReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            const auto found = run.counters.find("per_frame");
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred &&
-                found != run.counters.end()) {
-                m_perFrame[run.benchmark_name()] = found->second.value;
-            }
+void printRatios(const bench::RatioReporter& reporter) {
+    std::printf("\nper frame: copying rethrow / guarded\n");
+    for (const char* depth : {"100", "1000", "10000"}) {
+        const auto copying = reporter.value(std::string("BM_CopyingFrames/") + depth);
+        const auto guarded = reporter.value(std::string("BM_GuardedFrames/") + depth);
+        if (!copying || !guarded) {
+            continue;
         }
+        std::printf("%6s frames: %10.1f ns / %6.1f ns = %8.1fx\n", depth, *copying * 1e9, *guarded * 1e9,
+                    *copying / *guarded);
     }
-
-    void printRatios() const {
-        std::printf("\nper frame: copying rethrow / guarded\n");
-        for (const char* depth : {"100", "1000", "10000"}) {
-            const auto copying = m_perFrame.find(std::string("BM_CopyingFrames/") + depth);
-            const auto guarded = m_perFrame.find(std::string("BM_GuardedFrames/") + depth);
-            if (copying == m_perFrame.end() || guarded == m_perFrame.end()) {
-                continue;
-            }
-            std::printf("%6s frames: %10.1f ns / %6.1f ns = %8.1fx\n", depth,
-                        copying->second * 1e9, guarded->second * 1e9,
-                        copying->second / guarded->second);
-        }
-    }
-
-private:
-    std::map<std::string, double> m_perFrame;
-};
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
     // The error log is off: the benchmark times the protocol, not the file writes of its lines.
     Exception::SetErrorLogSize(0);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    PerFrameReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatios();
-    benchmark::Shutdown();
-    return 0;
+    bench::RatioReporter reporter("per_frame");
+    return bench::runWithRatios(argc, argv, reporter, printRatios);
 }

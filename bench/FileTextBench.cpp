@@ -1,6 +1,8 @@
 // zqFile's text writes and line reads beside plain fwrite/fread of the same bytes.
 #include <benchmark/benchmark.h>
 
+#include "RatioReporter.h"
+
 #include <unistd.h>
 
 #include <cstdio>
@@ -114,47 +116,24 @@ void BM_ReadTextFread(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadTextFread)->Unit(benchmark::kMillisecond);
 
-// Shows the runs as usual and keeps each run's time for the ratios at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                m_seconds[run.benchmark_name()] = run.GetAdjustedRealTime();
-            }
-        }
+void printRatio(const bench::RatioReporter& reporter, const char* what, const char* mine, const char* plain) {
+    const auto a = reporter.value(mine);
+    const auto b = reporter.value(plain);
+    if (a && b) {
+        std::printf("%6s: %8.2f / %8.2f = %6.1fx\n", what, *a * 1e3, *b * 1e3, *a / *b);
     }
+}
 
-    void printRatios() const {
-        std::printf("\n%.1f MB of text; zqFile / plain stdio of the same bytes\n",
-                    static_cast<double>(expectedBytes().size()) / 1e6);
-        printRatio("write", "BM_WriteTextZqFile", "BM_WriteTextFwrite");
-        printRatio("read", "BM_ReadTextZqFile", "BM_ReadTextFread");
-    }
-
-private:
-    void printRatio(const char* what, const char* mine, const char* plain) const {
-        const auto a = m_seconds.find(mine);
-        const auto b = m_seconds.find(plain);
-        if (a != m_seconds.end() && b != m_seconds.end()) {
-            std::printf("%6s: %8.2f / %8.2f = %6.1fx\n", what, a->second, b->second, a->second / b->second);
-        }
-    }
-
-    std::map<std::string, double> m_seconds;
-};
+void printRatios(const bench::RatioReporter& reporter) {
+    std::printf("\n%.1f MB of text; zqFile / plain stdio of the same bytes (ms)\n",
+                static_cast<double>(expectedBytes().size()) / 1e6);
+    printRatio(reporter, "write", "BM_WriteTextZqFile", "BM_WriteTextFwrite");
+    printRatio(reporter, "read", "BM_ReadTextZqFile", "BM_ReadTextFread");
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatios();
-    benchmark::Shutdown();
-    return 0;
+    bench::RatioReporter reporter;
+    return bench::runWithRatios(argc, argv, reporter, printRatios);
 }

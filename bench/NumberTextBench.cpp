@@ -1,6 +1,8 @@
 // The double text beside the bare std::to_chars of the same digits, with their ratio printed.
 #include <benchmark/benchmark.h>
 
+#include "RatioReporter.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -55,42 +57,19 @@ void BM_ToChars(benchmark::State& state) {
 }
 BENCHMARK(BM_ToChars);
 
-// Shows the runs as usual and keeps each run's time per call for the ratio at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                m_time[run.benchmark_name()] = run.GetAdjustedRealTime();
-            }
-        }
+void printRatio(const bench::RatioReporter& reporter) {
+    const auto ours = reporter.value("BM_DoubleToString");
+    const auto reference = reporter.value("BM_ToChars");
+    if (!ours || !reference) {
+        return;
     }
-
-    void printRatio() const {
-        const auto ours = m_time.find("BM_DoubleToString");
-        const auto reference = m_time.find("BM_ToChars");
-        if (ours == m_time.end() || reference == m_time.end()) {
-            return;
-        }
-        std::printf("\ndoubleToString / std::to_chars: %.1f ns / %.1f ns = %.2fx\n", ours->second,
-                    reference->second, ours->second / reference->second);
-    }
-
-private:
-    std::map<std::string, double> m_time;
-};
+    std::printf("\ndoubleToString / std::to_chars: %.1f ns / %.1f ns = %.2fx\n", *ours * 1e9,
+                *reference * 1e9, *ours / *reference);
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio();
-    benchmark::Shutdown();
-    return 0;
+    bench::RatioReporter reporter;
+    return bench::runWithRatios(argc, argv, reporter, printRatio);
 }

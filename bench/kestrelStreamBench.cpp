@@ -1,6 +1,8 @@
 // The binary codings through the memory streams: what every copy and serialisation of a record costs.
 #include <benchmark/benchmark.h>
 
+#include "RatioReporter.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -187,51 +189,28 @@ void BM_ArrayValue(benchmark::State& state) {
 }
 BENCHMARK(BM_ArrayValue)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// Shows the runs as usual and keeps each one's time per iteration for the ratios at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0) {
-                m_seconds[run.benchmark_name()] = run.real_accumulated_time / static_cast<double>(run.iterations);
-            }
+void printRatios(const bench::RatioReporter& reporter) {
+    std::printf("\nwrite+read of %d values: speed as a fraction of memcpy of the same bytes\n", kValues);
+    const char* const names[] = {"integers", "doubles", "texts"};
+    for (int kind = 0; kind < 3; ++kind) {
+        const auto stream = reporter.value("BM_Stream/" + std::to_string(kind));
+        const auto copy = reporter.value("BM_Memcpy/" + std::to_string(kind));
+        if (!stream || !copy) {
+            continue;
+        }
+        std::printf("%9s: %8.3f ms / memcpy %7.3f ms = %6.3f\n", names[kind], *stream * 1e3, *copy * 1e3,
+                    *copy / *stream);
+        const auto array = reporter.value("BM_ArrayValue/" + std::to_string(kind));
+        if (array) {
+            std::printf("%9s: %8.3f ms / memcpy %7.3f ms = %6.3f (as one array value)\n", names[kind],
+                        *array * 1e3, *copy * 1e3, *copy / *array);
         }
     }
-
-    void printRatios() const {
-        std::printf("\nwrite+read of %d values: speed as a fraction of memcpy of the same bytes\n", kValues);
-        const char* const names[] = {"integers", "doubles", "texts"};
-        for (int kind = 0; kind < 3; ++kind) {
-            const auto stream = m_seconds.find("BM_Stream/" + std::to_string(kind));
-            const auto copy = m_seconds.find("BM_Memcpy/" + std::to_string(kind));
-            if (stream == m_seconds.end() || copy == m_seconds.end()) {
-                continue;
-            }
-            std::printf("%9s: %8.3f ms / memcpy %7.3f ms = %6.3f\n", names[kind], stream->second * 1e3,
-                        copy->second * 1e3, copy->second / stream->second);
-            const auto array = m_seconds.find("BM_ArrayValue/" + std::to_string(kind));
-            if (array != m_seconds.end()) {
-                std::printf("%9s: %8.3f ms / memcpy %7.3f ms = %6.3f (as one array value)\n", names[kind],
-                            array->second * 1e3, copy->second * 1e3, copy->second / array->second);
-            }
-        }
-    }
-
-private:
-    std::map<std::string, double> m_seconds;
-};
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatios();
-    benchmark::Shutdown();
-    return 0;
+    bench::RatioReporter reporter;
+    return bench::runWithRatios(argc, argv, reporter, printRatios);
 }
