@@ -190,8 +190,8 @@ void CProtocolLinkBuilder::ConstructAsTessary() {
     AppendQueryParam(u"container", u"true");
     AppendQueryParam(u"timeout", u"600");
     AppendQueryParam(u"parameters", orEmpty(parametersAsJson(*parameters)));
-    // The web client reads "+" literally: blanks, which the query encoding wrote as "+", become
-    // "%20" (a "+" of the texts themselves was already written as "%2B").
+    // This form writes blanks as "%20": the query encoding wrote them as "+", and a "+" of the texts
+    // themselves is already "%2B", so every "+" left is a blank.
     linkText.replace(u"+", u"%20");
 }
 
