@@ -411,39 +411,62 @@ iByteOutputStream& iByteOutputStream::writeDouble(double value) {
     return *this;
 }
 
+namespace {
+
+// The values from `first` on, as many as the direct bytes surely hold in their longest form, encoded
+// straight into them; what the longest forms did not use is given back. Answers the next value.
+template <class T>
+std::uint32_t encodeInPlace(Array<unsigned char>& bytes, const T* values, std::uint32_t first, std::uint32_t count,
+                            std::uint32_t longest, std::uint32_t (*encode)(unsigned char*, T)) {
+    const std::uint32_t n = std::min(count - first, (bytes.getCapacity() - bytes.getSize()) / longest);
+    if (n == 0) {
+        return first;
+    }
+    const std::uint32_t reserved = n * longest;
+    unsigned char* const start = bytes.appendInPlace(reserved);
+    unsigned char* p = start;
+    for (std::uint32_t i = first; i < first + n; ++i) {
+        p += encode(p, values[i]);
+    }
+    bytes.resize(bytes.getSize() - (reserved - static_cast<std::uint32_t>(p - start)));
+    return first + n;
+}
+
+// The values from `first` on, one stack block of them, written in one call (which grows the stream).
+template <class T>
+std::uint32_t encodeThroughBlock(iByteOutputStream& out, const T* values, std::uint32_t first, std::uint32_t count,
+                                 std::uint32_t longest, std::uint32_t (*encode)(unsigned char*, T)) {
+    unsigned char block[kBlockBytes];
+    std::uint32_t used = 0;
+    std::uint32_t i = first;
+    for (; i < count && kBlockBytes - used >= longest; ++i) {
+        used += encode(block + used, values[i]);
+    }
+    out.writeBytes(block, used);
+    return i;
+}
+
+// Straight into a memory stream's bytes while they have room; a block through write when they do
+// not, after which the grown room takes the rest.
+template <class T>
+void writeNumbers(iByteOutputStream& out, Array<unsigned char>* direct, const T* values, std::uint32_t count,
+                  std::uint32_t longest, std::uint32_t (*encode)(unsigned char*, T)) {
+    std::uint32_t i = 0;
+    while (i < count) {
+        const std::uint32_t next = direct != nullptr ? encodeInPlace(*direct, values, i, count, longest, encode) : i;
+        i = next != i ? next : encodeThroughBlock(out, values, i, count, longest, encode);
+    }
+}
+
+}  // namespace
+
 iByteOutputStream& iByteOutputStream::writeInts(const std::int32_t* values, std::uint32_t count) {
-    guarded(kOutputClass, u"writeInt", [&] {
-        unsigned char block[kBlockBytes];
-        std::uint32_t used = 0;
-        for (std::uint32_t i = 0; i < count; ++i) {
-            if (kBlockBytes - used < kLongestInt) {
-                writeBytes(block, used);
-                used = 0;
-            }
-            used += encodeIntInBlock(block + used, values[i]);
-        }
-        if (used > 0) {
-            writeBytes(block, used);
-        }
-    });
+    guarded(kOutputClass, u"writeInt", [&] { writeNumbers(*this, m_directBytes, values, count, kLongestInt, encodeIntInBlock); });
     return *this;
 }
 
 iByteOutputStream& iByteOutputStream::writeDoubles(const double* values, std::uint32_t count) {
-    guarded(kOutputClass, u"writeDouble", [&] {
-        unsigned char block[kBlockBytes];
-        std::uint32_t used = 0;
-        for (std::uint32_t i = 0; i < count; ++i) {
-            if (kBlockBytes - used < kLongestDouble) {
-                writeBytes(block, used);
-                used = 0;
-            }
-            used += encodeDouble(block + used, values[i]);
-        }
-        if (used > 0) {
-            writeBytes(block, used);
-        }
-    });
+    guarded(kOutputClass, u"writeDouble", [&] { writeNumbers(*this, m_directBytes, values, count, kLongestDouble, encodeDouble); });
     return *this;
 }
 

@@ -202,6 +202,35 @@ TEST(ArrayEdit, InsertAndRemoveMoveTheTail) {
     EXPECT_EQ(elementsOf(array), (std::vector<int>{1, 2, 0, 0}));
 }
 
+// A shrink of plain data only marks what it cuts off; whatever comes back into use afterwards must
+// still read as the zeros the cut-off slots count as, and an element a remove leaves past the size
+// must not be zeroed with them.
+TEST(ArrayEdit, SlotsCutOffByAShrinkComeBackAsZeros) {
+    Array<int> array;
+    for (int i = 1; i <= 8; ++i) {
+        array.add(i);
+    }
+    array.resize(2);
+    int* filled = array.appendInPlace(2);  // a writer fills two of the cut-off slots again
+    ASSERT_NE(filled, nullptr);
+    filled[0] = 30;
+    filled[1] = 40;
+    array.resize(7);
+    EXPECT_EQ(elementsOf(array), (std::vector<int>{1, 2, 30, 40, 0, 0, 0}));
+
+    array.resize(3);
+    array.add(9);  // into a cut-off slot; the ones past it still count as zeros
+    array.resize(6);
+    EXPECT_EQ(elementsOf(array), (std::vector<int>{1, 2, 30, 9, 0, 0}));
+
+    const int items[6] = {1, 2, 3, 4, 5, 6};
+    array.assign(items, 6);
+    array.resize(3);
+    array.remove(0);  // the vacated slot 2 keeps its element, as it does without a shrink before
+    array.resize(6);
+    EXPECT_EQ(elementsOf(array), (std::vector<int>{2, 3, 3, 0, 0, 0}));
+}
+
 TEST(ArrayEdit, AssignConvertsAndAppendAddsAfterTheEnd) {
     const float floats[3] = {0.5f, 1.5f, -2.0f};
     Array<double> doubles;

@@ -104,9 +104,14 @@ void readNumberElements(iByteInputStream& in, Array<T>& elements, std::uint32_t 
             readEachArrayElement(in, elements, count - done);
             return;
         }
-        const std::uint32_t size = elements.getSize();
-        elements.resize(size + block);
-        (in.*readBlock)(&elements[size], block);
+        // Straight into spare room when there is some, so that its slots are not cleared first.
+        T* slots = elements.appendInPlace(block);
+        if (slots == nullptr) {
+            const std::uint32_t size = elements.getSize();
+            elements.resize(size + block);
+            slots = &elements[size];
+        }
+        (in.*readBlock)(slots, block);
         done += block;
     }
 }

@@ -4,6 +4,10 @@
 // capacity holds a constructed element: slots past the size are default elements or elements reset
 // by a shrink (see resetSlot), which lets string slots keep their buffers for reuse. The buffer never
 // shrinks while the array lives.
+//
+// Plain data is reset lazily: a shrink only marks the slots it cuts off (m_staleEnd), and a growth
+// zeroes the marked slots it brings back. So an array emptied for reuse costs nothing, and a writer
+// that fills its slots again through appendInPlace pays no clearing it would overwrite at once.
 #pragma once
 
 #include <climits>
@@ -68,7 +72,9 @@ public:
     void assign(const U* items, std::uint32_t n);
     void append(const T* items, std::uint32_t n);
     // Plain data only: n more elements for the caller to fill, when the room already holds them;
-    // null, with nothing changed, when it does not. A writer fills them without a copy of its own.
+    // null, with nothing changed, when it does not. A writer fills them without a copy of its own;
+    // until it does they hold whatever the slots held (a shrink right after gives back what it
+    // did not fill).
     T* appendInPlace(std::uint32_t n)
         requires(std::is_trivially_copyable_v<T>)
     {
@@ -118,6 +124,8 @@ private:
     [[noreturn]] static void throwNoMemory(std::uint64_t count);
     void reserveSlots(std::uint64_t n, bool exactCapacity);
     void resetSlots(std::uint32_t from, std::uint32_t to);
+    void reviveSlots(std::uint32_t to);
+    void clearStaleSlots();
     void takeFrom(Array& other) noexcept;
     std::uint32_t checked(std::uint32_t index) const;
     bool refersToSlot(const void* pointer) const;
@@ -125,6 +133,8 @@ private:
     T* m_buffer = nullptr;
     std::uint32_t m_size = 0;
     std::uint32_t m_capacity = 0;
+    // Plain data: the slots from m_size up to here hold old elements that count as reset.
+    std::uint32_t m_staleEnd = 0;
     bool m_exact = false;
 };
 
@@ -213,13 +223,15 @@ void Array<T>::reserveSlots(std::uint64_t n, bool exactCapacity) {
     freeBlock(m_buffer);
     m_buffer = block;
     m_capacity = static_cast<std::uint32_t>(capacity);
+    m_staleEnd = 0;  // the new block was cleared past the size
 }
 
+// A shrink's reset: plain slots are only marked (see reviveSlots), others reset one by one.
 template <class T>
 void Array<T>::resetSlots(std::uint32_t from, std::uint32_t to) {
     if constexpr (kPlain) {
-        if (from < to) {
-            std::memset(static_cast<void*>(m_buffer + from), 0, (to - from) * sizeof(T));
+        if (from < to && m_staleEnd < to) {
+            m_staleEnd = to;
         }
         return;
     }
@@ -228,9 +240,30 @@ void Array<T>::resetSlots(std::uint32_t from, std::uint32_t to) {
     }
 }
 
+// Before a growth to `to`: the marked slots it brings back into use become the zeros they count as.
+template <class T>
+void Array<T>::reviveSlots(std::uint32_t to) {
+    if constexpr (kPlain) {
+        const std::uint32_t end = to < m_staleEnd ? to : m_staleEnd;
+        if (m_size < end) {
+            std::memset(static_cast<void*>(m_buffer + m_size), 0, (end - m_size) * sizeof(T));
+        }
+    }
+}
+
+// Zeroes every marked slot, for an edit that leaves an element of its own past the size.
+template <class T>
+void Array<T>::clearStaleSlots() {
+    if constexpr (kPlain) {
+        reviveSlots(m_staleEnd);
+        m_staleEnd = 0;
+    }
+}
+
 template <class T>
 void Array<T>::resize(std::uint32_t n) {
     reserveSlots(n, false);
+    reviveSlots(n);
     resetSlots(n, m_size);
     m_size = n;
 }
@@ -238,6 +271,7 @@ void Array<T>::resize(std::uint32_t n) {
 template <class T>
 void Array<T>::resize(std::uint32_t n, std::uint32_t capacity) {
     reserveSlots(capacity == npos || capacity <= n ? n : capacity, true);
+    reviveSlots(n);
     resetSlots(n, m_size);
     m_size = n;
     m_exact = true;
@@ -250,6 +284,7 @@ void Array<T>::deallocate() {
     m_buffer = nullptr;
     m_size = 0;
     m_capacity = 0;
+    m_staleEnd = 0;
 }
 
 template <class T>
@@ -257,6 +292,7 @@ void Array<T>::takeFrom(Array& other) noexcept {
     m_buffer = std::exchange(other.m_buffer, nullptr);
     m_size = std::exchange(other.m_size, 0);
     m_capacity = std::exchange(other.m_capacity, 0);
+    m_staleEnd = std::exchange(other.m_staleEnd, 0);
     m_exact = std::exchange(other.m_exact, false);
 }
 
@@ -388,6 +424,8 @@ void Array<T>::insertAt(std::uint32_t index, const T& element) {
 template <class T>
 void Array<T>::remove(std::uint32_t index) {
     checked(index);
+    // The vacated slot keeps its element, which must not fall among the marked ones.
+    clearStaleSlots();
     if constexpr (std::is_trivially_copyable_v<T>) {
         for (std::uint32_t i = index + 1; i < m_size; ++i) {
             m_buffer[i - 1] = m_buffer[i];
