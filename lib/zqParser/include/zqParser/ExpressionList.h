@@ -55,8 +55,6 @@ private:
     kestrel::Array<zqRefCount<zqValueExprImp>> m_statements;
 };
 
-using zqVariableArray = kestrel::Array<zqRefCount<zqExpressionVariableInterface>>;
-
 // A parsed script. Each evaluation first makes its variables forget the properties they found last
 // time, lends the script's own random generator to a context that has none, and turns what reaches
 // the top into the script's result: RETURN gives its value, BREAK outside a loop and an unbound

@@ -88,3 +88,7 @@ public:
     virtual kestrel::iProperty* GetProperty(kestrel::ExpressionContext& context) = 0;
     virtual bool IsIndexed() const = 0;
 };
+
+// Every variable of one parse, in order of creation; shared by the parse's variable factory and the
+// parsed script.
+using zqVariableArray = kestrel::Array<zqRefCount<zqExpressionVariableInterface>>;
