@@ -7,6 +7,7 @@
 #include <string>
 
 #include "kestrelCore/Exception.h"
+#include "kestrelTestSupport/AllocationFailureLoop.h"
 
 namespace {
 
@@ -82,6 +83,22 @@ TEST(Regex, ANewPatternReplacesTheOld) {
     regex.SetExpression(u"dog", 0);
     EXPECT_FALSE(regex.Search(u"cat").Found());
     EXPECT_TRUE(regex.Search(u"hotdog").Found());
+}
+
+TEST(Regex, EveryFailedAllocationEndsInACleanErrorAndLeavesNothingBehind) {
+    const std::uint64_t made = kestrel::test::failEachAllocation([](kestrel::test::FailingRun& run) {
+        zqRegex regex;
+        bool compiled = false;
+        run([&] {
+            regex.SetExpression(u"(\\w+)@(\\w+)\\.com", zqRegex::IgnoreCase);
+            compiled = true;
+            EXPECT_TRUE(regex.Search(u"write to Someone@Example.com today").Found());
+        });
+        if (!compiled) {
+            EXPECT_THROW(regex.Search(u"x"), kestrel::Exception) << "a failed compile leaves no pattern";
+        }
+    });
+    EXPECT_GT(made, 2u);
 }
 
 }  // namespace

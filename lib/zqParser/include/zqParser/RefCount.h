@@ -13,6 +13,13 @@
 template <class T>
 using zqRefCount = std::shared_ptr<T>;
 
+// How the system's containers clear a holder slot they keep but no longer use: the object is let
+// go. Found by argument-dependent lookup through the held class.
+template <class T>
+void resetSlot(zqRefCount<T>& slot) {
+    slot.reset();
+}
+
 // A new T in a holder of its own; a failed allocation is the system's memory failure for one T.
 template <class T, class... A>
 zqRefCount<T> makeRef(A&&... args) {
