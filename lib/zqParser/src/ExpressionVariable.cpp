@@ -7,6 +7,7 @@
 #include "kestrel/BooleanValue.h"
 #include "kestrel/ByteArrayValue.h"
 #include "kestrel/Class.h"
+#include "kestrel/Constants.h"
 #include "kestrel/DoubleValue.h"
 #include "kestrel/ExpressionContext.h"
 #include "kestrel/IntegerValue.h"
@@ -18,6 +19,7 @@
 #include "kestrel/PropertyUtils.h"
 #include "kestrel/StringValue.h"
 #include "kestrel/iNode.h"
+#include "kestrel/iServer.h"
 #include "kestrelCore/Exception.h"
 #include "kestrelCore/TextLists.h"
 #include "zqParser/ExpressionExceptions.h"
@@ -51,7 +53,15 @@ zqExpressionVariableImp::zqExpressionVariableImp(const zqExpressionVariableFacto
     bindGlobalList();
 }
 
-zqExpressionVariableImp::~zqExpressionVariableImp() = default;
+zqExpressionVariableImp::~zqExpressionVariableImp() {
+    try {
+        m_runner = nullptr;
+    } catch (kestrel::Exception& e) {
+        e.suppressInDestructor(u"zqExpressionVariable");
+    } catch (...) {
+        kestrel::Exception::suppressSevereInDestructor(u"zqExpressionVariable");
+    }
+}
 
 // The global properties are those of the first child of the context's global data. Without a
 // context or global data there is no global list, which fails only when a global variable needs it.
@@ -67,15 +77,18 @@ void zqExpressionVariableImp::bindGlobalList() {
 }
 
 void zqExpressionVariableImp::SetName(const char16_t* name) {
-    // Nothing is prepared for calculating a property (no server is reachable from here), so a
-    // change of name needs no more than the invalidation.
+    const char16_t* newName = name != nullptr ? name : u"";
+    if (!m_name.equalsNoCase(newName)) {
+        m_calculatorsFetched = false;
+        m_runner = nullptr;
+    }
     Invalidate();
-    m_name = name != nullptr ? name : u"";
+    m_name = newName;
 }
 
 void zqExpressionVariableImp::Reset() { m_textCacheValid = false; }
 
-void zqExpressionVariableImp::ResetCalculated() {}
+void zqExpressionVariableImp::ResetCalculated() { m_calculationInfoStale = true; }
 
 void zqExpressionVariableImp::SetOtherPropertyList(iPropertyCollection* list, const char16_t* listKind,
                                                    const char16_t* ownerKind, const char16_t* ownerName) {
@@ -219,13 +232,93 @@ void zqExpressionVariableImp::Invalidate() {
 
 // ---- Calculation on demand
 
-// No component runner or component database is reachable from this library yet, so a missing
-// property is never calculated: the property is only searched.
 iProperty* zqExpressionVariableImp::CalculateProperty(ExpressionContext& context) {
-    return PlistFind(context, m_name.c_str());
+    iProperty* property = PlistFind(context, m_name.c_str());
+    if (property != nullptr || !IsLocal() || !HaveServerForProperty()) {
+        return property;
+    }
+    const kestrel::Ptr<kestrel::iDataRecord> record = context.getDataRecord();
+    if (record.get() == nullptr) {
+        throw kestrel::Exception(u"Cannot dereference a NULL pointer");
+    }
+    // The record's state 1 before the run; a record still in that state afterwards holds what the
+    // component calculated.
+    record->getDataAs(iPropertyCollection::Tag());
+    record->setNotNewFlag(true);
+    do {
+        m_runner->process(record.get());
+    } while (m_runner->getState() == 2);
+    if (record->getNotNewFlag() == 1) {
+        property = PlistFind(context, m_name.c_str());
+        m_calculationState = CalculatedOnDemand;
+    }
+    return property;
 }
 
-bool zqExpressionVariableImp::HaveServerForProperty(ExpressionContext&) { return false; }
+bool zqExpressionVariableImp::HaveServerForProperty() {
+    if (m_calculatorsFetched && !m_calculationInfoStale) {
+        return m_runner.get() != nullptr;
+    }
+    kestrel::iServerConfigAndDB* database = m_context.get() != nullptr ? m_context->_getServerConfigAndDB() : nullptr;
+    if (database == nullptr) {
+        return false;
+    }
+    if (m_calculatorsFetched && m_runner.get() != nullptr) {
+        m_calculationInfoStale = false;
+        if (runnerStillCurrent(*database)) {
+            return true;
+        }
+        m_runner = nullptr;
+    }
+    m_calculatorsFetched = true;
+    m_calculationInfoStale = false;
+    m_databaseChangeCount = database->getChangeCount();
+    m_calculators.resize(0);
+    database->FindComponentsForCalculableProperty(m_name.c_str(), m_calculators);
+    if (m_calculators.getSize() == 0) {
+        return false;
+    }
+    makeRunner();
+    return true;
+}
+
+// An unchanged database keeps the runner; after a change, a component of the system's own still
+// calculates the same way.
+bool zqExpressionVariableImp::runnerStillCurrent(kestrel::iServerConfigAndDB& database) {
+    if (database.getChangeCount() == m_databaseChangeCount) {
+        return true;
+    }
+    WideString guid;
+    const iPropertyCollection* parameters = m_runner->getComponentParameters();
+    const iProperty* guidProperty = parameters != nullptr ? parameters->find(VLT_ComponentGUID) : nullptr;
+    if (guidProperty != nullptr) {
+        guidProperty->getValue().getString(guid);
+    }
+    WideString owner;
+    database.getComponentAttribute(guid.isNull() ? u"" : guid.c_str(), u"Owner", owner);
+    return owner.equalsNoCase(u"veltrane");
+}
+
+void zqExpressionVariableImp::makeRunner() {
+    m_runner = nullptr;
+    kestrel::Object* object = kestrel::newInstance(u"Veltrane.zqRunComponent.1");
+    auto* runner = static_cast<kestrel::iRunComponent*>(object->findAs(kestrel::iRunComponent::Tag()));
+    if (runner == nullptr) {
+        object->deleteInstance();
+        throw kestrel::Exception(u"Cannot dereference a NULL pointer");
+    }
+    m_runner = runner;
+    m_runner->initialize(m_context.get(), m_calculators[0].c_str());
+    iPropertyCollection* parameters = m_runner->getParameters();
+    if (parameters == nullptr) {
+        throw kestrel::Exception(u"Cannot dereference a NULL pointer");
+    }
+    if (iProperty* output = parameters->find(VLT_Output)) {
+        output->setValue(m_name.c_str());
+    } else {
+        parameters->define(VLT_Output, m_name.c_str(), 0);
+    }
+}
 
 bool zqExpressionVariableImp::ShouldRemoveIfCalculated(bool force) {
     return m_calculationState == CalculatedOnDemand || (m_calculationState == ExplicitlyCalculated && force);
@@ -263,7 +356,7 @@ iProperty& zqExpressionVariableImp::bindForReading(ExpressionContext& context) {
     return *property;
 }
 
-void zqExpressionVariableImp::throwUnbound(ExpressionContext& context) {
+void zqExpressionVariableImp::throwUnbound(ExpressionContext&) {
     zqExpressionUnboundException unbound;
     unbound.name = m_name;
     unbound.kind = m_kind;
@@ -272,7 +365,7 @@ void zqExpressionVariableImp::throwUnbound(ExpressionContext& context) {
         unbound.qualifier = m_otherOwnerKind != nullptr ? m_otherOwnerKind : u"";
         unbound.qualifierName = m_otherOwnerName != nullptr ? m_otherOwnerName : u"";
     }
-    unbound.calculationFailed = IsLocal() && HaveServerForProperty(context);
+    unbound.calculationFailed = IsLocal() && HaveServerForProperty();
     throw unbound;
 }
 

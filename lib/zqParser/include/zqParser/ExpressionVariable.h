@@ -8,6 +8,7 @@
 #include "kestrel/BaseString.h"
 #include "kestrel/Ptr.h"
 #include "kestrel/StringArrayValue.h"
+#include "kestrel/iComponent.h"
 #include "kestrel/iContext.h"
 #include "kestrel/iProperty.h"
 #include "zqParser/ExpressionVariableInterface.h"
@@ -19,7 +20,10 @@ class zqExpressionVariableFactory;
 // once per binding and keeps it until Invalidate (which the parsed script calls before each
 // evaluation), answers GetString from a text cache, and prepares a path query again only when a
 // different path arrives, so that reads and writes inside script loops do not search each time.
-// A property is created on its first write, with the class of what is written.
+// A property is created on its first write, with the class of what is written. A data-record
+// property that is missing when it is read is calculated on demand when the server's component
+// database names a component that calculates it; the runner of that component is kept across
+// evaluations, and only the database's change count is compared again after ResetCalculated.
 class zqExpressionVariableImp final : public zqExpressionVariableInterface {
 public:
     // A variable without a name, which a built-in function names at run time with SetName.
@@ -98,19 +102,26 @@ private:
     void define(kestrel::ExpressionContext& context, const V& value);
     kestrel::iProperty* findByPath(kestrel::ExpressionContext& context, const char16_t* name);
     kestrel::iNode* pathStartNode(kestrel::ExpressionContext& context);
-    // Whether a server could calculate a missing property of this name.
-    bool HaveServerForProperty(kestrel::ExpressionContext& context);
+    // Whether a server could calculate a missing property of this name; prepares the runner of the
+    // component that calculates it.
+    bool HaveServerForProperty();
+    // Whether the component of the runner held is still the system's own after the database changed.
+    bool runnerStillCurrent(kestrel::iServerConfigAndDB& database);
+    void makeRunner();
     [[noreturn]] void throwUnbound(kestrel::ExpressionContext& context);
     void setCache(const kestrel::WideString& text);
 
     kestrel::Ptr<kestrel::iContext> m_context;
     kestrel::Ptr<kestrel::iPropertyCollection> m_globalList;
     kestrel::Ptr<kestrel::iPropertyCollection> m_otherList;
+    kestrel::Ptr<kestrel::iRunComponent> m_runner;
+    kestrel::Array<kestrel::WideString> m_calculators;
     const char16_t* m_otherListKind = nullptr;
     const char16_t* m_otherOwnerKind = nullptr;
     const char16_t* m_otherOwnerName = nullptr;
     kestrel::WideString m_name;
     PropertyType m_kind;
+    bool m_calculatorsFetched = false;
     int m_listIndex = -1;
     kestrel::StringArrayValue m_textList;
     kestrel::WideString m_textCache;
@@ -123,4 +134,6 @@ private:
     XMLQuery m_query;
     kestrel::Array<QueryResult> m_queryResults;
     CalculationState m_calculationState = NotCalculated;
+    bool m_calculationInfoStale = true;
+    int m_databaseChangeCount = 0;
 };
