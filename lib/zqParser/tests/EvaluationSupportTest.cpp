@@ -12,21 +12,16 @@
 #include "zqParser/ExpressionExceptions.h"
 #include "zqParser/ExpressionList.h"
 #include "zqParserTestSupport/TestNodes.h"
+#include "zqParserTestSupport/Text.h"
 
 namespace {
 
+using zqParserTest::failureOf;
+using zqParserTest::narrow;
 using kestrel::test::ScopedClass;
 using kestrel::test::TestNode;
 using kestrel::test::TestRecord;
 using zqParserTest::ActionNode;
-
-std::string narrow(const char16_t* text) {
-    std::string out;
-    for (; text != nullptr && *text != 0; ++text) {
-        out += static_cast<char>(*text);
-    }
-    return out;
-}
 
 zqExpressionUnboundException unbound(std::int32_t kind, const char16_t* name, std::uint32_t line) {
     zqExpressionUnboundException e;

@@ -12,30 +12,15 @@
 #include "kestrelCore/Exception.h"
 #include "zqParser/ExpressionExceptions.h"
 #include "zqParserTestSupport/TestNodes.h"
+#include "zqParserTestSupport/Text.h"
 #include "zqcore/Random.h"
 
 namespace {
 
+using zqParserTest::failureOf;
+using zqParserTest::narrow;
 using zqParserTest::ActionNode;
 using zqParserTest::NumberNode;
-
-std::string narrow(const char16_t* text) {
-    std::string out;
-    for (; text != nullptr && *text != 0; ++text) {
-        out += static_cast<char>(*text);
-    }
-    return out;
-}
-
-template <class E = kestrel::Exception, class Call>
-std::string failureOf(Call&& call) {
-    try {
-        call();
-    } catch (const E& e) {
-        return narrow(e.what());
-    }
-    return "(nothing thrown)";
-}
 
 kestrel::Ptr<zqExpressionListImp> script(std::initializer_list<zqRefCount<zqValueExprImp>> statements) {
     kestrel::Ptr<zqExpressionListImp> list = zqExpressionListImp::newInstance();

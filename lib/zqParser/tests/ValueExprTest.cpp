@@ -13,34 +13,16 @@
 #include "kestrelCore/Exception.h"
 #include "zqParser/ExpressionExceptions.h"
 #include "zqParserTestSupport/TestNodes.h"
+#include "zqParserTestSupport/Text.h"
 
 namespace {
 
+using zqParserTest::failureOf;
+using zqParserTest::narrow;
 using zqParserTest::ActionNode;
 using zqParserTest::BoolNode;
 using zqParserTest::NumberNode;
 using zqParserTest::TextNode;
-
-std::string narrow(const char16_t* text) {
-    std::string out;
-    for (; text != nullptr && *text != 0; ++text) {
-        out += static_cast<char>(*text);
-    }
-    return out;
-}
-
-std::string narrow(const kestrel::WideString& text) { return narrow(text.c_str()); }
-
-// The first message of what the call throws as E, or "(nothing thrown)".
-template <class E = kestrel::Exception, class Call>
-std::string failureOf(Call&& call) {
-    try {
-        call();
-    } catch (const E& e) {
-        return narrow(e.what());
-    }
-    return "(nothing thrown)";
-}
 
 TEST(ValueExpr, NumbersAreTrueUnlessZero) {
     struct Case {
@@ -91,8 +73,8 @@ TEST(ValueExpr, TruthValuesReadAsOneOrZeroAndTrueOrFalse) {
     BoolNode no(1, false);
     EXPECT_EQ(yes.AsDouble(context), 1.0);
     EXPECT_EQ(no.AsDouble(context), 0.0);
-    EXPECT_EQ(narrow(yes.AsString(context)), "true");
-    EXPECT_EQ(narrow(no.AsString(context)), "false");
+    EXPECT_EQ(narrow(yes.AsString(context).c_str()), "true");
+    EXPECT_EQ(narrow(no.AsString(context).c_str()), "false");
     EXPECT_TRUE(yes.AsValue(context).getBoolean());
 }
 
@@ -100,10 +82,10 @@ TEST(ValueExpr, ANumbersTextIsRewrittenAtEachEvaluation) {
     kestrel::ExpressionContext context;
     NumberNode node(1, 3.0);
     const kestrel::WideString& text = node.AsString(context);
-    EXPECT_EQ(narrow(text), "3");
+    EXPECT_EQ(narrow(text.c_str()), "3");
     node.set(4.5);
     node.AsString(context);
-    EXPECT_EQ(narrow(text), "4.5") << "the reference is the node's stored result";
+    EXPECT_EQ(narrow(text.c_str()), "4.5") << "the reference is the node's stored result";
 }
 
 TEST(ValueExpr, EveryUseOfAVoidNodesValueFailsWithItsLine) {

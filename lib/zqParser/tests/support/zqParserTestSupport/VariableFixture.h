@@ -10,27 +10,13 @@
 
 #include "kestrel/ExpressionContext.h"
 #include "kestrel/Ptr.h"
-#include "kestrelCore/Exception.h"
 #include "kestrelTestSupport/ComponentDoubles.h"
 #include "kestrelTestSupport/DataDoubles.h"
 #include "zqParser/ExpressionVariableFactory.h"
+#include "zqParserTestSupport/Text.h"
 #include "zqbaseclient/PropertyCollection.h"
 
 namespace zqParserTest {
-
-// ASCII text of a wide text, for messages.
-std::string narrow(const char16_t* text);
-
-// The first message of the failure the call throws as E, or "(nothing thrown)".
-template <class E = kestrel::Exception, class Call>
-std::string failureOf(Call&& call) {
-    try {
-        call();
-    } catch (const E& e) {
-        return narrow(e.what());
-    }
-    return "(nothing thrown)";
-}
 
 // "(missing)", or the class of the property's value without its "Veltrane.value." prefix followed
 // by its texts in brackets, joined by commas ("DoubleArrayValue[1,2]"); an n-dimensional value
