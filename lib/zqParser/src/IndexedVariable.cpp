@@ -31,8 +31,6 @@ using kestrel::WideString;
 
 namespace {
 
-constexpr std::uint32_t kNoPosition = 0xFFFFFFFF;
-
 bool isNull(const Value& value) { return value.findAs(kestrel::NullValue::Tag()) != nullptr; }
 
 template <class T>

@@ -232,8 +232,8 @@ TEST_F(IndexedVariable, OperationsThatChangeTheNumberOfValuesAreRefused) {
         {[](Variable& v, Context& c) { v.SetArrayElementType(c, kestrel::WideString(u"Double")); },
          "SetArrayElementType not implented for zqExpressionIndexedVariableImp class."},
     };
-    for (const auto& [operation, message] : cases) {
-        EXPECT_EQ(failureOf([&] { operation(*element({at(1.0)}), m_context); }), message);
+    for (const auto& c : cases) {
+        EXPECT_EQ(failureOf([&] { c.first(*element({at(1.0)}), m_context); }), c.second);
     }
     EXPECT_EQ(describe(*m_record, u"p"), "DoubleArrayValue[1,2,3]");
 }

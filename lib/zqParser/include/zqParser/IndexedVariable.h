@@ -78,8 +78,8 @@ public:
 
 private:
     int line() const;
-    // The indices as the index expressions give them, counted from 0; a value that is no position
-    // is stored as 0xFFFFFFFF.
+    // The indices as the index expressions give them, counted from 0; a negative one is kept as its
+    // unsigned 32-bit pattern, so that it fails every range check.
     void readIndices(kestrel::ExpressionContext& context);
     // The same, checked against the base variable's sizes.
     void validateIndices(kestrel::ExpressionContext& context);
