@@ -354,6 +354,8 @@ public:
     void findComponentInfo(const char16_t*, Ptr<iComponentInfo>&, int) override {}
     void findComponentInfoAndPath(const char16_t*, Ptr<iComponentInfo>&, WideString&, int) override {}
     void FindComponentsForCalculableProperty(const char16_t*, Array<WideString>&) override {}
+    int getChangeCount() override { return 0; }
+    void getComponentAttribute(const char16_t*, const char16_t*, WideString&) override {}
     bool getXMLObject(const char16_t*, Ptr<iPropertyCollection>&, int) override { return false; }
     bool getXMLObject(const char16_t*, Ptr<CountedObject>&, int) override { return false; }
     bool hasXMLObject(const char16_t*) override { return false; }

@@ -398,6 +398,8 @@ public:
         resolved = path;
     }
     void FindComponentsForCalculableProperty(const char16_t*, Array<WideString>& names) override { names.resize(0); }
+    int getChangeCount() override { return 0; }
+    void getComponentAttribute(const char16_t*, const char16_t*, WideString& value) override { value = u""; }
 
 private:
     StubComponentDB() = default;

@@ -4,10 +4,12 @@
 #include <sys/random.h>
 
 #include <cerrno>
+#include <new>
 
 #include "kestrel/BaseString.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
+#include "kestrelCore/ExceptionKinds.h"
 #include "kestrelCore/SystemErrorMessages.h"
 
 namespace {
@@ -29,6 +31,16 @@ double scale(double unit, double low, double high) {
 zqRandom::zqRandom() : m_generator32(secureUInt32()), m_generator64(secureUInt32()) {}
 
 zqRandom::zqRandom(std::uint32_t seed) : m_generator32(seed), m_generator64(seed) {}
+
+zqRandom* zqRandom::newInstance() {
+    zqRandom* random = new (std::nothrow) zqRandom();
+    if (random == nullptr) {
+        throw kestrel::MemoryException(1, static_cast<int>(sizeof(zqRandom)));
+    }
+    return random;
+}
+
+void zqRandom::deleteInstance() { delete this; }
 
 void zqRandom::seed(std::int32_t seed) { m_generator32.seed(static_cast<std::uint32_t>(seed)); }
 

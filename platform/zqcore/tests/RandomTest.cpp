@@ -79,3 +79,19 @@ TEST(Random, ServesAsTheScriptsRandomSource) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Random, NewInstanceSeededLikeAnotherGivesTheSameDraws) {
+    zqRandom* first = zqRandom::newInstance();
+    zqRandom* second = zqRandom::newInstance();
+    first->seed(3333);
+    second->seed(3333);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(first->nextDouble(0.0, 1.0), second->nextDouble(0.0, 1.0));
+    }
+    first->deleteInstance();
+    second->deleteInstance();
+}
+
+}  // namespace

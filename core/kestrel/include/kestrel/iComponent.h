@@ -14,6 +14,7 @@ namespace kestrel {
 class Exception;
 struct iContext;
 struct iDataRecord;
+struct iPropertyCollection;
 
 // The state a component reports after a phase; the values are the component runner's.
 enum ComponentState : std::int32_t {};
@@ -60,6 +61,14 @@ struct iRunComponent : public virtual CountedObject {
 
     // Prepares the run of the component at the path within the script's context.
     virtual void initialize(iContext* context, const char16_t* componentPath) = 0;
+    // Runs the component once over the record.
+    virtual void process(iDataRecord* record) = 0;
+    // After a run: 2 when the same record is to be processed again.
+    virtual int getState() const = 0;
+    // The parameters of the component that runs (they hold its VLT_ComponentGUID), and the runner's
+    // own parameter list; null when there are none.
+    virtual iPropertyCollection* getComponentParameters() = 0;
+    virtual iPropertyCollection* getParameters() = 0;
 };
 
 }  // namespace kestrel

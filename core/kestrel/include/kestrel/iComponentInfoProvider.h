@@ -33,6 +33,11 @@ struct iComponentDB : public iComponentInfoProvider {
     // in the database's order; empty when none does.
     virtual void FindComponentsForCalculableProperty(const char16_t* propertyName,
                                                      Array<WideString>& componentNames) = 0;
+    // A number that changes whenever the database changes.
+    virtual int getChangeCount() = 0;
+    // The attribute of the component with that GUID; an empty text when it has none.
+    virtual void getComponentAttribute(const char16_t* componentGUID, const char16_t* attribute,
+                                       WideString& value) = 0;
 };
 
 }  // namespace kestrel

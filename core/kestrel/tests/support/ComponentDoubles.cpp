@@ -94,6 +94,11 @@ void TestDatabase::FindComponentsForCalculableProperty(const char16_t* propertyN
     }
 }
 
+void TestDatabase::getComponentAttribute(const char16_t* componentGUID, const char16_t* attribute, WideString& value) {
+    const auto found = attributes.find(narrow(componentGUID) + "/" + narrow(attribute));
+    value = found != attributes.end() ? found->second.c_str() : u"";
+}
+
 // ---- TestContext
 
 KESTREL_DEFINE_CLASS(TestContext, "Veltrane.test.Context", iContext)

@@ -19,6 +19,11 @@ public:
     // Both generators seeded with seed.
     explicit zqRandom(std::uint32_t seed);
 
+    // A new generator, seeded from the cryptographic source, that the caller owns and hands back
+    // with deleteInstance; a failed allocation is the system's memory failure.
+    static zqRandom* newInstance();
+    void deleteInstance() override;
+
     void seed(std::int32_t seed) override;
     void seed64(std::int32_t seed) override;
 

@@ -76,8 +76,9 @@ private:
     Array<Ptr<iComponentInfo>> m_members;
 };
 
-// A component database: components by exact name, every name asked for, and the components that
-// calculate a property by the property's name. With fail set, look-ups throw "provider failed".
+// A component database: components by exact name, every name asked for, the components that
+// calculate a property by the property's name, a change count, and the attributes of components by
+// GUID and attribute name. With fail set, look-ups throw "provider failed".
 class TestDatabase final : public UnusedServerConfigAndDB {
     KESTREL_CLASS(TestDatabase, kNoPool)
 
@@ -89,10 +90,15 @@ class TestDatabase final : public UnusedServerConfigAndDB {
 
     std::vector<std::string> asked;
     std::map<std::string, std::vector<std::u16string>> calculators;
+    int changeCount = 0;
+    // Keyed by "<GUID>/<attribute>".
+    std::map<std::string, std::u16string> attributes;
     bool fail = false;
 
     void findComponentInfo(const char16_t* path, Ptr<iComponentInfo>& info, int) override;
     void FindComponentsForCalculableProperty(const char16_t* propertyName, Array<WideString>& names) override;
+    int getChangeCount() override { return changeCount; }
+    void getComponentAttribute(const char16_t* componentGUID, const char16_t* attribute, WideString& value) override;
 
 private:
     TestDatabase() = default;

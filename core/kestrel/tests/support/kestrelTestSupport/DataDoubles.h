@@ -295,6 +295,7 @@ class TestRecord final : public TestCollection, public UnusedDataRecord {
     TestCollection& properties() { return *this; }
 
     int getNotNewFlag() const override { return m_isNew ? 0 : 1; }
+    void setNotNewFlag(bool notNew) override { m_isNew = !notNew; }
     // No node: "the record has no node".
     iNode* getRootNode() override;
     iNode* findRootNode() override { return m_node.get(); }

@@ -260,6 +260,8 @@ public:
         unusedOperation();
     }
     void FindComponentsForCalculableProperty(const char16_t*, Array<WideString>&) override { unusedOperation(); }
+    int getChangeCount() override { unusedOperation(); }
+    void getComponentAttribute(const char16_t*, const char16_t*, WideString&) override { unusedOperation(); }
     bool getXMLObject(const char16_t*, Ptr<iPropertyCollection>&, int) override { unusedOperation(); }
     bool getXMLObject(const char16_t*, Ptr<CountedObject>&, int) override { unusedOperation(); }
     bool hasXMLObject(const char16_t*) override { unusedOperation(); }

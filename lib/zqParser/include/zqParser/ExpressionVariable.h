@@ -1,0 +1,139 @@
+// zqExpressionVariableImp: the script variable of one name, which stands for the property of that
+// name in one of the evaluation's property lists.
+#pragma once
+
+#include <cstdint>
+
+#include "kestrel/Array.h"
+#include "kestrel/BaseString.h"
+#include "kestrel/Ptr.h"
+#include "kestrel/StringArrayValue.h"
+#include "kestrel/iComponent.h"
+#include "kestrel/iContext.h"
+#include "kestrel/iProperty.h"
+#include "zqParser/ExpressionVariableInterface.h"
+#include "zqbaseclient/XmlQuery.h"
+
+class zqExpressionVariableFactory;
+
+// The variable holds no value: every read and write goes to its property. It searches the property
+// once per binding and keeps it until Invalidate (which the parsed script calls before each
+// evaluation), answers GetString from a text cache, and prepares a path query again only when a
+// different path arrives, so that reads and writes inside script loops do not search each time.
+// A property is created on its first write, with the class of what is written. A data-record
+// property that is missing when it is read is calculated on demand when the server's component
+// database names a component that calculates it; the runner of that component is kept across
+// evaluations, and only the database's change count is compared again after ResetCalculated.
+class zqExpressionVariableImp final : public zqExpressionVariableInterface {
+public:
+    // A variable without a name, which a built-in function names at run time with SetName.
+    zqExpressionVariableImp(const zqExpressionVariableFactory& factory, PropertyType kind);
+    zqExpressionVariableImp(const zqExpressionVariableFactory& factory, const char16_t* name, PropertyType kind);
+    zqExpressionVariableImp(const zqExpressionVariableImp&) = delete;
+    zqExpressionVariableImp& operator=(const zqExpressionVariableImp&) = delete;
+    ~zqExpressionVariableImp() override;
+
+    // A name that differs from the current one other than in the case of A-Z drops what was
+    // prepared for calculating the old one; the variable is invalidated in every case.
+    void SetName(const char16_t* name);
+
+    void Reset() override;
+    void ResetCalculated() override;
+    void SetOtherPropertyList(kestrel::iPropertyCollection* list, const char16_t* listKind, const char16_t* ownerKind,
+                              const char16_t* ownerName) override;
+    PropertyType GetType() const override { return m_kind; }
+    const kestrel::WideString& GetName() const override { return m_name; }
+    kestrel::iProperty* CalculateProperty(kestrel::ExpressionContext& context) override;
+    void SetExplicitlyCalculated() override { m_calculationState = ExplicitlyCalculated; }
+    double GetDouble(kestrel::ExpressionContext& context) override;
+    bool GetBoolean(kestrel::ExpressionContext& context) override;
+    const kestrel::WideString& GetString(kestrel::ExpressionContext& context) override;
+    void GetStringValues(kestrel::ExpressionContext& context, kestrel::Array<kestrel::WideString>& values) override;
+    void GetByteArray(kestrel::ExpressionContext& context, kestrel::Array<unsigned char>& bytes) override;
+    const kestrel::Value& GetRaw(kestrel::ExpressionContext& context) override;
+    kestrel::Value& GetEditableRaw(kestrel::ExpressionContext& context) override;
+    void SetDouble(kestrel::ExpressionContext& context, double value) override;
+    void SetBoolean(kestrel::ExpressionContext& context, bool value) override;
+    void SetString(kestrel::ExpressionContext& context, const char16_t* text) override;
+    void AppendToString(kestrel::ExpressionContext& context, const kestrel::WideString& text) override;
+    void AppendToString(kestrel::ExpressionContext& context, const char16_t* text) override;
+    void SetByteArray(kestrel::ExpressionContext& context, const kestrel::Array<unsigned char>& bytes) override;
+    void SetRaw(kestrel::ExpressionContext& context, const kestrel::Value& value) override;
+    void AppendDouble(kestrel::ExpressionContext& context, double value) override;
+    void AppendBoolean(kestrel::ExpressionContext& context, bool value) override;
+    void AppendString(kestrel::ExpressionContext& context, const char16_t* text) override;
+    void AppendValue(kestrel::ExpressionContext& context, const kestrel::Value& value) override;
+    void InsertValue(kestrel::ExpressionContext& context, const kestrel::Value& value, int index) override;
+    void RemoveValue(kestrel::ExpressionContext& context, int index) override;
+    bool IsDefined(kestrel::ExpressionContext& context) override;
+    void ContractText(kestrel::ExpressionContext& context, const char16_t* separator) override;
+    void ExpandText(kestrel::ExpressionContext& context, const char16_t* separator) override;
+    void Rename(kestrel::ExpressionContext& context, zqRefCount<zqExpressionVariableInterface> other) override;
+    void Clear(kestrel::ExpressionContext& context) override;
+    int GetNumValues(kestrel::ExpressionContext& context, int dimension) override;
+    int GetNumValues(kestrel::ExpressionContext& context) override;
+    int GetNumDimensions(kestrel::ExpressionContext& context) override;
+    void Resize(kestrel::ExpressionContext& context, const kestrel::Array<std::uint32_t>& sizes) override;
+    void Resize(kestrel::ExpressionContext& context, int size) override;
+    void SetArrayElementType(kestrel::ExpressionContext& context, const kestrel::WideString& type) override;
+    bool ShouldRemoveIfCalculated(bool force) override;
+    void RemoveIfCalculated(kestrel::ExpressionContext& context, bool force) override;
+    void Remove(kestrel::ExpressionContext& context) override;
+    void Invalidate() override;
+    kestrel::iPropertyCollection* Plist(kestrel::ExpressionContext& context) override;
+    kestrel::iProperty* PlistFind(kestrel::ExpressionContext& context, const char16_t* name) override;
+    int PlistFindIndex(kestrel::ExpressionContext& context, const char16_t* name) override;
+    int GetPropertyListIndex(kestrel::ExpressionContext& context) override;
+    kestrel::iProperty* GetProperty(kestrel::ExpressionContext& context) override;
+    bool IsIndexed() const override { return false; }
+
+private:
+    enum CalculationState : int { NotCalculated = 0, CalculatedOnDemand = 1, ExplicitlyCalculated = 2 };
+
+    void bindGlobalList();
+    // The property for a read: an absent one is calculated when it can be, else the read is unbound.
+    kestrel::iProperty& bindForReading(kestrel::ExpressionContext& context);
+    // The property for a write: searched unless bound, never calculated; null when absent.
+    kestrel::iProperty* findForWriting(kestrel::ExpressionContext& context);
+    void bind(kestrel::iProperty* property);
+    // Defines the property on the variable's list (at a hierarchical location when the name holds
+    // one) and binds to it.
+    template <class V>
+    void define(kestrel::ExpressionContext& context, const V& value);
+    kestrel::iProperty* findByPath(kestrel::ExpressionContext& context, const char16_t* name);
+    kestrel::iNode* pathStartNode(kestrel::ExpressionContext& context);
+    // Whether a server could calculate a missing property of this name; prepares the runner of the
+    // component that calculates it.
+    bool HaveServerForProperty();
+    // Whether the component of the runner held is still the system's own after the database changed.
+    bool runnerStillCurrent(kestrel::iServerConfigAndDB& database);
+    void makeRunner();
+    [[noreturn]] void throwUnbound(kestrel::ExpressionContext& context);
+    void setCache(const kestrel::WideString& text);
+
+    kestrel::Ptr<kestrel::iContext> m_context;
+    kestrel::Ptr<kestrel::iPropertyCollection> m_globalList;
+    kestrel::Ptr<kestrel::iPropertyCollection> m_otherList;
+    kestrel::Ptr<kestrel::iRunComponent> m_runner;
+    kestrel::Array<kestrel::WideString> m_calculators;
+    const char16_t* m_otherListKind = nullptr;
+    const char16_t* m_otherOwnerKind = nullptr;
+    const char16_t* m_otherOwnerName = nullptr;
+    kestrel::WideString m_name;
+    PropertyType m_kind;
+    bool m_calculatorsFetched = false;
+    int m_listIndex = -1;
+    kestrel::StringArrayValue m_textList;
+    kestrel::WideString m_textCache;
+    bool m_textCacheValid = false;
+    kestrel::iProperty* m_property = nullptr;
+    bool m_bound = false;
+    bool m_pathInAttributeForm = false;
+    bool m_pathEndsInAttribute = false;
+    kestrel::WideString m_lastPath;
+    XMLQuery m_query;
+    kestrel::Array<QueryResult> m_queryResults;
+    CalculationState m_calculationState = NotCalculated;
+    bool m_calculationInfoStale = true;
+    int m_databaseChangeCount = 0;
+};

@@ -1,0 +1,94 @@
+// zqExpressionVariableInterface: what nodes and built-in functions see of a script variable, the
+// object behind a name (or one element of an array property) that a script reads and writes.
+#pragma once
+
+#include <cstdint>
+
+#include "kestrel/Array.h"
+#include "kestrel/BaseString.h"
+#include "zqParser/RefCount.h"
+
+namespace kestrel {
+class ExpressionContext;
+class Value;
+struct iProperty;
+struct iPropertyCollection;
+}  // namespace kestrel
+
+// Operations are declared in their slot order, the same in every implementation. Indices of
+// InsertValue and RemoveValue count from 1.
+class zqExpressionVariableInterface {
+public:
+    // Which property list a variable searches; a variable's kind never changes.
+    enum PropertyType : std::int32_t {
+        Global = 0,           // @name: the global list
+        Local = 1,            // name or %name: the current data record's list
+        ExpressionLocal = 2,  // #name: the script-local list
+        Other = 3,            // a list that a built-in function hands over
+    };
+
+    zqExpressionVariableInterface() = default;
+    zqExpressionVariableInterface(const zqExpressionVariableInterface&) = default;
+    zqExpressionVariableInterface& operator=(const zqExpressionVariableInterface&) = default;
+    virtual ~zqExpressionVariableInterface() = default;
+
+    virtual void Reset() = 0;
+    virtual void ResetCalculated() = 0;
+    virtual bool IsLocal() const { return GetType() == Local; }
+    virtual bool IsExprLocal() const { return GetType() == ExpressionLocal; }
+    virtual bool IsGlobal() const { return GetType() == Global; }
+    // The list of a kind-3 variable: its kind of list, the owner's kind and the owner's name. The
+    // texts are kept, not copied.
+    virtual void SetOtherPropertyList(kestrel::iPropertyCollection* list, const char16_t* listKind,
+                                      const char16_t* ownerKind, const char16_t* ownerName);
+    virtual PropertyType GetType() const = 0;
+    virtual const kestrel::WideString& GetName() const = 0;
+    virtual kestrel::iProperty* CalculateProperty(kestrel::ExpressionContext& context) = 0;
+    virtual void SetExplicitlyCalculated() = 0;
+    virtual double GetDouble(kestrel::ExpressionContext& context) = 0;
+    virtual bool GetBoolean(kestrel::ExpressionContext& context) = 0;
+    virtual const kestrel::WideString& GetString(kestrel::ExpressionContext& context) = 0;
+    virtual void GetStringValues(kestrel::ExpressionContext& context, kestrel::Array<kestrel::WideString>& values) = 0;
+    virtual void GetByteArray(kestrel::ExpressionContext& context, kestrel::Array<unsigned char>& bytes) = 0;
+    virtual const kestrel::Value& GetRaw(kestrel::ExpressionContext& context) = 0;
+    virtual kestrel::Value& GetEditableRaw(kestrel::ExpressionContext& context) = 0;
+    virtual void SetDouble(kestrel::ExpressionContext& context, double value) = 0;
+    virtual void SetBoolean(kestrel::ExpressionContext& context, bool value) = 0;
+    virtual void SetString(kestrel::ExpressionContext& context, const char16_t* text) = 0;
+    virtual void AppendToString(kestrel::ExpressionContext& context, const kestrel::WideString& text) = 0;
+    virtual void AppendToString(kestrel::ExpressionContext& context, const char16_t* text) = 0;
+    virtual void SetByteArray(kestrel::ExpressionContext& context, const kestrel::Array<unsigned char>& bytes) = 0;
+    virtual void SetRaw(kestrel::ExpressionContext& context, const kestrel::Value& value) = 0;
+    virtual void AppendDouble(kestrel::ExpressionContext& context, double value) = 0;
+    virtual void AppendBoolean(kestrel::ExpressionContext& context, bool value) = 0;
+    virtual void AppendString(kestrel::ExpressionContext& context, const char16_t* text) = 0;
+    virtual void AppendValue(kestrel::ExpressionContext& context, const kestrel::Value& value) = 0;
+    virtual void InsertValue(kestrel::ExpressionContext& context, const kestrel::Value& value, int index) = 0;
+    virtual void RemoveValue(kestrel::ExpressionContext& context, int index) = 0;
+    virtual bool IsDefined(kestrel::ExpressionContext& context) = 0;
+    virtual void ContractText(kestrel::ExpressionContext& context, const char16_t* separator) = 0;
+    virtual void ExpandText(kestrel::ExpressionContext& context, const char16_t* separator) = 0;
+    virtual void Rename(kestrel::ExpressionContext& context, zqRefCount<zqExpressionVariableInterface> other) = 0;
+    virtual void Clear(kestrel::ExpressionContext& context) = 0;
+    // The size of one dimension, counted from 1.
+    virtual int GetNumValues(kestrel::ExpressionContext& context, int dimension) = 0;
+    virtual int GetNumValues(kestrel::ExpressionContext& context) = 0;
+    virtual int GetNumDimensions(kestrel::ExpressionContext& context) = 0;
+    virtual void Resize(kestrel::ExpressionContext& context, const kestrel::Array<std::uint32_t>& sizes) = 0;
+    virtual void Resize(kestrel::ExpressionContext& context, int size) = 0;
+    virtual void SetArrayElementType(kestrel::ExpressionContext& context, const kestrel::WideString& type) = 0;
+    virtual bool ShouldRemoveIfCalculated(bool force) = 0;
+    virtual void RemoveIfCalculated(kestrel::ExpressionContext& context, bool force) = 0;
+    virtual void Remove(kestrel::ExpressionContext& context) = 0;
+    virtual void Invalidate() = 0;
+    virtual kestrel::iPropertyCollection* Plist(kestrel::ExpressionContext& context) = 0;
+    virtual kestrel::iProperty* PlistFind(kestrel::ExpressionContext& context, const char16_t* name) = 0;
+    virtual int PlistFindIndex(kestrel::ExpressionContext& context, const char16_t* name) = 0;
+    virtual int GetPropertyListIndex(kestrel::ExpressionContext& context) = 0;
+    virtual kestrel::iProperty* GetProperty(kestrel::ExpressionContext& context) = 0;
+    virtual bool IsIndexed() const = 0;
+};
+
+// Every variable of one parse, in order of creation; shared by the parse's variable factory and the
+// parsed script.
+using zqVariableArray = kestrel::Array<zqRefCount<zqExpressionVariableInterface>>;

@@ -1,0 +1,177 @@
+// zqValueExprImp, the evaluation node of KestrelScript, and its five typed bases, which settle what
+// a node yields natively and derive the language's other conversions from it.
+#pragma once
+
+#include "kestrel/BaseString.h"
+#include "kestrel/BooleanValue.h"
+#include "kestrel/DoubleValue.h"
+#include "kestrel/StringValue.h"
+#include "zqParser/RefCount.h"
+
+namespace kestrel {
+class ExpressionContext;
+class Value;
+}  // namespace kestrel
+
+class zqBasicExpressionListImp;
+class zqExpressionVariableInterface;
+
+// Operations are declared in their slot order, which every node class shares. A conversion
+// overwrites the node's stored result and returns it by reference: the reference is good until
+// the same node is evaluated again.
+class zqValueExprImp {
+public:
+    virtual ~zqValueExprImp();
+
+    // What the node yields natively: a text, a truth value, a number, or a property value of no
+    // fixed kind; IsProperty says it stands for an assignable variable, IsRawProperty that it is
+    // the bare variable and not one element of it.
+    virtual bool IsString() const { return false; }
+    virtual bool IsProperty() const { return false; }
+    virtual bool IsBool() const { return false; }
+    virtual bool IsDouble() const { return false; }
+    virtual bool IsValue() const { return true; }
+    // Fails for a node without an effect; nodes with one override it to pass.
+    virtual void DoesSomethingCheck() const;
+    virtual bool IsLiteral() const { return false; }
+    virtual bool IsRawProperty() const { return IsProperty(); }
+    // Drop per-evaluation state, and what is kept about properties calculated on demand.
+    virtual void Reset() = 0;
+    virtual void ResetCalculated() {}
+    // The variable the node names; null for the others.
+    virtual zqRefCount<zqExpressionVariableInterface> GetVariable(kestrel::ExpressionContext& context);
+    virtual const kestrel::WideString& AsString(kestrel::ExpressionContext& context) = 0;
+    virtual bool AsBool(kestrel::ExpressionContext& context) = 0;
+    virtual double AsDouble(kestrel::ExpressionContext& context) = 0;
+    virtual const kestrel::Value& AsValue(kestrel::ExpressionContext& context) = 0;
+    virtual kestrel::Value& AsEditableValue(kestrel::ExpressionContext& context);
+    virtual void Evaluate(kestrel::ExpressionContext& context) = 0;
+    virtual bool IsDefined(kestrel::ExpressionContext& context);
+    virtual bool CanBeEditableValue() const { return false; }
+
+    int GetLineNum() const { return m_line; }
+    // The name and argument list under which the variable factory registered the node; both are
+    // borrowed.
+    const char16_t* GetName() const { return m_name; }
+    void SetName(const char16_t* name) { m_name = name; }
+    const zqRefCount<zqBasicExpressionListImp>* GetParams() const { return m_params; }
+    void SetParams(const zqRefCount<zqBasicExpressionListImp>* params) { m_params = params; }
+
+protected:
+    explicit zqValueExprImp(int line) : m_line(line) {}
+    zqValueExprImp(const zqValueExprImp&) = default;
+    zqValueExprImp(zqValueExprImp&&) = default;
+    zqValueExprImp& operator=(const zqValueExprImp&) = default;
+    zqValueExprImp& operator=(zqValueExprImp&&) = default;
+
+private:
+    int m_line;
+    const char16_t* m_name = nullptr;
+    const zqRefCount<zqBasicExpressionListImp>* m_params = nullptr;
+};
+
+// Yields a truth value (AsBool); as a number 1 or 0, as text "true" or "false".
+class zqBooleanExprImp : public zqValueExprImp {
+public:
+    bool IsBool() const override { return true; }
+    bool IsValue() const override { return false; }
+    const kestrel::WideString& AsString(kestrel::ExpressionContext& context) override;
+    double AsDouble(kestrel::ExpressionContext& context) override;
+    const kestrel::Value& AsValue(kestrel::ExpressionContext& context) override;
+    void Evaluate(kestrel::ExpressionContext& context) override;
+
+protected:
+    explicit zqBooleanExprImp(int line) : zqValueExprImp(line) {}
+    zqBooleanExprImp(const zqBooleanExprImp&) = default;
+    zqBooleanExprImp(zqBooleanExprImp&&) = default;
+    zqBooleanExprImp& operator=(const zqBooleanExprImp&) = default;
+    zqBooleanExprImp& operator=(zqBooleanExprImp&&) = default;
+
+private:
+    kestrel::BooleanValue m_value;
+    kestrel::WideString m_text;
+};
+
+// Yields a number (AsDouble); true unless it is zero (a NaN is true), its text the number value's.
+class zqNumericExprImp : public zqValueExprImp {
+public:
+    bool IsDouble() const override { return true; }
+    bool IsValue() const override { return false; }
+    const kestrel::WideString& AsString(kestrel::ExpressionContext& context) override;
+    bool AsBool(kestrel::ExpressionContext& context) override;
+    const kestrel::Value& AsValue(kestrel::ExpressionContext& context) override;
+    void Evaluate(kestrel::ExpressionContext& context) override;
+
+protected:
+    explicit zqNumericExprImp(int line) : zqValueExprImp(line) {}
+    zqNumericExprImp(const zqNumericExprImp&) = default;
+    zqNumericExprImp(zqNumericExprImp&&) = default;
+    zqNumericExprImp& operator=(const zqNumericExprImp&) = default;
+    zqNumericExprImp& operator=(zqNumericExprImp&&) = default;
+
+private:
+    kestrel::DoubleValue m_value;
+    kestrel::WideString m_text;
+};
+
+// Yields a text (AsString), which subclasses write through GetString; true only for "true", "1"
+// and "1." in any letter case, and read as a number by the core's number reader.
+class zqStringExprImp : public zqValueExprImp {
+public:
+    bool IsString() const override { return true; }
+    bool IsValue() const override { return false; }
+    bool AsBool(kestrel::ExpressionContext& context) override;
+    double AsDouble(kestrel::ExpressionContext& context) override;
+    const kestrel::Value& AsValue(kestrel::ExpressionContext& context) override;
+    void Evaluate(kestrel::ExpressionContext& context) override;
+
+protected:
+    explicit zqStringExprImp(int line);
+    zqStringExprImp(const zqStringExprImp&) = default;
+    zqStringExprImp(zqStringExprImp&&) = default;
+    zqStringExprImp& operator=(const zqStringExprImp&) = default;
+    zqStringExprImp& operator=(zqStringExprImp&&) = default;
+
+    kestrel::StringValue& GetStringValue() { return m_value; }
+    kestrel::WideString& GetString() { return m_value.getString(); }
+
+private:
+    kestrel::StringValue m_value;
+};
+
+// Stands for a variable: its value is the variable's property value.
+class zqPropertyExprImp : public zqValueExprImp {
+public:
+    const kestrel::Value& AsValue(kestrel::ExpressionContext& context) override;
+    kestrel::Value& AsEditableValue(kestrel::ExpressionContext& context) override;
+    bool IsDefined(kestrel::ExpressionContext& context) override;
+    bool CanBeEditableValue() const override { return true; }
+
+protected:
+    explicit zqPropertyExprImp(int line) : zqValueExprImp(line) {}
+    zqPropertyExprImp(const zqPropertyExprImp&) = default;
+    zqPropertyExprImp(zqPropertyExprImp&&) = default;
+    zqPropertyExprImp& operator=(const zqPropertyExprImp&) = default;
+    zqPropertyExprImp& operator=(zqPropertyExprImp&&) = default;
+};
+
+// A statement without a value: every use of its value fails with the node's line.
+class zqVoidExprImp : public zqValueExprImp {
+public:
+    bool IsValue() const override { return false; }
+    const kestrel::WideString& AsString(kestrel::ExpressionContext& context) override;
+    // zqExpressionVoidAsBoolException, so that a condition tells this failure apart.
+    bool AsBool(kestrel::ExpressionContext& context) override;
+    double AsDouble(kestrel::ExpressionContext& context) override;
+    const kestrel::Value& AsValue(kestrel::ExpressionContext& context) override;
+
+protected:
+    explicit zqVoidExprImp(int line) : zqValueExprImp(line) {}
+    zqVoidExprImp(const zqVoidExprImp&) = default;
+    zqVoidExprImp(zqVoidExprImp&&) = default;
+    zqVoidExprImp& operator=(const zqVoidExprImp&) = default;
+    zqVoidExprImp& operator=(zqVoidExprImp&&) = default;
+};
+
+// The value of one hexadecimal digit of a string literal's escape; 0 for any other character.
+int zqHexDigitValue(char16_t digit);

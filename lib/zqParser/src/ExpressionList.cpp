@@ -1,0 +1,218 @@
+// Statement lists and parsed scripts: running the statements, and what reaches a script's top.
+#include "zqParser/ExpressionList.h"
+
+#include "kestrel/Class.h"
+#include "kestrel/ExpressionContext.h"
+#include "kestrelCore/Exception.h"
+#include "zqParser/EvaluationSupport.h"
+#include "zqParser/ExpressionExceptions.h"
+#include "zqcore/Random.h"
+
+using kestrel::ExpressionContext;
+using kestrel::Value;
+using kestrel::WideString;
+
+KESTREL_DEFINE_CLASS(zqBasicExpressionListImp, "Veltrane.data.zqBasicExpressionListImp", kestrel::iExpression)
+KESTREL_DEFINE_CLASS(zqExpressionListImp, "Veltrane.data.zqExpressionListImp", zqBasicExpressionListImp)
+
+// ---- zqBasicExpressionListImp
+
+zqBasicExpressionListImp::zqBasicExpressionListImp(const zqBasicExpressionListImp& other)
+    : kestrel::CountedObject(other), kestrel::iExpression(other) {
+    throw kestrel::Exception(u"Can't clone a zqBasicExpressionListImp");
+}
+
+zqBasicExpressionListImp::~zqBasicExpressionListImp() = default;
+
+void zqBasicExpressionListImp::Add(const zqRefCount<zqValueExprImp>& statement) { m_statements.add(statement); }
+
+const zqRefCount<zqValueExprImp>& zqBasicExpressionListImp::Element(std::uint64_t index) const {
+    if (index >= m_statements.getSize()) {
+        throw kestrel::InvalidIndexException(static_cast<int>(index), static_cast<int>(m_statements.getSize()) - 1);
+    }
+    return m_statements[static_cast<std::uint32_t>(index)];
+}
+
+void zqBasicExpressionListImp::Reset() {
+    for (std::uint32_t i = 0; i < m_statements.getSize(); ++i) {
+        m_statements[i]->Reset();
+    }
+}
+
+void zqBasicExpressionListImp::ResetCalculated() {
+    for (std::uint32_t i = 0; i < m_statements.getSize(); ++i) {
+        m_statements[i]->ResetCalculated();
+    }
+}
+
+void zqBasicExpressionListImp::doesSomethingCheck(bool checkLastStatement) const {
+    const std::uint32_t size = m_statements.getSize();
+    for (std::uint32_t i = 0; i < size; ++i) {
+        if (i + 1 < size || checkLastStatement) {
+            m_statements[i]->DoesSomethingCheck();
+        }
+    }
+}
+
+template <class Last>
+decltype(auto) zqBasicExpressionListImp::valueOfLast(ExpressionContext& context, const char16_t* emptyMessage,
+                                                     Last&& last) {
+    const std::uint32_t size = m_statements.getSize();
+    if (size == 0) {
+        throw kestrel::Exception(emptyMessage);
+    }
+    TempDataRecord scope(*this, context);
+    for (std::uint32_t i = 0; i + 1 < size; ++i) {
+        m_statements[i]->Evaluate(context);
+    }
+    return last(*m_statements[size - 1]);
+}
+
+bool zqBasicExpressionListImp::getBool(ExpressionContext& context) {
+    return valueOfLast(context, u"Cannot evaluate a zero length expression list as a bool.",
+                       [&](zqValueExprImp& node) { return node.AsBool(context); });
+}
+
+double zqBasicExpressionListImp::getDouble(ExpressionContext& context) {
+    return valueOfLast(context, u"Cannot evaluate a zero length expression list as a number.",
+                       [&](zqValueExprImp& node) { return node.AsDouble(context); });
+}
+
+const WideString& zqBasicExpressionListImp::getString(ExpressionContext& context) {
+    return valueOfLast(context, u"Cannot evaluate a zero length expression list as a string.",
+                       [&](zqValueExprImp& node) -> const WideString& { return node.AsString(context); });
+}
+
+const Value& zqBasicExpressionListImp::getValue(ExpressionContext& context) {
+    return valueOfLast(context, u"Cannot evaluate a zero length expression list as a value.",
+                       [&](zqValueExprImp& node) -> const Value& { return node.AsValue(context); });
+}
+
+zqRefCount<zqExpressionVariableInterface> zqBasicExpressionListImp::getVariable(ExpressionContext& context) {
+    return valueOfLast(context, u"Cannot evaluate a zero length expression list as a property.",
+                       [&](zqValueExprImp& node) { return node.GetVariable(context); });
+}
+
+void zqBasicExpressionListImp::evaluate(ExpressionContext& context, bool passFailures) {
+    const std::uint32_t size = m_statements.getSize();
+    if (size == 0) {
+        return;
+    }
+    TempDataRecord scope(*this, context);
+    for (std::uint32_t i = 0; i < size; ++i) {
+        try {
+            m_statements[i]->Evaluate(context);
+        } catch (...) {
+            if (passFailures) {
+                throw;
+            }
+        }
+    }
+}
+
+// ---- zqExpressionListImp
+
+zqExpressionListImp::~zqExpressionListImp() {
+    if (m_random != nullptr) {
+        m_random->deleteInstance();
+    }
+}
+
+zqRandom* zqExpressionListImp::GetRandom() const {
+    if (m_random == nullptr) {
+        zqRandom* random = zqRandom::newInstance();
+        random->seed(3333);
+        m_random = random;
+    }
+    return m_random;
+}
+
+void zqExpressionListImp::prepare(ExpressionContext& context) {
+    Invalidate();
+    if (!context.hasRandom()) {
+        context.setRandom(GetRandom());
+    }
+}
+
+template <class Run, class Deliver>
+decltype(auto) zqExpressionListImp::runScript(ExpressionContext& context, Run&& run, Deliver&& deliver) {
+    prepare(context);
+    try {
+        return run();
+    } catch (const zqReturnException& returned) {
+        return deliver(returned);
+    } catch (const zqBreakException& broken) {
+        throw kestrel::Exception(u"line %d, Unexpected BREAK clause outside of a loop.", broken.GetLine());
+    } catch (const zqExpressionUnboundException& unbound) {
+        throw zqUndefinedPropertyException(unbound);
+    }
+}
+
+bool zqExpressionListImp::getBool(ExpressionContext& context) {
+    return runScript(
+        context, [&] { return zqBasicExpressionListImp::getBool(context); },
+        [&](const zqReturnException& returned) { return zqReturnAsBool(returned, context); });
+}
+
+double zqExpressionListImp::getDouble(ExpressionContext& context) {
+    return runScript(
+        context, [&] { return zqBasicExpressionListImp::getDouble(context); },
+        [&](const zqReturnException& returned) { return zqReturnAsDouble(returned, context); });
+}
+
+const WideString& zqExpressionListImp::getString(ExpressionContext& context) {
+    return runScript(
+        context, [&]() -> const WideString& { return zqBasicExpressionListImp::getString(context); },
+        [&](const zqReturnException& returned) -> const WideString& { return zqReturnAsString(returned, context); });
+}
+
+const Value& zqExpressionListImp::getValue(ExpressionContext& context) {
+    return runScript(
+        context, [&]() -> const Value& { return zqBasicExpressionListImp::getValue(context); },
+        [&](const zqReturnException& returned) -> const Value& { return zqReturnAsValue(returned, context); });
+}
+
+void zqExpressionListImp::evaluate(ExpressionContext& context, bool passFailures) {
+    runScript(
+        context, [&] { zqBasicExpressionListImp::evaluate(context, passFailures); },
+        [&](const zqReturnException& returned) {
+            if (returned.GetExpression()) {
+                returned.GetExpression()->Evaluate(context);
+            }
+        });
+}
+
+zqRefCount<zqExpressionVariableInterface> zqExpressionListImp::getVariable(ExpressionContext& context) {
+    return runScript(
+        context, [&] { return zqBasicExpressionListImp::getVariable(context); },
+        [](const zqReturnException&) { return zqRefCount<zqExpressionVariableInterface>(); });
+}
+
+void zqExpressionListImp::Invalidate() {
+    if (!m_variables) {
+        return;
+    }
+    for (std::uint32_t i = 0; i < m_variables->getSize(); ++i) {
+        (*m_variables)[i]->Invalidate();
+    }
+}
+
+void zqExpressionListImp::RemoveCalculated(ExpressionContext& context, bool alsoExplicit) {
+    if (!m_variables) {
+        return;
+    }
+    for (std::uint32_t i = 0; i < m_variables->getSize(); ++i) {
+        (*m_variables)[i]->RemoveIfCalculated(context, alsoExplicit);
+    }
+}
+
+void zqExpressionListImp::ResetCalculated() {
+    if (!m_variables) {
+        return;
+    }
+    for (std::uint32_t i = 0; i < m_variables->getSize(); ++i) {
+        (*m_variables)[i]->ResetCalculated();
+    }
+    zqBasicExpressionListImp::ResetCalculated();
+    Reset();
+}

@@ -1,0 +1,310 @@
+// Tests of script variables: one variable per name and kind, the property lists of the kinds, the
+// unbound read, and the writes, appends, insertions, removals and resizes that go to the property.
+#include "zqParser/ExpressionVariable.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "kestrel/DoubleValue.h"
+#include "kestrel/ExpressionContext.h"
+#include "kestrel/IntegerValue.h"
+#include "kestrel/NDimensionalValueArrayValue.h"
+#include "kestrel/NullArrayValue.h"
+#include "kestrel/StringValue.h"
+#include "kestrelTestSupport/ComponentDoubles.h"
+#include "kestrelTestSupport/DataDoubles.h"
+#include "zqParser/ExpressionExceptions.h"
+#include "zqParser/ExpressionVariableFactory.h"
+#include "zqParserTestSupport/VariableFixture.h"
+#include "zqbaseclient/PropertyCollection.h"
+
+namespace {
+
+using kestrel::Value;
+using zqParserTest::describe;
+using zqParserTest::failureOf;
+using zqParserTest::narrow;
+using zqParserTest::VariableFixture;
+
+using ExpressionVariable = VariableFixture;
+
+TEST_F(ExpressionVariable, OneVariablePerNameAndKindInAParse) {
+    zqExpressionVariableFactory& factory = *m_factory;
+    const auto total = factory.GetLocalVariable(u"Total");
+    EXPECT_EQ(factory.GetLocalVariable(u"TOTAL"), total);
+    EXPECT_EQ(factory.GetLocalVariable(u"total"), total);
+    const auto global = factory.GetGlobalVariable(u"total");
+    const auto local = factory.GetExprLocalVariable(u"total");
+    EXPECT_NE(global, total);
+    EXPECT_NE(local, total);
+    EXPECT_NE(local, global);
+    EXPECT_EQ(narrow(total->GetName().c_str()), "Total") << "the name as first written";
+
+    const zqRefCount<zqVariableArray> all = factory.GetVariables();
+    ASSERT_EQ(all->getSize(), 3u);
+    EXPECT_EQ((*all)[0], total);
+    EXPECT_EQ((*all)[2], local);
+
+    zqExpressionVariableFactory again(all);
+    EXPECT_EQ(again.GetGlobalVariable(u"TOTAL"), global) << "a factory over a parsed script's variables";
+    EXPECT_EQ(again.GetVariables()->getSize(), 3u);
+}
+
+TEST_F(ExpressionVariable, EachKindReadsAndWritesItsOwnList) {
+    m_factory->GetLocalVariable(u"x")->SetDouble(m_context, 1.0);
+    m_factory->GetGlobalVariable(u"x")->SetDouble(m_context, 2.0);
+    m_factory->GetExprLocalVariable(u"x")->SetDouble(m_context, 3.0);
+    EXPECT_EQ(m_record->get(u"x")->getValue().getDouble(), 1.0);
+    EXPECT_EQ(m_globals().get(u"x")->getValue().getDouble(), 2.0);
+    EXPECT_EQ(m_context.getExpressionPropertyList(false)->get(u"x")->getValue().getDouble(), 3.0);
+}
+
+TEST_F(ExpressionVariable, MissingListsFailWithTheirMessages) {
+    zqExpressionVariableFactory bare(nullptr);
+    kestrel::ExpressionContext empty;
+    const std::string globalMessage =
+        "Did not find global property list for global property '@g'.  Global properties are not available in this "
+        "context.";
+    EXPECT_EQ(failureOf([&] { bare.GetGlobalVariable(u"g")->SetDouble(empty, 1.0); }), globalMessage);
+    EXPECT_EQ(failureOf([&] { bare.GetGlobalVariable(u"g")->GetDouble(empty); }),
+              "The expression tried to calculate the property \"g\"  but the calculation failed: " + globalMessage)
+        << "a read reports the missing list as a failed calculation";
+    EXPECT_EQ(failureOf([&] { bare.GetLocalVariable(u"d")->SetDouble(empty, 1.0); }),
+              "Could not get property list for data record property 'd'.  The most common reason for this error is "
+              "attempting to access a data record property from within an initialize or finalize expression.  Perhaps "
+              "you meant to use a @global or #local property?");
+    zqExpressionVariableImp other(bare, u"o", zqExpressionVariableInterface::Other);
+    EXPECT_EQ(failureOf([&] { other.Plist(empty); }),
+              "Did not find property list to look up 'o'.  Perhaps you are using a function in the wrong context?");
+    other.SetOtherPropertyList(nullptr, u"parameter", nullptr, nullptr);
+    EXPECT_EQ(failureOf([&] { other.Plist(empty); }),
+              "Did not find property list to look up parameter 'o'.  Perhaps you are using a function in the wrong "
+              "context?");
+}
+
+TEST_F(ExpressionVariable, ReadingAMissingPropertyIsAnUnboundRead) {
+    struct Case {
+        zqRefCount<zqExpressionVariableInterface> variable;
+        std::int32_t kind;
+    };
+    const Case cases[] = {
+        {m_factory->GetLocalVariable(u"m"), 1},
+        {m_factory->GetGlobalVariable(u"m"), 0},
+        {m_factory->GetExprLocalVariable(u"m"), 2},
+    };
+    for (const Case& c : cases) {
+        try {
+            c.variable->GetDouble(m_context);
+            ADD_FAILURE() << "read kind " << c.kind;
+        } catch (const zqExpressionUnboundException& e) {
+            EXPECT_EQ(narrow(e.name.c_str()), "m");
+            EXPECT_EQ(e.kind, c.kind);
+            EXPECT_EQ(e.line, 0u);
+            EXPECT_FALSE(e.calculationFailed);
+        }
+        EXPECT_FALSE(c.variable->IsDefined(m_context));
+    }
+}
+
+TEST_F(ExpressionVariable, AVariableKeepsItsPropertyUntilInvalidated) {
+    const auto x = m_factory->GetLocalVariable(u"x");
+    m_record->define(u"x", 1.0, 0);
+    EXPECT_EQ(x->GetDouble(m_context), 1.0);
+    m_record->remove(u"x");
+    m_record->define(u"x", 2.0, 0);
+    x->Invalidate();
+    EXPECT_EQ(x->GetDouble(m_context), 2.0);
+    EXPECT_EQ(x->GetPropertyListIndex(m_context), 0);
+}
+
+TEST_F(ExpressionVariable, TheTextCacheFollowsWrites) {
+    const auto x = m_factory->GetLocalVariable(u"x");
+    x->SetRaw(m_context, kestrel::StringValue(u"12"));
+    EXPECT_EQ(describe(*m_record, u"x"), "StringValue[12]") << "SetRaw of a text is SetString";
+    EXPECT_EQ(x->GetDouble(m_context), 12.0);
+    x->AppendToString(m_context, u"3");
+    EXPECT_EQ(narrow(x->GetString(m_context).c_str()), "123");
+    x->SetDouble(m_context, 4.0);
+    EXPECT_EQ(narrow(x->GetString(m_context).c_str()), "4");
+}
+
+// One row: the property's value before (set by a setup, none for a missing property), the
+// operation, and the value after, or the failure.
+struct OperationCase {
+    const char* why;
+    std::function<void(kestrel::iPropertyCollection&)> setup;
+    std::function<void(zqExpressionVariableInterface&, kestrel::ExpressionContext&)> operation;
+    const char* after;
+};
+
+void single(kestrel::iPropertyCollection& list, double number) { list.define(u"p", number, 0); }
+
+void nulls(kestrel::iPropertyCollection& list, std::uint32_t count) {
+    kestrel::NullArrayValue value;
+    value.resize(count);
+    list.define(u"p", value, 0);
+}
+
+void numbers(kestrel::iPropertyCollection& list) {
+    list.define(u"p", 1.0, 0);
+    list.get(u"p")->appendValue(kestrel::DoubleValue(2.0));
+    list.get(u"p")->appendValue(kestrel::DoubleValue(3.0));
+}
+
+TEST_F(ExpressionVariable, WritesAppendsInsertionsRemovalsAndResizes) {
+    using Context = kestrel::ExpressionContext;
+    using Variable = zqExpressionVariableInterface;
+    const kestrel::DoubleValue seven(7.0);
+    const kestrel::StringValue text(u"t");
+    auto none = [](kestrel::iPropertyCollection&) {};
+    auto five = [](kestrel::iPropertyCollection& l) { single(l, 5.0); };
+    auto threeNulls = [](kestrel::iPropertyCollection& l) { nulls(l, 3); };
+    const OperationCase cases[] = {
+        {"SetDouble defines a number", none, [](Variable& v, Context& c) { v.SetDouble(c, 2.0); }, "DoubleValue[2]"},
+        {"SetString defines a text even when it looks like a number", none,
+         [](Variable& v, Context& c) { v.SetString(c, u"2"); }, "StringValue[2]"},
+        {"SetBoolean", none, [](Variable& v, Context& c) { v.SetBoolean(c, true); }, "BooleanValue[true]"},
+        {"SetString replaces a number", five, [](Variable& v, Context& c) { v.SetString(c, u"x"); }, "StringValue[x]"},
+        {"AppendDouble to a number", five, [](Variable& v, Context& c) { v.AppendDouble(c, 6.0); },
+         "DoubleArrayValue[5,6]"},
+        {"AppendValue of a text is AppendString", none,
+         [&](Variable& v, Context& c) { v.AppendValue(c, text); }, "StringValue[t]"},
+        {"AppendToString of a number stores the joined text", five,
+         [](Variable& v, Context& c) { v.AppendToString(c, u"x"); }, "StringValue[5x]"},
+        {"InsertValue at 1 puts the value first", five, [&](Variable& v, Context& c) { v.InsertValue(c, seven, 1); },
+         "DoubleArrayValue[7,5]"},
+        {"InsertValue at size + 1 appends", five, [&](Variable& v, Context& c) { v.InsertValue(c, seven, 2); },
+         "DoubleArrayValue[5,7]"},
+        {"InsertValue at size + 2 fails", five, [&](Variable& v, Context& c) { v.InsertValue(c, seven, 3); },
+         "Index \"3\" is out of range for property p, which has 1 values. Use NUMVALUES to get the maximum of the "
+         "range"},
+        {"InsertValue below 1 fails", five, [&](Variable& v, Context& c) { v.InsertValue(c, seven, 0); },
+         "Index 0 cannot be less than 1 for INSERTVALUE into array p"},
+        {"InsertValue into a missing property defines it whatever the index", none,
+         [&](Variable& v, Context& c) { v.InsertValue(c, seven, 9); }, "DoubleValue[7]"},
+        {"InsertValue of a number into nulls makes a number array", threeNulls,
+         [&](Variable& v, Context& c) { v.InsertValue(c, seven, 2); }, "DoubleArrayValue[0,7,0,0]"},
+        {"RemoveValue of a single value leaves an empty array of its class", five,
+         [](Variable& v, Context& c) { v.RemoveValue(c, 1); }, "DoubleArrayValue[]"},
+        {"RemoveValue from an array", numbers, [](Variable& v, Context& c) { v.RemoveValue(c, 2); },
+         "DoubleArrayValue[1,3]"},
+        {"RemoveValue on a missing property does nothing", none, [](Variable& v, Context& c) { v.RemoveValue(c, 1); },
+         "(missing)"},
+        {"RemoveValue beyond the size fails", five, [](Variable& v, Context& c) { v.RemoveValue(c, 2); },
+         "Index 2 is out of range for property value of p: use NUMVALUES to get the maximum of the range"},
+        {"RemoveValue below 1 fails", five, [](Variable& v, Context& c) { v.RemoveValue(c, 0); },
+         "Index 0 cannot be less than 1 for REMOVEVALUE"},
+        {"Resize to the current size changes nothing", five, [](Variable& v, Context& c) { v.Resize(c, 1); },
+         "DoubleValue[5]"},
+        {"Resize of a single value makes an array of its class", five,
+         [](Variable& v, Context& c) {
+             v.Resize(c, 3);
+             EXPECT_EQ(v.GetNumValues(c), 3);
+             v.Resize(c, 1);
+         },
+         "DoubleArrayValue[5]"},
+        {"Resize of a missing property defines nulls", none, [](Variable& v, Context& c) { v.Resize(c, 2); },
+         "NullArrayValue[,]"},
+        {"Resize to 0 of a missing property defines an empty array", none,
+         [](Variable& v, Context& c) { v.Resize(c, 0); }, "NullArrayValue[]"},
+        {"Resize with two sizes of a missing property defines a grid", none,
+         [](Variable& v, Context& c) {
+             kestrel::Array<std::uint32_t> sizes;
+             sizes.add(2);
+             sizes.add(3);
+             v.Resize(c, sizes);
+             EXPECT_EQ(v.GetNumDimensions(c), 2);
+             EXPECT_EQ(v.GetNumValues(c, 2), 3);
+             EXPECT_EQ(v.GetNumValues(c, 3), -1);
+             EXPECT_EQ(v.GetNumValues(c, 0), -1);
+         },
+         "NDimensionalValueArrayValue"},
+        {"Resize with two sizes of a single number fails", five,
+         [](Variable& v, Context& c) {
+             kestrel::Array<std::uint32_t> sizes;
+             sizes.add(2);
+             sizes.add(3);
+             v.Resize(c, sizes);
+         },
+         "Resize error: Cannot convert property p of type Veltrane.value.DoubleValue to an NDimensionalArrayValue"},
+        {"Resize with no sizes fails", none,
+         [](Variable& v, Context& c) { v.Resize(c, kestrel::Array<std::uint32_t>()); }, "Resize called with no sizes"},
+        {"ExpandText splits a text", [](kestrel::iPropertyCollection& l) { l.define(u"p", u"a,b,c", 0); },
+         [](Variable& v, Context& c) { v.ExpandText(c, u","); }, "StringArrayValue[a,b,c]"},
+        {"ContractText joins them again",
+         [](kestrel::iPropertyCollection& l) {
+             l.define(u"p", u"a", 0);
+             l.get(u"p")->appendValue(u"b");
+         },
+         [](Variable& v, Context& c) {
+             v.ContractText(c, u",");
+             EXPECT_EQ(narrow(v.GetString(c).c_str()), "a,b");
+         },
+         "StringValue[a,b]"},
+        {"Clear leaves a null value", five, [](Variable& v, Context& c) { v.Clear(c); }, "NullValue[]"},
+        {"GetNumValues with a dimension needs a grid", five, [](Variable& v, Context& c) { v.GetNumValues(c, 1); },
+         "NumValues with additional dimension argument only defined for NDimensionalArrayValues"},
+        {"SetArrayElementType needs a value grid", five,
+         [](Variable& v, Context& c) { v.SetArrayElementType(c, kestrel::WideString(u"Double")); },
+         "SetArrayElementType() can only be called on properties with type NDimensionalValueArrayValue"},
+        {"GetByteArray is refused", five,
+         [](Variable& v, Context& c) {
+             kestrel::Array<unsigned char> bytes;
+             v.GetByteArray(c, bytes);
+         },
+         "Cannot assign a byte array value to an expression variable"},
+    };
+    for (const OperationCase& c : cases) {
+        m_record->removeAll();
+        c.setup(*m_record);
+        zqExpressionVariableImp variable(*m_factory, u"p", zqExpressionVariableInterface::Local);
+        const std::string failure = failureOf([&] { c.operation(variable, m_context); });
+        const std::string after = failure != "(nothing thrown)" ? failure : describe(*m_record, u"p");
+        EXPECT_EQ(after, c.after) << c.why;
+    }
+}
+
+TEST_F(ExpressionVariable, EmptyValuesReadAsZeroAndEmptyText) {
+    nulls(*m_record, 0);
+    const auto p = m_factory->GetLocalVariable(u"p");
+    EXPECT_EQ(p->GetDouble(m_context), 0.0);
+    EXPECT_FALSE(p->GetBoolean(m_context));
+    EXPECT_EQ(narrow(p->GetString(m_context).c_str()), "");
+}
+
+TEST_F(ExpressionVariable, RenameAndRemoveWorkOnTheList) {
+    m_record->define(u"a", 1.0, 0);
+    const auto a = m_factory->GetLocalVariable(u"a");
+    a->Rename(m_context, m_factory->GetLocalVariable(u"b"));
+    EXPECT_EQ(describe(*m_record, u"b"), "DoubleValue[1]");
+    m_factory->GetLocalVariable(u"b")->Remove(m_context);
+    EXPECT_EQ(m_record->getSize(), 0u);
+}
+
+TEST_F(ExpressionVariable, RemoveCalculatedTakesExplicitOnesOnlyWhenForced) {
+    m_record->define(u"e", 1.0, 0);
+    const auto e = m_factory->GetLocalVariable(u"e");
+    e->SetExplicitlyCalculated();
+    e->RemoveIfCalculated(m_context, false);
+    EXPECT_EQ(m_record->getSize(), 1u) << "left in place";
+    EXPECT_FALSE(e->ShouldRemoveIfCalculated(true)) << "its mark is cleared";
+    e->SetExplicitlyCalculated();
+    e->RemoveIfCalculated(m_context, true);
+    EXPECT_EQ(m_record->getSize(), 0u);
+}
+
+TEST_F(ExpressionVariable, PathNamesAreQueriesIntoTheDataTree) {
+    kestrel::test::TestNode* a = m_globalData->addChild(u"a");
+    a->properties().define(u"b", 4.0, 0);
+    const auto global = m_factory->GetGlobalVariable(u"/a/b");
+    EXPECT_EQ(global->GetDouble(m_context), 4.0) << "queried as /root/a/@b";
+    EXPECT_EQ(failureOf([&] { m_factory->GetGlobalVariable(u"/a/@c")->GetProperty(m_context); }),
+              "Property \"/a/@c\" not found");
+    m_globals().define(u"/a/c", 5.0, 0);
+    EXPECT_EQ(m_factory->GetGlobalVariable(u"/a/c")->GetDouble(m_context), 5.0)
+        << "a path that finds nothing falls back to a property of that whole name";
+}
+
+}  // namespace
