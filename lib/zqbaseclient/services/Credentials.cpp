@@ -47,11 +47,13 @@ WideString withheld(const WideString& text) {
 
 [[noreturn]] void throwInvalidBody() { throw kestrel::Exception(u"Invalid credentials body"); }
 
+// Overwrites the text and leaves it empty, keeping its buffer: no allocation, so clearing cannot
+// fail half way.
 void wipe(WideString& text) {
     if (!text.isNull()) {
         explicit_bzero(text.getBuffer(), std::size_t{text.getCapacity()} * sizeof(char16_t));
+        text.setLength(0);
     }
-    text = u"";
 }
 
 void wipe(Bytes& bytes) {

@@ -57,8 +57,8 @@ class CCredentials : public kestrel::iSession, public kestrel::PooledObject {
     ~CCredentials() override;
 
     // ---- kestrel::iSession
-    const char16_t* GetUsername() const override { return m_username.c_str(); }
-    const char16_t* GetTenantID() const override { return m_tenant.c_str(); }
+    const char16_t* GetUsername() const override { return orEmpty(m_username); }
+    const char16_t* GetTenantID() const override { return orEmpty(m_tenant); }
     // Always throws "Not supported in CCredentials.".
     const kestrel::WideString& GetSessionString() const override;
     // Deserialize; a false becomes an exception whose message is the error text (written to error
@@ -138,26 +138,26 @@ class CCredentials : public kestrel::iSession, public kestrel::PooledObject {
     const char16_t* GetLoginUsername() const;
     void SetUsername(const char16_t* text) { setString(m_username, text); }
     void SetLoginUsername(const char16_t* text) { setString(m_loginUsername, text); }
-    const char16_t* GetPassword() const { return m_password.c_str(); }
+    const char16_t* GetPassword() const { return orEmpty(m_password); }
     void SetPassword(const char16_t* text) { setString(m_password, text); }
-    const char16_t* GetClientDescription() const { return m_clientDescription.c_str(); }
+    const char16_t* GetClientDescription() const { return orEmpty(m_clientDescription); }
     void SetClientDescription(const char16_t* text) { setString(m_clientDescription, text); }
-    const char16_t* GetClientMachineName() const { return m_clientMachineName.c_str(); }
+    const char16_t* GetClientMachineName() const { return orEmpty(m_clientMachineName); }
     void SetClientMachineName(const char16_t* text) { setString(m_clientMachineName, text); }
-    const char16_t* GetClientVersion() const { return m_clientVersion.c_str(); }
+    const char16_t* GetClientVersion() const { return orEmpty(m_clientVersion); }
     void SetClientVersion(const char16_t* text) { setString(m_clientVersion, text); }
-    const char16_t* GetDomain() const { return m_domain.c_str(); }
+    const char16_t* GetDomain() const { return orEmpty(m_domain); }
     void SetDomain(const char16_t* text) { setString(m_domain, text); }
     void SetTenant(const char16_t* text) { setString(m_tenant, text); }
-    const char16_t* GetXMLDBEndPoint() const { return m_xmldbEndPoint.c_str(); }
+    const char16_t* GetXMLDBEndPoint() const { return orEmpty(m_xmldbEndPoint); }
     void SetXMLDBEndPoint(const char16_t* text) { setString(m_xmldbEndPoint, text); }
-    const char16_t* GetLogEndPoint() const { return m_logEndPoint.c_str(); }
+    const char16_t* GetLogEndPoint() const { return orEmpty(m_logEndPoint); }
     void SetLogEndPoint(const char16_t* text) { setString(m_logEndPoint, text); }
-    const char16_t* GetLocatorEndPoint() const { return m_locatorEndPoint.c_str(); }
+    const char16_t* GetLocatorEndPoint() const { return orEmpty(m_locatorEndPoint); }
     void SetLocatorEndPoint(const char16_t* text) { setString(m_locatorEndPoint, text); }
-    const char16_t* GetAccessToken() const { return m_accessToken.c_str(); }
+    const char16_t* GetAccessToken() const { return orEmpty(m_accessToken); }
     void SetAccessToken(const char16_t* text) { setString(m_accessToken, text); }
-    const char16_t* GetRefreshToken() const { return m_refreshToken.c_str(); }
+    const char16_t* GetRefreshToken() const { return orEmpty(m_refreshToken); }
     void SetRefreshToken(const char16_t* text) { setString(m_refreshToken, text); }
 
     // ---- Roles
@@ -175,6 +175,10 @@ protected:
     virtual void GetEncryptionSecret(kestrel::NarrowString& key) const;
 
 private:
+    // The text of a field; never null.
+    static const char16_t* orEmpty(const kestrel::WideString& text) {
+        return text.isNull() ? u"" : text.c_str();
+    }
     void setString(kestrel::WideString& field, const char16_t* text);
     void copyFrom(const CCredentials& other);
     void readHeader();
@@ -222,7 +226,7 @@ class ClientSession : public kestrel::iClientSession {
     ClientSession(const ClientSession& other);
     ~ClientSession() override;
 
-    const char16_t* GetSessionKey() const override { return m_sessionKey.c_str(); }
+    const char16_t* GetSessionKey() const override { return m_sessionKey.isNull() ? u"" : m_sessionKey.c_str(); }
     // Reads the key's credentials and keeps the key. A key that cannot be read empties the stored
     // key and is a warning; then with error: false and "SetSessionKey: " and the reason, without:
     // the exception goes on.
