@@ -15,6 +15,8 @@
 #include "kestrelCore/Exception.h"
 #include "kestrelCore/Unicode.h"
 #include "zqcore/BlowFish.h"
+#include "zqcore/ServerConfig.h"
+#include "zqcore/Settings.h"
 
 namespace Authentication {
 
@@ -56,11 +58,23 @@ using kestrel::WideString;
 
 const char16_t* const kClass = u"CAuthUtils";
 
-// The configured default key text; the built-in one until a setting says otherwise.
-void configuredDefaultKey(NarrowString& key) { key = Authentication::kDefaultKeyText; }
+// Where the default key text of password texts is set, and the setting's name.
+const char16_t* const kKeySettingPath = u"Software\\Veltrane\\Authentication";
+const char16_t* const kKeySettingName = u"DefaultKeyText";
+
+// The configured default key text (UTF-8); empty when the setting is missing, empty or not text.
+void configuredDefaultKey(NarrowString& key) {
+    key = "";
+    zqSettingValue value;
+    if (zqSettings::GetValue(kKeySettingPath, kKeySettingName, value) && value.type == zqSettingValue::Type::Text) {
+        kestrel::util::ConvertStringtoUTF8(value.text.c_str(), key, -1, false);
+    }
+}
 
 // The server configuration parameter as a number; false when it is not configured.
-bool serverConfigNumber(const char16_t* /*name*/, long& /*value*/) { return false; }
+bool serverConfigNumber(const char16_t* name, std::int32_t& value) {
+    return zqServerConfig::GetParameter(name, value, 9999, false);
+}
 
 // Overwrites a narrow text that held a clear password before its buffer is let go.
 void wipe(NarrowString& text) {
@@ -255,7 +269,7 @@ void CAuthUtils::UsernameIsEmail(WideString& username, WideString& domain) {
 
 bool CAuthUtils::IsMultitenantConfigured() {
     return kestrel::guarded(kClass, u"IsMultitenantConfigured", [&] {
-        long value = 0;
+        std::int32_t value = 0;
         return serverConfigNumber(VLT_Multitenant, value) && value != 0;
     });
 }

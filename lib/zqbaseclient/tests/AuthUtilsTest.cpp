@@ -13,8 +13,11 @@
 #include "kestrel/iProperty.h"
 #include "kestrelCore/Exception.h"
 #include "kestrelCore/ExceptionKinds.h"
+#include "kestrelCoreTestSupport/TempFolder.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
 #include "zqbaseclient/PropertyCollection.h"
+#include "zqcore/ServerConfig.h"
+#include "zqcore/Settings.h"
 
 namespace {
 
@@ -45,9 +48,18 @@ bool logMentions(const std::string& text) {
     return false;
 }
 
+// A settings store of the test's own, so that no setting of the user running the tests counts.
+class PrivateSettings : public ::testing::Test {
+protected:
+    kestrel::test::TempFolder m_temp;
+    kestrel::test::ScopedEnv m_config{"XDG_CONFIG_HOME", m_temp.path().c_str()};
+};
+using AuthUtilsPassword = PrivateSettings;
+using AuthUtilsSettings = PrivateSettings;
+
 // ---- Password text
 
-TEST(AuthUtilsPassword, RoundTripsUnderEachKey) {
+TEST_F(AuthUtilsPassword, RoundTripsUnderEachKey) {
     const std::u16string long200(200, u'p');
     const char16_t* const clears[] = {u"a", u"s3cr\u00e9t \u20ac \U0001D11E \u65e5\u672c", long200.c_str()};
     for (const char16_t* clear : clears) {
@@ -60,14 +72,14 @@ TEST(AuthUtilsPassword, RoundTripsUnderEachKey) {
     }
 }
 
-TEST(AuthUtilsPassword, EmptyAndNullAreTheEmptyText) {
+TEST_F(AuthUtilsPassword, EmptyAndNullAreTheEmptyText) {
     EXPECT_EQ(encrypted(u"", nullptr), u"");
     EXPECT_EQ(encrypted(nullptr, "key"), u"");
     EXPECT_EQ(decrypted(u"", "any key"), u"");
     EXPECT_EQ(decrypted(nullptr, nullptr), u"");
 }
 
-TEST(AuthUtilsPassword, NullEmptyAndDefaultKeyAreOneKey) {
+TEST_F(AuthUtilsPassword, NullEmptyAndDefaultKeyAreOneKey) {
     const std::u16string text = encrypted(u"shared", nullptr);
     EXPECT_EQ(decrypted(text.c_str(), ""), u"shared");
     EXPECT_EQ(decrypted(text.c_str(), Authentication::kDefaultKeyText), u"shared");
@@ -75,17 +87,17 @@ TEST(AuthUtilsPassword, NullEmptyAndDefaultKeyAreOneKey) {
 }
 
 // Written once under the default key and committed: stored password texts must keep reading.
-TEST(AuthUtilsPassword, CommittedFixtureDecrypts) {
+TEST_F(AuthUtilsPassword, CommittedFixtureDecrypts) {
     EXPECT_EQ(decrypted(u"hcxJVBN+ECNc8tMG82cfJulaMf7WVX1D8Q2kvKQp0Yw=", nullptr), u"Fixture p\u00e4ssw\u00f6rd");
 }
 
-TEST(AuthUtilsPassword, TextWithALineBreakStillDecrypts) {
+TEST_F(AuthUtilsPassword, TextWithALineBreakStillDecrypts) {
     std::u16string text = encrypted(u"broken line", nullptr);
     text.insert(8, u"\r\n");
     EXPECT_EQ(decrypted(text.c_str(), nullptr), u"broken line");
 }
 
-TEST(AuthUtilsPassword, RefusalsLeaveTheClearTextEmpty) {
+TEST_F(AuthUtilsPassword, RefusalsLeaveTheClearTextEmpty) {
     const std::u16string text = encrypted(u"hunter2-secret", "right key");
     const struct {
         std::u16string text;
@@ -202,7 +214,41 @@ TEST(AuthUtils, LegacyRoleNamesMapToPermissions) {
     EXPECT_FALSE(substituted);
 }
 
-TEST(AuthUtils, MultitenancyIsOffWithoutConfiguration) { EXPECT_FALSE(CAuthUtils::IsMultitenantConfigured()); }
+// ---- Settings
+
+TEST_F(AuthUtilsSettings, MultitenancyFollowsTheServerConfiguration) {
+    EXPECT_FALSE(CAuthUtils::IsMultitenantConfigured());
+    const struct {
+        zqSettingValue value;
+        bool on;
+    } cases[] = {
+        {zqSettingValue::ofText(u"1"), true}, {zqSettingValue::ofInt32(0), false},
+        {zqSettingValue::ofInt32(-3), true},  {zqSettingValue::ofText(u"yes"), false},
+    };
+    for (const auto& c : cases) {
+        zqSettings::SetValue(zqServerConfig::KeyPath, VLT_Multitenant, c.value);
+        EXPECT_EQ(CAuthUtils::IsMultitenantConfigured(), c.on);
+    }
+}
+
+// The default key is a setting; without it (or with an empty one) the built-in key counts.
+TEST_F(AuthUtilsSettings, TheDefaultKeyIsASetting) {
+    const std::u16string builtIn = encrypted(u"stored before", nullptr);
+    kestrel::NarrowString key;
+    CAuthUtils::DefaultKeyText(key);
+    EXPECT_STREQ(key.c_str(), "KPLXVB");
+
+    zqSettings::SetValue(u"Software\\Veltrane\\Authentication", u"DefaultKeyText", zqSettingValue::ofText(u"Site key \u00e9"));
+    CAuthUtils::DefaultKeyText(key);
+    EXPECT_STREQ(key.c_str(), "Site key \xc3\xa9");
+    const std::u16string site = encrypted(u"stored after", nullptr);
+    EXPECT_EQ(decrypted(site.c_str(), "Site key \xc3\xa9"), u"stored after");
+    EXPECT_EQ(decrypted(site.c_str(), ""), u"stored after");
+    EXPECT_EQ(decrypted(builtIn.c_str(), Authentication::kDefaultKeyText), u"stored before");
+
+    zqSettings::SetValue(u"Software\\Veltrane\\Authentication", u"DefaultKeyText", zqSettingValue::ofText(u""));
+    EXPECT_EQ(decrypted(builtIn.c_str(), nullptr), u"stored before");
+}
 
 // ---- Job sharing
 
