@@ -175,13 +175,10 @@ private:
 // One process-wide generator for the random numbers, seeded from the kernel's source.
 unsigned char drawRandomNumber() {
     static std::mutex lock;
-    static zqRandom* generator = nullptr;
     const std::lock_guard<std::mutex> hold(lock);
-    if (generator == nullptr) {
-        generator = new zqRandom();
-    }
+    static zqRandom generator;
     for (;;) {
-        const unsigned char number = static_cast<unsigned char>(generator->next32() & 0xFF);
+        const unsigned char number = static_cast<unsigned char>(generator.next32() & 0xFF);
         if (number != 0) {
             return number;
         }
