@@ -17,6 +17,7 @@ PACKAGES=(
   libicu-dev
   libexpat1-dev
   libpcre2-dev
+  libssl-dev
   locales
   tzdata
 )

@@ -36,8 +36,13 @@ void Exception::appendSevereCaughtClass(const char16_t* cls, const char16_t* met
     appendMessage(kexCatchClassSevere, cls, method);
 }
 
+// The line of a method that an error passes through is a record, not the error: when there is no
+// memory to add it, the error goes on without it instead of being replaced by the allocation failure.
 void Exception::appendCaughtAndThrownClass(const char16_t* cls, const char16_t* method) {
-    appendMessage(kexCatchAndThrowClassKestrel, cls, method);
+    try {
+        appendMessage(kexCatchAndThrowClassKestrel, cls, method);
+    } catch (...) {
+    }
 }
 
 void Exception::appendSevereCaughtAndThrownClass(const char16_t* cls, const char16_t* method) {

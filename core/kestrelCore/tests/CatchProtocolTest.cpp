@@ -1,11 +1,13 @@
 // The catch protocol: what an error that travels through methods leaves on its stack and in the log.
 #include <gtest/gtest.h>
 
+#include <exception>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "kestrel/OnFailure.h"
+#include "kestrelCore/AllocBase.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/ExceptionKinds.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
@@ -44,6 +46,27 @@ TEST_F(CatchProtocol, PropagatedFaultLeavesOneLinePerMethodInOrder) {
         "Kestrel Error: H::h: Quillon exception caught",
     };
     EXPECT_EQ(kestrel::test::errorLogLines(), expected);
+}
+
+// An error that a method passes on while memory runs out keeps its kind and first message; only the
+// passing method's line is missing.
+TEST_F(CatchProtocol, AnErrorPassesOnWhenItsLineCannotBeAdded) {
+    for (std::uint64_t n = 1; n <= 3; ++n) {
+        // Made and thrown before the switch is armed: rethrowing it allocates nothing.
+        const std::exception_ptr error = std::make_exception_ptr(Exception(u"the real fault"));
+        kestrel::AllocFailure::start();
+        kestrel::AllocFailure::failNth(n);
+        std::u16string caught;
+        try {
+            guarded(u"B", u"g", [&] { std::rethrow_exception(error); });
+        } catch (const Exception& e) {
+            caught = e.what();
+        } catch (...) {
+            caught = u"a foreign error";
+        }
+        kestrel::AllocFailure::stop();
+        EXPECT_EQ(caught, u"the real fault") << "failing allocation " << n;
+    }
 }
 
 TEST_F(CatchProtocol, ForeignFaultBecomesSevereErrorAtFirstBoundary) {

@@ -1,7 +1,9 @@
 // zqbaseclient's classes, bound to their tags in one fixed order when the library loads.
 #include "LibraryLoad.h"
 
+#include "zqbaseclient/AuthRoles.h"
 #include "zqbaseclient/BaseNode.h"
+#include "zqbaseclient/Credentials.h"
 #include "zqbaseclient/JsonReader.h"
 #include "zqbaseclient/MetaData.h"
 #include "zqbaseclient/ObjectTransportNode.h"
@@ -25,7 +27,11 @@ void bindClass() {
 // are reached through functions, so the order below is the order of their tags and bindings,
 // whatever order the library's files are initialised in.
 bool registerLibraryClasses() {
+    bindClass<CAuthRoles>();
+    bindClass<CAuthRolesCache>();
     bindClass<CBaseNode>();
+    bindClass<CCredentials>();
+    bindClass<ClientSession>();
     bindClass<CJsonReader>();
     bindClass<CMetaData>();
     bindClass<CObjectTransportNode>();

@@ -1,4 +1,5 @@
-// Reading JSON into nodes, reading a binary node tree, and defining and removing properties, each
+// Reading JSON into nodes, reading a binary node tree, defining and removing properties, and reading
+// credentials strings (good and refused ones), each
 // with its allocations failing in turn: every pass ends in a clean error, keeps no block, and leaves
 // a target that is unchanged and still works.
 #include <gtest/gtest.h>
@@ -19,10 +20,12 @@
 #include "kestrel/iNode.h"
 #include "kestrel/iProperty.h"
 #include "zqbaseclient/BaseNode.h"
+#include "zqbaseclient/Credentials.h"
 #include "zqbaseclient/JsonReader.h"
 #include "zqbaseclient/PropertyCollection.h"
 #include "zqcore/File.h"
 #include "zqcore/MemoryByteStream.h"
+#include "zqbaseclientTestSupport/CredentialsToken.h"
 
 namespace {
 
@@ -232,6 +235,92 @@ TEST(AllocationFailure, DefiningAndRemovingProperties) {
                 step.step(collection);
             }
             EXPECT_EQ(hex(written(*root)), hex(done)) << "after the pass failing allocation " << run.n();
+        });
+        if (::testing::Test::HasFailure()) {
+            return;
+        }
+    }
+    EXPECT_GT(total, 20u);
+}
+
+// ---- Reading credentials strings
+
+// A body with every string set, role bits and tokens; the user name is "user".
+std::vector<unsigned char> fullBody() {
+    std::vector<unsigned char> body = zqtest::plainBody("user");
+    const std::size_t roles = body.size() - 3;
+    body[roles] = 10;  // ten role bits in two bytes
+    body.insert(body.begin() + static_cast<std::ptrdiff_t>(roles) + 1, {0x05, 0x02});
+    for (std::size_t at = 25; at < roles; ++at) {
+        if (body[at] == 0) {
+            body[at] = 2;
+            body.insert(body.begin() + static_cast<std::ptrdiff_t>(at) + 1, {'a', 'b'});
+            return body;
+        }
+    }
+    return body;
+}
+
+bool startsWith(const char16_t* text, const char16_t* prefix) {
+    for (; *prefix != 0; ++prefix, ++text) {
+        if (*text != *prefix) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Reads the header and the body; a refusal of the input itself ends quietly, and which one it was
+// is told without allocating (the failing allocation may be the next one).
+const char* readCredentials(CCredentials& credentials, const std::u16string& text) {
+    try {
+        credentials.SetCredentialsString(text.c_str(), nullptr);
+        credentials.DecryptBody(true);
+        return "";
+    } catch (const kestrel::Exception& e) {
+        const char16_t* message = e.what() != nullptr ? e.what() : u"";
+        if (startsWith(message, u"Invalid credentials body")) {
+            return "Invalid credentials body";
+        }
+        if (startsWith(message, u"Invalid checksum decoding: ")) {
+            return "Invalid checksum decoding";
+        }
+        throw;
+    }
+}
+
+TEST(AllocationFailure, ReadingCredentialsStrings) {
+    std::vector<unsigned char> pastTheEnd = zqtest::plainBody("user");
+    pastTheEnd[20] = 200;
+    const struct {
+        const char* what;
+        std::u16string text;
+        const char* refusal;
+    } inputs[] = {
+        {"a full token", zqtest::credentialsString(fullBody(), 7), ""},
+        {"a session key", u"_v_1_srv_data_" + zqtest::credentialsString(fullBody(), 7) + u"_x", ""},
+        {"a string length past the end", zqtest::credentialsString(pastTheEnd, 7), "Invalid credentials body"},
+        {"a damaged section", [] {
+             std::u16string text = zqtest::credentialsString(fullBody(), 7);
+             text[40] = text[40] == u'A' ? u'B' : u'A';
+             return text;
+         }(),
+         "Invalid checksum decoding"},
+    };
+    std::uint64_t total = 0;
+    for (const auto& input : inputs) {
+        SCOPED_TRACE(input.what);
+        total += failEachAllocation([&](FailingRun& run) {
+            zqtest::TestKeyCredentials credentials;
+            credentials.SetUsername(u"before");
+            const char* message = "(not run)";
+            if (run([&] { message = readCredentials(credentials, input.text); })) {
+                message = readCredentials(credentials, input.text);
+            }
+            EXPECT_STREQ(message, input.refusal) << "after the pass failing allocation " << run.n();
+            EXPECT_EQ(std::u16string(credentials.GetUsername() != nullptr ? credentials.GetUsername() : u""),
+                      *input.refusal == 0 ? u"user" : u"")
+                << "after the pass failing allocation " << run.n();
         });
         if (::testing::Test::HasFailure()) {
             return;

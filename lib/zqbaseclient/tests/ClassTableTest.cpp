@@ -47,8 +47,11 @@
 #include "kestrel/iNode.h"
 #include "kestrel/iProperty.h"
 #include "kestrel/iServerConfigAndDBCache.h"
+#include "kestrel/iSession.h"
 #include "kestrel/iXSON.h"
+#include "zqbaseclient/AuthRoles.h"
 #include "zqbaseclient/BaseNode.h"
+#include "zqbaseclient/Credentials.h"
 #include "zqbaseclient/JsonReader.h"
 #include "zqbaseclient/MetaData.h"
 #include "zqbaseclient/ObjectTransportNode.h"
@@ -176,6 +179,13 @@ std::vector<ClassRow> classTable() {
         row<CMetaData>("Veltrane.data.MetaData", kNoLimit, {&iMetaData::Tag(), counted}, {}, ""),
         row<CJsonReader>("Veltrane.class.JsonReader", kNoPool, {&iJsonReader::Tag(), counted}, {},
                          "no pool: one reader per file"),
+
+        // ---- The client services. The quotes are part of the two role tags.
+        row<CAuthRolesCache>("\"Veltrane.data.CAuthRolesCache\"", kNoPool, {counted}, {}, "shared, filled once"),
+        row<CAuthRoles>("\"Veltrane.data.AuthRoles\"", kNoPool, {&Object::Tag()}, {counted}, "not counted"),
+        row<CCredentials>("Veltrane.CCredentials", kNoLimit, {&iSession::Tag(), counted}, {}, ""),
+        row<ClientSession>("Veltrane.ClientSession", kNoPool, {&iClientSession::Tag(), counted}, {&iSession::Tag()},
+                           "holds credentials, is none"),
     };
 }
 
