@@ -232,6 +232,11 @@ TEST(TypedArrayStorage, ElementsRegrownAfterAShrinkAreEmpty) {
     EXPECT_EQ(ints[0], 4);
     EXPECT_EQ(ints[1], 0);
     EXPECT_EQ(ints[2], 0);
+    // Nor does the slot a remove vacates.
+    IntegerArrayValue removed(Array<int>(std::vector<int>{4, 5, 6}.data(), 3));
+    removed.remove(0);
+    removed.resize(3);
+    EXPECT_EQ(removed[2], 0);
 
     StringArrayValue texts;
     texts.add(u"a");

@@ -145,7 +145,16 @@ public:
     void remove(std::uint32_t index) override { m_array.remove(index); }
     // Elements cut off are reset (numbers to 0, texts emptied), so growing again never shows stale
     // elements; new text slots are null.
-    void resize(std::uint32_t count) override { m_array.resize(count); }
+    void resize(std::uint32_t count) override {
+        const std::uint32_t size = m_array.getSize();
+        m_array.resize(count);
+        // A remove leaves a plain element's old value in the slot it vacates; growing shows none.
+        if constexpr (std::is_trivially_copyable_v<T>) {
+            for (std::uint32_t i = size; i < count; ++i) {
+                m_array[i] = T{};
+            }
+        }
+    }
 
     // ---- Typed storage
     virtual void append(T& element) { m_array.add(element); }
