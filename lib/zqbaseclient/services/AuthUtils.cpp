@@ -1,6 +1,8 @@
 // CAuthUtils: password text, method names, user names, legacy role names and job sharing.
 #include "zqbaseclient/AuthUtils.h"
 
+#include "AuthSettings.h"
+
 #include <cstdint>
 #include <cstring>
 
@@ -58,18 +60,6 @@ using kestrel::WideString;
 
 const char16_t* const kClass = u"CAuthUtils";
 
-// Where the default key text of password texts is set, and the setting's name.
-const char16_t* const kKeySettingPath = u"Software\\Veltrane\\Authentication";
-const char16_t* const kKeySettingName = u"DefaultKeyText";
-
-// The configured default key text (UTF-8); empty when the setting is missing, empty or not text.
-void configuredDefaultKey(NarrowString& key) {
-    key = "";
-    zqSettingValue value;
-    if (zqSettings::GetValue(kKeySettingPath, kKeySettingName, value) && value.type == zqSettingValue::Type::Text) {
-        kestrel::util::ConvertStringtoUTF8(value.text.c_str(), key, -1, false);
-    }
-}
 
 // The server configuration parameter as a number; false when it is not configured.
 bool serverConfigNumber(const char16_t* name, std::int32_t& value) {
@@ -101,13 +91,20 @@ bool sameNoCase(const char16_t* a, const char16_t* b) { return kestrel::compareN
 
 }  // namespace
 
+void authKeySetting(const char16_t* name, const char* fallback, NarrowString& key) {
+    key = "";
+    zqSettingValue value;
+    if (zqSettings::GetValue(kAuthSettingsPath, name, value) && value.type == zqSettingValue::Type::Text) {
+        kestrel::util::ConvertStringtoUTF8(value.text.c_str(), key, -1, false);
+    }
+    if (key.isEmpty()) {
+        key = fallback;
+    }
+}
+
 void CAuthUtils::DefaultKeyText(NarrowString& key) {
-    kestrel::guarded(kClass, u"DefaultKeyText", [&] {
-        configuredDefaultKey(key);
-        if (key.isEmpty()) {
-            key = Authentication::kDefaultKeyText;
-        }
-    });
+    kestrel::guarded(kClass, u"DefaultKeyText",
+                     [&] { authKeySetting(u"DefaultKeyText", Authentication::kDefaultKeyText, key); });
 }
 
 void CAuthUtils::EncryptPassword(const char16_t* clear, WideString& passwordText, const char* keyText) {

@@ -1,6 +1,8 @@
 // CCredentials and ClientSession: credentials strings and session keys, read and written.
 #include "zqbaseclient/Credentials.h"
 
+#include "AuthSettings.h"
+
 #include <cstring>
 #include <mutex>
 
@@ -30,8 +32,8 @@ const char16_t* const kClass = u"CCredentials";
 const char16_t* const kSessionClass = u"ClientSession";
 const char16_t* const kDebugTarget = u"CredentialDebug";
 
-// The scrambler's key text and the checksum's start: fixed, because every reader and writer of
-// credentials strings must share them.
+// The scrambler's default key text (the setting "ScramblerKeyText" changes it) and the checksum's
+// start: every reader and writer of credentials strings must share them.
 const char* const kScramblerKey = "Qv7Lr2Xw9Tn4Hc8Pz";
 constexpr std::uint32_t kChecksumStart = 0x9E3779B9u;
 
@@ -512,7 +514,8 @@ CCredentials::DecryptStatusCode CCredentials::DoDecryption(bool throwOnError) {
     if (length > 0) {
         std::memcpy(&section[0], &m_token[kHeaderSize], static_cast<std::size_t>(length));
     }
-    NarrowString key(kScramblerKey);
+    NarrowString key;
+    authKeySetting(u"ScramblerKeyText", kScramblerKey, key);
     GetEncryptionSecret(key);
     NarrowString base64;
     if (!zqBlowFish::Decrypt(key.c_str(), section, base64)) {
@@ -614,7 +617,8 @@ void CCredentials::DoEncryption() {
     NarrowString base64;
     kestrel::util::Base64::Encode(body, base64);
     wipe(body);
-    NarrowString key(kScramblerKey);
+    NarrowString key;
+    authKeySetting(u"ScramblerKeyText", kScramblerKey, key);
     GetEncryptionSecret(key);
     Bytes cipher;
     zqBlowFish::Encrypt(key.c_str(), base64.c_str(), cipher);

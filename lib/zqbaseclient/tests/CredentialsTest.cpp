@@ -12,9 +12,11 @@
 #include "kestrel/Ptr.h"
 #include "kestrelCore/ByteCodecs.h"
 #include "kestrelCore/Exception.h"
+#include "kestrelCoreTestSupport/TempFolder.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
 #include "zqbaseclientTestSupport/CredentialsToken.h"
 #include "zqbaseclientTestSupport/Md5Hash.h"
+#include "zqcore/Settings.h"
 
 namespace {
 
@@ -447,3 +449,29 @@ TEST(ClientSession, NoPasswordKeyOrCredentialsStringReachesTheLog) {
 }
 
 }  // namespace
+
+// The scrambler's key text is a setting whose default is the built-in text: a site that sets its own
+// reads its own strings, and strings scrambled under another key text are refused.
+TEST(Credentials, ScramblerKeyTextIsASetting) {
+    kestrel::test::TempFolder temp;
+    kestrel::test::ScopedEnv config("XDG_CONFIG_HOME", temp.path().c_str());
+    const Ptr<CAuthRolesCache> cache = sampleCache();
+    CCredentials builtIn;
+    fill(builtIn, cache.get());
+    const std::u16string underBuiltIn = generated(builtIn);
+
+    zqSettings::SetValue(u"Software\\Veltrane\\Authentication", u"ScramblerKeyText",
+                         zqSettingValue::ofText(u"Site scrambler 42"));
+    CCredentials written;
+    fill(written, cache.get());
+    const std::u16string underSite = generated(written);
+    CCredentials read;
+    EXPECT_EQ(refusal(read, underSite), "");
+    EXPECT_EQ(str(read.GetUsername()), kUser);
+    CCredentials other;
+    EXPECT_NE(refusal(other, underBuiltIn), "");
+
+    zqSettings::SetValue(u"Software\\Veltrane\\Authentication", u"ScramblerKeyText", zqSettingValue::ofText(u""));
+    CCredentials again;
+    EXPECT_EQ(refusal(again, underBuiltIn), "") << "an empty setting counts as none";
+}
