@@ -16,6 +16,7 @@ PACKAGES=(
   libbenchmark-dev
   libicu-dev
   libexpat1-dev
+  rapidjson-dev
   locales
   tzdata
 )
