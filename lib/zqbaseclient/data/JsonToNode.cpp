@@ -171,7 +171,7 @@ void CJsonConverter::EndObject() {
             return;
         }
         if (m_names.getSize() > 0) {
-            currentNode().setName(m_names.top().c_str());
+            currentNode().setName(m_names.top());
         }
         m_currentNode = currentNode().findParent();
     });
@@ -184,7 +184,7 @@ void CJsonConverter::BeginValue() {
     });
 }
 
-void CJsonConverter::EndValue(const kestrel::WideString& name) {
+void CJsonConverter::EndValue(const char16_t* name) {
     kestrel::guarded(kClass, u"EndValue", [&] {
         m_kinds.pop();
         ObjPtr<Value> value(popValue());
@@ -195,11 +195,15 @@ void CJsonConverter::EndValue(const kestrel::WideString& name) {
 }
 
 void CJsonConverter::StoreMemberValue(kestrel::iNode& node, const kestrel::WideString& name, ObjPtr<Value>& value) {
+    StoreMemberValue(node, name.c_str(), value);
+}
+
+void CJsonConverter::StoreMemberValue(kestrel::iNode& node, const char16_t* name, ObjPtr<Value>& value) {
     kestrel::guarded(kClass, u"StoreMemberValue", [&] {
         kestrel::iPropertyCollection* properties = node.getProperties();
-        kestrel::iProperty* property = properties->find(name.c_str());
+        kestrel::iProperty* property = properties->find(name);
         if (property == nullptr) {
-            property = properties->define(name.c_str(), 0u);
+            property = properties->define(name, 0u);
         } else {
             // A hierarchical name reaches properties of other nodes: it must not get past their
             // read-only flag, which attaching a value would not check.
@@ -262,7 +266,7 @@ void CJsonConverter::ProcessElement(const cajun::json::Object& element) {
         BeginObject();
         zqb::json::ElementAdapter<CJsonConverter> adapter(*this);
         for (const cajun::json::Object::Member& member : element) {
-            const kestrel::WideString name = textOf(member.name);
+            const char16_t* name = member.name.c_str();
             BeginValue();
             m_names.push(name);
             member.element.Accept(adapter);
