@@ -1,6 +1,7 @@
 // CJsonWriter and CJsonFileWriter: document order, separators, escaping and number texts.
 #include "zqbaseclient/JsonWriter.h"
 
+#include <charconv>
 #include <cstring>
 #include <exception>
 
@@ -30,6 +31,22 @@ constexpr const char16_t* kNoRoomForNumberFix = u"Malformed JSON number format, 
 
 // The buffers of number texts.
 constexpr std::size_t kNumberBufferSize = 80;
+
+// Room for a 32-bit integer's decimal text, sign and terminator included.
+constexpr std::size_t kIntegerTextSize = 16;
+
+// The decimal text of the integer in text, which it answers.
+template <class Integer>
+const char16_t* integerText(Integer number, char16_t (&text)[kIntegerTextSize]) {
+    char narrow[kIntegerTextSize];
+    const char* end = std::to_chars(narrow, narrow + sizeof narrow, number).ptr;
+    std::size_t i = 0;
+    for (const char* at = narrow; at != end; ++at, ++i) {
+        text[i] = static_cast<char16_t>(*at);
+    }
+    text[i] = 0;
+    return text;
+}
 
 [[noreturn]] void fail(const char16_t* text) { throw kestrel::Exception(u"%ls", text); }
 
@@ -83,6 +100,20 @@ public:
         }
         m_units[m_length++] = unit;
     }
+    // The same as adding the count units one at a time, a block at a time.
+    void addRun(const char16_t* units, std::size_t count) {
+        while (count > 0) {
+            if (m_length + 1 == kSize) {
+                flush();
+            }
+            const std::size_t room = kSize - 1 - m_length;
+            const std::size_t taken = count < room ? count : room;
+            std::memcpy(m_units + m_length, units, taken * sizeof(char16_t));
+            m_length += taken;
+            units += taken;
+            count -= taken;
+        }
+    }
     // The two halves of a surrogate pair go out in one text: a text that ended between them
     // would leave each half alone, without a character in UTF-8.
     void addPair(char16_t high, char16_t low) {
@@ -111,6 +142,16 @@ private:
     std::size_t m_length = 0;
 };
 
+// A character written as it stands with no look at its neighbours: the printable ASCII characters
+// but the quotation mark, the backslash and the "/" (which depends on the character before it), and
+// every character from U+00A0 on outside the escaped range and the surrogates.
+bool isPlain(char16_t unit) {
+    if (unit < 0x80) {
+        return unit >= 0x20 && unit != 0x7F && unit != u'"' && unit != u'\\' && unit != u'/';
+    }
+    return unit > 0x9F && !(unit >= 0x2000 && unit <= 0x20FF) && !(unit >= 0xD800 && unit <= 0xDFFF);
+}
+
 void writeUnicodeEscape(RunBuffer& run, char16_t unit) {
     static constexpr char kHex[] = "0123456789abcdef";
     const char16_t escape[7] = {u'\\', u'u', char16_t(kHex[(unit >> 12) & 0xF]), char16_t(kHex[(unit >> 8) & 0xF]),
@@ -137,6 +178,15 @@ void CJsonWriter::Writer::writeQuoted(const char16_t* text, bool quote) {
     }
     char16_t previous = 0;
     for (const char16_t* at = text; *at != 0; previous = *at, ++at) {
+        if (isPlain(*at)) {
+            const char16_t* end = at + 1;
+            while (isPlain(*end)) {
+                ++end;
+            }
+            run.addRun(at, static_cast<std::size_t>(end - at));
+            at = end - 1;
+            continue;
+        }
         const char16_t unit = *at;
         if (const char16_t* escape = shortEscape(unit)) {
             run.escape(escape);
@@ -280,16 +330,14 @@ CJsonWriter& CJsonWriter::value(double number) {
 }
 
 CJsonWriter& CJsonWriter::value(std::int32_t number) {
-    kestrel::WideString text;
-    text += static_cast<int>(number);
-    append(text.c_str(), false);
+    char16_t text[kIntegerTextSize];
+    append(integerText(number, text), false);
     return *this;
 }
 
 CJsonWriter& CJsonWriter::value(std::uint32_t number) {
-    kestrel::WideString text;
-    text += static_cast<unsigned int>(number);
-    append(text.c_str(), false);
+    char16_t text[kIntegerTextSize];
+    append(integerText(number, text), false);
     return *this;
 }
 
