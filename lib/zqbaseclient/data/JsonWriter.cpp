@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstring>
 #include <exception>
+#include <string>
 
 #include "kestrel/BaseString.h"
 #include "kestrel/OnFailure.h"
@@ -89,8 +90,8 @@ const char16_t* shortEscape(char16_t unit) {
     }
 }
 
-// Plain characters are gathered and handed to writeString in runs, so that a long text costs a few
-// writes of the output instead of one per character.
+// Characters are gathered and handed to writeString in runs, so that a long text, or all that one
+// call of the writer writes, costs a few writes of the output instead of one per character.
 class RunBuffer {
 public:
     explicit RunBuffer(CJsonWriter::Writer& output) : m_output(output) {}
@@ -123,7 +124,16 @@ public:
         m_units[m_length++] = high;
         m_units[m_length++] = low;
     }
-    void escape(const char16_t* text) {
+    // An escape sequence: ASCII, so it may go out in any piece.
+    void escape(const char16_t* text) { addRun(text, std::char_traits<char16_t>::length(text)); }
+    // A text as it stands, in the same piece as what comes before it when there is room, otherwise
+    // in a piece of its own, so that no surrogate pair of it is cut.
+    void addText(const char16_t* text) {
+        const std::size_t length = std::char_traits<char16_t>::length(text);
+        if (m_length + length < kSize) {
+            addRun(text, length);
+            return;
+        }
         flush();
         m_output.writeString(text);
     }
@@ -159,6 +169,9 @@ void writeUnicodeEscape(RunBuffer& run, char16_t unit) {
     run.escape(escape);
 }
 
+// The text as a JSON string body into the run, between quotation marks when quote is set.
+void quoteInto(RunBuffer& run, const char16_t* text, bool quote);
+
 }  // namespace
 
 // ---- CJsonWriter::Writer
@@ -166,13 +179,20 @@ void writeUnicodeEscape(RunBuffer& run, char16_t unit) {
 CJsonWriter::Writer::~Writer() = default;
 
 void CJsonWriter::Writer::writeQuoted(const char16_t* text, bool quote) {
+    RunBuffer run(*this);
+    quoteInto(run, text, quote);
+    run.flush();
+}
+
+namespace {
+
+void quoteInto(RunBuffer& run, const char16_t* text, bool quote) {
     if (text == nullptr || *text == 0) {
         if (quote) {
-            writeString(u"\"\"");
+            run.escape(u"\"\"");
         }
         return;
     }
-    RunBuffer run(*this);
     if (quote) {
         run.add(u'"');
     }
@@ -214,8 +234,9 @@ void CJsonWriter::Writer::writeQuoted(const char16_t* text, bool quote) {
     if (quote) {
         run.add(u'"');
     }
-    run.flush();
 }
+
+}  // namespace
 
 // ---- CJsonWriter
 
@@ -281,11 +302,13 @@ CJsonWriter& CJsonWriter::key(const char16_t* name) {
         if (m_mode != ModeKey) {
             fail(kMisplacedKey);
         }
+        RunBuffer run(*m_output);
         if (m_comma) {
-            m_output->writeChar(u',');
+            run.add(u',');
         }
-        m_output->writeQuoted(name, true);
-        m_output->writeChar(u':');
+        quoteInto(run, name, true);
+        run.add(u':');
+        run.flush();
         m_comma = false;
         m_mode = ModeObject;
     });
@@ -360,11 +383,10 @@ CJsonWriter& CJsonWriter::writeNewLine() {
 
 void CJsonWriter::setDecimalPlaceStrictness(bool strict) { m_strictDecimalPlace = strict; }
 
-void CJsonWriter::writePendingNewLine() {
-    if (m_newLinePending) {
-        m_output->writeChar(u'\n');
-        m_newLinePending = false;
-    }
+bool CJsonWriter::takePendingNewLine() {
+    const bool pending = m_newLinePending;
+    m_newLinePending = false;
+    return pending;
 }
 
 void CJsonWriter::append(const char16_t* text, bool quote) {
@@ -375,16 +397,22 @@ void CJsonWriter::append(const char16_t* text, bool quote) {
         if (m_mode != ModeArray && m_mode != ModeObject) {
             fail(kValueOutOfSequence);
         }
+        RunBuffer run(*m_output);
         if (m_comma && m_mode == ModeArray) {
-            m_output->writeChar(u',');
-            writePendingNewLine();
+            run.add(u',');
+            if (takePendingNewLine()) {
+                run.add(u'\n');
+            }
         }
         if (quote) {
-            m_output->writeQuoted(text, true);
+            quoteInto(run, text, true);
         } else {
-            m_output->writeString(text);
+            run.addText(text);
         }
-        writePendingNewLine();
+        if (takePendingNewLine()) {
+            run.add(u'\n');
+        }
+        run.flush();
         if (m_mode == ModeObject) {
             m_mode = ModeKey;
         }
@@ -398,12 +426,16 @@ void CJsonWriter::end(Mode mode, char16_t closing) {
             fail(mode == ModeKey ? kMisplacedEndObject : kMisplacedEndArray);
         }
         pop(mode);
-        writePendingNewLine();
-        m_output->writeChar(closing);
+        RunBuffer run(*m_output);
+        if (takePendingNewLine()) {
+            run.add(u'\n');
+        }
+        run.add(closing);
         if (m_mode == ModeDone && m_varOpen) {
-            m_output->writeChar(u';');
+            run.add(u';');
             m_varOpen = false;
         }
+        run.flush();
         m_comma = true;
     });
 }
