@@ -18,8 +18,6 @@ static_assert(sizeof(String) <= 32 && sizeof(Number) <= 32 && sizeof(Boolean) <=
 
 Element::Element(const Element& other) { copyFrom(other); }
 
-Element::Element(Element&& other) noexcept { moveFrom(other); }
-
 Element& Element::operator=(const Element& other) {
     if (this != &other) {
         // The copy is made first, so that a failing copy leaves this holder as it was.
@@ -38,20 +36,10 @@ Element& Element::operator=(Element&& other) noexcept {
     return *this;
 }
 
-Element::~Element() { clear(); }
-
-void Element::clear() noexcept {
+void Element::destroy() noexcept {
     switch (m_kind) {
-        case Kind::null:
-            return;
-        case Kind::boolean:
-            as<Boolean>().~Boolean();
-            break;
         case Kind::string:
             as<String>().~String();
-            break;
-        case Kind::number:
-            as<Number>().~Number();
             break;
         case Kind::object:
             as<Object>().~Object();
@@ -59,8 +47,9 @@ void Element::clear() noexcept {
         case Kind::array:
             as<Array>().~Array();
             break;
+        default:
+            break;
     }
-    m_kind = Kind::null;
 }
 
 void Element::copyFrom(const Element& other) {
@@ -86,24 +75,18 @@ void Element::copyFrom(const Element& other) {
     m_kind = other.m_kind;
 }
 
-void Element::moveFrom(Element& other) noexcept {
+void Element::moveOwning(Element& other) noexcept {
     switch (other.m_kind) {
-        case Kind::null:
-            return;
-        case Kind::boolean:
-            new (m_storage) Boolean(std::move(other.as<Boolean>()));
-            break;
         case Kind::string:
             new (m_storage) String(std::move(other.as<String>()));
-            break;
-        case Kind::number:
-            new (m_storage) Number(std::move(other.as<Number>()));
             break;
         case Kind::object:
             new (m_storage) Object(std::move(other.as<Object>()));
             break;
         case Kind::array:
             new (m_storage) Array(std::move(other.as<Array>()));
+            break;
+        default:
             break;
     }
     m_kind = other.m_kind;

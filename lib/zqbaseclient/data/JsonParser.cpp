@@ -433,7 +433,32 @@ double extractNumber(std::u16string_view text) {
     throw ParseException(u"Unexpected character in NUMBER token: " + std::u16string(1, c));
 }
 
+// A plain integer of up to 15 digits, with or without a minus sign, is exactly a double: it is
+// worked out digit by digit, which gives what the conversion below gives. Anything else is false.
+bool readShortInteger(std::u16string_view text, double& value) {
+    const bool negative = !text.empty() && text[0] == u'-';
+    const std::u16string_view digits = negative ? text.substr(1) : text;
+    if (digits.empty() || digits.size() > 15) {
+        return false;
+    }
+    std::int64_t magnitude = 0;
+    for (const char16_t c : digits) {
+        if (!isDigit(c)) {
+            return false;
+        }
+        magnitude = magnitude * 10 + (c - u'0');
+    }
+    value = static_cast<double>(magnitude);
+    if (negative) {
+        value = -value;
+    }
+    return true;
+}
+
 double readNumber(std::u16string_view text) {
+    if (double value = 0.0; readShortInteger(text, value)) {
+        return value;
+    }
     bool negative = false;
     std::u16string_view rest = text;
     if (!text.empty() && (text[0] == u'+' || text[0] == u'-')) {

@@ -74,10 +74,10 @@ class Element {
 public:
     Element() = default;
     Element(const Element& other);
-    Element(Element&& other) noexcept;
+    Element(Element&& other) noexcept { moveFrom(other); }
     Element& operator=(const Element& other);
     Element& operator=(Element&& other) noexcept;
-    ~Element();
+    ~Element() { clear(); }
 
     void Accept(ElementVisitor& visitor) const;
     // The held element as the kind K: an element of another kind is destroyed and replaced by a
@@ -102,11 +102,33 @@ private:
     const K& as() const {
         return *std::launder(reinterpret_cast<const K*>(m_storage));
     }
+    // Whether the held kind owns memory of its own; null, booleans and numbers do not, and are
+    // moved and dropped without a call into the library.
+    bool ownsMemory() const { return m_kind == Kind::string || m_kind == Kind::object || m_kind == Kind::array; }
     // Destroys the held element; the holder then holds a null.
-    void clear() noexcept;
+    void clear() noexcept {
+        if (ownsMemory()) {
+            destroy();
+        }
+        m_kind = Kind::null;
+    }
+    void destroy() noexcept;
     // Into a holder of a null: a copy of other's element, or other's element itself, other left null.
     void copyFrom(const Element& other);
-    void moveFrom(Element& other) noexcept;
+    void moveFrom(Element& other) noexcept {
+        if (other.ownsMemory()) {
+            moveOwning(other);
+            return;
+        }
+        if (other.m_kind == Kind::number) {
+            new (m_storage) Number(other.as<Number>());
+        } else if (other.m_kind == Kind::boolean) {
+            new (m_storage) Boolean(other.as<Boolean>());
+        }
+        m_kind = other.m_kind;
+        other.m_kind = Kind::null;
+    }
+    void moveOwning(Element& other) noexcept;
     // A default element of K, the holder's new content.
     template <class K>
     K& replaceWith();
