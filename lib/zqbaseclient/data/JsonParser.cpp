@@ -487,9 +487,11 @@ private:
     Reader::TokenStream& m_tokens;
 };
 
-// Builds an object from the tokens as they come, Lexer or ListTokens. The elements of the arrays
-// and the members of the objects being read wait on two stacks until their container closes, which
-// then takes them in one block of the right size.
+// Builds an object from the tokens as they come, Lexer or ListTokens. The members of the objects
+// being read wait on a stack until their object closes, which then takes them in one block of the
+// right size. Array elements go straight into their array: a stack of them grows as large as the
+// largest array, and a large block given back to the C library at the end of every read makes it
+// hand the whole freed tree back to the system later, to be faulted in again by the next read.
 template <class Tokens>
 class Parser {
 public:
@@ -514,7 +516,6 @@ private:
     void moveMembers(Object& object, std::size_t first);
 
     Tokens& m_tokens;
-    std::vector<Element> m_elements;
     std::vector<Object::Member> m_members;
 };
 
@@ -593,23 +594,15 @@ void Parser<Tokens>::parseObject(Object& object) {
 template <class Tokens>
 void Parser<Tokens>::parseArray(Array& array) {
     expect(Token::TOKEN_ARRAY_BEGIN);
-    const std::size_t first = m_elements.size();
     if (!m_tokens.atEnd() && !nextIs(Token::TOKEN_ARRAY_END)) {
         while (true) {
-            Element element;
-            parseElement(element);
-            m_elements.push_back(std::move(element));
+            parseElement(array.Append());
             if (!nextIs(Token::TOKEN_NEXT_ELEMENT)) {
                 break;
             }
             m_tokens.take();
         }
     }
-    array.Reserve(array.Size() + (m_elements.size() - first));
-    for (std::size_t i = first; i < m_elements.size(); ++i) {
-        array.Append(std::move(m_elements[i]));
-    }
-    m_elements.resize(first);
     expect(Token::TOKEN_ARRAY_END);
 }
 
