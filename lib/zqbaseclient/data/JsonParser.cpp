@@ -117,7 +117,7 @@ public:
     bool atEnd() { return !m_ready && !scanNext(); }
     // Both only when a token is left.
     Token::Type type() const { return m_type; }
-    std::u16string_view text() const { return m_text; }
+    std::u16string_view text() const { return m_view; }
     void take() { m_ready = false; }
     // Scans to the end of the object, for a scan error that would come after a parse error.
     void scanRest() {
@@ -147,7 +147,11 @@ private:
 
     Cursor m_source;
     Token::Type m_type = Token::TOKEN_NULL;
+    // The token's text: m_text for strings and numbers, m_single for a one-character token, the
+    // word itself for a word.
+    std::u16string_view m_view;
     std::u16string m_text;
+    char16_t m_single = 0;
     bool m_ready = false;
     bool m_done = false;
     int m_nesting = 0;
@@ -163,7 +167,6 @@ bool Lexer::scanNext() {
         m_done = true;
         return false;
     }
-    m_text.clear();
     m_type = scanToken();
     countNesting(m_type);
     // The first token opens the object; the scan ends right after the brace that closes it.
@@ -212,7 +215,9 @@ Token::Type Lexer::scanToken() {
     const char16_t c = m_source.peek();
     switch (c) {
         case u'"':
+            m_text.clear();
             scanString();
+            m_view = m_text;
             return Token::TOKEN_STRING;
         case u't':
             return takeWord(u"true", Token::TOKEN_BOOLEAN);
@@ -234,7 +239,9 @@ Token::Type Lexer::scanToken() {
             return takeSingle(Token::TOKEN_MEMBER_ASSIGN);
         default:
             if (c == u'-' || c == u'I' || isDigit(c)) {
+                m_text.clear();
                 scanNumber();
+                m_view = m_text;
                 return Token::TOKEN_NUMBER;
             }
             // The character stays in the source.
@@ -243,13 +250,14 @@ Token::Type Lexer::scanToken() {
 }
 
 Token::Type Lexer::takeSingle(Token::Type type) {
-    m_text += m_source.get();
+    m_single = m_source.get();
+    m_view = std::u16string_view(&m_single, 1);
     return type;
 }
 
 Token::Type Lexer::takeWord(std::u16string_view word, Token::Type type) {
     matchExpected(word);
-    m_text += word;
+    m_view = word;
     return type;
 }
 
