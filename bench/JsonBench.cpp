@@ -1,10 +1,11 @@
 // JSON parsing, reading into data nodes and writing over a generated document of about 11 MB of
 // records, each path beside RapidJSON doing the same work, with the ratios printed.
 //
-// The element tree of this document (about 50 MB) is larger than the C library's trim threshold,
-// RapidJSON's (about 26 MB) is not: by default each iteration of ours hands the freed tree back to
-// the system and faults it in again, which on a virtual machine can cost more than the parse. Run
-// once more with GLIBC_TUNABLES=glibc.malloc.trim_threshold=4000000000 to see the paths without it.
+// The trees made here are tens of megabytes: whether the C library hands a freed tree back to the
+// system, to be faulted in again by the next iteration, depends on what the benchmarks before left
+// in the heap, and on a virtual machine that can cost more than the parse. For steady ratios run
+// each pair alone, e.g. --benchmark_filter='BM_ParseRecords$|BM_RapidParse$', or all of them with
+// GLIBC_TUNABLES=glibc.malloc.trim_threshold=4000000000.
 #include <benchmark/benchmark.h>
 
 #include "RatioReporter.h"
