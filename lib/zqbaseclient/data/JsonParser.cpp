@@ -1,10 +1,9 @@
-// cajun::json::Reader: scanning one JSON object into tokens and parsing the tokens into an object.
+// cajun::json::Reader: the lexer of one JSON object and the parser that builds the object from its tokens.
 #include "zqbaseclient/JsonParser.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <deque>
 #include <limits>
 #include <locale>
 #include <sstream>

@@ -78,9 +78,6 @@ void appendScalar(ObjPtr<Value>& array, const Value& item) {
     }
 }
 
-// The name of a JSON member or text of a string, up to its first NUL.
-kestrel::WideString textOf(const std::u16string& text) { return kestrel::WideString(text.c_str()); }
-
 // The array an element holds, if it is one.
 class ArrayFinder final : public cajun::json::ElementVisitor {
 public:
@@ -361,7 +358,8 @@ void CJsonConverter::ProcessDoubleElement(double value) {
 
 void CJsonConverter::ProcessElement(const cajun::json::String& element) {
     kestrel::guarded(kClass, u"ProcessElement", [&] {
-        const kestrel::WideString text = textOf(element.Value());
+        // The text up to its first NUL.
+        const char16_t* text = element.Value().c_str();
         if (IsValueElement()) {
             // Held from the start: copying the text may fail.
             ObjPtr<kestrel::StringValue> scalar(kestrel::StringValue::newInstance());
@@ -370,7 +368,7 @@ void CJsonConverter::ProcessElement(const cajun::json::String& element) {
             return;
         }
         ObjPtr<Value> array(popValue());
-        appendScalar<kestrel::StringArrayValue>(array, kestrel::StringValue(text.c_str()));
+        appendScalar<kestrel::StringArrayValue>(array, kestrel::StringValue(text));
         pushValue(array);
     });
 }
