@@ -90,6 +90,18 @@ public:
     const cajun::json::Array* found = nullptr;
 };
 
+// Whether an element of the array is an array itself.
+bool holdsArray(const cajun::json::Array& array) {
+    for (const cajun::json::Element& element : array) {
+        ArrayFinder finder;
+        element.Accept(finder);
+        if (finder.found != nullptr) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // A nest is taken as n-dimensional only when every array of a level has that level's size and
 // only the innermost level holds anything but arrays. Rows of equal length whose arrays lie at
 // different depths can pass the typer's test; filling them into the typer's dimensions would drop
@@ -276,14 +288,18 @@ void CJsonConverter::ProcessElement(const cajun::json::Object& element) {
 
 void CJsonConverter::ProcessElement(const cajun::json::Array& element) {
     kestrel::guarded(kClass, u"ProcessElement", [&] {
-        CJsonDataTyper typer;
-        typer.ProcessElement(element);
-        kestrel::Array<unsigned int> dimensions;
-        if (typer.GetArrayDimensions(dimensions) && isRectangular(element, dimensions, 0)) {
-            ProcessNDimensionalArrayElement(element, dimensions);
-        } else {
-            ProcessArrayElement(element);
+        // An array with no array among its elements is no nest, and most arrays are such: they
+        // skip the typer, which describes every element.
+        if (holdsArray(element)) {
+            CJsonDataTyper typer;
+            typer.ProcessElement(element);
+            kestrel::Array<unsigned int> dimensions;
+            if (typer.GetArrayDimensions(dimensions) && isRectangular(element, dimensions, 0)) {
+                ProcessNDimensionalArrayElement(element, dimensions);
+                return;
+            }
         }
+        ProcessArrayElement(element);
     });
 }
 

@@ -1,6 +1,7 @@
 // CJsonWriter and CJsonFileWriter: document order, separators, escaping and number texts.
 #include "zqbaseclient/JsonWriter.h"
 
+#include <array>
 #include <charconv>
 #include <cstring>
 #include <exception>
@@ -129,13 +130,16 @@ public:
     // A text as it stands, in the same piece as what comes before it when there is room, otherwise
     // in a piece of its own, so that no surrogate pair of it is cut.
     void addText(const char16_t* text) {
-        const std::size_t length = std::char_traits<char16_t>::length(text);
-        if (m_length + length < kSize) {
-            addRun(text, length);
-            return;
+        std::size_t at = m_length;
+        for (const char16_t* unit = text; *unit != 0; ++unit) {
+            if (at + 1 >= kSize) {
+                flush();
+                m_output.writeString(text);
+                return;
+            }
+            m_units[at++] = *unit;
         }
-        flush();
-        m_output.writeString(text);
+        m_length = at;
     }
     void flush() {
         if (m_length > 0) {
@@ -155,9 +159,17 @@ private:
 // A character written as it stands with no look at its neighbours: the printable ASCII characters
 // but the quotation mark, the backslash and the "/" (which depends on the character before it), and
 // every character from U+00A0 on outside the escaped range and the surrogates.
+constexpr std::array<bool, 0x80> kPlainAscii = [] {
+    std::array<bool, 0x80> plain{};
+    for (char16_t unit = 0x20; unit < 0x7F; ++unit) {
+        plain[unit] = unit != u'"' && unit != u'\\' && unit != u'/';
+    }
+    return plain;
+}();
+
 bool isPlain(char16_t unit) {
     if (unit < 0x80) {
-        return unit >= 0x20 && unit != 0x7F && unit != u'"' && unit != u'\\' && unit != u'/';
+        return kPlainAscii[unit];
     }
     return unit > 0x9F && !(unit >= 0x2000 && unit <= 0x20FF) && !(unit >= 0xD800 && unit <= 0xDFFF);
 }
