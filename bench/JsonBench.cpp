@@ -1,14 +1,31 @@
-// JSON parsing and writing over a generated document of about 10 MB of records.
+// JSON parsing, reading into data nodes and writing over a generated document of about 11 MB of
+// records, each path beside RapidJSON doing the same work, with the ratios printed.
+//
+// The trees made here are tens of megabytes: whether the C library hands a freed tree back to the
+// system, to be faulted in again by the next iteration, depends on what the benchmarks before left
+// in the heap, and on a virtual machine that can cost more than the parse. For steady ratios run
+// each pair alone, e.g. --benchmark_filter='BM_ParseRecords$|BM_RapidParse$', or all of them with
+// GLIBC_TUNABLES=glibc.malloc.trim_threshold=4000000000.
 #include <benchmark/benchmark.h>
 
+#include "RatioReporter.h"
+
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "kestrel/Array.h"
+#include "kestrel/Ptr.h"
+#include "kestrel/iNode.h"
 #include "zqbaseclient/JsonElement.h"
 #include "zqbaseclient/JsonParser.h"
+#include "zqbaseclient/JsonReader.h"
 #include "zqbaseclient/JsonWriter.h"
 #include "zqcore/File.h"
 
@@ -119,18 +136,20 @@ const std::u16string& documentText() {
     return text;
 }
 
-// The size of the document as UTF-8 bytes, as it is stored and sent.
-std::int64_t documentBytes() {
-    static const std::int64_t bytes = [] {
+// The document as UTF-8 bytes, as it is stored and sent.
+const std::string& documentUtf8() {
+    static const std::string bytes = [] {
         zqFile file;
         file.OpenMemory();
         file.WriteString(documentText().c_str());
         kestrel::Array<unsigned char> content;
         file.GetMemoryBytes(content);
-        return static_cast<std::int64_t>(content.getSize());
+        return std::string(reinterpret_cast<const char*>(&content[0]), content.getSize());
     }();
     return bytes;
 }
+
+std::int64_t documentBytes() { return static_cast<std::int64_t>(documentUtf8().size()); }
 
 class TextSource final : public cajun::json::CharSource {
 public:
@@ -164,6 +183,26 @@ void BM_ParseRecords(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseRecords)->Unit(benchmark::kMillisecond);
 
+// From UTF-8 bytes in a memory file, as a stored document is read, into one root data node with a
+// child node per record.
+void BM_ReadRecordsToNodes(benchmark::State& state) {
+    const std::string& bytes = documentUtf8();
+    for (auto _ : state) {
+        zqFile file;
+        file.OpenMemory(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+        kestrel::Ptr<CJsonReader> reader(new CJsonReader(&file));
+        kestrel::Array<kestrel::Ptr<kestrel::iNode>> nodes;
+        if (!reader->ReadNextObject(nodes) || nodes.getSize() != 1) {
+            state.SkipWithError("the document did not read back");
+            break;
+        }
+        benchmark::DoNotOptimize(nodes[0].get());
+    }
+    state.SetBytesProcessed(state.iterations() * documentBytes());
+    state.SetItemsProcessed(state.iterations() * kRecords);
+}
+BENCHMARK(BM_ReadRecordsToNodes)->Unit(benchmark::kMillisecond);
+
 void BM_WriteRecordsToText(benchmark::State& state) {
     const std::size_t expected = documentText().size();
     for (auto _ : state) {
@@ -194,4 +233,133 @@ void BM_WriteRecordsToFile(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteRecordsToFile)->Unit(benchmark::kMillisecond);
 
+// ---- The same work by RapidJSON
+
+using RapidUtf16 = rapidjson::UTF16<char16_t>;
+using RapidDocument16 = rapidjson::GenericDocument<RapidUtf16>;
+
+// The UTF-16 text into a DOM of UTF-16 strings, as our parser reads it into elements.
+void BM_RapidParse(benchmark::State& state) {
+    const std::u16string& text = documentText();
+    for (auto _ : state) {
+        RapidDocument16 document;
+        document.Parse(text.c_str());
+        if (document.HasParseError() || document.MemberCount() != 1) {
+            state.SkipWithError("RapidJSON did not read the document");
+            break;
+        }
+        benchmark::DoNotOptimize(document.MemberCount());
+    }
+    state.SetBytesProcessed(state.iterations() * documentBytes());
+    state.SetItemsProcessed(state.iterations() * kRecords);
+}
+BENCHMARK(BM_RapidParse)->Unit(benchmark::kMillisecond);
+
+// The UTF-8 bytes into a DOM: the yardstick of reading a stored document into data nodes.
+void BM_RapidParseUtf8(benchmark::State& state) {
+    const std::string& bytes = documentUtf8();
+    for (auto _ : state) {
+        rapidjson::Document document;
+        document.Parse(bytes.data(), bytes.size());
+        if (document.HasParseError() || document.MemberCount() != 1) {
+            state.SkipWithError("RapidJSON did not read the document");
+            break;
+        }
+        benchmark::DoNotOptimize(document.MemberCount());
+    }
+    state.SetBytesProcessed(state.iterations() * documentBytes());
+    state.SetItemsProcessed(state.iterations() * kRecords);
+}
+BENCHMARK(BM_RapidParseUtf8)->Unit(benchmark::kMillisecond);
+
+// The records written from their UTF-16 texts, as writeDocument writes them.
+template <class RapidWriter>
+void rapidWriteDocument(RapidWriter& writer) {
+    writer.StartObject();
+    writer.Key(u"records");
+    writer.StartArray();
+    for (const Record& r : records()) {
+        writer.StartObject();
+        writer.Key(u"id");
+        writer.Int(r.id);
+        writer.Key(u"name");
+        writer.String(r.name.data(), static_cast<rapidjson::SizeType>(r.name.size()));
+        writer.Key(u"city");
+        writer.String(r.city.data(), static_cast<rapidjson::SizeType>(r.city.size()));
+        writer.Key(u"score");
+        writer.Double(r.score);
+        writer.Key(u"ratio");
+        writer.Double(r.ratio);
+        writer.Key(u"active");
+        writer.Bool(r.active);
+        writer.Key(u"tags");
+        writer.StartArray();
+        for (const std::int32_t tag : r.tags) {
+            writer.Int(tag);
+        }
+        writer.EndArray();
+        writer.Key(u"note");
+        writer.String(r.note.data(), static_cast<rapidjson::SizeType>(r.note.size()));
+        writer.Key(u"missing");
+        writer.Null();
+        writer.EndObject();
+    }
+    writer.EndArray();
+    writer.EndObject();
+}
+
+void BM_RapidWriteUtf8(benchmark::State& state) {
+    for (auto _ : state) {
+        rapidjson::StringBuffer buffer;
+        rapidjson::Writer<rapidjson::StringBuffer, RapidUtf16, rapidjson::UTF8<>> writer(buffer);
+        rapidWriteDocument(writer);
+        benchmark::DoNotOptimize(buffer.GetString());
+    }
+    state.SetBytesProcessed(state.iterations() * documentBytes());
+    state.SetItemsProcessed(state.iterations() * kRecords);
+}
+BENCHMARK(BM_RapidWriteUtf8)->Unit(benchmark::kMillisecond);
+
+void BM_RapidWriteUtf16(benchmark::State& state) {
+    using Buffer = rapidjson::GenericStringBuffer<RapidUtf16>;
+    for (auto _ : state) {
+        Buffer buffer;
+        rapidjson::Writer<Buffer, RapidUtf16, RapidUtf16> writer(buffer);
+        rapidWriteDocument(writer);
+        benchmark::DoNotOptimize(buffer.GetString());
+    }
+    state.SetBytesProcessed(state.iterations() * documentBytes());
+    state.SetItemsProcessed(state.iterations() * kRecords);
+}
+BENCHMARK(BM_RapidWriteUtf16)->Unit(benchmark::kMillisecond);
+
+void printRatios(const bench::RatioReporter& reporter) {
+    struct Pair {
+        const char* what;
+        const char* ours;
+        const char* reference;
+    };
+    static const Pair pairs[] = {
+        {"parse into elements (UTF-16 text)", "BM_ParseRecords", "BM_RapidParse"},
+        {"read into data nodes (UTF-8 bytes)", "BM_ReadRecordsToNodes", "BM_RapidParseUtf8"},
+        {"write UTF-8 (memory file)", "BM_WriteRecordsToFile", "BM_RapidWriteUtf8"},
+        {"write UTF-16 (text)", "BM_WriteRecordsToText", "BM_RapidWriteUtf16"},
+    };
+    std::printf("\nours / RapidJSON on the same %.1f MB document\n", static_cast<double>(documentBytes()) / 1e6);
+    for (const Pair& pair : pairs) {
+        const auto ours = reporter.value(pair.ours);
+        const auto reference = reporter.value(pair.reference);
+        if (!ours || !reference) {
+            continue;
+        }
+        std::printf("%-36s %8.2f ms / %7.2f ms = %5.2fx\n", pair.what, *ours * 1e3, *reference * 1e3,
+                    *ours / *reference);
+    }
+}
+
 }  // namespace
+
+int main(int argc, char** argv) {
+    bench::RatioReporter reporter;
+    return bench::runWithRatios(argc, argv, reporter, printRatios);
+}

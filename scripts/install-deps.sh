@@ -18,6 +18,7 @@ PACKAGES=(
   libexpat1-dev
   libpcre2-dev
   libssl-dev
+  rapidjson-dev
   locales
   tzdata
 )

@@ -1,6 +1,7 @@
 // cajun::json: the element holder, arrays and objects.
 #include "zqbaseclient/JsonElement.h"
 
+#include <new>
 #include <utility>
 
 namespace cajun::json {
@@ -9,47 +10,138 @@ Exception::~Exception() = default;
 
 ElementVisitor::~ElementVisitor() = default;
 
-Element::Imp::~Imp() = default;
-
 // ---- Element
 
-Element::Element() = default;
+static_assert(sizeof(String) <= 32 && sizeof(Number) <= 32 && sizeof(Boolean) <= 32 && sizeof(Object) <= 32 &&
+                  sizeof(Array) <= 32,
+              "every kind fits in the holder");
 
-Element::Element(const Element& other) : m_imp(other.m_imp != nullptr ? other.m_imp->Clone() : nullptr) {}
-
-Element::Element(Element&& other) noexcept = default;
+Element::Element(const Element& other) { copyFrom(other); }
 
 Element& Element::operator=(const Element& other) {
     if (this != &other) {
-        m_imp.reset(other.m_imp != nullptr ? other.m_imp->Clone() : nullptr);
+        // The copy is made first, so that a failing copy leaves this holder as it was.
+        Element copy(other);
+        clear();
+        moveFrom(copy);
     }
     return *this;
 }
 
-Element& Element::operator=(Element&& other) noexcept = default;
+Element& Element::operator=(Element&& other) noexcept {
+    if (this != &other) {
+        clear();
+        moveFrom(other);
+    }
+    return *this;
+}
 
-Element::~Element() = default;
+void Element::destroy() noexcept {
+    switch (m_kind) {
+        case Kind::string:
+            as<String>().~String();
+            break;
+        case Kind::object:
+            as<Object>().~Object();
+            break;
+        case Kind::array:
+            as<Array>().~Array();
+            break;
+        default:
+            break;
+    }
+}
 
-Element::Kind Element::GetKind() const { return m_imp != nullptr ? m_imp->GetKind() : Kind::null; }
+void Element::copyFrom(const Element& other) {
+    switch (other.m_kind) {
+        case Kind::null:
+            return;
+        case Kind::boolean:
+            new (m_storage) Boolean(other.as<Boolean>());
+            break;
+        case Kind::string:
+            new (m_storage) String(other.as<String>());
+            break;
+        case Kind::number:
+            new (m_storage) Number(other.as<Number>());
+            break;
+        case Kind::object:
+            new (m_storage) Object(other.as<Object>());
+            break;
+        case Kind::array:
+            new (m_storage) Array(other.as<Array>());
+            break;
+    }
+    m_kind = other.m_kind;
+}
+
+void Element::moveOwning(Element& other) noexcept {
+    switch (other.m_kind) {
+        case Kind::string:
+            new (m_storage) String(std::move(other.as<String>()));
+            break;
+        case Kind::object:
+            new (m_storage) Object(std::move(other.as<Object>()));
+            break;
+        case Kind::array:
+            new (m_storage) Array(std::move(other.as<Array>()));
+            break;
+        default:
+            break;
+    }
+    m_kind = other.m_kind;
+    other.clear();
+}
 
 void Element::Accept(ElementVisitor& visitor) const {
-    if (m_imp == nullptr) {
-        visitor.Visit(Null());
-        return;
+    switch (m_kind) {
+        case Kind::null:
+            visitor.Visit(Null());
+            return;
+        case Kind::boolean:
+            visitor.Visit(as<Boolean>());
+            return;
+        case Kind::string:
+            visitor.Visit(as<String>());
+            return;
+        case Kind::number:
+            visitor.Visit(as<Number>());
+            return;
+        case Kind::object:
+            visitor.Visit(as<Object>());
+            return;
+        case Kind::array:
+            visitor.Visit(as<Array>());
+            return;
     }
-    m_imp->Accept(visitor);
 }
 
 bool Element::operator==(const Element& other) const {
-    if (m_imp == nullptr || other.m_imp == nullptr) {
-        return GetKind() == other.GetKind();
+    if (m_kind != other.m_kind) {
+        return false;
     }
-    return m_imp->Equals(*other.m_imp);
+    switch (m_kind) {
+        case Kind::null:
+            return true;
+        case Kind::boolean:
+            return as<Boolean>() == other.as<Boolean>();
+        case Kind::string:
+            return as<String>() == other.as<String>();
+        case Kind::number:
+            return as<Number>() == other.as<Number>();
+        case Kind::object:
+            return as<Object>() == other.as<Object>();
+        case Kind::array:
+            return as<Array>() == other.as<Array>();
+    }
+    return false;
 }
 
 // ---- Array
 
 Element& Array::Append(const Element& element) { return m_elements.emplace_back(element); }
+
+Element& Array::Append(Element&& element) { return m_elements.emplace_back(std::move(element)); }
 
 // ---- Object
 
@@ -118,6 +210,17 @@ Element& Object::Insert(const Member& member) {
 
 Element& Object::Insert(Member&& member) {
     throwIfPresent(member.name);
+    return InsertAbsent(std::move(member));
+}
+
+Element* Object::TryInsert(Member&& member) {
+    if (Find(member.name) != m_members.end()) {
+        return nullptr;
+    }
+    return &InsertAbsent(std::move(member));
+}
+
+Element& Object::InsertAbsent(Member&& member) {
     m_members.push_back(std::move(member));
     return indexLast();
 }

@@ -1,10 +1,9 @@
-// cajun::json::Reader: scanning one JSON object into tokens and parsing the tokens into an object.
+// cajun::json::Reader: the lexer of one JSON object and the parser that builds the object from its tokens.
 #include "zqbaseclient/JsonParser.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <deque>
 #include <limits>
 #include <locale>
 #include <sstream>
@@ -65,99 +64,74 @@ bool isNumberChar(char16_t c) {
     }
 }
 
-// The tokens of one object in a compact form: each token is its type and where its text ends in
-// a block of text shared with the tokens around it; a token's text starts where the previous
-// one's ends, or at the start of its block. Blocks are of a fixed size, so that scanning a large
-// object neither makes one string per token nor grows one large buffer by copying it; the deques
-// never move what they hold.
-class TokenList {
+// The characters of the source, taken from what it holds at hand where it can: a run of plain
+// characters costs no call per character. What was taken from the run is skipped in the source
+// before the source is asked anything else, and when the cursor is done (sync), so that the
+// source stands exactly after the characters consumed.
+class Cursor {
 public:
-    // The text that the token being scanned appends to.
-    std::u16string& text() {
-        if (m_blocks.empty()) {
-            startBlock();
-        }
-        return m_blocks.back();
-    }
-    // Ends the token being scanned: its text is what was appended since the previous one ended.
-    void close(Token::Type type) {
-        const std::u16string& block = text();
-        m_tokens.push_back({type, static_cast<std::uint32_t>(m_blocks.size() - 1), block.size()});
-        if (block.size() >= kBlockFill) {
-            startBlock();
-        }
-        countChildren(type);
-    }
-    void add(Token::Type type, std::u16string_view text) {
-        this->text() += text;
-        close(type);
-    }
+    explicit Cursor(CharSource& source) : m_source(source) {}
+    Cursor(const Cursor&) = delete;
+    Cursor& operator=(const Cursor&) = delete;
 
-    std::size_t size() const { return m_tokens.size(); }
-    Token::Type type(std::size_t i) const { return m_tokens[i].type; }
-    std::u16string_view value(std::size_t i) const {
-        const Entry& token = m_tokens[i];
-        const bool sameBlock = i > 0 && m_tokens[i - 1].block == token.block;
-        const std::size_t start = sameBlock ? m_tokens[i - 1].end : 0;
-        return std::u16string_view(m_blocks[token.block]).substr(start, token.end - start);
+    bool atEnd() { return !haveRun() && m_source.EndOfStream(); }
+    // Only called when a character is left.
+    char16_t peek() { return haveRun() ? m_run[m_next] : m_source.Peek(); }
+    char16_t get() { return haveRun() ? m_run[m_next++] : m_source.Get(); }
+    // The characters at hand from here on; empty when the source has none at hand.
+    std::u16string_view run() { return haveRun() ? m_run.substr(m_next) : std::u16string_view(); }
+    // Consumes the first count characters of run().
+    void take(std::size_t count) { m_next += count; }
+    void sync() {
+        if (m_next > 0) {
+            m_source.Skip(m_next);
+        }
+        m_run = {};
+        m_next = 0;
     }
-
-    // For the opening brackets, numbered in the order they came: how many members or elements
-    // each has, as far as its separators tell. The parser reserves room for an array's elements.
-    std::size_t children(std::size_t bracket) const { return m_children[bracket]; }
 
 private:
-    // 64 KB: small enough to come from the heap and be used again, never mapped afresh. A new
-    // block starts once a token ends near the end of the current one; a longer token grows it.
-    static constexpr std::size_t kBlockSize = 32 * 1024;
-    static constexpr std::size_t kBlockFill = kBlockSize - 1024;
-
-    struct Entry {
-        Token::Type type;
-        std::uint32_t block;
-        std::size_t end;
-    };
-
-    void countChildren(Token::Type type) {
-        if (type == Token::TOKEN_OBJECT_BEGIN || type == Token::TOKEN_ARRAY_BEGIN) {
-            m_open.push_back(m_children.size());
-            m_children.push_back(1);
-        } else if ((type == Token::TOKEN_OBJECT_END || type == Token::TOKEN_ARRAY_END) && !m_open.empty()) {
-            m_open.pop_back();
-        } else if (type == Token::TOKEN_NEXT_ELEMENT && !m_open.empty() &&
-                   m_children[m_open.back()] < std::numeric_limits<std::uint32_t>::max()) {
-            ++m_children[m_open.back()];
+    bool haveRun() {
+        if (m_next < m_run.size()) {
+            return true;
         }
+        sync();
+        m_run = m_source.Buffered();
+        return !m_run.empty();
     }
 
-    void startBlock() {
-        m_blocks.emplace_back();
-        m_blocks.back().reserve(kBlockSize);
-    }
-
-    std::deque<Entry> m_tokens;
-    std::deque<std::u16string> m_blocks;
-    std::deque<std::uint32_t> m_children;
-    // The opening brackets not closed yet, innermost last.
-    std::vector<std::size_t> m_open;
+    CharSource& m_source;
+    std::u16string_view m_run;
+    std::size_t m_next = 0;
 };
 
-class Scanner {
+// The tokens of one top-level object, one at a time: the scan starts at the next character that
+// is not white space and ends right after the "}" that closes the object, or when the source ends.
+// One token is looked at before it is taken; its text is valid until the next is looked at.
+class Lexer {
 public:
-    explicit Scanner(CharSource& source) : m_source(source) {}
+    explicit Lexer(CharSource& source) : m_source(source) {}
 
-    TokenList scanObject();
+    // True when no token is left; otherwise the next token is scanned, if it is not yet.
+    bool atEnd() { return !m_ready && !scanNext(); }
+    // Both only when a token is left.
+    Token::Type type() const { return m_type; }
+    std::u16string_view text() const { return m_view; }
+    void take() { m_ready = false; }
+    // Scans to the end of the object, for a scan error that would come after a parse error.
+    void scanRest() {
+        while (!atEnd()) {
+            take();
+        }
+    }
+    // The source stands right after what was scanned.
+    void sync() { m_source.sync(); }
 
 private:
-    // Takes the accepted characters that the source holds at hand, appending them to text when
-    // there is one; the characters after them are left to the one-at-a-time path.
-    void takeBuffered(bool (*accepted)(char16_t), std::u16string* text);
+    bool scanNext();
     void skipSpace();
-    // Scans the next token, appending its text to the list's text; its type.
     Token::Type scanToken();
-    // A one-character token: consumed and appended.
     Token::Type takeSingle(Token::Type type);
-    // A word token (true, false, null): matched and appended.
     Token::Type takeWord(std::u16string_view word, Token::Type type);
     void scanString();
     void scanNumber();
@@ -170,32 +144,41 @@ private:
     // Object and array brackets outside strings, open ones counted in, closing ones out.
     void countNesting(Token::Type type);
 
-    CharSource& m_source;
-    TokenList m_tokens;
+    Cursor m_source;
+    Token::Type m_type = Token::TOKEN_NULL;
+    // The token's text: m_text for strings and numbers, m_single for a one-character token, the
+    // word itself for a word.
+    std::u16string_view m_view;
+    std::u16string m_text;
+    char16_t m_single = 0;
+    bool m_ready = false;
+    bool m_done = false;
     int m_nesting = 0;
+    int m_objectDepth = 0;
 };
 
-TokenList Scanner::scanObject() {
-    // The first token opens the object; the scan ends right after the brace that closes it.
-    int objectDepth = 0;
-    while (true) {
-        skipSpace();
-        if (m_source.EndOfStream()) {
-            break;
-        }
-        const Token::Type type = scanToken();
-        countNesting(type);
-        m_tokens.close(type);
-        if (type == Token::TOKEN_OBJECT_BEGIN) {
-            ++objectDepth;
-        } else if (type == Token::TOKEN_OBJECT_END && --objectDepth < 1) {
-            break;
-        }
+bool Lexer::scanNext() {
+    if (m_done) {
+        return false;
     }
-    return std::move(m_tokens);
+    skipSpace();
+    if (m_source.atEnd()) {
+        m_done = true;
+        return false;
+    }
+    m_type = scanToken();
+    countNesting(m_type);
+    // The first token opens the object; the scan ends right after the brace that closes it.
+    if (m_type == Token::TOKEN_OBJECT_BEGIN) {
+        ++m_objectDepth;
+    } else if (m_type == Token::TOKEN_OBJECT_END && --m_objectDepth < 1) {
+        m_done = true;
+    }
+    m_ready = true;
+    return true;
 }
 
-void Scanner::countNesting(Token::Type type) {
+void Lexer::countNesting(Token::Type type) {
     if (type == Token::TOKEN_OBJECT_BEGIN || type == Token::TOKEN_ARRAY_BEGIN) {
         if (++m_nesting > Reader::kMaxNesting) {
             const std::string limit = std::to_string(Reader::kMaxNesting);
@@ -207,35 +190,33 @@ void Scanner::countNesting(Token::Type type) {
     }
 }
 
-void Scanner::takeBuffered(bool (*accepted)(char16_t), std::u16string* text) {
+void Lexer::skipSpace() {
     while (true) {
-        const std::u16string_view run = m_source.Buffered();
+        const std::u16string_view run = m_source.run();
+        if (run.empty()) {
+            break;
+        }
         std::size_t taken = 0;
-        while (taken < run.size() && accepted(run[taken])) {
+        while (taken < run.size() && isSpace(run[taken])) {
             ++taken;
         }
-        if (text != nullptr) {
-            text->append(run.substr(0, taken));
-        }
-        m_source.Skip(taken);
-        if (run.empty() || taken < run.size()) {
+        m_source.take(taken);
+        if (taken < run.size()) {
             return;
         }
     }
-}
-
-void Scanner::skipSpace() {
-    takeBuffered(isSpace, nullptr);
-    while (!m_source.EndOfStream() && isSpace(m_source.Peek())) {
-        m_source.Get();
+    while (!m_source.atEnd() && isSpace(m_source.peek())) {
+        m_source.get();
     }
 }
 
-Token::Type Scanner::scanToken() {
-    const char16_t c = m_source.Peek();
+Token::Type Lexer::scanToken() {
+    const char16_t c = m_source.peek();
     switch (c) {
         case u'"':
+            m_text.clear();
             scanString();
+            m_view = m_text;
             return Token::TOKEN_STRING;
         case u't':
             return takeWord(u"true", Token::TOKEN_BOOLEAN);
@@ -257,7 +238,9 @@ Token::Type Scanner::scanToken() {
             return takeSingle(Token::TOKEN_MEMBER_ASSIGN);
         default:
             if (c == u'-' || c == u'I' || isDigit(c)) {
+                m_text.clear();
                 scanNumber();
+                m_view = m_text;
                 return Token::TOKEN_NUMBER;
             }
             // The character stays in the source.
@@ -265,72 +248,94 @@ Token::Type Scanner::scanToken() {
     }
 }
 
-Token::Type Scanner::takeSingle(Token::Type type) {
-    m_tokens.text() += m_source.Get();
+Token::Type Lexer::takeSingle(Token::Type type) {
+    m_single = m_source.get();
+    m_view = std::u16string_view(&m_single, 1);
     return type;
 }
 
-Token::Type Scanner::takeWord(std::u16string_view word, Token::Type type) {
+Token::Type Lexer::takeWord(std::u16string_view word, Token::Type type) {
     matchExpected(word);
-    m_tokens.text() += word;
+    m_view = word;
     return type;
 }
 
-void Scanner::scanNumber() {
-    std::u16string& text = m_tokens.text();
-    takeBuffered(isNumberChar, &text);
-    while (!m_source.EndOfStream() && isNumberChar(m_source.Peek())) {
-        text += m_source.Get();
+void Lexer::scanNumber() {
+    while (true) {
+        const std::u16string_view run = m_source.run();
+        if (run.empty()) {
+            break;
+        }
+        std::size_t taken = 0;
+        while (taken < run.size() && isNumberChar(run[taken])) {
+            ++taken;
+        }
+        m_text.append(run.substr(0, taken));
+        m_source.take(taken);
+        if (taken < run.size()) {
+            return;
+        }
+    }
+    while (!m_source.atEnd() && isNumberChar(m_source.peek())) {
+        m_text += m_source.get();
     }
 }
 
 // Everything up to the closing quote is taken as it stands, control characters included; a
 // backslash that is the last character of the source is kept.
-void Scanner::scanString() {
+void Lexer::scanString() {
     matchExpected(u"\"");
-    std::u16string& text = m_tokens.text();
     while (true) {
-        takeBuffered(isPlainStringChar, &text);
-        if (m_source.EndOfStream()) {
+        const std::u16string_view run = m_source.run();
+        std::size_t taken = 0;
+        while (taken < run.size() && isPlainStringChar(run[taken])) {
+            ++taken;
+        }
+        m_text.append(run.substr(0, taken));
+        m_source.take(taken);
+        if (m_source.atEnd()) {
             break;
         }
-        const char16_t c = m_source.Get();
+        if (taken == run.size() && !run.empty()) {
+            // The run ended inside the string: the next run goes on with it.
+            continue;
+        }
+        const char16_t c = m_source.get();
         if (c == u'"') {
             return;
         }
-        if (c == u'\\' && !m_source.EndOfStream()) {
+        if (c == u'\\' && !m_source.atEnd()) {
             scanEscape();
         } else {
-            text += c;
+            m_text += c;
         }
     }
     // The source ended before the closing quote.
     matchExpected(u"\"");
 }
 
-void Scanner::scanEscape() {
-    std::u16string& text = m_tokens.text();
-    const char16_t escape = m_source.Get();
+void Lexer::scanEscape() {
+    const char16_t escape = m_source.get();
     switch (escape) {
         case u'"':
         case u'/':
         case u'\\':
-            text += escape;
+            m_text += escape;
             return;
         case u'b':
-            text += u'\b';
+            m_text += u'\b';
             return;
         case u'f':
-            text += u'\f';
+            m_text += u'\f';
             return;
         case u'n':
-            text += u'\n';
+            m_text += u'\n';
             return;
         case u'r':
-            text += u'\r';
+            m_text += u'\r';
             return;
         case u't':
-            text += u'\t';
+            m_text += u'\t';
             return;
         case u'u':
             scanUnicodeEscape();
@@ -342,30 +347,30 @@ void Scanner::scanEscape() {
 
 // Four hexadecimal digits give one code unit; the halves of a surrogate pair are two escapes and
 // are kept as they come.
-void Scanner::scanUnicodeEscape() {
+void Lexer::scanUnicodeEscape() {
     std::u16string digits;
     int unit = 0;
     while (digits.size() < 4) {
-        if (m_source.EndOfStream()) {
+        if (m_source.atEnd()) {
             throw ScanException(u"Unrecognized unicode escape sequence found in string: \\u" + digits);
         }
         // A character that is not a digit is consumed and not shown.
-        const char16_t c = m_source.Get();
+        const char16_t c = m_source.get();
         if (!isHexDigit(c)) {
             throw ScanException(u"Unrecognized unicode escape sequence found in string: \\u" + digits);
         }
         digits += c;
         unit = unit * 16 + hexValue(c);
     }
-    m_tokens.text() += static_cast<char16_t>(unit);
+    m_text += static_cast<char16_t>(unit);
 }
 
-void Scanner::matchExpected(std::u16string_view expected) {
+void Lexer::matchExpected(std::u16string_view expected) {
     for (std::size_t i = 0; i < expected.size(); ++i) {
-        if (m_source.EndOfStream()) {
+        if (m_source.atEnd()) {
             throw ScanException(u"Expected string: " + std::u16string(expected) + u"; found: end of input");
         }
-        const char16_t c = m_source.Get();
+        const char16_t c = m_source.get();
         if (c != expected[i]) {
             throwMismatch(expected, i, c);
         }
@@ -374,13 +379,13 @@ void Scanner::matchExpected(std::u16string_view expected) {
 
 // What was found: the characters matched so far, the one that differed, as many more as the
 // expected text had left, and "..." when the source goes on.
-void Scanner::throwMismatch(std::u16string_view expected, std::size_t matched, char16_t found) {
+void Lexer::throwMismatch(std::u16string_view expected, std::size_t matched, char16_t found) {
     std::u16string text(expected.substr(0, matched));
     text += found;
-    for (std::size_t left = expected.size() - matched - 1; left > 0 && !m_source.EndOfStream(); --left) {
-        text += m_source.Get();
+    for (std::size_t left = expected.size() - matched - 1; left > 0 && !m_source.atEnd(); --left) {
+        text += m_source.get();
     }
-    if (!m_source.EndOfStream()) {
+    if (!m_source.atEnd()) {
         text += u"...";
     }
     throw ScanException(u"Expected string: " + std::u16string(expected) + u"; found: " + text);
@@ -435,7 +440,32 @@ double extractNumber(std::u16string_view text) {
     throw ParseException(u"Unexpected character in NUMBER token: " + std::u16string(1, c));
 }
 
+// A plain integer of up to 15 digits, with or without a minus sign, is exactly a double: it is
+// worked out digit by digit, which gives what the conversion below gives. Anything else is false.
+bool readShortInteger(std::u16string_view text, double& value) {
+    const bool negative = !text.empty() && text[0] == u'-';
+    const std::u16string_view digits = negative ? text.substr(1) : text;
+    if (digits.empty() || digits.size() > 15) {
+        return false;
+    }
+    std::int64_t magnitude = 0;
+    for (const char16_t c : digits) {
+        if (!isDigit(c)) {
+            return false;
+        }
+        magnitude = magnitude * 10 + (c - u'0');
+    }
+    value = static_cast<double>(magnitude);
+    if (negative) {
+        value = -value;
+    }
+    return true;
+}
+
 double readNumber(std::u16string_view text) {
+    if (double value = 0.0; readShortInteger(text, value)) {
+        return value;
+    }
     bool negative = false;
     std::u16string_view rest = text;
     if (!text.empty() && (text[0] == u'+' || text[0] == u'-')) {
@@ -451,89 +481,144 @@ double readNumber(std::u16string_view text) {
 
 // ---- Parsing
 
-class Parser {
+// The tokens of a list, from a cursor on, for the parser; the cursor moves on as they are taken.
+class ListTokens {
 public:
-    explicit Parser(const TokenList& tokens) : m_tokens(tokens) {}
-
-    void parseObject(Object& object);
-    // How many tokens were consumed.
-    std::size_t taken() const { return m_next; }
+    explicit ListTokens(Reader::TokenStream& tokens) : m_tokens(tokens) {}
+    bool atEnd() const { return m_tokens.EOS(); }
+    Token::Type type() const { return m_tokens.Peek().type; }
+    std::u16string_view text() const { return m_tokens.Peek().value; }
+    void take() { m_tokens.Get(); }
 
 private:
-    bool atEnd() const { return m_next >= m_tokens.size(); }
-    // Consumes the next token, which must be of the type; its text.
-    std::u16string_view expect(Token::Type type);
-    bool nextIs(Token::Type type) const { return !atEnd() && m_tokens.type(m_next) == type; }
-    void parseElement(Element& element);
-    void parseArray(Array& array);
-
-    // Consumes the bracket that opens an object or array; its place among the opening brackets.
-    // The parser consumes every token in turn, so it meets the brackets in the order they were
-    // scanned.
-    std::size_t expectOpening(Token::Type type);
-
-    const TokenList& m_tokens;
-    std::size_t m_next = 0;
-    std::size_t m_openings = 0;
+    Reader::TokenStream& m_tokens;
 };
 
-std::u16string_view Parser::expect(Token::Type type) {
-    if (atEnd()) {
+// Builds an object from the tokens as they come, Lexer or ListTokens. The members of the objects
+// being read wait on a stack until their object closes, which then takes them in one block of the
+// right size. Array elements go straight into their array: a stack of them grows as large as the
+// largest array, and a large block given back to the C library at the end of every read makes it
+// hand the whole freed tree back to the system later, to be faulted in again by the next read.
+template <class Tokens>
+class Parser {
+public:
+    explicit Parser(Tokens& tokens) : m_tokens(tokens) {}
+
+    void parseObject(Object& object);
+
+private:
+    // An object with this many members goes on in the object itself, which finds names through
+    // its index from then on.
+    static constexpr std::size_t kMembersOnStack = 16;
+
+    bool nextIs(Token::Type type) { return !m_tokens.atEnd() && m_tokens.type() == type; }
+    // Takes the next token, which must be of the type; its text, valid until the next token is
+    // looked at.
+    std::u16string_view expect(Token::Type type);
+    void parseElement(Element& element);
+    void parseArray(Array& array);
+    // Whether the members on the stack from first on hold the name.
+    bool onStack(std::size_t first, const std::u16string& name) const;
+    // The members on the stack from first on move into the object.
+    void moveMembers(Object& object, std::size_t first);
+
+    Tokens& m_tokens;
+    std::vector<Object::Member> m_members;
+};
+
+template <class Tokens>
+std::u16string_view Parser<Tokens>::expect(Token::Type type) {
+    if (m_tokens.atEnd()) {
         throw ParseException(u"Unexpected End of token stream");
     }
-    const std::size_t token = m_next++;
-    if (m_tokens.type(token) != type) {
-        throw ParseException(u"Unexpected token: " + std::u16string(m_tokens.value(token)));
+    const Token::Type found = m_tokens.type();
+    const std::u16string_view text = m_tokens.text();
+    m_tokens.take();
+    if (found != type) {
+        throw ParseException(u"Unexpected token: " + std::u16string(text));
     }
-    return m_tokens.value(token);
+    return text;
 }
 
-std::size_t Parser::expectOpening(Token::Type type) {
-    expect(type);
-    return m_openings++;
+template <class Tokens>
+bool Parser<Tokens>::onStack(std::size_t first, const std::u16string& name) const {
+    for (std::size_t i = first; i < m_members.size(); ++i) {
+        if (m_members[i].name == name) {
+            return true;
+        }
+    }
+    return false;
 }
 
-void Parser::parseObject(Object& object) {
-    expectOpening(Token::TOKEN_OBJECT_BEGIN);
-    if (!atEnd() && !nextIs(Token::TOKEN_OBJECT_END)) {
+template <class Tokens>
+void Parser<Tokens>::moveMembers(Object& object, std::size_t first) {
+    object.Reserve(object.Size() + (m_members.size() - first));
+    for (std::size_t i = first; i < m_members.size(); ++i) {
+        object.InsertAbsent(std::move(m_members[i]));
+    }
+    m_members.resize(first);
+}
+
+// A member's name is looked for once, right after its element is read: among the members waiting
+// on the stack while the object is small, in the object's own index once it is large.
+template <class Tokens>
+void Parser<Tokens>::parseObject(Object& object) {
+    expect(Token::TOKEN_OBJECT_BEGIN);
+    const std::size_t first = m_members.size();
+    bool inObject = object.Size() > 0;
+    if (!m_tokens.atEnd() && !nextIs(Token::TOKEN_OBJECT_END)) {
         while (true) {
             Object::Member member;
             member.name = expect(Token::TOKEN_STRING);
             expect(Token::TOKEN_MEMBER_ASSIGN);
             parseElement(member.element);
-            if (object.Find(member.name) != object.end()) {
-                throw ParseException(u"Duplicate object member token: " + member.name);
+            if (inObject) {
+                if (object.TryInsert(std::move(member)) == nullptr) {
+                    throw ParseException(u"Duplicate object member token: " + member.name);
+                }
+            } else {
+                if (onStack(first, member.name)) {
+                    throw ParseException(u"Duplicate object member token: " + member.name);
+                }
+                m_members.push_back(std::move(member));
+                if (m_members.size() - first >= kMembersOnStack) {
+                    moveMembers(object, first);
+                    inObject = true;
+                }
             }
-            object.Insert(std::move(member));
             if (!nextIs(Token::TOKEN_NEXT_ELEMENT)) {
                 break;
             }
-            ++m_next;
+            m_tokens.take();
         }
+    }
+    if (!inObject) {
+        moveMembers(object, first);
     }
     expect(Token::TOKEN_OBJECT_END);
 }
 
-void Parser::parseArray(Array& array) {
-    const std::size_t bracket = expectOpening(Token::TOKEN_ARRAY_BEGIN);
-    if (!atEnd() && !nextIs(Token::TOKEN_ARRAY_END)) {
-        array.Reserve(array.Size() + m_tokens.children(bracket));
+template <class Tokens>
+void Parser<Tokens>::parseArray(Array& array) {
+    expect(Token::TOKEN_ARRAY_BEGIN);
+    if (!m_tokens.atEnd() && !nextIs(Token::TOKEN_ARRAY_END)) {
         while (true) {
             parseElement(array.Append());
             if (!nextIs(Token::TOKEN_NEXT_ELEMENT)) {
                 break;
             }
-            ++m_next;
+            m_tokens.take();
         }
     }
     expect(Token::TOKEN_ARRAY_END);
 }
 
-void Parser::parseElement(Element& element) {
-    if (atEnd()) {
+template <class Tokens>
+void Parser<Tokens>::parseElement(Element& element) {
+    if (m_tokens.atEnd()) {
         throw ParseException(u"Unexpected end of token stream");
     }
-    switch (m_tokens.type(m_next)) {
+    switch (m_tokens.type()) {
         case Token::TOKEN_OBJECT_BEGIN:
             parseObject(element.ConvertTo<Object>());
             return;
@@ -554,49 +639,50 @@ void Parser::parseElement(Element& element) {
             element.ConvertTo<Null>();
             return;
         default:
-            // The token is not consumed.
-            throw ParseException(u"Unexpected token: " + std::u16string(m_tokens.value(m_next)));
-    }
-}
-
-void skipTokens(Reader::TokenStream& tokens, std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i) {
-        tokens.Get();
+            // The token is not taken.
+            throw ParseException(u"Unexpected token: " + std::u16string(m_tokens.text()));
     }
 }
 
 }  // namespace
 
 Reader::Tokens Reader::Scan(CharSource& source) {
-    const TokenList list = Scanner(source).scanObject();
+    Lexer lexer(source);
     Tokens tokens;
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        tokens.push_back({list.type(i), std::u16string(list.value(i))});
+    try {
+        while (!lexer.atEnd()) {
+            tokens.push_back({lexer.type(), std::u16string(lexer.text())});
+            lexer.take();
+        }
+    } catch (...) {
+        lexer.sync();
+        throw;
     }
+    lexer.sync();
     return tokens;
 }
 
-// The parser reads the compact form: the tokens from the cursor on are copied into one, and the
-// cursor then moves on by as many as the parser consumed, when it fails too.
 void Reader::Parse(Object& object, TokenStream& tokens) {
-    TokenList list;
-    for (TokenStream rest = tokens; !rest.EOS();) {
-        const Token& token = rest.Get();
-        list.add(token.type, token.value);
-    }
-    Parser parser(list);
-    try {
-        parser.parseObject(object);
-    } catch (...) {
-        skipTokens(tokens, parser.taken());
-        throw;
-    }
-    skipTokens(tokens, parser.taken());
+    ListTokens list(tokens);
+    Parser<ListTokens>(list).parseObject(object);
 }
 
+// One pass: the parser takes each token as the lexer scans it. A scan error anywhere in the object
+// comes before a parse error, so after a parse error the rest of the object is still scanned.
 void Reader::Read(Object& object, CharSource& source) {
-    const TokenList tokens = Scanner(source).scanObject();
-    Parser(tokens).parseObject(object);
+    Lexer lexer(source);
+    try {
+        try {
+            Parser<Lexer>(lexer).parseObject(object);
+        } catch (const ParseException&) {
+            lexer.scanRest();
+            throw;
+        }
+    } catch (...) {
+        lexer.sync();
+        throw;
+    }
+    lexer.sync();
 }
 
 }  // namespace cajun::json

@@ -78,9 +78,6 @@ void appendScalar(ObjPtr<Value>& array, const Value& item) {
     }
 }
 
-// The name of a JSON member or text of a string, up to its first NUL.
-kestrel::WideString textOf(const std::u16string& text) { return kestrel::WideString(text.c_str()); }
-
 // The array an element holds, if it is one.
 class ArrayFinder final : public cajun::json::ElementVisitor {
 public:
@@ -92,6 +89,18 @@ public:
     void Visit(const cajun::json::Array& element) override { found = &element; }
     const cajun::json::Array* found = nullptr;
 };
+
+// Whether an element of the array is an array itself.
+bool holdsArray(const cajun::json::Array& array) {
+    for (const cajun::json::Element& element : array) {
+        ArrayFinder finder;
+        element.Accept(finder);
+        if (finder.found != nullptr) {
+            return true;
+        }
+    }
+    return false;
+}
 
 // A nest is taken as n-dimensional only when every array of a level has that level's size and
 // only the innermost level holds anything but arrays. Rows of equal length whose arrays lie at
@@ -171,7 +180,7 @@ void CJsonConverter::EndObject() {
             return;
         }
         if (m_names.getSize() > 0) {
-            currentNode().setName(m_names.top().c_str());
+            currentNode().setName(m_names.top());
         }
         m_currentNode = currentNode().findParent();
     });
@@ -184,7 +193,7 @@ void CJsonConverter::BeginValue() {
     });
 }
 
-void CJsonConverter::EndValue(const kestrel::WideString& name) {
+void CJsonConverter::EndValue(const char16_t* name) {
     kestrel::guarded(kClass, u"EndValue", [&] {
         m_kinds.pop();
         ObjPtr<Value> value(popValue());
@@ -195,11 +204,15 @@ void CJsonConverter::EndValue(const kestrel::WideString& name) {
 }
 
 void CJsonConverter::StoreMemberValue(kestrel::iNode& node, const kestrel::WideString& name, ObjPtr<Value>& value) {
+    StoreMemberValue(node, name.c_str(), value);
+}
+
+void CJsonConverter::StoreMemberValue(kestrel::iNode& node, const char16_t* name, ObjPtr<Value>& value) {
     kestrel::guarded(kClass, u"StoreMemberValue", [&] {
         kestrel::iPropertyCollection* properties = node.getProperties();
-        kestrel::iProperty* property = properties->find(name.c_str());
+        kestrel::iProperty* property = properties->find(name);
         if (property == nullptr) {
-            property = properties->define(name.c_str(), 0u);
+            property = properties->define(name, 0u);
         } else {
             // A hierarchical name reaches properties of other nodes: it must not get past their
             // read-only flag, which attaching a value would not check.
@@ -262,7 +275,7 @@ void CJsonConverter::ProcessElement(const cajun::json::Object& element) {
         BeginObject();
         zqb::json::ElementAdapter<CJsonConverter> adapter(*this);
         for (const cajun::json::Object::Member& member : element) {
-            const kestrel::WideString name = textOf(member.name);
+            const char16_t* name = member.name.c_str();
             BeginValue();
             m_names.push(name);
             member.element.Accept(adapter);
@@ -275,14 +288,18 @@ void CJsonConverter::ProcessElement(const cajun::json::Object& element) {
 
 void CJsonConverter::ProcessElement(const cajun::json::Array& element) {
     kestrel::guarded(kClass, u"ProcessElement", [&] {
-        CJsonDataTyper typer;
-        typer.ProcessElement(element);
-        kestrel::Array<unsigned int> dimensions;
-        if (typer.GetArrayDimensions(dimensions) && isRectangular(element, dimensions, 0)) {
-            ProcessNDimensionalArrayElement(element, dimensions);
-        } else {
-            ProcessArrayElement(element);
+        // An array with no array among its elements is no nest, and most arrays are such: they
+        // skip the typer, which describes every element.
+        if (holdsArray(element)) {
+            CJsonDataTyper typer;
+            typer.ProcessElement(element);
+            kestrel::Array<unsigned int> dimensions;
+            if (typer.GetArrayDimensions(dimensions) && isRectangular(element, dimensions, 0)) {
+                ProcessNDimensionalArrayElement(element, dimensions);
+                return;
+            }
         }
+        ProcessArrayElement(element);
     });
 }
 
@@ -357,7 +374,8 @@ void CJsonConverter::ProcessDoubleElement(double value) {
 
 void CJsonConverter::ProcessElement(const cajun::json::String& element) {
     kestrel::guarded(kClass, u"ProcessElement", [&] {
-        const kestrel::WideString text = textOf(element.Value());
+        // The text up to its first NUL.
+        const char16_t* text = element.Value().c_str();
         if (IsValueElement()) {
             // Held from the start: copying the text may fail.
             ObjPtr<kestrel::StringValue> scalar(kestrel::StringValue::newInstance());
@@ -366,7 +384,7 @@ void CJsonConverter::ProcessElement(const cajun::json::String& element) {
             return;
         }
         ObjPtr<Value> array(popValue());
-        appendScalar<kestrel::StringArrayValue>(array, kestrel::StringValue(text.c_str()));
+        appendScalar<kestrel::StringArrayValue>(array, kestrel::StringValue(text));
         pushValue(array);
     });
 }

@@ -1,8 +1,11 @@
 // CJsonWriter and CJsonFileWriter: document order, separators, escaping and number texts.
 #include "zqbaseclient/JsonWriter.h"
 
+#include <array>
+#include <charconv>
 #include <cstring>
 #include <exception>
+#include <string>
 
 #include "kestrel/BaseString.h"
 #include "kestrel/OnFailure.h"
@@ -30,6 +33,22 @@ constexpr const char16_t* kNoRoomForNumberFix = u"Malformed JSON number format, 
 
 // The buffers of number texts.
 constexpr std::size_t kNumberBufferSize = 80;
+
+// Room for a 32-bit integer's decimal text, sign and terminator included.
+constexpr std::size_t kIntegerTextSize = 16;
+
+// The decimal text of the integer in text, which it answers.
+template <class Integer>
+const char16_t* integerText(Integer number, char16_t (&text)[kIntegerTextSize]) {
+    char narrow[kIntegerTextSize];
+    const char* end = std::to_chars(narrow, narrow + sizeof narrow, number).ptr;
+    std::size_t i = 0;
+    for (const char* at = narrow; at != end; ++at, ++i) {
+        text[i] = static_cast<char16_t>(*at);
+    }
+    text[i] = 0;
+    return text;
+}
 
 [[noreturn]] void fail(const char16_t* text) { throw kestrel::Exception(u"%ls", text); }
 
@@ -72,8 +91,8 @@ const char16_t* shortEscape(char16_t unit) {
     }
 }
 
-// Plain characters are gathered and handed to writeString in runs, so that a long text costs a few
-// writes of the output instead of one per character.
+// Characters are gathered and handed to writeString in runs, so that a long text, or all that one
+// call of the writer writes, costs a few writes of the output instead of one per character.
 class RunBuffer {
 public:
     explicit RunBuffer(CJsonWriter::Writer& output) : m_output(output) {}
@@ -82,6 +101,20 @@ public:
             flush();
         }
         m_units[m_length++] = unit;
+    }
+    // The same as adding the count units one at a time, a block at a time.
+    void addRun(const char16_t* units, std::size_t count) {
+        while (count > 0) {
+            if (m_length + 1 == kSize) {
+                flush();
+            }
+            const std::size_t room = kSize - 1 - m_length;
+            const std::size_t taken = count < room ? count : room;
+            std::memcpy(m_units + m_length, units, taken * sizeof(char16_t));
+            m_length += taken;
+            units += taken;
+            count -= taken;
+        }
     }
     // The two halves of a surrogate pair go out in one text: a text that ended between them
     // would leave each half alone, without a character in UTF-8.
@@ -92,9 +125,21 @@ public:
         m_units[m_length++] = high;
         m_units[m_length++] = low;
     }
-    void escape(const char16_t* text) {
-        flush();
-        m_output.writeString(text);
+    // An escape sequence: ASCII, so it may go out in any piece.
+    void escape(const char16_t* text) { addRun(text, std::char_traits<char16_t>::length(text)); }
+    // A text as it stands, in the same piece as what comes before it when there is room, otherwise
+    // in a piece of its own, so that no surrogate pair of it is cut.
+    void addText(const char16_t* text) {
+        std::size_t at = m_length;
+        for (const char16_t* unit = text; *unit != 0; ++unit) {
+            if (at + 1 >= kSize) {
+                flush();
+                m_output.writeString(text);
+                return;
+            }
+            m_units[at++] = *unit;
+        }
+        m_length = at;
     }
     void flush() {
         if (m_length > 0) {
@@ -111,12 +156,33 @@ private:
     std::size_t m_length = 0;
 };
 
+// A character written as it stands with no look at its neighbours: the printable ASCII characters
+// but the quotation mark, the backslash and the "/" (which depends on the character before it), and
+// every character from U+00A0 on outside the escaped range and the surrogates.
+constexpr std::array<bool, 0x80> kPlainAscii = [] {
+    std::array<bool, 0x80> plain{};
+    for (char16_t unit = 0x20; unit < 0x7F; ++unit) {
+        plain[unit] = unit != u'"' && unit != u'\\' && unit != u'/';
+    }
+    return plain;
+}();
+
+bool isPlain(char16_t unit) {
+    if (unit < 0x80) {
+        return kPlainAscii[unit];
+    }
+    return unit > 0x9F && !(unit >= 0x2000 && unit <= 0x20FF) && !(unit >= 0xD800 && unit <= 0xDFFF);
+}
+
 void writeUnicodeEscape(RunBuffer& run, char16_t unit) {
     static constexpr char kHex[] = "0123456789abcdef";
     const char16_t escape[7] = {u'\\', u'u', char16_t(kHex[(unit >> 12) & 0xF]), char16_t(kHex[(unit >> 8) & 0xF]),
                                 char16_t(kHex[(unit >> 4) & 0xF]), char16_t(kHex[unit & 0xF]), 0};
     run.escape(escape);
 }
+
+// The text as a JSON string body into the run, between quotation marks when quote is set.
+void quoteInto(RunBuffer& run, const char16_t* text, bool quote);
 
 }  // namespace
 
@@ -125,18 +191,34 @@ void writeUnicodeEscape(RunBuffer& run, char16_t unit) {
 CJsonWriter::Writer::~Writer() = default;
 
 void CJsonWriter::Writer::writeQuoted(const char16_t* text, bool quote) {
+    RunBuffer run(*this);
+    quoteInto(run, text, quote);
+    run.flush();
+}
+
+namespace {
+
+void quoteInto(RunBuffer& run, const char16_t* text, bool quote) {
     if (text == nullptr || *text == 0) {
         if (quote) {
-            writeString(u"\"\"");
+            run.escape(u"\"\"");
         }
         return;
     }
-    RunBuffer run(*this);
     if (quote) {
         run.add(u'"');
     }
     char16_t previous = 0;
     for (const char16_t* at = text; *at != 0; previous = *at, ++at) {
+        if (isPlain(*at)) {
+            const char16_t* end = at + 1;
+            while (isPlain(*end)) {
+                ++end;
+            }
+            run.addRun(at, static_cast<std::size_t>(end - at));
+            at = end - 1;
+            continue;
+        }
         const char16_t unit = *at;
         if (const char16_t* escape = shortEscape(unit)) {
             run.escape(escape);
@@ -164,8 +246,9 @@ void CJsonWriter::Writer::writeQuoted(const char16_t* text, bool quote) {
     if (quote) {
         run.add(u'"');
     }
-    run.flush();
 }
+
+}  // namespace
 
 // ---- CJsonWriter
 
@@ -231,11 +314,13 @@ CJsonWriter& CJsonWriter::key(const char16_t* name) {
         if (m_mode != ModeKey) {
             fail(kMisplacedKey);
         }
+        RunBuffer run(*m_output);
         if (m_comma) {
-            m_output->writeChar(u',');
+            run.add(u',');
         }
-        m_output->writeQuoted(name, true);
-        m_output->writeChar(u':');
+        quoteInto(run, name, true);
+        run.add(u':');
+        run.flush();
         m_comma = false;
         m_mode = ModeObject;
     });
@@ -280,16 +365,14 @@ CJsonWriter& CJsonWriter::value(double number) {
 }
 
 CJsonWriter& CJsonWriter::value(std::int32_t number) {
-    kestrel::WideString text;
-    text += static_cast<int>(number);
-    append(text.c_str(), false);
+    char16_t text[kIntegerTextSize];
+    append(integerText(number, text), false);
     return *this;
 }
 
 CJsonWriter& CJsonWriter::value(std::uint32_t number) {
-    kestrel::WideString text;
-    text += static_cast<unsigned int>(number);
-    append(text.c_str(), false);
+    char16_t text[kIntegerTextSize];
+    append(integerText(number, text), false);
     return *this;
 }
 
@@ -312,11 +395,10 @@ CJsonWriter& CJsonWriter::writeNewLine() {
 
 void CJsonWriter::setDecimalPlaceStrictness(bool strict) { m_strictDecimalPlace = strict; }
 
-void CJsonWriter::writePendingNewLine() {
-    if (m_newLinePending) {
-        m_output->writeChar(u'\n');
-        m_newLinePending = false;
-    }
+bool CJsonWriter::takePendingNewLine() {
+    const bool pending = m_newLinePending;
+    m_newLinePending = false;
+    return pending;
 }
 
 void CJsonWriter::append(const char16_t* text, bool quote) {
@@ -327,16 +409,22 @@ void CJsonWriter::append(const char16_t* text, bool quote) {
         if (m_mode != ModeArray && m_mode != ModeObject) {
             fail(kValueOutOfSequence);
         }
+        RunBuffer run(*m_output);
         if (m_comma && m_mode == ModeArray) {
-            m_output->writeChar(u',');
-            writePendingNewLine();
+            run.add(u',');
+            if (takePendingNewLine()) {
+                run.add(u'\n');
+            }
         }
         if (quote) {
-            m_output->writeQuoted(text, true);
+            quoteInto(run, text, true);
         } else {
-            m_output->writeString(text);
+            run.addText(text);
         }
-        writePendingNewLine();
+        if (takePendingNewLine()) {
+            run.add(u'\n');
+        }
+        run.flush();
         if (m_mode == ModeObject) {
             m_mode = ModeKey;
         }
@@ -350,12 +438,16 @@ void CJsonWriter::end(Mode mode, char16_t closing) {
             fail(mode == ModeKey ? kMisplacedEndObject : kMisplacedEndArray);
         }
         pop(mode);
-        writePendingNewLine();
-        m_output->writeChar(closing);
+        RunBuffer run(*m_output);
+        if (takePendingNewLine()) {
+            run.add(u'\n');
+        }
+        run.add(closing);
         if (m_mode == ModeDone && m_varOpen) {
-            m_output->writeChar(u';');
+            run.add(u';');
             m_varOpen = false;
         }
+        run.flush();
         m_comma = true;
     });
 }

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <limits>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,119 @@ TEST(JsonParserErrors, ScanErrorLeavesTheSourceBehindWhatWasConsumed) {
     TextSource other(u"{#}");
     EXPECT_THROW(Reader::Read(first, other), Reader::ScanException);
     EXPECT_EQ(narrow(other.rest()), "#}");
+}
+
+// What reading a text gives: the error kind and message, or none, and what the source has left.
+struct Outcome {
+    std::string kind;
+    std::string message;
+    std::string rest;
+    bool operator==(const Outcome& other) const {
+        return kind == other.kind && message == other.message && rest == other.rest;
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, const Outcome& o) {
+    return out << o.kind << " \"" << o.message << "\" rest \"" << o.rest << "\"";
+}
+
+template <class Body>
+Outcome outcomeOf(TextSource& source, Body&& body) {
+    Outcome outcome{"none", "", ""};
+    try {
+        body();
+    } catch (const Reader::ScanException& e) {
+        outcome = {"scan", narrow(e.Message()), ""};
+    } catch (const Reader::ParseException& e) {
+        outcome = {"parse", narrow(e.Message()), ""};
+    }
+    outcome.rest = narrow(source.rest());
+    return outcome;
+}
+
+// Reading builds the object while it scans: whatever the text, it must fail or succeed exactly as
+// scanning the whole object first and then parsing its tokens does, and leave the source at the
+// same place; a scan error later in the object still comes before a parse error.
+TEST(JsonParserErrors, ReadingInOnePassMatchesScanningThenParsingAtEveryCutAndFlaw) {
+    const std::u16string document =
+        u"{\"s\":\"a\\\"b\\u00e9\\n\",\"n\":[-1.5e3,0,Infinity],\"t\":true,\"f\":false,\"z\":null,"
+        u"\"o\":{\"x\":[[1],{}],\"y\":{}},\"e\":[]} {\"next\":1}";
+    std::vector<std::u16string> texts;
+    for (std::size_t cut = 0; cut <= document.size(); ++cut) {
+        texts.push_back(document.substr(0, cut));
+    }
+    // A flaw at each place: a character no token starts with, a separator, a closing bracket.
+    for (std::size_t at = 0; at < document.size(); ++at) {
+        for (const char16_t flaw : {u'#', u',', u']'}) {
+            std::u16string text = document;
+            text[at] = flaw;
+            texts.push_back(text);
+        }
+    }
+    for (const std::u16string& text : texts) {
+        for (const std::size_t run : {0, 1, 3, 1000}) {
+            SCOPED_TRACE(narrow(text) + " run " + std::to_string(run));
+            TextSource scanned(text);
+            Object twoPass;
+            const Outcome expected = outcomeOf(scanned, [&] {
+                const Reader::Tokens tokens = Reader::Scan(scanned);
+                Reader::TokenStream cursor(tokens);
+                Reader::Parse(twoPass, cursor);
+            });
+            TextSource source(text, run);
+            Object onePass;
+            const Outcome actual = outcomeOf(source, [&] { Reader::Read(onePass, source); });
+            EXPECT_EQ(actual, expected);
+            if (expected.kind == "none") {
+                EXPECT_TRUE(onePass == twoPass);
+            }
+        }
+    }
+}
+
+// Small objects look for a name among the members read so far, large ones in their index: a
+// duplicate is found on either side of that change, and a large object keeps document order.
+TEST(JsonParserErrors, DuplicateNamesAreFoundInSmallAndLargeObjects) {
+    const auto objectText = [](int count, int duplicateAt, int duplicateOf) {
+        std::u16string text = u"{";
+        for (int i = 0; i < count; ++i) {
+            const int name = i == duplicateAt ? duplicateOf : i;
+            const std::string member = (i > 0 ? ",\"m" : "\"m") + std::to_string(name) + "\":" + std::to_string(i);
+            text += std::u16string(member.begin(), member.end());
+        }
+        return text + u"}";
+    };
+    struct Case {
+        const char* what;
+        int count;
+        int duplicateAt;
+        int duplicateOf;
+    };
+    const Case cases[] = {
+        {"small object", 5, 4, 1},
+        {"last member before the object grows large", 16, 15, 0},
+        {"first member after it grew large, of an early one", 17, 16, 3},
+        {"late member of a late one", 40, 39, 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TextSource source(objectText(c.count, c.duplicateAt, c.duplicateOf));
+        Object object;
+        try {
+            Reader::Read(object, source);
+            ADD_FAILURE() << "no error";
+        } catch (const Reader::ParseException& e) {
+            EXPECT_EQ(narrow(e.Message()), "Duplicate object member token: m" + std::to_string(c.duplicateOf));
+        }
+    }
+    const Object large = read(objectText(40, -1, 0));
+    ASSERT_EQ(large.Size(), 40u);
+    int i = 0;
+    for (const Object::Member& member : large) {
+        const std::string name = "m" + std::to_string(i++);
+        EXPECT_EQ(narrow(member.name), name);
+    }
+    EXPECT_EQ(large.Find(u"m33") - large.begin(), 33);
 }
 
 TEST(JsonParserNumbers, TextsReadAsTheStreamReadsThem) {
@@ -396,6 +510,28 @@ TEST(JsonElement, InsertRefusesAPresentNameAtAnySize) {
         const Object copy = object;
         EXPECT_EQ(copy.Find(u"m2") - copy.begin(), 2);
         EXPECT_EQ(copy.Size(), static_cast<std::size_t>(size));
+    }
+}
+
+// Elements live inside their holders: moving one of any kind hands its content over and leaves a
+// null behind, and assigning a holder to itself keeps its content.
+TEST(JsonElement, MovingLeavesANullAndSelfAssignmentKeepsTheElement) {
+    const Object tree = read(u"{\"s\":\"a text longer than a short string\",\"n\":2.5,\"b\":true,\"z\":null,"
+                             u"\"o\":{\"x\":1},\"a\":[1,\"t\",[2]]}");
+    for (const Object::Member& member : tree) {
+        SCOPED_TRACE(narrow(member.name));
+        Element source = member.element;
+        Element moved(std::move(source));
+        EXPECT_TRUE(moved == member.element);
+        EXPECT_TRUE(source == Element());
+        Element assigned;
+        assigned.ConvertTo<Number>().Value() = 7;
+        assigned = std::move(moved);
+        EXPECT_TRUE(assigned == member.element);
+        EXPECT_TRUE(moved == Element());
+        const Element& same = assigned;
+        assigned = same;
+        EXPECT_TRUE(assigned == member.element);
     }
 }
 

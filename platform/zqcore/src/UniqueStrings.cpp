@@ -1,41 +1,109 @@
 // zqUniqueStrings over a hash map whose nodes keep their texts in place.
 #include "zqcore/UniqueStrings.h"
 
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <shared_mutex>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
-#include "kestrel/Guard.h"
 #include "kestrelCore/CatchProtocol.h"
-#include "kestrelCore/CriticalSection.h"
 #include "kestrelCore/Exception.h"
 
 namespace {
 
 const char16_t* const kClass = u"zqUniqueStrings";
 
+// Looked up by a view of the caller's text, so that finding a name builds no key.
+struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::u16string_view text) const { return std::hash<std::u16string_view>()(text); }
+};
+
+struct TextEqual {
+    using is_transparent = void;
+    bool operator()(std::u16string_view a, std::u16string_view b) const { return a == b; }
+};
+
+// The holds change under the shared lock, so they are atomic. A thread that gives up the last hold
+// marks the entry as waiting for it (erasers) and erases it under the exclusive lock, unless it was
+// taken again meanwhile; the entry stays while any such thread waits, so that each of them can
+// still find it by its text.
+struct Holds {
+    std::atomic<std::uint32_t> count{0};
+    std::atomic<std::uint32_t> erasers{0};
+};
+
 // The map's nodes never move, so a key's text keeps its address while the entry lives: that text
 // is the shared copy.
-using Table = std::unordered_map<std::u16string, std::uint32_t>;
+using Table = std::unordered_map<std::u16string, Holds, TextHash, TextEqual>;
 
-Table& table() {
-    static Table* instance = new Table();  // never destroyed: names may be released during exit
+// Names are taken and given up far more often than new ones arrive: taking or giving up a hold on
+// a name already in the table shares the lock with every other thread doing the same; only a new
+// name and the erasing of a name's last hold lock out the others.
+struct State {
+    std::shared_mutex lock;
+    Table table;
+};
+
+State& state() {
+    static State* instance = new State();  // never destroyed: names may be released during exit
     return *instance;
 }
 
-kestrel::ForcedCriticalSection& tableLock() {
-    static kestrel::ForcedCriticalSection* instance = new kestrel::ForcedCriticalSection();
-    return *instance;
+// One more hold on the table's copy of text.
+const char16_t* takeHold(State& s, const char16_t* text) {
+    const std::u16string_view wanted(text);
+    {
+        std::shared_lock shared(s.lock);
+        const auto found = s.table.find(wanted);
+        if (found != s.table.end()) {
+            found->second.count.fetch_add(1, std::memory_order_relaxed);
+            return found->first.c_str();
+        }
+    }
+    std::unique_lock exclusive(s.lock);
+    const auto entry = s.table.try_emplace(std::u16string(wanted)).first;
+    entry->second.count.fetch_add(1, std::memory_order_relaxed);
+    return entry->first.c_str();
 }
 
-void releaseHold(const char16_t* previous) {
-    Table& entries = table();
-    const auto found = entries.find(std::u16string(previous));
-    if (found == entries.end() || found->first.c_str() != previous) {
-        kestrel::Exception::warn(u"zqUniqueStrings: a text that the table did not hand out was released");
+// One hold less on previous, which must be the table's copy with a hold on it; true when that was
+// its last hold, and previous then waits for eraseIfUnheld.
+bool giveUpHold(State& s, const char16_t* previous) {
+    std::shared_lock shared(s.lock);
+    const auto found = s.table.find(std::u16string_view(previous));
+    if (found != s.table.end() && found->first.c_str() == previous) {
+        Holds& holds = found->second;
+        std::uint32_t count = holds.count.load(std::memory_order_relaxed);
+        while (count > 0) {
+            if (holds.count.compare_exchange_weak(count, count - 1, std::memory_order_relaxed)) {
+                if (count == 1) {
+                    holds.erasers.fetch_add(1, std::memory_order_relaxed);
+                    return true;
+                }
+                return false;
+            }
+        }
+    }
+    shared.unlock();
+    kestrel::Exception::warn(u"zqUniqueStrings: a text that the table did not hand out was released");
+    return false;
+}
+
+// The entry of text, which waits for this caller, leaves the table when no hold was taken on it
+// meanwhile and no other thread waits to erase it. Nothing here allocates.
+void eraseIfUnheld(State& s, const char16_t* text) {
+    std::unique_lock exclusive(s.lock);
+    const auto found = s.table.find(std::u16string_view(text));
+    if (found == s.table.end()) {
         return;
     }
-    if (--found->second == 0) {
-        entries.erase(found);
+    Holds& holds = found->second;
+    if (holds.erasers.fetch_sub(1, std::memory_order_relaxed) == 1 && holds.count.load(std::memory_order_relaxed) == 0) {
+        s.table.erase(found);
     }
 }
 
@@ -43,15 +111,10 @@ void releaseHold(const char16_t* previous) {
 
 const char16_t* zqUniqueStrings::GetUniqueString(const char16_t* text, const char16_t* previous, bool* counted) {
     return kestrel::guarded(kClass, u"GetUniqueString", [&] {
-        kestrel::Guard<kestrel::ForcedCriticalSection> guard(tableLock());
-        const char16_t* answer = nullptr;
-        if (text != nullptr) {
-            const auto entry = table().try_emplace(std::u16string(text), 0).first;
-            ++entry->second;
-            answer = entry->first.c_str();
-        }
-        if (previous != nullptr) {
-            releaseHold(previous);
+        State& s = state();
+        const char16_t* answer = text != nullptr ? takeHold(s, text) : nullptr;
+        if (previous != nullptr && giveUpHold(s, previous)) {
+            eraseIfUnheld(s, previous);
         }
         if (counted != nullptr) {
             *counted = answer != nullptr;
@@ -65,15 +128,17 @@ std::uint32_t zqUniqueStrings::GetHoldCount(const char16_t* text) {
         if (text == nullptr) {
             return std::uint32_t{0};
         }
-        kestrel::Guard<kestrel::ForcedCriticalSection> guard(tableLock());
-        const auto found = table().find(std::u16string(text));
-        return found == table().end() ? std::uint32_t{0} : found->second;
+        State& s = state();
+        std::shared_lock shared(s.lock);
+        const auto found = s.table.find(std::u16string_view(text));
+        return found == s.table.end() ? std::uint32_t{0} : found->second.count.load(std::memory_order_relaxed);
     });
 }
 
 std::uint32_t zqUniqueStrings::GetSize() {
     return kestrel::guarded(kClass, u"GetSize", [&] {
-        kestrel::Guard<kestrel::ForcedCriticalSection> guard(tableLock());
-        return static_cast<std::uint32_t>(table().size());
+        State& s = state();
+        std::shared_lock shared(s.lock);
+        return static_cast<std::uint32_t>(s.table.size());
     });
 }

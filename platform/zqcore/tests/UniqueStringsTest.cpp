@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
@@ -75,6 +76,33 @@ TEST(UniqueStrings, ThreadsInterningAtOnceKeepCountsExact) {
     }
     EXPECT_EQ(zqUniqueStrings::GetHoldCount(u"UniqueStrings.busy"), 1u);
     zqUniqueStrings::GetUniqueString(nullptr, anchor, nullptr);
+    EXPECT_EQ(zqUniqueStrings::GetSize(), sizeBefore);
+}
+
+// With no hold kept by anyone else, a name leaves the table and comes back over and over while
+// other threads take and give it up: a thread must never get a copy that is being erased, and the
+// name must be gone once every hold is given up.
+TEST(UniqueStrings, ANameWhoseLastHoldGoesWhileOthersTakeItStaysWhole) {
+    const std::uint32_t sizeBefore = zqUniqueStrings::GetSize();
+    const std::u16string name = u"UniqueStrings.comesAndGoes";
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&] {
+            for (int i = 0; i < 3000; ++i) {
+                const char16_t* held = zqUniqueStrings::GetUniqueString(name.c_str(), nullptr, nullptr);
+                if (held == nullptr || name != held) {
+                    ++wrong;
+                }
+                zqUniqueStrings::GetUniqueString(nullptr, held, nullptr);
+            }
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_EQ(zqUniqueStrings::GetHoldCount(name.c_str()), 0u);
     EXPECT_EQ(zqUniqueStrings::GetSize(), sizeBefore);
 }
 

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <type_traits>
 #include <unordered_map>
@@ -66,16 +67,17 @@ public:
     virtual void Visit(const Array& element) = 0;
 };
 
-// Owns exactly one element of any kind; a new holder holds a null. Copies are deep. A null is held
-// as no record at all, so that a moved-from holder is a null too.
+// Owns exactly one element of any kind; a new holder holds a null. Copies are deep. The element
+// lives inside the holder itself, so that a number, boolean or short string costs no allocation of
+// its own; a moved-from holder is a null.
 class Element {
 public:
-    Element();
+    Element() = default;
     Element(const Element& other);
-    Element(Element&& other) noexcept;
+    Element(Element&& other) noexcept { moveFrom(other); }
     Element& operator=(const Element& other);
     Element& operator=(Element&& other) noexcept;
-    ~Element();
+    ~Element() { clear(); }
 
     void Accept(ElementVisitor& visitor) const;
     // The held element as the kind K: an element of another kind is destroyed and replaced by a
@@ -86,19 +88,53 @@ public:
     bool operator==(const Element& other) const;
 
 private:
-    enum class Kind { null, boolean, string, number, object, array };
-    class Imp;
-    template <class K>
-    class Imp_T;
+    enum class Kind : unsigned char { null, boolean, string, number, object, array };
+    // Room for the largest kind; the source file checks that every kind fits.
+    static constexpr std::size_t kStorageSize = 32;
+
     template <class K>
     static constexpr Kind kindOf();
-    Kind GetKind() const;
+    template <class K>
+    K& as() {
+        return *std::launder(reinterpret_cast<K*>(m_storage));
+    }
+    template <class K>
+    const K& as() const {
+        return *std::launder(reinterpret_cast<const K*>(m_storage));
+    }
+    // Whether the held kind owns memory of its own; null, booleans and numbers do not, and are
+    // moved and dropped without a call into the library.
+    bool ownsMemory() const { return m_kind == Kind::string || m_kind == Kind::object || m_kind == Kind::array; }
+    // Destroys the held element; the holder then holds a null.
+    void clear() noexcept {
+        if (ownsMemory()) {
+            destroy();
+        }
+        m_kind = Kind::null;
+    }
+    void destroy() noexcept;
+    // Into a holder of a null: a copy of other's element, or other's element itself, other left null.
+    void copyFrom(const Element& other);
+    void moveFrom(Element& other) noexcept {
+        if (other.ownsMemory()) {
+            moveOwning(other);
+            return;
+        }
+        if (other.m_kind == Kind::number) {
+            new (m_storage) Number(other.as<Number>());
+        } else if (other.m_kind == Kind::boolean) {
+            new (m_storage) Boolean(other.as<Boolean>());
+        }
+        m_kind = other.m_kind;
+        other.m_kind = Kind::null;
+    }
+    void moveOwning(Element& other) noexcept;
     // A default element of K, the holder's new content.
     template <class K>
     K& replaceWith();
 
-    // Null for a null.
-    std::unique_ptr<Imp> m_imp;
+    alignas(8) unsigned char m_storage[kStorageSize];
+    Kind m_kind = Kind::null;
 };
 
 // Elements in order.
@@ -106,8 +142,9 @@ class Array {
 public:
     using const_iterator = std::vector<Element>::const_iterator;
 
-    // Appends the holder's copy and returns it, for filling.
+    // Appends the holder's copy, or the element itself, and returns it, for filling.
     Element& Append(const Element& element = Element());
+    Element& Append(Element&& element);
     // Room for count elements, so that filling them does not grow the storage step by step.
     void Reserve(std::size_t count) { m_elements.reserve(count); }
     std::size_t Size() const { return m_elements.size(); }
@@ -143,6 +180,14 @@ public:
     // "Object member already exists: " with the name.
     Element& Insert(const Member& member);
     Element& Insert(Member&& member);
+    // Appends the member and returns its element, or returns null, the member untouched, when the
+    // name is already present: one look for the name.
+    Element* TryInsert(Member&& member);
+    // Appends a member whose name the caller has already looked for and not found, such as the
+    // parser, which checks each name once as it reads it.
+    Element& InsertAbsent(Member&& member);
+    // Room for count members in all.
+    void Reserve(std::size_t count) { m_members.reserve(count); }
     std::size_t Size() const { return m_members.size(); }
     bool Empty() const { return m_members.empty(); }
     const_iterator begin() const { return m_members.begin(); }
@@ -161,35 +206,7 @@ private:
     std::unique_ptr<std::unordered_map<std::u16string, std::size_t>> m_index;
 };
 
-// ---- The holder's implementation
-
-// The held element behind its four operations: destroy, deep copy, equality, visit.
-class Element::Imp {
-public:
-    virtual ~Imp();
-    virtual Imp* Clone() const = 0;
-    virtual bool Equals(const Imp& other) const = 0;
-    virtual void Accept(ElementVisitor& visitor) const = 0;
-    virtual Kind GetKind() const = 0;
-};
-
-template <class K>
-class Element::Imp_T final : public Element::Imp {
-public:
-    Imp_T() = default;
-    explicit Imp_T(const K& element) : m_element(element) {}
-
-    Imp* Clone() const override { return new Imp_T(m_element); }
-    bool Equals(const Imp& other) const override {
-        return other.GetKind() == GetKind() && static_cast<const Imp_T&>(other).m_element == m_element;
-    }
-    void Accept(ElementVisitor& visitor) const override { visitor.Visit(m_element); }
-    Kind GetKind() const override { return kindOf<K>(); }
-    K& Get() { return m_element; }
-
-private:
-    K m_element;
-};
+// ---- The holder's templates
 
 template <class K>
 constexpr Element::Kind Element::kindOf() {
@@ -211,23 +228,25 @@ constexpr Element::Kind Element::kindOf() {
 
 template <class K>
 K& Element::replaceWith() {
+    clear();
     if constexpr (std::is_same_v<K, Null>) {
         // A null has no content; every null is the same.
         static Null null;
-        m_imp.reset();
         return null;
     } else {
-        auto fresh = std::make_unique<Imp_T<K>>();
-        K& element = fresh->Get();
-        m_imp = std::move(fresh);
-        return element;
+        static_assert(sizeof(K) <= kStorageSize && alignof(K) <= 8, "every kind fits in the holder");
+        K* element = new (m_storage) K();
+        m_kind = kindOf<K>();
+        return *element;
     }
 }
 
 template <class K>
 K& Element::ConvertTo() {
-    if (m_imp != nullptr && m_imp->GetKind() == kindOf<K>()) {
-        return static_cast<Imp_T<K>&>(*m_imp).Get();
+    if constexpr (!std::is_same_v<K, Null>) {
+        if (m_kind == kindOf<K>()) {
+            return as<K>();
+        }
     }
     return replaceWith<K>();
 }

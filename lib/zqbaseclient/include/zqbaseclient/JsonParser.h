@@ -87,7 +87,10 @@ public:
     static Tokens Scan(CharSource& source);
     // Builds the object from the tokens, from the cursor on.
     static void Parse(Object& object, TokenStream& tokens);
-    // Scan, then parse: the next object of the source.
+    // The next object of the source, in one pass: each token is parsed as it is scanned, with no
+    // list of tokens made first. It fails, and leaves the source, exactly as Scan then Parse would:
+    // after a parse error the rest of the object is still scanned, since a scan error anywhere in
+    // the object is the one reported.
     static void Read(Object& object, CharSource& source);
 };
 

@@ -54,7 +54,7 @@ protected:
     void EndArray();
     void BeginValue();
     // The member's value, if it gave one, goes to the property of that name of the current node.
-    void EndValue(const kestrel::WideString& name);
+    void EndValue(const char16_t* name);
     // What the innermost open level is; false when none is open.
     bool IsArrayElement() const;
     bool IsObjectElement() const;
@@ -65,6 +65,7 @@ protected:
     // way is refused (kestrel::PropertyAccessException) and keeps its value.
     static void StoreMemberValue(kestrel::iNode& node, const kestrel::WideString& name,
                                  kestrel::ObjPtr<kestrel::Value>& value);
+    static void StoreMemberValue(kestrel::iNode& node, const char16_t* name, kestrel::ObjPtr<kestrel::Value>& value);
 
 private:
     void ProcessArrayElement(const cajun::json::Array& element);
@@ -83,7 +84,9 @@ private:
     void addArrayItem(kestrel::ObjPtr<kestrel::Value>& item);
 
     kestrel::iNode* m_currentNode = nullptr;
-    kestrel::Stack<kestrel::WideString> m_names;
+    // The names of the members being converted, innermost last: the texts of the JSON object's own
+    // members, which outlive the conversion of their elements, up to their first NUL.
+    kestrel::Stack<const char16_t*> m_names;
     kestrel::Array<kestrel::Ptr<kestrel::iNode>> m_nodes;
     kestrel::iNode* m_rootNode = nullptr;
     kestrel::Stack<int> m_kinds;

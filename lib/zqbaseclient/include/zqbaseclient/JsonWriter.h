@@ -81,7 +81,8 @@ private:
     void end(Mode mode, char16_t closing);
     void push(bool isObject);
     void pop(Mode mode);
-    void writePendingNewLine();
+    // Whether a line feed is due at this point; it is no longer pending then.
+    bool takePendingNewLine();
     // Repairs the number text in place so that it reads as a JSON number with a decimal place
     // where one is due; throws when the buffer has no room for the repair.
     static void fixUpDoubles(char* buffer, std::size_t size, bool strict);

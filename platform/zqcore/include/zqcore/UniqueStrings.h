@@ -4,7 +4,9 @@
 #include <cstdint>
 
 // Every operation takes the table's own lock, which always locks (thread safety switched off or
-// not), so names may be interned from any thread.
+// not), so names may be interned from any thread. Taking or giving up a hold on a name already in
+// the table shares that lock with the other threads doing the same and builds no copy of the text;
+// only a new name, and a name's last hold, lock the others out.
 //
 // Each answered copy carries one hold; a copy stays alive, at the same address, while any hold on
 // it remains, and leaves the table with its last hold.
