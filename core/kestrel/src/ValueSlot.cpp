@@ -128,10 +128,12 @@ void SetValue(Value*& slot, const Value& value, bool readOnly, const char16_t* n
                 value.assignToSameClass(*slot);
                 return;
             }
-            release(slot);
-            slot = nullptr;
         }
-        slot = value.cloneValue();
+        // The copy comes first: the value may live inside the one it replaces, and a copy that
+        // fails leaves the slot as it was.
+        Value* const fresh = value.cloneValue();
+        release(slot);
+        slot = fresh;
     });
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "kestrel/BitsetValue3D.h"
 #include "kestrel/DoubleValue.h"
 #include "kestrel/IntegerArrayValue.h"
 #include "kestrel/IntegerValue.h"
@@ -59,6 +60,19 @@ TEST(ValueSlot, SetValueOverwritesTheSameClassAndReplacesAnother) {
     Slot empty;
     util::SetValue(empty.value, StringValue(u"x"), true, u"p");
     EXPECT_EQ(describe(empty.value), "Veltrane.value.StringValue[x]") << "an empty read-only slot takes a value";
+}
+
+// A value that lives inside the one it replaces (an element of the array the slot holds) is
+// copied before the old value goes.
+TEST(ValueSlot, SetValueCopiesAValueThatLivesInsideTheOldOne) {
+    // An unpooled element class, so that the old value's release really frees it.
+    ValueArrayValue array;
+    array.appendValue(BitsetValue3D());
+    array.appendValue(IntegerValue(7));
+    Slot slot(&array);
+    const Value& inner = static_cast<ValueArrayValue*>(slot.value)->getIthValue(0);
+    util::SetValue(slot.value, inner, false, u"p");
+    EXPECT_EQ(std::string(slot.value->getClassTag().getName()), "Veltrane.value.Bitset3DValue");
 }
 
 TEST(ValueSlot, ReadOnlySlotsTakeOnlyWhatTheyHold) {
