@@ -51,7 +51,9 @@ zqValueExprImp& zqConditionalExprImp::Chosen(ExpressionContext& context) {
     return m_condition->AsBool(context) ? *m_then : *m_else;
 }
 
-const WideString& zqConditionalExprImp::AsString(ExpressionContext& context) { return Chosen(context).AsString(context); }
+const WideString& zqConditionalExprImp::AsString(ExpressionContext& context) {
+    return Chosen(context).AsString(context);
+}
 
 bool zqConditionalExprImp::AsBool(ExpressionContext& context) { return Chosen(context).AsBool(context); }
 

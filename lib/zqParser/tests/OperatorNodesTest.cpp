@@ -436,7 +436,8 @@ TEST(OperatorNodes, OnlyUniqueAndTheConditionalPassAsStatements) {
          "line 4, Statement doesn't appear to do anything."},
         {"x EQ 'a'", [] { return makeRef<zqStringEqExprImp>(5, prop(u"x"), text(u"a"), false); },
          "line 5, Statement doesn't appear to do anything."},
-        {"NOT x", [] { return makeRef<zqNotExprImp>(6, prop(u"x")); }, "line 6, Statement doesn't appear to do anything."},
+        {"NOT x", [] { return makeRef<zqNotExprImp>(6, prop(u"x")); },
+         "line 6, Statement doesn't appear to do anything."},
         {"x IS UNIQUE", [] { return makeRef<zqUniqueExprImp>(2, prop(u"x")); }, nullptr},
         {"x IS CASE UNIQUE", [] { return makeRef<zqUniqueCaseExprImp>(2, prop(u"x")); }, nullptr},
         {"c ? a : b", [] { return makeRef<zqConditionalExprImp>(2, truth(true), num(1), num(2)); }, nullptr},
@@ -444,7 +445,8 @@ TEST(OperatorNodes, OnlyUniqueAndTheConditionalPassAsStatements) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const zqOperand node = c.build();
-        EXPECT_EQ(failureOf([&] { node->DoesSomethingCheck(); }), c.failure != nullptr ? c.failure : "(nothing thrown)");
+        const std::string expected = c.failure != nullptr ? c.failure : "(nothing thrown)";
+        EXPECT_EQ(failureOf([&] { node->DoesSomethingCheck(); }), expected);
     }
 }
 

@@ -149,9 +149,11 @@ TEST(OperatorPattern, ARefusedPatternIsReportedOnEveryRequestUntilItChanges) {
             << "the refusal's messages are joined with line feeds";
         EXPECT_EQ(node.GetMatcher(), Matcher::None);
     }
+    const std::string rlike =
+        "line 2, Error parsing expression in the LIKE clause: Invalid regular expression \"(a\": ";
     EXPECT_EQ(failureOf([&] { zqLikeExprImp(2, text, textOperand(u"(a"), kNoCase, kRLike).AsBool(context); })
-                  .substr(0, 54),
-              "line 2, Error parsing expression in the LIKE clause: I");
+                  .substr(0, rlike.size()),
+              rlike);
     pattern->setText(u"[abc]%");
     EXPECT_TRUE(node.AsBool(context));
 }

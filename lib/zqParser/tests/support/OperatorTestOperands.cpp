@@ -70,7 +70,9 @@ void Operand::Evaluate(kestrel::ExpressionContext&) {
     ++evaluations;
 }
 
-zqRefCount<Operand> textOperand(const char16_t* text) { return makeRef<Operand>(Operand::Kind::Text, text, 0.0, false); }
+zqRefCount<Operand> textOperand(const char16_t* text) {
+    return makeRef<Operand>(Operand::Kind::Text, text, 0.0, false);
+}
 
 zqRefCount<Operand> numberOperand(double number) {
     return makeRef<Operand>(Operand::Kind::Number, nullptr, number, false);
