@@ -1,0 +1,139 @@
+// The arithmetic operator nodes: the sum or text join of a run of "+", ".", "-", "*", "/" and negation.
+#include "kestrel/ExpressionContext.h"
+#include "kestrelCore/NumberText.h"
+#include "zqParser/OperatorNodes.h"
+
+using kestrel::ExpressionContext;
+using kestrel::Value;
+using kestrel::WideString;
+
+// ---- zqSumExprImp
+
+zqSumExprImp::zqSumExprImp(int line) : zqValueExprImp(line), m_operands(zqBasicExpressionListImp::newInstance()) {}
+
+void zqSumExprImp::Add(const zqOperand& operand) { m_operands->Add(operand); }
+
+bool zqSumExprImp::IsString() const {
+    for (std::uint64_t i = 0; i < m_operands->Size(); ++i) {
+        if (m_operands->Element(i)->IsString()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void zqSumExprImp::Reset() { m_operands->Reset(); }
+
+void zqSumExprImp::ResetCalculated() { m_operands->ResetCalculated(); }
+
+const WideString& zqSumExprImp::AsString(ExpressionContext& context) {
+    if (!IsString()) {
+        m_number = AsDouble(context);
+        m_number.getString(m_text);
+        return m_text;
+    }
+    m_text = u"";
+    for (std::uint64_t i = 0; i < m_operands->Size(); ++i) {
+        m_text += m_operands->Element(i)->AsString(context);
+    }
+    m_number = kestrel::util::stringToDouble(m_text.c_str());
+    return m_text;
+}
+
+bool zqSumExprImp::AsBool(ExpressionContext& context) { return AsDouble(context) != 0.0; }
+
+double zqSumExprImp::AsDouble(ExpressionContext& context) {
+    if (IsString()) {
+        // The join stores the number read from it.
+        AsString(context);
+        return m_number.getDouble();
+    }
+    double sum = m_operands->Element(0)->AsDouble(context);
+    for (std::uint64_t i = 1; i < m_operands->Size(); ++i) {
+        sum += m_operands->Element(i)->AsDouble(context);
+    }
+    m_number = sum;
+    return sum;
+}
+
+const Value& zqSumExprImp::AsValue(ExpressionContext& context) {
+    if (IsDouble()) {
+        AsDouble(context);
+        return m_number;
+    }
+    m_textValue = AsString(context);
+    return m_textValue;
+}
+
+void zqSumExprImp::Evaluate(ExpressionContext& context) {
+    for (std::uint64_t i = 0; i < m_operands->Size(); ++i) {
+        m_operands->Element(i)->Evaluate(context);
+    }
+}
+
+// ---- zqConcatExprImp
+
+zqConcatExprImp::zqConcatExprImp(int line, const zqOperand& left, const zqOperand& right)
+    : zqStringExprImp(line), m_left(left), m_right(right) {}
+
+void zqConcatExprImp::Reset() {
+    m_left->Reset();
+    m_right->Reset();
+}
+
+void zqConcatExprImp::ResetCalculated() {
+    m_left->ResetCalculated();
+    m_right->ResetCalculated();
+}
+
+const WideString& zqConcatExprImp::AsString(ExpressionContext& context) {
+    WideString& text = GetString();
+    text = m_left->AsString(context);
+    text += m_right->AsString(context);
+    return text;
+}
+
+void zqConcatExprImp::Evaluate(ExpressionContext& context) {
+    m_left->Evaluate(context);
+    m_right->Evaluate(context);
+}
+
+// ---- The binary arithmetic nodes
+
+zqBinaryNumericExprImp::zqBinaryNumericExprImp(int line, const zqOperand& left, const zqOperand& right)
+    : zqNumericExprImp(line), m_left(left), m_right(right) {}
+
+void zqBinaryNumericExprImp::Reset() {
+    m_left->Reset();
+    m_right->Reset();
+}
+
+void zqBinaryNumericExprImp::ResetCalculated() {
+    m_left->ResetCalculated();
+    m_right->ResetCalculated();
+}
+
+double zqSubtractExprImp::AsDouble(ExpressionContext& context) {
+    const double left = m_left->AsDouble(context);
+    return left - m_right->AsDouble(context);
+}
+
+double zqMultiplyExprImp::AsDouble(ExpressionContext& context) {
+    const double left = m_left->AsDouble(context);
+    return left * m_right->AsDouble(context);
+}
+
+double zqDivideExprImp::AsDouble(ExpressionContext& context) {
+    const double left = m_left->AsDouble(context);
+    return left / m_right->AsDouble(context);
+}
+
+// ---- zqNegateExprImp
+
+zqNegateExprImp::zqNegateExprImp(int line, const zqOperand& operand) : zqNumericExprImp(line), m_operand(operand) {}
+
+void zqNegateExprImp::Reset() { m_operand->Reset(); }
+
+void zqNegateExprImp::ResetCalculated() { m_operand->ResetCalculated(); }
+
+double zqNegateExprImp::AsDouble(ExpressionContext& context) { return -m_operand->AsDouble(context); }
