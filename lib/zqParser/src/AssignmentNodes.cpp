@@ -1,6 +1,8 @@
 // The nodes that change a property: assignments, compound assignments, increments and decrements.
 #include "zqParser/AssignmentNodes.h"
 
+#include <cstdint>
+
 #include "kestrel/ExpressionContext.h"
 #include "kestrel/MetaDataFlags.h"
 #include "kestrel/ObjPtr.h"

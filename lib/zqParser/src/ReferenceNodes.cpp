@@ -91,7 +91,8 @@ zqRefCount<zqExpressionVariableInterface> zqIndexExprImp::GetVariable(Expression
 }
 
 const WideString& zqIndexExprImp::AsString(ExpressionContext& context) {
-    return withUnboundLine(GetLineNum(), [&]() -> const WideString& { return GetVariable(context)->GetString(context); });
+    return withUnboundLine(GetLineNum(),
+                           [&]() -> const WideString& { return GetVariable(context)->GetString(context); });
 }
 
 bool zqIndexExprImp::AsBool(ExpressionContext& context) {
