@@ -1,0 +1,112 @@
+// The nodes that change a property: the assignment :=, the compound assignments +=, .=, -=, *=,
+// /=, and the increment and decrement operators in prefix and postfix form.
+#pragma once
+
+#include "zqParser/RefCount.h"
+#include "zqParser/ValueExpr.h"
+
+// target := value. Asking the node for anything performs the assignment (GetVariable) and reads
+// the target back as stored, so a := b := 'x' gives both the text x. Assigning one plain property
+// to another also carries the source property over through assignFrom. A target without a
+// variable fails with "line %d, Can only assign to a property".
+class zqAssignExprImp : public zqPropertyExprImp {
+public:
+    zqAssignExprImp(int line, zqRefCount<zqValueExprImp> target, zqRefCount<zqValueExprImp> value);
+
+    bool IsProperty() const override { return true; }
+    bool IsLiteral() const override { return false; }
+    bool IsRawProperty() const override { return false; }
+    void DoesSomethingCheck() const override {}
+    void Reset() override;
+    void ResetCalculated() override;
+    zqRefCount<zqExpressionVariableInterface> GetVariable(kestrel::ExpressionContext& context) override;
+    const kestrel::WideString& AsString(kestrel::ExpressionContext& context) override;
+    bool AsBool(kestrel::ExpressionContext& context) override;
+    double AsDouble(kestrel::ExpressionContext& context) override;
+    // A failure passing through gets "Exception caught on line <line>" appended.
+    void Evaluate(kestrel::ExpressionContext& context) override;
+
+protected:
+    zqValueExprImp& target() const { return *m_target; }
+    zqValueExprImp& value() const { return *m_value; }
+    // The target's variable; none fails with the assignment message.
+    zqRefCount<zqExpressionVariableInterface> targetVariable(kestrel::ExpressionContext& context);
+    // The value's text appended to the target's (.=).
+    zqRefCount<zqExpressionVariableInterface> appendText(kestrel::ExpressionContext& context);
+
+private:
+    zqRefCount<zqValueExprImp> m_target;
+    zqRefCount<zqValueExprImp> m_value;
+};
+
+// target .= value: the value's text appended to the target's.
+class zqAppendAssignExprImp final : public zqAssignExprImp {
+public:
+    using zqAssignExprImp::zqAssignExprImp;
+    zqRefCount<zqExpressionVariableInterface> GetVariable(kestrel::ExpressionContext& context) override;
+};
+
+// target += value: appends like .= when the value is a text node, else adds numbers.
+class zqPlusAssignExprImp final : public zqAssignExprImp {
+public:
+    using zqAssignExprImp::zqAssignExprImp;
+    zqRefCount<zqExpressionVariableInterface> GetVariable(kestrel::ExpressionContext& context) override;
+};
+
+class zqMinusAssignExprImp final : public zqAssignExprImp {
+public:
+    using zqAssignExprImp::zqAssignExprImp;
+    zqRefCount<zqExpressionVariableInterface> GetVariable(kestrel::ExpressionContext& context) override;
+};
+
+class zqMultiplyAssignExprImp final : public zqAssignExprImp {
+public:
+    using zqAssignExprImp::zqAssignExprImp;
+    zqRefCount<zqExpressionVariableInterface> GetVariable(kestrel::ExpressionContext& context) override;
+};
+
+class zqDivideAssignExprImp final : public zqAssignExprImp {
+public:
+    using zqAssignExprImp::zqAssignExprImp;
+    zqRefCount<zqExpressionVariableInterface> GetVariable(kestrel::ExpressionContext& context) override;
+};
+
+// ++x, x++, --x, x--: each request for the number updates the operand's variable once more and
+// answers the new value (prefix) or the old one (postfix).
+class zqUpdateExprImp : public zqNumericExprImp {
+public:
+    void DoesSomethingCheck() const override {}
+    void Reset() override { m_operand->Reset(); }
+    void ResetCalculated() override { m_operand->ResetCalculated(); }
+    double AsDouble(kestrel::ExpressionContext& context) override;
+
+protected:
+    // refusal: the message for an operand without a variable, with a %d for the line.
+    zqUpdateExprImp(int line, zqRefCount<zqValueExprImp> operand, double step, bool prefix, const char16_t* refusal);
+
+private:
+    zqRefCount<zqValueExprImp> m_operand;
+    double m_step;
+    bool m_prefix;
+    const char16_t* m_refusal;
+};
+
+class zqPreIncrementExprImp final : public zqUpdateExprImp {
+public:
+    zqPreIncrementExprImp(int line, zqRefCount<zqValueExprImp> operand);
+};
+
+class zqPostIncrementExprImp final : public zqUpdateExprImp {
+public:
+    zqPostIncrementExprImp(int line, zqRefCount<zqValueExprImp> operand);
+};
+
+class zqPreDecrementExprImp final : public zqUpdateExprImp {
+public:
+    zqPreDecrementExprImp(int line, zqRefCount<zqValueExprImp> operand);
+};
+
+class zqPostDecrementExprImp final : public zqUpdateExprImp {
+public:
+    zqPostDecrementExprImp(int line, zqRefCount<zqValueExprImp> operand);
+};

@@ -1,0 +1,171 @@
+// The nodes that change a property: assignments, compound assignments, increments and decrements.
+#include "zqParser/AssignmentNodes.h"
+
+#include <cstdint>
+
+#include "kestrel/ExpressionContext.h"
+#include "kestrel/MetaDataFlags.h"
+#include "kestrel/ObjPtr.h"
+#include "kestrel/Value.h"
+#include "kestrel/iProperty.h"
+#include "kestrelCore/Exception.h"
+#include "zqParser/ExpressionVariableInterface.h"
+
+using kestrel::ExpressionContext;
+using kestrel::Value;
+using kestrel::WideString;
+
+namespace {
+
+// assignFrom's option that carries the source property over; and the metadata bits the copy must
+// not keep.
+constexpr int kAssignOptions = 4;
+constexpr std::uint32_t kClearedMetaDataBits = 3;
+
+}  // namespace
+
+// ---- zqAssignExprImp
+
+zqAssignExprImp::zqAssignExprImp(int line, zqRefCount<zqValueExprImp> target, zqRefCount<zqValueExprImp> value)
+    : zqPropertyExprImp(line), m_target(std::move(target)), m_value(std::move(value)) {}
+
+void zqAssignExprImp::Reset() {
+    m_value->Reset();
+    m_target->Reset();
+}
+
+void zqAssignExprImp::ResetCalculated() {
+    m_value->ResetCalculated();
+    m_target->ResetCalculated();
+}
+
+zqRefCount<zqExpressionVariableInterface> zqAssignExprImp::targetVariable(ExpressionContext& context) {
+    zqRefCount<zqExpressionVariableInterface> variable = m_target->GetVariable(context);
+    if (!variable) {
+        throw kestrel::Exception(u"line %d, Can only assign to a property", GetLineNum());
+    }
+    return variable;
+}
+
+zqRefCount<zqExpressionVariableInterface> zqAssignExprImp::GetVariable(ExpressionContext& context) {
+    const Value& value = m_value->AsValue(context);
+    zqRefCount<zqExpressionVariableInterface> variable = targetVariable(context);
+    // A value borrowed from a property may live inside the very value the write replaces, as in
+    // a := a[1] or a[1] := a; the write then takes a copy, which it makes before anything is freed.
+    const bool borrowed = m_value->IsProperty() || m_value->IsValue();
+    if (borrowed && (!m_value->IsRawProperty() || variable->IsIndexed())) {
+        const kestrel::ObjPtr<Value> copy(value.cloneValue());
+        variable->SetRaw(context, *copy);
+    } else {
+        variable->SetRaw(context, value);
+    }
+    if (m_value->IsRawProperty() && !variable->IsIndexed()) {
+        const zqRefCount<zqExpressionVariableInterface> source = m_value->GetVariable(context);
+        if (source && !source->IsIndexed()) {
+            kestrel::iProperty* to = variable->GetProperty(context);
+            const kestrel::iProperty* from = source->GetProperty(context);
+            if (to != nullptr && from != nullptr) {
+                to->assignFrom(from, kAssignOptions);
+                if (kestrel::iMetaData* info = to->getInfo()) {
+                    info->getMetaDataFlags().clear(kClearedMetaDataBits);
+                }
+            }
+        }
+    }
+    return variable;
+}
+
+const WideString& zqAssignExprImp::AsString(ExpressionContext& context) {
+    return GetVariable(context)->GetString(context);
+}
+
+bool zqAssignExprImp::AsBool(ExpressionContext& context) { return GetVariable(context)->GetBoolean(context); }
+
+double zqAssignExprImp::AsDouble(ExpressionContext& context) { return GetVariable(context)->GetDouble(context); }
+
+void zqAssignExprImp::Evaluate(ExpressionContext& context) {
+    try {
+        GetVariable(context);
+    } catch (kestrel::Exception& failure) {
+        failure.appendMessage(u"Exception caught on line %d", GetLineNum());
+        throw;
+    }
+}
+
+// ---- Compound assignments
+
+// The text is copied first: it may be the target's own text cache, which the append changes.
+zqRefCount<zqExpressionVariableInterface> zqAssignExprImp::appendText(ExpressionContext& context) {
+    const WideString text = m_value->AsString(context);
+    zqRefCount<zqExpressionVariableInterface> variable = targetVariable(context);
+    variable->AppendToString(context, text);
+    return variable;
+}
+
+zqRefCount<zqExpressionVariableInterface> zqAppendAssignExprImp::GetVariable(ExpressionContext& context) {
+    return appendText(context);
+}
+
+zqRefCount<zqExpressionVariableInterface> zqPlusAssignExprImp::GetVariable(ExpressionContext& context) {
+    if (value().IsString()) {
+        return appendText(context);
+    }
+    const double number = value().AsDouble(context);
+    zqRefCount<zqExpressionVariableInterface> variable = targetVariable(context);
+    variable->SetDouble(context, number + variable->GetDouble(context));
+    return variable;
+}
+
+zqRefCount<zqExpressionVariableInterface> zqMinusAssignExprImp::GetVariable(ExpressionContext& context) {
+    const double number = value().AsDouble(context);
+    zqRefCount<zqExpressionVariableInterface> variable = targetVariable(context);
+    variable->SetDouble(context, variable->GetDouble(context) - number);
+    return variable;
+}
+
+zqRefCount<zqExpressionVariableInterface> zqMultiplyAssignExprImp::GetVariable(ExpressionContext& context) {
+    const double number = value().AsDouble(context);
+    zqRefCount<zqExpressionVariableInterface> variable = targetVariable(context);
+    variable->SetDouble(context, number * variable->GetDouble(context));
+    return variable;
+}
+
+zqRefCount<zqExpressionVariableInterface> zqDivideAssignExprImp::GetVariable(ExpressionContext& context) {
+    const double number = value().AsDouble(context);
+    zqRefCount<zqExpressionVariableInterface> variable = targetVariable(context);
+    variable->SetDouble(context, variable->GetDouble(context) / number);
+    return variable;
+}
+
+// ---- Increments and decrements
+
+zqUpdateExprImp::zqUpdateExprImp(int line, zqRefCount<zqValueExprImp> operand, double step, bool prefix,
+                                 const char16_t* refusal)
+    : zqNumericExprImp(line), m_operand(std::move(operand)), m_step(step), m_prefix(prefix), m_refusal(refusal) {}
+
+double zqUpdateExprImp::AsDouble(ExpressionContext& context) {
+    const zqRefCount<zqExpressionVariableInterface> variable = m_operand->GetVariable(context);
+    if (!variable) {
+        throw kestrel::Exception(m_refusal, GetLineNum());
+    }
+    const double old = variable->GetDouble(context);
+    const double updated = old + m_step;
+    variable->SetDouble(context, updated);
+    return m_prefix ? updated : old;
+}
+
+zqPreIncrementExprImp::zqPreIncrementExprImp(int line, zqRefCount<zqValueExprImp> operand)
+    : zqUpdateExprImp(line, std::move(operand), 1.0, true,
+                      u"line %d, Can only the use pre-increment operator on a property.") {}
+
+zqPostIncrementExprImp::zqPostIncrementExprImp(int line, zqRefCount<zqValueExprImp> operand)
+    : zqUpdateExprImp(line, std::move(operand), 1.0, false,
+                      u"line %d, Can only the use post-increment operator on a property.") {}
+
+zqPreDecrementExprImp::zqPreDecrementExprImp(int line, zqRefCount<zqValueExprImp> operand)
+    : zqUpdateExprImp(line, std::move(operand), -1.0, true,
+                      u"line %d, Can only the use pre-decrement operator on a property.") {}
+
+zqPostDecrementExprImp::zqPostDecrementExprImp(int line, zqRefCount<zqValueExprImp> operand)
+    : zqUpdateExprImp(line, std::move(operand), -1.0, false,
+                      u"line %d, Can only the use post-decrement operator on a property.") {}

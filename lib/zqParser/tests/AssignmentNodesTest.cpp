@@ -1,0 +1,193 @@
+// Tests of the nodes that change a property: assignments (chained), compound assignments,
+// increments and decrements, and the failures of each on something that is no property.
+#include "zqParser/AssignmentNodes.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "kestrel/DoubleValue.h"
+#include "kestrel/ExpressionContext.h"
+#include "kestrel/MetaDataFlags.h"
+#include "kestrel/PropertyUtils.h"
+#include "kestrel/StringValue.h"
+#include "kestrel/ValueArrayValue.h"
+#include "kestrel/iProperty.h"
+#include "zqParser/LiteralNodes.h"
+#include "zqParser/ReferenceNodes.h"
+#include "zqParserTestSupport/VariableFixture.h"
+
+namespace {
+
+using zqParserTest::describe;
+using zqParserTest::failureOf;
+using zqParserTest::narrow;
+
+using Maker = std::function<zqRefCount<zqValueExprImp>(zqRefCount<zqValueExprImp>, zqRefCount<zqValueExprImp>)>;
+
+template <class Node>
+Maker make() {
+    return [](zqRefCount<zqValueExprImp> target, zqRefCount<zqValueExprImp> value) -> zqRefCount<zqValueExprImp> {
+        return makeRef<Node>(8, std::move(target), std::move(value));
+    };
+}
+
+class AssignmentNodes : public zqParserTest::VariableFixture {
+protected:
+    zqRefCount<zqValueExprImp> ref(const char16_t* name) {
+        return makeRef<zqVariableExprImp>(1, m_factory->GetLocalVariable(name));
+    }
+    static zqRefCount<zqValueExprImp> number(const char16_t* token) {
+        return makeRef<zqNumberLiteralExprImp>(1, token);
+    }
+    static zqRefCount<zqValueExprImp> text(const char16_t* value) {
+        return makeRef<zqStringLiteralExprImp>(1, value, 0);
+    }
+    zqRefCount<zqValueExprImp> element(const char16_t* name, const char16_t* at) {
+        kestrel::Array<zqRefCount<zqValueExprImp>> indices;
+        indices.add(number(at));
+        return makeRef<zqIndexExprImp>(1, ref(name), indices);
+    }
+    kestrel::iProperty& property(const char16_t* name) { return *m_record->find(name); }
+};
+
+TEST_F(AssignmentNodes, TheValueOfAnAssignmentIsTheTargetReadBack) {
+    const auto assign = makeRef<zqAssignExprImp>(1, ref(u"a"), number(u"5"));
+    EXPECT_EQ(assign->AsDouble(m_context), 5.0);
+    EXPECT_TRUE(assign->AsBool(m_context));
+    EXPECT_EQ(narrow(assign->AsString(m_context).c_str()), "5");
+    EXPECT_EQ(assign->AsValue(m_context).getDouble(), 5.0);
+    EXPECT_EQ(describe(*m_record, u"a"), "DoubleValue[5]");
+    EXPECT_TRUE(assign->IsProperty() && assign->IsValue());
+    EXPECT_FALSE(assign->IsRawProperty() || assign->IsLiteral());
+    assign->DoesSomethingCheck();
+}
+
+TEST_F(AssignmentNodes, AssignmentsChainToTheRight) {
+    // a := b := 'x'
+    const auto inner = makeRef<zqAssignExprImp>(1, ref(u"b"), text(u"x"));
+    makeRef<zqAssignExprImp>(1, ref(u"a"), inner)->Evaluate(m_context);
+    EXPECT_EQ(describe(*m_record, u"a"), "StringValue[x]");
+    EXPECT_EQ(describe(*m_record, u"b"), "StringValue[x]");
+}
+
+TEST_F(AssignmentNodes, CompoundAssignmentsCombineWithTheTarget) {
+    struct Case {
+        const char16_t* start;  // the text a holds first, or null for the number 10
+        Maker node;
+        zqRefCount<zqValueExprImp> value;
+        const char* result;
+        const char* why;
+    };
+    const Case cases[] = {
+        {u"ab", make<zqPlusAssignExprImp>(), text(u"x"), "StringValue[abx]", "+= of a text appends"},
+        {u"2", make<zqPlusAssignExprImp>(), number(u"1"), "DoubleValue[3]", "+= of a number adds to a text number"},
+        {u"ab", make<zqAppendAssignExprImp>(), number(u"1"), "StringValue[ab1]", ".= appends a number's text"},
+        {nullptr, make<zqPlusAssignExprImp>(), number(u"2.5"), "DoubleValue[12.5]", "+= adds"},
+        {nullptr, make<zqMinusAssignExprImp>(), number(u"4"), "DoubleValue[6]", "-= takes the value from the target"},
+        {nullptr, make<zqMultiplyAssignExprImp>(), number(u"3"), "DoubleValue[30]", "*= multiplies"},
+        {nullptr, make<zqDivideAssignExprImp>(), number(u"4"), "DoubleValue[2.5]", "/= divides the target"},
+        {nullptr, make<zqDivideAssignExprImp>(), number(u"0"), "DoubleValue[Inf]", "/= 0 is IEEE division"},
+    };
+    for (const Case& c : cases) {
+        if (c.start != nullptr) {
+            m_record->define(u"a", c.start, 0);
+        } else {
+            m_record->define(u"a", 10.0, 0);
+        }
+        m_factory->GetLocalVariable(u"a")->Invalidate();
+        const auto node = c.node(ref(u"a"), c.value);
+        node->Evaluate(m_context);
+        EXPECT_EQ(describe(*m_record, u"a"), c.result) << c.why;
+    }
+}
+
+TEST_F(AssignmentNodes, APlainPropertyCarriesItsPropertyOverAndLosesTwoFlagBits) {
+    m_record->define(u"y", 7.0, 0);
+    property(u"y").getInfo()->getMetaData()->define(u"unit", u"cm", 0);
+    property(u"y").getInfo()->getMetaDataFlags().set(0x1 | kestrel::MetaDataFlags::ReadOnly | 0x4);
+    makeRef<zqAssignExprImp>(1, ref(u"x"), ref(u"y"))->Evaluate(m_context);
+    EXPECT_EQ(describe(*m_record, u"x"), "DoubleValue[7]");
+    const kestrel::iMetaData& info = *property(u"x").getInfo();
+    ASSERT_NE(info.findMetaData(), nullptr);
+    EXPECT_NE(info.findMetaData()->find(u"unit"), nullptr) << "the metadata came along";
+    EXPECT_EQ(info.getMetaDataFlags().getWord() & 0x7u, 0x4u) << "bits 1 and 2 cleared, the others kept";
+
+    // An element on either side sets the value only.
+    const double items[] = {3.0, 4.0};
+    kestrel::util::defineDoubleArrayValue(m_record.get(), u"v", kestrel::Array<double>(items, 2));
+    makeRef<zqAssignExprImp>(1, ref(u"e"), element(u"v", u"2"))->Evaluate(m_context);
+    EXPECT_EQ(describe(*m_record, u"e"), "DoubleValue[4]");
+    EXPECT_EQ(property(u"e").findInfo()->findMetaData(), nullptr);
+    makeRef<zqAssignExprImp>(1, element(u"v", u"1"), ref(u"y"))->Evaluate(m_context);
+    EXPECT_EQ(describe(*m_record, u"v"), "DoubleArrayValue[7,4]");
+    EXPECT_EQ(property(u"v").findInfo()->findMetaData(), nullptr);
+}
+
+TEST_F(AssignmentNodes, AnElementAssignedOverItsOwnArrayIsCopiedFirst) {
+    kestrel::ValueArrayValue values;
+    values.appendValue(kestrel::StringValue(u"first"));
+    values.appendValue(kestrel::DoubleValue(2.0));
+    m_record->define(u"a", values, 0);
+    // The element lives inside the array that the write replaces.
+    makeRef<zqAssignExprImp>(1, ref(u"a"), element(u"a", u"2"))->Evaluate(m_context);
+    EXPECT_EQ(describe(*m_record, u"a"), "DoubleValue[2]");
+
+    m_record->define(u"b", values, 0);
+    makeRef<zqAssignExprImp>(1, element(u"b", u"2"), ref(u"b"))->Evaluate(m_context);
+    EXPECT_EQ(describe(*m_record, u"b"), "ValueArrayValue[first,first]")
+        << "the element takes the array as its class converts it";
+}
+
+TEST_F(AssignmentNodes, SomethingWithoutAVariableCannotBeAssigned) {
+    for (const Maker& node : {make<zqAssignExprImp>(), make<zqPlusAssignExprImp>(), make<zqAppendAssignExprImp>(),
+                              make<zqMinusAssignExprImp>(), make<zqMultiplyAssignExprImp>(),
+                              make<zqDivideAssignExprImp>()}) {
+        EXPECT_EQ(failureOf([&] { node(number(u"5"), number(u"1"))->AsDouble(m_context); }),
+                  "line 8, Can only assign to a property");
+    }
+    // Run as a statement, the failure also names the assignment's line.
+    try {
+        makeRef<zqAssignExprImp>(8, number(u"5"), number(u"1"))->Evaluate(m_context);
+        ADD_FAILURE() << "5 := 1 passed";
+    } catch (kestrel::Exception& failure) {
+        EXPECT_EQ(narrow(failure.getErrorMessageBlock(u"|")),
+                  "line 8, Can only assign to a property|Exception caught on line 8");
+    }
+}
+
+TEST_F(AssignmentNodes, IncrementsAndDecrementsUpdateOnEveryRequest) {
+    struct Case {
+        std::function<zqRefCount<zqValueExprImp>(zqRefCount<zqValueExprImp>)> node;
+        double value;
+        double stored;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {[](auto x) { return makeRef<zqPostIncrementExprImp>(3, x); }, 5.0, 6.0,
+         "line 3, Can only the use post-increment operator on a property."},
+        {[](auto x) { return makeRef<zqPreIncrementExprImp>(3, x); }, 6.0, 6.0,
+         "line 3, Can only the use pre-increment operator on a property."},
+        {[](auto x) { return makeRef<zqPostDecrementExprImp>(3, x); }, 5.0, 4.0,
+         "line 3, Can only the use post-decrement operator on a property."},
+        {[](auto x) { return makeRef<zqPreDecrementExprImp>(3, x); }, 4.0, 4.0,
+         "line 3, Can only the use pre-decrement operator on a property."},
+    };
+    for (const Case& c : cases) {
+        m_record->define(u"x", 5.0, 0);
+        const auto node = c.node(ref(u"x"));
+        EXPECT_EQ(node->AsDouble(m_context), c.value) << c.refusal;
+        EXPECT_EQ(m_record->find(u"x")->getValue().getDouble(), c.stored) << c.refusal;
+        EXPECT_EQ(failureOf([&] { c.node(number(u"5"))->AsDouble(m_context); }), c.refusal);
+        node->DoesSomethingCheck();
+    }
+    // Each request for a value is one more update.
+    m_record->define(u"x", 5.0, 0);
+    const auto postIncrement = makeRef<zqPostIncrementExprImp>(1, ref(u"x"));
+    EXPECT_EQ(narrow(postIncrement->AsString(m_context).c_str()), "5");
+    EXPECT_EQ(postIncrement->AsDouble(m_context), 6.0);
+    EXPECT_EQ(m_record->find(u"x")->getValue().getDouble(), 7.0);
+}
+
+}  // namespace
