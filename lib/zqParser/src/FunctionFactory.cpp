@@ -6,6 +6,7 @@
 #include <new>
 #include <shared_mutex>
 #include <string_view>
+#include <utility>
 
 #include "kestrel/Class.h"
 #include "kestrel/ClassTag.h"
@@ -75,25 +76,42 @@ bool findShape(const char16_t* name, CallShape& shape) {
     return true;
 }
 
+// Every change below allocates what it needs first (the texts to keep, the entries of new names)
+// and only then changes what is there by moves, which cannot fail: a failed allocation leaves the
+// registries as they were.
+
 // The entry of the name, made with the next id when the name is new; the caller holds the lock.
 FunctionEntry& entryOf(Registries& all, const char16_t* name) {
     auto found = all.functions.find(name);
     if (found == all.functions.end()) {
         FunctionEntry fresh;
-        fresh.id = ++all.lastId;
+        fresh.id = all.lastId + 1;
         found = all.functions.put(name, fresh);
+        all.lastId = fresh.id;
     }
     return found->getValue();
 }
 
-std::int32_t registerLocked(Registries& all, const char16_t* name, std::int32_t minimum, std::int32_t maximum,
+// spelled is the name as given, taken over by the entry.
+std::int32_t registerLocked(Registries& all, WideString& spelled, std::int32_t minimum, std::int32_t maximum,
                             zqNodeFactory factory) {
-    FunctionEntry& entry = entryOf(all, name);
+    FunctionEntry& entry = entryOf(all, spelled.c_str());
     entry.minimum = minimum;
     entry.maximum = maximum;
     entry.factory = factory;
-    entry.name = name;
+    entry.name = std::move(spelled);
     return entry.id;
+}
+
+// fresh is taken over by the definition registry.
+void defineLocked(Registries& all, const WideString& name, Definition& fresh) {
+    const auto known = all.definitions.find(name);
+    if (known != all.definitions.end()) {
+        known->getValue().body = std::move(fresh.body);
+        known->getValue().argumentNames = std::move(fresh.argumentNames);
+    } else {
+        all.definitions.put(name, fresh);
+    }
 }
 
 // A name that the function registry holds and no definition made: a built-in or a declared one.
@@ -244,9 +262,10 @@ void releaseList(zqBasicExpressionListImp* list) { list->release(); }
 
 std::int32_t zqFunctionFactory::RegisterFunction(const char16_t* name, std::int32_t minimum, std::int32_t maximum,
                                                  zqNodeFactory factory) {
+    WideString spelled(name);
     Registries& all = registries();
     std::unique_lock guard(all.lock);
-    return registerLocked(all, name, minimum, maximum, factory);
+    return registerLocked(all, spelled, minimum, maximum, factory);
 }
 
 std::int32_t zqFunctionFactory::DeclareFunction(const char16_t* name, std::int32_t minimum, std::int32_t maximum,
@@ -261,7 +280,7 @@ std::int32_t zqFunctionFactory::DeclareFunction(const char16_t* name, std::int32
     entry.minimum = minimum;
     entry.maximum = maximum;
     entry.factory = nullptr;
-    entry.name = u"";
+    entry.name = WideString();
     return entry.id;
 }
 
@@ -351,31 +370,36 @@ void zqFunctionFactory::DefineFunction(const WideString& signature, const WideSt
         std::shared_lock guard(all.lock);
         refuseForeign();
     }
-    const Array<WideString> argumentNames = argumentNamesOf(rest.substr(open + 1));
-    const auto count = static_cast<std::int32_t>(argumentNames.getSize());
+    Definition fresh{body, argumentNamesOf(rest.substr(open + 1))};
+    const auto count = static_cast<std::int32_t>(fresh.argumentNames.getSize());
+    WideString spelled(name);
 
     // Checked again under the exclusive lock: another thread may have registered the name since.
     std::unique_lock guard(all.lock);
     refuseForeign();
-    registerLocked(all, name.c_str(), count, count, all.definedFactories[returnType]);
-    const auto known = all.definitions.find(name);
-    if (known != all.definitions.end()) {
-        known->getValue() = Definition{body, argumentNames};
-    } else {
-        all.definitions.put(name, Definition{body, argumentNames});
+    // A new name's definition is entered first, so that the function entry, the last step that
+    // may fail, can be undone by removing it.
+    const bool isNew = all.definitions.find(name) == all.definitions.end();
+    if (isNew) {
+        all.definitions.put(name, Definition{});
     }
+    try {
+        registerLocked(all, spelled, count, count, all.definedFactories[returnType]);
+    } catch (...) {
+        if (isNew) {
+            all.definitions.remove(name, true);
+        }
+        throw;
+    }
+    defineLocked(all, name, fresh);
 }
 
 void zqFunctionFactory::RegisterDefineInfo(const WideString& name, const WideString& body,
                                            const Array<WideString>& argumentNames) {
+    Definition fresh{body, argumentNames};
     Registries& all = registries();
     std::unique_lock guard(all.lock);
-    const auto known = all.definitions.find(name);
-    if (known != all.definitions.end()) {
-        known->getValue() = Definition{body, argumentNames};
-    } else {
-        all.definitions.put(name, Definition{body, argumentNames});
-    }
+    defineLocked(all, name, fresh);
 }
 
 bool zqFunctionFactory::FindDefineInfo(const WideString& name, WideString& body, Array<WideString>& argumentNames) {

@@ -86,9 +86,9 @@ private:
 KESTREL_DEFINE_CLASS(DeclarationServer, "Veltrane.test.zqParser.DeclarationServer", kestrel::iServerConfigAndDB)
 KESTREL_DEFINE_CLASS(GateContext, "Veltrane.test.zqParser.GateContext", kestrel::iContext)
 
-// What the last call of a test factory saw.
-std::u16string g_lastName;
-int g_lastLine = 0;
+// What the last call of a test factory on this thread saw.
+thread_local std::u16string g_lastName;
+thread_local int g_lastLine = 0;
 
 // A number node whose value is K, or the number of arguments for K -1.
 template <int K>
