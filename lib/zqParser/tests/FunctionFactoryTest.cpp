@@ -100,6 +100,9 @@ zqRefCount<zqValueExprImp> numberFactory(std::int32_t line, zqExpressionVariable
     return makeRef<NumberNode>(line, K == -1 ? static_cast<double>(arguments->Size()) : K);
 }
 
+// A built-in of this executable, registered while it loads as the library's built-ins are.
+const zqFunctionRegistration g_loadedBuiltIn(u"ffLoadedAtStart", 1, 2, numberFactory<-1>);
+
 zqRefCount<zqValueExprImp> failingFactory(std::int32_t line, zqExpressionVariableFactory&,
                                           const zqRefCount<zqBasicExpressionListImp>&, const char16_t*) {
     throw kestrel::Exception(u"line %d, the node refused", line);
@@ -170,6 +173,16 @@ TEST_F(FunctionFactoryTest, ArgumentCountsAreCheckedWithTheMessageOfTheEntrysSha
         EXPECT_EQ(call(u"ffCOUNT", each.given, m_noContext, 4), each.expected)
             << each.minimum << ".." << each.maximum << " given " << each.given;
     }
+}
+
+TEST_F(FunctionFactoryTest, AStaticRegistrationIsThereBeforeAnyParse) {
+    std::int32_t minimum = 0;
+    std::int32_t maximum = 0;
+    ASSERT_TRUE(zqFunctionFactory::GetNumArguments(u"ffloadedatstart", minimum, maximum));
+    EXPECT_EQ(minimum, 1);
+    EXPECT_EQ(maximum, 2);
+    EXPECT_GT(g_loadedBuiltIn.id, 0);
+    EXPECT_EQ(call(u"ffLoadedAtStart", 2, m_noContext), "2");
 }
 
 TEST_F(FunctionFactoryTest, RegisteringAgainKeepsTheIdAndReplacesCountsAndFactory) {
