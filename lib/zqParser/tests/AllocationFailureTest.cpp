@@ -1,0 +1,112 @@
+// Defining functions and filling the expression cache with their allocations failing in turn:
+// every pass ends in a clean error, keeps no block, and leaves the registry or the cache whole.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "kestrel/Array.h"
+#include "kestrel/BaseString.h"
+#include "kestrel/ExpressionContext.h"
+#include "kestrelCore/AllocBase.h"
+#include "kestrelTestSupport/AllocationFailureLoop.h"
+#include "zqParser/ExpressionCache.h"
+#include "zqParser/FunctionFactory.h"
+#include "zqParserTestSupport/TestNodes.h"
+#include "zqParserTestSupport/Text.h"
+
+namespace {
+
+using kestrel::Array;
+using kestrel::WideString;
+using kestrel::test::failEachAllocation;
+using kestrel::test::FailingRun;
+using zqParserTest::narrow;
+
+// "<minimum>..<maximum> <body>:<names>" of a defined function, or "(none)" for parts it lacks.
+std::string definition(const char16_t* name) {
+    std::string text;
+    std::int32_t minimum = -1;
+    std::int32_t maximum = -1;
+    text += zqFunctionFactory::GetNumArguments(name, minimum, maximum)
+                ? std::to_string(minimum) + ".." + std::to_string(maximum)
+                : "(none)";
+    WideString body;
+    Array<WideString> names;
+    if (!zqFunctionFactory::FindDefineInfo(WideString(name), body, names)) {
+        return text + " (none)";
+    }
+    text += " " + narrow(body.c_str()) + ":";
+    for (std::uint32_t i = 0; i < names.getSize(); ++i) {
+        text += (i > 0 ? "," : "") + narrow(names[i].c_str());
+    }
+    return text;
+}
+
+TEST(AllocationFailure, ARedefinitionReplacesTheWholeDefinitionOrNothing) {
+    failEachAllocation([](FailingRun& run) {
+        zqFunctionFactory::DefineFunction(WideString(u"number ffAllocRedefined(number x)"), WideString(u"x"));
+        const bool failed = run([] {
+            zqFunctionFactory::DefineFunction(WideString(u"string ffAllocRedefined(string a, value b)"),
+                                              WideString(u"a"));
+        });
+        EXPECT_EQ(definition(u"ffAllocRedefined"), failed ? "1..1 x:x" : "2..2 a:a,b") << "pass " << run.n();
+        // Back as the pass found it, so that what the registry keeps is the same after every pass.
+        zqFunctionFactory::DefineFunction(WideString(u"number ffAllocRedefined(number x)"), WideString(u"x"));
+    });
+}
+
+TEST(AllocationFailure, ANewDefinitionThatFailsLeavesNoTrace) {
+    for (std::uint64_t n = 1;; ++n) {
+        const std::string suffix = std::to_string(n);
+        const std::u16string name = u"ffAllocNew" + std::u16string(suffix.begin(), suffix.end());
+        const WideString signature((u"number " + name + u"(number x, string y)").c_str());
+        kestrel::AllocFailure::start();
+        kestrel::AllocFailure::failNth(n);
+        bool failed = false;
+        try {
+            zqFunctionFactory::DefineFunction(signature, WideString(u"x"));
+        } catch (const kestrel::Exception&) {
+            failed = true;
+        }
+        kestrel::AllocFailure::failNth(0);
+        kestrel::AllocFailure::stop();
+        if (!failed) {
+            EXPECT_EQ(definition(name.c_str()), "2..2 x:x,y");
+            break;
+        }
+        // Nothing half made: the name is unknown, so the same definition is not refused later.
+        EXPECT_EQ(definition(name.c_str()), "(none) (none)") << "failing allocation " << n;
+        zqFunctionFactory::DefineFunction(signature, WideString(u"x"));
+        EXPECT_EQ(definition(name.c_str()), "2..2 x:x,y") << "failing allocation " << n;
+    }
+}
+
+kestrel::Ptr<zqExpressionListImp> parseText(const WideString& text, kestrel::iContext*) {
+    kestrel::Ptr<zqExpressionListImp> script = zqExpressionListImp::newInstance();
+    script->Add(makeRef<zqParserTest::TextNode>(1, text.c_str()));
+    return script;
+}
+
+TEST(AllocationFailure, TheExpressionCacheHoldsTheNewListOrNothing) {
+    const zqCacheParseFunction saved = CExpressionCache::SetParseFunction(parseText);
+    Array<WideString> older;
+    older.add(WideString(u"old"));
+    Array<WideString> newer;
+    newer.add(WideString(u"a"));
+    newer.add(WideString(u"b"));
+    failEachAllocation([&](FailingRun& run) {
+        CExpressionCache cache;
+        cache.SetValues(nullptr, older);
+        const bool failed = run([&] { cache.SetValues(nullptr, newer); });
+        kestrel::ExpressionContext context;
+        if (failed) {
+            EXPECT_EQ(cache.GetNumberOfExpressions(), 0u) << "pass " << run.n();
+        } else {
+            ASSERT_EQ(cache.GetNumberOfExpressions(), 2u);
+            EXPECT_EQ(narrow(cache.GetExpressionAt(1)->getString(context).c_str()), "b");
+        }
+    });
+    CExpressionCache::SetParseFunction(saved);
+}
+
+}  // namespace
