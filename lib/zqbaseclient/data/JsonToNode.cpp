@@ -361,8 +361,13 @@ void CJsonConverter::ProcessIntegerElement(int value) {
             return;
         }
         ObjPtr<Value> array(popValue());
-        // A double array takes the integer as a double of the same number.
-        if (array.get() != nullptr && isOfClass(*array, kestrel::DoubleArrayValue::Tag())) {
+        // An integer array takes the number into its elements directly, as appending it would.
+        if (array.get() != nullptr && isOfClass(*array, kestrel::IntegerArrayValue::Tag())) {
+            static_cast<kestrel::IntegerArrayValue*>(array->getAs(kestrel::IntegerArrayValue::Tag()))
+                ->getArray()
+                .add(value);
+        } else if (array.get() != nullptr && isOfClass(*array, kestrel::DoubleArrayValue::Tag())) {
+            // A double array takes the integer as a double of the same number.
             asArrayValue(*array).appendValue(kestrel::DoubleValue(value));
         } else {
             appendScalar<kestrel::IntegerArrayValue>(array, kestrel::IntegerValue(value));
