@@ -26,6 +26,8 @@
 #include "zqbaseclient/BaseNode.h"
 #include "zqbaseclient/JsonToNode.h"
 #include "zqbaseclient/Property.h"
+#include "zqbaseclient/PropertyCollection.h"
+#include "zqbaseclient/PropertyCollectionData.h"
 
 namespace {
 
@@ -210,7 +212,22 @@ void CJsonConverter::StoreMemberValue(kestrel::iNode& node, const kestrel::WideS
 void CJsonConverter::StoreMemberValue(kestrel::iNode& node, const char16_t* name, ObjPtr<Value>& value) {
     kestrel::guarded(kClass, u"StoreMemberValue", [&] {
         kestrel::iPropertyCollection* properties = node.getProperties();
-        kestrel::iProperty* property = properties->find(name);
+        kestrel::iProperty* property = nullptr;
+        // In the plain collection a name without a leading "/" is only this collection's: one
+        // lookup, and a new property takes the value at once instead of a null value replaced
+        // after. A derived collection may have its own lookups and definitions.
+        if (properties->getClassTag() == CPropertyCollection::Tag() && (name == nullptr || name[0] != u'/')) {
+            CPropertyCollectionData& data =
+                *static_cast<const CPropertyCollection*>(properties->getAs(CPropertyCollection::Tag()))->getData();
+            const int slot = data.GetInternalIndex(name);
+            if (slot < 0) {
+                data.MakeNewPropertyWithAttachedValue(name, value);
+                return;
+            }
+            property = data.GetPropertyUsingInternalIndex(static_cast<std::uint32_t>(slot));
+        } else {
+            property = properties->find(name);
+        }
         if (property == nullptr) {
             property = properties->define(name, 0u);
         } else {
@@ -344,8 +361,13 @@ void CJsonConverter::ProcessIntegerElement(int value) {
             return;
         }
         ObjPtr<Value> array(popValue());
-        // A double array takes the integer as a double of the same number.
-        if (array.get() != nullptr && isOfClass(*array, kestrel::DoubleArrayValue::Tag())) {
+        // An integer array takes the number into its elements directly, as appending it would.
+        if (array.get() != nullptr && isOfClass(*array, kestrel::IntegerArrayValue::Tag())) {
+            static_cast<kestrel::IntegerArrayValue*>(array->getAs(kestrel::IntegerArrayValue::Tag()))
+                ->getArray()
+                .add(value);
+        } else if (array.get() != nullptr && isOfClass(*array, kestrel::DoubleArrayValue::Tag())) {
+            // A double array takes the integer as a double of the same number.
             asArrayValue(*array).appendValue(kestrel::DoubleValue(value));
         } else {
             appendScalar<kestrel::IntegerArrayValue>(array, kestrel::IntegerValue(value));

@@ -308,8 +308,9 @@ void CNodeImplBase::CleanOutNodeData(bool clearParent) {
 kestrel::iPropertyCollection* CNodeImplBase::EnsurePropCollectionExists() const {
     return kestrel::guarded(kClass, u"EnsurePropCollectionExists", [&] {
         if (m_properties.get() == nullptr) {
-            // By the collection's class tag, from its pool.
-            kestrel::ObjPtr<kestrel::Object> made(kestrel::newInstance(VLT_PropertyCollectionClassTag));
+            // By the collection's class tag, from its pool; the tag is looked up by its name once.
+            static const kestrel::ClassTag tag(VLT_PropertyCollectionClassTag);
+            kestrel::ObjPtr<kestrel::Object> made(kestrel::newInstance(tag));
             kestrel::Ptr<kestrel::iPropertyCollection> created(
                 static_cast<kestrel::iPropertyCollection*>(made->getAs(kestrel::iPropertyCollection::Tag())));
             made.release();

@@ -73,9 +73,12 @@ std::uint32_t decodeSequence(const unsigned char* bytes, int length) {
     return code;
 }
 
-// UTF-16 as UTF-8 into a small buffer on the stack that goes to the stream whenever it fills, so
-// that text of any length costs no allocation. A surrogate pair becomes 4 bytes and a surrogate that
-// is not part of a pair becomes '?', as the library's conversions of text do.
+// UTF-16 as UTF-8 straight into the stream's own buffer while it has room for the longest
+// sequence, as putc_unlocked puts a byte there; near its end into a small buffer on the stack that
+// goes to the stream whenever it fills, so that text of any length costs no allocation. Bytes reach
+// the stream in the order of the text: the stack buffer is used only while it holds bytes or the
+// stream's buffer is nearly full. A surrogate pair becomes 4 bytes and a surrogate that is not part
+// of a pair becomes '?', as the library's conversions of text do.
 class Utf8Sink {
 public:
     explicit Utf8Sink(std::FILE* file) : m_file(file) {}
@@ -85,17 +88,14 @@ public:
 
     void put(const char16_t* text) {
         for (std::size_t at = 0; text[at] != 0;) {
-            const char16_t unit = text[at++];
-            if (unit < 0x80) {
-                room(1);
-                m_bytes[m_count++] = static_cast<char>(unit);
-            } else if (unit >= 0xD800 && unit <= 0xDBFF && text[at] >= 0xDC00 && text[at] <= 0xDFFF) {
-                putCodePoint(0x10000 + ((static_cast<std::uint32_t>(unit) - 0xD800) << 10) + (text[at++] - 0xDC00));
-            } else if (unit >= 0xD800 && unit <= 0xDFFF) {
-                putCodePoint(u'?');
-            } else {
-                putCodePoint(unit);
+            if (m_count == 0 && m_file->_IO_write_end - m_file->_IO_write_ptr > kLongest) {
+                at = putInStream(text, at);
+                continue;
             }
+            std::uint32_t code = 0;
+            at = nextCode(text, at, code);
+            room(kLongest);
+            m_count = static_cast<std::size_t>(encode(code, m_bytes + m_count) - m_bytes);
         }
     }
     // Sends what is still in the buffer; a stream that does not take it all throws.
@@ -107,27 +107,65 @@ public:
     }
 
 private:
+    static constexpr std::ptrdiff_t kLongest = 4;
+
+    // The code point of the unit at `at` (a pair counts as one; a lone surrogate is '?') into code;
+    // answers the position after it.
+    static std::size_t nextCode(const char16_t* text, std::size_t at, std::uint32_t& code) {
+        const char16_t unit = text[at++];
+        if (unit >= 0xD800 && unit <= 0xDBFF && text[at] >= 0xDC00 && text[at] <= 0xDFFF) {
+            code = 0x10000 + ((static_cast<std::uint32_t>(unit) - 0xD800) << 10) + (text[at++] - 0xDC00);
+        } else if (unit >= 0xD800 && unit <= 0xDFFF) {
+            code = u'?';
+        } else {
+            code = unit;
+        }
+        return at;
+    }
+    // The UTF-8 bytes of code at out; answers the end of them.
+    static char* encode(std::uint32_t code, char* out) {
+        if (code < 0x80) {
+            *out++ = static_cast<char>(code);
+        } else if (code < 0x800) {
+            *out++ = static_cast<char>(0xC0 | (code >> 6));
+            *out++ = static_cast<char>(0x80 | (code & 0x3F));
+        } else if (code < 0x10000) {
+            *out++ = static_cast<char>(0xE0 | (code >> 12));
+            *out++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+            *out++ = static_cast<char>(0x80 | (code & 0x3F));
+        } else {
+            *out++ = static_cast<char>(0xF0 | (code >> 18));
+            *out++ = static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+            *out++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+            *out++ = static_cast<char>(0x80 | (code & 0x3F));
+        }
+        return out;
+    }
+    // Encodes from `at` into the stream's buffer until the text ends or fewer than kLongest + 1
+    // bytes are free there; answers the position reached.
+    std::size_t putInStream(const char16_t* text, std::size_t at) {
+        char* out = m_file->_IO_write_ptr;
+        char* const stop = m_file->_IO_write_end - kLongest;
+        while (out < stop) {
+            const char16_t unit = text[at];
+            if (unit == 0) {
+                break;
+            }
+            if (unit < 0x80) {
+                *out++ = static_cast<char>(unit);
+                ++at;
+                continue;
+            }
+            std::uint32_t code = 0;
+            at = nextCode(text, at, code);
+            out = encode(code, out);
+        }
+        m_file->_IO_write_ptr = out;
+        return at;
+    }
     void room(std::size_t bytes) {
         if (m_count + bytes > sizeof(m_bytes)) {
             finish();
-        }
-    }
-    void putCodePoint(std::uint32_t code) {
-        room(4);
-        if (code < 0x80) {
-            m_bytes[m_count++] = static_cast<char>(code);
-        } else if (code < 0x800) {
-            m_bytes[m_count++] = static_cast<char>(0xC0 | (code >> 6));
-            m_bytes[m_count++] = static_cast<char>(0x80 | (code & 0x3F));
-        } else if (code < 0x10000) {
-            m_bytes[m_count++] = static_cast<char>(0xE0 | (code >> 12));
-            m_bytes[m_count++] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-            m_bytes[m_count++] = static_cast<char>(0x80 | (code & 0x3F));
-        } else {
-            m_bytes[m_count++] = static_cast<char>(0xF0 | (code >> 18));
-            m_bytes[m_count++] = static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-            m_bytes[m_count++] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-            m_bytes[m_count++] = static_cast<char>(0x80 | (code & 0x3F));
         }
     }
 
