@@ -1,4 +1,4 @@
-// Tests of DeepPropertyUtils::LocationLookup over a small tree.
+// Tests of DeepPropertyUtils over a small tree: LocationLookup, DecodePropertyPath and NodeLocation.
 #include "zqcore/DeepPropertyUtils.h"
 
 #include <gtest/gtest.h>
@@ -70,6 +70,62 @@ TEST(LocationLookup, ACollectionWithoutANodeOwnerFindsNothing) {
     EXPECT_FALSE(DeepPropertyUtils::LocationLookup(orphan.get(), u".", nullptr, nodes));
     EXPECT_FALSE(DeepPropertyUtils::LocationLookup(nullptr, u".", nullptr, nodes));
     EXPECT_EQ(nodes.getSize(), 0u);
+}
+
+TEST(DecodePropertyPath, ThePathBeforeItsLastSlashNamesNodesFromTheRecordsNode) {
+    kestrel::Ptr<kestrel::test::TestRecord> record(kestrel::test::TestRecord::make());
+    kestrel::Ptr<kestrel::test::TestNode> root(kestrel::test::TestNode::make(u"root"));
+    kestrel::test::TestNode* order = root->addChild(u"order");
+    order->addChild(u"item");
+    order->addChild(u"item");
+    root->addChild(u"Order");
+    record->setRootNode(root.get());
+
+    struct Case {
+        const char16_t* path;
+        const char* found;
+        const char* name;
+    };
+    const Case cases[] = {
+        {u"order/", "order,Order", ""},
+        {u"/order/item/", "item,item", ""},
+        {u"order/item/price", "item,item", "price"},
+        {u"price", "root", "price"},
+        {u"/", "root", ""},
+        {u"missing/", "", ""},
+    };
+    for (const Case& c : cases) {
+        kestrel::NodeReferenceSet nodes;
+        kestrel::WideString name(u"before");
+        const bool found = DeepPropertyUtils::DecodePropertyPath(record.get(), c.path, nodes, name);
+        EXPECT_EQ(namesOf(nodes), c.found) << kestrel::test::narrow(c.path);
+        EXPECT_EQ(found, std::string(c.found) != "") << kestrel::test::narrow(c.path);
+        EXPECT_EQ(kestrel::test::narrow(name.c_str()), c.name) << kestrel::test::narrow(c.path);
+    }
+
+    kestrel::Ptr<kestrel::test::TestRecord> empty(kestrel::test::TestRecord::make());
+    kestrel::NodeReferenceSet nodes;
+    kestrel::WideString name;
+    EXPECT_FALSE(DeepPropertyUtils::DecodePropertyPath(empty.get(), u"/", nodes, name)) << "a record without a node";
+}
+
+TEST(NodeLocation, ALocationReadsBackToItsNode) {
+    kestrel::Ptr<kestrel::test::TestRecord> record(kestrel::test::TestRecord::make());
+    kestrel::Ptr<kestrel::test::TestNode> root(kestrel::test::TestNode::make(u"root"));
+    kestrel::test::TestNode* box = root->addChild(u"order")->addChild(u"box");
+    record->setRootNode(root.get());
+
+    kestrel::WideString location;
+    DeepPropertyUtils::NodeLocation(box, location);
+    EXPECT_EQ(kestrel::test::narrow(location.c_str()), "/order/box");
+    kestrel::NodeReferenceSet nodes;
+    kestrel::WideString name;
+    location += u"/";
+    ASSERT_TRUE(DeepPropertyUtils::DecodePropertyPath(record.get(), location.c_str(), nodes, name));
+    EXPECT_EQ(nodes[0], box);
+
+    DeepPropertyUtils::NodeLocation(root.get(), location);
+    EXPECT_EQ(kestrel::test::narrow(location.c_str()), "/");
 }
 
 }  // namespace

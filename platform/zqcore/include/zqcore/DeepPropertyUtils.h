@@ -1,8 +1,11 @@
 // DeepPropertyUtils: finding the nodes that a location names, starting from a property collection's
-// owner.
+// owner or from a data record's node, and the location of a node.
 #pragma once
 
+#include "kestrel/BaseString.h"
 #include "kestrel/ReferenceSets.h"
+#include "kestrel/iDataRecord.h"
+#include "kestrel/iNode.h"
 #include "kestrel/iProperty.h"
 
 class DeepPropertyUtils {
@@ -21,4 +24,16 @@ public:
     // A collection without an owner, or whose owner is not a node, finds nothing.
     static bool LocationLookup(const kestrel::iPropertyCollection* collection, const char16_t* location,
                                const char16_t* propertyName, kestrel::NodeReferenceSet& nodes);
+
+    // A path is a location, then a last "/", then a property name: "a/b/price" names the property
+    // price at a/b, and "a/b/" names the nodes alone (the name is then empty). The location is
+    // walked as LocationLookup walks one, starting from the record's node. nodes is emptied, then
+    // receives every node the location reaches (the property name does not filter them); the
+    // answer is whether there is at least one. A record without a node finds nothing.
+    static bool DecodePropertyPath(kestrel::iDataRecord* record, const char16_t* path,
+                                   kestrel::NodeReferenceSet& nodes, kestrel::WideString& propertyName);
+    // The location of the node from the root of its tree: "/" and the names of the nodes below the
+    // root down to the node, joined by "/" ("/" alone for the root). Read back with a leading "/",
+    // it names the node, and its siblings of the same name before it.
+    static void NodeLocation(const kestrel::iNode* node, kestrel::WideString& location);
 };
