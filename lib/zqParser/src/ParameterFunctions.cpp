@@ -224,7 +224,8 @@ private:
 // the password. Editing the value in place is refused, as it would edit the copy.
 class zqMaskedPasswordVariable final : public zqExpressionVariableInterface {
 public:
-    zqMaskedPasswordVariable(const zqExpressionVariableFactory& variables, zqRefCount<zqExpressionVariableInterface> real)
+    zqMaskedPasswordVariable(const zqExpressionVariableFactory& variables,
+                             zqRefCount<zqExpressionVariableInterface> real)
         : m_real(std::move(real)), m_copy(CPropertyCollection::newInstance()), m_masked(variables, Other) {
         m_masked.SetOtherPropertyList(m_copy.get(), u"parent parameter", nullptr, nullptr);
     }
@@ -268,7 +269,9 @@ public:
     void SetRaw(ExpressionContext& context, const Value& value) override { m_real->SetRaw(context, value); }
     void AppendDouble(ExpressionContext& context, double value) override { m_real->AppendDouble(context, value); }
     void AppendBoolean(ExpressionContext& context, bool value) override { m_real->AppendBoolean(context, value); }
-    void AppendString(ExpressionContext& context, const char16_t* text) override { m_real->AppendString(context, text); }
+    void AppendString(ExpressionContext& context, const char16_t* text) override {
+        m_real->AppendString(context, text);
+    }
     void AppendValue(ExpressionContext& context, const Value& value) override { m_real->AppendValue(context, value); }
     void InsertValue(ExpressionContext& context, const Value& value, int index) override {
         m_real->InsertValue(context, value, index);

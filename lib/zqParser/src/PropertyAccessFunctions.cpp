@@ -206,11 +206,13 @@ private:
 // ---- ithproperty, ithglobalproperty
 
 class zqIthPropertyRefExprImp final : public zqPropertyReferenceExprImp {
+    static constexpr zqExpressionVariableInterface::PropertyType Global = zqExpressionVariableInterface::Global;
+    static constexpr zqExpressionVariableInterface::PropertyType Local = zqExpressionVariableInterface::Local;
+
 public:
     zqIthPropertyRefExprImp(int line, zqExpressionVariableFactory& variables,
                             const zqRefCount<zqBasicExpressionListImp>& arguments, bool global)
-        : zqPropertyReferenceExprImp(line, variables,
-                                     global ? zqExpressionVariableInterface::Global : zqExpressionVariableInterface::Local,
+        : zqPropertyReferenceExprImp(line, variables, global ? Global : Local,
                                      global ? u"ithglobalproperty" : u"ithproperty"),
           m_argument((*arguments)[0]),
           m_global(global) {}

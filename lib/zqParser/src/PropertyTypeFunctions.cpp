@@ -88,7 +88,8 @@ public:
     }
 
     const WideString& AsString(ExpressionContext& context) override {
-        return withUnboundLine(GetLineNum(), [&]() -> const WideString& { return GetVariable(context)->GetString(context); });
+        return withUnboundLine(GetLineNum(),
+                               [&]() -> const WideString& { return GetVariable(context)->GetString(context); });
     }
     bool AsBool(ExpressionContext& context) override {
         return withUnboundLine(GetLineNum(), [&] { return GetVariable(context)->GetBoolean(context); });
@@ -173,8 +174,10 @@ private:
     static WideString classNameWithoutAffixes(const Value& value) {
         static const WideString kPrefix(u"Veltrane.value.");
         WideString name = tagName(value);
-        for (std::uint32_t at = name.find(kPrefix.c_str()); at != WideString::npos; at = name.find(kPrefix.c_str(), at)) {
+        std::uint32_t at = name.find(kPrefix.c_str());
+        while (at != WideString::npos) {
             name.remove(at, kPrefix.getLength());
+            at = name.find(kPrefix.c_str(), at);
         }
         const std::uint32_t length = name.getLength();
         if (length > 5) {

@@ -55,7 +55,10 @@ protected:
 };
 
 TEST_F(PropertyAccessFunctions, AnAssignedPropertyIsSeenByTheSigilVariableOfItsName) {
-    // %x read first (its variable now holds x's text), then property('x') := 5, then %x again.
+    // %x read first (its variable now holds x's text), then property('x') := 5, then %x again. The
+    // script also uses @x, whose variable comes first: every variable of the name forgets, not
+    // only the first.
+    m_factory->GetGlobalVariable(u"x");
     m_record->define(u"x", u"old", 0);
     const Node percentX = sigil(u"x");
     EXPECT_EQ(narrow(percentX->AsString(m_context).c_str()), "old");
