@@ -2,6 +2,7 @@
 #include "zqParser/ExpressionVariableFactory.h"
 
 #include "zqParser/ExpressionVariable.h"
+#include "zqParser/ValueExpr.h"
 
 zqExpressionVariableFactory::zqExpressionVariableFactory(kestrel::iContext* context)
     : m_variables(makeRef<zqVariableArray>()), m_context(context) {}
@@ -49,4 +50,19 @@ zqRefCount<zqExpressionVariableInterface> zqExpressionVariableFactory::variable(
     m_variables->add(made);
     map.put(key, made);
     return made;
+}
+
+void zqExpressionVariableFactory::RegisterNode(zqValueExprImp& node, const char16_t* functionName,
+                                               const zqRefCount<zqBasicExpressionListImp>& arguments) {
+    node.SetName(functionName);
+    node.SetParams(&arguments);
+    if (m_propertyUse == nullptr) {
+        return;
+    }
+    const kestrel::WideString key(functionName);
+    auto found = m_propertyUse->find(key);
+    if (found == m_propertyUse->end()) {
+        found = m_propertyUse->put(key, kestrel::Array<zqValueExprImp*>());
+    }
+    found->getValue().add(&node);
 }

@@ -2,12 +2,21 @@
 // and kind.
 #pragma once
 
+#include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
 #include "kestrel/HashMap.h"
 #include "kestrel/Ptr.h"
 #include "kestrel/iContext.h"
 #include "zqParser/ExpressionVariableInterface.h"
 #include "zqParser/RefCount.h"
+
+class zqBasicExpressionListImp;
+class zqValueExprImp;
+
+// The caller's record of which built-ins that read properties by a computed name a script calls:
+// function name (A-Z folded) to the nodes of those calls. The node pointers are borrowed from the
+// parsed script and live as long as it does.
+using zqPropertyUseMap = kestrel::HashMapNoCase<kestrel::WideString, kestrel::Array<zqValueExprImp*>>;
 
 // Names are compared with only A-Z folded, so Total, TOTAL and %total are one variable, while
 // @total and #total are two more. Every variable made is appended to the shared array that the
@@ -28,6 +37,14 @@ public:
     zqRefCount<zqExpressionVariableInterface> GetGlobalVariable(const char16_t* name);
 
     zqRefCount<zqVariableArray> GetVariables() const { return m_variables; }
+
+    // The parse's property-use map; null (the default) records nothing.
+    void SetPropertyUseMap(zqPropertyUseMap* map) { m_propertyUse = map; }
+    // What the node of such a built-in calls while it is built: the node keeps the function's name
+    // (a text that lives as long as the node) and its own argument holder, and the map, when there
+    // is one, gets the node under the name.
+    void RegisterNode(zqValueExprImp& node, const char16_t* functionName,
+                      const zqRefCount<zqBasicExpressionListImp>& arguments);
     kestrel::iContext* GetContext() const { return m_context.get(); }
 
 private:
@@ -41,4 +58,5 @@ private:
     VariableMap m_global{31};
     zqRefCount<zqVariableArray> m_variables;
     kestrel::Ptr<kestrel::iContext> m_context;
+    zqPropertyUseMap* m_propertyUse = nullptr;
 };
