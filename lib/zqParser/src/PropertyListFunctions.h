@@ -5,6 +5,7 @@
 
 #include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
+#include "kestrel/OnFailure.h"
 #include "kestrel/StringArrayValue.h"
 #include "zqParser/ExpressionList.h"
 #include "zqParser/ExpressionVariableInterface.h"
@@ -54,11 +55,9 @@ protected:
     // Runs the edit; when it fails part-way, the variables still forget what it may have removed.
     template <class Edit>
     void EditThenInvalidate(Variables which, Edit&& edit) const {
-        try {
+        {
+            const kestrel::OnFailure forget([this, which] { InvalidateVariables(which); });
             edit();
-        } catch (...) {
-            InvalidateVariables(which);
-            throw;
         }
         InvalidateVariables(which);
     }

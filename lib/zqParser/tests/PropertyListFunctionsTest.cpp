@@ -166,6 +166,9 @@ TEST_F(PropertyListFunctions, RenameOntoAnotherReplacesIt) {
     EXPECT_EQ(describe(*globals(), u"G2"), "DoubleValue[1]");
     run(u"removeglobal", {text(u"g2")});
     EXPECT_EQ(names(*globals()), "");
+    // The collection's own refusals pass through unchanged.
+    EXPECT_EQ(failureOf([&] { run(u"rename", {text(u"B"), text(u"")}); }),
+              "Source property B cannot be renamed to empty text");
 }
 
 // A variable that found a property must not keep it once an edit removed or renamed it: it looks
