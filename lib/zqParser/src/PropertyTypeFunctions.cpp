@@ -57,16 +57,6 @@ std::int32_t wholeMode(double x) {
     return static_cast<std::int32_t>(whole);
 }
 
-// Runs read; an unbound read passing through gets the node's line and goes on as itself.
-template <class Read>
-decltype(auto) withUnboundLine(int line, Read&& read) {
-    try {
-        return read();
-    } catch (zqExpressionUnboundException& unbound) {
-        unbound.line = static_cast<std::uint32_t>(line);
-        throw;
-    }
-}
 
 // ---- defineproperty
 

@@ -10,21 +10,6 @@ using kestrel::ExpressionContext;
 using kestrel::Value;
 using kestrel::WideString;
 
-namespace {
-
-// Runs read; an unbound read passing through gets the node's line and goes on as itself.
-template <class Read>
-decltype(auto) withUnboundLine(int line, Read&& read) {
-    try {
-        return read();
-    } catch (zqExpressionUnboundException& unbound) {
-        unbound.line = static_cast<std::uint32_t>(line);
-        throw;
-    }
-}
-
-}  // namespace
-
 // ---- zqVariableExprImp
 
 zqVariableExprImp::zqVariableExprImp(int line, zqRefCount<zqExpressionVariableInterface> variable)

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "kestrel/ExpressionContext.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
 #include "kestrelTestSupport/ComponentDoubles.h"
 #include "zqParserTestSupport/TestNodes.h"
 #include "zqParserTestSupport/Text.h"
@@ -15,6 +16,7 @@
 namespace {
 
 using kestrel::Array;
+using kestrel::test::wideTexts;
 using kestrel::Ptr;
 using kestrel::WideString;
 using zqParserTest::failureOf;
@@ -40,14 +42,6 @@ Ptr<zqExpressionListImp> parseDouble(const WideString& text, kestrel::iContext* 
     return script;
 }
 
-Array<WideString> texts(std::initializer_list<const char16_t*> items) {
-    Array<WideString> list;
-    for (const char16_t* item : items) {
-        list.add(WideString(item));
-    }
-    return list;
-}
-
 class ExpressionCacheTest : public ::testing::Test {
 protected:
     ExpressionCacheTest() : m_saved(CExpressionCache::SetParseFunction(parseDouble)) { g_parses.clear(); }
@@ -70,17 +64,17 @@ private:
 };
 
 TEST_F(ExpressionCacheTest, EqualTextsAreParsedOnceAndAnyChangeParsesEveryText) {
-    m_cache.SetValues(nullptr, texts({u"a", u"b"}));
-    m_cache.SetValues(nullptr, texts({u"a", u"b"}));
+    m_cache.SetValues(nullptr, wideTexts({u"a", u"b"}));
+    m_cache.SetValues(nullptr, wideTexts({u"a", u"b"}));
     EXPECT_EQ(values(m_cache), "a|b");
     EXPECT_EQ(g_parses["a"], 1);
     EXPECT_EQ(g_parses["b"], 1);
 
-    m_cache.SetValues(nullptr, texts({u"a", u"c"}));
+    m_cache.SetValues(nullptr, wideTexts({u"a", u"c"}));
     EXPECT_EQ(values(m_cache), "a|c");
     EXPECT_EQ(g_parses["a"], 2);
 
-    m_cache.SetValues(nullptr, texts({u"a"}));
+    m_cache.SetValues(nullptr, wideTexts({u"a"}));
     EXPECT_EQ(values(m_cache), "a");
     EXPECT_EQ(g_parses["a"], 3);
 }
@@ -88,37 +82,37 @@ TEST_F(ExpressionCacheTest, EqualTextsAreParsedOnceAndAnyChangeParsesEveryText) 
 TEST_F(ExpressionCacheTest, ANullTextEqualsAnEmptyOneAndTheContextIsNotCompared) {
     Array<WideString> withNull;
     withNull.add(WideString());
-    m_cache.SetValues(nullptr, texts({u""}));
+    m_cache.SetValues(nullptr, wideTexts({u""}));
     Ptr<kestrel::test::TestContext> context = kestrel::test::TestContext::make();
     m_cache.SetValues(context.get(), withNull);
     EXPECT_EQ(g_parses[""], 1);
     EXPECT_EQ(g_lastContext, nullptr);
-    m_cache.SetValues(context.get(), texts({u"x"}));
+    m_cache.SetValues(context.get(), wideTexts({u"x"}));
     EXPECT_EQ(g_lastContext, context.get());
 }
 
 TEST_F(ExpressionCacheTest, AnEmptyListAndClear) {
-    m_cache.SetValues(nullptr, texts({}));
+    m_cache.SetValues(nullptr, wideTexts({}));
     EXPECT_EQ(m_cache.GetNumberOfExpressions(), 0u);
     EXPECT_THROW(m_cache.GetExpressionAt(0), kestrel::InvalidIndexException);
 
-    m_cache.SetValues(nullptr, texts({u"a"}));
+    m_cache.SetValues(nullptr, wideTexts({u"a"}));
     EXPECT_THROW(m_cache.GetExpressionAt(1), kestrel::InvalidIndexException);
     m_cache.Clear();
     EXPECT_EQ(m_cache.GetNumberOfExpressions(), 0u);
-    m_cache.SetValues(nullptr, texts({u"a"}));
+    m_cache.SetValues(nullptr, wideTexts({u"a"}));
     EXPECT_EQ(g_parses["a"], 2);
 }
 
 TEST_F(ExpressionCacheTest, CopiesShareTheParsedScripts) {
-    m_cache.SetValues(nullptr, texts({u"a", u"b"}));
+    m_cache.SetValues(nullptr, wideTexts({u"a", u"b"}));
     CExpressionCache copy(m_cache);
     CExpressionCache assigned;
     assigned = m_cache;
     EXPECT_EQ(copy.GetExpressionAt(1).get(), m_cache.GetExpressionAt(1).get());
     EXPECT_EQ(assigned.GetExpressionAt(0).get(), m_cache.GetExpressionAt(0).get());
     // The copy knows the texts too: nothing is parsed again.
-    copy.SetValues(nullptr, texts({u"a", u"b"}));
+    copy.SetValues(nullptr, wideTexts({u"a", u"b"}));
     EXPECT_EQ(g_parses["a"], 1);
 }
 
@@ -138,24 +132,24 @@ TEST_F(ExpressionCacheTest, AFailedListIsNotKept) {
     };
     for (const Case& each : cases) {
         g_parses.clear();
-        m_cache.SetValues(nullptr, texts({u"old"}));
-        EXPECT_EQ(failureOf([&] { m_cache.SetValues(nullptr, texts(each.list)); }), each.failure);
+        m_cache.SetValues(nullptr, wideTexts({u"old"}));
+        EXPECT_EQ(failureOf([&] { m_cache.SetValues(nullptr, wideTexts(each.list)); }), each.failure);
         EXPECT_EQ(g_parses["later"], each.laterParsed);
         // Nothing of the older list is handed out for the new one.
         EXPECT_EQ(m_cache.GetNumberOfExpressions(), 0u);
         // The same texts again are parsed again, and fail again.
-        EXPECT_EQ(failureOf([&] { m_cache.SetValues(nullptr, texts(each.list)); }), each.failure);
+        EXPECT_EQ(failureOf([&] { m_cache.SetValues(nullptr, wideTexts(each.list)); }), each.failure);
         EXPECT_EQ(m_cache.GetNumberOfExpressions(), 0u);
     }
     g_parses.clear();
-    EXPECT_EQ(failureOf([&] { m_cache.SetValues(nullptr, texts({u"bad"})); }), "line 1, syntax error");
-    EXPECT_EQ(failureOf([&] { m_cache.SetValues(nullptr, texts({u"bad"})); }), "line 1, syntax error");
+    EXPECT_EQ(failureOf([&] { m_cache.SetValues(nullptr, wideTexts({u"bad"})); }), "line 1, syntax error");
+    EXPECT_EQ(failureOf([&] { m_cache.SetValues(nullptr, wideTexts({u"bad"})); }), "line 1, syntax error");
     EXPECT_EQ(g_parses["bad"], 2);
 }
 
 TEST_F(ExpressionCacheTest, WithoutAParserNothingIsCached) {
     CExpressionCache::SetParseFunction(nullptr);
-    EXPECT_EQ(failureOf([&] { m_cache.SetValues(nullptr, texts({u"a"})); }), "No KestrelScript parser is available");
+    EXPECT_EQ(failureOf([&] { m_cache.SetValues(nullptr, wideTexts({u"a"})); }), "No KestrelScript parser is available");
     EXPECT_EQ(m_cache.GetNumberOfExpressions(), 0u);
 }
 

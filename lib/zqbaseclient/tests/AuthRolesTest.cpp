@@ -13,6 +13,7 @@
 namespace {
 
 using kestrel::Array;
+using kestrel::test::wideTexts;
 using kestrel::Ptr;
 using kestrel::WideString;
 using kestrel::test::raised;
@@ -20,14 +21,6 @@ using kestrel::test::raised;
 const char* const kNotFound =
     "Role Unknown/Role not found in Quillon configuration.  Please have your administrator check that all packages "
     "are installed correctly.";
-
-Array<WideString> texts(std::initializer_list<const char16_t*> items) {
-    Array<WideString> out;
-    for (const char16_t* item : items) {
-        out.add(WideString(item));
-    }
-    return out;
-}
 
 std::u16string joined(const Array<WideString>& items) {
     std::u16string out;
@@ -85,7 +78,7 @@ TEST(AuthRolesCache, ARenamedBitKeepsItsOldName) {
 
 TEST(AuthRoles, PermissionsAndGroupsOfAUser) {
     CAuthRoles roles(sampleCache().get());
-    roles.SetRoles(texts({u"Platform/Quillon/Logon", u"Group:Chemists"}));
+    roles.SetRoles(wideTexts({u"Platform/Quillon/Logon", u"Group:Chemists"}));
     Array<WideString> out;
     roles.GetPermissions(out);
     EXPECT_EQ(joined(out), u"Platform/Quillon/Logon");
@@ -109,7 +102,7 @@ TEST(AuthRoles, PermissionsAndGroupsOfAUser) {
 
 TEST(AuthRoles, UnknownRolesThrowWhereTheyMustAndOnlyWarnOnRemoval) {
     CAuthRoles roles(sampleCache().get());
-    EXPECT_EQ(raised([&] { roles.SetRoles(texts({u"Platform/Quillon/Logon", u"Unknown/Role"})); }), kNotFound);
+    EXPECT_EQ(raised([&] { roles.SetRoles(wideTexts({u"Platform/Quillon/Logon", u"Unknown/Role"})); }), kNotFound);
     EXPECT_TRUE(roles.HasPermission(u"Platform/Quillon/Logon"));
     EXPECT_EQ(raised([&] { roles.AddToRole(u"Unknown/Role"); }), kNotFound);
     EXPECT_EQ(raised([&] { roles.RemoveFromRole(u"Unknown/Role"); }), "");
@@ -124,7 +117,7 @@ TEST(AuthRoles, SparseBitNumbersFit) {
     EXPECT_TRUE(roles.HasPermission(u"Platform/Cadence"));
 
     // Four roles, the highest at bit 40: the set takes 41 bits, not 4.
-    roles.SetRoles(texts({u"Platform/Cadence", u"Platform/Quillon/Logon"}));
+    roles.SetRoles(wideTexts({u"Platform/Cadence", u"Platform/Quillon/Logon"}));
     EXPECT_EQ(roles._GetRawRoleBits().getNumBits(), 41u);
     Array<WideString> out;
     roles.GetPermissions(out);
@@ -136,7 +129,7 @@ TEST(AuthRoles, WithoutACacheEveryQuestionThrows) {
     const char* message = "The authorization role lookup cache has not been initialized";
     Array<WideString> out;
     EXPECT_EQ(raised([&] { roles.HasPermission(u"QNClient"); }), message);
-    EXPECT_EQ(raised([&] { roles.SetRoles(texts({})); }), message);
+    EXPECT_EQ(raised([&] { roles.SetRoles(wideTexts({})); }), message);
     EXPECT_EQ(raised([&] { roles.GetGroups(out); }), message);
     EXPECT_EQ(raised([&] { roles.IsMemberOfGroup(u"x"); }), message);
     roles.Clear();

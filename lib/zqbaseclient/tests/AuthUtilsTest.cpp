@@ -22,6 +22,7 @@
 namespace {
 
 using kestrel::Array;
+using kestrel::test::wideTexts;
 using kestrel::WideString;
 using kestrel::test::raised;
 
@@ -252,14 +253,6 @@ TEST_F(AuthUtilsSettings, TheDefaultKeyIsASetting) {
 
 // ---- Job sharing
 
-Array<WideString> texts(std::initializer_list<const char16_t*> items) {
-    Array<WideString> out;
-    for (const char16_t* item : items) {
-        out.add(WideString(item));
-    }
-    return out;
-}
-
 std::u16string joined(const Array<WideString>& items) {
     std::u16string out;
     for (std::uint32_t i = 0; i < items.getSize(); ++i) {
@@ -270,10 +263,10 @@ std::u16string joined(const Array<WideString>& items) {
 
 TEST(AuthUtils, JobSharingPropertiesRoundTrip) {
     kestrel::Ptr<CPropertyCollection> properties(CPropertyCollection::newInstance());
-    CAuthUtils::SetJobSharingProps(texts({}), texts({}), *properties);
+    CAuthUtils::SetJobSharingProps(wideTexts({}), wideTexts({}), *properties);
     EXPECT_EQ(properties->getSize(), 0u);
 
-    CAuthUtils::SetJobSharingProps(texts({u"ann", u"bob"}), texts({u"team"}), *properties);
+    CAuthUtils::SetJobSharingProps(wideTexts({u"ann", u"bob"}), wideTexts({u"team"}), *properties);
     Array<WideString> types;
     properties->get(VLT_JobInfoAccessTypes)->getRawValue().getArray(types);
     EXPECT_EQ(joined(types), u"user,user,file");
@@ -294,7 +287,7 @@ TEST(AuthUtils, JobSharingPropertiesRoundTrip) {
     includeValue.getArray().add(true);
     includeValue.getArray().add(true);
 
-    Array<WideString> users = texts({u"old"});
+    Array<WideString> users = wideTexts({u"old"});
     Array<WideString> groups;
     CAuthUtils::GetJobSharingProps(users, groups, properties.get());
     EXPECT_EQ(joined(users), u"ann,carl");
@@ -304,7 +297,7 @@ TEST(AuthUtils, JobSharingPropertiesRoundTrip) {
     includeValue.getArray().resize(2);
     EXPECT_THROW(CAuthUtils::GetJobSharingProps(users, groups, properties.get()), kestrel::InvalidIndexException);
 
-    Array<WideString> untouched = texts({u"keep"});
+    Array<WideString> untouched = wideTexts({u"keep"});
     CAuthUtils::GetJobSharingProps(untouched, groups, nullptr);
     properties->remove(VLT_JobInfoAccessTypes);
     CAuthUtils::GetJobSharingProps(untouched, groups, properties.get());

@@ -21,20 +21,13 @@
 namespace {
 
 using kestrel::Array;
+using kestrel::test::wideTexts;
 using kestrel::Ptr;
 using kestrel::WideString;
 using kestrel::test::raised;
 using Body = std::vector<unsigned char>;
 
 const char16_t* const kUser = u"J\u00fcrgen \u65e5\u672c";
-
-Array<WideString> texts(std::initializer_list<const char16_t*> items) {
-    Array<WideString> out;
-    for (const char16_t* item : items) {
-        out.add(WideString(item));
-    }
-    return out;
-}
 
 Ptr<CAuthRolesCache> sampleCache() {
     Ptr<CAuthRolesCache> cache(CAuthRolesCache::newInstance());
@@ -72,7 +65,7 @@ void fill(CCredentials& c, CAuthRolesCache* cache) {
     c.SetServerIP(address(0x0100007F));
     c.SetClientIP(address(0x0200007F));
     CAuthRoles roles(cache);
-    roles.SetRoles(texts({u"Platform/Quillon/Logon", u"Platform/Quillon/Administer"}));
+    roles.SetRoles(wideTexts({u"Platform/Quillon/Logon", u"Platform/Quillon/Administer"}));
     c.SetRoles(roles);
 }
 
@@ -177,7 +170,7 @@ TEST(Credentials, RolesReadFromATokenGrantNothing) {
     EXPECT_TRUE(read.RolesFromToken());
     EXPECT_FALSE(read.HasPermission(u"Platform/Quillon/Logon"));
     EXPECT_FALSE(read.HasPermission(VLT_QNClientAdminRole));
-    Array<WideString> names = texts({u"stale"});
+    Array<WideString> names = wideTexts({u"stale"});
     read.GetPermissions(names);
     EXPECT_EQ(names.getSize(), 0u);
     read.SetIsActiveAdmin(true);
@@ -185,7 +178,7 @@ TEST(Credentials, RolesReadFromATokenGrantNothing) {
 
     // Roles set by the program itself count again.
     CAuthRoles roles(cache.get());
-    roles.SetRoles(texts({u"Platform/Quillon/Administer"}));
+    roles.SetRoles(wideTexts({u"Platform/Quillon/Administer"}));
     read.SetRoles(roles);
     EXPECT_TRUE(read.HasPermission(VLT_QNClientAdminRole));
     read.SetIsActiveAdmin(true);
@@ -196,7 +189,7 @@ TEST(Credentials, ActiveAdministratorNeedsAnAdministratorPermission) {
     const Ptr<CAuthRolesCache> cache = sampleCache();
     CCredentials c;
     CAuthRoles roles(cache.get());
-    roles.SetRoles(texts({u"Platform/Quillon/Logon"}));
+    roles.SetRoles(wideTexts({u"Platform/Quillon/Logon"}));
     c.SetRoles(roles);
     c.SetBodyFlags(0x1);
     c.SetIsActiveAdmin(true);

@@ -63,6 +63,17 @@ struct zqExpressionUnboundException {
     bool calculationFailed = false;
 };
 
+// Runs read; an unbound read passing through gets the property node's line and goes on as itself.
+template <class Read>
+decltype(auto) withUnboundLine(int line, Read&& read) {
+    try {
+        return read();
+    } catch (zqExpressionUnboundException& unbound) {
+        unbound.line = static_cast<std::uint32_t>(line);
+        throw;
+    }
+}
+
 // The unbound read as the user sees it: its message is the undefined-property report.
 class zqUndefinedPropertyException : public kestrel::Exception {
 public:

@@ -3,8 +3,12 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
+
+#include "kestrel/Array.h"
+#include "kestrel/BaseString.h"
 
 namespace kestrel {
 class Exception;
@@ -32,6 +36,15 @@ std::u16string messageOf(const Exception& e);
 
 // The first message of the Exception that the call raises, narrowed; "" when it raises none.
 std::string raised(const std::function<void()>& call);
+
+// An array of the texts, in order.
+inline Array<WideString> wideTexts(std::initializer_list<const char16_t*> items) {
+    Array<WideString> out;
+    for (const char16_t* item : items) {
+        out.add(WideString(item));
+    }
+    return out;
+}
 
 // A file of the build named relative to the folder of this test executable ("someHelper",
 // "../lib/libSomething.so"). Found at run time, so that no folder of the build machine is compiled
