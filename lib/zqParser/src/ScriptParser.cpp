@@ -5,10 +5,13 @@
 #include <antlr/NoViableAltException.hpp>
 
 #include <initializer_list>
+#include <memory>
+#include <new>
 #include <string>
 
 #include "ScriptToken.h"
 #include "TokenTypes.h"
+#include "kestrelCore/ExceptionKinds.h"
 #include "zqParser/AssignmentNodes.h"
 #include "zqParser/ControlFlowNodes.h"
 #include "zqParser/FunctionFactory.h"
@@ -121,7 +124,26 @@ private:
     int m_levels = 0;
 };
 
-ScriptParser::ScriptParser(antlr::TokenStream& lexer) : antlr::LLkParser(lexer, 2) {}
+namespace {
+
+// The parser's token buffer over the lexer. The runtime's own constructor over a token stream loses
+// the buffer when a later allocation of it fails; here each part has an owner until the next holds it.
+antlr::ParserSharedInputState sharedInput(antlr::TokenStream& lexer) {
+    try {
+        auto buffer = std::make_unique<antlr::TokenBuffer>(lexer);
+        auto state = std::make_unique<antlr::ParserInputState>(buffer.get());
+        buffer.release();
+        antlr::ParserSharedInputState shared(state.get());
+        state.release();
+        return shared;
+    } catch (const std::bad_alloc&) {
+        throw kestrel::MemoryException(1, static_cast<int>(sizeof(antlr::TokenBuffer)));
+    }
+}
+
+}  // namespace
+
+ScriptParser::ScriptParser(antlr::TokenStream& lexer) : antlr::LLkParser(sharedInput(lexer), 2) {}
 
 antlr::RefAST ScriptParser::getAST() { return antlr::RefAST(); }
 
