@@ -6,6 +6,7 @@
 
 #include <new>
 
+#include "CheckScriptParser.h"
 #include "ReportingLexers.h"
 #include "ScriptParser.h"
 #include "WideStringInputBuffer.h"
@@ -139,7 +140,18 @@ void zqExpressionParser::DeclareFunctions(const Array<WideString>& declarations)
 // The script hash tables are not part of this library yet: there is nothing to clear.
 void zqExpressionParser::clearHashMaps() {}
 
-bool zqExpressionParser::CheckExpression(const WideString&, Array<WideString>& messages) {
+bool zqExpressionParser::CheckExpression(const WideString& text, Array<WideString>& messages) {
     messages.resize(0);
-    return false;
+    return reportingMemory([&] {
+        WideStringInputBuffer input(text.c_str());
+        ReportingCheckScriptLexer lexer(input, messages);
+        ReportingCheckScriptParser parser(lexer, messages);
+        try {
+            parser.script();
+        } catch (const antlr::ANTLRException& error) {
+            // A lexical error, or nesting beyond the limit, ends the check with what it says.
+            parser.reportError(error.toString());
+        }
+        return lexer.failed() || parser.failed();
+    });
 }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "ScriptToken.h"
+#include "TokenSets.h"
 #include "TokenTypes.h"
 #include "kestrelCore/ExceptionKinds.h"
 #include "zqParser/AssignmentNodes.h"
@@ -22,17 +23,6 @@
 namespace {
 
 using T = ScriptTokenTypes;
-
-// A token set of the parser runtime, from a table of 32-bit words (bit n: token n is a member).
-antlr::BitSet tokenSet(std::initializer_list<std::initializer_list<int>> parts) {
-    unsigned long words[3] = {0, 0, 0};
-    for (const auto& part : parts) {
-        for (const int token : part) {
-            words[token / 32] |= 1UL << (token % 32);
-        }
-    }
-    return antlr::BitSet(words, 3);
-}
 
 // The tokens that may follow each rule, nested from the loosest level to the tightest; a rule that
 // meets an error skips to them.
@@ -124,11 +114,9 @@ private:
     int m_levels = 0;
 };
 
-namespace {
-
 // The parser's token buffer over the lexer. The runtime's own constructor over a token stream loses
 // the buffer when a later allocation of it fails; here each part has an owner until the next holds it.
-antlr::ParserSharedInputState sharedInput(antlr::TokenStream& lexer) {
+antlr::ParserSharedInputState scriptParserInput(antlr::TokenStream& lexer) {
     try {
         auto buffer = std::make_unique<antlr::TokenBuffer>(lexer);
         auto state = std::make_unique<antlr::ParserInputState>(buffer.get());
@@ -141,9 +129,7 @@ antlr::ParserSharedInputState sharedInput(antlr::TokenStream& lexer) {
     }
 }
 
-}  // namespace
-
-ScriptParser::ScriptParser(antlr::TokenStream& lexer) : antlr::LLkParser(sharedInput(lexer), 2) {}
+ScriptParser::ScriptParser(antlr::TokenStream& lexer) : antlr::LLkParser(scriptParserInput(lexer), 2) {}
 
 antlr::RefAST ScriptParser::getAST() { return antlr::RefAST(); }
 

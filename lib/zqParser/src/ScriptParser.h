@@ -17,6 +17,11 @@
 #include "zqParser/RefCount.h"
 #include "zqParser/ValueExpr.h"
 
+// The token buffer of a parser over the lexer, for the runtime's constructor over a shared input
+// state: the runtime's own constructor over a token stream loses the buffer when a later
+// allocation of it fails.
+antlr::ParserSharedInputState scriptParserInput(antlr::TokenStream& lexer);
+
 // A recursive-descent LL(2) recogniser over the tokens of ScriptLexer that builds the evaluation
 // nodes while it recognises the text: there is no syntax tree in between. Every rule catches the
 // recognition errors raised inside it, reports them, skips to the tokens that may follow it and

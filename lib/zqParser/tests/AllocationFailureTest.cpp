@@ -145,4 +145,17 @@ TEST(AllocationFailure, ABadScriptReportsAllItsMessagesOrAnAllocationFailure) {
               "line 5:7: unexpected char: '!'\n");
 }
 
+// A check keeps the messages it collected before an allocation failed, and nothing else of its own.
+TEST(AllocationFailure, ACheckCollectsItsMessagesOrFailsCleanly) {
+    const WideString text(u"break; ElseIf := f(1);\nwhile x loop y := \"\\q\"; end;\nx is between 1 10; a := !");
+    failEachAllocation([&](FailingRun& run) {
+        Array<WideString> messages;
+        bool failed = false;
+        if (!run([&] { failed = zqExpressionParser::CheckExpression(text, messages); })) {
+            EXPECT_TRUE(failed);
+            EXPECT_EQ(messages.getSize(), 10u) << "pass " << run.n();
+        }
+    });
+}
+
 }  // namespace
