@@ -15,6 +15,7 @@ PACKAGES=(
   libgmock-dev
   libbenchmark-dev
   libicu-dev
+  libantlr-dev
   libexpat1-dev
   libpcre2-dev
   libssl-dev

@@ -1,6 +1,9 @@
 // The texts of the lexers' recognition errors, and the message list of one reporting lexer or parser.
 #include "RecognitionErrors.h"
 
+#include <new>
+
+#include "kestrelCore/ExceptionKinds.h"
 #include "kestrelCore/Unicode.h"
 
 std::string scriptCharName(int c) {
@@ -33,7 +36,13 @@ std::string ScriptMismatchedCharException::getMessage() const {
 }
 
 void ScriptReport::error(const antlr::ANTLRException& error) {
-    append(error.toString());
+    std::string text;
+    try {
+        text = error.toString();
+    } catch (const std::bad_alloc&) {
+        throw kestrel::MemoryException(1, static_cast<int>(sizeof(std::string)));
+    }
+    append(text);
     m_failed = true;
 }
 

@@ -29,10 +29,9 @@ static_assert(same(T::GLOBALIDENT, C::GLOBALIDENT) && same(T::DOLLAR, C::DOLLAR)
 
 enum : unsigned char {
     kLetter = 1,
-    kDigit = 2,
-    kSingleQuotedBody = 4,
-    kDoubleQuotedBody = 8,
-    kBlockCommentBody = 16,
+    kSingleQuotedBody = 2,
+    kDoubleQuotedBody = 4,
+    kBlockCommentBody = 8,
 };
 
 constexpr std::array<unsigned char, 128> asciiClasses() {
@@ -54,9 +53,6 @@ constexpr std::array<unsigned char, 128> asciiClasses() {
     for (int c = 'a'; c <= 'z'; ++c) {
         classes[c] |= kLetter;
     }
-    for (int c = '0'; c <= '9'; ++c) {
-        classes[c] |= kDigit;
-    }
     return classes;
 }
 
@@ -68,7 +64,7 @@ bool inClass(int c, unsigned char cls) {
     if (c >= 0 && c < 0x80) {
         return (kAsciiClasses[static_cast<std::size_t>(c)] & cls) != 0;
     }
-    return c >= 0x80 && c <= 0xFFFE && cls != kDigit;
+    return c >= 0x80 && c <= 0xFFFE;
 }
 
 bool isDigit(int c) { return c >= '0' && c <= '9'; }

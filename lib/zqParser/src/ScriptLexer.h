@@ -44,7 +44,7 @@ public:
 
     // The keyword type of a text (its case ignored), or the given type. The runtime's narrow form
     // takes UTF-8.
-    int keywordType(const std::u16string& text, int type) const;
+    int keywordType(const std::u16string& spelling, int type) const;
     int testLiteralsTable(const std::string& spelling, int type) const override;
     // The keyword test that nextToken applies to every token it returns. This base looks up every
     // token's text, as the runtime's own test does; the reporting lexers look up identifiers only.

@@ -67,8 +67,9 @@ void record(Body body) {
     }
 }
 
+// The lexical error goes to `report` too, when one is given, as the facade records it.
 template <class Lexer>
-Lexed lex(const char16_t* text) {
+Lexed lex(const char16_t* text, ScriptReport* report = nullptr) {
     Messages messages;
     WideStringInputBuffer input(text);
     Lexer lexer(input, messages);
@@ -82,6 +83,9 @@ Lexed lex(const char16_t* text) {
         }
     } catch (const antlr::TokenStreamRecognitionException& e) {
         record([&] { out.error = e.toString(); });
+        if (report != nullptr) {
+            report->error(e);
+        }
     }
     record([&] {
         for (std::uint32_t i = 0; i < messages.getSize(); ++i) {
@@ -92,7 +96,9 @@ Lexed lex(const char16_t* text) {
     return out;
 }
 
-Lexed building(const char16_t* text) { return lex<ReportingScriptLexer>(text); }
+Lexed building(const char16_t* text, ScriptReport* report = nullptr) {
+    return lex<ReportingScriptLexer>(text, report);
+}
 Lexed checking(const char16_t* text) { return lex<ReportingCheckScriptLexer>(text); }
 
 // ---- Tokens that both lexers deliver alike (the numbers of these kinds agree)
@@ -375,7 +381,8 @@ TEST(Lexer, TokenNameTablesNameEveryNumberFrom0To88) {
 // ---- Failed allocations
 
 // A script with every kind of token and a lexical error at its end, lexed by both lexers with each
-// allocation failing in turn: every pass ends in the lexer's result or a clean memory failure.
+// allocation failing in turn, the error recorded as the facade records it: every pass ends in the
+// lexers' result or a clean memory failure.
 TEST(Lexer, EveryFailedAllocationEndsInACleanError) {
     const char16_t* const script =
         u"if @'a b' >= %x then #y := \"q\\n\" . 'it''s'; /* c */ end if; // d\r\n"
@@ -388,10 +395,14 @@ TEST(Lexer, EveryFailedAllocationEndsInACleanError) {
     const std::uint64_t made = kestrel::test::failEachAllocation([&](kestrel::test::FailingRun& run) {
         Lexed built;
         Lexed checked;
+        Messages errors;
+        ScriptReport report(errors);
         if (!run([&] {
-                built = building(script);
+                built = building(script, &report);
                 checked = checking(script);
             })) {
+            ASSERT_EQ(errors.getSize(), 1u);
+            EXPECT_EQ(narrow(errors[0].c_str()), expectedBuilding.error);
             EXPECT_EQ(built.tokens, expectedBuilding.tokens);
             EXPECT_EQ(built.error, expectedBuilding.error);
             EXPECT_EQ(checked.tokens, expectedChecking.tokens);
