@@ -145,7 +145,7 @@ TEST(AllocationFailure, ABadScriptReportsAllItsMessagesOrAnAllocationFailure) {
               "line 5:7: unexpected char: '!'\n");
 }
 
-// A check keeps the messages it collected before an allocation failed, and nothing else of its own.
+// A check either collects all ten messages of the text or fails cleanly, keeping nothing of its own.
 TEST(AllocationFailure, ACheckCollectsItsMessagesOrFailsCleanly) {
     const WideString text(u"break; ElseIf := f(1);\nwhile x loop y := \"\\q\"; end;\nx is between 1 10; a := !");
     failEachAllocation([&](FailingRun& run) {
