@@ -166,6 +166,24 @@ TEST_F(ExpressionParserTest, APlusRunIsOneSumNode) {
     EXPECT_TRUE(list->Element(1)->IsString());
 }
 
+// A script parsed once reads each record it runs against.
+TEST_F(ExpressionParserTest, AScriptParsedOnceRunsOverManyRecords) {
+    kestrel::Ptr<zqExpressionListImp> script =
+        zqExpressionParser::ParseExpression(WideString(u"t := p0 + p1; t * 2"), m_testContext.get());
+    std::vector<double> totals;
+    for (double base : {1.0, 10.0, 100.0}) {
+        kestrel::Ptr<CPropertyCollection> record(CPropertyCollection::newInstance());
+        record->define(u"p0", base, 0);
+        record->define(u"p1", base + 1, 0);
+        kestrel::ExpressionContext context;
+        context.setPropertyList(record.get());
+        totals.push_back(script->getDouble(context));
+        EXPECT_EQ(zqParserTest::describe(*record, u"t"),
+                  "DoubleValue[" + std::to_string(static_cast<int>(2 * base + 1)) + "]");
+    }
+    EXPECT_EQ(totals, (std::vector<double>{6.0, 42.0, 402.0}));
+}
+
 struct Failing {
     const char16_t* script;
     const char* messages;
@@ -181,14 +199,16 @@ TEST(ExpressionParserMessages, BadScriptsGiveTheirMessageLists) {
         {u"while x loop\n  if x then y := 1; end if\nend loop",
          "line 3:1: expecting a semicolon (;), found 'end'\nline 3:9: expecting \"end\", found ''\n"},
         {u"if x then y := 1 end if",
-         "line 1:18: unexpected token: end\nline 1:24: expecting a semicolon (;), found ''\nline 1:24: unexpected end of file\n"},
+         "line 1:18: unexpected token: end\nline 1:24: expecting a semicolon (;), found ''\n"
+         "line 1:24: unexpected end of file\n"},
         {u"if a then b := 1; end", "line 1:22: expecting \"if\", found ''\n"},
         {u"if a then b := 1; elseif c then b := 2; end if",
          "line 1:19: unexpected token: elseif\nline 1:28: unexpected token: then\n"},
         {u"loop x := 1; end loop", "line 1:1: unexpected token: loop\n"},
         {u"return", "line 1:7: unexpected end of file\n"},
         {u"a ? b : c ? d : e", "line 1:11: unexpected token: ?\n"},
-        {u"if a := 1 then b := 2; end if", "line 1:6: expecting \"then\", found ':='\nline 1:24: expecting EOF, found 'end'\n"},
+        {u"if a := 1 then b := 2; end if",
+         "line 1:6: expecting \"then\", found ':='\nline 1:24: expecting EOF, found 'end'\n"},
         {u"not not a", "line 1:5: unexpected token: not\n"},
         {u"- -a", "line 1:3: unexpected token: -\n"},
         {u"a++ ++", "line 1:5: unexpected token: ++\n"},
@@ -202,7 +222,8 @@ TEST(ExpressionParserMessages, BadScriptsGiveTheirMessageLists) {
         {u"a := ;\nb := 1;\nc := )", "line 1:6: unexpected token: ;\nline 3:6: unexpected token: )\n"},
         {u"a := !b", "line 1:6: unexpected char: '!'\n"},
         {u"a := );\nb := 'open", "line 1:6: unexpected token: )\nline 2:11: expecting ''', found EOF\n"},
-        {u"x := \"a\r\nb\"", "line 1, Unexpected newline in literal string.\nline 1, Unexpected newline in literal string.\n"},
+        {u"x := \"a\r\nb\"",
+         "line 1, Unexpected newline in literal string.\nline 1, Unexpected newline in literal string.\n"},
         {u"x := \"a\" \"\nb\"", "line 1, Unexpected newline in literal string.\n"},
         {u"(a := 1), b := 2", "line 1:9: unexpected token: ,\n"},
     };

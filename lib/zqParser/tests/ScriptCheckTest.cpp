@@ -72,7 +72,8 @@ TEST(ScriptCheck, ScriptsGiveTheirMessageLists) {
         {u"break;", "true:  line 1, Found unexpected BREAK clause outside of LOOP.|"},
         {u"while x loop break; end loop;", "false: "},
         {u"for i in 1 .. 3 loop if i = 2 then break; end if; end loop;", "false: "},
-        {u"foreach v in reverse list loop x .= v; end loop; break", "true:  line 1, Found unexpected BREAK clause outside of LOOP.|"},
+        {u"foreach v in reverse list loop x .= v; end loop; break",
+         "true:  line 1, Found unexpected BREAK clause outside of LOOP.|"},
         {u"while x loop y := 1; end;\nbreak;",
          "true: line 1:25: expecting \"loop\", found ';'|" + whileSyntax +
              " line 2, Found unexpected BREAK clause outside of LOOP.|"},
@@ -83,7 +84,8 @@ TEST(ScriptCheck, ScriptsGiveTheirMessageLists) {
         {u"ckMore()", "true: line 1, The function 'ckMore' requires 1 or more parameters.|"},
         {u"ckRange(ckFixed(1), ckMore(1, 2, 3))", "true: line 1, The function 'ckFixed' requires 2 parameters.|"},
         {u"ckRange(1 +, 2)", "true: line 1:12: unexpected token: ,|"},
-        {u"ckRange(;)", "true: line 1:9: unexpected token: ;|line 1, The function 'ckRange' requires 1 to 2 parameters.|"},
+        {u"ckRange(;)",
+         "true: line 1:9: unexpected token: ;|line 1, The function 'ckRange' requires 1 to 2 parameters.|"},
         {u"x := \"a\r\n\nb\\q\";", "true: line 1, Unexpected newline in string constant.  Use \\n in the string to "
                                    "represent a new line.|"},
         {u"x := \"\\q\" \"\\xg\\x4\\u0041\\N\\\"\\\\\\7\\v\";",
@@ -93,12 +95,14 @@ TEST(ScriptCheck, ScriptsGiveTheirMessageLists) {
         {u"if a then b; elseif c then d; end if;",
          "true: Found identifier 'ELSEIF', perhaps you meant 'ELSIF'?|line 1:14: unexpected token: elseif|"
          "line 1:23: unexpected token: then|"},
-        {u"ElseIf := 1; endif := 2; %elseif := 3; 'endif'", "false: Found identifier 'ELSEIF', perhaps you meant 'ELSIF'?|"
-                                                           "Found identifier 'ENDIF', perhaps you meant 'END IF'?|"},
+        {u"ElseIf := 1; endif := 2; %elseif := 3; 'endif'",
+         "false: Found identifier 'ELSEIF', perhaps you meant 'ELSIF'?|"
+         "Found identifier 'ENDIF', perhaps you meant 'END IF'?|"},
         {u"x is not between 1 10;", "true: line 1:20: expecting \"and\", found '10'|" + between +
                                         "line 1:20: unexpected token: 10|"},
         {u"a := !b", "true: line 1:6: unexpected char: '!'|"},
-        {u"break; a := 'open", "true:  line 1, Found unexpected BREAK clause outside of LOOP.|line 1:18: expecting ''', found EOF|"},
+        {u"break; a := 'open",
+         "true:  line 1, Found unexpected BREAK clause outside of LOOP.|line 1:18: expecting ''', found EOF|"},
         {u"if a then b := 1; end", "true: line 1:22: expecting \"if\", found ''|" + ifSyntax},
         {u"for i on 1 .. 2 loop end loop", "true: line 1:7: expecting \"in\", found 'on'|" + forSyntax +
                                                 "line 1:7: unexpected token: on|"},

@@ -30,8 +30,9 @@ public:
 
     // Statements separated by ";". The names of the functions called are appended to the list, if
     // one is given, inner calls first and one entry per call.
-    static kestrel::Ptr<zqExpressionListImp> ParseExpression(const kestrel::WideString& text, kestrel::iContext* context,
-                                                             kestrel::Array<kestrel::WideString>* functionNames = nullptr);
+    static kestrel::Ptr<zqExpressionListImp> ParseExpression(
+        const kestrel::WideString& text, kestrel::iContext* context,
+        kestrel::Array<kestrel::WideString>* functionNames = nullptr);
     // Expressions separated by ",", one element each.
     static kestrel::Ptr<zqExpressionListImp> ParseExpressionList(const kestrel::WideString& text,
                                                                  kestrel::iContext* context);
