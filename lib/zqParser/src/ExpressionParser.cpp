@@ -32,8 +32,9 @@ enum class StartRule { Script, ExpressionList };
 // collected and become one failure at the end; a core exception from building a node passes on
 // at once.
 kestrel::Ptr<zqExpressionListImp> parse(const WideString& text, kestrel::iContext* context, StartRule rule,
-                                        Array<WideString>* functionNames) {
+                                        Array<WideString>* functionNames, zqPropertyUseMap* uses) {
     zqExpressionVariableFactory variables(context);
+    variables.SetPropertyUseMap(uses);
     Array<WideString> messages;
     WideStringInputBuffer input(text.c_str());
     ReportingScriptLexer lexer(input, messages);
@@ -96,13 +97,14 @@ bool registerParser() {
 
 kestrel::Ptr<zqExpressionListImp> zqExpressionParser::ParseExpression(const WideString& text,
                                                                       kestrel::iContext* context,
-                                                                      Array<WideString>* functionNames) {
-    return reportingMemory([&] { return parse(text, context, StartRule::Script, functionNames); });
+                                                                      Array<WideString>* functionNames,
+                                                                      zqPropertyUseMap* uses) {
+    return reportingMemory([&] { return parse(text, context, StartRule::Script, functionNames, uses); });
 }
 
 kestrel::Ptr<zqExpressionListImp> zqExpressionParser::ParseExpressionList(const WideString& text,
                                                                           kestrel::iContext* context) {
-    return reportingMemory([&] { return parse(text, context, StartRule::ExpressionList, nullptr); });
+    return reportingMemory([&] { return parse(text, context, StartRule::ExpressionList, nullptr, nullptr); });
 }
 
 void zqExpressionParser::ParseSingleExpression(kestrel::Ptr<kestrel::iExpression>& out, const WideString& text,

@@ -2,6 +2,7 @@
 #include "zqParser/ExpressionVariableFactory.h"
 
 #include "zqParser/ExpressionVariable.h"
+#include "zqParser/ValueExpr.h"
 
 zqExpressionVariableFactory::zqExpressionVariableFactory(kestrel::iContext* context)
     : m_variables(makeRef<zqVariableArray>()), m_context(context) {}
@@ -24,6 +25,21 @@ zqExpressionVariableFactory::zqExpressionVariableFactory(const zqRefCount<zqVari
             map->put(each->GetName(), each);
         }
     }
+}
+
+void zqExpressionVariableFactory::Register(zqValueExprImp& node, const char16_t* name,
+                                           const zqRefCount<zqBasicExpressionListImp>& arguments) {
+    node.SetName(name);
+    node.SetParams(&arguments);
+    if (m_uses == nullptr) {
+        return;
+    }
+    const kestrel::WideString key(name != nullptr ? name : u"");
+    auto found = m_uses->find(key);
+    if (found == m_uses->end()) {
+        found = m_uses->put(key, kestrel::Array<zqValueExprImp*>());
+    }
+    found->getValue().add(&node);
 }
 
 zqRefCount<zqExpressionVariableInterface> zqExpressionVariableFactory::GetLocalVariable(const char16_t* name) {

@@ -49,7 +49,29 @@ zqRefCount<zqValueExprImp> countFactory(std::int32_t line, zqExpressionVariableF
     return makeRef<zqParserTest::NumberNode>(line, 7.0);
 }
 
+// A function that reads a property by name: its node enters itself in the parse's property-use map.
+class UseNode final : public zqNumericExprImp {
+public:
+    UseNode(int line, zqExpressionVariableFactory& variables, const zqRefCount<zqBasicExpressionListImp>& arguments,
+            const char16_t* name)
+        : zqNumericExprImp(line), m_arguments(arguments), m_functionName(name) {
+        variables.Register(*this, m_functionName.c_str(), m_arguments);
+    }
+    double AsDouble(kestrel::ExpressionContext&) override { return 1.0; }
+    void Reset() override {}
+
+private:
+    zqRefCount<zqBasicExpressionListImp> m_arguments;
+    WideString m_functionName;
+};
+
+zqRefCount<zqValueExprImp> useFactory(std::int32_t line, zqExpressionVariableFactory& variables,
+                                      const zqRefCount<zqBasicExpressionListImp>& arguments, const char16_t* name) {
+    return makeRef<UseNode>(line, variables, arguments, name);
+}
+
 const zqFunctionRegistration g_join(u"ptJoin", 0, -1, joinFactory);
+const zqFunctionRegistration g_use(u"ptUse", 1, 1, useFactory);
 const zqFunctionRegistration g_count(u"ptCount", 0, 3, countFactory);
 
 class ExpressionParserTest : public zqParserTest::VariableFixture {
@@ -271,6 +293,20 @@ TEST(ExpressionParserNames, CallsAreListedInnerFirstAndOncePerCall) {
     zqExpressionParser::ParseExpression(WideString(u"ptCount(1,\n 2)"), nullptr);
     EXPECT_EQ(g_countLine, 1);
     EXPECT_EQ(g_countArguments, 2u);
+}
+
+TEST(ExpressionParserNames, ReadersByNameAreEnteredInThePropertyUseMap) {
+    zqPropertyUseMap uses(31);
+    kestrel::Ptr<zqExpressionListImp> script =
+        zqExpressionParser::ParseExpression(WideString(u"ptUse('a') + PTUSE('b'); ptJoin(1)"), nullptr, nullptr, &uses);
+    const auto found = uses.find(WideString(u"ptuse"));
+    ASSERT_NE(found, uses.end());
+    ASSERT_EQ(found->getValue().getSize(), 2u);
+    EXPECT_EQ(uses.getCount(), 1u);
+    zqValueExprImp* second = found->getValue()[1];
+    ASSERT_NE(second->GetParams(), nullptr);
+    EXPECT_EQ((*second->GetParams())->Size(), 1u);
+    EXPECT_EQ(narrow(second->GetName()), "PTUSE");
 }
 
 // Hostile nesting ends in a message instead of exhausting the stack, for brackets, statements and

@@ -8,6 +8,7 @@
 #include "kestrel/Ptr.h"
 #include "kestrel/iExpression.h"
 #include "zqParser/ExpressionList.h"
+#include "zqParser/ExpressionVariableFactory.h"
 
 namespace kestrel {
 struct iContext;
@@ -29,10 +30,11 @@ public:
     zqExpressionParser& operator=(const zqExpressionParser&) = delete;
 
     // Statements separated by ";". The names of the functions called are appended to the list, if
-    // one is given, inner calls first and one entry per call.
+    // one is given, inner calls first and one entry per call; the nodes of the functions that read
+    // properties by name are entered in the map, if one is given (borrowed from the script).
     static kestrel::Ptr<zqExpressionListImp> ParseExpression(
         const kestrel::WideString& text, kestrel::iContext* context,
-        kestrel::Array<kestrel::WideString>* functionNames = nullptr);
+        kestrel::Array<kestrel::WideString>* functionNames = nullptr, zqPropertyUseMap* uses = nullptr);
     // Expressions separated by ",", one element each.
     static kestrel::Ptr<zqExpressionListImp> ParseExpressionList(const kestrel::WideString& text,
                                                                  kestrel::iContext* context);
