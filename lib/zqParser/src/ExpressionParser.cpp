@@ -10,6 +10,9 @@
 #include "ReportingLexers.h"
 #include "ScriptParser.h"
 #include "WideStringInputBuffer.h"
+#include "kestrel/ObjPtr.h"
+#include "kestrel/iContext.h"
+#include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/ExceptionKinds.h"
 #include "kestrelCore/NumberText.h"
 #include "kestrelCore/TextLists.h"
@@ -120,6 +123,35 @@ kestrel::iExpression* zqExpressionParser::parseExpression(WideString& script, ke
     m_expression = nullptr;
     ParseSingleExpression(m_expression, script, context);
     return m_expression.get();
+}
+
+bool zqExpressionParser::ExpressionUsesDataProperties(const WideString& text) {
+    bool uses = false;
+    kestrel::guardedCatch(u"zqExpressionParser", u"ExpressionUsesDataProperties", [&] {
+        kestrel::ObjPtr<kestrel::Object> made(kestrel::newInstance(u"Veltrane.data.ValidationContext"));
+        auto* context = static_cast<kestrel::iContext*>(made->findAs(kestrel::iContext::Tag()));
+        if (context == nullptr) {
+            throw kestrel::Exception(u"Cannot dereference a NULL pointer");
+        }
+        const kestrel::Ptr<kestrel::iContext> held(context);
+        made.release();
+        zqPropertyUseMap map(31);
+        kestrel::Ptr<zqExpressionListImp> script;
+        try {
+            script = ParseExpression(text, context, nullptr, &map);
+        } catch (const kestrel::Exception&) {
+            return;
+        }
+        const zqRefCount<zqVariableArray> variables = script->GetVariables();
+        for (std::uint32_t i = 0; variables && i < variables->getSize(); ++i) {
+            if ((*variables)[i]->IsLocal()) {
+                uses = true;
+                return;
+            }
+        }
+        uses = map.find(WideString(u"property")) != map.end();
+    });
+    return uses;
 }
 
 bool zqExpressionParser::CheckExpressionForErrors(WideString& script, Array<WideString>& messages) {

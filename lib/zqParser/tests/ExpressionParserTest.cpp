@@ -21,6 +21,7 @@
 #include "zqParserTestSupport/TestNodes.h"
 #include "zqParserTestSupport/Text.h"
 #include "zqParserTestSupport/VariableFixture.h"
+#include "kestrelTestSupport/UnusedInterfaces.h"
 
 namespace {
 
@@ -353,6 +354,38 @@ TEST(ExpressionParserFacade, ParseExpressionHoldsTheLastScript) {
     EXPECT_EQ(second->getDouble(context), 4.0);
     text = u"2 +";
     EXPECT_EQ(failureOf([&] { parser->parseExpression(text, nullptr); }), "line 1:4: unexpected end of file\n");
+}
+
+// The validation context that ExpressionUsesDataProperties makes by its tag.
+// Like the real one, it has no global data and reaches no server.
+class ValidationContextDouble final : public kestrel::test::UnusedContext {
+    KESTREL_CLASS(ValidationContextDouble, kestrel::kNoPool)
+
+    kestrel::iDataTree* getGlobalData() const override { return nullptr; }
+    kestrel::iServerConfigAndDB* _getServerConfigAndDB() override { return nullptr; }
+};
+
+}  // namespace
+
+KESTREL_DEFINE_CLASS(ValidationContextDouble, "Veltrane.data.ValidationContext", kestrel::iContext)
+
+namespace {
+
+TEST(ExpressionParserFacade, DataPropertiesAreDataRecordVariablesOrCallsOfProperty) {
+    if (kestrel::Class::findClass(kestrel::ClassTag("Veltrane.data.ValidationContext")) == nullptr) {
+        ValidationContextDouble::m_class();
+    }
+    const struct {
+        const char16_t* script;
+        bool uses;
+    } cases[] = {
+        {u"x := 1", true},       {u"%x + 1", true},           {u"@g := #s + 1", false},
+        {u"1 + 2", false},       {u"a := (", false},          {u"ptUse('a')", false},
+    };
+    for (const auto& each : cases) {
+        EXPECT_EQ(zqExpressionParser::ExpressionUsesDataProperties(WideString(each.script)), each.uses)
+            << narrow(each.script);
+    }
 }
 
 TEST(ExpressionParserFacade, DeclaredFunctionsAreKnownButCannotBeBuilt) {

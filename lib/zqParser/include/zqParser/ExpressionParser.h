@@ -41,6 +41,10 @@ public:
     // Runs the checking parser over the text: the list is emptied, then receives every error and
     // warning; true when an error was found. Nothing is built.
     static bool CheckExpression(const kestrel::WideString& text, kestrel::Array<kestrel::WideString>& messages);
+    // Whether the script reads the data record: a data-record variable, or a call of "property".
+    // The script is parsed in a new validation context; a text that does not parse answers false,
+    // and so does any other failure, which is logged.
+    static bool ExpressionUsesDataProperties(const kestrel::WideString& text);
     // ParseExpression's script into the out pointer, as kestrel::iExpression.
     static void ParseSingleExpression(kestrel::Ptr<kestrel::iExpression>& out, const kestrel::WideString& text,
                                       kestrel::iContext* context);
