@@ -84,6 +84,18 @@ const char* const kWhileSyntax =
     "\nThe syntax for the WHILE LOOP clause is:\nWHILE boolean_expression\nLOOP\n   expression_sequence\nEND LOOP\n";
 const char* const kBetweenSyntax = "\nThe syntax for the BETWEEN clause is:\nexpression IS [NOT] BETWEEN a AND b\n";
 
+// Raises the loop depth for the body of a loop and lowers it when the statement ends, however.
+class LoopDepth {
+public:
+    explicit LoopDepth(int& loops) : m_loops(loops) { ++m_loops; }
+    ~LoopDepth() { --m_loops; }
+    LoopDepth(const LoopDepth&) = delete;
+    LoopDepth& operator=(const LoopDepth&) = delete;
+
+private:
+    int& m_loops;
+};
+
 bool isHexDigit(char16_t c) {
     return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
 }
@@ -111,18 +123,6 @@ public:
 private:
     CheckScriptParser& m_parser;
     int m_levels = 0;
-};
-
-// Raises the loop depth for the body of a loop and lowers it when the statement ends, however.
-class LoopDepth {
-public:
-    explicit LoopDepth(int& loops) : m_loops(loops) { ++m_loops; }
-    ~LoopDepth() { --m_loops; }
-    LoopDepth(const LoopDepth&) = delete;
-    LoopDepth& operator=(const LoopDepth&) = delete;
-
-private:
-    int& m_loops;
 };
 
 CheckScriptParser::CheckScriptParser(antlr::TokenStream& lexer) : antlr::LLkParser(scriptParserInput(lexer), 2) {}
