@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "kestrel/Ptr.h"
+#include "kestrelCore/AllocBase.h"
 #include "kestrelCore/Exception.h"
 #include "kestrelTestSupport/CountedProbe.h"
 
@@ -296,6 +297,25 @@ TEST(HashMapEntries, CountedValuesStayReferencedUntilTheirNodeIsReused) {
     }
     EXPECT_EQ(first.references(), 0) << "the destructor releases every value";
     EXPECT_EQ(second.references(), 0);
+}
+
+// A map that is destroyed while allocations fail still gives every node and value back: the
+// destructor has nowhere to report a failure.
+TEST(HashMapEntries, DestructionAllocatesNothing) {
+    ProbeHolder probe;
+    AllocFailure::start();
+    {
+        HashMap<int, Ptr<test::CountedProbe>> map(31);
+        map.put(1, probe.get());
+        map.put(2, probe.get());
+        AllocFailure::failNth(1);
+    }
+    const bool allocated = AllocFailure::hasFailed();
+    const std::int64_t outstanding = AllocFailure::outstanding();
+    AllocFailure::stop();
+    EXPECT_FALSE(allocated);
+    EXPECT_EQ(outstanding, 0);
+    EXPECT_EQ(probe.references(), 0);
 }
 
 TEST(HashMapEntries, MapWithoutBucketsRefusesEveryAccess) {

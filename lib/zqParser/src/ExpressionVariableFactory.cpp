@@ -27,6 +27,21 @@ zqExpressionVariableFactory::zqExpressionVariableFactory(const zqRefCount<zqVari
     }
 }
 
+void zqExpressionVariableFactory::Register(zqValueExprImp& node, const char16_t* name,
+                                           const zqRefCount<zqBasicExpressionListImp>& arguments) {
+    node.SetName(name);
+    node.SetParams(&arguments);
+    if (m_uses == nullptr) {
+        return;
+    }
+    const kestrel::WideString key(name != nullptr ? name : u"");
+    auto found = m_uses->find(key);
+    if (found == m_uses->end()) {
+        found = m_uses->put(key, kestrel::Array<zqValueExprImp*>());
+    }
+    found->getValue().add(&node);
+}
+
 zqRefCount<zqExpressionVariableInterface> zqExpressionVariableFactory::GetLocalVariable(const char16_t* name) {
     return variable(m_local, name, zqExpressionVariableInterface::Local);
 }
@@ -50,19 +65,4 @@ zqRefCount<zqExpressionVariableInterface> zqExpressionVariableFactory::variable(
     m_variables->add(made);
     map.put(key, made);
     return made;
-}
-
-void zqExpressionVariableFactory::RegisterNode(zqValueExprImp& node, const char16_t* functionName,
-                                               const zqRefCount<zqBasicExpressionListImp>& arguments) {
-    node.SetName(functionName);
-    node.SetParams(&arguments);
-    if (m_propertyUse == nullptr) {
-        return;
-    }
-    const kestrel::WideString key(functionName);
-    auto found = m_propertyUse->find(key);
-    if (found == m_propertyUse->end()) {
-        found = m_propertyUse->put(key, kestrel::Array<zqValueExprImp*>());
-    }
-    found->getValue().add(&node);
 }

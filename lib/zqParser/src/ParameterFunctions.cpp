@@ -117,7 +117,7 @@ public:
           m_name(arguments),
           m_flags(arguments->Size() > 1 ? (*arguments)[1] : nullptr),
           m_arguments(arguments) {
-        variables.RegisterNode(*this, u"parameter", m_arguments);
+        variables.Register(*this, u"parameter", m_arguments);
     }
 
     bool IsString() const override { return true; }
@@ -199,7 +199,7 @@ public:
     zqParameterTypeExprImp(int line, zqExpressionVariableFactory& variables,
                            const zqRefCount<zqBasicExpressionListImp>& arguments)
         : zqStringExprImp(line), m_name(arguments), m_arguments(arguments) {
-        variables.RegisterNode(*this, u"parametertype", m_arguments);
+        variables.Register(*this, u"parametertype", m_arguments);
     }
 
     void Reset() override { m_name.reset(); }

@@ -137,7 +137,7 @@ public:
           m_argument((*arguments)[0]),
           m_arguments(arguments),
           m_kind(kind) {
-        variables.RegisterNode(*this, kind.function, m_arguments);
+        variables.Register(*this, kind.function, m_arguments);
     }
 
     void Reset() override {

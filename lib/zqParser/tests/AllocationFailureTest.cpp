@@ -10,6 +10,7 @@
 #include "kestrelCore/AllocBase.h"
 #include "kestrelTestSupport/AllocationFailureLoop.h"
 #include "zqParser/ExpressionCache.h"
+#include "zqParser/ExpressionParser.h"
 #include "zqParser/FunctionFactory.h"
 #include "zqParserTestSupport/TestNodes.h"
 #include "zqParserTestSupport/Text.h"
@@ -107,6 +108,54 @@ TEST(AllocationFailure, TheExpressionCacheHoldsTheNewListOrNothing) {
         }
     });
     CExpressionCache::SetParseFunction(saved);
+}
+
+// A parse either hands out the whole script or fails cleanly; whatever it built on the way goes.
+TEST(AllocationFailure, AParseGivesTheWholeScriptOrAnError) {
+    const WideString text(u"#s := 0; for #i in reverse 3 .. 1 loop #s += #i; end loop;\n"
+                          u"if #s > 1 then #t := \"a\\t\" . 'b'; else #t := ''; end if; #s + 1 - -2");
+    failEachAllocation([&](FailingRun& run) {
+        kestrel::Ptr<zqExpressionListImp> script;
+        const bool failed = run([&] { script = zqExpressionParser::ParseExpression(text, nullptr); });
+        if (!failed) {
+            kestrel::ExpressionContext context;
+            EXPECT_EQ(script->getDouble(context), 9.0) << "pass " << run.n();
+        }
+    });
+}
+
+// A bad script fails with all its messages, or for the allocation alone, and leaves nothing behind.
+TEST(AllocationFailure, ABadScriptReportsAllItsMessagesOrAnAllocationFailure) {
+    const WideString text(u"a := ;\nif b then c := 1 end if;\nx := \"\r\" + (1;\n d := !");
+    failEachAllocation([&](FailingRun& run) {
+        run([&] {
+            try {
+                zqExpressionParser::ParseExpression(text, nullptr);
+            } catch (const kestrel::Exception&) {
+                // The script's own failure is the complete outcome; only a failed allocation passes.
+                if (kestrel::AllocFailure::hasFailed()) {
+                    throw;
+                }
+            }
+        });
+    });
+    EXPECT_EQ(zqParserTest::failureOf([&] { zqExpressionParser::ParseExpression(text, nullptr); }),
+              "line 1:6: unexpected token: ;\nline 2:6: unexpected token: then\nline 2:18: unexpected token: end\n"
+              "line 3, Unexpected newline in literal string.\nline 4:7: expecting a right paren ')', found ';'\n"
+              "line 5:7: unexpected char: '!'\n");
+}
+
+// A check either collects all ten messages of the text or fails cleanly, keeping nothing of its own.
+TEST(AllocationFailure, ACheckCollectsItsMessagesOrFailsCleanly) {
+    const WideString text(u"break; ElseIf := f(1);\nwhile x loop y := \"\\q\"; end;\nx is between 1 10; a := !");
+    failEachAllocation([&](FailingRun& run) {
+        Array<WideString> messages;
+        bool failed = false;
+        if (!run([&] { failed = zqExpressionParser::CheckExpression(text, messages); })) {
+            EXPECT_TRUE(failed);
+            EXPECT_EQ(messages.getSize(), 10u) << "pass " << run.n();
+        }
+    });
 }
 
 }  // namespace

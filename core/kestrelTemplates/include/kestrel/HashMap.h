@@ -385,7 +385,19 @@ void HashMap<K, V, Hash, Equals>::resize(std::uint32_t n) {
 
 template <class K, class V, class Hash, class Equals>
 void HashMap<K, V, Hash, Equals>::freeAll() {
-    clear();
+    // Straight to delete, not through clear: clear makes room on the free stack first, and an
+    // allocation that fails in a destructor would leave every node behind.
+    const std::uint32_t buckets = getBucketCount();
+    for (std::uint32_t i = 0; i < buckets; ++i) {
+        Node* node = m_buckets[i];
+        m_buckets[i] = nullptr;
+        while (node != nullptr) {
+            Node* next = node->m_next;
+            delete node;
+            --m_count;
+            node = next;
+        }
+    }
     while (m_freeNodes.getSize() > 0) {
         delete m_freeNodes.pop();
     }

@@ -13,9 +13,8 @@
 class zqBasicExpressionListImp;
 class zqValueExprImp;
 
-// The caller's record of which built-ins that read properties by a computed name a script calls:
-// function name (A-Z folded) to the nodes of those calls. The node pointers are borrowed from the
-// parsed script and live as long as it does.
+// The nodes of the functions that read properties by name, under the function's name (A-Z folded),
+// for the caller of a parse. The pointers are borrowed from the parsed script that owns the nodes.
 using zqPropertyUseMap = kestrel::HashMapNoCase<kestrel::WideString, kestrel::Array<zqValueExprImp*>>;
 
 // Names are compared with only A-Z folded, so Total, TOTAL and %total are one variable, while
@@ -37,14 +36,13 @@ public:
     zqRefCount<zqExpressionVariableInterface> GetGlobalVariable(const char16_t* name);
 
     zqRefCount<zqVariableArray> GetVariables() const { return m_variables; }
-
-    // The parse's property-use map; null (the default) records nothing.
-    void SetPropertyUseMap(zqPropertyUseMap* map) { m_propertyUse = map; }
-    // What the node of such a built-in calls while it is built: the node keeps the function's name
-    // (a text that lives as long as the node) and its own argument holder, and the map, when there
-    // is one, gets the node under the name.
-    void RegisterNode(zqValueExprImp& node, const char16_t* functionName,
-                      const zqRefCount<zqBasicExpressionListImp>& arguments);
+    // The caller's map that Register enters nodes in; null for none.
+    void SetPropertyUseMap(zqPropertyUseMap* uses) { m_uses = uses; }
+    // Called by the nodes of the functions that read properties by name as they are built: names the
+    // node and gives it its argument list, both borrowed from the node itself (its own copy of the
+    // name, its own holder), and enters it in the property-use map under the name, if the parse has
+    // one.
+    void Register(zqValueExprImp& node, const char16_t* name, const zqRefCount<zqBasicExpressionListImp>& arguments);
     kestrel::iContext* GetContext() const { return m_context.get(); }
 
 private:
@@ -58,5 +56,5 @@ private:
     VariableMap m_global{31};
     zqRefCount<zqVariableArray> m_variables;
     kestrel::Ptr<kestrel::iContext> m_context;
-    zqPropertyUseMap* m_propertyUse = nullptr;
+    zqPropertyUseMap* m_uses = nullptr;
 };

@@ -1,0 +1,892 @@
+// The building parser of KestrelScript: statements, expressions and the nodes they build.
+#include "ScriptParser.h"
+
+#include <antlr/BitSet.hpp>
+#include <antlr/NoViableAltException.hpp>
+
+#include <initializer_list>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "ScriptToken.h"
+#include "TokenSets.h"
+#include "TokenTypes.h"
+#include "kestrelCore/ExceptionKinds.h"
+#include "zqParser/AssignmentNodes.h"
+#include "zqParser/ControlFlowNodes.h"
+#include "zqParser/FunctionFactory.h"
+#include "zqParser/LiteralNodes.h"
+#include "zqParser/OperatorNodes.h"
+#include "zqParser/ReferenceNodes.h"
+
+namespace {
+
+using T = ScriptTokenTypes;
+
+// The tokens that may follow each rule, nested from the loosest level to the tightest; a rule that
+// meets an error skips to them.
+const std::initializer_list<int> kExpressionFollow = {T::EOF_, T::SEMI, T::COMMA, T::RPAREN, T::RBRACKET};
+const std::initializer_list<int> kAssignments = {T::ASSIGN,      T::PLUSASSIGN, T::APPENDASSIGN,
+                                                 T::MINUSASSIGN, T::MULASSIGN,  T::DIVASSIGN};
+const std::initializer_list<int> kOrExtra = {T::QUESTION, T::COLON, T::LITERAL_then, T::LITERAL_loop};
+const std::initializer_list<int> kTests = {
+    T::EQUAL,          T::NOTEQUAL,       T::NUMEQUAL,     T::NUMNOTEQUAL,   T::LITERAL_is,     T::LITERAL_not,
+    T::LITERAL_case,   T::LITERAL_nocase, T::LITERAL_like, T::LITERAL_rlike, T::LITERAL_eq,     T::LITERAL_ne,
+    T::LITERAL_gt,     T::LITERAL_ge,     T::LITERAL_lt,   T::LITERAL_le,    T::LITERAL_unique, T::LITERAL_between,
+    T::LITERAL_defined};
+const std::initializer_list<int> kComparisons = {T::LESS, T::GREATER, T::LESSEQ, T::GREATEREQ, T::RANGE};
+const std::initializer_list<int> kAdditive = {T::PLUS, T::MINUS, T::DOT};
+const std::initializer_list<int> kMultiplicative = {T::STAR, T::SLASH, T::PERCENT};
+const std::initializer_list<int> kUpdates = {T::INCR, T::DECR};
+// The tokens that begin an operand, and those that begin any expression.
+const std::initializer_list<int> kOperandStart = {T::IDENT,         T::LPAREN,        T::DOTNUMBER,   T::NUMBER,
+                                                  T::STRING,        T::CSTRING,       T::LITERAL_true, T::LITERAL_false,
+                                                  T::LOCALIDENT,    T::GLOBALIDENT,   T::SCRIPTIDENT};
+const std::initializer_list<int> kPrefixes = {T::INCR, T::DECR, T::PLUS, T::MINUS};
+const std::initializer_list<int> kStatementKeywords = {T::LITERAL_if,    T::LITERAL_for,   T::LITERAL_foreach,
+                                                       T::LITERAL_while, T::LITERAL_break, T::LITERAL_return};
+
+const antlr::BitSet kExpressionSet = tokenSet({kExpressionFollow});
+const antlr::BitSet kConditionalSet = tokenSet({kExpressionFollow, kAssignments});
+const antlr::BitSet kOrSet = tokenSet({kExpressionFollow, kAssignments, kOrExtra});
+const antlr::BitSet kAndSet = tokenSet({kExpressionFollow, kAssignments, kOrExtra, {T::LITERAL_or}});
+const antlr::BitSet kRelationalSet =
+    tokenSet({kExpressionFollow, kAssignments, kOrExtra, {T::LITERAL_or, T::LITERAL_and}});
+const antlr::BitSet kComparisonSet =
+    tokenSet({kExpressionFollow, kAssignments, kOrExtra, {T::LITERAL_or, T::LITERAL_and}, kTests});
+const antlr::BitSet kAdditiveSet =
+    tokenSet({kExpressionFollow, kAssignments, kOrExtra, {T::LITERAL_or, T::LITERAL_and}, kTests, kComparisons});
+const antlr::BitSet kMultiplicativeSet = tokenSet(
+    {kExpressionFollow, kAssignments, kOrExtra, {T::LITERAL_or, T::LITERAL_and}, kTests, kComparisons, kAdditive});
+const antlr::BitSet kSignSet = tokenSet({kExpressionFollow, kAssignments, kOrExtra, {T::LITERAL_or, T::LITERAL_and},
+                                         kTests, kComparisons, kAdditive, kMultiplicative});
+const antlr::BitSet kIndexSet = tokenSet({kExpressionFollow, kAssignments, kOrExtra, {T::LITERAL_or, T::LITERAL_and},
+                                          kTests, kComparisons, kAdditive, kMultiplicative, kUpdates});
+const antlr::BitSet kPrimarySet = tokenSet({kExpressionFollow, kAssignments, kOrExtra, {T::LITERAL_or, T::LITERAL_and},
+                                            kTests, kComparisons, kAdditive, kMultiplicative, kUpdates, {T::LBRACKET}});
+const antlr::BitSet kVariableSet =
+    tokenSet({kExpressionFollow, kAssignments, kOrExtra, {T::LITERAL_or, T::LITERAL_and}, kTests, kComparisons,
+              kAdditive, kMultiplicative, kUpdates, {T::LBRACKET, T::LITERAL_in}});
+const antlr::BitSet kStatementSet = tokenSet({{T::EOF_, T::SEMI}});
+const antlr::BitSet kBlockSet = tokenSet({{T::LITERAL_elsif, T::LITERAL_else, T::LITERAL_end}});
+const antlr::BitSet kScriptSet = tokenSet({{T::EOF_}});
+const antlr::BitSet kArgumentSet = tokenSet({{T::RPAREN}});
+
+const antlr::BitSet kOperandStartSet = tokenSet({kOperandStart});
+// An increment, a sign or an additive bound may begin with these.
+const antlr::BitSet kSignStartSet = tokenSet({kOperandStart, kPrefixes});
+const antlr::BitSet kExpressionStartSet = tokenSet({kOperandStart, kPrefixes, {T::LITERAL_not}});
+const antlr::BitSet kStatementStartSet = tokenSet({kOperandStart, kPrefixes, {T::LITERAL_not}, kStatementKeywords});
+const antlr::BitSet kIdentifiers = tokenSet({{T::IDENT, T::LOCALIDENT, T::GLOBALIDENT, T::SCRIPTIDENT}});
+
+bool isAssignment(int type) { return type >= T::ASSIGN && type <= T::DIVASSIGN; }
+
+template <class N, class... A>
+zqRefCount<zqValueExprImp> build(A&&... arguments) {
+    return makeRef<N>(std::forward<A>(arguments)...);
+}
+
+}  // namespace
+
+// Counts how deeply the rules have descended, so that hostile text cannot exhaust the stack while
+// it is parsed, nor later while its nodes are evaluated or released. A chain of left-grouping
+// operators makes a tree as deep as it is long, so each operator of a chain counts as one level
+// for what follows it in the same rule.
+class ScriptParser::Nesting {
+public:
+    explicit Nesting(ScriptParser& parser) : m_parser(parser) {}
+    ~Nesting() { m_parser.m_nesting -= m_levels; }
+    Nesting(const Nesting&) = delete;
+    Nesting& operator=(const Nesting&) = delete;
+
+    void deeper() {
+        if (m_parser.m_nesting >= kMaxNesting) {
+            throw kestrel::Exception(u"line %d, The script nests its expressions or statements more than %d deep.",
+                                     m_parser.LT(1)->getLine(), kMaxNesting);
+        }
+        ++m_parser.m_nesting;
+        ++m_levels;
+    }
+
+private:
+    ScriptParser& m_parser;
+    int m_levels = 0;
+};
+
+// The parser's token buffer over the lexer. The runtime's own constructor over a token stream loses
+// the buffer when a later allocation of it fails; here each part has an owner until the next holds it.
+antlr::ParserSharedInputState scriptParserInput(antlr::TokenStream& lexer) {
+    try {
+        auto buffer = std::make_unique<antlr::TokenBuffer>(lexer);
+        auto state = std::make_unique<antlr::ParserInputState>(buffer.get());
+        buffer.release();
+        antlr::ParserSharedInputState shared(state.get());
+        state.release();
+        return shared;
+    } catch (const std::bad_alloc&) {
+        throw kestrel::MemoryException(1, static_cast<int>(sizeof(antlr::TokenBuffer)));
+    }
+}
+
+ScriptParser::ScriptParser(antlr::TokenStream& lexer) : antlr::LLkParser(scriptParserInput(lexer), 2) {}
+
+antlr::RefAST ScriptParser::getAST() { return antlr::RefAST(); }
+
+const char* ScriptParser::getTokenName(int num) const { return tokenName(kScriptTokenNames, num); }
+const char* const* ScriptParser::getTokenNames() const { return kScriptTokenNames; }
+int ScriptParser::getNumTokens() const { return kTokenNameCount - 1; }
+
+void ScriptParser::recoverFrom(const antlr::RecognitionException& error, const antlr::BitSet& follow) {
+    reportError(error);
+    recover(error, follow);
+}
+
+void ScriptParser::noViableAlternative() { throw antlr::NoViableAltException(LT(1), getFilename()); }
+
+int ScriptParser::matchLine(int type) {
+    const int line = LT(1)->getLine();
+    match(type);
+    return line;
+}
+
+// ---- Start rules and statements
+
+kestrel::Ptr<zqExpressionListImp> ScriptParser::script(Variables& variables) {
+    kestrel::Ptr<zqExpressionListImp> list(zqExpressionListImp::newInstance());
+    try {
+        if (kStatementStartSet.member(LA(1))) {
+            list->Add(statement(variables));
+            while (LA(1) == T::SEMI && kStatementStartSet.member(LA(2))) {
+                match(T::SEMI);
+                list->Add(statement(variables));
+            }
+            if (LA(1) == T::SEMI) {
+                match(T::SEMI);
+            } else if (LA(1) != T::EOF_) {
+                noViableAlternative();
+            }
+            match(T::EOF_);
+        } else if (LA(1) == T::EOF_) {
+            match(T::EOF_);
+        } else {
+            noViableAlternative();
+        }
+    } catch (const antlr::RecognitionException& error) {
+        recoverFrom(error, kScriptSet);
+    }
+    return list;
+}
+
+kestrel::Ptr<zqExpressionListImp> ScriptParser::expressionList(Variables& variables) {
+    kestrel::Ptr<zqExpressionListImp> list(zqExpressionListImp::newInstance());
+    try {
+        if (kExpressionStartSet.member(LA(1))) {
+            list->Add(orExpression(variables));
+            while (LA(1) == T::COMMA) {
+                match(T::COMMA);
+                list->Add(orExpression(variables));
+            }
+            match(T::EOF_);
+        } else if (LA(1) == T::EOF_) {
+            match(T::EOF_);
+        } else {
+            noViableAlternative();
+        }
+    } catch (const antlr::RecognitionException& error) {
+        recoverFrom(error, kScriptSet);
+    }
+    return list;
+}
+
+ScriptParser::Node ScriptParser::statement(Variables& variables) {
+    Nesting nesting(*this);
+    nesting.deeper();
+    Node node;
+    try {
+        switch (LA(1)) {
+        case T::LITERAL_if:
+            node = ifStatement(variables);
+            break;
+        case T::LITERAL_for:
+            node = forStatement(variables);
+            break;
+        case T::LITERAL_foreach:
+            node = foreachStatement(variables);
+            break;
+        case T::LITERAL_while:
+            node = whileStatement(variables);
+            break;
+        case T::LITERAL_break:
+            node = makeRef<zqBreakExprImp>(matchLine(T::LITERAL_break));
+            break;
+        case T::LITERAL_return: {
+            const int line = matchLine(T::LITERAL_return);
+            Node returned = expression(variables);
+            if (returned) {
+                node = build<zqReturnExprImp>(line, returned);
+            }
+            break;
+        }
+        default:
+            if (!kExpressionStartSet.member(LA(1))) {
+                noViableAlternative();
+            }
+            node = expression(variables);
+            break;
+        }
+    } catch (const antlr::RecognitionException& error) {
+        recoverFrom(error, kStatementSet);
+    }
+    return node;
+}
+
+ScriptParser::Block ScriptParser::statementBlock(Variables& variables) {
+    Block block(zqBasicExpressionListImp::newInstance());
+    try {
+        while (kStatementStartSet.member(LA(1))) {
+            Node node = statement(variables);
+            match(T::SEMI);
+            block->Add(node);
+        }
+    } catch (const antlr::RecognitionException& error) {
+        recoverFrom(error, kBlockSet);
+    }
+    return block;
+}
+
+ScriptParser::Block ScriptParser::loopBody(Variables& variables) {
+    Block block;
+    try {
+        match(T::LITERAL_loop);
+        block = statementBlock(variables);
+        match(T::LITERAL_end);
+        match(T::LITERAL_loop);
+    } catch (const antlr::RecognitionException& error) {
+        recoverFrom(error, kStatementSet);
+    }
+    return block;
+}
+
+ScriptParser::Node ScriptParser::ifStatement(Variables& variables) {
+    zqRefCount<zqIfExprImp> node;
+    try {
+        node = makeRef<zqIfExprImp>(matchLine(T::LITERAL_if));
+        Node condition = orExpression(variables);
+        match(T::LITERAL_then);
+        node->AddBranch(condition, statementBlock(variables));
+        while (LA(1) == T::LITERAL_elsif) {
+            match(T::LITERAL_elsif);
+            condition = orExpression(variables);
+            match(T::LITERAL_then);
+            node->AddBranch(condition, statementBlock(variables));
+        }
+        if (LA(1) == T::LITERAL_else) {
+            match(T::LITERAL_else);
+            node->SetElseList(statementBlock(variables));
+        } else if (LA(1) != T::LITERAL_end) {
+            noViableAlternative();
+        }
+        match(T::LITERAL_end);
+        match(T::LITERAL_if);
+    } catch (const antlr::RecognitionException& error) {
+        recoverFrom(error, kStatementSet);
+    }
+    return node;
+}
+
+ScriptParser::Node ScriptParser::forStatement(Variables& variables) {
+    Node node;
+    try {
+        const int line = matchLine(T::LITERAL_for);
+        int variableLine = 0;
+        Variable loopVariable = variable(variables, variableLine);
+        match(T::LITERAL_in);
+        bool reverse = false;
+        if (LA(1) == T::LITERAL_reverse) {
+            match(T::LITERAL_reverse);
+            reverse = true;
+        } else if (!kSignStartSet.member(LA(1))) {
+            noViableAlternative();
+        }
+        Node from = additiveExpression(variables);
+        match(T::RANGE);
+        Node to = additiveExpression(variables);
+        Block body = loopBody(variables);
+        if (loopVariable && from && to && body.get() != nullptr) {
+            node = build<zqForExprImp>(line, loopVariable, from, to, reverse, body);
+        }
+    } catch (const antlr::RecognitionException& error) {
+        recoverFrom(error, kStatementSet);
+    }
+    return node;
+}
+
+ScriptParser::Node ScriptParser::foreachStatement(Variables& variables) {
+    Node node;
+    try {
+        const int line = matchLine(T::LITERAL_foreach);
+        int variableLine = 0;
+        Variable loopVariable = variable(variables, variableLine);
+        match(T::LITERAL_in);
+        bool reverse = false;
+        if (LA(1) == T::LITERAL_reverse) {
+            match(T::LITERAL_reverse);
+            reverse = true;
+        } else if (!kSignStartSet.member(LA(1))) {
+            noViableAlternative();
+        }
+        Node collection = additiveExpression(variables);
+        Block body = loopBody(variables);
+        if (loopVariable && collection && body.get() != nullptr) {
+            node = build<zqForEachExprImp>(line, loopVariable, collection, reverse, body);
+        }
+    } catch (const antlr::RecognitionException& error) {
+        recoverFrom(error, kStatementSet);
+    }
+    return node;
+}
+
+ScriptParser::Node ScriptParser::whileStatement(Variables& variables) {
+    Node node;
+    try {
+        const int line = matchLine(T::LITERAL_while);
+        Node condition = orExpression(variables);
+        Block body = loopBody(variables);
+        if (condition && body.get() != nullptr) {
+            node = build<zqWhileExprImp>(line, condition, body);
+        }
+    } catch (const antlr::RecognitionException& error) {
+        recoverFrom(error, kStatementSet);
+    }
+    return node;
+}
+
+// ---- Expressions. A node whose operand was lost to a syntax error is not built: the parse has
+// failed already and its tree is never handed out.
+
+ScriptParser::Node ScriptParser::expression(Variables& variables) {
+    Nesting nesting(*this);
+    nesting.deeper();
+    Node node;
+    try {
+        node = conditionalExpression(variables);
+        const int type = LA(1);
+        if (isAssignment(type)) {
+            const int line = matchLine(type);
+            Node value = expression(variables);
+            if (!node || !value) {
+                node.reset();
+            } else if (type == T::ASSIGN) {
+                node = build<zqAssignExprImp>(line, node, value);
+            } else if (type == T::PLUSASSIGN) {
+                node = build<zqPlusAssignExprImp>(line, node, value);
+            } else if (type == T::APPENDASSIGN) {
+                node = build<zqAppendAssignExprImp>(line, node, value);
+            } else if (type == T::MINUSASSIGN) {
+                node = build<zqMinusAssignExprImp>(line, node, value);
+            } else if (type == T::MULASSIGN) {
+                node = build<zqMultiplyAssignExprImp>(line, node, value);
+            } else {
+                node = build<zqDivideAssignExprImp>(line, node, value);
+            }
+        } else if (!kExpressionSet.member(type)) {
+            noViableAlternative();
+        }
+    } catch (const antlr::RecognitionException& error) {
+        recoverFrom(error, kExpressionSet);
+    }
+    return node;
+}
+
+ScriptParser::Node ScriptParser::conditionalExpression(Variables& variables) {
+    Node node;
+    try {
+        node = orExpression(variables);
+        if (LA(1) == T::QUESTION) {
+            const int line = matchLine(T::QUESTION);
+            Node thenBranch = orExpression(variables);
+            match(T::COLON);
+            Node elseBranch = orExpression(variables);
+            node = node && thenBranch && elseBranch ? build<zqConditionalExprImp>(line, node, thenBranch, elseBranch)
+                                                    : Node();
+        } else if (!kConditionalSet.member(LA(1))) {
+            noViableAlternative();
+        }
+    } catch (const antlr::RecognitionException& error) {
+        recoverFrom(error, kConditionalSet);
+    }
+    return node;
+}
+
+ScriptParser::Node ScriptParser::orExpression(Variables& variables) {
+    Nesting chain(*this);
+    Node node;
+    try {
+        node = andExpression(variables);
+        while (LA(1) == T::LITERAL_or) {
+            const int line = matchLine(T::LITERAL_or);
+            chain.deeper();
+            Node right = andExpression(variables);
+            node = node && right ? build<zqOrExprImp>(line, node, right) : Node();
+        }
+    } catch (const antlr::RecognitionException& error) {
+        recoverFrom(error, kOrSet);
+    }
+    return node;
+}
+
+ScriptParser::Node ScriptParser::andExpression(Variables& variables) {
+    Nesting chain(*this);
+    Node node;
+    try {
+        node = notExpression(variables);
+        while (LA(1) == T::LITERAL_and) {
+            const int line = matchLine(T::LITERAL_and);
+            chain.deeper();
+            Node right = notExpression(variables);
+            node = node && right ? build<zqAndExprImp>(line, node, right) : Node();
+        }
+    } catch (const antlr::RecognitionException& error) {
+        recoverFrom(error, kAndSet);
+    }
+    return node;
+}
+
+ScriptParser::Node ScriptParser::notExpression(Variables& variables) {
+    Node node;
+    try {
+        if (LA(1) == T::LITERAL_not) {
+            const int line = matchLine(T::LITERAL_not);
+            Node operand = relationalExpression(variables);
+            node = operand ? build<zqNotExprImp>(line, operand) : Node();
+        } else if (kSignStartSet.member(LA(1))) {
+            node = relationalExpression(variables);
+        } else {
+            noViableAlternative();
+        }
+    } catch (const antlr::RecognitionException& error) {
+        recoverFrom(error, kRelationalSet);
+    }
+    return node;
+}
+
+ScriptParser::Node ScriptParser::relationalExpression(Variables& variables) {
+    Node node;
+    try {
+        node = comparisonExpression(variables);
+        const int type = LA(1);
+        if (type == T::EQUAL || type == T::NOTEQUAL || type == T::NUMEQUAL || type == T::NUMNOTEQUAL) {
+            const int line = matchLine(type);
+            Node right = comparisonExpression(variables);
+            if (!node || !right) {
+                node.reset();
+            } else if (type == T::EQUAL || type == T::NOTEQUAL) {
+                node = build<zqEqualExprImp>(line, node, right);
+            } else {
+                node = build<zqNumEqualExprImp>(line, node, right);
+            }
+            if (node && (type == T::NOTEQUAL || type == T::NUMNOTEQUAL)) {
+                node = build<zqNotExprImp>(line, node);
+            }
+        } else if (type >= T::LITERAL_is && type <= T::LITERAL_defined && type != T::LITERAL_and) {
+            node = keywordTest(variables, node);
+        } else if (!kRelationalSet.member(type)) {
+            noViableAlternative();
+        }
+    } catch (const antlr::RecognitionException& error) {
+        recoverFrom(error, kRelationalSet);
+    }
+    return node;
+}
+
+// [IS] [NOT] [CASE | NOCASE] and one test, after its left operand; part of relationalExpression,
+// whose handler takes its errors.
+ScriptParser::Node ScriptParser::keywordTest(Variables& variables, const Node& left) {
+    if (LA(1) == T::LITERAL_is) {
+        match(T::LITERAL_is);
+    }
+    int notLine = 0;
+    if (LA(1) == T::LITERAL_not) {
+        notLine = matchLine(T::LITERAL_not);
+    }
+    bool caseSensitive = false;
+    if (LA(1) == T::LITERAL_case) {
+        match(T::LITERAL_case);
+        caseSensitive = true;
+    } else if (LA(1) == T::LITERAL_nocase) {
+        match(T::LITERAL_nocase);
+    }
+    const int type = LA(1);
+    Node node;
+    switch (type) {
+    case T::LITERAL_like:
+    case T::LITERAL_rlike:
+    case T::LITERAL_eq:
+    case T::LITERAL_ne:
+    case T::LITERAL_gt:
+    case T::LITERAL_ge:
+    case T::LITERAL_lt:
+    case T::LITERAL_le: {
+        const int line = matchLine(type);
+        Node right = comparisonExpression(variables);
+        if (!left || !right) {
+            break;
+        }
+        if (type == T::LITERAL_like || type == T::LITERAL_rlike) {
+            node = build<zqLikeExprImp>(line, left, right, caseSensitive, type == T::LITERAL_rlike);
+        } else if (type == T::LITERAL_eq || type == T::LITERAL_ne) {
+            node = build<zqStringEqExprImp>(line, left, right, caseSensitive);
+            if (type == T::LITERAL_ne) {
+                node = build<zqNotExprImp>(line, node);
+            }
+        } else if (type == T::LITERAL_gt) {
+            node = build<zqStringGtExprImp>(line, left, right, caseSensitive);
+        } else if (type == T::LITERAL_ge) {
+            node = build<zqStringGeExprImp>(line, left, right, caseSensitive);
+        } else if (type == T::LITERAL_lt) {
+            node = build<zqStringLtExprImp>(line, left, right, caseSensitive);
+        } else {
+            node = build<zqStringLeExprImp>(line, left, right, caseSensitive);
+        }
+        break;
+    }
+    case T::LITERAL_unique: {
+        const int line = matchLine(type);
+        if (left) {
+            node = caseSensitive ? build<zqUniqueCaseExprImp>(line, left) : build<zqUniqueExprImp>(line, left);
+        }
+        break;
+    }
+    case T::LITERAL_between: {
+        const int line = matchLine(type);
+        Node low = comparisonExpression(variables);
+        match(T::LITERAL_and);
+        Node high = comparisonExpression(variables);
+        if (left && low && high) {
+            node = build<zqBetweenExprImp>(line, left, low, high);
+        }
+        break;
+    }
+    case T::LITERAL_defined: {
+        const int line = matchLine(type);
+        if (left) {
+            node = build<zqIsDefinedExprImp>(line, left);
+        }
+        break;
+    }
+    default:
+        noViableAlternative();
+    }
+    if (node && notLine != 0) {
+        node = build<zqNotExprImp>(notLine, node);
+    }
+    return node;
+}
+
+ScriptParser::Node ScriptParser::comparisonExpression(Variables& variables) {
+    Node node;
+    try {
+        node = additiveExpression(variables);
+        const int type = LA(1);
+        if (type == T::LESS || type == T::GREATER || type == T::LESSEQ || type == T::GREATEREQ) {
+            const int line = matchLine(type);
+            Node right = additiveExpression(variables);
+            if (!node || !right) {
+                node.reset();
+            } else if (type == T::LESS) {
+                node = build<zqLessExprImp>(line, node, right);
+            } else if (type == T::GREATER) {
+                node = build<zqGreaterExprImp>(line, node, right);
+            } else if (type == T::LESSEQ) {
+                node = build<zqLessEqualExprImp>(line, node, right);
+            } else {
+                node = build<zqGreaterEqualExprImp>(line, node, right);
+            }
+        }
+    } catch (const antlr::RecognitionException& error) {
+        recoverFrom(error, kComparisonSet);
+    }
+    return node;
+}
+
+ScriptParser::Node ScriptParser::additiveExpression(Variables& variables) {
+    Nesting chain(*this);
+    Node node;
+    try {
+        node = multiplicativeExpression(variables);
+        // The sum that a run of "+" is adding to; a "-" or "." ends the run.
+        zqRefCount<zqSumExprImp> run;
+        for (int type = LA(1); type == T::PLUS || type == T::MINUS || type == T::DOT; type = LA(1)) {
+            const int line = matchLine(type);
+            if (!run) {
+                chain.deeper();
+            }
+            Node right = multiplicativeExpression(variables);
+            if (!node || !right) {
+                node.reset();
+                run.reset();
+            } else if (type != T::PLUS) {
+                run.reset();
+                node = type == T::MINUS ? build<zqSubtractExprImp>(line, node, right)
+                                        : build<zqConcatExprImp>(line, node, right);
+            } else {
+                if (!run) {
+                    run = makeRef<zqSumExprImp>(line);
+                    run->Add(node);
+                    node = run;
+                }
+                run->Add(right);
+            }
+        }
+    } catch (const antlr::RecognitionException& error) {
+        recoverFrom(error, kAdditiveSet);
+    }
+    return node;
+}
+
+ScriptParser::Node ScriptParser::multiplicativeExpression(Variables& variables) {
+    Nesting chain(*this);
+    Node node;
+    try {
+        node = signExpression(variables);
+        for (int type = LA(1); type == T::STAR || type == T::SLASH || type == T::PERCENT; type = LA(1)) {
+            const int line = matchLine(type);
+            chain.deeper();
+            Node right = signExpression(variables);
+            if (!node || !right) {
+                node.reset();
+            } else if (type == T::STAR) {
+                node = build<zqMultiplyExprImp>(line, node, right);
+            } else if (type == T::SLASH) {
+                node = build<zqDivideExprImp>(line, node, right);
+            } else {
+                // The node of the built-in mod, with the two operands as its arguments.
+                zqRefCount<zqBasicExpressionListImp> arguments = zqFunctionFactory::NewArgumentList();
+                arguments->Add(node);
+                arguments->Add(right);
+                node = zqFunctionFactory::GetFunctionByName(u"mod", line, variables, arguments);
+            }
+        }
+    } catch (const antlr::RecognitionException& error) {
+        recoverFrom(error, kMultiplicativeSet);
+    }
+    return node;
+}
+
+ScriptParser::Node ScriptParser::signExpression(Variables& variables) {
+    Node node;
+    try {
+        if (LA(1) == T::MINUS) {
+            const int line = matchLine(T::MINUS);
+            Node operand = incrementExpression(variables);
+            node = operand ? build<zqNegateExprImp>(line, operand) : Node();
+        } else if (LA(1) == T::PLUS) {
+            match(T::PLUS);
+            node = incrementExpression(variables);
+        } else if (kSignStartSet.member(LA(1))) {
+            node = incrementExpression(variables);
+        } else {
+            noViableAlternative();
+        }
+    } catch (const antlr::RecognitionException& error) {
+        recoverFrom(error, kSignSet);
+    }
+    return node;
+}
+
+ScriptParser::Node ScriptParser::incrementExpression(Variables& variables) {
+    Node node;
+    try {
+        const int type = LA(1);
+        if (type == T::INCR || type == T::DECR) {
+            const int line = matchLine(type);
+            Node operand = indexExpression(variables);
+            if (operand) {
+                node = type == T::INCR ? build<zqPreIncrementExprImp>(line, operand)
+                                       : build<zqPreDecrementExprImp>(line, operand);
+            }
+        } else if (kOperandStartSet.member(type)) {
+            node = indexExpression(variables);
+            const int after = LA(1);
+            if (after == T::INCR || after == T::DECR) {
+                const int line = matchLine(after);
+                if (node) {
+                    node = after == T::INCR ? build<zqPostIncrementExprImp>(line, node)
+                                            : build<zqPostDecrementExprImp>(line, node);
+                }
+            }
+        } else {
+            noViableAlternative();
+        }
+    } catch (const antlr::RecognitionException& error) {
+        recoverFrom(error, kSignSet);
+    }
+    return node;
+}
+
+ScriptParser::Node ScriptParser::indexExpression(Variables& variables) {
+    Node node;
+    try {
+        node = primaryExpression(variables);
+        if (LA(1) == T::LBRACKET) {
+            const int line = LT(1)->getLine();
+            kestrel::Array<Node> indices;
+            bool whole = true;
+            while (LA(1) == T::LBRACKET) {
+                match(T::LBRACKET);
+                Node index = expression(variables);
+                match(T::RBRACKET);
+                whole = whole && index;
+                indices.add(index);
+            }
+            node = node && whole ? build<zqIndexExprImp>(line, node, indices) : Node();
+        }
+    } catch (const antlr::RecognitionException& error) {
+        recoverFrom(error, kIndexSet);
+    }
+    return node;
+}
+
+ScriptParser::Node ScriptParser::primaryExpression(Variables& variables) {
+    Node node;
+    try {
+        switch (LA(1)) {
+        case T::LPAREN:
+            match(T::LPAREN);
+            node = expression(variables);
+            match(T::RPAREN);
+            break;
+        case T::DOTNUMBER:
+        case T::NUMBER: {
+            const antlr::RefToken token = LT(1);
+            match(LA(1));
+            node = build<zqNumberLiteralExprImp>(token->getLine(), wideTokenText(token).c_str());
+            break;
+        }
+        case T::STRING: {
+            const antlr::RefToken token = LT(1);
+            match(T::STRING);
+            node = build<zqStringLiteralExprImp>(token->getLine(), wideTokenText(token).c_str(), 0);
+            break;
+        }
+        case T::CSTRING:
+            node = stringLiteral();
+            break;
+        case T::LITERAL_true:
+        case T::LITERAL_false:
+            node = build<zqBooleanLiteralExprImp>(LT(1)->getLine(), LA(1) == T::LITERAL_true);
+            match(LA(1));
+            break;
+        default:
+            if (kIdentifiers.member(LA(1)) && kPrimarySet.member(LA(2))) {
+                int line = 0;
+                Variable named = variable(variables, line);
+                node = named ? build<zqVariableExprImp>(line, named) : Node();
+            } else if (LA(1) == T::IDENT && LA(2) == T::LPAREN) {
+                node = functionCall(variables);
+            } else {
+                noViableAlternative();
+            }
+            break;
+        }
+    } catch (const antlr::RecognitionException& error) {
+        recoverFrom(error, kPrimarySet);
+    }
+    return node;
+}
+
+// A run of double-quoted strings, joined into one literal whose escapes the node converts; a line
+// break inside is reported once per CR and per LF, and the parse goes on.
+ScriptParser::Node ScriptParser::stringLiteral() {
+    std::u16string text;
+    int line = 0;
+    do {
+        const antlr::RefToken token = LT(1);
+        match(T::CSTRING);
+        text += wideTokenText(token);
+        line = token->getLine();
+    } while (LA(1) == T::CSTRING);
+    for (const char16_t unit : text) {
+        if (unit == u'\r' || unit == u'\n') {
+            reportError("line " + std::to_string(line) + ", Unexpected newline in literal string.");
+        }
+    }
+    return build<zqStringLiteralExprImp>(line, text.c_str(), 1);
+}
+
+ScriptParser::Node ScriptParser::functionCall(Variables& variables) {
+    Node node;
+    try {
+        const antlr::RefToken name = LT(1);
+        match(T::IDENT);
+        match(T::LPAREN);
+        zqRefCount<zqBasicExpressionListImp> arguments = argumentList(variables);
+        match(T::RPAREN);
+        bool whole = true;
+        for (std::uint64_t i = 0; i < arguments->Size(); ++i) {
+            whole = whole && arguments->Element(i);
+        }
+        if (whole) {
+            const std::u16string spelling = wideTokenText(name);
+            node = zqFunctionFactory::GetFunctionByName(spelling.c_str(), name->getLine(), variables, arguments);
+            if (m_functionNames != nullptr) {
+                m_functionNames->add(kestrel::WideString(spelling.c_str()));
+            }
+        }
+    } catch (const antlr::RecognitionException& error) {
+        recoverFrom(error, kPrimarySet);
+    }
+    return node;
+}
+
+zqRefCount<zqBasicExpressionListImp> ScriptParser::argumentList(Variables& variables) {
+    zqRefCount<zqBasicExpressionListImp> arguments = zqFunctionFactory::NewArgumentList();
+    try {
+        if (kExpressionStartSet.member(LA(1))) {
+            arguments->Add(expression(variables));
+            while (LA(1) == T::COMMA) {
+                match(T::COMMA);
+                arguments->Add(expression(variables));
+            }
+        } else if (LA(1) != T::RPAREN) {
+            noViableAlternative();
+        }
+    } catch (const antlr::RecognitionException& error) {
+        recoverFrom(error, kArgumentSet);
+    }
+    return arguments;
+}
+
+ScriptParser::Variable ScriptParser::variable(Variables& variables, int& line) {
+    Variable named;
+    try {
+        const antlr::RefToken token = LT(1);
+        const int type = LA(1);
+        if (!kIdentifiers.member(type)) {
+            noViableAlternative();
+        }
+        match(type);
+        line = token->getLine();
+        const std::u16string name = wideTokenText(token);
+        if (type == T::GLOBALIDENT) {
+            named = variables.GetGlobalVariable(name.c_str());
+        } else if (type == T::SCRIPTIDENT) {
+            named = variables.GetExprLocalVariable(name.c_str());
+        } else {
+            named = variables.GetLocalVariable(name.c_str());
+        }
+    } catch (const antlr::RecognitionException& error) {
+        recoverFrom(error, kVariableSet);
+    }
+    return named;
+}
+
+// ---- The reporting form
+
+ReportingScriptParser::ReportingScriptParser(antlr::TokenStream& lexer, kestrel::Array<kestrel::WideString>& messages)
+    : ScriptParser(lexer), m_report(messages) {}
+
+void ReportingScriptParser::reportError(const antlr::RecognitionException& error) { m_report.error(error); }
+void ReportingScriptParser::reportError(const std::string& message) { m_report.error(message); }
+void ReportingScriptParser::reportWarning(const std::string& message) { m_report.warning(message); }
