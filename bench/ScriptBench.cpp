@@ -1,9 +1,16 @@
 // KestrelScript: parsing a script of 2,000 lines, and a 30-statement script parsed once and run over
-// 100,000 records of 100 properties (1,000 distinct records, each met 100 times).
+// 100,000 records of 100 properties (1,000 distinct records, each met 100 times); the same work in Lua
+// 5.4 beside each, with the ratio printed at the end.
 #include <benchmark/benchmark.h>
 
+#include "RatioReporter.h"
+
 #include <cstdint>
+#include <cstdio>
+#include <string>
 #include <vector>
+
+#include <lua.hpp>
 
 #include "kestrel/BaseString.h"
 #include "kestrel/ExpressionContext.h"
@@ -89,6 +96,119 @@ void BM_RunScriptOver100000Records(benchmark::State& state) {
 }
 BENCHMARK(BM_RunScriptOver100000Records)->Unit(benchmark::kMillisecond);
 
+// ---- The same work in Lua 5.4: the script compiled (not run), and the record script compiled once
+// and run over tables of the same properties, its results stored in the record as KestrelScript's
+// assignments store theirs.
+
+std::string longLuaScript() {
+    std::string text = "local r = ...\n";
+    char line[200];
+    for (int i = 0; i < kLines; ++i) {
+        switch (i % 4) {
+        case 0:
+            std::snprintf(line, sizeof line, "r.total%d = r.price%d * 1.2 + r.tax - r.discount\n", i, i % 10);
+            break;
+        case 1:
+            std::snprintf(line, sizeof line,
+                          "if r.total%d > 100 and string.find(r.name, '^A') then r.flag = true else r.flag = false end\n",
+                          i - 1);
+            break;
+        case 2:
+            std::snprintf(line, sizeof line, "for i = 1, 3 do r.s = r.s + i * %d end\n", i);
+            break;
+        default:
+            std::snprintf(line, sizeof line, "r.label = 'item ' .. %d .. \" of \\\"%d\\\"\"\n", i, kLines);
+            break;
+        }
+        text += line;
+    }
+    return text;
+}
+
+void BM_LuaCompileScriptOf2000Lines(benchmark::State& state) {
+    const std::string text = longLuaScript();
+    lua_State* lua = luaL_newstate();
+    for (auto _ : state) {
+        if (luaL_loadbuffer(lua, text.data(), text.size(), "long") != LUA_OK) {
+            state.SkipWithError(lua_tostring(lua, -1));
+            break;
+        }
+        lua_pop(lua, 1);
+    }
+    lua_close(lua);
+    state.SetItemsProcessed(state.iterations() * kLines);
+}
+BENCHMARK(BM_LuaCompileScriptOf2000Lines)->Unit(benchmark::kMillisecond);
+
+const char* const kLuaRecordScript =
+    "local r = ...\n"
+    "r.a = r.p0 + r.p1; r.b = r.p2 * r.p3 - r.p4; r.c = r.a / (r.b + 1); r.d = r.p5 .. '-' .. r.p6; r.e = r.p7 > r.p8\n"
+    "r.f = r.e and r.p9 < 50; r.g = r.c * 2 + r.a - r.b; r.h = r.d .. 'x'; r.i = 0; for k = 1, 3 do r.i = r.i + k end\n"
+    "r.j = r.i + r.p0; r.k2 = r.j * r.j; r.l = r.k2 / 3; r.m = r.l - r.j; if r.m > 0 then r.n = 'pos' else r.n = 'neg' end\n"
+    "r.o = r.n .. r.d; r.q = r.p1 + r.p2 + r.p3; r.r = r.q * 0.5; r.s = r.r >= 1 and r.r <= 1000; r.t = not r.s\n"
+    "r.u = r.p4 - r.p5; r.v = r.u * r.u; r.w = r.v + r.r; r.x = r.w > r.q; r.y = r.x or r.t\n"
+    "if r.y then r.z = r.w else r.z = r.v end; r.total = r.z + r.a + r.b; return r.total";
+
+void BM_LuaRunScriptOver100000Records(benchmark::State& state) {
+    lua_State* lua = luaL_newstate();
+    luaL_openlibs(lua);
+    std::vector<int> records;
+    char name[16];
+    for (int r = 0; r < kRecords; ++r) {
+        lua_createtable(lua, 0, kProperties + 32);
+        for (int p = 0; p < kProperties; ++p) {
+            std::snprintf(name, sizeof name, "p%d", p);
+            lua_pushnumber(lua, static_cast<double>(r + p));
+            lua_setfield(lua, -2, name);
+        }
+        records.push_back(luaL_ref(lua, LUA_REGISTRYINDEX));
+    }
+    if (luaL_loadstring(lua, kLuaRecordScript) != LUA_OK) {
+        state.SkipWithError(lua_tostring(lua, -1));
+        lua_close(lua);
+        return;
+    }
+    const int script = luaL_ref(lua, LUA_REGISTRYINDEX);
+    for (auto _ : state) {
+        double sum = 0;
+        for (int pass = 0; pass < kPasses; ++pass) {
+            for (const int record : records) {
+                lua_rawgeti(lua, LUA_REGISTRYINDEX, script);
+                lua_rawgeti(lua, LUA_REGISTRYINDEX, record);
+                lua_call(lua, 1, 1);
+                sum += lua_tonumber(lua, -1);
+                lua_pop(lua, 1);
+            }
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    lua_close(lua);
+    state.SetItemsProcessed(state.iterations() * kRecords * kPasses);
+}
+BENCHMARK(BM_LuaRunScriptOver100000Records)->Unit(benchmark::kMillisecond);
+
+void printRatios(const bench::RatioReporter& reporter) {
+    const struct {
+        const char* ours;
+        const char* lua;
+        const char* what;
+    } pairs[] = {
+        {"BM_ParseScriptOf2000Lines", "BM_LuaCompileScriptOf2000Lines", "parse 2,000 lines"},
+        {"BM_RunScriptOver100000Records", "BM_LuaRunScriptOver100000Records", "run over 100,000 records"},
+    };
+    std::printf("\nKestrelScript against Lua 5.4 on the same work (time as a multiple of Lua's)\n");
+    for (const auto& pair : pairs) {
+        const auto ours = reporter.value(pair.ours);
+        const auto lua = reporter.value(pair.lua);
+        if (ours && lua && *lua > 0) {
+            std::printf("%26s: %9.3f ms / Lua %9.3f ms = %6.2f\n", pair.what, *ours * 1e3, *lua * 1e3, *ours / *lua);
+        }
+    }
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    bench::RatioReporter reporter;
+    return bench::runWithRatios(argc, argv, reporter, printRatios);
+}

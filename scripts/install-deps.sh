@@ -19,6 +19,7 @@ PACKAGES=(
   libexpat1-dev
   libpcre2-dev
   libssl-dev
+  liblua5.4-dev
   rapidjson-dev
   locales
   tzdata
