@@ -149,6 +149,10 @@ TEST_F(ExpressionParserTest, ScriptsGiveTheirValues) {
         {u"ptJoin(ptJoin(1, 2), 3)", "6"},
         {u"a := 1;", "1"},
         {u"  // only a comment\n 3 /* and another */", "3"},
+        // Built-ins of the language core, through the parse.
+        {u"property('x') := 5; %x", "5"},
+        {u"a := Array(1, 2, 3); append(a, 4); numvalues(a)", "4"},
+        {u"y := 2; numproperties() > 0", "true"},
     };
     for (const Valued& each : cases) {
         m_record->removeAll();
@@ -381,6 +385,7 @@ TEST(ExpressionParserFacade, DataPropertiesAreDataRecordVariablesOrCallsOfProper
     } cases[] = {
         {u"x := 1", true},       {u"%x + 1", true},           {u"@g := #s + 1", false},
         {u"1 + 2", false},       {u"a := (", false},          {u"ptUse('a')", false},
+        {u"property('a')", true},
     };
     for (const auto& each : cases) {
         EXPECT_EQ(zqExpressionParser::ExpressionUsesDataProperties(WideString(each.script)), each.uses)
