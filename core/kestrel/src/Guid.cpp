@@ -26,7 +26,8 @@ void fillRandomBytes(void* buffer, std::size_t count) {
             }
             WideString reason;
             FormatErrorMsg(code, reason);
-            throw Exception(u"Unable to obtain random bytes (%ls)", reason.isNull() ? u"unknown error" : reason.c_str());
+            throw Exception(u"Unable to obtain random bytes (%ls)",
+                            reason.isNull() ? u"unknown error" : reason.c_str());
         }
         filled += static_cast<std::size_t>(got);
     }

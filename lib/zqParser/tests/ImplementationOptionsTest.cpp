@@ -191,8 +191,9 @@ TEST(ImplementationOptions, ShorthandTestsAndInternalNames) {
 }
 
 TEST(ImplementationOptions, ImplementationNames) {
-    for (const char16_t* name : {u"ComponentHelp", u"ComponentGUID", u"DerivedFrom", u"Registrant", u"RegistrationDate",
-                                 u"RegistrationVersion", u"ComponentRevision", u"Protocol Options", u"component path"}) {
+    for (const char16_t* name : {u"ComponentHelp", u"ComponentGUID", u"DerivedFrom", u"Registrant",
+                                 u"RegistrationDate", u"RegistrationVersion", u"ComponentRevision", u"Protocol Options",
+                                 u"component path"}) {
         EXPECT_TRUE(Options::IsImplParam(name)) << narrow(name);
     }
     EXPECT_FALSE(Options::IsImplParam(u"Author"));
@@ -249,8 +250,10 @@ TEST(ImplementationOptions, ImplementationFollowsTheUserImplementationState) {
     // Marked: whatever the name and GUIDs.
     EXPECT_TRUE(Options::isImplementation(kestrel::UserImplState{1}, u"Threshold", kOther, kOther, nullptr));
     // Marked as the author's: false even for an implementation name of another component.
-    EXPECT_FALSE(Options::isImplementation(kestrel::UserImplState{0}, u"ComponentGUID", kOther, kFirstSpecial, nullptr));
-    EXPECT_FALSE(Options::isImplementation(kestrel::UserImplState{2}, u"ComponentGUID", kOther, kFirstSpecial, nullptr));
+    for (const int state : {0, 2}) {
+        EXPECT_FALSE(Options::isImplementation(kestrel::UserImplState{state}, u"ComponentGUID", kOther, kFirstSpecial,
+                                               nullptr));
+    }
     // Unmarked: the base-implementation answer.
     EXPECT_TRUE(Options::isImplementation(kestrel::UserImplState{-1}, u"Threshold", kOther, kFirstSpecial, nullptr));
     EXPECT_FALSE(Options::isImplementation(kestrel::UserImplState{-1}, u"Threshold", kOther, kOther, nullptr));
