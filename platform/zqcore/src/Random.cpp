@@ -1,16 +1,12 @@
 // zqRandom: the two seedable generators and the kernel's cryptographic source.
 #include "zqcore/Random.h"
 
-#include <sys/random.h>
-
-#include <cerrno>
 #include <new>
 
-#include "kestrel/BaseString.h"
+#include "kestrel/Guid.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
 #include "kestrelCore/ExceptionKinds.h"
-#include "kestrelCore/SystemErrorMessages.h"
 
 namespace {
 
@@ -58,27 +54,9 @@ double zqRandom::nextDouble64(double low, double high) {
     return scale(static_cast<double>(next64() >> 11) * 0x1p-53, low, high);
 }
 
-// getrandom hands out at most 32 MiB per call and may be interrupted by a signal, so it is called
-// until the buffer is full.
+// The one source of secure bytes is kestrel's, which GUIDs are made from too.
 void zqRandom::fillSecure(void* buffer, std::size_t count) {
-    kestrel::guarded(kClass, u"fillSecure", [&] {
-        unsigned char* target = static_cast<unsigned char*>(buffer);
-        std::size_t filled = 0;
-        while (filled < count) {
-            const ssize_t got = ::getrandom(target + filled, count - filled, 0);
-            if (got < 0) {
-                const int code = errno;
-                if (code == EINTR) {
-                    continue;
-                }
-                kestrel::WideString reason;
-                kestrel::util::FormatErrorMsg(code, reason);
-                throw kestrel::Exception(u"Unable to obtain random bytes (%ls)",
-                                         reason.isNull() ? u"unknown error" : reason.c_str());
-            }
-            filled += static_cast<std::size_t>(got);
-        }
-    });
+    kestrel::guarded(kClass, u"fillSecure", [&] { kestrel::util::fillRandomBytes(buffer, count); });
 }
 
 std::uint32_t zqRandom::secureUInt32() {
