@@ -9,6 +9,7 @@
 #include "kestrelCoreTestSupport/TestSupport.h"
 #include "zqParser/Parameter.h"
 #include "zqParser/ParameterCollection.h"
+#include "zqParserTestSupport/JobHostDouble.h"
 
 using kestrel::Ptr;
 using kestrel::WideString;
@@ -231,16 +232,33 @@ TEST(ParameterCollection, CopyParameterReportsMissingNamesAndKeepsWhatWasCopied)
     EXPECT_TRUE(target->isDefined(u"G"));
 }
 
-TEST(ParameterCollection, ContextAndRunnerAreCarriedAndDroppedOnRecycling) {
+TEST(ParameterCollection, ContextAndRunnerAreCarriedCopiedAndDroppedOnRecycling) {
+    Ptr<zqParserTest::JobContextDouble> context(zqParserTest::JobContextDouble::make());
+    Ptr<zqParserTest::RunnerSoapDouble> runner(zqParserTest::RunnerSoapDouble::make());
     Ptr<CParameterCollection> collection(CParameterCollection::newInstance());
-    EXPECT_EQ(collection->getContext(), nullptr);
-    EXPECT_EQ(collection->getRunnerSoap(), nullptr);
+    collection->_setContext(context.get());
+    collection->setRunnerSoap(runner.get());
     collection->declare(u"p");
+    EXPECT_EQ(collection->getContext(), context.get());
+    EXPECT_EQ(collection->getRunnerSoap(), runner.get());
+
+    Ptr<kestrel::iParameterCollection> copy(static_cast<kestrel::iParameterCollection*>(
+        collection->clone()->getAs(kestrel::iParameterCollection::Tag())));
+    const kestrel::iParameterCollection* copied = copy.get();
+    EXPECT_EQ(copied->getContext(), context.get());
+    EXPECT_EQ(copied->getRunnerSoap(), runner.get());
+    copy = nullptr;
+
+    // The runner is counted: the collection's hold goes when it returns to the pool.
+    const std::uint32_t held = runner->getRefCount();
     CParameterCollection* old = collection.get();
     collection = nullptr;
+    EXPECT_EQ(runner->getRefCount(), held - 1);
     Ptr<CParameterCollection> recycled(CParameterCollection::newInstance());
     EXPECT_EQ(recycled->getSize(), 0u);
     if (recycled.get() == old) {
+        EXPECT_EQ(recycled->getContext(), nullptr);
+        EXPECT_EQ(recycled->getRunnerSoap(), nullptr);
         recycled->define(u"q", u"", 0);
         EXPECT_NE(recycled->get(u"q")->findAs(CParameter::Tag()), nullptr);
     }
