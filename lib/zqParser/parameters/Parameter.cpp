@@ -2,6 +2,7 @@
 // scripts and states, references and group members.
 #include "zqParser/Parameter.h"
 
+#include "kestrel/ByteStream.h"
 #include "kestrel/Class.h"
 #include "kestrel/Constants.h"
 #include "kestrel/StringValue.h"
@@ -755,5 +756,166 @@ void CParameter::assignMembers(const kestrel::iGroupParameter* source) {
         } else {
             source->getMembers(m_members);
         }
+    });
+}
+
+// ---- The record
+
+namespace {
+
+void writeTexts(kestrel::iByteOutputStream& out, const kestrel::Array<WideString>& texts) {
+    out.writeInt(static_cast<std::int32_t>(texts.getSize()));
+    for (std::uint32_t i = 0; i < texts.getSize(); ++i) {
+        out.writeString(texts[i]);
+    }
+}
+
+// A state: its presence byte, then the collection's own form.
+void writeState(kestrel::iByteOutputStream& out, const kestrel::iPropertyCollection* state) {
+    out.writeBool(state != nullptr);
+    if (state != nullptr) {
+        state->serialize(out);
+    }
+}
+
+void readState(kestrel::iByteInputStream& in, kestrel::Ptr<kestrel::iPropertyCollection>& state) {
+    bool present = false;
+    in.readBool(present);
+    if (!present) {
+        return;
+    }
+    if (state.get() == nullptr) {
+        state = CPropertyCollection::newInstance();
+    }
+    state->deserialize(in);
+}
+
+// A count the stream announces; a list grows only as its texts actually arrive.
+std::int32_t readCount(kestrel::iByteInputStream& in, std::uint32_t& reservable) {
+    std::int32_t count = 0;
+    in.readInt(count);
+    // One byte at least per text: its length code.
+    reservable = in.allocatableCount(count, 1);
+    return count;
+}
+
+void readTexts(kestrel::iByteInputStream& in, kestrel::Array<WideString>& texts) {
+    std::uint32_t reservable = 0;
+    const std::int32_t count = readCount(in, reservable);
+    texts.resize(0);
+    texts.reserve(reservable);
+    for (std::int32_t i = 0; i < count; ++i) {
+        WideString text;
+        in.readString(text);
+        texts.add(text);
+    }
+}
+
+}  // namespace
+
+void CParameter::serialize(kestrel::iByteOutputStream& out) const {
+    guarded(kClass, u"serialize", [&] {
+        out.writeInt(RECORD_VERSION);
+        out.writeBool(m_dataParam);
+        out.writeString(m_help);
+        out.writeString(m_type);
+        out.writeString(m_guid);
+        out.writeInt(m_flags);
+        out.writeString(m_validationScript);
+        out.writeString(m_enablingScript);
+        out.writeString(m_legalValuesScript);
+        out.writeBool(m_legalValuesAreEnforced);
+        out.writeBool(m_enabled);
+        out.writeString(m_disabledDetails);
+        out.writeBool(m_valid);
+        out.writeString(m_invalidDetails);
+        out.writeInt(m_affectsValidation);
+        out.writeBool(m_expanded);
+        out.writeInt(m_userImpl);
+        out.writeString(m_reference);
+        out.writeBool(m_definedOnComponent);
+        out.writeInt(static_cast<std::int32_t>(m_tagReferences.getSize()));
+        for (std::uint32_t i = 0; i < m_tagReferences.getSize(); ++i) {
+            out.writeInt(static_cast<std::int32_t>(m_tagReferences[i].tag));
+            out.writeString(m_tagReferences[i].text);
+        }
+        out.writeInt(static_cast<std::int32_t>(m_valueWithReferencesResolved.getSize()));
+        for (std::uint32_t i = 0; i < m_valueWithReferencesResolved.getSize(); ++i) {
+            out.writeString(m_valueWithReferencesResolved[i]);
+        }
+        writeTexts(out, m_legalValues);
+        out.writeInt(static_cast<std::int32_t>(m_staticLegalValues.getSize()));
+        for (std::uint32_t i = 0; i < m_staticLegalValues.getSize(); ++i) {
+            out.writeString(m_staticLegalValues[i]);
+        }
+        writeState(out, m_validationState.get());
+        writeState(out, m_enablingState.get());
+        writeState(out, m_legalValuesState.get());
+        CProperty::serialize(out);
+    });
+}
+
+void CParameter::deserialize(kestrel::iByteInputStream& in) {
+    guarded(kClass, u"deserialize", [&] {
+        std::int32_t version = 0;
+        in.readInt(version);
+        if (version != RECORD_VERSION) {
+            throw kestrel::Exception(u"Deserialization version mismatch (%ld , %ld)", version, RECORD_VERSION);
+        }
+        in.readBool(m_dataParam);
+        WideString text;
+        in.readString(text);
+        m_help = intern(text.c_str(), m_help);
+        in.readString(text);
+        m_type = intern(text.c_str(), m_type);
+        in.readString(m_guid);
+        in.readInt(m_flags);
+        in.readString(m_validationScript);
+        in.readString(m_enablingScript);
+        in.readString(m_legalValuesScript);
+        revalidate();
+        in.readBool(m_legalValuesAreEnforced);
+        in.readBool(m_enabled);
+        in.readString(m_disabledDetails);
+        in.readBool(m_valid);
+        in.readString(m_invalidDetails);
+        std::int32_t number = 0;
+        in.readInt(number);
+        m_affectsValidation = number;
+        in.readBool(m_expanded);
+        in.readInt(number);
+        m_userImpl = kestrel::UserImplState(number);
+        in.readString(m_reference);
+        in.readBool(m_definedOnComponent);
+
+        std::uint32_t reservable = 0;
+        const std::int32_t references = readCount(in, reservable);
+        for (std::int32_t i = 0; i < references; ++i) {
+            in.readInt(number);
+            in.readString(text);
+            setTagReference(kestrel::ReferencesFlags(static_cast<std::uint32_t>(number)), text.c_str());
+        }
+        kestrel::Array<WideString> resolved;
+        readTexts(in, resolved);
+        m_valueWithReferencesResolved.resize(0);
+        for (std::uint32_t i = 0; i < resolved.getSize(); ++i) {
+            m_valueWithReferencesResolved.add(resolved[i].c_str());
+        }
+        readTexts(in, m_legalValues);
+        const std::int32_t statics = readCount(in, reservable);
+        for (std::uint32_t i = 0; i < m_staticLegalValues.getSize(); ++i) {
+            giveUp(m_staticLegalValues[i]);
+        }
+        m_staticLegalValues.resize(0);
+        m_staticLegalValues.reserve(reservable);
+        for (std::int32_t i = 0; i < statics; ++i) {
+            in.readString(text);
+            m_staticLegalValues.add(nullptr);
+            m_staticLegalValues[m_staticLegalValues.getSize() - 1] = intern(text.c_str(), nullptr);
+        }
+        readState(in, m_validationState);
+        readState(in, m_enablingState);
+        readState(in, m_legalValuesState);
+        CProperty::deserialize(in);
     });
 }

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "kestrel/ByteStream.h"
 #include "kestrel/Class.h"
 #include "kestrel/iSoap.h"
 #include "kestrelCore/CatchProtocol.h"
@@ -266,10 +267,6 @@ void CParameterCollection::collectDescendants(const kestrel::iParameter* group, 
 
 // ---- Parts that this library does not carry yet
 
-void CParameterCollection::serializeSubset(kestrel::iByteOutputStream&, kestrel::Array<WideString>*) const {
-    throw kestrel::Exception(u"%ls::%ls is not available in this build", kClass, u"serializeSubset");
-}
-
 bool CParameterCollection::copyParameterGroup(kestrel::iParameterCollection*, const char16_t*, const char16_t*,
                                               const char16_t*, kestrel::CopyParamGroupFlags,
                                               kestrel::Ptr<kestrel::iCopyParamScratch>&) {
@@ -284,4 +281,82 @@ void CParameterCollection::copyParameterGroupPrepare(kestrel::iParameterCollecti
 
 bool CParameterCollection::copyParameterGroupExecute(kestrel::Ptr<kestrel::iCopyParamScratch>&) {
     throw kestrel::Exception(u"%ls::%ls is not available in this build", kClass, u"copyParameterGroupExecute");
+}
+
+// ---- The binary form
+
+void CParameterCollection::serialize(kestrel::iByteOutputStream& out) const {
+    guarded(kClass, u"serialize", [&] { internalSerialize(out, nullptr); });
+}
+
+void CParameterCollection::serializeSubset(kestrel::iByteOutputStream& out, kestrel::Array<WideString>* names) const {
+    guarded(kClass, u"serializeSubset", [&] { internalSerialize(out, names); });
+}
+
+void CParameterCollection::internalSerialize(kestrel::iByteOutputStream& out, kestrel::Array<WideString>* names) const {
+    guarded(kClass, u"internalSerialize", [&] {
+        out.writeInt(static_cast<std::int32_t>(PARAMETER_COLLECTION_VERSION));
+        CPropertyCollection::internalSerialize(out, names);
+        serializeGroups(out, names);
+    });
+}
+
+void CParameterCollection::serializeGroups(kestrel::iByteOutputStream& out,
+                                           const kestrel::Array<WideString>* names) const {
+    guarded(kClass, u"serializeGroups", [&] {
+        kestrel::Array<kestrel::Ptr<kestrel::iGroupParameter>> groups;
+        getGroups(groups);
+        // A subset keeps only the groups it names.
+        for (std::uint32_t i = groups.getSize(); names != nullptr && i-- > 0;) {
+            const char16_t* group =
+                static_cast<const kestrel::iProperty*>(groups[i]->getAs(kestrel::iProperty::Tag()))->getName();
+            if (names->findNoCase(group) == static_cast<std::uint32_t>(-1)) {
+                groups.remove(i);
+            }
+        }
+        out.writeInt(static_cast<std::int32_t>(groups.getSize()));
+        kestrel::Array<WideString> members;
+        for (std::uint32_t i = 0; i < groups.getSize(); ++i) {
+            out.writeString(static_cast<const kestrel::iProperty*>(groups[i]->getAs(kestrel::iProperty::Tag()))->getName());
+            groups[i]->getMembers(members);
+            out.writeInt(static_cast<std::int32_t>(members.getSize()));
+            for (std::uint32_t j = 0; j < members.getSize(); ++j) {
+                out.writeString(members[j]);
+            }
+        }
+    });
+}
+
+void CParameterCollection::deserialize(kestrel::iByteInputStream& in) {
+    guarded(kClass, u"deserialize", [&] {
+        std::int32_t version = 0;
+        in.readInt(version);
+        if (version != static_cast<std::int32_t>(PARAMETER_COLLECTION_VERSION)) {
+            throw kestrel::Exception(u"Deserialization version mismatch (%ld , %ld)", version,
+                                     static_cast<std::int32_t>(PARAMETER_COLLECTION_VERSION));
+        }
+        CPropertyCollection::deserialize(in);
+        deserializeGroups(in);
+    });
+}
+
+void CParameterCollection::deserializeGroups(kestrel::iByteInputStream& in) {
+    guarded(kClass, u"deserializeGroups", [&] {
+        // Counts only drive loops: nothing is allocated ahead of the names that arrive.
+        std::int32_t groups = 0;
+        in.readInt(groups);
+        WideString name;
+        for (std::int32_t i = 0; i < groups; ++i) {
+            in.readString(name);
+            auto* group = static_cast<kestrel::iGroupParameter*>(
+                get(name.c_str())->getAs(kestrel::iGroupParameter::Tag()));
+            std::int32_t members = 0;
+            in.readInt(members);
+            group->clearMembers();
+            for (std::int32_t j = 0; j < members; ++j) {
+                in.readString(name);
+                group->addMember(name.c_str());
+            }
+        }
+    });
 }

@@ -34,6 +34,8 @@ class CParameter : public CProperty, public kestrel::iParameter, public kestrel:
     // Mask of copyFrom that copies the whole parameter; any bit above CProperty's three copies the
     // parameter's own fields.
     static constexpr int COPY_ALL = 0xFFFF;
+    // The version of the parameter's record.
+    static constexpr std::int32_t RECORD_VERSION = 18269;
 
     CParameter();
     CParameter(const CParameter& other);
@@ -151,6 +153,13 @@ class CParameter : public CProperty, public kestrel::iParameter, public kestrel:
     // ---- CParameter's own
     // The source's members (null: none).
     virtual void assignMembers(const kestrel::iGroupParameter* source);
+
+    // ---- kestrel::Object: the parameter's record
+    // The version, the parameter's own fields, then CProperty's form. Members are not in it.
+    void serialize(kestrel::iByteOutputStream& out) const override;
+    // "Deserialization version mismatch (%ld , %ld)" for another version. Reading leaves the
+    // members alone and marks the script results out of date; a state the record lacks stays.
+    void deserialize(kestrel::iByteInputStream& in) override;
 
     // ---- kestrel::PooledObject
     void onActivate() override;

@@ -62,6 +62,13 @@ class CParameterCollection : public CPropertyCollection, public kestrel::iParame
     void remove(std::uint32_t index) override;
     bool remove(const char16_t* name) override;
 
+    // ---- kestrel::Object: the version, the base collection's body, then the groups with their
+    // members.
+    void serialize(kestrel::iByteOutputStream& out) const override;
+    // "Deserialization version mismatch (%ld , %ld)" for another version; what was read before a
+    // failure stays.
+    void deserialize(kestrel::iByteInputStream& in) override;
+
     // ---- kestrel::PooledObject
     void onActivate() override;
     void onDeactivate() override;
@@ -71,7 +78,12 @@ protected:
     CParameterCollection(const CParameterCollection& other);
     ~CParameterCollection() override;
 
+    // The binary form; with names, only those parameters and the groups they name.
+    void internalSerialize(kestrel::iByteOutputStream& out, kestrel::Array<kestrel::WideString>* names) const override;
+
 private:
+    void serializeGroups(kestrel::iByteOutputStream& out, const kestrel::Array<kestrel::WideString>* names) const;
+    void deserializeGroups(kestrel::iByteInputStream& in);
     void removePropertyFromGroups(const char16_t* name);
     // getDescendants with the groups open on the way down in path.
     void collectDescendants(const kestrel::iParameter* group, kestrel::Array<kestrel::WideString>& names,
