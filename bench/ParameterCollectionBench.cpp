@@ -1,6 +1,8 @@
 // Parameter collections: writing a collection of 10,000 parameters (typed, with help, flags and
 // legal values, a group every 100) in its binary form and reading it back, as every stored protocol
-// carries its components' parameters.
+// carries its components' parameters. Reading adds each group's members one by one, and each
+// addition asks every group of the collection whether it already lists the name (a parameter stands
+// in one group only): the time grows with parameters times members.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
