@@ -17,6 +17,7 @@
 #include "kestrel/iParameter.h"
 #include "kestrel/iProperty.h"
 #include "kestrel/iServer.h"
+#include "kestrel/iSoap.h"
 #include "kestrelCore/Exception.h"
 
 namespace kestrel::test {
@@ -335,6 +336,21 @@ public:
     void setRootNode(iNode*) override { unusedOperation(); }
     void* getDataAs(const ClassTag&) override { unusedOperation(); }
     void* findDataAs(const ClassTag&) override { unusedOperation(); }
+};
+
+class UnusedRunnerSoap : public iRunnerSoap {
+public:
+    bool Cadence(const char16_t*, const iPropertyCollection*, iPropertyCollection*, Array<WideString>&, std::uint32_t,
+                 std::uint32_t, std::uint32_t) override {
+        unusedOperation();
+    }
+    void Initialize(const char16_t*, const char16_t*) override { unusedOperation(); }
+    void Initialize(const char16_t*, const char16_t*, const char16_t*) override { unusedOperation(); }
+    void ResetEndpoint() override { unusedOperation(); }
+    void ResetSessionID() override { unusedOperation(); }
+    int SetJobStatus(const char16_t*, int) override { unusedOperation(); }
+    void GetJobStatus(const char16_t*, int&) override { unusedOperation(); }
+    void SetEndpoint(const char16_t*) override { unusedOperation(); }
 };
 
 class UnusedRandom : public iRandom {

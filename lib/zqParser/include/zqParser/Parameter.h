@@ -1,0 +1,224 @@
+// CParameter, a component parameter: a property with its definition (help, type, GUID, flags,
+// legal values), its scripts and their results, its references and its group members.
+#pragma once
+
+#include <cstdint>
+
+#include "kestrel/Array.h"
+#include "kestrel/BaseString.h"
+#include "kestrel/Ptr.h"
+#include "kestrel/SlotReset.h"
+#include "kestrel/StringArrayValue.h"
+#include "kestrel/iParameter.h"
+#include "zqbaseclient/Property.h"
+
+// The parent property collection, when it is a parameter collection, supplies the context of
+// evaluations and is told to revalidate all its parameters when a parameter that affects validation
+// changes. Help texts, type names and static legal values are interned in the unique-string table:
+// the many parameters of many components that share them hold one copy.
+//
+// "Veltrane.data.Parameter", a pool of at most 1000 idle objects.
+class CParameter : public CProperty, public kestrel::iParameter, public kestrel::iGroupParameter {
+    KESTREL_CLASS(CParameter, 1000)
+
+    // The kinds of check.
+    static const int CheckingValidation;
+    static const int CheckingEnabling;
+    static const int CheckingLegalValues;
+
+    // Bits of the flags word.
+    static constexpr int FLAG_REQUIRED = 0x1;
+    static constexpr int FLAG_VISIBLE = 0x2;
+    static constexpr int FLAG_MULTIPLE = 0x4;
+    static constexpr int FLAG_HIDDEN = 0x8;
+    // Mask of copyFrom that copies the whole parameter; any bit above CProperty's three copies the
+    // parameter's own fields.
+    static constexpr int COPY_ALL = 0xFFFF;
+    // The version of the parameter's record.
+    static constexpr std::int32_t RECORD_VERSION = 18269;
+
+    CParameter();
+    CParameter(const CParameter& other);
+    CParameter& operator=(const CParameter& other);
+
+    // ---- kestrel::iProperty, where a parameter differs from a property
+    // The stored value; an empty text value is first replaced by a one-element array of the empty
+    // text.
+    const kestrel::Value& getValue() const override;
+    // The stored value, never the one getValue gives.
+    const kestrel::Value& getRawValue() const override;
+    kestrel::Value& getEditableRawValue() override;
+    // Each of these first makes the parent collection revalidate when the parameter affects
+    // validation.
+    void setValue(double value) override;
+    void setValue(const char16_t* value) override;
+    void setValue(const kestrel::Value& value) override;
+    void appendValue(const char16_t* value) override;
+    void appendValue(const kestrel::Value& value) override;
+    // The source's CProperty part (NotImplementedException for another class), copied with mask.
+    void assignFrom(const kestrel::iProperty* source, int mask) override;
+    // The low three bits are CProperty's parts; any other bit copies the parameter fields of a
+    // parameter source.
+    void copyFrom(const CProperty& source, int mask) override;
+    void SetName(const char16_t* name) override;
+
+    // ---- kestrel::iParameter
+    void assignFrom(const kestrel::iParameter* source, int mask) override;
+    const char16_t* getHelp() const override;
+    void setHelp(const char16_t* help) override;
+    // "StringType" when no type is set.
+    const char16_t* getType() const override;
+    // "ExpressionType" and "TextExpressionType" (letters A-Z in either case) also mark the value as
+    // an expression in the metadata flags; no type clears that mark.
+    void setType(const char16_t* type) override;
+    const char16_t* getGuid() const override;
+    void setGuid(const char16_t* guid) override;
+    bool isImplementation(const char16_t* text) const override;
+    kestrel::UserImplState getUserImpl() override;
+    void setUserImpl(kestrel::UserImplState state) override;
+    bool isBaseImpl(const char16_t* text) const override;
+    int getFlags() const override;
+    void setFlags(int flags) override;
+    // The effective legal values of the last legal-value check.
+    const kestrel::Array<kestrel::WideString>& getLegalValues() const override;
+    const kestrel::Array<kestrel::WideString>& getStaticLegalValues() const override;
+    void setLegalValues(const kestrel::Array<kestrel::WideString>& values) override;
+    void clearLegalValues() override;
+    void setLegalValuesAreEnforced(bool enforced) override;
+    bool getLegalValuesAreEnforced() const override;
+    bool isLegalParam(const kestrel::Value& value, kestrel::WideString& message) const override;
+    bool isValidParam(const char16_t* componentName, bool strict, const kestrel::Value& value,
+                      kestrel::Array<kestrel::WideString>& messages) const override;
+    void getTextWithTokensReplaced(kestrel::iContext* context, const kestrel::iPropertyCollection* componentParameters,
+                                   const kestrel::iPropertyCollection* globalProperties,
+                                   kestrel::Array<kestrel::WideString>& texts) const override;
+    void resetCalculableProperties() override;
+    // True until a definition attribute is set.
+    bool isDataParam() const override;
+    // A parameter with members, or of the type "GroupType" (exactly).
+    bool isGroupParam() const override;
+    // The names of the parent collection's groups that hold this parameter, in collection order.
+    void getGroups(kestrel::Array<kestrel::WideString>& groups) const override;
+    bool getValid() const override;
+    const char16_t* getInvalidDetails() const override;
+    bool getEnabled() const override;
+    const char16_t* getDisabledDetails() const override;
+    void setValidationScript(const char16_t* script) override;
+    const char16_t* getValidationScript() const override;
+    void setEnablingScript(const char16_t* script) override;
+    const char16_t* getEnablingScript() const override;
+    void setLegalValuesScript(const char16_t* script) override;
+    const char16_t* getLegalValuesScript() const override;
+    void setValidationState(const kestrel::iPropertyCollection* state) override;
+    const kestrel::iPropertyCollection* getValidationState() const override;
+    void setEnablingState(const kestrel::iPropertyCollection* state) override;
+    const kestrel::iPropertyCollection* getEnablingState() const override;
+    void setLegalValuesState(const kestrel::iPropertyCollection* state) override;
+    const kestrel::iPropertyCollection* getLegalValuesState() const override;
+    // Marks the three script results out of date.
+    void revalidate() const override;
+    void setReference(const char16_t* reference) override;
+    const char16_t* getReference() const override;
+    void setTagReference(kestrel::ReferencesFlags what, const char16_t* reference) override;
+    // The stored text of the tag; else 2 the help, 8 the enabling, 16 the validation and 32 the
+    // legal-values script; "The tag type %d is not supported" for any other tag.
+    const char16_t* getTagReference(kestrel::ReferencesFlags what) const override;
+    void setValueWithReferencesResolved(const kestrel::Value& value) override;
+    // The resolved texts when any were set, else the raw value.
+    const kestrel::Value& getValueWithReferencesResolved() const override;
+    void setIsDefinedOnComponent(bool defined) override;
+    bool isDefinedOnComponent() const override;
+    bool isInternal() const override;
+    bool canRevert(bool origType) const override;
+    void revert() override;
+    void setRevertable() override;
+    void setRevertType(const char16_t* type) override;
+    void clearRevertInfo() override;
+
+    // ---- kestrel::iGroupParameter. Member names match with the letters A-Z folded; a null name
+    // matches a null or empty member and the other way round.
+    void getMembers(kestrel::Array<kestrel::WideString>& names) const override;
+    std::uint32_t getMembersSize() const override;
+    void removeMember(const char16_t* name) override;
+    // Nothing for a name already a member here or of any group of the parent, or the own name.
+    void addMember(const char16_t* name) override;
+    void renameMember(const char16_t* oldName, const char16_t* newName) override;
+    // After previousName (nothing when it is no member), or at the front when it is null.
+    void insertMember(const char16_t* name, const char16_t* previousName) override;
+    bool isMember(const char16_t* name) const override;
+    void clearMembers() override;
+    bool isExpanded() const override;
+    void setExpanded(bool expanded) override;
+
+    // ---- CParameter's own
+    // The source's members (null: none).
+    virtual void assignMembers(const kestrel::iGroupParameter* source);
+
+    // ---- kestrel::Object: the parameter's record
+    // The version, the parameter's own fields, then CProperty's form. Members are not in it.
+    void serialize(kestrel::iByteOutputStream& out) const override;
+    // "Deserialization version mismatch (%ld , %ld)" for another version. Reading leaves the
+    // members alone and marks the script results out of date; a state the record lacks stays.
+    void deserialize(kestrel::iByteInputStream& in) override;
+
+    // ---- kestrel::PooledObject
+    void onActivate() override;
+    void onDeactivate() override;
+
+protected:
+    ~CParameter() override;
+
+private:
+    struct TagReference {
+        std::uint32_t tag = 0;
+        kestrel::WideString text;
+        friend void resetSlot(TagReference& slot) {
+            slot.tag = 0;
+            kestrel::resetSlot(slot.text);
+        }
+    };
+
+    // Whether a change of this parameter makes its collection revalidate: visible parameters.
+    bool affectsValidation() const;
+    // The parent's revalidateParameters when the parameter affects validation.
+    void revalidateCollectionIfAffected() const;
+    kestrel::iParameterCollection* parentCollection() const;
+    std::uint32_t FindMember(const char16_t* name) const;
+    void RemoveMember(std::uint32_t index);
+    bool isAlreadyMember(const char16_t* name) const;
+    // Copies the parameter fields of source, reusing state collections this one has.
+    void copyParameterFields(const CParameter& source);
+    void setDefaults();
+    void releaseInterned();
+
+    kestrel::Array<kestrel::WideString> m_members;
+    bool m_expanded = false;
+    const char16_t* m_help = nullptr;
+    const char16_t* m_type = nullptr;
+    kestrel::WideString m_guid;
+    int m_flags = 0;
+    kestrel::Array<kestrel::WideString> m_legalValues;
+    kestrel::Array<const char16_t*> m_staticLegalValues;
+    mutable kestrel::Array<kestrel::WideString> m_staticLegalValuesCopy;
+    bool m_dataParam = true;
+    kestrel::UserImplState m_userImpl = kestrel::UserImplState(-1);
+    bool m_legalValuesAreEnforced = true;
+    bool m_enabled = true;
+    kestrel::WideString m_disabledDetails;
+    bool m_valid = true;
+    kestrel::WideString m_invalidDetails;
+    mutable bool m_validationDone = false;
+    mutable bool m_enablingDone = false;
+    mutable bool m_legalValuesDone = false;
+    kestrel::WideString m_validationScript;
+    kestrel::WideString m_enablingScript;
+    kestrel::WideString m_legalValuesScript;
+    kestrel::WideString m_reference;
+    bool m_definedOnComponent = false;
+    kestrel::Array<TagReference> m_tagReferences;
+    kestrel::StringArrayValue m_valueWithReferencesResolved;
+    kestrel::Ptr<kestrel::iPropertyCollection> m_validationState;
+    kestrel::Ptr<kestrel::iPropertyCollection> m_enablingState;
+    kestrel::Ptr<kestrel::iPropertyCollection> m_legalValuesState;
+    mutable int m_affectsValidation = -1;
+};

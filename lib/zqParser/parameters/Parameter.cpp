@@ -1,0 +1,927 @@
+// CParameter: the parameter's fields, their copying, values, definition attributes, legal values,
+// scripts and states, references and group members.
+#include "zqParser/Parameter.h"
+
+#include "kestrel/ByteStream.h"
+#include "kestrel/Class.h"
+#include "kestrel/Constants.h"
+#include "kestrel/StringValue.h"
+#include "kestrel/Value.h"
+#include "kestrelCore/CatchProtocol.h"
+#include "kestrelCore/Exception.h"
+#include "zqbaseclient/PropertyCollection.h"
+#include "zqParser/ImplementationOptions.h"
+#include "zqcore/UniqueStrings.h"
+
+using kestrel::guarded;
+using kestrel::WideString;
+
+namespace {
+
+constexpr const char16_t* kClass = u"CParameter";
+
+// The tags whose reference text falls back to a field of the parameter.
+constexpr std::uint32_t kTagHelp = 2;
+constexpr std::uint32_t kTagEnablingScript = 8;
+constexpr std::uint32_t kTagValidationScript = 16;
+constexpr std::uint32_t kTagLegalValuesScript = 32;
+
+// The metadata flag that marks a value as an expression.
+constexpr std::uint32_t kExpressionFlag = 0x10;
+
+// Passes the old shared copy back and answers the table's copy of text.
+const char16_t* intern(const char16_t* text, const char16_t* previous) {
+    return zqUniqueStrings::GetUniqueString(text, previous, nullptr);
+}
+
+void giveUp(const char16_t*& interned) {
+    if (interned != nullptr) {
+        const char16_t* old = interned;
+        interned = nullptr;
+        zqUniqueStrings::GetUniqueString(nullptr, old, nullptr);
+    }
+}
+
+char16_t foldAZ(char16_t unit) { return unit >= u'A' && unit <= u'Z' ? static_cast<char16_t>(unit + 32) : unit; }
+
+bool isEmptyText(const char16_t* text) { return text == nullptr || *text == 0; }
+
+// Names equal with A-Z folded; a null name equals a null or empty one.
+bool sameNameNoCase(const char16_t* a, const char16_t* b) {
+    if (a == nullptr || b == nullptr) {
+        return isEmptyText(a) && isEmptyText(b);
+    }
+    for (; *a != 0 && foldAZ(*a) == foldAZ(*b); ++a, ++b) {
+    }
+    return foldAZ(*a) == foldAZ(*b);
+}
+
+bool sameTextExactly(const char16_t* a, const char16_t* b) {
+    if (a == nullptr || b == nullptr) {
+        return a == b;
+    }
+    for (; *a != 0 && *a == *b; ++a, ++b) {
+    }
+    return *a == *b;
+}
+
+bool isScriptWhiteSpace(char16_t unit) {
+    return (unit >= 0x09 && unit <= 0x0D) || unit == 0x20 || unit == 0x85 || unit == 0xA0 || unit == 0x1680 ||
+           unit == 0x180E || (unit >= 0x2000 && unit <= 0x200A) || unit == 0x2028 || unit == 0x2029 ||
+           unit == 0x202F || unit == 0x205F || unit == 0x3000;
+}
+
+// The script text without white space at either end.
+void storeTrimmed(WideString& target, const char16_t* script) {
+    if (script == nullptr) {
+        target = static_cast<const char16_t*>(nullptr);
+        return;
+    }
+    std::uint32_t begin = 0;
+    std::uint32_t end = 0;
+    while (script[end] != 0) {
+        ++end;
+    }
+    while (begin < end && isScriptWhiteSpace(script[begin])) {
+        ++begin;
+    }
+    while (end > begin && isScriptWhiteSpace(script[end - 1])) {
+        --end;
+    }
+    target.assign(script + begin, end - begin);
+}
+
+// Refills target from source, reusing target's collection; none when source has none.
+void refillState(kestrel::Ptr<kestrel::iPropertyCollection>& target, const kestrel::iPropertyCollection* source) {
+    if (source == nullptr) {
+        target = nullptr;
+        return;
+    }
+    if (target.get() == nullptr) {
+        target = CPropertyCollection::newInstance();
+    }
+    target->assignFrom(source, true);
+}
+
+// The operations whose work belongs to the scripts, tokens, implementation options and the binary
+// form of the parameter, which this library does not carry yet.
+[[noreturn]] void notAvailable(const char16_t* operation) {
+    throw kestrel::Exception(u"%ls::%ls is not available in this build", kClass, operation);
+}
+
+}  // namespace
+
+const int CParameter::CheckingValidation = 1;
+const int CParameter::CheckingEnabling = 2;
+const int CParameter::CheckingLegalValues = 4;
+
+KESTREL_DEFINE_CLASS(CParameter, "Veltrane.data.Parameter", CProperty, kestrel::iParameter, kestrel::iGroupParameter)
+
+// ---- Construction, copying, life cycle
+
+CParameter::CParameter() = default;
+
+CParameter::CParameter(const CParameter& other)
+    : kestrel::CountedObject(other),
+      kestrel::PooledObject(other),
+      CProperty(other),
+      kestrel::iParameter(other),
+      kestrel::iGroupParameter(other) {
+    kestrel::OnFailure cleanUp([this] { releaseInterned(); });
+    copyParameterFields(other);
+}
+
+CParameter& CParameter::operator=(const CParameter& other) {
+    copyFrom(other, COPY_ALL);
+    return *this;
+}
+
+CParameter::~CParameter() {
+    kestrel::guardedDestructor(kClass, [this] {
+        releaseInterned();
+        m_members.resize(0);
+        m_validationState = nullptr;
+        m_enablingState = nullptr;
+        m_legalValuesState = nullptr;
+    });
+}
+
+void CParameter::releaseInterned() {
+    giveUp(m_help);
+    giveUp(m_type);
+    for (std::uint32_t i = 0; i < m_staticLegalValues.getSize(); ++i) {
+        giveUp(m_staticLegalValues[i]);
+    }
+    m_staticLegalValues.resize(0);
+}
+
+void CParameter::copyParameterFields(const CParameter& source) {
+    if (&source == this) {
+        return;
+    }
+    m_help = intern(source.m_help, m_help);
+    m_type = intern(source.m_type, m_type);
+    m_guid = source.m_guid;
+    m_flags = source.m_flags;
+    m_legalValues = source.m_legalValues;
+    kestrel::Array<const char16_t*> statics;
+    statics.reserve(source.m_staticLegalValues.getSize());
+    for (std::uint32_t i = 0; i < source.m_staticLegalValues.getSize(); ++i) {
+        statics.add(intern(source.m_staticLegalValues[i], nullptr));
+    }
+    for (std::uint32_t i = 0; i < m_staticLegalValues.getSize(); ++i) {
+        giveUp(m_staticLegalValues[i]);
+    }
+    m_staticLegalValues = statics;
+    m_dataParam = source.m_dataParam;
+    m_members = source.m_members;
+    m_expanded = source.m_expanded;
+    m_validationScript = source.m_validationScript;
+    m_enablingScript = source.m_enablingScript;
+    m_legalValuesScript = source.m_legalValuesScript;
+    m_userImpl = source.m_userImpl;
+    m_reference = source.m_reference;
+    m_definedOnComponent = source.m_definedOnComponent;
+    m_tagReferences = source.m_tagReferences;
+    m_valueWithReferencesResolved.resize(0);
+    source.m_valueWithReferencesResolved.assignTo(m_valueWithReferencesResolved);
+    m_validationDone = source.m_validationDone;
+    m_enablingDone = source.m_enablingDone;
+    m_legalValuesDone = source.m_legalValuesDone;
+    m_enabled = source.m_enabled;
+    m_legalValuesAreEnforced = source.m_legalValuesAreEnforced;
+    m_disabledDetails = source.m_disabledDetails;
+    m_valid = source.m_valid;
+    m_invalidDetails = source.m_invalidDetails;
+    m_affectsValidation = source.m_affectsValidation;
+    refillState(m_validationState, source.m_validationState.get());
+    refillState(m_enablingState, source.m_enablingState.get());
+    refillState(m_legalValuesState, source.m_legalValuesState.get());
+}
+
+void CParameter::copyFrom(const CProperty& source, int mask) {
+    guarded(kClass, u"copyFrom", [&] {
+        if ((mask & 0xFFF8) != 0) {
+            const auto* parameter = static_cast<const CParameter*>(source.findAs(CParameter::Tag()));
+            if (parameter != nullptr) {
+                copyParameterFields(*parameter);
+            }
+        }
+        CProperty::copyFrom(source, mask);
+    });
+}
+
+void CParameter::assignFrom(const kestrel::iProperty* source, int mask) {
+    copyFrom(*static_cast<const CProperty*>(source->getAs(CProperty::Tag())), mask);
+}
+
+void CParameter::assignFrom(const kestrel::iParameter* source, int mask) {
+    copyFrom(*static_cast<const CProperty*>(source->getAs(CProperty::Tag())), mask);
+}
+
+void CParameter::setDefaults() {
+    m_dataParam = true;
+    m_legalValues.resize(0);
+    m_valueWithReferencesResolved.resize(0);
+    releaseInterned();
+    m_guid = static_cast<const char16_t*>(nullptr);
+    m_reference = static_cast<const char16_t*>(nullptr);
+    m_disabledDetails = static_cast<const char16_t*>(nullptr);
+    m_invalidDetails = static_cast<const char16_t*>(nullptr);
+    m_validationScript = static_cast<const char16_t*>(nullptr);
+    m_enablingScript = static_cast<const char16_t*>(nullptr);
+    m_legalValuesScript = static_cast<const char16_t*>(nullptr);
+    m_flags = 0;
+    m_expanded = false;
+    m_definedOnComponent = false;
+    m_userImpl = kestrel::UserImplState(-1);
+    m_tagReferences.resize(0);
+    m_legalValuesAreEnforced = true;
+    m_enabled = true;
+    m_valid = true;
+    m_affectsValidation = -1;
+    revalidate();
+}
+
+void CParameter::onActivate() {
+    setDefaults();
+    CProperty::onActivate();
+}
+
+void CParameter::onDeactivate() {
+    releaseInterned();
+    m_validationState = nullptr;
+    m_enablingState = nullptr;
+    m_legalValuesState = nullptr;
+    m_members.resize(0);
+    CProperty::onDeactivate();
+}
+
+// ---- The parent collection
+
+kestrel::iParameterCollection* CParameter::parentCollection() const {
+    kestrel::iPropertyCollection* parent = getParent();
+    return parent != nullptr
+               ? static_cast<kestrel::iParameterCollection*>(parent->findAs(kestrel::iParameterCollection::Tag()))
+               : nullptr;
+}
+
+bool CParameter::affectsValidation() const {
+    return guarded(kClass, u"affectsValidation", [&] {
+        if (m_affectsValidation == -1) {
+            m_affectsValidation =
+                (getFlags() & FLAG_VISIBLE) != 0 || CImplementationOptions::HasParameterOption(getName(), 15) != 0 ? 1 : 0;
+        }
+        return m_affectsValidation == 1;
+    });
+}
+
+void CParameter::revalidateCollectionIfAffected() const {
+    if (affectsValidation()) {
+        if (kestrel::iParameterCollection* collection = parentCollection()) {
+            collection->revalidateParameters();
+        }
+    }
+}
+
+// ---- Values
+
+const kestrel::Value& CParameter::getValue() const {
+    return guarded(kClass, u"getValue", [&]() -> const kestrel::Value& {
+        const kestrel::ClassTag& stored = getRawValue().getClassTag();
+        if (stored != kestrel::StringValue::Tag() && stored != kestrel::StringArrayValue::Tag()) {
+            return CProperty::getValue();
+        }
+        if (CProperty::getValue().getSize() == 0) {
+            kestrel::StringArrayValue oneEmpty;
+            oneEmpty.add(u"");
+            const_cast<CParameter*>(this)->setValue(oneEmpty);
+        }
+        return CProperty::getValue();
+    });
+}
+
+const kestrel::Value& CParameter::getRawValue() const { return CProperty::getValue(); }
+
+kestrel::Value& CParameter::getEditableRawValue() { return CProperty::getEditableValue(); }
+
+void CParameter::setValue(double value) {
+    guarded(kClass, u"setValue (double)", [&] {
+        revalidateCollectionIfAffected();
+        CProperty::setValue(value);
+    });
+}
+
+void CParameter::setValue(const char16_t* value) {
+    guarded(kClass, u"setValue (string)", [&] {
+        revalidateCollectionIfAffected();
+        CProperty::setValue(value);
+    });
+}
+
+void CParameter::setValue(const kestrel::Value& value) {
+    guarded(kClass, u"setValue (value)", [&] {
+        revalidateCollectionIfAffected();
+        CProperty::setValue(value);
+    });
+}
+
+void CParameter::appendValue(const char16_t* value) {
+    guarded(kClass, u"appendValue (string)", [&] {
+        revalidateCollectionIfAffected();
+        CProperty::appendValue(value);
+    });
+}
+
+void CParameter::appendValue(const kestrel::Value& value) {
+    guarded(kClass, u"appendValue (value)", [&] {
+        revalidateCollectionIfAffected();
+        CProperty::appendValue(value);
+    });
+}
+
+void CParameter::SetName(const char16_t* name) {
+    guarded(kClass, u"SetName", [&] {
+        m_affectsValidation = -1;
+        CProperty::SetName(name);
+    });
+}
+
+// ---- Definition attributes
+
+const char16_t* CParameter::getHelp() const { return m_help; }
+
+void CParameter::setHelp(const char16_t* help) {
+    m_dataParam = false;
+    m_help = intern(help, m_help);
+}
+
+const char16_t* CParameter::getType() const { return isEmptyText(m_type) ? VLT_StringType : m_type; }
+
+void CParameter::setType(const char16_t* type) {
+    m_type = intern(type, m_type);
+    if (sameNameNoCase(type, VLT_ExpressionType) || sameNameNoCase(type, VLT_TextExpressionType)) {
+        if (!isEmptyText(type)) {
+            getInfo()->getMetaDataFlags().set(kExpressionFlag);
+        }
+    }
+    m_dataParam = false;
+}
+
+const char16_t* CParameter::getGuid() const { return m_guid.c_str(); }
+
+void CParameter::setGuid(const char16_t* guid) {
+    m_dataParam = false;
+    m_guid = guid;
+}
+
+kestrel::UserImplState CParameter::getUserImpl() { return m_userImpl; }
+
+void CParameter::setUserImpl(kestrel::UserImplState state) {
+    m_dataParam = false;
+    m_userImpl = state;
+}
+
+bool CParameter::isDataParam() const { return m_dataParam; }
+
+void CParameter::setIsDefinedOnComponent(bool defined) { m_definedOnComponent = defined; }
+
+bool CParameter::isDefinedOnComponent() const { return m_definedOnComponent; }
+
+void CParameter::setLegalValuesAreEnforced(bool enforced) { m_legalValuesAreEnforced = enforced; }
+
+bool CParameter::getLegalValuesAreEnforced() const { return m_legalValuesAreEnforced; }
+
+int CParameter::getFlags() const { return m_flags; }
+
+void CParameter::setFlags(int flags) {
+    if (flags == m_flags) {
+        return;
+    }
+    m_dataParam = false;
+    m_flags = flags;
+    m_affectsValidation = -1;
+    revalidateCollectionIfAffected();
+}
+
+// ---- Legal values
+
+void CParameter::setLegalValues(const kestrel::Array<WideString>& values) {
+    m_dataParam = false;
+    static_cast<kestrel::iParameter*>(this)->clearLegalValues();
+    for (std::uint32_t i = 0; i < values.getSize(); ++i) {
+        m_staticLegalValues.add(nullptr);
+        m_staticLegalValues[m_staticLegalValues.getSize() - 1] = intern(values[i].c_str(), nullptr);
+    }
+}
+
+void CParameter::clearLegalValues() {
+    if (m_legalValuesState.get() != nullptr && m_legalValuesState->isDefined(VLT_ValidationLegalValues)) {
+        m_legalValuesState->remove(VLT_ValidationLegalValues);
+    }
+    for (std::uint32_t i = 0; i < m_staticLegalValues.getSize(); ++i) {
+        giveUp(m_staticLegalValues[i]);
+    }
+    m_staticLegalValues.resize(0);
+    m_affectsValidation = -1;
+    revalidateCollectionIfAffected();
+}
+
+const kestrel::Array<WideString>& CParameter::getStaticLegalValues() const {
+    m_staticLegalValuesCopy.resize(0);
+    for (std::uint32_t i = 0; i < m_staticLegalValues.getSize(); ++i) {
+        m_staticLegalValuesCopy.add(WideString(m_staticLegalValues[i]));
+    }
+    return m_staticLegalValuesCopy;
+}
+
+const kestrel::Array<WideString>& CParameter::getLegalValues() const { return m_legalValues; }
+
+// ---- Scripts, their states and results
+
+bool CParameter::getValid() const { return m_valid; }
+
+const char16_t* CParameter::getInvalidDetails() const { return m_invalidDetails.c_str(); }
+
+bool CParameter::getEnabled() const { return m_enabled; }
+
+const char16_t* CParameter::getDisabledDetails() const { return m_disabledDetails.c_str(); }
+
+void CParameter::setValidationScript(const char16_t* script) {
+    storeTrimmed(m_validationScript, script);
+    m_validationDone = false;
+}
+
+const char16_t* CParameter::getValidationScript() const { return m_validationScript.c_str(); }
+
+void CParameter::setEnablingScript(const char16_t* script) {
+    storeTrimmed(m_enablingScript, script);
+    m_enablingDone = false;
+}
+
+const char16_t* CParameter::getEnablingScript() const { return m_enablingScript.c_str(); }
+
+void CParameter::setLegalValuesScript(const char16_t* script) {
+    storeTrimmed(m_legalValuesScript, script);
+    m_validationDone = false;
+    m_legalValuesDone = false;
+}
+
+const char16_t* CParameter::getLegalValuesScript() const { return m_legalValuesScript.c_str(); }
+
+void CParameter::setValidationState(const kestrel::iPropertyCollection* state) {
+    guarded(kClass, u"setValidationState", [&] {
+        refillState(m_validationState, state);
+        m_validationDone = false;
+    });
+}
+
+const kestrel::iPropertyCollection* CParameter::getValidationState() const { return m_validationState.get(); }
+
+void CParameter::setEnablingState(const kestrel::iPropertyCollection* state) {
+    guarded(kClass, u"setEnablingState", [&] {
+        refillState(m_enablingState, state);
+        m_enablingDone = false;
+    });
+}
+
+const kestrel::iPropertyCollection* CParameter::getEnablingState() const { return m_enablingState.get(); }
+
+void CParameter::setLegalValuesState(const kestrel::iPropertyCollection* state) {
+    guarded(kClass, u"setLegalValuesState", [&] {
+        refillState(m_legalValuesState, state);
+        m_validationDone = false;
+        m_legalValuesDone = false;
+    });
+}
+
+const kestrel::iPropertyCollection* CParameter::getLegalValuesState() const { return m_legalValuesState.get(); }
+
+void CParameter::revalidate() const {
+    m_validationDone = false;
+    m_enablingDone = false;
+    m_legalValuesDone = false;
+}
+
+bool CParameter::isLegalParam(const kestrel::Value&, WideString&) const { notAvailable(u"isLegalParam"); }
+
+bool CParameter::isValidParam(const char16_t*, bool, const kestrel::Value&, kestrel::Array<WideString>&) const {
+    notAvailable(u"isValidParam");
+}
+
+void CParameter::getTextWithTokensReplaced(kestrel::iContext*, const kestrel::iPropertyCollection*,
+                                           const kestrel::iPropertyCollection*, kestrel::Array<WideString>&) const {
+    notAvailable(u"getTextWithTokensReplaced");
+}
+
+void CParameter::resetCalculableProperties() { notAvailable(u"resetCalculableProperties"); }
+
+bool CParameter::isImplementation(const char16_t* componentGuid) const {
+    return CImplementationOptions::isImplementation(m_userImpl, getName(), m_guid.c_str(), componentGuid, getParent());
+}
+
+bool CParameter::isBaseImpl(const char16_t* componentGuid) const {
+    return CImplementationOptions::isBaseImpl(getName(), m_guid.c_str(), componentGuid, getParent());
+}
+
+bool CParameter::isInternal() const { return CImplementationOptions::isInternal(getName()); }
+
+// ---- References
+
+void CParameter::setReference(const char16_t* reference) {
+    m_dataParam = false;
+    m_reference = reference;
+}
+
+const char16_t* CParameter::getReference() const { return m_reference.c_str(); }
+
+void CParameter::setTagReference(kestrel::ReferencesFlags what, const char16_t* reference) {
+    for (std::uint32_t i = 0; i < m_tagReferences.getSize(); ++i) {
+        if (m_tagReferences[i].tag == what) {
+            m_tagReferences[i].text = reference;
+            return;
+        }
+    }
+    TagReference entry;
+    entry.tag = what;
+    entry.text = reference;
+    m_tagReferences.add(entry);
+}
+
+const char16_t* CParameter::getTagReference(kestrel::ReferencesFlags what) const {
+    return guarded(kClass, u"getTagReference", [&]() -> const char16_t* {
+        for (std::uint32_t i = 0; i < m_tagReferences.getSize(); ++i) {
+            if (m_tagReferences[i].tag == what) {
+                return m_tagReferences[i].text.c_str();
+            }
+        }
+        switch (static_cast<std::uint32_t>(what)) {
+            case kTagHelp:
+                return getHelp();
+            case kTagEnablingScript:
+                return getEnablingScript();
+            case kTagValidationScript:
+                return getValidationScript();
+            case kTagLegalValuesScript:
+                return getLegalValuesScript();
+            default:
+                throw kestrel::Exception(u"The tag type %d is not supported", static_cast<int>(what));
+        }
+    });
+}
+
+void CParameter::setValueWithReferencesResolved(const kestrel::Value& value) {
+    value.assignTo(m_valueWithReferencesResolved);
+}
+
+const kestrel::Value& CParameter::getValueWithReferencesResolved() const {
+    if (m_valueWithReferencesResolved.getSize() > 0) {
+        return m_valueWithReferencesResolved;
+    }
+    return getRawValue();
+}
+
+// ---- Revert
+
+bool CParameter::canRevert(bool origType) const {
+    return guarded(kClass, u"canRevert", [&] {
+        const kestrel::iMetaData* info = findInfo();
+        const kestrel::iPropertyCollection* list = info != nullptr ? info->findMetaData() : nullptr;
+        if (list == nullptr) {
+            return false;
+        }
+        return list->isDefined(origType ? VLT_InitializeUsingOrigType : VLT_InitializeUsingRevertInfo);
+    });
+}
+
+void CParameter::setRevertType(const char16_t* type) {
+    guarded(kClass, u"setRevertType", [&] {
+        getInfo()->getMetaData()->define(VLT_InitializeUsingOrigType, type, 128);
+    });
+}
+
+void CParameter::clearRevertInfo() {
+    guarded(kClass, u"clearRevertInfo", [&] {
+        kestrel::iMetaData* info = getInfo();
+        if (info->findMetaData() != nullptr) {
+            kestrel::iPropertyCollection* list = info->getMetaData();
+            list->remove(VLT_InitializeUsingRevertInfo);
+            list->remove(VLT_InitializeUsingOrigType);
+        }
+    });
+}
+
+void CParameter::revert() { notAvailable(u"revert"); }
+
+void CParameter::setRevertable() { notAvailable(u"setRevertable"); }
+
+// ---- Groups and members
+
+bool CParameter::isGroupParam() const {
+    return m_members.getSize() > 0 || sameTextExactly(m_type, VLT_GroupType);
+}
+
+void CParameter::getGroups(kestrel::Array<WideString>& groups) const {
+    guarded(kClass, u"getGroups", [&] {
+        groups.resize(0);
+        kestrel::iPropertyCollection* parent = getParent();
+        if (parent == nullptr) {
+            return;
+        }
+        const auto* collection =
+            static_cast<const kestrel::iParameterCollection*>(parent->getAs(kestrel::iParameterCollection::Tag()));
+        kestrel::Array<kestrel::Ptr<kestrel::iGroupParameter>> all;
+        collection->getGroups(all);
+        for (std::uint32_t i = 0; i < all.getSize(); ++i) {
+            if (all[i]->isMember(getName())) {
+                const auto* group = static_cast<const kestrel::iProperty*>(all[i]->getAs(kestrel::iProperty::Tag()));
+                groups.add(WideString(group->getName()));
+            }
+        }
+    });
+}
+
+std::uint32_t CParameter::FindMember(const char16_t* name) const {
+    for (std::uint32_t i = 0; i < m_members.getSize(); ++i) {
+        if (sameNameNoCase(m_members[i].c_str(), name)) {
+            return i;
+        }
+    }
+    return static_cast<std::uint32_t>(-1);
+}
+
+void CParameter::RemoveMember(std::uint32_t index) {
+    if (index < m_members.getSize()) {
+        m_members.remove(index);
+    }
+}
+
+bool CParameter::isAlreadyMember(const char16_t* name) const {
+    return guarded(kClass, u"isAlreadyMember", [&] {
+        kestrel::iPropertyCollection* parent = getParent();
+        if (parent == nullptr) {
+            return false;
+        }
+        const auto* collection =
+            static_cast<const kestrel::iParameterCollection*>(parent->getAs(kestrel::iParameterCollection::Tag()));
+        kestrel::Array<kestrel::Ptr<kestrel::iGroupParameter>> all;
+        collection->getGroups(all);
+        for (std::uint32_t i = 0; i < all.getSize(); ++i) {
+            if (all[i]->isMember(name)) {
+                return true;
+            }
+        }
+        return false;
+    });
+}
+
+void CParameter::getMembers(kestrel::Array<WideString>& names) const {
+    guarded(kClass, u"getMembers", [&] {
+        names.resize(0);
+        for (std::uint32_t i = 0; i < m_members.getSize(); ++i) {
+            names.add(m_members[i]);
+        }
+    });
+}
+
+std::uint32_t CParameter::getMembersSize() const {
+    return guarded(kClass, u"getMembersSize", [&] {
+        kestrel::Array<WideString> names;
+        getMembers(names);
+        return names.getSize();
+    });
+}
+
+void CParameter::removeMember(const char16_t* name) {
+    guarded(kClass, u"removeMember", [&] { RemoveMember(FindMember(name)); });
+}
+
+void CParameter::addMember(const char16_t* name) {
+    guarded(kClass, u"addMember", [&] {
+        if (FindMember(name) != static_cast<std::uint32_t>(-1) || sameNameNoCase(name, getName()) ||
+            isAlreadyMember(name)) {
+            return;
+        }
+        m_members.add(WideString(name));
+    });
+}
+
+void CParameter::renameMember(const char16_t* oldName, const char16_t* newName) {
+    guarded(kClass, u"renameMember", [&] {
+        const std::uint32_t index = FindMember(oldName);
+        if (index != static_cast<std::uint32_t>(-1)) {
+            m_members[index] = newName;
+        }
+    });
+}
+
+void CParameter::insertMember(const char16_t* name, const char16_t* previousName) {
+    guarded(kClass, u"insertMember", [&] {
+        if (isAlreadyMember(name)) {
+            return;
+        }
+        if (previousName == nullptr) {
+            m_members.insertAt(0, WideString(name));
+            return;
+        }
+        const std::uint32_t index = FindMember(previousName);
+        if (index != static_cast<std::uint32_t>(-1)) {
+            m_members.insertAt(index + 1, WideString(name));
+        }
+    });
+}
+
+bool CParameter::isMember(const char16_t* name) const {
+    return guarded(kClass, u"isMember", [&] { return FindMember(name) != static_cast<std::uint32_t>(-1); });
+}
+
+void CParameter::clearMembers() {
+    guarded(kClass, u"clearMembers", [&] {
+        while (m_members.getSize() > 0) {
+            m_members.remove(m_members.getSize() - 1);
+        }
+    });
+}
+
+bool CParameter::isExpanded() const { return m_expanded; }
+
+void CParameter::setExpanded(bool expanded) {
+    guarded(kClass, u"setExpanded", [&] {
+        if (expanded == m_expanded) {
+            return;
+        }
+        m_expanded = expanded;
+        revalidateCollectionIfAffected();
+    });
+}
+
+void CParameter::assignMembers(const kestrel::iGroupParameter* source) {
+    guarded(kClass, u"assignMembers", [&] {
+        if (source == nullptr) {
+            m_members.resize(0);
+        } else {
+            source->getMembers(m_members);
+        }
+    });
+}
+
+// ---- The record
+
+namespace {
+
+void writeTexts(kestrel::iByteOutputStream& out, const kestrel::Array<WideString>& texts) {
+    out.writeInt(static_cast<std::int32_t>(texts.getSize()));
+    for (std::uint32_t i = 0; i < texts.getSize(); ++i) {
+        out.writeString(texts[i]);
+    }
+}
+
+// A state: its presence byte, then the collection's own form.
+void writeState(kestrel::iByteOutputStream& out, const kestrel::iPropertyCollection* state) {
+    out.writeBool(state != nullptr);
+    if (state != nullptr) {
+        state->serialize(out);
+    }
+}
+
+void readState(kestrel::iByteInputStream& in, kestrel::Ptr<kestrel::iPropertyCollection>& state) {
+    bool present = false;
+    in.readBool(present);
+    if (!present) {
+        return;
+    }
+    if (state.get() == nullptr) {
+        state = CPropertyCollection::newInstance();
+    }
+    state->deserialize(in);
+}
+
+// A count the stream announces; a list grows only as its texts actually arrive.
+std::int32_t readCount(kestrel::iByteInputStream& in, std::uint32_t& reservable) {
+    std::int32_t count = 0;
+    in.readInt(count);
+    // One byte at least per text: its length code.
+    reservable = in.allocatableCount(count, 1);
+    return count;
+}
+
+void readTexts(kestrel::iByteInputStream& in, kestrel::Array<WideString>& texts) {
+    std::uint32_t reservable = 0;
+    const std::int32_t count = readCount(in, reservable);
+    texts.resize(0);
+    texts.reserve(reservable);
+    for (std::int32_t i = 0; i < count; ++i) {
+        WideString text;
+        in.readString(text);
+        texts.add(text);
+    }
+}
+
+}  // namespace
+
+void CParameter::serialize(kestrel::iByteOutputStream& out) const {
+    guarded(kClass, u"serialize", [&] {
+        out.writeInt(RECORD_VERSION);
+        out.writeBool(m_dataParam);
+        out.writeString(m_help);
+        out.writeString(m_type);
+        out.writeString(m_guid);
+        out.writeInt(m_flags);
+        out.writeString(m_validationScript);
+        out.writeString(m_enablingScript);
+        out.writeString(m_legalValuesScript);
+        out.writeBool(m_legalValuesAreEnforced);
+        out.writeBool(m_enabled);
+        out.writeString(m_disabledDetails);
+        out.writeBool(m_valid);
+        out.writeString(m_invalidDetails);
+        out.writeInt(m_affectsValidation);
+        out.writeBool(m_expanded);
+        out.writeInt(m_userImpl);
+        out.writeString(m_reference);
+        out.writeBool(m_definedOnComponent);
+        out.writeInt(static_cast<std::int32_t>(m_tagReferences.getSize()));
+        for (std::uint32_t i = 0; i < m_tagReferences.getSize(); ++i) {
+            out.writeInt(static_cast<std::int32_t>(m_tagReferences[i].tag));
+            out.writeString(m_tagReferences[i].text);
+        }
+        out.writeInt(static_cast<std::int32_t>(m_valueWithReferencesResolved.getSize()));
+        for (std::uint32_t i = 0; i < m_valueWithReferencesResolved.getSize(); ++i) {
+            out.writeString(m_valueWithReferencesResolved[i]);
+        }
+        writeTexts(out, m_legalValues);
+        out.writeInt(static_cast<std::int32_t>(m_staticLegalValues.getSize()));
+        for (std::uint32_t i = 0; i < m_staticLegalValues.getSize(); ++i) {
+            out.writeString(m_staticLegalValues[i]);
+        }
+        writeState(out, m_validationState.get());
+        writeState(out, m_enablingState.get());
+        writeState(out, m_legalValuesState.get());
+        CProperty::serialize(out);
+    });
+}
+
+void CParameter::deserialize(kestrel::iByteInputStream& in) {
+    guarded(kClass, u"deserialize", [&] {
+        std::int32_t version = 0;
+        in.readInt(version);
+        if (version != RECORD_VERSION) {
+            throw kestrel::Exception(u"Deserialization version mismatch (%ld , %ld)", version, RECORD_VERSION);
+        }
+        in.readBool(m_dataParam);
+        WideString text;
+        in.readString(text);
+        m_help = intern(text.c_str(), m_help);
+        in.readString(text);
+        m_type = intern(text.c_str(), m_type);
+        in.readString(m_guid);
+        in.readInt(m_flags);
+        in.readString(m_validationScript);
+        in.readString(m_enablingScript);
+        in.readString(m_legalValuesScript);
+        revalidate();
+        in.readBool(m_legalValuesAreEnforced);
+        in.readBool(m_enabled);
+        in.readString(m_disabledDetails);
+        in.readBool(m_valid);
+        in.readString(m_invalidDetails);
+        std::int32_t number = 0;
+        in.readInt(number);
+        m_affectsValidation = number;
+        in.readBool(m_expanded);
+        in.readInt(number);
+        m_userImpl = kestrel::UserImplState(number);
+        in.readString(m_reference);
+        in.readBool(m_definedOnComponent);
+
+        std::uint32_t reservable = 0;
+        const std::int32_t references = readCount(in, reservable);
+        for (std::int32_t i = 0; i < references; ++i) {
+            in.readInt(number);
+            in.readString(text);
+            setTagReference(kestrel::ReferencesFlags(static_cast<std::uint32_t>(number)), text.c_str());
+        }
+        kestrel::Array<WideString> resolved;
+        readTexts(in, resolved);
+        m_valueWithReferencesResolved.resize(0);
+        for (std::uint32_t i = 0; i < resolved.getSize(); ++i) {
+            m_valueWithReferencesResolved.add(resolved[i].c_str());
+        }
+        readTexts(in, m_legalValues);
+        const std::int32_t statics = readCount(in, reservable);
+        for (std::uint32_t i = 0; i < m_staticLegalValues.getSize(); ++i) {
+            giveUp(m_staticLegalValues[i]);
+        }
+        m_staticLegalValues.resize(0);
+        m_staticLegalValues.reserve(reservable);
+        for (std::int32_t i = 0; i < statics; ++i) {
+            in.readString(text);
+            m_staticLegalValues.add(nullptr);
+            m_staticLegalValues[m_staticLegalValues.getSize() - 1] = intern(text.c_str(), nullptr);
+        }
+        readState(in, m_validationState);
+        readState(in, m_enablingState);
+        readState(in, m_legalValuesState);
+        CProperty::deserialize(in);
+    });
+}

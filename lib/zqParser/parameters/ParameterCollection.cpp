@@ -1,0 +1,362 @@
+// CParameterCollection: declaring, renaming, removing and copying parameters with their groups, the
+// descendants of a group, revalidation, and the context and runner client of scripts.
+#include "zqParser/ParameterCollection.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "kestrel/ByteStream.h"
+#include "kestrel/Class.h"
+#include "kestrel/iSoap.h"
+#include "kestrelCore/CatchProtocol.h"
+#include "kestrelCore/Exception.h"
+#include "zqParser/Parameter.h"
+#include "zqbaseclient/ParameterUtils.h"
+
+using kestrel::guarded;
+using kestrel::WideString;
+
+namespace {
+
+constexpr const char16_t* kClass = u"CParameterCollection";
+
+// A group that is, directly or through other groups, its own member would make the walks below
+// recurse without end.
+constexpr const char16_t* kMembershipCycleMsg = u"Parameter group '%ls' is its own member";
+
+void enterGroup(kestrel::Array<WideString>& path, const char16_t* name) {
+    for (std::uint32_t i = 0; i < path.getSize(); ++i) {
+        if (path[i].equalsNoCase(name)) {
+            throw kestrel::Exception(kMembershipCycleMsg, name);
+        }
+    }
+    path.add(WideString(name));
+}
+
+const char16_t* nameOf(const kestrel::iParameter* parameter) {
+    return static_cast<const kestrel::iProperty*>(parameter->getAs(kestrel::iProperty::Tag()))->getName();
+}
+
+void membersOf(const kestrel::iParameter* parameter, kestrel::Array<WideString>& members) {
+    static_cast<const kestrel::iGroupParameter*>(parameter->getAs(kestrel::iGroupParameter::Tag()))
+        ->getMembers(members);
+}
+
+// The names ordered by their position in collection, equal positions keeping their order.
+void sortNamesByIndex(const kestrel::iPropertyCollection& collection, kestrel::Array<WideString>& names) {
+    std::vector<std::pair<std::uint32_t, WideString>> entries;
+    entries.reserve(names.getSize());
+    for (std::uint32_t i = 0; i < names.getSize(); ++i) {
+        entries.emplace_back(collection.getIndex(names[i].c_str()), names[i]);
+    }
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::uint32_t i = 0; i < names.getSize(); ++i) {
+        names[i] = entries[i].second;
+    }
+}
+
+}  // namespace
+
+KESTREL_DEFINE_CLASS(CParameterCollection, "Veltrane.data.ParameterCollection", CPropertyCollection,
+                     kestrel::iParameterCollection)
+
+// ---- Construction and life cycle
+
+CParameterCollection::CParameterCollection() {
+    // Binds the parameter class, so that the storage can make parameters by its tag.
+    CParameter::m_class();
+    SetPropertyClass(CParameter::Tag());
+}
+
+CParameterCollection::CParameterCollection(const CParameterCollection& other)
+    : kestrel::CountedObject(other),
+      CPropertyCollection(other),
+      kestrel::iParameterCollection(other),
+      m_context(other.m_context),
+      m_runnerSoap(other.m_runnerSoap) {}
+
+CParameterCollection& CParameterCollection::operator=(const CParameterCollection& other) {
+    return guarded(kClass, u"operator=", [&]() -> CParameterCollection& {
+        CPropertyCollection::operator=(other);
+        m_context = other.m_context;
+        m_runnerSoap = other.m_runnerSoap;
+        return *this;
+    });
+}
+
+CParameterCollection::~CParameterCollection() = default;
+
+void CParameterCollection::onActivate() {
+    CPropertyCollection::onActivate();
+    SetPropertyClass(CParameter::Tag());
+}
+
+void CParameterCollection::onDeactivate() {
+    m_context = nullptr;
+    m_runnerSoap = nullptr;
+    CPropertyCollection::onDeactivate();
+}
+
+// ---- Context and runner client
+
+kestrel::iContext* CParameterCollection::getContext() const { return m_context; }
+
+void CParameterCollection::_setContext(kestrel::iContext* context) { m_context = context; }
+
+void CParameterCollection::setRunnerSoap(kestrel::iRunnerSoap* runner) {
+    guarded(kClass, u"setRunnerSoap", [&] { m_runnerSoap = runner; });
+}
+
+kestrel::iRunnerSoap* CParameterCollection::getRunnerSoap() const { return m_runnerSoap.get(); }
+
+// ---- Parameters and groups
+
+kestrel::iParameter* CParameterCollection::declare(const char16_t* name) {
+    return guarded(kClass, u"declare", [&] {
+        SetPropertyClass(CParameter::Tag());
+        kestrel::iProperty* property = CPropertyCollection::define(name, u"", 0);
+        return static_cast<kestrel::iParameter*>(property->getAs(kestrel::iParameter::Tag()));
+    });
+}
+
+void CParameterCollection::getGroups(kestrel::Array<kestrel::Ptr<kestrel::iGroupParameter>>& groups) const {
+    guarded(kClass, u"getGroups", [&] {
+        for (std::uint32_t i = 0; i < getSize(); ++i) {
+            kestrel::iProperty* property = get(i);
+            const auto* parameter = static_cast<kestrel::iParameter*>(property->findAs(kestrel::iParameter::Tag()));
+            if (parameter != nullptr && parameter->isGroupParam()) {
+                groups.add(static_cast<kestrel::iGroupParameter*>(property->getAs(kestrel::iGroupParameter::Tag())));
+            }
+        }
+    });
+}
+
+void CParameterCollection::revalidateParameters() const {
+    guarded(kClass, u"revalidateParameters", [&] {
+        for (std::uint32_t i = 0; i < getSize(); ++i) {
+            const auto* parameter = static_cast<kestrel::iParameter*>(get(i)->findAs(kestrel::iParameter::Tag()));
+            if (parameter != nullptr) {
+                parameter->revalidate();
+            }
+        }
+    });
+}
+
+void CParameterCollection::removePropertyFromGroups(const char16_t* name) {
+    guarded(kClass, u"removePropertyFromGroups", [&] {
+        kestrel::Array<kestrel::Ptr<kestrel::iGroupParameter>> groups;
+        getGroups(groups);
+        for (std::uint32_t i = 0; i < groups.getSize(); ++i) {
+            groups[i]->removeMember(name);
+        }
+    });
+}
+
+bool CParameterCollection::remove(const char16_t* name) {
+    return guarded(kClass, u"remove", [&] {
+        // The name may be the property's own, which goes with it.
+        const WideString removed(name);
+        const bool present = CPropertyCollection::remove(name);
+        if (present) {
+            removePropertyFromGroups(removed.c_str());
+        }
+        return present;
+    });
+}
+
+void CParameterCollection::remove(std::uint32_t index) {
+    guarded(kClass, u"remove", [&] {
+        const WideString name(get(index)->getName());
+        CPropertyCollection::remove(index);
+        removePropertyFromGroups(name.c_str());
+    });
+}
+
+void CParameterCollection::rename(const char16_t* oldName, const char16_t* newName) {
+    guarded(kClass, u"rename", [&] {
+        if (oldName == nullptr || (newName != nullptr && WideString(oldName) == newName)) {
+            return;
+        }
+        // Both names may be the property's own, which the rename replaces.
+        const WideString from(oldName);
+        const WideString to(newName);
+        CPropertyCollection::rename(oldName, newName);
+        kestrel::Array<kestrel::Ptr<kestrel::iGroupParameter>> groups;
+        getGroups(groups);
+        for (std::uint32_t i = 0; i < groups.getSize(); ++i) {
+            if (groups[i]->isMember(from.c_str())) {
+                groups[i]->renameMember(from.c_str(), to.c_str());
+            }
+        }
+    });
+}
+
+// ---- Copying
+
+void CParameterCollection::copyParameter(const kestrel::iParameterCollection* source, const char16_t* name) {
+    guarded(kClass, u"copyParameter", [&] {
+        kestrel::Array<WideString> path;
+        copyParameterAlong(source, name, path);
+    });
+}
+
+void CParameterCollection::copyParameterAlong(const kestrel::iParameterCollection* source, const char16_t* name,
+                                              kestrel::Array<WideString>& path) {
+    const auto* sourceProperties =
+        static_cast<const kestrel::iPropertyCollection*>(source->getAs(kestrel::iPropertyCollection::Tag()));
+    const auto* parameter = static_cast<const kestrel::iParameter*>(
+        sourceProperties->get(name)->getAs(kestrel::iParameter::Tag()));
+    declare(name)->assignFrom(parameter, CParameter::COPY_ALL);
+    if (!parameter->isGroupParam()) {
+        return;
+    }
+    enterGroup(path, name);
+    kestrel::Array<WideString> members;
+    membersOf(parameter, members);
+    sortNamesByIndex(*sourceProperties, members);
+    for (std::uint32_t i = 0; i < members.getSize(); ++i) {
+        copyParameterAlong(source, members[i].c_str(), path);
+    }
+    path.remove(path.getSize() - 1);
+}
+
+// ---- Descendants
+
+void CParameterCollection::getDescendants(const kestrel::iParameter* group, kestrel::Array<WideString>& names,
+                                          kestrel::DescendantFlags flags) const {
+    guarded(kClass, u"getDescendants", [&] {
+        kestrel::Array<WideString> path;
+        collectDescendants(group, names, flags, path);
+    });
+}
+
+void CParameterCollection::collectDescendants(const kestrel::iParameter* group, kestrel::Array<WideString>& names,
+                                              std::uint32_t flags, kestrel::Array<WideString>& path) const {
+    const std::uint32_t entryFlags = flags;
+    if ((flags & DescendantSkipParentLinks) != 0 && CParameterUtils::isParentLinkType(group)) {
+        return;
+    }
+    if ((flags & DescendantAppend) == 0) {
+        names.resize(0);
+        flags |= DescendantAppend;
+    }
+    const char16_t* name = nameOf(group);
+    if ((flags & DescendantIncludeSelf) != 0) {
+        names.add(WideString(name));
+    } else {
+        flags |= DescendantIncludeSelf;
+    }
+    enterGroup(path, name);
+    kestrel::Array<WideString> members;
+    membersOf(group, members);
+    for (std::uint32_t i = 0; i < members.getSize(); ++i) {
+        kestrel::iProperty* member = find(members[i].c_str());
+        const auto* parameter =
+            member != nullptr ? static_cast<const CParameter*>(member->findAs(CParameter::Tag())) : nullptr;
+        if (parameter != nullptr) {
+            collectDescendants(parameter, names, flags | DescendantNested, path);
+        }
+    }
+    path.remove(path.getSize() - 1);
+    if ((entryFlags & DescendantNested) == 0 && names.getSize() >= 2) {
+        sortNamesByIndex(*this, names);
+    }
+}
+
+// ---- Parts that this library does not carry yet
+
+bool CParameterCollection::copyParameterGroup(kestrel::iParameterCollection*, const char16_t*, const char16_t*,
+                                              const char16_t*, kestrel::CopyParamGroupFlags,
+                                              kestrel::Ptr<kestrel::iCopyParamScratch>&) {
+    throw kestrel::Exception(u"%ls::%ls is not available in this build", kClass, u"copyParameterGroup");
+}
+
+void CParameterCollection::copyParameterGroupPrepare(kestrel::iParameterCollection*, const char16_t*,
+                                                     const char16_t*, const char16_t*, kestrel::CopyParamGroupFlags,
+                                                     kestrel::Ptr<kestrel::iCopyParamScratch>&) {
+    throw kestrel::Exception(u"%ls::%ls is not available in this build", kClass, u"copyParameterGroupPrepare");
+}
+
+bool CParameterCollection::copyParameterGroupExecute(kestrel::Ptr<kestrel::iCopyParamScratch>&) {
+    throw kestrel::Exception(u"%ls::%ls is not available in this build", kClass, u"copyParameterGroupExecute");
+}
+
+// ---- The binary form
+
+void CParameterCollection::serialize(kestrel::iByteOutputStream& out) const {
+    guarded(kClass, u"serialize", [&] { internalSerialize(out, nullptr); });
+}
+
+void CParameterCollection::serializeSubset(kestrel::iByteOutputStream& out, kestrel::Array<WideString>* names) const {
+    guarded(kClass, u"serializeSubset", [&] { internalSerialize(out, names); });
+}
+
+void CParameterCollection::internalSerialize(kestrel::iByteOutputStream& out, kestrel::Array<WideString>* names) const {
+    guarded(kClass, u"internalSerialize", [&] {
+        out.writeInt(static_cast<std::int32_t>(PARAMETER_COLLECTION_VERSION));
+        CPropertyCollection::internalSerialize(out, names);
+        serializeGroups(out, names);
+    });
+}
+
+void CParameterCollection::serializeGroups(kestrel::iByteOutputStream& out,
+                                           const kestrel::Array<WideString>* names) const {
+    guarded(kClass, u"serializeGroups", [&] {
+        kestrel::Array<kestrel::Ptr<kestrel::iGroupParameter>> groups;
+        getGroups(groups);
+        // A subset keeps only the groups it names.
+        for (std::uint32_t i = groups.getSize(); names != nullptr && i-- > 0;) {
+            const char16_t* group =
+                static_cast<const kestrel::iProperty*>(groups[i]->getAs(kestrel::iProperty::Tag()))->getName();
+            if (names->findNoCase(group) == static_cast<std::uint32_t>(-1)) {
+                groups.remove(i);
+            }
+        }
+        out.writeInt(static_cast<std::int32_t>(groups.getSize()));
+        kestrel::Array<WideString> members;
+        for (std::uint32_t i = 0; i < groups.getSize(); ++i) {
+            out.writeString(static_cast<const kestrel::iProperty*>(groups[i]->getAs(kestrel::iProperty::Tag()))->getName());
+            groups[i]->getMembers(members);
+            out.writeInt(static_cast<std::int32_t>(members.getSize()));
+            for (std::uint32_t j = 0; j < members.getSize(); ++j) {
+                out.writeString(members[j]);
+            }
+        }
+    });
+}
+
+void CParameterCollection::deserialize(kestrel::iByteInputStream& in) {
+    guarded(kClass, u"deserialize", [&] {
+        std::int32_t version = 0;
+        in.readInt(version);
+        if (version != static_cast<std::int32_t>(PARAMETER_COLLECTION_VERSION)) {
+            throw kestrel::Exception(u"Deserialization version mismatch (%ld , %ld)", version,
+                                     static_cast<std::int32_t>(PARAMETER_COLLECTION_VERSION));
+        }
+        CPropertyCollection::deserialize(in);
+        deserializeGroups(in);
+    });
+}
+
+void CParameterCollection::deserializeGroups(kestrel::iByteInputStream& in) {
+    guarded(kClass, u"deserializeGroups", [&] {
+        // Counts only drive loops: nothing is allocated ahead of the names that arrive.
+        std::int32_t groups = 0;
+        in.readInt(groups);
+        WideString name;
+        for (std::int32_t i = 0; i < groups; ++i) {
+            in.readString(name);
+            auto* group = static_cast<kestrel::iGroupParameter*>(
+                get(name.c_str())->getAs(kestrel::iGroupParameter::Tag()));
+            std::int32_t members = 0;
+            in.readInt(members);
+            group->clearMembers();
+            for (std::int32_t j = 0; j < members; ++j) {
+                in.readString(name);
+                group->addMember(name.c_str());
+            }
+        }
+    });
+}

@@ -1,0 +1,300 @@
+// Tests of the binary forms of a parameter (record 18269) and of a parameter collection (201):
+// byte-exact layouts, round trips, subsets and the checks on reading.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "kestrel/ByteStream.h"
+#include "kestrel/Ptr.h"
+#include "kestrel/StringValue.h"
+#include "kestrelCore/Exception.h"
+#include "kestrelTestSupport/AllocationFailureLoop.h"
+#include "zqParser/Parameter.h"
+#include "zqParser/ParameterCollection.h"
+#include "zqParserTestSupport/Text.h"
+#include "zqbaseclient/PropertyCollection.h"
+#include "zqcore/MemoryByteStream.h"
+
+using kestrel::Ptr;
+using kestrel::WideString;
+using zqParserTest::narrow;
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+Bytes written(const kestrel::Object& object) {
+    zqMemoryByteOutputStream out;
+    object.serialize(out);
+    const kestrel::Array<unsigned char>& bytes = out.getBytes();
+    return Bytes(bytes.getSize() > 0 ? &bytes[0] : nullptr, bytes.getSize() > 0 ? &bytes[0] + bytes.getSize() : nullptr);
+}
+
+Bytes subsetWritten(const CParameterCollection& collection, std::initializer_list<const char16_t*> names) {
+    kestrel::Array<WideString> list;
+    for (const char16_t* name : names) {
+        list.add(WideString(name));
+    }
+    zqMemoryByteOutputStream out;
+    collection.serializeSubset(out, &list);
+    const kestrel::Array<unsigned char>& bytes = out.getBytes();
+    return Bytes(&bytes[0], &bytes[0] + bytes.getSize());
+}
+
+// Reads the bytes into the object: the first message of the failure, or "" when every byte was read.
+std::string readInto(kestrel::Object& object, const Bytes& bytes) {
+    zqMemoryByteInputStream in(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+    try {
+        object.deserialize(in);
+    } catch (const kestrel::Exception& e) {
+        return narrow(e.what());
+    }
+    EXPECT_EQ(in.bytesRemaining(), 0) << "every byte read";
+    return "";
+}
+
+CParameter* parameterOf(const CParameterCollection& collection, const char16_t* name) {
+    return static_cast<CParameter*>(collection.get(name)->getAs(CParameter::Tag()));
+}
+
+std::u16string membersOf(const CParameterCollection& collection, const char16_t* group) {
+    kestrel::Array<WideString> members;
+    parameterOf(collection, group)->getMembers(members);
+    std::u16string out;
+    for (std::uint32_t i = 0; i < members.getSize(); ++i) {
+        out += (i > 0 ? u"," : u"") + std::u16string(members[i].c_str());
+    }
+    return out;
+}
+
+kestrel::Array<WideString> texts(std::initializer_list<const char16_t*> items) {
+    kestrel::Array<WideString> out;
+    for (const char16_t* item : items) {
+        out.add(WideString(item));
+    }
+    return out;
+}
+
+Ptr<CPropertyCollection> stateWith(const char16_t* name, const char16_t* value) {
+    Ptr<CPropertyCollection> state(CPropertyCollection::newInstance());
+    state->define(name, value, 0);
+    return state;
+}
+
+// A parameter with every field of its record set to something other than its default.
+void setEveryField(CParameter& parameter) {
+    parameter.setValue(u"the value");
+    parameter.setHelp(u"help");
+    parameter.setType(u"DoubleType");
+    parameter.setGuid(u"{GUID}");
+    parameter.setFlags(13);
+    parameter.setValidationScript(u"valid");
+    parameter.setEnablingScript(u"enabled");
+    parameter.setLegalValuesScript(u"legal");
+    parameter.setLegalValuesAreEnforced(false);
+    parameter.setExpanded(true);
+    parameter.setUserImpl(kestrel::UserImplState(1));
+    parameter.setReference(u"reference");
+    parameter.setIsDefinedOnComponent(true);
+    parameter.setTagReference(kestrel::ReferencesFlags(16), u"validation ref");
+    parameter.setTagReference(kestrel::ReferencesFlags(2), u"help ref");
+    kestrel::StringArrayValue resolved;
+    resolved.add(u"r1");
+    resolved.add(u"r2");
+    parameter.setValueWithReferencesResolved(resolved);
+    parameter.setLegalValues(texts({u"1", u"2", u"3"}));
+    parameter.setValidationState(stateWith(u"vs", u"1").get());
+    parameter.setEnablingState(stateWith(u"es", u"2").get());
+    parameter.setLegalValuesState(stateWith(u"ls", u"3").get());
+    parameter.getInfo()->getMetaData()->define(u"meta", u"data", 0);
+}
+
+}  // namespace
+
+TEST(ParameterBinary, AnEmptyCollectionIsThirtySixBytes) {
+    Ptr<CParameterCollection> collection(CParameterCollection::newInstance());
+    Bytes expected = {0x02, 0xC9, 0x00, 0x01, 0x64, 0x02, 0xFE, 0x6A, 0x00, 0x01, 0x18};
+    for (const char* c = "Veltrane.data.Parameter"; *c != 0; ++c) {
+        expected.push_back(static_cast<unsigned char>(*c));
+    }
+    expected.push_back(0x00);
+    expected.push_back(0x00);
+    ASSERT_EQ(expected.size(), 36u);
+    EXPECT_EQ(written(*collection), expected);
+
+    Ptr<CParameterCollection> read(CParameterCollection::newInstance());
+    EXPECT_EQ(readInto(*read, expected), "");
+    EXPECT_EQ(read->getSize(), 0u);
+}
+
+TEST(ParameterBinary, ReadersRefuseOtherVersions) {
+    Ptr<CParameterCollection> collection(CParameterCollection::newInstance());
+    // 200 as a compact integer: 2, then C8 00.
+    EXPECT_EQ(readInto(*collection, {0x02, 0xC8, 0x00}), "Deserialization version mismatch (200 , 201)");
+    Ptr<CParameter> parameter(CParameter::newInstance());
+    EXPECT_EQ(readInto(*parameter, {0x02, 0x5C, 0x47}), "Deserialization version mismatch (18268 , 18269)");
+}
+
+TEST(ParameterBinary, ANewParameterIsWrittenFieldByField) {
+    Ptr<CParameterCollection> collection(CParameterCollection::newInstance());
+    collection->declare(u"p");
+    const Bytes record = written(*parameterOf(*collection, u"p"));
+    const Bytes fields = {
+        0x02, 0x5D, 0x47,  // version 18269
+        0x01,              // a data parameter
+        0x00, 0x00, 0x00,  // no help, type or GUID
+        0x00,              // flags 0
+        0x00, 0x00, 0x00,  // no scripts
+        0x01, 0x01, 0x00,  // legal values enforced, enabled, no disabled details
+        0x01, 0x00,        // valid, no invalid details
+        0xFC,              // affects validation: -1, not yet known
+        0x00,              // collapsed
+        0xFC,              // user implementation: -1
+        0x00, 0x00,        // no reference, not defined on the component
+        0x00, 0x00,        // no tag references, no resolved texts
+        0x00, 0x00,        // no legal values of either kind
+        0x00, 0x00, 0x00,  // no states
+    };
+    ASSERT_GT(record.size(), fields.size());
+    EXPECT_EQ(Bytes(record.begin(), record.begin() + static_cast<std::ptrdiff_t>(fields.size())), fields);
+
+    // The rest is the property's own form.
+    Ptr<CPropertyCollection> plain(CPropertyCollection::newInstance());
+    plain->define(u"p", u"", 0);
+    const Bytes property = written(*static_cast<CProperty*>(plain->get(u"p")->getAs(CProperty::Tag())));
+    EXPECT_EQ(Bytes(record.begin() + static_cast<std::ptrdiff_t>(fields.size()), record.end()), property);
+}
+
+TEST(ParameterBinary, AParameterWithEveryFieldSetRoundTripsByteForByte) {
+    Ptr<CParameterCollection> collection(CParameterCollection::newInstance());
+    collection->declare(u"every");
+    CParameter& source = *parameterOf(*collection, u"every");
+    setEveryField(source);
+    const Bytes record = written(source);
+
+    Ptr<CParameter> read(CParameter::newInstance());
+    ASSERT_EQ(readInto(*read, record), "");
+    EXPECT_EQ(written(*read), record);
+    EXPECT_EQ(std::u16string(read->getName()), u"every");
+    EXPECT_EQ(std::u16string(read->getType()), u"DoubleType");
+    EXPECT_EQ(read->getHelp(), source.getHelp()) << "interned";
+    EXPECT_EQ(std::u16string(read->getTagReference(kestrel::ReferencesFlags(2))), u"help ref");
+    EXPECT_EQ(std::u16string(read->getTagReference(kestrel::ReferencesFlags(16))), u"validation ref");
+    EXPECT_EQ(read->getStaticLegalValues().getSize(), 3u);
+    ASSERT_NE(read->getLegalValuesState(), nullptr);
+    EXPECT_TRUE(read->getLegalValuesState()->isDefined(u"ls"));
+    EXPECT_TRUE(read->isExpanded());
+    EXPECT_FALSE(read->isGroupParam()) << "members are not in the record";
+}
+
+TEST(ParameterBinary, ReadingKeepsAStateTheRecordLacksAndTheMembers) {
+    Ptr<CParameter> plain(CParameter::newInstance());
+    plain->SetName(u"x");
+    const Bytes record = written(*plain);
+    Ptr<CParameter> target(CParameter::newInstance());
+    target->setValidationState(stateWith(u"kept", u"1").get());
+    target->addMember(u"m");
+    ASSERT_EQ(readInto(*target, record), "");
+    ASSERT_NE(target->getValidationState(), nullptr);
+    EXPECT_TRUE(target->getValidationState()->isDefined(u"kept"));
+    EXPECT_TRUE(target->isMember(u"m"));
+}
+
+TEST(ParameterBinary, ACollectionRoundTripsWithItsGroups) {
+    Ptr<CParameterCollection> collection(CParameterCollection::newInstance());
+    for (const char16_t* name : {u"G", u"a", u"b", u"H", u"c"}) {
+        collection->declare(name);
+    }
+    parameterOf(*collection, u"G")->addMember(u"a");
+    parameterOf(*collection, u"G")->addMember(u"b");
+    parameterOf(*collection, u"H")->addMember(u"c");
+    setEveryField(*parameterOf(*collection, u"b"));
+    const Bytes bytes = written(*collection);
+
+    Ptr<CParameterCollection> read(CParameterCollection::newInstance());
+    ASSERT_EQ(readInto(*read, bytes), "");
+    EXPECT_EQ(written(*read), bytes);
+    EXPECT_EQ(membersOf(*read, u"G"), u"a,b");
+    EXPECT_EQ(membersOf(*read, u"H"), u"c");
+}
+
+TEST(ParameterBinary, SubsetsKeepTheGroupsTheyName) {
+    Ptr<CParameterCollection> collection(CParameterCollection::newInstance());
+    for (const char16_t* name : {u"G", u"a", u"b"}) {
+        collection->declare(name);
+    }
+    parameterOf(*collection, u"G")->addMember(u"a");
+    parameterOf(*collection, u"G")->addMember(u"b");
+
+    // A group without its members: its whole member list all the same.
+    Ptr<CParameterCollection> groupOnly(CParameterCollection::newInstance());
+    ASSERT_EQ(readInto(*groupOnly, subsetWritten(*collection, {u"g"})), "");
+    EXPECT_EQ(groupOnly->getSize(), 1u);
+    EXPECT_EQ(membersOf(*groupOnly, u"G"), u"a,b");
+
+    // A member without its group: no group entry, so the bytes end in a group count of 0.
+    const Bytes memberOnly = subsetWritten(*collection, {u"b", u"a"});
+    EXPECT_EQ(memberOnly.back(), 0x00);
+    Ptr<CParameterCollection> read(CParameterCollection::newInstance());
+    ASSERT_EQ(readInto(*read, memberOnly), "");
+    EXPECT_EQ(std::u16string(read->get(0u)->getName()), u"b");
+
+    zqMemoryByteOutputStream out;
+    kestrel::Array<WideString> unknown = texts({u"none"});
+    EXPECT_EQ(zqParserTest::failureOf([&] { collection->serializeSubset(out, &unknown); }),
+              "Unable to find property 'none'");
+}
+
+TEST(ParameterBinary, AGroupEntryReplacesTheMembersAndNeedsItsParameter) {
+    Ptr<CParameterCollection> collection(CParameterCollection::newInstance());
+    collection->declare(u"G");
+    parameterOf(*collection, u"G")->addMember(u"listed");
+    Bytes bytes = written(*collection);
+
+    Ptr<CParameterCollection> target(CParameterCollection::newInstance());
+    ASSERT_EQ(readInto(*target, bytes), "");
+    EXPECT_EQ(membersOf(*target, u"G"), u"listed");
+
+    // The group entry names a parameter the body lacks: the body of an empty collection followed by
+    // one group entry "X" with no members.
+    Ptr<CParameterCollection> empty(CParameterCollection::newInstance());
+    Bytes orphan = written(*empty);
+    orphan.back() = 0x04;  // one group
+    orphan.insert(orphan.end(), {0x08, 'X', 0x00});
+    EXPECT_EQ(readInto(*target, orphan), "Property 'X' not found");
+}
+
+TEST(ParameterBinary, CountsBeyondTheStreamEndInAnErrorNotInMemory) {
+    Ptr<CParameterCollection> collection(CParameterCollection::newInstance());
+    collection->declare(u"p");
+    Bytes record = written(*parameterOf(*collection, u"p"));
+    // The tag-reference count (field 20) becomes two billion: 3, then four bytes.
+    const std::size_t countAt = 21;
+    ASSERT_EQ(record[countAt], 0x00);
+    record[countAt] = 0x03;
+    record.insert(record.begin() + static_cast<std::ptrdiff_t>(countAt) + 1, {0x00, 0x94, 0x35, 0x77});
+    Ptr<CParameter> read(CParameter::newInstance());
+    EXPECT_NE(readInto(*read, record), "");
+    // A negative count of legal values is refused as well.
+    Bytes negative = written(*parameterOf(*collection, u"p"));
+    negative[23] = 0xFC;
+    EXPECT_NE(readInto(*read, negative), "");
+}
+
+TEST(ParameterBinary, ReadingWithAllocationsFailingEndsCleanly) {
+    Ptr<CParameterCollection> source(CParameterCollection::newInstance());
+    for (const char16_t* name : {u"G", u"a"}) {
+        source->declare(name);
+    }
+    parameterOf(*source, u"G")->addMember(u"a");
+    setEveryField(*parameterOf(*source, u"a"));
+    const Bytes bytes = written(*source);
+    kestrel::test::failEachAllocation([&](kestrel::test::FailingRun& run) {
+        Ptr<CParameterCollection> read(CParameterCollection::newInstance());
+        run([&] {
+            zqMemoryByteInputStream in(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+            read->deserialize(in);
+        });
+    });
+}

@@ -1,0 +1,265 @@
+// Tests of CParameterCollection: declaring, renaming and removing with the groups in step, copying
+// parameters and groups, the descendants of a group and membership cycles.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "kestrel/Ptr.h"
+#include "kestrelCore/Exception.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
+#include "zqParser/Parameter.h"
+#include "zqParser/ParameterCollection.h"
+#include "zqParserTestSupport/JobHostDouble.h"
+
+using kestrel::Ptr;
+using kestrel::WideString;
+using kestrel::test::messageOf;
+
+namespace {
+
+std::u16string joined(const kestrel::Array<WideString>& names) {
+    std::u16string out;
+    for (std::uint32_t i = 0; i < names.getSize(); ++i) {
+        out += (i > 0 ? u"," : u"") + std::u16string(names[i].c_str() != nullptr ? names[i].c_str() : u"");
+    }
+    return out;
+}
+
+CParameter* parameterOf(const CParameterCollection& collection, const char16_t* name) {
+    return static_cast<CParameter*>(collection.get(name)->getAs(CParameter::Tag()));
+}
+
+std::u16string membersOf(const CParameterCollection& collection, const char16_t* group) {
+    kestrel::Array<WideString> members;
+    parameterOf(collection, group)->getMembers(members);
+    return joined(members);
+}
+
+// Declares the names in order; "G:A B" declares G with the members A and B.
+Ptr<CParameterCollection> collectionOf(std::initializer_list<const char16_t*> names,
+                                       std::initializer_list<std::pair<const char16_t*, const char16_t*>> members) {
+    Ptr<CParameterCollection> collection(CParameterCollection::newInstance());
+    for (const char16_t* name : names) {
+        collection->declare(name);
+    }
+    for (const auto& [group, member] : members) {
+        parameterOf(*collection, group)->addMember(member);
+    }
+    return collection;
+}
+
+std::u16string descendants(const CParameterCollection& collection, const char16_t* group, std::uint32_t flags) {
+    kestrel::Array<WideString> names;
+    collection.getDescendants(parameterOf(collection, group), names, kestrel::DescendantFlags(flags));
+    return joined(names);
+}
+
+}  // namespace
+
+TEST(ParameterCollection, EveryDefinedPropertyIsAParameter) {
+    Ptr<CParameterCollection> collection(CParameterCollection::newInstance());
+    collection->define(u"plain", u"v", 0);
+    EXPECT_NE(collection->get(u"plain")->findAs(CParameter::Tag()), nullptr);
+    EXPECT_NE(collection->findAs(CPropertyCollection::Tag()), nullptr);
+    EXPECT_NE(collection->findAs(kestrel::iParameterCollection::Tag()), nullptr);
+}
+
+TEST(ParameterCollection, DeclareOfAnExistingNameResetsItsValue) {
+    Ptr<CParameterCollection> collection(CParameterCollection::newInstance());
+    kestrel::iParameter* first = collection->declare(u"p");
+    parameterOf(*collection, u"p")->setValue(u"set");
+    parameterOf(*collection, u"p")->setHelp(u"kept");
+    kestrel::iParameter* again = collection->declare(u"p");
+    EXPECT_EQ(first, again);
+    EXPECT_EQ(collection->getSize(), 1u);
+    WideString value;
+    collection->get(u"p")->getValue().getString(value);
+    EXPECT_EQ(std::u16string(value.c_str()), u"");
+    EXPECT_EQ(std::u16string(again->getHelp()), u"kept");
+}
+
+TEST(ParameterCollection, RenamesAndRemovalsKeepTheMemberListsInStep) {
+    struct Case {
+        const char* what;
+        void (*change)(CParameterCollection&);
+        const char16_t* g1;
+        const char16_t* g2;
+    };
+    // G1 lists x and y; G2 lists z.
+    const Case cases[] = {
+        {"renaming x to x changes nothing", [](CParameterCollection& c) { c.rename(u"x", u"x"); }, u"x,y", u"z"},
+        {"renaming x to X reaches the groups", [](CParameterCollection& c) { c.rename(u"x", u"X"); }, u"X,y", u"z"},
+        {"renaming a null name does nothing", [](CParameterCollection& c) { c.rename(nullptr, u"q"); }, u"x,y",
+         u"z"},
+        {"renaming z", [](CParameterCollection& c) { c.rename(u"z", u"zz"); }, u"x,y", u"zz"},
+        {"removing by name", [](CParameterCollection& c) { EXPECT_TRUE(c.remove(u"y")); }, u"x", u"z"},
+        {"removing by index", [](CParameterCollection& c) { c.remove(c.getIndex(u"z")); }, u"x,y", u""},
+        {"removing a missing name", [](CParameterCollection& c) { EXPECT_FALSE(c.remove(u"none")); }, u"x,y",
+         u"z"},
+    };
+    for (const Case& c : cases) {
+        Ptr<CParameterCollection> collection =
+            collectionOf({u"G1", u"G2", u"x", u"y", u"z"}, {{u"G1", u"x"}, {u"G1", u"y"}, {u"G2", u"z"}});
+        c.change(*collection);
+        EXPECT_EQ(membersOf(*collection, u"G1"), c.g1) << c.what;
+        EXPECT_EQ(membersOf(*collection, u"G2"), c.g2) << c.what;
+    }
+}
+
+TEST(ParameterCollection, RemovingAMemberOfTwoGroupsRemovesItFromBoth) {
+    Ptr<CParameterCollection> collection = collectionOf({u"G1", u"G2", u"x", u"y"}, {{u"G1", u"x"}, {u"G1", u"y"}});
+    // A stored member list may name a parameter twice over (as a copy or a read brings it).
+    Ptr<CParameter> source(CParameter::newInstance());
+    source->addMember(u"x");
+    parameterOf(*collection, u"G2")->assignMembers(source.get());
+    ASSERT_EQ(membersOf(*collection, u"G2"), u"x");
+    EXPECT_TRUE(collection->remove(u"x"));
+    EXPECT_EQ(membersOf(*collection, u"G1"), u"y");
+    EXPECT_EQ(membersOf(*collection, u"G2"), u"");
+}
+
+TEST(ParameterCollection, AddMemberRefusesAParameterAnotherGroupLists) {
+    Ptr<CParameterCollection> collection = collectionOf({u"G1", u"G2", u"x"}, {{u"G1", u"x"}});
+    parameterOf(*collection, u"G2")->addMember(u"x");
+    parameterOf(*collection, u"G2")->insertMember(u"X", nullptr);
+    EXPECT_EQ(membersOf(*collection, u"G2"), u"");
+    kestrel::Array<WideString> groups;
+    parameterOf(*collection, u"x")->getGroups(groups);
+    EXPECT_EQ(joined(groups), u"G1");
+}
+
+TEST(ParameterCollection, GetGroupsAppendsInCollectionOrder) {
+    Ptr<CParameterCollection> collection =
+        collectionOf({u"a", u"G2", u"b", u"G1"}, {{u"G1", u"a"}, {u"G2", u"b"}});
+    kestrel::Array<Ptr<kestrel::iGroupParameter>> groups;
+    groups.add(parameterOf(*collection, u"a"));
+    collection->getGroups(groups);
+    ASSERT_EQ(groups.getSize(), 3u);
+    EXPECT_EQ(groups[1].get(), static_cast<kestrel::iGroupParameter*>(parameterOf(*collection, u"G2")));
+    EXPECT_EQ(groups[2].get(), static_cast<kestrel::iGroupParameter*>(parameterOf(*collection, u"G1")));
+}
+
+TEST(ParameterCollection, DescendantsComeInCollectionOrder) {
+    // G lists A and B; B lists C; the collection order is G, C, A, B.
+    Ptr<CParameterCollection> collection =
+        collectionOf({u"G", u"C", u"A", u"B"}, {{u"B", u"C"}, {u"G", u"A"}, {u"G", u"B"}});
+    struct Case {
+        const char* what;
+        std::uint32_t flags;
+        const char16_t* expected;
+    };
+    const Case cases[] = {
+        {"with the group itself", 2, u"G,C,A,B"},
+        {"without the group", 0, u"C,A,B"},
+        {"nested: tree order, no sorting", 2 | 4, u"G,A,B,C"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(descendants(*collection, u"G", c.flags), c.expected) << c.what;
+    }
+}
+
+TEST(ParameterCollection, DescendantsOfAParentLinkAreSkippedBeforeTheListIsEmptied) {
+    Ptr<CParameterCollection> collection = collectionOf({u"L", u"m"}, {{u"L", u"m"}});
+    parameterOf(*collection, u"L")->setType(u"LinkParentParameterType");
+    kestrel::Array<WideString> names;
+    names.add(WideString(u"kept"));
+    collection->getDescendants(parameterOf(*collection, u"L"), names, kestrel::DescendantFlags(1));
+    EXPECT_EQ(joined(names), u"kept");
+    collection->getDescendants(parameterOf(*collection, u"L"), names, kestrel::DescendantFlags(0));
+    EXPECT_EQ(joined(names), u"m");
+}
+
+TEST(ParameterCollection, MembershipCyclesFailNamingTheGroup) {
+    // A lists B, B lists A: each addMember sees the other not yet listed by any group but itself.
+    Ptr<CParameterCollection> collection(CParameterCollection::newInstance());
+    collection->declare(u"A");
+    collection->declare(u"B");
+    Ptr<CParameter> listsB(CParameter::newInstance());
+    listsB->addMember(u"B");
+    Ptr<CParameter> listsA(CParameter::newInstance());
+    listsA->addMember(u"A");
+    parameterOf(*collection, u"A")->assignMembers(listsB.get());
+    parameterOf(*collection, u"B")->assignMembers(listsA.get());
+
+    try {
+        descendants(*collection, u"A", 2);
+        FAIL() << "the walk must end";
+    } catch (const kestrel::Exception& error) {
+        EXPECT_EQ(messageOf(error), u"Parameter group 'A' is its own member");
+    }
+    Ptr<CParameterCollection> target(CParameterCollection::newInstance());
+    try {
+        target->copyParameter(collection.get(), u"A");
+        FAIL() << "the copy must end";
+    } catch (const kestrel::Exception& error) {
+        EXPECT_EQ(messageOf(error), u"Parameter group 'A' is its own member");
+    }
+}
+
+TEST(ParameterCollection, CopyParameterBringsAGroupsMembersInSourceOrder) {
+    // G lists A then B, but the source holds B before A.
+    Ptr<CParameterCollection> source = collectionOf({u"G", u"B", u"A", u"x"}, {{u"G", u"A"}, {u"G", u"B"}});
+    parameterOf(*source, u"A")->setHelp(u"help of A");
+    Ptr<CParameterCollection> target(CParameterCollection::newInstance());
+    target->copyParameter(source.get(), u"G");
+    ASSERT_EQ(target->getSize(), 3u);
+    EXPECT_EQ(std::u16string(target->get(0u)->getName()), u"G");
+    EXPECT_EQ(std::u16string(target->get(1u)->getName()), u"B");
+    EXPECT_EQ(std::u16string(target->get(2u)->getName()), u"A");
+    EXPECT_EQ(std::u16string(parameterOf(*target, u"A")->getHelp()), u"help of A");
+    EXPECT_EQ(membersOf(*target, u"G"), u"A,B");
+}
+
+TEST(ParameterCollection, CopyParameterReportsMissingNamesAndKeepsWhatWasCopied) {
+    Ptr<CParameterCollection> source = collectionOf({u"G", u"A"}, {{u"G", u"A"}});
+    Ptr<CParameter> lists(CParameter::newInstance());
+    lists->addMember(u"A");
+    lists->addMember(u"gone");
+    parameterOf(*source, u"G")->assignMembers(lists.get());
+    Ptr<CParameterCollection> target(CParameterCollection::newInstance());
+    try {
+        target->copyParameter(source.get(), u"missing");
+        FAIL();
+    } catch (const kestrel::Exception& error) {
+        EXPECT_EQ(messageOf(error), u"Property 'missing' not found");
+    }
+    try {
+        target->copyParameter(source.get(), u"G");
+        FAIL();
+    } catch (const kestrel::Exception& error) {
+        EXPECT_EQ(messageOf(error), u"Property gone not found");
+    }
+    EXPECT_TRUE(target->isDefined(u"G"));
+}
+
+TEST(ParameterCollection, ContextAndRunnerAreCarriedCopiedAndDroppedOnRecycling) {
+    Ptr<zqParserTest::JobContextDouble> context(zqParserTest::JobContextDouble::make());
+    Ptr<zqParserTest::RunnerSoapDouble> runner(zqParserTest::RunnerSoapDouble::make());
+    Ptr<CParameterCollection> collection(CParameterCollection::newInstance());
+    collection->_setContext(context.get());
+    collection->setRunnerSoap(runner.get());
+    collection->declare(u"p");
+    EXPECT_EQ(collection->getContext(), context.get());
+    EXPECT_EQ(collection->getRunnerSoap(), runner.get());
+
+    Ptr<kestrel::iParameterCollection> copy(static_cast<kestrel::iParameterCollection*>(
+        collection->clone()->getAs(kestrel::iParameterCollection::Tag())));
+    const kestrel::iParameterCollection* copied = copy.get();
+    EXPECT_EQ(copied->getContext(), context.get());
+    EXPECT_EQ(copied->getRunnerSoap(), runner.get());
+    copy = nullptr;
+
+    // The runner is counted: the collection's hold goes when it returns to the pool.
+    const std::uint32_t held = runner->getRefCount();
+    CParameterCollection* old = collection.get();
+    collection = nullptr;
+    EXPECT_EQ(runner->getRefCount(), held - 1);
+    Ptr<CParameterCollection> recycled(CParameterCollection::newInstance());
+    EXPECT_EQ(recycled->getSize(), 0u);
+    if (recycled.get() == old) {
+        EXPECT_EQ(recycled->getContext(), nullptr);
+        EXPECT_EQ(recycled->getRunnerSoap(), nullptr);
+        recycled->define(u"q", u"", 0);
+        EXPECT_NE(recycled->get(u"q")->findAs(CParameter::Tag()), nullptr);
+    }
+}

@@ -1,0 +1,337 @@
+// Tests of CParameter: defaults, definition attributes, legal values, copying, values, members,
+// references and the pool.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "kestrel/Constants.h"
+#include "kestrel/Ptr.h"
+#include "kestrel/StringArrayValue.h"
+#include "kestrel/StringValue.h"
+#include "kestrelCore/Exception.h"
+#include "zqParser/Parameter.h"
+#include "zqParser/ParameterCollection.h"
+#include "zqbaseclient/PropertyCollection.h"
+#include "zqcore/UniqueStrings.h"
+
+using kestrel::Ptr;
+using kestrel::WideString;
+
+namespace {
+
+constexpr std::uint32_t kExpressionFlag = 0x10;
+
+std::u16string text(const char16_t* value) { return value != nullptr ? value : u"(null)"; }
+
+std::u16string valueText(const kestrel::Value& value) {
+    WideString out;
+    value.getString(out);
+    return text(out.c_str());
+}
+
+kestrel::Array<WideString> texts(std::initializer_list<const char16_t*> items) {
+    kestrel::Array<WideString> out;
+    for (const char16_t* item : items) {
+        out.add(WideString(item));
+    }
+    return out;
+}
+
+std::u16string joined(const kestrel::Array<WideString>& names) {
+    std::u16string out;
+    for (std::uint32_t i = 0; i < names.getSize(); ++i) {
+        out += (i > 0 ? u"," : u"") + text(names[i].c_str());
+    }
+    return out;
+}
+
+std::string what(const kestrel::Exception& error) {
+    std::string out;
+    for (const char16_t* unit = error.what(); unit != nullptr && *unit != 0; ++unit) {
+        out += static_cast<char>(*unit);
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(Parameter, NewParameterHasTheDefaultsOfADataParameter) {
+    Ptr<CParameter> parameter(CParameter::newInstance());
+    EXPECT_EQ(text(parameter->getType()), u"StringType");
+    EXPECT_TRUE(parameter->isDataParam());
+    EXPECT_TRUE(parameter->getValid());
+    EXPECT_TRUE(parameter->getEnabled());
+    EXPECT_EQ(parameter->getUserImpl(), kestrel::UserImplState(-1));
+    EXPECT_TRUE(parameter->getLegalValuesAreEnforced());
+    EXPECT_FALSE(parameter->isGroupParam());
+    EXPECT_EQ(parameter->getClassTag(), CParameter::Tag());
+    EXPECT_NE(parameter->findAs(kestrel::iGroupParameter::Tag()), nullptr);
+    EXPECT_NE(parameter->findAs(CProperty::Tag()), nullptr);
+}
+
+TEST(Parameter, DefinitionAttributesEndTheDataParameter) {
+    struct Case {
+        const char* what;
+        void (*change)(CParameter&);
+        bool dataParam;
+    };
+    const Case cases[] = {
+        {"equal flags change nothing", [](CParameter& p) { p.setFlags(0); }, true},
+        {"other flags", [](CParameter& p) { p.setFlags(1); }, false},
+        {"a null help text", [](CParameter& p) { p.setHelp(nullptr); }, false},
+        {"a type", [](CParameter& p) { p.setType(u"DoubleType"); }, false},
+        {"a GUID", [](CParameter& p) { p.setGuid(u"{1}"); }, false},
+        {"a user implementation", [](CParameter& p) { p.setUserImpl(kestrel::UserImplState(1)); }, false},
+        {"legal values", [](CParameter& p) { p.setLegalValues(texts({u"a"})); }, false},
+        {"a reference", [](CParameter& p) { p.setReference(u"r"); }, false},
+        {"defined on the component", [](CParameter& p) { p.setIsDefinedOnComponent(true); }, true},
+    };
+    for (const Case& c : cases) {
+        Ptr<CParameter> parameter(CParameter::newInstance());
+        c.change(*parameter);
+        EXPECT_EQ(parameter->isDataParam(), c.dataParam) << c.what;
+    }
+}
+
+TEST(Parameter, ExpressionTypesMarkTheValueInAnyCaseAndTheMarkStays) {
+    Ptr<CParameter> parameter(CParameter::newInstance());
+    parameter->setType(u"eXPRESSIONtYPE");
+    EXPECT_TRUE(parameter->getMetaDataFlags().isSet(kExpressionFlag));
+    parameter->setType(u"StringType");
+    EXPECT_TRUE(parameter->getMetaDataFlags().isSet(kExpressionFlag));
+    EXPECT_EQ(text(parameter->getType()), u"StringType");
+
+    Ptr<CParameter> other(CParameter::newInstance());
+    other->setType(u"textexpressiontype");
+    EXPECT_TRUE(other->getMetaDataFlags().isSet(kExpressionFlag));
+    other->setType(u"ExpressionTypes");
+    Ptr<CParameter> plain(CParameter::newInstance());
+    plain->setType(u"ExpressionTypes");
+    EXPECT_FALSE(plain->getMetaDataFlags().isSet(kExpressionFlag));
+}
+
+TEST(Parameter, InternedTextsAreSharedAndReleased) {
+    const char16_t* help = u"a help text only this test uses";
+    {
+        Ptr<CParameter> first(CParameter::newInstance());
+        Ptr<CParameter> second(CParameter::newInstance());
+        first->setHelp(help);
+        second->setHelp(help);
+        EXPECT_EQ(first->getHelp(), second->getHelp());
+        EXPECT_EQ(zqUniqueStrings::GetHoldCount(help), 2u);
+        first->setLegalValues(texts({help, u"x"}));
+        EXPECT_EQ(zqUniqueStrings::GetHoldCount(help), 3u);
+        first->clearLegalValues();
+        EXPECT_EQ(zqUniqueStrings::GetHoldCount(help), 2u);
+    }
+    EXPECT_EQ(zqUniqueStrings::GetHoldCount(help), 0u);
+}
+
+TEST(Parameter, LegalValuesReplaceTheStaticListAndClearTheStateEntry) {
+    Ptr<CParameter> parameter(CParameter::newInstance());
+    parameter->setLegalValues(texts({u"a", u"b"}));
+    parameter->setLegalValues(texts({u"c"}));
+    EXPECT_EQ(joined(parameter->getStaticLegalValues()), u"c");
+
+    Ptr<CPropertyCollection> state(CPropertyCollection::newInstance());
+    state->define(VLT_ValidationLegalValues, u"x", 0);
+    state->define(u"other", u"y", 0);
+    parameter->setLegalValuesState(state.get());
+    parameter->clearLegalValues();
+    EXPECT_EQ(joined(parameter->getStaticLegalValues()), u"");
+    EXPECT_FALSE(parameter->getLegalValuesState()->isDefined(VLT_ValidationLegalValues));
+    EXPECT_TRUE(parameter->getLegalValuesState()->isDefined(u"other"));
+    // The state is a copy: the caller's collection is untouched.
+    EXPECT_TRUE(state->isDefined(VLT_ValidationLegalValues));
+}
+
+TEST(Parameter, ScriptsAreStoredWithoutSurroundingWhiteSpace) {
+    Ptr<CParameter> parameter(CParameter::newInstance());
+    parameter->setValidationScript(u" \t\u00A0x > 1\u3000\n");
+    parameter->setEnablingScript(u"true");
+    parameter->setLegalValuesScript(u"  ");
+    EXPECT_EQ(text(parameter->getValidationScript()), u"x > 1");
+    EXPECT_EQ(text(parameter->getEnablingScript()), u"true");
+    EXPECT_EQ(text(parameter->getLegalValuesScript()), u"");
+}
+
+TEST(Parameter, AnEmptyStringValueBecomesOneEmptyText) {
+    Ptr<CParameter> parameter(CParameter::newInstance());
+    kestrel::StringArrayValue empty;
+    parameter->setValue(empty);
+    const kestrel::Value& value = parameter->getValue();
+    ASSERT_EQ(value.getClassTag(), kestrel::StringArrayValue::Tag());
+    EXPECT_EQ(value.getSize(), 1u);
+    EXPECT_EQ(parameter->getRawValue().getSize(), 1u);
+}
+
+TEST(Parameter, ValueOutsideACollectionIsTheStoredTextTokensAndAll) {
+    Ptr<CParameter> parameter(CParameter::newInstance());
+    parameter->setValue(u"$(token) and more");
+    EXPECT_EQ(valueText(parameter->getValue()), u"$(token) and more");
+    parameter->setValue(2.5);
+    EXPECT_EQ(valueText(parameter->getValue()), u"2.5");
+}
+
+TEST(Parameter, CopyFromTakesTheParameterFieldsOnlyAboveThePropertyMask) {
+    Ptr<CParameterCollection> owner(CParameterCollection::newInstance());
+    Ptr<CParameter> source(CParameter::newInstance());
+    source->SetName(u"src");
+    source->setValue(u"v");
+    source->setHelp(u"help");
+    source->setType(u"DoubleType");
+    source->setFlags(5);
+    source->setGuid(u"{G}");
+    source->setLegalValues(texts({u"1", u"2"}));
+    source->setValidationScript(u"true");
+    source->setTagReference(kestrel::ReferencesFlags(2), u"ref");
+    source->addMember(u"m");
+    Ptr<CPropertyCollection> state(CPropertyCollection::newInstance());
+    state->define(u"s", u"1", 0);
+    source->setEnablingState(state.get());
+
+    Ptr<CParameter> partial(CParameter::newInstance());
+    partial->copyFrom(*source, 7);
+    EXPECT_EQ(text(partial->getName()), u"src");
+    EXPECT_EQ(valueText(partial->getValue()), u"v");
+    EXPECT_EQ(text(partial->getType()), u"StringType");
+    EXPECT_TRUE(partial->isDataParam());
+
+    Ptr<CParameter> whole(CParameter::newInstance());
+    whole->copyFrom(*source, CParameter::COPY_ALL);
+    for (CParameter* copy : {whole.get(), static_cast<CParameter*>(source->clone()->getAs(CParameter::Tag()))}) {
+        Ptr<CParameter> held(copy);
+        EXPECT_EQ(text(copy->getHelp()), u"help");
+        EXPECT_EQ(copy->getHelp(), source->getHelp()) << "interned once";
+        EXPECT_EQ(text(copy->getType()), u"DoubleType");
+        EXPECT_EQ(copy->getFlags(), 5);
+        EXPECT_EQ(text(copy->getGuid()), u"{G}");
+        EXPECT_EQ(joined(copy->getStaticLegalValues()), u"1,2");
+        EXPECT_EQ(text(copy->getValidationScript()), u"true");
+        EXPECT_EQ(text(copy->getTagReference(kestrel::ReferencesFlags(2))), u"ref");
+        EXPECT_TRUE(copy->isMember(u"M"));
+        EXPECT_FALSE(copy->isDataParam());
+        ASSERT_NE(copy->getEnablingState(), nullptr);
+        EXPECT_NE(copy->getEnablingState(), source->getEnablingState()) << "a state is copied, not shared";
+        EXPECT_TRUE(copy->getEnablingState()->isDefined(u"s"));
+    }
+
+    // A plain property with every bit: its three parts only.
+    Ptr<CPropertyCollection> plainOwner(CPropertyCollection::newInstance());
+    plainOwner->define(u"plain", u"pv", 0);
+    auto* plain = static_cast<CProperty*>(plainOwner->get(u"plain")->getAs(CProperty::Tag()));
+    whole->copyFrom(*plain, CParameter::COPY_ALL);
+    EXPECT_EQ(text(whole->getName()), u"plain");
+    EXPECT_EQ(text(whole->getType()), u"DoubleType");
+}
+
+TEST(Parameter, CopyFromAParameterWithoutStatesDropsTheTargetsStates) {
+    Ptr<CParameter> target(CParameter::newInstance());
+    Ptr<CPropertyCollection> state(CPropertyCollection::newInstance());
+    target->setValidationState(state.get());
+    Ptr<CParameter> source(CParameter::newInstance());
+    target->assignFrom(static_cast<const kestrel::iParameter*>(source.get()), CParameter::COPY_ALL);
+    EXPECT_EQ(target->getValidationState(), nullptr);
+}
+
+TEST(Parameter, TagReferencesFallBackToTheFieldsOfKnownTags) {
+    Ptr<CParameter> parameter(CParameter::newInstance());
+    parameter->setValidationScript(u"valid");
+    parameter->setHelp(u"the help");
+    EXPECT_EQ(text(parameter->getTagReference(kestrel::ReferencesFlags(16))), u"valid");
+    EXPECT_EQ(text(parameter->getTagReference(kestrel::ReferencesFlags(2))), u"the help");
+    parameter->setTagReference(kestrel::ReferencesFlags(16), u"stored");
+    EXPECT_EQ(text(parameter->getTagReference(kestrel::ReferencesFlags(16))), u"stored");
+    try {
+        parameter->getTagReference(kestrel::ReferencesFlags(4));
+        FAIL() << "tag 4 has no fallback";
+    } catch (const kestrel::Exception& error) {
+        EXPECT_EQ(what(error), "The tag type 4 is not supported");
+    }
+}
+
+TEST(Parameter, ValueWithReferencesResolvedFallsBackToTheRawValue) {
+    Ptr<CParameter> parameter(CParameter::newInstance());
+    parameter->setValue(u"raw");
+    EXPECT_EQ(valueText(parameter->getValueWithReferencesResolved()), u"raw");
+    kestrel::StringValue resolved(u"resolved");
+    parameter->setValueWithReferencesResolved(resolved);
+    EXPECT_EQ(valueText(parameter->getValueWithReferencesResolved()), u"resolved");
+}
+
+TEST(Parameter, MembersMatchWithAToZFoldedAndKeepTheirRules) {
+    Ptr<CParameter> group(CParameter::newInstance());
+    group->SetName(u"G");
+    group->addMember(u"a");
+    group->addMember(u"A");
+    group->addMember(u"g");
+    group->addMember(u"b");
+    EXPECT_EQ(joined([&] { kestrel::Array<WideString> m; group->getMembers(m); return m; }()), u"a,b");
+    group->insertMember(u"c", u"missing");
+    group->insertMember(u"first", nullptr);
+    group->insertMember(u"after", u"A");
+    group->renameMember(u"B", u"a");
+    kestrel::Array<WideString> members;
+    group->getMembers(members);
+    EXPECT_EQ(joined(members), u"first,a,after,a");
+    EXPECT_EQ(group->getMembersSize(), 4u);
+    EXPECT_TRUE(group->isGroupParam());
+    group->removeMember(u"A");
+    group->getMembers(members);
+    EXPECT_EQ(joined(members), u"first,after,a");
+    group->clearMembers();
+    EXPECT_FALSE(group->isGroupParam());
+}
+
+TEST(Parameter, GroupTypeMakesAGroupOnlyWhenSpelledExactly) {
+    Ptr<CParameter> exact(CParameter::newInstance());
+    exact->setType(u"GroupType");
+    EXPECT_TRUE(exact->isGroupParam());
+    Ptr<CParameter> lower(CParameter::newInstance());
+    lower->setType(u"grouptype");
+    EXPECT_FALSE(lower->isGroupParam());
+}
+
+TEST(Parameter, RevertTypeIsKeptInTheMetadataUntilCleared) {
+    Ptr<CParameter> parameter(CParameter::newInstance());
+    EXPECT_FALSE(parameter->canRevert(true));
+    parameter->setRevertType(u"DoubleType");
+    EXPECT_TRUE(parameter->canRevert(true));
+    EXPECT_FALSE(parameter->canRevert(false));
+    parameter->clearRevertInfo();
+    EXPECT_FALSE(parameter->canRevert(true));
+}
+
+TEST(Parameter, DeleteInstanceOfAReferencedObjectFailsAndARecycledOneIsClean) {
+    Ptr<CParameter> held(CParameter::newInstance());
+    Ptr<CParameter> again(held);
+    try {
+        held->deleteInstance();
+        FAIL() << "two references are held";
+    } catch (const kestrel::Exception& error) {
+        EXPECT_EQ(what(error), "Tried to deleteInstance() an object with nonzero ref count: 2\n");
+    }
+    held->addMember(u"m");
+    held->setValidationScript(u"x");
+    held->setHelp(u"h");
+    Ptr<CPropertyCollection> state(CPropertyCollection::newInstance());
+    held->setValidationState(state.get());
+    CParameter* old = held.get();
+    held = nullptr;
+    again = nullptr;
+    Ptr<CParameter> recycled(CParameter::newInstance());
+    if (recycled.get() == old) {
+        EXPECT_FALSE(recycled->isGroupParam());
+        EXPECT_EQ(text(recycled->getValidationScript()), u"(null)");
+        EXPECT_EQ(recycled->getHelp(), nullptr);
+        EXPECT_EQ(recycled->getValidationState(), nullptr);
+        EXPECT_TRUE(recycled->isDataParam());
+    }
+}
+
+// The reserved-name tests of a parameter are those of its name.
+TEST(Parameter, ReservedNamesAreInternal) {
+    Ptr<CParameterCollection> collection(CParameterCollection::newInstance());
+    EXPECT_TRUE(collection->declare(u"Error Handling")->isInternal());
+    EXPECT_FALSE(collection->declare(u"Threshold")->isInternal());
+}

@@ -1,0 +1,92 @@
+// The job host stand-in of zqParserTestSupport/JobHostDouble.h.
+#include "zqParserTestSupport/JobHostDouble.h"
+
+#include "kestrel/iNode.h"
+#include "kestrelCore/Exception.h"
+
+namespace zqParserTest {
+
+namespace {
+
+std::u16string orEmpty(const char16_t* text) { return text != nullptr ? text : u""; }
+
+std::u16string debugLine(const char16_t* kind, const char16_t* first, const char16_t* second) {
+    return orEmpty(kind) + u":" + orEmpty(first) + u"|" + orEmpty(second);
+}
+
+}  // namespace
+
+// ---- JobRecordDouble
+
+KESTREL_DEFINE_CLASS(JobRecordDouble, "Veltrane.test.JobRecordDouble", kestrel::iDataRecord)
+
+JobRecordDouble* JobRecordDouble::make() {
+    JobRecordDouble* record = newInstance();
+    record->properties = CPropertyCollection::newInstance();
+    return record;
+}
+
+kestrel::iNode* JobRecordDouble::getRootNode() {
+    if (root.get() == nullptr) {
+        throw kestrel::Exception(u"the record has no node");
+    }
+    return root.get();
+}
+
+void* JobRecordDouble::getDataAs(const kestrel::ClassTag& tag) {
+    void* part = findDataAs(tag);
+    if (part == nullptr) {
+        throw kestrel::NotImplementedException(tag.getName());
+    }
+    return part;
+}
+
+void* JobRecordDouble::findDataAs(const kestrel::ClassTag& tag) {
+    return tag == kestrel::iPropertyCollection::Tag() ? properties->findAs(tag) : nullptr;
+}
+
+// ---- JobContextDouble
+
+KESTREL_DEFINE_CLASS(JobContextDouble, "Veltrane.test.JobContextDouble", kestrel::iContext)
+
+JobContextDouble* JobContextDouble::make() { return newInstance(); }
+
+void JobContextDouble::debugMessage(const char16_t* first, const char16_t* second) {
+    debugLines.push_back(debugLine(u"message", first, second));
+}
+
+void JobContextDouble::debugMessageError(const char16_t* first, const char16_t* second) {
+    debugLines.push_back(debugLine(u"error", first, second));
+}
+
+void JobContextDouble::debugBreak(const char16_t* first, const char16_t* second) {
+    debugLines.push_back(debugLine(u"break", first, second));
+}
+
+void JobContextDouble::sendMessageToClient(const char16_t* text) { clientMessages.push_back(orEmpty(text)); }
+
+// ---- RunnerSoapDouble
+
+KESTREL_DEFINE_CLASS(RunnerSoapDouble, "Veltrane.test.RunnerSoapDouble", kestrel::iRunnerSoap)
+
+RunnerSoapDouble* RunnerSoapDouble::make() { return newInstance(); }
+
+bool RunnerSoapDouble::Cadence(const char16_t* protocol, const kestrel::iPropertyCollection*,
+                               kestrel::iPropertyCollection* resultCollection,
+                               kestrel::Array<kestrel::WideString>& messages, std::uint32_t, std::uint32_t timeout,
+                               std::uint32_t) {
+    protocols.push_back(orEmpty(protocol));
+    timeouts.push_back(timeout);
+    if (!ok) {
+        for (const std::u16string& error : errors) {
+            messages.add(kestrel::WideString(error.c_str()));
+        }
+        return false;
+    }
+    for (const Results& result : results) {
+        resultCollection->define(result.name.c_str(), result.value.c_str(), 0);
+    }
+    return true;
+}
+
+}  // namespace zqParserTest

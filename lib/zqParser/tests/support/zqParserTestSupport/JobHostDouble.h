@@ -1,0 +1,111 @@
+// A stand-in for the job host that runs components on the server (outside the system): its context,
+// the data record it hands a component, and the runner-service client it gives evaluations.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "kestrel/Array.h"
+#include "kestrel/BaseString.h"
+#include "kestrel/Class.h"
+#include "kestrel/Ptr.h"
+#include "kestrelTestSupport/UnusedInterfaces.h"
+#include "zqbaseclient/PropertyCollection.h"
+
+namespace zqParserTest {
+
+// A job's data record: a property list of the real collection class, a root node (none until set),
+// the not-new marker and the output port.
+class JobRecordDouble final : public kestrel::test::UnusedDataRecord {
+    KESTREL_CLASS(JobRecordDouble, kestrel::kNoPool)
+
+    static JobRecordDouble* make();
+
+    kestrel::Ptr<CPropertyCollection> properties;
+    kestrel::Ptr<kestrel::iNode> root;
+    bool notNew = false;
+    std::uint32_t outputPort = 0;
+
+    int getNotNewFlag() const override { return notNew ? 1 : 0; }
+    void setNotNewFlag(bool value) override { notNew = value; }
+    std::uint32_t getOutputPort() const override { return outputPort; }
+    // No node: "the record has no node".
+    kestrel::iNode* getRootNode() override;
+    kestrel::iNode* findRootNode() override { return root.get(); }
+    void setRootNode(kestrel::iNode* node) override { root = node; }
+    // iPropertyCollection's tag gives the property list; any other tag is not supported.
+    void* getDataAs(const kestrel::ClassTag& tag) override;
+    void* findDataAs(const kestrel::ClassTag& tag) override;
+
+private:
+    JobRecordDouble() = default;
+    ~JobRecordDouble() override = default;
+};
+
+// The host's context: the global data tree, the current record, the running component and its
+// parameters, and what the scripts said to the user (debug lines "first|second", client messages).
+// It has no cookie store.
+class JobContextDouble final : public kestrel::test::UnusedContext {
+    KESTREL_CLASS(JobContextDouble, kestrel::kNoPool)
+
+    static JobContextDouble* make();
+
+    kestrel::Ptr<kestrel::iDataTree> globalData;
+    kestrel::Ptr<JobRecordDouble> record;
+    kestrel::Ptr<kestrel::iComponentInfo> component;
+    kestrel::Ptr<kestrel::iPropertyCollection> parameters;
+    bool debugging = false;
+    std::vector<std::u16string> debugLines;
+    std::vector<std::u16string> clientMessages;
+
+    kestrel::iDataTree* getGlobalData() const override { return globalData.get(); }
+    kestrel::iDataRecord* getLocalData() const override { return record.get(); }
+    const kestrel::iPropertyCollection* getComponentParameters() const override { return parameters.get(); }
+    const kestrel::iPropertyCollection* findComponentParameters() const override { return parameters.get(); }
+    kestrel::iPropertyCollection* _getComponentParameters() override { return parameters.get(); }
+    const kestrel::iComponentInfo* getComponentInfo() const override { return component.get(); }
+    const kestrel::iComponentInfo* findComponentInfo() const override { return component.get(); }
+    kestrel::iComponentInfo* _getComponentInfo() override { return component.get(); }
+    bool isDebugging() const override { return debugging; }
+    void debugMessage(const char16_t* first, const char16_t* second) override;
+    void debugMessageError(const char16_t* first, const char16_t* second) override;
+    void debugBreak(const char16_t* first, const char16_t* second) override;
+    void sendMessageToClient(const char16_t* text) override;
+    kestrel::iHttpCookieStore* _getCookieStore() const override { return nullptr; }
+
+private:
+    JobContextDouble() = default;
+    ~JobContextDouble() override = default;
+};
+
+// The runner-service client: each Cadence call is recorded and answers ok, with error texts when
+// not ok and the result collection given the results.
+class RunnerSoapDouble final : public kestrel::test::UnusedRunnerSoap {
+    KESTREL_CLASS(RunnerSoapDouble, kestrel::kNoPool)
+
+    static RunnerSoapDouble* make();
+
+    struct Results {
+        std::u16string name;
+        std::u16string value;
+    };
+
+    bool ok = true;
+    std::vector<std::u16string> errors;
+    std::vector<Results> results;
+    std::vector<std::u16string> protocols;
+    std::vector<std::uint32_t> timeouts;
+    int endpointResets = 0;
+
+    bool Cadence(const char16_t* protocol, const kestrel::iPropertyCollection* parameters,
+                 kestrel::iPropertyCollection* resultCollection, kestrel::Array<kestrel::WideString>& messages,
+                 std::uint32_t pollTime, std::uint32_t timeout, std::uint32_t third) override;
+    void ResetEndpoint() override { ++endpointResets; }
+
+private:
+    RunnerSoapDouble() = default;
+    ~RunnerSoapDouble() override = default;
+};
+
+}  // namespace zqParserTest
