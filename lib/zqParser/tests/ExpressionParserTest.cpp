@@ -360,25 +360,7 @@ TEST(ExpressionParserFacade, ParseExpressionHoldsTheLastScript) {
     EXPECT_EQ(failureOf([&] { parser->parseExpression(text, nullptr); }), "line 1:4: unexpected end of file\n");
 }
 
-// The validation context that ExpressionUsesDataProperties makes by its tag.
-// Like the real one, it has no global data and reaches no server.
-class ValidationContextDouble final : public kestrel::test::UnusedContext {
-    KESTREL_CLASS(ValidationContextDouble, kestrel::kNoPool)
-
-    kestrel::iDataTree* getGlobalData() const override { return nullptr; }
-    kestrel::iServerConfigAndDB* _getServerConfigAndDB() override { return nullptr; }
-};
-
-}  // namespace
-
-KESTREL_DEFINE_CLASS(ValidationContextDouble, "Veltrane.data.ValidationContext", kestrel::iContext)
-
-namespace {
-
 TEST(ExpressionParserFacade, DataPropertiesAreDataRecordVariablesOrCallsOfProperty) {
-    if (kestrel::Class::findClass(kestrel::ClassTag("Veltrane.data.ValidationContext")) == nullptr) {
-        ValidationContextDouble::m_class();
-    }
     const struct {
         const char16_t* script;
         bool uses;
