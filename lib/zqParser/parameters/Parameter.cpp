@@ -675,11 +675,16 @@ bool CParameter::isAlreadyMember(const char16_t* name) const {
     });
 }
 
+// Without a parent every member is given; in a collection only those it holds with the group's
+// status.
 void CParameter::getMembers(kestrel::Array<WideString>& names) const {
     guarded(kClass, u"getMembers", [&] {
         names.resize(0);
+        const bool inCollection = getParent() != nullptr;
         for (std::uint32_t i = 0; i < m_members.getSize(); ++i) {
-            names.add(m_members[i]);
+            if (!inCollection || memberStanding(m_members[i].c_str()) == MemberStanding::SameImpl) {
+                names.add(m_members[i]);
+            }
         }
     });
 }
@@ -731,8 +736,27 @@ void CParameter::insertMember(const char16_t* name, const char16_t* previousName
     });
 }
 
+// A listed name that the parent does not hold (or a group without a parent) still counts.
 bool CParameter::isMember(const char16_t* name) const {
-    return guarded(kClass, u"isMember", [&] { return FindMember(name) != static_cast<std::uint32_t>(-1); });
+    return guarded(kClass, u"isMember", [&] {
+        if (FindMember(name) == static_cast<std::uint32_t>(-1)) {
+            return false;
+        }
+        return getParent() == nullptr || memberStanding(name) != MemberStanding::OtherImpl;
+    });
+}
+
+CParameter::MemberStanding CParameter::memberStanding(const char16_t* name) const {
+    const kestrel::iProperty* held = getParent()->find(name);
+    if (held == nullptr) {
+        return MemberStanding::NotHeld;
+    }
+    auto* member = static_cast<kestrel::iParameter*>(held->getAs(kestrel::iParameter::Tag()));
+    // The status is only read; iParameter's getUserImpl is not const.
+    auto& self = const_cast<CParameter&>(*this);
+    return CImplementationOptions::isUIImpl(*member) == CImplementationOptions::isUIImpl(self)
+               ? MemberStanding::SameImpl
+               : MemberStanding::OtherImpl;
 }
 
 void CParameter::clearMembers() {

@@ -43,6 +43,16 @@ void membersOf(const kestrel::iParameter* parameter, kestrel::Array<WideString>&
         ->getMembers(members);
 }
 
+// The whole stored list of a parameter of this library; another class's getMembers.
+void storedMembersOf(const kestrel::iGroupParameter& group, kestrel::Array<WideString>& members) {
+    const auto* parameter = static_cast<const CParameter*>(group.findAs(CParameter::Tag()));
+    if (parameter == nullptr) {
+        group.getMembers(members);
+        return;
+    }
+    members = parameter->getStoredMembers();
+}
+
 // The names ordered by their position in collection, equal positions keeping their order.
 void sortNamesByIndex(const kestrel::iPropertyCollection& collection, kestrel::Array<WideString>& names) {
     std::vector<std::pair<std::uint32_t, WideString>> entries;
@@ -318,7 +328,7 @@ void CParameterCollection::serializeGroups(kestrel::iByteOutputStream& out,
         kestrel::Array<WideString> members;
         for (std::uint32_t i = 0; i < groups.getSize(); ++i) {
             out.writeString(static_cast<const kestrel::iProperty*>(groups[i]->getAs(kestrel::iProperty::Tag()))->getName());
-            groups[i]->getMembers(members);
+            storedMembersOf(*groups[i], members);
             out.writeInt(static_cast<std::int32_t>(members.getSize()));
             for (std::uint32_t j = 0; j < members.getSize(); ++j) {
                 out.writeString(members[j]);

@@ -131,7 +131,8 @@ const kestrel::iPropertyCollection* CValidationContext::findComponentParameters(
         if (m_parameters == nullptr) {
             return nullptr;
         }
-        return static_cast<const kestrel::iPropertyCollection*>(m_parameters->getAs(kestrel::iPropertyCollection::Tag()));
+        return static_cast<const kestrel::iPropertyCollection*>(
+            m_parameters->getAs(kestrel::iPropertyCollection::Tag()));
     });
 }
 
@@ -233,7 +234,8 @@ void CValidationContext::constructAbsolutePath(const char16_t* path, kestrel::Wi
     kestrel::guarded(kClassName, u"constructAbsolutePath", [&] { absolutePath = path; });
 }
 
-bool CValidationContext::setupTrivaultRedirect(kestrel::WideString&, const char16_t*, kestrel::iHttpCookieStore*) const {
+bool CValidationContext::setupTrivaultRedirect(kestrel::WideString&, const char16_t*,
+                                               kestrel::iHttpCookieStore*) const {
     return false;
 }
 
@@ -248,8 +250,9 @@ bool CValidationContext::copyURL(const char16_t* source, const char16_t* destina
 }
 
 bool CValidationContext::copyURLEx(const char16_t* source, const char16_t* destination,
-                                   const kestrel::iPropertyCollection* first, const kestrel::iPropertyCollection* second,
-                                   const kestrel::iPropertyCollection*, kestrel::iPropertyCollection* out) const {
+                                   const kestrel::iPropertyCollection* first,
+                                   const kestrel::iPropertyCollection* second, const kestrel::iPropertyCollection*,
+                                   kestrel::iPropertyCollection* out) const {
     return kestrel::guarded(kClassName, u"copyURLEx", [&] {
         const bool remote = source != nullptr && isRemoteSource(source);
         if (remote && (first != nullptr || second != nullptr || out != nullptr)) {

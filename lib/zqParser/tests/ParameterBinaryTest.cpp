@@ -58,9 +58,9 @@ CParameter* parameterOf(const CParameterCollection& collection, const char16_t* 
     return static_cast<CParameter*>(collection.get(name)->getAs(CParameter::Tag()));
 }
 
+// The group's member list as stored, which the group table carries whole.
 std::u16string membersOf(const CParameterCollection& collection, const char16_t* group) {
-    kestrel::Array<WideString> members;
-    parameterOf(collection, group)->getMembers(members);
+    const kestrel::Array<WideString>& members = parameterOf(collection, group)->getStoredMembers();
     std::u16string out;
     for (std::uint32_t i = 0; i < members.getSize(); ++i) {
         out += (i > 0 ? u"," : u"") + std::u16string(members[i].c_str());
@@ -217,6 +217,12 @@ TEST(ParameterBinary, ACollectionRoundTripsWithItsGroups) {
     EXPECT_EQ(written(*read), bytes);
     EXPECT_EQ(membersOf(*read, u"G"), u"a,b");
     EXPECT_EQ(membersOf(*read, u"H"), u"c");
+    // b is a user-interface implementation parameter and G is not: the table keeps it, the group's
+    // own view passes over it.
+    kestrel::Array<WideString> shown;
+    parameterOf(*read, u"G")->getMembers(shown);
+    ASSERT_EQ(shown.getSize(), 1u);
+    EXPECT_EQ(std::u16string(shown[0].c_str()), u"a");
 }
 
 TEST(ParameterBinary, SubsetsKeepTheGroupsTheyName) {

@@ -223,13 +223,11 @@ TEST(ParameterCollection, CopyParameterReportsMissingNamesAndKeepsWhatWasCopied)
     } catch (const kestrel::Exception& error) {
         EXPECT_EQ(messageOf(error), u"Property 'missing' not found");
     }
-    try {
-        target->copyParameter(source.get(), u"G");
-        FAIL();
-    } catch (const kestrel::Exception& error) {
-        EXPECT_EQ(messageOf(error), u"Property gone not found");
-    }
+    // A listed name that the source does not hold is no member there: nothing to copy.
+    target->copyParameter(source.get(), u"G");
     EXPECT_TRUE(target->isDefined(u"G"));
+    EXPECT_TRUE(target->isDefined(u"A"));
+    EXPECT_FALSE(target->isDefined(u"gone"));
 }
 
 TEST(ParameterCollection, ContextAndRunnerAreCarriedCopiedAndDroppedOnRecycling) {
@@ -262,4 +260,29 @@ TEST(ParameterCollection, ContextAndRunnerAreCarriedCopiedAndDroppedOnRecycling)
         recycled->define(u"q", u"", 0);
         EXPECT_NE(recycled->get(u"q")->findAs(CParameter::Tag()), nullptr);
     }
+}
+
+TEST(ParameterCollection, GroupsPassOverMembersOfAnotherImplementationStatus) {
+    Ptr<CParameterCollection> collection = collectionOf({u"G", u"A", u"B"}, {{u"G", u"A"}, {u"G", u"B"}});
+    parameterOf(*collection, u"G")->addMember(u"absent");
+    parameterOf(*collection, u"A")->setUserImpl(kestrel::UserImplState(1));
+    CParameter& group = *parameterOf(*collection, u"G");
+    EXPECT_EQ(membersOf(*collection, u"G"), u"B") << "only held members of the group's own status";
+    EXPECT_EQ(group.getMembersSize(), 1u);
+    EXPECT_FALSE(group.isMember(u"a"));
+    EXPECT_TRUE(group.isMember(u"B"));
+    EXPECT_TRUE(group.isMember(u"absent")) << "a listed name the collection does not hold";
+    EXPECT_FALSE(group.isMember(u"other"));
+    EXPECT_EQ(group.getStoredMembers().getSize(), 3u);
+
+    // The group's status decides: marked as well, it shows A and no longer B.
+    group.setUserImpl(kestrel::UserImplState(1));
+    EXPECT_EQ(membersOf(*collection, u"G"), u"A");
+
+    // Outside a collection every listed member counts.
+    Ptr<CParameter> detached(CParameter::newInstance());
+    detached->addMember(u"x");
+    detached->addMember(u"y");
+    EXPECT_EQ(detached->getMembersSize(), 2u);
+    EXPECT_TRUE(detached->isMember(u"x"));
 }

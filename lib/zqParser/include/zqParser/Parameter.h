@@ -136,7 +136,9 @@ class CParameter : public CProperty, public kestrel::iParameter, public kestrel:
     void clearRevertInfo() override;
 
     // ---- kestrel::iGroupParameter. Member names match with the letters A-Z folded; a null name
-    // matches a null or empty member and the other way round.
+    // matches a null or empty member and the other way round. In a collection, getMembers and
+    // isMember pass over a member whose user-interface implementation status differs from the
+    // group's: the designer keeps the implementation's groups and the user's groups apart.
     void getMembers(kestrel::Array<kestrel::WideString>& names) const override;
     std::uint32_t getMembersSize() const override;
     void removeMember(const char16_t* name) override;
@@ -148,6 +150,9 @@ class CParameter : public CProperty, public kestrel::iParameter, public kestrel:
     bool isMember(const char16_t* name) const override;
     void clearMembers() override;
     bool isExpanded() const override;
+    // The member list as stored, without getMembers's filter: what the collection's group table
+    // carries, so that writing and reading a collection loses no member.
+    const kestrel::Array<kestrel::WideString>& getStoredMembers() const { return m_members; }
     void setExpanded(bool expanded) override;
 
     // ---- CParameter's own
@@ -186,6 +191,10 @@ private:
     std::uint32_t FindMember(const char16_t* name) const;
     void RemoveMember(std::uint32_t index);
     bool isAlreadyMember(const char16_t* name) const;
+    // How a member name stands in the parent: absent, or held with the group's user-interface
+    // implementation status or another one (a held property that is not a parameter fails).
+    enum class MemberStanding { NotHeld, SameImpl, OtherImpl };
+    MemberStanding memberStanding(const char16_t* name) const;
     // Copies the parameter fields of source, reusing state collections this one has.
     void copyParameterFields(const CParameter& source);
     void setDefaults();
