@@ -21,7 +21,6 @@
 #include "zqParserTestSupport/TestNodes.h"
 #include "zqParserTestSupport/Text.h"
 #include "zqParserTestSupport/VariableFixture.h"
-#include "kestrelTestSupport/UnusedInterfaces.h"
 
 namespace {
 
