@@ -611,10 +611,6 @@ void CParameter::clearRevertInfo() {
     });
 }
 
-void CParameter::revert() { notAvailable(u"revert"); }
-
-void CParameter::setRevertable() { notAvailable(u"setRevertable"); }
-
 // ---- Groups and members
 
 bool CParameter::isGroupParam() const {
@@ -656,6 +652,17 @@ void CParameter::RemoveMember(std::uint32_t index) {
     }
 }
 
+bool CParameter::sameUIImplAsMember(const char16_t* name) const {
+    kestrel::iPropertyCollection* parent = getParent();
+    kestrel::iProperty* property = parent != nullptr ? parent->find(name) : nullptr;
+    if (property == nullptr) {
+        return true;
+    }
+    auto* member = static_cast<kestrel::iParameter*>(property->getAs(kestrel::iParameter::Tag()));
+    auto* self = const_cast<CParameter*>(this);
+    return CImplementationOptions::isUIImpl(*member) == CImplementationOptions::isUIImpl(*self);
+}
+
 bool CParameter::isAlreadyMember(const char16_t* name) const {
     return guarded(kClass, u"isAlreadyMember", [&] {
         kestrel::iPropertyCollection* parent = getParent();
@@ -679,7 +686,9 @@ void CParameter::getMembers(kestrel::Array<WideString>& names) const {
     guarded(kClass, u"getMembers", [&] {
         names.resize(0);
         for (std::uint32_t i = 0; i < m_members.getSize(); ++i) {
-            names.add(m_members[i]);
+            if (sameUIImplAsMember(m_members[i].c_str())) {
+                names.add(m_members[i]);
+            }
         }
     });
 }
@@ -732,7 +741,9 @@ void CParameter::insertMember(const char16_t* name, const char16_t* previousName
 }
 
 bool CParameter::isMember(const char16_t* name) const {
-    return guarded(kClass, u"isMember", [&] { return FindMember(name) != static_cast<std::uint32_t>(-1); });
+    return guarded(kClass, u"isMember", [&] {
+        return FindMember(name) != static_cast<std::uint32_t>(-1) && sameUIImplAsMember(name);
+    });
 }
 
 void CParameter::clearMembers() {

@@ -186,6 +186,9 @@ private:
     std::uint32_t FindMember(const char16_t* name) const;
     void RemoveMember(std::uint32_t index);
     bool isAlreadyMember(const char16_t* name) const;
+    // Whether the parent's property of the name (a parameter) shares this group's user-implementation
+    // status; true when the parent holds none.
+    bool sameUIImplAsMember(const char16_t* name) const;
     // Copies the parameter fields of source, reusing state collections this one has.
     void copyParameterFields(const CParameter& source);
     void setDefaults();
