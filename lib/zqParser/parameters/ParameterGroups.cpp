@@ -34,6 +34,22 @@ void bytesFromNumberText(const kestrel::Value& value, kestrel::Array<unsigned ch
 
 }  // namespace
 
+void CParameter::readRevertRecord(const kestrel::Array<unsigned char>& bytes) {
+    // A damaged record fails here, before the parameter changes.
+    kestrel::Ptr<CParameter> record(CParameter::newInstance());
+    zqMemoryByteInputStream check(bytes);
+    record->deserialize(check);
+    // A record of another name is renamed through the parent, which keeps its index and its groups
+    // in step; reading in place would change the name behind the parent's back.
+    const char16_t* recordName = record->getName();
+    kestrel::iPropertyCollection* parent = getParent();
+    if (recordName != nullptr && parent != nullptr && !(WideString(recordName) == getName())) {
+        parent->rename(getName(), recordName);
+    }
+    zqMemoryByteInputStream in(bytes);
+    deserialize(in);
+}
+
 void CParameter::setRevertable() {
     guarded(kClass, u"setRevertable", [&] {
         // The first saved state stays until the parameter is reverted or the state is cleared.
@@ -62,8 +78,7 @@ void CParameter::revert() {
             } else {
                 bytesFromNumberText(saved, bytes);
             }
-            zqMemoryByteInputStream in(bytes);
-            deserialize(in);
+            readRevertRecord(bytes);
             clearRevertInfo();
             return;
         }

@@ -169,3 +169,33 @@ TEST(ParameterGroups, RevertWithoutARecordFallsBackToTheTypeOrTheLinkRule) {
         EXPECT_FALSE(parameter->canRevert(true));
     }
 }
+
+TEST(ParameterGroups, ARevertRecordOfAnotherNameRenamesThroughTheCollection) {
+    Ptr<CParameterCollection> collection(CParameterCollection::newInstance());
+    collection->declare(u"G");
+    collection->declare(u"P");
+    parameterOf(*collection, u"G")->addMember(u"P");
+    CParameter* parameter = parameterOf(*collection, u"P");
+    parameter->setRevertable();
+    collection->rename(u"P", u"Q");
+
+    parameter->revert();
+    EXPECT_EQ(text(parameter->getName()), u"P");
+    EXPECT_EQ(collection->find(u"P"), static_cast<kestrel::iProperty*>(parameter));
+    EXPECT_EQ(collection->find(u"Q"), nullptr);
+    EXPECT_EQ(membersOf(*parameterOf(*collection, u"G")), u"P");
+}
+
+TEST(ParameterGroups, ADamagedRevertRecordFailsAndLeavesTheParameterAlone) {
+    Ptr<CParameter> parameter(CParameter::newInstance());
+    parameter->SetName(u"P");
+    parameter->setValue(u"kept");
+    parameter->setRevertable();
+    kestrel::iProperty* saved = metaDataOf(*parameter)->get(VLT_InitializeUsingRevertInfo);
+    auto& bytes = static_cast<kestrel::ByteArrayValue&>(saved->getEditableValue()).getArray();
+    bytes.resize(bytes.getSize() - 3);
+    parameter->setType(u"LongType");
+    EXPECT_THROW(parameter->revert(), kestrel::Exception);
+    EXPECT_EQ(text(parameter->getType()), u"LongType");
+    EXPECT_EQ(valueText(parameter->getRawValue()), u"kept");
+}

@@ -186,6 +186,8 @@ private:
     std::uint32_t FindMember(const char16_t* name) const;
     void RemoveMember(std::uint32_t index);
     bool isAlreadyMember(const char16_t* name) const;
+    // Reads the revert record in place; a record of another name renames through the parent.
+    void readRevertRecord(const kestrel::Array<unsigned char>& bytes);
     // Whether the parent's property of the name (a parameter) shares this group's user-implementation
     // status; true when the parent holds none.
     bool sameUIImplAsMember(const char16_t* name) const;
