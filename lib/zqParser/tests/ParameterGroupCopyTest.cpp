@@ -277,3 +277,25 @@ TEST(ParameterGroupCopy, TheScratchIsRequiredAndCannotBeCloned) {
         EXPECT_NE(messageOf(error).find(u"Unable to clone iCopyParamScratch"), std::u16string::npos);
     }
 }
+
+TEST(ParameterGroupCopy, AParentLinkGroupIsCopiedWithoutItsMembers) {
+    struct Case {
+        const char* what;
+        const char16_t* newPrefix;
+        const char16_t* names;
+        const char16_t* members;
+    };
+    const Case cases[] = {
+        {"renamed: no members", u"H", u"H", u""},
+        {"same names: the same member names", u"G", u"G", u"G A,G B"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Ptr<CParameterCollection> source = componentGroup();
+        parameterOf(*source, u"G")->setType(u"LinkParentParameterType");
+        Ptr<CParameterCollection> target(CParameterCollection::newInstance());
+        copyGroup(*target, *source, u"G", u"G", c.newPrefix, 0);
+        EXPECT_EQ(namesOf(*target), c.names);
+        EXPECT_EQ(membersOf(*target, c.names), c.members);
+    }
+}
