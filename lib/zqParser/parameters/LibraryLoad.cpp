@@ -1,5 +1,6 @@
 // zqParser's classes, bound to their tags in one fixed order when the library loads.
 #include "kestrel/ClassTag.h"
+#include "zqParser/CopyParamScratch.h"
 #include "zqParser/ExpressionList.h"
 #include "zqParser/ExpressionParser.h"
 #include "zqParser/Parameter.h"
@@ -24,6 +25,7 @@ bool registerLibraryClasses() {
     bindClass<zqExpressionListImp>();
     bindClass<zqExpressionParser>();
     bindClass<CParameter>();
+    bindClass<CCopyParamScratch>();
     bindClass<CParameterCollection>();
     bindClass<CValidationContext>();
     return true;

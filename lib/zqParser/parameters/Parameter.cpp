@@ -611,10 +611,6 @@ void CParameter::clearRevertInfo() {
     });
 }
 
-void CParameter::revert() { notAvailable(u"revert"); }
-
-void CParameter::setRevertable() { notAvailable(u"setRevertable"); }
-
 // ---- Groups and members
 
 bool CParameter::isGroupParam() const {

@@ -275,24 +275,6 @@ void CParameterCollection::collectDescendants(const kestrel::iParameter* group, 
     }
 }
 
-// ---- Parts that this library does not carry yet
-
-bool CParameterCollection::copyParameterGroup(kestrel::iParameterCollection*, const char16_t*, const char16_t*,
-                                              const char16_t*, kestrel::CopyParamGroupFlags,
-                                              kestrel::Ptr<kestrel::iCopyParamScratch>&) {
-    throw kestrel::Exception(u"%ls::%ls is not available in this build", kClass, u"copyParameterGroup");
-}
-
-void CParameterCollection::copyParameterGroupPrepare(kestrel::iParameterCollection*, const char16_t*,
-                                                     const char16_t*, const char16_t*, kestrel::CopyParamGroupFlags,
-                                                     kestrel::Ptr<kestrel::iCopyParamScratch>&) {
-    throw kestrel::Exception(u"%ls::%ls is not available in this build", kClass, u"copyParameterGroupPrepare");
-}
-
-bool CParameterCollection::copyParameterGroupExecute(kestrel::Ptr<kestrel::iCopyParamScratch>&) {
-    throw kestrel::Exception(u"%ls::%ls is not available in this build", kClass, u"copyParameterGroupExecute");
-}
-
 // ---- The binary form
 
 void CParameterCollection::serialize(kestrel::iByteOutputStream& out) const {

@@ -195,6 +195,8 @@ private:
     // implementation status or another one (a held property that is not a parameter fails).
     enum class MemberStanding { NotHeld, SameImpl, OtherImpl };
     MemberStanding memberStanding(const char16_t* name) const;
+    // Reads the revert record in place; a record of another name renames through the parent.
+    void readRevertRecord(const kestrel::Array<unsigned char>& bytes);
     // Copies the parameter fields of source, reusing state collections this one has.
     void copyParameterFields(const CParameter& source);
     void setDefaults();

@@ -1,0 +1,483 @@
+// Copying a parameter group with everything below it into a collection under new names: the copy
+// scratch, the prefix rename rule, the rewriting of scripts and the two steps of the copy.
+#include <string>
+#include <string_view>
+
+#include "kestrel/Class.h"
+#include "kestrel/Constants.h"
+#include "kestrel/OnFailure.h"
+#include "kestrel/StringValue.h"
+#include "kestrelCore/CatchProtocol.h"
+#include "kestrelCore/Exception.h"
+#include "zqParser/CopyParamScratch.h"
+#include "zqParser/Parameter.h"
+#include "zqParser/ParameterCollection.h"
+#include "zqbaseclient/ParameterUtils.h"
+#include "zqbaseclient/PropertyUtils.h"
+
+using kestrel::guarded;
+using kestrel::WideString;
+
+// ---- The scratch
+
+KESTREL_DEFINE_CLASS(CCopyParamScratch, "Veltrane.data.CopyParamScratch", kestrel::iCopyParamScratch)
+
+CCopyParamScratch::CCopyParamScratch(const CCopyParamScratch& other)
+    : kestrel::CountedObject(other), kestrel::iCopyParamScratch(other), kestrel::PooledObject(other) {}
+
+CCopyParamScratch& CCopyParamScratch::operator=(const CCopyParamScratch&) {
+    throw kestrel::Exception(u"Unable to clone iCopyParamScratch");
+}
+
+CCopyParamScratch::~CCopyParamScratch() = default;
+
+void CCopyParamScratch::onActivate() {}
+
+void CCopyParamScratch::onDeactivate() { clear(); }
+
+namespace {
+
+constexpr const char16_t* kClass = u"CParameterCollection";
+
+constexpr std::uint32_t CopyGroupRemoveSource = 0x01;
+constexpr std::uint32_t CopyGroupLeaveScripts = 0x04;
+constexpr std::uint32_t CopyGroupOnlyGroup = 0x08;
+constexpr std::uint32_t CopyGroupOverwritePlaceholdersOnly = 0x10;
+constexpr std::uint32_t CopyGroupLeavePlaceholders = 0x20;
+constexpr std::uint32_t CopyGroupUnpromote = 0x40;
+constexpr std::uint32_t CopyGroupReplaceTokens = 0x80;
+
+// The metadata flags of the rename rule.
+constexpr std::uint32_t kRenameRuleFlags = 128;
+constexpr std::uint32_t kNone = static_cast<std::uint32_t>(-1);
+
+char16_t foldAZ(char16_t unit) { return unit >= u'A' && unit <= u'Z' ? static_cast<char16_t>(unit + 32) : unit; }
+
+std::u16string_view viewOf(const char16_t* text) { return text != nullptr ? std::u16string_view(text) : u""; }
+
+// Equal with A-Z folded; null and empty are equal.
+bool sameNoCase(std::u16string_view a, std::u16string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (foldAZ(a[i]) != foldAZ(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::size_t findNoCase(std::u16string_view text, std::u16string_view pattern, std::size_t from) {
+    for (std::size_t at = from; at + pattern.size() <= text.size(); ++at) {
+        if (sameNoCase(text.substr(at, pattern.size()), pattern)) {
+            return at;
+        }
+    }
+    return std::u16string_view::npos;
+}
+
+WideString wide(const std::u16string& text) { return WideString(text.c_str()); }
+
+kestrel::iParameter* parameterOf(const kestrel::iProperty* property) {
+    return static_cast<kestrel::iParameter*>(property->getAs(kestrel::iParameter::Tag()));
+}
+
+kestrel::iGroupParameter* groupOf(const kestrel::iProperty* property) {
+    return static_cast<kestrel::iGroupParameter*>(property->getAs(kestrel::iGroupParameter::Tag()));
+}
+
+CParameter* cParameterOf(const kestrel::iProperty* property) {
+    return static_cast<CParameter*>(property->getAs(CParameter::Tag()));
+}
+
+bool isPlaceholder(const kestrel::iParameter* parameter) {
+    return sameNoCase(viewOf(parameter->getType()), viewOf(VLT_PromotedGroupMemberType));
+}
+
+template <class V>
+V* entryAt(kestrel::HashMap<std::uint32_t, V*>& map, std::uint32_t position) {
+    auto found = map.find(position);
+    return found != map.end() ? found->getValue() : nullptr;
+}
+
+// ---- The new names
+
+// The new names of the copied parameters. A name that starts with the prefix and a blank loses
+// them; a name that is the prefix becomes the new prefix; the others keep their text behind the
+// new prefix. With the parent rule a name after the first takes its first group as the prefix and
+// that group's new name as the new prefix when the group was copied before it. Taking a promotion
+// back keeps names that did not carry the prefix and returns to the names the copies came from.
+void renameMembers(const kestrel::iPropertyCollection& source, const kestrel::Array<WideString>& oldNames,
+                   const char16_t* oldPrefix, const char16_t* newPrefix, bool unpromote, bool parentRule,
+                   kestrel::Array<WideString>& newNames) {
+    guarded(kClass, u"renameMembers", [&] {
+        newNames.resize(0);
+        for (std::uint32_t i = 0; i < oldNames.getSize(); ++i) {
+            newNames.add(WideString());
+        }
+        for (std::uint32_t i = 0; i < oldNames.getSize(); ++i) {
+            WideString prefix(oldPrefix);
+            std::uint32_t earlier = kNone;
+            if (parentRule && i > 0) {
+                kestrel::Array<WideString> groups;
+                parameterOf(source.get(oldNames[i].c_str()))->getGroups(groups);
+                prefix = groups[0];
+                for (std::uint32_t j = 0; j < i && earlier == kNone; ++j) {
+                    if (sameNoCase(viewOf(oldNames[j].c_str()), viewOf(prefix.c_str()))) {
+                        earlier = j;
+                    }
+                }
+            }
+            std::u16string_view name = viewOf(oldNames[i].c_str());
+            const std::u16string_view start = viewOf(prefix.c_str());
+            bool prefixed = false;
+            if (name.size() >= start.size() && sameNoCase(name.substr(0, start.size()), start)) {
+                if (name.size() == start.size()) {
+                    newNames[i] = newPrefix;
+                    continue;
+                }
+                if (name[start.size()] == u' ') {
+                    name.remove_prefix(start.size() + 1);
+                    prefixed = true;
+                }
+            }
+            if (unpromote && !prefixed) {
+                newNames[i] = oldNames[i];
+                continue;
+            }
+            std::u16string built(earlier != kNone ? viewOf(newNames[earlier].c_str()) : viewOf(newPrefix));
+            built += u' ';
+            built += name;
+            newNames[i] = wide(built);
+        }
+        if (unpromote) {
+            for (std::uint32_t i = 1; i < oldNames.getSize(); ++i) {
+                WideString top;
+                if (CPropertyUtils::topPromotedFrom(source.get(oldNames[i].c_str()), top)) {
+                    newNames[i] = top;
+                }
+            }
+        }
+    });
+}
+
+// ---- Scripts
+
+// One pass: every name quoted between opening and closing that is an old name becomes the new name
+// at the same position. The output changes only when a name did.
+bool fixScriptInternal(const kestrel::Array<WideString>& oldNames, const kestrel::Array<WideString>& newNames,
+                       std::u16string_view opening, std::u16string_view closing, std::u16string& output) {
+    const std::u16string_view text(output);
+    std::u16string result;
+    bool changed = false;
+    std::size_t done = 0;
+    std::size_t open = findNoCase(text, opening, 0);
+    while (open != std::u16string_view::npos) {
+        const std::size_t nameStart = open + opening.size();
+        result.append(text.substr(done, nameStart - done));
+        done = nameStart;
+        const std::size_t close = findNoCase(text, closing, nameStart);
+        if (close == std::u16string_view::npos) {
+            break;
+        }
+        const std::u16string_view quoted = text.substr(nameStart, close - nameStart);
+        std::uint32_t match = kNone;
+        for (std::uint32_t i = 0; i < oldNames.getSize() && match == kNone; ++i) {
+            if (sameNoCase(quoted, viewOf(oldNames[i].c_str()))) {
+                match = i;
+            }
+        }
+        if (match != kNone) {
+            result.append(viewOf(newNames[match].c_str()));
+            changed = true;
+        } else {
+            result.append(quoted);
+        }
+        result.append(text.substr(close, closing.size()));
+        done = close + closing.size();
+        open = findNoCase(text, opening, done);
+    }
+    if (!changed) {
+        return false;
+    }
+    result.append(text.substr(done));
+    output = std::move(result);
+    return true;
+}
+
+// The script with the old names it mentions in either quoted form replaced; false when it is
+// unchanged.
+bool fixScript(const kestrel::Array<WideString>& oldNames, const kestrel::Array<WideString>& newNames,
+               const char16_t* script, std::u16string& output) {
+    if (script == nullptr || findNoCase(script, u"parameter", 0) == std::u16string_view::npos) {
+        return false;
+    }
+    output = script;
+    const bool single = fixScriptInternal(oldNames, newNames, u"parameter('", u"')", output);
+    const bool quoted = fixScriptInternal(oldNames, newNames, u"parameter(\"", u"\")", output);
+    return single || quoted;
+}
+
+void fixScripts(kestrel::iParameter& parameter, const kestrel::Array<WideString>& oldNames,
+                const kestrel::Array<WideString>& newNames) {
+    guarded(kClass, u"fixScripts", [&] {
+        std::u16string fixed;
+        if (fixScript(oldNames, newNames, parameter.getValidationScript(), fixed)) {
+            parameter.setValidationScript(fixed.c_str());
+        }
+        if (fixScript(oldNames, newNames, parameter.getEnablingScript(), fixed)) {
+            parameter.setEnablingScript(fixed.c_str());
+        }
+        if (fixScript(oldNames, newNames, parameter.getLegalValuesScript(), fixed)) {
+            parameter.setLegalValuesScript(fixed.c_str());
+        }
+    });
+}
+
+// One position of the copy: the target overwritten from the source unless it is kept, its
+// promoted-from record, and its members.
+void copyPosition(kestrel::iCopyParamScratch& s, std::uint32_t i) {
+    const std::uint32_t flags = s.m_copyFlags;
+    s.m_previousMembers.resize(0);
+    const kestrel::iProperty* sourceProperty = s.m_source->get(s.m_oldNames[i].c_str());
+
+    kestrel::iProperty* target = entryAt(s.m_targets, i);
+    bool hadRecord = false;
+    bool overwrite = true;
+    if (target != nullptr) {
+        kestrel::iParameter* existing = parameterOf(target);
+        s.m_targetParameters.put(i, existing);
+        hadRecord = CPropertyUtils::hasPromotedFrom(target);
+        overwrite = ((flags & CopyGroupOverwritePlaceholdersOnly) == 0 &&
+                     sameNoCase(viewOf(s.m_oldNames[i].c_str()), viewOf(s.m_groupName.c_str()))) ||
+                    isPlaceholder(existing);
+        groupOf(target)->getMembers(s.m_previousMembers);
+    } else {
+        target = static_cast<kestrel::iProperty*>(entryAt(s.m_targetParameters, i)->getAs(kestrel::iProperty::Tag()));
+        s.m_targets.put(i, target);
+    }
+    kestrel::iParameter* targetParameter = entryAt(s.m_targetParameters, i);
+    kestrel::iGroupParameter* targetGroup = groupOf(target);
+
+    if (overwrite) {
+        target->assignFrom(sourceProperty, 0xFFFE);
+        targetParameter->setGuid(u"");
+        targetGroup->clearMembers();
+        if (s.m_renaming && (flags & CopyGroupLeaveScripts) == 0) {
+            fixScripts(*targetParameter, s.m_oldNames, s.m_newNames);
+        }
+        if ((flags & CopyGroupUnpromote) != 0 && CPropertyUtils::hasPromotedFrom(sourceProperty)) {
+            CPropertyUtils::popPromotedFrom(target);
+        }
+    }
+    if ((flags & CopyGroupUnpromote) == 0 && !hadRecord) {
+        CPropertyUtils::pushPromotedFrom(target, s.m_oldNames[i].c_str());
+    }
+
+    if ((flags & CopyGroupOnlyGroup) == 0) {
+        groupOf(sourceProperty)->getMembers(s.m_sourceMembers);
+        for (std::uint32_t m = 0; m < s.m_sourceMembers.getSize(); ++m) {
+            if (!s.m_renaming) {
+                targetGroup->addMember(s.m_sourceMembers[m].c_str());
+            } else {
+                auto found = s.m_nameMap.find(s.m_sourceMembers[m]);
+                if (found != s.m_nameMap.end()) {
+                    targetGroup->addMember(found->getValue().c_str());
+                }
+            }
+        }
+    }
+    for (std::uint32_t m = 0; m < s.m_previousMembers.getSize(); ++m) {
+        if (!targetGroup->isMember(s.m_previousMembers[m].c_str())) {
+            targetGroup->addMember(s.m_previousMembers[m].c_str());
+        }
+    }
+}
+
+// Each copied member still in the source becomes a hidden placeholder naming its copy.
+void leavePlaceholders(kestrel::iCopyParamScratch& s) {
+    for (std::uint32_t i = 1; i < s.m_oldNames.getSize(); ++i) {
+        kestrel::iProperty* left = s.m_source->find(s.m_oldNames[i].c_str());
+        auto* parameter =
+            left != nullptr ? static_cast<kestrel::iParameter*>(left->findAs(kestrel::iParameter::Tag())) : nullptr;
+        if (parameter == nullptr) {
+            continue;
+        }
+        parameter->setFlags(parameter->getFlags() & ~CParameter::FLAG_VISIBLE);
+        parameter->setType(VLT_PromotedGroupMemberType);
+        left->setValue(kestrel::StringValue(s.m_newNames[i].c_str()));
+        parameter->clearLegalValues();
+        parameter->setLegalValuesScript(u"");
+        parameter->setValidationScript(u"");
+        parameter->setEnablingScript(u"");
+    }
+}
+
+kestrel::iCopyParamScratch& scratchOf(kestrel::Ptr<kestrel::iCopyParamScratch>& scratch) {
+    if (scratch.get() == nullptr) {
+        throw kestrel::Exception(u"Cannot dereference a NULL pointer");
+    }
+    return *scratch;
+}
+
+}  // namespace
+
+// ---- Prepare
+
+void CParameterCollection::copyParameterGroupPrepare(kestrel::iParameterCollection* source, const char16_t* groupName,
+                                                     const char16_t* oldPrefix, const char16_t* newPrefix,
+                                                     kestrel::CopyParamGroupFlags flags,
+                                                     kestrel::Ptr<kestrel::iCopyParamScratch>& scratch) {
+    guarded(kClass, u"copyParameterGroupPrepare", [&] {
+        if ((flags & CopyGroupReplaceTokens) != 0) {
+            throw kestrel::Exception(u"%ls::%ls: token replacement is not available in this build", kClass,
+                                     u"copyParameterGroupPrepare");
+        }
+        if (scratch.get() == nullptr) {
+            CCopyParamScratch::m_class();
+            kestrel::Object* made = kestrel::Class::getClassInstance(CCopyParamScratch::Tag());
+            scratch = static_cast<kestrel::iCopyParamScratch*>(made->getAs(kestrel::iCopyParamScratch::Tag()));
+        }
+        kestrel::iCopyParamScratch& s = scratchOf(scratch);
+        s.clear();
+        s.m_source = static_cast<kestrel::iPropertyCollection*>(source->getAs(kestrel::iPropertyCollection::Tag()));
+        s.m_groupName = groupName;
+        s.m_oldPrefix = oldPrefix;
+        s.m_newPrefix = newPrefix;
+        s.m_copyFlags = flags;
+        s.m_sourceGroup = s.m_source->get(groupName);
+        s.m_sourceGroupParameter = cParameterOf(s.m_sourceGroup.get());
+
+        if (CParameterUtils::isParentLinkType(s.m_sourceGroupParameter.get())) {
+            s.m_oldNames.add(WideString(s.m_sourceGroup->getName()));
+        } else {
+            source->getDescendants(s.m_sourceGroupParameter.get(), s.m_oldNames,
+                                   kestrel::DescendantFlags(DescendantSkipParentLinks | DescendantIncludeSelf));
+        }
+
+        s.m_renaming = !((oldPrefix == nullptr && newPrefix == nullptr) ||
+                         (oldPrefix != nullptr && newPrefix != nullptr && sameNoCase(oldPrefix, newPrefix)));
+        if (!s.m_renaming) {
+            s.m_newNames = s.m_oldNames;
+        } else {
+            const bool unpromote = (flags & CopyGroupUnpromote) != 0;
+            const kestrel::iMetaData* info = s.m_sourceGroup->findInfo();
+            const kestrel::iPropertyCollection* metaData = info != nullptr ? info->findMetaData() : nullptr;
+            const bool parentRule =
+                !(unpromote && metaData != nullptr && !metaData->isDefined(VLT_PromotionRenameRule));
+            renameMembers(*s.m_source, s.m_oldNames, oldPrefix, newPrefix, unpromote, parentRule, s.m_newNames);
+            s.m_nameMap.clear();
+            s.m_nameMapOrder.resize(0);
+            for (std::uint32_t i = 0; i < s.m_oldNames.getSize(); ++i) {
+                s.m_nameMap.put(s.m_oldNames[i], s.m_newNames[i]);
+                s.m_nameMapOrder.add(s.m_oldNames[i]);
+            }
+        }
+
+        s.m_count = (flags & CopyGroupOnlyGroup) != 0 ? 1 : s.m_newNames.getSize();
+        s.m_target = static_cast<kestrel::iPropertyCollection*>(this);
+        for (std::uint32_t i = 0; i < s.m_count; ++i) {
+            s.m_targets.put(i, find(s.m_newNames[i].c_str()));
+            s.m_targetParameters.put(i, nullptr);
+        }
+    });
+}
+
+// ---- Execute
+
+bool CParameterCollection::copyParameterGroupExecute(kestrel::Ptr<kestrel::iCopyParamScratch>& scratch) {
+    return guarded(kClass, u"copyParameterGroupExecute", [&] {
+        kestrel::iCopyParamScratch& s = scratchOf(scratch);
+        const std::uint32_t flags = s.m_copyFlags;
+        if (s.m_count == 0) {
+            // Only a scratch that no Prepare filled has no position: the index error of the first.
+            (void)s.m_newNames[0];
+        }
+
+        // The copy changes this collection only as a whole: the parameters that existed are kept
+        // as they were, and what is new is taken out again, when any step fails.
+        kestrel::Array<kestrel::Ptr<CParameter>> saved;
+        kestrel::Array<WideString> declared;
+        kestrel::OnFailure undo([&] {
+            for (std::uint32_t i = 0; i < declared.getSize(); ++i) {
+                // The base removal: no group of this collection is touched by it.
+                CPropertyCollection::remove(declared[i].c_str());
+            }
+            for (std::uint32_t i = 0; i < saved.getSize(); ++i) {
+                if (saved[i].get() != nullptr) {
+                    cParameterOf(entryAt(s.m_targets, i))
+                        ->copyFrom(*saved[i], CParameter::COPY_ALL & ~CProperty::COPY_NAME);
+                }
+            }
+            for (std::uint32_t i = 0; i < s.m_count; ++i) {
+                if (i >= saved.getSize() || saved[i].get() == nullptr) {
+                    s.m_targets.put(i, nullptr);
+                }
+                s.m_targetParameters.put(i, nullptr);
+            }
+        });
+        for (std::uint32_t i = 0; i < s.m_count; ++i) {
+            saved.add(nullptr);
+            if (kestrel::iProperty* existing = entryAt(s.m_targets, i)) {
+                saved[i] = CParameter::newInstance();
+                saved[i]->copyFrom(*cParameterOf(existing), CParameter::COPY_ALL & ~CProperty::COPY_NAME);
+            }
+        }
+
+        for (std::uint32_t i = 0; i < s.m_count; ++i) {
+            if (entryAt(s.m_targets, i) == nullptr) {
+                declared.add(s.m_newNames[i]);
+                s.m_targetParameters.put(i, declare(s.m_newNames[i].c_str()));
+            }
+        }
+        for (std::uint32_t i = 0; i < s.m_count; ++i) {
+            copyPosition(s, i);
+        }
+        kestrel::Array<WideString> unpromotedBelow;
+        if ((flags & CopyGroupUnpromote) != 0) {
+            if (s.m_oldNames.getSize() >= 2) {
+                getDescendants(cParameterOf(entryAt(s.m_targets, 0)), unpromotedBelow,
+                               kestrel::DescendantFlags(DescendantSkipParentLinks));
+            }
+        } else {
+            entryAt(s.m_targets, 0)
+                ->getInfo()
+                ->getMetaData()
+                ->define(VLT_PromotionRenameRule, u"UsingParent", kRenameRuleFlags);
+        }
+
+        // This collection is complete; what follows only takes things away.
+        if ((flags & CopyGroupRemoveSource) != 0 && s.m_oldNames.getSize() >= 2) {
+            for (std::uint32_t i = 1; i < s.m_oldNames.getSize(); ++i) {
+                s.m_source->remove(s.m_oldNames[i].c_str());
+            }
+        }
+        if ((flags & CopyGroupLeavePlaceholders) != 0 && s.m_oldNames.getSize() >= 2) {
+            leavePlaceholders(s);
+        }
+        if ((flags & CopyGroupUnpromote) != 0) {
+            if (s.m_oldNames.getSize() >= 2) {
+                s.m_newNames = unpromotedBelow;
+            }
+            for (std::uint32_t i = 0; i < unpromotedBelow.getSize(); ++i) {
+                kestrel::iProperty* below = find(unpromotedBelow[i].c_str());
+                if (below != nullptr && isPlaceholder(parameterOf(below))) {
+                    remove(unpromotedBelow[i].c_str());
+                }
+            }
+        }
+        return true;
+    });
+}
+
+bool CParameterCollection::copyParameterGroup(kestrel::iParameterCollection* source, const char16_t* groupName,
+                                              const char16_t* oldPrefix, const char16_t* newPrefix,
+                                              kestrel::CopyParamGroupFlags flags,
+                                              kestrel::Ptr<kestrel::iCopyParamScratch>& scratch) {
+    return guarded(kClass, u"copyParameterGroup", [&] {
+        auto* self = static_cast<kestrel::iParameterCollection*>(this);
+        self->copyParameterGroupPrepare(source, groupName, oldPrefix, newPrefix, flags, scratch);
+        return self->copyParameterGroupExecute(scratch);
+    });
+}

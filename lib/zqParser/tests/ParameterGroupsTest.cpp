@@ -1,0 +1,201 @@
+// Tests of CParameter's members as the parent collection filters them, and of saving and reverting
+// a parameter's state.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "kestrel/ByteArrayValue.h"
+#include "kestrel/Constants.h"
+#include "kestrel/Ptr.h"
+#include "kestrel/StringValue.h"
+#include "kestrelCore/Exception.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
+#include "zqParser/Parameter.h"
+#include "zqParser/ParameterCollection.h"
+#include "zqcore/MemoryByteStream.h"
+
+using kestrel::Ptr;
+using kestrel::WideString;
+
+namespace {
+
+std::u16string text(const char16_t* value) { return value != nullptr ? value : u"(null)"; }
+
+std::u16string valueText(const kestrel::Value& value) {
+    WideString out;
+    value.getString(out);
+    return text(out.c_str());
+}
+
+std::u16string membersOf(const CParameter& group) {
+    kestrel::Array<WideString> names;
+    group.getMembers(names);
+    std::u16string out;
+    for (std::uint32_t i = 0; i < names.getSize(); ++i) {
+        out += (i > 0 ? u"," : u"") + text(names[i].c_str());
+    }
+    return out;
+}
+
+CParameter* parameterOf(const CParameterCollection& collection, const char16_t* name) {
+    return static_cast<CParameter*>(collection.get(name)->getAs(CParameter::Tag()));
+}
+
+kestrel::iPropertyCollection* metaDataOf(CParameter& parameter) { return parameter.getInfo()->getMetaData(); }
+
+}  // namespace
+
+TEST(ParameterGroups, MembersOfAnotherUserImplementationStatusAreLeftOutInACollection) {
+    Ptr<CParameterCollection> collection(CParameterCollection::newInstance());
+    collection->declare(u"G");
+    CParameter* group = parameterOf(*collection, u"G");
+    collection->declare(u"Mine");
+    collection->declare(u"Other");
+    group->setUserImpl(kestrel::UserImplState(1));
+    parameterOf(*collection, u"Mine")->setUserImpl(kestrel::UserImplState(1));
+    parameterOf(*collection, u"Other")->setUserImpl(kestrel::UserImplState(0));
+    group->addMember(u"Mine");
+    group->addMember(u"Other");
+    group->addMember(u"Absent");
+
+    EXPECT_EQ(membersOf(*group), u"Mine,Absent");
+    EXPECT_EQ(group->getMembersSize(), 2u);
+    EXPECT_TRUE(group->isMember(u"mine"));
+    EXPECT_FALSE(group->isMember(u"Other"));
+    EXPECT_TRUE(group->isMember(u"Absent"));
+
+    // Outside a collection the list is given as it stands.
+    Ptr<CParameter> loose(CParameter::newInstance());
+    loose->assignMembers(nullptr);
+    loose->addMember(u"Mine");
+    loose->addMember(u"Other");
+    EXPECT_EQ(membersOf(*loose), u"Mine,Other");
+}
+
+TEST(ParameterGroups, AMemberNameHeldByAPropertyThatIsNoParameterFails) {
+    Ptr<CParameterCollection> collection(CParameterCollection::newInstance());
+    collection->declare(u"G");
+    CParameter* group = parameterOf(*collection, u"G");
+    group->addMember(u"Plain");
+    // The storage makes parameters; a plain property is put in through the base define.
+    Ptr<CPropertyCollection> plain(CPropertyCollection::newInstance());
+    plain->define(u"Plain", u"x", 0);
+    group->setParent(plain.get());
+    kestrel::Array<WideString> names;
+    EXPECT_THROW(group->getMembers(names), kestrel::Exception);
+    EXPECT_THROW(group->isMember(u"Plain"), kestrel::Exception);
+    group->setParent(collection.get());
+}
+
+TEST(ParameterGroups, SetRevertableTwiceKeepsTheFirstStateForRevert) {
+    Ptr<CParameterCollection> collection(CParameterCollection::newInstance());
+    collection->declare(u"P");
+    CParameter* parameter = parameterOf(*collection, u"P");
+    parameter->setType(u"LongType");
+    parameter->setValue(u"1");
+    parameter->setHelp(u"first help");
+    parameter->addMember(u"M");
+    parameter->setRevertable();
+    EXPECT_TRUE(parameter->canRevert(false));
+    EXPECT_TRUE(parameter->canRevert(true));
+
+    parameter->setType(u"DoubleType");
+    parameter->setValue(u"2");
+    parameter->setHelp(u"second help");
+    parameter->setRevertable();
+    parameter->setValue(u"3");
+
+    parameter->revert();
+    EXPECT_EQ(text(parameter->getType()), u"LongType");
+    EXPECT_EQ(valueText(parameter->getRawValue()), u"1");
+    EXPECT_EQ(text(parameter->getHelp()), u"first help");
+    EXPECT_EQ(text(parameter->getName()), u"P");
+    EXPECT_EQ(membersOf(*parameter), u"M");
+    EXPECT_FALSE(parameter->canRevert(false));
+    EXPECT_FALSE(parameter->canRevert(true));
+}
+
+TEST(ParameterGroups, RevertReadsARecordWrittenAsDecimalNumbers) {
+    Ptr<CParameter> saved(CParameter::newInstance());
+    saved->SetName(u"P");
+    saved->setType(u"LongType");
+    saved->setValue(u"7");
+    zqMemoryByteOutputStream out;
+    saved->serialize(out);
+    std::u16string numbers;
+    for (std::uint32_t i = 0; i < out.getBytes().getSize(); ++i) {
+        const std::string number = std::to_string(out.getBytes()[i]);
+        numbers += (i > 0 ? u";" : u"") + std::u16string(number.begin(), number.end());
+    }
+
+    Ptr<CParameter> parameter(CParameter::newInstance());
+    parameter->SetName(u"P");
+    parameter->setValue(u"changed");
+    metaDataOf(*parameter)->define(VLT_InitializeUsingRevertInfo, numbers.c_str(), 128);
+    parameter->revert();
+    EXPECT_EQ(text(parameter->getType()), u"LongType");
+    EXPECT_EQ(valueText(parameter->getRawValue()), u"7");
+    EXPECT_FALSE(parameter->canRevert(false));
+
+    // A record of any other kind of value cannot be read.
+    metaDataOf(*parameter)->define(VLT_InitializeUsingRevertInfo, 5.0, 128);
+    EXPECT_THROW(parameter->revert(), kestrel::Exception);
+}
+
+TEST(ParameterGroups, RevertWithoutARecordFallsBackToTheTypeOrTheLinkRule) {
+    struct Case {
+        const char* what;
+        const char16_t* type;
+        const char16_t* revertType;
+        const char16_t* typeAfter;
+        const char16_t* valueAfter;
+    };
+    const Case cases[] = {
+        {"saved type", u"StringType", u"DoubleType", u"DoubleType", u""},
+        {"link type", u"LinkSingleParentParameterType", nullptr, u"StringType", u""},
+        {"plain string", u"StringType", nullptr, u"StringType", u"kept"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Ptr<CParameter> parameter(CParameter::newInstance());
+        parameter->setType(c.type);
+        parameter->setValue(u"kept");
+        if (c.revertType != nullptr) {
+            parameter->setRevertType(c.revertType);
+        }
+        parameter->revert();
+        EXPECT_EQ(text(parameter->getType()), c.typeAfter);
+        EXPECT_EQ(valueText(parameter->getRawValue()), c.valueAfter);
+        EXPECT_FALSE(parameter->canRevert(true));
+    }
+}
+
+TEST(ParameterGroups, ARevertRecordOfAnotherNameRenamesThroughTheCollection) {
+    Ptr<CParameterCollection> collection(CParameterCollection::newInstance());
+    collection->declare(u"G");
+    collection->declare(u"P");
+    parameterOf(*collection, u"G")->addMember(u"P");
+    CParameter* parameter = parameterOf(*collection, u"P");
+    parameter->setRevertable();
+    collection->rename(u"P", u"Q");
+
+    parameter->revert();
+    EXPECT_EQ(text(parameter->getName()), u"P");
+    EXPECT_EQ(collection->find(u"P"), static_cast<kestrel::iProperty*>(parameter));
+    EXPECT_EQ(collection->find(u"Q"), nullptr);
+    EXPECT_EQ(membersOf(*parameterOf(*collection, u"G")), u"P");
+}
+
+TEST(ParameterGroups, ADamagedRevertRecordFailsAndLeavesTheParameterAlone) {
+    Ptr<CParameter> parameter(CParameter::newInstance());
+    parameter->SetName(u"P");
+    parameter->setValue(u"kept");
+    parameter->setRevertable();
+    kestrel::iProperty* saved = metaDataOf(*parameter)->get(VLT_InitializeUsingRevertInfo);
+    auto& bytes = static_cast<kestrel::ByteArrayValue&>(saved->getEditableValue()).getArray();
+    bytes.resize(bytes.getSize() - 3);
+    parameter->setType(u"LongType");
+    EXPECT_THROW(parameter->revert(), kestrel::Exception);
+    EXPECT_EQ(text(parameter->getType()), u"LongType");
+    EXPECT_EQ(valueText(parameter->getRawValue()), u"kept");
+}
