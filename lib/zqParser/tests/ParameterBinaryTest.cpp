@@ -210,9 +210,6 @@ TEST(ParameterBinary, ACollectionRoundTripsWithItsGroups) {
     parameterOf(*collection, u"G")->addMember(u"b");
     parameterOf(*collection, u"H")->addMember(u"c");
     setEveryField(*parameterOf(*collection, u"b"));
-    // A group lists only members of its own user-implementation status.
-    parameterOf(*collection, u"G")->setUserImpl(kestrel::UserImplState(1));
-    parameterOf(*collection, u"a")->setUserImpl(kestrel::UserImplState(1));
     const Bytes bytes = written(*collection);
 
     Ptr<CParameterCollection> read(CParameterCollection::newInstance());

@@ -43,10 +43,9 @@ std::u16string namesOf(const CParameterCollection& collection) {
     return out;
 }
 
+// The member list as the group stores it (getMembers shows only members the collection holds).
 std::u16string membersOf(const CParameterCollection& collection, const char16_t* group) {
-    kestrel::Array<WideString> members;
-    parameterOf(collection, group)->getMembers(members);
-    return joined(members);
+    return joined(parameterOf(collection, group)->getStoredMembers());
 }
 
 std::u16string promotedFrom(const CParameterCollection& collection, const char16_t* name) {
@@ -172,11 +171,12 @@ TEST(ParameterGroupCopy, AnExistingTargetIsOverwrittenUnlessOnlyPlaceholdersMayB
         bool overwritten;
         const char16_t* members;
     };
-    // Either way the former members stay: a kept target keeps its list and the new ones follow.
+    // A kept target keeps its list and the new members follow; an overwritten one takes back only the
+    // former members it shows, and "H Kept", which the target does not hold, is not one of them.
     const Case cases[] = {
-        {"overwritten", 0, u"LongType", true, u"H A,H B,H Kept"},
+        {"overwritten", 0, u"LongType", true, u"H A,H B"},
         {"kept", 0x10, u"LongType", false, u"H Kept,H A,H B"},
-        {"a placeholder is overwritten", 0x10, u"PromotedGroupMemberType", true, u"H A,H B,H Kept"},
+        {"a placeholder is overwritten", 0x10, u"PromotedGroupMemberType", true, u"H A,H B"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -27,15 +27,23 @@ std::u16string valueText(const kestrel::Value& value) {
     return text(out.c_str());
 }
 
-std::u16string membersOf(const CParameter& group) {
-    kestrel::Array<WideString> names;
-    group.getMembers(names);
+std::u16string joined(const kestrel::Array<WideString>& names) {
     std::u16string out;
     for (std::uint32_t i = 0; i < names.getSize(); ++i) {
         out += (i > 0 ? u"," : u"") + text(names[i].c_str());
     }
     return out;
 }
+
+// The members the group shows: in a collection only those it holds with the group's status.
+std::u16string membersOf(const CParameter& group) {
+    kestrel::Array<WideString> names;
+    group.getMembers(names);
+    return joined(names);
+}
+
+// The member list as the group stores it.
+std::u16string storedMembersOf(const CParameter& group) { return joined(group.getStoredMembers()); }
 
 CParameter* parameterOf(const CParameterCollection& collection, const char16_t* name) {
     return static_cast<CParameter*>(collection.get(name)->getAs(CParameter::Tag()));
@@ -58,8 +66,9 @@ TEST(ParameterGroups, MembersOfAnotherUserImplementationStatusAreLeftOutInAColle
     group->addMember(u"Other");
     group->addMember(u"Absent");
 
-    EXPECT_EQ(membersOf(*group), u"Mine,Absent");
-    EXPECT_EQ(group->getMembersSize(), 2u);
+    EXPECT_EQ(membersOf(*group), u"Mine") << "in a collection, only members it holds with the group's status";
+    EXPECT_EQ(group->getMembersSize(), 1u);
+    EXPECT_EQ(storedMembersOf(*group), u"Mine,Other,Absent");
     EXPECT_TRUE(group->isMember(u"mine"));
     EXPECT_FALSE(group->isMember(u"Other"));
     EXPECT_TRUE(group->isMember(u"Absent"));
@@ -110,7 +119,7 @@ TEST(ParameterGroups, SetRevertableTwiceKeepsTheFirstStateForRevert) {
     EXPECT_EQ(valueText(parameter->getRawValue()), u"1");
     EXPECT_EQ(text(parameter->getHelp()), u"first help");
     EXPECT_EQ(text(parameter->getName()), u"P");
-    EXPECT_EQ(membersOf(*parameter), u"M");
+    EXPECT_EQ(storedMembersOf(*parameter), u"M");
     EXPECT_FALSE(parameter->canRevert(false));
     EXPECT_FALSE(parameter->canRevert(true));
 }
