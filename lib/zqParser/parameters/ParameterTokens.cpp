@@ -59,6 +59,12 @@ bool beginsNoCase(const char16_t* text, const char16_t* prefix) {
 
 thread_local int t_maskPasswords = 0;
 
+// While debug output is on: how many passwords this thread has put into texts, so that a trace of a
+// text that received one, directly or through a chain of tokens, shows "*****" instead.
+thread_local std::uint32_t t_passwordsInserted = 0;
+
+bool tracing() { return kestrel::Exception::s_debugTargets.m_anyTargetOn; }
+
 // ---- The cycle detector: per thread, the parameter-token pairs under replacement.
 
 kestrel::AutoCriticalSection g_cycleLock;
@@ -341,9 +347,10 @@ bool CParameter::GetEvaluatedText(kestrel::iContext* context, const kestrel::iPr
                 if (changed) {
                     hint = kNoIndex;
                 }
-                const bool secret = isPasswordType();
+                const std::uint32_t inserted = t_passwordsInserted;
                 auto traceTexts = [&](const char16_t* format) {
-                    if (kestrel::Exception::isDebugTargetActive(u"GetEvaluatedTextDebug")) {
+                    if (tracing() && kestrel::Exception::isDebugTargetActive(u"GetEvaluatedTextDebug")) {
+                        const bool secret = isPasswordType() || t_passwordsInserted != inserted;
                         for (std::uint32_t i = 0; i < out.getSize(); ++i) {
                             kestrel::Exception::debug(u"GetEvaluatedTextDebug", format, getName(), i,
                                                       secret ? VLT_KestrelScriptObscuredPasswordText : out[i].c_str());
@@ -474,17 +481,20 @@ bool CParameter::ReplaceTokensInString(kestrel::iContext* context, const char16_
         out.add(WideString());
         // Traces never show a password: neither the texts of a password parameter nor a text that
         // a password was put into.
-        bool secret = false;
-        if (componentParameters != nullptr && kestrel::Exception::isDebugTargetActive(u"ReplaceTokensInStringDebug")) {
-            secret = isPassword(componentParameters->find(name));
+        const std::uint32_t inserted = t_passwordsInserted;
+        bool ownSecret = false;
+        if (componentParameters != nullptr && tracing() &&
+            kestrel::Exception::isDebugTargetActive(u"ReplaceTokensInStringDebug")) {
+            ownSecret = isPassword(componentParameters->find(name));
         }
+        auto secret = [&] { return ownSecret || t_passwordsInserted != inserted; };
         const std::uint32_t length = text.getLength();
         std::uint32_t pos = tokenIndexHint != kNoIndex ? tokenIndexHint : text.find(VLT_GlobalStartToken);
         std::uint32_t start = 0;
         bool changed = false;
         kestrel::Exception::debug(u"ReplaceTokensInStringDebug",
                                   u"CParameter::ReplaceTokensInString: param %ls: STARTING, tokenIndexHint = %u, text = %ls",
-                                  name, tokenIndexHint, secret ? VLT_KestrelScriptObscuredPasswordText : text.c_str());
+                                  name, tokenIndexHint, secret() ? VLT_KestrelScriptObscuredPasswordText : text.c_str());
         kestrel::Array<WideString> values;
         while (pos != kNoIndex && pos < length) {
             appendPart(out[entry], text, start, pos);
@@ -552,7 +562,9 @@ bool CParameter::ReplaceTokensInString(kestrel::iContext* context, const char16_
                     key += u":";
                     key += token;
                     CycleDetector detector(key);
-                    secret = secret || isPassword(found);
+                    if (tracing() && isPassword(found)) {
+                        ++t_passwordsInserted;
+                    }
                     const bool wholeText = pos == 0 && end + 1 == length;
                     tokenValues(*found, context, componentParameters, globalProperties, flags, name, token, wholeText,
                                 values);
@@ -573,14 +585,14 @@ bool CParameter::ReplaceTokensInString(kestrel::iContext* context, const char16_
                                                   u"CParameter::ReplaceTokensInString: param %ls: token %ls: "
                                                   u"getEvaluatedText appending multistring: %ls",
                                                   name, token.c_str(),
-                                                  secret ? VLT_KestrelScriptObscuredPasswordText : joined.c_str());
+                                                  secret() ? VLT_KestrelScriptObscuredPasswordText : joined.c_str());
                         appendPart(out[entry], joined, 0, joined.getLength());
                     } else if (values.getSize() == 1) {
                         kestrel::Exception::debug(u"ReplaceTokensInStringDebug",
                                                   u"CParameter::ReplaceTokensInString: param %ls: token %ls: "
                                                   u"getEvaluatedText appending single string: %ls",
                                                   name, token.c_str(),
-                                                  secret ? VLT_KestrelScriptObscuredPasswordText : values[0].c_str());
+                                                  secret() ? VLT_KestrelScriptObscuredPasswordText : values[0].c_str());
                         appendPart(out[entry], values[0], 0, values[0].getLength());
                     }
                     start = end + 1;
@@ -601,7 +613,7 @@ bool CParameter::ReplaceTokensInString(kestrel::iContext* context, const char16_
         kestrel::Exception::debug(u"ReplaceTokensInStringDebug",
                                   u"CParameter::ReplaceTokensInString: param %ls: getEvaluatedText %ls: outString = %ls",
                                   name, changed ? u"CHANGED" : u"DID NOT CHANGE",
-                                  secret ? VLT_KestrelScriptObscuredPasswordText : out[entry].c_str());
+                                  secret() ? VLT_KestrelScriptObscuredPasswordText : out[entry].c_str());
         return changed;
     });
 }

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "kestrel/Constants.h"
 #include "kestrel/Ptr.h"
 #include "kestrel/StringArrayValue.h"
 #include "kestrelCore/Exception.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
 #include "kestrelTestSupport/DataDoubles.h"
 #include "zqParser/Parameter.h"
 #include "zqParser/ParameterCollection.h"
@@ -194,6 +196,65 @@ TEST_F(ParameterTokens, ScriptsSeeATokenNamingAPasswordMasked) {
     EXPECT_EQ(read(u"B"), u"xsecret");
 }
 
+TEST_F(ParameterTokens, TracesNeverShowAPassword) {
+    set(u"n", {u"9"});
+    set(u"pwd", {u"secret"}, VLT_PasswordType);
+    set(u"own", {u"s3cr3t$(n)"}, VLT_PasswordType);
+    set(u"B", {u"x$(pwd)"});
+    set(u"L", {u"$(pwd)", u"y"});
+    const char16_t* targets[] = {u"GetEvaluatedTextDebug", u"DoReplaceMacroTokensDebug",
+                                 u"ReplaceTokensInStringDebug"};
+    kestrel::test::clearErrorLog();
+    for (const char16_t* target : targets) {
+        kestrel::Exception::setDebugTarget(target, true);
+    }
+    EXPECT_EQ(read(u"B"), u"xsecret");
+    EXPECT_EQ(read(u"L"), u"secret|y");
+    EXPECT_EQ(read(u"own"), u"s3cr3t9");
+    for (const char16_t* target : targets) {
+        kestrel::Exception::setDebugTarget(target, false);
+    }
+    std::string all;
+    for (const std::string& line : kestrel::test::errorLogLines()) {
+        all += line + "\n";
+    }
+    EXPECT_NE(all.find("ReplaceTokensInString: param B: STARTING"), std::string::npos) << all;
+    EXPECT_NE(all.find("*****"), std::string::npos) << all;
+    EXPECT_EQ(all.find("secret"), std::string::npos) << all;
+    EXPECT_EQ(all.find("s3cr3t"), std::string::npos) << all;
+}
+
+// Each thread has its own marks: the same chain read on two threads at once is no cycle.
+TEST(ParameterTokensThreads, EachThreadMarksItsOwnPairs) {
+    auto readMany = [](std::u16string& outcome) {
+        Ptr<zqParserTest::JobContextDouble> context(zqParserTest::JobContextDouble::make());
+        Ptr<CParameterCollection> collection(CParameterCollection::newInstance());
+        context->parameters = collection.get();
+        collection->_setContext(context.get());
+        collection->declare(u"A");
+        collection->declare(u"B");
+        collection->find(u"A")->setValue(u"a$(B)");
+        collection->find(u"B")->setValue(u"b");
+        try {
+            for (int i = 0; i < 2000; ++i) {
+                outcome = joined(collection->find(u"A")->getValue());
+            }
+        } catch (const kestrel::Exception& error) {
+            outcome = messageOf(error);
+        }
+        collection->_setContext(nullptr);
+        context->parameters = nullptr;
+    };
+    std::u16string first;
+    std::u16string second;
+    std::thread one(readMany, std::ref(first));
+    std::thread two(readMany, std::ref(second));
+    one.join();
+    two.join();
+    EXPECT_EQ(first, u"ab");
+    EXPECT_EQ(second, u"ab");
+}
+
 TEST_F(ParameterTokens, TokensAndReferencesAreReplacedForTheInterface) {
     set(u"a", {u"x"});
     CParameter& p = set(u"p", {u"<$(a)>"});
@@ -201,6 +262,15 @@ TEST_F(ParameterTokens, TokensAndReferencesAreReplacedForTheInterface) {
     p.getTextWithTokensReplaced(m_context.get(), nullptr, nullptr, out);
     ASSERT_EQ(out.getSize(), 1u);
     EXPECT_EQ(std::u16string(out[0].c_str()), u"<x>");
+}
+
+TEST_F(ParameterTokens, AWholeTokenOfAnEmptyListLeavesNoText) {
+    m_globals->properties().define(u"none", kestrel::StringArrayValue(), 0);
+    kestrel::Array<WideString> out;
+    WideString text(u"$(none)");
+    EXPECT_TRUE(CParameter::ReplaceTokensInString(m_context.get(), u"P", text, 0, m_collection.get(),
+                                                  &m_globals->properties(), CParameter::EVAL_TOKENS, out));
+    EXPECT_EQ(out.getSize(), 0u);
 }
 
 TEST(ParameterText, LimitStringLengthCutsLongTexts) {
