@@ -193,31 +193,12 @@ void appendPart(WideString& out, const WideString& source, std::uint32_t start, 
     }
 }
 
-// The texts of a found property: a parameter's evaluation, else its value as texts. A password
-// under masking gives its masked text.
-void tokenValues(const kestrel::iProperty& found, kestrel::iContext* context,
-                 const kestrel::iPropertyCollection* parameters, const kestrel::iPropertyCollection* globals,
-                 unsigned int flags, const char16_t* name, const WideString& token, bool wholeText,
-                 kestrel::Array<WideString>& values);
-
 }  // namespace
 
-// A friend-free route into the protected evaluation of another parameter.
-class CParameterEvaluation : public CParameter {
-public:
-    static bool evaluate(const CParameter& parameter, kestrel::iContext* context,
-                         const kestrel::iPropertyCollection* parameters, const kestrel::iPropertyCollection* globals,
-                         unsigned int flags, kestrel::Array<WideString>& out) {
-        return (parameter.*(&CParameterEvaluation::GetEvaluatedText))(context, parameters, globals, flags, out);
-    }
-};
-
-namespace {
-
-void tokenValues(const kestrel::iProperty& found, kestrel::iContext* context,
-                 const kestrel::iPropertyCollection* parameters, const kestrel::iPropertyCollection* globals,
-                 unsigned int flags, const char16_t* name, const WideString& token, bool wholeText,
-                 kestrel::Array<WideString>& values) {
+void CParameter::TokenValues(const kestrel::iProperty& found, kestrel::iContext* context,
+                             const kestrel::iPropertyCollection* parameters,
+                             const kestrel::iPropertyCollection* globals, unsigned int flags, const char16_t* name,
+                             const WideString& token, bool wholeText, kestrel::Array<WideString>& values) {
     values.resize(0);
     if (CParameter::MaskPasswordsScope::active() && isPassword(&found)) {
         values.add(WideString(maskedText(found)));
@@ -236,14 +217,12 @@ void tokenValues(const kestrel::iProperty& found, kestrel::iContext* context,
                               u"CParameter::ReplaceTokensInString: param %ls: token %ls: calling GetEvaluatedText for "
                               u"param match",
                               name, token.c_str());
-    CParameterEvaluation::evaluate(*parameter, context, parameters, globals, flags, values);
+    parameter->GetEvaluatedText(context, parameters, globals, flags, values);
     kestrel::Exception::debug(u"ReplaceTokensInStringDebug",
                               u"CParameter::ReplaceTokensInString: param %ls: token %ls: getEvaluatedText param match "
                               u"resulted in %u entries",
                               name, token.c_str(), values.getSize());
 }
-
-}  // namespace
 
 // ---- The masking scope
 
@@ -566,7 +545,7 @@ bool CParameter::ReplaceTokensInString(kestrel::iContext* context, const char16_
                         ++t_passwordsInserted;
                     }
                     const bool wholeText = pos == 0 && end + 1 == length;
-                    tokenValues(*found, context, componentParameters, globalProperties, flags, name, token, wholeText,
+                    TokenValues(*found, context, componentParameters, globalProperties, flags, name, token, wholeText,
                                 values);
                     if (wholeText) {
                         out.remove(entry);

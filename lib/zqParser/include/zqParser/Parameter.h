@@ -231,6 +231,14 @@ private:
     void GetRawText(kestrel::Array<kestrel::WideString>& out) const;
     // Cuts "$(veltraneroot)/data/" down to "data/"; true when it cut.
     static bool StripLegacyVltRootPrefix(kestrel::WideString& text);
+    // The texts a found token stands for: a parameter's evaluation, else the property's value as
+    // texts (its whole value for a token that is the whole text); a password under masking gives
+    // its masked text.
+    static void TokenValues(const kestrel::iProperty& found, kestrel::iContext* context,
+                            const kestrel::iPropertyCollection* componentParameters,
+                            const kestrel::iPropertyCollection* globalProperties, unsigned int flags,
+                            const char16_t* parameterName, const kestrel::WideString& token, bool wholeText,
+                            kestrel::Array<kestrel::WideString>& values);
     // getValue's evaluation step: the evaluated value, or null when the stored one stands.
     const kestrel::Value* findEvaluatedValue() const;
     bool isPasswordType() const;
