@@ -167,8 +167,13 @@ TEST_F(ParameterTokens, ANestedTokenMustGiveOneText) {
 
 TEST_F(ParameterTokens, ExpressionsAreEvaluatedAfterTheirTokens) {
     set(u"n", {u"2"});
-    set(u"e", {u"1 + $(n)", u""}, VLT_ExpressionType);
+    CParameter& e = set(u"e", {u"1 + $(n)", u""}, VLT_ExpressionType);
     EXPECT_EQ(read(u"e"), u"3|");
+    // The parsed texts are reused; a changed token value gives a new text to parse.
+    e.resetCalculableProperties();
+    EXPECT_EQ(read(u"e"), u"3|");
+    m_collection->find(u"n")->setValue(u"5");
+    EXPECT_EQ(read(u"e"), u"6|");
     set(u"text", {u"#missing"}, VLT_TextExpressionType);
     EXPECT_EQ(read(u"text"), u"#UNDEFINED");
     set(u"plain", {u"#missing"}, VLT_ExpressionType);
