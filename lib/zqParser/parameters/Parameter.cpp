@@ -254,6 +254,8 @@ void CParameter::onDeactivate() {
     m_enablingState = nullptr;
     m_legalValuesState = nullptr;
     m_members.resize(0);
+    m_expressionCache.Clear();
+    m_replaceScratch.resize(0);
     CProperty::onDeactivate();
 }
 
@@ -296,6 +298,10 @@ const kestrel::Value& CParameter::getValue() const {
             kestrel::StringArrayValue oneEmpty;
             oneEmpty.add(u"");
             const_cast<CParameter*>(this)->setValue(oneEmpty);
+            return CProperty::getValue();
+        }
+        if (const kestrel::Value* evaluated = findEvaluatedValue()) {
+            return *evaluated;
         }
         return CProperty::getValue();
     });
@@ -508,13 +514,6 @@ bool CParameter::isLegalParam(const kestrel::Value&, WideString&) const { notAva
 bool CParameter::isValidParam(const char16_t*, bool, const kestrel::Value&, kestrel::Array<WideString>&) const {
     notAvailable(u"isValidParam");
 }
-
-void CParameter::getTextWithTokensReplaced(kestrel::iContext*, const kestrel::iPropertyCollection*,
-                                           const kestrel::iPropertyCollection*, kestrel::Array<WideString>&) const {
-    notAvailable(u"getTextWithTokensReplaced");
-}
-
-void CParameter::resetCalculableProperties() { notAvailable(u"resetCalculableProperties"); }
 
 bool CParameter::isImplementation(const char16_t* componentGuid) const {
     return CImplementationOptions::isImplementation(m_userImpl, getName(), m_guid.c_str(), componentGuid, getParent());

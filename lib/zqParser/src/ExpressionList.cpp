@@ -6,6 +6,7 @@
 #include "kestrelCore/Exception.h"
 #include "zqParser/EvaluationSupport.h"
 #include "zqParser/ExpressionExceptions.h"
+#include "zqParser/Parameter.h"
 #include "zqcore/Random.h"
 
 using kestrel::ExpressionContext;
@@ -136,6 +137,8 @@ void zqExpressionListImp::prepare(ExpressionContext& context) {
 
 template <class Run, class Deliver>
 decltype(auto) zqExpressionListImp::runScript(ExpressionContext& context, Run&& run, Deliver&& deliver) {
+    // No text a script reads carries a password that a token names.
+    CParameter::MaskPasswordsScope maskPasswords;
     prepare(context);
     try {
         return run();

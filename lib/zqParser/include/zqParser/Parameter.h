@@ -9,8 +9,14 @@
 #include "kestrel/Ptr.h"
 #include "kestrel/SlotReset.h"
 #include "kestrel/StringArrayValue.h"
+#include "kestrel/StringValue.h"
 #include "kestrel/iParameter.h"
+#include "zqParser/ExpressionCache.h"
 #include "zqbaseclient/Property.h"
+
+namespace kestrel {
+struct iComponentInfoProvider;
+}
 
 // The parent property collection, when it is a parameter collection, supplies the context of
 // evaluations and is told to revalidate all its parameters when a parameter that affects validation
@@ -159,6 +165,37 @@ class CParameter : public CProperty, public kestrel::iParameter, public kestrel:
     // The source's members (null: none).
     virtual void assignMembers(const kestrel::iGroupParameter* source);
 
+    // ---- Token replacement
+    // Bits of the evaluation flags.
+    static constexpr unsigned int EVAL_TOKENS = 1;
+    static constexpr unsigned int EVAL_EXPRESSIONS = 4;
+    static constexpr unsigned int EVAL_REFERENCES = 8;
+
+    // Replaces the tokens of text and appends the outcome to out: one entry, or one per value when
+    // the whole text is one token of a list value (none for an empty list). tokenIndexHint is the
+    // position of the first "$(" in text, or -1 when unknown. True when any token was replaced.
+    // text may be left emptied.
+    static bool ReplaceTokensInString(kestrel::iContext* context, const char16_t* parameterName,
+                                      kestrel::WideString& text, std::uint32_t tokenIndexHint,
+                                      const kestrel::iPropertyCollection* componentParameters,
+                                      const kestrel::iPropertyCollection* globalProperties, unsigned int flags,
+                                      kestrel::Array<kestrel::WideString>& out);
+
+    // While one of these lives on a thread, a token naming a "PasswordType" parameter gives
+    // "*****" (the empty text for an empty password) instead of the password: scripts hold one
+    // while they run, so that no text a script reads carries a password in the clear.
+    class MaskPasswordsScope {
+    public:
+        MaskPasswordsScope();
+        ~MaskPasswordsScope();
+        MaskPasswordsScope(const MaskPasswordsScope&) = delete;
+        MaskPasswordsScope& operator=(const MaskPasswordsScope&) = delete;
+        static bool active();
+    };
+
+    // The text cut to maximum characters with "..." appended when it is longer.
+    static kestrel::WideString& LimitStringLength(kestrel::WideString& text, std::uint32_t maximum);
+
     // ---- kestrel::Object: the parameter's record
     // The version, the parameter's own fields, then CProperty's form. Members are not in it.
     void serialize(kestrel::iByteOutputStream& out) const override;
@@ -173,6 +210,19 @@ class CParameter : public CProperty, public kestrel::iParameter, public kestrel:
 protected:
     ~CParameter() override;
 
+    // Fills out with the evaluated texts; true when anything was replaced, resolved or evaluated.
+    bool GetEvaluatedText(kestrel::iContext* context, const kestrel::iPropertyCollection* componentParameters,
+                          const kestrel::iPropertyCollection* globalProperties, unsigned int flags,
+                          kestrel::Array<kestrel::WideString>& out) const;
+    bool DoReplaceMacroTokens(kestrel::iContext* context, const kestrel::iPropertyCollection* componentParameters,
+                              const kestrel::iPropertyCollection* globalProperties, std::uint32_t tokenIndexHint,
+                              const char16_t* parameterName, unsigned int flags,
+                              kestrel::Array<kestrel::WideString>& texts) const;
+    bool DoReplaceReferences(kestrel::iComponentInfoProvider* provider, const char16_t* parameterName,
+                             kestrel::Array<kestrel::WideString>& texts) const;
+    bool CheckIfExpression(kestrel::iContext* context, const kestrel::Array<kestrel::WideString>& texts) const;
+    void DoExpressionEvaluation(kestrel::Array<kestrel::WideString>& texts) const;
+
 private:
     struct TagReference {
         std::uint32_t tag = 0;
@@ -182,6 +232,21 @@ private:
             kestrel::resetSlot(slot.text);
         }
     };
+
+    void GetRawText(kestrel::Array<kestrel::WideString>& out) const;
+    // Cuts "$(veltraneroot)/data/" down to "data/"; true when it cut.
+    static bool StripLegacyVltRootPrefix(kestrel::WideString& text);
+    // The texts a found token stands for: a parameter's evaluation, else the property's value as
+    // texts (its whole value for a token that is the whole text); a password under masking gives
+    // its masked text.
+    static void TokenValues(const kestrel::iProperty& found, kestrel::iContext* context,
+                            const kestrel::iPropertyCollection* componentParameters,
+                            const kestrel::iPropertyCollection* globalProperties, unsigned int flags,
+                            const char16_t* parameterName, const kestrel::WideString& token, bool wholeText,
+                            kestrel::Array<kestrel::WideString>& values);
+    // getValue's evaluation step: the evaluated value, or null when the stored one stands.
+    const kestrel::Value* findEvaluatedValue() const;
+    bool isPasswordType() const;
 
     // Whether a change of this parameter makes its collection revalidate: visible parameters.
     bool affectsValidation() const;
@@ -232,4 +297,9 @@ private:
     kestrel::Ptr<kestrel::iPropertyCollection> m_enablingState;
     kestrel::Ptr<kestrel::iPropertyCollection> m_legalValuesState;
     mutable int m_affectsValidation = -1;
+    // Caches of the evaluation, never copied.
+    mutable kestrel::StringArrayValue m_evaluatedValues;
+    mutable kestrel::StringValue m_evaluatedValue;
+    mutable kestrel::Array<kestrel::WideString> m_replaceScratch;
+    mutable CExpressionCache m_expressionCache;
 };

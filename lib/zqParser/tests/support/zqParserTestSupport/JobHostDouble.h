@@ -73,6 +73,8 @@ class JobContextDouble final : public kestrel::test::UnusedContext {
     void debugBreak(const char16_t* first, const char16_t* second) override;
     void sendMessageToClient(const char16_t* text) override;
     kestrel::iHttpCookieStore* _getCookieStore() const override { return nullptr; }
+    // No server: references stay as written.
+    kestrel::iServerConfigAndDB* _getServerConfigAndDB() override { return nullptr; }
 
 private:
     JobContextDouble() = default;
