@@ -49,7 +49,6 @@ constexpr std::uint32_t CopyGroupReplaceTokens = 0x80;
 
 // The metadata flags of the rename rule.
 constexpr std::uint32_t kRenameRuleFlags = 128;
-constexpr std::uint32_t kNone = static_cast<std::uint32_t>(-1);
 
 char16_t foldAZ(char16_t unit) { return unit >= u'A' && unit <= u'Z' ? static_cast<char16_t>(unit + 32) : unit; }
 
@@ -67,17 +66,6 @@ bool sameNoCase(std::u16string_view a, std::u16string_view b) {
     }
     return true;
 }
-
-std::size_t findNoCase(std::u16string_view text, std::u16string_view pattern, std::size_t from) {
-    for (std::size_t at = from; at + pattern.size() <= text.size(); ++at) {
-        if (sameNoCase(text.substr(at, pattern.size()), pattern)) {
-            return at;
-        }
-    }
-    return std::u16string_view::npos;
-}
-
-WideString wide(const std::u16string& text) { return WideString(text.c_str()); }
 
 kestrel::iParameter* parameterOf(const kestrel::iProperty* property) {
     return static_cast<kestrel::iParameter*>(property->getAs(kestrel::iParameter::Tag()));
@@ -101,143 +89,37 @@ V* entryAt(kestrel::HashMap<std::uint32_t, V*>& map, std::uint32_t position) {
     return found != map.end() ? found->getValue() : nullptr;
 }
 
-// ---- The new names
-
-// The new names of the copied parameters. A name that starts with the prefix and a blank loses
-// them; a name that is the prefix becomes the new prefix; the others keep their text behind the
-// new prefix. With the parent rule a name after the first takes its first group as the prefix and
-// that group's new name as the new prefix when the group was copied before it. Taking a promotion
-// back keeps names that did not carry the prefix and returns to the names the copies came from.
-void renameMembers(const kestrel::iPropertyCollection& source, const kestrel::Array<WideString>& oldNames,
-                   const char16_t* oldPrefix, const char16_t* newPrefix, bool unpromote, bool parentRule,
-                   kestrel::Array<WideString>& newNames) {
-    guarded(kClass, u"renameMembers", [&] {
-        newNames.resize(0);
-        for (std::uint32_t i = 0; i < oldNames.getSize(); ++i) {
-            newNames.add(WideString());
+// Each copied member still in the source becomes a hidden placeholder naming its copy.
+void leavePlaceholders(kestrel::iCopyParamScratch& s) {
+    for (std::uint32_t i = 1; i < s.m_oldNames.getSize(); ++i) {
+        kestrel::iProperty* left = s.m_source->find(s.m_oldNames[i].c_str());
+        auto* parameter =
+            left != nullptr ? static_cast<kestrel::iParameter*>(left->findAs(kestrel::iParameter::Tag())) : nullptr;
+        if (parameter == nullptr) {
+            continue;
         }
-        for (std::uint32_t i = 0; i < oldNames.getSize(); ++i) {
-            WideString prefix(oldPrefix);
-            std::uint32_t earlier = kNone;
-            if (parentRule && i > 0) {
-                kestrel::Array<WideString> groups;
-                parameterOf(source.get(oldNames[i].c_str()))->getGroups(groups);
-                prefix = groups[0];
-                for (std::uint32_t j = 0; j < i && earlier == kNone; ++j) {
-                    if (sameNoCase(viewOf(oldNames[j].c_str()), viewOf(prefix.c_str()))) {
-                        earlier = j;
-                    }
-                }
-            }
-            std::u16string_view name = viewOf(oldNames[i].c_str());
-            const std::u16string_view start = viewOf(prefix.c_str());
-            bool prefixed = false;
-            if (name.size() >= start.size() && sameNoCase(name.substr(0, start.size()), start)) {
-                if (name.size() == start.size()) {
-                    newNames[i] = newPrefix;
-                    continue;
-                }
-                if (name[start.size()] == u' ') {
-                    name.remove_prefix(start.size() + 1);
-                    prefixed = true;
-                }
-            }
-            if (unpromote && !prefixed) {
-                newNames[i] = oldNames[i];
-                continue;
-            }
-            std::u16string built(earlier != kNone ? viewOf(newNames[earlier].c_str()) : viewOf(newPrefix));
-            built += u' ';
-            built += name;
-            newNames[i] = wide(built);
-        }
-        if (unpromote) {
-            for (std::uint32_t i = 1; i < oldNames.getSize(); ++i) {
-                WideString top;
-                if (CPropertyUtils::topPromotedFrom(source.get(oldNames[i].c_str()), top)) {
-                    newNames[i] = top;
-                }
-            }
-        }
-    });
-}
-
-// ---- Scripts
-
-// One pass: every name quoted between opening and closing that is an old name becomes the new name
-// at the same position. The output changes only when a name did.
-bool fixScriptInternal(const kestrel::Array<WideString>& oldNames, const kestrel::Array<WideString>& newNames,
-                       std::u16string_view opening, std::u16string_view closing, std::u16string& output) {
-    const std::u16string_view text(output);
-    std::u16string result;
-    bool changed = false;
-    std::size_t done = 0;
-    std::size_t open = findNoCase(text, opening, 0);
-    while (open != std::u16string_view::npos) {
-        const std::size_t nameStart = open + opening.size();
-        result.append(text.substr(done, nameStart - done));
-        done = nameStart;
-        const std::size_t close = findNoCase(text, closing, nameStart);
-        if (close == std::u16string_view::npos) {
-            break;
-        }
-        const std::u16string_view quoted = text.substr(nameStart, close - nameStart);
-        std::uint32_t match = kNone;
-        for (std::uint32_t i = 0; i < oldNames.getSize() && match == kNone; ++i) {
-            if (sameNoCase(quoted, viewOf(oldNames[i].c_str()))) {
-                match = i;
-            }
-        }
-        if (match != kNone) {
-            result.append(viewOf(newNames[match].c_str()));
-            changed = true;
-        } else {
-            result.append(quoted);
-        }
-        result.append(text.substr(close, closing.size()));
-        done = close + closing.size();
-        open = findNoCase(text, opening, done);
+        parameter->setFlags(parameter->getFlags() & ~CParameter::FLAG_VISIBLE);
+        parameter->setType(VLT_PromotedGroupMemberType);
+        left->setValue(kestrel::StringValue(s.m_newNames[i].c_str()));
+        parameter->clearLegalValues();
+        parameter->setLegalValuesScript(u"");
+        parameter->setValidationScript(u"");
+        parameter->setEnablingScript(u"");
     }
-    if (!changed) {
-        return false;
-    }
-    result.append(text.substr(done));
-    output = std::move(result);
-    return true;
 }
 
-// The script with the old names it mentions in either quoted form replaced; false when it is
-// unchanged.
-bool fixScript(const kestrel::Array<WideString>& oldNames, const kestrel::Array<WideString>& newNames,
-               const char16_t* script, std::u16string& output) {
-    if (script == nullptr || findNoCase(script, u"parameter", 0) == std::u16string_view::npos) {
-        return false;
+kestrel::iCopyParamScratch& scratchOf(kestrel::Ptr<kestrel::iCopyParamScratch>& scratch) {
+    if (scratch.get() == nullptr) {
+        throw kestrel::Exception(u"Cannot dereference a NULL pointer");
     }
-    output = script;
-    const bool single = fixScriptInternal(oldNames, newNames, u"parameter('", u"')", output);
-    const bool quoted = fixScriptInternal(oldNames, newNames, u"parameter(\"", u"\")", output);
-    return single || quoted;
+    return *scratch;
 }
 
-void fixScripts(kestrel::iParameter& parameter, const kestrel::Array<WideString>& oldNames,
-                const kestrel::Array<WideString>& newNames) {
-    guarded(kClass, u"fixScripts", [&] {
-        std::u16string fixed;
-        if (fixScript(oldNames, newNames, parameter.getValidationScript(), fixed)) {
-            parameter.setValidationScript(fixed.c_str());
-        }
-        if (fixScript(oldNames, newNames, parameter.getEnablingScript(), fixed)) {
-            parameter.setEnablingScript(fixed.c_str());
-        }
-        if (fixScript(oldNames, newNames, parameter.getLegalValuesScript(), fixed)) {
-            parameter.setLegalValuesScript(fixed.c_str());
-        }
-    });
-}
+}  // namespace
 
 // One position of the copy: the target overwritten from the source unless it is kept, its
 // promoted-from record, and its members.
-void copyPosition(kestrel::iCopyParamScratch& s, std::uint32_t i) {
+void CParameterCollection::copyPosition(kestrel::iCopyParamScratch& s, std::uint32_t i) {
     const std::uint32_t flags = s.m_copyFlags;
     s.m_previousMembers.resize(0);
     const kestrel::iProperty* sourceProperty = s.m_source->get(s.m_oldNames[i].c_str());
@@ -262,6 +144,9 @@ void copyPosition(kestrel::iCopyParamScratch& s, std::uint32_t i) {
 
     if (overwrite) {
         target->assignFrom(sourceProperty, 0xFFFE);
+        if ((flags & CopyGroupReplaceTokens) != 0) {
+            doTokenReplacement(target, s.m_source.get());
+        }
         targetParameter->setGuid(u"");
         targetGroup->clearMembers();
         if (s.m_renaming && (flags & CopyGroupLeaveScripts) == 0) {
@@ -295,34 +180,6 @@ void copyPosition(kestrel::iCopyParamScratch& s, std::uint32_t i) {
     }
 }
 
-// Each copied member still in the source becomes a hidden placeholder naming its copy.
-void leavePlaceholders(kestrel::iCopyParamScratch& s) {
-    for (std::uint32_t i = 1; i < s.m_oldNames.getSize(); ++i) {
-        kestrel::iProperty* left = s.m_source->find(s.m_oldNames[i].c_str());
-        auto* parameter =
-            left != nullptr ? static_cast<kestrel::iParameter*>(left->findAs(kestrel::iParameter::Tag())) : nullptr;
-        if (parameter == nullptr) {
-            continue;
-        }
-        parameter->setFlags(parameter->getFlags() & ~CParameter::FLAG_VISIBLE);
-        parameter->setType(VLT_PromotedGroupMemberType);
-        left->setValue(kestrel::StringValue(s.m_newNames[i].c_str()));
-        parameter->clearLegalValues();
-        parameter->setLegalValuesScript(u"");
-        parameter->setValidationScript(u"");
-        parameter->setEnablingScript(u"");
-    }
-}
-
-kestrel::iCopyParamScratch& scratchOf(kestrel::Ptr<kestrel::iCopyParamScratch>& scratch) {
-    if (scratch.get() == nullptr) {
-        throw kestrel::Exception(u"Cannot dereference a NULL pointer");
-    }
-    return *scratch;
-}
-
-}  // namespace
-
 // ---- Prepare
 
 void CParameterCollection::copyParameterGroupPrepare(kestrel::iParameterCollection* source, const char16_t* groupName,
@@ -330,10 +187,6 @@ void CParameterCollection::copyParameterGroupPrepare(kestrel::iParameterCollecti
                                                      kestrel::CopyParamGroupFlags flags,
                                                      kestrel::Ptr<kestrel::iCopyParamScratch>& scratch) {
     guarded(kClass, u"copyParameterGroupPrepare", [&] {
-        if ((flags & CopyGroupReplaceTokens) != 0) {
-            throw kestrel::Exception(u"%ls::%ls: token replacement is not available in this build", kClass,
-                                     u"copyParameterGroupPrepare");
-        }
         if (scratch.get() == nullptr) {
             CCopyParamScratch::m_class();
             kestrel::Object* made = kestrel::Class::getClassInstance(CCopyParamScratch::Tag());

@@ -3,12 +3,21 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
+#include "kestrel/HashMap.h"
 #include "kestrel/Ptr.h"
+#include "kestrel/StringArrayValue.h"
 #include "kestrel/iParameter.h"
 #include "zqbaseclient/PropertyCollection.h"
+
+namespace kestrel {
+struct iComponentInfo;
+struct iProtocolInfo;
+}  // namespace kestrel
 
 // Every property the collection defines is a CParameter. The context is not counted: whoever sets
 // it clears it again.
@@ -43,8 +52,8 @@ class CParameterCollection : public CPropertyCollection, public kestrel::iParame
     void setRunnerSoap(kestrel::iRunnerSoap* runner) override;
     kestrel::iRunnerSoap* getRunnerSoap() const override;
     void serializeSubset(kestrel::iByteOutputStream& out, kestrel::Array<kestrel::WideString>* names) const override;
-    bool copyParameterGroup(kestrel::iParameterCollection* source, const char16_t* groupName,
-                            const char16_t* oldPrefix, const char16_t* newPrefix, kestrel::CopyParamGroupFlags flags,
+    bool copyParameterGroup(kestrel::iParameterCollection* source, const char16_t* groupName, const char16_t* oldPrefix,
+                            const char16_t* newPrefix, kestrel::CopyParamGroupFlags flags,
                             kestrel::Ptr<kestrel::iCopyParamScratch>& scratch) override;
     void copyParameterGroupPrepare(kestrel::iParameterCollection* source, const char16_t* groupName,
                                    const char16_t* oldPrefix, const char16_t* newPrefix,
@@ -73,6 +82,26 @@ class CParameterCollection : public CPropertyCollection, public kestrel::iParame
     void onActivate() override;
     void onDeactivate() override;
 
+    // ---- Links
+    // Resolves every link parameter of the collection against the component, its protocol and the
+    // global properties (each may be null). Parameters that a parent link adds are not visited.
+    static void resolve(kestrel::iParameterCollection* collection, const kestrel::iPropertyCollection* globals,
+                        kestrel::iComponentInfo* component, kestrel::iProtocolInfo* protocol);
+    // The same pass as resolve; the designer runs both, so the second sees what the first added.
+    static void resolvePromotions(kestrel::iParameterCollection* collection,
+                                  const kestrel::iPropertyCollection* globals, kestrel::iComponentInfo* component,
+                                  kestrel::iProtocolInfo* protocol);
+    // A parent link copies the protocol's group of its value under its own name; a global-property
+    // link takes value and metadata from the component's, the protocol's or the global property; a
+    // text link becomes a "URLType" naming a private file that holds the text. A target that
+    // cannot be found leaves the parameter as it is.
+    static void resolveParameter(kestrel::iParameter* parameter, kestrel::iParameterCollection* collection,
+                                 const kestrel::iPropertyCollection* globals, kestrel::iComponentInfo* component,
+                                 kestrel::iProtocolInfo* protocol);
+    // Member name to the name of the last group that lists it.
+    static void createMemberToParentHash(const kestrel::iParameterCollection* collection,
+                                         kestrel::HashMapNoCase<kestrel::WideString, kestrel::WideString>& map);
+
 protected:
     CParameterCollection();
     CParameterCollection(const CParameterCollection& other);
@@ -82,6 +111,26 @@ protected:
     void internalSerialize(kestrel::iByteOutputStream& out, kestrel::Array<kestrel::WideString>* names) const override;
 
 private:
+    // Replaces the "$(" tokens of a text value from the collection's parameters; a token that
+    // gives several texts makes the value a list.
+    void doTokenReplacement(kestrel::iProperty* property, const kestrel::iPropertyCollection* collection);
+    // The new names of copied parameters, from the prefix rule or their parent groups.
+    static void renameMembers(const kestrel::iPropertyCollection& source,
+                              const kestrel::Array<kestrel::WideString>& oldNames, const char16_t* oldPrefix,
+                              const char16_t* newPrefix, bool unpromote, bool parentRule,
+                              kestrel::Array<kestrel::WideString>& newNames);
+    // Rewrites the old names that the parameter's three scripts quote.
+    static void fixScripts(kestrel::iParameter& parameter, const kestrel::Array<kestrel::WideString>& oldNames,
+                           const kestrel::Array<kestrel::WideString>& newNames);
+    static bool fixScript(const kestrel::Array<kestrel::WideString>& oldNames,
+                          const kestrel::Array<kestrel::WideString>& newNames, const char16_t* script,
+                          std::u16string& output);
+    static bool fixScriptInternal(const kestrel::Array<kestrel::WideString>& oldNames,
+                                  const kestrel::Array<kestrel::WideString>& newNames, std::u16string_view opening,
+                                  std::u16string_view closing, std::u16string& output);
+    // One position of a group copy.
+    void copyPosition(kestrel::iCopyParamScratch& s, std::uint32_t i);
+
     void serializeGroups(kestrel::iByteOutputStream& out, const kestrel::Array<kestrel::WideString>* names) const;
     void deserializeGroups(kestrel::iByteInputStream& in);
     void removePropertyFromGroups(const char16_t* name);
@@ -94,4 +143,6 @@ private:
 
     kestrel::iContext* m_context = nullptr;
     kestrel::Ptr<kestrel::iRunnerSoap> m_runnerSoap;
+    // Receives the texts of token replacement.
+    kestrel::StringArrayValue m_tokenValues;
 };
