@@ -17,6 +17,7 @@
 #include "kestrel/StringValue.h"
 #include "kestrel/iComponentInfo.h"
 #include "kestrel/iCopyParamScratch.h"
+#include "kestrelCore/Exception.h"
 #include "kestrelCore/Unicode.h"
 #include "kestrelTestSupport/UnusedInterfaces.h"
 #include "zqParser/Parameter.h"
@@ -267,4 +268,41 @@ TEST(ParameterReferences, TheMemberMapNamesTheGroupOfEachMember) {
     EXPECT_EQ(text(map.find(WideString(u"a"))->getValue().c_str()), u"G1");
     EXPECT_EQ(text(map.find(WideString(u"b"))->getValue().c_str()), u"G1");
     EXPECT_EQ(text(map.find(WideString(u"C"))->getValue().c_str()), u"G2");
+}
+
+TEST(ParameterReferences, ASecondPassResolvesTheLinksThatTheFirstCopied) {
+    Ptr<Holder> protocol = protocolWithGroup();
+    define(protocol->parameters(), u"P G", u"T", u"LinkGlobalPropertyType");
+    parameterOf(protocol->parameters(), u"P")->addMember(u"P G");
+    Ptr<CParameterCollection> globals(CParameterCollection::newInstance());
+    define(*globals, u"T", u"from globals");
+    Ptr<CParameterCollection> collection(CParameterCollection::newInstance());
+    define(*collection, u"Link", u"P", u"LinkParentParameterType");
+
+    CParameterCollection::resolvePromotions(collection.get(), globals.get(), nullptr, protocol.get());
+    EXPECT_EQ(valueOf(*collection, u"Link G"), u"T") << "added by the pass, not visited by it";
+    CParameterCollection::resolve(collection.get(), globals.get(), nullptr, protocol.get());
+    EXPECT_EQ(valueOf(*collection, u"Link G"), u"from globals");
+}
+
+TEST(ParameterReferences, AFailingLinkStopsThePassAndKeepsWhatWasResolved) {
+    Ptr<Holder> protocol(Holder::newInstance());
+    define(protocol->parameters(), u"P", u"");
+    define(protocol->parameters(), u"Q", u"");
+    parameterOf(protocol->parameters(), u"P")->addMember(u"Q");
+    parameterOf(protocol->parameters(), u"Q")->addMember(u"P");
+    Ptr<CParameterCollection> collection(CParameterCollection::newInstance());
+    define(*collection, u"Before", u"first", u"LinkTextURLType");
+    define(*collection, u"Link", u"P", u"LinkParentParameterType");
+    define(*collection, u"After", u"second", u"LinkTextURLType");
+
+    EXPECT_THROW(CParameterCollection::resolve(collection.get(), nullptr, nullptr, protocol.get()), kestrel::Exception);
+    EXPECT_EQ(text(parameterOf(*collection, u"Before")->getType()), u"URLType");
+    EXPECT_EQ(text(parameterOf(*collection, u"After")->getType()), u"LinkTextURLType");
+    EXPECT_EQ(valueOf(*collection, u"After"), u"second");
+    EXPECT_EQ(namesOf(*collection), u"Before,Link,After");
+
+    kestrel::NarrowString narrow;
+    kestrel::util::ConvertStringtoUTF8(WideString(valueOf(*collection, u"Before").c_str()), narrow);
+    ::unlink(narrow.c_str());
 }
