@@ -12,6 +12,7 @@
 
 #include "kestrel/BooleanValue.h"
 #include "kestrel/Constants.h"
+#include "kestrel/OnFailure.h"
 #include "kestrel/StringValue.h"
 #include "kestrel/iComponentInfo.h"
 #include "kestrelCore/CatchProtocol.h"
@@ -137,6 +138,10 @@ void resolveParentLink(kestrel::iProperty* property, kestrel::iParameterCollecti
         return;
     }
     auto* source = const_cast<kestrel::iParameterCollection*>(protocolPart->getParameterValuesAsParameterCollection());
+    if (source == nullptr) {
+        // Parameters that are no parameter collection hold no groups to copy.
+        return;
+    }
     kestrel::Ptr<kestrel::iCopyParamScratch> scratch;
     collection->copyParameterGroupPrepare(source, target.c_str(), target.c_str(), property->getName(),
                                           kParentLinkCopyFlags, scratch);
@@ -164,6 +169,12 @@ void resolveGlobalLink(kestrel::iProperty* property, const kestrel::iPropertyCol
 
 void resolveTextLink(kestrel::iProperty* property, kestrel::iParameter* parameter) {
     const WideString path = writeTextFile(linkTarget(property).c_str());
+    // A file that no parameter names would stay behind unseen.
+    kestrel::OnFailure removeFile([&] {
+        kestrel::NarrowString narrow;
+        kestrel::util::ConvertStringtoUTF8(path, narrow);
+        ::unlink(narrow.c_str());
+    });
     parameter->setType(VLT_URLType);
     property->setValue(kestrel::StringValue(path.c_str()));
     property->getInfo()->getMetaData()->define(u"VLT_TextURLFile", kestrel::BooleanValue(true), 0);
