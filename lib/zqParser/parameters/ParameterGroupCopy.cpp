@@ -1,5 +1,6 @@
 // Copying a parameter group with everything below it into a collection under new names: the copy
-// scratch, the prefix rename rule, the rewriting of scripts and the two steps of the copy.
+// scratch and the two steps of the copy (the new names and script rewriting are in
+// ParameterReferences.cpp).
 #include <string>
 #include <string_view>
 
