@@ -115,6 +115,14 @@ kestrel::iPropertyCollection* freshState(kestrel::Ptr<kestrel::iPropertyCollecti
 
 void propertyText(const kestrel::iProperty* property, WideString& out) { property->getValue().getString(out); }
 
+// A group's own enabling, without its validation.
+bool groupEnabled(const kestrel::iGroupParameter& group) {
+    if (const auto* parameter = static_cast<const CParameter*>(group.findAs(CParameter::Tag()))) {
+        return parameter->getEnabled(false);
+    }
+    return static_cast<const kestrel::iParameter*>(group.getAs(kestrel::iParameter::Tag()))->getEnabled();
+}
+
 }  // namespace
 
 // ---- Results
@@ -200,14 +208,18 @@ void CParameter::validate(int kinds) const {
         if (checkLegal) {
             m_legalValues.resize(0);
         }
+        // The groups that list the parameter, found once: the collection's group list is a scan
+        // of all its parameters, and revalidation asks it of every parameter.
+        kestrel::Array<kestrel::Ptr<kestrel::iGroupParameter>> groups;
         if (checkEnabled) {
-            m_enabled = GetParentEnabled();
+            ListingGroups(groups);
+            m_enabled = GetParentEnabled(groups);
             m_disabledDetails = static_cast<const char16_t*>(nullptr);
         }
         if (m_validationScript.getLength() == 0 && m_enablingScript.getLength() == 0 &&
             m_legalValuesScript.getLength() == 0) {
             if (checkEnabled) {
-                SetEnabledResults(nullptr);
+                SetEnabledResults(nullptr, groups);
             }
             if (checkLegal) {
                 SetLegalValuesResults(nullptr);
@@ -219,16 +231,17 @@ void CParameter::validate(int kinds) const {
         }
         guarded(kClass, u"validate (expr)", [&] {
             if (m_validationContext.get() == nullptr) {
-                kestrel::Ptr<CValidationContext> context(CValidationContext::newInstance());
-                context->setParameters(parentCollection());
-                m_validationContext = context.get();
+                m_validationContext = kestrel::Ptr<CValidationContext>(CValidationContext::newInstance()).get();
             }
+            // The context does not count the collection: given again on every run, it never names a
+            // collection the parameter has left.
+            static_cast<CValidationContext*>(m_validationContext.get())->setParameters(parentCollection());
             if (m_scriptProperties.get() == nullptr) {
                 m_scriptProperties = CPropertyCollection::newInstance();
             }
             if (checkEnabled) {
                 RunEnablingScript();
-                SetEnabledResults(m_scriptProperties.get());
+                SetEnabledResults(m_scriptProperties.get(), groups);
             }
             if (checkLegal) {
                 RunLegalValuesScript();
@@ -338,7 +351,8 @@ void CParameter::RunValidationScript() const {
 
 // ---- Results of the checks
 
-void CParameter::SetEnabledResults(kestrel::iPropertyCollection* results) const {
+void CParameter::SetEnabledResults(kestrel::iPropertyCollection* results,
+                                   const kestrel::Array<kestrel::Ptr<kestrel::iGroupParameter>>& groups) const {
     guarded(kClass, u"SetEnabledResults", [&] {
         m_enablingDone = true;
         if (results != nullptr) {
@@ -356,12 +370,8 @@ void CParameter::SetEnabledResults(kestrel::iPropertyCollection* results) const 
         if (!m_enabled || getParent() == nullptr) {
             return;
         }
-        kestrel::Array<WideString> groups;
-        getGroups(groups);
         for (std::uint32_t i = 0; i < groups.getSize() && m_enabled; ++i) {
-            if (const CParameter* group = findSibling(groups[i].c_str())) {
-                m_enabled = group->getEnabled(false);
-            }
+            m_enabled = groupEnabled(*groups[i]);
         }
         if (!m_enabled) {
             m_disabledDetails = u"Parent group is disabled.";
@@ -481,30 +491,31 @@ bool CParameter::IsCollapsedForValidationPurposes(kestrel::Array<const CParamete
     return false;
 }
 
-bool CParameter::GetParentEnabled() const {
-    return guarded(kClass, u"GetParentEnabled", [&] {
+void CParameter::ListingGroups(kestrel::Array<kestrel::Ptr<kestrel::iGroupParameter>>& groups) const {
+    guarded(kClass, u"getGroups", [&] {
+        groups.resize(0);
         kestrel::iParameterCollection* collection = parentCollection();
         if (collection == nullptr) {
-            return true;
+            return;
         }
-        kestrel::Array<kestrel::Ptr<kestrel::iGroupParameter>> groups;
-        collection->getGroups(groups);
-        bool listed = false;
-        for (std::uint32_t i = 0; i < groups.getSize(); ++i) {
-            if (!groups[i]->isMember(getName())) {
-                continue;
+        kestrel::Array<kestrel::Ptr<kestrel::iGroupParameter>> all;
+        collection->getGroups(all);
+        for (std::uint32_t i = 0; i < all.getSize(); ++i) {
+            if (all[i]->isMember(getName())) {
+                groups.add(all[i]);
             }
-            listed = true;
-            const auto* group = static_cast<const CParameter*>(groups[i]->findAs(CParameter::Tag()));
-            const bool enabled =
-                group != nullptr ? group->getEnabled(false)
-                                 : static_cast<const kestrel::iParameter*>(groups[i]->getAs(kestrel::iParameter::Tag()))
-                                       ->getEnabled();
-            if (enabled) {
+        }
+    });
+}
+
+bool CParameter::GetParentEnabled(const kestrel::Array<kestrel::Ptr<kestrel::iGroupParameter>>& groups) const {
+    return guarded(kClass, u"GetParentEnabled", [&] {
+        for (std::uint32_t i = 0; i < groups.getSize(); ++i) {
+            if (groupEnabled(*groups[i])) {
                 return true;
             }
         }
-        return !listed;
+        return groups.getSize() == 0;
     });
 }
 

@@ -257,14 +257,18 @@ private:
     // context's global properties and the working list is emptied.
     kestrel::Ptr<zqExpressionListImp> PrepareScript(ParsedScript& cache, const kestrel::WideString& text,
                                                     kestrel::iPropertyCollection* state) const;
-    void SetEnabledResults(kestrel::iPropertyCollection* results) const;
+    // groups: those that list the parameter, as ListingGroups finds them.
+    void SetEnabledResults(kestrel::iPropertyCollection* results,
+                           const kestrel::Array<kestrel::Ptr<kestrel::iGroupParameter>>& groups) const;
     void SetLegalValuesResults(kestrel::iPropertyCollection* results) const;
     void SetValidationResults(kestrel::iPropertyCollection* results) const;
     bool isRequiredWithNoValue() const;
     void CheckMemberParametersAreValid() const;
     bool IsCollapsedForValidationPurposes() const;
     bool IsCollapsedForValidationPurposes(kestrel::Array<const CParameter*>& visiting) const;
-    bool GetParentEnabled() const;
+    // The parent's groups that list the parameter, in collection order (none without a parent).
+    void ListingGroups(kestrel::Array<kestrel::Ptr<kestrel::iGroupParameter>>& groups) const;
+    bool GetParentEnabled(const kestrel::Array<kestrel::Ptr<kestrel::iGroupParameter>>& groups) const;
     bool internalIsLegalParam(const kestrel::Value& value, kestrel::WideString& offending) const;
     void DefineCurrentValue(kestrel::iPropertyCollection* properties) const;
     // The parent's parameter of that name, or null.
