@@ -228,6 +228,14 @@ TEST_F(ParameterValidation, GroupsThatListEachOtherDoNotRecurseWithoutEnd) {
     a.revalidate();
     b.revalidate();
     EXPECT_FALSE(a.getValid());
+
+    // Both collapsed and valid: each asks the other for its validity.
+    b.setFlags(0);
+    b.setExpanded(false);
+    a.revalidate();
+    b.revalidate();
+    EXPECT_TRUE(a.getValid());
+    EXPECT_TRUE(b.getValid());
 }
 
 TEST_F(ParameterValidation, IsValidParamChecksTheConversionToTheType) {
