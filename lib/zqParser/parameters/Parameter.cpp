@@ -103,12 +103,6 @@ void refillState(kestrel::Ptr<kestrel::iPropertyCollection>& target, const kestr
     target->assignFrom(source, true);
 }
 
-// The operations whose work belongs to the scripts, tokens, implementation options and the binary
-// form of the parameter, which this library does not carry yet.
-[[noreturn]] void notAvailable(const char16_t* operation) {
-    throw kestrel::Exception(u"%ls::%ls is not available in this build", kClass, operation);
-}
-
 }  // namespace
 
 const int CParameter::CheckingValidation = 1;
@@ -256,6 +250,7 @@ void CParameter::onDeactivate() {
     m_members.resize(0);
     m_expressionCache.Clear();
     m_replaceScratch.resize(0);
+    releaseScriptRuns();
     CProperty::onDeactivate();
 }
 
@@ -441,17 +436,7 @@ const kestrel::Array<WideString>& CParameter::getStaticLegalValues() const {
     return m_staticLegalValuesCopy;
 }
 
-const kestrel::Array<WideString>& CParameter::getLegalValues() const { return m_legalValues; }
-
 // ---- Scripts, their states and results
-
-bool CParameter::getValid() const { return m_valid; }
-
-const char16_t* CParameter::getInvalidDetails() const { return m_invalidDetails.c_str(); }
-
-bool CParameter::getEnabled() const { return m_enabled; }
-
-const char16_t* CParameter::getDisabledDetails() const { return m_disabledDetails.c_str(); }
 
 void CParameter::setValidationScript(const char16_t* script) {
     storeTrimmed(m_validationScript, script);
@@ -507,12 +492,6 @@ void CParameter::revalidate() const {
     m_validationDone = false;
     m_enablingDone = false;
     m_legalValuesDone = false;
-}
-
-bool CParameter::isLegalParam(const kestrel::Value&, WideString&) const { notAvailable(u"isLegalParam"); }
-
-bool CParameter::isValidParam(const char16_t*, bool, const kestrel::Value&, kestrel::Array<WideString>&) const {
-    notAvailable(u"isValidParam");
 }
 
 bool CParameter::isImplementation(const char16_t* componentGuid) const {

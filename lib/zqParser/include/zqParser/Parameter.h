@@ -10,6 +10,7 @@
 #include "kestrel/SlotReset.h"
 #include "kestrel/StringArrayValue.h"
 #include "kestrel/StringValue.h"
+#include "kestrel/iContext.h"
 #include "kestrel/iParameter.h"
 #include "zqParser/ExpressionCache.h"
 #include "zqbaseclient/Property.h"
@@ -105,9 +106,15 @@ class CParameter : public CProperty, public kestrel::iParameter, public kestrel:
     bool isGroupParam() const override;
     // The names of the parent collection's groups that hold this parameter, in collection order.
     void getGroups(kestrel::Array<kestrel::WideString>& groups) const override;
+    // getValid (true).
     bool getValid() const override;
+    // Brings validation and enabling up to date; the bool is not used.
+    bool getValid(bool unused) const;
     const char16_t* getInvalidDetails() const override;
+    // getEnabled (false).
     bool getEnabled() const override;
+    // Brings enabling up to date, and validation too when alsoValidate.
+    bool getEnabled(bool alsoValidate) const;
     const char16_t* getDisabledDetails() const override;
     void setValidationScript(const char16_t* script) override;
     const char16_t* getValidationScript() const override;
@@ -196,6 +203,13 @@ class CParameter : public CProperty, public kestrel::iParameter, public kestrel:
     // The text cut to maximum characters with "..." appended when it is longer.
     static kestrel::WideString& LimitStringLength(kestrel::WideString& text, std::uint32_t maximum);
 
+    // The parsed form of one of the parameter's scripts, kept while the script text stays the same:
+    // revalidation runs the scripts again and again, parsing them once is enough.
+    struct ParsedScript {
+        kestrel::WideString text;
+        kestrel::Ptr<zqExpressionListImp> parsed;
+    };
+
     // ---- kestrel::Object: the parameter's record
     // The version, the parameter's own fields, then CProperty's form. Members are not in it.
     void serialize(kestrel::iByteOutputStream& out) const override;
@@ -232,6 +246,35 @@ private:
             kestrel::resetSlot(slot.text);
         }
     };
+
+    // ---- Validation, enabling and legal values
+    void CheckValidation(int kinds) const;
+    void validate(int kinds) const;
+    void RunEnablingScript() const;
+    void RunLegalValuesScript() const;
+    void RunValidationScript() const;
+    // Parses (or reuses) the script and prepares the context: the state becomes the validation
+    // context's global properties and the working list is emptied.
+    kestrel::Ptr<zqExpressionListImp> PrepareScript(ParsedScript& cache, const kestrel::WideString& text,
+                                                    kestrel::iPropertyCollection* state) const;
+    // groups: those that list the parameter, as ListingGroups finds them.
+    void SetEnabledResults(kestrel::iPropertyCollection* results,
+                           const kestrel::Array<kestrel::Ptr<kestrel::iGroupParameter>>& groups) const;
+    void SetLegalValuesResults(kestrel::iPropertyCollection* results) const;
+    void SetValidationResults(kestrel::iPropertyCollection* results) const;
+    bool isRequiredWithNoValue() const;
+    void CheckMemberParametersAreValid() const;
+    bool IsCollapsedForValidationPurposes() const;
+    bool IsCollapsedForValidationPurposes(kestrel::Array<const CParameter*>& visiting) const;
+    // The parent's groups that list the parameter, in collection order (none without a parent).
+    void ListingGroups(kestrel::Array<kestrel::Ptr<kestrel::iGroupParameter>>& groups) const;
+    bool GetParentEnabled(const kestrel::Array<kestrel::Ptr<kestrel::iGroupParameter>>& groups) const;
+    bool internalIsLegalParam(const kestrel::Value& value, kestrel::WideString& offending) const;
+    void DefineCurrentValue(kestrel::iPropertyCollection* properties) const;
+    // The parent's parameter of that name, or null.
+    const CParameter* findSibling(const char16_t* name) const;
+    // Lets go of what the script runs made: the context, the working list and the parsed scripts.
+    void releaseScriptRuns();
 
     void GetRawText(kestrel::Array<kestrel::WideString>& out) const;
     // Cuts "$(veltraneroot)/data/" down to "data/"; true when it cut.
@@ -270,19 +313,19 @@ private:
     kestrel::Array<kestrel::WideString> m_members;
     bool m_expanded = false;
     const char16_t* m_help = nullptr;
-    const char16_t* m_type = nullptr;
+    mutable const char16_t* m_type = nullptr;
     kestrel::WideString m_guid;
     int m_flags = 0;
-    kestrel::Array<kestrel::WideString> m_legalValues;
+    mutable kestrel::Array<kestrel::WideString> m_legalValues;
     kestrel::Array<const char16_t*> m_staticLegalValues;
     mutable kestrel::Array<kestrel::WideString> m_staticLegalValuesCopy;
     bool m_dataParam = true;
     kestrel::UserImplState m_userImpl = kestrel::UserImplState(-1);
     bool m_legalValuesAreEnforced = true;
-    bool m_enabled = true;
-    kestrel::WideString m_disabledDetails;
-    bool m_valid = true;
-    kestrel::WideString m_invalidDetails;
+    mutable bool m_enabled = true;
+    mutable kestrel::WideString m_disabledDetails;
+    mutable bool m_valid = true;
+    mutable kestrel::WideString m_invalidDetails;
     mutable bool m_validationDone = false;
     mutable bool m_enablingDone = false;
     mutable bool m_legalValuesDone = false;
@@ -293,13 +336,22 @@ private:
     bool m_definedOnComponent = false;
     kestrel::Array<TagReference> m_tagReferences;
     kestrel::StringArrayValue m_valueWithReferencesResolved;
-    kestrel::Ptr<kestrel::iPropertyCollection> m_validationState;
-    kestrel::Ptr<kestrel::iPropertyCollection> m_enablingState;
-    kestrel::Ptr<kestrel::iPropertyCollection> m_legalValuesState;
+    mutable kestrel::Ptr<kestrel::iPropertyCollection> m_validationState;
+    mutable kestrel::Ptr<kestrel::iPropertyCollection> m_enablingState;
+    mutable kestrel::Ptr<kestrel::iPropertyCollection> m_legalValuesState;
     mutable int m_affectsValidation = -1;
     // Caches of the evaluation, never copied.
     mutable kestrel::StringArrayValue m_evaluatedValues;
     mutable kestrel::StringValue m_evaluatedValue;
     mutable kestrel::Array<kestrel::WideString> m_replaceScratch;
     mutable CExpressionCache m_expressionCache;
+    // What the script runs use, made on the first run and never copied.
+    mutable kestrel::Ptr<kestrel::iContext> m_validationContext;
+    mutable kestrel::Ptr<kestrel::iPropertyCollection> m_scriptProperties;
+    mutable ParsedScript m_parsedEnabling;
+    mutable ParsedScript m_parsedLegalValues;
+    mutable ParsedScript m_parsedValidation;
+    // The kinds being checked right now: a check reached again through a membership cycle answers
+    // the results as they stand instead of recursing without end.
+    mutable int m_checkingKinds = 0;
 };

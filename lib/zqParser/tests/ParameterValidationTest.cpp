@@ -1,0 +1,294 @@
+// Tests of a parameter's enabling, legal values and validity, its scripts, and its value check.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "kestrel/Constants.h"
+#include "kestrel/Ptr.h"
+#include "kestrel/StringArrayValue.h"
+#include "kestrel/StringValue.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
+#include "zqParser/ExpressionParser.h"
+#include "zqParser/Parameter.h"
+#include "zqParser/ParameterCollection.h"
+
+using kestrel::Ptr;
+using kestrel::WideString;
+using kestrel::test::narrow;
+
+namespace {
+
+kestrel::Array<WideString> texts(std::initializer_list<const char16_t*> items) {
+    kestrel::Array<WideString> out;
+    for (const char16_t* item : items) {
+        out.add(WideString(item));
+    }
+    return out;
+}
+
+class ParameterValidation : public ::testing::Test {
+protected:
+    CParameter& param(const char16_t* name) {
+        if (m_parameters->find(name) == nullptr) {
+            m_parameters->declare(name);
+        }
+        return *static_cast<CParameter*>(m_parameters->get(name)->getAs(CParameter::Tag()));
+    }
+    std::string invalidDetails(const char16_t* name) { return narrow(param(name).getInvalidDetails()); }
+
+    Ptr<CParameterCollection> m_parameters{CParameterCollection::newInstance()};
+};
+
+TEST_F(ParameterValidation, WithoutScriptsOrDefinitionAParameterIsValidAndEnabled) {
+    CParameter& p = param(u"P");
+    p.setValue(u"anything");
+    EXPECT_TRUE(p.getValid());
+    EXPECT_TRUE(p.getEnabled());
+    EXPECT_EQ("", invalidDetails(u"P"));
+    EXPECT_EQ("", narrow(p.getDisabledDetails()));
+}
+
+TEST_F(ParameterValidation, ARequiredParameterNeedsAValueUnlessItIsDisabled) {
+    CParameter& p = param(u"P");
+    p.setFlags(CParameter::FLAG_REQUIRED);
+    p.setValue(u"");
+    EXPECT_FALSE(p.getValid());
+    EXPECT_EQ("This parameter is required.", invalidDetails(u"P"));
+
+    // Setting the enabling script leaves the last validation standing until the collection
+    // revalidates.
+    p.setEnablingScript(u"  1 == 2 \n");
+    EXPECT_FALSE(p.getEnabled());
+    EXPECT_FALSE(p.getValid());
+    p.revalidate();
+    EXPECT_TRUE(p.getValid());
+    EXPECT_EQ("", invalidDetails(u"P"));
+
+    p.setEnablingScript(nullptr);
+    p.setValue(u"given");
+    p.revalidate();
+    EXPECT_TRUE(p.getValid());
+}
+
+TEST_F(ParameterValidation, EnforcedLegalValuesMatchWithoutCaseAndLetTokensAndEmptyValuesPass) {
+    struct Case {
+        const char16_t* value;
+        bool valid;
+        const char* details;
+    };
+    const Case cases[] = {
+        {u"a", true, ""},
+        {u"B", true, ""},
+        {u"c", false, "'c' is not a member of the defined legal values"},
+        {u"$(x)", true, ""},
+        {u"", true, ""},
+        {u"$(x", false, "'$(x' is not a member of the defined legal values"},
+    };
+    CParameter& p = param(u"P");
+    p.setLegalValues(texts({u"A", u"b"}));
+    p.setLegalValuesAreEnforced(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(narrow(c.value));
+        p.setValue(c.value);
+        p.revalidate();
+        EXPECT_EQ(c.valid, p.getValid());
+        EXPECT_EQ(c.details, invalidDetails(u"P"));
+        WideString offending;
+        EXPECT_EQ(c.valid, p.isLegalParam(kestrel::StringValue(c.value), offending));
+    }
+
+    kestrel::StringArrayValue list;
+    list.getArray() = texts({u"A", u"x"});
+    WideString offending(u"stale");
+    EXPECT_FALSE(p.isLegalParam(list, offending));
+    EXPECT_EQ("x", narrow(offending.c_str()));
+
+    p.setLegalValuesAreEnforced(false);
+    p.setValue(u"c");
+    p.revalidate();
+    EXPECT_TRUE(p.getValid());
+}
+
+TEST_F(ParameterValidation, TheValidationScriptDecidesAndExplainsThroughTheWorkingList) {
+    CParameter& p = param(u"P");
+    p.setValue(u"5");
+    p.setValidationScript(u"_InvalidDetails := 'too small'; parameter('P') > 10");
+    EXPECT_FALSE(p.getValid());
+    EXPECT_EQ("too small", invalidDetails(u"P"));
+
+    // The parsed script belongs to its text: a new text is run, not the old parse.
+    p.setValidationScript(u"parameter('P') > 1");
+    EXPECT_TRUE(p.getValid());
+
+    // Enforced legal values that are set take the decision away from the script.
+    p.setValidationScript(u"1 == 2");
+    p.setLegalValues(texts({u"5"}));
+    p.revalidate();
+    EXPECT_TRUE(p.getValid());
+}
+
+TEST_F(ParameterValidation, AFailingValidationScriptMakesTheParameterInvalidWithTheFailureText) {
+    CParameter& p = param(u"P");
+    p.setValidationScript(u"nosuchfunction(1)");
+    std::string expected;
+    try {
+        zqExpressionParser::ParseExpression(WideString(u"nosuchfunction(1)"), nullptr);
+    } catch (const kestrel::Exception& e) {
+        expected = narrow(e.what());
+    }
+    ASSERT_NE("", expected);
+    EXPECT_FALSE(p.getValid());
+    EXPECT_EQ("Validation script failed: " + expected, invalidDetails(u"P"));
+}
+
+TEST_F(ParameterValidation, AFailingEnablingScriptIsLoggedAndLeavesTheParameterEnabled) {
+    kestrel::test::clearErrorLog();
+    CParameter& p = param(u"Broken");
+    p.setEnablingScript(u"1 +");
+    EXPECT_TRUE(p.getEnabled());
+    bool logged = false;
+    for (const std::string& line : kestrel::test::errorLogLines()) {
+        logged = logged || line.find("Parameter \"Broken\": error in validation script") != std::string::npos;
+    }
+    EXPECT_TRUE(logged);
+}
+
+TEST_F(ParameterValidation, LegalValuesComeFromTheScriptAndAFailingScriptIsLogged) {
+    CParameter& p = param(u"P");
+    p.setLegalValuesScript(u"_LegalValues := Array('x', 'y')");
+    EXPECT_EQ(2u, p.getLegalValues().getSize());
+    p.setValue(u"z");
+    EXPECT_FALSE(p.getValid());
+    EXPECT_EQ("'z' is not a member of the defined legal values", invalidDetails(u"P"));
+
+    kestrel::test::clearErrorLog();
+    p.setLegalValuesScript(u"1 +");
+    EXPECT_EQ(0u, p.getLegalValues().getSize());
+    bool logged = false;
+    for (const std::string& line : kestrel::test::errorLogLines()) {
+        logged = logged || line.find("Parameter \"P\": error in legal values script") != std::string::npos;
+    }
+    EXPECT_TRUE(logged);
+}
+
+TEST_F(ParameterValidation, AnEnablingScriptMayChangeTheTypeOfANonLinkParameter) {
+    CParameter& p = param(u"P");
+    p.setType(u"StringType");
+    p.setEnablingScript(u"VLT_SetEnabledType := 'DoubleType'; 1 == 1");
+    EXPECT_TRUE(p.getEnabled());
+    EXPECT_EQ("DoubleType", narrow(p.getType()));
+
+    CParameter& link = param(u"L");
+    link.setType(VLT_LinkDataPropertyType);
+    link.setEnablingScript(u"VLT_SetEnabledType := 'DoubleType'; 1 == 1");
+    EXPECT_TRUE(link.getEnabled());
+    EXPECT_EQ(narrow(VLT_LinkDataPropertyType), narrow(link.getType()));
+}
+
+TEST_F(ParameterValidation, ADisabledGroupDisablesItsMembers) {
+    CParameter& on = param(u"On");
+    CParameter& off = param(u"Off");
+    off.setEnablingScript(u"1 == 2");
+    CParameter& shared = param(u"Shared");
+    on.addMember(u"Shared");
+    // addMember keeps a name in one group only; a copied member list may still hold it twice.
+    off.assignMembers(&on);
+    ASSERT_EQ(1u, off.getMembersSize());
+    EXPECT_FALSE(shared.getEnabled());
+    EXPECT_EQ("Parent group is disabled.", narrow(shared.getDisabledDetails()));
+    EXPECT_TRUE(on.getEnabled());
+}
+
+TEST_F(ParameterValidation, ACollapsedGroupReportsAnInvalidMemberOnItself) {
+    CParameter& group = param(u"G");
+    CParameter& member = param(u"M");
+    member.setFlags(CParameter::FLAG_REQUIRED);
+    group.addMember(u"M");
+    EXPECT_FALSE(member.getValid());
+    EXPECT_FALSE(group.getValid());
+    EXPECT_EQ("One or more group members are invalid.", invalidDetails(u"G"));
+
+    group.setExpanded(true);
+    group.revalidate();
+    EXPECT_TRUE(group.getValid());
+}
+
+TEST_F(ParameterValidation, GroupsThatListEachOtherDoNotRecurseWithoutEnd) {
+    CParameter& a = param(u"A");
+    CParameter& b = param(u"B");
+    a.addMember(u"B");
+    b.insertMember(u"A", nullptr);
+    ASSERT_TRUE(b.isMember(u"A"));
+    a.setExpanded(true);
+    b.setExpanded(true);
+    b.setFlags(CParameter::FLAG_REQUIRED);
+    EXPECT_TRUE(a.getEnabled());
+    EXPECT_TRUE(a.getValid());
+    a.setExpanded(false);
+    a.revalidate();
+    b.revalidate();
+    EXPECT_FALSE(a.getValid());
+
+    // Both collapsed and valid: each asks the other for its validity.
+    b.setFlags(0);
+    b.setExpanded(false);
+    a.revalidate();
+    b.revalidate();
+    EXPECT_TRUE(a.getValid());
+    EXPECT_TRUE(b.getValid());
+}
+
+TEST_F(ParameterValidation, IsValidParamChecksTheConversionToTheType) {
+    struct Case {
+        const char16_t* type;
+        const char16_t* value;
+        bool strict;
+        bool valid;
+    };
+    const Case cases[] = {
+        {u"LongType", u"012", true, true},   {u"LongType", u"1.5", true, false}, {u"longtype", u"$(n)", false, true},
+        {u"LongType", u"$(n)", true, false}, {u"BoolType", u"maybe", true, false}, {u"DoubleType", u"1.5", true, true},
+        {u"StringType", u"x", true, true},
+    };
+    CParameter& p = param(u"P");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(narrow(c.type) + " " + narrow(c.value));
+        p.setType(c.type);
+        kestrel::Array<WideString> messages;
+        EXPECT_EQ(c.valid, p.isValidParam(nullptr, c.strict, kestrel::StringValue(c.value), messages));
+        EXPECT_EQ(c.valid ? 0u : 1u, messages.getSize());
+    }
+    p.setType(u"LongType");
+    kestrel::Array<WideString> messages;
+    p.isValidParam(nullptr, true, kestrel::StringValue(u"1.5"), messages);
+    EXPECT_EQ("Parameter \"P\": Unable to convert \"1.5\" to a LONG", narrow(messages[0].c_str()));
+}
+
+TEST_F(ParameterValidation, IsValidParamNamesTheComponentAndCutsLongValues) {
+    CParameter& p = param(u"P");
+    p.setType(u"DoubleType");
+    const std::u16string longText(300, u'x');
+    kestrel::Array<WideString> messages;
+    EXPECT_FALSE(p.isValidParam(u"C1", true, kestrel::StringValue(longText.c_str()), messages));
+    ASSERT_EQ(1u, messages.getSize());
+    EXPECT_EQ("Component C1: Parameter \"P\": Unable to convert \"" + std::string(200, 'x') + "...\" to a DOUBLE",
+              narrow(messages[0].c_str()));
+}
+
+TEST_F(ParameterValidation, IsValidParamListsExpressionErrorsWithTheFirstPrefixed) {
+    CParameter& p = param(u"P");
+    p.setType(u"ExpressionType");
+    kestrel::Array<WideString> messages;
+    EXPECT_TRUE(p.isValidParam(nullptr, false, kestrel::StringValue(u"1 +"), messages));
+    EXPECT_TRUE(p.isValidParam(nullptr, true, kestrel::StringValue(u"1 + 2"), messages));
+    EXPECT_EQ(0u, messages.getSize());
+
+    kestrel::Array<WideString> errors;
+    ASSERT_TRUE(zqExpressionParser::CheckExpression(WideString(u"1 +"), errors));
+    EXPECT_FALSE(p.isValidParam(u"C", true, kestrel::StringValue(u"1 +"), messages));
+    ASSERT_EQ(errors.getSize(), messages.getSize());
+    EXPECT_EQ("Component C: Error parsing expression for parameter \"P\":\n" + narrow(errors[0].c_str()),
+              narrow(messages[messages.getSize() - 1].c_str()));
+}
+
+}  // namespace
