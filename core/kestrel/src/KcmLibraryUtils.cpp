@@ -235,4 +235,29 @@ const FactoryMapDetach factoryMapDetach;
 
 }  // namespace
 
+std::int32_t CKcmLibraryUtils::RunLibraryRegistration(Array<CKcmClassInfo> (*buildClasses)(), const char* libraryPath,
+                                                      bool registering, std::once_flag& mapFilled) {
+    std::call_once(mapFilled, [&] {
+        try {
+            InitFactoryComponentMap();
+            const Array<CKcmClassInfo> classes = buildClasses();
+            for (std::uint32_t i = 0; i < classes.getSize(); ++i) {
+                PopulateFactoryComponentMap(classes[i]);
+            }
+        } catch (...) {
+        }
+    });
+    try {
+        const Array<CKcmClassInfo> classes = buildClasses();
+        if (registering) {
+            RegisterLibraryClasses(classes, libraryPath);
+        } else {
+            UnregisterLibraryClasses(classes, libraryPath);
+        }
+        return RegistrationSucceeded;
+    } catch (...) {
+        return RegistrationFailed;
+    }
+}
+
 }  // namespace kestrel

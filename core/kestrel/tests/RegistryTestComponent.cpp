@@ -1,6 +1,7 @@
 // A component library for the component registry tests: one class served by proxy registration,
 // one made by the library's factory function, and the registration entry points.
 #include <cstdint>
+#include <mutex>
 
 #include "kestrel/Class.h"
 #include "kestrel/KcmLibraryUtils.h"
@@ -70,25 +71,8 @@ Array<CKcmClassInfo> classTable() {
 }
 
 std::int32_t runRegistration(bool registering) {
-    try {
-        static const bool mapFilled = [] {
-            CKcmLibraryUtils::InitFactoryComponentMap();
-            const Array<CKcmClassInfo> classes = classTable();
-            for (std::uint32_t i = 0; i < classes.getSize(); ++i) {
-                CKcmLibraryUtils::PopulateFactoryComponentMap(classes[i]);
-            }
-            return true;
-        }();
-        (void)mapFilled;
-        if (registering) {
-            CKcmLibraryUtils::RegisterLibraryClasses(classTable(), libraryPath().c_str());
-        } else {
-            CKcmLibraryUtils::UnregisterLibraryClasses(classTable(), libraryPath().c_str());
-        }
-        return RegistrationSucceeded;
-    } catch (...) {
-        return RegistrationFailed;
-    }
+    static std::once_flag mapFilled;
+    return CKcmLibraryUtils::RunLibraryRegistration(classTable, libraryPath().c_str(), registering, mapFilled);
 }
 
 }  // namespace

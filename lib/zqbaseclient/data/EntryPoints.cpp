@@ -1,6 +1,8 @@
 // The registration entry points of zqbaseclient and its load-time library identifier.
 #include "zqbaseclient/EntryPoints.h"
 
+#include <mutex>
+
 #include "kestrel/Array.h"
 #include "kestrel/KcmClassInfo.h"
 #include "kestrel/KcmLibraryUtils.h"
@@ -27,44 +29,19 @@ kestrel::Array<kestrel::CKcmClassInfo> buildClassArray() {
     });
 }
 
-// The factory map learns the library's classes once per process. A failure is swallowed: the
-// registration that follows reports its own.
-void initialiseOnce() {
-    static const bool initialised = [] {
-        try {
-            kestrel::CKcmLibraryUtils::InitFactoryComponentMap();
-            const kestrel::Array<kestrel::CKcmClassInfo> classes = buildClassArray();
-            for (std::uint32_t i = 0; i < classes.getSize(); ++i) {
-                kestrel::CKcmLibraryUtils::PopulateFactoryComponentMap(classes[i]);
-            }
-        } catch (kestrel::Exception&) {
-        }
-        return true;
-    }();
-    (void)initialised;
-}
-
 std::int32_t runRegistration(bool registering) {
-    initialiseOnce();
-    try {
-        const kestrel::Array<kestrel::CKcmClassInfo> classes = buildClassArray();
-        if (registering) {
-            kestrel::CKcmLibraryUtils::RegisterLibraryClasses(classes, identifier().c_str());
-        } else {
-            kestrel::CKcmLibraryUtils::UnregisterLibraryClasses(classes, identifier().c_str());
-        }
-        return kestrel::RegistrationSucceeded;
-    } catch (...) {
-        return kestrel::RegistrationFailed;
-    }
+    static std::once_flag mapFilled;
+    return kestrel::CKcmLibraryUtils::RunLibraryRegistration(buildClassArray, identifier().c_str(), registering,
+                                                             mapFilled);
 }
 
-// Stands in for the module entry point: when the library is loaded it records its own path. A
-// failure leaves the identifier empty and never fails the load.
+// Stands in for the module entry point: when the library is loaded it records its own path. The
+// address asked about is one of this file's own: the exported entry points of another loaded
+// component library of the same names could stand in for them. A failure leaves the identifier
+// empty and never fails the load.
 bool attach() {
     try {
-        kestrel::CKcmLibraryUtils::SetLibraryIdentifier(reinterpret_cast<const void*>(&DllRegisterServer),
-                                                        identifier());
+        kestrel::CKcmLibraryUtils::SetLibraryIdentifier(reinterpret_cast<const void*>(&identifier), identifier());
     } catch (kestrel::Exception&) {
     }
     return true;

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 
 #include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
@@ -47,6 +48,13 @@ public:
     static void RegisterLibraryClasses(const Array<CKcmClassInfo>& classes, const char* libraryPath);
     // Removes them; a file that is missing already is no error.
     static void UnregisterLibraryClasses(const Array<CKcmClassInfo>& classes, const char* libraryPath);
+
+    // What a library's DllRegisterServer (registering) and DllUnregisterServer do with the class
+    // table that buildClasses gives: the factory map learns the classes the first time (mapFilled is
+    // the library's own flag; a failure there is left to the registration that follows), then their
+    // registration files naming libraryPath are written or removed. Never throws.
+    static std::int32_t RunLibraryRegistration(Array<CKcmClassInfo> (*buildClasses)(), const char* libraryPath,
+                                               bool registering, std::once_flag& mapFilled);
 
     // The library lock count: true adds one, false takes one off.
     static void LockLibrary(bool lock);
