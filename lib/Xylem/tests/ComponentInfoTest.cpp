@@ -6,6 +6,7 @@
 
 #include "Xylem/ComponentInfo.h"
 #include "kestrel/IntegerValue.h"
+#include "kestrel/ObjPtr.h"
 #include "kestrel/Ptr.h"
 #include "kestrel/Value.h"
 #include "kestrel/iParameter.h"
@@ -236,9 +237,12 @@ TEST(ComponentInfo, RecycledComponentStartsEmpty) {
 }
 
 TEST(ComponentInfo, MadeByItsTag) {
-    const Ptr<CComponentInfo> made = newComponent();
+    newComponent();
+    kestrel::ObjPtr<kestrel::Object> made(kestrel::newInstance(u"Veltrane.data.ComponentInfo"));
     EXPECT_STREQ(made->getClassTag().getName(), "Veltrane.data.ComponentInfo");
-    EXPECT_NE(made->findAs(kestrel::iComponentInfo::Tag()), nullptr);
+    const auto* component = static_cast<const kestrel::iComponentInfo*>(made->findAs(kestrel::iComponentInfo::Tag()));
+    ASSERT_NE(component, nullptr);
+    EXPECT_NE(component->getParameterValues(), nullptr);
 }
 
 }  // namespace
