@@ -1,0 +1,131 @@
+// kestrel::CComponentInfo, the in-memory definition of one component of a protocol.
+#pragma once
+
+#include <cstdint>
+
+#include "kestrel/Array.h"
+#include "kestrel/BaseString.h"
+#include "kestrel/ClassTag.h"
+#include "kestrel/Ptr.h"
+#include "kestrel/Class.h"
+#include "kestrel/iComponentInfo.h"
+
+namespace kestrel {
+
+// A named node of a component class with its parameter collection, the class tags of its outputs,
+// a local and a runtime identifier, an optional link to a shared definition and free metadata.
+// The parameter collection is made by the tag "Veltrane.data.ParameterCollection", so the library
+// that provides it must be loaded first.
+//
+// "Veltrane.data.ComponentInfo", a pool without limit. Used by one thread at a time: const
+// operations write into buffers of the object.
+class CComponentInfo : public virtual iComponentInfo, public virtual PooledObject {
+    KESTREL_CLASS(CComponentInfo, -1)
+
+    // "Cannot dereference a NULL pointer" when no parameter collection can be made.
+    CComponentInfo();
+    // Copies what copy() copies; the runtime id and the neighbours are not copied.
+    CComponentInfo(const CComponentInfo& other);
+    CComponentInfo& operator=(const CComponentInfo& other);
+    ~CComponentInfo() override;
+
+    // The display name of any component: its "ComponentDisplayName", else its evaluated
+    // "ComponentAutoDisplayName" (trimmed, at most 128 units); empty otherwise. Never throws: a
+    // failure is logged and out keeps what it had reached.
+    static void getComponentDisplayName(const iComponentInfo* component, WideString& out);
+
+    // ---- iComponentInfo: identity, names and identifiers
+    const char16_t* getName() const override;
+    // getComponentDisplayName, or the name when that is empty; valid until the next call.
+    const char16_t* getDisplayName() const override;
+    void setName(const char16_t* name) override;
+    iPropertyCollection* getParameterValues() override;
+    const iPropertyCollection* getParameterValues() const override;
+    iParameterCollection* getParameterValuesAsParameterCollection() override;
+    const iParameterCollection* getParameterValuesAsParameterCollection() const override;
+    // Writes "ComponentLocalID" (declared as a "LongType" when missing) unless id is the cached,
+    // non -1 value; empties the runtime id.
+    void setLocalID(int id) override;
+    // The cached id, read again from "ComponentLocalID" when -1 or asked to refresh.
+    int getLocalID(bool refresh) const override;
+    void setRuntimeID(const char16_t* id) override;
+    const char16_t* getRuntimeID() const override;
+    // x - y * 2^24 from the first two integers of "ComponentPoint"; -1 (not cached) without them.
+    std::int64_t getLocationMetric() const override;
+    void reCalcLocationMetric() override;
+    void setClassName(const char* name) override;
+    // Null when empty; for "Veltrane.PlugIn.1" (letters in any case) the "Class Identifier"
+    // parameter as narrow text.
+    const char* getClassName() const override;
+    const char16_t* getReferencedComponentId() const override;
+    void setReferencedComponentId(const char16_t* id) override;
+    iMetaData* getInfo() override;
+    const iMetaData* findInfo() const override;
+    void clearInfo() override;
+
+    // ---- iComponentInfo: operations of the parameter model, the neighbour lists and the binary
+    // form that this library does not provide yet; each throws NotImplementedException.
+    void getParameterNames(Array<WideString>& names) const override;
+    void getDataParameterNames(Array<WideString>& names) const override;
+    iParameter* setParameter(const char16_t* name, const char16_t* type, int flags, const char16_t* help,
+                             const char16_t* guid) override;
+    iParameter* findParameter(const char16_t* name) override;
+    const iParameter* findParameter(const char16_t* name) const override;
+    void deleteParameter(const char16_t* name) override;
+    void renameParameter(const char16_t* oldName, const char16_t* newName) override;
+    bool promoteParameter(const char16_t* name, const char16_t* promotedName, iComponentInfo* parent,
+                          bool asGroup) override;
+    bool unpromoteParameter(const char16_t* name, iComponentInfo* parent, bool removeFromParent) override;
+    bool hasOutputClassTag(const char16_t* output) const override;
+    void setOutputClassTag(const char16_t* output, const ClassTag& tag) override;
+    const ClassTag& getOutputClassTag(const char16_t* output) const override;
+    void removeOutputClassTag(const char16_t* output) override;
+    void setOutputProperty(const char16_t* output, const char16_t* property, const char16_t* text) override;
+    bool findOutputProperty(const char16_t* output, const char16_t* property, WideString& text) const override;
+    void removeOutputProperty(const char16_t* output, const char16_t* property) override;
+    bool checkRequiredParameters() override;
+    bool checkParameters(bool validate, bool checkRequired, Array<WideString>& messages,
+                         iPropertyCollection* seriesCollection) override;
+    bool checkParameterValue(const char16_t* name, bool validate, bool checkRequired, const Value& value,
+                             Array<WideString>& messages) override;
+    bool upgradeComponent(const iComponentInfo* previous, int flags) override;
+    void serializeImplementation(iByteOutputStream& out) const override;
+    void clearConnections() override;
+    void addDownstreamComponent(iComponentInfo* other, int port) override;
+    void removeDownstreamComponent(iComponentInfo* other, int port) override;
+    std::uint32_t getAdjacentUpstreamComponentCount() const override;
+    std::uint32_t getAdjacentDownstreamComponentCount(int port) const override;
+    void getUpstreamComponents(Ptr<iEditableComponentReferenceSet>& set, std::uint32_t flags,
+                               GetUpstreamComponentsMethod method) const override;
+    void getDownstreamComponents(Ptr<iEditableComponentReferenceSet>& set, std::uint32_t flags, int port,
+                                 GetDownstreamComponentsMethod method) const override;
+    void getNetwork(Ptr<iEditableComponentReferenceSet>& set, std::uint32_t flags) const override;
+    void resetComponentInfoForPackages(const char16_t* text) override;
+    void ConvertErrorHandlingParamsForUIDisplay() override;
+
+    // ---- PooledObject
+    void onActivate() override;
+    void onDeactivate() override;
+
+private:
+    void copy(const CComponentInfo& other);
+    // A fresh collection made by tag replaces the held one.
+    void makeParameters();
+    void releaseParameters();
+
+    Ptr<iParameterCollection> m_parameters;
+    iPropertyCollection* m_parameterProperties = nullptr;
+    Ptr<iMetaData> m_metaData;
+    mutable std::int64_t m_locationMetric = -1;
+    mutable int m_localID = -1;
+    mutable WideString m_runtimeID;
+    WideString m_name;
+    mutable WideString m_displayName;
+    NarrowString m_className;
+    mutable NarrowString m_pluginClassName;
+    WideString m_referencedComponentId;
+    mutable WideString m_scratchText;
+    mutable Array<int> m_pointCoordinates;
+};
+
+}  // namespace kestrel

@@ -1,0 +1,388 @@
+// kestrel::CComponentInfo: construction, pooling and copying, names, identifiers and metadata.
+#include "Xylem/ComponentInfo.h"
+
+#include "kestrel/CText.h"
+#include "kestrel/ContextParamsPushPop.h"
+#include "kestrel/IntegerValue.h"
+#include "kestrel/ObjPtr.h"
+#include "kestrel/Value.h"
+#include "kestrel/iContext.h"
+#include "kestrel/iParameter.h"
+#include "kestrel/iProperty.h"
+#include "kestrelCore/CatchProtocol.h"
+#include "kestrelCore/ExceptionKinds.h"
+#include "kestrelCore/ListParsing.h"
+#include "zqbaseclient/MetaData.h"
+
+namespace kestrel {
+
+KESTREL_DEFINE_CLASS(CComponentInfo, "Veltrane.data.ComponentInfo", iComponentInfo)
+
+namespace {
+
+constexpr const char16_t* kClass = u"CComponentInfo";
+constexpr std::uint32_t kMaxAutoDisplayName = 128;
+// Buffers up to this capacity are kept for the next user of a pooled object.
+constexpr std::uint32_t kKeptCapacity = 1001;
+
+// The text value of the named property, or false when the collection has none.
+bool textOf(const iPropertyCollection* parameters, const char16_t* name, WideString& out) {
+    const iProperty* property = parameters == nullptr ? nullptr : parameters->find(name);
+    if (property == nullptr) {
+        return false;
+    }
+    property->getValue().getString(out);
+    return true;
+}
+
+void trimWhiteSpace(WideString& text) {
+    std::uint32_t length = text.getLength();
+    std::uint32_t start = 0;
+    while (start < length && isWhiteSpace(text.c_str()[start])) {
+        ++start;
+    }
+    while (length > start && isWhiteSpace(text.c_str()[length - 1])) {
+        --length;
+    }
+    text.setLength(length);
+    text.remove(0, start);
+}
+
+template <class T>
+void emptyKeepingSmallBuffer(BaseString<T>& text) {
+    if (text.getCapacity() >= kKeptCapacity) {
+        text = BaseString<T>();
+    } else {
+        text.setLength(0);
+    }
+}
+
+[[noreturn]] void notProvided(const char16_t* operation) {
+    throw NotImplementedException(operation);
+}
+
+}  // namespace
+
+CComponentInfo::CComponentInfo() {
+    AddToLeakDetector();
+    makeParameters();
+}
+
+CComponentInfo::CComponentInfo(const CComponentInfo& other)
+    : CountedObject(other), iComponentInfo(other), PooledObject(other) {
+    AddToLeakDetector();
+    guarded(kClass, u"copy constructor", [&] { copy(other); });
+}
+
+CComponentInfo& CComponentInfo::operator=(const CComponentInfo& other) {
+    if (this != &other) {
+        guarded(kClass, u"assignment operator", [&] { copy(other); });
+    }
+    return *this;
+}
+
+CComponentInfo::~CComponentInfo() {
+    guardedDestructor(kClass, [&] {
+        releaseParameters();
+        RemoveFromLeakDetector();
+    });
+}
+
+void CComponentInfo::makeParameters() {
+    ObjPtr<Object> made(::kestrel::newInstance(u"Veltrane.data.ParameterCollection"));
+    auto* collection = static_cast<iParameterCollection*>(made->findAs(iParameterCollection::Tag()));
+    auto* properties = static_cast<iPropertyCollection*>(made->findAs(iPropertyCollection::Tag()));
+    if (collection == nullptr || properties == nullptr) {
+        throwNullDereference();
+    }
+    m_parameters = collection;
+    made.release();
+    m_parameterProperties = properties;
+}
+
+void CComponentInfo::releaseParameters() {
+    m_parameterProperties = nullptr;
+    m_parameters = nullptr;
+}
+
+void CComponentInfo::copy(const CComponentInfo& other) {
+    setName(other.getName());
+    if (other.m_parameters.get() == nullptr) {
+        throwNullDereference();
+    }
+    ObjPtr<Object> cloned(other.m_parameters->clone());
+    auto* collection = static_cast<iParameterCollection*>(cloned->findAs(iParameterCollection::Tag()));
+    auto* properties = static_cast<iPropertyCollection*>(cloned->findAs(iPropertyCollection::Tag()));
+    if (collection == nullptr || properties == nullptr) {
+        throwNullDereference();
+    }
+    m_parameters = collection;
+    cloned.release();
+    m_parameterProperties = properties;
+    m_className = other.m_className;
+    m_localID = other.m_localID;
+    m_locationMetric = other.m_locationMetric;
+    m_referencedComponentId = other.m_referencedComponentId;
+    if (const iMetaData* info = other.findInfo(); info != nullptr) {
+        getInfo()->assignMetaDataFrom(info);
+    } else {
+        m_metaData = nullptr;
+    }
+}
+
+// ---- Pooling
+
+void CComponentInfo::onActivate() {
+    guarded(kClass, u"onActivate", [&] {
+        m_locationMetric = -1;
+        m_localID = -1;
+        m_pointCoordinates.resize(0);
+        makeParameters();
+    });
+}
+
+void CComponentInfo::onDeactivate() {
+    guarded(kClass, u"onDeactivate", [&] {
+        releaseParameters();
+        emptyKeepingSmallBuffer(m_runtimeID);
+        emptyKeepingSmallBuffer(m_name);
+        emptyKeepingSmallBuffer(m_displayName);
+        emptyKeepingSmallBuffer(m_className);
+        emptyKeepingSmallBuffer(m_pluginClassName);
+        emptyKeepingSmallBuffer(m_referencedComponentId);
+        emptyKeepingSmallBuffer(m_scratchText);
+    });
+}
+
+// ---- Names
+
+const char16_t* CComponentInfo::getName() const { return m_name.c_str(); }
+
+void CComponentInfo::setName(const char16_t* name) {
+    guarded(kClass, u"setName", [&] { m_name = name; });
+}
+
+void CComponentInfo::getComponentDisplayName(const iComponentInfo* component, WideString& out) {
+    guardedCatch(kClass, u"getComponentDisplayName", [&] {
+        out.setLength(0);
+        if (component == nullptr) {
+            return;
+        }
+        const iPropertyCollection* parameters = component->getParameterValues();
+        if (textOf(parameters, u"ComponentDisplayName", out) && !out.isEmpty()) {
+            return;
+        }
+        out.setLength(0);
+        const iProperty* script = parameters == nullptr ? nullptr : parameters->find(u"ComponentAutoDisplayName");
+        if (script == nullptr) {
+            return;
+        }
+        ObjPtr<Object> made(::kestrel::newInstance(u"Veltrane.data.ValidationContext"));
+        auto* context = static_cast<iContext*>(made->findAs(iContext::Tag()));
+        if (context == nullptr) {
+            throwNullDereference();
+        }
+        const Ptr<iContext> held(context);
+        made.release();
+        try {
+            const ContextParamsPushPop pushed(context, const_cast<iComponentInfo*>(component), nullptr);
+            script->getValue().getString(out);
+        } catch (Exception& e) {
+            out.setLength(0);
+            const iProperty* localID = parameters->find(u"ComponentLocalID");
+            const long id = localID == nullptr ? -1 : localID->getValue().getInteger();
+            e.appendMessage(u"%ls: Error in ComponentAutoDisplayName in component \"%ls\" [localId %ld]", kClass,
+                            component->getName(), id);
+            WideString raw;
+            script->getRawValue().getString(raw);
+            e.appendMessage(u"%ls: ComponentAutoDisplayName script is:\n%ls\n", kClass, raw.c_str());
+            throw;
+        }
+        trimWhiteSpace(out);
+        if (out.getLength() > kMaxAutoDisplayName) {
+            out.setLength(kMaxAutoDisplayName);
+        }
+    });
+}
+
+const char16_t* CComponentInfo::getDisplayName() const {
+    getComponentDisplayName(this, m_displayName);
+    if (m_displayName.isEmpty()) {
+        m_displayName = getName();
+    }
+    return m_displayName.c_str();
+}
+
+const char* CComponentInfo::getClassName() const {
+    return guarded(kClass, u"getClassName", [&]() -> const char* {
+        if (m_className.isEmpty()) {
+            return nullptr;
+        }
+        if (!m_className.equalsNoCase("Veltrane.PlugIn.1")) {
+            return m_className.c_str();
+        }
+        m_parameterProperties->get(u"Class Identifier")->getValue().getString(m_scratchText);
+        m_pluginClassName = m_scratchText.c_str();
+        return m_pluginClassName.c_str();
+    });
+}
+
+void CComponentInfo::setClassName(const char* name) {
+    guarded(kClass, u"setClassName", [&] { m_className = name; });
+}
+
+// ---- Identifiers
+
+void CComponentInfo::setLocalID(int id) {
+    guarded(kClass, u"setLocalID", [&] {
+        if (id == m_localID && id != -1) {
+            return;
+        }
+        iProperty* parameter = m_parameterProperties->find(u"ComponentLocalID");
+        if (parameter == nullptr) {
+            iParameter* declared = m_parameters->declare(u"ComponentLocalID");
+            declared->setType(u"LongType");
+            declared->setHelp(u"Local Component Identifier");
+            parameter = static_cast<iProperty*>(declared->getAs(iProperty::Tag()));
+        }
+        parameter->setValue(IntegerValue(id));
+        m_localID = id;
+        m_runtimeID.setLength(0);
+    });
+}
+
+int CComponentInfo::getLocalID(bool refresh) const {
+    return guarded(kClass, u"getLocalID", [&] {
+        if (m_localID == -1 || refresh) {
+            if (const iProperty* parameter = m_parameterProperties->find(u"ComponentLocalID"); parameter != nullptr) {
+                m_localID = parameter->getValue().getInteger();
+                m_runtimeID.setLength(0);
+            }
+        }
+        return m_localID;
+    });
+}
+
+void CComponentInfo::setRuntimeID(const char16_t* id) {
+    guarded(kClass, u"setRuntimeID", [&] { m_runtimeID = id; });
+}
+
+const char16_t* CComponentInfo::getRuntimeID() const { return m_runtimeID.c_str(); }
+
+const char16_t* CComponentInfo::getReferencedComponentId() const { return m_referencedComponentId.c_str(); }
+
+void CComponentInfo::setReferencedComponentId(const char16_t* id) {
+    guarded(kClass, u"setReferencedComponentId", [&] { m_referencedComponentId = id; });
+}
+
+// ---- Location
+
+std::int64_t CComponentInfo::getLocationMetric() const {
+    return guarded(kClass, u"getTopologicalMetric", [&]() -> std::int64_t {
+        if (m_locationMetric != -1) {
+            return m_locationMetric;
+        }
+        if (!textOf(m_parameterProperties, u"ComponentPoint", m_scratchText)) {
+            return -1;
+        }
+        util::stringToIntegerArray(m_scratchText.c_str(), m_pointCoordinates, false);
+        if (m_pointCoordinates.getSize() < 2) {
+            return -1;
+        }
+        // -y is taken in 32 bits, as the stored metrics were computed.
+        const auto negatedY = static_cast<std::int32_t>(0u - static_cast<std::uint32_t>(m_pointCoordinates[1]));
+        m_locationMetric = static_cast<std::int64_t>(m_pointCoordinates[0]) +
+                           static_cast<std::int64_t>(negatedY) * 16777216;
+        return m_locationMetric;
+    });
+}
+
+void CComponentInfo::reCalcLocationMetric() { m_locationMetric = -1; }
+
+// ---- Parameters and metadata
+
+iPropertyCollection* CComponentInfo::getParameterValues() { return m_parameterProperties; }
+const iPropertyCollection* CComponentInfo::getParameterValues() const { return m_parameterProperties; }
+iParameterCollection* CComponentInfo::getParameterValuesAsParameterCollection() { return m_parameters.get(); }
+const iParameterCollection* CComponentInfo::getParameterValuesAsParameterCollection() const {
+    return m_parameters.get();
+}
+
+iMetaData* CComponentInfo::getInfo() {
+    return guarded(kClass, u"getInfo", [&] {
+        if (m_metaData.get() == nullptr) {
+            m_metaData = CMetaData::newInstance();
+        }
+        return m_metaData.get();
+    });
+}
+
+const iMetaData* CComponentInfo::findInfo() const { return m_metaData.get(); }
+
+void CComponentInfo::clearInfo() {
+    guarded(kClass, u"clearInfo", [&] { m_metaData = nullptr; });
+}
+
+// ---- Operations provided elsewhere in the model, not yet here
+
+void CComponentInfo::getParameterNames(Array<WideString>&) const { notProvided(u"getParameterNames"); }
+void CComponentInfo::getDataParameterNames(Array<WideString>&) const { notProvided(u"getDataParameterNames"); }
+iParameter* CComponentInfo::setParameter(const char16_t*, const char16_t*, int, const char16_t*, const char16_t*) {
+    notProvided(u"setParameter");
+}
+iParameter* CComponentInfo::findParameter(const char16_t*) { notProvided(u"findParameter"); }
+const iParameter* CComponentInfo::findParameter(const char16_t*) const { notProvided(u"findParameter"); }
+void CComponentInfo::deleteParameter(const char16_t*) { notProvided(u"deleteParameter"); }
+void CComponentInfo::renameParameter(const char16_t*, const char16_t*) { notProvided(u"renameParameter"); }
+bool CComponentInfo::promoteParameter(const char16_t*, const char16_t*, iComponentInfo*, bool) {
+    notProvided(u"promoteParameter");
+}
+bool CComponentInfo::unpromoteParameter(const char16_t*, iComponentInfo*, bool) {
+    notProvided(u"unpromoteParameter");
+}
+bool CComponentInfo::hasOutputClassTag(const char16_t*) const { notProvided(u"hasOutputClassTag"); }
+void CComponentInfo::setOutputClassTag(const char16_t*, const ClassTag&) { notProvided(u"setOutputClassTag"); }
+const ClassTag& CComponentInfo::getOutputClassTag(const char16_t*) const { notProvided(u"getOutputClassTag"); }
+void CComponentInfo::removeOutputClassTag(const char16_t*) { notProvided(u"removeOutputClassTag"); }
+void CComponentInfo::setOutputProperty(const char16_t*, const char16_t*, const char16_t*) {
+    notProvided(u"setOutputProperty");
+}
+bool CComponentInfo::findOutputProperty(const char16_t*, const char16_t*, WideString&) const {
+    notProvided(u"findOutputProperty");
+}
+void CComponentInfo::removeOutputProperty(const char16_t*, const char16_t*) { notProvided(u"removeOutputProperty"); }
+bool CComponentInfo::checkRequiredParameters() { notProvided(u"checkRequiredParameters"); }
+bool CComponentInfo::checkParameters(bool, bool, Array<WideString>&, iPropertyCollection*) {
+    notProvided(u"checkParameters");
+}
+bool CComponentInfo::checkParameterValue(const char16_t*, bool, bool, const Value&, Array<WideString>&) {
+    notProvided(u"checkParameterValue");
+}
+bool CComponentInfo::upgradeComponent(const iComponentInfo*, int) { notProvided(u"upgradeComponent"); }
+void CComponentInfo::serializeImplementation(iByteOutputStream&) const { notProvided(u"serializeImplementation"); }
+void CComponentInfo::clearConnections() { notProvided(u"clearConnections"); }
+void CComponentInfo::addDownstreamComponent(iComponentInfo*, int) { notProvided(u"addDownstreamComponent"); }
+void CComponentInfo::removeDownstreamComponent(iComponentInfo*, int) { notProvided(u"removeDownstreamComponent"); }
+std::uint32_t CComponentInfo::getAdjacentUpstreamComponentCount() const {
+    notProvided(u"getAdjacentUpstreamComponentCount");
+}
+std::uint32_t CComponentInfo::getAdjacentDownstreamComponentCount(int) const {
+    notProvided(u"getAdjacentDownstreamComponentCount");
+}
+void CComponentInfo::getUpstreamComponents(Ptr<iEditableComponentReferenceSet>&, std::uint32_t,
+                                           GetUpstreamComponentsMethod) const {
+    notProvided(u"getUpstreamComponents");
+}
+void CComponentInfo::getDownstreamComponents(Ptr<iEditableComponentReferenceSet>&, std::uint32_t, int,
+                                             GetDownstreamComponentsMethod) const {
+    notProvided(u"getDownstreamComponents");
+}
+void CComponentInfo::getNetwork(Ptr<iEditableComponentReferenceSet>&, std::uint32_t) const {
+    notProvided(u"getNetwork");
+}
+void CComponentInfo::resetComponentInfoForPackages(const char16_t*) { notProvided(u"resetComponentInfoForPackages"); }
+void CComponentInfo::ConvertErrorHandlingParamsForUIDisplay() {
+    notProvided(u"ConvertErrorHandlingParamsForUIDisplay");
+}
+
+}  // namespace kestrel

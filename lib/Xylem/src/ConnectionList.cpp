@@ -1,0 +1,139 @@
+// kestrel::CConnectionList: adding, finding, removing and copying pipe records.
+#include "Xylem/ConnectionList.h"
+
+#include "kestrelCore/CatchProtocol.h"
+
+namespace kestrel {
+
+KESTREL_DEFINE_CLASS(CConnectionList, "Veltrane.data.ConnectionList", iConnectionList)
+
+namespace {
+
+constexpr const char16_t* kClass = u"CConnectionList";
+
+}  // namespace
+
+CConnectionList::CConnectionList() { AddToLeakDetector(); }
+
+CConnectionList::CConnectionList(const CConnectionList& other)
+    : CountedObject(other), iConnectionList(other), PooledObject(other), m_connections(other.m_connections) {
+    AddToLeakDetector();
+}
+
+CConnectionList& CConnectionList::operator=(const CConnectionList& other) {
+    assign(&other);
+    return *this;
+}
+
+CConnectionList::~CConnectionList() {
+    guardedDestructor(kClass, [&] { RemoveFromLeakDetector(); });
+}
+
+void CConnectionList::addConnection(int source, int destination, std::uint32_t& type) {
+    guarded(kClass, u"addConnection", [&] { m_connections.add(ConnectionRecord{source, destination, type}); });
+}
+
+void CConnectionList::assign(const iConnectionList* source) {
+    guarded(kClass, u"assign", [&] {
+        if (source == nullptr) {
+            throw Exception(u"%ls", u"Invalid null connection list.");
+        }
+        if (source == static_cast<const iConnectionList*>(this)) {
+            throw Exception(u"%ls", u"Attempt to assign a connection list to itself.");
+        }
+        m_connections.resize(0);
+        const std::uint32_t count = source->getConnectionCount();
+        for (std::uint32_t i = 0; i < count; ++i) {
+            ConnectionRecord record;
+            source->getConnection(i, record.source, record.destination, record.type);
+            m_connections.add(record);
+        }
+    });
+}
+
+void CConnectionList::clear() {
+    guarded(kClass, u"clear", [&] { m_connections.resize(0); });
+}
+
+bool CConnectionList::findAndRemoveConnection(int source, int destination, int& type) {
+    return guarded(kClass, u"findAndRemoveConnection", [&] {
+        for (std::uint32_t i = 0; i < m_connections.getSize(); ++i) {
+            const ConnectionRecord& record = m_connections[i];
+            if (record.source == source && record.destination == destination) {
+                type = static_cast<int>(record.type);
+                m_connections.remove(i);
+                return true;
+            }
+        }
+        return false;
+    });
+}
+
+std::uint32_t CConnectionList::getConnectionCount() const { return m_connections.getSize(); }
+
+void CConnectionList::getConnections(Array<int>& sources, Array<int>& destinations) const {
+    guarded(kClass, u"getConnections", [&] {
+        const std::uint32_t count = m_connections.getSize();
+        sources.resize(count);
+        destinations.resize(count);
+        for (std::uint32_t i = 0; i < count; ++i) {
+            sources[i] = m_connections[i].source;
+            destinations[i] = m_connections[i].destination;
+        }
+    });
+}
+
+void CConnectionList::getConnections(Array<int>& sources, Array<int>& destinations,
+                                     Array<unsigned int>& types) const {
+    guarded(kClass, u"getConnections", [&] {
+        getConnections(sources, destinations);
+        const std::uint32_t count = m_connections.getSize();
+        types.resize(count);
+        for (std::uint32_t i = 0; i < count; ++i) {
+            types[i] = m_connections[i].type;
+        }
+    });
+}
+
+void CConnectionList::removeConnection(std::uint32_t index) {
+    guarded(kClass, u"removeConnection", [&] { m_connections.remove(index); });
+}
+
+void CConnectionList::setConnections(const Array<int>& sources, const Array<int>& destinations,
+                                     const Array<unsigned int>& types) {
+    guarded(kClass, u"setConnections", [&] {
+        // Built aside, so that arrays of unequal length leave the list as it was.
+        Array<ConnectionRecord> records(sources.getSize());
+        for (std::uint32_t i = 0; i < sources.getSize(); ++i) {
+            records.add(ConnectionRecord{sources[i], destinations[i], types[i]});
+        }
+        m_connections = std::move(records);
+    });
+}
+
+void CConnectionList::getConnection(std::uint32_t index, int& source, int& destination, std::uint32_t& type) const {
+    guarded(kClass, u"getConnection", [&] {
+        const ConnectionRecord& record = m_connections[index];
+        source = record.source;
+        destination = record.destination;
+        type = record.type;
+    });
+}
+
+int CConnectionList::getDestination(std::uint32_t index) const {
+    return guarded(kClass, u"getDestination", [&] { return m_connections[index].destination; });
+}
+
+int CConnectionList::getSource(std::uint32_t index) const {
+    return guarded(kClass, u"getSource", [&] { return m_connections[index].source; });
+}
+
+std::uint32_t CConnectionList::getType(std::uint32_t index) const {
+    return guarded(kClass, u"getType", [&] { return m_connections[index].type; });
+}
+
+void CConnectionList::onActivate() {}
+
+void CConnectionList::onDeactivate() { m_connections.resize(0); }
+
+}  // namespace kestrel
