@@ -194,7 +194,13 @@ bool CComponentSetHash::add(iComponentInfo* component, int flags) {
 }
 
 void CComponentSetHash::remove(iComponentInfo* component) {
-    guarded(kHash, u"remove", [&] { m_members.remove(component, true); });
+    guarded(kHash, u"remove", [&] {
+        // The cursor may stand on the node that goes: it is moved to the end, so that an iteration
+        // that a removal interrupts ends instead of reading a destroyed node.
+        if (m_members.remove(component, true)) {
+            m_cursor = std::as_const(m_members).end();
+        }
+    });
 }
 
 void CComponentSetHash::clear() {

@@ -222,6 +222,19 @@ TEST(ComponentReferenceSet, HashedSetIteratesEveryEntryOnceAcrossGrowth) {
     EXPECT_TRUE(copied->contains(many[42].get()));
 }
 
+TEST(ComponentReferenceSet, RemovingFromAHashedSetDuringIterationEndsIt) {
+    std::vector<Ptr<iComponentInfo>> three = {componentAt(1), componentAt(2), componentAt(3)};
+    const Ptr<CComponentSetHash> hashed(CComponentSetHash::newInstance());
+    for (const auto& c : three) {
+        hashed->add(c.get(), 0);
+    }
+    iComponentInfo* first = hashed->iterFirst();
+    hashed->remove(first);
+    EXPECT_EQ(hashed->iterNext(), nullptr);
+    EXPECT_EQ(entries(*hashed).size(), 2u);
+    EXPECT_FALSE(hashed->contains(first));
+}
+
 TEST(ComponentReferenceSet, OrderedSetSortsByLocation) {
     const Ptr<iComponentInfo> left = componentAt(-5);
     const Ptr<iComponentInfo> middle = componentAt(3);

@@ -80,7 +80,8 @@ class CComponentSetHash : public virtual iComponentReferenceSet, public virtual 
     std::uint32_t add(const Array<iComponentInfo*>& components, int flags) override;
     // True when the component went in.
     bool add(iComponentInfo* component, int flags) override;
-    // One entry of that pointer, when present.
+    // One entry of that pointer, when present; an iteration under way then ends (iterNext gives
+    // null until iterFirst).
     void remove(iComponentInfo* component) override;
     void clear() override;
 
