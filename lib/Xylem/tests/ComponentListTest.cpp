@@ -108,8 +108,10 @@ TEST(ComponentList, LookupsFollowDeletesSortsAndReplacements) {
     const Ptr<CComponentList> list = listWithIds({4, 9, 2, 6});
     expectLookupsAgree(*list);
 
-    // The entries of 9, 2 and 6 are stale now: the check fails and the map is rebuilt.
+    // The entries of 9, 2 and 6 are stale now; the one of 9 points at 2, inside the list: the
+    // check of the id there fails and the map is rebuilt.
     EXPECT_TRUE(list->deleteComponent(4));
+    EXPECT_EQ(list->findComponentIndexByLocalID(9), 0);
     EXPECT_EQ(list->findComponentIndexByLocalID(6), 2);
     EXPECT_EQ(list->findComponentIndexByLocalID(4), -1);
     EXPECT_EQ(list->getComponentByLocalID(4), nullptr);
@@ -249,6 +251,21 @@ TEST(ComponentList, AssignAndCloneMakeClonesWithTheirIds) {
         }
     }
     EXPECT_EQ(idsOf(*target), (std::vector<int>{2, 0, 9})) << "a refused assignment changes nothing";
+}
+
+TEST(ComponentList, PooledListStartsAfresh) {
+    kestrel::iComponentList* returned = nullptr;
+    {
+        const Ptr<CComponentList> used = listWithIds({-1, 20, -1});
+        returned = used.get();
+    }
+    const Ptr<CComponentList> list(CComponentList::newInstance());
+    EXPECT_EQ(list.get(), returned) << "the pool hands back the list it was given";
+    EXPECT_EQ(list->getComponentCount(), 0u);
+    EXPECT_EQ(list->findComponentIndexByLocalID(20), -1);
+    const Ptr<CComponentInfo> first = newComponent(u"first");
+    list->addComponent(first.get(), true);
+    EXPECT_EQ(first->getLocalID(false), 0) << "ids start again from 0";
 }
 
 TEST(ComponentList, IndexErrorsAndTheTag) {
