@@ -2,6 +2,7 @@
 // replacement, sorting, copies and the error texts.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -276,6 +277,18 @@ TEST(ComponentList, IndexErrorsAndTheTag) {
     } catch (const kestrel::InvalidIndexException& e) {
         EXPECT_EQ(firstMessage(e), u"An invalid index value (2) has been detected; legal values are between 0 and 1");
     }
+    // A null member is refused before anything changes.
+    for (const auto& attempt : std::vector<std::function<void()>>{
+             [&] { list->addComponent(nullptr, true); },
+             [&] { list->replaceComponentInfoByLocalID(1, nullptr); }}) {
+        try {
+            attempt();
+            ADD_FAILURE() << "no error";
+        } catch (const kestrel::Exception& e) {
+            EXPECT_EQ(firstMessage(e), u"Cannot dereference a NULL pointer");
+        }
+    }
+    EXPECT_EQ(idsOf(*list), (std::vector<int>{0, 1}));
     const CComponentList& constList = *list;
     EXPECT_THROW(constList.getComponentByIndex(5), kestrel::InvalidIndexException);
 
