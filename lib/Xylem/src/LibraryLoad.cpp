@@ -1,5 +1,6 @@
 // Xylem's classes, bound to their tags in one fixed order when the library loads.
 #include "Xylem/ComponentInfo.h"
+#include "Xylem/ComponentList.h"
 #include "Xylem/ComponentReferenceSet.h"
 #include "Xylem/ConnectionList.h"
 #include "kestrel/ClassTag.h"
@@ -19,6 +20,7 @@ void bindClass() {
 // process that has the library loaded.
 bool registerLibraryClasses() {
     bindClass<kestrel::CComponentInfo>();
+    bindClass<kestrel::CComponentList>();
     bindClass<kestrel::CConnectionList>();
     bindClass<kestrel::CComponentSetArrayRef>();
     bindClass<kestrel::CComponentSetHash>();

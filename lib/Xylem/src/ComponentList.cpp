@@ -1,0 +1,304 @@
+// kestrel::CComponentList: members by index and local id, the self-repairing id map, copies.
+#include "Xylem/ComponentList.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "kestrel/ObjPtr.h"
+#include "kestrel/Throw.h"
+#include "kestrelCore/CatchProtocol.h"
+#include "kestrelCore/ExceptionKinds.h"
+
+namespace kestrel {
+
+KESTREL_DEFINE_CLASS(CComponentList, "Veltrane.data.ComponentInfoList", iComponentList)
+
+namespace {
+
+constexpr const char16_t* kClass = u"CComponentList";
+constexpr std::uint32_t kNoIndex = 0xFFFFFFFFu;
+
+const iComponentInfo& dereference(const Ptr<iComponentInfo>& member) {
+    if (member.get() == nullptr) {
+        throwNullDereference();
+    }
+    return *member;
+}
+
+// Whether a belongs after b; a failing comparison is logged and the pair left as it is.
+bool belongsAfter(const iComponentInfo* a, const iComponentInfo* b, bool descending) {
+    bool after = false;
+    guardedCatch(kClass, descending ? u"SortComponentByLocationDesc" : u"SortComponentByLocationAsc", [&] {
+        if (a == nullptr || b == nullptr) {
+            throwNullDereference();
+        }
+        after = descending ? a->getLocationMetric() < b->getLocationMetric()
+                           : a->getLocationMetric() > b->getLocationMetric();
+    });
+    return after;
+}
+
+}  // namespace
+
+CComponentList::CComponentList() { AddToLeakDetector(); }
+
+CComponentList::CComponentList(const CComponentList& other)
+    : CountedObject(other), iComponentList(other), PooledObject(other) {
+    AddToLeakDetector();
+    OnFailure forget([&] { RemoveFromLeakDetector(); });
+    assign(&other);
+}
+
+CComponentList& CComponentList::operator=(const CComponentList& other) {
+    assign(&other);
+    return *this;
+}
+
+CComponentList::~CComponentList() {
+    guardedDestructor(kClass, [&] { RemoveFromLeakDetector(); });
+}
+
+std::uint32_t CComponentList::addComponent(iComponentInfo* component, bool newLocalID) {
+    return guarded(kClass, u"addComponent", [&] {
+        if (component == nullptr) {
+            throwNullDereference();
+        }
+        const std::uint32_t index = m_components.getSize();
+        m_components.add(Ptr<iComponentInfo>(component));
+        const int id = component->getLocalID(false);
+        if (newLocalID || id == -1) {
+            ++m_highestLocalId;
+            component->setLocalID(m_highestLocalId);
+        } else if (id > m_highestLocalId) {
+            m_highestLocalId = id;
+        }
+        MarkComponentIDMappingClean(false);
+        return index;
+    });
+}
+
+void CComponentList::assign(const iComponentList* source) {
+    guarded(kClass, u"assign", [&] {
+        if (source == nullptr) {
+            throw Exception(u"%ls", u"Invalid null component list.");
+        }
+        if (source->findAs(iComponentList::Tag()) == static_cast<const void*>(static_cast<iComponentList*>(this))) {
+            throw Exception(u"%ls", u"Attempt to assign a component list to itself.");
+        }
+        m_components.resize(0);
+        MarkComponentIDMappingClean(true);
+        const std::uint32_t count = source->getComponentCount();
+        for (std::uint32_t i = 0; i < count; ++i) {
+            const iComponentInfo* member = source->getComponentByIndex(i);
+            if (member == nullptr) {
+                throwNullDereference();
+            }
+            ObjPtr<Object> cloned(member->clone());
+            auto* copy = static_cast<iComponentInfo*>(cloned->findAs(iComponentInfo::Tag()));
+            if (copy == nullptr) {
+                throwNullDereference();
+            }
+            Ptr<iComponentInfo> held(copy);
+            cloned.release();
+            addComponent(copy, false);
+        }
+    });
+}
+
+bool CComponentList::deleteComponent(int localID) {
+    return guarded(kClass, u"deleteComponent", [&] {
+        const int index = findComponentIndexByLocalID(localID);
+        if (index < 0) {
+            return false;
+        }
+        removeAt(static_cast<std::uint32_t>(index));
+        return true;
+    });
+}
+
+bool CComponentList::deleteComponents(const Array<int>& localIDs) {
+    return guarded(kClass, u"deleteComponents", [&] {
+        if (localIDs.getSize() == 0) {
+            return true;
+        }
+        // Every id is resolved before anything moves, so a missing one leaves the list whole.
+        std::vector<std::uint32_t> indices;
+        indices.reserve(localIDs.getSize());
+        for (std::uint32_t i = 0; i < localIDs.getSize(); ++i) {
+            const int index = findComponentIndexByLocalID(localIDs[i]);
+            if (index < 0) {
+                return false;
+            }
+            indices.push_back(static_cast<std::uint32_t>(index));
+        }
+        // An id listed twice resolves to one index, removed once; removing from the back keeps the
+        // lower indices valid.
+        std::sort(indices.begin(), indices.end());
+        indices.erase(std::unique(indices.begin(), indices.end()), indices.end());
+        for (auto it = indices.rbegin(); it != indices.rend(); ++it) {
+            removeAt(*it);
+        }
+        return true;
+    });
+}
+
+void CComponentList::clearComponents() {
+    guarded(kClass, u"clearComponents", [&] {
+        m_localIdIndex.clear();
+        MarkComponentIDMappingClean(true);
+        m_components.resize(0);
+    });
+}
+
+std::uint32_t CComponentList::getComponentCount() const { return m_components.getSize(); }
+
+iComponentInfo* CComponentList::getComponentByIndex(std::uint32_t index) {
+    return guarded(kClass, u"getComponentByIndex", [&] { return m_components[index].get(); });
+}
+
+const iComponentInfo* CComponentList::getComponentByIndex(std::uint32_t index) const {
+    return guarded(kClass, u"getComponentByIndex",
+                   [&]() -> const iComponentInfo* { return m_components[index].get(); });
+}
+
+iComponentInfo* CComponentList::getComponentByLocalID(int localID) const {
+    return guarded(kClass, u"getComponentByLocalID", [&]() -> iComponentInfo* {
+        const int index = findComponentIndexByLocalID(localID);
+        return index < 0 ? nullptr : m_components[static_cast<std::uint32_t>(index)].get();
+    });
+}
+
+int CComponentList::findComponentIndexByLocalID(int localID) const {
+    return guarded(kClass, u"findComponentIndexByLocalID", [&] {
+        if (DoesComponentIDMappingNeedUpdate()) {
+            CompleteComponentInfoHash();
+        }
+        if (const int index = checkedIndex(localID); index >= 0) {
+            return index;
+        }
+        RebuildComponentInfoHash();
+        const auto found = m_localIdIndex.find(localID);
+        return found == m_localIdIndex.end() ? -1 : static_cast<int>(found->getValue());
+    });
+}
+
+bool CComponentList::replaceComponentInfoByIndex(std::uint32_t index, iComponentInfo* component) {
+    return guarded(kClass, u"replaceComponentInfoByIndex", [&] {
+        if (index == kNoIndex) {
+            return false;
+        }
+        const iComponentInfo& old = dereference(m_components[index]);
+        if (component == nullptr) {
+            throwNullDereference();
+        }
+        component->setLocalID(old.getLocalID(false));
+        m_components[index] = component;
+        return true;
+    });
+}
+
+bool CComponentList::replaceComponentInfoByLocalID(int localID, iComponentInfo* component) {
+    return guarded(kClass, u"replaceComponentInfoByLocalID", [&] {
+        const int index = findComponentIndexByLocalID(localID);
+        return replaceComponentInfoByIndex(static_cast<std::uint32_t>(index), component);
+    });
+}
+
+const Array<Ptr<iComponentInfo>>& CComponentList::getComponents() const { return m_components; }
+
+bool CComponentList::confirmLocalIDs() {
+    return guarded(kClass, u"confirmLocalIDs", [&] {
+        bool assigned = false;
+        for (std::uint32_t i = 0; i < m_components.getSize(); ++i) {
+            dereference(m_components[i]);
+            if (m_components[i]->getLocalID(false) == -1) {
+                ++m_highestLocalId;
+                m_components[i]->setLocalID(m_highestLocalId);
+                assigned = true;
+            }
+        }
+        if (assigned) {
+            MarkComponentIDMappingClean(false);
+        }
+        return assigned;
+    });
+}
+
+void CComponentList::sortComponents(std::uint32_t flags) {
+    guarded(kClass, u"orderComponents", [&] {
+        if ((flags & kSortByLocation) == 0) {
+            return;
+        }
+        const bool descending = (flags & kSortDescending) != 0;
+        // Insertion sort: in place, and it ends even when a failed comparison answers inconsistently.
+        const std::uint32_t count = m_components.getSize();
+        for (std::uint32_t i = 1; i < count; ++i) {
+            for (std::uint32_t j = i; j > 0; --j) {
+                if (!belongsAfter(m_components[j - 1].get(), m_components[j].get(), descending)) {
+                    break;
+                }
+                Ptr<iComponentInfo> moved = m_components[j];
+                m_components[j] = m_components[j - 1];
+                m_components[j - 1] = moved;
+            }
+        }
+        MarkComponentIDMappingClean(false);
+    });
+}
+
+void CComponentList::onActivate() {
+    m_idMappingClean = true;
+    m_highestLocalId = -1;
+}
+
+void CComponentList::onDeactivate() {
+    m_components.resize(0);
+    m_localIdIndex.clear();
+}
+
+// ---- The id map
+
+void CComponentList::CompleteComponentInfoHash() const {
+    for (std::uint32_t i = 0; i < m_components.getSize(); ++i) {
+        const int id = dereference(m_components[i]).getLocalID(false);
+        if (id >= 0 && m_localIdIndex.find(id) == m_localIdIndex.end()) {
+            m_localIdIndex.put(id, i);
+        }
+    }
+    MarkComponentIDMappingClean(true);
+}
+
+void CComponentList::RebuildComponentInfoHash() const {
+    m_localIdIndex.clear();
+    for (std::uint32_t i = 0; i < m_components.getSize(); ++i) {
+        const int id = dereference(m_components[i]).getLocalID(false);
+        if (id < 0) {
+            continue;
+        }
+        if (m_localIdIndex.find(id) != m_localIdIndex.end()) {
+            throw Exception(u"Found duplicate localID: %d", id);
+        }
+        m_localIdIndex.put(id, i);
+    }
+    MarkComponentIDMappingClean(true);
+}
+
+int CComponentList::checkedIndex(int localID) const {
+    const auto found = m_localIdIndex.find(localID);
+    if (found == m_localIdIndex.end()) {
+        return -1;
+    }
+    const std::uint32_t index = found->getValue();
+    if (index >= m_components.getSize()) {
+        return -1;
+    }
+    return dereference(m_components[index]).getLocalID(false) == localID ? static_cast<int>(index) : -1;
+}
+
+void CComponentList::removeAt(std::uint32_t index) {
+    m_components.remove(index);
+    MarkComponentIDMappingClean(false);
+}
+
+}  // namespace kestrel
