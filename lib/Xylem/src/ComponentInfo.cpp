@@ -123,6 +123,7 @@ void CComponentInfo::copy(const CComponentInfo& other) {
     m_localID = other.m_localID;
     m_locationMetric = other.m_locationMetric;
     m_referencedComponentId = other.m_referencedComponentId;
+    m_outputClassTags = other.m_outputClassTags;
     if (const iMetaData* info = other.findInfo(); info != nullptr) {
         getInfo()->assignMetaDataFrom(info);
     } else {
@@ -144,6 +145,7 @@ void CComponentInfo::onActivate() {
 void CComponentInfo::onDeactivate() {
     guarded(kClass, u"onDeactivate", [&] {
         releaseParameters();
+        m_outputClassTags.clear();
         emptyKeepingSmallBuffer(m_runtimeID);
         emptyKeepingSmallBuffer(m_name);
         emptyKeepingSmallBuffer(m_displayName);
@@ -325,32 +327,12 @@ void CComponentInfo::clearInfo() {
 
 // ---- Operations provided elsewhere in the model, not yet here
 
-void CComponentInfo::getParameterNames(Array<WideString>&) const { notProvided(u"getParameterNames"); }
-void CComponentInfo::getDataParameterNames(Array<WideString>&) const { notProvided(u"getDataParameterNames"); }
-iParameter* CComponentInfo::setParameter(const char16_t*, const char16_t*, int, const char16_t*, const char16_t*) {
-    notProvided(u"setParameter");
-}
-iParameter* CComponentInfo::findParameter(const char16_t*) { notProvided(u"findParameter"); }
-const iParameter* CComponentInfo::findParameter(const char16_t*) const { notProvided(u"findParameter"); }
-void CComponentInfo::deleteParameter(const char16_t*) { notProvided(u"deleteParameter"); }
-void CComponentInfo::renameParameter(const char16_t*, const char16_t*) { notProvided(u"renameParameter"); }
 bool CComponentInfo::promoteParameter(const char16_t*, const char16_t*, iComponentInfo*, bool) {
     notProvided(u"promoteParameter");
 }
 bool CComponentInfo::unpromoteParameter(const char16_t*, iComponentInfo*, bool) {
     notProvided(u"unpromoteParameter");
 }
-bool CComponentInfo::hasOutputClassTag(const char16_t*) const { notProvided(u"hasOutputClassTag"); }
-void CComponentInfo::setOutputClassTag(const char16_t*, const ClassTag&) { notProvided(u"setOutputClassTag"); }
-const ClassTag& CComponentInfo::getOutputClassTag(const char16_t*) const { notProvided(u"getOutputClassTag"); }
-void CComponentInfo::removeOutputClassTag(const char16_t*) { notProvided(u"removeOutputClassTag"); }
-void CComponentInfo::setOutputProperty(const char16_t*, const char16_t*, const char16_t*) {
-    notProvided(u"setOutputProperty");
-}
-bool CComponentInfo::findOutputProperty(const char16_t*, const char16_t*, WideString&) const {
-    notProvided(u"findOutputProperty");
-}
-void CComponentInfo::removeOutputProperty(const char16_t*, const char16_t*) { notProvided(u"removeOutputProperty"); }
 bool CComponentInfo::checkRequiredParameters() { notProvided(u"checkRequiredParameters"); }
 bool CComponentInfo::checkParameters(bool, bool, Array<WideString>&, iPropertyCollection*) {
     notProvided(u"checkParameters");
@@ -380,7 +362,6 @@ void CComponentInfo::getDownstreamComponents(Ptr<iEditableComponentReferenceSet>
 void CComponentInfo::getNetwork(Ptr<iEditableComponentReferenceSet>&, std::uint32_t) const {
     notProvided(u"getNetwork");
 }
-void CComponentInfo::resetComponentInfoForPackages(const char16_t*) { notProvided(u"resetComponentInfoForPackages"); }
 void CComponentInfo::ConvertErrorHandlingParamsForUIDisplay() {
     notProvided(u"ConvertErrorHandlingParamsForUIDisplay");
 }

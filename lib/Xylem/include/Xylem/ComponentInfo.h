@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
@@ -63,26 +64,38 @@ class CComponentInfo : public virtual iComponentInfo, public virtual PooledObjec
     const iMetaData* findInfo() const override;
     void clearInfo() override;
 
-    // ---- iComponentInfo: operations of the parameter model, the neighbour lists and the binary
-    // form that this library does not provide yet; each throws NotImplementedException.
+    // ---- iComponentInfo: parameters (names compared as the collection compares them)
+    // Names of the non-data parameters, in collection order.
     void getParameterNames(Array<WideString>& names) const override;
     void getDataParameterNames(Array<WideString>& names) const override;
+    // Declares the parameter when missing, then sets flags, help, type and GUID; the value stays.
     iParameter* setParameter(const char16_t* name, const char16_t* type, int flags, const char16_t* help,
                              const char16_t* guid) override;
     iParameter* findParameter(const char16_t* name) override;
     const iParameter* findParameter(const char16_t* name) const override;
     void deleteParameter(const char16_t* name) override;
+    // Renames the group members named "<old> ..." to "<new> ..." first (through this virtual), then
+    // the parameter; identical names do nothing.
     void renameParameter(const char16_t* oldName, const char16_t* newName) override;
-    bool promoteParameter(const char16_t* name, const char16_t* promotedName, iComponentInfo* parent,
-                          bool asGroup) override;
-    bool unpromoteParameter(const char16_t* name, iComponentInfo* parent, bool removeFromParent) override;
+    // Output class tags are looked up by the output name up to its first "#", letters A-Z in any
+    // case; setOutputClassTag stores the name whole. A missing tag: "Unable to find output '%ls'".
     bool hasOutputClassTag(const char16_t* output) const override;
     void setOutputClassTag(const char16_t* output, const ClassTag& tag) override;
     const ClassTag& getOutputClassTag(const char16_t* output) const override;
     void removeOutputClassTag(const char16_t* output) override;
+    // Output properties are text parameters named "<output>|<property>".
     void setOutputProperty(const char16_t* output, const char16_t* property, const char16_t* text) override;
     bool findOutputProperty(const char16_t* output, const char16_t* property, WideString& text) const override;
     void removeOutputProperty(const char16_t* output, const char16_t* property) override;
+    // Sets "Registrant" (declared as a "StringType" when missing) and removes "SubProtocolModified"
+    // and "OriginalPackage".
+    void resetComponentInfoForPackages(const char16_t* text) override;
+
+    // ---- iComponentInfo: operations of the parameter model, the neighbour lists and the binary
+    // form that this library does not provide yet; each throws NotImplementedException.
+    bool promoteParameter(const char16_t* name, const char16_t* promotedName, iComponentInfo* parent,
+                          bool asGroup) override;
+    bool unpromoteParameter(const char16_t* name, iComponentInfo* parent, bool removeFromParent) override;
     bool checkRequiredParameters() override;
     bool checkParameters(bool validate, bool checkRequired, Array<WideString>& messages,
                          iPropertyCollection* seriesCollection) override;
@@ -100,7 +113,6 @@ class CComponentInfo : public virtual iComponentInfo, public virtual PooledObjec
     void getDownstreamComponents(Ptr<iEditableComponentReferenceSet>& set, std::uint32_t flags, int port,
                                  GetDownstreamComponentsMethod method) const override;
     void getNetwork(Ptr<iEditableComponentReferenceSet>& set, std::uint32_t flags) const override;
-    void resetComponentInfoForPackages(const char16_t* text) override;
     void ConvertErrorHandlingParamsForUIDisplay() override;
 
     // ---- PooledObject
@@ -108,11 +120,22 @@ class CComponentInfo : public virtual iComponentInfo, public virtual PooledObjec
     void onDeactivate() override;
 
 private:
+    // One output's class tag; the name is kept as it was set.
+    struct OutputClassTag {
+        WideString output;
+        ClassTag tag;
+    };
+
     void copy(const CComponentInfo& other);
+    // Empties names, then adds the names of the data (or non-data) parameters in collection order.
+    void appendParameterNames(Array<WideString>& names, bool data) const;
+    // The entry of the output key (the name up to its first "#"), letters A-Z in any case.
+    const OutputClassTag* findOutput(const char16_t* output) const;
     // A fresh collection made by tag replaces the held one.
     void makeParameters();
     void releaseParameters();
 
+    std::vector<OutputClassTag> m_outputClassTags;
     Ptr<iParameterCollection> m_parameters;
     iPropertyCollection* m_parameterProperties = nullptr;
     Ptr<iMetaData> m_metaData;
