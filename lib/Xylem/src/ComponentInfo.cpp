@@ -362,8 +362,5 @@ void CComponentInfo::getDownstreamComponents(Ptr<iEditableComponentReferenceSet>
 void CComponentInfo::getNetwork(Ptr<iEditableComponentReferenceSet>&, std::uint32_t) const {
     notProvided(u"getNetwork");
 }
-void CComponentInfo::ConvertErrorHandlingParamsForUIDisplay() {
-    notProvided(u"ConvertErrorHandlingParamsForUIDisplay");
-}
 
 }  // namespace kestrel

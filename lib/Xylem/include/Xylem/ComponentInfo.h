@@ -90,6 +90,10 @@ class CComponentInfo : public virtual iComponentInfo, public virtual PooledObjec
     // Sets "Registrant" (declared as a "StringType" when missing) and removes "SubProtocolModified"
     // and "OriginalPackage".
     void resetComponentInfoForPackages(const char16_t* text) override;
+    // Converts "OnGeneralError", "OnDataTypeError" and "CustomErrorText" to their display
+    // parameters in the group "Error Handling", which then ends the collection; a second call
+    // changes nothing.
+    void ConvertErrorHandlingParamsForUIDisplay() override;
 
     // ---- iComponentInfo: operations of the parameter model, the neighbour lists and the binary
     // form that this library does not provide yet; each throws NotImplementedException.
@@ -113,11 +117,23 @@ class CComponentInfo : public virtual iComponentInfo, public virtual PooledObjec
     void getDownstreamComponents(Ptr<iEditableComponentReferenceSet>& set, std::uint32_t flags, int port,
                                  GetDownstreamComponentsMethod method) const override;
     void getNetwork(Ptr<iEditableComponentReferenceSet>& set, std::uint32_t flags) const override;
-    void ConvertErrorHandlingParamsForUIDisplay() override;
 
     // ---- PooledObject
     void onActivate() override;
     void onDeactivate() override;
+
+protected:
+    // The steps of the error-handling display conversion, each replaceable by a derived class.
+    // The stored parameter becomes the display one (declared when neither exists) and keeps its
+    // stored form in its metadata.
+    virtual void ConvertErrorHandlingParamForDisplay(iPropertyCollection* collection, const char16_t* stored,
+                                                     const char16_t* display);
+    virtual void ResetErrorHandlingDisplay(iPropertyCollection* collection);
+    virtual void AddToErrorHandlingGroup(iPropertyCollection* collection, const char16_t* display);
+    // Ends the collection with "Error Handling", "On Data Type Error", "On General Error",
+    // "Custom Error Text".
+    virtual void ReorderErrorHandlingGroup(iPropertyCollection* collection);
+    virtual void ConvertErrorHandlingParamsForComponent();
 
 private:
     // One output's class tag; the name is kept as it was set.

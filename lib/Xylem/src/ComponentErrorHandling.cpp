@@ -1,0 +1,151 @@
+// kestrel::CComponentInfo: the conversion of the stored error-handling parameters to their display form.
+#include "Xylem/ComponentInfo.h"
+
+#include "kestrel/HashTableValue.h"
+#include "kestrel/IntegerValue.h"
+#include "kestrel/StringArrayValue.h"
+#include "kestrel/StringValue.h"
+#include "kestrel/Value.h"
+#include "kestrel/iParameter.h"
+#include "kestrel/iProperty.h"
+#include "kestrelCore/CatchProtocol.h"
+
+namespace kestrel {
+
+namespace {
+
+constexpr const char16_t* kClass = u"CComponentInfo";
+constexpr const char16_t* kGroup = u"Error Handling";
+constexpr const char16_t* kGeneral = u"On General Error";
+constexpr const char16_t* kDataType = u"On Data Type Error";
+constexpr const char16_t* kCustom = u"Custom Error Text";
+constexpr const char16_t* kPassText = u"Send Data out the Pass Port";
+constexpr const char16_t* kFailText = u"Send Data out the Fail Port";
+constexpr const char16_t* kHaltText = u"Halt Protocol Execution";
+
+const char16_t* helpFor(const WideString& display) {
+    if (display == kGeneral) {
+        return u"Defines the component behavior when a recoverable error occurs during processing.";
+    }
+    if (display == kDataType) {
+        return u"Defines the component behavior when an expected data type is not found during processing.";
+    }
+    if (display == kCustom) {
+        return u"Defines an error message to generate if an error occurs during processing.";
+    }
+    return nullptr;
+}
+
+void remember(iProperty& property, const char16_t* name, const Value& value) {
+    property.getInfo()->getMetaData()->define(name, value, 0);
+}
+
+// Pass and Fail (letters in any case) keep their port; anything else halts.
+const char16_t* displayValueOf(const WideString& stored) {
+    if (stored.equalsNoCase(u"Pass")) {
+        return kPassText;
+    }
+    if (stored.equalsNoCase(u"Fail")) {
+        return kFailText;
+    }
+    return kHaltText;
+}
+
+void convertChoice(iParameter& parameter, iProperty& property) {
+    remember(property, u"VLT_Param_Original_LegalValues", StringArrayValue(parameter.getStaticLegalValues()));
+    Array<WideString> legal;
+    legal.add(WideString(kPassText));
+    legal.add(WideString(kFailText));
+    legal.add(WideString(kHaltText));
+    parameter.setLegalValues(legal);
+    WideString stored;
+    property.getValue().getString(stored);
+    property.setValue(displayValueOf(stored));
+    HashTableValue map;
+    map.addKeyAndItem(StringValue(kPassText), StringValue(u"Pass"));
+    map.addKeyAndItem(StringValue(kFailText), StringValue(u"Fail"));
+    map.addKeyAndItem(StringValue(kHaltText), StringValue(u"Halt"));
+    remember(property, u"VLT_Param_Original_Value_Map", map);
+}
+
+}  // namespace
+
+void CComponentInfo::ConvertErrorHandlingParamForDisplay(iPropertyCollection* collection, const char16_t* stored,
+                                                         const char16_t* display) {
+    guarded(kClass, u"ConvertErrorHandlingParamForDisplay", [&] {
+        auto* parameters = static_cast<iParameterCollection*>(collection->getAs(iParameterCollection::Tag()));
+        if (collection->find(stored) == nullptr) {
+            if (collection->find(display) != nullptr) {
+                return;  // already in the display form
+            }
+            parameters->declare(stored)->setType(u"StringType");
+        }
+        collection->remove(display);
+        collection->rename(stored, display);
+        iProperty* property = collection->get(display);
+        auto* parameter = static_cast<iParameter*>(property->getAs(iParameter::Tag()));
+        remember(*property, u"VLT_Param_Original_Name", StringValue(stored));
+        remember(*property, u"VLT_Param_Original_Flags", IntegerValue(parameter->getFlags()));
+        parameter->setFlags(2);
+        remember(*property, u"VLT_Param_Original_Type", StringValue(parameter->getType()));
+        parameter->setType(u"StringType");
+        remember(*property, u"VLT_Param_Original_Help", StringValue(parameter->getHelp()));
+        const WideString displayName(display);
+        if (const char16_t* help = helpFor(displayName); help != nullptr) {
+            parameter->setHelp(help);
+        }
+        if (displayName != kCustom) {
+            convertChoice(*parameter, *property);
+        }
+    });
+}
+
+void CComponentInfo::AddToErrorHandlingGroup(iPropertyCollection* collection, const char16_t* display) {
+    guarded(kClass, u"AddToErrorHandlingGroup", [&] {
+        iProperty* property = collection->find(kGroup);
+        if (property == nullptr) {
+            auto* parameters = static_cast<iParameterCollection*>(collection->getAs(iParameterCollection::Tag()));
+            iParameter* declared = parameters->declare(kGroup);
+            declared->setType(u"GroupType");
+            declared->setHelp(u"Parameters to control error handling behavior.");
+            declared->setFlags(2);
+            property = static_cast<iProperty*>(declared->getAs(iProperty::Tag()));
+        }
+        static_cast<iGroupParameter*>(property->getAs(iGroupParameter::Tag()))->addMember(display);
+    });
+}
+
+void CComponentInfo::ReorderErrorHandlingGroup(iPropertyCollection* collection) {
+    guarded(kClass, u"ReorderErrorHandlingGroup", [&] {
+        const std::uint32_t size = collection->getSize();
+        const char16_t* const lastFirst[] = {kCustom, kGeneral, kDataType, kGroup};
+        for (std::uint32_t i = 0; i < 4; ++i) {
+            collection->reorderProperty(collection->getIndex(lastFirst[i]), size - 1 - i);
+        }
+    });
+}
+
+void CComponentInfo::ResetErrorHandlingDisplay(iPropertyCollection* collection) {
+    guarded(kClass, u"ResetErrorHandlingDisplay", [&] {
+        AddToErrorHandlingGroup(collection, kGeneral);
+        AddToErrorHandlingGroup(collection, kDataType);
+        AddToErrorHandlingGroup(collection, kCustom);
+        ReorderErrorHandlingGroup(collection);
+    });
+}
+
+void CComponentInfo::ConvertErrorHandlingParamsForComponent() {
+    guarded(kClass, u"ConvertErrorHandlingParamsForComponent", [&] {
+        iPropertyCollection* collection = getParameterValues();
+        ConvertErrorHandlingParamForDisplay(collection, u"OnGeneralError", kGeneral);
+        ConvertErrorHandlingParamForDisplay(collection, u"OnDataTypeError", kDataType);
+        ConvertErrorHandlingParamForDisplay(collection, u"CustomErrorText", kCustom);
+        ResetErrorHandlingDisplay(collection);
+    });
+}
+
+void CComponentInfo::ConvertErrorHandlingParamsForUIDisplay() {
+    guarded(kClass, u"ConvertErrorHandlingParamsForUIDisplay", [&] { ConvertErrorHandlingParamsForComponent(); });
+}
+
+}  // namespace kestrel

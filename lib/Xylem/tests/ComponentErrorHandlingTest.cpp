@@ -1,0 +1,157 @@
+// Tests of CComponentInfo's conversion of the stored error-handling parameters to their display form.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Xylem/ComponentInfo.h"
+#include "kestrel/Ptr.h"
+#include "kestrel/Value.h"
+#include "kestrel/iParameter.h"
+#include "kestrel/iProperty.h"
+#include "zqParser/ParameterCollection.h"
+
+namespace {
+
+using kestrel::CComponentInfo;
+using kestrel::Ptr;
+using kestrel::WideString;
+
+Ptr<CComponentInfo> newComponent() {
+    // Naming zqParser's class keeps the library that makes parameter collections in the program.
+    EXPECT_NE(CParameterCollection::Tag().getName(), nullptr);
+    return Ptr<CComponentInfo>(CComponentInfo::newInstance());
+}
+
+std::vector<std::u16string> allNames(const CComponentInfo& component) {
+    std::vector<std::u16string> out;
+    const kestrel::iPropertyCollection* parameters = component.getParameterValues();
+    for (std::uint32_t i = 0; i < parameters->getSize(); ++i) {
+        out.emplace_back(parameters->get(i)->getName());
+    }
+    return out;
+}
+
+std::u16string textOf(const kestrel::Value& value) {
+    WideString out;
+    value.getString(out);
+    return out.c_str();
+}
+
+std::u16string valueOf(const CComponentInfo& component, const char16_t* name) {
+    return textOf(component.getParameterValues()->get(name)->getValue());
+}
+
+std::u16string metaOf(const CComponentInfo& component, const char16_t* name, const char16_t* meta) {
+    const kestrel::iMetaData* info = component.getParameterValues()->get(name)->findInfo();
+    if (info == nullptr || info->findMetaData() == nullptr || info->findMetaData()->find(meta) == nullptr) {
+        return u"<none>";
+    }
+    return textOf(info->findMetaData()->get(meta)->getValue());
+}
+
+std::vector<std::u16string> membersOf(CComponentInfo& component, const char16_t* group) {
+    auto* asGroup = static_cast<kestrel::iGroupParameter*>(
+        component.findParameter(group)->getAs(kestrel::iGroupParameter::Tag()));
+    kestrel::Array<WideString> members;
+    asGroup->getMembers(members);
+    std::vector<std::u16string> out;
+    for (std::uint32_t i = 0; i < members.getSize(); ++i) {
+        out.emplace_back(members[i].c_str());
+    }
+    return out;
+}
+
+const std::vector<std::u16string> kDisplayTail = {u"Error Handling", u"On Data Type Error", u"On General Error",
+                                                  u"Custom Error Text"};
+
+TEST(ComponentErrorHandling, StoredParametersBecomeTheDisplayGroupAtTheEnd) {
+    Ptr<CComponentInfo> component = newComponent();
+    component->setParameter(u"CustomErrorText", u"TextType", 1, u"stored help", nullptr);
+    component->getParameterValues()->get(u"CustomErrorText")->setValue(u"oops");
+    component->setParameter(u"OnGeneralError", u"ChoiceType", 5, u"general", nullptr);
+    component->getParameterValues()->get(u"OnGeneralError")->setValue(u"fail");
+    component->setParameter(u"Width", u"LongType", 2, u"w", nullptr);
+
+    component->ConvertErrorHandlingParamsForUIDisplay();
+    std::vector<std::u16string> expected = {u"Width"};
+    expected.insert(expected.end(), kDisplayTail.begin(), kDisplayTail.end());
+    EXPECT_EQ(allNames(*component), expected);
+    EXPECT_EQ(membersOf(*component, u"Error Handling"),
+              (std::vector<std::u16string>{u"On General Error", u"On Data Type Error", u"Custom Error Text"}));
+
+    const kestrel::iParameter* general = component->findParameter(u"On General Error");
+    EXPECT_EQ(general->getFlags(), 2);
+    EXPECT_EQ(std::u16string(general->getType()), u"StringType");
+    EXPECT_EQ(std::u16string(general->getHelp()),
+              u"Defines the component behavior when a recoverable error occurs during processing.");
+    EXPECT_EQ(valueOf(*component, u"On General Error"), u"Send Data out the Fail Port");
+    EXPECT_EQ(metaOf(*component, u"On General Error", u"VLT_Param_Original_Name"), u"OnGeneralError");
+    EXPECT_EQ(metaOf(*component, u"On General Error", u"VLT_Param_Original_Flags"), u"5");
+    EXPECT_EQ(metaOf(*component, u"On General Error", u"VLT_Param_Original_Type"), u"ChoiceType");
+    EXPECT_EQ(metaOf(*component, u"On General Error", u"VLT_Param_Original_Help"), u"general");
+    const kestrel::iPropertyCollection* meta =
+        component->getParameterValues()->get(u"On General Error")->findInfo()->findMetaData();
+    kestrel::Array<WideString> pairs;
+    meta->get(u"VLT_Param_Original_Value_Map")->getValue().getArray(pairs);
+    ASSERT_EQ(pairs.getSize(), 3u);
+    EXPECT_EQ(std::u16string(pairs[0].c_str()), u"Send Data out the Pass Port=Pass");
+    EXPECT_EQ(std::u16string(pairs[2].c_str()), u"Halt Protocol Execution=Halt");
+    EXPECT_NE(meta->find(u"VLT_Param_Original_LegalValues"), nullptr);
+    const kestrel::Array<WideString>& legal = general->getLegalValues();
+    ASSERT_EQ(legal.getSize(), 3u);
+    EXPECT_EQ(std::u16string(legal[0].c_str()), u"Send Data out the Pass Port");
+    EXPECT_EQ(std::u16string(legal[1].c_str()), u"Send Data out the Fail Port");
+    EXPECT_EQ(std::u16string(legal[2].c_str()), u"Halt Protocol Execution");
+
+    const kestrel::iParameter* custom = component->findParameter(u"Custom Error Text");
+    EXPECT_EQ(std::u16string(custom->getHelp()),
+              u"Defines an error message to generate if an error occurs during processing.");
+    EXPECT_EQ(valueOf(*component, u"Custom Error Text"), u"oops");
+    EXPECT_EQ(component->getParameterValues()->get(u"Custom Error Text")->findInfo()->findMetaData()->find(
+                  u"VLT_Param_Original_Value_Map"),
+              nullptr);
+    EXPECT_EQ(custom->getLegalValues().getSize(), 0u);
+
+    // Declared though it was missing.
+    EXPECT_EQ(std::u16string(component->findParameter(u"On Data Type Error")->getHelp()),
+              u"Defines the component behavior when an expected data type is not found during processing.");
+    EXPECT_EQ(valueOf(*component, u"On Data Type Error"), u"Halt Protocol Execution");
+    const kestrel::iParameter* group = component->findParameter(u"Error Handling");
+    EXPECT_EQ(std::u16string(group->getType()), u"GroupType");
+    EXPECT_EQ(std::u16string(group->getHelp()), u"Parameters to control error handling behavior.");
+    EXPECT_EQ(group->getFlags(), 2);
+}
+
+TEST(ComponentErrorHandling, ApplyingTwiceChangesNothing) {
+    Ptr<CComponentInfo> component = newComponent();
+    component->setParameter(u"OnDataTypeError", u"ChoiceType", 1, nullptr, nullptr);
+    component->getParameterValues()->get(u"OnDataTypeError")->setValue(u"Pass");
+    component->ConvertErrorHandlingParamsForUIDisplay();
+    component->setParameter(u"Later", u"StringType", 2, nullptr, nullptr);
+    component->ConvertErrorHandlingParamsForUIDisplay();
+    std::vector<std::u16string> expected = {u"Later"};
+    expected.insert(expected.end(), kDisplayTail.begin(), kDisplayTail.end());
+    EXPECT_EQ(allNames(*component), expected);
+    EXPECT_EQ(valueOf(*component, u"On Data Type Error"), u"Send Data out the Pass Port");
+    EXPECT_EQ(metaOf(*component, u"On Data Type Error", u"VLT_Param_Original_Type"), u"ChoiceType");
+    EXPECT_EQ(membersOf(*component, u"Error Handling").size(), 3u);
+}
+
+TEST(ComponentErrorHandling, StoredValuesMapToDisplayTexts) {
+    const std::pair<const char16_t*, std::u16string> cases[] = {
+        {u"Pass", u"Send Data out the Pass Port"}, {u"PASS", u"Send Data out the Pass Port"},
+        {u"fail", u"Send Data out the Fail Port"}, {u"Halt", u"Halt Protocol Execution"},
+        {u"halt", u"Halt Protocol Execution"},     {u"", u"Halt Protocol Execution"},
+        {u"Passing", u"Halt Protocol Execution"},
+    };
+    for (const auto& [stored, shown] : cases) {
+        Ptr<CComponentInfo> component = newComponent();
+        component->setParameter(u"OnGeneralError", u"ChoiceType", 1, nullptr, nullptr);
+        component->getParameterValues()->get(u"OnGeneralError")->setValue(stored);
+        component->ConvertErrorHandlingParamsForUIDisplay();
+        EXPECT_EQ(valueOf(*component, u"On General Error"), shown);
+    }
+}
+
+}  // namespace
