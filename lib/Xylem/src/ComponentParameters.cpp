@@ -1,6 +1,9 @@
 // kestrel::CComponentInfo: reading and editing parameters, output class tags and output properties.
 #include "Xylem/ComponentInfo.h"
 
+#include <initializer_list>
+
+#include "kestrel/PropertyLookup.h"
 #include "kestrel/Value.h"
 #include "kestrel/iParameter.h"
 #include "kestrel/iProperty.h"
@@ -52,11 +55,90 @@ WideString outputPropertyName(const char16_t* output, const char16_t* property) 
     return name;
 }
 
+bool isOneOf(const char16_t* text, std::initializer_list<const char16_t*> names) {
+    if (text == nullptr) {
+        return false;
+    }
+    const WideString held(text);
+    for (const char16_t* name : names) {
+        if (held.equalsNoCase(name)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool beginsWithNoCase(const char16_t* text, const char16_t* prefix) {
+    if (text == nullptr) {
+        return false;
+    }
+    for (std::uint32_t i = 0; prefix[i] != 0; ++i) {
+        if (text[i] == 0 || foldAscii(text[i]) != foldAscii(prefix[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
 iParameter* asParameter(iProperty* property) {
     return property == nullptr ? nullptr : static_cast<iParameter*>(property->findAs(iParameter::Tag()));
 }
 
 }  // namespace
+
+// ---- Classifications
+
+bool CComponentInfo::isOptionalComponentParameter(const char16_t* name) {
+    return isOneOf(name, {u"Reinitialize For Each Data"});
+}
+
+bool CComponentInfo::isInfrastructureParam(const char16_t* name) {
+    return name != nullptr && util::isInfrastructureParam(name);
+}
+
+bool CComponentInfo::isStructuredType(const char16_t* name, const char16_t* type) {
+    return isOneOf(type, {u"FormatType", u"FilterType", u"PositionType", u"HTMLAttributesType", u"RadarChartAxisType",
+                          u"RadarChartColorBandType", u"ProtocolLinkType", u"LinkOptionsType"}) ||
+           isOneOf(name, {u"ComponentHelp", u"Protocol Sticky Notes", u"ComponentCheckpoint",
+                          u"Component Sticky Notes"});
+}
+
+bool CComponentInfo::isCustomComplexParamType(const char16_t* type) {
+    return beginsWithNoCase(type, u"CustomComplexType:");
+}
+
+bool CComponentInfo::isPromoteWithGUIDType(const char16_t* type) {
+    return isOneOf(type, {u"FormatType", u"PositionType", u"PropertyPreviewType"});
+}
+
+void CComponentInfo::getCustomComplexParamDependents(const iParameter* parameter, Array<WideString>& dependents,
+                                                     Array<WideString>* suffixes) {
+    guarded(kClass, u"getCustomComplexParamDependents", [&] {
+        dependents.resize(0);
+        if (suffixes != nullptr) {
+            suffixes->resize(0);
+        }
+        if (parameter == nullptr) {
+            return;
+        }
+        const auto* property = static_cast<const iProperty*>(parameter->getAs(iProperty::Tag()));
+        const auto* group = static_cast<const iGroupParameter*>(parameter->getAs(iGroupParameter::Tag()));
+        const WideString name(property->getName());
+        Array<WideString> members;
+        group->getMembers(members);
+        for (std::uint32_t i = 0; i < members.getSize(); ++i) {
+            if (!isMemberOf(members[i].c_str(), name.c_str())) {
+                continue;
+            }
+            dependents.add(members[i]);
+            if (suffixes != nullptr) {
+                WideString rest;
+                members[i].mid(name.getLength() + 1, members[i].getLength() - name.getLength() - 1, rest);
+                suffixes->add(rest);
+            }
+        }
+    });
+}
 
 // ---- Parameters
 

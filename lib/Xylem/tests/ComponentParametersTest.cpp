@@ -174,4 +174,31 @@ TEST(ComponentParameters, ResetForPackages) {
     EXPECT_EQ(std::u16string(value.c_str()), u"Someone");
 }
 
+TEST(ComponentParameters, Classifications) {
+    EXPECT_TRUE(CComponentInfo::isOptionalComponentParameter(u"reinitialize for each DATA"));
+    EXPECT_FALSE(CComponentInfo::isOptionalComponentParameter(nullptr));
+    EXPECT_TRUE(CComponentInfo::isStructuredType(u"x", u"formattype"));
+    EXPECT_TRUE(CComponentInfo::isStructuredType(u"protocol sticky notes", nullptr));
+    EXPECT_FALSE(CComponentInfo::isStructuredType(nullptr, u"StringType"));
+    EXPECT_TRUE(CComponentInfo::isCustomComplexParamType(u"customcomplextype:Table"));
+    EXPECT_FALSE(CComponentInfo::isCustomComplexParamType(u"CustomComplexType"));
+    EXPECT_FALSE(CComponentInfo::isCustomComplexParamType(nullptr));
+    EXPECT_TRUE(CComponentInfo::isPromoteWithGUIDType(u"PropertyPreviewType"));
+    EXPECT_FALSE(CComponentInfo::isPromoteWithGUIDType(u"FilterType"));
+    EXPECT_FALSE(CComponentInfo::isInfrastructureParam(nullptr));
+}
+
+TEST(ComponentParameters, CustomComplexDependents) {
+    Ptr<CComponentInfo> component = newComponent();
+    addMembers(*component, u"Table", {u"Table A", u"Tablet", u"table b"});
+    kestrel::Array<WideString> dependents;
+    kestrel::Array<WideString> suffixes;
+    suffixes.add(WideString(u"stale"));
+    CComponentInfo::getCustomComplexParamDependents(component->findParameter(u"Table"), dependents, &suffixes);
+    EXPECT_EQ(namesOf(dependents), (std::vector<std::u16string>{u"Table A", u"table b"}));
+    EXPECT_EQ(namesOf(suffixes), (std::vector<std::u16string>{u"A", u"b"}));
+    CComponentInfo::getCustomComplexParamDependents(nullptr, dependents, &suffixes);
+    EXPECT_EQ(dependents.getSize() + suffixes.getSize(), 0u);
+}
+
 }  // namespace

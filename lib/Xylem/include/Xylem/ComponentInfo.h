@@ -35,6 +35,18 @@ class CComponentInfo : public virtual iComponentInfo, public virtual PooledObjec
     // failure is logged and out keeps what it had reached.
     static void getComponentDisplayName(const iComponentInfo* component, WideString& out);
 
+    // Classifications of parameter names and types; letters A-Z in any case, a null text never
+    // matches.
+    static bool isOptionalComponentParameter(const char16_t* name);
+    static bool isInfrastructureParam(const char16_t* name);
+    static bool isStructuredType(const char16_t* name, const char16_t* type);
+    static bool isCustomComplexParamType(const char16_t* type);
+    static bool isPromoteWithGUIDType(const char16_t* type);
+    // The members of the group parameter named "<its name> ..." (A-Z in any case), in member order,
+    // and, when suffixes is given, the rest of each name after that prefix. Both are emptied first.
+    static void getCustomComplexParamDependents(const iParameter* parameter, Array<WideString>& dependents,
+                                                Array<WideString>* suffixes = nullptr);
+
     // ---- iComponentInfo: identity, names and identifiers
     const char16_t* getName() const override;
     // getComponentDisplayName, or the name when that is empty; valid until the next call.
