@@ -420,35 +420,34 @@ ScriptParser::Node ScriptParser::conditionalExpression(Variables& variables) {
 }
 
 ScriptParser::Node ScriptParser::orExpression(Variables& variables) {
-    Nesting chain(*this);
-    Node node;
-    try {
-        node = andExpression(variables);
-        while (LA(1) == T::LITERAL_or) {
-            const int line = matchLine(T::LITERAL_or);
-            chain.deeper();
-            Node right = andExpression(variables);
-            node = node && right ? build<zqOrExprImp>(line, node, right) : Node();
-        }
-    } catch (const antlr::RecognitionException& error) {
-        recoverFrom(error, kOrSet);
-    }
-    return node;
+    return logicalChain(variables, T::LITERAL_or, &ScriptParser::andExpression, kOrSet);
 }
 
 ScriptParser::Node ScriptParser::andExpression(Variables& variables) {
+    return logicalChain(variables, T::LITERAL_and, &ScriptParser::notExpression, kAndSet);
+}
+
+// operand (op operand)*, grouped from the left: OR over AND operands, AND over NOT operands.
+ScriptParser::Node ScriptParser::logicalChain(Variables& variables, int op, Node (ScriptParser::*operand)(Variables&),
+                                              const antlr::BitSet& recovery) {
     Nesting chain(*this);
     Node node;
     try {
-        node = notExpression(variables);
-        while (LA(1) == T::LITERAL_and) {
-            const int line = matchLine(T::LITERAL_and);
+        node = (this->*operand)(variables);
+        while (LA(1) == op) {
+            const int line = matchLine(op);
             chain.deeper();
-            Node right = notExpression(variables);
-            node = node && right ? build<zqAndExprImp>(line, node, right) : Node();
+            Node right = (this->*operand)(variables);
+            if (!node || !right) {
+                node = Node();
+            } else if (op == T::LITERAL_or) {
+                node = build<zqOrExprImp>(line, node, right);
+            } else {
+                node = build<zqAndExprImp>(line, node, right);
+            }
         }
     } catch (const antlr::RecognitionException& error) {
-        recoverFrom(error, kAndSet);
+        recoverFrom(error, recovery);
     }
     return node;
 }

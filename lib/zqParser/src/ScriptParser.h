@@ -71,6 +71,8 @@ private:
     Node conditionalExpression(Variables& variables);
     Node orExpression(Variables& variables);
     Node andExpression(Variables& variables);
+    Node logicalChain(Variables& variables, int op, Node (ScriptParser::*operand)(Variables&),
+                      const antlr::BitSet& recovery);
     Node notExpression(Variables& variables);
     Node relationalExpression(Variables& variables);
     Node keywordTest(Variables& variables, const Node& left);
