@@ -12,6 +12,7 @@
 #include "kestrel/Ptr.h"
 #include "kestrelCore/Exception.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
+#include "kestrelTestSupport/AllocationFailureLoop.h"
 #include "zqParser/ParameterCollection.h"
 
 namespace {
@@ -185,6 +186,36 @@ TEST(SubprotocolInfoTable, IsMadeByItsTagAndDropsItsListsWhenItGoes) {
     }
     EXPECT_EQ(network.components->getRefCount(), 1u);
     EXPECT_EQ(network.connections->getRefCount(), 1u);
+}
+
+TEST(SubprotocolInfoTable, AFailedAddLeavesTheTableAsItWas) {
+    const std::uint64_t allocations = kestrel::test::failEachAllocation([](kestrel::test::FailingRun& run) {
+        const Ptr<CSubprotocolInfoTable> table = newTable();
+        Network first({u"a"});
+        Network second({u"b"});
+        table->AddComponentInfo(u"{ONE}", first.components.get(), first.connections.get());
+        const bool failed =
+            run([&] { table->AddComponentInfo(u"{TWO}", second.components.get(), second.connections.get()); });
+        iComponentList* components = nullptr;
+        iConnectionList* connections = nullptr;
+        EXPECT_EQ(table->GetComponentInfo(u"{TWO}", components, connections), !failed) << "pass " << run.n();
+        EXPECT_EQ(second.components->getRefCount(), failed ? 1u : 2u) << "pass " << run.n();
+        EXPECT_TRUE(table->GetComponentInfo(u"{ONE}", components, connections)) << "pass " << run.n();
+    });
+    EXPECT_GT(allocations, 0u);
+}
+
+TEST(SubprotocolInfoTable, AFailedAssignKeepsNoBlockAndLeavesTheSourceAlone) {
+    const std::uint64_t allocations = kestrel::test::failEachAllocation([](kestrel::test::FailingRun& run) {
+        const Ptr<CSubprotocolInfoTable> source = newTable();
+        Network network({u"a", u"b"});
+        source->AddComponentInfo(u"{ONE}", network.components.get(), network.connections.get());
+        const Ptr<CSubprotocolInfoTable> copy = newTable();
+        run([&] { copy->Assign(*source); });
+        EXPECT_EQ(network.components->getComponentCount(), 2u) << "pass " << run.n();
+        EXPECT_EQ(network.components->getRefCount(), 2u) << "pass " << run.n();
+    });
+    EXPECT_GT(allocations, 2u);
 }
 
 }  // namespace
