@@ -83,23 +83,14 @@ void deleteMember(CProtocolInfo& protocol, int id) {
     ASSERT_TRUE(protocol.getComponentList()->deleteComponent(id));
 }
 
-// The messages of the log's lines since it was last cleared.
-std::vector<std::string> loggedMessages() {
-    std::vector<std::string> messages;
-    for (const std::string& line : kestrel::test::errorLogLines()) {
-        messages.push_back(line);
-    }
-    return messages;
-}
-
 // The check's answer and that the log holds exactly the expected warnings, in order.
 void expectCheck(CProtocolInfo& protocol, const std::vector<std::string>& warnings) {
     clearErrorLog();
     EXPECT_EQ(CProtocolInfo::ConsistencyCheck(&protocol), warnings.empty());
-    const std::vector<std::string> logged = loggedMessages();
+    const std::vector<std::string> logged = kestrel::test::errorLogLines();
     ASSERT_EQ(logged.size(), warnings.size());
     for (std::size_t i = 0; i < warnings.size(); ++i) {
-        EXPECT_NE(logged[i].find(warnings[i]), std::string::npos) << logged[i] << "\nexpected " << warnings[i];
+        EXPECT_EQ(logged[i], "WARN: " + warnings[i]);
     }
 }
 
@@ -240,6 +231,24 @@ TEST(ProtocolInfo, ACopyOfAnInternalShortcutSharesItsLists) {
     EXPECT_EQ(pipes(net.protocol()), "a>b b!c");
     expectCheck(*copy, {});
     expectCheck(net.protocol(), {});
+}
+
+TEST(ProtocolInfo, ACopiedProtocolHoldingAShortcutSharesOnlyTheShortcutsLists) {
+    Net shortcut("x>y");
+    kestrel::SetByLocalReference(&shortcut.protocol(), true);
+    Net outer("a");
+    outer.protocol().addComponent(&shortcut.protocol(), false);
+    outer.protocol().connectComponents(outer.id("a"), shortcut.protocol().getLocalID(false), 1);
+
+    const Ptr<CProtocolInfo> copy(cloneOf(outer.protocol()));
+    EXPECT_NE(copy->getComponentList(), outer.protocol().getComponentList());
+    const iComponentInfo* copiedMember = copy->getComponentByLocalID(shortcut.protocol().getLocalID(false));
+    ASSERT_NE(copiedMember, nullptr);
+    EXPECT_NE(copiedMember, static_cast<iComponentInfo*>(&shortcut.protocol()));
+    const auto* copiedShortcut = static_cast<const iProtocolInfo*>(copiedMember->getAs(iProtocolInfo::Tag()));
+    EXPECT_EQ(copiedShortcut->getComponentList(), shortcut.protocol().getComponentList());
+    EXPECT_EQ(copiedShortcut->getConnectionList(), shortcut.protocol().getConnectionList());
+    expectCheck(*copy, {});
 }
 
 TEST(ProtocolInfo, AnyOtherCopyIsDeep) {
