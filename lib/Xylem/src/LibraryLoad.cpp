@@ -3,6 +3,7 @@
 #include "Xylem/ComponentList.h"
 #include "Xylem/ComponentReferenceSet.h"
 #include "Xylem/ConnectionList.h"
+#include "Xylem/ProtocolInfo.h"
 #include "Xylem/SubprotocolInfoTable.h"
 #include "kestrel/ClassTag.h"
 
@@ -26,6 +27,7 @@ bool registerLibraryClasses() {
     bindClass<kestrel::CComponentSetArrayRef>();
     bindClass<kestrel::CComponentSetHash>();
     bindClass<kestrel::CComponentSetOrdered>();
+    bindClass<kestrel::CProtocolInfo>();
     bindClass<kestrel::CSubprotocolInfoTable>();
     return true;
 }
