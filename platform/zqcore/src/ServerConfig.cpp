@@ -4,7 +4,9 @@
 #include <limits>
 #include <string>
 
+#include "kestrel/iProperty.h"
 #include "kestrelCore/CatchProtocol.h"
+#include "kestrelCore/ExceptionKinds.h"
 #include "zqcore/Settings.h"
 
 namespace {
@@ -30,6 +32,24 @@ bool readInt32(const std::u16string& text, std::int32_t& value) {
     }
     value = static_cast<std::int32_t>(number);
     return true;
+}
+
+// The value as text: a number in decimal; false for a binary value.
+bool textOf(const zqSettingValue& stored, kestrel::WideString& value) {
+    switch (stored.type) {
+        case zqSettingValue::Type::Text:
+            value.assign(stored.text.c_str(), static_cast<std::uint32_t>(stored.text.size()));
+            return true;
+        case zqSettingValue::Type::Int32:
+        case zqSettingValue::Type::Int64: {
+            const std::string digits = std::to_string(stored.number);
+            value.assign(digits.c_str(), static_cast<std::uint32_t>(digits.size()));
+            return true;
+        }
+        case zqSettingValue::Type::Binary:
+            break;
+    }
+    return false;
 }
 
 }  // namespace
@@ -65,22 +85,21 @@ bool zqServerConfig::GetParameter(const char16_t* name, kestrel::WideString& val
                                   bool /*flag*/) {
     return kestrel::guarded(kClass, u"GetParameter", [&] {
         zqSettingValue stored;
-        if (!zqSettings::GetValue(KeyPath, name, stored)) {
-            return false;
+        return zqSettings::GetValue(KeyPath, name, stored) && textOf(stored, value);
+    });
+}
+
+void zqServerConfig::GetAllProperties(int /*objectFileType*/, kestrel::iPropertyCollection* collection,
+                                      bool /*flag*/, bool /*other*/) {
+    kestrel::guarded(kClass, u"GetAllProperties", [&] {
+        if (collection == nullptr) {
+            kestrel::throwNullDereference();
         }
-        switch (stored.type) {
-            case zqSettingValue::Type::Text:
-                value.assign(stored.text.c_str(), static_cast<std::uint32_t>(stored.text.size()));
-                return true;
-            case zqSettingValue::Type::Int32:
-            case zqSettingValue::Type::Int64: {
-                const std::string digits = std::to_string(stored.number);
-                value.assign(digits.c_str(), static_cast<std::uint32_t>(digits.size()));
-                return true;
-            }
-            case zqSettingValue::Type::Binary:
-                break;
+        const zqSettingsData data = zqSettings::Load();
+        for (const std::u16string& name : data.valueNames(KeyPath)) {
+            kestrel::WideString text(u"");
+            textOf(*data.find(KeyPath, name), text);
+            collection->define(name.c_str(), text.c_str(), 0u);
         }
-        return false;
     });
 }

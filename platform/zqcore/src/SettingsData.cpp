@@ -219,6 +219,17 @@ const zqSettingValue* zqSettingsData::find(const std::u16string& path, const std
     return value != key->second.values.end() ? &value->second.value : nullptr;
 }
 
+std::vector<std::u16string> zqSettingsData::valueNames(const std::u16string& path) const {
+    std::vector<std::u16string> names;
+    const auto key = m_keys.find(folded(normalPath(path)));
+    if (key != m_keys.end()) {
+        for (const auto& [foldedName, value] : key->second.values) {
+            names.push_back(value.name);
+        }
+    }
+    return names;
+}
+
 bool zqSettingsData::set(const std::u16string& path, const std::u16string& name, const zqSettingValue& value) {
     const std::u16string normal = normalPath(path);
     auto [key, createdKey] = m_keys.try_emplace(folded(normal));

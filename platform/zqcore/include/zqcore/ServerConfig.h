@@ -5,6 +5,10 @@
 
 #include "kestrel/BaseString.h"
 
+namespace kestrel {
+struct iPropertyCollection;
+}
+
 // The parameters are the values of one key of the settings store (zqSettings),
 // "Software\Veltrane\ServerConfig", one value per parameter, named as the parameter ("Multitenant",
 // "VLTDEVNOHTTP", ...). A user sets one there (a line "text<TAB>Multitenant<TAB>1" after the line
@@ -23,4 +27,8 @@ public:
     // True with the value when the parameter is set; false when absent.
     static bool GetParameter(const char16_t* name, std::int32_t& value, int objectFileType, bool flag);
     static bool GetParameter(const char16_t* name, kestrel::WideString& value, int objectFileType, bool flag);
+    // Defines in the collection one text property per parameter that is set, named as the
+    // parameter, with its text (a binary value gives an empty text). The flags change nothing.
+    static void GetAllProperties(int objectFileType, kestrel::iPropertyCollection* collection, bool flag,
+                                 bool other);
 };

@@ -55,6 +55,9 @@ public:
     bool createKey(const std::u16string& path);
     // The value, or null when the key or the value is missing.
     const zqSettingValue* find(const std::u16string& path, const std::u16string& name) const;
+    // The names of the key's values as first written, in the order of their folded names; empty
+    // when the key is missing.
+    std::vector<std::u16string> valueNames(const std::u16string& path) const;
     // Creates the key when missing; true when something changed.
     bool set(const std::u16string& path, const std::u16string& name, const zqSettingValue& value);
 
