@@ -328,20 +328,6 @@ void CComponentInfo::clearInfo() {
 
 // ---- Operations provided elsewhere in the model, not yet here
 
-bool CComponentInfo::promoteParameter(const char16_t*, const char16_t*, iComponentInfo*, bool) {
-    notProvided(u"promoteParameter");
-}
-bool CComponentInfo::unpromoteParameter(const char16_t*, iComponentInfo*, bool) {
-    notProvided(u"unpromoteParameter");
-}
-bool CComponentInfo::checkRequiredParameters() { notProvided(u"checkRequiredParameters"); }
-bool CComponentInfo::checkParameters(bool, bool, Array<WideString>&, iPropertyCollection*) {
-    notProvided(u"checkParameters");
-}
-bool CComponentInfo::checkParameterValue(const char16_t*, bool, bool, const Value&, Array<WideString>&) {
-    notProvided(u"checkParameterValue");
-}
-bool CComponentInfo::upgradeComponent(const iComponentInfo*, int) { notProvided(u"upgradeComponent"); }
 void CComponentInfo::serializeImplementation(iByteOutputStream&) const { notProvided(u"serializeImplementation"); }
 
 }  // namespace kestrel

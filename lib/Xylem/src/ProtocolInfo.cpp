@@ -74,7 +74,7 @@ CProtocolInfo::~CProtocolInfo() {
 }
 
 void CProtocolInfo::copyNetworkFrom(const CProtocolInfo& source) {
-    if (IsInternalSubprotocolShortcut(&source)) {
+    if (source.IsInternalSubprotocolShortcut()) {
         ShareComponentInformation(source);
     } else {
         CopyComponentInformation(source);
@@ -280,15 +280,11 @@ void CProtocolInfo::getConnections(Array<int>& sources, Array<int>& destinations
 
 // ---- Operations provided elsewhere in the model, not yet here
 
-void CProtocolInfo::confirmComponentIDs(bool, const char16_t*) {
-    throw NotImplementedException(u"confirmComponentIDs");
-}
 
 bool CProtocolInfo::AnalyzeProtocolNetwork(const Array<iComponentInfo*>&, const CProtocolStateInfo&,
                                            iComponentInfo**, bool&, Ptr<iComponentReferenceSet>&) {
     throw NotImplementedException(u"AnalyzeProtocolNetwork");
 }
 
-void CProtocolInfo::applyParameters(const iPropertyCollection*) { throw NotImplementedException(u"applyParameters"); }
 
 }  // namespace kestrel

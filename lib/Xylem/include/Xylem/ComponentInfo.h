@@ -14,6 +14,8 @@
 
 namespace kestrel {
 
+struct iProperty;
+
 // A named node of a component class with its parameter collection, the class tags of its outputs,
 // a local and a runtime identifier, an optional link to a shared definition and free metadata.
 // The parameter collection is made by the tag "Veltrane.data.ParameterCollection", so the library
@@ -111,17 +113,38 @@ class CComponentInfo : public virtual iComponentInfo, public virtual PooledObjec
     // changes nothing.
     void ConvertErrorHandlingParamsForUIDisplay() override;
 
-    // ---- iComponentInfo: operations of the parameter model and the binary form that this library
-    // does not provide yet; each throws NotImplementedException.
-    bool promoteParameter(const char16_t* name, const char16_t* promotedName, iComponentInfo* parent,
-                          bool asGroup) override;
-    bool unpromoteParameter(const char16_t* name, iComponentInfo* parent, bool removeFromParent) override;
+    // ---- iComponentInfo: checks of the parameter values. Messages are appended, never removed.
+    // True when a required parameter without scripts has an empty value.
     bool checkRequiredParameters() override;
+    // True when every checked parameter passed. A failing parameter ends the walk; a failing member
+    // of a group array only ends its group. Group arrays are first resolved against the series
+    // collection, when one is given (a failure there is only logged).
     bool checkParameters(bool validate, bool checkRequired, Array<WideString>& messages,
                          iPropertyCollection* seriesCollection) override;
+    // A name the component lacks appends "was not found" and gives false.
     bool checkParameterValue(const char16_t* name, bool validate, bool checkRequired, const Value& value,
                              Array<WideString>& messages) override;
+
+    // ---- iComponentInfo: promotion into the enclosing protocol (the parent)
+    // The parameter (with its group, when asGroup) is copied into the parent as promotedName and
+    // becomes a link to it, without scripts, legal values or metadata. False when name is missing.
+    bool promoteParameter(const char16_t* name, const char16_t* promotedName, iComponentInfo* parent,
+                          bool asGroup) override;
+    // The parent's parameter comes back under name; a link whose parent parameter is gone reverts.
+    // With removeFromParent, the parent's parameters that nothing else uses any more are deleted,
+    // unless a member still links to the parameter or one of its groups as a group. False when name
+    // is missing or no parent link.
+    bool unpromoteParameter(const char16_t* name, iComponentInfo* parent, bool removeFromParent) override;
+
+    // ---- iComponentInfo: upgrade. Called on a component made from the current definition with the
+    // component as it was; carries over what the user set there. Flags: 1 shortcut mode (whole
+    // parameters, "Shortcut Version"), 2 class names must match (else false), 4 leave out the old
+    // infrastructure parameters and repair series, 8 keep the new display name. False, with
+    // nothing changed, for the sub-protocol component.
     bool upgradeComponent(const iComponentInfo* previous, int flags) override;
+
+    // ---- iComponentInfo: the binary form that this library does not provide yet; throws
+    // NotImplementedException.
     void serializeImplementation(iByteOutputStream& out) const override;
 
     // ---- iComponentInfo: the neighbours in the protocol's network and the walks over them
@@ -193,6 +216,10 @@ protected:
     // "Custom Error Text".
     virtual void ReorderErrorHandlingGroup(iPropertyCollection* collection);
     virtual void ConvertErrorHandlingParamsForComponent();
+    // Parameters with a script of their own pass (their library checks them); then the required
+    // test (an enabled parameter only), the legal values (not for "Output") and the validity.
+    bool checkParameterValue(iProperty* parameter, bool validate, bool checkRequired, const Value& value,
+                             Array<WideString>& messages);
 
 private:
     // One output's class tag; the name is kept as it was set.
@@ -208,6 +235,24 @@ private:
     int FindScriptTagStart(const WideString& text, int& kind) const;
 
     void copy(const CComponentInfo& other);
+    // The steps of upgradeComponent. upgradeParameter answers whether it took the previous value.
+    bool upgradeParameter(const iProperty* p, const iParameter* prev, iProperty* t, const iParameterCollection* prevColl,
+                          const WideString& myGuid, bool shortcut, int flags);
+    // The series entry of a missing series member, copied from the first entry; the member or null.
+    iProperty* repairSeries(const char16_t* name);
+    void mergeMetadata(const iProperty* p, iProperty* t);
+    void takeWholeParameter(const iParameter* prev, iProperty* t, iParameter* v, const iParameterCollection* prevColl);
+    static bool isTokenValue(const Value& value);
+    // Types whose parameters are taken over whole when the type changes; A-Z in any case.
+    static bool IsParamTypeImmutable(const char16_t* type);
+    // Infrastructure parameters that flag 4 of upgradeComponent still carries over.
+    static bool isUpgradeInfrastructureException(const char16_t* name);
+    // Names compared with A-Z in any case; a null or empty name matches a null or empty entry.
+    static bool Contains(const Array<WideString>& names, const char16_t* name);
+    static bool Equals(const Array<WideString>& a, const Array<WideString>& b);
+    // No element, or only elements without text; a value that cannot be read is logged and is not
+    // empty.
+    bool IsNullValue(const Value& value) const;
     // Empties names, then adds the names of the data (or non-data) parameters in collection order.
     void appendParameterNames(Array<WideString>& names, bool data) const;
     // The entry of the output key (the name up to its first "#"), letters A-Z in any case.

@@ -96,12 +96,36 @@ class CProtocolInfo : public CComponentInfo, public virtual iProtocolInfo {
     iComponentList* getComponentList() const override;
     iConnectionList* getConnectionList() const override;
 
+    // ---- iProtocolInfo: parameters and run-time ids
+    // Each given value goes to the protocol parameter of its name; else, for "?", to the first
+    // visible parameter that is no infrastructure parameter; else, for a name with hyphens, to the
+    // first visible parameter whose name has spaces there (A-Z in any case); else to a new text
+    // parameter of that name.
+    void applyParameters(const iPropertyCollection* parameters) override;
+    // Gives members without a local id one; with assignRuntimeIDs each member's run-time id becomes
+    // "<prefix>:<local id>" (the prefix defaults to the protocol's own run-time id; without one the
+    // local id alone). Subprotocols are not entered.
+    void confirmComponentIDs(bool assignRuntimeIDs, const char16_t* prefix) override;
+
     // ---- iProtocolInfo: operations this library does not provide yet; each throws
     // NotImplementedException.
-    void confirmComponentIDs(bool assignRuntimeIDs, const char16_t* prefix) override;
     bool AnalyzeProtocolNetwork(const Array<iComponentInfo*>& components, const CProtocolStateInfo& state,
                                 iComponentInfo** startComponent, bool& found, Ptr<iComponentReferenceSet>& set) override;
-    void applyParameters(const iPropertyCollection* parameters) override;
+
+    // ---- iComponentInfo: parameters of a protocol keep its members' promotion links right
+    // The members' parameters linked to it are unpromoted first.
+    void deleteParameter(const char16_t* name) override;
+    // The members' links follow the rename.
+    void renameParameter(const char16_t* oldName, const char16_t* newName) override;
+    // The protocol itself, then every member (subprotocols for their own members).
+    void ConvertErrorHandlingParamsForUIDisplay() override;
+
+    // One of the 15 parameters the system keeps on a protocol (A-Z in any case; null is none).
+    static bool isInfrastructureParam(const char16_t* name);
+    // False for the names the system reserves: the built-in ones and those of the server
+    // configuration, gathered on the first call for the life of the process.
+    static bool isTopLevelProtocolParam(const iProperty* property);
+    bool IsInternalSubprotocolShortcut() const;
 
     // ---- PooledObject
     void onActivate() override;
@@ -115,7 +139,14 @@ protected:
     void CopyComponentInformation(const CProtocolInfo& source);
     void ShareComponentInformation(const CProtocolInfo& source);
 
+    // Sets the members' links to oldName to newName.
+    void RenameParentParameterLinks(const char16_t* oldName, const char16_t* newName);
+
 private:
+    // Equal names, A-Z in any case, where a space of name also matches substitute in other.
+    static bool CompareParameterNamesWithSpaces(const char16_t* name, const char16_t* other, char16_t substitute);
+    // The parameter applyParameters gives a value of that name to, or null.
+    iProperty* findAppliedParameter(const char16_t* name) const;
     // The copy rule of the copy constructor and assignment.
     void copyNetworkFrom(const CProtocolInfo& source);
     // The member view, when made, follows the component list now held.
