@@ -341,7 +341,6 @@ bool CComponentInfo::checkParameterValue(const char16_t*, bool, bool, const Valu
     notProvided(u"checkParameterValue");
 }
 bool CComponentInfo::upgradeComponent(const iComponentInfo*, int) { notProvided(u"upgradeComponent"); }
-void CComponentInfo::serializeImplementation(iByteOutputStream&) const { notProvided(u"serializeImplementation"); }
 void CComponentInfo::clearConnections() { notProvided(u"clearConnections"); }
 void CComponentInfo::addDownstreamComponent(iComponentInfo*, int) { notProvided(u"addDownstreamComponent"); }
 void CComponentInfo::removeDownstreamComponent(iComponentInfo*, int) { notProvided(u"removeDownstreamComponent"); }

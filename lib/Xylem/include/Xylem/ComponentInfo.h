@@ -107,6 +107,17 @@ class CComponentInfo : public virtual iComponentInfo, public virtual PooledObjec
     // changes nothing.
     void ConvertErrorHandlingParamsForUIDisplay() override;
 
+    // ---- The binary form: a record of version 73007 (73005 and 73006 are read as well) with the
+    // name, the stored class name, the output class tags, the parameters and the metadata.
+    void serialize(iByteOutputStream& out) const override;
+    // The record with only the parameters that implement the component's own definition (the GUID
+    // in "ComponentGUID"), "ComponentHelp" left out.
+    void serializeImplementation(iByteOutputStream& out) const override;
+    // Other versions: "Version mismatch (%ld , %ld)". An output class tag must name a class already
+    // known to this process or installed with a registration ("Class %hs not registered."). A read
+    // that fails part-way keeps what it has read.
+    void deserialize(iByteInputStream& in) override;
+
     // ---- iComponentInfo: operations of the parameter model, the neighbour lists and the binary
     // form that this library does not provide yet; each throws NotImplementedException.
     bool promoteParameter(const char16_t* name, const char16_t* promotedName, iComponentInfo* parent,
@@ -118,7 +129,6 @@ class CComponentInfo : public virtual iComponentInfo, public virtual PooledObjec
     bool checkParameterValue(const char16_t* name, bool validate, bool checkRequired, const Value& value,
                              Array<WideString>& messages) override;
     bool upgradeComponent(const iComponentInfo* previous, int flags) override;
-    void serializeImplementation(iByteOutputStream& out) const override;
     void clearConnections() override;
     void addDownstreamComponent(iComponentInfo* other, int port) override;
     void removeDownstreamComponent(iComponentInfo* other, int port) override;
@@ -146,6 +156,8 @@ protected:
     // "Custom Error Text".
     virtual void ReorderErrorHandlingGroup(iPropertyCollection* collection);
     virtual void ConvertErrorHandlingParamsForComponent();
+    // Writes the record; names: the parameters to write, or null for all of them.
+    virtual void InternalSerialize(iByteOutputStream& out, Array<WideString>* names) const;
 
 private:
     // One output's class tag; the name is kept as it was set.
@@ -155,6 +167,9 @@ private:
     };
 
     void copy(const CComponentInfo& other);
+    // Appends the names, in collection order, of the implementation parameters of the component's
+    // own definition, "ComponentHelp" left out.
+    void GetImplParams(Array<WideString>& out) const;
     // Empties names, then adds the names of the data (or non-data) parameters in collection order.
     void appendParameterNames(Array<WideString>& names, bool data) const;
     // The entry of the output key (the name up to its first "#"), letters A-Z in any case.
