@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -11,11 +12,13 @@
 #include "kestrel/ByteStream.h"
 #include "kestrel/ClassTag.h"
 #include "kestrel/MetaDataFlags.h"
+#include "kestrel/RegistryFolders.h"
 #include "kestrel/Ptr.h"
 #include "kestrel/Value.h"
 #include "kestrel/iParameter.h"
 #include "kestrel/iProperty.h"
 #include "kestrelCore/Exception.h"
+#include "kestrelCoreTestSupport/TempFolder.h"
 #include "kestrelTestSupport/AllocationFailureLoop.h"
 #include "zqParser/ParameterCollection.h"
 #include "zqcore/MemoryByteStream.h"
@@ -334,6 +337,29 @@ TEST(ComponentBinaryForm, DamagedRecordsAreRefusedCleanly) {
         EXPECT_EQ(readInto(*component, c.record), c.message) << c.proves;
         EXPECT_EQ(kestrel::ClassTag::getNumClassTags(), tags) << c.proves << ": no name registered";
     }
+}
+
+TEST(ComponentBinaryForm, AnOutputClassInstalledButNotYetLoadedIsRegistered) {
+    // A class with a registration file, whose library nothing has loaded yet.
+    ASSERT_FALSE(kestrel::ClassTag::lookup("Veltrane.test.InstalledOutput").isRegistered());
+    const kestrel::test::TempFolder folder;
+    kestrel::setClassesFolder(folder.path().c_str());
+    std::ofstream(folder.pathOf("Veltrane.test.InstalledOutput.xml")) << "<vlt:class/>";
+
+    zqMemoryByteOutputStream out;
+    out.writeInt(73007).writeString(u"N").writeString("C").writeInt(1);
+    out.writeString(u"Pass").writeString("Veltrane.test.InstalledOutput");
+    Bytes record = bytesOf(out);
+    record.insert(record.end(), emptyParameters().begin(), emptyParameters().end());
+    record.push_back(0x00);
+    Ptr<CComponentInfo> component = newComponent(nullptr);
+    const std::string message = readInto(*component, record);
+    kestrel::setClassesFolder(nullptr);
+
+    EXPECT_EQ(message, "");
+    EXPECT_TRUE(kestrel::ClassTag::lookup("Veltrane.test.InstalledOutput").isRegistered());
+    EXPECT_STREQ(component->getOutputClassTag(u"Pass").getName(), "Veltrane.test.InstalledOutput");
+    EXPECT_EQ(hex(written(*component)), hex(record));
 }
 
 TEST(ComponentBinaryForm, EveryCutRecordFailsCleanly) {
