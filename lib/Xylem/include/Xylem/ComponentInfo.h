@@ -118,8 +118,8 @@ class CComponentInfo : public virtual iComponentInfo, public virtual PooledObjec
     // that fails part-way keeps what it has read.
     void deserialize(iByteInputStream& in) override;
 
-    // ---- iComponentInfo: operations of the parameter model, the neighbour lists and the binary
-    // form that this library does not provide yet; each throws NotImplementedException.
+    // ---- iComponentInfo: operations of the parameter model and the neighbour lists that this
+    // library does not provide yet; each throws NotImplementedException.
     bool promoteParameter(const char16_t* name, const char16_t* promotedName, iComponentInfo* parent,
                           bool asGroup) override;
     bool unpromoteParameter(const char16_t* name, iComponentInfo* parent, bool removeFromParent) override;
