@@ -57,10 +57,6 @@ void emptyKeepingSmallBuffer(BaseString<T>& text) {
     }
 }
 
-[[noreturn]] void notProvided(const char16_t* operation) {
-    throw NotImplementedException(operation);
-}
-
 }  // namespace
 
 CComponentInfo::CComponentInfo() {
@@ -325,9 +321,5 @@ const iMetaData* CComponentInfo::findInfo() const { return m_metaData.get(); }
 void CComponentInfo::clearInfo() {
     guarded(kClass, u"clearInfo", [&] { m_metaData = nullptr; });
 }
-
-// ---- Operations provided elsewhere in the model, not yet here
-
-void CComponentInfo::serializeImplementation(iByteOutputStream&) const { notProvided(u"serializeImplementation"); }
 
 }  // namespace kestrel

@@ -113,6 +113,17 @@ class CComponentInfo : public virtual iComponentInfo, public virtual PooledObjec
     // changes nothing.
     void ConvertErrorHandlingParamsForUIDisplay() override;
 
+    // ---- The binary form: a record of version 73007 (73005 and 73006 are read as well) with the
+    // name, the stored class name, the output class tags, the parameters and the metadata.
+    void serialize(iByteOutputStream& out) const override;
+    // The record with only the parameters that implement the component's own definition (the GUID
+    // in "ComponentGUID"), "ComponentHelp" left out.
+    void serializeImplementation(iByteOutputStream& out) const override;
+    // Other versions: "Version mismatch (%ld , %ld)". An output class tag must name a class already
+    // known to this process or installed with a registration ("Class %hs not registered."). A read
+    // that fails part-way keeps what it has read.
+    void deserialize(iByteInputStream& in) override;
+
     // ---- iComponentInfo: checks of the parameter values. Messages are appended, never removed.
     // True when a required parameter without scripts has an empty value.
     bool checkRequiredParameters() override;
@@ -142,10 +153,6 @@ class CComponentInfo : public virtual iComponentInfo, public virtual PooledObjec
     // infrastructure parameters and repair series, 8 keep the new display name. False, with
     // nothing changed, for the sub-protocol component.
     bool upgradeComponent(const iComponentInfo* previous, int flags) override;
-
-    // ---- iComponentInfo: the binary form that this library does not provide yet; throws
-    // NotImplementedException.
-    void serializeImplementation(iByteOutputStream& out) const override;
 
     // ---- iComponentInfo: the neighbours in the protocol's network and the walks over them
     // The three lists hold plain pointers in the order added, a neighbour as often as it was added;
@@ -220,6 +227,8 @@ protected:
     // test (an enabled parameter only), the legal values (not for "Output") and the validity.
     bool checkParameterValue(iProperty* parameter, bool validate, bool checkRequired, const Value& value,
                              Array<WideString>& messages);
+    // Writes the record; names: the parameters to write, or null for all of them.
+    virtual void InternalSerialize(iByteOutputStream& out, Array<WideString>* names) const;
 
 private:
     // One output's class tag; the name is kept as it was set.
@@ -253,6 +262,9 @@ private:
     // No element, or only elements without text; a value that cannot be read is logged and is not
     // empty.
     bool IsNullValue(const Value& value) const;
+    // Appends the names, in collection order, of the implementation parameters of the component's
+    // own definition, "ComponentHelp" left out.
+    void GetImplParams(Array<WideString>& out) const;
     // Empties names, then adds the names of the data (or non-data) parameters in collection order.
     void appendParameterNames(Array<WideString>& names, bool data) const;
     // The entry of the output key (the name up to its first "#"), letters A-Z in any case.
