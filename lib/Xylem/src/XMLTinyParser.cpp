@@ -1,6 +1,8 @@
 // CXMLTinyParser: property-list elements read into a name-to-text map.
 #include "Xylem/XMLTinyParser.h"
 
+#include <string.h>
+
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -49,6 +51,15 @@ bool sameNoCase(const kestrel::WideString& a, const kestrel::WideString& b) {
         }
     }
     return true;
+}
+
+// Overwrites a text that held a clear password before it is emptied; the buffer is kept, so this
+// cannot fail.
+void wipe(kestrel::WideString& text) {
+    if (!text.isNull()) {
+        explicit_bzero(text.getBuffer(), std::size_t{text.getCapacity()} * sizeof(char16_t));
+        text.setLength(0);
+    }
 }
 
 }  // namespace
@@ -177,6 +188,10 @@ void CXMLTinyParser::StoreProperty() {
                                        false);
     if (m_encrypted != 0) {
         kestrel::WideString clearText;
+        struct WipeScratch {
+            kestrel::WideString& text;
+            ~WipeScratch() { wipe(text); }
+        } wipeScratch{clearText};
         // The key is the default key text of password texts, a setting of the client services.
         CAuthUtils::DecryptPassword(m_value.c_str(), clearText, nullptr);
         m_value = clearText;
@@ -203,7 +218,7 @@ void CXMLTinyParser::ClearElementState() {
     m_nameMatches = false;
     m_encrypted = 0;
     m_name = u"";
-    m_value = u"";
+    wipe(m_value);
     m_characters.clear();
 }
 

@@ -632,6 +632,9 @@ kestrel::NarrowString CXPathParser::PrepareQuery(const char16_t* query, std::uin
 
 bool CXPathParser::RunQuery(const char16_t* query, std::uint32_t flags, const kestrel::iNode* context) {
     return kestrel::guarded(kClass, u"RunQuery", [&] {
+        // libxml2's own set-up is not safe to run from two threads at once; it runs once, here.
+        static const bool engineReady = (xmlInitParser(), true);
+        (void)engineReady;
         XPathParserState& state = *m_state;
         state.clearMirror();
         const kestrel::iNode* root = state.root != nullptr ? state.root : context;
