@@ -11,6 +11,7 @@
 #include <cstring>
 #include <exception>
 #include <limits>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -148,10 +149,13 @@ const cqnNodeQueryData* recordOf(const xmlNode* node) {
     return node != nullptr ? static_cast<const cqnNodeQueryData*>(node->_private) : nullptr;
 }
 
+// The type is read first: a namespace node has its type where other nodes have theirs, but no
+// back-pointer.
 xmlChar* ownString(xmlNodePtr node) {
-    const cqnNodeQueryData* record = recordOf(node);
-    if (record != nullptr && (node->type == XML_ELEMENT_NODE || node->type == XML_DOCUMENT_NODE)) {
-        return xmlStrdup(BAD_CAST valueText(record->getNode()).c_str());
+    if (node->type == XML_ELEMENT_NODE || node->type == XML_DOCUMENT_NODE) {
+        if (const cqnNodeQueryData* record = recordOf(node)) {
+            return xmlStrdup(BAD_CAST valueText(record->getNode()).c_str());
+        }
     }
     return xmlXPathCastNodeToString(node);
 }
@@ -162,6 +166,27 @@ xmlChar* ownString(xmlNodeSetPtr nodes) {
     }
     xmlXPathNodeSetSort(nodes);
     return ownString(nodes->nodeTab[0]);
+}
+
+using EngineObject = std::unique_ptr<xmlXPathObject, decltype(&xmlXPathFreeObject)>;
+
+// Onto the engine's stack, which then owns the object.
+void push(xmlXPathParserContextPtr ctxt, xmlXPathObjectPtr value) {
+    EngineObject owned(made(value), &xmlXPathFreeObject);
+    if (valuePush(ctxt, owned.get()) < 0) {
+        outOfMemory();
+    }
+    (void)owned.release();
+}
+
+// A new string object that owns text; text is freed when none can be made.
+xmlXPathObjectPtr wrapped(xmlChar* text) {
+    xmlXPathObjectPtr value = xmlXPathWrapString(made(text));
+    if (value == nullptr) {
+        xmlFree(text);
+        outOfMemory();
+    }
+    return value;
 }
 
 XPathParserState* stateOf(xmlXPathParserContextPtr ctxt) {
@@ -189,26 +214,14 @@ template <xmlXPathFunction Builtin, bool ContextDefault>
 void withOwnValues(xmlXPathParserContextPtr ctxt, int nargs) {
     insideEngine(ctxt, [&] {
         if (nargs == 0 && ContextDefault) {
-            xmlChar* text = made(ownString(ctxt->context->node));
-            xmlXPathObjectPtr value = xmlXPathWrapString(text);
-            if (value == nullptr) {
-                xmlFree(text);
-                outOfMemory();
-            }
-            valuePush(ctxt, value);
+            push(ctxt, wrapped(ownString(ctxt->context->node)));
             nargs = 1;
         } else if (nargs > 0 && ctxt->valueNr >= nargs) {
             for (int i = ctxt->valueNr - nargs; i < ctxt->valueNr; ++i) {
                 xmlXPathObjectPtr arg = ctxt->valueTab[i];
                 if (arg != nullptr && arg->type == XPATH_NODESET) {
-                    xmlChar* text = made(ownString(arg->nodesetval));
-                    xmlXPathObjectPtr value = xmlXPathWrapString(text);
-                    if (value == nullptr) {
-                        xmlFree(text);
-                        outOfMemory();
-                    }
+                    ctxt->valueTab[i] = wrapped(ownString(arg->nodesetval));
                     xmlXPathFreeObject(arg);
-                    ctxt->valueTab[i] = value;
                 }
             }
         }
@@ -225,20 +238,15 @@ void sumOfOwnValues(xmlXPathParserContextPtr ctxt, int nargs) {
         return;
     }
     insideEngine(ctxt, [&] {
-        xmlXPathObjectPtr arg = valuePop(ctxt);
+        const EngineObject arg(valuePop(ctxt), &xmlXPathFreeObject);
         double sum = 0;
         xmlNodeSetPtr nodes = arg->nodesetval;
         for (int i = 0; nodes != nullptr && i < nodes->nodeNr; ++i) {
-            xmlChar* text = ownString(nodes->nodeTab[i]);
-            if (text == nullptr) {
-                xmlXPathFreeObject(arg);
-                outOfMemory();
-            }
+            xmlChar* text = made(ownString(nodes->nodeTab[i]));
             sum += xmlXPathStringEvalNumber(text);
             xmlFree(text);
         }
-        xmlXPathFreeObject(arg);
-        valuePush(ctxt, made(xmlXPathNewFloat(sum)));
+        push(ctxt, xmlXPathNewFloat(sum));
     });
 }
 
@@ -686,14 +694,13 @@ bool CXPathParser::RunQuery(const char16_t* query, std::uint32_t flags, const ke
 
 namespace {
 
-// The data node an item of a node set stands for: an attribute's node, a text's node for a
-// text (wantText: a new text node under it), the root for the document.
+// The data node an item of a node set stands for: an attribute's node, a text's node, the root
+// for the document; none for a namespace node.
 const kestrel::iNode* itemNode(const xmlNode* item) {
-    const cqnNodeQueryData* record = recordOf(item);
-    if (record == nullptr || item->type == XML_NAMESPACE_DECL) {
+    if (item->type == XML_NAMESPACE_DECL || recordOf(item) == nullptr) {
         return nullptr;
     }
-    return record->getNode();
+    return recordOf(item)->getNode();
 }
 
 }  // namespace
@@ -788,8 +795,8 @@ bool CXPathParser::Query(const char16_t* query, const kestrel::iNode* context, s
         const xmlNodeSetPtr nodes = value->nodesetval;
         for (int i = 0; nodes != nullptr && i < nodes->nodeNr; ++i) {
             const xmlNode* item = nodes->nodeTab[i];
-            const cqnNodeQueryData* record = recordOf(item);
-            if (item->type != XML_ATTRIBUTE_NODE || record == nullptr || record->getAttributesIndex() < 0) {
+            const cqnNodeQueryData* record = item->type == XML_ATTRIBUTE_NODE ? recordOf(item) : nullptr;
+            if (record == nullptr || record->getAttributesIndex() < 0) {
                 continue;
             }
             kestrel::iNode* node = const_cast<kestrel::iNode*>(record->getNode());

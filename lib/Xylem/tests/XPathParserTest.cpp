@@ -249,6 +249,28 @@ TEST(XPathParser, RecordsAndNames) {
     EXPECT_EQ(raised([&] { kestrel::ObjPtr<kestrel::Object> copy(parser->clone()); }), "Unable to Clone CXPathParser");
 }
 
+TEST(XPathParser, DeepTreesAreMirroredWithoutRecursion) {
+    Ptr<iNode> root(CBaseNode::newInstance());
+    iNode* node = root.get();
+    for (int i = 0; i < 20000; ++i) {
+        node = addChild(node, u"n");
+    }
+    node->setValue(kestrel::StringValue(u"bottom"));
+    const kestrel::ObjPtr<CXPathParser> parser = parserOver(root.get());
+    int count = 0;
+    EXPECT_TRUE(parser->Query(u"count(//n)", root.get(), 3, count));
+    EXPECT_EQ(count, 20000);
+    kestrel::WideString text;
+    EXPECT_TRUE(parser->Query(u"string(//n[not(n)])", root.get(), 3, text));
+    EXPECT_EQ(narrow(text.c_str()), "bottom");
+    // Taken apart from the bottom, so that no release recurses through the whole chain.
+    while (node != root.get()) {
+        iNode* parent = node->findParent();
+        parent->removeChildAt(0);
+        node = parent;
+    }
+}
+
 // ---- The node queries that run through the parser
 
 TEST(XPathParserUsers, DataNodeQueriesFindTheParserByItsTag) {
