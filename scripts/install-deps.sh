@@ -18,6 +18,7 @@ PACKAGES=(
   libantlr-dev
   libexpat1-dev
   libpcre2-dev
+  libxml2-dev
   libssl-dev
   liblua5.4-dev
   rapidjson-dev
