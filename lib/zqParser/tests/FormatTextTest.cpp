@@ -6,6 +6,9 @@
 
 #include "FormatText.h"
 #include "kestrel/BaseString.h"
+#include "kestrel/Ptr.h"
+#include "kestrelTestSupport/AllocationFailureLoop.h"
+#include "zqParser/ExpressionParser.h"
 #include "zqParserTestSupport/ScriptFixture.h"
 #include "zqParserTestSupport/Text.h"
 
@@ -101,6 +104,19 @@ TEST_F(FormatText, OneConversionPrintsAtMost8191Units) {
         << "a width beyond every integer";
     const std::string fraction = run(u"format('%.99999999f|', 0.5)");
     EXPECT_EQ(fraction, "0.5" + std::string(8188, '0') + "|") << "a precision beyond what any output shows";
+}
+
+// Each pass gives the whole text, or fails cleanly and leaks nothing.
+TEST_F(FormatText, FailingAllocationsEndInACleanError) {
+    using kestrel::test::FailingRun;
+    const kestrel::Ptr<zqExpressionListImp> script = zqExpressionParser::ParseExpression(
+        kestrel::WideString(u"format('%s=%-8.3f|%5d|%x%%|%s', 'name', 2.5, 42, 255, 'end')"), m_testContext.get());
+    kestrel::test::failEachAllocation([&](FailingRun& run) {
+        kestrel::WideString text;
+        if (!run([&] { text = script->getString(m_context); })) {
+            EXPECT_EQ(narrow(text.c_str()), "name=2.500   |   42|ff%|end") << "pass " << run.n();
+        }
+    });
 }
 
 }  // namespace
