@@ -1,6 +1,6 @@
 // What every built-in function node shares: its factory, the binding of its arguments, their reset,
-// the integer and class coercions of argument values, the NA number, the value-result refusals and
-// the base of nodes whose result is a general value.
+// the integer and class coercions of argument values, the NA number, the base of the built-ins that
+// only act, and the value-result refusals and base.
 #pragma once
 
 #include <cstdint>
@@ -69,6 +69,22 @@ constexpr std::uint64_t kZqNABits = 0x7FF80000000007A2ULL;
 double zqNA();
 // Whether the number's bits, the sign bit aside, are NA's.
 bool zqIsNA(double number);
+
+// ---- Statements
+
+// The base of the built-ins that only act: accepted standing alone as a statement, their work done
+// in Evaluate, and every use of a value refused with the messages of zqVoidExprImp.
+class zqStatementExprImp : public zqVoidExprImp {
+public:
+    void DoesSomethingCheck() const override {}
+
+protected:
+    explicit zqStatementExprImp(int line) : zqVoidExprImp(line) {}
+    zqStatementExprImp(const zqStatementExprImp&) = default;
+    zqStatementExprImp(zqStatementExprImp&&) = default;
+    zqStatementExprImp& operator=(const zqStatementExprImp&) = default;
+    zqStatementExprImp& operator=(zqStatementExprImp&&) = default;
+};
 
 // ---- Value results
 
