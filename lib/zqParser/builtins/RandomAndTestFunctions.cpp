@@ -79,14 +79,13 @@ public:
 
 // srand and srand64: a statement that may stand alone; the seed is the argument cut to 32 bits,
 // else the next automatic seed.
-class zqSeedExprImp : public zqVoidExprImp {
+class zqSeedExprImp : public zqStatementExprImp {
 public:
-    void DoesSomethingCheck() const override {}
     void Reset() override { zqResetArgument(m_seed); }
 
 protected:
     zqSeedExprImp(int line, const zqRefCount<zqBasicExpressionListImp>& arguments)
-        : zqVoidExprImp(line), m_seed(zqTakeOptionalArgument(arguments, 1)) {}
+        : zqStatementExprImp(line), m_seed(zqTakeOptionalArgument(arguments, 1)) {}
 
     std::int32_t Seed(ExpressionContext& context, bool sixtyFour) const {
         return m_seed != nullptr ? zqTruncateToInt32(m_seed->AsDouble(context)) : zqNextAutomaticSeed(sixtyFour);
