@@ -33,6 +33,11 @@ private:
     int m_saved;
 };
 
+// The terms that the series and fractions below need grow with the square root of their largest
+// parameter (about 8.5 sqrt(a) near the mean, for double precision): a fixed cap would stop large
+// degrees of freedom far from the answer.
+int iterationsFor(double parameter) { return kMaxIterations + static_cast<int>(10.0 * std::sqrt(parameter)); }
+
 // lgamma without the process-wide sign that the plain form writes.
 double logGamma(double x) {
     int sign = 0;
@@ -49,10 +54,11 @@ double logBinomialCoeff(int n, int k) {
 // a + 1, else 1 minus the continued fraction of the upper one (Lentz's method).
 double lowerGamma(double a, double x) {
     const double logPrefix = a * std::log(x) - x - logGamma(a);
+    const int iterations = iterationsFor(a);
     if (x < a + 1.0) {
         double term = 1.0 / a;
         double sum = term;
-        for (int n = 1; n <= kMaxIterations; ++n) {
+        for (int n = 1; n <= iterations; ++n) {
             term *= x / (a + n);
             sum += term;
             if (std::fabs(term) < std::fabs(sum) * kEpsilon) {
@@ -65,7 +71,7 @@ double lowerGamma(double a, double x) {
     double c = 1.0 / kTiny;
     double d = 1.0 / b;
     double h = d;
-    for (int n = 1; n <= kMaxIterations; ++n) {
+    for (int n = 1; n <= iterations; ++n) {
         const double an = -n * (n - a);
         b += 2.0;
         d = an * d + b;
@@ -92,7 +98,8 @@ double betaFraction(double a, double b, double x) {
     d = std::fabs(d) < kTiny ? kTiny : d;
     d = 1.0 / d;
     double h = d;
-    for (int m = 1; m <= kMaxIterations; ++m) {
+    const int iterations = iterationsFor(a > b ? a : b);
+    for (int m = 1; m <= iterations; ++m) {
         const int m2 = 2 * m;
         double aa = m * (b - m) * x / ((qam + m2) * (a + m2));
         d = 1.0 + aa * d;
