@@ -1,11 +1,14 @@
-// zqClock: the system's clock, or a source installed by a test.
+// zqClock: the system's clock and tick, or sources installed by a test.
 #include "zqcore/Clock.h"
 
 #include <atomic>
 
+#include "kestrelCore/Clock.h"
+
 namespace {
 
 std::atomic<zqClock::Source> g_source{nullptr};
+std::atomic<zqClock::TickSource> g_tickSource{nullptr};
 
 }  // namespace
 
@@ -15,3 +18,10 @@ std::time_t zqClock::now() {
 }
 
 zqClock::Source zqClock::setSource(Source source) { return g_source.exchange(source); }
+
+std::uint32_t zqClock::tickCount() {
+    const TickSource source = g_tickSource.load();
+    return source != nullptr ? source() : static_cast<std::uint32_t>(kestrel::util::getMillisecondCount());
+}
+
+zqClock::TickSource zqClock::setTickSource(TickSource source) { return g_tickSource.exchange(source); }

@@ -1,0 +1,64 @@
+// The built-ins that check and trace a script: assert, error, debug and __vlt_crash.
+#pragma once
+
+#include "BuiltInNodes.h"
+#include "zqParser/RefCount.h"
+#include "zqParser/ValueExpr.h"
+
+class zqExpressionVariableFactory;
+
+// assert(condition [, message]): fails with "line <line>, assert failed." or, with a message,
+// "line <line>, assert failed: <message>" when the condition reads false; the message is read only
+// then.
+class zqAssertExprImp final : public zqStatementExprImp {
+public:
+    zqAssertExprImp(int line, zqExpressionVariableFactory& variables,
+                    const zqRefCount<zqBasicExpressionListImp>& arguments);
+    void Reset() override;
+    void Evaluate(kestrel::ExpressionContext& context) override;
+
+private:
+    zqRefCount<zqValueExprImp> m_condition;
+    zqRefCount<zqValueExprImp> m_message;
+};
+
+// error(message): fails with exactly the message, percent signs and all, and no line.
+class zqErrorExprImp final : public zqStatementExprImp {
+public:
+    zqErrorExprImp(int line, zqExpressionVariableFactory& variables,
+                   const zqRefCount<zqBasicExpressionListImp>& arguments);
+    void Reset() override;
+    void Evaluate(kestrel::ExpressionContext& context) override;
+
+private:
+    zqRefCount<zqValueExprImp> m_message;
+};
+
+// debug(target, message): the message, never read as a format, goes to the log's debug line of
+// the target while that target is switched on.
+class zqDebugExprImp final : public zqStatementExprImp {
+public:
+    zqDebugExprImp(int line, zqExpressionVariableFactory& variables,
+                   const zqRefCount<zqBasicExpressionListImp>& arguments);
+    void Reset() override;
+    void Evaluate(kestrel::ExpressionContext& context) override;
+
+private:
+    zqRefCount<zqValueExprImp> m_target;
+    zqRefCount<zqValueExprImp> m_message;
+};
+
+// __vlt_crash(message): logs the warning "__vlt_crash: <message>" and ends the process with the
+// exit status 255, its exit handlers run. Ending the process is a test hook, so the call is an
+// extension the component must name, and never runs where a designer validates scripts: under a
+// validation context it is an unknown function, when it is parsed and again when it runs.
+class zqCrashExprImp final : public zqStatementExprImp {
+public:
+    zqCrashExprImp(int line, zqExpressionVariableFactory& variables,
+                   const zqRefCount<zqBasicExpressionListImp>& arguments);
+    void Reset() override;
+    void Evaluate(kestrel::ExpressionContext& context) override;
+
+private:
+    zqRefCount<zqValueExprImp> m_message;
+};

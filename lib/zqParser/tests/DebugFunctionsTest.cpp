@@ -1,0 +1,140 @@
+// Tests of the checking and tracing built-ins: assert, error, debug and __vlt_crash, with its
+// extension gate and its refusal under the validation context.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "kestrel/ExpressionContext.h"
+#include "kestrel/Ptr.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
+#include "zqParser/ExpressionParser.h"
+#include "zqParser/FunctionFactory.h"
+#include "zqParser/ParameterCollection.h"
+#include "zqParser/ValidationContext.h"
+#include "zqParserTestSupport/BuiltInCalls.h"
+#include "zqParserTestSupport/JobHostDouble.h"
+#include "zqParserTestSupport/Text.h"
+#include "zqbaseclient/PropertyCollection.h"
+
+namespace {
+
+using kestrel::Ptr;
+using kestrel::WideString;
+using zqParserTest::failureOf;
+using zqParserTest::narrow;
+
+constexpr const char* kUnknownCrash = "Unknown function '__vlt_crash' found in expression.";
+constexpr const char16_t* kExtensions = u"KestrelScript Extensions";
+
+// A job host whose component's parameters may name extensions.
+class DebugFunctions : public ::testing::Test {
+protected:
+    DebugFunctions() { m_host->parameters = m_parameters.get(); }
+
+    Ptr<zqExpressionListImp> parse(const char16_t* text) {
+        Ptr<zqExpressionListImp> script = zqExpressionParser::ParseExpression(WideString(text), m_host.get());
+        script->doesSomethingCheck(false);
+        return script;
+    }
+
+    // "ran" when the script runs to its end as statements, else the message of its failure.
+    std::string run(const char16_t* text) {
+        try {
+            parse(text)->evaluate(m_context, true);
+            return "ran";
+        } catch (const kestrel::Exception& e) {
+            return narrow(e.what());
+        }
+    }
+
+    Ptr<zqParserTest::JobContextDouble> m_host{zqParserTest::JobContextDouble::make()};
+    Ptr<CPropertyCollection> m_parameters{CPropertyCollection::newInstance()};
+    kestrel::ExpressionContext m_context{m_host.get(), static_cast<kestrel::iDataRecord*>(nullptr), nullptr, nullptr,
+                                         nullptr};
+};
+
+TEST_F(DebugFunctions, AssertAndErrorFailTheScriptWithTheirMessages) {
+    const struct {
+        const char16_t* script;
+        const char* result;
+    } cases[] = {
+        {u"assert(0)", "line 1, assert failed."},
+        {u"\nassert(1 = 2, 'sum ' . 3)", "line 2, assert failed: sum 3"},
+        // The condition is read as a truth value: texts only when they read true.
+        {u"assert('false')", "line 1, assert failed."},
+        {u"assert('TRUE'); assert(2)", "ran"},
+        // A message is read only when the assertion fails: reading this one would fail.
+        {u"assert(1, error('never'))", "ran"},
+        {u"error('%s %d')", "%s %d"},
+        {u"\n\nerror('line ' . 7)", "line 7"},
+        // Statements without a value are accepted anywhere.
+        {u"debug('unusedTarget', 'x'); assert(1); error('last')", "last"},
+        {u"assert(1, 2, 3)", "line 1, The function 'assert' requires 1 to 2 parameters."},
+        {u"debug('x')", "line 1, The function 'debug' requires 2 parameters."},
+    };
+    for (const auto& each : cases) {
+        EXPECT_EQ(run(each.script), each.result) << narrow(each.script);
+    }
+    // Used as a value they fail.
+    EXPECT_EQ(failureOf([&] { parse(u"1 + assert(1)")->getString(m_context); }),
+              "line 1, Error, cannot evaluate a void expression as a double. You are probably trying to use a return "
+              "value from a function that does not return a value.");
+}
+
+TEST_F(DebugFunctions, DebugWritesItsMessageUnchangedOnlyWhileItsTargetIsOn) {
+    kestrel::Exception::setDebugTarget(u"dfTraced", true);
+    kestrel::test::clearErrorLog();
+    EXPECT_EQ(run(u"debug('dfTraced', '50%s done'); debug('dfSilent', 'not written')"), "ran");
+    const std::vector<std::string> lines = kestrel::test::errorLogLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("dfTraced: 50%s done"), std::string::npos) << lines[0];
+    kestrel::Exception::setDebugTarget(u"dfTraced", false);
+}
+
+// ---- __vlt_crash
+
+TEST_F(DebugFunctions, CrashIsUnknownUnlessTheComponentNamesItAndLeavesNothingBehind) {
+    EXPECT_EQ(run(u"__vlt_crash('x')"), kUnknownCrash);
+    m_parameters->define(kExtensions, u"FileOpen, __vlt_crash_later", 0);
+    EXPECT_EQ(run(u"__vlt_crash('x')"), kUnknownCrash);
+
+    // The refused node shares nothing: the argument is held by the list and this test only.
+    zqExpressionVariableFactory variables(m_host.get());
+    zqRefCount<zqBasicExpressionListImp> list = zqFunctionFactory::NewArgumentList();
+    const zqRefCount<zqValueExprImp> argument = zqParserTest::text(u"x");
+    list->Add(argument);
+    const long before = argument.use_count();
+    EXPECT_EQ(failureOf([&] { zqFunctionFactory::GetFunctionByName(u"__vlt_crash", 1, variables, list); }),
+              kUnknownCrash);
+    EXPECT_EQ(argument.use_count(), before);
+}
+
+TEST_F(DebugFunctions, CrashNamedAsAnExtensionEndsTheProcessWithStatus255) {
+    m_parameters->define(kExtensions, u"FileOpen, __VLT_CRASH", 0);
+    Ptr<zqExpressionListImp> script = parse(u"__vlt_crash('bye ' . 1); error('still running')");
+    kestrel::test::clearErrorLog();
+    EXPECT_EXIT(script->evaluate(m_context, true), ::testing::ExitedWithCode(255), "");
+    bool warned = false;
+    for (const std::string& line : kestrel::test::errorLogLines()) {
+        warned = warned || line.find("__vlt_crash: bye 1") != std::string::npos;
+    }
+    EXPECT_TRUE(warned);
+}
+
+TEST_F(DebugFunctions, CrashIsRefusedUnderTheValidationContextEvenWhenNamed) {
+    m_parameters->define(kExtensions, u"__vlt_crash", 0);
+    Ptr<CParameterCollection> parameters(CParameterCollection::newInstance());
+    parameters->define(kExtensions, u"__vlt_crash", 0);
+    Ptr<CValidationContext> validation(CValidationContext::newInstance());
+    validation->setParameters(parameters.get());
+    EXPECT_EQ(failureOf([&] { zqExpressionParser::ParseExpression(WideString(u"__vlt_crash('x')"), validation.get()); }),
+              kUnknownCrash);
+
+    // A script parsed for a job and run under the validation context does not end the process.
+    Ptr<zqExpressionListImp> script = parse(u"__vlt_crash('x')");
+    kestrel::ExpressionContext validating(validation.get(), static_cast<kestrel::iDataRecord*>(nullptr), nullptr,
+                                          nullptr, nullptr);
+    EXPECT_EQ(failureOf([&] { script->evaluate(validating, true); }), kUnknownCrash);
+}
+
+}  // namespace
