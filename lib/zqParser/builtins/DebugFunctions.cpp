@@ -13,6 +13,13 @@
 using kestrel::ExpressionContext;
 using kestrel::WideString;
 
+namespace {
+
+// An empty text may hold no buffer at all; it is shown as empty, never as "(null)".
+const char16_t* shown(const WideString& text) { return text.c_str() != nullptr ? text.c_str() : u""; }
+
+}  // namespace
+
 // ---- assert
 
 zqAssertExprImp::zqAssertExprImp(int line, zqExpressionVariableFactory&,
@@ -31,7 +38,7 @@ void zqAssertExprImp::Evaluate(ExpressionContext& context) {
         return;
     }
     if (m_message != nullptr) {
-        throw kestrel::Exception(u"line %ld, assert failed: %ls", GetLineNum(), m_message->AsString(context).c_str());
+        throw kestrel::Exception(u"line %ld, assert failed: %ls", GetLineNum(), shown(m_message->AsString(context)));
     }
     throw kestrel::Exception(u"line %ld, assert failed.", GetLineNum());
 }
@@ -45,7 +52,7 @@ zqErrorExprImp::zqErrorExprImp(int line, zqExpressionVariableFactory&,
 void zqErrorExprImp::Reset() { zqResetArgument(m_message); }
 
 void zqErrorExprImp::Evaluate(ExpressionContext& context) {
-    throw kestrel::Exception(u"%ls", m_message->AsString(context).c_str());
+    throw kestrel::Exception(u"%ls", shown(m_message->AsString(context)));
 }
 
 // ---- debug
@@ -63,7 +70,7 @@ void zqDebugExprImp::Evaluate(ExpressionContext& context) {
     // A copy: reading the message may change what the target's text refers to.
     const WideString target = m_target->AsString(context);
     const WideString& message = m_message->AsString(context);
-    kestrel::Exception::debug(target.c_str(), u"%ls", message.c_str());
+    kestrel::Exception::debug(shown(target), u"%ls", shown(message));
 }
 
 // ---- __vlt_crash
@@ -94,17 +101,38 @@ void zqCrashExprImp::Reset() { zqResetArgument(m_message); }
 void zqCrashExprImp::Evaluate(ExpressionContext& context) {
     refuseUnderValidation(context.getContext());
     const WideString& message = m_message->AsString(context);
-    kestrel::Exception::warn(u"__vlt_crash: %ls", message.c_str());
+    kestrel::Exception::warn(u"__vlt_crash: %ls", shown(message));
     std::exit(255);
+}
+
+// ---- debugMessage, debugMessageError, debugBreak
+
+const WideString& zqDebugMessageExprImp::AsString(ExpressionContext& context) {
+    kestrel::iContext* host = context.getContext();
+    if (host != nullptr && host->isDebugging()) {
+        FormatText(context);
+        (host->*m_delivery)(shown(GetString()), nullptr);
+    }
+    return GetString();
 }
 
 // ---- Registration
 
 namespace {
 
+template <zqDebugMessageExprImp::Delivery delivery>
+zqRefCount<zqValueExprImp> makeDebugMessage(std::int32_t line, zqExpressionVariableFactory& variables,
+                                            const zqRefCount<zqBasicExpressionListImp>& arguments, const char16_t*) {
+    return makeRef<zqDebugMessageExprImp>(line, variables, arguments, delivery);
+}
+
 const zqFunctionRegistration g_assert(u"assert", 1, 2, zqMakeBuiltIn<zqAssertExprImp>);
 const zqFunctionRegistration g_error(u"error", 1, 1, zqMakeBuiltIn<zqErrorExprImp>);
 const zqFunctionRegistration g_debug(u"debug", 2, 2, zqMakeBuiltIn<zqDebugExprImp>);
 const zqFunctionRegistration g_crash(kCrash, 1, 1, zqMakeBuiltIn<zqCrashExprImp>);
+const zqFunctionRegistration g_debugMessage(u"debugMessage", 1, -1, makeDebugMessage<&kestrel::iContext::debugMessage>);
+const zqFunctionRegistration g_debugMessageError(u"debugMessageError", 1, -1,
+                                                 makeDebugMessage<&kestrel::iContext::debugMessageError>);
+const zqFunctionRegistration g_debugBreak(u"debugBreak", 1, -1, makeDebugMessage<&kestrel::iContext::debugBreak>);
 
 }  // namespace

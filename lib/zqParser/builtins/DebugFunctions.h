@@ -1,7 +1,10 @@
-// The built-ins that check and trace a script: assert, error, debug and __vlt_crash.
+// The built-ins that check and trace a script: assert, error, debug, __vlt_crash, and debugMessage,
+// debugMessageError and debugBreak.
 #pragma once
 
 #include "BuiltInNodes.h"
+#include "FormatText.h"
+#include "kestrel/iContext.h"
 #include "zqParser/RefCount.h"
 #include "zqParser/ValueExpr.h"
 
@@ -61,4 +64,23 @@ public:
 
 private:
     zqRefCount<zqValueExprImp> m_message;
+};
+
+// debugMessage, debugMessageError and debugBreak(pattern, values...): while the context that runs
+// the script is debugging, the text that format() would build from the same arguments, handed to
+// the context's operation of the same name. Otherwise nothing is read or formatted, and the text
+// is what the last formatted evaluation left (empty until then); an evaluation without a context
+// counts as not debugging. Accepted standing alone as a statement, unlike format().
+class zqDebugMessageExprImp final : public zqFormatExprImp {
+public:
+    using Delivery = void (kestrel::iContext::*)(const char16_t* text, const char16_t* second);
+    zqDebugMessageExprImp(int line, zqExpressionVariableFactory& variables,
+                          const zqRefCount<zqBasicExpressionListImp>& arguments, Delivery delivery)
+        : zqFormatExprImp(line, variables, arguments), m_delivery(delivery) {}
+
+    void DoesSomethingCheck() const override {}
+    const kestrel::WideString& AsString(kestrel::ExpressionContext& context) override;
+
+private:
+    Delivery m_delivery;
 };

@@ -62,7 +62,6 @@ double checkedRoot(double x) {
     }
     return std::sqrt(x);
 }
-double remainderOf(double a, double b) { return std::fmod(a, b); }
 double weighted3(double a, double b, double c) { return a + 10 * b + 100 * c; }
 double weighted4(double a, double b, double c, double d) { return a + 10 * b + 100 * c + 1000 * d; }
 
@@ -70,23 +69,8 @@ const zqFunctionRegistration g_root(u"ftRoot", 1, 1, zqUnaryFunction<checkedRoot
 const zqFunctionRegistration g_three(u"ftThree", 3, 3, zqTernaryFunction<weighted3>);
 const zqFunctionRegistration g_four(u"ftFour", 4, 4, zqQuaternaryFunction<weighted4>);
 
-// sqrt and mod are the numeric built-ins' own; until they are part of the library, stand-ins of
-// the same counts take their names, so that the scripts below read as scripts do.
-void registerUnlessKnown(const char16_t* name, std::int32_t count, zqNodeFactory factory) {
-    std::int32_t minimum = 0;
-    std::int32_t maximum = 0;
-    if (!zqFunctionFactory::GetNumArguments(name, minimum, maximum)) {
-        zqFunctionFactory::RegisterFunction(name, count, count, factory);
-    }
-}
-
 class BuiltInFrame : public zqParserTest::VariableFixture {
 protected:
-    BuiltInFrame() {
-        registerUnlessKnown(u"sqrt", 1, zqUnaryFunction<checkedRoot>);
-        registerUnlessKnown(u"mod", 2, zqBinaryFunction<remainderOf>);
-    }
-
     // The script's value as text after the statement check that the expression cache makes, or
     // the message of the first failure.
     std::string run(const char16_t* text) {

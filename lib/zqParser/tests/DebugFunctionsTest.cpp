@@ -1,8 +1,10 @@
-// Tests of the checking and tracing built-ins: assert, error, debug and __vlt_crash, with its
-// extension gate and its refusal under the validation context.
+// Tests of the checking and tracing built-ins: assert, error, debug, __vlt_crash with its
+// extension gate and its refusal under the validation context, and the debug messages handed to a
+// debugging context.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "kestrel/ExpressionContext.h"
 #include "kestrel/Ptr.h"
@@ -66,6 +68,8 @@ TEST_F(DebugFunctions, AssertAndErrorFailTheScriptWithTheirMessages) {
         // A message is read only when the assertion fails: reading this one would fail.
         {u"assert(1, error('never'))", "ran"},
         {u"error('%s %d')", "%s %d"},
+        {u"error('')", ""},
+        {u"assert(0, '')", "line 1, assert failed: "},
         {u"\n\nerror('line ' . 7)", "line 7"},
         // Statements without a value are accepted anywhere.
         {u"debug('unusedTarget', 'x'); assert(1); error('last')", "last"},
@@ -89,6 +93,59 @@ TEST_F(DebugFunctions, DebugWritesItsMessageUnchangedOnlyWhileItsTargetIsOn) {
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("dfTraced: 50%s done"), std::string::npos) << lines[0];
     kestrel::Exception::setDebugTarget(u"dfTraced", false);
+}
+
+// ---- debugMessage, debugMessageError, debugBreak
+
+TEST_F(DebugFunctions, DebugMessagesAreFormattedAndHandedOverOnlyWhileDebugging) {
+    m_host->debugging = true;
+    const struct {
+        const char16_t* script;
+        const char* value;
+        const char16_t* delivered;
+    } cases[] = {
+        {u"debugMessage('x=%d', 3)", "x=3", u"message:x=3|"},
+        {u"debugMessageError('%s failed', 'step')", "step failed", u"error:step failed|"},
+        {u"debugBreak('at %5.2f', 2)", "at  2.00", u"break:at  2.00|"},
+        {u"debugMessage('100%')", "100%", u"message:100%|"},  // the pattern alone stays as it is
+        {u"debugMessage('')", "", u"message:|"},
+    };
+    for (const auto& each : cases) {
+        m_host->debugLines.clear();
+        EXPECT_EQ(narrow(parse(each.script)->getString(m_context).c_str()), each.value) << narrow(each.script);
+        EXPECT_EQ(m_host->debugLines, std::vector<std::u16string>{each.delivered}) << narrow(each.script);
+    }
+    EXPECT_EQ(failureOf([&] { parse(u"debugMessage('%d %d', 1)")->getString(m_context); }),
+              "line 1, Not enough arguments for format() function near '%d'");
+
+    // Not debugging, the node gives what its last formatting left and reads nothing.
+    m_host->debugLines.clear();
+    Ptr<zqExpressionListImp> script = parse(u"debugMessage('n=%d', n)");
+    kestrel::Ptr<CPropertyCollection> record = CPropertyCollection::newInstance();
+    record->define(u"n", 4.0, 0);
+    m_context.setPropertyList(record.get());
+    EXPECT_EQ(narrow(script->getString(m_context).c_str()), "n=4");
+    m_host->debugging = false;
+    record->removeAll();  // n unbound: reading it would fail
+    EXPECT_EQ(narrow(script->getString(m_context).c_str()), "n=4");
+    EXPECT_EQ(m_host->debugLines, std::vector<std::u16string>{u"message:n=4|"});
+}
+
+TEST_F(DebugFunctions, DebugMessagesUnderTheValidationContextSendNothingAndGiveNoText) {
+    Ptr<CParameterCollection> parameters(CParameterCollection::newInstance());
+    Ptr<CValidationContext> validation(CValidationContext::newInstance());
+    validation->setParameters(parameters.get());
+    kestrel::ExpressionContext validating(validation.get(), static_cast<kestrel::iDataRecord*>(nullptr), nullptr,
+                                          nullptr, nullptr);
+    for (const char16_t* text : {u"debugMessage('x=%d', 3)", u"debugBreak('%d %d', error('never'))"}) {
+        Ptr<zqExpressionListImp> script = zqExpressionParser::ParseExpression(WideString(text), validation.get());
+        EXPECT_EQ(narrow(script->getString(validating).c_str()), "") << narrow(text);
+    }
+}
+
+TEST_F(DebugFunctions, DebugMessagesStandAloneAsStatementsButFormatDoesNot) {
+    EXPECT_EQ(run(u"debugMessage('a'); debugMessageError('b'); debugBreak('c'); 1"), "ran");
+    EXPECT_EQ(run(u"format('a'); 1"), "line 1, Statement doesn't appear to do anything.");
 }
 
 // ---- __vlt_crash
@@ -127,8 +184,8 @@ TEST_F(DebugFunctions, CrashIsRefusedUnderTheValidationContextEvenWhenNamed) {
     parameters->define(kExtensions, u"__vlt_crash", 0);
     Ptr<CValidationContext> validation(CValidationContext::newInstance());
     validation->setParameters(parameters.get());
-    EXPECT_EQ(failureOf([&] { zqExpressionParser::ParseExpression(WideString(u"__vlt_crash('x')"), validation.get()); }),
-              kUnknownCrash);
+    const WideString crash(u"__vlt_crash('x')");
+    EXPECT_EQ(failureOf([&] { zqExpressionParser::ParseExpression(crash, validation.get()); }), kUnknownCrash);
 
     // A script parsed for a job and run under the validation context does not end the process.
     Ptr<zqExpressionListImp> script = parse(u"__vlt_crash('x')");
