@@ -3,6 +3,9 @@
 #include "Xylem/ComponentList.h"
 #include "Xylem/ComponentReferenceSet.h"
 #include "Xylem/ConnectionList.h"
+#include "Xylem/XMLDataWriter.h"
+#include "Xylem/XMLPropertyListWriter.h"
+#include "Xylem/XMLWriterFunctions.h"
 #include "kestrel/ClassTag.h"
 
 namespace {
@@ -25,6 +28,10 @@ bool registerLibraryClasses() {
     bindClass<kestrel::CComponentSetArrayRef>();
     bindClass<kestrel::CComponentSetHash>();
     bindClass<kestrel::CComponentSetOrdered>();
+    bindClass<kestrel::iXMLDataWriter>();
+    bindClass<kestrel::CXMLDataWriter>();
+    bindClass<kestrel::CXMLPropertyListWriter>();
+    bindClass<kestrel::CXMLWriterFunctions>();
     return true;
 }
 
