@@ -3,6 +3,12 @@
 #include "Xylem/ComponentList.h"
 #include "Xylem/ComponentReferenceSet.h"
 #include "Xylem/ConnectionList.h"
+#include "Xylem/XMLContext.h"
+#include "Xylem/XMLEventHandler.h"
+#include "Xylem/XMLGenericDataEventHandler.h"
+#include "Xylem/XMLPropListEventHandler.h"
+#include "Xylem/XMLReaderFunctions.h"
+#include "Xylem/XMLVeltraneDataEventHandler.h"
 #include "kestrel/ClassTag.h"
 
 namespace {
@@ -25,6 +31,16 @@ bool registerLibraryClasses() {
     bindClass<kestrel::CComponentSetArrayRef>();
     bindClass<kestrel::CComponentSetHash>();
     bindClass<kestrel::CComponentSetOrdered>();
+    bindClass<kestrel::XMLContext>();
+    bindClass<kestrel::XMLEventHandlerAdaptor>();
+    bindClass<kestrel::CXMLEventHandler>();
+    bindClass<kestrel::XMLGenericDataEventHandler>();
+    bindClass<kestrel::XMLVeltraneDataEventHandler>();
+    bindClass<kestrel::iXMLReaderEventHandler>();
+    bindClass<kestrel::CXMLHelperPropertyList>();
+    bindClass<kestrel::CXMLPropListEventHandler>();
+    bindClass<kestrel::XMLPropListMultiValueHandler>();
+    bindClass<kestrel::CXMLReaderFunctions>();
     return true;
 }
 
