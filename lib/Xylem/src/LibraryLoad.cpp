@@ -3,8 +3,14 @@
 #include "Xylem/ComponentList.h"
 #include "Xylem/ComponentReferenceSet.h"
 #include "Xylem/ConnectionList.h"
+#include "Xylem/XMLContext.h"
 #include "Xylem/XMLDataWriter.h"
+#include "Xylem/XMLEventHandler.h"
+#include "Xylem/XMLGenericDataEventHandler.h"
+#include "Xylem/XMLPropListEventHandler.h"
 #include "Xylem/XMLPropertyListWriter.h"
+#include "Xylem/XMLReaderFunctions.h"
+#include "Xylem/XMLVeltraneDataEventHandler.h"
 #include "Xylem/XMLWriterFunctions.h"
 #include "kestrel/ClassTag.h"
 
@@ -28,9 +34,19 @@ bool registerLibraryClasses() {
     bindClass<kestrel::CComponentSetArrayRef>();
     bindClass<kestrel::CComponentSetHash>();
     bindClass<kestrel::CComponentSetOrdered>();
-    bindClass<kestrel::iXMLDataWriter>();
+    bindClass<kestrel::XMLContext>();
+    bindClass<kestrel::XMLEventHandlerAdaptor>();
+    bindClass<kestrel::CXMLEventHandler>();
+    bindClass<kestrel::XMLGenericDataEventHandler>();
+    bindClass<kestrel::XMLVeltraneDataEventHandler>();
+    bindClass<kestrel::iXMLReaderEventHandler>();
     bindClass<kestrel::CXMLDataWriter>();
+    bindClass<kestrel::iXMLDataWriter>();
+    bindClass<kestrel::CXMLHelperPropertyList>();
     bindClass<kestrel::CXMLPropertyListWriter>();
+    bindClass<kestrel::CXMLPropListEventHandler>();
+    bindClass<kestrel::XMLPropListMultiValueHandler>();
+    bindClass<kestrel::CXMLReaderFunctions>();
     bindClass<kestrel::CXMLWriterFunctions>();
     return true;
 }
