@@ -10,6 +10,7 @@
 #include <string>
 
 #include "Xylem/XMLWriterFunctions.h"
+#include "XmlReadSupport.h"
 #include "kestrel/Array.h"
 #include "kestrel/BitsetValue2D.h"
 #include "kestrel/BooleanArrayValue.h"
@@ -138,6 +139,41 @@ TEST(XMLPropertyListWriter, EveryValueKindMatchesTheFixtureByteForByte) {
     }
 }
 
+// What the reader makes of the list: each value as written, except for the losses of the layout
+// (flex values come back as the scalar or value array their kind names, a null directly inside a
+// value array as an empty string, a left-out property not at all).
+TEST(XMLPropertyListWriter, TheListReadsBackWithOnlyTheLossesOfTheLayout) {
+    const Ptr<kestrel::iPropertyCollection> collection = everyKind();
+    const Ptr<kestrel::iPropertyCollection> read = xmltest::readCollection(writtenList(collection.get()));
+    ASSERT_NE(read.get(), nullptr);
+    EXPECT_EQ(xmltest::describe(*read),
+              "text=StringValue:a<b>&\"'\tc\r\nd \\u00E9\\uD83D\\uDE00\n"
+              "empty=StringValue:\n"
+              "count=IntegerValue:-42 +130\n"
+              "ratio=DoubleValue:2.5\n"
+              "flag=BooleanValue:true +2\n"
+              "byte=ByteValue:7\n"
+              "when=DateTimeValue:Thu Feb 29 13:05:09 2024\n"
+              "ints=IntegerArrayValue[IntegerValue:1|IntegerValue:-2]\n"
+              "doubles=DoubleArrayValue[DoubleValue:0.5]\n"
+              "bools=BooleanArrayValue[BooleanValue:true|BooleanValue:false] +128\n"
+              "names=StringArrayValue[StringValue:x|StringValue:y & z]\n"
+              "bytes=ByteArrayValue[IntegerValue:0|IntegerValue:1|IntegerValue:2|IntegerValue:255]\n"
+              // The null directly in the value array comes back as an empty string; the nested one
+              // as a null.
+              "mixed=ValueArrayValue[IntegerValue:1|StringValue:s|StringValue:|ValueArrayValue[DoubleValue:1.5|NullValue:]]\n"
+              "table=HashTableValue[StringValue:k=5|StringValue:j=v]\n"
+              "nulls=NullArrayValue[NullValue:|NullValue:]\n"
+              "missing=MissingValue:\n"
+              "nothing=NullValue:\n"
+              // Flex values come back as the plain values their kinds name.
+              "flex=IntegerValue:3\n"
+              "flextext=StringValue:three\n"
+              "flexes=ValueArrayValue[IntegerValue:1|StringValue:two|BooleanValue:true]\n");
+    const auto& missing = static_cast<const kestrel::MissingValue&>(read->get(u"missing")->getRawValue());
+    EXPECT_EQ(missing.getMissingString(), u"NA");
+}
+
 TEST(XMLPropertyListWriter, EncryptedValuesCarryTheMarkAndDecryptUnderTheSecret) {
     CPropertyCollection* c = CPropertyCollection::newInstance();
     Ptr<kestrel::iPropertyCollection> held(c);
@@ -160,6 +196,14 @@ TEST(XMLPropertyListWriter, EncryptedValuesCarryTheMarkAndDecryptUnderTheSecret)
     EXPECT_NE(out.find("<vlt:propval name=\"blank\"/>"), std::string::npos) << "an empty secret has no mark";
     EXPECT_NE(out.find("<vlt:mpropval name=\"several\" type=\"StringType\" encrypt=\"bf_1\">"), std::string::npos);
     EXPECT_EQ(out.find("p1"), std::string::npos) << "no clear text is written";
+
+    kestrel::ObjPtr<kestrel::CXMLReaderFunctions> reader = xmltest::newReader();
+    reader->SetEncryptionSecret("site secret");
+    const Ptr<kestrel::iPropertyCollection> read = xmltest::readCollection(*reader, out);
+    EXPECT_EQ(xmltest::describe(*read),
+              "password=StringValue:s\\u00E9cret +32\n"
+              "blank=StringValue:\n"
+              "several=StringArrayValue[StringValue:p1|StringValue:p2] +32\n");
 }
 
 TEST(XMLPropertyListWriter, LargeByteArraysAreEncodedInPiecesThatJoinIntoTheWholeText) {

@@ -9,6 +9,8 @@
 #include <string>
 
 #include "Xylem/ConnectionList.h"
+#include "Xylem/XMLCompressedStream.h"
+#include "Xylem/XMLStream.h"
 #include "kestrel/Array.h"
 #include "kestrelCore/Exception.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
@@ -243,6 +245,42 @@ TEST(XMLWriterFunctions, ObjectsOtherThanPropertyListsAreRefusedAndTheWriterStay
               "<vlt:data xmlns:vlt=\"http://www.veltrane.com/xml/vlt\" object=\"Veltrane.PropertyList.1\">\r\n"
               "\t<vlt:proplist/>\r\n"
               "</vlt:data>\r\n");
+}
+
+// The same document, plain, compressed and encrypted; the key is used only with compression.
+TEST(XMLWriterFunctions, WholeDocumentsAreCompressedOrEncryptedOnRequest) {
+    CPropertyCollection* c = CPropertyCollection::newInstance();
+    kestrel::Ptr<kestrel::iPropertyCollection> held(c);
+    for (int i = 0; i < 500; ++i) {
+        c->define((u"p" + std::u16string(1, static_cast<char16_t>(u'a' + i % 26)) + kestrel::test::widen(std::to_string(i))).c_str(), u"value", 0);
+    }
+    CXMLWriterFunctions writer;
+    Array<unsigned char> plain;
+    writer.WriteToBuffer(plain, held.get(), false, nullptr);
+    Array<unsigned char> keyIgnored;
+    writer.WriteToBuffer(keyIgnored, held.get(), false, u"key");
+    EXPECT_EQ(textOf(keyIgnored), textOf(plain));
+
+    auto readThrough = [](CXMLRead& reader) {
+        std::string out;
+        unsigned char buffer[1000];
+        for (int got; (got = reader.Read(buffer, sizeof buffer)) > 0;) {
+            out.append(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(got));
+        }
+        return out;
+    };
+    Array<unsigned char> packed;
+    writer.WriteToBuffer(packed, held.get(), true, nullptr);
+    EXPECT_LT(packed.getSize(), plain.getSize() / 4);
+    CXMLByteArrayReadAdaptor packedSource(packed);
+    CXMLDecompressAdaptor decompress(&packedSource);
+    EXPECT_EQ(readThrough(decompress), textOf(plain));
+
+    Array<unsigned char> sealed;
+    writer.WriteToBuffer(sealed, held.get(), true, u"document key");
+    CXMLByteArrayReadAdaptor sealedSource(sealed);
+    CXMLDecryptAdapter decrypt(&sealedSource, u"document key");
+    EXPECT_EQ(readThrough(decrypt), textOf(plain));
 }
 
 TEST(XMLWriterFunctions, CopyingIsRefused) {
