@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "zqcore/BlowFish.h"
@@ -62,6 +63,27 @@ TEST(BlowFishBlocks, TooShortForTheCheckIsRefused) {
     const unsigned char bytes[7] = {};
     Array<unsigned char> out;
     EXPECT_FALSE(zqBlowFish::Decrypt("k", bytes, sizeof bytes, out));
+}
+
+}  // namespace
+
+namespace {
+
+// The stored form is fixed: these bytes must decrypt in every later build, and the same clear
+// block under the same key always gives them.
+TEST(BlowFishBlocks, TheStoredFormIsFixed) {
+    const unsigned char clear[] = {'v', 'l', 't', 0, 1, 2, 0xFF};
+    kestrel::Array<unsigned char> sealed;
+    zqBlowFish::Encrypt("document key", clear, sizeof clear, sealed);
+    std::string hex;
+    for (std::uint32_t i = 0; i < sealed.getSize(); ++i) {
+        static const char digits[] = "0123456789abcdef";
+        hex += digits[sealed[i] >> 4];
+        hex += digits[sealed[i] & 15];
+    }
+    // The first 8 bytes are the check (verified apart from this code with Python's hmac and
+    // hashlib), then the 7 enciphered bytes.
+    EXPECT_EQ(hex, "64acd6e440acd4ca" "4420e6243a7859");
 }
 
 }  // namespace
