@@ -15,10 +15,14 @@
 #include <vector>
 
 #include "Xylem/XMLStream.h"
+#include "Xylem/XMLWriterFunctions.h"
+#include "kestrel/IntegerValue.h"
+#include "kestrel/Ptr.h"
 #include "kestrelCore/Exception.h"
 #include "kestrelCoreTestSupport/TempFolder.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
 #include "kestrelTestSupport/AllocationFailureLoop.h"
+#include "zqbaseclient/PropertyCollection.h"
 
 namespace {
 
@@ -165,36 +169,33 @@ TEST(XMLCompressedStream, AnEmptySourceIsAnEmptyDocument) {
     EXPECT_EQ(readAll(decrypt), Bytes());
 }
 
+// A property list written to a ".xml.gz" file is the plain document in gzip's own format.
 TEST(XMLCompressedStream, GzipItselfReadsTheCompressedDocument) {
     if (std::system("command -v gzip >/dev/null 2>&1") != 0) {
         GTEST_SKIP() << "gzip is not installed";
     }
-    kestrel::test::TempFolder folder;
-    const std::filesystem::path path = folder.path() / "protocol.xml.gz";
-    Bytes document;
+    CPropertyCollection* collection = CPropertyCollection::newInstance();
+    kestrel::Ptr<kestrel::iPropertyCollection> held(collection);
     for (int i = 0; i < 3000; ++i) {
-        const std::string line = "<vlt:propval name=\"p" + std::to_string(i) + "\" lVal=\"" + std::to_string(i * 7) + "\"/>\r\n";
-        document.insert(document.end(), line.begin(), line.end());
+        collection->define(kestrel::test::widen("p" + std::to_string(i)).c_str(), kestrel::IntegerValue(i * 7), 0);
     }
-    {
-        CXMLFileWriteAdaptor file(kestrel::test::widen(path.string()).c_str(), true);
-        {
-            CXMLCompressAdaptor layer(&file, false);
-            layer.Write(document.data(), static_cast<int>(document.size()));
-            layer.Finish();
-        }
-        file.Commit();
-    }
+    kestrel::CXMLWriterFunctions writer;
+    kestrel::Array<unsigned char> plain;
+    writer.WriteToBuffer(plain, held.get(), false, nullptr);
+    kestrel::test::TempFolder folder;
+    const std::filesystem::path path = folder.path() / "list.xml.gz";
+    writer.WriteToFile(kestrel::test::widen(path.string()).c_str(), held.get(), true, nullptr);
+
     const std::string command = "gzip -dc '" + path.string() + "'";
     FILE* pipe = ::popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
-    Bytes out;
-    unsigned char buffer[4096];
+    std::string out;
+    char buffer[4096];
     for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
-        out.insert(out.end(), buffer, buffer + got);
+        out.append(buffer, got);
     }
     EXPECT_EQ(::pclose(pipe), 0);
-    EXPECT_EQ(out, document);
+    EXPECT_EQ(out, std::string(reinterpret_cast<const char*>(&plain[0]), plain.getSize()));
 }
 
 TEST(XMLCompressedStream, AWrongKeyOrAChangedBlockIsRefused) {
