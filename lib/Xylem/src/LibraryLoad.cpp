@@ -5,6 +5,15 @@
 #include "Xylem/ConnectionList.h"
 #include "Xylem/ProtocolInfo.h"
 #include "Xylem/SubprotocolInfoTable.h"
+#include "Xylem/XMLContext.h"
+#include "Xylem/XMLDataWriter.h"
+#include "Xylem/XMLEventHandler.h"
+#include "Xylem/XMLGenericDataEventHandler.h"
+#include "Xylem/XMLPropListEventHandler.h"
+#include "Xylem/XMLPropertyListWriter.h"
+#include "Xylem/XMLReaderFunctions.h"
+#include "Xylem/XMLVeltraneDataEventHandler.h"
+#include "Xylem/XMLWriterFunctions.h"
 #include "kestrel/ClassTag.h"
 
 namespace {
@@ -29,6 +38,20 @@ bool registerLibraryClasses() {
     bindClass<kestrel::CComponentSetOrdered>();
     bindClass<kestrel::CProtocolInfo>();
     bindClass<kestrel::CSubprotocolInfoTable>();
+    bindClass<kestrel::XMLContext>();
+    bindClass<kestrel::XMLEventHandlerAdaptor>();
+    bindClass<kestrel::CXMLEventHandler>();
+    bindClass<kestrel::XMLGenericDataEventHandler>();
+    bindClass<kestrel::XMLVeltraneDataEventHandler>();
+    bindClass<kestrel::iXMLReaderEventHandler>();
+    bindClass<kestrel::CXMLDataWriter>();
+    bindClass<kestrel::iXMLDataWriter>();
+    bindClass<kestrel::CXMLHelperPropertyList>();
+    bindClass<kestrel::CXMLPropertyListWriter>();
+    bindClass<kestrel::CXMLPropListEventHandler>();
+    bindClass<kestrel::XMLPropListMultiValueHandler>();
+    bindClass<kestrel::CXMLReaderFunctions>();
+    bindClass<kestrel::CXMLWriterFunctions>();
     return true;
 }
 

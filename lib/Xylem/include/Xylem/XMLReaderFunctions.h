@@ -1,0 +1,125 @@
+// kestrel::CXMLReaderFunctions, the reader entry object: expat over a byte source, a stack of element
+// handlers and the objects they build.
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <functional>
+
+#include "Xylem/XMLContext.h"
+#include "Xylem/XMLEventHandler.h"
+#include "Xylem/XMLUnknownEncodingHandler.h"
+#include "kestrel/ObjPtr.h"
+#include "kestrel/iXML.h"
+
+namespace kestrel {
+
+// Reads "vlt:data" items (through the document helper that their class name calls for), lists of
+// them under "vlt:datadoc", and any other XML into one flat property collection. With reset per call
+// (the default) every read starts a fresh document; without it one document may be fed in pieces,
+// the last with the final flag.
+//
+// A failure inside a handler stops the parse, and the read fails with that failure (its own message,
+// then the position where the parse stopped); a document that nests elements deeper than
+// kMaxNestingDepth is refused the same way. Expat's own limit on entity amplification refuses
+// documents whose entities expand without bound.
+//
+// "Veltrane.XMLReaderFunctions.1".
+class CXMLReaderFunctions : public iXMLReaderFunctions, public CXMLUnknownEncodingHandler {
+    KESTREL_CLASS(CXMLReaderFunctions, kNoPool)
+
+    static constexpr std::uint32_t kMaxNestingDepth = 1024;
+    // Bytes handed to the parser at a time.
+    static constexpr int kReadSize = 2048;
+
+    // A byte source: fills at most count bytes and returns how many; 0 at the end.
+    using ByteSource = std::function<int(unsigned char* buffer, int count)>;
+
+    CXMLReaderFunctions();
+    // Refused: "Unable to clone CXMLReaderFunctions".
+    CXMLReaderFunctions(const CXMLReaderFunctions& other);
+    ~CXMLReaderFunctions() override;
+
+    // ---- iXMLReaderFunctions
+    // One collection per "vlt:data" item. A non-empty secret asks for an encrypted document.
+    void ReadXMLFromFile(const char16_t* path, Array<Ptr<iPropertyCollection>>& collections,
+                         const char16_t* secret) override;
+    bool ReadXMLFromFile(const char16_t* path, Ptr<iPropertyCollection>& collection, bool compressed) override;
+    bool ReadXMLFromFile(const char16_t* path, Ptr<CountedObject>& object, bool compressed) override;
+    void ReadXMLFromBuffer(const Array<unsigned char>& buffer, Array<Ptr<iPropertyCollection>>& collections,
+                           const char16_t* secret) override;
+    void ReadXMLFromBuffer(const Array<unsigned char>& buffer, Ptr<iPropertyCollection>& collection, bool compressed,
+                           bool final) override;
+    void ReadXMLFromBuffer(const Array<unsigned char>& buffer, Ptr<CountedObject>& object, bool compressed, bool final,
+                           const char16_t* secret) override;
+    void ReadXMLFromBufferWithRepeatTag(const Array<unsigned char>& buffer, const char16_t* repeatTag,
+                                        Array<Ptr<CountedObject>>& objects, bool compressed, bool final) override;
+    // The top level of protocol documents is read by the protocol reader, which this library does
+    // not have yet: these fail with NotImplementedException.
+    void ReadTopLevelXMLFromBuffer(const Array<unsigned char>& buffer, Array<unsigned char>& topLevel,
+                                   bool compressed) override;
+    void ReadTopLevelXMLFromFile(const char16_t* path, Array<unsigned char>& topLevel) override;
+    void ReadTopLevelParameters(const Array<unsigned char>& buffer, Ptr<iPropertyCollection>& parameters,
+                                bool compressed) override;
+    void SetEncryptionSecret(const char* secret) override;
+    void Reset() override;
+    void setResetParserOnEachCall(bool reset) override { m_resetPerCall = reset; }
+    void SetReferenceResolutionHandling(int mode, iComponentInfoProvider* provider) override;
+
+    void SetEncryptionSecretW(const char16_t* secret);
+    const char* GetEncryptionSecret() const { return m_context.GetEncryptionSecret(); }
+    void SetAllowDecryption(bool allow) { m_context.SetAllowDecryption(allow); }
+    void SetShareLocalReferences(bool share) { m_context.SetShareLocalReferences(share); }
+    void SetKeepShortcutCopies(bool keep) { m_context.SetKeepShortcutCopies(keep); }
+    void SetResetParserOnEachCall(bool reset) { m_resetPerCall = reset; }
+    void SetFlatteningMode(bool flatten, const char16_t* missingValueText, bool padAttributes);
+    // Always empty: failures are thrown.
+    const char16_t* GetErrorMessage() const { return m_errorMessage.c_str() != nullptr ? m_errorMessage.c_str() : u""; }
+    bool HaveErrorMessage() const { return !m_errorMessage.isEmpty(); }
+
+protected:
+    // Parses what the source gives, in steps of kReadSize bytes; the name (or null) names the source
+    // in parse errors.
+    void ReadXML(const ByteSource& source, const char16_t* sourceName, bool final);
+    void Clear();
+    void GetObjectForReturn(Ptr<CountedObject>& object);
+    void InitializeHelperMap();
+
+private:
+    static void startElementCallback(void* self, const char* name, const char** attributes);
+    static void endElementCallback(void* self, const char* name);
+    static void characterDataCallback(void* self, const char* data, int length);
+    // Runs a callback's work; a failure is kept (the first one) and stops the parser.
+    template <class Body>
+    void inCallback(Body&& body);
+
+    void startElement(const char* name, const char** attributes);
+    void endElement(const char* name);
+    void deliverPendingText(CXMLEventHandler* handler);
+    void readBuffer(const Array<unsigned char>& buffer, bool final);
+    void readFile(const char16_t* path);
+    static void refuseCompressed(bool compressed, const char16_t* secret);
+
+    Array<Ptr<CountedObject>> m_results;
+    WideString m_repeatTag;
+    int m_repeatDepth = 0;
+    Ptr<iPropertyCollection> m_helperMap;
+    XML_ParserStruct* m_parser = nullptr;
+    XMLContext m_context;
+    WideString m_elementName;
+    Array<WideString> m_attributeNames;
+    Array<WideString> m_attributeValues;
+    bool m_textPending = false;
+    WideString m_text;
+    ObjPtr<CXMLEventHandler> m_documentHandler;
+    Stack<CXMLEventHandler*> m_handlers;
+    bool m_resetPerCall = true;
+    bool m_flatten = false;
+    bool m_padAttributes = false;
+    WideString m_missingValueText;
+    WideString m_errorMessage;
+    std::uint32_t m_depth = 0;
+    std::exception_ptr m_failure;
+};
+
+}  // namespace kestrel

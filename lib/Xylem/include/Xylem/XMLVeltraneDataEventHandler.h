@@ -1,0 +1,66 @@
+// XMLVeltraneDataEventHandler, the handler of "vlt:data" item roots, and the document helper of
+// property lists that it hands them to.
+#pragma once
+
+#include "Xylem/XMLEventHandler.h"
+#include "Xylem/XMLPropListEventHandler.h"
+#include "kestrel/HashMap.h"
+
+namespace kestrel {
+
+// Reads the property-list wrapper: makes the collection (unless the context already holds an
+// object) and starts its property-list reader for a "vlt:proplist" child; other children are ignored.
+//
+// "Veltrane.CXMLHelperPropertyList".
+class CXMLHelperPropertyList : public CXMLEventHandler {
+    KESTREL_CLASS(CXMLHelperPropertyList, kNoPool)
+
+    CXMLHelperPropertyList();
+    // Refused: "Unable to clone CXMLHelperPropertyList".
+    CXMLHelperPropertyList(const CXMLHelperPropertyList& other);
+    ~CXMLHelperPropertyList() override;
+
+    void characters(XMLContext* context, const char16_t* text) override;
+    void endElement(XMLContext* context, const char16_t* name) override;
+    CXMLEventHandler* startElement(XMLContext* context, const char16_t* name, const XMLAttributes& names,
+                                   const XMLAttributes& values) override;
+    CXMLEventHandler* start(XMLContext* context, const char16_t* name, const XMLAttributes& names,
+                            const XMLAttributes& values) override;
+
+private:
+    CXMLPropListEventHandler m_propertyList;
+    // The nesting below the wrapper, one entry (null: ignored) per open element.
+    Stack<CXMLEventHandler*> m_stack;
+};
+
+// The document handler of "vlt:data" items: chooses a helper by the item's "object" class name
+// through the reader's helper map and drives it through an adaptor.
+//
+// "Veltrane.XMLVeltraneDataEventHandler".
+class XMLVeltraneDataEventHandler : public CXMLEventHandler {
+    KESTREL_CLASS(XMLVeltraneDataEventHandler, kNoPool)
+
+    XMLVeltraneDataEventHandler();
+    XMLVeltraneDataEventHandler(const XMLVeltraneDataEventHandler& other);
+    ~XMLVeltraneDataEventHandler() override;
+
+    void characters(XMLContext*, const char16_t*) override {}
+    void endElement(XMLContext*, const char16_t*) override {}
+    CXMLEventHandler* startElement(XMLContext*, const char16_t*, const XMLAttributes&, const XMLAttributes&) override {
+        return nullptr;
+    }
+    CXMLEventHandler* start(XMLContext* context, const char16_t* name, const XMLAttributes& names,
+                            const XMLAttributes& values) override;
+
+    // The helper for the class name; "Unable to create an XML factory for %ls." when the helper map
+    // names no helper this library has.
+    CXMLEventHandler* GetHandler(XMLContext* context, const char16_t* className);
+
+private:
+    HashMap<WideString, CXMLEventHandler*> m_helpers;
+    XMLEventHandlerAdaptor m_adaptor;
+    WideString m_className;
+    ObjPtr<CXMLHelperPropertyList> m_propertyListHelper;
+};
+
+}  // namespace kestrel

@@ -1,0 +1,146 @@
+// kestrel::CXMLDataWriter: the pending attributes, the element operations and the choice of the
+// writer for an object.
+#include "Xylem/XMLDataWriter.h"
+
+#include "Xylem/XMLPropertyListWriter.h"
+#include "Xylem/XMLWriterFunctions.h"
+#include "Xylem/XmlVocabulary.h"
+#include "kestrel/Class.h"
+#include "kestrel/iProperty.h"
+#include "kestrelCore/CatchProtocol.h"
+#include "kestrelCore/Exception.h"
+#include "kestrelCore/NumberText.h"
+
+namespace kestrel {
+
+KESTREL_DEFINE_CLASS(iXMLDataWriter, "Veltrane.interface.iXMLDataWriter", CountedObject)
+KESTREL_DEFINE_CLASS(CXMLDataWriter, "Veltrane.CXMLDataWriter", iXMLDataWriter)
+
+namespace {
+
+constexpr const char16_t* kClass = u"CXMLDataWriter";
+constexpr const char16_t* kPropertyListObject = u"Veltrane.PropertyList.1";
+
+}  // namespace
+
+CXMLDataWriter::CXMLDataWriter() { AddToLeakDetector(); }
+
+CXMLDataWriter::CXMLDataWriter(const CXMLDataWriter& other)
+    : CountedObject(other), iXMLDataWriter(other), m_attrNames(other.m_attrNames), m_attrValues(other.m_attrValues),
+      m_attrCount(other.m_attrCount) {
+    AddToLeakDetector();
+}
+
+CXMLDataWriter::~CXMLDataWriter() {
+    guardedDestructor(kClass, [&] { RemoveFromLeakDetector(); });
+}
+
+void CXMLDataWriter::WriteData(CXMLWriterFunctions* writer, const CountedObject* object) {
+    guarded(kClass, u"WriteData()", [&] {
+        ResetAttrs();
+        // Components and protocols have writers of their own, which this library does not have yet.
+        const auto* collection =
+            object != nullptr ? static_cast<const iPropertyCollection*>(object->findAs(iPropertyCollection::Tag()))
+                              : nullptr;
+        if (collection == nullptr) {
+            throw Exception(u"%ls", u"Don't know how to write things other than ComponentInfo, Molecule, Reaction, "
+                                    u"ProtocolInfo and PropertyCollection");
+        }
+        AddAttr(ZQOBJECTATTR, kPropertyListObject);
+        StartElement(writer, ZQDATATAG);
+        PropertyListWriter().WriteData(writer, object);
+        EndElement(writer, ZQDATATAG);
+    });
+}
+
+void CXMLDataWriter::WritePropertyCollection(CXMLWriterFunctions* writer, const iPropertyCollection* collection) {
+    guarded(kClass, u"WritePropertyCollection()", [&] {
+        ResetAttrs();
+        AddAttr(ZQOBJECTATTR, kPropertyListObject);
+        StartElement(writer, ZQDATATAG);
+        PropertyListWriter().WriteCollection(writer, collection, ZQPROPLISTTAG, nullptr);
+        EndElement(writer, ZQDATATAG);
+    });
+}
+
+CXMLPropertyListWriter& CXMLDataWriter::PropertyListWriter() {
+    if (m_propertyListWriter.get() == nullptr) {
+        m_propertyListWriter = CXMLPropertyListWriter::newInstance();
+    }
+    return *m_propertyListWriter.get();
+}
+
+void CXMLDataWriter::StartElement(CXMLWriterFunctions* writer, const char16_t* name) {
+    guarded(kClass, u"StartElement()", [&] { writer->StartElement(name, m_attrNames, m_attrValues); });
+}
+
+void CXMLDataWriter::EndElement(CXMLWriterFunctions* writer, const char16_t* name) {
+    guarded(kClass, u"EndElement()", [&] { writer->EndElement(name); });
+}
+
+void CXMLDataWriter::WriteElement(CXMLWriterFunctions* writer, const char16_t* name) {
+    StartElement(writer, name);
+    EndElement(writer, name);
+}
+
+void CXMLDataWriter::ResetAttrs() {
+    m_attrNames.resize(0);
+    m_attrValues.resize(0);
+    m_attrCount = 0;
+}
+
+void CXMLDataWriter::AddAttr(const char16_t* name, const char16_t* value) {
+    guarded(kClass, u"AddAttr()", [&] {
+        m_attrNames.add(WideString(name));
+        m_attrValues.add(WideString(value != nullptr ? value : u""));
+        ++m_attrCount;
+    });
+}
+
+void CXMLDataWriter::AddAttr(const char16_t* name, const char* value) {
+    WideString wide;
+    for (const char* p = value != nullptr ? value : ""; *p != 0; ++p) {
+        wide += static_cast<char16_t>(static_cast<unsigned char>(*p));
+    }
+    AddAttr(name, wide.c_str());
+}
+
+void CXMLDataWriter::AddAttr(const char16_t* name, long value) {
+    char16_t digits[24];
+    int at = 23;
+    digits[at] = 0;
+    // The magnitude as unsigned, so that the most negative value has its digits too.
+    unsigned long magnitude = value < 0 ? 0UL - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
+    do {
+        digits[--at] = static_cast<char16_t>(u'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0) {
+        digits[--at] = u'-';
+    }
+    AddAttr(name, digits + at);
+}
+
+void CXMLDataWriter::AddAttr(const char16_t* name, unsigned int value) {
+    char16_t digits[16];
+    int at = 15;
+    digits[at] = 0;
+    do {
+        digits[--at] = static_cast<char16_t>(u'0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    AddAttr(name, digits + at);
+}
+
+void CXMLDataWriter::AddAttr(const char16_t* name, double value) {
+    if (value == 0.0) {
+        AddAttr(name, u"0.0");
+    } else if (value == 1.0) {
+        AddAttr(name, u"1.0");
+    } else {
+        char16_t text[64];
+        AddAttr(name, util::doubleToString(value, text, 64, util::FormatDefault));
+    }
+}
+
+}  // namespace kestrel

@@ -1,0 +1,145 @@
+// XMLVeltraneDataEventHandler and the property-list document helper: "vlt:data" items handed to the
+// helper that their "object" class name calls for.
+#include "Xylem/XMLVeltraneDataEventHandler.h"
+
+#include "Xylem/XMLContext.h"
+#include "Xylem/XmlVocabulary.h"
+#include "kestrelCore/CatchProtocol.h"
+
+namespace kestrel {
+
+KESTREL_DEFINE_CLASS(CXMLHelperPropertyList, "Veltrane.CXMLHelperPropertyList", CXMLEventHandler)
+KESTREL_DEFINE_CLASS(XMLVeltraneDataEventHandler, "Veltrane.XMLVeltraneDataEventHandler", CXMLEventHandler)
+
+namespace {
+
+constexpr const char16_t* kComponentHelper = u"Veltrane.Component.XMLHelper";
+constexpr const char16_t* kPropertyListHelper = u"Veltrane.PropertyList.XMLHelper";
+
+}  // namespace
+
+// ---- The property-list helper
+
+CXMLHelperPropertyList::CXMLHelperPropertyList() { AddToLeakDetector(); }
+
+CXMLHelperPropertyList::CXMLHelperPropertyList(const CXMLHelperPropertyList& other)
+    : CountedObject(other), CXMLEventHandler(other) {
+    throw Exception(u"Unable to clone CXMLHelperPropertyList");
+}
+
+CXMLHelperPropertyList::~CXMLHelperPropertyList() {
+    guardedDestructor(u"CXMLHelperPropertyList", [&] { RemoveFromLeakDetector(); });
+}
+
+CXMLEventHandler* CXMLHelperPropertyList::start(XMLContext* context, const char16_t*, const XMLAttributes&,
+                                                const XMLAttributes&) {
+    return guarded(u"CXMLHelperPropertyList::start()", [&]() -> CXMLEventHandler* {
+        m_stack.resize(0);
+        if (context->GetCountedObject() == nullptr) {
+            ObjPtr<Object> made(::kestrel::newInstance(u"Veltrane.data.PropertyCollection"));
+            auto* collection = static_cast<iPropertyCollection*>(made->getAs(iPropertyCollection::Tag()));
+            made.release();
+            context->SetCountedObject(collection);
+        }
+        return this;
+    });
+}
+
+CXMLEventHandler* CXMLHelperPropertyList::startElement(XMLContext* context, const char16_t* name,
+                                                       const XMLAttributes& names, const XMLAttributes& values) {
+    return guarded(u"CXMLHelperPropertyList::startElement()", [&]() -> CXMLEventHandler* {
+        CXMLEventHandler* next = nullptr;
+        if (m_stack.getSize() > 0) {
+            if (CXMLEventHandler* top = m_stack.top()) {
+                next = top->startElement(context, name, names, values);
+            }
+        } else if (WideString(name) == ZQPROPLISTTAG) {
+            next = m_propertyList.start(context, name, names, values);
+        }
+        m_stack.push(next);
+        return this;
+    });
+}
+
+void CXMLHelperPropertyList::characters(XMLContext* context, const char16_t* text) {
+    guarded(u"CXMLHelperPropertyList::characters()", [&] {
+        if (m_stack.getSize() > 0 && m_stack.top() != nullptr) {
+            m_stack.top()->characters(context, text);
+        }
+    });
+}
+
+void CXMLHelperPropertyList::endElement(XMLContext* context, const char16_t* name) {
+    guarded(u"CXMLHelperPropertyList::endElement()", [&] {
+        if (m_stack.getSize() > 0) {
+            if (CXMLEventHandler* top = m_stack.pop()) {
+                top->endElement(context, name);
+            }
+        }
+    });
+}
+
+// ---- The document handler
+
+XMLVeltraneDataEventHandler::XMLVeltraneDataEventHandler() : m_helpers(31) { AddToLeakDetector(); }
+
+XMLVeltraneDataEventHandler::XMLVeltraneDataEventHandler(const XMLVeltraneDataEventHandler& other)
+    : CountedObject(other), CXMLEventHandler(other), m_helpers(31) {
+    AddToLeakDetector();
+}
+
+XMLVeltraneDataEventHandler::~XMLVeltraneDataEventHandler() {
+    guardedDestructor(u"XMLVeltraneDataEventHandler", [&] { RemoveFromLeakDetector(); });
+}
+
+CXMLEventHandler* XMLVeltraneDataEventHandler::start(XMLContext* context, const char16_t* name,
+                                                     const XMLAttributes& names, const XMLAttributes& values) {
+    return guarded(u"XMLVeltraneDataEventHandler::start()", [&]() -> CXMLEventHandler* {
+        for (std::uint32_t i = 0; i < names.getSize(); ++i) {
+            if (names[i] == ZQOBJECTATTR) {
+                m_className = values[i];
+            }
+        }
+        if (m_className.isEmpty()) {
+            return nullptr;
+        }
+        CXMLEventHandler* helper = GetHandler(context, m_className.c_str());
+        m_adaptor.ReleaseObject();
+        m_adaptor.SetHandler(helper);
+        return m_adaptor.start(context, name, names, values);
+    });
+}
+
+CXMLEventHandler* XMLVeltraneDataEventHandler::GetHandler(XMLContext* context, const char16_t* className) {
+    return guarded(u"XMLVeltraneDataEventHandler::GetHandler()", [&]() -> CXMLEventHandler* {
+        const WideString key(className);
+        const auto cached = m_helpers.find(key);
+        if (cached != m_helpers.end()) {
+            return cached->getValue();
+        }
+        WideString helperName(kComponentHelper);
+        if (iPropertyCollection* map = context->GetObjectMap()) {
+            if (iProperty* entry = map->find(className)) {
+                WideString text;
+                entry->getValue().getString(text);
+                if (!text.isEmpty()) {
+                    helperName = text;
+                }
+            }
+        }
+        CXMLEventHandler* helper = nullptr;
+        if (helperName == kPropertyListHelper) {
+            if (m_propertyListHelper.get() == nullptr) {
+                m_propertyListHelper = CXMLHelperPropertyList::newInstance();
+            }
+            helper = m_propertyListHelper.get();
+        } else {
+            // The component, protocol and molecule helpers are not part of this reader yet.
+            throw Exception(u"Unable to create an XML factory for %ls.", className);
+        }
+        m_helpers.put(key, helper);
+        return helper;
+    });
+}
+
+}  // namespace kestrel

@@ -1,0 +1,291 @@
+// kestrel::CXMLWriterFunctions: the text conventions of the element primitives (tabs, CR LF,
+// escaping, surrogates, CDATA, name encoding), the buffer's pieces, shortcut GUIDs and documents
+// written over several calls.
+#include "Xylem/XMLWriterFunctions.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "Xylem/ConnectionList.h"
+#include "Xylem/XMLCompressedStream.h"
+#include "Xylem/XMLStream.h"
+#include "kestrel/Array.h"
+#include "kestrelCore/Exception.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
+#include "zqbaseclient/PropertyCollection.h"
+
+namespace {
+
+using kestrel::Array;
+using kestrel::CXMLWriterFunctions;
+using kestrel::WideString;
+using kestrel::test::raised;
+using kestrel::test::wideTexts;
+
+std::string textOf(const Array<unsigned char>& bytes) {
+    return bytes.getSize() == 0 ? std::string() : std::string(reinterpret_cast<const char*>(&bytes[0]), bytes.getSize());
+}
+
+// The output of the calls, in a document without the declaration; the namespace declaration goes
+// on the first start tag as always.
+std::string written(const std::function<void(CXMLWriterFunctions&)>& calls,
+                    const std::function<void(CXMLWriterFunctions&)>& options = nullptr) {
+    CXMLWriterFunctions writer;
+    writer.setXMLHeaderFlag(false);
+    if (options) {
+        options(writer);
+    }
+    Array<unsigned char> bytes;
+    writer.StartBuffer(bytes, nullptr, false);
+    calls(writer);
+    writer.StopBuffer(false);
+    return textOf(bytes);
+}
+
+const Array<WideString> kNone;
+
+TEST(XMLWriterFunctions, ElementsTextsAndTheirLineBreaks) {
+    struct Case {
+        const char* proves;
+        std::function<void(CXMLWriterFunctions&)> calls;
+        std::string expected;
+    };
+    const std::string ns = " xmlns:vlt=\"http://www.veltrane.com/xml/vlt\"";
+    const Case cases[] = {
+        {"an element without text closes itself; children are indented by one tab per level",
+         [](CXMLWriterFunctions& w) {
+             w.StartElement(u"a", kNone, kNone);
+             w.StartElement(u"b", wideTexts({u"x", u"y"}), wideTexts({u"1", u""}));
+             w.EndElement(u"b");
+             w.StartElement(u"c", kNone, kNone);
+             w.Characters(u"", true);
+             w.EndElement(u"c");
+             w.EndElement(u"a");
+         },
+         "<a" + ns + ">\r\n\t<b x=\"1\" y=\"\"/>\r\n\t<c/>\r\n</a>\r\n"},
+        {"text keeps the end tag on its line; a line feed becomes CR LF, a CR an entity",
+         [](CXMLWriterFunctions& w) {
+             w.StartElement(u"a", kNone, kNone);
+             w.Characters(u"a\nb\rc\t<&>\"'\x01", true);
+             w.EndElement(u"a");
+         },
+         "<a" + ns + ">a\r\nb&#xd;c\t&lt;&amp;&gt;&quot;&apos; </a>\r\n"},
+        {"unescaped text is written as it is, but still with CR LF",
+         [](CXMLWriterFunctions& w) {
+             w.StartElement(u"a", kNone, kNone);
+             w.Characters(u"<b/>\n", false);
+             w.EndElement(u"a");
+         },
+         "<a" + ns + "><b/>\r\n</a>\r\n"},
+        {"a surrogate pair is one 4-byte character; a lone surrogate and U+FFFF become ?",
+         [](CXMLWriterFunctions& w) {
+             w.StartElement(u"a", kNone, kNone);
+             const char16_t text[] = {0xE9, 0xD83D, 0xDE00, 0xD800, u'x', 0xDC00, 0xFFFF, 0};
+             w.Characters(text, true);
+             w.EndElement(u"a");
+         },
+         "<a" + ns + ">\xC3\xA9\xF0\x9F\x98\x80?x?" "?</a>\r\n"},
+        {"CDATA is split where the text holds its end marker",
+         [](CXMLWriterFunctions& w) {
+             w.StartElement(u"a", kNone, kNone);
+             w.CDataSection(u"x]]>y");
+             w.EndElement(u"a");
+         },
+         "<a" + ns + "><![CDATA[x]]]]><![CDATA[>y]]></a>\r\n"},
+        {"narrow text: bytes above 0x7F become blanks",
+         [](CXMLWriterFunctions& w) {
+             w.StartElement(u"a", kNone, kNone);
+             Array<char> bytes;
+             for (const char c : std::string("\xC3\xA9&z")) {
+                 bytes.add(c);
+             }
+             w.CCharacters(bytes);
+             w.EndElement(u"a");
+         },
+         "<a" + ns + ">  &amp;z</a>\r\n"},
+        {"an empty start tag takes attributes through WriteAttribute, and no namespace declaration",
+         [](CXMLWriterFunctions& w) {
+             w.StartEmptyElement(u"a");
+             w.WriteAttribute(u"k", u"v&");
+             w.StartEmptyElement(u"b");
+             w.EndElement(u"b");
+             w.EndElement(u"a");
+         },
+         "<a k=\"v&amp;\">\r\n\t<b/>\r\n</a>\r\n"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(written(c.calls), c.expected) << c.proves;
+    }
+}
+
+TEST(XMLWriterFunctions, WithoutIndentOnlyStartTagsAreIndented) {
+    const std::string out = written(
+        [](CXMLWriterFunctions& w) {
+            w.StartElement(u"a", kNone, kNone);
+            w.StartElement(u"b", kNone, kNone);
+            w.EndElement(u"b");
+            w.StartElement(u"c", kNone, kNone);
+            w.Characters(u"t", true);
+            w.EndElement(u"c");
+            w.EndElement(u"a");
+        },
+        [](CXMLWriterFunctions& w) { w.setIndent(false); });
+    EXPECT_EQ(out, "<a xmlns:vlt=\"http://www.veltrane.com/xml/vlt\">\r\n\t<b/>\t<c>t</c></a>");
+}
+
+TEST(XMLWriterFunctions, NamesAreEncodedAsTheEncodingSays) {
+    using E = CXMLWriterFunctions::ElementEncoding;
+    struct Case {
+        E encoding;
+        const char16_t* name;
+        const char16_t* expected;  // null: the name is refused
+        bool changed;
+    };
+    const Case cases[] = {
+        {E::EncodeUnderscore, u"1abc", u"_abc", true},
+        {E::EncodeUnderscore, u"a:b:c", u"a:b_c", true},
+        {E::EncodeUnderscore, u"a b", u"a_b", true},
+        {E::EncodeUnderscore, u"vlt:data", u"vlt:data", false},
+        {E::EncodeRemove, u"1abc", u"abc", true},
+        {E::EncodeRemove, u"123", nullptr, true},
+        {E::EncodeRemove, u"ab:", nullptr, true},
+        {E::EncodeUnderscore, u"ab:", nullptr, true},
+        {E::EncodeNone, u"1 a:b:", u"1 a:b:", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(kestrel::test::narrow(c.name));
+        CXMLWriterFunctions writer;
+        writer.SetElementEncoding(c.encoding);
+        WideString encoded;
+        if (c.expected == nullptr) {
+            EXPECT_EQ(raised([&] { writer.EncodeElementName(c.name, encoded); }),
+                      "Invalid element name: " + kestrel::test::narrow(c.name));
+        } else {
+            EXPECT_EQ(writer.EncodeElementName(c.name, encoded), c.changed);
+            EXPECT_EQ(encoded, c.expected);
+        }
+    }
+}
+
+// A sink that notes the size of each piece it is handed.
+TEST(XMLWriterFunctions, TheSinkGetsPiecesOfAtMostTheThreshold) {
+    CXMLWriterFunctions writer;
+    writer.setXMLHeaderFlag(false);
+    Array<unsigned char> bytes;
+    writer.StartBuffer(bytes, nullptr, false);
+    writer.StartElement(u"a", kNone, kNone);
+    const std::u16string text(10000, u'x');
+    writer.Characters(text.c_str(), true);
+    EXPECT_EQ(bytes.getSize() % 4086, 0u) << "only whole pieces of 4,086 bytes have gone out so far";
+    EXPECT_GT(bytes.getSize(), 0u);
+    writer.EndElement(u"a");
+    writer.StopBuffer(false);
+    EXPECT_EQ(textOf(bytes), "<a xmlns:vlt=\"http://www.veltrane.com/xml/vlt\">" + std::string(10000, 'x') + "</a>\r\n");
+}
+
+TEST(XMLWriterFunctions, ShortcutGuidsAreKeptPerDocumentWithoutCase) {
+    CXMLWriterFunctions writer;
+    EXPECT_TRUE(writer.AddShortcutGuid(u"{ABC-1}"));
+    EXPECT_FALSE(writer.AddShortcutGuid(u"{abc-1}"));
+    EXPECT_TRUE(writer.HasShortcutGuid(u"{Abc-1}"));
+    EXPECT_FALSE(writer.HasShortcutGuid(u""));
+    Array<unsigned char> bytes;
+    writer.StartBuffer(bytes, nullptr, false);
+    writer.StartElement(u"a", kNone, kNone);
+    EXPECT_TRUE(writer.AddShortcutGuid(u"{abc-1}")) << "a new document's first start tag empties the set";
+    writer.EndElement(u"a");
+    writer.StopBuffer(false);
+}
+
+TEST(XMLWriterFunctions, ADocumentOverSeveralCallsHoldsItsObjectsInOneDataDocument) {
+    CPropertyCollection* first = CPropertyCollection::newInstance();
+    kestrel::Ptr<kestrel::iPropertyCollection> one(first);
+    first->define(u"a", u"1", 0);
+    kestrel::Ptr<kestrel::iPropertyCollection> two(CPropertyCollection::newInstance());
+
+    CXMLWriterFunctions writer;
+    Array<unsigned char> bytes;
+    writer.StartBuffer(bytes, nullptr, true);
+    writer.AppendToBuffer(one.get());
+    writer.AppendToBuffer(two.get());
+    writer.StopBuffer(true);
+    EXPECT_EQ(textOf(bytes),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+              "<vlt:datadoc xmlns:vlt=\"http://www.veltrane.com/xml/vlt\">\r\n"
+              "\t<vlt:data object=\"Veltrane.PropertyList.1\">\r\n"
+              "\t\t<vlt:proplist>\r\n"
+              "\t\t\t<vlt:propval name=\"a\">1</vlt:propval>\r\n"
+              "\t\t</vlt:proplist>\r\n"
+              "\t</vlt:data>\r\n"
+              "\t<vlt:data object=\"Veltrane.PropertyList.1\">\r\n"
+              "\t\t<vlt:proplist/>\r\n"
+              "\t</vlt:data>\r\n"
+              "</vlt:datadoc>\r\n");
+
+    writer.AppendToBuffer(one.get());  // no document under way: nothing
+    writer.StopBuffer(true);
+    EXPECT_EQ(writer.GetXMLLevel(), -1);
+}
+
+TEST(XMLWriterFunctions, ObjectsOtherThanPropertyListsAreRefusedAndTheWriterStaysUsable) {
+    CXMLWriterFunctions writer;
+    Array<unsigned char> bytes;
+    kestrel::Ptr<kestrel::iPropertyCollection> collection(CPropertyCollection::newInstance());
+    kestrel::Ptr<kestrel::CConnectionList> pipes(kestrel::CConnectionList::newInstance());
+    EXPECT_EQ(raised([&] { writer.WriteToBuffer(bytes, static_cast<const kestrel::CountedObject*>(pipes.get()), false,
+                                                nullptr); }),
+              "Don't know how to write things other than ComponentInfo, Molecule, Reaction, ProtocolInfo and "
+              "PropertyCollection");
+    EXPECT_EQ(writer.GetXMLLevel(), -1);
+    writer.WriteToBuffer(bytes, collection.get(), false, nullptr);
+    EXPECT_EQ(textOf(bytes),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+              "<vlt:data xmlns:vlt=\"http://www.veltrane.com/xml/vlt\" object=\"Veltrane.PropertyList.1\">\r\n"
+              "\t<vlt:proplist/>\r\n"
+              "</vlt:data>\r\n");
+}
+
+// The same document, plain, compressed and encrypted; the key is used only with compression.
+TEST(XMLWriterFunctions, WholeDocumentsAreCompressedOrEncryptedOnRequest) {
+    CPropertyCollection* c = CPropertyCollection::newInstance();
+    kestrel::Ptr<kestrel::iPropertyCollection> held(c);
+    for (int i = 0; i < 500; ++i) {
+        c->define((u"p" + std::u16string(1, static_cast<char16_t>(u'a' + i % 26)) + kestrel::test::widen(std::to_string(i))).c_str(), u"value", 0);
+    }
+    CXMLWriterFunctions writer;
+    Array<unsigned char> plain;
+    writer.WriteToBuffer(plain, held.get(), false, nullptr);
+    Array<unsigned char> keyIgnored;
+    writer.WriteToBuffer(keyIgnored, held.get(), false, u"key");
+    EXPECT_EQ(textOf(keyIgnored), textOf(plain));
+
+    auto readThrough = [](CXMLRead& reader) {
+        std::string out;
+        unsigned char buffer[1000];
+        for (int got; (got = reader.Read(buffer, sizeof buffer)) > 0;) {
+            out.append(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(got));
+        }
+        return out;
+    };
+    Array<unsigned char> packed;
+    writer.WriteToBuffer(packed, held.get(), true, nullptr);
+    EXPECT_LT(packed.getSize(), plain.getSize() / 4);
+    CXMLByteArrayReadAdaptor packedSource(packed);
+    CXMLDecompressAdaptor decompress(&packedSource);
+    EXPECT_EQ(readThrough(decompress), textOf(plain));
+
+    Array<unsigned char> sealed;
+    writer.WriteToBuffer(sealed, held.get(), true, u"document key");
+    CXMLByteArrayReadAdaptor sealedSource(sealed);
+    CXMLDecryptAdapter decrypt(&sealedSource, u"document key");
+    EXPECT_EQ(readThrough(decrypt), textOf(plain));
+}
+
+TEST(XMLWriterFunctions, CopyingIsRefused) {
+    CXMLWriterFunctions writer;
+    EXPECT_EQ(raised([&] { CXMLWriterFunctions copy(writer); }), "Unable to clone CXMLWriterFunctions");
+}
+
+}  // namespace
