@@ -138,6 +138,7 @@ void CComponentInfo::onActivate() {
         m_locationMetric = -1;
         m_localID = -1;
         m_pointCoordinates.resize(0);
+        clearConnections();
         makeParameters();
     });
 }
@@ -341,25 +342,5 @@ bool CComponentInfo::checkParameterValue(const char16_t*, bool, bool, const Valu
     notProvided(u"checkParameterValue");
 }
 bool CComponentInfo::upgradeComponent(const iComponentInfo*, int) { notProvided(u"upgradeComponent"); }
-void CComponentInfo::clearConnections() { notProvided(u"clearConnections"); }
-void CComponentInfo::addDownstreamComponent(iComponentInfo*, int) { notProvided(u"addDownstreamComponent"); }
-void CComponentInfo::removeDownstreamComponent(iComponentInfo*, int) { notProvided(u"removeDownstreamComponent"); }
-std::uint32_t CComponentInfo::getAdjacentUpstreamComponentCount() const {
-    notProvided(u"getAdjacentUpstreamComponentCount");
-}
-std::uint32_t CComponentInfo::getAdjacentDownstreamComponentCount(int) const {
-    notProvided(u"getAdjacentDownstreamComponentCount");
-}
-void CComponentInfo::getUpstreamComponents(Ptr<iEditableComponentReferenceSet>&, std::uint32_t,
-                                           GetUpstreamComponentsMethod) const {
-    notProvided(u"getUpstreamComponents");
-}
-void CComponentInfo::getDownstreamComponents(Ptr<iEditableComponentReferenceSet>&, std::uint32_t, int,
-                                             GetDownstreamComponentsMethod) const {
-    notProvided(u"getDownstreamComponents");
-}
-void CComponentInfo::getNetwork(Ptr<iEditableComponentReferenceSet>&, std::uint32_t) const {
-    notProvided(u"getNetwork");
-}
 
 }  // namespace kestrel

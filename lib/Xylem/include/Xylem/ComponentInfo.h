@@ -9,6 +9,7 @@
 #include "kestrel/ClassTag.h"
 #include "kestrel/Ptr.h"
 #include "kestrel/Class.h"
+#include "kestrel/DoubleLinkedList.h"
 #include "kestrel/iComponentInfo.h"
 
 namespace kestrel {
@@ -118,8 +119,8 @@ class CComponentInfo : public virtual iComponentInfo, public virtual PooledObjec
     // that fails part-way keeps what it has read.
     void deserialize(iByteInputStream& in) override;
 
-    // ---- iComponentInfo: operations of the parameter model, the neighbour lists and the binary
-    // form that this library does not provide yet; each throws NotImplementedException.
+    // ---- iComponentInfo: operations of the parameter model that this library does not provide
+    // yet; each throws NotImplementedException.
     bool promoteParameter(const char16_t* name, const char16_t* promotedName, iComponentInfo* parent,
                           bool asGroup) override;
     bool unpromoteParameter(const char16_t* name, iComponentInfo* parent, bool removeFromParent) override;
@@ -129,16 +130,59 @@ class CComponentInfo : public virtual iComponentInfo, public virtual PooledObjec
     bool checkParameterValue(const char16_t* name, bool validate, bool checkRequired, const Value& value,
                              Array<WideString>& messages) override;
     bool upgradeComponent(const iComponentInfo* previous, int flags) override;
+
+    // ---- iComponentInfo: the neighbours in the protocol's network and the walks over them
+    // The three lists hold plain pointers in the order added, a neighbour as often as it was added;
+    // the protocol that owns the components keeps them alive and in step with its pipes. A
+    // neighbour must be a CComponentInfo (or derived): any other fails with the class registry's
+    // not-implemented error.
+    using NeighbourList = DoubleLinkedList<iComponentInfo*>;
+
+    // Ports of a component's outputs, as a bit mask.
+    static constexpr int kPassPort = 1;
+    static constexpr int kFailPort = 2;
+    static constexpr int kBothPorts = 3;
+    // Flags of the walks: keep what the given set holds (else it is cleared first); have the set
+    // skip a component it holds already.
+    static constexpr std::uint32_t kKeepSetContent = 1;
+    static constexpr std::uint32_t kSkipComponentsHeld = 2;
+    // How far the walks reach. Upstream: the inputs; everything upstream; everything upstream and
+    // everything downstream of each of those; the start components (without inputs) upstream, or
+    // this component when it has no input.
+    static constexpr GetUpstreamComponentsMethod kUpstreamAdjacent{0};
+    static constexpr GetUpstreamComponentsMethod kUpstreamAll{1};
+    static constexpr GetUpstreamComponentsMethod kUpstreamAllAndTheirDownstream{2};
+    static constexpr GetUpstreamComponentsMethod kUpstreamStartComponents{3};
+    // Downstream: the neighbours on the given ports; everything downstream of those; that and
+    // everything upstream of each; as the second, each added with an ascending sort by location.
+    static constexpr GetDownstreamComponentsMethod kDownstreamAdjacent{0};
+    static constexpr GetDownstreamComponentsMethod kDownstreamAll{1};
+    static constexpr GetDownstreamComponentsMethod kDownstreamAllAndTheirUpstream{2};
+    static constexpr GetDownstreamComponentsMethod kDownstreamAllSorted{3};
+
+    // Empties this component's three lists; the neighbours' lists stay as they are.
     void clearConnections() override;
+    // Appends other to the pass and/or fail list by the port bits, and this component to other's
+    // inputs whatever the port (also 0). Null does nothing.
     void addDownstreamComponent(iComponentInfo* other, int port) override;
+    // Both ports: one pass, one fail and one input entry of other go. Otherwise one input entry of
+    // other and the first entry of other in the pass list (port bit 1) or else the fail list.
     void removeDownstreamComponent(iComponentInfo* other, int port) override;
     std::uint32_t getAdjacentUpstreamComponentCount() const override;
+    // Port 2: the fail list; 3: both; any other: the pass list.
     std::uint32_t getAdjacentDownstreamComponentCount(int port) const override;
+    // The walks fill set, created when null (ordered for the adjacent and start-component methods,
+    // hashed otherwise). This component is never part of its own upstream or downstream, except as
+    // its own start component; a cycle back to it ends there.
     void getUpstreamComponents(Ptr<iEditableComponentReferenceSet>& set, std::uint32_t flags,
                                GetUpstreamComponentsMethod method) const override;
     void getDownstreamComponents(Ptr<iEditableComponentReferenceSet>& set, std::uint32_t flags, int port,
                                  GetDownstreamComponentsMethod method) const override;
+    // Everything connected to this component in either direction, this component included.
     void getNetwork(Ptr<iEditableComponentReferenceSet>& set, std::uint32_t flags) const override;
+    const NeighbourList& GetConnectedInput() const { return m_connectedInput; }
+    const NeighbourList& GetConnectedPass() const { return m_connectedPass; }
+    const NeighbourList& GetConnectedFail() const { return m_connectedFail; }
 
     // ---- PooledObject
     void onActivate() override;
@@ -177,6 +221,12 @@ private:
     // A fresh collection made by tag replaces the held one.
     void makeParameters();
     void releaseParameters();
+    // The other side of add/removeDownstreamComponent; null does nothing. Removal takes the first
+    // entry.
+    void addUpstreamComponent(const iComponentInfo* other);
+    void removeUpstreamComponent(const iComponentInfo* other);
+    // Empties the set, or makes it (ordered or hashed) when null, as the walks begin.
+    static void prepareSet(Ptr<iEditableComponentReferenceSet>& set, std::uint32_t flags, bool ordered);
 
     std::vector<OutputClassTag> m_outputClassTags;
     Ptr<iParameterCollection> m_parameters;
@@ -192,6 +242,9 @@ private:
     WideString m_referencedComponentId;
     mutable WideString m_scratchText;
     mutable Array<int> m_pointCoordinates;
+    NeighbourList m_connectedInput;
+    NeighbourList m_connectedPass;
+    NeighbourList m_connectedFail;
 };
 
 }  // namespace kestrel
