@@ -3,6 +3,7 @@
 #include "Xylem/ComponentList.h"
 #include "Xylem/ComponentReferenceSet.h"
 #include "Xylem/ConnectionList.h"
+#include "Xylem/ProtocolInfo.h"
 #include "kestrel/ClassTag.h"
 
 namespace {
@@ -25,6 +26,7 @@ bool registerLibraryClasses() {
     bindClass<kestrel::CComponentSetArrayRef>();
     bindClass<kestrel::CComponentSetHash>();
     bindClass<kestrel::CComponentSetOrdered>();
+    bindClass<kestrel::CProtocolInfo>();
     return true;
 }
 

@@ -1,0 +1,132 @@
+// kestrel::CProtocolInfo, a protocol: a component that owns a network of member components and pipes.
+#pragma once
+
+#include <cstdint>
+
+#include "Xylem/ComponentInfo.h"
+#include "kestrel/Array.h"
+#include "kestrel/Class.h"
+#include "kestrel/Ptr.h"
+#include "kestrel/iComponentInfo.h"
+
+namespace kestrel {
+
+// The members (a component list) and the pipes (a connection list) are counted objects. A protocol
+// owns its lists alone, or holds the very lists of another protocol: a copy of an internal
+// subprotocol shortcut shares them, so an edit of the network through either is seen by both;
+// every other copy gets deep copies. Every pipe is mirrored in the members' neighbour lists, and
+// connecting and disconnecting keep both in step.
+//
+// Members are reached by local id. Member components are held by the list; their neighbour lists
+// point at one another without references, so a member is disconnected before it is deleted.
+//
+// "Veltrane.data.ProtocolInfo", a pool without limit. Used by one thread at a time.
+class CProtocolInfo : public CComponentInfo, public virtual iProtocolInfo {
+    KESTREL_CLASS(CProtocolInfo, -1)
+
+    // Flags of getConnections: fill the types too; give members' indices in the component list
+    // instead of local ids (-1 for an id no member has).
+    static constexpr int kConnectionsWithTypes = 0x1;
+    static constexpr int kConnectionsAsIndices = 0x8;
+    // Modes of getSubsequentNodes: every later start branch; only later start branches connected to
+    // the component.
+    static constexpr GetSubsequentNodesMethod kSubsequentAllBranches{1};
+    static constexpr GetSubsequentNodesMethod kSubsequentConnectedBranches{2};
+
+    // Empty lists, version 0.
+    CProtocolInfo();
+    // The component part and the version are copied; the lists are shared with an internal
+    // subprotocol shortcut and copied deep from any other protocol.
+    CProtocolInfo(const CProtocolInfo& other);
+    CProtocolInfo& operator=(const CProtocolInfo& other);
+    ~CProtocolInfo() override;
+
+    // Whether the pipes and the members' neighbour lists agree, and the members' local ids are
+    // unique. Every problem is written as a warning; false when there was any. Changes nothing.
+    static bool ConsistencyCheck(iProtocolInfo* protocol);
+
+    // Holds the given lists themselves (their counts rise). "Invalid: Null component list
+    // information." for a null one, with nothing changed.
+    void SetComponentInfo(const Ptr<iComponentList>& components, const Ptr<iConnectionList>& connections);
+
+    // ---- iProtocolInfo: members
+    // Appends through the component list and returns the index.
+    std::uint32_t addComponent(iComponentInfo* component, bool newLocalID) override;
+    const Array<Ptr<iComponentInfo>>& getComponents() const override;
+    // A view over the member array, made on the first call and following later changes (also of
+    // the list itself).
+    const Ptr<iComponentReferenceSet>& getComponentSet() const override;
+    // Null when no member has the id.
+    iComponentInfo* getComponentByLocalID(int id) const override;
+    // Empties both lists; the members lose their neighbours.
+    void clearComponents() override;
+    // The members, and with recursive those of subprotocols at every depth; the protocol itself is
+    // not counted.
+    std::uint32_t getComponentTotal(bool recursive) const override;
+    std::uint32_t getVersion() const override;
+    void setVersion(std::uint32_t version) override;
+
+    // ---- iProtocolInfo: pipes
+    // Appends the pipe (an equal one may exist) and mirrors it in the members' lists. A source that
+    // no member has leaves only the pipe and a warning.
+    void connectComponents(int fromID, int toID, std::uint32_t type) override;
+    // Removes the first pipe between the two and its mirror in the members' lists.
+    void disconnectComponents(int fromID, int toID) override;
+    // Without kConnectionsWithTypes the types are left as they were.
+    void getConnections(Array<int>& sources, Array<int>& destinations, Array<unsigned int>& types,
+                        int flags) const override;
+
+    // ---- iProtocolInfo: network queries
+    // The members without inputs, in list order.
+    void getStartNodes(Ptr<iComponentReferenceSet>& set) const override;
+    // What runs after the component when the start branches run one after the other: its own
+    // downstream (by method) and every start branch that comes after its own last start component,
+    // each with everything downstream of it; with kSubsequentConnectedBranches only the branches
+    // connected to the component.
+    void getSubsequentNodes(const iComponentInfo* component, bool includeSelf, Ptr<iComponentReferenceSet>& set,
+                            iComponentInfo::GetDownstreamComponentsMethod method,
+                            GetSubsequentNodesMethod mode) const override;
+
+    // ---- iProtocolInfo: the lists themselves
+    void shareComponentInfo(iComponentList* components, iConnectionList* connections) override;
+    // Deep copies of the lists held so far replace them, so later edits reach no other sharer.
+    void unshareComponentInfo() override;
+    // Deep copies of the given lists, which stay untouched.
+    void replaceComponentInfo(iComponentList* components, iConnectionList* connections) override;
+    iComponentList* getComponentList() const override;
+    iConnectionList* getConnectionList() const override;
+
+    // ---- iProtocolInfo: operations this library does not provide yet; each throws
+    // NotImplementedException.
+    void confirmComponentIDs(bool assignRuntimeIDs, const char16_t* prefix) override;
+    bool AnalyzeProtocolNetwork(const Array<iComponentInfo*>& components, const CProtocolStateInfo& state,
+                                iComponentInfo** startComponent, bool& found, Ptr<iComponentReferenceSet>& set) override;
+    void applyParameters(const iPropertyCollection* parameters) override;
+
+    // ---- PooledObject
+    void onActivate() override;
+    void onDeactivate() override;
+
+protected:
+    // Deep copies of the given lists: the members cloned with their local ids, the pipes connected
+    // again between the clones. Built aside, so a failure leaves the protocol's own lists in place.
+    // "Invalid null component information." for a null one.
+    void ReplaceComponentInfo(const Ptr<iComponentList>& components, const Ptr<iConnectionList>& connections);
+    void CopyComponentInformation(const CProtocolInfo& source);
+    void ShareComponentInformation(const CProtocolInfo& source);
+
+private:
+    // The copy rule of the copy constructor and assignment.
+    void copyNetworkFrom(const CProtocolInfo& source);
+    // The member view, when made, follows the component list now held.
+    void repointComponentSet() const;
+    iComponentList& components() const;
+    iConnectionList& connections() const;
+
+    Ptr<iComponentList> m_componentList;
+    mutable Ptr<iComponentReferenceSet> m_componentSet;
+    std::uint32_t m_version = 0;
+    Ptr<iConnectionList> m_connectionList;
+};
+
+}  // namespace kestrel
