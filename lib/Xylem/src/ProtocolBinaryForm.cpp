@@ -1,6 +1,9 @@
 // kestrel::CProtocolInfo: the binary form of a protocol and the canned note for older readers.
 #include "Xylem/ProtocolInfo.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "kestrel/ByteStream.h"
 #include "kestrel/ObjPtr.h"
 #include "kestrelCore/CatchProtocol.h"
@@ -107,13 +110,20 @@ void CProtocolInfo::deserialize(iByteInputStream& in) {
         // Refuses a negative count; a count beyond the bytes ends at the end of the data.
         (void)in.allocatableCount(count, kMinMemberBytes);
         clearComponents();
+        int highestID = -1;
         for (std::int32_t i = 0; i < count; ++i) {
             bool subprotocol = false;
             in.readBool(subprotocol);
             const Ptr<iComponentInfo> member = newMember(subprotocol);
             member->deserialize(in);
-            // The member keeps the local id it was read with; only -1 gets a fresh one.
+            // The member keeps the local id it was read with; only -1 gets a fresh one, the one
+            // above the highest so far, which the ids read may have used up.
+            const int id = member->getLocalID(false);
+            if (id == -1 && highestID == std::numeric_limits<int>::max()) {
+                throw Exception(u"No local ID is left for component %ls", member->getName());
+            }
             addComponent(member.get(), false);
+            highestID = std::max(highestID, member->getLocalID(false));
         }
 
         std::int32_t pipeCount = 0;

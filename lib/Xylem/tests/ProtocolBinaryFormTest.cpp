@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -307,6 +308,23 @@ TEST(ProtocolBinaryForm, DamagedFormsAreRefusedCleanly) {
         // The half-read protocol still works: a whole form reads into it.
         EXPECT_EQ(readInto(*protocol, written(*nestedProtocol())), "") << c.proves;
     }
+}
+
+TEST(ProtocolBinaryForm, AMemberWithoutIdIsRefusedWhenTheIdsReadLeaveNoneFree) {
+    const int highest = std::numeric_limits<int>::max();
+    Ptr<CProtocolInfo> protocol = newProtocol(u"P");
+    CComponentInfo* a = addMember(*protocol, u"A");
+    CComponentInfo* b = addMember(*protocol, u"B");
+    a->setLocalID(highest - 1);
+    b->setLocalID(-1);
+    Ptr<CProtocolInfo> read = newProtocol(nullptr);
+    // The id after the highest is still free: B takes it.
+    ASSERT_EQ(readInto(*read, written(*protocol)), "");
+    EXPECT_EQ(narrow(read->getComponentByLocalID(highest)->getName()), "B");
+
+    a->setLocalID(highest);
+    EXPECT_EQ(readInto(*read, written(*protocol)), "No local ID is left for component B");
+    EXPECT_EQ(read->getComponentTotal(false), 1u) << "what was read before stays";
 }
 
 TEST(ProtocolBinaryForm, SubprotocolsNestOnlySoDeep) {
