@@ -284,11 +284,6 @@ void CProtocolInfo::confirmComponentIDs(bool, const char16_t*) {
     throw NotImplementedException(u"confirmComponentIDs");
 }
 
-bool CProtocolInfo::AnalyzeProtocolNetwork(const Array<iComponentInfo*>&, const CProtocolStateInfo&,
-                                           iComponentInfo**, bool&, Ptr<iComponentReferenceSet>&) {
-    throw NotImplementedException(u"AnalyzeProtocolNetwork");
-}
-
 void CProtocolInfo::applyParameters(const iPropertyCollection*) { throw NotImplementedException(u"applyParameters"); }
 
 }  // namespace kestrel

@@ -105,6 +105,18 @@ class CProtocolInfo : public CComponentInfo, public virtual iProtocolInfo {
                             iComponentInfo::GetDownstreamComponentsMethod method,
                             GetSubsequentNodesMethod mode) const override;
 
+    // ---- iProtocolInfo: where a rerun of part of the protocol starts
+    // From the changed components and the state of the last run: false when no start was found.
+    // On true, startComponent (on entry a start the caller wants, or null) is where the rerun
+    // starts, startAfter says that its checkpoint is resumed rather than the component run, and
+    // toRun (emptied, or made as a hashed set) holds what runs from there. With nothing to analyse
+    // (no start nodes, or every direct input of a change affected itself) and no start given, true
+    // with toRun untouched. Without a non-null changed component when analysis is needed: "Cannot
+    // dereference a NULL pointer".
+    bool AnalyzeProtocolNetwork(const Array<iComponentInfo*>& changed, const CProtocolStateInfo& state,
+                                iComponentInfo** startComponent, bool& startAfter,
+                                Ptr<iComponentReferenceSet>& toRun) override;
+
     // ---- iProtocolInfo: the lists themselves
     void shareComponentInfo(iComponentList* components, iConnectionList* connections) override;
     // Deep copies of the lists held so far replace them, so later edits reach no other sharer.
@@ -117,8 +129,6 @@ class CProtocolInfo : public CComponentInfo, public virtual iProtocolInfo {
     // ---- iProtocolInfo: operations this library does not provide yet; each throws
     // NotImplementedException.
     void confirmComponentIDs(bool assignRuntimeIDs, const char16_t* prefix) override;
-    bool AnalyzeProtocolNetwork(const Array<iComponentInfo*>& components, const CProtocolStateInfo& state,
-                                iComponentInfo** startComponent, bool& found, Ptr<iComponentReferenceSet>& set) override;
     void applyParameters(const iPropertyCollection* parameters) override;
 
     // ---- PooledObject
