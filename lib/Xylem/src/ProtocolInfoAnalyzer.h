@@ -34,16 +34,15 @@ public:
     bool AnalyzeProtocolNetwork(const Array<iComponentInfo*>& changed, iComponentInfo** startComponent,
                                 bool& startAfter, Ptr<iComponentReferenceSet>& toRun);
 
-    // What CanBeRerunStartNode says of a node.
+private:
+    // What CanBeRerunStartNode says of a node; the larger codes can start a rerun.
     enum RerunCode : int {
         kCannotStart = 0,
-        kSkipNode = 1,         // the node itself can be left out
-        kSkipBranch = 2,       // its whole branch can be left out: the entry needs no work
+        kSkipNode = 1,            // the node itself can be left out
+        kSkipBranch = 2,          // its whole branch can be left out: the entry needs no work
         kRunnableCheckpoint = 3,  // a checkpoint whose later components cover all of A
         kStartFromScratch = 4,    // a start node the rerun can begin with
     };
-
-private:
     // A candidate start branch: its start node, and whether it needs no more work.
     struct StartEntry {
         iComponentInfo* node;
