@@ -278,13 +278,4 @@ void CProtocolInfo::getConnections(Array<int>& sources, Array<int>& destinations
     });
 }
 
-// ---- Operations provided elsewhere in the model, not yet here
-
-
-bool CProtocolInfo::AnalyzeProtocolNetwork(const Array<iComponentInfo*>&, const CProtocolStateInfo&,
-                                           iComponentInfo**, bool&, Ptr<iComponentReferenceSet>&) {
-    throw NotImplementedException(u"AnalyzeProtocolNetwork");
-}
-
-
 }  // namespace kestrel

@@ -49,6 +49,24 @@ class CProtocolInfo : public CComponentInfo, public virtual iProtocolInfo {
     // information." for a null one, with nothing changed.
     void SetComponentInfo(const Ptr<iComponentList>& components, const Ptr<iConnectionList>& connections);
 
+    // ---- The binary form: the version, the protocol's own component record, the members in list
+    // order (each after a byte that is 1 for a subprotocol, whose form is this one again), the
+    // pipes and the protocol version.
+    static constexpr std::int32_t PROTOCOL_INFO_SERIALIZATION_VERSION = 83004;
+    // How deep a read lets subprotocols nest inside the protocol it reads; deeper input fails with
+    // "Subprotocols are nested deeper than %d levels".
+    static constexpr int kMaxSubprotocolNesting = 64;
+    void serialize(iByteOutputStream& out) const override;
+    // The protocol's own record as its implementation subset; the members are written whole.
+    void serializeImplementation(iByteOutputStream& out) const override;
+    // Another version: "Version mismatch (%ld , %ld)", with nothing changed. Members are made only
+    // by the component and protocol classes bound in this process; a read that fails part-way
+    // keeps what it has read.
+    void deserialize(iByteInputStream& in) override;
+    // The exported component whose sticky note warns readers older than 8.0; each of its lines
+    // ends with a line feed.
+    static const char16_t* GetPre8_0StickyNoteXML();
+
     // ---- iProtocolInfo: members
     // Appends through the component list and returns the index.
     std::uint32_t addComponent(iComponentInfo* component, bool newLocalID) override;
@@ -107,10 +125,17 @@ class CProtocolInfo : public CComponentInfo, public virtual iProtocolInfo {
     // local id alone). Subprotocols are not entered.
     void confirmComponentIDs(bool assignRuntimeIDs, const char16_t* prefix) override;
 
-    // ---- iProtocolInfo: operations this library does not provide yet; each throws
-    // NotImplementedException.
-    bool AnalyzeProtocolNetwork(const Array<iComponentInfo*>& components, const CProtocolStateInfo& state,
-                                iComponentInfo** startComponent, bool& found, Ptr<iComponentReferenceSet>& set) override;
+    // ---- iProtocolInfo: where a rerun of part of the protocol starts
+    // From the changed components and the state of the last run: false when no start was found.
+    // On true, startComponent (on entry a start the caller wants, or null) is where the rerun
+    // starts, startAfter says that its checkpoint is resumed rather than the component run, and
+    // toRun (emptied, or made as a hashed set) holds what runs from there. With nothing to analyse
+    // (no start nodes, or every direct input of a change affected itself) and no start given, true
+    // with toRun untouched. Without a non-null changed component when analysis is needed: "Cannot
+    // dereference a NULL pointer".
+    bool AnalyzeProtocolNetwork(const Array<iComponentInfo*>& changed, const CProtocolStateInfo& state,
+                                iComponentInfo** startComponent, bool& startAfter,
+                                Ptr<iComponentReferenceSet>& toRun) override;
 
     // ---- iComponentInfo: parameters of a protocol keep its members' promotion links right
     // The members' parameters linked to it are unpromoted first.
@@ -132,6 +157,8 @@ class CProtocolInfo : public CComponentInfo, public virtual iProtocolInfo {
     void onDeactivate() override;
 
 protected:
+    // Writes the binary form, the protocol's own record whole or as its implementation subset.
+    virtual void internalSerialize(iByteOutputStream& out, bool implementationOnly) const;
     // Deep copies of the given lists: the members cloned with their local ids, the pipes connected
     // again between the clones. Built aside, so a failure leaves the protocol's own lists in place.
     // "Invalid null component information." for a null one.
