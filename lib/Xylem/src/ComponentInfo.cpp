@@ -144,9 +144,11 @@ void CComponentInfo::onDeactivate() {
         releaseParameters();
         m_outputClassTags.clear();
         emptyKeepingSmallBuffer(m_runtimeID);
-        emptyKeepingSmallBuffer(m_name);
+        // The binary form tells a null name and class name from empty ones, so a component from
+        // the pool starts with null ones, as a new component does.
+        m_name = WideString();
         emptyKeepingSmallBuffer(m_displayName);
-        emptyKeepingSmallBuffer(m_className);
+        m_className = NarrowString();
         emptyKeepingSmallBuffer(m_pluginClassName);
         emptyKeepingSmallBuffer(m_referencedComponentId);
         emptyKeepingSmallBuffer(m_scratchText);

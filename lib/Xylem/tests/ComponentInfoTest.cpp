@@ -224,13 +224,16 @@ TEST(ComponentInfo, RecycledComponentStartsEmpty) {
     CComponentInfo* first = CComponentInfo::newInstance();
     first->addRef();
     first->setName(u"Used");
+    first->setClassName("Veltrane.Used");
     first->setLocalID(3);
     define(*first, u"ComponentPoint", u"1,1");
     first->getLocationMetric();
     first->release();
 
     const Ptr<CComponentInfo> next(CComponentInfo::newInstance());
-    EXPECT_EQ(text(next->getName()), u"");
+    // Null, not empty: the binary form writes the two differently.
+    EXPECT_EQ(next->getName(), nullptr);
+    EXPECT_EQ(next->getClassName(), nullptr);
     EXPECT_EQ(next->getLocalID(false), -1);
     EXPECT_EQ(next->getLocationMetric(), -1);
     EXPECT_EQ(next->getParameterValues()->getSize(), 0u);
