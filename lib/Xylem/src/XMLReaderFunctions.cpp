@@ -250,8 +250,12 @@ void CXMLReaderFunctions::characterDataCallback(void* self, const char* data, in
     auto* reader = static_cast<CXMLReaderFunctions*>(self);
     reader->inCallback([&] {
         guarded(kClass, u"characterData", [&] {
+            // Decoded apart and then appended, so that the pending text keeps its counted length
+            // and a long run of text costs linear time.
+            WideString piece;
+            util::ConvertUTF8toString(piece, data, length, true, false);
+            reader->m_text += piece;
             reader->m_textPending = true;
-            util::ConvertUTF8toString(reader->m_text, data, length, true, true);
         });
     });
 }
