@@ -3,6 +3,7 @@
 #include "Xylem/ComponentList.h"
 #include "Xylem/ComponentReferenceSet.h"
 #include "Xylem/ConnectionList.h"
+#include "Xylem/SubprotocolInfoTable.h"
 #include "Xylem/XMLContext.h"
 #include "Xylem/XMLEventHandler.h"
 #include "Xylem/XMLGenericDataEventHandler.h"
@@ -31,6 +32,7 @@ bool registerLibraryClasses() {
     bindClass<kestrel::CComponentSetArrayRef>();
     bindClass<kestrel::CComponentSetHash>();
     bindClass<kestrel::CComponentSetOrdered>();
+    bindClass<kestrel::CSubprotocolInfoTable>();
     bindClass<kestrel::XMLContext>();
     bindClass<kestrel::XMLEventHandlerAdaptor>();
     bindClass<kestrel::CXMLEventHandler>();

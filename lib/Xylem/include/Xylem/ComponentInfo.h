@@ -46,6 +46,9 @@ class CComponentInfo : public virtual iComponentInfo, public virtual PooledObjec
     // and, when suffixes is given, the rest of each name after that prefix. Both are emptied first.
     static void getCustomComplexParamDependents(const iParameter* parameter, Array<WideString>& dependents,
                                                 Array<WideString>* suffixes = nullptr);
+    // The shown (flag 2), non-internal parameters of the component whose whole raw value is the
+    // global token of name, "$(name)" or "@name", letters A-Z in any case; out is emptied first.
+    static void findGlobalTokenUsage(iComponentInfo* component, const char16_t* name, Array<Ptr<iParameter>>& out);
 
     // ---- iComponentInfo: identity, names and identifiers
     const char16_t* getName() const override;
@@ -153,6 +156,12 @@ private:
         WideString output;
         ClassTag tag;
     };
+
+    // Whether the text is one global token "$(...)" with nothing but control characters and spaces
+    // (1-32) around it; a null text is not.
+    static bool StringValueIsAToken(const char16_t* text);
+    // The position of the first "<EXPR>" (A-Z in any case), kind 0; -1 and kind -1 without one.
+    int FindScriptTagStart(const WideString& text, int& kind) const;
 
     void copy(const CComponentInfo& other);
     // Empties names, then adds the names of the data (or non-data) parameters in collection order.
