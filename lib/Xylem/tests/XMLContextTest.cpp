@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "Xylem/ComponentList.h"
+#include "Xylem/ConnectionList.h"
 #include "Xylem/XMLContext.h"
 #include "Xylem/XMLEventHandler.h"
 #include "kestrel/Class.h"
@@ -45,6 +47,30 @@ TEST(XMLContext, CopiesShareTheCountedMembersAndClearDropsThem) {
     EXPECT_EQ(copy.GetCountedObject(), nullptr);
     EXPECT_EQ(std::string(copy.GetEncryptionSecret()), "k");
     EXPECT_NE(context.GetCountedObject(), nullptr);
+}
+
+TEST(XMLContext, ShortcutListsAreMappedOnceByGuidAndSharedByCopies) {
+    XMLContext context;
+    kestrel::Ptr<kestrel::CComponentList> members(kestrel::CComponentList::newInstance());
+    kestrel::Ptr<kestrel::CConnectionList> pipes(kestrel::CConnectionList::newInstance());
+    kestrel::iComponentList* foundMembers = nullptr;
+    kestrel::iConnectionList* foundPipes = nullptr;
+    EXPECT_FALSE(context.GetMappedComponentInfo(u"{AB}", foundMembers, foundPipes));
+    EXPECT_EQ(foundMembers, nullptr);
+
+    EXPECT_FALSE(context.MapComponentInfo(u"", members.get(), pipes.get()));
+    EXPECT_FALSE(context.MapComponentInfo(u"{AB}", nullptr, pipes.get()));
+    EXPECT_TRUE(context.MapComponentInfo(u"{AB}", members.get(), pipes.get()));
+    kestrel::Ptr<kestrel::CComponentList> others(kestrel::CComponentList::newInstance());
+    EXPECT_FALSE(context.MapComponentInfo(u"{ab}", others.get(), pipes.get()));
+
+    XMLContext copy(context);
+    EXPECT_TRUE(copy.MapComponentInfo(u"{CD}", others.get(), pipes.get()));
+    ASSERT_TRUE(context.GetMappedComponentInfo(u"{cd}", foundMembers, foundPipes));
+    EXPECT_EQ(foundMembers, static_cast<kestrel::iComponentList*>(others.get()));
+    ASSERT_TRUE(copy.GetMappedComponentInfo(u"{ab}", foundMembers, foundPipes));
+    EXPECT_EQ(foundMembers, static_cast<kestrel::iComponentList*>(members.get()));
+    EXPECT_EQ(foundPipes, static_cast<kestrel::iConnectionList*>(pipes.get()));
 }
 
 // Records the settings of the context each event arrives with.
