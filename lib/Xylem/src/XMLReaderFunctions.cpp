@@ -196,7 +196,8 @@ void CXMLReaderFunctions::ReadXML(const ByteSource& source, const char16_t* sour
                 const std::exception_ptr failure = m_failure;
                 m_failure = nullptr;
                 WideString reason;
-                toWide(buffer == nullptr ? "out of memory" : XML_ErrorString(XML_GetErrorCode(m_parser)), reason);
+                const char* text = XML_ErrorString(XML_GetErrorCode(m_parser));
+                toWide(text != nullptr ? text : "unknown error", reason);
                 const WideString name(sourceName != nullptr ? sourceName : u"");
                 Clear();
                 if (failure) {
