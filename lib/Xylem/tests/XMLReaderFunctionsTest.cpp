@@ -2,11 +2,13 @@
 // failures inside handlers, and hostile documents.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 #include "XmlReadSupport.h"
 #include "kestrel/Class.h"
 #include "kestrelCore/Exception.h"
+#include "kestrelCoreTestSupport/TempFolder.h"
 
 namespace {
 
@@ -125,6 +127,28 @@ TEST(XMLReaderFunctions, HostileDocumentsFailCleanly) {
     }
     const std::string refusedDepth = failureOf(deep);
     EXPECT_EQ(refusedDepth.rfind("XML elements nested deeper than 1024 levels are refused", 0), 0u) << refusedDepth;
+}
+
+std::u16string widePath(const std::string& path) { return std::u16string(path.begin(), path.end()); }
+
+TEST(XMLReaderFunctions, FilesAreReadLikeBuffers) {
+    kestrel::test::TempFolder folder;
+    const std::string path = folder.pathOf("items.xml");
+    std::ofstream(path, std::ios::binary) << kThreeItems;
+    auto reader = newReader();
+    Array<Ptr<iPropertyCollection>> collections;
+    reader->ReadXMLFromFile(widePath(path).c_str(), collections, nullptr);
+    EXPECT_EQ(collections.getSize(), 3u);
+    Ptr<iPropertyCollection> collection;
+    EXPECT_TRUE(reader->ReadXMLFromFile(widePath(path).c_str(), collection, false));
+    EXPECT_EQ(describe(*collection), "a=StringValue:1\n");
+
+    try {
+        reader->ReadXMLFromFile(widePath(folder.pathOf("missing.xml")).c_str(), collection, false);
+        ADD_FAILURE() << "a missing file was read";
+    } catch (const kestrel::Exception& e) {
+        EXPECT_NE(messagesOf(e).find("ReadXMLFromFile(Object): failed reading "), std::string::npos) << messagesOf(e);
+    }
 }
 
 TEST(XMLReaderFunctions, TheTopLevelOfProtocolsIsNotReadYet) {
