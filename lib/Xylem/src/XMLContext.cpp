@@ -1,6 +1,7 @@
 // kestrel::XMLContext: the reader's options and the objects shared by the handlers of one read.
 #include "Xylem/XMLContext.h"
 
+#include "Xylem/SubprotocolInfoTable.h"
 #include "kestrelCore/CatchProtocol.h"
 
 namespace kestrel {
@@ -71,6 +72,28 @@ void XMLContext::SetReferenceResolutionHandling(int mode, iComponentInfoProvider
 }
 
 void XMLContext::SetEncryptionSecret(const char* secret) { m_secret = secret != nullptr ? secret : ""; }
+
+void XMLContext::SetComponentInfoMap(CSubprotocolInfoTable* map) { m_componentInfoMap = map; }
+
+bool XMLContext::GetMappedComponentInfo(const char16_t* guid, iComponentList*& components,
+                                        iConnectionList*& connections) const {
+    bool found = false;
+    guardedCatch(kClass, u"GetMappedComponentInfo", [&] {
+        found = m_componentInfoMap.get() != nullptr && m_componentInfoMap->GetComponentInfo(guid, components, connections);
+    });
+    return found;
+}
+
+bool XMLContext::MapComponentInfo(const char16_t* guid, iComponentList* components, iConnectionList* connections) {
+    bool added = false;
+    guardedCatch(kClass, u"MapComponentInfo", [&] {
+        if (m_componentInfoMap.get() == nullptr) {
+            m_componentInfoMap = CSubprotocolInfoTable::newInstance();
+        }
+        added = m_componentInfoMap->AddComponentInfo(guid, components, connections);
+    });
+    return added;
+}
 
 void XMLContext::Clear() {
     guardedCatch(kClass, u"Clear", [&] {

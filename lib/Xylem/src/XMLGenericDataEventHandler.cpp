@@ -129,8 +129,10 @@ CXMLEventHandler* XMLGenericDataEventHandler::startElement(XMLContext* context, 
 }
 
 void XMLGenericDataEventHandler::characters(XMLContext*, const char16_t* text) {
-    m_text = text != nullptr ? text : u"";
-    m_textPending = true;
+    guarded(kClass, u"characters", [&] {
+        m_text = text != nullptr ? text : u"";
+        m_textPending = true;
+    });
 }
 
 void XMLGenericDataEventHandler::endElement(XMLContext* context, const char16_t*) {

@@ -51,8 +51,16 @@ constexpr std::uint32_t kHiddenFlag = 128;
 
 constexpr const char16_t* kTrue = u"true";
 
-bool is(const char16_t* text, const char16_t* word) { return WideString(text) == word; }
-bool is(const WideString& text, const char16_t* word) { return text == word; }
+// Names and words of the format compare exactly, without a copy.
+bool is(const char16_t* text, const char16_t* word) {
+    if (text == nullptr) {
+        text = u"";
+    }
+    for (; *text != 0 && *text == *word; ++text, ++word) {
+    }
+    return *text == *word;
+}
+bool is(const WideString& text, const char16_t* word) { return is(text.c_str(), word); }
 
 // A new, empty value of the class.
 ObjPtr<Value> makeValue(const ClassTag& cls) {

@@ -196,7 +196,8 @@ void CXMLReaderFunctions::ReadXML(const ByteSource& source, const char16_t* sour
                 const std::exception_ptr failure = m_failure;
                 m_failure = nullptr;
                 WideString reason;
-                toWide(buffer == nullptr ? "out of memory" : XML_ErrorString(XML_GetErrorCode(m_parser)), reason);
+                const char* text = XML_ErrorString(XML_GetErrorCode(m_parser));
+                toWide(text != nullptr ? text : "unknown error", reason);
                 const WideString name(sourceName != nullptr ? sourceName : u"");
                 Clear();
                 if (failure) {
@@ -250,8 +251,12 @@ void CXMLReaderFunctions::characterDataCallback(void* self, const char* data, in
     auto* reader = static_cast<CXMLReaderFunctions*>(self);
     reader->inCallback([&] {
         guarded(kClass, u"characterData", [&] {
+            // Decoded apart and then appended, so that the pending text keeps its counted length
+            // and a long run of text costs linear time.
+            WideString piece;
+            util::ConvertUTF8toString(piece, data, length, true, false);
+            reader->m_text += piece;
             reader->m_textPending = true;
-            util::ConvertUTF8toString(reader->m_text, data, length, true, true);
         });
     });
 }

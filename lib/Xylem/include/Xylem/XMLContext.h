@@ -1,6 +1,7 @@
 // kestrel::XMLContext, the state handed to every element handler while a "vlt:" document is read.
 #pragma once
 
+#include "Xylem/SubprotocolInfoTable.h"
 #include "kestrel/BaseString.h"
 #include "kestrel/Ptr.h"
 #include "kestrel/StringValue.h"
@@ -60,18 +61,27 @@ class XMLContext : public Object {
     void SetEncryptionSecret(const char* secret);
 
     // Each setter takes a reference to the new object (null allowed) and drops the old one.
-    CountedObject* GetComponentInfoMap() const { return m_componentInfoMap.get(); }
-    void SetComponentInfoMap(CountedObject* map) { m_componentInfoMap = map; }
+    CSubprotocolInfoTable* GetComponentInfoMap() const { return m_componentInfoMap.get(); }
+    void SetComponentInfoMap(CSubprotocolInfoTable* map);
     CountedObject* GetCountedObject() const { return m_object.get(); }
     void SetCountedObject(CountedObject* object) { m_object = object; }
     iPropertyCollection* GetObjectMap() const { return m_objectMap.get(); }
     void SetObjectMap(iPropertyCollection* map) { m_objectMap = map; }
 
+    // The lists of the internal shortcut with that GUID (A-Z folded), seen earlier in the document:
+    // true with both pointers (no reference added); false, with the out arguments untouched, when
+    // the GUID is not mapped. Never throws: a failure is logged and answered false.
+    bool GetMappedComponentInfo(const char16_t* guid, iComponentList*& components,
+                                iConnectionList*& connections) const;
+    // Maps the GUID to both lists (the map keeps a reference to each); false when the GUID is mapped
+    // already, or, logged, for a null list or an empty GUID.
+    bool MapComponentInfo(const char16_t* guid, iComponentList* components, iConnectionList* connections);
+
     // Drops the object map, the current object and the component-info map; the options stay.
     void Clear();
 
 private:
-    Ptr<CountedObject> m_componentInfoMap;
+    Ptr<CSubprotocolInfoTable> m_componentInfoMap;
     bool m_shareLocalReferences = false;
     bool m_keepShortcutCopies = true;
     Ptr<iPropertyCollection> m_objectMap;

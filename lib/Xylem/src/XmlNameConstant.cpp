@@ -1,0 +1,67 @@
+// Xylem::XmlNameConstant: the two hashes of vocabulary names and the comparisons built on them.
+#include "XmlNameConstant.h"
+
+namespace Xylem {
+
+const char16_t* const kXmlTrueWord = u"true";
+const char16_t* const kXmlFalseWord = u"false";
+
+namespace {
+
+char16_t folded(char16_t unit) { return unit >= u'A' && unit <= u'Z' ? static_cast<char16_t>(unit - u'A' + u'a') : unit; }
+
+}  // namespace
+
+std::int32_t xmlNameHash(const char16_t* text) {
+    std::uint32_t hash = 0;
+    for (; text != nullptr && *text != 0; ++text) {
+        hash = 31 * hash + (*text & 0xFFu);
+    }
+    return static_cast<std::int32_t>(hash);
+}
+
+std::int32_t xmlFoldedHash(const char16_t* text) {
+    std::uint32_t hash = 0;
+    for (; text != nullptr && *text != 0; ++text) {
+        hash = 31 * hash + folded(*text);
+    }
+    return static_cast<std::int32_t>(hash);
+}
+
+std::int32_t XmlNameConstant::nameHash() {
+    if (m_nameHash == -1) {
+        m_nameHash = xmlNameHash(m_text);
+    }
+    return m_nameHash;
+}
+
+std::int32_t XmlNameConstant::foldedHash() {
+    if (m_foldedHash == -1) {
+        m_foldedHash = xmlFoldedHash(m_text);
+    }
+    return m_foldedHash;
+}
+
+// The hash only rules names out quickly; the units decide, so two names that share a hash (the
+// name hash drops the high byte of each unit) are still told apart.
+bool XmlNameConstant::isName(const char16_t* name) {
+    if (name == nullptr || xmlNameHash(name) != nameHash()) {
+        return false;
+    }
+    const char16_t* a = m_text;
+    for (; *a != 0 && *a == *name; ++a, ++name) {
+    }
+    return *a == 0 && *name == 0;
+}
+
+bool XmlNameConstant::isWord(const char16_t* word) {
+    if (word == nullptr || xmlFoldedHash(word) != foldedHash()) {
+        return false;
+    }
+    const char16_t* a = m_text;
+    for (; *a != 0 && folded(*a) == folded(*word); ++a, ++word) {
+    }
+    return *a == 0 && *word == 0;
+}
+
+}  // namespace Xylem

@@ -1,0 +1,161 @@
+// Tests of the reader entry object: items of a document, repeated reads, pieces, parse errors,
+// failures inside handlers, and hostile documents.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "XmlReadSupport.h"
+#include "kestrel/Class.h"
+#include "kestrelCore/Exception.h"
+#include "kestrelCoreTestSupport/TempFolder.h"
+
+namespace {
+
+using kestrel::Array;
+using kestrel::iPropertyCollection;
+using kestrel::Ptr;
+using xmltest::bytesOf;
+using xmltest::describe;
+using xmltest::newReader;
+
+std::string item(const char* name, const char* value) {
+    return std::string("<vlt:data object=\"Veltrane.PropertyList.1\"><vlt:proplist><vlt:propval name=\"") + name +
+           "\">" + value + "</vlt:propval></vlt:proplist></vlt:data>";
+}
+
+const std::string kThreeItems = "<vlt:datadoc>" + item("a", "1") + item("b", "2") + item("c", "3") + "</vlt:datadoc>";
+
+// The whole message stack of a failure, one line each.
+std::string messagesOf(const kestrel::Exception& e) {
+    std::string out;
+    for (unsigned i = 0; i < e.getMessageTotal(); ++i) {
+        out += xmltest::narrow(e.getErrorMessage(i)) + "\n";
+    }
+    return out;
+}
+
+std::string failureOf(const std::string& xml) {
+    try {
+        xmltest::readCollection(xml);
+    } catch (const kestrel::Exception& e) {
+        return messagesOf(e);
+    }
+    return "(read)";
+}
+
+TEST(XMLReaderFunctions, TheReaderIsMadeByItsTag) {
+    kestrel::ObjPtr<kestrel::Object> made(kestrel::newInstance(u"Veltrane.XMLReaderFunctions.1"));
+    EXPECT_NE(made->findAs(kestrel::iXMLReaderFunctions::Tag()), nullptr);
+}
+
+TEST(XMLReaderFunctions, ADocumentOfItemsGivesOneCollectionPerItemOrTheFirstAlone) {
+    auto reader = newReader();
+    Array<Ptr<iPropertyCollection>> collections;
+    reader->ReadXMLFromBuffer(bytesOf(kThreeItems), collections, nullptr);
+    ASSERT_EQ(collections.getSize(), 3u);
+    EXPECT_EQ(describe(*collections[0]), "a=StringValue:1\n");
+    EXPECT_EQ(describe(*collections[2]), "c=StringValue:3\n");
+    // The object read keeps the first item; a second read on the same reader starts afresh.
+    EXPECT_EQ(describe(*xmltest::readCollection(*reader, kThreeItems)), "a=StringValue:1\n");
+    EXPECT_EQ(describe(*xmltest::readCollection(*reader, item("z", "9"))), "z=StringValue:9\n");
+}
+
+TEST(XMLReaderFunctions, WithoutResetPerCallOneDocumentIsReadInPieces) {
+    auto reader = newReader();
+    reader->setResetParserOnEachCall(false);
+    const std::string document = item("a", "1");
+    Ptr<kestrel::CountedObject> object;
+    reader->ReadXMLFromBuffer(bytesOf(document.substr(0, 30)), object, false, false, nullptr);
+    EXPECT_EQ(object.get(), nullptr);
+    reader->ReadXMLFromBuffer(bytesOf(document.substr(30)), object, false, true, nullptr);
+    ASSERT_NE(object.get(), nullptr);
+    EXPECT_EQ(describe(*static_cast<iPropertyCollection*>(object->getAs(iPropertyCollection::Tag()))),
+              "a=StringValue:1\n");
+}
+
+TEST(XMLReaderFunctions, AnEmptyRepeatTagKeepsThePreviousOne) {
+    auto reader = newReader();
+    Array<Ptr<kestrel::CountedObject>> objects;
+    reader->ReadXMLFromBufferWithRepeatTag(bytesOf("<T><Row>1</Row><Row>2</Row></T>"), u"Row", objects, false, true);
+    EXPECT_EQ(objects.getSize(), 2u);
+    reader->ReadXMLFromBufferWithRepeatTag(bytesOf("<T><Row>1</Row><Row>2</Row><Row>3</Row></T>"), u"", objects, false,
+                                           true);
+    EXPECT_EQ(objects.getSize(), 3u);
+}
+
+TEST(XMLReaderFunctions, MalformedXmlFailsWithThePosition) {
+    EXPECT_EQ(failureOf("<r>\n<a></b></r>"),
+              "XML Parse error line 2, character 5: mismatched tag\n"
+              "CXMLReaderFunctions::ReadXML: Quillon exception rethrown\n"
+              "CXMLReaderFunctions::ReadXMLFromBuffer(Object): Quillon exception rethrown\n"
+              "CXMLReaderFunctions::ReadXMLFromBuffer(Collection): Quillon exception rethrown\n");
+}
+
+TEST(XMLReaderFunctions, AHandlerFailureIsTheReadsFailure) {
+    // The property list refuses the tag; the read fails with that message, not a bare parse error.
+    const std::string messages =
+        failureOf("<vlt:data object=\"Veltrane.PropertyList.1\"><vlt:proplist><vlt:mpropval name=\"p\">\n"
+                  "<vlt:bad/></vlt:mpropval></vlt:proplist></vlt:data>");
+    EXPECT_EQ(messages.substr(0, messages.find('\n')), "Unhandled tag 'vlt:bad'");
+    EXPECT_NE(messages.find("XML read stopped at line 2"), std::string::npos) << messages;
+    EXPECT_EQ(messages.find("aborted"), std::string::npos) << messages;
+}
+
+TEST(XMLReaderFunctions, AFailedReadLeavesTheReaderUsable) {
+    auto reader = newReader();
+    EXPECT_THROW(xmltest::readCollection(*reader, "<r><a></r>"), kestrel::Exception);
+    EXPECT_EQ(describe(*xmltest::readCollection(*reader, "<r>ok</r>")), "r=StringValue:ok\n");
+}
+
+TEST(XMLReaderFunctions, HostileDocumentsFailCleanly) {
+    std::string laughs = "<?xml version=\"1.0\"?>\n<!DOCTYPE r [\n<!ENTITY l0 \"lollollollollollollollollollol\">\n";
+    for (int i = 1; i <= 9; ++i) {
+        laughs += "<!ENTITY l" + std::to_string(i) + " \"";
+        for (int j = 0; j < 10; ++j) {
+            laughs += "&l" + std::to_string(i - 1) + ";";
+        }
+        laughs += "\">\n";
+    }
+    laughs += "]>\n<r>&l9;</r>";
+    const std::string refusedLaughs = failureOf(laughs);
+    EXPECT_EQ(refusedLaughs.rfind("XML Parse error line", 0), 0u) << refusedLaughs;
+
+    std::string deep;
+    for (int i = 0; i < 10000; ++i) {
+        deep += "<e>";
+    }
+    const std::string refusedDepth = failureOf(deep);
+    EXPECT_EQ(refusedDepth.rfind("XML elements nested deeper than 1024 levels are refused", 0), 0u) << refusedDepth;
+}
+
+std::u16string widePath(const std::string& path) { return std::u16string(path.begin(), path.end()); }
+
+TEST(XMLReaderFunctions, FilesAreReadLikeBuffers) {
+    kestrel::test::TempFolder folder;
+    const std::string path = folder.pathOf("items.xml");
+    std::ofstream(path, std::ios::binary) << kThreeItems;
+    auto reader = newReader();
+    Array<Ptr<iPropertyCollection>> collections;
+    reader->ReadXMLFromFile(widePath(path).c_str(), collections, nullptr);
+    EXPECT_EQ(collections.getSize(), 3u);
+    Ptr<iPropertyCollection> collection;
+    EXPECT_TRUE(reader->ReadXMLFromFile(widePath(path).c_str(), collection, false));
+    EXPECT_EQ(describe(*collection), "a=StringValue:1\n");
+
+    try {
+        reader->ReadXMLFromFile(widePath(folder.pathOf("missing.xml")).c_str(), collection, false);
+        ADD_FAILURE() << "a missing file was read";
+    } catch (const kestrel::Exception& e) {
+        EXPECT_NE(messagesOf(e).find("ReadXMLFromFile(Object): failed reading "), std::string::npos) << messagesOf(e);
+    }
+}
+
+TEST(XMLReaderFunctions, TheTopLevelOfProtocolsIsNotReadYet) {
+    auto reader = newReader();
+    Array<unsigned char> topLevel;
+    EXPECT_THROW(reader->ReadTopLevelXMLFromBuffer(bytesOf("<vlt:data/>"), topLevel, false),
+                 kestrel::NotImplementedException);
+}
+
+}  // namespace
