@@ -142,6 +142,7 @@ void CComponentInfo::onActivate() {
 void CComponentInfo::onDeactivate() {
     guarded(kClass, u"onDeactivate", [&] {
         releaseParameters();
+        m_metaData = nullptr;
         m_outputClassTags.clear();
         emptyKeepingSmallBuffer(m_runtimeID);
         // The binary form tells a null name and class name from empty ones, so a component from

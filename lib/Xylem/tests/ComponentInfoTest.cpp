@@ -225,6 +225,7 @@ TEST(ComponentInfo, RecycledComponentStartsEmpty) {
     first->addRef();
     first->setName(u"Used");
     first->setClassName("Veltrane.Used");
+    first->getInfo()->getMetaData()->define(u"Note", u"left behind", 0);
     first->setLocalID(3);
     define(*first, u"ComponentPoint", u"1,1");
     first->getLocationMetric();
@@ -234,6 +235,7 @@ TEST(ComponentInfo, RecycledComponentStartsEmpty) {
     // Null, not empty: the binary form writes the two differently.
     EXPECT_EQ(next->getName(), nullptr);
     EXPECT_EQ(next->getClassName(), nullptr);
+    EXPECT_EQ(next->findInfo(), nullptr);
     EXPECT_EQ(next->getLocalID(false), -1);
     EXPECT_EQ(next->getLocationMetric(), -1);
     EXPECT_EQ(next->getParameterValues()->getSize(), 0u);
