@@ -11,7 +11,6 @@
 #include "zqParser/ValueExpr.h"
 
 class zqExpressionVariableFactory;
-class zqExpressionVariableInterface;
 
 namespace kestrel {
 class ExpressionContext;

@@ -12,10 +12,12 @@
 #include "kestrel/StringArrayValue.h"
 #include "kestrel/StringValue.h"
 #include "kestrel/ValueArrayValue.h"
+#include "kestrelTestSupport/AllocationFailureLoop.h"
 #include "kestrelTestSupport/DateTimeTestSupport.h"
 #include "zqParser/ExpressionParser.h"
 #include "zqParserTestSupport/ScriptFixture.h"
 #include "zqParserTestSupport/Text.h"
+#include "zqbaseclient/PropertyCollection.h"
 #include "zqcore/Clock.h"
 
 namespace {
@@ -24,6 +26,9 @@ using kestrel::DateTimeValue;
 using kestrel::WideString;
 using zqParserTest::narrow;
 using zqParserTest::Scripted;
+
+constexpr const char* kNotEditable =
+    "Direct property value modification is not supported for this type of expression.";
 
 std::time_t g_now = 0;
 std::time_t fixedNow() { return g_now; }
@@ -262,7 +267,7 @@ TEST_F(DateFunctions, FieldsAreReadWithDefaultsAndSetInPlace) {
          "23:59:58"},
         // A property that holds a text holds the date read from it, changed.
         {u"p := '1999-11-12'; datesetyear(p, 2001); p + '|' + dateformat(p)", "2001-11-12|%Y-%m-%d"},
-        {u"datesetyear(5, 2001); 1", "Direct property value modification is not supported for this type of expression."},
+        {u"datesetyear(5, 2001); 1", kNotEditable},
         {u"datesethour(d, 24); 1", "Tried to set an hour outside of range [0-23]: 24"},
         {u"datesetminute(d, -2); 1", "Tried to set a minute outside of range [0-59]: -2"},
         {u"datesetsecond(d, 60); 1", "Tried to set a second outside of range [0-59]: 60"},
@@ -315,7 +320,7 @@ TEST_F(DateFunctions, SetTextReadsTheDateAgainFromTheNewText) {
         // A zone in the old text stays with the date when the new text names none.
         {u"p := '2001-11-12 10:00 EST'; datesettext(p, '2001-11-13 11:00'); datetimezone(p)", "EST"},
         {u"datesettext(5, '2001-11-12'); 1",
-         "Direct property value modification is not supported for this type of expression."},
+         kNotEditable},
     };
     check(cases);
 }
@@ -333,7 +338,7 @@ TEST_F(DateFunctions, CalendarMovesKeepTheDayInsideTheMonth) {
         // A date made undefined in its day is filled first.
         {u"t := timefromHMS(6, 0, 0); dateaddmonths(t, 1); date(t, '%m-%d %H')", "02-01 06"},
         {u"p := '2001-11-12'; dateaddyears(p, 1); p", "2002-11-12"},
-        {u"dateaddyears(5, 1); 1", "Direct property value modification is not supported for this type of expression."},
+        {u"dateaddyears(5, 1); 1", kNotEditable},
     };
     check(cases);
 }
@@ -356,7 +361,8 @@ TEST_F(DateFunctions, MovesInTimeKeepElapsedTime) {
          "2007-03-11 13:00 PDT"},
         // "UTC" has no daylight-saving time.
         {u"d := datetimefromYMDHMS(2007, 3, 10, 12, 0, 0); dateaddmonths(d, 4); datetimezone(d)", "UTC"},
-        {u"d := datefromYMD(2008, 3, 1); dateadddays(d, 1e12); 1", "Julian date '1.000002455e+12' exceeds maximum (2147482186)"},
+        {u"d := datefromYMD(2008, 3, 1); dateadddays(d, 1e12); 1",
+         "Julian date '1.000002455e+12' exceeds maximum (2147482186)"},
     };
     check(cases);
 }
@@ -385,7 +391,7 @@ TEST_F(DateFunctions, FormatsAreReadAndSet) {
         {u"p := '2001-11-12'; datesetformat(p, '%d.%m.%Y'); p", "12.11.2001"},
         {u"dateformat('2001-11-12')", "%Y-%m-%d"},
         {u"datetext('2001-11-12')", "2001-11-12"},
-        {u"datesetformat(1, '%Y'); 1", "Direct property value modification is not supported for this type of expression."},
+        {u"datesetformat(1, '%Y'); 1", kNotEditable},
     };
     check(cases);
 }
@@ -420,7 +426,8 @@ TEST_F(DateFunctions, TheLocaleOfDatesIsSwitchedByNameOrRefused) {
     EXPECT_EQ(run(u"datesetlocale('EN_US'); datelocale()"), "en_US.UTF-8");
     EXPECT_EQ(run(u"datesetlocale('xx_YY'); 1"), "\"xx_YY\" is not a known locale name");
     // A name is never a path to a locale file.
-    EXPECT_EQ(run(u"datesetlocale('/usr/lib/locale/C.utf8'); 1"), "\"/usr/lib/locale/C.utf8\" is not a known locale name");
+    EXPECT_EQ(run(u"datesetlocale('/usr/lib/locale/C.utf8'); 1"),
+              "\"/usr/lib/locale/C.utf8\" is not a known locale name");
     EXPECT_EQ(run(u"datelocale()"), "en_US.UTF-8");
     EXPECT_EQ(run(u"datesetlocale('de_DE.UTF-8'); d := datefromYMD(2007, 3, 5);"
                   u" datemonthtext(d, false, true) + ' ' + datedayofweektext(d) + ' ' + datemonthtext(d)"),
@@ -478,9 +485,34 @@ TEST_F(DateFunctions, InstantsAreJulianDaysAndSecondsSince1970) {
         {u"d := datetimefromYMDHMS(2040, 6, 1, 8, 30, 15); s := datesecondssince1970(d); p := 0;"
          u" datesetsecondssince1970(p, s); s + ' ' + date(p, '%Y-%m-%d %H:%M:%S')",
          "2222152215 2040-06-01 08:30:15"},
-        {u"datesetjulian(5, 1); 1", "Direct property value modification is not supported for this type of expression."},
+        {u"datesetjulian(5, 1); 1", kNotEditable},
     };
     check(cases);
+}
+
+// ---- Failing allocations
+
+// A text read as a date, moved and stored: each pass either fails cleanly with the text untouched
+// or stores the whole moved date.
+TEST(DateAllocationFailure, AnUpdateStoresTheWholeDateOrLeavesTheValue) {
+    kestrel::test::ScopedTimeZone zone("UTC");
+    const WideString text(u"dateaddmonths(p, 1); datesetformat(p, '%Y-%m-%d %Z')");
+    kestrel::test::failEachAllocation([&](kestrel::test::FailingRun& run) {
+        // Parsed in each pass: the nodes keep what their scratch dates took.
+        const kestrel::Ptr<zqExpressionListImp> script = zqExpressionParser::ParseExpression(text, nullptr);
+        kestrel::Ptr<CPropertyCollection> record = CPropertyCollection::newInstance();
+        record->define(u"p", u"2001-11-12 10:00 EST", 0);
+        kestrel::ExpressionContext context;
+        context.setPropertyList(record.get());
+        const bool failed = run([&] { script->evaluate(context, true); });
+        const std::string value = zqParserTest::describe(*record, u"p");
+        if (failed) {
+            EXPECT_TRUE(value == "StringValue[2001-11-12 10:00 EST]" || value == "DateTimeValue[2001-12-12 10:00 EST]")
+                << "pass " << run.n() << ": " << value;
+        } else {
+            EXPECT_EQ(value, "DateTimeValue[2001-12-12 EST]");
+        }
+    });
 }
 
 }  // namespace
