@@ -50,18 +50,15 @@ const DateTimeValue* zqDateIn(const Value& value) {
     return nullptr;
 }
 
-const DateTimeValue& zqDateOf(const Value& value, DateTimeValue& scratch, zqDateForm form) {
+const DateTimeValue& zqReadDate(zqValueExprImp& argument, ExpressionContext& context, DateTimeValue& scratch,
+                                zqDateForm form) {
+    const Value& value = argument.AsValue(context);
     const DateTimeValue* date = isArrayForm(form) ? zqDateIn(value) : asDate(value);
     if (date != nullptr) {
         return *date;
     }
     readText(value, scratch, isReset(form));
     return scratch;
-}
-
-const DateTimeValue& zqReadDate(zqValueExprImp& argument, ExpressionContext& context, DateTimeValue& scratch,
-                                zqDateForm form) {
-    return zqDateOf(argument.AsValue(context), scratch, form);
 }
 
 const DateTimeValue& zqKeepDate(const DateTimeValue& date, const DateTimeValue& scratch, DateTimeValue& copy) {

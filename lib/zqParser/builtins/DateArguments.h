@@ -25,7 +25,6 @@ class Value;
 // zone of the last text the scratch read, so that a text without a zone takes that one.
 enum class zqDateForm { Plain, PlainUnreset, Array, ArrayUnreset };
 
-const kestrel::DateTimeValue& zqDateOf(const kestrel::Value& value, kestrel::DateTimeValue& scratch, zqDateForm form);
 const kestrel::DateTimeValue& zqReadDate(zqValueExprImp& argument, kestrel::ExpressionContext& context,
                                          kestrel::DateTimeValue& scratch, zqDateForm form);
 // The date itself when the value is one, or the first element of an array of values that is one;
@@ -41,6 +40,7 @@ const kestrel::DateTimeValue& zqKeepDate(const kestrel::DateTimeValue& date, con
 
 // A built-in that changes a date takes the variable behind its first argument (GetVariable), reads
 // its other arguments, takes the date with one of these two, changes it and stores it back.
+
 // The date to change, from the target's current value: the variable's own date, or, for any other
 // value, the scratch read from the value's text (emptied first unless reset is false). A target
 // that is not a variable or property fails with "Direct property value modification is not
@@ -54,13 +54,13 @@ kestrel::DateTimeValue& zqDateToUpdate(zqValueExprImp& target,
 kestrel::DateTimeValue& zqDateOrScratchToUpdate(zqValueExprImp& target,
                                                 const zqRefCount<zqExpressionVariableInterface>& variable,
                                                 kestrel::ExpressionContext& context, kestrel::DateTimeValue& scratch);
-// Stores the changed date as the variable's value (the variable that zqDateVariable gave).
+// Stores the changed date as the variable's value.
 void zqStoreDate(const zqRefCount<zqExpressionVariableInterface>& variable, kestrel::ExpressionContext& context,
                  const kestrel::DateTimeValue& date);
 
-// How an update takes a value that is not a date: read from its text into the emptied scratch,
-// read from its text keeping the scratch's zone, or not read at all (the scratch as it is).
-enum class zqDateUpdateFrom { Text, TextUnreset, Scratch };
+// How an update takes a value that is not a date: read from its text into the emptied scratch, or
+// not read at all (the scratch as the last change left it).
+enum class zqDateUpdateFrom { Text, Scratch };
 
 // The statements that change a variable's date by one number: the variable is taken, the number
 // read, the date taken and changed by Apply, and stored back.
@@ -77,10 +77,9 @@ public:
     void Evaluate(kestrel::ExpressionContext& context) override {
         const zqRefCount<zqExpressionVariableInterface> variable = m_target->GetVariable(context);
         const double number = m_number->AsDouble(context);
-        kestrel::DateTimeValue& date =
-            from == zqDateUpdateFrom::Scratch
-                ? zqDateOrScratchToUpdate(*m_target, variable, context, m_scratch)
-                : zqDateToUpdate(*m_target, variable, context, m_scratch, from == zqDateUpdateFrom::Text);
+        kestrel::DateTimeValue& date = from == zqDateUpdateFrom::Scratch
+                                           ? zqDateOrScratchToUpdate(*m_target, variable, context, m_scratch)
+                                           : zqDateToUpdate(*m_target, variable, context, m_scratch, true);
         Apply(date, number);
         zqStoreDate(variable, context, date);
     }
@@ -111,8 +110,8 @@ public:
     const kestrel::Value& AsValue(kestrel::ExpressionContext& context) override;
 
 protected:
-    // example: the statement that the refusal suggests, as a format whose only placeholder is the
-    // line ("%%" for a per cent sign); call: the call as the failure names it ("date()").
+    // example: the statement that the refusal suggests, shown as it is; call: the call as the
+    // failure names it ("date()").
     zqDateResultExprImp(int line, const char16_t* example, const char16_t* call)
         : zqValueResultExprImp(line), m_example(example), m_call(call) {}
     // Computes the date into Scratch().
