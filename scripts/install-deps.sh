@@ -24,6 +24,7 @@ PACKAGES=(
   rapidjson-dev
   locales
   tzdata
+  zlib1g-dev
 )
 
 # clang gives the clang++ of Debian's default version (14); that version's package only recommends

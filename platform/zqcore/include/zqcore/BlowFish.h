@@ -1,6 +1,8 @@
 // zqBlowFish: the Blowfish cipher that stored password texts and credentials strings are made with.
 #pragma once
 
+#include <cstdint>
+
 #include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
 
@@ -28,6 +30,20 @@ public:
     // Encrypt made under this key: a wrong length, bad padding (the usual sign of another key) or a
     // 0 byte inside. Throws only when the cipher cannot be set up.
     static bool Decrypt(const char* key, const kestrel::Array<unsigned char>& bytes, kestrel::NarrowString& text);
+
+    // Blocks of any bytes, as the encrypted document stream cuts them, in a second format of their
+    // own, fixed like the first. A block of n bytes becomes n + 8 bytes (4,096 become 4,104): an
+    // 8-byte check, the first 8 bytes of HMAC-SHA-256 over the clear bytes under a key derived from
+    // the Blowfish key (HMAC-SHA-256 of the text "block check" keyed with it), followed by the
+    // bytes enciphered in CFB-64 mode with the check as the IV. The check makes the IV and lets
+    // Decrypt refuse a block under another key, or a changed block, without padding; equal blocks
+    // under one key give equal bytes. The output may be the array the input lies in.
+    static void Encrypt(const char* key, const unsigned char* bytes, std::uint32_t length,
+                        kestrel::Array<unsigned char>& out);
+    // False, with out emptied, when the bytes are shorter than the check or do not match it under
+    // this key. Throws only when the cipher cannot be set up.
+    static bool Decrypt(const char* key, const unsigned char* bytes, std::uint32_t length,
+                        kestrel::Array<unsigned char>& out);
 
     static constexpr unsigned kBlockSize = 8;
 };
