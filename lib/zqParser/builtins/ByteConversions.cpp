@@ -125,6 +125,26 @@ void assignUnits(WideString& text, const Array<char16_t>& units) {
 
 [[noreturn]] void invalidUtf8() { throw kestrel::Exception(u"Invalid UTF-8 stream."); }
 
+struct Utf8Lead {
+    std::uint32_t length;
+    unsigned mask;
+    std::uint32_t smallest;
+};
+
+Utf8Lead leadForm(unsigned char lead) {
+    if ((lead & 0xE0) == 0xC0) {
+        return {2, 0x1F, 0x80};
+    }
+    if ((lead & 0xF0) == 0xE0) {
+        return {3, 0x0F, 0x800};
+    }
+    if ((lead & 0xF8) == 0xF0) {
+        return {4, 0x07, 0x10000};
+    }
+    // A following byte, or a lead of the five- and six-byte forms that UTF-8 no longer has.
+    invalidUtf8();
+}
+
 // Strict UTF-8: the forms that could stand for another character are refused, so that no text
 // gets past a check in disguise.
 void utf8ToText(const Array<unsigned char>& bytes, WideString& text) {
@@ -139,18 +159,12 @@ void utf8ToText(const Array<unsigned char>& bytes, WideString& text) {
             ++i;
             continue;
         }
-        std::uint32_t length = 0;
-        std::uint32_t codePoint = 0;
-        std::uint32_t smallest = 0;
-        if ((lead & 0xE0) == 0xC0) {
-            length = 2, codePoint = lead & 0x1Fu, smallest = 0x80;
-        } else if ((lead & 0xF0) == 0xE0) {
-            length = 3, codePoint = lead & 0x0Fu, smallest = 0x800;
-        } else if ((lead & 0xF8) == 0xF0) {
-            length = 4, codePoint = lead & 0x07u, smallest = 0x10000;
-        } else {
-            invalidUtf8();
-        }
+        // The sequence's length, the lead byte's bits of the code point and the smallest code
+        // point that needs that length.
+        const Utf8Lead form = leadForm(lead);
+        const std::uint32_t length = form.length;
+        std::uint32_t codePoint = lead & form.mask;
+        const std::uint32_t smallest = form.smallest;
         if (size - i < length) {
             invalidUtf8();
         }

@@ -23,6 +23,7 @@ namespace {
 // The compressor fills one piece of output at a time.
 constexpr std::uint32_t kPiece = 64 * 1024;
 constexpr int kLevel = 9;
+constexpr std::uint64_t kNoLimit = ~0ULL;
 
 const unsigned char* bytesOf(const Array<unsigned char>& bytes) { return bytes.getSize() > 0 ? &bytes[0] : nullptr; }
 
@@ -140,7 +141,7 @@ public:
             return m_result;
         }
         // A size that the script expects bounds the output; else the setting's cap does.
-        std::uint64_t limit = zqDecompressCap();
+        std::uint64_t limit = kNoLimit;
         if (m_size != nullptr) {
             const double expected = std::trunc(m_size->AsDouble(context));
             // Its low 32 bits, as the size is a 32-bit count; all bits set means no size.
@@ -151,6 +152,9 @@ public:
             if (bits != 0xFFFFFFFFu) {
                 limit = bits;
             }
+        }
+        if (limit == kNoLimit) {
+            limit = zqDecompressCap();
         }
         zqDecompressBytes(input.getArray(), m_raw, limit, m_result.getArray());
         return m_result;
