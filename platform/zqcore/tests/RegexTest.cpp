@@ -262,4 +262,30 @@ TEST(Regex, EveryFailedAllocationEndsInACleanErrorAndLeavesNothingBehind) {
     EXPECT_GT(made, 2u);
 }
 
+// The same for a replacement, the strings of a match, splitting and substitution: each pass ends
+// either with every result right or in a clean error.
+TEST(Regex, EveryFailedAllocationOfTheResultsEndsInACleanError) {
+    const std::uint64_t made = kestrel::test::failEachAllocation([](kestrel::test::FailingRun& run) {
+        kestrel::Array<kestrel::WideString> strings;
+        kestrel::Array<kestrel::WideString> pieces;
+        kestrel::WideString substituted;
+        bool finished = false;
+        run([&] {
+            zqRegex regex;
+            regex.SetSubstitution(u"(\\w+)@(?<host>\\w+)", u"$1 at ${host}", zqRegex::Global);
+            const zqRegex::Match match = regex.Search(u"ann@host, bob@home");
+            match.GetMatchingStrings(strings);
+            match.GetSplitStrings(pieces, 0);
+            substituted = regex.Substitute(u"ann@host, bob@home");
+            finished = true;
+        });
+        if (finished) {
+            EXPECT_EQ(plain(strings), (std::vector<std::u16string>{u"ann@host", u"ann", u"host"}));
+            EXPECT_EQ(plain(pieces), (std::vector<std::u16string>{u"", u", ", u""}));
+            EXPECT_EQ(std::u16string(substituted.c_str()), u"ann at host, bob at home");
+        }
+    });
+    EXPECT_GT(made, 5u);
+}
+
 }  // namespace
