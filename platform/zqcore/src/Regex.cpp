@@ -247,24 +247,22 @@ int zqRegex::OptionsFromString(const char16_t* text, int defaults) {
     return options;
 }
 
-namespace {
-
-// The pattern compiled with its options, and the replacement's pieces when there is one.
-std::shared_ptr<zqRegex::Compiled> compile(const char16_t* pattern, const char16_t* replacement, int options) {
-    auto compiled = std::make_shared<zqRegex::Compiled>();
+std::shared_ptr<zqRegex::Compiled> zqRegex::Compile(const char16_t* pattern, const char16_t* replacement,
+                                                    int options) {
+    auto compiled = std::make_shared<Compiled>();
     compiled->pattern = pattern != nullptr ? pattern : u"";
     compiled->options = options;
     std::uint32_t flags = 0;
-    if ((options & zqRegex::IgnoreCase) != 0) {
+    if ((options & IgnoreCase) != 0) {
         flags |= PCRE2_CASELESS;
     }
-    if ((options & zqRegex::Multiline) != 0) {
+    if ((options & Multiline) != 0) {
         flags |= PCRE2_MULTILINE;
     }
-    if ((options & zqRegex::DotMatchesAll) != 0) {
+    if ((options & DotMatchesAll) != 0) {
         flags |= PCRE2_DOTALL;
     }
-    if ((options & zqRegex::Extended) != 0) {
+    if ((options & Extended) != 0) {
         flags |= PCRE2_EXTENDED;
     }
     compiled->generalContext = pcre2_general_context_create(allocate, release, nullptr);
@@ -289,26 +287,24 @@ std::shared_ptr<zqRegex::Compiled> compile(const char16_t* pattern, const char16
     }
     compiled->matchContext = pcre2_match_context_create(compiled->generalContext);
     throwIfNull(compiled->matchContext, sizeof(void*));
-    pcre2_set_match_limit(compiled->matchContext, zqRegex::MatchLimit);
-    pcre2_set_depth_limit(compiled->matchContext, zqRegex::DepthLimit);
+    pcre2_set_match_limit(compiled->matchContext, MatchLimit);
+    pcre2_set_depth_limit(compiled->matchContext, DepthLimit);
     compiled->matchData = pcre2_match_data_create_from_pattern(compiled->code, compiled->generalContext);
     throwIfNull(compiled->matchData, sizeof(void*));
     return compiled;
 }
 
-}  // namespace
-
 void zqRegex::SetExpression(const char16_t* pattern, int options) {
     kestrel::guarded(kClass, u"SetExpression", [&] {
         m_compiled.reset();
-        m_compiled = compile(pattern, nullptr, options);
+        m_compiled = Compile(pattern, nullptr, options);
     });
 }
 
 void zqRegex::SetSubstitution(const char16_t* pattern, const char16_t* replacement, int options) {
     kestrel::guarded(kClass, u"SetSubstitution", [&] {
         m_compiled.reset();
-        m_compiled = compile(pattern, replacement != nullptr ? replacement : u"", options);
+        m_compiled = Compile(pattern, replacement != nullptr ? replacement : u"", options);
     });
 }
 

@@ -31,8 +31,10 @@ public:
     static constexpr std::uint32_t MatchLimit = 1000000;
     static constexpr std::uint32_t DepthLimit = 10000;
 
+private:
     struct Compiled;
 
+public:
     // The outcome of one search. It reads the subject given to Search, which must stay unchanged
     // while the Match is used; it keeps the compiled pattern it came from, whatever the zqRegex
     // compiles afterwards.
@@ -97,5 +99,8 @@ public:
     kestrel::WideString Substitute(const char16_t* subject);
 
 private:
+    // The pattern compiled with its options, and the replacement's pieces when there is one.
+    static std::shared_ptr<Compiled> Compile(const char16_t* pattern, const char16_t* replacement, int options);
+
     std::shared_ptr<Compiled> m_compiled;
 };
