@@ -26,6 +26,7 @@
 #include "kestrelCore/ExceptionKinds.h"
 #include "kestrelCore/Unicode.h"
 #include "zqbaseclient/NodeQueryData.h"
+#include "zqcore/DeepPropertyUtils.h"
 
 KESTREL_DEFINE_CLASS(CXPathParser, "Veltrane.CXPathParser", kestrel::iXPathParser)
 KESTREL_DEFINE_CLASS(CXPathTextNode, "Veltrane.data.XPathTextNode", CBaseNode)
@@ -515,20 +516,21 @@ const kestrel::NarrowString& CXPathParser::GetNodeValueAsString(const kestrel::i
     });
 }
 
-// An XML attribute name cannot hold a blank.
+// An XML attribute name cannot hold a blank: the core services rewrite it.
 const kestrel::NarrowString& CXPathParser::GetAttrNsName(cqnNodeQueryData* record) {
     return kestrel::guarded(kClass, u"GetAttrNsName", [&]() -> const kestrel::NarrowString& {
         const kestrel::iProperty* property =
             record->getNode()->getProperties()->get(static_cast<std::uint32_t>(record->getAttributesIndex()));
         std::string name = utf8(property->getName());
-        for (char& c : name) {
-            if (c == ' ') {
-                c = '_';
-            } else if ((m_flags & 1) != 0) {
+        if ((m_flags & 1) != 0) {
+            for (char& c : name) {
                 c = lowered(c);
             }
         }
         assign(m_state->attributeBuffer, name);
+        if (name.find(' ') != std::string::npos) {
+            DeepPropertyUtils::MassagePropertyName(m_state->attributeBuffer);
+        }
         return m_state->attributeBuffer;
     });
 }

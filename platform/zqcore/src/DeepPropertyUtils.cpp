@@ -112,6 +112,15 @@ bool DeepPropertyUtils::DecodePropertyPath(kestrel::iDataRecord* record, const c
     });
 }
 
+void DeepPropertyUtils::MassagePropertyName(kestrel::NarrowString& name) {
+    char* text = name.getBuffer();
+    for (std::uint32_t i = 0; text != nullptr && i < name.getLength(); ++i) {
+        if (text[i] == ' ') {
+            text[i] = '_';
+        }
+    }
+}
+
 void DeepPropertyUtils::NodeLocation(const kestrel::iNode* node, kestrel::WideString& location) {
     kestrel::guarded(u"DeepPropertyUtils", u"NodeLocation", [&] {
         std::u16string text;

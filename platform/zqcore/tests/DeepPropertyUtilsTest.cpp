@@ -128,4 +128,13 @@ TEST(NodeLocation, ALocationReadsBackToItsNode) {
     EXPECT_EQ(kestrel::test::narrow(location.c_str()), "/");
 }
 
+TEST(MassagePropertyName, BlanksBecomeUnderscores) {
+    kestrel::NarrowString name("Max  Hits 2");
+    DeepPropertyUtils::MassagePropertyName(name);
+    EXPECT_STREQ(name.c_str(), "Max__Hits_2");
+    kestrel::NarrowString none;
+    DeepPropertyUtils::MassagePropertyName(none);
+    EXPECT_EQ(none.c_str(), nullptr);
+}
+
 }  // namespace

@@ -36,4 +36,6 @@ public:
     // root down to the node, joined by "/" ("/" alone for the root). Read back with a leading "/",
     // it names the node, and its siblings of the same name before it.
     static void NodeLocation(const kestrel::iNode* node, kestrel::WideString& location);
+    // A property name as an XML attribute name, in place: every blank becomes "_".
+    static void MassagePropertyName(kestrel::NarrowString& name);
 };
