@@ -49,6 +49,10 @@ class CProtocolInfo : public CComponentInfo, public virtual iProtocolInfo {
     // information." for a null one, with nothing changed.
     void SetComponentInfo(const Ptr<iComponentList>& components, const Ptr<iConnectionList>& connections);
 
+    // The exported component whose sticky note warns readers older than 8.0; each of its lines
+    // ends with a line feed.
+    static const char16_t* GetPre8_0StickyNoteXML();
+
     // ---- iProtocolInfo: members
     // Appends through the component list and returns the index.
     std::uint32_t addComponent(iComponentInfo* component, bool newLocalID) override;
