@@ -23,6 +23,7 @@
 #include "kestrel/iParameter.h"
 #include "kestrel/iProperty.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
+#include "kestrelTestSupport/AllocationFailureLoop.h"
 #include "zqbaseclient/AuthUtils.h"
 #include "zqbaseclient/PropertyCollection.h"
 
@@ -412,6 +413,20 @@ TEST(XMLProtocolWriter, TheNoteForOlderReadersFollowsTheDatabaseItem) {
         << xml;
     const std::string end = "\r\n</vlt:component>\r\n</vlt:data>\r\n";
     EXPECT_EQ(xml.substr(xml.size() - end.size()), end);
+}
+
+TEST(XMLProtocolWriter, FailedAllocationsEndCleanlyAndLeaveTheWriterUsable) {
+    Nested n;
+    CXMLWriterFunctions writer;
+    writer.SetKeepReferencesFlags(0xFF);
+    const std::string whole = written(n.top(), writer);
+    const std::uint64_t allocations = kestrel::test::failEachAllocation([&](kestrel::test::FailingRun& run) {
+        Array<unsigned char> bytes;
+        run([&] { writer.WriteToBuffer(bytes, n.top(), false, nullptr); });
+        EXPECT_EQ(writer.GetKeepReferencesFlags(), 0xFF) << "after failing allocation " << run.n();
+        EXPECT_EQ(written(n.top(), writer), whole) << "after failing allocation " << run.n();
+    });
+    EXPECT_GT(allocations, 10u);
 }
 
 // ---- The data writer's choice of wrapper
