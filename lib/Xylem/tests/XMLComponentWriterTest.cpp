@@ -338,6 +338,19 @@ TEST(XMLProtocolWriter, ProtocolMatchesTheFixtureByteForByte) {
     expectFixture(written(n.top()), "Protocol.xml");
 }
 
+TEST(XMLProtocolWriter, OlderLayoutMatchesTheFixtureByteForByte) {
+    Net net("A>B B!C A>C");
+    net.protocol().setName(u"Older");
+    forgetEarlierUse(net.protocol());
+    for (const char* name : {"A", "B", "C"}) {
+        forgetEarlierUse(*net[name]);
+        net[name]->setClassName("Veltrane.Filter");
+    }
+    CXMLWriterFunctions writer;
+    writer.SetWriterFlag(CXMLWriterFunctions::LegacyProtocolLayout | CXMLWriterFunctions::WriteRunTimeIDs);
+    expectFixture(written(&net.protocol(), writer), "ProtocolOlderLayout.xml");
+}
+
 TEST(XMLProtocolWriter, InternalShortcutsAreWrittenInFullOncePerDocument) {
     const std::string shortForm = "\t\t\t\t<vlt:protocol/>\r\n";
     {
