@@ -57,6 +57,9 @@ CXMLProtocolWriter::~CXMLProtocolWriter() {
 
 void CXMLProtocolWriter::WriteData(CXMLWriterFunctions* writer, const CountedObject* object) {
     guarded(kClass, u"WriteData()", [&] {
+        if (object == nullptr) {
+            throw Exception(u"%ls", u"Cannot dereference a NULL pointer");
+        }
         const auto* protocol = static_cast<const iProtocolInfo*>(object->getAs(iProtocolInfo::Tag()));
         bool isShortcut = false;
         bool first = false;
