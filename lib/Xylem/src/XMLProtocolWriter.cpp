@@ -72,8 +72,8 @@ void CXMLProtocolWriter::WriteData(CXMLWriterFunctions* writer, const CountedObj
             WriteProtocol(writer, protocol);
             return;
         }
-        // Older documents named every local shortcut "SubProtocol"; the repair is the model's own and
-        // lasts beyond the write.
+        // A local shortcut still called "SubProtocol" is written as "Local Shortcut"; the rename is
+        // the model's own repair and stays after the write.
         FixInternalSubprotocolShortcutName(const_cast<iProtocolInfo*>(protocol));
         if (first || writer->IsWriterFlagSet(CXMLWriterFunctions::ExpandInternalShortcuts)) {
             WriteProtocol(writer, protocol);
