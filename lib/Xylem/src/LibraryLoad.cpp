@@ -5,12 +5,14 @@
 #include "Xylem/ConnectionList.h"
 #include "Xylem/ProtocolInfo.h"
 #include "Xylem/SubprotocolInfoTable.h"
+#include "Xylem/XMLComponentWriter.h"
 #include "Xylem/XMLContext.h"
 #include "Xylem/XMLDataWriter.h"
 #include "Xylem/XMLEventHandler.h"
 #include "Xylem/XMLGenericDataEventHandler.h"
 #include "Xylem/XMLPropListEventHandler.h"
 #include "Xylem/XMLPropertyListWriter.h"
+#include "Xylem/XMLProtocolWriter.h"
 #include "Xylem/XMLReaderFunctions.h"
 #include "Xylem/XMLVeltraneDataEventHandler.h"
 #include "Xylem/XMLWriterFunctions.h"
@@ -40,6 +42,7 @@ bool registerLibraryClasses() {
     bindClass<kestrel::CSubprotocolInfoTable>();
     bindClass<kestrel::XMLContext>();
     bindClass<kestrel::XMLEventHandlerAdaptor>();
+    bindClass<kestrel::CXMLComponentWriter>();
     bindClass<kestrel::CXMLEventHandler>();
     bindClass<kestrel::XMLGenericDataEventHandler>();
     bindClass<kestrel::XMLVeltraneDataEventHandler>();
@@ -50,6 +53,7 @@ bool registerLibraryClasses() {
     bindClass<kestrel::CXMLPropertyListWriter>();
     bindClass<kestrel::CXMLPropListEventHandler>();
     bindClass<kestrel::XMLPropListMultiValueHandler>();
+    bindClass<kestrel::CXMLProtocolWriter>();
     bindClass<kestrel::CXMLReaderFunctions>();
     bindClass<kestrel::CXMLWriterFunctions>();
     return true;

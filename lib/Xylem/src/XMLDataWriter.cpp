@@ -2,10 +2,17 @@
 // writer for an object.
 #include "Xylem/XMLDataWriter.h"
 
+#include "Xylem/ProtocolInfo.h"
+#include "Xylem/XMLComponentWriter.h"
 #include "Xylem/XMLPropertyListWriter.h"
+#include "Xylem/XMLProtocolWriter.h"
 #include "Xylem/XMLWriterFunctions.h"
 #include "Xylem/XmlVocabulary.h"
 #include "kestrel/Class.h"
+#include "kestrel/Constants.h"
+#include "kestrel/ObjPtr.h"
+#include "kestrel/Value.h"
+#include "kestrel/iComponentInfo.h"
 #include "kestrel/iProperty.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
@@ -20,6 +27,28 @@ namespace {
 
 constexpr const char16_t* kClass = u"CXMLDataWriter";
 constexpr const char16_t* kPropertyListObject = u"Veltrane.PropertyList.1";
+constexpr const char16_t* kPlugInObject = u"Veltrane.PlugIn.1";
+constexpr const char16_t* kClassIdentifier = u"Class Identifier";
+// The layout of the protocol wrapper that readers gate on.
+constexpr const char16_t* kProtocolFormat = u"8.0.0";
+
+// Molecules and reactions, and their writers, come from libraries outside this one.
+const ClassTag& moleculeTag() {
+    static const ClassTag tag("Veltrane.data.Molecule");
+    return tag;
+}
+const ClassTag& reactionTag() {
+    static const ClassTag tag("Veltrane.data.Reaction");
+    return tag;
+}
+
+Ptr<iXMLDataWriter> newWriterByTag(const char* tag) {
+    ObjPtr<Object> made(::kestrel::newInstance(tag));
+    auto* writer = static_cast<iXMLDataWriter*>(made->getAs(iXMLDataWriter::Tag()));
+    Ptr<iXMLDataWriter> held(writer);
+    made.release();
+    return held;
+}
 
 }  // namespace
 
@@ -38,19 +67,71 @@ CXMLDataWriter::~CXMLDataWriter() {
 void CXMLDataWriter::WriteData(CXMLWriterFunctions* writer, const CountedObject* object) {
     guarded(kClass, u"WriteData()", [&] {
         ResetAttrs();
-        // Components and protocols have writers of their own, which this library does not have yet.
-        const auto* collection =
-            object != nullptr ? static_cast<const iPropertyCollection*>(object->findAs(iPropertyCollection::Tag()))
-                              : nullptr;
-        if (collection == nullptr) {
+        // A protocol is also a component: it is asked for first.
+        if (object != nullptr && object->isA(iPropertyCollection::Tag())) {
+            AddAttr(ZQOBJECTATTR, kPropertyListObject);
+            StartElement(writer, ZQDATATAG);
+            PropertyListWriter().WriteData(writer, object);
+            EndElement(writer, ZQDATATAG);
+        } else if (object != nullptr && object->isA(iProtocolInfo::Tag())) {
+            WriteProtocolData(writer, object);
+        } else if (object != nullptr && object->isA(iComponentInfo::Tag())) {
+            WriteComponentData(writer, object);
+        } else if (object != nullptr && object->isA(reactionTag())) {
+            ReactionWriter().WriteData(writer, object);
+        } else if (object != nullptr && object->isA(moleculeTag())) {
+            MoleculeWriter().WriteData(writer, object);
+        } else {
             throw Exception(u"%ls", u"Don't know how to write things other than ComponentInfo, Molecule, Reaction, "
                                     u"ProtocolInfo and PropertyCollection");
         }
-        AddAttr(ZQOBJECTATTR, kPropertyListObject);
-        StartElement(writer, ZQDATATAG);
-        PropertyListWriter().WriteData(writer, object);
-        EndElement(writer, ZQDATATAG);
     });
+}
+
+void CXMLDataWriter::WriteProtocolData(CXMLWriterFunctions* writer, const CountedObject* object) {
+    const bool legacy = writer->IsWriterFlagSet(CXMLWriterFunctions::LegacyProtocolLayout);
+    // Only the document's own protocol gets the current wrapper; subprotocols are plain members.
+    const bool wrapped = !legacy && writer->GetXMLLevel() == -1;
+    AddAttr(ZQOBJECTATTR, VLT_ProtocolClassTag);
+    if (legacy) {
+        // Older readers find members by their run-time ids. Giving ids is the model's own repair and
+        // stays after the write.
+        auto* protocol = static_cast<iProtocolInfo*>(object->getAs(iProtocolInfo::Tag()));
+        protocol->confirmComponentIDs(true, nullptr);
+    } else if (wrapped) {
+        AddAttr(ZQFORMATATTR, kProtocolFormat);
+    }
+    StartElement(writer, ZQDATATAG);
+    if (wrapped) {
+        ResetAttrs();
+        StartElement(writer, ZQDBITEMTAG);
+    }
+    ProtocolWriter().WriteData(writer, object);
+    if (wrapped) {
+        EndElement(writer, ZQDBITEMTAG);
+        if (writer->IsWriterFlagSet(CXMLWriterFunctions::WriteLegacyStickyNote)) {
+            writer->Characters(CProtocolInfo::GetPre8_0StickyNoteXML(), false);
+        }
+    }
+    EndElement(writer, ZQDATATAG);
+}
+
+void CXMLDataWriter::WriteComponentData(CXMLWriterFunctions* writer, const CountedObject* object) {
+    const auto* component = static_cast<const iComponentInfo*>(object->getAs(iComponentInfo::Tag()));
+    const iPropertyCollection* parameters = component->getParameterValues();
+    const iProperty* classIdentifier = parameters != nullptr ? parameters->find(kClassIdentifier) : nullptr;
+    WideString identifier;
+    if (classIdentifier != nullptr) {
+        classIdentifier->getValue().getString(identifier);
+    }
+    if (!identifier.isEmpty()) {
+        AddAttr(ZQOBJECTATTR, kPlugInObject);
+    } else {
+        AddAttr(ZQOBJECTATTR, component->getClassName());
+    }
+    StartElement(writer, ZQDATATAG);
+    ComponentWriter().WriteData(writer, object);
+    EndElement(writer, ZQDATATAG);
 }
 
 void CXMLDataWriter::WritePropertyCollection(CXMLWriterFunctions* writer, const iPropertyCollection* collection) {
@@ -68,6 +149,34 @@ CXMLPropertyListWriter& CXMLDataWriter::PropertyListWriter() {
         m_propertyListWriter = CXMLPropertyListWriter::newInstance();
     }
     return *m_propertyListWriter.get();
+}
+
+CXMLComponentWriter& CXMLDataWriter::ComponentWriter() {
+    if (m_componentWriter.get() == nullptr) {
+        m_componentWriter = CXMLComponentWriter::newInstance();
+    }
+    return *m_componentWriter.get();
+}
+
+CXMLProtocolWriter& CXMLDataWriter::ProtocolWriter() {
+    if (m_protocolWriter.get() == nullptr) {
+        m_protocolWriter = CXMLProtocolWriter::newInstance();
+    }
+    return *m_protocolWriter.get();
+}
+
+iXMLDataWriter& CXMLDataWriter::MoleculeWriter() {
+    if (m_moleculeWriter.get() == nullptr) {
+        m_moleculeWriter = newWriterByTag("Veltrane.Molecule.XMLMoleculeWriter");
+    }
+    return *m_moleculeWriter.get();
+}
+
+iXMLDataWriter& CXMLDataWriter::ReactionWriter() {
+    if (m_reactionWriter.get() == nullptr) {
+        m_reactionWriter = newWriterByTag("Veltrane.Molecule.XMLReactionWriter");
+    }
+    return *m_reactionWriter.get();
 }
 
 void CXMLDataWriter::StartElement(CXMLWriterFunctions* writer, const char16_t* name) {

@@ -13,7 +13,9 @@
 namespace kestrel {
 
 class CXMLWriterFunctions;
+class CXMLComponentWriter;
 class CXMLPropertyListWriter;
+class CXMLProtocolWriter;
 struct iPropertyCollection;
 
 // "Veltrane.interface.iXMLDataWriter": writes one object through the writer entry object.
@@ -33,9 +35,16 @@ class CXMLDataWriter : public virtual iXMLDataWriter {
     CXMLDataWriter& operator=(const CXMLDataWriter&) = delete;
     ~CXMLDataWriter() override;
 
-    // The object's own "vlt:data" element: a property collection as "Veltrane.PropertyList.1"
-    // around its "vlt:proplist". Any other object throws "Don't know how to write things other than
-    // ComponentInfo, Molecule, Reaction, ProtocolInfo and PropertyCollection".
+    // The object's own "vlt:data" element, its "object" attribute the class the reader makes:
+    // - a property collection as "Veltrane.PropertyList.1" around its "vlt:proplist";
+    // - a protocol as "Veltrane.Protocol.1"; at the top of a document also with "format" = "8.0.0"
+    //   and its elements inside a "vlt:dbitem" (not so with the writer flag LegacyProtocolLayout,
+    //   which instead gives the members run-time ids first);
+    // - a component as "Veltrane.PlugIn.1" when its "Class Identifier" has a text, else as its
+    //   class name;
+    // - reactions and molecules by the writers registered for them, which write their own elements.
+    // Any other object throws "Don't know how to write things other than ComponentInfo, Molecule,
+    // Reaction, ProtocolInfo and PropertyCollection".
     void WriteData(CXMLWriterFunctions* writer, const CountedObject* object) override;
     // "vlt:data" with "object" = "Veltrane.PropertyList.1" around the collection's "vlt:proplist".
     void WritePropertyCollection(CXMLWriterFunctions* writer, const iPropertyCollection* collection);
@@ -54,13 +63,26 @@ class CXMLDataWriter : public virtual iXMLDataWriter {
     void AddAttr(const char16_t* name, double value);
 
 protected:
-    // The property-list writer, made on first use.
+    // The writers of each kind, made on first use and kept.
     CXMLPropertyListWriter& PropertyListWriter();
+    CXMLComponentWriter& ComponentWriter();
+    CXMLProtocolWriter& ProtocolWriter();
+    // Made by the class tag; a tag no loaded library binds fails there.
+    iXMLDataWriter& MoleculeWriter();
+    iXMLDataWriter& ReactionWriter();
 
     Ptr<CXMLPropertyListWriter> m_propertyListWriter;
+    Ptr<CXMLComponentWriter> m_componentWriter;
+    Ptr<CXMLProtocolWriter> m_protocolWriter;
+    Ptr<iXMLDataWriter> m_moleculeWriter;
+    Ptr<iXMLDataWriter> m_reactionWriter;
     Array<WideString> m_attrNames;
     Array<WideString> m_attrValues;
     int m_attrCount = 0;
+
+private:
+    void WriteProtocolData(CXMLWriterFunctions* writer, const CountedObject* object);
+    void WriteComponentData(CXMLWriterFunctions* writer, const CountedObject* object);
 };
 
 }  // namespace kestrel

@@ -1,0 +1,122 @@
+// Writing a protocol of 1,000 components as XML, beside a bare expat parse (no handlers) of the same
+// bytes, with the ratio printed: the parse is the floor under any reading of the document.
+#include <benchmark/benchmark.h>
+
+#include <expat.h>
+
+#include <cstdio>
+#include <string>
+
+#include "RatioReporter.h"
+#include "Xylem/ComponentInfo.h"
+#include "Xylem/ProtocolInfo.h"
+#include "Xylem/XMLWriterFunctions.h"
+#include "kestrel/Array.h"
+#include "kestrel/Ptr.h"
+#include "kestrel/iParameter.h"
+#include "kestrel/iProperty.h"
+#include "zqParser/ParameterCollection.h"
+
+namespace {
+
+constexpr int kComponents = 1000;
+
+using kestrel::CComponentInfo;
+using kestrel::CProtocolInfo;
+using kestrel::Ptr;
+
+std::u16string wide(const std::string& text) { return std::u16string(text.begin(), text.end()); }
+
+void setText(kestrel::iParameter* parameter, const char16_t* text) {
+    static_cast<kestrel::iProperty*>(parameter->getAs(kestrel::iProperty::Tag()))->setValue(text);
+}
+
+// A chain of components, each with the arguments a typical one has: shown ones with help and legal
+// values, a hidden one, a never-shown one, and its location as a data parameter.
+Ptr<CProtocolInfo> makeProtocol() {
+    // The parameter collections come from zqParser by tag: naming its class keeps it linked.
+    benchmark::DoNotOptimize(CParameterCollection::Tag().getName());
+    Ptr<CProtocolInfo> protocol(CProtocolInfo::newInstance());
+    protocol->setName(u"Benchmark");
+    kestrel::Array<kestrel::WideString> legal;
+    for (const char16_t* value : {u"first", u"last", u"all"}) {
+        legal.add(kestrel::WideString(value));
+    }
+    for (int i = 0; i < kComponents; ++i) {
+        Ptr<CComponentInfo> component(CComponentInfo::newInstance());
+        component->setName(wide("Component " + std::to_string(i)).c_str());
+        component->setClassName("Veltrane.Filter");
+        kestrel::iParameter* mode = component->setParameter(u"Mode", u"StringType", 0x07, u"How records are picked", nullptr);
+        mode->setLegalValues(legal);
+        setText(mode, u"first");
+        setText(component->setParameter(u"Threshold", u"DoubleType", 0x0B, u"Smallest score", nullptr), u"0.25");
+        setText(component->setParameter(u"Expression", u"ExpressionType", 0x02, u"Kept when true", nullptr),
+                u"$score > 0.25 & $name != \"x\"");
+        setText(component->setParameter(u"ComponentIcon", u"StringType", 0, u"Component Icon", nullptr), u"FILTER");
+        component->getParameterValues()->define(u"ComponentPoint", wide(std::to_string(10 * i) + ",0").c_str(), 0);
+        protocol->addComponent(component.get(), true);
+        if (i > 0) {
+            protocol->connectComponents(i - 1, i, 1 + i % 2);
+        }
+    }
+    return protocol;
+}
+
+std::string writeProtocol(const CProtocolInfo& protocol) {
+    kestrel::CXMLWriterFunctions writer;
+    kestrel::Array<unsigned char> bytes;
+    writer.WriteToBuffer(bytes, &protocol, false, nullptr);
+    return std::string(reinterpret_cast<const char*>(&bytes[0]), bytes.getSize());
+}
+
+const CProtocolInfo& protocol() {
+    static const Ptr<CProtocolInfo> made = makeProtocol();
+    return *made;
+}
+
+const std::string& document() {
+    static const std::string bytes = writeProtocol(protocol());
+    return bytes;
+}
+
+void BM_WriteProtocol(benchmark::State& state) {
+    kestrel::CXMLWriterFunctions writer;
+    kestrel::Array<unsigned char> bytes;
+    for (auto _ : state) {
+        writer.WriteToBuffer(bytes, &protocol(), false, nullptr);
+        benchmark::DoNotOptimize(bytes.getSize());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(document().size()));
+}
+BENCHMARK(BM_WriteProtocol)->Unit(benchmark::kMillisecond);
+
+void BM_ExpatParse(benchmark::State& state) {
+    const std::string& bytes = document();
+    for (auto _ : state) {
+        XML_Parser parser = XML_ParserCreate(nullptr);
+        const XML_Status status = XML_Parse(parser, bytes.data(), static_cast<int>(bytes.size()), XML_TRUE);
+        XML_ParserFree(parser);
+        if (status != XML_STATUS_OK) {
+            state.SkipWithError("the written document does not parse");
+            break;
+        }
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(bytes.size()));
+}
+BENCHMARK(BM_ExpatParse)->Unit(benchmark::kMillisecond);
+
+void printRatios(const bench::RatioReporter& reporter) {
+    const auto write = reporter.value("BM_WriteProtocol");
+    const auto parse = reporter.value("BM_ExpatParse");
+    std::printf("document: %zu bytes, %d components\n", document().size(), kComponents);
+    if (write && parse) {
+        std::printf("writing takes %.2f times a bare expat parse of the same bytes\n", *write / *parse);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    bench::RatioReporter reporter;
+    return bench::runWithRatios(argc, argv, reporter, printRatios);
+}
