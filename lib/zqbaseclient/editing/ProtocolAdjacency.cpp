@@ -10,12 +10,15 @@
 #include "kestrelCore/ExceptionKinds.h"
 #include "kestrelCore/NumberText.h"
 #include "zqbaseclient/ProtocolUtils.h"
+#include "ProtocolSets.h"
 
 using kestrel::Array;
 using kestrel::BitsetValue;
 using kestrel::guarded;
 using kestrel::iComponentInfo;
 using kestrel::WideString;
+using protocol_sets::forEachMember;
+using protocol_sets::lowestMember;
 
 namespace {
 
@@ -32,15 +35,6 @@ bool traceAdjacency() {
 bool traceMustBeAbove() {
     static const bool on = kestrel::Exception::isDebugTargetActive("LayoutMustBeAbove");
     return on;
-}
-
-// The members of a set, ascending.
-template <class Visit>
-void forEachMember(const BitsetValue& set, Visit&& visit) {
-    int position = -1;
-    while (set.getNext(position)) {
-        visit(static_cast<std::uint32_t>(position));
-    }
 }
 
 }  // namespace
@@ -136,33 +130,41 @@ void CProtocolUtils::PerceiveAdjacency() {
         for (std::uint32_t i = 0; i < n; ++i) {
             visited[i] = false;
         }
+        // Each frame walks its stretch of the neighbour buffer, ascending.
         struct Frame {
             std::uint32_t component;
-            int position;
+            std::uint32_t begin;
+            std::uint32_t next;
+            std::uint32_t end;
         };
         Array<Frame> stack;
+        Array<std::uint32_t> neighbours;
+        const auto enter = [&](std::uint32_t component) {
+            visited[component] = true;
+            closure[component] = m_adjacent[kind][component];
+            const std::uint32_t begin = neighbours.getSize();
+            forEachMember(m_adjacent[kind][component], [&](std::uint32_t d) { neighbours.add(d); });
+            stack.add(Frame{component, begin, begin, neighbours.getSize()});
+        };
         for (std::uint32_t start = 0; start < n; ++start) {
             if (visited[start]) {
                 continue;
             }
-            visited[start] = true;
-            closure[start] = m_adjacent[kind][start];
-            stack.add(Frame{start, -1});
+            enter(start);
             while (stack.getSize() > 0) {
                 Frame& top = stack[stack.getSize() - 1];
                 const std::uint32_t a = top.component;
-                if (!m_adjacent[kind][a].getNext(top.position)) {
+                if (top.next == top.end) {
+                    neighbours.resize(top.begin);
                     stack.resize(stack.getSize() - 1);
                     if (stack.getSize() > 0) {
                         closure[stack[stack.getSize() - 1].component] |= closure[a];
                     }
                     continue;
                 }
-                const auto d = static_cast<std::uint32_t>(top.position);
+                const std::uint32_t d = neighbours[top.next++];
                 if (!visited[d]) {
-                    visited[d] = true;
-                    closure[d] = m_adjacent[kind][d];
-                    stack.add(Frame{d, -1});
+                    enter(d);
                 } else {
                     closure[a] |= closure[d];
                 }
@@ -377,15 +379,14 @@ void CProtocolUtils::GetExternalConnections(const BitsetValue& subset, Array<int
 
 bool CProtocolUtils::IsConnected(const BitsetValue& set) const {
     return guarded(kClass, u"IsConnected", [&] {
-        int first = -1;
-        if (!set.getNext(first)) {
+        const int first = lowestMember(set);
+        if (first < 0) {
             return false;
         }
         BitsetValue reached(set.getNumBits());
         BitsetValue work(set.getNumBits());
         work.setOn(static_cast<std::uint32_t>(first));
-        int next = -1;
-        while (work.getNext(next = -1)) {
+        for (int next = lowestMember(work); next >= 0; next = lowestMember(work)) {
             const auto member = static_cast<std::uint32_t>(next);
             work.setOff(member);
             reached.setOn(member);
@@ -405,8 +406,7 @@ bool CProtocolUtils::IsSeparableUpstream(std::uint32_t number, BitsetValue& out)
         CheckNumber(number);
         InitBitset(out, m_numComponents, false);
         BitsetValue work = m_adjacent[AdjacentInput][number];
-        int next = -1;
-        while (work.getNext(next = -1)) {
+        for (int next = lowestMember(work); next >= 0; next = lowestMember(work)) {
             const auto u = static_cast<std::uint32_t>(next);
             out.setOn(u);
             work.setOff(u);

@@ -3,28 +3,18 @@
 #include "kestrel/Throw.h"
 #include "kestrelCore/Exception.h"
 #include "zqbaseclient/ProtocolUtils.h"
+#include "ProtocolSets.h"
 
 using kestrel::Array;
 using kestrel::BitsetValue;
 using kestrel::WideString;
+using protocol_sets::forEachMember;
+using protocol_sets::lowestMember;
 
 namespace {
 
 // A relative position not yet given.
 constexpr int kUndefined = 999999;
-
-template <class Visit>
-void forEachMember(const BitsetValue& set, Visit&& visit) {
-    int position = -1;
-    while (set.getNext(position)) {
-        visit(static_cast<std::uint32_t>(position));
-    }
-}
-
-int lowestMember(const BitsetValue& set) {
-    int position = -1;
-    return set.getNext(position) ? position : -1;
-}
 
 bool traceRings() {
     static const bool on = kestrel::Exception::isDebugTargetActive("PerceiveRings");
@@ -173,8 +163,7 @@ void CProtocolUtils::PerceiveAssemblies() {
             BitsetValue group(c);
             BitsetValue work(c);
             work.setOn(static_cast<std::uint32_t>(lowestMember(waiting)));
-            int next = -1;
-            while (work.getNext(next = -1)) {
+            for (int next = lowestMember(work); next >= 0; next = lowestMember(work)) {
                 const auto k = static_cast<std::uint32_t>(next);
                 waiting.setOff(k);
                 work.setOff(k);
@@ -457,13 +446,27 @@ void CProtocolUtils::PerceiveDistanceFromStartNodeForSet(const BitsetValue& set,
     for (std::uint32_t i = 0; i < n; ++i) {
         colour[i] = 0;
     }
+    // A frame walks its component's downstream neighbours from the end of its stretch of the
+    // neighbour buffer back to its start, highest number first.
     struct Frame {
         std::uint32_t component;
-        int position;
+        std::uint32_t begin;
+        std::uint32_t next;
     };
     Array<Frame> stack;
+    Array<std::uint32_t> neighbours;
     Array<std::uint32_t> finished;
     BitsetValue starts(n);
+    const auto enter = [&](std::uint32_t component) {
+        colour[component] = 1;
+        const std::uint32_t begin = neighbours.getSize();
+        forEachMember(m_adjacent[AdjacentPassOrFail][component], [&](std::uint32_t to) {
+            if (remaining.isOn(to)) {
+                neighbours.add(to);
+            }
+        });
+        stack.add(Frame{component, begin, neighbours.getSize()});
+    };
 
     while (!remaining.isEmpty()) {
         starts.setAll(false);
@@ -487,21 +490,18 @@ void CProtocolUtils::PerceiveDistanceFromStartNodeForSet(const BitsetValue& set,
             if (colour[start] != 0) {
                 return;
             }
-            colour[start] = 1;
-            stack.add(Frame{start, static_cast<int>(n)});
+            enter(start);
             while (stack.getSize() > 0) {
                 Frame& top = stack[stack.getSize() - 1];
                 const std::uint32_t from = top.component;
-                if (!m_adjacent[AdjacentPassOrFail][from].getPrevious(top.position)) {
+                if (top.next == top.begin) {
                     colour[from] = 2;
                     finished.add(from);
+                    neighbours.resize(top.begin);
                     stack.resize(stack.getSize() - 1);
                     continue;
                 }
-                const auto to = static_cast<std::uint32_t>(top.position);
-                if (!remaining.isOn(to)) {
-                    continue;
-                }
+                const std::uint32_t to = neighbours[--top.next];
                 if (colour[to] == 1) {
                     forEachMember(m_componentConnections[from], [&](std::uint32_t k) {
                         if (static_cast<std::uint32_t>(m_connectionSourceIndex[k]) == from &&
@@ -512,8 +512,7 @@ void CProtocolUtils::PerceiveDistanceFromStartNodeForSet(const BitsetValue& set,
                         }
                     });
                 } else if (colour[to] == 0) {
-                    colour[to] = 1;
-                    stack.add(Frame{to, static_cast<int>(n)});
+                    enter(to);
                 }
             }
         });

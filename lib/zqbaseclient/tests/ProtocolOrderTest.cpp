@@ -186,4 +186,35 @@ TEST(ProtocolParameterGroups, OpeningAGroupOpensEveryGroupAboveIt) {
     EXPECT_TRUE(group(a, u"D")->isExpanded());
 }
 
+TEST(ProtocolParameterGroups, InvalidVisibleParametersOpenTheirGroups) {
+    Net net("a");
+    kestrel::iComponentInfo* a = net["a"];
+    const Array<WideString> legal = wideTexts({u"Yes", u"No"});
+    const struct {
+        const char* what;
+        const char16_t* parameter;
+        int flags;
+        const char16_t* value;
+        const char16_t* group;
+        bool opens;
+    } rows[] = {
+        {"a visible value outside the legal set", u"Mode", 2, u"Maybe", u"G", true},
+        {"a visible legal value", u"Fine", 2, u"Yes", u"H", false},
+        {"flag word 10 is never considered", u"Skipped", 10, u"Maybe", u"K", false},
+        {"a hidden parameter is not considered", u"Hidden", 0, u"Maybe", u"L", false},
+    };
+    for (const auto& row : rows) {
+        a->setParameter(row.group, u"GroupType", 2, nullptr, nullptr);
+        kestrel::iParameter* parameter = a->setParameter(row.parameter, u"StringType", row.flags, nullptr, nullptr);
+        parameter->setLegalValues(legal);
+        a->getParameterValues()->define(row.parameter, row.value, 0);
+        group(a, row.group)->addMember(row.parameter);
+    }
+    CProtocolUtils::OpenGroupsWithInvalidParameters(a);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        EXPECT_EQ(group(a, row.group)->isExpanded(), row.opens);
+    }
+}
+
 }  // namespace

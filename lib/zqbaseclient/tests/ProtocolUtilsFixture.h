@@ -9,12 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "Xylem/ProtocolInfo.h"
 #include "kestrel/Class.h"
 #include "kestrel/ObjPtr.h"
 #include "kestrel/Ptr.h"
 #include "kestrel/iComponentInfo.h"
 #include "kestrel/iProperty.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
+#include "zqParser/ParameterCollection.h"
 #include "zqbaseclient/ProtocolUtils.h"
 
 namespace protocol_test {
@@ -28,6 +30,10 @@ inline std::u16string wide(const std::string& text) { return std::u16string(text
 // A new object of the model made by its tag, seen through the interface I.
 template <class I>
 Ptr<I> made(const char* tag) {
+    // Naming the model's classes keeps their libraries in the test program, where the linker would
+    // otherwise drop them as unused: the objects themselves come by tag, as in a program.
+    EXPECT_NE(kestrel::CProtocolInfo::Tag().getName(), nullptr);
+    EXPECT_NE(CParameterCollection::Tag().getName(), nullptr);
     kestrel::ObjPtr<kestrel::Object> object(kestrel::newInstance(tag));
     Ptr<I> held(static_cast<I*>(object->getAs(I::Tag())));
     object.release();

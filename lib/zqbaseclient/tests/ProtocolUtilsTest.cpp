@@ -5,7 +5,9 @@
 #include <string>
 
 #include "ProtocolUtilsFixture.h"
+#include "kestrelTestSupport/AllocationFailureLoop.h"
 #include "kestrel/Constants.h"
+#include "kestrel/StringArrayValue.h"
 #include "kestrel/iComponentInfo.h"
 #include "kestrelCore/Exception.h"
 
@@ -118,6 +120,24 @@ TEST(ProtocolSnapshot, ASecondLoadForgetsTheFirstProtocol) {
     EXPECT_EQ(snapshot.GetComponentIndex(first["b"]), -1);
     EXPECT_EQ(snapshot.GetComponentIndex(second["x"]), 0);
     EXPECT_EQ(snapshot.m_numConnections, 0u);
+}
+
+TEST(ProtocolSnapshot, ALoadFailingAnAllocationEndsCleanlyAndLoadsAgain) {
+    const std::uint64_t allocations = kestrel::test::failEachAllocation([&](kestrel::test::FailingRun& run) {
+        Net net("s@0,0 a@0,10 b@0,20 c@10,20 lone@50,0", "s>a a>b b>c c>a");
+        net["a"]->getParameterValues()->define(VLT_ComponentOffset, u"3 4", 0);
+        net["b"]->getParameterValues()->define(
+            VLT_ComponentStickyNotes, kestrel::StringArrayValue(kestrel::test::wideTexts({u"%VERSION 3%", u"1 2 3 4", u"", u"t"})), 0);
+        const std::string point = stored(net["a"], VLT_ComponentPoint);
+        Snapshot snapshot;
+        run([&] { snapshot.LoadProtocolComponents(net.protocol()); });
+        EXPECT_EQ(stored(net["a"], VLT_ComponentPoint), point) << "at allocation " << run.n();
+        EXPECT_EQ(stored(net["a"], VLT_ComponentOffset), "3 4");
+        snapshot.LoadProtocolComponents(net.protocol());
+        EXPECT_EQ(snapshot.order(), "s lone a b c") << "loaded again after failing allocation " << run.n();
+        EXPECT_EQ(snapshot.m_stickyNotes.getSize(), 1u);
+    });
+    EXPECT_GT(allocations, 0u);
 }
 
 }  // namespace
