@@ -28,12 +28,12 @@ constexpr std::uint32_t kPass = 1;
 constexpr std::uint32_t kFail = 2;
 
 bool traceAdjacency() {
-    static const bool on = kestrel::Exception::isDebugTargetActive("PerceiveAdjacency");
+    static const bool on = kestrel::Exception::isDebugTargetActive(u"PerceiveAdjacency");
     return on;
 }
 
 bool traceMustBeAbove() {
-    static const bool on = kestrel::Exception::isDebugTargetActive("LayoutMustBeAbove");
+    static const bool on = kestrel::Exception::isDebugTargetActive(u"LayoutMustBeAbove");
     return on;
 }
 
@@ -227,7 +227,7 @@ void CProtocolUtils::PerceiveStartNodes() {
         }
         previous = static_cast<int>(q);
     }
-    static const bool trace = kestrel::Exception::isDebugTargetActive("PerceiveStartNodes");
+    static const bool trace = kestrel::Exception::isDebugTargetActive(u"PerceiveStartNodes");
     if (trace) {
         DebugComponentSet(u"PerceiveStartNodes", u"Start nodes", m_startNodes);
     }

@@ -49,9 +49,9 @@ void CProtocolUtils::SortInExecutionOrder(Array<std::uint32_t>& numbers) const {
     });
 }
 
-bool CProtocolUtils::OrderChanges(const Array<std::uint32_t>& members, const Array<int>& dx,
+bool CProtocolUtils::OrderChanges(std::uint32_t k, const Array<std::uint32_t>& members, const Array<int>& dx,
                                   const Array<int>& dy) const {
-    static const bool trace = kestrel::Exception::isDebugTargetActive("LayoutMoveComponents");
+    static const bool trace = kestrel::Exception::isDebugTargetActive(u"LayoutMoveComponents");
     Keyed before;
     Keyed after;
     for (std::uint32_t m = 0; m < members.getSize(); ++m) {
@@ -74,6 +74,22 @@ bool CProtocolUtils::OrderChanges(const Array<std::uint32_t>& members, const Arr
     }
     sortByMetric(before);
     sortByMetric(after);
+    if (trace) {
+        WideString text(u"OCEO: for component ");
+        text += m_displayNames[k];
+        text += u": before ";
+        for (std::size_t m = 0; m < before.size(); ++m) {
+            text += m == 0 ? u"" : u" ";
+            text += m_displayNames[before[m].second];
+        }
+        text += u" after ";
+        for (std::size_t m = 0; m < after.size(); ++m) {
+            text += m == 0 ? u"" : u" ";
+            text += m_displayNames[after[m].second];
+        }
+        text += u"\"";
+        kestrel::Exception::debug(u"LayoutMoveComponents", u"%ls", text.c_str());
+    }
     for (std::size_t m = 0; m < before.size(); ++m) {
         if (before[m].second != after[m].second) {
             return true;
@@ -91,13 +107,13 @@ bool CProtocolUtils::OffsetChangesExecutionOrder(std::uint32_t k, const BitsetVa
         while (set.getNext(position)) {
             members.add(static_cast<std::uint32_t>(position));
         }
-        return OrderChanges(members, dx, dy);
+        return OrderChanges(k, members, dx, dy);
     });
 }
 
 bool CProtocolUtils::OffsetChangesExecutionOrder(std::uint32_t k, const Array<int>& dx, const Array<int>& dy) const {
     return guarded(kClass, u"OffsetChangesExecutionOrder", [&] {
-        static const bool trace = kestrel::Exception::isDebugTargetActive("OffsetChangesExecutionOrder");
+        static const bool trace = kestrel::Exception::isDebugTargetActive(u"OffsetChangesExecutionOrder");
         const auto note = [&](const char16_t* text) {
             if (trace) {
                 kestrel::Exception::debug(u"OffsetChangesExecutionOrder", u"%ls", text);

@@ -85,7 +85,7 @@ void CProtocolUtils::SetComponentPoint(iComponentInfo* component, int x, int y) 
         m_scratchText.format(u"%d %d", x, -y);
         editable(component)->define(VLT_ComponentPoint, m_scratchText.c_str(), 0);
         component->reCalcLocationMetric();
-        static const bool trace = kestrel::Exception::isDebugTargetActive("SetComponentPoint");
+        static const bool trace = kestrel::Exception::isDebugTargetActive(u"SetComponentPoint");
         if (trace) {
             kestrel::Exception::debug(u"SetComponentPoint", u"%ls XY %d %d", component->getDisplayName(), x, y);
         }

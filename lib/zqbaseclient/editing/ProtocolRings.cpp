@@ -17,17 +17,17 @@ namespace {
 constexpr int kUndefined = 999999;
 
 bool traceRings() {
-    static const bool on = kestrel::Exception::isDebugTargetActive("PerceiveRings");
+    static const bool on = kestrel::Exception::isDebugTargetActive(u"PerceiveRings");
     return on;
 }
 
 bool traceAssemblies() {
-    static const bool on = kestrel::Exception::isDebugTargetActive("PerceiveAssemblies");
+    static const bool on = kestrel::Exception::isDebugTargetActive(u"PerceiveAssemblies");
     return on;
 }
 
 bool traceDistances() {
-    static const bool on = kestrel::Exception::isDebugTargetActive("PerceiveDistanceFromStartNode");
+    static const bool on = kestrel::Exception::isDebugTargetActive(u"PerceiveDistanceFromStartNode");
     return on;
 }
 

@@ -29,7 +29,7 @@ constexpr const char16_t* kClass = u"CProtocolUtils";
 constexpr std::uint32_t kBuckets = 31;
 
 bool traceLoad() {
-    static const bool on = kestrel::Exception::isDebugTargetActive("LoadProtocolComponents");
+    static const bool on = kestrel::Exception::isDebugTargetActive(u"LoadProtocolComponents");
     return on;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ProtocolUtilsFixture.h"
+#include "kestrelCore/Exception.h"
 
 namespace {
 
@@ -166,6 +167,25 @@ TEST(ProtocolGraph, NeighboursAndConnectionLookups) {
     EXPECT_EQ(narrow(text.c_str()), "b/1 d/3");
     snapshot.ComponentSetText(BitsetValue(4), text);
     EXPECT_EQ(narrow(text.c_str()), "Empty");
+}
+
+TEST(ProtocolGraph, SetTracesNameEachMember) {
+    Net net("a@0,0 b@5,10", "a!b");
+    Snapshot snapshot;
+    snapshot.LoadProtocolComponents(net.protocol());
+    kestrel::Exception::setDebugTarget(u"SetTraceTest", true);
+    kestrel::test::clearErrorLog();
+    snapshot.DebugComponentSet(u"SetTraceTest", u"Members", snapshot.GetAdjacent(0, CProtocolUtils::AdjacentFail));
+    BitsetValue connections(1);
+    connections.setOn(0);
+    snapshot.DebugConnectionSet(u"SetTraceTest", u"Pipes", connections);
+    kestrel::Exception::setDebugTarget(u"SetTraceTest", false);
+    std::string lines;
+    for (const std::string& line : kestrel::test::errorLogLines()) {
+        lines += line + "|";
+    }
+    EXPECT_NE(lines.find("Members: XY 5 10 (0 0): \"b\"|"), std::string::npos) << lines;
+    EXPECT_NE(lines.find("Pipes: Connection from \"a\" to \"b\" port 2|"), std::string::npos) << lines;
 }
 
 }  // namespace

@@ -272,8 +272,8 @@ protected:
     void RepositionAssemblyGroup(std::uint32_t assembly, int lowest, kestrel::Array<bool>& done);
     void NormaliseAssemblyGroup(std::uint32_t assembly);
 
-    // The order check's own work over a member list.
-    bool OrderChanges(const kestrel::Array<std::uint32_t>& members, const kestrel::Array<int>& dx,
+    // The order check's own work over a member list; k names it in traces.
+    bool OrderChanges(std::uint32_t k, const kestrel::Array<std::uint32_t>& members, const kestrel::Array<int>& dx,
                       const kestrel::Array<int>& dy) const;
     void CheckNumber(std::uint32_t number) const;
     // The protocol's own display name, for messages.
