@@ -64,7 +64,9 @@ void CProtocolUtils::PerceiveAdjacency() {
     m_downstreamClosure.resize(n);
     m_upstreamClosure.resize(n);
     m_componentConnections.resize(n);
+    m_connectionsOfComponent.resize(n);
     for (std::uint32_t i = 0; i < n; ++i) {
+        m_connectionsOfComponent[i].items.resize(0);
         InitBitset(m_downstreamClosure[i], n, false);
         InitBitset(m_upstreamClosure[i], n, false);
         InitBitset(m_componentConnections[i], c, false);
@@ -120,6 +122,10 @@ void CProtocolUtils::PerceiveAdjacency() {
         }
         m_componentConnections[from].setOn(i);
         m_componentConnections[to].setOn(i);
+        m_connectionsOfComponent[from].items.add(i);
+        if (to != from) {
+            m_connectionsOfComponent[to].items.add(i);
+        }
     }
 
     // Closures by a memoised walk: a component is marked before its neighbours are explored, so

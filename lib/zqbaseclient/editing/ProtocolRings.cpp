@@ -168,10 +168,14 @@ void CProtocolUtils::PerceiveAssemblies() {
                 waiting.setOff(k);
                 work.setOff(k);
                 group.setOn(k);
-                const auto s = static_cast<std::uint32_t>(m_connectionSourceIndex[k]);
-                const auto d = static_cast<std::uint32_t>(m_connectionDestinationIndex[k]);
-                work |= m_componentConnections[s] & waiting;
-                work |= m_componentConnections[d] & waiting;
+                for (const int end : {m_connectionSourceIndex[k], m_connectionDestinationIndex[k]}) {
+                    const Array<std::uint32_t>& touching = m_connectionsOfComponent[static_cast<std::uint32_t>(end)].items;
+                    for (std::uint32_t t = 0; t < touching.getSize(); ++t) {
+                        if (waiting.isOn(touching[t])) {
+                            work.setOn(touching[t]);
+                        }
+                    }
+                }
             }
             if (traceAssemblies()) {
                 kestrel::Exception::debug(u"PerceiveAssemblies",
@@ -503,14 +507,16 @@ void CProtocolUtils::PerceiveDistanceFromStartNodeForSet(const BitsetValue& set,
                 }
                 const std::uint32_t to = neighbours[--top.next];
                 if (colour[to] == 1) {
-                    forEachMember(m_componentConnections[from], [&](std::uint32_t k) {
+                    const Array<std::uint32_t>& touching = m_connectionsOfComponent[from].items;
+                    for (std::uint32_t t = 0; t < touching.getSize(); ++t) {
+                        const std::uint32_t k = touching[t];
                         if (static_cast<std::uint32_t>(m_connectionSourceIndex[k]) == from &&
                             static_cast<std::uint32_t>(m_connectionDestinationIndex[k]) == to) {
                             loopsHere.setOn(k);
                             m_loopConnections.setOn(k);
                             m_hasLoopConnections = true;
                         }
-                    });
+                    }
                 } else if (colour[to] == 0) {
                     enter(to);
                 }
@@ -522,16 +528,18 @@ void CProtocolUtils::PerceiveDistanceFromStartNodeForSet(const BitsetValue& set,
         for (std::uint32_t f = finished.getSize(); f-- > 0;) {
             const std::uint32_t from = finished[f];
             const int next = distances[from] + 1;
-            forEachMember(m_componentConnections[from], [&](std::uint32_t k) {
+            const Array<std::uint32_t>& touching = m_connectionsOfComponent[from].items;
+            for (std::uint32_t t = 0; t < touching.getSize(); ++t) {
+                const std::uint32_t k = touching[t];
                 const auto to = static_cast<std::uint32_t>(m_connectionDestinationIndex[k]);
                 if (static_cast<std::uint32_t>(m_connectionSourceIndex[k]) != from || loopsHere.isOn(k) ||
                     !remaining.isOn(to)) {
-                    return;
+                    continue;
                 }
                 if (distances[to] < 0 || (wantFurthest ? next > distances[to] : next < distances[to])) {
                     distances[to] = next;
                 }
-            });
+            }
         }
         for (std::uint32_t f = 0; f < finished.getSize(); ++f) {
             remaining.setOff(finished[f]);

@@ -109,6 +109,7 @@ void CProtocolUtils::ClearProtocolState() {
         kind.resize(0);
     }
     m_componentConnections.resize(0);
+    m_connectionsOfComponent.resize(0);
     m_downstreamClosure.resize(0);
     m_upstreamClosure.resize(0);
     m_distanceFromStart.resize(0);

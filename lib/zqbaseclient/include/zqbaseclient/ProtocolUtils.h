@@ -293,6 +293,8 @@ protected:
     kestrel::Array<int> m_ports;
     kestrel::Array<kestrel::BitsetValue> m_adjacent[kAdjacentKinds];
     kestrel::Array<kestrel::BitsetValue> m_componentConnections;
+    // The same as lists, for the walks that visit a component's few connections many times.
+    kestrel::Array<NumberList> m_connectionsOfComponent;
     kestrel::Array<kestrel::BitsetValue> m_downstreamClosure;
     kestrel::Array<kestrel::BitsetValue> m_upstreamClosure;
     kestrel::Array<int> m_distanceFromStart;
