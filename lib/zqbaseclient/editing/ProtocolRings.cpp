@@ -169,7 +169,8 @@ void CProtocolUtils::PerceiveAssemblies() {
                 work.setOff(k);
                 group.setOn(k);
                 for (const int end : {m_connectionSourceIndex[k], m_connectionDestinationIndex[k]}) {
-                    const Array<std::uint32_t>& touching = m_connectionsOfComponent[static_cast<std::uint32_t>(end)].items;
+                    const Array<std::uint32_t>& touching =
+                        m_connectionsOfComponent[static_cast<std::uint32_t>(end)].items;
                     for (std::uint32_t t = 0; t < touching.getSize(); ++t) {
                         if (waiting.isOn(touching[t])) {
                             work.setOn(touching[t]);

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "ProtocolUtilsFixture.h"
+#include "kestrel/StringArrayValue.h"
 #include "kestrelCore/Exception.h"
 
 namespace {
@@ -77,7 +79,8 @@ TEST(ProtocolGraph, RingsAssembliesDistancesAndLoops) {
         std::uint32_t listed = 0;
         for (std::uint32_t d = 0; d < snapshot.m_componentsAtDistance.getSize(); ++d) {
             for (std::uint32_t i = 0; i < snapshot.m_componentsAtDistance[d].items.getSize(); ++i) {
-                EXPECT_EQ(snapshot.m_distanceFromStart[snapshot.m_componentsAtDistance[d].items[i]], static_cast<int>(d));
+                const std::uint32_t member = snapshot.m_componentsAtDistance[d].items[i];
+                EXPECT_EQ(snapshot.m_distanceFromStart[member], static_cast<int>(d));
                 ++listed;
             }
         }
@@ -167,6 +170,51 @@ TEST(ProtocolGraph, NeighboursAndConnectionLookups) {
     EXPECT_EQ(narrow(text.c_str()), "b/1 d/3");
     snapshot.ComponentSetText(BitsetValue(4), text);
     EXPECT_EQ(narrow(text.c_str()), "Empty");
+}
+
+TEST(ProtocolGraph, PortsChooseInputsOutputsAndTheEdgesOfASubset) {
+    Net net("i@0,0 a@0,10 b@0,20 o@0,30", "i>a a>b a!o b>o");
+    const struct {
+        const char* component;
+        std::vector<const char16_t*> tokens;
+    } ports[] = {
+        {"i", {u"ComponentTakesInput", u"ComponentReturnsPass"}},
+        {"a", {u"ComponentTakesInput", u"ComponentReturnsPass", u"ComponentReturnsFail"}},
+        {"b", {u"ComponentTakesInput", u"ComponentReturnsPass", u"ComponentReturnsFail"}},
+        {"o", {u"ComponentTakesInput", u"ComponentReturnsPass"}},
+    };
+    for (const auto& row : ports) {
+        kestrel::StringArrayValue tokens;
+        for (const char16_t* token : row.tokens) {
+            tokens.getArray().add(WideString(token));
+        }
+        net[row.component]->getParameterValues()->define(u"ComponentAttributes", tokens, 0);
+    }
+    Snapshot snapshot;
+    snapshot.LoadProtocolComponents(net.protocol());
+    BitsetValue out;
+    snapshot.GetInputComponents(out);
+    EXPECT_EQ(snapshot.names(out), "i");
+    snapshot.GetOutputPassComponents(out);
+    EXPECT_EQ(snapshot.names(out), "o");  // b's pass port is connected
+    snapshot.GetOutputFailComponents(out);
+    EXPECT_EQ(snapshot.names(out), "b");  // a's fail port is connected
+    snapshot.GetComponentsWithPort(snapshot.GetAdjacent(0, CProtocolUtils::AdjacentPassOrFail), CProtocolUtils::PortFail,
+                                   out);
+    EXPECT_EQ(snapshot.names(out), "a");
+
+    BitsetValue subset(4);
+    subset.setOn(1);
+    subset.setOn(2);
+    BitsetValue fromPass;
+    BitsetValue fromFail;
+    BitsetValue toPass;
+    BitsetValue toFail;
+    snapshot.GetSubsetInputsAndOutputs(subset, fromPass, fromFail, toPass, toFail);
+    EXPECT_EQ(snapshot.names(fromPass), "i");
+    EXPECT_EQ(snapshot.names(fromFail), "");
+    EXPECT_EQ(snapshot.names(toPass), "o");
+    EXPECT_EQ(snapshot.names(toFail), "o");
 }
 
 TEST(ProtocolGraph, SetTracesNameEachMember) {

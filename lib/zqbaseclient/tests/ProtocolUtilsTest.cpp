@@ -63,7 +63,8 @@ TEST(ProtocolSnapshot, EmptyProtocolFindsNothing) {
     EXPECT_EQ(snapshot.GetNumComponents(), 0u);
     EXPECT_EQ(snapshot.GetComponent(u"a"), nullptr);
     EXPECT_EQ(snapshot.GetComponentIndex(static_cast<const kestrel::iComponentInfo*>(nullptr)), -1);
-    EXPECT_EQ(raised([&] { snapshot.GetComponent(0u); }), "An invalid index value (0) has been detected; there are zero items");
+    EXPECT_EQ(raised([&] { snapshot.GetComponent(0u); }),
+              "An invalid index value (0) has been detected; there are zero items");
 }
 
 TEST(ProtocolSnapshot, LoadingReadsOffsetFreePositionsAndChangesNothing) {
@@ -126,8 +127,8 @@ TEST(ProtocolSnapshot, ALoadFailingAnAllocationEndsCleanlyAndLoadsAgain) {
     const std::uint64_t allocations = kestrel::test::failEachAllocation([&](kestrel::test::FailingRun& run) {
         Net net("s@0,0 a@0,10 b@0,20 c@10,20 lone@50,0", "s>a a>b b>c c>a");
         net["a"]->getParameterValues()->define(VLT_ComponentOffset, u"3 4", 0);
-        net["b"]->getParameterValues()->define(
-            VLT_ComponentStickyNotes, kestrel::StringArrayValue(kestrel::test::wideTexts({u"%VERSION 3%", u"1 2 3 4", u"", u"t"})), 0);
+        const kestrel::StringArrayValue notes(kestrel::test::wideTexts({u"%VERSION 3%", u"1 2 3 4", u"", u"t"}));
+        net["b"]->getParameterValues()->define(VLT_ComponentStickyNotes, notes, 0);
         const std::string point = stored(net["a"], VLT_ComponentPoint);
         Snapshot snapshot;
         run([&] { snapshot.LoadProtocolComponents(net.protocol()); });
