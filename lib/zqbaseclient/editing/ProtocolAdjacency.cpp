@@ -1,0 +1,572 @@
+// CProtocolUtils: neighbours, closures, start nodes and must-be-above rules of the snapshot, and
+// the queries over connections, subsets and positions.
+#include <cmath>
+
+#include "kestrel/CText.h"
+#include "kestrel/Throw.h"
+#include "kestrel/iComponentInfo.h"
+#include "kestrelCore/CatchProtocol.h"
+#include "kestrelCore/Exception.h"
+#include "kestrelCore/ExceptionKinds.h"
+#include "kestrelCore/NumberText.h"
+#include "zqbaseclient/ProtocolUtils.h"
+#include "ProtocolSets.h"
+
+using kestrel::Array;
+using kestrel::BitsetValue;
+using kestrel::guarded;
+using kestrel::iComponentInfo;
+using kestrel::WideString;
+using protocol_sets::forEachMember;
+using protocol_sets::lowestMember;
+
+namespace {
+
+constexpr const char16_t* kClass = u"CProtocolUtils";
+constexpr int kWithTypes = 1;
+constexpr std::uint32_t kPass = 1;
+constexpr std::uint32_t kFail = 2;
+
+bool traceAdjacency() {
+    static const bool on = kestrel::Exception::isDebugTargetActive(u"PerceiveAdjacency");
+    return on;
+}
+
+bool traceMustBeAbove() {
+    static const bool on = kestrel::Exception::isDebugTargetActive(u"LayoutMustBeAbove");
+    return on;
+}
+
+}  // namespace
+
+void CProtocolUtils::PerceiveAdjacency() {
+    if (m_protocol.get() == nullptr) {
+        kestrel::throwNullDereference();
+    }
+    const std::uint32_t n = m_numComponents;
+    Array<unsigned int> types;
+    m_protocol->getConnections(m_connectionSources, m_connectionDestinations, types, kWithTypes);
+    const std::uint32_t c = m_connectionSources.getSize();
+    m_numConnections = c;
+    m_connectionTypes.resize(c);
+    for (std::uint32_t i = 0; i < c; ++i) {
+        m_connectionTypes[i] = types[i];
+    }
+    if (traceAdjacency()) {
+        kestrel::Exception::debug(u"PerceiveAdjacency", u"Num connections %d", static_cast<int>(c));
+    }
+    for (auto& kind : m_adjacent) {
+        kind.resize(n);
+        for (std::uint32_t i = 0; i < n; ++i) {
+            InitBitset(kind[i], n, false);
+        }
+    }
+    m_downstreamClosure.resize(n);
+    m_upstreamClosure.resize(n);
+    m_componentConnections.resize(n);
+    m_connectionsOfComponent.resize(n);
+    for (std::uint32_t i = 0; i < n; ++i) {
+        m_connectionsOfComponent[i].items.resize(0);
+        InitBitset(m_downstreamClosure[i], n, false);
+        InitBitset(m_upstreamClosure[i], n, false);
+        InitBitset(m_componentConnections[i], c, false);
+    }
+    m_connectionSourceIndex.resize(c);
+    m_connectionDestinationIndex.resize(c);
+    m_connectionByKey.clear();
+    m_hasLoopConnections = false;
+    InitBitset(m_loopConnections, c, false);
+
+    for (std::uint32_t i = 0; i < c; ++i) {
+        const int a = GetComponentIndexByLocalID(m_connectionSources[i]);
+        if (a < 0) {
+            throw kestrel::Exception(u"Did not find FROM local ID in protocol %ls: %d\n",
+                                     protocolDisplayName(), m_connectionSources[i]);
+        }
+        const int b = GetComponentIndexByLocalID(m_connectionDestinations[i]);
+        if (b < 0) {
+            WideString ids;
+            for (std::uint32_t k = 0; k < n; ++k) {
+                WideString id;
+                id.format(u"%d", m_localIDs[k]);
+                if (k > 0) {
+                    ids += u" ";
+                }
+                ids += id;
+            }
+            throw kestrel::Exception(u"Did not find TO local ID in protocol %ls: %d (IDs: %ls)\n",
+                                     protocolDisplayName(), m_connectionDestinations[i], ids.c_str());
+        }
+        const auto from = static_cast<std::uint32_t>(a);
+        const auto to = static_cast<std::uint32_t>(b);
+        m_connectionSourceIndex[i] = a;
+        m_connectionDestinationIndex[i] = b;
+        const int key = GetConnectionKey(from, to, static_cast<int>(m_connectionTypes[i]));
+        // Of several connections with one key the later one is kept.
+        const auto found = m_connectionByKey.find(key);
+        if (found != m_connectionByKey.end()) {
+            found->getValue() = i;
+        } else {
+            m_connectionByKey.put(key, i);
+        }
+        m_adjacent[AdjacentAll][to].setOn(from);
+        m_adjacent[AdjacentAll][from].setOn(to);
+        m_adjacent[AdjacentInput][to].setOn(from);
+        m_adjacent[AdjacentPassOrFail][from].setOn(to);
+        if (m_connectionTypes[i] == kPass) {
+            m_adjacent[AdjacentInputFromPass][to].setOn(from);
+            m_adjacent[AdjacentPass][from].setOn(to);
+        } else if (m_connectionTypes[i] == kFail) {
+            m_adjacent[AdjacentInputFromFail][to].setOn(from);
+            m_adjacent[AdjacentFail][from].setOn(to);
+        }
+        m_componentConnections[from].setOn(i);
+        m_componentConnections[to].setOn(i);
+        m_connectionsOfComponent[from].items.add(i);
+        if (to != from) {
+            m_connectionsOfComponent[to].items.add(i);
+        }
+    }
+
+    // Closures by a memoised walk: a component is marked before its neighbours are explored, so
+    // inside a loop a neighbour still being explored gives what its closure holds so far.
+    Array<bool> visited;
+    visited.resize(n);
+    const auto closeOver = [&](Array<BitsetValue>& closure, Adjacent kind) {
+        for (std::uint32_t i = 0; i < n; ++i) {
+            visited[i] = false;
+        }
+        // Each frame walks its stretch of the neighbour buffer, ascending.
+        struct Frame {
+            std::uint32_t component;
+            std::uint32_t begin;
+            std::uint32_t next;
+            std::uint32_t end;
+        };
+        Array<Frame> stack;
+        Array<std::uint32_t> neighbours;
+        const auto enter = [&](std::uint32_t component) {
+            visited[component] = true;
+            closure[component] = m_adjacent[kind][component];
+            const std::uint32_t begin = neighbours.getSize();
+            forEachMember(m_adjacent[kind][component], [&](std::uint32_t d) { neighbours.add(d); });
+            stack.add(Frame{component, begin, begin, neighbours.getSize()});
+        };
+        for (std::uint32_t start = 0; start < n; ++start) {
+            if (visited[start]) {
+                continue;
+            }
+            enter(start);
+            while (stack.getSize() > 0) {
+                Frame& top = stack[stack.getSize() - 1];
+                const std::uint32_t a = top.component;
+                if (top.next == top.end) {
+                    neighbours.resize(top.begin);
+                    stack.resize(stack.getSize() - 1);
+                    if (stack.getSize() > 0) {
+                        closure[stack[stack.getSize() - 1].component] |= closure[a];
+                    }
+                    continue;
+                }
+                const std::uint32_t d = neighbours[top.next++];
+                if (!visited[d]) {
+                    enter(d);
+                } else {
+                    closure[a] |= closure[d];
+                }
+            }
+        }
+    };
+    closeOver(m_downstreamClosure, AdjacentPassOrFail);
+    closeOver(m_upstreamClosure, AdjacentInput);
+
+    // Siblings: of the components one component feeds, each must lie above the next.
+    for (std::uint32_t a = 0; a < n; ++a) {
+        int previous = -1;
+        forEachMember(m_adjacent[AdjacentPassOrFail][a], [&](std::uint32_t q) {
+            if (previous >= 0) {
+                const auto p = static_cast<std::uint32_t>(previous);
+                m_mustBeBelow[p].setOn(q);
+                m_mustBeAbove[q].setOn(p);
+                if (traceMustBeAbove()) {
+                    kestrel::Exception::debug(u"LayoutMustBeAbove", u"ADJ: \"%ls\" must be above \"%ls\"",
+                                              m_displayNames[p].c_str(), m_displayNames[q].c_str());
+                }
+            }
+            previous = static_cast<int>(q);
+        });
+    }
+    if (traceAdjacency()) {
+        for (std::uint32_t a = 0; a < n; ++a) {
+            WideString text;
+            ComponentSetText(m_downstreamClosure[a], text);
+            kestrel::Exception::debug(u"PerceiveAdjacency", u"Downstream from %ls: %ls", m_displayNames[a].c_str(),
+                                      text.c_str());
+        }
+    }
+}
+
+const char16_t* CProtocolUtils::protocolDisplayName() const {
+    const auto* component = static_cast<const iComponentInfo*>(m_protocol->findAs(iComponentInfo::Tag()));
+    return component != nullptr ? component->getDisplayName() : u"";
+}
+
+void CProtocolUtils::PerceiveStartNodes() {
+    const std::uint32_t n = m_numComponents;
+    InitBitset(m_startNodes, n, false);
+    m_numStartNodes = 0;
+    int previous = -1;
+    for (std::uint32_t q = 0; q < n; ++q) {
+        if (!m_adjacent[AdjacentInput][q].isEmpty()) {
+            continue;
+        }
+        m_startNodes.setOn(q);
+        ++m_numStartNodes;
+        if (previous >= 0) {
+            const auto p = static_cast<std::uint32_t>(previous);
+            m_mustBeBelow[p].setOn(q);
+            m_mustBeAbove[q].setOn(p);
+            if (traceMustBeAbove()) {
+                kestrel::Exception::debug(u"LayoutMustBeAbove", u"SN: \"%ls\" must be above \"%ls\"",
+                                          m_displayNames[p].c_str(), m_displayNames[q].c_str());
+            }
+        }
+        previous = static_cast<int>(q);
+    }
+    static const bool trace = kestrel::Exception::isDebugTargetActive(u"PerceiveStartNodes");
+    if (trace) {
+        DebugComponentSet(u"PerceiveStartNodes", u"Start nodes", m_startNodes);
+    }
+}
+
+// ---- Queries
+
+const BitsetValue& CProtocolUtils::GetAdjacent(std::uint32_t number, Adjacent kind) const {
+    return guarded(kClass, u"GetAdjacent", [&]() -> const BitsetValue& {
+        if (kind < 0 || static_cast<std::uint32_t>(kind) >= kAdjacentKinds) {
+            throw kestrel::Exception(u"Unrecognized adjacent flag");
+        }
+        CheckNumber(number);
+        return m_adjacent[kind][number];
+    });
+}
+
+const char16_t* CProtocolUtils::GetAdjacencyName(Adjacent kind) {
+    static const char16_t* const kNames[kAdjacentKinds] = {
+        u"All", u"Input", u"Pass or Fail", u"Input from Pass", u"Input from Fail", u"Pass", u"Fail",
+    };
+    return kind >= 0 && static_cast<std::uint32_t>(kind) < kAdjacentKinds ? kNames[kind] : u"???";
+}
+
+int CProtocolUtils::GetConnectionKey(std::uint32_t a, std::uint32_t b, int type) const {
+    const std::uint32_t base = 2u * (b + a * m_numComponents);
+    return static_cast<int>(type == 1 ? base + 2u : base + 1u);
+}
+
+int CProtocolUtils::FindConnection(std::uint32_t a, std::uint32_t b, int type) const {
+    const auto found = m_connectionByKey.find(GetConnectionKey(a, b, type));
+    return found == m_connectionByKey.end() ? -1 : static_cast<int>(found->getValue());
+}
+
+bool CProtocolUtils::FindConnections(std::uint32_t a, std::uint32_t b, Array<std::uint32_t>& out) const {
+    bool any = false;
+    for (const int type : {1, 2}) {
+        const int number = FindConnection(a, b, type);
+        if (number >= 0) {
+            out.add(static_cast<std::uint32_t>(number));
+            any = true;
+        }
+    }
+    return any;
+}
+
+void CProtocolUtils::GetInputComponents(BitsetValue& out) const {
+    guarded(kClass, u"GetInputComponents", [&] {
+        InitBitset(out, m_numComponents, false);
+        for (std::uint32_t i = 0; i < m_numComponents; ++i) {
+            if ((m_ports[i] & PortInput) != 0 && IsStartNode(m_components[i])) {
+                out.setOn(i);
+            }
+        }
+    });
+}
+
+void CProtocolUtils::GetOutputPassComponents(BitsetValue& out) const {
+    InitBitset(out, m_numComponents, false);
+    for (std::uint32_t i = 0; i < m_numComponents; ++i) {
+        if ((m_ports[i] & PortPass) != 0 && m_adjacent[AdjacentPass][i].isEmpty()) {
+            out.setOn(i);
+        }
+    }
+}
+
+void CProtocolUtils::GetOutputFailComponents(BitsetValue& out) const {
+    InitBitset(out, m_numComponents, false);
+    for (std::uint32_t i = 0; i < m_numComponents; ++i) {
+        if ((m_ports[i] & PortFail) != 0 && m_adjacent[AdjacentFail][i].isEmpty()) {
+            out.setOn(i);
+        }
+    }
+}
+
+void CProtocolUtils::GetComponentsWithPort(const BitsetValue& set, Port mask, BitsetValue& out) const {
+    guarded(kClass, u"GetComponentsWithPort", [&] {
+        InitBitset(out, set.getNumBits(), false);
+        forEachMember(set, [&](std::uint32_t i) {
+            CheckNumber(i);
+            if ((m_ports[i] & mask) != 0) {
+                out.setOn(i);
+            }
+        });
+    });
+}
+
+void CProtocolUtils::GetSubsetInputsAndOutputs(const BitsetValue& subset, BitsetValue& fromPass,
+                                               BitsetValue& fromFail, BitsetValue& toPass,
+                                               BitsetValue& toFail) const {
+    guarded(kClass, u"GetSubsetInputsAndOutputs", [&] {
+        for (BitsetValue* set : {&fromPass, &fromFail, &toPass, &toFail}) {
+            InitBitset(*set, m_numComponents, false);
+        }
+        forEachMember(subset, [&](std::uint32_t member) {
+            CheckNumber(member);
+            forEachMember(m_adjacent[AdjacentInputFromPass][member], [&](std::uint32_t other) {
+                if (!subset.isOn(other)) fromPass.setOn(other);
+            });
+            forEachMember(m_adjacent[AdjacentInputFromFail][member], [&](std::uint32_t other) {
+                if (!subset.isOn(other)) fromFail.setOn(other);
+            });
+            forEachMember(m_adjacent[AdjacentPass][member], [&](std::uint32_t other) {
+                if (!subset.isOn(other)) toPass.setOn(other);
+            });
+            forEachMember(m_adjacent[AdjacentFail][member], [&](std::uint32_t other) {
+                if (!subset.isOn(other)) toFail.setOn(other);
+            });
+        });
+    });
+}
+
+void CProtocolUtils::GetInternalConnections(const BitsetValue& subset, Array<int>& sources, Array<int>& destinations,
+                                            Array<std::uint32_t>& types) const {
+    guarded(kClass, u"GetInternalConnections", [&] {
+        sources.resize(0);
+        destinations.resize(0);
+        types.resize(0);
+        for (std::uint32_t i = 0; i < m_numConnections; ++i) {
+            if (subset.isOn(static_cast<std::uint32_t>(m_connectionSourceIndex[i])) &&
+                subset.isOn(static_cast<std::uint32_t>(m_connectionDestinationIndex[i]))) {
+                sources.add(m_connectionSources[i]);
+                destinations.add(m_connectionDestinations[i]);
+                types.add(m_connectionTypes[i]);
+            }
+        }
+    });
+}
+
+void CProtocolUtils::GetExternalConnections(const BitsetValue& subset, Array<int>& sources, Array<int>& destinations,
+                                            Array<std::uint32_t>& types, Array<bool>& inbound) const {
+    guarded(kClass, u"GetExternalConnections", [&] {
+        sources.resize(0);
+        destinations.resize(0);
+        types.resize(0);
+        inbound.resize(0);
+        for (std::uint32_t i = 0; i < m_numConnections; ++i) {
+            const bool fromInside = subset.isOn(static_cast<std::uint32_t>(m_connectionSourceIndex[i]));
+            const bool toInside = subset.isOn(static_cast<std::uint32_t>(m_connectionDestinationIndex[i]));
+            if (fromInside != toInside) {
+                sources.add(m_connectionSources[i]);
+                destinations.add(m_connectionDestinations[i]);
+                types.add(m_connectionTypes[i]);
+                inbound.add(toInside);
+            }
+        }
+    });
+}
+
+bool CProtocolUtils::IsConnected(const BitsetValue& set) const {
+    return guarded(kClass, u"IsConnected", [&] {
+        const int first = lowestMember(set);
+        if (first < 0) {
+            return false;
+        }
+        BitsetValue reached(set.getNumBits());
+        BitsetValue work(set.getNumBits());
+        work.setOn(static_cast<std::uint32_t>(first));
+        for (int next = lowestMember(work); next >= 0; next = lowestMember(work)) {
+            const auto member = static_cast<std::uint32_t>(next);
+            work.setOff(member);
+            reached.setOn(member);
+            CheckNumber(member);
+            forEachMember(m_adjacent[AdjacentAll][member], [&](std::uint32_t other) {
+                if (other < set.getNumBits() && set.isOn(other) && !reached.isOn(other)) {
+                    work.setOn(other);
+                }
+            });
+        }
+        return reached == set;
+    });
+}
+
+bool CProtocolUtils::IsSeparableUpstream(std::uint32_t number, BitsetValue& out) const {
+    return guarded(kClass, u"IsSeparableUpstream", [&] {
+        CheckNumber(number);
+        InitBitset(out, m_numComponents, false);
+        BitsetValue work = m_adjacent[AdjacentInput][number];
+        for (int next = lowestMember(work); next >= 0; next = lowestMember(work)) {
+            const auto u = static_cast<std::uint32_t>(next);
+            out.setOn(u);
+            work.setOff(u);
+            if (!m_adjacent[AdjacentInput][number].isOn(u) && m_adjacent[AdjacentAll][number].isOn(u)) {
+                return false;
+            }
+            forEachMember(m_adjacent[AdjacentAll][u], [&](std::uint32_t other) {
+                if (!out.isOn(other)) {
+                    work.setOn(other);
+                }
+            });
+        }
+        return true;
+    });
+}
+
+bool CProtocolUtils::ConvertIDsToBitset(const Array<WideString>& texts, BitsetValue& out, WideString& message) const {
+    return guarded(kClass, u"ConvertIDsToBitset", [&] {
+        message = u"";
+        InitBitset(out, m_numComponents, false);
+        bool all = true;
+        for (std::uint32_t t = 0; t < texts.getSize(); ++t) {
+            const char16_t* text = texts[t].c_str();
+            bool found = false;
+            if (kestrel::util::canCoerceToInteger(text, true)) {
+                const int number = GetComponentIndexByLocalID(kestrel::util::stringToInteger(text, nullptr, true));
+                if (number >= 0) {
+                    out.setOn(static_cast<std::uint32_t>(number));
+                    found = true;
+                }
+            }
+            if (!found) {
+                for (std::uint32_t i = 0; i < m_numComponents; ++i) {
+                    if (kestrel::compareNoCase(m_displayNames[i].c_str(), text) == 0) {
+                        out.setOn(i);
+                        found = true;
+                    }
+                }
+            }
+            if (!found) {
+                all = false;
+                if (message.getLength() == 0) {
+                    message = u"Did not find:";
+                }
+                message += u" \"";
+                message += text;
+                message += u"\"";
+            }
+        }
+        return all;
+    });
+}
+
+void CProtocolUtils::GetSubsetCenter(const BitsetValue& subset, Point& out) const {
+    guarded(kClass, u"GetSubsetCenter", [&] {
+        std::int64_t x = 0;
+        std::int64_t y = 0;
+        std::int64_t count = 0;
+        forEachMember(subset, [&](std::uint32_t member) {
+            CheckNumber(member);
+            x += m_loadedPoints[member].x;
+            y += m_loadedPoints[member].y;
+            ++count;
+        });
+        if (count > 1) {
+            x /= count;
+            y /= count;
+        }
+        out = Point{static_cast<int>(x), static_cast<int>(y)};
+    });
+}
+
+int CProtocolUtils::FindNearestComponent(const Extent& extent) const {
+    const Point centre{(extent.left + extent.right) / 2, (extent.top + extent.bottom) / 2};
+    int best = -1;
+    int bestDistance = 0;
+    for (std::uint32_t i = 0; i < m_numComponents; ++i) {
+        const int distance = static_cast<int>(m_points[i].Distance(centre));
+        if (best < 0 || distance < bestDistance) {
+            best = static_cast<int>(i);
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+void CProtocolUtils::ComponentBitsetToArray(const BitsetValue& set, Array<iComponentInfo*>& out) const {
+    guarded(kClass, u"ComponentBitsetToArray", [&] {
+        out.resize(0);
+        forEachMember(set, [&](std::uint32_t member) {
+            CheckNumber(member);
+            out.add(m_components[member]);
+        });
+    });
+}
+
+void CProtocolUtils::ComponentSetText(const BitsetValue& set, WideString& out) const {
+    guarded(kClass, u"ComponentSetText", [&] {
+        out = u"";
+        WideString item;
+        forEachMember(set, [&](std::uint32_t member) {
+            CheckNumber(member);
+            item.format(u"%ls/%u", m_displayNames[member].c_str(), member);
+            if (out.getLength() > 0) {
+                out += u" ";
+            }
+            out += item;
+        });
+        if (out.getLength() == 0) {
+            out = u"Empty";
+        }
+    });
+}
+
+void CProtocolUtils::ConnectionSetText(const BitsetValue& set, WideString& out) const {
+    guarded(kClass, u"ConnectionSetText", [&] {
+        out = u"";
+        WideString item;
+        forEachMember(set, [&](std::uint32_t k) {
+            if (k >= m_numConnections) {
+                kestrel::throwInvalidIndex(static_cast<int>(k), static_cast<int>(m_numConnections) - 1);
+            }
+            item.format(u"[%ls|%ls]/%u",
+                        m_displayNames[static_cast<std::uint32_t>(m_connectionSourceIndex[k])].c_str(),
+                        m_displayNames[static_cast<std::uint32_t>(m_connectionDestinationIndex[k])].c_str(), k);
+            if (out.getLength() > 0) {
+                out += u" ";
+            }
+            out += item;
+        });
+        if (out.getLength() == 0) {
+            out = u"Empty";
+        }
+    });
+}
+
+void CProtocolUtils::DebugComponentSet(const char16_t* target, const char16_t* label, const BitsetValue& set) const {
+    forEachMember(set, [&](std::uint32_t member) {
+        if (member < m_numComponents) {
+            kestrel::Exception::debug(target, u"%ls: XY %d %d (%d %d): \"%ls\"", label, m_points[member].x,
+                                      m_points[member].y, m_offsets[member].x, m_offsets[member].y,
+                                      m_displayNames[member].c_str());
+        }
+    });
+}
+
+void CProtocolUtils::DebugConnectionSet(const char16_t* target, const char16_t* label, const BitsetValue& set) const {
+    forEachMember(set, [&](std::uint32_t k) {
+        if (k < m_numConnections) {
+            kestrel::Exception::debug(
+                target, u"%ls: Connection from \"%ls\" to \"%ls\" port %u", label,
+                m_components[static_cast<std::uint32_t>(m_connectionSourceIndex[k])]->getDisplayName(),
+                m_components[static_cast<std::uint32_t>(m_connectionDestinationIndex[k])]->getDisplayName(),
+                m_connectionTypes[k]);
+        }
+    });
+}

@@ -1,0 +1,555 @@
+// CProtocolUtils: chains and rings of the snapshot, its assemblies with their relative positions,
+// and every component's distance from the start nodes with the connections that close loops.
+#include "kestrel/Throw.h"
+#include "kestrelCore/Exception.h"
+#include "zqbaseclient/ProtocolUtils.h"
+#include "ProtocolSets.h"
+
+using kestrel::Array;
+using kestrel::BitsetValue;
+using kestrel::WideString;
+using protocol_sets::forEachMember;
+using protocol_sets::lowestMember;
+
+namespace {
+
+// A relative position not yet given.
+constexpr int kUndefined = 999999;
+
+bool traceRings() {
+    static const bool on = kestrel::Exception::isDebugTargetActive(u"PerceiveRings");
+    return on;
+}
+
+bool traceAssemblies() {
+    static const bool on = kestrel::Exception::isDebugTargetActive(u"PerceiveAssemblies");
+    return on;
+}
+
+bool traceDistances() {
+    static const bool on = kestrel::Exception::isDebugTargetActive(u"PerceiveDistanceFromStartNode");
+    return on;
+}
+
+}  // namespace
+
+// ---- Rings: peel the tree-like parts off; what stays is the looped core.
+
+void CProtocolUtils::PerceiveRings() {
+    const std::uint32_t n = m_numComponents;
+    const std::uint32_t c = m_numConnections;
+    for (BitsetValue* set : {&m_unconnectedComponents, &m_chainComponents, &m_ringComponents}) {
+        InitBitset(*set, n, false);
+    }
+    for (BitsetValue* set :
+         {&m_chainConnections, &m_ringConnections, &m_chainRingConnections, &m_chainChainConnections}) {
+        InitBitset(*set, c, false);
+    }
+    BitsetValue candidates(n);
+    for (std::uint32_t x = 0; x < n; ++x) {
+        if (m_adjacent[AdjacentAll][x].isEmpty()) {
+            m_unconnectedComponents.setOn(x);
+        } else {
+            candidates.setOn(x);
+        }
+    }
+    bool peeled = true;
+    while (peeled) {
+        peeled = false;
+        forEachMember(candidates, [&](std::uint32_t x) {
+            BitsetValue rest = m_adjacent[AdjacentAll][x];
+            rest.andNot(m_chainComponents);
+            const std::uint32_t count = rest.getNumBitsOn();
+            if (count >= 2) {
+                return;
+            }
+            if (count == 1) {
+                const auto y = static_cast<std::uint32_t>(lowestMember(rest));
+                // Every connection between the two, duplicates included, goes with x.
+                const BitsetValue between = m_componentConnections[x] & m_componentConnections[y];
+                bool forward = false;
+                bool backward = false;
+                forEachMember(between, [&](std::uint32_t k) {
+                    (static_cast<std::uint32_t>(m_connectionSourceIndex[k]) == x ? forward : backward) = true;
+                });
+                if (forward && backward) {
+                    return;
+                }
+                m_chainConnections |= between;
+            }
+            m_chainComponents.setOn(x);
+            candidates.setOff(x);
+            peeled = true;
+        });
+    }
+    m_ringComponents = m_chainComponents;
+    m_ringComponents.flipAll();
+    m_ringConnections = m_chainConnections;
+    m_ringConnections.flipAll();
+    forEachMember(m_chainConnections, [&](std::uint32_t k) {
+        const bool sourceChain = m_chainComponents.isOn(static_cast<std::uint32_t>(m_connectionSourceIndex[k]));
+        const bool destinationChain =
+            m_chainComponents.isOn(static_cast<std::uint32_t>(m_connectionDestinationIndex[k]));
+        (sourceChain != destinationChain ? m_chainRingConnections : m_chainChainConnections).setOn(k);
+    });
+    if (traceRings()) {
+        const struct {
+            const char16_t* format;
+            const BitsetValue* set;
+            bool components;
+        } lines[] = {
+            {u"** Chain Components: %ls", &m_chainComponents, true},
+            {u"** Ring Components: %ls", &m_ringComponents, true},
+            {u"** Chain Connections: %ls", &m_chainConnections, false},
+            {u"** Ring Connections: %ls", &m_ringConnections, false},
+            {u"** Chain-Chain Connections: %ls", &m_chainChainConnections, false},
+            {u"** Chain-Ring Connections: %ls", &m_chainRingConnections, false},
+        };
+        WideString text;
+        for (const auto& line : lines) {
+            line.components ? ComponentSetText(*line.set, text) : ConnectionSetText(*line.set, text);
+            kestrel::Exception::debug(u"PerceiveRings", line.format, text.c_str());
+        }
+    }
+}
+
+// ---- Assemblies
+
+void CProtocolUtils::PerceiveAssemblies() {
+    const std::uint32_t n = m_numComponents;
+    const std::uint32_t c = m_numConnections;
+    m_assemblies.resize(0);
+    m_assemblyOfComponent.resize(n);
+    m_relativePosition.resize(n);
+    for (std::uint32_t i = 0; i < n; ++i) {
+        m_assemblyOfComponent[i] = -1;
+        m_relativePosition[i] = kUndefined;
+    }
+    forEachMember(m_unconnectedComponents, [&](std::uint32_t u) {
+        if (traceAssemblies()) {
+            kestrel::Exception::debug(u"PerceiveAssemblies",
+                                      u"Creating assembly from unconnected component: \"%ls\"",
+                                      m_displayNames[u].c_str());
+        }
+        AddSingleAssembly(u);
+    });
+
+    BitsetValue handled(c);
+    forEachMember(m_chainRingConnections, [&](std::uint32_t k) {
+        const auto s = static_cast<std::uint32_t>(m_connectionSourceIndex[k]);
+        const auto d = static_cast<std::uint32_t>(m_connectionDestinationIndex[k]);
+        const int other = FindConnection(s, d, m_connectionTypes[k] == 2 ? 1 : 2);
+        if (other >= 0 && handled.isOn(static_cast<std::uint32_t>(other))) {
+            return;
+        }
+        const std::uint32_t candidate = m_chainComponents.isOn(s) ? s : d;
+        // A second connection of the same pair does not make a second assembly.
+        if (m_adjacent[AdjacentAll][candidate].getNumBitsOn() != 1 || m_assemblyOfComponent[candidate] >= 0) {
+            return;
+        }
+        if (traceAssemblies()) {
+            kestrel::Exception::debug(u"PerceiveAssemblies",
+                                      u"Creating assembly from single component connected to ring: \"%ls\"",
+                                      m_displayNames[candidate].c_str());
+        }
+        AddSingleAssembly(candidate);
+        handled.setOn(k);
+    });
+
+    // Chains, then rings: each group of connections that touch one another makes one assembly.
+    for (const bool isRing : {false, true}) {
+        BitsetValue waiting = isRing ? m_ringConnections : m_chainChainConnections;
+        while (!waiting.isEmpty()) {
+            BitsetValue group(c);
+            BitsetValue work(c);
+            work.setOn(static_cast<std::uint32_t>(lowestMember(waiting)));
+            for (int next = lowestMember(work); next >= 0; next = lowestMember(work)) {
+                const auto k = static_cast<std::uint32_t>(next);
+                waiting.setOff(k);
+                work.setOff(k);
+                group.setOn(k);
+                for (const int end : {m_connectionSourceIndex[k], m_connectionDestinationIndex[k]}) {
+                    const Array<std::uint32_t>& touching =
+                        m_connectionsOfComponent[static_cast<std::uint32_t>(end)].items;
+                    for (std::uint32_t t = 0; t < touching.getSize(); ++t) {
+                        if (waiting.isOn(touching[t])) {
+                            work.setOn(touching[t]);
+                        }
+                    }
+                }
+            }
+            if (traceAssemblies()) {
+                kestrel::Exception::debug(u"PerceiveAssemblies",
+                                          isRing ? u"Creating RING assembly" : u"Creating CHAIN assembly");
+                DebugConnectionSet(u"PerceiveAssemblies", isRing ? u"RING" : u"CHAIN", group);
+            }
+            AddAssemblyFromConnections(group, isRing);
+        }
+    }
+
+    // Across a chain-ring connection the destination lies one row below the source.
+    forEachMember(m_chainRingConnections, [&](std::uint32_t k) {
+        const auto s = static_cast<std::uint32_t>(m_connectionSourceIndex[k]);
+        const auto d = static_cast<std::uint32_t>(m_connectionDestinationIndex[k]);
+        const int a = m_assemblyOfComponent[s];
+        const int b = m_assemblyOfComponent[d];
+        if (a < 0 || b < 0 || a == b) {
+            return;
+        }
+        if (m_relativePosition[s] + 1 != m_relativePosition[d]) {
+            SetComponentRelativePosition(static_cast<std::uint32_t>(a), s, m_relativePosition[d] - 1);
+        }
+        m_assemblies[static_cast<std::uint32_t>(a)].crConnections.setOn(k);
+        m_assemblies[static_cast<std::uint32_t>(b)].crConnections.setOn(k);
+    });
+
+    Array<bool> done;
+    done.resize(m_assemblies.getSize());
+    for (std::uint32_t i = 0; i < m_assemblies.getSize(); ++i) {
+        done[i] = false;
+    }
+    for (std::uint32_t i = 0; i < m_assemblies.getSize(); ++i) {
+        if (!done[i]) {
+            RepositionAssemblyGroup(i, FindLowestInAssemblyGroup(i, kUndefined), done);
+        }
+    }
+
+    if (traceAssemblies()) {
+        for (std::uint32_t a = 0; a < m_assemblies.getSize(); ++a) {
+            const Assembly& assembly = m_assemblies[a];
+            WideString components;
+            WideString connections;
+            WideString cr;
+            ComponentSetText(assembly.components, components);
+            ConnectionSetText(assembly.connections, connections);
+            ConnectionSetText(assembly.crConnections, cr);
+            WideString text;
+            text.format(u"Index: %u\nComponents: %ls\nConnections: %ls\n%ls", assembly.index, components.c_str(),
+                        connections.c_str(), assembly.isRing ? u"IsRingAssembly\n" : u"IsChainAssembly\n");
+            if (assembly.crConnections.isEmpty()) {
+                text += u"No CR Connections\n";
+            } else {
+                text += u"CR Connections: ";
+                text += cr;
+                text += u"\n";
+            }
+            kestrel::Exception::debug(u"PerceiveAssemblies", u"%ls", text.c_str());
+            forEachMember(assembly.components, [&](std::uint32_t i) {
+                kestrel::Exception::debug(u"PerceiveAssemblies", u"\"%ls\" %d", m_displayNames[i].c_str(),
+                                          m_relativePosition[i]);
+            });
+        }
+    }
+}
+
+void CProtocolUtils::AddSingleAssembly(std::uint32_t component) {
+    Assembly assembly;
+    assembly.index = m_assemblies.getSize();
+    InitBitset(assembly.connections, m_numConnections, false);
+    InitBitset(assembly.components, m_numComponents, false);
+    assembly.components.setOn(component);
+    InitBitset(assembly.crConnections, m_numConnections, false);
+    m_assemblyOfComponent[component] = static_cast<int>(assembly.index);
+    m_relativePosition[component] = 0;
+    m_assemblies.add(assembly);
+}
+
+void CProtocolUtils::AddAssemblyFromConnections(const BitsetValue& group, bool isRing) {
+    Assembly assembly;
+    assembly.index = m_assemblies.getSize();
+    assembly.connections = group;
+    InitBitset(assembly.components, m_numComponents, false);
+    forEachMember(group, [&](std::uint32_t k) {
+        for (const int end : {m_connectionSourceIndex[k], m_connectionDestinationIndex[k]}) {
+            assembly.components.setOn(static_cast<std::uint32_t>(end));
+            m_assemblyOfComponent[static_cast<std::uint32_t>(end)] = static_cast<int>(assembly.index);
+        }
+    });
+    assembly.isRing = isRing;
+    InitBitset(assembly.crConnections, m_numConnections, false);
+    const std::uint32_t index = assembly.index;
+    m_assemblies.add(assembly);
+    const auto first = static_cast<std::uint32_t>(lowestMember(m_assemblies[index].components));
+    m_relativePosition[first] = 0;
+    DefineUndefinedPositions(index, first);
+    NormaliseAssemblyGroup(index);
+}
+
+void CProtocolUtils::DefineUndefinedPositions(std::uint32_t assembly, std::uint32_t component) {
+    const Assembly& a = m_assemblies[assembly];
+    if (a.isRing) {
+        Array<int> distances;
+        distances.resize(m_numComponents);
+        PerceiveDistanceFromStartNodeForSet(a.components, m_wantFurthest, distances);
+        forEachMember(a.components, [&](std::uint32_t i) { m_relativePosition[i] = distances[i]; });
+        return;
+    }
+    // A chain is a tree, so the order of the walk does not change the positions it gives.
+    Array<std::uint32_t> work;
+    work.add(component);
+    while (work.getSize() > 0) {
+        const std::uint32_t s = work[work.getSize() - 1];
+        work.resize(work.getSize() - 1);
+        const int p = m_relativePosition[s];
+        const auto define = [&](Adjacent kind, int value) {
+            forEachMember(m_adjacent[kind][s], [&](std::uint32_t other) {
+                if (a.components.isOn(other) && m_relativePosition[other] == kUndefined) {
+                    m_relativePosition[other] = value;
+                    work.add(other);
+                }
+            });
+        };
+        define(AdjacentPassOrFail, p + 1);
+        define(AdjacentInput, p - 1);
+    }
+}
+
+// Moves the assembly so that the component stands at value, and its linked assemblies with it. An
+// assembly is moved once per call, so that links that disagree cannot pull two assemblies to and
+// fro without end.
+void CProtocolUtils::SetComponentRelativePosition(std::uint32_t assembly, std::uint32_t component, int value) {
+    Array<bool> moved;
+    moved.resize(m_assemblies.getSize());
+    for (std::uint32_t i = 0; i < moved.getSize(); ++i) {
+        moved[i] = false;
+    }
+    struct Shift {
+        std::uint32_t assembly;
+        std::uint32_t component;
+        int value;
+    };
+    Array<Shift> work;
+    work.add(Shift{assembly, component, value});
+    while (work.getSize() > 0) {
+        const Shift shift = work[work.getSize() - 1];
+        work.resize(work.getSize() - 1);
+        const int delta = shift.value - m_relativePosition[shift.component];
+        if (delta == 0 || moved[shift.assembly]) {
+            continue;
+        }
+        moved[shift.assembly] = true;
+        const Assembly& a = m_assemblies[shift.assembly];
+        forEachMember(a.components, [&](std::uint32_t i) { m_relativePosition[i] += delta; });
+        forEachMember(a.crConnections, [&](std::uint32_t k) {
+            const auto s = static_cast<std::uint32_t>(m_connectionSourceIndex[k]);
+            const auto d = static_cast<std::uint32_t>(m_connectionDestinationIndex[k]);
+            const auto sa = static_cast<std::uint32_t>(m_assemblyOfComponent[s]);
+            const auto da = static_cast<std::uint32_t>(m_assemblyOfComponent[d]);
+            if (sa == shift.assembly && da == shift.assembly) {
+                return;
+            }
+            if (sa == shift.assembly) {
+                work.add(Shift{da, d, m_relativePosition[s] + 1});
+            } else {
+                work.add(Shift{sa, s, m_relativePosition[d] - 1});
+            }
+        });
+    }
+}
+
+// The lowest relative position over the assemblies linked with this one, and lowest.
+int CProtocolUtils::FindLowestInAssemblyGroup(std::uint32_t assembly, int lowest) {
+    Array<bool> seen;
+    seen.resize(m_assemblies.getSize());
+    for (std::uint32_t i = 0; i < seen.getSize(); ++i) {
+        seen[i] = false;
+    }
+    Array<std::uint32_t> work;
+    work.add(assembly);
+    seen[assembly] = true;
+    while (work.getSize() > 0) {
+        const std::uint32_t current = work[work.getSize() - 1];
+        work.resize(work.getSize() - 1);
+        const Assembly& a = m_assemblies[current];
+        forEachMember(a.components, [&](std::uint32_t i) {
+            if (m_relativePosition[i] < lowest) {
+                lowest = m_relativePosition[i];
+            }
+        });
+        forEachMember(a.crConnections, [&](std::uint32_t k) {
+            for (const int end : {m_connectionSourceIndex[k], m_connectionDestinationIndex[k]}) {
+                const auto other = static_cast<std::uint32_t>(m_assemblyOfComponent[static_cast<std::uint32_t>(end)]);
+                if (!seen[other]) {
+                    seen[other] = true;
+                    work.add(other);
+                }
+            }
+        });
+    }
+    return lowest;
+}
+
+void CProtocolUtils::RepositionAssemblyGroup(std::uint32_t assembly, int lowest, Array<bool>& done) {
+    Array<std::uint32_t> work;
+    work.add(assembly);
+    done[assembly] = true;
+    while (work.getSize() > 0) {
+        const std::uint32_t current = work[work.getSize() - 1];
+        work.resize(work.getSize() - 1);
+        const Assembly& a = m_assemblies[current];
+        forEachMember(a.components, [&](std::uint32_t i) { m_relativePosition[i] -= lowest; });
+        forEachMember(a.crConnections, [&](std::uint32_t k) {
+            for (const int end : {m_connectionSourceIndex[k], m_connectionDestinationIndex[k]}) {
+                const auto other = static_cast<std::uint32_t>(m_assemblyOfComponent[static_cast<std::uint32_t>(end)]);
+                if (!done[other]) {
+                    done[other] = true;
+                    work.add(other);
+                }
+            }
+        });
+    }
+}
+
+void CProtocolUtils::NormaliseAssemblyGroup(std::uint32_t assembly) {
+    Array<bool> done;
+    done.resize(m_assemblies.getSize());
+    for (std::uint32_t i = 0; i < done.getSize(); ++i) {
+        done[i] = false;
+    }
+    RepositionAssemblyGroup(assembly, FindLowestInAssemblyGroup(assembly, kUndefined), done);
+}
+
+// ---- Distances
+
+void CProtocolUtils::PerceiveDistanceFromStartNode() {
+    const std::uint32_t n = m_numComponents;
+    if (traceDistances()) {
+        kestrel::Exception::debug(u"PerceiveDistanceFromStartNode", u"Num start nodes %d num comps %d",
+                                  static_cast<int>(m_numStartNodes), static_cast<int>(n));
+    }
+    m_distanceFromStart.resize(n);
+    PerceiveDistanceFromStartNodeForSet(m_allComponents, m_wantFurthest, m_distanceFromStart);
+    int greatest = -1;
+    for (std::uint32_t i = 0; i < n; ++i) {
+        if (m_distanceFromStart[i] > greatest) {
+            greatest = m_distanceFromStart[i];
+        }
+    }
+    m_componentsAtDistance.resize(static_cast<std::uint32_t>(greatest + 1));
+    for (std::uint32_t i = 0; i < n; ++i) {
+        m_componentsAtDistance[static_cast<std::uint32_t>(m_distanceFromStart[i])].items.add(i);
+        if (traceDistances()) {
+            kestrel::Exception::debug(u"PerceiveDistanceFromStartNode", u"Component \"%ls\" at distance %d",
+                                      m_displayNames[i].c_str(), m_distanceFromStart[i]);
+        }
+    }
+}
+
+// Two passes instead of re-walking every path: a depth-first walk from the start nodes marks the
+// connections that lead back onto the walk's own path (the loop connections), and the distances
+// are then settled in one sweep in topological order over the connections that remain. The walk
+// takes a component's higher-numbered neighbours first. Members that no start reaches (a closed
+// loop beside the rest) are walked in turn from their own starts, so every member gets a distance.
+void CProtocolUtils::PerceiveDistanceFromStartNodeForSet(const BitsetValue& set, bool wantFurthest,
+                                                         Array<int>& distances) {
+    const std::uint32_t n = m_numComponents;
+    forEachMember(set, [&](std::uint32_t i) { distances[i] = -1; });
+    BitsetValue remaining = set;
+    BitsetValue loopsHere(m_numConnections);
+    Array<unsigned char> colour;  // 0 not reached, 1 on the walk's path, 2 finished
+    colour.resize(n);
+    for (std::uint32_t i = 0; i < n; ++i) {
+        colour[i] = 0;
+    }
+    // A frame walks its component's downstream neighbours from the end of its stretch of the
+    // neighbour buffer back to its start, highest number first.
+    struct Frame {
+        std::uint32_t component;
+        std::uint32_t begin;
+        std::uint32_t next;
+    };
+    Array<Frame> stack;
+    Array<std::uint32_t> neighbours;
+    Array<std::uint32_t> finished;
+    BitsetValue starts(n);
+    const auto enter = [&](std::uint32_t component) {
+        colour[component] = 1;
+        const std::uint32_t begin = neighbours.getSize();
+        forEachMember(m_adjacent[AdjacentPassOrFail][component], [&](std::uint32_t to) {
+            if (remaining.isOn(to)) {
+                neighbours.add(to);
+            }
+        });
+        stack.add(Frame{component, begin, neighbours.getSize()});
+    };
+
+    while (!remaining.isEmpty()) {
+        starts.setAll(false);
+        forEachMember(remaining, [&](std::uint32_t i) {
+            if (m_adjacent[AdjacentInput][i].isAndEmpty(remaining)) {
+                starts.setOn(i);
+            }
+        });
+        if (starts.isEmpty()) {
+            int first = -1;
+            forEachMember(remaining, [&](std::uint32_t i) {
+                if (first < 0 || m_loadedPoints[i].x < m_loadedPoints[static_cast<std::uint32_t>(first)].x) {
+                    first = static_cast<int>(i);
+                }
+            });
+            starts.setOn(static_cast<std::uint32_t>(first));
+        }
+
+        finished.resize(0);
+        forEachMember(starts, [&](std::uint32_t start) {
+            if (colour[start] != 0) {
+                return;
+            }
+            enter(start);
+            while (stack.getSize() > 0) {
+                Frame& top = stack[stack.getSize() - 1];
+                const std::uint32_t from = top.component;
+                if (top.next == top.begin) {
+                    colour[from] = 2;
+                    finished.add(from);
+                    neighbours.resize(top.begin);
+                    stack.resize(stack.getSize() - 1);
+                    continue;
+                }
+                const std::uint32_t to = neighbours[--top.next];
+                if (colour[to] == 1) {
+                    const Array<std::uint32_t>& touching = m_connectionsOfComponent[from].items;
+                    for (std::uint32_t t = 0; t < touching.getSize(); ++t) {
+                        const std::uint32_t k = touching[t];
+                        if (static_cast<std::uint32_t>(m_connectionSourceIndex[k]) == from &&
+                            static_cast<std::uint32_t>(m_connectionDestinationIndex[k]) == to) {
+                            loopsHere.setOn(k);
+                            m_loopConnections.setOn(k);
+                            m_hasLoopConnections = true;
+                        }
+                    }
+                } else if (colour[to] == 0) {
+                    enter(to);
+                }
+            }
+        });
+
+        // Reverse finishing order is a topological order of the connections that are not loops.
+        forEachMember(starts, [&](std::uint32_t start) { distances[start] = 0; });
+        for (std::uint32_t f = finished.getSize(); f-- > 0;) {
+            const std::uint32_t from = finished[f];
+            const int next = distances[from] + 1;
+            const Array<std::uint32_t>& touching = m_connectionsOfComponent[from].items;
+            for (std::uint32_t t = 0; t < touching.getSize(); ++t) {
+                const std::uint32_t k = touching[t];
+                const auto to = static_cast<std::uint32_t>(m_connectionDestinationIndex[k]);
+                if (static_cast<std::uint32_t>(m_connectionSourceIndex[k]) != from || loopsHere.isOn(k) ||
+                    !remaining.isOn(to)) {
+                    continue;
+                }
+                if (distances[to] < 0 || (wantFurthest ? next > distances[to] : next < distances[to])) {
+                    distances[to] = next;
+                }
+            }
+        }
+        for (std::uint32_t f = 0; f < finished.getSize(); ++f) {
+            remaining.setOff(finished[f]);
+        }
+    }
+    if (traceDistances()) {
+        forEachMember(set, [&](std::uint32_t i) {
+            kestrel::Exception::debug(u"PerceiveDistanceFromStartNode", u"component %ls distance %d",
+                                      m_displayNames[i].c_str(), distances[i]);
+        });
+    }
+}

@@ -1,0 +1,35 @@
+// The members of a component or connection set of the protocol snapshot, visited word by word.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+
+#include "kestrel/BitsetValue.h"
+
+namespace protocol_sets {
+
+// Calls visit(position) for every position that is on, ascending. The set's own getNext tests one
+// position at a time; the snapshot walks sets of thousands of positions many times over, so it
+// skips the empty words instead.
+template <class Visit>
+void forEachMember(const kestrel::BitsetValue& set, Visit&& visit) {
+    const kestrel::Array<unsigned int>& words = set.getArray();
+    for (std::uint32_t w = 0; w < words.getSize(); ++w) {
+        for (unsigned int bits = words[w]; bits != 0; bits &= bits - 1) {
+            visit(w * 32 + static_cast<std::uint32_t>(std::countr_zero(bits)));
+        }
+    }
+}
+
+// The lowest position that is on, -1 for an empty set.
+inline int lowestMember(const kestrel::BitsetValue& set) {
+    const kestrel::Array<unsigned int>& words = set.getArray();
+    for (std::uint32_t w = 0; w < words.getSize(); ++w) {
+        if (words[w] != 0) {
+            return static_cast<int>(w * 32 + static_cast<std::uint32_t>(std::countr_zero(words[w])));
+        }
+    }
+    return -1;
+}
+
+}  // namespace protocol_sets

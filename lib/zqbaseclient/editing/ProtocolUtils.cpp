@@ -1,0 +1,347 @@
+// CProtocolUtils: the snapshot's construction, the load pipeline and the lookups.
+#include "zqbaseclient/ProtocolUtils.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "kestrel/CText.h"
+#include "kestrel/Constants.h"
+#include "kestrel/Throw.h"
+#include "kestrel/iComponentInfo.h"
+#include "kestrel/iProperty.h"
+#include "kestrelCore/CatchProtocol.h"
+#include "kestrelCore/Exception.h"
+#include "kestrelCore/ExceptionKinds.h"
+#include "kestrelCore/NumberText.h"
+
+using kestrel::Array;
+using kestrel::BitsetValue;
+using kestrel::guarded;
+using kestrel::iComponentInfo;
+using kestrel::iProtocolInfo;
+using kestrel::WideString;
+
+namespace {
+
+constexpr const char16_t* kClass = u"CProtocolUtils";
+// The maps of a snapshot start with this many buckets.
+constexpr std::uint32_t kBuckets = 31;
+
+bool traceLoad() {
+    static const bool on = kestrel::Exception::isDebugTargetActive(u"LoadProtocolComponents");
+    return on;
+}
+
+}  // namespace
+
+const char16_t* const CProtocolUtils::VLT_GenericDataType = u"Generic";
+const char16_t* const CProtocolUtils::VLT_NoneDataType = u"None";
+
+double CProtocolUtils::Point::Distance(const Point& other) const {
+    const std::int64_t dx = static_cast<std::int64_t>(x) - other.x;
+    const std::int64_t dy = static_cast<std::int64_t>(y) - other.y;
+    return std::sqrt(static_cast<double>(dx * dx + dy * dy));
+}
+
+CProtocolUtils::CProtocolUtils()
+    : m_connectionByKey(kBuckets), m_indexByLocalID(kBuckets), m_indexByComponent(kBuckets) {}
+
+CProtocolUtils::~CProtocolUtils() = default;
+
+void CProtocolUtils::SetXPositionAlgorithm(XPositionRule rule, bool wantFurthest) {
+    m_xPositionRule = rule;
+    m_wantFurthest = wantFurthest;
+}
+
+void CProtocolUtils::GetXPositionAlgorithm(XPositionRule& rule, bool& wantFurthest) const {
+    rule = m_xPositionRule;
+    wantFurthest = m_wantFurthest;
+}
+
+void CProtocolUtils::InitBitset(BitsetValue& set, std::uint32_t size, bool value) {
+    set.resize(size);
+    set.setAll(value);
+}
+
+int CProtocolUtils::Distance(int x1, int y1, int x2, int y2) {
+    return static_cast<int>(Point{x1, y1}.Distance(Point{x2, y2}));
+}
+
+// ---- Load
+
+void CProtocolUtils::LoadProtocolComponents(iProtocolInfo* protocol) {
+    guarded(kClass, u"LoadProtocolComponents", [&] {
+        if (traceLoad()) {
+            kestrel::Exception::debug(u"LoadProtocolComponents", u"START");
+        }
+        ClearProtocolState();
+        m_protocol = protocol;
+        if (m_protocol.get() == nullptr) {
+            kestrel::throwNullDereference();
+        }
+        PerceiveComponentsAndPoints();
+        if (traceLoad()) {
+            DebugComponentSet(u"LoadProtocolComponents", u"AFTER PerceiveComponentsAndPoints: ", m_allComponents);
+        }
+        PerceiveAdjacency();
+        PerceiveStartNodes();
+        PerceiveRings();
+        PerceiveAssemblies();
+        PerceiveDistanceFromStartNode();
+        PerceiveProtocolStickyNotes();
+    });
+}
+
+void CProtocolUtils::ClearProtocolState() {
+    m_numComponents = 0;
+    m_components.resize(0);
+    m_allComponents.resize(0);
+    m_localIDs.resize(0);
+    m_loadedPoints.resize(0);
+    m_points.resize(0);
+    m_offsets.resize(0);
+    m_displayNames.resize(0);
+    m_componentNotes.resize(0);
+    m_componentNetwork.resize(0);
+    m_ports.resize(0);
+    for (auto& kind : m_adjacent) {
+        kind.resize(0);
+    }
+    m_componentConnections.resize(0);
+    m_connectionsOfComponent.resize(0);
+    m_downstreamClosure.resize(0);
+    m_upstreamClosure.resize(0);
+    m_distanceFromStart.resize(0);
+    m_numConnections = 0;
+    m_connectionSources.resize(0);
+    m_connectionDestinations.resize(0);
+    m_connectionTypes.resize(0);
+    m_connectionSourceIndex.resize(0);
+    m_connectionDestinationIndex.resize(0);
+    m_connectionByKey.clear();
+    m_hasLoopConnections = false;
+    m_loopConnections.resize(0);
+    m_indexByLocalID.clear();
+    m_componentsAtDistance.resize(0);
+    m_numStartNodes = 0;
+    m_startNodes.resize(0);
+    m_ringComponents.resize(0);
+    m_chainComponents.resize(0);
+    m_ringConnections.resize(0);
+    m_chainConnections.resize(0);
+    m_chainChainConnections.resize(0);
+    m_chainRingConnections.resize(0);
+    m_unconnectedComponents.resize(0);
+    m_assemblies.resize(0);
+    m_assemblyOfComponent.resize(0);
+    m_relativePosition.resize(0);
+    m_stickyNotes.resize(0);
+    m_protocolNotes.resize(0);
+    m_mustBeBelow.resize(0);
+    m_mustBeAbove.resize(0);
+    m_indexByComponent.clear();
+    m_indexByComponentBuilt = false;
+}
+
+// The members are numbered by the location metric of their positions without offsets, ties in the
+// protocol's own order. The protocol's list itself is left as it is: a load only reads.
+void CProtocolUtils::PerceiveComponentsAndPoints() {
+    if (m_protocol.get() == nullptr) {
+        kestrel::throwNullDereference();
+    }
+    const Array<kestrel::Ptr<iComponentInfo>>& members = m_protocol->getComponents();
+    const std::uint32_t n = members.getSize();
+    struct Entry {
+        iComponentInfo* component;
+        Point point;
+        Point offset;
+        std::int64_t metric;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(n);
+    for (std::uint32_t i = 0; i < n; ++i) {
+        iComponentInfo* component = members[i].get();
+        if (component == nullptr) {
+            kestrel::throwNullDereference();
+        }
+        Entry entry{component, {}, {}, -1};
+        GetComponentPoint(component, entry.point.x, entry.point.y);
+        GetComponentOffset(component, entry.offset.x, entry.offset.y);
+        const bool hasPoint = component->getParameterValues()->find(VLT_ComponentPoint) != nullptr;
+        if (hasPoint || entry.offset.x != 0 || entry.offset.y != 0) {
+            entry.point.x -= entry.offset.x;
+            entry.point.y -= entry.offset.y;
+            // A component without a position sorts first, as the protocol model sorts it.
+            entry.metric = getLocationMetric(entry.point);
+        }
+        entries.push_back(entry);
+    }
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const Entry& a, const Entry& b) { return a.metric < b.metric; });
+
+    m_numComponents = n;
+    InitBitset(m_allComponents, n, true);
+    m_components.resize(n);
+    m_localIDs.resize(n);
+    m_loadedPoints.resize(n);
+    m_points.resize(n);
+    m_offsets.resize(n);
+    m_displayNames.resize(n);
+    m_componentNotes.resize(n);
+    m_ports.resize(n);
+    m_mustBeBelow.resize(n);
+    m_mustBeAbove.resize(n);
+    m_indexByLocalID.clear();
+    for (std::uint32_t i = 0; i < n; ++i) {
+        iComponentInfo* component = entries[i].component;
+        m_components[i] = component;
+        m_localIDs[i] = component->getLocalID(false);
+        // Of two components with one local id, the later number wins.
+        const auto found = m_indexByLocalID.find(m_localIDs[i]);
+        if (found != m_indexByLocalID.end()) {
+            found->getValue() = i;
+        } else {
+            m_indexByLocalID.put(m_localIDs[i], i);
+        }
+        m_displayNames[i] = component->getDisplayName();
+        GetComponentPorts(component, m_ports[i]);
+        m_points[i] = entries[i].point;
+        m_loadedPoints[i] = entries[i].point;
+        m_offsets[i] = entries[i].offset;
+        GetStickyNotes(component->getParameterValues(), static_cast<int>(i));
+        InitBitset(m_mustBeBelow[i], n, false);
+        InitBitset(m_mustBeAbove[i], n, false);
+    }
+}
+
+// ---- Lookups
+
+void CProtocolUtils::CheckNumber(std::uint32_t number) const {
+    if (number >= m_numComponents) {
+        throw kestrel::InvalidIndexException(static_cast<int>(number), static_cast<int>(m_numComponents) - 1);
+    }
+}
+
+iComponentInfo* CProtocolUtils::GetComponent(std::uint32_t number) const {
+    return guarded(kClass, u"GetComponent", [&] {
+        CheckNumber(number);
+        return m_components[number];
+    });
+}
+
+const WideString& CProtocolUtils::GetDisplayName(std::uint32_t number) const {
+    return guarded(kClass, u"GetDisplayName", [&]() -> const WideString& {
+        CheckNumber(number);
+        return m_displayNames[number];
+    });
+}
+
+const CProtocolUtils::Point& CProtocolUtils::GetPoint(std::uint32_t number) const {
+    return guarded(kClass, u"GetPoint", [&]() -> const Point& {
+        CheckNumber(number);
+        return m_points[number];
+    });
+}
+
+int CProtocolUtils::GetComponentIndexByLocalID(int localID) const {
+    const auto found = m_indexByLocalID.find(localID);
+    return found == m_indexByLocalID.end() ? -1 : static_cast<int>(found->getValue());
+}
+
+std::uint32_t CProtocolUtils::GetIndexFromLocalID(int localID) const {
+    return guarded(kClass, u"GetIndexFromLocalID", [&] {
+        const int number = GetComponentIndexByLocalID(localID);
+        if (number < 0) {
+            throw kestrel::Exception(u"Did not find localID %d", localID);
+        }
+        return static_cast<std::uint32_t>(number);
+    });
+}
+
+iComponentInfo* CProtocolUtils::GetComponentByLocalID(int localID) const {
+    const int number = GetComponentIndexByLocalID(localID);
+    return number < 0 ? nullptr : m_components[static_cast<std::uint32_t>(number)];
+}
+
+namespace {
+
+// A-Z folded, nothing else; a null text equals an empty one.
+bool sameName(const WideString& name, const char16_t* text) {
+    return kestrel::compareNoCase(name.c_str(), text != nullptr ? text : u"") == 0;
+}
+
+}  // namespace
+
+int CProtocolUtils::GetComponentIndexByDisplayName(const char16_t* name) const {
+    for (std::uint32_t i = 0; i < m_numComponents; ++i) {
+        if (sameName(m_displayNames[i], name)) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+iComponentInfo* CProtocolUtils::GetComponentByDisplayName(const char16_t* name) const {
+    const int number = GetComponentIndexByDisplayName(name);
+    return number < 0 ? nullptr : m_components[static_cast<std::uint32_t>(number)];
+}
+
+int CProtocolUtils::GetComponentIndex(const char16_t* text) const {
+    if (text != nullptr && kestrel::util::canCoerceToInteger(text, true)) {
+        const int number = GetComponentIndexByLocalID(kestrel::util::stringToInteger(text, nullptr, true));
+        if (number >= 0) {
+            return number;
+        }
+    }
+    return GetComponentIndexByDisplayName(text);
+}
+
+iComponentInfo* CProtocolUtils::GetComponent(const char16_t* text) const {
+    const int number = GetComponentIndex(text);
+    return number < 0 ? nullptr : m_components[static_cast<std::uint32_t>(number)];
+}
+
+int CProtocolUtils::GetComponentIndex(const iComponentInfo* component) {
+    return guarded(kClass, u"GetComponentIndex", [&] {
+        if (m_numComponents == 0) {
+            return -1;
+        }
+        if (!m_indexByComponentBuilt) {
+            m_indexByComponent.clear();
+            for (std::uint32_t i = 0; i < m_numComponents; ++i) {
+                m_indexByComponent.put(static_cast<const iComponentInfo*>(m_components[i]), i);
+            }
+            m_indexByComponentBuilt = true;
+        }
+        const auto found = m_indexByComponent.find(component);
+        return found == m_indexByComponent.end() ? -1 : static_cast<int>(found->getValue());
+    });
+}
+
+void CProtocolUtils::GetComponentLocalID(const iComponentInfo* component, int& localID) {
+    guarded(kClass, u"GetComponentLocalID", [&] {
+        if (component == nullptr) {
+            kestrel::throwNullDereference();
+        }
+        localID = component->getParameterValues()->get(VLT_ComponentLocalID)->getRawValue().getInteger();
+    });
+}
+
+void CProtocolUtils::GetComponentDisplayName(const iComponentInfo* component, WideString& name) {
+    guarded(kClass, u"GetComponentDisplayName", [&] {
+        if (component == nullptr) {
+            kestrel::throwNullDereference();
+        }
+        name = component->getDisplayName();
+    });
+}
+
+void CProtocolUtils::SetComponentDisplayName(iComponentInfo* component, const char16_t* name) {
+    guarded(kClass, u"SetComponentDisplayName", [&] {
+        if (component == nullptr) {
+            kestrel::throwNullDereference();
+        }
+        component->getParameterValues()->define(VLT_ComponentDisplayName, name != nullptr ? name : u"", 0);
+    });
+}

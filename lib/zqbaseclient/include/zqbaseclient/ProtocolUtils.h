@@ -1,0 +1,342 @@
+// CProtocolUtils: the indexed snapshot of one protocol and the graph, placement, port, order,
+// sticky-note and parameter-group operations that the protocol editors work with.
+#pragma once
+
+#include <cstdint>
+
+#include "kestrel/Array.h"
+#include "kestrel/BaseString.h"
+#include "kestrel/BitsetValue.h"
+#include "kestrel/HashMap.h"
+#include "kestrel/Ptr.h"
+
+namespace kestrel {
+struct iComponentInfo;
+struct iComponentList;
+struct iConnectionList;
+struct iContext;
+struct iPropertyCollection;
+struct iProtocolInfo;
+}  // namespace kestrel
+
+// A snapshot of a protocol held in memory: its components numbered 0..n-1 in execution order, with
+// every per-component fact (local id, display name, position, offset, ports, neighbours, start-node
+// status, rings, distance from the start nodes, sticky notes) cached under that number. Sets of
+// components are bit sets of n bits indexed by component number, sets of connections bit sets
+// indexed by connection number.
+//
+// Loading reads the protocol and never changes it: stored positions and offsets stay as they are,
+// and the snapshot keeps the positions with their offsets taken out. The snapshot does not follow
+// later edits; an editor that changes the protocol loads it again. The static operations work on the
+// protocol model directly and need no snapshot.
+//
+// Not a kestrel object. An instance belongs to one thread at a time.
+class CProtocolUtils {
+public:
+    // A position in the designer's space: y is the negation of the second stored number.
+    struct Point {
+        int x = 0;
+        int y = 0;
+        // Euclidean, the squares summed as integers.
+        double Distance(const Point& other) const;
+    };
+    // A rectangle, edges included.
+    struct Extent {
+        int top = 0;
+        int bottom = 0;
+        int left = 0;
+        int right = 0;
+        bool PointInside(int x, int y) const { return left <= x && x <= right && top <= y && y <= bottom; }
+        bool PointInside(const Point& point) const { return PointInside(point.x, point.y); }
+    };
+    // A note as read: its box in the designer's space and its three stored texts.
+    struct StickyNote {
+        int top = 0;
+        int bottom = 0;
+        int left = 0;
+        int right = 0;
+        kestrel::WideString geometry;
+        kestrel::WideString attributes;
+        kestrel::WideString text;
+        // Component number, -1 for a note of the protocol.
+        int owner = -1;
+        bool isProtocolNote = false;
+        // Set by whoever moves the note.
+        bool changed = false;
+        // How the arrays of the kestrel templates clear a slot they keep.
+        friend void resetSlot(StickyNote& slot) { slot = StickyNote(); }
+    };
+    // A single component, a chain or a ring; assemblies linked by chain-ring connections form a group.
+    struct Assembly {
+        std::uint32_t index = 0;
+        kestrel::BitsetValue connections;
+        kestrel::BitsetValue components;
+        bool isRing = false;
+        kestrel::BitsetValue crConnections;
+        friend void resetSlot(Assembly& slot) { slot = Assembly(); }
+    };
+    // Component numbers, ascending.
+    struct NumberList {
+        kestrel::Array<std::uint32_t> items;
+        friend void resetSlot(NumberList& slot) { slot.items.resize(0); }
+    };
+
+    enum Adjacent : std::int32_t {
+        AdjacentAll = 0,
+        AdjacentInput = 1,
+        AdjacentPassOrFail = 2,
+        AdjacentInputFromPass = 3,
+        AdjacentInputFromFail = 4,
+        AdjacentPass = 5,
+        AdjacentFail = 6,
+    };
+    static constexpr std::uint32_t kAdjacentKinds = 7;
+    enum Port : std::int32_t {
+        PortInput = 1,
+        PortPass = 2,
+        PortFail = 4,
+    };
+    enum XPositionRule : std::int32_t {
+        DistanceFromStartNode = 0,
+        RelativeDistanceBetweenNodes = 1,
+    };
+
+    // The data-type texts of the port help elements.
+    static const char16_t* const VLT_GenericDataType;
+    static const char16_t* const VLT_NoneDataType;
+
+    CProtocolUtils();
+    CProtocolUtils(const CProtocolUtils&) = delete;
+    CProtocolUtils& operator=(const CProtocolUtils&) = delete;
+    virtual ~CProtocolUtils();
+
+    // ---- Snapshot
+    // Builds the snapshot. A failure leaves it as far as it got; the caller loads again.
+    void LoadProtocolComponents(kestrel::iProtocolInfo* protocol);
+    void SetContext(kestrel::iContext* context) { m_context = context; }
+    void SetXPositionAlgorithm(XPositionRule rule, bool wantFurthest);
+    void GetXPositionAlgorithm(XPositionRule& rule, bool& wantFurthest) const;
+    std::uint32_t GetNumComponents() const { return m_numComponents; }
+    std::uint32_t GetNumStartNodes() const { return m_numStartNodes; }
+    static void InitBitset(kestrel::BitsetValue& set, std::uint32_t size, bool value);
+    // Truncated toward zero.
+    static int Distance(int x1, int y1, int x2, int y2);
+
+    // ---- Lookups; a number beyond the snapshot throws InvalidIndexException, a search that finds
+    // nothing gives -1 or null.
+    kestrel::iComponentInfo* GetComponent(std::uint32_t number) const;
+    const kestrel::WideString& GetDisplayName(std::uint32_t number) const;
+    const Point& GetPoint(std::uint32_t number) const;
+    int GetComponentIndexByLocalID(int localID) const;
+    // "Did not find localID %d" when absent.
+    std::uint32_t GetIndexFromLocalID(int localID) const;
+    kestrel::iComponentInfo* GetComponentByLocalID(int localID) const;
+    // Display names compare with A-Z folded; a null name equals an empty one.
+    int GetComponentIndexByDisplayName(const char16_t* name) const;
+    kestrel::iComponentInfo* GetComponentByDisplayName(const char16_t* name) const;
+    // A text that reads as an integer is first a local id, then a display name.
+    int GetComponentIndex(const char16_t* text) const;
+    kestrel::iComponentInfo* GetComponent(const char16_t* text) const;
+    int GetComponentIndex(const kestrel::iComponentInfo* component);
+    // These three go to the component itself, loaded or not.
+    static void GetComponentLocalID(const kestrel::iComponentInfo* component, int& localID);
+    static void GetComponentDisplayName(const kestrel::iComponentInfo* component, kestrel::WideString& name);
+    static void SetComponentDisplayName(kestrel::iComponentInfo* component, const char16_t* name);
+
+    // ---- Placement parameters: they change the component or protocol given, never the snapshot.
+    void GetComponentPoint(const kestrel::iComponentInfo* component, int& x, int& y);
+    void SetComponentPoint(kestrel::iComponentInfo* component, int x, int y);
+    void GetComponentOffset(const kestrel::iComponentInfo* component, int& dx, int& dy);
+    // 0 0 removes the parameter.
+    void SetComponentOffset(kestrel::iComponentInfo* component, int dx, int dy);
+    void RemoveComponentOffset(kestrel::iComponentInfo* component, bool restorePoint);
+    void ClearComponentOffsets(kestrel::iProtocolInfo* protocol, bool restorePoints);
+    bool HasComponentOffset(const kestrel::iProtocolInfo* protocol);
+    bool GetComponentMovedFrom(const kestrel::iComponentInfo* component, int& x, int& y);
+    void SetComponentMovedFrom(kestrel::iComponentInfo* component, int x, int y);
+    void RemoveComponentMovedFrom(kestrel::iComponentInfo* component);
+    static bool GetProtocolAutoLayout(const kestrel::iProtocolInfo* protocol);
+    static void SetProtocolAutoLayout(kestrel::iProtocolInfo* protocol, bool on);
+
+    // ---- Ports and connection edits, on the live protocol
+    static void GetComponentPorts(const kestrel::iComponentInfo* component, int& flags);
+    static bool HasInputPort(const kestrel::iComponentInfo* component);
+    static bool HasPassPort(const kestrel::iComponentInfo* component);
+    static bool HasFailPort(const kestrel::iComponentInfo* component);
+    // dataTypes may be null; none or an empty array is "Generic".
+    static void SetInputPort(kestrel::iComponentInfo* component, bool on,
+                             const kestrel::Array<kestrel::WideString>* dataTypes);
+    static void SetPassPort(kestrel::iComponentInfo* component, bool on,
+                            const kestrel::Array<kestrel::WideString>* dataTypes);
+    static void SetFailPort(kestrel::iComponentInfo* component, bool on,
+                            const kestrel::Array<kestrel::WideString>* dataTypes);
+    static bool IsStartNode(const kestrel::iComponentInfo* component);
+    // Removes the first connection with exactly these ends and type.
+    static bool disconnectComponents(kestrel::iProtocolInfo* protocol, int sourceID, int destinationID,
+                                     std::uint32_t type);
+    static void removeConnection(kestrel::iProtocolInfo* protocol, std::uint32_t number);
+    static void clearConnections(kestrel::iProtocolInfo* protocol);
+    // Copies of what is removed go to the lists given.
+    static void deleteComponents(kestrel::iProtocolInfo* protocol, const kestrel::Array<int>& localIDs,
+                                 kestrel::iComponentList* removedComponents,
+                                 kestrel::iConnectionList* removedConnections);
+
+    // ---- Adjacency and connection queries over the snapshot
+    const kestrel::BitsetValue& GetAdjacent(std::uint32_t number, Adjacent kind) const;
+    static const char16_t* GetAdjacencyName(Adjacent kind);
+    int GetConnectionKey(std::uint32_t a, std::uint32_t b, int type) const;
+    int FindConnection(std::uint32_t a, std::uint32_t b, int type) const;
+    bool FindConnections(std::uint32_t a, std::uint32_t b, kestrel::Array<std::uint32_t>& out) const;
+    void GetInputComponents(kestrel::BitsetValue& out) const;
+    void GetOutputPassComponents(kestrel::BitsetValue& out) const;
+    void GetOutputFailComponents(kestrel::BitsetValue& out) const;
+    void GetComponentsWithPort(const kestrel::BitsetValue& set, Port mask, kestrel::BitsetValue& out) const;
+    void GetSubsetInputsAndOutputs(const kestrel::BitsetValue& subset, kestrel::BitsetValue& fromPass,
+                                   kestrel::BitsetValue& fromFail, kestrel::BitsetValue& toPass,
+                                   kestrel::BitsetValue& toFail) const;
+    void GetInternalConnections(const kestrel::BitsetValue& subset, kestrel::Array<int>& sources,
+                                kestrel::Array<int>& destinations, kestrel::Array<std::uint32_t>& types) const;
+    void GetExternalConnections(const kestrel::BitsetValue& subset, kestrel::Array<int>& sources,
+                                kestrel::Array<int>& destinations, kestrel::Array<std::uint32_t>& types,
+                                kestrel::Array<bool>& inbound) const;
+    bool IsConnected(const kestrel::BitsetValue& set) const;
+    bool IsSeparableUpstream(std::uint32_t number, kestrel::BitsetValue& out) const;
+    // message gets "Did not find:" and each text not found, quoted.
+    bool ConvertIDsToBitset(const kestrel::Array<kestrel::WideString>& texts, kestrel::BitsetValue& out,
+                            kestrel::WideString& message) const;
+    void GetSubsetCenter(const kestrel::BitsetValue& subset, Point& out) const;
+    int FindNearestComponent(const Extent& extent) const;
+    void ComponentBitsetToArray(const kestrel::BitsetValue& set, kestrel::Array<kestrel::iComponentInfo*>& out) const;
+    void ComponentSetText(const kestrel::BitsetValue& set, kestrel::WideString& out) const;
+    void ConnectionSetText(const kestrel::BitsetValue& set, kestrel::WideString& out) const;
+    // One debug line per member on the target; the caller decides whether the target is on.
+    void DebugComponentSet(const char16_t* target, const char16_t* label, const kestrel::BitsetValue& set) const;
+    void DebugConnectionSet(const char16_t* target, const char16_t* label, const kestrel::BitsetValue& set) const;
+
+    // ---- Execution order: y * 2^24 + x, smaller runs first
+    static std::int64_t getLocationMetric(int x, int y);
+    static std::int64_t getLocationMetric(const Point& point);
+    // Ties keep their order.
+    void SortInExecutionOrder(kestrel::Array<std::uint32_t>& numbers) const;
+    // Whether moving the members by dx, dy changes their order among themselves; k names the check.
+    bool OffsetChangesExecutionOrder(std::uint32_t k, const kestrel::BitsetValue& set, const kestrel::Array<int>& dx,
+                                     const kestrel::Array<int>& dy) const;
+    // The same over the sets whose order k's move could change.
+    bool OffsetChangesExecutionOrder(std::uint32_t k, const kestrel::Array<int>& dx,
+                                     const kestrel::Array<int>& dy) const;
+
+    // ---- Sticky notes
+    // Reads the owner's notes (component number, -1 for the protocol) into the snapshot.
+    void GetStickyNotes(const kestrel::iPropertyCollection* collection, int owner);
+    bool ProtocolStickyNotesChanged() const;
+    // Direct access to a component's or protocol's notes, numbered from 1.
+    static std::uint32_t GetNumStickyNotes(const kestrel::iComponentInfo* component);
+    static std::uint32_t GetNumStickyNotes(const kestrel::iProtocolInfo* protocol);
+    static bool GetIthStickyNote(const kestrel::iComponentInfo* component, std::uint32_t k,
+                                 kestrel::WideString& geometry, kestrel::WideString& attributes,
+                                 kestrel::WideString& text);
+    static bool GetIthStickyNote(const kestrel::iProtocolInfo* protocol, std::uint32_t k,
+                                 kestrel::WideString& geometry, kestrel::WideString& attributes,
+                                 kestrel::WideString& text);
+    static bool DeleteIthStickyNote(kestrel::iComponentInfo* component, std::uint32_t k);
+    static bool DeleteIthStickyNote(kestrel::iProtocolInfo* protocol, std::uint32_t k);
+
+    // ---- Parameter groups
+    // Expands the group and, in turn, every group that holds it. A name that is not a group opens
+    // nothing; a group that holds itself, directly or not, is opened once.
+    static void OpenGroupAndParents(kestrel::iComponentInfo* component, const char16_t* name);
+    // Expands the groups of every visible parameter whose value is not valid.
+    static void OpenGroupsWithInvalidParameters(kestrel::iComponentInfo* component);
+
+protected:
+    // ---- Load steps
+    void ClearProtocolState();
+    void PerceiveComponentsAndPoints();
+    void PerceiveAdjacency();
+    void PerceiveStartNodes();
+    void PerceiveRings();
+    void PerceiveAssemblies();
+    void PerceiveDistanceFromStartNode();
+    void PerceiveProtocolStickyNotes();
+
+    // Distances over the members of set from its own start nodes; also marks the loop connections.
+    void PerceiveDistanceFromStartNodeForSet(const kestrel::BitsetValue& set, bool wantFurthest,
+                                             kestrel::Array<int>& distances);
+
+    // ---- Assembly helpers
+    void AddSingleAssembly(std::uint32_t component);
+    void AddAssemblyFromConnections(const kestrel::BitsetValue& group, bool isRing);
+    void DefineUndefinedPositions(std::uint32_t assembly, std::uint32_t component);
+    void SetComponentRelativePosition(std::uint32_t assembly, std::uint32_t component, int value);
+    int FindLowestInAssemblyGroup(std::uint32_t assembly, int lowest);
+    void RepositionAssemblyGroup(std::uint32_t assembly, int lowest, kestrel::Array<bool>& done);
+    void NormaliseAssemblyGroup(std::uint32_t assembly);
+
+    // The order check's own work over a member list; k names it in traces.
+    bool OrderChanges(std::uint32_t k, const kestrel::Array<std::uint32_t>& members, const kestrel::Array<int>& dx,
+                      const kestrel::Array<int>& dy) const;
+    void CheckNumber(std::uint32_t number) const;
+    // The protocol's own display name, for messages.
+    const char16_t* protocolDisplayName() const;
+
+    kestrel::Ptr<kestrel::iProtocolInfo> m_protocol;
+    std::uint32_t m_numComponents = 0;
+    kestrel::Array<kestrel::iComponentInfo*> m_components;
+    kestrel::BitsetValue m_allComponents;
+    kestrel::Array<int> m_localIDs;
+    kestrel::Array<Point> m_loadedPoints;
+    kestrel::Array<Point> m_points;
+    kestrel::Array<Point> m_offsets;
+    kestrel::Array<kestrel::WideString> m_displayNames;
+    kestrel::Array<NumberList> m_componentNotes;
+    kestrel::Array<int> m_componentNetwork;
+    kestrel::Array<int> m_ports;
+    kestrel::Array<kestrel::BitsetValue> m_adjacent[kAdjacentKinds];
+    kestrel::Array<kestrel::BitsetValue> m_componentConnections;
+    // The same as lists, for the walks that visit a component's few connections many times.
+    kestrel::Array<NumberList> m_connectionsOfComponent;
+    kestrel::Array<kestrel::BitsetValue> m_downstreamClosure;
+    kestrel::Array<kestrel::BitsetValue> m_upstreamClosure;
+    kestrel::Array<int> m_distanceFromStart;
+    std::uint32_t m_numConnections = 0;
+    kestrel::Array<int> m_connectionSources;
+    kestrel::Array<int> m_connectionDestinations;
+    kestrel::Array<std::uint32_t> m_connectionTypes;
+    kestrel::Array<int> m_connectionSourceIndex;
+    kestrel::Array<int> m_connectionDestinationIndex;
+    kestrel::HashMap<int, std::uint32_t> m_connectionByKey;
+    bool m_hasLoopConnections = false;
+    kestrel::BitsetValue m_loopConnections;
+    kestrel::HashMap<int, std::uint32_t> m_indexByLocalID;
+    kestrel::Array<NumberList> m_componentsAtDistance;
+    std::uint32_t m_numStartNodes = 0;
+    kestrel::BitsetValue m_startNodes;
+    kestrel::BitsetValue m_ringComponents;
+    kestrel::BitsetValue m_chainComponents;
+    kestrel::BitsetValue m_ringConnections;
+    kestrel::BitsetValue m_chainConnections;
+    kestrel::BitsetValue m_chainChainConnections;
+    kestrel::BitsetValue m_chainRingConnections;
+    kestrel::BitsetValue m_unconnectedComponents;
+    kestrel::Array<Assembly> m_assemblies;
+    kestrel::Array<int> m_assemblyOfComponent;
+    kestrel::Array<int> m_relativePosition;
+    kestrel::Array<StickyNote> m_stickyNotes;
+    kestrel::Array<std::uint32_t> m_protocolNotes;
+    kestrel::Array<kestrel::BitsetValue> m_mustBeBelow;
+    kestrel::Array<kestrel::BitsetValue> m_mustBeAbove;
+    kestrel::iContext* m_context = nullptr;
+    bool m_wantFurthest = true;
+    XPositionRule m_xPositionRule = RelativeDistanceBetweenNodes;
+    struct PointerHash {
+        std::uint64_t operator()(const kestrel::iComponentInfo* key) const {
+            return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(key) >> 4);
+        }
+    };
+    // Built on the first lookup by pointer after a load.
+    kestrel::HashMap<const kestrel::iComponentInfo*, std::uint32_t, PointerHash> m_indexByComponent;
+    bool m_indexByComponentBuilt = false;
+    // Scratch texts of the placement parameters.
+    kestrel::WideString m_scratchText;
+    kestrel::Array<kestrel::WideString> m_scratchPieces;
+};
