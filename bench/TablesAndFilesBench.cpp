@@ -28,6 +28,18 @@ double run(const char16_t* text, kestrel::iContext* host, CPropertyCollection* r
     return script->getDouble(context);
 }
 
+void BM_MillionHashAdd(benchmark::State& state) {
+    const kestrel::Ptr<CPropertyCollection> record(CPropertyCollection::newInstance());
+    for (auto _ : state) {
+        KestrelHashHandles::Reset();
+        benchmark::DoNotOptimize(
+            run(u"h := hashcreate(); for #i in 1 .. 1000000 loop hashadd(h, #i, #i); end loop; hashnumvalues(h)",
+                nullptr, record.get()));
+    }
+    KestrelHashHandles::Reset();
+}
+BENCHMARK(BM_MillionHashAdd)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 void BM_MillionHashAddThenRemoveAndIthKey(benchmark::State& state) {
     const kestrel::Ptr<CPropertyCollection> record(CPropertyCollection::newInstance());
     for (auto _ : state) {
