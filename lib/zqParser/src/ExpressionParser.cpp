@@ -7,6 +7,7 @@
 #include <new>
 
 #include "CheckScriptParser.h"
+#include "KestrelHash.h"
 #include "ReportingLexers.h"
 #include "ScriptParser.h"
 #include "WideStringInputBuffer.h"
@@ -171,8 +172,8 @@ void zqExpressionParser::DeclareFunctions(const Array<WideString>& declarations)
     }
 }
 
-// The script hash tables are not part of this library yet: there is nothing to clear.
-void zqExpressionParser::clearHashMaps() {}
+// Every handle table of the scripts goes, with the pool of their keys.
+void zqExpressionParser::clearHashMaps() { KestrelHashHandles::Reset(); }
 
 bool zqExpressionParser::CheckExpression(const WideString& text, Array<WideString>& messages) {
     messages.resize(0);

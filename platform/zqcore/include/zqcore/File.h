@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "kestrel/Array.h"
+#include "kestrel/BaseString.h"
 #include "kestrel/iFileInterface.h"
 
 class zqFile : public kestrel::iFileInterface {
@@ -46,6 +47,32 @@ public:
     void GetMemoryBytes(kestrel::Array<unsigned char>& bytes) const;
     // Whether something exists at the path.
     static bool DoesPathExist(const char16_t* path);
+
+    // ---- Files by path (UTF-16 paths; a symbolic link is followed only where said)
+    // Whether the file could be opened in the mode: reading asks for a readable file that is not a
+    // directory; writing or appending for a writable file, or for a new file a writable folder.
+    static bool CanOpen(const char16_t* path, int mode);
+    // The size in bytes, following links; -1 when there is no such file.
+    static std::int64_t GetFileSize(const char16_t* path);
+    // The owner's user name into owner (emptied first); false when the file or its owner's name
+    // cannot be found, the owner's number then given as text when known.
+    static bool GetFileOwner(const char16_t* path, kestrel::WideString& owner);
+    // Seconds since 1970 of the last change, following links; -1 when it cannot be read.
+    static std::int64_t GetLastModifiedTime(const char16_t* path);
+    // A folder itself: a link to a folder is not one.
+    static bool IsDirectory(const char16_t* path);
+    // A folder that holds nothing.
+    static bool IsDirectoryEmpty(const char16_t* path);
+    // Removes the file or link itself (never what a link points to); a folder is not removed.
+    static bool Delete(const char16_t* path);
+    // Removes an empty folder.
+    static bool RemoveDirectoryW(const char16_t* path);
+    // Removes the folder with all it holds, depth first; links inside are removed as links and
+    // never followed, and the walk stays on the folder's own file system. False when anything
+    // stays.
+    static bool RemoveDirectoryRecursive(const char16_t* path);
+    // Gives the file the new name; an existing file of that name is never replaced.
+    static bool Rename(const char16_t* from, const char16_t* to);
 
     // ---- iFileInterface
     // True when no byte is left to read (also before the first read that meets the end).

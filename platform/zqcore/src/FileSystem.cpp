@@ -1,0 +1,175 @@
+// zqFile's operations on files by path, and zqFileName.
+#include <dirent.h>
+#include <fcntl.h>
+#include <ftw.h>
+#include <limits.h>
+#include <pwd.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "kestrelCore/CatchProtocol.h"
+#include "kestrelCore/Unicode.h"
+#include "zqcore/File.h"
+#include "zqcore/FileName.h"
+
+namespace {
+
+std::string utf8(const char16_t* path) {
+    kestrel::NarrowString narrow;
+    kestrel::util::ConvertStringtoUTF8(path, narrow, -1, false);
+    return narrow.isEmpty() ? std::string() : std::string(narrow.c_str());
+}
+
+kestrel::WideString wide(const std::string& text) {
+    kestrel::WideString out;
+    kestrel::util::ConvertUTF8toString(out, text.c_str(), static_cast<int>(text.size()), false, false);
+    return out;
+}
+
+bool statOf(const std::string& name, struct stat& status, bool followLink) {
+    return !name.empty() && (followLink ? ::stat(name.c_str(), &status) : ::lstat(name.c_str(), &status)) == 0;
+}
+
+// nftw's callback: everything but the folder's own contents on other file systems goes.
+int removeEntry(const char* path, const struct stat*, int type, struct FTW*) {
+    const int result = type == FTW_DP ? ::rmdir(path) : ::unlink(path);
+    return result == 0 ? 0 : -1;
+}
+
+}  // namespace
+
+bool zqFile::CanOpen(const char16_t* path, int mode) {
+    const std::string name = utf8(path);
+    struct stat status {};
+    if (!statOf(name, status, true)) {
+        if ((mode & (ModeWrite | ModeAppend)) == 0 || name.empty()) {
+            return false;
+        }
+        // A new file: its folder must take it.
+        const std::string::size_type slash = name.find_last_of('/');
+        const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : name.substr(0, slash);
+        return ::access(folder.c_str(), W_OK | X_OK) == 0;
+    }
+    if (S_ISDIR(status.st_mode)) {
+        return false;
+    }
+    return ::access(name.c_str(), (mode & (ModeWrite | ModeAppend)) != 0 ? W_OK : R_OK) == 0;
+}
+
+std::int64_t zqFile::GetFileSize(const char16_t* path) {
+    struct stat status {};
+    return statOf(utf8(path), status, true) ? static_cast<std::int64_t>(status.st_size) : -1;
+}
+
+bool zqFile::GetFileOwner(const char16_t* path, kestrel::WideString& owner) {
+    return kestrel::guarded(u"zqFile", u"GetFileOwner", [&] {
+        owner = kestrel::WideString();
+        struct stat status {};
+        if (!statOf(utf8(path), status, true)) {
+            return false;
+        }
+        std::vector<char> buffer(16384);
+        struct passwd entry {};
+        struct passwd* found = nullptr;
+        if (::getpwuid_r(status.st_uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr) {
+            owner = wide(found->pw_name);
+            return true;
+        }
+        owner = wide(std::to_string(status.st_uid));
+        return false;
+    });
+}
+
+std::int64_t zqFile::GetLastModifiedTime(const char16_t* path) {
+    struct stat status {};
+    return statOf(utf8(path), status, true) ? static_cast<std::int64_t>(status.st_mtime) : -1;
+}
+
+bool zqFile::IsDirectory(const char16_t* path) {
+    struct stat status {};
+    return statOf(utf8(path), status, false) && S_ISDIR(status.st_mode);
+}
+
+bool zqFile::IsDirectoryEmpty(const char16_t* path) {
+    const std::string name = utf8(path);
+    DIR* folder = name.empty() ? nullptr : ::opendir(name.c_str());
+    if (folder == nullptr) {
+        return false;
+    }
+    bool empty = true;
+    while (const dirent* entry = ::readdir(folder)) {
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) {
+            empty = false;
+            break;
+        }
+    }
+    ::closedir(folder);
+    return empty;
+}
+
+bool zqFile::Delete(const char16_t* path) {
+    const std::string name = utf8(path);
+    struct stat status {};
+    return statOf(name, status, false) && !S_ISDIR(status.st_mode) && ::unlink(name.c_str()) == 0;
+}
+
+bool zqFile::RemoveDirectoryW(const char16_t* path) {
+    const std::string name = utf8(path);
+    return !name.empty() && ::rmdir(name.c_str()) == 0;
+}
+
+bool zqFile::RemoveDirectoryRecursive(const char16_t* path) {
+    if (!IsDirectory(path)) {
+        return false;
+    }
+    const std::string name = utf8(path);
+    return ::nftw(name.c_str(), removeEntry, 32, FTW_DEPTH | FTW_PHYS | FTW_MOUNT) == 0 && !DoesPathExist(path);
+}
+
+bool zqFile::Rename(const char16_t* from, const char16_t* to) {
+    const std::string oldName = utf8(from);
+    const std::string newName = utf8(to);
+    return !oldName.empty() && !newName.empty() &&
+           ::renameat2(AT_FDCWD, oldName.c_str(), AT_FDCWD, newName.c_str(), RENAME_NOREPLACE) == 0;
+}
+
+// ---- zqFileName
+
+zqFileName::zqFileName(const char16_t* name) {
+    std::string path = utf8(name);
+    if (path.empty()) {
+        return;
+    }
+    if (path[0] != '/') {
+        char here[PATH_MAX];
+        if (::getcwd(here, sizeof here) != nullptr) {
+            path = std::string(here) + "/" + path;
+        }
+    }
+    while (path.size() > 1 && path.back() == '/') {
+        path.pop_back();
+    }
+    const std::string::size_type slash = path.find_last_of('/');
+    std::string folder = slash == 0 ? "/" : path.substr(0, slash);
+    std::string last = path.substr(slash + 1);
+    if (last == "." || last == ".." || last.empty()) {
+        folder = path;
+        last.clear();
+    }
+    char resolved[PATH_MAX];
+    if (::realpath(folder.c_str(), resolved) != nullptr) {
+        folder = resolved;
+    }
+    if (!last.empty()) {
+        folder = folder == "/" ? "/" + last : folder + "/" + last;
+    }
+    m_canonical = wide(folder);
+}
