@@ -22,6 +22,7 @@
 #include "kestrelTestSupport/AllocationFailureLoop.h"
 #include "zqParser/ParameterCollection.h"
 #include "zqcore/MemoryByteStream.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
 
 namespace {
 
@@ -54,17 +55,6 @@ Bytes writtenImplementation(const CComponentInfo& component) {
     zqMemoryByteOutputStream out;
     component.serializeImplementation(out);
     return bytesOf(out);
-}
-
-std::string hex(const Bytes& bytes) {
-    static const char digits[] = "0123456789abcdef";
-    std::string out;
-    for (const unsigned char b : bytes) {
-        out += digits[b >> 4];
-        out += digits[b & 15];
-        out += ' ';
-    }
-    return out;
 }
 
 std::string narrow(const char16_t* text) {
@@ -184,12 +174,12 @@ TEST(ComponentBinaryForm, ASmallComponentIsWrittenByteForByte) {
         0x00,  // no properties
         0x00,  // no groups
     };
-    ASSERT_EQ(emptyParameters(), parameters) << "the collection writes " << hex(emptyParameters());
+    ASSERT_EQ(emptyParameters(), parameters) << "the collection writes " << kestrel::test::hexText(emptyParameters());
     expected.insert(expected.end(), parameters.begin(), parameters.end());
     expected.push_back(0x08);  // metadata: the flags word 2, no entries
 
     const Bytes record = written(*component);
-    EXPECT_EQ(hex(record), hex(expected));
+    EXPECT_EQ(kestrel::test::hexText(record), kestrel::test::hexText(expected));
 
     Ptr<CComponentInfo> read = newComponent(nullptr);
     EXPECT_EQ(readInto(*read, expected), "");
@@ -198,7 +188,7 @@ TEST(ComponentBinaryForm, ASmallComponentIsWrittenByteForByte) {
     EXPECT_TRUE(read->getOutputClassTag(u"Pass") == boundTag());
     ASSERT_NE(read->findInfo(), nullptr);
     EXPECT_EQ(read->findInfo()->getMetaDataFlags().getWord(), kestrel::MetaDataFlags::ReadOnly);
-    EXPECT_EQ(hex(written(*read)), hex(expected));
+    EXPECT_EQ(kestrel::test::hexText(written(*read)), kestrel::test::hexText(expected));
 }
 
 TEST(ComponentBinaryForm, RoundTrips) {
@@ -220,7 +210,7 @@ TEST(ComponentBinaryForm, RoundTrips) {
         const Bytes record = written(*c.component);
         Ptr<CComponentInfo> read = newComponent(u"before");
         EXPECT_EQ(readInto(*read, record), "") << c.proves;
-        EXPECT_EQ(hex(written(*read)), hex(record)) << c.proves;
+        EXPECT_EQ(kestrel::test::hexText(written(*read)), kestrel::test::hexText(record)) << c.proves;
         EXPECT_EQ(names(*read), names(*c.component)) << c.proves;
         EXPECT_EQ(read->findInfo() == nullptr, c.component->findInfo() == nullptr) << c.proves;
     }
@@ -307,7 +297,7 @@ TEST(ComponentBinaryForm, TheImplementationFormKeepsOnlyTheDefinitionsParameters
     Ptr<CComponentInfo> user = newComponent(u"User");
     declare(*user, u"User", u"mine", 0);
     Ptr<CComponentInfo> none = newComponent(u"User");
-    EXPECT_EQ(hex(writtenImplementation(*user)), hex(written(*none)));
+    EXPECT_EQ(kestrel::test::hexText(writtenImplementation(*user)), kestrel::test::hexText(written(*none)));
 }
 
 TEST(ComponentBinaryForm, DamagedRecordsAreRefusedCleanly) {
@@ -359,7 +349,7 @@ TEST(ComponentBinaryForm, AnOutputClassInstalledButNotYetLoadedIsRegistered) {
     EXPECT_EQ(message, "");
     EXPECT_TRUE(kestrel::ClassTag::lookup("Veltrane.test.InstalledOutput").isRegistered());
     EXPECT_STREQ(component->getOutputClassTag(u"Pass").getName(), "Veltrane.test.InstalledOutput");
-    EXPECT_EQ(hex(written(*component)), hex(record));
+    EXPECT_EQ(kestrel::test::hexText(written(*component)), kestrel::test::hexText(record));
 }
 
 TEST(ComponentBinaryForm, EveryCutRecordFailsCleanly) {
@@ -382,7 +372,7 @@ TEST(ComponentBinaryForm, ReadingWithEachAllocationFailing) {
         if (run([&] { read(*component, record); })) {
             EXPECT_EQ(readInto(*component, record), "") << "after failing allocation " << run.n();
         }
-        EXPECT_EQ(hex(written(*component)), hex(record)) << "after failing allocation " << run.n();
+        EXPECT_EQ(kestrel::test::hexText(written(*component)), kestrel::test::hexText(record)) << "after failing allocation " << run.n();
     });
     EXPECT_GT(allocations, 20u);
 }

@@ -17,6 +17,7 @@
 #include "kestrelTestSupport/AllocationFailureLoop.h"
 #include "zqParser/ParameterCollection.h"
 #include "zqcore/MemoryByteStream.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
 
 namespace {
 
@@ -37,28 +38,6 @@ Bytes written(const kestrel::Object& object) {
     zqMemoryByteOutputStream out;
     object.serialize(out);
     return bytesOf(out);
-}
-
-std::string hex(const Bytes& bytes) {
-    static const char digits[] = "0123456789abcdef";
-    std::string out;
-    for (const unsigned char b : bytes) {
-        out += digits[b >> 4];
-        out += digits[b & 15];
-        out += ' ';
-    }
-    return out;
-}
-
-Bytes fromHex(const std::string& text) {
-    Bytes bytes;
-    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
-        if (text[i] != ' ') {
-            bytes.push_back(static_cast<unsigned char>(std::stoi(text.substr(i, 2), nullptr, 16)));
-            ++i;
-        }
-    }
-    return bytes;
 }
 
 Bytes concat(std::initializer_list<Bytes> parts) {
@@ -137,38 +116,38 @@ TEST(ProtocolBinaryForm, ASmallProtocolIsWrittenByteForByte) {
 
     // The collection head of every record here: version 201, property collection version 100,
     // storage version 27390, the properties' class "Veltrane.data.Parameter" by name.
-    const Bytes collection = fromHex("02 c9 00 01 64 02 fe 6a 00 01 18 56 65 6c 74 72 61 6e 65 2e 64 61 74 61 2e 50 61 "
+    const Bytes collection = kestrel::test::hexBytes("02 c9 00 01 64 02 fe 6a 00 01 18 56 65 6c 74 72 61 6e 65 2e 64 61 74 61 2e 50 61 "
                                      "72 61 6d 65 74 65 72");
     // A member's record: version 73007, its one-letter name, no class name, no outputs, then its
     // collection with one parameter, "ComponentLocalID", and no metadata.
     auto member = [&](char name, unsigned char id) {
-        return concat({fromHex("03 2f 1d 01 00 08"), {static_cast<unsigned char>(name)}, fromHex("00 00"), collection,
-                       fromHex("04"),  // one parameter
+        return concat({kestrel::test::hexBytes("03 2f 1d 01 00 08"), {static_cast<unsigned char>(name)}, kestrel::test::hexBytes("00 00"), collection,
+                       kestrel::test::hexBytes("04"),  // one parameter
                        // its record, version 18269: help "Local Component Identifier", type
                        // "LongType", flags and states, its name, an integer value of id
-                       fromHex("02 5d 47 00 01 1b 4c 6f 63 61 6c 20 43 6f 6d 70 6f 6e 65 6e 74 20 49 64 65 6e 74 69 "
+                       kestrel::test::hexBytes("02 5d 47 00 01 1b 4c 6f 63 61 6c 20 43 6f 6d 70 6f 6e 65 6e 74 20 49 64 65 6e 74 69 "
                                "66 69 65 72 24 4c 6f 6e 67 54 79 70 65 00 00 00 00 00 01 01 00 01 00 00 00 fc 00 00 "
                                "00 00 00 00 00 00 00 01 11 43 6f 6d 70 6f 6e 65 6e 74 4c 6f 63 61 6c 49 44 03 a1 00 "
                                "8e e1"),
                        {static_cast<unsigned char>(4 * id)},
-                       fromHex("00 00 00")});  // the end of the parameter's record, no groups, no metadata
+                       kestrel::test::hexBytes("00 00 00")});  // the end of the parameter's record, no groups, no metadata
     };
     // Compact integers of small values take one byte, the value times four.
     const Bytes expected = concat({
-        fromHex("03 3c 44 01 00"),  // version 83004
+        kestrel::test::hexBytes("03 3c 44 01 00"),  // version 83004
         // the protocol's own record: version 73007, name "P", no class name, no outputs, an empty
         // collection, no groups, no metadata
-        fromHex("03 2f 1d 01 00 08 50 00 00"), collection, fromHex("00 00 00"),
-        fromHex("08"),        // two members
-        fromHex("00"),        // A is a plain component
+        kestrel::test::hexBytes("03 2f 1d 01 00 08 50 00 00"), collection, kestrel::test::hexBytes("00 00 00"),
+        kestrel::test::hexBytes("08"),        // two members
+        kestrel::test::hexBytes("00"),        // A is a plain component
         member('A', 0),
-        fromHex("00"),        // so is B
+        kestrel::test::hexBytes("00"),        // so is B
         member('B', 1),
-        fromHex("04"),        // one pipe
-        fromHex("00 04 04"),  // from 0 to 1, type 1 (pass)
-        fromHex("1c"),        // protocol version 7
+        kestrel::test::hexBytes("04"),        // one pipe
+        kestrel::test::hexBytes("00 04 04"),  // from 0 to 1, type 1 (pass)
+        kestrel::test::hexBytes("1c"),        // protocol version 7
     });
-    EXPECT_EQ(hex(written(*protocol)), hex(expected));
+    EXPECT_EQ(kestrel::test::hexText(written(*protocol)), kestrel::test::hexText(expected));
 
     Ptr<CProtocolInfo> read = newProtocol(u"before");
     ASSERT_EQ(readInto(*read, expected), "");
@@ -177,12 +156,12 @@ TEST(ProtocolBinaryForm, ASmallProtocolIsWrittenByteForByte) {
     ASSERT_EQ(read->getComponentTotal(false), 2u);
     EXPECT_EQ(narrow(read->getComponentByLocalID(1)->getName()), "B");
     EXPECT_TRUE(CProtocolInfo::ConsistencyCheck(read.get()));
-    EXPECT_EQ(hex(written(*read)), hex(expected));
+    EXPECT_EQ(kestrel::test::hexText(written(*read)), kestrel::test::hexText(expected));
 
     // Without members and pipes: the head, the own record, two zero counts and the version.
     Ptr<CProtocolInfo> empty = newProtocol(u"P");
     const Bytes emptyForm = written(*empty);
-    EXPECT_EQ(hex(emptyForm), hex(concat({Bytes(expected.begin(), expected.begin() + 51), fromHex("00 00 00")})));
+    EXPECT_EQ(kestrel::test::hexText(emptyForm), kestrel::test::hexText(concat({Bytes(expected.begin(), expected.begin() + 51), kestrel::test::hexBytes("00 00 00")})));
     EXPECT_EQ(readInto(*read, emptyForm), "");
     EXPECT_EQ(read->getComponentTotal(false), 0u);
     EXPECT_EQ(read->getConnectionList()->getConnectionCount(), 0u);
@@ -199,7 +178,7 @@ TEST(ProtocolBinaryForm, ANestedSubprotocolIsReadBackWhole) {
     read->connectComponents(0, 1, 1);
 
     ASSERT_EQ(readInto(*read, form), "");
-    EXPECT_EQ(hex(written(*read)), hex(form));
+    EXPECT_EQ(kestrel::test::hexText(written(*read)), kestrel::test::hexText(form));
     EXPECT_EQ(read->getVersion(), 3u);
     EXPECT_EQ(read->getComponentTotal(true), 5u);
     EXPECT_TRUE(CProtocolInfo::ConsistencyCheck(read.get()));
@@ -360,7 +339,7 @@ TEST(ProtocolBinaryForm, ReadingWithEachAllocationFailing) {
             })) {
             EXPECT_EQ(readInto(*protocol, form), "") << "after failing allocation " << run.n();
         }
-        EXPECT_EQ(hex(written(*protocol)), hex(form)) << "after failing allocation " << run.n();
+        EXPECT_EQ(kestrel::test::hexText(written(*protocol)), kestrel::test::hexText(form)) << "after failing allocation " << run.n();
         EXPECT_TRUE(CProtocolInfo::ConsistencyCheck(protocol.get())) << "after failing allocation " << run.n();
     });
     EXPECT_GT(allocations, 20u);

@@ -49,17 +49,6 @@ Bytes written(const kestrel::Object& object) {
     return result;
 }
 
-std::string hex(const Bytes& bytes) {
-    static const char digits[] = "0123456789abcdef";
-    std::string out;
-    for (const unsigned char b : bytes) {
-        out += digits[b >> 4];
-        out += digits[b & 15];
-        out += ' ';
-    }
-    return out;
-}
-
 Ptr<CBaseNode> makeNode(const char16_t* name) {
     Ptr<CBaseNode> node(CBaseNode::newInstance());
     node->setName(name);
@@ -112,7 +101,7 @@ TEST(AllocationFailure, ReadingJsonIntoNodes) {
             readJson(*jsonFile(), nodes);
             ASSERT_EQ(nodes.getSize(), 2u);
         }
-        EXPECT_EQ(hex(written(*nodes[1])), hex(tree)) << "read again after failing allocation " << run.n();
+        EXPECT_EQ(kestrel::test::hexText(written(*nodes[1])), kestrel::test::hexText(tree)) << "read again after failing allocation " << run.n();
     });
     EXPECT_GT(allocations, 100u);
 }
@@ -161,7 +150,7 @@ TEST(AllocationFailure, ReadingABinaryNodeTree) {
         if (run([&] { readTree(*node, tree); })) {
             readTree(*node, tree);
         }
-        EXPECT_EQ(hex(written(*node)), hex(tree)) << "read again after failing allocation " << run.n();
+        EXPECT_EQ(kestrel::test::hexText(written(*node)), kestrel::test::hexText(tree)) << "read again after failing allocation " << run.n();
     });
     EXPECT_GT(allocations, 50u);
 }
@@ -231,10 +220,10 @@ TEST(AllocationFailure, DefiningAndRemovingProperties) {
             iPropertyCollection& collection = *root->getProperties();
             const Bytes before = written(*root);
             if (run([&] { step.step(collection); })) {
-                EXPECT_EQ(hex(written(*root)), hex(before)) << "changed by the pass failing allocation " << run.n();
+                EXPECT_EQ(kestrel::test::hexText(written(*root)), kestrel::test::hexText(before)) << "changed by the pass failing allocation " << run.n();
                 step.step(collection);
             }
-            EXPECT_EQ(hex(written(*root)), hex(done)) << "after the pass failing allocation " << run.n();
+            EXPECT_EQ(kestrel::test::hexText(written(*root)), kestrel::test::hexText(done)) << "after the pass failing allocation " << run.n();
         });
         if (::testing::Test::HasFailure()) {
             return;

@@ -85,17 +85,6 @@ Bytes hex(std::initializer_list<int> values) {
 // The characters of a text as they are, without a count.
 Bytes raw(const std::string& text) { return Bytes(text.begin(), text.end()); }
 
-std::string dump(const Bytes& bytes) {
-    static const char digits[] = "0123456789abcdef";
-    std::string out;
-    for (const unsigned char b : bytes) {
-        out += digits[b >> 4];
-        out += digits[b & 15];
-        out += ' ';
-    }
-    return out;
-}
-
 Bytes written(const kestrel::Object& object) {
     zqMemoryByteOutputStream out;
     object.serialize(out);
@@ -146,12 +135,12 @@ TEST(NodeSerialize, FreshNodeWritesItsNameAndEmptyFields) {
     Ptr<CBaseNode> node(CBaseNode::newInstance());
     const Bytes expected = kClassVersion + kDataVersion + hex({0x20}) + raw("generic") + kNoParts + kNoProperties +
                            kNoChildren + kNoMetadata;
-    EXPECT_EQ(dump(written(*node)), dump(expected));
+    EXPECT_EQ(kestrel::test::hexText(written(*node)), kestrel::test::hexText(expected));
 
     node->getProperties();
     const Bytes withCollection = kClassVersion + kDataVersion + hex({0x20}) + raw("generic") + kNoParts + hex({0x01}) +
                                  kEmptyCollection + kNoChildren + kNoMetadata;
-    EXPECT_EQ(dump(written(*node)), dump(withCollection)) << "an empty collection is still written";
+    EXPECT_EQ(kestrel::test::hexText(written(*node)), kestrel::test::hexText(withCollection)) << "an empty collection is still written";
 }
 
 // root (empty collection, metadata flags 5) -> [x:a, b (a HeaderNode) -> [leaf]].
@@ -183,11 +172,11 @@ const Bytes kMixedTree =
 TEST(NodeSerialize, MixedTreeRoundTripsWithIdenticalBytes) {
     Ptr<CBaseNode> root = makeMixedTree();
     const Bytes bytes = written(*root);
-    EXPECT_EQ(dump(bytes), dump(kMixedTree));
+    EXPECT_EQ(kestrel::test::hexText(bytes), kestrel::test::hexText(kMixedTree));
 
     Ptr<CBaseNode> read(CBaseNode::newInstance());
     ASSERT_EQ(readInto(*read, bytes), "");
-    EXPECT_EQ(dump(written(*read)), dump(bytes));
+    EXPECT_EQ(kestrel::test::hexText(written(*read)), kestrel::test::hexText(bytes));
     EXPECT_EQ(narrow(read->getName()), "root");
     ASSERT_EQ(read->getNumberOfChildren(), 2u);
     iNode* b = read->getChildAt(1);
@@ -219,7 +208,7 @@ TEST(NodeSerialize, FilledTreeRoundTripsWithIdenticalBytes) {
     const Bytes bytes = written(*root);
     Ptr<CBaseNode> read(CBaseNode::newInstance());
     ASSERT_EQ(readInto(*read, bytes), "");
-    EXPECT_EQ(dump(written(*read)), dump(bytes));
+    EXPECT_EQ(kestrel::test::hexText(written(*read)), kestrel::test::hexText(bytes));
     const iNode* readLeaf = read->getChildAt(1)->getChildAt(0);
     kestrel::WideString text;
     readLeaf->getValue().getString(text);
@@ -345,7 +334,7 @@ TEST(NodeSerialize, NestingUpToTheLimitIsRead) {
         ++depth;
     }
     EXPECT_EQ(depth, CNodeImplBase::MaxNestingDepth);
-    EXPECT_EQ(dump(written(*node)), dump(bytes));
+    EXPECT_EQ(kestrel::test::hexText(written(*node)), kestrel::test::hexText(bytes));
 }
 
 }  // namespace

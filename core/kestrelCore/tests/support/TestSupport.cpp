@@ -78,6 +78,28 @@ std::string buildFile(const std::string& relative) {
     return (folder / relative).lexically_normal().string();
 }
 
+std::string hexText(const std::vector<unsigned char>& bytes) {
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    for (const unsigned char b : bytes) {
+        out += digits[b >> 4];
+        out += digits[b & 15];
+        out += ' ';
+    }
+    return out;
+}
+
+std::vector<unsigned char> hexBytes(const std::string& text) {
+    std::vector<unsigned char> bytes;
+    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != ' ') {
+            bytes.push_back(static_cast<unsigned char>(std::stoi(text.substr(i, 2), nullptr, 16)));
+            ++i;
+        }
+    }
+    return bytes;
+}
+
 }  // namespace kestrel::test
 
 int main(int argc, char** argv) {

@@ -31,6 +31,11 @@ void clearErrorLog();
 std::u16string widen(const std::string& text);
 std::string narrow(const char16_t* text);
 
+// Bytes as lower-case hex pairs, each followed by a blank ("0a ff "), for byte-exact comparisons
+// whose failures read well; hexBytes reads such a text back (blanks anywhere are skipped).
+std::string hexText(const std::vector<unsigned char>& bytes);
+std::vector<unsigned char> hexBytes(const std::string& text);
+
 // The first message of an exception; "(no message)" when it has none.
 std::u16string messageOf(const Exception& e);
 
