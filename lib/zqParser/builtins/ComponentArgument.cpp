@@ -2,8 +2,8 @@
 #include "ComponentArgument.h"
 
 #include <cstring>
-#include <vector>
 
+#include "kestrel/Array.h"
 #include "kestrel/ExpressionContext.h"
 #include "kestrel/Guid.h"
 #include "kestrel/iContext.h"
@@ -99,12 +99,12 @@ private:
         if (component == nullptr) {
             return false;
         }
-        for (const iComponentInfo* seen : m_seen) {
-            if (seen == component) {
+        for (std::uint32_t i = 0; i < m_seen.getSize(); ++i) {
+            if (m_seen[i] == component) {
                 return false;
             }
         }
-        m_seen.push_back(component);
+        m_seen.add(component);
         if (addressOf(component) == m_wanted) {
             m_found = component;
             return true;
@@ -125,7 +125,7 @@ private:
 
     std::uint64_t m_wanted;
     iComponentInfo* m_found = nullptr;
-    std::vector<const iComponentInfo*> m_seen;
+    kestrel::Array<const iComponentInfo*> m_seen;
 };
 
 }  // namespace

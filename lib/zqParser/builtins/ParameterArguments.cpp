@@ -27,3 +27,10 @@ const char16_t* zqMaskedPassword(const kestrel::iProperty& property) {
 kestrel::iProperty& zqParameterProperty(kestrel::iParameter& parameter) {
     return *static_cast<kestrel::iProperty*>(parameter.getAs(kestrel::iProperty::Tag()));
 }
+
+kestrel::iGroupParameter* zqAsGroupParameter(kestrel::iParameter& parameter) {
+    if (!parameter.isGroupParam()) {
+        return nullptr;
+    }
+    return static_cast<kestrel::iGroupParameter*>(parameter.findAs(kestrel::iGroupParameter::Tag()));
+}

@@ -19,3 +19,7 @@ kestrel::iProperty& zqParameterProperty(kestrel::iParameter& parameter);
 // "Parameter '%ls' was not found on this component.  Check that the parameter name is spelled
 // correctly, or use the SetParam function to create this parameter."
 extern const char16_t* const kZqParameterNotOnComponent;
+
+// The group side of a parameter that is a group (of the group type, or with members), else null:
+// every parameter class may answer the group interface.
+kestrel::iGroupParameter* zqAsGroupParameter(kestrel::iParameter& parameter);

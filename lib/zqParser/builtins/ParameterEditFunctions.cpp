@@ -192,7 +192,7 @@ public:
             case 6:
                 return parameter->setUserImpl(static_cast<kestrel::UserImplState>(on ? 1 : 0));
             case 7:
-                if (auto* group = static_cast<kestrel::iGroupParameter*>(parameter->findAs(kestrel::iGroupParameter::Tag()))) {
+                if (kestrel::iGroupParameter* group = zqAsGroupParameter(*parameter)) {
                     group->setExpanded(on);
                 }
                 return;
@@ -319,7 +319,7 @@ public:
                                      u"this parameter.",
                                      group.c_str());
         }
-        auto* asGroup = static_cast<kestrel::iGroupParameter*>(parameter->findAs(kestrel::iGroupParameter::Tag()));
+        kestrel::iGroupParameter* asGroup = zqAsGroupParameter(*parameter);
         if (asGroup == nullptr) {
             throw kestrel::Exception(u"Parent parameter '%ls' is not a group-type parameter.", group.c_str());
         }

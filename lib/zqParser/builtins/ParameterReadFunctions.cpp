@@ -419,8 +419,7 @@ public:
 
 private:
     void fill(iParameter& parameter, kestrel::Array<WideString>& names) override {
-        if (const auto* group =
-                static_cast<const kestrel::iGroupParameter*>(parameter.findAs(kestrel::iGroupParameter::Tag()))) {
+        if (const kestrel::iGroupParameter* group = zqAsGroupParameter(parameter)) {
             group->getMembers(names);
         }
     }
