@@ -7,6 +7,7 @@
 #include "ParameterArguments.h"
 #include "PropertyAccessFunctions.h"
 #include "kestrel/Array.h"
+#include "kestrel/Constants.h"
 #include "kestrel/ExpressionContext.h"
 #include "kestrel/MetaDataFlags.h"
 #include "kestrel/StringArrayValue.h"
@@ -150,6 +151,10 @@ private:
         const kestrel::iMetaData* info = parameter.findInfo();
         if (info != nullptr) {
             masked->getInfo()->assignMetaDataFrom(info);
+            // The revert record is the whole parameter, password included.
+            if (iPropertyCollection* copied = masked->getInfo()->getMetaData()) {
+                copied->remove(VLT_InitializeUsingRevertInfo);
+            }
         }
     }
 
@@ -475,9 +480,13 @@ public:
         if (parameter == nullptr) {
             throw kestrel::Exception(kZqParameterNotOnComponent, m_ownerName.c_str());
         }
+        const WideString& metaName = m_metaName->AsString(context);
+        if (isPasswordRevertRecord(*parameter, metaName)) {
+            throw kestrel::Exception(u"The revert record of the password parameter '%ls' is not available to scripts.",
+                                     m_ownerName.c_str());
+        }
         iPropertyCollection* metadata = zqParameterProperty(*parameter).getInfo()->getMetaData();
         variable().SetOtherPropertyList(metadata, u"parameter metadata property", u"parameter", m_ownerName.c_str());
-        const WideString& metaName = m_metaName->AsString(context);
         variable().SetName(metaName.c_str());
         invalidateNamed(variable().GetName());
         return variableHolder();
@@ -491,10 +500,16 @@ public:
         iParameter* parameter = component->findParameter(m_parameterName->AsString(context).c_str());
         const kestrel::iMetaData* info = parameter != nullptr ? zqParameterProperty(*parameter).findInfo() : nullptr;
         const iPropertyCollection* metadata = info != nullptr ? info->findMetaData() : nullptr;
-        return metadata != nullptr && metadata->isDefined(m_metaName->AsString(context).c_str());
+        const WideString& metaName = m_metaName->AsString(context);
+        return metadata != nullptr && !isPasswordRevertRecord(*parameter, metaName) &&
+               metadata->isDefined(metaName.c_str());
     }
 
 private:
+    static bool isPasswordRevertRecord(const iParameter& parameter, const WideString& metaName) {
+        return zqIsPasswordParameter(&parameter) && metaName.equalsNoCase(VLT_InitializeUsingRevertInfo);
+    }
+
     zqRefCount<zqValueExprImp> m_parameterName;
     zqRefCount<zqValueExprImp> m_metaName;
     WideString m_ownerName;

@@ -404,6 +404,20 @@ TEST_F(ComponentParameterFunctions, ParameterScriptsAndMetadata) {
     EXPECT_NE(metadataOf(u"tok"), nullptr);
 }
 
+TEST_F(ComponentParameterFunctions, NoBuiltInGivesThePasswordsRevertRecord) {
+    // The revert record is the serialised parameter, its password included.
+    parameterOf(*m_component, u"pwd").setRevertable();
+    parameterOf(*m_component, u"a").setRevertable();
+    EXPECT_CASES(
+        {u"ParamMetaDataProperty(\"a\", \"VLT_InitializeUsingRevertInfo\") IS DEFINED", "true"},
+        {u"ParamMetaDataProperty(\"pwd\", \"vlt_initializeusingrevertinfo\") IS DEFINED", "false"},
+        {u"ParamMetaDataProperty(\"pwd\", \"VLT_InitializeUsingRevertInfo\")",
+         "The revert record of the password parameter 'pwd' is not available to scripts."},
+        {u"metadataproperty(getparam(\"pwd\"), \"VLT_InitializeUsingRevertInfo\") IS DEFINED", "false"},
+        {u"metadataproperty(getparam(\"pwd\"), \"VLT_InitializeUsingOrigType\")", "PasswordType"},
+    );
+}
+
 TEST_F(ComponentParameterFunctions, SetParamCreatesOrSetsParameters) {
     EXPECT_CASES(
         {u"setparam(\"n1\", \"v\"); getparamtype(\"n1\") + getparamhelp(\"n1\")",
