@@ -48,6 +48,8 @@ public:
                 RunOwnQuery(*start);
             }
         } catch (...) {
+            // No node of the tree stays held between evaluations, a failed one included.
+            m_hits.resize(0);
             m_options.Release();
             m_result.clear();
             throw;
