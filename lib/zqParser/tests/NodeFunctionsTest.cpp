@@ -328,6 +328,9 @@ TEST_F(NodeFunctions, NodePropertiesReadAndAssign) {
          u"'none'); NodeNumProperties(atom) + NodeIthPropertyName(atom, 1)",
          "1p"},
         {u"NodeRemoveAll(atom); NodeNumProperties(atom)", "0"},
+        {u"NodeRemoveProperty(atom, nosuch); 1", "line 1, Unbound exception, could not get value for property 'nosuch'. "},
+        {u"NodeRemoveMetaData(convertfromhex('0000000000000000'), 'm'); 1",
+         "Found NULL object reference where not allowed"},
         {u"NodeRemoveAll(convertfromhex('0000000000000000')); 1", "Found NULL object reference where not allowed"},
     });
 }
