@@ -11,6 +11,8 @@
 #include "kestrel/ReferenceSets.h"
 #include "kestrel/StringValue.h"
 #include "kestrel/iContext.h"
+#include "kestrel/iProperty.h"
+#include "kestrel/iXML.h"
 #include "kestrel/iNode.h"
 #include "kestrelCore/Exception.h"
 #include "kestrelTestSupport/AllocationFailureLoop.h"
@@ -82,6 +84,59 @@ private:
     Ptr<NodeTypesConfiguration> m_configuration{NodeTypesConfiguration::make()};
 };
 KESTREL_DEFINE_CLASS(ConfiguredContext, "Veltrane.test.ConfiguredContext", kestrel::iContext)
+
+// An XPath engine for property queries only: "<child name>/@<property>" from the context node,
+// the property of that name of each child of that name; every other query kind answers false. It
+// declares itself under the engine's tag, bound while a test holds its class object.
+class PropertyXPathDouble final : public kestrel::iXPathParser {
+    KESTREL_CLASS(PropertyXPathDouble, kestrel::kNoPool)
+
+    void Init(const iNode*) override {}
+    bool Query(const char16_t* query, const iNode* context, std::uint32_t,
+               kestrel::PropertyReferenceSet& result) override {
+        const std::u16string text(query);
+        const std::size_t split = text.find(u"/@");
+        if (split == std::u16string::npos) {
+            return false;
+        }
+        const std::u16string child = text.substr(0, split);
+        const std::u16string name = text.substr(split + 2);
+        for (std::uint32_t i = 0; i < context->getNumberOfChildren(); ++i) {
+            const iNode* each = context->getChildAt(i);
+            if (each->getName() == child && each->hasProperties()) {
+                if (kestrel::iProperty* found = each->getProperties()->find(name.c_str())) {
+                    result.add(found);
+                }
+            }
+        }
+        return true;
+    }
+    bool Query(const char16_t*, const iNode*, std::uint32_t, kestrel::NodeReferenceSet&) override { return false; }
+    bool Query(const char16_t*, const iNode*, std::uint32_t, bool&) override { return false; }
+    bool Query(const char16_t*, const iNode*, std::uint32_t, int&) override { return false; }
+    bool Query(const char16_t*, const iNode*, std::uint32_t, kestrel::WideString&) override { return false; }
+    void AddNamespaceDeclaration(const kestrel::Array<kestrel::WideString>&,
+                                 const kestrel::Array<kestrel::WideString>&) override {}
+    const kestrel::NarrowString& GetNodeName(const iNode*) override { return m_none; }
+    const kestrel::NarrowString& GetNodeNameURI(const iNode*) override { return m_none; }
+    const kestrel::NarrowString& GetNodeNameLocal(const iNode*) override { return m_none; }
+    const kestrel::NarrowString& GetNodeValueAsString(const iNode*) override { return m_none; }
+    cqnNodeQueryData* GetSibling(const iNode*, bool) override { return nullptr; }
+    cqnNodeQueryData* GetAttributeAt(const iNode*, std::uint32_t) override { return nullptr; }
+    cqnNodeQueryData* GetNamespaceAt(const iNode*, std::uint32_t) override { return nullptr; }
+    const kestrel::NarrowString& GetAttrNsName(cqnNodeQueryData*) override { return m_none; }
+    const kestrel::NarrowString& GetAttrNsValueAsString(cqnNodeQueryData*) override { return m_none; }
+    int GetNamespaceCount(const iNode*) override { return 0; }
+    cqnNodeQueryData* GetNodeChildAt(const iNode*, std::uint32_t) override { return nullptr; }
+    cqnNodeQueryData* GetOwnerDocument() override { return nullptr; }
+    cqnNodeQueryData* RetrieveDocument() override { return nullptr; }
+    cqnNodeQueryData* GetQueryDataStruct(const iNode*) override { return nullptr; }
+    bool RunQuery(const char16_t*, std::uint32_t, const iNode*) override { return false; }
+
+private:
+    kestrel::NarrowString m_none;
+};
+KESTREL_DEFINE_CLASS(PropertyXPathDouble, "Veltrane.CXPathParser", kestrel::iXPathParser)
 
 // data
 //   atom            (x = 1)
@@ -390,6 +445,16 @@ TEST_F(NodeFunctions, XPathQueriesRunFromTheNodeOrAnIsolatedCopyOfItsPlace) {
     });
     EXPECT_EQ(childNames(m_root.get()), "atom,b,b,b");
     EXPECT_EQ(m_root->getChildAt(2), m_b2);
+}
+
+TEST_F(NodeFunctions, XPathPropertyQueriesAnswerPropertyReferences) {
+    const kestrel::ClassImp<PropertyXPathDouble> xpath;
+    expectAll({
+        // "atom/x" becomes the attribute query "atom/@x"; the hit names its node and property.
+        {u"#p := NodePropertyQuery(root, 'atom/x'); numvalues(#p)", "1"},
+        {u"#p := NodePropertyQuery(root, 'atom/x'); NodeProperty(#p[1]) := 3; NodeProperty(atom, 'x')", "3"},
+        {u"#p := NodePropertyQuery(root, 'b/x'); numvalues(#p)", "0"},
+    });
 }
 
 TEST_F(NodeFunctions, AFailedIsolatedQueryPutsTheNodeBack) {
