@@ -191,8 +191,9 @@ std::uint64_t read(const kestrel::Value& value, bool allowNull, Array<unsigned c
     const Array<unsigned char>& bytes = bytesValue->getArray();
     const std::uint32_t size = bytes.getSize();
     if (size < kReferenceSize) {
-        throw kestrel::Exception(u"Object reference size is wrong: should contain at least %d bytes, contained %d bytes",
-                                 kReferenceSize, size);
+        throw kestrel::Exception(
+            u"Object reference size is wrong: should contain at least %d bytes, contained %d bytes", kReferenceSize,
+            size);
     }
     if (size > kReferenceSize && extra == nullptr) {
         throw kestrel::Exception(u"Object reference size is wrong: should contain %d bytes, contained %d bytes",

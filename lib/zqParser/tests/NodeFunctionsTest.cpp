@@ -383,7 +383,8 @@ TEST_F(NodeFunctions, NodePropertiesReadAndAssign) {
          u"'none'); NodeNumProperties(atom) + NodeIthPropertyName(atom, 1)",
          "1p"},
         {u"NodeRemoveAll(atom); NodeNumProperties(atom)", "0"},
-        {u"NodeRemoveProperty(atom, nosuch); 1", "line 1, Unbound exception, could not get value for property 'nosuch'. "},
+        {u"NodeRemoveProperty(atom, nosuch); 1",
+         "line 1, Unbound exception, could not get value for property 'nosuch'. "},
         {u"NodeRemoveMetaData(convertfromhex('0000000000000000'), 'm'); 1",
          "Found NULL object reference where not allowed"},
         {u"NodeRemoveAll(convertfromhex('0000000000000000')); 1", "Found NULL object reference where not allowed"},
@@ -470,7 +471,8 @@ TEST_F(NodeFunctions, AFailedIsolatedQueryPutsTheNodeBack) {
 TEST_F(NodeFunctions, TreeChangesFailCleanlyWhenMemoryRunsOut) {
     // Each pass runs a script on a copy of b2's subtree, named t in the record, and lets it go at the end.
     for (const char16_t* script : {u"NodeType(NodeAppendChild(t, NodeSerialize(t)))",
-                                   u"NodeProperty(NodeIthChild(t, 1), 'p') := 1; numvalues(NodePropertyQuery(t, '/leaf/p', 'f'))",
+                                   u"NodeProperty(NodeIthChild(t, 1), 'p') := 1; "
+                                   u"numvalues(NodePropertyQuery(t, '/leaf/p', 'f'))",
                                    u"NodeDelete(NodeIthChild(t, 1)); NodeNumChildren(t)",
                                    u"NodePathLocation(NodeIthChild(t, 1), TRUE, TRUE)"}) {
         SCOPED_TRACE(narrow(script));
