@@ -290,6 +290,7 @@ struct FailureCase {
 
 const FailureCase kFailureCases[] = {
     {"an id that names nothing gives null", "a nope", true, true, true, ""},
+    {"a single id that names nothing gives null too", "nope", true, true, true, ""},
     {"a set the checks refuse fails with their reason", "a d", true, true, true,
      "Collapsing this set would result in a loop"},
     {"no component from the database", "a b", false, true, true, "Cannot dereference a NULL pointer"},
