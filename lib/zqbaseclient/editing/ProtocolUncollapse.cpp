@@ -66,7 +66,8 @@ bool partReference(const WideString& text, const WideString& reference) {
 // The local ids of a neighbour set of the snapshot, ascending by component number.
 void localIDs(const CProtocolUtils& snapshot, const BitsetValue& set, int shift, Array<int>& out) {
     out.resize(0);
-    forEachMember(set, [&](std::uint32_t number) { out.add(snapshot.GetComponent(number)->getLocalID(false) + shift); });
+    forEachMember(set,
+                  [&](std::uint32_t number) { out.add(snapshot.GetComponent(number)->getLocalID(false) + shift); });
 }
 
 void connectAll(iProtocolInfo* protocol, const Array<int>& sources, int destination, std::uint32_t type) {
@@ -203,14 +204,24 @@ void CProtocolCollapseUtils::UnCollapse(iComponentInfo* component, iProtocolInfo
             throw kestrel::Exception(u"Did not find requested subprotocol component within parent protocol");
         }
         const auto s = static_cast<std::uint32_t>(number);
+        // A pipe from the component back into itself is no neighbour to connect to, since the
+        // component goes: it becomes pipes from the open members back to the entry.
+        BitsetValue neighbours;
+        const auto neighbourIDs = [&](CProtocolUtils::Adjacent kind, Array<int>& ids) {
+            neighbours = m_protocolUtils.GetAdjacent(s, kind);
+            const bool itself = neighbours.isOn(s);
+            neighbours.setOff(s);
+            localIDs(m_protocolUtils, neighbours, 0, ids);
+            return itself;
+        };
         Array<int> fromPass;
         Array<int> fromFail;
         Array<int> toPass;
         Array<int> toFail;
-        localIDs(m_protocolUtils, m_protocolUtils.GetAdjacent(s, CProtocolUtils::AdjacentInputFromPass), 0, fromPass);
-        localIDs(m_protocolUtils, m_protocolUtils.GetAdjacent(s, CProtocolUtils::AdjacentInputFromFail), 0, fromFail);
-        localIDs(m_protocolUtils, m_protocolUtils.GetAdjacent(s, CProtocolUtils::AdjacentPass), 0, toPass);
-        localIDs(m_protocolUtils, m_protocolUtils.GetAdjacent(s, CProtocolUtils::AdjacentFail), 0, toFail);
+        const bool feedsItselfByPass = neighbourIDs(CProtocolUtils::AdjacentInputFromPass, fromPass);
+        const bool feedsItselfByFail = neighbourIDs(CProtocolUtils::AdjacentInputFromFail, fromFail);
+        neighbourIDs(CProtocolUtils::AdjacentPass, toPass);
+        neighbourIDs(CProtocolUtils::AdjacentFail, toFail);
 
         // The former members take ids above every id the parent has, the component's own included.
         const int shift = GetLargestLocalId(parent) + 1;
@@ -237,8 +248,10 @@ void CProtocolCollapseUtils::UnCollapse(iComponentInfo* component, iProtocolInfo
         if (anchor < 0) {
             kestrel::throwInvalidIndex(0, static_cast<int>(m_layoutUtils.GetNumStartNodes()) - 1);
         }
-        if (!haveEntry && (fromPass.getSize() > 0 || fromFail.getSize() > 0)) {
-            throw kestrel::Exception(u"Found upstream components from subprotocol, but it did not contain any input nodes");
+        if (!haveEntry &&
+            (fromPass.getSize() > 0 || fromFail.getSize() > 0 || feedsItselfByPass || feedsItselfByFail)) {
+            throw kestrel::Exception(
+                u"Found upstream components from subprotocol, but it did not contain any input nodes");
         }
         const auto anchorNumber = static_cast<std::uint32_t>(anchor);
         const int entryId = m_layoutUtils.GetComponent(anchorNumber)->getLocalID(false) + shift;
@@ -261,18 +274,25 @@ void CProtocolCollapseUtils::UnCollapse(iComponentInfo* component, iProtocolInfo
             undo.Restore();
         });
 
+        // Every pipe of the component goes, a doubled one too: none may be left pointing at it.
+        const auto disconnectAll = [&](int source, int destination, std::uint32_t type) {
+            while (CProtocolUtils::disconnectComponents(parent, source, destination, type)) {
+            }
+        };
         for (std::uint32_t i = 0; i < fromPass.getSize(); ++i) {
-            CProtocolUtils::disconnectComponents(parent, fromPass[i], self, kPass);
+            disconnectAll(fromPass[i], self, kPass);
         }
         for (std::uint32_t i = 0; i < fromFail.getSize(); ++i) {
-            CProtocolUtils::disconnectComponents(parent, fromFail[i], self, kFail);
+            disconnectAll(fromFail[i], self, kFail);
         }
         for (std::uint32_t i = 0; i < toPass.getSize(); ++i) {
-            CProtocolUtils::disconnectComponents(parent, self, toPass[i], kPass);
+            disconnectAll(self, toPass[i], kPass);
         }
         for (std::uint32_t i = 0; i < toFail.getSize(); ++i) {
-            CProtocolUtils::disconnectComponents(parent, self, toFail[i], kFail);
+            disconnectAll(self, toFail[i], kFail);
         }
+        disconnectAll(self, self, kPass);
+        disconnectAll(self, self, kFail);
 
         // A member that linked to a parameter of the subprotocol takes a copy of its definition, so
         // that nothing of the member depends on the component that goes.
@@ -313,6 +333,12 @@ void CProtocolCollapseUtils::UnCollapse(iComponentInfo* component, iProtocolInfo
         if (haveEntry) {
             connectAll(parent, fromPass, entryId, kPass);
             connectAll(parent, fromFail, entryId, kFail);
+            if (feedsItselfByPass) {
+                connectAll(parent, passOut, entryId, kPass);
+            }
+            if (feedsItselfByFail) {
+                connectAll(parent, failOut, entryId, kFail);
+            }
         }
         for (std::uint32_t i = 0; i < toPass.getSize(); ++i) {
             for (std::uint32_t p = 0; p < passOut.getSize(); ++p) {

@@ -170,6 +170,19 @@ TEST(Uncollapse, TheMembersTakeThePlaceOfTheSubprotocol) {
     EXPECT_EQ(parent["a"]->getAdjacentDownstreamComponentCount(1), 1u);
 }
 
+TEST(Uncollapse, NoPipeIsLeftPointingAtTheComponentThatGoes) {
+    // a feeds the subprotocol over a doubled pipe, and the subprotocol feeds itself from its pass port.
+    Nested nested("e@100,100 f@100,200", "e>f", "e:ip f:p", "ip", '>');
+    const int subId = nested.sub->getLocalID(false);
+    nested.parent.protocol()->connectComponents(nested.parent.id("a"), subId, 1);
+    nested.parent.protocol()->connectComponents(subId, subId, 1);
+    CProtocolCollapseUtils utils;
+    Array<int> newIds;
+    utils.UncollapseSubprotocol(nested.sub, nested.parent.protocol(), newIds);
+    // A pipe to a component that is not there would show as "?"; the loop now runs from f back to e.
+    EXPECT_EQ(pipes(nested.parent.protocol()), "a>e e>f f>e");
+}
+
 TEST(Uncollapse, WithoutAnInputComponentTheFirstStartNodeIsTheAnchor) {
     Nested nested("e@100,100 f@100,200", "e>f", "e:p f:p", "p", ' ');
     CProtocolCollapseUtils utils;
@@ -197,7 +210,8 @@ const FailureCase kFailureCases[] = {
      "Found upstream components from subprotocol, but it did not contain any input nodes"},
     {"fed from a fail port with no inner input component", "e@0,0", "", "e:p", '!', false,
      "Found upstream components from subprotocol, but it did not contain any input nodes"},
-    {"an empty subprotocol has no anchor", "", "", "", ' ', false, "An invalid index value (0) has been detected; there are zero items"},
+    {"an empty subprotocol has no anchor", "", "", "", ' ', false,
+     "An invalid index value (0) has been detected; there are zero items"},
     {"a ring inside has no start node", "e@0,0 f@0,10", "e>f f>e", "", ' ', false,
      "An invalid index value (0) has been detected; there are zero items"},
     {"a subprotocol of another protocol", "e@0,0", "", "e:ip", ' ', true,
