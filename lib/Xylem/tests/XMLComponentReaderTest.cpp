@@ -266,6 +266,36 @@ TEST(XMLComponentReader, ComponentReferencesAreResolvedThroughTheProvider) {
     EXPECT_EQ(narrow(componentOf(kept)->getReferencedComponentId()), "db:2") << "kept, not resolved";
 }
 
+TEST(XMLComponentReader, ArgumentReferencesTakeTheReferencedDefinition) {
+    Ptr<kestrel::test::TestDatabase> database(kestrel::test::TestDatabase::make());
+    Ptr<CComponentInfo> stored(CComponentInfo::newInstance());
+    stored->setName(u"Library");
+    iParameter* defined = stored->setParameter(u"P", u"StringType", 0x02, u"from the library", nullptr);
+    defined->setLegalValues(kestrel::test::wideTexts({u"x", u"y"}));
+    defined->setValidationScript(u"checked()");
+    database->put(u"db:args", stored.get());
+    auto reader = xmltest::newReader();
+    reader->SetReferenceResolutionHandling(0x40, database.get());
+    kestrel::test::clearErrorLog();
+
+    const Ptr<CountedObject> object = readObject(
+        *reader, componentDocument(R"(<vlt:arg name="Mine" ref="db:args!P"><vlt:help>own</vlt:help></vlt:arg>)"
+                                   R"(<vlt:arg name="Lost" ref="db:none!P"><vlt:help>kept</vlt:help></vlt:arg>)"));
+    iComponentInfo* component = componentOf(object);
+    const iParameter* mine = argumentOf(component, u"Mine");
+    EXPECT_EQ(narrow(mine->getReference()), "db:args!P");
+    EXPECT_EQ(narrow(mine->getHelp()), "from the library") << "the referenced definition's help wins";
+    EXPECT_EQ(narrow(mine->getValidationScript()), "checked()");
+    EXPECT_EQ(mine->getStaticLegalValues().getSize(), 2u);
+    const iParameter* lost = argumentOf(component, u"Lost");
+    EXPECT_EQ(narrow(lost->getHelp()), "kept") << "an unresolved reference leaves the argument as written";
+    bool warned = false;
+    for (const std::string& line : kestrel::test::errorLogLines()) {
+        warned = warned || line.find("A reference in parameter 'Lost' of 'c' could not be resolved.") != std::string::npos;
+    }
+    EXPECT_TRUE(warned);
+}
+
 // ---- The version gate of protocol wrappers
 
 TEST(XMLDocumentHelpers, TheVersionGateRefusesLaterFormats) {
