@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 
 #include "XmlReadSupport.h"
 #include "Xylem/ComponentIdentity.h"
@@ -327,20 +328,52 @@ TEST(XMLReaderEntry, TopLevelTagSplitAcrossPieces) {
 // ---- Failing allocations
 
 TEST(XMLProtocolReader, FailedAllocationsEndCleanlyAndLeaveTheReaderUsable) {
-    const std::string fixture = fileText("Protocol.xml");
-    const Array<unsigned char> bytes = bytesOf(fixture);
     EXPECT_NE(CParameterCollection::Tag().getName(), nullptr);
+    for (const char* name : {"Protocol.xml", "Component.xml"}) {
+        const std::string fixture = fileText(name);
+        const Array<unsigned char> bytes = bytesOf(fixture);
+        const std::uint64_t allocations = kestrel::test::failEachAllocation([&](kestrel::test::FailingRun& run) {
+            kestrel::ObjPtr<CXMLReaderFunctions> reader(CXMLReaderFunctions::newInstance());
+            reader->SetReferenceResolutionHandling(0, nullptr);
+            Ptr<CountedObject> object;
+            run([&] { reader->ReadXMLFromBuffer(bytes, object, false, true, nullptr); });
+            object = nullptr;
+            Ptr<CountedObject> again;
+            reader->ReadXMLFromBuffer(bytes, again, false, true, nullptr);
+            EXPECT_EQ(written(again.get()), fixture) << name << " read again after failing allocation " << run.n();
+        });
+        EXPECT_GT(allocations, 100u) << name;
+    }
+}
+
+TEST(XMLProtocolReader, FailedAllocationsInARefusedDocumentEndCleanly) {
+    EXPECT_NE(CParameterCollection::Tag().getName(), nullptr);
+    // The refusal comes after members and pipes were collected.
+    const Array<unsigned char> bytes = bytesOf(olderProtocol(
+        member("A", 0) + member("B", 1) + R"(<vlt:connectid from="0" to="1" type="true"/><vlt:connect from="9" to="0" type="true"/>)"
+        R"(<vlt:connectid from="1" to="0" type="sometimes"/>)"));
     const std::uint64_t allocations = kestrel::test::failEachAllocation([&](kestrel::test::FailingRun& run) {
         kestrel::ObjPtr<CXMLReaderFunctions> reader(CXMLReaderFunctions::newInstance());
         reader->SetReferenceResolutionHandling(0, nullptr);
         Ptr<CountedObject> object;
-        run([&] { reader->ReadXMLFromBuffer(bytes, object, false, true, nullptr); });
-        object = nullptr;
-        Ptr<CountedObject> again;
-        reader->ReadXMLFromBuffer(bytes, again, false, true, nullptr);
-        EXPECT_EQ(written(again.get()), fixture) << "read again after failing allocation " << run.n();
+        bool refused = false;
+        const bool failed = run([&] {
+            try {
+                reader->ReadXMLFromBuffer(bytes, object, false, true, nullptr);
+            } catch (const kestrel::Exception& e) {
+                // Compared without allocating, inside the pass.
+                if (std::u16string_view(e.getErrorMessage(0)) != u"Illegal port type") {
+                    throw;
+                }
+                refused = true;
+            }
+        });
+        EXPECT_EQ(object.get(), nullptr) << "no object from a refused document, allocation " << run.n();
+        if (!failed) {
+            EXPECT_TRUE(refused) << "a pass without a failed allocation ends in the refusal";
+        }
     });
-    EXPECT_GT(allocations, 100u);
+    EXPECT_GT(allocations, 20u);
 }
 
 }  // namespace
