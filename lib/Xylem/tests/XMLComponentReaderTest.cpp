@@ -192,11 +192,16 @@ TEST(XMLComponentReader, MetadataEntriesOfComponentsAndArguments) {
 }
 
 TEST(XMLComponentReader, PasswordsReadBackClearOrMasked) {
-    WideString stored;
-    CAuthUtils::EncryptPassword(u"hunter2", stored, nullptr);
-    const std::string document = componentDocument(R"(<vlt:arg name="p" type="XPASS" encrypt="BF_1" multi="false">)"
-                                                   "<vlt:value>" +
-                                                   narrow(stored.c_str()) + "</vlt:value></vlt:arg>");
+    // Written by the component writer: encrypted under the default key.
+    Ptr<CComponentInfo> component(CComponentInfo::newInstance());
+    component->clearInfo();
+    component->setName(u"c");
+    component->setClassName("Veltrane.Filter");
+    iParameter* secret = component->setParameter(u"p", u"PasswordType", 0x02, nullptr, nullptr);
+    static_cast<iProperty*>(secret->getAs(iProperty::Tag()))->setValue(u"hunter2");
+    const std::string document = written(component.get());
+    ASSERT_EQ(document.find("hunter2"), std::string::npos);
+    kestrel::test::clearErrorLog();
     {
         const Ptr<CountedObject> object = readObject(document);
         const iParameter* password = argumentOf(componentOf(object), u"p");
@@ -207,6 +212,9 @@ TEST(XMLComponentReader, PasswordsReadBackClearOrMasked) {
     reader->SetAllowDecryption(false);
     const Ptr<CountedObject> object = readObject(*reader, document);
     EXPECT_EQ(valueOf(argumentOf(componentOf(object), u"p")), "StringValue:*****");
+    for (const std::string& line : kestrel::test::errorLogLines()) {
+        EXPECT_EQ(line.find("hunter2"), std::string::npos) << "a clear password reached the log: " << line;
+    }
 }
 
 TEST(XMLComponentReader, RefusalsNameTheirCause) {

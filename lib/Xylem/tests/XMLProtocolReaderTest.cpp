@@ -191,6 +191,21 @@ TEST(XMLProtocolReader, InternalShortcutsShareOrCopyTheFirstNetwork) {
     }
 }
 
+TEST(XMLProtocolReader, ADocumentFedInPiecesReadsAsAWhole) {
+    const std::string fixture = fileText("Protocol.xml");
+    for (const std::size_t cut : {std::size_t{1}, fixture.size() / 3, fixture.find("<vlt:protocol/>") + 5}) {
+        auto reader = plainReader();
+        reader->setResetParserOnEachCall(false);
+        reader->Reset();
+        Ptr<CountedObject> object;
+        reader->ReadXMLFromBuffer(bytesOf(fixture.substr(0, cut)), object, false, false, nullptr);
+        EXPECT_EQ(object.get(), nullptr) << "nothing before the last piece";
+        reader->ReadXMLFromBuffer(bytesOf(fixture.substr(cut)), object, false, true, nullptr);
+        ASSERT_NE(object.get(), nullptr) << cut;
+        EXPECT_EQ(written(object.get()), fixture) << "cut at " << cut;
+    }
+}
+
 TEST(XMLProtocolReader, CopiesOfShortcutsBecomeShortcutsAgainOnRequest) {
     const std::string copy = olderProtocol(
         R"(<vlt:data object="Veltrane.Protocol.1"><vlt:component name="s">)"
