@@ -265,6 +265,26 @@ TEST(XMLReaderEntry, CompressedAndEncryptedDocumentsReadBack) {
     }
 }
 
+TEST(XMLReaderEntry, EncryptedPropertyListsReadAsListsOfCollections) {
+    Ptr<kestrel::iPropertyCollection> list(xmltest::readCollection(xmltest::propertyListDocument(
+        R"(<vlt:propval name="a">1</vlt:propval><vlt:propval name="b" lVal="2"/>)")));
+    kestrel::test::TempFolder folder;
+    const std::u16string path = kestrel::test::widen(folder.pathOf("list.xmlx"));
+    CXMLWriterFunctions writer;
+    writer.WriteToFile(path.c_str(), list.get(), true, u"k3y");
+    Array<unsigned char> bytes;
+    writer.WriteToBuffer(bytes, list.get(), true, u"k3y");
+    auto reader = xmltest::newReader();
+    Array<Ptr<kestrel::iPropertyCollection>> fromFile;
+    reader->ReadXMLFromFile(path.c_str(), fromFile, u"k3y");
+    Array<Ptr<kestrel::iPropertyCollection>> fromBuffer;
+    reader->ReadXMLFromBuffer(bytes, fromBuffer, u"k3y");
+    for (const auto* collections : {&fromFile, &fromBuffer}) {
+        ASSERT_EQ(collections->getSize(), 1u);
+        EXPECT_EQ(xmltest::describe(*(*collections)[0]), "a=StringValue:1\nb=IntegerValue:2\n");
+    }
+}
+
 TEST(XMLReaderEntry, TopLevelOfPlainCompressedAndEncryptedProtocols) {
     const std::string fixture = fileText("Protocol.xml");
     const std::string close = "</vlt:dbitem>\n</vlt:data>\n";
