@@ -10,6 +10,7 @@
 #include <type_traits>
 
 #include "Xylem/XMLCompressedStream.h"
+#include "Xylem/XMLStream.h"
 #include "Xylem/XMLGenericDataEventHandler.h"
 #include "Xylem/XMLVeltraneDataEventHandler.h"
 #include "Xylem/XmlVocabulary.h"

@@ -8,10 +8,11 @@
 
 #include "Xylem/XMLContext.h"
 #include "Xylem/XMLEventHandler.h"
-#include "Xylem/XMLStream.h"
 #include "Xylem/XMLUnknownEncodingHandler.h"
 #include "kestrel/ObjPtr.h"
 #include "kestrel/iXML.h"
+
+class CXMLRead;
 
 namespace kestrel {
 
@@ -43,7 +44,7 @@ class CXMLReaderFunctions : public iXMLReaderFunctions, public CXMLUnknownEncodi
 
     // ---- iXMLReaderFunctions
     // One collection per "vlt:data" item. A non-empty secret asks for an encrypted document. With
-    // compressed, the source is a gzip stream, or with a non-empty secret (buffers only) an
+    // compressed the source is a gzip stream, or, where a secret is taken and is not empty, an
     // encrypted one, as the writer makes them.
     void ReadXMLFromFile(const char16_t* path, Array<Ptr<iPropertyCollection>>& collections,
                          const char16_t* secret) override;
