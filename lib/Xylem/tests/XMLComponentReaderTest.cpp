@@ -361,6 +361,19 @@ TEST(XMLDocumentHelpers, EachWrapperSaysItsOwnForm) {
     EXPECT_EQ(xmltest::describe(*list), "k=StringValue:v\n");
 }
 
+TEST(XMLDocumentHelpers, AWrapperWithoutAClassNameTakesThePreviousItemsHelper) {
+    auto reader = plainReader();
+    Array<Ptr<CountedObject>> objects;
+    reader->ReadXMLFromBufferWithRepeatTag(
+        bytesOf(R"(<vlt:datadoc><vlt:data object="Veltrane.Protocol.1"><vlt:component name="a"/><vlt:protocol/>)"
+                R"(</vlt:data><vlt:data><vlt:component name="b"/><vlt:protocol/></vlt:data></vlt:datadoc>)"),
+        u"", objects, false, true);
+    ASSERT_EQ(objects.getSize(), 2u);
+    EXPECT_EQ(narrow(componentOf(objects[1])->getName()), "b");
+    EXPECT_EQ(componentOf(objects[1])->getClassName(), nullptr) << "read as a protocol with an empty class name";
+    EXPECT_NE(objects[1]->findAs(kestrel::iProtocolInfo::Tag()), nullptr);
+}
+
 TEST(XMLDocumentHelpers, AnUnknownClassIsReadAsAComponent) {
     const Ptr<CountedObject> object = readObject(componentDocument(R"(<vlt:arg name="a"/>)"));
     EXPECT_EQ(std::string(componentOf(object)->getClassName()), "Veltrane.Filter");
