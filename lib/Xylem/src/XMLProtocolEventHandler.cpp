@@ -20,6 +20,8 @@ constexpr const char16_t* kClass = u"CXMLProtocolEventHandler";
 // The value that stands for a missing "from" or "to".
 constexpr int kMissing = -1;
 
+constexpr const char16_t* kEmptySubprotocol = u"Empty sub-protocol component information.";
+
 bool is(const char16_t* name, const char16_t* tag) { return WideString(name) == tag; }
 
 }  // namespace
@@ -188,7 +190,7 @@ void CXMLProtocolEventHandler::endElement(XMLContext* context, const char16_t* n
 bool CXMLProtocolEventHandler::SetProtocolComponentInfo(XMLContext* context, iProtocolInfo* protocol) {
     return guarded(kClass, u"SetProtocolComponentInfo", [&] {
         if (protocol == nullptr || context == nullptr) {
-            throw Exception(u"Empty sub-protocol component information.");
+            throw Exception(u"%ls", kEmptySubprotocol);
         }
         WideString guid;
         iComponentList* components = nullptr;
@@ -209,7 +211,7 @@ bool CXMLProtocolEventHandler::SetProtocolComponentInfo(XMLContext* context, iPr
 bool CXMLProtocolEventHandler::MapProtocolComponentInfo(iProtocolInfo* protocol, XMLContext* context) {
     return guarded(kClass, u"MapProtocolComponentInfo", [&] {
         if (protocol == nullptr || context == nullptr) {
-            throw Exception(u"Empty sub-protocol component information.");
+            throw Exception(u"%ls", kEmptySubprotocol);
         }
         WideString guid;
         if (!GetInternalSubprotocolShortcutGuid(protocol, guid)) {
