@@ -100,7 +100,7 @@ std::string valueOf(const iParameter* argument) {
 }
 
 TEST(XMLComponentReader, FixturesReadBackToTheSameBytes) {
-    for (const char* name : {"Component.xml", "Protocol.xml", "PropertyList.xml"}) {
+    for (const char* name : {"Component.xml", "Protocol.xml", "PropertyList.xml", "ProtocolNested.xml"}) {
         const std::string fixture = fileText(name);
         ASSERT_FALSE(fixture.empty()) << name;
         const Ptr<CountedObject> object = readObject(fixture);

@@ -222,6 +222,27 @@ TEST(XMLProtocolReader, CopiesOfShortcutsBecomeShortcutsAgainOnRequest) {
     }
 }
 
+// The nested fixture: the protocol's own metadata, argument and data parameter, three members of
+// which one is a subprotocol holding a subprotocol, a plug-in named by its class identifier, pipes
+// of both ports between one pair, and versions at two levels.
+TEST(XMLProtocolReader, TheNestedFixtureHoldsWhatItSays) {
+    const Ptr<CountedObject> object = readObject(*plainReader(), fileText("ProtocolNested.xml"));
+    iProtocolInfo* outer = protocolOf(object);
+    EXPECT_EQ(network(outer), "Read Middle Write | 0>1 1>2 1!2");
+    EXPECT_EQ(outer->getVersion(), 12u);
+    EXPECT_TRUE(CProtocolInfo::ConsistencyCheck(outer));
+    const auto* own = static_cast<const iComponentInfo*>(outer->getAs(iComponentInfo::Tag()));
+    EXPECT_EQ(xmltest::describe(*own->findInfo()->findMetaData()), "Owner=StringValue:lab\n");
+    EXPECT_NE(own->getParameterValues()->find(u"ProtocolNote"), nullptr);
+    const auto& members = outer->getComponents();
+    EXPECT_EQ(std::string(members[2]->getClassName()), "Vendor.Writer") << "a plug-in answers its class identifier";
+    const auto* middle = static_cast<const iProtocolInfo*>(members[1]->getAs(iProtocolInfo::Tag()));
+    EXPECT_EQ(network(middle), "Inner Y | 0!1");
+    const auto* inner = static_cast<const iProtocolInfo*>(middle->getComponents()[0]->getAs(iProtocolInfo::Tag()));
+    EXPECT_EQ(network(inner), "X |");
+    EXPECT_EQ(inner->getVersion(), 2u);
+}
+
 TEST(XMLProtocolReader, TheOlderLayoutIsRead) {
     const Ptr<CountedObject> object = readObject(*plainReader(), fileText("ProtocolOlderLayout.xml"));
     const iProtocolInfo* protocol = protocolOf(object);
