@@ -1,5 +1,5 @@
-// Writing a protocol of 1,000 components as XML, beside a bare expat parse (no handlers) of the same
-// bytes, with the ratio printed: the parse is the floor under any reading of the document.
+// Writing and reading a protocol of 1,000 components as XML, beside a bare expat parse (no handlers)
+// of the same bytes, with the ratios printed: the parse is the floor under any reading of the document.
 #include <benchmark/benchmark.h>
 
 #include <expat.h>
@@ -10,6 +10,7 @@
 #include "RatioReporter.h"
 #include "Xylem/ComponentInfo.h"
 #include "Xylem/ProtocolInfo.h"
+#include "Xylem/XMLReaderFunctions.h"
 #include "Xylem/XMLWriterFunctions.h"
 #include "kestrel/Array.h"
 #include "kestrel/Ptr.h"
@@ -90,6 +91,20 @@ void BM_WriteProtocol(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteProtocol)->Unit(benchmark::kMillisecond);
 
+void BM_ReadProtocol(benchmark::State& state) {
+    kestrel::Array<unsigned char> bytes;
+    bytes.append(reinterpret_cast<const unsigned char*>(document().data()), static_cast<std::uint32_t>(document().size()));
+    kestrel::CXMLReaderFunctions reader;
+    reader.SetReferenceResolutionHandling(0, nullptr);
+    for (auto _ : state) {
+        kestrel::Ptr<kestrel::CountedObject> object;
+        reader.ReadXMLFromBuffer(bytes, object, false, true, nullptr);
+        benchmark::DoNotOptimize(object.get());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(document().size()));
+}
+BENCHMARK(BM_ReadProtocol)->Unit(benchmark::kMillisecond);
+
 void BM_ExpatParse(benchmark::State& state) {
     const std::string& bytes = document();
     for (auto _ : state) {
@@ -107,10 +122,14 @@ BENCHMARK(BM_ExpatParse)->Unit(benchmark::kMillisecond);
 
 void printRatios(const bench::RatioReporter& reporter) {
     const auto write = reporter.value("BM_WriteProtocol");
+    const auto read = reporter.value("BM_ReadProtocol");
     const auto parse = reporter.value("BM_ExpatParse");
     std::printf("document: %zu bytes, %d components\n", document().size(), kComponents);
     if (write && parse) {
         std::printf("writing takes %.2f times a bare expat parse of the same bytes\n", *write / *parse);
+    }
+    if (read && parse) {
+        std::printf("reading takes %.2f times a bare expat parse of the same bytes\n", *read / *parse);
     }
 }
 

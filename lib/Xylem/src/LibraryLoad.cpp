@@ -5,9 +5,11 @@
 #include "Xylem/ConnectionList.h"
 #include "Xylem/ProtocolInfo.h"
 #include "Xylem/SubprotocolInfoTable.h"
+#include "Xylem/XMLComponentEventHandler.h"
 #include "Xylem/XMLComponentWriter.h"
 #include "Xylem/XMLContext.h"
 #include "Xylem/XMLDataWriter.h"
+#include "Xylem/XMLDocumentHelpers.h"
 #include "Xylem/XMLEventHandler.h"
 #include "Xylem/XMLGenericDataEventHandler.h"
 #include "Xylem/XMLPropListEventHandler.h"
@@ -42,6 +44,9 @@ bool registerLibraryClasses() {
     bindClass<kestrel::CSubprotocolInfoTable>();
     bindClass<kestrel::XMLContext>();
     bindClass<kestrel::XMLEventHandlerAdaptor>();
+    bindClass<kestrel::CXMLComponentEventHandler::ArgHandler>();
+    bindClass<kestrel::CXMLComponentEventHandler>();
+    bindClass<kestrel::CXMLComponentEventHandler::MetaDataHandler>();
     bindClass<kestrel::CXMLComponentWriter>();
     bindClass<kestrel::CXMLEventHandler>();
     bindClass<kestrel::XMLGenericDataEventHandler>();
@@ -49,7 +54,9 @@ bool registerLibraryClasses() {
     bindClass<kestrel::iXMLReaderEventHandler>();
     bindClass<kestrel::CXMLDataWriter>();
     bindClass<kestrel::iXMLDataWriter>();
+    bindClass<kestrel::CXMLHelperComponent>();
     bindClass<kestrel::CXMLHelperPropertyList>();
+    bindClass<kestrel::CXMLHelperProtocol>();
     bindClass<kestrel::CXMLPropertyListWriter>();
     bindClass<kestrel::CXMLPropListEventHandler>();
     bindClass<kestrel::XMLPropListMultiValueHandler>();

@@ -5,11 +5,17 @@
 #include <expat.h>
 
 #include <cstring>
+#include <memory>
+#include <string_view>
 #include <type_traits>
 
+#include "Xylem/XMLCompressedStream.h"
+#include "Xylem/XMLStream.h"
 #include "Xylem/XMLGenericDataEventHandler.h"
 #include "Xylem/XMLVeltraneDataEventHandler.h"
 #include "Xylem/XmlVocabulary.h"
+#include "kestrel/Constants.h"
+#include "kestrel/iComponentInfo.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/ExceptionKinds.h"
 #include "kestrelCore/Unicode.h"
@@ -355,40 +361,96 @@ void CXMLReaderFunctions::endElement(const char* name) {
 
 // ---- Reads
 
-void CXMLReaderFunctions::refuseCompressed(bool compressed, const char16_t* secret) {
-    if (compressed || (secret != nullptr && *secret != 0)) {
-        throw NotImplementedException(u"Reading compressed or encrypted XML documents");
+namespace {
+
+bool hasText(const char16_t* text) { return text != nullptr && *text != 0; }
+
+// A source with its decompressing or decrypting layer, as the caller asked.
+class LayeredSource {
+public:
+    LayeredSource(CXMLRead& base, bool compressed, const char16_t* secret) : m_base(base) {
+        if (compressed && hasText(secret)) {
+            m_decrypt = std::make_unique<CXMLDecryptAdapter>(&base, secret);
+        } else if (compressed) {
+            m_decompress = std::make_unique<CXMLDecompressAdaptor>(&base);
+        }
     }
+    CXMLRead& source() {
+        return m_decrypt ? static_cast<CXMLRead&>(*m_decrypt)
+                         : m_decompress ? static_cast<CXMLRead&>(*m_decompress) : m_base;
+    }
+
+private:
+    CXMLRead& m_base;
+    std::unique_ptr<CXMLDecryptAdapter> m_decrypt;
+    std::unique_ptr<CXMLDecompressAdaptor> m_decompress;
+};
+
+constexpr unsigned char kProtocolTag[] = "<vlt:protocol>";
+constexpr std::uint32_t kProtocolTagLength = sizeof(kProtocolTag) - 1;
+constexpr char kDatabaseItemStart[] = "<vlt:dbitem";
+constexpr char kComponentStart[] = "<vlt:component";
+constexpr char kCloseDatabaseItem[] = "</vlt:dbitem>\n";
+constexpr char kCloseData[] = "</vlt:data>\n";
+
+void appendText(Array<unsigned char>& out, unsigned int& written, const void* data, std::uint32_t count) {
+    if (count == 0) {
+        return;
+    }
+    if (out.getSize() < written + count) {
+        out.resize(written + count);
+    }
+    std::memcpy(&out[written], data, count);
+    written += count;
 }
 
-void CXMLReaderFunctions::readBuffer(const Array<unsigned char>& buffer, bool final) {
-    std::uint32_t position = 0;
-    const std::uint32_t size = buffer.getSize();
-    ReadXML(
-        [&](unsigned char* target, int count) {
-            const std::uint32_t left = size - position;
-            const std::uint32_t n = left < static_cast<std::uint32_t>(count) ? left : static_cast<std::uint32_t>(count);
-            if (n > 0) {
-                std::memcpy(target, &buffer[position], n);
-            }
-            position += n;
-            return static_cast<int>(n);
-        },
-        nullptr, final);
+void appendText(Array<unsigned char>& out, unsigned int& written, const char* text) {
+    appendText(out, written, text, static_cast<std::uint32_t>(std::strlen(text)));
 }
 
-void CXMLReaderFunctions::readFile(const char16_t* path) {
-    zqFile file;
-    file.Open(path, 1, 2, true);
-    ReadXML([&](unsigned char* target, int count) { return static_cast<int>(file.Read(target, static_cast<std::uint32_t>(count))); },
-            nullptr, true);
+// Whether the text starts with the tag, letters A-Z in any case.
+bool startsWithNoCase(const char* text, const char* tag) {
+    for (; *tag != 0; ++text, ++tag) {
+        const char a = (*text >= 'A' && *text <= 'Z') ? static_cast<char>(*text - 'A' + 'a') : *text;
+        if (a != *tag) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+void CXMLReaderFunctions::readSource(CXMLRead& source, bool final) {
+    ReadXML([&](unsigned char* target, int count) { return source.Read(target, count); }, nullptr, final);
+}
+
+void CXMLReaderFunctions::readBuffer(const Array<unsigned char>& buffer, bool final, bool compressed,
+                                     const char16_t* secret) {
+    CXMLByteArrayReadAdaptor bytes(buffer);
+    LayeredSource layered(bytes, compressed, secret);
+    readSource(layered.source(), final);
+}
+
+void CXMLReaderFunctions::readFile(const char16_t* path, bool compressed, const char16_t* secret) {
+    CXMLFileReadAdaptor file;
+    file.Open(path, compressed);
+    LayeredSource layered(file, compressed, secret);
+    readSource(layered.source(), true);
+}
+
+void CXMLReaderFunctions::collectionsFromResults(Array<Ptr<iPropertyCollection>>& collections) {
+    collections.resize(0);
+    for (std::uint32_t i = 0; i < m_results.getSize(); ++i) {
+        collections.add(Ptr<iPropertyCollection>(collectionOf(m_results[i].get())));
+    }
+    m_results.resize(0);
 }
 
 bool CXMLReaderFunctions::ReadXMLFromFile(const char16_t* path, Ptr<CountedObject>& object, bool compressed) {
     try {
-        refuseCompressed(compressed, nullptr);
         m_repeatTag = u"";
-        readFile(path);
+        readFile(path, compressed, nullptr);
         GetObjectForReturn(object);
     } catch (Exception& e) {
         WideString operation;
@@ -415,9 +477,8 @@ bool CXMLReaderFunctions::ReadXMLFromFile(const char16_t* path, Ptr<iPropertyCol
 void CXMLReaderFunctions::ReadXMLFromBuffer(const Array<unsigned char>& buffer, Ptr<CountedObject>& object,
                                             bool compressed, bool final, const char16_t* secret) {
     guarded(kClass, u"ReadXMLFromBuffer(Object)", [&] {
-        refuseCompressed(compressed, compressed ? secret : nullptr);
         m_repeatTag = u"";
-        readBuffer(buffer, final);
+        readBuffer(buffer, final, compressed, secret);
         if (final) {
             GetObjectForReturn(object);
         } else {
@@ -442,28 +503,18 @@ void CXMLReaderFunctions::ReadXMLFromBuffer(const Array<unsigned char>& buffer, 
 void CXMLReaderFunctions::ReadXMLFromFile(const char16_t* path, Array<Ptr<iPropertyCollection>>& collections,
                                           const char16_t* secret) {
     guarded(kClass, u"ReadXMLFromFile(Collection Array)", [&] {
-        refuseCompressed(false, secret);
         m_repeatTag = u"";
-        readFile(path);
-        collections.resize(0);
-        for (std::uint32_t i = 0; i < m_results.getSize(); ++i) {
-            collections.add(Ptr<iPropertyCollection>(collectionOf(m_results[i].get())));
-        }
-        m_results.resize(0);
+        readFile(path, hasText(secret), secret);
+        collectionsFromResults(collections);
     });
 }
 
 void CXMLReaderFunctions::ReadXMLFromBuffer(const Array<unsigned char>& buffer,
                                             Array<Ptr<iPropertyCollection>>& collections, const char16_t* secret) {
     guarded(kClass, u"ReadXMLFromBuffer(Collection Array)", [&] {
-        refuseCompressed(false, secret);
         m_repeatTag = u"";
-        readBuffer(buffer, true);
-        collections.resize(0);
-        for (std::uint32_t i = 0; i < m_results.getSize(); ++i) {
-            collections.add(Ptr<iPropertyCollection>(collectionOf(m_results[i].get())));
-        }
-        m_results.resize(0);
+        readBuffer(buffer, true, hasText(secret), secret);
+        collectionsFromResults(collections);
     });
 }
 
@@ -471,12 +522,11 @@ void CXMLReaderFunctions::ReadXMLFromBufferWithRepeatTag(const Array<unsigned ch
                                                          Array<Ptr<CountedObject>>& objects, bool compressed,
                                                          bool final) {
     guarded(kClass, u"ReadXMLFromBufferWithRepeatTag", [&] {
-        refuseCompressed(compressed, nullptr);
         m_results.resize(0);
-        if ((repeatTag != nullptr && *repeatTag != 0) || m_repeatTag.isEmpty()) {
+        if (hasText(repeatTag) || m_repeatTag.isEmpty()) {
             m_repeatTag = repeatTag != nullptr ? repeatTag : u"";
         }
-        readBuffer(buffer, final);
+        readBuffer(buffer, final, compressed, nullptr);
         if (m_results.getSize() > 0) {
             objects = m_results;
             m_results.resize(0);
@@ -488,16 +538,142 @@ void CXMLReaderFunctions::ReadXMLFromBufferWithRepeatTag(const Array<unsigned ch
     });
 }
 
-void CXMLReaderFunctions::ReadTopLevelXMLFromBuffer(const Array<unsigned char>&, Array<unsigned char>&, bool) {
-    throw NotImplementedException(u"CXMLReaderFunctions::ReadTopLevelXMLFromBuffer");
+// ---- The top level of protocol documents
+
+bool CXMLReaderFunctions::CopyTopLevelBuffer(const unsigned char* data, std::uint64_t length,
+                                             Array<unsigned char>& topLevel, unsigned int& written,
+                                             Array<unsigned char>& pending) {
+    return guarded(kClass, u"CopyTopLevelBuffer", [&] {
+        for (std::uint64_t i = 0; i < length; ++i) {
+            const unsigned char byte = data[i];
+            if (byte == kProtocolTag[pending.getSize()]) {
+                pending.add(byte);
+            } else {
+                // The bytes matched so far are text after all; the byte that broke the match may
+                // begin a new one.
+                appendText(topLevel, written, pending.getSize() > 0 ? &pending[0] : nullptr, pending.getSize());
+                pending.resize(0);
+                if (byte == kProtocolTag[0]) {
+                    pending.add(byte);
+                } else {
+                    appendText(topLevel, written, &byte, 1);
+                }
+            }
+            if (pending.getSize() == kProtocolTagLength) {
+                pending.resize(0);
+                const std::string_view copied(written > 0 ? reinterpret_cast<const char*>(&topLevel[0]) : "", written);
+                const std::size_t item = copied.find(kDatabaseItemStart);
+                const std::size_t component = copied.find(kComponentStart);
+                if (item != std::string_view::npos && (component == std::string_view::npos || item < component)) {
+                    appendText(topLevel, written, kCloseDatabaseItem);
+                }
+                appendText(topLevel, written, kCloseData);
+                return true;
+            }
+        }
+        return false;
+    });
 }
 
-void CXMLReaderFunctions::ReadTopLevelXMLFromFile(const char16_t*, Array<unsigned char>&) {
-    throw NotImplementedException(u"CXMLReaderFunctions::ReadTopLevelXMLFromFile");
+void CXMLReaderFunctions::ReadTopLevelXMLFromBuffer(const Array<unsigned char>& buffer, Array<unsigned char>& topLevel,
+                                                    bool compressed) {
+    guarded(kClass, u"ReadTopLevelXMLFromBuffer", [&] {
+        topLevel.resize(10000);
+        unsigned int written = 0;
+        Array<unsigned char> pending;
+        CXMLByteArrayReadAdaptor bytes(buffer);
+        LayeredSource layered(bytes, compressed, nullptr);
+        unsigned char piece[4096];
+        bool found = false;
+        // Reading stops at the tag: the rest is neither read nor inflated.
+        while (!found) {
+            const int count = layered.source().Read(piece, static_cast<int>(sizeof(piece)));
+            if (count <= 0) {
+                break;
+            }
+            found = CopyTopLevelBuffer(piece, static_cast<std::uint64_t>(count), topLevel, written, pending);
+        }
+        if (!found) {
+            appendText(topLevel, written, pending.getSize() > 0 ? &pending[0] : nullptr, pending.getSize());
+        }
+        topLevel.resize(written);
+    });
 }
 
-void CXMLReaderFunctions::ReadTopLevelParameters(const Array<unsigned char>&, Ptr<iPropertyCollection>&, bool) {
-    throw NotImplementedException(u"CXMLReaderFunctions::ReadTopLevelParameters");
+void CXMLReaderFunctions::readTopLevelText(const char16_t* path, Array<unsigned char>& topLevel) {
+    zqFile file;
+    file.Open(path, 1, 2, true);
+    unsigned int written = 0;
+    bool databaseItem = false;
+    char line[2048];
+    int length = 0;
+    while (file.ReadString(line, static_cast<int>(sizeof(line)), length) != nullptr) {
+        const char* first = line;
+        while (*first == '\t' || *first == '\n' || *first == '\v' || *first == '\f' || *first == '\r' ||
+               *first == ' ') {
+            ++first;
+        }
+        if (*first == '<') {
+            if (startsWithNoCase(first, "<vlt:protocol>")) {
+                if (databaseItem) {
+                    appendText(topLevel, written, kCloseDatabaseItem);
+                }
+                appendText(topLevel, written, kCloseData);
+                break;
+            }
+            databaseItem = databaseItem || startsWithNoCase(first, kDatabaseItemStart);
+        }
+        appendText(topLevel, written, line, static_cast<std::uint32_t>(length));
+    }
+    topLevel.resize(written);
+}
+
+void CXMLReaderFunctions::ReadTopLevelXMLFromFile(const char16_t* path, Array<unsigned char>& topLevel) {
+    guarded(kClass, u"ReadTopLevelXMLFromFile", [&] {
+        topLevel.resize(0);
+        const WideString name(path);
+        const bool encrypted =
+            name.find(VLT_Ext_EncryptedXML) != WideString::npos || name.find(VLT_New_Ext_EncryptedXML) != WideString::npos;
+        const bool compressed = name.find(VLT_Ext_CompressedXML) != WideString::npos;
+        if (!encrypted && !compressed) {
+            readTopLevelText(path, topLevel);
+            return;
+        }
+        CXMLFileReadAdaptor file;
+        file.Open(path, true);
+        WideString secret;
+        util::ConvertUTF8toString(secret, GetEncryptionSecret(), -1, true, false);
+        LayeredSource layered(file, true, encrypted ? secret.c_str() : nullptr);
+        unsigned int written = 0;
+        Array<unsigned char> pending;
+        unsigned char block[2048];
+        bool found = false;
+        while (!found) {
+            const int count = layered.source().Read(block, static_cast<int>(sizeof(block)));
+            if (count <= 0) {
+                break;
+            }
+            found = CopyTopLevelBuffer(block, static_cast<std::uint64_t>(count), topLevel, written, pending);
+        }
+        if (!found) {
+            appendText(topLevel, written, pending.getSize() > 0 ? &pending[0] : nullptr, pending.getSize());
+        }
+        topLevel.resize(written);
+    });
+}
+
+void CXMLReaderFunctions::ReadTopLevelParameters(const Array<unsigned char>& buffer,
+                                                 Ptr<iPropertyCollection>& parameters, bool compressed) {
+    guarded(kClass, u"ReadTopLevelParameters", [&] {
+        Array<unsigned char> topLevel;
+        static_cast<iXMLReaderFunctions*>(this)->ReadTopLevelXMLFromBuffer(buffer, topLevel, compressed);
+        Ptr<CountedObject> object;
+        static_cast<iXMLReaderFunctions*>(this)->ReadXMLFromBuffer(topLevel, object, false, true, nullptr);
+        if (object.get() != nullptr) {
+            auto* component = static_cast<iComponentInfo*>(object->getAs(iComponentInfo::Tag()));
+            parameters = component->getParameterValues();
+        }
+    });
 }
 
 }  // namespace kestrel

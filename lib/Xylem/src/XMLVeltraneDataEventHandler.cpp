@@ -3,6 +3,7 @@
 #include "Xylem/XMLVeltraneDataEventHandler.h"
 
 #include "Xylem/XMLContext.h"
+#include "Xylem/XMLDocumentHelpers.h"
 #include "Xylem/XmlVocabulary.h"
 #include "kestrelCore/CatchProtocol.h"
 
@@ -15,6 +16,9 @@ namespace {
 
 constexpr const char16_t* kComponentHelper = u"Veltrane.Component.XMLHelper";
 constexpr const char16_t* kPropertyListHelper = u"Veltrane.PropertyList.XMLHelper";
+constexpr const char16_t* kProtocolHelper = u"Veltrane.Protocol.XMLHelper";
+// Molecules are read by a helper from outside the system, made by this tag.
+constexpr const char16_t* kMoleculeHelper = u"Veltrane.Molecule.XMLHelper";
 
 }  // namespace
 
@@ -84,7 +88,7 @@ void CXMLHelperPropertyList::endElement(XMLContext* context, const char16_t* nam
 XMLVeltraneDataEventHandler::XMLVeltraneDataEventHandler() : m_helpers(31) { AddToLeakDetector(); }
 
 XMLVeltraneDataEventHandler::XMLVeltraneDataEventHandler(const XMLVeltraneDataEventHandler& other)
-    : CountedObject(other), CXMLEventHandler(other), m_helpers(31) {
+    : CountedObject(other), CXMLEventHandler(other), m_helpers(31), m_nesting(other.m_nesting) {
     AddToLeakDetector();
 }
 
@@ -133,8 +137,28 @@ CXMLEventHandler* XMLVeltraneDataEventHandler::GetHandler(XMLContext* context, c
                 m_propertyListHelper = CXMLHelperPropertyList::newInstance();
             }
             helper = m_propertyListHelper.get();
+        } else if (helperName == kProtocolHelper) {
+            if (m_protocolHelper.get() == nullptr) {
+                m_protocolHelper = CXMLHelperProtocol::newInstance();
+                m_protocolHelper->SetNesting(m_nesting);
+            }
+            helper = m_protocolHelper.get();
+        } else if (helperName == kComponentHelper) {
+            if (m_componentHelper.get() == nullptr) {
+                m_componentHelper = CXMLHelperComponent::newInstance();
+            }
+            helper = m_componentHelper.get();
+        } else if (helperName == kMoleculeHelper) {
+            // One molecule helper serves every molecule class name: the cache holds plain pointers,
+            // so a helper once handed out is never replaced.
+            if (m_moleculeHelper.get() == nullptr) {
+                ObjPtr<Object> made(::kestrel::newInstance(kMoleculeHelper));
+                auto* molecule = static_cast<CXMLEventHandler*>(made->getAs(CXMLEventHandler::Tag()));
+                made.release();
+                m_moleculeHelper = molecule;
+            }
+            helper = m_moleculeHelper.get();
         } else {
-            // The component, protocol and molecule helpers are not part of this reader yet.
             throw Exception(u"Unable to create an XML factory for %ls.", className);
         }
         m_helpers.put(key, helper);

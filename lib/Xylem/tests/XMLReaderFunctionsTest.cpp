@@ -151,11 +151,11 @@ TEST(XMLReaderFunctions, FilesAreReadLikeBuffers) {
     }
 }
 
-TEST(XMLReaderFunctions, TheTopLevelOfProtocolsIsNotReadYet) {
+TEST(XMLReaderFunctions, TheTopLevelOfADocumentWithoutANetworkIsTheWholeDocument) {
     auto reader = newReader();
     Array<unsigned char> topLevel;
-    EXPECT_THROW(reader->ReadTopLevelXMLFromBuffer(bytesOf("<vlt:data/>"), topLevel, false),
-                 kestrel::NotImplementedException);
+    reader->ReadTopLevelXMLFromBuffer(bytesOf("<vlt:data/>"), topLevel, false);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&topLevel[0]), topLevel.getSize()), "<vlt:data/>");
 }
 
 }  // namespace

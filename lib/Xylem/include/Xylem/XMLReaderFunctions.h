@@ -12,6 +12,8 @@
 #include "kestrel/ObjPtr.h"
 #include "kestrel/iXML.h"
 
+class CXMLRead;
+
 namespace kestrel {
 
 // Reads "vlt:data" items (through the document helper that their class name calls for), lists of
@@ -41,7 +43,9 @@ class CXMLReaderFunctions : public iXMLReaderFunctions, public CXMLUnknownEncodi
     ~CXMLReaderFunctions() override;
 
     // ---- iXMLReaderFunctions
-    // One collection per "vlt:data" item. A non-empty secret asks for an encrypted document.
+    // One collection per "vlt:data" item. A non-empty secret asks for an encrypted document. With
+    // compressed the source is a gzip stream, or, where a secret is taken and is not empty, an
+    // encrypted one, as the writer makes them.
     void ReadXMLFromFile(const char16_t* path, Array<Ptr<iPropertyCollection>>& collections,
                          const char16_t* secret) override;
     bool ReadXMLFromFile(const char16_t* path, Ptr<iPropertyCollection>& collection, bool compressed) override;
@@ -54,8 +58,11 @@ class CXMLReaderFunctions : public iXMLReaderFunctions, public CXMLUnknownEncodi
                            const char16_t* secret) override;
     void ReadXMLFromBufferWithRepeatTag(const Array<unsigned char>& buffer, const char16_t* repeatTag,
                                         Array<Ptr<CountedObject>>& objects, bool compressed, bool final) override;
-    // The top level of protocol documents is read by the protocol reader, which this library does
-    // not have yet: these fail with NotImplementedException.
+    // The top level of a protocol document: its text up to its first "<vlt:protocol>", closed so
+    // that it parses alone (a protocol's own parameters without its members). A document without
+    // that tag is copied whole. A file is read by its name: ".xmlx" and ".qnxmlx" encrypted under
+    // the reader's secret, ".xml.gz" compressed (both matched exactly), anything else as text,
+    // line by line, where the tag may be indented and in any letter case.
     void ReadTopLevelXMLFromBuffer(const Array<unsigned char>& buffer, Array<unsigned char>& topLevel,
                                    bool compressed) override;
     void ReadTopLevelXMLFromFile(const char16_t* path, Array<unsigned char>& topLevel) override;
@@ -73,6 +80,11 @@ class CXMLReaderFunctions : public iXMLReaderFunctions, public CXMLUnknownEncodi
     void SetKeepShortcutCopies(bool keep) { m_context.SetKeepShortcutCopies(keep); }
     void SetResetParserOnEachCall(bool reset) { m_resetPerCall = reset; }
     void SetFlatteningMode(bool flatten, const char16_t* missingValueText, bool padAttributes);
+    // Copies data into topLevel from written on, up to a "<vlt:protocol>" tag, whose bytes matched so
+    // far wait in pending between calls; true, with the document closed behind the copied text,
+    // once the tag is complete.
+    static bool CopyTopLevelBuffer(const unsigned char* data, std::uint64_t length, Array<unsigned char>& topLevel,
+                                   unsigned int& written, Array<unsigned char>& pending);
     // Always empty: failures are thrown.
     const char16_t* GetErrorMessage() const { return m_errorMessage.c_str() != nullptr ? m_errorMessage.c_str() : u""; }
     bool HaveErrorMessage() const { return !m_errorMessage.isEmpty(); }
@@ -96,9 +108,15 @@ private:
     void startElement(const char* name, const char** attributes);
     void endElement(const char* name);
     void deliverPendingText(CXMLEventHandler* handler);
-    void readBuffer(const Array<unsigned char>& buffer, bool final);
-    void readFile(const char16_t* path);
-    static void refuseCompressed(bool compressed, const char16_t* secret);
+    void readSource(CXMLRead& source, bool final);
+    // The buffer, through the decompressing layer when compressed, or through the decrypting one
+    // when compressed with a non-empty secret.
+    void readBuffer(const Array<unsigned char>& buffer, bool final, bool compressed = false,
+                    const char16_t* secret = nullptr);
+    // The file, through the same layers.
+    void readFile(const char16_t* path, bool compressed, const char16_t* secret);
+    void readTopLevelText(const char16_t* path, Array<unsigned char>& topLevel);
+    void collectionsFromResults(Array<Ptr<iPropertyCollection>>& collections);
 
     Array<Ptr<CountedObject>> m_results;
     WideString m_repeatTag;

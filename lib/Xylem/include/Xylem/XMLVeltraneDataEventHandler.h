@@ -1,5 +1,6 @@
 // XMLVeltraneDataEventHandler, the handler of "vlt:data" item roots, and the document helper of
-// property lists that it hands them to.
+// property lists that it hands them to (the component and protocol helpers are in
+// XMLDocumentHelpers.h).
 #pragma once
 
 #include "Xylem/XMLEventHandler.h"
@@ -7,6 +8,9 @@
 #include "kestrel/HashMap.h"
 
 namespace kestrel {
+
+class CXMLHelperComponent;
+class CXMLHelperProtocol;
 
 // Reads the property-list wrapper: makes the collection (unless the context already holds an
 // object) and starts its property-list reader for a "vlt:proplist" child; other children are ignored.
@@ -53,14 +57,21 @@ class XMLVeltraneDataEventHandler : public CXMLEventHandler {
                             const XMLAttributes& values) override;
 
     // The helper for the class name; "Unable to create an XML factory for %ls." when the helper map
-    // names no helper this library has.
+    // names no helper this library has or can make by its tag.
     CXMLEventHandler* GetHandler(XMLContext* context, const char16_t* className);
+
+    // How many protocols enclose the items this handler reads (0 for a document's own items).
+    void SetNesting(int nesting) { m_nesting = nesting; }
 
 private:
     HashMap<WideString, CXMLEventHandler*> m_helpers;
     XMLEventHandlerAdaptor m_adaptor;
     WideString m_className;
     ObjPtr<CXMLHelperPropertyList> m_propertyListHelper;
+    ObjPtr<CXMLHelperProtocol> m_protocolHelper;
+    ObjPtr<CXMLHelperComponent> m_componentHelper;
+    Ptr<CXMLEventHandler> m_moleculeHelper;
+    int m_nesting = 0;
 };
 
 }  // namespace kestrel

@@ -1,0 +1,172 @@
+// CXMLComponentEventHandler, the reader of a "vlt:component" element, with its readers of "vlt:arg"
+// and "vlt:metadata".
+#pragma once
+
+#include "Xylem/XMLEventHandler.h"
+#include "Xylem/XMLPropListEventHandler.h"
+#include "kestrel/Array.h"
+#include "kestrel/BaseString.h"
+#include "kestrel/ClassTag.h"
+#include "kestrel/ObjPtr.h"
+#include "kestrel/Ptr.h"
+#include "kestrel/StringArrayValue.h"
+#include "kestrel/iProperty.h"
+
+namespace kestrel {
+
+struct iComponentInfo;
+struct iComponentInfoProvider;
+struct iParameter;
+
+// Reads one component into the context's current object (a component or a protocol): its name, its
+// metadata, its arguments with their flags, help, scripts, legal values, values, metadata and
+// references, and its comment. Group members are applied when the component ends, so that a group
+// may name arguments declared after it. Arguments already built stay when a later one fails.
+//
+// "Veltrane.CXMLComponentEventHandler".
+class CXMLComponentEventHandler : public CXMLEventHandler {
+    KESTREL_CLASS(CXMLComponentEventHandler, kNoPool)
+
+    // One "vlt:metadata" entry, or one attribute of "vlt:arg" that the layout does not list.
+    struct MetaDataRecord {
+        WideString name;
+        ClassTag type;
+        bool hidden = false;
+        bool hasText = false;
+        WideString text;
+        MetaDataRecord();
+        // How the arrays of records empty a slot they keep.
+        friend void resetSlot(MetaDataRecord& slot) { slot = MetaDataRecord(); }
+    };
+    class MetaDataHandler;
+    class ArgHandler;
+
+    CXMLComponentEventHandler();
+    CXMLComponentEventHandler(const CXMLComponentEventHandler& other);
+    ~CXMLComponentEventHandler() override;
+
+    // Fails with "iComponentInfoProvider is required for reference resolution." when the context
+    // asks for resolution without a provider, and with "Could not find the component referenced by
+    // '%ls' in the database." when a resolved component reference finds nothing.
+    CXMLEventHandler* start(XMLContext* context, const char16_t* name, const XMLAttributes& names,
+                            const XMLAttributes& values) override;
+    CXMLEventHandler* startElement(XMLContext* context, const char16_t* name, const XMLAttributes& names,
+                                   const XMLAttributes& values) override;
+    void characters(XMLContext* context, const char16_t* text) override;
+    void endElement(XMLContext* context, const char16_t* name) override;
+
+    void HandleGroupInfo();
+    // A new entry of the record's type, or, when the collection has one of that name already, one
+    // more item of its value.
+    static void DefineMetadata(iPropertyCollection* metadata, const MetaDataRecord& record);
+    static iComponentInfoProvider* GetComponentInfoProvider(const XMLContext* context);
+
+private:
+    iComponentInfo* m_component = nullptr;
+    bool m_inComment = false;
+    ObjPtr<ArgHandler> m_argHandler;
+    ObjPtr<MetaDataHandler> m_metaDataHandler;
+    // The component's own "vlt:metaproplist", read straight into its metadata.
+    CXMLPropListEventHandler m_metadataList;
+};
+
+// "Veltrane.CXMLComponentEventHandler::MetaDataHandler": the attributes "name", "type" and
+// "ishidden" and the text of one entry, for the component or for the argument being read.
+class CXMLComponentEventHandler::MetaDataHandler : public CXMLEventHandler {
+    KESTREL_CLASS(MetaDataHandler, kNoPool)
+
+    MetaDataHandler();
+    // Refused: "Unable to clone MetaDataHandler()".
+    MetaDataHandler(const MetaDataHandler& other);
+    ~MetaDataHandler() override;
+
+    // Fails with "Found unknown vlt:metadata attribute: %ls" for any other attribute.
+    CXMLEventHandler* start(XMLContext* context, const char16_t* name, const XMLAttributes& names,
+                            const XMLAttributes& values) override;
+    // Always fails: "No elements allowed inside vlt:metadata: found %ls".
+    CXMLEventHandler* startElement(XMLContext* context, const char16_t* name, const XMLAttributes& names,
+                                   const XMLAttributes& values) override;
+    void characters(XMLContext* context, const char16_t* text) override;
+    void endElement(XMLContext* context, const char16_t* name) override;
+
+    // The entry goes into the component's metadata; clears the record target.
+    virtual void SetComponentTarget(iComponentInfo* component);
+    // The entry is copied into the record; clears the component target.
+    virtual void SetRecordTarget(MetaDataRecord* record);
+
+private:
+    iComponentInfo* m_component = nullptr;
+    MetaDataRecord* m_recordTarget = nullptr;
+    MetaDataRecord m_record;
+};
+
+// "Veltrane.CXMLComponentEventHandler::ArgHandler": one "vlt:arg", built into an argument of the
+// component when the element ends.
+class CXMLComponentEventHandler::ArgHandler : public CXMLEventHandler {
+    KESTREL_CLASS(ArgHandler, kNoPool)
+
+    ArgHandler();
+    // Refused: "Unable to clone ArgHandler()".
+    ArgHandler(const ArgHandler& other);
+    ~ArgHandler() override;
+
+    CXMLEventHandler* start(XMLContext* context, const char16_t* name, const XMLAttributes& names,
+                            const XMLAttributes& values) override;
+    CXMLEventHandler* startElement(XMLContext* context, const char16_t* name, const XMLAttributes& names,
+                                   const XMLAttributes& values) override;
+    void characters(XMLContext* context, const char16_t* text) override;
+    void endElement(XMLContext* context, const char16_t* name) override;
+
+    // The "version" of the component's argument format: 1 (older expressions) unless it says 2.
+    virtual void SetVersion(int version) { m_version = version; }
+    virtual void SetComponent(iComponentInfo* component) { m_component = component; }
+
+    // The groups recorded so far, applied by the component reader at the end of the component.
+    struct Group {
+        WideString name;
+        Array<WideString> members;
+        friend void resetSlot(Group& slot) { slot = Group(); }
+    };
+    const Array<Group>& GetGroups() const { return m_groups; }
+
+private:
+    void readAttributes(const XMLAttributes& names, const XMLAttributes& values);
+    void buildArgument(XMLContext* context);
+    void decodePasswords(const XMLContext* context);
+    // The text after resolving its references of that kind, when the context asks for it; the tag
+    // reference then keeps the text as written.
+    void resolveText(XMLContext* context, iParameter* argument, int kind, const WideString& text,
+                     void (iParameter::*set)(const char16_t*));
+
+    iComponentInfo* m_component = nullptr;
+    int m_version = 1;
+    WideString m_name;
+    WideString m_type;
+    WideString m_help;
+    WideString m_validationScript;
+    WideString m_enablingScript;
+    WideString m_legalValuesScript;
+    WideString m_guid;
+    WideString m_reference;
+    WideString m_text;
+    Array<WideString> m_values;
+    Array<WideString> m_legalValues;
+    Array<WideString> m_members;
+    bool m_required = true;
+    bool m_multi = true;
+    bool m_expanded = false;
+    bool m_legalValuesEnforced = true;
+    int m_visibility = 0;
+    int m_userImpl = -1;
+    bool m_encrypted = false;
+    bool m_legalValueTyped = false;
+    bool m_legalValueSelected = false;
+    ClassTag m_legalValueType;
+    Array<MetaDataRecord> m_metadata;
+    Ptr<iPropertyCollection> m_metadataList;
+    Array<Group> m_groups;
+    ObjPtr<MetaDataHandler> m_metaDataHandler;
+    CXMLPropListEventHandler m_propertyList;
+};
+
+}  // namespace kestrel

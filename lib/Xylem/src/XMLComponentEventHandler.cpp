@@ -1,0 +1,633 @@
+// Reading "vlt:component" elements: the component, its arguments and their metadata.
+#include "Xylem/XMLComponentEventHandler.h"
+
+#include "XmlNameConstant.h"
+#include "Xylem/ComponentInfo.h"
+#include "Xylem/ProtocolInfo.h"
+#include "Xylem/XMLContext.h"
+#include "Xylem/XmlVocabulary.h"
+#include "kestrel/Constants.h"
+#include "kestrel/ParameterReferences.h"
+#include "kestrel/StringValue.h"
+#include "kestrel/Value.h"
+#include "kestrel/iComponentInfo.h"
+#include "kestrel/iComponentInfoProvider.h"
+#include "kestrel/iParameter.h"
+#include "kestrelCore/ByteCodecs.h"
+#include "kestrelCore/CatchProtocol.h"
+#include "kestrelCore/NumberText.h"
+#include "zqbaseclient/AuthUtils.h"
+#include "zqcore/ExpressionFix.h"
+#include "zqcore/MemoryByteStream.h"
+
+namespace kestrel {
+
+KESTREL_DEFINE_CLASS(CXMLComponentEventHandler, "Veltrane.CXMLComponentEventHandler", CXMLEventHandler)
+KESTREL_DEFINE_CLASS(CXMLComponentEventHandler::ArgHandler, "Veltrane.CXMLComponentEventHandler::ArgHandler",
+                     CXMLEventHandler)
+KESTREL_DEFINE_CLASS(CXMLComponentEventHandler::MetaDataHandler,
+                     "Veltrane.CXMLComponentEventHandler::MetaDataHandler", CXMLEventHandler)
+
+namespace {
+
+using Xylem::XmlNameConstant;
+
+constexpr const char16_t* kClass = u"CXMLComponentEventHandler";
+constexpr const char16_t* kArgClass = u"CXMLComponentEventHandler::ArgHandler";
+constexpr const char16_t* kMetaDataClass = u"CXMLComponentEventHandler::MetaDataHandler";
+
+// The flags with which the provider reads a referenced component itself.
+constexpr int kReferencedComponentFlags = 254;
+
+// Bits of an argument's flags word.
+constexpr int kRequired = 0x01;
+constexpr int kShown = 0x02;
+constexpr int kMulti = 0x04;
+constexpr int kHidden = 0x08;
+// The metadata flag of a hidden entry.
+constexpr std::uint32_t kHiddenEntry = 0x80;
+
+enum Visibility { kVisible = 0, kHiddenArgument = 1, kNeverShow = 2 };
+
+// The names the handlers test, with their hashes computed once for the process.
+XmlNameConstant argTag(ZQARGTAG), commentTag(ZQCOMMENTTAG), metadataTag(ZQMETADATATAG),
+    metaPropListTag(ZQMETAPROPLISTTAG), valueTag(ZQVALUETAG), helpTag(ZQHELPTAG), memberTag(ZQMEMBERTAG),
+    validationTag(ZQVALIDATIONTAG), enablingTag(ZQENABLINGTAG), legalValuesScriptTag(ZQLEGALVALUESSCRIPTTAG),
+    legalValueTag(ZQLEGALVALUETAG);
+XmlNameConstant nameAttr(ZQNAMEATTR), versionAttr(ZQVERSIONATTR), refAttr(ZQREFATTR), typeAttr(ZQTYPEATTR),
+    encryptAttr(ZQENCRYPTIONATTR), requiredAttr(ZQREQUIREDATTR), visibilityAttr(ZQVISIBILITYATTR),
+    multiAttr(ZQMULTIATTR), expandedAttr(ZQEXPANDEDATTR), enforcedAttr(ZQLEGALVALENFORCEDATTR),
+    implBaseAttr(ZQIMPLBASE), userImplAttr(ZQUSERIMPL), visibleAttr(ZQVISIBLEATTR), selectedAttr(ZQSELECTEDATTR),
+    hiddenAttr(ZQISHIDDENATTR);
+XmlNameConstant trueWord(Xylem::kXmlTrueWord), falseWord(Xylem::kXmlFalseWord), xpassWord(ZQXPASS),
+    blowfishWord(ZQBLOWFISH_1), urlStringWord(u"URLStringType"), hiddenWord(u"hidden"), neverShowWord(u"nevershow"),
+    visibleWord(u"visible"), expressionWord(VLT_ExpressionType), expressionStringWord(u"ExpressionStringType");
+
+// The scrambler of the older password form: byte i of the stored bytes is XORed with entry i mod 32.
+constexpr unsigned char kOlderPasswordMask[32] = {
+    0x5A, 0x13, 0xC7, 0x2E, 0x91, 0x6B, 0xF4, 0x08, 0x3D, 0xA2, 0x77, 0xE9, 0x14, 0x5C, 0xB0, 0x63,
+    0xD8, 0x27, 0x9E, 0x41, 0x0F, 0xC3, 0x6A, 0xB5, 0x72, 0x1E, 0xE4, 0x39, 0x8D, 0x50, 0xAF, 0x26,
+};
+
+// The clear text of an older, unencrypted password value.
+WideString olderPasswordText(const WideString& stored) {
+    Array<unsigned char> bytes;
+    util::Base64::Decode(stored.c_str(), bytes);
+    const std::uint32_t n = bytes.getSize();
+    for (std::uint32_t i = 0; i < n; ++i) {
+        bytes[i] = static_cast<unsigned char>(bytes[i] ^ kOlderPasswordMask[i % 32]);
+    }
+    WideString clear;
+    if (n < 3) {
+        if (n > 0) {
+            clear += static_cast<char16_t>(bytes[0]);
+        }
+    } else if (bytes[0] != 0 && bytes[1] == 0 && bytes[2] != 0) {
+        for (std::uint32_t i = 0; i + 1 < n; i += 2) {
+            clear += static_cast<char16_t>(bytes[i] | (bytes[i + 1] << 8));
+        }
+    } else {
+        for (std::uint32_t i = 0; i < n; i += 4) {
+            clear += static_cast<char16_t>(bytes[i]);
+        }
+    }
+    return clear;
+}
+
+bool isEmpty(const char16_t* text) { return text == nullptr || *text == 0; }
+
+// The class tag of a variable type name of the format.
+ClassTag variableType(const WideString& typeName) { return CXMLPropListEventHandler::getVariableType(typeName.c_str()); }
+
+}  // namespace
+
+CXMLComponentEventHandler::MetaDataRecord::MetaDataRecord() : type(StringValue::Tag()) {}
+
+// ---- The component reader
+
+CXMLComponentEventHandler::CXMLComponentEventHandler() { AddToLeakDetector(); }
+
+CXMLComponentEventHandler::CXMLComponentEventHandler(const CXMLComponentEventHandler& other)
+    : CountedObject(other), CXMLEventHandler(other) {
+    AddToLeakDetector();
+}
+
+CXMLComponentEventHandler::~CXMLComponentEventHandler() {
+    guardedDestructor(kClass, [&] { RemoveFromLeakDetector(); });
+}
+
+iComponentInfoProvider* CXMLComponentEventHandler::GetComponentInfoProvider(const XMLContext* context) {
+    return context != nullptr ? context->GetComponentInfoProvider() : nullptr;
+}
+
+CXMLEventHandler* CXMLComponentEventHandler::start(XMLContext* context, const char16_t*, const XMLAttributes& names,
+                                                   const XMLAttributes& values) {
+    return guarded(kClass, u"start", [&]() -> CXMLEventHandler* {
+        iComponentInfoProvider* provider = GetComponentInfoProvider(context);
+        if (context->GetReferenceResolutionFlags() != 0 && provider == nullptr) {
+            throw Exception(u"iComponentInfoProvider is required for reference resolution.");
+        }
+        CountedObject* object = context->GetCountedObject();
+        if (object == nullptr) {
+            throwNullDereference();
+        }
+        m_component = static_cast<iComponentInfo*>(object->getAs(iComponentInfo::Tag()));
+        m_inComment = false;
+        m_argHandler = ArgHandler::newInstance();
+        m_argHandler->SetComponent(m_component);
+        m_argHandler->SetVersion(1);
+        m_metaDataHandler = MetaDataHandler::newInstance();
+        m_metaDataHandler->SetComponentTarget(m_component);
+
+        WideString name;
+        WideString reference;
+        for (std::uint32_t i = 0; i < names.getSize(); ++i) {
+            if (nameAttr.isName(names[i].c_str())) {
+                name = values[i];
+            } else if (versionAttr.isName(names[i].c_str())) {
+                m_argHandler->SetVersion(util::stringToInteger(values[i].c_str(), nullptr, true));
+            } else if (refAttr.isName(names[i].c_str())) {
+                reference = values[i];
+            }
+        }
+        if (!reference.isEmpty()) {
+            if ((context->GetReferenceResolutionFlags() & kResolveComponentReferences) != 0) {
+                Ptr<iComponentInfo> found;
+                provider->findComponentInfo(reference.c_str(), found, kReferencedComponentFlags);
+                if (found.get() == nullptr) {
+                    throw Exception(u"Could not find the component referenced by '%ls' in the database.",
+                                    name.c_str() != nullptr ? name.c_str() : u"");
+                }
+                auto* target = static_cast<CProtocolInfo*>(m_component->findAs(CProtocolInfo::Tag()));
+                auto* source = static_cast<CProtocolInfo*>(found->findAs(CProtocolInfo::Tag()));
+                if (target != nullptr && source != nullptr) {
+                    // A protocol is copied whole, members and pipes included, through its binary form.
+                    zqMemoryByteOutputStream out;
+                    source->serialize(out);
+                    zqMemoryByteInputStream in(out.getBytes());
+                    target->deserialize(in);
+                } else {
+                    auto* targetComponent = static_cast<CComponentInfo*>(m_component->getAs(CComponentInfo::Tag()));
+                    auto* sourceComponent = static_cast<CComponentInfo*>(found->getAs(CComponentInfo::Tag()));
+                    *targetComponent = *sourceComponent;
+                }
+            }
+            m_component->setReferencedComponentId(reference.c_str());
+        }
+        if (!name.isEmpty()) {
+            m_component->setName(name.c_str());
+        }
+        return this;
+    });
+}
+
+CXMLEventHandler* CXMLComponentEventHandler::startElement(XMLContext* context, const char16_t* name,
+                                                          const XMLAttributes& names, const XMLAttributes& values) {
+    return guarded(kClass, u"startElement", [&]() -> CXMLEventHandler* {
+        m_inComment = false;
+        if (argTag.isName(name)) {
+            return m_argHandler->start(context, name, names, values);
+        }
+        if (metadataTag.isName(name)) {
+            return m_metaDataHandler->start(context, name, names, values);
+        }
+        if (commentTag.isName(name)) {
+            m_inComment = true;
+            return this;
+        }
+        if (metaPropListTag.isName(name)) {
+            // The component's own metadata, which the writer puts first: read back, not dropped.
+            XMLContext own;
+            own.SetCountedObject(m_component->getInfo()->getMetaData());
+            return m_metadataList.start(&own, name, names, values);
+        }
+        return nullptr;
+    });
+}
+
+void CXMLComponentEventHandler::characters(XMLContext*, const char16_t* text) {
+    guarded(kClass, u"characters", [&] {
+        if (!m_inComment || m_component == nullptr) {
+            return;
+        }
+        m_component->setParameter(VLT_ComponentComment, u"StringType", 0, u"Comment", nullptr);
+        m_component->getParameterValues()->define(VLT_ComponentComment, text, 0);
+    });
+}
+
+void CXMLComponentEventHandler::endElement(XMLContext*, const char16_t* name) {
+    guarded(kClass, u"endElement", [&] {
+        m_inComment = false;
+        if (WideString(name) == ZQCOMPONENTTAG) {
+            HandleGroupInfo();
+            m_component = nullptr;
+        }
+    });
+}
+
+void CXMLComponentEventHandler::HandleGroupInfo() {
+    guarded(kClass, u"HandleGroupInfo", [&] {
+        if (m_argHandler.get() == nullptr || m_component == nullptr) {
+            return;
+        }
+        const Array<ArgHandler::Group>& groups = m_argHandler->GetGroups();
+        for (std::uint32_t g = 0; g < groups.getSize(); ++g) {
+            iProperty* property = m_component->getParameterValues()->get(groups[g].name.c_str());
+            auto* group = static_cast<iGroupParameter*>(property->getAs(iGroupParameter::Tag()));
+            for (std::uint32_t m = 0; m < groups[g].members.getSize(); ++m) {
+                group->addMember(groups[g].members[m].c_str());
+            }
+        }
+    });
+}
+
+void CXMLComponentEventHandler::DefineMetadata(iPropertyCollection* metadata, const MetaDataRecord& record) {
+    guarded(kClass, u"DefineMetadata", [&] {
+        auto makeValue = [&](const ClassTag& type) {
+            ObjPtr<Object> made(::kestrel::newInstance(type));
+            auto* value = static_cast<Value*>(made->getAs(Value::Tag()));
+            made.release();
+            ObjPtr<Value> held(value);
+            if (record.hasText) {
+                StringValue(record.text.c_str()).assignTo(*held);
+            }
+            return held;
+        };
+        if (!metadata->isDefined(record.name.c_str())) {
+            const ObjPtr<Value> value = makeValue(record.type);
+            metadata->define(record.name.c_str(), *value, record.hidden ? kHiddenEntry : 0);
+        } else {
+            iProperty* entry = metadata->get(record.name.c_str());
+            const ObjPtr<Value> item = makeValue(entry->getRawValue().getItemValueType());
+            entry->appendValue(*item);
+        }
+    });
+}
+
+// ---- The metadata reader
+
+CXMLComponentEventHandler::MetaDataHandler::MetaDataHandler() { AddToLeakDetector(); }
+
+CXMLComponentEventHandler::MetaDataHandler::MetaDataHandler(const MetaDataHandler& other)
+    : CountedObject(other), CXMLEventHandler(other) {
+    throw Exception(u"Unable to clone MetaDataHandler()");
+}
+
+CXMLComponentEventHandler::MetaDataHandler::~MetaDataHandler() {
+    guardedDestructor(kMetaDataClass, [&] { RemoveFromLeakDetector(); });
+}
+
+void CXMLComponentEventHandler::MetaDataHandler::SetComponentTarget(iComponentInfo* component) {
+    m_component = component;
+    m_recordTarget = nullptr;
+}
+
+void CXMLComponentEventHandler::MetaDataHandler::SetRecordTarget(MetaDataRecord* record) {
+    m_recordTarget = record;
+    m_component = nullptr;
+}
+
+CXMLEventHandler* CXMLComponentEventHandler::MetaDataHandler::start(XMLContext*, const char16_t*,
+                                                                    const XMLAttributes& names,
+                                                                    const XMLAttributes& values) {
+    return guarded(kMetaDataClass, u"start", [&]() -> CXMLEventHandler* {
+        m_record = MetaDataRecord();
+        for (std::uint32_t i = 0; i < names.getSize(); ++i) {
+            if (nameAttr.isName(names[i].c_str())) {
+                m_record.name = values[i];
+            } else if (typeAttr.isName(names[i].c_str())) {
+                m_record.type = variableType(values[i]);
+            } else if (hiddenAttr.isName(names[i].c_str())) {
+                m_record.hidden = trueWord.isWord(values[i].c_str());
+            } else {
+                throw Exception(u"Found unknown vlt:metadata attribute: %ls", names[i].c_str());
+            }
+        }
+        return this;
+    });
+}
+
+CXMLEventHandler* CXMLComponentEventHandler::MetaDataHandler::startElement(XMLContext*, const char16_t* name,
+                                                                           const XMLAttributes&,
+                                                                           const XMLAttributes&) {
+    return guarded(kMetaDataClass, u"startElement", [&]() -> CXMLEventHandler* {
+        throw Exception(u"No elements allowed inside vlt:metadata: found %ls", name);
+    });
+}
+
+void CXMLComponentEventHandler::MetaDataHandler::characters(XMLContext*, const char16_t* text) {
+    guarded(kMetaDataClass, u"characters", [&] {
+        m_record.text = text;
+        m_record.hasText = true;
+    });
+}
+
+void CXMLComponentEventHandler::MetaDataHandler::endElement(XMLContext*, const char16_t*) {
+    guarded(kMetaDataClass, u"endElement", [&] {
+        if (m_component != nullptr) {
+            DefineMetadata(m_component->getInfo()->getMetaData(), m_record);
+        } else if (m_recordTarget != nullptr) {
+            *m_recordTarget = m_record;
+        }
+    });
+}
+
+// ---- The argument reader
+
+CXMLComponentEventHandler::ArgHandler::ArgHandler() { AddToLeakDetector(); }
+
+CXMLComponentEventHandler::ArgHandler::ArgHandler(const ArgHandler& other)
+    : CountedObject(other), CXMLEventHandler(other) {
+    throw Exception(u"Unable to clone ArgHandler()");
+}
+
+CXMLComponentEventHandler::ArgHandler::~ArgHandler() {
+    guardedDestructor(kArgClass, [&] { RemoveFromLeakDetector(); });
+}
+
+CXMLEventHandler* CXMLComponentEventHandler::ArgHandler::start(XMLContext*, const char16_t*,
+                                                               const XMLAttributes& names,
+                                                               const XMLAttributes& values) {
+    return guarded(kArgClass, u"start", [&]() -> CXMLEventHandler* {
+        m_help = m_name = m_validationScript = m_enablingScript = m_legalValuesScript = m_guid = m_reference =
+            m_text = u"";
+        m_type = VLT_LongType;
+        m_values.resize(0);
+        m_legalValues.resize(0);
+        m_members.resize(0);
+        m_required = m_legalValuesEnforced = m_multi = true;
+        m_expanded = false;
+        m_visibility = kVisible;
+        m_userImpl = -1;
+        m_encrypted = false;
+        m_metadata.resize(0);
+        m_metaDataHandler = MetaDataHandler::newInstance();
+        m_metaDataHandler->SetComponentTarget(nullptr);
+        readAttributes(names, values);
+        return this;
+    });
+}
+
+void CXMLComponentEventHandler::ArgHandler::readAttributes(const XMLAttributes& names, const XMLAttributes& values) {
+    for (std::uint32_t i = 0; i < names.getSize(); ++i) {
+        const char16_t* attribute = names[i].c_str();
+        const char16_t* value = values[i].c_str();
+        if (nameAttr.isName(attribute)) {
+            m_name = values[i];
+        } else if (typeAttr.isName(attribute)) {
+            m_type = urlStringWord.isWord(value) ? WideString(VLT_URLType) : values[i];
+        } else if (encryptAttr.isName(attribute)) {
+            m_encrypted = blowfishWord.isWord(value);
+        } else if (requiredAttr.isName(attribute)) {
+            m_required = trueWord.isWord(value);
+        } else if (visibilityAttr.isName(attribute)) {
+            if (visibleWord.isWord(value)) {
+                m_visibility = kVisible;
+            } else if (hiddenWord.isWord(value)) {
+                m_visibility = kHiddenArgument;
+            } else if (neverShowWord.isWord(value)) {
+                m_visibility = kNeverShow;
+            }
+        } else if (multiAttr.isName(attribute)) {
+            m_multi = trueWord.isWord(value);
+        } else if (expandedAttr.isName(attribute)) {
+            m_expanded = trueWord.isWord(value);
+        } else if (enforcedAttr.isName(attribute)) {
+            m_legalValuesEnforced = trueWord.isWord(value);
+        } else if (implBaseAttr.isName(attribute)) {
+            m_guid = values[i];
+        } else if (userImplAttr.isName(attribute)) {
+            m_userImpl = trueWord.isWord(value) ? 1 : 0;
+        } else if (refAttr.isName(attribute)) {
+            m_reference = values[i];
+        } else if (visibleAttr.isName(attribute)) {
+            // The older attribute: "false" hides, "true" shows.
+            if (falseWord.isWord(value)) {
+                m_visibility = kHiddenArgument;
+            } else if (trueWord.isWord(value)) {
+                m_visibility = kVisible;
+            }
+        } else {
+            MetaDataRecord& record = m_metadata.add(MetaDataRecord());
+            record.name = names[i];
+            record.text = values[i];
+            record.hasText = true;
+        }
+    }
+}
+
+CXMLEventHandler* CXMLComponentEventHandler::ArgHandler::startElement(XMLContext* context, const char16_t* name,
+                                                                      const XMLAttributes& names,
+                                                                      const XMLAttributes& values) {
+    return guarded(kArgClass, u"startElement", [&]() -> CXMLEventHandler* {
+        if (valueTag.isName(name) || helpTag.isName(name) || memberTag.isName(name) || validationTag.isName(name) ||
+            enablingTag.isName(name) || legalValuesScriptTag.isName(name)) {
+            m_text = u"";
+            return this;
+        }
+        if (legalValueTag.isName(name)) {
+            m_legalValueTyped = m_legalValueSelected = false;
+            for (std::uint32_t i = 0; i < names.getSize(); ++i) {
+                if (typeAttr.isName(names[i].c_str())) {
+                    m_legalValueType = variableType(values[i]);
+                    m_legalValueTyped = true;
+                } else if (selectedAttr.isName(names[i].c_str())) {
+                    m_legalValueSelected = trueWord.isWord(values[i].c_str());
+                }
+            }
+            m_text = u"";
+            return this;
+        }
+        if (metadataTag.isName(name)) {
+            MetaDataRecord& record = m_metadata.add(MetaDataRecord());
+            m_metaDataHandler->SetRecordTarget(&record);
+            return m_metaDataHandler->start(context, name, names, values);
+        }
+        if (metaPropListTag.isName(name)) {
+            if (m_metadataList.get() != nullptr) {
+                m_metadataList->removeAll();
+            } else {
+                ObjPtr<Object> made(::kestrel::newInstance(VLT_PropertyCollectionClassTag));
+                auto* list = static_cast<iPropertyCollection*>(made->getAs(iPropertyCollection::Tag()));
+                made.release();
+                m_metadataList = Ptr<iPropertyCollection>(list);
+            }
+            context->SetCountedObject(m_metadataList.get());
+            return m_propertyList.start(context, name, names, values);
+        }
+        return nullptr;
+    });
+}
+
+void CXMLComponentEventHandler::ArgHandler::characters(XMLContext*, const char16_t* text) {
+    guarded(kArgClass, u"characters", [&] { m_text = text; });
+}
+
+void CXMLComponentEventHandler::ArgHandler::endElement(XMLContext* context, const char16_t* name) {
+    guarded(kArgClass, u"endElement", [&] {
+        if (valueTag.isName(name)) {
+            m_values.add(m_text);
+        } else if (legalValueTag.isName(name)) {
+            m_legalValues.add(m_text);
+            if (m_legalValueSelected) {
+                m_values.add(m_text);
+            }
+            if (m_legalValueTyped && m_component != nullptr) {
+                m_component->setOutputClassTag(m_text.c_str(), m_legalValueType);
+            }
+        } else if (helpTag.isName(name)) {
+            m_help = m_text;
+        } else if (memberTag.isName(name)) {
+            m_members.add(m_text);
+        } else if (validationTag.isName(name)) {
+            m_validationScript = m_text;
+        } else if (enablingTag.isName(name)) {
+            m_enablingScript = m_text;
+        } else if (legalValuesScriptTag.isName(name)) {
+            m_legalValuesScript = m_text;
+        } else if (argTag.isName(name)) {
+            buildArgument(context);
+        }
+    });
+}
+
+void CXMLComponentEventHandler::ArgHandler::decodePasswords(const XMLContext* context) {
+    m_type = VLT_PasswordType;
+    for (std::uint32_t i = 0; i < m_values.getSize(); ++i) {
+        if (!m_encrypted) {
+            m_values[i] = olderPasswordText(m_values[i]);
+        } else if (context->GetAllowDecryption()) {
+            // The clear text stays in the argument: it never goes into a message or the log.
+            WideString clear;
+            CAuthUtils::DecryptPassword(m_values[i].c_str(), clear, nullptr);
+            m_values[i] = clear;
+        } else {
+            m_values[i] = VLT_KestrelScriptObscuredPasswordText;
+        }
+    }
+}
+
+void CXMLComponentEventHandler::ArgHandler::resolveText(XMLContext* context, iParameter* argument, int kind,
+                                                        const WideString& text,
+                                                        void (iParameter::*set)(const char16_t*)) {
+    if (text.isEmpty()) {
+        return;
+    }
+    WideString resolved;
+    if ((context->GetReferenceResolutionFlags() & kind) != 0 &&
+        util::resolveParameterTagReferences(context->GetComponentInfoProvider(), m_name.c_str(),
+                                            static_cast<ReferencesFlags>(kind), text, resolved)) {
+        argument->setTagReference(static_cast<ReferencesFlags>(kind), text.c_str());
+        (argument->*set)(resolved.c_str());
+    } else {
+        (argument->*set)(text.c_str());
+    }
+}
+
+void CXMLComponentEventHandler::ArgHandler::buildArgument(XMLContext* context) {
+    if (m_component == nullptr) {
+        throwNullDereference();
+    }
+    const int resolution = context->GetReferenceResolutionFlags();
+    iComponentInfoProvider* provider = context->GetComponentInfoProvider();
+    int flags = (m_required ? kRequired : 0) | (m_multi ? kMulti : 0);
+    flags |= m_visibility == kVisible ? kShown : m_visibility == kHiddenArgument ? (kShown | kHidden) : kHidden;
+    if (xpassWord.isWord(m_type.c_str())) {
+        decodePasswords(context);
+    }
+
+    iParameter* argument = m_component->getParameterValuesAsParameterCollection()->declare(m_name.c_str());
+    auto* property = static_cast<iProperty*>(argument->getAs(iProperty::Tag()));
+    if (!isEmpty(m_component->getReferencedComponentId())) {
+        argument->setIsDefinedOnComponent(true);
+    }
+    Ptr<iParameter> referenced;
+    if (!m_reference.isEmpty()) {
+        argument->setReference(m_reference.c_str());
+        if ((resolution & kResolveArgumentReferences) != 0) {
+            Ptr<iPropertyCollection> collection;
+            WideString referencedName;
+            int index = -1;
+            if (util::resolveParameterReference(provider, m_name.c_str(), m_reference, collection, referencedName,
+                                                index)) {
+                if (iProperty* found = collection.get() != nullptr ? collection->find(referencedName.c_str()) : nullptr) {
+                    referenced = static_cast<iParameter*>(found->findAs(iParameter::Tag()));
+                }
+            } else {
+                const char16_t* componentName = m_component->getName();
+                Exception::warn(u"A reference in parameter '%ls' of '%ls' could not be resolved.", m_name.c_str(),
+                                isEmpty(componentName) ? u"Unknown" : componentName);
+            }
+        }
+    }
+    argument->setType(m_type.c_str());
+    argument->setFlags(flags);
+
+    resolveText(context, argument, kResolveHelpTexts,
+                referenced.get() != nullptr ? WideString(referenced->getHelp()) : m_help, &iParameter::setHelp);
+    if (auto* group = static_cast<iGroupParameter*>(argument->findAs(iGroupParameter::Tag()))) {
+        group->setExpanded(m_expanded);
+    }
+    argument->setGuid(m_guid.isEmpty() ? nullptr : m_guid.c_str());
+    argument->setUserImpl(static_cast<UserImplState>(m_userImpl));
+
+    const Array<WideString> legalValues =
+        referenced.get() != nullptr ? referenced->getStaticLegalValues() : m_legalValues;
+    if (legalValues.getSize() > 0 && !CComponentInfo::isStructuredType(m_name.c_str(), m_type.c_str())) {
+        argument->setLegalValues(legalValues);
+    }
+    argument->setLegalValuesAreEnforced(m_legalValuesEnforced);
+
+    if (m_values.getSize() > 0 || m_legalValues.getSize() > 0) {
+        if (m_version == 1 && (expressionWord.isWord(m_type.c_str()) || expressionStringWord.isWord(m_type.c_str()))) {
+            zqExpressionFix::UpgradeVersion1Expressions(m_values);
+        }
+        if (m_values.getSize() == 1 && !m_multi) {
+            property->setValue(m_values[0].c_str());
+        } else {
+            property->setValue(StringArrayValue(m_values));
+        }
+        if ((resolution & kResolveArgumentValues) != 0 ||
+            ((resolution & kResolveComponentHelpValues) != 0 && m_name.equalsNoCase(VLT_ComponentHelp))) {
+            Array<WideString> resolved;
+            if (util::resolveParameterValuesReferences(provider, m_name.c_str(), m_values, resolved)) {
+                argument->setValueWithReferencesResolved(StringArrayValue(resolved));
+            }
+        }
+    }
+
+    auto script = [&](const char16_t* (iParameter::*get)() const, const WideString& read) {
+        return referenced.get() != nullptr ? WideString(((*referenced).*get)()) : read;
+    };
+    resolveText(context, argument, kResolveValidationScripts, script(&iParameter::getValidationScript, m_validationScript),
+                &iParameter::setValidationScript);
+    resolveText(context, argument, kResolveEnablingScripts, script(&iParameter::getEnablingScript, m_enablingScript),
+                &iParameter::setEnablingScript);
+    resolveText(context, argument, kResolveLegalValuesScripts,
+                script(&iParameter::getLegalValuesScript, m_legalValuesScript), &iParameter::setLegalValuesScript);
+
+    if (m_members.getSize() > 0) {
+        Group& group = m_groups.add(Group());
+        group.name = m_name;
+        group.members = m_members;
+    }
+    if (m_name.equalsNoCase(VLT_Output)) {
+        for (std::uint32_t i = 0; i < legalValues.getSize(); ++i) {
+            if (!m_component->hasOutputClassTag(legalValues[i].c_str())) {
+                m_component->setOutputClassTag(legalValues[i].c_str(), StringValue::Tag());
+            }
+        }
+    }
+    if (m_metadata.getSize() > 0 || (m_metadataList.get() != nullptr && m_metadataList->getSize() > 0)) {
+        iPropertyCollection* metadata = property->getInfo()->getMetaData();
+        for (std::uint32_t i = 0; i < m_metadata.getSize(); ++i) {
+            DefineMetadata(metadata, m_metadata[i]);
+        }
+        if (m_metadataList.get() != nullptr && m_metadataList->getSize() > 0) {
+            metadata->assignFrom(m_metadataList.get(), true);
+            m_metadataList->removeAll();
+        }
+    }
+}
+
+}  // namespace kestrel

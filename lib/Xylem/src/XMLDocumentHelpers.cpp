@@ -1,0 +1,207 @@
+// The component and protocol document helpers, and the version gate of protocol wrappers.
+#include "Xylem/XMLDocumentHelpers.h"
+
+#include "XmlNameConstant.h"
+#include "Xylem/ComponentInfo.h"
+#include "Xylem/ProtocolInfo.h"
+#include "Xylem/XMLContext.h"
+#include "Xylem/XmlVocabulary.h"
+#include "kestrel/Versions.h"
+#include "kestrelCore/CatchProtocol.h"
+#include "kestrelCore/Unicode.h"
+
+namespace kestrel {
+
+KESTREL_DEFINE_CLASS(CXMLHelperComponent, "Veltrane.CXMLHelperComponent", CXMLEventHandler)
+KESTREL_DEFINE_CLASS(CXMLHelperProtocol, "Veltrane.CXMLHelperProtocol", CXMLEventHandler)
+
+const char16_t* const kXMLNewestReadableFormat = u"20.1.0.2208";
+const char16_t* const kXMLDatabaseItemFormat = u"8.0.0";
+
+namespace {
+
+constexpr const char16_t* kComponentHelper = u"CXMLHelperComponent";
+constexpr const char16_t* kProtocolHelper = u"CXMLHelperProtocol";
+
+Xylem::XmlNameConstant dbItemTag(ZQDBITEMTAG);
+
+bool is(const char16_t* name, const char16_t* tag) { return WideString(name) == tag; }
+
+NarrowString narrowOf(const WideString& text) {
+    NarrowString narrow;
+    util::ConvertStringtoUTF8(text.c_str() != nullptr ? text.c_str() : u"", narrow, -1, false);
+    return narrow;
+}
+
+// Passes an event on to the innermost open child's handler; a child nobody reads is null.
+CXMLEventHandler* passStart(Stack<CXMLEventHandler*>& stack, XMLContext* context, const char16_t* name,
+                            const XMLAttributes& names, const XMLAttributes& values) {
+    CXMLEventHandler* top = stack.top();
+    return top != nullptr ? top->startElement(context, name, names, values) : nullptr;
+}
+
+void passCharacters(Stack<CXMLEventHandler*>& stack, XMLContext* context, const char16_t* text) {
+    if (stack.getSize() > 0 && stack.top() != nullptr) {
+        stack.top()->characters(context, text);
+    }
+}
+
+void passEnd(Stack<CXMLEventHandler*>& stack, XMLContext* context, const char16_t* name) {
+    if (stack.getSize() > 0) {
+        if (CXMLEventHandler* top = stack.pop()) {
+            top->endElement(context, name);
+        }
+    }
+}
+
+}  // namespace
+
+// ---- Components
+
+CXMLHelperComponent::CXMLHelperComponent() { AddToLeakDetector(); }
+
+CXMLHelperComponent::CXMLHelperComponent(const CXMLHelperComponent& other)
+    : CountedObject(other), CXMLEventHandler(other) {
+    throw Exception(u"Unable to clone CXMLHelperComponent");
+}
+
+CXMLHelperComponent::~CXMLHelperComponent() {
+    guardedDestructor(kComponentHelper, [&] { RemoveFromLeakDetector(); });
+}
+
+CXMLEventHandler* CXMLHelperComponent::start(XMLContext* context, const char16_t*, const XMLAttributes& names,
+                                             const XMLAttributes& values) {
+    return guarded(kComponentHelper, u"start()", [&]() -> CXMLEventHandler* {
+        const WideString* className = nullptr;
+        for (std::uint32_t i = 0; i < names.getSize(); ++i) {
+            if (is(names[i].c_str(), ZQOBJECTATTR)) {
+                className = &values[i];
+            }
+        }
+        if (className == nullptr) {
+            throw Exception(u"invalid vlt:data tag in XML file.  Classname of object must be specified.");
+        }
+        m_stack.resize(0);
+        if (context->GetCountedObject() == nullptr) {
+            Ptr<CComponentInfo> component(CComponentInfo::newInstance());
+            context->SetCountedObject(component.get());
+        }
+        auto* component = static_cast<iComponentInfo*>(context->GetCountedObject()->getAs(iComponentInfo::Tag()));
+        component->setClassName(narrowOf(*className).c_str());
+        return this;
+    });
+}
+
+CXMLEventHandler* CXMLHelperComponent::startElement(XMLContext* context, const char16_t* name,
+                                                    const XMLAttributes& names, const XMLAttributes& values) {
+    return guarded(kComponentHelper, u"startElement()", [&]() -> CXMLEventHandler* {
+        CXMLEventHandler* next = nullptr;
+        if (m_stack.getSize() > 0) {
+            next = passStart(m_stack, context, name, names, values);
+        } else if (is(name, ZQCOMPONENTTAG)) {
+            next = m_component.start(context, name, names, values);
+        } else if (is(name, ZQPROPLISTTAG)) {
+            next = m_propertyList.start(context, name, names, values);
+        }
+        m_stack.push(next);
+        return this;
+    });
+}
+
+void CXMLHelperComponent::characters(XMLContext* context, const char16_t* text) {
+    guarded(kComponentHelper, u"characters()", [&] { passCharacters(m_stack, context, text); });
+}
+
+void CXMLHelperComponent::endElement(XMLContext* context, const char16_t* name) {
+    guarded(kComponentHelper, u"endElement()", [&] { passEnd(m_stack, context, name); });
+}
+
+// ---- Protocols
+
+CXMLHelperProtocol::CXMLHelperProtocol() { AddToLeakDetector(); }
+
+CXMLHelperProtocol::CXMLHelperProtocol(const CXMLHelperProtocol& other)
+    : CountedObject(other), CXMLEventHandler(other) {
+    throw Exception(u"Unable to clone CXMLHelperProtocol");
+}
+
+CXMLHelperProtocol::~CXMLHelperProtocol() {
+    guardedDestructor(kProtocolHelper, [&] { RemoveFromLeakDetector(); });
+}
+
+CXMLEventHandler* CXMLHelperProtocol::start(XMLContext* context, const char16_t*, const XMLAttributes& names,
+                                            const XMLAttributes& values) {
+    return guarded(kProtocolHelper, u"start()", [&]() -> CXMLEventHandler* {
+        WideString className;
+        // Each wrapper says its own form: a wrapper without the current format is read in the older
+        // form, whatever the helper's previous item was.
+        m_state = kInitial;
+        for (std::uint32_t i = 0; i < names.getSize(); ++i) {
+            if (is(names[i].c_str(), ZQOBJECTATTR)) {
+                className = values[i];
+            } else if (is(names[i].c_str(), ZQFORMATATTR)) {
+                if (util::compareVersions(kXMLNewestReadableFormat, values[i].c_str(), -1) < 0) {
+                    throw Exception(u"You are trying to read a component or protocol created with version %ls or "
+                                    u"later of Quillon; it is not readable by the current version (%ls)",
+                                    values[i].c_str(), kXMLNewestReadableFormat);
+                }
+                if (values[i] == kXMLDatabaseItemFormat) {
+                    m_state = kCurrentFormat;
+                }
+            }
+        }
+        m_stack.resize(0);
+        if (context->GetCountedObject() == nullptr) {
+            Ptr<CProtocolInfo> protocol(CProtocolInfo::newInstance());
+            context->SetCountedObject(protocol.get());
+        }
+        auto* protocol = static_cast<iProtocolInfo*>(context->GetCountedObject()->getAs(iProtocolInfo::Tag()));
+        static_cast<iComponentInfo*>(protocol->getAs(iComponentInfo::Tag()))->setClassName(narrowOf(className).c_str());
+        return this;
+    });
+}
+
+CXMLEventHandler* CXMLHelperProtocol::startElement(XMLContext* context, const char16_t* name,
+                                                   const XMLAttributes& names, const XMLAttributes& values) {
+    return guarded(kProtocolHelper, u"startElement()", [&]() -> CXMLEventHandler* {
+        if (m_state == kAfterDatabaseItem) {
+            // What follows the database item is for older readers.
+            return this;
+        }
+        CXMLEventHandler* next = nullptr;
+        if (m_stack.getSize() > 0) {
+            next = passStart(m_stack, context, name, names, values);
+        } else if (is(name, ZQCOMPONENTTAG)) {
+            if (m_state == kCurrentFormat) {
+                throw Exception(u"The XML appears to be incorrectly formatted. This version of the xml format should "
+                                u"include a <dbitem> tag.");
+            }
+            next = m_component.start(context, name, names, values);
+        } else if (is(name, ZQPROTOCOLTAG)) {
+            next = m_network.start(context, name, names, values);
+        } else if (is(name, ZQPROPLISTTAG)) {
+            next = m_propertyList.start(context, name, names, values);
+        } else if (is(name, ZQDBITEMTAG)) {
+            m_state = kInDatabaseItem;
+            return this;
+        }
+        m_stack.push(next);
+        return this;
+    });
+}
+
+void CXMLHelperProtocol::characters(XMLContext* context, const char16_t* text) {
+    guarded(kProtocolHelper, u"characters()", [&] { passCharacters(m_stack, context, text); });
+}
+
+void CXMLHelperProtocol::endElement(XMLContext* context, const char16_t* name) {
+    guarded(kProtocolHelper, u"endElement()", [&] {
+        if (m_state == kInDatabaseItem && m_stack.getSize() == 0 && dbItemTag.isName(name)) {
+            m_state = kAfterDatabaseItem;
+            return;
+        }
+        passEnd(m_stack, context, name);
+    });
+}
+
+}  // namespace kestrel

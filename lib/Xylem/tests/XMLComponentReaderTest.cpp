@@ -1,0 +1,384 @@
+// The component XML reader and the document helpers: the fixtures read and written back byte for
+// byte, each argument form of the layout, metadata, passwords, references, the refusals with their
+// exact texts and the version gate of protocol wrappers.
+#include "Xylem/XMLComponentEventHandler.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "XmlReadSupport.h"
+#include "Xylem/ComponentInfo.h"
+#include "Xylem/ProtocolInfo.h"
+#include "Xylem/XMLWriterFunctions.h"
+#include "kestrel/Constants.h"
+#include "kestrel/IntegerValue.h"
+#include "kestrel/StringArrayValue.h"
+#include "kestrel/StringValue.h"
+#include "kestrel/iParameter.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
+#include "kestrelTestSupport/ComponentDoubles.h"
+#include "zqParser/ParameterCollection.h"
+#include "zqbaseclient/AuthUtils.h"
+
+namespace {
+
+using kestrel::Array;
+using kestrel::CComponentInfo;
+using kestrel::CountedObject;
+using kestrel::CXMLReaderFunctions;
+using kestrel::CXMLWriterFunctions;
+using kestrel::iComponentInfo;
+using kestrel::iParameter;
+using kestrel::iProperty;
+using kestrel::Ptr;
+using kestrel::WideString;
+using xmltest::bytesOf;
+using xmltest::narrow;
+
+std::string fileText(const std::string& name) {
+    std::ifstream in(std::filesystem::path(XYLEM_TEST_DATA) / name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string textOf(const Array<unsigned char>& bytes) {
+    return bytes.getSize() == 0 ? std::string() : std::string(reinterpret_cast<const char*>(&bytes[0]), bytes.getSize());
+}
+
+// A reader that resolves nothing, so that documents read without a component database.
+kestrel::ObjPtr<CXMLReaderFunctions> plainReader() {
+    // The parameter collections come from zqParser by tag: naming its class keeps it in the program.
+    EXPECT_NE(CParameterCollection::Tag().getName(), nullptr);
+    auto reader = xmltest::newReader();
+    reader->SetReferenceResolutionHandling(0, nullptr);
+    return reader;
+}
+
+Ptr<CountedObject> readObject(CXMLReaderFunctions& reader, const std::string& xml) {
+    Ptr<CountedObject> object;
+    reader.ReadXMLFromBuffer(bytesOf(xml), object, false, true, nullptr);
+    return object;
+}
+
+Ptr<CountedObject> readObject(const std::string& xml) { return readObject(*plainReader(), xml); }
+
+std::string written(const CountedObject* object) {
+    CXMLWriterFunctions writer;
+    Array<unsigned char> bytes;
+    writer.WriteToBuffer(bytes, object, false, nullptr);
+    return textOf(bytes);
+}
+
+// The first message of the read's failure, "" when it succeeded.
+std::string refusal(CXMLReaderFunctions& reader, const std::string& xml) {
+    try {
+        readObject(reader, xml);
+        return "";
+    } catch (const kestrel::Exception& e) {
+        return narrow(e.getErrorMessage(0));
+    }
+}
+
+std::string refusal(const std::string& xml) { return refusal(*plainReader(), xml); }
+
+iComponentInfo* componentOf(const Ptr<CountedObject>& object) {
+    return static_cast<iComponentInfo*>(object->getAs(iComponentInfo::Tag()));
+}
+
+// A component document holding the given "vlt:component" content.
+std::string componentDocument(const std::string& content, const std::string& componentAttributes = "") {
+    return "<vlt:data object=\"Veltrane.Filter\"><vlt:component name=\"c\"" + componentAttributes + ">" + content +
+           "</vlt:component></vlt:data>";
+}
+
+iParameter* argumentOf(iComponentInfo* component, const char16_t* name) { return component->findParameter(name); }
+
+std::string valueOf(const iParameter* argument) {
+    return xmltest::describe(static_cast<const iProperty*>(argument->getAs(iProperty::Tag()))->getRawValue());
+}
+
+TEST(XMLComponentReader, FixturesReadBackToTheSameBytes) {
+    for (const char* name : {"Component.xml", "Protocol.xml", "PropertyList.xml", "ProtocolNested.xml"}) {
+        const std::string fixture = fileText(name);
+        ASSERT_FALSE(fixture.empty()) << name;
+        const Ptr<CountedObject> object = readObject(fixture);
+        ASSERT_NE(object.get(), nullptr) << name;
+        EXPECT_EQ(written(object.get()), fixture) << name << " written back differs";
+    }
+}
+
+TEST(XMLComponentReader, ArgumentFormsOfTheLayout) {
+    struct Case {
+        const char* argument;  // one "vlt:arg" element
+        int flags;
+        const char* value;  // the raw value described
+        const char* proves;
+    };
+    const Case cases[] = {
+        {R"(<vlt:arg name="a"/>)", 0x07, "StringValue:", "only a name: required, multi, visible, no value"},
+        {R"(<vlt:arg name="a" visibility="Hidden"/>)", 0x0F, "StringValue:", "a visibility word in any case"},
+        {R"(<vlt:arg name="a" visibility="nevershow" required="false" multi="FALSE"/>)", 0x08, "StringValue:",
+         "never shown, optional, single"},
+        {R"(<vlt:arg name="a" visibility="secret"/>)", 0x07, "StringValue:", "an unknown word leaves visible"},
+        {R"(<vlt:arg name="a" visible="false"/>)", 0x0F, "StringValue:", "the older attribute hides"},
+        {R"(<vlt:arg name="a" multi="false"><vlt:value>x</vlt:value></vlt:arg>)", 0x03, "StringValue:x",
+         "one value, not multi: a scalar"},
+        {R"(<vlt:arg name="a"><vlt:value>x</vlt:value></vlt:arg>)", 0x07, "StringArrayValue[StringValue:x]",
+         "one value, multi: a one-element array"},
+        {R"(<vlt:arg name="a" multi="false"><vlt:legalval>x</vlt:legalval></vlt:arg>)", 0x03, "StringArrayValue[]",
+         "legal values without values: an empty array"},
+        {R"(<vlt:arg name="a"><vlt:legalval selected="TRUE">x</vlt:legalval><vlt:value>y</vlt:value></vlt:arg>)", 0x07,
+         "StringArrayValue[StringValue:x|StringValue:y]", "a selected legal value is a value, in document order"},
+    };
+    for (const Case& k : cases) {
+        const Ptr<CountedObject> object = readObject(componentDocument(k.argument));
+        const iParameter* argument = argumentOf(componentOf(object), u"a");
+        ASSERT_NE(argument, nullptr) << k.proves;
+        EXPECT_EQ(argument->getFlags(), k.flags) << k.proves;
+        EXPECT_EQ(valueOf(argument), k.value) << k.proves;
+        EXPECT_EQ(kestrel::test::narrow(argument->getType()), "LongType") << k.proves;
+    }
+}
+
+TEST(XMLComponentReader, AttributesScriptsGroupsAndOutputs) {
+    const Ptr<CountedObject> object = readObject(componentDocument(
+        R"(<vlt:arg name="Members" type="GroupType" multi="false"><vlt:member>Late</vlt:member></vlt:arg>)"
+        R"(<vlt:arg name="Late" type="urlstringtype" unit="mg" legalvalsenforced="false">)"
+        R"(<vlt:help>h</vlt:help><vlt:validscript>v</vlt:validscript><vlt:enabledscript>e</vlt:enabledscript>)"
+        R"(<vlt:legalvalscript>l</vlt:legalvalscript><vlt:legalval>p</vlt:legalval></vlt:arg>)"
+        R"(<vlt:arg name="Output" implbase="{G}" uimpl="TRUE"><vlt:legalval type="LongType">n</vlt:legalval><vlt:legalval>s</vlt:legalval></vlt:arg>)"
+        R"(<vlt:comment>why</vlt:comment>)"));
+    iComponentInfo* component = componentOf(object);
+    const auto* group = static_cast<const kestrel::iGroupParameter*>(
+        argumentOf(component, u"Members")->getAs(kestrel::iGroupParameter::Tag()));
+    Array<WideString> members;
+    group->getMembers(members);
+    // Members count when they share the group's user-implementation state, as these do.
+    ASSERT_EQ(members.getSize(), 1u) << "a group may name an argument declared after it";
+    EXPECT_EQ(narrow(members[0].c_str()), "Late");
+
+    const iParameter* late = argumentOf(component, u"Late");
+    EXPECT_EQ(narrow(late->getType()), "URLType") << "the older type name";
+    EXPECT_EQ(narrow(late->getHelp()), "h");
+    EXPECT_EQ(narrow(late->getValidationScript()), "v");
+    EXPECT_EQ(narrow(late->getEnablingScript()), "e");
+    EXPECT_EQ(narrow(late->getLegalValuesScript()), "l");
+    EXPECT_FALSE(late->getLegalValuesAreEnforced());
+    const auto* metadata = static_cast<const iProperty*>(late->getAs(iProperty::Tag()))->findInfo()->findMetaData();
+    EXPECT_EQ(xmltest::describe(*metadata), "unit=StringValue:mg\n") << "an unlisted attribute becomes metadata";
+
+    EXPECT_EQ(narrow(argumentOf(component, u"Output")->getGuid()), "{G}");
+    EXPECT_EQ(static_cast<int>(argumentOf(component, u"Output")->getUserImpl()), 1);
+    EXPECT_TRUE(component->getOutputClassTag(u"n") == kestrel::IntegerValue::Tag());
+    EXPECT_TRUE(component->getOutputClassTag(u"s") == kestrel::StringValue::Tag()) << "untyped outputs are strings";
+    WideString comment;
+    component->getParameterValues()->get(VLT_ComponentComment)->getValue().getString(comment);
+    EXPECT_EQ(narrow(comment.c_str()), "why");
+}
+
+TEST(XMLComponentReader, MetadataEntriesOfComponentsAndArguments) {
+    const Ptr<CountedObject> object = readObject(componentDocument(
+        R"(<vlt:metadata name="m" type="LongType">1</vlt:metadata><vlt:metadata name="m">2</vlt:metadata>)"
+        R"(<vlt:metadata name="h" ishidden="TRUE">x</vlt:metadata>)"
+        R"(<vlt:arg name="a"><vlt:metadata name="u">mm</vlt:metadata></vlt:arg>)"));
+    iComponentInfo* component = componentOf(object);
+    EXPECT_EQ(xmltest::describe(*component->findInfo()->findMetaData()),
+              "m=IntegerArrayValue[IntegerValue:1|IntegerValue:2]\nh=StringValue:x +128\n")
+        << "a second entry of one name is appended to the first";
+    const auto* argument = static_cast<const iProperty*>(argumentOf(component, u"a")->getAs(iProperty::Tag()));
+    EXPECT_EQ(xmltest::describe(*argument->findInfo()->findMetaData()), "u=StringValue:mm\n");
+}
+
+TEST(XMLComponentReader, PasswordsReadBackClearOrMasked) {
+    // Written by the component writer: encrypted under the default key.
+    Ptr<CComponentInfo> component(CComponentInfo::newInstance());
+    component->clearInfo();
+    component->setName(u"c");
+    component->setClassName("Veltrane.Filter");
+    iParameter* secret = component->setParameter(u"p", u"PasswordType", 0x02, nullptr, nullptr);
+    static_cast<iProperty*>(secret->getAs(iProperty::Tag()))->setValue(u"hunter2");
+    const std::string document = written(component.get());
+    ASSERT_EQ(document.find("hunter2"), std::string::npos);
+    kestrel::test::clearErrorLog();
+    {
+        const Ptr<CountedObject> object = readObject(document);
+        const iParameter* password = argumentOf(componentOf(object), u"p");
+        EXPECT_EQ(narrow(password->getType()), "PasswordType");
+        EXPECT_EQ(valueOf(password), "StringValue:hunter2");
+    }
+    auto reader = plainReader();
+    reader->SetAllowDecryption(false);
+    const Ptr<CountedObject> object = readObject(*reader, document);
+    EXPECT_EQ(valueOf(argumentOf(componentOf(object), u"p")), "StringValue:*****");
+    for (const std::string& line : kestrel::test::errorLogLines()) {
+        EXPECT_EQ(line.find("hunter2"), std::string::npos) << "a clear password reached the log: " << line;
+    }
+}
+
+TEST(XMLComponentReader, RefusalsNameTheirCause) {
+    struct Case {
+        std::string xml;
+        const char* message;
+    };
+    const std::string protocolHead = R"(<vlt:data object="Veltrane.Protocol.1" format="8.0.0">)";
+    const Case cases[] = {
+        {componentDocument(R"(<vlt:metadata name="m" hidden="true"/>)"), "Found unknown vlt:metadata attribute: hidden"},
+        {componentDocument(R"(<vlt:metadata name="m"><vlt:x/></vlt:metadata>)"),
+         "No elements allowed inside vlt:metadata: found vlt:x"},
+        {componentDocument(R"(<vlt:metadata name="m" type="Int64Type">1</vlt:metadata>)"),
+         "kestrel::INT64 unsupported"},
+        {protocolHead + R"(<vlt:component name="p"/><vlt:protocol/></vlt:data>)",
+         "The XML appears to be incorrectly formatted. This version of the xml format should include a <dbitem> tag."},
+        {R"(<vlt:datadoc><vlt:data object="Veltrane.Filter"/><vlt:data/></vlt:datadoc>)",
+         "invalid vlt:data tag in XML file.  Classname of object must be specified."},
+        // The molecule helper is made by its tag, which no library of the system registers.
+        {R"(<vlt:data object="Veltrane.Molecule"/>)", "Class Veltrane.Molecule.XMLHelper not registered."},
+    };
+    for (const Case& k : cases) {
+        EXPECT_EQ(refusal(k.xml), k.message) << k.xml;
+    }
+}
+
+TEST(XMLComponentReader, ReferenceResolutionNeedsAProvider) {
+    const std::string document = componentDocument("");
+    auto reader = xmltest::newReader();
+    EXPECT_EQ(refusal(*reader, document), "iComponentInfoProvider is required for reference resolution.")
+        << "the default flags resolve references, even in a document that holds none";
+    reader->SetReferenceResolutionHandling(0, nullptr);
+    EXPECT_EQ(refusal(*reader, document), "");
+}
+
+TEST(XMLComponentReader, ComponentReferencesAreResolvedThroughTheProvider) {
+    Ptr<kestrel::test::TestDatabase> database(kestrel::test::TestDatabase::make());
+    Ptr<CComponentInfo> stored(CComponentInfo::newInstance());
+    stored->setName(u"Stored");
+    stored->setParameter(u"Inherited", u"StringType", 0x02, u"from the database", nullptr);
+    database->put(u"db:1", stored.get());
+    auto reader = xmltest::newReader();
+    reader->SetReferenceResolutionHandling(128, database.get());
+
+    const Ptr<CountedObject> object =
+        readObject(*reader, componentDocument(R"(<vlt:arg name="Own"/>)", R"( ref="db:1")"));
+    iComponentInfo* component = componentOf(object);
+    EXPECT_EQ(narrow(component->getName()), "c") << "the document's name wins";
+    EXPECT_EQ(narrow(component->getReferencedComponentId()), "db:1");
+    ASSERT_NE(argumentOf(component, u"Inherited"), nullptr) << "the referenced definition is copied";
+    EXPECT_TRUE(argumentOf(component, u"Own")->isDefinedOnComponent());
+
+    EXPECT_EQ(refusal(*reader, componentDocument("", R"( ref="db:2")")),
+              "Could not find the component referenced by 'c' in the database.");
+    reader->SetReferenceResolutionHandling(0, database.get());
+    const Ptr<CountedObject> kept = readObject(*reader, componentDocument("", R"( ref="db:2")"));
+    EXPECT_EQ(narrow(componentOf(kept)->getReferencedComponentId()), "db:2") << "kept, not resolved";
+}
+
+TEST(XMLComponentReader, ArgumentReferencesTakeTheReferencedDefinition) {
+    Ptr<kestrel::test::TestDatabase> database(kestrel::test::TestDatabase::make());
+    Ptr<CComponentInfo> stored(CComponentInfo::newInstance());
+    stored->setName(u"Library");
+    iParameter* defined = stored->setParameter(u"P", u"StringType", 0x02, u"from the library", nullptr);
+    defined->setLegalValues(kestrel::test::wideTexts({u"x", u"y"}));
+    defined->setValidationScript(u"checked()");
+    database->put(u"db:args", stored.get());
+    auto reader = xmltest::newReader();
+    reader->SetReferenceResolutionHandling(0x40, database.get());
+    kestrel::test::clearErrorLog();
+
+    const Ptr<CountedObject> object = readObject(
+        *reader, componentDocument(R"(<vlt:arg name="Mine" ref="db:args!P"><vlt:help>own</vlt:help></vlt:arg>)"
+                                   R"(<vlt:arg name="Lost" ref="db:none!P"><vlt:help>kept</vlt:help></vlt:arg>)"));
+    iComponentInfo* component = componentOf(object);
+    const iParameter* mine = argumentOf(component, u"Mine");
+    EXPECT_EQ(narrow(mine->getReference()), "db:args!P");
+    EXPECT_EQ(narrow(mine->getHelp()), "from the library") << "the referenced definition's help wins";
+    EXPECT_EQ(narrow(mine->getValidationScript()), "checked()");
+    EXPECT_EQ(mine->getStaticLegalValues().getSize(), 2u);
+    const iParameter* lost = argumentOf(component, u"Lost");
+    EXPECT_EQ(narrow(lost->getHelp()), "kept") << "an unresolved reference leaves the argument as written";
+    bool warned = false;
+    for (const std::string& line : kestrel::test::errorLogLines()) {
+        warned = warned || line.find("A reference in parameter 'Lost' of 'c' could not be resolved.") != std::string::npos;
+    }
+    EXPECT_TRUE(warned);
+}
+
+// ---- The version gate of protocol wrappers
+
+TEST(XMLDocumentHelpers, TheVersionGateRefusesLaterFormats) {
+    struct Case {
+        const char* format;
+        const char* message;  // "" when accepted
+    };
+    const Case cases[] = {
+        {"20.1.0.2208", ""},
+        {"20.1.0.2207", ""},
+        {"9.5", ""},
+        {"20.1.0.2208.1", "You are trying to read a component or protocol created with version 20.1.0.2208.1 or later "
+                          "of Quillon; it is not readable by the current version (20.1.0.2208)"},
+        {"21", "You are trying to read a component or protocol created with version 21 or later of Quillon; it is not "
+               "readable by the current version (20.1.0.2208)"},
+        {"20.2", "You are trying to read a component or protocol created with version 20.2 or later of Quillon; it is "
+                 "not readable by the current version (20.1.0.2208)"},
+    };
+    for (const Case& k : cases) {
+        const std::string xml = std::string(R"(<vlt:data object="Veltrane.Protocol.1" format=")") + k.format +
+                                R"("><vlt:component name="p"/><vlt:protocol/></vlt:data>)";
+        EXPECT_EQ(refusal(xml), k.message) << k.format;
+    }
+}
+
+TEST(XMLDocumentHelpers, WhatFollowsTheDatabaseItemIsIgnored) {
+    const Ptr<CountedObject> object =
+        readObject(R"(<vlt:data object="Veltrane.Protocol.1" format="8.0.0"><vlt:dbitem><vlt:component name="p"/>)"
+                   R"(<vlt:protocol/></vlt:dbitem><vlt:component name="8.0 Protocol Warning"><vlt:arg name="x"/>)"
+                   R"(</vlt:component></vlt:data>)");
+    iComponentInfo* protocol = componentOf(object);
+    EXPECT_EQ(narrow(protocol->getName()), "p");
+    EXPECT_EQ(protocol->findParameter(u"x"), nullptr);
+    EXPECT_EQ(std::string(protocol->getClassName()), "Veltrane.Protocol.1");
+}
+
+TEST(XMLDocumentHelpers, EachWrapperSaysItsOwnForm) {
+    // A current-form protocol, then an older one in the same read: the second is read in full.
+    auto reader = plainReader();
+    Array<Ptr<CountedObject>> objects;
+    reader->ReadXMLFromBufferWithRepeatTag(
+        bytesOf(R"(<vlt:datadoc><vlt:data object="Veltrane.Protocol.1" format="8.0.0"><vlt:dbitem>)"
+                R"(<vlt:component name="first"/><vlt:protocol/></vlt:dbitem></vlt:data>)"
+                R"(<vlt:data object="Veltrane.Protocol.1"><vlt:component name="second"><vlt:arg name="a"/>)"
+                R"(</vlt:component><vlt:protocol/></vlt:data>)"
+                R"(<vlt:data object="Veltrane.ScopedPropertyList"><vlt:proplist><vlt:propval name="k">v</vlt:propval>)"
+                R"(</vlt:proplist></vlt:data></vlt:datadoc>)"),
+        u"", objects, false, true);
+    ASSERT_EQ(objects.getSize(), 3u);
+    EXPECT_EQ(narrow(componentOf(objects[1])->getName()), "second");
+    EXPECT_NE(componentOf(objects[1])->findParameter(u"a"), nullptr);
+    const auto* list = static_cast<const kestrel::iPropertyCollection*>(
+        objects[2]->findAs(kestrel::iPropertyCollection::Tag()));
+    ASSERT_NE(list, nullptr) << "a scoped property list is read as a property list";
+    EXPECT_EQ(xmltest::describe(*list), "k=StringValue:v\n");
+}
+
+TEST(XMLDocumentHelpers, AWrapperWithoutAClassNameTakesThePreviousItemsHelper) {
+    auto reader = plainReader();
+    Array<Ptr<CountedObject>> objects;
+    reader->ReadXMLFromBufferWithRepeatTag(
+        bytesOf(R"(<vlt:datadoc><vlt:data object="Veltrane.Protocol.1"><vlt:component name="a"/><vlt:protocol/>)"
+                R"(</vlt:data><vlt:data><vlt:component name="b"/><vlt:protocol/></vlt:data></vlt:datadoc>)"),
+        u"", objects, false, true);
+    ASSERT_EQ(objects.getSize(), 2u);
+    EXPECT_EQ(narrow(componentOf(objects[1])->getName()), "b");
+    EXPECT_EQ(componentOf(objects[1])->getClassName(), nullptr) << "read as a protocol with an empty class name";
+    EXPECT_NE(objects[1]->findAs(kestrel::iProtocolInfo::Tag()), nullptr);
+}
+
+TEST(XMLDocumentHelpers, AnUnknownClassIsReadAsAComponent) {
+    const Ptr<CountedObject> object = readObject(componentDocument(R"(<vlt:arg name="a"/>)"));
+    EXPECT_EQ(std::string(componentOf(object)->getClassName()), "Veltrane.Filter");
+    EXPECT_EQ(refusal(R"(<vlt:data><vlt:component name="c"/></vlt:data>)"), "") << "skipped: no object";
+    EXPECT_EQ(readObject(R"(<vlt:data><vlt:component name="c"/></vlt:data>)").get(), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,435 @@
+// The protocol XML reader and the reader entry object's protocol reads: members, pipes in both
+// forms, versions, internal shortcuts shared or copied, refusals with their exact texts, the top
+// level of protocol documents, compressed and encrypted documents, and failing allocations.
+#include "Xylem/XMLProtocolEventHandler.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+
+#include "XmlReadSupport.h"
+#include "Xylem/ComponentIdentity.h"
+#include "Xylem/ProtocolInfo.h"
+#include "Xylem/XMLWriterFunctions.h"
+#include "kestrel/iComponentInfo.h"
+#include "kestrelCoreTestSupport/TempFolder.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
+#include "kestrelTestSupport/AllocationFailureLoop.h"
+#include "zqParser/ParameterCollection.h"
+
+namespace {
+
+using kestrel::Array;
+using kestrel::CountedObject;
+using kestrel::CProtocolInfo;
+using kestrel::CXMLReaderFunctions;
+using kestrel::CXMLWriterFunctions;
+using kestrel::iComponentInfo;
+using kestrel::iProtocolInfo;
+using kestrel::Ptr;
+using xmltest::bytesOf;
+using xmltest::narrow;
+
+std::string fileText(const std::string& name) {
+    std::ifstream in(std::filesystem::path(XYLEM_TEST_DATA) / name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string textOf(const Array<unsigned char>& bytes) {
+    return bytes.getSize() == 0 ? std::string() : std::string(reinterpret_cast<const char*>(&bytes[0]), bytes.getSize());
+}
+
+kestrel::ObjPtr<CXMLReaderFunctions> plainReader() {
+    EXPECT_NE(CParameterCollection::Tag().getName(), nullptr);
+    auto reader = xmltest::newReader();
+    reader->SetReferenceResolutionHandling(0, nullptr);
+    return reader;
+}
+
+Ptr<CountedObject> readObject(CXMLReaderFunctions& reader, const std::string& xml) {
+    Ptr<CountedObject> object;
+    reader.ReadXMLFromBuffer(bytesOf(xml), object, false, true, nullptr);
+    return object;
+}
+
+iProtocolInfo* protocolOf(const Ptr<CountedObject>& object) {
+    return static_cast<iProtocolInfo*>(object->getAs(iProtocolInfo::Tag()));
+}
+
+std::string refusal(const std::string& xml) {
+    try {
+        readObject(*plainReader(), xml);
+        return "";
+    } catch (const kestrel::Exception& e) {
+        return narrow(e.getErrorMessage(0));
+    }
+}
+
+std::string written(const CountedObject* object, const char16_t* key = nullptr, bool compressed = false) {
+    CXMLWriterFunctions writer;
+    Array<unsigned char> bytes;
+    writer.WriteToBuffer(bytes, object, compressed, key);
+    return textOf(bytes);
+}
+
+// The members' names and the pipes, as "A B C | 0>1 1!2" (pipes by local id, ">" pass, "!" fail).
+std::string network(const iProtocolInfo* protocol) {
+    std::string out;
+    const auto& members = protocol->getComponents();
+    for (std::uint32_t i = 0; i < members.getSize(); ++i) {
+        out += (out.empty() ? "" : " ") + narrow(members[i]->getName());
+    }
+    Array<int> sources;
+    Array<int> destinations;
+    Array<unsigned int> types;
+    const_cast<iProtocolInfo*>(protocol)->getConnections(sources, destinations, types, 1);
+    out += " |";
+    for (std::uint32_t i = 0; i < sources.getSize(); ++i) {
+        out += " " + std::to_string(sources[i]) + (types[i] == 1 ? ">" : "!") + std::to_string(destinations[i]);
+    }
+    return out;
+}
+
+// A protocol document in the older form with the given network content.
+std::string olderProtocol(const std::string& content) {
+    return R"(<vlt:data object="Veltrane.Protocol.1"><vlt:component name="p"/><vlt:protocol>)" + content +
+           "</vlt:protocol></vlt:data>";
+}
+
+std::string member(const std::string& name, int localID) {
+    return R"(<vlt:data object="Veltrane.Filter"><vlt:component name=")" + name +
+           R"("><vlt:arg name="ComponentLocalID" type="LongType" multi="false"><vlt:value>)" +
+           std::to_string(localID) + "</vlt:value></vlt:arg></vlt:component></vlt:data>";
+}
+
+TEST(XMLProtocolReader, MembersPipesAndVersion) {
+    struct Case {
+        std::string content;
+        std::string network;
+        std::uint32_t version;
+        const char* proves;
+    };
+    const std::string three = member("A", 4) + member("B", 5) + member("C", 6);
+    const Case cases[] = {
+        {three + R"(<vlt:connectid from="4" to="5" type="true"/><vlt:connectid from="5" to="6" type="FALSE"/>)",
+         "A B C | 4>5 5!6", 0, "pipes by local id, in document order; the type word in any case"},
+        {three + R"(<vlt:connect from="0" to="2" type="true"/><vlt:connectid from="4" to="5" type="true"/>)"
+                 R"(<vlt:connect from="1" to="2" type="true"/>)",
+         "A B C | 4>5", 0, "once a pipe by local id is seen, pipes by position are dropped"},
+        {three + R"(<vlt:connect from="0" to="2" type="true"/><vlt:connect from="2" to="1" type="false"/>)",
+         "A B C | 4>6 6!5", 0, "pipes by position become pipes between the members' local ids"},
+        {three + R"(<vlt:version ival="3"/>)", "A B C |", 3, "the version's attribute name in any case"},
+        {R"(<vlt:connectid from="0" to="1" type="true"/>)", " |", 0, "pipes without members are ignored"},
+    };
+    for (const Case& k : cases) {
+        auto reader = plainReader();
+        const Ptr<CountedObject> object = readObject(*reader, olderProtocol(k.content));
+        const iProtocolInfo* protocol = protocolOf(object);
+        EXPECT_EQ(network(protocol), k.network) << k.proves;
+        EXPECT_EQ(protocol->getVersion(), k.version) << k.proves;
+    }
+}
+
+TEST(XMLProtocolReader, RefusalsNameTheirCause) {
+    struct Case {
+        std::string content;
+        const char* message;
+    };
+    const std::string two = member("A", 0) + member("B", 1);
+    const Case cases[] = {
+        {two + R"(<vlt:connectid from="0" to="1" type="maybe"/>)", "Illegal port type"},
+        {two + R"(<vlt:connectid from="0" to="1"/>)", "Invalid protocol connection data"},
+        {two + R"(<vlt:connectid to="1" type="true"/>)", "Invalid protocol connection data"},
+        {two + R"(<vlt:connectid from="-1" to="1" type="true"/>)", "Invalid protocol connection data"},
+        {two + R"(<vlt:connect from="2" to="1" type="true"/>)", "Invalid component index (2) in connection table"},
+        {two + R"(<vlt:connect from="0" to="-7" type="true"/>)", "Invalid component index (-7) in connection table"},
+    };
+    for (const Case& k : cases) {
+        EXPECT_EQ(refusal(olderProtocol(k.content)), k.message) << k.content;
+    }
+}
+
+TEST(XMLProtocolReader, SubprotocolsNestOnlyAsDeepAsTheBinaryFormAllows) {
+    auto nested = [](int depth) {
+        std::string open;
+        std::string close;
+        for (int i = 0; i < depth; ++i) {
+            open += R"(<vlt:data object="Veltrane.Protocol.1"><vlt:component name="s"/><vlt:protocol>)";
+            close += "</vlt:protocol></vlt:data>";
+        }
+        return olderProtocol(open + close);
+    };
+    EXPECT_EQ(refusal(nested(CProtocolInfo::kMaxSubprotocolNesting)), "");
+    EXPECT_EQ(refusal(nested(CProtocolInfo::kMaxSubprotocolNesting + 1)), "Subprotocols are nested deeper than 64 levels");
+}
+
+// The fixture holds a subprotocol and two internal shortcuts of one GUID, the second written short.
+TEST(XMLProtocolReader, InternalShortcutsShareOrCopyTheFirstNetwork) {
+    const std::string fixture = fileText("Protocol.xml");
+    for (const bool share : {false, true}) {
+        auto reader = plainReader();
+        reader->SetShareLocalReferences(share);
+        const Ptr<CountedObject> object = readObject(*reader, fixture);
+        iProtocolInfo* main = protocolOf(object);
+        ASSERT_EQ(network(main), "A Sub Shortcut Local Shortcut | 0>1 0!2 2>3") << share;
+        const auto& members = main->getComponents();
+        auto* sub = static_cast<iProtocolInfo*>(members[1]->getAs(iProtocolInfo::Tag()));
+        auto* first = static_cast<iProtocolInfo*>(members[2]->getAs(iProtocolInfo::Tag()));
+        auto* second = static_cast<iProtocolInfo*>(members[3]->getAs(iProtocolInfo::Tag()));
+        EXPECT_EQ(network(sub), "C D | 0>1 0!1");
+        EXPECT_EQ(network(first), "C D | 0>1 0!1");
+        EXPECT_EQ(network(second), "C D | 0>1 0!1") << "the short form receives the first network";
+        EXPECT_EQ(first->getComponentList() == second->getComponentList(), share);
+        EXPECT_EQ(first->getConnectionList() == second->getConnectionList(), share);
+        EXPECT_NE(sub->getComponentList(), first->getComponentList()) << "a plain subprotocol keeps its own";
+        EXPECT_TRUE(CProtocolInfo::ConsistencyCheck(main));
+        EXPECT_EQ(main->getVersion(), 5u);
+        EXPECT_EQ(written(object.get()), fixture) << "share " << share;
+    }
+}
+
+TEST(XMLProtocolReader, ADocumentFedInPiecesReadsAsAWhole) {
+    const std::string fixture = fileText("Protocol.xml");
+    for (const std::size_t cut : {std::size_t{1}, fixture.size() / 3, fixture.find("<vlt:protocol/>") + 5}) {
+        auto reader = plainReader();
+        reader->setResetParserOnEachCall(false);
+        reader->Reset();
+        Ptr<CountedObject> object;
+        reader->ReadXMLFromBuffer(bytesOf(fixture.substr(0, cut)), object, false, false, nullptr);
+        EXPECT_EQ(object.get(), nullptr) << "nothing before the last piece";
+        reader->ReadXMLFromBuffer(bytesOf(fixture.substr(cut)), object, false, true, nullptr);
+        ASSERT_NE(object.get(), nullptr) << cut;
+        EXPECT_EQ(written(object.get()), fixture) << "cut at " << cut;
+    }
+}
+
+TEST(XMLProtocolReader, CopiesOfShortcutsBecomeShortcutsAgainOnRequest) {
+    const std::string copy = olderProtocol(
+        R"(<vlt:data object="Veltrane.Protocol.1"><vlt:component name="s">)"
+        R"(<vlt:arg name="ComponentGUID" type="StringType" multi="false"><vlt:value>{G}</vlt:value></vlt:arg>)"
+        R"(<vlt:arg name="SubProtocolMadeLinkIntoCopy" type="BoolType" multi="false"><vlt:value>1</vlt:value></vlt:arg>)"
+        R"(</vlt:component><vlt:protocol/></vlt:data>)");
+    for (const bool keep : {true, false}) {
+        auto reader = plainReader();
+        reader->SetKeepShortcutCopies(keep);
+        const Ptr<CountedObject> object = readObject(*reader, copy);
+        const auto* sub = static_cast<const iProtocolInfo*>(
+            protocolOf(object)->getComponents()[0]->getAs(iProtocolInfo::Tag()));
+        EXPECT_EQ(kestrel::GetMadeLinkIntoCopy(sub), keep) << keep;
+    }
+}
+
+// The nested fixture: the protocol's own metadata, argument and data parameter, three members of
+// which one is a subprotocol holding a subprotocol, a plug-in named by its class identifier, pipes
+// of both ports between one pair, and versions at two levels.
+TEST(XMLProtocolReader, TheNestedFixtureHoldsWhatItSays) {
+    const Ptr<CountedObject> object = readObject(*plainReader(), fileText("ProtocolNested.xml"));
+    iProtocolInfo* outer = protocolOf(object);
+    EXPECT_EQ(network(outer), "Read Middle Write | 0>1 1>2 1!2");
+    EXPECT_EQ(outer->getVersion(), 12u);
+    EXPECT_TRUE(CProtocolInfo::ConsistencyCheck(outer));
+    const auto* own = static_cast<const iComponentInfo*>(outer->getAs(iComponentInfo::Tag()));
+    EXPECT_EQ(xmltest::describe(*own->findInfo()->findMetaData()), "Owner=StringValue:lab\n");
+    EXPECT_NE(own->getParameterValues()->find(u"ProtocolNote"), nullptr);
+    const auto& members = outer->getComponents();
+    EXPECT_EQ(std::string(members[2]->getClassName()), "Vendor.Writer") << "a plug-in answers its class identifier";
+    const auto* middle = static_cast<const iProtocolInfo*>(members[1]->getAs(iProtocolInfo::Tag()));
+    EXPECT_EQ(network(middle), "Inner Y | 0!1");
+    const auto* inner = static_cast<const iProtocolInfo*>(middle->getComponents()[0]->getAs(iProtocolInfo::Tag()));
+    EXPECT_EQ(network(inner), "X |");
+    EXPECT_EQ(inner->getVersion(), 2u);
+}
+
+TEST(XMLProtocolReader, TheOlderLayoutIsRead) {
+    const Ptr<CountedObject> object = readObject(*plainReader(), fileText("ProtocolOlderLayout.xml"));
+    const iProtocolInfo* protocol = protocolOf(object);
+    EXPECT_EQ(network(protocol), "A B C | 0>1 1!2 0>2");
+    EXPECT_EQ(narrow(static_cast<const iComponentInfo*>(protocol->getAs(iComponentInfo::Tag()))->getName()), "Older");
+}
+
+// ---- Compressed and encrypted documents, and the top level of protocol documents
+
+TEST(XMLReaderEntry, CompressedAndEncryptedDocumentsReadBack) {
+    const std::string fixture = fileText("Protocol.xml");
+    const Ptr<CountedObject> object = readObject(*plainReader(), fixture);
+    kestrel::test::TempFolder folder;
+    CXMLWriterFunctions writer;
+    struct Case {
+        const char* file;
+        bool compressed;
+        const char16_t* key;
+    };
+    for (const Case& k : {Case{"p.xml.gz", true, nullptr}, Case{"p.xmlx", true, u"s3cret"}}) {
+        const std::u16string path = kestrel::test::widen(folder.pathOf(k.file));
+        writer.WriteToFile(path.c_str(), object.get(), k.compressed, k.key);
+        Array<unsigned char> bytes;
+        writer.WriteToBuffer(bytes, object.get(), k.compressed, k.key);
+
+        auto reader = plainReader();
+        Ptr<CountedObject> fromBuffer;
+        reader->ReadXMLFromBuffer(bytes, fromBuffer, true, true, k.key);
+        EXPECT_EQ(written(fromBuffer.get()), fixture) << k.file;
+        if (k.key == nullptr) {
+            Ptr<CountedObject> fromFile;
+            reader->ReadXMLFromFile(path.c_str(), fromFile, true);
+            EXPECT_EQ(written(fromFile.get()), fixture) << k.file;
+        } else {
+            EXPECT_NE(kestrel::test::raised([&] {
+                          Ptr<CountedObject> wrong;
+                          reader->ReadXMLFromBuffer(bytes, wrong, true, true, u"other");
+                      }).find("Error decrypting input buffer"),
+                      std::string::npos);
+        }
+    }
+}
+
+TEST(XMLReaderEntry, EncryptedPropertyListsReadAsListsOfCollections) {
+    Ptr<kestrel::iPropertyCollection> list(xmltest::readCollection(xmltest::propertyListDocument(
+        R"(<vlt:propval name="a">1</vlt:propval><vlt:propval name="b" lVal="2"/>)")));
+    kestrel::test::TempFolder folder;
+    const std::u16string path = kestrel::test::widen(folder.pathOf("list.xmlx"));
+    CXMLWriterFunctions writer;
+    writer.WriteToFile(path.c_str(), list.get(), true, u"k3y");
+    Array<unsigned char> bytes;
+    writer.WriteToBuffer(bytes, list.get(), true, u"k3y");
+    auto reader = xmltest::newReader();
+    Array<Ptr<kestrel::iPropertyCollection>> fromFile;
+    reader->ReadXMLFromFile(path.c_str(), fromFile, u"k3y");
+    Array<Ptr<kestrel::iPropertyCollection>> fromBuffer;
+    reader->ReadXMLFromBuffer(bytes, fromBuffer, u"k3y");
+    for (const auto* collections : {&fromFile, &fromBuffer}) {
+        ASSERT_EQ(collections->getSize(), 1u);
+        EXPECT_EQ(xmltest::describe(*(*collections)[0]), "a=StringValue:1\nb=IntegerValue:2\n");
+    }
+}
+
+TEST(XMLReaderEntry, TopLevelOfPlainCompressedAndEncryptedProtocols) {
+    const std::string fixture = fileText("Protocol.xml");
+    const std::string close = "</vlt:dbitem>\n</vlt:data>\n";
+    // Bytes stop at the tag itself; text stops at the line that holds it.
+    const std::string expected = fixture.substr(0, fixture.find("<vlt:protocol>")) + close;
+    const std::string expectedText = fixture.substr(0, fixture.find("\t\t<vlt:protocol>")) + close;
+    const Ptr<CountedObject> object = readObject(*plainReader(), fixture);
+    kestrel::test::TempFolder folder;
+    CXMLWriterFunctions writer;
+    auto reader = plainReader();
+    reader->SetEncryptionSecret("k3y");
+    struct Case {
+        const char* file;
+        bool compressed;
+        const char16_t* key;
+    };
+    for (const Case& k : {Case{"p.xml", false, nullptr}, Case{"p.xml.gz", true, nullptr}, Case{"p.xmlx", true, u"k3y"},
+                          Case{"p.qnxmlx", true, u"k3y"}}) {
+        const std::u16string path = kestrel::test::widen(folder.pathOf(k.file));
+        writer.WriteToFile(path.c_str(), object.get(), k.compressed, k.key);
+        Array<unsigned char> top;
+        reader->ReadTopLevelXMLFromFile(path.c_str(), top);
+        EXPECT_EQ(textOf(top), k.compressed ? expected : expectedText) << k.file;
+    }
+    for (const bool compressed : {false, true}) {
+        Array<unsigned char> bytes;
+        writer.WriteToBuffer(bytes, object.get(), compressed, nullptr);
+        Array<unsigned char> top;
+        reader->ReadTopLevelXMLFromBuffer(bytes, top, compressed);
+        EXPECT_EQ(textOf(top), expected) << compressed;
+        Ptr<kestrel::iPropertyCollection> parameters;
+        reader->ReadTopLevelParameters(bytes, parameters, compressed);
+        ASSERT_NE(parameters.get(), nullptr);
+        EXPECT_EQ(parameters->getSize(), 0u) << "the top protocol of the fixture has no parameters of its own";
+    }
+}
+
+TEST(XMLReaderEntry, TopLevelOfTextFindsTheTagIndentedAndInAnyCase) {
+    kestrel::test::TempFolder folder;
+    const std::string path = folder.pathOf("t.xml");
+    std::ofstream(path, std::ios::binary) << "<vlt:data object=\"Veltrane.Protocol.1\">\r\n"
+                                             "  <vlt:component name=\"p\"><vlt:arg name=\"a\"/></vlt:component>\r\n"
+                                             "\t  <VLT:Protocol>\r\n<vlt:data/>\r\n";
+    auto reader = plainReader();
+    Array<unsigned char> top;
+    reader->ReadTopLevelXMLFromFile(kestrel::test::widen(path).c_str(), top);
+    EXPECT_EQ(textOf(top), "<vlt:data object=\"Veltrane.Protocol.1\">\r\n"
+                           "  <vlt:component name=\"p\"><vlt:arg name=\"a\"/></vlt:component>\r\n</vlt:data>\n");
+    Ptr<kestrel::iPropertyCollection> parameters;
+    reader->ReadTopLevelParameters(top, parameters, false);
+    ASSERT_NE(parameters.get(), nullptr);
+    EXPECT_NE(parameters->find(u"a"), nullptr);
+
+    // In bytes only the exact tag counts; a document without it is copied whole.
+    const std::string upper = "<vlt:data><VLT:PROTOCOL></vlt:data>";
+    reader->ReadTopLevelXMLFromBuffer(bytesOf(upper), top, false);
+    EXPECT_EQ(textOf(top), upper);
+}
+
+TEST(XMLReaderEntry, TopLevelTagSplitAcrossPieces) {
+    Array<unsigned char> top;
+    unsigned int written = 0;
+    Array<unsigned char> pending;
+    const std::string text = "<vlt:data><vlt:dbitem><vlt:component/><<vlt:protocol><x/>";
+    bool done = false;
+    // One byte at a time: the match survives every cut, and a "<" that breaks a match may begin one.
+    for (std::size_t i = 0; i < text.size() && !done; ++i) {
+        done = CXMLReaderFunctions::CopyTopLevelBuffer(reinterpret_cast<const unsigned char*>(&text[i]), 1, top,
+                                                       written, pending);
+    }
+    ASSERT_TRUE(done);
+    top.resize(written);
+    EXPECT_EQ(textOf(top), "<vlt:data><vlt:dbitem><vlt:component/><</vlt:dbitem>\n</vlt:data>\n");
+}
+
+// ---- Failing allocations
+
+TEST(XMLProtocolReader, FailedAllocationsEndCleanlyAndLeaveTheReaderUsable) {
+    EXPECT_NE(CParameterCollection::Tag().getName(), nullptr);
+    for (const char* name : {"Protocol.xml", "Component.xml"}) {
+        const std::string fixture = fileText(name);
+        const Array<unsigned char> bytes = bytesOf(fixture);
+        const std::uint64_t allocations = kestrel::test::failEachAllocation([&](kestrel::test::FailingRun& run) {
+            kestrel::ObjPtr<CXMLReaderFunctions> reader(CXMLReaderFunctions::newInstance());
+            reader->SetReferenceResolutionHandling(0, nullptr);
+            Ptr<CountedObject> object;
+            run([&] { reader->ReadXMLFromBuffer(bytes, object, false, true, nullptr); });
+            object = nullptr;
+            Ptr<CountedObject> again;
+            reader->ReadXMLFromBuffer(bytes, again, false, true, nullptr);
+            EXPECT_EQ(written(again.get()), fixture) << name << " read again after failing allocation " << run.n();
+        });
+        EXPECT_GT(allocations, 100u) << name;
+    }
+}
+
+TEST(XMLProtocolReader, FailedAllocationsInARefusedDocumentEndCleanly) {
+    EXPECT_NE(CParameterCollection::Tag().getName(), nullptr);
+    // The refusal comes after members and pipes were collected.
+    const Array<unsigned char> bytes = bytesOf(olderProtocol(
+        member("A", 0) + member("B", 1) + R"(<vlt:connectid from="0" to="1" type="true"/><vlt:connect from="9" to="0" type="true"/>)"
+        R"(<vlt:connectid from="1" to="0" type="sometimes"/>)"));
+    const std::uint64_t allocations = kestrel::test::failEachAllocation([&](kestrel::test::FailingRun& run) {
+        kestrel::ObjPtr<CXMLReaderFunctions> reader(CXMLReaderFunctions::newInstance());
+        reader->SetReferenceResolutionHandling(0, nullptr);
+        Ptr<CountedObject> object;
+        bool refused = false;
+        const bool failed = run([&] {
+            try {
+                reader->ReadXMLFromBuffer(bytes, object, false, true, nullptr);
+            } catch (const kestrel::Exception& e) {
+                // Compared without allocating, inside the pass.
+                if (std::u16string_view(e.getErrorMessage(0)) != u"Illegal port type") {
+                    throw;
+                }
+                refused = true;
+            }
+        });
+        EXPECT_EQ(object.get(), nullptr) << "no object from a refused document, allocation " << run.n();
+        if (!failed) {
+            EXPECT_TRUE(refused) << "a pass without a failed allocation ends in the refusal";
+        }
+    });
+    EXPECT_GT(allocations, 20u);
+}
+
+}  // namespace
