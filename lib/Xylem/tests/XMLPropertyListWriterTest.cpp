@@ -195,7 +195,9 @@ TEST(XMLPropertyListWriter, EncryptedValuesCarryTheMarkAndDecryptUnderTheSecret)
 
     EXPECT_NE(out.find("<vlt:propval name=\"blank\"/>"), std::string::npos) << "an empty secret has no mark";
     EXPECT_NE(out.find("<vlt:mpropval name=\"several\" type=\"StringType\" encrypt=\"bf_1\">"), std::string::npos);
-    EXPECT_EQ(out.find("p1"), std::string::npos) << "no clear text is written";
+    // Cipher text is random and may contain "p1" by chance; clear text would stand as a whole
+    // element text.
+    EXPECT_EQ(out.find(">p1<"), std::string::npos) << "no clear text is written";
 
     kestrel::ObjPtr<kestrel::CXMLReaderFunctions> reader = xmltest::newReader();
     reader->SetEncryptionSecret("site secret");
