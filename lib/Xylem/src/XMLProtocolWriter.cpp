@@ -120,6 +120,13 @@ void CXMLProtocolWriter::WriteProtocol(CXMLWriterFunctions* writer, const iProto
                 ResetAttrs();
                 AddAttr(ZQCONNFROMATTR, static_cast<unsigned int>(sources[i]));
                 AddAttr(ZQCONNTOATTR, static_cast<unsigned int>(destinations[i]));
+                // The older form knows only pass and fail pipes: anything else is kept as a fail
+                // pipe, as older readers expect, but not silently.
+                if (types[i] != 1 && types[i] != 2) {
+                    Exception::warnClass(kClass, u"WriteProtocol",
+                                         u"The pipe from position %d to position %d of type %u is written as a fail pipe",
+                                         sources[i], destinations[i], types[i]);
+                }
                 AddAttr(ZQTYPEATTR, types[i] == 1 ? u"true" : u"false");
                 WriteElement(writer, ZQCONNECTTAG);
             }

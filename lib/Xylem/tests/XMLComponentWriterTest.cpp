@@ -390,7 +390,14 @@ TEST(XMLProtocolWriter, PipesVersionAndTheOlderLayout) {
     CXMLWriterFunctions legacy;
     legacy.SetWriterFlag(CXMLWriterFunctions::LegacyProtocolLayout);
     net.protocol().connectComponents(net.id("A"), net.id("C"), 3);
+    kestrel::test::clearErrorLog();
     xml = written(&net.protocol(), legacy);
+    std::size_t warnings = 0;
+    for (const std::string& line : kestrel::test::errorLogLines()) {
+        warnings += line.find("The pipe from position 0 to position 2 of type 3 is written as a fail pipe") !=
+                    std::string::npos;
+    }
+    EXPECT_EQ(warnings, 1u) << "the changed pipe type is reported";
     EXPECT_EQ(xml.rfind("<vlt:data object=\"Veltrane.Protocol.1\" xmlns:vlt=", 200), std::string::npos);
     EXPECT_NE(xml.find("<vlt:data xmlns:vlt=\"http://www.veltrane.com/xml/vlt\" object=\"Veltrane.Protocol.1\">\r\n"
                        "\t<vlt:component name=\"P\""),
