@@ -15,6 +15,7 @@
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
 #include "kestrelCore/Unicode.h"
+#include "zqcore/SanitizePath.h"
 
 namespace kestrel {
 
@@ -359,6 +360,11 @@ void CXMLWriterFunctions::EndElement(const char16_t* name) {
     });
 }
 
+void CXMLWriterFunctions::SetFilePathSanitization(const char16_t* folder) {
+    m_filePathSanitization = folder;
+    SetWriterFlag(SanitizeFilePaths);
+}
+
 void CXMLWriterFunctions::Characters(const char16_t* text, bool escape) {
     guarded(kClass, u"Characters", [&] {
         if (text == nullptr || text[0] == 0) {
@@ -366,6 +372,12 @@ void CXMLWriterFunctions::Characters(const char16_t* text, bool escape) {
         }
         CloseStartTag();
         m_hasContent = true;
+        WideString cleaned;
+        if (IsWriterFlagSet(SanitizeFilePaths)) {
+            cleaned = text;
+            zqSanitizePath::CleanTextString(cleaned, m_filePathSanitization.c_str(), nullptr);
+            text = cleaned.isNull() ? u"" : cleaned.c_str();
+        }
         if (escape) {
             WriteEscapedXML(text);
         } else {

@@ -135,6 +135,19 @@ TEST(XMLWriterFunctions, WithoutIndentOnlyStartTagsAreIndented) {
     EXPECT_EQ(out, "<a xmlns:vlt=\"http://www.veltrane.com/xml/vlt\">\r\n\t<b/>\t<c>t</c></a>");
 }
 
+TEST(XMLWriterFunctions, PathSanitizationCleansCharacterDataOnly) {
+    const auto calls = [](CXMLWriterFunctions& w) {
+        w.StartElement(u"a", wideTexts({u"at"}), wideTexts({u"/home/ann/x"}));
+        w.Characters(u"/home/ann/in.csv & /home/annex", true);
+        w.EndElement(u"a");
+    };
+    EXPECT_EQ(written(calls, [](CXMLWriterFunctions& w) { w.SetFilePathSanitization(u"/home/ann"); }),
+              "<a xmlns:vlt=\"http://www.veltrane.com/xml/vlt\" at=\"/home/ann/x\">/in.csv &amp; /home/annex</a>\r\n");
+    EXPECT_EQ(written(calls),
+              "<a xmlns:vlt=\"http://www.veltrane.com/xml/vlt\" at=\"/home/ann/x\">/home/ann/in.csv &amp; /home/annex</a>\r\n")
+        << "nothing is cleaned unless asked";
+}
+
 TEST(XMLWriterFunctions, NamesAreEncodedAsTheEncodingSays) {
     using E = CXMLWriterFunctions::ElementEncoding;
     struct Case {

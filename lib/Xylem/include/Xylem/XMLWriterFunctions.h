@@ -36,6 +36,7 @@ class CXMLWriterFunctions : public virtual iXMLWriterFunctions {
         WriteRunTimeIDs = 0x04,
         CheckParameterFlags = 0x08,
         ExpandInternalShortcuts = 0x10,
+        SanitizeFilePaths = 0x20,
     };
     // How names that are not XML names are written: unchanged (no test at all), without their
     // illegal characters, or with each replaced by "_".
@@ -74,6 +75,9 @@ class CXMLWriterFunctions : public virtual iXMLWriterFunctions {
     void SetEncryptionSecret(const char* secret);
     void SetEncryptionSecret(const char16_t* secret);
     const char* GetEncryptionSecret() const { return m_encryptionSecret.c_str(); }
+    // Character data written from now on has every occurrence of this folder's path replaced
+    // (zqSanitizePath), so that a local folder does not travel in the document.
+    void SetFilePathSanitization(const char16_t* folder);
 
     // ---- Whole documents: the object as "vlt:data", with compressed a gzip stream, with compressed
     // and a non-empty key that stream encrypted under the key (without compressed the key is not
@@ -170,6 +174,7 @@ private:
     Ptr<CXMLDataWriter> m_dataWriter;
     bool m_writeMolAsCTab = true;
     NarrowString m_encryptionSecret;
+    WideString m_filePathSanitization;
     int m_keepReferencesFlags = 0;
     HashMapNoCase<WideString, int> m_shortcutGuids{31};
     std::uint32_t m_exportVersion;
