@@ -3,6 +3,7 @@
 
 #include <expat.h>
 
+#include <cstring>
 #include <type_traits>
 
 #include "kestrelCore/CatchProtocol.h"
@@ -40,6 +41,37 @@ void* CExpatImpl::GetBuffer(int size) {
 
 bool CExpatImpl::ParseBuffer(int length, bool isFinal) {
     return m_parser != nullptr && XML_ParseBuffer(m_parser, length, isFinal ? XML_TRUE : XML_FALSE) == XML_STATUS_OK;
+}
+
+bool CExpatImpl::Parse(const char* buffer, int length, bool isFinal) {
+    if (m_parser == nullptr) {
+        return false;
+    }
+    if (length < 0) {
+        length = buffer != nullptr ? static_cast<int>(std::strlen(buffer)) : 0;
+    }
+    return XML_Parse(m_parser, buffer, length, isFinal ? XML_TRUE : XML_FALSE) == XML_STATUS_OK;
+}
+
+int CExpatImpl::GetErrorCode() const {
+    return m_parser != nullptr ? static_cast<int>(XML_GetErrorCode(m_parser)) : 0;
+}
+
+const char* CExpatImpl::GetErrorString() const {
+    const XML_LChar* text = m_parser != nullptr ? XML_ErrorString(XML_GetErrorCode(m_parser)) : nullptr;
+    return text != nullptr ? text : "";
+}
+
+long CExpatImpl::GetCurrentLineNumber() const {
+    return m_parser != nullptr ? static_cast<long>(XML_GetCurrentLineNumber(m_parser)) : 0;
+}
+
+long CExpatImpl::GetCurrentColumnNumber() const {
+    return m_parser != nullptr ? static_cast<long>(XML_GetCurrentColumnNumber(m_parser)) : 0;
+}
+
+long CExpatImpl::GetCurrentByteIndex() const {
+    return m_parser != nullptr ? static_cast<long>(XML_GetCurrentByteIndex(m_parser)) : 0;
 }
 
 // Stopping rather than aborting makes the current and every later ParseBuffer fail.
