@@ -188,6 +188,35 @@ TEST(ObjectXMLReader, EncryptedValues) {
     }
 }
 
+// A plug-in for "c:mol": a node named after the element, under the node above it.
+class MoleculeHandler final : public kestrel::iXMLHandler {
+    KESTREL_CLASS(MoleculeHandler, kestrel::kNoPool)
+
+public:
+    MoleculeHandler() = default;
+    bool CanHandleElement(const char16_t* name) override { return std::u16string_view(name) == u"c:mol"; }
+    void HandleStartElement(const char16_t*, kestrel::XMLHandlerState& state) override {
+        Ptr<kestrel::iNode> node = newNode(u"mol");
+        static_cast<kestrel::iNode*>(state.parentObject()->getAs(kestrel::iNode::Tag()))->appendChild(node.get());
+        state.current().object = node.get();
+    }
+    void HandleEndElement(const char16_t*, const char16_t* characters, kestrel::XMLHandlerState& state) override {
+        static_cast<kestrel::iNode*>(state.current().object->getAs(kestrel::iNode::Tag()))
+            ->getProperties()
+            ->define(u"text", characters, 0);
+    }
+};
+
+TEST(ObjectXMLReader, PlugInHandlerTakesItsElements) {
+    CCentralXMLHandler reader;
+    reader.SetChemHandler(MoleculeHandler::newInstance());
+    const objxml::ReadResult result = readDocument(reader, document("<c:mol>C1CC1</c:mol><b:data/>"));
+    ASSERT_TRUE(result.parsed);
+    ASSERT_EQ(result.objects.getSize(), 2u);
+    EXPECT_EQ(propertiesOf(result.objects[0]), "text=StringValue:C1CC1\n");
+    EXPECT_EQ(nodeOf(result.objects[1]).getNumberOfChildren(), 0u);
+}
+
 struct Refusal {
     const char* what;
     std::string document;
@@ -318,3 +347,5 @@ TEST(ObjectXMLReader, AllocationFailures) {
 }
 
 }  // namespace
+
+KESTREL_DEFINE_CLASS(MoleculeHandler, "Veltrane.test.MoleculeHandler", kestrel::iXMLHandler)

@@ -9,6 +9,8 @@
 #include "ObjectXMLSupport.h"
 #include "kestrel/ObjPtr.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
+#include "kestrelTestSupport/DataDoubles.h"
+#include "kestrelTestSupport/UnusedInterfaces.h"
 
 namespace {
 
@@ -207,8 +209,33 @@ public:
     }
 };
 
+// A data record holding one object, or nothing.
+class TreeRecord final : public kestrel::test::UnusedDataRecord {
+    KESTREL_CLASS(TreeRecord, kestrel::kNoPool)
+
+public:
+    TreeRecord() = default;
+    kestrel::Ptr<kestrel::CountedObject> data;
+    kestrel::Object* getData() override { return data.get(); }
+    std::uint32_t getDataCount() const override { return data.get() != nullptr ? 1 : 0; }
+};
+
+TEST(ObjectXMLWriter, DataRecordsAndDataTrees) {
+    kestrel::ObjPtr<TreeRecord> record(TreeRecord::newInstance());
+    CCentralObjectXMLWriter writer;
+    EXPECT_EQ(writeObject(writer, record.get()), "<b:data/>");
+    // A data tree is written without its properties.
+    kestrel::test::TestNode* tree = kestrel::test::TestNode::make(u"t");
+    record->data = static_cast<kestrel::iNode*>(tree);
+    tree->getProperties()->define(u"p", u"v", 0);
+    tree->addChild(u"c");
+    EXPECT_EQ(writeObject(writer, record.get(), objxml::indented()),
+              "\n<b:data>\n  <b:node elementname=\"t\">\n    <b:node elementname=\"c\"/>\n  </b:node>\n</b:data>");
+}
+
 }  // namespace
 
+KESTREL_DEFINE_CLASS(TreeRecord, "Veltrane.test.TreeRecord", kestrel::iDataRecord)
 KESTREL_DEFINE_CLASS(MoleculeWriter, "Veltrane.test.MoleculeWriter", kestrel::iObjectXMLWriter)
 
 namespace {
