@@ -104,6 +104,24 @@ std::size_t putUtf8(std::uint32_t c, unsigned char* out) {
     return 4;
 }
 
+// A reader turns a carriage return of element text into a line feed; as a character reference it
+// comes back as it was.
+void appendKeepingCarriageReturns(WideString& text, const WideString& xmlText) {
+    const char16_t* units = xmlText.c_str();
+    const std::uint32_t length = xmlText.getLength();
+    std::uint32_t start = 0;
+    for (std::uint32_t i = 0; i < length; ++i) {
+        if (units[i] == u'\r') {
+            text.append(units + start, i - start);
+            text += u"&#xD;";
+            start = i + 1;
+        }
+    }
+    if (start < length) {
+        text.append(units + start, length - start);
+    }
+}
+
 }  // namespace
 
 CCentralObjectXMLWriter::CCentralObjectXMLWriter() { AddToLeakDetector(); }
@@ -496,7 +514,7 @@ void CCentralObjectXMLWriter::ProcessValueString(const WideString& xmlText, cons
         CAuthUtils::EncryptPassword(xmlText.c_str(), passwordText, nullptr);
         text += passwordText;
     } else {
-        text += xmlText;
+        appendKeepingCarriageReturns(text, xmlText);
     }
     text += u"</b:val>";
 }

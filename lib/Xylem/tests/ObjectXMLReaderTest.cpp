@@ -85,6 +85,24 @@ TEST(ObjectXMLReader, ValuesComeBackWithTheirClassesAndFlags) {
     EXPECT_EQ(xmltest::describe(*table.findKeyItem(kestrel::IntegerValue(3))), "StringValue:three");
 }
 
+// Texts come back unit for unit: characters beyond ASCII, pairs, and line ends of every kind.
+TEST(ObjectXMLReader, TextsComeBackAsWritten) {
+    const std::u16string texts[] = {u"\u00E9\u20AC\U0001F600", u"a\r\nb\rc\n", u" \t lead and trail \t ", u"<&>\"'"};
+    for (const std::u16string& text : texts) {
+        Ptr<kestrel::iNode> node = newNode(u"n");
+        define(*node, text.c_str(), kestrel::StringValue(text.c_str()));
+        CCentralObjectXMLWriter writer;
+        CCentralXMLHandler reader;
+        const objxml::ReadResult result = readDocument(reader, writeDocument(writer, {node.get()}, {}));
+        ASSERT_EQ(result.objects.getSize(), 1u);
+        kestrel::iProperty* property = nodeOf(result.objects[0]).getProperties()->get(0u);
+        kestrel::WideString back;
+        property->getValue().getString(back);
+        EXPECT_EQ(std::u16string(back.c_str()), text);
+        EXPECT_EQ(std::u16string(property->getName()), text);
+    }
+}
+
 TEST(ObjectXMLReader, TopLevelObjectsComeOutInOrderAsTheyEnd) {
     CCentralXMLHandler reader;
     reader.CreateParser();
