@@ -80,28 +80,33 @@ void CExpatImpl::Stop() {
 }
 
 // An error must not unwind through expat's C frames: it ends here, recorded as caught, and the
-// parse stops so that the read reports failure.
-void CExpatImpl::StartElementHandler(void* self, const char* name, const char** attributes) {
+// parse stops so that the read reports failure. Recording it may fail in turn (no memory for the
+// log line); that failure ends here too.
+template <class Body>
+void CExpatImpl::Deliver(void* self, const char16_t* callback, Body&& body) {
     auto* owner = static_cast<CExpatImpl*>(self);
-    if (!guardedCatch(u"CExpatImpl", u"StartElementHandler",
-                      [&] { owner->OnStartElement(name, attributes); })) {
+    bool delivered = false;
+    try {
+        delivered = guardedCatch(u"CExpatImpl", callback, body);
+    } catch (...) {
+    }
+    if (!delivered) {
         owner->Stop();
     }
+}
+
+void CExpatImpl::StartElementHandler(void* self, const char* name, const char** attributes) {
+    Deliver(self, u"StartElementHandler",
+            [&] { static_cast<CExpatImpl*>(self)->OnStartElement(name, attributes); });
 }
 
 void CExpatImpl::EndElementHandler(void* self, const char* name) {
-    auto* owner = static_cast<CExpatImpl*>(self);
-    if (!guardedCatch(u"CExpatImpl", u"EndElementHandler", [&] { owner->OnEndElement(name); })) {
-        owner->Stop();
-    }
+    Deliver(self, u"EndElementHandler", [&] { static_cast<CExpatImpl*>(self)->OnEndElement(name); });
 }
 
 void CExpatImpl::CharacterDataHandler(void* self, const char* data, int length) {
-    auto* owner = static_cast<CExpatImpl*>(self);
-    if (!guardedCatch(u"CExpatImpl", u"CharacterDataHandler",
-                      [&] { owner->OnCharacterData(data, length); })) {
-        owner->Stop();
-    }
+    Deliver(self, u"CharacterDataHandler",
+            [&] { static_cast<CExpatImpl*>(self)->OnCharacterData(data, length); });
 }
 
 }  // namespace kestrel

@@ -364,6 +364,24 @@ TEST(ObjectXMLReader, AllocationFailures) {
     EXPECT_GT(allocations, 100u);
 }
 
+// A document refused in the middle of a hash entry, with the entry's scratch values made: every
+// pass ends in a stopped parse and keeps nothing of them.
+TEST(ObjectXMLReader, AllocationFailuresOfARefusedDocument) {
+    const std::string bytes =
+        document(kProperties + R"(<b:property name="H" xsi:type="b:hashtablevalue"><b:entries><b:entry>)"
+                               R"(<b:key xsi:type="b:stringvalue"><b:val>k</b:val></b:key><b:item xsi:type="b:nosuch">)"
+                               R"(</b:item></b:entry></b:entries></b:property>)" + kEnd);
+    const std::uint64_t allocations = kestrel::test::failEachAllocation([&](kestrel::test::FailingRun& run) {
+        CCentralXMLHandler reader;
+        objxml::ReadResult result;
+        run([&] { result = readDocument(reader, bytes); });
+        EXPECT_FALSE(result.parsed) << "at allocation " << run.n();
+        result.objects.deallocate();
+        reader.Clear();
+    });
+    EXPECT_GT(allocations, 20u);
+}
+
 }  // namespace
 
 KESTREL_DEFINE_CLASS(MoleculeHandler, "Veltrane.test.MoleculeHandler", kestrel::iXMLHandler)

@@ -9,6 +9,7 @@
 #include "ObjectXMLSupport.h"
 #include "kestrel/ObjPtr.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
+#include "kestrelTestSupport/AllocationFailureLoop.h"
 #include "kestrelTestSupport/DataDoubles.h"
 #include "kestrelTestSupport/UnusedInterfaces.h"
 
@@ -261,6 +262,29 @@ TEST(ObjectXMLWriter, Failures) {
               "Veltrane.value.IntegerValue.");
     kestrel::ObjPtr<CCentralObjectXMLWriter> made(CCentralObjectXMLWriter::newInstance());
     EXPECT_EQ(kestrel::test::raised([&] { made->clone(); }), "Unable to clone CCentralObjectXMLWriter");
+}
+
+// Writing with allocations failing ends in a clean error or the whole document.
+TEST(ObjectXMLWriter, AllocationFailures) {
+    Ptr<kestrel::iNode> tree = objxml::everyValueTree();
+    CCentralObjectXMLWriter first;
+    const std::string expected = writeDocument(first, {tree.get()}, {});
+    const std::uint64_t allocations = kestrel::test::failEachAllocation([&](kestrel::test::FailingRun& run) {
+        CCentralObjectXMLWriter writer;
+        kestrel::Array<unsigned char> bytes;
+        kestrel::XMLArgs args;
+        const bool failed = run([&] {
+            writer.WriteXMLVersion(bytes);
+            writer.WriteXMLHeader(bytes);
+            writer.DelegateWriteObjectXML(tree.get(), bytes, args);
+            writer.WriteXMLFooter(bytes);
+        });
+        EXPECT_EQ(args.level, 0) << "at allocation " << run.n();
+        if (!failed) {
+            EXPECT_EQ(objxml::text(bytes), expected) << "at allocation " << run.n();
+        }
+    });
+    EXPECT_GT(allocations, 100u);
 }
 
 }  // namespace

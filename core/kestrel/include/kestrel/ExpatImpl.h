@@ -48,6 +48,8 @@ private:
     static void EndElementHandler(void* self, const char* name);
     static void CharacterDataHandler(void* self, const char* data, int length);
     void Stop();
+    template <class Body>
+    static void Deliver(void* self, const char16_t* callback, Body&& body);
 
     XML_ParserStruct* m_parser = nullptr;
 };
