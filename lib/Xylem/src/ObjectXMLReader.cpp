@@ -45,7 +45,9 @@ constexpr std::uint32_t kEncryptedFlag = 0x20;
 constexpr std::uint64_t kMaxDocumentCells = 1u << 20;
 
 // A text as a view; a null text is empty.
-std::u16string_view view(const char16_t* text) { return text != nullptr ? std::u16string_view(text) : std::u16string_view(); }
+std::u16string_view view(const char16_t* text) {
+    return text != nullptr ? std::u16string_view(text) : std::u16string_view();
+}
 std::u16string_view view(const WideString& text) { return view(text.c_str()); }
 
 bool same(const WideString& a, const char16_t* b) { return view(a) == b; }
@@ -152,9 +154,7 @@ void applyDimensions(const XMLHandlerState& state, const XMLHandlerState::Level&
     const WideString& text =
         requiredAttribute(state, level, u"dim", u"NDimensionalValueArrayValue is missing a 'dim' attribute");
     Array<unsigned int> sizes;
-    util::stringToUIntegerArray(text.c_str(), sizes, false);
-    // Every cell is made when the sizes are set: a document cannot ask for more cells than it
-    // could fill with item elements of its own.
+    util::stringToUIntegerArray(text.c_str() != nullptr ? text.c_str() : u"", sizes, false);
     std::uint64_t cells = sizes.getSize() != 0 ? 1 : 0;
     for (std::uint32_t i = 0; i < sizes.getSize(); ++i) {
         cells *= sizes[i];

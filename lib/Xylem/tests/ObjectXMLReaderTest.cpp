@@ -145,7 +145,8 @@ TEST(ObjectXMLReader, OlderAndAlternativeForms) {
          R"(<b:val xsi:type="xsd:integer">2</b:val></b:val></b:property>)",
          "V=ValueArrayValue[IntegerValue:1|FlexValue:2]\n"},
         {"values are compared exactly: capitals set no flag",
-         R"(<b:property name="R" readonly="TRUE" xmlflag="Text" xsi:type="b:integervalue"><b:val>3</b:val></b:property>)",
+         R"(<b:property name="R" readonly="TRUE" xmlflag="Text" xsi:type="b:integervalue"><b:val>3</b:val>)"
+         R"(</b:property>)",
          "R=IntegerValue:3\n"},
         {"unknown property attributes go to the metadata, known ones in any case do not",
          R"(<b:property name="U" Name="x" unit="mg" xsi:type="b:integervalue"><b:val>4</b:val></b:property>)",
@@ -276,24 +277,26 @@ TEST(ObjectXMLReader, RefusedDocumentsNameTheirFault) {
          document(kProperties + R"(<b:property name="p" xsi:type="b:nosuchvalue"/>)" + kEnd),
          "Class Veltrane.value.nosuchvalue not registered."},
         {"an item class that is no value class",
-         document(kProperties + R"(<b:property name="p" xsi:type="b:valuearrayvalue"><b:val deftype="Veltrane.data.BaseNode">)"
-                                R"(<b:val>1</b:val></b:val></b:property>)" + kEnd),
+         document(kProperties + R"(<b:property name="p" xsi:type="b:valuearrayvalue">)"
+                                R"(<b:val deftype="Veltrane.data.BaseNode"><b:val>1</b:val></b:val>)"
+                                R"(</b:property>)" + kEnd),
          "Class Veltrane.data.BaseNode is not a value class."},
         {"an item without type",
          document(kProperties + R"(<b:property name="p" xsi:type="b:valuearrayvalue"><b:val><b:val>1</b:val></b:val>)"
                                 R"(</b:property>)" + kEnd),
          "StartVal type is empty"},
         {"an n-dimensional array without dimensions",
-         document(kProperties + R"(<b:property name="p" xsi:type="b:ndimensionalvaluearrayvalue"><b:val/></b:property>)" +
-                  kEnd),
+         document(kProperties + R"(<b:property name="p" xsi:type="b:ndimensionalvaluearrayvalue"><b:val/>)"
+                                R"(</b:property>)" + kEnd),
          "NDimensionalValueArrayValue is missing a 'dim' attribute"},
         {"dimensions that no document could fill",
          document(kProperties + R"(<b:property name="p" xsi:type="b:ndimensionalvaluearrayvalue">)"
                                 R"(<b:val dim="100000,100000"/></b:property>)" + kEnd),
          "NDimensionalValueArrayValue dimensions 100000,100000 are too large"},
         {"nested items of the older form",
-         document(kProperties + R"(<b:property name="p" xsi:type="b:valuearrayvalue"><b:valval xsi:type="b:val_integervalue">)"
-                                R"(<b:valval xsi:type="b:val_integervalue"/></b:valval></b:property>)" + kEnd),
+         document(kProperties + R"(<b:property name="p" xsi:type="b:valuearrayvalue">)"
+                                R"(<b:valval xsi:type="b:val_integervalue"><b:valval xsi:type="b:val_integervalue"/>)"
+                                R"(</b:valval></b:property>)" + kEnd),
          "Cannot handle nested ValueArrayValues in the old XML format."},
         {"an item of the older form outside a property",
          document(R"(<b:node elementname="n"><b:valval xsi:type="b:val_integervalue"/></b:node>)"),

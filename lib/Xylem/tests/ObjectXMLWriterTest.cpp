@@ -85,7 +85,8 @@ TEST(ObjectXMLWriter, CompactLayoutOfOneProperty) {
          R"(<b:val>1</b:val></b:property></b:metadata></b:property>)"},
         {"attribute form wins when both xmlflag bits are set; then readonly",
          [](kestrel::iNode& n) { define(n, u"F", kestrel::IntegerValue(1), 0x01 | 0x08 | 0x02); },
-         R"(<b:property name="F" xmlflag="attribute" readonly="true" xsi:type="b:integervalue"><b:val>1</b:val></b:property>)"},
+         R"(<b:property name="F" xmlflag="attribute" readonly="true" xsi:type="b:integervalue"><b:val>1</b:val>)"
+         R"(</b:property>)"},
         {"a flexible value types its text",
          [](kestrel::iNode& n) { define(n, u"X", kestrel::FlexValue(2.5)); },
          R"(<b:property name="X" xsi:type="b:flexvalue"><b:val xsi:type="xsd:double">2.5</b:val></b:property>)"},
