@@ -8,6 +8,11 @@
 #include <string>
 
 #include "ObjectXMLSupport.h"
+#include "kestrel/BitsetValue.h"
+#include "kestrel/BooleanArrayValue.h"
+#include "kestrel/DateTimeValue.h"
+#include "kestrel/DoubleArrayValue.h"
+#include "kestrel/StringArrayValue.h"
 #include "XmlReadSupport.h"
 #include "kestrel/ObjPtr.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
@@ -100,6 +105,34 @@ TEST(ObjectXMLReader, TextsComeBackAsWritten) {
         property->getValue().getString(back);
         EXPECT_EQ(std::u16string(back.c_str()), text);
         EXPECT_EQ(std::u16string(property->getName()), text);
+    }
+}
+
+// The value classes outside the fixture come back with their class and content too.
+TEST(ObjectXMLReader, OtherValueClassesRoundTrip) {
+    kestrel::BitsetValue bits(12);
+    bits.set(1, true);
+    bits.set(10, true);
+    kestrel::DateTimeValue when;
+    when.set(2024, 2, 29, 13, 45, 30, 0);
+    kestrel::Array<double> doubles;
+    doubles.add(0.25);
+    doubles.add(-1e300);
+    kestrel::Array<bool> flags;
+    flags.add(true);
+    flags.add(false);
+    const kestrel::DoubleArrayValue numbers(doubles);
+    const kestrel::BooleanArrayValue truths(flags);
+    const kestrel::StringArrayValue texts(kestrel::test::wideTexts({u"a,b", u"", u"c"}));
+    const kestrel::Value* values[] = {&bits, &when, &numbers, &truths, &texts};
+    for (std::size_t i = 0; i < std::size(values); ++i) {
+        Ptr<kestrel::iNode> node = newNode(u"n");
+        define(*node, u"v", *values[i]);
+        CCentralObjectXMLWriter writer;
+        CCentralXMLHandler reader;
+        const objxml::ReadResult result = readDocument(reader, writeDocument(writer, {node.get()}, {}));
+        ASSERT_EQ(result.objects.getSize(), 1u);
+        EXPECT_EQ(propertiesOf(result.objects[0]), "v=" + xmltest::describe(*values[i]) + "\n");
     }
 }
 
