@@ -2,6 +2,8 @@
 // property collections, properties and values.
 #include "Xylem/ObjectXMLReader.h"
 
+#include <string.h>
+
 #include <cstring>
 #include <exception>
 #include <initializer_list>
@@ -509,6 +511,15 @@ void CBaseXMLHandler::HandleEndVal(const WideString& characters, XMLHandlerState
         if (m_allowDecrypt && parent != nullptr && same(parent->name, u"b:property") &&
             (parent->flags & kEncryptedFlag) != 0) {
             WideString clear;
+            // The clear text does not outlive the step in this buffer.
+            struct Wipe {
+                WideString& text;
+                ~Wipe() {
+                    if (!text.isNull()) {
+                        explicit_bzero(text.getBuffer(), std::size_t{text.getCapacity()} * sizeof(char16_t));
+                    }
+                }
+            } wipe{clear};
             CAuthUtils::DecryptPassword(characters.c_str(), clear, nullptr);
             // The text was escaped before it was encrypted.
             util::XMLDecode(clear);
