@@ -673,6 +673,12 @@ CountedObject* CCentralXMLHandler::getNextXMLRootChild() {
 
 void CCentralXMLHandler::Clear() {
     guarded(kCentralClass, u"Clear", [&] {
+        // The open elements stand for objects under the root that goes now: the rest of a document
+        // cleared half-way is not read.
+        if (m_state.level >= 0) {
+            ResetState();
+            m_stopped = true;
+        }
         while (!m_queue.empty()) {
             CountedObject* object = m_queue.front();
             m_queue.pop_front();

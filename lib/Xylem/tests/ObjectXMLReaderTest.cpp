@@ -155,6 +155,18 @@ TEST(ObjectXMLReader, TopLevelObjectsComeOutInOrderAsTheyEnd) {
     EXPECT_EQ(reader.getXMLRoot(), nullptr);
 }
 
+TEST(ObjectXMLReader, ClearedHalfWayTheRestIsNotRead) {
+    CCentralXMLHandler reader;
+    reader.CreateParser();
+    const std::string first = kHeader + R"(<b:node elementname="one"><b:node elementname="inner">)";
+    ASSERT_TRUE(reader.Parse(first.data(), static_cast<int>(first.size()), false));
+    reader.Clear();
+    EXPECT_EQ(reader.getXMLRoot(), nullptr);
+    EXPECT_TRUE(reader.Parse(R"(</b:node></b:node><b:node elementname="two"/></b:datadoc>)", -1, true));
+    EXPECT_EQ(reader.getNextXMLRootChild(), nullptr);
+    EXPECT_EQ(readDocument(reader, document(R"(<b:node elementname="ok"/>)")).objects.getSize(), 1u);
+}
+
 TEST(ObjectXMLReader, OlderAndAlternativeForms) {
     struct Case {
         const char* what;

@@ -128,7 +128,8 @@ public:
     // The oldest finished top-level object, whose one reference passes to the caller; null when
     // none waits.
     CountedObject* getNextXMLRootChild();
-    // Releases the waiting objects and the root.
+    // Releases the waiting objects and the root. In the middle of a document, the rest of it is not
+    // read.
     void Clear();
     // Bytes held for the attribute texts of the open (and reusable) levels.
     int GetMemoryUsage() const;
