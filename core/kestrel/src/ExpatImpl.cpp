@@ -3,6 +3,7 @@
 
 #include <expat.h>
 
+#include <cstring>
 #include <type_traits>
 
 #include "kestrelCore/CatchProtocol.h"
@@ -42,34 +43,70 @@ bool CExpatImpl::ParseBuffer(int length, bool isFinal) {
     return m_parser != nullptr && XML_ParseBuffer(m_parser, length, isFinal ? XML_TRUE : XML_FALSE) == XML_STATUS_OK;
 }
 
+bool CExpatImpl::Parse(const char* buffer, int length, bool isFinal) {
+    if (m_parser == nullptr) {
+        return false;
+    }
+    if (length < 0) {
+        length = buffer != nullptr ? static_cast<int>(std::strlen(buffer)) : 0;
+    }
+    return XML_Parse(m_parser, buffer, length, isFinal ? XML_TRUE : XML_FALSE) == XML_STATUS_OK;
+}
+
+int CExpatImpl::GetErrorCode() const {
+    return m_parser != nullptr ? static_cast<int>(XML_GetErrorCode(m_parser)) : 0;
+}
+
+const char* CExpatImpl::GetErrorString() const {
+    const XML_LChar* text = m_parser != nullptr ? XML_ErrorString(XML_GetErrorCode(m_parser)) : nullptr;
+    return text != nullptr ? text : "";
+}
+
+long CExpatImpl::GetCurrentLineNumber() const {
+    return m_parser != nullptr ? static_cast<long>(XML_GetCurrentLineNumber(m_parser)) : 0;
+}
+
+long CExpatImpl::GetCurrentColumnNumber() const {
+    return m_parser != nullptr ? static_cast<long>(XML_GetCurrentColumnNumber(m_parser)) : 0;
+}
+
+long CExpatImpl::GetCurrentByteIndex() const {
+    return m_parser != nullptr ? static_cast<long>(XML_GetCurrentByteIndex(m_parser)) : 0;
+}
+
 // Stopping rather than aborting makes the current and every later ParseBuffer fail.
 void CExpatImpl::Stop() {
     XML_StopParser(m_parser, XML_FALSE);
 }
 
 // An error must not unwind through expat's C frames: it ends here, recorded as caught, and the
-// parse stops so that the read reports failure.
-void CExpatImpl::StartElementHandler(void* self, const char* name, const char** attributes) {
+// parse stops so that the read reports failure. Recording it may fail in turn (no memory for the
+// log line); that failure ends here too.
+template <class Body>
+void CExpatImpl::Deliver(void* self, const char16_t* callback, Body&& body) {
     auto* owner = static_cast<CExpatImpl*>(self);
-    if (!guardedCatch(u"CExpatImpl", u"StartElementHandler",
-                      [&] { owner->OnStartElement(name, attributes); })) {
+    bool delivered = false;
+    try {
+        delivered = guardedCatch(u"CExpatImpl", callback, body);
+    } catch (...) {
+    }
+    if (!delivered) {
         owner->Stop();
     }
+}
+
+void CExpatImpl::StartElementHandler(void* self, const char* name, const char** attributes) {
+    Deliver(self, u"StartElementHandler",
+            [&] { static_cast<CExpatImpl*>(self)->OnStartElement(name, attributes); });
 }
 
 void CExpatImpl::EndElementHandler(void* self, const char* name) {
-    auto* owner = static_cast<CExpatImpl*>(self);
-    if (!guardedCatch(u"CExpatImpl", u"EndElementHandler", [&] { owner->OnEndElement(name); })) {
-        owner->Stop();
-    }
+    Deliver(self, u"EndElementHandler", [&] { static_cast<CExpatImpl*>(self)->OnEndElement(name); });
 }
 
 void CExpatImpl::CharacterDataHandler(void* self, const char* data, int length) {
-    auto* owner = static_cast<CExpatImpl*>(self);
-    if (!guardedCatch(u"CExpatImpl", u"CharacterDataHandler",
-                      [&] { owner->OnCharacterData(data, length); })) {
-        owner->Stop();
-    }
+    Deliver(self, u"CharacterDataHandler",
+            [&] { static_cast<CExpatImpl*>(self)->OnCharacterData(data, length); });
 }
 
 }  // namespace kestrel

@@ -24,6 +24,17 @@ protected:
     // Parses the first `length` bytes of the last buffer; false when the document is in error or
     // a callback stopped the parse.
     bool ParseBuffer(int length, bool isFinal);
+    // Parses `length` bytes of `buffer` (a negative length: up to its first 0 byte); false as for
+    // ParseBuffer.
+    bool Parse(const char* buffer, int length, bool isFinal);
+
+    // Where and why the parse stopped, as expat reports it; 0 and "" without a parser. A callback
+    // that failed shows as expat's "parsing aborted" (XML_ERROR_ABORTED).
+    int GetErrorCode() const;
+    const char* GetErrorString() const;
+    long GetCurrentLineNumber() const;
+    long GetCurrentColumnNumber() const;
+    long GetCurrentByteIndex() const;
 
     // The callbacks; names are as expat reports them (qualified names are not split), attributes
     // a null-terminated list of name and value pairs. An error that escapes one is recorded as
@@ -37,6 +48,8 @@ private:
     static void EndElementHandler(void* self, const char* name);
     static void CharacterDataHandler(void* self, const char* data, int length);
     void Stop();
+    template <class Body>
+    static void Deliver(void* self, const char16_t* callback, Body&& body);
 
     XML_ParserStruct* m_parser = nullptr;
 };

@@ -1,0 +1,169 @@
+// kestrel::CCentralXMLHandler, the streaming reader of the object XML document ("b:datadoc"), with
+// CBaseXMLHandler, the steps of its "b:" elements, and XMLHandlerState, what the element handlers
+// share.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "kestrel/BaseString.h"
+#include "kestrel/ExpatImpl.h"
+#include "kestrel/ObjPtr.h"
+#include "kestrel/Ptr.h"
+#include "kestrel/Value.h"
+#include "kestrel/iXML.h"
+
+namespace kestrel {
+
+// The open elements, level 0 being the document element. A handler reads the attributes of its
+// element and of the elements above it, and leaves at its own level the object its element stands
+// for (null for none); child elements find their parent there.
+struct XMLHandlerState {
+    struct Attribute {
+        WideString name;
+        WideString value;
+    };
+    struct Level {
+        WideString name;
+        // The first attributeCount entries are the element's; the rest are kept for reuse.
+        std::vector<Attribute> attributes;
+        std::uint32_t attributeCount = 0;
+        Object* object = nullptr;
+        // The next item offset of an n-dimensional array element.
+        std::uint32_t counter = 0;
+        // What the element owns while it is open: a scratch property or value. Released when the
+        // level closes, also after a failed document.
+        Ptr<CountedObject> keep;
+        ObjPtr<Value> ownedValue;
+        // Metadata flags of a "b:property", applied when it ends.
+        std::uint32_t flags = 0;
+    };
+
+    // -1 before the document element.
+    int level = -1;
+    // levels[0..level] are open; deeper ones are kept for reuse.
+    std::vector<Level> levels;
+
+    Level& current() { return levels[static_cast<std::size_t>(level)]; }
+    // The level above the current one, or null at the document element.
+    Level* parent() { return level > 0 ? &levels[static_cast<std::size_t>(level - 1)] : nullptr; }
+    Object* parentObject() { return level > 0 ? parent()->object : nullptr; }
+    // The element's attribute of that name (compared exactly), or null.
+    const WideString* findAttribute(const Level& at, const char16_t* name) const;
+};
+
+// The steps of the elements with the prefix "b:".
+class CBaseXMLHandler {
+public:
+    CBaseXMLHandler() = default;
+    CBaseXMLHandler(const CBaseXMLHandler&) = delete;
+    CBaseXMLHandler& operator=(const CBaseXMLHandler&) = delete;
+
+    // Whether the name begins with "b:".
+    bool CanHandleElement(const char16_t* name) const;
+    void HandleStartElement(const char16_t* name, XMLHandlerState& state);
+    void HandleEndElement(const char16_t* name, const WideString& characters, XMLHandlerState& state);
+    // Encrypted property values ("encrypt" is "bf_1") are decrypted with the default key text;
+    // otherwise the encrypted text is the value's text. Off at first.
+    void AllowDecrypt(bool allow) { m_allowDecrypt = allow; }
+
+private:
+    void HandleStartDatadoc(XMLHandlerState& state);
+    void HandleStartData(XMLHandlerState& state);
+    void HandleStartNode(XMLHandlerState& state);
+    void HandleStartProperties(XMLHandlerState& state);
+    void HandleStartMetadata(XMLHandlerState& state);
+    void HandleStartProperty(XMLHandlerState& state);
+    void HandleStartValVal(XMLHandlerState& state);
+    void HandleStartVal(XMLHandlerState& state);
+    void HandleStartEntries(XMLHandlerState& state);
+    void HandleStartEntry(XMLHandlerState& state);
+    void HandleStartKeyOrItem(XMLHandlerState& state);
+    void HandleEndProperty(XMLHandlerState& state);
+    void HandleEndVal(const WideString& characters, XMLHandlerState& state);
+    void HandleEndEntry(XMLHandlerState& state);
+    void HandleEndKeyOrItem(XMLHandlerState& state, std::uint32_t slot);
+
+    bool m_allowDecrypt = false;
+};
+
+// Reads an object XML document with expat and hands out each element directly below the document
+// element as soon as its end tag is read:
+//
+//   CCentralXMLHandler reader;           // SetChemHandler, AllowDecrypt as wanted
+//   reader.CreateParser();
+//   reader.Parse(bytes, length, true);   // in pieces, the last one final
+//   while (CountedObject* object = reader.getNextXMLRootChild()) { ... object->release(); }
+//
+// "b:node" and "b:data" come out as nodes, "b:properties" as a property collection of its own.
+// Elements without the prefix go to the plug-in handler (SetChemHandler). A document that breaks
+// the rules stops the parse: Parse answers false, the error code is "parsing aborted" and the
+// reason is in the error log; the objects finished before stay in the queue.
+//
+// What a document may make is bounded: only value and node classes already bound in the process
+// (no library is loaded for a document), at most MaxDepth open elements.
+class CCentralXMLHandler : public CExpatImpl {
+public:
+    static constexpr int MaxDepth = 1000;
+
+    CCentralXMLHandler();
+    CCentralXMLHandler(const CCentralXMLHandler&) = delete;
+    CCentralXMLHandler& operator=(const CCentralXMLHandler&) = delete;
+    ~CCentralXMLHandler() override;
+
+    // A new parser, and a clean state: the elements a failed document left open are closed.
+    // False when expat has no memory for a parser.
+    bool CreateParser();
+    // Frees the parser and the state.
+    void ClearParser();
+    // The reader owns the plug-in from now on (destroyed with deleteInstance when replaced and with
+    // the reader); no reference is taken.
+    void SetChemHandler(iXMLHandler* handler);
+    void AllowDecrypt(bool allow) { m_handler.AllowDecrypt(allow); }
+
+    // The document element's object while the document is open, else null.
+    Object* getXMLRoot() const { return m_root.get(); }
+    // The oldest finished top-level object, whose one reference passes to the caller; null when
+    // none waits.
+    CountedObject* getNextXMLRootChild();
+    // Releases the waiting objects and the root. In the middle of a document, the rest of it is not
+    // read.
+    void Clear();
+    // Bytes held for the attribute texts of the open (and reusable) levels.
+    int GetMemoryUsage() const;
+
+    using CExpatImpl::GetBuffer;
+    using CExpatImpl::GetCurrentByteIndex;
+    using CExpatImpl::GetCurrentColumnNumber;
+    using CExpatImpl::GetCurrentLineNumber;
+    using CExpatImpl::GetErrorCode;
+    using CExpatImpl::GetErrorString;
+    using CExpatImpl::Parse;
+    using CExpatImpl::ParseBuffer;
+
+protected:
+    void OnStartElement(const char* name, const char** attributes) override;
+    void OnEndElement(const char* name) override;
+    void OnCharacterData(const char* data, int length) override;
+
+private:
+    // Closes every open level, releasing what each owned.
+    void ResetState();
+    void CloseLevel();
+    void EndTopLevelElement();
+
+    std::string m_characters;
+    CBaseXMLHandler m_handler;
+    XMLHandlerState m_state;
+    iXMLHandler* m_chemHandler = nullptr;
+    Ptr<CountedObject> m_root;
+    std::deque<CountedObject*> m_queue;
+    WideString m_name;
+    WideString m_text;
+    // A callback failed: the rest of the document is not read.
+    bool m_stopped = false;
+};
+
+}  // namespace kestrel

@@ -1,0 +1,824 @@
+// kestrel::CCentralXMLHandler and kestrel::CBaseXMLHandler: object XML read back into nodes,
+// property collections, properties and values.
+#include "Xylem/ObjectXMLReader.h"
+
+#include <string.h>
+
+#include <cstring>
+#include <exception>
+#include <initializer_list>
+#include <string_view>
+
+#include "kestrel/ArrayValue.h"
+#include "kestrel/Class.h"
+#include "kestrel/DoubleValue.h"
+#include "kestrel/FlexValue.h"
+#include "kestrel/HashTableValue.h"
+#include "kestrel/MetaDataFlags.h"
+#include "kestrel/NDimensionalValueArrayValue.h"
+#include "kestrel/TextEscaping.h"
+#include "kestrel/ValueArrayValue.h"
+#include "kestrel/iNode.h"
+#include "kestrel/iProperty.h"
+#include "kestrelCore/CatchProtocol.h"
+#include "kestrelCore/Exception.h"
+#include "kestrelCore/ExceptionKinds.h"
+#include "kestrelCore/ListParsing.h"
+#include "kestrelCore/Unicode.h"
+#include "zqbaseclient/AuthUtils.h"
+#include "zqbaseclient/BaseNode.h"
+#include "zqbaseclient/Property.h"
+#include "zqbaseclient/PropertyCollection.h"
+
+namespace kestrel {
+
+namespace {
+
+constexpr const char16_t* kBaseClass = u"CBaseXMLHandler";
+constexpr const char16_t* kCentralClass = u"CCentralXMLHandler";
+constexpr const char16_t* kValueClassPrefix = u"Veltrane.value.";
+
+constexpr std::uint32_t kAttributeFlag = 0x01;
+constexpr std::uint32_t kReadOnlyFlag = 0x02;
+constexpr std::uint32_t kTextFlag = 0x08;
+constexpr std::uint32_t kEncryptedFlag = 0x20;
+// Setting the dimensions makes every cell at once, so a few bytes of "dim" could otherwise ask for
+// any amount of memory.
+constexpr std::uint64_t kMaxDocumentCells = 1u << 20;
+
+// A text as a view; a null text is empty.
+std::u16string_view view(const char16_t* text) {
+    return text != nullptr ? std::u16string_view(text) : std::u16string_view();
+}
+std::u16string_view view(const WideString& text) { return view(text.c_str()); }
+
+bool same(const WideString& a, const char16_t* b) { return view(a) == b; }
+bool same(const char16_t* a, const char16_t* b) { return view(a) == b; }
+
+bool sameNoCase(const char16_t* a, const char16_t* b) {
+    auto fold = [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; };
+    if (a == nullptr || b == nullptr) {
+        return a == b;
+    }
+    for (; *a != 0 && *b != 0; ++a, ++b) {
+        if (fold(*a) != fold(*b)) {
+            return false;
+        }
+    }
+    return *a == *b;
+}
+
+bool isOneOf(const char16_t* name, std::initializer_list<const char16_t*> names) {
+    for (const char16_t* candidate : names) {
+        if (sameNoCase(name, candidate)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+template <class T>
+T* part(Object* object) {
+    return object != nullptr ? static_cast<T*>(object->findAs(T::Tag())) : nullptr;
+}
+
+// The class a document names, when one is already bound in this process: a document never
+// registers a name or loads a library.
+Class* findBoundClass(const WideString& name) {
+    NarrowString narrow;
+    util::ConvertStringtoUTF8(name, narrow);
+    const ClassTag tag = ClassTag::lookup(narrow.isNull() ? "" : narrow.c_str());
+    return tag.isRegistered() ? Class::findClass(tag) : nullptr;
+}
+
+// A value of the class the text names after "Veltrane.value.". An XML Schema type ("xsd:integer",
+// and "b:wstring" and "b:cstring", as flexible values carry them) names a flexible value, which
+// reads its text by that type.
+Value* newValue(const WideString& className, const WideString& typeText) {
+    const std::u16string_view type = view(typeText);
+    if (type.rfind(u"xsd:", 0) == 0 || type == u"b:wstring" || type == u"b:cstring") {
+        return FlexValue::newInstance();
+    }
+    Class* cls = findBoundClass(className);
+    if (cls == nullptr) {
+        throw Exception(u"Class %ls not registered.", className.c_str());
+    }
+    ObjPtr<Object> made(cls->newInstance());
+    auto* value = part<Value>(made.get());
+    if (value == nullptr) {
+        throw Exception(u"Class %ls is not a value class.", className.c_str());
+    }
+    made.release();
+    return value;
+}
+
+// "Veltrane.value." and the type text after its first colon (all of it without one).
+void valueClassOf(const WideString& type, WideString& className) {
+    const std::u16string_view text = view(type);
+    const std::size_t colon = text.find(u':');
+    className = kValueClassPrefix;
+    const std::u16string_view rest = colon == std::u16string_view::npos ? text : text.substr(colon + 1);
+    className.append(rest.data(), static_cast<std::uint32_t>(rest.size()));
+}
+
+const WideString& requiredAttribute(const XMLHandlerState& state, const XMLHandlerState::Level& level,
+                                    const char16_t* name, const char16_t* message) {
+    const WideString* value = state.findAttribute(level, name);
+    if (value == nullptr) {
+        throw Exception(u"%ls", message);
+    }
+    return *value;
+}
+
+bool attributeIs(const XMLHandlerState& state, const XMLHandlerState::Level& level, const char16_t* name,
+                 const char16_t* word) {
+    const WideString* value = state.findAttribute(level, name);
+    return value != nullptr && same(*value, word);
+}
+
+// The property collection of a parent object: its own properties, or the parent itself.
+iPropertyCollection* collectionOf(Object* parent) {
+    if (auto* holder = part<iHaveProperties>(parent); holder != nullptr && holder->hasProperties()) {
+        return holder->getProperties();
+    }
+    if (auto* node = part<iNode>(parent)) {
+        return node->getProperties();
+    }
+    return part<iPropertyCollection>(parent);
+}
+
+// "invarianttype" and the required "dim" of an n-dimensional array element.
+void applyDimensions(const XMLHandlerState& state, const XMLHandlerState::Level& level,
+                     NDimensionalValueArrayValue& array) {
+    if (attributeIs(state, level, u"invarianttype", u"true")) {
+        array.SetArrayElementType(NDimensionalValueArrayValue::DoubleType);
+    }
+    const WideString& text =
+        requiredAttribute(state, level, u"dim", u"NDimensionalValueArrayValue is missing a 'dim' attribute");
+    Array<unsigned int> sizes;
+    util::stringToUIntegerArray(text.c_str() != nullptr ? text.c_str() : u"", sizes, false);
+    std::uint64_t cells = sizes.getSize() != 0 ? 1 : 0;
+    for (std::uint32_t i = 0; i < sizes.getSize(); ++i) {
+        cells *= sizes[i];
+        if (cells > kMaxDocumentCells) {
+            throw Exception(u"NDimensionalValueArrayValue dimensions %ls are too large", text.c_str());
+        }
+    }
+    array.setDimensions(sizes);
+}
+
+}  // namespace
+
+// ---- XMLHandlerState
+
+const WideString* XMLHandlerState::findAttribute(const Level& at, const char16_t* name) const {
+    for (std::uint32_t i = 0; i < at.attributeCount; ++i) {
+        if (same(at.attributes[i].name, name)) {
+            return &at.attributes[i].value;
+        }
+    }
+    return nullptr;
+}
+
+// ---- CBaseXMLHandler
+
+bool CBaseXMLHandler::CanHandleElement(const char16_t* name) const {
+    return name != nullptr && name[0] == u'b' && name[1] == u':';
+}
+
+void CBaseXMLHandler::HandleStartElement(const char16_t* name, XMLHandlerState& state) {
+    guarded(kBaseClass, u"HandleStartElement", [&] {
+        struct Step {
+            const char16_t* name;
+            void (CBaseXMLHandler::*start)(XMLHandlerState&);
+        };
+        static const Step steps[] = {
+            {u"b:datadoc", &CBaseXMLHandler::HandleStartDatadoc},
+            {u"b:data", &CBaseXMLHandler::HandleStartData},
+            {u"b:node", &CBaseXMLHandler::HandleStartNode},
+            {u"b:properties", &CBaseXMLHandler::HandleStartProperties},
+            {u"b:metadata", &CBaseXMLHandler::HandleStartMetadata},
+            {u"b:property", &CBaseXMLHandler::HandleStartProperty},
+            {u"b:valval", &CBaseXMLHandler::HandleStartValVal},
+            {u"b:val", &CBaseXMLHandler::HandleStartVal},
+            {u"b:entries", &CBaseXMLHandler::HandleStartEntries},
+            {u"b:entry", &CBaseXMLHandler::HandleStartEntry},
+            {u"b:key", &CBaseXMLHandler::HandleStartKeyOrItem},
+            {u"b:item", &CBaseXMLHandler::HandleStartKeyOrItem},
+        };
+        for (const Step& step : steps) {
+            if (same(name, step.name)) {
+                (this->*step.start)(state);
+                return;
+            }
+        }
+        throw Exception(u"CBaseXMLHandler::HandleStartElement unable to handle type %ls", name);
+    });
+}
+
+void CBaseXMLHandler::HandleEndElement(const char16_t* name, const WideString& characters, XMLHandlerState& state) {
+    guarded(kBaseClass, u"HandleEndElement", [&] {
+        if (same(name, u"b:val")) {
+            HandleEndVal(characters, state);
+        } else if (same(name, u"b:entry")) {
+            HandleEndEntry(state);
+        } else if (same(name, u"b:key")) {
+            HandleEndKeyOrItem(state, 0);
+        } else if (same(name, u"b:item")) {
+            HandleEndKeyOrItem(state, 1);
+        } else if (same(name, u"b:property")) {
+            HandleEndProperty(state);
+        }
+    });
+}
+
+void CBaseXMLHandler::HandleStartDatadoc(XMLHandlerState& state) {
+    guarded(kBaseClass, u"HandleStartDatadoc", [&] {
+        if (state.level != 0) {
+            throw Exception(u"%ls", u"b:datadoc can only be the document element");
+        }
+        state.current().object = static_cast<iNode*>(CBaseNode::newInstance());
+    });
+}
+
+namespace {
+
+// A new node, made from the class the name gives when that is a bound node class, appended to
+// the parent node.
+void startNode(XMLHandlerState& state, const WideString* className) {
+    Ptr<iNode> node;
+    // A name that is no bound node class is carried by a plain node.
+    if (Class* cls = className != nullptr ? findBoundClass(*className) : nullptr) {
+        ObjPtr<Object> made(cls->newInstance());
+        if (auto* madeNode = part<iNode>(made.get())) {
+            made.release();
+            node = madeNode;
+        }
+    }
+    if (node.get() == nullptr) {
+        node = static_cast<iNode*>(CBaseNode::newInstance());
+    }
+    auto* parent = part<iNode>(state.parentObject());
+    if (parent == nullptr) {
+        throw Exception(u"%ls needs a node above it", state.current().name.c_str());
+    }
+    parent->appendChild(node.get());
+    state.current().object = node.get();
+}
+
+}  // namespace
+
+void CBaseXMLHandler::HandleStartData(XMLHandlerState& state) {
+    guarded(kBaseClass, u"HandleStartData", [&] { startNode(state, nullptr); });
+}
+
+void CBaseXMLHandler::HandleStartNode(XMLHandlerState& state) {
+    guarded(kBaseClass, u"HandleStartNode", [&] {
+        XMLHandlerState::Level& level = state.current();
+        const WideString& name =
+            requiredAttribute(state, level, u"elementname", u"elementname attribute not defined!");
+        startNode(state, &name);
+        auto* node = part<iNode>(level.object);
+        node->setName(name.c_str());
+        // The infrastructure mark comes back, so that a node written again is written the same.
+        if (attributeIs(state, level, u"infra", u"true")) {
+            node->getInfo()->getMetaDataFlags().set(kAttributeFlag);
+        }
+        if (level.attributeCount > 1) {
+            iPropertyCollection* metadata = node->getInfo()->getMetaData();
+            if (metadata == nullptr) {
+                throw Exception(u"%ls", u"Cannot dereference a NULL pointer");
+            }
+            for (std::uint32_t i = 0; i < level.attributeCount; ++i) {
+                const XMLHandlerState::Attribute& attribute = level.attributes[i];
+                if (!isOneOf(attribute.name.c_str(), {u"elementname", u"infra"})) {
+                    metadata->define(attribute.name.c_str(), attribute.value.c_str(), 0);
+                }
+            }
+        }
+    });
+}
+
+void CBaseXMLHandler::HandleStartProperties(XMLHandlerState& state) {
+    guarded(kBaseClass, u"HandleStartProperties", [&] {
+        XMLHandlerState::Level& level = state.current();
+        if (state.level == 1) {
+            // Directly below the document element: a collection of its own, handed out as the
+            // level's object.
+            iPropertyCollection* collection = CPropertyCollection::newInstance();
+            level.keep = collection;
+            level.object = collection;
+            return;
+        }
+        iPropertyCollection* collection = collectionOf(state.parentObject());
+        if (collection == nullptr) {
+            throw NotImplementedException(u"CBaseXMLHandler::HandleStartProperties");
+        }
+        level.object = collection;
+    });
+}
+
+void CBaseXMLHandler::HandleStartMetadata(XMLHandlerState& state) {
+    guarded(kBaseClass, u"HandleStartMetadata", [&] {
+        Object* parent = state.parentObject();
+        iPropertyCollection* metadata = nullptr;
+        if (auto* property = part<iProperty>(parent)) {
+            metadata = property->getInfo()->getMetaData();
+        } else if (auto* node = part<iNode>(parent)) {
+            metadata = node->getInfo()->getMetaData();
+        }
+        if (metadata == nullptr) {
+            throw NotImplementedException(u"CBaseXMLHandler::HandleStartMetadata");
+        }
+        state.current().object = metadata;
+    });
+}
+
+void CBaseXMLHandler::HandleStartProperty(XMLHandlerState& state) {
+    guarded(kBaseClass, u"HandleStartProperty", [&] {
+        XMLHandlerState::Level& level = state.current();
+        const WideString& name = requiredAttribute(state, level, u"name", u"name attribute not defined!");
+        std::uint32_t flags = 0;
+        if (attributeIs(state, level, u"readonly", u"true")) {
+            flags |= kReadOnlyFlag;
+        }
+        if (attributeIs(state, level, u"xmlflag", u"attribute")) {
+            flags |= kAttributeFlag;
+        }
+        if (attributeIs(state, level, u"xmlflag", u"text")) {
+            flags |= kTextFlag;
+        }
+        if (attributeIs(state, level, u"encrypt", u"bf_1")) {
+            flags |= kEncryptedFlag;
+        }
+        const WideString& type = requiredAttribute(state, level, u"xsi:type", u"xsi:type attribute not defined!");
+        WideString className;
+        valueClassOf(type, className);
+        iPropertyCollection* collection = state.level >= 1 ? collectionOf(state.parentObject()) : nullptr;
+        if (collection == nullptr) {
+            throw NotImplementedException(u"CBaseXMLHandler::HandleStartProperty");
+        }
+        ObjPtr<Value> value(newValue(className, WideString()));
+        iProperty* property = collection->define(name.c_str(), *value, 0);
+        for (std::uint32_t i = 0; i < level.attributeCount; ++i) {
+            const XMLHandlerState::Attribute& attribute = level.attributes[i];
+            if (!isOneOf(attribute.name.c_str(), {u"name", u"readonly", u"xmlflag", u"encrypt", u"xsi:type"})) {
+                iPropertyCollection* metadata = property->getInfo()->getMetaData();
+                if (metadata == nullptr) {
+                    throw Exception(u"%ls", u"Cannot dereference a NULL pointer");
+                }
+                metadata->define(attribute.name.c_str(), attribute.value.c_str(), 0);
+            }
+        }
+        // The flags are set when the element ends: a read-only property refuses its value before.
+        level.flags = flags;
+        level.object = property;
+    });
+}
+
+void CBaseXMLHandler::HandleEndProperty(XMLHandlerState& state) {
+    guarded(kBaseClass, u"HandleEndProperty", [&] {
+        XMLHandlerState::Level& level = state.current();
+        if (level.flags != 0) {
+            part<iProperty>(level.object)->getInfo()->getMetaDataFlags().set(level.flags);
+        }
+    });
+}
+
+void CBaseXMLHandler::HandleStartValVal(XMLHandlerState& state) {
+    guarded(kBaseClass, u"HandleStartValVal", [&] {
+        XMLHandlerState::Level& level = state.current();
+        if (state.parent() != nullptr && same(state.parent()->name, u"b:valval")) {
+            throw Exception(u"%ls", u"Cannot handle nested ValueArrayValues in the old XML format.");
+        }
+        const WideString& type = requiredAttribute(state, level, u"xsi:type", u"xsi:type attribute not defined!");
+        // "b:val" and the lowered class name: the four characters after the colon go.
+        const std::u16string_view text = view(type);
+        const std::size_t colon = text.find(u':');
+        const std::size_t start = colon == std::u16string_view::npos ? 0 : colon + 1 + 4;
+        WideString className(kValueClassPrefix);
+        if (start < text.size()) {
+            className.append(text.data() + start, static_cast<std::uint32_t>(text.size() - start));
+        }
+        Object* parent = state.parentObject();
+        if (parent == nullptr) {
+            throw NotImplementedException(u"CBaseXMLHandler::HandleStartValVal");
+        }
+        auto* property = part<iProperty>(parent);
+        if (property == nullptr) {
+            throw Exception(u"%ls", u"CBaseXMLHandler::HandleStartValVal: Parent is not a property.");
+        }
+        auto* array = part<ValueArrayValue>(&property->getEditableRawValue());
+        if (array == nullptr) {
+            throw Exception(u"%ls", u"CBaseXMLHandler::HandleStartValVal: Parent does not hold a ValueArrayValue.");
+        }
+        array->appendValue(newValue(className, type));
+        level.object = property;
+    });
+}
+
+void CBaseXMLHandler::HandleStartVal(XMLHandlerState& state) {
+    guarded(kBaseClass, u"HandleStartVal", [&] {
+        XMLHandlerState::Level& level = state.current();
+        level.object = nullptr;
+        Object* parent = state.parentObject();
+        if (state.level == 0 || parent == nullptr) {
+            return;
+        }
+        if (auto* property = part<iProperty>(parent)) {
+            Value& value = property->getEditableRawValue();
+            level.object = &value;
+            if (auto* cells = part<NDimensionalValueArrayValue>(&value)) {
+                applyDimensions(state, level, *cells);
+            }
+            return;
+        }
+        auto* parentValue = static_cast<Value*>(parent->getAs(Value::Tag()));
+        auto* cells = part<NDimensionalValueArrayValue>(parentValue);
+        auto* array = part<ValueArrayValue>(parentValue);
+        if ((cells == nullptr && array == nullptr) || (array != nullptr && same(state.parent()->name, u"b:valval"))) {
+            return;
+        }
+        const WideString* ownType = state.findAttribute(level, u"xsi:type");
+        const WideString* type = ownType != nullptr ? ownType : state.findAttribute(*state.parent(), u"deftype");
+        if (type == nullptr || type->getLength() == 0) {
+            throw Exception(u"%ls", u"StartVal type is empty");
+        }
+        WideString className(*type);
+        className.replace(u"b:", kValueClassPrefix);
+        ObjPtr<Value> item(newValue(className, *type));
+        if (auto* itemCells = part<NDimensionalValueArrayValue>(item.get())) {
+            applyDimensions(state, level, *itemCells);
+        }
+        if (cells != nullptr) {
+            std::uint32_t& counter = state.parent()->counter;
+            cells->setValueAtFromOffset(counter, *item);
+            if (cells->GetArrayElementType() == NDimensionalValueArrayValue::ValueType) {
+                level.object = cells->findValueAtFromOffset(counter);
+                ++counter;
+            }
+            return;
+        }
+        array->appendValue(item.release());
+        level.object = &array->getIthValue(array->getSize() - 1);
+    });
+}
+
+void CBaseXMLHandler::HandleEndVal(const WideString& characters, XMLHandlerState& state) {
+    guarded(kBaseClass, u"HandleEndVal", [&] {
+        XMLHandlerState::Level& level = state.current();
+        Object* parentObject = state.parentObject();
+        Object* own = level.object != nullptr ? level.object : parentObject;
+        if (own == nullptr) {
+            throw Exception(u"%ls", u"Cannot dereference a NULL pointer");
+        }
+        auto* value = static_cast<Value*>(own->getAs(Value::Tag()));
+        const WideString* typeAttribute = state.findAttribute(level, u"xsi:type");
+        const WideString type = typeAttribute != nullptr ? *typeAttribute : WideString();
+        if (auto* cells = part<NDimensionalValueArrayValue>(value)) {
+            if (level.object == nullptr && cells->GetArrayElementType() == NDimensionalValueArrayValue::DoubleType) {
+                DoubleValue number;
+                number.setFromXMLText(characters, WideString());
+                std::uint32_t& counter = state.parent()->counter;
+                cells->setValueAtFromOffset(counter, number);
+                ++counter;
+            }
+            return;
+        }
+        if (auto* array = part<ValueArrayValue>(value)) {
+            if (state.parent() == nullptr || !same(state.parent()->name, u"b:valval") || array->getSize() == 0) {
+                return;
+            }
+            ObjPtr<Value> last(array->getIthValue(array->getSize() - 1).cloneValue());
+            auto* list = part<ArrayValue>(last.get());
+            if (list != nullptr && !list->hasXMLText()) {
+                list->appendValueFromXMLText(characters, type);
+            } else {
+                last->setFromXMLText(characters, type);
+            }
+            array->setIthValue(array->getSize() - 1, *last);
+            return;
+        }
+        if (auto* list = part<ArrayValue>(value); list != nullptr && !list->hasXMLText()) {
+            if (part<NDimensionalValueArrayValue>(parentObject) == nullptr &&
+                part<ValueArrayValue>(parentObject) == nullptr) {
+                list->appendValueFromXMLText(characters, type);
+            }
+            return;
+        }
+        // Only the value directly inside an encrypted property is a password text, as written.
+        const XMLHandlerState::Level* parent = state.parent();
+        if (m_allowDecrypt && parent != nullptr && same(parent->name, u"b:property") &&
+            (parent->flags & kEncryptedFlag) != 0) {
+            WideString clear;
+            // The clear text does not outlive the step in this buffer.
+            struct Wipe {
+                WideString& text;
+                ~Wipe() {
+                    if (!text.isNull()) {
+                        explicit_bzero(text.getBuffer(), std::size_t{text.getCapacity()} * sizeof(char16_t));
+                    }
+                }
+            } wipe{clear};
+            CAuthUtils::DecryptPassword(characters.c_str(), clear, nullptr);
+            // The text was escaped before it was encrypted.
+            util::XMLDecode(clear);
+            value->setFromXMLText(clear, type);
+            return;
+        }
+        value->setFromXMLText(characters, type);
+    });
+}
+
+void CBaseXMLHandler::HandleStartEntries(XMLHandlerState& state) {
+    guarded(kBaseClass, u"HandleStartEntries", [&] {
+        auto* property = part<iProperty>(state.parentObject());
+        if (property == nullptr) {
+            throw Exception(u"%ls", u"CBaseXMLHandler::HandleStartEntries: Parent is not a property.");
+        }
+        auto* table =
+            static_cast<HashTableValue*>(property->getEditableRawValue().getAs(HashTableValue::Tag()));
+        XMLHandlerState::Level& level = state.current();
+        for (std::uint32_t i = 0; i < level.attributeCount; ++i) {
+            const XMLHandlerState::Attribute& attribute = level.attributes[i];
+            if (same(attribute.name, u"casesensitive")) {
+                table->setCaseSensitive(same(attribute.value, u"true"));
+            } else if (same(attribute.name, u"keystostring")) {
+                table->setConvertKeysToStrings(same(attribute.value, u"true"));
+            }
+        }
+        level.object = table;
+    });
+}
+
+void CBaseXMLHandler::HandleStartEntry(XMLHandlerState& state) {
+    guarded(kBaseClass, u"HandleStartEntry", [&] {
+        Object* parent = state.parentObject();
+        if (parent == nullptr) {
+            throw Exception(u"%ls", u"CBaseXMLHandler::HandleStartEntry: Parent is not a HashTableValue.");
+        }
+        parent->getAs(HashTableValue::Tag());
+        XMLHandlerState::Level& level = state.current();
+        level.ownedValue = ValueArrayValue::newInstance();
+        static_cast<ValueArrayValue*>(level.ownedValue.get())->resize(2);
+        level.object = level.ownedValue.get();
+    });
+}
+
+void CBaseXMLHandler::HandleStartKeyOrItem(XMLHandlerState& state) {
+    guarded(kBaseClass, u"HandleStartKeyOrItem", [&] {
+        XMLHandlerState::Level& level = state.current();
+        if (part<ValueArrayValue>(state.parentObject()) == nullptr || !same(state.parent()->name, u"b:entry")) {
+            throw Exception(u"%ls can only stand inside b:entry", level.name.c_str());
+        }
+        const WideString& type = requiredAttribute(state, level, u"xsi:type", u"xsi:type attribute not defined!");
+        WideString className;
+        valueClassOf(type, className);
+        Ptr<CProperty> property(CProperty::newInstance());
+        property->AttachValue(newValue(className, WideString()));
+        level.keep = static_cast<iProperty*>(property.get());
+        level.object = static_cast<iProperty*>(property.get());
+    });
+}
+
+void CBaseXMLHandler::HandleEndKeyOrItem(XMLHandlerState& state, std::uint32_t slot) {
+    guarded(kBaseClass, u"HandleEndKeyOrItem", [&] {
+        auto* entry = part<ValueArrayValue>(state.parentObject());
+        auto* property = part<iProperty>(state.current().object);
+        entry->setIthValue(slot, property->getRawValue());
+        state.current().object = nullptr;
+        state.current().keep = nullptr;
+    });
+}
+
+void CBaseXMLHandler::HandleEndEntry(XMLHandlerState& state) {
+    guarded(kBaseClass, u"HandleEndEntry", [&] {
+        auto* table = static_cast<HashTableValue*>(state.parentObject()->getAs(HashTableValue::Tag()));
+        auto* entry = static_cast<ValueArrayValue*>(state.current().ownedValue.get());
+        table->addKeyAndItem(entry->getIthValue(0), entry->getIthValue(1));
+        state.current().object = nullptr;
+        state.current().ownedValue.reset();
+    });
+}
+
+// ---- CCentralXMLHandler
+
+namespace {
+
+// Once a callback has failed, expat may still report the end of the element it was in (an empty
+// element's end comes with its start): nothing more is taken from that document.
+class StopOnFailure {
+public:
+    explicit StopOnFailure(bool& stopped) : m_stopped(stopped), m_failures(std::uncaught_exceptions()) {}
+    StopOnFailure(const StopOnFailure&) = delete;
+    StopOnFailure& operator=(const StopOnFailure&) = delete;
+    ~StopOnFailure() {
+        if (std::uncaught_exceptions() > m_failures) {
+            m_stopped = true;
+        }
+    }
+
+private:
+    bool& m_stopped;
+    int m_failures;
+};
+
+}  // namespace
+
+CCentralXMLHandler::CCentralXMLHandler() = default;
+
+CCentralXMLHandler::~CCentralXMLHandler() {
+    guardedDestructor(kCentralClass, [&] {
+        ResetState();
+        Clear();
+        if (m_chemHandler != nullptr) {
+            m_chemHandler->deleteInstance();
+        }
+    });
+}
+
+bool CCentralXMLHandler::CreateParser() {
+    return guarded(kCentralClass, u"CreateParser", [&] {
+        ResetState();
+        return Create();
+    });
+}
+
+void CCentralXMLHandler::ClearParser() {
+    guarded(kCentralClass, u"ClearParser", [&] {
+        Destroy();
+        ResetState();
+        m_state.levels.clear();
+    });
+}
+
+void CCentralXMLHandler::SetChemHandler(iXMLHandler* handler) {
+    guarded(kCentralClass, u"SetChemHandler", [&] {
+        iXMLHandler* old = m_chemHandler;
+        m_chemHandler = handler;
+        if (old != nullptr && old != handler) {
+            old->deleteInstance();
+        }
+    });
+}
+
+CountedObject* CCentralXMLHandler::getNextXMLRootChild() {
+    if (m_queue.empty()) {
+        return nullptr;
+    }
+    CountedObject* object = m_queue.front();
+    m_queue.pop_front();
+    return object;
+}
+
+void CCentralXMLHandler::Clear() {
+    guarded(kCentralClass, u"Clear", [&] {
+        // The open elements stand for objects under the root that goes now: the rest of a document
+        // cleared half-way is not read.
+        if (m_state.level >= 0) {
+            ResetState();
+            m_stopped = true;
+        }
+        while (!m_queue.empty()) {
+            CountedObject* object = m_queue.front();
+            m_queue.pop_front();
+            object->release();
+        }
+        m_root = nullptr;
+    });
+}
+
+int CCentralXMLHandler::GetMemoryUsage() const {
+    std::uint64_t bytes = 0;
+    for (const XMLHandlerState::Level& level : m_state.levels) {
+        for (const XMLHandlerState::Attribute& attribute : level.attributes) {
+            bytes += (std::uint64_t{attribute.name.getCapacity()} + attribute.value.getCapacity()) * 2;
+        }
+    }
+    return bytes > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int>(bytes);
+}
+
+void CCentralXMLHandler::ResetState() {
+    m_stopped = false;
+    while (m_state.level >= 0) {
+        CloseLevel();
+    }
+    m_characters.clear();
+}
+
+void CCentralXMLHandler::CloseLevel() {
+    XMLHandlerState::Level& level = m_state.current();
+    level.object = nullptr;
+    level.keep = nullptr;
+    level.ownedValue.reset();
+    level.flags = 0;
+    level.counter = 0;
+    level.attributeCount = 0;
+    --m_state.level;
+}
+
+void CCentralXMLHandler::OnStartElement(const char* name, const char** attributes) {
+    StopOnFailure stop(m_stopped);
+    guarded(kCentralClass, u"OnStartElement", [&] {
+        if (m_stopped) {
+            return;
+        }
+        util::ConvertUTF8toString(m_name, name, -1, true, false);
+        m_characters.clear();
+        if (m_state.level + 1 >= MaxDepth) {
+            throw Exception(u"Object XML nesting is deeper than %d levels", MaxDepth);
+        }
+        if (m_state.levels.size() <= static_cast<std::size_t>(m_state.level + 1)) {
+            m_state.levels.emplace_back();
+        }
+        ++m_state.level;
+        XMLHandlerState::Level& level = m_state.current();
+        level.name = m_name;
+        std::uint32_t count = 0;
+        for (const char** attribute = attributes; attribute[0] != nullptr; attribute += 2, ++count) {
+            if (level.attributes.size() <= count) {
+                level.attributes.emplace_back();
+            }
+            util::ConvertUTF8toString(level.attributes[count].name, attribute[0], -1, true, false);
+            util::ConvertUTF8toString(level.attributes[count].value, attribute[1], -1, true, false);
+            level.attributeCount = count + 1;
+        }
+        if (m_state.level == 1 && m_root.get() != nullptr && m_handler.CanHandleElement(m_name.c_str()) &&
+            !same(m_name, u"b:node") && !same(m_name, u"b:data") && !same(m_name, u"b:properties")) {
+            throw Exception(u"%ls cannot stand directly inside b:datadoc", m_name.c_str());
+        }
+        if (m_state.level == 0 && !same(m_name, u"b:datadoc") &&
+            (m_handler.CanHandleElement(m_name.c_str()) || m_chemHandler == nullptr)) {
+            throw Exception(u"The document element must be b:datadoc, not %ls", m_name.c_str());
+        }
+        if (m_handler.CanHandleElement(m_name.c_str())) {
+            m_handler.HandleStartElement(m_name.c_str(), m_state);
+        } else if (m_chemHandler != nullptr && m_chemHandler->CanHandleElement(m_name.c_str())) {
+            m_chemHandler->HandleStartElement(m_name.c_str(), m_state);
+        } else {
+            throw Exception(u"OnStartElement cannot handle %ls", m_name.c_str());
+        }
+        if (m_state.level == 0) {
+            m_root = part<CountedObject>(level.object);
+        }
+    });
+}
+
+void CCentralXMLHandler::OnEndElement(const char* name) {
+    StopOnFailure stop(m_stopped);
+    guarded(kCentralClass, u"OnEndElement", [&] {
+        if (m_stopped) {
+            return;
+        }
+        util::ConvertUTF8toString(m_name, name, -1, true, false);
+        util::ConvertUTF8toString(m_text, m_characters.c_str(), static_cast<int>(m_characters.size()), true, false);
+        if (m_handler.CanHandleElement(m_name.c_str())) {
+            m_handler.HandleEndElement(m_name.c_str(), m_text, m_state);
+        } else if (m_chemHandler != nullptr && m_chemHandler->CanHandleElement(m_name.c_str())) {
+            m_chemHandler->HandleEndElement(m_name.c_str(), m_text.c_str(), m_state);
+        } else {
+            throw Exception(u"OnEndElement cannot handle %ls", m_name.c_str());
+        }
+        if (m_state.level == 0) {
+            m_root = nullptr;
+        } else if (m_state.level == 1) {
+            EndTopLevelElement();
+        }
+        m_characters.clear();
+        CloseLevel();
+    });
+}
+
+// The finished element leaves the root and waits in the queue with one reference of its own.
+void CCentralXMLHandler::EndTopLevelElement() {
+    auto* object = part<CountedObject>(m_state.current().object);
+    if (object == nullptr) {
+        throw Exception(u"%ls", u"Expecting an iNode at level 1!");
+    }
+    auto* root = part<iNode>(m_root.get());
+    if (root == nullptr) {
+        throw Exception(u"%ls", u"Expecting an iNode at level 0!");
+    }
+    m_queue.push_back(nullptr);
+    object->addRef();
+    m_queue.back() = object;
+    auto* node = part<iNode>(object);
+    if (node != nullptr && node->findParent() == root) {
+        root->removeChild(node);
+    }
+}
+
+void CCentralXMLHandler::OnCharacterData(const char* data, int length) {
+    StopOnFailure stop(m_stopped);
+    guarded(kCentralClass, u"OnCharacterData", [&] {
+        if (m_stopped) {
+            return;
+        }
+        const void* end = length > 0 ? std::memchr(data, 0, static_cast<std::size_t>(length)) : nullptr;
+        const std::size_t count = end != nullptr ? static_cast<std::size_t>(static_cast<const char*>(end) - data)
+                                                 : static_cast<std::size_t>(length > 0 ? length : 0);
+        m_characters.append(data, count);
+    });
+}
+
+}  // namespace kestrel
