@@ -1,6 +1,8 @@
 // The job host stand-in of zqParserTestSupport/JobHostDouble.h.
 #include "zqParserTestSupport/JobHostDouble.h"
 
+#include "kestrel/ByteStream.h"
+#include "kestrel/ObjPtr.h"
 #include "kestrel/iNode.h"
 #include "kestrelCore/Exception.h"
 
@@ -43,6 +45,40 @@ void* JobRecordDouble::getDataAs(const kestrel::ClassTag& tag) {
 
 void* JobRecordDouble::findDataAs(const kestrel::ClassTag& tag) {
     return tag == kestrel::iPropertyCollection::Tag() ? properties->findAs(tag) : nullptr;
+}
+
+void JobRecordDouble::serialize(kestrel::iByteOutputStream& out) const {
+    out.writeBool(notNew);
+    out.writeInt(static_cast<std::int32_t>(outputPort));
+    properties->serialize(out);
+    out.writeBool(root.get() != nullptr);
+    if (root.get() != nullptr) {
+        out.writeString(root->getClassTag().getName());
+        root->serialize(out);
+    }
+}
+
+void JobRecordDouble::deserialize(kestrel::iByteInputStream& in) {
+    std::int32_t port = 0;
+    bool hasRoot = false;
+    in.readBool(notNew).readInt(port);
+    outputPort = static_cast<std::uint32_t>(port);
+    properties->deserialize(in);
+    in.readBool(hasRoot);
+    if (!hasRoot) {
+        root = nullptr;
+        return;
+    }
+    kestrel::NarrowString classTag;
+    in.readString(classTag);
+    if (classTag.isNull()) {
+        throw kestrel::Exception(u"the record's node has no class");
+    }
+    kestrel::ObjPtr<kestrel::Object> made(kestrel::newBoundInstance(classTag.c_str()));
+    kestrel::Ptr<kestrel::iNode> node(static_cast<kestrel::iNode*>(made->getAs(kestrel::iNode::Tag())));
+    made.release();
+    node->deserialize(in);
+    root = node;
 }
 
 // ---- JobContextDouble
