@@ -3,6 +3,7 @@
 
 #include "kestrel/iComponent.h"
 #include "kestrelCore/Exception.h"
+#include "zqParser/ValidationContext.h"
 #include "zqParser/ExpressionExceptions.h"
 
 using kestrel::WideString;
@@ -82,4 +83,11 @@ const char16_t* zqComponentStateName(std::int32_t state) {
 
 void zqTerminate(std::int32_t state, std::int32_t port) {
     throw zqExpressionTerminateException(kestrel::ComponentState{state}, port);
+}
+
+void zqRefuseWhileValidating(const kestrel::iContext* context, int line, const char16_t* name) {
+    if (context != nullptr && context->isA(CValidationContext::Tag())) {
+        throw kestrel::Exception(u"line %ld, '%ls' cannot run while a protocol's parameters are validated.", line,
+                                 name);
+    }
 }

@@ -7,6 +7,10 @@
 
 #include "kestrel/BaseString.h"
 
+namespace kestrel {
+struct iContext;
+}
+
 namespace zqRunState {
 constexpr std::int32_t DoneProcessingData = 0;
 constexpr std::int32_t ReadyForInputData = 1;
@@ -42,3 +46,8 @@ const char16_t* zqComponentStateName(std::int32_t state);
 
 // Ends the evaluation: the host that runs the script applies the state and the port.
 [[noreturn]] void zqTerminate(std::int32_t state, std::int32_t port);
+
+// Where a designer opens a protocol, scripts run under the validation context: there a built-in
+// that would start a job, run a component or stall the designer fails with "line <line>, '<name>'
+// cannot run while a protocol's parameters are validated.".
+void zqRefuseWhileValidating(const kestrel::iContext* context, int line, const char16_t* name);

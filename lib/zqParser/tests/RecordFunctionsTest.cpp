@@ -16,6 +16,7 @@
 #include "zqParser/ParameterCollection.h"
 #include "zqParser/ValidationContext.h"
 #include "zqParserTestSupport/JobHostDouble.h"
+#include "zqParserTestSupport/JobScriptFixture.h"
 #include "zqParserTestSupport/Text.h"
 #include "zqParserTestSupport/VariableFixture.h"
 #include "zqbaseclient/BaseNode.h"
@@ -32,8 +33,6 @@ using zqParserTest::JobRecordDouble;
 using zqParserTest::narrow;
 
 constexpr const char16_t* kExtensions = u"KestrelScript Extensions";
-constexpr const char16_t* kAllGated =
-    u"DataOutputPort, DataSetOutputPort, ReturnData, DataIsNew, DataSetIsNew, DataSerialize, DataSetFromSerialized";
 
 Ptr<iNode> newNode(const char16_t* name) {
     Ptr<iNode> node(CBaseNode::newInstance());
@@ -41,56 +40,7 @@ Ptr<iNode> newNode(const char16_t* name) {
     return node;
 }
 
-// A job whose component names every gated record built-in, with a record whose root is
-// "molecule" and whose property list holds a = 1.
-class RecordFunctions : public ::testing::Test {
-protected:
-    RecordFunctions() {
-        m_parameters->define(kExtensions, kAllGated, 0);
-        m_host->parameters = m_parameters.get();
-        m_host->record = m_record;
-        m_host->globalData = m_globalData.get();
-        m_record->root = newNode(u"molecule");
-        m_record->properties->define(u"a", 1.0, 0);
-    }
-
-    Ptr<zqExpressionListImp> parse(const char16_t* text) {
-        Ptr<zqExpressionListImp> script = zqExpressionParser::ParseExpression(WideString(text), m_host.get());
-        script->doesSomethingCheck(false);
-        return script;
-    }
-
-    // "ran" when the script runs to its end, "signal <state> on <port>" when it ends with the
-    // termination signal, else the message of its failure.
-    std::string run(const char16_t* text, kestrel::ExpressionContext& context) {
-        try {
-            parse(text)->evaluate(context, true);
-            return "ran";
-        } catch (const zqExpressionTerminateException& signal) {
-            return "signal " + std::to_string(static_cast<int>(signal.GetProcessState())) + " on " +
-                   std::to_string(signal.GetPortIdentifier());
-        } catch (const kestrel::Exception& e) {
-            return narrow(e.what());
-        }
-    }
-    std::string run(const char16_t* text) { return run(text, m_context); }
-
-    // The script's value as text, or the message of its failure.
-    std::string value(const char16_t* text, kestrel::ExpressionContext& context) {
-        try {
-            return narrow(parse(text)->getString(context).c_str());
-        } catch (const kestrel::Exception& e) {
-            return narrow(e.what());
-        }
-    }
-    std::string value(const char16_t* text) { return value(text, m_context); }
-
-    Ptr<JobContextDouble> m_host{JobContextDouble::make()};
-    Ptr<CPropertyCollection> m_parameters{CPropertyCollection::newInstance()};
-    Ptr<JobRecordDouble> m_record{JobRecordDouble::make()};
-    Ptr<kestrel::test::TestNode> m_globalData{kestrel::test::TestNode::make(u"root")};
-    kestrel::ExpressionContext m_context{m_host.get(), m_record.get(), nullptr, nullptr, nullptr};
-};
+using RecordFunctions = zqParserTest::JobScriptFixture;
 
 // ---- Ports
 
@@ -311,14 +261,6 @@ TEST_F(RecordFunctions, BytesThatDoNotReadLeaveTheRecordItsRoot) {
 // ---- The gate and the validation context
 
 TEST_F(RecordFunctions, GatedBuiltInsParseOnlyWhereTheComponentNamesThem) {
-    const auto parses = [&](const char16_t* text) {
-        try {
-            parse(text);
-            return std::string("parsed");
-        } catch (const kestrel::Exception& e) {
-            return narrow(e.what());
-        }
-    };
     m_parameters->define(kExtensions, u"", 0);
     EXPECT_EQ(parses(u"DataIsNew()"), "Unknown function 'DataIsNew' found in expression.");
     EXPECT_EQ(parses(u"ReturnData(1)"), "Unknown function 'ReturnData' found in expression.");
