@@ -86,8 +86,9 @@ private:
     ~JobContextDouble() override = default;
 };
 
-// The runner-service client: each Cadence call is recorded and answers ok, with error texts when
-// not ok and the result collection given the results.
+// The runner-service client: each Cadence call is recorded (the protocol, the time limit and the
+// parameters as "name=value" texts in order) and answers ok, with error texts when not ok and the
+// result collection given the results.
 class RunnerSoapDouble final : public kestrel::test::UnusedRunnerSoap {
     KESTREL_CLASS(RunnerSoapDouble, kestrel::kNoPool)
 
@@ -103,6 +104,7 @@ class RunnerSoapDouble final : public kestrel::test::UnusedRunnerSoap {
     std::vector<Results> results;
     std::vector<std::u16string> protocols;
     std::vector<std::uint32_t> timeouts;
+    std::vector<std::vector<std::u16string>> parameters;
     int endpointResets = 0;
 
     bool Cadence(const char16_t* protocol, const kestrel::iPropertyCollection* parameters,
