@@ -264,8 +264,6 @@ public:
         : zqNumericExprImp(line), m_component(zqTakeArgument(gated(u"RunComponentCreate", variables, arguments), 1)) {}
     void Reset() override { zqResetArgument(m_component); }
     void ResetCalculated() override { zqResetCalculatedArgument(m_component); }
-    // A new component for each call.
-    void DoesSomethingCheck() const override {}
 
     double AsDouble(ExpressionContext& context) override {
         zqRefuseWhileValidating(context.getContext(), GetLineNum(), u"RunComponentCreate");

@@ -320,15 +320,16 @@ public:
         try {
             zqMemoryByteInputStream in(m_bytes.getArray());
             record.deserialize(in);
+            iNode* fresh = record.findRootNode();
+            if (keep && old.get() != nullptr && fresh != nullptr && old->hasProperties()) {
+                carryProperties(*old->getProperties(), *fresh->getProperties());
+            }
         } catch (...) {
-            // Bytes that do not read must not cost the record its data.
+            // Bytes that do not read, or a failure while the old properties are carried over, must
+            // not cost the record its data: the old root comes back.
             record.setRootNode(old.get());
             zqRecordDataReplaced(context, record, m_variables);
             throw;
-        }
-        iNode* fresh = record.findRootNode();
-        if (keep && old.get() != nullptr && fresh != nullptr && old->hasProperties()) {
-            carryProperties(*old->getProperties(), *fresh->getProperties());
         }
         zqRecordDataReplaced(context, record, m_variables);
     }

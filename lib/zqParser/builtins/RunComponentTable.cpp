@@ -4,10 +4,12 @@
 #include <limits>
 #include <map>
 #include <mutex>
+#include <new>
 #include <utility>
 
 #include "kestrel/Class.h"
 #include "kestrelCore/Exception.h"
+#include "kestrelCore/ExceptionKinds.h"
 
 using kestrel::iRunComponent;
 using kestrel::Ptr;
@@ -50,9 +52,13 @@ std::int32_t zqRunComponentTable::HandleFor(iRunComponent* component, bool creat
     const std::int32_t handle = all.counter + 1;
     // Both entries are made before either is kept, so a failed allocation changes nothing.
     std::map<std::int32_t, Ptr<iRunComponent>> oneHandle;
-    oneHandle.emplace(handle, Ptr<iRunComponent>(component));
     std::map<const iRunComponent*, std::int32_t> oneObject;
-    oneObject.emplace(component, handle);
+    try {
+        oneHandle.emplace(handle, Ptr<iRunComponent>(component));
+        oneObject.emplace(component, handle);
+    } catch (const std::bad_alloc&) {
+        throw kestrel::MemoryException(1, static_cast<int>(sizeof(std::map<std::int32_t, Ptr<iRunComponent>>)));
+    }
     all.byHandle.merge(oneHandle);
     all.byObject.merge(oneObject);
     all.counter = handle;

@@ -13,6 +13,7 @@
 #include "kestrel/Value.h"
 #include "kestrel/iComponent.h"
 #include "kestrel/iDataRecord.h"
+#include "kestrelTestSupport/AllocationFailureLoop.h"
 #include "kestrelTestSupport/DataDoubles.h"
 #include "zqParser/ExpressionParser.h"
 #include "zqParser/ParameterCollection.h"
@@ -154,8 +155,9 @@ class RunComponentDouble final : public kestrel::iRunComponent {
     KESTREL_CLASS(RunComponentDouble, kestrel::kNoPool)
 
     static RunComponentDouble* make() {
+        RunComponentDouble* made = newInstance();
         ++g_log.made;
-        return newInstance();
+        return made;
     }
 
     void initialize(kestrel::iContext*, const char16_t* componentPath) override {
@@ -250,7 +252,9 @@ TEST_F(RunComponent, ProcessRunsOverTheRecordAndTheScriptSeesItsNewData) {
 }
 
 TEST_F(RunComponent, AResetForgetsTheHandlesAndDestroysTheComponents) {
-    EXPECT_EQ(run(u"RunComponentCreate('A'); RunComponentCreate('B')"), "ran");
+    // Its handle is the point of a create: standing alone as a statement it is reported.
+    EXPECT_EQ(run(u"RunComponentCreate('A'); 1"), "line 1, Statement doesn't appear to do anything.");
+    EXPECT_EQ(run(u"a := RunComponentCreate('A'); RunComponentCreate('B')"), "ran");
     EXPECT_EQ(g_log.made, 2);
     zqRunComponentTable::Reset();
     EXPECT_EQ(g_log.destroyed, 2);
@@ -267,6 +271,24 @@ TEST_F(RunComponent, TheTableAnswersOneHandlePerComponent) {
     EXPECT_EQ(zqRunComponentTable::Remove(2).get(), component.get());
     EXPECT_EQ(zqRunComponentTable::Remove(2).get(), nullptr);
     EXPECT_EQ(g_log.destroyed, 0);  // still held here
+}
+
+TEST_F(RunComponent, AFailedAllocationLeavesNoHandleAndNoComponentBehind) {
+    Ptr<zqExpressionListImp> script = parse(u"RunComponentCreate('C')");
+    kestrel::test::failEachAllocation([&](kestrel::test::FailingRun& run) {
+        g_log = RunLog{};
+        g_log.initialized.reserve(4);  // the stand-in's own log takes no part in the failures
+        double handle = 0;
+        const bool failed = run([&] { handle = script->getDouble(m_context); });
+        if (failed) {
+            // Nothing entered: the next handle is still the first.
+            EXPECT_EQ(zqRunComponentTable::Find(2).get(), nullptr) << "failing allocation " << run.n();
+        } else {
+            EXPECT_EQ(handle, 2);
+        }
+        zqRunComponentTable::Reset();
+        EXPECT_EQ(g_log.made, g_log.destroyed) << "failing allocation " << run.n();
+    });
 }
 
 TEST_F(RunComponent, GatedAndRefusedWhereAProtocolIsOnlyValidated) {

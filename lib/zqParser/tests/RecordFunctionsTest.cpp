@@ -10,6 +10,7 @@
 #include "kestrel/ExpressionContext.h"
 #include "kestrel/Ptr.h"
 #include "kestrel/iNode.h"
+#include "kestrelTestSupport/AllocationFailureLoop.h"
 #include "kestrelTestSupport/DataDoubles.h"
 #include "zqParser/ExpressionExceptions.h"
 #include "zqParser/ExpressionParser.h"
@@ -256,6 +257,30 @@ TEST_F(RecordFunctions, BytesThatDoNotReadLeaveTheRecordItsRoot) {
         EXPECT_NE(run(script), "ran") << narrow(script);
         EXPECT_EQ(m_record->root.get(), root.get()) << narrow(script);
     }
+}
+
+TEST_F(RecordFunctions, AFailedAllocationWhileRestoringLeavesTheRecordItsRoot) {
+    m_record->root->getProperties()->define(u"p", u"stored", 0);
+    const kestrel::ByteArrayValue bytes(
+        static_cast<const kestrel::ByteArrayValue&>(parse(u"DataSerialize()")->getValue(m_context)));
+    Ptr<zqExpressionListImp> script = parse(u"DataSetFromSerialized(s, true)");
+    kestrel::test::failEachAllocation([&](kestrel::test::FailingRun& run) {
+        Ptr<JobRecordDouble> record(JobRecordDouble::make());
+        record->root = newNode(u"old");
+        record->root->getProperties()->define(u"kept", u"old", 0);
+        record->properties->define(u"s", bytes, 0);
+        const Ptr<iNode> old = record->root;
+        {
+            kestrel::ExpressionContext context(m_host.get(), record.get(), nullptr, nullptr, nullptr);
+            if (run([&] { script->evaluate(context, true); })) {
+                EXPECT_EQ(record->root.get(), old.get()) << "failing allocation " << run.n();
+            } else {
+                EXPECT_EQ(narrow(record->root->getName()), "molecule");
+                EXPECT_EQ(describe(*record->root->getProperties(), u"kept"), "StringValue[old]");
+            }
+        }
+        script->Reset();
+    });
 }
 
 // ---- The gate and the validation context
