@@ -22,6 +22,7 @@
 #include "zqParserTestSupport/VariableFixture.h"
 #include "zqbaseclient/BaseNode.h"
 #include "zqbaseclient/PropertyCollection.h"
+#include "zqcore/MemoryByteStream.h"
 
 namespace {
 
@@ -197,6 +198,20 @@ TEST_F(RecordFunctions, DataSetRootTakesAReferenceASerializedNodeOrNothing) {
         m_record->root = newNode(u"molecule");
         EXPECT_EQ(value(each.script), each.result) << narrow(each.script);
     }
+}
+
+TEST_F(RecordFunctions, SerializedRootsAreMadeOnlyOfClassesAlreadyBound) {
+    // The bytes of a serialized node whose class no library of the process has bound.
+    kestrel::ByteArrayValue bytes;
+    {
+        zqMemoryByteOutputStream out(bytes.getArray());
+        out.writeString("Veltrane.test.NeverBound");
+        const unsigned char padding[40] = {};
+        out.writeBytes(padding, sizeof padding);
+    }
+    m_record->properties->define(u"s", bytes, 0);
+    EXPECT_EQ(run(u"DataSetRoot(s)"), "Class Veltrane.test.NeverBound not registered.");
+    EXPECT_EQ(narrow(m_record->root->getName()), "molecule");
 }
 
 TEST_F(RecordFunctions, ReplacingTheRootPointsTheScriptAtTheRecordsProperties) {
