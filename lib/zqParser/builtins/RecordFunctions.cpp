@@ -31,7 +31,8 @@ using kestrel::Ptr;
 using kestrel::Value;
 using kestrel::WideString;
 
-void zqRecordDataReplaced(ExpressionContext& context, iDataRecord& record, const zqRefCount<zqVariableArray>& variables) {
+void zqRecordDataReplaced(ExpressionContext& context, iDataRecord& record,
+                          const zqRefCount<zqVariableArray>& variables) {
     context.setPropertyList(
         static_cast<kestrel::iPropertyCollection*>(record.getDataAs(kestrel::iPropertyCollection::Tag())));
     zqInvalidateVariables(variables);

@@ -137,7 +137,8 @@ TEST_F(RunControl, UnderTheValidationContextNothingPausesOrReachesTheClient) {
                                           nullptr, nullptr);
     const auto outcome = [&](const char16_t* text) {
         return zqParserTest::failureOf([&] {
-            zqExpressionParser::ParseExpression(kestrel::WideString(text), validation.get())->evaluate(validating, true);
+            zqExpressionParser::ParseExpression(kestrel::WideString(text), validation.get())
+                ->evaluate(validating, true);
         });
     };
     EXPECT_EQ(outcome(u"sleep(100000)"), "line 1, 'sleep' cannot run while a protocol's parameters are validated.");

@@ -46,7 +46,8 @@ TEST_F(ScriptFunctions, EvalRunsItsTextInTheCurrentEvaluation) {
     }
     // A text that does not parse fails with the parser's own message.
     EXPECT_EQ(value(u"eval('1 +')"),
-              zqParserTest::failureOf([] { zqExpressionParser::ParseExpression(kestrel::WideString(u"1 +"), nullptr); }));
+              zqParserTest::failureOf(
+                  [] { zqExpressionParser::ParseExpression(kestrel::WideString(u"1 +"), nullptr); }));
 }
 
 TEST_F(ScriptFunctions, EvalParsesAgainOnlyWhenItsTextChanges) {
