@@ -195,8 +195,8 @@ public:
     decltype(auto) Call(int line, ExpressionContext& context, Work&& work) {
         const zqNestingGuard nesting(line);
         Load();
-        Bind(context);
         try {
+            Bind(context);
             if constexpr (std::is_void_v<decltype(work(*m_parsed))>) {
                 work(*m_parsed);
                 Unbind();
@@ -242,6 +242,7 @@ private:
             kestrel::throwNullDereference();
         }
         m_saved.clear();
+        m_bound = 0;
         const std::uint32_t count = m_parameterNames.getSize();
         for (std::uint32_t i = 0; i < count; ++i) {
             const char16_t* name = shown(m_parameterNames[i]);
@@ -251,14 +252,19 @@ private:
             // A copy first: the argument's value may be the very property that is redefined.
             const ObjPtr<Value> bound(m_arguments->Element(i)->AsValue(context).cloneValue());
             m_list->define(name, *bound, 0u);
+            m_bound = i + 1;
         }
         zqInvalidateVariables(m_variables);
     }
 
-    // Properties that the body defined under other names stay.
+    // Only the parameters bound so far are removed, so that a binding that failed half-way takes
+    // none of the caller's properties. Properties that the body defined under other names stay.
     void Unbind() {
         const Ptr<kestrel::iPropertyCollection> list = std::move(m_list);
-        for (std::uint32_t i = 0; i < m_parameterNames.getSize(); ++i) {
+        if (list.get() == nullptr) {
+            return;
+        }
+        for (std::uint32_t i = 0; i < m_bound; ++i) {
             list->remove(shown(m_parameterNames[i]));
         }
         for (const Saved& each : m_saved) {
@@ -280,6 +286,7 @@ private:
     zqRefCount<zqVariableArray> m_variables;
     std::vector<Saved> m_saved;
     Ptr<kestrel::iPropertyCollection> m_list;
+    std::uint32_t m_bound = 0;
     bool m_needsLoad = true;
 };
 

@@ -115,6 +115,15 @@ TEST_F(ScriptFunctions, DefinedFunctionsAreCalledByLaterScriptsWithTheirArgument
     EXPECT_EQ(value(u"n IS DEFINED"), "false");
 }
 
+TEST_F(ScriptFunctions, AnArgumentThatFailsUndoesOnlyTheBindingMadeBeforeIt) {
+    m_record->properties->define(u"p", 1.0, 0);
+    m_record->properties->define(u"q", 2.0, 0);
+    ASSERT_EQ(run(u"Define('number sfPair(number p, number q)', 'p + q')"), "ran");
+    // The second argument has no value to bind.
+    EXPECT_NE(value(u"sfPair(7, error('bad'))").find("cannot evaluate a void expression"), std::string::npos);
+    EXPECT_EQ(value(u"p . ',' . q"), "1,2");
+}
+
 TEST_F(ScriptFunctions, DefineRefusesBadSignaturesAndBuiltInNames) {
     const struct {
         const char16_t* script;
