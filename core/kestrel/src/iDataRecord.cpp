@@ -2,6 +2,7 @@
 #include "kestrel/iDataRecord.h"
 
 #include "kestrel/Class.h"
+#include "kestrelCore/ExceptionKinds.h"
 
 namespace kestrel {
 
@@ -9,5 +10,7 @@ KESTREL_DEFINE_CLASS(iDataRecord, "Veltrane.interface.iDataRecord", CountedObjec
 KESTREL_DEFINE_CLASS(iIndexData, "Veltrane.interface.iIndexData", CountedObject)
 KESTREL_DEFINE_CLASS(iIndexDataIterator, "Veltrane.interface.iIndexDataIterator", CountedObject)
 KESTREL_DEFINE_CLASS(iAggregatable, "Veltrane.interface.iAggregatable", CountedObject)
+
+void iDataRecord::setOutputPort(std::uint32_t) { throw NotImplementedException(u"iDataRecord::setOutputPort"); }
 
 }  // namespace kestrel

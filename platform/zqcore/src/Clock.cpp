@@ -2,6 +2,8 @@
 #include "zqcore/Clock.h"
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "kestrelCore/Clock.h"
 
@@ -9,6 +11,7 @@ namespace {
 
 std::atomic<zqClock::Source> g_source{nullptr};
 std::atomic<zqClock::TickSource> g_tickSource{nullptr};
+std::atomic<zqClock::Sleeper> g_sleeper{nullptr};
 
 }  // namespace
 
@@ -25,3 +28,14 @@ std::uint32_t zqClock::tickCount() {
 }
 
 zqClock::TickSource zqClock::setTickSource(TickSource source) { return g_tickSource.exchange(source); }
+
+void zqClock::sleep(std::uint32_t milliseconds) {
+    const Sleeper sleeper = g_sleeper.load();
+    if (sleeper != nullptr) {
+        sleeper(milliseconds);
+        return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+zqClock::Sleeper zqClock::setSleeper(Sleeper sleeper) { return g_sleeper.exchange(sleeper); }

@@ -37,6 +37,9 @@ struct iDataRecord : public virtual CountedObject {
     virtual void* getDataAs(const ClassTag& tag) = 0;
     // The object of that class attached to the record, or null.
     virtual void* findDataAs(const ClassTag& tag) = 0;
+    // Sets the port that getOutputPort reads. Appended after the operations above; a record that
+    // does not route by port keeps this default, which refuses with NotImplementedException.
+    virtual void setOutputPort(std::uint32_t port);
 
     bool isNewData() const { return getNotNewFlag() == 0; }
 };

@@ -1,6 +1,8 @@
 // The job host stand-in of zqParserTestSupport/JobHostDouble.h.
 #include "zqParserTestSupport/JobHostDouble.h"
 
+#include "kestrel/ByteStream.h"
+#include "kestrel/ObjPtr.h"
 #include "kestrel/iNode.h"
 #include "kestrelCore/Exception.h"
 
@@ -45,6 +47,40 @@ void* JobRecordDouble::findDataAs(const kestrel::ClassTag& tag) {
     return tag == kestrel::iPropertyCollection::Tag() ? properties->findAs(tag) : nullptr;
 }
 
+void JobRecordDouble::serialize(kestrel::iByteOutputStream& out) const {
+    out.writeBool(notNew);
+    out.writeInt(static_cast<std::int32_t>(outputPort));
+    properties->serialize(out);
+    out.writeBool(root.get() != nullptr);
+    if (root.get() != nullptr) {
+        out.writeString(root->getClassTag().getName());
+        root->serialize(out);
+    }
+}
+
+void JobRecordDouble::deserialize(kestrel::iByteInputStream& in) {
+    std::int32_t port = 0;
+    bool hasRoot = false;
+    in.readBool(notNew).readInt(port);
+    outputPort = static_cast<std::uint32_t>(port);
+    properties->deserialize(in);
+    in.readBool(hasRoot);
+    if (!hasRoot) {
+        root = nullptr;
+        return;
+    }
+    kestrel::NarrowString classTag;
+    in.readString(classTag);
+    if (classTag.isNull()) {
+        throw kestrel::Exception(u"the record's node has no class");
+    }
+    kestrel::ObjPtr<kestrel::Object> made(kestrel::newBoundInstance(classTag.c_str()));
+    kestrel::Ptr<kestrel::iNode> node(static_cast<kestrel::iNode*>(made->getAs(kestrel::iNode::Tag())));
+    made.release();
+    node->deserialize(in);
+    root = node;
+}
+
 // ---- JobContextDouble
 
 KESTREL_DEFINE_CLASS(JobContextDouble, "Veltrane.test.JobContextDouble", kestrel::iContext)
@@ -71,12 +107,20 @@ KESTREL_DEFINE_CLASS(RunnerSoapDouble, "Veltrane.test.RunnerSoapDouble", kestrel
 
 RunnerSoapDouble* RunnerSoapDouble::make() { return newInstance(); }
 
-bool RunnerSoapDouble::Cadence(const char16_t* protocol, const kestrel::iPropertyCollection*,
+bool RunnerSoapDouble::Cadence(const char16_t* protocol, const kestrel::iPropertyCollection* given,
                                kestrel::iPropertyCollection* resultCollection,
                                kestrel::Array<kestrel::WideString>& messages, std::uint32_t, std::uint32_t timeout,
                                std::uint32_t) {
     protocols.push_back(orEmpty(protocol));
     timeouts.push_back(timeout);
+    std::vector<std::u16string> texts;
+    for (std::uint32_t i = 0; given != nullptr && i < given->getSize(); ++i) {
+        const kestrel::iProperty* each = given->get(i);
+        kestrel::WideString value;
+        each->getValue().getString(value);
+        texts.push_back(orEmpty(each->getName()) + u"=" + orEmpty(value.c_str()));
+    }
+    parameters.push_back(texts);
     if (!ok) {
         for (const std::u16string& error : errors) {
             messages.add(kestrel::WideString(error.c_str()));

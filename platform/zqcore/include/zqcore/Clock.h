@@ -22,4 +22,11 @@ public:
     static std::uint32_t tickCount();
     // Installs a tick source (null restores the system's) and returns the one it replaces.
     static TickSource setTickSource(TickSource source);
+
+    // Pauses the calling thread for that many milliseconds: through the installed sleeper, else
+    // the system's sleep, so that tests see the pause asked for without waiting it out.
+    using Sleeper = void (*)(std::uint32_t milliseconds);
+    static void sleep(std::uint32_t milliseconds);
+    // Installs a sleeper (null restores the system's sleep) and returns the one it replaces.
+    static Sleeper setSleeper(Sleeper sleeper);
 };

@@ -16,7 +16,8 @@
 namespace zqParserTest {
 
 // A job's data record: a property list of the real collection class, a root node (none until set),
-// the not-new marker and the output port.
+// the not-new marker and the output port. Its binary form (the host's own in a job) is the marker,
+// the port, the property list and the root as a serialized node.
 class JobRecordDouble final : public kestrel::test::UnusedDataRecord {
     KESTREL_CLASS(JobRecordDouble, kestrel::kNoPool)
 
@@ -30,6 +31,7 @@ class JobRecordDouble final : public kestrel::test::UnusedDataRecord {
     int getNotNewFlag() const override { return notNew ? 1 : 0; }
     void setNotNewFlag(bool value) override { notNew = value; }
     std::uint32_t getOutputPort() const override { return outputPort; }
+    void setOutputPort(std::uint32_t port) override { outputPort = port; }
     // No node: "the record has no node".
     kestrel::iNode* getRootNode() override;
     kestrel::iNode* findRootNode() override { return root.get(); }
@@ -37,6 +39,9 @@ class JobRecordDouble final : public kestrel::test::UnusedDataRecord {
     // iPropertyCollection's tag gives the property list; any other tag is not supported.
     void* getDataAs(const kestrel::ClassTag& tag) override;
     void* findDataAs(const kestrel::ClassTag& tag) override;
+    void serialize(kestrel::iByteOutputStream& out) const override;
+    // Bytes that do not read fail, leaving what was read so far.
+    void deserialize(kestrel::iByteInputStream& in) override;
 
 private:
     JobRecordDouble() = default;
@@ -81,8 +86,9 @@ private:
     ~JobContextDouble() override = default;
 };
 
-// The runner-service client: each Cadence call is recorded and answers ok, with error texts when
-// not ok and the result collection given the results.
+// The runner-service client: each Cadence call is recorded (the protocol, the time limit and the
+// parameters as "name=value" texts in order) and answers ok, with error texts when not ok and the
+// result collection given the results.
 class RunnerSoapDouble final : public kestrel::test::UnusedRunnerSoap {
     KESTREL_CLASS(RunnerSoapDouble, kestrel::kNoPool)
 
@@ -98,6 +104,7 @@ class RunnerSoapDouble final : public kestrel::test::UnusedRunnerSoap {
     std::vector<Results> results;
     std::vector<std::u16string> protocols;
     std::vector<std::uint32_t> timeouts;
+    std::vector<std::vector<std::u16string>> parameters;
     int endpointResets = 0;
 
     bool Cadence(const char16_t* protocol, const kestrel::iPropertyCollection* parameters,
