@@ -252,7 +252,12 @@ bool CProtocolLayoutUtils::SimpleBranchOutBranchIn(const BitsetValue& feeders, c
 void CProtocolLayoutUtils::MoveComponentsDown(const Network& network, const BitsetValue& set, int dy,
                                               bool withUpstream) {
     BitsetValue full(m_numComponents);
-    forEachMember(set, [&](std::uint32_t c) { full |= withUpstream ? network.moveWith[c] : network.stackMoveWith[c]; });
+    // A feeder outside the network moves nothing with it.
+    forEachMember(set, [&](std::uint32_t c) {
+        if (network.members.isOn(c)) {
+            full |= withUpstream ? network.moveWith[c] : network.stackMoveWith[c];
+        }
+    });
     full &= network.members;
     if (layout_trace::moveUpY()) {
         WideString text;

@@ -197,9 +197,15 @@ bool CProtocolLayoutUtils::FixedNetworkAndNetworkOverlap(std::uint32_t placed, s
     return overlap;
 }
 
-// Every network placed so far counts, not only the one placed just before.
-bool CProtocolLayoutUtils::PlacedNetworksAndNetworkOverlap(std::uint32_t network, int dx, int dy) const {
+// Every network placed so far counts, not only the one placed just before. A placed network that
+// lies wholly above the moved one (notes included) can neither touch it nor have a start node below
+// the moved network's start nodes, so it is passed over without looking at its members.
+bool CProtocolLayoutUtils::PlacedNetworksAndNetworkOverlap(std::uint32_t network, const Extent& extent, int dx,
+                                                           int dy) const {
     for (std::uint32_t placed = 0; placed < network; ++placed) {
+        if (extent.top + dy >= m_placedExtents[placed].bottom) {
+            continue;
+        }
         if (FixedNetworkAndNetworkOverlap(placed, network, dx, dy)) {
             return true;
         }
@@ -221,7 +227,7 @@ void CProtocolLayoutUtils::TuckNetworkUpIntoFixedNetwork(std::uint32_t /*placed*
     int hi = 0;
     int lo = -1;
     // Upward by doubling while nothing is in the way; the move that levels both tops is not tried.
-    while (!PlacedNetworksAndNetworkOverlap(network, 0, lo)) {
+    while (!PlacedNetworksAndNetworkOverlap(network, extent, 0, lo)) {
         if (trace) {
             kestrel::Exception::debug(u"LayoutNetwork", u"Network %d: move up %d OK", static_cast<int>(network), lo);
         }
@@ -237,7 +243,7 @@ void CProtocolLayoutUtils::TuckNetworkUpIntoFixedNetwork(std::uint32_t /*placed*
     }
     while (lo - hi < -1) {
         const int mid = (lo + hi) / 2;
-        if (PlacedNetworksAndNetworkOverlap(network, 0, mid)) {
+        if (PlacedNetworksAndNetworkOverlap(network, extent, 0, mid)) {
             if (trace) {
                 kestrel::Exception::debug(u"LayoutNetwork", u"Network %d: move up %d had OVERLAP",
                                           static_cast<int>(network), mid);
@@ -282,6 +288,9 @@ void CProtocolLayoutUtils::LayoutNetworks() {
         if (m_considerStickyNotes) {
             AvoidProtocolStickyNotes(0, extent);
         }
+        m_placedExtents.resize(m_numNetworks);
+        m_placedExtents[0] = extent;
+        int lowest = extent.bottom;
         // A single component without ports.
         const auto portlessSingle = [&](std::uint32_t i) {
             const BitsetValue& members = m_networks[i].members;
@@ -319,16 +328,12 @@ void CProtocolLayoutUtils::LayoutNetworks() {
                 if (m_considerStickyNotes) {
                     AvoidProtocolStickyNotes(i, cur);
                 }
+                m_placedExtents[i] = cur;
+                lowest = std::max(lowest, cur.bottom);
                 continue;
             }
             // Under every network placed so far, then up as far as none of them is in the way.
-            int lowest = prev.bottom;
-            for (std::uint32_t placed = 0; placed + 1 < i; ++placed) {
-                Extent other;
-                GetNetworkExtent(placed, other);
-                lowest = std::max(lowest, other.bottom);
-            }
-            const int down = lowest - cur.top;
+            const int down = std::max(lowest, prev.bottom) - cur.top;
             MoveNetwork(i, 0, down);
             cur.top += down;
             cur.bottom += down;
@@ -338,6 +343,8 @@ void CProtocolLayoutUtils::LayoutNetworks() {
             if (m_considerStickyNotes) {
                 AvoidProtocolStickyNotes(i, cur);
             }
+            m_placedExtents[i] = cur;
+            lowest = std::max(lowest, cur.bottom);
         }
         traceNetworks(u"END N%d TBLR %d %d %d %d", u"END N%d C%d XY %d %d");
     });

@@ -264,9 +264,12 @@ void CProtocolLayoutUtils::CalculateComponentsMoveWith() {
             Network& network = m_networks[i];
             network.stackMoveWith.resize(n);
             network.moveWith.resize(n);
+            // Only members have sets: with many networks, n sets of n bits for each would take
+            // memory quadratic in the protocol for nothing (a non-member's set is empty).
             for (std::uint32_t c = 0; c < n; ++c) {
-                InitBitset(network.stackMoveWith[c], n, false);
-                InitBitset(network.moveWith[c], n, false);
+                const std::uint32_t bits = network.members.isOn(c) ? n : 0;
+                InitBitset(network.stackMoveWith[c], bits, false);
+                InitBitset(network.moveWith[c], bits, false);
             }
             for (std::uint32_t s = 0; s < network.stacks.getSize(); ++s) {
                 const Array<std::uint32_t>& stack = network.stacks[s].items;
@@ -287,8 +290,11 @@ void CProtocolLayoutUtils::CalculateComponentsMoveWith() {
                 const Array<std::uint32_t>& stack = network.stacks[s].items;
                 for (std::uint32_t k = stack.getSize(); k-- > 0;) {
                     const std::uint32_t c = stack[k];
-                    forEachMember(m_adjacent[AdjacentInput][c],
-                                  [&](std::uint32_t u) { network.moveWith[c] |= network.moveWith[u]; });
+                    forEachMember(m_adjacent[AdjacentInput][c], [&](std::uint32_t u) {
+                        if (network.members.isOn(u)) {
+                            network.moveWith[c] |= network.moveWith[u];
+                        }
+                    });
                     for (std::uint32_t above = 0; above < k; ++above) {
                         network.moveWith[stack[above]] |= network.moveWith[c];
                     }

@@ -338,6 +338,17 @@ TEST(ProtocolLayout, OffsetsOutsideEveryNetworkSurviveRepeatedLayouts) {
     }
 }
 
+TEST(ProtocolLayout, FeederOutsideTheNetworkStaysWhereItIs) {
+    // r1 and r2 form a ring that no start node reaches; r1 also feeds d, which s feeds.
+    Net net("r1@1000,1000 r2@1300,1000 s@0,0 d@300,0", "r1>r2 r2>r1 r1>d s>d");
+    Layout layout;
+    std::string changed;
+    layout.run(net.protocol(), &changed);
+    EXPECT_EQ(changed, "s d");
+    // d still aligns on the middle of both its feeders (95 and 1000); r1 moves nothing with it.
+    EXPECT_EQ(positions(net, {"r1", "r2", "s", "d"}), "r1 1000 -1000\nr2 1300 -1000\ns 90 -95\nd 390 -547\n");
+}
+
 TEST(ProtocolLayout, FixedComponentMustExist) {
     Net net("a@0,0 b@300,0", "a>b");
     Layout layout;

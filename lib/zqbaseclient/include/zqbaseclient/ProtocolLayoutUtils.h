@@ -185,7 +185,7 @@ private:
     // Keeping networks clear of each other.
     void TuckNetworkUpIntoFixedNetwork(std::uint32_t placed, const Extent& placedExtent, std::uint32_t network,
                                        Extent& extent);
-    bool PlacedNetworksAndNetworkOverlap(std::uint32_t network, int dx, int dy) const;
+    bool PlacedNetworksAndNetworkOverlap(std::uint32_t network, const Extent& extent, int dx, int dy) const;
     bool FixedNetworkAndNetworkOverlap(std::uint32_t placed, std::uint32_t network, int dx, int dy) const;
     bool NetworkAndRegionOverlap(std::uint32_t network, int top, int bottom, int left, int right, int dx,
                                  int dy) const;
@@ -228,4 +228,6 @@ private:
     kestrel::Array<bool> m_offsetChanged;
     kestrel::Array<Point> m_newOffsets;
     std::vector<Written> m_written;
+    // The extents of the networks placed so far while the networks are arranged.
+    kestrel::Array<Extent> m_placedExtents;
 };
