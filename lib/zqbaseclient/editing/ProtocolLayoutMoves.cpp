@@ -222,11 +222,15 @@ void CProtocolLayoutUtils::RemoveMovesFromStartNodesThatChangedOrder() {
                                           u"and offset",
                                           m_displayNames[s].c_str());
             }
-            // Where the start node now stands becomes its plain position.
+            // Where the start node now stands becomes its plain position. The network was already
+            // laid out with the offset added, so it is taken out again with the parameter: otherwise
+            // the position written would carry an offset that is no longer stored.
             move.pending = false;
             m_moveDone[s] = true;
             m_offsetChanged[s] = true;
             m_newOffsets[s] = Point();
+            m_points[s].x -= m_offsets[s].x;
+            m_points[s].y -= m_offsets[s].y;
             m_offsets[s] = Point();
         });
     });

@@ -173,6 +173,9 @@ const GoldenCase kGoldenCases[] = {
     {"wrapped", "s0@0,0 s1@1,0 s2@2,0 s3@3,0 s4@4,0 s5@5,0 s6@6,0 s7@7,0 s8@8,0",
      "s0>s1 s1>s2 s2>s3 s3>s4 s4>s5 s5>s6 s6>s7 s7>s8", {"s0", "s1", "s2", "s3", "s4", "s5", "s6", "s7", "s8"},
      [](const Net&, Layout& layout) { layout.SetWrapLongPipelines(6); }},
+    // Two start nodes level on one row: the later one drops a quarter row under the earlier one and
+    // pushes a to a row below itself, before and after the alignment; then the corner is restored.
+    {"start-nodes", "s1@0,0 s2@300,0 m@600,0 a@300,100", "s1>a a>m s2>m", {"s1", "s2", "a", "m"}, nullptr},
     // A protocol note over the second component: moving the network 225 down is the shortest way out.
     {"protocol-note", "a@0,0 b@300,0", "a>b", {"a", "b"},
      [](const Net& net, Layout&) {
@@ -306,6 +309,49 @@ TEST(ProtocolLayout, UserMovesBecomeOffsetsOrAreForgotten) {
         again.run(dragged.protocol());
         EXPECT_FALSE(again.FoundOffsetMove());
         EXPECT_EQ(stored(dragged["b"], VLT_ComponentPoint), accept ? "390 -145" : "390 -95") << accept;
+    }
+}
+
+TEST(ProtocolLayout, DraggedStartNodeThatChangedTheOrderLosesItsMove) {
+    Net net("s1@0,0 a@300,0 s2@0,1000 b@300,1000", "s1>a s2>b");
+    CProtocolUtils::SetProtocolAutoLayout(net.protocol(), true);
+    net["s2"]->getParameterValues()->define(VLT_ComponentOffset, kestrel::StringValue(u"0 10"), 0);
+    Layout layout;
+    layout.SetAcceptOffsetMoves(true);
+    layout.run(net.protocol());
+    Array<int> s2;
+    s2.add(net.id("s2"));
+    BitsetValue changed;
+    layout.MoveProtocolComponents(net.protocol(), s2, 0, -2000, changed);
+    ASSERT_NE(stored(net["s2"], VLT_ComponentMovedFrom), "(absent)");
+    layout.run(net.protocol());
+    EXPECT_FALSE(layout.FoundOffsetMove());
+    EXPECT_EQ(stored(net["s2"], VLT_ComponentMovedFrom), "(absent)");
+    EXPECT_EQ(stored(net["s2"], u"VLT_ComponentMovedTo"), "(absent)");
+    EXPECT_EQ(stored(net["s2"], VLT_ComponentOffset), "(absent)");
+    // Its network now comes first, and stays so.
+    EXPECT_EQ(stored(net["s2"], VLT_ComponentPoint), "90 -95");
+    std::string again;
+    layout.run(net.protocol(), &again);
+    EXPECT_EQ(again, "");
+}
+
+TEST(ProtocolLayout, StartNodesThatInterleaveMakeOneNetwork) {
+    struct Row {
+        const char* members;
+        std::uint32_t networks;
+    };
+    const Row rows[] = {
+        // s0 and s2 reach x; s1, numbered between them, reaches only y: one network.
+        {"s0@0,0 x@300,0 s1@0,100 y@300,100 s2@0,200", 1},
+        // s1 numbered after both: its own network.
+        {"s0@0,0 x@300,0 s1@0,300 y@300,300 s2@0,200", 2},
+    };
+    for (const Row& row : rows) {
+        Net net(row.members, "s0>x s2>x s1>y");
+        Layout layout;
+        layout.run(net.protocol());
+        EXPECT_EQ(layout.GetNumNetworks(), row.networks) << row.members;
     }
 }
 
