@@ -488,13 +488,14 @@ void CProtocolLayoutUtils::ShiftToStartingLeftTop(const BitsetValue& set) {
     int dy = 0;
     forEachMember(set, [&](std::uint32_t c) {
         const Array<std::uint32_t>& notes = m_componentNotes[c].items;
+        const Point origin = NoteOrigin(c);
         for (std::uint32_t k = 0; k < notes.getSize(); ++k) {
             const StickyNote& note = m_stickyNotes[notes[k]];
-            if (m_points[c].x + note.left < kLeft) {
-                dx = std::max(dx, kLeft - (m_points[c].x + note.left));
+            if (origin.x + note.left < kLeft) {
+                dx = std::max(dx, kLeft - (origin.x + note.left));
             }
-            if (m_points[c].y + note.top < kTop) {
-                dy = std::max(dy, kTop - (m_points[c].y + note.top));
+            if (origin.y + note.top < kTop) {
+                dy = std::max(dy, kTop - (origin.y + note.top));
             }
         }
     });

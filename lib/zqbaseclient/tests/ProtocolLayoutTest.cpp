@@ -214,6 +214,8 @@ TEST(ProtocolLayout, LayingOutALaidOutProtocolWritesNothing) {
     Net net("a@0,0 b@500,300 c@100,900 d@0,1000", "a>b b>c a!d");
     giveNotes(net["b"], VLT_ComponentStickyNotes, {u"%VERSION 3%", u"400 -200 50 60", u"x", u"on b"});
     net["c"]->getParameterValues()->define(VLT_ComponentOffset, kestrel::StringValue(u"10 20"), 0);
+    // A note of a component with an offset stays where it is from the second layout on.
+    giveNotes(net["c"], VLT_ComponentStickyNotes, {u"%VERSION 3%", u"150 -950 50 60", u"x", u"on c"});
     Layout layout;
     std::string changed;
     layout.run(net.protocol(), &changed);
@@ -256,6 +258,15 @@ TEST(ProtocolLayout, StickyNotesOfProtocolAndComponents) {
     EXPECT_EQ(changed, "a");
     EXPECT_EQ(stored(net["a"], VLT_ComponentPoint), "90 -95");
     EXPECT_EQ(stored(net["a"], VLT_ComponentStickyNotes), "%VERSION 3%,100 -1200 50 50,x,on a");
+}
+
+TEST(ProtocolLayout, ComponentNoteLeftOfTheCornerMovesTheNetworkRight) {
+    Net net("a@0,0", "");
+    giveNotes(net["a"], VLT_ComponentStickyNotes, {u"%VERSION 3%", u"-30 0 20 20", u"x", u"left of a"});
+    Layout layout;
+    layout.run(net.protocol());
+    EXPECT_EQ(stored(net["a"], VLT_ComponentPoint), "120 -95");
+    EXPECT_EQ(stored(net["a"], VLT_ComponentStickyNotes), "%VERSION 3%,90 -95 20 20,x,left of a");
 }
 
 TEST(ProtocolLayout, StickyNotesIgnoredWhenSwitchedOff) {
