@@ -236,6 +236,21 @@ TEST(ProtocolLayout, LayingOutALaidOutProtocolWritesNothing) {
     EXPECT_NE(lines.find("Protocol Sticky Notes unchanged"), std::string::npos) << lines;
 }
 
+TEST(ProtocolLayout, NothingWrittenLeavesTheComponentListUnsorted) {
+    // Already laid out, but listed right to left: a layout that writes nothing does not sort.
+    Net net("b@390,95 a@90,95", "a>b");
+    Layout layout;
+    std::string changed;
+    layout.run(net.protocol(), &changed);
+    EXPECT_EQ(changed, "");
+    EXPECT_EQ(net.protocol()->getComponents()[0].get(), net["b"]);
+    // Once something is written, the list follows the new positions.
+    net["a"]->getParameterValues()->define(VLT_ComponentPoint, u"0 0", 0);
+    layout.run(net.protocol(), &changed);
+    EXPECT_EQ(changed, "a");
+    EXPECT_EQ(net.protocol()->getComponents()[0].get(), net["a"]);
+}
+
 TEST(ProtocolLayout, StickyNotesOfProtocolAndComponents) {
     // A protocol note above and left of the margins comes back inside them.
     Net empty("", "");
