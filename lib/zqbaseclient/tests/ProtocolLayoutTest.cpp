@@ -176,6 +176,9 @@ const GoldenCase kGoldenCases[] = {
     // Two start nodes level on one row: the later one drops a quarter row under the earlier one and
     // pushes a to a row below itself, before and after the alignment; then the corner is restored.
     {"start-nodes", "s1@0,0 s2@300,0 m@600,0 a@300,100", "s1>a a>m s2>m", {"s1", "s2", "a", "m"}, nullptr},
+    // b is fed by a and by a's own successor a2: top alignment keeps b level with a2, and only the
+    // order of a's successors (a2 above b) pushes it half a row down.
+    {"branch-in", "a@0,0 a2@300,0 x@300,100 b@600,0", "a>a2 a>x a2>b a>b", {"a", "a2", "x", "b"}, nullptr},
     // A protocol note over the second component: moving the network 225 down is the shortest way out.
     {"protocol-note", "a@0,0 b@300,0", "a>b", {"a", "b"},
      [](const Net& net, Layout&) {
@@ -421,7 +424,7 @@ TEST(ProtocolLayout, FeederOutsideTheNetworkStaysWhereItIs) {
     EXPECT_EQ(positions(net, {"r1", "r2", "s", "d"}), "r1 1000 -1000\nr2 1300 -1000\ns 90 -95\nd 390 -547\n");
 }
 
-TEST(ProtocolLayout, FixedComponentMustExist) {
+TEST(ProtocolLayout, FixedComponents) {
     Net net("a@0,0 b@300,0", "a>b");
     Layout layout;
     BitsetValue changed;
@@ -429,6 +432,14 @@ TEST(ProtocolLayout, FixedComponentMustExist) {
     EXPECT_EQ(raised([&] { layout.LayoutProtocol(net.protocol(), u"nobody", changed, notes); }),
               "Did not find component nobody");
     EXPECT_EQ(stored(net["a"], VLT_ComponentPoint), "0 0");
+
+    // Nothing lies downstream of c, so nothing is placed or aligned: the network keeps its shape and
+    // only moves to the corner. c is named by its display name and by its local id.
+    for (const char16_t* fixed : {u"c", u"2"}) {
+        Net pipeline("a@0,0 b@500,300 c@100,900", "a>b b>c");
+        layout.LayoutProtocol(pipeline.protocol(), fixed, changed, notes);
+        EXPECT_EQ(positions(pipeline, {"a", "b", "c"}), "a 90 -95\nb 590 -395\nc 190 -995\n");
+    }
 }
 
 TEST(ProtocolLayout, OverlapIsSymmetricAndCountsEveryPlacedNetwork) {
