@@ -100,7 +100,26 @@ void LayoutProtocol(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * components);
 }
 
+// A laid-out protocol laid out again, as after an edit that changes nothing: every phase runs and
+// nothing is written.
+void LayoutProtocolAgain(benchmark::State& state) {
+    const auto components = static_cast<int>(state.range(0));
+    Ptr<iProtocolInfo> protocol = blockProtocol(components);
+    CProtocolLayoutUtils layout;
+    kestrel::BitsetValue changed;
+    bool notesChanged = false;
+    layout.LayoutProtocol(protocol.get(), nullptr, changed, notesChanged);
+    for (auto _ : state) {
+        layout.LayoutProtocol(protocol.get(), nullptr, changed, notesChanged);
+        benchmark::DoNotOptimize(changed.getNumBitsOn());
+    }
+    // A layout of a laid-out protocol writes nothing.
+    state.counters["written"] = changed.getNumBitsOn();
+    state.SetItemsProcessed(state.iterations() * components);
+}
+
 }  // namespace
 
 BENCHMARK(LoadOnly)->Arg(100)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(LayoutProtocol)->Arg(100)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(LayoutProtocolAgain)->Arg(100)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
