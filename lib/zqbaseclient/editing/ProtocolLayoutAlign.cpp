@@ -254,8 +254,10 @@ void CProtocolLayoutUtils::MoveComponentsDown(const Network& network, const Bits
     BitsetValue full(m_numComponents);
     // A feeder outside the network moves nothing with it.
     forEachMember(set, [&](std::uint32_t c) {
-        if (network.members.isOn(c)) {
-            full |= withUpstream ? network.moveWith[c] : network.stackMoveWith[c];
+        const int member = network.rankOf(c);
+        if (member >= 0) {
+            const auto r = static_cast<std::uint32_t>(member);
+            full |= withUpstream ? network.moveWith[r] : network.stackMoveWith[r];
         }
     });
     full &= network.members;
@@ -375,7 +377,7 @@ void CProtocolLayoutUtils::FixStartNodes(const Network& network) {
                     return;
                 }
                 const int dy = m_points[a].y + m_startNodeDrop - m_points[b].y;
-                const BitsetValue set = network.stackMoveWith[b];
+                const BitsetValue set = network.stackMoveWith[static_cast<std::uint32_t>(network.rankOf(b))];
                 if (trace) {
                     WideString text;
                     ComponentSetText(set, text);

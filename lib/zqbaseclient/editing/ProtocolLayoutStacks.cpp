@@ -1,4 +1,6 @@
 // CProtocolLayoutUtils: fixed components, networks, their stacks and the move-with sets.
+#include <algorithm>
+
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
 #include "LayoutTrace.h"
@@ -16,7 +18,19 @@ constexpr const char16_t* kClass = u"CProtocolLayoutUtils";
 // A relative position that the assemblies never defined.
 constexpr int kUndefined = 999999;
 
+// The entry of a component that is known to be a member.
+std::uint32_t rank(const CProtocolLayoutUtils::Network& network, std::uint32_t member) {
+    return static_cast<std::uint32_t>(network.rankOf(member));
+}
+
 }  // namespace
+
+int CProtocolLayoutUtils::Network::rankOf(std::uint32_t component) const {
+    const std::uint32_t* first = memberList.getSize() == 0 ? nullptr : &memberList[0];
+    const std::uint32_t* last = first + memberList.getSize();
+    const std::uint32_t* found = std::lower_bound(first, last, component);
+    return found != last && *found == component ? static_cast<int>(found - first) : -1;
+}
 
 void CProtocolLayoutUtils::DefineFixedComponents(const char16_t* text) {
     guarded(kClass, u"DefineFixedComponents", [&] {
@@ -163,6 +177,8 @@ void CProtocolLayoutUtils::LoadNetworkInfo(std::uint32_t i) {
         Network& network = m_networks[i];
         forEachMember(network.members, [&](std::uint32_t c) { m_componentNetwork[c] = static_cast<int>(i); });
         network.networkStartNodes = network.members & m_startNodes;
+        network.memberList.resize(0);
+        forEachMember(network.members, [&](std::uint32_t c) { network.memberList.add(c); });
         LoadNetworkComponentsInStack(network, m_xPositionRule);
     });
 }
@@ -262,25 +278,23 @@ void CProtocolLayoutUtils::CalculateComponentsMoveWith() {
         const std::uint32_t n = m_numComponents;
         for (std::uint32_t i = 0; i < m_numNetworks; ++i) {
             Network& network = m_networks[i];
-            network.stackMoveWith.resize(n);
-            network.moveWith.resize(n);
-            // Only members have sets: with many networks, n sets of n bits for each would take
-            // memory quadratic in the protocol for nothing (a non-member's set is empty).
-            for (std::uint32_t c = 0; c < n; ++c) {
-                const std::uint32_t bits = network.members.isOn(c) ? n : 0;
-                InitBitset(network.stackMoveWith[c], bits, false);
-                InitBitset(network.moveWith[c], bits, false);
+            const std::uint32_t m = network.memberList.getSize();
+            network.stackMoveWith.resize(m);
+            network.moveWith.resize(m);
+            for (std::uint32_t r = 0; r < m; ++r) {
+                InitBitset(network.stackMoveWith[r], n, false);
+                InitBitset(network.moveWith[r], n, false);
             }
             for (std::uint32_t s = 0; s < network.stacks.getSize(); ++s) {
                 const Array<std::uint32_t>& stack = network.stacks[s].items;
                 // From the bottom up, each member's set is its own and the one below it.
                 for (std::uint32_t k = stack.getSize(); k-- > 0;) {
-                    BitsetValue& below = network.stackMoveWith[stack[k]];
+                    BitsetValue& below = network.stackMoveWith[rank(network, stack[k])];
                     if (k + 1 < stack.getSize()) {
-                        below = network.stackMoveWith[stack[k + 1]];
+                        below = network.stackMoveWith[rank(network, stack[k + 1])];
                     }
                     below.setOn(stack[k]);
-                    network.moveWith[stack[k]] = below;
+                    network.moveWith[rank(network, stack[k])] = below;
                 }
             }
         }
@@ -290,13 +304,16 @@ void CProtocolLayoutUtils::CalculateComponentsMoveWith() {
                 const Array<std::uint32_t>& stack = network.stacks[s].items;
                 for (std::uint32_t k = stack.getSize(); k-- > 0;) {
                     const std::uint32_t c = stack[k];
+                    BitsetValue& own = network.moveWith[rank(network, c)];
+                    // A feeder outside the network has nothing that moves with it.
                     forEachMember(m_adjacent[AdjacentInput][c], [&](std::uint32_t u) {
-                        if (network.members.isOn(u)) {
-                            network.moveWith[c] |= network.moveWith[u];
+                        const int feeder = network.rankOf(u);
+                        if (feeder >= 0) {
+                            own |= network.moveWith[static_cast<std::uint32_t>(feeder)];
                         }
                     });
                     for (std::uint32_t above = 0; above < k; ++above) {
-                        network.moveWith[stack[above]] |= network.moveWith[c];
+                        network.moveWith[rank(network, stack[above])] |= own;
                     }
                 }
             }

@@ -36,10 +36,16 @@ public:
         kestrel::Array<NumberList> stacks;
         // -1 for components outside the network.
         kestrel::Array<int> stackOfComponent;
-        // The member and everything below it in its stack.
+        // The members in ascending number. The move-with sets below have one entry per member in
+        // this order (a set of n bits each), not one per component: with many networks, n sets for
+        // each would take memory and time quadratic in the protocol for sets that stay empty.
+        kestrel::Array<std::uint32_t> memberList;
+        // Per member: the member and everything below it in its stack.
         kestrel::Array<kestrel::BitsetValue> stackMoveWith;
-        // stackMoveWith widened by what moves with the upstream feeders.
+        // Per member: stackMoveWith widened by what moves with the upstream feeders.
         kestrel::Array<kestrel::BitsetValue> moveWith;
+        // The entry of a member in the member-ordered arrays; -1 for a component outside.
+        int rankOf(std::uint32_t component) const;
         friend void resetSlot(Network& slot) { slot = Network(); }
     };
 
