@@ -351,6 +351,7 @@ void expectLookups(const Object& face, const LookupRow* rows, std::size_t count)
 
 class ServerConfig final : public iServerConfigAndDB {
 public:
+    void createComponentByGUID(const char16_t*, Ptr<iComponentInfo>&, int) override {}
     void findComponentInfo(const char16_t*, Ptr<iComponentInfo>&, int) override {}
     void findComponentInfoAndPath(const char16_t*, Ptr<iComponentInfo>&, WideString&, int) override {}
     void FindComponentsForCalculableProperty(const char16_t*, Array<WideString>&) override {}

@@ -19,15 +19,13 @@ class ExpressionContext;
 // object-transport data record, else the context's current component; null when there is none.
 kestrel::Ptr<kestrel::iComponentInfo> zqCurrentComponent(kestrel::ExpressionContext& context);
 
-// Writes the reference of a component: exactly 8 bytes. The bytes are the component's address
-// scrambled with a secret of the process, so that no address reaches a script.
+// Writes the reference of a component: exactly 8 bytes, a handle of the process-wide table of
+// object references, so that no address reaches a script.
 void zqWriteComponentReference(kestrel::ByteArrayValue& out, const kestrel::iComponentInfo& component);
 
-// The component that the value refers to. A value that is no byte array, of another size than 8
-// bytes, or of 8 zero bytes fails with the reference texts. The bytes are never taken as an
-// address on trust: the component must be one that this evaluation can reach (its current
-// component, its ancestors, the data record's, or a descendant of those), so that forged bytes
-// and references whose component is gone are refused.
+// The component that the value refers to, looked up in the table of object references: a value
+// that is no byte array, of another size than 8 bytes, of 8 zero bytes, forged, or naming a
+// component that only the table still holds fails with the reference texts.
 kestrel::Ptr<kestrel::iComponentInfo> zqReadComponentReference(kestrel::ExpressionContext& context,
                                                                const kestrel::Value& value);
 

@@ -3,6 +3,8 @@
 // in clear), flags, types, legal values, members, scripts and metadata, and the validation hand-back.
 #include <gtest/gtest.h>
 
+#include "ObjectReferences.h"
+
 #include <map>
 #include <string>
 #include <vector>
@@ -271,7 +273,7 @@ TEST_F(ComponentParameterFunctions, ForgedAndMalformedReferencesAreRefused) {
         {u"getcomponentname(zeros)", "Found NULL object reference where not allowed"},
         // Random bytes name no component of this evaluation.
         {u"getcomponentname(forged)",
-         "The object reference does not name a component of this evaluation"},
+         "Object reference does not name a live component"},
     );
 }
 
@@ -283,7 +285,7 @@ TEST_F(ComponentParameterFunctions, AReferenceToAComponentThatIsGoneIsRefused) {
     ASSERT_EQ(run(u"kept := GetComponent(); 1"), "1");
     m_job->component = m_component.get();
     gone = nullptr;
-    EXPECT_EQ(run(u"getcomponentname(kept)"), "The object reference does not name a component of this evaluation");
+    EXPECT_EQ(run(u"getcomponentname(kept)"), "Object reference does not name a live component");
 }
 
 TEST_F(ComponentParameterFunctions, HelpTextsOfTheComponentAndOfItsParameters) {
@@ -518,8 +520,18 @@ TEST_F(ComponentParameterFunctions, UnderTheValidationContextOnlyReferencesReach
 
 // Each pass builds its own job, so that every block it takes is back when it ends; the edits
 // made before a failing allocation stay made, as the language keeps them, and the password too.
+void runComponentScript(kestrel::test::FailingRun& run);
+
 TEST(ComponentParameterAllocationFailure, FailingAllocationsEndInAnErrorAndLeakNothing) {
     kestrel::test::failEachAllocation([](kestrel::test::FailingRun& run) {
+        runComponentScript(run);
+        // The references the script handed out are let go with the components they name.
+        zqReleaseUnheldObjectReferences();
+    });
+}
+
+void runComponentScript(kestrel::test::FailingRun& run) {
+    {
         Ptr<Part> component = Part::make(u"comp");
         Ptr<Part> protocol = Part::make(u"proto");
         protocol->isProtocol = true;
@@ -548,7 +560,7 @@ TEST(ComponentParameterAllocationFailure, FailingAllocationsEndInAnErrorAndLeakN
         WideString password;
         component->parameters().get(u"pwd")->getRawValue().getString(password);
         EXPECT_EQ(narrow(password.c_str()), "secret");
-    });
+    }
 }
 
 }  // namespace

@@ -19,6 +19,11 @@ namespace kestrel {
 // shared parts.
 struct iServerConfigAndDB : public virtual iXMLObjects, public virtual iComponentDB {
     VLT_INTERFACE(iServerConfigAndDB)
+
+    // A new component made from the database's entry for the component GUID, counted for the
+    // caller; null when the database has no such entry. The flags say how references are resolved.
+    virtual void createComponentByGUID(const char16_t* componentGUID, Ptr<iComponentInfo>& component,
+                                       int flags) = 0;
 };
 
 struct iMultiDB2 : public virtual CountedObject {

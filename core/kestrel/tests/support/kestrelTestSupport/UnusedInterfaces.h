@@ -256,6 +256,7 @@ public:
 
 class UnusedServerConfigAndDB : public iServerConfigAndDB {
 public:
+    void createComponentByGUID(const char16_t*, Ptr<iComponentInfo>&, int) override { unusedOperation(); }
     void findComponentInfo(const char16_t*, Ptr<iComponentInfo>&, int) override { unusedOperation(); }
     void findComponentInfoAndPath(const char16_t*, Ptr<iComponentInfo>&, WideString&, int) override {
         unusedOperation();

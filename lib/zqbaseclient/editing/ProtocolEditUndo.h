@@ -1,0 +1,49 @@
+// ProtocolEditUndo: what an edit of protocols is about to change, recorded before it changes it,
+// so that an edit that fails half way can put everything back.
+#pragma once
+
+#include <vector>
+
+#include "kestrel/Array.h"
+#include "kestrel/BaseString.h"
+#include "kestrel/Ptr.h"
+#include "kestrel/iComponentInfo.h"
+#include "kestrel/iProperty.h"
+
+// Records whole networks (the members of a protocol and its pipes, in order) and the parameters of
+// single components. The edit records what it will touch, then makes its changes under a guard
+// that calls Restore when the edit fails:
+//
+//     ProtocolEditUndo undo;
+//     undo.SaveNetwork(protocol);
+//     kestrel::OnFailure putBack([&] { undo.Restore(); });
+//     ... the changes ...
+//
+// The records hold counted references, so a member that the edit drops stays alive to be put back.
+class ProtocolEditUndo {
+public:
+    void SaveNetwork(kestrel::iProtocolInfo* protocol);
+    // A component recorded before is not recorded again: the first record is the state to go back to.
+    void SaveParameters(kestrel::iComponentInfo* component);
+    // The parameters first, then the networks: their members, their pipes and the members' neighbour
+    // lists, which are made again from the pipes. Throws only when putting back fails too.
+    void Restore();
+
+private:
+    struct Network {
+        kestrel::Ptr<kestrel::iProtocolInfo> protocol;
+        kestrel::Array<kestrel::Ptr<kestrel::iComponentInfo>> members;
+        kestrel::Array<int> sources;
+        kestrel::Array<int> destinations;
+        kestrel::Array<unsigned int> types;
+    };
+    struct Parameters {
+        kestrel::Ptr<kestrel::iComponentInfo> component;
+        kestrel::Ptr<kestrel::iPropertyCollection> copy;
+        int localID = -1;
+        kestrel::WideString runtimeID;
+    };
+
+    std::vector<Network> m_networks;
+    std::vector<Parameters> m_parameters;
+};
