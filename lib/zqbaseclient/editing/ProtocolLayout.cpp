@@ -4,13 +4,14 @@
 
 #include "kestrel/Constants.h"
 #include "kestrel/Throw.h"
-#include "kestrel/Value.h"
 #include "kestrel/iComponentInfo.h"
 #include "kestrel/iProperty.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
 #include "kestrelCore/ExceptionKinds.h"
+#include "kestrel/OnFailure.h"
 #include "LayoutTrace.h"
+#include "ProtocolEditUndo.h"
 #include "ProtocolSets.h"
 
 using kestrel::BitsetValue;
@@ -151,75 +152,49 @@ void CProtocolLayoutUtils::AddOffsetsOutsideNetworks() {
     AddComponentOffsets(outside);
 }
 
-// Every parameter is remembered before it is first written, so that a failure part-way puts all of
-// them back and the protocol stays as it was before the layout.
+// Every component's parameters are recorded before they are first written, so that a failure
+// part-way puts all of them back and the protocol stays as it was before the layout.
 void CProtocolLayoutUtils::WriteLayout(BitsetValue& changed) {
     const bool trace = layout_trace::protocol();
-    m_written.clear();
-    try {
-        // The drags and the offsets that the layout decided on.
-        for (std::uint32_t i = 0; i < m_numComponents; ++i) {
-            iComponentInfo* component = m_components[i];
-            if (m_moveDone[i]) {
-                Remember(component, VLT_ComponentMovedFrom);
-                RemoveComponentMovedFrom(component);
-                Remember(component, u"VLT_ComponentMovedTo");
-                RemoveComponentMovedTo(component);
-            }
-            if (m_offsetChanged[i]) {
-                Remember(component, VLT_ComponentOffset);
-                SetComponentOffset(component, m_newOffsets[i].x, m_newOffsets[i].y);
-            }
+    ProtocolEditUndo undo;
+    m_undo = &undo;
+    kestrel::OnFailure putBack([&] {
+        m_undo = nullptr;
+        undo.Restore();
+    });
+    // The drags and the offsets that the layout decided on.
+    for (std::uint32_t i = 0; i < m_numComponents; ++i) {
+        iComponentInfo* component = m_components[i];
+        if (m_moveDone[i]) {
+            Remember(component);
+            RemoveComponentMovedFrom(component);
+            RemoveComponentMovedTo(component);
         }
-        if (trace) {
-            kestrel::Exception::debug(u"LayoutProtocol", u"[SaveComponentStickyNotes]");
+        if (m_offsetChanged[i]) {
+            Remember(component);
+            SetComponentOffset(component, m_newOffsets[i].x, m_newOffsets[i].y);
         }
-        InitBitset(changed, m_numComponents, false);
-        if (m_considerStickyNotes) {
-            SaveComponentStickyNotes(changed);
-            SaveProtocolStickyNotes();
-        }
-        if (trace) {
-            kestrel::Exception::debug(u"LayoutProtocol", u"[SaveCoordinates]");
-        }
-        BitsetValue moved;
-        SaveCoordinates(moved);
-        changed |= moved;
-    } catch (...) {
-        PutBackWritten();
-        m_written.clear();
-        throw;
     }
-    m_written.clear();
+    if (trace) {
+        kestrel::Exception::debug(u"LayoutProtocol", u"[SaveComponentStickyNotes]");
+    }
+    InitBitset(changed, m_numComponents, false);
+    if (m_considerStickyNotes) {
+        SaveComponentStickyNotes(changed);
+        SaveProtocolStickyNotes();
+    }
+    if (trace) {
+        kestrel::Exception::debug(u"LayoutProtocol", u"[SaveCoordinates]");
+    }
+    BitsetValue moved;
+    SaveCoordinates(moved);
+    changed |= moved;
+    m_undo = nullptr;
 }
 
-void CProtocolLayoutUtils::Remember(iComponentInfo* component, const char16_t* name) {
-    if (component == nullptr) {
-        kestrel::throwNullDereference();
-    }
-    Written entry;
-    entry.component = component;
-    entry.name = name;
-    const kestrel::iProperty* property = component->getParameterValues()->find(name);
-    if (property != nullptr) {
-        entry.before = property->getRawValue().cloneValue();
-    }
-    m_written.push_back(std::move(entry));
-}
-
-// Each parameter goes back to its first remembered value, newest writes undone first. A failure
-// here is logged and the rest still put back.
-void CProtocolLayoutUtils::PutBackWritten() {
-    for (auto entry = m_written.rbegin(); entry != m_written.rend(); ++entry) {
-        kestrel::guardedCatch(kClass, u"PutBackWritten", [&] {
-            kestrel::iPropertyCollection* parameters = entry->component->getParameterValues();
-            if (entry->before.get() != nullptr) {
-                parameters->define(entry->name.c_str(), *entry->before, 0);
-            } else {
-                parameters->remove(entry->name.c_str());
-            }
-            entry->component->reCalcLocationMetric();
-        });
+void CProtocolLayoutUtils::Remember(iComponentInfo* component) {
+    if (m_undo != nullptr) {
+        m_undo->SaveParameters(component);
     }
 }
 
@@ -234,7 +209,7 @@ void CProtocolLayoutUtils::SaveCoordinates(BitsetValue& moved) {
             // Compared with the stored position, offset included: a layout of a laid-out protocol
             // writes nothing.
             if (m_points[i].x != m_storedPoints[i].x || m_points[i].y != m_storedPoints[i].y) {
-                Remember(m_components[i], VLT_ComponentPoint);
+                Remember(m_components[i]);
                 SetComponentPoint(m_components[i], m_points[i].x, m_points[i].y);
                 moved.setOn(i);
                 any = true;

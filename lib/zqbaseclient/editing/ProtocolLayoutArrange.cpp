@@ -563,7 +563,7 @@ void CProtocolLayoutUtils::SaveComponentStickyNotes(BitsetValue& changed) {
             if (!differs) {
                 continue;
             }
-            Remember(m_components[c], VLT_ComponentStickyNotes);
+            Remember(m_components[c]);
             m_components[c]->getParameterValues()->define(VLT_ComponentStickyNotes, stored, 0);
             changed.setOn(c);
         }
@@ -594,7 +594,7 @@ bool CProtocolLayoutUtils::SaveProtocolStickyNotes() {
         if (protocol == nullptr) {
             kestrel::throwNullDereference();
         }
-        Remember(protocol, VLT_ProtocolStickyNotes);
+        Remember(protocol);
         protocol->getParameterValues()->define(VLT_ProtocolStickyNotes, stored, 0);
         return true;
     });

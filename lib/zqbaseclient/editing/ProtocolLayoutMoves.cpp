@@ -10,7 +10,9 @@
 #include "kestrelCore/Exception.h"
 #include "kestrelCore/NumberText.h"
 #include "kestrelCore/TextLists.h"
+#include "kestrel/OnFailure.h"
 #include "LayoutTrace.h"
+#include "ProtocolEditUndo.h"
 #include "ProtocolSets.h"
 #include "zqbaseclient/ProtocolLayoutUtils.h"
 
@@ -121,43 +123,41 @@ void CProtocolLayoutUtils::MoveProtocolComponents(iProtocolInfo* protocol, const
         for (std::uint32_t i = 0; i < m_numComponents; ++i) {
             at[i] = m_loadedPoints[i];
         }
-        m_written.clear();
-        try {
-            for (std::uint32_t k = 0; k < numbers.getSize(); ++k) {
-                const std::uint32_t i = numbers[k];
-                iComponentInfo* component = m_components[i];
-                if (component == nullptr) {
-                    kestrel::throwNullDereference();
-                }
-                if (trace) {
-                    kestrel::Exception::debug(u"LayoutMoveComponents", u"MPC %ls move right %d move down %d (autolayout %d)",
-                                              m_displayNames[i].c_str(), moveRight, moveDown, autoLayout ? 1 : 0);
-                }
-                const Point from = at[i];
-                // Where the component came from is recorded once, before its first move.
-                if (autoLayout && !m_moves[i].pending) {
-                    Remember(component, VLT_ComponentMovedFrom);
-                    SetComponentMovedFrom(component, from.x, from.y);
-                    m_moves[i].pending = true;
-                    if (trace) {
-                        kestrel::Exception::debug(u"LayoutMoveComponents", u"MPC set MovedFrom %d %d", from.x, from.y);
-                    }
-                }
-                const Point& offset = m_offsets[i];
-                at[i] = Point{from.x + moveRight, from.y + moveDown};
-                if (trace) {
-                    kestrel::Exception::debug(u"LayoutMoveComponents", u"MPC existing offset %d %d new point %d %d",
-                                              offset.x, offset.y, at[i].x + offset.x, at[i].y + offset.y);
-                }
-                Remember(component, VLT_ComponentPoint);
-                SetComponentPoint(component, at[i].x + offset.x, at[i].y + offset.y);
+        ProtocolEditUndo undo;
+        m_undo = &undo;
+        kestrel::OnFailure putBack([&] {
+            m_undo = nullptr;
+            undo.Restore();
+        });
+        for (std::uint32_t k = 0; k < numbers.getSize(); ++k) {
+            const std::uint32_t i = numbers[k];
+            iComponentInfo* component = m_components[i];
+            if (component == nullptr) {
+                kestrel::throwNullDereference();
             }
-        } catch (...) {
-            PutBackWritten();
-            m_written.clear();
-            throw;
+            if (trace) {
+                kestrel::Exception::debug(u"LayoutMoveComponents", u"MPC %ls move right %d move down %d (autolayout %d)",
+                                          m_displayNames[i].c_str(), moveRight, moveDown, autoLayout ? 1 : 0);
+            }
+            Remember(component);
+            const Point from = at[i];
+            // Where the component came from is recorded once, before its first move.
+            if (autoLayout && !m_moves[i].pending) {
+                SetComponentMovedFrom(component, from.x, from.y);
+                m_moves[i].pending = true;
+                if (trace) {
+                    kestrel::Exception::debug(u"LayoutMoveComponents", u"MPC set MovedFrom %d %d", from.x, from.y);
+                }
+            }
+            const Point& offset = m_offsets[i];
+            at[i] = Point{from.x + moveRight, from.y + moveDown};
+            if (trace) {
+                kestrel::Exception::debug(u"LayoutMoveComponents", u"MPC existing offset %d %d new point %d %d",
+                                          offset.x, offset.y, at[i].x + offset.x, at[i].y + offset.y);
+            }
+            SetComponentPoint(component, at[i].x + offset.x, at[i].y + offset.y);
         }
-        m_written.clear();
+        m_undo = nullptr;
         for (std::uint32_t i = 0; i < m_numComponents; ++i) {
             m_moves[i] = Move();
         }

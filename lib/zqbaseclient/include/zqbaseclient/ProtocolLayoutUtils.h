@@ -2,17 +2,13 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "kestrel/Array.h"
 #include "kestrel/BitsetValue.h"
-#include "kestrel/ObjPtr.h"
 #include "kestrel/Ptr.h"
 #include "zqbaseclient/ProtocolUtils.h"
 
-namespace kestrel {
-class Value;
-}  // namespace kestrel
+class ProtocolEditUndo;
 
 // Lays a protocol out as left-to-right pipelines. The components reached from one group of start
 // nodes form a network; within it they stand in columns (stacks) by relative position or by
@@ -167,13 +163,6 @@ protected:
     kestrel::Array<kestrel::BitsetValue> m_startNodeReach;
 
 private:
-    // A parameter of a component as it stood before this layout wrote it.
-    struct Written {
-        kestrel::Ptr<kestrel::iComponentInfo> component;
-        kestrel::WideString name;
-        // Null when the parameter did not exist.
-        kestrel::ObjPtr<kestrel::Value> before;
-    };
     // A user's drag as the layout found it.
     struct Move {
         bool pending = false;
@@ -212,8 +201,8 @@ private:
 
     // The writing at the end of a layout, undone as a whole when any part of it fails.
     void WriteLayout(kestrel::BitsetValue& changed);
-    void Remember(kestrel::iComponentInfo* component, const char16_t* name);
-    void PutBackWritten();
+    // Records the component's parameters before the write phase first changes them.
+    void Remember(kestrel::iComponentInfo* component);
 
     kestrel::Ptr<kestrel::iProtocolInfo> m_layoutProtocol;
     bool m_alignCenter = true;
@@ -233,7 +222,8 @@ private:
     kestrel::Array<bool> m_moveDone;
     kestrel::Array<bool> m_offsetChanged;
     kestrel::Array<Point> m_newOffsets;
-    std::vector<Written> m_written;
+    // Set while the results are written.
+    ProtocolEditUndo* m_undo = nullptr;
     // The extents of the networks placed so far while the networks are arranged.
     kestrel::Array<Extent> m_placedExtents;
 };
