@@ -199,6 +199,25 @@ TEST(ProtocolLayout, GoldenLayouts) {
     }
 }
 
+TEST(ProtocolLayout, FailOnlyOffsetWhenTheFeederHasNoPassSuccessor) {
+    struct Row {
+        int offset;
+        const char* expected;
+    };
+    const Row rows[] = {
+        {0, "a 90 -95\nb 390 -95\n"},     // the default: level with its feeder
+        {100, "a 90 -95\nb 390 -195\n"},  // dropped by the setting
+        {-100, "a 90 -195\nb 390 -95\n"}, // raised, and the network moved down to the corner
+    };
+    for (const Row& row : rows) {
+        Net net("a@0,0 b@300,0", "a!b");
+        Layout layout;
+        layout.SetFailOnlyOffset(row.offset);
+        layout.run(net.protocol());
+        EXPECT_EQ(positions(net, {"a", "b"}), row.expected) << row.offset;
+    }
+}
+
 TEST(ProtocolLayout, ProtocolNoteMovedClearOfANetworkIsWritten) {
     // The note hangs 40 into the second component's box; the network would have to move 225 down.
     Net net("a@0,0 b@300,0", "a>b");
