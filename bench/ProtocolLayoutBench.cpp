@@ -1,0 +1,125 @@
+// The automatic layout of protocols of 100, 1,000 and 2,000 components: blocks of ten components,
+// each a network with a fan-out, a diamond, a straight run and a fail branch, scattered before the
+// layout. No outside library lays protocols out; beside the layout runs the load of the same
+// protocol alone, which every layout starts with, to show what the layout's own phases add.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+
+#include "Xylem/ProtocolInfo.h"
+#include "kestrel/BitsetValue.h"
+#include "kestrel/Class.h"
+#include "kestrel/ObjPtr.h"
+#include "kestrel/Ptr.h"
+#include "kestrel/iComponentInfo.h"
+#include "kestrel/iProperty.h"
+#include "zqParser/ParameterCollection.h"
+#include "zqbaseclient/ProtocolLayoutUtils.h"
+
+namespace {
+
+using kestrel::iComponentInfo;
+using kestrel::iProtocolInfo;
+using kestrel::Ptr;
+
+constexpr int kBlock = 10;
+
+template <class I>
+Ptr<I> made(const char* tag) {
+    // Naming the model's classes keeps their libraries in the program; the objects come by tag.
+    benchmark::DoNotOptimize(kestrel::CProtocolInfo::Tag().getName());
+    benchmark::DoNotOptimize(CParameterCollection::Tag().getName());
+    kestrel::ObjPtr<kestrel::Object> object(kestrel::newInstance(tag));
+    Ptr<I> held(static_cast<I*>(object->getAs(I::Tag())));
+    object.release();
+    return held;
+}
+
+// Within a block of ten (local ids b .. b + 9): b feeds b+1 and b+2, both feed b+3, then a run
+// b+3 > b+4 > b+5 > b+6, b+6 fails to b+7, b+5 feeds b+8 and b+8 feeds b+9.
+Ptr<iProtocolInfo> blockProtocol(int components) {
+    Ptr<iProtocolInfo> protocol = made<iProtocolInfo>("Veltrane.data.ProtocolInfo");
+    kestrel::WideString text;
+    std::uint32_t seed = 12345;
+    for (int i = 0; i < components; ++i) {
+        Ptr<iComponentInfo> component = made<iComponentInfo>("Veltrane.data.ComponentInfo");
+        text.format(u"c%d", i);
+        component->setName(text.c_str());
+        seed = seed * 1103515245u + 12345u;
+        const int x = static_cast<int>((seed >> 8) % 3000);
+        seed = seed * 1103515245u + 12345u;
+        const int y = static_cast<int>((seed >> 8) % 20000);
+        text.format(u"%d %d", x, -y);
+        component->getParameterValues()->define(u"ComponentPoint", text.c_str(), 0);
+        protocol->addComponent(component.get(), true);
+    }
+    const auto connect = [&](int from, int to, std::uint32_t type) {
+        if (to < components) {
+            protocol->connectComponents(from, to, type);
+        }
+    };
+    for (int b = 0; b < components; b += kBlock) {
+        connect(b, b + 1, 1);
+        connect(b, b + 2, 1);
+        connect(b + 1, b + 3, 1);
+        connect(b + 2, b + 3, 1);
+        connect(b + 3, b + 4, 1);
+        connect(b + 4, b + 5, 1);
+        connect(b + 5, b + 6, 1);
+        connect(b + 6, b + 7, 2);
+        connect(b + 5, b + 8, 1);
+        connect(b + 8, b + 9, 1);
+    }
+    return protocol;
+}
+
+void LoadOnly(benchmark::State& state) {
+    const auto components = static_cast<int>(state.range(0));
+    Ptr<iProtocolInfo> protocol = blockProtocol(components);
+    CProtocolUtils snapshot;
+    for (auto _ : state) {
+        snapshot.LoadProtocolComponents(protocol.get());
+        benchmark::DoNotOptimize(snapshot.GetNumComponents());
+    }
+    state.SetItemsProcessed(state.iterations() * components);
+}
+
+// Each pass lays out a fresh copy, so that every pass moves and writes every component.
+void LayoutProtocol(benchmark::State& state) {
+    const auto components = static_cast<int>(state.range(0));
+    CProtocolLayoutUtils layout;
+    kestrel::BitsetValue changed;
+    bool notesChanged = false;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Ptr<iProtocolInfo> protocol = blockProtocol(components);
+        state.ResumeTiming();
+        layout.LayoutProtocol(protocol.get(), nullptr, changed, notesChanged);
+        benchmark::DoNotOptimize(changed.getNumBitsOn());
+    }
+    state.SetItemsProcessed(state.iterations() * components);
+}
+
+// A laid-out protocol laid out again, as after an edit that changes nothing: every phase runs and
+// nothing is written.
+void LayoutProtocolAgain(benchmark::State& state) {
+    const auto components = static_cast<int>(state.range(0));
+    Ptr<iProtocolInfo> protocol = blockProtocol(components);
+    CProtocolLayoutUtils layout;
+    kestrel::BitsetValue changed;
+    bool notesChanged = false;
+    layout.LayoutProtocol(protocol.get(), nullptr, changed, notesChanged);
+    for (auto _ : state) {
+        layout.LayoutProtocol(protocol.get(), nullptr, changed, notesChanged);
+        benchmark::DoNotOptimize(changed.getNumBitsOn());
+    }
+    // A layout of a laid-out protocol writes nothing.
+    state.counters["written"] = changed.getNumBitsOn();
+    state.SetItemsProcessed(state.iterations() * components);
+}
+
+}  // namespace
+
+BENCHMARK(LoadOnly)->Arg(100)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(LayoutProtocol)->Arg(100)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(LayoutProtocolAgain)->Arg(100)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);

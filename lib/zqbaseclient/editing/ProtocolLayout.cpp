@@ -1,0 +1,226 @@
+// CProtocolLayoutUtils: the object, its settings, the order of a layout's phases and the writing of
+// its results.
+#include "zqbaseclient/ProtocolLayoutUtils.h"
+
+#include "kestrel/Constants.h"
+#include "kestrel/Throw.h"
+#include "kestrel/iComponentInfo.h"
+#include "kestrel/iProperty.h"
+#include "kestrelCore/CatchProtocol.h"
+#include "kestrelCore/Exception.h"
+#include "kestrelCore/ExceptionKinds.h"
+#include "kestrel/OnFailure.h"
+#include "LayoutTrace.h"
+#include "ProtocolEditUndo.h"
+#include "ProtocolSets.h"
+
+using kestrel::BitsetValue;
+using kestrel::guarded;
+using kestrel::iComponentInfo;
+using kestrel::iProtocolInfo;
+using protocol_sets::forEachMember;
+
+namespace {
+
+constexpr const char16_t* kClass = u"CProtocolLayoutUtils";
+// The list sort of the protocol model that orders by location metric.
+constexpr std::uint32_t kSortByLocation = 64;
+
+}  // namespace
+
+CProtocolLayoutUtils::CProtocolLayoutUtils() { SetLinesOfDisplayText(3); }
+
+CProtocolLayoutUtils::~CProtocolLayoutUtils() = default;
+
+void CProtocolLayoutUtils::SetLinesOfDisplayText(int lines) {
+    m_linesOfDisplayText = lines;
+    m_columnWidth = 300;
+    m_rowHeight = (lines + 3) * 60;
+    m_cascadeStep = m_rowHeight / 12;
+    m_noteRightMargin = 37;
+    m_noteBottomMargin = 120;
+    m_boxLeftMargin = 37;
+    m_boxRightMargin = 37;
+    m_stackWidening = 75;
+    m_startNodeDrop = m_rowHeight / 4;
+}
+
+CProtocolLayoutUtils::Network& CProtocolLayoutUtils::GetNetwork(std::uint32_t i) {
+    return guarded(kClass, u"GetNetwork", [&]() -> Network& {
+        if (i >= m_numNetworks) {
+            throw kestrel::InvalidIndexException(static_cast<int>(i), static_cast<int>(m_numNetworks) - 1);
+        }
+        return m_networks[i];
+    });
+}
+
+const CProtocolLayoutUtils::Network& CProtocolLayoutUtils::GetNetwork(std::uint32_t i) const {
+    return const_cast<CProtocolLayoutUtils*>(this)->GetNetwork(i);
+}
+
+void CProtocolLayoutUtils::LayoutProtocol(iProtocolInfo* protocol, const char16_t* fixedComponent,
+                                          BitsetValue& changed, bool& notesChanged) {
+    guarded(kClass, u"LayoutProtocol", [&] {
+        const bool trace = layout_trace::protocol();
+        m_layoutProtocol = protocol;
+        m_foundOffsetMove = false;
+        notesChanged = false;
+        if (trace) {
+            kestrel::Exception::debug(u"LayoutProtocol", u"rule %ls wantFurthest %d",
+                                      m_xPositionRule == DistanceFromStartNode ? u"DistanceFromStartNode"
+                                                                               : u"RelativeDistanceBetweenNodes",
+                                      m_wantFurthest ? 1 : 0);
+            kestrel::Exception::debug(u"LayoutProtocol", u"[LoadProtocolComponents]");
+        }
+        // Forget the last layout's networks before anything can fail.
+        ClearNetworks();
+        LoadProtocolComponents(protocol);
+        StartFromLoad();
+        if (m_considerStickyNotes) {
+            MoveProtocolStickyNotesOnscreen();
+        }
+        SaveMovedTo();
+        if (trace) {
+            kestrel::Exception::debug(u"LayoutProtocol", u"[DefineFixedComponents]");
+        }
+        DefineFixedComponents(fixedComponent);
+        if (trace) {
+            kestrel::Exception::debug(u"LayoutProtocol", u"[LoadNetworks]");
+        }
+        LoadNetworks();
+        if (trace) {
+            kestrel::Exception::debug(u"LayoutProtocol", u"[CalculateComponentsMoveWith]");
+        }
+        CalculateComponentsMoveWith();
+        for (std::uint32_t i = 0; i < m_numNetworks; ++i) {
+            if (trace) {
+                kestrel::Exception::debug(u"LayoutProtocol", u"[InitialLayoutUsingDistanceFromStart: net %d]",
+                                          static_cast<int>(i));
+            }
+            InitialLayoutUsingDistanceFromStart(i);
+            if (trace) {
+                kestrel::Exception::debug(u"LayoutProtocol", u"[ProcessAllStacks: net %d]", static_cast<int>(i));
+            }
+            ProcessAllStacks(i);
+        }
+        AddOffsetsOutsideNetworks();
+        ProcessMovesToOffsets();
+        if (trace) {
+            kestrel::Exception::debug(u"LayoutProtocol", u"[LayoutNetworks]");
+        }
+        LayoutNetworks();
+        WriteLayout(changed);
+        if (trace) {
+            DebugComponentSet(u"LayoutProtocol", u"FINAL", m_allComponents);
+        }
+        if (m_considerStickyNotes) {
+            notesChanged = ProtocolStickyNotesChanged();
+        }
+        if (trace) {
+            kestrel::Exception::debug(u"LayoutProtocol", u"END LAYOUT");
+        }
+    });
+}
+
+void CProtocolLayoutUtils::StartFromLoad() {
+    const std::uint32_t n = m_numComponents;
+    m_storedPoints.resize(n);
+    m_componentNetwork.resize(n);
+    m_moves.resize(n);
+    m_moveDone.resize(n);
+    m_offsetChanged.resize(n);
+    m_newOffsets.resize(n);
+    for (std::uint32_t i = 0; i < n; ++i) {
+        m_storedPoints[i] = Point{m_loadedPoints[i].x + m_offsets[i].x, m_loadedPoints[i].y + m_offsets[i].y};
+        m_componentNetwork[i] = -1;
+        m_moves[i] = Move();
+        m_moveDone[i] = false;
+        m_offsetChanged[i] = false;
+        m_newOffsets[i] = Point();
+    }
+}
+
+// Components outside every network are not laid out: they keep their stored positions, offsets
+// included, so that the offset survives one layout after another.
+void CProtocolLayoutUtils::AddOffsetsOutsideNetworks() {
+    BitsetValue outside(m_numComponents);
+    for (std::uint32_t i = 0; i < m_numComponents; ++i) {
+        if (m_componentNetwork[i] < 0) {
+            outside.setOn(i);
+        }
+    }
+    AddComponentOffsets(outside);
+}
+
+// Every component's parameters are recorded before they are first written, so that a failure
+// part-way puts all of them back and the protocol stays as it was before the layout.
+void CProtocolLayoutUtils::WriteLayout(BitsetValue& changed) {
+    const bool trace = layout_trace::protocol();
+    ProtocolEditUndo undo;
+    m_undo = &undo;
+    kestrel::OnFailure putBack([&] {
+        m_undo = nullptr;
+        undo.Restore();
+    });
+    // The drags and the offsets that the layout decided on.
+    for (std::uint32_t i = 0; i < m_numComponents; ++i) {
+        iComponentInfo* component = m_components[i];
+        if (m_moveDone[i]) {
+            Remember(component);
+            RemoveComponentMovedFrom(component);
+            RemoveComponentMovedTo(component);
+        }
+        if (m_offsetChanged[i]) {
+            Remember(component);
+            SetComponentOffset(component, m_newOffsets[i].x, m_newOffsets[i].y);
+        }
+    }
+    if (trace) {
+        kestrel::Exception::debug(u"LayoutProtocol", u"[SaveComponentStickyNotes]");
+    }
+    InitBitset(changed, m_numComponents, false);
+    if (m_considerStickyNotes) {
+        SaveComponentStickyNotes(changed);
+        SaveProtocolStickyNotes();
+    }
+    if (trace) {
+        kestrel::Exception::debug(u"LayoutProtocol", u"[SaveCoordinates]");
+    }
+    BitsetValue moved;
+    SaveCoordinates(moved);
+    changed |= moved;
+    m_undo = nullptr;
+}
+
+void CProtocolLayoutUtils::Remember(iComponentInfo* component) {
+    if (m_undo != nullptr) {
+        m_undo->SaveParameters(component);
+    }
+}
+
+void CProtocolLayoutUtils::SaveCoordinates(BitsetValue& moved) {
+    guarded(kClass, u"SaveCoordinates", [&] {
+        if (m_layoutProtocol.get() == nullptr) {
+            kestrel::throwNullDereference();
+        }
+        InitBitset(moved, m_numComponents, false);
+        bool any = false;
+        for (std::uint32_t i = 0; i < m_numComponents; ++i) {
+            // Compared with the stored position, offset included: a layout of a laid-out protocol
+            // writes nothing.
+            if (m_points[i].x != m_storedPoints[i].x || m_points[i].y != m_storedPoints[i].y) {
+                Remember(m_components[i]);
+                SetComponentPoint(m_components[i], m_points[i].x, m_points[i].y);
+                moved.setOn(i);
+                any = true;
+            }
+        }
+        if (any) {
+            kestrel::iComponentList* list = m_layoutProtocol->getComponentList();
+            if (list == nullptr) {
+                kestrel::throwNullDereference();
+            }
+            list->sortComponents(kSortByLocation);
+        }
+    });
+}

@@ -1,0 +1,547 @@
+// CProtocolLayoutUtils: the initial grid of a network, the alignment of each stack with the next,
+// and the finishing of the network (start-node order, widened columns, offsets, corner, folding).
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+#include "kestrelCore/CatchProtocol.h"
+#include "kestrelCore/Exception.h"
+#include "LayoutTrace.h"
+#include "ProtocolSets.h"
+#include "zqbaseclient/ProtocolLayoutUtils.h"
+
+using kestrel::Array;
+using kestrel::BitsetValue;
+using kestrel::guarded;
+using kestrel::WideString;
+using protocol_sets::forEachMember;
+
+namespace {
+
+constexpr const char16_t* kClass = u"CProtocolLayoutUtils";
+// The top-left corner of a laid-out network.
+constexpr int kLeft = 90;
+constexpr int kTop = 95;
+
+}  // namespace
+
+// ---- Initial grid
+
+void CProtocolLayoutUtils::InitialLayoutUsingDistanceFromStart(std::uint32_t i) {
+    guarded(kClass, u"InitialLayoutUsingDistanceFromStart", [&] {
+        const Network& network = m_networks[i];
+        if (layout_trace::initialStack()) {
+            for (std::uint32_t s = 0; s < network.stacks.getSize(); ++s) {
+                const Array<std::uint32_t>& stack = network.stacks[s].items;
+                kestrel::Exception::debug(u"LayoutInitialStack", u"NET %d STACK %d has %d members", static_cast<int>(i),
+                                          static_cast<int>(s), static_cast<int>(stack.getSize()));
+                for (std::uint32_t k = 0; k < stack.getSize(); ++k) {
+                    kestrel::Exception::debug(u"LayoutInitialStack", u"NET %d STACK %d member %d: \"%ls\"",
+                                              static_cast<int>(i), static_cast<int>(s), static_cast<int>(k + 1),
+                                              m_displayNames[stack[k]].c_str());
+                }
+            }
+        }
+        for (std::uint32_t s = 0; s < network.stacks.getSize(); ++s) {
+            InitialLayoutUsingDistanceFromStartForStack(i, s);
+        }
+    });
+}
+
+void CProtocolLayoutUtils::InitialLayoutUsingDistanceFromStartForStack(std::uint32_t i, std::uint32_t stack) {
+    const Array<std::uint32_t>& members = m_networks[i].stacks[stack].items;
+    bool allFixed = true;
+    for (std::uint32_t k = 0; k < members.getSize(); ++k) {
+        allFixed = allFixed && m_fixed[members[k]];
+    }
+    if (members.getSize() == 0 || allFixed) {
+        return;
+    }
+    // The vertical order the members had before the layout is kept.
+    std::vector<std::pair<std::int64_t, std::uint32_t>> ranked;
+    for (std::uint32_t k = 0; k < members.getSize(); ++k) {
+        ranked.emplace_back(getLocationMetric(m_points[members[k]]), members[k]);
+    }
+    std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::uint32_t j = 0; j < ranked.size(); ++j) {
+        const std::uint32_t c = ranked[j].second;
+        m_points[c] = Point{kLeft + static_cast<int>(stack) * m_columnWidth, kTop + static_cast<int>(j) * m_rowHeight};
+        if (layout_trace::initialStack()) {
+            kestrel::Exception::debug(u"LayoutInitialStack", u"XY %d %d \"%ls\"", m_points[c].x, m_points[c].y,
+                                      m_displayNames[c].c_str());
+        }
+    }
+}
+
+// ---- Alignment
+
+void CProtocolLayoutUtils::ProcessAllStacks(std::uint32_t i) {
+    guarded(kClass, u"ProcessAllStacks", [&] {
+        const Network& network = m_networks[i];
+        FixStartNodes(network);
+        for (std::uint32_t s = 0; s + 1 < network.stacks.getSize(); ++s) {
+            ProcessStack(network, s);
+        }
+        FixStartNodes(network);
+        WidenStackSeparation(network);
+        AddComponentOffsets(network.members);
+        ShiftToStartingLeftTop(network.members);
+        if (m_wrapLongPipelines > 0) {
+            WrapLongPipelinesAfterLayout(network, m_wrapLongPipelines);
+        }
+    });
+}
+
+void CProtocolLayoutUtils::ProcessStack(const Network& network, std::uint32_t stack) {
+    guarded(kClass, u"ProcessStack", [&] {
+        const Array<std::uint32_t>& members = network.stacks[stack].items;
+        if (layout_trace::processStack()) {
+            kestrel::Exception::debug(u"LayoutProcessStack", u"stack %d size %d", static_cast<int>(stack),
+                                      static_cast<int>(members.getSize()));
+            for (std::uint32_t k = 0; k < members.getSize(); ++k) {
+                kestrel::Exception::debug(u"LayoutProcessStack", u"stack %d: entry %d: %ls", static_cast<int>(stack),
+                                          static_cast<int>(k), m_displayNames[members[k]].c_str());
+            }
+        }
+        const bool trace = layout_trace::moveUpY();
+        BitsetValue remaining(m_numComponents);
+        for (std::uint32_t k = 0; k < members.getSize(); ++k) {
+            remaining.setOn(members[k]);
+        }
+        BitsetValue group;
+        BitsetValue feeders;
+        for (std::uint32_t k = 0; k < members.getSize(); ++k) {
+            const std::uint32_t c = members[k];
+            if (!remaining.isOn(c)) {
+                continue;
+            }
+            GetDownstreamAndDownstreamUpstream(network, c, group, feeders);
+            if (group.isEmpty() || feeders.isEmpty()) {
+                remaining.andNot(feeders);
+                continue;
+            }
+            if (EveryoneFixed(group) && EveryoneFixed(feeders)) {
+                continue;
+            }
+            if (trace) {
+                const auto sides = [&](const BitsetValue& set) {
+                    WideString text;
+                    forEachMember(set, [&](std::uint32_t m) {
+                        WideString one;
+                        one.format(u"\"%ls\" Y%d ", m_displayNames[m].c_str(), m_points[m].y);
+                        text += one;
+                    });
+                    return text;
+                };
+                kestrel::Exception::debug(u"LayoutMoveComponentsUpY", u"LEFT %ls RIGHT %ls", sides(feeders).c_str(),
+                                          sides(group).c_str());
+            }
+            int leftY = 0;
+            int rightY = 0;
+            if (!m_alignCenter || SimpleBranchOutBranchIn(feeders, group)) {
+                leftY = GetTopY(feeders);
+                rightY = GetTopY(group);
+            } else {
+                leftY = GetCenterY(feeders);
+                rightY = GetCenterY(group);
+            }
+            if (leftY != rightY && trace) {
+                WideString left;
+                WideString right;
+                ComponentSetText(feeders, left);
+                ComponentSetText(group, right);
+                if (leftY < rightY) {
+                    kestrel::Exception::debug(u"LayoutMoveComponentsUpY",
+                                              u"MOVE: moving %d [L%d R%d] leftside components %ls (rightside %ls)",
+                                              rightY - leftY, leftY, rightY, left.c_str(), right.c_str());
+                } else {
+                    kestrel::Exception::debug(u"LayoutMoveComponentsUpY",
+                                              u"MOVE: moving %d [L%d R%d] rightside components %ls (leftside %ls)",
+                                              leftY - rightY, leftY, rightY, right.c_str(), left.c_str());
+                }
+            }
+            if (leftY < rightY) {
+                MoveComponentsDown(network, feeders, rightY - leftY, true);
+            } else if (rightY < leftY) {
+                MoveComponentsDown(network, group, leftY - rightY, false);
+            }
+            int dy = 0;
+            if (NeedToMoveDown(group, dy)) {
+                if (layout_trace::mustBeAbove()) {
+                    WideString text;
+                    ComponentSetText(group, text);
+                    kestrel::Exception::debug(u"LayoutMustBeAbove", u"CONSTRAINT: moving down %d components %ls", dy,
+                                              text.c_str());
+                }
+                MoveComponentsDown(network, group, dy, false);
+            }
+            ClearFailComponentAwayFromPassPort(c, group);
+            if (DisambiguateLinearConnections(group, dy)) {
+                if (trace) {
+                    WideString text;
+                    ComponentSetText(group, text);
+                    kestrel::Exception::debug(u"LayoutMoveComponentsUpY", u"FIX: linear components %d downstream is %ls",
+                                              dy, text.c_str());
+                }
+                if (dy >= 1) {
+                    MoveComponentsDown(network, group, dy, false);
+                } else {
+                    MoveComponentsDown(network, feeders, -dy, false);
+                }
+            }
+            // The other members that feed the same group are not treated again.
+            remaining.andNot(feeders);
+        }
+    });
+}
+
+void CProtocolLayoutUtils::GetDownstreamAndDownstreamUpstream(const Network& network, std::uint32_t component,
+                                                              BitsetValue& group, BitsetValue& feeders) const {
+    InitBitset(group, m_numComponents, false);
+    InitBitset(feeders, m_numComponents, false);
+    const int next = network.stackOfComponent[component] + 1;
+    forEachMember(m_adjacent[AdjacentPassOrFail][component], [&](std::uint32_t d) {
+        if (network.stackOfComponent[d] == next) {
+            group.setOn(d);
+        }
+    });
+    forEachMember(group, [&](std::uint32_t d) {
+        forEachMember(m_adjacent[AdjacentInput][d], [&](std::uint32_t u) {
+            if (!(m_hasLoopConnections && IsLoopConnection(u, d))) {
+                feeders.setOn(u);
+            }
+        });
+    });
+    feeders.andNot(group);
+}
+
+int CProtocolLayoutUtils::GetTopY(const BitsetValue& set) const {
+    bool any = false;
+    int top = 0;
+    forEachMember(set, [&](std::uint32_t c) {
+        if (!any || m_points[c].y < top) {
+            top = m_points[c].y;
+        }
+        any = true;
+    });
+    return top;
+}
+
+int CProtocolLayoutUtils::GetCenterY(const BitsetValue& set) const {
+    std::int64_t sum = 0;
+    std::int64_t count = 0;
+    forEachMember(set, [&](std::uint32_t c) {
+        sum += m_points[c].y;
+        ++count;
+    });
+    return count == 0 ? 0 : static_cast<int>(sum / count);
+}
+
+bool CProtocolLayoutUtils::SimpleBranchOutBranchIn(const BitsetValue& feeders, const BitsetValue& group) const {
+    if (group.getNumBitsOn() != 1 || feeders.getNumBitsOn() != 2) {
+        return false;
+    }
+    int f1 = -1;
+    feeders.getNext(f1);
+    int f2 = f1;
+    feeders.getNext(f2);
+    return m_adjacent[AdjacentInput][static_cast<std::uint32_t>(f2)].isOn(static_cast<std::uint32_t>(f1));
+}
+
+void CProtocolLayoutUtils::MoveComponentsDown(const Network& network, const BitsetValue& set, int dy,
+                                              bool withUpstream) {
+    BitsetValue full(m_numComponents);
+    // A feeder outside the network moves nothing with it.
+    forEachMember(set, [&](std::uint32_t c) {
+        const int member = network.rankOf(c);
+        if (member >= 0) {
+            const auto r = static_cast<std::uint32_t>(member);
+            full |= withUpstream ? network.moveWith[r] : network.stackMoveWith[r];
+        }
+    });
+    full &= network.members;
+    if (layout_trace::moveUpY()) {
+        WideString text;
+        ComponentSetText(set, text);
+        kestrel::Exception::debug(u"LayoutMoveComponentsUpY", u"MOVE %ls: Ymove %d incl %d", text.c_str(), dy,
+                                  withUpstream ? 1 : 0);
+        ComponentSetText(full, text);
+        kestrel::Exception::debug(u"LayoutMoveComponentsUpY", u"MOVE: full set: %ls", text.c_str());
+    }
+    forEachMember(full, [&](std::uint32_t c) { m_points[c].y += dy; });
+}
+
+bool CProtocolLayoutUtils::NeedToMoveDown(const BitsetValue& set, int& dy) const {
+    bool noted = false;
+    int largest = 0;
+    forEachMember(set, [&](std::uint32_t c) {
+        forEachMember(m_mustBeAbove[c], [&](std::uint32_t a) {
+            if (m_points[a].y >= m_points[c].y) {
+                const int gap = m_points[a].y - m_points[c].y;
+                largest = noted ? std::max(largest, gap) : gap;
+                noted = true;
+            }
+        });
+    });
+    if (!noted) {
+        return false;
+    }
+    dy = std::max(largest, m_rowHeight / 2);
+    return true;
+}
+
+void CProtocolLayoutUtils::ClearFailComponentAwayFromPassPort(std::uint32_t component, const BitsetValue& group) {
+    if (group.getNumBitsOn() != 1) {
+        return;
+    }
+    int found = -1;
+    group.getNext(found);
+    const auto d = static_cast<std::uint32_t>(found);
+    const Point& c = m_points[component];
+    if (!m_adjacent[AdjacentFail][component].isOn(d) || m_adjacent[AdjacentPass][component].isOn(d) ||
+        m_points[d].y != c.y || std::abs(static_cast<std::int64_t>(c.x) - m_points[d].x) > m_columnWidth) {
+        return;
+    }
+    m_points[d].y += m_adjacent[AdjacentPass][component].isEmpty() ? m_failOnlyOffset : m_rowHeight / 2;
+}
+
+bool CProtocolLayoutUtils::DisambiguateLinearConnections(const BitsetValue& set, int& dy) const {
+    bool found = false;
+    forEachMember(set, [&](std::uint32_t d) {
+        std::uint32_t first = 0;
+        std::uint32_t second = 0;
+        if (!found && HasSameYValues(d, m_adjacent[AdjacentInput][d], first, second)) {
+            found = true;
+        }
+    });
+    dy = found ? m_rowHeight : 0;
+    return found;
+}
+
+bool CProtocolLayoutUtils::HasSameYValues(std::uint32_t component, const BitsetValue& set, std::uint32_t& first,
+                                          std::uint32_t& second) const {
+    bool haveFirst = false;
+    bool haveSecond = false;
+    forEachMember(set, [&](std::uint32_t u) {
+        if (haveSecond || u == component || IsLoopConnection(u, component) || m_points[u].y != m_points[component].y) {
+            return;
+        }
+        if (!haveFirst) {
+            first = u;
+            haveFirst = true;
+        } else {
+            second = u;
+            haveSecond = true;
+        }
+    });
+    return haveSecond;
+}
+
+bool CProtocolLayoutUtils::IsLoopConnection(std::uint32_t from, std::uint32_t to) const {
+    if (!m_hasLoopConnections) {
+        return false;
+    }
+    bool found = false;
+    forEachMember(m_loopConnections, [&](std::uint32_t k) {
+        found = found || (m_connectionSourceIndex[k] == static_cast<int>(from) &&
+                          m_connectionDestinationIndex[k] == static_cast<int>(to));
+    });
+    return found;
+}
+
+bool CProtocolLayoutUtils::EveryoneFixed(const BitsetValue& set) const {
+    bool all = true;
+    forEachMember(set, [&](std::uint32_t c) { all = all && m_fixed[c]; });
+    return all;
+}
+
+// ---- Finishing
+
+void CProtocolLayoutUtils::FixStartNodes(const Network& network) {
+    guarded(kClass, u"FixStartNodes", [&] {
+        const bool trace = layout_trace::fixStartNodes();
+        forEachMember(network.networkStartNodes, [&](std::uint32_t a) {
+            const std::int64_t metricA = getLocationMetric(m_points[a]);
+            forEachMember(network.networkStartNodes, [&](std::uint32_t b) {
+                if (b <= a) {
+                    return;
+                }
+                const std::int64_t metricB = getLocationMetric(m_points[b]);
+                if (trace) {
+                    kestrel::Exception::debug(u"LayoutFixStartNodes", u"comparing %ls XY %d %d to \"%ls\" XY %d %d",
+                                              m_displayNames[a].c_str(), m_points[a].x, m_points[a].y,
+                                              m_displayNames[b].c_str(), m_points[b].x, m_points[b].y);
+                }
+                if (metricA < metricB && m_points[a].y != m_points[b].y) {
+                    return;
+                }
+                const int dy = m_points[a].y + m_startNodeDrop - m_points[b].y;
+                const BitsetValue set = network.stackMoveWith[static_cast<std::uint32_t>(network.rankOf(b))];
+                if (trace) {
+                    WideString text;
+                    ComponentSetText(set, text);
+                    kestrel::Exception::debug(u"LayoutFixStartNodes",
+                                              u"moving %ls (with %ls) from XY %d %d to %d %d to preserve order with %ls",
+                                              m_displayNames[b].c_str(), text.c_str(), m_points[b].x, m_points[b].y,
+                                              m_points[b].x, m_points[a].y + m_startNodeDrop,
+                                              m_displayNames[a].c_str());
+                }
+                MoveComponentAvoidingOthers(b, set, dy);
+            });
+        });
+    });
+}
+
+// Pushes the chain of later members that would come closer than a row below each other; written as
+// a loop, since a long stack would make the chain deep.
+void CProtocolLayoutUtils::MoveComponentAvoidingOthers(std::uint32_t component, const BitsetValue& set, int dy) {
+    std::uint32_t c = component;
+    for (;;) {
+        const int placed = m_points[c].y + dy;
+        m_points[c].y = placed;
+        int next = -1;
+        forEachMember(set, [&](std::uint32_t m) {
+            if (m > c && (next < 0 || m_points[m].y < m_points[static_cast<std::uint32_t>(next)].y)) {
+                next = static_cast<int>(m);
+            }
+        });
+        if (next < 0) {
+            return;
+        }
+        const auto n = static_cast<std::uint32_t>(next);
+        if (m_points[n].y >= placed + m_rowHeight) {
+            return;
+        }
+        dy = placed + m_rowHeight - m_points[n].y;
+        c = n;
+    }
+}
+
+void CProtocolLayoutUtils::WidenStackSeparation(const Network& network) {
+    guarded(kClass, u"WidenStackSeparation", [&] {
+        const double threshold = static_cast<int>(m_columnWidth * 1.1);
+        const std::uint32_t count = network.stacks.getSize();
+        for (std::uint32_t s = 1; s < count; ++s) {
+            const Array<std::uint32_t>& before = network.stacks[s - 1].items;
+            const Array<std::uint32_t>& here = network.stacks[s].items;
+            bool widen = false;
+            for (std::uint32_t k = 0; k < before.getSize() && !widen; ++k) {
+                const std::uint32_t d = before[k];
+                if (!m_adjacent[AdjacentPassOrFail][d].isEmpty() || (m_ports[d] & (PortPass | PortFail)) == 0) {
+                    continue;
+                }
+                for (std::uint32_t e = 0; e < here.getSize() && !widen; ++e) {
+                    widen = m_points[d].Distance(m_points[here[e]]) < threshold;
+                }
+            }
+            if (!widen) {
+                continue;
+            }
+            for (std::uint32_t t = s; t < count; ++t) {
+                const Array<std::uint32_t>& moving = network.stacks[t].items;
+                for (std::uint32_t k = 0; k < moving.getSize(); ++k) {
+                    m_points[moving[k]].x += m_stackWidening;
+                }
+            }
+        }
+    });
+}
+
+void CProtocolLayoutUtils::AddComponentOffsets(const BitsetValue& set) {
+    forEachMember(set, [&](std::uint32_t c) {
+        const Point& offset = m_offsets[c];
+        if (offset.x == 0 && offset.y == 0) {
+            return;
+        }
+        m_points[c].x += offset.x;
+        m_points[c].y += offset.y;
+        if (layout_trace::moveUpY()) {
+            kestrel::Exception::debug(u"LayoutMoveComponentsUpY", u"OFFSET %ls by %d %d: new XY %d %d",
+                                      m_displayNames[c].c_str(), offset.x, offset.y, m_points[c].x, m_points[c].y);
+        }
+    });
+}
+
+void CProtocolLayoutUtils::ShiftToStartingLeftTop(const BitsetValue& set) {
+    if (set.isEmpty()) {
+        return;
+    }
+    bool first = true;
+    int minX = 0;
+    int minY = 0;
+    forEachMember(set, [&](std::uint32_t c) {
+        minX = first ? m_points[c].x : std::min(minX, m_points[c].x);
+        minY = first ? m_points[c].y : std::min(minY, m_points[c].y);
+        first = false;
+    });
+    const auto shift = [&](int dx, int dy) {
+        forEachMember(set, [&](std::uint32_t c) {
+            m_points[c].x += dx;
+            m_points[c].y += dy;
+        });
+    };
+    shift(kLeft - minX, kTop - minY);
+    if (!m_considerStickyNotes) {
+        return;
+    }
+    // No component note may reach left of or above the corner either.
+    int dx = 0;
+    int dy = 0;
+    forEachMember(set, [&](std::uint32_t c) {
+        const Array<std::uint32_t>& notes = m_componentNotes[c].items;
+        const Point origin = NoteOrigin(c);
+        for (std::uint32_t k = 0; k < notes.getSize(); ++k) {
+            const StickyNote& note = m_stickyNotes[notes[k]];
+            if (origin.x + note.left < kLeft) {
+                dx = std::max(dx, kLeft - (origin.x + note.left));
+            }
+            if (origin.y + note.top < kTop) {
+                dy = std::max(dy, kTop - (origin.y + note.top));
+            }
+        }
+    });
+    if (dx > 0 || dy > 0) {
+        shift(dx, dy);
+    }
+}
+
+// Stacks without members (a relative position that no member holds) have nothing to fold and are
+// passed over.
+void CProtocolLayoutUtils::WrapLongPipelinesAfterLayout(const Network& network, int wrap) {
+    guarded(kClass, u"WrapLongPipelinesAfterLayout", [&] {
+        const int k = static_cast<int>(network.stacks.getSize());
+        const auto size = [&](int s) { return network.stacks[static_cast<std::uint32_t>(s)].items.getSize(); };
+        if (wrap >= k || size(wrap) > 1) {
+            return;
+        }
+        int i = wrap;
+        while (i > 0 && size(i) == 1) {
+            --i;
+        }
+        const int start = std::max(i + 1, 4);
+        const int len = wrap - start + 1;
+        if (len < 3 || size(start) == 0) {
+            return;
+        }
+        const int startX = m_points[network.stacks[static_cast<std::uint32_t>(start)].items[0]].x;
+        int row = 0;
+        int dy = 0;
+        int dx = 0;
+        int j = len;
+        for (int t = wrap + 1; t < k; ++t) {
+            if (size(t) == 0) {
+                continue;
+            }
+            const std::uint32_t m = network.stacks[static_cast<std::uint32_t>(t)].items[0];
+            if (++j >= len) {
+                ++row;
+                dy = row * (m_rowHeight * 3 / 2);
+                j = 0;
+                dx = m_points[m].x - startX;
+            }
+            m_points[m].y += dy;
+            m_points[m].x -= dx;
+        }
+    });
+}

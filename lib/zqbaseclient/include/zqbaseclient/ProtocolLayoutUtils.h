@@ -1,0 +1,229 @@
+// CProtocolLayoutUtils: the automatic layout of a protocol on the snapshot of CProtocolUtils.
+#pragma once
+
+#include <cstdint>
+
+#include "kestrel/Array.h"
+#include "kestrel/BitsetValue.h"
+#include "kestrel/Ptr.h"
+#include "zqbaseclient/ProtocolUtils.h"
+
+class ProtocolEditUndo;
+
+// Lays a protocol out as left-to-right pipelines. The components reached from one group of start
+// nodes form a network; within it they stand in columns (stacks) by relative position or by
+// distance from the start nodes, each stack is aligned with the next, and the networks are placed
+// one under the other, kept clear of the protocol's sticky notes. Users' offsets ride on top of the
+// laid-out places, and a drag in a protocol under automatic layout can become a new offset.
+//
+// All phases move only the snapshot's working points; the protocol is written once, at the end of
+// a layout, and a failure while writing puts back every parameter already written. Not a kestrel
+// object; an instance belongs to one thread at a time.
+class CProtocolLayoutUtils : public CProtocolUtils {
+public:
+    // One block of the diagram: the components reached from its start nodes.
+    struct Network {
+        std::uint32_t index = 0;
+        kestrel::BitsetValue members;
+        kestrel::BitsetValue networkStartNodes;
+        // Filled only under the rule DistanceFromStartNode.
+        kestrel::Array<NumberList> membersAtDistance;
+        // Column number -> its members in execution order, top first.
+        kestrel::Array<NumberList> stacks;
+        // -1 for components outside the network.
+        kestrel::Array<int> stackOfComponent;
+        // The members in ascending number. The move-with sets below have one entry per member in
+        // this order (a set of n bits each), not one per component: with many networks, n sets for
+        // each would take memory and time quadratic in the protocol for sets that stay empty.
+        kestrel::Array<std::uint32_t> memberList;
+        // Per member: the member and everything below it in its stack.
+        kestrel::Array<kestrel::BitsetValue> stackMoveWith;
+        // Per member: stackMoveWith widened by what moves with the upstream feeders.
+        kestrel::Array<kestrel::BitsetValue> moveWith;
+        // The entry of a member in the member-ordered arrays; -1 for a component outside.
+        int rankOf(std::uint32_t component) const;
+        friend void resetSlot(Network& slot) { slot = Network(); }
+    };
+
+    CProtocolLayoutUtils();
+    ~CProtocolLayoutUtils() override;
+
+    // Lays the protocol out and writes the positions, offsets and sticky notes that changed.
+    // fixedComponent (null or empty for none) names a component, by local id or display name, above
+    // which nothing moves. changed gets the components whose position or notes were written.
+    void LayoutProtocol(kestrel::iProtocolInfo* protocol, const char16_t* fixedComponent, kestrel::BitsetValue& changed,
+                        bool& notesChanged);
+    // Moves the components by a user's drag; under automatic layout it records where they came from.
+    void MoveProtocolComponents(kestrel::iProtocolInfo* protocol, const kestrel::Array<int>& localIDs, int moveRight,
+                                int moveDown, kestrel::BitsetValue& changed);
+    // Places one component beside the components it is connected to, without a layout.
+    void PositionNewComponent(const kestrel::iProtocolInfo* protocol, kestrel::iComponentInfo* component);
+
+    void LoadNetworks();
+    std::uint32_t GetNumNetworks() const { return m_numNetworks; }
+    Network& GetNetwork(std::uint32_t i);
+    const Network& GetNetwork(std::uint32_t i) const;
+    // The box of the members (and of their sticky notes when those count).
+    void GetNetworkExtent(std::uint32_t i, Extent& extent) const;
+    // Whether the two extents share a point, edges included; symmetric.
+    bool NetworksOverlap(std::uint32_t a, std::uint32_t b) const;
+    // The first overlapping pair, lower number first.
+    bool HasNetworkOverlap(std::uint32_t& first, std::uint32_t& second) const;
+
+    // ---- Settings, kept across layouts
+    // Sets the row height and the spacings that follow from it.
+    void SetLinesOfDisplayText(int lines);
+    int GetLinesOfDisplayText() const { return m_linesOfDisplayText; }
+    void SetAlignCenter(bool on) { m_alignCenter = on; }
+    bool GetAlignCenter() const { return m_alignCenter; }
+    void SetSingleComponentLinearLayout(bool on) { m_singleComponentLinearLayout = on; }
+    bool GetSingleComponentLinearLayout() const { return m_singleComponentLinearLayout; }
+    void SetFailOnlyOffset(int offset) { m_failOnlyOffset = offset; }
+    int GetFailOnlyOffset() const { return m_failOnlyOffset; }
+    void SetAcceptOffsetMoves(bool on) { m_acceptOffsetMoves = on; }
+    bool GetAcceptOffsetMoves() const { return m_acceptOffsetMoves; }
+    void SetWrapLongPipelines(int column) { m_wrapLongPipelines = column; }
+    int GetWrapLongPipelines() const { return m_wrapLongPipelines; }
+    void SetConsiderStickyNotes(bool on) { m_considerStickyNotes = on; }
+    bool GetConsiderStickyNotes() const { return m_considerStickyNotes; }
+    // Whether the last layout found a user move that qualified as an offset.
+    bool FoundOffsetMove() const { return m_foundOffsetMove; }
+
+protected:
+    // ---- Networks, stacks and move-with sets
+    void ClearNetworks();
+    void LoadNetworkInfo(std::uint32_t i);
+    void LoadNetworkComponentsInStack(Network& network, XPositionRule rule);
+    void LoadNetworkComponentsAtDistance(Network& network);
+
+    // ---- Initial grid and stack alignment
+    void InitialLayoutUsingDistanceFromStart(std::uint32_t i);
+    void InitialLayoutUsingDistanceFromStartForStack(std::uint32_t i, std::uint32_t stack);
+    void ProcessAllStacks(std::uint32_t i);
+    void ProcessStack(const Network& network, std::uint32_t stack);
+    void GetDownstreamAndDownstreamUpstream(const Network& network, std::uint32_t component,
+                                            kestrel::BitsetValue& group, kestrel::BitsetValue& feeders) const;
+    int GetTopY(const kestrel::BitsetValue& set) const;
+    int GetCenterY(const kestrel::BitsetValue& set) const;
+    bool SimpleBranchOutBranchIn(const kestrel::BitsetValue& feeders, const kestrel::BitsetValue& group) const;
+    void MoveComponentsDown(const Network& network, const kestrel::BitsetValue& set, int dy, bool withUpstream);
+    bool NeedToMoveDown(const kestrel::BitsetValue& set, int& dy) const;
+    void ClearFailComponentAwayFromPassPort(std::uint32_t component, const kestrel::BitsetValue& group);
+    bool DisambiguateLinearConnections(const kestrel::BitsetValue& set, int& dy) const;
+    bool HasSameYValues(std::uint32_t component, const kestrel::BitsetValue& set, std::uint32_t& first,
+                        std::uint32_t& second) const;
+    bool IsLoopConnection(std::uint32_t from, std::uint32_t to) const;
+    bool EveryoneFixed(const kestrel::BitsetValue& set) const;
+
+    // ---- Finishing a network
+    void FixStartNodes(const Network& network);
+    void MoveComponentAvoidingOthers(std::uint32_t component, const kestrel::BitsetValue& set, int dy);
+    void WidenStackSeparation(const Network& network);
+    void AddComponentOffsets(const kestrel::BitsetValue& set);
+    void ShiftToStartingLeftTop(const kestrel::BitsetValue& set);
+    void WrapLongPipelinesAfterLayout(const Network& network, int wrap);
+
+    // ---- Arranging the networks
+    void LayoutNetworks();
+
+    // ---- Sticky notes
+    void MoveProtocolStickyNotesOnscreen();
+    void SaveComponentStickyNotes(kestrel::BitsetValue& changed);
+    bool SaveProtocolStickyNotes();
+
+    // ---- User moves
+    bool GetComponentMovedTo(const kestrel::iComponentInfo* component, int& x, int& y) const;
+    void SetComponentMovedTo(kestrel::iComponentInfo* component, int x, int y) const;
+    void RemoveComponentMovedTo(kestrel::iComponentInfo* component);
+    void SaveMovedTo();
+    void RemoveMovesFromStartNodesThatChangedOrder();
+    void ProcessMovesToOffsets();
+
+    // The neighbour's position with its offset applied, and the offset itself; stored numbers.
+    static void GetComponentPointWithoutOffset(const kestrel::iComponentInfo* component, int& x, int& y, int& dx,
+                                               int& dy);
+
+    // Writes the working points that differ from the stored positions; moved gets their numbers.
+    void SaveCoordinates(kestrel::BitsetValue& moved);
+
+    // Spacing, from the lines of display text.
+    int m_columnWidth = 300;
+    int m_rowHeight = 360;
+    int m_cascadeStep = 30;
+    int m_noteRightMargin = 37;
+    int m_noteBottomMargin = 120;
+    int m_boxLeftMargin = 37;
+    int m_boxRightMargin = 37;
+    int m_stackWidening = 75;
+    int m_startNodeDrop = 90;
+
+    kestrel::Array<bool> m_fixed;
+    std::uint32_t m_numNetworks = 0;
+    kestrel::Array<Network> m_networks;
+    kestrel::Array<kestrel::BitsetValue> m_startNodeReach;
+
+private:
+    // A user's drag as the layout found it.
+    struct Move {
+        bool pending = false;
+        Point from;
+        Point to;
+    };
+
+    void DefineFixedComponents(const char16_t* text);
+    bool GetFirstAndLastStartNodes(const kestrel::BitsetValue& set, std::uint32_t& first, std::uint32_t& last) const;
+    void CalculateComponentsMoveWith();
+    void AddOffsetsOutsideNetworks();
+    // Sizes the layout's per-component arrays after a load.
+    void StartFromLoad();
+
+    // Keeping networks clear of each other.
+    void TuckNetworkUpIntoFixedNetwork(std::uint32_t placed, const Extent& placedExtent, std::uint32_t network,
+                                       Extent& extent);
+    bool PlacedNetworksAndNetworkOverlap(std::uint32_t network, const Extent& extent, int dx, int dy) const;
+    bool FixedNetworkAndNetworkOverlap(std::uint32_t placed, std::uint32_t network, int dx, int dy) const;
+    bool NetworkAndRegionOverlap(std::uint32_t network, int top, int bottom, int left, int right, int dx,
+                                 int dy) const;
+    bool NetworkStartNodesAboveBottom(std::uint32_t network, int limit, int dy) const;
+    void MoveNetwork(std::uint32_t network, int dx, int dy);
+    void NoteBox(const StickyNote& note, const Point& origin, Extent& box) const;
+    // Where the component's notes are measured from: its working point without its loaded offset.
+    Point NoteOrigin(std::uint32_t component) const;
+
+    // Keeping networks clear of the protocol's own notes.
+    void AvoidProtocolStickyNotes(std::uint32_t network, Extent& extent);
+    bool AvoidProtocolStickyNote(std::uint32_t network, const Extent& extent, std::uint32_t k, int& networkRight,
+                                 int& networkDown, int& noteRight, int& noteDown) const;
+    bool NetworkAndStickyNoteOverlap(std::uint32_t network, const StickyNote& note, int dx, int dy, int noteDx,
+                                     int noteDy) const;
+    void StickyNotesArray(const kestrel::Array<std::uint32_t>& notes, const Point& origin, kestrel::Array<kestrel::WideString>& out,
+                          bool& differs) const;
+
+    // The writing at the end of a layout, undone as a whole when any part of it fails.
+    void WriteLayout(kestrel::BitsetValue& changed);
+    // Records the component's parameters before the write phase first changes them.
+    void Remember(kestrel::iComponentInfo* component);
+
+    kestrel::Ptr<kestrel::iProtocolInfo> m_layoutProtocol;
+    bool m_alignCenter = true;
+    bool m_singleComponentLinearLayout = true;
+    // Bits: 1 network down, 2 network right, 4 note down, 8 note right.
+    int m_stickyNoteMoves = 13;
+    int m_failOnlyOffset = 0;
+    bool m_acceptOffsetMoves = false;
+    int m_wrapLongPipelines = 0;
+    int m_linesOfDisplayText = 3;
+    bool m_considerStickyNotes = true;
+    bool m_foundOffsetMove = false;
+    // The stored position of each component as loaded, its offset included.
+    kestrel::Array<Point> m_storedPoints;
+    // Per component: its drag, and the offset to store at the end of the layout.
+    kestrel::Array<Move> m_moves;
+    kestrel::Array<bool> m_moveDone;
+    kestrel::Array<bool> m_offsetChanged;
+    kestrel::Array<Point> m_newOffsets;
+    // Set while the results are written.
+    ProtocolEditUndo* m_undo = nullptr;
+    // The extents of the networks placed so far while the networks are arranged.
+    kestrel::Array<Extent> m_placedExtents;
+};

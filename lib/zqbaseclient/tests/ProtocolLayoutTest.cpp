@@ -1,0 +1,578 @@
+// Tests of the automatic protocol layout: settings, golden layouts of small protocols, sticky notes,
+// users' moves, the place of a new component, and a layout that fails while writing.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ProtocolUtilsFixture.h"
+#include "kestrel/Constants.h"
+#include "kestrel/StringArrayValue.h"
+#include "kestrel/StringValue.h"
+#include "kestrel/iComponentInfo.h"
+#include "kestrelCore/ExceptionKinds.h"
+#include "kestrelTestSupport/AllocationFailureLoop.h"
+#include "zqbaseclient/ProtocolLayoutUtils.h"
+
+namespace {
+
+using kestrel::Array;
+using kestrel::BitsetValue;
+using kestrel::iComponentInfo;
+using kestrel::StringArrayValue;
+using kestrel::test::raised;
+using protocol_test::asComponent;
+using protocol_test::Net;
+using protocol_test::stored;
+
+// The trace of unchanged protocol notes is checked below; the layout asks its targets once per
+// process, so the target is on before the first layout of this program.
+const bool kNotesTraceOn = [] {
+    kestrel::Exception::setDebugTarget(u"LayoutProtocolStickyNotes", true);
+    return true;
+}();
+
+// A layout whose spacing, networks and working points the tests read.
+class Layout : public CProtocolLayoutUtils {
+public:
+    using CProtocolLayoutUtils::m_cascadeStep;
+    using CProtocolLayoutUtils::m_points;
+    using CProtocolLayoutUtils::m_rowHeight;
+    using CProtocolLayoutUtils::m_startNodeDrop;
+    using CProtocolLayoutUtils::WrapLongPipelinesAfterLayout;
+
+    // Lays the protocol out; changed gets the names of the components written.
+    void run(kestrel::iProtocolInfo* protocol, std::string* changedNames = nullptr, bool* notesChanged = nullptr) {
+        BitsetValue changed;
+        bool notes = false;
+        LayoutProtocol(protocol, nullptr, changed, notes);
+        if (notesChanged != nullptr) {
+            *notesChanged = notes;
+        }
+        if (changedNames != nullptr) {
+            changedNames->clear();
+            int position = -1;
+            while (changed.getNext(position)) {
+                *changedNames += (changedNames->empty() ? "" : " ") +
+                                 kestrel::test::narrow(GetDisplayName(static_cast<std::uint32_t>(position)).c_str());
+            }
+        }
+    }
+};
+
+// The stored positions of the named components, one "name X Y" line each.
+std::string positions(const Net& net, const std::vector<std::string>& names) {
+    std::string lines;
+    for (const std::string& name : names) {
+        lines += name + " " + stored(net[name], VLT_ComponentPoint) + "\n";
+    }
+    return lines;
+}
+
+std::string golden(const std::string& name) {
+    std::ifstream in(std::string(ZQBASECLIENT_LAYOUT_DATA) + "/" + name + ".txt");
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void givePorts(iComponentInfo* component, std::initializer_list<const char16_t*> tokens) {
+    component->getParameterValues()->define(VLT_ComponentAttributes, StringArrayValue(kestrel::test::wideTexts(tokens)),
+                                            0);
+}
+
+void giveNotes(iComponentInfo* owner, const char16_t* name, std::initializer_list<const char16_t*> elements) {
+    owner->getParameterValues()->define(name, StringArrayValue(kestrel::test::wideTexts(elements)), 0);
+}
+
+// Every parameter of the protocol and its components as text, to see that nothing changed.
+std::string everything(const Net& net, const std::vector<std::string>& names) {
+    std::string text = stored(asComponent(net.protocol()), VLT_ProtocolStickyNotes) + "\n";
+    for (const std::string& name : names) {
+        for (const char16_t* parameter : {VLT_ComponentPoint, VLT_ComponentOffset, VLT_ComponentMovedFrom,
+                                          u"VLT_ComponentMovedTo", VLT_ComponentStickyNotes}) {
+            text += name + " " + kestrel::test::narrow(parameter) + " " + stored(net[name], parameter) + "\n";
+        }
+    }
+    return text;
+}
+
+TEST(ProtocolLayout, SpacingFollowsTheLinesOfDisplayText) {
+    struct Row {
+        int lines;
+        int rowHeight;
+        int cascadeStep;
+        int startNodeDrop;
+    };
+    const Row rows[] = {
+        {0, 180, 15, 45},   // the smallest rows
+        {3, 360, 30, 90},   // the default
+        {-1, 120, 10, 30},  // any value is taken as it is
+    };
+    Layout layout;
+    EXPECT_EQ(layout.GetLinesOfDisplayText(), 3);
+    for (const Row& row : rows) {
+        layout.SetLinesOfDisplayText(row.lines);
+        EXPECT_EQ(layout.m_rowHeight, row.rowHeight) << row.lines;
+        EXPECT_EQ(layout.m_cascadeStep, row.cascadeStep) << row.lines;
+        EXPECT_EQ(layout.m_startNodeDrop, row.startNodeDrop) << row.lines;
+    }
+}
+
+TEST(ProtocolLayout, EmptyProtocolWritesNothingAndHasNoNetwork) {
+    Net net("");
+    Layout layout;
+    BitsetValue changed(5);
+    bool notes = true;
+    layout.LayoutProtocol(net.protocol(), u"", changed, notes);
+    EXPECT_EQ(changed.getNumBits(), 0u);
+    EXPECT_FALSE(notes);
+    EXPECT_EQ(layout.GetNumNetworks(), 0u);
+    EXPECT_THROW(layout.GetNetwork(0), kestrel::InvalidIndexException);
+}
+
+TEST(ProtocolLayout, NetworkNumbersBeyondTheLastThrow) {
+    Net net("a@0,0 b@0,100 c@0,200", "a>b");
+    Layout layout;
+    layout.run(net.protocol());
+    ASSERT_EQ(layout.GetNumNetworks(), 2u);
+    EXPECT_EQ(layout.GetNetwork(1).members.getNumBitsOn(), 1u);
+    EXPECT_THROW(layout.GetNetwork(2), kestrel::InvalidIndexException);
+    EXPECT_EQ(raised([&] { layout.GetNetwork(2); }), "An invalid index value (2) has been detected; legal values are between 0 and 1");
+}
+
+// Each golden file holds the stored positions after one layout; tests/data/layout/README.md says
+// how each was worked out.
+struct GoldenCase {
+    const char* name;
+    const char* members;
+    const char* pipes;
+    std::vector<std::string> order;
+    std::function<void(const Net&, Layout&)> prepare;
+};
+
+const GoldenCase kGoldenCases[] = {
+    // Whatever the positions before, a straight pipeline lies on the first row.
+    {"pipeline", "a@0,0 b@500,300 c@100,900", "a>b b>c", {"a", "b", "c"}, nullptr},
+    // With center alignment the fed component sits at the average height of its two feeders.
+    {"two-feeders", "a@0,0 b@0,100 c@300,0", "a>c b>c", {"a", "b", "c"}, nullptr},
+    // Fed only from c's Fail port while c's Pass successor stands further right: half a row lower.
+    {"fail-only", "s@0,0 c@300,0 q@300,100 d@600,0 r@600,100 p@900,0", "s>c s>q c!d c>p q>r r>p",
+     {"s", "c", "q", "d", "r", "p"},
+     [](const Net&, Layout& layout) { layout.SetXPositionAlgorithm(CProtocolUtils::DistanceFromStartNode, true); }},
+    // d's Pass port leads nowhere and e stands level with it in the next stack: e moves 75 right.
+    {"dangling-pass", "a@0,0 p@300,0 d@300,100 q@300,200 e@600,0", "a>p a>d a>q p>e q>e",
+     {"a", "p", "d", "q", "e"},
+     [](const Net& net, Layout&) { givePorts(net["d"], {u"ComponentTakesInput", u"ComponentReturnsPass"}); }},
+    // Two single components without ports stand side by side, the second one cascade step lower.
+    {"single-components", "a@0,0 b@0,100", "", {"a", "b"}, nullptr},
+    // Nine one-member stacks folded after column 6: the last two under columns 4 and 5.
+    {"wrapped", "s0@0,0 s1@1,0 s2@2,0 s3@3,0 s4@4,0 s5@5,0 s6@6,0 s7@7,0 s8@8,0",
+     "s0>s1 s1>s2 s2>s3 s3>s4 s4>s5 s5>s6 s6>s7 s7>s8", {"s0", "s1", "s2", "s3", "s4", "s5", "s6", "s7", "s8"},
+     [](const Net&, Layout& layout) { layout.SetWrapLongPipelines(6); }},
+    // Two start nodes level on one row: the later one drops a quarter row under the earlier one and
+    // pushes a to a row below itself, before and after the alignment; then the corner is restored.
+    {"start-nodes", "s1@0,0 s2@300,0 m@600,0 a@300,100", "s1>a a>m s2>m", {"s1", "s2", "a", "m"}, nullptr},
+    // b is fed by a and by a's own successor a2: top alignment keeps b level with a2, and only the
+    // order of a's successors (a2 above b) pushes it half a row down.
+    {"branch-in", "a@0,0 a2@300,0 x@300,100 b@600,0", "a>a2 a>x a2>b a>b", {"a", "a2", "x", "b"}, nullptr},
+    // A protocol note over the second component: moving the network 225 down is the shortest way out.
+    {"protocol-note", "a@0,0 b@300,0", "a>b", {"a", "b"},
+     [](const Net& net, Layout&) {
+         giveNotes(asComponent(net.protocol()), VLT_ProtocolStickyNotes,
+                   {u"%VERSION 3%", u"400 -100 100 100", u"attributes", u"note"});
+     }},
+};
+
+TEST(ProtocolLayout, GoldenLayouts) {
+    for (const GoldenCase& row : kGoldenCases) {
+        Net net(row.members, row.pipes);
+        Layout layout;
+        if (row.prepare) {
+            row.prepare(net, layout);
+        }
+        layout.run(net.protocol());
+        EXPECT_EQ(positions(net, row.order), golden(row.name)) << row.name;
+    }
+}
+
+TEST(ProtocolLayout, FailOnlyOffsetWhenTheFeederHasNoPassSuccessor) {
+    struct Row {
+        int offset;
+        const char* expected;
+    };
+    const Row rows[] = {
+        {0, "a 90 -95\nb 390 -95\n"},     // the default: level with its feeder
+        {100, "a 90 -95\nb 390 -195\n"},  // dropped by the setting
+        {-100, "a 90 -195\nb 390 -95\n"}, // raised, and the network moved down to the corner
+    };
+    for (const Row& row : rows) {
+        Net net("a@0,0 b@300,0", "a!b");
+        Layout layout;
+        layout.SetFailOnlyOffset(row.offset);
+        layout.run(net.protocol());
+        EXPECT_EQ(positions(net, {"a", "b"}), row.expected) << row.offset;
+    }
+}
+
+TEST(ProtocolLayout, ProtocolNoteMovedClearOfANetworkIsWritten) {
+    // The note hangs 40 into the second component's box; the network would have to move 225 down.
+    Net net("a@0,0 b@300,0", "a>b");
+    giveNotes(asComponent(net.protocol()), VLT_ProtocolStickyNotes,
+              {u"%VERSION 3%", u"650 -100 100 100", u"attributes", u"note"});
+    Layout layout;
+    bool notes = false;
+    layout.run(net.protocol(), nullptr, &notes);
+    EXPECT_TRUE(notes);
+    EXPECT_EQ(stored(asComponent(net.protocol()), VLT_ProtocolStickyNotes),
+              "%VERSION 3%,690 -100 100 100,attributes,note");
+    EXPECT_EQ(stored(net["b"], VLT_ComponentPoint), "390 -95");
+}
+
+TEST(ProtocolLayout, LayingOutALaidOutProtocolWritesNothing) {
+    Net net("a@0,0 b@500,300 c@100,900 d@0,1000", "a>b b>c a!d");
+    giveNotes(net["b"], VLT_ComponentStickyNotes, {u"%VERSION 3%", u"400 -200 50 60", u"x", u"on b"});
+    net["c"]->getParameterValues()->define(VLT_ComponentOffset, kestrel::StringValue(u"10 20"), 0);
+    // A note of a component with an offset stays where it is from the second layout on.
+    giveNotes(net["c"], VLT_ComponentStickyNotes, {u"%VERSION 3%", u"150 -950 50 60", u"x", u"on c"});
+    Layout layout;
+    std::string changed;
+    layout.run(net.protocol(), &changed);
+    EXPECT_EQ(changed, "a b c d");
+    const std::vector<std::string> names = {"a", "b", "c", "d"};
+    const std::string first = everything(net, names);
+
+    kestrel::test::clearErrorLog();
+    bool notes = true;
+    layout.run(net.protocol(), &changed, &notes);
+    EXPECT_EQ(changed, "");
+    EXPECT_FALSE(notes);
+    EXPECT_EQ(everything(net, names), first);
+    std::string lines;
+    for (const std::string& line : kestrel::test::errorLogLines()) {
+        lines += line + "|";
+    }
+    EXPECT_NE(lines.find("Protocol Sticky Notes unchanged"), std::string::npos) << lines;
+}
+
+TEST(ProtocolLayout, NothingWrittenLeavesTheComponentListUnsorted) {
+    // Already laid out, but listed right to left: a layout that writes nothing does not sort.
+    Net net("b@390,95 a@90,95", "a>b");
+    Layout layout;
+    std::string changed;
+    layout.run(net.protocol(), &changed);
+    EXPECT_EQ(changed, "");
+    EXPECT_EQ(net.protocol()->getComponents()[0].get(), net["b"]);
+    // Once something is written, the list follows the new positions.
+    net["a"]->getParameterValues()->define(VLT_ComponentPoint, u"0 0", 0);
+    layout.run(net.protocol(), &changed);
+    EXPECT_EQ(changed, "a");
+    EXPECT_EQ(net.protocol()->getComponents()[0].get(), net["a"]);
+}
+
+TEST(ProtocolLayout, StickyNotesOfProtocolAndComponents) {
+    // A protocol note above and left of the margins comes back inside them.
+    Net empty("", "");
+    giveNotes(asComponent(empty.protocol()), VLT_ProtocolStickyNotes,
+              {u"%VERSION 3%", u"10 -20 200 100", u"attributes", u"protocol"});
+    Layout layout;
+    std::string changed;
+    bool notes = false;
+    layout.run(empty.protocol(), &changed, &notes);
+    EXPECT_TRUE(notes);
+    EXPECT_EQ(stored(asComponent(empty.protocol()), VLT_ProtocolStickyNotes),
+              "%VERSION 3%,50 -95 200 100,attributes,protocol");
+
+    // The component moves by (100, 0); its note goes with it. Elements after the last whole note
+    // are not written back.
+    Net net("a@-10,95", "");
+    giveNotes(net["a"], VLT_ComponentStickyNotes, {u"%VERSION 3%", u"0 -1200 50 50", u"x", u"on a", u"ignored"});
+    layout.run(net.protocol(), &changed, &notes);
+    EXPECT_FALSE(notes);
+    EXPECT_EQ(changed, "a");
+    EXPECT_EQ(stored(net["a"], VLT_ComponentPoint), "90 -95");
+    EXPECT_EQ(stored(net["a"], VLT_ComponentStickyNotes), "%VERSION 3%,100 -1200 50 50,x,on a");
+}
+
+TEST(ProtocolLayout, ComponentNoteLeftOfTheCornerMovesTheNetworkRight) {
+    Net net("a@0,0", "");
+    giveNotes(net["a"], VLT_ComponentStickyNotes, {u"%VERSION 3%", u"-30 0 20 20", u"x", u"left of a"});
+    Layout layout;
+    layout.run(net.protocol());
+    EXPECT_EQ(stored(net["a"], VLT_ComponentPoint), "120 -95");
+    EXPECT_EQ(stored(net["a"], VLT_ComponentStickyNotes), "%VERSION 3%,90 -95 20 20,x,left of a");
+}
+
+TEST(ProtocolLayout, StickyNotesIgnoredWhenSwitchedOff) {
+    Net net("a@-10,95", "");
+    giveNotes(asComponent(net.protocol()), VLT_ProtocolStickyNotes,
+              {u"%VERSION 3%", u"10 -20 200 100", u"attributes", u"protocol"});
+    giveNotes(net["a"], VLT_ComponentStickyNotes, {u"%VERSION 3%", u"0 -1200 50 50", u"x", u"on a"});
+    Layout layout;
+    layout.SetConsiderStickyNotes(false);
+    bool notes = true;
+    layout.run(net.protocol(), nullptr, &notes);
+    EXPECT_FALSE(notes);
+    EXPECT_EQ(stored(asComponent(net.protocol()), VLT_ProtocolStickyNotes),
+              "%VERSION 3%,10 -20 200 100,attributes,protocol");
+    EXPECT_EQ(stored(net["a"], VLT_ComponentStickyNotes), "%VERSION 3%,0 -1200 50 50,x,on a");
+}
+
+TEST(ProtocolLayout, UserMovesBecomeOffsetsOrAreForgotten) {
+    Net net("a@0,0 b@300,0", "a>b");
+    Layout layout;
+    layout.run(net.protocol());
+    ASSERT_EQ(stored(net["b"], VLT_ComponentPoint), "390 -95");
+    BitsetValue changed;
+    EXPECT_EQ(raised([&] { layout.MoveProtocolComponents(net.protocol(), Array<int>(), 0, 50, changed); }),
+              "Was not passed any local IDs");
+    Array<int> ids;
+    ids.add(77);
+    EXPECT_EQ(raised([&] { layout.MoveProtocolComponents(net.protocol(), ids, 0, 50, changed); }),
+              "Did not find localID 77");
+    EXPECT_EQ(stored(net["b"], VLT_ComponentPoint), "390 -95");
+
+    for (const bool accept : {true, false}) {
+        Net dragged("a@0,0 b@300,0", "a>b");
+        CProtocolUtils::SetProtocolAutoLayout(dragged.protocol(), true);
+        Layout again;
+        again.SetAcceptOffsetMoves(accept);
+        again.run(dragged.protocol());
+        Array<int> b;
+        b.add(dragged.id("b"));
+        again.MoveProtocolComponents(dragged.protocol(), b, 0, 50, changed);
+        EXPECT_EQ(changed.getNumBitsOn(), 1u);
+        EXPECT_EQ(stored(dragged["b"], VLT_ComponentPoint), "390 -145");
+        EXPECT_EQ(stored(dragged["b"], VLT_ComponentMovedFrom), "390 -95");
+        again.run(dragged.protocol());
+        EXPECT_TRUE(again.FoundOffsetMove()) << accept;
+        EXPECT_EQ(stored(dragged["b"], VLT_ComponentPoint), accept ? "390 -145" : "390 -95") << accept;
+        EXPECT_EQ(stored(dragged["b"], VLT_ComponentOffset), accept ? "0 50" : "(absent)") << accept;
+        EXPECT_EQ(stored(dragged["b"], VLT_ComponentMovedFrom), "(absent)") << accept;
+        EXPECT_EQ(stored(dragged["b"], u"VLT_ComponentMovedTo"), "(absent)") << accept;
+        // The kept offset rides on top of the layout from then on.
+        again.run(dragged.protocol());
+        EXPECT_FALSE(again.FoundOffsetMove());
+        EXPECT_EQ(stored(dragged["b"], VLT_ComponentPoint), accept ? "390 -145" : "390 -95") << accept;
+    }
+}
+
+TEST(ProtocolLayout, DraggedStartNodeThatChangedTheOrderLosesItsMove) {
+    Net net("s1@0,0 a@300,0 s2@0,1000 b@300,1000", "s1>a s2>b");
+    CProtocolUtils::SetProtocolAutoLayout(net.protocol(), true);
+    net["s2"]->getParameterValues()->define(VLT_ComponentOffset, kestrel::StringValue(u"0 10"), 0);
+    Layout layout;
+    layout.SetAcceptOffsetMoves(true);
+    layout.run(net.protocol());
+    Array<int> s2;
+    s2.add(net.id("s2"));
+    BitsetValue changed;
+    layout.MoveProtocolComponents(net.protocol(), s2, 0, -2000, changed);
+    ASSERT_NE(stored(net["s2"], VLT_ComponentMovedFrom), "(absent)");
+    layout.run(net.protocol());
+    EXPECT_FALSE(layout.FoundOffsetMove());
+    EXPECT_EQ(stored(net["s2"], VLT_ComponentMovedFrom), "(absent)");
+    EXPECT_EQ(stored(net["s2"], u"VLT_ComponentMovedTo"), "(absent)");
+    EXPECT_EQ(stored(net["s2"], VLT_ComponentOffset), "(absent)");
+    // Its network now comes first, and stays so.
+    EXPECT_EQ(stored(net["s2"], VLT_ComponentPoint), "90 -95");
+    std::string again;
+    layout.run(net.protocol(), &again);
+    EXPECT_EQ(again, "");
+}
+
+TEST(ProtocolLayout, StartNodesThatInterleaveMakeOneNetwork) {
+    struct Row {
+        const char* members;
+        std::uint32_t networks;
+    };
+    const Row rows[] = {
+        // s0 and s2 reach x; s1, numbered between them, reaches only y: one network.
+        {"s0@0,0 x@300,0 s1@0,100 y@300,100 s2@0,200", 1},
+        // s1 numbered after both: its own network.
+        {"s0@0,0 x@300,0 s1@0,300 y@300,300 s2@0,200", 2},
+    };
+    for (const Row& row : rows) {
+        Net net(row.members, "s0>x s2>x s1>y");
+        Layout layout;
+        layout.run(net.protocol());
+        EXPECT_EQ(layout.GetNumNetworks(), row.networks) << row.members;
+    }
+}
+
+TEST(ProtocolLayout, MovesWithoutAutomaticLayoutAreNotRecorded) {
+    Net net("a@0,0 b@300,0", "a>b");
+    Layout layout;
+    layout.SetAcceptOffsetMoves(true);
+    layout.run(net.protocol());
+    Array<int> b;
+    b.add(net.id("b"));
+    BitsetValue changed;
+    layout.MoveProtocolComponents(net.protocol(), b, 0, 50, changed);
+    EXPECT_EQ(stored(net["b"], VLT_ComponentMovedFrom), "(absent)");
+    layout.run(net.protocol());
+    EXPECT_FALSE(layout.FoundOffsetMove());
+    EXPECT_EQ(stored(net["b"], VLT_ComponentPoint), "390 -95");
+}
+
+TEST(ProtocolLayout, OffsetsOutsideEveryNetworkSurviveRepeatedLayouts) {
+    // A closed ring has no start node and so no network: it stays where it is stored.
+    Net net("a@100,100 b@400,100", "a>b b>a");
+    net["a"]->getParameterValues()->define(VLT_ComponentOffset, kestrel::StringValue(u"10 10"), 0);
+    Layout layout;
+    for (int pass = 0; pass < 3; ++pass) {
+        std::string changed;
+        layout.run(net.protocol(), &changed);
+        EXPECT_EQ(changed, "") << pass;
+        EXPECT_EQ(stored(net["a"], VLT_ComponentPoint), "100 -100") << pass;
+        EXPECT_EQ(stored(net["a"], VLT_ComponentOffset), "10 10") << pass;
+    }
+}
+
+TEST(ProtocolLayout, FeederOutsideTheNetworkStaysWhereItIs) {
+    // r1 and r2 form a ring that no start node reaches; r1 also feeds d, which s feeds.
+    Net net("r1@1000,1000 r2@1300,1000 s@0,0 d@300,0", "r1>r2 r2>r1 r1>d s>d");
+    Layout layout;
+    std::string changed;
+    layout.run(net.protocol(), &changed);
+    EXPECT_EQ(changed, "s d");
+    // d still aligns on the middle of both its feeders (95 and 1000); r1 moves nothing with it.
+    EXPECT_EQ(positions(net, {"r1", "r2", "s", "d"}), "r1 1000 -1000\nr2 1300 -1000\ns 90 -95\nd 390 -547\n");
+}
+
+TEST(ProtocolLayout, FixedComponents) {
+    Net net("a@0,0 b@300,0", "a>b");
+    Layout layout;
+    BitsetValue changed;
+    bool notes = false;
+    EXPECT_EQ(raised([&] { layout.LayoutProtocol(net.protocol(), u"nobody", changed, notes); }),
+              "Did not find component nobody");
+    EXPECT_EQ(stored(net["a"], VLT_ComponentPoint), "0 0");
+
+    // Nothing lies downstream of c, so nothing is placed or aligned: the network keeps its shape and
+    // only moves to the corner. c is named by its display name and by its local id.
+    for (const char16_t* fixed : {u"c", u"2"}) {
+        Net pipeline("a@0,0 b@500,300 c@100,900", "a>b b>c");
+        layout.LayoutProtocol(pipeline.protocol(), fixed, changed, notes);
+        EXPECT_EQ(positions(pipeline, {"a", "b", "c"}), "a 90 -95\nb 590 -395\nc 190 -995\n");
+    }
+}
+
+TEST(ProtocolLayout, OverlapIsSymmetricAndCountsEveryPlacedNetwork) {
+    // Network 0 is tall on its right; network 1, a single component, tucks up under its left part;
+    // network 2 would tuck up against network 1 alone into network 0's right column.
+    Net net("a@0,0 b@300,0 c@600,0 d@600,100 e@600,200 x@0,1000 z@0,2000 w@300,2000",
+            "a>b b>c b>d b>e z>w");
+    givePorts(net["x"], {u"ComponentTakesInput", u"ComponentReturnsPass"});
+    Layout layout;
+    layout.run(net.protocol());
+    ASSERT_EQ(layout.GetNumNetworks(), 3u);
+    EXPECT_EQ(stored(net["x"], VLT_ComponentPoint), "90 -815");
+    EXPECT_EQ(stored(net["z"], VLT_ComponentPoint), "90 -1175");
+    EXPECT_EQ(stored(net["w"], VLT_ComponentPoint), "390 -1175");
+    // Tested against network 1 alone, z and w would rise to 816 and w would sit in e's row.
+    std::uint32_t first = 9;
+    std::uint32_t second = 9;
+
+    // A small network inside a large one overlaps it, whichever is asked first.
+    const std::uint32_t x = static_cast<std::uint32_t>(layout.GetComponentIndex(u"x"));
+    layout.m_points[x] = CProtocolUtils::Point{400, 300};
+    EXPECT_TRUE(layout.NetworksOverlap(0, 1));
+    EXPECT_TRUE(layout.NetworksOverlap(1, 0));
+    ASSERT_TRUE(layout.HasNetworkOverlap(first, second));
+    EXPECT_EQ(first, 0u);
+    EXPECT_EQ(second, 1u);
+}
+
+TEST(ProtocolLayout, FoldingPassesOverEmptyStacks) {
+    Net net("s0@0,0 s1@1,0 s2@2,0 s3@3,0 s4@4,0 s5@5,0 s6@6,0 s7@7,0 s8@8,0",
+            "s0>s1 s1>s2 s2>s3 s3>s4 s4>s5 s5>s6 s6>s7 s7>s8");
+    Layout layout;
+    layout.run(net.protocol());
+    // The last member's column becomes empty, as a stack that no member's position names.
+    CProtocolLayoutUtils::Network network = layout.GetNetwork(0);
+    network.stacks[7].items.resize(0);
+    const std::uint32_t s8 = static_cast<std::uint32_t>(layout.GetComponentIndex(u"s8"));
+    layout.WrapLongPipelinesAfterLayout(network, 5);
+    layout.WrapLongPipelinesAfterLayout(network, 6);
+    EXPECT_EQ(layout.m_points[s8].x, 1290);
+    EXPECT_EQ(layout.m_points[s8].y, 635);
+}
+
+TEST(ProtocolLayout, NewComponentPlacedBesideItsNeighbours) {
+    struct Row {
+        const char* what;
+        const char* members;  // the new component is "n"
+        const char* pipes;
+        const char* point;
+        const char* offset;
+    };
+    const Row rows[] = {
+        {"alone in the protocol", "n", "", "90 -95", "(absent)"},
+        {"unconnected: one row below the lowest", "a@90,95 b@90,455 n", "", "90 -815", "(absent)"},
+        {"one feeder without other successors", "a@390,95 n", "a>n", "690 -95", "(absent)"},
+        {"two feeders: their average, one column right", "a@90,95 b@90,455 n", "a>n b>n", "390 -275", "(absent)"},
+        {"below the feeder's other pass successor", "u@90,95 s@390,95 n", "u>s u>n", "390 -195", "(absent)"},
+        {"only a successor: one column left of it", "a@690,95 n", "n>a", "390 -95", "(absent)"},
+        {"fed and feeding: the average of all", "a@90,95 b@690,455 n", "a>n n>b", "390 -275", "(absent)"},
+    };
+    Layout layout;
+    for (const Row& row : rows) {
+        Net net(row.members, row.pipes);
+        layout.PositionNewComponent(net.protocol(), net["n"]);
+        EXPECT_EQ(stored(net["n"], VLT_ComponentPoint), row.point) << row.what;
+        EXPECT_EQ(stored(net["n"], VLT_ComponentOffset), row.offset) << row.what;
+    }
+}
+
+TEST(ProtocolLayout, NewComponentInheritsItsFeedersOffset) {
+    Net net("a@390,95 n", "a>n");
+    net["a"]->getParameterValues()->define(VLT_ComponentOffset, kestrel::StringValue(u"0 20"), 0);
+    Layout layout;
+    layout.PositionNewComponent(net.protocol(), net["n"]);
+    // The feeder stands at (390, -95 - 20) with its offset; the new component one column right of
+    // it, its own copy of the offset applied once more.
+    EXPECT_EQ(stored(net["n"], VLT_ComponentPoint), "690 -135");
+    EXPECT_EQ(stored(net["n"], VLT_ComponentOffset), "0 20");
+}
+
+TEST(ProtocolLayout, NewComponentRefusesAnUnexpectedPipeConfiguration) {
+    // Fed from u's Fail port while u's other successors hang off its Pass port only... and one of
+    // an unknown type.
+    Net net("u@90,95 s@390,95 f@390,455 n", "u>s u!f");
+    net.protocol()->connectComponents(net.id("u"), net.id("n"), 3);
+    Layout layout;
+    EXPECT_EQ(raised([&] { layout.PositionNewComponent(net.protocol(), net["n"]); }),
+              "Unexpected pipe configuration - please contact HALCYRA Support");
+}
+
+// Every allocation of a layout that writes positions, offsets, a moved component's records and both
+// kinds of notes fails in turn: each pass ends in a clean error with the protocol as it was.
+TEST(ProtocolLayout, FailedLayoutLeavesTheProtocolAsItWas) {
+    const std::vector<std::string> names = {"a", "b", "c"};
+    const auto build = [] {
+        auto net = std::make_unique<Net>("a@-10,95 b@300,0 c@300,300", "a>b a>c");
+        CProtocolUtils::SetProtocolAutoLayout(net->protocol(), true);
+        giveNotes(asComponent(net->protocol()), VLT_ProtocolStickyNotes,
+                  {u"%VERSION 3%", u"10 -20 200 100", u"attributes", u"protocol"});
+        giveNotes((*net)["a"], VLT_ComponentStickyNotes, {u"%VERSION 3%", u"0 -1200 50 50", u"x", u"on a"});
+        (*net)["c"]->getParameterValues()->define(VLT_ComponentMovedFrom, kestrel::StringValue(u"390 -455"), 0);
+        return net;
+    };
+    kestrel::test::failEachAllocation([&](kestrel::test::FailingRun& run) {
+        std::unique_ptr<Net> net = build();
+        const std::string before = everything(*net, names);
+        Layout layout;
+        layout.SetAcceptOffsetMoves(true);
+        BitsetValue changed;
+        bool notes = false;
+        if (run([&] { layout.LayoutProtocol(net->protocol(), nullptr, changed, notes); })) {
+            EXPECT_EQ(everything(*net, names), before) << "failing allocation " << run.n();
+        }
+    });
+}
+
+}  // namespace
