@@ -42,6 +42,14 @@ bool CExpatImpl::ParseBuffer(int length, bool isFinal) {
     return m_parser != nullptr && XML_ParseBuffer(m_parser, length, isFinal ? XML_TRUE : XML_FALSE) == XML_STATUS_OK;
 }
 
+const char* CExpatImpl::GetErrorText() const {
+    if (m_parser == nullptr) {
+        return "";
+    }
+    const XML_LChar* text = XML_ErrorString(XML_GetErrorCode(m_parser));
+    return text != nullptr ? text : "";
+}
+
 // Stopping rather than aborting makes the current and every later ParseBuffer fail.
 void CExpatImpl::Stop() {
     XML_StopParser(m_parser, XML_FALSE);

@@ -24,6 +24,8 @@ protected:
     // Parses the first `length` bytes of the last buffer; false when the document is in error or
     // a callback stopped the parse.
     bool ParseBuffer(int length, bool isFinal);
+    // Expat's text for its current error ("no element found"); "" without a parser.
+    const char* GetErrorText() const;
 
     // The callbacks; names are as expat reports them (qualified names are not split), attributes
     // a null-terminated list of name and value pairs. An error that escapes one is recorded as
