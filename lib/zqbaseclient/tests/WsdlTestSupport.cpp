@@ -56,6 +56,35 @@ std::string attribute(const kestrel::iNode* node, const char16_t* name) {
 
 namespace {
 
+void appendTree(const kestrel::iNode* node, int depth, std::string& out) {
+    out += std::string(static_cast<std::size_t>(depth) * 2, ' ') + utf8(node->getName());
+    if (node->hasProperties()) {
+        const kestrel::iPropertyCollection* properties = node->getProperties();
+        for (std::uint32_t i = 0; i < properties->getSize(); ++i) {
+            kestrel::WideString value;
+            properties->get(i)->getValue().getString(value);
+            out += " " + utf8(properties->get(i)->getName()) + "=\"" + utf8(value) + "\"";
+        }
+    }
+    out += "\n";
+    for (std::uint32_t i = 0; i < node->getNumberOfChildren(); ++i) {
+        appendTree(node->getChildAt(i), depth + 1, out);
+    }
+}
+
+}  // namespace
+
+std::string treeText(const kestrel::iNode* node) {
+    std::string out;
+    if (node == nullptr) {
+        return "(null)";
+    }
+    appendTree(node, 0, out);
+    return out;
+}
+
+namespace {
+
 const char* kindName(Parser::CCustomType::Kind kind) {
     switch (kind) {
         case Parser::CCustomType::KIND_ARRAY: return "array";

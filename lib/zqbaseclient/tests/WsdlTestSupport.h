@@ -27,6 +27,10 @@ std::string writeFile(const kestrel::test::TempFolder& folder, const std::string
 // The value of a node's attribute, or "(none)".
 std::string attribute(const kestrel::iNode* node, const char16_t* name);
 
+// The tree below node as text: each element's name, its attributes in order, its children
+// indented; "(null)" for no node.
+std::string treeText(const kestrel::iNode* node);
+
 // The document read from the fixture and listed: the service, each port with its binding, each
 // operation with its messages, each part atomic or resolved as the connector set-up resolves it
 // (members that are custom types in turn, to a few levels).

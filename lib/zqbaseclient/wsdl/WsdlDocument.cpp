@@ -29,12 +29,21 @@ constexpr int kPiece = 2048;
 constexpr int kZipLevel = 1;
 constexpr std::uint32_t kZipPiece = 16384;
 
-// A FIFO or a device would block the reader or never end; only regular files are documents.
-bool isRegularFile(const char16_t* path) {
+// The size of a regular file, -1 for anything else: a FIFO or a device would block the reader or
+// never end, so only regular files are documents.
+std::int64_t regularFileSize(const char16_t* path) {
     kestrel::NarrowString narrow;
     kestrel::util::ConvertStringtoUTF8(path, narrow, -1, false);
     struct stat status {};
-    return narrow.c_str() != nullptr && ::stat(narrow.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+    if (narrow.c_str() == nullptr || ::stat(narrow.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
+        return -1;
+    }
+    return static_cast<std::int64_t>(status.st_size);
+}
+
+[[noreturn]] void tooLarge(const char16_t* path) {
+    throw kestrel::Exception(u"The file %ls is larger than the %u bytes a document may have", path,
+                             CWsdlParser::MaxDocumentBytes);
 }
 
 void appendBytes(CWsdlParser::Bytes& out, const void* data, std::uint32_t count) {
@@ -137,8 +146,12 @@ void CWsdlParser::XMLParser::parsePiece(int length, bool isFinal) {
 CWsdlParser::NodeRef CWsdlParser::XMLParser::parse(const char16_t* path) {
     return guarded(kParserClass, u"parse", [&] {
         prepare();
-        if (!isRegularFile(path)) {
+        const std::int64_t size = regularFileSize(path);
+        if (size < 0) {
             throw kestrel::Exception(u"Unable to open file %ls: not a readable file", wsdl::orEmpty(path));
+        }
+        if (size > static_cast<std::int64_t>(MaxDocumentBytes)) {
+            tooLarge(path);
         }
         zqFile file;
         file.Open(path, zqFile::ModeRead, zqFile::EncodingUTF8, true);
@@ -152,9 +165,9 @@ CWsdlParser::NodeRef CWsdlParser::XMLParser::parse(const char16_t* path) {
             const std::uint32_t count = file.Read(buffer, kPiece);
             isFinal = count == 0;
             total += count;
+            // The file may grow while it is read.
             if (total > MaxDocumentBytes) {
-                throw kestrel::Exception(u"The file %ls is larger than the %u bytes a document may have", path,
-                                         MaxDocumentBytes);
+                tooLarge(path);
             }
             appendBytes(rawText, buffer, count);
             parsePiece(static_cast<int>(count), isFinal);
@@ -253,14 +266,14 @@ void CWsdlParser::XMLParser::endElementImpl() {
     });
 }
 
-// An error may not cross expat's frames: the wrapper stops the parse, and parsePiece passes the
-// error on once expat has returned.
+// An error may not cross expat's frames: it is kept, the parse stopped, and parsePiece passes it
+// on unchanged once expat has returned.
 void CWsdlParser::XMLParser::OnStartElement(const char* name, const char** attributes) {
     try {
         startElementImpl(name, attributes);
     } catch (...) {
         m_pending = std::current_exception();
-        throw;
+        Stop();
     }
 }
 
@@ -269,7 +282,7 @@ void CWsdlParser::XMLParser::OnEndElement(const char*) {
         endElementImpl();
     } catch (...) {
         m_pending = std::current_exception();
-        throw;
+        Stop();
     }
 }
 

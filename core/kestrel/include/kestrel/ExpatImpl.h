@@ -26,6 +26,10 @@ protected:
     bool ParseBuffer(int length, bool isFinal);
     // Expat's text for its current error ("no element found"); "" without a parser.
     const char* GetErrorText() const;
+    // From inside a callback: ends the parse as an error does, without an error passing through
+    // the wrapper (which records an error it meets as caught and empties its messages). The
+    // current and every later ParseBuffer fail.
+    void Stop();
 
     // The callbacks; names are as expat reports them (qualified names are not split), attributes
     // a null-terminated list of name and value pairs. An error that escapes one is recorded as
@@ -38,7 +42,6 @@ private:
     static void StartElementHandler(void* self, const char* name, const char** attributes);
     static void EndElementHandler(void* self, const char* name);
     static void CharacterDataHandler(void* self, const char* data, int length);
-    void Stop();
 
     XML_ParserStruct* m_parser = nullptr;
 };
