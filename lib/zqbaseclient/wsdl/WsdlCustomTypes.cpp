@@ -59,6 +59,19 @@ void markChoice(iNode* node) {
     }
 }
 
+// The members of a group definition are those of its model group, a sequence, all or choice (its
+// other children are annotations), never direct children of the group itself.
+void readGroupDefinition(CWsdlParser& parser, iNode* group, CWsdlParser::CCustomType& type) {
+    for (std::uint32_t i = 0; i < group->getNumberOfChildren(); ++i) {
+        iNode* model = group->getChildAt(i);
+        if (named(model, u"sequence") || named(model, u"all")) {
+            parser.processSequence(model, type);
+        } else if (named(model, u"choice")) {
+            parser.processChoice(model, type);
+        }
+    }
+}
+
 }  // namespace
 
 // One more level of nested constructs in a type walk; refused beyond what a document may nest, so
@@ -260,7 +273,7 @@ void CWsdlParser::processComplexType(iNode* node, CCustomType& type) {
                     u"imported.",
                     wsdl::orEmpty(reference.c_str()), wsdl::orEmpty(name.prefix.c_str()));
             }
-            processSequence(group.get(), type);
+            readGroupDefinition(*this, group.get(), type);
         } else if (node->hasChildren()) {
             throw kestrel::Exception(u"Unknown type: <complexType><%ls>", wsdl::orEmpty(content->getName()));
         } else {
