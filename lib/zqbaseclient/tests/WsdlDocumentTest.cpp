@@ -109,6 +109,18 @@ TEST(WsdlDocument, RefusedDocumentsFailWithTheirReason) {
     EXPECT_NO_THROW(parser.Parse(bytesOf(nested(CWsdlParser::MaxElementDepth)))) << "nesting up to the limit";
 }
 
+TEST(WsdlDocument, NoExternalEntityOrDtdIsLoaded) {
+    CWsdlParser parser;
+    parser.Parse(bytesOf("<!DOCTYPE a SYSTEM \"/nonexistent/outside.dtd\" [<!ENTITY x SYSTEM \"/etc/hostname\">]>"
+                         "<a>&x;</a>"));
+    EXPECT_EQ(treeText(parser.root.get()), "a\n") << "the external subset and entity are left unread";
+    CWsdlParser attribute;
+    EXPECT_EQ(raised([&] {
+                  attribute.Parse(bytesOf("<!DOCTYPE a [<!ENTITY x SYSTEM \"/etc/hostname\">]><a b=\"&x;\"/>"));
+              }),
+              "Parse error: reference to external entity in attribute");
+}
+
 TEST(WsdlDocument, OnlyReadableRegularFilesOfLimitedSizeAreRead) {
     TempFolder folder;
     const std::string fifo = folder.pathOf("pipe.wsdl");
