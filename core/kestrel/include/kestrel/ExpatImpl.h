@@ -35,6 +35,10 @@ protected:
     long GetCurrentLineNumber() const;
     long GetCurrentColumnNumber() const;
     long GetCurrentByteIndex() const;
+    // From inside a callback: ends the parse as an error does, without an error passing through
+    // the wrapper (which records an error it meets as caught and empties its messages). The
+    // current and every later ParseBuffer fail.
+    void Stop();
 
     // The callbacks; names are as expat reports them (qualified names are not split), attributes
     // a null-terminated list of name and value pairs. An error that escapes one is recorded as
@@ -47,7 +51,6 @@ private:
     static void StartElementHandler(void* self, const char* name, const char** attributes);
     static void EndElementHandler(void* self, const char* name);
     static void CharacterDataHandler(void* self, const char* data, int length);
-    void Stop();
     template <class Body>
     static void Deliver(void* self, const char16_t* callback, Body&& body);
 
