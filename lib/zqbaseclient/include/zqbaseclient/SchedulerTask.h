@@ -189,6 +189,9 @@ public:
     bool getNextRunTime(kestrel::DateTimeValue& next, TaskFrequency& frequency, int serverOffset, zqRegex* regex,
                         kestrel::Array<kestrel::WideString>* fields, const kestrel::DateTimeValue* now = nullptr) const;
 
+    // How an array empties a slot it gives up.
+    friend void resetSlot(SchedulerTask& slot) { slot = SchedulerTask(); }
+
 private:
     kestrel::WideString m_id;
     kestrel::WideString m_name;
