@@ -52,7 +52,9 @@ const char* CWSResultSpec::typeOf(const WideString& typeText, bool xmlDocumentAs
 
 void CWSResultSpec::SetExportDataListFromText(const char16_t* text, bool xmlDocumentAsString) {
     kestrel::guarded(kClass, u"SetExportDataListFromText", [&] {
-        ClearAllDataInfo();
+        // Read into new lists, so that a refused text leaves the items as they were.
+        kestrel::Array<WideString> names;
+        kestrel::Array<const char*> types;
         kestrel::Array<WideString> items;
         kestrel::util::singleStringToMultipleStrings(text, u",", items, true);
         for (std::uint32_t i = 0; i < items.getSize(); ++i) {
@@ -74,9 +76,11 @@ void CWSResultSpec::SetExportDataListFromText(const char16_t* text, bool xmlDocu
             if (name.c_str() != nullptr && name.c_str()[0] == u'@') {
                 name.remove(0, 1);
             }
-            m_itemNames.add(name);
-            m_itemTypes.add(type);
+            names.add(name);
+            types.add(type);
         }
+        m_itemNames = std::move(names);
+        m_itemTypes = std::move(types);
     });
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "kestrelCore/ExceptionKinds.h"
+#include "kestrelTestSupport/AllocationFailureLoop.h"
 #include "zqbaseclient/WSResultSpec.h"
 
 namespace {
@@ -77,6 +78,19 @@ TEST(WSResultSpec, AWrittenListReadsBackEqual) {
 TEST(WSResultSpec, TypeTextsAboveOneByteAreRefused) {
     CWSResultSpec spec;
     EXPECT_THROW(spec.SetExportDataListFromText(u"a:Veltrane.\u0100", false), kestrel::Exception);
+}
+
+TEST(WSResultSpec, AFailedReadingLeavesTheItemsAsTheyWere) {
+    kestrel::test::failEachAllocation([&](kestrel::test::FailingRun& run) {
+        CWSResultSpec spec;
+        spec.AddExportDataItem(u"kept", nullptr, false);
+        const bool failed = run([&] { spec.SetExportDataListFromText(u"a, b:Double, @d:String Array", false); });
+        EXPECT_EQ(spec.GetNumExportDataItems(), failed ? 1u : 3u) << "at allocation " << run.n();
+    });
+    CWSResultSpec spec;
+    spec.AddExportDataItem(u"kept", nullptr, false);
+    EXPECT_THROW(spec.SetExportDataListFromText(u"a, b:Veltrane.\u0100", false), kestrel::Exception);
+    EXPECT_EQ(spec.GetNumExportDataItems(), 1u);
 }
 
 TEST(WSResultSpec, ResultFilesAndTheirOptions) {
