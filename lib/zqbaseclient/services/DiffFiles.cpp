@@ -329,9 +329,9 @@ bool CDiffFiles::CompareFiles(const char16_t* file1, const char16_t* file2, doub
             }
             kestrel::Exception::warn(u"File 1: %ls", file1);
             kestrel::Exception::warn(u"File 2: %ls", file2);
-            throw kestrel::DiffWarningException(u"Difference within acceptable %ls tolerance level (%.1f vs %.1f) detected",
-                                                deviationMode ? u"deviation" : u"significant figures",
-                                                run.worst.measure, tolerance);
+            throw kestrel::DiffWarningException(
+                u"Difference within acceptable %ls tolerance level (%.1f vs %.1f) detected",
+                deviationMode ? u"deviation" : u"significant figures", run.worst.measure, tolerance);
         }
         return true;
     });

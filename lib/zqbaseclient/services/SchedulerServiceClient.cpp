@@ -136,9 +136,11 @@ void CSchedulerServiceClient::toTask(const kestrel::iPropertyCollection* item, S
         textOf(item, u"qn:item/qn:TriggerSpec", task.getTriggerSpec());
         {
             kestrel::Guard<kestrel::AutoCriticalSection> guard(m_lock);
-            task.setTriggerType(textOf(item, u"qn:item/qn:TriggerType", m_text) ? SchedulerTask::toTriggerType(m_text.c_str())
-                                                                                 : -1);
-            task.setTaskType(textOf(item, u"qn:item/qn:TaskType", m_text) ? SchedulerTask::toTaskType(m_text.c_str()) : -1);
+            task.setTriggerType(textOf(item, u"qn:item/qn:TriggerType", m_text)
+                                    ? SchedulerTask::toTriggerType(m_text.c_str())
+                                    : -1);
+            task.setTaskType(textOf(item, u"qn:item/qn:TaskType", m_text) ? SchedulerTask::toTaskType(m_text.c_str())
+                                                                           : -1);
             task.setDisabledReason(textOf(item, u"qn:item/qn:Disabled", m_text)
                                        ? SchedulerTask::toDisabledReason(m_text.c_str())
                                        : 0);
@@ -176,9 +178,8 @@ void CSchedulerServiceClient::addTask(const SchedulerTask& task) {
         parameter(scheduler::Service_ProtocolNameParam, task.getProtocol());
         parameter(scheduler::Service_TriggerTypeParam, WideString(triggerText));
         parameter(scheduler::Service_TriggerSpecParam, task.getTriggerSpec());
-        parameter(scheduler::Service_DisabledParam,
-                  WideString(SchedulerTask::toString(static_cast<SchedulerTask::DisabledReason>(task.getDisabledReason()),
-                                                     false)));
+        const auto reason = static_cast<SchedulerTask::DisabledReason>(task.getDisabledReason());
+        parameter(scheduler::Service_DisabledParam, WideString(SchedulerTask::toString(reason, false)));
         const kestrel::iPropertyCollection* properties = task.getRuntimeProperties();
         if (properties != nullptr && properties->getSize() > 0) {
             Made<kestrel::iXMLWriterFunctions> writer(VLT_XMLWriterFunctionsTag);

@@ -388,7 +388,19 @@ CHttp::ResponseResult CHttp::AddPostSection(const char* name, const char* conten
         auto quoted = [](const char* text) {
             std::string out;
             for (const char* p = text; *p != 0; ++p) {
-                out += *p == '"' ? std::string("%22") : *p == '\r' ? std::string("%0D") : *p == '\n' ? std::string("%0A") : std::string(1, *p);
+                switch (*p) {
+                    case '"':
+                        out += "%22";
+                        break;
+                    case '\r':
+                        out += "%0D";
+                        break;
+                    case '\n':
+                        out += "%0A";
+                        break;
+                    default:
+                        out += *p;
+                }
             }
             return out;
         };
@@ -484,7 +496,8 @@ void CHttp::ReadAll(kestrel::Array<unsigned char>& body) {
     kestrel::guarded(kClass, u"ReadAll", [&] {
         body.resize(0);
         unsigned char block[4096];
-        for (int n = Read(block, sizeof block); n > 0 && body.getSize() < kErrorBodyLimit; n = Read(block, sizeof block)) {
+        for (int n = Read(block, sizeof block); n > 0 && body.getSize() < kErrorBodyLimit;
+             n = Read(block, sizeof block)) {
             for (int i = 0; i < n; ++i) {
                 body.add(block[i]);
             }

@@ -100,7 +100,8 @@ void zqVltDir::GetDirectory(int kind, kestrel::WideString& folder) {
         }
         folder = u"";
         zqRegistry settings;
-        if (settings.Connect(zqRegistry::keyCurrentUser) && settings.Open(u"Software\\Veltrane", zqRegistry::AccessRead)) {
+        if (settings.Connect(zqRegistry::keyCurrentUser) &&
+            settings.Open(u"Software\\Veltrane", zqRegistry::AccessRead)) {
             settings.GetValue(u"InstallationRoot", folder);
         }
     });
