@@ -365,6 +365,11 @@ void CHttp::write(const void* data, std::size_t count) {
     if (t.done) {
         return;  // the server has answered already; CheckResponseHeader reports it
     }
+    // Bytes curl has taken go first, so that the queue holds only what is still to send.
+    if (t.pendingPos > 0) {
+        t.pending.erase(0, t.pendingPos);
+        t.pendingPos = 0;
+    }
     t.pending.append(static_cast<const char*>(data), count);
     t.resume();
     if (t.pending.size() - t.pendingPos > kSendHighWater) {
