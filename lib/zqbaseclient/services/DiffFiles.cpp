@@ -25,8 +25,14 @@ char16_t unitAt(const WideString& text, std::uint32_t i) { return i < text.getLe
 
 // The length of a line without its line end.
 std::uint32_t contentLength(const WideString& line) {
+    const char16_t* units = line.c_str();
+    if (units == nullptr) {
+        return 0;
+    }
+    const std::uint32_t length = line.getLength();
     std::uint32_t n = 0;
-    for (char16_t u = unitAt(line, n); u != 0 && u != u'\n' && u != u'\r'; u = unitAt(line, ++n)) {
+    while (n < length && units[n] != 0 && units[n] != u'\n' && units[n] != u'\r') {
+        ++n;
     }
     return n;
 }
