@@ -100,6 +100,7 @@ void zqSoapUtils::UploadViaCGI(const char16_t* localPath, const char16_t* destin
                                const char16_t* sessionId, bool chunked, const char16_t* uploadUrl,
                                kestrel::iFileContext* context) {
     CHttp http;
+    kestrel::WideString serverText;
     try {
         http.SetContext(context);
         zqFile file;
@@ -112,15 +113,23 @@ void zqSoapUtils::UploadViaCGI(const char16_t* localPath, const char16_t* destin
             }
         }
     } catch (kestrel::Exception& e) {
-        e.appendCaughtClass(kClass, u"UploadViaCGI");
-        kestrel::WideString text;
-        GetUploadCgiError(http, text);
-        if (!text.isEmpty()) {
-            throw kestrel::Exception(u"Unable to upload %ls: %ls", localPath, text.c_str());
+        // The line only adds to the record; failing to add it must not replace the error.
+        try {
+            e.appendCaughtClass(kClass, u"UploadViaCGI");
+        } catch (...) {
         }
-        throw;
+        GetUploadCgiError(http, serverText);
+        if (serverText.isEmpty()) {
+            throw;
+        }
     } catch (...) {
         kestrel::Exception::throwSevereClass(kClass, u"UploadViaCGI");
+    }
+    if (!serverText.isEmpty()) {
+        // Made outside the handler, so that a failure while making it is handled like any other.
+        kestrel::guarded(kClass, u"UploadViaCGI", [&] {
+            throw kestrel::Exception(u"Unable to upload %ls: %ls", localPath, serverText.c_str());
+        });
     }
 }
 

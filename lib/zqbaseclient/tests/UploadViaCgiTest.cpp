@@ -4,11 +4,13 @@
 
 #include <fstream>
 #include <string>
+#include <string_view>
 
 #include "kestrel/iAuthentication.h"
 #include "kestrelCore/Exception.h"
 #include "kestrelCore/Unicode.h"
 #include "kestrelCoreTestSupport/TempFolder.h"
+#include "kestrelTestSupport/AllocationFailureLoop.h"
 #include "zqbaseclient/SoapUtils.h"
 #include "zqbaseclientTestSupport/HttpStandIn.h"
 
@@ -122,6 +124,27 @@ TEST_F(UploadViaCgi, TheServersErrorParagraphBecomesTheMessage) {
             EXPECT_EQ(std::u16string(e.what()), u"Unable to upload " + std::u16string(wide(path).c_str()) + u": " + c.text);
         }
     }
+}
+
+TEST_F(UploadViaCgi, ARefusedUploadUnderFailingAllocations) {
+    HttpStandIn server([](const HttpRequest&) { return HttpAnswer{500, "<p>no room</p>", "text/html"}; });
+    const kestrel::WideString path = wide(writeFile("a.txt", "text"));
+    const std::u16string url = server.wideUrl("/upload");
+    const std::u16string refusal = u"Unable to upload " + std::u16string(path.c_str()) + u": no room";
+    // The refusal with the server's text is the outcome when nothing fails; any other error is a
+    // failed allocation's, which has to end cleanly as well.
+    kestrel::test::failEachAllocation([&](kestrel::test::FailingRun& run) {
+        run([&] {
+            try {
+                zqSoapUtils::UploadViaCGI(path.c_str(), u"a.txt", u"j", u"s", true, url.c_str(), nullptr);
+                ADD_FAILURE() << "a refused upload passed";
+            } catch (kestrel::Exception& e) {
+                if (std::u16string_view(e.what()) != refusal) {
+                    throw;
+                }
+            }
+        });
+    });
 }
 
 TEST_F(UploadViaCgi, RestartsStopAndUnreadableFilesFail) {

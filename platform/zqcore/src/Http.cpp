@@ -9,9 +9,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <functional>
 #include <mutex>
 #include <string>
+#include <utility>
 
 #include "kestrel/iAuthentication.h"
 #include "kestrelCore/CatchProtocol.h"
@@ -81,6 +83,9 @@ struct CHttp::Transfer {
     std::size_t receivedPos = 0;
     bool done = false;
     CURLcode result = CURLE_OK;
+    // An error of a callback: it may not cross libcurl's C frames, so the callback ends the transfer
+    // and the error is thrown again once curl has returned.
+    std::exception_ptr callbackError;
     char errorText[CURL_ERROR_SIZE] = {};
 
     Transfer() {
@@ -140,23 +145,29 @@ struct CHttp::Transfer {
 
     static std::size_t onWrite(char* data, std::size_t size, std::size_t count, void* user) {
         auto* t = static_cast<Transfer*>(user);
-        t->received.append(data, size * count);
-        return size * count;
+        try {
+            t->received.append(data, size * count);
+            return size * count;
+        } catch (...) {
+            t->callbackError = std::current_exception();
+            return 0;
+        }
     }
 
     // The status of the last status line; the header counts as seen at the blank line after a
     // final (not 1xx) status.
     static std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* user) {
         auto* t = static_cast<Transfer*>(user);
-        const std::string line(data, size * count);
-        if (line.rfind("HTTP/", 0) == 0) {
-            const std::size_t blank = line.find(' ');
-            t->lineStatus = blank == std::string::npos ? 0 : std::strtol(line.c_str() + blank + 1, nullptr, 10);
-        } else if ((line == "\r\n" || line == "\n") && t->lineStatus >= 200) {
+        const std::size_t n = size * count;
+        if (n >= 5 && std::memcmp(data, "HTTP/", 5) == 0) {
+            const void* blank = std::memchr(data, ' ', n);
+            t->lineStatus = blank == nullptr ? 0 : std::strtol(static_cast<const char*>(blank) + 1, nullptr, 10);
+        } else if (((n == 2 && data[0] == '\r' && data[1] == '\n') || (n == 1 && data[0] == '\n')) &&
+                   t->lineStatus >= 200) {
             t->status = t->lineStatus;
             t->headerSeen = true;
         }
-        return size * count;
+        return n;
     }
 
     void resume() {
@@ -181,6 +192,9 @@ struct CHttp::Transfer {
             }
             int running = 0;
             curl_multi_perform(multi, &running);
+            if (callbackError) {
+                std::rethrow_exception(std::exchange(callbackError, nullptr));
+            }
             int left = 0;
             while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
                 if (message->msg == CURLMSG_DONE) {
