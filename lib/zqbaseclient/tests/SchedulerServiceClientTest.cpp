@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 #include "kestrel/DoubleValue.h"
 #include "kestrel/Value.h"
 #include "kestrel/iProperty.h"
 #include "kestrelCore/Exception.h"
+#include "kestrelTestSupport/AllocationFailureLoop.h"
 #include "zqbaseclient/SchedulerServiceClient.h"
 #include "zqbaseclientTestSupport/HttpStandIn.h"
 
@@ -146,6 +148,30 @@ TEST(SchedulerServiceClient, RefusedAddsAndDeletesRaise) {
     CSchedulerServiceClient client(u"s", server.wideUrl("").c_str(), u"alice");
     EXPECT_THROW(client.addTask(validTask(SchedulerTask::TriggerCron)), kestrel::Exception);
     EXPECT_THROW(client.deleteTask(u"Nightly"), kestrel::Exception);
+}
+
+// The paths that read no XML: a user without a list, and a refused delete.
+TEST(SchedulerServiceClient, FailurePathsUnderFailingAllocations) {
+    HttpStandIn server([](const HttpRequest& r) { return HttpAnswer{r.method == "GET" ? 404 : 500, ""}; });
+    const std::u16string root = server.wideUrl("");
+    kestrel::test::failEachAllocation([&](kestrel::test::FailingRun& run) {
+        CSchedulerServiceClient client(u"s", root.c_str(), u"bob");
+        kestrel::Array<SchedulerTask> tasks;
+        run([&] { EXPECT_FALSE(client.getTasks(tasks)); });
+    });
+    kestrel::test::failEachAllocation([&](kestrel::test::FailingRun& run) {
+        CSchedulerServiceClient client(u"s", root.c_str(), u"bob");
+        run([&] {
+            try {
+                client.deleteTask(u"x");
+                ADD_FAILURE() << "a refused delete passed";
+            } catch (const kestrel::Exception& e) {
+                if (std::u16string_view(e.what()).find(u"did not delete") == std::u16string_view::npos) {
+                    throw;
+                }
+            }
+        });
+    });
 }
 
 TEST(SchedulerServiceClient, DeletesATaskByItsNameIntact) {
