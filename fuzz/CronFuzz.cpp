@@ -4,7 +4,7 @@
 // flags.
 //
 // Option byte 1: the server offset in quarter hours (signed). Byte 2: days after 2026-01-01 of now.
-// The rest is the spec, each byte one unit.
+// The rest is the trigger spec, each byte one unit.
 #include <cstdio>
 #include <cstdlib>
 
