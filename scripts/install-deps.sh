@@ -25,6 +25,7 @@ PACKAGES=(
   locales
   tzdata
   zlib1g-dev
+  libcurl4-openssl-dev
 )
 
 # clang gives the clang++ of Debian's default version (14); that version's package only recommends

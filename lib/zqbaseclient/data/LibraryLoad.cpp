@@ -4,6 +4,7 @@
 #include "zqbaseclient/AuthRoles.h"
 #include "zqbaseclient/BaseNode.h"
 #include "zqbaseclient/Credentials.h"
+#include "zqbaseclient/InProcMonitor.h"
 #include "zqbaseclient/JsonReader.h"
 #include "zqbaseclient/MetaData.h"
 #include "zqbaseclient/ObjectTransportNode.h"
@@ -38,6 +39,7 @@ bool registerLibraryClasses() {
     bindClass<CProperty>();
     bindClass<CPropertyCollection>();
     bindClass<CPropertyCollectionData>();
+    bindClass<InProcMonitor>();
     return true;
 }
 

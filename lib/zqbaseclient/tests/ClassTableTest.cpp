@@ -50,6 +50,7 @@
 #include "kestrel/iSession.h"
 #include "kestrel/iXSON.h"
 #include "zqbaseclient/AuthRoles.h"
+#include "zqbaseclient/InProcMonitor.h"
 #include "zqbaseclient/BaseNode.h"
 #include "zqbaseclient/Credentials.h"
 #include "zqbaseclient/JsonReader.h"
@@ -186,6 +187,7 @@ std::vector<ClassRow> classTable() {
         row<CCredentials>("Veltrane.CCredentials", kNoLimit, {&iSession::Tag(), counted}, {}, ""),
         row<ClientSession>("Veltrane.ClientSession", kNoPool, {&iClientSession::Tag(), counted}, {&iSession::Tag()},
                            "holds credentials, is none"),
+        row<InProcMonitor>("Veltrane.InProcMonitor.1", kNoPool, {counted}, {}, "keeps no jobs"),
     };
 }
 

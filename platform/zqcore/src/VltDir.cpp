@@ -13,6 +13,7 @@
 #include "kestrelCore/Exception.h"
 #include "kestrelCore/SystemErrorMessages.h"
 #include "kestrelCore/Unicode.h"
+#include "zqcore/Registry.h"
 
 namespace {
 
@@ -89,5 +90,19 @@ void zqVltDir::GetLocalJobTempDirectory(const kestrel::iContext* context, kestre
         const std::string job = jobs + "/" + name;
         ensurePrivateFolder(job);
         folder = toWide(job);
+    });
+}
+
+void zqVltDir::GetDirectory(int kind, kestrel::WideString& folder) {
+    kestrel::guarded(kClass, u"GetDirectory", [&] {
+        if (kind != InstallationRoot) {
+            throw kestrel::Exception("Unknown directory kind %d", kind);
+        }
+        folder = u"";
+        zqRegistry settings;
+        if (settings.Connect(zqRegistry::keyCurrentUser) &&
+            settings.Open(u"Software\\Veltrane", zqRegistry::AccessRead)) {
+            settings.GetValue(u"InstallationRoot", folder);
+        }
     });
 }

@@ -3,6 +3,11 @@
 
 #include "kestrel/BaseString.h"
 
+class CHttp;
+namespace kestrel {
+struct iFileContext;
+}
+
 // Free of state; nothing here throws.
 class zqSoapUtils {
 public:
@@ -25,4 +30,21 @@ public:
     // (any case); true for every other host, also one that merely contains such a name
     // ("localhost.example.com"). Any failure gives true.
     static bool UseHttp(const char* endpoint);
+
+    // Sends the local file to the server's upload endpoint as the form parts "FileName" (the
+    // destination name), "SID" (the session id, only without a file context, which authenticates
+    // the request itself), "jobid" (only with a job id) and "file" (the base name of the local path,
+    // its bytes deflated on the fly in blocks of 128 KiB, so that any size goes in constant
+    // memory). chunked: the server takes a body of unannounced length. The request is sent again
+    // when the server asks for authentication, at most three times. A server's refusal becomes
+    // "Unable to upload <path>: <the first paragraph of its error page>"; a file that cannot be
+    // read fails before anything is sent.
+    static void UploadViaCGI(const char16_t* localPath, const char16_t* destinationName, const char16_t* jobId,
+                             const char16_t* sessionId, bool chunked, const char16_t* uploadUrl,
+                             kestrel::iFileContext* context);
+
+private:
+    // The text of the first "<p>" paragraph of the error body (the whole body without one), with
+    // XML character references decoded; never throws.
+    static void GetUploadCgiError(CHttp& http, kestrel::WideString& text);
 };

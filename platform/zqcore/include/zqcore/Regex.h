@@ -88,6 +88,8 @@ public:
     // every other unit stands for itself. Any other "$", or a group the pattern does not have,
     // fails with "Invalid replacement \"%ls\": %ls at position %d" and the object keeps no pattern.
     void SetSubstitution(const char16_t* pattern, const char16_t* replacement, int options);
+    // Whether a pattern is set, so that a caller keeping the object compiles its pattern once.
+    bool HasExpression() const { return m_compiled != nullptr; }
     // The first occurrence anywhere in the subject (unless the pattern anchors itself). Without a
     // pattern: "No regular expression has been set". A search that reaches a limit: "The regular
     // expression \"%ls\" needs too much work to search this text (%ls)"; any other failure of the

@@ -23,4 +23,10 @@ public:
     // so that it always names one folder inside "jobs". Without a context or an identifier the
     // process has one folder, "process-<pid>".
     static void GetLocalJobTempDirectory(const kestrel::iContext* context, kestrel::WideString& folder);
+
+    // Kind 0, the installation root: the setting "InstallationRoot" of "Software\Veltrane" in the
+    // settings store (an installation has no fixed place on Linux), empty when it is not set. Other
+    // kinds throw "Unknown directory kind %d".
+    static const int InstallationRoot = 0;
+    static void GetDirectory(int kind, kestrel::WideString& folder);
 };

@@ -1,0 +1,136 @@
+// CConsoleReader and CConsoleEntry: entries of a console log fixture, escapes, following a file.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "kestrelCore/Unicode.h"
+#include "kestrelCoreTestSupport/TempFolder.h"
+#include "kestrelTestSupport/AllocationFailureLoop.h"
+#include "zqbaseclient/ConsoleReader.h"
+
+namespace {
+
+using kestrel::WideString;
+
+kestrel::WideString wide(const std::string& path) {
+    WideString out;
+    kestrel::util::ConvertUTF8toString(out, path.c_str(), -1, true, false);
+    return out;
+}
+
+std::u16string pairsOf(const CConsoleEntry& entry) {
+    std::u16string text;
+    for (std::uint32_t i = 0; i < entry.GetPairs().getSize(); ++i) {
+        const CConsoleEntry::NameValue& pair = entry.GetPairs()[i];
+        text += pair.name.c_str() ? pair.name.c_str() : u"";
+        text += u"=";
+        text += pair.value.c_str() ? pair.value.c_str() : u"";
+        text += u"|";
+    }
+    return text;
+}
+
+std::vector<std::u16string> readAll(CConsoleReader& reader) {
+    std::vector<std::u16string> entries;
+    CConsoleEntry entry;
+    while (reader.GetNextEntry(entry)) {
+        entries.push_back(pairsOf(entry));
+    }
+    return entries;
+}
+
+const std::string kFixture = std::string(ZQB_TEST_DATA) + "/console.console";
+
+TEST(ConsoleReader, ReadsTheEntriesOfTheFixture) {
+    CConsoleReader reader(wide(kFixture).c_str(), 0);
+    const std::vector<std::u16string> expected = {
+        u"Message=first|Severity=Error|ComponentID=7|",
+        // Capitals and text around the marker; escapes; the tab-less and nameless lines skipped;
+        // further tabs belong to the value; a "%" not followed by n, t or p stays.
+        u"Message=a\nb\tc%d|Message=second\ttab|Odd=50%|Odder=%x%N|",
+        // Cut off by the end of the file.
+        u"Message=cut off|",
+    };
+    EXPECT_EQ(readAll(reader), expected);
+    CConsoleEntry entry;
+    EXPECT_FALSE(reader.GetNextEntry(entry));
+}
+
+TEST(ConsoleReader, APositionKeptFollowsOnlyWhatIsAppended) {
+    kestrel::test::TempFolder folder;
+    const std::string path = folder.pathOf("VeltraneConsoleFile.console");
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << "<Entry>\nMessage\tone\n</Entry>\n";
+    }
+    std::int64_t position = 0;
+    {
+        CConsoleReader reader(wide(path).c_str(), 0);
+        EXPECT_EQ(readAll(reader).size(), 1u);
+        position = reader.GetPosition();
+        EXPECT_GT(position, 0);
+    }
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::app);
+        out << "<Entry>\nMessage\ttwo\n</Entry>\n";
+    }
+    CConsoleReader later(wide(path).c_str(), position);
+    const CConsoleReader copy(later);
+    EXPECT_EQ(readAll(later), std::vector<std::u16string>{u"Message=two|"});
+    CConsoleReader copied(copy);
+    EXPECT_EQ(readAll(copied), std::vector<std::u16string>{u"Message=two|"});
+}
+
+TEST(ConsoleReader, AMissingFileIsAClosedReader) {
+    CConsoleReader reader(u"/nonexistent/folder/VeltraneConsoleFile.console", 10);
+    CConsoleEntry entry;
+    entry.SetValue(u"keep", u"me");
+    EXPECT_FALSE(reader.GetNextEntry(entry));
+    EXPECT_EQ(pairsOf(entry), u"keep=me|");
+    EXPECT_EQ(reader.GetPosition(), 0);
+}
+
+TEST(ConsoleEntry, PairsFoundSetAndRemovedByFoldedName) {
+    CConsoleEntry entry;
+    entry.SetValue(u"Message", u"first");
+    entry.SetValue(u"Severity", u"Break");
+    entry.SetValue(u"MESSAGE", u"changed");
+    ASSERT_NE(entry.FindValue(u"message"), nullptr);
+    EXPECT_EQ(*entry.FindValue(u"message"), WideString(u"changed"));
+    EXPECT_EQ(entry.FindValue(nullptr), nullptr);
+    entry.SetValue(nullptr, u"nameless");
+    EXPECT_EQ(*entry.FindValue(u""), WideString(u"nameless"));
+    entry.RemoveValue(u"message");
+    EXPECT_EQ(pairsOf(entry), u"Severity=Break|=nameless|");
+    const CConsoleEntry copy(entry);
+    entry.Clear();
+    EXPECT_EQ(pairsOf(copy), u"Severity=Break|=nameless|");
+}
+
+TEST(ConsoleReader, DecodingEscapes) {
+    struct Case {
+        const char16_t* text;
+        const char16_t* decoded;
+    } cases[] = {
+        {u"a%nb%tc%pd", u"a\nb\tc%d"}, {u"ends%", u"ends%"}, {u"%x", u"%x"}, {u"%%n", u"%\n"}, {u"%N", u"%N"},
+    };
+    for (const Case& c : cases) {
+        WideString out;
+        CConsoleReader::Decode(c.text, std::char_traits<char16_t>::length(c.text), out);
+        EXPECT_EQ(std::u16string(out.c_str() ? out.c_str() : u""), std::u16string(c.decoded)) << &c - cases;
+    }
+}
+
+TEST(ConsoleReader, ReadingUnderFailingAllocations) {
+    kestrel::test::failEachAllocation([&](kestrel::test::FailingRun& run) {
+        CConsoleReader reader(wide(kFixture).c_str(), 0);
+        CConsoleEntry entry;
+        run([&] {
+            while (reader.GetNextEntry(entry)) {
+            }
+        });
+    });
+}
+
+}  // namespace

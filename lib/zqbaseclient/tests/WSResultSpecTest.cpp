@@ -1,0 +1,121 @@
+// CWSResultSpec: the export data list and the result file texts.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "kestrelCore/ExceptionKinds.h"
+#include "kestrelTestSupport/AllocationFailureLoop.h"
+#include "zqbaseclient/WSResultSpec.h"
+
+namespace {
+
+using kestrel::WideString;
+
+std::u16string textOf(const WideString& text) { return text.c_str() != nullptr ? text.c_str() : u""; }
+
+std::string itemsOf(const CWSResultSpec& spec) {
+    std::string items;
+    for (std::uint32_t i = 0; i < spec.GetNumExportDataItems(); ++i) {
+        std::string name;
+        for (char16_t u : textOf(spec.GetExportDataItemName(i))) {
+            name += static_cast<char>(u);
+        }
+        const char* type = spec.GetExportDataItemType(i);
+        items += name + "=" + (type != nullptr ? type : "(none)") + ";";
+    }
+    return items;
+}
+
+TEST(WSResultSpec, ExportDataListsReadIntoNamesAndTypes) {
+    struct Case {
+        const char* what;
+        const char16_t* text;
+        bool xmlAsString;
+        const char* items;
+    } cases[] = {
+        {"untyped, short, full and @-named items", u"a, b:Double, c:Veltrane.value.IntegerValue, @d:String", false,
+         "a=Veltrane.value.StringArrayValue;b=Veltrane.value.DoubleValue;c=Veltrane.value.IntegerValue;"
+         "d=Veltrane.value.StringValue;"},
+        {"a name keeps its own colons", u"x:y:Double", false, "x:y=Veltrane.value.DoubleValue;"},
+        {"blanks leave a short type", u"n:Integer Array", false, "n=Veltrane.value.IntegerArrayValue;"},
+        {"XMLDocument stays without the flag", u"x:Veltrane.value.XMLDocumentValue", false,
+         "x=Veltrane.value.XMLDocumentValue;"},
+        {"XMLDocument becomes String with it", u"x:Veltrane.value.XMLDocumentValue", true,
+         "x=Veltrane.value.StringValue;"},
+        {"a colon first is part of the name", u":Double", false, ":Double=Veltrane.value.StringArrayValue;"},
+        {"the empty text", u"", false, ""},
+    };
+    for (const Case& c : cases) {
+        CWSResultSpec spec;
+        spec.SetExportDataListFromText(c.text, c.xmlAsString);
+        EXPECT_EQ(itemsOf(spec), c.items) << c.what;
+    }
+}
+
+TEST(WSResultSpec, AWrittenListReadsBackEqual) {
+    CWSResultSpec spec;
+    spec.SetExportDataListFromText(u"a, b:Double, @d:String Array", false);
+    WideString text;
+    spec.GetExportDataList(text);
+    EXPECT_EQ(textOf(text),
+              u"a:Veltrane.value.StringArrayValue,b:Veltrane.value.DoubleValue,d:Veltrane.value.StringArrayValue");
+    CWSResultSpec again;
+    again.SetExportDataListFromText(text.c_str(), false);
+    EXPECT_TRUE(again.equals(spec));
+    again.AddExportDataItem(u"e", "Boolean", true);
+    EXPECT_FALSE(again.equals(spec));
+    EXPECT_STREQ(again.FindExportDataItemType(u"E"), "Veltrane.value.BooleanValue");
+    EXPECT_EQ(again.FindExportDataItemType(u"zz"), nullptr);
+    WideString shown;
+    spec.GetAbbreviatedExportDataItemType(0, shown);
+    EXPECT_EQ(textOf(shown), u"String Array");
+    spec.GetAbbreviatedExportDataItemType(1, shown);
+    EXPECT_EQ(textOf(shown), u"Double");
+    EXPECT_THROW(spec.GetAbbreviatedExportDataItemType(3, shown), kestrel::InvalidIndexException);
+    EXPECT_THROW(spec.GetExportDataItemName(3), kestrel::InvalidIndexException);
+}
+
+TEST(WSResultSpec, TypeTextsAboveOneByteAreRefused) {
+    CWSResultSpec spec;
+    EXPECT_THROW(spec.SetExportDataListFromText(u"a:Veltrane.\u0100", false), kestrel::Exception);
+}
+
+TEST(WSResultSpec, AFailedReadingLeavesTheItemsAsTheyWere) {
+    kestrel::test::failEachAllocation([&](kestrel::test::FailingRun& run) {
+        CWSResultSpec spec;
+        spec.AddExportDataItem(u"kept", nullptr, false);
+        const bool failed = run([&] { spec.SetExportDataListFromText(u"a, b:Double, @d:String Array", false); });
+        EXPECT_EQ(spec.GetNumExportDataItems(), failed ? 1u : 3u) << "at allocation " << run.n();
+    });
+    CWSResultSpec spec;
+    spec.AddExportDataItem(u"kept", nullptr, false);
+    EXPECT_THROW(spec.SetExportDataListFromText(u"a, b:Veltrane.\u0100", false), kestrel::Exception);
+    EXPECT_EQ(spec.GetNumExportDataItems(), 1u);
+}
+
+TEST(WSResultSpec, ResultFilesAndTheirOptions) {
+    CWSResultSpec spec;
+    EXPECT_EQ(spec.GetResultFileFlags(), 3);
+    spec.SetResultFileInfo(u"out.csv,\"a,b.txt\", log.txt", 1);
+    ASSERT_EQ(spec.GetNumResultFileItems(), 3u);
+    EXPECT_EQ(textOf(spec.GetResultFileName(1)), u"a,b.txt");
+    WideString list;
+    spec.GetResultFileList(list, u",");
+    EXPECT_EQ(textOf(list), u"out.csv,\"a,b.txt\",log.txt");
+    spec.ClearAllFileInfo();
+    EXPECT_EQ(spec.GetResultFileFlags(), 3);
+    spec.GetResultFileList(list, u",");
+    EXPECT_TRUE(list.isEmpty());
+
+    kestrel::Array<WideString> options;
+    CWSResultSpec::ConvertResultFileFlagsToStrings(3, options);
+    ASSERT_EQ(options.getSize(), 2u);
+    EXPECT_EQ(textOf(options[0]), u"Include JobDir Files");
+    options[1] = u"include userdir files";
+    EXPECT_EQ(CWSResultSpec::ConvertResultFileStringsToFlags(options), 3);
+    options.resize(0);
+    options.add(WideString(u"other"));
+    EXPECT_EQ(CWSResultSpec::ConvertResultFileStringsToFlags(options), 0);
+}
+
+}  // namespace
