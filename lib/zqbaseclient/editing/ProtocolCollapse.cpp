@@ -237,7 +237,7 @@ iProtocolInfo* CProtocolCollapseUtils::CollapseToSubprotocol(kestrel::iServerCon
 
 iProtocolInfo* CProtocolCollapseUtils::Collapse(kestrel::iServerConfigAndDB* db, iProtocolInfo* protocol,
                                                 const Array<WideString>& ids, const char16_t* displayName,
-                                                bool /*layout*/) {
+                                                bool layout) {
     return guarded(kClass, u"Collapse", [&]() -> iProtocolInfo* {
         m_layoutUtils.LoadProtocolComponents(protocol);
         if (!m_layoutUtils.ConvertIDsToBitset(ids, m_memberSet, m_messageText)) {
@@ -310,6 +310,11 @@ iProtocolInfo* CProtocolCollapseUtils::Collapse(kestrel::iServerConfigAndDB* db,
         }
         for (std::uint32_t i = 0; i < m_internalSources.getSize(); ++i) {
             subprotocol->connectComponents(m_internalSources[i], m_internalDestinations[i], m_internalTypes[i]);
+        }
+        if (layout) {
+            kestrel::BitsetValue changed;
+            bool notesChanged = false;
+            m_layoutUtils.LayoutProtocol(subprotocol, nullptr, changed, notesChanged);
         }
         return subprotocol;
     });

@@ -11,6 +11,7 @@
 #include "kestrel/iParameter.h"
 #include "kestrelTestSupport/AllocationFailureLoop.h"
 #include "zqbaseclient/ProtocolCollapseUtils.h"
+#include "zqbaseclient/ProtocolLayoutUtils.h"
 
 namespace {
 
@@ -133,6 +134,27 @@ TEST(Collapse, AChainBecomesOneSubprotocolKeepingItsPipeTypes) {
     EXPECT_EQ(net["s"]->getAdjacentDownstreamComponentCount(2), 1u);
     EXPECT_EQ(net["a"]->getAdjacentUpstreamComponentCount(), 0u);
     EXPECT_EQ(net["b"]->getAdjacentUpstreamComponentCount(), 1u);
+}
+
+// Whether a layout of the protocol as it stands would write anything.
+bool layoutWouldMove(iProtocolInfo* protocol) {
+    CProtocolLayoutUtils layout;
+    kestrel::BitsetValue changed;
+    bool notesChanged = false;
+    layout.LayoutProtocol(protocol, nullptr, changed, notesChanged);
+    return !changed.isEmpty() || notesChanged;
+}
+
+TEST(Collapse, TheInteriorIsLaidOutOnlyWhenAsked) {
+    for (const bool layout : {false, true}) {
+        Net net("s@0,0 a@0,10 b@0,20 c@0,30 t@0,40", "s!a a>b b>c c!t");
+        givePorts(net, "a:ip b:ip c:ipf");
+        SubprotocolDatabase db;
+        CProtocolCollapseUtils utils;
+        iProtocolInfo* sub = utils.CollapseToSubprotocol(&db, net.protocol(), ids("a b c"), u"Inner", layout);
+        ASSERT_NE(sub, nullptr);
+        EXPECT_EQ(layoutWouldMove(sub), !layout) << (layout ? "laid out already" : "members keep their places");
+    }
 }
 
 struct PortCase {

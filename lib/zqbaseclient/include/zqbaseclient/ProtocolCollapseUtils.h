@@ -10,7 +10,7 @@
 #include "kestrel/HashMap.h"
 #include "kestrel/Ptr.h"
 #include "kestrel/StringArrayValue.h"
-#include "zqbaseclient/ProtocolUtils.h"
+#include "zqbaseclient/ProtocolLayoutUtils.h"
 
 namespace kestrel {
 struct iComponentInfo;
@@ -46,8 +46,7 @@ public:
                         kestrel::WideString& message);
     // The new subprotocol, owned by the protocol; null, with nothing changed, when an id names no
     // component. A set the checks refuse fails with the check's message, before any change. The
-    // members keep their positions: layout asks for the automatic layout of the interior, which is
-    // not part of this library yet, and is not acted on.
+    // members keep their positions unless layout asks for the automatic layout of the interior.
     kestrel::iProtocolInfo* CollapseToSubprotocol(kestrel::iServerConfigAndDB* db, kestrel::iProtocolInfo* protocol,
                                                   const kestrel::Array<kestrel::WideString>& ids,
                                                   const char16_t* displayName, bool layout);
@@ -99,7 +98,7 @@ private:
     // The surrounding protocol of an expansion.
     CProtocolUtils m_protocolUtils;
     // The protocol being collapsed, or the inner protocol of an expansion.
-    CProtocolUtils m_layoutUtils;
+    CProtocolLayoutUtils m_layoutUtils;
     kestrel::BitsetValue m_inputComponents;
     kestrel::BitsetValue m_memberSet;
     kestrel::BitsetValue m_portMembers;
