@@ -3,10 +3,13 @@
 // block, and leaves the reader able to read again.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <string_view>
 
 #include "XmlReadSupport.h"
+#include "kestrel/Constants.h"
+#include "kestrelCoreTestSupport/TempFolder.h"
 #include "kestrelTestSupport/AllocationFailureLoop.h"
 
 namespace {
@@ -83,6 +86,39 @@ TEST(XmlReaderAllocationFailure, RefusedDocuments) {
               "failed: Unhandled tag 'vlt:bad'", false);
     checkRead("<r><a></r>", "failed: XML Parse error line 1, character 8: mismatched tag", false);
     checkRead("<?xml version=\"1.0\" encoding=\"windows-1252\"?><r>\xE9</r>", "r=StringValue:\\u00E9\n", false);
+}
+
+}  // namespace
+
+namespace {
+
+// The reader made, then a file read, with their allocations failing in turn: a reader whose making
+// fails keeps nothing, and a failed file read leaves the reader able to read the file again.
+TEST(XmlReaderAllocationFailure, MakingTheReaderAndReadingAFile) {
+    kestrel::test::TempFolder folder;
+    const std::string path = folder.pathOf("list.xml");
+    std::ofstream(path, std::ios::binary)
+        << xmltest::propertyListDocument(R"(<vlt:propval name="s">text</vlt:propval>)");
+    const std::u16string widePath = widen(path);
+    const std::uint64_t allocations = failEachAllocation([&](FailingRun& run) {
+        kestrel::ObjPtr<kestrel::Object> made;
+        kestrel::iXMLReaderFunctions* reader = nullptr;
+        kestrel::Ptr<kestrel::iPropertyCollection> collection;
+        const bool failed = run([&] {
+            // Made by its tag, as the reader's callers outside this library make it.
+            made = kestrel::ObjPtr<kestrel::Object>(kestrel::newInstance(VLT_XMLReaderFunctionsTag));
+            reader = static_cast<kestrel::iXMLReaderFunctions*>(made->getAs(kestrel::iXMLReaderFunctions::Tag()));
+            reader->ReadXMLFromFile(widePath.c_str(), collection, false);
+        });
+        if (!failed) {
+            EXPECT_EQ(describe(*collection), "s=StringValue:text\n");
+        }
+        collection = nullptr;
+        if (reader != nullptr) {
+            EXPECT_TRUE(reader->ReadXMLFromFile(widePath.c_str(), collection, false)) << "at allocation " << run.n();
+        }
+    });
+    EXPECT_GT(allocations, 20u);
 }
 
 }  // namespace
