@@ -25,6 +25,8 @@ PACKAGES=(
   locales
   tzdata
   zlib1g-dev
+  gsoap
+  libgsoap-dev
 )
 
 # clang gives the clang++ of Debian's default version (14); that version's package only recommends
