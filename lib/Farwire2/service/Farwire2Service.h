@@ -27,7 +27,8 @@ typedef double xsd__decimal;
 typedef time_t xsd__dateTime;
 
 // ---------------------------------------------------------------------------------------------
-// Enumerations (ordinary enumerations: a value without a name travels as its decimal text)
+// Enumerations: ordinary enumerations, not bit lists. A value without a name travels as its decimal
+// text and is read back as it is (service/PostGenerate.cmake).
 // ---------------------------------------------------------------------------------------------
 
 enum VersionComparison {

@@ -1,1 +1,169 @@
+// How replies are read: children in any order and at most once each, unknown children skipped, the
+// unnamed results under any name, missing results as null, 0 or false, references resolved, and
+// only the response element of the operation accepted.
+#include <string>
+
 #include "MessageFixture.h"
+
+namespace Farwire2Test {
+namespace {
+
+class ReplyReadingTest : public MessageFixture {
+protected:
+    int login(char*& sessionID) {
+        return soap_call_vlt__Login(&context, nullptr, "", text("u"), text("p"), text("{qn4} Cadence"), text("1"),
+                                    nullptr, sessionID);
+    }
+
+    int serverInfo(const std::string& returnElement, vlt__CheckQuillonClientVersionResponse& result) {
+        transport.reply(envelope("<vlt:CheckQuillonClientVersionResponse>" + returnElement +
+                                 "</vlt:CheckQuillonClientVersionResponse>"));
+        return soap_call_vlt__CheckQuillonClientVersion(&context, nullptr, "", text("20.1"), result);
+    }
+};
+
+TEST_F(ReplyReadingTest, LoginTexts) {
+    struct Case {
+        const char* response;
+        int error;
+        const char* sessionID;  // null: no text
+    };
+    const Case cases[] = {
+        {"<vlt:LoginResponse><sessionID>s1</sessionID></vlt:LoginResponse>", SOAP_OK, "s1"},
+        {"<vlt:LoginResponse><sessionID></sessionID></vlt:LoginResponse>", SOAP_OK, ""},
+        {"<vlt:LoginResponse><sessionID xsi:nil=\"true\"/></vlt:LoginResponse>", SOAP_OK, nullptr},
+        {"<vlt:LoginResponse/>", SOAP_OK, nullptr},
+        {"<vlt:LoginResponse><sessionID>s1</sessionID><sessionID>s2</sessionID></vlt:LoginResponse>", SOAP_OK, "s1"},
+        {"<vlt:LoginResponse><x><y>deep</y><sessionID>no</sessionID></x><sessionID>s3</sessionID></vlt:LoginResponse>",
+         SOAP_OK, "s3"},
+        {"<vlt:LoginResponse><SOAP-ENV:Foo/><sessionID>s4</sessionID></vlt:LoginResponse>", SOAP_TAG_MISMATCH,
+         nullptr},
+        {"<vlt:LoginResponse><sessionID xsi:type=\"xsd:int\">s5</sessionID></vlt:LoginResponse>", SOAP_OK, "s5"},
+        {"<vlt:LoginResponse><sessionID href=\"#_1\"/></vlt:LoginResponse><id id=\"_1\" "
+         "xsi:type=\"xsd:string\">s6</id>",
+         SOAP_OK, "s6"},
+        {"<vlt:LoginResponse><x SOAP-ENV:mustUnderstand=\"1\"/><sessionID>s7</sessionID></vlt:LoginResponse>",
+         SOAP_MUSTUNDERSTAND, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.response);
+        transport.reply(envelope(c.response));
+        char* sessionID = text("stale");
+        EXPECT_EQ(login(sessionID), c.error);
+        if (c.sessionID == nullptr) {
+            EXPECT_EQ(sessionID, nullptr);
+        } else {
+            EXPECT_STREQ(sessionID, c.sessionID);
+        }
+    }
+}
+
+TEST_F(ReplyReadingTest, ReturnIsReadUnderAnyNameAndItsChildrenInAnyOrder) {
+    vlt__CheckQuillonClientVersionResponse result;
+    ASSERT_EQ(serverInfo("<info><clientInstallDownloadsPermitted>true</clientInstallDownloadsPermitted>"
+                         "<clientCompatibleEnum>CompatibilityFalse</clientCompatibleEnum>"
+                         "<versionComparisonEnum>ClientIsNewerThanServer</versionComparisonEnum>"
+                         "<serverVersion>20.2</serverVersion><serverApiVersion>9</serverApiVersion></info>",
+                         result),
+              SOAP_OK);
+    EXPECT_EQ(result._return.serverApiVersion, 9);
+    EXPECT_STREQ(result._return.serverVersion, "20.2");
+    EXPECT_EQ(result._return.versionComparisonEnum, ClientIsNewerThanServer);
+    EXPECT_EQ(result._return.clientCompatibleEnum, CompatibilityFalse);
+    EXPECT_TRUE(result._return.clientInstallDownloadsPermitted);
+}
+
+TEST_F(ReplyReadingTest, AMissingReturnLeavesTheStructureCleared) {
+    vlt__CheckQuillonClientVersionResponse result;
+    result._return.serverApiVersion = 5;
+    result._return.clientInstallDownloadsPermitted = true;
+    ASSERT_EQ(serverInfo("", result), SOAP_OK);
+    EXPECT_EQ(result._return.serverApiVersion, 0);
+    EXPECT_EQ(result._return.serverVersion, nullptr);
+    EXPECT_EQ(result._return.versionComparisonEnum, ServerClientNotChecked);
+    EXPECT_FALSE(result._return.clientInstallDownloadsPermitted);
+}
+
+TEST_F(ReplyReadingTest, Param7IsReadUnderAnyNameAndOnlyTheFirstCounts) {
+    transport.reply(envelope("<vlt:GetVeltraneRootResponse><root>C:\\Veltrane</root><other>x</other>"
+                             "</vlt:GetVeltraneRootResponse>"));
+    char* root = nullptr;
+    ASSERT_EQ(soap_call_vlt__GetVeltraneRoot(&context, nullptr, "", text("s"), root), SOAP_OK);
+    EXPECT_STREQ(root, "C:\\Veltrane");
+}
+
+TEST_F(ReplyReadingTest, MissingResultsAreNullZeroOrFalse) {
+    transport.reply(envelope("<vlt:GetFileInfoResponse/>"));
+    int type = 7;
+    EXPECT_EQ(soap_call_vlt__GetFileInfo(&context, nullptr, "", text("s"), text("a"), type), SOAP_OK);
+    EXPECT_EQ(type, 0);
+
+    transport.reply(envelope("<vlt:DoesFileExistResponse><unknown>1</unknown></vlt:DoesFileExistResponse>"));
+    bool exists = true;
+    EXPECT_EQ(soap_call_vlt__DoesFileExist(&context, nullptr, "", text("s"), text("a"), exists), SOAP_OK);
+    EXPECT_FALSE(exists);
+
+    transport.reply(envelope("<vlt:GetMessagesResponse/>"));
+    StringArray messages;
+    EXPECT_EQ(soap_call_vlt__GetMessages(&context, nullptr, "", text("s"), messages), SOAP_OK);
+    EXPECT_EQ(messages.__size, 0);
+    EXPECT_EQ(messages.__ptr, nullptr);
+}
+
+TEST_F(ReplyReadingTest, ArraysOfPairs) {
+    transport.reply(envelope(
+        "<vlt:GetConfigurationSettingsResponse><settings SOAP-ENC:arrayType=\"vlt:NameValuePair[2]\">"
+        "<item><name>ROOT</name><values SOAP-ENC:arrayType=\"xsd:string[1]\"><item>C:\\v</item></values></item>"
+        "<item><values SOAP-ENC:arrayType=\"xsd:string[2]\"><item>a</item><item>b</item></values><name>X</name></item>"
+        "</settings></vlt:GetConfigurationSettingsResponse>"));
+    NameValuePairArray settings;
+    ASSERT_EQ(soap_call_vlt__GetConfigurationSettings(&context, nullptr, "", settings), SOAP_OK);
+    ASSERT_EQ(settings.__size, 2);
+    EXPECT_STREQ(settings.__ptr[0].name, "ROOT");
+    ASSERT_NE(settings.__ptr[0].values, nullptr);
+    EXPECT_STREQ(settings.__ptr[0].values->__ptr[0], "C:\\v");
+    EXPECT_STREQ(settings.__ptr[1].name, "X");
+    ASSERT_EQ(settings.__ptr[1].values->__size, 2);
+    EXPECT_STREQ(settings.__ptr[1].values->__ptr[1], "b");
+}
+
+TEST_F(ReplyReadingTest, OnlyTheEmptyResponseAnswersTheOperationsWithoutResult) {
+    struct Case {
+        const char* response;
+        int error;
+    };
+    const Case cases[] = {
+        {"<vlt:EmptyResponse/>", SOAP_OK},
+        {"<vlt:EmptyResponse><anything><nested>1</nested></anything><more/></vlt:EmptyResponse>", SOAP_OK},
+        {"<vlt:SetJobStatusResponse/>", SOAP_TAG_MISMATCH},
+        {"<vlt:DeleteFileResponse/>", SOAP_TAG_MISMATCH},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.response);
+        transport.reply(envelope(c.response));
+        vlt__EmptyResponse result;
+        EXPECT_EQ(soap_call_vlt__DeleteFile(&context, nullptr, "", text("s"), text("a"), result), c.error);
+    }
+}
+
+TEST_F(ReplyReadingTest, SharedResponsesAreReadOnlyUnderTheirOwnName) {
+    transport.reply(envelope("<vlt:GetServerConfigResponse/>"));
+    vlt__ServerConfigResponse config;
+    EXPECT_EQ(soap_call_vlt__GetServerConfig(&context, nullptr, "", text("s"), 0, config), SOAP_TAG_MISMATCH);
+
+    transport.reply(envelope("<vlt:CheckClientTypeCompatibilityResponse/>"));
+    vlt__CheckQuillonClientVersionResponse info;
+    EXPECT_EQ(soap_call_vlt__CheckClientTypeCompatibility(&context, nullptr, "", text("C"), text("1"), 0, info),
+              SOAP_TAG_MISMATCH);
+
+    transport.reply(envelope("<vlt:ServerConfigResponse><return SOAP-ENC:arrayType=\"vlt:ServerConfigDetail[1]\">"
+                             "<item><configDetail SOAP-ENC:arrayType=\"vlt:NameValuePair[1]\"><item><name>A</name>"
+                             "</item></configDetail></item></return></vlt:ServerConfigResponse>"));
+    ASSERT_EQ(soap_call_vlt__GetServerConfig(&context, nullptr, "", text("s"), 0, config), SOAP_OK);
+    ASSERT_EQ(config._return.__size, 1);
+    ASSERT_NE(config._return.__ptr[0].configDetail, nullptr);
+    EXPECT_STREQ(config._return.__ptr[0].configDetail->__ptr[0].name, "A");
+}
+
+}  // namespace
+}  // namespace Farwire2Test

@@ -14,6 +14,11 @@ inline char* text(const char* literal) { return const_cast<char*>(literal); }
 class MessageFixture : public ::testing::Test {
 protected:
     MessageFixture() : transport(&context) { Farwire2::prepareMessageContext(&context); }
+    // The context's destructor releases its plain memory, not the objects it created.
+    ~MessageFixture() override {
+        soap_destroy(&context);
+        soap_end(&context);
+    }
 
     soap context;
     LoopbackTransport transport;
