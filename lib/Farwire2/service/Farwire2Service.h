@@ -154,6 +154,68 @@ class ServerConfigDetailArray {
   struct soap *soap;
 };
 
+class vlt__JobErrors {
+ public:
+  StringArray *errors;
+  StringArray *componentIDs;
+  struct soap *soap;
+};
+
+class vlt__JobData {
+ public:
+  xsd__int time;
+  IntArray *numOutsTrue;
+  IntArray *numOutsFalse;
+  IntArray *componentStatusFlags;
+  StringArray *componentIDs;
+  xsd__int statusState;
+  struct soap *soap;
+};
+
+class vlt__JobInfo {
+ public:
+  xsd__string jobID;
+  xsd__int statusState;
+  xsd__string protocolName;
+  xsd__decimal elapsedTime;
+  xsd__dateTime startDate;
+  xsd__dateTime endDate;
+  struct soap *soap;
+};
+
+class vlt__JobInfoDetail {
+ public:
+  vlt__JobInfo *info;
+  xsd__base64Binary *protocolXML;
+  vlt__JobErrors *runErrors;
+  vlt__JobData *runData;
+  NameValuePairArray *runResults;
+  struct soap *soap;
+};
+
+class vlt__CheckpointStatusData {
+ public:
+  IntArray *checkpointTimeStamps;
+  StringArray *componentIDs;
+  struct soap *soap;
+};
+
+class vlt__CheckpointPropsData {
+ public:
+  xsd__boolean cachedPropsAvail;
+  StringArray *properties;
+  struct soap *soap;
+};
+
+class vlt__BlockingJobData {
+ public:
+  xsd__string jobID;
+  int status;
+  int responseFlags;
+  NameValuePairArray *runResults;
+  struct soap *soap;
+};
+
 // ---------------------------------------------------------------------------------------------
 // Shared and by-value responses
 // ---------------------------------------------------------------------------------------------
@@ -168,6 +230,30 @@ struct vlt__ServerConfigResponse {
 
 struct vlt__CheckQuillonClientVersionResponse {
   vlt__ServerInfo _return;
+};
+
+struct vlt__LaunchBlockingJobResponse {
+  vlt__BlockingJobData _return;
+};
+
+struct vlt__GetJobStatisticsResponse {
+  vlt__JobData _return;
+};
+
+struct vlt__GetJobErrorsResponse {
+  vlt__JobErrors _return;
+};
+
+struct vlt__GetJobInfoResponse {
+  vlt__JobInfoDetail _return;
+};
+
+struct vlt__GetCheckpointStatusResponse {
+  vlt__CheckpointStatusData _return;
+};
+
+struct vlt__GetCheckpointPropsResponse {
+  vlt__CheckpointPropsData _return;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -264,6 +350,107 @@ int vlt__DownloadPartialFile(xsd__string sessionID, xsd__string sourcePath, xsd_
 int vlt__DownloadPartialFileZipped(xsd__string sessionID, xsd__string sourcePath,
                                    xsd__string jobID, xsd__long startPosition,
                                    xsd__base64Binary &zippedData);
+
+// ---------------------------------------------------------------------------------------------
+// Runner service: job launch and control
+// ---------------------------------------------------------------------------------------------
+
+int vlt__LaunchProtocol(xsd__string sessionID, xsd__string protocolName,
+                        NameValuePairArray *parameters, xsd__string &jobID);
+
+int vlt__LaunchBlockingJob(xsd__string sessionID, xsd__string protocolName,
+                           NameValuePairArray *parameters, int msTimeout, int flags,
+                           struct vlt__LaunchBlockingJobResponse &result);
+
+int vlt__CreateJob(xsd__string sessionID, xsd__string &jobID);
+
+int vlt__ClearJob(xsd__string sessionID, xsd__string jobID, xsd__base64Binary *zippedSettings,
+                  xsd__int &success);
+
+int vlt__IsValidJob(xsd__string sessionID, xsd__string jobID, xsd__boolean &isValid);
+
+int vlt__LaunchJobFromXML(xsd__string sessionID, xsd__string jobIDHint,
+                          xsd__base64Binary *zippedProtocolXML, xsd__base64Binary *zippedGlobalXML,
+                          xsd__string &jobID);
+
+int vlt__LaunchJob(xsd__string sessionID, xsd__string jobIDHint, xsd__string protocolName,
+                   NameValuePairArray *parameters, xsd__string &jobID);
+
+int vlt__ReleasePools(xsd__string sessionID, StringArray *poolIDs, xsd__int &response);
+
+int vlt__SetJobStatus(xsd__string sessionID, xsd__string jobID, int status,
+                      struct vlt__EmptyResponse &result);
+
+int vlt__StopJob(xsd__string sessionID, xsd__string jobID, struct vlt__EmptyResponse &result);
+
+int vlt__GetJobStatus(xsd__string sessionID, xsd__string jobID, xsd__int &status);
+
+int vlt__GetJobStatistics(xsd__string sessionID, xsd__string jobID, xsd__string hint,
+                          struct vlt__GetJobStatisticsResponse &result);
+
+int vlt__GetJobStatistics2(xsd__string sessionID, xsd__string jobID, xsd__string hint, int flags,
+                           xsd__base64Binary &jobStats);
+
+int vlt__GetJobErrors(xsd__string sessionID, xsd__string jobID,
+                      struct vlt__GetJobErrorsResponse &result);
+
+int vlt__GetJobInfo(xsd__string sessionID, xsd__string jobID, struct vlt__GetJobInfoResponse &result);
+
+int vlt__GetBasicJobInfo(xsd__string sessionID, xsd__string jobID,
+                         struct vlt__GetJobInfoResponse &result);
+
+// ---------------------------------------------------------------------------------------------
+// Runner service: job information, results and data
+// ---------------------------------------------------------------------------------------------
+
+int vlt__GetJobInfoEx(xsd__string sessionID, xsd__string jobID, StringArray *description,
+                      xsd__base64Binary &jobInfoEx);
+
+int vlt__GetJobInfoExForJobList(xsd__string sessionID, StringArray *jobIDs,
+                                StringArray *description, Base64BinaryArray &jobInfoExs);
+
+int vlt__GetJobResults(xsd__string sessionID, xsd__string jobID, NameValuePairArray &runResults);
+
+int vlt__GetJobResults2(xsd__string sessionID, xsd__string jobID, int flags,
+                        NameValuePairArray &runResults);
+
+int vlt__GetCheckpointStatus(xsd__string sessionID, xsd__string jobID, int flags,
+                             struct vlt__GetCheckpointStatusResponse &result);
+
+int vlt__GetCheckpointProps(xsd__string sessionID, xsd__string jobID, StringArray *cpIDs, int flags,
+                            struct vlt__GetCheckpointPropsResponse &result);
+
+int vlt__ReleaseJob(xsd__string sessionID, xsd__string jobID, struct vlt__EmptyResponse &result);
+
+int vlt__ReleaseJobLater(xsd__string sessionID, xsd__string jobID, int timeToWait,
+                         struct vlt__EmptyResponse &result);
+
+int vlt__GetProcessData(xsd__string sessionID, IntArray *pids, int flags,
+                        xsd__base64Binary &propsOut);
+
+int vlt__CopyFileToServer(xsd__string sessionID, xsd__base64Binary *clientFileStream,
+                          xsd__string serverDest, struct vlt__EmptyResponse &result);
+
+int vlt__CopyFileToServerZipped(xsd__string sessionID, xsd__base64Binary *zippedClientFileStream,
+                                xsd__string serverDest, struct vlt__EmptyResponse &result);
+
+int vlt__CopyFileToClient(xsd__string sessionID, xsd__string serverSrc,
+                          xsd__base64Binary &serverFileStream);
+
+int vlt__CopyFileToClientZipped(xsd__string sessionID, xsd__string serverSrc,
+                                xsd__base64Binary &zippedServerFileStream);
+
+int vlt__SetJobSharing(xsd__string sessionID, xsd__string jobID, int flags,
+                       xsd__base64Binary *jobSharingXML, struct vlt__EmptyResponse &result);
+
+int vlt__GetJobSharing(xsd__string sessionID, xsd__string jobID, int flags,
+                       xsd__base64Binary &jobSharingXML);
+
+int vlt__GetJobData(xsd__string sessionID, xsd__string jobID, xsd__string messageFormat,
+                    xsd__base64Binary &messageXML);
+
+int vlt__PutJobData(xsd__string sessionID, xsd__string jobID, xsd__string messageFormat,
+                    xsd__base64Binary *messageXML, struct vlt__EmptyResponse &result);
 
 // Every service answers this one on its own endpoint. When the component database operations
 // are added it moves to its place between ValidateParameters and GetIcons.

@@ -1,5 +1,6 @@
 // Every declared operation writes its request byte for byte as the table in tests/data says: one
 // row per operation, the operation's name, a tab, and the content of "SOAP-ENV:Body".
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -11,6 +12,46 @@ namespace Farwire2Test {
 namespace {
 
 using Call = std::function<int(soap*)>;
+
+// One parameter pair "p" = ["1"], as the runner's launch requests carry them.
+struct OnePair {
+    explicit OnePair(soap* s) {
+        values.soap_default(s);
+        values.__ptr = &value;
+        values.__size = 1;
+        pair.soap_default(s);
+        pair.name = text("p");
+        pair.values = &values;
+        array.soap_default(s);
+        array.__ptr = &pair;
+        array.__size = 1;
+    }
+    char* value = text("1");
+    StringArray values;
+    vlt__NameValuePair pair;
+    NameValuePairArray array;
+};
+
+// A byte block over the given bytes.
+struct Bytes {
+    Bytes(soap* s, const char* bytes) {
+        block.soap_default(s);
+        block.__ptr = reinterpret_cast<unsigned char*>(const_cast<char*>(bytes));
+        block.__size = static_cast<int>(std::strlen(bytes));
+    }
+    xsd__base64Binary block;
+};
+
+// One text item.
+struct OneText {
+    OneText(soap* s, const char* item) : value(text(item)) {
+        array.soap_default(s);
+        array.__ptr = &value;
+        array.__size = 1;
+    }
+    char* value;
+    StringArray array;
+};
 
 // The arguments are fixed per operation: texts short and telling, numbers distinct, null where a
 // caller may leave a member out.
@@ -171,6 +212,161 @@ std::map<std::string, Call> calls() {
         return soap_call_vlt__DownloadPartialFileZipped(s, nullptr, "", text("s"),
                                                         text("DebugInformation/VeltraneConsoleFile.console"),
                                                         text("j1"), 1024, data);
+    };
+    table["LaunchProtocol"] = [](soap* s) {
+        OnePair parameters(s);
+        char* jobID = nullptr;
+        return soap_call_vlt__LaunchProtocol(s, nullptr, "", text("s"), text("/Protocols/P"), &parameters.array, jobID);
+    };
+    table["LaunchBlockingJob"] = [](soap* s) {
+        OnePair parameters(s);
+        vlt__LaunchBlockingJobResponse result;
+        return soap_call_vlt__LaunchBlockingJob(s, nullptr, "", text("s"), text("/Protocols/P"), &parameters.array,
+                                                60000, ReleaseJobUponCompletion | ContinueJobAfterTimeout, result);
+    };
+    table["CreateJob"] = [](soap* s) {
+        char* jobID = nullptr;
+        return soap_call_vlt__CreateJob(s, nullptr, "", text("s"), jobID);
+    };
+    table["ClearJob"] = [](soap* s) {
+        int success = 0;
+        return soap_call_vlt__ClearJob(s, nullptr, "", text("s"), text("j1"), nullptr, success);
+    };
+    table["IsValidJob"] = [](soap* s) {
+        bool valid = false;
+        return soap_call_vlt__IsValidJob(s, nullptr, "", text("s"), text("j1"), valid);
+    };
+    table["LaunchJobFromXML"] = [](soap* s) {
+        Bytes protocol(s, "<p/>");
+        Bytes global(s, "<g/>");
+        char* jobID = nullptr;
+        return soap_call_vlt__LaunchJobFromXML(s, nullptr, "", text("s"), text("hint"), &protocol.block,
+                                               &global.block, jobID);
+    };
+    table["LaunchJob"] = [](soap* s) {
+        OnePair parameters(s);
+        char* jobID = nullptr;
+        return soap_call_vlt__LaunchJob(s, nullptr, "", text("s"), nullptr, text("/Protocols/P"), &parameters.array,
+                                        jobID);
+    };
+    table["ReleasePools"] = [](soap* s) {
+        OneText pools(s, "pool1");
+        int response = 0;
+        return soap_call_vlt__ReleasePools(s, nullptr, "", text("s"), &pools.array, response);
+    };
+    table["SetJobStatus"] = [](soap* s) {
+        vlt__EmptyResponse result;
+        return soap_call_vlt__SetJobStatus(s, nullptr, "", text("s"), text("j1"), 13, result);
+    };
+    table["StopJob"] = [](soap* s) {
+        vlt__EmptyResponse result;
+        return soap_call_vlt__StopJob(s, nullptr, "", text("s"), text("j1"), result);
+    };
+    table["GetJobStatus"] = [](soap* s) {
+        int status = 0;
+        return soap_call_vlt__GetJobStatus(s, nullptr, "", text("s"), text("j1"), status);
+    };
+    table["GetJobStatistics"] = [](soap* s) {
+        vlt__GetJobStatisticsResponse result;
+        return soap_call_vlt__GetJobStatistics(s, nullptr, "", text("s"), text("j1"), text("h"), result);
+    };
+    table["GetJobStatistics2"] = [](soap* s) {
+        xsd__base64Binary stats;
+        return soap_call_vlt__GetJobStatistics2(s, nullptr, "", text("s"), text("j1"), text("h"), 1, stats);
+    };
+    table["GetJobErrors"] = [](soap* s) {
+        vlt__GetJobErrorsResponse result;
+        return soap_call_vlt__GetJobErrors(s, nullptr, "", text("s"), text("j1"), result);
+    };
+    table["GetJobInfo"] = [](soap* s) {
+        vlt__GetJobInfoResponse result;
+        return soap_call_vlt__GetJobInfo(s, nullptr, "", text("s"), text("j1"), result);
+    };
+    table["GetBasicJobInfo"] = [](soap* s) {
+        vlt__GetJobInfoResponse result;
+        return soap_call_vlt__GetBasicJobInfo(s, nullptr, "", text("s"), text("j1"), result);
+    };
+    table["GetJobInfoEx"] = [](soap* s) {
+        OneText description(s, "Status");
+        xsd__base64Binary info;
+        return soap_call_vlt__GetJobInfoEx(s, nullptr, "", text("s"), text("j1"), &description.array, info);
+    };
+    table["GetJobInfoExForJobList"] = [](soap* s) {
+        OneText jobs(s, "j1");
+        OneText description(s, "Status");
+        Base64BinaryArray infos;
+        return soap_call_vlt__GetJobInfoExForJobList(s, nullptr, "", text("s"), &jobs.array, &description.array,
+                                                     infos);
+    };
+    table["GetJobResults"] = [](soap* s) {
+        NameValuePairArray results;
+        return soap_call_vlt__GetJobResults(s, nullptr, "", text("s"), text("j1"), results);
+    };
+    table["GetJobResults2"] = [](soap* s) {
+        NameValuePairArray results;
+        return soap_call_vlt__GetJobResults2(s, nullptr, "", text("s"), text("j1"), 2, results);
+    };
+    table["GetCheckpointStatus"] = [](soap* s) {
+        vlt__GetCheckpointStatusResponse result;
+        return soap_call_vlt__GetCheckpointStatus(s, nullptr, "", text("s"), text("j1"), 0, result);
+    };
+    table["GetCheckpointProps"] = [](soap* s) {
+        OneText ids(s, "cp1");
+        vlt__GetCheckpointPropsResponse result;
+        return soap_call_vlt__GetCheckpointProps(s, nullptr, "", text("s"), text("j1"), &ids.array, 0, result);
+    };
+    table["ReleaseJob"] = [](soap* s) {
+        vlt__EmptyResponse result;
+        return soap_call_vlt__ReleaseJob(s, nullptr, "", text("s"), text("j1"), result);
+    };
+    table["ReleaseJobLater"] = [](soap* s) {
+        vlt__EmptyResponse result;
+        return soap_call_vlt__ReleaseJobLater(s, nullptr, "", text("s"), text("j1"), 30, result);
+    };
+    table["GetProcessData"] = [](soap* s) {
+        int pid = 4242;
+        IntArray pids;
+        pids.soap_default(s);
+        pids.__ptr = &pid;
+        pids.__size = 1;
+        xsd__base64Binary props;
+        return soap_call_vlt__GetProcessData(s, nullptr, "", text("s"), &pids, 0, props);
+    };
+    table["CopyFileToServer"] = [](soap* s) {
+        Bytes file(s, "abc");
+        vlt__EmptyResponse result;
+        return soap_call_vlt__CopyFileToServer(s, nullptr, "", text("s"), &file.block, text("d/a"), result);
+    };
+    table["CopyFileToServerZipped"] = [](soap* s) {
+        Bytes file(s, "zz");
+        vlt__EmptyResponse result;
+        return soap_call_vlt__CopyFileToServerZipped(s, nullptr, "", text("s"), &file.block, text("d/a"), result);
+    };
+    table["CopyFileToClient"] = [](soap* s) {
+        xsd__base64Binary file;
+        return soap_call_vlt__CopyFileToClient(s, nullptr, "", text("s"), text("d/a"), file);
+    };
+    table["CopyFileToClientZipped"] = [](soap* s) {
+        xsd__base64Binary file;
+        return soap_call_vlt__CopyFileToClientZipped(s, nullptr, "", text("s"), text("d/a"), file);
+    };
+    table["SetJobSharing"] = [](soap* s) {
+        Bytes sharing(s, "<s/>");
+        vlt__EmptyResponse result;
+        return soap_call_vlt__SetJobSharing(s, nullptr, "", text("s"), text("j1"), 1, &sharing.block, result);
+    };
+    table["GetJobSharing"] = [](soap* s) {
+        xsd__base64Binary sharing;
+        return soap_call_vlt__GetJobSharing(s, nullptr, "", text("s"), text("j1"), 1, sharing);
+    };
+    table["GetJobData"] = [](soap* s) {
+        xsd__base64Binary message;
+        return soap_call_vlt__GetJobData(s, nullptr, "", text("s"), text("j1"), text("xml"), message);
+    };
+    table["PutJobData"] = [](soap* s) {
+        Bytes message(s, "<m/>");
+        vlt__EmptyResponse result;
+        return soap_call_vlt__PutJobData(s, nullptr, "", text("s"), text("j1"), text("xml"), &message.block, result);
     };
     table["GetHWAddress"] = [](soap* s) {
         char* address = nullptr;

@@ -165,5 +165,72 @@ TEST_F(ReplyReadingTest, SharedResponsesAreReadOnlyUnderTheirOwnName) {
     EXPECT_STREQ(config._return.__ptr[0].configDetail->__ptr[0].name, "A");
 }
 
+TEST_F(ReplyReadingTest, BlockingLaunchRecordUnderAnyNameAndLaterChildrenSkipped) {
+    transport.reply(envelope("<vlt:LaunchBlockingJobResponse><data><runResults SOAP-ENC:arrayType="
+                             "\"vlt:NameValuePair[1]\"><item><name>out</name></item></runResults>"
+                             "<responseFlags>2</responseFlags><status>8</status><jobID>j9</jobID></data>"
+                             "<return><jobID>second</jobID></return></vlt:LaunchBlockingJobResponse>"));
+    vlt__LaunchBlockingJobResponse result;
+    ASSERT_EQ(soap_call_vlt__LaunchBlockingJob(&context, nullptr, "", text("s"), text("P"), nullptr, 10, 0, result),
+              SOAP_OK);
+    EXPECT_STREQ(result._return.jobID, "j9");
+    EXPECT_EQ(result._return.status, 8);
+    EXPECT_EQ(result._return.responseFlags, JobHasBeenReleased);
+    ASSERT_NE(result._return.runResults, nullptr);
+    EXPECT_STREQ(result._return.runResults->__ptr[0].name, "out");
+}
+
+TEST_F(ReplyReadingTest, OneJobInformationReplyServesBothOperations) {
+    const std::string reply = envelope(
+        "<vlt:GetJobInfoResponse><return><info><jobID>j1</jobID><statusState>13</statusState>"
+        "<protocolName>P</protocolName><elapsedTime>2.5</elapsedTime>"
+        "<startDate>2026-01-02T03:04:05Z</startDate><endDate>2026-01-02T05:04:05+02:00</endDate></info>"
+        "<protocolXML>PHAvPg==</protocolXML><runErrors><errors SOAP-ENC:arrayType=\"xsd:string[1]\">"
+        "<item>bad</item></errors></runErrors></return></vlt:GetJobInfoResponse>");
+    for (int basic = 0; basic < 2; ++basic) {
+        SCOPED_TRACE(basic);
+        transport.reply(reply);
+        vlt__GetJobInfoResponse result;
+        const int error = basic != 0
+                              ? soap_call_vlt__GetBasicJobInfo(&context, nullptr, "", text("s"), text("j1"), result)
+                              : soap_call_vlt__GetJobInfo(&context, nullptr, "", text("s"), text("j1"), result);
+        ASSERT_EQ(error, SOAP_OK);
+        ASSERT_NE(result._return.info, nullptr);
+        EXPECT_STREQ(result._return.info->jobID, "j1");
+        EXPECT_EQ(result._return.info->statusState, 13);
+        EXPECT_DOUBLE_EQ(result._return.info->elapsedTime, 2.5);
+        // Date-times are read as seconds since 1970 in UTC, whatever offset they carry.
+        EXPECT_EQ(result._return.info->startDate, 1767323045);
+        EXPECT_EQ(result._return.info->endDate, 1767323045);
+        ASSERT_NE(result._return.protocolXML, nullptr);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(result._return.protocolXML->__ptr),
+                              result._return.protocolXML->__size),
+                  "<p/>");
+        ASSERT_NE(result._return.runErrors, nullptr);
+        EXPECT_STREQ(result._return.runErrors->errors->__ptr[0], "bad");
+        EXPECT_EQ(result._return.runData, nullptr);
+    }
+    transport.reply(envelope("<vlt:GetBasicJobInfoResponse/>"));
+    vlt__GetJobInfoResponse result;
+    EXPECT_EQ(soap_call_vlt__GetBasicJobInfo(&context, nullptr, "", text("s"), text("j1"), result), SOAP_TAG_MISMATCH);
+}
+
+TEST_F(ReplyReadingTest, JobStatusPassesThrough) {
+    transport.reply(envelope("<vlt:GetJobStatusResponse><status>13</status></vlt:GetJobStatusResponse>"));
+    int status = 0;
+    ASSERT_EQ(soap_call_vlt__GetJobStatus(&context, nullptr, "", text("s"), text("j1"), status), SOAP_OK);
+    EXPECT_EQ(status, 13);
+    transport.reply(envelope("<vlt:GetJobStatusResponse/>"));
+    ASSERT_EQ(soap_call_vlt__GetJobStatus(&context, nullptr, "", text("s"), text("j1"), status), SOAP_OK);
+    EXPECT_EQ(status, 0);
+}
+
+TEST_F(ReplyReadingTest, DateTimesAreWrittenInUtc) {
+    vlt__JobInfo info;
+    info.soap_default(&context);
+    info.startDate = 1767323045;
+    EXPECT_STREQ(soap_dateTime2s(&context, info.startDate), "2026-01-02T03:04:05Z");
+}
+
 }  // namespace
 }  // namespace Farwire2Test
