@@ -1,6 +1,6 @@
 // Fuzz harness: a reply of the server read by a call stub of each result kind (text, flag, number,
 // object, response structure filled in place, the empty response), on a context with the message
-// layer's read limits.
+// layer's read limits; the record element of the SQL log-on and the nested job information too.
 //
 // Option byte: bits 0-3 the stub (below); bit 4 the rest is the whole HTTP answer rather than the
 // XML body of a 200 answer.
@@ -14,7 +14,7 @@ namespace {
 char* text(const char* literal) { return const_cast<char*>(literal); }
 
 void call(soap* s, unsigned stub) {
-    switch (stub % 10) {
+    switch (stub % 12) {
     case 0: {
         char* sessionID = nullptr;
         soap_call_vlt__Login(s, nullptr, "", text("u"), text("p"), text("{qn4} Cadence"), text("1"), nullptr,
@@ -59,6 +59,16 @@ void call(soap* s, unsigned stub) {
     case 8: {
         vlt__EmptyResponse result;
         soap_call_vlt__DeleteFile(s, nullptr, "", text("s"), text("a"), result);
+        break;
+    }
+    case 9: {
+        vlt__SQLLoginResult result;
+        soap_call_vlt__TestLogin2(s, nullptr, "", text("s"), nullptr, result);
+        break;
+    }
+    case 10: {
+        vlt__GetJobInfoResponse info;
+        soap_call_vlt__GetJobInfo(s, nullptr, "", text("s"), text("j"), info);
         break;
     }
     default: {

@@ -216,6 +216,173 @@ class vlt__BlockingJobData {
   struct soap *soap;
 };
 
+class DoubleArray {
+ public:
+  double *__ptr;
+  int __size;
+  struct soap *soap;
+};
+
+class BooleanArray {
+ public:
+  xsd__boolean *__ptr;
+  int __size;
+  struct soap *soap;
+};
+
+class vlt__SQLInfo {
+ public:
+  xsd__string dsn;
+  xsd__string userName;
+  xsd__string password;
+  struct soap *soap;
+};
+
+class vlt__SQLLoginResult {
+ public:
+  xsd__boolean loginResult;
+  xsd__string errorMessage;
+  struct soap *soap;
+};
+
+class vlt__SQLDSNS {
+ public:
+  StringArray *dsns;
+  StringArray *drivers;
+  struct soap *soap;
+};
+
+class vlt__SQLTables {
+ public:
+  StringArray *tables;
+  StringArray *owners;
+  StringArray *types;
+  struct soap *soap;
+};
+
+class vlt__SQLTableColumns {
+ public:
+  StringArray *columns;
+  StringArray *types;
+  StringArray *colSizes;
+  IntArray *colIsPrimary;
+  StringArray *foreignKeys;
+  struct soap *soap;
+};
+
+// "class" is read by its name like every other member.
+class vlt__ParameterInfo {
+ public:
+  xsd__string name;
+  xsd__string help;
+  xsd__string type;
+  xsd__string class_;
+  xsd__boolean required;
+  xsd__boolean multipleSelect;
+  StringArray *values;
+  StringArray *legalValues;
+  struct soap *soap;
+};
+
+class ParameterInfoArray {
+ public:
+  vlt__ParameterInfo *__ptr;
+  int __size;
+  struct soap *soap;
+};
+
+class vlt__ComponentInfo {
+ public:
+  xsd__string fullName;
+  xsd__string description;
+  xsd__string usage;
+  xsd__string comment;
+  ParameterInfoArray *parameters;
+  struct soap *soap;
+};
+
+class vlt__ParameterInfo2 {
+ public:
+  xsd__string name;
+  xsd__string help;
+  xsd__string type;
+  xsd__string class_;
+  xsd__boolean required;
+  xsd__boolean multipleSelect;
+  xsd__boolean implementation;
+  StringArray *members;
+  StringArray *values;
+  StringArray *legalValues;
+  struct soap *soap;
+};
+
+class ParameterInfoArray2 {
+ public:
+  vlt__ParameterInfo2 *__ptr;
+  int __size;
+  struct soap *soap;
+};
+
+class vlt__ComponentInfo2 {
+ public:
+  xsd__string fullName;
+  xsd__string description;
+  xsd__string usage;
+  xsd__string comment;
+  ParameterInfoArray2 *parameters;
+  struct soap *soap;
+};
+
+class vlt__ValidateParametersInfo {
+ public:
+  xsd__string name;
+  xsd__boolean isValid;
+  xsd__string invalidDetails;
+  xsd__boolean isEnabled;
+  xsd__string disabledDetails;
+  StringArray *legalValues;
+  xsd__boolean legalValuesAreEnforced;
+  struct soap *soap;
+};
+
+class ValidateParametersArray {
+ public:
+  vlt__ValidateParametersInfo *__ptr;
+  int __size;
+  struct soap *soap;
+};
+
+class vlt__ComponentVersion {
+ public:
+  xsd__int componentVersion;
+  xsd__string fullName;
+  xsd__base64Binary *componentXML;
+  struct soap *soap;
+};
+
+// One job running on the server machine; a single underscore is a hyphen in the element names.
+class vlt__AdminJobDescriptor {
+ public:
+  xsd__int m_Pid;
+  xsd__string m_ProtocolName;
+  xsd__int m_StartTimeMS;
+  xsd__string m_LckLinkName;
+  xsd__string m_Client;
+  xsd__string m_StartTime;
+  xsd__string m_StartDate;
+  xsd__string m_UserName;
+  xsd__string m_LogFilePos;
+  xsd__string m_JobID;
+  struct soap *soap;
+};
+
+class AdminJobDescriptorArray {
+ public:
+  vlt__AdminJobDescriptor *__ptr;
+  int __size;
+  struct soap *soap;
+};
+
 // ---------------------------------------------------------------------------------------------
 // Shared and by-value responses
 // ---------------------------------------------------------------------------------------------
@@ -254,6 +421,39 @@ struct vlt__GetCheckpointStatusResponse {
 
 struct vlt__GetCheckpointPropsResponse {
   vlt__CheckpointPropsData _return;
+};
+
+struct vlt__GetComponentVersionResponse {
+  vlt__ComponentVersion _return;
+};
+
+struct vlt__GetComponentInfoResponse {
+  vlt__ComponentInfo _return;
+};
+
+struct vlt__FindParameterInfoResponse2 {
+  vlt__ParameterInfo2 _return;
+};
+
+struct vlt__GetComponentInfoResponse2 {
+  vlt__ComponentInfo2 _return;
+};
+
+struct vlt__ValidateParametersResponse {
+  ValidateParametersArray _return;
+  xsd__base64Binary *validationState;
+};
+
+struct vlt__GetDSNSResponse {
+  vlt__SQLDSNS _return;
+};
+
+struct vlt__GetTablesResponse {
+  vlt__SQLTables _return;
+};
+
+struct vlt__GetTablesColumnsResponse {
+  vlt__SQLTableColumns _return;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -452,6 +652,183 @@ int vlt__GetJobData(xsd__string sessionID, xsd__string jobID, xsd__string messag
 int vlt__PutJobData(xsd__string sessionID, xsd__string jobID, xsd__string messageFormat,
                     xsd__base64Binary *messageXML, struct vlt__EmptyResponse &result);
 
-// Every service answers this one on its own endpoint. When the component database operations
-// are added it moves to its place between ValidateParameters and GetIcons.
+// ---------------------------------------------------------------------------------------------
+// Runner service: administration
+// ---------------------------------------------------------------------------------------------
+
+int vlt__LogJob(xsd__string sessionID, NameValuePairArray *items, struct vlt__EmptyResponse &result);
+
+int vlt__GetLocalJobs(xsd__string sessionID, AdminJobDescriptorArray &jobs);
+
+// ---------------------------------------------------------------------------------------------
+// Component database: folders, state, XML and versions
+// ---------------------------------------------------------------------------------------------
+
+int vlt__CreateFolder(xsd__string sessionID, xsd__string folder, struct vlt__EmptyResponse &result);
+
+int vlt__DeleteFolder(xsd__string sessionID, xsd__string folder, xsd__boolean checkCanDeleteAll,
+                      struct vlt__EmptyResponse &result);
+
+int vlt__MoveFolder(xsd__string sessionID, xsd__string oldFolderLocation,
+                    xsd__string newFolderLocation, struct vlt__EmptyResponse &result);
+
+int vlt__MoveComponent(xsd__string sessionID, xsd__string oldComponentLocation,
+                       xsd__string newComponentLocation, struct vlt__EmptyResponse &result);
+
+int vlt__GetFolderStateTree(xsd__string sessionID, xsd__string folder, xsd__base64Binary &folderXML);
+
+int vlt__GetFolderStateTreeZipped(xsd__string sessionID, xsd__string folder,
+                                  xsd__base64Binary &folderXML);
+
+int vlt__GetComponentOwner(xsd__string sessionID, xsd__string componentName, xsd__string &owner);
+
+int vlt__GetComponentStateInfo(xsd__string sessionID, xsd__string componentName, xsd__string key,
+                               xsd__string &stateInfo);
+
+int vlt__FindComponentStateInfo(xsd__string sessionID, xsd__string componentName, xsd__string key,
+                                xsd__string &stateInfo);
+
+int vlt__GetComponentXML(xsd__string sessionID, xsd__string componentName,
+                         xsd__base64Binary &componentXML);
+
+int vlt__GetComponentXMLZipped(xsd__string sessionID, xsd__string componentName,
+                               xsd__base64Binary &componentXML);
+
+int vlt__GetComponentTopLevelXML(xsd__string sessionID, xsd__string componentName,
+                                 int componentVersion, xsd__base64Binary &componentXML);
+
+int vlt__GetComponentTopLevelXMLZipped(xsd__string sessionID, xsd__string componentName,
+                                       int componentVersion, xsd__base64Binary &componentXML);
+
+int vlt__GetComponentVersion(xsd__string sessionID, xsd__string componentName, int componentVersion,
+                             struct vlt__GetComponentVersionResponse &result);
+
+int vlt__GetComponentVersionZipped(xsd__string sessionID, xsd__string componentName,
+                                   int componentVersion,
+                                   struct vlt__GetComponentVersionResponse &result);
+
+int vlt__GetComponentVersions(xsd__string sessionID, xsd__string componentName, IntArray &versions);
+
+int vlt__GetComponentVersionsInfo(xsd__string sessionID, xsd__string componentName,
+                                  int componentVersion, int flags,
+                                  xsd__base64Binary &compVersionInfo);
+
+int vlt__SetComponentVersionsInfo(xsd__string sessionID, xsd__string componentName,
+                                  int componentVersion, int flags,
+                                  xsd__base64Binary *compVersionInfo,
+                                  struct vlt__EmptyResponse &result);
+
+// ---------------------------------------------------------------------------------------------
+// Component database: registration, data objects, listings and calculable properties
+// ---------------------------------------------------------------------------------------------
+
+int vlt__RegisterComponent(xsd__string sessionID, xsd__string folder,
+                           xsd__base64Binary *componentXML, xsd__string &newComponentGUID);
+
+int vlt__RegisterComponentZipped(xsd__string sessionID, xsd__string folder,
+                                 xsd__base64Binary *componentXML, xsd__string &newComponentGUID);
+
+int vlt__RegisterComponentZipped2(xsd__string sessionID, xsd__string folder,
+                                  xsd__base64Binary *componentXML,
+                                  NameValuePairArray &serverReturns);
+
+int vlt__UnRegisterComponent(xsd__string sessionID, xsd__string fullComponentPath,
+                             struct vlt__EmptyResponse &result);
+
+int vlt__GetLastModifiedStamp(xsd__string sessionID, xsd__string category, xsd__int &lastModified);
+
+int vlt__GetDataObject(xsd__string sessionID, xsd__string name, xsd__base64Binary &objectXML);
+
+int vlt__SaveDataObject(xsd__string sessionID, xsd__string name, xsd__base64Binary *objectXML,
+                        struct vlt__EmptyResponse &result);
+
+int vlt__DoesDataObjectExist(xsd__string sessionID, xsd__string name, xsd__int &exists);
+
+int vlt__GetComponentNames(xsd__string sessionID, xsd__string folder, StringArray &componentNames);
+
+int vlt__GetProtocolNames(xsd__string sessionID, xsd__string folder, int flags,
+                          StringArray &protocolNames);
+
+int vlt__GetFolderNames(xsd__string sessionID, xsd__string folder, StringArray &folderNames);
+
+int vlt__GetXMLDBFolderContents(xsd__string sessionID, xsd__string folder, int flags,
+                                xsd__string &folderContents);
+
+int vlt__GetUserNames(xsd__string sessionID, StringArray &userNames);
+
+int vlt__FindComponentPath(xsd__string sessionID, xsd__string componentName, xsd__string &fullPath);
+
+int vlt__GetCalculableProperties(xsd__string sessionID, StringArray &calcProperties);
+
+int vlt__FindComponentsForCalculableProperty(xsd__string sessionID, xsd__string propertyName,
+                                             StringArray &componentNames);
+
+int vlt__GetCalculablePropertiesByCategory(xsd__string sessionID,
+                                           NameValuePairArray &calculabesByCategory);
+
+// ---------------------------------------------------------------------------------------------
+// Component database: component information, user folders, validation, icons and packages
+// ---------------------------------------------------------------------------------------------
+
+int vlt__GetComponentInfo(xsd__string sessionID, xsd__string componentName,
+                          struct vlt__GetComponentInfoResponse &result);
+
+int vlt__FindParameterInfo2(xsd__string sessionID, xsd__string componentName,
+                            xsd__string parameterName, int flags,
+                            struct vlt__FindParameterInfoResponse2 &result);
+
+int vlt__GetComponentInfo2(xsd__string sessionID, xsd__string componentName, int flags,
+                           struct vlt__GetComponentInfoResponse2 &result);
+
+int vlt__GetUserFolder(xsd__string sessionID, int flags, xsd__base64Binary &userDB);
+
+int vlt__SetUserFolder(xsd__string sessionID, int flags, xsd__base64Binary *userDB,
+                       struct vlt__EmptyResponse &result);
+
+int vlt__ValidateParameters(xsd__string sessionID, xsd__string componentName,
+                            xsd__base64Binary *validationState,
+                            NameValuePairArray *parameterValues,
+                            struct vlt__ValidateParametersResponse &result);
+
+// Every service answers this one on its own endpoint.
 int vlt__GetHWAddress(xsd__string sessionID, xsd__string &hwAddress);
+
+int vlt__GetIcons(xsd__string sessionID, int flags, StringArray &icons);
+
+int vlt__RegisterPackageComponent(xsd__string sessionID, xsd__string folder, xsd__string pkgName,
+                                  xsd__base64Binary *componentXML, int flags,
+                                  xsd__string &componentGUID);
+
+int vlt__UnregisterPackageComponent(xsd__string sessionID, xsd__string folder, xsd__string pkgName,
+                                    int flags, struct vlt__EmptyResponse &result);
+
+int vlt__CreatePackageFolder(xsd__string sessionID, xsd__string folder, xsd__string pkgName,
+                             int flags, struct vlt__EmptyResponse &result);
+
+int vlt__UploadComponentToRemoteQNServer(xsd__string sessionID, xsd__string componentName,
+                                         xsd__string targetHost, xsd__string targetFilePath,
+                                         NameValuePairArray *headerValues, int flags,
+                                         struct vlt__EmptyResponse &result);
+
+int vlt__CanReadComponent(xsd__string sessionID, xsd__string componentName, int flags,
+                          xsd__boolean &canRead);
+
+// ---------------------------------------------------------------------------------------------
+// SQL data sources
+// ---------------------------------------------------------------------------------------------
+
+int vlt__GetDSNS(xsd__string sessionID, struct vlt__GetDSNSResponse &result);
+
+int vlt__GetTables(xsd__string sessionID, vlt__SQLInfo *userInfo, xsd__string owner,
+                   xsd__string type, struct vlt__GetTablesResponse &result);
+
+int vlt__GetTablesColumns(xsd__string sessionID, vlt__SQLInfo *userInfo, xsd__string tableName,
+                          xsd__string tableOwner, struct vlt__GetTablesColumnsResponse &result);
+
+int vlt__TestQuery(xsd__string sessionID, vlt__SQLInfo *userInfo, xsd__string initialSql,
+                   xsd__string sql, int maxRows, xsd__base64Binary &resultPropertyList);
+
+int vlt__TestLogin(xsd__string sessionID, vlt__SQLInfo *userInfo, xsd__boolean &result);
+
+// The answer is the record element "vlt:SQLLoginResult" itself.
+int vlt__TestLogin2(xsd__string sessionID, vlt__SQLInfo *userInfo, vlt__SQLLoginResult &result);

@@ -20,6 +20,10 @@ endfunction()
 
 edit(${GENERATED}/soapClient.cpp "soap_get_vlt__([A-Za-z0-9_]+)\\(soap, ([^,]+), \"\", NULL\\)"
      "soap_get_vlt__\\1(soap, \\2, \"vlt:\\1\", NULL)" "response element names")
+# TestLogin2 is answered with the record element itself.
+edit(${GENERATED}/soapClient.cpp
+     "(vlt__SQLLoginResult &result\\)\n[^}]*)result\\.soap_get\\(soap, \"\", NULL\\)"
+     "\\1result.soap_get(soap, \"vlt:SQLLoginResult\", NULL)" "record response name")
 file(READ ${GENERATED}/soapClient.cpp stubs)
 string(FIND "${stubs}" ", \"\", NULL)" unnamed)
 if(NOT unnamed EQUAL -1)

@@ -42,6 +42,17 @@ struct Bytes {
     xsd__base64Binary block;
 };
 
+// The data source of the SQL operations.
+struct SqlLogin {
+    explicit SqlLogin(soap* s) {
+        info.soap_default(s);
+        info.dsn = text("dsn1");
+        info.userName = text("u");
+        info.password = text("p");
+    }
+    vlt__SQLInfo info;
+};
+
 // One text item.
 struct OneText {
     OneText(soap* s, const char* item) : value(text(item)) {
@@ -368,9 +379,251 @@ std::map<std::string, Call> calls() {
         vlt__EmptyResponse result;
         return soap_call_vlt__PutJobData(s, nullptr, "", text("s"), text("j1"), text("xml"), &message.block, result);
     };
+    table["LogJob"] = [](soap* s) {
+        OnePair items(s);
+        vlt__EmptyResponse result;
+        return soap_call_vlt__LogJob(s, nullptr, "", text("s"), &items.array, result);
+    };
+    table["GetLocalJobs"] = [](soap* s) {
+        AdminJobDescriptorArray jobs;
+        return soap_call_vlt__GetLocalJobs(s, nullptr, "", text("s"), jobs);
+    };
+    table["CreateFolder"] = [](soap* s) {
+        vlt__EmptyResponse result;
+        return soap_call_vlt__CreateFolder(s, nullptr, "", text("s"), text("/Protocols/New"), result);
+    };
+    table["DeleteFolder"] = [](soap* s) {
+        vlt__EmptyResponse result;
+        return soap_call_vlt__DeleteFolder(s, nullptr, "", text("s"), text("/Protocols/Old"), false, result);
+    };
+    table["MoveFolder"] = [](soap* s) {
+        vlt__EmptyResponse result;
+        return soap_call_vlt__MoveFolder(s, nullptr, "", text("s"), text("/A"), text("/B"), result);
+    };
+    table["MoveComponent"] = [](soap* s) {
+        vlt__EmptyResponse result;
+        return soap_call_vlt__MoveComponent(s, nullptr, "", text("s"), text("/A/c"), text("/B/c"), result);
+    };
+    table["GetFolderStateTree"] = [](soap* s) {
+        xsd__base64Binary tree;
+        return soap_call_vlt__GetFolderStateTree(s, nullptr, "", text("s"), text("/Protocols"), tree);
+    };
+    table["GetFolderStateTreeZipped"] = [](soap* s) {
+        xsd__base64Binary tree;
+        return soap_call_vlt__GetFolderStateTreeZipped(s, nullptr, "", text("s"), text("/Protocols"), tree);
+    };
+    table["GetComponentOwner"] = [](soap* s) {
+        char* owner = nullptr;
+        return soap_call_vlt__GetComponentOwner(s, nullptr, "", text("s"), text("/A/c"), owner);
+    };
+    table["GetComponentStateInfo"] = [](soap* s) {
+        char* info = nullptr;
+        return soap_call_vlt__GetComponentStateInfo(s, nullptr, "", text("s"), text("/A/c"), text("k"), info);
+    };
+    table["FindComponentStateInfo"] = [](soap* s) {
+        char* info = nullptr;
+        return soap_call_vlt__FindComponentStateInfo(s, nullptr, "", text("s"), text("c"), text("k"), info);
+    };
+    table["GetComponentXML"] = [](soap* s) {
+        xsd__base64Binary xml;
+        return soap_call_vlt__GetComponentXML(s, nullptr, "", text("s"), text("/A/c"), xml);
+    };
+    table["GetComponentXMLZipped"] = [](soap* s) {
+        xsd__base64Binary xml;
+        return soap_call_vlt__GetComponentXMLZipped(s, nullptr, "", text("s"), text("/A/c"), xml);
+    };
+    table["GetComponentTopLevelXML"] = [](soap* s) {
+        xsd__base64Binary xml;
+        return soap_call_vlt__GetComponentTopLevelXML(s, nullptr, "", text("s"), text("/A/c"), -1, xml);
+    };
+    table["GetComponentTopLevelXMLZipped"] = [](soap* s) {
+        xsd__base64Binary xml;
+        return soap_call_vlt__GetComponentTopLevelXMLZipped(s, nullptr, "", text("s"), text("/A/c"), 2, xml);
+    };
+    table["GetComponentVersion"] = [](soap* s) {
+        vlt__GetComponentVersionResponse result;
+        return soap_call_vlt__GetComponentVersion(s, nullptr, "", text("s"), text("/A/c"), 3, result);
+    };
+    table["GetComponentVersionZipped"] = [](soap* s) {
+        vlt__GetComponentVersionResponse result;
+        return soap_call_vlt__GetComponentVersionZipped(s, nullptr, "", text("s"), text("/A/c"), 4, result);
+    };
+    table["GetComponentVersions"] = [](soap* s) {
+        IntArray versions;
+        return soap_call_vlt__GetComponentVersions(s, nullptr, "", text("s"), text("/A/c"), versions);
+    };
+    table["GetComponentVersionsInfo"] = [](soap* s) {
+        xsd__base64Binary info;
+        return soap_call_vlt__GetComponentVersionsInfo(s, nullptr, "", text("s"), text("/A/c"), 5, 1, info);
+    };
+    table["SetComponentVersionsInfo"] = [](soap* s) {
+        Bytes info(s, "<v/>");
+        vlt__EmptyResponse result;
+        return soap_call_vlt__SetComponentVersionsInfo(s, nullptr, "", text("s"), text("/A/c"), 5, 1, &info.block,
+                                                       result);
+    };
+    table["RegisterComponent"] = [](soap* s) {
+        Bytes xml(s, "<c/>");
+        char* guid = nullptr;
+        return soap_call_vlt__RegisterComponent(s, nullptr, "", text("s"), text("/A"), &xml.block, guid);
+    };
+    table["RegisterComponentZipped"] = [](soap* s) {
+        Bytes xml(s, "zc");
+        char* guid = nullptr;
+        return soap_call_vlt__RegisterComponentZipped(s, nullptr, "", text("s"), text("/A"), &xml.block, guid);
+    };
+    table["RegisterComponentZipped2"] = [](soap* s) {
+        Bytes xml(s, "zc2");
+        NameValuePairArray returns;
+        return soap_call_vlt__RegisterComponentZipped2(s, nullptr, "", text("s"), text("/A"), &xml.block, returns);
+    };
+    table["UnRegisterComponent"] = [](soap* s) {
+        vlt__EmptyResponse result;
+        return soap_call_vlt__UnRegisterComponent(s, nullptr, "", text("s"), text("/A/c"), result);
+    };
+    table["GetLastModifiedStamp"] = [](soap* s) {
+        int stamp = 0;
+        return soap_call_vlt__GetLastModifiedStamp(s, nullptr, "", text("s"), text("Components"), stamp);
+    };
+    table["GetDataObject"] = [](soap* s) {
+        xsd__base64Binary object;
+        return soap_call_vlt__GetDataObject(s, nullptr, "", text("s"), text("obj"), object);
+    };
+    table["SaveDataObject"] = [](soap* s) {
+        Bytes object(s, "<o/>");
+        vlt__EmptyResponse result;
+        return soap_call_vlt__SaveDataObject(s, nullptr, "", text("s"), text("obj"), &object.block, result);
+    };
+    table["DoesDataObjectExist"] = [](soap* s) {
+        int exists = 0;
+        return soap_call_vlt__DoesDataObjectExist(s, nullptr, "", text("s"), text("obj"), exists);
+    };
+    table["GetComponentNames"] = [](soap* s) {
+        StringArray names;
+        return soap_call_vlt__GetComponentNames(s, nullptr, "", text("s"), text("/A"), names);
+    };
+    table["GetProtocolNames"] = [](soap* s) {
+        StringArray names;
+        return soap_call_vlt__GetProtocolNames(s, nullptr, "", text("s"), text("/A"), 0, names);
+    };
+    table["GetFolderNames"] = [](soap* s) {
+        StringArray names;
+        return soap_call_vlt__GetFolderNames(s, nullptr, "", text("s"), text("/A"), names);
+    };
+    table["GetXMLDBFolderContents"] = [](soap* s) {
+        char* contents = nullptr;
+        return soap_call_vlt__GetXMLDBFolderContents(s, nullptr, "", text("s"), text("/A"), 1, contents);
+    };
+    table["GetUserNames"] = [](soap* s) {
+        StringArray names;
+        return soap_call_vlt__GetUserNames(s, nullptr, "", text("s"), names);
+    };
+    table["FindComponentPath"] = [](soap* s) {
+        char* path = nullptr;
+        return soap_call_vlt__FindComponentPath(s, nullptr, "", text("s"), text("c"), path);
+    };
+    table["GetCalculableProperties"] = [](soap* s) {
+        StringArray names;
+        return soap_call_vlt__GetCalculableProperties(s, nullptr, "", text("s"), names);
+    };
+    table["FindComponentsForCalculableProperty"] = [](soap* s) {
+        StringArray names;
+        return soap_call_vlt__FindComponentsForCalculableProperty(s, nullptr, "", text("s"), text("MW"), names);
+    };
+    table["GetCalculablePropertiesByCategory"] = [](soap* s) {
+        NameValuePairArray byCategory;
+        return soap_call_vlt__GetCalculablePropertiesByCategory(s, nullptr, "", text("s"), byCategory);
+    };
+    table["GetComponentInfo"] = [](soap* s) {
+        vlt__GetComponentInfoResponse result;
+        return soap_call_vlt__GetComponentInfo(s, nullptr, "", text("s"), text("/A/c"), result);
+    };
+    table["FindParameterInfo2"] = [](soap* s) {
+        vlt__FindParameterInfoResponse2 result;
+        return soap_call_vlt__FindParameterInfo2(s, nullptr, "", text("s"), text("c"), text("p1"), 0, result);
+    };
+    table["GetComponentInfo2"] = [](soap* s) {
+        vlt__GetComponentInfoResponse2 result;
+        return soap_call_vlt__GetComponentInfo2(s, nullptr, "", text("s"), text("/A/c"), 0, result);
+    };
+    table["GetUserFolder"] = [](soap* s) {
+        xsd__base64Binary folder;
+        return soap_call_vlt__GetUserFolder(s, nullptr, "", text("s"), 0, folder);
+    };
+    table["SetUserFolder"] = [](soap* s) {
+        Bytes folder(s, "<u/>");
+        vlt__EmptyResponse result;
+        return soap_call_vlt__SetUserFolder(s, nullptr, "", text("s"), 0, &folder.block, result);
+    };
+    table["ValidateParameters"] = [](soap* s) {
+        Bytes state(s, "st");
+        OnePair values(s);
+        vlt__ValidateParametersResponse result;
+        return soap_call_vlt__ValidateParameters(s, nullptr, "", text("s"), text("/A/c"), &state.block,
+                                                 &values.array, result);
+    };
     table["GetHWAddress"] = [](soap* s) {
         char* address = nullptr;
         return soap_call_vlt__GetHWAddress(s, nullptr, "", text("s"), address);
+    };
+    table["GetIcons"] = [](soap* s) {
+        StringArray icons;
+        return soap_call_vlt__GetIcons(s, nullptr, "", text("s"), 1, icons);
+    };
+    table["RegisterPackageComponent"] = [](soap* s) {
+        Bytes xml(s, "<c/>");
+        char* guid = nullptr;
+        return soap_call_vlt__RegisterPackageComponent(s, nullptr, "", text("s"), text("/A"), text("pkg"), &xml.block,
+                                                       0, guid);
+    };
+    table["UnregisterPackageComponent"] = [](soap* s) {
+        vlt__EmptyResponse result;
+        return soap_call_vlt__UnregisterPackageComponent(s, nullptr, "", text("s"), text("/A/c"), text("pkg"), 0,
+                                                         result);
+    };
+    table["CreatePackageFolder"] = [](soap* s) {
+        vlt__EmptyResponse result;
+        return soap_call_vlt__CreatePackageFolder(s, nullptr, "", text("s"), text("/A/N"), text("pkg"), 0, result);
+    };
+    table["UploadComponentToRemoteQNServer"] = [](soap* s) {
+        OnePair headers(s);
+        vlt__EmptyResponse result;
+        return soap_call_vlt__UploadComponentToRemoteQNServer(s, nullptr, "", text("s"), text("/A/c"), text("host2"),
+                                                              text("/B/c"), &headers.array, 0, result);
+    };
+    table["CanReadComponent"] = [](soap* s) {
+        bool canRead = false;
+        return soap_call_vlt__CanReadComponent(s, nullptr, "", text("s"), text("/A/c"), 0, canRead);
+    };
+    table["GetDSNS"] = [](soap* s) {
+        vlt__GetDSNSResponse result;
+        return soap_call_vlt__GetDSNS(s, nullptr, "", text("s"), result);
+    };
+    table["GetTables"] = [](soap* s) {
+        SqlLogin login(s);
+        vlt__GetTablesResponse result;
+        return soap_call_vlt__GetTables(s, nullptr, "", text("s"), &login.info, text("dbo"), text("TABLE"), result);
+    };
+    table["GetTablesColumns"] = [](soap* s) {
+        SqlLogin login(s);
+        vlt__GetTablesColumnsResponse result;
+        return soap_call_vlt__GetTablesColumns(s, nullptr, "", text("s"), &login.info, text("t1"), text("dbo"),
+                                               result);
+    };
+    table["TestQuery"] = [](soap* s) {
+        SqlLogin login(s);
+        xsd__base64Binary rows;
+        return soap_call_vlt__TestQuery(s, nullptr, "", text("s"), &login.info, nullptr, text("select 1"), 10, rows);
+    };
+    table["TestLogin"] = [](soap* s) {
+        SqlLogin login(s);
+        bool result = false;
+        return soap_call_vlt__TestLogin(s, nullptr, "", text("s"), &login.info, result);
+    };
+    table["TestLogin2"] = [](soap* s) {
+        SqlLogin login(s);
+        vlt__SQLLoginResult result;
+        return soap_call_vlt__TestLogin2(s, nullptr, "", text("s"), &login.info, result);
     };
     return table;
 }

@@ -232,5 +232,67 @@ TEST_F(ReplyReadingTest, DateTimesAreWrittenInUtc) {
     EXPECT_STREQ(soap_dateTime2s(&context, info.startDate), "2026-01-02T03:04:05Z");
 }
 
+TEST_F(ReplyReadingTest, TheSqlLoginResultIsTheResponseElementItself) {
+    transport.reply(envelope("<vlt:SQLLoginResult><errorMessage>denied</errorMessage><loginResult>false</loginResult>"
+                             "</vlt:SQLLoginResult>"));
+    vlt__SQLLoginResult result;
+    result.loginResult = true;
+    ASSERT_EQ(soap_call_vlt__TestLogin2(&context, nullptr, "", text("s"), nullptr, result), SOAP_OK);
+    EXPECT_FALSE(result.loginResult);
+    EXPECT_STREQ(result.errorMessage, "denied");
+
+    transport.reply(envelope("<vlt:TestLogin2Response/>"));
+    EXPECT_EQ(soap_call_vlt__TestLogin2(&context, nullptr, "", text("s"), nullptr, result), SOAP_TAG_MISMATCH);
+}
+
+TEST_F(ReplyReadingTest, LocalJobsCarryTheirHyphenatedNames) {
+    transport.reply(envelope(
+        "<vlt:GetLocalJobsResponse><jobs SOAP-ENC:arrayType=\"vlt:AdminJobDescriptor[1]\"><item>"
+        "<m-Pid>42</m-Pid><m-ProtocolName>P</m-ProtocolName><m-StartTimeMS>7</m-StartTimeMS>"
+        "<m-LckLinkName>l</m-LckLinkName><m-Client>c</m-Client><m-StartTime>t</m-StartTime>"
+        "<m-StartDate>d</m-StartDate><m-UserName>u</m-UserName><m-LogFilePos>9</m-LogFilePos><m-JobID>j</m-JobID>"
+        "</item></jobs></vlt:GetLocalJobsResponse>"));
+    AdminJobDescriptorArray jobs;
+    ASSERT_EQ(soap_call_vlt__GetLocalJobs(&context, nullptr, "", text("s"), jobs), SOAP_OK);
+    ASSERT_EQ(jobs.__size, 1);
+    const vlt__AdminJobDescriptor& job = jobs.__ptr[0];
+    EXPECT_EQ(job.m_Pid, 42);
+    EXPECT_STREQ(job.m_ProtocolName, "P");
+    EXPECT_EQ(job.m_StartTimeMS, 7);
+    EXPECT_STREQ(job.m_LckLinkName, "l");
+    EXPECT_STREQ(job.m_Client, "c");
+    EXPECT_STREQ(job.m_StartTime, "t");
+    EXPECT_STREQ(job.m_StartDate, "d");
+    EXPECT_STREQ(job.m_UserName, "u");
+    EXPECT_STREQ(job.m_LogFilePos, "9");
+    EXPECT_STREQ(job.m_JobID, "j");
+}
+
+TEST_F(ReplyReadingTest, ValidationKeepsItsStateBesideTheArray) {
+    transport.reply(envelope(
+        "<vlt:ValidateParametersResponse><results SOAP-ENC:arrayType=\"vlt:ValidateParametersInfo[1]\"><item>"
+        "<name>p1</name><isValid>0</isValid><invalidDetails>too big</invalidDetails></item></results>"
+        "<validationState>c3Q=</validationState></vlt:ValidateParametersResponse>"));
+    vlt__ValidateParametersResponse result;
+    ASSERT_EQ(soap_call_vlt__ValidateParameters(&context, nullptr, "", text("s"), text("c"), nullptr, nullptr, result),
+              SOAP_OK);
+    ASSERT_EQ(result._return.__size, 1);
+    EXPECT_STREQ(result._return.__ptr[0].name, "p1");
+    EXPECT_FALSE(result._return.__ptr[0].isValid);
+    EXPECT_STREQ(result._return.__ptr[0].invalidDetails, "too big");
+    ASSERT_NE(result.validationState, nullptr);
+    EXPECT_EQ(result.validationState->__size, 2);
+}
+
+TEST_F(ReplyReadingTest, CalculablesByCategoryKeepTheirSpelling) {
+    transport.reply(envelope("<vlt:GetCalculablePropertiesByCategoryResponse><calculabesByCategory SOAP-ENC:arrayType="
+                             "\"vlt:NameValuePair[1]\"><item><name>Chem</name></item></calculabesByCategory>"
+                             "</vlt:GetCalculablePropertiesByCategoryResponse>"));
+    NameValuePairArray byCategory;
+    ASSERT_EQ(soap_call_vlt__GetCalculablePropertiesByCategory(&context, nullptr, "", text("s"), byCategory), SOAP_OK);
+    ASSERT_EQ(byCategory.__size, 1);
+    EXPECT_STREQ(byCategory.__ptr[0].name, "Chem");
+}
+
 }  // namespace
 }  // namespace Farwire2Test
