@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 
+#include "EchoService.h"
 #include "MessageFixture.h"
 
 namespace Farwire2Test {
@@ -660,5 +661,35 @@ TEST_F(GoldenRequestTest, EveryOperationWritesItsRowByteForByte) {
     }
 }
 
+// The server skeleton reads every golden request back into the arguments the stub was given: its
+// operation, writing them again as the stub does, writes the same bytes.
+TEST_F(GoldenRequestTest, TheSkeletonReadsEveryRequestBackEqual) {
+    const auto rows = goldenRows();
+    for (const auto& [name, call] : calls()) {
+        SCOPED_TRACE(name);
+        transport.reply("");
+        call(&context);
+        soap_destroy(&context);
+        soap_end(&context);
+
+        struct soap server;
+        Farwire2::prepareMessageContext(&server);
+        std::istringstream request(transport.sent());
+        std::ostringstream reply;
+        server.is = &request;
+        server.os = &reply;
+        farwire2test::lastEcho().clear();
+        EXPECT_EQ(soap_serve(&server), SOAP_OK);
+        EXPECT_EQ(farwire2test::lastEcho(), rows.at(name));
+        soap_destroy(&server);
+        soap_end(&server);
+    }
+}
+
 }  // namespace
 }  // namespace Farwire2Test
+
+std::string& farwire2test::lastEcho() {
+    static std::string echoed;
+    return echoed;
+}

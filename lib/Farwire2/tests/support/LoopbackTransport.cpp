@@ -39,8 +39,9 @@ std::string LoopbackTransport::sentBody() const {
     return end == std::string::npos ? std::string() : sent_.substr(end + 4);
 }
 
-std::string LoopbackTransport::sentSoapBody() const {
-    const std::string body = sentBody();
+std::string LoopbackTransport::sentSoapBody() const { return soapBodyOf(sentBody()); }
+
+std::string soapBodyOf(const std::string& body) {
     const std::size_t open = body.find("<SOAP-ENV:Body");
     const std::size_t close = body.find("</SOAP-ENV:Body>");
     if (open == std::string::npos || close == std::string::npos) {

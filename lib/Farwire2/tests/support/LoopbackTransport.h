@@ -38,6 +38,9 @@ private:
     int opened_ = 0;
 };
 
+// The content of the "SOAP-ENV:Body" element of a message (empty when there is none).
+std::string soapBodyOf(const std::string& message);
+
 // A SOAP 1.1 envelope around a body, with the prefixes that replies of the server carry.
 std::string envelope(const std::string& body, const std::string& header = "");
 
