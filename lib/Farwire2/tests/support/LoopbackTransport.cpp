@@ -15,6 +15,9 @@ constexpr SOAP_SOCKET fakeSocket = 1 << 20;
 }  // namespace
 
 LoopbackTransport::LoopbackTransport(soap* context) {
+    // Room for any request of the tests, so that sending allocates nothing (the allocation-failure
+    // tests fail the allocations of the reading only).
+    sent_.reserve(1 << 16);
     context->user = this;
     context->fopen = &LoopbackTransport::open;
     context->fsend = &LoopbackTransport::send;
