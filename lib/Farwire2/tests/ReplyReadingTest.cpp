@@ -42,6 +42,9 @@ TEST_F(ReplyReadingTest, LoginTexts) {
         {"<vlt:LoginResponse><sessionID href=\"#_1\"/></vlt:LoginResponse><id id=\"_1\" "
          "xsi:type=\"xsd:string\">s6</id>",
          SOAP_OK, "s6"},
+        // Names are compared as they are written: a child whose name differs in case is another child.
+        {"<vlt:LoginResponse><SessionID>s8</SessionID></vlt:LoginResponse>", SOAP_OK, nullptr},
+        {"<vlt:loginresponse><sessionID>s9</sessionID></vlt:loginresponse>", SOAP_TAG_MISMATCH, nullptr},
         {"<vlt:LoginResponse><x SOAP-ENV:mustUnderstand=\"1\"/><sessionID>s7</sessionID></vlt:LoginResponse>",
          SOAP_MUSTUNDERSTAND, nullptr},
     };
