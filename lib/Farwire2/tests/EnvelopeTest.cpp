@@ -67,5 +67,17 @@ TEST_F(EnvelopeTest, AHeaderEntryThatMustBeUnderstoodFails) {
     EXPECT_EQ(listMethods(), SOAP_MUSTUNDERSTAND);
 }
 
+TEST_F(EnvelopeTest, ARefusedConnectionEndsTheCallAndTheNextStartsAfresh) {
+    transport.refuseNextConnection();
+    char stale[] = "stale";
+    char* methods = stale;
+    EXPECT_EQ(soap_call_vlt__ListMethods(&context, nullptr, "", text("s"), methods), SOAP_TCP_ERROR);
+    EXPECT_EQ(methods, stale);  // the result is untouched: nothing was sent
+
+    transport.reply(envelope("<vlt:ListMethodsResponse><methods>1;Login</methods></vlt:ListMethodsResponse>"));
+    ASSERT_EQ(listMethods(), SOAP_OK);
+    EXPECT_EQ(transport.sentBody().rfind(expectedStart, 0), 0u);
+}
+
 }  // namespace
 }  // namespace Farwire2Test

@@ -58,6 +58,11 @@ int LoopbackTransport::open(soap* context, const char*, const char*, int) {
     LoopbackTransport& self = of(context);
     self.sent_.clear();
     ++self.opened_;
+    if (self.refuse_) {
+        self.refuse_ = false;
+        context->error = SOAP_TCP_ERROR;
+        return SOAP_INVALID_SOCKET;
+    }
     return fakeSocket;
 }
 

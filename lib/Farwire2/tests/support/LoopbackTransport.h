@@ -25,6 +25,9 @@ public:
 
     int opened() const { return opened_; }
 
+    // The next connection fails as a refused TCP connection does.
+    void refuseNextConnection() { refuse_ = true; }
+
 private:
     static int open(soap* context, const char* endpoint, const char* host, int port);
     static int send(soap* context, const char* bytes, std::size_t size);
@@ -36,6 +39,7 @@ private:
     std::string reply_;
     std::size_t replied_ = 0;
     int opened_ = 0;
+    bool refuse_ = false;
 };
 
 // The content of the "SOAP-ENV:Body" element of a message (empty when there is none).
