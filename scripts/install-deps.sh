@@ -26,6 +26,8 @@ PACKAGES=(
   tzdata
   zlib1g-dev
   libcurl4-openssl-dev
+  gsoap
+  libgsoap-dev
 )
 
 # clang gives the clang++ of Debian's default version (14); that version's package only recommends

@@ -1,0 +1,46 @@
+# Run on the generated code right after soapcpp2, to make it read what the service's peers send:
+# - The generator's RPC-encoded stubs read their response element under any name; ours accept only
+#   the element of their operation (an operation answered with "vlt:SetJobStatusResponse" instead of
+#   "vlt:EmptyResponse" fails with a tag mismatch). Each response structure is named after its
+#   element, so the name comes from the structure's name.
+# - An enumeration holds any int: a value without a name is written as its decimal text and read
+#   back unchanged, so the enumerations get the fixed type int (any int is then a valid value).
+# - An empty enumeration or flag element reads as 0 (false) rather than failing.
+# - Faults are read through our reading, and a null SOAPAction goes out as an empty one (below).
+# Every edit must find its pattern: a generator that writes otherwise fails the build here.
+# Usage: cmake -DGENERATED=<folder> -P PostGenerate.cmake
+function(edit file pattern replacement what)
+  file(READ ${file} text)
+  string(REGEX REPLACE "${pattern}" "${replacement}" edited "${text}")
+  if(edited STREQUAL text)
+    message(FATAL_ERROR "PostGenerate: ${what}: the pattern is not in ${file}")
+  endif()
+  file(WRITE ${file} "${edited}")
+endfunction()
+
+edit(${GENERATED}/soapClient.cpp "soap_get_vlt__([A-Za-z0-9_]+)\\(soap, ([^,]+), \"\", NULL\\)"
+     "soap_get_vlt__\\1(soap, \\2, \"vlt:\\1\", NULL)" "response element names")
+# TestLogin2 is answered with the record element itself.
+edit(${GENERATED}/soapClient.cpp
+     "(vlt__SQLLoginResult &result\\)\n[^}]*)result\\.soap_get\\(soap, \"\", NULL\\)"
+     "\\1result.soap_get(soap, \"vlt:SQLLoginResult\", NULL)" "record response name")
+file(READ ${GENERATED}/soapClient.cpp stubs)
+string(FIND "${stubs}" ", \"\", NULL)" unnamed)
+if(NOT unnamed EQUAL -1)
+  message(FATAL_ERROR "PostGenerate: a response is still read under any name")
+endif()
+
+edit(${GENERATED}/soapStub.h "\nenum ([A-Za-z0-9_]+) {" "\nenum \\1 : int {" "enumeration types")
+edit(${GENERATED}/soapC.cpp "soap_s2int\\(soap, s, &n\\) \\|\\| n < 0 \\|\\| n > [0-9]+\\)"
+     "soap_s2int(soap, s, &n))" "enumeration ranges")
+edit(${GENERATED}/soapC.cpp "else if \\(!\\*s\\)\n\t\treturn soap->error = SOAP_EMPTY;"
+     "else if (!*s)\n\t\t*a = {};" "empty enumerations and flags")
+
+# The stubs read faults through our reading (include/Farwire2/FaultReading.h) and send an empty
+# SOAPAction for a null action, as SOAP 1.1 asks.
+edit(${GENERATED}/soapClient.cpp "#include \"soapH.h\"\n"
+     "#include \"soapH.h\"\n#include \"Farwire2/FaultReading.h\"\n" "fault reading declaration")
+edit(${GENERATED}/soapClient.cpp "soap_recv_fault\\(soap, ([01])\\)" "farwire2_recv_fault(soap, \\1)"
+     "fault reading")
+edit(${GENERATED}/soapClient.cpp "(\n\tif \\(soap_endpoint == NULL\\)\n\t\tsoap_endpoint = \"[^\"]*\";)"
+     "\\1\n\tif (soap_action == NULL)\n\t\tsoap_action = \"\";" "empty SOAPAction")
