@@ -1,5 +1,6 @@
 // CProtocolUtils: neighbours, closures, start nodes and must-be-above rules of the snapshot, and
 // the queries over connections, subsets and positions.
+#include <algorithm>
 #include <cmath>
 
 #include "kestrel/CText.h"
@@ -128,14 +129,23 @@ void CProtocolUtils::PerceiveAdjacency() {
         }
     }
 
-    // Closures by a memoised walk: a component is marked before its neighbours are explored, so
-    // inside a loop a neighbour still being explored gives what its closure holds so far.
-    Array<bool> visited;
-    visited.resize(n);
+    // Closures over the strongly connected groups of components (an iterative Tarjan walk): a
+    // group is finished only after every group it reaches, so its closure is the union of its
+    // members' neighbours and of the finished closures beyond it. A walk that took the closure of a
+    // neighbour still being explored would leave components of a loop out of each other's
+    // closures (in a>b>c>a, c would not reach itself).
+    Array<int> order;
+    Array<int> lowest;
+    Array<bool> onStack;
+    order.resize(n);
+    lowest.resize(n);
+    onStack.resize(n);
     const auto closeOver = [&](Array<BitsetValue>& closure, Adjacent kind) {
         for (std::uint32_t i = 0; i < n; ++i) {
-            visited[i] = false;
+            order[i] = -1;
+            onStack[i] = false;
         }
+        int counter = 0;
         // Each frame walks its stretch of the neighbour buffer, ascending.
         struct Frame {
             std::uint32_t component;
@@ -145,15 +155,42 @@ void CProtocolUtils::PerceiveAdjacency() {
         };
         Array<Frame> stack;
         Array<std::uint32_t> neighbours;
+        Array<std::uint32_t> open;
         const auto enter = [&](std::uint32_t component) {
-            visited[component] = true;
-            closure[component] = m_adjacent[kind][component];
+            order[component] = lowest[component] = counter++;
+            open.add(component);
+            onStack[component] = true;
             const std::uint32_t begin = neighbours.getSize();
             forEachMember(m_adjacent[kind][component], [&](std::uint32_t d) { neighbours.add(d); });
             stack.add(Frame{component, begin, begin, neighbours.getSize()});
         };
+        // Pops the group whose first component is root and gives all its members one closure.
+        const auto finishGroup = [&](std::uint32_t root) {
+            std::uint32_t first = open.getSize();
+            do {
+                --first;
+            } while (open[first] != root);
+            BitsetValue& reach = closure[root];
+            reach = m_adjacent[kind][root];
+            for (std::uint32_t k = first; k < open.getSize(); ++k) {
+                const std::uint32_t member = open[k];
+                reach |= m_adjacent[kind][member];
+                forEachMember(m_adjacent[kind][member], [&](std::uint32_t d) {
+                    if (!onStack[d]) {
+                        reach |= closure[d];
+                    }
+                });
+            }
+            for (std::uint32_t k = first; k < open.getSize(); ++k) {
+                onStack[open[k]] = false;
+                if (open[k] != root) {
+                    closure[open[k]] = reach;
+                }
+            }
+            open.resize(first);
+        };
         for (std::uint32_t start = 0; start < n; ++start) {
-            if (visited[start]) {
+            if (order[start] >= 0) {
                 continue;
             }
             enter(start);
@@ -163,16 +200,20 @@ void CProtocolUtils::PerceiveAdjacency() {
                 if (top.next == top.end) {
                     neighbours.resize(top.begin);
                     stack.resize(stack.getSize() - 1);
+                    if (lowest[a] == order[a]) {
+                        finishGroup(a);
+                    }
                     if (stack.getSize() > 0) {
-                        closure[stack[stack.getSize() - 1].component] |= closure[a];
+                        const std::uint32_t parent = stack[stack.getSize() - 1].component;
+                        lowest[parent] = std::min(lowest[parent], lowest[a]);
                     }
                     continue;
                 }
                 const std::uint32_t d = neighbours[top.next++];
-                if (!visited[d]) {
+                if (order[d] < 0) {
                     enter(d);
-                } else {
-                    closure[a] |= closure[d];
+                } else if (onStack[d]) {
+                    lowest[a] = std::min(lowest[a], order[d]);
                 }
             }
         }

@@ -2,6 +2,7 @@
 // users' moves, the place of a new component, and a layout that fails while writing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -38,7 +39,10 @@ const bool kNotesTraceOn = [] {
 // A layout whose spacing, networks and working points the tests read.
 class Layout : public CProtocolLayoutUtils {
 public:
+    using CProtocolLayoutUtils::LoadProtocolComponents;
     using CProtocolLayoutUtils::m_cascadeStep;
+    using CProtocolLayoutUtils::m_downstreamClosure;
+    using CProtocolLayoutUtils::m_upstreamClosure;
     using CProtocolLayoutUtils::m_points;
     using CProtocolLayoutUtils::m_rowHeight;
     using CProtocolLayoutUtils::m_startNodeDrop;
@@ -256,6 +260,47 @@ TEST(ProtocolLayout, LayingOutALaidOutProtocolWritesNothing) {
         lines += line + "|";
     }
     EXPECT_NE(lines.find("Protocol Sticky Notes unchanged"), std::string::npos) << lines;
+}
+
+// The closures that decide what a layout may move and what each start node reaches: every
+// component of a loop reaches every other and itself, whichever the walk meets first.
+TEST(ProtocolLayout, ClosuresHoldEveryComponentOfALoop) {
+    struct Case {
+        const char* members;
+        const char* pipes;
+        // Per component: its name, ":", its downstream closure, "/", its upstream closure.
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"a@0,0 b@0,100 c@0,200", "a>b b>c c>a", "a:abc/abc b:abc/abc c:abc/abc"},
+        {"s@0,0 a@0,100 b@0,200 c@0,300 t@0,400", "s>a a>b b>c c!a c>t",
+         "a:abct/abcs b:abct/abcs c:abct/abcs s:abct/ t:/abcs"},
+        {"a@0,0 b@0,100", "a>b b!b", "a:b/ b:b/ab"},
+    };
+    for (const Case& c : cases) {
+        Net net(c.members, c.pipes);
+        Layout layout;
+        layout.LoadProtocolComponents(net.protocol());
+        const auto names = [&](const BitsetValue& set) {
+            std::string out;
+            for (int position = -1; set.getNext(position);) {
+                out += kestrel::test::narrow(layout.GetDisplayName(static_cast<std::uint32_t>(position)).c_str());
+            }
+            std::sort(out.begin(), out.end());
+            return out;
+        };
+        std::vector<std::string> seen;
+        for (std::uint32_t i = 0; i < layout.GetNumComponents(); ++i) {
+            seen.push_back(kestrel::test::narrow(layout.GetDisplayName(i).c_str()) + ":" +
+                           names(layout.m_downstreamClosure[i]) + "/" + names(layout.m_upstreamClosure[i]));
+        }
+        std::sort(seen.begin(), seen.end());
+        std::string all;
+        for (const std::string& one : seen) {
+            all += (all.empty() ? "" : " ") + one;
+        }
+        EXPECT_EQ(all, c.expected) << c.pipes;
+    }
 }
 
 TEST(ProtocolLayout, NothingWrittenLeavesTheComponentListUnsorted) {
