@@ -8,6 +8,7 @@
 #include "zqSSL/Hash.h"
 #include "zqSSL/PBKDF2.h"
 #include "zqSSL/SslInitializer.h"
+#include "zqSSL/SslSocket.h"
 
 namespace zqSSL {
 kestrel::ForcedCriticalSection& sslStartLock();
@@ -29,6 +30,7 @@ bool registerLibraryClasses() {
     bindClass<CSslInitializer>();
     zqSSL::sslStartLock();
     CSslInitializer::Initialize();
+    bindClass<CSslSocket>();
     bindClass<zqCrypto>();
     bindClass<zqDES>();
     bindClass<zqByteHash>();
