@@ -125,9 +125,11 @@ void TlsLoopbackServer::serveOne(int connection) {
                 {
                     std::lock_guard<std::mutex> guard(m_lock);
                     m_records.push_back(static_cast<std::size_t>(got));
-                    m_received.append(buffer.data(), static_cast<std::size_t>(got));
+                    if (m_mode != Mode::Sink) {
+                        m_received.append(buffer.data(), static_cast<std::size_t>(got));
+                    }
                 }
-                if (!replied && !m_reply.empty()) {
+                if (!replied && !m_reply.empty() && m_mode != Mode::Sink) {
                     SSL_write(ssl, m_reply.data(), static_cast<int>(m_reply.size()));
                     replied = true;
                 }

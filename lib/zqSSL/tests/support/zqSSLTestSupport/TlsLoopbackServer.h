@@ -22,6 +22,8 @@ public:
         CloseNotify,
         // Accepts the connection and never answers: a handshake with it cannot complete.
         Silent,
+        // As Records, without an answer and without keeping the bytes: for streams of any size.
+        Sink,
     };
 
     // The server presents the certificate chain and key of the PEM files.
