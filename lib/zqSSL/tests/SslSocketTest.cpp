@@ -1,6 +1,7 @@
 // The TLS client socket, made by its tag, against the loopback TLS server: verified connections,
 // the send cache, receives and the failures of the handshake.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <memory>
 #include <string>
@@ -133,6 +134,31 @@ TEST_F(SslSocket, APeersCloseNotificationEndsTheReceiveAndClosesTheSocket) {
     }
     EXPECT_EQ(got, 0);
     EXPECT_FALSE(socket->isValid());
+}
+
+TEST_F(SslSocket, AnAsynchronousHandshakeContinuesWhereItWaited) {
+    using Result = kestrel::iSimpleSocket::AsyncResult;
+    {
+        // A server that does not answer keeps the handshake waiting, call after call.
+        const auto silent = server(TlsLoopbackServer::Mode::Silent);
+        Socket waiting = makeSocket();
+        ASSERT_TRUE(waiting->RawConnectToHost(kestrel::NarrowString("localhost"), silent->port(), 5000));
+        EXPECT_EQ(waiting->AttachSSLAsync(true), Result::AsyncResult_pending);
+        EXPECT_EQ(waiting->AttachSSLAsync(true), Result::AsyncResult_pending);
+    }
+    const auto peer = server(TlsLoopbackServer::Mode::Records);
+    Socket socket = makeSocket();
+    ASSERT_TRUE(socket->RawConnectToHost(kestrel::NarrowString("localhost"), peer->port(), 5000));
+    Result result = socket->AttachSSLAsync(true);
+    for (int tries = 0; tries < 500 && result == Result::AsyncResult_pending; ++tries) {
+        ::usleep(10000);
+        result = socket->AttachSSLAsync(true);
+    }
+    ASSERT_EQ(result, Result::AsyncResult_true) << lastError(*socket);
+    EXPECT_EQ(socket->sendSocketAsync(true, "async", 5, 1000), Result::AsyncResult_true);
+    EXPECT_EQ(socket->sendSocketAsync(true, nullptr, 0, 1000), Result::AsyncResult_true);
+    socket->closeSocket();
+    EXPECT_EQ(peer->received(), "async");
 }
 
 TEST_F(SslSocket, RawOperationsBypassTls) {

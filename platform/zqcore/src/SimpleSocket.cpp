@@ -85,6 +85,7 @@ int CSimpleSocket::GetSocketHandle() const { return m_fd >= 0 ? m_fd : 0; }
 bool CSimpleSocket::isValid() const { return m_fd >= 0; }
 
 void CSimpleSocket::closeSocket() {
+    m_connecting = false;
     if (m_fd >= 0) {
         ::close(m_fd);
         m_fd = -1;
@@ -177,32 +178,35 @@ bool CSimpleSocket::testConnectToHost(const char* host, int port, int timeout) {
     });
 }
 
-kestrel::iSimpleSocket::AsyncResult CSimpleSocket::connectToHostAsync(bool start, const kestrel::NarrowString& host,
+kestrel::iSimpleSocket::AsyncResult CSimpleSocket::connectToHostAsync(bool async, const kestrel::NarrowString& host,
                                                                        int port, int timeout) {
     return kestrel::guarded(kClass, u"connectToHostAsync", [&] {
-        if (start || m_fd < 0) {
-            return internalConnectToHost(host.c_str(), port, timeout, true);
+        if (async && m_connecting && m_fd >= 0) {
+            // The connect in progress is done once the socket is writable without an error.
+            if (waitFor(m_fd, POLLOUT, 0) <= 0) {
+                return AsyncResult_pending;
+            }
+            m_connecting = false;
+            int error = 0;
+            socklen_t length = sizeof error;
+            ::getsockopt(m_fd, SOL_SOCKET, SO_ERROR, &error, &length);
+            if (error != 0) {
+                RecordError(error);
+                closeSocket();
+                return AsyncResult_false;
+            }
+            return AsyncResult_true;
         }
-        // A connect in progress: done once the socket is writable without an error.
-        if (waitFor(m_fd, POLLOUT, 0) <= 0) {
-            return AsyncResult_pending;
-        }
-        int error = 0;
-        socklen_t length = sizeof error;
-        ::getsockopt(m_fd, SOL_SOCKET, SO_ERROR, &error, &length);
-        if (error != 0) {
-            RecordError(error);
-            closeSocket();
-            return AsyncResult_false;
-        }
-        return AsyncResult_true;
+        const AsyncResult result = internalConnectToHost(host.c_str(), port, timeout, async);
+        m_connecting = result == AsyncResult_pending;
+        return result;
     });
 }
 
-kestrel::iSimpleSocket::AsyncResult CSimpleSocket::RawConnectToHostAsync(bool start,
+kestrel::iSimpleSocket::AsyncResult CSimpleSocket::RawConnectToHostAsync(bool async,
                                                                           const kestrel::NarrowString& host, int port,
                                                                           int timeout) {
-    return CSimpleSocket::connectToHostAsync(start, host, port, timeout);
+    return CSimpleSocket::connectToHostAsync(async, host, port, timeout);
 }
 
 kestrel::iSimpleSocket::AsyncResult CSimpleSocket::internalIsWritable(bool& writable, int timeout, bool, bool async) {
@@ -394,38 +398,39 @@ bool CSimpleSocket::isWritable(bool& writable, int timeout) {
                             [&] { return internalIsWritable(writable, timeout, false, false) == AsyncResult_true; });
 }
 
-kestrel::iSimpleSocket::AsyncResult CSimpleSocket::isReadableAsync(bool, bool& readable, bool, int timeout) {
+kestrel::iSimpleSocket::AsyncResult CSimpleSocket::isReadableAsync(bool async, bool& readable, bool, int timeout) {
     return kestrel::guarded(kClass, u"isReadableAsync",
-                            [&] { return internalIsReadable(readable, timeout, false, true); });
+                            [&] { return internalIsReadable(readable, timeout, false, async); });
 }
 
-kestrel::iSimpleSocket::AsyncResult CSimpleSocket::isWritableAsync(bool, bool& writable, bool, int timeout) {
+kestrel::iSimpleSocket::AsyncResult CSimpleSocket::isWritableAsync(bool async, bool& writable, bool, int timeout) {
     return kestrel::guarded(kClass, u"isWritableAsync",
-                            [&] { return internalIsWritable(writable, timeout, false, true); });
+                            [&] { return internalIsWritable(writable, timeout, false, async); });
 }
 
-kestrel::iSimpleSocket::AsyncResult CSimpleSocket::sendSocketAsync(bool, const char* data, int length, int timeout) {
-    return kestrel::guarded(kClass, u"sendSocketAsync", [&] { return internalSend(data, length, false, true, timeout); });
+kestrel::iSimpleSocket::AsyncResult CSimpleSocket::sendSocketAsync(bool async, const char* data, int length, int timeout) {
+    return kestrel::guarded(kClass, u"sendSocketAsync",
+                            [&] { return internalSend(data, length, false, async, timeout); });
 }
 
-kestrel::iSimpleSocket::AsyncResult CSimpleSocket::sendRawSocketAsync(bool, const char* data, int length, int timeout) {
+kestrel::iSimpleSocket::AsyncResult CSimpleSocket::sendRawSocketAsync(bool async, const char* data, int length, int timeout) {
     return kestrel::guarded(kClass, u"sendRawSocketAsync",
-                            [&] { return internalSend(data, length, true, true, timeout); });
+                            [&] { return internalSend(data, length, true, async, timeout); });
 }
 
-kestrel::iSimpleSocket::AsyncResult CSimpleSocket::receiveSocketAsync(bool, char* buffer, int size, int& received,
+kestrel::iSimpleSocket::AsyncResult CSimpleSocket::receiveSocketAsync(bool async, char* buffer, int size, int& received,
                                                                        int timeout, const char*) {
     return kestrel::guarded(kClass, u"receiveSocketAsync", [&] {
         if (!m_buffer.empty() && size > 0) {
             received = takeBuffered(m_buffer, buffer, size);
             return AsyncResult_true;
         }
-        return internalReceive(buffer, size, false, true, timeout, received);
+        return internalReceive(buffer, size, false, async, timeout, received);
     });
 }
 
-kestrel::iSimpleSocket::AsyncResult CSimpleSocket::receiveRawSocketAsync(bool, char* buffer, int size, int& received,
+kestrel::iSimpleSocket::AsyncResult CSimpleSocket::receiveRawSocketAsync(bool async, char* buffer, int size, int& received,
                                                                           int timeout, const char*) {
     return kestrel::guarded(kClass, u"receiveRawSocketAsync",
-                            [&] { return internalReceive(buffer, size, true, true, timeout, received); });
+                            [&] { return internalReceive(buffer, size, true, async, timeout, received); });
 }

@@ -20,6 +20,10 @@
 // socket's own receive buffer for the next receive), the size is reached, the time-out ends or the
 // peer closes. The NarrowString forms read at most 65536 bytes per call.
 //
+// The first bool of the asynchronous operations chooses asynchronous mode: a wait that would block
+// answers AsyncResult_pending, and the same call continues the operation. False runs them as the
+// blocking operations do.
+//
 // Failures of the system calls are kept as their errno (getLastErrorCode) and text (getLastError).
 // The byte log writes only counts, never content, to the debug target "CreateSocketDebug".
 // Copying throws "Cannot clone CSimpleSocket".
@@ -53,17 +57,17 @@ class CSimpleSocket : public virtual kestrel::iSimpleSocket {
     int receiveRawSocket(char* buffer, int size, int timeout, const char* delimiter) override;
     bool sendRawSocket(const char* data, int length, int timeout) override;
     void SetClientCertificate(const char16_t*, const char16_t*) override {}
-    AsyncResult connectToHostAsync(bool start, const kestrel::NarrowString& host, int port, int timeout) override;
-    AsyncResult isReadableAsync(bool start, bool& readable, bool, int timeout) override;
-    AsyncResult isWritableAsync(bool start, bool& writable, bool, int timeout) override;
-    AsyncResult sendSocketAsync(bool start, const char* data, int length, int timeout) override;
-    AsyncResult receiveSocketAsync(bool start, char* buffer, int size, int& received, int timeout,
+    AsyncResult connectToHostAsync(bool async, const kestrel::NarrowString& host, int port, int timeout) override;
+    AsyncResult isReadableAsync(bool async, bool& readable, bool, int timeout) override;
+    AsyncResult isWritableAsync(bool async, bool& writable, bool, int timeout) override;
+    AsyncResult sendSocketAsync(bool async, const char* data, int length, int timeout) override;
+    AsyncResult receiveSocketAsync(bool async, char* buffer, int size, int& received, int timeout,
                                    const char* delimiter) override;
-    AsyncResult RawConnectToHostAsync(bool start, const kestrel::NarrowString& host, int port, int timeout) override;
+    AsyncResult RawConnectToHostAsync(bool async, const kestrel::NarrowString& host, int port, int timeout) override;
     AsyncResult AttachSSLAsync(bool) override { return AsyncResult_true; }
-    AsyncResult receiveRawSocketAsync(bool start, char* buffer, int size, int& received, int timeout,
+    AsyncResult receiveRawSocketAsync(bool async, char* buffer, int size, int& received, int timeout,
                                       const char* delimiter) override;
-    AsyncResult sendRawSocketAsync(bool start, const char* data, int length, int timeout) override;
+    AsyncResult sendRawSocketAsync(bool async, const char* data, int length, int timeout) override;
 
 protected:
     // The internal layer. In asynchronous mode a wait that would block answers AsyncResult_pending.
@@ -89,6 +93,7 @@ private:
 
     int m_fd = -1;
     bool m_noDelay;
+    bool m_connecting = false;
     int m_errorCode = 0;
     std::string m_buffer;
     kestrel::WideString m_logName;
