@@ -226,7 +226,7 @@ TEST(Pbkdf2, Rfc6070VectorsAndTheDefaults) {
               hexText(hexBytes("9723591cd1cfecb0efd7b027ea93b100334b29862a5d8a101f1b668e369c4c34")));
 }
 
-TEST(DigestClasses, CloningFailsWithTheClassesTexts) {
+TEST(SslClasses, CloningFailsWithTheClassesTexts) {
     const struct {
         const char* tag;
         const char* text;
@@ -238,6 +238,7 @@ TEST(DigestClasses, CloningFailsWithTheClassesTexts) {
         {"Veltrane.zqCrypto.1", "Cannot clone zqCrypto"},
         {"Veltrane.zqDES.1", "Cannot clone zqDES"},
         {"Veltrane.SslInitializer.1", "Cannot clone CSslInitializer"},
+        {"Veltrane.SslSocket.1", "Cannot clone CSslSocket"},
     };
     for (const auto& c : cases) {
         kestrel::ObjPtr<kestrel::Object> object(kestrel::newInstance(c.tag));
@@ -245,7 +246,7 @@ TEST(DigestClasses, CloningFailsWithTheClassesTexts) {
     }
 }
 
-TEST(DigestClasses, HashAndHmacAnswerTheirByteDigestPart) {
+TEST(SslClasses, HashAndHmacAnswerTheirByteDigestPart) {
     kestrel::ObjPtr<kestrel::Object> hash(kestrel::newInstance(VLT_zqHashClassTag));
     EXPECT_NE(hash->findAs(kestrel::iByteHash::Tag()), nullptr);
     EXPECT_NE(hash->findAs(zqByteHash::Tag()), nullptr);
