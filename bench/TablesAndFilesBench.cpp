@@ -16,7 +16,6 @@
 #include "zqParser/ExpressionParser.h"
 #include "zqParser/ValidationContext.h"
 #include "zqbaseclient/PropertyCollection.h"
-#include "zqbaseclientTestSupport/Md5Hash.h"
 #include "zqcore/VltDir.h"
 
 namespace {
@@ -55,7 +54,6 @@ void BM_MillionHashAddThenRemoveAndIthKey(benchmark::State& state) {
 BENCHMARK(BM_MillionHashAddThenRemoveAndIthKey)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_FileChecksumOf256MB(benchmark::State& state) {
-    const zqtest::ScopedMd5Hash md5;
     kestrel::WideString folder;
     zqVltDir::GetUserTempDirectory(folder);
     kestrel::NarrowString narrowFolder;

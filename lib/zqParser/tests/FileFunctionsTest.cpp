@@ -23,13 +23,13 @@
 #include "kestrelCoreTestSupport/TempFolder.h"
 #include "kestrelTestSupport/AllocationFailureLoop.h"
 #include "kestrelTestSupport/UnusedInterfaces.h"
+#include "zqSSLTestSupport/RegisteredSsl.h"
 #include "zqParser/ExpressionParser.h"
 #include "zqParser/ValidationContext.h"
 #include "zqParserTestSupport/JobHostDouble.h"
 #include "zqParserTestSupport/Text.h"
 #include "zqParserTestSupport/VariableFixture.h"
 #include "zqbaseclient/PropertyCollection.h"
-#include "zqbaseclientTestSupport/Md5Hash.h"
 
 namespace {
 
@@ -224,7 +224,7 @@ TEST_F(FileFunctions, SizesAreIntegersUpTo2147483647AndDoublesBeyond) {
 }
 
 TEST_F(FileFunctions, TheChecksumIsTheMd5OfTheWholeFile) {
-    const zqtest::ScopedMd5Hash md5;
+    const zqssltest::RegisteredSsl ssl;
     expectScripts({
         // md5sum of the 2,500 bytes, read in three blocks.
         {u"FileChecksum('b.bin')", "15dd25847d59f517b20aae9cf2ecc314"},

@@ -14,8 +14,8 @@
 #include "kestrelCore/Exception.h"
 #include "kestrelCoreTestSupport/TempFolder.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
+#include "zqSSLTestSupport/RegisteredSsl.h"
 #include "zqbaseclientTestSupport/CredentialsToken.h"
-#include "zqbaseclientTestSupport/Md5Hash.h"
 #include "zqcore/Settings.h"
 
 namespace {
@@ -366,7 +366,7 @@ TEST(Credentials, ConversationKeys) {
 }
 
 TEST(Credentials, ConversationHashIsMd5OfTheIdentity) {
-    const zqtest::ScopedMd5Hash digest;
+    const zqssltest::RegisteredSsl ssl;
     CCredentials c;
     c.SetUsername(u"user");
     c.SetServerIP(address(0x0100007F));
