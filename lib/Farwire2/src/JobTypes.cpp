@@ -119,9 +119,12 @@ vlt__Job& vlt__Job::operator=(const vlt__Job& other) {
     if (this == &other) {
         return *this;
     }
-    char* copiedID = SoapUtils::CopyString(other.soap, other.jobID);
-    char* copiedEndPoint = SoapUtils::CopyString(other.soap, other.jobHostEndPoint);
-    soap = other.soap;
+    // A record that has a context keeps it, so that a copy made from another context outlives that
+    // context; one without takes the other's.
+    struct soap* const target = soap != nullptr ? soap : other.soap;
+    char* copiedID = SoapUtils::CopyString(target, other.jobID);
+    char* copiedEndPoint = SoapUtils::CopyString(target, other.jobHostEndPoint);
+    soap = target;
     jobID = copiedID;
     jobHostEndPoint = copiedEndPoint;
     return *this;
@@ -159,8 +162,7 @@ void JobArray::Resize(int count) {
     resizeRecords(*this, count, [](vlt__Job&, const vlt__Job&) {});
 }
 
-// The records are built in this array's context, each text then copied into the source record's
-// context as a job record's assignment does.
+// The records are built in this array's context and keep it.
 JobArray& JobArray::operator=(const JobArray& other) {
     assignRecords(*this, other, [](vlt__Job& target, const vlt__Job& source) { target = source; });
     return *this;
