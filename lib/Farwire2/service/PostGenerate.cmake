@@ -71,3 +71,7 @@ SOAP_FMAC3 void SOAP_FMAC4 soap_finsert(struct soap *soap, int t, int tt, void *
 \t}
 }
 ")
+# An array without a block is left out like a null member, whatever its count; the generated writers
+# would write an empty element and walk the count over the missing block.
+edit(${GENERATED}/soapC.cpp "int i, n = a->__size;"
+     "int i, n = a->__size;\n\tif (!a->__ptr)\n\t\treturn SOAP_OK;" "arrays without a block")
