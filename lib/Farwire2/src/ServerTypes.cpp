@@ -79,16 +79,12 @@ vlt__AdminJobDescriptor& vlt__AdminJobDescriptor::operator=(const vlt__AdminJobD
     return *this;
 }
 
-// ---- FileDataArray, AdminJobDescriptorArray: the items are carried over member by member, which
-// is what their assignment does.
+// ---- FileDataArray, AdminJobDescriptorArray, ServerConfigDetailArray: the items are carried over
+// by their own assignment (member by member for the first two).
 
 #define FARWIRE2_COPYING_ARRAY(Array, Item)                                                          \
     Array::Array() : __ptr(nullptr), __size(0), soap(nullptr) {}                                     \
     Array::Array(int count) : Array() { Resize(count); }                                             \
-    Array::Array(const Array& other) : Array() {                                                     \
-        soap = other.soap;                                                                           \
-        *this = other;                                                                               \
-    }                                                                                                \
     Array::~Array() = default;                                                                       \
     Array& Array::operator=(const Array& other) {                                                    \
         assignRecords(*this, other, [](Item& target, const Item& source) { target = source; });    \
@@ -110,6 +106,21 @@ FARWIRE2_COPYING_ARRAY(FileDataArray, vlt__FileData)
 FARWIRE2_COPYING_ARRAY(AdminJobDescriptorArray, vlt__AdminJobDescriptor)
 FARWIRE2_COPYING_ARRAY(ServerConfigDetailArray, vlt__ServerConfigDetail)
 #undef FARWIRE2_COPYING_ARRAY
+
+// The copies live in the other's context.
+FileDataArray::FileDataArray(const FileDataArray& other) : FileDataArray() {
+    soap = other.soap;
+    *this = other;
+}
+
+AdminJobDescriptorArray::AdminJobDescriptorArray(const AdminJobDescriptorArray& other) : AdminJobDescriptorArray() {
+    soap = other.soap;
+    *this = other;
+}
+
+ServerConfigDetailArray::ServerConfigDetailArray(const ServerConfigDetailArray&) : ServerConfigDetailArray() {
+    refuse("Called ServerConfigDetailArray::ServerConfigDetailArray(const ServerConfigDetailArray& other)");
+}
 
 // ---- vlt__ServerConfigDetail
 
