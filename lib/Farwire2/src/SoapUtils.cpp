@@ -1,8 +1,8 @@
 #include "Farwire2/SoapUtils.h"
 
+#include <cstdint>
 #include <cstring>
 
-#include "kestrel/BaseString.h"
 #include "kestrelCore/AllocBase.h"
 #include "kestrelCore/Exception.h"
 #include "kestrelCore/Unicode.h"
@@ -48,10 +48,36 @@ char* CopyStringIfAny(soap* context, const char* text) {
     return text == nullptr ? nullptr : CopyString(context, text);
 }
 
+namespace {
+
+// The code point that starts at text[*at], which then moves past it; a lone surrogate is '?', as in
+// every other UTF-16 to UTF-8 conversion of the system.
+std::uint32_t nextCodePoint(const char16_t* text, std::size_t* at) {
+    const std::uint32_t unit = text[(*at)++];
+    if (unit >= 0xD800 && unit <= 0xDBFF && text[*at] >= 0xDC00 && text[*at] <= 0xDFFF) {
+        return 0x10000 + ((unit - 0xD800) << 10) + (text[(*at)++] - 0xDC00);
+    }
+    return unit >= 0xD800 && unit <= 0xDFFF ? '?' : unit;
+}
+
+}  // namespace
+
+// Encoded straight into the context's block: the only allocation is the one that fails as
+// "soap_malloc failed".
 void CopyWideString(soap* context, char** slot, const char16_t* text) {
-    kestrel::NarrowString utf8;
-    kestrel::util::ConvertStringtoUTF8(text, utf8, -1, false);
-    *slot = CopyString(context, utf8.c_str());
+    std::size_t length = 0;
+    unsigned char bytes[6];
+    for (std::size_t at = 0; text != nullptr && text[at] != 0;) {
+        length += kestrel::util::ConvertUCStoUTF8(nextCodePoint(text, &at), bytes, sizeof bytes);
+    }
+    char* copy = static_cast<char*>(Allocate(context, length + 1));
+    std::size_t written = 0;
+    for (std::size_t at = 0; text != nullptr && text[at] != 0;) {
+        written += kestrel::util::ConvertUCStoUTF8(nextCodePoint(text, &at),
+                                                   reinterpret_cast<unsigned char*>(copy) + written, length - written);
+    }
+    copy[written] = '\0';
+    *slot = copy;
 }
 
 }  // namespace SoapUtils
