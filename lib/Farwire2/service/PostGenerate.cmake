@@ -75,3 +75,9 @@ SOAP_FMAC3 void SOAP_FMAC4 soap_finsert(struct soap *soap, int t, int tt, void *
 # would write an empty element and walk the count over the missing block.
 edit(${GENERATED}/soapC.cpp "int i, n = a->__size;"
      "int i, n = a->__size;\n\tif (!a->__ptr)\n\t\treturn SOAP_OK;" "arrays without a block")
+# A stub hands an object result to its caller through the class's operator=, a deep copy that
+# throws when the context runs out of memory; the stub returns the out-of-memory code instead.
+edit(${GENERATED}/soapClient.cpp
+     "\n\t([A-Za-z0-9_]+) = (soap_tmp_vlt__[A-Za-z0-9_]+->[A-Za-z0-9_]+);\n\treturn soap_closesock\\(soap\\);"
+     "\n\ttry\n\t{\t\\1 = \\2;\n\t}\n\tcatch (...)\n\t{\tsoap->error = SOAP_EOM;\n\t}\n\treturn soap_closesock(soap);"
+     "guarded result copies")

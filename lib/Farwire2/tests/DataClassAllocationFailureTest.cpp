@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "DataClassMessages.h"
+#include "MessageFixture.h"
 #include "kestrelCore/AllocBase.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
 
@@ -184,6 +185,47 @@ TEST_F(DataClassAllocationFailureTest, ComponentServerAndFileRecords) {
         "vlt__BlockingJobData::operator=",
         "<record><jobID>j</jobID><runResults SOAP-ENC:arrayType=\"vlt:NameValuePair[1]\"><item><name>r</name></item>"
         "</runResults></record>");
+}
+
+// A stub hands its object result over with a deep copy; when that copy runs out of memory the stub
+// returns the out-of-memory code like any other failure of the reply, and throws nothing.
+class ResultCopyAllocationFailureTest : public MessageFixture {};
+
+TEST_F(ResultCopyAllocationFailureTest, EveryFailingAllocationEndsTheCallWithACode) {
+    const std::string reply = envelope(
+        "<vlt:GetJobResultsResponse><runResults SOAP-ENC:arrayType=\"vlt:NameValuePair[2]\"><item><name>x</name>"
+        "<values SOAP-ENC:arrayType=\"xsd:string[2]\"><item>1</item><item>2</item></values></item><item><name>y"
+        "</name></item></runResults></vlt:GetJobResultsResponse>");
+    bool completed = false;
+    int failures = 0;
+    for (std::uint64_t n = 1; n < 300 && !completed; ++n) {
+        SCOPED_TRACE(n);
+        transport.reply(reply);
+        NameValuePairArray results;
+        int error = SOAP_OK;
+        const std::function<void()> call = [&] {
+            error = soap_call_vlt__GetJobResults(&context, nullptr, "", text("s"), text("j"), results);
+        };
+        kestrel::AllocFailure::start();
+        kestrel::AllocFailure::failNth(n);
+        const std::string thrown = kestrel::test::raised(call);
+        const bool failed = kestrel::AllocFailure::hasFailed();
+        kestrel::AllocFailure::stop();
+        EXPECT_EQ(thrown, "");
+        if (failed) {
+            EXPECT_EQ(error, SOAP_EOM);
+            ++failures;
+        } else {
+            ASSERT_EQ(error, SOAP_OK);
+            ASSERT_EQ(results.__size, 2);
+            EXPECT_STREQ(results[0].values->GetValue(1), "2");
+            completed = true;
+        }
+        soap_destroy(&context);
+        soap_end(&context);
+    }
+    EXPECT_TRUE(completed);
+    EXPECT_GT(failures, 5);  // the reading and the copy together
 }
 
 }  // namespace
