@@ -7,6 +7,7 @@
 // in the context and is freed with it. Old blocks and texts are left to the context too.
 #include <algorithm>
 #include <cstdio>
+#include <type_traits>
 
 #include "Farwire2/SoapUtils.h"
 #include "kestrelCore/CatchProtocol.h"
