@@ -56,7 +56,10 @@ enum BlockingJobResponseFlags {
 };
 
 // ---------------------------------------------------------------------------------------------
-// Data classes
+// Data classes. Besides their fields each declares its own members (src/ArrayTypes.cpp,
+// JobTypes.cpp, ComponentTypes.cpp, ServerTypes.cpp, SqlTypes.cpp): constructors, assignments that
+// deep-copy into the target's context or refuse, Resize and bounded item access. Memory belongs to
+// the context; the destructors free nothing.
 // ---------------------------------------------------------------------------------------------
 
 class xsd__base64Binary {
