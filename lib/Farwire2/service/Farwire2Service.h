@@ -56,7 +56,10 @@ enum BlockingJobResponseFlags {
 };
 
 // ---------------------------------------------------------------------------------------------
-// Data classes
+// Data classes. Besides their fields each declares its own members (src/ArrayTypes.cpp,
+// JobTypes.cpp, ComponentTypes.cpp, ServerTypes.cpp, SqlTypes.cpp): constructors, assignments that
+// deep-copy into the target's context or refuse, Resize and bounded item access. Memory belongs to
+// the context; the destructors free nothing.
 // ---------------------------------------------------------------------------------------------
 
 class xsd__base64Binary {
@@ -64,6 +67,18 @@ class xsd__base64Binary {
   unsigned char *__ptr;
   int __size;
   struct soap *soap;
+  xsd__base64Binary();
+  xsd__base64Binary(const xsd__base64Binary &other);
+  virtual ~xsd__base64Binary();
+  xsd__base64Binary &operator=(const xsd__base64Binary &other);
+  xsd__base64Binary(int size);
+  void Resize(int size);
+  unsigned char &operator[](int index);
+  unsigned char operator[](int index) const;
+  int GetSize() const;
+  unsigned char *GetData() const;
+  void Clear();
+  void TakeFrom(xsd__base64Binary &other);
 };
 
 class StringArray {
@@ -71,6 +86,16 @@ class StringArray {
   xsd__string *__ptr;
   int __size;
   struct soap *soap;
+  StringArray();
+  StringArray(int count);
+  StringArray(const StringArray &other);
+  virtual ~StringArray();
+  StringArray &operator=(const StringArray &other);
+  void SetValue(const char *text, int index);
+  char *GetValue(int index) const;
+  void Resize(int count);
+  char * &operator[](int index);
+  char * operator[](int index) const;
 };
 
 class IntArray {
@@ -78,6 +103,15 @@ class IntArray {
   xsd__int *__ptr;
   int __size;
   struct soap *soap;
+  IntArray();
+  IntArray(int count);
+  IntArray(const IntArray &other);
+  virtual ~IntArray();
+  IntArray &operator=(const IntArray &other);
+  IntArray &operator=(const StringArray &texts);
+  void Resize(int count);
+  int &operator[](int index);
+  int operator[](int index) const;
 };
 
 class vlt__NameValuePair {
@@ -85,6 +119,10 @@ class vlt__NameValuePair {
   xsd__string name;
   StringArray *values;
   struct soap *soap;
+  vlt__NameValuePair();
+  vlt__NameValuePair(const vlt__NameValuePair &other);
+  virtual ~vlt__NameValuePair();
+  vlt__NameValuePair &operator=(const vlt__NameValuePair &other);
 };
 
 class NameValuePairArray {
@@ -92,6 +130,14 @@ class NameValuePairArray {
   vlt__NameValuePair *__ptr;
   int __size;
   struct soap *soap;
+  NameValuePairArray();
+  NameValuePairArray(int count);
+  NameValuePairArray(const NameValuePairArray &other);
+  virtual ~NameValuePairArray();
+  NameValuePairArray &operator=(const NameValuePairArray &other);
+  void Resize(int count);
+  vlt__NameValuePair &operator[](int index);
+  const vlt__NameValuePair &operator[](int index) const;
 };
 
 class Base64BinaryArray {
@@ -99,6 +145,14 @@ class Base64BinaryArray {
   xsd__base64Binary *__ptr;
   int __size;
   struct soap *soap;
+  Base64BinaryArray();
+  Base64BinaryArray(int count);
+  Base64BinaryArray(const Base64BinaryArray &other);
+  virtual ~Base64BinaryArray();
+  Base64BinaryArray &operator=(const Base64BinaryArray &other);
+  void Resize(int count);
+  xsd__base64Binary &operator[](int index);
+  const xsd__base64Binary &operator[](int index) const;
 };
 
 class vlt__Job {
@@ -106,6 +160,12 @@ class vlt__Job {
   xsd__string jobID;
   xsd__string jobHostEndPoint;
   struct soap *soap;
+  vlt__Job();
+  vlt__Job(const vlt__Job &other);
+  virtual ~vlt__Job();
+  vlt__Job &operator=(const vlt__Job &other);
+  void Clear();
+  void TakeFrom(vlt__Job &other);
 };
 
 class JobArray {
@@ -113,6 +173,14 @@ class JobArray {
   vlt__Job *__ptr;
   int __size;
   struct soap *soap;
+  JobArray();
+  JobArray(int count);
+  JobArray(const JobArray &other);
+  virtual ~JobArray();
+  JobArray &operator=(const JobArray &other);
+  void Resize(int count);
+  vlt__Job &operator[](int index);
+  const vlt__Job &operator[](int index) const;
 };
 
 class vlt__ServerInfo {
@@ -123,6 +191,10 @@ class vlt__ServerInfo {
   enum VersionCompatibility clientCompatibleEnum;
   xsd__boolean clientInstallDownloadsPermitted;
   struct soap *soap;
+  vlt__ServerInfo();
+  vlt__ServerInfo(const vlt__ServerInfo &other);
+  virtual ~vlt__ServerInfo();
+  vlt__ServerInfo &operator=(const vlt__ServerInfo &other);
 };
 
 class vlt__FileData {
@@ -132,6 +204,10 @@ class vlt__FileData {
   xsd__string size;
   xsd__string lastModified;
   struct soap *soap;
+  vlt__FileData();
+  vlt__FileData(const vlt__FileData &other);
+  virtual ~vlt__FileData();
+  vlt__FileData &operator=(const vlt__FileData &other);
 };
 
 class FileDataArray {
@@ -139,12 +215,24 @@ class FileDataArray {
   vlt__FileData *__ptr;
   int __size;
   struct soap *soap;
+  FileDataArray();
+  FileDataArray(int count);
+  FileDataArray(const FileDataArray &other);
+  virtual ~FileDataArray();
+  FileDataArray &operator=(const FileDataArray &other);
+  virtual void Resize(int count);
+  virtual vlt__FileData &operator[](int index);
+  const vlt__FileData &operator[](int index) const;
 };
 
 class vlt__ServerConfigDetail {
  public:
   NameValuePairArray *configDetail;
   struct soap *soap;
+  vlt__ServerConfigDetail();
+  vlt__ServerConfigDetail(const vlt__ServerConfigDetail &other);
+  virtual ~vlt__ServerConfigDetail();
+  vlt__ServerConfigDetail &operator=(const vlt__ServerConfigDetail &other);
 };
 
 class ServerConfigDetailArray {
@@ -152,6 +240,14 @@ class ServerConfigDetailArray {
   vlt__ServerConfigDetail *__ptr;
   int __size;
   struct soap *soap;
+  ServerConfigDetailArray();
+  ServerConfigDetailArray(int count);
+  ServerConfigDetailArray(const ServerConfigDetailArray &other);
+  virtual ~ServerConfigDetailArray();
+  ServerConfigDetailArray &operator=(const ServerConfigDetailArray &other);
+  void Resize(int count);
+  vlt__ServerConfigDetail &operator[](int index);
+  const vlt__ServerConfigDetail &operator[](int index) const;
 };
 
 class vlt__JobErrors {
@@ -159,6 +255,10 @@ class vlt__JobErrors {
   StringArray *errors;
   StringArray *componentIDs;
   struct soap *soap;
+  vlt__JobErrors();
+  vlt__JobErrors(const vlt__JobErrors &other);
+  virtual ~vlt__JobErrors();
+  vlt__JobErrors &operator=(const vlt__JobErrors &other);
 };
 
 class vlt__JobData {
@@ -170,6 +270,10 @@ class vlt__JobData {
   StringArray *componentIDs;
   xsd__int statusState;
   struct soap *soap;
+  vlt__JobData();
+  vlt__JobData(const vlt__JobData &other);
+  virtual ~vlt__JobData();
+  vlt__JobData &operator=(const vlt__JobData &other);
 };
 
 class vlt__JobInfo {
@@ -181,6 +285,12 @@ class vlt__JobInfo {
   xsd__dateTime startDate;
   xsd__dateTime endDate;
   struct soap *soap;
+  vlt__JobInfo();
+  vlt__JobInfo(const vlt__JobInfo &other);
+  virtual ~vlt__JobInfo();
+  vlt__JobInfo &operator=(const vlt__JobInfo &other);
+  void Clear();
+  void TakeFrom(vlt__JobInfo &other);
 };
 
 class vlt__JobInfoDetail {
@@ -191,6 +301,10 @@ class vlt__JobInfoDetail {
   vlt__JobData *runData;
   NameValuePairArray *runResults;
   struct soap *soap;
+  vlt__JobInfoDetail();
+  vlt__JobInfoDetail(const vlt__JobInfoDetail &other);
+  virtual ~vlt__JobInfoDetail();
+  vlt__JobInfoDetail &operator=(const vlt__JobInfoDetail &other);
 };
 
 class vlt__CheckpointStatusData {
@@ -198,6 +312,10 @@ class vlt__CheckpointStatusData {
   IntArray *checkpointTimeStamps;
   StringArray *componentIDs;
   struct soap *soap;
+  vlt__CheckpointStatusData();
+  vlt__CheckpointStatusData(const vlt__CheckpointStatusData &other);
+  virtual ~vlt__CheckpointStatusData();
+  vlt__CheckpointStatusData &operator=(const vlt__CheckpointStatusData &other);
 };
 
 class vlt__CheckpointPropsData {
@@ -205,6 +323,10 @@ class vlt__CheckpointPropsData {
   xsd__boolean cachedPropsAvail;
   StringArray *properties;
   struct soap *soap;
+  vlt__CheckpointPropsData();
+  vlt__CheckpointPropsData(const vlt__CheckpointPropsData &other);
+  virtual ~vlt__CheckpointPropsData();
+  vlt__CheckpointPropsData &operator=(const vlt__CheckpointPropsData &other);
 };
 
 class vlt__BlockingJobData {
@@ -214,6 +336,10 @@ class vlt__BlockingJobData {
   int responseFlags;
   NameValuePairArray *runResults;
   struct soap *soap;
+  vlt__BlockingJobData();
+  vlt__BlockingJobData(const vlt__BlockingJobData &other);
+  virtual ~vlt__BlockingJobData();
+  vlt__BlockingJobData &operator=(const vlt__BlockingJobData &other);
 };
 
 class DoubleArray {
@@ -221,6 +347,15 @@ class DoubleArray {
   double *__ptr;
   int __size;
   struct soap *soap;
+  DoubleArray();
+  DoubleArray(int count);
+  DoubleArray(const DoubleArray &other);
+  virtual ~DoubleArray();
+  DoubleArray &operator=(const DoubleArray &other);
+  DoubleArray &operator=(const StringArray &texts);
+  void Resize(int count);
+  double &operator[](int index);
+  double operator[](int index) const;
 };
 
 class BooleanArray {
@@ -228,6 +363,15 @@ class BooleanArray {
   xsd__boolean *__ptr;
   int __size;
   struct soap *soap;
+  BooleanArray();
+  BooleanArray(int count);
+  BooleanArray(const BooleanArray &other);
+  virtual ~BooleanArray();
+  BooleanArray &operator=(const BooleanArray &other);
+  BooleanArray &operator=(const StringArray &texts);
+  void Resize(int count);
+  bool &operator[](int index);
+  bool operator[](int index) const;
 };
 
 class vlt__SQLInfo {
@@ -236,6 +380,10 @@ class vlt__SQLInfo {
   xsd__string userName;
   xsd__string password;
   struct soap *soap;
+  vlt__SQLInfo();
+  vlt__SQLInfo(const vlt__SQLInfo &other);
+  virtual ~vlt__SQLInfo();
+  vlt__SQLInfo &operator=(const vlt__SQLInfo &other);
 };
 
 class vlt__SQLLoginResult {
@@ -243,6 +391,10 @@ class vlt__SQLLoginResult {
   xsd__boolean loginResult;
   xsd__string errorMessage;
   struct soap *soap;
+  vlt__SQLLoginResult();
+  vlt__SQLLoginResult(const vlt__SQLLoginResult &other);
+  virtual ~vlt__SQLLoginResult();
+  vlt__SQLLoginResult &operator=(const vlt__SQLLoginResult &other);
 };
 
 class vlt__SQLDSNS {
@@ -250,6 +402,10 @@ class vlt__SQLDSNS {
   StringArray *dsns;
   StringArray *drivers;
   struct soap *soap;
+  vlt__SQLDSNS();
+  vlt__SQLDSNS(const vlt__SQLDSNS &other);
+  virtual ~vlt__SQLDSNS();
+  vlt__SQLDSNS &operator=(const vlt__SQLDSNS &other);
 };
 
 class vlt__SQLTables {
@@ -258,6 +414,10 @@ class vlt__SQLTables {
   StringArray *owners;
   StringArray *types;
   struct soap *soap;
+  vlt__SQLTables();
+  vlt__SQLTables(const vlt__SQLTables &other);
+  virtual ~vlt__SQLTables();
+  vlt__SQLTables &operator=(const vlt__SQLTables &other);
 };
 
 class vlt__SQLTableColumns {
@@ -268,6 +428,10 @@ class vlt__SQLTableColumns {
   IntArray *colIsPrimary;
   StringArray *foreignKeys;
   struct soap *soap;
+  vlt__SQLTableColumns();
+  vlt__SQLTableColumns(const vlt__SQLTableColumns &other);
+  virtual ~vlt__SQLTableColumns();
+  vlt__SQLTableColumns &operator=(const vlt__SQLTableColumns &other);
 };
 
 // "class" is read by its name like every other member.
@@ -282,6 +446,24 @@ class vlt__ParameterInfo {
   StringArray *values;
   StringArray *legalValues;
   struct soap *soap;
+  vlt__ParameterInfo();
+  vlt__ParameterInfo(const vlt__ParameterInfo &other);
+  virtual ~vlt__ParameterInfo();
+  vlt__ParameterInfo &operator=(const vlt__ParameterInfo &other);
+  void ResizeValues(int count);
+  void ResizeLegalValues(int count);
+  char *GetName() const;
+  void SetName(const char *text);
+  char *GetHelp() const;
+  void SetHelp(const char *text);
+  char *GetType() const;
+  void SetType(const char *text);
+  char *GetClass() const;
+  void SetClass(const char *text);
+  bool GetRequired() const;
+  void SetRequired(bool value);
+  bool GetMultipleSelect() const;
+  void SetMultipleSelect(bool value);
 };
 
 class ParameterInfoArray {
@@ -289,6 +471,14 @@ class ParameterInfoArray {
   vlt__ParameterInfo *__ptr;
   int __size;
   struct soap *soap;
+  ParameterInfoArray();
+  ParameterInfoArray(int count);
+  ParameterInfoArray(const ParameterInfoArray &other);
+  virtual ~ParameterInfoArray();
+  ParameterInfoArray &operator=(const ParameterInfoArray &other);
+  void Resize(int count);
+  vlt__ParameterInfo &operator[](int index);
+  const vlt__ParameterInfo &operator[](int index) const;
 };
 
 class vlt__ComponentInfo {
@@ -299,6 +489,10 @@ class vlt__ComponentInfo {
   xsd__string comment;
   ParameterInfoArray *parameters;
   struct soap *soap;
+  vlt__ComponentInfo();
+  vlt__ComponentInfo(const vlt__ComponentInfo &other);
+  virtual ~vlt__ComponentInfo();
+  vlt__ComponentInfo &operator=(const vlt__ComponentInfo &other);
 };
 
 class vlt__ParameterInfo2 {
@@ -314,6 +508,27 @@ class vlt__ParameterInfo2 {
   StringArray *values;
   StringArray *legalValues;
   struct soap *soap;
+  vlt__ParameterInfo2();
+  vlt__ParameterInfo2(const vlt__ParameterInfo2 &other);
+  virtual ~vlt__ParameterInfo2();
+  vlt__ParameterInfo2 &operator=(const vlt__ParameterInfo2 &other);
+  void ResizeValues(int count);
+  void ResizeLegalValues(int count);
+  char *GetName() const;
+  void SetName(const char *text);
+  char *GetHelp() const;
+  void SetHelp(const char *text);
+  char *GetType() const;
+  void SetType(const char *text);
+  char *GetClass() const;
+  void SetClass(const char *text);
+  bool GetRequired() const;
+  void SetRequired(bool value);
+  bool GetMultipleSelect() const;
+  void SetMultipleSelect(bool value);
+  void ResizeMembers(int count);
+  bool GetImplementation() const;
+  void SetImplementation(bool value);
 };
 
 class ParameterInfoArray2 {
@@ -321,6 +536,14 @@ class ParameterInfoArray2 {
   vlt__ParameterInfo2 *__ptr;
   int __size;
   struct soap *soap;
+  ParameterInfoArray2();
+  ParameterInfoArray2(int count);
+  ParameterInfoArray2(const ParameterInfoArray2 &other);
+  virtual ~ParameterInfoArray2();
+  ParameterInfoArray2 &operator=(const ParameterInfoArray2 &other);
+  void Resize(int count);
+  vlt__ParameterInfo2 &operator[](int index);
+  const vlt__ParameterInfo2 &operator[](int index) const;
 };
 
 class vlt__ComponentInfo2 {
@@ -331,6 +554,10 @@ class vlt__ComponentInfo2 {
   xsd__string comment;
   ParameterInfoArray2 *parameters;
   struct soap *soap;
+  vlt__ComponentInfo2();
+  vlt__ComponentInfo2(const vlt__ComponentInfo2 &other);
+  virtual ~vlt__ComponentInfo2();
+  vlt__ComponentInfo2 &operator=(const vlt__ComponentInfo2 &other);
 };
 
 class vlt__ValidateParametersInfo {
@@ -343,6 +570,10 @@ class vlt__ValidateParametersInfo {
   StringArray *legalValues;
   xsd__boolean legalValuesAreEnforced;
   struct soap *soap;
+  vlt__ValidateParametersInfo();
+  vlt__ValidateParametersInfo(const vlt__ValidateParametersInfo &other);
+  virtual ~vlt__ValidateParametersInfo();
+  vlt__ValidateParametersInfo &operator=(const vlt__ValidateParametersInfo &other);
 };
 
 class ValidateParametersArray {
@@ -350,6 +581,14 @@ class ValidateParametersArray {
   vlt__ValidateParametersInfo *__ptr;
   int __size;
   struct soap *soap;
+  ValidateParametersArray();
+  ValidateParametersArray(int count);
+  ValidateParametersArray(const ValidateParametersArray &other);
+  virtual ~ValidateParametersArray();
+  ValidateParametersArray &operator=(const ValidateParametersArray &other);
+  void Resize(int count);
+  vlt__ValidateParametersInfo &operator[](int index);
+  const vlt__ValidateParametersInfo &operator[](int index) const;
 };
 
 class vlt__ComponentVersion {
@@ -358,6 +597,10 @@ class vlt__ComponentVersion {
   xsd__string fullName;
   xsd__base64Binary *componentXML;
   struct soap *soap;
+  vlt__ComponentVersion();
+  vlt__ComponentVersion(const vlt__ComponentVersion &other);
+  virtual ~vlt__ComponentVersion();
+  vlt__ComponentVersion &operator=(const vlt__ComponentVersion &other);
 };
 
 // One job running on the server machine; a single underscore is a hyphen in the element names.
@@ -374,6 +617,10 @@ class vlt__AdminJobDescriptor {
   xsd__string m_LogFilePos;
   xsd__string m_JobID;
   struct soap *soap;
+  vlt__AdminJobDescriptor();
+  vlt__AdminJobDescriptor(const vlt__AdminJobDescriptor &other);
+  virtual ~vlt__AdminJobDescriptor();
+  vlt__AdminJobDescriptor &operator=(const vlt__AdminJobDescriptor &other);
 };
 
 class AdminJobDescriptorArray {
@@ -381,6 +628,14 @@ class AdminJobDescriptorArray {
   vlt__AdminJobDescriptor *__ptr;
   int __size;
   struct soap *soap;
+  AdminJobDescriptorArray();
+  AdminJobDescriptorArray(int count);
+  AdminJobDescriptorArray(const AdminJobDescriptorArray &other);
+  virtual ~AdminJobDescriptorArray();
+  AdminJobDescriptorArray &operator=(const AdminJobDescriptorArray &other);
+  virtual void Resize(int count);
+  virtual vlt__AdminJobDescriptor &operator[](int index);
+  const vlt__AdminJobDescriptor &operator[](int index) const;
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -44,3 +44,40 @@ edit(${GENERATED}/soapClient.cpp "soap_recv_fault\\(soap, ([01])\\)" "farwire2_r
      "fault reading")
 edit(${GENERATED}/soapClient.cpp "(\n\tif \\(soap_endpoint == NULL\\)\n\t\tsoap_endpoint = \"[^\"]*\";)"
      "\\1\n\tif (soap_action == NULL)\n\t\tsoap_action = \"\";" "empty SOAPAction")
+
+# The member "class" of the parameter records is read by its position: while it is unread it takes
+# the first element that none of the members before it takes, whatever its name.
+edit(${GENERATED}/soapC.cpp
+     "soap_in_xsd__string\\(soap, \"class\", \\(char\\*\\*\\)&a->(vlt__ParameterInfo2?)::class_"
+     "soap_in_xsd__string(soap, NULL, (char**)&a->\\1::class_" "positional class")
+# A text array is also filled from UTF-16 texts (stored as UTF-8); the service definition cannot
+# name char16_t.
+edit(${GENERATED}/soapStub.h "(\n[ \t]*)void SetValue\\(const char \\*text, int index\\);"
+     "\\1void SetValue(const char *text, int index);\\1void SetValue(const char16_t *text, int index);"
+     "wide text setter")
+# The copy routine through which a reference (href) fills an object assigns with the class's
+# operator=, which refuses for several classes and throws when the context is out of memory. The
+# runtime is not written for exceptions: the copy ends the read with an error code instead.
+edit(${GENERATED}/soapC.cpp "SOAP_FMAC3 void SOAP_FMAC4 soap_finsert\\(struct soap \\*soap, int t,"
+     "static void farwire2_finsert_unguarded(struct soap *soap, int t," "guarded reference copies")
+file(APPEND ${GENERATED}/soapC.cpp "
+SOAP_FMAC3 void SOAP_FMAC4 soap_finsert(struct soap *soap, int t, int tt, void *p, size_t index, const void *q, void **x)
+{
+\ttry
+\t{\tfarwire2_finsert_unguarded(soap, t, tt, p, index, q, x);
+\t}
+\tcatch (...)
+\t{\tsoap->error = SOAP_HREF;
+\t}
+}
+")
+# An array without a block is left out like a null member, whatever its count; the generated writers
+# would write an empty element and walk the count over the missing block.
+edit(${GENERATED}/soapC.cpp "int i, n = a->__size;"
+     "int i, n = a->__size;\n\tif (!a->__ptr)\n\t\treturn SOAP_OK;" "arrays without a block")
+# A stub hands an object result to its caller through the class's operator=, a deep copy that
+# throws when the context runs out of memory; the stub returns the out-of-memory code instead.
+edit(${GENERATED}/soapClient.cpp
+     "\n\t([A-Za-z0-9_]+) = (soap_tmp_vlt__[A-Za-z0-9_]+->[A-Za-z0-9_]+);\n\treturn soap_closesock\\(soap\\);"
+     "\n\ttry\n\t{\t\\1 = \\2;\n\t}\n\tcatch (...)\n\t{\tsoap->error = SOAP_EOM;\n\t}\n\treturn soap_closesock(soap);"
+     "guarded result copies")
