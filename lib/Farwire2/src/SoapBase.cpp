@@ -251,7 +251,8 @@ void CSoapBase::ClearSoapStruct() {
 
 void CSoapBase::prepareCall(bool compress) {
     SoapUtils::SoapStruct& s = *m_soapStruct;
-    if (s.m_soap != nullptr && s.m_soap->error != SOAP_OK) {
+    // A context that could not be made (memory ran out while an earlier call reset it) is made now.
+    if (s.m_soap == nullptr || s.m_soap->error != SOAP_OK) {
         s.ResetContext();
         s.m_callCount = 0;
     }

@@ -438,8 +438,13 @@ void setUpSocketRoad(soap* context, TransportState& state, bool keepAlive, bool 
     soap_ssl_client_context(context, SOAP_SSL_DEFAULT, nullptr, nullptr, nullptr, nullptr, nullptr);
 }
 
-void setUpHttpRoad(soap* context, TransportState& state) {
+// A structure that compresses compresses here too: the call frame switches compression on only
+// when it was off, so a context that started without it would never compress.
+void setUpHttpRoad(soap* context, TransportState& state, bool compress) {
     kestrel::Exception::debug(kProxyDebug, "stdsoap2: soap_init3: setting up for CHttp usage");
+    if (compress) {
+        soap_set_omode(context, SOAP_ENC_ZLIB | SOAP_IO_CHUNK);
+    }
     context->fposthdr = &dontWriteAnyHeaderAtAll;
     context->fopen = &httpOpen;
     context->fsend = &httpSend;
@@ -482,7 +487,7 @@ soap* newTransportContext(bool inProcess, const char* dllName, bool keepAlive, b
     if (inProcess) {
         context->fopen = &inProcessOpen;
     } else if (http != nullptr) {
-        setUpHttpRoad(context, *state);
+        setUpHttpRoad(context, *state, compress);
     } else {
         setUpSocketRoad(context, *state, keepAlive, compress);
     }

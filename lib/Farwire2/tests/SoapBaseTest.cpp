@@ -12,6 +12,7 @@
 #include "Farwire2/SoapExceptions.h"
 #include "SoapListener.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
+#include "kestrelCore/AllocBase.h"
 #include "soapH.h"
 
 namespace {
@@ -228,6 +229,46 @@ TEST_F(SoapBaseTest, TheSessionIsTheTextBeforeBarsAndACallNeedsOne) {
     auto none = wrapper(u"");
     EXPECT_EQ(kestrel::test::raised([&] { none->GetMessages(); }), "Invalid session ID. Probably not logged in.");
     EXPECT_TRUE(calls().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Every allocation of a frame call fails in turn: each pass ends in the system's exception or in
+// the answer, and the wrapper answers normally afterwards.
+TEST_F(SoapBaseTest, EveryFailingAllocationOfACallEndsInACleanException) {
+    auto w = wrapper();
+    ASSERT_EQ(w->GetMessages(), std::vector<std::string>{"hello"});
+    bool reachedTheEnd = false;
+    int failures = 0;
+    for (std::uint64_t n = 1; n < 2000 && !reachedTheEnd; ++n) {
+        SCOPED_TRACE(n);
+        std::vector<std::string> answer;
+        bool threw = false;
+        kestrel::AllocFailure::start();
+        kestrel::AllocFailure::failNth(n);
+        try {
+            answer = w->GetMessages();
+        } catch (kestrel::Exception&) {
+            threw = true;
+        }
+        const bool failed = kestrel::AllocFailure::hasFailed();
+        kestrel::AllocFailure::stop();
+        if (failed) {
+            ++failures;
+            if (!threw) {
+                EXPECT_EQ(answer, std::vector<std::string>{"hello"});
+            }
+        } else {
+            EXPECT_FALSE(threw);
+            EXPECT_EQ(answer, std::vector<std::string>{"hello"});
+            reachedTheEnd = true;
+        }
+        EXPECT_EQ(w->GetMessages(), std::vector<std::string>{"hello"});
+    }
+    EXPECT_TRUE(reachedTheEnd);
+    EXPECT_GT(failures, 0);
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include "kestrelCoreTestSupport/TempFolder.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
 #include "soapH.h"
+#include "kestrelCore/Exception.h"
+#include "zqcore/HttpCookieStore.h"
 #include "zqcore/Settings.h"
 
 namespace {
@@ -80,6 +82,72 @@ TEST_F(SoapTransportTest, InProcessCallsAreRefusedNeverAnEmptySuccess) {
     EXPECT_STREQ(s.m_soap->fault->detail->__any, "In-process service calls are not available: wsrunner.dll");
     EXPECT_EQ(kestrel::test::raised([] { SoapUtils::SoapStruct bad(false, nullptr, true, false, nullptr); }),
               "Invalid Dll name SoapStruct constructor");
+}
+
+// With the proxy trace on, a log-on leaves neither the password nor the session it got in the log.
+TEST_F(SoapTransportTest, ATracedLoginLeavesNoSecretInTheLog) {
+    SoapListener listener([](const ListenerRequest&) {
+        return std::string("<vlt:LoginResponse><sessionID>SID-1</sessionID></vlt:LoginResponse>");
+    });
+    kestrel::test::clearErrorLog();
+    kestrel::Exception::setDebugTarget("ClientProxyDebug", true);
+    std::string session;
+    {
+        SoapUtils::SoapStruct s(true, nullptr, true, false, nullptr);
+        char* sessionId = nullptr;
+        EXPECT_EQ(soap_call_vlt__Login(s.m_soap, listener.url().c_str(), nullptr, const_cast<char*>("user"),
+                                       const_cast<char*>("s3cret"), const_cast<char*>("Quillon"),
+                                       const_cast<char*>("20.1"), const_cast<char*>("box"), sessionId),
+                  SOAP_OK);
+        session = sessionId != nullptr ? sessionId : "";
+    }
+    kestrel::Exception::setDebugTarget("ClientProxyDebug", false);
+    EXPECT_EQ(session, "SID-1");
+    bool traced = false;
+    for (const std::string& line : kestrel::test::errorLogLines()) {
+        EXPECT_EQ(line.find("s3cret"), std::string::npos) << line;
+        EXPECT_EQ(line.find("SID-1"), std::string::npos) << line;
+        traced = traced || line.find("stdsoap2::fsend: starting") != std::string::npos;
+    }
+    EXPECT_TRUE(traced);
+}
+
+// The HTTP client road: the client writes its own request line and Host; the message's own headers
+// go as extra headers, and a compressed request goes out chunked.
+TEST_F(SoapTransportTest, TheHttpClientRoadPassesTheMessageHeadersOnly) {
+    SoapListener listener([](const ListenerRequest&) { return messagesReply("hello"); });
+    kestrel::Ptr<CHttpCookieStore> store(CHttpCookieStore::newInstance());
+    for (const bool compress : {false, true}) {
+        SCOPED_TRACE(compress);
+        SoapUtils::SoapStruct s(true, nullptr, true, compress, store.get());
+        ASSERT_TRUE(s.m_useCHttp);
+        StringArray messages;
+        ASSERT_EQ(soap_call_vlt__GetMessages(s.m_soap, listener.url().c_str(), nullptr, const_cast<char*>("SID"),
+                                             messages),
+                  SOAP_OK);
+        ASSERT_EQ(messages.__size, 1);
+        EXPECT_STREQ(messages.__ptr[0], "hello");
+        const ListenerRequest request = listener.requests().back();
+        EXPECT_EQ(request.chunked, compress);
+        EXPECT_EQ(request.header("Content-Encoding").empty(), !compress);
+        EXPECT_NE(request.header("Content-Type").find("text/xml"), std::string::npos);
+        // One Host header: the client's own.
+        std::size_t hosts = 0;
+        for (std::size_t at = 0; (at = request.head.find("\r\nHost:", at)) != std::string::npos; ++at) {
+            ++hosts;
+        }
+        EXPECT_EQ(hosts, 1u);
+        if (!compress) {
+            EXPECT_NE(request.body.find("<sessionID>SID</sessionID>"), std::string::npos);
+        } else {
+            // The body is the compressed stream itself: the library's chunk framing was taken off
+            // before the client framed it again.
+            ASSERT_GE(request.body.size(), 2u);
+            const bool gzip = request.body[0] == '\x1f' && request.body[1] == '\x8b';
+            const bool zlib = request.body[0] == '\x78';
+            EXPECT_TRUE(request.header("Content-Encoding") == "gzip" ? gzip : zlib) << request.header("Content-Encoding");
+        }
+    }
 }
 
 TEST(SoapTraces, SecretsAndSessionHeadersAreMasked) {
