@@ -13,6 +13,10 @@
 #include "SoapListener.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
 #include "kestrelCore/AllocBase.h"
+#include "kestrelCoreTestSupport/TempFolder.h"
+#include "zqcore/Http.h"
+#include "zqcore/ServerConfig.h"
+#include "zqcore/Settings.h"
 #include "soapH.h"
 
 namespace {
@@ -269,6 +273,35 @@ TEST_F(SoapBaseTest, EveryFailingAllocationOfACallEndsInACleanException) {
     }
     EXPECT_TRUE(reachedTheEnd);
     EXPECT_GT(failures, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The HTTP client (and the process-wide cookie store) serves SOAP calls only in a client program,
+// when this machine's server configuration allows a proxy for clients and a proxy serves the server.
+TEST(SoapBaseCookieStore, TheHttpClientRoadNeedsAClientAProxyAndThePermission) {
+    kestrel::test::TempFolder temp;
+    kestrel::test::ScopedEnv config("XDG_CONFIG_HOME", temp.path().c_str());
+    kestrel::test::ScopedEnv proxy("https_proxy", "http://proxy.example:3128");
+    kestrel::test::ScopedEnv noProxy("no_proxy", "intranet.example");
+    const bool wasClient = CHttp::m_isClient;
+    const char16_t* const remote = u"https://server.example:9943/veltrane/locator";
+    CHttp::m_isClient = false;
+    zqSettings::SetValue(zqServerConfig::KeyPath, u"AllowProxyForClient", zqSettingValue::ofInt32(1));
+    EXPECT_EQ(CSoapBase::GetCookieStoreForSoapCHttp(remote), nullptr);
+    CHttp::m_isClient = true;
+    kestrel::iHttpCookieStore* store = CSoapBase::GetCookieStoreForSoapCHttp(remote);
+    EXPECT_NE(store, nullptr);
+    // One store for the process.
+    EXPECT_EQ(CSoapBase::GetCookieStoreForSoapCHttp("https://other.example/veltrane/locator"), store);
+    EXPECT_EQ(CSoapBase::GetCookieStoreForSoapCHttp(u"https://box.intranet.example/veltrane/locator"), nullptr);
+    EXPECT_EQ(CSoapBase::GetCookieStoreForSoapCHttp(u"https://127.0.0.1:9943/veltrane/locator"), nullptr);
+    EXPECT_EQ(CSoapBase::GetCookieStoreForSoapCHttp(u"not a url"), nullptr);
+    zqSettings::SetValue(zqServerConfig::KeyPath, u"AllowProxyForClient", zqSettingValue::ofInt32(0));
+    EXPECT_EQ(CSoapBase::GetCookieStoreForSoapCHttp(remote), nullptr);
+    CHttp::m_isClient = wasClient;
 }
 
 }  // namespace
