@@ -1,6 +1,8 @@
 // The transport of the service wrappers' SOAP contexts, through the SOAP library's callbacks.
 #include "SoapTransport.h"
 
+#include <signal.h>
+
 #include <cerrno>
 #include <cstring>
 #include <mutex>
@@ -120,6 +122,19 @@ void ensureTlsInitialiser() {
         kestrel::Object* object = kestrel::newInstance(VLT_OpenSSLInitializer);
         kestrel::Ptr<kestrel::CountedObject> initialiser(
             static_cast<kestrel::CountedObject*>(object->getAs(kestrel::CountedObject::Tag())));
+    });
+}
+
+// A server that closes a TLS connection while a request is written would end the whole process:
+// OpenSSL writes with write(), which raises SIGPIPE. Once per process, a SIGPIPE that nobody
+// handles is ignored, so that the write fails as a transport error instead.
+void ignoreBrokenPipes() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        struct sigaction current {};
+        if (::sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) {
+            ::signal(SIGPIPE, SIG_IGN);
+        }
     });
 }
 
@@ -464,6 +479,7 @@ namespace Farwire2 {
 
 soap* newTransportContext(bool inProcess, const char* dllName, bool keepAlive, bool compress, CHttp* http) {
     ensureTlsInitialiser();
+    ignoreBrokenPipes();
     readTimeouts();
     soap* context = soap_new();
     if (context == nullptr) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <openssl/evp.h>
+#include <openssl/pem.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 #include <poll.h>
@@ -14,15 +15,16 @@
 #include <thread>
 
 #include "Farwire2/SoapStruct.h"
+#include "kestrelCoreTestSupport/TempFolder.h"
 #include "soapH.h"
 
 namespace {
 
-// A TLS listener on 127.0.0.1 with a self-signed certificate made for the test; it counts the
-// handshakes tried and answers nothing.
+// A TLS listener on 127.0.0.1 with a self-signed certificate for the name, made for the test; it
+// counts the handshakes tried and answers nothing.
 class SelfSignedListener {
 public:
-    SelfSignedListener() {
+    explicit SelfSignedListener(const char* commonName) {
         m_key = EVP_RSA_gen(2048);
         m_certificate = X509_new();
         X509_set_version(m_certificate, 2);
@@ -31,7 +33,7 @@ public:
         X509_gmtime_adj(X509_getm_notAfter(m_certificate), 3600);
         X509_set_pubkey(m_certificate, m_key);
         X509_NAME* name = X509_get_subject_name(m_certificate);
-        X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1,
+        X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(commonName), -1,
                                    -1, 0);
         X509_set_issuer_name(m_certificate, name);
         X509_sign(m_certificate, m_key, EVP_sha256());
@@ -57,6 +59,13 @@ public:
         SSL_CTX_free(m_context);
         X509_free(m_certificate);
         EVP_PKEY_free(m_key);
+    }
+
+    // The certificate as PEM, for a trust file.
+    void writeCertificate(const std::string& path) const {
+        FILE* file = std::fopen(path.c_str(), "w");
+        PEM_write_X509(file, m_certificate);
+        std::fclose(file);
     }
 
     std::string url() const { return "https://127.0.0.1:" + std::to_string(m_port) + "/vlt/locator"; }
@@ -92,14 +101,34 @@ private:
     std::thread m_thread;
 };
 
-TEST(SoapTls, AnUntrustedCertificateFailsTheHandshake) {
-    SelfSignedListener listener;
-    SoapUtils::SoapStruct s(true, nullptr, true, false, nullptr);
-    StringArray messages;
-    const int result =
-        soap_call_vlt__GetMessages(s.m_soap, listener.url().c_str(), nullptr, const_cast<char*>("SID"), messages);
-    EXPECT_EQ(result, SOAP_SSL_ERROR);
-    EXPECT_EQ(listener.handshakes(), 1);
+// The default trust paths are OpenSSL's, which SSL_CERT_FILE points at a file of the test's own.
+TEST(SoapTls, TheCertificateMustChainAndNameTheHost) {
+    const struct {
+        const char* name;  // the certificate's common name
+        bool trusted;      // the certificate is in the trust file
+        bool fails;        // the handshake fails with SOAP_SSL_ERROR
+    } rows[] = {
+        {"127.0.0.1", false, true},     // does not chain to a trusted certificate
+        {"other.example", true, true},  // names another host
+        {"127.0.0.1", true, false},     // verifies; the silent server then ends the call otherwise
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.name) + (row.trusted ? " trusted" : ""));
+        SelfSignedListener listener(row.name);
+        kestrel::test::TempFolder temp;
+        const std::string trust = temp.pathOf("trust.pem");
+        if (row.trusted) {
+            listener.writeCertificate(trust);
+        }
+        kestrel::test::ScopedEnv file("SSL_CERT_FILE", row.trusted ? trust.c_str() : temp.pathOf("none.pem").c_str());
+        kestrel::test::ScopedEnv folder("SSL_CERT_DIR", temp.path().c_str());
+        SoapUtils::SoapStruct s(true, nullptr, true, false, nullptr);
+        StringArray messages;
+        const int result =
+            soap_call_vlt__GetMessages(s.m_soap, listener.url().c_str(), nullptr, const_cast<char*>("SID"), messages);
+        EXPECT_EQ(result == SOAP_SSL_ERROR, row.fails) << result;
+        EXPECT_EQ(listener.handshakes(), 1);
+    }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "kestrelCoreTestSupport/TestSupport.h"
 #include "soapH.h"
 #include "kestrelCore/Exception.h"
+#include "zqcore/Http.h"
 #include "zqcore/HttpCookieStore.h"
 #include "zqcore/Settings.h"
 
@@ -44,6 +45,18 @@ TEST_F(SoapTransportTest, TimeoutsComeFromTheSettingsStoreOrTheirDefaults) {
     SoapUtils::SoapStruct stored(true, nullptr, true, false, nullptr);
     EXPECT_EQ(stored.m_soap->connect_timeout, 7);
     EXPECT_EQ(stored.m_soap->recv_timeout, 1);
+}
+
+// The HTTP client gets the connect time-out in milliseconds.
+TEST_F(SoapTransportTest, TheHttpClientGetsTheConnectTimeout) {
+    kestrel::Ptr<CHttpCookieStore> store(CHttpCookieStore::newInstance());
+    SoapUtils::SoapStruct defaults(true, nullptr, true, false, store.get());
+    ASSERT_NE(defaults.m_http, nullptr);
+    EXPECT_EQ(defaults.m_http->GetConnectTimeout(), 2000u);
+    Farwire2::resetTransportTimeouts();
+    setTimeout(u"SoapConnectTimeOut", 5);
+    SoapUtils::SoapStruct stored(true, nullptr, true, false, store.get());
+    EXPECT_EQ(stored.m_http->GetConnectTimeout(), 5000u);
 }
 
 TEST_F(SoapTransportTest, ASilentServerEndsTheCall) {

@@ -62,6 +62,7 @@ public:
     void SetCookieStore(kestrel::iHttpCookieStore* store);
     // The longest wait for a connection to open; 30000 ms unless set.
     void SetConnectTimeout(std::uint32_t milliseconds) { m_connectTimeoutMs = milliseconds; }
+    std::uint32_t GetConnectTimeout() const { return static_cast<std::uint32_t>(m_connectTimeoutMs); }
 
     // A GET; true when the answer's header arrived with a status below 400 or a declared one.
     // Refused requests and statuses are false; GetErrorMessageBody then holds what the server said.
