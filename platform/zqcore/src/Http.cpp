@@ -9,13 +9,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <exception>
 #include <functional>
 #include <mutex>
 #include <string>
+#include <strings.h>
 #include <utility>
+#include <vector>
 
 #include "kestrel/iAuthentication.h"
+#include "kestrel/iHttpCookie.h"
+#include "zqcore/HttpCookieStore.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
 #include "kestrelCore/Unicode.h"
@@ -79,6 +84,8 @@ struct CHttp::Transfer {
     long lineStatus = 0;
     long status = 0;
     bool headerSeen = false;
+    // The cookies the answer sets, kept for the cookie store.
+    std::vector<std::string> setCookies;
     std::string received;
     std::size_t receivedPos = 0;
     bool done = false;
@@ -159,6 +166,19 @@ struct CHttp::Transfer {
     static std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* user) {
         auto* t = static_cast<Transfer*>(user);
         const std::size_t n = size * count;
+        static const char setCookie[] = "set-cookie:";
+        if (n > sizeof setCookie - 1 && strncasecmp(data, setCookie, sizeof setCookie - 1) == 0) {
+            try {
+                std::string value(data + sizeof setCookie - 1, n - (sizeof setCookie - 1));
+                while (!value.empty() && (value.back() == '\r' || value.back() == '\n')) {
+                    value.pop_back();
+                }
+                t->setCookies.push_back(value);
+            } catch (...) {
+                t->callbackError = std::current_exception();
+                return 0;
+            }
+        }
         if (n >= 5 && std::memcmp(data, "HTTP/", 5) == 0) {
             const void* blank = std::memchr(data, ' ', n);
             t->lineStatus = blank == nullptr ? 0 : std::strtol(static_cast<const char*>(blank) + 1, nullptr, 10);
@@ -214,6 +234,144 @@ struct CHttp::Transfer {
     }
 };
 
+bool CHttp::m_isClient = false;
+
+namespace {
+
+std::string environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
+std::string lowerAscii(std::string text) {
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return text;
+}
+
+// "no_proxy": a list of host names and domain suffixes, "*" for every host.
+bool coveredByNoProxy(const std::string& host) {
+    std::string list = environment("no_proxy");
+    if (list.empty()) {
+        list = environment("NO_PROXY");
+    }
+    std::size_t start = 0;
+    while (start <= list.size()) {
+        std::size_t end = list.find(',', start);
+        end = end == std::string::npos ? list.size() : end;
+        std::string entry = lowerAscii(list.substr(start, end - start));
+        entry.erase(0, entry.find_first_not_of(" \t"));
+        entry.erase(entry.find_last_not_of(" \t") + 1);
+        if (!entry.empty() && entry.front() == '.') {
+            entry.erase(0, 1);
+        }
+        if (entry == "*" || (!entry.empty() && (host == entry || (host.size() > entry.size() &&
+                                                                   host.compare(host.size() - entry.size(),
+                                                                                entry.size(), entry) == 0 &&
+                                                                   host[host.size() - entry.size() - 1] == '.')))) {
+            return true;
+        }
+        start = end + 1;
+    }
+    return false;
+}
+
+// A cookie of a Set-Cookie header for the URL's host: its name and value, and the attributes the
+// store matches by (Domain, Path, Max-Age, Secure, HttpOnly). A date in Expires is not read: such a
+// cookie lasts as long as the store.
+void storeCookie(kestrel::iHttpCookieStore& store, const std::string& url, const std::string& header) {
+    const std::size_t scheme = url.find("://");
+    if (scheme == std::string::npos) {
+        return;
+    }
+    std::string authority = url.substr(scheme + 3, url.find_first_of("/?#", scheme + 3) - scheme - 3);
+    const std::size_t at = authority.rfind('@');
+    if (at != std::string::npos) {
+        authority.erase(0, at + 1);
+    }
+    std::string host = authority.substr(0, authority.find(':'));
+    std::vector<std::string> parts;
+    for (std::size_t start = 0; start <= header.size();) {
+        std::size_t end = header.find(';', start);
+        end = end == std::string::npos ? header.size() : end;
+        std::string part = header.substr(start, end - start);
+        part.erase(0, part.find_first_not_of(" \t"));
+        part.erase(part.find_last_not_of(" \t") + 1);
+        parts.push_back(part);
+        start = end + 1;
+    }
+    const std::size_t equals = parts[0].find('=');
+    if (parts.empty() || equals == std::string::npos || equals == 0) {
+        return;
+    }
+    std::string domain = host;
+    std::string path = "/";
+    std::int64_t expiry = -1;
+    bool secure = false;
+    bool httpOnly = false;
+    for (std::size_t i = 1; i < parts.size(); ++i) {
+        const std::size_t eq = parts[i].find('=');
+        const std::string name = lowerAscii(parts[i].substr(0, eq));
+        const std::string value = eq == std::string::npos ? std::string() : parts[i].substr(eq + 1);
+        if (name == "domain" && !value.empty()) {
+            domain = value;
+        } else if (name == "path" && !value.empty()) {
+            path = value;
+        } else if (name == "max-age" && !value.empty()) {
+            expiry = static_cast<std::int64_t>(std::time(nullptr)) + std::strtoll(value.c_str(), nullptr, 10);
+        } else if (name == "secure") {
+            secure = true;
+        } else if (name == "httponly") {
+            httpOnly = true;
+        }
+    }
+    auto wide = [](const std::string& text) {
+        kestrel::WideString out;
+        kestrel::util::ConvertUTF8toString(out, text.c_str(), -1, false, false);
+        return out;
+    };
+    kestrel::Ptr<CHttpCookie> cookie(CHttpCookie::newInstance());
+    cookie->Set(wide(parts[0].substr(0, equals)).c_str(), wide(parts[0].substr(equals + 1)).c_str(),
+                wide(domain).c_str(), wide(path).c_str(), expiry, httpOnly, secure);
+    store.AddCookie(cookie.get(), false);
+}
+
+}  // namespace
+
+bool CHttp::UseProxy(const char16_t* server) {
+    const std::string host = lowerAscii(utf8(server != nullptr ? server : u""));
+    if (host.empty() || host == "localhost" || host == "127.0.0.1" || host == "::1" || coveredByNoProxy(host)) {
+        return false;
+    }
+    for (const char* name : {"https_proxy", "HTTPS_PROXY", "http_proxy", "all_proxy", "ALL_PROXY"}) {
+        if (!environment(name).empty()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void CHttp::SetCookieStore(kestrel::iHttpCookieStore* store) { m_cookieStore = store; }
+
+void CHttp::keepCookies() {
+    if (m_cookieStore.get() == nullptr || !m_transfer) {
+        return;
+    }
+    for (const std::string& header : m_transfer->setCookies) {
+        storeCookie(*m_cookieStore, m_transfer->url, header);
+    }
+    m_transfer->setCookies.clear();
+}
+
+void CHttp::Write(const void* data, std::uint32_t count) {
+    kestrel::guarded(kClass, u"Write", [&] { write(data, count); });
+}
+
+void CHttp::Close() { m_transfer.reset(); }
+
 CHttp::CHttp() = default;
 CHttp::~CHttp() = default;
 
@@ -242,7 +400,7 @@ bool CHttp::startRequest(const char16_t* url, int verb, const void* body, std::u
     curl_easy_setopt(easy, CURLOPT_URL, t.url.c_str());
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t.errorText);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, kConnectTimeoutMs);
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, m_connectTimeoutMs);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
@@ -254,6 +412,18 @@ bool CHttp::startRequest(const char16_t* url, int verb, const void* body, std::u
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, &t);
     for (std::uint32_t i = 0; i < m_headers.getSize(); ++i) {
         t.headers = curl_slist_append(t.headers, m_headers[i].c_str());
+    }
+    if (m_cookieStore.get() != nullptr) {
+        kestrel::Array<kestrel::Ptr<kestrel::iHttpCookie>> cookies;
+        m_cookieStore->GetCookiesForUrl(url, 0, cookies);
+        std::string header;
+        for (std::uint32_t i = 0; i < cookies.getSize(); ++i) {
+            header += header.empty() ? "Cookie: " : "; ";
+            header += std::string(cookies[i]->GetName()) + "=" + cookies[i]->GetValue();
+        }
+        if (!header.empty()) {
+            t.headers = curl_slist_append(t.headers, header.c_str());
+        }
     }
     if (m_context != nullptr) {
         if (m_context->ShouldSendSessionKey(url)) {
@@ -329,11 +499,28 @@ bool CHttp::OpenEx(const char16_t* url, int verb, const void* body, std::uint32_
 
 CHttp::ResponseResult CHttp::OpenConnect(const char16_t* url, int verb, std::int64_t length, int formType) {
     return kestrel::guarded(kClass, u"OpenConnect", [&] {
-        if (formType != FormMultipart) {
+        if (formType != FormMultipart && formType != FormRaw) {
             throw kestrel::Exception("Unsupported form type %d", formType);
         }
         startRequest(url, verb, nullptr, 0);
         Transfer& t = *m_transfer;
+        m_raw = formType == FormRaw;
+        if (m_raw) {
+            t.headers = curl_slist_append(t.headers, "Expect:");
+            curl_easy_setopt(t.easy, CURLOPT_READFUNCTION, &Transfer::onRead);
+            curl_easy_setopt(t.easy, CURLOPT_READDATA, &t);
+            t.bodyEnded = false;
+            if (length == LengthChunked) {
+                t.headers = curl_slist_append(t.headers, "Transfer-Encoding: chunked");
+            } else if (length >= 0) {
+                curl_easy_setopt(t.easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(length));
+            } else {
+                throw kestrel::Exception("Unsupported length %d of a raw body", static_cast<int>(length));
+            }
+            curl_easy_setopt(t.easy, CURLOPT_HTTPHEADER, t.headers);
+            t.start();
+            return ResponseOk;
+        }
         // A boundary that no part's bytes can be foreseen to hold.
         m_boundary = "----VeltraneForm";
         unsigned char bytes[8];
@@ -459,8 +646,11 @@ CHttp::ResponseResult CHttp::CheckResponseHeader(std::uint32_t timeoutMs, bool) 
         }
         Transfer& t = *m_transfer;
         if (!t.bodyEnded) {
-            const std::string closing = std::string(m_firstPart ? "--" : "\r\n--") + m_boundary.c_str() + "--\r\n";
-            write(closing.data(), closing.size());
+            if (!m_raw) {
+                const std::string closing =
+                    std::string(m_firstPart ? "--" : "\r\n--") + m_boundary.c_str() + "--\r\n";
+                write(closing.data(), closing.size());
+            }
             t.bodyEnded = true;
             if (t.spool != nullptr) {
                 std::fflush(t.spool);
@@ -478,6 +668,7 @@ CHttp::ResponseResult CHttp::CheckResponseHeader(std::uint32_t timeoutMs, bool) 
             }
             throw kestrel::Exception("No answer from %hs within %u ms", t.url.c_str(), timeoutMs);
         }
+        keepCookies();
         if (answerAccepted()) {
             return ResponseOk;
         }

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "kestrel/Array.h"
+
 // One object compresses or decompresses one stream; the first call chooses the direction. Each call
 // takes the caller's input and fills at most the given output area:
 // - StatusOutputFull (1): the output area is full and more output is due from this same input; the
@@ -36,6 +38,13 @@ public:
                        std::uint32_t& produced);
     int DecompressStream(const void* input, std::uint32_t inputLength, void* output, std::uint32_t outputSize,
                          std::uint32_t& produced);
+
+    // A whole buffer at once, in this object's framing: out receives the compressed form of in.
+    // Decompress: out receives what in holds; expectedLength (or -1 when not known) only sizes out in
+    // advance. A stream that ends early throws "The compressed stream ends early".
+    void Compress(kestrel::Array<unsigned char>& out, const kestrel::Array<unsigned char>& in);
+    void Decompress(kestrel::Array<unsigned char>& out, const kestrel::Array<unsigned char>& in,
+                    std::int64_t expectedLength);
 
     // Whether a decompressed stream was complete at its last call: true before any input, and after
     // a member's end with no input after it.

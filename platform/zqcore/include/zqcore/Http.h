@@ -8,8 +8,11 @@
 #include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
 
+#include "kestrel/Ptr.h"
+
 namespace kestrel {
 struct iFileContext;
+struct iHttpCookieStore;
 }
 
 // The request body is streamed: a POST of unknown length goes out chunked as the caller appends
@@ -30,8 +33,15 @@ public:
     // Lengths of OpenConnect: not known, sent chunked; not known, not to be sent chunked.
     static constexpr std::int64_t LengthChunked = -1;
     static constexpr std::int64_t LengthUnannounced = -2;
-    // Form types of OpenConnect.
+    // Form types of OpenConnect: a body written as it stands (a SOAP message), or form parts.
+    static constexpr int FormRaw = 0;
     static constexpr int FormMultipart = 2;
+
+    // True in a client program (set at its start); only then may SOAP traffic take this client.
+    static bool m_isClient;
+    // Whether requests to the server (a host name) go through a proxy: the usual proxy variables
+    // of the environment name one and neither the loopback nor "no_proxy" covers the host.
+    static bool UseProxy(const char16_t* server);
 
     CHttp();
     CHttp(const CHttp&) = delete;
@@ -47,6 +57,12 @@ public:
     void AddExtraHeader(const char* name, const char* value);
     // A status from 400 up that counts as an answer, not a failure.
     void AddValidResponseCode(long code);
+    // The cookies of the store go with every request whose URL they match, and the cookies the
+    // server sets are kept there. Counted; null for none.
+    void SetCookieStore(kestrel::iHttpCookieStore* store);
+    // The longest wait for a connection to open; 30000 ms unless set.
+    void SetConnectTimeout(std::uint32_t milliseconds) { m_connectTimeoutMs = milliseconds; }
+    std::uint32_t GetConnectTimeout() const { return static_cast<std::uint32_t>(m_connectTimeoutMs); }
 
     // A GET; true when the answer's header arrived with a status below 400 or a declared one.
     // Refused requests and statuses are false; GetErrorMessageBody then holds what the server said.
@@ -54,8 +70,14 @@ public:
     // The verb with an optional body (may be null); true as for Open.
     bool OpenEx(const char16_t* url, int verb, const void* body, std::uint32_t length);
 
-    // Starts a POST of form parts; length is LengthChunked or LengthUnannounced.
+    // Starts a POST. FormMultipart: form parts, length LengthChunked or LengthUnannounced.
+    // FormRaw: a body written with Write as it stands, of the length given (sent as it is written)
+    // or LengthChunked.
     ResponseResult OpenConnect(const char16_t* url, int verb, std::int64_t length, int formType);
+    // Bytes of a raw body.
+    void Write(const void* data, std::uint32_t count);
+    // Ends the request and its connection; nothing when none is open.
+    void Close();
     // A whole part holding a text (UTF-8).
     ResponseResult AddPostParameter(const char* name, const char* value);
     // Opens a part; contentType, fileName and encoding may be null (UTF-8 texts).
@@ -84,6 +106,7 @@ private:
     bool answerAccepted();
     void keepErrorBody();
     void write(const void* data, std::size_t count);
+    void keepCookies();
 
     kestrel::iFileContext* m_context = nullptr;
     kestrel::Array<kestrel::NarrowString> m_headers;
@@ -92,4 +115,7 @@ private:
     kestrel::NarrowString m_errorBody;
     kestrel::NarrowString m_boundary;
     bool m_firstPart = true;
+    bool m_raw = false;
+    long m_connectTimeoutMs = 30000;
+    kestrel::Ptr<kestrel::iHttpCookieStore> m_cookieStore;
 };

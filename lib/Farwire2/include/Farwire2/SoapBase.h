@@ -1,0 +1,187 @@
+// CSoapBase: the common base of the clients of the server's SOAP services: endpoint, session,
+// settings, the SOAP structure, the call frame with its retries, the process-wide cookie store and
+// the table of servers known not to answer.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "Farwire2/SessionSettings.h"
+#include "Farwire2/SoapStruct.h"
+#include "kestrel/BaseString.h"
+#include "kestrel/Class.h"
+#include "kestrel/HashMap.h"
+#include "kestrel/Object.h"
+#include "kestrelCore/CatchProtocol.h"
+#include "kestrelCore/CriticalSection.h"
+#include "kestrelCore/Unicode.h"
+
+struct soap;
+namespace kestrel {
+struct iHttpCookieStore;
+}
+
+namespace Farwire2 {
+// Frees what the last call read into the context.
+void endCall(soap* context);
+}  // namespace Farwire2
+
+class CSoapBase : public virtual kestrel::CountedObject {
+    KESTREL_CLASS(CSoapBase, kestrel::kAbstract)
+
+    using MethodMap = kestrel::HashMapNoCase<kestrel::WideString, int>;
+    enum GetEndpointOptions { EndpointOnly = 0, NullIfNotConnected = 1, ThrowIfNotConnected = 2 };
+
+    // Own settings a copy of the process-wide ones, which it uses; no endpoint.
+    CSoapBase();
+    // Own settings a copy of the given ones (sharing their table), which it uses.
+    CSoapBase(const char16_t* endpoint, const char16_t* sessionId, const CSessionSettings& settings);
+    // Own settings loaded from the locator endpoint; the session id is the session text before any
+    // "||".
+    CSoapBase(const char16_t* endpoint, const char16_t* sessionText, const char16_t* locatorEndpoint, bool useStatics);
+    CSoapBase(const CSoapBase&) = delete;
+    CSoapBase& operator=(const CSoapBase&) = delete;
+    ~CSoapBase() override;
+
+    virtual void Initialize(const char16_t* endpoint, const char16_t* sessionId, const CSessionSettings& settings);
+    virtual void Initialize(const char16_t* endpoint, const char16_t* sessionText, const char16_t* locatorEndpoint);
+    virtual const char16_t* GetLastConfigError() const;
+    virtual void ListMethods(MethodMap& methods) const = 0;
+    virtual void GetDefaultMethods(MethodMap& methods) const = 0;
+
+    void Reset();
+
+    const char* GetSoapEndpoint() const { return m_soapEndpoint.c_str(); }
+    const char16_t* GetSessionID() const;
+    void SetSessionId(const char16_t* sessionId);
+    CSessionSettings& GetSettings() { return m_useStatics ? m_settings() : m_ownSettings; }
+    const CSessionSettings& GetSettings() const { return m_useStatics ? m_settings() : m_ownSettings; }
+    bool GetUseHTTP() const;
+    static bool IsServer();
+
+    const char16_t* GetLocatorEndPoint() const { return GetSettings().GetLocatorEndPoint(); }
+    const char16_t* GetLogEndPoint() const { return GetSettings().GetLogEndPoint(); }
+    const char16_t* GetFileEndPoint() const { return GetSettings().GetFileEndPoint(); }
+    const char16_t* GetXmldbEndPoint() const { return GetSettings().GetXmldbEndPoint(); }
+    const char16_t* GetServerRoot() const { return GetSettings().GetServerRoot(); }
+    const char16_t* GetServerLocalRoot() const { return GetSettings().GetServerLocalRoot(); }
+    const char16_t* GetServerRemoteUsageRoot() const { return GetSettings().GetServerRemoteUsageRoot(); }
+    const char16_t* GetServerOS() const { return GetSettings().GetServerOS(); }
+    const char16_t* GetServerVersion() const { return GetSettings().GetServerVersion(); }
+    const char16_t* GetSSLRoot() const { return GetSettings().GetSSLRoot(); }
+    const char16_t* GetQueueNames() const { return GetSettings().GetQueueNames(); }
+    int GetMaxGridFailures() const { return GetSettings().GetMaxGridFailures(); }
+    int GetMaxGridJobs() const { return GetSettings().GetMaxGridJobs(); }
+    int GetMaxJobsAllowed() const { return GetSettings().GetMaxJobsAllowed(); }
+    int GetMaxJobsPerUser() const { return GetSettings().GetMaxJobsPerUser(); }
+    int GetMaxSubprotocolJobsAllowed() const { return GetSettings().GetMaxSubprotocolJobsAllowed(); }
+    const char16_t* GetAuthMethod() const { return GetSettings().GetAuthMethod(); }
+    bool GetAuthenticate() const { return GetSettings().GetAuthenticate(); }
+    bool GetImpersonate() const { return GetSettings().GetImpersonate(); }
+    bool AllowSPNEGO() const { return GetSettings().AllowSPNEGO(); }
+    bool IsGrid() const { return GetSettings().IsGrid(); }
+    bool IsInCluster() const { return GetSettings().IsInCluster(); }
+    bool IsInLoadBalancer() const { return GetSettings().IsInLoadBalancer(); }
+    bool IsXMLDBReadOnly() const { return GetSettings().IsXMLDBReadOnly(); }
+
+    // The cookie store the HTTP client gets for SOAP calls to the endpoint: the process-wide one
+    // when this is a client program, the machine's server configuration allows a proxy for clients
+    // and a proxy serves the endpoint's server; otherwise none (the SOAP library's sockets).
+    static kestrel::iHttpCookieStore* GetCookieStoreForSoapCHttp(const char16_t* endpoint);
+    static kestrel::iHttpCookieStore* GetCookieStoreForSoapCHttp(const char* endpoint);
+    // The connected-server table, keyed by host, colon and port (without regard to case); an empty
+    // or unknown name counts as connected.
+    static void SetServerIsConnected(const char16_t* serverName, bool connected);
+    static bool ServerIsConnected(const char16_t* serverName);
+    bool soapServerIsConnected() const { return ServerIsConnected(m_serverName.c_str()); }
+
+protected:
+    void SetLocatorEndpoint(const char16_t* endpoint) { GetSettings().ResetEndpoint(endpoint); }
+    void ResetLocatorEndpoint(const char16_t* endpoint) { m_ownSettings.ResetEndpoint(endpoint); }
+    void SetEndpoint(const char16_t* endpoint);
+    void InitializeSoapStruct(bool useHttp, const char* dllName, bool allowCompression);
+    // The endpoint; for a server marked not connected none or SoapServerNotConnectedException.
+    const char* GetEndpoint(GetEndpointOptions option) const;
+    bool IsConfigLoaded() const { return !m_soapEndpoint.isEmpty(); }
+    bool HasSessionId() const;
+    static bool UseHttp(const char* endpoint);
+    bool GetUseStatics() const { return m_useStatics; }
+    bool AllowCompression() const { return m_allowCompression; }
+
+    // The decision after a failed stub call: true to try again (a transport error, or an end of
+    // input when allowed, within 10 attempts; the context is fresh and the pause slept); false when
+    // the caller handles the failure; otherwise SoapInvalidSessionException for an expired
+    // single-sign-on token, else SoapException.
+    static bool RetryOrThrow(SoapUtils::SoapStruct* structure, int attempt, const char16_t* text, unsigned int sleepMs,
+                             bool throwOnFailure, bool retryOnEndOfFile);
+    // The first line of the fault detail, empty when there is none.
+    static void GetErrorMessage(const soap* context, kestrel::WideString& message);
+
+    // The part of the call frame around one stub: session check, structure check, wrapper lock,
+    // fresh context after an earlier failure, keep-alive upkeep, compression, the attempt loop
+    // (call returns the stub's result) and the release of the reply's memory once read has read
+    // it. Errors pass on with the wrapper's class and the method.
+    struct CallOptions {
+        bool compress = true;
+        bool retryOnEndOfFile = true;
+    };
+    template <class Call, class Read>
+    void callService(const char16_t* cls, const char16_t* method, const char16_t* failure, Call&& call, Read&& read,
+                     CallOptions options = CallOptions());
+
+    kestrel::NarrowString m_soapEndpoint;
+    kestrel::WideString m_serverName;
+    mutable kestrel::WideString m_sessionId;
+    std::unique_ptr<SoapUtils::SoapStruct> m_soapStruct;
+    kestrel::iHttpCookieStore* m_soapCookieStore = nullptr;
+    kestrel::AutoCriticalSection m_lock;
+    CSessionSettings m_ownSettings;
+    bool m_useStatics = false;
+    bool m_allowCompression = false;
+    bool m_useHttp = false;
+    kestrel::NarrowString m_dllName;
+    kestrel::NarrowString m_methodsEndpoint;
+    MethodMap m_methods;
+
+    // The process-wide settings of the wrappers that use statics.
+    static CSessionSettings& m_settings();
+
+private:
+    void ClearSoapStruct();
+    void ResetServerName() const;
+    void refillSessionId() const;
+    // Steps of the call frame before the attempt loop; the lock is held by the caller.
+    void prepareCall(bool compress);
+    static kestrel::iHttpCookieStore* GetCookieStore();
+};
+
+template <class Call, class Read>
+void CSoapBase::callService(const char16_t* cls, const char16_t* method, const char16_t* failure, Call&& call,
+                            Read&& read, CallOptions options) {
+    kestrel::guarded(cls, method, [&] {
+        refillSessionId();
+        if (m_sessionId.isEmpty()) {
+            throw kestrel::Exception(u"Invalid session ID. Probably not logged in.");
+        }
+        if (!m_soapStruct) {
+            throw kestrel::Exception(u"Soap structure not initialized.");
+        }
+        kestrel::Guard<kestrel::AutoCriticalSection> guard(m_lock);
+        prepareCall(options.compress);
+        kestrel::NarrowString session;
+        kestrel::util::ConvertStringtoUTF8(m_sessionId, session);
+        for (int attempt = 0;;) {
+            const char* endpoint = GetEndpoint(ThrowIfNotConnected);
+            if (call(m_soapStruct->m_soap, endpoint, const_cast<char*>(session.c_str())) == 0) {
+                break;
+            }
+            ++attempt;
+            RetryOrThrow(m_soapStruct.get(), attempt, failure, 200, true, options.retryOnEndOfFile);
+        }
+        struct EndCall {
+            soap* context;
+            ~EndCall() { Farwire2::endCall(context); }
+        } end{m_soapStruct->m_soap};
+        read();
+    });
+}

@@ -1,0 +1,602 @@
+// The transport of the service wrappers' SOAP contexts, through the SOAP library's callbacks.
+#include "SoapTransport.h"
+
+#include <signal.h>
+
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+#include <string>
+
+#include "Farwire2/MessageContext.h"
+#include "kestrel/Class.h"
+#include "kestrel/Constants.h"
+#include "kestrel/iServer.h"
+#include "kestrelCore/CatchProtocol.h"
+#include "kestrelCore/Exception.h"
+#include "kestrelCore/Unicode.h"
+#include "soapH.h"
+#include "zqcore/Http.h"
+#include "zqcore/Registry.h"
+
+namespace {
+
+const char* const kPluginId = "Farwire2-transport";
+const char16_t* const kSettingsKey = u"SOFTWARE\\Veltrane";
+const char* const kProxyDebug = "ClientProxyDebug";
+const char* const kSocketDebug = "CreateSocketDebug";
+constexpr int kDefaultConnectSeconds = 2;
+// The library would wait without limit for a silent server; a call waits this long for each read
+// or write unless the settings store says otherwise.
+constexpr int kDefaultReceiveSeconds = 300;
+// The wait for the reply header on the HTTP client road when the context has no receive time-out.
+constexpr unsigned int kReplyHeaderWaitMs = 30000;
+constexpr int kAddressInUseAttempts = 10;
+// Any value other than the invalid socket: the HTTP client and the refusal of in-process calls
+// never hand it to the operating system.
+constexpr SOAP_SOCKET kNoRealSocket = 1 << 20;
+
+// What the system adds to a context; kept as the data of a plugin, so that it lives and dies with
+// the context.
+struct TransportState {
+    bool inProcess = false;
+    std::string dllName;
+    CHttp* http = nullptr;
+    std::string clientEndpoint;
+    bool connected = false;
+    long long contentLength = -1;
+    // The library's own socket steps, which the socket road wraps.
+    SOAP_SOCKET (*libraryOpen)(soap*, const char*, const char*, int) = nullptr;
+    int (*libraryClose)(soap*) = nullptr;
+    int (*librarySend)(soap*, const char*, std::size_t) = nullptr;
+    std::size_t (*libraryReceive)(soap*, char*, std::size_t) = nullptr;
+    int (*libraryCloseSocket)(soap*, SOAP_SOCKET) = nullptr;
+    // The body the library writes with chunked framing, which the HTTP client adds itself: the
+    // framing is taken off before the bytes go on.
+    std::size_t chunkLeft = 0;
+    bool chunkSizeLine = true;
+    bool chunkEnded = false;
+    std::string chunkLine;
+    std::string sendSecret;
+    std::string receiveSecret;
+};
+
+struct Timeouts {
+    std::mutex lock;
+    bool read = false;
+    int connectSeconds = kDefaultConnectSeconds;
+    int receiveSeconds = kDefaultReceiveSeconds;
+};
+
+Timeouts& timeouts() {
+    static Timeouts* const instance = new Timeouts;
+    return *instance;
+}
+
+// Read once per process; a key or value that cannot be read keeps the default.
+void readTimeouts() {
+    Timeouts& t = timeouts();
+    std::lock_guard<std::mutex> guard(t.lock);
+    if (t.read) {
+        return;
+    }
+    t.read = true;
+    kestrel::guardedCatch(u"SoapTransport", u"readTimeouts", [&] {
+        zqRegistry registry;
+        if (registry.Connect(zqRegistry::keyCurrentUser) && registry.Open(kSettingsKey, zqRegistry::AccessRead)) {
+            std::int32_t value = 0;
+            if (registry.GetValue(u"SoapConnectTimeOut", value)) {
+                t.connectSeconds = value;
+            }
+            if (registry.GetValue(u"SoapReceiveTimeOut", value)) {
+                t.receiveSeconds = value;
+            }
+        }
+    });
+}
+
+TransportState& stateOf(soap* context) {
+    return *static_cast<TransportState*>(soap_lookup_plugin(context, kPluginId));
+}
+
+void deleteState(soap*, soap_plugin* plugin) { delete static_cast<TransportState*>(plugin->data); }
+
+int createState(soap*, soap_plugin* plugin, void* state) {
+    plugin->id = kPluginId;
+    plugin->data = state;
+    plugin->fcopy = nullptr;
+    plugin->fdelete = &deleteState;
+    return SOAP_OK;
+}
+
+bool debugOn(const char* target) { return kestrel::Exception::isDebugTargetActive(target); }
+
+// Starts OpenSSL through the TLS provider once per process. The flag is set first, so a failed
+// creation is not tried again; the SOAP library initialises OpenSSL itself as well, so a provider
+// that cannot be loaded is recorded and the transport goes on.
+void ensureTlsInitialiser() {
+    if (kestrel::iMultiDB2::gsoap_ssl_initialized.exchange(true)) {
+        return;
+    }
+    kestrel::guardedCatch(u"SoapTransport", u"ensureTlsInitialiser", [] {
+        kestrel::Object* object = kestrel::newInstance(VLT_OpenSSLInitializer);
+        kestrel::Ptr<kestrel::CountedObject> initialiser(
+            static_cast<kestrel::CountedObject*>(object->getAs(kestrel::CountedObject::Tag())));
+    });
+}
+
+// A server that closes a TLS connection while a request is written would end the whole process:
+// OpenSSL writes with write(), which raises SIGPIPE. Once per process, a SIGPIPE that nobody
+// handles is ignored, so that the write fails as a transport error instead.
+void ignoreBrokenPipes() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        struct sigaction current {};
+        if (::sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) {
+            ::signal(SIGPIPE, SIG_IGN);
+        }
+    });
+}
+
+// ---- Traces
+
+bool startsNoCase(const char* text, std::size_t length, const char* prefix) {
+    const std::size_t n = std::strlen(prefix);
+    if (length < n) {
+        return false;
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        char a = text[i];
+        char b = prefix[i];
+        a = (a >= 'A' && a <= 'Z') ? static_cast<char>(a - 'A' + 'a') : a;
+        b = (b >= 'A' && b <= 'Z') ? static_cast<char>(b - 'A' + 'a') : b;
+        if (a != b) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Elements whose text a trace never shows: secrets, and the byte blocks that carry whole documents.
+const char* const kSecretElements[] = {
+    "password", "sessionID", "componentXML", "objectXML", "folderXML", "messageXML", "jobSharingXML",
+    "validationState", "userDB", "compVersionInfo", "propsOut", "jobInfoEx", "jobInfoExs", "jobStats", "data",
+    "zippedData", "zippedProtocolXML", "zippedGlobalXML", "zippedSettings", "resultPropertyList", "userInfo",
+};
+
+// The name of an element that opens at text (after "<"), without a prefix; empty for an end tag.
+std::string elementName(const char* text, std::size_t length) {
+    std::size_t end = 0;
+    while (end < length && text[end] != '>' && text[end] != ' ' && text[end] != '/' && text[end] != '\t' &&
+           text[end] != '\r' && text[end] != '\n') {
+        ++end;
+    }
+    std::string name(text, end);
+    const std::size_t colon = name.find(':');
+    return colon == std::string::npos ? name : name.substr(colon + 1);
+}
+
+bool isSecret(const std::string& name, const std::string& tag) {
+    for (const char* secret : kSecretElements) {
+        if (name == secret) {
+            return true;
+        }
+    }
+    return tag.find("base64Binary") != std::string::npos;
+}
+
+// The text with the HTTP client's and the library's traces: the bytes as text, cut at a zero.
+void trace(soap* context, const char* format, const char* bytes, std::size_t length, int count, bool sending) {
+    TransportState& state = stateOf(context);
+    std::string masked;
+    Farwire2::maskTraceText(bytes, length, sending ? state.sendSecret : state.receiveSecret, masked);
+    if (count < 0) {
+        kestrel::Exception::debug(kProxyDebug, format, masked.c_str());
+    } else {
+        kestrel::Exception::debug(kProxyDebug, format, count, masked.c_str());
+    }
+}
+
+// ---- The socket road
+
+SOAP_SOCKET socketOpen(soap* context, const char* endpoint, const char* host, int port) {
+    TransportState& state = stateOf(context);
+    kestrel::Exception::debug(kProxyDebug, "stdsoap2::tcp_connect: endpoint = %hs, host = %hs, port = %i",
+                              endpoint, host, port);
+    // A local address still in use by an earlier connection is not this server's failure: a fresh
+    // socket is tried, up to ten times.
+    for (int attempt = 1;; ++attempt) {
+        const SOAP_SOCKET socket = state.libraryOpen(context, endpoint, host, port);
+        if (soap_valid_socket(socket)) {
+            kestrel::Exception::debug(kSocketDebug,
+                                      "stdsoap2::tcp_connect: TCP socket 0x%X created, endpoint = %hs, host = %hs, port = %i",
+                                      static_cast<unsigned int>(socket), endpoint, host, port);
+            return socket;
+        }
+        if (context->errnum != EADDRINUSE) {
+            return socket;
+        }
+        if (attempt == kAddressInUseAttempts) {
+            soap_set_receiver_error(context, "Connect failed", "connect failed in tcp_connect()", SOAP_TCP_ERROR);
+            return SOAP_INVALID_SOCKET;
+        }
+    }
+}
+
+int socketSend(soap* context, const char* bytes, std::size_t length) {
+    if (debugOn(kProxyDebug)) {
+        trace(context, "stdsoap2::fsend: starting, sending %hs", bytes, length, -1, true);
+    }
+    return stateOf(context).librarySend(context, bytes, length);
+}
+
+std::size_t socketReceive(soap* context, char* buffer, std::size_t size) {
+    TransportState& state = stateOf(context);
+    const std::size_t count = state.libraryReceive(context, buffer, size);
+    if (count > 0 && debugOn(kProxyDebug)) {
+        const char* format = context->ssl != nullptr ? "stdsoap2::frecv: SSL_read returning %i: %hs"
+                                                     : "stdsoap2::frecv: recv() returning %i: %hs";
+        trace(context, format, buffer, count, static_cast<int>(count), false);
+    }
+    return count;
+}
+
+int socketClose(soap* context) {
+    kestrel::Exception::debug(kProxyDebug, "stdsoap2::tcp_disconnect starting");
+    return stateOf(context).libraryClose(context);
+}
+
+int socketCloseSocket(soap* context, SOAP_SOCKET socket) {
+    kestrel::Exception::debug(kSocketDebug, "stdsoap2::tcp_closesocket: closing socket 0x%X",
+                              static_cast<unsigned int>(socket));
+    return stateOf(context).libraryCloseSocket(context, socket);
+}
+
+// ---- The refusal of in-process calls: the server's service libraries do not exist here, and a
+// call must never pass as an empty successful reply.
+
+SOAP_SOCKET inProcessOpen(soap* context, const char*, const char*, int) {
+    const std::string detail = "In-process service calls are not available: " + stateOf(context).dllName;
+    // The fault keeps pointers: the detail is copied into the context.
+    soap_set_receiver_error(context, "In-process service calls are not available", soap_strdup(context, detail.c_str()),
+                            SOAP_SVR_FAULT);
+    return SOAP_INVALID_SOCKET;
+}
+
+// ---- The HTTP client road
+
+void failWith(soap* context, const char16_t* text, const char* fallback) {
+    kestrel::NarrowString narrow;
+    if (text != nullptr) {
+        kestrel::util::ConvertStringtoUTF8(text, narrow, -1, false);
+    }
+    soap_set_receiver_error(context, "HTTP client error",
+                            narrow.c_str() != nullptr ? soap_strdup(context, narrow.c_str()) : fallback, SOAP_TCP_ERROR);
+}
+
+// The library calls it for the request line and for every header; the client writes its own
+// request line and connection headers, so only the message's own headers go on.
+int dontWriteAnyHeaderAtAll(soap* context, const char* name, const char* value) {
+    TransportState& state = stateOf(context);
+    if (state.http == nullptr || name == nullptr) {
+        return SOAP_OK;
+    }
+    const char* shown = value != nullptr ? value : "";
+    auto is = [&](const char* header) { return startsNoCase(name, std::strlen(name), header) && std::strlen(name) == std::strlen(header); };
+    if (is("Content-Type") || is("SOAPAction") || is("Content-Encoding") || is("Cookie")) {
+        kestrel::Exception::debug(kProxyDebug, "DontWriteAnyHeaderAtAll: adding header %hs: %hs", name,
+                                  is("Cookie") ? "***" : shown);
+        state.http->AddExtraHeader(name, shown);
+    } else if (is("Content-Length")) {
+        kestrel::Exception::debug(kProxyDebug, "DontWriteAnyHeaderAtAll: Setting content-length from header %hs: %hs",
+                                  name, shown);
+        state.contentLength = static_cast<long long>(std::strtoull(shown, nullptr, 10));
+    } else {
+        kestrel::Exception::debug(kProxyDebug, "DontWriteAnyHeaderAtAll: skipping header %hs: %hs", name, shown);
+    }
+    return SOAP_OK;
+}
+
+SOAP_SOCKET httpOpen(soap* context, const char* endpoint, const char* host, int port) {
+    TransportState& state = stateOf(context);
+    kestrel::Exception::debug(kProxyDebug, "stdsoap2::tcp_connect: endpoint = %hs, host = %hs, port = %i", endpoint,
+                              host, port);
+    try {
+        state.http->ClearExtraHeader();
+        state.clientEndpoint = endpoint != nullptr ? endpoint : "";
+        state.connected = false;
+        state.contentLength = -1;
+        state.chunkLeft = 0;
+        state.chunkSizeLine = true;
+        state.chunkEnded = false;
+        state.chunkLine.clear();
+        return kNoRealSocket;
+    } catch (kestrel::Exception& e) {
+        failWith(context, e.what(), "tcp connection failed in CHttp::OpenConnect()");
+    } catch (...) {
+        failWith(context, nullptr, "tcp connection failed in CHttp::OpenConnect()");
+    }
+    return SOAP_INVALID_SOCKET;
+}
+
+// Hands the body's bytes to the client, taking off the chunked framing the library wrote.
+void writeBody(TransportState& state, const char* bytes, std::size_t length) {
+    if (state.contentLength >= 0) {
+        state.http->Write(bytes, static_cast<std::uint32_t>(length));
+        return;
+    }
+    std::size_t i = 0;
+    while (i < length && !state.chunkEnded) {
+        if (state.chunkSizeLine) {
+            const char c = bytes[i++];
+            if (c == '\n') {
+                // "\r\n" before a size line ends nothing; a size line ends the line it holds.
+                std::string line;
+                for (const char d : state.chunkLine) {
+                    if (d != '\r') {
+                        line += d;
+                    }
+                }
+                state.chunkLine.clear();
+                if (line.empty()) {
+                    continue;
+                }
+                state.chunkLeft = std::strtoul(line.c_str(), nullptr, 16);
+                state.chunkSizeLine = state.chunkLeft == 0;
+                state.chunkEnded = state.chunkLeft == 0;
+            } else {
+                state.chunkLine += c;
+            }
+            continue;
+        }
+        const std::size_t n = std::min(state.chunkLeft, length - i);
+        state.http->Write(bytes + i, static_cast<std::uint32_t>(n));
+        i += n;
+        state.chunkLeft -= n;
+        state.chunkSizeLine = state.chunkLeft == 0;
+    }
+}
+
+int httpSend(soap* context, const char* bytes, std::size_t length) {
+    TransportState& state = stateOf(context);
+    if (debugOn(kProxyDebug)) {
+        trace(context, "stdsoap2::fsend: starting, sending %hs", bytes, length, -1, true);
+    }
+    try {
+        if (!state.connected) {
+            kestrel::WideString url;
+            kestrel::util::ConvertUTF8toString(url, state.clientEndpoint.c_str(), -1, true, false);
+            state.http->OpenConnect(url.c_str(), CHttp::VerbPost, state.contentLength, CHttp::FormRaw);
+            state.connected = true;
+        }
+        writeBody(state, bytes, length);
+        return SOAP_OK;
+    } catch (kestrel::Exception& e) {
+        failWith(context, e.what(), "tcp connection failed in CHttp::OpenConnect()");
+    } catch (...) {
+        failWith(context, nullptr, "tcp connection failed in CHttp::OpenConnect()");
+    }
+    return context->error;
+}
+
+// The receive start: the client reads the reply header; the library reads only the body.
+int httpReceiveStart(soap* context) {
+    TransportState& state = stateOf(context);
+    context->fposthdr = &dontWriteAnyHeaderAtAll;
+    context->socket = SOAP_INVALID_SOCKET;
+    const unsigned int wait = context->recv_timeout > 0 ? static_cast<unsigned int>(context->recv_timeout) * 1000u
+                                                        : kReplyHeaderWaitMs;
+    kestrel::Exception::debug(kProxyDebug, "stdsoap2::CHttpRecv calling CheckResponseHeader(%u)", wait);
+    try {
+        const int response = state.http->CheckResponseHeader(wait, false);
+        kestrel::Exception::debug(kProxyDebug, "stdsoap2::CHttpRecv CheckResponseHeader(%u): response = %i", wait,
+                                  response);
+        return context->error = SOAP_OK;
+    } catch (kestrel::Exception& e) {
+        failWith(context, e.what(), "Timeout waiting for response from server");
+    } catch (...) {
+        failWith(context, nullptr, "Timeout waiting for response from server");
+    }
+    return context->error;
+}
+
+std::size_t httpReceive(soap* context, char* buffer, std::size_t size) {
+    TransportState& state = stateOf(context);
+    try {
+        const int count = state.http->Read(buffer, static_cast<std::uint32_t>(size));
+        if (count > 0 && debugOn(kProxyDebug)) {
+            trace(context, "stdsoap2::frecv: CHttp::Read returning %i: %hs", buffer, static_cast<std::size_t>(count),
+                  count, false);
+        }
+        return count > 0 ? static_cast<std::size_t>(count) : 0;
+    } catch (kestrel::Exception& e) {
+        failWith(context, e.what(), "Unable to read the answer");
+    } catch (...) {
+        failWith(context, nullptr, "Unable to read the answer");
+    }
+    return 0;
+}
+
+int httpClose(soap* context) {
+    TransportState& state = stateOf(context);
+    kestrel::Exception::debug(kProxyDebug, "stdsoap2::tcp_disconnect starting");
+    kestrel::guardedCatch(u"stdsoap2", u"tcp_disconnect", [&] { state.http->Close(); });
+    state.connected = false;
+    state.contentLength = -1;
+    state.clientEndpoint.clear();
+    return SOAP_OK;
+}
+
+int noSocketToClose(soap*, SOAP_SOCKET) { return SOAP_OK; }
+
+void setUpSocketRoad(soap* context, TransportState& state, bool keepAlive, bool compress) {
+    kestrel::Exception::debug(kProxyDebug, "stdsoap2: soap_init3: ****** Not using CHttp ******");
+    if (keepAlive) {
+        soap_set_imode(context, SOAP_IO_KEEPALIVE);
+        soap_set_omode(context, compress ? (SOAP_ENC_ZLIB | SOAP_IO_KEEPALIVE | SOAP_IO_CHUNK)
+                                         : (SOAP_IO_KEEPALIVE | SOAP_IO_STORE));
+    } else if (compress) {
+        soap_set_omode(context, SOAP_ENC_ZLIB | SOAP_IO_CHUNK);
+    }
+    state.libraryOpen = context->fopen;
+    state.libraryClose = context->fclose;
+    state.librarySend = context->fsend;
+    state.libraryReceive = context->frecv;
+    state.libraryCloseSocket = context->fclosesocket;
+    context->fopen = &socketOpen;
+    context->fclose = &socketClose;
+    context->fsend = &socketSend;
+    context->frecv = &socketReceive;
+    context->fclosesocket = &socketCloseSocket;
+    // The server's certificate is checked against the default trust paths, and its name against
+    // the endpoint's host; the context is made at the first TLS connection.
+    soap_ssl_client_context(context, SOAP_SSL_DEFAULT, nullptr, nullptr, nullptr, nullptr, nullptr);
+}
+
+// A structure that compresses compresses here too: the call frame switches compression on only
+// when it was off, so a context that started without it would never compress.
+void setUpHttpRoad(soap* context, TransportState& state, bool compress) {
+    kestrel::Exception::debug(kProxyDebug, "stdsoap2: soap_init3: setting up for CHttp usage");
+    if (compress) {
+        soap_set_omode(context, SOAP_ENC_ZLIB | SOAP_IO_CHUNK);
+    }
+    context->fposthdr = &dontWriteAnyHeaderAtAll;
+    context->fopen = &httpOpen;
+    context->fsend = &httpSend;
+    context->fprepareinitrecv = &httpReceiveStart;
+    context->frecv = &httpReceive;
+    context->fclose = &httpClose;
+    context->fclosesocket = &noSocketToClose;
+    state.connected = false;
+    if (timeouts().connectSeconds > 0) {
+        state.http->SetConnectTimeout(static_cast<unsigned int>(timeouts().connectSeconds) * 1000u);
+    }
+}
+
+}  // namespace
+
+namespace Farwire2 {
+
+soap* newTransportContext(bool inProcess, const char* dllName, bool keepAlive, bool compress, CHttp* http) {
+    ensureTlsInitialiser();
+    ignoreBrokenPipes();
+    readTimeouts();
+    soap* context = soap_new();
+    if (context == nullptr) {
+        throw kestrel::Exception(kestrel::PlainText("soap_malloc failed"));
+    }
+    auto* state = new (std::nothrow) TransportState;
+    if (state == nullptr || soap_register_plugin_arg(context, &createState, state) != SOAP_OK) {
+        delete state;
+        soap_free(context);
+        throw kestrel::Exception(kestrel::PlainText("soap_malloc failed"));
+    }
+    prepareMessageContext(context);
+    state->inProcess = inProcess;
+    state->http = inProcess ? nullptr : http;
+    if (dllName != nullptr) {
+        state->dllName.assign(dllName, std::min<std::size_t>(std::strlen(dllName), 255));
+    }
+    context->connect_timeout = timeouts().connectSeconds;
+    context->recv_timeout = timeouts().receiveSeconds;
+    context->send_timeout = timeouts().receiveSeconds;
+    if (inProcess) {
+        context->fopen = &inProcessOpen;
+    } else if (http != nullptr) {
+        setUpHttpRoad(context, *state, compress);
+    } else {
+        setUpSocketRoad(context, *state, keepAlive, compress);
+    }
+    return context;
+}
+
+void deleteTransportContext(soap* context) {
+    if (context == nullptr) {
+        return;
+    }
+    soap_destroy(context);
+    soap_end(context);
+    soap_free(context);
+}
+
+int connectTimeoutSeconds() {
+    readTimeouts();
+    return timeouts().connectSeconds;
+}
+
+int receiveTimeoutSeconds() {
+    readTimeouts();
+    return timeouts().receiveSeconds;
+}
+
+void resetTransportTimeouts() {
+    Timeouts& t = timeouts();
+    std::lock_guard<std::mutex> guard(t.lock);
+    t.read = false;
+    t.connectSeconds = kDefaultConnectSeconds;
+    t.receiveSeconds = kDefaultReceiveSeconds;
+}
+
+void maskTraceText(const char* bytes, std::size_t length, std::string& openSecret, std::string& out) {
+    out.clear();
+    std::size_t i = 0;
+    auto hideTo = [&](const std::string& name) {
+        // The text up to the element's end tag is hidden; an end beyond this piece is looked for in
+        // the next one.
+        const std::string view(bytes + i, length - i);
+        std::size_t close = std::string::npos;
+        for (std::size_t from = 0; (from = view.find("</", from)) != std::string::npos; from += 2) {
+            if (elementName(view.c_str() + from + 2, view.size() - from - 2) == name) {
+                close = from;
+                break;
+            }
+        }
+        out += "***";
+        if (close == std::string::npos) {
+            openSecret = name;
+            i = length;
+        } else {
+            openSecret.clear();
+            i += close;
+        }
+    };
+    if (!openSecret.empty()) {
+        hideTo(openSecret);
+    }
+    while (i < length) {
+        const bool lineStart = i == 0 || bytes[i - 1] == '\n';
+        if (lineStart && (startsNoCase(bytes + i, length - i, "Cookie:") ||
+                          startsNoCase(bytes + i, length - i, "Set-Cookie:") ||
+                          startsNoCase(bytes + i, length - i, VLT_SessionHeader))) {
+            while (i < length && bytes[i] != '\n') {
+                ++i;
+            }
+            ++i;
+            continue;
+        }
+        if (bytes[i] == '<' && i + 1 < length && bytes[i + 1] != '/') {
+            const std::size_t tagEnd = std::string(bytes + i, length - i).find('>');
+            const std::string name = elementName(bytes + i + 1, length - i - 1);
+            const std::string tag = tagEnd == std::string::npos ? std::string(bytes + i, length - i)
+                                                                : std::string(bytes + i, tagEnd + 1);
+            if (isSecret(name, tag)) {
+                out += tag;
+                i += tag.size();
+                if (tagEnd == std::string::npos) {
+                    out += "***";
+                    openSecret = name;
+                    return;
+                }
+                if (tag.size() >= 2 && tag[tag.size() - 2] == '/') {
+                    continue;
+                }
+                hideTo(name);
+                continue;
+            }
+        }
+        out += bytes[i] == 0 ? ' ' : bytes[i];
+        ++i;
+    }
+}
+
+}  // namespace Farwire2

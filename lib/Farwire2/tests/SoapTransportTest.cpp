@@ -1,0 +1,194 @@
+// The transport: time-outs from the settings store, the refusal of in-process calls, a silent
+// server, and the masking of traces.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ConfigurationReply.h"
+#include "Farwire2/SoapStruct.h"
+#include "SoapListener.h"
+#include "SoapTransport.h"
+#include "kestrelCoreTestSupport/TempFolder.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
+#include "soapH.h"
+#include "kestrelCore/Exception.h"
+#include "zqcore/Http.h"
+#include "zqcore/HttpCookieStore.h"
+#include "zqcore/Settings.h"
+
+namespace {
+
+using namespace Farwire2Test;
+
+// The settings store in a folder of the test's own, and time-outs read anew.
+class SoapTransportTest : public testing::Test {
+protected:
+    SoapTransportTest() : m_config("XDG_CONFIG_HOME", m_temp.path().c_str()) { Farwire2::resetTransportTimeouts(); }
+    ~SoapTransportTest() override { Farwire2::resetTransportTimeouts(); }
+
+    static void setTimeout(const char16_t* name, std::int32_t seconds) {
+        zqSettings::SetValue(u"Software\\Veltrane", name, zqSettingValue::ofInt32(seconds));
+    }
+
+    kestrel::test::TempFolder m_temp;
+    kestrel::test::ScopedEnv m_config;
+};
+
+TEST_F(SoapTransportTest, TimeoutsComeFromTheSettingsStoreOrTheirDefaults) {
+    SoapUtils::SoapStruct defaults(true, nullptr, true, false, nullptr);
+    EXPECT_EQ(defaults.m_soap->connect_timeout, 2);
+    EXPECT_EQ(defaults.m_soap->recv_timeout, 300);
+    EXPECT_EQ(defaults.m_soap->send_timeout, 300);
+    Farwire2::resetTransportTimeouts();
+    setTimeout(u"SoapConnectTimeOut", 7);
+    setTimeout(u"SoapReceiveTimeOut", 1);
+    SoapUtils::SoapStruct stored(true, nullptr, true, false, nullptr);
+    EXPECT_EQ(stored.m_soap->connect_timeout, 7);
+    EXPECT_EQ(stored.m_soap->recv_timeout, 1);
+}
+
+// The HTTP client gets the connect time-out in milliseconds.
+TEST_F(SoapTransportTest, TheHttpClientGetsTheConnectTimeout) {
+    kestrel::Ptr<CHttpCookieStore> store(CHttpCookieStore::newInstance());
+    SoapUtils::SoapStruct defaults(true, nullptr, true, false, store.get());
+    ASSERT_NE(defaults.m_http, nullptr);
+    EXPECT_EQ(defaults.m_http->GetConnectTimeout(), 2000u);
+    Farwire2::resetTransportTimeouts();
+    setTimeout(u"SoapConnectTimeOut", 5);
+    SoapUtils::SoapStruct stored(true, nullptr, true, false, store.get());
+    EXPECT_EQ(stored.m_http->GetConnectTimeout(), 5000u);
+}
+
+TEST_F(SoapTransportTest, ASilentServerEndsTheCall) {
+    setTimeout(u"SoapReceiveTimeOut", 1);
+    SoapListener listener([](const ListenerRequest&) { return messagesReply("late"); });
+    listener.ignoreNext(1);
+    SoapUtils::SoapStruct s(true, nullptr, true, false, nullptr);
+    StringArray messages;
+    const int result = soap_call_vlt__GetMessages(s.m_soap, listener.url().c_str(), nullptr,
+                                                  const_cast<char*>("SID"), messages);
+    EXPECT_NE(result, SOAP_OK);
+}
+
+TEST_F(SoapTransportTest, KeepAliveAndCompressionSetTheOutputMode) {
+    const struct {
+        bool keepAlive;
+        bool compress;
+        int mode;  // the bits of the output mode that the set-up chooses
+    } rows[] = {{true, false, SOAP_IO_KEEPALIVE | SOAP_IO_STORE},
+                {true, true, SOAP_ENC_ZLIB | SOAP_IO_KEEPALIVE | SOAP_IO_CHUNK},
+                {false, true, SOAP_ENC_ZLIB | SOAP_IO_CHUNK}};
+    for (const auto& row : rows) {
+        SoapUtils::SoapStruct s(true, nullptr, row.keepAlive, row.compress, nullptr);
+        EXPECT_EQ(s.m_soap->omode & (SOAP_ENC_ZLIB | SOAP_IO_KEEPALIVE | SOAP_IO), row.mode)
+            << row.keepAlive << row.compress;
+    }
+}
+
+TEST_F(SoapTransportTest, InProcessCallsAreRefusedNeverAnEmptySuccess) {
+    SoapUtils::SoapStruct s(false, "wsrunner.dll", true, false, nullptr);
+    StringArray messages;
+    const int result = soap_call_vlt__GetMessages(s.m_soap, "http://localhost/vlt/runner", nullptr,
+                                                  const_cast<char*>("SID"), messages);
+    EXPECT_EQ(result, SOAP_SVR_FAULT);
+    ASSERT_NE(s.m_soap->fault, nullptr);
+    EXPECT_STREQ(s.m_soap->fault->detail->__any, "In-process service calls are not available: wsrunner.dll");
+    EXPECT_EQ(kestrel::test::raised([] { SoapUtils::SoapStruct bad(false, nullptr, true, false, nullptr); }),
+              "Invalid Dll name SoapStruct constructor");
+}
+
+// With the proxy trace on, a log-on leaves neither the password nor the session it got in the log.
+TEST_F(SoapTransportTest, ATracedLoginLeavesNoSecretInTheLog) {
+    SoapListener listener([](const ListenerRequest&) {
+        return std::string("<vlt:LoginResponse><sessionID>SID-1</sessionID></vlt:LoginResponse>");
+    });
+    kestrel::test::clearErrorLog();
+    kestrel::Exception::setDebugTarget("ClientProxyDebug", true);
+    std::string session;
+    {
+        SoapUtils::SoapStruct s(true, nullptr, true, false, nullptr);
+        char* sessionId = nullptr;
+        EXPECT_EQ(soap_call_vlt__Login(s.m_soap, listener.url().c_str(), nullptr, const_cast<char*>("user"),
+                                       const_cast<char*>("s3cret"), const_cast<char*>("Quillon"),
+                                       const_cast<char*>("20.1"), const_cast<char*>("box"), sessionId),
+                  SOAP_OK);
+        session = sessionId != nullptr ? sessionId : "";
+    }
+    kestrel::Exception::setDebugTarget("ClientProxyDebug", false);
+    EXPECT_EQ(session, "SID-1");
+    bool traced = false;
+    for (const std::string& line : kestrel::test::errorLogLines()) {
+        EXPECT_EQ(line.find("s3cret"), std::string::npos) << line;
+        EXPECT_EQ(line.find("SID-1"), std::string::npos) << line;
+        traced = traced || line.find("stdsoap2::fsend: starting") != std::string::npos;
+    }
+    EXPECT_TRUE(traced);
+}
+
+// The HTTP client road: the client writes its own request line and Host; the message's own headers
+// go as extra headers, and a compressed request goes out chunked.
+TEST_F(SoapTransportTest, TheHttpClientRoadPassesTheMessageHeadersOnly) {
+    SoapListener listener([](const ListenerRequest&) { return messagesReply("hello"); });
+    kestrel::Ptr<CHttpCookieStore> store(CHttpCookieStore::newInstance());
+    for (const bool compress : {false, true}) {
+        SCOPED_TRACE(compress);
+        SoapUtils::SoapStruct s(true, nullptr, true, compress, store.get());
+        ASSERT_TRUE(s.m_useCHttp);
+        StringArray messages;
+        ASSERT_EQ(soap_call_vlt__GetMessages(s.m_soap, listener.url().c_str(), nullptr, const_cast<char*>("SID"),
+                                             messages),
+                  SOAP_OK);
+        ASSERT_EQ(messages.__size, 1);
+        EXPECT_STREQ(messages.__ptr[0], "hello");
+        const ListenerRequest request = listener.requests().back();
+        EXPECT_EQ(request.chunked, compress);
+        EXPECT_EQ(request.header("Content-Encoding").empty(), !compress);
+        EXPECT_NE(request.header("Content-Type").find("text/xml"), std::string::npos);
+        // One Host header: the client's own.
+        std::size_t hosts = 0;
+        for (std::size_t at = 0; (at = request.head.find("\r\nHost:", at)) != std::string::npos; ++at) {
+            ++hosts;
+        }
+        EXPECT_EQ(hosts, 1u);
+        if (!compress) {
+            EXPECT_NE(request.body.find("<sessionID>SID</sessionID>"), std::string::npos);
+        } else {
+            // The body is the compressed stream itself: the library's chunk framing was taken off
+            // before the client framed it again.
+            ASSERT_GE(request.body.size(), 2u);
+            const bool gzip = request.body[0] == '\x1f' && request.body[1] == '\x8b';
+            const bool zlib = request.body[0] == '\x78';
+            EXPECT_TRUE(request.header("Content-Encoding") == "gzip" ? gzip : zlib) << request.header("Content-Encoding");
+        }
+    }
+}
+
+TEST(SoapTraces, SecretsAndSessionHeadersAreMasked) {
+    const struct {
+        const char* in;
+        const char* out;
+    } rows[] = {
+        // a password and a session id
+        {"<name>u</name><password>s3cret</password><sessionID>SID-1</sessionID>",
+         "<name>u</name><password>***</password><sessionID>***</sessionID>"},
+        // a byte block, an empty element
+        {"<zippedData>AAAA</zippedData><password/>", "<zippedData>***</zippedData><password/>"},
+        // header lines that carry the session
+        {"POST / HTTP/1.1\r\nCookie: SID=1\r\nX-Kestrel-Session: k\r\nHost: h\r\n", "POST / HTTP/1.1\r\nHost: h\r\n"},
+    };
+    for (const auto& row : rows) {
+        std::string secret;
+        std::string out;
+        Farwire2::maskTraceText(row.in, std::strlen(row.in), secret, out);
+        EXPECT_EQ(out, row.out);
+    }
+    // A secret cut by the end of a piece stays hidden in the next.
+    std::string secret;
+    std::string first;
+    std::string second;
+    Farwire2::maskTraceText("<password>s3", 12, secret, first);
+    Farwire2::maskTraceText("cret</password>", 15, secret, second);
+    EXPECT_EQ(first + second, "<password>******</password>");
+}
+
+}  // namespace
