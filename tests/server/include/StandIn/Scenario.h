@@ -1,0 +1,57 @@
+// The in-memory state the stand-in serves: users and their sessions, configuration settings, the
+// method list, files, scripted jobs and canned answers of the other operations. Read from a small
+// JSON scenario or built in code.
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace standin {
+
+using Pairs = std::vector<std::pair<std::string, std::vector<std::string>>>;
+
+struct User {
+    std::string name;
+    std::string password;
+    std::string session;                              // the session id that Login gives
+    std::vector<std::pair<std::string, std::string>> properties;  // what GetValidSessionID2 and the session endpoint return
+};
+
+// A job follows its script: each GetJobStatus answers the next status, the last one repeating.
+struct Job {
+    std::string id;
+    std::vector<int> statuses;
+    Pairs results;        // GetJobResults2
+    Pairs statistics;     // GetJobStatistics2
+    std::vector<std::string> errors;  // GetJobErrors
+    std::size_t polls = 0;
+    bool echo = false;    // results are the top-level parameter values of the protocol launched
+};
+
+struct Scenario {
+    std::vector<User> users;
+    // The endpoints may contain "{self}", which becomes the stand-in's own "http://127.0.0.1:<port>".
+    std::vector<std::pair<std::string, std::string>> settings;
+    // The method list as ListMethods answers it ("a;b;c", or "0;..."); a fault text instead when set.
+    std::string methods;
+    std::optional<std::string> methodsFault;
+    std::map<std::string, std::string> files;  // path -> content
+    std::map<std::string, Job> jobs;
+    // Operation -> content of "SOAP-ENV:Body" answered as it is, for the operations without state.
+    std::map<std::string, std::string> replies;
+};
+
+// Reads a scenario from JSON text; throws std::runtime_error with the reason when it is not one.
+//   {"users": [{"name": "u", "password": "p", "session": "S1", "properties": {"key": "S1"}}],
+//    "settings": {"RUNNERENDPOINT": "{self}/vlt/runner"}, "methods": "a;b", "methodsFault": "...",
+//    "files": {"data/a.txt": "text"},
+//    "jobs": [{"id": "J1", "statuses": [12, 2, 2, 6], "results": {"out": ["1"]}, "errors": ["e"]}],
+//    "replies": {"GetServerConfig": "<vlt:GetServerConfigResponse>...</vlt:GetServerConfigResponse>"}}
+Scenario readScenario(const std::string& json);
+Scenario readScenarioFile(const std::string& path);
+
+}  // namespace standin

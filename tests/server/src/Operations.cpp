@@ -1,0 +1,188 @@
+// The operations that the stand-in serves over its state; the others answer from the scenario's
+// canned replies (MakeOperations.cmake). Each first records the request it read.
+#include <cstring>
+#include <mutex>
+#include <string>
+
+#include "OperationRecords.h"
+#include "SoapExchange.h"
+
+namespace {
+
+using standin::Exchange;
+using standin::exchangeOf;
+
+char* copy(soap* context, const std::string& text) { return soap_strdup(context, text.c_str()); }
+
+std::string textOf(const char* text) { return text == nullptr ? std::string() : std::string(text); }
+
+// "{self}" in a setting becomes the stand-in's own address.
+std::string resolved(const Exchange& exchange, std::string value) {
+    const std::string marker = "{self}";
+    for (std::size_t at = value.find(marker); at != std::string::npos; at = value.find(marker, at)) {
+        value.replace(at, marker.size(), exchange.self);
+        at += exchange.self.size();
+    }
+    return value;
+}
+
+void fill(soap* context, const standin::Pairs& pairs, NameValuePairArray& array) {
+    array.__size = static_cast<int>(pairs.size());
+    array.__ptr = soap_new_vlt__NameValuePair(context, array.__size);
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        vlt__NameValuePair& pair = array.__ptr[i];
+        pair.name = copy(context, pairs[i].first);
+        pair.values = soap_new_StringArray(context);
+        pair.values->__size = static_cast<int>(pairs[i].second.size());
+        pair.values->__ptr = static_cast<char**>(soap_malloc(context, sizeof(char*) * (pairs[i].second.size() + 1)));
+        for (std::size_t v = 0; v < pairs[i].second.size(); ++v) {
+            pair.values->__ptr[v] = copy(context, pairs[i].second[v]);
+        }
+    }
+}
+
+standin::Pairs single(const std::vector<std::pair<std::string, std::string>>& items, const Exchange& exchange) {
+    standin::Pairs pairs;
+    for (const auto& [name, value] : items) {
+        pairs.push_back({name, {resolved(exchange, value)}});
+    }
+    return pairs;
+}
+
+const standin::User* userOfSession(const standin::Scenario& scenario, const std::string& session) {
+    for (const standin::User& user : scenario.users) {
+        if (user.session == session) {
+            return &user;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+int vlt__Login(soap* soap, char* name, char* password, char* clientType, char* clientVersion, char* clientMachine,
+               char*& sessionID) {
+    if (standinRecord_Login(soap, name, password, clientType, clientVersion, clientMachine) != SOAP_OK) {
+        return soap->error;
+    }
+    Exchange& exchange = exchangeOf(soap);
+    std::lock_guard<std::mutex> guard(*exchange.stateLock);
+    for (const standin::User& user : exchange.scenario->users) {
+        if (user.name == textOf(name) && user.password == textOf(password)) {
+            sessionID = copy(soap, user.session);
+            return SOAP_OK;
+        }
+    }
+    return soap_sender_fault(soap, "Invalid user name or password", nullptr);
+}
+
+int vlt__GetValidSessionID2(soap* soap, char* sessionID, char* clientType, char* clientVersion, char* clientMachine,
+                            StringArray* flags, NameValuePairArray& response) {
+    if (standinRecord_GetValidSessionID2(soap, sessionID, clientType, clientVersion, clientMachine, flags) != SOAP_OK) {
+        return soap->error;
+    }
+    Exchange& exchange = exchangeOf(soap);
+    std::lock_guard<std::mutex> guard(*exchange.stateLock);
+    const standin::User* user = userOfSession(*exchange.scenario, textOf(sessionID));
+    if (user == nullptr) {
+        return soap_sender_fault(soap, "Invalid session", nullptr);
+    }
+    fill(soap, single(user->properties, exchange), response);
+    return SOAP_OK;
+}
+
+int vlt__GetConfigurationSettings(soap* soap, NameValuePairArray& settings) {
+    if (standinRecord_GetConfigurationSettings(soap) != SOAP_OK) {
+        return soap->error;
+    }
+    Exchange& exchange = exchangeOf(soap);
+    std::lock_guard<std::mutex> guard(*exchange.stateLock);
+    fill(soap, single(exchange.scenario->settings, exchange), settings);
+    return SOAP_OK;
+}
+
+int vlt__GetEndpoint(soap* soap, char* name, char*& url) {
+    if (standinRecord_GetEndpoint(soap, name) != SOAP_OK) {
+        return soap->error;
+    }
+    Exchange& exchange = exchangeOf(soap);
+    std::lock_guard<std::mutex> guard(*exchange.stateLock);
+    for (const auto& [key, value] : exchange.scenario->settings) {
+        if (key == textOf(name)) {
+            url = copy(soap, resolved(exchange, value));
+            return SOAP_OK;
+        }
+    }
+    return soap_sender_fault(soap, "Unknown endpoint", name);
+}
+
+int vlt__ListMethods(soap* soap, char* sessionID, char*& methods) {
+    if (standinRecord_ListMethods(soap, sessionID) != SOAP_OK) {
+        return soap->error;
+    }
+    Exchange& exchange = exchangeOf(soap);
+    std::lock_guard<std::mutex> guard(*exchange.stateLock);
+    if (exchange.scenario->methodsFault) {
+        return soap_receiver_fault(soap, exchange.scenario->methodsFault->c_str(), nullptr);
+    }
+    methods = copy(soap, exchange.scenario->methods);
+    return SOAP_OK;
+}
+
+int vlt__DownloadFile(soap* soap, char* sessionID, char* sourcePath, xsd__base64Binary& data) {
+    if (standinRecord_DownloadFile(soap, sessionID, sourcePath) != SOAP_OK) {
+        return soap->error;
+    }
+    Exchange& exchange = exchangeOf(soap);
+    std::lock_guard<std::mutex> guard(*exchange.stateLock);
+    const auto file = exchange.scenario->files.find(textOf(sourcePath));
+    if (file == exchange.scenario->files.end()) {
+        return soap_sender_fault(soap, "File not found", sourcePath);
+    }
+    data.__size = static_cast<int>(file->second.size());
+    data.__ptr = static_cast<unsigned char*>(soap_malloc(soap, file->second.size() + 1));
+    std::memcpy(data.__ptr, file->second.data(), file->second.size());
+    return SOAP_OK;
+}
+
+int vlt__GetJobStatus(soap* soap, char* sessionID, char* jobID, int& status) {
+    if (standinRecord_GetJobStatus(soap, sessionID, jobID) != SOAP_OK) {
+        return soap->error;
+    }
+    Exchange& exchange = exchangeOf(soap);
+    std::lock_guard<std::mutex> guard(*exchange.stateLock);
+    const auto job = exchange.scenario->jobs.find(textOf(jobID));
+    if (job == exchange.scenario->jobs.end() || job->second.statuses.empty()) {
+        return soap_sender_fault(soap, "Invalid job ID", jobID);
+    }
+    standin::Job& scripted = job->second;
+    status = scripted.statuses[std::min(scripted.polls, scripted.statuses.size() - 1)];
+    ++scripted.polls;
+    return SOAP_OK;
+}
+
+int vlt__GetJobResults2(soap* soap, char* sessionID, char* jobID, int flags, NameValuePairArray& runResults) {
+    if (standinRecord_GetJobResults2(soap, sessionID, jobID, flags) != SOAP_OK) {
+        return soap->error;
+    }
+    Exchange& exchange = exchangeOf(soap);
+    std::lock_guard<std::mutex> guard(*exchange.stateLock);
+    const auto job = exchange.scenario->jobs.find(textOf(jobID));
+    if (job == exchange.scenario->jobs.end()) {
+        return soap_sender_fault(soap, "Invalid job ID", jobID);
+    }
+    fill(soap, job->second.results, runResults);
+    return SOAP_OK;
+}
+
+int vlt__ReleaseJob(soap* soap, char* sessionID, char* jobID, vlt__EmptyResponse&) {
+    if (standinRecord_ReleaseJob(soap, sessionID, jobID) != SOAP_OK) {
+        return soap->error;
+    }
+    Exchange& exchange = exchangeOf(soap);
+    std::lock_guard<std::mutex> guard(*exchange.stateLock);
+    if (exchange.scenario->jobs.erase(textOf(jobID)) == 0) {
+        return soap_sender_fault(soap, "Invalid job ID", jobID);
+    }
+    return SOAP_OK;
+}

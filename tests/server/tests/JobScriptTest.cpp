@@ -1,0 +1,93 @@
+// A scripted job as a client polls it, and the state served through the generated stubs.
+#include <gtest/gtest.h>
+
+#include "Client.h"
+
+namespace standintest {
+namespace {
+
+TEST(StandInJobs, FollowTheirScriptUntilReleased) {
+    standin::Scenario scenario;
+    standin::Job job;
+    job.id = "J1";
+    job.statuses = {12, 2, 2, 6};
+    job.results = {{"out", {"1", "2"}}, {"log", {"done"}}};
+    scenario.jobs["J1"] = job;
+    standin::StandIn server(scenario);
+    Client client(server);
+    const char* endpoint = client.endpoint.c_str();
+
+    for (const int expected : {12, 2, 2, 6}) {
+        int status = -1;
+        ASSERT_EQ(soap_call_vlt__GetJobStatus(&client.context, endpoint, "", text("S1"), text("J1"), status), SOAP_OK);
+        EXPECT_EQ(status, expected);
+    }
+    NameValuePairArray results;
+    ASSERT_EQ(soap_call_vlt__GetJobResults2(&client.context, endpoint, "", text("S1"), text("J1"), 0, results), SOAP_OK);
+    ASSERT_EQ(results.__size, 2);
+    EXPECT_STREQ(results.__ptr[0].name, "out");
+    ASSERT_EQ(results.__ptr[0].values->__size, 2);
+    EXPECT_STREQ(results.__ptr[0].values->__ptr[1], "2");
+    EXPECT_STREQ(results.__ptr[1].values->__ptr[0], "done");
+
+    vlt__EmptyResponse released;
+    ASSERT_EQ(soap_call_vlt__ReleaseJob(&client.context, endpoint, "", text("S1"), text("J1"), released), SOAP_OK);
+    int status = -1;
+    EXPECT_EQ(soap_call_vlt__GetJobStatus(&client.context, endpoint, "", text("S1"), text("J1"), status),
+              SOAP_CLI_FAULT);
+
+    const std::vector<standin::HttpRequest> log = server.requests();
+    ASSERT_EQ(log.size(), 7u);
+    EXPECT_EQ(log[0].operation, "GetJobStatus");
+    EXPECT_EQ(log[4].operation, "GetJobResults2");
+    EXPECT_EQ(log[5].echo, "<vlt:ReleaseJob><sessionID>S1</sessionID><jobID>J1</jobID></vlt:ReleaseJob>");
+    EXPECT_NE(log[0].connection, log[1].connection);
+}
+
+TEST(StandInState, LoginSessionsSettingsAndMethodsComeFromTheScenario) {
+    standin::StandIn server(standin::readScenario(R"({
+        "users": [{"name": "u", "password": "p", "session": "S1", "properties": {"key": "S1", "username": "u"}}],
+        "settings": {"RUNNERENDPOINT": "{self}/vlt/runner"},
+        "methods": "0;Login;ListMethods",
+        "replies": {"GetVeltraneRoot": "<vlt:GetVeltraneRootResponse><_param_7>/srv</_param_7></vlt:GetVeltraneRootResponse>"}
+    })"));
+    Client client(server);
+    const char* endpoint = client.endpoint.c_str();
+
+    char* session = nullptr;
+    ASSERT_EQ(soap_call_vlt__Login(&client.context, endpoint, "", text("u"), text("p"), text("t"), text("1"), nullptr,
+                                   session), SOAP_OK);
+    EXPECT_STREQ(session, "S1");
+    EXPECT_EQ(soap_call_vlt__Login(&client.context, endpoint, "", text("u"), text("wrong"), text("t"), text("1"),
+                                   nullptr, session), SOAP_CLI_FAULT);
+
+    NameValuePairArray properties;
+    ASSERT_EQ(soap_call_vlt__GetValidSessionID2(&client.context, endpoint, "", text("S1"), text("t"), text("1"),
+                                                text("m"), nullptr, properties), SOAP_OK);
+    ASSERT_EQ(properties.__size, 2);
+    EXPECT_STREQ(properties.__ptr[1].name, "username");
+
+    int error = 0;
+    EXPECT_EQ(client.settings(error), "RUNNERENDPOINT=" + server.url("/vlt/runner") + ";");
+    EXPECT_EQ(error, SOAP_OK);
+
+    char* methods = nullptr;
+    ASSERT_EQ(soap_call_vlt__ListMethods(&client.context, endpoint, "", text("S1"), methods), SOAP_OK);
+    EXPECT_STREQ(methods, "0;Login;ListMethods");
+
+    char* root = nullptr;
+    ASSERT_EQ(soap_call_vlt__GetVeltraneRoot(&client.context, endpoint, "", text("S1"), root), SOAP_OK);
+    EXPECT_STREQ(root, "/srv");
+    // An operation the scenario says nothing of is a server fault, not an empty answer.
+    char* url = nullptr;
+    EXPECT_EQ(soap_call_vlt__GetEndpoint2(&client.context, endpoint, "", text("S1"), text("X"), 0, url), SOAP_SVR_FAULT);
+}
+
+TEST(StandInState, BadScenariosAreRefusedWithTheReason) {
+    for (const char* json : {"{\"users\": 3}", "{\"jobs\": [{\"statuses\": [1]}]}", "{\"unknown\": 1}", "{\"users\": ["}) {
+        EXPECT_THROW(standin::readScenario(json), std::runtime_error) << json;
+    }
+}
+
+}  // namespace
+}  // namespace standintest
