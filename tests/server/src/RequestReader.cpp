@@ -134,7 +134,7 @@ std::optional<HttpRequest> readRequest(int socket, const Limits& limits, bool ke
         request.headers.emplace_back(text.substr(0, colon), value);
     }
     // SOAP requests go to the dispatcher whole; other bodies only when they are kept.
-    connection.keepRaw(keepBody || (request.method == "POST" && request.header("Content-Type").find("xml") != std::string::npos));
+    connection.keepRaw(keepBody || request.headerCount("SOAPAction") > 0);
     auto sink = [&](const char* data, std::size_t n) {
         request.bodySize += n;
         if (keepBody) {

@@ -18,10 +18,8 @@ namespace {
 // Workers serving connections side by side: enough for the clients of one test.
 constexpr int kWorkers = 12;
 
-bool isSoap(const HttpRequest& request) {
-    return request.method == "POST" &&
-           (request.headerCount("SOAPAction") > 0 || request.header("Content-Type").find("xml") != std::string::npos);
-}
+// SOAP clients always name an action; other posts of XML are the HTTP endpoints'.
+bool isSoap(const HttpRequest& request) { return request.method == "POST" && request.headerCount("SOAPAction") > 0; }
 
 std::string faultEnvelope(const std::string& detail) {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
