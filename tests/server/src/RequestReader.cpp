@@ -1,8 +1,5 @@
 #include "RequestReader.h"
 
-#include <poll.h>
-#include <sys/socket.h>
-
 #include <algorithm>
 #include <cctype>
 #include <functional>
@@ -13,8 +10,8 @@ namespace {
 
 class Connection {
 public:
-    Connection(int socket, const Limits& limits, std::string& raw, bool keepRaw)
-        : m_socket(socket), m_limits(limits), m_raw(raw), m_keepRaw(keepRaw) {}
+    Connection(Channel& channel, const Limits& limits, std::string& raw, bool keepRaw)
+        : m_channel(channel), m_limits(limits), m_raw(raw), m_keepRaw(keepRaw) {}
 
     // One line without its CRLF; false at the end, after the time limit, or past the header cap.
     bool line(std::string& out) {
@@ -56,23 +53,19 @@ public:
 
 private:
     bool fill() {
-        pollfd waiting{m_socket, POLLIN, 0};
-        if (::poll(&waiting, 1, static_cast<int>(m_limits.read.count())) <= 0) {
-            return false;
-        }
         char block[65536];
-        const ssize_t n = ::recv(m_socket, block, sizeof block, 0);
-        if (n <= 0) {
+        const std::size_t n = m_channel.receive(block, sizeof block);
+        if (n == 0) {
             return false;
         }
-        m_buffer.append(block, static_cast<std::size_t>(n));
+        m_buffer.append(block, n);
         if (m_keepRaw) {
-            m_raw.append(block, static_cast<std::size_t>(n));
+            m_raw.append(block, n);
         }
         return true;
     }
 
-    int m_socket;
+    Channel& m_channel;
     const Limits& m_limits;
     std::string& m_raw;
     bool m_keepRaw;
@@ -100,8 +93,8 @@ std::optional<std::uint64_t> number(const std::string& text, int base) {
 
 }  // namespace
 
-std::optional<HttpRequest> readRequest(int socket, const Limits& limits, bool keepBody, std::string& raw) {
-    Connection connection(socket, limits, raw, true);
+std::optional<HttpRequest> readRequest(Channel& channel, const Limits& limits, bool keepBody, std::string& raw) {
+    Connection connection(channel, limits, raw, true);
     std::string first;
     if (!connection.line(first)) {
         return std::nullopt;
@@ -168,18 +161,6 @@ std::optional<HttpRequest> readRequest(int socket, const Limits& limits, bool ke
         }
     }
     return request;
-}
-
-bool sendAll(int connection, const std::string& bytes) {
-    std::size_t sent = 0;
-    while (sent < bytes.size()) {
-        const ssize_t n = ::send(connection, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-        if (n <= 0) {
-            return false;
-        }
-        sent += static_cast<std::size_t>(n);
-    }
-    return true;
 }
 
 }  // namespace standin

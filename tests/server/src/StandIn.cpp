@@ -4,10 +4,14 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <openssl/pem.h>
+#include <openssl/ssl.h>
 #include <unistd.h>
 
 #include <stdexcept>
 
+#include "Channel.h"
+#include "HttpEndpoints.h"
 #include "RequestReader.h"
 #include "SoapExchange.h"
 
@@ -70,9 +74,32 @@ StandIn::~StandIn() {
         ::close(connection);
     }
     ::close(m_listener);
+    SSL_CTX_free(m_tls.load());
 }
 
-std::string StandIn::url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(m_port) + path; }
+void StandIn::useTls(const Certificate& certificate) {
+    SSL_CTX* context = SSL_CTX_new(TLS_server_method());
+    BIO* certificateBio = BIO_new_mem_buf(certificate.certificatePem.data(), static_cast<int>(certificate.certificatePem.size()));
+    BIO* keyBio = BIO_new_mem_buf(certificate.keyPem.data(), static_cast<int>(certificate.keyPem.size()));
+    X509* x509 = certificateBio == nullptr ? nullptr : PEM_read_bio_X509(certificateBio, nullptr, nullptr, nullptr);
+    EVP_PKEY* key = keyBio == nullptr ? nullptr : PEM_read_bio_PrivateKey(keyBio, nullptr, nullptr, nullptr);
+    const bool ok = context != nullptr && x509 != nullptr && key != nullptr &&
+                    SSL_CTX_use_certificate(context, x509) == 1 && SSL_CTX_use_PrivateKey(context, key) == 1 &&
+                    SSL_CTX_check_private_key(context) == 1;
+    X509_free(x509);
+    EVP_PKEY_free(key);
+    BIO_free(certificateBio);
+    BIO_free(keyBio);
+    if (!ok) {
+        SSL_CTX_free(context);
+        throw std::runtime_error("the stand-in cannot use the TLS certificate");
+    }
+    SSL_CTX_free(m_tls.exchange(context));
+}
+
+std::string StandIn::url(const std::string& path) const {
+    return (m_tls.load() != nullptr ? "https://127.0.0.1:" : "http://127.0.0.1:") + std::to_string(m_port) + path;
+}
 
 std::u16string StandIn::wideUrl(const std::string& path) const {
     const std::string narrow = url(path);
@@ -141,8 +168,14 @@ void StandIn::pause(std::chrono::milliseconds delay) {
 }
 
 void StandIn::serve(int connection, int number) {
+    SSL_CTX* tls = m_tls.load();
+    const std::unique_ptr<Channel> channel =
+        tls != nullptr ? tlsChannel(connection, tls, m_limits.read) : plainChannel(connection, m_limits.read);
+    if (!channel) {
+        return;
+    }
     std::string raw;
-    std::optional<HttpRequest> read = readRequest(connection, m_limits, m_keepBodies, raw);
+    std::optional<HttpRequest> read = readRequest(*channel, m_limits, m_keepBodies, raw);
     if (!read) {
         return;
     }
@@ -194,7 +227,7 @@ void StandIn::serve(int connection, int number) {
                 break;
         }
     }
-    sendAll(connection, response);
+    channel->sendAll(response);
 }
 
 HttpAnswer StandIn::answerHttp(const HttpRequest& request) {
@@ -202,6 +235,9 @@ HttpAnswer StandIn::answerHttp(const HttpRequest& request) {
         if (std::optional<HttpAnswer> answer = m_handler(request)) {
             return *answer;
         }
+    }
+    if (std::optional<HttpAnswer> answer = answerEndpoint(request, m_scenario, m_stateLock)) {
+        return *answer;
     }
     return HttpAnswer{404, "<html><body>Not found</body></html>", "text/html"};
 }

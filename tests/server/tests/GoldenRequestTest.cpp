@@ -1,13 +1,10 @@
 // Every golden request of the service definition, sent over loopback, reaches the stand-in equal:
 // the generated dispatcher reads it and the stand-in writes it again byte for byte.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <fstream>
 
+#include "RawHttp.h"
 #include "StandIn/StandIn.h"
 
 namespace standintest {
@@ -23,29 +20,10 @@ std::string envelope(const std::string& body) {
            body + "</SOAP-ENV:Body></SOAP-ENV:Envelope>";
 }
 
-// Posts the message and returns the whole answer.
 std::string post(int port, const std::string& message) {
-    const int connection = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(static_cast<std::uint16_t>(port));
-    if (::connect(connection, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        ::close(connection);
-        return {};
-    }
-    const std::string request = "POST /vlt/locator HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: text/xml; "
-                                "charset=utf-8\r\nContent-Length: " + std::to_string(message.size()) +
-                                "\r\nSOAPAction: \"\"\r\n\r\n" + message;
-    ::send(connection, request.data(), request.size(), MSG_NOSIGNAL);
-    std::string answer;
-    char block[4096];
-    ssize_t n;
-    while ((n = ::recv(connection, block, sizeof block, 0)) > 0) {
-        answer.append(block, static_cast<std::size_t>(n));
-    }
-    ::close(connection);
-    return answer;
+    return exchangeBytes(port, "POST /vlt/locator HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: text/xml; "
+                               "charset=utf-8\r\nContent-Length: " + std::to_string(message.size()) +
+                               "\r\nSOAPAction: \"\"\r\n\r\n" + message);
 }
 
 TEST(StandInGolden, EveryRequestReachesTheStandInEqual) {

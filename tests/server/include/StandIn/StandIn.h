@@ -24,6 +24,9 @@
 
 #include "StandIn/HttpMessage.h"
 #include "StandIn/Scenario.h"
+#include "StandIn/TlsMaterial.h"
+
+typedef struct ssl_ctx_st SSL_CTX;
 
 namespace standin {
 
@@ -69,8 +72,12 @@ public:
     StandIn(const StandIn&) = delete;
     StandIn& operator=(const StandIn&) = delete;
 
+    // From now on, connections speak TLS with this certificate (call it before the first request);
+    // throws std::runtime_error when the certificate or key is not usable.
+    void useTls(const Certificate& certificate);
+
     int port() const { return m_port; }
-    // "http://127.0.0.1:<port>" followed by the path.
+    // "http://127.0.0.1:<port>" (https with TLS) followed by the path.
     std::string url(const std::string& path = "") const;
     std::u16string wideUrl(const std::string& path) const;
 
@@ -106,6 +113,7 @@ private:
     int m_listener = -1;
     int m_port = 0;
     std::atomic<bool> m_stop{false};
+    std::atomic<SSL_CTX*> m_tls{nullptr};
     std::atomic<int> m_connections{0};
 
     mutable std::mutex m_logLock;
