@@ -145,6 +145,77 @@ int vlt__DownloadFile(soap* soap, char* sessionID, char* sourcePath, xsd__base64
     return SOAP_OK;
 }
 
+namespace {
+
+// The job of the id, or null after a sender fault on the context.
+standin::Job* jobOf(soap* soap, char* jobID) {
+    Exchange& exchange = exchangeOf(soap);
+    const auto job = exchange.scenario->jobs.find(textOf(jobID));
+    if (job == exchange.scenario->jobs.end()) {
+        soap_sender_fault(soap, "Invalid job ID", jobID);
+        return nullptr;
+    }
+    return &job->second;
+}
+
+void bytes(soap* soap, const std::string& content, xsd__base64Binary& out) {
+    out.__size = static_cast<int>(content.size());
+    out.__ptr = static_cast<unsigned char*>(soap_malloc(soap, content.size() + 1));
+    std::memcpy(out.__ptr, content.data(), content.size());
+}
+
+StringArray* strings(soap* soap, const std::vector<std::string>& items) {
+    StringArray* array = soap_new_StringArray(soap);
+    array->__size = static_cast<int>(items.size());
+    array->__ptr = static_cast<char**>(soap_malloc(soap, sizeof(char*) * (items.size() + 1)));
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        array->__ptr[i] = copy(soap, items[i]);
+    }
+    return array;
+}
+
+}  // namespace
+
+int vlt__GetJobStatistics2(soap* soap, char* sessionID, char* jobID, char* hint, int flags, xsd__base64Binary& jobStats) {
+    if (standinRecord_GetJobStatistics2(soap, sessionID, jobID, hint, flags) != SOAP_OK) {
+        return soap->error;
+    }
+    std::lock_guard<std::mutex> guard(*exchangeOf(soap).stateLock);
+    const standin::Job* job = jobOf(soap, jobID);
+    if (job == nullptr) {
+        return soap->error;
+    }
+    bytes(soap, job->statistics, jobStats);
+    return SOAP_OK;
+}
+
+int vlt__GetJobErrors(soap* soap, char* sessionID, char* jobID, vlt__GetJobErrorsResponse& result) {
+    if (standinRecord_GetJobErrors(soap, sessionID, jobID) != SOAP_OK) {
+        return soap->error;
+    }
+    std::lock_guard<std::mutex> guard(*exchangeOf(soap).stateLock);
+    const standin::Job* job = jobOf(soap, jobID);
+    if (job == nullptr) {
+        return soap->error;
+    }
+    result._return.errors = strings(soap, job->errors);
+    result._return.componentIDs = strings(soap, {});
+    return SOAP_OK;
+}
+
+int vlt__GetJobData(soap* soap, char* sessionID, char* jobID, char* messageFormat, xsd__base64Binary& messageXML) {
+    if (standinRecord_GetJobData(soap, sessionID, jobID, messageFormat) != SOAP_OK) {
+        return soap->error;
+    }
+    std::lock_guard<std::mutex> guard(*exchangeOf(soap).stateLock);
+    const standin::Job* job = jobOf(soap, jobID);
+    if (job == nullptr) {
+        return soap->error;
+    }
+    bytes(soap, job->data, messageXML);
+    return SOAP_OK;
+}
+
 int vlt__GetJobStatus(soap* soap, char* sessionID, char* jobID, int& status) {
     if (standinRecord_GetJobStatus(soap, sessionID, jobID) != SOAP_OK) {
         return soap->error;

@@ -145,7 +145,9 @@ Job readJob(const Value& value) {
         } else if (name == "results") {
             job.results = pairs(item, name);
         } else if (name == "statistics") {
-            job.statistics = pairs(item, name);
+            job.statistics = text(item, name);
+        } else if (name == "data") {
+            job.data = text(item, name);
         } else if (name == "errors") {
             job.errors = texts(item, name);
         } else {

@@ -40,7 +40,10 @@ TEST(StandInGolden, EveryRequestReachesTheStandInEqual) {
         const std::string operation = row.substr(0, tab);
         const std::string body = row.substr(tab + 1);
         const std::string answer = post(server.port(), envelope(body));
-        EXPECT_EQ(answer.rfind("HTTP/1.1 ", 0), 0u) << operation;
+        // Served operations answer from their state, the others with the fault that says the
+        // scenario has no answer: either way a SOAP message.
+        EXPECT_TRUE(statusOf(answer) == 200 || statusOf(answer) == 500) << operation;
+        EXPECT_NE(bodyOf(answer).find("SOAP-ENV:Envelope"), std::string::npos) << operation;
         const standin::HttpRequest logged = server.requests().back();
         EXPECT_EQ(logged.operation, operation);
         EXPECT_EQ(logged.echo, body) << operation;

@@ -12,6 +12,9 @@ TEST(StandInJobs, FollowTheirScriptUntilReleased) {
     job.id = "J1";
     job.statuses = {12, 2, 2, 6};
     job.results = {{"out", {"1", "2"}}, {"log", {"done"}}};
+    job.errors = {"component 3 failed"};
+    job.statistics = "stats";
+    job.data = "<data/>";
     scenario.jobs["J1"] = job;
     standin::StandIn server(scenario);
     Client client(server);
@@ -30,6 +33,19 @@ TEST(StandInJobs, FollowTheirScriptUntilReleased) {
     EXPECT_STREQ(results.__ptr[0].values->__ptr[1], "2");
     EXPECT_STREQ(results.__ptr[1].values->__ptr[0], "done");
 
+    vlt__GetJobErrorsResponse errors;
+    ASSERT_EQ(soap_call_vlt__GetJobErrors(&client.context, endpoint, "", text("S1"), text("J1"), errors), SOAP_OK);
+    ASSERT_EQ(errors._return.errors->__size, 1);
+    EXPECT_STREQ(errors._return.errors->__ptr[0], "component 3 failed");
+    xsd__base64Binary statistics;
+    ASSERT_EQ(soap_call_vlt__GetJobStatistics2(&client.context, endpoint, "", text("S1"), text("J1"), text(""), 0,
+                                               statistics), SOAP_OK);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(statistics.__ptr), statistics.__size), "stats");
+    xsd__base64Binary data;
+    ASSERT_EQ(soap_call_vlt__GetJobData(&client.context, endpoint, "", text("S1"), text("J1"), text("xml"), data),
+              SOAP_OK);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(data.__ptr), data.__size), "<data/>");
+
     vlt__EmptyResponse released;
     ASSERT_EQ(soap_call_vlt__ReleaseJob(&client.context, endpoint, "", text("S1"), text("J1"), released), SOAP_OK);
     int status = -1;
@@ -37,10 +53,10 @@ TEST(StandInJobs, FollowTheirScriptUntilReleased) {
               SOAP_CLI_FAULT);
 
     const std::vector<standin::HttpRequest> log = server.requests();
-    ASSERT_EQ(log.size(), 7u);
+    ASSERT_EQ(log.size(), 10u);
     EXPECT_EQ(log[0].operation, "GetJobStatus");
     EXPECT_EQ(log[4].operation, "GetJobResults2");
-    EXPECT_EQ(log[5].echo, "<vlt:ReleaseJob><sessionID>S1</sessionID><jobID>J1</jobID></vlt:ReleaseJob>");
+    EXPECT_EQ(log[8].echo, "<vlt:ReleaseJob><sessionID>S1</sessionID><jobID>J1</jobID></vlt:ReleaseJob>");
     EXPECT_NE(log[0].connection, log[1].connection);
 }
 

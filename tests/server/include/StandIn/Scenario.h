@@ -25,11 +25,11 @@ struct User {
 struct Job {
     std::string id;
     std::vector<int> statuses;
-    Pairs results;        // GetJobResults2
-    Pairs statistics;     // GetJobStatistics2
+    Pairs results;                    // GetJobResults2
+    std::string statistics;           // GetJobStatistics2, as bytes
     std::vector<std::string> errors;  // GetJobErrors
+    std::string data;                 // GetJobData, as bytes
     std::size_t polls = 0;
-    bool echo = false;    // results are the top-level parameter values of the protocol launched
 };
 
 struct Scenario {
@@ -49,7 +49,8 @@ struct Scenario {
 //   {"users": [{"name": "u", "password": "p", "session": "S1", "properties": {"key": "S1"}}],
 //    "settings": {"RUNNERENDPOINT": "{self}/vlt/runner"}, "methods": "a;b", "methodsFault": "...",
 //    "files": {"data/a.txt": "text"},
-//    "jobs": [{"id": "J1", "statuses": [12, 2, 2, 6], "results": {"out": ["1"]}, "errors": ["e"]}],
+//    "jobs": [{"id": "J1", "statuses": [12, 2, 2, 6], "results": {"out": ["1"]}, "errors": ["e"],
+//              "statistics": "...", "data": "..."}],
 //    "replies": {"GetServerConfig": "<vlt:GetServerConfigResponse>...</vlt:GetServerConfigResponse>"}}
 Scenario readScenario(const std::string& json);
 Scenario readScenarioFile(const std::string& path);
