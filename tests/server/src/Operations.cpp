@@ -1,10 +1,13 @@
 // The operations that the stand-in serves over its state; the others answer from the scenario's
 // canned replies (MakeOperations.cmake). Each first records the request it read.
+#include <cstdint>
 #include <cstring>
+#include <optional>
 #include <mutex>
 #include <string>
 
 #include "OperationRecords.h"
+#include "zqcore/Compress.h"
 #include "SoapExchange.h"
 
 namespace {
@@ -175,6 +178,88 @@ StringArray* strings(soap* soap, const std::vector<std::string>& items) {
 }
 
 }  // namespace
+
+namespace {
+
+// Zipped payloads travel in the zlib framing of the one compressor.
+constexpr std::size_t kLargestPayload = 256u << 20;
+
+std::string zipped(const std::string& content) {
+    zqCompress compressor(1, false, false);
+    std::string out;
+    char block[65536];
+    for (const bool last : {false, true}) {
+        int status = zqCompress::StatusOutputFull;
+        while (status == zqCompress::StatusOutputFull) {
+            std::uint32_t produced = 0;
+            status = compressor.CompressStream(content.data(), last ? 0 : static_cast<std::uint32_t>(content.size()),
+                                               block, sizeof block, produced);
+            out.append(block, produced);
+        }
+    }
+    return out;
+}
+
+// The content of a zipped payload; nothing when it is damaged, incomplete or too large.
+std::optional<std::string> unzipped(const xsd__base64Binary* data) {
+    if (data == nullptr || data->__size <= 0) {
+        return std::string();
+    }
+    try {
+        zqCompress decompressor(1, false, false);
+        std::string out;
+        char block[65536];
+        int status = zqCompress::StatusOutputFull;
+        while (status == zqCompress::StatusOutputFull) {
+            std::uint32_t produced = 0;
+            status = decompressor.DecompressStream(data->__ptr, static_cast<std::uint32_t>(data->__size), block,
+                                                   sizeof block, produced);
+            out.append(block, produced);
+            if (out.size() > kLargestPayload) {
+                return std::nullopt;
+            }
+        }
+        if (status != zqCompress::StatusStreamEnd || !decompressor.IsStreamComplete()) {
+            return std::nullopt;
+        }
+        return out;
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+}  // namespace
+
+int vlt__UploadFileZipped(soap* soap, char* sessionID, char* destinationPath, xsd__base64Binary* zippedData,
+                          bool append, vlt__EmptyResponse&) {
+    if (standinRecord_UploadFileZipped(soap, sessionID, destinationPath, zippedData, append) != SOAP_OK) {
+        return soap->error;
+    }
+    Exchange& exchange = exchangeOf(soap);
+    const std::optional<std::string> content = unzipped(zippedData);
+    if (!content) {
+        return soap_sender_fault(soap, "The compressed data is damaged", destinationPath);
+    }
+    exchange.payloads.push_back(*content);
+    std::lock_guard<std::mutex> guard(*exchange.stateLock);
+    std::string& file = exchange.scenario->files[textOf(destinationPath)];
+    file = append ? file + *content : *content;
+    return SOAP_OK;
+}
+
+int vlt__DownloadFileZipped(soap* soap, char* sessionID, char* sourcePath, xsd__base64Binary& zippedData) {
+    if (standinRecord_DownloadFileZipped(soap, sessionID, sourcePath) != SOAP_OK) {
+        return soap->error;
+    }
+    Exchange& exchange = exchangeOf(soap);
+    std::lock_guard<std::mutex> guard(*exchange.stateLock);
+    const auto file = exchange.scenario->files.find(textOf(sourcePath));
+    if (file == exchange.scenario->files.end()) {
+        return soap_sender_fault(soap, "File not found", sourcePath);
+    }
+    bytes(soap, zipped(file->second), zippedData);
+    return SOAP_OK;
+}
 
 int vlt__GetJobStatistics2(soap* soap, char* sessionID, char* jobID, char* hint, int flags, xsd__base64Binary& jobStats) {
     if (standinRecord_GetJobStatistics2(soap, sessionID, jobID, hint, flags) != SOAP_OK) {

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "StandIn/Scenario.h"
 
@@ -24,6 +25,7 @@ struct Exchange {
     std::string output;
     std::string operation;        // set by the operation's record
     std::string echo;             // the request written again
+    std::vector<std::string> payloads;  // zipped payloads of the request, decompressed
     std::optional<std::string> canned;  // the scenario's answer in place of the dispatcher's
 };
 

@@ -195,6 +195,7 @@ void StandIn::serve(int connection, int number) {
         }
         request.operation = exchange.operation;
         request.echo = exchange.echo;
+        request.payloads = exchange.payloads;
         response = std::move(exchange.output);
     } else if (!fault || fault->kind == Fault::Kind::delay) {
         response = httpResponse(answerHttp(request));

@@ -1,5 +1,6 @@
 // A scripted job as a client polls it, and the state served through the generated stubs.
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include "Client.h"
 
@@ -97,6 +98,39 @@ TEST(StandInState, LoginSessionsSettingsAndMethodsComeFromTheScenario) {
     // An operation the scenario says nothing of is a server fault, not an empty answer.
     char* url = nullptr;
     EXPECT_EQ(soap_call_vlt__GetEndpoint2(&client.context, endpoint, "", text("S1"), text("X"), 0, url), SOAP_SVR_FAULT);
+}
+
+TEST(StandInState, ZippedFilesTravelBothWaysAndTheLogKeepsThePayload) {
+    standin::StandIn server;
+    Client client(server);
+    const char* endpoint = client.endpoint.c_str();
+    const std::string content(5000, 'z');
+    uLongf size = compressBound(static_cast<uLong>(content.size()));
+    std::string packed(size, '\0');
+    compress(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(content.data()),
+             static_cast<uLong>(content.size()));
+    xsd__base64Binary data;
+    data.__ptr = reinterpret_cast<unsigned char*>(packed.data());
+    data.__size = static_cast<int>(size);
+    vlt__EmptyResponse done;
+    ASSERT_EQ(soap_call_vlt__UploadFileZipped(&client.context, endpoint, "", text("S1"), text("up/z"), &data, false,
+                                              done), SOAP_OK);
+    ASSERT_EQ(server.requests().back().payloads.size(), 1u);
+    EXPECT_EQ(server.requests().back().payloads[0], content);
+
+    xsd__base64Binary back;
+    ASSERT_EQ(soap_call_vlt__DownloadFileZipped(&client.context, endpoint, "", text("S1"), text("up/z"), back), SOAP_OK);
+    std::string unpacked(content.size(), '\0');
+    uLongf unpackedSize = static_cast<uLongf>(unpacked.size());
+    ASSERT_EQ(uncompress(reinterpret_cast<Bytef*>(unpacked.data()), &unpackedSize, back.__ptr,
+                         static_cast<uLong>(back.__size)), Z_OK);
+    EXPECT_EQ(unpacked, content);
+
+    // A cut stream is refused, and nothing is stored.
+    data.__size = static_cast<int>(size / 2);
+    EXPECT_EQ(soap_call_vlt__UploadFileZipped(&client.context, endpoint, "", text("S1"), text("up/cut"), &data, false,
+                                              done), SOAP_CLI_FAULT);
+    EXPECT_EQ(server.scenario().files.count("up/cut"), 0u);
 }
 
 TEST(StandInState, BadScenariosAreRefusedWithTheReason) {

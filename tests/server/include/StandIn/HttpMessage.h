@@ -21,6 +21,7 @@ struct HttpRequest {
     int connection = 0;         // the number of the connection it came on, from 1
     std::string operation;      // the SOAP operation served, if any
     std::string echo;           // the SOAP request as the stand-in read it, written again as a stub writes it
+    std::vector<std::string> payloads;  // the zipped payloads of the request, decompressed
 
     // How often a header of that name (any case) came, and the first one's value.
     std::size_t headerCount(const std::string& name) const;
