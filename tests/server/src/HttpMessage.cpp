@@ -40,9 +40,16 @@ std::string percentDecode(const std::string& text) {
     return out;
 }
 
+// The value of a header line, after its colon and blanks.
+std::string valueOf(const std::string& header) {
+    const std::size_t start = header.find_first_not_of(' ', header.find(':') + 1);
+    return start == std::string::npos ? std::string() : header.substr(start);
+}
+
 const char* reason(int status) {
     switch (status) {
         case 200: return "OK";
+        case 400: return "Bad Request";
         case 401: return "Unauthorized";
         case 404: return "Not Found";
         case 500: return "Internal Server Error";
@@ -106,11 +113,15 @@ std::vector<FormPart> parseMultipart(const HttpRequest& request) {
             break;
         }
         pos += 2;  // CRLF
-        const std::size_t headersEnd = body.find("\r\n\r\n", pos);
+        const std::size_t headersEnd = pos > body.size() ? std::string::npos : body.find("\r\n\r\n", pos);
+        if (headersEnd == std::string::npos) {
+            throw std::runtime_error("a part without the end of its headers");
+        }
         const std::string headers = body.substr(pos, headersEnd - pos);
+        // The data runs to the next boundary; a body cut short ends the last part.
         const std::size_t next = body.find("\r\n" + boundary, headersEnd + 4);
         FormPart part;
-        part.data = body.substr(headersEnd + 4, next - headersEnd - 4);
+        part.data = body.substr(headersEnd + 4, next == std::string::npos ? next : next - headersEnd - 4);
         std::size_t start = 0;
         while (start < headers.size()) {
             const std::size_t end = std::min(headers.find("\r\n", start), headers.size());
@@ -128,9 +139,9 @@ std::vector<FormPart> parseMultipart(const HttpRequest& request) {
                 quotedAfter("name", part.name);
                 part.hasFileName = quotedAfter("filename", part.fileName);
             } else if (header.rfind("Content-Type:", 0) == 0) {
-                part.contentType = header.substr(14);
+                part.contentType = valueOf(header);
             } else if (header.rfind("Content-Encoding:", 0) == 0) {
-                part.encoding = header.substr(18);
+                part.encoding = valueOf(header);
             }
             start = end + 2;
         }

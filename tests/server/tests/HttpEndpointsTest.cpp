@@ -76,6 +76,12 @@ TEST(StandInHttp, TheCgiUploadStoresTheInflatedFile) {
     EXPECT_EQ(bodyOf(get(server, "/x?filename=up/b.bin&SID=S1")), bytes);
     EXPECT_EQ(statusOf(postForm(server, form("bad", deflated(bytes)))), 401);
     EXPECT_EQ(statusOf(postForm(server, form("S1", "not deflate"))), 400);
+    // Forms cut short or with bare header lines are refused, never taken down the stand-in.
+    for (const char* body : {"--XyZ\r\nContent-Type:", "--XyZ"}) {
+        EXPECT_EQ(statusOf(postForm(server, body)), 400) << body;
+    }
+    // A bare header line is read as empty; the form then lacks its session.
+    EXPECT_EQ(statusOf(postForm(server, "--XyZ\r\nContent-Type:\r\n\r\nabc")), 401);
 }
 
 TEST(StandInHttp, TheTestsHandlerComesFirstAndMayPass) {
