@@ -261,6 +261,52 @@ int vlt__DownloadFileZipped(soap* soap, char* sessionID, char* sourcePath, xsd__
     return SOAP_OK;
 }
 
+namespace {
+
+// Starts a copy of the scenario's launch job; its id, or a fault on the context.
+int launch(soap* soap, char* jobIDHint, NameValuePairArray* parameters, char*& jobID) {
+    Exchange& exchange = exchangeOf(soap);
+    std::lock_guard<std::mutex> guard(*exchange.stateLock);
+    standin::Scenario& scenario = *exchange.scenario;
+    if (!scenario.launch) {
+        return soap_receiver_fault(soap, "The stand-in launches no job", nullptr);
+    }
+    standin::Job job = *scenario.launch;
+    job.id = textOf(jobIDHint).empty() ? "JOB-" + std::to_string(++scenario.launched) : textOf(jobIDHint);
+    job.polls = 0;
+    if (job.echo) {
+        job.results.clear();
+        for (int i = 0; parameters != nullptr && i < parameters->__size; ++i) {
+            const vlt__NameValuePair& pair = parameters->__ptr[i];
+            std::vector<std::string> values;
+            for (int v = 0; pair.values != nullptr && v < pair.values->__size; ++v) {
+                values.push_back(textOf(pair.values->__ptr[v]));
+            }
+            job.results.emplace_back(textOf(pair.name), values);
+        }
+    }
+    jobID = copy(soap, job.id);
+    scenario.jobs[job.id] = job;
+    return SOAP_OK;
+}
+
+}  // namespace
+
+int vlt__LaunchJob(soap* soap, char* sessionID, char* jobIDHint, char* protocolName, NameValuePairArray* parameters,
+                   char*& jobID) {
+    if (standinRecord_LaunchJob(soap, sessionID, jobIDHint, protocolName, parameters) != SOAP_OK) {
+        return soap->error;
+    }
+    return launch(soap, jobIDHint, parameters, jobID);
+}
+
+int vlt__LaunchProtocol(soap* soap, char* sessionID, char* protocolName, NameValuePairArray* parameters, char*& jobID) {
+    if (standinRecord_LaunchProtocol(soap, sessionID, protocolName, parameters) != SOAP_OK) {
+        return soap->error;
+    }
+    return launch(soap, nullptr, parameters, jobID);
+}
+
 int vlt__GetJobStatistics2(soap* soap, char* sessionID, char* jobID, char* hint, int flags, xsd__base64Binary& jobStats) {
     if (standinRecord_GetJobStatistics2(soap, sessionID, jobID, hint, flags) != SOAP_OK) {
         return soap->error;

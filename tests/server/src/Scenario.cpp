@@ -148,6 +148,8 @@ Job readJob(const Value& value) {
             job.statistics = text(item, name);
         } else if (name == "data") {
             job.data = text(item, name);
+        } else if (name == "echo") {
+            job.echo = expect(item, Value::Kind::boolean, name).number != 0;
         } else if (name == "errors") {
             job.errors = texts(item, name);
         } else {
@@ -194,6 +196,8 @@ Scenario readScenario(const std::string& json) {
                 Job read = readJob(job);
                 scenario.jobs[read.id] = read;
             }
+        } else if (name == "launch") {
+            scenario.launch = readJob(item);
         } else if (name == "replies") {
             for (const auto& [operation, reply] : textPairs(item, name)) {
                 scenario.replies[operation] = reply;

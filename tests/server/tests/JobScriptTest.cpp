@@ -61,6 +61,44 @@ TEST(StandInJobs, FollowTheirScriptUntilReleased) {
     EXPECT_NE(log[0].connection, log[1].connection);
 }
 
+// A launched echo job answers the parameter values it was launched with.
+TEST(StandInJobs, AnEchoJobAnswersTheParametersOfItsLaunch) {
+    standin::StandIn server(standin::readScenario(
+        R"({"launch": {"id": "template", "statuses": [12, 6], "results": {"x": ["y"]}, "echo": true}})"));
+    Client client(server);
+    const char* endpoint = client.endpoint.c_str();
+    char* value = text("42");
+    StringArray values;
+    values.__ptr = &value;
+    values.__size = 1;
+    vlt__NameValuePair pair;
+    pair.name = text("threshold");
+    pair.values = &values;
+    NameValuePairArray parameters;
+    parameters.__ptr = &pair;
+    parameters.__size = 1;
+    char* jobID = nullptr;
+    ASSERT_EQ(soap_call_vlt__LaunchJob(&client.context, endpoint, "", text("S1"), text(""), text("P"), &parameters,
+                                       jobID), SOAP_OK);
+    EXPECT_STREQ(jobID, "JOB-1");
+    int status = 0;
+    ASSERT_EQ(soap_call_vlt__GetJobStatus(&client.context, endpoint, "", text("S1"), jobID, status), SOAP_OK);
+    EXPECT_EQ(status, 12);
+    NameValuePairArray results;
+    ASSERT_EQ(soap_call_vlt__GetJobResults2(&client.context, endpoint, "", text("S1"), jobID, 0, results), SOAP_OK);
+    ASSERT_EQ(results.__size, 1);
+    EXPECT_STREQ(results.__ptr[0].name, "threshold");
+    EXPECT_STREQ(results.__ptr[0].values->__ptr[0], "42");
+    // Another launch is another job; without a launch job in the scenario a launch is a fault.
+    ASSERT_EQ(soap_call_vlt__LaunchProtocol(&client.context, endpoint, "", text("S1"), text("P"), nullptr, jobID),
+              SOAP_OK);
+    EXPECT_STREQ(jobID, "JOB-2");
+    standin::StandIn bare;
+    Client other(bare);
+    EXPECT_EQ(soap_call_vlt__LaunchProtocol(&other.context, other.endpoint.c_str(), "", text("S1"), text("P"), nullptr,
+                                            jobID), SOAP_SVR_FAULT);
+}
+
 TEST(StandInState, LoginSessionsSettingsAndMethodsComeFromTheScenario) {
     standin::StandIn server(standin::readScenario(R"({
         "users": [{"name": "u", "password": "p", "session": "S1", "properties": {"key": "S1", "username": "u"}}],

@@ -30,6 +30,9 @@ struct Job {
     std::vector<std::string> errors;  // GetJobErrors
     std::string data;                 // GetJobData, as bytes
     std::size_t polls = 0;
+    // A launched job whose results are the parameters it was launched with, so that a run shows
+    // that its values arrived.
+    bool echo = false;
 };
 
 struct Scenario {
@@ -41,6 +44,10 @@ struct Scenario {
     std::optional<std::string> methodsFault;
     std::map<std::string, std::string> files;  // path -> content
     std::map<std::string, Job> jobs;
+    // What LaunchJob and LaunchProtocol start: a copy of this job under the caller's id hint, or
+    // "JOB-<n>"; without it a launch is a fault.
+    std::optional<Job> launch;
+    int launched = 0;
     // Operation -> content of "SOAP-ENV:Body" answered as it is, for the operations without state.
     std::map<std::string, std::string> replies;
 };
@@ -51,6 +58,7 @@ struct Scenario {
 //    "files": {"data/a.txt": "text"},
 //    "jobs": [{"id": "J1", "statuses": [12, 2, 2, 6], "results": {"out": ["1"]}, "errors": ["e"],
 //              "statistics": "...", "data": "..."}],
+//    "launch": {"id": "template", "statuses": [12, 2, 6], "echo": true},
 //    "replies": {"GetServerConfig": "<vlt:GetServerConfigResponse>...</vlt:GetServerConfigResponse>"}}
 Scenario readScenario(const std::string& json);
 Scenario readScenarioFile(const std::string& path);
