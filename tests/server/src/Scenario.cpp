@@ -2,6 +2,7 @@
 #include "StandIn/Scenario.h"
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <stdexcept>
 
@@ -39,9 +40,18 @@ struct Value {
     enum class Kind { null, boolean, text, number, list, members } kind = Kind::null;
     std::string text;
     double number = 0;
-    std::vector<Value> items;
-    std::vector<std::pair<std::string, Value>> members;
+    std::vector<Value> items;        // a list's items, or the members' values
+    std::vector<std::string> names;  // the members' names
 };
+
+// The members of an object value as name and value.
+std::vector<std::pair<std::string, std::reference_wrapper<const Value>>> membersOf(const Value& value) {
+    std::vector<std::pair<std::string, std::reference_wrapper<const Value>>> out;
+    for (std::size_t i = 0; i < value.names.size(); ++i) {
+        out.emplace_back(value.names[i], std::cref(value.items[i]));
+    }
+    return out;
+}
 
 class Converter : public ElementVisitor {
 public:
@@ -62,8 +72,12 @@ public:
     void Visit(const Object& element) override {
         m_out.kind = Value::Kind::members;
         for (const Object::Member& member : element) {
-            m_out.members.emplace_back(narrow(member.name), Value());
-            Converter inner(m_out.members.back().second);
+            m_out.names.push_back(narrow(member.name));
+            m_out.items.emplace_back();
+        }
+        std::size_t index = 0;
+        for (const Object::Member& member : element) {
+            Converter inner(m_out.items[index++]);
             member.element.Accept(inner);
         }
     }
@@ -101,7 +115,7 @@ std::vector<std::string> texts(const Value& value, const std::string& what) {
 
 std::vector<std::pair<std::string, std::string>> textPairs(const Value& value, const std::string& what) {
     std::vector<std::pair<std::string, std::string>> out;
-    for (const auto& [name, item] : expect(value, Value::Kind::members, what).members) {
+    for (const auto& [name, item] : membersOf(expect(value, Value::Kind::members, what))) {
         out.emplace_back(name, text(item, what + "." + name));
     }
     return out;
@@ -109,7 +123,7 @@ std::vector<std::pair<std::string, std::string>> textPairs(const Value& value, c
 
 Pairs pairs(const Value& value, const std::string& what) {
     Pairs out;
-    for (const auto& [name, item] : expect(value, Value::Kind::members, what).members) {
+    for (const auto& [name, item] : membersOf(expect(value, Value::Kind::members, what))) {
         out.emplace_back(name, texts(item, what + "." + name));
     }
     return out;
@@ -117,7 +131,7 @@ Pairs pairs(const Value& value, const std::string& what) {
 
 User readUser(const Value& value) {
     User user;
-    for (const auto& [name, item] : expect(value, Value::Kind::members, "a user").members) {
+    for (const auto& [name, item] : membersOf(expect(value, Value::Kind::members, "a user"))) {
         if (name == "name") {
             user.name = text(item, name);
         } else if (name == "password") {
@@ -135,7 +149,7 @@ User readUser(const Value& value) {
 
 Job readJob(const Value& value) {
     Job job;
-    for (const auto& [name, item] : expect(value, Value::Kind::members, "a job").members) {
+    for (const auto& [name, item] : membersOf(expect(value, Value::Kind::members, "a job"))) {
         if (name == "id") {
             job.id = text(item, name);
         } else if (name == "statuses") {
@@ -176,7 +190,7 @@ Scenario readScenario(const std::string& json) {
     Converter converter(top);
     converter.Visit(root);
     Scenario scenario;
-    for (const auto& [name, item] : top.members) {
+    for (const auto& [name, item] : membersOf(top)) {
         if (name == "users") {
             for (const Value& user : expect(item, Value::Kind::list, name).items) {
                 scenario.users.push_back(readUser(user));
