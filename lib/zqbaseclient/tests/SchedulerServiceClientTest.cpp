@@ -10,15 +10,15 @@
 #include "kestrelCore/Exception.h"
 #include "kestrelTestSupport/AllocationFailureLoop.h"
 #include "zqbaseclient/SchedulerServiceClient.h"
-#include "zqbaseclientTestSupport/HttpStandIn.h"
+#include "StandIn/StandIn.h"
 
 namespace {
 
 using kestrel::WideString;
-using zqbtest::FormPart;
-using zqbtest::HttpAnswer;
-using zqbtest::HttpRequest;
-using zqbtest::HttpStandIn;
+using standin::FormPart;
+using standin::HttpAnswer;
+using standin::HttpRequest;
+using HttpStandIn = standin::StandIn;
 
 std::u16string text(const WideString& value) { return value.c_str() != nullptr ? value.c_str() : u""; }
 

@@ -12,14 +12,14 @@
 #include "kestrelCoreTestSupport/TempFolder.h"
 #include "kestrelTestSupport/AllocationFailureLoop.h"
 #include "zqbaseclient/SoapUtils.h"
-#include "zqbaseclientTestSupport/HttpStandIn.h"
+#include "StandIn/StandIn.h"
 
 namespace {
 
-using zqbtest::FormPart;
-using zqbtest::HttpAnswer;
-using zqbtest::HttpRequest;
-using zqbtest::HttpStandIn;
+using standin::FormPart;
+using standin::HttpAnswer;
+using standin::HttpRequest;
+using HttpStandIn = standin::StandIn;
 
 class SessionContext final : public kestrel::iFileContext {
 public:

@@ -1,0 +1,130 @@
+// StandIn: the loopback stand-in for the protocol server in tests. It listens on an ephemeral port
+// of 127.0.0.1 and serves, on a few threads of its own:
+// - SOAP requests, through the dispatcher generated from the service definition, over the state of
+//   a Scenario;
+// - the HTTP endpoints (the login session, the CGI upload and download), or whatever the test's own
+//   handler answers (the scheduler's endpoints are scripted that way);
+// - the faults a test injects for its next requests.
+// Every request is kept in a log. Every read has a time limit and a size cap, so a stuck client
+// never holds a test; the threads are joined when the stand-in is destroyed.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "StandIn/HttpMessage.h"
+#include "StandIn/Scenario.h"
+#include "StandIn/TlsMaterial.h"
+
+typedef struct ssl_ctx_st SSL_CTX;
+
+namespace standin {
+
+// What the next request meets instead of its answer.
+struct Fault {
+    enum class Kind {
+        drop,        // the connection is closed once the request is read
+        soapFault,   // a server fault with the given detail
+        httpStatus,  // the status with an HTML page
+        truncated,   // half of an answer, then the connection closes
+        notXml,      // an answer whose body is not XML
+        delay,       // the true answer, after the delay
+    };
+    Kind kind = Kind::drop;
+    std::string detail;                    // soapFault: the detail text
+    int status = 503;                      // httpStatus
+    std::chrono::milliseconds delay{0};    // delay
+
+    static Fault of(Kind kind) { return Fault{kind, std::string(), 503, std::chrono::milliseconds(0)}; }
+    static Fault serverFault(std::string text) { return Fault{Kind::soapFault, std::move(text), 503, std::chrono::milliseconds(0)}; }
+    static Fault httpError(int code) { return Fault{Kind::httpStatus, std::string(), code, std::chrono::milliseconds(0)}; }
+    static Fault delayed(std::chrono::milliseconds wait) { return Fault{Kind::delay, std::string(), 503, wait}; }
+};
+
+struct Limits {
+    std::chrono::milliseconds read{5000};  // longest wait for the next bytes of a request
+    std::size_t header = 64 << 10;         // request line and headers
+    std::uint64_t body = 256u << 20;       // body
+};
+
+class StandIn {
+public:
+    // The test's handler answers the HTTP requests (all but SOAP) when set; no answer (nullopt)
+    // leaves the request to the stand-in's own endpoints.
+    using Handler = std::function<std::optional<HttpAnswer>(const HttpRequest&)>;
+
+    // Listens at once.
+    explicit StandIn(Scenario scenario = Scenario(), Handler handler = nullptr, bool keepBodies = true,
+                     Limits limits = Limits());
+    // A stand-in whose HTTP answers all come from the handler.
+    explicit StandIn(Handler handler, bool keepBodies = true);
+    ~StandIn();
+    StandIn(const StandIn&) = delete;
+    StandIn& operator=(const StandIn&) = delete;
+
+    // From now on, connections speak TLS with this certificate (call it before the first request);
+    // throws std::runtime_error when the certificate or key is not usable.
+    void useTls(const Certificate& certificate);
+
+    int port() const { return m_port; }
+    // "http://127.0.0.1:<port>" (https with TLS) followed by the path.
+    std::string url(const std::string& path = "") const;
+    std::u16string wideUrl(const std::string& path) const;
+
+    // The request log, in the order the requests were read.
+    std::vector<HttpRequest> requests() const;
+
+    // The next requests meet these faults, one request each, in order.
+    void inject(const Fault& fault, int times = 1);
+
+    // The state, for a test that changes it between calls; lock it while it does.
+    Scenario& scenario() { return m_scenario; }
+    std::mutex& stateLock() { return m_stateLock; }
+
+    // Decoding helpers of the checks, as the log keeps the bodies.
+    static std::vector<FormPart> parseMultipart(const HttpRequest& request) { return standin::parseMultipart(request); }
+    static std::string inflate(const std::string& data) { return standin::inflate(data); }
+
+private:
+    void listen();
+    void accept();
+    void work();
+    void serve(int connection, int number);
+    std::optional<Fault> nextFault();
+    HttpAnswer answerHttp(const HttpRequest& request);
+    // Waits up to the delay, less when the stand-in stops.
+    void pause(std::chrono::milliseconds delay);
+
+    Scenario m_scenario;
+    std::mutex m_stateLock;
+    Handler m_handler;
+    bool m_keepBodies;
+    Limits m_limits;
+    int m_listener = -1;
+    int m_port = 0;
+    std::atomic<bool> m_stop{false};
+    std::atomic<SSL_CTX*> m_tls{nullptr};
+    std::atomic<int> m_connections{0};
+
+    mutable std::mutex m_logLock;
+    std::vector<HttpRequest> m_log;
+    std::deque<Fault> m_faults;
+
+    std::mutex m_queueLock;
+    std::condition_variable m_queueReady;
+    std::deque<std::pair<int, int>> m_queue;  // accepted connections and their numbers
+    std::thread m_acceptor;
+    std::vector<std::thread> m_workers;
+};
+
+}  // namespace standin

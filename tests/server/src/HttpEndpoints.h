@@ -1,0 +1,16 @@
+// The stand-in's own HTTP endpoints over the scenario's state: the login session, the CGI download
+// and the CGI upload.
+#pragma once
+
+#include <mutex>
+#include <optional>
+
+#include "StandIn/HttpMessage.h"
+#include "StandIn/Scenario.h"
+
+namespace standin {
+
+// The answer of the endpoint the request is for; nothing when it is for none of them.
+std::optional<HttpAnswer> answerEndpoint(const HttpRequest& request, Scenario& scenario, std::mutex& stateLock);
+
+}  // namespace standin

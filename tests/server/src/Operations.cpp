@@ -1,0 +1,390 @@
+// The operations that the stand-in serves over its state; the others answer from the scenario's
+// canned replies (MakeOperations.cmake). Each first records the request it read.
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <mutex>
+#include <string>
+
+#include "OperationRecords.h"
+#include "zqcore/Compress.h"
+#include "SoapExchange.h"
+
+namespace {
+
+using standin::Exchange;
+using standin::exchangeOf;
+
+char* copy(soap* context, const std::string& text) { return soap_strdup(context, text.c_str()); }
+
+std::string textOf(const char* text) { return text == nullptr ? std::string() : std::string(text); }
+
+// "{self}" in a setting becomes the stand-in's own address.
+std::string resolved(const Exchange& exchange, std::string value) {
+    const std::string marker = "{self}";
+    for (std::size_t at = value.find(marker); at != std::string::npos; at = value.find(marker, at)) {
+        value.replace(at, marker.size(), exchange.self);
+        at += exchange.self.size();
+    }
+    return value;
+}
+
+void fill(soap* context, const standin::Pairs& pairs, NameValuePairArray& array) {
+    array.__size = static_cast<int>(pairs.size());
+    array.__ptr = soap_new_vlt__NameValuePair(context, array.__size);
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        vlt__NameValuePair& pair = array.__ptr[i];
+        pair.name = copy(context, pairs[i].first);
+        pair.values = soap_new_StringArray(context);
+        pair.values->__size = static_cast<int>(pairs[i].second.size());
+        pair.values->__ptr = static_cast<char**>(soap_malloc(context, sizeof(char*) * (pairs[i].second.size() + 1)));
+        for (std::size_t v = 0; v < pairs[i].second.size(); ++v) {
+            pair.values->__ptr[v] = copy(context, pairs[i].second[v]);
+        }
+    }
+}
+
+standin::Pairs single(const std::vector<std::pair<std::string, std::string>>& items, const Exchange& exchange) {
+    standin::Pairs pairs;
+    for (const auto& [name, value] : items) {
+        pairs.push_back({name, {resolved(exchange, value)}});
+    }
+    return pairs;
+}
+
+const standin::User* userOfSession(const standin::Scenario& scenario, const std::string& session) {
+    for (const standin::User& user : scenario.users) {
+        if (user.session == session) {
+            return &user;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+int vlt__Login(soap* soap, char* name, char* password, char* clientType, char* clientVersion, char* clientMachine,
+               char*& sessionID) {
+    if (standinRecord_Login(soap, name, password, clientType, clientVersion, clientMachine) != SOAP_OK) {
+        return soap->error;
+    }
+    Exchange& exchange = exchangeOf(soap);
+    std::lock_guard<std::mutex> guard(*exchange.stateLock);
+    for (const standin::User& user : exchange.scenario->users) {
+        if (user.name == textOf(name) && user.password == textOf(password)) {
+            sessionID = copy(soap, user.session);
+            return SOAP_OK;
+        }
+    }
+    return soap_sender_fault(soap, "Invalid user name or password", nullptr);
+}
+
+int vlt__GetValidSessionID2(soap* soap, char* sessionID, char* clientType, char* clientVersion, char* clientMachine,
+                            StringArray* flags, NameValuePairArray& response) {
+    if (standinRecord_GetValidSessionID2(soap, sessionID, clientType, clientVersion, clientMachine, flags) != SOAP_OK) {
+        return soap->error;
+    }
+    Exchange& exchange = exchangeOf(soap);
+    std::lock_guard<std::mutex> guard(*exchange.stateLock);
+    const standin::User* user = userOfSession(*exchange.scenario, textOf(sessionID));
+    if (user == nullptr) {
+        return soap_sender_fault(soap, "Invalid session", nullptr);
+    }
+    fill(soap, single(user->properties, exchange), response);
+    return SOAP_OK;
+}
+
+int vlt__GetConfigurationSettings(soap* soap, NameValuePairArray& settings) {
+    if (standinRecord_GetConfigurationSettings(soap) != SOAP_OK) {
+        return soap->error;
+    }
+    Exchange& exchange = exchangeOf(soap);
+    std::lock_guard<std::mutex> guard(*exchange.stateLock);
+    fill(soap, single(exchange.scenario->settings, exchange), settings);
+    return SOAP_OK;
+}
+
+int vlt__GetEndpoint(soap* soap, char* name, char*& url) {
+    if (standinRecord_GetEndpoint(soap, name) != SOAP_OK) {
+        return soap->error;
+    }
+    Exchange& exchange = exchangeOf(soap);
+    std::lock_guard<std::mutex> guard(*exchange.stateLock);
+    for (const auto& [key, value] : exchange.scenario->settings) {
+        if (key == textOf(name)) {
+            url = copy(soap, resolved(exchange, value));
+            return SOAP_OK;
+        }
+    }
+    return soap_sender_fault(soap, "Unknown endpoint", name);
+}
+
+int vlt__ListMethods(soap* soap, char* sessionID, char*& methods) {
+    if (standinRecord_ListMethods(soap, sessionID) != SOAP_OK) {
+        return soap->error;
+    }
+    Exchange& exchange = exchangeOf(soap);
+    std::lock_guard<std::mutex> guard(*exchange.stateLock);
+    if (exchange.scenario->methodsFault) {
+        return soap_receiver_fault(soap, exchange.scenario->methodsFault->c_str(), nullptr);
+    }
+    methods = copy(soap, exchange.scenario->methods);
+    return SOAP_OK;
+}
+
+int vlt__DownloadFile(soap* soap, char* sessionID, char* sourcePath, xsd__base64Binary& data) {
+    if (standinRecord_DownloadFile(soap, sessionID, sourcePath) != SOAP_OK) {
+        return soap->error;
+    }
+    Exchange& exchange = exchangeOf(soap);
+    std::lock_guard<std::mutex> guard(*exchange.stateLock);
+    const auto file = exchange.scenario->files.find(textOf(sourcePath));
+    if (file == exchange.scenario->files.end()) {
+        return soap_sender_fault(soap, "File not found", sourcePath);
+    }
+    data.__size = static_cast<int>(file->second.size());
+    data.__ptr = static_cast<unsigned char*>(soap_malloc(soap, file->second.size() + 1));
+    std::memcpy(data.__ptr, file->second.data(), file->second.size());
+    return SOAP_OK;
+}
+
+namespace {
+
+// The job of the id, or null after a sender fault on the context.
+standin::Job* jobOf(soap* soap, char* jobID) {
+    Exchange& exchange = exchangeOf(soap);
+    const auto job = exchange.scenario->jobs.find(textOf(jobID));
+    if (job == exchange.scenario->jobs.end()) {
+        soap_sender_fault(soap, "Invalid job ID", jobID);
+        return nullptr;
+    }
+    return &job->second;
+}
+
+void bytes(soap* soap, const std::string& content, xsd__base64Binary& out) {
+    out.__size = static_cast<int>(content.size());
+    out.__ptr = static_cast<unsigned char*>(soap_malloc(soap, content.size() + 1));
+    std::memcpy(out.__ptr, content.data(), content.size());
+}
+
+StringArray* strings(soap* soap, const std::vector<std::string>& items) {
+    StringArray* array = soap_new_StringArray(soap);
+    array->__size = static_cast<int>(items.size());
+    array->__ptr = static_cast<char**>(soap_malloc(soap, sizeof(char*) * (items.size() + 1)));
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        array->__ptr[i] = copy(soap, items[i]);
+    }
+    return array;
+}
+
+}  // namespace
+
+namespace {
+
+// Zipped payloads travel in the zlib framing of the one compressor.
+constexpr std::size_t kLargestPayload = 256u << 20;
+
+std::string zipped(const std::string& content) {
+    zqCompress compressor(1, false, false);
+    std::string out;
+    char block[65536];
+    for (const bool last : {false, true}) {
+        int status = zqCompress::StatusOutputFull;
+        while (status == zqCompress::StatusOutputFull) {
+            std::uint32_t produced = 0;
+            status = compressor.CompressStream(content.data(), last ? 0 : static_cast<std::uint32_t>(content.size()),
+                                               block, sizeof block, produced);
+            out.append(block, produced);
+        }
+    }
+    return out;
+}
+
+// The content of a zipped payload; nothing when it is damaged, incomplete or too large.
+std::optional<std::string> unzipped(const xsd__base64Binary* data) {
+    if (data == nullptr || data->__size <= 0) {
+        return std::string();
+    }
+    try {
+        zqCompress decompressor(1, false, false);
+        std::string out;
+        char block[65536];
+        int status = zqCompress::StatusOutputFull;
+        while (status == zqCompress::StatusOutputFull) {
+            std::uint32_t produced = 0;
+            status = decompressor.DecompressStream(data->__ptr, static_cast<std::uint32_t>(data->__size), block,
+                                                   sizeof block, produced);
+            out.append(block, produced);
+            if (out.size() > kLargestPayload) {
+                return std::nullopt;
+            }
+        }
+        if (status != zqCompress::StatusStreamEnd || !decompressor.IsStreamComplete()) {
+            return std::nullopt;
+        }
+        return out;
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+}  // namespace
+
+int vlt__UploadFileZipped(soap* soap, char* sessionID, char* destinationPath, xsd__base64Binary* zippedData,
+                          bool append, vlt__EmptyResponse&) {
+    if (standinRecord_UploadFileZipped(soap, sessionID, destinationPath, zippedData, append) != SOAP_OK) {
+        return soap->error;
+    }
+    Exchange& exchange = exchangeOf(soap);
+    const std::optional<std::string> content = unzipped(zippedData);
+    if (!content) {
+        return soap_sender_fault(soap, "The compressed data is damaged", destinationPath);
+    }
+    exchange.payloads.push_back(*content);
+    std::lock_guard<std::mutex> guard(*exchange.stateLock);
+    std::string& file = exchange.scenario->files[textOf(destinationPath)];
+    file = append ? file + *content : *content;
+    return SOAP_OK;
+}
+
+int vlt__DownloadFileZipped(soap* soap, char* sessionID, char* sourcePath, xsd__base64Binary& zippedData) {
+    if (standinRecord_DownloadFileZipped(soap, sessionID, sourcePath) != SOAP_OK) {
+        return soap->error;
+    }
+    Exchange& exchange = exchangeOf(soap);
+    std::lock_guard<std::mutex> guard(*exchange.stateLock);
+    const auto file = exchange.scenario->files.find(textOf(sourcePath));
+    if (file == exchange.scenario->files.end()) {
+        return soap_sender_fault(soap, "File not found", sourcePath);
+    }
+    bytes(soap, zipped(file->second), zippedData);
+    return SOAP_OK;
+}
+
+namespace {
+
+// Starts a copy of the scenario's launch job; its id, or a fault on the context.
+int launch(soap* soap, char* jobIDHint, NameValuePairArray* parameters, char*& jobID) {
+    Exchange& exchange = exchangeOf(soap);
+    std::lock_guard<std::mutex> guard(*exchange.stateLock);
+    standin::Scenario& scenario = *exchange.scenario;
+    if (!scenario.launch) {
+        return soap_receiver_fault(soap, "The stand-in launches no job", nullptr);
+    }
+    standin::Job job = *scenario.launch;
+    job.id = textOf(jobIDHint).empty() ? "JOB-" + std::to_string(++scenario.launched) : textOf(jobIDHint);
+    job.polls = 0;
+    if (job.echo) {
+        job.results.clear();
+        for (int i = 0; parameters != nullptr && i < parameters->__size; ++i) {
+            const vlt__NameValuePair& pair = parameters->__ptr[i];
+            std::vector<std::string> values;
+            for (int v = 0; pair.values != nullptr && v < pair.values->__size; ++v) {
+                values.push_back(textOf(pair.values->__ptr[v]));
+            }
+            job.results.emplace_back(textOf(pair.name), values);
+        }
+    }
+    jobID = copy(soap, job.id);
+    scenario.jobs[job.id] = job;
+    return SOAP_OK;
+}
+
+}  // namespace
+
+int vlt__LaunchJob(soap* soap, char* sessionID, char* jobIDHint, char* protocolName, NameValuePairArray* parameters,
+                   char*& jobID) {
+    if (standinRecord_LaunchJob(soap, sessionID, jobIDHint, protocolName, parameters) != SOAP_OK) {
+        return soap->error;
+    }
+    return launch(soap, jobIDHint, parameters, jobID);
+}
+
+int vlt__LaunchProtocol(soap* soap, char* sessionID, char* protocolName, NameValuePairArray* parameters, char*& jobID) {
+    if (standinRecord_LaunchProtocol(soap, sessionID, protocolName, parameters) != SOAP_OK) {
+        return soap->error;
+    }
+    return launch(soap, nullptr, parameters, jobID);
+}
+
+int vlt__GetJobStatistics2(soap* soap, char* sessionID, char* jobID, char* hint, int flags, xsd__base64Binary& jobStats) {
+    if (standinRecord_GetJobStatistics2(soap, sessionID, jobID, hint, flags) != SOAP_OK) {
+        return soap->error;
+    }
+    std::lock_guard<std::mutex> guard(*exchangeOf(soap).stateLock);
+    const standin::Job* job = jobOf(soap, jobID);
+    if (job == nullptr) {
+        return soap->error;
+    }
+    bytes(soap, job->statistics, jobStats);
+    return SOAP_OK;
+}
+
+int vlt__GetJobErrors(soap* soap, char* sessionID, char* jobID, vlt__GetJobErrorsResponse& result) {
+    if (standinRecord_GetJobErrors(soap, sessionID, jobID) != SOAP_OK) {
+        return soap->error;
+    }
+    std::lock_guard<std::mutex> guard(*exchangeOf(soap).stateLock);
+    const standin::Job* job = jobOf(soap, jobID);
+    if (job == nullptr) {
+        return soap->error;
+    }
+    result._return.errors = strings(soap, job->errors);
+    result._return.componentIDs = strings(soap, {});
+    return SOAP_OK;
+}
+
+int vlt__GetJobData(soap* soap, char* sessionID, char* jobID, char* messageFormat, xsd__base64Binary& messageXML) {
+    if (standinRecord_GetJobData(soap, sessionID, jobID, messageFormat) != SOAP_OK) {
+        return soap->error;
+    }
+    std::lock_guard<std::mutex> guard(*exchangeOf(soap).stateLock);
+    const standin::Job* job = jobOf(soap, jobID);
+    if (job == nullptr) {
+        return soap->error;
+    }
+    bytes(soap, job->data, messageXML);
+    return SOAP_OK;
+}
+
+int vlt__GetJobStatus(soap* soap, char* sessionID, char* jobID, int& status) {
+    if (standinRecord_GetJobStatus(soap, sessionID, jobID) != SOAP_OK) {
+        return soap->error;
+    }
+    Exchange& exchange = exchangeOf(soap);
+    std::lock_guard<std::mutex> guard(*exchange.stateLock);
+    const auto job = exchange.scenario->jobs.find(textOf(jobID));
+    if (job == exchange.scenario->jobs.end() || job->second.statuses.empty()) {
+        return soap_sender_fault(soap, "Invalid job ID", jobID);
+    }
+    standin::Job& scripted = job->second;
+    status = scripted.statuses[std::min(scripted.polls, scripted.statuses.size() - 1)];
+    ++scripted.polls;
+    return SOAP_OK;
+}
+
+int vlt__GetJobResults2(soap* soap, char* sessionID, char* jobID, int flags, NameValuePairArray& runResults) {
+    if (standinRecord_GetJobResults2(soap, sessionID, jobID, flags) != SOAP_OK) {
+        return soap->error;
+    }
+    Exchange& exchange = exchangeOf(soap);
+    std::lock_guard<std::mutex> guard(*exchange.stateLock);
+    const auto job = exchange.scenario->jobs.find(textOf(jobID));
+    if (job == exchange.scenario->jobs.end()) {
+        return soap_sender_fault(soap, "Invalid job ID", jobID);
+    }
+    fill(soap, job->second.results, runResults);
+    return SOAP_OK;
+}
+
+int vlt__ReleaseJob(soap* soap, char* sessionID, char* jobID, vlt__EmptyResponse&) {
+    if (standinRecord_ReleaseJob(soap, sessionID, jobID) != SOAP_OK) {
+        return soap->error;
+    }
+    Exchange& exchange = exchangeOf(soap);
+    std::lock_guard<std::mutex> guard(*exchange.stateLock);
+    if (exchange.scenario->jobs.erase(textOf(jobID)) == 0) {
+        return soap_sender_fault(soap, "Invalid job ID", jobID);
+    }
+    return SOAP_OK;
+}

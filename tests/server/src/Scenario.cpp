@@ -1,0 +1,236 @@
+// The scenario read with the suite's JSON reader.
+#include "StandIn/Scenario.h"
+
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <stdexcept>
+
+#include "zqbaseclient/JsonParser.h"
+
+namespace standin {
+
+namespace {
+
+using namespace cajun::json;
+
+// The characters of a UTF-8 text; the scenarios are ASCII, other bytes pass as they are.
+class TextSource : public CharSource {
+public:
+    explicit TextSource(const std::string& text) : m_text(text.begin(), text.end()) {}
+    bool EndOfStream() override { return m_next >= m_text.size(); }
+    char16_t Peek() override { return EndOfStream() ? u'\0' : m_text[m_next]; }
+    char16_t Get() override { return EndOfStream() ? u'\0' : m_text[m_next++]; }
+
+private:
+    std::u16string m_text;
+    std::size_t m_next = 0;
+};
+
+std::string narrow(const std::u16string& text) {
+    std::string out;
+    for (const char16_t c : text) {
+        out += static_cast<char>(c);
+    }
+    return out;
+}
+
+// One JSON value in a plain form: a text, a number, a list or named members.
+struct Value {
+    enum class Kind { null, boolean, text, number, list, members } kind = Kind::null;
+    std::string text;
+    double number = 0;
+    std::vector<Value> items;        // a list's items, or the members' values
+    std::vector<std::string> names;  // the members' names
+};
+
+// The members of an object value as name and value.
+std::vector<std::pair<std::string, std::reference_wrapper<const Value>>> membersOf(const Value& value) {
+    std::vector<std::pair<std::string, std::reference_wrapper<const Value>>> out;
+    for (std::size_t i = 0; i < value.names.size(); ++i) {
+        out.emplace_back(value.names[i], std::cref(value.items[i]));
+    }
+    return out;
+}
+
+class Converter : public ElementVisitor {
+public:
+    explicit Converter(Value& out) : m_out(out) {}
+    void Visit(const Null&) override { m_out.kind = Value::Kind::null; }
+    void Visit(const Boolean& element) override {
+        m_out.kind = Value::Kind::boolean;
+        m_out.number = element.Value() ? 1 : 0;
+    }
+    void Visit(const String& element) override {
+        m_out.kind = Value::Kind::text;
+        m_out.text = narrow(element.Value());
+    }
+    void Visit(const Number& element) override {
+        m_out.kind = Value::Kind::number;
+        m_out.number = element.Value();
+    }
+    void Visit(const Object& element) override {
+        m_out.kind = Value::Kind::members;
+        for (const Object::Member& member : element) {
+            m_out.names.push_back(narrow(member.name));
+            m_out.items.emplace_back();
+        }
+        std::size_t index = 0;
+        for (const Object::Member& member : element) {
+            Converter inner(m_out.items[index++]);
+            member.element.Accept(inner);
+        }
+    }
+    void Visit(const Array& element) override {
+        m_out.kind = Value::Kind::list;
+        for (const Element& item : element) {
+            m_out.items.emplace_back();
+            Converter inner(m_out.items.back());
+            item.Accept(inner);
+        }
+    }
+
+private:
+    Value& m_out;
+};
+
+[[noreturn]] void fail(const std::string& what) { throw std::runtime_error("scenario: " + what); }
+
+const Value& expect(const Value& value, Value::Kind kind, const std::string& what) {
+    if (value.kind != kind) {
+        fail(what + " has the wrong type");
+    }
+    return value;
+}
+
+std::string text(const Value& value, const std::string& what) { return expect(value, Value::Kind::text, what).text; }
+
+std::vector<std::string> texts(const Value& value, const std::string& what) {
+    std::vector<std::string> out;
+    for (const Value& item : expect(value, Value::Kind::list, what).items) {
+        out.push_back(text(item, what));
+    }
+    return out;
+}
+
+std::vector<std::pair<std::string, std::string>> textPairs(const Value& value, const std::string& what) {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (const auto& [name, item] : membersOf(expect(value, Value::Kind::members, what))) {
+        out.emplace_back(name, text(item, what + "." + name));
+    }
+    return out;
+}
+
+Pairs pairs(const Value& value, const std::string& what) {
+    Pairs out;
+    for (const auto& [name, item] : membersOf(expect(value, Value::Kind::members, what))) {
+        out.emplace_back(name, texts(item, what + "." + name));
+    }
+    return out;
+}
+
+User readUser(const Value& value) {
+    User user;
+    for (const auto& [name, item] : membersOf(expect(value, Value::Kind::members, "a user"))) {
+        if (name == "name") {
+            user.name = text(item, name);
+        } else if (name == "password") {
+            user.password = text(item, name);
+        } else if (name == "session") {
+            user.session = text(item, name);
+        } else if (name == "properties") {
+            user.properties = textPairs(item, name);
+        } else {
+            fail("unknown member of a user: " + name);
+        }
+    }
+    return user;
+}
+
+Job readJob(const Value& value) {
+    Job job;
+    for (const auto& [name, item] : membersOf(expect(value, Value::Kind::members, "a job"))) {
+        if (name == "id") {
+            job.id = text(item, name);
+        } else if (name == "statuses") {
+            for (const Value& status : expect(item, Value::Kind::list, name).items) {
+                job.statuses.push_back(static_cast<int>(expect(status, Value::Kind::number, name).number));
+            }
+        } else if (name == "results") {
+            job.results = pairs(item, name);
+        } else if (name == "statistics") {
+            job.statistics = text(item, name);
+        } else if (name == "data") {
+            job.data = text(item, name);
+        } else if (name == "echo") {
+            job.echo = expect(item, Value::Kind::boolean, name).number != 0;
+        } else if (name == "errors") {
+            job.errors = texts(item, name);
+        } else {
+            fail("unknown member of a job: " + name);
+        }
+    }
+    if (job.id.empty()) {
+        fail("a job without an id");
+    }
+    return job;
+}
+
+}  // namespace
+
+Scenario readScenario(const std::string& json) {
+    Object root;
+    TextSource source(json);
+    try {
+        Reader::Read(root, source);
+    } catch (const Exception& error) {
+        fail("not JSON: " + narrow(error.Message()));
+    }
+    Value top;
+    Converter converter(top);
+    converter.Visit(root);
+    Scenario scenario;
+    for (const auto& [name, item] : membersOf(top)) {
+        if (name == "users") {
+            for (const Value& user : expect(item, Value::Kind::list, name).items) {
+                scenario.users.push_back(readUser(user));
+            }
+        } else if (name == "settings") {
+            scenario.settings = textPairs(item, name);
+        } else if (name == "methods") {
+            scenario.methods = text(item, name);
+        } else if (name == "methodsFault") {
+            scenario.methodsFault = text(item, name);
+        } else if (name == "files") {
+            for (const auto& [path, content] : textPairs(item, name)) {
+                scenario.files[path] = content;
+            }
+        } else if (name == "jobs") {
+            for (const Value& job : expect(item, Value::Kind::list, name).items) {
+                Job read = readJob(job);
+                scenario.jobs[read.id] = read;
+            }
+        } else if (name == "launch") {
+            scenario.launch = readJob(item);
+        } else if (name == "replies") {
+            for (const auto& [operation, reply] : textPairs(item, name)) {
+                scenario.replies[operation] = reply;
+            }
+        } else {
+            fail("unknown member: " + name);
+        }
+    }
+    return scenario;
+}
+
+Scenario readScenarioFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        fail("cannot open " + path);
+    }
+    std::ostringstream text;
+    text << file.rdbuf();
+    return readScenario(text.str());
+}
+
+}  // namespace standin

@@ -1,0 +1,246 @@
+#include "StandIn/StandIn.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <openssl/pem.h>
+#include <openssl/ssl.h>
+#include <unistd.h>
+
+#include <stdexcept>
+
+#include "Channel.h"
+#include "HttpEndpoints.h"
+#include "RequestReader.h"
+#include "SoapExchange.h"
+
+namespace standin {
+
+namespace {
+
+// Workers serving connections side by side: enough for the clients of one test.
+constexpr int kWorkers = 12;
+
+// SOAP clients always name an action; other posts of XML are the HTTP endpoints'.
+bool isSoap(const HttpRequest& request) { return request.method == "POST" && request.headerCount("SOAPAction") > 0; }
+
+std::string faultEnvelope(const std::string& detail) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\">"
+           "<SOAP-ENV:Body><SOAP-ENV:Fault><faultcode>SOAP-ENV:Server</faultcode>"
+           "<faultstring>Server error</faultstring><detail>" +
+           detail + "</detail></SOAP-ENV:Fault></SOAP-ENV:Body></SOAP-ENV:Envelope>";
+}
+
+}  // namespace
+
+StandIn::StandIn(Scenario scenario, Handler handler, bool keepBodies, Limits limits)
+    : m_scenario(std::move(scenario)), m_handler(std::move(handler)), m_keepBodies(keepBodies), m_limits(limits) {
+    listen();
+}
+
+StandIn::StandIn(Handler handler, bool keepBodies) : StandIn(Scenario(), std::move(handler), keepBodies) {}
+
+void StandIn::listen() {
+    m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = 0;
+    socklen_t size = sizeof address;
+    if (m_listener < 0 || ::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(m_listener, 128) != 0 || ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
+        if (m_listener >= 0) {
+            ::close(m_listener);
+        }
+        throw std::runtime_error("the stand-in cannot listen on the loopback");
+    }
+    m_port = ntohs(address.sin_port);
+    for (int i = 0; i < kWorkers; ++i) {
+        m_workers.emplace_back([this] { work(); });
+    }
+    m_acceptor = std::thread([this] { accept(); });
+}
+
+StandIn::~StandIn() {
+    m_stop = true;
+    m_queueReady.notify_all();
+    m_acceptor.join();
+    for (std::thread& worker : m_workers) {
+        worker.join();
+    }
+    for (const auto& [connection, number] : m_queue) {
+        ::close(connection);
+    }
+    ::close(m_listener);
+    SSL_CTX_free(m_tls.load());
+}
+
+void StandIn::useTls(const Certificate& certificate) {
+    SSL_CTX* context = SSL_CTX_new(TLS_server_method());
+    BIO* certificateBio = BIO_new_mem_buf(certificate.certificatePem.data(), static_cast<int>(certificate.certificatePem.size()));
+    BIO* keyBio = BIO_new_mem_buf(certificate.keyPem.data(), static_cast<int>(certificate.keyPem.size()));
+    X509* x509 = certificateBio == nullptr ? nullptr : PEM_read_bio_X509(certificateBio, nullptr, nullptr, nullptr);
+    EVP_PKEY* key = keyBio == nullptr ? nullptr : PEM_read_bio_PrivateKey(keyBio, nullptr, nullptr, nullptr);
+    const bool ok = context != nullptr && x509 != nullptr && key != nullptr &&
+                    SSL_CTX_use_certificate(context, x509) == 1 && SSL_CTX_use_PrivateKey(context, key) == 1 &&
+                    SSL_CTX_check_private_key(context) == 1;
+    X509_free(x509);
+    EVP_PKEY_free(key);
+    BIO_free(certificateBio);
+    BIO_free(keyBio);
+    if (!ok) {
+        SSL_CTX_free(context);
+        throw std::runtime_error("the stand-in cannot use the TLS certificate");
+    }
+    SSL_CTX_free(m_tls.exchange(context));
+}
+
+std::string StandIn::url(const std::string& path) const {
+    return (m_tls.load() != nullptr ? "https://127.0.0.1:" : "http://127.0.0.1:") + std::to_string(m_port) + path;
+}
+
+std::u16string StandIn::wideUrl(const std::string& path) const {
+    const std::string narrow = url(path);
+    return std::u16string(narrow.begin(), narrow.end());
+}
+
+std::vector<HttpRequest> StandIn::requests() const {
+    std::lock_guard<std::mutex> guard(m_logLock);
+    return m_log;
+}
+
+void StandIn::inject(const Fault& fault, int times) {
+    std::lock_guard<std::mutex> guard(m_logLock);
+    for (int i = 0; i < times; ++i) {
+        m_faults.push_back(fault);
+    }
+}
+
+std::optional<Fault> StandIn::nextFault() {
+    std::lock_guard<std::mutex> guard(m_logLock);
+    if (m_faults.empty()) {
+        return std::nullopt;
+    }
+    Fault fault = m_faults.front();
+    m_faults.pop_front();
+    return fault;
+}
+
+void StandIn::accept() {
+    while (!m_stop) {
+        pollfd waiting{m_listener, POLLIN, 0};
+        if (::poll(&waiting, 1, 50) <= 0) {
+            continue;
+        }
+        const int connection = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
+        if (connection >= 0) {
+            std::lock_guard<std::mutex> guard(m_queueLock);
+            m_queue.emplace_back(connection, ++m_connections);
+            m_queueReady.notify_one();
+        }
+    }
+}
+
+void StandIn::work() {
+    for (;;) {
+        std::pair<int, int> next;
+        {
+            std::unique_lock<std::mutex> guard(m_queueLock);
+            m_queueReady.wait(guard, [this] { return m_stop || !m_queue.empty(); });
+            if (m_stop) {
+                return;
+            }
+            next = m_queue.front();
+            m_queue.pop_front();
+        }
+        serve(next.first, next.second);
+        ::close(next.first);
+    }
+}
+
+void StandIn::pause(std::chrono::milliseconds delay) {
+    const auto until = std::chrono::steady_clock::now() + delay;
+    while (!m_stop && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+void StandIn::serve(int connection, int number) {
+    SSL_CTX* tls = m_tls.load();
+    const std::unique_ptr<Channel> channel =
+        tls != nullptr ? tlsChannel(connection, tls, m_limits.read) : plainChannel(connection, m_limits.read);
+    if (!channel) {
+        return;
+    }
+    std::string raw;
+    std::optional<HttpRequest> read = readRequest(*channel, m_limits, m_keepBodies, raw);
+    if (!read) {
+        return;
+    }
+    HttpRequest& request = *read;
+    request.connection = number;
+    const std::optional<Fault> fault = nextFault();
+    std::string response;
+    if (isSoap(request)) {
+        Exchange exchange;
+        exchange.scenario = &m_scenario;
+        exchange.stateLock = &m_stateLock;
+        exchange.connection = connection;
+        exchange.self = url();
+        exchange.input = std::move(raw);
+        if (!fault || fault->kind == Fault::Kind::delay) {
+            serveSoap(exchange);
+        }
+        request.operation = exchange.operation;
+        request.echo = exchange.echo;
+        request.payloads = exchange.payloads;
+        response = std::move(exchange.output);
+    } else if (!fault || fault->kind == Fault::Kind::delay) {
+        response = httpResponse(answerHttp(request));
+    }
+    {
+        std::lock_guard<std::mutex> guard(m_logLock);
+        m_log.push_back(request);
+    }
+    if (fault) {
+        switch (fault->kind) {
+            case Fault::Kind::drop:
+                return;
+            case Fault::Kind::soapFault:
+                response = httpResponse({500, faultEnvelope(fault->detail)});
+                break;
+            case Fault::Kind::httpStatus:
+                response = httpResponse({fault->status, "<html><body><h1>Service unavailable</h1></body></html>",
+                                         "text/html"});
+                break;
+            case Fault::Kind::truncated: {
+                const std::string whole = httpResponse({200, faultEnvelope("cut short")});
+                response = whole.substr(0, whole.size() / 2);
+                break;
+            }
+            case Fault::Kind::notXml:
+                response = httpResponse({200, "this is not XML"});
+                break;
+            case Fault::Kind::delay:
+                pause(fault->delay);
+                break;
+        }
+    }
+    channel->sendAll(response);
+}
+
+HttpAnswer StandIn::answerHttp(const HttpRequest& request) {
+    if (m_handler) {
+        if (std::optional<HttpAnswer> answer = m_handler(request)) {
+            return *answer;
+        }
+    }
+    if (std::optional<HttpAnswer> answer = answerEndpoint(request, m_scenario, m_stateLock)) {
+        return *answer;
+    }
+    return HttpAnswer{404, "<html><body>Not found</body></html>", "text/html"};
+}
+
+}  // namespace standin

@@ -1,0 +1,56 @@
+// standin: the stand-in as a program, for demos and tests of other programs.
+//   standin [--scenario <file.json>] [--port-file <file>]
+// Listens on 127.0.0.1 at a free port, writes the port to the port file (removed at the end), and
+// stops on SIGTERM or SIGINT with the exit code 0.
+#include <csignal>
+#include <cstdio>
+#include <exception>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include "StandIn/StandIn.h"
+
+int main(int argc, char** argv) {
+    std::string scenarioFile;
+    std::string portFile;
+    for (int i = 1; i < argc; ++i) {
+        const std::string option = argv[i];
+        if ((option == "--scenario" || option == "--port-file") && i + 1 < argc) {
+            (option == "--scenario" ? scenarioFile : portFile) = argv[++i];
+        } else {
+            std::cerr << "usage: standin [--scenario <file.json>] [--port-file <file>]\n";
+            return 2;
+        }
+    }
+    // The signals are waited for, not handled: blocked before any thread starts, so that every
+    // thread inherits the mask.
+    sigset_t stopping;
+    sigemptyset(&stopping);
+    sigaddset(&stopping, SIGTERM);
+    sigaddset(&stopping, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &stopping, nullptr);
+    try {
+        standin::StandIn server(scenarioFile.empty() ? standin::Scenario() : standin::readScenarioFile(scenarioFile));
+        if (!portFile.empty()) {
+            // Written under another name and renamed, so that a reader never sees half of it.
+            const std::string partial = portFile + ".partial";
+            std::ofstream(partial) << server.port() << "\n";
+            if (std::rename(partial.c_str(), portFile.c_str()) != 0) {
+                std::cerr << "standin: cannot write " << portFile << "\n";
+                return 1;
+            }
+        } else {
+            std::cout << server.port() << std::endl;
+        }
+        int signal = 0;
+        sigwait(&stopping, &signal);
+        if (!portFile.empty()) {
+            std::remove(portFile.c_str());
+        }
+    } catch (const std::exception& error) {
+        std::cerr << "standin: " << error.what() << "\n";
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,54 @@
+// The client side of the stand-in's tests: a SOAP context prepared as the service client prepares
+// its own, calling the stand-in through the generated stubs.
+#pragma once
+
+#include <string>
+
+#include "Farwire2/MessageContext.h"
+#include "StandIn/StandIn.h"
+#include "soapH.h"
+
+namespace standintest {
+
+inline char* text(const char* literal) { return const_cast<char*>(literal); }
+
+class Client {
+public:
+    explicit Client(const standin::StandIn& server) : endpoint(server.url("/vlt/locator")) {
+        Farwire2::prepareMessageContext(&context);
+    }
+    ~Client() {
+        soap_destroy(&context);
+        soap_end(&context);
+    }
+    Client(const Client&) = delete;
+    Client& operator=(const Client&) = delete;
+
+    // The values of the settings as "name=value;" in order; empty after an error.
+    std::string settings(int& error) {
+        NameValuePairArray pairs;
+        error = soap_call_vlt__GetConfigurationSettings(&context, endpoint.c_str(), "", pairs);
+        std::string out;
+        for (int i = 0; error == SOAP_OK && i < pairs.__size; ++i) {
+            out += std::string(pairs.__ptr[i].name) + "=";
+            for (int v = 0; pairs.__ptr[i].values != nullptr && v < pairs.__ptr[i].values->__size; ++v) {
+                out += pairs.__ptr[i].values->__ptr[v];
+            }
+            out += ";";
+        }
+        soap_destroy(&context);
+        soap_end(&context);
+        return out;
+    }
+
+    soap context;
+    std::string endpoint;
+};
+
+inline standin::Scenario settingsScenario() {
+    standin::Scenario scenario;
+    scenario.settings = {{"RUNNERENDPOINT", "{self}/vlt/runner"}, {"SERVERVERSION", "20.1"}};
+    return scenario;
+}
+
+}  // namespace standintest

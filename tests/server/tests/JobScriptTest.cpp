@@ -1,0 +1,181 @@
+// A scripted job as a client polls it, and the state served through the generated stubs.
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include "Client.h"
+
+namespace standintest {
+namespace {
+
+TEST(StandInJobs, FollowTheirScriptUntilReleased) {
+    standin::Scenario scenario;
+    standin::Job job;
+    job.id = "J1";
+    job.statuses = {12, 2, 2, 6};
+    job.results = {{"out", {"1", "2"}}, {"log", {"done"}}};
+    job.errors = {"component 3 failed"};
+    job.statistics = "stats";
+    job.data = "<data/>";
+    scenario.jobs["J1"] = job;
+    standin::StandIn server(scenario);
+    Client client(server);
+    const char* endpoint = client.endpoint.c_str();
+
+    for (const int expected : {12, 2, 2, 6}) {
+        int status = -1;
+        ASSERT_EQ(soap_call_vlt__GetJobStatus(&client.context, endpoint, "", text("S1"), text("J1"), status), SOAP_OK);
+        EXPECT_EQ(status, expected);
+    }
+    NameValuePairArray results;
+    ASSERT_EQ(soap_call_vlt__GetJobResults2(&client.context, endpoint, "", text("S1"), text("J1"), 0, results), SOAP_OK);
+    ASSERT_EQ(results.__size, 2);
+    EXPECT_STREQ(results.__ptr[0].name, "out");
+    ASSERT_EQ(results.__ptr[0].values->__size, 2);
+    EXPECT_STREQ(results.__ptr[0].values->__ptr[1], "2");
+    EXPECT_STREQ(results.__ptr[1].values->__ptr[0], "done");
+
+    vlt__GetJobErrorsResponse errors;
+    ASSERT_EQ(soap_call_vlt__GetJobErrors(&client.context, endpoint, "", text("S1"), text("J1"), errors), SOAP_OK);
+    ASSERT_EQ(errors._return.errors->__size, 1);
+    EXPECT_STREQ(errors._return.errors->__ptr[0], "component 3 failed");
+    xsd__base64Binary statistics;
+    ASSERT_EQ(soap_call_vlt__GetJobStatistics2(&client.context, endpoint, "", text("S1"), text("J1"), text(""), 0,
+                                               statistics), SOAP_OK);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(statistics.__ptr), statistics.__size), "stats");
+    xsd__base64Binary data;
+    ASSERT_EQ(soap_call_vlt__GetJobData(&client.context, endpoint, "", text("S1"), text("J1"), text("xml"), data),
+              SOAP_OK);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(data.__ptr), data.__size), "<data/>");
+
+    vlt__EmptyResponse released;
+    ASSERT_EQ(soap_call_vlt__ReleaseJob(&client.context, endpoint, "", text("S1"), text("J1"), released), SOAP_OK);
+    int status = -1;
+    EXPECT_EQ(soap_call_vlt__GetJobStatus(&client.context, endpoint, "", text("S1"), text("J1"), status),
+              SOAP_CLI_FAULT);
+
+    const std::vector<standin::HttpRequest> log = server.requests();
+    ASSERT_EQ(log.size(), 10u);
+    EXPECT_EQ(log[0].operation, "GetJobStatus");
+    EXPECT_EQ(log[4].operation, "GetJobResults2");
+    EXPECT_EQ(log[8].echo, "<vlt:ReleaseJob><sessionID>S1</sessionID><jobID>J1</jobID></vlt:ReleaseJob>");
+    EXPECT_NE(log[0].connection, log[1].connection);
+}
+
+// A launched echo job answers the parameter values it was launched with.
+TEST(StandInJobs, AnEchoJobAnswersTheParametersOfItsLaunch) {
+    standin::StandIn server(standin::readScenario(
+        R"({"launch": {"id": "template", "statuses": [12, 6], "results": {"x": ["y"]}, "echo": true}})"));
+    Client client(server);
+    const char* endpoint = client.endpoint.c_str();
+    char* value = text("42");
+    StringArray values;
+    values.__ptr = &value;
+    values.__size = 1;
+    vlt__NameValuePair pair;
+    pair.name = text("threshold");
+    pair.values = &values;
+    NameValuePairArray parameters;
+    parameters.__ptr = &pair;
+    parameters.__size = 1;
+    char* jobID = nullptr;
+    ASSERT_EQ(soap_call_vlt__LaunchJob(&client.context, endpoint, "", text("S1"), text(""), text("P"), &parameters,
+                                       jobID), SOAP_OK);
+    EXPECT_STREQ(jobID, "JOB-1");
+    int status = 0;
+    ASSERT_EQ(soap_call_vlt__GetJobStatus(&client.context, endpoint, "", text("S1"), jobID, status), SOAP_OK);
+    EXPECT_EQ(status, 12);
+    NameValuePairArray results;
+    ASSERT_EQ(soap_call_vlt__GetJobResults2(&client.context, endpoint, "", text("S1"), jobID, 0, results), SOAP_OK);
+    ASSERT_EQ(results.__size, 1);
+    EXPECT_STREQ(results.__ptr[0].name, "threshold");
+    EXPECT_STREQ(results.__ptr[0].values->__ptr[0], "42");
+    // Another launch is another job; without a launch job in the scenario a launch is a fault.
+    ASSERT_EQ(soap_call_vlt__LaunchProtocol(&client.context, endpoint, "", text("S1"), text("P"), nullptr, jobID),
+              SOAP_OK);
+    EXPECT_STREQ(jobID, "JOB-2");
+    standin::StandIn bare;
+    Client other(bare);
+    EXPECT_EQ(soap_call_vlt__LaunchProtocol(&other.context, other.endpoint.c_str(), "", text("S1"), text("P"), nullptr,
+                                            jobID), SOAP_SVR_FAULT);
+}
+
+TEST(StandInState, LoginSessionsSettingsAndMethodsComeFromTheScenario) {
+    standin::StandIn server(standin::readScenario(R"({
+        "users": [{"name": "u", "password": "p", "session": "S1", "properties": {"key": "S1", "username": "u"}}],
+        "settings": {"RUNNERENDPOINT": "{self}/vlt/runner"},
+        "methods": "0;Login;ListMethods",
+        "replies": {"GetVeltraneRoot": "<vlt:GetVeltraneRootResponse><_param_7>/srv</_param_7></vlt:GetVeltraneRootResponse>"}
+    })"));
+    Client client(server);
+    const char* endpoint = client.endpoint.c_str();
+
+    char* session = nullptr;
+    ASSERT_EQ(soap_call_vlt__Login(&client.context, endpoint, "", text("u"), text("p"), text("t"), text("1"), nullptr,
+                                   session), SOAP_OK);
+    EXPECT_STREQ(session, "S1");
+    EXPECT_EQ(soap_call_vlt__Login(&client.context, endpoint, "", text("u"), text("wrong"), text("t"), text("1"),
+                                   nullptr, session), SOAP_CLI_FAULT);
+
+    NameValuePairArray properties;
+    ASSERT_EQ(soap_call_vlt__GetValidSessionID2(&client.context, endpoint, "", text("S1"), text("t"), text("1"),
+                                                text("m"), nullptr, properties), SOAP_OK);
+    ASSERT_EQ(properties.__size, 2);
+    EXPECT_STREQ(properties.__ptr[1].name, "username");
+
+    int error = 0;
+    EXPECT_EQ(client.settings(error), "RUNNERENDPOINT=" + server.url("/vlt/runner") + ";");
+    EXPECT_EQ(error, SOAP_OK);
+
+    char* methods = nullptr;
+    ASSERT_EQ(soap_call_vlt__ListMethods(&client.context, endpoint, "", text("S1"), methods), SOAP_OK);
+    EXPECT_STREQ(methods, "0;Login;ListMethods");
+
+    char* root = nullptr;
+    ASSERT_EQ(soap_call_vlt__GetVeltraneRoot(&client.context, endpoint, "", text("S1"), root), SOAP_OK);
+    EXPECT_STREQ(root, "/srv");
+    // An operation the scenario says nothing of is a server fault, not an empty answer.
+    char* url = nullptr;
+    EXPECT_EQ(soap_call_vlt__GetEndpoint2(&client.context, endpoint, "", text("S1"), text("X"), 0, url), SOAP_SVR_FAULT);
+}
+
+TEST(StandInState, ZippedFilesTravelBothWaysAndTheLogKeepsThePayload) {
+    standin::StandIn server;
+    Client client(server);
+    const char* endpoint = client.endpoint.c_str();
+    const std::string content(5000, 'z');
+    uLongf size = compressBound(static_cast<uLong>(content.size()));
+    std::string packed(size, '\0');
+    compress(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(content.data()),
+             static_cast<uLong>(content.size()));
+    xsd__base64Binary data;
+    data.__ptr = reinterpret_cast<unsigned char*>(packed.data());
+    data.__size = static_cast<int>(size);
+    vlt__EmptyResponse done;
+    ASSERT_EQ(soap_call_vlt__UploadFileZipped(&client.context, endpoint, "", text("S1"), text("up/z"), &data, false,
+                                              done), SOAP_OK);
+    ASSERT_EQ(server.requests().back().payloads.size(), 1u);
+    EXPECT_EQ(server.requests().back().payloads[0], content);
+
+    xsd__base64Binary back;
+    ASSERT_EQ(soap_call_vlt__DownloadFileZipped(&client.context, endpoint, "", text("S1"), text("up/z"), back), SOAP_OK);
+    std::string unpacked(content.size(), '\0');
+    uLongf unpackedSize = static_cast<uLongf>(unpacked.size());
+    ASSERT_EQ(uncompress(reinterpret_cast<Bytef*>(unpacked.data()), &unpackedSize, back.__ptr,
+                         static_cast<uLong>(back.__size)), Z_OK);
+    EXPECT_EQ(unpacked, content);
+
+    // A cut stream is refused, and nothing is stored.
+    data.__size = static_cast<int>(size / 2);
+    EXPECT_EQ(soap_call_vlt__UploadFileZipped(&client.context, endpoint, "", text("S1"), text("up/cut"), &data, false,
+                                              done), SOAP_CLI_FAULT);
+    EXPECT_EQ(server.scenario().files.count("up/cut"), 0u);
+}
+
+TEST(StandInState, BadScenariosAreRefusedWithTheReason) {
+    for (const char* json : {"{\"users\": 3}", "{\"jobs\": [{\"statuses\": [1]}]}", "{\"unknown\": 1}", "{\"users\": ["}) {
+        EXPECT_THROW(standin::readScenario(json), std::runtime_error) << json;
+    }
+}
+
+}  // namespace
+}  // namespace standintest
