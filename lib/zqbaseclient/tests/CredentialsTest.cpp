@@ -430,12 +430,15 @@ TEST(ClientSession, NoPasswordKeyOrCredentialsStringReachesTheLog) {
                                       withFirstTokenByte(text, 9), text + u"A"}) {
         session.SetSessionKey(bad.c_str(), &error);
     }
-    // A body that does not unscramble: the debug target hears of it.
+    // A body that does not unscramble: the debug target hears of it. Under another key the cipher
+    // usually refuses the padding; about once in 256 the padding happens to pass and the garbage
+    // then fails as Base64 instead.
     zqtest::TestKeyCredentials otherKey;
-    EXPECT_EQ(refusal(otherKey, text), "Decrypt failed");
+    const std::string refused = refusal(otherKey, text);
+    EXPECT_TRUE(refused == "Decrypt failed" || refused == "Decode failed") << refused;
     kestrel::Exception::setDebugTarget("CredentialDebug", false);
 
-    EXPECT_TRUE(logMentions("Decrypt failed"));
+    EXPECT_TRUE(logMentions(refused));
     EXPECT_FALSE(logMentions(narrowText.substr(0, 16)));
     EXPECT_FALSE(logMentions(narrowText.substr(20, 16)));
     EXPECT_FALSE(logMentions("pa55"));
