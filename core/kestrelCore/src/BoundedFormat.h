@@ -1,5 +1,7 @@
 // Formatting of message texts: an 8,000-unit buffer first, the measured length when the text is
-// longer, and the first 7,999 units when memory for the whole text cannot be had.
+// longer, and the first 7,999 units when memory for the whole text cannot be had. When even the
+// short text cannot be stored, std::bad_alloc leaves; the exception record and the log lines
+// decide what that means for them.
 #pragma once
 
 #include <string>

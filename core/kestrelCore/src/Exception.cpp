@@ -13,6 +13,9 @@
 #include "kestrelCore/ExceptionKinds.h"
 
 namespace kestrel {
+
+const char16_t* const kexMessageNotKept = u"No more memory is available: the message of this error could not be kept";
+
 namespace {
 
 const char* const kStackPrefix = "Kestrel Error: ";
@@ -40,6 +43,17 @@ std::u16string unformattable(const char* format) {
         text += wideFormat;
     }
     return text;
+}
+
+// Runs a change of the record whose allocations may fail as std::bad_alloc; such a failure leaves
+// as the system's memory error.
+template <class Body>
+void reportingMemory(Body&& body) {
+    try {
+        body();
+    } catch (const std::bad_alloc&) {
+        throw MemoryException(1, 0);
+    }
 }
 
 }  // namespace
@@ -70,11 +84,22 @@ Exception::~Exception() {
     });
 }
 
+// A copy is made wherever an error is rethrown, so it never fails: one that cannot copy the stack
+// keeps the fixed text of a message that could not be kept.
 void Exception::AssignFrom(const Exception& other) {
-    m_messageStack = other.m_messageStack;
     m_tracedProtocolStateInfo = other.m_tracedProtocolStateInfo;
     m_charBlock = static_cast<const char*>(nullptr);
     m_wideBlock = static_cast<const char16_t*>(nullptr);
+    try {
+        m_messageStack = other.m_messageStack;
+        m_messageLost = other.m_messageLost;
+    } catch (const std::bad_alloc&) {
+        m_messageStack.clear();
+        m_messageLost = true;
+    } catch (const MemoryException&) {
+        m_messageStack.clear();
+        m_messageLost = true;
+    }
 }
 
 void Exception::rethrow() const {
@@ -88,6 +113,14 @@ const char16_t* Exception::GetExceptionName() const {
 // ---- Adding messages
 
 void Exception::pushEntry(const char16_t* text, std::size_t length, bool truncated) {
+    if (m_messageLost) {
+        // The fixed text becomes a real entry, so that the new message follows it.
+        MessageEntry lost;
+        lost.message = kexMessageNotKept;
+        lost.location = u"";
+        m_messageStack.push_back(std::move(lost));
+        m_messageLost = false;
+    }
     MessageEntry entry;
     entry.message.assign(text, static_cast<std::uint32_t>(length));
     entry.location = u"";
@@ -99,43 +132,74 @@ void Exception::pushEntry(const char16_t* text, std::size_t length, bool truncat
     }
 }
 
-void Exception::SetMessageOnStack(const char16_t* format, FormatArgs args) {
-    std::u16string text;
-    detail::FormatOutcome outcome = detail::boundedFormat(format, args, text);
-    if (outcome == detail::FormatOutcome::Failed) {
-        text = unformattable(format);
+// Making an error never fails with another error: when the first message of an exception cannot
+// be kept for lack of memory (its text, its entry or the stack's room), the fixed text
+// kexMessageNotKept, which needs no allocation, stands for it, and the error keeps its kind. A
+// later message that cannot be added fails as the memory error and leaves the stack as it was.
+template <class Build>
+void Exception::addMessage(Build&& build) {
+    const bool first = entryCount() == 0;
+    try {
+        std::u16string text;
+        const bool truncated = build(text);
+        pushEntry(text.data(), text.size(), truncated);
+        return;
+    } catch (const std::bad_alloc&) {
+        if (!first) {
+            throw MemoryException(1, static_cast<int>(sizeof(MessageEntry)));
+        }
+    } catch (const MemoryException&) {
+        if (!first) {
+            throw;
+        }
     }
-    pushEntry(text.data(), text.size(), outcome == detail::FormatOutcome::Truncated);
+    m_messageLost = true;
+    if (!m_delayedLogging) {
+        MirrorErrorMessage(ErrorLogLocation, s_errorLogSize, kStackPrefix, kexMessageNotKept, true);
+    }
+}
+
+void Exception::SetMessageOnStack(const char16_t* format, FormatArgs args) {
+    addMessage([&](std::u16string& text) {
+        const detail::FormatOutcome outcome = detail::boundedFormat(format, args, text);
+        if (outcome == detail::FormatOutcome::Failed) {
+            text = unformattable(format);
+        }
+        return outcome == detail::FormatOutcome::Truncated;
+    });
 }
 
 void Exception::SetMessageOnStack(const char* format, FormatArgs args) {
-    std::string narrow;
-    detail::FormatOutcome outcome = detail::boundedFormat(format, args, narrow);
-    std::u16string text =
-        outcome == detail::FormatOutcome::Failed ? unformattable(format)
-                                                 : detail::widenMessage(narrow);
-    pushEntry(text.data(), text.size(), outcome == detail::FormatOutcome::Truncated);
+    addMessage([&](std::u16string& text) {
+        std::string narrow;
+        const detail::FormatOutcome outcome = detail::boundedFormat(format, args, narrow);
+        text = outcome == detail::FormatOutcome::Failed ? unformattable(format) : detail::widenMessage(narrow);
+        return outcome == detail::FormatOutcome::Truncated;
+    });
 }
 
 void Exception::appendMessage(PlainText text) {
-    if (text.narrow != nullptr) {
-        std::u16string wide = detail::widenMessage(std::string(text.narrow));
-        pushEntry(wide.data(), wide.size(), false);
-        return;
-    }
-    const char16_t* wide = text.wide != nullptr ? text.wide : u"";
-    pushEntry(wide, std::char_traits<char16_t>::length(wide), false);
+    addMessage([&](std::u16string& wide) {
+        if (text.narrow != nullptr) {
+            wide = detail::widenMessage(std::string(text.narrow));
+        } else if (text.wide != nullptr) {
+            wide = text.wide;
+        }
+        return false;
+    });
 }
 
 void Exception::UpdateMessageOnStack(unsigned int index, const char16_t* format, FormatArgs args) {
     if (index >= m_messageStack.size()) {
         return;
     }
-    std::u16string text;
-    if (detail::boundedFormat(format, args, text) == detail::FormatOutcome::Failed) {
-        text = unformattable(format);
-    }
-    m_messageStack[index].message.assign(text.data(), static_cast<std::uint32_t>(text.size()));
+    reportingMemory([&] {
+        std::u16string text;
+        if (detail::boundedFormat(format, args, text) == detail::FormatOutcome::Failed) {
+            text = unformattable(format);
+        }
+        m_messageStack[index].message.assign(text.data(), static_cast<std::uint32_t>(text.size()));
+    });
 }
 
 void Exception::defineLocation(const char16_t* location) {
@@ -148,9 +212,11 @@ void Exception::defineLocation(const char* location) {
     if (m_messageStack.empty()) {
         return;
     }
-    std::u16string wide =
-        location != nullptr ? detail::widenMessage(std::string(location)) : std::u16string();
-    m_messageStack.back().location.assign(wide.data(), static_cast<std::uint32_t>(wide.size()));
+    reportingMemory([&] {
+        std::u16string wide =
+            location != nullptr ? detail::widenMessage(std::string(location)) : std::u16string();
+        m_messageStack.back().location.assign(wide.data(), static_cast<std::uint32_t>(wide.size()));
+    });
 }
 
 void Exception::setLocation(unsigned int index, const char16_t* location) {
@@ -172,29 +238,34 @@ void Exception::addHRESULTErrorToStack(int hr) {
 
 void Exception::CleanAll() {
     m_messageStack.clear();
+    m_messageLost = false;
 }
 
 // ---- Reading
 
-const char16_t* Exception::what() const {
-    return m_messageStack.empty() ? nullptr : m_messageStack.front().message.c_str();
-}
-
-const char16_t* Exception::getErrorMessage(unsigned int index) const {
-    if (index >= m_messageStack.size()) {
-        return u"";
+const char16_t* Exception::messageAt(std::size_t index) const {
+    if (m_messageLost) {
+        return kexMessageNotKept;
     }
     const char16_t* text = m_messageStack[index].message.c_str();
     return text != nullptr ? text : u"";
 }
 
+const char16_t* Exception::what() const {
+    return entryCount() == 0 ? nullptr : messageAt(0);
+}
+
+const char16_t* Exception::getErrorMessage(unsigned int index) const {
+    return index < entryCount() ? messageAt(index) : u"";
+}
+
 const char16_t* Exception::getErrorMessageBlock(const char16_t* separator) {
     m_wideBlock = u"";
-    for (std::size_t i = 0; i < m_messageStack.size(); ++i) {
+    for (std::size_t i = 0; i < entryCount(); ++i) {
         if (i > 0 && separator != nullptr) {
             m_wideBlock += separator;
         }
-        m_wideBlock += m_messageStack[i].message;
+        m_wideBlock += messageAt(i);
     }
     return m_wideBlock.c_str();
 }
@@ -202,12 +273,12 @@ const char16_t* Exception::getErrorMessageBlock(const char16_t* separator) {
 const char* Exception::getCharErrorMessageBlock(const char* separator) {
     try {
         std::string block;
-        for (std::size_t i = 0; i < m_messageStack.size(); ++i) {
+        for (std::size_t i = 0; i < entryCount(); ++i) {
             if (i > 0 && separator != nullptr) {
                 block += separator;
             }
-            const WideString& message = m_messageStack[i].message;
-            detail::appendUtf8(block, message.c_str(), message.getLength());
+            const char16_t* message = messageAt(i);
+            detail::appendUtf8(block, message, std::char_traits<char16_t>::length(message));
         }
         m_charBlock.assign(block.c_str(), static_cast<std::uint32_t>(block.size()));
     } catch (...) {
@@ -218,11 +289,15 @@ const char* Exception::getCharErrorMessageBlock(const char* separator) {
 
 void Exception::dumpStack(std::vector<WideString>& messages, std::vector<WideString>& locations,
                           bool clearAfter) {
-    messages.resize(m_messageStack.size());
-    locations.resize(m_messageStack.size());
+    messages.resize(entryCount());
+    locations.resize(entryCount());
     for (std::size_t i = 0; i < m_messageStack.size(); ++i) {
         messages[i] = m_messageStack[i].message;
         locations[i] = m_messageStack[i].location;
+    }
+    if (m_messageLost) {
+        messages[0] = kexMessageNotKept;
+        locations[0] = u"";
     }
     if (clearAfter) {
         CleanAll();
@@ -230,9 +305,8 @@ void Exception::dumpStack(std::vector<WideString>& messages, std::vector<WideStr
 }
 
 void Exception::mirrorAllMessages() {
-    for (const MessageEntry& entry : m_messageStack) {
-        MirrorErrorMessage(ErrorLogLocation, s_errorLogSize, kStackPrefix, entry.message.c_str(),
-                           true);
+    for (std::size_t i = 0; i < entryCount(); ++i) {
+        MirrorErrorMessage(ErrorLogLocation, s_errorLogSize, kStackPrefix, messageAt(i), true);
     }
 }
 

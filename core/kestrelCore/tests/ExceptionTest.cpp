@@ -1,10 +1,13 @@
 // The exception record: first messages of the kinds, the stack and its views, copying and logging.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "kestrelCore/AllocBase.h"
 #include "kestrelCore/ExceptionKinds.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
 
@@ -216,6 +219,116 @@ TEST_F(ExceptionRecord, HresultWithoutSystemTextPushesNothing) {
               (std::vector<std::string>{"AddHRESULTErrorToStack: HR not found",
                                         "AddHRESULTErrorToStack: ",
                                         "AddHRESULTErrorToStack: "}));
+}
+
+
+// ---- Making an exception while memory runs out
+
+// One way of making an exception, and the first messages it may end with: the whole text, or a
+// shortened form that the failing allocation allows; the fixed text of a message that could not
+// be kept is always allowed. `make` puts the first message in a text whose room is reserved, so
+// that the test itself allocates nothing while the switch is armed.
+struct MadeException {
+    const char* what;
+    std::function<void(std::u16string&)> make;
+    std::vector<std::u16string> messages;
+};
+
+void keepFirst(const Exception& e, std::u16string& out) { out = e.what() != nullptr ? e.what() : u"(null)"; }
+
+TEST_F(ExceptionRecord, MakingAnExceptionNeverFailsForLackOfMemory) {
+    const std::u16string longText(20000, u'q');
+    const Exception original(u"the original");
+    const std::vector<MadeException> cases = {
+        // A formatted wide message: its text and its entry both allocate.
+        {"wide format", [](std::u16string& out) { keepFirst(Exception(u"value %d of %ls", 7, u"seven"), out); },
+         {u"value 7 of seven"}},
+        // A narrow format is widened after formatting; the widening has its own text for no memory.
+        {"narrow format", [](std::u16string& out) { keepFirst(Exception("narrow %hs", "text"), out); },
+         {u"narrow text", u"Out of memory for text conversion"}},
+        {"plain wide text",
+         [](std::u16string& out) { keepFirst(Exception(kestrel::PlainText(u"as it stands %d")), out); },
+         {u"as it stands %d"}},
+        {"plain narrow text",
+         [](std::u16string& out) { keepFirst(Exception(kestrel::PlainText("narrow as it stands")), out); },
+         {u"narrow as it stands", u"Out of memory for text conversion"}},
+        // The marker of a format that cannot be applied is built on the heap too.
+        {"unformattable", [](std::u16string& out) { keepFirst(Exception(u"value %y", 3), out); },
+         {u"(unable to format message): value %y"}},
+        // Past the first buffer: the whole text, or its first 7,999 units when the long one fails.
+        {"long message", [&](std::u16string& out) { keepFirst(Exception(u"%ls!", longText.c_str()), out); },
+         {longText + u"!", longText.substr(0, 7999)}},
+        // The memory error is made the same way as any other.
+        {"memory error", [](std::u16string& out) { keepFirst(kestrel::MemoryException(2, 8), out); },
+         {u"No more memory is available: 2 objects of size 8 requested"}},
+        {"first message appended",
+         [](std::u16string& out) {
+             Exception e;
+             e.appendMessage(u"appended %d", 1);
+             keepFirst(e, out);
+         },
+         {u"appended 1"}},
+        // The copy that every rethrow makes.
+        {"copy", [&](std::u16string& out) { keepFirst(Exception(original), out); }, {u"the original"}},
+    };
+    for (const MadeException& made : cases) {
+        for (std::uint64_t n = 1;; ++n) {
+            std::u16string message;
+            message.reserve(longText.size() + 1);
+            kestrel::AllocFailure::start();
+            kestrel::AllocFailure::failNth(n);
+            bool threw = false;
+            try {
+                made.make(message);
+            } catch (...) {
+                threw = true;
+            }
+            const bool reached = kestrel::AllocFailure::hasFailed();
+            kestrel::AllocFailure::failNth(0);
+            const std::int64_t outstanding = kestrel::AllocFailure::outstanding();
+            kestrel::AllocFailure::stop();
+            EXPECT_FALSE(threw) << made.what << ", failing allocation " << n;
+            std::vector<std::u16string> allowed = made.messages;
+            if (reached) {
+                allowed.push_back(kestrel::kexMessageNotKept);
+            }
+            EXPECT_NE(std::find(allowed.begin(), allowed.end(), message), allowed.end())
+                << made.what << ", failing allocation " << n << ": " << kestrel::test::narrow(message.c_str());
+            EXPECT_EQ(outstanding, 0) << made.what << ", failing allocation " << n;
+            if (!reached || HasFailure()) {
+                break;
+            }
+        }
+    }
+}
+
+// A message added to an error that has one already fails as the memory error and leaves the
+// stack as it was.
+TEST_F(ExceptionRecord, AMessageThatCannotBeAddedFailsAsTheMemoryError) {
+    for (std::uint64_t n = 1;; ++n) {
+        Exception e(u"first");
+        kestrel::AllocFailure::start();
+        kestrel::AllocFailure::failNth(n);
+        std::string outcome = "added";
+        try {
+            e.appendMessage(u"second %d", 2);
+        } catch (const kestrel::MemoryException&) {
+            outcome = "memory error";
+        } catch (...) {
+            outcome = "a foreign error";
+        }
+        const bool reached = kestrel::AllocFailure::hasFailed();
+        kestrel::AllocFailure::failNth(0);
+        kestrel::AllocFailure::stop();
+        // A failure in writing the log line loses only the line.
+        EXPECT_TRUE(outcome == "added" || (reached && outcome == "memory error"))
+            << "failing allocation " << n << ": " << outcome;
+        EXPECT_EQ(std::u16string(e.getErrorMessageBlock(u",")), outcome == "added" ? u"first,second 2" : u"first")
+            << "failing allocation " << n;
+        if (!reached || HasFailure()) {
+            break;
+        }
+    }
 }
 
 }  // namespace

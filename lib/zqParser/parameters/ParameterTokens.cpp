@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "kestrel/Constants.h"
+#include "kestrel/OnFailure.h"
 #include "kestrel/ExpressionContext.h"
 #include "kestrel/ParameterReferences.h"
 #include "kestrel/StringValue.h"
@@ -93,6 +94,13 @@ public:
             const std::thread::id self = std::this_thread::get_id();
             if (mark) {
                 std::set<std::u16string>& keys = g_cycleKeys[self];
+                // A thread's entry lives only while it has marks: one made here for a mark that
+                // fails goes with it.
+                kestrel::OnFailure dropEntry([&] {
+                    if (keys.empty()) {
+                        g_cycleKeys.erase(self);
+                    }
+                });
                 if (keys.count(key) != 0) {
                     std::u16string pairs;
                     for (const std::u16string& each : keys) {

@@ -11,6 +11,7 @@
 #include "kestrelTestSupport/AllocationFailureLoop.h"
 #include "zqParser/ExpressionCache.h"
 #include "zqParser/ExpressionParser.h"
+#include "zqParser/ExpressionVariableFactory.h"
 #include "zqParser/FunctionFactory.h"
 #include "zqParserTestSupport/TestNodes.h"
 #include "zqParserTestSupport/Text.h"
@@ -156,6 +157,54 @@ TEST(AllocationFailure, ACheckCollectsItsMessagesOrFailsCleanly) {
             EXPECT_EQ(messages.getSize(), 10u) << "pass " << run.n();
         }
     });
+}
+
+
+// Every rule of the grammar, its recovery from errors and a defined function's call, parsed (and the
+// good ones run) with each allocation failing in turn: a parse hands out its whole script or fails
+// cleanly, and keeps nothing of what it built on the way.
+TEST(AllocationFailure, EveryRuleParsesWhollyOrFailsCleanly) {
+    zqFunctionFactory::DefineFunction(WideString(u"number ffAllocDefined(number x, string y)"),
+                                      WideString(u"#z := x; y . #z"));
+    const char16_t* const scripts[] = {
+        // Loops, blocks, break and return.
+        u"#i := 0; while #i < 3 loop #i++; if #i > 1 then break; end if; end loop; "
+        u"foreach #x in #i loop #n += 1; end loop; return #i",
+        // Indexes, prefix and postfix updates, every assignment.
+        u"#a[1][2] := 'x'; ++#a[1][2]; --#a[1]; #a[1]--; #b .= 'c'; #b -= 1; #b *= 2; #b /= 3",
+        // The keyword tests, conditional, modulo and the variables of every sigil.
+        u"#x is not case like 'a*' or #y between 1 and 2 and #z is defined and #w unique or "
+        u"#x nocase rlike 'a' or #x ne 'c' or (@g ? %l % 3 : x)",
+        // Comments, numbers and joined double-quoted strings.
+        u"/* c */ 1 + .5 + 1e3 + 2.5E-2 . \"y\" \"z\" // d\n",
+        // Errors that each rule recovers from.
+        u"1 + ; if then; for #i in 1 .. loop end loop; #a[; f(; x is; 1 ? 2",
+        // A function the factory does not know, and a lexical error.
+        u"nosuchfunction(1); 'unterminated",
+        // A defined function's call, bound when it runs.
+        u"ffAllocDefined(1, 'a')",
+    };
+    for (const char16_t* script : scripts) {
+        SCOPED_TRACE(narrow(script));
+        const WideString text(script);
+        failEachAllocation([&](FailingRun& run) {
+            run([&] {
+                try {
+                    Array<WideString> names;
+                    zqPropertyUseMap uses(31);
+                    kestrel::Ptr<zqExpressionListImp> parsed =
+                        zqExpressionParser::ParseExpression(text, nullptr, &names, &uses);
+                    kestrel::ExpressionContext context;
+                    parsed->getString(context);
+                } catch (const kestrel::Exception&) {
+                    // A script's own failure is a complete outcome; only a failed allocation passes.
+                    if (kestrel::AllocFailure::hasFailed()) {
+                        throw;
+                    }
+                }
+            });
+        });
+    }
 }
 
 }  // namespace

@@ -541,21 +541,23 @@ void runComponentScript(kestrel::test::FailingRun& run) {
         job->ancestors.emplace_back(protocol.get());
         component->parameters()._setContext(job.get());
         define(*component, u"pwd", u"secret", u"PasswordType");
-        // No token: the token evaluation of parameter texts is not what this loop tests.
         define(*component, u"b", u"v");
+        // A text with a token, evaluated when the script reads it.
+        define(*component, u"t", u"<$(b)>");
         Ptr<CPropertyCollection> record = CPropertyCollection::newInstance();
         kestrel::ExpressionContext context(job.get(), static_cast<kestrel::iDataRecord*>(nullptr), record.get(),
                                            nullptr, nullptr);
-        // The parse is outside the failing run: what is tested is the built-ins' evaluation.
-        Ptr<zqExpressionListImp> script = zqExpressionParser::ParseExpression(
-            WideString(u"setparam(\"n\", \"v\"); sethelp(\"h\", \"t\"); reorderparams(\"h\"); "
-                       u"#r := GetComponent(1); getparam(\"pwd\") + getparam(\"b\") + getrawparam(\"b\") + "
-                       u"getcomponentname(GetIthChildComponent(1, #r))"),
-            job.get());
         std::string result;
-        const bool failed = run([&] { result = narrow(script->getString(context).c_str()); });
+        const bool failed = run([&] {
+            Ptr<zqExpressionListImp> script = zqExpressionParser::ParseExpression(
+                WideString(u"setparam(\"n\", \"v\"); sethelp(\"h\", \"t\"); reorderparams(\"h\"); "
+                           u"#r := GetComponent(1); getparam(\"pwd\") + getparam(\"b\") + getrawparam(\"b\") + "
+                           u"getcomponentname(GetIthChildComponent(1, #r)) + getparam(\"t\")"),
+                job.get());
+            result = narrow(script->getString(context).c_str());
+        });
         if (!failed) {
-            EXPECT_EQ(result, "*****vvc1");
+            EXPECT_EQ(result, "*****vvc1<v>");
         }
         WideString password;
         component->parameters().get(u"pwd")->getRawValue().getString(password);

@@ -479,11 +479,10 @@ TEST_F(NodeFunctions, TreeChangesFailCleanlyWhenMemoryRunsOut) {
         kestrel::test::failEachAllocation([&](kestrel::test::FailingRun& failing) {
             Ptr<iNode> tree(m_b2->cloneNode(true));
             refer(u"t", tree.get());
-            // Only the evaluation runs out of memory: the parse is tested on its own.
-            kestrel::Ptr<zqExpressionListImp> parsed =
-                zqExpressionParser::ParseExpression(kestrel::WideString(script), m_testContext.get());
+            kestrel::Ptr<zqExpressionListImp> parsed;
             failing([&] {
                 try {
+                    parsed = zqExpressionParser::ParseExpression(kestrel::WideString(script), m_testContext.get());
                     parsed->getString(m_context);
                 } catch (const kestrel::Exception&) {
                     // A script's own refusal is a complete outcome; only a failed allocation passes.

@@ -11,6 +11,7 @@
 #include "kestrel/StringArrayValue.h"
 #include "kestrelCore/Exception.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
+#include "kestrelTestSupport/AllocationFailureLoop.h"
 #include "kestrelTestSupport/DataDoubles.h"
 #include "zqParser/Parameter.h"
 #include "zqParser/ParameterCollection.h"
@@ -283,6 +284,43 @@ TEST(ParameterText, LimitStringLengthCutsLongTexts) {
     WideString four(u"abcd");
     EXPECT_EQ(std::u16string(CParameter::LimitStringLength(three, 3).c_str()), u"abc");
     EXPECT_EQ(std::u16string(CParameter::LimitStringLength(four, 3).c_str()), u"abc...");
+}
+
+
+// A text with every kind of token read while memory runs out: each pass builds its own parameters
+// and globals, reads the text and lets everything go. A read gives the whole text or a clean error,
+// and keeps no block, not even a mark of the cycle detector.
+TEST(ParameterTokensAllocationFailure, AReadGivesTheWholeTextOrAnErrorAndKeepsNothing) {
+    kestrel::test::failEachAllocation([](kestrel::test::FailingRun& run) {
+        Ptr<zqParserTest::JobContextDouble> context(zqParserTest::JobContextDouble::make());
+        Ptr<CParameterCollection> collection(CParameterCollection::newInstance());
+        Ptr<kestrel::test::TestNode> root(kestrel::test::TestNode::make(u"root"));
+        context->parameters = collection.get();
+        collection->_setContext(context.get());
+        context->globalData = root.get();
+        root->addChild(u"globals")->properties().define(u"P", u"global P", 0);
+        const auto set = [&](const char16_t* name, std::vector<const char16_t*> values) {
+            collection->declare(name);
+            kestrel::StringArrayValue texts;
+            for (const char16_t* value : values) {
+                texts.add(value);
+            }
+            collection->find(name)->setValue(texts);
+        };
+        set(u"a", {u"x", u"y"});
+        set(u"y", {u"1"});
+        set(u"x1", {u"nested"});
+        set(u"w", {u"whole"});
+        // A list, a nested name, a global, an unknown token (reported) and a whole-text token.
+        set(u"T", {u"<$(a);$(x$(y));$(P);$(zz)>", u"$(w)"});
+        // The texts are joined outside the run: the standard string's failures are the test's own.
+        const kestrel::Value* value = nullptr;
+        if (!run([&] { value = &collection->find(u"T")->getValue(); })) {
+            EXPECT_EQ(joined(*value), u"<x,y;nested;global P;$(zz)>|whole");
+        }
+        collection->_setContext(nullptr);
+        context->parameters = nullptr;
+    });
 }
 
 }  // namespace

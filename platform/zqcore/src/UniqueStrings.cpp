@@ -4,6 +4,7 @@
 #include <atomic>
 #include <functional>
 #include <mutex>
+#include <new>
 #include <shared_mutex>
 #include <string>
 #include <string_view>
@@ -11,6 +12,7 @@
 
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
+#include "kestrelCore/ExceptionKinds.h"
 
 namespace {
 
@@ -53,7 +55,8 @@ State& state() {
     return *instance;
 }
 
-// One more hold on the table's copy of text.
+// One more hold on the table's copy of text; a new text that cannot be stored fails as the memory
+// error.
 const char16_t* takeHold(State& s, const char16_t* text) {
     const std::u16string_view wanted(text);
     {
@@ -64,10 +67,16 @@ const char16_t* takeHold(State& s, const char16_t* text) {
             return found->first.c_str();
         }
     }
-    std::unique_lock exclusive(s.lock);
-    const auto entry = s.table.try_emplace(std::u16string(wanted)).first;
-    entry->second.count.fetch_add(1, std::memory_order_relaxed);
-    return entry->first.c_str();
+    try {
+        std::unique_lock exclusive(s.lock);
+        const auto entry = s.table.try_emplace(std::u16string(wanted)).first;
+        entry->second.count.fetch_add(1, std::memory_order_relaxed);
+        return entry->first.c_str();
+    } catch (const std::bad_alloc&) {
+        // The insertion left the table as it was. The lock is already given back: making the error
+        // writes to the error log.
+        throw kestrel::MemoryException(1, static_cast<int>((wanted.size() + 1) * sizeof(char16_t)));
+    }
 }
 
 // One hold less on previous, which must be the table's copy with a hold on it; true when that was

@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdint>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "kestrelCore/ExceptionKinds.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
+#include "kestrelTestSupport/AllocationFailureLoop.h"
 
 namespace {
 
@@ -104,6 +107,39 @@ TEST(UniqueStrings, ANameWhoseLastHoldGoesWhileOthersTakeItStaysWhole) {
     EXPECT_EQ(wrong.load(), 0);
     EXPECT_EQ(zqUniqueStrings::GetHoldCount(name.c_str()), 0u);
     EXPECT_EQ(zqUniqueStrings::GetSize(), sizeBefore);
+}
+
+
+// A new name that cannot be stored for lack of memory fails as the system's memory error, with
+// the table as it was: no entry for the new name, and the hold on the previous name kept.
+TEST(UniqueStrings, ANewNameThatCannotBeStoredFailsAsTheMemoryError) {
+    const char16_t* const before = u"UniqueStrings.before";
+    // Longer than a standard string keeps in place, so that the copy allocates.
+    const char16_t* const after = u"UniqueStrings.a new name that the table must copy";
+    const std::uint64_t made = kestrel::test::failEachAllocation([&](kestrel::test::FailingRun& run) {
+        const char16_t* held = zqUniqueStrings::GetUniqueString(before, nullptr, nullptr);
+        const char16_t* renamed = nullptr;
+        bool memoryError = false;
+        const bool failed = run([&] {
+            try {
+                renamed = zqUniqueStrings::GetUniqueString(after, held, nullptr);
+            } catch (const kestrel::MemoryException&) {
+                memoryError = true;
+                throw;
+            }
+        });
+        if (failed) {
+            EXPECT_TRUE(memoryError) << "failing allocation " << run.n();
+            EXPECT_EQ(zqUniqueStrings::GetHoldCount(after), 0u) << "failing allocation " << run.n();
+            EXPECT_EQ(zqUniqueStrings::GetHoldCount(before), 1u) << "failing allocation " << run.n();
+            zqUniqueStrings::GetUniqueString(nullptr, held, nullptr);
+        } else {
+            EXPECT_EQ(zqUniqueStrings::GetHoldCount(after), 1u);
+            EXPECT_EQ(zqUniqueStrings::GetHoldCount(before), 0u);
+            zqUniqueStrings::GetUniqueString(nullptr, renamed, nullptr);
+        }
+    });
+    EXPECT_GT(made, 0u);
 }
 
 }  // namespace

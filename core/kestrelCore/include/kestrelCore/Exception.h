@@ -2,6 +2,7 @@
 // that every method follows, the error-log settings, warnings and debug targets.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <vector>
@@ -34,6 +35,9 @@ extern const char16_t* const kexDestructorCaught;           // "%ls::~%ls: Quill
 extern const char16_t* const kexDestructorThrown;           // "%ls::~%ls: Quillon exception rethrown"
 extern const char16_t* const kexDestructorSevereCaught;     // "%ls::~%ls: Severe error suppressed"
 extern const char16_t* const kexDestructorSevereThrown;     // "%ls::~%ls: Severe error thrown"
+// The first message of an error whose own message could not be kept for lack of memory; the
+// error keeps it without allocating.
+extern const char16_t* const kexMessageNotKept;
 
 class Exception {
 public:
@@ -92,7 +96,7 @@ public:
     // ---- Reading
     // The first message, or null when the stack is empty.
     const char16_t* what() const;
-    unsigned int getMessageTotal() const { return static_cast<unsigned int>(m_messageStack.size()); }
+    unsigned int getMessageTotal() const { return static_cast<unsigned int>(entryCount()); }
     // The message of entry `index`; an empty text when out of range.
     const char16_t* getErrorMessage(unsigned int index) const;
     const char16_t* getErrorMessageBlock(const char16_t* separator);
@@ -284,6 +288,14 @@ private:
     static bool LockLogFile(int fd, bool lock);
 
     void AssignFrom(const Exception& other);
+    // Adds the message that `build` writes into its text (returning whether it was cut short); see
+    // Exception.cpp for what a failed allocation does.
+    template <class Build>
+    void addMessage(Build&& build);
+    // The entries as the readers see them: the stack, or the fixed text alone when the first
+    // message could not be kept.
+    std::size_t entryCount() const { return m_messageLost ? 1 : m_messageStack.size(); }
+    const char16_t* messageAt(std::size_t index) const;
     [[noreturn]] void throwCopy() const;
     void pushEntry(const char16_t* text, std::size_t length, bool truncated);
     void catchGenericV(const char16_t* format, FormatArgs args);
@@ -294,6 +306,9 @@ private:
                                    FormatArgs args);
 
     std::vector<MessageEntry> m_messageStack;
+    // The first message could not be kept for lack of memory: the stack is empty and
+    // kexMessageNotKept stands for that message until a later message is added.
+    bool m_messageLost = false;
     bool m_delayedLogging = false;
     bool m_tracedProtocolStateInfo = false;
     NarrowString m_charBlock;
