@@ -34,7 +34,7 @@ const std::set<std::string> kServed = {
     "Login",         "GetValidSessionID2", "GetConfigurationSettings", "GetEndpoint",       "ListMethods",
     "DownloadFile",  "UploadFileZipped",   "DownloadFileZipped",       "LaunchJob",         "LaunchProtocol",
     "GetJobStatus",  "GetJobResults2",     "GetJobStatistics2",        "GetJobErrors",      "GetJobData",
-    "ReleaseJob"};
+    "ReleaseJob",    "LaunchJobFromXML"};
 
 // The element the stub reads its answer from: "vlt:<operation>Response", or the shared response
 // record the service definition names as the operation's result.
@@ -108,8 +108,9 @@ TEST(StandInGolden, EveryStubRequestReachesTheStandInEqualAndReadsItsAnswer) {
         const std::string fault = client.context.fault != nullptr && client.context.fault->faultstring != nullptr
                                       ? client.context.fault->faultstring
                                       : "";
-        // The golden zipped upload carries a cut zlib stream, which the stand-in refuses.
-        if (operation == "UploadFileZipped") {
+        // The golden zipped upload carries a cut zlib stream and the launch from XML unzipped text:
+        // the stand-in refuses both.
+        if (operation == "UploadFileZipped" || operation == "LaunchJobFromXML") {
             EXPECT_EQ(result, SOAP_CLI_FAULT);
             EXPECT_EQ(fault, "The compressed data is damaged");
         } else {

@@ -138,6 +138,75 @@ TEST(StandInState, LoginSessionsSettingsAndMethodsComeFromTheScenario) {
     EXPECT_EQ(soap_call_vlt__GetEndpoint2(&client.context, endpoint, "", text("S1"), text("X"), 0, url), SOAP_SVR_FAULT);
 }
 
+// Bytes in the zlib framing that zipped payloads travel in.
+std::string zippedText(const std::string& content) {
+    uLongf size = compressBound(static_cast<uLong>(content.size()));
+    std::string packed(size, '\0');
+    compress(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(content.data()),
+             static_cast<uLong>(content.size()));
+    packed.resize(size);
+    return packed;
+}
+
+xsd__base64Binary blockOf(std::string& bytes) {
+    xsd__base64Binary block;
+    block.__ptr = reinterpret_cast<unsigned char*>(bytes.data());
+    block.__size = static_cast<int>(bytes.size());
+    return block;
+}
+
+// An echo job launched from a zipped protocol answers the values of the protocol's own top-level
+// parameters (one value, several values), not those of the components inside it.
+TEST(StandInJobs, AnEchoJobFromXmlAnswersTheProtocolsTopLevelValues) {
+    standin::StandIn server(standin::readScenario(R"({"launch": {"id": "template", "statuses": [6], "echo": true}})"));
+    Client client(server);
+    const char* endpoint = client.endpoint.c_str();
+    const std::string protocol =
+        "<vlt:data object=\"Veltrane.Protocol.1\"><vlt:component name=\"P\">"
+        "<vlt:arg name=\"threshold\" multi=\"false\"><vlt:value>42</vlt:value></vlt:arg>"
+        "<vlt:arg name=\"files\"><vlt:value>a.txt</vlt:value><vlt:value>b\xC3\xA9.txt</vlt:value></vlt:arg>"
+        "</vlt:component><vlt:protocol><vlt:component name=\"inner\">"
+        "<vlt:arg name=\"hidden\" multi=\"false\"><vlt:value>no</vlt:value></vlt:arg></vlt:component>"
+        "</vlt:protocol></vlt:data>";
+    std::string zippedProtocol = zippedText(protocol);
+    std::string zippedGlobal = zippedText("<vlt:data/>");
+    xsd__base64Binary protocolBlock = blockOf(zippedProtocol);
+    xsd__base64Binary globalBlock = blockOf(zippedGlobal);
+    char* jobID = nullptr;
+    ASSERT_EQ(soap_call_vlt__LaunchJobFromXML(&client.context, endpoint, "", text("S1"), text("run-1"), &protocolBlock,
+                                              &globalBlock, jobID), SOAP_OK)
+        << (client.context.fault != nullptr ? client.context.fault->faultstring : "");
+    EXPECT_STREQ(jobID, "run-1");
+    EXPECT_EQ(server.requests().back().payloads, (std::vector<std::string>{protocol, "<vlt:data/>"}));
+    NameValuePairArray results;
+    ASSERT_EQ(soap_call_vlt__GetJobResults2(&client.context, endpoint, "", text("S1"), jobID, 0, results), SOAP_OK);
+    std::string answered;
+    for (int i = 0; i < results.__size; ++i) {
+        answered += std::string(results.__ptr[i].name) + "=";
+        for (int v = 0; v < results.__ptr[i].values->__size; ++v) {
+            answered += std::string(v > 0 ? "|" : "") + results.__ptr[i].values->__ptr[v];
+        }
+        answered += ";";
+    }
+    EXPECT_EQ(answered, "threshold=42;files=a.txt|b\xC3\xA9.txt;");
+
+    // A damaged stream and a document that is no protocol are the sender's faults, and start nothing.
+    struct Case {
+        std::string bytes;
+        const char* fault;
+    } cases[] = {
+        {zippedProtocol.substr(0, zippedProtocol.size() / 2), "The compressed data is damaged"},
+        {zippedText("<vlt:data><unclosed"), "The protocol cannot be read"},
+    };
+    for (Case& c : cases) {
+        xsd__base64Binary bad = blockOf(c.bytes);
+        EXPECT_EQ(soap_call_vlt__LaunchJobFromXML(&client.context, endpoint, "", text("S1"), text("bad"), &bad,
+                                                  &globalBlock, jobID), SOAP_CLI_FAULT);
+        EXPECT_STREQ(client.context.fault->faultstring, c.fault);
+    }
+    EXPECT_EQ(server.scenario().jobs.count("bad"), 0u);
+}
+
 TEST(StandInState, ZippedFilesTravelBothWaysAndTheLogKeepsThePayload) {
     standin::StandIn server;
     Client client(server);
