@@ -34,7 +34,8 @@ const std::set<std::string> kServed = {
     "Login",         "GetValidSessionID2", "GetConfigurationSettings", "GetEndpoint",       "ListMethods",
     "DownloadFile",  "UploadFileZipped",   "DownloadFileZipped",       "LaunchJob",         "LaunchProtocol",
     "GetJobStatus",  "GetJobResults2",     "GetJobStatistics2",        "GetJobErrors",      "GetJobData",
-    "ReleaseJob",    "LaunchJobFromXML"};
+    "ReleaseJob",    "LaunchJobFromXML",   "GetFolderContents",        "DoesFileExist",     "CreateFile",
+    "DeleteFile",    "MoveFile",           "CopyFile"};
 
 // The element the stub reads its answer from: "vlt:<operation>Response", or the shared response
 // record the service definition names as the operation's result.
@@ -58,7 +59,7 @@ std::string responseElement(const std::string& operation) {
     return "vlt:" + operation + "Response";
 }
 
-// State for the arguments the golden calls pass (session "s", job "j1", file "data/a.txt"), and an
+// State for the arguments the golden calls pass (session "s", job "j1", files under "data"), and an
 // answer of its own for every other operation: its response element, empty.
 standin::Scenario goldenScenario(const std::map<std::string, std::string>& rows) {
     standin::Scenario scenario;
@@ -66,6 +67,7 @@ standin::Scenario goldenScenario(const std::map<std::string, std::string>& rows)
     scenario.settings = {{"RUNNERENDPOINT", "{self}/vlt/runner"}};
     scenario.methods = "a;b";
     scenario.files["data/a.txt"] = "text";
+    scenario.files["data/in/x.txt"] = "x";
     standin::Job job;
     job.id = "j1";
     job.statuses = {6};
@@ -103,6 +105,8 @@ TEST(StandInGolden, EveryStubRequestReachesTheStandInEqualAndReadsItsAnswer) {
     order.push_back("ReleaseJob");
     for (const std::string& operation : order) {
         SCOPED_TRACE(operation);
+        // Every call finds the file the golden rows name, though one before it deleted or moved it.
+        server.scenario().files["data/a.txt"] = "text";
         const std::size_t before = server.requests().size();
         const int result = calls.at(operation)(&client.context, client.endpoint.c_str());
         const std::string fault = client.context.fault != nullptr && client.context.fault->faultstring != nullptr

@@ -240,6 +240,51 @@ TEST(StandInState, ZippedFilesTravelBothWaysAndTheLogKeepsThePayload) {
     EXPECT_EQ(server.scenario().files.count("up/cut"), 0u);
 }
 
+// The file tree operations work on the scenario's files; a folder is there while a file lies under it.
+TEST(StandInState, TheFileTreeFollowsItsOperations) {
+    standin::StandIn server(standin::readScenario(R"({"files": {"d/a.txt": "abc", "d/sub/b.txt": "b"}})"));
+    Client client(server);
+    const char* endpoint = client.endpoint.c_str();
+    soap* c = &client.context;
+    auto contents = [&](const char* folder) {
+        FileDataArray entries;
+        std::string out;
+        if (soap_call_vlt__GetFolderContents(c, endpoint, "", text("S1"), text(folder), entries) != SOAP_OK) {
+            return std::string("fault: ") + c->fault->faultstring;
+        }
+        for (int i = 0; i < entries.__size; ++i) {
+            out += std::string(entries.__ptr[i].name) + (entries.__ptr[i].isFolder ? "/" : "") + ":" +
+                   entries.__ptr[i].size + ";";
+        }
+        return out;
+    };
+    auto exists = [&](const char* path) {
+        bool result = false;
+        EXPECT_EQ(soap_call_vlt__DoesFileExist(c, endpoint, "", text("S1"), text(path), result), SOAP_OK);
+        return result;
+    };
+    vlt__EmptyResponse done;
+    EXPECT_EQ(contents("d"), "a.txt:3;sub/:0;");
+    EXPECT_TRUE(exists("d/a.txt"));
+    EXPECT_TRUE(exists("d/sub"));
+    EXPECT_FALSE(exists("d/s"));
+    EXPECT_EQ(soap_call_vlt__CopyFile(c, endpoint, "", text("S1"), text("d/a.txt"), text("d/sub/c.txt"), done), SOAP_OK);
+    EXPECT_EQ(soap_call_vlt__MoveFile(c, endpoint, "", text("S1"), text("d/sub/b.txt"), text("e/b.txt"), done), SOAP_OK);
+    EXPECT_EQ(soap_call_vlt__CreateFile(c, endpoint, "", text("S1"), text("d/new.txt"), done), SOAP_OK);
+    EXPECT_EQ(soap_call_vlt__DeleteFile(c, endpoint, "", text("S1"), text("d/a.txt"), done), SOAP_OK);
+    EXPECT_EQ(contents("d"), "new.txt:0;sub/:0;");
+    EXPECT_EQ(contents("d/sub"), "c.txt:3;");
+    EXPECT_EQ(server.scenario().files.at("e/b.txt"), "b");
+    // Nothing is overwritten or found that is not there.
+    EXPECT_EQ(soap_call_vlt__CopyFile(c, endpoint, "", text("S1"), text("e/b.txt"), text("d/sub/c.txt"), done),
+              SOAP_CLI_FAULT);
+    EXPECT_EQ(server.scenario().files.at("d/sub/c.txt"), "abc");
+    EXPECT_EQ(soap_call_vlt__MoveFile(c, endpoint, "", text("S1"), text("d/a.txt"), text("d/z.txt"), done),
+              SOAP_CLI_FAULT);
+    EXPECT_EQ(soap_call_vlt__DeleteFile(c, endpoint, "", text("S1"), text("d/a.txt"), done), SOAP_CLI_FAULT);
+    EXPECT_EQ(contents("nowhere"), "fault: Folder not found");
+}
+
 TEST(StandInState, BadScenariosAreRefusedWithTheReason) {
     for (const char* json : {"{\"users\": 3}", "{\"jobs\": [{\"statuses\": [1]}]}", "{\"unknown\": 1}", "{\"users\": ["}) {
         EXPECT_THROW(standin::readScenario(json), std::runtime_error) << json;
