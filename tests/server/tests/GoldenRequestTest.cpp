@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <mutex>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -106,7 +107,10 @@ TEST(StandInGolden, EveryStubRequestReachesTheStandInEqualAndReadsItsAnswer) {
     for (const std::string& operation : order) {
         SCOPED_TRACE(operation);
         // Every call finds the file the golden rows name, though one before it deleted or moved it.
-        server.scenario().files["data/a.txt"] = "text";
+        {
+            std::lock_guard<std::mutex> guard(server.stateLock());
+            server.scenario().files["data/a.txt"] = "text";
+        }
         const std::size_t before = server.requests().size();
         const int result = calls.at(operation)(&client.context, client.endpoint.c_str());
         const std::string fault = client.context.fault != nullptr && client.context.fault->faultstring != nullptr

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <mutex>
+
 #include "Client.h"
 
 namespace standintest {
@@ -274,11 +276,15 @@ TEST(StandInState, TheFileTreeFollowsItsOperations) {
     EXPECT_EQ(soap_call_vlt__DeleteFile(c, endpoint, "", text("S1"), text("d/a.txt"), done), SOAP_OK);
     EXPECT_EQ(contents("d"), "new.txt:0;sub/:0;");
     EXPECT_EQ(contents("d/sub"), "c.txt:3;");
-    EXPECT_EQ(server.scenario().files.at("e/b.txt"), "b");
+    auto fileText = [&](const char* path) {
+        std::lock_guard<std::mutex> guard(server.stateLock());
+        return server.scenario().files.at(path);
+    };
+    EXPECT_EQ(fileText("e/b.txt"), "b");
     // Nothing is overwritten or found that is not there.
     EXPECT_EQ(soap_call_vlt__CopyFile(c, endpoint, "", text("S1"), text("e/b.txt"), text("d/sub/c.txt"), done),
               SOAP_CLI_FAULT);
-    EXPECT_EQ(server.scenario().files.at("d/sub/c.txt"), "abc");
+    EXPECT_EQ(fileText("d/sub/c.txt"), "abc");
     EXPECT_EQ(soap_call_vlt__MoveFile(c, endpoint, "", text("S1"), text("d/a.txt"), text("d/z.txt"), done),
               SOAP_CLI_FAULT);
     EXPECT_EQ(soap_call_vlt__DeleteFile(c, endpoint, "", text("S1"), text("d/a.txt"), done), SOAP_CLI_FAULT);
