@@ -2,14 +2,15 @@
 
 #include <cstdint>
 
-#include "Xylem/XMLReaderFunctions.h"
 #include "kestrel/ArrayValue.h"
+#include "kestrel/Class.h"
+#include "kestrel/Constants.h"
 #include "kestrel/ObjPtr.h"
 #include "kestrel/Ptr.h"
 #include "kestrel/Value.h"
 #include "kestrel/iProperty.h"
+#include "kestrel/iXML.h"
 #include "kestrelCore/Unicode.h"
-#include "zqParser/ParameterCollection.h"
 
 namespace standin {
 namespace {
@@ -44,13 +45,17 @@ std::vector<std::string> valuesOf(const kestrel::Value& value) {
 }  // namespace
 
 std::optional<Pairs> topLevelParameters(const std::string& protocolXml) {
-    // The reader makes the protocol's parameter collections by class tag: naming the class here
-    // keeps its library bound to the program.
-    if (CParameterCollection::Tag().getName() == nullptr) {
-        return std::nullopt;
-    }
+    // The reader is made by its class tag, as the client libraries make it: a program that serves
+    // launches from XML binds the reader's library (XmlReaderBinding.cpp); without it such a launch
+    // is refused.
     try {
-        kestrel::ObjPtr<kestrel::CXMLReaderFunctions> reader(kestrel::CXMLReaderFunctions::newInstance());
+        kestrel::ObjPtr<kestrel::Object> made(kestrel::newInstance(VLT_XMLReaderFunctionsTag));
+        auto* reader = made.get() != nullptr
+                           ? static_cast<kestrel::iXMLReaderFunctions*>(made->getAs(kestrel::iXMLReaderFunctions::Tag()))
+                           : nullptr;
+        if (reader == nullptr) {
+            return std::nullopt;
+        }
         reader->SetReferenceResolutionHandling(0, nullptr);
         kestrel::Array<unsigned char> bytes;
         bytes.append(reinterpret_cast<const unsigned char*>(protocolXml.data()),
