@@ -7,6 +7,7 @@
 #include <string>
 
 #include "OperationRecords.h"
+#include "ProtocolParameters.h"
 #include "zqcore/Compress.h"
 #include "SoapExchange.h"
 
@@ -263,8 +264,9 @@ int vlt__DownloadFileZipped(soap* soap, char* sessionID, char* sourcePath, xsd__
 
 namespace {
 
-// Starts a copy of the scenario's launch job; its id, or a fault on the context.
-int launch(soap* soap, char* jobIDHint, NameValuePairArray* parameters, char*& jobID) {
+// Starts a copy of the scenario's launch job; an echo job answers, as its results, the parameter
+// values it was launched with. Its id, or a fault on the context.
+int launch(soap* soap, char* jobIDHint, const standin::Pairs& parameters, char*& jobID) {
     Exchange& exchange = exchangeOf(soap);
     std::lock_guard<std::mutex> guard(*exchange.stateLock);
     standin::Scenario& scenario = *exchange.scenario;
@@ -275,19 +277,24 @@ int launch(soap* soap, char* jobIDHint, NameValuePairArray* parameters, char*& j
     job.id = textOf(jobIDHint).empty() ? "JOB-" + std::to_string(++scenario.launched) : textOf(jobIDHint);
     job.polls = 0;
     if (job.echo) {
-        job.results.clear();
-        for (int i = 0; parameters != nullptr && i < parameters->__size; ++i) {
-            const vlt__NameValuePair& pair = parameters->__ptr[i];
-            std::vector<std::string> values;
-            for (int v = 0; pair.values != nullptr && v < pair.values->__size; ++v) {
-                values.push_back(textOf(pair.values->__ptr[v]));
-            }
-            job.results.emplace_back(textOf(pair.name), values);
-        }
+        job.results = parameters;
     }
     jobID = copy(soap, job.id);
     scenario.jobs[job.id] = job;
     return SOAP_OK;
+}
+
+standin::Pairs pairsOf(const NameValuePairArray* parameters) {
+    standin::Pairs pairs;
+    for (int i = 0; parameters != nullptr && i < parameters->__size; ++i) {
+        const vlt__NameValuePair& pair = parameters->__ptr[i];
+        std::vector<std::string> values;
+        for (int v = 0; pair.values != nullptr && v < pair.values->__size; ++v) {
+            values.push_back(textOf(pair.values->__ptr[v]));
+        }
+        pairs.emplace_back(textOf(pair.name), values);
+    }
+    return pairs;
 }
 
 }  // namespace
@@ -297,14 +304,35 @@ int vlt__LaunchJob(soap* soap, char* sessionID, char* jobIDHint, char* protocolN
     if (standinRecord_LaunchJob(soap, sessionID, jobIDHint, protocolName, parameters) != SOAP_OK) {
         return soap->error;
     }
-    return launch(soap, jobIDHint, parameters, jobID);
+    return launch(soap, jobIDHint, pairsOf(parameters), jobID);
 }
 
 int vlt__LaunchProtocol(soap* soap, char* sessionID, char* protocolName, NameValuePairArray* parameters, char*& jobID) {
     if (standinRecord_LaunchProtocol(soap, sessionID, protocolName, parameters) != SOAP_OK) {
         return soap->error;
     }
-    return launch(soap, nullptr, parameters, jobID);
+    return launch(soap, nullptr, pairsOf(parameters), jobID);
+}
+
+// The protocol arrives zipped; its top-level parameter values are what an echo job answers.
+int vlt__LaunchJobFromXML(soap* soap, char* sessionID, char* jobIDHint, xsd__base64Binary* zippedProtocolXML,
+                          xsd__base64Binary* zippedGlobalXML, char*& jobID) {
+    if (standinRecord_LaunchJobFromXML(soap, sessionID, jobIDHint, zippedProtocolXML, zippedGlobalXML) != SOAP_OK) {
+        return soap->error;
+    }
+    Exchange& exchange = exchangeOf(soap);
+    const std::optional<std::string> protocol = unzipped(zippedProtocolXML);
+    const std::optional<std::string> global = unzipped(zippedGlobalXML);
+    if (!protocol || !global) {
+        return soap_sender_fault(soap, "The compressed data is damaged", nullptr);
+    }
+    exchange.payloads.push_back(*protocol);
+    exchange.payloads.push_back(*global);
+    const std::optional<standin::Pairs> parameters = standin::topLevelParameters(*protocol);
+    if (!parameters) {
+        return soap_sender_fault(soap, "The protocol cannot be read", nullptr);
+    }
+    return launch(soap, jobIDHint, *parameters, jobID);
 }
 
 int vlt__GetJobStatistics2(soap* soap, char* sessionID, char* jobID, char* hint, int flags, xsd__base64Binary& jobStats) {

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <mutex>
+
 #include "Client.h"
 
 namespace standintest {
@@ -138,6 +140,75 @@ TEST(StandInState, LoginSessionsSettingsAndMethodsComeFromTheScenario) {
     EXPECT_EQ(soap_call_vlt__GetEndpoint2(&client.context, endpoint, "", text("S1"), text("X"), 0, url), SOAP_SVR_FAULT);
 }
 
+// Bytes in the zlib framing that zipped payloads travel in.
+std::string zippedText(const std::string& content) {
+    uLongf size = compressBound(static_cast<uLong>(content.size()));
+    std::string packed(size, '\0');
+    compress(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(content.data()),
+             static_cast<uLong>(content.size()));
+    packed.resize(size);
+    return packed;
+}
+
+xsd__base64Binary blockOf(std::string& bytes) {
+    xsd__base64Binary block;
+    block.__ptr = reinterpret_cast<unsigned char*>(bytes.data());
+    block.__size = static_cast<int>(bytes.size());
+    return block;
+}
+
+// An echo job launched from a zipped protocol answers the values of the protocol's own top-level
+// parameters (one value, several values), not those of the components inside it.
+TEST(StandInJobs, AnEchoJobFromXmlAnswersTheProtocolsTopLevelValues) {
+    standin::StandIn server(standin::readScenario(R"({"launch": {"id": "template", "statuses": [6], "echo": true}})"));
+    Client client(server);
+    const char* endpoint = client.endpoint.c_str();
+    const std::string protocol =
+        "<vlt:data object=\"Veltrane.Protocol.1\"><vlt:component name=\"P\">"
+        "<vlt:arg name=\"threshold\" multi=\"false\"><vlt:value>42</vlt:value></vlt:arg>"
+        "<vlt:arg name=\"files\"><vlt:value>a.txt</vlt:value><vlt:value>b\xC3\xA9.txt</vlt:value></vlt:arg>"
+        "</vlt:component><vlt:protocol><vlt:component name=\"inner\">"
+        "<vlt:arg name=\"hidden\" multi=\"false\"><vlt:value>no</vlt:value></vlt:arg></vlt:component>"
+        "</vlt:protocol></vlt:data>";
+    std::string zippedProtocol = zippedText(protocol);
+    std::string zippedGlobal = zippedText("<vlt:data/>");
+    xsd__base64Binary protocolBlock = blockOf(zippedProtocol);
+    xsd__base64Binary globalBlock = blockOf(zippedGlobal);
+    char* jobID = nullptr;
+    ASSERT_EQ(soap_call_vlt__LaunchJobFromXML(&client.context, endpoint, "", text("S1"), text("run-1"), &protocolBlock,
+                                              &globalBlock, jobID), SOAP_OK)
+        << (client.context.fault != nullptr ? client.context.fault->faultstring : "");
+    EXPECT_STREQ(jobID, "run-1");
+    EXPECT_EQ(server.requests().back().payloads, (std::vector<std::string>{protocol, "<vlt:data/>"}));
+    NameValuePairArray results;
+    ASSERT_EQ(soap_call_vlt__GetJobResults2(&client.context, endpoint, "", text("S1"), jobID, 0, results), SOAP_OK);
+    std::string answered;
+    for (int i = 0; i < results.__size; ++i) {
+        answered += std::string(results.__ptr[i].name) + "=";
+        for (int v = 0; v < results.__ptr[i].values->__size; ++v) {
+            answered += std::string(v > 0 ? "|" : "") + results.__ptr[i].values->__ptr[v];
+        }
+        answered += ";";
+    }
+    EXPECT_EQ(answered, "threshold=42;files=a.txt|b\xC3\xA9.txt;");
+
+    // A damaged stream and a document that is no protocol are the sender's faults, and start nothing.
+    struct Case {
+        std::string bytes;
+        const char* fault;
+    } cases[] = {
+        {zippedProtocol.substr(0, zippedProtocol.size() / 2), "The compressed data is damaged"},
+        {zippedText("<vlt:data><unclosed"), "The protocol cannot be read"},
+    };
+    for (Case& c : cases) {
+        xsd__base64Binary bad = blockOf(c.bytes);
+        EXPECT_EQ(soap_call_vlt__LaunchJobFromXML(&client.context, endpoint, "", text("S1"), text("bad"), &bad,
+                                                  &globalBlock, jobID), SOAP_CLI_FAULT);
+        EXPECT_STREQ(client.context.fault->faultstring, c.fault);
+    }
+    EXPECT_EQ(server.scenario().jobs.count("bad"), 0u);
+}
+
 TEST(StandInState, ZippedFilesTravelBothWaysAndTheLogKeepsThePayload) {
     standin::StandIn server;
     Client client(server);
@@ -169,6 +240,55 @@ TEST(StandInState, ZippedFilesTravelBothWaysAndTheLogKeepsThePayload) {
     EXPECT_EQ(soap_call_vlt__UploadFileZipped(&client.context, endpoint, "", text("S1"), text("up/cut"), &data, false,
                                               done), SOAP_CLI_FAULT);
     EXPECT_EQ(server.scenario().files.count("up/cut"), 0u);
+}
+
+// The file tree operations work on the scenario's files; a folder is there while a file lies under it.
+TEST(StandInState, TheFileTreeFollowsItsOperations) {
+    standin::StandIn server(standin::readScenario(R"({"files": {"d/a.txt": "abc", "d/sub/b.txt": "b"}})"));
+    Client client(server);
+    const char* endpoint = client.endpoint.c_str();
+    soap* c = &client.context;
+    auto contents = [&](const char* folder) {
+        FileDataArray entries;
+        std::string out;
+        if (soap_call_vlt__GetFolderContents(c, endpoint, "", text("S1"), text(folder), entries) != SOAP_OK) {
+            return std::string("fault: ") + c->fault->faultstring;
+        }
+        for (int i = 0; i < entries.__size; ++i) {
+            out += std::string(entries.__ptr[i].name) + (entries.__ptr[i].isFolder ? "/" : "") + ":" +
+                   entries.__ptr[i].size + ";";
+        }
+        return out;
+    };
+    auto exists = [&](const char* path) {
+        bool result = false;
+        EXPECT_EQ(soap_call_vlt__DoesFileExist(c, endpoint, "", text("S1"), text(path), result), SOAP_OK);
+        return result;
+    };
+    vlt__EmptyResponse done;
+    EXPECT_EQ(contents("d"), "a.txt:3;sub/:0;");
+    EXPECT_TRUE(exists("d/a.txt"));
+    EXPECT_TRUE(exists("d/sub"));
+    EXPECT_FALSE(exists("d/s"));
+    EXPECT_EQ(soap_call_vlt__CopyFile(c, endpoint, "", text("S1"), text("d/a.txt"), text("d/sub/c.txt"), done), SOAP_OK);
+    EXPECT_EQ(soap_call_vlt__MoveFile(c, endpoint, "", text("S1"), text("d/sub/b.txt"), text("e/b.txt"), done), SOAP_OK);
+    EXPECT_EQ(soap_call_vlt__CreateFile(c, endpoint, "", text("S1"), text("d/new.txt"), done), SOAP_OK);
+    EXPECT_EQ(soap_call_vlt__DeleteFile(c, endpoint, "", text("S1"), text("d/a.txt"), done), SOAP_OK);
+    EXPECT_EQ(contents("d"), "new.txt:0;sub/:0;");
+    EXPECT_EQ(contents("d/sub"), "c.txt:3;");
+    auto fileText = [&](const char* path) {
+        std::lock_guard<std::mutex> guard(server.stateLock());
+        return server.scenario().files.at(path);
+    };
+    EXPECT_EQ(fileText("e/b.txt"), "b");
+    // Nothing is overwritten or found that is not there.
+    EXPECT_EQ(soap_call_vlt__CopyFile(c, endpoint, "", text("S1"), text("e/b.txt"), text("d/sub/c.txt"), done),
+              SOAP_CLI_FAULT);
+    EXPECT_EQ(fileText("d/sub/c.txt"), "abc");
+    EXPECT_EQ(soap_call_vlt__MoveFile(c, endpoint, "", text("S1"), text("d/a.txt"), text("d/z.txt"), done),
+              SOAP_CLI_FAULT);
+    EXPECT_EQ(soap_call_vlt__DeleteFile(c, endpoint, "", text("S1"), text("d/a.txt"), done), SOAP_CLI_FAULT);
+    EXPECT_EQ(contents("nowhere"), "fault: Folder not found");
 }
 
 TEST(StandInState, BadScenariosAreRefusedWithTheReason) {

@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "Client.h"
+#include "Farwire2/SoapStruct.h"
 #include "StandIn/StandIn.h"
 
 namespace standintest {
@@ -102,6 +104,46 @@ TEST(StandInTls, TheCaFileServesAsTheDefaultTrust) {
     SSL_CTX_free(client);
     ::unsetenv("SSL_CERT_FILE");
     std::filesystem::remove(path);
+}
+
+// The service client's own TLS road: a stub on the wrappers' SOAP context, whose trust is the default
+// paths, here the stand-in's CA file alone.
+TEST(StandInTls, AStubTrustingTheCaReachesOnlyTheTrustedCertificate) {
+    const standin::TlsMaterial material;
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("standin-trust-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const std::string caFile = (folder / "ca.pem").string();
+    material.writeCaFile(caFile);
+    ::setenv("SSL_CERT_FILE", caFile.c_str(), 1);
+    ::setenv("SSL_CERT_DIR", folder.c_str(), 1);
+    struct Case {
+        const char* what;
+        const standin::Certificate& certificate;
+        int expected;
+    } cases[] = {
+        {"trusted", material.trusted(), SOAP_OK},
+        {"other host", material.otherHost(), SOAP_SSL_ERROR},
+        {"untrusted CA", material.untrusted(), SOAP_SSL_ERROR},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        standin::StandIn server(settingsScenario());
+        server.useTls(c.certificate);
+        SoapUtils::SoapStruct s(true, nullptr, true, false, nullptr);
+        NameValuePairArray settings;
+        const int result =
+            soap_call_vlt__GetConfigurationSettings(s.m_soap, server.url("/vlt/locator").c_str(), "", settings);
+        EXPECT_EQ(result, c.expected);
+        if (result == SOAP_OK) {
+            ASSERT_EQ(settings.__size, 2);
+            EXPECT_STREQ(settings.__ptr[0].name, "RUNNERENDPOINT");
+        }
+        EXPECT_EQ(server.requests().size(), c.expected == SOAP_OK ? 1u : 0u);
+    }
+    ::unsetenv("SSL_CERT_FILE");
+    ::unsetenv("SSL_CERT_DIR");
+    std::filesystem::remove_all(folder);
 }
 
 TEST(StandInTls, AnUnusableCertificateIsRefused) {
