@@ -1,16 +1,63 @@
-// CLocatorSoap: the client of the server's locator service. For now its direct configuration read,
-// which needs no locator object and no session.
+// CLocatorSoap: the client of the server's locator service, the entry service through which a
+// client logs on and reads the server's configuration.
 #pragma once
 
+#include "Farwire2/SoapBase.h"
+#include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
 #include "kestrel/HashMap.h"
 
-class CLocatorSoap {
+class CLocatorSoap : public CSoapBase {
+    KESTREL_CLASS(CLocatorSoap, kestrel::kNoPool)
+
 public:
+
+    using ValuesMap = kestrel::HashMapNoCase<kestrel::WideString, kestrel::Array<kestrel::WideString>>;
+
+    // On the process-wide settings, targeted at their locator or the last used server endpoint.
+    CLocatorSoap();
+    // With useStatics on the process-wide settings, completed as the default constructor does;
+    // otherwise on settings of its own loaded from the endpoint.
+    CLocatorSoap(const char16_t* endpoint, const char16_t* sessionId, bool useStatics);
+    // On its own copy of the settings.
+    CLocatorSoap(const char16_t* endpoint, const char16_t* sessionId, const CSessionSettings& settings);
+    // Refused: "Unable to clone CLocatorSoap".
+    CLocatorSoap(const CLocatorSoap& other);
+
+    // Log-on by name and password; true when the server handed back a session id, which the
+    // wrapper then uses. Never throws: a failure is false with its reason in errorText.
+    bool Login(const char16_t* user, const char16_t* password, const char16_t* clientType,
+               const char16_t* clientVersion, const char16_t* machine, kestrel::WideString& sessionId,
+               kestrel::WideString& errorText);
+    // Asks the server to confirm a session (the given one, else the wrapper's); the response's other
+    // values go to the map under their names in upper case. Never throws.
+    bool GetValidSessionID2(kestrel::WideString& sessionId, const char16_t* clientType, const char16_t* clientVersion,
+                            const char16_t* machine, const kestrel::Array<kestrel::WideString>& flags,
+                            ValuesMap& values, kestrel::WideString& errorText);
+
+    // Settings of the settings in use, none when absent; no call, no lock.
+    const char16_t* GetConfiguredAuthMethod();
+    const char16_t* GetPublicationServer();
+    const char16_t* GetValidationProtocol();
+    const char16_t* GetValidationRulesPath();
+
     // Reads the server's configuration settings from the locator at the endpoint (UTF-8) into the
     // map: each setting's name in upper case with its first value, merged into what the map holds.
     // A dropped connection or end of input is tried again twice, 200 ms apart; then, or on any other
     // failure, SoapException "soap_call_vlt__GetConfigurationSettings() failed".
     static void GetConfigurationSettingsDirect(kestrel::HashMapNoCase<kestrel::WideString, kestrel::WideString>& map,
                                                const char* endpoint);
+
+protected:
+    void ListMethods(MethodMap& methods) const override;
+    // The seven operations every locator offers.
+    void GetDefaultMethods(MethodMap& methods) const override;
+
+private:
+    // Endpoint from the settings in use or the last used server endpoint; session id from the
+    // settings when the wrapper has none.
+    void completeFromSettings();
+    void initializeStructure();
+    // The endpoint and structure checks of the log-on calls.
+    void checkReady() const;
 };
