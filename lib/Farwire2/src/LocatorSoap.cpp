@@ -11,6 +11,11 @@
 
 #include "EndpointUrl.h"
 #include "kestrel/Constants.h"
+#include "kestrel/ObjPtr.h"
+#include "kestrel/Value.h"
+#include "kestrel/iXML.h"
+#include "kestrelCore/UrlCoding.h"
+#include "zqcore/Http.h"
 
 #include "Farwire2/SoapBase.h"
 #include "Farwire2/SoapExceptions.h"
@@ -287,6 +292,81 @@ bool CLocatorSoap::GetValidSessionID2(kestrel::WideString& sessionId, const char
             }
         });
         return valid;
+    });
+}
+
+kestrel::WideString CLocatorSoap::SessionEndpointUrl(const char16_t* endpoint, const char16_t* clientType,
+                                                    const char16_t* clientVersion) {
+    std::u16string url(endpoint != nullptr ? endpoint : u"");
+    const std::size_t first = url.find(u'/');
+    const std::size_t second = first == std::u16string::npos ? first : url.find(u'/', first + 1);
+    const std::size_t third = second == std::u16string::npos ? second : url.find(u'/', second + 1);
+    if (first != std::u16string::npos && first > 0 && second != std::u16string::npos && third != std::u16string::npos) {
+        url.resize(third);
+    }
+    url += VLT_CurrentSessionEndpoint;
+    url += u"?$format=xml";
+    if (clientType != nullptr && clientType[0] != 0) {
+        url += u"&$clienttype=";
+        url += kestrel::util::urlEncodeComponent(clientType, kestrel::util::UrlComponentQueryValue).c_str();
+        if (clientVersion != nullptr && clientVersion[0] != 0) {
+            url += u"&$clientversion=";
+            url += kestrel::util::urlEncodeComponent(clientVersion, kestrel::util::UrlComponentQueryValue).c_str();
+        }
+    }
+    return kestrel::WideString(url.c_str());
+}
+
+bool CLocatorSoap::LoginBySessionEndpoint(kestrel::iFileContext* context, const char16_t* clientType,
+                                          const char16_t* clientVersion, kestrel::WideString& errorText,
+                                          kestrel::Ptr<kestrel::iPropertyCollection>* properties) {
+    if (context == nullptr) {
+        return false;
+    }
+    return neverThrowing(u"LoginBySessionEndpoint", errorText, [&] {
+        const kestrel::WideString url =
+            SessionEndpointUrl(wide(GetEndpoint(ThrowIfNotConnected)).c_str(), clientType, clientVersion);
+        // The caller's file context carries the authentication (negotiation, proxy, cookies).
+        CHttp http;
+        http.SetContext(context);
+        kestrel::Ptr<kestrel::iPropertyCollection> collection;
+        if (http.Open(url.c_str())) {
+            kestrel::Array<unsigned char> document;
+            http.ReadAll(document);
+            kestrel::ObjPtr<kestrel::Object> made(kestrel::newInstance(VLT_XMLReaderFunctionsTag));
+            auto* reader =
+                static_cast<kestrel::iXMLReaderFunctions*>(made->getAs(kestrel::iXMLReaderFunctions::Tag()));
+            if (reader == nullptr) {
+                throw kestrel::Exception("Class %hs does not answer the interface it is made for",
+                                         VLT_XMLReaderFunctionsTag);
+            }
+            reader->ReadXMLFromBuffer(document, collection, false, true);
+        } else {
+            kestrel::NarrowString body;
+            http.GetErrorMessageBody(body);
+            if (!body.isEmpty()) {
+                errorText = wide(body.c_str());
+            }
+        }
+        if (collection.get() != nullptr) {
+            kestrel::WideString session;
+            collection->get(VLT_Session_Key)->getValue().getString(session);
+            {
+                // The wrapper's other calls read the session under the lock.
+                kestrel::Guard<kestrel::AutoCriticalSection> guard(m_lock);
+                SetSessionId(session.c_str());
+            }
+            if (!session.isEmpty()) {
+                if (properties != nullptr) {
+                    *properties = collection;
+                }
+                return true;
+            }
+        }
+        if (errorText.isEmpty()) {
+            errorText = u"Unknown error accessing session endpoint";
+        }
+        return false;
     });
 }
 

@@ -6,6 +6,9 @@
 #include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
 #include "kestrel/HashMap.h"
+#include "kestrel/Ptr.h"
+#include "kestrel/iAuthentication.h"
+#include "kestrel/iProperty.h"
 
 class CLocatorSoap : public CSoapBase {
     KESTREL_CLASS(CLocatorSoap, kestrel::kNoPool)
@@ -34,6 +37,22 @@ public:
     bool GetValidSessionID2(kestrel::WideString& sessionId, const char16_t* clientType, const char16_t* clientVersion,
                             const char16_t* machine, const kestrel::Array<kestrel::WideString>& flags,
                             ValuesMap& values, kestrel::WideString& errorText);
+
+    // Integrated log-on: reads the server's login-session document through the caller's file
+    // context (which authenticates) and takes its "key" as the session id; the document's
+    // properties go to the optional pointer. Never throws; a null context is false, error untouched.
+    bool LoginBySessionEndpoint(kestrel::iFileContext* context, const char16_t* clientType,
+                                const char16_t* clientVersion, kestrel::WideString& errorText,
+                                kestrel::Ptr<kestrel::iPropertyCollection>* properties = nullptr);
+    bool LoginSPNEGO(kestrel::iFileContext* context, const char16_t* clientType, const char16_t* clientVersion,
+                     kestrel::WideString& errorText, kestrel::Ptr<kestrel::iPropertyCollection>* properties) {
+        return LoginBySessionEndpoint(context, clientType, clientVersion, errorText, properties);
+    }
+    // The address of the login-session document of the server at the endpoint: its root (scheme,
+    // host and port), the session path and the format, then the client type and, with it, the
+    // version, each escaped as a query value.
+    static kestrel::WideString SessionEndpointUrl(const char16_t* endpoint, const char16_t* clientType,
+                                                  const char16_t* clientVersion);
 
     // Settings of the settings in use, none when absent; no call, no lock.
     const char16_t* GetConfiguredAuthMethod();
