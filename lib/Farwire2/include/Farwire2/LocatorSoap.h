@@ -54,6 +54,31 @@ public:
     static kestrel::WideString SessionEndpointUrl(const char16_t* endpoint, const char16_t* clientType,
                                                   const char16_t* clientVersion);
 
+    using TextMap = kestrel::HashMapNoCase<kestrel::WideString, kestrel::WideString>;
+
+    // Where the server's service of that name is: "GetEndpoint2" with the flags when the wrapper
+    // has a session and the server offers it, else "GetEndpoint" with the name alone.
+    kestrel::WideString GetEndpoint(const char16_t* serviceName, int flags);
+    using CSoapBase::GetEndpoint;
+    // The server's settings, names in upper case, merged into the map.
+    void GetConfigurationSettings(TextMap& map);
+    void GetMessages(const kestrel::WideString& sessionId, kestrel::Array<kestrel::WideString>& messages);
+    // Appends each job's id and host endpoint.
+    void GetAllJobs(kestrel::Array<kestrel::WideString>& jobIds, const char16_t* clientType, int flags,
+                    kestrel::Array<kestrel::WideString>& hostEndpoints);
+    // Appends one record per job, decoded from its job-information document.
+    void GetAllJobDetails(const char16_t* clientType, int flags, kestrel::Array<JOBINFO>& jobs);
+    void GetPackageNameMap(TextMap& map);
+    void GetCollectionsInfo(kestrel::Array<kestrel::WideString>& ids, kestrel::Array<kestrel::WideString>& names,
+                            kestrel::Array<kestrel::WideString>& third, kestrel::Array<kestrel::WideString>& fourth,
+                            kestrel::Array<kestrel::WideString>& fifth);
+    // Role id to role name; unchanged, and nothing sent, when the server does not offer it.
+    void GetRolesMap(kestrel::HashMap<unsigned int, kestrel::WideString>& roles);
+    // The user's roles; empty when the server does not offer it or cannot be reached.
+    void GetUserRoles(kestrel::Array<kestrel::WideString>& roles);
+    // Empty when the server cannot be reached.
+    virtual void GetHWAddress(kestrel::WideString& address);
+
     // Settings of the settings in use, none when absent; no call, no lock.
     const char16_t* GetConfiguredAuthMethod();
     const char16_t* GetPublicationServer();
@@ -79,4 +104,6 @@ private:
     void initializeStructure();
     // The endpoint and structure checks of the log-on calls.
     void checkReady() const;
+    // "Configuration isn't loaded. Create a CLocatorSoap first." without an endpoint.
+    void checkConfigured() const;
 };

@@ -144,6 +144,10 @@ protected:
     struct CallOptions {
         bool compress = true;
         bool retryOnEndOfFile = true;
+        // Operations a client calls before it logs on send whatever session the wrapper has.
+        bool needsSession = true;
+        // Without it a call that cannot be retried gives up quietly: read is not run.
+        bool throwOnFailure = true;
     };
     template <class Call, class Read>
     void callService(const char16_t* cls, const char16_t* method, const char16_t* failure, Call&& call, Read&& read,
@@ -180,7 +184,7 @@ void CSoapBase::callService(const char16_t* cls, const char16_t* method, const c
                             Read&& read, CallOptions options) {
     kestrel::guarded(cls, method, [&] {
         refillSessionId();
-        if (m_sessionId.isEmpty()) {
+        if (options.needsSession && m_sessionId.isEmpty()) {
             throw kestrel::Exception(u"Invalid session ID. Probably not logged in.");
         }
         if (!m_soapStruct) {
@@ -196,7 +200,11 @@ void CSoapBase::callService(const char16_t* cls, const char16_t* method, const c
                 break;
             }
             ++attempt;
-            RetryOrThrow(m_soapStruct.get(), attempt, failure, 200, true, options.retryOnEndOfFile);
+            if (!RetryOrThrow(m_soapStruct.get(), attempt, failure, 200, options.throwOnFailure,
+                              options.retryOnEndOfFile)) {
+                Farwire2::endCall(m_soapStruct->m_soap);
+                return;
+            }
         }
         struct EndCall {
             soap* context;
