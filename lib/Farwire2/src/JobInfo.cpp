@@ -1,5 +1,6 @@
 // CSoapBase: decoding of the server's job-information documents into job-information records.
 #include <ctime>
+#include <limits>
 
 #include "Farwire2/SoapBase.h"
 #include "kestrel/ByteArrayValue.h"
@@ -68,6 +69,33 @@ void takeBytes(iPropertyCollection& info, const char16_t* name, kestrel::Array<u
     }
 }
 
+// The whole seconds of a number from the server; out-of-range numbers are held at the ends of the
+// range (and a value that is not a number reads 0) instead of overflowing.
+std::int64_t wholeSeconds(double value) {
+    if (!(value == value)) {
+        return 0;
+    }
+    if (value >= 9.2e18) {
+        return std::numeric_limits<std::int64_t>::max();
+    }
+    if (value <= -9.2e18) {
+        return std::numeric_limits<std::int64_t>::min();
+    }
+    return static_cast<std::int64_t>(value);
+}
+
+// now + delay, held at the ends of the range.
+std::int64_t later(std::int64_t now, double delay) {
+    const std::int64_t d = wholeSeconds(delay);
+    if (d > 0 && now > std::numeric_limits<std::int64_t>::max() - d) {
+        return std::numeric_limits<std::int64_t>::max();
+    }
+    if (d < 0 && now < std::numeric_limits<std::int64_t>::min() - d) {
+        return std::numeric_limits<std::int64_t>::min();
+    }
+    return now + d;
+}
+
 bool number(const iPropertyCollection& info, const char16_t* name, double& out) {
     const kestrel::Value* value = valueOf(info, name);
     return value != nullptr && value->findDouble(out);
@@ -93,7 +121,9 @@ bool CSoapBase::FillJobInfoFromResults(kestrel::Array<unsigned char>& info, JOBI
         integer(props, u"JobInfoStatus", out.status);
         double elapsed = 0;
         if (number(props, u"JobInfoElapsedTime", elapsed)) {
-            out.elapsedTime = elapsed > 0 ? static_cast<std::uint64_t>(elapsed) : 0;
+            out.elapsedTime = elapsed >= 1.8e19 ? std::numeric_limits<std::uint64_t>::max()
+                              : elapsed > 0                ? static_cast<std::uint64_t>(elapsed)
+                                                           : 0;
         }
         integer(props, u"JobInfoStartTime", out.startTime);
         integer(props, u"JobInfoEndTime", out.endTime);
@@ -121,14 +151,14 @@ bool CSoapBase::FillJobInfoFromResults(kestrel::Array<unsigned char>& info, JOBI
         const auto now = static_cast<std::int64_t>(std::time(nullptr));
         double seconds = 0;
         if (number(props, u"JobInfoExpiresDelay", seconds)) {
-            out.expiresTime = now + static_cast<std::int64_t>(seconds);
+            out.expiresTime = later(now, seconds);
         } else if (number(props, u"JobInfoExpiresTime", seconds)) {
-            out.expiresTime = static_cast<std::int64_t>(seconds);
+            out.expiresTime = wholeSeconds(seconds);
         } else {
             out.expiresTime = -1;
         }
         if (number(props, u"JobInfoMinimumExpiresDelay", seconds)) {
-            out.minimumExpiresTime = now + static_cast<std::int64_t>(seconds);
+            out.minimumExpiresTime = later(now, seconds);
         }
         CAuthUtils::GetJobSharingProps(out.sharedUsers, out.sharedFiles, collection.get());
         return true;

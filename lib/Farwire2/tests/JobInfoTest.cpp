@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <limits>
 #include <string>
 
 #include "Farwire2/SoapBase.h"
@@ -159,6 +160,17 @@ TEST(JobInfoTest, TheExpiryIsTheDelayFromNowElseTheTimeElseNone) {
     ASSERT_TRUE(CSoapBase::FillJobInfoFromResults(both, info));
     EXPECT_GE(info.expiresTime, before + 100);
     EXPECT_LE(info.expiresTime, static_cast<std::int64_t>(std::time(nullptr)) + 100);
+
+    // Numbers past the range are held at its ends, not overflowed.
+    Bytes huge = jobDocument("<vlt:propval name=\"JobInfoExpiresDelay\" dblVal=\"1e300\"/>\r\n"
+                             "<vlt:propval name=\"JobInfoMinimumExpiresDelay\" dblVal=\"-1e300\"/>\r\n"
+                             "<vlt:propval name=\"JobInfoElapsedTime\" dblVal=\"1e300\"/>\r\n");
+    ASSERT_TRUE(CSoapBase::FillJobInfoFromResults(huge, info));
+    EXPECT_EQ(info.expiresTime, std::numeric_limits<std::int64_t>::max());
+    // The smallest delay from now: now plus the range's lower end, still in range.
+    EXPECT_LE(info.minimumExpiresTime,
+              std::numeric_limits<std::int64_t>::min() + static_cast<std::int64_t>(std::time(nullptr)));
+    EXPECT_EQ(info.elapsedTime, std::numeric_limits<std::uint64_t>::max());
 }
 
 TEST(JobInfoTest, NoBytesLeaveTheRecordAndBadBytesThrow) {
