@@ -9,6 +9,7 @@
 #include "Xylem/XMLCompressedStream.h"
 #include "Xylem/XMLStream.h"
 #include "kestrel/Value.h"
+#include "kestrelCore/AllocBase.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
 
 namespace {
@@ -181,6 +182,41 @@ TEST(JobInfoTest, NoBytesLeaveTheRecordAndBadBytesThrow) {
     EXPECT_EQ(narrow(info.jobID.c_str()), "kept");
     Bytes damaged = bytesOf("not a compressed document");
     EXPECT_THROW(CSoapBase::FillJobInfoFromResults(damaged, info), kestrel::Exception);
+}
+
+TEST(JobInfoTest, EveryFailingAllocationEndsInACleanExceptionOrAFullRecord) {
+    const std::string properties = "<vlt:propval name=\"JobInfoJobID\">job-7</vlt:propval>\r\n" +
+                                   stringArray("JobStatsOnProcessTime", {"1", "2"}) +
+                                   "<vlt:propval name=\"JobProtocolXML\" base64=\"UI1\">PFA+</vlt:propval>\r\n";
+    bool reachedTheEnd = false;
+    int failures = 0;
+    for (std::uint64_t n = 1; n < 5000 && !reachedTheEnd; ++n) {
+        SCOPED_TRACE(n);
+        Bytes document = jobDocument(properties);
+        CSoapBase::JOBINFO info;
+        bool threw = false;
+        kestrel::AllocFailure::start();
+        kestrel::AllocFailure::failNth(n);
+        try {
+            CSoapBase::FillJobInfoFromResults(document, info);
+        } catch (kestrel::Exception&) {
+            threw = true;
+        }
+        const bool failed = kestrel::AllocFailure::hasFailed();
+        kestrel::AllocFailure::stop();
+        if (failed) {
+            ++failures;
+        } else {
+            EXPECT_FALSE(threw);
+            reachedTheEnd = true;
+        }
+        if (!threw) {
+            EXPECT_EQ(narrow(info.jobID.c_str()), "job-7");
+            EXPECT_EQ(numbers(info.onProcessTimes), "1|2");
+        }
+    }
+    EXPECT_TRUE(reachedTheEnd);
+    EXPECT_GT(failures, 0);
 }
 
 }  // namespace
