@@ -8,6 +8,7 @@
 #include "ConfigurationReply.h"
 #include "Farwire2/LocatorSoap.h"
 #include "SoapListener.h"
+#include "kestrelCore/AllocBase.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
 
 namespace {
@@ -184,6 +185,34 @@ TEST_F(LocatorLoginTest, TheDefaultMethodsAreTheSevenEveryLocatorOffers) {
     EXPECT_TRUE(l->IsMethodSupported(u"CheckQuillonClientVersion", l->GetSoapEndpoint()));
     EXPECT_TRUE(l->IsMethodSupported(u"getendpoint", l->GetSoapEndpoint()));
     EXPECT_FALSE(l->IsMethodSupported(u"GetEndpoint2", l->GetSoapEndpoint()));
+}
+
+TEST_F(LocatorLoginTest, EveryFailingAllocationOfALogOnEndsInFalseWithAReason) {
+    auto l = locator();
+    bool reachedTheEnd = false;
+    int failures = 0;
+    for (std::uint64_t n = 1; n < 3000 && !reachedTheEnd; ++n) {
+        SCOPED_TRACE(n);
+        kestrel::WideString sessionId;
+        kestrel::WideString error;
+        kestrel::AllocFailure::start();
+        kestrel::AllocFailure::failNth(n);
+        const bool loggedOn = l->Login(u"ann", u"pw", u"T", u"V", u"M", sessionId, error);
+        const bool failed = kestrel::AllocFailure::hasFailed();
+        kestrel::AllocFailure::stop();
+        if (failed) {
+            ++failures;
+            EXPECT_TRUE(loggedOn || !error.isEmpty());
+        } else {
+            EXPECT_TRUE(loggedOn) << narrow(error.c_str());
+            reachedTheEnd = true;
+        }
+    }
+    EXPECT_TRUE(reachedTheEnd);
+    EXPECT_GT(failures, 0);
+    kestrel::WideString sessionId;
+    kestrel::WideString error;
+    EXPECT_TRUE(l->Login(u"ann", u"pw", u"T", u"V", u"M", sessionId, error)) << narrow(error.c_str());
 }
 
 }  // namespace
