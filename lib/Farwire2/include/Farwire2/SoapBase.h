@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "Farwire2/JobInfo.h"
 #include "Farwire2/SessionSettings.h"
 #include "Farwire2/SoapStruct.h"
 #include "kestrel/BaseString.h"
@@ -30,6 +31,7 @@ class CSoapBase : public virtual kestrel::CountedObject {
     KESTREL_CLASS(CSoapBase, kestrel::kAbstract)
 
     using MethodMap = kestrel::HashMapNoCase<kestrel::WideString, int>;
+    using JOBINFO = Farwire2::JobInfo;
     enum GetEndpointOptions { EndpointOnly = 0, NullIfNotConnected = 1, ThrowIfNotConnected = 2 };
 
     // Own settings a copy of the process-wide ones, which it uses; no endpoint.
@@ -95,7 +97,25 @@ class CSoapBase : public virtual kestrel::CountedObject {
     static bool ServerIsConnected(const char16_t* serverName);
     bool soapServerIsConnected() const { return ServerIsConnected(m_serverName.c_str()); }
 
+    // Whether the server at the endpoint offers the method: its method list is read once per
+    // endpoint (letter case aside) and kept, else the wrapper's default list.
+    bool IsMethodSupported(const char16_t* method, const char* endpoint);
+    // Decodes a job-information document into the record; false, the record untouched, for no bytes.
+    static bool FillJobInfoFromResults(kestrel::Array<unsigned char>& info, JOBINFO& out);
+
 protected:
+    // The server's method list through the structure: one call without retries, run inside the
+    // wrapper's frame; a failed call gives the wrapper's default list.
+    void ListMethods(MethodMap& methods, SoapUtils::SoapStruct& structure) const;
+    // As ListMethods, or from the in-process library's "ListMethodsImpl" when the structure is
+    // in-process.
+    void ListMethodsEx(MethodMap& methods, SoapUtils::SoapStruct& structure) const;
+    void AddMethodToMap(const char16_t* name, MethodMap& methods) const;
+    // The SOAP-structure check, the wrapper lock and the frame's steps after its checks around the
+    // work of a const operation that calls its stub itself (a wrapper's method list).
+    template <class Work>
+    void lockedFrame(Work&& work) const;
+
     void SetLocatorEndpoint(const char16_t* endpoint) { GetSettings().ResetEndpoint(endpoint); }
     void ResetLocatorEndpoint(const char16_t* endpoint) { m_ownSettings.ResetEndpoint(endpoint); }
     void SetEndpoint(const char16_t* endpoint);
@@ -124,6 +144,10 @@ protected:
     struct CallOptions {
         bool compress = true;
         bool retryOnEndOfFile = true;
+        // Operations a client calls before it logs on send whatever session the wrapper has.
+        bool needsSession = true;
+        // Without it a call that cannot be retried gives up quietly: read is not run.
+        bool throwOnFailure = true;
     };
     template <class Call, class Read>
     void callService(const char16_t* cls, const char16_t* method, const char16_t* failure, Call&& call, Read&& read,
@@ -160,7 +184,7 @@ void CSoapBase::callService(const char16_t* cls, const char16_t* method, const c
                             Read&& read, CallOptions options) {
     kestrel::guarded(cls, method, [&] {
         refillSessionId();
-        if (m_sessionId.isEmpty()) {
+        if (options.needsSession && m_sessionId.isEmpty()) {
             throw kestrel::Exception(u"Invalid session ID. Probably not logged in.");
         }
         if (!m_soapStruct) {
@@ -176,7 +200,11 @@ void CSoapBase::callService(const char16_t* cls, const char16_t* method, const c
                 break;
             }
             ++attempt;
-            RetryOrThrow(m_soapStruct.get(), attempt, failure, 200, true, options.retryOnEndOfFile);
+            if (!RetryOrThrow(m_soapStruct.get(), attempt, failure, 200, options.throwOnFailure,
+                              options.retryOnEndOfFile)) {
+                Farwire2::endCall(m_soapStruct->m_soap);
+                return;
+            }
         }
         struct EndCall {
             soap* context;
@@ -184,4 +212,15 @@ void CSoapBase::callService(const char16_t* cls, const char16_t* method, const c
         } end{m_soapStruct->m_soap};
         read();
     });
+}
+
+template <class Work>
+void CSoapBase::lockedFrame(Work&& work) const {
+    if (!m_soapStruct) {
+        throw kestrel::Exception(u"Soap structure not initialized.");
+    }
+    auto& self = const_cast<CSoapBase&>(*this);
+    kestrel::Guard<kestrel::AutoCriticalSection> guard(self.m_lock);
+    self.prepareCall(true);
+    work(*m_soapStruct);
 }

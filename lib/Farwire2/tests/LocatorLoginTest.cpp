@@ -1,0 +1,218 @@
+// CLocatorSoap's log-on: the tagged client type, the short retries, faults as error texts, and the
+// session confirmation with its values map.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ConfigurationReply.h"
+#include "Farwire2/LocatorSoap.h"
+#include "SoapListener.h"
+#include "kestrelCore/AllocBase.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
+
+namespace {
+
+using namespace Farwire2Test;
+using kestrel::test::narrow;
+
+std::string pairsReply(const std::vector<std::pair<std::string, std::vector<std::string>>>& pairs) {
+    std::string items;
+    for (const auto& [name, values] : pairs) {
+        items += "<item><name>" + name + "</name><values SOAP-ENC:arrayType=\"xsd:string[" +
+                 std::to_string(values.size()) + "]\">";
+        for (const std::string& v : values) {
+            items += "<item>" + v + "</item>";
+        }
+        items += "</values></item>";
+    }
+    return "<vlt:GetValidSessionID2Response><response SOAP-ENC:arrayType=\"vlt:NameValuePair[" +
+           std::to_string(pairs.size()) + "]\">" + items + "</response></vlt:GetValidSessionID2Response>";
+}
+
+class LocatorLoginTest : public testing::Test {
+protected:
+    LocatorLoginTest()
+        : listener([this](const ListenerRequest& request) -> std::string {
+              if (request.body.find("GetConfigurationSettings") != std::string::npos) {
+                  return configurationReply(settings);
+              }
+              if (!fault.empty()) {
+                  return faultReply(fault);
+              }
+              if (request.body.find("vlt:Login") != std::string::npos) {
+                  return "<vlt:LoginResponse><sessionID>" + session + "</sessionID></vlt:LoginResponse>";
+              }
+              return validReply;
+          }) {
+        settings = {{"XMLDBENDPOINT", listener.url("/vlt/xmldb")}, {"FILEENDPOINT", listener.url("/vlt/file")}};
+    }
+
+    std::unique_ptr<CLocatorSoap> locator(const char16_t* sessionId = nullptr) {
+        return std::make_unique<CLocatorSoap>(listener.wideUrl().c_str(), sessionId, false);
+    }
+
+    std::vector<ListenerRequest> calls(const std::string& operation) const {
+        std::vector<ListenerRequest> out;
+        for (const ListenerRequest& r : listener.requests()) {
+            if (r.body.find("<vlt:" + operation + ">") != std::string::npos ||
+                r.body.find("<vlt:" + operation + " ") != std::string::npos) {
+                out.push_back(r);
+            }
+        }
+        return out;
+    }
+
+    Settings settings;
+    std::string fault;
+    std::string session = "S-1";
+    std::string validReply;
+    SoapListener listener;
+};
+
+TEST_F(LocatorLoginTest, ALogOnSendsTheTaggedClientTypeAndKeepsTheSession) {
+    auto l = locator();
+    kestrel::WideString sessionId;
+    kestrel::WideString error;
+    ASSERT_TRUE(l->Login(u"ann", u"pw", nullptr, u"9.1", u"desk", sessionId, error)) << narrow(error.c_str());
+    EXPECT_EQ(narrow(sessionId.c_str()), "S-1");
+    EXPECT_EQ(narrow(l->GetSessionID()), "S-1");
+    const auto sent = calls("Login");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_NE(sent[0].body.find("<clientType>{qn4} </clientType>"), std::string::npos) << sent[0].body;
+    EXPECT_NE(sent[0].body.find("<clientVersion>9.1</clientVersion>"), std::string::npos);
+
+    session = "";
+    EXPECT_FALSE(l->Login(u"ann", u"pw", u"T", nullptr, nullptr, sessionId, error));
+    EXPECT_NE(calls("Login")[1].body.find("<clientType>{qn4} T</clientType>"), std::string::npos);
+}
+
+TEST_F(LocatorLoginTest, DroppedConnectionsAreTriedTwiceMore) {
+    auto l = locator();
+    kestrel::WideString sessionId;
+    kestrel::WideString error;
+    listener.dropNext(2);
+    EXPECT_TRUE(l->Login(u"ann", u"pw", u"T", u"V", u"M", sessionId, error)) << narrow(error.c_str());
+    EXPECT_EQ(calls("Login").size(), 3u);
+
+    listener.dropNext(3);
+    EXPECT_FALSE(l->Login(u"ann", u"pw", u"T", u"V", u"M", sessionId, error));
+    EXPECT_EQ(calls("Login").size(), 6u);
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST_F(LocatorLoginTest, AFaultIsOneCallAndItsFirstDetailLine) {
+    auto l = locator();
+    fault = "Wrong user name or password\nsecond line";
+    kestrel::WideString sessionId;
+    kestrel::WideString error;
+    EXPECT_FALSE(l->Login(u"ann", u"secret-pw", u"T", u"V", u"M", sessionId, error));
+    EXPECT_EQ(narrow(error.c_str()), "Wrong user name or password");
+    EXPECT_EQ(calls("Login").size(), 1u);
+}
+
+TEST_F(LocatorLoginTest, WithoutAnEndpointNothingIsSent) {
+    CLocatorSoap l(nullptr, nullptr, false);
+    kestrel::WideString sessionId;
+    kestrel::WideString error;
+    EXPECT_FALSE(l.Login(u"ann", u"pw", u"T", u"V", u"M", sessionId, error));
+    EXPECT_EQ(narrow(error.c_str()), "Configuration isn't loaded. Create a CLocatorSoap first.");
+    CLocatorSoap::ValuesMap values(31);
+    EXPECT_FALSE(l.GetValidSessionID2(sessionId, u"T", u"V", u"M", {}, values, error));
+    EXPECT_EQ(narrow(error.c_str()), "Configuration isn't loaded. Create a CLocatorSoap first.");
+    EXPECT_TRUE(listener.requests().empty());
+}
+
+TEST_F(LocatorLoginTest, TheConfirmationSplitsTheSessionFromTheValues) {
+    struct Case {
+        const char* what;
+        std::string reply;
+        bool valid;
+        std::string sessionId;
+        std::vector<std::pair<std::string, std::vector<std::string>>> values;
+    };
+    const std::vector<Case> cases = {
+        {"one session value", pairsReply({{"sessionid", {"S-9"}}, {"Roles", {"a", "b"}}}), true, "S-9",
+         {{"ROLES", {"a", "b"}}}},
+        {"two session values", pairsReply({{"SessionID", {"x", "y"}}}), false, "", {{"SESSIONID", {"x", "y"}}}},
+        {"a name without values", pairsReply({{"SessionID", {"S-2"}}, {"Roles", {}}}), true, "S-2", {{"ROLES", {""}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        validReply = c.reply;
+        auto l = locator(u"S-OLD");
+        kestrel::WideString sessionId;
+        kestrel::WideString error;
+        CLocatorSoap::ValuesMap values(31);
+        kestrel::Array<kestrel::WideString> flags;
+        flags.add(kestrel::WideString(u"f1"));
+        EXPECT_EQ(l->GetValidSessionID2(sessionId, u"T", u"V", u"M", flags, values, error), c.valid)
+            << narrow(error.c_str());
+        EXPECT_EQ(narrow(sessionId.c_str()), c.sessionId);
+        EXPECT_EQ(values.getCount(), c.values.size());
+        for (const auto& [name, expected] : c.values) {
+            const std::u16string key(name.begin(), name.end());
+            auto found = values.find(kestrel::WideString(key.c_str()));
+            ASSERT_NE(found, values.end()) << name;
+            std::vector<std::string> got;
+            for (std::uint32_t i = 0; i < found->getValue().getSize(); ++i) {
+                got.push_back(narrow(found->getValue()[i].c_str()));
+            }
+            EXPECT_EQ(got, expected);
+        }
+        // A rejected session leaves the wrapper's own.
+        EXPECT_EQ(narrow(l->GetSessionID()), c.valid ? c.sessionId : "S-OLD");
+    }
+    const auto sent = calls("GetValidSessionID2");
+    ASSERT_FALSE(sent.empty());
+    EXPECT_NE(sent[0].body.find("<sessionID>S-OLD</sessionID>"), std::string::npos) << sent[0].body;
+    EXPECT_NE(sent[0].body.find(">f1</item>"), std::string::npos);
+}
+
+TEST_F(LocatorLoginTest, NoSessionAnywhereIsAnErrorWithoutACall) {
+    auto l = locator();
+    kestrel::WideString sessionId;
+    kestrel::WideString error;
+    CLocatorSoap::ValuesMap values(31);
+    EXPECT_FALSE(l->GetValidSessionID2(sessionId, u"T", u"V", u"M", {}, values, error));
+    EXPECT_EQ(narrow(error.c_str()), "SessionID is empty");
+    EXPECT_TRUE(calls("GetValidSessionID2").empty());
+}
+
+TEST_F(LocatorLoginTest, TheDefaultMethodsAreTheSevenEveryLocatorOffers) {
+    fault = "no such operation";
+    auto l = locator(u"S-1");
+    EXPECT_TRUE(l->IsMethodSupported(u"CheckQuillonClientVersion", l->GetSoapEndpoint()));
+    EXPECT_TRUE(l->IsMethodSupported(u"getendpoint", l->GetSoapEndpoint()));
+    EXPECT_FALSE(l->IsMethodSupported(u"GetEndpoint2", l->GetSoapEndpoint()));
+}
+
+TEST_F(LocatorLoginTest, EveryFailingAllocationOfALogOnEndsInFalseWithAReason) {
+    auto l = locator();
+    bool reachedTheEnd = false;
+    int failures = 0;
+    for (std::uint64_t n = 1; n < 3000 && !reachedTheEnd; ++n) {
+        SCOPED_TRACE(n);
+        kestrel::WideString sessionId;
+        kestrel::WideString error;
+        kestrel::AllocFailure::start();
+        kestrel::AllocFailure::failNth(n);
+        const bool loggedOn = l->Login(u"ann", u"pw", u"T", u"V", u"M", sessionId, error);
+        const bool failed = kestrel::AllocFailure::hasFailed();
+        kestrel::AllocFailure::stop();
+        if (failed) {
+            ++failures;
+            EXPECT_TRUE(loggedOn || !error.isEmpty());
+        } else {
+            EXPECT_TRUE(loggedOn) << narrow(error.c_str());
+            reachedTheEnd = true;
+        }
+    }
+    EXPECT_TRUE(reachedTheEnd);
+    EXPECT_GT(failures, 0);
+    kestrel::WideString sessionId;
+    kestrel::WideString error;
+    EXPECT_TRUE(l->Login(u"ann", u"pw", u"T", u"V", u"M", sessionId, error)) << narrow(error.c_str());
+}
+
+}  // namespace

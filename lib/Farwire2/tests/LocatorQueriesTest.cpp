@@ -1,0 +1,176 @@
+// CLocatorSoap's questions beside log-on: endpoints, configuration, roles, collections and the
+// calls that give up quietly.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ConfigurationReply.h"
+#include "Farwire2/LocatorSoap.h"
+#include "SoapListener.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
+
+namespace {
+
+using namespace Farwire2Test;
+using kestrel::test::narrow;
+
+using Pairs = std::vector<std::pair<std::string, std::vector<std::string>>>;
+
+std::string pairsElement(const char* element, const Pairs& pairs) {
+    std::string items;
+    for (const auto& [name, values] : pairs) {
+        items += "<item><name>" + name + "</name><values SOAP-ENC:arrayType=\"xsd:string[" +
+                 std::to_string(values.size()) + "]\">";
+        for (const std::string& v : values) {
+            items += "<item>" + v + "</item>";
+        }
+        items += "</values></item>";
+    }
+    return std::string("<") + element + " SOAP-ENC:arrayType=\"vlt:NameValuePair[" + std::to_string(pairs.size()) +
+           "]\">" + items + "</" + element + ">";
+}
+
+class LocatorQueriesTest : public testing::Test {
+protected:
+    LocatorQueriesTest()
+        : listener([this](const ListenerRequest& request) -> std::string {
+              const std::string& body = request.body;
+              if (body.find("<vlt:GetConfigurationSettings") != std::string::npos) {
+                  return configurationReply(settings);
+              }
+              if (body.find("<vlt:ListMethods") != std::string::npos) {
+                  return "<vlt:ListMethodsResponse><methods>" + methods + "</methods></vlt:ListMethodsResponse>";
+              }
+              if (!fault.empty()) {
+                  return faultReply(fault);
+              }
+              if (body.find("<vlt:GetEndpoint2") != std::string::npos) {
+                  return "<vlt:GetEndpoint2Response><url>u2</url></vlt:GetEndpoint2Response>";
+              }
+              if (body.find("<vlt:GetEndpoint") != std::string::npos) {
+                  return "<vlt:GetEndpointResponse><url>u1</url></vlt:GetEndpointResponse>";
+              }
+              if (body.find("<vlt:GetRolesMap") != std::string::npos) {
+                  return "<vlt:GetRolesMapResponse>" + pairsElement("map", pairs) + "</vlt:GetRolesMapResponse>";
+              }
+              if (body.find("<vlt:GetPackageNameMap") != std::string::npos) {
+                  return "<vlt:GetPackageNameMapResponse>" + pairsElement("map", pairs) +
+                         "</vlt:GetPackageNameMapResponse>";
+              }
+              return "";
+          }) {
+        settings = {{"XMLDBENDPOINT", "x"}, {"FILEENDPOINT", "f"}};
+    }
+
+    std::unique_ptr<CLocatorSoap> locator(const char16_t* sessionId = u"S-1") {
+        return std::make_unique<CLocatorSoap>(listener.wideUrl().c_str(), sessionId, false);
+    }
+
+    std::vector<ListenerRequest> calls(const std::string& operation) const {
+        std::vector<ListenerRequest> out;
+        for (const ListenerRequest& r : listener.requests()) {
+            if (r.body.find("<vlt:" + operation + ">") != std::string::npos ||
+                r.body.find("<vlt:" + operation + " ") != std::string::npos) {
+                out.push_back(r);
+            }
+        }
+        return out;
+    }
+
+    Settings settings;
+    std::string methods = "1;GetEndpoint2;GetRolesMap;GetUserRoles";
+    std::string fault;
+    Pairs pairs;
+    SoapListener listener;
+};
+
+TEST_F(LocatorQueriesTest, TheNewerEndpointCallNeedsASessionAndTheServersWord) {
+    auto none = locator(nullptr);
+    EXPECT_EQ(narrow(none->GetEndpoint(u"RUNNERENDPOINT", 3).c_str()), "u1");
+    EXPECT_TRUE(calls("ListMethods").empty());
+
+    auto l = locator();
+    EXPECT_EQ(narrow(l->GetEndpoint(u"RUNNERENDPOINT", 3).c_str()), "u2");
+    const auto sent = calls("GetEndpoint2");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_NE(sent[0].body.find("<flags>3</flags>"), std::string::npos) << sent[0].body;
+
+    methods = "1;GetRolesMap";
+    auto older = locator();
+    EXPECT_EQ(narrow(older->GetEndpoint(u"RUNNERENDPOINT", 3).c_str()), "u1");
+}
+
+TEST_F(LocatorQueriesTest, ConfigurationsMergeUnderUpperCaseNames) {
+    auto l = locator();
+    CLocatorSoap::TextMap map(31);
+    settings = {{"ROOT", "r1"}, {"modDeflateSetting", "true"}};
+    l->GetConfigurationSettings(map);
+    settings = {{"ROOT", "r2"}, {"Other", "o"}};
+    l->GetConfigurationSettings(map);
+    EXPECT_EQ(map.getCount(), 3u);
+    EXPECT_EQ(narrow(map.find(kestrel::WideString(u"ROOT"))->getValue().c_str()), "r2");
+    auto deflate = map.find(kestrel::WideString(u"modDeflateSetting"));
+    ASSERT_NE(deflate, map.end());
+    EXPECT_EQ(narrow(deflate->getKey().c_str()), "MODDEFLATESETTING");
+}
+
+TEST_F(LocatorQueriesTest, RolesComeBackAsIdToName) {
+    pairs = {{"Admin", {"1"}}, {"User", {"2"}}};
+    auto l = locator();
+    kestrel::HashMap<unsigned int, kestrel::WideString> roles(31);
+    l->GetRolesMap(roles);
+    EXPECT_EQ(roles.getCount(), 2u);
+    EXPECT_EQ(narrow(roles.find(1u)->getValue().c_str()), "Admin");
+    EXPECT_EQ(narrow(roles.find(2u)->getValue().c_str()), "User");
+
+    methods = "1;GetEndpoint2";
+    auto older = locator();
+    kestrel::HashMap<unsigned int, kestrel::WideString> untouched(31);
+    untouched.put(7u, kestrel::WideString(u"kept"));
+    older->GetRolesMap(untouched);
+    EXPECT_EQ(untouched.getCount(), 1u);
+    EXPECT_EQ(calls("GetRolesMap").size(), 1u);
+}
+
+TEST_F(LocatorQueriesTest, CollectionsSpreadThePairsOverFiveColumns) {
+    pairs = {{"c1", {"One", "second"}}, {"c2", {}}, {"c3", {"a", "b", "c", "d"}}};
+    auto l = locator();
+    kestrel::Array<kestrel::WideString> ids, names, third, fourth, fifth;
+    l->GetCollectionsInfo(ids, names, third, fourth, fifth);
+    auto row = [&](std::uint32_t j) {
+        return narrow(ids[j].c_str()) + "," + narrow(names[j].c_str()) + "," + narrow(third[j].c_str()) + "," +
+               narrow(fourth[j].c_str()) + "," + narrow(fifth[j].c_str());
+    };
+    ASSERT_EQ(ids.getSize(), 3u);
+    EXPECT_EQ(row(0), "c1,One,second,,c1");
+    EXPECT_EQ(row(1), "c2,,,,c2");
+    EXPECT_EQ(row(2), "c3,a,b,c,d");
+}
+
+TEST_F(LocatorQueriesTest, UserRolesAndTheAddressGiveUpQuietly) {
+    auto l = locator();
+    kestrel::HashMap<unsigned int, kestrel::WideString> warm(31);
+    l->GetRolesMap(warm);  // reads the method list first
+    listener.dropNext(11);
+    kestrel::Array<kestrel::WideString> roles;
+    roles.add(kestrel::WideString(u"old"));
+    l->GetUserRoles(roles);
+    EXPECT_EQ(roles.getSize(), 0u);
+    EXPECT_EQ(calls("GetUserRoles").size(), 11u);
+
+    fault = "no address";
+    kestrel::WideString address(u"old");
+    l->GetHWAddress(address);
+    EXPECT_TRUE(address.isEmpty());
+    EXPECT_EQ(calls("GetHWAddress").size(), 1u);
+}
+
+TEST_F(LocatorQueriesTest, WithoutAnEndpointTheQueriesRefuse) {
+    CLocatorSoap l(nullptr, nullptr, false);
+    CLocatorSoap::TextMap map(31);
+    EXPECT_EQ(kestrel::test::raised([&] { l.GetConfigurationSettings(map); }),
+              "Configuration isn't loaded. Create a CLocatorSoap first.");
+}
+
+}  // namespace

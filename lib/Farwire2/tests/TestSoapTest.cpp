@@ -1,0 +1,145 @@
+// CTestSoap: the server tests before log-on, against the listener and against nothing at all.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ConfigurationReply.h"
+#include "Farwire2/TestSoap.h"
+#include "SoapListener.h"
+#include "kestrelCoreTestSupport/TempFolder.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
+
+namespace {
+
+using namespace Farwire2Test;
+using kestrel::test::narrow;
+
+bool endsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// An address where nothing listens: a listener's port after it has gone.
+std::u16string deadEndpoint() {
+    SoapListener gone([](const ListenerRequest&) { return std::string(); });
+    return gone.wideUrl();
+}
+
+class TestSoapTest : public testing::Test {
+protected:
+    TestSoapTest()
+        : listener([this](const ListenerRequest& request) -> std::string {
+              if (!fault.empty()) {
+                  return faultReply(fault);
+              }
+              if (request.body.find("<vlt:CheckQuillonClientVersion") != std::string::npos) {
+                  return "<vlt:CheckQuillonClientVersionResponse><return><serverApiVersion>4</serverApiVersion>"
+                         "<serverVersion>9.9</serverVersion><versionComparisonEnum>ServerIsNewerThanClient"
+                         "</versionComparisonEnum><clientCompatibleEnum>CompatibilityFalse</clientCompatibleEnum>"
+                         "<clientInstallDownloadsPermitted>false</clientInstallDownloadsPermitted></return>"
+                         "</vlt:CheckQuillonClientVersionResponse>";
+              }
+              if (request.body.find("<vlt:GetEndpoint") != std::string::npos) {
+                  return "<vlt:GetEndpointResponse><url></url></vlt:GetEndpointResponse>";
+              }
+              return configurationReply(settings);
+          }) {}
+
+    int calls() const { return static_cast<int>(listener.requests().size()); }
+
+    Settings settings = {{"root", "/srv/root"}, {"IMPERSONATE", "true"}, {"SERVERVERSION", "9.9"}};
+    std::string fault;
+    SoapListener listener;
+};
+
+struct Outputs {
+    kestrel::WideString error, root, version, xmldb, unused{u"untouched"}, file, installer;
+    bool authenticate = false, second = true, useHttp = false;
+    bool run(const std::u16string& endpoint) {
+        return CTestSoap::TestServerConnection(endpoint.c_str(), error, authenticate, second, useHttp, root, version,
+                                               xmldb, unused, file, installer);
+    }
+};
+
+TEST_F(TestSoapTest, TheConnectionTestReadsTheSettingsWhateverTheirCase) {
+    Outputs out;
+    ASSERT_TRUE(out.run(listener.wideUrl())) << narrow(out.error.c_str());
+    EXPECT_EQ(narrow(out.root.c_str()), "/srv/root");
+    EXPECT_EQ(narrow(out.version.c_str()), "9.9");
+    EXPECT_TRUE(out.authenticate);
+    EXPECT_FALSE(out.second);
+    EXPECT_TRUE(out.useHttp);
+    EXPECT_EQ(narrow(out.unused.c_str()), "untouched");
+}
+
+TEST_F(TestSoapTest, TheConnectionTestTriesThreeTimes) {
+    listener.dropNext(3);
+    Outputs out;
+    EXPECT_FALSE(out.run(listener.wideUrl()));
+    EXPECT_EQ(calls(), 3);
+    EXPECT_TRUE(endsWith(narrow(out.error.c_str()), "soap_call_vlt__GetConfigurationSettings() failed"))
+        << narrow(out.error.c_str());
+
+    Outputs nowhere;
+    EXPECT_FALSE(nowhere.run(deadEndpoint()));
+    EXPECT_TRUE(endsWith(narrow(nowhere.error.c_str()), "soap_call_vlt__GetConfigurationSettings() failed"));
+}
+
+TEST_F(TestSoapTest, WithoutAStoredEndpointAClientTestsNothing) {
+    kestrel::test::TempFolder temp;
+    kestrel::test::ScopedEnv config("XDG_CONFIG_HOME", temp.path().c_str());
+    kestrel::WideString error(u"old");
+    kestrel::WideString endpoint;
+    bool flag = true;
+    bool useHttp = false;
+    EXPECT_FALSE(CTestSoap::TestInitialConfiguration(error, flag, useHttp, endpoint));
+    EXPECT_TRUE(error.isEmpty());
+
+    // A given endpoint counts as stored; an empty answer is still an answer.
+    endpoint = listener.wideUrl().c_str();
+    EXPECT_TRUE(CTestSoap::TestInitialConfiguration(error, flag, useHttp, endpoint)) << narrow(error.c_str());
+    EXPECT_FALSE(flag);
+    EXPECT_EQ(calls(), 1);
+}
+
+TEST_F(TestSoapTest, CompatibilityFollowsTheServerElseTheDefaults) {
+    VersionComparison comparison{};
+    VersionCompatibility compatibility{};
+    bool downloads = true;
+    kestrel::WideString version;
+    kestrel::WideString error;
+    CTestSoap::TestQNClientCompatibilty(listener.wideUrl().c_str(), u"1.0", comparison, compatibility, downloads,
+                                        version, error);
+    EXPECT_EQ(comparison, ServerIsNewerThanClient);
+    EXPECT_EQ(compatibility, CompatibilityFalse);
+    EXPECT_FALSE(downloads);
+    EXPECT_EQ(narrow(version.c_str()), "9.9");
+
+    // An older server without the operation: the defaults, quietly.
+    fault = "no such operation";
+    error = u"kept";
+    CTestSoap::TestQNClientCompatibilty(listener.wideUrl().c_str(), u"1.0", comparison, compatibility, downloads,
+                                        version, error);
+    EXPECT_EQ(comparison, ServerClientSame);
+    EXPECT_EQ(compatibility, CompatibilityTrue);
+    EXPECT_TRUE(downloads);
+    EXPECT_EQ(narrow(error.c_str()), "kept");
+}
+
+TEST_F(TestSoapTest, AnUnreachableServerKeepsTheDefaultsAndSaysWhy) {
+    listener.dropNext(11);
+    VersionComparison comparison{};
+    VersionCompatibility compatibility{};
+    bool downloads = false;
+    kestrel::WideString version;
+    kestrel::WideString error;
+    CTestSoap::TestQNClientCompatibilty(listener.wideUrl().c_str(), u"1.0", comparison, compatibility, downloads,
+                                        version, error);
+    EXPECT_EQ(calls(), 11);
+    EXPECT_EQ(comparison, ServerClientSame);
+    EXPECT_EQ(compatibility, CompatibilityTrue);
+    EXPECT_TRUE(downloads);
+    EXPECT_TRUE(endsWith(narrow(error.c_str()), "soap_call_vlt__CheckQuillonClientVersion() failed"))
+        << narrow(error.c_str());
+}
+
+}  // namespace
