@@ -19,6 +19,7 @@
 #include "kestrel/iProperty.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
+#include "zqcore/SanitizePath.h"
 #include "zqbaseclient/AuthUtils.h"
 
 namespace kestrel {
@@ -455,6 +456,19 @@ void CCentralObjectXMLWriter::ProcessValue(const Value& value, WideString& text,
     });
 }
 
+namespace {
+
+bool holdsPathSeparator(const WideString& text) {
+    for (const char16_t* unit = text.c_str(); unit != nullptr && *unit != 0; ++unit) {
+        if (*unit == u'/' || *unit == u'\\') {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 void CCentralObjectXMLWriter::ProcessValueTemplate(const Value& value, WideString& text, const XMLArgs& args,
                                                    std::int32_t level, bool forceType, bool encrypt) const {
     guarded(kClass, u"ProcessValueTemplate", [&] {
@@ -485,6 +499,15 @@ void CCentralObjectXMLWriter::ProcessValueTemplate(const Value& value, WideStrin
         }
         if (const auto* array = part<ValueArrayValue>(value)) {
             ProcessValueArrayValue(*array, text, args, level, forceType);
+            return;
+        }
+        const auto* path = part<StringValue>(value);
+        if (args.sanitizeFilePaths && path != nullptr && holdsPathSeparator(path->getString())) {
+            StringValue cleaned;
+            cleaned.getString() = path->getString();
+            zqSanitizePath::CleanTextString(cleaned.getString(), args.filePathSanitization.c_str(), nullptr);
+            cleaned.getXMLText(xmlText, xsdType);
+            ProcessValueString(xmlText, xsdType, text, args, level, encrypt);
             return;
         }
         const bool hasText = value.getXMLText(xmlText, xsdType);

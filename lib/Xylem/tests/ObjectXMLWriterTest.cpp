@@ -110,6 +110,21 @@ TEST(ObjectXMLWriter, CompactLayoutOfOneProperty) {
     }
 }
 
+TEST(ObjectXMLWriter, PathSanitizationCleansTextValuesWithSeparatorsOnly) {
+    Ptr<kestrel::iNode> node = objxml::newNode(u"n");
+    define(*node, u"F", kestrel::StringValue(u"/home/ann/in.csv"));
+    define(*node, u"W", kestrel::StringValue(u"home/ann"));
+    CCentralObjectXMLWriter writer;
+    XMLArgs args;
+    args.sanitizeFilePaths = true;
+    args.filePathSanitization = u"/home/ann";
+    const std::string cleaned = writeObject(writer, node.get(), args);
+    EXPECT_NE(cleaned.find("<b:val>/in.csv</b:val>"), std::string::npos) << cleaned;
+    EXPECT_NE(cleaned.find("<b:val>home/ann</b:val>"), std::string::npos) << "a text without the folder stays";
+    EXPECT_NE(writeObject(writer, node.get()).find("<b:val>/home/ann/in.csv</b:val>"), std::string::npos)
+        << "nothing is cleaned unless asked";
+}
+
 TEST(ObjectXMLWriter, HashTablesAsEntryTexts) {
     Ptr<kestrel::iNode> node = newNode(u"n");
     kestrel::HashTableValue table;

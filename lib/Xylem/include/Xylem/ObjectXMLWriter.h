@@ -31,6 +31,10 @@ struct XMLArgs {
     bool newLine = false;
     WideString indentText{u"  "};
     WideString newLineText{u"\n"};
+    // Text values holding a "/" or a "\\" have this folder's path replaced (zqSanitizePath), so
+    // that a local folder does not travel in the document.
+    bool sanitizeFilePaths = false;
+    WideString filePathSanitization;
 };
 
 // What the central writer offers to a plug-in writer for its layout and its nested objects.
