@@ -25,8 +25,6 @@ constexpr std::uint32_t kPiece = 64 * 1024;
 constexpr int kLevel = 9;
 constexpr std::uint64_t kNoLimit = ~0ULL;
 
-const unsigned char* bytesOf(const Array<unsigned char>& bytes) { return bytes.getSize() > 0 ? &bytes[0] : nullptr; }
-
 // Appends the first `count` bytes of the piece.
 void appendPiece(Array<unsigned char>& out, const Array<unsigned char>& piece, std::uint32_t count) {
     if (count > 0) {
@@ -74,24 +72,7 @@ void zqDecompressBytes(const Array<unsigned char>& input, bool raw, std::uint64_
 namespace {
 
 void compressAll(const Array<unsigned char>& input, bool raw, Array<unsigned char>& out) {
-    zqCompress compressor(kLevel, false, raw);
-    Array<unsigned char> piece;
-    piece.resize(kPiece);
-    out.resize(0);
-    // The whole input first, then an empty one that finishes the stream; each call is repeated
-    // with the same input while the piece fills.
-    for (const bool finishing : {false, true}) {
-        if (finishing == false && input.getSize() == 0) {
-            continue;
-        }
-        const std::uint32_t length = finishing ? 0 : input.getSize();
-        int status = zqCompress::StatusOutputFull;
-        while (status == zqCompress::StatusOutputFull) {
-            std::uint32_t produced = 0;
-            status = compressor.CompressStream(bytesOf(input), length, &piece[0], kPiece, produced);
-            appendPiece(out, piece, produced);
-        }
-    }
+    zqCompress(kLevel, false, raw).Compress(out, input);
 }
 
 void decompressAll(const Array<unsigned char>& input, bool raw, std::uint64_t limit, Array<unsigned char>& out) {

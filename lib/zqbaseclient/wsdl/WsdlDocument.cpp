@@ -53,24 +53,8 @@ void appendBytes(CWsdlParser::Bytes& out, const void* data, std::uint32_t count)
 }
 
 void compressAll(const CWsdlParser::Bytes& input, CWsdlParser::Bytes& out) {
-    zqCompress compressor(kZipLevel, true, false);
-    CWsdlParser::Bytes piece;
-    piece.resize(kZipPiece);
     CWsdlParser::Bytes result;
-    // The whole input, then an empty one that finishes the stream; each call is repeated with the
-    // same input while the piece fills.
-    for (const bool finishing : {false, true}) {
-        const std::uint32_t length = finishing ? 0 : input.getSize();
-        if (!finishing && length == 0) {
-            continue;
-        }
-        int status = zqCompress::StatusOutputFull;
-        while (status == zqCompress::StatusOutputFull) {
-            std::uint32_t produced = 0;
-            status = compressor.CompressStream(finishing ? nullptr : &input[0], length, &piece[0], kZipPiece, produced);
-            appendBytes(result, &piece[0], produced);
-        }
-    }
+    zqCompress(kZipLevel, true, false).Compress(result, input);
     out = std::move(result);
 }
 

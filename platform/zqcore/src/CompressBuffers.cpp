@@ -14,8 +14,8 @@ int pump(kestrel::Array<unsigned char>& out, const unsigned char* data, std::uin
     while (status == zqCompress::StatusOutputFull) {
         std::uint32_t produced = 0;
         status = step(data, length, block, kBlock, produced);
-        for (std::uint32_t i = 0; i < produced; ++i) {
-            out.add(block[i]);
+        if (produced > 0) {
+            out.append(block, produced);
         }
     }
     return status;
