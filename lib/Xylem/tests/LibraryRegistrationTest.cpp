@@ -5,8 +5,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,39 +14,14 @@
 #include "kestrel/ObjPtr.h"
 #include "kestrel/RegistryFolders.h"
 #include "kestrelCoreTestSupport/TempFolder.h"
+#include "kestrelTestSupport/LoadedLibrary.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-using EntryPoint = std::int32_t (*)();
-
-std::string contentOf(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// The library opened by its own path. The test program links other component libraries with
-// entry points of the same names, so they are looked up through this library's handle.
-class LoadedLibrary {
-public:
-    LoadedLibrary() : m_handle(::dlopen(Xylem::libraryIdentifier().c_str(), RTLD_NOW)) {}
-    ~LoadedLibrary() {
-        if (m_handle != nullptr) {
-            ::dlclose(m_handle);
-        }
-    }
-    LoadedLibrary(const LoadedLibrary&) = delete;
-    LoadedLibrary& operator=(const LoadedLibrary&) = delete;
-
-    bool isOpen() const { return m_handle != nullptr; }
-    EntryPoint entryPoint(const char* name) const { return reinterpret_cast<EntryPoint>(::dlsym(m_handle, name)); }
-
-private:
-    void* m_handle;
-};
+using kestrel::test::contentOf;
+using kestrel::test::EntryPoint;
 
 TEST(XylemLibrary, ReaderClassesAreMadeByTheirTags) {
     EXPECT_EQ(fs::path(Xylem::libraryIdentifier().c_str()).filename().string(), "libXylem.so");
@@ -74,7 +47,7 @@ TEST(XylemLibrary, RegisteringWritesFourFilesAndUnregisteringRemovesThem) {
         std::sort(names.begin(), names.end());
         return names;
     };
-    LoadedLibrary library;
+    kestrel::test::LoadedLibrary library(Xylem::libraryIdentifier().c_str());
     ASSERT_TRUE(library.isOpen()) << ::dlerror();
     const EntryPoint registerServer = library.entryPoint("DllRegisterServer");
     const EntryPoint unregisterServer = library.entryPoint("DllUnregisterServer");

@@ -5,8 +5,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,6 +15,7 @@
 #include "kestrel/iContext.h"
 #include "kestrel/iParameter.h"
 #include "kestrelCoreTestSupport/TempFolder.h"
+#include "kestrelTestSupport/LoadedLibrary.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
 #include "zqParser/EntryPoints.h"
 #include "zqParser/Parameter.h"
@@ -26,38 +25,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using EntryPoint = std::int32_t (*)();
-
-std::string contentOf(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// The library opened by its own path. The test program links other component libraries with
-// entry points of the same names, so they are looked up through this library's handle.
-class LoadedLibrary {
-public:
-    LoadedLibrary() : m_handle(::dlopen(zqParser::libraryIdentifier().c_str(), RTLD_NOW)) {}
-    ~LoadedLibrary() {
-        if (m_handle != nullptr) {
-            ::dlclose(m_handle);
-        }
-    }
-    LoadedLibrary(const LoadedLibrary&) = delete;
-    LoadedLibrary& operator=(const LoadedLibrary&) = delete;
-
-    bool isOpen() const { return m_handle != nullptr; }
-    EntryPoint entryPoint(const char* name) const { return reinterpret_cast<EntryPoint>(::dlsym(m_handle, name)); }
-
-private:
-    void* m_handle;
-};
+using kestrel::test::contentOf;
+using kestrel::test::EntryPoint;
 
 TEST(LibraryRegistration, LoadedLibraryMakesItsClassesByTag) {
     EXPECT_EQ(fs::path(zqParser::libraryIdentifier().c_str()).filename().string(), "libzqParser.so");
-    LoadedLibrary library;
+    kestrel::test::LoadedLibrary library(zqParser::libraryIdentifier().c_str());
     ASSERT_TRUE(library.isOpen()) << ::dlerror();
 
     kestrel::ObjPtr<kestrel::Object> collection(kestrel::newInstance(u"Veltrane.data.ParameterCollection"));
@@ -129,7 +102,7 @@ protected:
 };
 
 TEST_F(LibraryEntryPoints, RegisteringWritesFourFilesAndUnregisteringRemovesThem) {
-    LoadedLibrary library;
+    kestrel::test::LoadedLibrary library(zqParser::libraryIdentifier().c_str());
     ASSERT_TRUE(library.isOpen()) << ::dlerror();
     const EntryPoint registerServer = library.entryPoint("DllRegisterServer");
     const EntryPoint unregisterServer = library.entryPoint("DllUnregisterServer");

@@ -4,14 +4,13 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "kestrel/KcmLibraryUtils.h"
 #include "kestrel/RegistryFolders.h"
 #include "kestrelCoreTestSupport/TempFolder.h"
+#include "kestrelTestSupport/LoadedLibrary.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
 #include "zqSSL/EntryPoints.h"
 #include "zqSSL/SslInitializer.h"
@@ -20,33 +19,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using EntryPoint = std::int32_t (*)();
-
-std::string contentOf(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// The library opened by its own path: the test program links other component libraries with entry
-// points of the same names.
-class LoadedLibrary {
-public:
-    LoadedLibrary() : m_handle(::dlopen(zqSSL::libraryIdentifier().c_str(), RTLD_NOW)) {}
-    ~LoadedLibrary() {
-        if (m_handle != nullptr) {
-            ::dlclose(m_handle);
-        }
-    }
-    LoadedLibrary(const LoadedLibrary&) = delete;
-    LoadedLibrary& operator=(const LoadedLibrary&) = delete;
-
-    EntryPoint entryPoint(const char* name) const { return reinterpret_cast<EntryPoint>(::dlsym(m_handle, name)); }
-
-private:
-    void* m_handle;
-};
+using kestrel::test::contentOf;
+using kestrel::test::EntryPoint;
 
 TEST(SslLibrary, TheTlsLibraryIsStartedOnceLoaded) {
     EXPECT_EQ(fs::path(zqSSL::libraryIdentifier().c_str()).filename().string(), "libzqSSL.so");
@@ -81,7 +55,7 @@ TEST(SslLibrary, RegisteringWritesFiveFilesAndFillsTheFactoryMapOnce) {
         std::sort(names.begin(), names.end());
         return names;
     };
-    LoadedLibrary library;
+    kestrel::test::LoadedLibrary library(zqSSL::libraryIdentifier().c_str());
     const EntryPoint registerServer = library.entryPoint("DllRegisterServer");
     const EntryPoint unregisterServer = library.entryPoint("DllUnregisterServer");
     ASSERT_NE(registerServer, nullptr);
