@@ -48,7 +48,7 @@ bool CXmldbSoap::readComponent(const Bytes& xml, bool compressed, int referenceF
         // component the XML refers to.
         reader->ReadXMLFromBuffer(xml, object, compressed, true, nullptr);
     } catch (kestrel::Exception&) {
-        return false;  // a rejected document is an answer, not an error to log
+        return false;  // a rejected document is an answer: closed here, without this class's line
     }
     if (object.get() == nullptr) {
         kestrel::throwNullDereference();
