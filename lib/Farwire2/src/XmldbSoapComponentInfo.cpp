@@ -23,7 +23,7 @@ namespace {
 // library); another class bound to the tag keeps its defaults, which are what the provider role
 // asks for (no shared local references, shortcut copies kept).
 void applyReaderOptions(const kestrel::Object& reader, bool shareLocalReferences, bool keepShortcutCopies) {
-    if (std::strcmp(typeid(reader).name(), "N7kestrel19CXMLReaderFunctionsE") != 0) {
+    if (std::strcmp(typeid(reader).name(), kReaderTypeName) != 0) {
         return;
     }
     void* part = reader.findAs(kestrel::ClassTag::lookup(VLT_XMLReaderFunctionsTag));

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <typeinfo>
 #include <vector>
 
 #include "Farwire2/SessionSettings.h"
@@ -334,6 +335,10 @@ int caughtLines() {
         n += line.find("CXmldbSoap::GetComponentInfo: Quillon exception caught") != std::string::npos ? 1 : 0;
     }
     return n;
+}
+
+TEST(XmldbSoap, TheReaderIsRecognisedForItsComponentReadOptions) {
+    EXPECT_STREQ(typeid(kestrel::CXMLReaderFunctions).name(), Farwire2::xmldb::kReaderTypeName);
 }
 
 TEST(XmldbSoap, ARejectedComponentLeavesTheInformationAndTheVersionAlone) {
