@@ -244,10 +244,11 @@ TEST(XmldbSoap, RegisterComponentSendsTheFormTheServerListsWithoutHttpCompressio
         EXPECT_NE(db.calls("ListMethods").at(0).header("Content-Encoding"), "") << "while the others are compressed";
     }
 
-    // Pairs missing from the answer leave their results as they were.
+    // Pairs missing from the answer, or without a value, leave their results as they were.
     Database db("1;RegisterComponentZipped;RegisterComponentZipped2", false,
                 {{"RegisterComponentZipped2", "<vlt:RegisterComponentZipped2Response><serverReturns "
-                                              "SOAP-ENC:arrayType=\"vlt:NameValuePair[0]\"></serverReturns>"
+                                              "SOAP-ENC:arrayType=\"vlt:NameValuePair[1]\"><item><name>"
+                                              "ProtocolVersion</name></item></serverReturns>"
                                               "</vlt:RegisterComponentZipped2Response>"}});
     kestrel::WideString guid(u"kept");
     int protocolVersion = 9;
