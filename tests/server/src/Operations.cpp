@@ -8,7 +8,8 @@
 
 #include "OperationRecords.h"
 #include "ProtocolParameters.h"
-#include "zqcore/Compress.h"
+#include "PairsOf.h"
+#include "Payload.h"
 #include "SoapExchange.h"
 
 namespace {
@@ -182,51 +183,8 @@ StringArray* strings(soap* soap, const std::vector<std::string>& items) {
 
 namespace {
 
-// Zipped payloads travel in the zlib framing of the one compressor.
-constexpr std::size_t kLargestPayload = 256u << 20;
-
-std::string zipped(const std::string& content) {
-    zqCompress compressor(1, false, false);
-    std::string out;
-    char block[65536];
-    for (const bool last : {false, true}) {
-        int status = zqCompress::StatusOutputFull;
-        while (status == zqCompress::StatusOutputFull) {
-            std::uint32_t produced = 0;
-            status = compressor.CompressStream(content.data(), last ? 0 : static_cast<std::uint32_t>(content.size()),
-                                               block, sizeof block, produced);
-            out.append(block, produced);
-        }
-    }
-    return out;
-}
-
-// The content of a zipped payload; nothing when it is damaged, incomplete or too large.
 std::optional<std::string> unzipped(const xsd__base64Binary* data) {
-    if (data == nullptr || data->__size <= 0) {
-        return std::string();
-    }
-    try {
-        zqCompress decompressor(1, false, false);
-        std::string out;
-        char block[65536];
-        int status = zqCompress::StatusOutputFull;
-        while (status == zqCompress::StatusOutputFull) {
-            std::uint32_t produced = 0;
-            status = decompressor.DecompressStream(data->__ptr, static_cast<std::uint32_t>(data->__size), block,
-                                                   sizeof block, produced);
-            out.append(block, produced);
-            if (out.size() > kLargestPayload) {
-                return std::nullopt;
-            }
-        }
-        if (status != zqCompress::StatusStreamEnd || !decompressor.IsStreamComplete()) {
-            return std::nullopt;
-        }
-        return out;
-    } catch (...) {
-        return std::nullopt;
-    }
+    return data == nullptr ? std::string() : standin::unzipped(data->__ptr, data->__size < 0 ? 0 : data->__size);
 }
 
 }  // namespace
@@ -258,7 +216,7 @@ int vlt__DownloadFileZipped(soap* soap, char* sessionID, char* sourcePath, xsd__
     if (file == exchange.scenario->files.end()) {
         return soap_sender_fault(soap, "File not found", sourcePath);
     }
-    bytes(soap, zipped(file->second), zippedData);
+    bytes(soap, standin::zipped(file->second), zippedData);
     return SOAP_OK;
 }
 
@@ -284,18 +242,6 @@ int launch(soap* soap, char* jobIDHint, const standin::Pairs& parameters, char*&
     return SOAP_OK;
 }
 
-standin::Pairs pairsOf(const NameValuePairArray* parameters) {
-    standin::Pairs pairs;
-    for (int i = 0; parameters != nullptr && i < parameters->__size; ++i) {
-        const vlt__NameValuePair& pair = parameters->__ptr[i];
-        std::vector<std::string> values;
-        for (int v = 0; pair.values != nullptr && v < pair.values->__size; ++v) {
-            values.push_back(textOf(pair.values->__ptr[v]));
-        }
-        pairs.emplace_back(textOf(pair.name), values);
-    }
-    return pairs;
-}
 
 }  // namespace
 
@@ -304,14 +250,14 @@ int vlt__LaunchJob(soap* soap, char* sessionID, char* jobIDHint, char* protocolN
     if (standinRecord_LaunchJob(soap, sessionID, jobIDHint, protocolName, parameters) != SOAP_OK) {
         return soap->error;
     }
-    return launch(soap, jobIDHint, pairsOf(parameters), jobID);
+    return launch(soap, jobIDHint, standin::pairsOf(parameters), jobID);
 }
 
 int vlt__LaunchProtocol(soap* soap, char* sessionID, char* protocolName, NameValuePairArray* parameters, char*& jobID) {
     if (standinRecord_LaunchProtocol(soap, sessionID, protocolName, parameters) != SOAP_OK) {
         return soap->error;
     }
-    return launch(soap, nullptr, pairsOf(parameters), jobID);
+    return launch(soap, nullptr, standin::pairsOf(parameters), jobID);
 }
 
 // The protocol arrives zipped; its top-level parameter values are what an echo job answers.
