@@ -154,18 +154,18 @@ struct Registered {
 
 std::optional<Registered> registerDocument(soap* soap, char* folder, const std::optional<std::string>& xml) {
     if (!xml) {
-        soap_sender_fault(soap, "The compressed data is damaged", folder);
+        standin::senderFault(soap, "The compressed data is damaged", folder);
         return std::nullopt;
     }
     const std::optional<standin::ComponentHead> head = standin::componentHead(*xml);
     if (!head) {
-        soap_sender_fault(soap, "The component cannot be read", folder);
+        standin::senderFault(soap, "The component cannot be read", folder);
         return std::nullopt;
     }
     std::lock_guard<std::mutex> guard(*exchangeOf(soap).stateLock);
     Database& database = databaseOf(soap);
     if (textOf(folder).empty() || !folderExists(database, textOf(folder))) {
-        soap_sender_fault(soap, "Folder not found", folder);
+        standin::senderFault(soap, "Folder not found", folder);
         return std::nullopt;
     }
     Component& component = database.components[prefixOf(textOf(folder)) + head->name];
@@ -188,12 +188,12 @@ int componentVersion(soap* soap, char* componentName, int componentVersion, bool
     std::lock_guard<std::mutex> guard(*exchangeOf(soap).stateLock);
     const auto* found = findComponent(static_cast<const Database&>(databaseOf(soap)), textOf(componentName));
     if (found == nullptr || found->second.versions.empty()) {
-        return soap_sender_fault(soap, "Component not found", componentName);
+        return standin::senderFault(soap, "Component not found", componentName);
     }
     const auto& versions = found->second.versions;
     const auto version = componentVersion <= 0 ? std::prev(versions.end()) : versions.find(componentVersion);
     if (version == versions.end()) {
-        return soap_sender_fault(soap, "Version not found", componentName);
+        return standin::senderFault(soap, "Version not found", componentName);
     }
     result._return.componentVersion = version->first;
     result._return.fullName = soap_strdup(soap, found->first.c_str());
@@ -210,7 +210,7 @@ int vlt__CreateFolder(soap* soap, char* sessionID, char* folder, vlt__EmptyRespo
     std::lock_guard<std::mutex> guard(*exchangeOf(soap).stateLock);
     Database& database = databaseOf(soap);
     if (textOf(folder).empty() || database.components.count(textOf(folder)) != 0) {
-        return soap_sender_fault(soap, "Invalid folder name", folder);
+        return standin::senderFault(soap, "Invalid folder name", folder);
     }
     database.folders.insert(textOf(folder));
     return SOAP_OK;
@@ -225,7 +225,7 @@ int vlt__DeleteFolder(soap* soap, char* sessionID, char* folder, bool checkCanDe
     Database& database = databaseOf(soap);
     const std::string path = textOf(folder);
     if (path.empty() || !folderExists(database, path)) {
-        return soap_sender_fault(soap, "Folder not found", folder);
+        return standin::senderFault(soap, "Folder not found", folder);
     }
     const std::string prefix = prefixOf(path);
     std::erase_if(database.folders, [&](const std::string& other) { return other == path || startsWith(other, prefix); });
@@ -244,12 +244,12 @@ int vlt__MoveFolder(soap* soap, char* sessionID, char* oldFolderLocation, char* 
     const std::string from = textOf(oldFolderLocation);
     const std::string to = textOf(newFolderLocation);
     if (from.empty() || !folderExists(database, from)) {
-        return soap_sender_fault(soap, "Folder not found", oldFolderLocation);
+        return standin::senderFault(soap, "Folder not found", oldFolderLocation);
     }
     // Nothing is overwritten, and a folder never moves into itself.
     if (to.empty() || folderExists(database, to) || database.components.count(to) != 0 ||
         startsWith(to, prefixOf(from))) {
-        return soap_sender_fault(soap, "The folder cannot be moved there", newFolderLocation);
+        return standin::senderFault(soap, "The folder cannot be moved there", newFolderLocation);
     }
     const std::string prefix = prefixOf(from);
     std::set<std::string> folders;
@@ -275,13 +275,13 @@ int vlt__MoveComponent(soap* soap, char* sessionID, char* oldComponentLocation, 
     Database& database = databaseOf(soap);
     const auto source = database.components.find(textOf(oldComponentLocation));
     if (source == database.components.end()) {
-        return soap_sender_fault(soap, "Component not found", oldComponentLocation);
+        return standin::senderFault(soap, "Component not found", oldComponentLocation);
     }
     const std::string to = textOf(newComponentLocation);
     const std::size_t slash = to.rfind('/');
     if (slash == std::string::npos || slash + 1 == to.size() || !folderExists(database, to.substr(0, slash)) ||
         database.components.count(to) != 0 || database.folders.count(to) != 0) {
-        return soap_sender_fault(soap, "The component cannot be moved there", newComponentLocation);
+        return standin::senderFault(soap, "The component cannot be moved there", newComponentLocation);
     }
     Component moved = std::move(source->second);
     database.components.erase(source);
@@ -295,7 +295,7 @@ int vlt__GetFolderNames(soap* soap, char* sessionID, char* folder, StringArray& 
     }
     std::lock_guard<std::mutex> guard(*exchangeOf(soap).stateLock);
     if (!folderExists(databaseOf(soap), textOf(folder))) {
-        return soap_sender_fault(soap, "Folder not found", folder);
+        return standin::senderFault(soap, "Folder not found", folder);
     }
     std::vector<std::string> names;
     for (const auto& [name, unused] : listingOf(databaseOf(soap), textOf(folder)).folders) {
@@ -311,7 +311,7 @@ namespace {
 int namesIn(soap* soap, char* folder, bool protocols, StringArray& out) {
     std::lock_guard<std::mutex> guard(*exchangeOf(soap).stateLock);
     if (!folderExists(databaseOf(soap), textOf(folder))) {
-        return soap_sender_fault(soap, "Folder not found", folder);
+        return standin::senderFault(soap, "Folder not found", folder);
     }
     std::vector<std::string> names;
     for (const auto& [name, component] : listingOf(databaseOf(soap), textOf(folder)).components) {
@@ -350,7 +350,7 @@ int vlt__GetXMLDBFolderContents(soap* soap, char* sessionID, char* folder, int f
     }
     std::lock_guard<std::mutex> guard(*exchangeOf(soap).stateLock);
     if (!folderExists(databaseOf(soap), textOf(folder))) {
-        return soap_sender_fault(soap, "Folder not found", folder);
+        return standin::senderFault(soap, "Folder not found", folder);
     }
     const Listing listing = listingOf(databaseOf(soap), textOf(folder));
     std::string text;
@@ -386,7 +386,7 @@ int vlt__GetComponentOwner(soap* soap, char* sessionID, char* componentName, cha
     std::lock_guard<std::mutex> guard(*exchangeOf(soap).stateLock);
     const auto* found = findComponent(static_cast<const Database&>(databaseOf(soap)), textOf(componentName));
     if (found == nullptr) {
-        return soap_sender_fault(soap, "Component not found", componentName);
+        return standin::senderFault(soap, "Component not found", componentName);
     }
     owner = soap_strdup(soap, found->second.owner.c_str());
     return SOAP_OK;
@@ -400,7 +400,7 @@ int vlt__GetComponentVersions(soap* soap, char* sessionID, char* componentName, 
     std::lock_guard<std::mutex> guard(*exchangeOf(soap).stateLock);
     const auto* found = findComponent(static_cast<const Database&>(databaseOf(soap)), textOf(componentName));
     if (found == nullptr) {
-        return soap_sender_fault(soap, "Component not found", componentName);
+        return standin::senderFault(soap, "Component not found", componentName);
     }
     versions.__size = static_cast<int>(found->second.versions.size());
     versions.__ptr = static_cast<int*>(soap_malloc(soap, sizeof(int) * (found->second.versions.size() + 1)));
@@ -491,7 +491,7 @@ int vlt__UnRegisterComponent(soap* soap, char* sessionID, char* fullComponentPat
     }
     std::lock_guard<std::mutex> guard(*exchangeOf(soap).stateLock);
     if (databaseOf(soap).components.erase(textOf(fullComponentPath)) == 0) {
-        return soap_sender_fault(soap, "Component not found", fullComponentPath);
+        return standin::senderFault(soap, "Component not found", fullComponentPath);
     }
     return SOAP_OK;
 }
@@ -504,7 +504,7 @@ int vlt__CanReadComponent(soap* soap, char* sessionID, char* componentName, int 
     std::lock_guard<std::mutex> guard(*exchangeOf(soap).stateLock);
     const Component* component = findComponent(databaseOf(soap), textOf(componentName));
     if (component == nullptr) {
-        return soap_sender_fault(soap, "Component not found", componentName);
+        return standin::senderFault(soap, "Component not found", componentName);
     }
     canRead = component->readable;
     return SOAP_OK;
@@ -528,7 +528,7 @@ int vlt__SaveDataObject(soap* soap, char* sessionID, char* name, xsd__base64Bina
         return soap->error;
     }
     if (textOf(name).empty()) {
-        return soap_sender_fault(soap, "A data object needs a name", nullptr);
+        return standin::senderFault(soap, "A data object needs a name", nullptr);
     }
     std::lock_guard<std::mutex> guard(*exchangeOf(soap).stateLock);
     databaseOf(soap).dataObjects[textOf(name)] = contentOf(objectXML);

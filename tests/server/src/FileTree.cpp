@@ -39,10 +39,10 @@ int transfer(soap* soap, char* curFilePath, char* newFilePath, bool move) {
     auto& files = filesOf(soap);
     const auto source = files.find(textOf(curFilePath));
     if (source == files.end()) {
-        return soap_sender_fault(soap, "File not found", curFilePath);
+        return standin::senderFault(soap, "File not found", curFilePath);
     }
     if (files.count(textOf(newFilePath)) != 0) {
-        return soap_sender_fault(soap, "The file already exists", newFilePath);
+        return standin::senderFault(soap, "The file already exists", newFilePath);
     }
     files[textOf(newFilePath)] = source->second;
     if (move) {
@@ -74,7 +74,7 @@ int vlt__GetFolderContents(soap* soap, char* sessionID, char* folderPath, FileDa
         entries.emplace(rest.substr(0, rest.find('/')), nullptr);
     }
     if (entries.empty() && directories.count(textOf(folderPath)) == 0) {
-        return soap_sender_fault(soap, "Folder not found", folderPath);
+        return standin::senderFault(soap, "Folder not found", folderPath);
     }
     folderContents.__size = static_cast<int>(entries.size());
     folderContents.__ptr = soap_new_vlt__FileData(soap, folderContents.__size);
@@ -106,7 +106,7 @@ int vlt__CreateDirectory(soap* soap, char* sessionID, char* directoryPath, vlt__
     std::lock_guard<std::mutex> guard(*exchangeOf(soap).stateLock);
     const std::string path = textOf(directoryPath);
     if (path.empty() || filesOf(soap).count(path) != 0) {
-        return soap_sender_fault(soap, "The file already exists", directoryPath);
+        return standin::senderFault(soap, "The file already exists", directoryPath);
     }
     directoriesOf(soap).insert(path);  // an existing folder stays as it is
     return SOAP_OK;
@@ -127,7 +127,7 @@ int vlt__DeleteFile(soap* soap, char* sessionID, char* filePath, vlt__EmptyRespo
     }
     std::lock_guard<std::mutex> guard(*exchangeOf(soap).stateLock);
     if (filesOf(soap).erase(textOf(filePath)) == 0) {
-        return soap_sender_fault(soap, "File not found", filePath);
+        return standin::senderFault(soap, "File not found", filePath);
     }
     return SOAP_OK;
 }

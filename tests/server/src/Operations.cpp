@@ -78,7 +78,7 @@ int vlt__Login(soap* soap, char* name, char* password, char* clientType, char* c
             return SOAP_OK;
         }
     }
-    return soap_sender_fault(soap, "Invalid user name or password", nullptr);
+    return standin::senderFault(soap, "Invalid user name or password", nullptr);
 }
 
 int vlt__GetValidSessionID2(soap* soap, char* sessionID, char* clientType, char* clientVersion, char* clientMachine,
@@ -90,7 +90,7 @@ int vlt__GetValidSessionID2(soap* soap, char* sessionID, char* clientType, char*
     std::lock_guard<std::mutex> guard(*exchange.stateLock);
     const standin::User* user = userOfSession(*exchange.scenario, textOf(sessionID));
     if (user == nullptr) {
-        return soap_sender_fault(soap, "Invalid session", nullptr);
+        return standin::senderFault(soap, "Invalid session", nullptr);
     }
     fill(soap, single(user->properties, exchange), response);
     return SOAP_OK;
@@ -118,7 +118,7 @@ int vlt__GetEndpoint(soap* soap, char* name, char*& url) {
             return SOAP_OK;
         }
     }
-    return soap_sender_fault(soap, "Unknown endpoint", name);
+    return standin::senderFault(soap, "Unknown endpoint", name);
 }
 
 int vlt__ListMethods(soap* soap, char* sessionID, char*& methods) {
@@ -142,7 +142,7 @@ int vlt__DownloadFile(soap* soap, char* sessionID, char* sourcePath, xsd__base64
     std::lock_guard<std::mutex> guard(*exchange.stateLock);
     const auto file = exchange.scenario->files.find(textOf(sourcePath));
     if (file == exchange.scenario->files.end()) {
-        return soap_sender_fault(soap, "File not found", sourcePath);
+        return standin::senderFault(soap, "File not found", sourcePath);
     }
     data.__size = static_cast<int>(file->second.size());
     data.__ptr = static_cast<unsigned char*>(soap_malloc(soap, file->second.size() + 1));
@@ -157,7 +157,7 @@ standin::Job* jobOf(soap* soap, char* jobID) {
     Exchange& exchange = exchangeOf(soap);
     const auto job = exchange.scenario->jobs.find(textOf(jobID));
     if (job == exchange.scenario->jobs.end()) {
-        soap_sender_fault(soap, "Invalid job ID", jobID);
+        standin::senderFault(soap, "Invalid job ID", jobID);
         return nullptr;
     }
     return &job->second;
@@ -197,7 +197,7 @@ int vlt__UploadFileZipped(soap* soap, char* sessionID, char* destinationPath, xs
     Exchange& exchange = exchangeOf(soap);
     const std::optional<std::string> content = unzipped(zippedData);
     if (!content) {
-        return soap_sender_fault(soap, "The compressed data is damaged", destinationPath);
+        return standin::senderFault(soap, "The compressed data is damaged", destinationPath);
     }
     exchange.payloads.push_back(*content);
     std::lock_guard<std::mutex> guard(*exchange.stateLock);
@@ -214,7 +214,7 @@ int vlt__DownloadFileZipped(soap* soap, char* sessionID, char* sourcePath, xsd__
     std::lock_guard<std::mutex> guard(*exchange.stateLock);
     const auto file = exchange.scenario->files.find(textOf(sourcePath));
     if (file == exchange.scenario->files.end()) {
-        return soap_sender_fault(soap, "File not found", sourcePath);
+        return standin::senderFault(soap, "File not found", sourcePath);
     }
     bytes(soap, standin::zipped(file->second), zippedData);
     return SOAP_OK;
@@ -270,13 +270,13 @@ int vlt__LaunchJobFromXML(soap* soap, char* sessionID, char* jobIDHint, xsd__bas
     const std::optional<std::string> protocol = unzipped(zippedProtocolXML);
     const std::optional<std::string> global = unzipped(zippedGlobalXML);
     if (!protocol || !global) {
-        return soap_sender_fault(soap, "The compressed data is damaged", nullptr);
+        return standin::senderFault(soap, "The compressed data is damaged", nullptr);
     }
     exchange.payloads.push_back(*protocol);
     exchange.payloads.push_back(*global);
     const std::optional<standin::Pairs> parameters = standin::topLevelParameters(*protocol);
     if (!parameters) {
-        return soap_sender_fault(soap, "The protocol cannot be read", nullptr);
+        return standin::senderFault(soap, "The protocol cannot be read", nullptr);
     }
     return launch(soap, jobIDHint, *parameters, jobID);
 }
@@ -329,7 +329,7 @@ int vlt__GetJobStatus(soap* soap, char* sessionID, char* jobID, int& status) {
     std::lock_guard<std::mutex> guard(*exchange.stateLock);
     const auto job = exchange.scenario->jobs.find(textOf(jobID));
     if (job == exchange.scenario->jobs.end() || job->second.statuses.empty()) {
-        return soap_sender_fault(soap, "Invalid job ID", jobID);
+        return standin::senderFault(soap, "Invalid job ID", jobID);
     }
     standin::Job& scripted = job->second;
     status = scripted.statuses[std::min(scripted.polls, scripted.statuses.size() - 1)];
@@ -345,7 +345,7 @@ int vlt__GetJobResults2(soap* soap, char* sessionID, char* jobID, int flags, Nam
     std::lock_guard<std::mutex> guard(*exchange.stateLock);
     const auto job = exchange.scenario->jobs.find(textOf(jobID));
     if (job == exchange.scenario->jobs.end()) {
-        return soap_sender_fault(soap, "Invalid job ID", jobID);
+        return standin::senderFault(soap, "Invalid job ID", jobID);
     }
     fill(soap, job->second.results, runResults);
     return SOAP_OK;
@@ -358,7 +358,7 @@ int vlt__ReleaseJob(soap* soap, char* sessionID, char* jobID, vlt__EmptyResponse
     Exchange& exchange = exchangeOf(soap);
     std::lock_guard<std::mutex> guard(*exchange.stateLock);
     if (exchange.scenario->jobs.erase(textOf(jobID)) == 0) {
-        return soap_sender_fault(soap, "Invalid job ID", jobID);
+        return standin::senderFault(soap, "Invalid job ID", jobID);
     }
     return SOAP_OK;
 }

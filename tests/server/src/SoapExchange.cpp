@@ -96,6 +96,21 @@ int recordRequest(soap* context, const char* operation, const std::function<int(
     return result;
 }
 
+int senderFault(soap* context, const char* text, const char* subject) {
+    std::string escaped;
+    for (const char* c = subject; c != nullptr && *c != '\0'; ++c) {
+        switch (*c) {
+            case '&': escaped += "&amp;"; break;
+            case '<': escaped += "&lt;"; break;
+            case '>': escaped += "&gt;"; break;
+            case '"': escaped += "&quot;"; break;
+            case '\'': escaped += "&apos;"; break;
+            default: escaped += *c;
+        }
+    }
+    return soap_sender_fault(context, text, subject == nullptr ? nullptr : soap_strdup(context, escaped.c_str()));
+}
+
 int checkSession(soap* context, const char* session) {
     Exchange& exchange = exchangeOf(context);
     std::lock_guard<std::mutex> guard(*exchange.stateLock);

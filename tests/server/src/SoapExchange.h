@@ -37,6 +37,9 @@ void serveSoap(Exchange& exchange);
 // Writes the request the operation read into the exchange, as a stub would write it.
 int recordRequest(soap* context, const char* operation, const std::function<int(soap*)>& write);
 
+// A sender fault whose detail names what was refused, as XML text (the detail is written as it is).
+int senderFault(soap* context, const char* text, const char* subject);
+
 // SOAP_OK when the scenario knows the session (or does not check sessions); otherwise the server
 // fault of an unknown session, which the client reads as a lost session.
 int checkSession(soap* context, const char* session);

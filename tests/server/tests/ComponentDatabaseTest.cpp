@@ -403,3 +403,35 @@ TEST(StandInDatabase, BadDatabaseScenariosAreRefusedWithTheReason) {
 
 }  // namespace
 }  // namespace standintest
+
+namespace standintest {
+namespace {
+
+// A refusal names what it refused in its detail as text: names holding XML's own characters still
+// give the client a readable fault.
+TEST(StandInFaults, ARefusedNameIsTextInTheDetail) {
+    standin::StandIn server(withSession());
+    Client client(server);
+    soap* c = &client.context;
+    const char* endpoint = client.endpoint.c_str();
+    const char* name = "a<b&c>\"d'";
+    vlt__GetComponentVersionResponse version;
+    xsd__base64Binary data;
+    int status = 0;
+    const std::pair<std::function<int()>, const char*> calls[] = {
+        {[&] { return soap_call_vlt__GetComponentVersion(c, endpoint, "", text("S1"), text(name), -1, version); },
+         "Component not found"},
+        {[&] { return soap_call_vlt__DownloadFile(c, endpoint, "", text("S1"), text(name), data); }, "File not found"},
+        {[&] { return soap_call_vlt__GetJobStatus(c, endpoint, "", text("S1"), text(name), status); }, "Invalid job ID"},
+    };
+    for (const auto& [call, fault] : calls) {
+        ASSERT_EQ(call(), SOAP_CLI_FAULT) << fault;
+        EXPECT_EQ(faultOf(c), fault);
+        const char* detail = soap_fault_detail(c);
+        ASSERT_NE(detail, nullptr);
+        EXPECT_STREQ(detail, "a&lt;b&amp;c&gt;&quot;d&apos;");
+    }
+}
+
+}  // namespace
+}  // namespace standintest
