@@ -1,6 +1,6 @@
 // Fuzz harness: the bytes a client sends to the tests' loopback stand-in, read as an HTTP request
 // under small caps and, when that gives one, its body read as a multipart form; the same bytes read
-// as a scenario.
+// as a scenario, as a registered component's XML and as a zipped payload.
 //
 // Option byte: bit 0 hands the bytes out one at a time, so that every read may end anywhere. The
 // rest is what the client sends.
@@ -8,7 +8,9 @@
 #include <stdexcept>
 
 #include "Channel.h"
+#include "ComponentXml.h"
 #include "FuzzSupport.h"
+#include "Payload.h"
 #include "RequestReader.h"
 #include "StandIn/Scenario.h"
 
@@ -54,5 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         standin::readScenario(bytes);
     } catch (const std::runtime_error&) {
     }
+    standin::componentHead(bytes);
+    standin::unzipped(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
     return 0;
 }

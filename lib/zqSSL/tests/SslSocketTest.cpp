@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <fstream>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "kestrel/iSocket.h"
 #include "kestrelCoreTestSupport/TempFolder.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
+#include "StandIn/TlsMaterial.h"
 #include "zqSSLTestSupport/TlsLoopbackServer.h"
 #include "zqcore/Settings.h"
 
@@ -22,12 +25,20 @@ namespace {
 using zqssltest::TlsLoopbackServer;
 using Socket = kestrel::Ptr<kestrel::iSimpleSocket>;
 
-const std::string kData = ZQSSL_TEST_DATA;
 const char* const kConnectPrefix = "Error connecting TLS/SSL object to server: ";
 
-// Each test has its own settings store and trusts the test authority, unless it says otherwise.
+// The certificates of the stand-in, made once: its CA, and server certificates signed by it (for
+// 127.0.0.1 and localhost, or for another host) or by an authority nobody trusts.
+const standin::TlsMaterial& material() {
+    static const standin::TlsMaterial made;
+    return made;
+}
+
+// Each test has its own settings store and trusts the stand-in's authority.
 class SslSocket : public ::testing::Test {
 protected:
+    SslSocket() { material().writeCaFile(m_caFile); }
+
     static Socket makeSocket() {
         kestrel::ObjPtr<kestrel::Object> object(kestrel::newInstance("Veltrane.SslSocket.1"));
         Socket socket(static_cast<kestrel::iSimpleSocket*>(object->getAs(kestrel::iSimpleSocket::Tag())));
@@ -39,13 +50,21 @@ protected:
         socket.getLastError(text);
         return kestrel::test::narrow(text.c_str());
     }
-    std::unique_ptr<TlsLoopbackServer> server(TlsLoopbackServer::Mode mode) {
-        return std::make_unique<TlsLoopbackServer>(mode, kData + "/server.pem", kData + "/server.key");
+    // A server presenting the certificate (the trusted one unless said otherwise), from PEM files.
+    std::unique_ptr<TlsLoopbackServer> server(TlsLoopbackServer::Mode mode,
+                                              const standin::Certificate& certificate = material().trusted()) {
+        const std::string chain = m_temp.path().string() + "/server" + std::to_string(++m_servers) + ".pem";
+        const std::string key = m_temp.path().string() + "/server" + std::to_string(m_servers) + ".key";
+        std::ofstream(chain, std::ios::binary) << certificate.certificatePem;
+        std::ofstream(key, std::ios::binary) << certificate.keyPem;
+        return std::make_unique<TlsLoopbackServer>(mode, chain, key);
     }
 
     kestrel::test::TempFolder m_temp;
+    const std::string m_caFile = m_temp.path().string() + "/ca.pem";
     kestrel::test::ScopedEnv m_config{"XDG_CONFIG_HOME", m_temp.path().c_str()};
-    kestrel::test::ScopedEnv m_trust{"SSL_CERT_FILE", (kData + "/ca.pem").c_str()};
+    kestrel::test::ScopedEnv m_trust{"SSL_CERT_FILE", m_caFile.c_str()};
+    int m_servers = 0;
 };
 
 TEST_F(SslSocket, SmallSendsLeaveInOneRecordWhenTheReceiveWaits) {
@@ -95,24 +114,16 @@ TEST_F(SslSocket, ASendThatDoesNotFitTheCacheGoesOutDirectlyAfterTheCache) {
 }
 
 TEST_F(SslSocket, HandshakesWithAnUnverifiedPeerFail) {
-    const auto peer = server(TlsLoopbackServer::Mode::Records);
-    {
-        Socket socket = makeSocket();
-        // The certificate names localhost only.
-        EXPECT_FALSE(socket->connectToHost(kestrel::NarrowString("127.0.0.1"), peer->port(), 5000));
-        const std::string text = lastError(*socket);
-        EXPECT_EQ(text.rfind(kConnectPrefix, 0), 0u) << text;
-        EXPECT_NE(text.find("certificate verify failed"), std::string::npos) << text;
-    }
-    {
-        const kestrel::test::ScopedEnv otherTrust("SSL_CERT_FILE", (kData + "/other-ca.pem").c_str());
+    // A certificate for another host, and one signed by an authority that is not trusted.
+    for (const standin::Certificate* certificate : {&material().otherHost(), &material().untrusted()}) {
+        const auto peer = server(TlsLoopbackServer::Mode::Records, *certificate);
         Socket socket = makeSocket();
         EXPECT_FALSE(socket->connectToHost(kestrel::NarrowString("localhost"), peer->port(), 5000));
         const std::string text = lastError(*socket);
         EXPECT_EQ(text.rfind(kConnectPrefix, 0), 0u) << text;
         EXPECT_NE(text.find("certificate verify failed"), std::string::npos) << text;
+        EXPECT_EQ(peer->handshakes(), 0);
     }
-    EXPECT_EQ(peer->handshakes(), 0);
 }
 
 TEST_F(SslSocket, ASilentServerEndsTheHandshakeAtTheBound) {

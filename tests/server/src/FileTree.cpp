@@ -1,7 +1,8 @@
-// The file tree operations over the scenario's files ("path" -> content); a folder is there while a
-// file lies under it. Each first records the request it read.
+// The file tree operations over the scenario's files ("path" -> content) and folders; a folder is
+// also there while a file or folder lies under it. Each first records the request it read.
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 
 #include "OperationRecords.h"
@@ -15,10 +16,21 @@ std::string textOf(const char* text) { return text == nullptr ? std::string() : 
 
 std::map<std::string, std::string>& filesOf(soap* soap) { return exchangeOf(soap).scenario->files; }
 
-bool isFolder(const std::map<std::string, std::string>& files, const std::string& path) {
-    const std::string prefix = path + "/";
+std::set<std::string>& directoriesOf(soap* soap) { return exchangeOf(soap).scenario->directories; }
+
+bool fileUnder(const std::map<std::string, std::string>& files, const std::string& prefix) {
     const auto next = files.lower_bound(prefix);
     return next != files.end() && next->first.rfind(prefix, 0) == 0;
+}
+
+bool directoryUnder(const std::set<std::string>& directories, const std::string& prefix) {
+    const auto next = directories.lower_bound(prefix);
+    return next != directories.end() && next->rfind(prefix, 0) == 0;
+}
+
+bool isFolder(soap* soap, const std::string& path) {
+    return directoriesOf(soap).count(path) != 0 || fileUnder(filesOf(soap), path + "/") ||
+           directoryUnder(directoriesOf(soap), path + "/");
 }
 
 // Copies or moves a file; the target must not exist, so that nothing is overwritten.
@@ -27,10 +39,10 @@ int transfer(soap* soap, char* curFilePath, char* newFilePath, bool move) {
     auto& files = filesOf(soap);
     const auto source = files.find(textOf(curFilePath));
     if (source == files.end()) {
-        return soap_sender_fault(soap, "File not found", curFilePath);
+        return standin::senderFault(soap, "File not found", curFilePath);
     }
     if (files.count(textOf(newFilePath)) != 0) {
-        return soap_sender_fault(soap, "The file already exists", newFilePath);
+        return standin::senderFault(soap, "The file already exists", newFilePath);
     }
     files[textOf(newFilePath)] = source->second;
     if (move) {
@@ -55,8 +67,14 @@ int vlt__GetFolderContents(soap* soap, char* sessionID, char* folderPath, FileDa
         const std::size_t slash = rest.find('/');
         entries.emplace(rest.substr(0, slash), slash == std::string::npos ? &file->second : nullptr);
     }
-    if (entries.empty()) {
-        return soap_sender_fault(soap, "Folder not found", folderPath);
+    const auto& directories = directoriesOf(soap);
+    for (auto folder = directories.lower_bound(prefix); folder != directories.end() && folder->rfind(prefix, 0) == 0;
+         ++folder) {
+        const std::string rest = folder->substr(prefix.size());
+        entries.emplace(rest.substr(0, rest.find('/')), nullptr);
+    }
+    if (entries.empty() && directories.count(textOf(folderPath)) == 0) {
+        return standin::senderFault(soap, "Folder not found", folderPath);
     }
     folderContents.__size = static_cast<int>(entries.size());
     folderContents.__ptr = soap_new_vlt__FileData(soap, folderContents.__size);
@@ -76,7 +94,21 @@ int vlt__DoesFileExist(soap* soap, char* sessionID, char* folderPath, bool& resu
         return soap->error;
     }
     std::lock_guard<std::mutex> guard(*exchangeOf(soap).stateLock);
-    result = filesOf(soap).count(textOf(folderPath)) != 0 || isFolder(filesOf(soap), textOf(folderPath));
+    result = filesOf(soap).count(textOf(folderPath)) != 0 || isFolder(soap, textOf(folderPath));
+    return SOAP_OK;
+}
+
+int vlt__CreateDirectory(soap* soap, char* sessionID, char* directoryPath, vlt__EmptyResponse&) {
+    if (standinRecord_CreateDirectory(soap, sessionID, directoryPath) != SOAP_OK ||
+        standin::answerCanned(soap, "CreateDirectory")) {
+        return soap->error;
+    }
+    std::lock_guard<std::mutex> guard(*exchangeOf(soap).stateLock);
+    const std::string path = textOf(directoryPath);
+    if (path.empty() || filesOf(soap).count(path) != 0) {
+        return standin::senderFault(soap, "The file already exists", directoryPath);
+    }
+    directoriesOf(soap).insert(path);  // an existing folder stays as it is
     return SOAP_OK;
 }
 
@@ -95,7 +127,7 @@ int vlt__DeleteFile(soap* soap, char* sessionID, char* filePath, vlt__EmptyRespo
     }
     std::lock_guard<std::mutex> guard(*exchangeOf(soap).stateLock);
     if (filesOf(soap).erase(textOf(filePath)) == 0) {
-        return soap_sender_fault(soap, "File not found", filePath);
+        return standin::senderFault(soap, "File not found", filePath);
     }
     return SOAP_OK;
 }

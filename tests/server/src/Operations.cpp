@@ -8,7 +8,8 @@
 
 #include "OperationRecords.h"
 #include "ProtocolParameters.h"
-#include "zqcore/Compress.h"
+#include "PairsOf.h"
+#include "Payload.h"
 #include "SoapExchange.h"
 
 namespace {
@@ -77,7 +78,7 @@ int vlt__Login(soap* soap, char* name, char* password, char* clientType, char* c
             return SOAP_OK;
         }
     }
-    return soap_sender_fault(soap, "Invalid user name or password", nullptr);
+    return standin::senderFault(soap, "Invalid user name or password", nullptr);
 }
 
 int vlt__GetValidSessionID2(soap* soap, char* sessionID, char* clientType, char* clientVersion, char* clientMachine,
@@ -89,7 +90,7 @@ int vlt__GetValidSessionID2(soap* soap, char* sessionID, char* clientType, char*
     std::lock_guard<std::mutex> guard(*exchange.stateLock);
     const standin::User* user = userOfSession(*exchange.scenario, textOf(sessionID));
     if (user == nullptr) {
-        return soap_sender_fault(soap, "Invalid session", nullptr);
+        return standin::senderFault(soap, "Invalid session", nullptr);
     }
     fill(soap, single(user->properties, exchange), response);
     return SOAP_OK;
@@ -117,7 +118,7 @@ int vlt__GetEndpoint(soap* soap, char* name, char*& url) {
             return SOAP_OK;
         }
     }
-    return soap_sender_fault(soap, "Unknown endpoint", name);
+    return standin::senderFault(soap, "Unknown endpoint", name);
 }
 
 int vlt__ListMethods(soap* soap, char* sessionID, char*& methods) {
@@ -141,7 +142,7 @@ int vlt__DownloadFile(soap* soap, char* sessionID, char* sourcePath, xsd__base64
     std::lock_guard<std::mutex> guard(*exchange.stateLock);
     const auto file = exchange.scenario->files.find(textOf(sourcePath));
     if (file == exchange.scenario->files.end()) {
-        return soap_sender_fault(soap, "File not found", sourcePath);
+        return standin::senderFault(soap, "File not found", sourcePath);
     }
     data.__size = static_cast<int>(file->second.size());
     data.__ptr = static_cast<unsigned char*>(soap_malloc(soap, file->second.size() + 1));
@@ -156,7 +157,7 @@ standin::Job* jobOf(soap* soap, char* jobID) {
     Exchange& exchange = exchangeOf(soap);
     const auto job = exchange.scenario->jobs.find(textOf(jobID));
     if (job == exchange.scenario->jobs.end()) {
-        soap_sender_fault(soap, "Invalid job ID", jobID);
+        standin::senderFault(soap, "Invalid job ID", jobID);
         return nullptr;
     }
     return &job->second;
@@ -182,51 +183,8 @@ StringArray* strings(soap* soap, const std::vector<std::string>& items) {
 
 namespace {
 
-// Zipped payloads travel in the zlib framing of the one compressor.
-constexpr std::size_t kLargestPayload = 256u << 20;
-
-std::string zipped(const std::string& content) {
-    zqCompress compressor(1, false, false);
-    std::string out;
-    char block[65536];
-    for (const bool last : {false, true}) {
-        int status = zqCompress::StatusOutputFull;
-        while (status == zqCompress::StatusOutputFull) {
-            std::uint32_t produced = 0;
-            status = compressor.CompressStream(content.data(), last ? 0 : static_cast<std::uint32_t>(content.size()),
-                                               block, sizeof block, produced);
-            out.append(block, produced);
-        }
-    }
-    return out;
-}
-
-// The content of a zipped payload; nothing when it is damaged, incomplete or too large.
 std::optional<std::string> unzipped(const xsd__base64Binary* data) {
-    if (data == nullptr || data->__size <= 0) {
-        return std::string();
-    }
-    try {
-        zqCompress decompressor(1, false, false);
-        std::string out;
-        char block[65536];
-        int status = zqCompress::StatusOutputFull;
-        while (status == zqCompress::StatusOutputFull) {
-            std::uint32_t produced = 0;
-            status = decompressor.DecompressStream(data->__ptr, static_cast<std::uint32_t>(data->__size), block,
-                                                   sizeof block, produced);
-            out.append(block, produced);
-            if (out.size() > kLargestPayload) {
-                return std::nullopt;
-            }
-        }
-        if (status != zqCompress::StatusStreamEnd || !decompressor.IsStreamComplete()) {
-            return std::nullopt;
-        }
-        return out;
-    } catch (...) {
-        return std::nullopt;
-    }
+    return data == nullptr ? std::string() : standin::unzipped(data->__ptr, data->__size < 0 ? 0 : data->__size);
 }
 
 }  // namespace
@@ -239,7 +197,7 @@ int vlt__UploadFileZipped(soap* soap, char* sessionID, char* destinationPath, xs
     Exchange& exchange = exchangeOf(soap);
     const std::optional<std::string> content = unzipped(zippedData);
     if (!content) {
-        return soap_sender_fault(soap, "The compressed data is damaged", destinationPath);
+        return standin::senderFault(soap, "The compressed data is damaged", destinationPath);
     }
     exchange.payloads.push_back(*content);
     std::lock_guard<std::mutex> guard(*exchange.stateLock);
@@ -256,9 +214,9 @@ int vlt__DownloadFileZipped(soap* soap, char* sessionID, char* sourcePath, xsd__
     std::lock_guard<std::mutex> guard(*exchange.stateLock);
     const auto file = exchange.scenario->files.find(textOf(sourcePath));
     if (file == exchange.scenario->files.end()) {
-        return soap_sender_fault(soap, "File not found", sourcePath);
+        return standin::senderFault(soap, "File not found", sourcePath);
     }
-    bytes(soap, zipped(file->second), zippedData);
+    bytes(soap, standin::zipped(file->second), zippedData);
     return SOAP_OK;
 }
 
@@ -284,18 +242,6 @@ int launch(soap* soap, char* jobIDHint, const standin::Pairs& parameters, char*&
     return SOAP_OK;
 }
 
-standin::Pairs pairsOf(const NameValuePairArray* parameters) {
-    standin::Pairs pairs;
-    for (int i = 0; parameters != nullptr && i < parameters->__size; ++i) {
-        const vlt__NameValuePair& pair = parameters->__ptr[i];
-        std::vector<std::string> values;
-        for (int v = 0; pair.values != nullptr && v < pair.values->__size; ++v) {
-            values.push_back(textOf(pair.values->__ptr[v]));
-        }
-        pairs.emplace_back(textOf(pair.name), values);
-    }
-    return pairs;
-}
 
 }  // namespace
 
@@ -304,14 +250,14 @@ int vlt__LaunchJob(soap* soap, char* sessionID, char* jobIDHint, char* protocolN
     if (standinRecord_LaunchJob(soap, sessionID, jobIDHint, protocolName, parameters) != SOAP_OK) {
         return soap->error;
     }
-    return launch(soap, jobIDHint, pairsOf(parameters), jobID);
+    return launch(soap, jobIDHint, standin::pairsOf(parameters), jobID);
 }
 
 int vlt__LaunchProtocol(soap* soap, char* sessionID, char* protocolName, NameValuePairArray* parameters, char*& jobID) {
     if (standinRecord_LaunchProtocol(soap, sessionID, protocolName, parameters) != SOAP_OK) {
         return soap->error;
     }
-    return launch(soap, nullptr, pairsOf(parameters), jobID);
+    return launch(soap, nullptr, standin::pairsOf(parameters), jobID);
 }
 
 // The protocol arrives zipped; its top-level parameter values are what an echo job answers.
@@ -324,13 +270,13 @@ int vlt__LaunchJobFromXML(soap* soap, char* sessionID, char* jobIDHint, xsd__bas
     const std::optional<std::string> protocol = unzipped(zippedProtocolXML);
     const std::optional<std::string> global = unzipped(zippedGlobalXML);
     if (!protocol || !global) {
-        return soap_sender_fault(soap, "The compressed data is damaged", nullptr);
+        return standin::senderFault(soap, "The compressed data is damaged", nullptr);
     }
     exchange.payloads.push_back(*protocol);
     exchange.payloads.push_back(*global);
     const std::optional<standin::Pairs> parameters = standin::topLevelParameters(*protocol);
     if (!parameters) {
-        return soap_sender_fault(soap, "The protocol cannot be read", nullptr);
+        return standin::senderFault(soap, "The protocol cannot be read", nullptr);
     }
     return launch(soap, jobIDHint, *parameters, jobID);
 }
@@ -383,7 +329,7 @@ int vlt__GetJobStatus(soap* soap, char* sessionID, char* jobID, int& status) {
     std::lock_guard<std::mutex> guard(*exchange.stateLock);
     const auto job = exchange.scenario->jobs.find(textOf(jobID));
     if (job == exchange.scenario->jobs.end() || job->second.statuses.empty()) {
-        return soap_sender_fault(soap, "Invalid job ID", jobID);
+        return standin::senderFault(soap, "Invalid job ID", jobID);
     }
     standin::Job& scripted = job->second;
     status = scripted.statuses[std::min(scripted.polls, scripted.statuses.size() - 1)];
@@ -399,7 +345,7 @@ int vlt__GetJobResults2(soap* soap, char* sessionID, char* jobID, int flags, Nam
     std::lock_guard<std::mutex> guard(*exchange.stateLock);
     const auto job = exchange.scenario->jobs.find(textOf(jobID));
     if (job == exchange.scenario->jobs.end()) {
-        return soap_sender_fault(soap, "Invalid job ID", jobID);
+        return standin::senderFault(soap, "Invalid job ID", jobID);
     }
     fill(soap, job->second.results, runResults);
     return SOAP_OK;
@@ -412,7 +358,7 @@ int vlt__ReleaseJob(soap* soap, char* sessionID, char* jobID, vlt__EmptyResponse
     Exchange& exchange = exchangeOf(soap);
     std::lock_guard<std::mutex> guard(*exchange.stateLock);
     if (exchange.scenario->jobs.erase(textOf(jobID)) == 0) {
-        return soap_sender_fault(soap, "Invalid job ID", jobID);
+        return standin::senderFault(soap, "Invalid job ID", jobID);
     }
     return SOAP_OK;
 }

@@ -176,6 +176,47 @@ Job readJob(const Value& value) {
     return job;
 }
 
+bool flag(const Value& value, const std::string& what) {
+    return expect(value, Value::Kind::boolean, what).number != 0;
+}
+
+// A version number as the text of a member name: digits only, at least 1.
+int versionOf(const std::string& name) {
+    if (name.empty() || name.size() > 9 || name.find_first_not_of("0123456789") != std::string::npos ||
+        std::stoi(name) < 1) {
+        fail("a version that is not a number from 1: " + name);
+    }
+    return std::stoi(name);
+}
+
+void readComponent(const Value& value, Database& database) {
+    std::string path;
+    Component component;
+    for (const auto& [name, item] : membersOf(expect(value, Value::Kind::members, "a component"))) {
+        if (name == "path") {
+            path = text(item, name);
+        } else if (name == "guid") {
+            component.guid = text(item, name);
+        } else if (name == "owner") {
+            component.owner = text(item, name);
+        } else if (name == "protocol") {
+            component.protocol = flag(item, name);
+        } else if (name == "readable") {
+            component.readable = flag(item, name);
+        } else if (name == "versions") {
+            for (const auto& [version, xml] : textPairs(item, name)) {
+                component.versions[versionOf(version)] = xml;
+            }
+        } else {
+            fail("unknown member of a component: " + name);
+        }
+    }
+    if (path.empty() || path.find('/') == std::string::npos) {
+        fail("a component without a path \"folder/name\"");
+    }
+    database.components[path] = component;
+}
+
 }  // namespace
 
 Scenario readScenario(const std::string& json) {
@@ -212,6 +253,26 @@ Scenario readScenario(const std::string& json) {
             }
         } else if (name == "launch") {
             scenario.launch = readJob(item);
+        } else if (name == "directories") {
+            for (const std::string& directory : texts(item, name)) {
+                scenario.directories.insert(directory);
+            }
+        } else if (name == "checkSessions") {
+            scenario.checkSessions = flag(item, name);
+        } else if (name == "folders") {
+            for (const std::string& folder : texts(item, name)) {
+                scenario.database.folders.insert(folder);
+            }
+        } else if (name == "components") {
+            for (const Value& component : expect(item, Value::Kind::list, name).items) {
+                readComponent(component, scenario.database);
+            }
+        } else if (name == "dataObjects") {
+            for (const auto& [object, xml] : textPairs(item, name)) {
+                scenario.database.dataObjects[object] = xml;
+            }
+        } else if (name == "hwAddress") {
+            scenario.hwAddress = text(item, name);
         } else if (name == "replies") {
             for (const auto& [operation, reply] : textPairs(item, name)) {
                 scenario.replies[operation] = reply;

@@ -96,14 +96,52 @@ int recordRequest(soap* context, const char* operation, const std::function<int(
     return result;
 }
 
-int unscripted(soap* context, const char* operation) {
+int senderFault(soap* context, const char* text, const char* subject) {
+    std::string escaped;
+    for (const char* c = subject; c != nullptr && *c != '\0'; ++c) {
+        switch (*c) {
+            case '&': escaped += "&amp;"; break;
+            case '<': escaped += "&lt;"; break;
+            case '>': escaped += "&gt;"; break;
+            case '"': escaped += "&quot;"; break;
+            case '\'': escaped += "&apos;"; break;
+            default: escaped += *c;
+        }
+    }
+    return soap_sender_fault(context, text, subject == nullptr ? nullptr : soap_strdup(context, escaped.c_str()));
+}
+
+int checkSession(soap* context, const char* session) {
+    Exchange& exchange = exchangeOf(context);
+    std::lock_guard<std::mutex> guard(*exchange.stateLock);
+    if (!exchange.scenario->checkSessions) {
+        return SOAP_OK;
+    }
+    const std::string given = session == nullptr ? std::string() : std::string(session);
+    for (const User& user : exchange.scenario->users) {
+        if (!user.session.empty() && user.session == given) {
+            return SOAP_OK;
+        }
+    }
+    // The first line of the detail is what the client reads as a lost session.
+    return soap_receiver_fault(context, "Invalid session", "Invalid Bastion token");
+}
+
+bool answerCanned(soap* context, const char* operation) {
     Exchange& exchange = exchangeOf(context);
     std::lock_guard<std::mutex> guard(*exchange.stateLock);
     const auto reply = exchange.scenario->replies.find(operation);
     if (reply == exchange.scenario->replies.end()) {
-        return soap_receiver_fault(context, "The stand-in has no answer for this operation", operation);
+        return false;
     }
     exchange.canned = reply->second;
+    return true;
+}
+
+int unscripted(soap* context, const char* operation) {
+    if (!answerCanned(context, operation)) {
+        return soap_receiver_fault(context, "The stand-in has no answer for this operation", operation);
+    }
     return SOAP_OK;
 }
 

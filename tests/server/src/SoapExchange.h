@@ -37,6 +37,18 @@ void serveSoap(Exchange& exchange);
 // Writes the request the operation read into the exchange, as a stub would write it.
 int recordRequest(soap* context, const char* operation, const std::function<int(soap*)>& write);
 
+// A sender fault whose detail names what was refused, as XML text (the detail is written as it is).
+int senderFault(soap* context, const char* text, const char* subject);
+
+// SOAP_OK when the scenario knows the session (or does not check sessions); otherwise the server
+// fault of an unknown session, which the client reads as a lost session.
+int checkSession(soap* context, const char* session);
+
+// Whether the scenario has a canned answer for the operation; when it has, that answer is the one
+// sent. An operation served over state answers it first, so that a scenario that scripts the
+// operation keeps its answer.
+bool answerCanned(soap* context, const char* operation);
+
 // An operation without state: the scenario's canned answer when it has one, a server fault otherwise.
 int unscripted(soap* context, const char* operation);
 

@@ -45,6 +45,12 @@ public:
     std::string endpoint;
 };
 
+// A scenario whose one user holds the session the tests send ("S1").
+inline standin::Scenario withSession(standin::Scenario scenario = standin::Scenario()) {
+    scenario.users.push_back({"u", "p", "S1", {}});
+    return scenario;
+}
+
 inline standin::Scenario settingsScenario() {
     standin::Scenario scenario;
     scenario.settings = {{"RUNNERENDPOINT", "{self}/vlt/runner"}, {"SERVERVERSION", "20.1"}};

@@ -19,7 +19,7 @@ TEST(StandInJobs, FollowTheirScriptUntilReleased) {
     job.statistics = "stats";
     job.data = "<data/>";
     scenario.jobs["J1"] = job;
-    standin::StandIn server(scenario);
+    standin::StandIn server(withSession(scenario));
     Client client(server);
     const char* endpoint = client.endpoint.c_str();
 
@@ -65,8 +65,8 @@ TEST(StandInJobs, FollowTheirScriptUntilReleased) {
 
 // A launched echo job answers the parameter values it was launched with.
 TEST(StandInJobs, AnEchoJobAnswersTheParametersOfItsLaunch) {
-    standin::StandIn server(standin::readScenario(
-        R"({"launch": {"id": "template", "statuses": [12, 6], "results": {"x": ["y"]}, "echo": true}})"));
+    standin::StandIn server(withSession(standin::readScenario(
+        R"({"launch": {"id": "template", "statuses": [12, 6], "results": {"x": ["y"]}, "echo": true}})")));
     Client client(server);
     const char* endpoint = client.endpoint.c_str();
     char* value = text("42");
@@ -95,7 +95,7 @@ TEST(StandInJobs, AnEchoJobAnswersTheParametersOfItsLaunch) {
     ASSERT_EQ(soap_call_vlt__LaunchProtocol(&client.context, endpoint, "", text("S1"), text("P"), nullptr, jobID),
               SOAP_OK);
     EXPECT_STREQ(jobID, "JOB-2");
-    standin::StandIn bare;
+    standin::StandIn bare(withSession());
     Client other(bare);
     EXPECT_EQ(soap_call_vlt__LaunchProtocol(&other.context, other.endpoint.c_str(), "", text("S1"), text("P"), nullptr,
                                             jobID), SOAP_SVR_FAULT);
@@ -160,7 +160,8 @@ xsd__base64Binary blockOf(std::string& bytes) {
 // An echo job launched from a zipped protocol answers the values of the protocol's own top-level
 // parameters (one value, several values), not those of the components inside it.
 TEST(StandInJobs, AnEchoJobFromXmlAnswersTheProtocolsTopLevelValues) {
-    standin::StandIn server(standin::readScenario(R"({"launch": {"id": "template", "statuses": [6], "echo": true}})"));
+    standin::StandIn server(
+        withSession(standin::readScenario(R"({"launch": {"id": "template", "statuses": [6], "echo": true}})")));
     Client client(server);
     const char* endpoint = client.endpoint.c_str();
     const std::string protocol =
@@ -209,42 +210,54 @@ TEST(StandInJobs, AnEchoJobFromXmlAnswersTheProtocolsTopLevelValues) {
     EXPECT_EQ(server.scenario().jobs.count("bad"), 0u);
 }
 
+// Bytes in the gzip framing that the clients' compressor writes.
+std::string gzippedText(const std::string& content) {
+    z_stream stream{};
+    deflateInit2(&stream, 5, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
+    std::string packed(deflateBound(&stream, static_cast<uLong>(content.size())), '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(content.data()));
+    stream.avail_in = static_cast<uInt>(content.size());
+    stream.next_out = reinterpret_cast<Bytef*>(packed.data());
+    stream.avail_out = static_cast<uInt>(packed.size());
+    deflate(&stream, Z_FINISH);
+    packed.resize(stream.total_out);
+    deflateEnd(&stream);
+    return packed;
+}
+
+// Uploads come in the gzip framing the clients write (or the zlib framing of earlier callers);
+// downloads go out in the gzip framing the clients read.
 TEST(StandInState, ZippedFilesTravelBothWaysAndTheLogKeepsThePayload) {
-    standin::StandIn server;
+    standin::StandIn server(withSession());
     Client client(server);
     const char* endpoint = client.endpoint.c_str();
     const std::string content(5000, 'z');
-    uLongf size = compressBound(static_cast<uLong>(content.size()));
-    std::string packed(size, '\0');
-    compress(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(content.data()),
-             static_cast<uLong>(content.size()));
-    xsd__base64Binary data;
-    data.__ptr = reinterpret_cast<unsigned char*>(packed.data());
-    data.__size = static_cast<int>(size);
-    vlt__EmptyResponse done;
-    ASSERT_EQ(soap_call_vlt__UploadFileZipped(&client.context, endpoint, "", text("S1"), text("up/z"), &data, false,
-                                              done), SOAP_OK);
-    ASSERT_EQ(server.requests().back().payloads.size(), 1u);
-    EXPECT_EQ(server.requests().back().payloads[0], content);
+    for (std::string packed : {gzippedText(content), zippedText(content)}) {
+        xsd__base64Binary data = blockOf(packed);
+        vlt__EmptyResponse done;
+        ASSERT_EQ(soap_call_vlt__UploadFileZipped(&client.context, endpoint, "", text("S1"), text("up/z"), &data,
+                                                  false, done), SOAP_OK);
+        ASSERT_EQ(server.requests().back().payloads.size(), 1u);
+        EXPECT_EQ(server.requests().back().payloads[0], content);
 
-    xsd__base64Binary back;
-    ASSERT_EQ(soap_call_vlt__DownloadFileZipped(&client.context, endpoint, "", text("S1"), text("up/z"), back), SOAP_OK);
-    std::string unpacked(content.size(), '\0');
-    uLongf unpackedSize = static_cast<uLongf>(unpacked.size());
-    ASSERT_EQ(uncompress(reinterpret_cast<Bytef*>(unpacked.data()), &unpackedSize, back.__ptr,
-                         static_cast<uLong>(back.__size)), Z_OK);
-    EXPECT_EQ(unpacked, content);
+        xsd__base64Binary back;
+        ASSERT_EQ(soap_call_vlt__DownloadFileZipped(&client.context, endpoint, "", text("S1"), text("up/z"), back),
+                  SOAP_OK);
+        const std::string received(reinterpret_cast<char*>(back.__ptr), back.__size);
+        EXPECT_EQ(received.substr(0, 2), "\x1f\x8b");
+        EXPECT_EQ(standin::StandIn::inflate(received), content);
 
-    // A cut stream is refused, and nothing is stored.
-    data.__size = static_cast<int>(size / 2);
-    EXPECT_EQ(soap_call_vlt__UploadFileZipped(&client.context, endpoint, "", text("S1"), text("up/cut"), &data, false,
-                                              done), SOAP_CLI_FAULT);
-    EXPECT_EQ(server.scenario().files.count("up/cut"), 0u);
+        // A cut stream is refused, and nothing is stored.
+        data.__size /= 2;
+        EXPECT_EQ(soap_call_vlt__UploadFileZipped(&client.context, endpoint, "", text("S1"), text("up/cut"), &data,
+                                                  false, done), SOAP_CLI_FAULT);
+        EXPECT_EQ(server.scenario().files.count("up/cut"), 0u);
+    }
 }
 
 // The file tree operations work on the scenario's files; a folder is there while a file lies under it.
 TEST(StandInState, TheFileTreeFollowsItsOperations) {
-    standin::StandIn server(standin::readScenario(R"({"files": {"d/a.txt": "abc", "d/sub/b.txt": "b"}})"));
+    standin::StandIn server(withSession(standin::readScenario(R"({"files": {"d/a.txt": "abc", "d/sub/b.txt": "b"}})")));
     Client client(server);
     const char* endpoint = client.endpoint.c_str();
     soap* c = &client.context;

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -35,30 +36,66 @@ struct Job {
     bool echo = false;
 };
 
+// A component or protocol of the component database, stored under "folder/name".
+struct Component {
+    std::string guid;
+    std::string owner;
+    bool protocol = false;                  // a protocol rather than a component
+    bool readable = true;                   // what CanReadComponent answers
+    std::map<int, std::string> versions;    // version -> XML document
+};
+
+// The component database: folders, components by version, and named data objects.
+struct Database {
+    // Folders made by CreateFolder or named by the scenario; a folder also exists while a component or
+    // folder lies under it.
+    std::set<std::string> folders;
+    std::map<std::string, Component> components;     // "folder/name" -> component
+    std::map<std::string, std::string> dataObjects;  // name -> XML bytes
+    int registered = 0;                              // GUIDs given so far
+};
+
 struct Scenario {
     std::vector<User> users;
+    // Every operation that carries a session id, but for the log-on and what a client asks before
+    // it, is refused unless the id is a user's session; false accepts any session.
+    bool checkSessions = true;
     // The endpoints may contain "{self}", which becomes the stand-in's own "http://127.0.0.1:<port>".
     std::vector<std::pair<std::string, std::string>> settings;
     // The method list as ListMethods answers it ("a;b;c", or "0;..."); a fault text instead when set.
     std::string methods;
     std::optional<std::string> methodsFault;
     std::map<std::string, std::string> files;  // path -> content
+    // Folders of the file tree made by CreateDirectory or named by the scenario; a folder also exists
+    // while a file lies under it.
+    std::set<std::string> directories;
     std::map<std::string, Job> jobs;
     // What LaunchJob and LaunchProtocol start: a copy of this job under the caller's id hint, or
     // "JOB-<n>"; without it a launch is a fault.
     std::optional<Job> launch;
     int launched = 0;
-    // Operation -> content of "SOAP-ENV:Body" answered as it is, for the operations without state.
+    Database database;
+    // The items of every LogJob received, in order.
+    std::vector<Pairs> logs;
+    // What GetHWAddress answers; when empty the operation answers from the canned replies.
+    std::string hwAddress;
+    // Operation -> content of "SOAP-ENV:Body" answered as it is, for the operations without state; an
+    // operation served over state answers its canned reply instead when it has one.
     std::map<std::string, std::string> replies;
 };
 
 // Reads a scenario from JSON text; throws std::runtime_error with the reason when it is not one.
 //   {"users": [{"name": "u", "password": "p", "session": "S1", "properties": {"key": "S1"}}],
 //    "settings": {"RUNNERENDPOINT": "{self}/vlt/runner"}, "methods": "a;b", "methodsFault": "...",
-//    "files": {"data/a.txt": "text"},
+//    "files": {"data/a.txt": "text"}, "directories": ["data/empty"],
 //    "jobs": [{"id": "J1", "statuses": [12, 2, 2, 6], "results": {"out": ["1"]}, "errors": ["e"],
 //              "statistics": "...", "data": "..."}],
 //    "launch": {"id": "template", "statuses": [12, 2, 6], "echo": true},
+//    "checkSessions": false,
+//    "folders": ["Protocols/Demo"], "dataObjects": {"ClientTypeMap": "<vlt:data .../>"},
+//    "components": [{"path": "Components/Filter", "guid": "{...}", "owner": "u", "protocol": false,
+//                    "readable": true, "versions": {"1": "<vlt:data ...>", "2": "..."}}],
+//    "hwAddress": "00-11-22-33-44-55",
 //    "replies": {"GetServerConfig": "<vlt:GetServerConfigResponse>...</vlt:GetServerConfigResponse>"}}
 Scenario readScenario(const std::string& json);
 Scenario readScenarioFile(const std::string& path);

@@ -1,0 +1,546 @@
+// The component database over the scenario's state: folders, components and protocols by version,
+// and named data objects. A folder path is "a/b"; a component lives under "folder/name", its name
+// read from its XML when it is registered. An operation that has a canned reply in the scenario
+// answers that instead. Each first records the request it read.
+#include <cstdio>
+#include <iterator>
+#include <set>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ComponentXml.h"
+#include "OperationRecords.h"
+#include "Payload.h"
+#include "SoapExchange.h"
+
+namespace {
+
+using standin::Component;
+using standin::Database;
+using standin::exchangeOf;
+
+std::string textOf(const char* text) { return text == nullptr ? std::string() : std::string(text); }
+
+Database& databaseOf(soap* soap) { return exchangeOf(soap).scenario->database; }
+
+std::string prefixOf(const std::string& folder) { return folder.empty() ? std::string() : folder + "/"; }
+
+bool startsWith(const std::string& text, const std::string& prefix) { return text.compare(0, prefix.size(), prefix) == 0; }
+
+bool folderExists(const Database& database, const std::string& folder) {
+    if (folder.empty() || database.folders.count(folder) != 0) {
+        return true;
+    }
+    const std::string prefix = prefixOf(folder);
+    for (const std::string& other : database.folders) {
+        if (startsWith(other, prefix)) {
+            return true;
+        }
+    }
+    for (const auto& [path, component] : database.components) {
+        if (startsWith(path, prefix)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// What lies directly in a folder: its subfolders and its components, each by name.
+struct Listing {
+    std::map<std::string, bool> folders;
+    std::map<std::string, const Component*> components;
+};
+
+Listing listingOf(const Database& database, const std::string& folder) {
+    const std::string prefix = prefixOf(folder);
+    Listing listing;
+    for (const std::string& other : database.folders) {
+        if (startsWith(other, prefix) && other.size() > prefix.size()) {
+            const std::string rest = other.substr(prefix.size());
+            listing.folders.emplace(rest.substr(0, rest.find('/')), true);
+        }
+    }
+    for (const auto& [path, component] : database.components) {
+        if (!startsWith(path, prefix)) {
+            continue;
+        }
+        const std::string rest = path.substr(prefix.size());
+        const std::size_t slash = rest.find('/');
+        if (slash == std::string::npos) {
+            listing.components.emplace(rest, &component);
+        } else {
+            listing.folders.emplace(rest.substr(0, slash), true);
+        }
+    }
+    return listing;
+}
+
+// A component by its full path, or by its bare name when exactly one component has it.
+const std::pair<const std::string, Component>* findComponent(const Database& database, const std::string& name) {
+    const auto exact = database.components.find(name);
+    if (exact != database.components.end()) {
+        return &*exact;
+    }
+    const std::pair<const std::string, Component>* found = nullptr;
+    for (const auto& entry : database.components) {
+        const std::size_t slash = entry.first.rfind('/');
+        if (entry.first.substr(slash + 1) == name) {
+            if (found != nullptr) {
+                return nullptr;
+            }
+            found = &entry;
+        }
+    }
+    return found;
+}
+
+Component* findComponent(Database& database, const std::string& name) {
+    const auto* found = findComponent(static_cast<const Database&>(database), name);
+    return found == nullptr ? nullptr : &database.components[found->first];
+}
+
+StringArray* strings(soap* soap, const std::vector<std::string>& items) {
+    StringArray* array = soap_new_StringArray(soap);
+    array->__size = static_cast<int>(items.size());
+    array->__ptr = static_cast<char**>(soap_malloc(soap, sizeof(char*) * (items.size() + 1)));
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        array->__ptr[i] = soap_strdup(soap, items[i].c_str());
+    }
+    return array;
+}
+
+void fillStrings(soap* soap, const std::vector<std::string>& items, StringArray& out) {
+    const StringArray* made = strings(soap, items);
+    out.__size = made->__size;
+    out.__ptr = made->__ptr;
+}
+
+xsd__base64Binary* bytesOf(soap* soap, const std::string& content) {
+    xsd__base64Binary* out = soap_new_xsd__base64Binary(soap);
+    out->__size = static_cast<int>(content.size());
+    out->__ptr = static_cast<unsigned char*>(soap_malloc(soap, content.size() + 1));
+    std::memcpy(out->__ptr, content.data(), content.size());
+    return out;
+}
+
+void fillBytes(soap* soap, const std::string& content, xsd__base64Binary& out) {
+    const xsd__base64Binary* made = bytesOf(soap, content);
+    out.__size = made->__size;
+    out.__ptr = made->__ptr;
+}
+
+std::string contentOf(const xsd__base64Binary* data) {
+    return data == nullptr || data->__ptr == nullptr || data->__size <= 0
+               ? std::string()
+               : std::string(reinterpret_cast<const char*>(data->__ptr), static_cast<std::size_t>(data->__size));
+}
+
+std::string guidOf(int number) {
+    char text[48];
+    std::snprintf(text, sizeof text, "{00000000-0000-0000-0000-%012d}", number);
+    return text;
+}
+
+// Stores a registered document in its folder: a new component at version 1 with a new GUID, or the
+// next version of the component already there. Its path, or a fault on the context.
+struct Registered {
+    std::string guid;
+    int version = 0;
+};
+
+std::optional<Registered> registerDocument(soap* soap, char* folder, const std::optional<std::string>& xml) {
+    if (!xml) {
+        standin::senderFault(soap, "The compressed data is damaged", folder);
+        return std::nullopt;
+    }
+    const std::optional<standin::ComponentHead> head = standin::componentHead(*xml);
+    if (!head) {
+        standin::senderFault(soap, "The component cannot be read", folder);
+        return std::nullopt;
+    }
+    std::lock_guard<std::mutex> guard(*exchangeOf(soap).stateLock);
+    Database& database = databaseOf(soap);
+    if (textOf(folder).empty() || !folderExists(database, textOf(folder))) {
+        standin::senderFault(soap, "Folder not found", folder);
+        return std::nullopt;
+    }
+    Component& component = database.components[prefixOf(textOf(folder)) + head->name];
+    if (component.guid.empty()) {
+        component.guid = guidOf(++database.registered);
+    }
+    component.protocol = head->protocol;
+    const int version = component.versions.empty() ? 1 : component.versions.rbegin()->first + 1;
+    component.versions[version] = *xml;
+    return Registered{component.guid, version};
+}
+
+std::optional<std::string> unzippedOf(const xsd__base64Binary* data) {
+    return data == nullptr ? std::string() : standin::unzipped(data->__ptr, data->__size < 0 ? 0 : data->__size);
+}
+
+// The version asked (-1 or 0: the latest) of a component, into the response; a fault otherwise.
+int componentVersion(soap* soap, char* componentName, int componentVersion, bool zip,
+                     vlt__GetComponentVersionResponse& result) {
+    std::lock_guard<std::mutex> guard(*exchangeOf(soap).stateLock);
+    const auto* found = findComponent(static_cast<const Database&>(databaseOf(soap)), textOf(componentName));
+    if (found == nullptr || found->second.versions.empty()) {
+        return standin::senderFault(soap, "Component not found", componentName);
+    }
+    const auto& versions = found->second.versions;
+    const auto version = componentVersion <= 0 ? std::prev(versions.end()) : versions.find(componentVersion);
+    if (version == versions.end()) {
+        return standin::senderFault(soap, "Version not found", componentName);
+    }
+    result._return.componentVersion = version->first;
+    result._return.fullName = soap_strdup(soap, found->first.c_str());
+    result._return.componentXML = bytesOf(soap, zip ? standin::zipped(version->second) : version->second);
+    return SOAP_OK;
+}
+
+}  // namespace
+
+int vlt__CreateFolder(soap* soap, char* sessionID, char* folder, vlt__EmptyResponse&) {
+    if (standinRecord_CreateFolder(soap, sessionID, folder) != SOAP_OK || standin::answerCanned(soap, "CreateFolder")) {
+        return soap->error;
+    }
+    std::lock_guard<std::mutex> guard(*exchangeOf(soap).stateLock);
+    Database& database = databaseOf(soap);
+    if (textOf(folder).empty() || database.components.count(textOf(folder)) != 0) {
+        return standin::senderFault(soap, "Invalid folder name", folder);
+    }
+    database.folders.insert(textOf(folder));
+    return SOAP_OK;
+}
+
+int vlt__DeleteFolder(soap* soap, char* sessionID, char* folder, bool checkCanDeleteAll, vlt__EmptyResponse&) {
+    if (standinRecord_DeleteFolder(soap, sessionID, folder, checkCanDeleteAll) != SOAP_OK ||
+        standin::answerCanned(soap, "DeleteFolder")) {
+        return soap->error;
+    }
+    std::lock_guard<std::mutex> guard(*exchangeOf(soap).stateLock);
+    Database& database = databaseOf(soap);
+    const std::string path = textOf(folder);
+    if (path.empty() || !folderExists(database, path)) {
+        return standin::senderFault(soap, "Folder not found", folder);
+    }
+    const std::string prefix = prefixOf(path);
+    std::erase_if(database.folders, [&](const std::string& other) { return other == path || startsWith(other, prefix); });
+    std::erase_if(database.components, [&](const auto& entry) { return startsWith(entry.first, prefix); });
+    return SOAP_OK;
+}
+
+int vlt__MoveFolder(soap* soap, char* sessionID, char* oldFolderLocation, char* newFolderLocation,
+                    vlt__EmptyResponse&) {
+    if (standinRecord_MoveFolder(soap, sessionID, oldFolderLocation, newFolderLocation) != SOAP_OK ||
+        standin::answerCanned(soap, "MoveFolder")) {
+        return soap->error;
+    }
+    std::lock_guard<std::mutex> guard(*exchangeOf(soap).stateLock);
+    Database& database = databaseOf(soap);
+    const std::string from = textOf(oldFolderLocation);
+    const std::string to = textOf(newFolderLocation);
+    if (from.empty() || !folderExists(database, from)) {
+        return standin::senderFault(soap, "Folder not found", oldFolderLocation);
+    }
+    // Nothing is overwritten, and a folder never moves into itself.
+    if (to.empty() || folderExists(database, to) || database.components.count(to) != 0 ||
+        startsWith(to, prefixOf(from))) {
+        return standin::senderFault(soap, "The folder cannot be moved there", newFolderLocation);
+    }
+    const std::string prefix = prefixOf(from);
+    std::set<std::string> folders;
+    for (const std::string& other : database.folders) {
+        folders.insert(other == from ? to : startsWith(other, prefix) ? to + other.substr(from.size()) : other);
+    }
+    database.folders = folders;
+    std::map<std::string, Component> components;
+    for (auto& [path, component] : database.components) {
+        components[startsWith(path, prefix) ? to + path.substr(from.size()) : path] = std::move(component);
+    }
+    database.components = std::move(components);
+    return SOAP_OK;
+}
+
+int vlt__MoveComponent(soap* soap, char* sessionID, char* oldComponentLocation, char* newComponentLocation,
+                       vlt__EmptyResponse&) {
+    if (standinRecord_MoveComponent(soap, sessionID, oldComponentLocation, newComponentLocation) != SOAP_OK ||
+        standin::answerCanned(soap, "MoveComponent")) {
+        return soap->error;
+    }
+    std::lock_guard<std::mutex> guard(*exchangeOf(soap).stateLock);
+    Database& database = databaseOf(soap);
+    const auto source = database.components.find(textOf(oldComponentLocation));
+    if (source == database.components.end()) {
+        return standin::senderFault(soap, "Component not found", oldComponentLocation);
+    }
+    const std::string to = textOf(newComponentLocation);
+    const std::size_t slash = to.rfind('/');
+    if (slash == std::string::npos || slash + 1 == to.size() || !folderExists(database, to.substr(0, slash)) ||
+        database.components.count(to) != 0 || database.folders.count(to) != 0) {
+        return standin::senderFault(soap, "The component cannot be moved there", newComponentLocation);
+    }
+    Component moved = std::move(source->second);
+    database.components.erase(source);
+    database.components[to] = std::move(moved);
+    return SOAP_OK;
+}
+
+int vlt__GetFolderNames(soap* soap, char* sessionID, char* folder, StringArray& folderNames) {
+    if (standinRecord_GetFolderNames(soap, sessionID, folder) != SOAP_OK || standin::answerCanned(soap, "GetFolderNames")) {
+        return soap->error;
+    }
+    std::lock_guard<std::mutex> guard(*exchangeOf(soap).stateLock);
+    if (!folderExists(databaseOf(soap), textOf(folder))) {
+        return standin::senderFault(soap, "Folder not found", folder);
+    }
+    std::vector<std::string> names;
+    for (const auto& [name, unused] : listingOf(databaseOf(soap), textOf(folder)).folders) {
+        names.push_back(name);
+    }
+    fillStrings(soap, names, folderNames);
+    return SOAP_OK;
+}
+
+namespace {
+
+// The names of the components (or protocols) directly in a folder.
+int namesIn(soap* soap, char* folder, bool protocols, StringArray& out) {
+    std::lock_guard<std::mutex> guard(*exchangeOf(soap).stateLock);
+    if (!folderExists(databaseOf(soap), textOf(folder))) {
+        return standin::senderFault(soap, "Folder not found", folder);
+    }
+    std::vector<std::string> names;
+    for (const auto& [name, component] : listingOf(databaseOf(soap), textOf(folder)).components) {
+        if (component->protocol == protocols) {
+            names.push_back(name);
+        }
+    }
+    fillStrings(soap, names, out);
+    return SOAP_OK;
+}
+
+}  // namespace
+
+int vlt__GetComponentNames(soap* soap, char* sessionID, char* folder, StringArray& componentNames) {
+    if (standinRecord_GetComponentNames(soap, sessionID, folder) != SOAP_OK ||
+        standin::answerCanned(soap, "GetComponentNames")) {
+        return soap->error;
+    }
+    return namesIn(soap, folder, false, componentNames);
+}
+
+int vlt__GetProtocolNames(soap* soap, char* sessionID, char* folder, int flags, StringArray& protocolNames) {
+    if (standinRecord_GetProtocolNames(soap, sessionID, folder, flags) != SOAP_OK ||
+        standin::answerCanned(soap, "GetProtocolNames")) {
+        return soap->error;
+    }
+    return namesIn(soap, folder, true, protocolNames);
+}
+
+// The listing is one line per entry, "folder\t<name>", "component\t<name>" or "protocol\t<name>", in
+// UTF-8; flag value 2 asks for it compressed. It travels as Base64 text.
+int vlt__GetXMLDBFolderContents(soap* soap, char* sessionID, char* folder, int flags, char*& folderContents) {
+    if (standinRecord_GetXMLDBFolderContents(soap, sessionID, folder, flags) != SOAP_OK ||
+        standin::answerCanned(soap, "GetXMLDBFolderContents")) {
+        return soap->error;
+    }
+    std::lock_guard<std::mutex> guard(*exchangeOf(soap).stateLock);
+    if (!folderExists(databaseOf(soap), textOf(folder))) {
+        return standin::senderFault(soap, "Folder not found", folder);
+    }
+    const Listing listing = listingOf(databaseOf(soap), textOf(folder));
+    std::string text;
+    for (const auto& [name, unused] : listing.folders) {
+        text += "folder\t" + name + "\n";
+    }
+    for (const auto& [name, component] : listing.components) {
+        text += (component->protocol ? "protocol\t" : "component\t") + name + "\n";
+    }
+    const std::string bytes = (flags & 2) != 0 ? standin::zipped(text) : text;
+    folderContents = soap_s2base64(soap, reinterpret_cast<const unsigned char*>(bytes.data()), nullptr,
+                                   static_cast<int>(bytes.size()));
+    return folderContents == nullptr ? soap->error : SOAP_OK;
+}
+
+int vlt__FindComponentPath(soap* soap, char* sessionID, char* componentName, char*& fullPath) {
+    if (standinRecord_FindComponentPath(soap, sessionID, componentName) != SOAP_OK ||
+        standin::answerCanned(soap, "FindComponentPath")) {
+        return soap->error;
+    }
+    std::lock_guard<std::mutex> guard(*exchangeOf(soap).stateLock);
+    const auto* found = findComponent(static_cast<const Database&>(databaseOf(soap)), textOf(componentName));
+    // An unknown name is an empty path: the client counts it as not found.
+    fullPath = soap_strdup(soap, found == nullptr ? "" : found->first.c_str());
+    return SOAP_OK;
+}
+
+int vlt__GetComponentOwner(soap* soap, char* sessionID, char* componentName, char*& owner) {
+    if (standinRecord_GetComponentOwner(soap, sessionID, componentName) != SOAP_OK ||
+        standin::answerCanned(soap, "GetComponentOwner")) {
+        return soap->error;
+    }
+    std::lock_guard<std::mutex> guard(*exchangeOf(soap).stateLock);
+    const auto* found = findComponent(static_cast<const Database&>(databaseOf(soap)), textOf(componentName));
+    if (found == nullptr) {
+        return standin::senderFault(soap, "Component not found", componentName);
+    }
+    owner = soap_strdup(soap, found->second.owner.c_str());
+    return SOAP_OK;
+}
+
+int vlt__GetComponentVersions(soap* soap, char* sessionID, char* componentName, IntArray& versions) {
+    if (standinRecord_GetComponentVersions(soap, sessionID, componentName) != SOAP_OK ||
+        standin::answerCanned(soap, "GetComponentVersions")) {
+        return soap->error;
+    }
+    std::lock_guard<std::mutex> guard(*exchangeOf(soap).stateLock);
+    const auto* found = findComponent(static_cast<const Database&>(databaseOf(soap)), textOf(componentName));
+    if (found == nullptr) {
+        return standin::senderFault(soap, "Component not found", componentName);
+    }
+    versions.__size = static_cast<int>(found->second.versions.size());
+    versions.__ptr = static_cast<int*>(soap_malloc(soap, sizeof(int) * (found->second.versions.size() + 1)));
+    int i = 0;
+    for (const auto& [version, unused] : found->second.versions) {
+        versions.__ptr[i++] = version;
+    }
+    return SOAP_OK;
+}
+
+int vlt__GetComponentVersion(soap* soap, char* sessionID, char* componentName, int componentVersion,
+                             vlt__GetComponentVersionResponse& result) {
+    if (standinRecord_GetComponentVersion(soap, sessionID, componentName, componentVersion) != SOAP_OK ||
+        standin::answerCanned(soap, "GetComponentVersion")) {
+        return soap->error;
+    }
+    return ::componentVersion(soap, componentName, componentVersion, false, result);
+}
+
+int vlt__GetComponentVersionZipped(soap* soap, char* sessionID, char* componentName, int componentVersion,
+                                   vlt__GetComponentVersionResponse& result) {
+    if (standinRecord_GetComponentVersionZipped(soap, sessionID, componentName, componentVersion) != SOAP_OK ||
+        standin::answerCanned(soap, "GetComponentVersionZipped")) {
+        return soap->error;
+    }
+    return ::componentVersion(soap, componentName, componentVersion, true, result);
+}
+
+int vlt__RegisterComponent(soap* soap, char* sessionID, char* folder, xsd__base64Binary* componentXML,
+                           char*& newComponentGUID) {
+    if (standinRecord_RegisterComponent(soap, sessionID, folder, componentXML) != SOAP_OK ||
+        standin::answerCanned(soap, "RegisterComponent")) {
+        return soap->error;
+    }
+    const std::optional<Registered> stored = registerDocument(soap, folder, contentOf(componentXML));
+    if (!stored) {
+        return soap->error;
+    }
+    newComponentGUID = soap_strdup(soap, stored->guid.c_str());
+    return SOAP_OK;
+}
+
+int vlt__RegisterComponentZipped(soap* soap, char* sessionID, char* folder, xsd__base64Binary* componentXML,
+                                 char*& newComponentGUID) {
+    if (standinRecord_RegisterComponentZipped(soap, sessionID, folder, componentXML) != SOAP_OK ||
+        standin::answerCanned(soap, "RegisterComponentZipped")) {
+        return soap->error;
+    }
+    const std::optional<std::string> xml = unzippedOf(componentXML);
+    if (xml) {
+        exchangeOf(soap).payloads.push_back(*xml);
+    }
+    const std::optional<Registered> stored = registerDocument(soap, folder, xml);
+    if (!stored) {
+        return soap->error;
+    }
+    newComponentGUID = soap_strdup(soap, stored->guid.c_str());
+    return SOAP_OK;
+}
+
+int vlt__RegisterComponentZipped2(soap* soap, char* sessionID, char* folder, xsd__base64Binary* componentXML,
+                                  NameValuePairArray& serverReturns) {
+    if (standinRecord_RegisterComponentZipped2(soap, sessionID, folder, componentXML) != SOAP_OK ||
+        standin::answerCanned(soap, "RegisterComponentZipped2")) {
+        return soap->error;
+    }
+    const std::optional<std::string> xml = unzippedOf(componentXML);
+    if (xml) {
+        exchangeOf(soap).payloads.push_back(*xml);
+    }
+    const std::optional<Registered> stored = registerDocument(soap, folder, xml);
+    if (!stored) {
+        return soap->error;
+    }
+    serverReturns.__size = 2;
+    serverReturns.__ptr = soap_new_vlt__NameValuePair(soap, 2);
+    serverReturns.__ptr[0].name = soap_strdup(soap, "ComponentGUID");
+    serverReturns.__ptr[0].values = strings(soap, {stored->guid});
+    serverReturns.__ptr[1].name = soap_strdup(soap, "ProtocolVersion");
+    serverReturns.__ptr[1].values = strings(soap, {std::to_string(stored->version)});
+    return SOAP_OK;
+}
+
+int vlt__UnRegisterComponent(soap* soap, char* sessionID, char* fullComponentPath, vlt__EmptyResponse&) {
+    if (standinRecord_UnRegisterComponent(soap, sessionID, fullComponentPath) != SOAP_OK ||
+        standin::answerCanned(soap, "UnRegisterComponent")) {
+        return soap->error;
+    }
+    std::lock_guard<std::mutex> guard(*exchangeOf(soap).stateLock);
+    if (databaseOf(soap).components.erase(textOf(fullComponentPath)) == 0) {
+        return standin::senderFault(soap, "Component not found", fullComponentPath);
+    }
+    return SOAP_OK;
+}
+
+int vlt__CanReadComponent(soap* soap, char* sessionID, char* componentName, int flags, bool& canRead) {
+    if (standinRecord_CanReadComponent(soap, sessionID, componentName, flags) != SOAP_OK ||
+        standin::answerCanned(soap, "CanReadComponent")) {
+        return soap->error;
+    }
+    std::lock_guard<std::mutex> guard(*exchangeOf(soap).stateLock);
+    const Component* component = findComponent(databaseOf(soap), textOf(componentName));
+    if (component == nullptr) {
+        return standin::senderFault(soap, "Component not found", componentName);
+    }
+    canRead = component->readable;
+    return SOAP_OK;
+}
+
+// A data object that is not stored is an empty block: the client reads that as a missing object.
+int vlt__GetDataObject(soap* soap, char* sessionID, char* name, xsd__base64Binary& objectXML) {
+    if (standinRecord_GetDataObject(soap, sessionID, name) != SOAP_OK || standin::answerCanned(soap, "GetDataObject")) {
+        return soap->error;
+    }
+    std::lock_guard<std::mutex> guard(*exchangeOf(soap).stateLock);
+    const auto& objects = databaseOf(soap).dataObjects;
+    const auto object = objects.find(textOf(name));
+    fillBytes(soap, object == objects.end() ? std::string() : object->second, objectXML);
+    return SOAP_OK;
+}
+
+int vlt__SaveDataObject(soap* soap, char* sessionID, char* name, xsd__base64Binary* objectXML, vlt__EmptyResponse&) {
+    if (standinRecord_SaveDataObject(soap, sessionID, name, objectXML) != SOAP_OK ||
+        standin::answerCanned(soap, "SaveDataObject")) {
+        return soap->error;
+    }
+    if (textOf(name).empty()) {
+        return standin::senderFault(soap, "A data object needs a name", nullptr);
+    }
+    std::lock_guard<std::mutex> guard(*exchangeOf(soap).stateLock);
+    databaseOf(soap).dataObjects[textOf(name)] = contentOf(objectXML);
+    return SOAP_OK;
+}
+
+int vlt__DoesDataObjectExist(soap* soap, char* sessionID, char* name, int& exists) {
+    if (standinRecord_DoesDataObjectExist(soap, sessionID, name) != SOAP_OK ||
+        standin::answerCanned(soap, "DoesDataObjectExist")) {
+        return soap->error;
+    }
+    std::lock_guard<std::mutex> guard(*exchangeOf(soap).stateLock);
+    exists = databaseOf(soap).dataObjects.count(textOf(name)) != 0 ? 1 : 0;
+    return SOAP_OK;
+}
