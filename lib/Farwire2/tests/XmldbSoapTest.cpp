@@ -142,6 +142,7 @@ private:
     static standin::Scenario scenario(const std::string& methods, bool deflate,
                                       std::map<std::string, std::string> replies) {
         standin::Scenario s;
+        s.users = {{"u", "p", "S-1", {}}};
         s.settings = {{"modDeflateSetting", deflate ? "true" : "false"}, {"XMLDBENDPOINT", "{self}/vlt/xmldb"},
                       {"FILEENDPOINT", "{self}/vlt/file"}};
         s.methods = methods;
@@ -283,6 +284,7 @@ TEST(XmldbSoap, OperationsTheServerDoesNotListAreRefusedBeforeAnyCall) {
 
     // A server whose method list cannot be read gets the default list, which has none of them.
     standin::Scenario faulty;
+    faulty.users = {{"u", "p", "S-1", {}}};
     faulty.methodsFault = "no list";
     standin::StandIn server(faulty);
     CXmldbSoap older(server.wideUrl("/vlt/xmldb").c_str(), u"S-1", CSessionSettings());
