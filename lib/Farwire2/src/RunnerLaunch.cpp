@@ -36,6 +36,8 @@ constexpr int kReleaseJobUponCompletion = 1;
 constexpr int kContinueJobAfterTimeout = 2;
 constexpr int kReturnUrlContentAsData = 4;
 constexpr int kJobHasBeenReleased = 2;
+// Zipped payloads travel in the zlib framing that the service's other "Zipped" operations use.
+constexpr int kPayloadLevel = 5;
 // What the blocking launch waits for its reply beyond the job's own time-out.
 constexpr std::uint64_t kBlockingExtraMs = 60000;
 
@@ -138,9 +140,9 @@ void CRunnerSoap::LaunchJobFromXML(const char16_t* jobIdHint, const kestrel::Arr
         kestrel::Array<unsigned char> globalsBytes;
         const bool compressed = (flags & 1) != 0;
         if (!compressed) {
-            zqCompress compressor(5, true, false);
-            compressor.Compress(protocolBytes, protocolXML);
-            compressor.Compress(globalsBytes, globalsXML);
+            // A compressor makes one stream: one for each document.
+            zqCompress(kPayloadLevel, false, false).Compress(protocolBytes, protocolXML);
+            zqCompress(kPayloadLevel, false, false).Compress(globalsBytes, globalsXML);
         }
         const kestrel::Array<unsigned char>& protocolSent = compressed ? protocolXML : protocolBytes;
         const kestrel::Array<unsigned char>& globalsSent = compressed ? globalsXML : globalsBytes;
