@@ -116,9 +116,10 @@ void CRunnerSoap::LaunchJob(const char16_t* jobIdHint, const char16_t* protocolN
             [&](soap* context, const char* endpoint, char* session) {
                 NameValuePairArray list;
                 BuildParameterList(context, parameters, list);
-                return soap_call_vlt__LaunchJob(context, endpoint, nullptr, session,
-                                                jobIdHint != nullptr ? const_cast<char*>(hint.c_str()) : nullptr,
-                                                const_cast<char*>(name.c_str()), &list, answer);
+                Farwire2::runner::SendWatch watch(context);
+                return watch.settle(soap_call_vlt__LaunchJob(
+                    context, endpoint, nullptr, session, jobIdHint != nullptr ? const_cast<char*>(hint.c_str()) : nullptr,
+                    const_cast<char*>(name.c_str()), &list, answer));
             },
             [&] { jobId = wide(answer); }, options);
     });
@@ -155,9 +156,10 @@ void CRunnerSoap::LaunchJobFromXML(const char16_t* jobIdHint, const kestrel::Arr
             [&](soap* context, const char* endpoint, char* session) {
                 xsd__base64Binary protocolBlock = bytesInContext(context, protocolSent);
                 xsd__base64Binary globalsBlock = bytesInContext(context, globalsSent);
-                return soap_call_vlt__LaunchJobFromXML(context, endpoint, nullptr, session,
-                                                       jobIdHint != nullptr ? const_cast<char*>(hint.c_str()) : nullptr,
-                                                       &protocolBlock, &globalsBlock, answer);
+                Farwire2::runner::SendWatch watch(context);
+                return watch.settle(soap_call_vlt__LaunchJobFromXML(
+                    context, endpoint, nullptr, session, jobIdHint != nullptr ? const_cast<char*>(hint.c_str()) : nullptr,
+                    &protocolBlock, &globalsBlock, answer));
             },
             [&] { jobId = wide(answer); }, options);
     });
@@ -201,9 +203,10 @@ int CRunnerSoap::LaunchBlockingProtocol(const char16_t* protocolName, const kest
                 context->recv_timeout = static_cast<int>(std::min<std::uint64_t>(waitSeconds, INT32_MAX));
                 NameValuePairArray list;
                 BuildParameterList(context, parameters, list);
-                return soap_call_vlt__LaunchBlockingJob(context, endpoint, nullptr, session,
-                                                        const_cast<char*>(name.c_str()), &list,
-                                                        static_cast<int>(timeoutMs), launchFlags, reply);
+                Farwire2::runner::SendWatch watch(context);
+                return watch.settle(soap_call_vlt__LaunchBlockingJob(context, endpoint, nullptr, session,
+                                                                     const_cast<char*>(name.c_str()), &list,
+                                                                     static_cast<int>(timeoutMs), launchFlags, reply));
             },
             [&] {
                 const vlt__BlockingJobData& data = reply._return;
@@ -230,7 +233,8 @@ void CRunnerSoap::CreateJob(kestrel::WideString& jobId) {
         callService(
             kClass, u"CreateJob", u"soap_call_vlt__CreateJob() failed",
             [&](soap* context, const char* endpoint, char* session) {
-                return soap_call_vlt__CreateJob(context, endpoint, nullptr, session, answer);
+                Farwire2::runner::SendWatch watch(context);
+                return watch.settle(soap_call_vlt__CreateJob(context, endpoint, nullptr, session, answer));
             },
             [&] { jobId = wide(answer); }, options);
     });

@@ -10,6 +10,7 @@
 #include "Farwire2/RunnerSoap.h"
 #include "Farwire2/SoapExceptions.h"
 #include "Farwire2/TickClock.h"
+#include "RunnerSupport.h"
 #include "StandIn/StandIn.h"
 #include "kestrel/Constants.h"
 #include "kestrel/DoubleValue.h"
@@ -17,6 +18,7 @@
 #include "kestrel/Value.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
 #include "zqbaseclient/PropertyCollection.h"
+#include "soapH.h"
 #include "zqcore/Compress.h"
 
 namespace {
@@ -531,6 +533,45 @@ TEST_F(RunnerSoapTest, ObjectRulesOfTheRunner) {
     EXPECT_EQ(std::string(r->getClassTag().getName()), "Veltrane.CRunnerSoap.1");
     EXPECT_EQ(kestrel::test::raised([&] { r->Initialize(u"", u"S1", false, nullptr); }),
               "Cannot dereference a NULL pointer");
+}
+
+}  // namespace
+
+namespace {
+
+int acceptedSend(soap*, const char*, std::size_t) { return SOAP_OK; }
+int refusedSend(soap*, const char*, std::size_t) { return SOAP_TCP_ERROR; }
+
+// A transport error is tried again only when no byte of the launch went out.
+TEST(RunnerSendWatch, ATransportErrorAfterSendingIsNotTriedAgain) {
+    struct Case {
+        int (*send)(soap*, const char*, std::size_t);
+        std::size_t length;
+        int result;
+        int settled;
+    };
+    const Case cases[] = {
+        {&acceptedSend, 10, SOAP_TCP_ERROR, SOAP_EOF},       {&acceptedSend, 0, SOAP_TCP_ERROR, SOAP_TCP_ERROR},
+        {&refusedSend, 10, SOAP_TCP_ERROR, SOAP_TCP_ERROR},  {nullptr, 0, SOAP_TCP_ERROR, SOAP_TCP_ERROR},
+        {&acceptedSend, 10, SOAP_OK, SOAP_OK},               {&acceptedSend, 10, SOAP_FAULT, SOAP_FAULT},
+    };
+    for (const Case& c : cases) {
+        soap context;
+        soap_init(&context);
+        auto* const transport = c.send != nullptr ? c.send : &acceptedSend;
+        context.fsend = transport;
+        {
+            Farwire2::runner::SendWatch watch(&context);
+            if (c.send != nullptr) {
+                context.fsend(&context, "0123456789", c.length);
+            }
+            context.error = c.result;
+            EXPECT_EQ(watch.settle(c.result), c.settled);
+            EXPECT_EQ(context.error, c.settled);
+        }
+        EXPECT_EQ(context.fsend, transport);
+        soap_done(&context);
+    }
 }
 
 }  // namespace
