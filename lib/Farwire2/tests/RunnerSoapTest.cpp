@@ -9,6 +9,7 @@
 
 #include "Farwire2/RunnerSoap.h"
 #include "Farwire2/SoapExceptions.h"
+#include "Farwire2/SoapStruct.h"
 #include "Farwire2/TickClock.h"
 #include "RunnerSupport.h"
 #include "StandIn/StandIn.h"
@@ -16,6 +17,7 @@
 #include "kestrel/DoubleValue.h"
 #include "kestrel/StringArrayValue.h"
 #include "kestrel/Value.h"
+#include "kestrelCore/AllocBase.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
 #include "zqbaseclient/PropertyCollection.h"
 #include "soapH.h"
@@ -93,6 +95,7 @@ class MonitoredRunner : public CRunnerSoap {
 public:
     using CRunnerSoap::CRunnerSoap;
     using CRunnerSoap::MonitorProtocol;
+    const SoapUtils::SoapStruct* structure() const { return m_soapStruct.get(); }
 };
 
 class RunnerSoapTest : public testing::Test {
@@ -326,6 +329,113 @@ TEST_F(RunnerSoapTest, StatusOfAServerMarkedNotConnectedIsThirteenWithoutACall) 
 
     r->GetJobStatus(u"J1", status);
     EXPECT_EQ(status, 2);
+}
+
+TEST_F(RunnerSoapTest, JobControlRequestsAndTheirAnswers) {
+    scenario.replies["CreateJob"] = "<vlt:CreateJobResponse><jobID>C1</jobID></vlt:CreateJobResponse>";
+    scenario.replies["IsValidJob"] = "<vlt:IsValidJobResponse><isValid>true</isValid></vlt:IsValidJobResponse>";
+    scenario.replies["StopJob"] = "<vlt:EmptyResponse/>";
+    scenario.replies["ReleaseJobLater"] = "<vlt:EmptyResponse/>";
+    scenario.replies["GetCheckpointStatus"] =
+        "<vlt:GetCheckpointStatusResponse><return>"
+        "<checkpointTimeStamps SOAP-ENC:arrayType=\"xsd:int[2]\"><item>11</item><item>12</item></checkpointTimeStamps>"
+        "<componentIDs SOAP-ENC:arrayType=\"xsd:string[2]\"><item>a</item><item>b</item></componentIDs>"
+        "</return></vlt:GetCheckpointStatusResponse>";
+    scenario.replies["GetCheckpointProps"] =
+        "<vlt:GetCheckpointPropsResponse><return><cachedPropsAvail>true</cachedPropsAvail></return>"
+        "</vlt:GetCheckpointPropsResponse>";
+    auto r = runner();
+    kestrel::WideString jobId;
+    r->CreateJob(jobId);
+    EXPECT_EQ(narrow(jobId.c_str()), "C1");
+    EXPECT_TRUE(r->IsValidJobID(u"C1"));
+    r->StopJob(u"C1");
+    r->ReleaseJobLater(u"C1", 30);
+    EXPECT_NE(calls("ReleaseJobLater")[0].echo.find("<timeToWait>30</timeToWait>"), std::string::npos);
+
+    kestrel::Array<kestrel::WideString> ids;
+    kestrel::Array<int> stamps;
+    r->GetCheckpointStatus(u"C1", 3, ids, stamps);
+    EXPECT_EQ(texts(ids), (std::vector<std::string>{"a", "b"}));
+    ASSERT_EQ(stamps.getSize(), 2u);
+    EXPECT_EQ(stamps[1], 12);
+
+    bool cached = false;
+    kestrel::Array<kestrel::WideString> properties = kestrel::test::wideTexts({u"kept"});
+    r->GetCheckpointProps(u"C1", kestrel::test::wideTexts({u"z", u"a", u"m"}), 2, cached, properties);
+    EXPECT_TRUE(cached);
+    EXPECT_EQ(texts(properties), std::vector<std::string>{"kept"});
+    const std::string echo = calls("GetCheckpointProps")[0].echo;
+    EXPECT_NE(echo.find("<item>z</item><item>a</item><item>m</item>"), std::string::npos) << echo;
+    EXPECT_NE(echo.find("<flags>2</flags>"), std::string::npos) << echo;
+
+    // A fault of the server passes out with the operation's text.
+    EXPECT_THROW(r->ReleaseJob(u"no such job"), SoapException);
+}
+
+TEST_F(RunnerSoapTest, EndpointAndSessionRules) {
+    auto r = runner();
+    const SoapUtils::SoapStruct* first = r->structure();
+    ASSERT_NE(first, nullptr);
+    std::string upper = server->url("/VLT/RUNNER");
+    upper.replace(0, 4, "HTTP");
+    r->SetEndpoint(kestrel::test::widen(upper).c_str());
+    EXPECT_EQ(r->structure(), first);
+    r->SetEndpoint(server->wideUrl("/vlt/other").c_str());
+    EXPECT_NE(r->structure(), first);
+
+    const std::u16string locator = server->wideUrl("/vlt/locator");
+    r->Initialize(nullptr, (u"S9||" + locator).c_str());
+    EXPECT_EQ(narrow(r->GetSessionID()), "S9");
+    EXPECT_EQ(narrow(r->GetLocatorEndPoint()), narrow(locator.c_str()));
+    r->Initialize(nullptr, u"S10");
+    EXPECT_EQ(narrow(r->GetSessionID()), "S10");
+
+    r->SetJobId(u"J5");
+    EXPECT_EQ(narrow(r->GetJobId()), "J5");
+    EXPECT_EQ(r->GetPoolId(), nullptr);
+}
+
+// Every allocation of a result call fails in turn: each pass ends in the system's exception or in
+// the whole answer, and the wrapper answers normally afterwards.
+TEST_F(RunnerSoapTest, EveryFailingAllocationOfAResultCallEndsInACleanException) {
+    addJob("J1", {6});
+    scenario.jobs["J1"].results = {{"out", {"1", "2"}}, {"empty", {}}, {"log", {"done"}}};
+    auto r = runner();
+    auto results = collection();
+    auto whole = [&] {
+        return results->getSize() == 3 && textsOf(*results, u"out") == std::vector<std::string>{"1", "2"} &&
+               textsOf(*results, u"log") == std::vector<std::string>{"done"};
+    };
+    r->GetJobResults(u"J1", results.get());
+    ASSERT_TRUE(whole());
+    bool reachedTheEnd = false;
+    int failures = 0;
+    for (std::uint64_t n = 1; n < 4000 && !reachedTheEnd; ++n) {
+        SCOPED_TRACE(n);
+        bool threw = false;
+        kestrel::AllocFailure::start();
+        kestrel::AllocFailure::failNth(n);
+        try {
+            r->GetJobResults(u"J1", results.get());
+        } catch (kestrel::Exception&) {
+            threw = true;
+        }
+        const bool failed = kestrel::AllocFailure::hasFailed();
+        kestrel::AllocFailure::stop();
+        if (failed) {
+            ++failures;
+            EXPECT_TRUE(threw || whole());
+        } else {
+            EXPECT_FALSE(threw);
+            EXPECT_TRUE(whole());
+            reachedTheEnd = true;
+        }
+        r->GetJobResults(u"J1", results.get());
+        EXPECT_TRUE(whole());
+    }
+    EXPECT_TRUE(reachedTheEnd);
+    EXPECT_GT(failures, 0);
 }
 
 // ---- Statistics, errors and results
