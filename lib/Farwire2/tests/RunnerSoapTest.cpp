@@ -635,6 +635,22 @@ TEST_F(RunnerSoapTest, TheScriptLanguagesRunReleasesTheJobAndReportsItsErrors) {
     EXPECT_TRUE(calls("ReleaseJob").empty());
 }
 
+// A failed launch passes out as the system's exception with the run's line added.
+TEST_F(RunnerSoapTest, AFailedScriptRunPassesOutWithItsLine) {
+    auto r = runner();
+    auto results = collection();
+    kestrel::Array<kestrel::WideString> errors;
+    try {
+        r->Cadence(u"P", nullptr, results.get(), errors, 100, 60000, 20000);
+        ADD_FAILURE() << "no exception";
+    } catch (SoapException& e) {
+        const std::string last = narrow(e.getErrorMessage(e.getMessageTotal() - 1));
+        EXPECT_NE(last.find("CRunnerSoap::Cadence: Quillon exception caught"), std::string::npos) << last;
+    }
+    EXPECT_EQ(calls("LaunchBlockingJob").size(), 1u);
+    EXPECT_TRUE(calls("ReleaseJob").empty());
+}
+
 TEST_F(RunnerSoapTest, ObjectRulesOfTheRunner) {
     auto r = runner();
     EXPECT_EQ(kestrel::test::raised([&] { r->clone(); }), "Cannot clone CRunnerSoap object");
