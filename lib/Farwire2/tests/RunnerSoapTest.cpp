@@ -102,6 +102,9 @@ class RunnerSoapTest : public testing::Test {
 protected:
     RunnerSoapTest() {
         scenario.settings = {{"RUNNERENDPOINT", "{self}/vlt/runner"}, {"ROOT", "{self}"}};
+        // The session a runner carries is the frame's business, tested with the wrapper base; these
+        // tests hand the runner several sessions and are about jobs.
+        scenario.checkSessions = false;
         scenario.methods = "1;GetJobStatistics2;GetJobResults2";
         standin::Job launched;
         launched.id = "template";
