@@ -5,6 +5,7 @@
 #include "Farwire2/RunnerSoap.h"
 #include "Farwire2/SoapExceptions.h"
 #include "Farwire2/TickClock.h"
+#include "RunnerProcessData.h"
 #include "RunnerSupport.h"
 #include "kestrel/CText.h"
 #include "kestrel/Class.h"
@@ -179,6 +180,20 @@ void appendProcessRecords(const kestrel::iPropertyCollection& figures,
 }
 
 }  // namespace
+
+void Farwire2::runner::appendProcessData(const kestrel::Array<unsigned char>& document,
+                                         kestrel::Array<zqSystemInfo::ProcessData>& records) {
+    if (document.getSize() == 0) {
+        return;
+    }
+    Made<kestrel::iXMLReaderFunctions> reader(VLT_XMLReaderFunctionsTag);
+    kestrel::Ptr<kestrel::iPropertyCollection> figures;
+    reader->ReadXMLFromBuffer(document, figures, true, true);
+    if (figures.get() == nullptr) {
+        throw kestrel::Exception(u"Cannot dereference a NULL pointer");
+    }
+    appendProcessRecords(*figures, records);
+}
 
 void CRunnerSoap::GetJobInfo(const char16_t* jobId, JOBINFO& info) {
     kestrel::guarded(kClass, u"GetJobInfo", [&] {
@@ -358,16 +373,7 @@ void CRunnerSoap::GetProcessData(const char16_t* runnerEndpoint, const kestrel::
                                                      integersInContext(context, processIds), 0, reply);
             },
             [&] { copyBytes(reply, document); }, options);
-        if (document.getSize() == 0) {
-            return;
-        }
-        Made<kestrel::iXMLReaderFunctions> reader(VLT_XMLReaderFunctionsTag);
-        kestrel::Ptr<kestrel::iPropertyCollection> figures;
-        reader->ReadXMLFromBuffer(document, figures, true, true);
-        if (figures.get() == nullptr) {
-            throw kestrel::Exception(u"Cannot dereference a NULL pointer");
-        }
-        appendProcessRecords(*figures, records);
+        Farwire2::runner::appendProcessData(document, records);
     });
 }
 
