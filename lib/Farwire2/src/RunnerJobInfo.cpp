@@ -29,6 +29,7 @@ using Farwire2::runner::wide;
 namespace {
 
 const char16_t* const kClass = u"CRunnerSoap";
+const char16_t* const kNullPointer = u"Cannot dereference a NULL pointer";
 
 // The XML reader or writer, made by its class tag and owned here.
 template <class Interface>
@@ -190,7 +191,7 @@ void Farwire2::runner::appendProcessData(const kestrel::Array<unsigned char>& do
     kestrel::Ptr<kestrel::iPropertyCollection> figures;
     reader->ReadXMLFromBuffer(document, figures, true, true);
     if (figures.get() == nullptr) {
-        throw kestrel::Exception(u"Cannot dereference a NULL pointer");
+        throw kestrel::Exception(kNullPointer);
     }
     appendProcessRecords(*figures, records);
 }
@@ -312,7 +313,7 @@ void CRunnerSoap::SetJobSharing(const char16_t* jobId, const kestrel::iPropertyC
         }
         checkEndpoint();
         if (sharing == nullptr) {
-            throw kestrel::Exception(u"Cannot dereference a NULL pointer");
+            throw kestrel::Exception(kNullPointer);
         }
         const kestrel::NarrowString job = utf8(jobId);
         kestrel::Array<unsigned char> document;

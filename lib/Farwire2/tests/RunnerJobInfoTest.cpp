@@ -375,6 +375,10 @@ TEST_F(RunnerJobInfoTest, SharingTravelsAsPlainPropertyListXmlWithFlagsZero) {
     EXPECT_EQ(written.rfind("<?xml", 0), 0u) << "not plain XML";
     EXPECT_NE(written.find("JobInfoAccessNames"), std::string::npos);
     EXPECT_NE(calls("GetJobSharing")[0].echo.find("<jobID>J1</jobID><flags>0</flags>"), std::string::npos);
+
+    EXPECT_EQ(kestrel::test::raised([&] { runner->SetJobSharing(u"J1", nullptr); }),
+              "Cannot dereference a NULL pointer");
+    EXPECT_EQ(calls("SetJobSharing").size(), 1u);
 }
 
 TEST_F(RunnerJobInfoTest, SharingIsLeftAloneByAServerWithoutIt) {
