@@ -89,7 +89,9 @@ bool CFileSoap::useZipped(const char16_t* zippedOperation) {
 }
 
 bool CFileSoap::useCgi(const kestrel::WideString& cgiEndpoint) const {
-    return UseHttp(GetEndpoint(EndpointOnly)) && !cgiEndpoint.isEmpty();
+    // Whether the wrapper talks HTTP was settled for the endpoint when its structure was made;
+    // asking again would read this machine's server configuration for every transfer.
+    return m_useHttp && !cgiEndpoint.isEmpty();
 }
 
 void CFileSoap::RetrieveEndpoints() const {
@@ -279,16 +281,36 @@ void CFileSoap::DownloadFile(const char16_t* serverPath, const char16_t* localPa
     });
 }
 
+namespace {
+
+// Keeps the error log off on this thread while it lives: the HTTP client's failure texts quote
+// the URL, which are logged as they are made; they reach the log once the session is hidden.
+class QuietErrorLog {
+public:
+    QuietErrorLog() : m_wasDisabled(kestrel::Exception::IsThreadErrorLoggingDisabled()) {
+        kestrel::Exception::DisableThreadErrorLogging(true);
+    }
+    QuietErrorLog(const QuietErrorLog&) = delete;
+    QuietErrorLog& operator=(const QuietErrorLog&) = delete;
+    ~QuietErrorLog() { kestrel::Exception::DisableThreadErrorLogging(m_wasDisabled); }
+
+private:
+    bool m_wasDisabled;
+};
+
+}  // namespace
+
 void CFileSoap::DownloadViaCGI(const char16_t* serverPath, kestrel::Array<unsigned char>& bytes,
                                zqFileInterface* file, iStatus* status) {
-    kestrel::WideString encodedSession;
     kestrel::guarded(kClass, u"DownloadViaCGI", [&] {
+        if (status != nullptr && status->isCancelled()) {
+            return;
+        }
+        RetrieveEndpoints();
+        kestrel::WideString encodedSession;
+        kestrel::util::urlEncode(GetSessionID(), encodedSession, true, false);
         try {
-            if (status != nullptr && status->isCancelled()) {
-                return;
-            }
-            RetrieveEndpoints();
-            kestrel::util::urlEncode(GetSessionID(), encodedSession, true, false);
+            QuietErrorLog quiet;
             kestrel::WideString encodedPath;
             kestrel::util::urlEncode(serverPath, encodedPath, true, false);
             std::u16string url(orEmpty(m_downloadEndpoint.c_str()));
@@ -302,8 +324,12 @@ void CFileSoap::DownloadViaCGI(const char16_t* serverPath, kestrel::Array<unsign
             http.SetContext(context.get());
             if (!http.Open(url.c_str())) {
                 // The server's refusal page is no file content.
+                const long answer = http.GetStatus();
+                if (answer == 0) {
+                    throw kestrel::Exception(u"Unable to download %ls: the server did not answer", orEmpty(serverPath));
+                }
                 throw kestrel::Exception(u"Unable to download %ls: HTTP status %d", orEmpty(serverPath),
-                                         static_cast<int>(http.GetStatus()));
+                                         static_cast<int>(answer));
             }
             bytes.resize(0);
             if (status != nullptr && status->isCancelled()) {
@@ -323,6 +349,7 @@ void CFileSoap::DownloadViaCGI(const char16_t* serverPath, kestrel::Array<unsign
             }
         } catch (kestrel::Exception& e) {
             hideSession(e, encodedSession);
+            e.mirrorAllMessages();
             throw;
         }
     });
