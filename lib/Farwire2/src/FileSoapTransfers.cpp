@@ -1,5 +1,6 @@
 // CFileSoap: whole-file transfers, over the server's CGI endpoints or as SOAP operations, and the
 // partial download.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,35 @@ void hideSession(kestrel::Exception& e, const kestrel::WideString& encodedSessio
 
 }  // namespace
 
+bool Farwire2::fileSoap::sessionMadeWithSpnego(const std::function<int(unsigned char*, std::uint32_t)>& read) {
+    kestrel::ObjPtr<kestrel::Object> made(kestrel::newInstance(VLT_XMLReaderFunctionsTag));
+    auto* reader = static_cast<kestrel::iXMLReaderFunctions*>(made->getAs(kestrel::iXMLReaderFunctions::Tag()));
+    if (reader == nullptr) {
+        throw kestrel::Exception("Class %hs does not answer the interface it is made for", VLT_XMLReaderFunctionsTag);
+    }
+    reader->setResetParserOnEachCall(false);
+    kestrel::Ptr<kestrel::iPropertyCollection> collection;
+    unsigned char piece[kSessionPiece];
+    for (;;) {
+        const int n = read(piece, kSessionPiece);
+        // An empty piece, marked as the last, delivers the collection.
+        reader->ReadXMLFromBuffer(bytesOf(piece, n), collection, false, n <= 0);
+        if (n <= 0) {
+            break;
+        }
+    }
+    if (collection.get() == nullptr) {
+        return false;
+    }
+    const kestrel::iProperty* spnego = collection->find(VLT_Session_SPNEGO);
+    if (spnego == nullptr) {
+        return false;
+    }
+    kestrel::WideString value;
+    spnego->getValue().getString(value);
+    return value.equalsNoCase(VLT_True);
+}
+
 bool CFileSoap::useZipped(const char16_t* zippedOperation) {
     if (!IsMethodSupported(zippedOperation, GetEndpoint(ThrowIfNotConnected))) {
         return false;
@@ -116,31 +146,8 @@ void CFileSoap::RetrieveEndpoints() const {
         if (!http.Open(url.c_str()) || http.GetStatus() != 200) {
             return;
         }
-        kestrel::ObjPtr<kestrel::Object> made(kestrel::newInstance(VLT_XMLReaderFunctionsTag));
-        auto* reader = static_cast<kestrel::iXMLReaderFunctions*>(made->getAs(kestrel::iXMLReaderFunctions::Tag()));
-        if (reader == nullptr) {
-            throw kestrel::Exception("Class %hs does not answer the interface it is made for", VLT_XMLReaderFunctionsTag);
-        }
-        reader->setResetParserOnEachCall(false);
-        kestrel::Ptr<kestrel::iPropertyCollection> collection;
-        unsigned char piece[kSessionPiece];
-        for (;;) {
-            const int n = http.Read(piece, kSessionPiece);
-            reader->ReadXMLFromBuffer(bytesOf(piece, n), collection, false, n <= 0);
-            if (n <= 0) {
-                break;
-            }
-        }
-        if (collection.get() == nullptr) {
-            return;
-        }
-        const kestrel::iProperty* spnego = collection->find(VLT_Session_SPNEGO);
-        if (spnego == nullptr) {
-            return;
-        }
-        kestrel::WideString value;
-        spnego->getValue().getString(value);
-        if (value.equalsNoCase(VLT_True)) {
+        if (Farwire2::fileSoap::sessionMadeWithSpnego(
+                [&](unsigned char* piece, std::uint32_t size) { return http.Read(piece, size); })) {
             // A session made with SPNEGO reaches the CGI scripts through the "auth" directory.
             m_uploadEndpoint.replace(u"veltrane-bin", u"auth");
             m_downloadEndpoint.replace(u"veltrane-bin", u"auth");
