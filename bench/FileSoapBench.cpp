@@ -1,5 +1,5 @@
-// FileSoapBench: 100 MB up and down over the file client's SOAP and CGI roads against the loopback
-// stand-in, each beside the same bytes moved by the bare HTTP client (the reference). Prints the
+// FileSoapBench: 100 MB (or the MB of its argument) up and down over the file client's SOAP and
+// CGI roads against the loopback stand-in, each beside the same bytes moved by the bare HTTP client (the reference). Prints the
 // throughput, its ratio to the reference and the peak resident memory of each road.
 //
 // The stand-in runs in this process and keeps the file in memory, so the peaks include its copies;
@@ -29,7 +29,8 @@ namespace {
 
 [[maybe_unused]] const bool readerBound = kestrel::CXMLReaderFunctions::Tag().getName() != nullptr;
 
-constexpr std::size_t kSize = 100u << 20;
+// 100 MB unless the first argument names another number of MB.
+std::size_t kSize = 100u << 20;
 const char* const kSession = "bench-session";
 
 std::u16string wide(const std::string& text) {
@@ -93,9 +94,10 @@ standin::Scenario scenario(bool cgi) {
     return s;
 }
 
-// The stand-in with a sink for the reference's raw posts; its request log keeps no bodies.
+// A sink for the reference's raw posts and for the CGI uploads (the stand-in's own upload endpoint
+// reads the session from a form field, which the file client sends in its session header instead).
 std::optional<standin::HttpAnswer> sink(const standin::HttpRequest& request) {
-    if (request.path == "/sink") {
+    if (request.path == "/sink" || request.path == "/veltrane-bin/upload") {
         return standin::HttpAnswer{200, "ok", "text/plain"};
     }
     return std::nullopt;
@@ -128,7 +130,11 @@ Measure referenceUpload(standin::StandIn& server, const std::string& bytes) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (argc > 1) {
+        kSize = static_cast<std::size_t>(std::strtoul(argv[1], nullptr, 10)) << 20;
+    }
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     try {
         char folderName[] = "/tmp/FileSoapBench.XXXXXX";
         if (mkdtemp(folderName) == nullptr) {
