@@ -133,6 +133,23 @@ TEST_F(LogSoapTest, TheRecordTravelsAsEighteenItemsInTheServersOrder) {
     }
 }
 
+TEST_F(LogSoapTest, ARetriedCallSendsTheSameItemsAgain) {
+    auto log = client();
+    kestrel::WideString warm;
+    log->GetHWAddress(warm);  // the settings and the connection are in place
+    server->inject(standin::Fault::of(standin::Fault::Kind::drop));
+    log->LogJob(fullRecord());
+    std::vector<std::string> bodies;
+    for (const HttpRequest& r : server->requests()) {
+        if (r.body.find("LogJob") != std::string::npos) {
+            bodies.push_back(r.body);
+        }
+    }
+    ASSERT_EQ(bodies.size(), 2u) << "the dropped call and its retry";
+    EXPECT_EQ(bodies[0], bodies[1]);
+    EXPECT_EQ(calls("LogJob").size(), 1u);
+}
+
 TEST_F(LogSoapTest, TheChecksComeInOrderBeforeAnythingIsSent) {
     struct Case {
         const char* what;
