@@ -13,6 +13,7 @@
 #include "kestrel/Constants.h"
 #include "kestrel/ObjPtr.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
+#include "kestrelTestSupport/AllocationFailureLoop.h"
 
 namespace {
 
@@ -104,17 +105,39 @@ TEST(LocatorServerConfig, FewerDetailsShrinkTheArrayAndAFaultChangesNothing) {
     ASSERT_EQ(configs.getSize(), 3u);
     {
         std::lock_guard<std::mutex> guard(server.stateLock());
-        server.scenario().replies["GetServerConfig"] = serverConfigReply({{{"Only", {"1"}}}});
+        // The first detail without its list of settings, the second with one.
+        std::string reply = serverConfigReply({{}, {{"Only", {"1"}}}});
+        const std::string empty = "<item><configDetail SOAP-ENC:arrayType=\"vlt:NameValuePair[0]\"></configDetail></item>";
+        reply.replace(reply.find(empty), empty.size(), "<item/>");
+        server.scenario().replies["GetServerConfig"] = reply;
     }
     locator.GetServerConfig(kestrel::WideString(u"S1"), configs);
-    ASSERT_EQ(configs.getSize(), 1u);
-    EXPECT_EQ(entries(configs[0]), "Only=1;Port=9944;ROOT=/a;");
+    ASSERT_EQ(configs.getSize(), 2u);
+    EXPECT_EQ(entries(configs[0]), "Port=9944;ROOT=/a;") << "nothing to merge";
+    EXPECT_EQ(entries(configs[1]), "Only=1;");
 
     server.inject(standin::Fault::serverFault("no configuration"));
     const std::string raised = kestrel::test::raised([&] { locator.GetServerConfig(kestrel::WideString(u"S1"), configs); });
     EXPECT_EQ(raised, "no configuration");
-    ASSERT_EQ(configs.getSize(), 1u);
-    EXPECT_EQ(entries(configs[0]), "Only=1;Port=9944;ROOT=/a;");
+    ASSERT_EQ(configs.getSize(), 2u);
+    EXPECT_EQ(entries(configs[1]), "Only=1;");
+}
+
+// Each failing allocation of a read ends in the system's own error with nothing kept, and the
+// wrapper reads the whole answer again afterwards.
+TEST(LocatorServerConfig, EveryFailingAllocationEndsInACleanError) {
+    standin::StandIn server(locatorScenario());
+    CLocatorSoap locator(server.wideUrl("/vlt/locator").c_str(), u"S1", false);
+    const std::uint64_t allocations = kestrel::test::failEachAllocation([&](kestrel::test::FailingRun& run) {
+        kestrel::Array<TextMap> configs;
+        run([&] { locator.GetServerConfig(kestrel::WideString(u"S1"), configs); });
+        if (run.reached()) {
+            locator.GetServerConfig(kestrel::WideString(u"S1"), configs);
+        }
+        ASSERT_EQ(configs.getSize(), 3u) << "at allocation " << run.n();
+        EXPECT_EQ(entries(configs[0]), "Port=9944;ROOT=/a;") << "at allocation " << run.n();
+    });
+    EXPECT_GT(allocations, 10u);
 }
 
 kestrel::iLocatorSoap* locatorInterface(kestrel::Object& made) {
