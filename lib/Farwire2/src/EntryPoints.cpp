@@ -25,6 +25,7 @@ kestrel::Array<kestrel::CKcmClassInfo> buildClassArray() {
     return kestrel::guarded(u"BuildClassArray", [] {
         constexpr int proxy = kestrel::CKcmClassInfo::ProxyRegistration;
         kestrel::Array<kestrel::CKcmClassInfo> classes;
+        classes.add(kestrel::CKcmClassInfo("Veltrane.CRunnerSoap.1", "Runner Soap", proxy));
         classes.add(kestrel::CKcmClassInfo("Veltrane.iLocatorSoapImpl.1", "iLocatorSoapImpl", proxy));
         return classes;
     });

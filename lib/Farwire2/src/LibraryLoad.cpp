@@ -1,6 +1,7 @@
 // Farwire2's classes, bound to their tags in one fixed order when the library loads.
 #include "Farwire2/LocatorSoap.h"
 #include "Farwire2/RemoteWrapperUI.h"
+#include "Farwire2/RunnerSoap.h"
 #include "Farwire2/SessionSettings.h"
 #include "Farwire2/SoapBase.h"
 #include "Farwire2/TestSoap.h"
@@ -25,6 +26,7 @@ bool registerLibraryClasses() {
     bindClass<iLocatorSoapImpl>();
     bindClass<CRemoteWrapperUI>();
     bindClass<CRemoteWrapperUIForConsole>();
+    bindClass<CRunnerSoap>();
     bindClass<CSessionSettings>();
     bindClass<CSessionSettingsHashWrapper>();
     bindClass<CSoapBase>();

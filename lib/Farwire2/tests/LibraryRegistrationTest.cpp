@@ -69,15 +69,18 @@ TEST(Farwire2Registration, ItsFilesLetAProgramThatDoesNotLinkItMakeItsClassesByT
     ASSERT_FALSE(isLoaded(library));
 
     EXPECT_EXIT(registerInChild(library), testing::ExitedWithCode(0), "");
-    const std::vector<std::string> expected = {"Veltrane.iLocatorSoapImpl.1.xml"};
+    const std::vector<std::string> expected = {"Veltrane.CRunnerSoap.1.xml", "Veltrane.iLocatorSoapImpl.1.xml"};
     ASSERT_EQ(filesIn(classes), expected);
     for (const std::string& name : expected) {
         EXPECT_EQ(contentOf(classes / name), expectedFile(name, library)) << name;
     }
     ASSERT_FALSE(isLoaded(library));
 
-    kestrel::ObjPtr<kestrel::Object> made(kestrel::newInstance("Veltrane.iLocatorSoapImpl.1"));
+    kestrel::ObjPtr<kestrel::Object> runner(kestrel::newInstance("Veltrane.CRunnerSoap.1"));
     EXPECT_TRUE(isLoaded(library)) << "loaded through its registration file";
+    EXPECT_NE(runner->getAs(kestrel::iRunnerSoap::Tag()), nullptr);
+
+    kestrel::ObjPtr<kestrel::Object> made(kestrel::newInstance("Veltrane.iLocatorSoapImpl.1"));
     auto* locator = static_cast<kestrel::iLocatorSoap*>(made->getAs(kestrel::iLocatorSoap::Tag()));
     ASSERT_NE(locator, nullptr);
     kestrel::WideString address;
