@@ -45,6 +45,8 @@ std::string serverConfigReply(const std::vector<Detail>& details) {
 standin::Scenario locatorScenario() {
     standin::Scenario scenario;
     scenario.users.push_back({"u", "p", "S1", {{"key", "S1"}}});
+    // The tests show which session each call carries, some that no user holds.
+    scenario.checkSessions = false;
     scenario.settings = {{"XMLDBENDPOINT", "{self}/vlt/xmldb"}, {"FILEENDPOINT", "{self}/vlt/file"},
                          {"AuthenticationMethod", "Forms"}};
     scenario.replies["GetServerConfig"] =
