@@ -93,6 +93,11 @@ HttpAnswer upload(const HttpRequest& request, Scenario& scenario) {
             }
         }
     }
+    // A client that uploads through its file context names the session in the session header
+    // instead of the form.
+    if (session.empty()) {
+        session = request.header(kSessionHeader);
+    }
     if (userOfSession(scenario, session) == nullptr) {
         return refused();
     }

@@ -62,9 +62,9 @@ std::string form(const std::string& session, const std::string& file) {
            "application/octet-stream\r\nContent-Encoding: deflate\r\n\r\n" + file + "\r\n" + b + "--\r\n";
 }
 
-std::string postForm(const standin::StandIn& server, const std::string& body) {
-    return exchangeBytes(server.port(), "POST /cgi-bin/upload HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: "
-                                        "multipart/form-data; boundary=XyZ\r\nContent-Length: " +
+std::string postForm(const standin::StandIn& server, const std::string& body, const std::string& extraHeader = "") {
+    return exchangeBytes(server.port(), "POST /cgi-bin/upload HTTP/1.1\r\nHost: 127.0.0.1\r\n" + extraHeader +
+                                            "Content-Type: multipart/form-data; boundary=XyZ\r\nContent-Length: " +
                                             std::to_string(body.size()) + "\r\n\r\n" + body);
 }
 
@@ -76,6 +76,9 @@ TEST(StandInHttp, TheCgiUploadStoresTheInflatedFile) {
     EXPECT_EQ(bodyOf(get(server, "/x?filename=up/b.bin&SID=S1")), bytes);
     EXPECT_EQ(statusOf(postForm(server, form("bad", deflated(bytes)))), 401);
     EXPECT_EQ(statusOf(postForm(server, form("S1", "not deflate"))), 400);
+    // A client uploading through its file context names its session in the session header.
+    EXPECT_EQ(statusOf(postForm(server, form("", deflated(bytes)), "X-Kestrel-Session: S1\r\n")), 200);
+    EXPECT_EQ(statusOf(postForm(server, form("", deflated(bytes)), "X-Kestrel-Session: bad\r\n")), 401);
     // Forms cut short or with bare header lines are refused, never taken down the stand-in.
     for (const char* body : {"--XyZ\r\nContent-Type:", "--XyZ"}) {
         EXPECT_EQ(statusOf(postForm(server, body)), 400) << body;
