@@ -1,0 +1,31 @@
+// Small conversions shared by the runner client's files: texts between UTF-16 and UTF-8, byte
+// blocks and name/value pairs between the system's types and the message records of a call.
+#pragma once
+
+#include "kestrel/Array.h"
+#include "kestrel/BaseString.h"
+
+struct soap;
+class xsd__base64Binary;
+class NameValuePairArray;
+class StringArray;
+class IntArray;
+namespace kestrel {
+struct iPropertyCollection;
+}
+
+namespace Farwire2::runner {
+
+kestrel::NarrowString utf8(const char16_t* text);
+kestrel::WideString wide(const char* text);
+// A block bound to the context holding a copy of the bytes (empty for none).
+xsd__base64Binary bytesInContext(soap* context, const kestrel::Array<unsigned char>& bytes);
+void copyBytes(const xsd__base64Binary& block, kestrel::Array<unsigned char>& out);
+void copyStrings(const StringArray& items, kestrel::Array<kestrel::WideString>& out);
+void copyIntegers(const IntArray& items, kestrel::Array<int>& out);
+// Each pair becomes a property of its name holding a text array of its values, in order.
+void definePairs(const NameValuePairArray* pairs, kestrel::iPropertyCollection& collection);
+// A text array bound to the context holding the texts in order.
+StringArray* stringsInContext(soap* context, const kestrel::Array<kestrel::WideString>& texts);
+
+}  // namespace Farwire2::runner
