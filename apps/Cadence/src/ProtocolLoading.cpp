@@ -5,6 +5,7 @@
 
 #include "CadenceText.h"
 #include "CommandLine.h"
+#include "Farwire2/XmldbSoap.h"
 #include "SettingOptions.h"
 #include "Xylem/XMLReaderFunctions.h"
 #include "Xylem/XMLWriterFunctions.h"
@@ -62,7 +63,7 @@ void ReadProtocol(iComponentSource* database, const RunSettings& settings, kestr
                   std::ostream& out) {
     const char16_t* name = settings.protocolName.c_str();
     kestrel::CXMLReaderFunctions reader;
-    reader.SetReferenceResolutionHandling(0, nullptr);
+    reader.SetReferenceResolutionHandling(0, database != nullptr ? database->provider() : nullptr);
     kestrel::Ptr<kestrel::CountedObject> object;
     kestrel::WideString componentPath;
     if (IsProtocolFileName(name)) {
@@ -86,6 +87,14 @@ void ReadProtocol(iComponentSource* database, const RunSettings& settings, kestr
     kestrel::CXMLWriterFunctions writer;
     writer.WriteToBuffer(bytes, object.get(), false, nullptr);
 }
+
+bool DatabaseSource::fetch(const char16_t* name, kestrel::Array<unsigned char>& bytes, kestrel::WideString& path) {
+    int version = -1;
+    m_database.GetComponentVersion(name, -1, CXmldbSoap::Compressed, version, path, bytes);
+    return bytes.getSize() > 0;
+}
+
+kestrel::iComponentInfoProvider* DatabaseSource::provider() { return &m_database; }
 
 void BuildLaunchOptions(const RunSettings& settings, bool gui, const char16_t* temporaryFolder,
                         kestrel::Array<unsigned char>& bytes) {

@@ -7,6 +7,12 @@
 #include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
 
+class CXmldbSoap;
+
+namespace kestrel {
+struct iComponentInfoProvider;
+}
+
 namespace cadence {
 
 struct RunSettings;
@@ -17,6 +23,19 @@ class iComponentSource {
 public:
     virtual ~iComponentSource() = default;
     virtual bool fetch(const char16_t* name, kestrel::Array<unsigned char>& bytes, kestrel::WideString& path) = 0;
+    // What resolves the references of a protocol being read; none reads them unresolved.
+    virtual kestrel::iComponentInfoProvider* provider() { return nullptr; }
+};
+
+// The server's protocol database as the source: the compressed XML of the newest version.
+class DatabaseSource final : public iComponentSource {
+public:
+    explicit DatabaseSource(CXmldbSoap& database) : m_database(database) {}
+    bool fetch(const char16_t* name, kestrel::Array<unsigned char>& bytes, kestrel::WideString& path) override;
+    kestrel::iComponentInfoProvider* provider() override;
+
+private:
+    CXmldbSoap& m_database;
 };
 
 // The protocol's XML with the parameter settings applied. A protocol that cannot be read or found
