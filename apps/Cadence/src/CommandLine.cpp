@@ -78,7 +78,26 @@ const char16_t* const kUsage[] = {
     u"",
 };
 
-bool isOption(const char* argument) { return argument[0] == '-' || argument[0] == '/'; }
+const char* const kOptionNames[] = {"d",     "p",   "P",     "polltime",        "server",    "user",   "password",
+                                    "sid",   "gui", "results", "exitAfterLaunch", "anonymous", "SPNEGO", "?",
+                                    "h"};
+
+// An option begins with "-", or with "/" followed by the name of an option. On Linux an absolute
+// path begins with "/" too, so a slash that names no option starts a path, not an option.
+bool isOption(const char* argument) {
+    if (argument[0] == '-') {
+        return true;
+    }
+    if (argument[0] != '/') {
+        return false;
+    }
+    for (const char* name : kOptionNames) {
+        if (std::strcmp(argument + 1, name) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
 
 // A number as the runner reads one: leading blanks and a sign allowed, anything else reads 0.
 int numberOf(const kestrel::WideString& text) {

@@ -100,6 +100,7 @@ TEST(CadenceOptions, TheLoopFillsTheRunSettings) {
     EXPECT_EQ(o.settings.pollTime, 250);
     EXPECT_TRUE(o.settings.results);
     EXPECT_EQ(utf8(o.settings.resultsPath), "out.xml");
+    EXPECT_EQ(utf8(parse({"P", "-results", "/tmp/out.xml"}).settings.resultsPath), "/tmp/out.xml");
     EXPECT_TRUE(o.settings.gui);
     EXPECT_EQ(o.settings.closingDelay, 5);
     EXPECT_TRUE(o.settings.integrated);
@@ -124,6 +125,7 @@ TEST(CadenceOptions, OptionalValuesAndNumbers) {
         {{"-gui", "P"}, "", 100, -1, 0, true, false, false},                            // the name is gui's value
         {{"-anonymous", "P"}, "P", 100, -1, -1, false, false, true},                   // the name follows anonymous
         {{"P", "-server", "-polltime", "5"}, "P", 5, -1, -1, false, false, false},     // -server without value
+        {{"/tmp/P.xml", "/polltime", "7"}, "/tmp/P.xml", 7, -1, -1, false, false, false},  // a path is no option
     };
     for (const auto& c : cases) {
         const Outcome o = parse(c.arguments);
