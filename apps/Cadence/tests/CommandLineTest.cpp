@@ -12,6 +12,7 @@
 #include "SettingOptions.h"
 #include "kestrelCore/Exception.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
+#include "kestrelTestSupport/AllocationFailureLoop.h"
 
 namespace {
 
@@ -206,6 +207,22 @@ TEST(CadenceOptions, PasswordArgumentsAreBlankedInPlace) {
     EXPECT_EQ(secret.size(), 6u);
     EXPECT_EQ(std::string(second.c_str()), "");
     EXPECT_EQ(std::string(last.c_str()), "-password");
+}
+
+// Every allocation of parsing a command line may fail: each pass ends in a clean error and keeps
+// nothing.
+TEST(CadenceOptions, ParsingUnderFailingAllocations) {
+    const char* const argv[] = {"cadence", "Demo.xml", "-p", " a = b ", "-d", "Verbose=True", "-d", "Verbose=False",
+                                "/server", "host:1", "-results", "/tmp/out.xml", "-gui", "3"};
+    const std::uint64_t made = kestrel::test::failEachAllocation([&](kestrel::test::FailingRun& run) {
+        cadence::RunSettings settings;
+        std::ostringstream out;
+        run([&] {
+            const cadence::CParseCmdLine line(static_cast<int>(std::size(argv)), argv);
+            cadence::ApplyOptions(line, settings, out);
+        });
+    });
+    EXPECT_GT(made, 10u);
 }
 
 }  // namespace
