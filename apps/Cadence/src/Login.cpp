@@ -30,6 +30,7 @@ const char16_t* const kAnonymousPasswordSetting = u"AnonymousPassword";
 const char16_t* const kPassPhraseKey = u"Software\\Veltrane\\Quillon_20_1_0";
 const char16_t* const kPassPhraseSetting = u"LoginPassPhrase";
 const char* const kDefaultPassPhrase = "! Ow C4t Ru7 B#rk2%  Q)+=^^^";
+const char16_t* const kDefaultAnonymousPassword = u"_pyxolmerbsquidwa";
 
 namespace {
 
@@ -259,7 +260,7 @@ bool Login(CLocatorSoap& locator, kestrel::WideString& sessionId, kestrel::WideS
             }
             // Settings, so that a site can change them; never printed or logged.
             user = textSetting(kCadenceSettingsKey, kAnonymousUserSetting, VLT_AnonymousUserID);
-            password = textSetting(kCadenceSettingsKey, kAnonymousPasswordSetting, VLT_AnonymousPasswordID);
+            password = textSetting(kCadenceSettingsKey, kAnonymousPasswordSetting, kDefaultAnonymousPassword);
         } else {
             if (authenticate && (user.isEmpty() || password.isEmpty())) {
                 readSavedLogOn(endpoint.c_str(), user, password);

@@ -17,6 +17,8 @@ extern const char16_t* const kClientVersion;
 extern const char16_t* const kCadenceSettingsKey;          // "Software\Veltrane\Cadence"
 extern const char16_t* const kAnonymousUserSetting;       // "AnonymousUser"
 extern const char16_t* const kAnonymousPasswordSetting;   // "AnonymousPassword"
+// The password that the servers know for anonymous log-ons, unless the setting names another.
+extern const char16_t* const kDefaultAnonymousPassword;
 // The pass phrase of saved passwords, shared with the designer, and its key.
 extern const char16_t* const kPassPhraseKey;              // "Software\Veltrane\Quillon_20_1_0"
 extern const char16_t* const kPassPhraseSetting;          // "LoginPassPhrase"

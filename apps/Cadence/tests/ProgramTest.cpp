@@ -48,7 +48,9 @@ std::string scenarioJson(const std::string& launch, const std::string& extra = "
     return R"({"users": [{"name": "ann", "password": "pw", "session": "S1", "properties": {"UserName": "ann", "SessionID": "S1"}},
                          {"name": "bob", "password": "pässwort", "session": "S2", "properties": {"UserName": "bob"}},
                          {"name": "cy", "password": "ac", "session": "S3", "properties": {"UserName": "cy"}},
-                         {"name": "anon", "password": "x", "session": "S4", "properties": {"SessionID": "S4", "other": "1"}}],
+                         {"name": "anon", "password": "x", "session": "S4", "properties": {"SessionID": "S4", "other": "1"}},
+                         {"name": "_anonymous", "password": "_pyxolmerbsquidwa", "session": "S5"},
+                         {"name": "guest", "password": "site secret", "session": "S6"}],
               "settings": {"RUNNERENDPOINT": "{self}/vlt/runner", "XMLDBENDPOINT": "{self}/vlt/xmldb",
                            "FILEENDPOINT": "{self}/vlt/file", "IMPERSONATE": "true"},
               "methods": "1;Login;GetValidSessionID2;GetConfigurationSettings;GetEndpoint;ListMethods;GetJobResults2;GetJobStatus;GetJobErrors;GetJobStatistics;LaunchJobFromXML;ReleaseJob;SetJobStatus;PutJobData;GetComponentVersion",
@@ -256,8 +258,9 @@ TEST_F(CadenceProgram, ClientComponentRequestsWithoutAndWithGui) {
         << refused.output;
     EXPECT_EQ(calls("ReleaseJob").size(), 1u);
 
-    const Finished gui = run({"Demo.xml", "-server", serverText(), "-user", "ann", "-password", "pw", "-gui", "0"});
+    const Finished gui = run({"Demo.xml", "-server", serverText(), "-user", "ann", "-password", "pw", "-gui", "1"});
     EXPECT_EQ(gui.code, 0) << gui.output;
+    EXPECT_NE(gui.output.find("Closing.\n"), std::string::npos) << gui.output;
     const auto sent = calls("PutJobData");
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_NE(sent[0].body.find("Errors"), std::string::npos);
@@ -311,6 +314,32 @@ TEST_F(CadenceProgram, LogOnFailuresAndUnknownComponents) {
     EXPECT_NE(anonymous.output.find("Anonymous option is incompatible with the -user or -password options"),
               std::string::npos)
         << anonymous.output;
+}
+
+// The anonymous credentials come from the settings, default first; they never reach the error log.
+TEST_F(CadenceProgram, AnAnonymousRunUsesTheAnonymousSettings) {
+    serve();
+    const Finished byDefault = run({"-anonymous", "Demo.xml", "-server", serverText()});
+    EXPECT_EQ(byDefault.code, 0) << byDefault.output;
+    EXPECT_NE(byDefault.output.find("UserName       :Anonymous\n"), std::string::npos) << byDefault.output;
+
+    zqRegistry registry;
+    ASSERT_TRUE(registry.Connect(zqRegistry::keyCurrentUser));
+    ASSERT_TRUE(registry.Create(cadence::kCadenceSettingsKey, 0, zqRegistry::AccessAll));
+    ASSERT_TRUE(registry.SetValue(cadence::kAnonymousUserSetting, u"guest"));
+    ASSERT_TRUE(registry.SetValue(cadence::kAnonymousPasswordSetting, u"site secret"));
+    const Finished bySetting = run({"-anonymous", "Demo.xml", "-server", serverText(), "-exitAfterLaunch"});
+    EXPECT_EQ(bySetting.code, 0) << bySetting.output;
+    ASSERT_TRUE(registry.SetValue(cadence::kAnonymousPasswordSetting, u"wrong secret"));
+    const Finished refused = run({"-anonymous", "Demo.xml", "-server", serverText()});
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_EQ(refused.output.find("secret"), std::string::npos) << refused.output;
+    EXPECT_EQ(refused.output.rfind("Failed to login as user guest to the server at ", 0), 0u) << refused.output;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder / "state")) {
+        const std::string log = contentOf(entry.path());
+        EXPECT_EQ(log.find("secret"), std::string::npos) << entry.path();
+        EXPECT_EQ(log.find("_pyxolmerbsquidwa"), std::string::npos) << entry.path();
+    }
 }
 
 // The designer's saved log-on for the server is used: its password decodes as UTF-8, and a record
