@@ -11,6 +11,52 @@
 
 using namespace Farwire2::xmldb;
 
+namespace Farwire2::xmldb {
+
+void decodeFolderContents(const char* text, bool compressed, kestrel::WideString& contents) {
+    kestrel::Array<unsigned char> bytes;
+    if (kestrel::util::Base64::Decode(text != nullptr ? text : "", bytes) != 0) {
+        throw kestrel::Exception(u"The folder contents are not Base64 text");
+    }
+    if (compressed && bytes.getSize() > 0) {
+        const kestrel::Array<unsigned char> packed = bytes;
+        zqCompress(1, true, false).Decompress(bytes, packed, -1);
+    }
+    kestrel::util::ConvertUTF8toString(contents, bytes.getSize() > 0 ? &bytes[0] : nullptr,
+                                       static_cast<int>(bytes.getSize()), true, false);
+}
+
+void receivedComponentXml(const xsd__base64Binary& data, bool zipped, bool wantedCompressed,
+                          kestrel::Array<unsigned char>& xml) {
+    kestrel::Array<unsigned char> received;
+    copyBytes(data, received);
+    if (zipped && !wantedCompressed) {
+        decompress(received, xml);
+    } else if (!zipped && wantedCompressed) {
+        compress(received, xml);
+    } else {
+        xml = received;
+    }
+}
+
+void readServerReturns(const NameValuePairArray& returns, kestrel::WideString& guid, int& protocolVersion) {
+    for (int i = 0; i < returns.__size; ++i) {
+        const vlt__NameValuePair& pair = returns.__ptr[i];
+        // A pair without a value says nothing: it leaves its result as it was.
+        if (pair.name == nullptr || pair.values == nullptr || pair.values->__size < 1) {
+            continue;
+        }
+        const kestrel::WideString name = wide(pair.name);
+        if (name == kestrel::WideString(VLT_ComponentGUID)) {
+            guid = wide(pair.values->__ptr[0]);
+        } else if (name == kestrel::WideString(VLT_ProtocolVersion)) {
+            protocolVersion = kestrel::util::stringToInteger(wide(pair.values->__ptr[0]).c_str(), nullptr, true);
+        }
+    }
+}
+
+}  // namespace Farwire2::xmldb
+
 KESTREL_DEFINE_CLASS(CXmldbSoap, "Veltrane.CXmldbSoap.1", CSoapBase, kestrel::iComponentInfoProvider)
 
 CXmldbSoap::CXmldbSoap() : m_cache(std::make_unique<ComponentInfoCache>()) {
@@ -212,18 +258,7 @@ void CXmldbSoap::GetFolderContents(const char16_t* folder, bool bit0, kestrel::W
             [&](soap* context, const char* endpoint, char* session) {
                 return soap_call_vlt__GetXMLDBFolderContents(context, endpoint, nullptr, session, arg(f), flags, reply);
             },
-            [&] {
-                Bytes bytes;
-                if (kestrel::util::Base64::Decode(reply != nullptr ? reply : "", bytes) != 0) {
-                    throw kestrel::Exception(u"The folder contents are not Base64 text");
-                }
-                if (zipped && bytes.getSize() > 0) {
-                    const Bytes packed = bytes;
-                    zqCompress(1, true, false).Decompress(bytes, packed, -1);
-                }
-                kestrel::util::ConvertUTF8toString(contents, bytes.getSize() > 0 ? &bytes[0] : nullptr,
-                                                   static_cast<int>(bytes.getSize()), true, false);
-            });
+            [&] { decodeFolderContents(reply, zipped, contents); });
     });
 }
 
@@ -295,7 +330,7 @@ void CXmldbSoap::RegisterComponent(const char16_t* folder, Bytes componentXml, k
         char* guid = nullptr;
         NameValuePairArray returns;
         CallOptions options;
-        options.compress = false;  // the payload carries its own compression
+        options.compress = false;  // the request itself goes without HTTP compression
         callService(
             kClass, u"RegisterComponent", u"soap_call_vlt__RegisterComponent() failed",
             [&](soap* context, const char* endpoint, char* session) {
@@ -310,23 +345,10 @@ void CXmldbSoap::RegisterComponent(const char16_t* folder, Bytes componentXml, k
                                                                  guid);
             },
             [&] {
-                if (!zipped2) {
+                if (zipped2) {
+                    readServerReturns(returns, newGuid, protocolVersion);
+                } else {
                     newGuid = wide(guid);
-                    return;
-                }
-                for (int i = 0; i < returns.__size; ++i) {
-                    const vlt__NameValuePair& pair = returns.__ptr[i];
-                    // A pair without a value says nothing: it leaves its result as it was.
-                    if (pair.name == nullptr || pair.values == nullptr || pair.values->__size < 1) {
-                        continue;
-                    }
-                    const kestrel::WideString name = wide(pair.name);
-                    const kestrel::WideString value = wide(pair.values->__ptr[0]);
-                    if (name == kestrel::WideString(VLT_ComponentGUID)) {
-                        newGuid = value;
-                    } else if (name == kestrel::WideString(VLT_ProtocolVersion)) {
-                        protocolVersion = kestrel::util::stringToInteger(value.c_str(), nullptr, true);
-                    }
                 }
             },
             options);
@@ -386,15 +408,7 @@ void CXmldbSoap::GetComponentVersion(const char16_t* componentName, int version,
                 if (answer.componentXML == nullptr) {
                     return;
                 }
-                Bytes received;
-                copyBytes(*answer.componentXML, received);
-                if (zipped && !wantedCompressed) {
-                    decompress(received, xml);
-                } else if (!zipped && wantedCompressed) {
-                    compress(received, xml);
-                } else {
-                    xml = received;
-                }
+                receivedComponentXml(*answer.componentXML, zipped, wantedCompressed, xml);
             });
     });
 }

@@ -23,7 +23,7 @@ namespace {
 // library); another class bound to the tag keeps its defaults, which are what the provider role
 // asks for (no shared local references, shortcut copies kept).
 void applyReaderOptions(const kestrel::Object& reader, bool shareLocalReferences, bool keepShortcutCopies) {
-    if (std::strcmp(typeid(reader).name(), "N7kestrel19CXMLReaderFunctionsE") != 0) {
+    if (std::strcmp(typeid(reader).name(), kReaderTypeName) != 0) {
         return;
     }
     void* part = reader.findAs(kestrel::ClassTag::lookup(VLT_XMLReaderFunctionsTag));
@@ -48,7 +48,7 @@ bool CXmldbSoap::readComponent(const Bytes& xml, bool compressed, int referenceF
         // component the XML refers to.
         reader->ReadXMLFromBuffer(xml, object, compressed, true, nullptr);
     } catch (kestrel::Exception&) {
-        return false;  // a rejected document is an answer, not an error to log
+        return false;  // a rejected document is an answer: closed here, without this class's line
     }
     if (object.get() == nullptr) {
         kestrel::throwNullDereference();

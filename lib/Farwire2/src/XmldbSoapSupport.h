@@ -86,6 +86,19 @@ inline void decompress(const kestrel::Array<unsigned char>& in, kestrel::Array<u
     zqCompress(5, true, false).Decompress(out, in, -1);
 }
 
+// The type name (as the compiler writes it) of the protocol reader class whose own part takes the
+// two options of a component read.
+inline const char* const kReaderTypeName = "N7kestrel19CXMLReaderFunctionsE";
+
+// The readers of what the server sends, apart from the message layer's.
+// The folder contents: Base64 text of UTF-8 bytes, compressed when asked so.
+void decodeFolderContents(const char* text, bool compressed, kestrel::WideString& contents);
+// The component XML in the form the caller asked for, whichever form travelled.
+void receivedComponentXml(const xsd__base64Binary& data, bool zipped, bool wantedCompressed,
+                          kestrel::Array<unsigned char>& xml);
+// The "ComponentGUID" and "ProtocolVersion" pairs of a registration; others are ignored.
+void readServerReturns(const NameValuePairArray& returns, kestrel::WideString& guid, int& protocolVersion);
+
 }  // namespace Farwire2::xmldb
 
 // The cache of component information by name (A-Z folded). It takes its own lock, held only for a

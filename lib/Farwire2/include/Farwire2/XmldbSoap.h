@@ -128,8 +128,6 @@ public:
     void UploadComponentToRemoteQNServer(const char16_t* componentName, const char16_t* targetHost,
                                          const char16_t* targetFilePath, const TextMap& headerValues, int flags);
 
-    struct ComponentInfoCache;
-
 protected:
     void ListMethods(MethodMap& methods) const override;
     // The 28 operations every component database offers.
@@ -138,6 +136,9 @@ protected:
     void BuildHeaderList(const TextMap& headerValues, NameValuePairArray& pairs) const;
 
 private:
+    // The component-information cache with its own lock (XmldbSoapSupport.h).
+    struct ComponentInfoCache;
+
     CXmldbSoap();
     void initializeStructure();
     // Payload compression is wanted unless the server's HTTP layer compresses the traffic.
