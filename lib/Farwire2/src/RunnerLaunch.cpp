@@ -36,6 +36,8 @@ constexpr int kReleaseJobUponCompletion = 1;
 constexpr int kContinueJobAfterTimeout = 2;
 constexpr int kReturnUrlContentAsData = 4;
 constexpr int kJobHasBeenReleased = 2;
+// Zipped payloads travel in the zlib framing that the service's other "Zipped" operations use.
+constexpr int kPayloadLevel = 5;
 // What the blocking launch waits for its reply beyond the job's own time-out.
 constexpr std::uint64_t kBlockingExtraMs = 60000;
 
@@ -114,9 +116,10 @@ void CRunnerSoap::LaunchJob(const char16_t* jobIdHint, const char16_t* protocolN
             [&](soap* context, const char* endpoint, char* session) {
                 NameValuePairArray list;
                 BuildParameterList(context, parameters, list);
-                return soap_call_vlt__LaunchJob(context, endpoint, nullptr, session,
-                                                jobIdHint != nullptr ? const_cast<char*>(hint.c_str()) : nullptr,
-                                                const_cast<char*>(name.c_str()), &list, answer);
+                Farwire2::runner::SendWatch watch(context);
+                return watch.settle(soap_call_vlt__LaunchJob(
+                    context, endpoint, nullptr, session, jobIdHint != nullptr ? const_cast<char*>(hint.c_str()) : nullptr,
+                    const_cast<char*>(name.c_str()), &list, answer));
             },
             [&] { jobId = wide(answer); }, options);
     });
@@ -138,9 +141,9 @@ void CRunnerSoap::LaunchJobFromXML(const char16_t* jobIdHint, const kestrel::Arr
         kestrel::Array<unsigned char> globalsBytes;
         const bool compressed = (flags & 1) != 0;
         if (!compressed) {
-            zqCompress compressor(5, true, false);
-            compressor.Compress(protocolBytes, protocolXML);
-            compressor.Compress(globalsBytes, globalsXML);
+            // A compressor makes one stream: one for each document.
+            zqCompress(kPayloadLevel, false, false).Compress(protocolBytes, protocolXML);
+            zqCompress(kPayloadLevel, false, false).Compress(globalsBytes, globalsXML);
         }
         const kestrel::Array<unsigned char>& protocolSent = compressed ? protocolXML : protocolBytes;
         const kestrel::Array<unsigned char>& globalsSent = compressed ? globalsXML : globalsBytes;
@@ -153,9 +156,10 @@ void CRunnerSoap::LaunchJobFromXML(const char16_t* jobIdHint, const kestrel::Arr
             [&](soap* context, const char* endpoint, char* session) {
                 xsd__base64Binary protocolBlock = bytesInContext(context, protocolSent);
                 xsd__base64Binary globalsBlock = bytesInContext(context, globalsSent);
-                return soap_call_vlt__LaunchJobFromXML(context, endpoint, nullptr, session,
-                                                       jobIdHint != nullptr ? const_cast<char*>(hint.c_str()) : nullptr,
-                                                       &protocolBlock, &globalsBlock, answer);
+                Farwire2::runner::SendWatch watch(context);
+                return watch.settle(soap_call_vlt__LaunchJobFromXML(
+                    context, endpoint, nullptr, session, jobIdHint != nullptr ? const_cast<char*>(hint.c_str()) : nullptr,
+                    &protocolBlock, &globalsBlock, answer));
             },
             [&] { jobId = wide(answer); }, options);
     });
@@ -199,9 +203,10 @@ int CRunnerSoap::LaunchBlockingProtocol(const char16_t* protocolName, const kest
                 context->recv_timeout = static_cast<int>(std::min<std::uint64_t>(waitSeconds, INT32_MAX));
                 NameValuePairArray list;
                 BuildParameterList(context, parameters, list);
-                return soap_call_vlt__LaunchBlockingJob(context, endpoint, nullptr, session,
-                                                        const_cast<char*>(name.c_str()), &list,
-                                                        static_cast<int>(timeoutMs), launchFlags, reply);
+                Farwire2::runner::SendWatch watch(context);
+                return watch.settle(soap_call_vlt__LaunchBlockingJob(context, endpoint, nullptr, session,
+                                                                     const_cast<char*>(name.c_str()), &list,
+                                                                     static_cast<int>(timeoutMs), launchFlags, reply));
             },
             [&] {
                 const vlt__BlockingJobData& data = reply._return;
@@ -228,7 +233,8 @@ void CRunnerSoap::CreateJob(kestrel::WideString& jobId) {
         callService(
             kClass, u"CreateJob", u"soap_call_vlt__CreateJob() failed",
             [&](soap* context, const char* endpoint, char* session) {
-                return soap_call_vlt__CreateJob(context, endpoint, nullptr, session, answer);
+                Farwire2::runner::SendWatch watch(context);
+                return watch.settle(soap_call_vlt__CreateJob(context, endpoint, nullptr, session, answer));
             },
             [&] { jobId = wide(answer); }, options);
     });

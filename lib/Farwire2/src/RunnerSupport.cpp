@@ -11,6 +11,48 @@
 
 namespace Farwire2::runner {
 
+namespace {
+
+// The attempt being watched on this thread (a wrapper runs one call at a time on its thread).
+struct Watched {
+    soap* context = nullptr;
+    int (*send)(soap*, const char*, std::size_t) = nullptr;
+    bool sent = false;
+};
+thread_local Watched watched;
+
+int watchedSend(soap* context, const char* bytes, std::size_t length) {
+    const int result = watched.send(context, bytes, length);
+    if (result == SOAP_OK && length > 0) {
+        watched.sent = true;
+    }
+    return result;
+}
+
+}  // namespace
+
+SendWatch::SendWatch(soap* context) : m_context(context), m_send(context != nullptr ? context->fsend : nullptr) {
+    watched = Watched{context, m_send, false};
+    if (context != nullptr && m_send != nullptr) {
+        context->fsend = &watchedSend;
+    }
+}
+
+SendWatch::~SendWatch() {
+    if (m_context != nullptr && m_send != nullptr) {
+        m_context->fsend = m_send;
+    }
+    watched = Watched();
+}
+
+int SendWatch::settle(int result) {
+    if (result == SOAP_TCP_ERROR && watched.sent && m_context != nullptr) {
+        m_context->error = SOAP_EOF;
+        return SOAP_EOF;
+    }
+    return result;
+}
+
 kestrel::NarrowString utf8(const char16_t* text) {
     kestrel::NarrowString out;
     kestrel::util::ConvertStringtoUTF8(text != nullptr ? text : u"", out, -1, false);

@@ -2,6 +2,8 @@
 // blocks and name/value pairs between the system's types and the message records of a call.
 #pragma once
 
+#include <cstddef>
+
 #include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
 
@@ -25,6 +27,23 @@ void copyStrings(const StringArray& items, kestrel::Array<kestrel::WideString>& 
 void copyIntegers(const IntArray& items, kestrel::Array<int>& out);
 // Each pair becomes a property of its name holding a text array of its values, in order.
 void definePairs(const NameValuePairArray* pairs, kestrel::iPropertyCollection& collection);
+// Watches one attempt of a call whose request must not reach the server twice (a launch): whether
+// any request bytes went out. A transport error after that may come from a server that has the
+// request already, so settle turns it into an end of input, which the caller does not try again;
+// a transport error before any byte went out (no connection) stays one and is tried again.
+class SendWatch {
+public:
+    explicit SendWatch(soap* context);
+    SendWatch(const SendWatch&) = delete;
+    SendWatch& operator=(const SendWatch&) = delete;
+    ~SendWatch();
+    int settle(int result);
+
+private:
+    soap* m_context;
+    int (*m_send)(soap*, const char*, std::size_t);
+};
+
 // A text array bound to the context holding the texts in order.
 StringArray* stringsInContext(soap* context, const kestrel::Array<kestrel::WideString>& texts);
 
