@@ -18,7 +18,6 @@
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
 #include "zqbaseclient/PropertyCollection.h"
-#include "zqcore/Compress.h"
 #include "zqcore/Settings.h"
 
 namespace cadence {
@@ -87,14 +86,7 @@ bool RunThatProtocol(CLocatorSoap& /*locator*/, CRunnerSoap& runner, bool gui,
     return kestrel::guarded(u"RunThatProtocol", [&] {
         errors.resize(0);
         errorDetails.resize(0);
-        // Each document is compressed (zlib framing, as the launch service reads it) by a
-        // compressor of its own and handed over as compressed: the runner client's own
-        // compression uses one compressor for both, which the second document finds finished.
-        kestrel::Array<unsigned char> protocolSent;
-        kestrel::Array<unsigned char> optionsSent;
-        zqCompress(5, false, false).Compress(protocolSent, protocol);
-        zqCompress(5, false, false).Compress(optionsSent, options);
-        runner.LaunchJobFromXML(nullptr, protocolSent, optionsSent, jobId, 1);
+        runner.LaunchJobFromXML(nullptr, protocol, options, jobId, 0);
         if (exitAfterLaunch) {
             return true;
         }

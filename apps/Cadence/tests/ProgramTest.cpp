@@ -19,6 +19,7 @@
 #include "CadenceText.h"
 #include "Login.h"
 #include "StandIn/StandIn.h"
+#include "StandIn/TlsMaterial.h"
 #include "Xylem/XMLReaderFunctions.h"
 #include "kestrel/Ptr.h"
 #include "kestrel/Value.h"
@@ -109,6 +110,7 @@ protected:
         int in[2];
         EXPECT_EQ(::pipe(out), 0);
         EXPECT_EQ(::pipe(in), 0);
+        Command c = command(arguments);
         const pid_t child = ::fork();
         if (child == 0) {
             ::dup2(in[0], 0);
@@ -116,7 +118,7 @@ protected:
             ::dup2(out[1], 2);
             ::close(in[1]);
             ::close(out[0]);
-            exec(arguments);
+            exec(c);
         }
         ::close(in[0]);
         ::close(out[1]);
@@ -131,17 +133,27 @@ protected:
         return result;
     }
 
-    [[noreturn]] void exec(const std::vector<std::string>& arguments) {
-        if (::chdir(folder.c_str()) != 0) {
+    // The arguments of a child, made before the fork: the child of a process with threads (the
+    // stand-in's) may not allocate, since another thread may hold the allocator's lock.
+    struct Command {
+        std::vector<std::string> texts;
+        std::vector<char*> pointers;
+        std::string folder;
+    };
+    Command command(const std::vector<std::string>& arguments) const {
+        Command c{argv(arguments), {}, folder.string()};
+        for (std::string& a : c.texts) {
+            c.pointers.push_back(a.data());
+        }
+        c.pointers.push_back(nullptr);
+        return c;
+    }
+
+    [[noreturn]] static void exec(Command& c) {
+        if (::chdir(c.folder.c_str()) != 0) {
             ::_exit(126);
         }
-        std::vector<std::string> all = argv(arguments);
-        std::vector<char*> pointers;
-        for (std::string& a : all) {
-            pointers.push_back(a.data());
-        }
-        pointers.push_back(nullptr);
-        ::execv(CADENCE_PROGRAM, pointers.data());
+        ::execv(CADENCE_PROGRAM, c.pointers.data());
         ::_exit(127);
     }
 
@@ -316,6 +328,24 @@ TEST_F(CadenceProgram, LogOnFailuresAndUnknownComponents) {
         << anonymous.output;
 }
 
+// Over TLS the server's certificate must chain to a trusted CA: the stand-in's CA through
+// SSL_CERT_FILE is trusted, the machine's own store alone does not know it.
+TEST_F(CadenceProgram, ARunOverTlsTrustsTheServersCa) {
+    serve();
+    const standin::TlsMaterial material;
+    server->useTls(material.trusted());
+    material.writeCaFile((folder / "ca.pem").string());
+    const std::string secure = "https://127.0.0.1:" + std::to_string(server->port());
+    ::setenv("SSL_CERT_FILE", (folder / "ca.pem").c_str(), 1);
+    const Finished trusted = run({"Demo.xml", "-server", secure, "-user", "ann", "-password", "pw"});
+    ::unsetenv("SSL_CERT_FILE");
+    EXPECT_EQ(trusted.code, 0) << trusted.output;
+    EXPECT_NE(trusted.output.find("Total Time Running: <1 second\n"), std::string::npos) << trusted.output;
+    const Finished untrusted = run({"Demo.xml", "-server", secure, "-user", "ann", "-password", "pw"});
+    EXPECT_EQ(untrusted.code, 1) << untrusted.output;
+    EXPECT_EQ(untrusted.output.find("Sending job to"), std::string::npos) << untrusted.output;
+}
+
 // The anonymous credentials come from the settings, default first; they never reach the error log.
 TEST_F(CadenceProgram, AnAnonymousRunUsesTheAnonymousSettings) {
     serve();
@@ -374,10 +404,11 @@ TEST_F(CadenceProgram, ASavedLogOnIsUsedForItsOwnUser) {
 TEST_F(CadenceProgram, ThePromptEditsKeysAndTheCommandLineHidesThePassword) {
     serve(R"({"id": "t", "statuses": [12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 6], "echo": true})");
     int terminal = -1;
+    Command prompted = command({"Demo.xml", "-server", serverText(), "-user", "cy", "-polltime", "100"});
     const pid_t child = ::forkpty(&terminal, nullptr, nullptr, nullptr);
     ASSERT_GE(child, 0);
     if (child == 0) {
-        exec({"Demo.xml", "-server", serverText(), "-user", "cy", "-polltime", "100"});
+        exec(prompted);
     }
     std::string seen;
     auto waitFor = [&](const std::string& text) {
@@ -405,11 +436,12 @@ TEST_F(CadenceProgram, ThePromptEditsKeysAndTheCommandLineHidesThePassword) {
 
     int out[2];
     ASSERT_EQ(::pipe(out), 0);
+    Command given = command({"Demo.xml", "-server", serverText(), "-user", "ann", "-password", "pw", "-polltime", "100"});
     const pid_t second = ::fork();
     if (second == 0) {
         ::dup2(out[1], 1);
         ::close(out[0]);
-        exec({"Demo.xml", "-server", serverText(), "-user", "ann", "-password", "pw", "-polltime", "100"});
+        exec(given);
     }
     ::close(out[1]);
     std::string output;
