@@ -96,6 +96,16 @@ protected:
     void serve(const std::string& launch = R"({"id": "t", "statuses": [12, 2, 6], "echo": true})") {
         server = std::make_unique<standin::StandIn>(standin::readScenario(scenarioJson(launch)));
     }
+    // A server that allows the integrated log-on, which its login-session document answers for ann.
+    void serveIntegrated() {
+        std::string json = scenarioJson(R"({"id": "t", "statuses": [6], "echo": true})");
+        const std::string plain = R"("properties": {"UserName": "ann", "SessionID": "S1"})";
+        json.replace(json.find(plain), plain.size(),
+                     R"("properties": {"key": "S1", "username": "ann", "SPNEGODelegation": "true"})");
+        const std::string flag = R"("IMPERSONATE": "true")";
+        json.replace(json.find(flag), flag.size(), R"("IMPERSONATE": "true", "AllowSPNEGO": "true")");
+        server = std::make_unique<standin::StandIn>(standin::readScenario(json));
+    }
     std::string serverText() const { return "http://127.0.0.1:" + std::to_string(server->port()); }
 
     std::vector<std::string> argv(const std::vector<std::string>& arguments) const {
@@ -286,6 +296,12 @@ TEST_F(CadenceProgram, ClientComponentRequestsWithoutAndWithGui) {
     const std::string temporary = options.substr(at + 20, options.find(';', at) - at - 20);
     EXPECT_EQ(temporary.rfind((folder / "tmp").string(), 0), 0u) << temporary;
     EXPECT_FALSE(std::filesystem::exists(temporary));
+    // Without a number the job waits for Enter before it is released.
+    const Finished waited = run({"Demo.xml", "-server", serverText(), "-user", "ann", "-password", "pw", "-gui"}, "\n");
+    EXPECT_EQ(waited.code, 0) << waited.output;
+    EXPECT_NE(waited.output.find("Press <Enter> to terminate the job and delete all data:"), std::string::npos)
+        << waited.output;
+    EXPECT_EQ(calls("ReleaseJob").size(), 3u);
 }
 
 TEST_F(CadenceProgram, LeavingAfterTheLaunchLeavesTheJobToTheServer) {
@@ -344,6 +360,20 @@ TEST_F(CadenceProgram, ARunOverTlsTrustsTheServersCa) {
     const Finished untrusted = run({"Demo.xml", "-server", secure, "-user", "ann", "-password", "pw"});
     EXPECT_EQ(untrusted.code, 1) << untrusted.output;
     EXPECT_EQ(untrusted.output.find("Sending job to"), std::string::npos) << untrusted.output;
+}
+
+// The integrated log-on, asked for or chosen by Enter at an empty prompt, names its user and says
+// so in the report.
+TEST_F(CadenceProgram, AnIntegratedLogOnReportsItsUserInfo) {
+    serveIntegrated();
+    const std::string report = "UserName       :ann\nUser Info      :SPNEGO with Delegation\n";
+    const Finished asked = run({"-SPNEGO", "Demo.xml", "-server", serverText()});
+    EXPECT_EQ(asked.code, 0) << asked.output;
+    EXPECT_NE(asked.output.find(report), std::string::npos) << asked.output;
+    const Finished entered = run({"Demo.xml", "-server", serverText(), "-user", "cy"}, "\n");
+    EXPECT_EQ(entered.code, 0) << entered.output;
+    EXPECT_NE(entered.output.find(report), std::string::npos) << entered.output;
+    EXPECT_TRUE(calls("Login").empty());
 }
 
 // The anonymous credentials come from the settings, default first; they never reach the error log.
