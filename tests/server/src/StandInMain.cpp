@@ -1,7 +1,8 @@
 // standin: the stand-in as a program, for demos and tests of other programs.
-//   standin [--scenario <file.json>] [--port-file <file>]
+//   standin [--scenario <file.json>] [--port-file <file>] [--tls <ca-file>]
 // Listens on 127.0.0.1 at a free port, writes the port to the port file (removed at the end), and
-// stops on SIGTERM or SIGINT with the exit code 0.
+// stops on SIGTERM or SIGINT with the exit code 0. With --tls it speaks TLS with a certificate for
+// 127.0.0.1 made at start, and writes the CA that signed it to the CA file (for SSL_CERT_FILE).
 #include <csignal>
 #include <cstdio>
 #include <exception>
@@ -10,16 +11,18 @@
 #include <string>
 
 #include "StandIn/StandIn.h"
+#include "StandIn/TlsMaterial.h"
 
 int main(int argc, char** argv) {
     std::string scenarioFile;
     std::string portFile;
+    std::string caFile;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
-        if ((option == "--scenario" || option == "--port-file") && i + 1 < argc) {
-            (option == "--scenario" ? scenarioFile : portFile) = argv[++i];
+        if ((option == "--scenario" || option == "--port-file" || option == "--tls") && i + 1 < argc) {
+            (option == "--scenario" ? scenarioFile : option == "--port-file" ? portFile : caFile) = argv[++i];
         } else {
-            std::cerr << "usage: standin [--scenario <file.json>] [--port-file <file>]\n";
+            std::cerr << "usage: standin [--scenario <file.json>] [--port-file <file>] [--tls <ca-file>]\n";
             return 2;
         }
     }
@@ -32,6 +35,11 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &stopping, nullptr);
     try {
         standin::StandIn server(scenarioFile.empty() ? standin::Scenario() : standin::readScenarioFile(scenarioFile));
+        if (!caFile.empty()) {
+            const standin::TlsMaterial material;
+            material.writeCaFile(caFile);
+            server.useTls(material.trusted());
+        }
         if (!portFile.empty()) {
             // Written under another name and renamed, so that a reader never sees half of it.
             const std::string partial = portFile + ".partial";

@@ -1,0 +1,217 @@
+// cadence: runs one protocol on a protocol server from the command line, end to end. Everything
+// goes to standard output; the exit code is 0 for a successful run and 1 for every failure.
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "CadenceText.h"
+#include "CommandLine.h"
+#include "Farwire2/LocatorSoap.h"
+#include "Farwire2/RemoteWrapperUI.h"
+#include "Farwire2/RunnerSoap.h"
+#include "Farwire2/XmldbSoap.h"
+#include "JobRun.h"
+#include "Login.h"
+#include "ProtocolLoading.h"
+#include "kestrel/Class.h"
+#include "kestrel/Constants.h"
+#include "kestrel/iServerConfigAndDBCache.h"
+#include "kestrelCore/Exception.h"
+#include "zqWin32Exceptions/Win32Exceptions.h"
+#include "zqbaseclient/InProcMonitor.h"
+#include "zqbaseclient/LocatorEndpointIdentity.h"
+#include "zqbaseclient/SoapUtils.h"
+#include "zqcore/VltDir.h"
+
+namespace {
+
+using cadence::utf8;
+
+// A processor fault ends the program as the main handler would have reported it.
+void reportFault(const char* message) {
+    const char* const heading = "ERROR: kestrel::Exception in Main\n\t";
+    (void)!::write(STDOUT_FILENO, heading, std::strlen(heading));
+    (void)!::write(STDOUT_FILENO, message, std::strlen(message));
+    (void)!::write(STDOUT_FILENO, "\n", 1);
+    ::_exit(1);
+}
+
+[[maybe_unused]] const bool faultsReported = [] {
+    InitWin32ExceptionLibrary();
+    zqWin32Exceptions::SetFaultReporter(reportFault);
+    return true;
+}();
+
+void printException(std::ostream& out, kestrel::Exception& e) {
+    out << "ERROR: kestrel::Exception in Main\n\t" << utf8(e.getErrorMessageBlock(u"\n")) << "\n";
+    out.flush();
+}
+
+// The per-run folder of client-side components in the user's temporary folder, removed at the end.
+class ClientTempFolder {
+public:
+    ClientTempFolder() {
+        kestrel::WideString root;
+        zqVltDir::GetUserTempDirectory(root);
+        std::string pattern = utf8(root) + "/cadence-XXXXXX";
+        if (::mkdtemp(pattern.data()) == nullptr) {
+            throw kestrel::Exception(u"Unable to create a temporary folder in %ls", root.c_str());
+        }
+        m_path = pattern;
+    }
+    ~ClientTempFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_path, ignored);
+    }
+    ClientTempFolder(const ClientTempFolder&) = delete;
+    ClientTempFolder& operator=(const ClientTempFolder&) = delete;
+    kestrel::WideString path() const { return cadence::wide(m_path); }
+
+private:
+    std::string m_path;
+};
+
+// "host:port" of an endpoint: after the first "//", up to the next "/"; empty without "//".
+std::string hostAndPortOf(const std::string& endpoint) {
+    const std::size_t start = endpoint.find("//");
+    if (start == std::string::npos) {
+        return std::string();
+    }
+    const std::size_t end = endpoint.find('/', start + 2);
+    return endpoint.substr(start + 2, end == std::string::npos ? std::string::npos : end - start - 2);
+}
+
+void closingWait(std::ostream& out, int delay) {
+    if (delay < 0) {
+        out << "Press <Enter> to terminate the job and delete all data:";
+        out.flush();
+        char key = 0;
+        (void)!::read(STDIN_FILENO, &key, 1);
+    } else if (delay > 0) {
+        out << "Closing";
+        for (int i = 0; i < delay; ++i) {
+            out << ".";
+            out.flush();
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+        }
+        out << "\n";
+    }
+}
+
+// Steps after the command line: log-on, protocol, launch, polling and output. The exit code.
+int run(cadence::RunSettings& settings, std::ostream& out) {
+    kestrel::WideString server = settings.server;
+    if (server.isEmpty()) {
+        zqSoapUtils::GetServerEndpointSetting(server);
+    }
+    kestrel::WideString endpoint;
+    LocatorEndpointIdentity::HostAndPortToEndPoint(server.c_str(), endpoint, -1);
+
+    CLocatorSoap locator(endpoint.c_str(), nullptr, false);
+    kestrel::WideString userInfo;
+    kestrel::WideString error;
+    if (!cadence::Login(locator, settings.sessionId, settings.user, settings.password, settings.anonymous,
+                        settings.integrated, userInfo, error, out)) {
+        out << "Failed to login as user " << (settings.user.isEmpty() ? std::string("<unknown>") : utf8(settings.user))
+            << " to the server at " << utf8(endpoint) << "\n"
+            << utf8(error) << "\n";
+        out.flush();
+        return 1;
+    }
+    // The password has served its purpose; it is not kept for the rest of the run.
+    settings.password = u"";
+    const kestrel::WideString sessionId(locator.GetSessionID());
+
+    CXmldbSoap database(locator.GetXmldbEndPoint(), sessionId.c_str(), locator.GetSettings());
+    cadence::DatabaseSource source(database);
+    kestrel::Array<unsigned char> protocol;
+    cadence::ReadProtocol(&source, settings, protocol, out);
+
+    const bool gui = settings.gui && !settings.exitAfterLaunch;
+    std::unique_ptr<ClientTempFolder> folder;
+    if (gui) {
+        folder = std::make_unique<ClientTempFolder>();
+    }
+    kestrel::Array<unsigned char> options;
+    cadence::BuildLaunchOptions(settings, gui, folder ? folder->path().c_str() : nullptr, options);
+
+    cadence::RunnerHolder holder(std::make_unique<CRunnerSoap>(sessionId.c_str(), locator.GetSettings()),
+                                 settings.releaseDelay);
+    const kestrel::WideString runnerEndpoint = locator.GetEndpoint(VLT_RUNNERENDPOINT, 0);
+    holder.runner().SetEndpoint(runnerEndpoint.c_str());
+    const std::string hostAndPort = hostAndPortOf(utf8(runnerEndpoint));
+    if (utf8(runnerEndpoint).find("//") != std::string::npos) {
+        out << "Sending job to " << hostAndPort << "\n";
+        out.flush();
+    }
+    const long long startTime = static_cast<long long>(std::time(nullptr));
+    kestrel::Array<kestrel::WideString> errors;
+    kestrel::Array<kestrel::WideString> errorDetails;
+    const bool succeeded =
+        cadence::RunThatProtocol(locator, holder.runner(), gui, protocol, options, errors, errorDetails, holder.jobId,
+                                 settings.pollTime, settings.user, settings.exitAfterLaunch);
+    if (errors.getSize() > 0) {
+        out << "ERRORS\n";
+        for (std::uint32_t i = 0; i < errors.getSize(); ++i) {
+            out << "       " << utf8(errors[i]) << "\n";
+        }
+        out.flush();
+    }
+    if (!settings.exitAfterLaunch) {
+        cadence::PrintJobInfo(out, holder.runner(), holder.jobId, settings.protocolName, settings.user, userInfo,
+                              startTime);
+        if (settings.results && errors.getSize() == 0) {
+            cadence::WriteResults(out, holder.runner(), holder.jobId, settings.protocolName, settings.resultsPath);
+        }
+    }
+    if (gui) {
+        closingWait(out, settings.closingDelay);
+    }
+    return succeeded ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::ostream& out = std::cout;
+    ::unsetenv("PERL5LIB");
+    CRemoteWrapperUIForConsole console;
+    cadence::RunSettings settings;
+    try {
+        const cadence::CParseCmdLine line(argc, argv);
+        cadence::BlankPasswordArguments(argc, argv);
+        if (!cadence::ApplyOptions(line, settings, out)) {
+            return 1;
+        }
+    } catch (kestrel::Exception& e) {
+        printException(out, e);
+        return 1;
+    }
+    if (settings.protocolName.isEmpty()) {
+        cadence::PrintUsage(out, u"Missing protocol name");
+        return 1;
+    }
+    kestrel::Ptr<InProcMonitor> monitor;
+    InProcMonitor::GetMonitor(monitor);
+    int code = 1;
+    try {
+        code = run(settings, out);
+    } catch (kestrel::Exception& e) {
+        printException(out, e);
+        code = 1;
+    } catch (...) {
+        out << "ERROR: Unhandled Exception in Main\n";
+        out.flush();
+        code = 1;
+    }
+    kestrel::Class::clearAllClassPools();
+    kestrel::iServerConfigAndDBCache::ClearCache();
+    return code;
+}

@@ -1,0 +1,62 @@
+// The command line of the runner: the parsed pairs (CParseCmdLine), the run settings that the
+// option loop fills, and the usage text.
+#pragma once
+
+#include <iosfwd>
+#include <vector>
+
+#include "kestrel/Array.h"
+#include "kestrel/BaseString.h"
+
+namespace cadence {
+
+// The arguments after the program name as pairs: an option ("-name" or "/name") with the
+// argument after it as its value unless that one is an option too, or a positional argument
+// (empty name). Arguments are UTF-8.
+class CParseCmdLine {
+public:
+    CParseCmdLine(int argc, const char* const* argv);
+    virtual ~CParseCmdLine();
+
+    int count = 0;
+    kestrel::Array<kestrel::WideString> names;
+    kestrel::Array<kestrel::WideString> values;
+};
+
+// Everything the option loop sets, with the defaults of a run without options.
+struct RunSettings {
+    kestrel::WideString protocolName;
+    kestrel::WideString server;
+    kestrel::WideString user;
+    kestrel::WideString password;
+    kestrel::WideString sessionId;
+    kestrel::Array<kestrel::WideString> globalNames;   // -d
+    kestrel::Array<kestrel::WideString> globalValues;
+    kestrel::Array<kestrel::WideString> paramNames;    // -p
+    kestrel::Array<kestrel::WideString> paramValues;
+    kestrel::Array<kestrel::WideString> arrayNames;    // -P
+    std::vector<kestrel::Array<kestrel::WideString>> arrayValues;
+    int pollTime = 100;
+    bool exitAfterLaunch = false;
+    int releaseDelay = -1;
+    bool anonymous = false;
+    bool integrated = false;
+    bool results = false;
+    kestrel::WideString resultsPath;
+    bool gui = false;
+    int closingDelay = -1;
+};
+
+// "Illegal argument: " with the text (when not null) and a line end, then the usage lines.
+void PrintUsage(std::ostream& out, const char16_t* illegal = nullptr);
+
+// Runs the option loop over the pairs. False when the usage was printed instead (help asked for,
+// or an unknown option): the run ends with exit code 1. A malformed -d, -p or -P value prints the
+// usage with its message and throws a kestrel::Exception holding the same message.
+bool ApplyOptions(const CParseCmdLine& line, RunSettings& settings, std::ostream& out);
+
+// Overwrites the value of every -password argument in place with zero bytes, so that other users
+// of the machine cannot read it from the process's command line once it has been parsed.
+void BlankPasswordArguments(int argc, char** argv);
+
+}  // namespace cadence

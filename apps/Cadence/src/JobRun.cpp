@@ -1,0 +1,181 @@
+// The runner's job.
+#include "JobRun.h"
+
+#include <algorithm>
+#include <ctime>
+#include <ostream>
+#include <thread>
+
+#include "CadenceText.h"
+#include "Farwire2/LocatorSoap.h"
+#include "Farwire2/RunnerSoap.h"
+#include "Results.h"
+#include "Xylem/XMLWriterFunctions.h"
+#include "kestrel/Constants.h"
+#include "kestrel/RunnerUtils.h"
+#include "kestrel/StringValue.h"
+#include "kestrel/iProperty.h"
+#include "kestrelCore/CatchProtocol.h"
+#include "kestrelCore/Exception.h"
+#include "zqbaseclient/PropertyCollection.h"
+#include "zqcore/Settings.h"
+
+namespace cadence {
+namespace {
+
+constexpr int kClientComponentRequest = 3;
+constexpr int kDebugRequest = 11;
+constexpr int kDoneWithErrors = 7;
+constexpr int kUnreachable = 13;
+// The shortest pause between two status requests: a poll time of 0 would ask without pause.
+constexpr std::chrono::milliseconds kShortestPause{10};
+
+// On Linux no script engine runs client-side components; the job is told so, as the component
+// runner reports its own failures, and goes on as the server decides.
+void refuseClientComponent(CRunnerSoap& runner, const kestrel::WideString& jobId) {
+    try {
+        kestrel::Ptr<kestrel::iPropertyCollection> report(CPropertyCollection::newInstance());
+        report->define(VLT_ClientErrorStack,
+                       kestrel::StringValue(u"Client-side components are not supported on this platform"), 0);
+        kestrel::Array<unsigned char> bytes;
+        kestrel::CXMLWriterFunctions().WriteToBuffer(bytes, report.get(), false, nullptr);
+        runner.PutJobData(jobId.c_str(), VLT_TransferErrorsFileName, bytes);
+    } catch (kestrel::Exception& e) {
+        e.catchMessage(u"CClientComponentDispatcher::ReportErrors Failed");
+    }
+}
+
+}  // namespace
+
+RunnerHolder::RunnerHolder(std::unique_ptr<CRunnerSoap> runner, int releaseDelay)
+    : m_runner(std::move(runner)), m_releaseDelay(releaseDelay) {}
+
+RunnerHolder::~RunnerHolder() {
+    if (!jobId.isEmpty() && m_releaseDelay <= 0) {
+        try {
+            m_runner->ReleaseJob(jobId.c_str());
+        } catch (kestrel::Exception& e) {
+            e.catchMessage(u"ReleaseJob");
+        } catch (...) {
+            kestrel::Exception::catchSevere(u"ReleaseJob");
+        }
+    }
+    jobId = u"";
+}
+
+std::chrono::milliseconds UnreachableLimit() {
+    zqSettingValue value;
+    std::int64_t minutes = 30;
+    try {
+        if (zqSettings::GetValue(u"Software\\Veltrane\\Cadence", u"UnreachableLimitMinutes", value) &&
+            value.type != zqSettingValue::Type::Text && value.type != zqSettingValue::Type::Binary && value.number > 0) {
+            minutes = value.number;
+        }
+    } catch (kestrel::Exception& e) {
+        e.catchMessage(u"UnreachableLimit");
+    }
+    return std::chrono::minutes(minutes);
+}
+
+// The locator and the user serve the component runner, which this platform does not have.
+bool RunThatProtocol(CLocatorSoap& /*locator*/, CRunnerSoap& runner, bool gui,
+                     const kestrel::Array<unsigned char>& protocol, const kestrel::Array<unsigned char>& options,
+                     kestrel::Array<kestrel::WideString>& errors, kestrel::Array<kestrel::WideString>& errorDetails,
+                     kestrel::WideString& jobId, int pollTime, const kestrel::WideString& /*user*/, bool exitAfterLaunch,
+                     std::chrono::milliseconds unreachableLimit) {
+    return kestrel::guarded(u"RunThatProtocol", [&] {
+        errors.resize(0);
+        errorDetails.resize(0);
+        runner.LaunchJobFromXML(nullptr, protocol, options, jobId, 0);
+        if (exitAfterLaunch) {
+            return true;
+        }
+        runner.SetJobId(jobId.c_str());
+        const auto pause = std::max(std::chrono::milliseconds(pollTime), kShortestPause);
+        std::chrono::steady_clock::time_point unreachableSince{};
+        bool unreachable = false;
+        int status = 0;
+        for (;;) {
+            if (kestrel::util::isDone(static_cast<kestrel::JobStatus>(status))) {
+                if (status == kDoneWithErrors) {
+                    runner.GetJobErrors(jobId.c_str(), errors, errorDetails);
+                    return false;
+                }
+                return true;
+            }
+            status = -1;
+            runner.GetJobStatus(jobId.c_str(), status);
+            if (status == kUnreachable) {
+                // A server out of reach is asked again, but not for ever.
+                const auto now = std::chrono::steady_clock::now();
+                if (!unreachable) {
+                    unreachable = true;
+                    unreachableSince = now;
+                } else if (now - unreachableSince >= unreachableLimit) {
+                    errors.add(kestrel::WideString(u"Unable to contact the server"));
+                    return false;
+                }
+            } else {
+                unreachable = false;
+            }
+            if (status == kClientComponentRequest && !gui) {
+                kestrel::WideString error(u"A non-GUI client is being requested to execute a component.\n");
+                error += u"Possibly a \"";
+                error += VLT_CheckForNoUI;
+                error += u"\" parameter is incorrectly set on\n";
+                error += u"one of the components in the protocol.";
+                errors.add(error);
+                return false;
+            }
+            if (status == kClientComponentRequest) {
+                refuseClientComponent(runner, jobId);
+                runner.SetJobStatus(jobId.c_str(), 2);
+                continue;
+            }
+            if (status == kDebugRequest) {
+                errors.add(kestrel::WideString(u"A non-GUI client is being requested to debug a protocol.\n"));
+                return false;
+            }
+            if (!kestrel::util::isDone(static_cast<kestrel::JobStatus>(status))) {
+                std::this_thread::sleep_for(pause);
+            }
+        }
+    });
+}
+
+void PrintJobInfo(std::ostream& out, CRunnerSoap& runner, const kestrel::WideString& jobId,
+                  const kestrel::WideString& protocolName, const kestrel::WideString& user,
+                  const kestrel::WideString& userInfo, long long startTime) {
+    runner.SetJobId(jobId.c_str());
+    out << "\n";
+    out << "Component      :" << utf8(protocolName) << "\n";
+    out << "UserName       :" << (user == VLT_AnonymousUserID ? std::string("Anonymous") : utf8(user)) << "\n";
+    if (!userInfo.isEmpty()) {
+        out << "User Info      :" << utf8(userInfo) << "\n";
+    }
+    std::uint64_t runningTime = 0;
+    kestrel::Array<int> port1;
+    kestrel::Array<int> port2;
+    kestrel::Array<int> flags;
+    kestrel::Array<kestrel::WideString> ids;
+    int status = 0;
+    runner.GetJobStatistics(jobId.c_str(), jobId.c_str(), runningTime, port1, port2, flags, ids, status);
+    out << RunningTimeLine(runningTime) << "\n";
+    out << "Elapsed time:" << (static_cast<long long>(std::time(nullptr)) - startTime) << " seconds\n";
+    out.flush();
+}
+
+void WriteResults(std::ostream& out, CRunnerSoap& runner, const kestrel::WideString& jobId,
+                  const kestrel::WideString& protocolName, const kestrel::WideString& resultsPath) {
+    runner.SetJobId(jobId.c_str());
+    kestrel::Ptr<kestrel::iPropertyCollection> results(CPropertyCollection::newInstance());
+    runner.GetJobResults(jobId.c_str(), results.get());
+    if (!resultsPath.isEmpty()) {
+        WriteResultsFile(resultsPath.c_str(), protocolName.c_str(), jobId.c_str(), *results);
+    } else {
+        PrintResults(out, *results);
+    }
+    out.flush();
+}
+
+}  // namespace cadence

@@ -1,0 +1,58 @@
+// The runner's log-on: a given session, integrated, anonymous, saved or prompted credentials.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+
+#include "kestrel/BaseString.h"
+
+class CLocatorSoap;
+
+namespace cadence {
+
+// The client version sent with every log-on.
+extern const char16_t* const kClientVersion;
+
+// Where the settings of the runner itself live, and their names.
+extern const char16_t* const kCadenceSettingsKey;          // "Software\Veltrane\Cadence"
+extern const char16_t* const kAnonymousUserSetting;       // "AnonymousUser"
+extern const char16_t* const kAnonymousPasswordSetting;   // "AnonymousPassword"
+// The password that the servers know for anonymous log-ons, unless the setting names another.
+extern const char16_t* const kDefaultAnonymousPassword;
+// The pass phrase of saved passwords, shared with the designer, and its key.
+extern const char16_t* const kPassPhraseKey;              // "Software\Veltrane\Quillon_20_1_0"
+extern const char16_t* const kPassPhraseSetting;          // "LoginPassPhrase"
+extern const char* const kDefaultPassPhrase;
+
+// "Software\Veltrane\Quillon_20_1_0\UserInfo\" followed by the host and port of the endpoint: the
+// key of the log-on the designer saved for that server.
+kestrel::WideString GetUserInfoKey(const char16_t* endpoint);
+
+// Reads the password at a prompt: keys without echo on a terminal (Backspace and Delete remove
+// the last character, Enter ends, Ctrl+C aborts), otherwise one line of the input.
+class PasswordPrompt {
+public:
+    enum class Outcome { entered, aborted };
+    explicit PasswordPrompt(int fd, std::ostream& out) : m_fd(fd), m_out(out) {}
+    Outcome read(kestrel::WideString& password);
+
+private:
+    Outcome readKeys(std::string& bytes);
+    Outcome readLine(std::string& bytes);
+
+    int m_fd;
+    std::ostream& m_out;
+};
+
+// Obtains a session on the locator; true on success. Never throws: a failure is false, with the
+// server's or the runner's reason in error (possibly empty after an unexpected failure, which is
+// recorded as caught).
+bool Login(CLocatorSoap& locator, kestrel::WideString& sessionId, kestrel::WideString& user,
+           kestrel::WideString& password, bool anonymous, bool integrated, kestrel::WideString& userInfo,
+           kestrel::WideString& error, std::ostream& out, int inputFd = 0);
+
+// The integrated log-on through the server's login-session document.
+bool LoginSPNEGO(CLocatorSoap& locator, kestrel::WideString& user, kestrel::WideString& userInfo,
+                 kestrel::WideString& error);
+
+}  // namespace cadence

@@ -1,0 +1,83 @@
+// The runner's output of a finished job.
+#include "Results.h"
+
+#include <ostream>
+
+#include "CadenceText.h"
+#include "kestrel/Array.h"
+#include "kestrel/TextEscaping.h"
+#include "kestrel/Value.h"
+#include "kestrel/iProperty.h"
+#include "kestrelCore/Exception.h"
+#include "zqcore/File.h"
+
+namespace cadence {
+namespace {
+
+std::string escaped(const char16_t* text) {
+    kestrel::WideString copy(text != nullptr ? text : u"");
+    kestrel::util::XMLEncode(copy);
+    return utf8(copy);
+}
+
+}  // namespace
+
+std::string ResultsXml(const char16_t* protocolName, const char16_t* jobId,
+                       const kestrel::iPropertyCollection& results) {
+    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    xml += "<results protocol=\"" + escaped(protocolName) + "\" jobid=\"" + escaped(jobId) + "\">\n";
+    for (std::uint32_t i = 0; i < results.getSize(); ++i) {
+        const kestrel::iProperty* property = results.get(i);
+        xml += "\t<property name=\"" + escaped(property->getName()) + "\">\n";
+        const kestrel::Value& value = property->getValue();
+        if (value.getSize() >= 1) {
+            kestrel::Array<kestrel::WideString> texts;
+            value.getArray(texts);
+            for (std::uint32_t t = 0; t < texts.getSize(); ++t) {
+                xml += "\t\t<value>" + escaped(texts[t].c_str()) + "</value>\n";
+            }
+        }
+        xml += "\t</property>\n";
+    }
+    xml += "</results>\n";
+    return xml;
+}
+
+void WriteResultsFile(const char16_t* path, const char16_t* protocolName, const char16_t* jobId,
+                      const kestrel::iPropertyCollection& results) {
+    const std::string xml = ResultsXml(protocolName, jobId, results);
+    zqFile file;
+    file.Open(path, zqFile::ModeWrite, zqFile::EncodingUTF8, true);
+    const auto written = file.Write(xml.data(), static_cast<std::uint32_t>(xml.size()));
+    file.Close();
+    if (written != xml.size()) {
+        throw kestrel::Exception(u"Unable to write the results to %ls", path);
+    }
+}
+
+void PrintResults(std::ostream& out, const kestrel::iPropertyCollection& results) {
+    out << "\n----- Results -----\n";
+    for (std::uint32_t i = 0; i < results.getSize(); ++i) {
+        const kestrel::iProperty* property = results.get(i);
+        out << utf8(property->getName());
+        const kestrel::Value& value = property->getValue();
+        if (value.getSize() >= 1) {
+            kestrel::WideString text;
+            out << "\t" << (value.dump(text, 0) ? utf8(text) : std::string("undefined"));
+        }
+        out << "\n";
+    }
+    out << "-------------------\n";
+}
+
+std::string RunningTimeLine(std::uint64_t milliseconds) {
+    if (milliseconds <= 999) {
+        return "Total Time Running: <1 second";
+    }
+    // The general number format: up to six significant digits.
+    kestrel::WideString number;
+    number.format(u"%g", static_cast<double>(milliseconds) / 1000.0);
+    return "Total Time Running: " + utf8(number) + " seconds";
+}
+
+}  // namespace cadence

@@ -1,0 +1,117 @@
+// The job's polling against the stand-in: the statuses that end it, a debug request, a server out
+// of reach for longer than the limit, and the release by the holder.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "CadenceText.h"
+#include "Farwire2/LocatorSoap.h"
+#include "Farwire2/RunnerSoap.h"
+#include "JobRun.h"
+#include "StandIn/StandIn.h"
+#include "kestrel/Constants.h"
+#include "kestrelCore/Exception.h"
+
+namespace {
+
+using cadence::utf8;
+
+class CadenceJobRun : public testing::Test {
+protected:
+    void serve(const std::string& statuses) {
+        server = std::make_unique<standin::StandIn>(standin::readScenario(
+            R"({"users": [{"name": "ann", "password": "pw", "session": "S1"}],
+                "settings": {"RUNNERENDPOINT": "{self}/veltrane/runner"},
+                "methods": "1;Login;GetEndpoint;ListMethods;LaunchJobFromXML;GetJobStatus;GetJobErrors;ReleaseJob",
+                "launch": {"id": "t", "statuses": )" +
+            statuses + R"(, "errors": ["it failed"], "echo": true}})"));
+        locator = std::make_unique<CLocatorSoap>(cadence::wide(server->url("/veltrane/locator")).c_str(), nullptr, false);
+        kestrel::WideString session;
+        kestrel::WideString error;
+        ASSERT_TRUE(locator->Login(u"ann", u"pw", VLT_CadenceClient, u"1", u"here", session, error)) << utf8(error);
+        auto runner = std::make_unique<CRunnerSoap>(session.c_str(), locator->GetSettings());
+        runner->SetEndpoint(cadence::wide(server->url("/veltrane/runner")).c_str());
+        holder = std::make_unique<cadence::RunnerHolder>(std::move(runner), -1);
+        std::ifstream in(CADENCE_TEST_DATA "/Demo.xml", std::ios::binary);
+        std::ostringstream xml;
+        xml << in.rdbuf();
+        protocol.append(reinterpret_cast<const unsigned char*>(xml.str().data()),
+                        static_cast<std::uint32_t>(xml.str().size()));
+        const std::string empty = "<vlt:data/>";
+        options.append(reinterpret_cast<const unsigned char*>(empty.data()), static_cast<std::uint32_t>(empty.size()));
+    }
+
+    bool run(int pollTime, std::chrono::milliseconds limit = std::chrono::minutes(30)) {
+        return cadence::RunThatProtocol(*locator, holder->runner(), false, protocol, options, errors, details,
+                                        holder->jobId, pollTime, kestrel::WideString(u"ann"), false, limit);
+    }
+
+    std::size_t count(const std::string& operation) const {
+        std::size_t n = 0;
+        for (const standin::HttpRequest& r : server->requests()) {
+            n += r.body.find("<vlt:" + operation + ">") != std::string::npos ? 1 : 0;
+        }
+        return n;
+    }
+
+    std::unique_ptr<standin::StandIn> server;
+    std::unique_ptr<CLocatorSoap> locator;
+    std::unique_ptr<cadence::RunnerHolder> holder;
+    kestrel::Array<unsigned char> protocol;
+    kestrel::Array<unsigned char> options;
+    kestrel::Array<kestrel::WideString> errors;
+    kestrel::Array<kestrel::WideString> details;
+};
+
+TEST_F(CadenceJobRun, PollsUntilDoneAndTheHolderReleasesTheJob) {
+    serve("[12, 2, 2, 6]");
+    EXPECT_TRUE(run(0));  // no pause asked: the shortest pause, never a busy loop
+    EXPECT_EQ(errors.getSize(), 0u);
+    EXPECT_EQ(count("GetJobStatus"), 4u);
+    EXPECT_EQ(utf8(holder->jobId), "JOB-1");
+    holder.reset();
+    EXPECT_EQ(count("ReleaseJob"), 1u);
+}
+
+TEST_F(CadenceJobRun, EndsThatFail) {
+    const struct {
+        const char* statuses;
+        std::string error;
+    } cases[] = {
+        {"[12, 7]", "it failed"},                                                     // done with errors
+        {"[11]", "A non-GUI client is being requested to debug a protocol.\n"},       // debug request
+        {"[13, 13, 13]", "Unable to contact the server"},                             // out of reach too long
+    };
+    for (const auto& c : cases) {
+        serve(c.statuses);
+        EXPECT_FALSE(run(1, std::chrono::milliseconds(0))) << c.statuses;
+        ASSERT_EQ(errors.getSize(), 1u) << c.statuses;
+        EXPECT_EQ(utf8(errors[0]), c.error);
+        holder.reset();
+        EXPECT_EQ(count("ReleaseJob"), 1u) << c.statuses;
+    }
+}
+
+// Out of reach for a while, then back: the limit counts only statuses 13 in a row.
+TEST_F(CadenceJobRun, AServerBackInTimeGoesOn) {
+    serve("[13, 13, 12, 13, 6]");
+    EXPECT_TRUE(run(1, std::chrono::minutes(1)));
+}
+
+// A holder told to leave the job to the server's release delay does not release it.
+TEST_F(CadenceJobRun, AReleaseDelayLeavesTheJob) {
+    serve("[6]");
+    auto runner = std::make_unique<CRunnerSoap>(locator->GetSessionID(), locator->GetSettings());
+    runner->SetEndpoint(cadence::wide(server->url("/veltrane/runner")).c_str());
+    {
+        cadence::RunnerHolder delayed(std::move(runner), 10);
+        delayed.jobId = u"JOB-9";
+    }
+    EXPECT_EQ(count("ReleaseJob"), 0u);
+}
+
+}  // namespace

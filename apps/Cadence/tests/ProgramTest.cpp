@@ -1,0 +1,493 @@
+// The cadence program end to end against the stand-in: command lines, a run with its documents and
+// output, failed jobs, leaving after the launch, and the log-on roads (session, saved log-on,
+// prompt on a terminal, the password kept out of the process's command line).
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "CadenceText.h"
+#include "Login.h"
+#include "StandIn/StandIn.h"
+#include "StandIn/TlsMaterial.h"
+#include "Xylem/XMLReaderFunctions.h"
+#include "kestrel/Ptr.h"
+#include "kestrel/Value.h"
+#include "kestrel/iProperty.h"
+#include "zqcore/BlowFish.h"
+#include "zqcore/Registry.h"
+
+namespace {
+
+using cadence::utf8;
+
+std::string contentOf(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+struct Finished {
+    int code = -1;
+    std::string output;
+};
+
+// The scenario of a run: user ann with password pw (session S1), the service endpoints on the
+// stand-in itself, and a launch that echoes the protocol's parameters after two polls.
+std::string scenarioJson(const std::string& launch, const std::string& extra = "") {
+    return R"({"users": [{"name": "ann", "password": "pw", "session": "S1", "properties": {"UserName": "ann", "SessionID": "S1"}},
+                         {"name": "bob", "password": "pässwort", "session": "S2", "properties": {"UserName": "bob"}},
+                         {"name": "cy", "password": "ac", "session": "S3", "properties": {"UserName": "cy"}},
+                         {"name": "anon", "password": "x", "session": "S4", "properties": {"SessionID": "S4", "other": "1"}},
+                         {"name": "_anonymous", "password": "_pyxolmerbsquidwa", "session": "S5"},
+                         {"name": "guest", "password": "site secret", "session": "S6"}],
+              "settings": {"RUNNERENDPOINT": "{self}/vlt/runner", "XMLDBENDPOINT": "{self}/vlt/xmldb",
+                           "FILEENDPOINT": "{self}/vlt/file", "IMPERSONATE": "true"},
+              "methods": "1;Login;GetValidSessionID2;GetConfigurationSettings;GetEndpoint;ListMethods;GetJobResults2;GetJobStatus;GetJobErrors;GetJobStatistics;LaunchJobFromXML;ReleaseJob;SetJobStatus;PutJobData;GetComponentVersion",
+              "launch": )" +
+           launch + R"(,
+              "replies": {"GetJobStatistics": "<vlt:GetJobStatisticsResponse><return><time>400</time><statusState>6</statusState></return></vlt:GetJobStatisticsResponse>",
+                          "GetComponentVersion": "<vlt:GetComponentVersionResponse><return><componentVersion>-1</componentVersion><fullName></fullName></return></vlt:GetComponentVersionResponse>",
+                          "SetJobStatus": "<vlt:EmptyResponse></vlt:EmptyResponse>",
+                          "PutJobData": "<vlt:EmptyResponse></vlt:EmptyResponse>"})" +
+           extra + "}";
+}
+
+class CadenceProgram : public testing::Test {
+protected:
+    CadenceProgram() {
+        folder = baseFolder() /
+                 ("cadence-program-" + std::to_string(::getpid()) + "-" +
+                  testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder / "config");
+        std::filesystem::create_directories(folder / "state");
+        std::filesystem::create_directories(folder / "tmp");
+        std::filesystem::copy_file(CADENCE_TEST_DATA "/Demo.xml", folder / "Demo.xml");
+        // The program and this process share the settings store of the test.
+        ::setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
+        ::setenv("XDG_STATE_HOME", (folder / "state").c_str(), 1);
+        ::setenv("TMPDIR", (folder / "tmp").c_str(), 1);
+        ::setenv("TZ", "UTC", 1);
+    }
+    ~CadenceProgram() override {
+        server.reset();
+        std::filesystem::remove_all(folder);
+        ::setenv("TMPDIR", baseFolder().c_str(), 1);
+    }
+
+    // The temporary folder of the test process, before any test points TMPDIR elsewhere.
+    static const std::filesystem::path& baseFolder() {
+        static const std::filesystem::path base = std::filesystem::temp_directory_path();
+        return base;
+    }
+
+    void serve(const std::string& launch = R"({"id": "t", "statuses": [12, 2, 6], "echo": true})") {
+        server = std::make_unique<standin::StandIn>(standin::readScenario(scenarioJson(launch)));
+    }
+    // A server that allows the integrated log-on, which its login-session document answers for ann.
+    void serveIntegrated() {
+        std::string json = scenarioJson(R"({"id": "t", "statuses": [6], "echo": true})");
+        const std::string plain = R"("properties": {"UserName": "ann", "SessionID": "S1"})";
+        json.replace(json.find(plain), plain.size(),
+                     R"("properties": {"key": "S1", "username": "ann", "SPNEGODelegation": "true"})");
+        const std::string flag = R"("IMPERSONATE": "true")";
+        json.replace(json.find(flag), flag.size(), R"("IMPERSONATE": "true", "AllowSPNEGO": "true")");
+        server = std::make_unique<standin::StandIn>(standin::readScenario(json));
+    }
+    std::string serverText() const { return "http://127.0.0.1:" + std::to_string(server->port()); }
+
+    std::vector<std::string> argv(const std::vector<std::string>& arguments) const {
+        std::vector<std::string> all = {"cadence"};
+        all.insert(all.end(), arguments.begin(), arguments.end());
+        return all;
+    }
+
+    // Runs the program in the test's folder with standard input from the text; waits for it.
+    Finished run(const std::vector<std::string>& arguments, const std::string& input = "") {
+        int out[2];
+        int in[2];
+        EXPECT_EQ(::pipe(out), 0);
+        EXPECT_EQ(::pipe(in), 0);
+        Command c = command(arguments);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::dup2(in[0], 0);
+            ::dup2(out[1], 1);
+            ::dup2(out[1], 2);
+            ::close(in[1]);
+            ::close(out[0]);
+            exec(c);
+        }
+        ::close(in[0]);
+        ::close(out[1]);
+        (void)!::write(in[1], input.data(), input.size());
+        ::close(in[1]);
+        Finished result;
+        result.output = drain(out[0]);
+        ::close(out[0]);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        result.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        return result;
+    }
+
+    // The arguments of a child, made before the fork: the child of a process with threads (the
+    // stand-in's) may not allocate, since another thread may hold the allocator's lock.
+    struct Command {
+        std::vector<std::string> texts;
+        std::vector<char*> pointers;
+        std::string folder;
+    };
+    Command command(const std::vector<std::string>& arguments) const {
+        Command c{argv(arguments), {}, folder.string()};
+        for (std::string& a : c.texts) {
+            c.pointers.push_back(a.data());
+        }
+        c.pointers.push_back(nullptr);
+        return c;
+    }
+
+    [[noreturn]] static void exec(Command& c) {
+        if (::chdir(c.folder.c_str()) != 0) {
+            ::_exit(126);
+        }
+        ::execv(CADENCE_PROGRAM, c.pointers.data());
+        ::_exit(127);
+    }
+
+    static std::string drain(int fd) {
+        std::string text;
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) {
+            text.append(buffer, static_cast<std::size_t>(n));
+        }
+        return text;
+    }
+
+    std::vector<standin::HttpRequest> calls(const std::string& operation) const {
+        std::vector<standin::HttpRequest> found;
+        for (const standin::HttpRequest& r : server->requests()) {
+            if (r.body.find("<vlt:" + operation + ">") != std::string::npos ||
+                r.body.find("<vlt:" + operation + " ") != std::string::npos) {
+                found.push_back(r);
+            }
+        }
+        return found;
+    }
+
+    std::filesystem::path folder;
+    std::unique_ptr<standin::StandIn> server;
+};
+
+std::string usage() { return contentOf(CADENCE_TEST_DATA "/Usage.txt"); }
+
+// name=values; of a property-list document.
+std::string propertiesOf(const std::string& xml) {
+    kestrel::CXMLReaderFunctions reader;
+    kestrel::Array<unsigned char> bytes;
+    bytes.append(reinterpret_cast<const unsigned char*>(xml.data()), static_cast<std::uint32_t>(xml.size()));
+    kestrel::Ptr<kestrel::iPropertyCollection> list;
+    reader.ReadXMLFromBuffer(bytes, list, false, true);
+    std::string out;
+    for (std::uint32_t i = 0; list.get() != nullptr && i < list->getSize(); ++i) {
+        kestrel::Array<kestrel::WideString> items;
+        list->get(i)->getValue().getArray(items);
+        out += utf8(list->get(i)->getName()) + "=";
+        for (std::uint32_t v = 0; v < items.getSize(); ++v) {
+            out += (v > 0 ? "|" : "") + utf8(items[v]);
+        }
+        out += ";";
+    }
+    return out;
+}
+
+TEST_F(CadenceProgram, CommandLinesThatEndBeforeAnyServer) {
+    const struct {
+        std::vector<std::string> arguments;
+        std::string output;
+    } cases[] = {
+        {{}, "Illegal argument: Missing protocol name\n" + usage()},
+        {{"-h"}, usage()},
+        {{"-p", "=x"}, "Illegal argument: Expecting format 'param=value': =x\n" + usage() +
+                           "ERROR: kestrel::Exception in Main\n\tExpecting format 'param=value': =x\n"},
+    };
+    for (const auto& c : cases) {
+        const Finished r = run(c.arguments);
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.output, c.output);
+    }
+}
+
+TEST_F(CadenceProgram, ARunSendsItsDocumentsReportsWritesTheResultsAndReleases) {
+    serve();
+    const Finished r = run({"Demo.xml", "-server", serverText(), "-user", "ann", "-password", "pw", "-p", " a = b ", "-P",
+                       "AssayIDs=FR456,FR789,FS2003", "-d", "Verbose=True", "-d", "Verbose=False", "-results",
+                       "out.xml"});
+    EXPECT_EQ(r.code, 0) << r.output;
+    const auto logOn = calls("Login");
+    ASSERT_EQ(logOn.size(), 1u);
+    EXPECT_NE(logOn[0].body.find("{qn4} Cadence"), std::string::npos) << logOn[0].body;
+    EXPECT_NE(logOn[0].body.find("20.1.0.2208"), std::string::npos);
+
+    const auto launches = calls("LaunchJobFromXML");
+    ASSERT_EQ(launches.size(), 1u);
+    ASSERT_EQ(launches[0].payloads.size(), 2u);
+    const std::string options = propertiesOf(launches[0].payloads[1]);
+    EXPECT_EQ(options, "Application=Cadence;NoUI=true;Verbose=True|False;");
+
+    const std::string port = std::to_string(server->port());
+    EXPECT_NE(r.output.find("Sending job to 127.0.0.1:" + port + "\n"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("\nComponent      :Demo.xml\nUserName       :ann\nTotal Time Running: <1 second\n"),
+              std::string::npos)
+        << r.output;
+    EXPECT_EQ(contentOf(folder / "out.xml"), contentOf(CADENCE_TEST_DATA "/DemoResults.xml"));
+    EXPECT_EQ(calls("ReleaseJob").size(), 1u);
+}
+
+TEST_F(CadenceProgram, AJobWithErrorsPrintsThemAndWritesNoResults) {
+    serve(R"({"id": "t", "statuses": [12, 7], "errors": ["first <error>", "second"]})");
+    const Finished r = run({"Demo.xml", "-server", serverText(), "-user", "ann", "-password", "pw", "-results", "out.xml",
+                       "-polltime", "0"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.output.find("ERRORS\n       first <error>\n       second\n\nComponent      :Demo.xml\n"),
+              std::string::npos)
+        << r.output;
+    EXPECT_NE(r.output.find("Elapsed time:"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(folder / "out.xml"));
+    EXPECT_EQ(calls("ReleaseJob").size(), 1u);
+}
+
+TEST_F(CadenceProgram, ClientComponentRequestsWithoutAndWithGui) {
+    serve(R"({"id": "t", "statuses": [3, 6]})");
+    const Finished refused = run({"Demo.xml", "-server", serverText(), "-user", "ann", "-password", "pw"});
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_NE(refused.output.find("ERRORS\n       A non-GUI client is being requested to execute a component.\n"
+                                  "Possibly a \"Check For NoUI\" parameter is incorrectly set on\n"
+                                  "one of the components in the protocol.\n"),
+              std::string::npos)
+        << refused.output;
+    EXPECT_EQ(calls("ReleaseJob").size(), 1u);
+
+    const Finished gui = run({"Demo.xml", "-server", serverText(), "-user", "ann", "-password", "pw", "-gui", "1"});
+    EXPECT_EQ(gui.code, 0) << gui.output;
+    EXPECT_NE(gui.output.find("Closing.\n"), std::string::npos) << gui.output;
+    const auto sent = calls("PutJobData");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_NE(sent[0].body.find("Errors"), std::string::npos);
+    ASSERT_EQ(calls("SetJobStatus").size(), 1u);
+    const auto launches = calls("LaunchJobFromXML");
+    ASSERT_EQ(launches.size(), 2u);
+    // The client's temporary folder travels with the launch and is gone after the run.
+    const std::string options = propertiesOf(launches[1].payloads[1]);
+    const std::size_t at = options.find("ClientTempDirectory=");
+    ASSERT_NE(at, std::string::npos) << options;
+    const std::string temporary = options.substr(at + 20, options.find(';', at) - at - 20);
+    EXPECT_EQ(temporary.rfind((folder / "tmp").string(), 0), 0u) << temporary;
+    EXPECT_FALSE(std::filesystem::exists(temporary));
+    // Without a number the job waits for Enter before it is released.
+    const Finished waited = run({"Demo.xml", "-server", serverText(), "-user", "ann", "-password", "pw", "-gui"}, "\n");
+    EXPECT_EQ(waited.code, 0) << waited.output;
+    EXPECT_NE(waited.output.find("Press <Enter> to terminate the job and delete all data:"), std::string::npos)
+        << waited.output;
+    EXPECT_EQ(calls("ReleaseJob").size(), 3u);
+}
+
+TEST_F(CadenceProgram, LeavingAfterTheLaunchLeavesTheJobToTheServer) {
+    serve();
+    const Finished r = run({"Demo.xml", "-server", serverText(), "-user", "ann", "-password", "pw", "-exitAfterLaunch",
+                       "-results"});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.output, "Sending job to 127.0.0.1:" + std::to_string(server->port()) + "\n");
+    const auto launches = calls("LaunchJobFromXML");
+    ASSERT_EQ(launches.size(), 1u);
+    EXPECT_EQ(propertiesOf(launches[0].payloads[1]), "Application=Cadence;NoUI=false;__ReleaseJob=10;");
+    EXPECT_TRUE(calls("GetJobStatus").empty());
+    EXPECT_TRUE(calls("ReleaseJob").empty());
+}
+
+TEST_F(CadenceProgram, LogOnFailuresAndUnknownComponents) {
+    serve();
+    const Finished session = run({"Demo.xml", "-server", serverText(), "-sid", "S4"});
+    EXPECT_EQ(session.code, 1);
+    EXPECT_NE(session.output.find("Session is ID valid, but username was not returned.\n"), std::string::npos)
+        << session.output;
+    EXPECT_EQ(session.output.rfind("Failed to login as user <unknown> to the server at " + serverText() +
+                                       "/veltrane/locator\n",
+                                   0),
+              0u)
+        << session.output;
+
+    const Finished byId = run({"Demo.xml", "-server", serverText(), "-sid", "S1", "-exitAfterLaunch"});
+    EXPECT_EQ(byId.code, 0) << byId.output;
+
+    const Finished unknown = run({"X", "-server", serverText(), "-user", "ann", "-password", "pw"});
+    EXPECT_EQ(unknown.code, 1);
+    EXPECT_EQ(unknown.output.rfind("ERROR: Component \"X\" not found in system\n", 0), 0u) << unknown.output;
+    EXPECT_TRUE(calls("LaunchJobFromXML").size() == 1u);
+
+    const Finished anonymous = run({"-anonymous", "Demo.xml", "-server", serverText(), "-user", "ann"});
+    EXPECT_EQ(anonymous.code, 1);
+    EXPECT_NE(anonymous.output.find("Anonymous option is incompatible with the -user or -password options"),
+              std::string::npos)
+        << anonymous.output;
+}
+
+// Over TLS the server's certificate must chain to a trusted CA: the stand-in's CA through
+// SSL_CERT_FILE is trusted, the machine's own store alone does not know it.
+TEST_F(CadenceProgram, ARunOverTlsTrustsTheServersCa) {
+    serve();
+    const standin::TlsMaterial material;
+    server->useTls(material.trusted());
+    material.writeCaFile((folder / "ca.pem").string());
+    const std::string secure = "https://127.0.0.1:" + std::to_string(server->port());
+    ::setenv("SSL_CERT_FILE", (folder / "ca.pem").c_str(), 1);
+    const Finished trusted = run({"Demo.xml", "-server", secure, "-user", "ann", "-password", "pw"});
+    ::unsetenv("SSL_CERT_FILE");
+    EXPECT_EQ(trusted.code, 0) << trusted.output;
+    EXPECT_NE(trusted.output.find("Total Time Running: <1 second\n"), std::string::npos) << trusted.output;
+    const Finished untrusted = run({"Demo.xml", "-server", secure, "-user", "ann", "-password", "pw"});
+    EXPECT_EQ(untrusted.code, 1) << untrusted.output;
+    EXPECT_EQ(untrusted.output.find("Sending job to"), std::string::npos) << untrusted.output;
+}
+
+// The integrated log-on, asked for or chosen by Enter at an empty prompt, names its user and says
+// so in the report.
+TEST_F(CadenceProgram, AnIntegratedLogOnReportsItsUserInfo) {
+    serveIntegrated();
+    const std::string report = "UserName       :ann\nUser Info      :SPNEGO with Delegation\n";
+    const Finished asked = run({"-SPNEGO", "Demo.xml", "-server", serverText()});
+    EXPECT_EQ(asked.code, 0) << asked.output;
+    EXPECT_NE(asked.output.find(report), std::string::npos) << asked.output;
+    const Finished entered = run({"Demo.xml", "-server", serverText(), "-user", "cy"}, "\n");
+    EXPECT_EQ(entered.code, 0) << entered.output;
+    EXPECT_NE(entered.output.find(report), std::string::npos) << entered.output;
+    EXPECT_TRUE(calls("Login").empty());
+}
+
+// The anonymous credentials come from the settings, default first; they never reach the error log.
+TEST_F(CadenceProgram, AnAnonymousRunUsesTheAnonymousSettings) {
+    serve();
+    const Finished byDefault = run({"-anonymous", "Demo.xml", "-server", serverText()});
+    EXPECT_EQ(byDefault.code, 0) << byDefault.output;
+    EXPECT_NE(byDefault.output.find("UserName       :Anonymous\n"), std::string::npos) << byDefault.output;
+
+    zqRegistry registry;
+    ASSERT_TRUE(registry.Connect(zqRegistry::keyCurrentUser));
+    ASSERT_TRUE(registry.Create(cadence::kCadenceSettingsKey, 0, zqRegistry::AccessAll));
+    ASSERT_TRUE(registry.SetValue(cadence::kAnonymousUserSetting, u"guest"));
+    ASSERT_TRUE(registry.SetValue(cadence::kAnonymousPasswordSetting, u"site secret"));
+    const Finished bySetting = run({"-anonymous", "Demo.xml", "-server", serverText(), "-exitAfterLaunch"});
+    EXPECT_EQ(bySetting.code, 0) << bySetting.output;
+    ASSERT_TRUE(registry.SetValue(cadence::kAnonymousPasswordSetting, u"wrong secret"));
+    const Finished refused = run({"-anonymous", "Demo.xml", "-server", serverText()});
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_EQ(refused.output.find("secret"), std::string::npos) << refused.output;
+    EXPECT_EQ(refused.output.rfind("Failed to login as user guest to the server at ", 0), 0u) << refused.output;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder / "state")) {
+        const std::string log = contentOf(entry.path());
+        EXPECT_EQ(log.find("secret"), std::string::npos) << entry.path();
+        EXPECT_EQ(log.find("_pyxolmerbsquidwa"), std::string::npos) << entry.path();
+    }
+}
+
+// The designer's saved log-on for the server is used: its password decodes as UTF-8, and a record
+// of another user than the one named on the command line is left alone.
+TEST_F(CadenceProgram, ASavedLogOnIsUsedForItsOwnUser) {
+    serve();
+    zqRegistry registry;
+    ASSERT_TRUE(registry.Connect(zqRegistry::keyCurrentUser));
+    const kestrel::WideString key = cadence::GetUserInfoKey(cadence::wide(serverText() + "/veltrane/locator").c_str());
+    ASSERT_TRUE(registry.Create(key.c_str(), 0, zqRegistry::AccessAll));
+    kestrel::Array<unsigned char> secret;
+    zqBlowFish::Encrypt(cadence::kDefaultPassPhrase, "p\xC3\xA4sswort", secret);
+    ASSERT_TRUE(registry.SetValue(u"UserName", u"bob"));
+    ASSERT_TRUE(registry.SetValue(u"Password", std::vector<unsigned char>(&secret[0], &secret[0] + secret.getSize())));
+
+    const Finished saved = run({"Demo.xml", "-server", serverText(), "-exitAfterLaunch"});
+    EXPECT_EQ(saved.code, 0) << saved.output;
+    const Finished named = run({"Demo.xml", "-server", serverText(), "-user", "bob", "-exitAfterLaunch"});
+    EXPECT_EQ(named.code, 0) << named.output;
+    // Another name gets the prompt, here answered from standard input.
+    const Finished other = run({"Demo.xml", "-server", serverText(), "-user", "ann", "-exitAfterLaunch"}, "pw\n");
+    EXPECT_EQ(other.code, 0) << other.output;
+    EXPECT_NE(other.output.find("Please enter a password for user ann > "), std::string::npos) << other.output;
+    const auto logOns = calls("Login");
+    ASSERT_EQ(logOns.size(), 3u);
+    EXPECT_NE(logOns[0].body.find("<name>bob</name>"), std::string::npos) << logOns[0].body;
+    EXPECT_NE(logOns[2].body.find("<name>ann</name>"), std::string::npos) << logOns[2].body;
+}
+
+// On a terminal the prompt reads keys without echo: "ab", Backspace, "c", Enter sends "ac". While
+// the job runs, the password given on the command line is not in the process's command line.
+TEST_F(CadenceProgram, ThePromptEditsKeysAndTheCommandLineHidesThePassword) {
+    serve(R"({"id": "t", "statuses": [12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 6], "echo": true})");
+    int terminal = -1;
+    Command prompted = command({"Demo.xml", "-server", serverText(), "-user", "cy", "-polltime", "100"});
+    const pid_t child = ::forkpty(&terminal, nullptr, nullptr, nullptr);
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        exec(prompted);
+    }
+    std::string seen;
+    auto waitFor = [&](const std::string& text) {
+        char buffer[1024];
+        while (seen.find(text) == std::string::npos) {
+            const ssize_t n = ::read(terminal, buffer, sizeof buffer);
+            if (n <= 0) {
+                return false;
+            }
+            seen.append(buffer, static_cast<std::size_t>(n));
+        }
+        return true;
+    };
+    ASSERT_TRUE(waitFor("Please enter a password for user cy > ")) << seen;
+    const std::string keys = "ab\x7f" "c\r";
+    ASSERT_EQ(::write(terminal, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+    EXPECT_TRUE(waitFor("Elapsed time:")) << seen;
+    waitFor("\n\n\n");  // the rest, up to the end of the output
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ::close(terminal);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << seen;
+    EXPECT_NE(seen.find("**\b \b*"), std::string::npos) << seen;
+    EXPECT_EQ(seen.find("ab"), std::string::npos) << seen;  // no echo
+
+    int out[2];
+    ASSERT_EQ(::pipe(out), 0);
+    Command given = command({"Demo.xml", "-server", serverText(), "-user", "ann", "-password", "pw", "-polltime", "100"});
+    const pid_t second = ::fork();
+    if (second == 0) {
+        ::dup2(out[1], 1);
+        ::close(out[0]);
+        exec(given);
+    }
+    ::close(out[1]);
+    std::string output;
+    char buffer[256];
+    while (output.find("Sending job to") == std::string::npos) {
+        const ssize_t n = ::read(out[0], buffer, sizeof buffer);
+        ASSERT_GT(n, 0) << output;
+        output.append(buffer, static_cast<std::size_t>(n));
+    }
+    const std::string commandLine = contentOf("/proc/" + std::to_string(second) + "/cmdline");
+    output += drain(out[0]);
+    ::close(out[0]);
+    ASSERT_EQ(::waitpid(second, &status, 0), second);
+    EXPECT_NE(commandLine.find("-password"), std::string::npos);
+    EXPECT_EQ(commandLine.find("pw"), std::string::npos);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+}
+
+}  // namespace
