@@ -8,6 +8,8 @@
 #include <openssl/ssl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <stdexcept>
 
 #include "Channel.h"
@@ -33,6 +35,57 @@ std::string faultEnvelope(const std::string& detail) {
            detail + "</detail></SOAP-ENV:Fault></SOAP-ENV:Body></SOAP-ENV:Envelope>";
 }
 
+
+// Only a client that asks for it keeps its connection; every other one is closed after its answer,
+// as HTTP/1.0 clients and readers up to the end of the stream expect.
+bool asksKeepAlive(const HttpRequest& request) {
+    std::string value = request.header("Connection");
+    for (char& c : value) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return request.headerCount("Connection") == 1 && value.find("keep-alive") != std::string::npos &&
+           value.find("close") == std::string::npos;
+}
+
+// The end of the header block of an answer, at its blank line; npos when it has none.
+std::size_t headerEnd(const std::string& response) { return response.find("\r\n\r\n"); }
+
+// An answer that a client can read to its end without the connection closing: its length is given.
+bool hasLength(const std::string& response) {
+    const std::size_t end = headerEnd(response);
+    if (end == std::string::npos) {
+        return false;
+    }
+    std::string head = response.substr(0, end + 2);
+    for (char& c : head) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return head.find("\r\ncontent-length:") != std::string::npos ||
+           head.find("\r\ntransfer-encoding: chunked") != std::string::npos;
+}
+
+// The answer with one "Connection" header that says whether the connection stays open.
+std::string withConnection(const std::string& response, bool keepAlive) {
+    const std::size_t end = headerEnd(response);
+    if (end == std::string::npos) {
+        return response;
+    }
+    std::string head;
+    std::size_t start = 0;
+    while (start < end + 2) {
+        const std::size_t lineEnd = response.find("\r\n", start) + 2;
+        const std::string line = response.substr(start, lineEnd - start);
+        std::string name = line.substr(0, std::min<std::size_t>(line.size(), 11));
+        for (char& c : name) {
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        }
+        if (name != "connection:") {
+            head += line;
+        }
+        start = lineEnd;
+    }
+    return head + (keepAlive ? "Connection: keep-alive\r\n" : "Connection: close\r\n") + response.substr(end + 2);
+}
 }  // namespace
 
 StandIn::StandIn(Scenario scenario, Handler handler, bool keepBodies, Limits limits)
@@ -174,12 +227,29 @@ void StandIn::serve(int connection, int number) {
     if (!channel) {
         return;
     }
-    std::string raw;
-    std::optional<HttpRequest> read = readRequest(*channel, m_limits, m_keepBodies, raw);
-    if (!read) {
-        return;
+    // A kept-alive connection serves its requests one after the other; each request has the full
+    // time limits and size caps of a first one.
+    for (bool first = true; first || awaitRequest(connection); first = false) {
+        std::string raw;
+        std::optional<HttpRequest> read = readRequest(*channel, m_limits, m_keepBodies, raw);
+        if (!read || !answer(*channel, connection, number, *read, std::move(raw))) {
+            return;
+        }
     }
-    HttpRequest& request = *read;
+}
+
+bool StandIn::awaitRequest(int connection) {
+    const auto until = std::chrono::steady_clock::now() + m_limits.read;
+    while (!m_stop && std::chrono::steady_clock::now() < until) {
+        pollfd waiting{connection, POLLIN, 0};
+        if (::poll(&waiting, 1, 50) != 0) {
+            return true;  // bytes, the client's close or an error: the read says which
+        }
+    }
+    return false;
+}
+
+bool StandIn::answer(Channel& channel, int connection, int number, HttpRequest& request, std::string raw) {
     request.connection = number;
     const std::optional<Fault> fault = nextFault();
     std::string response;
@@ -207,7 +277,7 @@ void StandIn::serve(int connection, int number) {
     if (fault) {
         switch (fault->kind) {
             case Fault::Kind::drop:
-                return;
+                return false;
             case Fault::Kind::soapFault:
                 response = httpResponse({500, faultEnvelope(fault->detail)});
                 break;
@@ -217,8 +287,8 @@ void StandIn::serve(int connection, int number) {
                 break;
             case Fault::Kind::truncated: {
                 const std::string whole = httpResponse({200, faultEnvelope("cut short")});
-                response = whole.substr(0, whole.size() / 2);
-                break;
+                channel.sendAll(whole.substr(0, whole.size() / 2));
+                return false;
             }
             case Fault::Kind::notXml:
                 response = httpResponse({200, "this is not XML"});
@@ -228,7 +298,8 @@ void StandIn::serve(int connection, int number) {
                 break;
         }
     }
-    channel->sendAll(response);
+    const bool keepAlive = asksKeepAlive(request) && hasLength(response);
+    return channel.sendAll(withConnection(response, keepAlive)) && keepAlive;
 }
 
 HttpAnswer StandIn::answerHttp(const HttpRequest& request) {

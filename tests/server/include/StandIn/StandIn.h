@@ -5,7 +5,9 @@
 // - the HTTP endpoints (the login session, the CGI upload and download), or whatever the test's own
 //   handler answers (the scheduler's endpoints are scripted that way);
 // - the faults a test injects for its next requests.
-// Every request is kept in a log. Every read has a time limit and a size cap, so a stuck client
+// A client that sends "Connection: keep-alive" keeps its connection for its next requests; the log
+// gives each request the number of its connection. Every request is kept in a log.
+// Every read has a time limit and a size cap, so a stuck client
 // never holds a test; the threads are joined when the stand-in is destroyed.
 #pragma once
 
@@ -29,6 +31,8 @@
 typedef struct ssl_ctx_st SSL_CTX;
 
 namespace standin {
+
+class Channel;
 
 // What the next request meets instead of its answer.
 struct Fault {
@@ -100,6 +104,11 @@ private:
     void accept();
     void work();
     void serve(int connection, int number);
+    // Waits, up to the read time limit, for the next request of a kept-alive connection; false when
+    // none comes or the stand-in stops.
+    bool awaitRequest(int connection);
+    // Answers one request (or meets it with the next fault); true when the connection stays open.
+    bool answer(Channel& channel, int connection, int number, HttpRequest& request, std::string raw);
     std::optional<Fault> nextFault();
     HttpAnswer answerHttp(const HttpRequest& request);
     // Waits up to the delay, less when the stand-in stops.
