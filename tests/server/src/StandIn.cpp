@@ -86,6 +86,17 @@ std::string withConnection(const std::string& response, bool keepAlive) {
     }
     return head + (keepAlive ? "Connection: keep-alive\r\n" : "Connection: close\r\n") + response.substr(end + 2);
 }
+// A SOAP 1.1 answer whose body holds the given content, with the prefixes the server's answers carry.
+std::string replyEnvelope(const std::string& content) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+           "xmlns:SOAP-ENC=\"http://schemas.xmlsoap.org/soap/encoding/\" "
+           "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+           "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" xmlns:vlt=\"http://www.veltrane.com/soap\">"
+           "<SOAP-ENV:Body SOAP-ENV:encodingStyle=\"http://schemas.xmlsoap.org/soap/encoding/\">" +
+           content + "</SOAP-ENV:Body></SOAP-ENV:Envelope>";
+}
+
 }  // namespace
 
 StandIn::StandIn(Scenario scenario, Handler handler, bool keepBodies, Limits limits)
@@ -295,6 +306,9 @@ bool StandIn::answer(Channel& channel, int connection, int number, HttpRequest& 
                 break;
             case Fault::Kind::delay:
                 pause(fault->delay);
+                break;
+            case Fault::Kind::scripted:
+                response = httpResponse({200, replyEnvelope(fault->detail)});
                 break;
         }
     }

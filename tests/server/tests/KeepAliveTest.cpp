@@ -137,13 +137,15 @@ TEST(StandInKeepAlive, FaultsThatCutTheAnswerCloseTheConnection) {
     const struct {
         standin::Fault fault;
         bool kept;
+        const char* shows;  // in the answer that is kept
     } rows[] = {
-        {standin::Fault::of(Kind::drop), false},
-        {standin::Fault::of(Kind::truncated), false},
-        {standin::Fault::serverFault("busy"), true},
-        {standin::Fault::httpError(503), true},
-        {standin::Fault::of(Kind::notXml), true},
-        {standin::Fault::delayed(std::chrono::milliseconds(1)), true},
+        {standin::Fault::of(Kind::drop), false, ""},
+        {standin::Fault::of(Kind::truncated), false, ""},
+        {standin::Fault::serverFault("busy"), true, "<detail>busy</detail>"},
+        {standin::Fault::httpError(503), true, "HTTP/1.1 503 "},
+        {standin::Fault::of(Kind::notXml), true, "this is not XML"},
+        {standin::Fault::delayed(std::chrono::milliseconds(1)), true, "ok /faulty"},
+        {standin::Fault::reply("<vlt:Scripted/>"), true, "<SOAP-ENV:Body SOAP-ENV:encodingStyle=\"http://schemas.xmlsoap.org/soap/encoding/\"><vlt:Scripted/></SOAP-ENV:Body>"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(static_cast<int>(row.fault.kind));
@@ -154,6 +156,7 @@ TEST(StandInKeepAlive, FaultsThatCutTheAnswerCloseTheConnection) {
         const std::string first = client.answer();
         if (row.kept) {
             EXPECT_EQ(connectionHeader(first), "keep-alive") << first;
+            EXPECT_NE(first.find(row.shows), std::string::npos) << first;
             client.get("/after", "Connection: keep-alive\r\n");
             EXPECT_NE(client.answer().find("ok /after"), std::string::npos);
             EXPECT_EQ(server.requests().back().connection, server.requests().front().connection);

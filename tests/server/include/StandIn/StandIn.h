@@ -43,9 +43,10 @@ struct Fault {
         truncated,   // half of an answer, then the connection closes
         notXml,      // an answer whose body is not XML
         delay,       // the true answer, after the delay
+        scripted,    // the given content of "SOAP-ENV:Body" instead of the true answer
     };
     Kind kind = Kind::drop;
-    std::string detail;                    // soapFault: the detail text
+    std::string detail;                    // soapFault: the detail text; scripted: the body content
     int status = 503;                      // httpStatus
     std::chrono::milliseconds delay{0};    // delay
 
@@ -53,6 +54,7 @@ struct Fault {
     static Fault serverFault(std::string text) { return Fault{Kind::soapFault, std::move(text), 503, std::chrono::milliseconds(0)}; }
     static Fault httpError(int code) { return Fault{Kind::httpStatus, std::string(), code, std::chrono::milliseconds(0)}; }
     static Fault delayed(std::chrono::milliseconds wait) { return Fault{Kind::delay, std::string(), 503, wait}; }
+    static Fault reply(std::string body) { return Fault{Kind::scripted, std::move(body), 200, std::chrono::milliseconds(0)}; }
 };
 
 struct Limits {
