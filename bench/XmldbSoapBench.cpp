@@ -1,0 +1,128 @@
+// The component database client resolving a protocol of 500 shared-component references over 200
+// names, against a loopback server on this machine, with its component-information cache on and
+// off; its main prints the cached read's time as a fraction of the uncached one and the calls each
+// made.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdio>
+#include <string>
+
+#include "Farwire2/SessionSettings.h"
+#include "Farwire2/XmldbSoap.h"
+#include "RatioReporter.h"
+#include "SoapListener.h"
+#include "Xylem/XMLReaderFunctions.h"
+#include "kestrel/iComponentInfo.h"
+#include "kestrelCore/ByteCodecs.h"
+#include "zqParser/ParameterCollection.h"
+
+namespace {
+
+constexpr int kReferences = 500;
+constexpr int kNames = 200;
+
+// The reader and the parameter collections it makes by class tag, bound as a program binds them.
+const bool readerBound =
+    kestrel::CXMLReaderFunctions::Tag().getName() != nullptr && CParameterCollection::Tag().getName() != nullptr;
+
+std::string base64(const std::string& bytes) {
+    kestrel::Array<unsigned char> data;
+    data.assign(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<std::uint32_t>(bytes.size()));
+    kestrel::NarrowString text;
+    kestrel::util::Base64::Encode(data, text);
+    return text.c_str() != nullptr ? text.c_str() : "";
+}
+
+const char* const kHead = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                          "<vlt:data xmlns:vlt=\"http://www.veltrane.com/xml/vlt\" ";
+
+std::string protocol() {
+    std::string members;
+    for (int i = 0; i < kReferences; ++i) {
+        members += "<vlt:data object=\"Veltrane.Filter\"><vlt:component name=\"C" + std::to_string(i) +
+                   "\" version=\"2\" ref=\"Shared" + std::to_string(i % kNames) + "\"/></vlt:data>";
+    }
+    return std::string(kHead) + "object=\"Veltrane.Protocol.1\"><vlt:dbitem><vlt:component name=\"Main\" " +
+           "version=\"2\"/><vlt:protocol>" + members + "</vlt:protocol></vlt:dbitem></vlt:data>";
+}
+
+std::string component(const std::string& name) {
+    return std::string(kHead) + "object=\"Veltrane.Filter\"><vlt:component name=\"" + name +
+           "\" version=\"2\"><vlt:arg name=\"P\" type=\"StringType\" required=\"false\" visibility=\"visible\" "
+           "multi=\"false\"><vlt:value>v</vlt:value></vlt:arg></vlt:component></vlt:data>";
+}
+
+std::string between(const std::string& text, const std::string& open, const std::string& close) {
+    const std::size_t from = text.find(open);
+    if (from == std::string::npos) {
+        return std::string();
+    }
+    const std::size_t start = from + open.size();
+    return text.substr(start, text.find(close, start) - start);
+}
+
+std::atomic<long> versionCalls{0};
+
+Farwire2Test::SoapListener& server() {
+    static Farwire2Test::SoapListener listener([](const Farwire2Test::ListenerRequest& request) -> std::string {
+        const std::string& body = request.body;
+        if (body.find("<vlt:ListMethods") != std::string::npos) {
+            return "<vlt:ListMethodsResponse><methods>1;GetComponentVersion</methods></vlt:ListMethodsResponse>";
+        }
+        if (body.find("<vlt:GetComponentTopLevelXML") != std::string::npos) {
+            static const std::string answer = "<vlt:GetComponentTopLevelXMLResponse><componentXML>" +
+                                              base64(protocol()) + "</componentXML></vlt:GetComponentTopLevelXMLResponse>";
+            return answer;
+        }
+        ++versionCalls;
+        const std::string name = between(body, "<componentName>", "</componentName>");
+        return "<vlt:GetComponentVersionResponse><return><componentVersion>1</componentVersion><fullName>" + name +
+               "</fullName><componentXML>" + base64(component(name)) +
+               "</componentXML></return></vlt:GetComponentVersionResponse>";
+    });
+    return listener;
+}
+
+void readProtocol(benchmark::State& state, bool caching) {
+    CXmldbSoap client(server().wideUrl("/vlt/xmldb").c_str(), u"S-1", CSessionSettings());
+    long calls = 0;
+    for (auto _ : state) {
+        client.EnableComponentInfoCaching(!caching);  // each pass starts from an empty cache
+        client.EnableComponentInfoCaching(caching);
+        const long before = versionCalls;
+        int version = -1;
+        kestrel::Ptr<kestrel::iComponentInfo> info;
+        if (!client.GetComponentInfo(u"Main", version, true, info, 254, false, true)) {
+            state.SkipWithError("the protocol was not read");
+            return;
+        }
+        calls = versionCalls - before;
+    }
+    state.counters["calls"] = static_cast<double>(calls);
+}
+
+void BM_ProtocolCacheOn(benchmark::State& state) { readProtocol(state, true); }
+void BM_ProtocolCacheOff(benchmark::State& state) { readProtocol(state, false); }
+
+BENCHMARK(BM_ProtocolCacheOn)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProtocolCacheOff)->Unit(benchmark::kMillisecond);
+
+void printRatios(const bench::RatioReporter& reporter) {
+    const auto on = reporter.value("BM_ProtocolCacheOn");
+    const auto off = reporter.value("BM_ProtocolCacheOff");
+    if (on && off && *off > 0) {
+        std::printf("\n%d references of %d names: cache on takes %.3f of the time without it\n", kReferences,
+                    kNames, *on / *off);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!readerBound) {
+        return 1;
+    }
+    bench::RatioReporter reporter;
+    return bench::runWithRatios(argc, argv, reporter, printRatios);
+}
