@@ -12,7 +12,6 @@
 
 namespace {
 
-
 // A wrapper whose method list is read as the service wrappers read theirs.
 class ListingWrapper : public CSoapBase {
 public:

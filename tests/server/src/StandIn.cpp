@@ -8,7 +8,6 @@
 #include <openssl/ssl.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cctype>
 #include <stdexcept>
 
@@ -35,14 +34,17 @@ std::string faultEnvelope(const std::string& detail) {
            detail + "</detail></SOAP-ENV:Fault></SOAP-ENV:Body></SOAP-ENV:Envelope>";
 }
 
+std::string lower(std::string text) {
+    for (char& c : text) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return text;
+}
 
 // Only a client that asks for it keeps its connection; every other one is closed after its answer,
 // as HTTP/1.0 clients and readers up to the end of the stream expect.
 bool asksKeepAlive(const HttpRequest& request) {
-    std::string value = request.header("Connection");
-    for (char& c : value) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
+    const std::string value = lower(request.header("Connection"));
     return request.headerCount("Connection") == 1 && value.find("keep-alive") != std::string::npos &&
            value.find("close") == std::string::npos;
 }
@@ -56,10 +58,7 @@ bool hasLength(const std::string& response) {
     if (end == std::string::npos) {
         return false;
     }
-    std::string head = response.substr(0, end + 2);
-    for (char& c : head) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
+    const std::string head = lower(response.substr(0, end + 2));
     return head.find("\r\ncontent-length:") != std::string::npos ||
            head.find("\r\ntransfer-encoding: chunked") != std::string::npos;
 }
@@ -75,17 +74,14 @@ std::string withConnection(const std::string& response, bool keepAlive) {
     while (start < end + 2) {
         const std::size_t lineEnd = response.find("\r\n", start) + 2;
         const std::string line = response.substr(start, lineEnd - start);
-        std::string name = line.substr(0, std::min<std::size_t>(line.size(), 11));
-        for (char& c : name) {
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        }
-        if (name != "connection:") {
+        if (lower(line.substr(0, 11)) != "connection:") {
             head += line;
         }
         start = lineEnd;
     }
     return head + (keepAlive ? "Connection: keep-alive\r\n" : "Connection: close\r\n") + response.substr(end + 2);
 }
+
 // A SOAP 1.1 answer whose body holds the given content, with the prefixes the server's answers carry.
 std::string replyEnvelope(const std::string& content) {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"

@@ -145,7 +145,9 @@ TEST(StandInKeepAlive, FaultsThatCutTheAnswerCloseTheConnection) {
         {standin::Fault::httpError(503), true, "HTTP/1.1 503 "},
         {standin::Fault::of(Kind::notXml), true, "this is not XML"},
         {standin::Fault::delayed(std::chrono::milliseconds(1)), true, "ok /faulty"},
-        {standin::Fault::reply("<vlt:Scripted/>"), true, "<SOAP-ENV:Body SOAP-ENV:encodingStyle=\"http://schemas.xmlsoap.org/soap/encoding/\"><vlt:Scripted/></SOAP-ENV:Body>"},
+        {standin::Fault::reply("<vlt:Scripted/>"), true,
+         "<SOAP-ENV:Body SOAP-ENV:encodingStyle=\"http://schemas.xmlsoap.org/soap/encoding/\"><vlt:Scripted/>"
+         "</SOAP-ENV:Body>"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(static_cast<int>(row.fault.kind));
