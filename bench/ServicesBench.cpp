@@ -17,7 +17,7 @@
 #include "kestrelCore/Unicode.h"
 #include "zqbaseclient/DiffFiles.h"
 #include "zqbaseclient/SoapUtils.h"
-#include "zqbaseclientTestSupport/HttpStandIn.h"
+#include "StandIn/StandIn.h"
 #include "zqcore/VltDir.h"
 
 namespace {
@@ -95,9 +95,9 @@ void BM_CompareFilesMemcmp(benchmark::State& state) {
     reportMemory(state);
 }
 
-zqbtest::HttpStandIn& server() {
-    static zqbtest::HttpStandIn standIn([](const zqbtest::HttpRequest&) { return zqbtest::HttpAnswer{200, "ok"}; },
-                                        false);
+standin::StandIn& server() {
+    static standin::StandIn standIn([](const standin::HttpRequest&) { return standin::HttpAnswer{200, "ok"}; },
+                                    false);
     return standIn;
 }
 

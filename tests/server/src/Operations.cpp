@@ -362,3 +362,16 @@ int vlt__ReleaseJob(soap* soap, char* sessionID, char* jobID, vlt__EmptyResponse
     }
     return SOAP_OK;
 }
+
+int vlt__GetJobInfoEx(soap* soap, char* sessionID, char* jobID, StringArray* description, xsd__base64Binary& jobInfoEx) {
+    if (standinRecord_GetJobInfoEx(soap, sessionID, jobID, description) != SOAP_OK) {
+        return soap->error;
+    }
+    std::lock_guard<std::mutex> guard(*exchangeOf(soap).stateLock);
+    const standin::Job* job = jobOf(soap, jobID);
+    if (job == nullptr) {
+        return soap->error;
+    }
+    bytes(soap, job->info, jobInfoEx);
+    return SOAP_OK;
+}

@@ -162,6 +162,8 @@ Job readJob(const Value& value) {
             job.statistics = text(item, name);
         } else if (name == "data") {
             job.data = text(item, name);
+        } else if (name == "info") {
+            job.info = text(item, name);
         } else if (name == "echo") {
             job.echo = expect(item, Value::Kind::boolean, name).number != 0;
         } else if (name == "errors") {

@@ -37,4 +37,7 @@ struct JobInfo {
     kestrel::Array<kestrel::WideString> sharedFiles;
 };
 
+// An array of records that shrinks or drops one resets the slot to a fresh record.
+inline void resetSlot(JobInfo& slot) { slot = JobInfo(); }
+
 }  // namespace Farwire2

@@ -30,6 +30,7 @@ struct Job {
     std::string statistics;           // GetJobStatistics2, as bytes
     std::vector<std::string> errors;  // GetJobErrors
     std::string data;                 // GetJobData, as bytes
+    std::string info;                 // GetJobInfoEx: the job-information document, as bytes
     std::size_t polls = 0;
     // A launched job whose results are the parameters it was launched with, so that a run shows
     // that its values arrived.
@@ -89,7 +90,7 @@ struct Scenario {
 //    "settings": {"RUNNERENDPOINT": "{self}/vlt/runner"}, "methods": "a;b", "methodsFault": "...",
 //    "files": {"data/a.txt": "text"}, "directories": ["data/empty"],
 //    "jobs": [{"id": "J1", "statuses": [12, 2, 2, 6], "results": {"out": ["1"]}, "errors": ["e"],
-//              "statistics": "...", "data": "..."}],
+//              "statistics": "...", "data": "...", "info": "..."}],
 //    "launch": {"id": "template", "statuses": [12, 2, 6], "echo": true},
 //    "checkSessions": false,
 //    "folders": ["Protocols/Demo"], "dataObjects": {"ClientTypeMap": "<vlt:data .../>"},

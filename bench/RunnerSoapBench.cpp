@@ -1,0 +1,240 @@
+// The runner client beside the bare generated stub, both against the loopback stand-in: 10,000
+// status polls on one keep-alive wrapper (client CPU per call, connections counted), the results of
+// a job holding 1,000,000 values, and a launch from 50 MB of protocol XML (time and peak memory).
+// Its own main prints the wrapper-to-stub ratios.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Farwire2/MessageContext.h"
+#include "Farwire2/RunnerSoap.h"
+#include "RatioReporter.h"
+#include "StandIn/StandIn.h"
+#include "soapH.h"
+#include "zqbaseclient/PropertyCollection.h"
+#include "zqcore/Compress.h"
+
+namespace {
+
+constexpr int kPolls = 10000;
+constexpr int kResultPairs = 1000;
+constexpr int kValuesPerPair = 1000;
+constexpr std::size_t kProtocolBytes = 50u << 20;
+
+double peakMegabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+// One stand-in for the whole run: a job that keeps running, one with the large results, and
+// launches that echo nothing.
+standin::StandIn& server() {
+    static standin::StandIn* const instance = [] {
+        standin::Scenario scenario;
+        scenario.settings = {{"RUNNERENDPOINT", "{self}/vlt/runner"}, {"ROOT", "{self}"}};
+        scenario.methods = "1;GetJobResults2";
+        standin::Job running;
+        running.id = "RUN";
+        running.statuses = {2};
+        scenario.jobs["RUN"] = running;
+        standin::Job big;
+        big.id = "BIG";
+        big.statuses = {6};
+        for (int p = 0; p < kResultPairs; ++p) {
+            std::vector<std::string> values(kValuesPerPair, std::to_string(p));
+            big.results.emplace_back("result" + std::to_string(p), values);
+        }
+        scenario.jobs["BIG"] = big;
+        standin::Job launched;
+        launched.id = "template";
+        launched.statuses = {6};
+        scenario.launch = launched;
+        return new standin::StandIn(scenario, nullptr, false);
+    }();
+    return *instance;
+}
+
+std::string runnerUrl() { return server().url("/vlt/runner"); }
+
+kestrel::Ptr<CRunnerSoap> wrapper() {
+    const std::u16string endpoint = server().wideUrl("/vlt/runner");
+    const std::u16string locator = server().wideUrl("/vlt/locator");
+    kestrel::Ptr<CRunnerSoap> made(new CRunnerSoap(endpoint.c_str(), u"S1", locator.c_str()));
+    made->GetServerRoot();
+    return made;
+}
+
+// A bare context as a program calling the stubs itself would keep it: keep-alive, one connection.
+struct BareContext {
+    BareContext() {
+        Farwire2::prepareMessageContext(&context);
+        soap_set_imode(&context, SOAP_IO_KEEPALIVE);
+        soap_set_omode(&context, SOAP_IO_KEEPALIVE);
+    }
+    ~BareContext() {
+        soap_destroy(&context);
+        soap_end(&context);
+        soap_done(&context);
+    }
+    soap context;
+};
+
+std::size_t connectionsSince(std::size_t firstRequest) {
+    const std::vector<standin::HttpRequest> log = server().requests();
+    std::set<int> connections;
+    for (std::size_t i = firstRequest; i < log.size(); ++i) {
+        connections.insert(log[i].connection);
+    }
+    return connections.size();
+}
+
+void WrapperStatus(benchmark::State& state) {
+    auto runner = wrapper();
+    const std::size_t first = server().requests().size();
+    for (auto _ : state) {
+        int status = -1;
+        runner->GetJobStatus(u"RUN", status);
+        benchmark::DoNotOptimize(status);
+    }
+    state.counters["connections"] = static_cast<double>(connectionsSince(first));
+}
+BENCHMARK(WrapperStatus)->Iterations(kPolls)->Unit(benchmark::kMicrosecond);
+
+void StubStatus(benchmark::State& state) {
+    BareContext bare;
+    const std::string endpoint = runnerUrl();
+    const std::size_t first = server().requests().size();
+    for (auto _ : state) {
+        int status = -1;
+        if (soap_call_vlt__GetJobStatus(&bare.context, endpoint.c_str(), "", const_cast<char*>("S1"),
+                                        const_cast<char*>("RUN"), status) != SOAP_OK) {
+            state.SkipWithError("GetJobStatus failed");
+            break;
+        }
+        soap_destroy(&bare.context);
+        soap_end(&bare.context);
+        benchmark::DoNotOptimize(status);
+    }
+    state.counters["connections"] = static_cast<double>(connectionsSince(first));
+}
+BENCHMARK(StubStatus)->Iterations(kPolls)->Unit(benchmark::kMicrosecond);
+
+void WrapperResults(benchmark::State& state) {
+    auto runner = wrapper();
+    kestrel::Ptr<kestrel::iPropertyCollection> results(CPropertyCollection::newInstance());
+    for (auto _ : state) {
+        runner->GetJobResults(u"BIG", results.get());
+        benchmark::DoNotOptimize(results->getSize());
+    }
+    state.counters["peakMB"] = peakMegabytes();
+}
+BENCHMARK(WrapperResults)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void StubResults(benchmark::State& state) {
+    BareContext bare;
+    const std::string endpoint = runnerUrl();
+    for (auto _ : state) {
+        NameValuePairArray results;
+        if (soap_call_vlt__GetJobResults2(&bare.context, endpoint.c_str(), "", const_cast<char*>("S1"),
+                                          const_cast<char*>("BIG"), 0, results) != SOAP_OK) {
+            state.SkipWithError("GetJobResults2 failed");
+            break;
+        }
+        benchmark::DoNotOptimize(results.__size);
+        soap_destroy(&bare.context);
+        soap_end(&bare.context);
+    }
+    state.counters["peakMB"] = peakMegabytes();
+}
+BENCHMARK(StubResults)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// 50 MB of protocol XML: one top-level parameter whose value is the bulk.
+const kestrel::Array<unsigned char>& protocolXml() {
+    static const kestrel::Array<unsigned char>* const bytes = [] {
+        std::string xml =
+            "<vlt:data object=\"Veltrane.Protocol.1\"><vlt:component name=\"P\">"
+            "<vlt:arg name=\"bulk\" multi=\"false\"><vlt:value>";
+        const std::string tail = "</vlt:value></vlt:arg></vlt:component></vlt:data>";
+        xml.append(kProtocolBytes - xml.size() - tail.size(), 'x');
+        xml += tail;
+        auto* out = new kestrel::Array<unsigned char>();
+        out->append(reinterpret_cast<const unsigned char*>(xml.data()), static_cast<std::uint32_t>(xml.size()));
+        return out;
+    }();
+    return *bytes;
+}
+
+kestrel::Array<unsigned char> globalsXml() {
+    kestrel::Array<unsigned char> out;
+    const std::string xml = "<vlt:data/>";
+    out.append(reinterpret_cast<const unsigned char*>(xml.data()), static_cast<std::uint32_t>(xml.size()));
+    return out;
+}
+
+void WrapperLaunchFromXml(benchmark::State& state) {
+    auto runner = wrapper();
+    const kestrel::Array<unsigned char> globals = globalsXml();
+    for (auto _ : state) {
+        kestrel::WideString jobId;
+        runner->LaunchJobFromXML(nullptr, protocolXml(), globals, jobId, 0);
+        benchmark::DoNotOptimize(jobId.c_str());
+    }
+    state.counters["peakMB"] = peakMegabytes();
+}
+BENCHMARK(WrapperLaunchFromXml)->Iterations(2)->Unit(benchmark::kMillisecond);
+
+// The stub compresses the documents as the wrapper must, then sends them.
+void StubLaunchFromXml(benchmark::State& state) {
+    BareContext bare;
+    const std::string endpoint = runnerUrl();
+    const kestrel::Array<unsigned char> globals = globalsXml();
+    for (auto _ : state) {
+        kestrel::Array<unsigned char> zippedProtocol;
+        kestrel::Array<unsigned char> zippedGlobals;
+        zqCompress(5, false, false).Compress(zippedProtocol, protocolXml());
+        zqCompress(5, false, false).Compress(zippedGlobals, globals);
+        xsd__base64Binary protocolBlock;
+        protocolBlock.__ptr = &zippedProtocol[0];
+        protocolBlock.__size = static_cast<int>(zippedProtocol.getSize());
+        xsd__base64Binary globalsBlock;
+        globalsBlock.__ptr = &zippedGlobals[0];
+        globalsBlock.__size = static_cast<int>(zippedGlobals.getSize());
+        char* jobId = nullptr;
+        if (soap_call_vlt__LaunchJobFromXML(&bare.context, endpoint.c_str(), "", const_cast<char*>("S1"), nullptr,
+                                            &protocolBlock, &globalsBlock, jobId) != SOAP_OK) {
+            state.SkipWithError("LaunchJobFromXML failed");
+            break;
+        }
+        benchmark::DoNotOptimize(jobId);
+        soap_destroy(&bare.context);
+        soap_end(&bare.context);
+    }
+    state.counters["peakMB"] = peakMegabytes();
+}
+BENCHMARK(StubLaunchFromXml)->Iterations(2)->Unit(benchmark::kMillisecond);
+
+void printRatios(const bench::RatioReporter& reporter) {
+    auto ratio = [&](const char* ours, const char* reference) {
+        const auto a = reporter.value(ours);
+        const auto b = reporter.value(reference);
+        if (a && b && *b > 0) {
+            std::printf("%s / %s: %.2f\n", ours, reference, *a / *b);
+        }
+    };
+    ratio("WrapperStatus/iterations:10000", "StubStatus/iterations:10000");
+    ratio("WrapperResults/iterations:3", "StubResults/iterations:3");
+    ratio("WrapperLaunchFromXml/iterations:2", "StubLaunchFromXml/iterations:2");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    bench::RatioReporter reporter;
+    return bench::runWithRatios(argc, argv, reporter, &printRatios);
+}
