@@ -109,6 +109,7 @@ kestrel::Array<kestrel::WideString> wideTexts(std::initializer_list<const char16
 class RunnerJobInfoTest : public testing::Test {
 protected:
     RunnerJobInfoTest() {
+        scenario.users = {{"u", "p", "S1", {}}};
         scenario.settings = {{"ROOT", "{self}"}, {"RUNNERENDPOINT", "{self}/vlt/runner"}};
         scenario.methods = "1;GetJobInfoEx;GetJobSharing;SetJobSharing";
     }

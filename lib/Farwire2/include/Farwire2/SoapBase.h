@@ -13,6 +13,7 @@
 #include "kestrel/Class.h"
 #include "kestrel/HashMap.h"
 #include "kestrel/Object.h"
+#include "kestrel/Throw.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/CriticalSection.h"
 #include "kestrelCore/Unicode.h"
@@ -208,7 +209,11 @@ void CSoapBase::callService(const char16_t* cls, const char16_t* method, const c
         }
         struct EndCall {
             soap* context;
-            ~EndCall() { Farwire2::endCall(context); }
+            // Closing the connection may trace, and a trace may run out of memory: that failure
+            // is reported here, never let out of a destructor.
+            ~EndCall() {
+                kestrel::guardedDestructor(u"CSoapBase", [this] { Farwire2::endCall(context); });
+            }
         } end{m_soapStruct->m_soap};
         read();
     });
