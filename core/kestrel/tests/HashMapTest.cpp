@@ -12,6 +12,7 @@
 #include "kestrel/Ptr.h"
 #include "kestrelCore/AllocBase.h"
 #include "kestrelCore/Exception.h"
+#include "kestrelTestSupport/AllocationFailureLoop.h"
 #include "kestrelTestSupport/CountedProbe.h"
 
 namespace kestrel {
@@ -375,6 +376,80 @@ TEST(HashMapCopy, AssignmentReentersEachKeyWithTheTargetsOwnRules) {
     HashMap<WideString, int>& self = target;
     target = self;
     EXPECT_EQ(target.getCount(), 2u);
+}
+
+// ---- Maps as elements of an array
+
+using ProbeMap = HashMapNoCase<WideString, Ptr<test::CountedProbe>>;
+
+TEST(HashMapInArray, MapsMoveWhenTheArrayGrowsAndLetGoWhenItShrinks) {
+    ProbeHolder first;
+    ProbeHolder second;
+    Array<ProbeMap> maps;
+    maps.resize(2);
+    EXPECT_EQ(maps[1].getBucketCount(), 31u) << "a new element is a usable map";
+    maps[0].put(u"one", first.get());
+    maps[1].put(u"two", second.get());
+
+    maps.resize(40);  // past the first capacity: every map moves to the new block
+    EXPECT_EQ(first.references(), 1) << "moved, not copied";
+    EXPECT_EQ(maps[0].find(u"ONE")->getValue().get(), first.get());
+    EXPECT_EQ(maps[39].getCount(), 0u);
+
+    maps.remove(0);
+    EXPECT_EQ(first.references(), 0) << "the removed map lets its values go";
+    EXPECT_EQ(maps[0].find(u"two")->getValue().get(), second.get()) << "the tail moves down with its entries";
+    EXPECT_EQ(maps.getSize(), 39u);
+
+    maps[5].put(u"five", first.get());
+    maps.resize(1);
+    EXPECT_EQ(first.references(), 0) << "a shrink empties what it cuts off";
+    EXPECT_EQ(second.references(), 1);
+    maps.resize(6);
+    EXPECT_EQ(maps[5].getCount(), 0u);
+    maps[5].put(u"again", first.get());
+    EXPECT_EQ(first.references(), 1) << "a slot that comes back takes entries";
+}
+
+TEST(HashMapInArray, MovingHandsOverTheEntriesAndEmptiesTheSource) {
+    ProbeHolder probe;
+    ProbeHolder other;
+    ProbeMap source(67);
+    source.put(u"k", probe.get());
+    ProbeMap moved(std::move(source));
+    EXPECT_EQ(moved.getBucketCount(), 67u);
+    EXPECT_EQ(moved.getCount(), 1u);
+    EXPECT_EQ(probe.references(), 1);
+    EXPECT_EQ(source.getBucketCount(), 0u) << "the source refuses access";
+    EXPECT_EQ(test::raised([&] { source.put(u"k", nullptr); }), "Tried to put into a hash map with 0 buckets");
+
+    ProbeMap target;
+    target.put(u"old", other.get());
+    target = std::move(moved);
+    EXPECT_EQ(other.references(), 0) << "the target's own entries go";
+    EXPECT_EQ(target.find(u"K")->getValue().get(), probe.get());
+    source = std::move(target);
+    EXPECT_EQ(source.getCount(), 1u) << "a moved-from map is usable once assigned";
+}
+
+// A growth that fails leaves every map where it was, entries and values included.
+TEST(HashMapInArray, FailedGrowthLeavesTheMapsWhole) {
+    ProbeHolder probe;
+    test::failEachAllocation([&](test::FailingRun& run) {
+        Array<ProbeMap> maps;
+        maps.resize(3);
+        for (std::uint32_t i = 0; i < 3; ++i) {
+            maps[i].put(u"k", probe.get());
+        }
+        run([&] { maps.resize(12); });
+        EXPECT_EQ(probe.references(), 3) << "at allocation " << run.n();
+        const std::uint32_t size = maps.getSize();
+        EXPECT_TRUE(size == 3 || size == 12) << "at allocation " << run.n();
+        for (std::uint32_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(maps[i].find(u"K")->getValue().get(), probe.get()) << "at allocation " << run.n();
+        }
+    });
+    EXPECT_EQ(probe.references(), 0);
 }
 
 }  // namespace

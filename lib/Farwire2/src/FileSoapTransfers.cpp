@@ -31,10 +31,11 @@ namespace {
 constexpr std::uint32_t kUploadChunk = 102400;
 constexpr std::uint32_t kDownloadPiece = 8192;
 constexpr std::uint32_t kSessionPiece = 1024;
-// The server's "Zipped" operations carry zlib's format (not gzip's), at this level.
+// The server's "Zipped" operations carry gzip's framing, at this level, as every payload of the
+// service clients does.
 constexpr int kZipLevel = 5;
 
-zqCompress zipper() { return zqCompress(kZipLevel, false, false); }
+zqCompress zipper() { return zqCompress(kZipLevel, true, false); }
 
 const char16_t* orEmpty(const char16_t* text) { return text != nullptr ? text : u""; }
 

@@ -186,6 +186,34 @@ void CLocatorSoap::GetAllJobDetails(const char16_t* clientType, int flags, kestr
     });
 }
 
+void CLocatorSoap::GetServerConfig(const kestrel::WideString& sessionId, kestrel::Array<TextMap>& configs) {
+    kestrel::guarded(kClass, u"GetServerConfig", [&] {
+        checkConfigured();
+        const kestrel::NarrowString session = utf8(sessionId.c_str());
+        vlt__ServerConfigResponse reply;
+        CallOptions options;
+        options.needsSession = false;
+        callService(
+            kClass, u"GetServerConfig", u"soap_call_vlt__GetServerConfig() failed",
+            [&](soap* context, const char* endpoint, char*) {
+                return soap_call_vlt__GetServerConfig(context, endpoint, nullptr, const_cast<char*>(session.c_str()),
+                                                      0, reply);
+            },
+            [&] {
+                const ServerConfigDetailArray& details = reply._return;
+                const auto n = static_cast<std::uint32_t>(details.__size > 0 ? details.__size : 0);
+                configs.resize(n);
+                for (std::uint32_t j = 0; j < n; ++j) {
+                    const NameValuePairArray* pairs = details.__ptr[j].configDetail;
+                    if (pairs != nullptr) {
+                        mergeFirstValues(*pairs, configs[j], false);
+                    }
+                }
+            },
+            options);
+    });
+}
+
 void CLocatorSoap::GetPackageNameMap(TextMap& map) {
     kestrel::guarded(kClass, u"GetPackageNameMap", [&] {
         checkConfigured();

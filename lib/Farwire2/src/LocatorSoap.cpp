@@ -133,7 +133,7 @@ kestrel::WideString upperAscii(const char16_t* name) { return upper(kestrel::Wid
 
 }  // namespace
 
-KESTREL_DEFINE_CLASS(CLocatorSoap, "Veltrane.CLocatorSoap.1", CSoapBase)
+KESTREL_DEFINE_CLASS(CLocatorSoap, "Veltrane.CLocatorSoap.1", CSoapBase, kestrel::iLocatorSoap)
 
 CLocatorSoap::CLocatorSoap() {
     kestrel::guarded(kClass, u"CLocatorSoap", [&] {
@@ -167,6 +167,10 @@ CLocatorSoap::CLocatorSoap(const char16_t* endpoint, const char16_t* sessionId, 
 
 CLocatorSoap::CLocatorSoap(const CLocatorSoap& other) : kestrel::CountedObject(other), CSoapBase() {
     throw kestrel::Exception(u"Unable to clone CLocatorSoap");
+}
+
+void CLocatorSoap::RemoteInitialize(const char16_t* endpoint, const char16_t* sessionId) {
+    kestrel::guarded(kClass, u"RemoteInitialize", [&] { Initialize(endpoint, sessionId, endpoint); });
 }
 
 void CLocatorSoap::completeFromSettings() {

@@ -36,7 +36,7 @@ constexpr int kReleaseJobUponCompletion = 1;
 constexpr int kContinueJobAfterTimeout = 2;
 constexpr int kReturnUrlContentAsData = 4;
 constexpr int kJobHasBeenReleased = 2;
-// Zipped payloads travel in the zlib framing that the service's other "Zipped" operations use.
+// Zipped payloads travel in the gzip framing that the service's other "Zipped" operations use.
 constexpr int kPayloadLevel = 5;
 // What the blocking launch waits for its reply beyond the job's own time-out.
 constexpr std::uint64_t kBlockingExtraMs = 60000;
@@ -142,8 +142,8 @@ void CRunnerSoap::LaunchJobFromXML(const char16_t* jobIdHint, const kestrel::Arr
         const bool compressed = (flags & 1) != 0;
         if (!compressed) {
             // A compressor makes one stream: one for each document.
-            zqCompress(kPayloadLevel, false, false).Compress(protocolBytes, protocolXML);
-            zqCompress(kPayloadLevel, false, false).Compress(globalsBytes, globalsXML);
+            zqCompress(kPayloadLevel, true, false).Compress(protocolBytes, protocolXML);
+            zqCompress(kPayloadLevel, true, false).Compress(globalsBytes, globalsXML);
         }
         const kestrel::Array<unsigned char>& protocolSent = compressed ? protocolXML : protocolBytes;
         const kestrel::Array<unsigned char>& globalsSent = compressed ? globalsXML : globalsBytes;

@@ -376,7 +376,7 @@ TEST_F(FileSoapTest, ThePartialDownloadGoesUncompressedAndUnpacksItsPayload) {
     kestrel::Array<unsigned char> plain;
     plain.assign(reinterpret_cast<const unsigned char*>("the tail"), 8);
     kestrel::Array<unsigned char> packed;
-    zqCompress(5, false, false).Compress(packed, plain);
+    zqCompress(5, true, false).Compress(packed, plain);
     kestrel::NarrowString text;
     kestrel::util::Base64::Encode(packed, text);
     scenario.replies["DownloadPartialFileZipped"] = std::string("<vlt:DownloadPartialFileZippedResponse><zippedData>") +

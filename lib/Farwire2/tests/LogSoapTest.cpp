@@ -171,8 +171,10 @@ TEST_F(LogSoapTest, TheChecksComeInOrderBeforeAnythingIsSent) {
 }
 
 TEST_F(LogSoapTest, AFaultBecomesTheFailureOfTheCall) {
-    scenario.replies.erase("LogJob");
     auto log = client();
+    kestrel::WideString warm;
+    log->GetHWAddress(warm);  // the settings and the connection are in place
+    server->inject(standin::Fault::serverFault("The log is full"));
     try {
         log->LogJob(fullRecord());
         ADD_FAILURE() << "no exception";

@@ -186,8 +186,8 @@ TEST_F(RunnerSoapTest, LaunchFromXmlSendsTheDocumentsZippedWithoutHttpCompressio
     // Bit 0: the caller has zipped the documents already; they go as they are.
     kestrel::Array<unsigned char> zippedProtocol;
     kestrel::Array<unsigned char> zippedGlobals;
-    zqCompress(5, false, false).Compress(zippedProtocol, bytesOf(protocol));
-    zqCompress(5, false, false).Compress(zippedGlobals, bytesOf("<vlt:data/>"));
+    zqCompress(5, true, false).Compress(zippedProtocol, bytesOf(protocol));
+    zqCompress(5, true, false).Compress(zippedGlobals, bytesOf("<vlt:data/>"));
     r->LaunchProtocolFromXML(zippedProtocol, zippedGlobals, jobId, 1);
     EXPECT_EQ(narrow(jobId.c_str()), "JOB-1");
     EXPECT_EQ(calls("LaunchJobFromXML").back().payloads, (std::vector<std::string>{protocol, "<vlt:data/>"}));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -12,6 +13,7 @@
 #include "kestrel/KcmLibraryUtils.h"
 #include "kestrel/RegistryFolders.h"
 #include "kestrelCoreTestSupport/TempFolder.h"
+#include "kestrelTestSupport/LoadedLibrary.h"
 #include "zqbaseclient/EntryPoints.h"
 
 namespace {
@@ -30,6 +32,11 @@ protected:
     void TearDown() override { kestrel::setClassesFolder(nullptr); }
 
     kestrel::test::TempFolder m_folder;
+    // The program links other component libraries with entry points of the same names, so these
+    // are reached through this library's own handle.
+    kestrel::test::LoadedLibrary m_library{zqb::libraryIdentifier().c_str()};
+    std::int32_t registerServer() const { return m_library.entryPoint("DllRegisterServer")(); }
+    std::int32_t unregisterServer() const { return m_library.entryPoint("DllUnregisterServer")(); }
 
     std::vector<fs::path> registrationFiles() const {
         std::vector<fs::path> files;
@@ -58,7 +65,7 @@ TEST_F(EntryPoints, LibraryKnowsItsOwnPathFromLoadTime) {
 }
 
 TEST_F(EntryPoints, RegisteringWritesTheJsonReaderAsAProxyClassAndUnregisteringRemovesIt) {
-    ASSERT_EQ(DllRegisterServer(), 0);
+    ASSERT_EQ(registerServer(), 0);
     const std::vector<fs::path> files = registrationFiles();
     ASSERT_EQ(files.size(), 1u) << "exactly one class is registered";
     EXPECT_EQ(files[0].filename().string(), "Veltrane.class.JsonReader.xml");
@@ -69,12 +76,12 @@ TEST_F(EntryPoints, RegisteringWritesTheJsonReaderAsAProxyClassAndUnregisteringR
                                  "</vlt:class>\r\n";
     EXPECT_EQ(contentOf(files[0]), expected);
 
-    EXPECT_EQ(DllRegisterServer(), 0) << "registering again rewrites the file";
+    EXPECT_EQ(registerServer(), 0) << "registering again rewrites the file";
     EXPECT_EQ(registrationFiles().size(), 1u);
 
-    EXPECT_EQ(DllUnregisterServer(), 0);
+    EXPECT_EQ(unregisterServer(), 0);
     EXPECT_TRUE(registrationFiles().empty());
-    EXPECT_EQ(DllUnregisterServer(), 0) << "a file that is gone already is no error";
+    EXPECT_EQ(unregisterServer(), 0) << "a file that is gone already is no error";
 }
 
 TEST_F(EntryPoints, AFileThatCannotBeWrittenIsReportedAsFailure) {
@@ -82,8 +89,8 @@ TEST_F(EntryPoints, AFileThatCannotBeWrittenIsReportedAsFailure) {
     const fs::path blocker = m_root / "blocker";
     std::ofstream(blocker) << "x";
     kestrel::setClassesFolder((blocker / "classes").c_str());
-    EXPECT_EQ(DllRegisterServer(), kestrel::RegistrationFailed);
-    EXPECT_EQ(static_cast<std::uint32_t>(DllRegisterServer()), 0x80004005u);
+    EXPECT_EQ(registerServer(), kestrel::RegistrationFailed);
+    EXPECT_EQ(static_cast<std::uint32_t>(registerServer()), 0x80004005u);
 }
 
 }  // namespace

@@ -191,6 +191,8 @@ T* Array<T>::allocateSlots(std::uint64_t count) {
 
 // The elements move into the new block (strings take their buffers along, counted pointers keep
 // their counts); a type whose move may fail is copied, so that a failure leaves the old block whole.
+// The spare slots are built before anything moves: a default element may fail too (a map makes its
+// table), and by then the moved elements would be lost with the new block.
 template <class T>
 void Array<T>::reserveSlots(std::uint64_t n, bool exactCapacity) {
     if (m_capacity >= n) {
@@ -199,9 +201,11 @@ void Array<T>::reserveSlots(std::uint64_t n, bool exactCapacity) {
     const std::uint64_t capacity = exactCapacity ? n : grownCapacity(m_capacity, n);
     T* block = allocateSlots(capacity);
     std::uint32_t built = 0;
+    std::uint64_t spareEnd = m_size;
     {
         OnFailure dropBlock([&] {
             destroySlots(block, built);
+            destroySlots(block + m_size, spareEnd - m_size);
             freeBlock(block);
         });
         if constexpr (kPlain) {
@@ -209,13 +213,14 @@ void Array<T>::reserveSlots(std::uint64_t n, bool exactCapacity) {
                 std::memcpy(static_cast<void*>(block), m_buffer, m_size * sizeof(T));
             }
             std::memset(static_cast<void*>(block + m_size), 0, (capacity - m_size) * sizeof(T));
-            built = static_cast<std::uint32_t>(capacity);
+            built = m_size;
+            spareEnd = capacity;
         } else {
+            for (; spareEnd < capacity; ++spareEnd) {
+                new (block + spareEnd) T();
+            }
             for (; built < m_size; ++built) {
                 new (block + built) T(std::move_if_noexcept(m_buffer[built]));
-            }
-            for (; built < capacity; ++built) {
-                new (block + built) T();
             }
         }
     }

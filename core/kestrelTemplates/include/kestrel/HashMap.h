@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <new>
 #include <type_traits>
+#include <utility>
 
 #include "kestrel/Array.h"
 #include "kestrel/HashCode.h"
@@ -93,10 +94,19 @@ public:
     using ForwardHashMapIterator = BasicIterator<HashMap, Node>;
     using ConstForwardHashMapIterator = BasicIterator<const HashMap, const Node>;
 
+    // The bucket count the system's own maps start with.
+    static constexpr std::uint32_t kDefaultBuckets = 31;
+
+    // kDefaultBuckets buckets: a map made without a size, such as a new element of an Array.
+    HashMap() : HashMap(kDefaultBuckets) {}
     // Exactly `buckets` buckets, not rounded to a prime; a map of 0 buckets refuses every put, find
     // and remove.
     explicit HashMap(std::uint32_t buckets);
     HashMap(const HashMap&) = delete;
+    // The entries, nodes and table change owner; the source is left with 0 buckets, refusing
+    // access until it is assigned. These let an Array of maps grow and edit without copying.
+    HashMap(HashMap&& other) noexcept;
+    HashMap& operator=(HashMap&& other) noexcept;
     ~HashMap() {
         guardedDestructor(u"HashMap", [this] { freeAll(); });
     }
@@ -121,8 +131,8 @@ public:
     void clear();
     // Grows the table to n buckets; a smaller n changes nothing.
     void resize(std::uint32_t n);
-    // Empties the map and destroys every node.
-    void freeAll();
+    // Empties the map and destroys every node; allocates nothing.
+    void freeAll() noexcept;
 
     ForwardHashMapIterator begin() { return firstFrom<ForwardHashMapIterator>(this, 0); }
     ForwardHashMapIterator end() { return {this, getBucketCount(), nullptr}; }
@@ -161,6 +171,7 @@ class HashMapNoCase : public HashMap<K, V, HashCodeNoCaseFunctor, EqualsNoCaseFu
 
 public:
     using Base::Base;
+    HashMapNoCase() = default;
     // The set of the count texts, each mapped to 1, in 31 buckets. The texts are referenced, not
     // copied: they must outlive the map.
     HashMapNoCase(const K* keys, std::uint32_t count)
@@ -177,11 +188,36 @@ public:
     }
 };
 
+// A slot an Array no longer uses lets its entries and their values go and keeps its table.
+template <class K, class V, class Hash, class Equals>
+void resetSlot(HashMap<K, V, Hash, Equals>& slot) {
+    slot.freeAll();
+}
+
 // ---- Construction and copies
 
 template <class K, class V, class Hash, class Equals>
 HashMap<K, V, Hash, Equals>::HashMap(std::uint32_t buckets) : m_threshold(thresholdFor(buckets)) {
     m_buckets.resize(buckets, buckets);
+}
+
+template <class K, class V, class Hash, class Equals>
+HashMap<K, V, Hash, Equals>::HashMap(HashMap&& other) noexcept
+    : m_buckets(std::move(other.m_buckets)),
+      m_freeNodes(std::move(other.m_freeNodes)),
+      m_count(std::exchange(other.m_count, 0)),
+      m_threshold(std::exchange(other.m_threshold, 0)) {}
+
+template <class K, class V, class Hash, class Equals>
+HashMap<K, V, Hash, Equals>& HashMap<K, V, Hash, Equals>::operator=(HashMap&& other) noexcept {
+    if (this != &other) {
+        freeAll();
+        m_buckets = std::move(other.m_buckets);
+        m_freeNodes = std::move(other.m_freeNodes);
+        m_count = std::exchange(other.m_count, 0);
+        m_threshold = std::exchange(other.m_threshold, 0);
+    }
+    return *this;
 }
 
 template <class K, class V, class Hash, class Equals>
@@ -384,7 +420,7 @@ void HashMap<K, V, Hash, Equals>::resize(std::uint32_t n) {
 }
 
 template <class K, class V, class Hash, class Equals>
-void HashMap<K, V, Hash, Equals>::freeAll() {
+void HashMap<K, V, Hash, Equals>::freeAll() noexcept {
     // Straight to delete, not through clear: clear makes room on the free stack first, and an
     // allocation that fails in a destructor would leave every node behind.
     const std::uint32_t buckets = getBucketCount();

@@ -9,8 +9,9 @@
 #include "kestrel/Ptr.h"
 #include "kestrel/iAuthentication.h"
 #include "kestrel/iProperty.h"
+#include "kestrel/iSoap.h"
 
-class CLocatorSoap : public CSoapBase {
+class CLocatorSoap : public CSoapBase, public kestrel::iLocatorSoap {
     KESTREL_CLASS(CLocatorSoap, kestrel::kNoPool)
 
 public:
@@ -27,11 +28,14 @@ public:
     // Refused: "Unable to clone CLocatorSoap".
     CLocatorSoap(const CLocatorSoap& other);
 
+    // Targets the wrapper at the endpoint with the session, the endpoint also being its locator.
+    void RemoteInitialize(const char16_t* endpoint, const char16_t* sessionId) override;
+
     // Log-on by name and password; true when the server handed back a session id, which the
     // wrapper then uses. Never throws: a failure is false with its reason in errorText.
     bool Login(const char16_t* user, const char16_t* password, const char16_t* clientType,
                const char16_t* clientVersion, const char16_t* machine, kestrel::WideString& sessionId,
-               kestrel::WideString& errorText);
+               kestrel::WideString& errorText) override;
     // Asks the server to confirm a session (the given one, else the wrapper's); the response's other
     // values go to the map under their names in upper case. Never throws.
     bool GetValidSessionID2(kestrel::WideString& sessionId, const char16_t* clientType, const char16_t* clientVersion,
@@ -45,7 +49,7 @@ public:
                                 const char16_t* clientVersion, kestrel::WideString& errorText,
                                 kestrel::Ptr<kestrel::iPropertyCollection>* properties = nullptr);
     bool LoginSPNEGO(kestrel::iFileContext* context, const char16_t* clientType, const char16_t* clientVersion,
-                     kestrel::WideString& errorText, kestrel::Ptr<kestrel::iPropertyCollection>* properties) {
+                     kestrel::WideString& errorText, kestrel::Ptr<kestrel::iPropertyCollection>* properties) override {
         return LoginBySessionEndpoint(context, clientType, clientVersion, errorText, properties);
     }
     // The address of the login-session document of the server at the endpoint: its root (scheme,
@@ -68,6 +72,9 @@ public:
                     kestrel::Array<kestrel::WideString>& hostEndpoints);
     // Appends one record per job, decoded from its job-information document.
     void GetAllJobDetails(const char16_t* clientType, int flags, kestrel::Array<JOBINFO>& jobs);
+    // One map per configuration detail the server holds, in its order; the array takes their
+    // number, and map j gets detail j's settings (names as sent) merged into what it holds.
+    void GetServerConfig(const kestrel::WideString& sessionId, kestrel::Array<TextMap>& configs) override;
     void GetPackageNameMap(TextMap& map);
     void GetCollectionsInfo(kestrel::Array<kestrel::WideString>& ids, kestrel::Array<kestrel::WideString>& names,
                             kestrel::Array<kestrel::WideString>& third, kestrel::Array<kestrel::WideString>& fourth,
@@ -77,10 +84,10 @@ public:
     // The user's roles; empty when the server does not offer it or cannot be reached.
     void GetUserRoles(kestrel::Array<kestrel::WideString>& roles);
     // Empty when the server cannot be reached.
-    virtual void GetHWAddress(kestrel::WideString& address);
+    void GetHWAddress(kestrel::WideString& address) override;
 
     // Settings of the settings in use, none when absent; no call, no lock.
-    const char16_t* GetConfiguredAuthMethod();
+    const char16_t* GetConfiguredAuthMethod() override;
     const char16_t* GetPublicationServer();
     const char16_t* GetValidationProtocol();
     const char16_t* GetValidationRulesPath();

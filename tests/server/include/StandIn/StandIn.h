@@ -89,6 +89,8 @@ public:
 
     // The request log, in the order the requests were read.
     std::vector<HttpRequest> requests() const;
+    // How many connections it accepted, those whose TLS handshake failed included.
+    int connections() const { return m_connections; }
 
     // The next requests meet these faults, one request each, in order.
     void inject(const Fault& fault, int times = 1);

@@ -1,0 +1,21 @@
+// The registration entry points of the Farwire2 component library.
+#pragma once
+
+#include <cstdint>
+
+#include "kestrel/BaseString.h"
+
+// Write or remove the registration files of the library's classes made by tag in other
+// deliverables: the runner client and the locator interface's implementation. Each answers
+// kestrel::RegistrationSucceeded (0), or kestrel::RegistrationFailed (0x80004005) when a
+// kestrel::Exception arose; no exception escapes. Other component libraries export the same names:
+// a process that has several loaded reaches these through the library's own handle (dlsym).
+extern "C" std::int32_t DllRegisterServer();
+extern "C" std::int32_t DllUnregisterServer();
+
+namespace Farwire2 {
+
+// The path of this library, recorded when it is loaded: the server its registration files name.
+const kestrel::NarrowString& libraryIdentifier();
+
+}  // namespace Farwire2
