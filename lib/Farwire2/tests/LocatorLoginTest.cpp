@@ -2,12 +2,13 @@
 // session confirmation with its values map.
 #include <gtest/gtest.h>
 
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "ConfigurationReply.h"
 #include "Farwire2/LocatorSoap.h"
-#include "SoapListener.h"
+#include "StandIn/StandIn.h"
 #include "kestrelCore/AllocBase.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
 
@@ -30,31 +31,31 @@ std::string pairsReply(const std::vector<std::pair<std::string, std::vector<std:
            std::to_string(pairs.size()) + "]\">" + items + "</response></vlt:GetValidSessionID2Response>";
 }
 
+// The stand-in logs "ann" on with the session "S-1" and serves the locator's settings.
 class LocatorLoginTest : public testing::Test {
 protected:
-    LocatorLoginTest()
-        : listener([this](const ListenerRequest& request) -> std::string {
-              if (request.body.find("GetConfigurationSettings") != std::string::npos) {
-                  return configurationReply(settings);
-              }
-              if (!fault.empty()) {
-                  return faultReply(fault);
-              }
-              if (request.body.find("vlt:Login") != std::string::npos) {
-                  return "<vlt:LoginResponse><sessionID>" + session + "</sessionID></vlt:LoginResponse>";
-              }
-              return validReply;
-          }) {
-        settings = {{"XMLDBENDPOINT", listener.url("/vlt/xmldb")}, {"FILEENDPOINT", listener.url("/vlt/file")}};
+    LocatorLoginTest() : server(scenario()) {}
+
+    static standin::Scenario scenario() {
+        standin::Scenario s;
+        s.users.push_back({"ann", "pw", "S-1", {}});
+        s.settings = {{"XMLDBENDPOINT", "{self}/vlt/xmldb"}, {"FILEENDPOINT", "{self}/vlt/file"}};
+        return s;
+    }
+
+    // The session the next log-ons give.
+    void setSession(const std::string& session) {
+        std::lock_guard<std::mutex> guard(server.stateLock());
+        server.scenario().users.front().session = session;
     }
 
     std::unique_ptr<CLocatorSoap> locator(const char16_t* sessionId = nullptr) {
-        return std::make_unique<CLocatorSoap>(listener.wideUrl().c_str(), sessionId, false);
+        return std::make_unique<CLocatorSoap>(server.wideUrl("/vlt/locator").c_str(), sessionId, false);
     }
 
-    std::vector<ListenerRequest> calls(const std::string& operation) const {
-        std::vector<ListenerRequest> out;
-        for (const ListenerRequest& r : listener.requests()) {
+    std::vector<standin::HttpRequest> calls(const std::string& operation) const {
+        std::vector<standin::HttpRequest> out;
+        for (const standin::HttpRequest& r : server.requests()) {
             if (r.body.find("<vlt:" + operation + ">") != std::string::npos ||
                 r.body.find("<vlt:" + operation + " ") != std::string::npos) {
                 out.push_back(r);
@@ -63,11 +64,7 @@ protected:
         return out;
     }
 
-    Settings settings;
-    std::string fault;
-    std::string session = "S-1";
-    std::string validReply;
-    SoapListener listener;
+    standin::StandIn server;
 };
 
 TEST_F(LocatorLoginTest, ALogOnSendsTheTaggedClientTypeAndKeepsTheSession) {
@@ -82,7 +79,7 @@ TEST_F(LocatorLoginTest, ALogOnSendsTheTaggedClientTypeAndKeepsTheSession) {
     EXPECT_NE(sent[0].body.find("<clientType>{qn4} </clientType>"), std::string::npos) << sent[0].body;
     EXPECT_NE(sent[0].body.find("<clientVersion>9.1</clientVersion>"), std::string::npos);
 
-    session = "";
+    setSession("");
     EXPECT_FALSE(l->Login(u"ann", u"pw", u"T", nullptr, nullptr, sessionId, error));
     EXPECT_NE(calls("Login")[1].body.find("<clientType>{qn4} T</clientType>"), std::string::npos);
 }
@@ -91,11 +88,11 @@ TEST_F(LocatorLoginTest, DroppedConnectionsAreTriedTwiceMore) {
     auto l = locator();
     kestrel::WideString sessionId;
     kestrel::WideString error;
-    listener.dropNext(2);
+    server.inject(standin::Fault::of(standin::Fault::Kind::drop), 2);
     EXPECT_TRUE(l->Login(u"ann", u"pw", u"T", u"V", u"M", sessionId, error)) << narrow(error.c_str());
     EXPECT_EQ(calls("Login").size(), 3u);
 
-    listener.dropNext(3);
+    server.inject(standin::Fault::of(standin::Fault::Kind::drop), 3);
     EXPECT_FALSE(l->Login(u"ann", u"pw", u"T", u"V", u"M", sessionId, error));
     EXPECT_EQ(calls("Login").size(), 6u);
     EXPECT_FALSE(error.isEmpty());
@@ -103,7 +100,7 @@ TEST_F(LocatorLoginTest, DroppedConnectionsAreTriedTwiceMore) {
 
 TEST_F(LocatorLoginTest, AFaultIsOneCallAndItsFirstDetailLine) {
     auto l = locator();
-    fault = "Wrong user name or password\nsecond line";
+    server.inject(standin::Fault::serverFault("Wrong user name or password\nsecond line"));
     kestrel::WideString sessionId;
     kestrel::WideString error;
     EXPECT_FALSE(l->Login(u"ann", u"secret-pw", u"T", u"V", u"M", sessionId, error));
@@ -120,7 +117,7 @@ TEST_F(LocatorLoginTest, WithoutAnEndpointNothingIsSent) {
     CLocatorSoap::ValuesMap values(31);
     EXPECT_FALSE(l.GetValidSessionID2(sessionId, u"T", u"V", u"M", {}, values, error));
     EXPECT_EQ(narrow(error.c_str()), "Configuration isn't loaded. Create a CLocatorSoap first.");
-    EXPECT_TRUE(listener.requests().empty());
+    EXPECT_TRUE(server.requests().empty());
 }
 
 TEST_F(LocatorLoginTest, TheConfirmationSplitsTheSessionFromTheValues) {
@@ -139,8 +136,8 @@ TEST_F(LocatorLoginTest, TheConfirmationSplitsTheSessionFromTheValues) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        validReply = c.reply;
         auto l = locator(u"S-OLD");
+        server.inject(standin::Fault::reply(c.reply));
         kestrel::WideString sessionId;
         kestrel::WideString error;
         CLocatorSoap::ValuesMap values(31);
@@ -180,7 +177,10 @@ TEST_F(LocatorLoginTest, NoSessionAnywhereIsAnErrorWithoutACall) {
 }
 
 TEST_F(LocatorLoginTest, TheDefaultMethodsAreTheSevenEveryLocatorOffers) {
-    fault = "no such operation";
+    {
+        std::lock_guard<std::mutex> guard(server.stateLock());
+        server.scenario().methodsFault = "no such operation";
+    }
     auto l = locator(u"S-1");
     EXPECT_TRUE(l->IsMethodSupported(u"CheckQuillonClientVersion", l->GetSoapEndpoint()));
     EXPECT_TRUE(l->IsMethodSupported(u"getendpoint", l->GetSoapEndpoint()));

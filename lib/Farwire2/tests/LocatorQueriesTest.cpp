@@ -2,12 +2,13 @@
 // calls that give up quietly.
 #include <gtest/gtest.h>
 
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "ConfigurationReply.h"
 #include "Farwire2/LocatorSoap.h"
-#include "SoapListener.h"
+#include "StandIn/StandIn.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
 
 namespace {
@@ -31,45 +32,49 @@ std::string pairsElement(const char* element, const Pairs& pairs) {
            "]\">" + items + "</" + element + ">";
 }
 
+// The stand-in answers the settings and method list the test sets, "u1" for the runner's endpoint
+// by the older call and "u2" by the newer one, and the pairs the test sets as role and package maps.
 class LocatorQueriesTest : public testing::Test {
 protected:
-    LocatorQueriesTest()
-        : listener([this](const ListenerRequest& request) -> std::string {
-              const std::string& body = request.body;
-              if (body.find("<vlt:GetConfigurationSettings") != std::string::npos) {
-                  return configurationReply(settings);
-              }
-              if (body.find("<vlt:ListMethods") != std::string::npos) {
-                  return "<vlt:ListMethodsResponse><methods>" + methods + "</methods></vlt:ListMethodsResponse>";
-              }
-              if (!fault.empty()) {
-                  return faultReply(fault);
-              }
-              if (body.find("<vlt:GetEndpoint2") != std::string::npos) {
-                  return "<vlt:GetEndpoint2Response><url>u2</url></vlt:GetEndpoint2Response>";
-              }
-              if (body.find("<vlt:GetEndpoint") != std::string::npos) {
-                  return "<vlt:GetEndpointResponse><url>u1</url></vlt:GetEndpointResponse>";
-              }
-              if (body.find("<vlt:GetRolesMap") != std::string::npos) {
-                  return "<vlt:GetRolesMapResponse>" + pairsElement("map", pairs) + "</vlt:GetRolesMapResponse>";
-              }
-              if (body.find("<vlt:GetPackageNameMap") != std::string::npos) {
-                  return "<vlt:GetPackageNameMapResponse>" + pairsElement("map", pairs) +
-                         "</vlt:GetPackageNameMapResponse>";
-              }
-              return "";
-          }) {
-        settings = {{"XMLDBENDPOINT", "x"}, {"FILEENDPOINT", "f"}};
+    LocatorQueriesTest() : server(scenario()) { setPairs({}); }
+
+    static standin::Scenario scenario() {
+        standin::Scenario s;
+        s.users.push_back({"u", "p", "S-1", {}});
+        s.settings = {{"XMLDBENDPOINT", "x"}, {"FILEENDPOINT", "f"}, {"RUNNERENDPOINT", "u1"}};
+        s.methods = "1;GetEndpoint2;GetRolesMap;GetUserRoles";
+        s.replies["GetEndpoint2"] = "<vlt:GetEndpoint2Response><url>u2</url></vlt:GetEndpoint2Response>";
+        return s;
+    }
+
+    void setSettings(const Settings& settings) {
+        std::lock_guard<std::mutex> guard(server.stateLock());
+        server.scenario().settings = settings;
+    }
+    void setMethods(const std::string& methods) {
+        std::lock_guard<std::mutex> guard(server.stateLock());
+        server.scenario().methods = methods;
+    }
+    void setPairs(const Pairs& pairs) {
+        std::lock_guard<std::mutex> guard(server.stateLock());
+        server.scenario().replies["GetRolesMap"] =
+            "<vlt:GetRolesMapResponse>" + pairsElement("map", pairs) + "</vlt:GetRolesMapResponse>";
+        server.scenario().replies["GetPackageNameMap"] =
+            "<vlt:GetPackageNameMapResponse>" + pairsElement("map", pairs) + "</vlt:GetPackageNameMapResponse>";
+    }
+    // The next calls of GetHWAddress meet a server fault with this detail.
+    void setAddressFault(const std::string& detail) {
+        std::lock_guard<std::mutex> guard(server.stateLock());
+        server.scenario().replies["GetHWAddress"] = faultReply(detail);
     }
 
     std::unique_ptr<CLocatorSoap> locator(const char16_t* sessionId = u"S-1") {
-        return std::make_unique<CLocatorSoap>(listener.wideUrl().c_str(), sessionId, false);
+        return std::make_unique<CLocatorSoap>(server.wideUrl("/vlt/locator").c_str(), sessionId, false);
     }
 
-    std::vector<ListenerRequest> calls(const std::string& operation) const {
-        std::vector<ListenerRequest> out;
-        for (const ListenerRequest& r : listener.requests()) {
+    std::vector<standin::HttpRequest> calls(const std::string& operation) const {
+        std::vector<standin::HttpRequest> out;
+        for (const standin::HttpRequest& r : server.requests()) {
             if (r.body.find("<vlt:" + operation + ">") != std::string::npos ||
                 r.body.find("<vlt:" + operation + " ") != std::string::npos) {
                 out.push_back(r);
@@ -78,11 +83,7 @@ protected:
         return out;
     }
 
-    Settings settings;
-    std::string methods = "1;GetEndpoint2;GetRolesMap;GetUserRoles";
-    std::string fault;
-    Pairs pairs;
-    SoapListener listener;
+    standin::StandIn server;
 };
 
 TEST_F(LocatorQueriesTest, TheNewerEndpointCallNeedsASessionAndTheServersWord) {
@@ -96,7 +97,7 @@ TEST_F(LocatorQueriesTest, TheNewerEndpointCallNeedsASessionAndTheServersWord) {
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_NE(sent[0].body.find("<flags>3</flags>"), std::string::npos) << sent[0].body;
 
-    methods = "1;GetRolesMap";
+    setMethods("1;GetRolesMap");
     auto older = locator();
     EXPECT_EQ(narrow(older->GetEndpoint(u"RUNNERENDPOINT", 3).c_str()), "u1");
 }
@@ -104,9 +105,9 @@ TEST_F(LocatorQueriesTest, TheNewerEndpointCallNeedsASessionAndTheServersWord) {
 TEST_F(LocatorQueriesTest, ConfigurationsMergeUnderUpperCaseNames) {
     auto l = locator();
     CLocatorSoap::TextMap map(31);
-    settings = {{"ROOT", "r1"}, {"modDeflateSetting", "true"}};
+    setSettings({{"ROOT", "r1"}, {"modDeflateSetting", "true"}});
     l->GetConfigurationSettings(map);
-    settings = {{"ROOT", "r2"}, {"Other", "o"}};
+    setSettings({{"ROOT", "r2"}, {"Other", "o"}});
     l->GetConfigurationSettings(map);
     EXPECT_EQ(map.getCount(), 3u);
     EXPECT_EQ(narrow(map.find(kestrel::WideString(u"ROOT"))->getValue().c_str()), "r2");
@@ -116,7 +117,7 @@ TEST_F(LocatorQueriesTest, ConfigurationsMergeUnderUpperCaseNames) {
 }
 
 TEST_F(LocatorQueriesTest, RolesComeBackAsIdToName) {
-    pairs = {{"Admin", {"1"}}, {"User", {"2"}}};
+    setPairs({{"Admin", {"1"}}, {"User", {"2"}}});
     auto l = locator();
     kestrel::HashMap<unsigned int, kestrel::WideString> roles(31);
     l->GetRolesMap(roles);
@@ -124,7 +125,7 @@ TEST_F(LocatorQueriesTest, RolesComeBackAsIdToName) {
     EXPECT_EQ(narrow(roles.find(1u)->getValue().c_str()), "Admin");
     EXPECT_EQ(narrow(roles.find(2u)->getValue().c_str()), "User");
 
-    methods = "1;GetEndpoint2";
+    setMethods("1;GetEndpoint2");
     auto older = locator();
     kestrel::HashMap<unsigned int, kestrel::WideString> untouched(31);
     untouched.put(7u, kestrel::WideString(u"kept"));
@@ -134,7 +135,7 @@ TEST_F(LocatorQueriesTest, RolesComeBackAsIdToName) {
 }
 
 TEST_F(LocatorQueriesTest, CollectionsSpreadThePairsOverFiveColumns) {
-    pairs = {{"c1", {"One", "second"}}, {"c2", {}}, {"c3", {"a", "b", "c", "d"}}};
+    setPairs({{"c1", {"One", "second"}}, {"c2", {}}, {"c3", {"a", "b", "c", "d"}}});
     auto l = locator();
     kestrel::Array<kestrel::WideString> ids, names, third, fourth, fifth;
     l->GetCollectionsInfo(ids, names, third, fourth, fifth);
@@ -152,14 +153,14 @@ TEST_F(LocatorQueriesTest, UserRolesAndTheAddressGiveUpQuietly) {
     auto l = locator();
     kestrel::HashMap<unsigned int, kestrel::WideString> warm(31);
     l->GetRolesMap(warm);  // reads the method list first
-    listener.dropNext(11);
+    server.inject(standin::Fault::of(standin::Fault::Kind::drop), 11);
     kestrel::Array<kestrel::WideString> roles;
     roles.add(kestrel::WideString(u"old"));
     l->GetUserRoles(roles);
     EXPECT_EQ(roles.getSize(), 0u);
     EXPECT_EQ(calls("GetUserRoles").size(), 11u);
 
-    fault = "no address";
+    setAddressFault("no address");
     kestrel::WideString address(u"old");
     l->GetHWAddress(address);
     EXPECT_TRUE(address.isEmpty());

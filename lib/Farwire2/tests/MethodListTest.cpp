@@ -2,17 +2,15 @@
 // wrapper's default list when the call fails.
 #include <gtest/gtest.h>
 
+#include <mutex>
 #include <string>
 #include <vector>
 
-#include "ConfigurationReply.h"
 #include "Farwire2/SoapBase.h"
-#include "SoapListener.h"
+#include "StandIn/StandIn.h"
 #include "soapH.h"
 
 namespace {
-
-using namespace Farwire2Test;
 
 // A wrapper whose method list is read as the service wrappers read theirs.
 class ListingWrapper : public CSoapBase {
@@ -40,38 +38,37 @@ public:
     }
 };
 
-std::string methodsReply(const std::string& text) {
-    return "<vlt:ListMethodsResponse><methods>" + text + "</methods></vlt:ListMethodsResponse>";
-}
-
+// The stand-in serves the locator's settings and the method list the test sets.
 class MethodListTest : public testing::Test {
 protected:
-    MethodListTest()
-        : listener([this](const ListenerRequest& request) {
-              if (request.head.find(" /vlt/locator") != std::string::npos) {
-                  return configurationReply(settings);
-              }
-              return methodsReply(reply);
-          }) {
-        settings = {{"XMLDBENDPOINT", listener.url("/vlt/xmldb")}, {"FILEENDPOINT", listener.url("/vlt/file")}};
+    MethodListTest() : server(scenario()) {}
+
+    static standin::Scenario scenario() {
+        standin::Scenario s;
+        s.users.push_back({"u", "p", "SID-1", {}});
+        s.settings = {{"XMLDBENDPOINT", "{self}/vlt/xmldb"}, {"FILEENDPOINT", "{self}/vlt/file"}};
+        return s;
+    }
+
+    void setReply(const std::string& methods) {
+        std::lock_guard<std::mutex> guard(server.stateLock());
+        server.scenario().methods = methods;
     }
 
     std::unique_ptr<ListingWrapper> wrapper(const char16_t* session = u"SID-1") {
-        return std::make_unique<ListingWrapper>(listener.wideUrl("/vlt/test").c_str(), session,
-                                                listener.wideUrl("/vlt/locator").c_str());
+        return std::make_unique<ListingWrapper>(server.wideUrl("/vlt/test").c_str(), session,
+                                                server.wideUrl("/vlt/locator").c_str());
     }
 
     int calls() const {
         int n = 0;
-        for (const ListenerRequest& r : listener.requests()) {
-            n += r.head.find(" /vlt/test ") != std::string::npos ? 1 : 0;
+        for (const standin::HttpRequest& r : server.requests()) {
+            n += r.path == "/vlt/test" ? 1 : 0;
         }
         return n;
     }
 
-    Settings settings;
-    std::string reply;
-    SoapListener listener;
+    standin::StandIn server;
 };
 
 TEST_F(MethodListTest, TheReplyListsNamesOnlyAfterAFirstItemOfOne) {
@@ -88,7 +85,7 @@ TEST_F(MethodListTest, TheReplyListsNamesOnlyAfterAFirstItemOfOne) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reply);
-        reply = c.reply;
+        setReply(c.reply);
         auto w = wrapper();
         const std::string endpoint = w->GetSoapEndpoint();
         EXPECT_EQ(w->IsMethodSupported(u"GetRolesMap", endpoint.c_str()),
@@ -98,7 +95,7 @@ TEST_F(MethodListTest, TheReplyListsNamesOnlyAfterAFirstItemOfOne) {
 }
 
 TEST_F(MethodListTest, TheListIsReadOncePerEndpointWhateverItsLetterCase) {
-    reply = "1;GetEndpoint2";
+    setReply("1;GetEndpoint2");
     auto w = wrapper();
     std::string endpoint = w->GetSoapEndpoint();
     EXPECT_TRUE(w->IsMethodSupported(u"getendpoint2", endpoint.c_str()));
@@ -109,15 +106,15 @@ TEST_F(MethodListTest, TheListIsReadOncePerEndpointWhateverItsLetterCase) {
     EXPECT_TRUE(w->IsMethodSupported(u"GetEndpoint2", endpoint.c_str()));
     EXPECT_EQ(calls(), 1);
     // Another endpoint reads the list again.
-    reply = "1;GetRolesMap";
+    setReply("1;GetRolesMap");
     EXPECT_TRUE(w->IsMethodSupported(u"GetRolesMap", "http://127.0.0.1:1/other"));
     EXPECT_EQ(calls(), 2);
 }
 
 TEST_F(MethodListTest, AFailedCallGivesTheDefaultList) {
-    reply = "1;GetEndpoint2";
+    setReply("1;GetEndpoint2");
     auto w = wrapper();
-    listener.dropNext(1);
+    server.inject(standin::Fault::of(standin::Fault::Kind::drop));
     EXPECT_TRUE(w->IsMethodSupported(u"Login", w->GetSoapEndpoint()));
     EXPECT_FALSE(w->IsMethodSupported(u"GetEndpoint2", w->GetSoapEndpoint()));
     EXPECT_EQ(w->listed(), (std::vector<std::string>{"ListMethods", "Login"}));
@@ -126,7 +123,7 @@ TEST_F(MethodListTest, AFailedCallGivesTheDefaultList) {
 }
 
 TEST_F(MethodListTest, ReadingTheListNeedsASession) {
-    reply = "1;GetEndpoint2";
+    setReply("1;GetEndpoint2");
     auto w = wrapper(u"");
     EXPECT_THROW(w->IsMethodSupported(u"Login", w->GetSoapEndpoint()), kestrel::Exception);
     EXPECT_EQ(calls(), 0);

@@ -2,11 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <mutex>
 #include <string>
 
 #include "ConfigurationReply.h"
 #include "Farwire2/SessionSettings.h"
-#include "SoapListener.h"
+#include "StandIn/StandIn.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
 
 namespace {
@@ -14,20 +15,29 @@ namespace {
 using namespace Farwire2Test;
 using kestrel::test::narrow;
 
+// The stand-in answers the configuration settings the test sets.
 class SessionSettingsTest : public testing::Test {
 protected:
-    SessionSettingsTest()
-        : listener([this](const ListenerRequest&) { return configurationReply(settings); }),
-          endpoint(listener.wideUrl()) {}
+    SessionSettingsTest() : server(scenario()), endpoint(server.wideUrl("/vlt/locator")) {}
 
-    int loads() const { return static_cast<int>(listener.requests().size()); }
-
-    Settings settings{{"xmldbendpoint", "http://h/xmldb"},
+    static standin::Scenario scenario() {
+        standin::Scenario s;
+        s.settings = {{"xmldbendpoint", "http://h/xmldb"},
                       {"FileEndPoint", "http://h/file"},
                       {"GRIDENGINETYPE", "sge"},
                       {"MAXJOBSALLOWED", "12"},
                       {"modDeflateSetting", "true"}};
-    SoapListener listener;
+        return s;
+    }
+
+    void setSettings(const Settings& settings) {
+        std::lock_guard<std::mutex> guard(server.stateLock());
+        server.scenario().settings = settings;
+    }
+
+    int loads() const { return static_cast<int>(server.requests().size()); }
+
+    standin::StandIn server;
     std::u16string endpoint;
 };
 
@@ -52,7 +62,7 @@ TEST_F(SessionSettingsTest, LoadsOnceAndCopiesMadeAfterTheLoadShareTheTable) {
 }
 
 TEST_F(SessionSettingsTest, AConfigurationWithoutFileEndpointIsNotLoadedButStillAnswers) {
-    settings = {{"XMLDBENDPOINT", "http://h/xmldb"}, {"ROOT", "http://h:1"}};
+    setSettings({{"XMLDBENDPOINT", "http://h/xmldb"}, {"ROOT", "http://h:1"}});
     CSessionSettings s(endpoint.c_str());
     EXPECT_FALSE(s.IsInitialized());
     EXPECT_EQ(narrow(s.GetLastConfigError()), "Missing SOAP FileEndPoint setting");
@@ -61,7 +71,7 @@ TEST_F(SessionSettingsTest, AConfigurationWithoutFileEndpointIsNotLoadedButStill
     const int first = loads();
     s.GetSetting(u"ROOT");
     EXPECT_EQ(loads(), first + 1);
-    settings = {{"ROOT", "x"}};
+    setSettings({{"ROOT", "x"}});
     EXPECT_EQ(s.GetSetting(u"FILEENDPOINT"), nullptr);
     EXPECT_EQ(narrow(s.GetLastConfigError()), "Missing SOAP XMLDBEndPoint setting");
 }
@@ -77,14 +87,14 @@ TEST_F(SessionSettingsTest, TheTextConstructorUsesThePartAfterBars) {
 }
 
 TEST_F(SessionSettingsTest, ResetEndpointWithTheSameEndpointDoesNothingAnotherEmptiesTheSession) {
-    settings = {{"ROOT", "x"}};
+    setSettings({{"ROOT", "x"}});
     CSessionSettings s(endpoint.c_str());
     s.SetSessionID(u"SID-1");
     const int first = loads();
     s.ResetEndpoint(endpoint.c_str());
     EXPECT_EQ(loads(), first);
     EXPECT_EQ(narrow(s.GetSessionID()), "SID-1");
-    const std::u16string other = listener.wideUrl("/other");
+    const std::u16string other = server.wideUrl("/other");
     s.ResetEndpoint(other.c_str());
     EXPECT_EQ(narrow(s.GetSessionID()), "");
     EXPECT_EQ(narrow(s.GetLocatorEndPoint()), narrow(other.c_str()));
@@ -96,11 +106,12 @@ TEST_F(SessionSettingsTest, IsGridIsFalseOnlyForNoneOrNothing) {
         bool grid;
     } rows[] = {{"none", false}, {"NONE", false}, {"", false}, {nullptr, false}, {"sge", true}, {"NONE2", true}};
     for (const auto& row : rows) {
-        settings = {{"XMLDBENDPOINT", "x"}, {"FILEENDPOINT", "y"}};
+        Settings settings = {{"XMLDBENDPOINT", "x"}, {"FILEENDPOINT", "y"}};
         if (row.type != nullptr) {
             settings.emplace_back("GRIDENGINETYPE", row.type);
         }
-        const std::u16string path = listener.wideUrl("/grid/" + std::string(row.type != nullptr ? row.type : "-"));
+        setSettings(settings);
+        const std::u16string path = server.wideUrl("/grid/" + std::string(row.type != nullptr ? row.type : "-"));
         const CSessionSettings s(path.c_str());
         EXPECT_EQ(s.IsGrid(), row.grid) << (row.type != nullptr ? row.type : "(none)");
     }
@@ -109,8 +120,9 @@ TEST_F(SessionSettingsTest, IsGridIsFalseOnlyForNoneOrNothing) {
 TEST(SessionSettingsFailures, AnUnreachableLocatorLeavesTheStubFailureAsTheLastError) {
     std::u16string endpoint;
     {
-        SoapListener gone([](const ListenerRequest&) { return std::string(); });
-        endpoint = gone.wideUrl();
+        // An address where nothing listens: the stand-in's once it has gone.
+        standin::StandIn gone;
+        endpoint = gone.wideUrl("/vlt/locator");
     }
     const CSessionSettings s(endpoint.c_str());
     EXPECT_FALSE(s.IsInitialized());

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -10,7 +11,7 @@
 #include "ConfigurationReply.h"
 #include "Farwire2/SoapBase.h"
 #include "Farwire2/SoapExceptions.h"
-#include "SoapListener.h"
+#include "StandIn/StandIn.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
 #include "kestrelCore/AllocBase.h"
 #include "kestrelCoreTestSupport/TempFolder.h"
@@ -63,50 +64,60 @@ std::vector<std::string> entries(const kestrel::Exception& e) {
     return out;
 }
 
+// The stand-in serves the locator's settings and answers GetMessages with "hello" or the fault set.
 class SoapBaseTest : public testing::Test {
 protected:
-    SoapBaseTest()
-        : listener([this](const ListenerRequest& request) {
-              if (request.head.find(" /vlt/locator") != std::string::npos) {
-                  return configurationReply(settings);
-              }
-              return fault.empty() ? messagesReply("hello") : faultReply(fault);
-          }) {
-        settings = {{"XMLDBENDPOINT", listener.url("/vlt/xmldb")},
-                    {"FILEENDPOINT", listener.url("/vlt/file")},
-                    {"ROOT", listener.url("/veltrane")}};
+    SoapBaseTest() : server(scenario()) {}
+
+    static standin::Scenario scenario() {
+        standin::Scenario s;
+        s.users.push_back({"u", "p", "SID-1", {}});
+        s.settings = {{"XMLDBENDPOINT", "{self}/vlt/xmldb"}, {"FILEENDPOINT", "{self}/vlt/file"}, {"ROOT", "{self}/veltrane"}};
+        s.replies["GetMessages"] = messagesReply("hello");
+        return s;
+    }
+
+    // The next calls of GetMessages meet a server fault with this detail.
+    void setFault(const std::string& detail) {
+        std::lock_guard<std::mutex> guard(server.stateLock());
+        server.scenario().replies["GetMessages"] = faultReply(detail);
+    }
+
+    void addSetting(const std::string& name, const std::string& value) {
+        std::lock_guard<std::mutex> guard(server.stateLock());
+        server.scenario().settings.emplace_back(name, value);
     }
 
     std::unique_ptr<TestWrapper> wrapper(const char16_t* session = u"SID-1") {
-        const std::u16string endpoint = listener.wideUrl("/vlt/test");
-        const std::u16string locator = listener.wideUrl("/vlt/locator");
+        const std::u16string endpoint = server.wideUrl("/vlt/test");
+        const std::u16string locator = server.wideUrl("/vlt/locator");
         return std::make_unique<TestWrapper>(endpoint.c_str(), session, locator.c_str());
     }
 
-    std::vector<ListenerRequest> calls() const {
-        std::vector<ListenerRequest> out;
-        for (const ListenerRequest& r : listener.requests()) {
-            if (r.head.find(" /vlt/test ") != std::string::npos) {
+    std::vector<standin::HttpRequest> calls() const {
+        std::vector<standin::HttpRequest> out;
+        for (const standin::HttpRequest& r : server.requests()) {
+            if (r.path == "/vlt/test") {
                 out.push_back(r);
             }
         }
         return out;
     }
 
-    std::string serverName() const { return "127.0.0.1:" + std::to_string(listener.port()); }
+    std::string serverName() const { return "127.0.0.1:" + std::to_string(server.port()); }
 
-    Settings settings;
-    std::string fault;
-    SoapListener listener;
+    void dropNext(int count) { server.inject(standin::Fault::of(standin::Fault::Kind::drop), count); }
+
+    standin::StandIn server;
 };
 
 TEST_F(SoapBaseTest, TenDroppedConnectionsAreRetriedAwayTheEleventhThrows) {
     auto w = wrapper();
-    listener.dropNext(10);
+    dropNext(10);
     EXPECT_EQ(w->GetMessages(), std::vector<std::string>{"hello"});
     EXPECT_EQ(calls().size(), 11u);
 
-    listener.dropNext(11);
+    dropNext(11);
     try {
         w->GetMessages();
         FAIL() << "no exception";
@@ -123,23 +134,23 @@ TEST_F(SoapBaseTest, TenDroppedConnectionsAreRetriedAwayTheEleventhThrows) {
 
 TEST_F(SoapBaseTest, AnEndOfInputIsNotRetriedWhenTheMethodSaysSo) {
     auto w = wrapper();
-    listener.dropNext(1);
+    dropNext(1);
     EXPECT_THROW(w->GetMessages(false), SoapException);
     EXPECT_EQ(calls().size(), 1u);
 }
 
 TEST_F(SoapBaseTest, AnExpiredTokenIsALostSessionOnlyWhenTheFirstLineIsExact) {
     auto w = wrapper();
-    fault = "Invalid Bastion token\nsecond line";
+    setFault("Invalid Bastion token\nsecond line");
     try {
         w->GetMessages();
         FAIL() << "no exception";
     } catch (SoapInvalidSessionException& e) {
         EXPECT_EQ(entries(e).front(), "Invalid session.  Session most likely timed out.");
     }
-    fault = "Invalid Bastion token ";
+    setFault("Invalid Bastion token ");
     EXPECT_THROW(w->GetMessages(), SoapException);
-    fault = "Unable to open connection to Relay token endpoint";
+    setFault("Unable to open connection to Relay token endpoint");
     EXPECT_THROW(w->GetMessages(), SoapInvalidSessionException);
     // Faults are not retried.
     EXPECT_EQ(calls().size(), 3u);
@@ -147,7 +158,7 @@ TEST_F(SoapBaseTest, AnExpiredTokenIsALostSessionOnlyWhenTheFirstLineIsExact) {
 
 TEST_F(SoapBaseTest, AFaultCarriesItsDetailLinesCodeAndString) {
     auto w = wrapper();
-    fault = "one\ntwo\nthree";
+    setFault("one\ntwo\nthree");
     try {
         w->GetMessages();
         FAIL() << "no exception";
@@ -166,7 +177,7 @@ TEST_F(SoapBaseTest, ConnectionsAreRecycledAfterAHundredCalls) {
         w->GetMessages();
     }
     std::set<int> connections;
-    for (const ListenerRequest& r : calls()) {
+    for (const standin::HttpRequest& r : calls()) {
         connections.insert(r.connection);
     }
     EXPECT_EQ(connections.size(), 3u);
@@ -180,9 +191,9 @@ TEST_F(SoapBaseTest, CompressionFollowsTheServerSetting) {
         EXPECT_FALSE(calls()[0].chunked);
         EXPECT_EQ(calls()[0].header("Content-Encoding"), "");
     }
-    settings.emplace_back("modDeflateSetting", "true");
-    const std::u16string endpoint = listener.wideUrl("/vlt/test");
-    const std::u16string locator = listener.wideUrl("/vlt/locator?deflate");
+    addSetting("modDeflateSetting", "true");
+    const std::u16string endpoint = server.wideUrl("/vlt/test");
+    const std::u16string locator = server.wideUrl("/vlt/locator?deflate");
     TestWrapper w(endpoint.c_str(), u"SID-1", locator.c_str());
     EXPECT_EQ(w.GetMessages(), std::vector<std::string>{"hello"});
     ASSERT_EQ(calls().size(), 2u);
@@ -204,7 +215,7 @@ TEST_F(SoapBaseTest, AServerMarkedNotConnectedFailsBeforeAnythingIsSent) {
                                           "network problem.");
     }
     EXPECT_EQ(w->GetEndpoint(CSoapBase::NullIfNotConnected), nullptr);
-    EXPECT_STREQ(w->GetEndpoint(CSoapBase::EndpointOnly), listener.url("/vlt/test").c_str());
+    EXPECT_STREQ(w->GetEndpoint(CSoapBase::EndpointOnly), server.url("/vlt/test").c_str());
     CSoapBase::SetServerIsConnected(name.c_str(), true);
     EXPECT_TRUE(calls().empty());
     EXPECT_EQ(w->GetMessages(), std::vector<std::string>{"hello"});
@@ -225,8 +236,8 @@ TEST_F(SoapBaseTest, TheSessionIsTheTextBeforeBarsAndACallNeedsOne) {
     EXPECT_EQ(narrow(w->GetSessionID()), "SID-9");
     EXPECT_EQ(narrow(w->GetSettings().GetSessionID()), "SID-9");
     // Another letter case is the same session: nothing is reset.
-    const std::u16string endpoint = listener.wideUrl("/vlt/test");
-    const std::u16string locator = listener.wideUrl("/vlt/locator");
+    const std::u16string endpoint = server.wideUrl("/vlt/test");
+    const std::u16string locator = server.wideUrl("/vlt/locator");
     w->Initialize(endpoint.c_str(), u"sid-9", locator.c_str());
     EXPECT_EQ(narrow(w->GetSessionID()), "SID-9");
 

@@ -2,11 +2,12 @@
 // server, and the masking of traces.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
 #include "ConfigurationReply.h"
 #include "Farwire2/SoapStruct.h"
-#include "SoapListener.h"
+#include "StandIn/StandIn.h"
 #include "SoapTransport.h"
 #include "kestrelCoreTestSupport/TempFolder.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
@@ -33,6 +34,14 @@ protected:
     kestrel::test::TempFolder m_temp;
     kestrel::test::ScopedEnv m_config;
 };
+
+// A stand-in that answers GetMessages with the message, whatever the session.
+standin::Scenario messagesScenario(const std::string& message) {
+    standin::Scenario s;
+    s.checkSessions = false;
+    s.replies["GetMessages"] = messagesReply(message);
+    return s;
+}
 
 TEST_F(SoapTransportTest, TimeoutsComeFromTheSettingsStoreOrTheirDefaults) {
     SoapUtils::SoapStruct defaults(true, nullptr, true, false, nullptr);
@@ -61,11 +70,12 @@ TEST_F(SoapTransportTest, TheHttpClientGetsTheConnectTimeout) {
 
 TEST_F(SoapTransportTest, ASilentServerEndsTheCall) {
     setTimeout(u"SoapReceiveTimeOut", 1);
-    SoapListener listener([](const ListenerRequest&) { return messagesReply("late"); });
-    listener.ignoreNext(1);
+    standin::StandIn server(messagesScenario("late"));
+    // The request is read and not answered while the stand-in lives.
+    server.inject(standin::Fault::delayed(std::chrono::minutes(10)));
     SoapUtils::SoapStruct s(true, nullptr, true, false, nullptr);
     StringArray messages;
-    const int result = soap_call_vlt__GetMessages(s.m_soap, listener.url().c_str(), nullptr,
+    const int result = soap_call_vlt__GetMessages(s.m_soap, server.url("/vlt/locator").c_str(), nullptr,
                                                   const_cast<char*>("SID"), messages);
     EXPECT_NE(result, SOAP_OK);
 }
@@ -99,16 +109,16 @@ TEST_F(SoapTransportTest, InProcessCallsAreRefusedNeverAnEmptySuccess) {
 
 // With the proxy trace on, a log-on leaves neither the password nor the session it got in the log.
 TEST_F(SoapTransportTest, ATracedLoginLeavesNoSecretInTheLog) {
-    SoapListener listener([](const ListenerRequest&) {
-        return std::string("<vlt:LoginResponse><sessionID>SID-1</sessionID></vlt:LoginResponse>");
-    });
+    standin::Scenario scenario;
+    scenario.users.push_back({"user", "s3cret", "SID-1", {}});
+    standin::StandIn server(scenario);
     kestrel::test::clearErrorLog();
     kestrel::Exception::setDebugTarget("ClientProxyDebug", true);
     std::string session;
     {
         SoapUtils::SoapStruct s(true, nullptr, true, false, nullptr);
         char* sessionId = nullptr;
-        EXPECT_EQ(soap_call_vlt__Login(s.m_soap, listener.url().c_str(), nullptr, const_cast<char*>("user"),
+        EXPECT_EQ(soap_call_vlt__Login(s.m_soap, server.url("/vlt/locator").c_str(), nullptr, const_cast<char*>("user"),
                                        const_cast<char*>("s3cret"), const_cast<char*>("Quillon"),
                                        const_cast<char*>("20.1"), const_cast<char*>("box"), sessionId),
                   SOAP_OK);
@@ -128,28 +138,24 @@ TEST_F(SoapTransportTest, ATracedLoginLeavesNoSecretInTheLog) {
 // The HTTP client road: the client writes its own request line and Host; the message's own headers
 // go as extra headers, and a compressed request goes out chunked.
 TEST_F(SoapTransportTest, TheHttpClientRoadPassesTheMessageHeadersOnly) {
-    SoapListener listener([](const ListenerRequest&) { return messagesReply("hello"); });
+    standin::StandIn server(messagesScenario("hello"));
     kestrel::Ptr<CHttpCookieStore> store(CHttpCookieStore::newInstance());
     for (const bool compress : {false, true}) {
         SCOPED_TRACE(compress);
         SoapUtils::SoapStruct s(true, nullptr, true, compress, store.get());
         ASSERT_TRUE(s.m_useCHttp);
         StringArray messages;
-        ASSERT_EQ(soap_call_vlt__GetMessages(s.m_soap, listener.url().c_str(), nullptr, const_cast<char*>("SID"),
+        ASSERT_EQ(soap_call_vlt__GetMessages(s.m_soap, server.url("/vlt/locator").c_str(), nullptr, const_cast<char*>("SID"),
                                              messages),
                   SOAP_OK);
         ASSERT_EQ(messages.__size, 1);
         EXPECT_STREQ(messages.__ptr[0], "hello");
-        const ListenerRequest request = listener.requests().back();
+        const standin::HttpRequest request = server.requests().back();
         EXPECT_EQ(request.chunked, compress);
         EXPECT_EQ(request.header("Content-Encoding").empty(), !compress);
         EXPECT_NE(request.header("Content-Type").find("text/xml"), std::string::npos);
         // One Host header: the client's own.
-        std::size_t hosts = 0;
-        for (std::size_t at = 0; (at = request.head.find("\r\nHost:", at)) != std::string::npos; ++at) {
-            ++hosts;
-        }
-        EXPECT_EQ(hosts, 1u);
+        EXPECT_EQ(request.headerCount("Host"), 1u);
         if (!compress) {
             EXPECT_NE(request.body.find("<sessionID>SID</sessionID>"), std::string::npos);
         } else {

@@ -1,11 +1,12 @@
-// CTestSoap: the server tests before log-on, against the listener and against nothing at all.
+// CTestSoap: the server tests before log-on, against the stand-in and against nothing at all.
 #include <gtest/gtest.h>
 
+#include <mutex>
 #include <string>
 
 #include "ConfigurationReply.h"
 #include "Farwire2/TestSoap.h"
-#include "SoapListener.h"
+#include "StandIn/StandIn.h"
 #include "kestrelCoreTestSupport/TempFolder.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
 
@@ -18,37 +19,41 @@ bool endsWith(const std::string& text, const std::string& end) {
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
-// An address where nothing listens: a listener's port after it has gone.
+// An address where nothing listens: a stand-in's port after it has gone.
 std::u16string deadEndpoint() {
-    SoapListener gone([](const ListenerRequest&) { return std::string(); });
-    return gone.wideUrl();
+    standin::StandIn gone;
+    return gone.wideUrl("/vlt/locator");
 }
 
+// The stand-in answers the settings, the version check and an empty runner endpoint.
 class TestSoapTest : public testing::Test {
 protected:
-    TestSoapTest()
-        : listener([this](const ListenerRequest& request) -> std::string {
-              if (!fault.empty()) {
-                  return faultReply(fault);
-              }
-              if (request.body.find("<vlt:CheckQuillonClientVersion") != std::string::npos) {
-                  return "<vlt:CheckQuillonClientVersionResponse><return><serverApiVersion>4</serverApiVersion>"
-                         "<serverVersion>9.9</serverVersion><versionComparisonEnum>ServerIsNewerThanClient"
-                         "</versionComparisonEnum><clientCompatibleEnum>CompatibilityFalse</clientCompatibleEnum>"
-                         "<clientInstallDownloadsPermitted>false</clientInstallDownloadsPermitted></return>"
-                         "</vlt:CheckQuillonClientVersionResponse>";
-              }
-              if (request.body.find("<vlt:GetEndpoint") != std::string::npos) {
-                  return "<vlt:GetEndpointResponse><url></url></vlt:GetEndpointResponse>";
-              }
-              return configurationReply(settings);
-          }) {}
+    TestSoapTest() : server(scenario()) {}
 
-    int calls() const { return static_cast<int>(listener.requests().size()); }
+    static standin::Scenario scenario() {
+        standin::Scenario s;
+        s.settings = {{"root", "/srv/root"}, {"IMPERSONATE", "true"}, {"SERVERVERSION", "9.9"}, {"RUNNERENDPOINT", ""}};
+        s.replies["CheckQuillonClientVersion"] =
+            "<vlt:CheckQuillonClientVersionResponse><return><serverApiVersion>4</serverApiVersion>"
+            "<serverVersion>9.9</serverVersion><versionComparisonEnum>ServerIsNewerThanClient"
+            "</versionComparisonEnum><clientCompatibleEnum>CompatibilityFalse</clientCompatibleEnum>"
+            "<clientInstallDownloadsPermitted>false</clientInstallDownloadsPermitted></return>"
+            "</vlt:CheckQuillonClientVersionResponse>";
+        return s;
+    }
 
-    Settings settings = {{"root", "/srv/root"}, {"IMPERSONATE", "true"}, {"SERVERVERSION", "9.9"}};
-    std::string fault;
-    SoapListener listener;
+    // The version check meets a server fault with this detail.
+    void setFault(const std::string& detail) {
+        std::lock_guard<std::mutex> guard(server.stateLock());
+        server.scenario().replies["CheckQuillonClientVersion"] = faultReply(detail);
+    }
+
+    void dropNext(int count) { server.inject(standin::Fault::of(standin::Fault::Kind::drop), count); }
+
+    int calls() const { return static_cast<int>(server.requests().size()); }
+    std::u16string url() const { return server.wideUrl("/vlt/locator"); }
+
+    standin::StandIn server;
 };
 
 struct Outputs {
@@ -62,7 +67,7 @@ struct Outputs {
 
 TEST_F(TestSoapTest, TheConnectionTestReadsTheSettingsWhateverTheirCase) {
     Outputs out;
-    ASSERT_TRUE(out.run(listener.wideUrl())) << narrow(out.error.c_str());
+    ASSERT_TRUE(out.run(url())) << narrow(out.error.c_str());
     EXPECT_EQ(narrow(out.root.c_str()), "/srv/root");
     EXPECT_EQ(narrow(out.version.c_str()), "9.9");
     EXPECT_TRUE(out.authenticate);
@@ -72,9 +77,9 @@ TEST_F(TestSoapTest, TheConnectionTestReadsTheSettingsWhateverTheirCase) {
 }
 
 TEST_F(TestSoapTest, TheConnectionTestTriesThreeTimes) {
-    listener.dropNext(3);
+    dropNext(3);
     Outputs out;
-    EXPECT_FALSE(out.run(listener.wideUrl()));
+    EXPECT_FALSE(out.run(url()));
     EXPECT_EQ(calls(), 3);
     EXPECT_TRUE(endsWith(narrow(out.error.c_str()), "soap_call_vlt__GetConfigurationSettings() failed"))
         << narrow(out.error.c_str());
@@ -95,7 +100,7 @@ TEST_F(TestSoapTest, WithoutAStoredEndpointAClientTestsNothing) {
     EXPECT_TRUE(error.isEmpty());
 
     // A given endpoint counts as stored; an empty answer is still an answer.
-    endpoint = listener.wideUrl().c_str();
+    endpoint = url().c_str();
     EXPECT_TRUE(CTestSoap::TestInitialConfiguration(error, flag, useHttp, endpoint)) << narrow(error.c_str());
     EXPECT_FALSE(flag);
     EXPECT_EQ(calls(), 1);
@@ -107,7 +112,7 @@ TEST_F(TestSoapTest, CompatibilityFollowsTheServerElseTheDefaults) {
     bool downloads = true;
     kestrel::WideString version;
     kestrel::WideString error;
-    CTestSoap::TestQNClientCompatibilty(listener.wideUrl().c_str(), u"1.0", comparison, compatibility, downloads,
+    CTestSoap::TestQNClientCompatibilty(url().c_str(), u"1.0", comparison, compatibility, downloads,
                                         version, error);
     EXPECT_EQ(comparison, ServerIsNewerThanClient);
     EXPECT_EQ(compatibility, CompatibilityFalse);
@@ -115,9 +120,9 @@ TEST_F(TestSoapTest, CompatibilityFollowsTheServerElseTheDefaults) {
     EXPECT_EQ(narrow(version.c_str()), "9.9");
 
     // An older server without the operation: the defaults, quietly.
-    fault = "no such operation";
+    setFault("no such operation");
     error = u"kept";
-    CTestSoap::TestQNClientCompatibilty(listener.wideUrl().c_str(), u"1.0", comparison, compatibility, downloads,
+    CTestSoap::TestQNClientCompatibilty(url().c_str(), u"1.0", comparison, compatibility, downloads,
                                         version, error);
     EXPECT_EQ(comparison, ServerClientSame);
     EXPECT_EQ(compatibility, CompatibilityTrue);
@@ -126,13 +131,13 @@ TEST_F(TestSoapTest, CompatibilityFollowsTheServerElseTheDefaults) {
 }
 
 TEST_F(TestSoapTest, AnUnreachableServerKeepsTheDefaultsAndSaysWhy) {
-    listener.dropNext(11);
+    dropNext(11);
     VersionComparison comparison{};
     VersionCompatibility compatibility{};
     bool downloads = false;
     kestrel::WideString version;
     kestrel::WideString error;
-    CTestSoap::TestQNClientCompatibilty(listener.wideUrl().c_str(), u"1.0", comparison, compatibility, downloads,
+    CTestSoap::TestQNClientCompatibilty(url().c_str(), u"1.0", comparison, compatibility, downloads,
                                         version, error);
     EXPECT_EQ(calls(), 11);
     EXPECT_EQ(comparison, ServerClientSame);

@@ -8,6 +8,7 @@
 #include <openssl/ssl.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <stdexcept>
 
 #include "Channel.h"
@@ -31,6 +32,65 @@ std::string faultEnvelope(const std::string& detail) {
            "<SOAP-ENV:Body><SOAP-ENV:Fault><faultcode>SOAP-ENV:Server</faultcode>"
            "<faultstring>Server error</faultstring><detail>" +
            detail + "</detail></SOAP-ENV:Fault></SOAP-ENV:Body></SOAP-ENV:Envelope>";
+}
+
+std::string lower(std::string text) {
+    for (char& c : text) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return text;
+}
+
+// Only a client that asks for it keeps its connection; every other one is closed after its answer,
+// as HTTP/1.0 clients and readers up to the end of the stream expect.
+bool asksKeepAlive(const HttpRequest& request) {
+    const std::string value = lower(request.header("Connection"));
+    return request.headerCount("Connection") == 1 && value.find("keep-alive") != std::string::npos &&
+           value.find("close") == std::string::npos;
+}
+
+// The end of the header block of an answer, at its blank line; npos when it has none.
+std::size_t headerEnd(const std::string& response) { return response.find("\r\n\r\n"); }
+
+// An answer that a client can read to its end without the connection closing: its length is given.
+bool hasLength(const std::string& response) {
+    const std::size_t end = headerEnd(response);
+    if (end == std::string::npos) {
+        return false;
+    }
+    const std::string head = lower(response.substr(0, end + 2));
+    return head.find("\r\ncontent-length:") != std::string::npos ||
+           head.find("\r\ntransfer-encoding: chunked") != std::string::npos;
+}
+
+// The answer with one "Connection" header that says whether the connection stays open.
+std::string withConnection(const std::string& response, bool keepAlive) {
+    const std::size_t end = headerEnd(response);
+    if (end == std::string::npos) {
+        return response;
+    }
+    std::string head;
+    std::size_t start = 0;
+    while (start < end + 2) {
+        const std::size_t lineEnd = response.find("\r\n", start) + 2;
+        const std::string line = response.substr(start, lineEnd - start);
+        if (lower(line.substr(0, 11)) != "connection:") {
+            head += line;
+        }
+        start = lineEnd;
+    }
+    return head + (keepAlive ? "Connection: keep-alive\r\n" : "Connection: close\r\n") + response.substr(end + 2);
+}
+
+// A SOAP 1.1 answer whose body holds the given content, with the prefixes the server's answers carry.
+std::string replyEnvelope(const std::string& content) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+           "xmlns:SOAP-ENC=\"http://schemas.xmlsoap.org/soap/encoding/\" "
+           "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+           "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" xmlns:vlt=\"http://www.veltrane.com/soap\">"
+           "<SOAP-ENV:Body SOAP-ENV:encodingStyle=\"http://schemas.xmlsoap.org/soap/encoding/\">" +
+           content + "</SOAP-ENV:Body></SOAP-ENV:Envelope>";
 }
 
 }  // namespace
@@ -174,12 +234,29 @@ void StandIn::serve(int connection, int number) {
     if (!channel) {
         return;
     }
-    std::string raw;
-    std::optional<HttpRequest> read = readRequest(*channel, m_limits, m_keepBodies, raw);
-    if (!read) {
-        return;
+    // A kept-alive connection serves its requests one after the other; each request has the full
+    // time limits and size caps of a first one.
+    for (bool first = true; first || awaitRequest(connection); first = false) {
+        std::string raw;
+        std::optional<HttpRequest> read = readRequest(*channel, m_limits, m_keepBodies, raw);
+        if (!read || !answer(*channel, connection, number, *read, std::move(raw))) {
+            return;
+        }
     }
-    HttpRequest& request = *read;
+}
+
+bool StandIn::awaitRequest(int connection) {
+    const auto until = std::chrono::steady_clock::now() + m_limits.read;
+    while (!m_stop && std::chrono::steady_clock::now() < until) {
+        pollfd waiting{connection, POLLIN, 0};
+        if (::poll(&waiting, 1, 50) != 0) {
+            return true;  // bytes, the client's close or an error: the read says which
+        }
+    }
+    return false;
+}
+
+bool StandIn::answer(Channel& channel, int connection, int number, HttpRequest& request, std::string raw) {
     request.connection = number;
     const std::optional<Fault> fault = nextFault();
     std::string response;
@@ -207,7 +284,7 @@ void StandIn::serve(int connection, int number) {
     if (fault) {
         switch (fault->kind) {
             case Fault::Kind::drop:
-                return;
+                return false;
             case Fault::Kind::soapFault:
                 response = httpResponse({500, faultEnvelope(fault->detail)});
                 break;
@@ -217,8 +294,8 @@ void StandIn::serve(int connection, int number) {
                 break;
             case Fault::Kind::truncated: {
                 const std::string whole = httpResponse({200, faultEnvelope("cut short")});
-                response = whole.substr(0, whole.size() / 2);
-                break;
+                channel.sendAll(whole.substr(0, whole.size() / 2));
+                return false;
             }
             case Fault::Kind::notXml:
                 response = httpResponse({200, "this is not XML"});
@@ -226,9 +303,13 @@ void StandIn::serve(int connection, int number) {
             case Fault::Kind::delay:
                 pause(fault->delay);
                 break;
+            case Fault::Kind::scripted:
+                response = httpResponse({200, replyEnvelope(fault->detail)});
+                break;
         }
     }
-    channel->sendAll(response);
+    const bool keepAlive = asksKeepAlive(request) && hasLength(response);
+    return channel.sendAll(withConnection(response, keepAlive)) && keepAlive;
 }
 
 HttpAnswer StandIn::answerHttp(const HttpRequest& request) {

@@ -1,5 +1,5 @@
 #pragma once
-// Answers of the test listener: the configuration settings, messages and faults.
+// Canned answers of the stand-in in the tests: the configuration settings, messages and faults.
 #include <string>
 #include <utility>
 #include <vector>

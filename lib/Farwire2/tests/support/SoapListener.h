@@ -1,9 +1,8 @@
 #pragma once
-// A small HTTP listener on an ephemeral port of 127.0.0.1 for the tests of the wrapper base and the
-// transport: it reads whole requests (with their length or chunked), answers them through the
-// test's handler over kept-alive connections, and drops or ignores requests when told to. Every
-// connection is joined when the listener goes. The tests move onto the server stand-in once it is
-// there; they use only what both offer (an endpoint URL, a request log, dropped requests).
+// A small HTTP listener on an ephemeral port of 127.0.0.1, left for the component database bench
+// (the tests run on the server stand-in): it reads whole requests (with their length or chunked),
+// answers them through a handler over kept-alive connections, and drops or ignores requests when
+// told to. Every connection is joined when the listener goes.
 #include <atomic>
 #include <functional>
 #include <mutex>

@@ -5,7 +5,9 @@
 // - the HTTP endpoints (the login session, the CGI upload and download), or whatever the test's own
 //   handler answers (the scheduler's endpoints are scripted that way);
 // - the faults a test injects for its next requests.
-// Every request is kept in a log. Every read has a time limit and a size cap, so a stuck client
+// A client that sends "Connection: keep-alive" keeps its connection for its next requests; the log
+// gives each request the number of its connection. Every request is kept in a log.
+// Every read has a time limit and a size cap, so a stuck client
 // never holds a test; the threads are joined when the stand-in is destroyed.
 #pragma once
 
@@ -30,6 +32,8 @@ typedef struct ssl_ctx_st SSL_CTX;
 
 namespace standin {
 
+class Channel;
+
 // What the next request meets instead of its answer.
 struct Fault {
     enum class Kind {
@@ -39,9 +43,10 @@ struct Fault {
         truncated,   // half of an answer, then the connection closes
         notXml,      // an answer whose body is not XML
         delay,       // the true answer, after the delay
+        scripted,    // the given content of "SOAP-ENV:Body" instead of the true answer
     };
     Kind kind = Kind::drop;
-    std::string detail;                    // soapFault: the detail text
+    std::string detail;                    // soapFault: the detail text; scripted: the body content
     int status = 503;                      // httpStatus
     std::chrono::milliseconds delay{0};    // delay
 
@@ -49,6 +54,7 @@ struct Fault {
     static Fault serverFault(std::string text) { return Fault{Kind::soapFault, std::move(text), 503, std::chrono::milliseconds(0)}; }
     static Fault httpError(int code) { return Fault{Kind::httpStatus, std::string(), code, std::chrono::milliseconds(0)}; }
     static Fault delayed(std::chrono::milliseconds wait) { return Fault{Kind::delay, std::string(), 503, wait}; }
+    static Fault reply(std::string body) { return Fault{Kind::scripted, std::move(body), 200, std::chrono::milliseconds(0)}; }
 };
 
 struct Limits {
@@ -102,6 +108,11 @@ private:
     void accept();
     void work();
     void serve(int connection, int number);
+    // Waits, up to the read time limit, for the next request of a kept-alive connection; false when
+    // none comes or the stand-in stops.
+    bool awaitRequest(int connection);
+    // Answers one request (or meets it with the next fault); true when the connection stays open.
+    bool answer(Channel& channel, int connection, int number, HttpRequest& request, std::string raw);
     std::optional<Fault> nextFault();
     HttpAnswer answerHttp(const HttpRequest& request);
     // Waits up to the delay, less when the stand-in stops.
