@@ -1,17 +1,16 @@
 // The component database client resolving a protocol of 500 shared-component references over 200
-// names, against a loopback server on this machine, with its component-information cache on and
+// names, against the loopback stand-in, with its component-information cache on and
 // off; its main prints the cached read's time as a fraction of the uncached one and the calls each
 // made.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdio>
 #include <string>
 
 #include "Farwire2/SessionSettings.h"
 #include "Farwire2/XmldbSoap.h"
 #include "RatioReporter.h"
-#include "SoapListener.h"
+#include "StandIn/StandIn.h"
 #include "Xylem/XMLReaderFunctions.h"
 #include "kestrel/iComponentInfo.h"
 #include "kestrelCore/ByteCodecs.h"
@@ -53,35 +52,31 @@ std::string component(const std::string& name) {
            "multi=\"false\"><vlt:value>v</vlt:value></vlt:arg></vlt:component></vlt:data>";
 }
 
-std::string between(const std::string& text, const std::string& open, const std::string& close) {
-    const std::size_t from = text.find(open);
-    if (from == std::string::npos) {
-        return std::string();
-    }
-    const std::size_t start = from + open.size();
-    return text.substr(start, text.find(close, start) - start);
+// The stand-in's component database holds the shared components; the protocol's top-level XML is
+// its canned answer.
+standin::StandIn& server() {
+    static standin::StandIn standIn([] {
+        standin::Scenario scenario;
+        scenario.users = {{"u", "p", "S-1", {}}};
+        scenario.methods = "1;GetComponentVersion";
+        scenario.replies["GetComponentTopLevelXML"] = "<vlt:GetComponentTopLevelXMLResponse><componentXML>" +
+                                                      base64(protocol()) +
+                                                      "</componentXML></vlt:GetComponentTopLevelXMLResponse>";
+        for (int i = 0; i < kNames; ++i) {
+            const std::string name = "Shared" + std::to_string(i);
+            scenario.database.components[name].versions[1] = component(name);
+        }
+        return scenario;
+    }(), nullptr, false);
+    return standIn;
 }
 
-std::atomic<long> versionCalls{0};
-
-Farwire2Test::SoapListener& server() {
-    static Farwire2Test::SoapListener listener([](const Farwire2Test::ListenerRequest& request) -> std::string {
-        const std::string& body = request.body;
-        if (body.find("<vlt:ListMethods") != std::string::npos) {
-            return "<vlt:ListMethodsResponse><methods>1;GetComponentVersion</methods></vlt:ListMethodsResponse>";
-        }
-        if (body.find("<vlt:GetComponentTopLevelXML") != std::string::npos) {
-            static const std::string answer = "<vlt:GetComponentTopLevelXMLResponse><componentXML>" +
-                                              base64(protocol()) + "</componentXML></vlt:GetComponentTopLevelXMLResponse>";
-            return answer;
-        }
-        ++versionCalls;
-        const std::string name = between(body, "<componentName>", "</componentName>");
-        return "<vlt:GetComponentVersionResponse><return><componentVersion>1</componentVersion><fullName>" + name +
-               "</fullName><componentXML>" + base64(component(name)) +
-               "</componentXML></return></vlt:GetComponentVersionResponse>";
-    });
-    return listener;
+long versionCalls() {
+    long calls = 0;
+    for (const standin::HttpRequest& request : server().requests()) {
+        calls += request.operation == "GetComponentVersion" ? 1 : 0;
+    }
+    return calls;
 }
 
 void readProtocol(benchmark::State& state, bool caching) {
@@ -90,14 +85,14 @@ void readProtocol(benchmark::State& state, bool caching) {
     for (auto _ : state) {
         client.EnableComponentInfoCaching(!caching);  // each pass starts from an empty cache
         client.EnableComponentInfoCaching(caching);
-        const long before = versionCalls;
+        const long before = versionCalls();
         int version = -1;
         kestrel::Ptr<kestrel::iComponentInfo> info;
         if (!client.GetComponentInfo(u"Main", version, true, info, 254, false, true)) {
             state.SkipWithError("the protocol was not read");
             return;
         }
-        calls = versionCalls - before;
+        calls = versionCalls() - before;
     }
     state.counters["calls"] = static_cast<double>(calls);
 }
