@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "ClientSupport.h"
 #include "kestrel/BaseString.h"
 #include "kestrelCore/Unicode.h"
 
@@ -12,17 +13,8 @@ namespace Farwire2::fileSoap {
 
 inline const char16_t* const kClass = u"CFileSoap";
 
-inline kestrel::NarrowString utf8(const char16_t* text) {
-    kestrel::NarrowString out;
-    kestrel::util::ConvertStringtoUTF8(text != nullptr ? text : u"", out, -1, false);
-    return out;
-}
-
-inline kestrel::WideString wide(const char* text) {
-    kestrel::WideString out;
-    kestrel::util::ConvertUTF8toString(out, text != nullptr ? text : "", -1, false, false);
-    return out;
-}
+using Farwire2::utf8;
+using Farwire2::wide;
 
 // Reads the server's answer about the session, handed over in pieces by read (which fills up to
 // the size given and answers the count, 0 or less at the end), and tells whether it marks a session

@@ -83,11 +83,7 @@ void hideSession(kestrel::Exception& e, const kestrel::WideString& encodedSessio
 }  // namespace
 
 bool Farwire2::fileSoap::sessionMadeWithSpnego(const std::function<int(unsigned char*, std::uint32_t)>& read) {
-    kestrel::ObjPtr<kestrel::Object> made(kestrel::newInstance(VLT_XMLReaderFunctionsTag));
-    auto* reader = static_cast<kestrel::iXMLReaderFunctions*>(made->getAs(kestrel::iXMLReaderFunctions::Tag()));
-    if (reader == nullptr) {
-        throw kestrel::Exception("Class %hs does not answer the interface it is made for", VLT_XMLReaderFunctionsTag);
-    }
+    Farwire2::MadeByTag<kestrel::iXMLReaderFunctions> reader(VLT_XMLReaderFunctionsTag);
     reader->setResetParserOnEachCall(false);
     kestrel::Ptr<kestrel::iPropertyCollection> collection;
     unsigned char piece[kSessionPiece];

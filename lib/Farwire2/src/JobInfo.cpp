@@ -2,6 +2,7 @@
 #include <ctime>
 #include <limits>
 
+#include "ClientSupport.h"
 #include "Farwire2/SoapBase.h"
 #include "kestrel/ByteArrayValue.h"
 #include "kestrel/Class.h"
@@ -19,17 +20,7 @@ namespace {
 using kestrel::iProperty;
 using kestrel::iPropertyCollection;
 
-// The XML reader, made by its class tag and owned here.
-struct Reader {
-    Reader() : object(kestrel::newInstance(VLT_XMLReaderFunctionsTag)) {
-        face = static_cast<kestrel::iXMLReaderFunctions*>(object->getAs(kestrel::iXMLReaderFunctions::Tag()));
-        if (face == nullptr) {
-            throw kestrel::Exception("Class %hs does not answer the interface it is made for", VLT_XMLReaderFunctionsTag);
-        }
-    }
-    kestrel::ObjPtr<kestrel::Object> object;
-    kestrel::iXMLReaderFunctions* face = nullptr;
-};
+using Reader = Farwire2::MadeByTag<kestrel::iXMLReaderFunctions>;
 
 const kestrel::Value* valueOf(const iPropertyCollection& info, const char16_t* name) {
     const iProperty* property = info.find(name);
@@ -108,7 +99,7 @@ bool CSoapBase::FillJobInfoFromResults(kestrel::Array<unsigned char>& info, JOBI
         if (info.getSize() == 0) {
             return false;
         }
-        Reader reader;
+        Reader reader(VLT_XMLReaderFunctionsTag);
         kestrel::Ptr<iPropertyCollection> collection;
         reader.face->ReadXMLFromBuffer(info, collection, true, true);
         if (collection.get() == nullptr) {

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "ClientSupport.h"
 #include "kestrel/Constants.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
@@ -15,27 +16,9 @@ namespace {
 
 const char16_t* const kClass = u"CLocatorSoap";
 
-kestrel::WideString wide(const char* text) {
-    kestrel::WideString out;
-    kestrel::util::ConvertUTF8toString(out, text != nullptr ? text : "", -1, false, false);
-    return out;
-}
-
-kestrel::NarrowString utf8(const char16_t* text) {
-    kestrel::NarrowString out;
-    kestrel::util::ConvertStringtoUTF8(text != nullptr ? text : u"", out, -1, false);
-    return out;
-}
-
-kestrel::WideString upper(const kestrel::WideString& name) {
-    std::u16string text(name.c_str() != nullptr ? name.c_str() : u"");
-    for (char16_t& c : text) {
-        if (c >= u'a' && c <= u'z') {
-            c = static_cast<char16_t>(c - u'a' + u'A');
-        }
-    }
-    return kestrel::WideString(text.c_str());
-}
+using Farwire2::upperAscii;
+using Farwire2::utf8;
+using Farwire2::wide;
 
 kestrel::WideString valueAt(const vlt__NameValuePair& pair, int index) {
     return pair.values != nullptr && pair.values->__size > index ? wide(pair.values->__ptr[index])
@@ -46,7 +29,7 @@ kestrel::WideString valueAt(const vlt__NameValuePair& pair, int index) {
 void mergeFirstValues(const NameValuePairArray& pairs, CLocatorSoap::TextMap& map, bool upperCase) {
     for (int i = 0; i < pairs.__size; ++i) {
         const vlt__NameValuePair& pair = pairs.__ptr[i];
-        const kestrel::WideString name = upperCase ? upper(wide(pair.name)) : wide(pair.name);
+        const kestrel::WideString name = upperCase ? upperAscii(wide(pair.name)) : wide(pair.name);
         const kestrel::WideString value = valueAt(pair, 0);
         auto found = map.find(name);
         if (found == map.end()) {

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "ClientSupport.h"
 #include "EndpointUrl.h"
 #include "kestrel/Constants.h"
 #include "kestrel/ObjPtr.h"
@@ -30,30 +31,12 @@ namespace {
 constexpr int kMostCalls = 3;
 constexpr int kPauseMs = 200;
 
-kestrel::WideString wide(const char* text) {
-    kestrel::WideString out;
-    kestrel::util::ConvertUTF8toString(out, text != nullptr ? text : "", -1, false, false);
-    return out;
-}
+using Farwire2::utf8;
+using Farwire2::wide;
 
-// The upper-case form of a setting's name; the server's names arrive in any case.
-kestrel::WideString upper(const kestrel::WideString& name) {
-    std::u16string text(name.c_str() != nullptr ? name.c_str() : u"");
-    for (char16_t& c : text) {
-        if (c >= u'a' && c <= u'z') {
-            c = static_cast<char16_t>(c - u'a' + u'A');
-        }
-    }
-    return kestrel::WideString(text.c_str());
-}
+using Farwire2::upperAscii;
 
 const char16_t* const kClass = u"CLocatorSoap";
-
-kestrel::NarrowString utf8(const char16_t* text) {
-    kestrel::NarrowString out;
-    kestrel::util::ConvertStringtoUTF8(text != nullptr ? text : u"", out, -1, false);
-    return out;
-}
 
 // The client type as the log-on calls send it: the API tag, one blank, the caller's type.
 kestrel::NarrowString taggedClientType(const char16_t* clientType) {
@@ -128,8 +111,6 @@ bool neverThrowing(const char16_t* method, kestrel::WideString& errorText, Body&
     }
     return false;
 }
-
-kestrel::WideString upperAscii(const char16_t* name) { return upper(kestrel::WideString(name != nullptr ? name : u"")); }
 
 }  // namespace
 
@@ -270,7 +251,7 @@ bool CLocatorSoap::GetValidSessionID2(kestrel::WideString& sessionId, const char
             sessionId = u"";
             for (int i = 0; i < response.__size; ++i) {
                 const vlt__NameValuePair& pair = response.__ptr[i];
-                const kestrel::WideString name = upperAscii(wide(pair.name).c_str());
+                const kestrel::WideString name = upperAscii(wide(pair.name));
                 const int count = pair.values != nullptr ? pair.values->__size : 0;
                 if (name.equalsNoCase(VLT_SessionID) && count == 1) {
                     sessionId = wide(pair.values->__ptr[0]);
@@ -337,13 +318,7 @@ bool CLocatorSoap::LoginBySessionEndpoint(kestrel::iFileContext* context, const 
         if (http.Open(url.c_str())) {
             kestrel::Array<unsigned char> document;
             http.ReadAll(document);
-            kestrel::ObjPtr<kestrel::Object> made(kestrel::newInstance(VLT_XMLReaderFunctionsTag));
-            auto* reader =
-                static_cast<kestrel::iXMLReaderFunctions*>(made->getAs(kestrel::iXMLReaderFunctions::Tag()));
-            if (reader == nullptr) {
-                throw kestrel::Exception("Class %hs does not answer the interface it is made for",
-                                         VLT_XMLReaderFunctionsTag);
-            }
+            Farwire2::MadeByTag<kestrel::iXMLReaderFunctions> reader(VLT_XMLReaderFunctionsTag);
             reader->ReadXMLFromBuffer(document, collection, false, true);
         } else {
             kestrel::NarrowString body;
@@ -414,7 +389,7 @@ void CLocatorSoap::GetConfigurationSettingsDirect(kestrel::HashMapNoCase<kestrel
             if (pair.name == nullptr) {
                 continue;
             }
-            const kestrel::WideString name = upper(wide(pair.name));
+            const kestrel::WideString name = upperAscii(wide(pair.name));
             const char* first = pair.values != nullptr && pair.values->__size > 0 ? pair.values->__ptr[0] : nullptr;
             const kestrel::WideString value = wide(first);
             auto found = map.find(name);

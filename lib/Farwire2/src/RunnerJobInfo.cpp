@@ -31,20 +31,7 @@ namespace {
 const char16_t* const kClass = u"CRunnerSoap";
 const char16_t* const kNullPointer = u"Cannot dereference a NULL pointer";
 
-// The XML reader or writer, made by its class tag and owned here.
-template <class Interface>
-struct Made {
-    explicit Made(const char* tag) : object(kestrel::newInstance(tag)) {
-        face = static_cast<Interface*>(object->getAs(Interface::Tag()));
-        if (face == nullptr) {
-            throw kestrel::Exception("Class %hs does not answer the interface it is made for", tag);
-        }
-    }
-    Interface* operator->() const { return face; }
-
-    kestrel::ObjPtr<kestrel::Object> object;
-    Interface* face = nullptr;
-};
+using Farwire2::MadeByTag;
 
 // A number from the server truncated to an unsigned 64-bit count; what the type cannot hold is held
 // at its ends (a value that is not a number reads 0) instead of being undefined.
@@ -187,7 +174,7 @@ void Farwire2::runner::appendProcessData(const kestrel::Array<unsigned char>& do
     if (document.getSize() == 0) {
         return;
     }
-    Made<kestrel::iXMLReaderFunctions> reader(VLT_XMLReaderFunctionsTag);
+    MadeByTag<kestrel::iXMLReaderFunctions> reader(VLT_XMLReaderFunctionsTag);
     kestrel::Ptr<kestrel::iPropertyCollection> figures;
     reader->ReadXMLFromBuffer(document, figures, true, true);
     if (figures.get() == nullptr) {
@@ -301,7 +288,7 @@ void CRunnerSoap::GetJobSharing(const char16_t* jobId, kestrel::Ptr<kestrel::iPr
                                                     const_cast<char*>(job.c_str()), 0, reply);
             },
             [&] { copyBytes(reply, document); });
-        Made<kestrel::iXMLReaderFunctions> reader(VLT_XMLReaderFunctionsTag);
+        MadeByTag<kestrel::iXMLReaderFunctions> reader(VLT_XMLReaderFunctionsTag);
         reader->ReadXMLFromBuffer(document, sharing, false, true);
     });
 }
@@ -318,7 +305,7 @@ void CRunnerSoap::SetJobSharing(const char16_t* jobId, const kestrel::iPropertyC
         const kestrel::NarrowString job = utf8(jobId);
         kestrel::Array<unsigned char> document;
         {
-            Made<kestrel::iXMLWriterFunctions> writer(VLT_XMLWriterFunctionsTag);
+            MadeByTag<kestrel::iXMLWriterFunctions> writer(VLT_XMLWriterFunctionsTag);
             writer->WriteToBuffer(document, sharing, false, nullptr);
         }
         vlt__EmptyResponse reply;

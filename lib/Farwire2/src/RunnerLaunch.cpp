@@ -53,16 +53,6 @@ int launchFlagsOf(const kestrel::WideString& text) {
     return known ? asked : 0;
 }
 
-kestrel::iXMLWriterFunctions* writerOf(kestrel::Object* made) {
-    auto* writer = made != nullptr ? static_cast<kestrel::iXMLWriterFunctions*>(
-                                         made->getAs(kestrel::iXMLWriterFunctions::Tag()))
-                                   : nullptr;
-    if (writer == nullptr) {
-        throw kestrel::Exception("Class %hs does not answer the interface it is made for", VLT_XMLWriterFunctionsTag);
-    }
-    return writer;
-}
-
 }  // namespace
 
 void CRunnerSoap::BuildParameterList(soap* context, const kestrel::iPropertyCollection* parameters,
@@ -246,8 +236,8 @@ bool CRunnerSoap::ClearJob(const char16_t* jobId, const kestrel::iPropertyCollec
         const kestrel::NarrowString job = utf8(jobId);
         kestrel::Array<unsigned char> settingsBytes;
         if (settings != nullptr) {
-            kestrel::ObjPtr<kestrel::Object> made(kestrel::newInstance(VLT_XMLWriterFunctionsTag));
-            writerOf(made.get())->WriteToBuffer(settingsBytes, settings, true, nullptr);
+            Farwire2::MadeByTag<kestrel::iXMLWriterFunctions> writer(VLT_XMLWriterFunctionsTag);
+            writer->WriteToBuffer(settingsBytes, settings, true, nullptr);
         }
         CallOptions options;
         options.compress = false;

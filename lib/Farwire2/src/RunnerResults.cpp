@@ -27,16 +27,6 @@ namespace {
 const char16_t* const kClass = u"CRunnerSoap";
 constexpr int kUnreachable = 13;
 
-kestrel::iXMLReaderFunctions* readerOf(kestrel::Object* made) {
-    auto* reader = made != nullptr ? static_cast<kestrel::iXMLReaderFunctions*>(
-                                         made->getAs(kestrel::iXMLReaderFunctions::Tag()))
-                                   : nullptr;
-    if (reader == nullptr) {
-        throw kestrel::Exception("Class %hs does not answer the interface it is made for", VLT_XMLReaderFunctionsTag);
-    }
-    return reader;
-}
-
 // The value of the property when it is of the class asked for, else none.
 template <class V>
 const kestrel::Value* valueOf(const kestrel::iPropertyCollection& collection, const char16_t* name) {
@@ -122,9 +112,9 @@ void CRunnerSoap::GetJobStatistics(const char16_t* jobId, const char16_t* hint, 
                     throw SoapException(u"soap_call_vlt__GetJobStatistics2() failed", m_soapStruct->m_soap);
                 }
                 if (document.getSize() > 0) {
-                    kestrel::ObjPtr<kestrel::Object> made(kestrel::newInstance(VLT_XMLReaderFunctionsTag));
+                    Farwire2::MadeByTag<kestrel::iXMLReaderFunctions> reader(VLT_XMLReaderFunctionsTag);
                     kestrel::Ptr<kestrel::iPropertyCollection> read;
-                    readerOf(made.get())->ReadXMLFromBuffer(document, read, true, true);
+                    reader->ReadXMLFromBuffer(document, read, true, true);
                     statistics = read;
                 }
                 return;

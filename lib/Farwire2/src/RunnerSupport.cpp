@@ -53,18 +53,6 @@ int SendWatch::settle(int result) {
     return result;
 }
 
-kestrel::NarrowString utf8(const char16_t* text) {
-    kestrel::NarrowString out;
-    kestrel::util::ConvertStringtoUTF8(text != nullptr ? text : u"", out, -1, false);
-    return out;
-}
-
-kestrel::WideString wide(const char* text) {
-    kestrel::WideString out;
-    kestrel::util::ConvertUTF8toString(out, text != nullptr ? text : "", -1, false, false);
-    return out;
-}
-
 xsd__base64Binary bytesInContext(soap* context, const kestrel::Array<unsigned char>& bytes) {
     xsd__base64Binary block;
     block.soap = context;

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 
+#include "ClientSupport.h"
 #include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
 
@@ -18,8 +19,8 @@ struct iPropertyCollection;
 
 namespace Farwire2::runner {
 
-kestrel::NarrowString utf8(const char16_t* text);
-kestrel::WideString wide(const char* text);
+using Farwire2::utf8;
+using Farwire2::wide;
 // A block bound to the context holding a copy of the bytes (empty for none).
 xsd__base64Binary bytesInContext(soap* context, const kestrel::Array<unsigned char>& bytes);
 void copyBytes(const xsd__base64Binary& block, kestrel::Array<unsigned char>& out);

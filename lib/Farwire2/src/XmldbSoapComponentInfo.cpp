@@ -39,7 +39,7 @@ void applyReaderOptions(const kestrel::Object& reader, bool shareLocalReferences
 
 bool CXmldbSoap::readComponent(const Bytes& xml, bool compressed, int referenceFlags, bool shareLocalReferences,
                                bool keepShortcutCopies, kestrel::Ptr<kestrel::iComponentInfo>& info) {
-    Made<kestrel::iXMLReaderFunctions> reader(VLT_XMLReaderFunctionsTag);
+    MadeByTag<kestrel::iXMLReaderFunctions> reader(VLT_XMLReaderFunctionsTag);
     reader->SetReferenceResolutionHandling(referenceFlags, static_cast<kestrel::iComponentInfoProvider*>(this));
     applyReaderOptions(*reader.object, shareLocalReferences, keepShortcutCopies);
     kestrel::Ptr<kestrel::CountedObject> object;

@@ -24,7 +24,7 @@ void CXmldbSoap::GetComponentVersionsInfo(const char16_t* componentName, int ver
                                                                flags, reply);
             },
             [&] { copyBytes(reply, bytes); });
-        Made<kestrel::iXMLReaderFunctions> reader(VLT_XMLReaderFunctionsTag);
+        MadeByTag<kestrel::iXMLReaderFunctions> reader(VLT_XMLReaderFunctionsTag);
         kestrel::Ptr<kestrel::iPropertyCollection> collection;
         reader->ReadXMLFromBuffer(bytes, collection, flags != 0, true);
         info = collection;
@@ -37,7 +37,7 @@ void CXmldbSoap::SetComponentVersionsInfo(const char16_t* componentName, int ver
         checkReady();
         const bool zipped = payloadCompressionWanted();
         Bytes bytes;
-        Made<kestrel::iXMLWriterFunctions> writer(VLT_XMLWriterFunctionsTag);
+        MadeByTag<kestrel::iXMLWriterFunctions> writer(VLT_XMLWriterFunctionsTag);
         writer->WriteToBuffer(bytes, info, zipped, nullptr);
         const kestrel::NarrowString name = utf8(componentName);
         vlt__EmptyResponse response;
@@ -109,7 +109,7 @@ void CXmldbSoap::LoadData(const char16_t* name, kestrel::Ptr<kestrel::iPropertyC
             if (xml.getSize() == 0) {
                 return;
             }
-            Made<kestrel::iXMLReaderFunctions> reader(VLT_XMLReaderFunctionsTag);
+            MadeByTag<kestrel::iXMLReaderFunctions> reader(VLT_XMLReaderFunctionsTag);
             kestrel::Ptr<kestrel::CountedObject> object;
             reader->ReadXMLFromBuffer(xml, object, false, true, nullptr);
             if (object.get() == nullptr) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <mutex>
 
+#include "ClientSupport.h"
 #include "Farwire2/XmldbSoap.h"
 #include "kestrel/ObjPtr.h"
 #include "kestrel/iComponentInfo.h"
@@ -16,17 +17,8 @@ namespace Farwire2::xmldb {
 
 inline const char16_t* const kClass = u"CXmldbSoap";
 
-inline kestrel::WideString wide(const char* text) {
-    kestrel::WideString out;
-    kestrel::util::ConvertUTF8toString(out, text != nullptr ? text : "", -1, false, false);
-    return out;
-}
-
-inline kestrel::NarrowString utf8(const char16_t* text) {
-    kestrel::NarrowString out;
-    kestrel::util::ConvertStringtoUTF8(text != nullptr ? text : u"", out, -1, false);
-    return out;
-}
+using Farwire2::utf8;
+using Farwire2::wide;
 
 // The writable form the stubs take; the text lives as long as the narrow string.
 inline char* arg(const kestrel::NarrowString& text) { return const_cast<char*>(text.c_str()); }
@@ -60,21 +52,7 @@ inline xsd__base64Binary* boundBytes(soap* context, const kestrel::Array<unsigne
     return block;
 }
 
-// An object made by its class tag and owned here, used through one of its interfaces: the XML reader
-// and writer live in a library this one does not link.
-template <class Face>
-struct Made {
-    explicit Made(const char* tag) : object(kestrel::newInstance(tag)) {
-        face = object.get() != nullptr ? static_cast<Face*>(object->getAs(Face::Tag())) : nullptr;
-        if (face == nullptr) {
-            throw kestrel::Exception("Class %hs does not answer the interface it is made for", tag);
-        }
-    }
-    Face* operator->() const { return face; }
-
-    kestrel::ObjPtr<kestrel::Object> object;
-    Face* face = nullptr;
-};
+using Farwire2::MadeByTag;
 
 // The payloads of the "Zipped" operations travel in the compressor's gzip framing, the framing the
 // protocol reader decompresses, so that compressed XML can be handed to it unchanged.
