@@ -37,6 +37,7 @@ double peakMegabytes() {
 standin::StandIn& server() {
     static standin::StandIn* const instance = [] {
         standin::Scenario scenario;
+        scenario.users = {{"bench", "pw", "S1", {}}};
         scenario.settings = {{"RUNNERENDPOINT", "{self}/vlt/runner"}, {"ROOT", "{self}"}};
         scenario.methods = "1;GetJobResults2";
         standin::Job running;
@@ -197,8 +198,8 @@ void StubLaunchFromXml(benchmark::State& state) {
     for (auto _ : state) {
         kestrel::Array<unsigned char> zippedProtocol;
         kestrel::Array<unsigned char> zippedGlobals;
-        zqCompress(5, false, false).Compress(zippedProtocol, protocolXml());
-        zqCompress(5, false, false).Compress(zippedGlobals, globals);
+        zqCompress(5, true, false).Compress(zippedProtocol, protocolXml());
+        zqCompress(5, true, false).Compress(zippedGlobals, globals);
         xsd__base64Binary protocolBlock;
         protocolBlock.__ptr = &zippedProtocol[0];
         protocolBlock.__size = static_cast<int>(zippedProtocol.getSize());
