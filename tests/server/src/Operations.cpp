@@ -202,7 +202,12 @@ int vlt__UploadFileZipped(soap* soap, char* sessionID, char* destinationPath, xs
     exchange.payloads.push_back(*content);
     std::lock_guard<std::mutex> guard(*exchange.stateLock);
     std::string& file = exchange.scenario->files[textOf(destinationPath)];
-    file = append ? file + *content : *content;
+    // Appended in place: a large upload comes in many pieces.
+    if (append) {
+        file += *content;
+    } else {
+        file = *content;
+    }
     return SOAP_OK;
 }
 
