@@ -260,4 +260,16 @@ std::int32_t CKcmLibraryUtils::RunLibraryRegistration(Array<CKcmClassInfo> (*bui
     }
 }
 
+CKcmLibraryRegistration::CKcmLibraryRegistration(Array<CKcmClassInfo> (*buildClasses)())
+    : m_buildClasses(buildClasses) {
+    try {
+        CKcmLibraryUtils::SetLibraryIdentifier(this, m_path);
+    } catch (Exception&) {
+    }
+}
+
+std::int32_t CKcmLibraryRegistration::run(bool registering) {
+    return CKcmLibraryUtils::RunLibraryRegistration(m_buildClasses, m_path.c_str(), registering, m_mapFilled);
+}
+
 }  // namespace kestrel

@@ -1,8 +1,6 @@
 // The registration entry points of zqParser and its load-time library identifier.
 #include "zqParser/EntryPoints.h"
 
-#include <mutex>
-
 #include "kestrel/Array.h"
 #include "kestrel/KcmClassInfo.h"
 #include "kestrel/KcmLibraryUtils.h"
@@ -12,11 +10,6 @@
 namespace zqParser {
 
 namespace {
-
-kestrel::NarrowString& identifier() {
-    static kestrel::NarrowString path;
-    return path;
-}
 
 // The classes made by tag, in registration order. Their registration files mark the library as
 // their proxy: loading it binds them, and no instance is made while registering.
@@ -33,32 +26,20 @@ kestrel::Array<kestrel::CKcmClassInfo> buildClassArray() {
     });
 }
 
-std::int32_t runRegistration(bool registering) {
-    static std::once_flag mapFilled;
-    return kestrel::CKcmLibraryUtils::RunLibraryRegistration(buildClassArray, identifier().c_str(), registering,
-                                                             mapFilled);
+kestrel::CKcmLibraryRegistration& registration() {
+    static kestrel::CKcmLibraryRegistration made(buildClassArray);
+    return made;
 }
 
-// Stands in for the module entry point: when the library is loaded it records its own path. The
-// address asked about is one of this file's own: the exported entry points of another loaded
-// component library of the same names could stand in for them. A failure leaves the identifier
-// empty and never fails the load.
-bool attach() {
-    try {
-        kestrel::CKcmLibraryUtils::SetLibraryIdentifier(reinterpret_cast<const void*>(&identifier), identifier());
-    } catch (kestrel::Exception&) {
-    }
-    return true;
-}
-
-[[maybe_unused]] const bool attached = attach();
+// Stands in for the module entry point: the library's path is recorded when it is loaded.
+[[maybe_unused]] const bool attached = (registration(), true);
 
 }  // namespace
 
-const kestrel::NarrowString& libraryIdentifier() { return identifier(); }
+const kestrel::NarrowString& libraryIdentifier() { return registration().path(); }
 
 }  // namespace zqParser
 
-extern "C" std::int32_t DllRegisterServer() { return zqParser::runRegistration(true); }
+extern "C" std::int32_t DllRegisterServer() { return zqParser::registration().run(true); }
 
-extern "C" std::int32_t DllUnregisterServer() { return zqParser::runRegistration(false); }
+extern "C" std::int32_t DllUnregisterServer() { return zqParser::registration().run(false); }

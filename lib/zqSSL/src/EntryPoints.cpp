@@ -1,8 +1,6 @@
 // The registration entry points of zqSSL, its class table and its load-time library identifier.
 #include "zqSSL/EntryPoints.h"
 
-#include <mutex>
-
 #include "kestrel/Array.h"
 #include "kestrel/KcmLibraryUtils.h"
 #include "kestrelCore/CatchProtocol.h"
@@ -11,11 +9,6 @@
 namespace zqSSL {
 
 namespace {
-
-kestrel::NarrowString& identifier() {
-    static kestrel::NarrowString path;
-    return path;
-}
 
 struct ClassRow {
     const char* tag;
@@ -44,24 +37,13 @@ kestrel::Array<kestrel::CKcmClassInfo> buildClassArray() {
     });
 }
 
-std::int32_t runRegistration(bool registering) {
-    static std::once_flag mapFilled;
-    return kestrel::CKcmLibraryUtils::RunLibraryRegistration(buildClassArray, identifier().c_str(), registering,
-                                                             mapFilled);
+kestrel::CKcmLibraryRegistration& registration() {
+    static kestrel::CKcmLibraryRegistration made(buildClassArray);
+    return made;
 }
 
-// Stands in for the module entry point: when the library is loaded it records its own path. The
-// address asked about is one of this file's own, since other component libraries export entry
-// points of the same names. A failure leaves the identifier empty and never fails the load.
-bool attach() {
-    try {
-        kestrel::CKcmLibraryUtils::SetLibraryIdentifier(reinterpret_cast<const void*>(&identifier), identifier());
-    } catch (kestrel::Exception&) {
-    }
-    return true;
-}
-
-[[maybe_unused]] const bool attached = attach();
+// Stands in for the module entry point: the library's path is recorded when it is loaded.
+[[maybe_unused]] const bool attached = (registration(), true);
 
 }  // namespace
 
@@ -75,10 +57,10 @@ bool GetClassInfo(int index, kestrel::CKcmClassInfo& info) {
     return true;
 }
 
-const kestrel::NarrowString& libraryIdentifier() { return identifier(); }
+const kestrel::NarrowString& libraryIdentifier() { return registration().path(); }
 
 }  // namespace zqSSL
 
-extern "C" std::int32_t DllRegisterServer() { return zqSSL::runRegistration(true); }
+extern "C" std::int32_t DllRegisterServer() { return zqSSL::registration().run(true); }
 
-extern "C" std::int32_t DllUnregisterServer() { return zqSSL::runRegistration(false); }
+extern "C" std::int32_t DllUnregisterServer() { return zqSSL::registration().run(false); }

@@ -62,4 +62,27 @@ public:
     static bool CanUnloadLibrary() { return true; }
 };
 
+// What one component library keeps for its registration: its own path, recorded when this object is
+// made, and the flag of its first registration. A library makes exactly one, as a function-local
+// static of its own that it touches while it is loaded: the object's address then lies in the
+// library (so its path is the library's, whatever other libraries export the same entry points) and
+// no other file's start-up can see it unmade.
+class CKcmLibraryRegistration {
+public:
+    // A path that cannot be read stays empty and never fails the load.
+    explicit CKcmLibraryRegistration(Array<CKcmClassInfo> (*buildClasses)());
+    CKcmLibraryRegistration(const CKcmLibraryRegistration&) = delete;
+    CKcmLibraryRegistration& operator=(const CKcmLibraryRegistration&) = delete;
+
+    const NarrowString& path() const { return m_path; }
+    // DllRegisterServer (true) and DllUnregisterServer (false): RunLibraryRegistration over the
+    // library's class table and path.
+    std::int32_t run(bool registering);
+
+private:
+    Array<CKcmClassInfo> (*m_buildClasses)();
+    NarrowString m_path;
+    std::once_flag m_mapFilled;
+};
+
 }  // namespace kestrel
