@@ -2,11 +2,10 @@
 // of the same bytes, with the ratios printed: the parse is the floor under any reading of the document.
 #include <benchmark/benchmark.h>
 
-#include <expat.h>
-
 #include <cstdio>
 #include <string>
 
+#include "ExpatReference.h"
 #include "RatioReporter.h"
 #include "Xylem/ComponentInfo.h"
 #include "Xylem/ProtocolInfo.h"
@@ -108,10 +107,7 @@ BENCHMARK(BM_ReadProtocol)->Unit(benchmark::kMillisecond);
 void BM_ExpatParse(benchmark::State& state) {
     const std::string& bytes = document();
     for (auto _ : state) {
-        XML_Parser parser = XML_ParserCreate(nullptr);
-        const XML_Status status = XML_Parse(parser, bytes.data(), static_cast<int>(bytes.size()), XML_TRUE);
-        XML_ParserFree(parser);
-        if (status != XML_STATUS_OK) {
+        if (!bench::expatParses(bytes.data(), bytes.size())) {
             state.SkipWithError("the written document does not parse");
             break;
         }

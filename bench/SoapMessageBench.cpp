@@ -4,13 +4,12 @@
 // (no handlers) of the same bytes, with the ratios printed.
 #include <benchmark/benchmark.h>
 
-#include <expat.h>
-
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "ExpatReference.h"
 #include "Farwire2/MessageContext.h"
 #include "RatioReporter.h"
 #include "soapH.h"
@@ -144,11 +143,7 @@ void BM_ExpatParsePairs(benchmark::State& state) {
     const std::string& reply = pairsReply();
     const std::size_t start = reply.find("\r\n\r\n") + 4;
     for (auto _ : state) {
-        XML_Parser parser = XML_ParserCreate(nullptr);
-        const XML_Status status =
-            XML_Parse(parser, reply.data() + start, static_cast<int>(reply.size() - start), XML_TRUE);
-        XML_ParserFree(parser);
-        if (status != XML_STATUS_OK) {
+        if (!bench::expatParses(reply.data() + start, reply.size() - start)) {
             state.SkipWithError("the reply does not parse");
             break;
         }

@@ -3,7 +3,6 @@
 // expat parse (no handlers) of the same bytes, with the ratios printed: the parse is the floor
 // under any reading of the documents.
 #include <benchmark/benchmark.h>
-#include <expat.h>
 #include <stdlib.h>
 
 #include <cstdio>
@@ -13,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "ExpatReference.h"
 #include "RatioReporter.h"
 #include "Xylem/XPathParser.h"
 #include "zqbaseclient/WsdlParser.h"
@@ -194,10 +194,7 @@ BENCHMARK(BM_ResolveEveryInput)->Unit(benchmark::kMillisecond);
 void BM_ExpatParse(benchmark::State& state) {
     for (auto _ : state) {
         for (const std::string& text : documents().texts) {
-            XML_Parser parser = XML_ParserCreate(nullptr);
-            const XML_Status status = XML_Parse(parser, text.data(), static_cast<int>(text.size()), XML_TRUE);
-            XML_ParserFree(parser);
-            if (status != XML_STATUS_OK) {
+            if (!bench::expatParses(text.data(), text.size())) {
                 state.SkipWithError("a generated document does not parse");
                 return;
             }
