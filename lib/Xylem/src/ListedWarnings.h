@@ -29,8 +29,6 @@ public:
         }
     }
 
-    std::uint32_t count() const { return m_count; }
-
 private:
     std::uint32_t m_count = 0;
 };
