@@ -155,10 +155,10 @@ TEST(CExpatImpl, EverySwitchedOnCallbackReachesItsOperation) {
         {"<!DOCTYPE a [<!ENTITY e SYSTEM \"e.xml\">]><a>&e;</a>",
          {"doctype a|(null)|(null)|subset", "doctype end", "start a", "entity (null)|e.xml|(null)", "end a"},
          "an external entity with an internal subset"},
-        {"<p:a xmlns:p=\"urn:p\"><b/></p:a>", {"ns p=urn:p", "start p:a xmlns:p=urn:p", "start b", "end b", "end p:a", "ns end p"},
-         "namespace declarations (no namespace processing: names as written)"},
+        {"<p:a xmlns:p=\"urn:p\"><b/></p:a>", {"start p:a xmlns:p=urn:p", "start b", "end b", "end p:a"},
+         "without namespace processing names stay as written and no declaration is reported"},
         {"<?xml version=\"1.0\" encoding=\"x-test\"?><a>A</a>",
-         {"encoding x-test", "decl 1.0|x-test|standalone", "start a", "text A", "end a"},
+         {"decl 1.0|x-test|standalone", "encoding x-test", "start a", "text A", "end a"},
          "an encoding expat does not know, filled in by the callback"},
     };
     for (const Case& c : cases) {
@@ -187,17 +187,17 @@ TEST(CExpatImpl, SwitchesAndTheDefaultCallback) {
     ASSERT_TRUE(quiet.parse("<a><!-- c -->t</a>"));
     EXPECT_EQ(joined(quiet.events), "start a\nend a\n");
 
-    // The default callback receives what no other takes; an entity reference is expanded or, without
-    // expansion, handed over as written.
+    // The default callback receives what no other takes; a reference to an internal entity is
+    // expanded or, without expansion, handed over as written.
     for (const bool expand : {true, false}) {
         Recorder parser;
         parser.everything = false;
         ASSERT_TRUE(parser.Create());
         parser.EnableDefaultHandler(true, expand);
-        ASSERT_TRUE(parser.parse("<a>x&amp;</a>"));
+        ASSERT_TRUE(parser.parse("<!DOCTYPE a [<!ENTITY i \"inner\">]><a>x&i;</a>"));
         const std::string all = joined(parser.events);
         EXPECT_NE(all.find("default x"), std::string::npos) << all;
-        EXPECT_NE(all.find(expand ? "default &\n" : "default &amp;\n"), std::string::npos)
+        EXPECT_NE(all.find(expand ? "default inner\n" : "default &i;\n"), std::string::npos)
             << (expand ? "expanded" : "as written") << "\n"
             << all;
     }
@@ -260,23 +260,29 @@ TEST(CExpatImpl, QueriesAnswerForTheParseAndTheEventUnderWay) {
     EXPECT_EQ(std::string(CExpatImpl::GetExpatVersion()).rfind("expat_", 0), 0u);
 }
 
+// A failing callback stops the parse at once (nothing after it, "z", is read) and for good; its
+// failure is in the error log. The two callbacks with results answer expat 0, which expat reports
+// with its own code for them.
 TEST(CExpatImpl, AFailingCallbackIsRecordedAndStopsTheParseForGood) {
     struct Case {
         const char* failIn;
         const char* document;
         const char* callback;
+        XML_Error code;
     };
     const Case cases[] = {
-        {"end", "<a><b/><c/></a>", "EndElementHandler"},
-        {"text", "<a>t<b/></a>", "CharacterDataHandler"},
-        {"pi", "<a><?x y?><b/></a>", "ProcessingInstructionHandler"},
-        {"comment", "<a><!--c--><b/></a>", "CommentHandler"},
-        {"cdata", "<a><![CDATA[x]]><b/></a>", "StartCdataSectionHandler"},
-        {"ns", "<a xmlns:p=\"urn:p\"><b/></a>", "StartNamespaceDeclHandler"},
-        {"decl", "<?xml version=\"1.0\"?><a><b/></a>", "XmlDeclHandler"},
-        {"doctype", "<!DOCTYPE a><a><b/></a>", "StartDoctypeDeclHandler"},
-        {"entity", "<!DOCTYPE a [<!ENTITY e SYSTEM \"e\">]><a>&e;<b/></a>", "ExternalEntityRefHandler"},
-        {"encoding", "<?xml version=\"1.0\" encoding=\"x-test\"?><a><b/></a>", "UnknownEncodingHandler"},
+        {"end", "<a><b/><z/></a>", "EndElementHandler", XML_ERROR_ABORTED},
+        {"text", "<a>t<z/></a>", "CharacterDataHandler", XML_ERROR_ABORTED},
+        {"pi", "<a><?x y?><z/></a>", "ProcessingInstructionHandler", XML_ERROR_ABORTED},
+        {"comment", "<a><!--c--><z/></a>", "CommentHandler", XML_ERROR_ABORTED},
+        {"cdata", "<a><![CDATA[x]]><z/></a>", "StartCdataSectionHandler", XML_ERROR_ABORTED},
+        {"ns", "<a xmlns:p=\"urn:p\"><z/></a>", "StartNamespaceDeclHandler", XML_ERROR_ABORTED},
+        {"decl", "<?xml version=\"1.0\"?><a><z/></a>", "XmlDeclHandler", XML_ERROR_ABORTED},
+        {"doctype", "<!DOCTYPE a><a><z/></a>", "StartDoctypeDeclHandler", XML_ERROR_ABORTED},
+        {"entity", "<!DOCTYPE a [<!ENTITY e SYSTEM \"e\">]><a>&e;<z/></a>", "ExternalEntityRefHandler",
+         XML_ERROR_EXTERNAL_ENTITY_HANDLING},
+        {"encoding", "<?xml version=\"1.0\" encoding=\"x-test\"?><a><z/></a>", "UnknownEncodingHandler",
+         XML_ERROR_UNKNOWN_ENCODING},
     };
     for (const bool foreign : {false, true}) {
         for (const Case& c : cases) {
@@ -284,10 +290,11 @@ TEST(CExpatImpl, AFailingCallbackIsRecordedAndStopsTheParseForGood) {
             Recorder parser;
             parser.failIn = c.failIn;
             parser.foreign = foreign;
-            ASSERT_TRUE(parser.Create());
+            // Namespace declarations are reported only with namespace processing.
+            ASSERT_TRUE(parser.Create(nullptr, std::string(c.failIn) == "ns" ? "|" : nullptr));
             EXPECT_FALSE(parser.parse(c.document)) << c.callback;
-            EXPECT_EQ(parser.GetErrorCode(), XML_ERROR_ABORTED) << c.callback;
-            EXPECT_EQ(joined(parser.events).find("start b"), std::string::npos) << c.callback << ": read on";
+            EXPECT_EQ(parser.GetErrorCode(), c.code) << c.callback;
+            EXPECT_EQ(joined(parser.events).find("start z"), std::string::npos) << c.callback << ": read on";
             const std::string logged = std::string("CExpatImpl::") + c.callback +
                                        (foreign ? ": Severe error caught" : ": Quillon exception caught");
             std::string log;

@@ -264,7 +264,7 @@ TEST(XMLWriterFunctions, DocumentsInACallersOpenFileReadBack) {
         reader.ReadXMLFromFile(path.c_str(), collections, key);
         std::string names;
         for (std::uint32_t i = 0; i < collections.getSize(); ++i) {
-            const kestrel::iProperty* property = collections[i]->getIthProperty(0);
+            const kestrel::iProperty* property = collections[i]->get(0u);
             WideString value;
             property->getValue().getString(value);
             names += kestrel::test::narrow(property->getName()) + "=" + kestrel::test::narrow(value.c_str()) + ";";
