@@ -1,7 +1,8 @@
 // Comparing two protocols of 2,000 components with 60 parameters each (20 legal values apiece) and
 // 3,000 pipes that differ in one parameter value, beside the reference: one pass that reads every
-// parameter's value texts on both sides, the least any comparison of the values must do. Time and
-// peak memory of each, with the ratio printed (goal: within 3x of the reference, under 1 s).
+// parameter's value texts on both sides, the least any comparison of the values must do. The first
+// comparison (time and the peak memory it adds) and later ones, each with its ratio to the reference
+// (goal: within 3x, under 1 s).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -10,6 +11,7 @@
 #include <functional>
 #include <string>
 
+#include "RatioReporter.h"
 #include "Xylem/ComponentInfo.h"
 #include "Xylem/ProtocolInfo.h"
 #include "XylemClient/ProtocolDiffing.h"
@@ -145,26 +147,31 @@ void CompareProtocols(benchmark::State& state) {
     }
 }
 
-}  // namespace
-
 BENCHMARK(ReadEveryValueOnBothSides)->Unit(benchmark::kMillisecond);
 BENCHMARK(CompareProtocols)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
+void printRatios(const bench::RatioReporter& reporter) {
+    const auto reference = reporter.value("ReadEveryValueOnBothSides");
+    const auto ours = reporter.value("CompareProtocols");
+    if (reference && ours) {
+        std::printf("Later comparisons of the same protocols: %.1f ms, reference %.1f ms, ratio %.2f\n", *ours * 1000,
+                    *reference * 1000, *ours / *reference);
     }
-    // Built before anything is measured.
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // The first comparison of freshly built protocols is the one a user waits for: measured alone,
+    // before the repeated runs, with the peak memory it adds.
     left();
     right();
-    benchmark::RunSpecifiedBenchmarks();
     const Measure reference = measure([] { benchmark::DoNotOptimize(readEveryValue()); });
-    const Measure ours = measure([] { benchmark::DoNotOptimize(compare()); });
-    std::printf("\nOne comparison %8.1f ms, peak +%6.1f MB; reference (every value text read on both sides) %8.1f ms, "
-                "peak +%6.1f MB; ratio %5.2f (goal: within 3, under 1 s)\n",
-                ours.seconds * 1000, ours.peakAboveStart, reference.seconds * 1000, reference.peakAboveStart,
-                ours.seconds / reference.seconds);
-    benchmark::Shutdown();
-    return 0;
+    const Measure first = measure([] { benchmark::DoNotOptimize(compare()); });
+    std::printf("First comparison %.1f ms, peak +%.1f MB; reference (every value text read on both sides) %.1f ms, "
+                "peak +%.1f MB; ratio %.2f (goal: within 3, under 1 s)\n\n",
+                first.seconds * 1000, first.peakAboveStart, reference.seconds * 1000, reference.peakAboveStart,
+                first.seconds / reference.seconds);
+    bench::RatioReporter reporter;
+    return bench::runWithRatios(argc, argv, reporter, printRatios);
 }

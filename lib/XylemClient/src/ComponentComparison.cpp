@@ -2,7 +2,6 @@
 // parameters, aspect by aspect.
 #include <algorithm>
 #include <cstdint>
-#include <map>
 #include <utility>
 #include <vector>
 
@@ -180,6 +179,8 @@ bool CProtocolDiffing::CompareComponents(const iComponentInfo* left, const iComp
         if (left == nullptr || right == nullptr) {
             return true;
         }
+        m_leftGuid.component = nullptr;
+        m_rightGuid.component = nullptr;
         // A component without parameters compares as one whose collection is empty.
         const kestrel::iPropertyCollection* leftParameters = left->getParameterValues();
         const kestrel::iPropertyCollection* rightParameters = right->getParameterValues();
@@ -312,9 +313,9 @@ bool CProtocolDiffing::CompareParameters(const iParameter* left, const iParamete
         }
 
         const bool leftImplementation =
-            ProtocolDiffUtilities::CheckImplementationParameter(*left, ProtocolDiffUtilities::GetComponentGuid(leftComponent));
-        const bool rightImplementation = ProtocolDiffUtilities::CheckImplementationParameter(
-            *right, ProtocolDiffUtilities::GetComponentGuid(rightComponent));
+            ProtocolDiffUtilities::CheckImplementationParameter(*left, guidOf(leftComponent, m_leftGuid));
+        const bool rightImplementation =
+            ProtocolDiffUtilities::CheckImplementationParameter(*right, guidOf(rightComponent, m_rightGuid));
         if (leftImplementation != rightImplementation) {
             Ptr<kestrel::iParameterDiffItem> item = newParameterItem();
             if (leftImplementation) {
@@ -326,6 +327,16 @@ bool CProtocolDiffing::CompareParameters(const iParameter* left, const iParamete
         }
         return result.getSize() == 0;
     });
+}
+
+// The parameters of one component pair are compared one after another: the identity is read once
+// for the pair, and again at the next pair (a component's identity does not change meanwhile).
+const WideString& CProtocolDiffing::guidOf(const iComponentInfo* component, KnownGuid& known) {
+    if (known.component != component || component == nullptr) {
+        known.guid = ProtocolDiffUtilities::GetComponentGuid(component);
+        known.component = component;
+    }
+    return known.guid;
 }
 
 bool CProtocolDiffing::AppendParameterScriptComparison(const IParamScript& script, const iParameter& left,

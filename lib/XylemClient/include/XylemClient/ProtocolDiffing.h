@@ -118,4 +118,13 @@ private:
     // The references of the subprotocols loaded through the provider on the way to the networks
     // compared now, outermost first.
     kestrel::Array<kestrel::WideString> m_loadedReferences;
+    // The identity of the component whose parameters are compared now, on each side: every
+    // parameter's implementation test asks for it.
+    struct KnownGuid {
+        const kestrel::iComponentInfo* component = nullptr;
+        kestrel::WideString guid;
+    };
+    KnownGuid m_leftGuid;
+    KnownGuid m_rightGuid;
+    const kestrel::WideString& guidOf(const kestrel::iComponentInfo* component, KnownGuid& known);
 };
