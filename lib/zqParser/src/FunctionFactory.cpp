@@ -13,6 +13,7 @@
 #include "kestrel/Constants.h"
 #include "kestrel/HashMap.h"
 #include "kestrel/Object.h"
+#include "kestrel/OnFailure.h"
 #include "kestrel/Ptr.h"
 #include "kestrel/Value.h"
 #include "kestrel/iContext.h"
@@ -383,13 +384,13 @@ void zqFunctionFactory::DefineFunction(const WideString& signature, const WideSt
     if (isNew) {
         all.definitions.put(name, Definition{});
     }
-    try {
+    {
+        kestrel::OnFailure dropDefinition([&] {
+            if (isNew) {
+                all.definitions.remove(name, true);
+            }
+        });
         registerLocked(all, spelled, count, count, all.definedFactories[returnType]);
-    } catch (...) {
-        if (isNew) {
-            all.definitions.remove(name, true);
-        }
-        throw;
     }
     defineLocked(all, name, fresh);
 }

@@ -247,19 +247,22 @@ TEST(ParameterCollection, ContextAndRunnerAreCarriedCopiedAndDroppedOnRecycling)
     EXPECT_EQ(copied->getRunnerSoap(), runner.get());
     copy = nullptr;
 
-    // The runner is counted: the collection's hold goes when it returns to the pool.
+    // The runner is counted: the collection's hold goes when it returns to the pool. The pool is
+    // emptied first, so the one idle collection after the release is this one, and the next
+    // collection made must be it.
+    auto& pool = CParameterCollection::m_class();
+    pool.ClearPool(false);
     const std::uint32_t held = runner->getRefCount();
-    CParameterCollection* old = collection.get();
     collection = nullptr;
     EXPECT_EQ(runner->getRefCount(), held - 1);
+    ASSERT_EQ(pool.getIdleCount(), 1u);
     Ptr<CParameterCollection> recycled(CParameterCollection::newInstance());
+    ASSERT_EQ(pool.getIdleCount(), 0u) << "the collection that held the context came back";
     EXPECT_EQ(recycled->getSize(), 0u);
-    if (recycled.get() == old) {
-        EXPECT_EQ(recycled->getContext(), nullptr);
-        EXPECT_EQ(recycled->getRunnerSoap(), nullptr);
-        recycled->define(u"q", u"", 0);
-        EXPECT_NE(recycled->get(u"q")->findAs(CParameter::Tag()), nullptr);
-    }
+    EXPECT_EQ(recycled->getContext(), nullptr);
+    EXPECT_EQ(recycled->getRunnerSoap(), nullptr);
+    recycled->define(u"q", u"", 0);
+    EXPECT_NE(recycled->get(u"q")->findAs(CParameter::Tag()), nullptr);
 }
 
 TEST(ParameterCollection, GroupsPassOverMembersOfAnotherImplementationStatus) {
