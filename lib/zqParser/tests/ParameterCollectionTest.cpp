@@ -4,9 +4,12 @@
 
 #include <string>
 
+#include "kestrel/ObjPtr.h"
 #include "kestrel/Ptr.h"
+#include "kestrel/iSoap.h"
 #include "kestrelCore/Exception.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
+#include "kestrelTestSupport/RegisteredLibrary.h"
 #include "zqParser/Parameter.h"
 #include "zqParser/ParameterCollection.h"
 #include "zqParserTestSupport/JobHostDouble.h"
@@ -232,7 +235,11 @@ TEST(ParameterCollection, CopyParameterReportsMissingNamesAndKeepsWhatWasCopied)
 
 TEST(ParameterCollection, ContextAndRunnerAreCarriedCopiedAndDroppedOnRecycling) {
     Ptr<zqParserTest::JobContextDouble> context(zqParserTest::JobContextDouble::make());
-    Ptr<zqParserTest::RunnerSoapDouble> runner(zqParserTest::RunnerSoapDouble::make());
+    // The runner-service client of the suite, made by its tag as a program that does not link its
+    // library makes it.
+    const kestrel::test::RegisteredLibrary farwire2("libFarwire2.so");
+    kestrel::ObjPtr<kestrel::Object> made(kestrel::newInstance("Veltrane.CRunnerSoap.1"));
+    Ptr<kestrel::iRunnerSoap> runner(static_cast<kestrel::iRunnerSoap*>(made->getAs(kestrel::iRunnerSoap::Tag())));
     Ptr<CParameterCollection> collection(CParameterCollection::newInstance());
     collection->_setContext(context.get());
     collection->setRunnerSoap(runner.get());

@@ -15,48 +15,16 @@
 #include "zqParser/ExpressionVariableFactory.h"
 #include "zqParser/FunctionFactory.h"
 #include "zqParser/LiteralNodes.h"
+#include "zqParser/Parameter.h"
+#include "zqParser/ParameterCollection.h"
 #include "zqParser/ReferenceNodes.h"
 #include "zqParserTestSupport/TestNodes.h"
 #include "zqParserTestSupport/VariableFixture.h"
 
-namespace parameterTest {
-
-// A component parameter whose value has its references resolved: getValue answers the resolved
-// text, getRawValue the stored one.
-class ResolvedParameter final : public kestrel::test::TestParameter {
-    KESTREL_CLASS(ResolvedParameter, kestrel::kNoPool)
-
-    static ResolvedParameter* make(const char16_t* name, const char16_t* stored, const char16_t* resolved,
-                                   const char16_t* type) {
-        ResolvedParameter* parameter = newInstance();
-        const kestrel::StringValue storedValue(stored);
-        parameter->reset(name, &storedValue);
-        parameter->m_resolved = resolved;
-        parameter->type = type;
-        return parameter;
-    }
-
-    const kestrel::Value& getValue() const override { return m_resolved; }
-    const kestrel::Value& getRawValue() const override { return TestProperty::getValue(); }
-
-private:
-    ResolvedParameter() = default;
-    ResolvedParameter(const ResolvedParameter&) = default;
-    ~ResolvedParameter() override = default;
-
-    kestrel::StringValue m_resolved;
-};
-
-KESTREL_DEFINE_CLASS(ResolvedParameter, "Veltrane.test.ResolvedParameter", kestrel::test::TestParameter)
-
-}  // namespace parameterTest
-
 namespace {
 
-using kestrel::test::TestCollection;
 using kestrel::test::TestComponent;
 using kestrel::test::TestParameter;
-using parameterTest::ResolvedParameter;
 using zqParserTest::failureOf;
 using zqParserTest::narrow;
 using zqParserTest::NumberNode;
@@ -64,13 +32,17 @@ using Node = zqRefCount<zqValueExprImp>;
 
 class ParameterFunctions : public zqParserTest::VariableFixture {
 protected:
+    // The component's own parameters are real ones: their values are evaluated (tokens replaced)
+    // as a component reads them, and their type says which one is a password.
     ParameterFunctions() {
-        m_parameters->add(TestParameter::make(u"Plain", u"plain text", u"StringType"));
-        m_parameters->add(TestParameter::make(u"Secret", u"hunter2", VLT_PasswordType));
-        m_parameters->add(TestParameter::make(u"EmptySecret", u"", u"passwordtype"));
-        m_parameters->add(ResolvedParameter::make(u"Token", u"$(Name)", u"$(Name) left", u"StringType"));
-        m_parameters->add(ResolvedParameter::make(u"Stored", u"$(Name)", u"resolved", u"StringType"));
-        m_parameters->add(TestParameter::make(u"Link", u"a link", VLT_LinkDataPropertyType));
+        declare(u"Plain", u"plain text", u"StringType");
+        declare(u"Secret", u"hunter2", VLT_PasswordType);
+        declare(u"EmptySecret", u"", u"passwordtype");
+        declare(u"Name", u"resolved", u"StringType");
+        // A token that nothing names stays in the evaluated value.
+        declare(u"Token", u"$(Nowhere) left", u"StringType");
+        declare(u"Stored", u"$(Name)", u"StringType");
+        declare(u"Link", u"a link", VLT_LinkDataPropertyType);
         // The component itself (level -1) and its parent (level 0).
         m_testContext->stack.emplace_back(TestComponent::make(u"self"));
         m_testContext->stack.emplace_back(m_parent.get());
@@ -78,6 +50,13 @@ protected:
         m_parent->parameters().add(TestParameter::make(u"UpSecret", u"s3cret", VLT_PasswordType));
     }
 
+    ~ParameterFunctions() override { m_parameters->_setContext(nullptr); }
+
+    void declare(const char16_t* name, const char16_t* value, const char16_t* type) {
+        auto* parameter = static_cast<CParameter*>(m_parameters->declare(name)->getAs(CParameter::Tag()));
+        parameter->setType(type);
+        parameter->setValue(value);
+    }
     Node call(const char16_t* name, std::initializer_list<Node> arguments, int line = 7) {
         zqRefCount<zqBasicExpressionListImp> list = zqFunctionFactory::NewArgumentList();
         for (const Node& each : arguments) {
@@ -95,14 +74,15 @@ protected:
         }
     }
 
-    kestrel::Ptr<TestCollection> m_parameters = TestCollection::makeOfParameters();
+    kestrel::Ptr<CParameterCollection> m_parameters{CParameterCollection::newInstance()};
     kestrel::Ptr<TestComponent> m_parent = TestComponent::make(u"parent");
     kestrel::ExpressionContext m_run{withParametersOf(), static_cast<kestrel::iDataRecord*>(nullptr), m_record.get(),
                                      nullptr, nullptr};
 
 private:
     kestrel::iContext* withParametersOf() {
-        m_testContext->parameters = m_parameters;
+        m_testContext->parameters = m_parameters.get();
+        m_parameters->_setContext(m_testContext.get());
         return m_testContext.get();
     }
 };
@@ -119,8 +99,9 @@ TEST_F(ParameterFunctions, ParameterReadsByNameOrTheCurrentParameterAndHonoursIt
         {call(u"parameter", {text(u"")}), "plain text"},
         // Default flags 1: the resolved value, checked.
         {call(u"parameter", {text(u"Stored")}), "resolved"},
-        {call(u"parameter", {text(u"Token")}), "the value of parameter 'Token' contained a global token '$(Name) left'"},
-        {call(u"parameter", {text(u"Token"), number(0)}), "$(Name) left"},
+        {call(u"parameter", {text(u"Token")}),
+         "the value of parameter 'Token' contained a global token '$(Nowhere) left'"},
+        {call(u"parameter", {text(u"Token"), number(0)}), "$(Nowhere) left"},
         // Flags 2: the stored value, unchecked; 3: the stored value, checked.
         {call(u"parameter", {text(u"Stored"), number(2)}), "$(Name)"},
         {call(u"parameter", {text(u"Stored"), number(3)}), "the value of parameter 'Stored' contained a global token '$(Name)'"},
