@@ -44,7 +44,7 @@ public:
         iNode* start = m_options.FindStartNode(context);
         {
             // No node of the tree stays held between evaluations, a failed one included.
-            kestrel::OnFailure release([this] {
+            kestrel::OnFailure dropHeld([this] {
                 m_hits.resize(0);
                 m_options.Release();
                 m_result.clear();

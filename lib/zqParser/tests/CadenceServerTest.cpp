@@ -234,8 +234,14 @@ TEST_F(CadenceOnTheServer, RefusedWhereAProtocolIsOnlyValidated) {
 TEST_F(CadenceOnTheServer, ALaunchTheServerRefusesFailsTheScript) {
     m_scenario.launch.reset();
     start();
-    const std::string failure = result(u"cadence('P')");
+    std::string failure = "(nothing thrown)";
+    try {
+        parse(u"cadence('P')")->getValue(m_context);
+    } catch (kestrel::Exception& e) {
+        failure = e.getCharErrorMessageBlock("|");
+    }
     EXPECT_NE(failure.find("The stand-in launches no job"), std::string::npos) << failure;
+    EXPECT_NE(failure.find("zqCadenceFunction"), std::string::npos) << failure;
 }
 
 }  // namespace

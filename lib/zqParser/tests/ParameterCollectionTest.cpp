@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "kestrel/ObjPtr.h"
+#include "kestrel/Class.h"
 #include "kestrel/Ptr.h"
 #include "kestrel/iSoap.h"
 #include "kestrelCore/Exception.h"
@@ -238,8 +238,8 @@ TEST(ParameterCollection, ContextAndRunnerAreCarriedCopiedAndDroppedOnRecycling)
     // The runner-service client of the suite, made by its tag as a program that does not link its
     // library makes it.
     const kestrel::test::RegisteredLibrary farwire2("libFarwire2.so");
-    kestrel::ObjPtr<kestrel::Object> made(kestrel::newInstance("Veltrane.CRunnerSoap.1"));
-    Ptr<kestrel::iRunnerSoap> runner(static_cast<kestrel::iRunnerSoap*>(made->getAs(kestrel::iRunnerSoap::Tag())));
+    Ptr<kestrel::iRunnerSoap> runner(static_cast<kestrel::iRunnerSoap*>(
+        kestrel::newInstance("Veltrane.CRunnerSoap.1")->getAs(kestrel::iRunnerSoap::Tag())));
     Ptr<CParameterCollection> collection(CParameterCollection::newInstance());
     collection->_setContext(context.get());
     collection->setRunnerSoap(runner.get());

@@ -17,6 +17,7 @@
 #include "zqParser/Parameter.h"
 #include "zqParser/ParameterCollection.h"
 #include "zqParserTestSupport/JobHostDouble.h"
+#include "zqParserTestSupport/XylemObjects.h"
 
 using kestrel::Ptr;
 using kestrel::WideString;
@@ -276,14 +277,20 @@ TEST_F(ParameterTokens, TokensAndReferencesAreReplacedForTheInterface) {
 // too. The component's name is used by no other test: the process keeps what it found by name for
 // the rest of the second.
 TEST_F(ParameterTokens, ReferencesAreResolvedThroughTheServerBeforeTokens) {
+    // The server's configuration and database lie outside the suite; the component it holds is the
+    // protocol model's own.
     Ptr<kestrel::test::TestDatabase> database(kestrel::test::TestDatabase::make());
-    Ptr<kestrel::test::TestComponent> source(kestrel::test::TestComponent::make(u"TokensRefSource"));
+    Ptr<kestrel::iComponentInfo> source = zqParserTest::makeComponent("TokensRefSource");
+    CParameterCollection& parameters = zqParserTest::parametersOf(*source);
     kestrel::StringArrayValue list;
     list.add(u"r1");
     list.add(u"r2");
-    source->parameters().add(u"list", list);
-    source->parameters().add(u"same", u"own name");
-    source->parameters().add(u"withToken", u"$(a)");
+    for (const char16_t* name : {u"list", u"same", u"withToken"}) {
+        parameters.declare(name);
+    }
+    parameters.get(u"list")->setValue(list);
+    parameters.get(u"same")->setValue(u"own name");
+    parameters.get(u"withToken")->setValue(u"$(a)");
     database->put(u"TokensRefSource", source.get());
     set(u"a", {u"x"});
     set(u"b", {u"y"});

@@ -196,15 +196,17 @@ TEST_F(ParameterValidation, EachScriptReadsAndWritesItsOwnStateAsGlobalPropertie
     ASSERT_EQ(2u, p.getLegalValues().getSize());
     EXPECT_EQ("y", narrow(p.getLegalValues()[1].c_str()));
 
+    // Another parameter, whose legal values do not decide its validity.
+    CParameter& q = param(u"Q");
     Ptr<CPropertyCollection> validation = CPropertyCollection::newInstance();
-    validation->define(u"limit", u"x", 0);
-    p.setValidationState(validation.get());
-    p.setValidationScript(u"parameter('P') == @limit");
-    p.setValue(u"y");
-    EXPECT_FALSE(p.getValid());
-    p.setValue(u"x");
-    p.revalidate();
-    EXPECT_TRUE(p.getValid());
+    validation->define(u"limit", 10.0, 0);
+    q.setValidationState(validation.get());
+    q.setValidationScript(u"parameter('Q') < @limit");
+    q.setValue(u"50");
+    EXPECT_FALSE(q.getValid());
+    q.setValue(u"5");
+    q.revalidate();
+    EXPECT_TRUE(q.getValid());
 }
 
 // The parsed script is kept between runs; a state that is dropped and given again is another

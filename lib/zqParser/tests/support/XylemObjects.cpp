@@ -1,6 +1,8 @@
 // Components and protocols of the Xylem library, read from small documents by its reader.
 #include "zqParserTestSupport/XylemObjects.h"
 
+#include <gtest/gtest.h>
+
 #include <mutex>
 
 #include "kestrel/Array.h"
@@ -8,6 +10,7 @@
 #include "kestrel/Constants.h"
 #include "kestrel/ObjPtr.h"
 #include "kestrel/iXML.h"
+#include "kestrelCore/Exception.h"
 #include "kestrelTestSupport/RegisteredLibrary.h"
 #include "zqParser/ParameterCollection.h"
 
@@ -33,10 +36,17 @@ std::string componentElement(const std::string& name, const std::string& classNa
 kestrel::Ptr<kestrel::iComponentInfo> readComponent(const std::string& xml) {
     kestrel::ObjPtr<kestrel::Object> made = newReader();
     auto* reader = static_cast<kestrel::iXMLReaderFunctions*>(made->getAs(kestrel::iXMLReaderFunctions::Tag()));
+    // The documents name no component of a database: nothing to resolve.
+    reader->SetReferenceResolutionHandling(0, nullptr);
     kestrel::Array<unsigned char> bytes;
     bytes.append(reinterpret_cast<const unsigned char*>(xml.data()), static_cast<std::uint32_t>(xml.size()));
     kestrel::Ptr<kestrel::CountedObject> object;
-    reader->ReadXMLFromBuffer(bytes, object, false, true, nullptr);
+    try {
+        reader->ReadXMLFromBuffer(bytes, object, false, true, nullptr);
+    } catch (kestrel::Exception& e) {
+        ADD_FAILURE() << "reading " << xml << ": " << e.getCharErrorMessageBlock("\n");
+        throw;
+    }
     return kestrel::Ptr<kestrel::iComponentInfo>(
         static_cast<kestrel::iComponentInfo*>(object->getAs(kestrel::iComponentInfo::Tag())));
 }
