@@ -254,9 +254,6 @@ bool loadClass(const WideString& classTag) {
     return true;
 }
 
-// The counted holder of a list frees it by its own count.
-void releaseList(zqBasicExpressionListImp* list) { list->release(); }
-
 }  // namespace
 
 // ---- Registration
@@ -329,14 +326,7 @@ zqRefCount<zqValueExprImp> zqFunctionFactory::GetFunctionByName(const char16_t* 
 }
 
 zqRefCount<zqBasicExpressionListImp> zqFunctionFactory::NewArgumentList() {
-    zqBasicExpressionListImp* list = zqBasicExpressionListImp::newInstance();
-    list->addRef();
-    try {
-        return zqRefCount<zqBasicExpressionListImp>(list, releaseList);
-    } catch (const std::bad_alloc&) {
-        // The holder has released the list already.
-        throw kestrel::MemoryException(1, static_cast<int>(sizeof(zqRefCount<zqBasicExpressionListImp>)));
-    }
+    return zqRefCount<zqBasicExpressionListImp>(zqBasicExpressionListImp::newInstance());
 }
 
 // ---- Definitions
