@@ -20,11 +20,11 @@
 #include "zqParser/ReferenceNodes.h"
 #include "zqParserTestSupport/TestNodes.h"
 #include "zqParserTestSupport/VariableFixture.h"
+#include "zqParserTestSupport/XylemObjects.h"
 
 namespace {
 
-using kestrel::test::TestComponent;
-using kestrel::test::TestParameter;
+using zqParserTest::parametersOf;
 using zqParserTest::failureOf;
 using zqParserTest::narrow;
 using zqParserTest::NumberNode;
@@ -43,19 +43,23 @@ protected:
         declare(u"Token", u"$(Nowhere) left", u"StringType");
         declare(u"Stored", u"$(Name)", u"StringType");
         declare(u"Link", u"a link", VLT_LinkDataPropertyType);
-        // The component itself (level -1) and its parent (level 0).
-        m_testContext->stack.emplace_back(TestComponent::make(u"self"));
+        // The component itself (level -1) and its parent (level 0), of the protocol model.
+        m_testContext->stack.emplace_back(zqParserTest::makeComponent("self"));
         m_testContext->stack.emplace_back(m_parent.get());
-        m_parent->parameters().add(TestParameter::make(u"Up", u"parent text", u"StringType"));
-        m_parent->parameters().add(TestParameter::make(u"UpSecret", u"s3cret", VLT_PasswordType));
+        declareIn(parametersOf(*m_parent), u"Up", u"parent text", u"StringType");
+        declareIn(parametersOf(*m_parent), u"UpSecret", u"s3cret", VLT_PasswordType);
     }
 
     ~ParameterFunctions() override { m_parameters->_setContext(nullptr); }
 
-    void declare(const char16_t* name, const char16_t* value, const char16_t* type) {
-        auto* parameter = static_cast<CParameter*>(m_parameters->declare(name)->getAs(CParameter::Tag()));
+    static void declareIn(CParameterCollection& parameters, const char16_t* name, const char16_t* value,
+                          const char16_t* type) {
+        auto* parameter = static_cast<CParameter*>(parameters.declare(name)->getAs(CParameter::Tag()));
         parameter->setType(type);
         parameter->setValue(value);
+    }
+    void declare(const char16_t* name, const char16_t* value, const char16_t* type) {
+        declareIn(*m_parameters, name, value, type);
     }
     Node call(const char16_t* name, std::initializer_list<Node> arguments, int line = 7) {
         zqRefCount<zqBasicExpressionListImp> list = zqFunctionFactory::NewArgumentList();
@@ -75,7 +79,7 @@ protected:
     }
 
     kestrel::Ptr<CParameterCollection> m_parameters{CParameterCollection::newInstance()};
-    kestrel::Ptr<TestComponent> m_parent = TestComponent::make(u"parent");
+    kestrel::Ptr<kestrel::iComponentInfo> m_parent = zqParserTest::makeComponent("parent");
     kestrel::ExpressionContext m_run{withParametersOf(), static_cast<kestrel::iDataRecord*>(nullptr), m_record.get(),
                                      nullptr, nullptr};
 
@@ -158,9 +162,9 @@ TEST_F(ParameterFunctions, ParentParameterReadsAndWritesTheParentsParameter) {
     EXPECT_FALSE(call(u"parentparameter", {text(u"Nowhere")})->IsDefined(m_run));
 
     makeRef<zqAssignExprImp>(1, up, text(u"changed"))->Evaluate(m_run);
-    EXPECT_EQ(zqParserTest::describe(m_parent->parameters(), u"Up"), "StringValue[changed]");
+    EXPECT_EQ(zqParserTest::describe(parametersOf(*m_parent), u"Up"), "StringValue[changed]");
     makeRef<zqAssignExprImp>(1, call(u"parentparameter", {text(u"New")}), number(2))->Evaluate(m_run);
-    EXPECT_EQ(zqParserTest::describe(m_parent->parameters(), u"New"), "DoubleValue[2]");
+    EXPECT_EQ(zqParserTest::describe(parametersOf(*m_parent), u"New"), "DoubleValue[2]");
 }
 
 TEST_F(ParameterFunctions, ParentParameterNeverReadsAPasswordInClearText) {
@@ -180,7 +184,7 @@ TEST_F(ParameterFunctions, ParentParameterNeverReadsAPasswordInClearText) {
 
     // A write reaches the parent's parameter; an emptied password reads as the empty text.
     makeRef<zqAssignExprImp>(1, secret, text(u""))->Evaluate(m_run);
-    EXPECT_EQ(zqParserTest::describe(m_parent->parameters(), u"UpSecret"), "StringValue[]");
+    EXPECT_EQ(zqParserTest::describe(parametersOf(*m_parent), u"UpSecret"), "StringValue[]");
     EXPECT_EQ(read(secret), "");
 }
 
