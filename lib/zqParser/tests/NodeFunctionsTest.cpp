@@ -38,7 +38,8 @@ iNode* addChild(iNode* parent, const char16_t* name) {
 }
 
 // A server configuration whose only XML object is a "NodeTypes" map: "molecule" is a
-// "Veltrane.data.BaseNode" (which names itself), "bogus" a class that is no node.
+// "Veltrane.data.BaseNode" (which names itself), "bogus" a class that is no node. The server's
+// configuration lies outside the suite, so it is a double.
 class NodeTypesConfiguration final : public kestrel::test::UnusedServerConfigAndDB {
     KESTREL_CLASS(NodeTypesConfiguration, kestrel::kNoPool)
 
