@@ -4,6 +4,8 @@
 // read from its XML when it is registered. Every change counts the last-modified stamp up. An
 // operation that has a canned reply in the scenario answers that instead. Each first records the
 // request it read.
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <iterator>
 #include <set>
@@ -82,11 +84,24 @@ Listing listingOf(const Database& database, const std::string& folder) {
     return listing;
 }
 
-// A component by its full path, or by its bare name when exactly one component has it.
+// GUIDs compare without regard to the case of their letters.
+bool sameGuid(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+// A component by its full path, by its GUID (as a subprotocol reference names it), or by its bare
+// name when exactly one component has it.
 const std::pair<const std::string, Component>* findComponent(const Database& database, const std::string& name) {
     const auto exact = database.components.find(name);
     if (exact != database.components.end()) {
         return &*exact;
+    }
+    for (const auto& entry : database.components) {
+        if (!entry.second.guid.empty() && sameGuid(entry.second.guid, name)) {
+            return &entry;
+        }
     }
     const std::pair<const std::string, Component>* found = nullptr;
     for (const auto& entry : database.components) {
