@@ -285,7 +285,7 @@ int vlt__LaunchBlockingJob(soap* soap, char* sessionID, char* protocolName, Name
         data.responseFlags |= 2;
     }
     data.runResults = soap_new_NameValuePairArray(soap);
-    fill(soap, results, *data.runResults);
+    standin::fillPairs(soap, results, *data.runResults);
     return SOAP_OK;
 }
 
