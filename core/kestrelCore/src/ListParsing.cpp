@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "TextSteps.h"
 #include "kestrel/BaseString.h"
 #include "kestrel/CText.h"
 #include "kestrelCore/CatchProtocol.h"
@@ -41,12 +42,7 @@ bool isWordNoCase(const T* text, const char* word) {
     return *text == 0;
 }
 
-template <class T>
-void setEnd(const T** end, const T* position) {
-    if (end != nullptr) {
-        *end = position;
-    }
-}
+using kestrel::detail::setEnd;
 
 // ---------------------------------------------------------------------------------------------
 // Single booleans

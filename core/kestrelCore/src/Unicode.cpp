@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "TextSteps.h"
 #include "Utf.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
@@ -13,7 +14,7 @@ namespace kestrel::util {
 namespace {
 
 const char16_t* const kClass = u"kestrel::util";
-constexpr std::uint64_t kLargestRequest = 0xFFFFFFFF;
+using kestrel::detail::kLargestRequest;
 
 // Room for `extra` more units after the first `length` units of the string, which keeps them;
 // returns where the new units go. A total beyond what a string can hold fails as a memory error.

@@ -80,7 +80,7 @@ std::int64_t toWc(int handle, const char* bytes, int byteCount, int wideCount) {
 TEST(CodePageNames, EveryNameFindsItsCodePageWhereItCanBeConverted) {
     int names = 0;
     int previous = 0;
-    for (const detail::CodePageEntry& entry : detail::codePageTable()) {
+    for (const kestrel::detail::CodePageEntry& entry : kestrel::detail::codePageTable()) {
         SCOPED_TRACE(entry.codePage);
         EXPECT_LT(previous, entry.codePage) << "the table is in ascending order";
         previous = entry.codePage;

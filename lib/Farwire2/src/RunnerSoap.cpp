@@ -1,6 +1,8 @@
 // CRunnerSoap: construction, initialisation, endpoint and session, the method list, and the job's
 // status read and set.
 #include "Farwire2/RunnerSoap.h"
+#include "RunnerSupport.h"
+#include "ClientSupport.h"
 
 #include <chrono>
 #include <string>
@@ -22,15 +24,11 @@ namespace {
 
 const char16_t* const kClass = u"CRunnerSoap";
 const char16_t* const kDebugTarget = u"RunnerSoapDebug";
-constexpr int kUnreachable = 13;
+using Farwire2::runner::kUnreachable;
 
-const char16_t* orEmpty(const char16_t* text) { return text != nullptr ? text : u""; }
+using Farwire2::orEmpty;
 
-kestrel::NarrowString utf8(const char16_t* text) {
-    kestrel::NarrowString out;
-    kestrel::util::ConvertStringtoUTF8(orEmpty(text), out, -1, false);
-    return out;
-}
+using Farwire2::utf8;
 
 // Endpoints compare without regard to the case of A to Z; every other byte must be equal.
 bool sameEndpoint(const char* a, const char* b) {

@@ -1,5 +1,6 @@
 // The identity and shortcut helpers: GUIDs, names and shortcut flags kept in component parameters.
 #include "Xylem/ComponentIdentity.h"
+#include "XylemCommon.h"
 
 #include "kestrel/Constants.h"
 #include "kestrel/Guid.h"
@@ -80,7 +81,7 @@ void writeFlag(iPropertyCollection* collection, iComponentInfo* component, const
     }
 }
 
-bool isEmpty(const char16_t* text) { return text == nullptr || *text == 0; }
+using kestrel::xylem_common::isEmpty;
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 // kestrel::CComponentInfo: carrying what the user set on a component over to the component made
 // from a newer definition.
 #include "Xylem/ComponentInfo.h"
+#include "XylemCommon.h"
 #include "Xylem/ProtocolInfo.h"
 #include "Xylem/SeriesParameterHelper.h"
 
@@ -51,9 +52,7 @@ bool sameNameNoCase(const char16_t* a, const char16_t* b) {
 iParameter* parameterOf(iProperty* property) {
     return property == nullptr ? nullptr : static_cast<iParameter*>(property->findAs(iParameter::Tag()));
 }
-const iParameter* parameterOf(const iProperty* property) {
-    return property == nullptr ? nullptr : static_cast<const iParameter*>(property->findAs(iParameter::Tag()));
-}
+using kestrel::xylem_common::parameterOf;
 
 iGroupParameter* groupOf(iParameter* parameter) {
     return static_cast<iGroupParameter*>(parameter->findAs(iGroupParameter::Tag()));

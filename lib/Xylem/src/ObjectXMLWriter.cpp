@@ -1,5 +1,6 @@
 // kestrel::CCentralObjectXMLWriter: objects, properties and values written as object XML.
 #include "Xylem/ObjectXMLWriter.h"
+#include "XylemCommon.h"
 
 #include <cstring>
 
@@ -79,8 +80,8 @@ void appendAttribute(WideString& text, const char16_t* name, const WideString& v
     text += u'"';
 }
 
-bool isHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool isLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+using kestrel::xylem_common::isHighSurrogate;
+using kestrel::xylem_common::isLowSurrogate;
 
 std::size_t putUtf8(std::uint32_t c, unsigned char* out) {
     if (c < 0x80) {

@@ -1,5 +1,6 @@
 // kestrel::CComponentInfo: the checks of required, legal and valid parameter values.
 #include "Xylem/ComponentInfo.h"
+#include "XylemCommon.h"
 #include "Xylem/SeriesParameterHelper.h"
 
 #include "kestrel/HashCode.h"
@@ -17,9 +18,7 @@ namespace {
 constexpr const char16_t* kClass = u"CComponentInfo";
 constexpr int kRequiredFlag = 1;
 
-const iParameter* parameterOf(const iProperty* property) {
-    return property == nullptr ? nullptr : static_cast<const iParameter*>(property->findAs(iParameter::Tag()));
-}
+using kestrel::xylem_common::parameterOf;
 
 bool hasText(const char16_t* text) { return text != nullptr && *text != 0; }
 

@@ -1,5 +1,6 @@
 // kestrel::CXMLComponentWriter: the "vlt:component" element of a component and its arguments.
 #include "Xylem/XMLComponentWriter.h"
+#include "XylemCommon.h"
 
 #include "Xylem/XMLPropListEventHandler.h"
 #include "Xylem/XMLWriterFunctions.h"
@@ -22,7 +23,7 @@ KESTREL_DEFINE_CLASS(CXMLComponentWriter, "Veltrane.CXMLComponentWriter", CXMLPr
 namespace {
 
 constexpr const char16_t* kClass = u"CXMLComponentWriter";
-constexpr const char16_t* kTrue = u"true";
+using kestrel::xylem_common::kTrue;
 constexpr const char16_t* kFalse = u"false";
 
 // Keep-references flags of the writer entry object.
@@ -36,10 +37,10 @@ constexpr int kKeepArgumentReference = 0x40;
 constexpr int kKeepComponentReference = 0x80;
 
 // Bits of an argument's flags word.
-constexpr int kRequired = 0x01;
-constexpr int kShown = 0x02;
-constexpr int kMulti = 0x04;
-constexpr int kHidden = 0x08;
+using kestrel::xylem_common::kRequired;
+using kestrel::xylem_common::kShown;
+using kestrel::xylem_common::kMulti;
+using kestrel::xylem_common::kHidden;
 
 // The entries that the error-handling display conversion keeps in an argument's metadata; none of
 // them is written as metadata when the stored form is written back.
@@ -65,7 +66,7 @@ WideString textOf(const Value& value) {
     return text;
 }
 
-bool isEmpty(const char16_t* text) { return text == nullptr || text[0] == 0; }
+using kestrel::xylem_common::isEmpty;
 
 ReferencesFlags tagKind(int kind) { return static_cast<ReferencesFlags>(kind); }
 

@@ -1,5 +1,6 @@
 // The component and protocol document helpers, and the version gate of protocol wrappers.
 #include "Xylem/XMLDocumentHelpers.h"
+#include "XylemCommon.h"
 
 #include "XmlNameConstant.h"
 #include "Xylem/ComponentInfo.h"
@@ -25,7 +26,7 @@ constexpr const char16_t* kProtocolHelper = u"CXMLHelperProtocol";
 
 Xylem::XmlNameConstant dbItemTag(ZQDBITEMTAG);
 
-bool is(const char16_t* name, const char16_t* tag) { return WideString(name) == tag; }
+using kestrel::xylem_common::is;
 
 NarrowString narrowOf(const WideString& text) {
     NarrowString narrow;

@@ -1,5 +1,6 @@
 // kestrel::CXMLPropertyListWriter: the property-list layout of every value class.
 #include "Xylem/XMLPropertyListWriter.h"
+#include "XylemCommon.h"
 
 #include "Xylem/XMLWriterFunctions.h"
 #include "Xylem/XmlVocabulary.h"
@@ -49,7 +50,7 @@ KESTREL_DEFINE_CLASS(CXMLPropertyListWriter, "Veltrane.CXMLPropertyListWriter", 
 namespace {
 
 constexpr const char16_t* kClass = u"CXMLPropertyListWriter";
-constexpr const char16_t* kTrue = u"true";
+using kestrel::xylem_common::kTrue;
 constexpr const char16_t* kFalse = u"false";
 // Byte arrays are encoded in pieces of this many bytes, a multiple of 3, so that the pieces'
 // texts join into the text of the whole array.

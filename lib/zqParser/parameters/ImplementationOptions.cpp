@@ -1,5 +1,6 @@
 // The option table of reserved parameter names and the implementation-parameter tests.
 #include "zqParser/ImplementationOptions.h"
+#include "ParameterText.h"
 
 #include <cstdint>
 
@@ -109,7 +110,7 @@ const NameTable& implementationNames() {
     return *table;
 }
 
-bool isEmptyText(const char16_t* text) { return text == nullptr || text[0] == 0; }
+using parameter_text::isEmptyText;
 
 bool sameText(const char16_t* a, const char16_t* b) { return kestrel::compareNoCase(a, b) == 0; }
 

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "kestrel/Class.h"
+#include "ParameterText.h"
 #include "kestrel/Constants.h"
 #include "kestrel/OnFailure.h"
 #include "kestrel/StringValue.h"
@@ -51,26 +52,10 @@ constexpr std::uint32_t CopyGroupReplaceTokens = 0x80;
 // The metadata flags of the rename rule.
 constexpr std::uint32_t kRenameRuleFlags = 128;
 
-char16_t foldAZ(char16_t unit) { return unit >= u'A' && unit <= u'Z' ? static_cast<char16_t>(unit + 32) : unit; }
-
-std::u16string_view viewOf(const char16_t* text) { return text != nullptr ? std::u16string_view(text) : u""; }
-
-// Equal with A-Z folded; null and empty are equal.
-bool sameNoCase(std::u16string_view a, std::u16string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (foldAZ(a[i]) != foldAZ(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
-
-kestrel::iParameter* parameterOf(const kestrel::iProperty* property) {
-    return static_cast<kestrel::iParameter*>(property->getAs(kestrel::iParameter::Tag()));
-}
+using parameter_text::foldAZ;
+using parameter_text::viewOf;
+using parameter_text::sameNoCase;
+using parameter_text::parameterOf;
 
 kestrel::iGroupParameter* groupOf(const kestrel::iProperty* property) {
     return static_cast<kestrel::iGroupParameter*>(property->getAs(kestrel::iGroupParameter::Tag()));

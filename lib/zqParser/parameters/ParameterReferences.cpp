@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "kestrel/BooleanValue.h"
+#include "ParameterText.h"
 #include "kestrel/Constants.h"
 #include "kestrel/OnFailure.h"
 #include "kestrel/StringValue.h"
@@ -38,22 +39,9 @@ constexpr kestrel::CopyParamGroupFlags kParentLinkCopyFlags = kestrel::CopyParam
 // Value and metadata.
 constexpr int kAssignValueAndMetaData = 6;
 
-char16_t foldAZ(char16_t unit) { return unit >= u'A' && unit <= u'Z' ? static_cast<char16_t>(unit + 32) : unit; }
-
-std::u16string_view viewOf(const char16_t* text) { return text != nullptr ? std::u16string_view(text) : u""; }
-
-// Equal with A-Z folded; null and empty are equal.
-bool sameNoCase(std::u16string_view a, std::u16string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (foldAZ(a[i]) != foldAZ(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
+using parameter_text::foldAZ;
+using parameter_text::viewOf;
+using parameter_text::sameNoCase;
 
 std::size_t findNoCase(std::u16string_view text, std::u16string_view pattern, std::size_t from) {
     for (std::size_t at = from; at + pattern.size() <= text.size(); ++at) {
@@ -66,9 +54,7 @@ std::size_t findNoCase(std::u16string_view text, std::u16string_view pattern, st
 
 WideString wide(const std::u16string& text) { return WideString(text.c_str()); }
 
-kestrel::iParameter* parameterOf(const kestrel::iProperty* property) {
-    return static_cast<kestrel::iParameter*>(property->getAs(kestrel::iParameter::Tag()));
-}
+using parameter_text::parameterOf;
 
 const kestrel::iPropertyCollection* parametersOf(const kestrel::iComponentInfo* info) {
     return info != nullptr ? info->getParameterValues() : nullptr;

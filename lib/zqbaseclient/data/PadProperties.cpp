@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "kestrel/Class.h"
+#include "OrEmpty.h"
 #include "kestrel/ClassTag.h"
 #include "kestrel/PropertyLookup.h"
 #include "kestrel/StringValue.h"
@@ -50,7 +51,7 @@ constexpr const char16_t* kNodeValueName = u"text-content";
 
 constexpr std::uint32_t kTableBuckets = 31;
 
-const char16_t* orEmpty(const WideString& text) { return text.c_str() != nullptr ? text.c_str() : u""; }
+using zqbaseclient_text::orEmpty;
 
 // Whether the option is defined with a value.
 bool isPresent(const iPropertyCollection* options, const char16_t* name) {

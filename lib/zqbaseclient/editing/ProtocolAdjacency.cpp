@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "kestrel/CText.h"
+#include "EditingCommon.h"
 #include "kestrel/Throw.h"
 #include "kestrel/iComponentInfo.h"
 #include "kestrelCore/CatchProtocol.h"
@@ -24,8 +25,8 @@ using protocol_sets::lowestMember;
 namespace {
 
 constexpr const char16_t* kClass = u"CProtocolUtils";
-constexpr int kWithTypes = 1;
-constexpr std::uint32_t kPass = 1;
+using editing_common::kWithTypes;
+using editing_common::kPass;
 constexpr std::uint32_t kFail = 2;
 
 bool traceAdjacency() {
