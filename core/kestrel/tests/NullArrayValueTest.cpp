@@ -118,7 +118,7 @@ TEST(NullArray, OrderByCount) {
 }
 
 // The target's content as its list of texts, joined by commas.
-std::u16string contentOf(const Value& value) {
+std::u16string nullContentOf(const Value& value) {
     Array<WideString> texts;
     value.getArray(texts);
     std::u16string joined;
@@ -147,7 +147,7 @@ TEST(NullArray, ConvertsToEachTarget) {
     for (const Row& row : rows) {
         ObjPtr<Value> target = row.makeTarget();
         source.assignTo(*target);
-        EXPECT_EQ(contentOf(*target), row.expected) << row.proves;
+        EXPECT_EQ(nullContentOf(*target), row.expected) << row.proves;
     }
     BitsetValue bits(9);
     bits.setOn(2);
