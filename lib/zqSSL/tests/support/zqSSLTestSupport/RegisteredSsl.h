@@ -3,6 +3,9 @@
 
 #include <filesystem>
 
+#include "kestrel/Class.h"
+#include "kestrel/ObjPtr.h"
+#include "kestrel/Ptr.h"
 #include "kestrelCoreTestSupport/TempFolder.h"
 
 namespace zqssltest {
@@ -23,5 +26,14 @@ private:
     kestrel::test::TempFolder m_folder;
     std::filesystem::path m_classes;
 };
+
+// A new object of the tag, held through the interface I.
+template <class I>
+kestrel::Ptr<I> made(const char* tag) {
+    kestrel::ObjPtr<kestrel::Object> object(kestrel::newInstance(tag));
+    kestrel::Ptr<I> part(static_cast<I*>(object->getAs(I::Tag())));
+    object.release();
+    return part;
+}
 
 }  // namespace zqssltest
