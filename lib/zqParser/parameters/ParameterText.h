@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "kestrel/iParameter.h"
+#include "kestrel/iProperty.h"
 
 namespace parameter_text {
 
