@@ -259,9 +259,8 @@ void CXMLReaderFunctions::characterDataCallback(void* self, const char* data, in
         guarded(kClass, u"characterData", [&] {
             // Decoded apart and then appended, so that the pending text keeps its counted length
             // and a long run of text costs linear time.
-            WideString piece;
-            util::ConvertUTF8toString(piece, data, length, true, false);
-            reader->m_text += piece;
+            util::ConvertUTF8toString(reader->m_textPiece, data, length, true, false);
+            reader->m_text += reader->m_textPiece;
             reader->m_textPending = true;
         });
     });

@@ -12,6 +12,7 @@
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
 #include "zqParser/CopyParamScratch.h"
+#include "FoldedNames.h"
 #include "zqParser/Parameter.h"
 #include "zqParser/ParameterCollection.h"
 #include "zqbaseclient/ParameterUtils.h"
@@ -52,9 +53,9 @@ constexpr std::uint32_t CopyGroupReplaceTokens = 0x80;
 // The metadata flags of the rename rule.
 constexpr std::uint32_t kRenameRuleFlags = 128;
 
-using parameter_text::foldAZ;
-using parameter_text::viewOf;
-using parameter_text::sameNoCase;
+using folded::foldAZ;
+using folded::sameNoCase;
+using folded::viewOf;
 using parameter_text::parameterOf;
 
 kestrel::iGroupParameter* groupOf(const kestrel::iProperty* property) {

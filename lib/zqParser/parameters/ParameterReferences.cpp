@@ -20,6 +20,7 @@
 #include "kestrelCore/Exception.h"
 #include "kestrelCore/Unicode.h"
 #include "zqParser/CopyParamScratch.h"
+#include "FoldedNames.h"
 #include "zqParser/Parameter.h"
 #include "zqParser/ParameterCollection.h"
 #include "zqbaseclient/ParameterUtils.h"
@@ -39,9 +40,9 @@ constexpr kestrel::CopyParamGroupFlags kParentLinkCopyFlags = kestrel::CopyParam
 // Value and metadata.
 constexpr int kAssignValueAndMetaData = 6;
 
-using parameter_text::foldAZ;
-using parameter_text::viewOf;
-using parameter_text::sameNoCase;
+using folded::foldAZ;
+using folded::sameNoCase;
+using folded::viewOf;
 
 std::size_t findNoCase(std::u16string_view text, std::u16string_view pattern, std::size_t from) {
     for (std::size_t at = from; at + pattern.size() <= text.size(); ++at) {

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "kestrel/Constants.h"
+#include "FoldedNames.h"
 #include "ParameterText.h"
 #include "kestrel/OnFailure.h"
 #include "kestrel/ExpressionContext.h"
@@ -36,7 +37,7 @@ constexpr const char16_t* kLegacyRoot = u"$(veltraneroot)";
 constexpr std::uint32_t kLegacyRootLength = 15;
 constexpr unsigned int kLockTimeout = 60000;
 
-using parameter_text::foldAZ;
+using folded::foldAZ;
 
 using parameter_text::isEmptyText;
 

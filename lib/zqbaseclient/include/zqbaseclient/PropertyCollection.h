@@ -108,6 +108,8 @@ protected:
 
     // The binary form: all properties, or the named ones in the order of the names.
     void internalSerialize(kestrel::iByteOutputStream& out, kestrel::Array<kestrel::WideString>* names) const override;
+    // The storage, for what a derived collection reads of it; null only while being built.
+    const CPropertyCollectionData* getStorage() const { return m_data; }
 
 private:
     // The list a hierarchical name resolves to (its first node's collection), with the leaf in
