@@ -69,7 +69,7 @@ void sortNamesByIndex(const kestrel::iPropertyCollection& collection, kestrel::A
 
 }  // namespace
 
-KESTREL_DEFINE_CLASS(CParameterCollection, "Veltrane.data.ParameterCollection", CPropertyCollection,
+KESTREL_DEFINE_CLASS(CParameterCollection, kestrel::kParameterCollectionClassTag, CPropertyCollection,
                      kestrel::iParameterCollection)
 
 // ---- Construction and life cycle

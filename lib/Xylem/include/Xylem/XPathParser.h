@@ -108,12 +108,10 @@ private:
 // A node's text as a node of its own, named "text", whose parent is the node it belongs to (the
 // parent does not count it among its children).
 //
-// "Veltrane.data.XPathTextNode", pooled as every data node.
+// "Veltrane.data.XPathTextNode", without a pool (unlike the other data nodes): a parser makes one
+// and shares it.
 class CXPathTextNode : public CBaseNode {
-    KESTREL_CLASS(CXPathTextNode, -1)
-
-    // ---- kestrel::PooledObject: named "text" again.
-    void onActivate() override;
+    KESTREL_CLASS(CXPathTextNode, kestrel::kNoPool)
 
 protected:
     CXPathTextNode();
