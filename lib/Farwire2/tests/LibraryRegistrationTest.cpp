@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "kestrel/Class.h"
+#include "kestrel/Constants.h"
 #include "kestrel/KcmLibraryUtils.h"
 #include "kestrel/ObjPtr.h"
 #include "kestrel/RegistryFolders.h"
@@ -76,11 +77,11 @@ TEST(Farwire2Registration, ItsFilesLetAProgramThatDoesNotLinkItMakeItsClassesByT
     }
     ASSERT_FALSE(isLoaded(library));
 
-    kestrel::ObjPtr<kestrel::Object> runner(kestrel::newInstance("Veltrane.CRunnerSoap.1"));
+    kestrel::ObjPtr<kestrel::Object> runner(kestrel::newInstance(kestrel::kRunnerSoapClassTag));
     EXPECT_TRUE(isLoaded(library)) << "loaded through its registration file";
     EXPECT_NE(runner->getAs(kestrel::iRunnerSoap::Tag()), nullptr);
 
-    kestrel::ObjPtr<kestrel::Object> made(kestrel::newInstance("Veltrane.iLocatorSoapImpl.1"));
+    kestrel::ObjPtr<kestrel::Object> made(kestrel::newInstance(VLT_iLocatorSoapImplClassTag));
     auto* locator = static_cast<kestrel::iLocatorSoap*>(made->getAs(kestrel::iLocatorSoap::Tag()));
     ASSERT_NE(locator, nullptr);
     kestrel::WideString address;

@@ -13,6 +13,7 @@
 #include "kestrel/RegistryFolders.h"
 #include "kestrelCore/Exception.h"
 #include "kestrelCoreTestSupport/TempFolder.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
 #include "kestrelTestSupport/LoadedLibrary.h"
 
 namespace kestrel::test {
@@ -92,7 +93,7 @@ std::string describeLibraryClasses(LibraryClasses classes) {
     return text;
 }
 
-void expectLibraryClassesBound(LibraryClasses classes) {
+void expectLibraryClassesBound(LibraryClasses classes, Instances instances) {
     ASSERT_FALSE(Object::m_dontUsePools);
     for (const LibraryClass& row : classes) {
         const ClassTag& tag = row.tag();
@@ -104,15 +105,21 @@ void expectLibraryClassesBound(LibraryClasses classes) {
             EXPECT_THROW(Class::getClassInstance(tag), Exception);
             continue;
         }
-        Object* made = newBoundInstance(tag);
-        ASSERT_NE(made, nullptr);
-        EXPECT_TRUE(made->getClassTag() == tag);
-        EXPECT_TRUE(made->isA(tag));
-        made->deleteInstance();
-
-        const std::int32_t handedBack = row.pool > 0 ? row.pool + 1 : kUnlimitedProbe;
-        const std::int32_t kept = row.pool == -1 ? handedBack : row.pool > 0 ? row.pool : 0;
-        EXPECT_EQ(keptOf(cls, handedBack), static_cast<std::uint32_t>(kept));
+        if (instances == Instances::NotMade) {
+            continue;
+        }
+        const std::string failure = raised([&] {
+            Object* made = newBoundInstance(tag);
+            EXPECT_TRUE(made->getClassTag() == tag);
+            EXPECT_TRUE(made->isA(tag));
+            made->deleteInstance();
+            if (row.pool != kNoPool) {
+                const std::int32_t handedBack = row.pool > 0 ? row.pool + 1 : kUnlimitedProbe;
+                const std::int32_t kept = row.pool > 0 ? row.pool : handedBack;
+                EXPECT_EQ(keptOf(cls, handedBack), static_cast<std::uint32_t>(kept));
+            }
+        });
+        EXPECT_EQ(failure, "");
     }
 }
 

@@ -1,7 +1,15 @@
 // zqSSL's registration files in a test's own classes folder.
 #include "zqSSLTestSupport/RegisteredSsl.h"
 
-#include "kestrel/ClassRegistryFile.h"
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
 #include "kestrel/RegistryFolders.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
 
@@ -9,22 +17,26 @@ namespace zqssltest {
 
 namespace {
 
-// The library's five registered classes and their descriptions, as its entry points write them.
-const char* const kRegistered[][2] = {
-    {"Veltrane.zqDES.1", "High level encryption functions"},
-    {"Veltrane.zqHash.1", "Access to hashing algorithms"},
-    {"Veltrane.zqCrypto.1", "Generalized wrapper for modern encryption algorithms"},
-    {"Veltrane.SslSocket.1", "Socket that utilizes SSL to connect"},
-    {"Veltrane.SslInitializer.1", "Initializes OpenSSL"},
-};
+// The library's own DllRegisterServer in a child process, as the registration tool runs it, so
+// that this process loads the library only when creation by tag does. True when it succeeded.
+bool registerInChild(const std::string& library) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        void* handle = ::dlopen(library.c_str(), RTLD_NOW);
+        void* entry = handle != nullptr ? ::dlsym(handle, "DllRegisterServer") : nullptr;
+        std::_Exit(entry != nullptr && reinterpret_cast<std::int32_t (*)()>(entry)() == 0 ? 0 : 1);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
 
 }  // namespace
 
 RegisteredSsl::RegisteredSsl() : m_classes(m_folder.path() / "classes") {
     kestrel::setClassesFolder(m_classes.c_str());
     const std::string library = std::filesystem::canonical(kestrel::test::buildFile("../lib/libzqSSL.so")).string();
-    for (const auto& row : kRegistered) {
-        kestrel::CClassRegistryFile(row[0], library.c_str(), row[1], true).ExportDataFile(row[0]);
+    if (!registerInChild(library)) {
+        ADD_FAILURE() << "zqSSL could not be registered in " << m_classes;
     }
 }
 

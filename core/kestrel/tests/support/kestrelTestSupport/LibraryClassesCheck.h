@@ -13,10 +13,14 @@ namespace kestrel::test {
 // "pool N"), and for a registered row its description, separated by tabs.
 std::string describeLibraryClasses(LibraryClasses classes);
 
-// For every row: its class object is bound to its tag; creation by the tag gives an object of that
-// tag (an abstract class refuses); taking objects and handing them back leaves as many idle as its
-// pool keeps.
-void expectLibraryClassesBound(LibraryClasses classes);
+// Whether expectLibraryClassesBound makes instances: not for classes whose construction reaches
+// out (a service client reads the server's configuration when it is made).
+enum class Instances { Made, NotMade };
+
+// For every row: its class object is bound to its tag, and an abstract class refuses creation by
+// the tag. With instances made, creation by the tag gives an object of that tag, and taking objects
+// of a pooled class and handing them back leaves as many idle as its pool keeps.
+void expectLibraryClassesBound(LibraryClasses classes, Instances instances = Instances::Made);
 
 // The library at `libraryPath` registers into a temporary classes folder: its entry points write
 // exactly the files of the registered rows, each naming the library as the proxy server with the

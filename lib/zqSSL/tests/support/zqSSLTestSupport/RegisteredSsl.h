@@ -8,8 +8,9 @@
 namespace zqssltest {
 
 // While it lives, the registry reads a classes folder of its own that holds the registration files
-// of zqSSL's five registered classes, naming the build's libzqSSL.so; creation by tag then loads
-// the library as in a program. Once loaded, the library stays loaded for the rest of the process.
+// of zqSSL's registered classes, written by the build's libzqSSL.so's own entry point; creation by
+// tag then loads the library as in a program. Once loaded, the library stays loaded for the rest of
+// the process.
 class RegisteredSsl {
 public:
     RegisteredSsl();
