@@ -16,7 +16,7 @@
 
 namespace kestrel {
 
-KESTREL_DEFINE_CLASS(CComponentInfo, "Veltrane.data.ComponentInfo", iComponentInfo)
+KESTREL_DEFINE_CLASS(CComponentInfo, kComponentInfoClassTag, iComponentInfo)
 
 namespace {
 

@@ -136,7 +136,7 @@ class PropertyXPathDouble final : public kestrel::iXPathParser {
 private:
     kestrel::NarrowString m_none;
 };
-KESTREL_DEFINE_CLASS(PropertyXPathDouble, "Veltrane.CXPathParser", kestrel::iXPathParser)
+KESTREL_DEFINE_CLASS(PropertyXPathDouble, kestrel::kXPathParserClassTag, kestrel::iXPathParser)
 
 // data
 //   atom            (x = 1)

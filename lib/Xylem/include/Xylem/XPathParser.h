@@ -36,7 +36,7 @@ struct XPathParserState;
 // character.". Errors of the query text fail with "Error in XPath processing query: ..." and the
 // texts collected from the engine; the collected texts only grow over the parser's life.
 //
-// "Veltrane.CXPathParser", not pooled; clone throws "Unable to Clone CXPathParser". A parser is
+// kestrel::kXPathParserClassTag, not pooled; clone throws "Unable to Clone CXPathParser". A parser is
 // used by one thread at a time (data nodes run their queries under their own lock).
 class CXPathParser : public kestrel::iXPathParser {
     KESTREL_CLASS(CXPathParser, kestrel::kNoPool)

@@ -24,7 +24,7 @@ struct iComponentInfoProvider;
 // changes. Help texts, type names and static legal values are interned in the unique-string table:
 // the many parameters of many components that share them hold one copy.
 //
-// "Veltrane.data.Parameter", a pool of at most 1000 idle objects.
+// VLT_CParameterClassTag, a pool of at most 1000 idle objects.
 class CParameter : public CProperty, public kestrel::iParameter, public kestrel::iGroupParameter {
     KESTREL_CLASS(CParameter, 1000)
 
