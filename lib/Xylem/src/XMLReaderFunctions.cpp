@@ -23,7 +23,7 @@
 
 namespace kestrel {
 
-KESTREL_DEFINE_CLASS(CXMLReaderFunctions, "Veltrane.XMLReaderFunctions.1", iXMLReaderFunctions)
+KESTREL_DEFINE_CLASS(CXMLReaderFunctions, VLT_XMLReaderFunctionsTag, iXMLReaderFunctions)
 
 namespace {
 
@@ -80,7 +80,7 @@ void CXMLReaderFunctions::InitializeHelperMap() {
         if (m_helperMap.get() != nullptr) {
             return;
         }
-        ObjPtr<Object> made(::kestrel::newInstance(u"Veltrane.data.PropertyCollection"));
+        ObjPtr<Object> made(::kestrel::newInstance(VLT_PropertyCollectionClassTag));
         Ptr<iPropertyCollection> map(static_cast<iPropertyCollection*>(made->getAs(iPropertyCollection::Tag())));
         made.release();
         for (const auto& entry : kHelperMap) {

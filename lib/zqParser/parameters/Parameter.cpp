@@ -108,7 +108,7 @@ const int CParameter::CheckingValidation = 1;
 const int CParameter::CheckingEnabling = 2;
 const int CParameter::CheckingLegalValues = 4;
 
-KESTREL_DEFINE_CLASS(CParameter, "Veltrane.data.Parameter", CProperty, kestrel::iParameter, kestrel::iGroupParameter)
+KESTREL_DEFINE_CLASS(CParameter, VLT_CParameterClassTag, CProperty, kestrel::iParameter, kestrel::iGroupParameter)
 
 // ---- Construction, copying, life cycle
 

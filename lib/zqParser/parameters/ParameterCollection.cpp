@@ -92,7 +92,7 @@ struct CParameterCollection::MemberIndex {
     bool complete = true;
 };
 
-KESTREL_DEFINE_CLASS(CParameterCollection, "Veltrane.data.ParameterCollection", CPropertyCollection,
+KESTREL_DEFINE_CLASS(CParameterCollection, kestrel::kParameterCollectionClassTag, CPropertyCollection,
                      kestrel::iParameterCollection)
 
 // ---- Construction and life cycle

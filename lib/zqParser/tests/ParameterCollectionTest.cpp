@@ -313,7 +313,7 @@ TEST(ParameterCollection, ContextAndRunnerAreCarriedCopiedAndDroppedOnRecycling)
     // library makes it.
     const kestrel::test::RegisteredLibrary farwire2("libFarwire2.so");
     Ptr<kestrel::iRunnerSoap> runner(static_cast<kestrel::iRunnerSoap*>(
-        kestrel::newInstance("Veltrane.CRunnerSoap.1")->getAs(kestrel::iRunnerSoap::Tag())));
+        kestrel::newInstance(kestrel::kRunnerSoapClassTag)->getAs(kestrel::iRunnerSoap::Tag())));
     Ptr<CParameterCollection> collection(CParameterCollection::newInstance());
     collection->_setContext(context.get());
     collection->setRunnerSoap(runner.get());

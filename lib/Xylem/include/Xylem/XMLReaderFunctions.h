@@ -27,7 +27,7 @@ namespace kestrel {
 // kMaxNestingDepth is refused the same way. Expat's own limit on entity amplification refuses
 // documents whose entities expand without bound.
 //
-// "Veltrane.XMLReaderFunctions.1".
+// VLT_XMLReaderFunctionsTag.
 class CXMLReaderFunctions : public iXMLReaderFunctions, public CXMLUnknownEncodingHandler {
     KESTREL_CLASS(CXMLReaderFunctions, kNoPool)
 

@@ -19,14 +19,14 @@ namespace kestrel {
 struct iComponentInfoProvider;
 }
 
+class CParameterCollection;
+
 // The parent property collection, when it is a parameter collection, supplies the context of
 // evaluations and is told to revalidate all its parameters when a parameter that affects validation
 // changes. Help texts, type names and static legal values are interned in the unique-string table:
 // the many parameters of many components that share them hold one copy.
 //
-// "Veltrane.data.Parameter", a pool of at most 1000 idle objects.
-class CParameterCollection;
-
+// VLT_CParameterClassTag, a pool of at most 1000 idle objects.
 class CParameter : public CProperty, public kestrel::iParameter, public kestrel::iGroupParameter {
     KESTREL_CLASS(CParameter, 1000)
 

@@ -26,7 +26,7 @@ class CParameter;
 // Every property the collection defines is a CParameter. The context is not counted: whoever sets
 // it clears it again.
 //
-// "Veltrane.data.ParameterCollection", a pool without limit.
+// kestrel::kParameterCollectionClassTag, a pool without limit.
 class CParameterCollection : public CPropertyCollection, public kestrel::iParameterCollection {
     KESTREL_CLASS(CParameterCollection, -1)
 

@@ -27,7 +27,7 @@ class CPropertyCollectionData;
 // also resolves names that begin with "/": the text before the last "/" is a location in the
 // owner's tree, the text after it a property name in the first node found there.
 //
-// "Veltrane.data.PropertyCollection", a pool without limit. deleteInstance of a collection still
+// VLT_PropertyCollectionClassTag, a pool without limit. deleteInstance of a collection still
 // referenced throws "Tried to deleteInstance() an object with nonzero ref count: %d\n"; otherwise
 // the collection goes back to its pool.
 class CPropertyCollection : public kestrel::iPropertyCollection, public kestrel::PooledObject {
