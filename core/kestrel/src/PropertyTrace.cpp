@@ -36,7 +36,7 @@ const char16_t* orEmpty(const char16_t* text) { return text != nullptr ? text : 
 
 bool isMissing(const char16_t* text) { return text == nullptr || text[0] == 0; }
 
-bool equalsFolded(const char16_t* a, const char16_t* b) { return WideString(orEmpty(a)).equalsNoCase(orEmpty(b)); }
+bool equalsIgnoringCase(const char16_t* a, const char16_t* b) { return WideString(orEmpty(a)).equalsNoCase(orEmpty(b)); }
 
 bool containsFolded(const char16_t* text, const char16_t* part) {
     WideString lowered(orEmpty(text));
@@ -53,7 +53,7 @@ bool containsFolded(const char16_t* text, const char16_t* part) {
 
 bool isSecretType(const char16_t* type) {
     for (const char16_t* secret : kSecretTypes) {
-        if (equalsFolded(type, secret)) {
+        if (equalsIgnoringCase(type, secret)) {
             return true;
         }
     }
@@ -80,7 +80,7 @@ bool isHiddenInfrastructure(const char16_t* name) {
         return false;
     }
     for (const char16_t* shown : kShownInfrastructure) {
-        if (equalsFolded(name, shown)) {
+        if (equalsIgnoringCase(name, shown)) {
             return false;
         }
     }

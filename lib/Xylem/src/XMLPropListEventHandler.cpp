@@ -46,9 +46,9 @@ KESTREL_DEFINE_CLASS(XMLPropListMultiValueHandler, "Veltrane.CXMLPropListEventHa
 
 namespace {
 
-constexpr std::uint32_t kReadOnlyFlag = 2;
-constexpr std::uint32_t kEncryptedFlag = 32;
-constexpr std::uint32_t kHiddenFlag = 128;
+using kestrel::xylem_common::kReadOnlyFlag;
+using kestrel::xylem_common::kEncryptedFlag;
+using kestrel::xylem_common::kHiddenFlag;
 
 using kestrel::xylem_common::kTrue;
 

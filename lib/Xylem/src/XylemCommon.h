@@ -20,6 +20,17 @@ inline constexpr int kShown = 0x02;
 inline constexpr int kMulti = 0x04;
 inline constexpr int kHidden = 0x08;
 
+// The tag prefix of value classes.
+inline constexpr const char16_t* kValueClassPrefix = u"Veltrane.value.";
+
+// Bits of a node's metadata flags word.
+inline constexpr std::uint32_t kAttributeFlag = 0x01;
+inline constexpr std::uint32_t kReadOnlyFlag = 0x02;
+inline constexpr std::uint32_t kNotWrittenFlag = 0x04;
+inline constexpr std::uint32_t kTextFlag = 0x08;
+inline constexpr std::uint32_t kEncryptedFlag = 0x20;
+inline constexpr std::uint32_t kHiddenFlag = 0x80;
+
 inline bool isHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 inline bool isLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
