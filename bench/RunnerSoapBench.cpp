@@ -143,7 +143,7 @@ void StubResults(benchmark::State& state) {
     for (auto _ : state) {
         NameValuePairArray results;
         if (soap_call_vlt__GetJobResults2(&bare.context, endpoint.c_str(), "", const_cast<char*>("S1"),
-                                          const_cast<char*>("BIG"), 0, results) != SOAP_OK) {
+                                          const_cast<char*>("BIG"), 0, &results) != SOAP_OK) {
             state.SkipWithError("GetJobResults2 failed");
             break;
         }

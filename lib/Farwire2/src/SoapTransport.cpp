@@ -157,11 +157,13 @@ bool startsNoCase(const char* text, std::size_t length, const char* prefix) {
     return true;
 }
 
-// Elements whose text a trace never shows: secrets, and the byte blocks that carry whole documents.
+// Elements whose text a trace never shows: secrets (the HTTP header values that the server sends on,
+// with their authorization, among them), and the byte blocks that carry whole documents.
 const char* const kSecretElements[] = {
-    "password", "sessionID", "componentXML", "objectXML", "folderXML", "messageXML", "jobSharingXML",
-    "validationState", "userDB", "compVersionInfo", "propsOut", "jobInfoEx", "jobInfoExs", "jobStats", "data",
-    "zippedData", "zippedProtocolXML", "zippedGlobalXML", "zippedSettings", "resultPropertyList", "userInfo",
+    "password", "sessionID", "headerValues", "componentXML", "objectXML", "folderXML", "messageXML",
+    "jobSharingXML", "validationState", "userDB", "compVersionInfo", "propsOut", "jobInfoEx", "jobInfoExs",
+    "jobStats", "data", "zippedData", "zippedProtocolXML", "zippedGlobalXML", "zippedSettings",
+    "resultPropertyList", "userInfo",
 };
 
 // The name of an element that opens at text (after "<"), without a prefix; empty for an end tag.

@@ -125,7 +125,7 @@ TEST(SoapTls, TheCertificateMustChainAndNameTheHost) {
         SoapUtils::SoapStruct s(true, nullptr, true, false, nullptr);
         StringArray messages;
         const int result =
-            soap_call_vlt__GetMessages(s.m_soap, listener.url().c_str(), nullptr, const_cast<char*>("SID"), messages);
+            soap_call_vlt__GetMessages(s.m_soap, listener.url().c_str(), nullptr, const_cast<char*>("SID"), &messages);
         EXPECT_EQ(result == SOAP_SSL_ERROR, row.fails) << result;
         EXPECT_EQ(listener.handshakes(), 1);
     }

@@ -289,7 +289,7 @@ int vlt__MoveComponent(soap* soap, char* sessionID, char* oldComponentLocation, 
     return SOAP_OK;
 }
 
-int vlt__GetFolderNames(soap* soap, char* sessionID, char* folder, StringArray& folderNames) {
+int vlt__GetFolderNames(soap* soap, char* sessionID, char* folder, StringArray* folderNames) {
     if (standinRecord_GetFolderNames(soap, sessionID, folder) != SOAP_OK || standin::answerCanned(soap, "GetFolderNames")) {
         return soap->error;
     }
@@ -301,7 +301,7 @@ int vlt__GetFolderNames(soap* soap, char* sessionID, char* folder, StringArray& 
     for (const auto& [name, unused] : listingOf(databaseOf(soap), textOf(folder)).folders) {
         names.push_back(name);
     }
-    fillStrings(soap, names, folderNames);
+    fillStrings(soap, names, *folderNames);
     return SOAP_OK;
 }
 
@@ -325,20 +325,20 @@ int namesIn(soap* soap, char* folder, bool protocols, StringArray& out) {
 
 }  // namespace
 
-int vlt__GetComponentNames(soap* soap, char* sessionID, char* folder, StringArray& componentNames) {
+int vlt__GetComponentNames(soap* soap, char* sessionID, char* folder, StringArray* componentNames) {
     if (standinRecord_GetComponentNames(soap, sessionID, folder) != SOAP_OK ||
         standin::answerCanned(soap, "GetComponentNames")) {
         return soap->error;
     }
-    return namesIn(soap, folder, false, componentNames);
+    return namesIn(soap, folder, false, *componentNames);
 }
 
-int vlt__GetProtocolNames(soap* soap, char* sessionID, char* folder, int flags, StringArray& protocolNames) {
+int vlt__GetProtocolNames(soap* soap, char* sessionID, char* folder, int flags, StringArray* protocolNames) {
     if (standinRecord_GetProtocolNames(soap, sessionID, folder, flags) != SOAP_OK ||
         standin::answerCanned(soap, "GetProtocolNames")) {
         return soap->error;
     }
-    return namesIn(soap, folder, true, protocolNames);
+    return namesIn(soap, folder, true, *protocolNames);
 }
 
 // The listing is one line per entry, "folder\t<name>", "component\t<name>" or "protocol\t<name>", in
@@ -392,7 +392,7 @@ int vlt__GetComponentOwner(soap* soap, char* sessionID, char* componentName, cha
     return SOAP_OK;
 }
 
-int vlt__GetComponentVersions(soap* soap, char* sessionID, char* componentName, IntArray& versions) {
+int vlt__GetComponentVersions(soap* soap, char* sessionID, char* componentName, IntArray* versions) {
     if (standinRecord_GetComponentVersions(soap, sessionID, componentName) != SOAP_OK ||
         standin::answerCanned(soap, "GetComponentVersions")) {
         return soap->error;
@@ -402,11 +402,11 @@ int vlt__GetComponentVersions(soap* soap, char* sessionID, char* componentName, 
     if (found == nullptr) {
         return standin::senderFault(soap, "Component not found", componentName);
     }
-    versions.__size = static_cast<int>(found->second.versions.size());
-    versions.__ptr = static_cast<int*>(soap_malloc(soap, sizeof(int) * (found->second.versions.size() + 1)));
+    versions->__size = static_cast<int>(found->second.versions.size());
+    versions->__ptr = static_cast<int*>(soap_malloc(soap, sizeof(int) * (found->second.versions.size() + 1)));
     int i = 0;
     for (const auto& [version, unused] : found->second.versions) {
-        versions.__ptr[i++] = version;
+        versions->__ptr[i++] = version;
     }
     return SOAP_OK;
 }
@@ -462,7 +462,7 @@ int vlt__RegisterComponentZipped(soap* soap, char* sessionID, char* folder, xsd_
 }
 
 int vlt__RegisterComponentZipped2(soap* soap, char* sessionID, char* folder, xsd__base64Binary* componentXML,
-                                  NameValuePairArray& serverReturns) {
+                                  NameValuePairArray* serverReturns) {
     if (standinRecord_RegisterComponentZipped2(soap, sessionID, folder, componentXML) != SOAP_OK ||
         standin::answerCanned(soap, "RegisterComponentZipped2")) {
         return soap->error;
@@ -475,12 +475,12 @@ int vlt__RegisterComponentZipped2(soap* soap, char* sessionID, char* folder, xsd
     if (!stored) {
         return soap->error;
     }
-    serverReturns.__size = 2;
-    serverReturns.__ptr = soap_new_vlt__NameValuePair(soap, 2);
-    serverReturns.__ptr[0].name = soap_strdup(soap, "ComponentGUID");
-    serverReturns.__ptr[0].values = strings(soap, {stored->guid});
-    serverReturns.__ptr[1].name = soap_strdup(soap, "ProtocolVersion");
-    serverReturns.__ptr[1].values = strings(soap, {std::to_string(stored->version)});
+    serverReturns->__size = 2;
+    serverReturns->__ptr = soap_new_vlt__NameValuePair(soap, 2);
+    serverReturns->__ptr[0].name = soap_strdup(soap, "ComponentGUID");
+    serverReturns->__ptr[0].values = strings(soap, {stored->guid});
+    serverReturns->__ptr[1].name = soap_strdup(soap, "ProtocolVersion");
+    serverReturns->__ptr[1].values = strings(soap, {std::to_string(stored->version)});
     return SOAP_OK;
 }
 
@@ -511,14 +511,14 @@ int vlt__CanReadComponent(soap* soap, char* sessionID, char* componentName, int 
 }
 
 // A data object that is not stored is an empty block: the client reads that as a missing object.
-int vlt__GetDataObject(soap* soap, char* sessionID, char* name, xsd__base64Binary& objectXML) {
+int vlt__GetDataObject(soap* soap, char* sessionID, char* name, xsd__base64Binary* objectXML) {
     if (standinRecord_GetDataObject(soap, sessionID, name) != SOAP_OK || standin::answerCanned(soap, "GetDataObject")) {
         return soap->error;
     }
     std::lock_guard<std::mutex> guard(*exchangeOf(soap).stateLock);
     const auto& objects = databaseOf(soap).dataObjects;
     const auto object = objects.find(textOf(name));
-    fillBytes(soap, object == objects.end() ? std::string() : object->second, objectXML);
+    fillBytes(soap, object == objects.end() ? std::string() : object->second, *objectXML);
     return SOAP_OK;
 }
 

@@ -82,7 +82,7 @@ int vlt__Login(soap* soap, char* name, char* password, char* clientType, char* c
 }
 
 int vlt__GetValidSessionID2(soap* soap, char* sessionID, char* clientType, char* clientVersion, char* clientMachine,
-                            StringArray* flags, NameValuePairArray& response) {
+                            StringArray* flags, NameValuePairArray* response) {
     if (standinRecord_GetValidSessionID2(soap, sessionID, clientType, clientVersion, clientMachine, flags) != SOAP_OK) {
         return soap->error;
     }
@@ -92,17 +92,17 @@ int vlt__GetValidSessionID2(soap* soap, char* sessionID, char* clientType, char*
     if (user == nullptr) {
         return standin::senderFault(soap, "Invalid session", nullptr);
     }
-    fill(soap, single(user->properties, exchange), response);
+    fill(soap, single(user->properties, exchange), *response);
     return SOAP_OK;
 }
 
-int vlt__GetConfigurationSettings(soap* soap, NameValuePairArray& settings) {
+int vlt__GetConfigurationSettings(soap* soap, NameValuePairArray* settings) {
     if (standinRecord_GetConfigurationSettings(soap) != SOAP_OK) {
         return soap->error;
     }
     Exchange& exchange = exchangeOf(soap);
     std::lock_guard<std::mutex> guard(*exchange.stateLock);
-    fill(soap, single(exchange.scenario->settings, exchange), settings);
+    fill(soap, single(exchange.scenario->settings, exchange), *settings);
     return SOAP_OK;
 }
 
@@ -134,7 +134,7 @@ int vlt__ListMethods(soap* soap, char* sessionID, char*& methods) {
     return SOAP_OK;
 }
 
-int vlt__DownloadFile(soap* soap, char* sessionID, char* sourcePath, xsd__base64Binary& data) {
+int vlt__DownloadFile(soap* soap, char* sessionID, char* sourcePath, xsd__base64Binary* data) {
     if (standinRecord_DownloadFile(soap, sessionID, sourcePath) != SOAP_OK) {
         return soap->error;
     }
@@ -144,9 +144,9 @@ int vlt__DownloadFile(soap* soap, char* sessionID, char* sourcePath, xsd__base64
     if (file == exchange.scenario->files.end()) {
         return standin::senderFault(soap, "File not found", sourcePath);
     }
-    data.__size = static_cast<int>(file->second.size());
-    data.__ptr = static_cast<unsigned char*>(soap_malloc(soap, file->second.size() + 1));
-    std::memcpy(data.__ptr, file->second.data(), file->second.size());
+    data->__size = static_cast<int>(file->second.size());
+    data->__ptr = static_cast<unsigned char*>(soap_malloc(soap, file->second.size() + 1));
+    std::memcpy(data->__ptr, file->second.data(), file->second.size());
     return SOAP_OK;
 }
 
@@ -211,7 +211,7 @@ int vlt__UploadFileZipped(soap* soap, char* sessionID, char* destinationPath, xs
     return SOAP_OK;
 }
 
-int vlt__DownloadFileZipped(soap* soap, char* sessionID, char* sourcePath, xsd__base64Binary& zippedData) {
+int vlt__DownloadFileZipped(soap* soap, char* sessionID, char* sourcePath, xsd__base64Binary* zippedData) {
     if (standinRecord_DownloadFileZipped(soap, sessionID, sourcePath) != SOAP_OK) {
         return soap->error;
     }
@@ -221,7 +221,7 @@ int vlt__DownloadFileZipped(soap* soap, char* sessionID, char* sourcePath, xsd__
     if (file == exchange.scenario->files.end()) {
         return standin::senderFault(soap, "File not found", sourcePath);
     }
-    bytes(soap, standin::zipped(file->second), zippedData);
+    bytes(soap, standin::zipped(file->second), *zippedData);
     return SOAP_OK;
 }
 
@@ -286,7 +286,7 @@ int vlt__LaunchJobFromXML(soap* soap, char* sessionID, char* jobIDHint, xsd__bas
     return launch(soap, jobIDHint, *parameters, jobID);
 }
 
-int vlt__GetJobStatistics2(soap* soap, char* sessionID, char* jobID, char* hint, int flags, xsd__base64Binary& jobStats) {
+int vlt__GetJobStatistics2(soap* soap, char* sessionID, char* jobID, char* hint, int flags, xsd__base64Binary* jobStats) {
     if (standinRecord_GetJobStatistics2(soap, sessionID, jobID, hint, flags) != SOAP_OK) {
         return soap->error;
     }
@@ -295,7 +295,7 @@ int vlt__GetJobStatistics2(soap* soap, char* sessionID, char* jobID, char* hint,
     if (job == nullptr) {
         return soap->error;
     }
-    bytes(soap, job->statistics, jobStats);
+    bytes(soap, job->statistics, *jobStats);
     return SOAP_OK;
 }
 
@@ -313,7 +313,7 @@ int vlt__GetJobErrors(soap* soap, char* sessionID, char* jobID, vlt__GetJobError
     return SOAP_OK;
 }
 
-int vlt__GetJobData(soap* soap, char* sessionID, char* jobID, char* messageFormat, xsd__base64Binary& messageXML) {
+int vlt__GetJobData(soap* soap, char* sessionID, char* jobID, char* messageFormat, xsd__base64Binary* messageXML) {
     if (standinRecord_GetJobData(soap, sessionID, jobID, messageFormat) != SOAP_OK) {
         return soap->error;
     }
@@ -322,7 +322,7 @@ int vlt__GetJobData(soap* soap, char* sessionID, char* jobID, char* messageForma
     if (job == nullptr) {
         return soap->error;
     }
-    bytes(soap, job->data, messageXML);
+    bytes(soap, job->data, *messageXML);
     return SOAP_OK;
 }
 
@@ -342,7 +342,7 @@ int vlt__GetJobStatus(soap* soap, char* sessionID, char* jobID, int& status) {
     return SOAP_OK;
 }
 
-int vlt__GetJobResults2(soap* soap, char* sessionID, char* jobID, int flags, NameValuePairArray& runResults) {
+int vlt__GetJobResults2(soap* soap, char* sessionID, char* jobID, int flags, NameValuePairArray* runResults) {
     if (standinRecord_GetJobResults2(soap, sessionID, jobID, flags) != SOAP_OK) {
         return soap->error;
     }
@@ -352,7 +352,7 @@ int vlt__GetJobResults2(soap* soap, char* sessionID, char* jobID, int flags, Nam
     if (job == exchange.scenario->jobs.end()) {
         return standin::senderFault(soap, "Invalid job ID", jobID);
     }
-    fill(soap, job->second.results, runResults);
+    fill(soap, job->second.results, *runResults);
     return SOAP_OK;
 }
 
@@ -368,7 +368,7 @@ int vlt__ReleaseJob(soap* soap, char* sessionID, char* jobID, vlt__EmptyResponse
     return SOAP_OK;
 }
 
-int vlt__GetJobInfoEx(soap* soap, char* sessionID, char* jobID, StringArray* description, xsd__base64Binary& jobInfoEx) {
+int vlt__GetJobInfoEx(soap* soap, char* sessionID, char* jobID, StringArray* description, xsd__base64Binary* jobInfoEx) {
     if (standinRecord_GetJobInfoEx(soap, sessionID, jobID, description) != SOAP_OK) {
         return soap->error;
     }
@@ -377,6 +377,6 @@ int vlt__GetJobInfoEx(soap* soap, char* sessionID, char* jobID, StringArray* des
     if (job == nullptr) {
         return soap->error;
     }
-    bytes(soap, job->info, jobInfoEx);
+    bytes(soap, job->info, *jobInfoEx);
     return SOAP_OK;
 }

@@ -306,6 +306,9 @@ bool StandIn::answer(Channel& channel, int connection, int number, HttpRequest& 
             case Fault::Kind::scripted:
                 response = httpResponse({200, replyEnvelope(fault->detail)});
                 break;
+            case Fault::Kind::envelope:
+                response = httpResponse({fault->status, fault->detail});
+                break;
         }
     }
     const bool keepAlive = asksKeepAlive(request) && hasLength(response);
