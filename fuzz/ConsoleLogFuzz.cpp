@@ -2,8 +2,9 @@
 // position. Reading must end, never yield more entries than lines, keep the position moving
 // forward, and a reader started where the last one stopped must find nothing more.
 //
-// Option byte 1: bit 0 start at the offset of byte 2. The rest is the file, kept in memory
-// (memfd) and read through its /proc path.
+// Option byte 1: bit 0 start at the offset of byte 2; bit 1 the text read as a text file in memory
+// (zqMemoryStringFile) instead of a file. The rest is the file, kept in memory (memfd) and read
+// through its /proc path.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 
 #include "FuzzSupport.h"
 #include "zqbaseclient/ConsoleReader.h"
+#include "zqcore/MemoryStringFile.h"
 
 namespace {
 
@@ -34,8 +36,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const std::string path = "/proc/self/fd/" + std::to_string(fd);
     const std::u16string widePath(path.begin(), path.end());
+    const zqMemoryStringFile text(input.rest(), static_cast<std::uint32_t>(input.restSize()));
+    const bool inMemory = (options & 2) != 0;
     vltfuzz::refusedIsFine([&] {
-        CConsoleReader reader(widePath.c_str(), (options & 1) != 0 ? offset : 0);
+        const std::int64_t start = (options & 1) != 0 ? offset : 0;
+        CConsoleReader reader = inMemory ? CConsoleReader(text, start) : CConsoleReader(widePath.c_str(), start);
         CConsoleEntry entry;
         std::size_t entries = 0;
         std::int64_t position = reader.GetPosition();
@@ -47,7 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
             position = next;
         }
-        CConsoleReader later(widePath.c_str(), reader.GetPosition());
+        CConsoleReader later =
+            inMemory ? CConsoleReader(text, reader.GetPosition()) : CConsoleReader(widePath.c_str(), reader.GetPosition());
         if (reader.GetPosition() > 0 && later.GetNextEntry(entry)) {
             std::fprintf(stderr, "a reader at the end found another entry\n");
             std::abort();

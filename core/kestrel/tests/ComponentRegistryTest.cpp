@@ -284,6 +284,7 @@ public:
     int elements = 0;
 
 protected:
+    void OnPostCreate() override { EnableStartElementHandler(); }
     void OnStartElement(const char* name, const char**) override {
         ++elements;
         if (std::string(name) == "kestrel") {
@@ -293,8 +294,6 @@ protected:
             throw std::runtime_error("thrown in a callback");
         }
     }
-    void OnEndElement(const char*) override {}
-    void OnCharacterData(const char*, int) override {}
 };
 
 TEST(CExpatImpl, AnErrorInACallbackIsRecordedAndStopsTheParse) {

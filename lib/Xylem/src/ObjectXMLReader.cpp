@@ -639,8 +639,17 @@ CCentralXMLHandler::~CCentralXMLHandler() {
 
 bool CCentralXMLHandler::CreateParser() {
     return guarded(kCentralClass, u"CreateParser", [&] {
+        // A parser that cannot be made leaves no document half-read either.
         ResetState();
         return Create();
+    });
+}
+
+void CCentralXMLHandler::OnPostCreate() {
+    guarded(kCentralClass, u"OnPostCreate", [&] {
+        ResetState();
+        EnableCharacterDataHandler();
+        EnableElementHandler();
     });
 }
 

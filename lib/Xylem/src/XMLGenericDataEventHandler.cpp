@@ -4,6 +4,7 @@
 #include "Xylem/XMLContext.h"
 #include "kestrel/ArrayValue.h"
 #include "kestrel/ObjPtr.h"
+#include "kestrel/OnFailure.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "zqbaseclient/PropertyCollection.h"
 
@@ -75,12 +76,8 @@ XMLGenericDataEventHandler::NameTracker& XMLGenericDataEventHandler::UpdateNameT
             return found->getValue();
         }
         auto* tracker = new NameTracker();
-        try {
-            m_trackers.put(path, tracker);
-        } catch (...) {
-            delete tracker;
-            throw;
-        }
+        const OnFailure dropTracker([tracker] { delete tracker; });
+        m_trackers.put(path, tracker);
         return tracker;
     });
 }

@@ -434,6 +434,7 @@ void CXMLReaderFunctions::readBuffer(const Array<unsigned char>& buffer, bool fi
 
 void CXMLReaderFunctions::readFile(const char16_t* path, bool compressed, const char16_t* secret) {
     CXMLFileReadAdaptor file;
+    file.SetContext(m_fileContext.get());
     file.Open(path, compressed);
     LayeredSource layered(file, compressed, secret);
     readSource(layered.source(), true);
@@ -447,31 +448,49 @@ void CXMLReaderFunctions::collectionsFromResults(Array<Ptr<iPropertyCollection>>
     m_results.resize(0);
 }
 
-bool CXMLReaderFunctions::ReadXMLFromFile(const char16_t* path, Ptr<CountedObject>& object, bool compressed) {
+namespace {
+
+// Runs a read of the file; a failure gains the line "<kind>: failed reading <path>" of the reader.
+template <class Body>
+void readingFile(const char16_t* kind, const char16_t* path, Body&& body) {
     try {
-        m_repeatTag = u"";
-        readFile(path, compressed, nullptr);
-        GetObjectForReturn(object);
+        body();
     } catch (Exception& e) {
         WideString operation;
-        operation.format(u"ReadXMLFromFile(Object): failed reading %ls", path);
+        operation.format(u"ReadXMLFromFile(%ls): failed reading %ls", kind, path);
         e.appendCaughtAndThrownClass(kClass, operation.c_str());
         throw;
     } catch (...) {
-        Exception::throwSevereClass(kClass, u"ReadXMLFromFile(Object)");
+        WideString operation;
+        operation.format(u"ReadXMLFromFile(%ls)", kind);
+        Exception::throwSevereClass(kClass, operation.c_str());
     }
+}
+
+}  // namespace
+
+bool CXMLReaderFunctions::ReadXMLFromFile(const char16_t* path, Ptr<CountedObject>& object, bool compressed) {
+    readingFile(u"Object", path, [&] {
+        m_repeatTag = u"";
+        readFile(path, compressed, nullptr);
+        GetObjectForReturn(object);
+    });
     return true;
 }
 
 bool CXMLReaderFunctions::ReadXMLFromFile(const char16_t* path, Ptr<iPropertyCollection>& collection, bool compressed) {
-    Ptr<CountedObject> object;
-    ReadXMLFromFile(path, object, compressed);
-    guarded(kClass, u"ReadXMLFromFile(Collection)", [&] {
+    readingFile(u"Collection", path, [&] {
+        Ptr<CountedObject> object;
+        ReadXMLFromFile(path, object, compressed);
         if (object.get() != nullptr) {
             collection = collectionOf(object.get());
         }
     });
     return true;
+}
+
+void CXMLReaderFunctions::SetContext(iFileContext* context) {
+    guarded(kClass, u"SetContext", [&] { m_fileContext = context; });
 }
 
 void CXMLReaderFunctions::ReadXMLFromBuffer(const Array<unsigned char>& buffer, Ptr<CountedObject>& object,
@@ -640,6 +659,7 @@ void CXMLReaderFunctions::ReadTopLevelXMLFromFile(const char16_t* path, Array<un
             return;
         }
         CXMLFileReadAdaptor file;
+        file.SetContext(m_fileContext.get());
         file.Open(path, true);
         WideString secret;
         util::ConvertUTF8toString(secret, GetEncryptionSecret(), -1, true, false);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "kestrel/OnFailure.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "zqcore/ReplacingFile.h"
 
@@ -87,12 +88,8 @@ void CXMLFileWriteAdaptor::Commit() {
 void CXMLFileWriteAdaptor::OpenFilePath(const char16_t* path, bool) {
     CleanUpFile();
     auto* file = new zqReplacingFile;
-    try {
-        file->Open(path);
-    } catch (...) {
-        delete file;
-        throw;
-    }
+    const kestrel::OnFailure dropFile([file] { delete file; });
+    file->Open(path);
     m_ownFile = file;
     m_file = file;
 }

@@ -14,6 +14,7 @@
 #include "kestrel/OnFailure.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
+#include "kestrelCore/ExceptionKinds.h"
 #include "kestrelCore/Unicode.h"
 #include "zqcore/SanitizePath.h"
 
@@ -230,6 +231,10 @@ void CXMLWriterFunctions::StopBuffer(bool closeDataDocument) {
 
 void CXMLWriterFunctions::StartFile(zqFile& file, const char16_t* key, bool dataDocument) {
     guarded(kClass, u"StartFile", [&] { BeginDocument(std::make_unique<CXMLFileWriteAdaptor>(file), key, dataDocument); });
+}
+
+void CXMLWriterFunctions::StartFile(Array<unsigned char>&) {
+    guarded(kClass, u"StartFile", [] { throw NotImplementedException(u"Implement it yourself"); });
 }
 
 void CXMLWriterFunctions::AppendToOpenFile(zqFile& file, const CountedObject* object, bool) {

@@ -384,6 +384,45 @@ TEST(ObjectXMLReader, MalformedXmlStopsAtTheFault) {
     EXPECT_EQ(result.objects.getSize(), 1u);
 }
 
+// The parser wrapper's own operations on the reader: Reset after a document that failed half-way
+// starts a clean one (its open elements closed); a parser made with the wrapper's Create with an
+// encoding reads as the reader's own; the position of a fault and its input context are at hand;
+// callbacks the reader does not take can be switched on and change nothing.
+TEST(ObjectXMLReader, TheWrappersOperationsServeTheReader) {
+    CCentralXMLHandler reader;
+    ASSERT_TRUE(reader.CreateParser());
+    const std::string broken = kHeader + R"(<b:node elementname="one"><b:bogus/>)";
+    EXPECT_FALSE(reader.Parse(broken.data(), static_cast<int>(broken.size()), false));
+    EXPECT_EQ(reader.GetErrorCode(), XML_ERROR_ABORTED);
+    reader.Clear();
+    ASSERT_TRUE(reader.Reset());
+    reader.EnableCommentHandler();
+    reader.EnableProcessingInstructionHandler();
+    const std::string good = document(R"(<!-- note --><?pi data?><b:node elementname="two"/>)");
+    ASSERT_TRUE(reader.Parse(good.data(), static_cast<int>(good.size()), true)) << reader.GetErrorString();
+    Ptr<kestrel::CountedObject> two(reader.getNextXMLRootChild());
+    ASSERT_NE(two.get(), nullptr);
+    two->release();
+    EXPECT_EQ(std::u16string_view(nodeOf(two).getName()), u"two");
+
+    ASSERT_TRUE(reader.Create("ISO-8859-1", nullptr));
+    const std::string latin = kHeader + "<b:node elementname=\"caf\xE9\"/></b:datadoc>";
+    ASSERT_TRUE(reader.Parse(latin.data(), static_cast<int>(latin.size()), true)) << reader.GetErrorString();
+    Ptr<kestrel::CountedObject> cafe(reader.getNextXMLRootChild());
+    ASSERT_NE(cafe.get(), nullptr);
+    cafe->release();
+    EXPECT_EQ(std::u16string_view(nodeOf(cafe).getName()), u"caf\u00e9");
+
+    ASSERT_TRUE(reader.CreateParser());
+    const std::string malformed = kHeader + "<b:node elementname=\"a\"></b:datadoc>";
+    EXPECT_FALSE(reader.Parse(malformed.data(), static_cast<int>(malformed.size()), true));
+    EXPECT_EQ(reader.GetErrorCode(), XML_ERROR_TAG_MISMATCH);
+    EXPECT_STREQ(reader.GetErrorString(), CCentralXMLHandler::GetErrorString(XML_ERROR_TAG_MISMATCH));
+    // expat places a mismatched end tag at its name.
+    EXPECT_EQ(reader.GetCurrentByteIndex(), static_cast<int>(malformed.find("</b:datadoc>") + 2));
+    EXPECT_FALSE(std::string(CCentralXMLHandler::GetExpatVersion()).empty());
+}
+
 TEST(ObjectXMLReader, AttributeTextsTakeTheRoomTheyNeed) {
     CCentralXMLHandler reader;
     ASSERT_TRUE(readDocument(reader, fixture("ObjectValues.xml")).parsed);

@@ -148,6 +148,8 @@ TEST(XMLReaderFunctions, FilesAreReadLikeBuffers) {
         ADD_FAILURE() << "a missing file was read";
     } catch (const kestrel::Exception& e) {
         EXPECT_NE(messagesOf(e).find("ReadXMLFromFile(Object): failed reading "), std::string::npos) << messagesOf(e);
+        EXPECT_NE(messagesOf(e).find("ReadXMLFromFile(Collection): failed reading "), std::string::npos)
+            << messagesOf(e);
     }
 }
 

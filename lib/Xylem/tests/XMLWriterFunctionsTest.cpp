@@ -10,11 +10,14 @@
 
 #include "Xylem/ConnectionList.h"
 #include "Xylem/XMLCompressedStream.h"
+#include "Xylem/XMLReaderFunctions.h"
 #include "Xylem/XMLStream.h"
 #include "kestrel/Array.h"
 #include "kestrelCore/Exception.h"
+#include "kestrelCoreTestSupport/TempFolder.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
 #include "zqbaseclient/PropertyCollection.h"
+#include "zqcore/File.h"
 
 namespace {
 
@@ -239,6 +242,66 @@ TEST(XMLWriterFunctions, ADocumentOverSeveralCallsHoldsItsObjectsInOneDataDocume
 
     writer.AppendToBuffer(one.get());  // no document under way: nothing
     writer.StopBuffer(true);
+    EXPECT_EQ(writer.GetXMLLevel(), -1);
+}
+
+// A caller's open file: a document started in it, objects appended and the document stopped,
+// plain and encrypted, reads back through the reader; the file stays open for the caller. Without a
+// document under way each object goes straight to the file as a document of its own.
+TEST(XMLWriterFunctions, DocumentsInACallersOpenFileReadBack) {
+    CPropertyCollection* first = CPropertyCollection::newInstance();
+    kestrel::Ptr<kestrel::iPropertyCollection> one(first);
+    first->define(u"a", u"1", 0);
+    CPropertyCollection* second = CPropertyCollection::newInstance();
+    kestrel::Ptr<kestrel::iPropertyCollection> two(second);
+    second->define(u"b", u"2", 0);
+    const kestrel::test::TempFolder folder;
+    const std::u16string path = kestrel::test::widen(folder.pathOf("items.xml"));
+
+    auto collectionsOf = [&](const char16_t* key) {
+        kestrel::CXMLReaderFunctions reader;
+        Array<kestrel::Ptr<kestrel::iPropertyCollection>> collections;
+        reader.ReadXMLFromFile(path.c_str(), collections, key);
+        std::string names;
+        for (std::uint32_t i = 0; i < collections.getSize(); ++i) {
+            const kestrel::iProperty* property = collections[i]->get(0u);
+            WideString value;
+            property->getValue().getString(value);
+            names += kestrel::test::narrow(property->getName()) + "=" + kestrel::test::narrow(value.c_str()) + ";";
+        }
+        return names;
+    };
+
+    for (const char16_t* key : {static_cast<const char16_t*>(nullptr), u"file key"}) {
+        const std::string what = key == nullptr ? "plain" : "encrypted";
+        zqFile file;
+        file.Open(path.c_str(), zqFile::ModeWrite, zqFile::EncodingUTF8, true);
+        CXMLWriterFunctions writer;
+        writer.StartFile(file, key, true);
+        writer.AppendToOpenFile(file, one.get(), false);
+        writer.AppendToOpenFile(file, two.get(), false);
+        writer.StopFile(file, true);
+        EXPECT_TRUE(file.IsOpen()) << what << ": the caller's file is the caller's to close";
+        EXPECT_EQ(file.GetPosition() > 0, true) << what;
+        file.Close();
+        EXPECT_EQ(collectionsOf(key), "a=1;b=2;") << what;
+    }
+
+    zqFile file;
+    file.Open(path.c_str(), zqFile::ModeWrite, zqFile::EncodingUTF8, true);
+    CXMLWriterFunctions writer;
+    writer.AppendToOpenFile(file, one.get(), false);
+    writer.StopFile(file, true);  // nothing under way and no "vlt:datadoc" open: nothing to close
+    file.Close();
+    kestrel::CXMLReaderFunctions reader;
+    kestrel::Ptr<kestrel::iPropertyCollection> alone;
+    reader.ReadXMLFromFile(path.c_str(), alone, false);
+    ASSERT_NE(alone.get(), nullptr);
+    EXPECT_NE(alone->find(u"a"), nullptr);
+    EXPECT_EQ(collectionsOf(nullptr), "a=1;") << "one item read as a list of one";
+
+    Array<unsigned char> bytes;
+    EXPECT_EQ(raised([&] { writer.StartFile(bytes); }), "Interface not supported: Implement it yourself");
     EXPECT_EQ(writer.GetXMLLevel(), -1);
 }
 

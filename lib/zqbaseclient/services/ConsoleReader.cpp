@@ -5,6 +5,7 @@
 #include "kestrel/Constants.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "zqcore/File.h"
+#include "zqcore/MemoryStringFile.h"
 #include "zqcore/StringReader.h"
 
 const char16_t* const CConsoleEntry::ClassName = u"CConsoleEntry";
@@ -75,7 +76,14 @@ CConsoleReader::CConsoleReader(const char16_t* path, std::int64_t position) : m_
     kestrel::guarded(ClassName, u"CConsoleReader", [&] { open(position); });
 }
 
-CConsoleReader::CConsoleReader(const CConsoleReader& other) : m_path(other.m_path) {
+CConsoleReader::CConsoleReader(const zqMemoryStringFile& file, std::int64_t position) {
+    kestrel::guarded(ClassName, u"CConsoleReader", [&] {
+        m_memory = std::make_shared<const zqMemoryStringFile>(file);
+        open(position);
+    });
+}
+
+CConsoleReader::CConsoleReader(const CConsoleReader& other) : m_path(other.m_path), m_memory(other.m_memory) {
     kestrel::guarded(ClassName, u"CConsoleReader", [&] {
         if (other.m_reader) {
             open(other.GetPosition());
@@ -87,6 +95,7 @@ CConsoleReader& CConsoleReader::operator=(const CConsoleReader& other) {
     if (this != &other) {
         CConsoleReader copy(other);
         m_path = copy.m_path;
+        m_memory = copy.m_memory;
         m_reader = std::move(copy.m_reader);
     }
     return *this;
@@ -96,11 +105,14 @@ CConsoleReader::~CConsoleReader() = default;
 
 void CConsoleReader::open(std::int64_t position) {
     m_reader.reset();
-    if (m_path.isEmpty() || !zqFile::CanOpen(m_path.c_str(), zqFile::ModeRead)) {
-        return;
-    }
     auto reader = std::make_unique<zqStringReader>();
-    reader->SetFileName(m_path.c_str());
+    if (m_memory) {
+        reader->SetStringFile(*m_memory);
+    } else if (m_path.isEmpty() || !zqFile::CanOpen(m_path.c_str(), zqFile::ModeRead)) {
+        return;
+    } else {
+        reader->SetFileName(m_path.c_str());
+    }
     if (reader->Seek(position, 0)) {
         m_reader = std::move(reader);
     }

@@ -9,6 +9,7 @@
 #include "kestrel/CText.h"
 #include "kestrel/Constants.h"
 #include "kestrel/ObjPtr.h"
+#include "kestrel/OnFailure.h"
 #include "kestrel/Ptr.h"
 #include "kestrel/iHash.h"
 #include "kestrelCore/ByteCodecs.h"
@@ -180,7 +181,7 @@ unsigned char drawRandomNumber() {
     const std::lock_guard<std::mutex> hold(lock);
     static zqRandom generator;
     for (;;) {
-        const unsigned char number = static_cast<unsigned char>(generator.next32() & 0xFF);
+        const auto number = static_cast<unsigned char>(generator.GetRandom(256));
         if (number != 0) {
             return number;
         }
@@ -487,12 +488,9 @@ CCredentials::DecryptStatusCode CCredentials::DecryptBody(bool throwOnError) {
         if (status != DecryptOK) {
             return status;
         }
-        try {
-            readBody();
-        } catch (...) {
-            Clear();
-            throw;
-        }
+        // A body read halfway leaves nothing behind.
+        const kestrel::OnFailure clear([this] { Clear(); });
+        readBody();
         return DecryptOK;
     });
 }

@@ -9,6 +9,7 @@
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/ExceptionKinds.h"
 #include "kestrelCore/NumberText.h"
+#include "zqcore/FastReadFile.h"
 #include "zqcore/File.h"
 #include "zqcore/StringReader.h"
 
@@ -91,18 +92,22 @@ bool CDiffFiles::IsDelimiter(char16_t unit) {
     }
 }
 
-// Only a file without a UTF-16 byte-order mark is read as bytes, and it is binary when its first
+// Only a file read as bytes (no UTF-16 byte-order mark) can be binary, and it is when its first
 // 2000 bytes hold a zero.
 bool CDiffFiles::FileIsBinary(const char16_t* path) {
-    zqFile file;
-    if (!file.Open(path, zqFile::ModeRead | zqFile::ModeBinary, zqFile::EncodingUTF8, false)) {
+    zqFastReadFile file;
+    if (!file.Open(path)) {
+        return false;
+    }
+    int encoding = file.GetEncoding();
+    if (encoding == zqFastReadFile::EncodingUnknown || encoding == zqFastReadFile::EncodingDetect) {
+        encoding = file.DetermineEncoding();
+    }
+    if (encoding != zqFastReadFile::EncodingBytes) {
         return false;
     }
     unsigned char head[2000];
     const std::uint32_t count = file.Read(head, sizeof head);
-    if (count >= 2 && ((head[0] == 0xFF && head[1] == 0xFE) || (head[0] == 0xFE && head[1] == 0xFF))) {
-        return false;
-    }
     return std::find(head, head + count, 0) != head + count;
 }
 

@@ -11,6 +11,7 @@
 #include "kestrelCore/ExceptionKinds.h"
 #include "kestrelCore/UrlCoding.h"
 #include "zqcore/File.h"
+#include "zqcore/FileName.h"
 
 namespace {
 
@@ -19,18 +20,6 @@ using kestrel::WideString;
 const char16_t* const kClass = u"SchedulerTaskReader";
 
 WideString pathText(const char16_t* path) { return WideString(path != nullptr ? path : u""); }
-
-// What follows the last "/" of a path.
-WideString fileNameOf(const WideString& path) {
-    const std::uint32_t slash = path.findLast(u"/");
-    WideString name;
-    if (slash == WideString::npos) {
-        name = path;
-    } else {
-        path.mid(slash + 1, WideString::npos, name);
-    }
-    return name;
-}
 
 bool startsWith(const char16_t* text, const char16_t* prefix) {
     for (; *prefix != 0; ++text, ++prefix) {
@@ -62,13 +51,10 @@ void SchedulerTaskReader::getUserFileNamePrefix(const char16_t* owner, WideStrin
 
 void SchedulerTaskReader::determineTaskGroup(const char16_t* path, SchedulerTask& task) {
     kestrel::guarded(kClass, u"determineTaskGroup()", [&] {
-        const WideString full = pathText(path);
-        const std::uint32_t slash = full.findLast(u"/");
-        WideString folder;
-        if (slash != WideString::npos) {
-            full.mid(0, slash, folder);
-        }
-        task.setGroup(SchedulerTask::toTaskGroup(fileNameOf(folder).c_str()));
+        // The group is the name of the folder that holds the file.
+        zqFileName name(pathText(path).c_str());
+        name.SetName(name.GetParentPath().c_str());
+        task.setGroup(SchedulerTask::toTaskGroup(name.GetLeaf().c_str()));
     });
 }
 
@@ -95,7 +81,7 @@ void SchedulerTaskReader::internalReadTask(const char16_t* path, SchedulerTask& 
         kestrel::Ptr<kestrel::iPropertyCollection> collection;
         readXml(path, collection);
         if (collection.get() == nullptr) {
-            task.getID() = fileNameOf(pathText(path));
+            task.getID() = zqFileName::ExtractFilename(path);
             task.getName() = task.getID();
             task.setDisabledReason(SchedulerTask::DisabledInvalidDefinition);
             return;
@@ -136,7 +122,7 @@ void SchedulerTaskReader::internalReadTask(const char16_t* path, SchedulerTask& 
 
 void SchedulerTaskReader::buildTasksName(const char16_t* path, SchedulerTask& task) {
     kestrel::guarded(kClass, u"buildTasksName()", [&] {
-        WideString id = fileNameOf(pathText(path));
+        WideString id = zqFileName::ExtractFilename(path);
         const std::uint32_t dot = id.findLast(VLT_DOT);
         if (dot != WideString::npos) {
             WideString cut;

@@ -2,12 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "kestrelCore/Unicode.h"
 #include "kestrelCoreTestSupport/TempFolder.h"
 #include "kestrelTestSupport/AllocationFailureLoop.h"
 #include "zqbaseclient/ConsoleReader.h"
+#include "zqcore/MemoryStringFile.h"
 
 namespace {
 
@@ -80,6 +82,38 @@ TEST(ConsoleReader, APositionKeptFollowsOnlyWhatIsAppended) {
     EXPECT_EQ(readAll(later), std::vector<std::u16string>{u"Message=two|"});
     CConsoleReader copied(copy);
     EXPECT_EQ(readAll(copied), std::vector<std::u16string>{u"Message=two|"});
+}
+
+// The fixture's bytes held in memory read as the file does; a position kept follows what is
+// appended to the text in memory, the earlier reader keeping the copy it was made over. A text in
+// UTF-16 with its byte-order mark and an empty text read as files of those bytes do.
+TEST(ConsoleReader, ATextFileInMemoryReadsAsTheFileDoes) {
+    std::ifstream in(kFixture, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    CConsoleReader fromFile(wide(kFixture).c_str(), 0);
+    CConsoleReader fromMemory(zqMemoryStringFile(bytes.data(), static_cast<std::uint32_t>(bytes.size())), 0);
+    EXPECT_EQ(readAll(fromMemory), readAll(fromFile));
+    EXPECT_EQ(fromMemory.GetPosition(), fromFile.GetPosition());
+
+    zqMemoryStringFile text(u"<Entry>\nMessage\tone\n</Entry>\n");
+    CConsoleReader first(text, 0);
+    EXPECT_EQ(readAll(first), std::vector<std::u16string>{u"Message=one|"});
+    const std::int64_t position = first.GetPosition();
+    text.Append(u"<ENTRY>\nMessage\ttwo %p\n</entry>\n");
+    CConsoleReader later(text, position);
+    const CConsoleReader copy(later);
+    EXPECT_EQ(readAll(later), std::vector<std::u16string>{u"Message=two %|"});
+    CConsoleReader copied(copy);
+    EXPECT_EQ(readAll(copied), std::vector<std::u16string>{u"Message=two %|"}) << "a copy reads from where it stood";
+    CConsoleEntry entry;
+    EXPECT_FALSE(first.GetNextEntry(entry)) << "the first reader reads the text as it was";
+
+    const char utf16[] = "\xFF\xFE<\0E\0n\0t\0r\0y\0>\0\n\0M\0\t\0\xE9\0\n\0";
+    CConsoleReader wideText(zqMemoryStringFile(utf16, sizeof utf16 - 1), 0);
+    EXPECT_EQ(readAll(wideText), std::vector<std::u16string>{u"M=\u00e9|"});
+    CConsoleReader empty(zqMemoryStringFile(u""), 0);
+    EXPECT_FALSE(empty.GetNextEntry(entry));
+    EXPECT_EQ(empty.GetPosition(), 0);
 }
 
 TEST(ConsoleReader, AMissingFileIsAClosedReader) {

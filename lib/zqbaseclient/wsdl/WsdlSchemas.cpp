@@ -29,30 +29,6 @@ bool isUrl(const char16_t* text) {
     return *at == u':' && length >= 2;
 }
 
-// The position just after the last "/", 0 when there is none.
-std::uint32_t leafStart(const CWsdlParser::Text& name) {
-    const char16_t* text = name.c_str();
-    std::uint32_t start = 0;
-    for (std::uint32_t i = 0; i < name.getLength(); ++i) {
-        if (text[i] == u'/') {
-            start = i + 1;
-        }
-    }
-    return start;
-}
-
-// The extension of the name's last part: what follows its last ".", empty without one.
-std::uint32_t extensionLength(const CWsdlParser::Text& name) {
-    const char16_t* text = name.c_str();
-    const std::uint32_t length = name.getLength();
-    for (std::uint32_t i = length; i > leafStart(name); --i) {
-        if (text[i - 1] == u'.') {
-            return length - i;
-        }
-    }
-    return 0;
-}
-
 void annotateQuery(iNode* schemaNode, const char16_t* query, const char16_t* name, const char16_t* value) {
     kestrel::NodeReferenceSet found;
     schemaNode->query(query, 0, found);
@@ -194,7 +170,7 @@ void CWsdlParser::buildExternalSchemaFilename(const char16_t* wsdlLocation, cons
             throw kestrel::Exception(u"Unable to read schema %ls: schemas are read only from local files",
                                      wsdl::orEmpty(location.c_str()));
         }
-        const bool emptyLeaf = leafStart(location) == location.getLength();
+        const bool emptyLeaf = zqFileName::ExtractFilename(location.c_str()).isEmpty();
         const bool relative = location.isEmpty() || location.c_str()[0] != u'/';
         // Relative to the WSDL file's own folder; without a known WSDL file that folder is unknown
         // (a document read from bytes before any setWsdlUrl).
@@ -204,15 +180,18 @@ void CWsdlParser::buildExternalSchemaFilename(const char16_t* wsdlLocation, cons
         }
         if (emptyLeaf) {
             // The schema is expected beside the WSDL file, under its name with the extension xsd.
-            fileName.assign(wsdlName.c_str(), wsdlName.getLength() - extensionLength(wsdlName));
+            const zqFileName wsdlFile(wsdlName.c_str());
+            fileName.assign(wsdlName.c_str(), wsdlName.getLength() - wsdlFile.GetExtension().getLength());
             if (fileName.isEmpty() || fileName.c_str()[fileName.getLength() - 1] != u'.') {
                 fileName += u'.';
             }
             fileName += u"xsd";
         } else if (relative) {
             // A WSDL file named without a folder is in the working folder, as the location then is.
-            const std::uint32_t folder = leafStart(wsdlName);
-            fileName.assign(wsdlName.c_str(), folder);
+            fileName = zqFileName::ExtractPathname(wsdlName.c_str());
+            if (!fileName.isEmpty() && fileName.c_str()[fileName.getLength() - 1] != u'/') {
+                fileName += u'/';
+            }
             fileName += location;
         } else {
             fileName = location;

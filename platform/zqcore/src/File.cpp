@@ -18,6 +18,8 @@
 #include "kestrelCore/Exception.h"
 #include "kestrelCore/SystemErrorMessages.h"
 #include "kestrelCore/Unicode.h"
+#include "kestrel/CText.h"
+#include "zqcore/Http.h"
 
 namespace {
 
@@ -249,25 +251,59 @@ zqFile::~zqFile() {
 
 void zqFile::deleteInstance() { delete this; }
 
+void zqFile::SetContext(kestrel::iFileContext* context) {
+    kestrel::guarded(kClass, u"SetContext", [&] { m_context = context; });
+}
+
+bool zqFile::IsServerAddress(const char16_t* path) {
+    return path != nullptr && (kestrel::compareNoCase(path, u"http://", 7) || kestrel::compareNoCase(path, u"https://", 8));
+}
+
 bool zqFile::Open(const char16_t* path, int mode, int, bool throwOnFailure) {
     return kestrel::guarded(kClass, u"Open", [&] {
         Close();
         const kestrel::NarrowString name = utf8Path(path);
-        m_file = name.isEmpty() ? nullptr : std::fopen(name.c_str(), openMode(mode));
-        m_writing = (mode & ModeWrite) != 0;
-        if (m_file != nullptr) {
-            ::__fsetlocking(m_file, FSETLOCKING_BYCALLER);
-            return true;
+        kestrel::WideString reason;
+        if (m_context.get() != nullptr && IsServerAddress(path)) {
+            if (openServerAddress(path, mode, reason)) {
+                return true;
+            }
+        } else {
+            m_file = name.isEmpty() ? nullptr : std::fopen(name.c_str(), openMode(mode));
+            m_writing = (mode & ModeWrite) != 0;
+            if (m_file != nullptr) {
+                ::__fsetlocking(m_file, FSETLOCKING_BYCALLER);
+                return true;
+            }
+            kestrel::util::FormatErrorMsg(name.isEmpty() ? ENOENT : errno, reason);
         }
         if (!throwOnFailure) {
             return false;
         }
-        const int code = name.isEmpty() ? ENOENT : errno;
-        kestrel::WideString reason;
-        kestrel::util::FormatErrorMsg(code, reason);
         throw kestrel::Exception("Unable to open file %hs: %ls", name.isNull() ? "" : name.c_str(),
                                  reason.isNull() ? u"unknown error" : reason.c_str());
     });
+}
+
+bool zqFile::openServerAddress(const char16_t* path, int mode, kestrel::WideString& reason) {
+    if ((mode & (ModeWrite | ModeAppend)) != 0) {
+        reason = u"a server address is read only";
+        return false;
+    }
+    CHttp http;
+    http.SetContext(m_context.get());
+    if (!http.Open(path)) {
+        reason.format(u"the server answered %ld", http.GetStatus());
+        return false;
+    }
+    // The body is held in memory, as a memory file holds its bytes.
+    auto block = std::make_unique<MemoryBlock>();
+    unsigned char piece[16384];
+    for (int got; (got = http.Read(piece, sizeof piece)) > 0;) {
+        block->bytes.insert(block->bytes.end(), piece, piece + got);
+    }
+    openBlock(std::move(block), "rb");
+    return true;
 }
 
 void zqFile::OpenMemory(const void* data, std::uint32_t count) {
@@ -312,7 +348,14 @@ void zqFile::GetMemoryBytes(kestrel::Array<unsigned char>& bytes) const {
     });
 }
 
-bool zqFile::DoesPathExist(const char16_t* path) {
+bool zqFile::DoesPathExist(const char16_t* path, kestrel::iFileContext* context) {
+    if (context != nullptr && IsServerAddress(path)) {
+        return kestrel::guarded(kClass, u"DoesPathExist", [&] {
+            CHttp http;
+            http.SetContext(context);
+            return http.Open(path);
+        });
+    }
     const kestrel::NarrowString name = utf8Path(path);
     struct stat status {};
     return !name.isEmpty() && ::stat(name.c_str(), &status) == 0;

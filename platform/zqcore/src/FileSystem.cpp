@@ -143,7 +143,11 @@ bool zqFile::Rename(const char16_t* from, const char16_t* to) {
 
 // ---- zqFileName
 
-zqFileName::zqFileName(const char16_t* name) {
+zqFileName::zqFileName(const char16_t* name) { SetName(name); }
+
+void zqFileName::SetName(const char16_t* name) {
+    m_name = name != nullptr ? name : u"";
+    m_canonical = u"";
     std::string path = utf8(name);
     if (path.empty()) {
         return;
@@ -172,4 +176,60 @@ zqFileName::zqFileName(const char16_t* name) {
         folder = folder == "/" ? "/" + last : folder + "/" + last;
     }
     m_canonical = wide(folder);
+}
+
+namespace {
+
+// Where the last part of the name starts: after its last "/", or 0.
+std::uint32_t leafStart(const kestrel::WideString& name) {
+    const std::uint32_t slash = name.findLast(u"/");
+    return slash == kestrel::WideString::npos ? 0 : slash + 1;
+}
+
+// The folder part of a name that ends before `end`: "/" for a name in the root, empty without one.
+kestrel::WideString folderOf(const kestrel::WideString& name, std::uint32_t end) {
+    kestrel::WideString head;
+    name.mid(0, end, head);
+    const std::uint32_t slash = head.findLast(u"/");
+    kestrel::WideString folder;
+    if (slash != kestrel::WideString::npos) {
+        head.mid(0, slash == 0 ? 1 : slash, folder);
+    }
+    return folder;
+}
+
+}  // namespace
+
+kestrel::WideString zqFileName::GetLeaf() const { return ExtractFilename(m_name.c_str()); }
+
+kestrel::WideString zqFileName::GetPath() const { return ExtractPathname(m_name.c_str()); }
+
+kestrel::WideString zqFileName::GetParentPath() const {
+    std::uint32_t end = m_name.getLength();
+    while (end > 1 && m_name.c_str()[end - 1] == u'/') {
+        --end;
+    }
+    return folderOf(m_name, end);
+}
+
+kestrel::WideString zqFileName::GetExtension() const {
+    const kestrel::WideString leaf = GetLeaf();
+    const std::uint32_t dot = leaf.findLast(u".");
+    kestrel::WideString extension;
+    if (dot != kestrel::WideString::npos) {
+        leaf.mid(dot + 1, kestrel::WideString::npos, extension);
+    }
+    return extension;
+}
+
+kestrel::WideString zqFileName::ExtractPathname(const char16_t* path) {
+    const kestrel::WideString name(path != nullptr ? path : u"");
+    return folderOf(name, name.getLength());
+}
+
+kestrel::WideString zqFileName::ExtractFilename(const char16_t* path) {
+    const kestrel::WideString name(path != nullptr ? path : u"");
+    kestrel::WideString leaf;
+    name.mid(leafStart(name), kestrel::WideString::npos, leaf);
+    return leaf;
 }

@@ -42,6 +42,13 @@ void zqRandom::seed(std::int32_t seed) { m_generator32.seed(static_cast<std::uin
 
 void zqRandom::seed64(std::int32_t seed) { m_generator64.seed(static_cast<std::uint32_t>(seed)); }
 
+void zqRandom::setSeed(std::uint32_t seed) {
+    m_generator32.seed(seed);
+    m_generator64.seed(seed);
+}
+
+std::uint32_t zqRandom::GetRandom(std::uint32_t range) { return range == 0 ? 0 : next32() % range; }
+
 std::uint32_t zqRandom::next32() { return static_cast<std::uint32_t>(m_generator32()); }
 
 std::uint64_t zqRandom::next64() { return m_generator64(); }

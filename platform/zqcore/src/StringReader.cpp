@@ -7,6 +7,7 @@
 #include "kestrel/Array.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Unicode.h"
+#include "zqcore/MemoryStringFile.h"
 
 namespace {
 
@@ -89,7 +90,22 @@ void zqStringReader::SetFileName(const char16_t* path) {
     kestrel::guarded(kClass, u"SetFileName", [&] {
         Close();
         m_path = path;
+        m_memory.clear();
+        m_inMemory = false;
     });
+}
+
+void zqStringReader::SetStringFile(const zqMemoryStringFile& file) {
+    kestrel::guarded(kClass, u"SetStringFile", [&] {
+        Close();
+        m_path = u"";
+        m_memory = file.GetBytes();
+        m_inMemory = true;
+    });
+}
+
+bool zqStringReader::IsOpen() {
+    return kestrel::guarded(kClass, u"IsOpen", [&] { return ensureOpen(); });
 }
 
 void zqStringReader::Close() {
@@ -109,9 +125,15 @@ bool zqStringReader::ensureOpen() {
     if (m_failed) {
         return false;
     }
-    kestrel::NarrowString name;
-    kestrel::util::ConvertStringtoUTF8(m_path.c_str(), name, -1, false);
-    m_file = name.isEmpty() ? nullptr : std::fopen(name.c_str(), "rbe");
+    if (m_inMemory) {
+        // An empty text is a stream of no bytes (fmemopen wants a buffer all the same).
+        static char none = 0;
+        m_file = ::fmemopen(m_memory.empty() ? &none : m_memory.data(), m_memory.size(), "rb");
+    } else {
+        kestrel::NarrowString name;
+        kestrel::util::ConvertStringtoUTF8(m_path.c_str(), name, -1, false);
+        m_file = name.isEmpty() ? nullptr : std::fopen(name.c_str(), "rbe");
+    }
     if (m_file == nullptr) {
         m_failed = true;
         return false;

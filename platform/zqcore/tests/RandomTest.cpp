@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <vector>
 
 namespace {
@@ -33,6 +34,24 @@ TEST(Random, ReseedingRepeatsEachGeneratorOnItsOwn) {
     EXPECT_EQ(random.nextDouble(0.0, 1.0), first);
     random.seed64(78);
     EXPECT_EQ(random.nextDouble64(0.0, 1.0), first64);
+}
+
+// setSeed starts both generators again from the seed, and GetRandom draws below its range from the
+// 32-bit generator.
+TEST(Random, SetSeedAndBoundedDraws) {
+    zqRandom random(9);
+    random.next32();
+    random.next64();
+    random.setSeed(5489);
+    zqRandom fresh(5489);
+    EXPECT_EQ(random.next64(), fresh.next64()) << "the 64-bit generator is seeded too";
+    random.setSeed(5489);
+    std::mt19937 reference(5489);
+    for (int i = 0; i < 100; ++i) {
+        ASSERT_EQ(random.GetRandom(10), reference() % 10) << "draw " << i;
+    }
+    EXPECT_EQ(random.GetRandom(1), 0u);
+    EXPECT_EQ(random.GetRandom(0), 0u) << "no range gives 0";
 }
 
 TEST(Random, DrawsStayInsideTheirBounds) {

@@ -9,18 +9,14 @@
 #include <vector>
 
 #include "kestrelCoreTestSupport/TempFolder.h"
+#include "zqcore/MemoryStringFile.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
 
 namespace {
 
 using namespace std::string_literals;
 
-// Every line of the file's bytes, then "<end>" once GetLine answers false.
-std::vector<std::u16string> linesOf(const std::string& bytes) {
-    kestrel::test::TempFolder folder;
-    std::ofstream(folder.pathOf("f"), std::ios::binary) << bytes;
-    zqStringReader reader;
-    reader.SetFileName(kestrel::test::widen(folder.pathOf("f")).c_str());
+std::vector<std::u16string> readLines(zqStringReader& reader) {
     std::vector<std::u16string> lines;
     kestrel::WideString line;
     while (reader.GetLine(line)) {
@@ -28,6 +24,21 @@ std::vector<std::u16string> linesOf(const std::string& bytes) {
     }
     EXPECT_TRUE(reader.AtEOF());
     lines.emplace_back(u"<end>");
+    return lines;
+}
+
+// Every line of the file's bytes, then "<end>" once GetLine answers false. The same bytes held as a
+// text file in memory must read the same.
+std::vector<std::u16string> linesOf(const std::string& bytes) {
+    kestrel::test::TempFolder folder;
+    std::ofstream(folder.pathOf("f"), std::ios::binary) << bytes;
+    zqStringReader reader;
+    reader.SetFileName(kestrel::test::widen(folder.pathOf("f")).c_str());
+    const std::vector<std::u16string> lines = readLines(reader);
+    zqStringReader inMemory;
+    inMemory.SetStringFile(zqMemoryStringFile(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
+    EXPECT_TRUE(inMemory.IsOpen());
+    EXPECT_EQ(readLines(inMemory), lines) << "in memory";
     return lines;
 }
 

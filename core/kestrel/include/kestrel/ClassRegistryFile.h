@@ -46,6 +46,11 @@ public:
     bool isLoaded() const { return m_loaded; }
 
 protected:
+    // Elements and their text.
+    void OnPostCreate() override {
+        EnableElementHandler();
+        EnableCharacterDataHandler();
+    }
     void OnStartElement(const char* name, const char** attributes) override;
     void OnEndElement(const char* name) override;
     void OnCharacterData(const char* data, int length) override;

@@ -103,7 +103,9 @@ private:
 // reason is in the error log; the objects finished before stay in the queue.
 //
 // What a document may make is bounded: only value and node classes already bound in the process
-// (no library is loaded for a document), at most MaxDepth open elements.
+// (no library is loaded for a document), at most MaxDepth open elements. The other callbacks of the
+// wrapper (comments, processing instructions, declarations) may be switched on by a caller; they
+// do nothing here.
 class CCentralXMLHandler : public CExpatImpl {
 public:
     static constexpr int MaxDepth = 1000;
@@ -134,16 +136,13 @@ public:
     // Bytes held for the attribute texts of the open (and reusable) levels.
     int GetMemoryUsage() const;
 
-    using CExpatImpl::GetBuffer;
-    using CExpatImpl::GetCurrentByteIndex;
-    using CExpatImpl::GetCurrentColumnNumber;
-    using CExpatImpl::GetCurrentLineNumber;
-    using CExpatImpl::GetErrorCode;
-    using CExpatImpl::GetErrorString;
-    using CExpatImpl::Parse;
-    using CExpatImpl::ParseBuffer;
+    // The parser's own operations (Create, Reset, Parse, GetBuffer and ParseBuffer, the error and
+    // position queries, the handler switches) are the wrapper's.
 
 protected:
+    // Every new or reset parser starts a clean document: the elements a failed document left open
+    // are closed, and the element and text callbacks are switched on.
+    void OnPostCreate() override;
     void OnStartElement(const char* name, const char** attributes) override;
     void OnEndElement(const char* name) override;
     void OnCharacterData(const char* data, int length) override;

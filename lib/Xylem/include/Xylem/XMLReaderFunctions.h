@@ -10,6 +10,7 @@
 #include "Xylem/XMLEventHandler.h"
 #include "Xylem/XMLUnknownEncodingHandler.h"
 #include "kestrel/ObjPtr.h"
+#include "kestrel/iAuthentication.h"
 #include "kestrel/iXML.h"
 
 class CXMLRead;
@@ -80,6 +81,12 @@ class CXMLReaderFunctions : public iXMLReaderFunctions, public CXMLUnknownEncodi
     void SetKeepShortcutCopies(bool keep) { m_context.SetKeepShortcutCopies(keep); }
     void SetResetParserOnEachCall(bool reset) { m_resetPerCall = reset; }
     void SetFlatteningMode(bool flatten, const char16_t* missingValueText, bool padAttributes);
+    // The file context given to every file the reader opens as a document (plain, compressed or
+    // encrypted), so that a server address read through it is fetched in the context's session;
+    // the plain-text read of a protocol's top level opens its file without it. Counted; the
+    // previous one is released.
+    void SetContext(iFileContext* context);
+    void ClearContext() { SetContext(nullptr); }
     // Copies data into topLevel from written on, up to a "<vlt:protocol>" tag, whose bytes matched so
     // far wait in pending between calls; true, with the document closed behind the copied text,
     // once the tag is complete.
@@ -138,6 +145,7 @@ private:
     WideString m_errorMessage;
     std::uint32_t m_depth = 0;
     std::exception_ptr m_failure;
+    Ptr<iFileContext> m_fileContext;
 };
 
 }  // namespace kestrel

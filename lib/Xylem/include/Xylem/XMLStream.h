@@ -55,6 +55,8 @@ public:
     // Opens the path (in byte mode for a compressed or encrypted stream, which changes nothing on
     // Linux); the result of zqFile::Open, which throws when it cannot open. The source name is kept.
     bool Open(const char16_t* path, bool compressed);
+    // The file context the file is opened through (null for none); given before Open.
+    void SetContext(kestrel::iFileContext* context) { m_file.SetContext(context); }
     void Close();
     int Read(unsigned char* buffer, int count) override;
     const char16_t* GetSourceName() const override { return m_sourceName.c_str(); }

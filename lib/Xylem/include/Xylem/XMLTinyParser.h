@@ -41,6 +41,11 @@ class CXMLTinyParser : public kestrel::CExpatImpl, public kestrel::iXMLTinyParse
                  kestrel::WideString& text) override;
 
 protected:
+    // Elements and their text.
+    void OnPostCreate() override {
+        EnableElementHandler();
+        EnableCharacterDataHandler();
+    }
     void OnStartElement(const char* name, const char** attributes) override;
     void OnEndElement(const char* name) override;
     void OnCharacterData(const char* data, int length) override;

@@ -103,6 +103,9 @@ class CXMLWriterFunctions : public virtual iXMLWriterFunctions {
     void AppendToBuffer(const CountedObject* object);
     void StopBuffer(bool closeDataDocument);
     void StartFile(zqFile& file, const char16_t* key, bool dataDocument);
+    // A document started in an array without saying how it is framed is not offered: it fails with
+    // the not-implemented error "Implement it yourself" (StartBuffer is the form that works).
+    void StartFile(Array<unsigned char>& buffer);
     void AppendToOpenFile(zqFile& file, const CountedObject* object, bool unused);
     void StopFile(zqFile& file, bool closeDataDocument);
 

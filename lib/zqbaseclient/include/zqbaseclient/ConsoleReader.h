@@ -7,6 +7,7 @@
 #include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
 
+class zqMemoryStringFile;
 class zqStringReader;
 
 // One entry: its name/value pairs in the order read; names may repeat and compare with A-Z folded.
@@ -52,6 +53,8 @@ public:
 
     // A file that cannot be opened leaves the reader closed: no entries, position 0.
     CConsoleReader(const char16_t* path, std::int64_t position);
+    // Reads a copy of the text file in memory as it stands, from the position on.
+    CConsoleReader(const zqMemoryStringFile& file, std::int64_t position);
     CConsoleReader(const CConsoleReader& other);
     CConsoleReader& operator=(const CConsoleReader& other);
     virtual ~CConsoleReader();
@@ -68,5 +71,7 @@ private:
     void open(std::int64_t position);
 
     kestrel::WideString m_path;
+    // The text in memory that the reader reads instead of the path; shared by copies.
+    std::shared_ptr<const zqMemoryStringFile> m_memory;
     std::unique_ptr<zqStringReader> m_reader;
 };

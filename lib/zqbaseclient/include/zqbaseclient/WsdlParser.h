@@ -297,6 +297,11 @@ public:
         Bytes rawText;
 
     protected:
+        // Elements and their text.
+        void OnPostCreate() override {
+            EnableElementHandler();
+            EnableCharacterDataHandler();
+        }
         void OnStartElement(const char* name, const char** attributes) override;
         void OnEndElement(const char* name) override;
         void OnCharacterData(const char* data, int length) override;

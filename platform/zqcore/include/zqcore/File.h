@@ -1,9 +1,8 @@
 // zqFile: a file of the local file system, or a block of memory, behind kestrel::iFileInterface,
 // read and written as bytes, with text lines and text writes in UTF-8.
 //
-// So far what the system's readers of attached files need: opening, byte reads and writes,
-// positions, lines and text writes. File contexts and compressed or encrypted modes are still to
-// come.
+// What the system's readers and writers of files need: opening (also through a file context, which
+// reaches files of the server), byte reads and writes, positions, lines and text writes.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +11,8 @@
 
 #include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
+#include "kestrel/Ptr.h"
+#include "kestrel/iAuthentication.h"
 #include "kestrel/iFileInterface.h"
 
 class zqFile : public kestrel::iFileInterface {
@@ -29,9 +30,23 @@ public:
     // A copy is a closed file with the same settings: an open file is never shared between two
     // objects, each of which would close it.
     zqFile(const zqFile& other)
-        : kestrel::CountedObject(other), kestrel::iFileInterface(other), m_syncOnClose(other.m_syncOnClose) {}
+        : kestrel::CountedObject(other),
+          kestrel::iFileInterface(other),
+          m_context(other.m_context),
+          m_syncOnClose(other.m_syncOnClose) {}
     zqFile& operator=(const zqFile&) = delete;
     ~zqFile() override;
+
+    // The file context through which later opens reach what a path names (counted; null for none).
+    // With a context, a path that is a server address (http:// or https://, as the file service and
+    // a job's run folder hand them out) is read by an HTTP GET that the context authenticates (its
+    // session key, its user and password), its body then read as a file in memory; such an address
+    // cannot be written. A local path opens as it does without a context.
+    void SetContext(kestrel::iFileContext* context);
+    void ClearContext() { SetContext(nullptr); }
+    kestrel::iFileContext* GetContext() const { return m_context.get(); }
+    // Whether the path names a server address, which only a context opens.
+    static bool IsServerAddress(const char16_t* path);
 
     // Opens the path (UTF-16) after closing any file held. Writing creates the file or, without
     // append, empties it. A file that cannot be opened throws "Unable to open file %hs: %ls"
@@ -45,8 +60,9 @@ public:
     // bytes receives what was written so far to a memory file opened for writing; anything else
     // throws "The file is not a memory file being written".
     void GetMemoryBytes(kestrel::Array<unsigned char>& bytes) const;
-    // Whether something exists at the path.
-    static bool DoesPathExist(const char16_t* path);
+    // Whether something exists at the path; through the context (when one is given) a server
+    // address exists when the server answers its GET with the content.
+    static bool DoesPathExist(const char16_t* path, kestrel::iFileContext* context = nullptr);
 
     // ---- Files by path (UTF-16 paths; a symbolic link is followed only where said)
     // Whether the file could be opened in the mode: reading asks for a readable file that is not a
@@ -112,6 +128,11 @@ private:
     // Opens the stream over the block, which the file then owns.
     void openBlock(std::unique_ptr<MemoryBlock> block, const char* mode);
     void writeBytes(const void* data, std::size_t count);
+    // Reads the server address through the context into a memory file; the reason of a failure
+    // into reason.
+    bool openServerAddress(const char16_t* path, int mode, kestrel::WideString& reason);
+
+    kestrel::Ptr<kestrel::iFileContext> m_context;
 
     std::FILE* m_file = nullptr;
     // The bytes and position of a memory file, behind the C library's stream; owned, freed when

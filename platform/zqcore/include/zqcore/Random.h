@@ -26,6 +26,11 @@ public:
 
     void seed(std::int32_t seed) override;
     void seed64(std::int32_t seed) override;
+    // Both generators seeded again with seed, as the seeded constructor does.
+    void setSeed(std::uint32_t seed);
+    // A draw from the 32-bit generator in [0, range): its next number modulo the range; 0 for a
+    // range of 0.
+    std::uint32_t GetRandom(std::uint32_t range);
 
     std::uint32_t next32();
     std::uint64_t next64();

@@ -4,7 +4,11 @@
 #include <cstdint>
 #include <cstdio>
 
+#include <string>
+
 #include "kestrel/BaseString.h"
+
+class zqMemoryStringFile;
 
 // The file is opened at the first read. A byte-order mark chooses UTF-8, UTF-16 LE or UTF-16 BE;
 // without one the text is UTF-8. Bytes that do not decode read as U+FFFD. A line ends at a line
@@ -19,6 +23,11 @@ public:
 
     // Binds the reader to the path (UTF-16), closing any file read before.
     void SetFileName(const char16_t* path);
+    // Binds the reader to a copy of the text file in memory as it stands now, closing any file read
+    // before; it is read as a file of those bytes is.
+    void SetStringFile(const zqMemoryStringFile& file);
+    // Whether the text can be read (it is opened here when it was not yet).
+    bool IsOpen();
     // The next line into `line`; false, with the line empty, at the end or when the file cannot be
     // read.
     bool GetLine(kestrel::WideString& line);
@@ -40,6 +49,9 @@ private:
     bool readUtf16Line(kestrel::WideString& line);
 
     kestrel::WideString m_path;
+    // The bytes of a text file in memory, read instead of the path when set.
+    std::string m_memory;
+    bool m_inMemory = false;
     std::FILE* m_file = nullptr;
     bool m_failed = false;
     Encoding m_encoding = Encoding::Utf8;
