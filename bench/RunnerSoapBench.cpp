@@ -252,11 +252,13 @@ void StubLaunchFromXml(benchmark::State& state) {
 }
 BENCHMARK(StubLaunchFromXml)->Iterations(2)->Unit(benchmark::kMillisecond);
 
-// The median and the slowest of the timed polls, per road, with the numbers of the slowest ones.
+// The median and the slowest of the timed polls, per road, with the numbers of the slowest ones and
+// the median of the polls that started a fresh context (every 101st).
 struct PollSpread {
     double medianUs = 0;
     double slowestUs = 0;
     std::vector<int> slowestPolls;
+    double freshMedianUs = 0;
 };
 
 std::map<std::string, PollSpread>& spreads() {
@@ -281,8 +283,16 @@ void TimedPolls(benchmark::State& state, bool tls) {
                 return;
             }
         }
+        std::vector<double> fresh;
+        for (const auto& [time, poll] : times) {
+            if (poll % 101 == 0) {
+                fresh.push_back(time);
+            }
+        }
+        std::sort(fresh.begin(), fresh.end());
         std::sort(times.begin(), times.end());
         PollSpread& spread = spreads()[tls ? "https" : "http"];
+        spread.freshMedianUs = fresh[fresh.size() / 2];
         spread.medianUs = times[times.size() / 2].first;
         spread.slowestUs = times.back().first;
         spread.slowestPolls.clear();
@@ -315,7 +325,7 @@ void printRatios(const bench::RatioReporter& reporter) {
             for (const int poll : spread.slowestPolls) {
                 std::printf(" %d", poll);
             }
-            std::printf("\n");
+            std::printf("; polls on a fresh context: median %.0f us\n", spread.freshMedianUs);
         }
     }
 }
