@@ -3,6 +3,8 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -34,16 +36,35 @@ namespace {
 
 using cadence::utf8;
 
-// A processor fault ends the program as the main handler would have reported it.
+// Writes the whole text with write(2), the one output a signal handler may make.
+void writeAll(const char* text) {
+    for (std::size_t left = std::strlen(text); left > 0;) {
+        const ssize_t written = ::write(STDOUT_FILENO, text, left);
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            return;
+        }
+        text += written;
+        left -= static_cast<std::size_t>(written);
+    }
+}
+
+// A processor fault ends the program as the main handler would have reported it. This runs inside
+// the signal handler, so it only writes: what the program printed before is out already, since
+// standard output is unbuffered.
 void reportFault(const char* message) {
-    const char* const heading = "ERROR: kestrel::Exception in Main\n\t";
-    (void)!::write(STDOUT_FILENO, heading, std::strlen(heading));
-    (void)!::write(STDOUT_FILENO, message, std::strlen(message));
-    (void)!::write(STDOUT_FILENO, "\n", 1);
+    writeAll("ERROR: kestrel::Exception in Main\n\t");
+    writeAll(message);
+    writeAll("\n");
     ::_exit(1);
 }
 
 [[maybe_unused]] const bool faultsReported = [] {
+    // Unbuffered before anything is written: no printed text waits in a buffer when a fault ends
+    // the program, as its reporter cannot flush one; and nothing printed here needs a flush.
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
     InitWin32ExceptionLibrary();
     zqWin32Exceptions::SetFaultReporter(reportFault);
     return true;
@@ -51,7 +72,6 @@ void reportFault(const char* message) {
 
 void printException(std::ostream& out, kestrel::Exception& e) {
     out << "ERROR: kestrel::Exception in Main\n\t" << utf8(e.getErrorMessageBlock(u"\n")) << "\n";
-    out.flush();
 }
 
 // The per-run folder of client-side components in the user's temporary folder, removed at the end.
@@ -91,14 +111,12 @@ std::string hostAndPortOf(const std::string& endpoint) {
 void closingWait(std::ostream& out, int delay) {
     if (delay < 0) {
         out << "Press <Enter> to terminate the job and delete all data:";
-        out.flush();
         char key = 0;
         (void)!::read(STDIN_FILENO, &key, 1);
     } else if (delay > 0) {
         out << "Closing";
         for (int i = 0; i < delay; ++i) {
             out << ".";
-            out.flush();
             std::this_thread::sleep_for(std::chrono::seconds(1));
         }
         out << "\n";
@@ -122,7 +140,6 @@ int run(cadence::RunSettings& settings, std::ostream& out) {
         out << "Failed to login as user " << (settings.user.isEmpty() ? std::string("<unknown>") : utf8(settings.user))
             << " to the server at " << utf8(endpoint) << "\n"
             << utf8(error) << "\n";
-        out.flush();
         return 1;
     }
     // The password has served its purpose; it is not kept for the rest of the run.
@@ -149,7 +166,6 @@ int run(cadence::RunSettings& settings, std::ostream& out) {
     const std::string hostAndPort = hostAndPortOf(utf8(runnerEndpoint));
     if (utf8(runnerEndpoint).find("//") != std::string::npos) {
         out << "Sending job to " << hostAndPort << "\n";
-        out.flush();
     }
     const long long startTime = static_cast<long long>(std::time(nullptr));
     kestrel::Array<kestrel::WideString> errors;
@@ -162,7 +178,6 @@ int run(cadence::RunSettings& settings, std::ostream& out) {
         for (std::uint32_t i = 0; i < errors.getSize(); ++i) {
             out << "       " << utf8(errors[i]) << "\n";
         }
-        out.flush();
     }
     if (!settings.exitAfterLaunch) {
         cadence::PrintJobInfo(out, holder.runner(), holder.jobId, settings.protocolName, settings.user, userInfo,
@@ -208,7 +223,6 @@ int main(int argc, char** argv) {
         code = 1;
     } catch (...) {
         out << "ERROR: Unhandled Exception in Main\n";
-        out.flush();
         code = 1;
     }
     kestrel::Class::clearAllClassPools();

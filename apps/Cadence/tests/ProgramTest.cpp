@@ -1,6 +1,7 @@
 // The cadence program end to end against the stand-in: command lines, a run with its documents and
-// output, failed jobs, leaving after the launch, and the log-on roads (session, saved log-on,
-// prompt on a terminal, the password kept out of the process's command line).
+// output, a protocol from the stand-in's component database, failed jobs, leaving after the
+// launch, a processor fault, and the log-on roads (session, saved log-on, prompt on a terminal, the
+// password kept out of the process's command line).
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -9,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -114,13 +116,15 @@ protected:
         return all;
     }
 
-    // Runs the program in the test's folder with standard input from the text; waits for it.
-    Finished run(const std::vector<std::string>& arguments, const std::string& input = "") {
+    // Runs the program in the test's folder with standard input from the text and the environment
+    // with the "name=value" entries added; waits for it.
+    Finished run(const std::vector<std::string>& arguments, const std::string& input = "",
+                 const std::vector<std::string>& environment = {}) {
         int out[2];
         int in[2];
         EXPECT_EQ(::pipe(out), 0);
         EXPECT_EQ(::pipe(in), 0);
-        Command c = command(arguments);
+        Command c = command(arguments, environment);
         const pid_t child = ::fork();
         if (child == 0) {
             ::dup2(in[0], 0);
@@ -149,13 +153,31 @@ protected:
         std::vector<std::string> texts;
         std::vector<char*> pointers;
         std::string folder;
+        std::vector<std::string> environment;
+        std::vector<char*> environmentPointers;
     };
-    Command command(const std::vector<std::string>& arguments) const {
-        Command c{argv(arguments), {}, folder.string()};
+    Command command(const std::vector<std::string>& arguments,
+                    const std::vector<std::string>& environment = {}) const {
+        Command c{argv(arguments), {}, folder.string(), {}, {}};
         for (std::string& a : c.texts) {
             c.pointers.push_back(a.data());
         }
         c.pointers.push_back(nullptr);
+        // The process's environment, an added entry replacing one of its name.
+        for (char** entry = environ; *entry != nullptr; ++entry) {
+            const std::string text = *entry;
+            const std::string name = text.substr(0, text.find('=') + 1);
+            const bool replaced = std::any_of(environment.begin(), environment.end(),
+                                              [&](const std::string& e) { return e.rfind(name, 0) == 0; });
+            if (!replaced) {
+                c.environment.push_back(text);
+            }
+        }
+        c.environment.insert(c.environment.end(), environment.begin(), environment.end());
+        for (std::string& e : c.environment) {
+            c.environmentPointers.push_back(e.data());
+        }
+        c.environmentPointers.push_back(nullptr);
         return c;
     }
 
@@ -163,7 +185,7 @@ protected:
         if (::chdir(c.folder.c_str()) != 0) {
             ::_exit(126);
         }
-        ::execv(CADENCE_PROGRAM, c.pointers.data());
+        ::execve(CADENCE_PROGRAM, c.pointers.data(), c.environmentPointers.data());
         ::_exit(127);
     }
 
@@ -488,6 +510,58 @@ TEST_F(CadenceProgram, ThePromptEditsKeysAndTheCommandLineHidesThePassword) {
     EXPECT_NE(commandLine.find("-password"), std::string::npos);
     EXPECT_EQ(commandLine.find("pw"), std::string::npos);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+}
+
+// A protocol stored in the stand-in's component database runs by its path: its newest version
+// travels compressed and is read so, the parameter settings apply, and the hidden component path
+// is the server's path of the component.
+TEST_F(CadenceProgram, AProtocolFromTheComponentDatabaseRunsEndToEnd) {
+    standin::Scenario scenario = standin::readScenario(scenarioJson(R"({"id": "t", "statuses": [12, 2, 6], "echo": true})"));
+    scenario.replies.erase("GetComponentVersion");
+    scenario.methods += ";GetComponentVersionZipped";
+    standin::Component demo;
+    demo.protocol = true;
+    demo.versions = {{1, "<vlt:data object=\"Veltrane.Filter\"><vlt:component name=\"Old\"/></vlt:data>"},
+                     {2, contentOf(CADENCE_TEST_DATA "/Demo.xml")}};
+    scenario.database.components["Protocols/Examples/Demo"] = demo;
+    server = std::make_unique<standin::StandIn>(scenario);
+
+    const Finished r = run({"Protocols/Examples/Demo", "-server", serverText(), "-user", "ann", "-password", "pw", "-p",
+                            "a=from the command line", "-d", "Verbose=True", "-results", "out.xml"});
+    EXPECT_EQ(r.code, 0) << r.output;
+    const auto asked = calls("GetComponentVersionZipped");
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_NE(asked[0].echo.find("<componentName>Protocols/Examples/Demo</componentName>"), std::string::npos)
+        << asked[0].echo;
+    EXPECT_NE(asked[0].echo.find("<componentVersion>-1</componentVersion>"), std::string::npos) << asked[0].echo;
+
+    const auto launches = calls("LaunchJobFromXML");
+    ASSERT_EQ(launches.size(), 1u);
+    ASSERT_EQ(launches[0].payloads.size(), 2u);
+    EXPECT_EQ(propertiesOf(launches[0].payloads[1]), "Application=Cadence;NoUI=true;Verbose=True;");
+    // The echo job answers the launched protocol's parameters as its results.
+    const std::string results = contentOf(folder / "out.xml");
+    EXPECT_NE(results.find("from the command line"), std::string::npos) << results;
+    EXPECT_NE(results.find("Protocols/Examples/Demo"), std::string::npos) << "the component path: " << results;
+    EXPECT_NE(r.output.find("\nComponent      :Protocols/Examples/Demo\n"), std::string::npos) << r.output;
+    EXPECT_EQ(calls("ReleaseJob").size(), 1u);
+}
+
+// A processor fault while the job is polled, after the launch was reported: the program's own
+// reporter shows what was printed before it and the fault's text, and the exit code is 1.
+TEST_F(CadenceProgram, AProcessorFaultShowsWhatWasPrintedAndTheFault) {
+    serve();
+    // The injector is loaded before the sanitizer's run-time, which would otherwise refuse to start.
+    std::string sanitizer = "verify_asan_link_order=0";
+    if (const char* given = std::getenv("ASAN_OPTIONS"); given != nullptr && given[0] != '\0') {
+        sanitizer = std::string(given) + ":" + sanitizer;
+    }
+    const Finished r = run({"Demo.xml", "-server", serverText(), "-user", "ann", "-password", "pw"}, "",
+                           {std::string("LD_PRELOAD=") + CADENCE_FAULT_INJECTOR, "ASAN_OPTIONS=" + sanitizer});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.output, "Sending job to 127.0.0.1:" + std::to_string(server->port()) +
+                            "\nERROR: kestrel::Exception in Main\n\tMemory access violation error\n");
+    EXPECT_EQ(calls("LaunchJobFromXML").size(), 1u);
 }
 
 }  // namespace

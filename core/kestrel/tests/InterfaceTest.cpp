@@ -492,6 +492,8 @@ public:
     void Reset() override { unused(); }
     void setResetParserOnEachCall(bool) override { unused(); }
     void SetReferenceResolutionHandling(int, iComponentInfoProvider*) override { unused(); }
+    void SetShareLocalReferences(bool) override { unused(); }
+    void SetKeepShortcutCopies(bool) override { unused(); }
 };
 
 class StubXPathParser final : public LeakCounting<iXPathParser> {

@@ -318,6 +318,8 @@ class XMLDouble final : public iXMLWriterFunctions, public iXMLReaderFunctions {
     void Reset() override { ++resets; }
     void setResetParserOnEachCall(bool) override { unusedOperation(); }
     void SetReferenceResolutionHandling(int, iComponentInfoProvider*) override { unusedOperation(); }
+    void SetShareLocalReferences(bool) override { unusedOperation(); }
+    void SetKeepShortcutCopies(bool) override { unusedOperation(); }
 };
 
 KESTREL_DEFINE_CLASS(XMLDouble, "Veltrane.test.XMLDouble", iXMLWriterFunctions, iXMLReaderFunctions)

@@ -10,6 +10,8 @@
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <sys/utsname.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,6 +24,7 @@
 #include <vector>
 
 #include "AscTime.h"
+#include "ErrorLogPrefix.h"
 #include "HostName.h"
 #include "Utf.h"
 #include "kestrel/Guard.h"
@@ -29,6 +32,7 @@
 #include "kestrelCore/CriticalSection.h"
 #include "kestrelCore/Exception.h"
 #include "kestrelCore/Format.h"
+#include "kestrelCore/SignalSafeLog.h"
 
 namespace kestrel {
 
@@ -201,10 +205,11 @@ std::string lineHead() {
     return length < 0 ? std::string() : std::string(head, static_cast<std::size_t>(length));
 }
 
-bool writeAll(int fd, const std::string& text) {
+// Writes every byte, again after an interruption; no more than write(2), so a signal handler may call it.
+bool writeAll(int fd, const char* data, std::size_t size) {
     std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t written = ::write(fd, text.data() + done, text.size() - done);
+    while (done < size) {
+        const ssize_t written = ::write(fd, data + done, size - done);
         if (written < 0 && errno == EINTR) {
             continue;
         }
@@ -220,7 +225,171 @@ bool isSameFile(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+// ---- The line of a signal handler: fixed buffers and async-signal-safe calls only
+
+// Room for a path of the settings' size with the log's own names, and for a line.
+constexpr std::size_t kFixedTextSize = Exception::MaxPathSize + 256;
+
+// Text in a fixed buffer; what does not fit is cut.
+class FixedText {
+public:
+    void add(const char* text) {
+        for (; text != nullptr && *text != '\0' && m_length + 1 < sizeof m_text; ++text) {
+            m_text[m_length++] = *text;
+        }
+        m_text[m_length] = '\0';
+    }
+    // The number in decimal, with leading zeros up to `width` digits.
+    void add(unsigned long long value, int width) {
+        char digits[24];
+        int count = 0;
+        do {
+            digits[count++] = static_cast<char>('0' + value % 10);
+            value /= 10;
+        } while (value != 0 && count < 20);
+        while (count < width && count < 20) {
+            digits[count++] = '0';
+        }
+        char text[24];
+        for (int i = 0; i < count; ++i) {
+            text[i] = digits[count - 1 - i];
+        }
+        text[count] = '\0';
+        add(text);
+    }
+    const char* c_str() const { return m_text; }
+    std::size_t size() const { return m_length; }
+    bool empty() const { return m_length == 0; }
+
+private:
+    char m_text[kFixedTextSize] = {};
+    std::size_t m_length = 0;
+};
+
+// The time as the heads of the log write it ("Tue Dec 15 02:11:41 2026"), in UTC: the calendar
+// reckoned from the days since 1970 without the C library's conversions, which take a lock.
+void addUtcTime(FixedText& out) {
+    static const char* const kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    long long days = now.tv_sec / 86400;
+    long long seconds = now.tv_sec % 86400;
+    if (seconds < 0) {
+        seconds += 86400;
+        --days;
+    }
+    // Years of 400 from 1 March 0000, so that the leap day ends each year.
+    const long long shifted = days + 719468;
+    const long long era = (shifted >= 0 ? shifted : shifted - 146096) / 146097;
+    const long long dayOfEra = shifted - era * 146097;
+    const long long yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const long long dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const long long monthFromMarch = (5 * dayOfYear + 2) / 153;
+    const long long day = dayOfYear - (153 * monthFromMarch + 2) / 5 + 1;
+    const long long month = monthFromMarch < 10 ? monthFromMarch + 2 : monthFromMarch - 10;  // 0 = January
+    const long long year = yearOfEra + era * 400 + (month < 2 ? 1 : 0);
+    out.add(kDays[((days % 7) + 11) % 7]);  // 1 January 1970 was a Thursday
+    out.add(" ");
+    out.add(kMonths[month]);
+    out.add(" ");
+    out.add(static_cast<unsigned long long>(day), 2);
+    out.add(" ");
+    out.add(static_cast<unsigned long long>(seconds / 3600), 2);
+    out.add(":");
+    out.add(static_cast<unsigned long long>(seconds / 60 % 60), 2);
+    out.add(":");
+    out.add(static_cast<unsigned long long>(seconds % 60), 2);
+    out.add(" ");
+    out.add(static_cast<unsigned long long>(year > 0 ? year : 0), 0);
+}
+
+// "[time UTC] host.pid.tid: ", the host cut at its first dot and in lower case as hostField does.
+void addSignalLineHead(FixedText& out) {
+    out.add("[");
+    addUtcTime(out);
+    out.add(" UTC] ");
+    utsname system{};
+    if (::uname(&system) == 0) {
+        char host[sizeof system.nodename];
+        std::size_t length = 0;
+        for (; length + 1 < sizeof host && system.nodename[length] != '\0' && system.nodename[length] != '.';
+             ++length) {
+            const char c = system.nodename[length];
+            host[length] = c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
+        }
+        host[length] = '\0';
+        out.add(host);
+    }
+    out.add(".");
+    out.add(static_cast<unsigned long long>(::getpid()), 0);
+    out.add(".");
+    out.add(static_cast<unsigned long long>(::gettid()), 0);
+    out.add(": ");
+}
+
+// The log the settings name, else the default log (its folders made on the way), from the
+// environment alone: the user database that defaultLogPath may consult is not safe here. Empty
+// when there is none.
+void signalLogPath(FixedText& path) {
+    path.add(Exception::ErrorLogLocation);
+    if (!path.empty()) {
+        return;
+    }
+    const char* state = std::getenv("XDG_STATE_HOME");
+    if (state != nullptr && state[0] == '/') {
+        path.add(state);
+    } else {
+        const char* home = std::getenv("HOME");
+        if (home == nullptr || home[0] != '/') {
+            return;
+        }
+        path.add(home);
+        path.add("/.local/state");
+    }
+    // Each folder of the path, as defaultLogPath makes them; ours is private to the user.
+    char folder[kFixedTextSize];
+    const std::size_t length = std::min(path.size(), sizeof folder - 1);
+    for (std::size_t i = 1; i <= length; ++i) {
+        if (i == length || path.c_str()[i] == '/') {
+            std::memcpy(folder, path.c_str(), i);
+            folder[i] = '\0';
+            ::mkdir(folder, 0755);
+        }
+    }
+    path.add("/Veltrane");
+    ::mkdir(path.c_str(), 0700);
+    path.add("/VeltraneError.txt");
+}
+
 }  // namespace
+
+// A thread's switch that silences its logging is not asked: it takes a lock.
+void LogErrorFromSignal(const char* message) noexcept {
+    FixedText path;
+    signalLogPath(path);
+    if (path.empty()) {
+        return;
+    }
+    FixedText line;
+    addSignalLineHead(line);
+    line.add(detail::kStackPrefix);
+    line.add(message != nullptr ? message : "NULL Message");
+    line.add("\n");
+    const int fd = openLog(path.c_str());
+    if (fd < 0) {
+        return;
+    }
+    // One try: the holder of the lock may be the very code the signal interrupted. An appended
+    // line goes in with one write either way.
+    const bool locked = setWholeFileLock(fd, F_WRLCK);
+    writeAll(fd, line.c_str(), line.size());
+    if (locked) {
+        setWholeFileLock(fd, F_UNLCK);
+    }
+    ::close(fd);
+}
 
 void Exception::SetErrorLogLocation(const char* path, std::int64_t size) {
     try {
@@ -334,7 +503,7 @@ void Exception::MirrorErrorMessage(const char* path, std::int64_t limit, const c
             }
             if (LockLogFile(file.fd(), true)) {
                 file.setLocked();
-                writeAll(file.fd(), line);
+                writeAll(file.fd(), line.data(), line.size());
                 return;
             }
             file.close();

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "BoundedFormat.h"
+#include "ErrorLogPrefix.h"
 #include "Utf.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/ExceptionKinds.h"
@@ -18,7 +19,7 @@ const char16_t* const kexMessageNotKept = u"No more memory is available: the mes
 
 namespace {
 
-const char* const kStackPrefix = "Kestrel Error: ";
+using detail::kStackPrefix;
 const char* const kStackPrefixTruncated = "Kestrel Error Truncated: ";
 const char* const kHresultPrefix = "AddHRESULTErrorToStack: ";
 

@@ -3,10 +3,6 @@
 #include "Farwire2/XmldbSoap.h"
 #include "XmldbSoapSupport.h"
 
-#include <cstring>
-#include <typeinfo>
-
-#include "Xylem/XMLReaderFunctions.h"
 #include "kestrel/Constants.h"
 #include "kestrel/iXML.h"
 #include "kestrelCore/CatchProtocol.h"
@@ -14,34 +10,12 @@
 
 using namespace Farwire2::xmldb;
 
-namespace {
-
-// The reader comes from a library this one does not link, made by its class tag. Its interface
-// has no place for the two options of a component read, so they are set on the reader's own part,
-// found by its own tag; its setters are inline, so nothing of that library is linked. The part is
-// taken only when the object is that class (its type's name, which needs no symbol of the
-// library); another class bound to the tag keeps its defaults, which are what the provider role
-// asks for (no shared local references, shortcut copies kept).
-void applyReaderOptions(const kestrel::Object& reader, bool shareLocalReferences, bool keepShortcutCopies) {
-    if (std::strcmp(typeid(reader).name(), kReaderTypeName) != 0) {
-        return;
-    }
-    void* part = reader.findAs(kestrel::ClassTag::lookup(VLT_XMLReaderFunctionsTag));
-    if (part == nullptr) {
-        return;
-    }
-    auto* concrete = static_cast<kestrel::CXMLReaderFunctions*>(part);
-    concrete->SetShareLocalReferences(shareLocalReferences);
-    concrete->SetKeepShortcutCopies(keepShortcutCopies);
-}
-
-}  // namespace
-
 bool CXmldbSoap::readComponent(const Bytes& xml, bool compressed, int referenceFlags, bool shareLocalReferences,
                                bool keepShortcutCopies, kestrel::Ptr<kestrel::iComponentInfo>& info) {
     MadeByTag<kestrel::iXMLReaderFunctions> reader(VLT_XMLReaderFunctionsTag);
     reader->SetReferenceResolutionHandling(referenceFlags, static_cast<kestrel::iComponentInfoProvider*>(this));
-    applyReaderOptions(*reader.object, shareLocalReferences, keepShortcutCopies);
+    reader->SetShareLocalReferences(shareLocalReferences);
+    reader->SetKeepShortcutCopies(keepShortcutCopies);
     kestrel::Ptr<kestrel::CountedObject> object;
     try {
         // The reader may call findComponentInfo of this client, on this thread, for each shared

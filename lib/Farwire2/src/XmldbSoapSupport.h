@@ -64,10 +64,6 @@ inline void decompress(const kestrel::Array<unsigned char>& in, kestrel::Array<u
     zqCompress(5, true, false).Decompress(out, in, -1);
 }
 
-// The type name (as the compiler writes it) of the protocol reader class whose own part takes the
-// two options of a component read.
-inline const char* const kReaderTypeName = "N7kestrel19CXMLReaderFunctionsE";
-
 // The readers of what the server sends, apart from the message layer's.
 // The folder contents: Base64 text of UTF-8 bytes, compressed when asked so.
 void decodeFolderContents(const char* text, bool compressed, kestrel::WideString& contents);

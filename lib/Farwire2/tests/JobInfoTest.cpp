@@ -10,10 +10,12 @@
 #include "Xylem/XMLStream.h"
 #include "kestrel/Value.h"
 #include "kestrelCore/AllocBase.h"
+#include "TestTexts.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
 
 namespace {
 
+using Farwire2Test::joined;
 using kestrel::test::narrow;
 using Bytes = kestrel::Array<unsigned char>;
 
@@ -34,23 +36,6 @@ Bytes jobDocument(const std::string& properties) {
     {
         CXMLCompressAdaptor layer(&sink, false);
         layer.Write(reinterpret_cast<const unsigned char*>(document.data()), static_cast<int>(document.size()));
-    }
-    return out;
-}
-
-std::string strings(const kestrel::Array<kestrel::WideString>& items) {
-    std::string out;
-    for (std::uint32_t i = 0; i < items.getSize(); ++i) {
-        out += (i > 0 ? "|" : "") + narrow(items[i].c_str());
-    }
-    return out;
-}
-
-template <class T>
-std::string numbers(const kestrel::Array<T>& items) {
-    std::string out;
-    for (std::uint32_t i = 0; i < items.getSize(); ++i) {
-        out += (i > 0 ? "|" : "") + std::to_string(items[i]);
     }
     return out;
 }
@@ -124,13 +109,13 @@ TEST(JobInfoTest, AFullDocumentFillsEveryField) {
     EXPECT_EQ(info.elapsedTime, 12u);
     EXPECT_EQ(info.startTime, 1000);
     EXPECT_EQ(info.endTime, 2000);
-    EXPECT_EQ(strings(info.errorTexts), "bad row|late");
-    EXPECT_EQ(strings(info.errorIDs), "e1|e2");
-    EXPECT_EQ(strings(info.componentIDs), "{c1}|{c2}");
-    EXPECT_EQ(numbers(info.outputPort1Counts), "5|6");
-    EXPECT_EQ(numbers(info.outputPort2Counts), "7|8");
-    EXPECT_EQ(numbers(info.componentFlags), "1|0");
-    EXPECT_EQ(numbers(info.onProcessTimes), "9000000000|3");
+    EXPECT_EQ(joined(info.errorTexts), "bad row|late");
+    EXPECT_EQ(joined(info.errorIDs), "e1|e2");
+    EXPECT_EQ(joined(info.componentIDs), "{c1}|{c2}");
+    EXPECT_EQ(joined(info.outputPort1Counts), "5|6");
+    EXPECT_EQ(joined(info.outputPort2Counts), "7|8");
+    EXPECT_EQ(joined(info.componentFlags), "1|0");
+    EXPECT_EQ(joined(info.onProcessTimes), "9000000000|3");
     EXPECT_EQ(std::string(info.protocolXML.getSize() > 0 ? reinterpret_cast<const char*>(&info.protocolXML[0]) : "",
                           info.protocolXML.getSize()),
               "<P>");
@@ -141,8 +126,8 @@ TEST(JobInfoTest, AFullDocumentFillsEveryField) {
     EXPECT_EQ(info.expiresTime, 1900000000);
     EXPECT_GE(info.minimumExpiresTime, before + 60);
     EXPECT_LE(info.minimumExpiresTime, after + 60);
-    EXPECT_EQ(strings(info.sharedUsers), "ann");
-    EXPECT_EQ(strings(info.sharedFiles), "staff");
+    EXPECT_EQ(joined(info.sharedUsers), "ann");
+    EXPECT_EQ(joined(info.sharedFiles), "staff");
 }
 
 TEST(JobInfoTest, TheExpiryIsTheDelayFromNowElseTheTimeElseNone) {
@@ -212,7 +197,7 @@ TEST(JobInfoTest, EveryFailingAllocationEndsInACleanExceptionOrAFullRecord) {
         }
         if (!threw) {
             EXPECT_EQ(narrow(info.jobID.c_str()), "job-7");
-            EXPECT_EQ(numbers(info.onProcessTimes), "1|2");
+            EXPECT_EQ(joined(info.onProcessTimes), "1|2");
         }
     }
     EXPECT_TRUE(reachedTheEnd);

@@ -1,5 +1,5 @@
-// CLocatorSoap's questions beside log-on: endpoints, configuration, roles, collections and the
-// calls that give up quietly.
+// CLocatorSoap's questions beside log-on: endpoints, configuration, roles, collections, messages,
+// jobs and packages, and the calls that give up quietly.
 #include <gtest/gtest.h>
 
 #include <mutex>
@@ -9,6 +9,9 @@
 #include "ConfigurationReply.h"
 #include "Farwire2/LocatorSoap.h"
 #include "StandIn/StandIn.h"
+#include "TestTexts.h"
+#include "kestrel/Value.h"
+#include "zqcore/Compress.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
 
 namespace {
@@ -17,6 +20,21 @@ using namespace Farwire2Test;
 using kestrel::test::narrow;
 
 using Pairs = std::vector<std::pair<std::string, std::vector<std::string>>>;
+
+// A job-information document as the server keeps it: a property list, compressed.
+std::string jobDocument(const std::string& id, int status) {
+    const std::string document =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><vlt:data object=\"Veltrane.PropertyList.1\" "
+        "xmlns:vlt=\"http://www.veltrane.com/xml/vlt\"><vlt:proplist>"
+        "<vlt:propval name=\"JobInfoJobID\">" + id + "</vlt:propval>"
+        "<vlt:propval name=\"JobInfoStatus\" lVal=\"" + std::to_string(status) + "\"/>"
+        "</vlt:proplist></vlt:data>";
+    kestrel::Array<unsigned char> plain;
+    plain.assign(reinterpret_cast<const unsigned char*>(document.data()), static_cast<std::uint32_t>(document.size()));
+    kestrel::Array<unsigned char> packed;
+    zqCompress(5, true, false).Compress(packed, plain);
+    return std::string(reinterpret_cast<const char*>(&packed[0]), packed.getSize());
+}
 
 std::string pairsElement(const char* element, const Pairs& pairs) {
     std::string items;
@@ -41,6 +59,7 @@ protected:
     static standin::Scenario scenario() {
         standin::Scenario s;
         s.users.push_back({"u", "p", "S-1", {}});
+        s.users.push_back({"v", "q", "S-2", {}});
         s.settings = {{"XMLDBENDPOINT", "x"}, {"FILEENDPOINT", "f"}, {"RUNNERENDPOINT", "u1"}};
         s.methods = "1;GetEndpoint2;GetRolesMap;GetUserRoles";
         s.replies["GetEndpoint2"] = "<vlt:GetEndpoint2Response><url>u2</url></vlt:GetEndpoint2Response>";
@@ -194,6 +213,88 @@ TEST_F(LocatorQueriesTest, JobsByReferenceReachTheCallerInEitherOrder) {
         EXPECT_EQ(narrow(hosts[0].c_str()), "http://h1/runner");
         EXPECT_EQ(narrow(hosts[1].c_str()), "http://h2/runner");
     }
+}
+
+// The messages go to the session the caller names, which need not be the locator's own.
+TEST_F(LocatorQueriesTest, MessagesReplaceWhatTheListHeld) {
+    {
+        std::lock_guard<std::mutex> guard(server.stateLock());
+        server.scenario().messages = {"Maintenance at 6", "Caf\xc3\xa9 closed"};
+    }
+    auto l = locator();
+    kestrel::Array<kestrel::WideString> messages = kestrel::test::wideTexts({u"old", u"older", u"oldest"});
+    l->GetMessages(kestrel::WideString(u"S-2"), messages);
+    ASSERT_EQ(messages.getSize(), 2u);
+    EXPECT_EQ(std::u16string(messages[0].c_str()), u"Maintenance at 6");
+    EXPECT_EQ(std::u16string(messages[1].c_str()), u"Caf\u00e9 closed") << "UTF-8 on the wire";
+    const auto sent = calls("GetMessages");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(elementText(sent[0].echo, "sessionID"), "S-2");
+}
+
+// Both lists of jobs are appended to, in the server's order, and ask with the locator's session.
+TEST_F(LocatorQueriesTest, JobsAndTheirDetailsAreAppended) {
+    {
+        std::lock_guard<std::mutex> guard(server.stateLock());
+        standin::Scenario& s = server.scenario();
+        s.jobs["J1"].id = "J1";
+        s.jobs["J1"].host = "{self}/vlt/runner";
+        s.jobs["J1"].info = jobDocument("J1", 2);
+        s.jobs["J2"].id = "J2";
+        s.jobs["J2"].host = "http://other:8080/vlt/runner";
+        s.jobs["J2"].info = jobDocument("J2", 6);
+    }
+    auto l = locator();
+    kestrel::Array<kestrel::WideString> ids = kestrel::test::wideTexts({u"J0"});
+    kestrel::Array<kestrel::WideString> hosts = kestrel::test::wideTexts({u"h0"});
+    l->GetAllJobs(ids, u"Quillon", 3, hosts);
+    EXPECT_EQ(joined(ids), "J0|J1|J2");
+    EXPECT_EQ(joined(hosts), "h0|" + server.url("/vlt/runner") + "|http://other:8080/vlt/runner");
+    const auto listed = calls("GetAllJobs");
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(elementText(listed[0].echo, "sessionID"), "S-1");
+    EXPECT_EQ(elementText(listed[0].echo, "clientType"), "Quillon") << "the client type goes as it is";
+    EXPECT_EQ(elementText(listed[0].echo, "flags"), "3");
+
+    kestrel::Array<CSoapBase::JOBINFO> jobs;
+    jobs.add(CSoapBase::JOBINFO());
+    l->GetAllJobDetails(u"Cadence", 1, jobs);
+    ASSERT_EQ(jobs.getSize(), 3u);
+    EXPECT_EQ(narrow(jobs[1].jobID.c_str()), "J1");
+    EXPECT_EQ(jobs[1].status, 2);
+    EXPECT_EQ(narrow(jobs[2].jobID.c_str()), "J2");
+    EXPECT_EQ(jobs[2].status, 6);
+    const auto detailed = calls("GetAllJobsWithDetails");
+    ASSERT_EQ(detailed.size(), 1u);
+    EXPECT_EQ(elementText(detailed[0].echo, "sessionID"), "S-1");
+    EXPECT_EQ(elementText(detailed[0].echo, "clientType"), "Cadence");
+    EXPECT_EQ(elementText(detailed[0].echo, "flags"), "1");
+}
+
+// The names keep the case the server gives them; finding them folds case. The map is merged into.
+TEST_F(LocatorQueriesTest, PackageNamesKeepTheirCaseAndAreFoundInAnyCase) {
+    {
+        std::lock_guard<std::mutex> guard(server.stateLock());
+        server.scenario().replies.erase("GetPackageNameMap");
+        server.scenario().packageNames = {{"ChemPack", {"Chemistry", "2.1"}}, {"bare", {}}, {"Kept", {"new"}}};
+    }
+    auto l = locator();
+    CLocatorSoap::TextMap map(31);
+    map.put(kestrel::WideString(u"KEPT"), kestrel::WideString(u"old"));
+    map.put(kestrel::WideString(u"Other"), kestrel::WideString(u"o"));
+    l->GetPackageNameMap(map);
+    EXPECT_EQ(map.getCount(), 4u);
+    const auto chem = map.find(kestrel::WideString(u"CHEMPACK"));
+    ASSERT_NE(chem, map.end());
+    EXPECT_EQ(narrow(chem->getKey().c_str()), "ChemPack");
+    EXPECT_EQ(narrow(chem->getValue().c_str()), "Chemistry") << "the first value";
+    const auto bare = map.find(kestrel::WideString(u"Bare"));
+    ASSERT_NE(bare, map.end());
+    EXPECT_TRUE(bare->getValue().isEmpty()) << "a name without values has an empty value";
+    EXPECT_EQ(narrow(map.find(kestrel::WideString(u"kept"))->getValue().c_str()), "new") << "the server's value wins";
+    const auto sent = calls("GetPackageNameMap");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(elementText(sent[0].echo, "sessionID"), "S-1");
 }
 
 TEST_F(LocatorQueriesTest, WithoutAnEndpointTheQueriesRefuse) {

@@ -20,16 +20,6 @@ protected:
     int messages(StringArray& result) { return soap_call_vlt__GetMessages(&context, nullptr, "", text("s"), &result); }
 };
 
-std::string nested(int depth) {
-    std::string open;
-    std::string close;
-    for (int i = 0; i < depth; ++i) {
-        open += "<n>";
-        close += "</n>";
-    }
-    return "<vlt:GetMessagesResponse>" + open + close + "</vlt:GetMessagesResponse>";
-}
-
 std::string items(int count, bool announced) {
     std::string body = announced ? "<messages SOAP-ENC:arrayType=\"xsd:string[" + std::to_string(count) + "]\">"
                                  : "<messages>";
@@ -53,13 +43,25 @@ TEST_F(MessageLimitsTest, Nesting) {
     EXPECT_EQ(messages(result), SOAP_OK);
 }
 
-// Unknown content is skipped without recursion: a deep nest ends the call, whatever its code.
-TEST_F(MessageLimitsTest, DeepUnknownContentIsSkippedOrRefused) {
+// Unknown content is skipped without recursion and without counting against the nesting limit,
+// however deep it nests; the known field after it is still read.
+TEST_F(MessageLimitsTest, DeepUnknownContentIsSkipped) {
     Farwire2::prepareMessageContext(&context);
-    StringArray result;
-    transport.reply(envelope(nested(100000)));
-    messages(result);
-    SUCCEED();
+    for (const int depth : {150, 100000}) {
+        std::string open;
+        std::string close;
+        for (int i = 0; i < depth; ++i) {
+            open += "<n>";
+            close += "</n>";
+        }
+        StringArray result;
+        transport.reply(envelope("<vlt:GetMessagesResponse>" + open + close +
+                                 "<messages SOAP-ENC:arrayType=\"xsd:string[1]\"><item>after</item></messages>"
+                                 "</vlt:GetMessagesResponse>"));
+        ASSERT_EQ(messages(result), SOAP_OK) << depth;
+        ASSERT_EQ(result.__size, 1) << depth;
+        EXPECT_STREQ(result.__ptr[0], "after") << depth;
+    }
 }
 
 TEST_F(MessageLimitsTest, ItemCount) {

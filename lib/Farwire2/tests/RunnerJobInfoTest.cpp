@@ -13,6 +13,7 @@
 #include "Farwire2/SoapExceptions.h"
 #include "Farwire2/TickClock.h"
 #include "StandIn/StandIn.h"
+#include "TestTexts.h"
 #include "Xylem/XMLCompressedStream.h"
 #include "Xylem/XMLStream.h"
 #include "kestrel/Value.h"
@@ -23,6 +24,8 @@
 
 namespace {
 
+using Farwire2Test::elementText;
+using Farwire2Test::joined;
 using kestrel::test::narrow;
 using Bytes = kestrel::Array<unsigned char>;
 
@@ -69,33 +72,9 @@ std::string fromBase64(const std::string& text) {
     return std::string(reinterpret_cast<const char*>(out.getSize() > 0 ? &out[0] : nullptr), out.getSize());
 }
 
-// The text between <element> (or <element attributes>) and </element> of the first one.
-std::string elementText(const std::string& xml, const std::string& element) {
-    const std::size_t open = xml.find("<" + element);
-    const std::size_t start = open == std::string::npos ? open : xml.find('>', open) + 1;
-    const std::size_t end = xml.find("</" + element + ">", start);
-    return open == std::string::npos || end == std::string::npos ? std::string() : xml.substr(start, end - start);
-}
-
 std::string jobInfoDocument(const std::string& jobId) {
     return compressed(propertyList("<vlt:propval name=\"JobInfoJobID\">" + jobId +
                                    "</vlt:propval>\r\n<vlt:propval name=\"JobInfoStatus\" lVal=\"6\"/>\r\n"));
-}
-
-std::string texts(const kestrel::Array<kestrel::WideString>& items) {
-    std::string out;
-    for (std::uint32_t i = 0; i < items.getSize(); ++i) {
-        out += (i > 0 ? "|" : "") + narrow(items[i].c_str());
-    }
-    return out;
-}
-
-std::string numbers(const kestrel::Array<int>& items) {
-    std::string out;
-    for (std::uint32_t i = 0; i < items.getSize(); ++i) {
-        out += (i > 0 ? "|" : "") + std::to_string(items[i]);
-    }
-    return out;
 }
 
 std::string bytesText(const Bytes& bytes) {
@@ -310,19 +289,19 @@ TEST_F(RunnerJobInfoTest, TheFixedRecordFillsAllOrTheBasicFields) {
         EXPECT_EQ(info.elapsedTime, 12u);
         EXPECT_EQ(info.startTime, 1000);
         EXPECT_EQ(info.endTime, 2000);
-        EXPECT_EQ(texts(info.errorTexts), "bad row|late");
+        EXPECT_EQ(joined(info.errorTexts), "bad row|late");
         EXPECT_EQ(bytesText(info.protocolXML), c.protocol);
-        EXPECT_EQ(texts(info.errorIDs), c.errorIds);
-        EXPECT_EQ(numbers(info.outputPort1Counts), c.port1);
-        EXPECT_EQ(numbers(info.outputPort2Counts), c.port2);
-        EXPECT_EQ(numbers(info.componentFlags), c.flags);
-        EXPECT_EQ(texts(info.componentIDs), c.components);
+        EXPECT_EQ(joined(info.errorIDs), c.errorIds);
+        EXPECT_EQ(joined(info.outputPort1Counts), c.port1);
+        EXPECT_EQ(joined(info.outputPort2Counts), c.port2);
+        EXPECT_EQ(joined(info.componentFlags), c.flags);
+        EXPECT_EQ(joined(info.componentIDs), c.components);
         EXPECT_EQ(narrow(info.runnerEndpoint.c_str()), "untouched");
         ASSERT_NE(info.results.get(), nullptr);
         ASSERT_EQ(info.results->getSize(), 1u);
         kestrel::Array<kestrel::WideString> values;
         info.results->get(u"out")->getValue().getArray(values);
-        EXPECT_EQ(texts(values), "1|2");
+        EXPECT_EQ(joined(values), "1|2");
     }
     EXPECT_EQ(calls("GetJobInfo")[0].echo,
               "<vlt:GetJobInfo><sessionID>S1</sessionID><jobID>J7</jobID></vlt:GetJobInfo>");
@@ -338,8 +317,8 @@ TEST_F(RunnerJobInfoTest, WhatTheAnswerLacksStaysAndTheResultsAreAlwaysNew) {
     runner->GetJobInfo(u"J7", info);
     EXPECT_EQ(narrow(info.jobID.c_str()), "old");
     EXPECT_EQ(info.status, -1);
-    EXPECT_EQ(texts(info.errorTexts), "old error");
-    EXPECT_EQ(texts(info.errorIDs), "e9");
+    EXPECT_EQ(joined(info.errorTexts), "old error");
+    EXPECT_EQ(joined(info.errorIDs), "e9");
     EXPECT_EQ(bytesText(info.protocolXML), "<old>");
     ASSERT_NE(info.results.get(), nullptr);
     EXPECT_EQ(info.results->getSize(), 0u);

@@ -718,6 +718,68 @@ TEST_F(RunnerSoapTest, TheEndOfMonitoringAndItsMessages) {
     EXPECT_FALSE(r->MonitorProtocol(u"unknown", errors, 100, 5000, CRunnerSoap::INFINITE_TIMEOUT));
 }
 
+// RunComponent launches the documents without an id hint and follows that job; the errors and the
+// second list start empty, and a failed launch passes out with the operation's line.
+TEST_F(RunnerSoapTest, RunComponentLaunchesTheDocumentsAndFollowsTheJob) {
+    const std::string protocol =
+        "<vlt:data object=\"Veltrane.Protocol.1\"><vlt:component name=\"P\">"
+        "<vlt:arg name=\"rows\" multi=\"false\"><vlt:value>9</vlt:value></vlt:arg></vlt:component></vlt:data>";
+    const std::string globals = "<vlt:data object=\"Veltrane.PropertyList.1\"/>";
+    struct Case {
+        std::vector<int> statuses;
+        std::vector<std::string> jobErrors;
+        bool succeeded;
+        std::vector<std::string> errors;
+        const char* proves;
+    };
+    const Case cases[] = {
+        {{12, 2, 2, 6}, {}, true, {}, "queued, running, finished"},
+        {{2, 7}, {"row 3 is bad"}, false, {"row 3 is bad"}, "finished with errors: the job's own texts"},
+        {{2, 5}, {}, false, {}, "stopped: no success and no texts"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.proves);
+        scenario.launch->statuses = c.statuses;
+        scenario.launch->errors = c.jobErrors;
+        server.reset();
+        clock.pauses.clear();
+        auto r = runner();
+        kestrel::Array<kestrel::WideString> errors = kestrel::test::wideTexts({u"old"});
+        kestrel::Array<kestrel::WideString> second = kestrel::test::wideTexts({u"old"});
+        kestrel::WideString jobId(u"stale");
+        EXPECT_EQ(r->RunComponent(bytesOf(protocol), bytesOf(globals), errors, second, jobId, 100, 60000, 0, 20000),
+                  c.succeeded);
+        EXPECT_EQ(narrow(jobId.c_str()), "JOB-1");
+        EXPECT_EQ(texts(errors), c.errors);
+        EXPECT_EQ(second.getSize(), 0u);
+        const auto launched = calls("LaunchJobFromXML");
+        ASSERT_EQ(launched.size(), 1u);
+        EXPECT_EQ(launched[0].payloads, (std::vector<std::string>{protocol, globals}));
+        EXPECT_EQ(launched[0].echo.find("jobIDHint"), std::string::npos) << "no id hint: " << launched[0].echo;
+        const auto polled = calls("GetJobStatus");
+        EXPECT_EQ(polled.size(), c.statuses.size());
+        for (const standin::HttpRequest& poll : polled) {
+            EXPECT_NE(poll.echo.find("<jobID>JOB-1</jobID>"), std::string::npos) << poll.echo;
+        }
+        EXPECT_EQ(clock.pauses, std::vector<std::uint32_t>(c.statuses.size() - 1, 10u)) << "a tenth of the poll time";
+    }
+
+    scenario.launch.reset();
+    server.reset();
+    auto refused = runner();
+    kestrel::Array<kestrel::WideString> errors;
+    kestrel::Array<kestrel::WideString> second;
+    kestrel::WideString jobId;
+    try {
+        refused->RunComponent(bytesOf(protocol), bytesOf(globals), errors, second, jobId, 100, 60000, 0, 20000);
+        ADD_FAILURE() << "no exception";
+    } catch (kestrel::Exception& e) {
+        const std::string last = narrow(e.getErrorMessage(e.getMessageTotal() - 1));
+        EXPECT_NE(last.find("CRunnerSoap::RunComponent: Quillon exception rethrown"), std::string::npos) << last;
+    }
+    EXPECT_TRUE(calls("GetJobStatus").empty());
+}
+
 TEST_F(RunnerSoapTest, PollingGoesOnWhileTheServerCannotBeReached) {
     addJob("J1", {6});
     auto r = runner();

@@ -1,6 +1,8 @@
 // CXmldbSoap against the loopback stand-in: the forms chosen from the server's method list and the
-// deflate setting, registration, refusals before any call, component information with its cache and
-// the wrapper lock that admits its holder, and the readers of the server's payloads.
+// deflate setting, registration, refusals before any call, the operations on folders, components,
+// versions, data objects, users' folders, calculable properties, icons, users and packages over the
+// stand-in's database, component information with its cache, its read options and the wrapper lock
+// that admits its holder, and the readers of the server's payloads.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -8,16 +10,19 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <functional>
 #include <thread>
-#include <typeinfo>
 #include <vector>
 
 #include "Farwire2/SessionSettings.h"
 #include "Farwire2/XmldbSoap.h"
 #include "StandIn/StandIn.h"
+#include "TestTexts.h"
 #include "XmldbSoapSupport.h"
+#include "Xylem/ComponentIdentity.h"
 #include "Xylem/XMLReaderFunctions.h"
 #include "kestrel/iComponentInfo.h"
+#include "kestrel/StringValue.h"
 #include "kestrel/iProperty.h"
 #include "zqbaseclient/PropertyCollection.h"
 #include "kestrelCore/ByteCodecs.h"
@@ -28,6 +33,8 @@
 namespace {
 
 using Bytes = kestrel::Array<unsigned char>;
+using Farwire2Test::elementText;
+using Farwire2Test::joined;
 using kestrel::test::narrow;
 using kestrel::test::raised;
 
@@ -55,16 +62,6 @@ std::string base64(const std::string& bytes) {
     kestrel::NarrowString text;
     kestrel::util::Base64::Encode(bytesOf(bytes), text);
     return text.c_str() != nullptr ? text.c_str() : "";
-}
-
-std::string elementText(const std::string& xml, const std::string& element) {
-    const std::string open = "<" + element + ">";
-    const std::size_t from = xml.find(open);
-    if (from == std::string::npos) {
-        return "(no " + element + ")";
-    }
-    const std::size_t start = from + open.size();
-    return xml.substr(start, xml.find("</" + element + ">", start) - start);
 }
 
 std::string decoded(const std::string& text) {
@@ -340,10 +337,6 @@ int caughtLines() {
     return n;
 }
 
-TEST(XmldbSoap, TheReaderIsRecognisedForItsComponentReadOptions) {
-    EXPECT_STREQ(typeid(kestrel::CXMLReaderFunctions).name(), Farwire2::xmldb::kReaderTypeName);
-}
-
 TEST(XmldbSoap, ARejectedComponentLeavesTheInformationAndTheVersionAlone) {
     Database db("1;GetComponentVersion", false,
                 {{"GetComponentVersion", versionReply("<vlt:data><vlt:component name=\"broken\">")},
@@ -520,6 +513,268 @@ TEST(XmldbSoap, UploadSendsEachHeaderAsOnePairOnEveryAttempt) {
         EXPECT_NE(echo.find("<name>X-Target</name>"), std::string::npos) << echo;
         EXPECT_EQ(elementText(echo, "targetFilePath"), "D:\\drop");
         EXPECT_EQ(elementText(echo, "flags"), "5");
+    }
+}
+
+// ---- The operations over the stand-in's database
+
+// name=value; of each property, values as text.
+std::string propertiesOf(const kestrel::iPropertyCollection* collection) {
+    std::string out;
+    for (std::uint32_t i = 0; collection != nullptr && i < collection->getSize(); ++i) {
+        kestrel::WideString value;
+        collection->get(i)->getValue().getString(value);
+        out += narrow(collection->get(i)->getName()) + "=" + narrow(value.c_str()) + ";";
+    }
+    return out;
+}
+
+std::string propertyList(const std::string& name, const std::string& value) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><vlt:data object=\"Veltrane.PropertyList.1\" "
+           "xmlns:vlt=\"http://www.veltrane.com/xml/vlt\"><vlt:proplist><vlt:propval name=\"" +
+           name + "\">" + value + "</vlt:propval></vlt:proplist></vlt:data>";
+}
+
+// A database with two users, two folders, a component of two versions (the newer with its
+// information) and one of a package, two calculable properties, two icons and a stamp of 40.
+standin::Scenario databaseState() {
+    standin::Scenario s;
+    s.users = {{"ann", "p", "S-1", {}}, {"bob", "q", "S-2", {}}};
+    s.settings = {{"modDeflateSetting", "false"}, {"XMLDBENDPOINT", "{self}/vlt/xmldb"}};
+    s.methods = "1;UnregisterPackageComponent";
+    s.database.folders = {"Components", "Protocols"};
+    standin::Component filter;
+    filter.owner = "ann";
+    filter.versions = {{1, kShared}, {3, kShared}};
+    filter.info = {{3, propertyList("Note", "latest")}};
+    s.database.components["Components/Filter"] = filter;
+    standin::Component sorter;
+    sorter.owner = "bob";
+    sorter.versions = {{1, kShared}};
+    s.database.components["Components/Sorter"] = sorter;
+    s.database.packages["ChemPack"] = {"Components/Sorter"};
+    s.database.calculableCategories = {{"Size", {"MW", "Atoms"}}};
+    s.database.calculableComponents["MW"] = {"Filter", "Sorter"};
+    s.database.icons = {"filter.png", "sort.png"};
+    s.database.userFolders["ann"] = "<mine/>";
+    s.database.lastModified = 40;
+    return s;
+}
+
+// Each operation is called once, in this order, against the one database: the fields it sent (byte
+// blocks decoded, compressed ones unpacked) and what it handed back. Later steps see what earlier
+// ones changed.
+TEST(XmldbSoapDatabase, EachOperationSendsItsFieldsAndHandsBackTheDatabasesAnswer) {
+    standin::StandIn server(databaseState());
+    const CSessionSettings settings(server.wideUrl("/vlt/locator").c_str());
+    CXmldbSoap client(server.wideUrl("/vlt/xmldb").c_str(), u"S-1", settings);
+    using Call = std::function<std::string(CXmldbSoap&)>;
+    struct Step {
+        const char* operation;
+        Call call;
+        std::vector<std::pair<std::string, std::string>> sent;
+        std::string handedBack;
+    };
+    auto names = [](void (CXmldbSoap::*list)(const char16_t*, CXmldbSoap::Texts&), const char16_t* folder) {
+        return [list, folder](CXmldbSoap& c) {
+            CXmldbSoap::Texts out = kestrel::test::wideTexts({u"stale"});
+            (c.*list)(folder, out);
+            return joined(out);
+        };
+    };
+    auto versionInfo = [](const char16_t* name, int version) {
+        return [name, version](CXmldbSoap& c) {
+            kestrel::Ptr<kestrel::iPropertyCollection> info;
+            c.GetComponentVersionsInfo(name, version, info);
+            return propertiesOf(info.get());
+        };
+    };
+    auto stamp = [](CXmldbSoap& c) {
+        int value = -1;
+        c.GetLastModifiedStamp(u"Components", value);
+        return std::to_string(value);
+    };
+    auto userFolder = [](CXmldbSoap& c) {
+        Bytes data;
+        c.GetUserFolder(2, data);
+        return textOf(data);
+    };
+    const Step steps[] = {
+        {"GetLastModifiedStamp", stamp, {{"category", "Components"}}, "40"},
+        {"CreateFolder", [](CXmldbSoap& c) { c.CreateFolder(u"Components/New"); return std::string(); },
+         {{"folder", "Components/New"}}, ""},
+        {"GetFolderNames", names(&CXmldbSoap::GetFolderNames, u"Components"), {{"folder", "Components"}}, "New"},
+        {"MoveFolder", [](CXmldbSoap& c) { c.MoveFolder(u"Components/New", u"Protocols/Moved"); return std::string(); },
+         {{"oldFolderLocation", "Components/New"}, {"newFolderLocation", "Protocols/Moved"}}, ""},
+        {"GetFolderNames", names(&CXmldbSoap::GetFolderNames, u"Protocols"), {{"folder", "Protocols"}}, "Moved"},
+        {"DeleteFolder", [](CXmldbSoap& c) { c.DeleteFolder(u"Protocols/Moved", true); return std::string(); },
+         {{"folder", "Protocols/Moved"}, {"checkCanDeleteAll", "true"}}, ""},
+        {"GetFolderNames", names(&CXmldbSoap::GetFolderNames, u"Protocols"), {{"folder", "Protocols"}}, ""},
+        {"GetComponentNames", names(&CXmldbSoap::GetComponentNames, u"Components"), {{"folder", "Components"}},
+         "Filter|Sorter"},
+        {"GetComponentOwner",
+         [](CXmldbSoap& c) {
+             kestrel::WideString owner(u"stale");
+             c.GetComponentOwner(u"Filter", owner);
+             return narrow(owner.c_str());
+         },
+         {{"componentName", "Filter"}}, "ann"},
+        {"GetComponentVersions",
+         [](CXmldbSoap& c) {
+             kestrel::Array<int> versions;
+             versions.add(99);
+             c.GetComponentVersions(u"Filter", versions);
+             return joined(versions);
+         },
+         {{"componentName", "Filter"}}, "1|3"},
+        // Payload compression is wanted: the information travels compressed and is read so.
+        {"GetComponentVersionsInfo", versionInfo(u"Filter", 3),
+         {{"componentName", "Filter"}, {"componentVersion", "3"}, {"flags", "1"}}, "Note=latest;"},
+        {"SetComponentVersionsInfo",
+         [](CXmldbSoap& c) {
+             kestrel::ObjPtr<kestrel::iPropertyCollection> info(CPropertyCollection::newInstance());
+             info->define(u"Note", kestrel::StringValue(u"first"), 0);
+             c.SetComponentVersionsInfo(u"Filter", 1, info.get());
+             return std::string();
+         },
+         {{"componentName", "Filter"}, {"componentVersion", "1"}, {"flags", "1"}}, ""},
+        {"GetComponentVersionsInfo", versionInfo(u"Filter", 1),
+         {{"componentName", "Filter"}, {"componentVersion", "1"}}, "Note=first;"},
+        {"SaveDataObject",
+         [](CXmldbSoap& c) { c.SaveDataObject(u"Layout", bytesOf("<layout/>")); return std::string(); },
+         {{"name", "Layout"}, {"objectXML", "<layout/>"}}, ""},
+        {"GetDataObject",
+         [](CXmldbSoap& c) {
+             Bytes xml;
+             c.GetDataObject(u"Layout", xml);
+             return textOf(xml);
+         },
+         {{"name", "Layout"}}, "<layout/>"},
+        {"GetUserFolder", userFolder, {{"flags", "2"}}, "<mine/>"},
+        {"SetUserFolder", [](CXmldbSoap& c) { c.SetUserFolder(2, bytesOf("<changed/>")); return std::string(); },
+         {{"flags", "2"}, {"userDB", "<changed/>"}}, ""},
+        {"GetUserFolder", userFolder, {{"flags", "2"}}, "<changed/>"},
+        {"GetCalculableProperties",
+         [](CXmldbSoap& c) {
+             CXmldbSoap::Texts out;
+             c.GetCalculableProperties(out);
+             return joined(out);
+         },
+         {}, "MW|Atoms"},
+        {"FindComponentsForCalculableProperty",
+         [](CXmldbSoap& c) {
+             CXmldbSoap::Texts out;
+             c.FindComponentsForCalculableProperty(u"MW", out);
+             return joined(out);
+         },
+         {{"propertyName", "MW"}}, "Filter|Sorter"},
+        {"GetIcons",
+         [](CXmldbSoap& c) {
+             CXmldbSoap::Texts out = kestrel::test::wideTexts({u"a", u"b", u"c"});
+             c.GetIcons(4, out);
+             return joined(out);
+         },
+         {{"flags", "4"}}, "filter.png|sort.png"},
+        {"GetUserNames",
+         [](CXmldbSoap& c) {
+             CXmldbSoap::Texts out;
+             c.GetUserNames(out);
+             return joined(out);
+         },
+         {}, "ann|bob"},
+        {"UnRegisterComponent", [](CXmldbSoap& c) { c.UnRegisterComponent(u"Components/Filter"); return std::string(); },
+         {{"fullComponentPath", "Components/Filter"}}, ""},
+        {"GetComponentNames", names(&CXmldbSoap::GetComponentNames, u"Components"), {}, "Sorter"},
+        {"UnregisterPackageComponent",
+         [](CXmldbSoap& c) {
+             c.UnregisterPackageComponent(u"Components/Sorter", u"ChemPack", 6);
+             return std::string();
+         },
+         {{"folder", "Components/Sorter"}, {"pkgName", "ChemPack"}, {"flags", "6"}}, ""},
+        {"GetComponentNames", names(&CXmldbSoap::GetComponentNames, u"Components"), {}, ""},
+        // Seven changes: the folder made, moved and deleted, the information, the data object, two
+        // components gone. A user's own folder is no change of the database.
+        {"GetLastModifiedStamp", stamp, {}, "47"},
+    };
+    std::size_t seen = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.operation);
+        EXPECT_EQ(step.call(client), step.handedBack);
+        // The request of this step: the first of its operation after those of the earlier steps.
+        const std::vector<standin::HttpRequest> log = server.requests();
+        const standin::HttpRequest* request = nullptr;
+        for (; seen < log.size() && request == nullptr; ++seen) {
+            if (log[seen].operation == step.operation) {
+                request = &log[seen];
+            }
+        }
+        ASSERT_NE(request, nullptr);
+        EXPECT_EQ(elementText(request->echo, "sessionID"), "S-1");
+        for (const auto& [field, expected] : step.sent) {
+            const std::string text = elementText(request->echo, field);
+            if (field == "objectXML" || field == "userDB") {
+                EXPECT_EQ(decoded(text), expected) << field;
+            } else {
+                EXPECT_EQ(text, expected) << field;
+            }
+        }
+        if (std::string(step.operation) == "SetComponentVersionsInfo") {
+            ASSERT_EQ(request->payloads.size(), 1u) << "the information travelled compressed";
+            EXPECT_NE(request->payloads[0].find("<vlt:propval name=\"Note\">first</vlt:propval>"), std::string::npos)
+                << request->payloads[0];
+        }
+    }
+    std::lock_guard<std::mutex> guard(server.stateLock());
+    EXPECT_EQ(server.scenario().database.userFolders.at("ann"), "<changed/>");
+    EXPECT_EQ(server.scenario().database.dataObjects.at("Layout"), "<layout/>");
+    EXPECT_TRUE(server.scenario().database.packages.at("ChemPack").empty());
+}
+
+// The two read options of a component reach the reader through its interface: internal shortcuts
+// of one network share it only when asked, and a subprotocol marked as a copy of a shortcut stays a
+// copy only when asked.
+TEST(XmldbSoapDatabase, TheReadOptionsReachTheReader) {
+    const std::string guid = "<vlt:arg name=\"ComponentGUID\" type=\"StringType\" multi=\"false\"><vlt:value>"
+                             "{11111111-2222-3333-4444-555555555555}</vlt:value></vlt:arg>"
+                             "<vlt:arg name=\"ByLocalReference\" type=\"BoolType\" multi=\"false\"><vlt:value>1"
+                             "</vlt:value></vlt:arg>";
+    auto member = [](const std::string& name, int id, const std::string& args, const std::string& body) {
+        return "<vlt:data object=\"Veltrane.Protocol.1\"><vlt:component name=\"" + name + "\" version=\"2\">" + args +
+               "<vlt:arg name=\"ComponentLocalID\" type=\"LongType\" multi=\"false\"><vlt:value>" + std::to_string(id) +
+               "</vlt:value></vlt:arg></vlt:component>" + body + "</vlt:data>";
+    };
+    const std::string inner = "<vlt:protocol><vlt:data object=\"Veltrane.Filter\"><vlt:component name=\"C\" "
+                              "version=\"2\"/></vlt:data></vlt:protocol>";
+    const std::string copy = "<vlt:arg name=\"SubProtocolMadeLinkIntoCopy\" type=\"BoolType\" multi=\"false\">"
+                             "<vlt:value>1</vlt:value></vlt:arg>";
+    const std::string protocol =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><vlt:data xmlns:vlt=\"http://www.veltrane.com/xml/vlt\" "
+        "object=\"Veltrane.Protocol.1\" format=\"8.0.0\"><vlt:dbitem><vlt:component name=\"Main\" version=\"2\"/>"
+        "<vlt:protocol>" +
+        member("First", 0, guid, inner) + member("Second", 1, guid, "<vlt:protocol/>") +
+        member("Copy", 2, copy, inner) + "</vlt:protocol></vlt:dbitem></vlt:data>";
+    standin::Scenario state = databaseState();
+    state.database.components["Protocols/Shortcuts"].versions[1] = protocol;
+    state.database.components["Protocols/Shortcuts"].protocol = true;
+    standin::StandIn server(state);
+    const CSessionSettings settings(server.wideUrl("/vlt/locator").c_str());
+    CXmldbSoap client(server.wideUrl("/vlt/xmldb").c_str(), u"S-1", settings);
+    for (const bool share : {false, true}) {
+        for (const bool keep : {false, true}) {
+            SCOPED_TRACE(std::string("share ") + (share ? "on" : "off") + ", keep " + (keep ? "on" : "off"));
+            int version = -1;
+            kestrel::Ptr<kestrel::iComponentInfo> info;
+            ASSERT_TRUE(client.GetComponentInfo(u"Shortcuts", version, false, info, 0, share, keep));
+            EXPECT_EQ(version, 1);
+            auto* main = static_cast<kestrel::iProtocolInfo*>(info->getAs(kestrel::iProtocolInfo::Tag()));
+            ASSERT_NE(main, nullptr);
+            const auto& members = main->getComponents();
+            ASSERT_EQ(members.getSize(), 3u);
+            auto* first = static_cast<kestrel::iProtocolInfo*>(members[0]->getAs(kestrel::iProtocolInfo::Tag()));
+            auto* second = static_cast<kestrel::iProtocolInfo*>(members[1]->getAs(kestrel::iProtocolInfo::Tag()));
+            EXPECT_EQ(first->getComponentList() == second->getComponentList(), share);
+            EXPECT_EQ(kestrel::GetMadeLinkIntoCopy(members[2].get()), keep);
+        }
     }
 }
 

@@ -428,10 +428,17 @@ void CParameter::clearLegalValues() {
     revalidateCollectionIfAffected();
 }
 
+// The copy is brought in step slot by slot: a slot that holds the text already is left as it is, so
+// that reading the same legal values again (a comparison reads every parameter's) makes no text anew.
 const kestrel::Array<WideString>& CParameter::getStaticLegalValues() const {
-    m_staticLegalValuesCopy.resize(0);
-    for (std::uint32_t i = 0; i < m_staticLegalValues.getSize(); ++i) {
-        m_staticLegalValuesCopy.add(WideString(m_staticLegalValues[i]));
+    const std::uint32_t count = m_staticLegalValues.getSize();
+    m_staticLegalValuesCopy.resize(count);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const char16_t* text = m_staticLegalValues[i];
+        WideString& slot = m_staticLegalValuesCopy[i];
+        if (text == nullptr ? !slot.isNull() : slot.isNull() || !slot.equals(text)) {
+            slot = text;
+        }
     }
     return m_staticLegalValuesCopy;
 }

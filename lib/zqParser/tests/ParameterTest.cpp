@@ -145,6 +145,24 @@ TEST(Parameter, LegalValuesReplaceTheStaticListAndClearTheStateEntry) {
     EXPECT_TRUE(state->isDefined(VLT_ValidationLegalValues));
 }
 
+// Each read hands out the list as it stands, and a read of an unchanged list makes no text anew.
+TEST(Parameter, StaticLegalValuesReadAgainFollowEveryChange) {
+    Ptr<CParameter> parameter(CParameter::newInstance());
+    parameter->setLegalValues(texts({u"a", u"b"}));
+    const char16_t* first = parameter->getStaticLegalValues()[0].c_str();
+    EXPECT_EQ(parameter->getStaticLegalValues()[0].c_str(), first);
+    const std::pair<kestrel::Array<WideString>, const char16_t*> changes[] = {
+        {texts({u"a", u"c", u"d"}), u"a,c,d"},  // one replaced, one more
+        {texts({u"b"}), u"b"},                  // fewer
+        {texts({u"b", u""}), u"b,"},            // an empty text
+        {texts({}), u""},
+    };
+    for (const auto& [values, expected] : changes) {
+        parameter->setLegalValues(values);
+        EXPECT_EQ(joined(parameter->getStaticLegalValues()), expected);
+    }
+}
+
 TEST(Parameter, ScriptsAreStoredWithoutSurroundingWhiteSpace) {
     Ptr<CParameter> parameter(CParameter::newInstance());
     parameter->setValidationScript(u" \t\u00A0x > 1\u3000\n");

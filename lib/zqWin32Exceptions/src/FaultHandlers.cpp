@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "kestrelCore/ExceptionKinds.h"
+#include "kestrelCore/SignalSafeLog.h"
 #include "zqWin32Exceptions/Win32Exceptions.h"
 
 namespace zqWin32Exceptions {
@@ -61,10 +61,6 @@ void formatMessage(std::uint32_t code, char* out, std::size_t size) {
     out[length] = 0;
 }
 
-// The default report: the translated error reaches the error log as it is made.
-void reportToErrorLog(std::uint32_t code) {
-    const kestrel::Win32Exception error(FaultMessage(code).c_str());
-}
 
 void onFault(int signal, siginfo_t* info, void* context) {
     const std::uint32_t code = FaultCodeOfSignal(signal, info->si_code, reinterpret_cast<std::uintptr_t>(info->si_addr),
@@ -74,7 +70,9 @@ void onFault(int signal, siginfo_t* info, void* context) {
     if (const FaultReporter reporter = g_reporter.load()) {
         reporter(message);
     } else {
-        reportToErrorLog(code);
+        // The line the translated error would write, without making it: a signal handler may
+        // not allocate.
+        kestrel::LogErrorFromSignal(message);
     }
     std::abort();
 }

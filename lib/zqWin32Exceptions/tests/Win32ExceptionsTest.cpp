@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <fstream>
 #include <sstream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -123,16 +124,24 @@ TEST(FaultReports, FaultsReachTheProgramsReporterWithTheirTexts) {
     }
 }
 
+// The line is written inside the signal handler without allocating: with the faulting thread's next
+// allocation armed to fail, it still holds the fault's text.
 TEST(FaultReports, WithoutAReporterTheFaultIsLoggedAndTheProgramAborts) {
-    kestrel::test::TempFolder folder;
-    const std::string log = (folder.path() / "errors.txt").string();
-    const ChildResult result = runFaultProgram({"null", "default", log});
-    EXPECT_EQ(result.output, "started\n");
-    EXPECT_TRUE(WIFSIGNALED(result.status) && WTERMSIG(result.status) == SIGABRT) << result.status;
-    std::ifstream in(log);
-    std::ostringstream text;
-    text << in.rdbuf();
-    EXPECT_NE(text.str().find("Memory access violation error"), std::string::npos) << text.str();
+    for (const char* armed : {"", "armed"}) {
+        SCOPED_TRACE(armed);
+        kestrel::test::TempFolder folder;
+        const std::string log = (folder.path() / "errors.txt").string();
+        const ChildResult result = runFaultProgram({"null", "default", log, armed});
+        EXPECT_EQ(result.output, "started\n");
+        EXPECT_TRUE(WIFSIGNALED(result.status) && WTERMSIG(result.status) == SIGABRT) << result.status;
+        std::ifstream in(log);
+        std::ostringstream text;
+        text << in.rdbuf();
+        // "[Tue Dec 15 02:11:41 2026 UTC] host.pid.tid: Kestrel Error: Memory access violation error"
+        const std::regex line(R"(\[[A-Z][a-z]{2} [A-Z][a-z]{2} \d\d \d\d:\d\d:\d\d \d{4} UTC\] [^ ]*\.\d+\.\d+: )"
+                              R"(Kestrel Error: Memory access violation error\n)");
+        EXPECT_TRUE(std::regex_search(text.str(), line)) << text.str();
+    }
 }
 
 }  // namespace

@@ -2,13 +2,15 @@
 // asked not to) and commits the fault its argument names.
 //
 // Arguments: the fault ("null", "divide", "recursion", "signal"), then optionally "default" to keep
-// the default reporter, with the error log file as the third argument.
+// the default reporter, with the error log file as the third argument and, as the fourth, "armed"
+// to fail the next allocation of the faulting thread (the report must need none).
 #include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
 
+#include "kestrelCore/AllocBase.h"
 #include "kestrelCore/Exception.h"
 #include "zqWin32Exceptions/Win32Exceptions.h"
 
@@ -56,6 +58,10 @@ int main(int argc, char** argv) {
     InitWin32ExceptionLibrary();
     std::printf("started\n");
     std::fflush(stdout);
+    if (keepDefault && argc >= 5 && std::strcmp(argv[4], "armed") == 0) {
+        kestrel::AllocFailure::start();
+        kestrel::AllocFailure::failNth(1);
+    }
     const char* fault = argv[1];
     if (std::strcmp(fault, "null") == 0) {
         return readNull();

@@ -1,7 +1,11 @@
-// The component database over the scenario's state: folders, components and protocols by version,
-// and named data objects. A folder path is "a/b"; a component lives under "folder/name", its name
-// read from its XML when it is registered. An operation that has a canned reply in the scenario
-// answers that instead. Each first records the request it read.
+// The component database over the scenario's state: folders, components and protocols by version
+// with their version information, named data objects, the users' folders, packages, calculable
+// properties and icons. A folder path is "a/b"; a component lives under "folder/name", its name
+// read from its XML when it is registered. Every change counts the last-modified stamp up. An
+// operation that has a canned reply in the scenario answers that instead. Each first records the
+// request it read.
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <iterator>
 #include <set>
@@ -14,6 +18,7 @@
 
 #include "ComponentXml.h"
 #include "OperationRecords.h"
+#include "PairsOf.h"
 #include "Payload.h"
 #include "SoapExchange.h"
 
@@ -79,11 +84,24 @@ Listing listingOf(const Database& database, const std::string& folder) {
     return listing;
 }
 
-// A component by its full path, or by its bare name when exactly one component has it.
+// GUIDs compare without regard to the case of their letters.
+bool sameGuid(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+// A component by its full path, by its GUID (as a subprotocol reference names it), or by its bare
+// name when exactly one component has it.
 const std::pair<const std::string, Component>* findComponent(const Database& database, const std::string& name) {
     const auto exact = database.components.find(name);
     if (exact != database.components.end()) {
         return &*exact;
+    }
+    for (const auto& entry : database.components) {
+        if (!entry.second.guid.empty() && sameGuid(entry.second.guid, name)) {
+            return &entry;
+        }
     }
     const std::pair<const std::string, Component>* found = nullptr;
     for (const auto& entry : database.components) {
@@ -175,6 +193,7 @@ std::optional<Registered> registerDocument(soap* soap, char* folder, const std::
     component.protocol = head->protocol;
     const int version = component.versions.empty() ? 1 : component.versions.rbegin()->first + 1;
     component.versions[version] = *xml;
+    ++database.lastModified;
     return Registered{component.guid, version};
 }
 
@@ -213,6 +232,7 @@ int vlt__CreateFolder(soap* soap, char* sessionID, char* folder, vlt__EmptyRespo
         return standin::senderFault(soap, "Invalid folder name", folder);
     }
     database.folders.insert(textOf(folder));
+    ++database.lastModified;
     return SOAP_OK;
 }
 
@@ -230,6 +250,7 @@ int vlt__DeleteFolder(soap* soap, char* sessionID, char* folder, bool checkCanDe
     const std::string prefix = prefixOf(path);
     std::erase_if(database.folders, [&](const std::string& other) { return other == path || startsWith(other, prefix); });
     std::erase_if(database.components, [&](const auto& entry) { return startsWith(entry.first, prefix); });
+    ++database.lastModified;
     return SOAP_OK;
 }
 
@@ -262,6 +283,7 @@ int vlt__MoveFolder(soap* soap, char* sessionID, char* oldFolderLocation, char* 
         components[startsWith(path, prefix) ? to + path.substr(from.size()) : path] = std::move(component);
     }
     database.components = std::move(components);
+    ++database.lastModified;
     return SOAP_OK;
 }
 
@@ -286,6 +308,7 @@ int vlt__MoveComponent(soap* soap, char* sessionID, char* oldComponentLocation, 
     Component moved = std::move(source->second);
     database.components.erase(source);
     database.components[to] = std::move(moved);
+    ++database.lastModified;
     return SOAP_OK;
 }
 
@@ -493,6 +516,7 @@ int vlt__UnRegisterComponent(soap* soap, char* sessionID, char* fullComponentPat
     if (databaseOf(soap).components.erase(textOf(fullComponentPath)) == 0) {
         return standin::senderFault(soap, "Component not found", fullComponentPath);
     }
+    ++databaseOf(soap).lastModified;
     return SOAP_OK;
 }
 
@@ -532,6 +556,7 @@ int vlt__SaveDataObject(soap* soap, char* sessionID, char* name, xsd__base64Bina
     }
     std::lock_guard<std::mutex> guard(*exchangeOf(soap).stateLock);
     databaseOf(soap).dataObjects[textOf(name)] = contentOf(objectXML);
+    ++databaseOf(soap).lastModified;
     return SOAP_OK;
 }
 
@@ -542,5 +567,193 @@ int vlt__DoesDataObjectExist(soap* soap, char* sessionID, char* name, int& exist
     }
     std::lock_guard<std::mutex> guard(*exchangeOf(soap).stateLock);
     exists = databaseOf(soap).dataObjects.count(textOf(name)) != 0 ? 1 : 0;
+    return SOAP_OK;
+}
+
+// ---- Version information, the stamp and the users' folders
+
+namespace {
+
+// The information of the version asked (-1 or 0: the latest), or null after a fault on the context.
+std::string* versionInfo(soap* soap, char* componentName, int componentVersion) {
+    Component* component = findComponent(databaseOf(soap), textOf(componentName));
+    if (component == nullptr || component->versions.empty()) {
+        standin::senderFault(soap, "Component not found", componentName);
+        return nullptr;
+    }
+    const int version = componentVersion <= 0 ? component->versions.rbegin()->first : componentVersion;
+    if (component->versions.count(version) == 0) {
+        standin::senderFault(soap, "Version not found", componentName);
+        return nullptr;
+    }
+    return &component->info[version];
+}
+
+// The user whose session this is; empty where sessions are not checked and the session is no user's.
+std::string userOfSession(soap* soap, const char* sessionID) {
+    for (const standin::User& user : exchangeOf(soap).scenario->users) {
+        if (!user.session.empty() && user.session == textOf(sessionID)) {
+            return user.name;
+        }
+    }
+    return std::string();
+}
+
+}  // namespace
+
+// Flag value 1 asks for the document compressed; a version without information answers an empty block.
+int vlt__GetComponentVersionsInfo(soap* soap, char* sessionID, char* componentName, int componentVersion, int flags,
+                                  xsd__base64Binary* compVersionInfo) {
+    if (standinRecord_GetComponentVersionsInfo(soap, sessionID, componentName, componentVersion, flags) != SOAP_OK ||
+        standin::answerCanned(soap, "GetComponentVersionsInfo")) {
+        return soap->error;
+    }
+    std::lock_guard<std::mutex> guard(*exchangeOf(soap).stateLock);
+    const std::string* info = versionInfo(soap, componentName, componentVersion);
+    if (info == nullptr) {
+        return soap->error;
+    }
+    fillBytes(soap, (flags & 1) != 0 && !info->empty() ? standin::zipped(*info) : *info, *compVersionInfo);
+    return SOAP_OK;
+}
+
+// Flag value 1 says the document comes compressed.
+int vlt__SetComponentVersionsInfo(soap* soap, char* sessionID, char* componentName, int componentVersion, int flags,
+                                  xsd__base64Binary* compVersionInfo, vlt__EmptyResponse&) {
+    if (standinRecord_SetComponentVersionsInfo(soap, sessionID, componentName, componentVersion, flags,
+                                               compVersionInfo) != SOAP_OK ||
+        standin::answerCanned(soap, "SetComponentVersionsInfo")) {
+        return soap->error;
+    }
+    const std::optional<std::string> document =
+        (flags & 1) != 0 ? unzippedOf(compVersionInfo) : std::optional<std::string>(contentOf(compVersionInfo));
+    if (!document) {
+        return standin::senderFault(soap, "The compressed data is damaged", componentName);
+    }
+    if ((flags & 1) != 0) {
+        exchangeOf(soap).payloads.push_back(*document);
+    }
+    std::lock_guard<std::mutex> guard(*exchangeOf(soap).stateLock);
+    std::string* info = versionInfo(soap, componentName, componentVersion);
+    if (info == nullptr) {
+        return soap->error;
+    }
+    *info = *document;
+    ++databaseOf(soap).lastModified;
+    return SOAP_OK;
+}
+
+int vlt__GetLastModifiedStamp(soap* soap, char* sessionID, char* category, int& lastModified) {
+    if (standinRecord_GetLastModifiedStamp(soap, sessionID, category) != SOAP_OK ||
+        standin::answerCanned(soap, "GetLastModifiedStamp")) {
+        return soap->error;
+    }
+    std::lock_guard<std::mutex> guard(*exchangeOf(soap).stateLock);
+    lastModified = databaseOf(soap).lastModified;
+    return SOAP_OK;
+}
+
+// The folder of the session's user, whatever the flags; a user without one has an empty block.
+int vlt__GetUserFolder(soap* soap, char* sessionID, int flags, xsd__base64Binary* userDB) {
+    if (standinRecord_GetUserFolder(soap, sessionID, flags) != SOAP_OK || standin::answerCanned(soap, "GetUserFolder")) {
+        return soap->error;
+    }
+    std::lock_guard<std::mutex> guard(*exchangeOf(soap).stateLock);
+    const auto& folders = databaseOf(soap).userFolders;
+    const auto folder = folders.find(userOfSession(soap, sessionID));
+    fillBytes(soap, folder == folders.end() ? std::string() : folder->second, *userDB);
+    return SOAP_OK;
+}
+
+int vlt__SetUserFolder(soap* soap, char* sessionID, int flags, xsd__base64Binary* userDB, vlt__EmptyResponse&) {
+    if (standinRecord_SetUserFolder(soap, sessionID, flags, userDB) != SOAP_OK ||
+        standin::answerCanned(soap, "SetUserFolder")) {
+        return soap->error;
+    }
+    std::lock_guard<std::mutex> guard(*exchangeOf(soap).stateLock);
+    databaseOf(soap).userFolders[userOfSession(soap, sessionID)] = contentOf(userDB);
+    return SOAP_OK;
+}
+
+// ---- Calculable properties, icons, users and packages
+
+int vlt__GetCalculableProperties(soap* soap, char* sessionID, StringArray* calcProperties) {
+    if (standinRecord_GetCalculableProperties(soap, sessionID) != SOAP_OK ||
+        standin::answerCanned(soap, "GetCalculableProperties")) {
+        return soap->error;
+    }
+    std::lock_guard<std::mutex> guard(*exchangeOf(soap).stateLock);
+    std::vector<std::string> names;
+    for (const auto& [category, properties] : databaseOf(soap).calculableCategories) {
+        names.insert(names.end(), properties.begin(), properties.end());
+    }
+    fillStrings(soap, names, *calcProperties);
+    return SOAP_OK;
+}
+
+// An unknown property has no components.
+int vlt__FindComponentsForCalculableProperty(soap* soap, char* sessionID, char* propertyName,
+                                             StringArray* componentNames) {
+    if (standinRecord_FindComponentsForCalculableProperty(soap, sessionID, propertyName) != SOAP_OK ||
+        standin::answerCanned(soap, "FindComponentsForCalculableProperty")) {
+        return soap->error;
+    }
+    std::lock_guard<std::mutex> guard(*exchangeOf(soap).stateLock);
+    const auto& components = databaseOf(soap).calculableComponents;
+    const auto found = components.find(textOf(propertyName));
+    fillStrings(soap, found == components.end() ? std::vector<std::string>() : found->second, *componentNames);
+    return SOAP_OK;
+}
+
+int vlt__GetCalculablePropertiesByCategory(soap* soap, char* sessionID, NameValuePairArray* calculabesByCategory) {
+    if (standinRecord_GetCalculablePropertiesByCategory(soap, sessionID) != SOAP_OK ||
+        standin::answerCanned(soap, "GetCalculablePropertiesByCategory")) {
+        return soap->error;
+    }
+    std::lock_guard<std::mutex> guard(*exchangeOf(soap).stateLock);
+    standin::fillPairs(soap, databaseOf(soap).calculableCategories, *calculabesByCategory);
+    return SOAP_OK;
+}
+
+int vlt__GetIcons(soap* soap, char* sessionID, int flags, StringArray* icons) {
+    if (standinRecord_GetIcons(soap, sessionID, flags) != SOAP_OK || standin::answerCanned(soap, "GetIcons")) {
+        return soap->error;
+    }
+    std::lock_guard<std::mutex> guard(*exchangeOf(soap).stateLock);
+    fillStrings(soap, databaseOf(soap).icons, *icons);
+    return SOAP_OK;
+}
+
+int vlt__GetUserNames(soap* soap, char* sessionID, StringArray* userNames) {
+    if (standinRecord_GetUserNames(soap, sessionID) != SOAP_OK || standin::answerCanned(soap, "GetUserNames")) {
+        return soap->error;
+    }
+    std::lock_guard<std::mutex> guard(*exchangeOf(soap).stateLock);
+    std::vector<std::string> names;
+    for (const standin::User& user : exchangeOf(soap).scenario->users) {
+        names.push_back(user.name);
+    }
+    fillStrings(soap, names, *userNames);
+    return SOAP_OK;
+}
+
+// Removes the component at the path from the package, and from the database.
+int vlt__UnregisterPackageComponent(soap* soap, char* sessionID, char* folder, char* pkgName, int flags,
+                                    vlt__EmptyResponse&) {
+    if (standinRecord_UnregisterPackageComponent(soap, sessionID, folder, pkgName, flags) != SOAP_OK ||
+        standin::answerCanned(soap, "UnregisterPackageComponent")) {
+        return soap->error;
+    }
+    std::lock_guard<std::mutex> guard(*exchangeOf(soap).stateLock);
+    Database& database = databaseOf(soap);
+    const auto package = database.packages.find(textOf(pkgName));
+    if (package == database.packages.end()) {
+        return standin::senderFault(soap, "Package not found", pkgName);
+    }
+    if (package->second.erase(textOf(folder)) == 0) {
+        return standin::senderFault(soap, "The package holds no such component", folder);
+    }
+    database.components.erase(textOf(folder));
+    ++database.lastModified;
     return SOAP_OK;
 }

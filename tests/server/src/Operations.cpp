@@ -31,21 +31,6 @@ std::string resolved(const Exchange& exchange, std::string value) {
     return value;
 }
 
-void fill(soap* context, const standin::Pairs& pairs, NameValuePairArray& array) {
-    array.__size = static_cast<int>(pairs.size());
-    array.__ptr = soap_new_vlt__NameValuePair(context, array.__size);
-    for (std::size_t i = 0; i < pairs.size(); ++i) {
-        vlt__NameValuePair& pair = array.__ptr[i];
-        pair.name = copy(context, pairs[i].first);
-        pair.values = soap_new_StringArray(context);
-        pair.values->__size = static_cast<int>(pairs[i].second.size());
-        pair.values->__ptr = static_cast<char**>(soap_malloc(context, sizeof(char*) * (pairs[i].second.size() + 1)));
-        for (std::size_t v = 0; v < pairs[i].second.size(); ++v) {
-            pair.values->__ptr[v] = copy(context, pairs[i].second[v]);
-        }
-    }
-}
-
 standin::Pairs single(const std::vector<std::pair<std::string, std::string>>& items, const Exchange& exchange) {
     standin::Pairs pairs;
     for (const auto& [name, value] : items) {
@@ -92,7 +77,7 @@ int vlt__GetValidSessionID2(soap* soap, char* sessionID, char* clientType, char*
     if (user == nullptr) {
         return standin::senderFault(soap, "Invalid session", nullptr);
     }
-    fill(soap, single(user->properties, exchange), *response);
+    standin::fillPairs(soap, single(user->properties, exchange), *response);
     return SOAP_OK;
 }
 
@@ -102,7 +87,7 @@ int vlt__GetConfigurationSettings(soap* soap, NameValuePairArray* settings) {
     }
     Exchange& exchange = exchangeOf(soap);
     std::lock_guard<std::mutex> guard(*exchange.stateLock);
-    fill(soap, single(exchange.scenario->settings, exchange), *settings);
+    standin::fillPairs(soap, single(exchange.scenario->settings, exchange), *settings);
     return SOAP_OK;
 }
 
@@ -352,7 +337,7 @@ int vlt__GetJobResults2(soap* soap, char* sessionID, char* jobID, int flags, Nam
     if (job == exchange.scenario->jobs.end()) {
         return standin::senderFault(soap, "Invalid job ID", jobID);
     }
-    fill(soap, job->second.results, *runResults);
+    standin::fillPairs(soap, job->second.results, *runResults);
     return SOAP_OK;
 }
 
@@ -378,5 +363,66 @@ int vlt__GetJobInfoEx(soap* soap, char* sessionID, char* jobID, StringArray* des
         return soap->error;
     }
     bytes(soap, job->info, *jobInfoEx);
+    return SOAP_OK;
+}
+
+// ---- The locator's questions beside log-on, over the scenario's state
+
+int vlt__GetMessages(soap* soap, char* sessionID, StringArray* messages) {
+    if (standinRecord_GetMessages(soap, sessionID) != SOAP_OK || standin::answerCanned(soap, "GetMessages")) {
+        return soap->error;
+    }
+    std::lock_guard<std::mutex> guard(*exchangeOf(soap).stateLock);
+    const StringArray* made = strings(soap, exchangeOf(soap).scenario->messages);
+    messages->__size = made->__size;
+    messages->__ptr = made->__ptr;
+    return SOAP_OK;
+}
+
+// Every job the stand-in holds, in the order of their ids, whatever the client type and flags.
+int vlt__GetAllJobs(soap* soap, char* sessionID, char* clientType, int flags, JobArray* jobsArray) {
+    if (standinRecord_GetAllJobs(soap, sessionID, clientType, flags) != SOAP_OK ||
+        standin::answerCanned(soap, "GetAllJobs")) {
+        return soap->error;
+    }
+    Exchange& exchange = exchangeOf(soap);
+    std::lock_guard<std::mutex> guard(*exchange.stateLock);
+    const auto& jobs = exchange.scenario->jobs;
+    jobsArray->__size = static_cast<int>(jobs.size());
+    jobsArray->__ptr = soap_new_vlt__Job(soap, jobsArray->__size);
+    int i = 0;
+    for (const auto& [id, job] : jobs) {
+        jobsArray->__ptr[i].jobID = copy(soap, id);
+        jobsArray->__ptr[i].jobHostEndPoint = copy(soap, resolved(exchange, job.host));
+        ++i;
+    }
+    return SOAP_OK;
+}
+
+// The job-information document of every job, in the order of their ids.
+int vlt__GetAllJobsWithDetails(soap* soap, char* sessionID, char* clientType, int flags,
+                               Base64BinaryArray* jobPropLists) {
+    if (standinRecord_GetAllJobsWithDetails(soap, sessionID, clientType, flags) != SOAP_OK ||
+        standin::answerCanned(soap, "GetAllJobsWithDetails")) {
+        return soap->error;
+    }
+    std::lock_guard<std::mutex> guard(*exchangeOf(soap).stateLock);
+    const auto& jobs = exchangeOf(soap).scenario->jobs;
+    jobPropLists->__size = static_cast<int>(jobs.size());
+    jobPropLists->__ptr = soap_new_xsd__base64Binary(soap, jobPropLists->__size);
+    int i = 0;
+    for (const auto& entry : jobs) {
+        bytes(soap, entry.second.info, jobPropLists->__ptr[i++]);
+    }
+    return SOAP_OK;
+}
+
+int vlt__GetPackageNameMap(soap* soap, char* sessionID, NameValuePairArray* map) {
+    if (standinRecord_GetPackageNameMap(soap, sessionID) != SOAP_OK ||
+        standin::answerCanned(soap, "GetPackageNameMap")) {
+        return soap->error;
+    }
+    std::lock_guard<std::mutex> guard(*exchangeOf(soap).stateLock);
+    standin::fillPairs(soap, exchangeOf(soap).scenario->packageNames, *map);
     return SOAP_OK;
 }

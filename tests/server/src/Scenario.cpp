@@ -164,6 +164,8 @@ Job readJob(const Value& value) {
             job.data = text(item, name);
         } else if (name == "info") {
             job.info = text(item, name);
+        } else if (name == "host") {
+            job.host = text(item, name);
         } else if (name == "echo") {
             job.echo = expect(item, Value::Kind::boolean, name).number != 0;
         } else if (name == "errors") {
@@ -208,6 +210,10 @@ void readComponent(const Value& value, Database& database) {
         } else if (name == "versions") {
             for (const auto& [version, xml] : textPairs(item, name)) {
                 component.versions[versionOf(version)] = xml;
+            }
+        } else if (name == "info") {
+            for (const auto& [version, xml] : textPairs(item, name)) {
+                component.info[versionOf(version)] = xml;
             }
         } else {
             fail("unknown member of a component: " + name);
@@ -273,6 +279,28 @@ Scenario readScenario(const std::string& json) {
             for (const auto& [object, xml] : textPairs(item, name)) {
                 scenario.database.dataObjects[object] = xml;
             }
+        } else if (name == "lastModified") {
+            scenario.database.lastModified = static_cast<int>(expect(item, Value::Kind::number, name).number);
+        } else if (name == "userFolders") {
+            for (const auto& [user, bytes] : textPairs(item, name)) {
+                scenario.database.userFolders[user] = bytes;
+            }
+        } else if (name == "packages") {
+            for (const auto& [package, paths] : pairs(item, name)) {
+                scenario.database.packages[package].insert(paths.begin(), paths.end());
+            }
+        } else if (name == "calculableCategories") {
+            scenario.database.calculableCategories = pairs(item, name);
+        } else if (name == "calculableComponents") {
+            for (const auto& [property, components] : pairs(item, name)) {
+                scenario.database.calculableComponents[property] = components;
+            }
+        } else if (name == "icons") {
+            scenario.database.icons = texts(item, name);
+        } else if (name == "messages") {
+            scenario.messages = texts(item, name);
+        } else if (name == "packageNames") {
+            scenario.packageNames = pairs(item, name);
         } else if (name == "hwAddress") {
             scenario.hwAddress = text(item, name);
         } else if (name == "replies") {

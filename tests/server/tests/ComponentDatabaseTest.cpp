@@ -152,6 +152,10 @@ TEST(StandInDatabase, ComponentsAreRegisteredAndReadByVersion) {
     ASSERT_EQ(soap_call_vlt__GetComponentVersion(c, endpoint, "", text("S1"), text("Components/Filter"), 1, version),
               SOAP_OK);
     EXPECT_EQ(bytesOf(version._return.componentXML), "<one/>");
+    // A subprotocol reference names its component by GUID, in any letter case.
+    ASSERT_EQ(soap_call_vlt__GetComponentVersion(c, endpoint, "", text("S1"), text("{g-1}"), 1, version), SOAP_OK);
+    EXPECT_STREQ(version._return.fullName, "Components/Filter");
+    EXPECT_EQ(bytesOf(version._return.componentXML), "<one/>");
     ASSERT_EQ(soap_call_vlt__GetComponentVersionZipped(c, endpoint, "", text("S1"), text("Filter"), -1, version), SOAP_OK);
     EXPECT_EQ(version._return.componentVersion, 3);
     const std::string zipped = bytesOf(version._return.componentXML);

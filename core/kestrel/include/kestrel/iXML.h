@@ -65,6 +65,10 @@ struct iXMLReaderFunctions : public virtual Object {
     virtual void setResetParserOnEachCall(bool reset) = 0;
     // The mode's meaning is the reader's; the provider resolves references to components.
     virtual void SetReferenceResolutionHandling(int mode, iComponentInfoProvider* provider) = 0;
+    // Options of the next read of a protocol: internal shortcuts of one network share it (rather
+    // than each holding a copy), and subprotocols marked as copies of shortcuts stay copies.
+    virtual void SetShareLocalReferences(bool share) = 0;
+    virtual void SetKeepShortcutCopies(bool keep) = 0;
 };
 
 struct iXMLWriterFunctions : public virtual Object {

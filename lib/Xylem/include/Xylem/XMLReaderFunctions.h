@@ -77,8 +77,8 @@ class CXMLReaderFunctions : public iXMLReaderFunctions, public CXMLUnknownEncodi
     void SetEncryptionSecretW(const char16_t* secret);
     const char* GetEncryptionSecret() const { return m_context.GetEncryptionSecret(); }
     void SetAllowDecryption(bool allow) { m_context.SetAllowDecryption(allow); }
-    void SetShareLocalReferences(bool share) { m_context.SetShareLocalReferences(share); }
-    void SetKeepShortcutCopies(bool keep) { m_context.SetKeepShortcutCopies(keep); }
+    void SetShareLocalReferences(bool share) override { m_context.SetShareLocalReferences(share); }
+    void SetKeepShortcutCopies(bool keep) override { m_context.SetKeepShortcutCopies(keep); }
     void SetResetParserOnEachCall(bool reset) { m_resetPerCall = reset; }
     void SetFlatteningMode(bool flatten, const char16_t* missingValueText, bool padAttributes);
     // The file context given to every file the reader opens as a document (plain, compressed or

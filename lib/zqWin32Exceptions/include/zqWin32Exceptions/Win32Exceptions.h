@@ -6,7 +6,8 @@
 // handlers do what the thread's outermost handler would have done with the translated error: they
 // name the fault with the text of its code and hand that text to the fault reporter that the
 // program has installed (Cadence prints its main handler's lines and ends with exit code 1).
-// Without one the text goes to the error log and the process aborts. A reporter does not return;
+// Without one the text goes to the error log, written with async-signal-safe calls only, and the
+// process aborts. A reporter does not return;
 // when one does, the process aborts all the same, since the faulting instruction cannot be resumed.
 #pragma once
 
@@ -43,8 +44,9 @@ kestrel::WideString FaultMessage(std::uint32_t code);
 std::uint32_t FaultCodeOfSignal(int signal, int signalCode, std::uintptr_t address, std::uintptr_t stackPointer);
 
 // Receives the message of a fault (ASCII, zero-terminated) on the faulting thread, inside the
-// signal handler, on the alternate stack: it should only write the text and end the process
-// (_exit). Null puts back the default: the error log, then abort.
+// signal handler, on the alternate stack: it may only make async-signal-safe calls (write the text
+// and end the process with _exit; no allocation, no flush of a stdio stream). Null puts back the
+// default: the error log, then abort.
 using FaultReporter = void (*)(const char* message);
 void SetFaultReporter(FaultReporter reporter);
 

@@ -30,7 +30,8 @@ struct Job {
     std::string statistics;           // GetJobStatistics2, as bytes
     std::vector<std::string> errors;  // GetJobErrors
     std::string data;                 // GetJobData, as bytes
-    std::string info;                 // GetJobInfoEx: the job-information document, as bytes
+    std::string info;                 // GetJobInfoEx and GetAllJobsWithDetails: the job-information document
+    std::string host;                 // GetAllJobs: the endpoint of the job's host ("{self}" allowed)
     std::size_t polls = 0;
     // A launched job whose results are the parameters it was launched with, so that a run shows
     // that its values arrived.
@@ -44,9 +45,11 @@ struct Component {
     bool protocol = false;                  // a protocol rather than a component
     bool readable = true;                   // what CanReadComponent answers
     std::map<int, std::string> versions;    // version -> XML document
+    std::map<int, std::string> info;        // version -> its information, a property-list document
 };
 
-// The component database: folders, components by version, and named data objects.
+// The component database: folders, components by version, named data objects, and what the
+// database knows beside them.
 struct Database {
     // Folders made by CreateFolder or named by the scenario; a folder also exists while a component or
     // folder lies under it.
@@ -54,6 +57,14 @@ struct Database {
     std::map<std::string, Component> components;     // "folder/name" -> component
     std::map<std::string, std::string> dataObjects;  // name -> XML bytes
     int registered = 0;                              // GUIDs given so far
+    // What GetLastModifiedStamp answers for every category; each change of the database counts one up.
+    int lastModified = 0;
+    std::map<std::string, std::string> userFolders;  // user name -> the bytes of the user's folder
+    // A package's components, by path, as UnregisterPackageComponent removes them.
+    std::map<std::string, std::set<std::string>> packages;
+    Pairs calculableCategories;                      // category -> its calculable properties, in order
+    std::map<std::string, std::vector<std::string>> calculableComponents;  // property -> components
+    std::vector<std::string> icons;
 };
 
 struct Scenario {
@@ -80,6 +91,8 @@ struct Scenario {
     std::vector<Pairs> logs;
     // What GetHWAddress answers; when empty the operation answers from the canned replies.
     std::string hwAddress;
+    std::vector<std::string> messages;  // GetMessages
+    Pairs packageNames;                 // GetPackageNameMap: a package's name with its values
     // Operation -> content of "SOAP-ENV:Body" answered as it is, for the operations without state; an
     // operation served over state answers its canned reply instead when it has one.
     std::map<std::string, std::string> replies;
@@ -90,13 +103,16 @@ struct Scenario {
 //    "settings": {"RUNNERENDPOINT": "{self}/vlt/runner"}, "methods": "a;b", "methodsFault": "...",
 //    "files": {"data/a.txt": "text"}, "directories": ["data/empty"],
 //    "jobs": [{"id": "J1", "statuses": [12, 2, 2, 6], "results": {"out": ["1"]}, "errors": ["e"],
-//              "statistics": "...", "data": "...", "info": "..."}],
+//              "statistics": "...", "data": "...", "info": "...", "host": "{self}/vlt/runner"}],
 //    "launch": {"id": "template", "statuses": [12, 2, 6], "echo": true},
 //    "checkSessions": false,
 //    "folders": ["Protocols/Demo"], "dataObjects": {"ClientTypeMap": "<vlt:data .../>"},
 //    "components": [{"path": "Components/Filter", "guid": "{...}", "owner": "u", "protocol": false,
-//                    "readable": true, "versions": {"1": "<vlt:data ...>", "2": "..."}}],
-//    "hwAddress": "00-11-22-33-44-55",
+//                    "readable": true, "versions": {"1": "<vlt:data ...>", "2": "..."},
+//                    "info": {"1": "<vlt:data ...>"}}],
+//    "lastModified": 3, "userFolders": {"u": "..."}, "packages": {"Pkg": ["Components/Filter"]},
+//    "calculableCategories": {"Size": ["MW"]}, "calculableComponents": {"MW": ["Filter"]}, "icons": ["a.png"],
+//    "hwAddress": "00-11-22-33-44-55", "messages": ["text"], "packageNames": {"Pkg": ["Package", "1.0"]},
 //    "replies": {"GetServerConfig": "<vlt:GetServerConfigResponse>...</vlt:GetServerConfigResponse>"}}
 Scenario readScenario(const std::string& json);
 Scenario readScenarioFile(const std::string& path);
