@@ -1,5 +1,8 @@
 // Writing and reading a protocol of 1,000 components as XML, beside a bare expat parse (no handlers)
 // of the same bytes, with the ratios printed: the parse is the floor under any reading of the document.
+// Also reading a protocol document of about 1 MB declared in encodings that expat does not know
+// (windows-1252, Shift_JIS) against the same document in UTF-8: the reader then describes the
+// encoding to expat itself, and the ratio shows what that costs.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -15,6 +18,8 @@
 #include "kestrel/Ptr.h"
 #include "kestrel/iParameter.h"
 #include "kestrel/iProperty.h"
+#include "kestrelCore/CodePage.h"
+#include "kestrelCore/Unicode.h"
 #include "zqParser/ParameterCollection.h"
 
 namespace {
@@ -27,13 +32,22 @@ using kestrel::Ptr;
 
 std::u16string wide(const std::string& text) { return std::u16string(text.begin(), text.end()); }
 
+// UTF-8 text as UTF-16.
+std::u16string utf16(const std::string& text) {
+    kestrel::WideString converted;
+    kestrel::util::ConvertUTF8toString(converted, reinterpret_cast<const unsigned char*>(text.data()),
+                                       static_cast<int>(text.size()), true, false);
+    return converted.c_str() != nullptr ? converted.c_str() : u"";
+}
+
 void setText(kestrel::iParameter* parameter, const char16_t* text) {
     static_cast<kestrel::iProperty*>(parameter->getAs(kestrel::iProperty::Tag()))->setValue(text);
 }
 
 // A chain of components, each with the arguments a typical one has: shown ones with help and legal
-// values, a hidden one, a never-shown one, and its location as a data parameter.
-Ptr<CProtocolInfo> makeProtocol() {
+// values, a hidden one, a never-shown one, and its location as a data parameter. The names start
+// with the prefix.
+Ptr<CProtocolInfo> makeProtocol(int components, const std::string& prefix) {
     // The parameter collections come from zqParser by tag: naming its class keeps it linked.
     benchmark::DoNotOptimize(CParameterCollection::Tag().getName());
     Ptr<CProtocolInfo> protocol(CProtocolInfo::newInstance());
@@ -42,9 +56,9 @@ Ptr<CProtocolInfo> makeProtocol() {
     for (const char16_t* value : {u"first", u"last", u"all"}) {
         legal.add(kestrel::WideString(value));
     }
-    for (int i = 0; i < kComponents; ++i) {
+    for (int i = 0; i < components; ++i) {
         Ptr<CComponentInfo> component(CComponentInfo::newInstance());
-        component->setName(wide("Component " + std::to_string(i)).c_str());
+        component->setName(utf16(prefix + std::to_string(i)).c_str());
         component->setClassName("Veltrane.Filter");
         kestrel::iParameter* mode = component->setParameter(u"Mode", u"StringType", 0x07, u"How records are picked", nullptr);
         mode->setLegalValues(legal);
@@ -70,7 +84,7 @@ std::string writeProtocol(const CProtocolInfo& protocol) {
 }
 
 const CProtocolInfo& protocol() {
-    static const Ptr<CProtocolInfo> made = makeProtocol();
+    static const Ptr<CProtocolInfo> made = makeProtocol(kComponents, "Component ");
     return *made;
 }
 
@@ -116,6 +130,66 @@ void BM_ExpatParse(benchmark::State& state) {
 }
 BENCHMARK(BM_ExpatParse)->Unit(benchmark::kMillisecond);
 
+// ---- The same document in other encodings
+
+// Components enough for about 1 MB; each name holds the section sign, which windows-1252 writes in
+// one byte and Shift_JIS in two, so that both encodings carry characters beyond ASCII.
+constexpr int kEncodedComponents = 720;
+
+const std::string& utf8Document() {
+    static const std::string bytes = writeProtocol(*makeProtocol(kEncodedComponents, "Component \u00A7 "));
+    return bytes;
+}
+
+// The UTF-8 document in the named encoding, its declaration saying so.
+std::string encodedDocument(const char* encoding) {
+    const std::string& utf8 = utf8Document();
+    const std::u16string text = utf16(utf8);
+    const int handle = kestrel::util::iconv_open(encoding, nullptr);
+    std::string bytes(text.size() * 2, '\0');
+    const std::size_t made = kestrel::util::iconv_from_wc(handle, text.data(), static_cast<int>(text.size()), bytes.data(),
+                                                          static_cast<int>(bytes.size()));
+    kestrel::util::iconv_close(handle);
+    bytes.resize(made == static_cast<std::size_t>(-1) ? 0 : made);
+    const std::string declared = "encoding=\"UTF-8\"";
+    const std::size_t at = bytes.find(declared);
+    if (at != std::string::npos) {
+        bytes.replace(at, declared.size(), "encoding=\"" + std::string(encoding) + "\"");
+    }
+    return bytes;
+}
+
+void readDocument(benchmark::State& state, const std::string& document) {
+    kestrel::Array<unsigned char> bytes;
+    bytes.append(reinterpret_cast<const unsigned char*>(document.data()), static_cast<std::uint32_t>(document.size()));
+    kestrel::CXMLReaderFunctions reader;
+    reader.SetReferenceResolutionHandling(0, nullptr);
+    for (auto _ : state) {
+        kestrel::Ptr<kestrel::CountedObject> object;
+        reader.ReadXMLFromBuffer(bytes, object, false, true, nullptr);
+        if (object.get() == nullptr) {
+            state.SkipWithError("the document did not read");
+            break;
+        }
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(document.size()));
+}
+
+void BM_ReadUtf8Document(benchmark::State& state) { readDocument(state, utf8Document()); }
+BENCHMARK(BM_ReadUtf8Document)->Unit(benchmark::kMillisecond);
+
+void BM_ReadWindows1252Document(benchmark::State& state) {
+    static const std::string document = encodedDocument("windows-1252");
+    readDocument(state, document);
+}
+BENCHMARK(BM_ReadWindows1252Document)->Unit(benchmark::kMillisecond);
+
+void BM_ReadShiftJisDocument(benchmark::State& state) {
+    static const std::string document = encodedDocument("Shift_JIS");
+    readDocument(state, document);
+}
+BENCHMARK(BM_ReadShiftJisDocument)->Unit(benchmark::kMillisecond);
+
 void printRatios(const bench::RatioReporter& reporter) {
     const auto write = reporter.value("BM_WriteProtocol");
     const auto read = reporter.value("BM_ReadProtocol");
@@ -126,6 +200,20 @@ void printRatios(const bench::RatioReporter& reporter) {
     }
     if (read && parse) {
         std::printf("reading takes %.2f times a bare expat parse of the same bytes\n", *read / *parse);
+    }
+    const auto utf8 = reporter.value("BM_ReadUtf8Document");
+    const auto windows1252 = reporter.value("BM_ReadWindows1252Document");
+    const auto shiftJis = reporter.value("BM_ReadShiftJisDocument");
+    if (utf8) {
+        std::printf("encoded document: %zu bytes in UTF-8, %d components\n", utf8Document().size(), kEncodedComponents);
+    }
+    if (utf8 && windows1252) {
+        std::printf("reading it in windows-1252 takes %.2f times reading it in UTF-8 (goal: at most 2)\n",
+                    *windows1252 / *utf8);
+    }
+    if (utf8 && shiftJis) {
+        std::printf("reading it in Shift_JIS takes %.2f times reading it in UTF-8 (goal: at most 2)\n",
+                    *shiftJis / *utf8);
     }
 }
 

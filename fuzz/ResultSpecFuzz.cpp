@@ -1,6 +1,7 @@
 // Fuzz harness: web-service result specification texts: the export data list with its short and
-// full type names, and the result file list. What reads is written back and read again; the second
-// reading must write the same text as the first.
+// full type names, and the result file list. The file names that a text reads into are written
+// back and read again: they must come back name for name (but for a last empty name, which the
+// list text writes as nothing).
 //
 // Option byte 1: bit 0 "XMLDocument" read as "String", bit 1 UTF-16LE text.
 #include <cstdio>
@@ -28,9 +29,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         spec.GetResultFileList(files, u",");
         CWSResultSpec again;
         again.SetResultFileInfo(files.c_str(), 3);
-        kestrel::WideString filesAgain;
-        again.GetResultFileList(filesAgain, u",");
-        if (!(files == filesAgain) && spec.GetNumResultFileItems() == again.GetNumResultFileItems()) {
+        std::uint32_t expected = spec.GetNumResultFileItems();
+        if (expected > 0 && spec.GetResultFileName(expected - 1).isEmpty()) {
+            --expected;
+        }
+        bool same = again.GetNumResultFileItems() == expected;
+        for (std::uint32_t i = 0; same && i < expected; ++i) {
+            same = again.GetResultFileName(i) == spec.GetResultFileName(i);
+        }
+        if (!same) {
             std::fprintf(stderr, "a file list written back reads differently\n");
             std::abort();
         }

@@ -1,9 +1,13 @@
 // What the two document-stream harnesses share: a source over the input that hands it over in
-// pieces of a chosen size, and reading a layer to its end in reads of changing size.
+// pieces of a chosen size, reading a layer to its end in reads of changing size, and writing a
+// document through a layer for the modes in which the harness makes the stream itself.
 #pragma once
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "Xylem/XMLStream.h"
 
@@ -34,9 +38,11 @@ private:
     std::size_t m_position = 0;
 };
 
+using Bytes = std::basic_string<unsigned char>;
+
 // Reads the layer to its end, asking for 1 to 5,000 bytes in turn, so that reads end inside and
-// across the layer's buffers.
-inline std::size_t readToEnd(CXMLRead& reader) {
+// across the layer's buffers; what it gives is appended to read when that is given.
+inline std::size_t readToEnd(CXMLRead& reader, Bytes* read = nullptr) {
     static const int asks[] = {1, 5000, 17, 4096, 3};
     unsigned char buffer[5000];
     std::size_t total = 0;
@@ -46,6 +52,31 @@ inline std::size_t readToEnd(CXMLRead& reader) {
             return total;
         }
         total += static_cast<std::size_t>(got);
+        if (read != nullptr) {
+            read->append(buffer, static_cast<std::size_t>(got));
+        }
+    }
+}
+
+// The document written through a writing layer in pieces of the given size, then finished; the
+// layer is made over the sink by make.
+template <class Layer, class Make>
+Bytes writeThrough(const unsigned char* document, std::size_t size, int piece, Make make) {
+    kestrel::Array<unsigned char> written;
+    CXMLByteArrayWriteAdaptor sink(written);
+    Layer layer = make(sink);
+    for (std::size_t at = 0; at < size; at += static_cast<std::size_t>(piece)) {
+        layer.Write(document + at, static_cast<int>(std::min(size - at, static_cast<std::size_t>(piece))));
+    }
+    layer.Finish();
+    return written.getSize() == 0 ? Bytes() : Bytes(&written[0], written.getSize());
+}
+
+// What a layer reads back from what its writing counterpart wrote must be the document itself.
+inline void requireSame(const Bytes& read, const unsigned char* document, std::size_t size) {
+    if (read != Bytes(document, size)) {
+        std::fprintf(stderr, "the stream written by the harness reads back differently\n");
+        std::abort();
     }
 }
 

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs every Debian package that the build, the tests and the programs need.
 # Idempotent: apt-get runs only when something is missing. Later work adds to PACKAGES.
-# With --fuzz it also installs what the fuzz preset needs (clang and its libFuzzer runtime), which the
-# ordinary build and CI do not.
+# With --fuzz it also installs what the fuzz presets need (clang and its libFuzzer runtime), which the
+# ordinary build does not; CI's clang compile (scripts/test.sh) asks for them.
 set -euo pipefail
 
 PACKAGES=(

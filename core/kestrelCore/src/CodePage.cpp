@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 #include "CodePageTable.h"
 #include "kestrel/Guard.h"
@@ -140,6 +141,13 @@ void substituteAndReport(const void* context, UConverterFromUnicodeArgs* args, c
     UCNV_FROM_U_CALLBACK_SUBSTITUTE(nullptr, args, units, length, codePoint, reason, status);
 }
 
+// Makes the writer record its substitutions in *usedDefault from now on; false when it cannot.
+bool reportInto(UConverter* converter, bool* usedDefault) {
+    UErrorCode status = U_ZERO_ERROR;
+    ucnv_setFromUCallBack(converter, substituteAndReport, usedDefault, nullptr, nullptr, &status);
+    return U_SUCCESS(status);
+}
+
 // A converter of the code page that writes '?' for what the code page lacks, setting *usedDefault.
 Converter openWriter(int codePage, bool* usedDefault) {
     Converter converter = openConverter(codePage);
@@ -149,12 +157,53 @@ Converter openWriter(int codePage, bool* usedDefault) {
     UErrorCode status = U_ZERO_ERROR;
     // The code page's own question mark, where it has one, in place of ICU's substitution byte.
     ucnv_setSubstString(converter.get(), u"?", 1, &status);
-    status = U_ZERO_ERROR;
-    ucnv_setFromUCallBack(converter.get(), substituteAndReport, usedDefault, nullptr, nullptr, &status);
-    if (U_FAILURE(status)) {
+    if (!reportInto(converter.get(), usedDefault)) {
         return nullptr;
     }
     return converter;
+}
+
+// Opening an ICU converter costs far more than a short conversion, and some callers convert one
+// character at a time (the XML reader's map of an encoding it does not know tries every UTF-16
+// unit). So each thread keeps the converters it used last, reset before every use; a converter is
+// not safe across threads, which is why the cache is the thread's own.
+struct CachedConverter {
+    int codePage = 0;
+    bool writer = false;
+    Converter converter;
+};
+
+struct ConverterCache {
+    static constexpr std::size_t kSlots = 4;
+    CachedConverter slots[kSlots];
+    std::size_t next = 0;  // the slot replaced next, the one used longest ago among the full ones
+};
+
+thread_local ConverterCache t_converters;
+
+// The thread's converter of the code page, reading or writing; null when the code page has none. A
+// writer reports its substitutions into *usedDefault.
+UConverter* cachedConverter(int codePage, bool writer, bool* usedDefault) {
+    ConverterCache& cache = t_converters;
+    for (CachedConverter& slot : cache.slots) {
+        if (slot.converter && slot.codePage == codePage && slot.writer == writer) {
+            ucnv_reset(slot.converter.get());
+            if (writer && !reportInto(slot.converter.get(), usedDefault)) {
+                return nullptr;
+            }
+            return slot.converter.get();
+        }
+    }
+    Converter made = writer ? openWriter(codePage, usedDefault) : openConverter(codePage);
+    if (!made) {
+        return nullptr;
+    }
+    CachedConverter& slot = cache.slots[cache.next];
+    cache.next = (cache.next + 1) % ConverterCache::kSlots;
+    slot.codePage = codePage;
+    slot.writer = writer;
+    slot.converter = std::move(made);
+    return slot.converter.get();
 }
 
 std::size_t failWith(int error) {
@@ -255,12 +304,12 @@ std::size_t iconv_to_wc(int handle, const char* bytes, int byteCount, char16_t* 
             return failWith(EINVAL);
         }
         const int count = byteCount == -1 ? countWithTerminator(bytes) : byteCount;
-        Converter converter = openConverter(static_cast<int>(readHalf(handle)));
-        if (!converter || count == kFailure) {
+        UConverter* converter = cachedConverter(static_cast<int>(readHalf(handle)), false, nullptr);
+        if (converter == nullptr || count == kFailure) {
             return failWith(EINVAL);
         }
         UErrorCode status = U_ZERO_ERROR;
-        const int32_t units = ucnv_toUChars(converter.get(), wide, wideCount, bytes, count, &status);
+        const int32_t units = ucnv_toUChars(converter, wide, wideCount, bytes, count, &status);
         if (wideCount == 0 && status == U_BUFFER_OVERFLOW_ERROR) {
             return static_cast<std::size_t>(units);
         }
@@ -281,12 +330,12 @@ std::size_t iconv_from_wc(int handle, const char16_t* wide, int wideCount, char*
         }
         const int count = wideCount == -1 ? countWithTerminator(wide) : wideCount;
         bool substituted = false;
-        Converter converter = openWriter(static_cast<int>(writeHalf(handle)), &substituted);
-        if (!converter || count == kFailure) {
+        UConverter* converter = cachedConverter(static_cast<int>(writeHalf(handle)), true, &substituted);
+        if (converter == nullptr || count == kFailure) {
             return failWith(EINVAL);
         }
         UErrorCode status = U_ZERO_ERROR;
-        const int32_t written = ucnv_fromUChars(converter.get(), bytes, byteCount, wide, count, &status);
+        const int32_t written = ucnv_fromUChars(converter, bytes, byteCount, wide, count, &status);
         if (usedDefault != nullptr) {
             *usedDefault = substituted;
         }

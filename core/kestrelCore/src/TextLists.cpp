@@ -54,11 +54,22 @@ BaseString<T>& addItem(Array<BaseString<T>>& items) {
     return item;
 }
 
+// Past the white space at p that is not itself a delimiter. When items are trimmed, blanks
+// around a quoted item are not part of it, so they may stand between the quotes and the delimiters.
+template <class T>
+const T* skipBlanks(const T* p, const T* delimiters) {
+    while (isWhiteSpace(*p) && !isDelimiter(*p, delimiters)) {
+        ++p;
+    }
+    return p;
+}
+
 // Reads the quoted item whose opening quote is at `open` into item. Returns where scanning goes on
 // (after the delimiter that ended the item, or at the terminator), or null when the item is
-// malformed, with the reason in `problem`.
+// malformed, with the reason in `problem`. With trim, blanks may follow the closing quote.
 template <class T>
-const T* readQuotedItem(const T* open, const T* delimiters, BaseString<T>& item, const char16_t*& problem) {
+const T* readQuotedItem(const T* open, const T* delimiters, bool trim, BaseString<T>& item,
+                        const char16_t*& problem) {
     const T* p = open + 1;
     for (;;) {
         const T* quote = p;
@@ -69,16 +80,16 @@ const T* readQuotedItem(const T* open, const T* delimiters, BaseString<T>& item,
             problem = kNoClosingQuote;
             return nullptr;
         }
-        const T next = quote[1];
-        if (next == '"') {
+        if (quote[1] == '"') {
             // A doubled quote: one of the two belongs to the item.
             item.append(p, static_cast<std::uint32_t>(quote - p) + 1);
             p = quote + 2;
             continue;
         }
-        if (next == 0 || isDelimiter(next, delimiters)) {
+        const T* after = trim ? skipBlanks(quote + 1, delimiters) : quote + 1;
+        if (*after == 0 || isDelimiter(*after, delimiters)) {
             item.append(p, static_cast<std::uint32_t>(quote - p));
-            return next == 0 ? quote + 1 : quote + 2;
+            return *after == 0 ? after : after + 1;
         }
         problem = kTextAfterClosingQuote;
         return nullptr;
@@ -95,14 +106,17 @@ void readList(const T* text, const T* delimiters, Array<BaseString<T>>& items, b
     while (*p != 0) {
         BaseString<T>& item = addItem(items);
         const T* next = nullptr;
-        if (*p == '"') {
+        // Quotes count only as the item's first character; with trim, its leading blanks are not
+        // part of the item, so a quote after them counts too.
+        const T* open = trim ? skipBlanks(p, delimiters) : p;
+        if (*open == '"') {
             const char16_t* problem = nullptr;
-            next = readQuotedItem(p, delimiters, item, problem);
+            next = readQuotedItem(open, delimiters, trim, item, problem);
             if (next == nullptr) {
                 // Kept raw from the opening quote, so that nothing of the text is lost.
                 Exception::trace(problem);
-                const T* end = nextDelimiter(p + 1, delimiters);
-                item.assign(p, static_cast<std::uint32_t>(end - p));
+                const T* end = nextDelimiter(open + 1, delimiters);
+                item.assign(open, static_cast<std::uint32_t>(end - open));
                 next = *end != 0 ? end + 1 : end;
             }
         } else {
@@ -274,14 +288,8 @@ void multipleStringsToSingleString(const Array<WideString>& items, const char16_
                                    WideString& out) {
     out.reserve(0);
     const std::uint32_t count = items.getSize();
-    if (count == 1) {
-        const WideString& only = items[0];
-        const std::uint32_t length = only.getLength();
-        if (length > 1 && only.c_str()[0] == u'"' && only.c_str()[length - 1] == u'"') {
-            out = only;
-            return;
-        }
-    }
+    // A single item that already has quotes at both ends is quoted like any other item holding a
+    // quote: written as it stands it would read back without its quotes.
     const bool hasSeparator = separator != nullptr && *separator != 0;
     for (std::uint32_t i = 0; i < count; ++i) {
         if (i > 0) {

@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "CodePageTable.h"
@@ -246,6 +248,103 @@ TEST(CodePageConversion, FailuresGiveMinusOneAndSetErrno) {
         {"a byte count of 0", [] { return toWc(handleOf(932, 0), "a", 0, 4); }, EINVAL},
     };
     expectFailures(rows);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Converters kept between calls: each thread keeps the last few it opened, reset before each use.
+
+// The conversions of one row of TextRoundTripsThroughEachCodePage, as "bytes|units" or the errno.
+std::string convertBothWays(int codePage, const std::u16string& text, const std::string& bytes) {
+    const int handle = iconv_open_codepage(codePage, codePage);
+    char written[16] = {};
+    bool usedDefault = true;
+    const std::size_t count =
+        iconv_from_wc(handle, text.c_str(), static_cast<int>(text.size()), written, sizeof written, &usedDefault);
+    char16_t units[16] = {};
+    const std::size_t read = iconv_to_wc(handle, bytes.data(), static_cast<int>(bytes.size()), units, 16);
+    if (count == static_cast<std::size_t>(-1) || read == static_cast<std::size_t>(-1)) {
+        return "errno " + std::to_string(errno);
+    }
+    return hex(written, count) + (usedDefault ? " (default)" : "") + "|" +
+           hex(reinterpret_cast<const char*>(units), read * 2);
+}
+
+struct KeptCase {
+    int codePage;
+    std::u16string text;
+    std::string bytes;
+};
+
+// More code pages than a thread keeps converters for, so that converters are replaced in turn.
+const KeptCase kKeptCases[] = {
+    {1252, u"Gr\u00FC\u00DFe \u20AC", "Gr\xFC\xDF" "e \x80"},
+    {932, u"\u65E5\u672C\uFF71", "\x93\xFA\x96\x7B\xB1"},
+    {874, u"\u0E01\u20AC", "\xA1\x80"},
+    {28605, u"\u20AC", "\xA4"},
+    {1251, u"\u0416", "\xC6"},
+    {437, u"\u00E9", "\x82"},
+};
+
+TEST(CodePageConverters, KeptConvertersGiveTheSameResultsInAnyOrder) {
+    std::vector<std::string> first;
+    for (const KeptCase& row : kKeptCases) {
+        first.push_back(convertBothWays(row.codePage, row.text, row.bytes));
+    }
+    for (int round = 0; round < 3; ++round) {
+        for (std::size_t i = 0; i < std::size(kKeptCases); ++i) {
+            // Backwards in odd rounds, so that every converter is both found and made again.
+            const std::size_t at = round % 2 == 1 ? std::size(kKeptCases) - 1 - i : i;
+            const KeptCase& row = kKeptCases[at];
+            EXPECT_EQ(convertBothWays(row.codePage, row.text, row.bytes), first[at]) << "code page " << row.codePage;
+        }
+    }
+}
+
+TEST(CodePageConverters, AFailureOrASubstitutionLeavesNothingForTheNextCall) {
+    const int shiftJis = iconv_open_codepage(932, 932);
+    char16_t units[4] = {};
+    errno = 0;
+    EXPECT_EQ(iconv_to_wc(shiftJis, "\x93", 1, units, 4), static_cast<std::size_t>(-1));
+    EXPECT_EQ(errno, EILSEQ);
+    EXPECT_EQ(iconv_to_wc(shiftJis, "\x7B", 1, units, 4), 1u) << "the lead byte left no state behind";
+    EXPECT_EQ(units[0], u'{');
+
+    const int latin = iconv_open("WINDOWS-1252", nullptr);
+    char bytes[4] = {};
+    bool usedDefault = false;
+    EXPECT_EQ(iconv_from_wc(latin, u"\u65E5", 1, bytes, sizeof bytes, &usedDefault), 1u);
+    EXPECT_TRUE(usedDefault);
+    bool usedAgain = true;
+    EXPECT_EQ(iconv_from_wc(latin, u"a", 1, bytes, sizeof bytes, &usedAgain), 1u);
+    EXPECT_FALSE(usedAgain) << "the report goes to this call's flag, and only this call's substitutions count";
+    EXPECT_TRUE(usedDefault) << "the earlier call's flag is left alone";
+    EXPECT_EQ(iconv_from_wc(latin, u"\u65E5", 1, bytes, sizeof bytes), 1u) << "no flag asked for";
+}
+
+TEST(CodePageConverters, ThreadsConvertSideBySide) {
+    std::vector<std::string> expected;
+    for (const KeptCase& row : kKeptCases) {
+        expected.push_back(convertBothWays(row.codePage, row.text, row.bytes));
+    }
+    std::vector<std::string> wrong(4);
+    std::vector<std::thread> threads;
+    for (std::size_t t = 0; t < wrong.size(); ++t) {
+        threads.emplace_back([t, &expected, &wrong] {
+            for (int i = 0; i < 200; ++i) {
+                const std::size_t at = (t + static_cast<std::size_t>(i)) % std::size(kKeptCases);
+                const KeptCase& row = kKeptCases[at];
+                if (convertBothWays(row.codePage, row.text, row.bytes) != expected[at]) {
+                    wrong[t] = "code page " + std::to_string(row.codePage);
+                }
+            }
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    for (const std::string& w : wrong) {
+        EXPECT_EQ(w, "");
+    }
 }
 
 }  // namespace

@@ -84,7 +84,11 @@ const ReadCase kReadCases[] = {
     {"\"abc,d", ",", false, {"\"abc", "d"}, "no closing quote: raw up to the next delimiter"},
     {"\"a\"b,c", ",", false, {"\"a\"b", "c"}, "text after the closing quote: raw, quotes included"},
     {"\"a\"b", ",", false, {"\"a\"b"}, "a malformed item that ends the text"},
-    {" \"a\" ,b", ",", true, {"\"a\"", "b"}, "a blank before the quote makes the item plain"},
+    {" \"a\" ,b", ",", true, {"a", "b"}, "with trim, blanks around the quotes leave the item quoted"},
+    {"a, \"b,c\"", ",", true, {"a", "b,c"}, "with trim, a quoted item after a blank keeps its delimiter"},
+    {" \"a\" ,b", ",", false, {" \"a\" ", "b"}, "without trim a blank before the quote makes the item plain"},
+    {"\"a\" b,c", ",", true, {"\"a\" b", "c"}, "with trim, text after the blanks behind the quote: raw"},
+    {" \"a\"", " ", true, {"", "a"}, "a blank that is a delimiter still ends an item"},
 };
 
 TEST(ListText, ReadsItemsQuotesAndMalformedItemsInBothWidths) {
@@ -121,8 +125,8 @@ TEST(ListText, JoinQuotesItemsHoldingTheSeparatorOrAQuote) {
     EXPECT_EQ(joined({}, ","), "");
 }
 
-TEST(ListText, JoinKeepsASingleQuotedItemAsItStands) {
-    EXPECT_EQ(joined({"\"q\""}, ","), "\"q\"");
+TEST(ListText, JoinQuotesASingleItemThatAlreadyHasQuotes) {
+    EXPECT_EQ(joined({"\"q\""}, ","), "\"\"\"q\"\"\"") << "as it stands it would read back as q";
     EXPECT_EQ(joined({"\"q\"", "x"}, ","), "\"\"\"q\"\"\",x") << "with a second item it is quoted";
     EXPECT_EQ(joined({"\""}, ","), "\"\"\"\"") << "one quote alone is not an already quoted item";
 }
@@ -154,6 +158,7 @@ const RoundTripCase kRoundTrips[] = {
     {{"a;b", "c,d"}, ";", "another separator; the comma is then plain"},
     {{"p|q", "r"}, "|", "a separator character that is no punctuation of lists"},
     {{" spaced ", "\t"}, ",", "white space is kept without trim"},
+    {{"\"q\""}, ",", "a single item that already has quotes at both ends"},
 };
 
 TEST(ListText, JoinedTextReadsBackToTheSameItems) {

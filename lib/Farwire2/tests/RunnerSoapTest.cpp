@@ -823,6 +823,8 @@ TEST_F(RunnerSoapTest, TheScriptLanguagesRunReleasesTheJobAndReportsItsErrors) {
 
 // A failed launch passes out as the system's exception with the run's line added.
 TEST_F(RunnerSoapTest, AFailedScriptRunPassesOutWithItsLine) {
+    // A stand-in that launches no job refuses the launch.
+    scenario.launch.reset();
     auto r = runner();
     auto results = collection();
     kestrel::Array<kestrel::WideString> errors;

@@ -27,7 +27,6 @@ constexpr int kKeepInfrastructure = 4;
 constexpr int kKeepDisplayName = 8;
 constexpr int kAssignAll = 0xffff;
 constexpr const char16_t* kShortcutVersion = u"Shortcut Version";
-constexpr const char16_t* kComponentHelp = u"ComponentHelp";
 
 bool beginsWithNoCase(const char16_t* text, const char16_t* prefix) {
     return text != nullptr && compareNoCase(text, prefix, textLength(prefix));

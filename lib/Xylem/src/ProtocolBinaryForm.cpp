@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "ListedWarnings.h"
 #include "kestrel/ByteStream.h"
 #include "kestrel/ObjPtr.h"
 #include "kestrelCore/CatchProtocol.h"
@@ -130,12 +131,15 @@ void CProtocolInfo::deserialize(iByteInputStream& in) {
         in.readInt(pipeCount);
         (void)in.allocatableCount(pipeCount, kMinPipeBytes);
         getConnectionList()->clear();
+        // The members' neighbour lists are rebuilt with the pipes. A damaged document may hold
+        // thousands of pipes from missing members: a few are listed, the rest counted.
+        ListedWarnings warnings;
         for (std::int32_t i = 0; i < pipeCount; ++i) {
             std::int32_t pipe[3] = {};
             in.readInts(pipe, 3);
-            // Through the protocol, so the members' neighbour lists are rebuilt with the pipes.
-            connectComponents(pipe[0], pipe[1], static_cast<std::uint32_t>(pipe[2]));
+            connectIn(components(), connections(), pipe[0], pipe[1], static_cast<std::uint32_t>(pipe[2]), warnings);
         }
+        warnings.finish();
 
         std::int32_t protocolVersion = 0;
         in.readInt(protocolVersion);

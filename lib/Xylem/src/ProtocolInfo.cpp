@@ -1,6 +1,7 @@
 // kestrel::CProtocolInfo: construction, pooling and copying, shared and copied lists, members and pipes.
 #include "Xylem/ProtocolInfo.h"
 
+#include "ListedWarnings.h"
 #include "Xylem/ComponentIdentity.h"
 #include "Xylem/ComponentList.h"
 #include "Xylem/ComponentReferenceSet.h"
@@ -17,22 +18,21 @@ namespace {
 
 constexpr const char16_t* kClass = u"CProtocolInfo";
 
-// Appends the pipe and mirrors it in the members' neighbour lists (a missing destination is a null
-// neighbour, which adds nothing).
-void connectIn(iComponentList& components, iConnectionList& connections, int source, int destination,
-               std::uint32_t type) {
+}  // namespace
+
+// A missing destination is a null neighbour, which adds nothing.
+void CProtocolInfo::connectIn(iComponentList& components, iConnectionList& connections, int source, int destination,
+                              std::uint32_t type, ListedWarnings& warnings) {
     components.confirmLocalIDs();
     connections.addConnection(source, destination, type);
     iComponentInfo* from = components.getComponentByLocalID(source);
     if (from == nullptr) {
-        Exception::warn(u"Tried to connect two components, but source Local Id %d was not found in the protocol. SAD!",
-                        source);
+        warnings.warn(u"Tried to connect two components, but source Local Id %d was not found in the protocol. SAD!",
+                      source);
         return;
     }
     from->addDownstreamComponent(components.getComponentByLocalID(destination), static_cast<int>(type));
 }
-
-}  // namespace
 
 // ---- Construction, pooling and copying
 
@@ -135,13 +135,15 @@ void CProtocolInfo::ReplaceComponentInfo(const Ptr<iComponentList>& components,
         const Ptr<iComponentList> copiedComponents(CComponentList::newInstance());
         copiedComponents->assign(heldComponents.get());
         const Ptr<iConnectionList> copiedConnections(CConnectionList::newInstance());
+        ListedWarnings warnings;
         for (std::uint32_t i = 0; i < heldConnections->getConnectionCount(); ++i) {
             int source = -1;
             int destination = -1;
             std::uint32_t type = 0;
             heldConnections->getConnection(i, source, destination, type);
-            connectIn(*copiedComponents, *copiedConnections, source, destination, type);
+            connectIn(*copiedComponents, *copiedConnections, source, destination, type, warnings);
         }
+        warnings.finish();
         m_componentList = copiedComponents;
         m_connectionList = copiedConnections;
         repointComponentSet();
@@ -241,7 +243,10 @@ void CProtocolInfo::setVersion(std::uint32_t version) { m_version = version; }
 // ---- Pipes
 
 void CProtocolInfo::connectComponents(int fromID, int toID, std::uint32_t type) {
-    guarded(kClass, u"connectComponents", [&] { connectIn(components(), connections(), fromID, toID, type); });
+    guarded(kClass, u"connectComponents", [&] {
+        ListedWarnings warnings;
+        connectIn(components(), connections(), fromID, toID, type, warnings);
+    });
 }
 
 void CProtocolInfo::disconnectComponents(int fromID, int toID) {

@@ -1,6 +1,7 @@
 // kestrel::CProtocolInfo: queries over the network (start nodes, subsequent nodes) and its self-check.
 #include <vector>
 
+#include "ListedWarnings.h"
 #include "Xylem/ConnectionList.h"
 #include "Xylem/ProtocolInfo.h"
 #include "Xylem/ComponentReferenceSet.h"
@@ -14,7 +15,8 @@ namespace {
 constexpr const char16_t* kClass = u"CProtocolInfo";
 constexpr std::uint32_t kBuckets = 31;
 
-// Checks the pipes against the members and their neighbour lists; every problem becomes a warning.
+// Checks the pipes against the members and their neighbour lists; every problem becomes a warning
+// (the first few listed, the rest counted).
 class ConsistencyChecker {
 public:
     ConsistencyChecker(const iComponentList& members, const iConnectionList& pipes) : m_members(members) {
@@ -37,13 +39,14 @@ public:
             }
         }
         checkPipesReflected();
+        m_warnings.finish();
         return m_consistent;
     }
 
 private:
     template <class... A>
     void report(const char16_t* format, const A&... args) {
-        Exception::warn(format, args...);
+        m_warnings.warn(format, args...);
         m_consistent = false;
     }
 
@@ -159,6 +162,7 @@ private:
     std::vector<bool> m_seenFromInput;
     std::vector<bool> m_seenFromOutput;
     HashMap<int, const iComponentInfo*> m_byId{kBuckets};
+    ListedWarnings m_warnings;
     bool m_consistent = true;
 };
 

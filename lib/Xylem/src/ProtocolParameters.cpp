@@ -25,7 +25,6 @@ namespace {
 
 constexpr const char16_t* kClass = u"CProtocolInfo";
 constexpr int kVisibleFlag = 2;
-constexpr unsigned int kLockTimeout = 60000;
 
 // The names a protocol reserves for the system: the built-in ones and those of the server
 // configuration, gathered once for the life of the process.

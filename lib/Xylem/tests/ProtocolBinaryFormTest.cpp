@@ -289,6 +289,49 @@ TEST(ProtocolBinaryForm, DamagedFormsAreRefusedCleanly) {
     }
 }
 
+// A damaged form may hold a pipe from a missing member in every 4 bytes: the reading and the check
+// list the first few such problems and count the rest in one line, instead of a log entry each.
+TEST(ProtocolBinaryForm, ManyPipesFromMissingMembersAreListedUpToABound) {
+    const struct {
+        int pipes;
+        std::size_t listed;
+        const char* rest;  // the closing line, or null when every pipe is listed
+    } cases[] = {
+        {20, 20, nullptr},  // exactly the bound: no closing line
+        {21, 20, "1 more warnings of the kinds above were not listed"},
+        {1000, 20, "980 more warnings of the kinds above were not listed"},
+    };
+    const Bytes own = [] {
+        const Bytes whole = written(*newProtocol(u"P"));
+        return Bytes(whole.begin(), whole.end() - 3);
+    }();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pipes);
+        Bytes form = concat({own, ints({0, c.pipes})});
+        for (int i = 0; i < c.pipes; ++i) {
+            form = concat({form, ints({100 + i, 0, 1})});
+        }
+        form = concat({form, ints({0})});
+        Ptr<CProtocolInfo> protocol = newProtocol(nullptr);
+        kestrel::test::clearErrorLog();
+        EXPECT_EQ(readInto(*protocol, form), "");
+        EXPECT_EQ(protocol->getConnectionList()->getConnectionCount(), static_cast<std::uint32_t>(c.pipes))
+            << "every pipe is kept";
+        EXPECT_EQ(xylem_test::warningsWith("was not found in the protocol. SAD!").size(), c.listed);
+        EXPECT_EQ(xylem_test::warningsWith("more warnings of the kinds above").size(), c.rest != nullptr ? 1u : 0u);
+        if (c.rest != nullptr) {
+            EXPECT_EQ(xylem_test::warningsWith(c.rest).size(), 1u);
+        }
+
+        // Each pipe gives the check four problems (both ends missing, neither mirrored): still the
+        // bound, and one closing line.
+        kestrel::test::clearErrorLog();
+        EXPECT_FALSE(CProtocolInfo::ConsistencyCheck(protocol.get()));
+        EXPECT_EQ(kestrel::test::errorLogLines().size(), 21u);
+        EXPECT_EQ(xylem_test::warningsWith(std::to_string(4 * c.pipes - 20) + " more warnings").size(), 1u);
+    }
+}
+
 TEST(ProtocolBinaryForm, AMemberWithoutIdIsRefusedWhenTheIdsReadLeaveNoneFree) {
     const int highest = std::numeric_limits<int>::max();
     Ptr<CProtocolInfo> protocol = newProtocol(u"P");

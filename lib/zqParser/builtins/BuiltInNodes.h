@@ -19,13 +19,15 @@ class ExpressionContext;
 
 // ---- Construction
 
-// The factory that the function factory stores for a built-in: every built-in node is constructed
-// from (line, variable factory, argument list). A constructor that throws leaves nothing behind:
-// the holder frees the node and the members built so far release what they share.
-template <class Node>
+// The factory that the function factory stores for a built-in, those of the language core
+// included: every built-in node is constructed from (line, variable factory, argument list),
+// followed by the settings that tell apart the built-ins one node class serves
+// (zqMakeBuiltIn<zqNumPropertiesExprImp, true>). A constructor that throws leaves nothing behind:
+// the node is freed and the members built so far release what they share.
+template <class Node, auto... Settings>
 zqRefCount<zqValueExprImp> zqMakeBuiltIn(std::int32_t line, zqExpressionVariableFactory& variables,
                                          const zqRefCount<zqBasicExpressionListImp>& arguments, const char16_t*) {
-    return makeRef<Node>(line, variables, arguments);
+    return makeRef<Node>(line, variables, arguments, Settings...);
 }
 
 // Argument `position` of the call, counting from 1, shared with the list. A null list fails with

@@ -5,6 +5,7 @@
 #include "ByteConversions.h"
 
 #include <cstddef>
+#include <cstring>
 
 #include "BuiltInNodes.h"
 #include "InPlaceValueNode.h"
@@ -60,6 +61,20 @@ private:
     int m_handle = -1;
 };
 
+// The text is exactly the units, zero units included: a script's text may hold U+0000, and the
+// string's own assignment would stop at the first one.
+void assignUnits(WideString& text, const char16_t* units, std::uint32_t count) {
+    text.reserve(count, true);
+    if (count > 0) {
+        std::memcpy(text.getBuffer(), units, count * sizeof(char16_t));
+    }
+    text.setLength(count);
+}
+
+void assignUnits(WideString& text, const Array<char16_t>& units) {
+    assignUnits(text, units.getSize() > 0 ? &units[0] : nullptr, units.getSize());
+}
+
 constexpr std::size_t kFailed = static_cast<std::size_t>(-1);
 
 void namedToBytes(const WideString& text, const WideString& name, int line, Array<unsigned char>& bytes) {
@@ -112,15 +127,7 @@ void namedToText(const Array<unsigned char>& bytes, const WideString& name, int 
         throw kestrel::Exception(u"line %ld, %ls: Unable to convert byte array: %ls", line, kFunction,
                                  shown(lastError()));
     }
-    text.assign(&units[0], static_cast<std::uint32_t>(made));
-}
-
-void assignUnits(WideString& text, const Array<char16_t>& units) {
-    if (units.getSize() == 0) {
-        text = u"";
-        return;
-    }
-    text.assign(&units[0], units.getSize());
+    assignUnits(text, &units[0], static_cast<std::uint32_t>(made));
 }
 
 [[noreturn]] void invalidUtf8() { throw kestrel::Exception(u"Invalid UTF-8 stream."); }
@@ -193,6 +200,26 @@ void utf8ToText(const Array<unsigned char>& bytes, WideString& text) {
     assignUnits(text, units);
 }
 
+// The UTF-8 form of the whole text: the converter ends a text at its first zero unit, so each run
+// between zero units is converted by itself and a zero byte stands for each zero unit.
+void textToUtf8(const WideString& text, Array<unsigned char>& bytes) {
+    bytes.resize(0);
+    const char16_t* const units = shown(text);
+    const std::uint32_t length = text.getLength();
+    Array<unsigned char> run;
+    for (std::uint32_t at = 0; at < length;) {
+        kestrel::util::ConvertStringtoUTF8(units + at, run, false, -1);
+        if (run.getSize() > 0) {
+            bytes.append(&run[0], run.getSize());
+        }
+        at += kestrel::textLength(units + at);
+        if (at < length) {
+            bytes.add(0);
+            ++at;
+        }
+    }
+}
+
 [[noreturn]] void unknownEncoding(int line, const char16_t* function, int encoding) {
     throw kestrel::Exception(u"line %ld, %ls: Unknown character encoding: %ld", line, function, encoding);
 }
@@ -235,7 +262,7 @@ void zqTextToBytes(const WideString& text, int encoding, const WideString& name,
         }
         return;
     case 8:
-        kestrel::util::ConvertStringtoUTF8(shown(text), bytes, false, -1);
+        textToUtf8(text, bytes);
         return;
     default:
         unknownEncoding(line, u"convertstringtobytes", encoding);

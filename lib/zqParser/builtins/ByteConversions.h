@@ -23,7 +23,7 @@ int zqEncodingNumber(const kestrel::WideString* argument);
 // "line %ld, <function>: Unknown character encoding: %ld" for another number, "... Unknown
 // character encoding: %ls" for a name the code-page table does not know, "... Unable to convert
 // string: %ls" when the conversion fails. A name with a unit above 0xFF fails with "Unable to
-// convert character 0x%x".
+// convert character 0x%x". The whole text is converted: a zero unit becomes the encoding's zero.
 void zqTextToBytes(const kestrel::WideString& text, int encoding, const kestrel::WideString& name, int line,
                    kestrel::Array<unsigned char>& bytes);
 
@@ -32,7 +32,8 @@ void zqTextToBytes(const kestrel::WideString& text, int encoding, const kestrel:
 // an overlong form or a sequence cut short fails with "Invalid UTF-8 stream."; a code point above
 // U+10FFFF with "Unable to convert UCS to UTF-16". Encoded surrogates pass as lone units, as the
 // system's UTF-8 writer of single units makes them. UTF-16 with an odd last byte takes 0 for the
-// byte it lacks.
+// byte it lacks. The text holds every unit decoded: a zero byte (two in UTF-16) gives U+0000 and
+// the text goes on after it.
 void zqBytesToText(const kestrel::Array<unsigned char>& bytes, int encoding, const kestrel::WideString& name,
                    int line, kestrel::WideString& text);
 

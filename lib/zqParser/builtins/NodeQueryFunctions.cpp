@@ -8,6 +8,7 @@
 #include "kestrel/Array.h"
 #include "kestrel/ByteArrayValue.h"
 #include "kestrel/ExpressionContext.h"
+#include "kestrel/OnFailure.h"
 #include "kestrel/ReferenceSets.h"
 #include "kestrel/Value.h"
 #include "kestrel/ValueArrayValue.h"
@@ -41,18 +42,18 @@ public:
         m_result.clear();
         m_options.Prepare(context);
         iNode* start = m_options.FindStartNode(context);
-        try {
+        {
+            // No node of the tree stays held between evaluations, a failed one included.
+            kestrel::OnFailure dropHeld([this] {
+                m_hits.resize(0);
+                m_options.Release();
+                m_result.clear();
+            });
             if (m_options.PathEngine()) {
                 runPathQuery(*start);
             } else {
                 RunOwnQuery(*start);
             }
-        } catch (...) {
-            // No node of the tree stays held between evaluations, a failed one included.
-            m_hits.resize(0);
-            m_options.Release();
-            m_result.clear();
-            throw;
         }
         m_options.Release();
         return m_result;

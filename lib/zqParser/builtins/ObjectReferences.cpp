@@ -5,6 +5,7 @@
 
 #include "kestrel/ByteArrayValue.h"
 #include "kestrel/HashMap.h"
+#include "kestrel/OnFailure.h"
 #include "kestrel/Value.h"
 #include "kestrel/iComponentInfo.h"
 #include "kestrel/iNode.h"
@@ -49,11 +50,9 @@ public:
             m_cleanUpAt = m_live * 2 > kFirstCleanUp ? m_live * 2 : kFirstCleanUp;
         }
         const std::uint32_t index = takeSlot();
-        try {
+        {
+            kestrel::OnFailure returnSlot([&] { giveBack(index); });
             m_index.put(key, index);
-        } catch (...) {
-            giveBack(index);
-            throw;
         }
         object->addRef();
         Slot& slot = m_slots[index];

@@ -10,6 +10,7 @@
 #include "RunStates.h"
 #include "kestrel/ByteArrayValue.h"
 #include "kestrel/ExpressionContext.h"
+#include "kestrel/OnFailure.h"
 #include "kestrel/Ptr.h"
 #include "kestrel/StringValue.h"
 #include "kestrel/Throw.h"
@@ -318,19 +319,19 @@ public:
         const bool keep = m_keepArgument != nullptr && m_keepArgument->AsBool(context);
         const Ptr<iNode> old(record.findRootNode());
         record.setRootNode(nullptr);
-        try {
+        {
+            // Bytes that do not read, or a failure while the old properties are carried over, must
+            // not cost the record its data: the old root comes back.
+            kestrel::OnFailure restore([&] {
+                record.setRootNode(old.get());
+                zqRecordDataReplaced(context, record, m_variables);
+            });
             zqMemoryByteInputStream in(m_bytes.getArray());
             record.deserialize(in);
             iNode* fresh = record.findRootNode();
             if (keep && old.get() != nullptr && fresh != nullptr && old->hasProperties()) {
                 carryProperties(*old->getProperties(), *fresh->getProperties());
             }
-        } catch (...) {
-            // Bytes that do not read, or a failure while the old properties are carried over, must
-            // not cost the record its data: the old root comes back.
-            record.setRootNode(old.get());
-            zqRecordDataReplaced(context, record, m_variables);
-            throw;
         }
         zqRecordDataReplaced(context, record, m_variables);
     }

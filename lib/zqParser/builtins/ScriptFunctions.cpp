@@ -12,6 +12,7 @@
 #include "kestrel/BaseString.h"
 #include "kestrel/ExpressionContext.h"
 #include "kestrel/ObjPtr.h"
+#include "kestrel/OnFailure.h"
 #include "kestrel/Ptr.h"
 #include "kestrel/Throw.h"
 #include "kestrel/Value.h"
@@ -195,19 +196,17 @@ public:
     decltype(auto) Call(int line, ExpressionContext& context, Work&& work) {
         const zqNestingGuard nesting(line);
         Load();
-        try {
-            Bind(context);
-            if constexpr (std::is_void_v<decltype(work(*m_parsed))>) {
-                work(*m_parsed);
-                Unbind();
-            } else {
-                decltype(auto) result = work(*m_parsed);
-                Unbind();
-                return result;
-            }
-        } catch (...) {
+        // Unbound on both roads: below when the body ends, by the guard when anything fails (an
+        // Unbind that fails included, as a second attempt).
+        kestrel::OnFailure unbind([this] { Unbind(); });
+        Bind(context);
+        if constexpr (std::is_void_v<decltype(work(*m_parsed))>) {
+            work(*m_parsed);
             Unbind();
-            throw;
+        } else {
+            decltype(auto) result = work(*m_parsed);
+            Unbind();
+            return result;
         }
     }
 

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "kestrel/OnFailure.h"
 #include "kestrel/Throw.h"
 #include "kestrelCore/AllocBase.h"
 
@@ -27,11 +28,9 @@ const char16_t* zqStringPool::Copy(const char16_t* text, std::uint32_t length) {
         Block block;
         block.start = static_cast<char16_t*>(memory);
         block.units = static_cast<std::uint32_t>(units);
-        try {
+        {
+            kestrel::OnFailure freeMemory([&] { kestrel::AllocBase::_free(memory); });
             m_blocks.add(block);
-        } catch (...) {
-            kestrel::AllocBase::_free(memory);
-            throw;
         }
         // The block left behind goes as soon as it holds no key.
         if (count > 0 && m_blocks[count - 1].live == 0) {

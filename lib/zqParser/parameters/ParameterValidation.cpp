@@ -259,10 +259,11 @@ kestrel::Ptr<zqExpressionListImp> CParameter::PrepareScript(ParsedScript& cache,
                                                             kestrel::iPropertyCollection* state) const {
     static_cast<CValidationContext*>(m_validationContext.get())->setGlobalProperties(state);
     m_scriptProperties->removeAll();
-    if (cache.parsed.get() == nullptr || !(cache.text == text)) {
+    if (cache.parsed.get() == nullptr || !(cache.text == text) || cache.state != state) {
         cache.parsed = nullptr;
         cache.parsed = zqExpressionParser::ParseExpression(text, m_validationContext.get());
         cache.text = text;
+        cache.state = state;
     }
     return cache.parsed;
 }

@@ -5,6 +5,7 @@
 #include <limits>
 #include <vector>
 
+#include "BuiltInNodes.h"
 #include "kestrel/ArrayValue.h"
 #include "kestrel/BooleanValue.h"
 #include "kestrel/DoubleValue.h"
@@ -78,7 +79,7 @@ bool isNull(const Value& value) { return value.getClassTag() == kestrel::NullVal
 
 // ---- Array
 
-zqArrayExprImp::zqArrayExprImp(int line, const zqRefCount<zqBasicExpressionListImp>& arguments)
+zqArrayExprImp::zqArrayExprImp(int line, zqExpressionVariableFactory&, const zqRefCount<zqBasicExpressionListImp>& arguments)
     : zqValueExprImp(line), m_arguments(arguments), m_count(arguments->Size()) {}
 
 const WideString& zqArrayExprImp::AsString(ExpressionContext& context) {
@@ -353,27 +354,22 @@ bool zqContainsExprImp::AsBool(ExpressionContext& context) {
 
 namespace {
 
-template <class Node>
-zqRefCount<zqValueExprImp> makeNode(std::int32_t line, zqExpressionVariableFactory&,
-                                    const zqRefCount<zqBasicExpressionListImp>& arguments, const char16_t*) {
-    return makeRef<Node>(line, arguments);
-}
 
-const zqFunctionRegistration g_array(u"Array", 0, -1, makeNode<zqArrayExprImp>);
-const zqFunctionRegistration g_append(u"append", 2, 2, makeNode<zqAppendExprImp>);
-const zqFunctionRegistration g_insertValue(u"insertvalue", 3, 3, makeNode<zqInsertValueExprImp>);
-const zqFunctionRegistration g_removeValue(u"removevalue", 2, 2, makeNode<zqRemoveValueExprImp>);
-const zqFunctionRegistration g_clear(u"clear", 1, 1, makeNode<zqClearExprImp>);
-const zqFunctionRegistration g_resize(u"resize", 2, 30, makeNode<zqResizeExprImp>);
-const zqFunctionRegistration g_arrayResize(u"arrayresize", 2, 2, makeNode<zqArrayResizeExprImp>);
+const zqFunctionRegistration g_array(u"Array", 0, -1, zqMakeBuiltIn<zqArrayExprImp>);
+const zqFunctionRegistration g_append(u"append", 2, 2, zqMakeBuiltIn<zqAppendExprImp>);
+const zqFunctionRegistration g_insertValue(u"insertvalue", 3, 3, zqMakeBuiltIn<zqInsertValueExprImp>);
+const zqFunctionRegistration g_removeValue(u"removevalue", 2, 2, zqMakeBuiltIn<zqRemoveValueExprImp>);
+const zqFunctionRegistration g_clear(u"clear", 1, 1, zqMakeBuiltIn<zqClearExprImp>);
+const zqFunctionRegistration g_resize(u"resize", 2, 30, zqMakeBuiltIn<zqResizeExprImp>);
+const zqFunctionRegistration g_arrayResize(u"arrayresize", 2, 2, zqMakeBuiltIn<zqArrayResizeExprImp>);
 const zqFunctionRegistration g_arraySetElementType(u"arraysetelementtype", 2, 2,
-                                                   makeNode<zqArraySetElementTypeExprImp>);
-const zqFunctionRegistration g_numValues(u"numvalues", 1, 1, makeNode<zqNumValuesExprImp>);
-const zqFunctionRegistration g_arrayNumValues(u"arraynumvalues", 1, 1, makeNode<zqArrayNumValuesExprImp>);
-const zqFunctionRegistration g_arrayNumDimensions(u"arraynumdimensions", 1, 1, makeNode<zqArrayNumDimensionsExprImp>);
-const zqFunctionRegistration g_arrayGetDimensions(u"arraygetdimensions", 1, 1, makeNode<zqArrayGetDimensionsExprImp>);
-const zqFunctionRegistration g_arrayNumRows(u"arraynumrows", 1, 1, makeNode<zqArrayNumRowsExprImp>);
-const zqFunctionRegistration g_arrayNumColumns(u"arraynumcolumns", 1, 1, makeNode<zqArrayNumColumnsExprImp>);
-const zqFunctionRegistration g_contains(u"contains", 2, 2, makeNode<zqContainsExprImp>);
+                                                   zqMakeBuiltIn<zqArraySetElementTypeExprImp>);
+const zqFunctionRegistration g_numValues(u"numvalues", 1, 1, zqMakeBuiltIn<zqNumValuesExprImp>);
+const zqFunctionRegistration g_arrayNumValues(u"arraynumvalues", 1, 1, zqMakeBuiltIn<zqArrayNumValuesExprImp>);
+const zqFunctionRegistration g_arrayNumDimensions(u"arraynumdimensions", 1, 1, zqMakeBuiltIn<zqArrayNumDimensionsExprImp>);
+const zqFunctionRegistration g_arrayGetDimensions(u"arraygetdimensions", 1, 1, zqMakeBuiltIn<zqArrayGetDimensionsExprImp>);
+const zqFunctionRegistration g_arrayNumRows(u"arraynumrows", 1, 1, zqMakeBuiltIn<zqArrayNumRowsExprImp>);
+const zqFunctionRegistration g_arrayNumColumns(u"arraynumcolumns", 1, 1, zqMakeBuiltIn<zqArrayNumColumnsExprImp>);
+const zqFunctionRegistration g_contains(u"contains", 2, 2, zqMakeBuiltIn<zqContainsExprImp>);
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "kestrel/StringArrayValue.h"
 #include "kestrel/ValueArrayValue.h"
 #include "zqParser/ExpressionList.h"
+#include "zqParser/ExpressionVariableFactory.h"
 #include "zqParser/ExpressionVariableInterface.h"
 #include "zqParser/RefCount.h"
 #include "zqParser/ValueExpr.h"
@@ -25,7 +26,7 @@
 // next evaluation.
 class zqArrayExprImp final : public zqValueExprImp {
 public:
-    zqArrayExprImp(int line, const zqRefCount<zqBasicExpressionListImp>& arguments);
+    zqArrayExprImp(int line, zqExpressionVariableFactory&, const zqRefCount<zqBasicExpressionListImp>& arguments);
 
     bool IsValue() const override { return true; }
     void Reset() override {}
@@ -73,7 +74,7 @@ private:
 // append(property, value)
 class zqAppendExprImp final : public zqArrayEditExprImp {
 public:
-    zqAppendExprImp(int line, const zqRefCount<zqBasicExpressionListImp>& arguments)
+    zqAppendExprImp(int line, zqExpressionVariableFactory&, const zqRefCount<zqBasicExpressionListImp>& arguments)
         : zqArrayEditExprImp(line, arguments, 2) {}
     void Evaluate(kestrel::ExpressionContext& context) override;
 };
@@ -81,7 +82,7 @@ public:
 // insertvalue(property, value, index): the index counts from 1 and is evaluated before the value.
 class zqInsertValueExprImp final : public zqArrayEditExprImp {
 public:
-    zqInsertValueExprImp(int line, const zqRefCount<zqBasicExpressionListImp>& arguments)
+    zqInsertValueExprImp(int line, zqExpressionVariableFactory&, const zqRefCount<zqBasicExpressionListImp>& arguments)
         : zqArrayEditExprImp(line, arguments, 3) {}
     void Evaluate(kestrel::ExpressionContext& context) override;
 };
@@ -89,7 +90,7 @@ public:
 // removevalue(property, index)
 class zqRemoveValueExprImp final : public zqArrayEditExprImp {
 public:
-    zqRemoveValueExprImp(int line, const zqRefCount<zqBasicExpressionListImp>& arguments)
+    zqRemoveValueExprImp(int line, zqExpressionVariableFactory&, const zqRefCount<zqBasicExpressionListImp>& arguments)
         : zqArrayEditExprImp(line, arguments, 2) {}
     void Evaluate(kestrel::ExpressionContext& context) override;
 };
@@ -97,7 +98,7 @@ public:
 // clear(property)
 class zqClearExprImp final : public zqArrayEditExprImp {
 public:
-    zqClearExprImp(int line, const zqRefCount<zqBasicExpressionListImp>& arguments)
+    zqClearExprImp(int line, zqExpressionVariableFactory&, const zqRefCount<zqBasicExpressionListImp>& arguments)
         : zqArrayEditExprImp(line, arguments, 1) {}
     void Evaluate(kestrel::ExpressionContext& context) override;
 };
@@ -105,7 +106,7 @@ public:
 // resize(property, size1, ...): one size for a plain array, more for an n-dimensional one.
 class zqResizeExprImp final : public zqArrayEditExprImp {
 public:
-    zqResizeExprImp(int line, const zqRefCount<zqBasicExpressionListImp>& arguments)
+    zqResizeExprImp(int line, zqExpressionVariableFactory&, const zqRefCount<zqBasicExpressionListImp>& arguments)
         : zqArrayEditExprImp(line, arguments, arguments->Size()), m_count(arguments->Size()) {}
     void Evaluate(kestrel::ExpressionContext& context) override;
 
@@ -117,7 +118,7 @@ private:
 // arrayresize(property, sizes): the sizes as one value, such as an array of numbers.
 class zqArrayResizeExprImp final : public zqArrayEditExprImp {
 public:
-    zqArrayResizeExprImp(int line, const zqRefCount<zqBasicExpressionListImp>& arguments)
+    zqArrayResizeExprImp(int line, zqExpressionVariableFactory&, const zqRefCount<zqBasicExpressionListImp>& arguments)
         : zqArrayEditExprImp(line, arguments, 2) {}
     void Evaluate(kestrel::ExpressionContext& context) override;
 
@@ -129,7 +130,7 @@ private:
 // arraysetelementtype(property, type): only "Double" is offered to scripts.
 class zqArraySetElementTypeExprImp final : public zqArrayEditExprImp {
 public:
-    zqArraySetElementTypeExprImp(int line, const zqRefCount<zqBasicExpressionListImp>& arguments)
+    zqArraySetElementTypeExprImp(int line, zqExpressionVariableFactory&, const zqRefCount<zqBasicExpressionListImp>& arguments)
         : zqArrayEditExprImp(line, arguments, 2) {}
     void Evaluate(kestrel::ExpressionContext& context) override;
 };
@@ -138,7 +139,7 @@ public:
 class zqArrayMeasureExprImp : public zqNumericExprImp {
 public:
     // Public, so that the functions inherit it as their own constructor.
-    zqArrayMeasureExprImp(int line, const zqRefCount<zqBasicExpressionListImp>& arguments)
+    zqArrayMeasureExprImp(int line, zqExpressionVariableFactory&, const zqRefCount<zqBasicExpressionListImp>& arguments)
         : zqNumericExprImp(line), m_argument(arguments->Element(0)) {}
 
     void Reset() override { m_argument->Reset(); }
@@ -159,8 +160,9 @@ private:
 // or of a value.
 class zqNumValuesExprImp : public zqArrayMeasureExprImp {
 public:
-    zqNumValuesExprImp(int line, const zqRefCount<zqBasicExpressionListImp>& arguments)
-        : zqArrayMeasureExprImp(line, arguments) {}
+    zqNumValuesExprImp(int line, zqExpressionVariableFactory& variables,
+                       const zqRefCount<zqBasicExpressionListImp>& arguments)
+        : zqArrayMeasureExprImp(line, variables, arguments) {}
     double AsDouble(kestrel::ExpressionContext& context) override;
 
 protected:
@@ -212,7 +214,7 @@ public:
 // value once that is converted to the searched value's (first element's) class.
 class zqContainsExprImp final : public zqBooleanExprImp {
 public:
-    zqContainsExprImp(int line, const zqRefCount<zqBasicExpressionListImp>& arguments)
+    zqContainsExprImp(int line, zqExpressionVariableFactory&, const zqRefCount<zqBasicExpressionListImp>& arguments)
         : zqBooleanExprImp(line), m_arguments(arguments) {}
 
     void Reset() override;

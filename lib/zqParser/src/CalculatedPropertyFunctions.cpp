@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "BuiltInNodes.h"
 #include "kestrel/Array.h"
 #include "kestrel/ArrayValue.h"
 #include "kestrel/BaseString.h"
@@ -490,17 +491,9 @@ private:
 
 // ---- Registration
 
-template <class Node>
-zqRefCount<zqValueExprImp> make(std::int32_t line, zqExpressionVariableFactory& variables, const Arguments& arguments,
-                                const char16_t*) {
-    if (!arguments) {
-        throw kestrel::Exception(u"Cannot dereference a NULL pointer");
-    }
-    return makeRef<Node>(line, variables, arguments);
-}
 
-const zqFunctionRegistration g_calculate(u"calculate", 1, -1, make<zqCalculatePropertyFunction>);
-const zqFunctionRegistration g_cancalculate(u"cancalculate", 1, 1, make<zqCanCalculateExprImp>);
-const zqFunctionRegistration g_cancalculatenames(u"cancalculatenames", 1, 1, make<zqCanCalculateNamesExprImp>);
+const zqFunctionRegistration g_calculate(u"calculate", 1, -1, zqMakeBuiltIn<zqCalculatePropertyFunction>);
+const zqFunctionRegistration g_cancalculate(u"cancalculate", 1, 1, zqMakeBuiltIn<zqCanCalculateExprImp>);
+const zqFunctionRegistration g_cancalculatenames(u"cancalculatenames", 1, 1, zqMakeBuiltIn<zqCanCalculateNamesExprImp>);
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <ctime>
 
+#include "BuiltInNodes.h"
 #include "kestrel/ArrayValue.h"
 #include "kestrel/DateTimeValue.h"
 #include "kestrel/ExpressionContext.h"
@@ -61,7 +62,7 @@ const DateTimeValue& readDate(const Value& value, DateTimeValue& scratch) {
 
 class zqGetCTimeExprImp final : public zqNumericExprImp {
 public:
-    explicit zqGetCTimeExprImp(int line) : zqNumericExprImp(line) {}
+    zqGetCTimeExprImp(int line, zqExpressionVariableFactory&, const Arguments&) : zqNumericExprImp(line) {}
     void Reset() override {}
     double AsDouble(ExpressionContext&) override {
         const std::tm now = localNow();
@@ -71,7 +72,7 @@ public:
 
 class zqGetCDateTimeExprImp final : public zqNumericExprImp {
 public:
-    explicit zqGetCDateTimeExprImp(int line) : zqNumericExprImp(line) {}
+    zqGetCDateTimeExprImp(int line, zqExpressionVariableFactory&, const Arguments&) : zqNumericExprImp(line) {}
     void Reset() override {}
     // yyyymmdd.hhmmss, the time parts added one after the other.
     double AsDouble(ExpressionContext&) override {
@@ -88,7 +89,7 @@ public:
 
 class zqDateLocaleExprImp final : public zqStringExprImp {
 public:
-    explicit zqDateLocaleExprImp(int line) : zqStringExprImp(line) {}
+    zqDateLocaleExprImp(int line, zqExpressionVariableFactory&, const Arguments&) : zqStringExprImp(line) {}
     void Reset() override {}
     const WideString& AsString(ExpressionContext&) override {
         DateTimeValue::getLocale(GetString());
@@ -100,7 +101,7 @@ public:
 template <class Base>
 class OneArgumentNode : public Base {
 public:
-    OneArgumentNode(int line, const Arguments& arguments) : Base(line), m_argument(argumentAt(arguments, 0)) {}
+    OneArgumentNode(int line, zqExpressionVariableFactory&, const Arguments& arguments) : Base(line), m_argument(argumentAt(arguments, 0)) {}
     void Reset() override { m_argument->Reset(); }
 
 protected:
@@ -129,7 +130,7 @@ public:
 
 class zqDateTimeZoneExprImp final : public zqStringExprImp {
 public:
-    zqDateTimeZoneExprImp(int line, const Arguments& arguments)
+    zqDateTimeZoneExprImp(int line, zqExpressionVariableFactory&, const Arguments& arguments)
         : zqStringExprImp(line), m_count(static_cast<std::int32_t>(argumentCount(arguments))) {
         if (m_count > 0) {
             m_argument = argumentAt(arguments, 0);
@@ -210,7 +211,7 @@ using PartSetter = void (DateTimeValue::*)(int);
 template <PartSetter setPart>
 class zqDateSetPartExprImp final : public zqVoidExprImp {
 public:
-    zqDateSetPartExprImp(int line, const Arguments& arguments)
+    zqDateSetPartExprImp(int line, zqExpressionVariableFactory&, const Arguments& arguments)
         : zqVoidExprImp(line), m_property(argumentAt(arguments, 0)), m_number(argumentAt(arguments, 1)) {}
     void DoesSomethingCheck() const override {}
     void Reset() override {
@@ -245,31 +246,19 @@ using zqDateSetMillisecondsExprImp = zqDateSetPartExprImp<&DateTimeValue::setMil
 
 // ---- Registration
 
-template <class Node>
-zqRefCount<zqValueExprImp> makeFromLine(std::int32_t line, zqExpressionVariableFactory&, const Arguments&,
-                                        const char16_t*) {
-    return makeRef<Node>(line);
-}
-
-template <class Node>
-zqRefCount<zqValueExprImp> makeFromArguments(std::int32_t line, zqExpressionVariableFactory&,
-                                             const Arguments& arguments, const char16_t*) {
-    return makeRef<Node>(line, arguments);
-}
-
-const zqFunctionRegistration g_getctime(u"getctime", 0, 0, makeFromLine<zqGetCTimeExprImp>);
-const zqFunctionRegistration g_getcdatetime(u"getcdatetime", 0, 0, makeFromLine<zqGetCDateTimeExprImp>);
-const zqFunctionRegistration g_datelocale(u"datelocale", 0, 0, makeFromLine<zqDateLocaleExprImp>);
+const zqFunctionRegistration g_getctime(u"getctime", 0, 0, zqMakeBuiltIn<zqGetCTimeExprImp>);
+const zqFunctionRegistration g_getcdatetime(u"getcdatetime", 0, 0, zqMakeBuiltIn<zqGetCDateTimeExprImp>);
+const zqFunctionRegistration g_datelocale(u"datelocale", 0, 0, zqMakeBuiltIn<zqDateLocaleExprImp>);
 const zqFunctionRegistration g_dateproposeformat(u"dateproposeformat", 1, 1,
-                                                 makeFromArguments<zqDateProposeFormatExprImp>);
-const zqFunctionRegistration g_datetext(u"datetext", 1, 1, makeFromArguments<zqDateTextExprImp>);
-const zqFunctionRegistration g_datetimezone(u"datetimezone", 0, 1, makeFromArguments<zqDateTimeZoneExprImp>);
-const zqFunctionRegistration g_datedayofmonth(u"datedayofmonth", 1, 1, makeFromArguments<zqDateDayOfMonthExprImp>);
+                                                 zqMakeBuiltIn<zqDateProposeFormatExprImp>);
+const zqFunctionRegistration g_datetext(u"datetext", 1, 1, zqMakeBuiltIn<zqDateTextExprImp>);
+const zqFunctionRegistration g_datetimezone(u"datetimezone", 0, 1, zqMakeBuiltIn<zqDateTimeZoneExprImp>);
+const zqFunctionRegistration g_datedayofmonth(u"datedayofmonth", 1, 1, zqMakeBuiltIn<zqDateDayOfMonthExprImp>);
 const zqFunctionRegistration g_datemilliseconds(u"datemilliseconds", 1, 1,
-                                                makeFromArguments<zqDateMillisecondsExprImp>);
+                                                zqMakeBuiltIn<zqDateMillisecondsExprImp>);
 const zqFunctionRegistration g_datesetdayofmonth(u"datesetdayofmonth", 2, 2,
-                                                 makeFromArguments<zqDateSetDayOfMonthExprImp>);
+                                                 zqMakeBuiltIn<zqDateSetDayOfMonthExprImp>);
 const zqFunctionRegistration g_datesetmilliseconds(u"datesetmilliseconds", 2, 2,
-                                                   makeFromArguments<zqDateSetMillisecondsExprImp>);
+                                                   zqMakeBuiltIn<zqDateSetMillisecondsExprImp>);
 
 }  // namespace

@@ -2,6 +2,7 @@
 // and testing, counting and adding nodes of the record's tree.
 #include <cstdint>
 
+#include "BuiltInNodes.h"
 #include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
 #include "kestrel/CText.h"
@@ -52,7 +53,7 @@ class zqSearchAllExprImp final : public zqBooleanExprImp {
 public:
     enum class Matcher { Whole, Substring, Regex };
 
-    zqSearchAllExprImp(int line, const Arguments& arguments) : zqBooleanExprImp(line), m_arguments(arguments) {}
+    zqSearchAllExprImp(int line, zqExpressionVariableFactory&, const Arguments& arguments) : zqBooleanExprImp(line), m_arguments(arguments) {}
 
     void Reset() override { m_arguments->Reset(); }
 
@@ -136,7 +137,7 @@ private:
 // the script is parsed, from a second argument that must be a truth value needing no data.
 class zqOccurrenceExprImp final : public zqNumericExprImp {
 public:
-    zqOccurrenceExprImp(int line, const Arguments& arguments)
+    zqOccurrenceExprImp(int line, zqExpressionVariableFactory&, const Arguments& arguments)
         : zqNumericExprImp(line), m_value((*arguments)[0]) {
         if (arguments->Size() > 1) {
             m_caseSensitive = literalTruth(*(*arguments)[1]);
@@ -221,7 +222,7 @@ kestrel::iNode* firstNodeAt(ExpressionContext& context, const char16_t* function
 
 class zqIsValidLocationExprImp final : public zqBooleanExprImp {
 public:
-    zqIsValidLocationExprImp(int line, const Arguments& arguments) : zqBooleanExprImp(line), m_arguments(arguments) {}
+    zqIsValidLocationExprImp(int line, zqExpressionVariableFactory&, const Arguments& arguments) : zqBooleanExprImp(line), m_arguments(arguments) {}
     void Reset() override { m_arguments->Reset(); }
     bool AsBool(ExpressionContext& context) override {
         kestrel::NodeReferenceSet nodes;
@@ -235,7 +236,7 @@ private:
 
 class zqNumChildrenExprImp final : public zqNumericExprImp {
 public:
-    zqNumChildrenExprImp(int line, const Arguments& arguments) : zqNumericExprImp(line), m_arguments(arguments) {}
+    zqNumChildrenExprImp(int line, zqExpressionVariableFactory&, const Arguments& arguments) : zqNumericExprImp(line), m_arguments(arguments) {}
     void Reset() override { m_arguments->Reset(); }
     double AsDouble(ExpressionContext& context) override {
         return firstNodeAt(context, u"numchildren", *(*m_arguments)[0], m_location)->getNumberOfChildren();
@@ -261,7 +262,7 @@ kestrel::Ptr<kestrel::iNode> makeNode(const WideString& classTag) {
 // given, and answers its location.
 class zqAddChildExprImp final : public zqStringExprImp {
 public:
-    zqAddChildExprImp(int line, const Arguments& arguments)
+    zqAddChildExprImp(int line, zqExpressionVariableFactory&, const Arguments& arguments)
         : zqStringExprImp(line),
           m_arguments(arguments),
           m_classTag(u"Veltrane.data.BaseNode"),
@@ -295,19 +296,11 @@ private:
 
 // ---- Registration
 
-template <class Node>
-zqRefCount<zqValueExprImp> make(std::int32_t line, zqExpressionVariableFactory&, const Arguments& arguments,
-                                const char16_t*) {
-    if (!arguments) {
-        throw kestrel::Exception(u"Cannot dereference a NULL pointer");
-    }
-    return makeRef<Node>(line, arguments);
-}
 
-const zqFunctionRegistration g_searchall(u"searchall", 1, 1, make<zqSearchAllExprImp>);
-const zqFunctionRegistration g_occurrence(u"occurrence", 1, 2, make<zqOccurrenceExprImp>);
-const zqFunctionRegistration g_isvalidlocation(u"isvalidlocation", 1, 1, make<zqIsValidLocationExprImp>);
-const zqFunctionRegistration g_numchildren(u"numchildren", 1, 1, make<zqNumChildrenExprImp>);
-const zqFunctionRegistration g_addchild(u"addchild", 1, 3, make<zqAddChildExprImp>);
+const zqFunctionRegistration g_searchall(u"searchall", 1, 1, zqMakeBuiltIn<zqSearchAllExprImp>);
+const zqFunctionRegistration g_occurrence(u"occurrence", 1, 2, zqMakeBuiltIn<zqOccurrenceExprImp>);
+const zqFunctionRegistration g_isvalidlocation(u"isvalidlocation", 1, 1, zqMakeBuiltIn<zqIsValidLocationExprImp>);
+const zqFunctionRegistration g_numchildren(u"numchildren", 1, 1, zqMakeBuiltIn<zqNumChildrenExprImp>);
+const zqFunctionRegistration g_addchild(u"addchild", 1, 3, zqMakeBuiltIn<zqAddChildExprImp>);
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <utility>
 
+#include "kestrel/OnFailure.h"
 #include "kestrelCore/Exception.h"
 
 using kestrel::Array;
@@ -39,26 +40,22 @@ void CExpressionCache::SetValues(kestrel::iContext* context, const Array<WideStr
         return;
     }
     const zqCacheParseFunction parse = parseFunction().load();
-    try {
-        if (parse == nullptr) {
-            throw kestrel::Exception(u"No KestrelScript parser is available");
-        }
-        Array<kestrel::Ptr<zqExpressionListImp>> parsed;
-        for (std::uint32_t i = 0; i < texts.getSize(); ++i) {
-            kestrel::Ptr<zqExpressionListImp> script = parse(texts[i], context);
-            if (script.get() == nullptr) {
-                throw kestrel::Exception(u"Cannot dereference a NULL pointer");
-            }
-            script->doesSomethingCheck(false);
-            parsed.add(script);
-        }
-        Array<WideString> copy(texts);
-        m_expressions = std::move(parsed);
-        m_texts = std::move(copy);
-    } catch (...) {
-        Clear();
-        throw;
+    kestrel::OnFailure clear([this] { Clear(); });
+    if (parse == nullptr) {
+        throw kestrel::Exception(u"No KestrelScript parser is available");
     }
+    Array<kestrel::Ptr<zqExpressionListImp>> parsed;
+    for (std::uint32_t i = 0; i < texts.getSize(); ++i) {
+        kestrel::Ptr<zqExpressionListImp> script = parse(texts[i], context);
+        if (script.get() == nullptr) {
+            throw kestrel::Exception(u"Cannot dereference a NULL pointer");
+        }
+        script->doesSomethingCheck(false);
+        parsed.add(script);
+    }
+    Array<WideString> copy(texts);
+    m_expressions = std::move(parsed);
+    m_texts = std::move(copy);
 }
 
 kestrel::Ptr<zqExpressionListImp> CExpressionCache::GetExpressionAt(std::uint32_t index) const {

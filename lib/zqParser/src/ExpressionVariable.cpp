@@ -24,6 +24,7 @@
 #include "kestrelCore/TextLists.h"
 #include "zqParser/ExpressionExceptions.h"
 #include "zqParser/ExpressionVariableFactory.h"
+#include "zqParser/ValidationContext.h"
 #include "VariableValues.h"
 
 using kestrel::ExpressionContext;
@@ -63,10 +64,16 @@ zqExpressionVariableImp::~zqExpressionVariableImp() {
     }
 }
 
-// The global properties are those of the first child of the context's global data. Without a
-// context or global data there is no global list, which fails only when a global variable needs it.
+// Under a validation context the global properties are the ones it was given (a parameter's script
+// state); elsewhere those of the first child of the context's global data. Without a context or
+// global data there is no global list, which fails only when a global variable needs it.
 void zqExpressionVariableImp::bindGlobalList() {
     if (m_context.get() == nullptr) {
+        return;
+    }
+    if (const auto* validation =
+            static_cast<const CValidationContext*>(m_context->findAs(CValidationContext::Tag()))) {
+        m_globalList = validation->getGlobalProperties();
         return;
     }
     kestrel::iDataTree* globalData = m_context->getGlobalData();

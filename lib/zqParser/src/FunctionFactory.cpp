@@ -13,6 +13,7 @@
 #include "kestrel/Constants.h"
 #include "kestrel/HashMap.h"
 #include "kestrel/Object.h"
+#include "kestrel/OnFailure.h"
 #include "kestrel/Ptr.h"
 #include "kestrel/Value.h"
 #include "kestrel/iContext.h"
@@ -253,9 +254,6 @@ bool loadClass(const WideString& classTag) {
     return true;
 }
 
-// The counted holder of a list frees it by its own count.
-void releaseList(zqBasicExpressionListImp* list) { list->release(); }
-
 }  // namespace
 
 // ---- Registration
@@ -328,14 +326,7 @@ zqRefCount<zqValueExprImp> zqFunctionFactory::GetFunctionByName(const char16_t* 
 }
 
 zqRefCount<zqBasicExpressionListImp> zqFunctionFactory::NewArgumentList() {
-    zqBasicExpressionListImp* list = zqBasicExpressionListImp::newInstance();
-    list->addRef();
-    try {
-        return zqRefCount<zqBasicExpressionListImp>(list, releaseList);
-    } catch (const std::bad_alloc&) {
-        // The holder has released the list already.
-        throw kestrel::MemoryException(1, static_cast<int>(sizeof(zqRefCount<zqBasicExpressionListImp>)));
-    }
+    return zqRefCount<zqBasicExpressionListImp>(zqBasicExpressionListImp::newInstance());
 }
 
 // ---- Definitions
@@ -383,13 +374,13 @@ void zqFunctionFactory::DefineFunction(const WideString& signature, const WideSt
     if (isNew) {
         all.definitions.put(name, Definition{});
     }
-    try {
+    {
+        kestrel::OnFailure dropDefinition([&] {
+            if (isNew) {
+                all.definitions.remove(name, true);
+            }
+        });
         registerLocked(all, spelled, count, count, all.definedFactories[returnType]);
-    } catch (...) {
-        if (isNew) {
-            all.definitions.remove(name, true);
-        }
-        throw;
     }
     defineLocked(all, name, fresh);
 }

@@ -390,7 +390,7 @@ void zqExpressionIndexedVariableImp::ExpandText(ExpressionContext&, const char16
 }
 
 void zqExpressionIndexedVariableImp::Rename(ExpressionContext&, zqRefCount<zqExpressionVariableInterface> other) {
-    other.reset();
+    other = nullptr;
     throw kestrel::Exception(u"Cannot rename an indexed variable.");
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "PropertyAccessFunctions.h"
+#include "BuiltInNodes.h"
 #include "kestrel/ArrayValue.h"
 #include "kestrel/ExpressionContext.h"
 #include "kestrel/IntegerValue.h"
@@ -168,8 +169,8 @@ private:
 
 class zqMetaDataPropertiesExprImp final : public zqMetaDataValueExprImp {
 public:
-    zqMetaDataPropertiesExprImp(int line, zqRefCount<zqValueExprImp> property)
-        : zqMetaDataValueExprImp(line, std::move(property), u"metadataproperties") {}
+    zqMetaDataPropertiesExprImp(int line, zqExpressionVariableFactory&, const zqRefCount<zqBasicExpressionListImp>& arguments)
+        : zqMetaDataValueExprImp(line, (*arguments)[0], u"metadataproperties") {}
 
     const Value& AsValue(ExpressionContext& context) override {
         kestrel::Array<WideString>& names = m_result.getArray();
@@ -195,8 +196,8 @@ private:
 
 class zqPropertyMetaDataFlagsExprImp final : public zqMetaDataValueExprImp {
 public:
-    zqPropertyMetaDataFlagsExprImp(int line, zqRefCount<zqValueExprImp> property)
-        : zqMetaDataValueExprImp(line, std::move(property), u"PropertyMetaDataFlags") {}
+    zqPropertyMetaDataFlagsExprImp(int line, zqExpressionVariableFactory&, const zqRefCount<zqBasicExpressionListImp>& arguments)
+        : zqMetaDataValueExprImp(line, (*arguments)[0], u"PropertyMetaDataFlags") {}
 
     const Value& AsValue(ExpressionContext& context) override {
         m_result = 0;
@@ -292,32 +293,13 @@ private:
     zqRefCount<zqValueExprImp> m_firstName;
 };
 
-// ---- Node factories and registration
+// ---- Registration
 
-zqRefCount<zqValueExprImp> metaDataProperty(std::int32_t line, zqExpressionVariableFactory& variables,
-                                            const zqRefCount<zqBasicExpressionListImp>& arguments, const char16_t*) {
-    return makeRef<zqMetaDataPropertyRefExprImp>(line, variables, arguments);
-}
-
-zqRefCount<zqValueExprImp> metaDataProperties(std::int32_t line, zqExpressionVariableFactory&,
-                                              const zqRefCount<zqBasicExpressionListImp>& arguments, const char16_t*) {
-    return makeRef<zqMetaDataPropertiesExprImp>(line, (*arguments)[0]);
-}
-
-zqRefCount<zqValueExprImp> propertyMetaDataFlags(std::int32_t line, zqExpressionVariableFactory&,
-                                                 const zqRefCount<zqBasicExpressionListImp>& arguments,
-                                                 const char16_t*) {
-    return makeRef<zqPropertyMetaDataFlagsExprImp>(line, (*arguments)[0]);
-}
-
-zqRefCount<zqValueExprImp> removeMetaData(std::int32_t line, zqExpressionVariableFactory& variables,
-                                          const zqRefCount<zqBasicExpressionListImp>& arguments, const char16_t*) {
-    return makeRef<zqRemoveMetaDataExprImp>(line, variables, arguments);
-}
-
-const zqFunctionRegistration g_metaDataProperty(u"metadataproperty", 2, 2, metaDataProperty);
-const zqFunctionRegistration g_metaDataProperties(u"MetaDataProperties", 1, 1, metaDataProperties);
-const zqFunctionRegistration g_propertyMetaDataFlags(u"PropertyMetaDataFlags", 1, 1, propertyMetaDataFlags);
-const zqFunctionRegistration g_removeMetaData(u"removemetadata", 2, -1, removeMetaData);
+const zqFunctionRegistration g_registrations[] = {
+    {u"metadataproperty", 2, 2, zqMakeBuiltIn<zqMetaDataPropertyRefExprImp>},
+    {u"MetaDataProperties", 1, 1, zqMakeBuiltIn<zqMetaDataPropertiesExprImp>},
+    {u"PropertyMetaDataFlags", 1, 1, zqMakeBuiltIn<zqPropertyMetaDataFlagsExprImp>},
+    {u"removemetadata", 2, -1, zqMakeBuiltIn<zqRemoveMetaDataExprImp>},
+};
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "PropertyAccessFunctions.h"
+#include "BuiltInNodes.h"
 #include "kestrel/Constants.h"
 #include "kestrel/ExpressionContext.h"
 #include "kestrel/ObjPtr.h"
@@ -184,7 +185,8 @@ private:
 
 class zqParameterNameExprImp final : public zqStringExprImp {
 public:
-    explicit zqParameterNameExprImp(int line) : zqStringExprImp(line) {}
+    zqParameterNameExprImp(int line, zqExpressionVariableFactory&, const zqRefCount<zqBasicExpressionListImp>&)
+        : zqStringExprImp(line) {}
 
     void Reset() override {}
     const WideString& AsString(ExpressionContext& context) override {
@@ -392,31 +394,13 @@ private:
     WideString m_name;
 };
 
-// ---- Node factories and registration
+// ---- Registration
 
-zqRefCount<zqValueExprImp> parameterValue(std::int32_t line, zqExpressionVariableFactory& variables,
-                                          const zqRefCount<zqBasicExpressionListImp>& arguments, const char16_t*) {
-    return makeRef<zqParameterValueExprImp>(line, variables, arguments);
-}
-
-zqRefCount<zqValueExprImp> parameterName(std::int32_t line, zqExpressionVariableFactory&,
-                                         const zqRefCount<zqBasicExpressionListImp>&, const char16_t*) {
-    return makeRef<zqParameterNameExprImp>(line);
-}
-
-zqRefCount<zqValueExprImp> parameterType(std::int32_t line, zqExpressionVariableFactory& variables,
-                                         const zqRefCount<zqBasicExpressionListImp>& arguments, const char16_t*) {
-    return makeRef<zqParameterTypeExprImp>(line, variables, arguments);
-}
-
-zqRefCount<zqValueExprImp> parentParameter(std::int32_t line, zqExpressionVariableFactory& variables,
-                                           const zqRefCount<zqBasicExpressionListImp>& arguments, const char16_t*) {
-    return makeRef<zqParentParameterRefExprImp>(line, variables, arguments);
-}
-
-const zqFunctionRegistration g_parameter(u"parameter", 0, 2, parameterValue);
-const zqFunctionRegistration g_parameterName(u"parametername", 0, 0, parameterName);
-const zqFunctionRegistration g_parameterType(u"parametertype", 0, 1, parameterType);
-const zqFunctionRegistration g_parentParameter(u"parentparameter", 1, 1, parentParameter);
+const zqFunctionRegistration g_registrations[] = {
+    {u"parameter", 0, 2, zqMakeBuiltIn<zqParameterValueExprImp>},
+    {u"parametername", 0, 0, zqMakeBuiltIn<zqParameterNameExprImp>},
+    {u"parametertype", 0, 1, zqMakeBuiltIn<zqParameterTypeExprImp>},
+    {u"parentparameter", 1, 1, zqMakeBuiltIn<zqParentParameterRefExprImp>},
+};
 
 }  // namespace

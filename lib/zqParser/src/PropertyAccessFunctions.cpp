@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "BuiltInNodes.h"
 #include "kestrel/ExpressionContext.h"
 #include "kestrel/Value.h"
 #include "kestrel/iContext.h"
@@ -132,12 +133,12 @@ const NamedKind kGlobalProperty{u"globalproperty", zqExpressionVariableInterface
 class zqNamedPropertyRefExprImp final : public zqPropertyReferenceExprImp {
 public:
     zqNamedPropertyRefExprImp(int line, zqExpressionVariableFactory& variables,
-                              const zqRefCount<zqBasicExpressionListImp>& arguments, const NamedKind& kind)
-        : zqPropertyReferenceExprImp(line, variables, kind.kind, kind.function),
+                              const zqRefCount<zqBasicExpressionListImp>& arguments, const NamedKind* kind)
+        : zqPropertyReferenceExprImp(line, variables, kind->kind, kind->function),
           m_argument((*arguments)[0]),
           m_arguments(arguments),
-          m_kind(kind) {
-        variables.Register(*this, kind.function, m_arguments);
+          m_kind(*kind) {
+        variables.Register(*this, kind->function, m_arguments);
     }
 
     void Reset() override {
@@ -232,8 +233,9 @@ private:
 
 class zqIthPropertyNameExprImp final : public zqStringExprImp {
 public:
-    zqIthPropertyNameExprImp(int line, const zqRefCount<zqValueExprImp>& argument, bool global)
-        : zqStringExprImp(line), m_argument(argument), m_global(global) {}
+    zqIthPropertyNameExprImp(int line, zqExpressionVariableFactory&, const zqRefCount<zqBasicExpressionListImp>& arguments,
+                             bool global)
+        : zqStringExprImp(line), m_argument((*arguments)[0]), m_global(global) {}
 
     void Reset() override { m_argument->Reset(); }
 
@@ -265,7 +267,9 @@ private:
 
 class zqNumPropertiesExprImp final : public zqNumericExprImp {
 public:
-    zqNumPropertiesExprImp(int line, bool global) : zqNumericExprImp(line), m_global(global) {}
+    zqNumPropertiesExprImp(int line, zqExpressionVariableFactory&, const zqRefCount<zqBasicExpressionListImp>&,
+                           bool global)
+        : zqNumericExprImp(line), m_global(global) {}
 
     void Reset() override {}
 
@@ -282,40 +286,19 @@ private:
     bool m_global;
 };
 
-// ---- Node factories and registration
+// ---- Registration
 
-template <const NamedKind& Kind>
-zqRefCount<zqValueExprImp> namedReference(std::int32_t line, zqExpressionVariableFactory& variables,
-                                          const zqRefCount<zqBasicExpressionListImp>& arguments, const char16_t*) {
-    return makeRef<zqNamedPropertyRefExprImp>(line, variables, arguments, Kind);
-}
-
-template <bool Global>
-zqRefCount<zqValueExprImp> positionalReference(std::int32_t line, zqExpressionVariableFactory& variables,
-                                               const zqRefCount<zqBasicExpressionListImp>& arguments, const char16_t*) {
-    return makeRef<zqIthPropertyRefExprImp>(line, variables, arguments, Global);
-}
-
-template <bool Global>
-zqRefCount<zqValueExprImp> positionalName(std::int32_t line, zqExpressionVariableFactory&,
-                                          const zqRefCount<zqBasicExpressionListImp>& arguments, const char16_t*) {
-    return makeRef<zqIthPropertyNameExprImp>(line, (*arguments)[0], Global);
-}
-
-template <bool Global>
-zqRefCount<zqValueExprImp> count(std::int32_t line, zqExpressionVariableFactory&,
-                                 const zqRefCount<zqBasicExpressionListImp>&, const char16_t*) {
-    return makeRef<zqNumPropertiesExprImp>(line, Global);
-}
-
-const zqFunctionRegistration g_property(u"property", 1, 1, namedReference<kProperty>);
-const zqFunctionRegistration g_localProperty(u"localproperty", 1, 1, namedReference<kLocalProperty>);
-const zqFunctionRegistration g_globalProperty(u"globalproperty", 1, 1, namedReference<kGlobalProperty>);
-const zqFunctionRegistration g_ithProperty(u"ithproperty", 1, 1, positionalReference<false>);
-const zqFunctionRegistration g_ithGlobalProperty(u"ithglobalproperty", 1, 1, positionalReference<true>);
-const zqFunctionRegistration g_ithPropertyName(u"ithpropertyname", 1, 1, positionalName<false>);
-const zqFunctionRegistration g_ithGlobalPropertyName(u"ithglobalpropertyname", 1, 1, positionalName<true>);
-const zqFunctionRegistration g_numProperties(u"numproperties", 0, 0, count<false>);
-const zqFunctionRegistration g_numGlobalProperties(u"numglobalproperties", 0, 0, count<true>);
+// One node class serves each pair or triple: the setting tells them apart.
+const zqFunctionRegistration g_registrations[] = {
+    {u"property", 1, 1, zqMakeBuiltIn<zqNamedPropertyRefExprImp, &kProperty>},
+    {u"localproperty", 1, 1, zqMakeBuiltIn<zqNamedPropertyRefExprImp, &kLocalProperty>},
+    {u"globalproperty", 1, 1, zqMakeBuiltIn<zqNamedPropertyRefExprImp, &kGlobalProperty>},
+    {u"ithproperty", 1, 1, zqMakeBuiltIn<zqIthPropertyRefExprImp, false>},
+    {u"ithglobalproperty", 1, 1, zqMakeBuiltIn<zqIthPropertyRefExprImp, true>},
+    {u"ithpropertyname", 1, 1, zqMakeBuiltIn<zqIthPropertyNameExprImp, false>},
+    {u"ithglobalpropertyname", 1, 1, zqMakeBuiltIn<zqIthPropertyNameExprImp, true>},
+    {u"numproperties", 0, 0, zqMakeBuiltIn<zqNumPropertiesExprImp, false>},
+    {u"numglobalproperties", 0, 0, zqMakeBuiltIn<zqNumPropertiesExprImp, true>},
+};
 
 }  // namespace

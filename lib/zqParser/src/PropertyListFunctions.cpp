@@ -2,6 +2,7 @@
 // factory.
 #include "PropertyListFunctions.h"
 
+#include "BuiltInNodes.h"
 #include "kestrel/ArrayValue.h"
 #include "kestrel/ExpressionContext.h"
 #include "kestrel/Value.h"
@@ -321,31 +322,19 @@ const Value& zqPropertyNamesExprImp::AsValue(ExpressionContext& context) {
 
 namespace {
 
-template <class Node>
-zqRefCount<zqValueExprImp> makeEdit(std::int32_t line, zqExpressionVariableFactory& variables,
-                                    const zqRefCount<zqBasicExpressionListImp>& arguments, const char16_t*) {
-    return makeRef<Node>(line, variables, arguments);
-}
-
-template <class Node>
-zqRefCount<zqValueExprImp> makeNames(std::int32_t line, zqExpressionVariableFactory&,
-                                     const zqRefCount<zqBasicExpressionListImp>& arguments, const char16_t*) {
-    return makeRef<Node>(line, arguments);
-}
-
-const zqFunctionRegistration g_keep(u"keep", 1, -1, makeEdit<zqKeepExprImp>);
-const zqFunctionRegistration g_rkeep(u"rkeep", 1, 1, makeEdit<zqRKeepExprImp>);
-const zqFunctionRegistration g_remove(u"remove", 1, -1, makeEdit<zqRemoveExprImp>);
-const zqFunctionRegistration g_removeGlobal(u"removeglobal", 1, -1, makeEdit<zqRemoveGlobalExprImp>);
-const zqFunctionRegistration g_rremove(u"rremove", 1, 1, makeEdit<zqRRemoveExprImp>);
-const zqFunctionRegistration g_removeAll(u"removeall", 0, 0, makeEdit<zqRemoveAllExprImp>);
-const zqFunctionRegistration g_rename(u"rename", 2, 2, makeEdit<zqRenameExprImp>);
-const zqFunctionRegistration g_renameGlobal(u"renameglobal", 2, 2, makeEdit<zqRenameGlobalExprImp>);
-const zqFunctionRegistration g_reorder(u"reorder", 1, -1, makeEdit<zqReorderExprImp>);
-const zqFunctionRegistration g_expand(u"expand", 2, -1, makeEdit<zqExpandExprImp>);
-const zqFunctionRegistration g_contract(u"contract", 2, -1, makeEdit<zqContractExprImp>);
-const zqFunctionRegistration g_rpropertynames(u"rpropertynames", 1, 1, makeNames<zqRPropertyNamesExprImp>);
+const zqFunctionRegistration g_keep(u"keep", 1, -1, zqMakeBuiltIn<zqKeepExprImp>);
+const zqFunctionRegistration g_rkeep(u"rkeep", 1, 1, zqMakeBuiltIn<zqRKeepExprImp>);
+const zqFunctionRegistration g_remove(u"remove", 1, -1, zqMakeBuiltIn<zqRemoveExprImp>);
+const zqFunctionRegistration g_removeGlobal(u"removeglobal", 1, -1, zqMakeBuiltIn<zqRemoveGlobalExprImp>);
+const zqFunctionRegistration g_rremove(u"rremove", 1, 1, zqMakeBuiltIn<zqRRemoveExprImp>);
+const zqFunctionRegistration g_removeAll(u"removeall", 0, 0, zqMakeBuiltIn<zqRemoveAllExprImp>);
+const zqFunctionRegistration g_rename(u"rename", 2, 2, zqMakeBuiltIn<zqRenameExprImp>);
+const zqFunctionRegistration g_renameGlobal(u"renameglobal", 2, 2, zqMakeBuiltIn<zqRenameGlobalExprImp>);
+const zqFunctionRegistration g_reorder(u"reorder", 1, -1, zqMakeBuiltIn<zqReorderExprImp>);
+const zqFunctionRegistration g_expand(u"expand", 2, -1, zqMakeBuiltIn<zqExpandExprImp>);
+const zqFunctionRegistration g_contract(u"contract", 2, -1, zqMakeBuiltIn<zqContractExprImp>);
+const zqFunctionRegistration g_rpropertynames(u"rpropertynames", 1, 1, zqMakeBuiltIn<zqRPropertyNamesExprImp>);
 const zqFunctionRegistration g_rglobalpropertynames(u"rglobalpropertynames", 1, 1,
-                                                    makeNames<zqRGlobalPropertyNamesExprImp>);
+                                                    zqMakeBuiltIn<zqRGlobalPropertyNamesExprImp>);
 
 }  // namespace

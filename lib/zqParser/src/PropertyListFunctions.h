@@ -234,12 +234,12 @@ private:
 
 class zqRPropertyNamesExprImp final : public zqPropertyNamesExprImp {
 public:
-    zqRPropertyNamesExprImp(int line, const zqRefCount<zqBasicExpressionListImp>& arguments)
+    zqRPropertyNamesExprImp(int line, zqExpressionVariableFactory&, const zqRefCount<zqBasicExpressionListImp>& arguments)
         : zqPropertyNamesExprImp(line, arguments, false) {}
 };
 
 class zqRGlobalPropertyNamesExprImp final : public zqPropertyNamesExprImp {
 public:
-    zqRGlobalPropertyNamesExprImp(int line, const zqRefCount<zqBasicExpressionListImp>& arguments)
+    zqRGlobalPropertyNamesExprImp(int line, zqExpressionVariableFactory&, const zqRefCount<zqBasicExpressionListImp>& arguments)
         : zqPropertyNamesExprImp(line, arguments, true) {}
 };

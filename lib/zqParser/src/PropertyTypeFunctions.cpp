@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "BuiltInNodes.h"
 #include "kestrel/BitsetValue.h"
 #include "kestrel/BooleanValue.h"
 #include "kestrel/Class.h"
@@ -62,8 +63,9 @@ std::int32_t wholeMode(double x) {
 
 class zqDefinePropertyExprImp final : public zqPropertyExprImp {
 public:
-    zqDefinePropertyExprImp(int line, zqExpressionVariableFactory& variables, zqRefCount<zqValueExprImp> type)
-        : zqPropertyExprImp(line), m_type(std::move(type)), m_variable(variables.GetExprLocalVariable(u"")) {}
+    zqDefinePropertyExprImp(int line, zqExpressionVariableFactory& variables,
+                            const zqRefCount<zqBasicExpressionListImp>& arguments)
+        : zqPropertyExprImp(line), m_type((*arguments)[0]), m_variable(variables.GetExprLocalVariable(u"")) {}
 
     bool IsProperty() const override { return true; }
     void Reset() override {
@@ -101,7 +103,7 @@ private:
 
 class zqGetPropertyTypeExprImp final : public zqStringExprImp {
 public:
-    zqGetPropertyTypeExprImp(int line, const zqRefCount<zqBasicExpressionListImp>& arguments)
+    zqGetPropertyTypeExprImp(int line, zqExpressionVariableFactory&, const zqRefCount<zqBasicExpressionListImp>& arguments)
         : zqStringExprImp(line),
           m_property((*arguments)[0]),
           m_mode(arguments->Size() > 1 ? (*arguments)[1] : nullptr) {}
@@ -188,7 +190,7 @@ private:
 
 class zqChangePropertyTypeExprImp final : public zqVoidExprImp {
 public:
-    zqChangePropertyTypeExprImp(int line, const zqRefCount<zqBasicExpressionListImp>& arguments)
+    zqChangePropertyTypeExprImp(int line, zqExpressionVariableFactory&, const zqRefCount<zqBasicExpressionListImp>& arguments)
         : zqVoidExprImp(line),
           m_property((*arguments)[0]),
           m_type((*arguments)[1]),
@@ -234,26 +236,13 @@ private:
     WideString m_scratch;
 };
 
-// ---- Node factories and registration
+// ---- Registration
 
-zqRefCount<zqValueExprImp> defineProperty(std::int32_t line, zqExpressionVariableFactory& variables,
-                                          const zqRefCount<zqBasicExpressionListImp>& arguments, const char16_t*) {
-    return makeRef<zqDefinePropertyExprImp>(line, variables, (*arguments)[0]);
-}
-
-zqRefCount<zqValueExprImp> getPropertyType(std::int32_t line, zqExpressionVariableFactory&,
-                                           const zqRefCount<zqBasicExpressionListImp>& arguments, const char16_t*) {
-    return makeRef<zqGetPropertyTypeExprImp>(line, arguments);
-}
-
-zqRefCount<zqValueExprImp> changePropertyType(std::int32_t line, zqExpressionVariableFactory&,
-                                              const zqRefCount<zqBasicExpressionListImp>& arguments, const char16_t*) {
-    return makeRef<zqChangePropertyTypeExprImp>(line, arguments);
-}
-
-const zqFunctionRegistration g_defineProperty(u"defineproperty", 1, 1, defineProperty);
-const zqFunctionRegistration g_getPropertyType(u"getpropertytype", 1, 2, getPropertyType);
-const zqFunctionRegistration g_changePropertyType(u"changepropertytype", 2, 3, changePropertyType);
-const zqFunctionRegistration g_setPropertyType(u"setpropertytype", 2, 3, changePropertyType);
+const zqFunctionRegistration g_registrations[] = {
+    {u"defineproperty", 1, 1, zqMakeBuiltIn<zqDefinePropertyExprImp>},
+    {u"getpropertytype", 1, 2, zqMakeBuiltIn<zqGetPropertyTypeExprImp>},
+    {u"changepropertytype", 2, 3, zqMakeBuiltIn<zqChangePropertyTypeExprImp>},
+    {u"setpropertytype", 2, 3, zqMakeBuiltIn<zqChangePropertyTypeExprImp>},
+};
 
 }  // namespace

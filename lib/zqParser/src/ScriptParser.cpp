@@ -376,7 +376,7 @@ ScriptParser::Node ScriptParser::expression(Variables& variables) {
             const int line = matchLine(type);
             Node value = expression(variables);
             if (!node || !value) {
-                node.reset();
+                node = nullptr;
             } else if (type == T::ASSIGN) {
                 node = build<zqAssignExprImp>(line, node, value);
             } else if (type == T::PLUSASSIGN) {
@@ -479,7 +479,7 @@ ScriptParser::Node ScriptParser::relationalExpression(Variables& variables) {
             const int line = matchLine(type);
             Node right = comparisonExpression(variables);
             if (!node || !right) {
-                node.reset();
+                node = nullptr;
             } else if (type == T::EQUAL || type == T::NOTEQUAL) {
                 node = build<zqEqualExprImp>(line, node, right);
             } else {
@@ -592,7 +592,7 @@ ScriptParser::Node ScriptParser::comparisonExpression(Variables& variables) {
             const int line = matchLine(type);
             Node right = additiveExpression(variables);
             if (!node || !right) {
-                node.reset();
+                node = nullptr;
             } else if (type == T::LESS) {
                 node = build<zqLessExprImp>(line, node, right);
             } else if (type == T::GREATER) {
@@ -623,10 +623,10 @@ ScriptParser::Node ScriptParser::additiveExpression(Variables& variables) {
             }
             Node right = multiplicativeExpression(variables);
             if (!node || !right) {
-                node.reset();
-                run.reset();
+                node = nullptr;
+                run = nullptr;
             } else if (type != T::PLUS) {
-                run.reset();
+                run = nullptr;
                 node = type == T::MINUS ? build<zqSubtractExprImp>(line, node, right)
                                         : build<zqConcatExprImp>(line, node, right);
             } else {
@@ -654,7 +654,7 @@ ScriptParser::Node ScriptParser::multiplicativeExpression(Variables& variables) 
             chain.deeper();
             Node right = signExpression(variables);
             if (!node || !right) {
-                node.reset();
+                node = nullptr;
             } else if (type == T::STAR) {
                 node = build<zqMultiplyExprImp>(line, node, right);
             } else if (type == T::SLASH) {

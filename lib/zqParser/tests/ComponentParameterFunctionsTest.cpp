@@ -26,6 +26,7 @@
 #include "zqParser/ParameterCollection.h"
 #include "zqParser/ValidationContext.h"
 #include "zqParserTestSupport/Text.h"
+#include "zqParserTestSupport/XylemObjects.h"
 #include "zqbaseclient/PropertyCollection.h"
 
 using kestrel::Ptr;
@@ -34,86 +35,9 @@ using zqParserTest::narrow;
 
 namespace {
 
-// A component, or a protocol of members, whose parameters are a real parameter collection; its
-// parameters are set, found and deleted as the protocol model does.
-class Part final : public kestrel::test::UnusedComponentInfo, public kestrel::test::UnusedProtocolInfo {
-    KESTREL_CLASS(Part, kestrel::kNoPool)
-
-    static Part* make(const char16_t* name) {
-        Part* part = newInstance();
-        part->m_name = name;
-        return part;
-    }
-
-    CParameterCollection& parameters() { return *m_parameters; }
-    Part& member(Part* child) {
-        m_members.add(Ptr<kestrel::iComponentInfo>(child));
-        return *this;
-    }
-    bool isProtocol = false;
-    std::map<std::u16string, std::string> outputs;
-
-    bool isA(const kestrel::ClassTag& tag) const override {
-        return (tag == kestrel::iProtocolInfo::Tag() && !isProtocol) ? false : CountedObject::isA(tag);
-    }
-    void* findAs(const kestrel::ClassTag& tag) const override {
-        return (tag == kestrel::iProtocolInfo::Tag() && !isProtocol) ? nullptr : CountedObject::findAs(tag);
-    }
-
-    const char16_t* getName() const override { return m_name.c_str(); }
-    const char* getClassName() const override { return "Veltrane.test.Widget"; }
-    kestrel::iPropertyCollection* getParameterValues() override { return m_parameters.get(); }
-    const kestrel::iPropertyCollection* getParameterValues() const override { return m_parameters.get(); }
-    kestrel::iParameter* setParameter(const char16_t* name, const char16_t* type, int flags, const char16_t* help,
-                                      const char16_t* guid) override {
-        kestrel::iParameter* parameter = findParameter(name);
-        if (parameter == nullptr) {
-            parameter = m_parameters->declare(name);
-        }
-        parameter->setFlags(flags);
-        parameter->setHelp(help);
-        parameter->setType(type);
-        parameter->setGuid(guid);
-        return parameter;
-    }
-    kestrel::iParameter* findParameter(const char16_t* name) override {
-        kestrel::iProperty* found = m_parameters->find(name);
-        return found != nullptr ? static_cast<kestrel::iParameter*>(found->findAs(kestrel::iParameter::Tag()))
-                                : nullptr;
-    }
-    const kestrel::iParameter* findParameter(const char16_t* name) const override {
-        return const_cast<Part*>(this)->findParameter(name);
-    }
-    void deleteParameter(const char16_t* name) override { m_parameters->remove(name); }
-    void setOutputClassTag(const char16_t* output, const kestrel::ClassTag& tag) override {
-        outputs[output] = tag.getName();
-    }
-    const kestrel::ClassTag& getOutputClassTag(const char16_t* output) const override {
-        const auto found = outputs.find(output);
-        if (found == outputs.end()) {
-            throw kestrel::Exception(u"Unable to find output '%ls'", output);
-        }
-        m_tag = kestrel::ClassTag(found->second.c_str());
-        return m_tag;
-    }
-    const kestrel::Array<Ptr<kestrel::iComponentInfo>>& getComponents() const override { return m_members; }
-    std::uint32_t getComponentTotal(bool) const override { return m_members.getSize(); }
-
-private:
-    Part() : m_parameters(CParameterCollection::newInstance()) {}
-    Part(const Part&) = default;
-    ~Part() override = default;
-
-    WideString m_name;
-    Ptr<CParameterCollection> m_parameters;
-    kestrel::Array<Ptr<kestrel::iComponentInfo>> m_members;
-    mutable kestrel::ClassTag m_tag;
-};
-
-KESTREL_DEFINE_CLASS(Part, "Veltrane.test.ParamPart", kestrel::iComponentInfo, kestrel::iProtocolInfo)
-
-// A job's context: the running component, its ancestors (level 0 the nearest) and their count
-// with the running one's level.
+// The components are those of the protocol model (zqParserTest::makeComponent); the job that runs
+// them is the job host's, outside the suite, so its context is a double: the running component,
+// its ancestors (level 0 the nearest) and their count with the running one's level.
 class JobContext final : public kestrel::test::UnusedContext {
     KESTREL_CLASS(JobContext, kestrel::kNoPool)
 
@@ -146,12 +70,18 @@ private:
 
 KESTREL_DEFINE_CLASS(JobContext, "Veltrane.test.ParamJobContext", kestrel::iContext)
 
-CParameter& parameterOf(Part& part, const char16_t* name) {
-    return *static_cast<CParameter*>(part.parameters().get(name)->getAs(CParameter::Tag()));
+using Component = Ptr<kestrel::iComponentInfo>;
+using zqParserTest::makeComponent;
+using zqParserTest::makeProtocol;
+using zqParserTest::parametersOf;
+
+CParameter& parameterOf(kestrel::iComponentInfo& part, const char16_t* name) {
+    return *static_cast<CParameter*>(parametersOf(part).get(name)->getAs(CParameter::Tag()));
 }
 
-CParameter& define(Part& part, const char16_t* name, const char16_t* value, const char16_t* type = u"StringType") {
-    part.parameters().declare(name);
+CParameter& define(kestrel::iComponentInfo& part, const char16_t* name, const char16_t* value,
+                   const char16_t* type = u"StringType") {
+    parametersOf(part).declare(name);
     CParameter& parameter = parameterOf(part, name);
     parameter.setValue(value);
     parameter.setType(type);
@@ -175,10 +105,8 @@ std::string evaluate(const char16_t* text, kestrel::iContext* host, kestrel::Exp
 class ComponentParameterFunctions : public ::testing::Test {
 protected:
     ComponentParameterFunctions() {
-        m_protocol->isProtocol = true;
-        m_protocol->member(Part::make(u"c1")).member(Part::make(u"c2")).member(Part::make(u"c3"));
         m_job->component = m_component.get();
-        m_component->parameters()._setContext(m_job.get());
+        parametersOf(*m_component)._setContext(m_job.get());
         m_job->ancestors.emplace_back(m_protocol.get());
         CParameter& a = define(*m_component, u"a", u"1");
         a.setFlags(7);
@@ -194,14 +122,14 @@ protected:
         for (const char16_t* each : {u"0", u"purpose", u"description"}) {
             help.getArray().add(WideString(each));
         }
-        m_component->parameters().declare(u"ComponentHelp");
+        parametersOf(*m_component).declare(u"ComponentHelp");
         parameterOf(*m_component, u"ComponentHelp").setValue(help);
     }
 
     std::string run(const char16_t* text) { return evaluate(text, m_job.get(), m_context); }
 
     std::string value(const char16_t* name) {
-        const kestrel::iProperty* found = m_component->parameters().find(name);
+        const kestrel::iProperty* found = parametersOf(*m_component).find(name);
         if (found == nullptr) {
             return "(missing)";
         }
@@ -210,8 +138,8 @@ protected:
         return narrow(text.c_str());
     }
 
-    Ptr<Part> m_component = Part::make(u"comp");
-    Ptr<Part> m_protocol = Part::make(u"proto");
+    Component m_component = makeComponent("comp");
+    Component m_protocol = makeProtocol("proto", {"c1", "c2", "c3"});
     Ptr<JobContext> m_job = JobContext::make();
     Ptr<CPropertyCollection> m_record = CPropertyCollection::newInstance();
     kestrel::ExpressionContext m_context{m_job.get(), static_cast<kestrel::iDataRecord*>(nullptr), m_record.get(),
@@ -278,7 +206,7 @@ TEST_F(ComponentParameterFunctions, ForgedAndMalformedReferencesAreRefused) {
 }
 
 TEST_F(ComponentParameterFunctions, AReferenceToAComponentThatIsGoneIsRefused) {
-    Ptr<Part> gone = Part::make(u"gone");
+    Component gone = makeComponent("gone");
     m_job->component = gone.get();
     ASSERT_EQ(run(u"#ref := GetComponent(); getcomponentname(#ref)"), "gone");
     // The same reference kept in the data record and read after the component went.
@@ -302,7 +230,7 @@ TEST_F(ComponentParameterFunctions, HelpTextsOfTheComponentAndOfItsParameters) {
         {u"sethelp(\"COMPONENTHELPPURPOSE\", \"new purpose\"); gethelp(\"ComponentHelpPurpose\")", "new purpose"},
         {u"sethelp(\"ComponentHelpInputPort\", \"x\"); 1", "An invalid index value (4) has been detected; legal values are between 0 and 2"},
     );
-    m_component->parameters().remove(u"ComponentHelp");
+    parametersOf(*m_component).remove(u"ComponentHelp");
     EXPECT_EQ(run(u"gethelp(\"ComponentHelpPurpose\")"), "No component-level help");
 }
 
@@ -439,7 +367,7 @@ TEST_F(ComponentParameterFunctions, SetParamCreatesOrSetsParameters) {
 }
 
 TEST_F(ComponentParameterFunctions, ReorderParamsPutsTheNamedFirst) {
-    m_component = Part::make(u"comp");
+    m_component = makeComponent("comp");
     m_job->component = m_component.get();
     for (const char16_t* name : {u"a", u"b", u"c"}) {
         define(*m_component, name, u"");
@@ -486,8 +414,8 @@ TEST_F(ComponentParameterFunctions, AComponentArgumentNamesTheComponentEdited) {
          "1"},
         {u"getparam(\"x\") IS DEFINED", "false"},
     );
-    auto* child = static_cast<Part*>(m_protocol->getComponents()[1]->getAs(Part::Tag()));
-    EXPECT_EQ(narrow(child->getParameterValues()->get(u"x")->getName()), "x");
+    const auto* protocol = static_cast<kestrel::iProtocolInfo*>(m_protocol->getAs(kestrel::iProtocolInfo::Tag()));
+    EXPECT_EQ(narrow(protocol->getComponents()[1]->getParameterValues()->get(u"x")->getName()), "x");
 }
 
 TEST_F(ComponentParameterFunctions, HandBackOnlyInAValidationRun) {
@@ -509,7 +437,7 @@ TEST_F(ComponentParameterFunctions, HandBackOnlyInAValidationRun) {
 
 TEST_F(ComponentParameterFunctions, UnderTheValidationContextOnlyReferencesReachComponents) {
     Ptr<CValidationContext> validation = CValidationContext::newInstance();
-    validation->setParameters(&m_component->parameters());
+    validation->setParameters(&parametersOf(*m_component));
     kestrel::ExpressionContext context(validation.get(), static_cast<kestrel::iDataRecord*>(nullptr), m_record.get(),
                                        nullptr, nullptr);
     EXPECT_EQ(evaluate(u"GetComponent(1)", validation.get(), context), "Cannot coerce data record to a component");
@@ -532,14 +460,12 @@ TEST(ComponentParameterAllocationFailure, FailingAllocationsEndInAnErrorAndLeakN
 
 void runComponentScript(kestrel::test::FailingRun& run) {
     {
-        Ptr<Part> component = Part::make(u"comp");
-        Ptr<Part> protocol = Part::make(u"proto");
-        protocol->isProtocol = true;
-        protocol->member(Part::make(u"c1"));
+        Component component = makeComponent("comp");
+        Component protocol = makeProtocol("proto", {"c1"});
         Ptr<JobContext> job = JobContext::make();
         job->component = component.get();
         job->ancestors.emplace_back(protocol.get());
-        component->parameters()._setContext(job.get());
+        parametersOf(*component)._setContext(job.get());
         define(*component, u"pwd", u"secret", u"PasswordType");
         define(*component, u"b", u"v");
         // A text with a token, evaluated when the script reads it.
@@ -560,7 +486,7 @@ void runComponentScript(kestrel::test::FailingRun& run) {
             EXPECT_EQ(result, "*****vvc1<v>");
         }
         WideString password;
-        component->parameters().get(u"pwd")->getRawValue().getString(password);
+        parametersOf(*component).get(u"pwd")->getRawValue().getString(password);
         EXPECT_EQ(narrow(password.c_str()), "secret");
     }
 }

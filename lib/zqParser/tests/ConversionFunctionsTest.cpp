@@ -103,6 +103,54 @@ TEST_F(ConversionFunctions, BytesBecomeTextsInEachEncoding) {
     check(cases);
 }
 
+// A zero byte is a character like any other: the text holds U+0000 and goes on after it.
+TEST(ByteConversions, BytesHoldingAZeroDecodeToTheWholeText) {
+    const struct {
+        const char* hex;
+        int encoding;
+        const char16_t* name;
+        std::u16string text;
+        const char* why;
+    } cases[] = {
+        {"61006200", 8, u"", std::u16string(u"a\0b\0", 4), "UTF-8: a zero inside and at the end"},
+        {"00C3A9", 8, u"", std::u16string(u"\0\u00E9", 2), "UTF-8: a zero before a two-byte character"},
+        {"610062", 1, u"", std::u16string(u"a\0b", 3), "one byte per unit"},
+        {"0061000000620000", 2, u"", std::u16string(u"a\0b\0", 4), "UTF-16 high byte first"},
+        {"6100000062", 3, u"", std::u16string(u"a\0b", 3), "UTF-16 low byte first, the odd byte with 0"},
+        {"800080", 0, u"windows-1252", std::u16string(u"\u20AC\0\u20AC", 3), "a named set"},
+        {"00", 8, u"", std::u16string(u"\0", 1), "a zero alone"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.why);
+        kestrel::Array<unsigned char> bytes;
+        const std::string hex = row.hex;
+        for (std::size_t i = 0; i < hex.size(); i += 2) {
+            bytes.add(static_cast<unsigned char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+        }
+        kestrel::WideString text;
+        zqBytesToText(bytes, row.encoding, kestrel::WideString(row.name), 1, text);
+        ASSERT_EQ(text.getLength(), row.text.size());
+        EXPECT_EQ(std::u16string(text.c_str(), text.getLength()), row.text);
+
+        // Written back in the same encoding, the zeros come back too.
+        kestrel::Array<unsigned char> back;
+        zqTextToBytes(text, row.encoding, kestrel::WideString(row.name), 1, back);
+        const std::uint32_t expected = row.encoding == 3 ? bytes.getSize() + 1 : bytes.getSize();
+        ASSERT_EQ(back.getSize(), expected);
+        for (std::uint32_t i = 0; i < bytes.getSize(); ++i) {
+            EXPECT_EQ(back[i], bytes[i]) << "byte " << i;
+        }
+    }
+}
+
+TEST_F(ConversionFunctions, ATextHoldingAZeroKeepsItsCharactersInAScript) {
+    const Scripted cases[] = {
+        {u"converttohex(convertstringtobytes(convertbytestostring(convertfromhex('610062'))))", "610062"},
+        {u"converttohex(convertstringtobytes(convertbytestostring(convertfromhex('006100'), 2), 3))", "61000000"},
+    };
+    check(cases);
+}
+
 TEST_F(ConversionFunctions, Base64HexAndDaylightTexts) {
     const Scripted cases[] = {
         {u"converttobase64(convertstringtobytes('abc'))", "YWJj"},

@@ -124,10 +124,10 @@ TEST_F(CookieFunctions, ACookieSetWithThreeArgumentsHasThePathSlashAndNoExpiry) 
     EXPECT_EQ(entry(table, 6), "expirytime=");
     EXPECT_EQ(entry(table, 7), "lastaccesstime=Sun Sep 09, 2001 01:46:40 UTC");
     // The detail tables ignore the case of their keys, which a case-insensitive hash table value
-    // keeps in lower case; position 5 is the secure flag.
+    // stores in lower case: position 5 is the secure flag under "secure", found under any case.
     EXPECT_EQ(run(u"c := HttpGetCookiesByUrl('http://server.example/x', true); e := c[1]; "
-                  u"hashithkey(e, 5) . ' ' . hashfind(e, 'name')"),
-              "secure sid");
+                  u"hashithkey(e, 5) . ' ' . hashfind(e, 'SECURE') . ' ' . hashfind(e, 'name')"),
+              "secure false sid");
 }
 
 TEST_F(CookieFunctions, ExpiriesComeFromDatesOrNumbersAndAreShownUpToTheYear9999) {

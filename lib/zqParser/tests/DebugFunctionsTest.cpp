@@ -160,10 +160,10 @@ TEST_F(DebugFunctions, CrashIsUnknownUnlessTheComponentNamesItAndLeavesNothingBe
     zqRefCount<zqBasicExpressionListImp> list = zqFunctionFactory::NewArgumentList();
     const zqRefCount<zqValueExprImp> argument = zqParserTest::text(u"x");
     list->Add(argument);
-    const long before = argument.use_count();
+    const std::uint32_t before = argument->getRefCount();
     EXPECT_EQ(failureOf([&] { zqFunctionFactory::GetFunctionByName(u"__vlt_crash", 1, variables, list); }),
               kUnknownCrash);
-    EXPECT_EQ(argument.use_count(), before);
+    EXPECT_EQ(argument->getRefCount(), before);
 }
 
 TEST_F(DebugFunctions, CrashNamedAsAnExtensionEndsTheProcessWithStatus255) {

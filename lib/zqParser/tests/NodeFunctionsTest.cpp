@@ -16,12 +16,12 @@
 #include "kestrel/iNode.h"
 #include "kestrelCore/Exception.h"
 #include "kestrelTestSupport/AllocationFailureLoop.h"
+#include "kestrelTestSupport/RegisteredLibrary.h"
 #include "kestrelTestSupport/UnusedInterfaces.h"
 #include "zqParser/ExpressionParser.h"
 #include "zqParserTestSupport/ScriptFixture.h"
 #include "zqbaseclient/BaseNode.h"
 #include "zqbaseclient/PropertyCollection.h"
-#include "zqbaseclientTestSupport/XPathDouble.h"
 
 namespace {
 
@@ -38,7 +38,8 @@ iNode* addChild(iNode* parent, const char16_t* name) {
 }
 
 // A server configuration whose only XML object is a "NodeTypes" map: "molecule" is a
-// "Veltrane.data.BaseNode" (which names itself), "bogus" a class that is no node.
+// "Veltrane.data.BaseNode" (which names itself), "bogus" a class that is no node. The server's
+// configuration lies outside the suite, so it is a double.
 class NodeTypesConfiguration final : public kestrel::test::UnusedServerConfigAndDB {
     KESTREL_CLASS(NodeTypesConfiguration, kestrel::kNoPool)
 
@@ -84,59 +85,6 @@ private:
     Ptr<NodeTypesConfiguration> m_configuration{NodeTypesConfiguration::make()};
 };
 KESTREL_DEFINE_CLASS(ConfiguredContext, "Veltrane.test.ConfiguredContext", kestrel::iContext)
-
-// An XPath engine for property queries only: "<child name>/@<property>" from the context node,
-// the property of that name of each child of that name; every other query kind answers false. It
-// declares itself under the engine's tag, bound while a test holds its class object.
-class PropertyXPathDouble final : public kestrel::iXPathParser {
-    KESTREL_CLASS(PropertyXPathDouble, kestrel::kNoPool)
-
-    void Init(const iNode*) override {}
-    bool Query(const char16_t* query, const iNode* context, std::uint32_t,
-               kestrel::PropertyReferenceSet& result) override {
-        const std::u16string text(query);
-        const std::size_t split = text.find(u"/@");
-        if (split == std::u16string::npos) {
-            return false;
-        }
-        const std::u16string child = text.substr(0, split);
-        const std::u16string name = text.substr(split + 2);
-        for (std::uint32_t i = 0; i < context->getNumberOfChildren(); ++i) {
-            const iNode* each = context->getChildAt(i);
-            if (each->getName() == child && each->hasProperties()) {
-                if (kestrel::iProperty* found = each->getProperties()->find(name.c_str())) {
-                    result.add(found);
-                }
-            }
-        }
-        return true;
-    }
-    bool Query(const char16_t*, const iNode*, std::uint32_t, kestrel::NodeReferenceSet&) override { return false; }
-    bool Query(const char16_t*, const iNode*, std::uint32_t, bool&) override { return false; }
-    bool Query(const char16_t*, const iNode*, std::uint32_t, int&) override { return false; }
-    bool Query(const char16_t*, const iNode*, std::uint32_t, kestrel::WideString&) override { return false; }
-    void AddNamespaceDeclaration(const kestrel::Array<kestrel::WideString>&,
-                                 const kestrel::Array<kestrel::WideString>&) override {}
-    const kestrel::NarrowString& GetNodeName(const iNode*) override { return m_none; }
-    const kestrel::NarrowString& GetNodeNameURI(const iNode*) override { return m_none; }
-    const kestrel::NarrowString& GetNodeNameLocal(const iNode*) override { return m_none; }
-    const kestrel::NarrowString& GetNodeValueAsString(const iNode*) override { return m_none; }
-    cqnNodeQueryData* GetSibling(const iNode*, bool) override { return nullptr; }
-    cqnNodeQueryData* GetAttributeAt(const iNode*, std::uint32_t) override { return nullptr; }
-    cqnNodeQueryData* GetNamespaceAt(const iNode*, std::uint32_t) override { return nullptr; }
-    const kestrel::NarrowString& GetAttrNsName(cqnNodeQueryData*) override { return m_none; }
-    const kestrel::NarrowString& GetAttrNsValueAsString(cqnNodeQueryData*) override { return m_none; }
-    int GetNamespaceCount(const iNode*) override { return 0; }
-    cqnNodeQueryData* GetNodeChildAt(const iNode*, std::uint32_t) override { return nullptr; }
-    cqnNodeQueryData* GetOwnerDocument() override { return nullptr; }
-    cqnNodeQueryData* RetrieveDocument() override { return nullptr; }
-    cqnNodeQueryData* GetQueryDataStruct(const iNode*) override { return nullptr; }
-    bool RunQuery(const char16_t*, std::uint32_t, const iNode*) override { return false; }
-
-private:
-    kestrel::NarrowString m_none;
-};
-KESTREL_DEFINE_CLASS(PropertyXPathDouble, "Veltrane.CXPathParser", kestrel::iXPathParser)
 
 // data
 //   atom            (x = 1)
@@ -434,8 +382,11 @@ TEST_F(NodeFunctions, QueryOptionsChooseTheEngineAndTheStart) {
     });
 }
 
+// XPath queries run on the engine of the Xylem library, which the tests register in a classes
+// folder of their own: the query makes the engine by its tag, which loads the library, as in a
+// program that does not link it.
 TEST_F(NodeFunctions, XPathQueriesRunFromTheNodeOrAnIsolatedCopyOfItsPlace) {
-    const zqtest::ScopedXPathDouble xpath;
+    const kestrel::test::RegisteredLibrary xylem("libXylem.so");
     expectAll({
         {u"#q := NodeQuery(root, 'b'); numvalues(#q)", "3"},
         {u"#q := NodeQuery(root, 'b', FALSE); NodesEqual(#q[2], b2)", "true"},
@@ -449,18 +400,20 @@ TEST_F(NodeFunctions, XPathQueriesRunFromTheNodeOrAnIsolatedCopyOfItsPlace) {
 }
 
 TEST_F(NodeFunctions, XPathPropertyQueriesAnswerPropertyReferences) {
-    const kestrel::ClassImp<PropertyXPathDouble> xpath;
+    const kestrel::test::RegisteredLibrary xylem("libXylem.so");
     expectAll({
         // "atom/x" becomes the attribute query "atom/@x"; the hit names its node and property.
         {u"#p := NodePropertyQuery(root, 'atom/x'); numvalues(#p)", "1"},
         {u"#p := NodePropertyQuery(root, 'atom/x'); NodeProperty(#p[1]) := 3; NodeProperty(atom, 'x')", "3"},
         {u"#p := NodePropertyQuery(root, 'b/x'); numvalues(#p)", "0"},
+        {u"#p := NodePropertyQuery(root, '//x'); NodeProperty(#p[1])", "3"},
     });
 }
 
 TEST_F(NodeFunctions, AFailedIsolatedQueryPutsTheNodeBack) {
-    // No XPath engine is bound: the query fails while the node is lifted.
-    EXPECT_EQ(run(u"NodeQuery(b2, '/b', 'i')"), "Class Veltrane.CXPathParser not registered.");
+    const kestrel::test::RegisteredLibrary xylem("libXylem.so");
+    // The engine refuses the query while the node is lifted.
+    EXPECT_EQ(run(u"NodeQuery(b2, '/b[', 'i')").rfind("Error in XPath processing query: ", 0), 0u);
     EXPECT_EQ(m_root->getChildAt(2), m_b2);
     EXPECT_EQ(m_b2->findParent(), m_root.get());
     EXPECT_EQ(childNames(m_root.get()), "atom,b,b,b");

@@ -4,9 +4,12 @@
 
 #include <string>
 
+#include "kestrel/Class.h"
 #include "kestrel/Ptr.h"
+#include "kestrel/iSoap.h"
 #include "kestrelCore/Exception.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
+#include "kestrelTestSupport/RegisteredLibrary.h"
 #include "zqParser/Parameter.h"
 #include "zqParser/ParameterCollection.h"
 #include "zqParserTestSupport/JobHostDouble.h"
@@ -232,7 +235,11 @@ TEST(ParameterCollection, CopyParameterReportsMissingNamesAndKeepsWhatWasCopied)
 
 TEST(ParameterCollection, ContextAndRunnerAreCarriedCopiedAndDroppedOnRecycling) {
     Ptr<zqParserTest::JobContextDouble> context(zqParserTest::JobContextDouble::make());
-    Ptr<zqParserTest::RunnerSoapDouble> runner(zqParserTest::RunnerSoapDouble::make());
+    // The runner-service client of the suite, made by its tag as a program that does not link its
+    // library makes it.
+    const kestrel::test::RegisteredLibrary farwire2("libFarwire2.so");
+    Ptr<kestrel::iRunnerSoap> runner(static_cast<kestrel::iRunnerSoap*>(
+        kestrel::newInstance("Veltrane.CRunnerSoap.1")->getAs(kestrel::iRunnerSoap::Tag())));
     Ptr<CParameterCollection> collection(CParameterCollection::newInstance());
     collection->_setContext(context.get());
     collection->setRunnerSoap(runner.get());
@@ -247,19 +254,22 @@ TEST(ParameterCollection, ContextAndRunnerAreCarriedCopiedAndDroppedOnRecycling)
     EXPECT_EQ(copied->getRunnerSoap(), runner.get());
     copy = nullptr;
 
-    // The runner is counted: the collection's hold goes when it returns to the pool.
+    // The runner is counted: the collection's hold goes when it returns to the pool. The pool is
+    // emptied first, so the one idle collection after the release is this one, and the next
+    // collection made must be it.
+    auto& pool = CParameterCollection::m_class();
+    pool.ClearPool(false);
     const std::uint32_t held = runner->getRefCount();
-    CParameterCollection* old = collection.get();
     collection = nullptr;
     EXPECT_EQ(runner->getRefCount(), held - 1);
+    ASSERT_EQ(pool.getIdleCount(), 1u);
     Ptr<CParameterCollection> recycled(CParameterCollection::newInstance());
+    ASSERT_EQ(pool.getIdleCount(), 0u) << "the collection that held the context came back";
     EXPECT_EQ(recycled->getSize(), 0u);
-    if (recycled.get() == old) {
-        EXPECT_EQ(recycled->getContext(), nullptr);
-        EXPECT_EQ(recycled->getRunnerSoap(), nullptr);
-        recycled->define(u"q", u"", 0);
-        EXPECT_NE(recycled->get(u"q")->findAs(CParameter::Tag()), nullptr);
-    }
+    EXPECT_EQ(recycled->getContext(), nullptr);
+    EXPECT_EQ(recycled->getRunnerSoap(), nullptr);
+    recycled->define(u"q", u"", 0);
+    EXPECT_NE(recycled->get(u"q")->findAs(CParameter::Tag()), nullptr);
 }
 
 TEST(ParameterCollection, GroupsPassOverMembersOfAnotherImplementationStatus) {

@@ -15,48 +15,16 @@
 #include "zqParser/ExpressionVariableFactory.h"
 #include "zqParser/FunctionFactory.h"
 #include "zqParser/LiteralNodes.h"
+#include "zqParser/Parameter.h"
+#include "zqParser/ParameterCollection.h"
 #include "zqParser/ReferenceNodes.h"
 #include "zqParserTestSupport/TestNodes.h"
 #include "zqParserTestSupport/VariableFixture.h"
-
-namespace parameterTest {
-
-// A component parameter whose value has its references resolved: getValue answers the resolved
-// text, getRawValue the stored one.
-class ResolvedParameter final : public kestrel::test::TestParameter {
-    KESTREL_CLASS(ResolvedParameter, kestrel::kNoPool)
-
-    static ResolvedParameter* make(const char16_t* name, const char16_t* stored, const char16_t* resolved,
-                                   const char16_t* type) {
-        ResolvedParameter* parameter = newInstance();
-        const kestrel::StringValue storedValue(stored);
-        parameter->reset(name, &storedValue);
-        parameter->m_resolved = resolved;
-        parameter->type = type;
-        return parameter;
-    }
-
-    const kestrel::Value& getValue() const override { return m_resolved; }
-    const kestrel::Value& getRawValue() const override { return TestProperty::getValue(); }
-
-private:
-    ResolvedParameter() = default;
-    ResolvedParameter(const ResolvedParameter&) = default;
-    ~ResolvedParameter() override = default;
-
-    kestrel::StringValue m_resolved;
-};
-
-KESTREL_DEFINE_CLASS(ResolvedParameter, "Veltrane.test.ResolvedParameter", kestrel::test::TestParameter)
-
-}  // namespace parameterTest
+#include "zqParserTestSupport/XylemObjects.h"
 
 namespace {
 
-using kestrel::test::TestCollection;
-using kestrel::test::TestComponent;
-using kestrel::test::TestParameter;
-using parameterTest::ResolvedParameter;
+using zqParserTest::parametersOf;
 using zqParserTest::failureOf;
 using zqParserTest::narrow;
 using zqParserTest::NumberNode;
@@ -64,20 +32,35 @@ using Node = zqRefCount<zqValueExprImp>;
 
 class ParameterFunctions : public zqParserTest::VariableFixture {
 protected:
+    // The component's own parameters are real ones: their values are evaluated (tokens replaced)
+    // as a component reads them, and their type says which one is a password.
     ParameterFunctions() {
-        m_parameters->add(TestParameter::make(u"Plain", u"plain text", u"StringType"));
-        m_parameters->add(TestParameter::make(u"Secret", u"hunter2", VLT_PasswordType));
-        m_parameters->add(TestParameter::make(u"EmptySecret", u"", u"passwordtype"));
-        m_parameters->add(ResolvedParameter::make(u"Token", u"$(Name)", u"$(Name) left", u"StringType"));
-        m_parameters->add(ResolvedParameter::make(u"Stored", u"$(Name)", u"resolved", u"StringType"));
-        m_parameters->add(TestParameter::make(u"Link", u"a link", VLT_LinkDataPropertyType));
-        // The component itself (level -1) and its parent (level 0).
-        m_testContext->stack.emplace_back(TestComponent::make(u"self"));
+        declare(u"Plain", u"plain text", u"StringType");
+        declare(u"Secret", u"hunter2", VLT_PasswordType);
+        declare(u"EmptySecret", u"", u"passwordtype");
+        declare(u"Name", u"resolved", u"StringType");
+        // A token that nothing names stays in the evaluated value.
+        declare(u"Token", u"$(Nowhere) left", u"StringType");
+        declare(u"Stored", u"$(Name)", u"StringType");
+        declare(u"Link", u"a link", VLT_LinkDataPropertyType);
+        // The component itself (level -1) and its parent (level 0), of the protocol model.
+        m_testContext->stack.emplace_back(zqParserTest::makeComponent("self"));
         m_testContext->stack.emplace_back(m_parent.get());
-        m_parent->parameters().add(TestParameter::make(u"Up", u"parent text", u"StringType"));
-        m_parent->parameters().add(TestParameter::make(u"UpSecret", u"s3cret", VLT_PasswordType));
+        declareIn(parametersOf(*m_parent), u"Up", u"parent text", u"StringType");
+        declareIn(parametersOf(*m_parent), u"UpSecret", u"s3cret", VLT_PasswordType);
     }
 
+    ~ParameterFunctions() override { m_parameters->_setContext(nullptr); }
+
+    static void declareIn(CParameterCollection& parameters, const char16_t* name, const char16_t* value,
+                          const char16_t* type) {
+        auto* parameter = static_cast<CParameter*>(parameters.declare(name)->getAs(CParameter::Tag()));
+        parameter->setType(type);
+        parameter->setValue(value);
+    }
+    void declare(const char16_t* name, const char16_t* value, const char16_t* type) {
+        declareIn(*m_parameters, name, value, type);
+    }
     Node call(const char16_t* name, std::initializer_list<Node> arguments, int line = 7) {
         zqRefCount<zqBasicExpressionListImp> list = zqFunctionFactory::NewArgumentList();
         for (const Node& each : arguments) {
@@ -95,14 +78,15 @@ protected:
         }
     }
 
-    kestrel::Ptr<TestCollection> m_parameters = TestCollection::makeOfParameters();
-    kestrel::Ptr<TestComponent> m_parent = TestComponent::make(u"parent");
+    kestrel::Ptr<CParameterCollection> m_parameters{CParameterCollection::newInstance()};
+    kestrel::Ptr<kestrel::iComponentInfo> m_parent = zqParserTest::makeComponent("parent");
     kestrel::ExpressionContext m_run{withParametersOf(), static_cast<kestrel::iDataRecord*>(nullptr), m_record.get(),
                                      nullptr, nullptr};
 
 private:
     kestrel::iContext* withParametersOf() {
-        m_testContext->parameters = m_parameters;
+        m_testContext->parameters = m_parameters.get();
+        m_parameters->_setContext(m_testContext.get());
         return m_testContext.get();
     }
 };
@@ -119,8 +103,9 @@ TEST_F(ParameterFunctions, ParameterReadsByNameOrTheCurrentParameterAndHonoursIt
         {call(u"parameter", {text(u"")}), "plain text"},
         // Default flags 1: the resolved value, checked.
         {call(u"parameter", {text(u"Stored")}), "resolved"},
-        {call(u"parameter", {text(u"Token")}), "the value of parameter 'Token' contained a global token '$(Name) left'"},
-        {call(u"parameter", {text(u"Token"), number(0)}), "$(Name) left"},
+        {call(u"parameter", {text(u"Token")}),
+         "the value of parameter 'Token' contained a global token '$(Nowhere) left'"},
+        {call(u"parameter", {text(u"Token"), number(0)}), "$(Nowhere) left"},
         // Flags 2: the stored value, unchecked; 3: the stored value, checked.
         {call(u"parameter", {text(u"Stored"), number(2)}), "$(Name)"},
         {call(u"parameter", {text(u"Stored"), number(3)}), "the value of parameter 'Stored' contained a global token '$(Name)'"},
@@ -177,9 +162,9 @@ TEST_F(ParameterFunctions, ParentParameterReadsAndWritesTheParentsParameter) {
     EXPECT_FALSE(call(u"parentparameter", {text(u"Nowhere")})->IsDefined(m_run));
 
     makeRef<zqAssignExprImp>(1, up, text(u"changed"))->Evaluate(m_run);
-    EXPECT_EQ(zqParserTest::describe(m_parent->parameters(), u"Up"), "StringValue[changed]");
+    EXPECT_EQ(zqParserTest::describe(parametersOf(*m_parent), u"Up"), "StringValue[changed]");
     makeRef<zqAssignExprImp>(1, call(u"parentparameter", {text(u"New")}), number(2))->Evaluate(m_run);
-    EXPECT_EQ(zqParserTest::describe(m_parent->parameters(), u"New"), "DoubleValue[2]");
+    EXPECT_EQ(zqParserTest::describe(parametersOf(*m_parent), u"New"), "DoubleValue[2]");
 }
 
 TEST_F(ParameterFunctions, ParentParameterNeverReadsAPasswordInClearText) {
@@ -199,7 +184,7 @@ TEST_F(ParameterFunctions, ParentParameterNeverReadsAPasswordInClearText) {
 
     // A write reaches the parent's parameter; an emptied password reads as the empty text.
     makeRef<zqAssignExprImp>(1, secret, text(u""))->Evaluate(m_run);
-    EXPECT_EQ(zqParserTest::describe(m_parent->parameters(), u"UpSecret"), "StringValue[]");
+    EXPECT_EQ(zqParserTest::describe(parametersOf(*m_parent), u"UpSecret"), "StringValue[]");
     EXPECT_EQ(read(secret), "");
 }
 

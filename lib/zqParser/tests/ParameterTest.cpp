@@ -329,22 +329,25 @@ TEST(Parameter, DeleteInstanceOfAReferencedObjectFailsAndARecycledOneIsClean) {
     } catch (const kestrel::Exception& error) {
         EXPECT_EQ(what(error), "Tried to deleteInstance() an object with nonzero ref count: 2\n");
     }
+    // The pool is emptied first, so the one idle parameter after the release is the changed one,
+    // and the next parameter made must be it.
+    auto& pool = CParameter::m_class();
+    again = nullptr;
     held->addMember(u"m");
     held->setValidationScript(u"x");
     held->setHelp(u"h");
     Ptr<CPropertyCollection> state(CPropertyCollection::newInstance());
     held->setValidationState(state.get());
-    CParameter* old = held.get();
+    pool.ClearPool(false);
     held = nullptr;
-    again = nullptr;
+    ASSERT_EQ(pool.getIdleCount(), 1u);
     Ptr<CParameter> recycled(CParameter::newInstance());
-    if (recycled.get() == old) {
-        EXPECT_FALSE(recycled->isGroupParam());
-        EXPECT_EQ(text(recycled->getValidationScript()), u"(null)");
-        EXPECT_EQ(recycled->getHelp(), nullptr);
-        EXPECT_EQ(recycled->getValidationState(), nullptr);
-        EXPECT_TRUE(recycled->isDataParam());
-    }
+    ASSERT_EQ(pool.getIdleCount(), 0u) << "the changed parameter came back";
+    EXPECT_FALSE(recycled->isGroupParam());
+    EXPECT_EQ(text(recycled->getValidationScript()), u"(null)");
+    EXPECT_EQ(recycled->getHelp(), nullptr);
+    EXPECT_EQ(recycled->getValidationState(), nullptr);
+    EXPECT_TRUE(recycled->isDataParam());
 }
 
 // The reserved-name tests of a parameter are those of its name.

@@ -12,10 +12,12 @@
 #include "kestrelCore/Exception.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
 #include "kestrelTestSupport/AllocationFailureLoop.h"
+#include "kestrelTestSupport/ComponentDoubles.h"
 #include "kestrelTestSupport/DataDoubles.h"
 #include "zqParser/Parameter.h"
 #include "zqParser/ParameterCollection.h"
 #include "zqParserTestSupport/JobHostDouble.h"
+#include "zqParserTestSupport/XylemObjects.h"
 
 using kestrel::Ptr;
 using kestrel::WideString;
@@ -268,6 +270,62 @@ TEST_F(ParameterTokens, TokensAndReferencesAreReplacedForTheInterface) {
     p.getTextWithTokensReplaced(m_context.get(), nullptr, nullptr, out);
     ASSERT_EQ(out.getSize(), 1u);
     EXPECT_EQ(std::u16string(out[0].c_str()), u"<x>");
+}
+
+// References ("$(!" component "!" parameter ")") go to the component database of the context's
+// server, and are resolved before tokens, so that tokens in what a reference brings are replaced
+// too. The component's name is used by no other test: the process keeps what it found by name for
+// the rest of the second.
+TEST_F(ParameterTokens, ReferencesAreResolvedThroughTheServerBeforeTokens) {
+    // The server's configuration and database lie outside the suite; the component it holds is the
+    // protocol model's own.
+    Ptr<kestrel::test::TestDatabase> database(kestrel::test::TestDatabase::make());
+    Ptr<kestrel::iComponentInfo> source = zqParserTest::makeComponent("TokensRefSource");
+    CParameterCollection& parameters = zqParserTest::parametersOf(*source);
+    kestrel::StringArrayValue list;
+    list.add(u"r1");
+    list.add(u"r2");
+    for (const char16_t* name : {u"list", u"same", u"withToken"}) {
+        parameters.declare(name);
+    }
+    parameters.get(u"list")->setValue(list);
+    parameters.get(u"same")->setValue(u"own name");
+    parameters.get(u"withToken")->setValue(u"$(a)");
+    database->put(u"TokensRefSource", source.get());
+    set(u"a", {u"x"});
+    set(u"b", {u"y"});
+
+    struct Case {
+        const char16_t* name;
+        std::vector<const char16_t*> values;
+        std::u16string expected;
+    } cases[] = {
+        {u"whole", {u"$(!TokensRefSource!list)"}, u"r1|r2"},
+        {u"inside", {u"<$(!TokensRefSource!list)>"}, u"<r1,r2>"},
+        {u"indexed", {u"<$(!TokensRefSource!list[1])>"}, u"<r2>"},
+        // Without a parameter part the reference names the parameter of the referring one's name.
+        {u"same", {u"$(!TokensRefSource)"}, u"own name"},
+        // Each text of a list is resolved, the one text of a whole reference giving its values.
+        {u"several", {u"$(!TokensRefSource!list)", u"z"}, u"r1|r2|z"},
+        // References first: the token that the reference brings is replaced as well.
+        {u"order", {u"$(!TokensRefSource!withToken)-$(b)"}, u"x-y"},
+        {u"unknown", {u"[$(!NoSuchComponent!x)]"}, u"[$(!NoSuchComponent!x)]"},
+    };
+    m_context->server = database.get();
+    for (const Case& c : cases) {
+        set(c.name, c.values);
+        EXPECT_EQ(read(c.name), c.expected) << std::string(c.expected.begin(), c.expected.end());
+    }
+    // The interface's replacement resolves references too.
+    kestrel::Array<WideString> out;
+    static_cast<CParameter*>(m_collection->find(u"order")->getAs(CParameter::Tag()))
+        ->getTextWithTokensReplaced(m_context.get(), nullptr, nullptr, out);
+    ASSERT_EQ(out.getSize(), 1u);
+    EXPECT_EQ(std::u16string(out[0].c_str()), u"x-y");
+
+    // Without a server a reference stays as written, and only the tokens around it are replaced.
+    m_context->server = nullptr;
+    EXPECT_EQ(read(u"order"), u"$(!TokensRefSource!withToken)-y");
 }
 
 TEST_F(ParameterTokens, AWholeTokenOfAnEmptyListLeavesNoText) {

@@ -11,6 +11,7 @@
 #include "zqParser/ExpressionParser.h"
 #include "zqParser/Parameter.h"
 #include "zqParser/ParameterCollection.h"
+#include "zqbaseclient/PropertyCollection.h"
 
 using kestrel::Ptr;
 using kestrel::WideString;
@@ -169,6 +170,61 @@ TEST_F(ParameterValidation, LegalValuesComeFromTheScriptAndAFailingScriptIsLogge
         logged = logged || line.find("Parameter \"P\": error in legal values script") != std::string::npos;
     }
     EXPECT_TRUE(logged);
+}
+
+// Each script sees its own state as its @ properties; what a script writes there stays for its
+// next run.
+TEST_F(ParameterValidation, EachScriptReadsAndWritesItsOwnStateAsGlobalProperties) {
+    CParameter& p = param(u"P");
+    Ptr<CPropertyCollection> enabling = CPropertyCollection::newInstance();
+    enabling->define(u"g", 0.0, 0);
+    p.setEnablingState(enabling.get());
+    p.setEnablingScript(u"@g := @g + 1; @g > 1");
+    EXPECT_FALSE(p.getEnabled());
+    EXPECT_EQ(1.0, p.getEnablingState()->get(u"g")->getValue().getDouble());
+    p.revalidate();
+    EXPECT_TRUE(p.getEnabled());
+    EXPECT_EQ(2.0, p.getEnablingState()->get(u"g")->getValue().getDouble());
+    EXPECT_EQ(0.0, enabling->get(u"g")->getValue().getDouble()) << "the parameter keeps a state of its own";
+
+    Ptr<CPropertyCollection> legal = CPropertyCollection::newInstance();
+    kestrel::StringArrayValue choices;
+    choices.getArray() = texts({u"x", u"y"});
+    legal->define(u"choices", choices, 0);
+    p.setLegalValuesState(legal.get());
+    p.setLegalValuesScript(u"_LegalValues := @choices");
+    ASSERT_EQ(2u, p.getLegalValues().getSize());
+    EXPECT_EQ("y", narrow(p.getLegalValues()[1].c_str()));
+
+    // Another parameter, whose legal values do not decide its validity.
+    CParameter& q = param(u"Q");
+    Ptr<CPropertyCollection> validation = CPropertyCollection::newInstance();
+    validation->define(u"limit", 10.0, 0);
+    q.setValidationState(validation.get());
+    q.setValidationScript(u"parameter('Q') < @limit");
+    q.setValue(u"50");
+    EXPECT_FALSE(q.getValid());
+    q.setValue(u"5");
+    q.revalidate();
+    EXPECT_TRUE(q.getValid());
+}
+
+// The parsed script is kept between runs; a state that is dropped and given again is another
+// collection, and the script must read that one, not the one it was first parsed under.
+TEST_F(ParameterValidation, AScriptKeptBetweenRunsReadsAStateGivenAfresh) {
+    CParameter& p = param(u"P");
+    Ptr<CPropertyCollection> state = CPropertyCollection::newInstance();
+    state->define(u"g", 5.0, 0);
+    p.setEnablingState(state.get());
+    p.setEnablingScript(u"@g := @g + 1; @g > 10");
+    EXPECT_FALSE(p.getEnabled());
+
+    p.setEnablingState(nullptr);
+    state->get(u"g")->setValue(20.0);
+    p.setEnablingState(state.get());
+    p.revalidate();
+    EXPECT_TRUE(p.getEnabled());
+    EXPECT_EQ(21.0, p.getEnablingState()->get(u"g")->getValue().getDouble());
 }
 
 TEST_F(ParameterValidation, AnEnablingScriptMayChangeTheTypeOfANonLinkParameter) {

@@ -1,6 +1,6 @@
-// Tests of the built-ins that run other work: cadence with its arguments, time limit, results and
-// failures over the runner-client stand-in, and the RunComponent built-ins over the run-component
-// table with a run-component stand-in registered under the runner's class tag.
+// Tests of the RunComponent built-ins over the run-component table, with a run-component stand-in
+// registered under the runner's class tag: the job host provides that class, outside the suite.
+// (cadence runs on the suite's runner client against the server stand-in: CadenceServerTest.)
 #include <gtest/gtest.h>
 
 #include <string>
@@ -28,116 +28,6 @@ namespace {
 using kestrel::Ptr;
 using kestrel::WideString;
 using zqParserTest::narrow;
-
-// "(class without its prefix)[element,element]" of a value.
-std::string shownValue(const kestrel::Value& value) {
-    std::string text = value.getClassTag().getName();
-    const std::string prefix = "Veltrane.value.";
-    if (text.rfind(prefix, 0) == 0) {
-        text = text.substr(prefix.size());
-    }
-    kestrel::Array<WideString> items;
-    value.getArray(items);
-    text += "[";
-    for (std::uint32_t i = 0; i < items.getSize(); ++i) {
-        text += (i > 0 ? "," : "") + narrow(items[i].c_str());
-    }
-    return text + "]";
-}
-
-// ---- cadence
-
-class Cadence : public zqParserTest::JobScriptFixture {
-protected:
-    Cadence() { m_context.setRunnerSoap(m_runner.get()); }
-
-    // The value of the script, or the message of its failure.
-    std::string result(const char16_t* text) {
-        try {
-            return shownValue(parse(text)->getValue(m_context));
-        } catch (const kestrel::Exception& e) {
-            return narrow(e.what());
-        }
-    }
-
-    Ptr<zqParserTest::RunnerSoapDouble> m_runner{zqParserTest::RunnerSoapDouble::make()};
-};
-
-TEST_F(Cadence, ArgumentsBecomeParametersTheTimeLimitOrResultNames) {
-    m_runner->results = {{u"r1", u"v1"}, {u"r3", u"v3"}};
-    const struct {
-        const char16_t* script;
-        const char* value;
-        std::vector<std::u16string> parameters;
-        std::uint32_t timeLimit;
-    } cases[] = {
-        // The path alone: only "__QuickRun", and the first result.
-        {u"cadence('\\Protocols\\P')", "StringArrayValue[v1]", {u"__QuickRun=true"}, 20000},
-        {u"cadence('P', 'a = 1', 'b=x', '__TIMEOUT = 5000ms')",
-         "StringArrayValue[v1]",
-         {u"a=1", u"b=x", u"__QuickRun=true"},
-         5000},
-        // Split at the first "=", a later argument of the same name winning; "__QuickRun" last.
-        {u"cadence('P', 'a=1=2', ' a\t= 3 ', 'e=', '__QuickRun=no')",
-         "StringArrayValue[v1]",
-         {u"a=3", u"e=", u"__QuickRun=true"},
-         20000},
-        {u"cadence('P', '__timeout=abc')", "StringArrayValue[v1]", {u"__QuickRun=true"}, 0},
-        // Result names: one, or several in one argument or in several.
-        {u"cadence('P', 'r3')", "StringArrayValue[v3]", {u"__QuickRun=true"}, 20000},
-        {u"cadence('P', 'r2')", "StringArrayValue[]", {u"__QuickRun=true"}, 20000},
-        {u"cadence('P', 'r1, r2')", "ValueArrayValue[v1,]", {u"__QuickRun=true"}, 20000},
-        {u"cadence('P', 'r3', 'x=1', 'r1')", "ValueArrayValue[v3,v1]", {u"x=1", u"__QuickRun=true"}, 20000},
-        {u"cadence('P', ' r1 ,, r3 ')", "ValueArrayValue[v1,,v3]", {u"__QuickRun=true"}, 20000},
-    };
-    for (const auto& each : cases) {
-        m_runner->parameters.clear();
-        m_runner->timeouts.clear();
-        EXPECT_EQ(result(each.script), each.value) << narrow(each.script);
-        ASSERT_EQ(m_runner->parameters.size(), 1u) << narrow(each.script);
-        EXPECT_EQ(m_runner->parameters[0], each.parameters) << narrow(each.script);
-        EXPECT_EQ(m_runner->timeouts, std::vector<std::uint32_t>{each.timeLimit}) << narrow(each.script);
-    }
-    EXPECT_EQ(narrow(m_runner->protocols[0].c_str()), "\\Protocols\\P");
-    EXPECT_EQ(m_runner->endpointResets, 9);
-}
-
-TEST_F(Cadence, ResultsAreOnlyAValueAndRunsAsAStatementDropThem) {
-    m_runner->results = {{u"r1", u"1"}};
-    EXPECT_EQ(zqParserTest::failureOf([&] { parse(u"cadence('P')")->getString(m_context); }),
-              "Unable to return string result from protocol");
-    EXPECT_EQ(zqParserTest::failureOf([&] { parse(u"cadence('P')")->getBool(m_context); }),
-              "Unable to return boolean result from protocol");
-    EXPECT_EQ(zqParserTest::failureOf([&] { parse(u"cadence('P')")->getDouble(m_context); }),
-              "Unable to return double result from protocol");
-    EXPECT_EQ(run(u"cadence('P'); cadence('Q')"), "ran");
-    EXPECT_EQ(m_runner->protocols.size(), 2u);
-    EXPECT_EQ(value(u"r := cadence('P'); r"), "1");
-}
-
-TEST_F(Cadence, FailedRunsAndMissingRunnersFail) {
-    m_runner->ok = false;
-    EXPECT_EQ(result(u"cadence('P')"), "Error running protocol 'P':  Unknown Protocol Error");
-    m_runner->errors = {u"", u"second"};
-    EXPECT_EQ(result(u"cadence('P')"), "Error running protocol 'P':  Unknown Protocol Error");
-    m_runner->errors = {u"disk full", u"job 7 stopped"};
-    try {
-        parse(u"cadence('P')")->getValue(m_context);
-        ADD_FAILURE() << "nothing thrown";
-    } catch (kestrel::Exception& e) {
-        EXPECT_EQ(narrow(e.what()), "Error running protocol 'P':  disk full");
-        const std::string all = e.getCharErrorMessageBlock("|");
-        EXPECT_NE(all.find("|disk full|job 7 stopped"), std::string::npos) << all;
-    }
-    // Without a runner client nothing can run: no earlier results come back as if it had.
-    m_runner->ok = true;
-    m_runner->results = {{u"r1", u"old"}};
-    Ptr<zqExpressionListImp> script = parse(u"cadence('P')");
-    EXPECT_EQ(shownValue(script->getValue(m_context)), "StringArrayValue[old]");
-    m_context.setRunnerSoap(nullptr);
-    EXPECT_EQ(zqParserTest::failureOf([&] { script->getValue(m_context); }),
-              "Unable to run protocol 'P'.  No runner defined.");
-}
 
 // ---- RunComponent
 
@@ -300,9 +190,10 @@ TEST_F(RunComponent, GatedAndRefusedWhereAProtocolIsOnlyValidated) {
     parameters->define(kExtensions, u"RunComponentCreate, RunComponentState", 0);
     Ptr<CValidationContext> validation(CValidationContext::newInstance());
     validation->setParameters(parameters.get());
-    Ptr<zqParserTest::RunnerSoapDouble> runner(zqParserTest::RunnerSoapDouble::make());
+    // No runner client: the refusal comes before any need of one (the server test gives cadence a
+    // real one under validation).
     kestrel::ExpressionContext validating(validation.get(), static_cast<kestrel::iDataRecord*>(nullptr), nullptr,
-                                          nullptr, runner.get());
+                                          nullptr, nullptr);
     const auto outcome = [&](const char16_t* text) {
         return zqParserTest::failureOf([&] {
             zqExpressionParser::ParseExpression(WideString(text), validation.get())->evaluate(validating, true);
@@ -314,7 +205,6 @@ TEST_F(RunComponent, GatedAndRefusedWhereAProtocolIsOnlyValidated) {
               "line 1, 'RunComponentState' cannot run while a protocol's parameters are validated.");
     EXPECT_EQ(outcome(u"cadence('P')"), "line 1, 'cadence' cannot run while a protocol's parameters are validated.");
     EXPECT_EQ(g_log.made, 0);
-    EXPECT_TRUE(runner->protocols.empty());
 }
 
 }  // namespace

@@ -127,7 +127,7 @@ TEST_F(RegexFunctions, ACallSiteCompilesOncePerPattern) {
     const auto call = callOf(u"rmatch", *m_factory,
                              {zqParserTest::text(u"abc"), zqParserTest::property(*m_factory, u"pattern"),
                               zqParserTest::property(*m_factory, u"options")});
-    const auto& cache = std::dynamic_pointer_cast<zqRegexArrayExprImp>(call)->Cache();
+    const auto& cache = dynamic_cast<zqRegexArrayExprImp&>(*call).Cache();
     for (int i = 0; i < 3; ++i) {
         EXPECT_TRUE(call->AsBool(m_context));
     }
@@ -149,7 +149,7 @@ TEST_F(RegexFunctions, ACallSiteCompilesOncePerPattern) {
     // Without options the option text counts as empty.
     const auto substitute =
         callOf(u"rsubst", *m_factory, {zqParserTest::text(u"abc"), zqParserTest::text(u"b"), zqParserTest::text(u"")});
-    const auto& substituteCache = std::dynamic_pointer_cast<zqRegexSubstituteExprImp>(substitute)->Cache();
+    const auto& substituteCache = dynamic_cast<zqRegexSubstituteExprImp&>(*substitute).Cache();
     EXPECT_EQ(narrow(substitute->AsString(m_context).c_str()), "ac");
     EXPECT_EQ(narrow(substitute->AsString(m_context).c_str()), "ac");
     EXPECT_EQ(substituteCache.Compilations(), 1u);
@@ -159,7 +159,7 @@ TEST_F(RegexFunctions, ACallSiteCompilesOncePerPattern) {
 TEST_F(RegexFunctions, RunForNoValue) {
     const auto match = callOf(u"rmatch", *m_factory, {zqParserTest::text(u"a"), zqParserTest::text(u"(")});
     EXPECT_EQ(failureOf([&] { match->Evaluate(m_context); }), "(nothing thrown)");
-    EXPECT_EQ(std::dynamic_pointer_cast<zqRegexArrayExprImp>(match)->Cache().Compilations(), 0u);
+    EXPECT_EQ(dynamic_cast<zqRegexArrayExprImp&>(*match).Cache().Compilations(), 0u);
     const auto split = callOf(u"rsplit", *m_factory, {zqParserTest::text(u"a"), zqParserTest::text(u",")});
     EXPECT_EQ(failureOf([&] { split->Evaluate(m_context); }),
               "line 7, You must use the resulting value from rsplit to assign to a property or in another "

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "kestrelCore/ExceptionKinds.h"
 #include "kestrelTestSupport/AllocationFailureLoop.h"
@@ -91,6 +92,64 @@ TEST(WSResultSpec, AFailedReadingLeavesTheItemsAsTheyWere) {
     spec.AddExportDataItem(u"kept", nullptr, false);
     EXPECT_THROW(spec.SetExportDataListFromText(u"a, b:Veltrane.\u0100", false), kestrel::Exception);
     EXPECT_EQ(spec.GetNumExportDataItems(), 1u);
+}
+
+std::vector<std::u16string> fileNamesOf(const CWSResultSpec& spec) {
+    std::vector<std::u16string> names;
+    for (std::uint32_t i = 0; i < spec.GetNumResultFileItems(); ++i) {
+        names.push_back(textOf(spec.GetResultFileName(i)));
+    }
+    return names;
+}
+
+// The file list written by GetResultFileList and read by SetResultFileInfo again.
+std::vector<std::u16string> writtenAndReadBack(const CWSResultSpec& spec) {
+    WideString list;
+    spec.GetResultFileList(list, u",");
+    CWSResultSpec again;
+    again.SetResultFileInfo(list.c_str(), 3);
+    return fileNamesOf(again);
+}
+
+TEST(WSResultSpec, ResultFileListsReadBackToTheSameNames) {
+    // Texts as a user or a stored protocol gives them: the names they read into, which the
+    // written list must give again.
+    const struct {
+        const char16_t* text;
+        std::vector<std::u16string> names;
+        const char* why;
+    } texts[] = {
+        {u" \"a\"", {u"a"}, "a blank before a quoted name"},
+        {u"\"a\" ", {u"a"}, "a blank after a quoted name"},
+        {u"a, \"b,c\"", {u"a", u"b,c"}, "a comma inside quotes after a blank"},
+        {u"out.csv , \"x \"\"y\"\"\" ,log.txt", {u"out.csv", u"x \"y\"", u"log.txt"}, "a doubled quote inside"},
+        {u"\"a\"b, c", {u"\"a\"b", u"c"}, "text after the closing quote keeps the name raw"},
+    };
+    for (const auto& row : texts) {
+        SCOPED_TRACE(row.why);
+        CWSResultSpec spec;
+        spec.SetResultFileInfo(row.text, 3);
+        EXPECT_EQ(fileNamesOf(spec), row.names);
+        EXPECT_EQ(writtenAndReadBack(spec), row.names);
+    }
+
+    // Names as the list form sets them: quotes and commas anywhere in them.
+    const std::vector<std::vector<std::u16string>> lists = {
+        {u"\"a\""},                         // one name that already has quotes at both ends
+        {u"\"a\"", u"b"},
+        {u"a,\"b,c\"", u"d"},               // commas and quotes together
+        {u"\"", u"\"\"", u","},            // names made only of quotes or a comma
+        {u"say \"hi\"", u"x\"", u"\"y"},  // quotes inside and at one end
+    };
+    for (const auto& names : lists) {
+        kestrel::Array<WideString> array;
+        for (const std::u16string& name : names) {
+            array.add(WideString(name.c_str()));
+        }
+        CWSResultSpec spec;
+        spec.SetResultFileInfo(array, 3);
+        EXPECT_EQ(writtenAndReadBack(spec), names);
+    }
 }
 
 TEST(WSResultSpec, ResultFilesAndTheirOptions) {

@@ -250,6 +250,45 @@ int vlt__LaunchProtocol(soap* soap, char* sessionID, char* protocolName, NameVal
     return launch(soap, nullptr, standin::pairsOf(parameters), jobID);
 }
 
+// A blocking launch: a copy of the launch job runs through its statuses before the answer goes,
+// which carries the last one and the job's results. A job that ends with an error (7) hands its
+// errors back among them as "ErrorText", as the server does on this road; one whose last status
+// has not ended it has timed out (response flag 1). Asked to release on completion (flag 1), the
+// server releases an ended job itself and says so (response flag 2).
+int vlt__LaunchBlockingJob(soap* soap, char* sessionID, char* protocolName, NameValuePairArray* parameters,
+                           int msTimeout, int flags, vlt__LaunchBlockingJobResponse& result) {
+    if (standinRecord_LaunchBlockingJob(soap, sessionID, protocolName, parameters, msTimeout, flags) != SOAP_OK ||
+        standin::answerCanned(soap, "LaunchBlockingJob")) {
+        return soap->error;
+    }
+    char* jobID = nullptr;
+    if (launch(soap, nullptr, standin::pairsOf(parameters), jobID) != SOAP_OK) {
+        return soap->error;
+    }
+    Exchange& exchange = exchangeOf(soap);
+    std::lock_guard<std::mutex> guard(*exchange.stateLock);
+    const auto found = exchange.scenario->jobs.find(textOf(jobID));
+    standin::Job& job = found->second;
+    const int status = job.statuses.empty() ? 0 : job.statuses.back();
+    job.polls = job.statuses.size();
+    standin::Pairs results = job.results;
+    if (status == 7) {
+        results.push_back({"ErrorText", job.errors});
+    }
+    const bool ended = status >= 4 && status <= 9;
+    vlt__BlockingJobData& data = result._return;
+    data.jobID = jobID;
+    data.status = status;
+    data.responseFlags = ended ? 0 : 1;
+    if (ended && (flags & 1) != 0) {
+        exchange.scenario->jobs.erase(found);
+        data.responseFlags |= 2;
+    }
+    data.runResults = soap_new_NameValuePairArray(soap);
+    standin::fillPairs(soap, results, *data.runResults);
+    return SOAP_OK;
+}
+
 // The protocol arrives zipped; its top-level parameter values are what an echo job answers.
 int vlt__LaunchJobFromXML(soap* soap, char* sessionID, char* jobIDHint, xsd__base64Binary* zippedProtocolXML,
                           xsd__base64Binary* zippedGlobalXML, char*& jobID) {

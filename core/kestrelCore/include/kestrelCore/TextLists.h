@@ -23,14 +23,17 @@ enum strcmpAdvFlag : unsigned int {
 // item; a delimiter at the very end adds no empty item. An item that starts with a double quote runs
 // to its closing quote, a doubled quote inside standing for one; a malformed quoted item is kept raw,
 // from its opening quote up to the next delimiter. With trim each item loses the white space at
-// both ends.
+// both ends, and blanks before the opening quote and after the closing one do not stop an item
+// from being quoted.
 void singleStringToMultipleStrings(const char16_t* text, const char16_t* delimiters,
                                    Array<WideString>& items, bool trim);
 void singleCStringToMultipleCStrings(const char* text, const char* delimiters,
                                      Array<NarrowString>& items, bool trim);
 
-// The list text of the items joined by the separator. A single item that is already quoted (longer
-// than one character, a double quote at both ends) is returned as it stands.
+// The list text of the items joined by the separator, which the reader with the separator's
+// characters as delimiters gives back item for item. Two limits: an empty last item is written as
+// nothing, so it does not read back (nor does a list of one empty item), and the reader with trim
+// takes the blanks at the ends of an item away.
 WideString multipleStringsToSingleString(const Array<WideString>& items, const char16_t* separator);
 // The same, replacing the content of out.
 void multipleStringsToSingleString(const Array<WideString>& items, const char16_t* separator,

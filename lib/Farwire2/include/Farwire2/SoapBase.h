@@ -152,7 +152,13 @@ protected:
     };
     template <class Call, class Read>
     void callService(const char16_t* cls, const char16_t* method, const char16_t* failure, Call&& call, Read&& read,
-                     CallOptions options = CallOptions());
+                     CallOptions options);
+    // The same with the default options. An overload rather than a default argument: the options'
+    // member initializers cannot serve a default argument inside the class that declares them.
+    template <class Call, class Read>
+    void callService(const char16_t* cls, const char16_t* method, const char16_t* failure, Call&& call, Read&& read) {
+        callService(cls, method, failure, call, read, CallOptions());
+    }
 
     kestrel::NarrowString m_soapEndpoint;
     kestrel::WideString m_serverName;

@@ -11,6 +11,8 @@
 
 namespace kestrel {
 
+class ListedWarnings;
+
 // The members (a component list) and the pipes (a connection list) are counted objects. A protocol
 // owns its lists alone, or holds the very lists of another protocol: a copy of an internal
 // subprotocol shortcut shares them, so an edit of the network through either is seen by both;
@@ -180,6 +182,10 @@ private:
     void repointComponentSet() const;
     iComponentList& components() const;
     iConnectionList& connections() const;
+    // Appends the pipe and mirrors it in the members' neighbour lists. A source that no member has
+    // leaves only the pipe, and a warning through the listing of the reading or copy at hand.
+    static void connectIn(iComponentList& components, iConnectionList& connections, int source, int destination,
+                          std::uint32_t type, ListedWarnings& warnings);
 
     Ptr<iComponentList> m_componentList;
     mutable Ptr<iComponentReferenceSet> m_componentSet;

@@ -8,8 +8,7 @@
 #include "kestrel/iComponent.h"
 #include "kestrelCore/Exception.h"
 #include "zqParser/RefCount.h"
-
-class zqValueExprImp;
+#include "zqParser/ValueExpr.h"
 
 // The end of a component's processing, raised by built-ins; not a kestrel::Exception, so handlers
 // that take only core exceptions let it pass to the component's runner.

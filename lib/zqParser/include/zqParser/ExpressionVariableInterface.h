@@ -6,6 +6,7 @@
 
 #include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
+#include "kestrel/Object.h"
 #include "zqParser/RefCount.h"
 
 namespace kestrel {
@@ -17,7 +18,7 @@ struct iPropertyCollection;
 
 // Operations are declared in their slot order, the same in every implementation. Indices of
 // InsertValue and RemoveValue count from 1.
-class zqExpressionVariableInterface {
+class zqExpressionVariableInterface : public virtual kestrel::CountedObject {
 public:
     // Which property list a variable searches; a variable's kind never changes.
     enum PropertyType : std::int32_t {
@@ -30,7 +31,9 @@ public:
     zqExpressionVariableInterface() = default;
     zqExpressionVariableInterface(const zqExpressionVariableInterface&) = default;
     zqExpressionVariableInterface& operator=(const zqExpressionVariableInterface&) = default;
-    virtual ~zqExpressionVariableInterface() = default;
+    ~zqExpressionVariableInterface() override = default;
+    // Variables are counted objects of the system, made with new and held through zqRefCount.
+    void deleteInstance() override { delete this; }
 
     virtual void Reset() = 0;
     virtual void ResetCalculated() = 0;
@@ -89,6 +92,14 @@ public:
     virtual bool IsIndexed() const = 0;
 };
 
-// Every variable of one parse, in order of creation; shared by the parse's variable factory and the
-// parsed script.
-using zqVariableArray = kestrel::Array<zqRefCount<zqExpressionVariableInterface>>;
+// Every variable of one parse, in order of creation; shared by the parse's variable factory, the
+// parsed script and the built-ins that make variables forget what they found, so a counted array.
+class zqVariableArray final : public kestrel::CountedObject,
+                              public kestrel::Array<zqRefCount<zqExpressionVariableInterface>> {
+public:
+    zqVariableArray() = default;
+    void deleteInstance() override { delete this; }
+
+private:
+    ~zqVariableArray() override = default;
+};

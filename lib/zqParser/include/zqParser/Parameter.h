@@ -203,10 +203,14 @@ class CParameter : public CProperty, public kestrel::iParameter, public kestrel:
     // The text cut to maximum characters with "..." appended when it is longer.
     static kestrel::WideString& LimitStringLength(kestrel::WideString& text, std::uint32_t maximum);
 
-    // The parsed form of one of the parameter's scripts, kept while the script text stays the same:
-    // revalidation runs the scripts again and again, parsing them once is enough.
+    // The parsed form of one of the parameter's scripts, kept while the script text and its state
+    // stay the same: revalidation runs the scripts again and again, parsing them once is enough. The
+    // script's @ variables bind the state they were parsed under, so a state replaced by another
+    // collection (a copy, or a state cleared and made again) needs a new parse. Those variables
+    // hold the state they bound, so its address is not reused while the parse lives.
     struct ParsedScript {
         kestrel::WideString text;
+        const kestrel::iPropertyCollection* state = nullptr;
         kestrel::Ptr<zqExpressionListImp> parsed;
     };
 

@@ -5,6 +5,7 @@
 #include "kestrel/BaseString.h"
 #include "kestrel/BooleanValue.h"
 #include "kestrel/DoubleValue.h"
+#include "kestrel/Object.h"
 #include "kestrel/StringValue.h"
 #include "zqParser/RefCount.h"
 
@@ -19,9 +20,13 @@ class zqExpressionVariableInterface;
 // Operations are declared in their slot order, which every node class shares. A conversion
 // overwrites the node's stored result and returns it by reference: the reference is good until
 // the same node is evaluated again.
-class zqValueExprImp {
+//
+// Nodes are counted objects of the system, held through zqRefCount: made with new (makeRef), they
+// go when their last holder lets them go.
+class zqValueExprImp : public virtual kestrel::CountedObject {
 public:
-    virtual ~zqValueExprImp();
+    ~zqValueExprImp() override;
+    void deleteInstance() override { delete this; }
 
     // What the node yields natively: a text, a truth value, a number, or a property value of no
     // fixed kind; IsProperty says it stands for an assignable variable, IsRawProperty that it is

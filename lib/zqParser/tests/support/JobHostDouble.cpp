@@ -101,36 +101,4 @@ void JobContextDouble::debugBreak(const char16_t* first, const char16_t* second)
 
 void JobContextDouble::sendMessageToClient(const char16_t* text) { clientMessages.push_back(orEmpty(text)); }
 
-// ---- RunnerSoapDouble
-
-KESTREL_DEFINE_CLASS(RunnerSoapDouble, "Veltrane.test.RunnerSoapDouble", kestrel::iRunnerSoap)
-
-RunnerSoapDouble* RunnerSoapDouble::make() { return newInstance(); }
-
-bool RunnerSoapDouble::Cadence(const char16_t* protocol, const kestrel::iPropertyCollection* given,
-                               kestrel::iPropertyCollection* resultCollection,
-                               kestrel::Array<kestrel::WideString>& messages, std::uint32_t, std::uint32_t timeout,
-                               std::uint32_t) {
-    protocols.push_back(orEmpty(protocol));
-    timeouts.push_back(timeout);
-    std::vector<std::u16string> texts;
-    for (std::uint32_t i = 0; given != nullptr && i < given->getSize(); ++i) {
-        const kestrel::iProperty* each = given->get(i);
-        kestrel::WideString value;
-        each->getValue().getString(value);
-        texts.push_back(orEmpty(each->getName()) + u"=" + orEmpty(value.c_str()));
-    }
-    parameters.push_back(texts);
-    if (!ok) {
-        for (const std::u16string& error : errors) {
-            messages.add(kestrel::WideString(error.c_str()));
-        }
-        return false;
-    }
-    for (const Results& result : results) {
-        resultCollection->define(result.name.c_str(), result.value.c_str(), 0);
-    }
-    return true;
-}
-
 }  // namespace zqParserTest

@@ -82,8 +82,8 @@ struct Scenario {
     // while a file lies under it.
     std::set<std::string> directories;
     std::map<std::string, Job> jobs;
-    // What LaunchJob and LaunchProtocol start: a copy of this job under the caller's id hint, or
-    // "JOB-<n>"; without it a launch is a fault.
+    // What LaunchJob, LaunchProtocol, LaunchJobFromXML and LaunchBlockingJob start: a copy of this
+    // job under the caller's id hint, or "JOB-<n>"; without it a launch is a fault.
     std::optional<Job> launch;
     int launched = 0;
     Database database;

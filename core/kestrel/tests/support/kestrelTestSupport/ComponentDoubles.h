@@ -118,7 +118,7 @@ class TestContext final : public UnusedContext {
     static TestContext* make(const char16_t* identifier = nullptr);
 
     const char16_t* identifier = nullptr;
-    Ptr<TestCollection> parameters;
+    Ptr<iPropertyCollection> parameters;
     std::vector<Ptr<iComponentInfo>> stack;
     bool stackFails = false;
     Ptr<iDataTree> globalData;

@@ -1,5 +1,5 @@
-// A stand-in for the job host that runs components on the server (outside the system): its context,
-// the data record it hands a component, and the runner-service client it gives evaluations.
+// A stand-in for the job host that runs components on the server (outside the system): its context
+// and the data record it hands a component.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +10,7 @@
 #include "kestrel/BaseString.h"
 #include "kestrel/Class.h"
 #include "kestrel/Ptr.h"
+#include "kestrel/iServer.h"
 #include "kestrelTestSupport/UnusedInterfaces.h"
 #include "zqbaseclient/PropertyCollection.h"
 
@@ -49,8 +50,8 @@ private:
 };
 
 // The host's context: the global data tree, the current record, the running component and its
-// parameters, and what the scripts said to the user (debug lines "first|second", client messages).
-// It has no cookie store.
+// parameters, the server configuration and component database (none unless set), and what the
+// scripts said to the user (debug lines "first|second", client messages). It has no cookie store.
 class JobContextDouble final : public kestrel::test::UnusedContext {
     KESTREL_CLASS(JobContextDouble, kestrel::kNoPool)
 
@@ -60,6 +61,7 @@ class JobContextDouble final : public kestrel::test::UnusedContext {
     kestrel::Ptr<JobRecordDouble> record;
     kestrel::Ptr<kestrel::iComponentInfo> component;
     kestrel::Ptr<kestrel::iPropertyCollection> parameters;
+    kestrel::Ptr<kestrel::iServerConfigAndDB> server;
     bool debugging = false;
     std::vector<std::u16string> debugLines;
     std::vector<std::u16string> clientMessages;
@@ -78,43 +80,12 @@ class JobContextDouble final : public kestrel::test::UnusedContext {
     void debugBreak(const char16_t* first, const char16_t* second) override;
     void sendMessageToClient(const char16_t* text) override;
     kestrel::iHttpCookieStore* _getCookieStore() const override { return nullptr; }
-    // No server: references stay as written.
-    kestrel::iServerConfigAndDB* _getServerConfigAndDB() override { return nullptr; }
+    // Without a server references stay as written.
+    kestrel::iServerConfigAndDB* _getServerConfigAndDB() override { return server.get(); }
 
 private:
     JobContextDouble() = default;
     ~JobContextDouble() override = default;
-};
-
-// The runner-service client: each Cadence call is recorded (the protocol, the time limit and the
-// parameters as "name=value" texts in order) and answers ok, with error texts when not ok and the
-// result collection given the results.
-class RunnerSoapDouble final : public kestrel::test::UnusedRunnerSoap {
-    KESTREL_CLASS(RunnerSoapDouble, kestrel::kNoPool)
-
-    static RunnerSoapDouble* make();
-
-    struct Results {
-        std::u16string name;
-        std::u16string value;
-    };
-
-    bool ok = true;
-    std::vector<std::u16string> errors;
-    std::vector<Results> results;
-    std::vector<std::u16string> protocols;
-    std::vector<std::uint32_t> timeouts;
-    std::vector<std::vector<std::u16string>> parameters;
-    int endpointResets = 0;
-
-    bool Cadence(const char16_t* protocol, const kestrel::iPropertyCollection* parameters,
-                 kestrel::iPropertyCollection* resultCollection, kestrel::Array<kestrel::WideString>& messages,
-                 std::uint32_t pollTime, std::uint32_t timeout, std::uint32_t third) override;
-    void ResetEndpoint() override { ++endpointResets; }
-
-private:
-    RunnerSoapDouble() = default;
-    ~RunnerSoapDouble() override = default;
 };
 
 }  // namespace zqParserTest
