@@ -246,7 +246,7 @@ bool CLocatorSoap::GetValidSessionID2(kestrel::WideString& sessionId, const char
                 return soap_call_vlt__GetValidSessionID2(
                     context, GetEndpoint(ThrowIfNotConnected), nullptr, const_cast<char*>(session.c_str()),
                     const_cast<char*>(type.c_str()), const_cast<char*>(version.c_str()),
-                    const_cast<char*>(host.c_str()), &request, response);
+                    const_cast<char*>(host.c_str()), &request, &response);
             });
             sessionId = u"";
             for (int i = 0; i < response.__size; ++i) {
@@ -375,7 +375,7 @@ void CLocatorSoap::GetConfigurationSettingsDirect(kestrel::HashMapNoCase<kestrel
         soap* context = structure.m_soap;
         NameValuePairArray settings;
         for (int call = 1;; ++call) {
-            const int result = soap_call_vlt__GetConfigurationSettings(context, endpoint, nullptr, settings);
+            const int result = soap_call_vlt__GetConfigurationSettings(context, endpoint, nullptr, &settings);
             if (result == SOAP_OK) {
                 break;
             }

@@ -54,9 +54,17 @@ const char16_t* orEmpty(const char16_t* text) { return text != nullptr ? text : 
 namespace Farwire2 {
 
 void endCall(soap* context) {
-    if (context != nullptr) {
-        soap_destroy(context);
-        soap_end(context);
+    if (context == nullptr) {
+        return;
+    }
+    // The header record belongs to the context, not to the reply: a request after a reply that
+    // carried a header carries an empty one back. It has no fields, so a fresh record is the same.
+    const bool header = context->header != nullptr;
+    soap_destroy(context);
+    soap_end(context);
+    context->header = nullptr;
+    if (header) {
+        soap_header(context);
     }
 }
 

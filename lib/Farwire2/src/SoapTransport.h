@@ -23,6 +23,9 @@ int connectTimeoutSeconds();
 int receiveTimeoutSeconds();
 // Forgets the time-outs read, so that the next context reads them again (tests only).
 void resetTransportTimeouts();
+// Forgets the TLS client context of the process, so that the next TLS connection sets one up again
+// and reads the default trust paths anew (tests only: a process reads them once).
+void forgetTlsClient();
 
 // A message as the traces show it: the texts of passwords, session ids and byte blocks are "***",
 // and the Cookie and session header lines are left out.

@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <openssl/pem.h>
@@ -196,6 +197,8 @@ void StandIn::accept() {
         }
         const int connection = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
         if (connection >= 0) {
+            const int on = 1;
+            ::setsockopt(connection, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
             std::lock_guard<std::mutex> guard(m_queueLock);
             m_queue.emplace_back(connection, ++m_connections);
             m_queueReady.notify_one();
@@ -305,6 +308,9 @@ bool StandIn::answer(Channel& channel, int connection, int number, HttpRequest& 
                 break;
             case Fault::Kind::scripted:
                 response = httpResponse({200, replyEnvelope(fault->detail)});
+                break;
+            case Fault::Kind::envelope:
+                response = httpResponse({fault->status, fault->detail});
                 break;
         }
     }

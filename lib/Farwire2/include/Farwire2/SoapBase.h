@@ -24,7 +24,7 @@ struct iHttpCookieStore;
 }
 
 namespace Farwire2 {
-// Frees what the last call read into the context.
+// Frees what the last call read into the context; the header record stays for the next request.
 void endCall(soap* context);
 }  // namespace Farwire2
 
@@ -207,9 +207,10 @@ void CSoapBase::callService(const char16_t* cls, const char16_t* method, const c
                 break;
             }
             ++attempt;
+            // A failure the method handles itself keeps the reply in the context, so that the fault
+            // is still there for its exception; the context's error makes the next call start afresh.
             if (!RetryOrThrow(m_soapStruct.get(), attempt, failure, 200, options.throwOnFailure,
                               options.retryOnEndOfFile)) {
-                Farwire2::endCall(m_soapStruct->m_soap);
                 return;
             }
         }

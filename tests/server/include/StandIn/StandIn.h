@@ -44,10 +44,12 @@ struct Fault {
         notXml,      // an answer whose body is not XML
         delay,       // the true answer, after the delay
         scripted,    // the given content of "SOAP-ENV:Body" instead of the true answer
+        envelope,    // the given envelope as the whole answer, with the given HTTP status
     };
     Kind kind = Kind::drop;
-    std::string detail;                    // soapFault: the detail text; scripted: the body content
-    int status = 503;                      // httpStatus
+    std::string detail;                    // soapFault: the detail text; scripted: the body content;
+                                           // envelope: the envelope
+    int status = 503;                      // httpStatus, envelope
     std::chrono::milliseconds delay{0};    // delay
 
     static Fault of(Kind kind) { return Fault{kind, std::string(), 503, std::chrono::milliseconds(0)}; }
@@ -55,6 +57,9 @@ struct Fault {
     static Fault httpError(int code) { return Fault{Kind::httpStatus, std::string(), code, std::chrono::milliseconds(0)}; }
     static Fault delayed(std::chrono::milliseconds wait) { return Fault{Kind::delay, std::string(), 503, wait}; }
     static Fault reply(std::string body) { return Fault{Kind::scripted, std::move(body), 200, std::chrono::milliseconds(0)}; }
+    static Fault answer(int code, std::string envelope) {
+        return Fault{Kind::envelope, std::move(envelope), code, std::chrono::milliseconds(0)};
+    }
 };
 
 struct Limits {
