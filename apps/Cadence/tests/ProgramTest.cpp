@@ -11,6 +11,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
+#include <iostream>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -562,6 +565,74 @@ TEST_F(CadenceProgram, AProcessorFaultShowsWhatWasPrintedAndTheFault) {
     EXPECT_EQ(r.output, "Sending job to 127.0.0.1:" + std::to_string(server->port()) +
                             "\nERROR: kestrel::Exception in Main\n\tMemory access violation error\n");
     EXPECT_EQ(calls("LaunchJobFromXML").size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// The program against a server that fails in one way, as a user meets it: the exit code, a text the
+// console must show and the longest the run may take. The receive time-out is 3 s.
+class CadenceUnderFaults : public CadenceProgram {
+protected:
+    CadenceUnderFaults() {
+        zqRegistry registry;
+        EXPECT_TRUE(registry.Connect(zqRegistry::keyCurrentUser));
+        EXPECT_TRUE(registry.Create(u"SOFTWARE\\Veltrane", 0, zqRegistry::AccessAll));
+        EXPECT_TRUE(registry.SetValue(u"SoapReceiveTimeOut", std::int32_t{3}));
+    }
+    std::vector<std::string> logOn() const {
+        return {"Demo.xml", "-server", server->url(), "-user", "ann", "-password", "pw", "-polltime", "100"};
+    }
+};
+
+TEST_F(CadenceUnderFaults, EachFaultEndsInTimeWithItsReason) {
+    using standin::Fault;
+    using Kind = Fault::Kind;
+    const standin::TlsMaterial material;
+    material.writeCaFile((folder / "ca.pem").string());
+    const struct Case {
+        const char* name;
+        std::function<void(standin::StandIn&)> set;
+        int code;
+        std::string shown;
+        int seconds;  // the wall-time bound
+    } cases[] = {
+        {"never answers", [](standin::StandIn& s) { s.inject(Fault::of(Kind::silent), 100); }, 1, "timed out", 15},
+        {"untrusted certificate", [&](standin::StandIn& s) { s.useTls(material.untrusted()); }, 1, "certificate", 10},
+        {"certificate for another host", [&](standin::StandIn& s) { s.useTls(material.otherHost()); }, 1,
+         "host name", 10},
+        {"a poll meets HTTP 503", [](standin::StandIn& s) { s.inject(Fault::httpError(503).on("GetJobStatus")); }, 0,
+         "Total Time Running", 20},
+        {"a poll's reply is cut", [](standin::StandIn& s) { s.inject(Fault::of(Kind::truncated).on("GetJobStatus")); },
+         0, "Total Time Running", 20},
+        {"a poll's reply is not XML", [](standin::StandIn& s) { s.inject(Fault::of(Kind::notXml).on("GetJobStatus")); },
+         0, "Total Time Running", 20},
+        {"a poll is never answered", [](standin::StandIn& s) { s.inject(Fault::of(Kind::silent).on("GetJobStatus")); },
+         0, "Total Time Running", 20},
+        {"a poll meets a server fault",
+         [](standin::StandIn& s) { s.inject(Fault::serverFault("No such job").on("GetJobStatus")); }, 1, "No such job",
+         20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::cout << "== " << c.name << std::endl;
+        serve();
+        c.set(*server);
+        ::setenv("SSL_CERT_FILE", (folder / "ca.pem").c_str(), 1);
+        const auto start = std::chrono::steady_clock::now();
+        const Finished r = run(logOn());
+        const auto took = std::chrono::steady_clock::now() - start;
+        ::unsetenv("SSL_CERT_FILE");
+        EXPECT_EQ(r.code, c.code) << r.output;
+        EXPECT_NE(r.output.find(c.shown), std::string::npos) << r.output;
+        EXPECT_LT(took, std::chrono::seconds(c.seconds)) << r.output;
+        std::cout << c.name << ": " << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms, "
+                  << server->connections() << " connections\n" << r.output << "\n";
+        for (const auto& q : server->requests()) {
+            std::cout << q.connection << " " << q.body.substr(q.body.find("<vlt:"), 40) << "\n";
+        }
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "EndpointUrl.h"
+#include "SoapTransport.h"
 #include "Farwire2/SoapExceptions.h"
 #include "kestrel/CText.h"
 #include "kestrel/Constants.h"
@@ -289,12 +290,15 @@ bool CSoapBase::RetryOrThrow(SoapUtils::SoapStruct* structure, int attempt, cons
                              unsigned int sleepMs, bool throwOnFailure, bool retryOnEndOfFile) {
     soap* context = structure->m_soap;
     const int error = context != nullptr ? context->error : SOAP_OK;
-    if ((error == SOAP_TCP_ERROR || (retryOnEndOfFile && error == SOAP_EOF)) && attempt <= kMostRetries) {
+    // A lost connection is tried again; a failure that another sending would only repeat is not.
+    if ((error == SOAP_TCP_ERROR || (retryOnEndOfFile && error == SOAP_EOF)) && attempt <= kMostRetries &&
+        !Farwire2::failureIsFinal(context)) {
         structure->ResetContext();
         structure->m_callCount = 0;
         std::this_thread::sleep_for(std::chrono::milliseconds(sleepMs));
         return true;
     }
+    Farwire2::nameTransportFailure(context);
     if (!throwOnFailure) {
         return false;
     }

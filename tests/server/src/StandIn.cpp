@@ -4,6 +4,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <openssl/pem.h>
 #include <openssl/ssl.h>
@@ -139,6 +140,14 @@ StandIn::~StandIn() {
 }
 
 void StandIn::useTls(const Certificate& certificate) {
+    // OpenSSL writes to the socket with write(), which raises SIGPIPE when the client has gone (a
+    // client that refused the certificate, one that closed without reading its answer): that would
+    // end the process that hosts the stand-in. A SIGPIPE that nobody handles is ignored instead, so
+    // that the write fails and only the connection ends.
+    struct sigaction current {};
+    if (::sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) {
+        ::signal(SIGPIPE, SIG_IGN);
+    }
     SSL_CTX* context = SSL_CTX_new(TLS_server_method());
     BIO* certificateBio = BIO_new_mem_buf(certificate.certificatePem.data(), static_cast<int>(certificate.certificatePem.size()));
     BIO* keyBio = BIO_new_mem_buf(certificate.keyPem.data(), static_cast<int>(certificate.keyPem.size()));
