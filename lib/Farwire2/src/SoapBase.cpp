@@ -179,6 +179,13 @@ void CSoapBase::SetSessionId(const char16_t* sessionId) {
     m_ownSettings.SetSessionID(sessionId);
 }
 
+void CSoapBase::LimitReceiveTimeout(int seconds) {
+    if (m_soapStruct) {
+        m_soapStruct->m_receiveTimeoutLimit = seconds;
+        Farwire2::limitReceiveTimeout(m_soapStruct->m_soap, seconds);
+    }
+}
+
 bool CSoapBase::GetUseHTTP() const { return zqSoapUtils::UseHttp(m_soapEndpoint.c_str()); }
 
 bool CSoapBase::UseHttp(const char* endpoint) { return zqSoapUtils::UseHttp(endpoint); }

@@ -57,6 +57,9 @@ class CSoapBase : public virtual kestrel::CountedObject {
     const char* GetSoapEndpoint() const { return m_soapEndpoint.c_str(); }
     const char16_t* GetSessionID() const;
     void SetSessionId(const char16_t* sessionId);
+    // Shortens the receive and send time-outs of this wrapper's calls to at most the given seconds
+    // (a caller that must still say goodbye to a server that stopped answering).
+    void LimitReceiveTimeout(int seconds);
     CSessionSettings& GetSettings() { return m_useStatics ? m_settings() : m_ownSettings; }
     const CSessionSettings& GetSettings() const { return m_useStatics ? m_settings() : m_ownSettings; }
     bool GetUseHTTP() const;
