@@ -563,7 +563,7 @@ TEST_F(CadenceProgram, AProcessorFaultShowsWhatWasPrintedAndTheFault) {
                            {std::string("LD_PRELOAD=") + CADENCE_FAULT_INJECTOR, "ASAN_OPTIONS=" + sanitizer});
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.output, "Sending job to 127.0.0.1:" + std::to_string(server->port()) +
-                            "\nERROR: kestrel::Exception in Main\n\tMemory access violation error\n");
+                            "\nJob ID: JOB-1\nERROR: kestrel::Exception in Main\n\tMemory access violation error\n");
     EXPECT_EQ(calls("LaunchJobFromXML").size(), 1u);
 }
 
