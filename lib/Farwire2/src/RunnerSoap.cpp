@@ -289,6 +289,9 @@ void CRunnerSoap::GetJobStatus(const char16_t* jobId, int& status) {
             CallOptions options;
             options.retryOnEndOfFile = false;
             options.throwOnFailure = false;
+            // A poll that finds no server answers "out of reach" at once; the poller asks again after
+            // its own interval rather than ten times in two seconds.
+            options.retryLostConnection = false;
             callService(
                 kClass, u"GetJobStatus", u"soap_call_vlt__GetJobStatus() failed",
                 [&](soap* context, const char* endpoint, char* session) {

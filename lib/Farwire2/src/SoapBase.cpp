@@ -24,7 +24,6 @@ namespace {
 
 const char16_t* const kClass = u"CSoapBase";
 constexpr std::uint32_t kBuckets = 31;
-constexpr int kMostRetries = 10;
 
 // The process-wide state of the wrappers, made at load in this order.
 struct Statics {
@@ -298,7 +297,7 @@ bool CSoapBase::RetryOrThrow(SoapUtils::SoapStruct* structure, int attempt, cons
     soap* context = structure->m_soap;
     const int error = context != nullptr ? context->error : SOAP_OK;
     // A lost connection is tried again; a failure that another sending would only repeat is not.
-    if ((error == SOAP_TCP_ERROR || (retryOnEndOfFile && error == SOAP_EOF)) && attempt <= kMostRetries &&
+    if ((error == SOAP_TCP_ERROR || (retryOnEndOfFile && error == SOAP_EOF)) && attempt < kMostAttempts &&
         !Farwire2::failureIsFinal(context)) {
         structure->ResetContext();
         structure->m_callCount = 0;
