@@ -3,6 +3,11 @@
 # not make, or that reaches a library its owner does not link, fails here. The headers are globbed
 # (only for this check; the libraries list their sources) so that a new header is checked at once.
 function(vlt_check_headers library include_dir)
+  # Each header is checked once, in the dev build: the fuzz builds (and CI's compile with clang)
+  # and the ThreadSanitizer build leave it to that one.
+  if(VLT_FUZZ OR VLT_SANITIZE_THREAD)
+    return()
+  endif()
   file(GLOB_RECURSE headers CONFIGURE_DEPENDS RELATIVE ${include_dir} ${include_dir}/*.h)
   set(sources)
   foreach(header IN LISTS headers)
@@ -12,4 +17,6 @@ function(vlt_check_headers library include_dir)
   endforeach()
   add_library(${library}HeaderCheck OBJECT ${sources})
   target_link_libraries(${library}HeaderCheck PRIVATE ${library} vlt_warnings)
+  # The objects are never linked or run: neither debug information nor sanitizers serve them.
+  target_compile_options(${library}HeaderCheck PRIVATE -g0 -fno-sanitize=all)
 endfunction()

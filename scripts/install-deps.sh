@@ -9,6 +9,7 @@ PACKAGES=(
   build-essential
   cmake
   ninja-build
+  lld
   ccache
   pkg-config
   libgtest-dev

@@ -18,7 +18,7 @@ cmake --build --preset tsan -j "$jobs"
 ctest --preset tsan -j "$jobs"
 
 # The fuzz preset builds with clang, which nothing above runs: what it builds (libraries, programs,
-# header checks, harnesses) is compiled once with clang, without sanitizers or optimisation and
+# harnesses) is compiled once with clang, without sanitizers or optimisation and
 # without running anything, so that a change clang refuses fails here and not in the hands of the
 # next person who fuzzes.
 bash scripts/install-deps.sh --fuzz

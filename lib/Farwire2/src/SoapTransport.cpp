@@ -139,7 +139,9 @@ void ensureTlsInitialiser() {
 // far more than a call; a SOAP context only takes a reference, which it gives back when it ends.
 // Beside it the last TLS session with each server (host and port): the library resumes a session on
 // the next connection of the same context, and a fresh context (a wrapper starts one every 101
-// calls) resumes it from here instead of a whole handshake.
+// calls) resumes it from here instead of a whole handshake. The table holds copies of its own and
+// hands out copies: a session that a connection uses changes under it (TLS 1.3 replaces it with each
+// ticket), so no two threads ever share one.
 struct TlsClient {
     std::mutex lock;
     SSL_CTX* context = nullptr;
@@ -187,23 +189,30 @@ void resumeKeptSession(soap* context, const char* endpoint, const char* host, in
     TlsClient& client = tlsClient();
     std::lock_guard<std::mutex> guard(client.lock);
     const auto found = client.sessions.find(serverKey(host, port));
-    if (found == client.sessions.end() || SSL_SESSION_up_ref(found->second) != 1) {
+    if (found == client.sessions.end()) {
         return;
     }
-    context->session = found->second;
+    context->session = SSL_SESSION_dup(found->second);
+    if (context->session == nullptr) {
+        return;
+    }
     std::strcpy(context->session_host, host);
     context->session_port = port;
 }
 
 // After a connection closed: the session the library kept from it, for the next context.
 void keepSession(soap* context) {
-    if (context->session == nullptr || SSL_SESSION_up_ref(context->session) != 1) {
+    if (context->session == nullptr) {
+        return;
+    }
+    SSL_SESSION* const copy = SSL_SESSION_dup(context->session);
+    if (copy == nullptr) {
         return;
     }
     TlsClient& client = tlsClient();
     std::lock_guard<std::mutex> guard(client.lock);
     SSL_SESSION*& kept = client.sessions[serverKey(context->session_host, context->session_port)];
-    SSL_SESSION_free(std::exchange(kept, context->session));
+    SSL_SESSION_free(std::exchange(kept, copy));
 }
 
 // A server that closes a TLS connection while a request is written would end the whole process:
