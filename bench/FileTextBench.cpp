@@ -1,4 +1,5 @@
-// zqFile's text writes and line reads beside plain fwrite/fread of the same bytes.
+// zqFile's text writes and line reads beside plain fwrite/fread of the same bytes, and its line reads
+// beside stdio's own line reads (fgets, bytes as they are, nothing decoded) of them.
 #include <benchmark/benchmark.h>
 
 #include "RatioReporter.h"
@@ -6,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -116,6 +118,24 @@ void BM_ReadTextFread(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadTextFread)->Unit(benchmark::kMillisecond);
 
+void BM_ReadLinesFgets(benchmark::State& state) {
+    const std::string path = tempPath();
+    writeExpectedFile(path);
+    std::vector<char> line(256);
+    for (auto _ : state) {
+        std::FILE* f = std::fopen(path.c_str(), "rb");
+        std::int64_t bytes = 0;
+        while (std::fgets(line.data(), static_cast<int>(line.size()), f) != nullptr) {
+            bytes += static_cast<std::int64_t>(std::strlen(line.data()));
+        }
+        benchmark::DoNotOptimize(bytes);
+        std::fclose(f);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * expectedBytes().size());
+    std::remove(path.c_str());
+}
+BENCHMARK(BM_ReadLinesFgets)->Unit(benchmark::kMillisecond);
+
 void printRatio(const bench::RatioReporter& reporter, const char* what, const char* mine, const char* plain) {
     const auto a = reporter.value(mine);
     const auto b = reporter.value(plain);
@@ -129,6 +149,7 @@ void printRatios(const bench::RatioReporter& reporter) {
                 static_cast<double>(expectedBytes().size()) / 1e6);
     printRatio(reporter, "write", "BM_WriteTextZqFile", "BM_WriteTextFwrite");
     printRatio(reporter, "read", "BM_ReadTextZqFile", "BM_ReadTextFread");
+    printRatio(reporter, "lines", "BM_ReadTextZqFile", "BM_ReadLinesFgets");
 }
 
 }  // namespace

@@ -1,11 +1,16 @@
-// Parameter collections: writing a collection of 10,000 parameters (typed, with help, flags and
-// legal values, a group every 100) in its binary form and reading it back, as every stored protocol
-// carries its components' parameters. Reading adds each group's members one by one, and each
-// addition asks every group of the collection whether it already lists the name (a parameter stands
-// in one group only): the time grows with parameters times members.
+// Parameter collections: writing a collection of 1,000, 10,000 and 100,000 parameters (typed, with
+// help, flags and legal values, a group every 100) in its binary form and reading it back, as every
+// stored protocol carries its components' parameters. Reading adds each group's members one by one,
+// and each addition asks whether the name already stands in a group (a parameter stands in one
+// group only); the ratio of reading to writing is printed per size, so that growth beyond the
+// work shows.
 #include <benchmark/benchmark.h>
 
+#include "RatioReporter.h"
+
 #include <cstdint>
+#include <cstdio>
+#include <string>
 
 #include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
@@ -16,17 +21,17 @@
 
 namespace {
 
-constexpr int kParameters = 10000;
 constexpr int kGroupEvery = 100;
+constexpr int kSizes[] = {1000, 10000, 100000};
 
-kestrel::Ptr<CParameterCollection> makeCollection() {
+kestrel::Ptr<CParameterCollection> makeCollection(int parameters) {
     kestrel::Ptr<CParameterCollection> collection(CParameterCollection::newInstance());
     kestrel::Array<kestrel::WideString> legalValues;
     legalValues.add(kestrel::WideString(u"Yes"));
     legalValues.add(kestrel::WideString(u"No"));
     kestrel::WideString name;
     kestrel::WideString group;
-    for (int i = 0; i < kParameters; ++i) {
+    for (int i = 0; i < parameters; ++i) {
         name.format(u"Parameter%d", i);
         auto* parameter = static_cast<CParameter*>(collection->declare(name.c_str())->getAs(CParameter::Tag()));
         parameter->setValue(u"a value of some length");
@@ -47,17 +52,19 @@ kestrel::Ptr<CParameterCollection> makeCollection() {
 }
 
 void WriteCollection(benchmark::State& state) {
-    kestrel::Ptr<CParameterCollection> collection = makeCollection();
+    const auto parameters = static_cast<int>(state.range(0));
+    kestrel::Ptr<CParameterCollection> collection = makeCollection(parameters);
     for (auto _ : state) {
         zqMemoryByteOutputStream out;
         collection->serialize(out);
         benchmark::DoNotOptimize(out.getSize());
     }
-    state.SetItemsProcessed(state.iterations() * kParameters);
+    state.SetItemsProcessed(state.iterations() * parameters);
 }
 
 void ReadCollection(benchmark::State& state) {
-    kestrel::Ptr<CParameterCollection> collection = makeCollection();
+    const auto parameters = static_cast<int>(state.range(0));
+    kestrel::Ptr<CParameterCollection> collection = makeCollection(parameters);
     zqMemoryByteOutputStream out;
     collection->serialize(out);
     for (auto _ : state) {
@@ -66,10 +73,27 @@ void ReadCollection(benchmark::State& state) {
         read->deserialize(in);
         benchmark::DoNotOptimize(read->getSize());
     }
-    state.SetItemsProcessed(state.iterations() * kParameters);
+    state.SetItemsProcessed(state.iterations() * parameters);
+}
+
+void printRatios(const bench::RatioReporter& reporter) {
+    std::printf("\nreading / writing the same collection\n");
+    for (const int size : kSizes) {
+        const auto read = reporter.value("ReadCollection/" + std::to_string(size));
+        const auto write = reporter.value("WriteCollection/" + std::to_string(size));
+        if (read && write && *write > 0) {
+            std::printf("%7d parameters: %10.3f ms / %8.3f ms = %6.2f\n", size, *read * 1e3, *write * 1e3,
+                        *read / *write);
+        }
+    }
 }
 
 }  // namespace
 
-BENCHMARK(WriteCollection)->Unit(benchmark::kMillisecond);
-BENCHMARK(ReadCollection)->Unit(benchmark::kMillisecond);
+BENCHMARK(WriteCollection)->Arg(kSizes[0])->Arg(kSizes[1])->Arg(kSizes[2])->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadCollection)->Arg(kSizes[0])->Arg(kSizes[1])->Arg(kSizes[2])->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    bench::RatioReporter reporter;
+    return bench::runWithRatios(argc, argv, reporter, printRatios);
+}

@@ -38,11 +38,11 @@ Ptr<I> made(const char* tag) {
 // Within a block of ten (local ids b .. b + 9): b feeds b+1 and b+2, both feed b+3, then a run
 // b+3 > b+4 > b+5 > b+6, b+6 fails to b+7, b+5 feeds b+8 and b+8 feeds b+9.
 Ptr<iProtocolInfo> blockProtocol(int components) {
-    Ptr<iProtocolInfo> protocol = made<iProtocolInfo>("Veltrane.data.ProtocolInfo");
+    Ptr<iProtocolInfo> protocol = made<iProtocolInfo>(kestrel::kProtocolInfoClassTag);
     kestrel::WideString text;
     std::uint32_t seed = 12345;
     for (int i = 0; i < components; ++i) {
-        Ptr<iComponentInfo> component = made<iComponentInfo>("Veltrane.data.ComponentInfo");
+        Ptr<iComponentInfo> component = made<iComponentInfo>(kestrel::kComponentInfoClassTag);
         text.format(u"c%d", i);
         component->setName(text.c_str());
         seed = seed * 1103515245u + 12345u;

@@ -40,10 +40,10 @@ Ptr<I> made(const char* tag) {
 // Layers of 25: component i of a layer feeds components i and i + 1 of the next layer and
 // component i two layers down, so that components are reached by paths of different lengths.
 Ptr<iProtocolInfo> layeredProtocol(int components) {
-    Ptr<iProtocolInfo> protocol = made<iProtocolInfo>("Veltrane.data.ProtocolInfo");
+    Ptr<iProtocolInfo> protocol = made<iProtocolInfo>(kestrel::kProtocolInfoClassTag);
     kestrel::WideString text;
     for (int i = 0; i < components; ++i) {
-        Ptr<iComponentInfo> component = made<iComponentInfo>("Veltrane.data.ComponentInfo");
+        Ptr<iComponentInfo> component = made<iComponentInfo>(kestrel::kComponentInfoClassTag);
         text.format(u"c%d", i);
         component->setName(text.c_str());
         text.format(u"%d %d", (i % kLayerWidth) * 100, -(i / kLayerWidth) * 100);

@@ -15,7 +15,8 @@ namespace bench {
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     // Each run keeps its real time per iteration in seconds, or, given a counter's name, that
-    // counter's value.
+    // counter's value (a time too). Of repeated runs (--benchmark_repetitions) the lowest is kept: on
+    // a busy machine the others measure the machine's other work as well.
     explicit RatioReporter(const char* counter = nullptr) : m_counter(counter) {}
 
     void ReportRuns(const std::vector<Run>& runs) override {
@@ -25,9 +26,9 @@ public:
                 continue;
             }
             if (m_counter == nullptr) {
-                m_values[run.benchmark_name()] = run.real_accumulated_time / static_cast<double>(run.iterations);
+                keep(run.benchmark_name(), run.real_accumulated_time / static_cast<double>(run.iterations));
             } else if (const auto found = run.counters.find(m_counter); found != run.counters.end()) {
-                m_values[run.benchmark_name()] = found->second.value;
+                keep(run.benchmark_name(), found->second.value);
             }
         }
     }
@@ -39,6 +40,13 @@ public:
     }
 
 private:
+    void keep(const std::string& name, double value) {
+        const auto found = m_values.find(name);
+        if (found == m_values.end() || value < found->second) {
+            m_values[name] = value;
+        }
+    }
+
     const char* m_counter;
     std::map<std::string, double> m_values;
 };

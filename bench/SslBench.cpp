@@ -84,7 +84,7 @@ void BM_StreamSslSocket(benchmark::State& state) {
                                         kData + "/server.key");
     const unsigned char* bytes = pieces().data();
     for (auto _ : state) {
-        kestrel::ObjPtr<kestrel::Object> made(kestrel::newInstance("Veltrane.SslSocket.1"));
+        kestrel::ObjPtr<kestrel::Object> made(kestrel::newInstance(kestrel::kSslSocketClassTag));
         const kestrel::Ptr<kestrel::iSimpleSocket> socket(
             static_cast<kestrel::iSimpleSocket*>(made->getAs(kestrel::iSimpleSocket::Tag())));
         made.release();

@@ -50,12 +50,21 @@ std::u16string wideText(const std::string& bytes, bool utf16) {
     return wideText(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), utf16);
 }
 
-InputStream::InputStream(const unsigned char* data, std::size_t size, std::int32_t version, bool lengthUnknown)
+InputStream::InputStream(const unsigned char* data, std::size_t size, std::int32_t version, bool lengthUnknown,
+                         bool window)
     : m_data(data), m_size(size), m_lengthUnknown(lengthUnknown) {
     m_version = version;
+    if (window && !lengthUnknown) {
+        static const unsigned char kNoBytes = 0;
+        m_windowData = size > 0 ? data : &kNoBytes;
+        m_windowSize = static_cast<std::uint32_t>(size);
+    }
 }
 
 std::uint32_t InputStream::read(void* buffer, std::uint32_t count) {
+    if (m_windowData != nullptr) {
+        return readBytes(buffer, count);
+    }
     const std::size_t left = m_size - m_position;
     const std::uint32_t taken = left < count ? static_cast<std::uint32_t>(left) : count;
     if (taken > 0) {
@@ -66,6 +75,9 @@ std::uint32_t InputStream::read(void* buffer, std::uint32_t count) {
 }
 
 int InputStream::readByte(unsigned char& byte) {
+    if (m_windowData != nullptr) {
+        return readOneByte(byte);
+    }
     if (m_position == m_size) {
         return 0;
     }
@@ -74,6 +86,9 @@ int InputStream::readByte(unsigned char& byte) {
 }
 
 std::int64_t InputStream::bytesRemaining() const {
+    if (m_windowData != nullptr) {
+        return m_windowSize - m_windowPosition;
+    }
     return m_lengthUnknown ? kUnknownRemaining : static_cast<std::int64_t>(m_size - m_position);
 }
 

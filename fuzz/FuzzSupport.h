@@ -52,10 +52,12 @@ inline std::int32_t streamVersion(unsigned char mode) { return mode & 7; }
 inline bool streamLengthUnknown(unsigned char mode) { return (mode & 8) != 0; }
 inline unsigned streamTarget(unsigned char mode) { return mode >> 4; }
 
-// A byte stream over the input, with or without a known length.
+// A byte stream over the input, with or without a known length; with window (and a known length)
+// it opens the bytes to the codings as a memory stream does, which then read them in place.
 class InputStream final : public kestrel::iByteInputStream {
 public:
-    InputStream(const unsigned char* data, std::size_t size, std::int32_t version, bool lengthUnknown);
+    InputStream(const unsigned char* data, std::size_t size, std::int32_t version, bool lengthUnknown,
+                bool window = false);
 
     std::uint32_t read(void* buffer, std::uint32_t count) override;
     int readByte(unsigned char& byte) override;

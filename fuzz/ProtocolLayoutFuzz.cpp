@@ -75,10 +75,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const unsigned char spacing = input.takeByte();
     const std::uint32_t count = input.takeByte() % 25;
     vltfuzz::refusedIsFine([&] {
-        Ptr<iProtocolInfo> protocol = made<iProtocolInfo>("Veltrane.data.ProtocolInfo");
+        Ptr<iProtocolInfo> protocol = made<iProtocolInfo>(kestrel::kProtocolInfoClassTag);
         auto* own = static_cast<iComponentInfo*>(protocol->getAs(iComponentInfo::Tag()));
         for (std::uint32_t i = 0; i < count; ++i) {
-            Ptr<iComponentInfo> component = made<iComponentInfo>("Veltrane.data.ComponentInfo");
+            Ptr<iComponentInfo> component = made<iComponentInfo>(kestrel::kComponentInfoClassTag);
             const std::string name = "c" + std::to_string(i);
             component->setName(std::u16string(name.begin(), name.end()).c_str());
             kestrel::iPropertyCollection* parameters = component->getParameterValues();

@@ -3,7 +3,8 @@
 // surrogates included) turned back into UTF-8 and UTF-16 bytes.
 //
 // Option bytes: the first picks the operation (bits 0-2; see the switch) and, for the streams, the
-// version (bits 4-6) and an unknown length (bit 7); the second is a size for the operations that take
+// version (bits 4-6), an unknown length (bit 7) and, with a known one, bytes read in place as a
+// memory stream's (bit 3); the second is a size for the operations that take
 // one (a buffer's capacity, a unit limit). The rest is the bytes.
 #include <memory>
 #include <string>
@@ -63,12 +64,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             util::ConvertUTF16toString(wide, bytes, length);
             break;
         case 5: {
-            vltfuzz::InputStream in(bytes, input.restSize(), (mode >> 4) & 7, (mode & 128) != 0);
+            vltfuzz::InputStream in(bytes, input.restSize(), (mode >> 4) & 7, (mode & 128) != 0, (mode & 8) != 0);
             readTexts<kestrel::WideString>(in);
             break;
         }
         case 6: {
-            vltfuzz::InputStream in(bytes, input.restSize(), (mode >> 4) & 7, (mode & 128) != 0);
+            vltfuzz::InputStream in(bytes, input.restSize(), (mode >> 4) & 7, (mode & 128) != 0, (mode & 8) != 0);
             readTexts<kestrel::NarrowString>(in);
             break;
         }

@@ -164,6 +164,21 @@ void writeUtf16(iByteOutputStream& out, const char16_t* units, std::uint32_t cou
     }
 }
 
+// One unit as its own UTF-8 sequence; answers the end of its bytes.
+unsigned char* encodeUnitAsUtf8(char16_t unit, unsigned char* out) {
+    if (unit < 0x80) {
+        *out++ = static_cast<unsigned char>(unit);
+    } else if (unit < 0x800) {
+        *out++ = static_cast<unsigned char>(0xC0 | (unit >> 6));
+        *out++ = static_cast<unsigned char>(0x80 | (unit & 0x3F));
+    } else {
+        *out++ = static_cast<unsigned char>(0xE0 | (unit >> 12));
+        *out++ = static_cast<unsigned char>(0x80 | ((unit >> 6) & 0x3F));
+        *out++ = static_cast<unsigned char>(0x80 | (unit & 0x3F));
+    }
+    return out;
+}
+
 // Each unit is its own sequence of one to three bytes, surrogates included: a pair is never
 // combined, so the count before the text stays a count of UTF-16 units.
 void writeUtf8PerUnit(iByteOutputStream& out, const char16_t* units, std::uint32_t count) {
@@ -173,11 +188,7 @@ void writeUtf8PerUnit(iByteOutputStream& out, const char16_t* units, std::uint32
         std::size_t used = 0;
         for (std::uint32_t i = 0; i < chunk; ++i) {
             // ASCII, most of any text, is its own byte.
-            if (units[i] < 0x80) {
-                bytes[used++] = static_cast<unsigned char>(units[i]);
-            } else {
-                used += static_cast<std::size_t>(util::ConvertUCStoUTF8(units[i], bytes + used, sizeof bytes - used));
-            }
+            used = static_cast<std::size_t>(encodeUnitAsUtf8(units[i], bytes + used) - bytes);
         }
         out.writeBytes(bytes, static_cast<std::uint32_t>(used));
         units += chunk;
@@ -185,10 +196,43 @@ void writeUtf8PerUnit(iByteOutputStream& out, const char16_t* units, std::uint32
     }
 }
 
+// The bytes of the units as writeUtf8PerUnit writes them.
+std::uint64_t utf8PerUnitLength(const char16_t* units, std::uint32_t count) {
+    std::uint64_t bytes = count;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        bytes += units[i] < 0x80 ? 0 : units[i] < 0x800 ? 1 : 2;
+    }
+    return bytes;
+}
+
+// The count and the units of version 2 and above straight into a memory stream's bytes, when they
+// have room for them; false, with nothing written, when they have not.
+bool writeUtf8TextInPlace(Array<unsigned char>* direct, std::int32_t count, const char16_t* text, std::uint32_t units) {
+    if (direct == nullptr) {
+        return false;
+    }
+    const std::uint32_t countLength = intLength(count);
+    const std::uint64_t length = countLength + utf8PerUnitLength(text, units);
+    if (direct->getCapacity() - direct->getSize() < length) {
+        return false;
+    }
+    unsigned char* p = direct->appendInPlace(static_cast<std::uint32_t>(length));
+    encodeInt(p, count, countLength);
+    p += countLength;
+    for (std::uint32_t i = 0; i < units; ++i) {
+        p = encodeUnitAsUtf8(text[i], p);
+    }
+    return true;
+}
+
 // The count, then the units in the stream's text coding. An unknown version fails after the
 // count has been written.
-void writeWideText(iByteOutputStream& out, const char16_t* text, std::uint32_t units, const char* versionFormat) {
+void writeWideText(iByteOutputStream& out, Array<unsigned char>* direct, const char16_t* text, std::uint32_t units,
+                   const char* versionFormat) {
     const std::int32_t count = countWithTerminator(text, units);
+    if (count > 1 && out.m_version >= 2 && writeUtf8TextInPlace(direct, count, text, units)) {
+        return;
+    }
     out.writeInt(count);
     if (count <= 1) {
         return;
@@ -343,11 +387,102 @@ std::uint32_t readUtf8Sequence(iByteInputStream& in, unsigned char lead, char16_
     return 2;
 }
 
+// Decodes from the window's bytes as many units as the target has room for, as long as each is
+// ASCII or a two- or three-byte sequence whole in the bytes; anything else (a four-byte or
+// illegal lead, a sequence cut short) is left to the unit-by-unit reading, which meets it with its
+// own text. Answers the units decoded; the bytes they took into `used`.
+std::uint32_t decodeUtf8Run(const unsigned char* bytes, std::uint32_t available, char16_t* target,
+                            std::uint32_t room, std::uint32_t& used) {
+    std::uint32_t at = 0;
+    std::uint32_t units = 0;
+    while (units < room && at < available) {
+        const unsigned char lead = bytes[at];
+        if (lead < 0x80) {
+            target[units++] = lead;
+            at += 1;
+        } else if (lead >= 0xC0 && lead <= 0xDF && available - at >= 2) {
+            target[units++] = static_cast<char16_t>(((lead & 0x1FU) << 6) | (bytes[at + 1] & 0x3FU));
+            at += 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF && available - at >= 3) {
+            target[units++] = static_cast<char16_t>(((lead & 0x0FU) << 12) | ((bytes[at + 1] & 0x3FU) << 6) |
+                                                    (bytes[at + 2] & 0x3FU));
+            at += 3;
+        } else {
+            break;
+        }
+    }
+    used = at;
+    return units;
+}
+
+// A compact integer whole in the window, passed over; false, with nothing read, when the stream has
+// no window or the window does not hold the whole form.
+bool readIntInWindow(iByteInputStream& in, std::int32_t& value) {
+    std::uint32_t available = 0;
+    const unsigned char* const p = in.windowAhead(available);
+    if (p == nullptr || available == 0) {
+        return false;
+    }
+    const unsigned char header = p[0];
+    const std::uint32_t length = header == kIntAsByte ? 2 : header == kIntAsShort ? 3 : header == kIntAsInt ? 5 : 1;
+    if (available < length) {
+        return false;
+    }
+    switch (length) {
+    case 2:
+        value = static_cast<std::int8_t>(p[1]);
+        break;
+    case 3:
+        value = static_cast<std::int16_t>(getLittleEndian(p + 1, 2));
+        break;
+    case 5:
+        value = static_cast<std::int32_t>(getLittleEndian(p + 1, 4));
+        break;
+    default:
+        value = static_cast<std::int8_t>(header) >> 2;
+        break;
+    }
+    in.readInPlace(length);
+    return true;
+}
+
+// A text of version 2 and above decoded straight from the window when the window holds it and every
+// unit decodes plainly; false, with nothing read and the target's text undefined, otherwise, for
+// the unit-by-unit reading to do it all again with its checks and texts.
+bool readUtf8TextInWindow(iByteInputStream& in, WideString& text, std::uint32_t units) {
+    std::uint32_t available = 0;
+    const unsigned char* const ahead = in.windowAhead(available);
+    if (ahead == nullptr || available < units) {
+        return false;
+    }
+    if (text.getCapacity() <= units) {
+        text.reserve(units, true);
+    }
+    std::uint32_t used = 0;
+    if (decodeUtf8Run(ahead, available, text.getBuffer(), units, used) != units) {
+        return false;
+    }
+    in.readInPlace(used);
+    text.setLength(units);
+    return true;
+}
+
 void readUtf8PerUnit(iByteInputStream& in, WideString& text, std::uint32_t units) {
     TextFill<char16_t> fill(text, units, in.allocatableCount(static_cast<std::int32_t>(units), 1));
     while (!fill.done()) {
         // Room for a surrogate pair, when the text has two units to go.
-        fill.makeRoom(std::min<std::uint32_t>(2, fill.missing()));
+        const std::uint32_t room = fill.makeRoom(std::min<std::uint32_t>(2, fill.missing()));
+        // Straight from a window while its bytes decode plainly.
+        std::uint32_t available = 0;
+        if (const unsigned char* ahead = in.windowAhead(available)) {
+            std::uint32_t used = 0;
+            const std::uint32_t decoded = decodeUtf8Run(ahead, available, fill.next(), room, used);
+            in.readInPlace(used);
+            fill.advance(decoded);
+            if (decoded > 0) {
+                continue;
+            }
+        }
         unsigned char lead = 0;
         if (in.readOneByte(lead) != 1) {
             throw Exception("EOF reading byte %d in string of length %d", static_cast<std::int32_t>(fill.nextNumber()),
@@ -472,14 +607,14 @@ iByteOutputStream& iByteOutputStream::writeDoubles(const double* values, std::ui
 
 iByteOutputStream& iByteOutputStream::writeString(const WideString& text) {
     guarded(kOutputClass, u"writeString", [&] {
-        writeWideText(*this, text.c_str(), text.getLength(), kUnknownVersionOfString);
+        writeWideText(*this, m_directBytes, text.c_str(), text.getLength(), kUnknownVersionOfString);
     });
     return *this;
 }
 
 iByteOutputStream& iByteOutputStream::writeString(const char16_t* text) {
     guarded(kOutputClass, u"writeString", [&] {
-        writeWideText(*this, text, text != nullptr ? textLength(text) : 0, kUnknownVersion);
+        writeWideText(*this, m_directBytes, text, text != nullptr ? textLength(text) : 0, kUnknownVersion);
     });
     return *this;
 }
@@ -617,7 +752,9 @@ iByteInputStream& iByteInputStream::readDoubles(double* values, std::uint32_t co
 iByteInputStream& iByteInputStream::readString(WideString& text) {
     guarded(kInputClass, u"readString", [&] {
         std::int32_t count = 0;
-        readInt(count);
+        if (!readIntInWindow(*this, count)) {
+            readInt(count);
+        }
         if (count == 0) {
             text = static_cast<const char16_t*>(nullptr);
         } else if (count == 1) {
@@ -628,7 +765,7 @@ iByteInputStream& iByteInputStream::readString(WideString& text) {
             throw Exception(kUnknownVersion, m_version);
         } else if (m_version == 1) {
             readUtf16(*this, text, static_cast<std::uint32_t>(count - 1));
-        } else {
+        } else if (!readUtf8TextInWindow(*this, text, static_cast<std::uint32_t>(count - 1))) {
             readUtf8PerUnit(*this, text, static_cast<std::uint32_t>(count - 1));
         }
     });

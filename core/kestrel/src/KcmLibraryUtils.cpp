@@ -233,16 +233,18 @@ struct FactoryMapDetach {
 
 const FactoryMapDetach factoryMapDetach;
 
-}  // namespace
-
-std::int32_t CKcmLibraryUtils::RunLibraryRegistration(Array<CKcmClassInfo> (*buildClasses)(), const char* libraryPath,
-                                                      bool registering, std::once_flag& mapFilled) {
+// Registration or unregistration with the class array that buildClasses gives: the factory map
+// learns the classes the first time (a failure there is left to the registration that follows),
+// then the files are written or removed. Never throws.
+template <class BuildClasses>
+std::int32_t runRegistration(const BuildClasses& buildClasses, const char* libraryPath, bool registering,
+                             std::once_flag& mapFilled) {
     std::call_once(mapFilled, [&] {
         try {
-            InitFactoryComponentMap();
+            CKcmLibraryUtils::InitFactoryComponentMap();
             const Array<CKcmClassInfo> classes = buildClasses();
             for (std::uint32_t i = 0; i < classes.getSize(); ++i) {
-                PopulateFactoryComponentMap(classes[i]);
+                CKcmLibraryUtils::PopulateFactoryComponentMap(classes[i]);
             }
         } catch (...) {
         }
@@ -250,9 +252,9 @@ std::int32_t CKcmLibraryUtils::RunLibraryRegistration(Array<CKcmClassInfo> (*bui
     try {
         const Array<CKcmClassInfo> classes = buildClasses();
         if (registering) {
-            RegisterLibraryClasses(classes, libraryPath);
+            CKcmLibraryUtils::RegisterLibraryClasses(classes, libraryPath);
         } else {
-            UnregisterLibraryClasses(classes, libraryPath);
+            CKcmLibraryUtils::UnregisterLibraryClasses(classes, libraryPath);
         }
         return RegistrationSucceeded;
     } catch (...) {
@@ -260,8 +262,19 @@ std::int32_t CKcmLibraryUtils::RunLibraryRegistration(Array<CKcmClassInfo> (*bui
     }
 }
 
-CKcmLibraryRegistration::CKcmLibraryRegistration(Array<CKcmClassInfo> (*buildClasses)())
-    : m_buildClasses(buildClasses) {
+}  // namespace
+
+std::int32_t CKcmLibraryUtils::RunLibraryRegistration(Array<CKcmClassInfo> (*buildClasses)(), const char* libraryPath,
+                                                      bool registering, std::once_flag& mapFilled) {
+    return runRegistration(buildClasses, libraryPath, registering, mapFilled);
+}
+
+std::int32_t CKcmLibraryUtils::RunLibraryRegistration(LibraryClasses classes, const char* libraryPath,
+                                                      bool registering, std::once_flag& mapFilled) {
+    return runRegistration([classes] { return BuildClassArray(classes); }, libraryPath, registering, mapFilled);
+}
+
+CKcmLibraryRegistration::CKcmLibraryRegistration(LibraryClasses classes) : m_classes(classes) {
     try {
         CKcmLibraryUtils::SetLibraryIdentifier(this, m_path);
     } catch (Exception&) {
@@ -269,7 +282,7 @@ CKcmLibraryRegistration::CKcmLibraryRegistration(Array<CKcmClassInfo> (*buildCla
 }
 
 std::int32_t CKcmLibraryRegistration::run(bool registering) {
-    return CKcmLibraryUtils::RunLibraryRegistration(m_buildClasses, m_path.c_str(), registering, m_mapFilled);
+    return CKcmLibraryUtils::RunLibraryRegistration(m_classes, m_path.c_str(), registering, m_mapFilled);
 }
 
 }  // namespace kestrel

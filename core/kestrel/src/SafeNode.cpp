@@ -16,8 +16,6 @@ namespace kestrel::util {
 namespace {
 
 constexpr const char16_t* kClass = u"SafeNode";
-// The class tag of the data node that createChild makes.
-constexpr const char* kBaseNodeTag = "Veltrane.data.BaseNode";
 
 }  // namespace
 
@@ -212,7 +210,7 @@ Ptr<SafeNode> SafeNode::createChild(const char16_t* name) {
     return guarded(kClass, u"createChild", [&] {
         OnModify();
         iNode& parent = node();
-        Object* created = kestrel::newInstance(kBaseNodeTag);
+        Object* created = kestrel::newInstance(kBaseNodeClassTag);
         iNode* child = created != nullptr ? static_cast<iNode*>(created->findAs(iNode::Tag())) : nullptr;
         if (child == nullptr) {
             if (created != nullptr) {

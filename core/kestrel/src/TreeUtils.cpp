@@ -59,17 +59,17 @@ void moveOrCopy(iNode* node, iNode* newParent, bool copyNodes, bool reparentSubt
 }  // namespace
 
 const ClassTag& BaseNodeTag() {
-    static const ClassTag* const tag = new ClassTag(u"Veltrane.data.BaseNode");
+    static const ClassTag* const tag = new ClassTag(kBaseNodeClassTag);
     return *tag;
 }
 
 const ClassTag& DataRecordTag() {
-    static const ClassTag* const tag = new ClassTag(u"Veltrane.data.DataRecord");
+    static const ClassTag* const tag = new ClassTag(kDataRecordClassTag);
     return *tag;
 }
 
 const ClassTag& GroupNodeTag() {
-    static const ClassTag* const tag = new ClassTag(u"Veltrane.data.GroupNode");
+    static const ClassTag* const tag = new ClassTag(kGroupNodeClassTag);
     return *tag;
 }
 

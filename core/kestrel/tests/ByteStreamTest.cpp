@@ -23,8 +23,11 @@ using test::Bytes;
 using test::bytesOf;
 using test::hexOf;
 using test::messageOf;
+using test::ArrayOutput;
+using test::textOf;
 using test::VectorInput;
 using test::VectorOutput;
+using test::WindowInput;
 
 // ---- Integers
 
@@ -275,6 +278,69 @@ TEST(StreamCoding, ForeignFourByteSequencesBecomeSurrogatePairs) {
         in.readString(read);
         EXPECT_EQ(std::u16string(read.c_str()), std::u16string(row.text));
         EXPECT_TRUE(in.atEnd());
+    }
+}
+
+// Memory streams code texts in place; what they write and read, and how they fail, must be what
+// any other stream writes and reads.
+TEST(StreamCoding, MemoryStreamsCodeTextsAsOtherStreamsDo) {
+    std::u16string longText;
+    for (int i = 0; i < 300; ++i) {
+        longText += static_cast<char16_t>(u"a\u00E9\u20AC\U0001F600"[i % 5]);
+    }
+    const char16_t* const texts[] = {nullptr, u"", u"Name", u"r\u00E9sum\u00E9", u"\u20AC 12", u"\U0001F600",
+                                     u"\u07FF\u0800\u007F\u0080", longText.c_str()};
+    for (const std::int32_t version : {1, 2}) {
+        // No room, room for part of the texts, room for them all.
+        for (const std::uint32_t room : {0u, 9u, 4096u}) {
+            SCOPED_TRACE(testing::Message() << "version " << version << ", room " << room);
+            VectorOutput expected(version);
+            ArrayOutput out(version, room);
+            for (const char16_t* text : texts) {
+                expected.writeString(text).writeString(WideString(text));
+                out.writeString(text).writeString(WideString(text));
+            }
+            EXPECT_EQ(hexOf(out.bytes()), hexOf(expected.m_bytes));
+        }
+    }
+
+    struct Row {
+        const char* bytes;
+        std::int32_t version;
+        const char* proves;
+    };
+    const Row rows[] = {
+        {"10 41 C3 A9 E2 82 AC", 2, "one, two and three bytes per unit"},
+        {"0C ED A0 BD ED B8 80", 2, "surrogates as their own sequences"},
+        {"14 41 F0 9F 98 80 42", 2, "a foreign four-byte sequence"},
+        {"01 0A 41 42 43 44", 2, "a count in its two-byte form"},
+        {"10 41 00 E9 00 AC 20", 1, "version 1 units"},
+        {"01", 2, "a count cut short"},
+        {"0C 61", 2, "a unit missing"},
+        {"10 41 E2 82", 2, "a three-byte sequence cut short by the end"},
+        {"0C C3 41", 2, "a two-byte sequence that the count ends inside"},
+        {"08 80", 2, "a continuation lead"},
+        {"0C F4 90 80 80", 2, "a four-byte sequence beyond U+10FFFF"},
+        {"08 F0 9F 98 80", 2, "a pair where the count leaves room for one unit"},
+        {"10 41 42", 2, "units run out"},
+        {"0C 41 00 42", 1, "half a version 1 unit"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.proves);
+        // The text read, or the units kept and the message; then what is left of the stream.
+        const auto outcome = [&](iByteInputStream& in) {
+            WideString text(u"a longer previous text");
+            std::u16string message;
+            try {
+                in.readString(text);
+            } catch (const Exception& e) {
+                message = messageOf(e);
+            }
+            return textOf(text) + u"|" + message + u"|" + std::u16string(in.bytesRemaining(), u'.');
+        };
+        VectorInput plain(bytesOf(row.bytes), row.version);
+        WindowInput window(bytesOf(row.bytes), row.version);
+        EXPECT_EQ(outcome(window), outcome(plain));
     }
 }
 

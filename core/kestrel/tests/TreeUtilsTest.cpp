@@ -31,7 +31,9 @@ struct NodeClasses {
 TEST(TreeOperations, NewNodeMakesTheClassOfTheTag) {
     const NodeClasses classes;
     Ptr<iNode> made;
-    util::tree::NewNode(made, u"Veltrane.data.GroupNode");
+    WideString groupTag;
+    groupTag = kGroupNodeClassTag;
+    util::tree::NewNode(made, groupTag.c_str());
     EXPECT_TRUE(util::tree::IsAGroupNode(made.get(), nullptr));
 }
 

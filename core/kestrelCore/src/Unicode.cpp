@@ -95,11 +95,14 @@ Utf8Input inputOf(const char* bytes, int length) {
 
 // The position where the input ends, searching from `from`.
 std::size_t endOf(const Utf8Input& input, std::size_t from) {
-    std::size_t at = from;
-    while (at < input.limit && input.bytes[at] != 0) {
-        ++at;
+    if (from >= input.limit) {
+        return from;
     }
-    return at;
+    if (input.limit == SIZE_MAX) {
+        return from + std::strlen(input.bytes + from);
+    }
+    const void* zero = std::memchr(input.bytes + from, 0, input.limit - from);
+    return zero != nullptr ? static_cast<std::size_t>(static_cast<const char*>(zero) - input.bytes) : input.limit;
 }
 
 enum class DecodeEnd { Done, Malformed, BeyondUnicode, Full };
@@ -113,9 +116,18 @@ struct DecodeResult {
 // Calls put(units, count) with the UTF-16 form of each character, in order, until the input ends,
 // a sequence cannot be converted or put answers false.
 template <class Put>
-DecodeResult decodeUtf8(const Utf8Input& input, Put&& put) {
-    std::size_t at = 0;
+DecodeResult decodeUtf8(const Utf8Input& input, Put&& put, std::size_t from = 0) {
+    std::size_t at = from;
     while (at < input.limit && input.bytes[at] != 0) {
+        // ASCII, most of any text, is its own unit.
+        if (const auto byte = static_cast<unsigned char>(input.bytes[at]); byte < 0x80) {
+            const char16_t unit = byte;
+            if (!put(&unit, 1)) {
+                return {DecodeEnd::Full, at, 0};
+            }
+            ++at;
+            continue;
+        }
         char32_t codePoint = 0;
         std::size_t used = 0;
         switch (detail::readUtf8(input.bytes + at, input.limit - at, codePoint, used)) {
@@ -177,28 +189,56 @@ bool failed(const DecodeResult& result, const Utf8Input& input, bool throwOnErro
 }
 
 bool decodeInto(WideString& out, const char* bytes, int length, bool throwOnError, bool append) {
-    if (!append) {
-        out = u"";
-    }
-    if (bytes == nullptr) {
-        return true;
-    }
     const Utf8Input input = inputOf(bytes, length);
-    const std::size_t size = endOf(input, 0);
+    const std::size_t size = bytes != nullptr ? endOf(input, 0) : 0;
     if (size == 0) {
+        if (!append) {
+            out = u"";
+        }
         return true;
     }
     // A byte never gives more than one unit: a pair takes four bytes.
-    char16_t* const start = makeRoomAfter(out, out.getLength(), size);
+    const std::uint32_t kept = append ? out.getLength() : 0;
+    char16_t* start = nullptr;
+    if (append) {
+        start = makeRoomAfter(out, kept, size);
+    } else {
+        out.reserve(static_cast<std::uint32_t>(size < kLargestRequest ? size : kLargestRequest), true);
+        start = out.getBuffer();
+    }
     char16_t* at = start;
-    const DecodeResult result = decodeUtf8(input, [&at](const char16_t* units, std::size_t count) {
-        for (std::size_t i = 0; i < count; ++i) {
-            *at++ = units[i];
+    // ASCII, most of any text, is copied before anything is decoded, eight bytes at a time.
+    std::size_t ascii = 0;
+    while (size - ascii >= 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, bytes + ascii, sizeof word);
+        if ((word & 0x8080808080808080ULL) != 0) {
+            break;
         }
-        return true;
-    });
+        for (int i = 0; i < 8; ++i) {
+            at[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[ascii + i]));
+        }
+        at += 8;
+        ascii += 8;
+    }
+    while (ascii < size && static_cast<unsigned char>(bytes[ascii]) < 0x80) {
+        *at++ = static_cast<char16_t>(bytes[ascii++]);
+    }
+    DecodeResult result{DecodeEnd::Done, ascii, 0};
+    if (ascii < size) {
+        result = decodeUtf8(
+            input,
+            [&at](const char16_t* units, std::size_t count) {
+                for (std::size_t i = 0; i < count; ++i) {
+                    *at++ = units[i];
+                }
+                return true;
+            },
+            ascii);
+    }
     *at = 0;
-    out.resetLength();
+    // The input holds no 0 byte, so the units hold no 0 unit: the length is exact.
+    out.setLength(kept + static_cast<std::uint32_t>(at - start));
     return result.end == DecodeEnd::Done || failed(result, input, throwOnError);
 }
 

@@ -207,6 +207,8 @@ TEST(UnicodeFromUtf8, ValidSequencesGiveTheirUnits) {
         {"a plane-15 code point", "\xF3\xB0\x80\x80", u"\xDB80\xDC00"},
         {"the last Unicode code point", "\xF4\x8F\xBF\xBF", u"\xDBFF\xDFFF"},
         {"an encoded surrogate passes as a lone unit", "\xED\xA0\x80", u"\xD800"},
+        {"long ASCII runs around other characters", "0123456789abcdefg\xC3\xA9hijklmnopqrstuvwxyz\xE2\x82\xAC!",
+         u"0123456789abcdefg\u00E9hijklmnopqrstuvwxyz\u20AC!"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -238,6 +240,8 @@ TEST(UnicodeFromUtf8, InvalidInputFailsOrThrowsWithTheBytesThatFollow) {
         {"a five-byte form", "\xF8\x88\x80\x80\x80", u"Error converting UCS to UTF-16 character (Hex string: )"},
         {"a six-byte form", "\xFD\xBF\xBF\xBF\xBF\xBF\x42\x43",
          u"Error converting UCS to UTF-16 character (Hex string: 42-43)"},
+        {"a bad byte after a long ASCII run", "0123456789abcdefgh\xC3\x28\x41",
+         u"Error converting UTF-8 character (Hex string: 28-41)"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -262,6 +266,9 @@ TEST(UnicodeFromUtf8, LengthZeroByteAndAppendBoundTheInput) {
     out = u"x";
     EXPECT_TRUE(ConvertUTF8toString(out, "yz", -1, true, true));
     EXPECT_EQ(textOf(out), u"xyz");
+    EXPECT_TRUE(ConvertUTF8toString(out, "0123456789\xC3\xA9", -1, true, true));
+    EXPECT_EQ(textOf(out), u"xyz0123456789\u00E9");
+    EXPECT_EQ(out.getLength(), 14u);
 
     EXPECT_TRUE(ConvertUTF8toString(out, static_cast<const char*>(nullptr), -1, true, false));
     EXPECT_TRUE(out.isEmpty()) << "null bytes give true and an emptied string";

@@ -1,31 +1,48 @@
-// The registration entry points of Farwire2 and its load-time library identifier.
+// Farwire2's list of its classes, bound to their tags when the library loads, and the registration
+// entry points that register those other deliverables make by tag.
 #include "Farwire2/EntryPoints.h"
 
-#include "kestrel/Array.h"
-#include "kestrel/KcmClassInfo.h"
+#include "Farwire2/FileSoap.h"
+#include "Farwire2/LocatorSoap.h"
+#include "Farwire2/LogSoap.h"
+#include "Farwire2/RemoteWrapperUI.h"
+#include "Farwire2/RunnerSoap.h"
+#include "Farwire2/SessionSettings.h"
+#include "Farwire2/SoapBase.h"
+#include "Farwire2/TestSoap.h"
+#include "Farwire2/XmldbSoap.h"
+#include "Farwire2/iLocatorSoapImpl.h"
 #include "kestrel/KcmLibraryUtils.h"
-#include "kestrelCore/CatchProtocol.h"
-#include "kestrelCore/Exception.h"
+#include "kestrel/LibraryClasses.h"
 
 namespace Farwire2 {
 
 namespace {
 
-// The classes other deliverables make by tag without linking this library, in registration order.
-// Their registration files mark the library as their proxy: loading it binds them, and no instance
-// is made while registering.
-kestrel::Array<kestrel::CKcmClassInfo> buildClassArray() {
-    return kestrel::guarded(u"BuildClassArray", [] {
-        constexpr int proxy = kestrel::CKcmClassInfo::ProxyRegistration;
-        kestrel::Array<kestrel::CKcmClassInfo> classes;
-        classes.add(kestrel::CKcmClassInfo("Veltrane.CRunnerSoap.1", "Runner Soap", proxy));
-        classes.add(kestrel::CKcmClassInfo("Veltrane.iLocatorSoapImpl.1", "iLocatorSoapImpl", proxy));
-        return classes;
-    });
-}
+using kestrel::libraryClass;
+
+// Binding at load lets creation by tag find these classes in any process that has the library
+// loaded, as the registration files of the two registered classes expect: their files mark the
+// library as their proxy, and they are registered in this order (the runner first).
+constexpr kestrel::LibraryClass kClasses[] = {
+    libraryClass<CFileSoap>(),
+    libraryClass<CLocatorSoap>(),
+    libraryClass<CRunnerSoap>("Runner Soap"),
+    libraryClass<iLocatorSoapImpl>("iLocatorSoapImpl"),
+    libraryClass<CLogSoap>(),
+    libraryClass<CRemoteWrapperUI>(),
+    libraryClass<CRemoteWrapperUIForConsole>(),
+    libraryClass<CSessionSettings>(),
+    libraryClass<CSessionSettingsHashWrapper>(),
+    libraryClass<CSoapBase>(),
+    libraryClass<CTestSoap>(),
+    libraryClass<CXmldbSoap>(),
+};
+
+[[maybe_unused]] const bool bound = (kestrel::bindLibraryClasses(kClasses), true);
 
 kestrel::CKcmLibraryRegistration& registration() {
-    static kestrel::CKcmLibraryRegistration made(buildClassArray);
+    static kestrel::CKcmLibraryRegistration made(kClasses);
     return made;
 }
 
@@ -33,6 +50,8 @@ kestrel::CKcmLibraryRegistration& registration() {
 [[maybe_unused]] const bool attached = (registration(), true);
 
 }  // namespace
+
+kestrel::LibraryClasses libraryClasses() { return kClasses; }
 
 const kestrel::NarrowString& libraryIdentifier() { return registration().path(); }
 

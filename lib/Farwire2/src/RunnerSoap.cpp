@@ -16,7 +16,7 @@
 #include "soapH.h"
 #include "zqbaseclient/SoapUtils.h"
 
-KESTREL_DEFINE_CLASS(CRunnerSoap, "Veltrane.CRunnerSoap.1", kestrel::iRunnerSoap, CSoapBase)
+KESTREL_DEFINE_CLASS(CRunnerSoap, kestrel::kRunnerSoapClassTag, kestrel::iRunnerSoap, CSoapBase)
 
 namespace {
 

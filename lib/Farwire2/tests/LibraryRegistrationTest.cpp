@@ -6,13 +6,13 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "kestrel/Class.h"
+#include "kestrel/Constants.h"
 #include "kestrel/KcmLibraryUtils.h"
 #include "kestrel/ObjPtr.h"
 #include "kestrel/RegistryFolders.h"
@@ -20,6 +20,7 @@
 #include "kestrelCoreTestSupport/TempFolder.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
 #include "kestrelTestSupport/LoadedLibrary.h"
+#include "kestrelTestSupport/RegisteredLibrary.h"
 
 namespace {
 
@@ -45,14 +46,6 @@ std::string expectedFile(const std::string& name, const std::string& library) {
     return at == std::string::npos ? "(no marker in the fixture)" : text.replace(at, marker.size(), library);
 }
 
-// Runs the library's DllRegisterServer in a child process, so that this one has still not loaded
-// the library when it creates by tag.
-[[noreturn]] void registerInChild(const std::string& library) {
-    kestrel::test::LoadedLibrary loaded(library.c_str());
-    const kestrel::test::EntryPoint registerServer = loaded.isOpen() ? loaded.entryPoint("DllRegisterServer") : nullptr;
-    std::_Exit(registerServer != nullptr && registerServer() == kestrel::RegistrationSucceeded ? 0 : 1);
-}
-
 bool isLoaded(const std::string& library) {
     void* handle = ::dlopen(library.c_str(), RTLD_NOW | RTLD_NOLOAD);
     if (handle != nullptr) {
@@ -63,12 +56,11 @@ bool isLoaded(const std::string& library) {
 
 TEST(Farwire2Registration, ItsFilesLetAProgramThatDoesNotLinkItMakeItsClassesByTag) {
     const std::string library = fs::canonical(kestrel::test::buildFile("../lib/libFarwire2.so")).string();
-    kestrel::test::TempFolder folder;
-    const fs::path classes = folder.path() / "classes";
-    kestrel::setClassesFolder(classes.c_str());
     ASSERT_FALSE(isLoaded(library));
-
-    EXPECT_EXIT(registerInChild(library), testing::ExitedWithCode(0), "");
+    // Registered by its own entry point in a child process, so that this one has still not loaded
+    // the library when it creates by tag.
+    const kestrel::test::RegisteredLibrary registered("libFarwire2.so");
+    const fs::path classes = registered.classesFolder();
     const std::vector<std::string> expected = {"Veltrane.CRunnerSoap.1.xml", "Veltrane.iLocatorSoapImpl.1.xml"};
     ASSERT_EQ(filesIn(classes), expected);
     for (const std::string& name : expected) {
@@ -76,11 +68,11 @@ TEST(Farwire2Registration, ItsFilesLetAProgramThatDoesNotLinkItMakeItsClassesByT
     }
     ASSERT_FALSE(isLoaded(library));
 
-    kestrel::ObjPtr<kestrel::Object> runner(kestrel::newInstance("Veltrane.CRunnerSoap.1"));
+    kestrel::ObjPtr<kestrel::Object> runner(kestrel::newInstance(kestrel::kRunnerSoapClassTag));
     EXPECT_TRUE(isLoaded(library)) << "loaded through its registration file";
     EXPECT_NE(runner->getAs(kestrel::iRunnerSoap::Tag()), nullptr);
 
-    kestrel::ObjPtr<kestrel::Object> made(kestrel::newInstance("Veltrane.iLocatorSoapImpl.1"));
+    kestrel::ObjPtr<kestrel::Object> made(kestrel::newInstance(VLT_iLocatorSoapImplClassTag));
     auto* locator = static_cast<kestrel::iLocatorSoap*>(made->getAs(kestrel::iLocatorSoap::Tag()));
     ASSERT_NE(locator, nullptr);
     kestrel::WideString address;
@@ -102,6 +94,7 @@ TEST(Farwire2Registration, ItsFilesLetAProgramThatDoesNotLinkItMakeItsClassesByT
     EXPECT_TRUE(filesIn(classes).empty());
 
     // A classes folder that would have to lie inside a plain file cannot be written.
+    const kestrel::test::TempFolder folder;
     const fs::path blocker = folder.path() / "blocker";
     std::ofstream(blocker) << "x";
     kestrel::setClassesFolder((blocker / "classes").c_str());

@@ -844,7 +844,7 @@ TEST_F(RunnerSoapTest, ObjectRulesOfTheRunner) {
     EXPECT_EQ(kestrel::test::raised([&] { r->clone(); }), "Cannot clone CRunnerSoap object");
     EXPECT_NE(r->findAs(kestrel::iRunnerSoap::Tag()), nullptr);
     EXPECT_NE(r->findAs(CSoapBase::Tag()), nullptr);
-    EXPECT_EQ(std::string(r->getClassTag().getName()), "Veltrane.CRunnerSoap.1");
+    EXPECT_STREQ(r->getClassTag().getName(), kestrel::kRunnerSoapClassTag);
     EXPECT_EQ(kestrel::test::raised([&] { r->Initialize(u"", u"S1", false, nullptr); }),
               "Cannot dereference a NULL pointer");
 }

@@ -16,7 +16,7 @@
 
 namespace kestrel {
 
-KESTREL_DEFINE_CLASS(CComponentInfo, "Veltrane.data.ComponentInfo", iComponentInfo)
+KESTREL_DEFINE_CLASS(CComponentInfo, kComponentInfoClassTag, iComponentInfo)
 
 namespace {
 
@@ -85,7 +85,7 @@ CComponentInfo::~CComponentInfo() {
 }
 
 void CComponentInfo::makeParameters() {
-    ObjPtr<Object> made(::kestrel::newInstance(u"Veltrane.data.ParameterCollection"));
+    ObjPtr<Object> made(::kestrel::newInstance(kParameterCollectionClassTag));
     auto* collection = static_cast<iParameterCollection*>(made->findAs(iParameterCollection::Tag()));
     auto* properties = static_cast<iPropertyCollection*>(made->findAs(iPropertyCollection::Tag()));
     if (collection == nullptr || properties == nullptr) {
@@ -179,7 +179,7 @@ void CComponentInfo::getComponentDisplayName(const iComponentInfo* component, Wi
         if (script == nullptr) {
             return;
         }
-        ObjPtr<Object> made(::kestrel::newInstance(u"Veltrane.data.ValidationContext"));
+        ObjPtr<Object> made(::kestrel::newInstance(kValidationContextClassTag));
         auto* context = static_cast<iContext*>(made->findAs(iContext::Tag()));
         if (context == nullptr) {
             throwNullDereference();

@@ -12,7 +12,7 @@
 
 namespace kestrel {
 
-KESTREL_DEFINE_CLASS(CComponentList, "Veltrane.data.ComponentInfoList", iComponentList)
+KESTREL_DEFINE_CLASS(CComponentList, kComponentListClassTag, iComponentList)
 
 namespace {
 

@@ -324,7 +324,7 @@ void CComponentInfo::takeWholeParameter(const iParameter* prev, iProperty* t, iP
     // The metadata merged before survives the assignment, which would replace it.
     const iMetaData* info = t->findInfo();
     const bool hadMetadata = info != nullptr && info->findMetaData() != nullptr;
-    ObjPtr<Object> made(::kestrel::newInstance(u"Veltrane.data.PropertyCollection"));
+    ObjPtr<Object> made(::kestrel::newInstance(VLT_PropertyCollectionClassTag));
     auto* saved = static_cast<iPropertyCollection*>(made->getAs(iPropertyCollection::Tag()));
     if (hadMetadata) {
         saved->assignFrom(info->findMetaData(), false);

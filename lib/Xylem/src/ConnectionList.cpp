@@ -5,7 +5,7 @@
 
 namespace kestrel {
 
-KESTREL_DEFINE_CLASS(CConnectionList, "Veltrane.data.ConnectionList", iConnectionList)
+KESTREL_DEFINE_CLASS(CConnectionList, kConnectionListClassTag, iConnectionList)
 
 namespace {
 

@@ -1,32 +1,79 @@
-// The registration entry points of Xylem and its load-time library identifier.
+// Xylem's list of its classes, bound to their tags when the library loads, and the registration
+// entry points that register those made by tag elsewhere.
 #include "Xylem/EntryPoints.h"
 
-#include "kestrel/Array.h"
-#include "kestrel/KcmClassInfo.h"
+#include "Xylem/ComponentInfo.h"
+#include "Xylem/ComponentList.h"
+#include "Xylem/ComponentReferenceSet.h"
+#include "Xylem/ConnectionList.h"
+#include "Xylem/ProtocolInfo.h"
+#include "Xylem/SubprotocolInfoTable.h"
+#include "Xylem/XMLComponentEventHandler.h"
+#include "Xylem/XMLComponentWriter.h"
+#include "Xylem/XMLContext.h"
+#include "Xylem/XMLDataWriter.h"
+#include "Xylem/XMLDocumentHelpers.h"
+#include "Xylem/XMLEventHandler.h"
+#include "Xylem/XMLGenericDataEventHandler.h"
+#include "Xylem/XMLPropListEventHandler.h"
+#include "Xylem/XMLPropertyListWriter.h"
+#include "Xylem/XMLProtocolWriter.h"
+#include "Xylem/XMLReaderFunctions.h"
+#include "Xylem/XMLTinyParser.h"
+#include "Xylem/XMLVeltraneDataEventHandler.h"
+#include "Xylem/XMLWriterFunctions.h"
+#include "Xylem/XPathParser.h"
 #include "kestrel/KcmLibraryUtils.h"
-#include "kestrelCore/CatchProtocol.h"
-#include "kestrelCore/Exception.h"
+#include "kestrel/LibraryClasses.h"
 
 namespace Xylem {
 
 namespace {
 
-// The classes made by tag, in registration order. Their registration files mark the library as
-// their proxy: loading it binds them, and no instance is made while registering.
-kestrel::Array<kestrel::CKcmClassInfo> buildClassArray() {
-    return kestrel::guarded(u"Xylem", u"BuildClassArray", [] {
-        constexpr int proxy = kestrel::CKcmClassInfo::ProxyRegistration;
-        kestrel::Array<kestrel::CKcmClassInfo> classes;
-        classes.add(kestrel::CKcmClassInfo("Veltrane.CXPathParser", "XPathParser", proxy));
-        classes.add(kestrel::CKcmClassInfo("Veltrane.XMLReaderFunctions.1", "XMLReaderFunctions", proxy));
-        classes.add(kestrel::CKcmClassInfo("Veltrane.XMLWriterFunctions.1", "XMLWriterFunctions", proxy));
-        classes.add(kestrel::CKcmClassInfo("Veltrane.XMLTinyParser.1", "XMLTinyParser", proxy));
-        return classes;
-    });
-}
+using kestrel::libraryClass;
+
+// Binding at load lets creation by tag find these classes in any process that has the library
+// loaded. The four with a description are registered, in this order, for the deliverables that make
+// them by tag without linking the library.
+constexpr kestrel::LibraryClass kClasses[] = {
+    libraryClass<kestrel::CComponentInfo>(),
+    libraryClass<kestrel::CComponentList>(),
+    libraryClass<kestrel::CConnectionList>(),
+    libraryClass<kestrel::CComponentSetArrayRef>(),
+    libraryClass<kestrel::CComponentSetHash>(),
+    libraryClass<kestrel::CComponentSetOrdered>(),
+    libraryClass<kestrel::CProtocolInfo>(),
+    libraryClass<kestrel::CSubprotocolInfoTable>(),
+    libraryClass<kestrel::XMLContext>(),
+    libraryClass<kestrel::XMLEventHandlerAdaptor>(),
+    libraryClass<kestrel::CXMLComponentEventHandler::ArgHandler>(),
+    libraryClass<kestrel::CXMLComponentEventHandler>(),
+    libraryClass<kestrel::CXMLComponentEventHandler::MetaDataHandler>(),
+    libraryClass<kestrel::CXMLComponentWriter>(),
+    libraryClass<kestrel::CXMLEventHandler>(),
+    libraryClass<kestrel::XMLGenericDataEventHandler>(),
+    libraryClass<kestrel::XMLVeltraneDataEventHandler>(),
+    libraryClass<kestrel::iXMLReaderEventHandler>(),
+    libraryClass<kestrel::CXMLDataWriter>(),
+    libraryClass<kestrel::iXMLDataWriter>(),
+    libraryClass<kestrel::CXMLHelperComponent>(),
+    libraryClass<kestrel::CXMLHelperPropertyList>(),
+    libraryClass<kestrel::CXMLHelperProtocol>(),
+    libraryClass<kestrel::CXMLPropertyListWriter>(),
+    libraryClass<kestrel::CXMLPropListEventHandler>(),
+    libraryClass<kestrel::XMLPropListMultiValueHandler>(),
+    libraryClass<kestrel::CXMLProtocolWriter>(),
+    libraryClass<CXPathParser>("XPathParser"),
+    libraryClass<CXPathTextNode>(),
+    libraryClass<kestrel::CXMLReaderFunctions>("XMLReaderFunctions"),
+    libraryClass<kestrel::CXMLWriterFunctions>("XMLWriterFunctions"),
+    libraryClass<CXMLTinyParser>("XMLTinyParser"),
+};
+
+[[maybe_unused]] const bool bound = (kestrel::bindLibraryClasses(kClasses), true);
 
 kestrel::CKcmLibraryRegistration& registration() {
-    static kestrel::CKcmLibraryRegistration made(buildClassArray);
+    static kestrel::CKcmLibraryRegistration made(kClasses);
     return made;
 }
 
@@ -34,6 +81,8 @@ kestrel::CKcmLibraryRegistration& registration() {
 [[maybe_unused]] const bool attached = (registration(), true);
 
 }  // namespace
+
+kestrel::LibraryClasses libraryClasses() { return kClasses; }
 
 const kestrel::NarrowString& libraryIdentifier() { return registration().path(); }
 

@@ -12,7 +12,7 @@
 
 namespace kestrel {
 
-KESTREL_DEFINE_CLASS(CProtocolInfo, "Veltrane.data.ProtocolInfo", iProtocolInfo, CComponentInfo)
+KESTREL_DEFINE_CLASS(CProtocolInfo, kProtocolInfoClassTag, iProtocolInfo, CComponentInfo)
 
 namespace {
 

@@ -71,7 +71,7 @@ void fillReservedNames(HashMapNoCase<WideString, bool>& names) {
     for (const char16_t* name : builtIn) {
         addName(names, name);
     }
-    ObjPtr<Object> made(::kestrel::newInstance(u"Veltrane.data.PropertyCollection"));
+    ObjPtr<Object> made(::kestrel::newInstance(VLT_PropertyCollectionClassTag));
     auto* configuration = static_cast<iPropertyCollection*>(made->getAs(iPropertyCollection::Tag()));
     zqServerConfig::GetAllProperties(1, configuration, false, false);
     for (std::uint32_t i = 0; i < configuration->getSize(); ++i) {

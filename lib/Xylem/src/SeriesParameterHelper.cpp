@@ -224,7 +224,7 @@ void CSeriesParameterHelper::duplicateSeriesParameter(iParameterCollection* coll
         if (collection == nullptr) {
             throwNullDereference();
         }
-        ObjPtr<Object> made(::kestrel::newInstance(u"Veltrane.data.ParameterCollection"));
+        ObjPtr<Object> made(::kestrel::newInstance(kParameterCollectionClassTag));
         auto* scratch = static_cast<iParameterCollection*>(made->getAs(iParameterCollection::Tag()));
         iPropertyCollection* scratchProperties = propertiesOf(scratch);
         scratch->copyParameter(collection, sourceName.c_str());

@@ -3,6 +3,7 @@
 
 #include "Xylem/XMLContext.h"
 #include "kestrel/ArrayValue.h"
+#include "kestrel/Constants.h"
 #include "kestrel/ObjPtr.h"
 #include "kestrel/OnFailure.h"
 #include "kestrelCore/CatchProtocol.h"
@@ -96,7 +97,7 @@ CXMLEventHandler* XMLGenericDataEventHandler::start(XMLContext* context, const c
                                                     const XMLAttributes& names, const XMLAttributes& values) {
     return guarded(kClass, u"start", [&]() -> CXMLEventHandler* {
         if (context->GetCountedObject() == nullptr) {
-            ObjPtr<Object> made(::kestrel::newInstance(u"Veltrane.data.PropertyCollection"));
+            ObjPtr<Object> made(::kestrel::newInstance(VLT_PropertyCollectionClassTag));
             auto* collection = static_cast<iPropertyCollection*>(made->getAs(iPropertyCollection::Tag()));
             made.release();
             context->SetCountedObject(collection);

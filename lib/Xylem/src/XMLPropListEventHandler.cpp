@@ -374,7 +374,7 @@ bool CXMLPropListEventHandler::GetValue(XMLContext*, const XMLAttributes& names,
                 supplied = true;
             } else {
                 if (m_extraAttributes.get() == nullptr) {
-                    ObjPtr<Object> made(::kestrel::newInstance(u"Veltrane.data.PropertyCollection"));
+                    ObjPtr<Object> made(::kestrel::newInstance(VLT_PropertyCollectionClassTag));
                     m_extraAttributes = static_cast<iPropertyCollection*>(made->getAs(iPropertyCollection::Tag()));
                     made.release();
                 }

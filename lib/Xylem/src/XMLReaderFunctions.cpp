@@ -23,7 +23,7 @@
 
 namespace kestrel {
 
-KESTREL_DEFINE_CLASS(CXMLReaderFunctions, "Veltrane.XMLReaderFunctions.1", iXMLReaderFunctions)
+KESTREL_DEFINE_CLASS(CXMLReaderFunctions, VLT_XMLReaderFunctionsTag, iXMLReaderFunctions)
 
 namespace {
 
@@ -80,7 +80,7 @@ void CXMLReaderFunctions::InitializeHelperMap() {
         if (m_helperMap.get() != nullptr) {
             return;
         }
-        ObjPtr<Object> made(::kestrel::newInstance(u"Veltrane.data.PropertyCollection"));
+        ObjPtr<Object> made(::kestrel::newInstance(VLT_PropertyCollectionClassTag));
         Ptr<iPropertyCollection> map(static_cast<iPropertyCollection*>(made->getAs(iPropertyCollection::Tag())));
         made.release();
         for (const auto& entry : kHelperMap) {
@@ -259,9 +259,8 @@ void CXMLReaderFunctions::characterDataCallback(void* self, const char* data, in
         guarded(kClass, u"characterData", [&] {
             // Decoded apart and then appended, so that the pending text keeps its counted length
             // and a long run of text costs linear time.
-            WideString piece;
-            util::ConvertUTF8toString(piece, data, length, true, false);
-            reader->m_text += piece;
+            util::ConvertUTF8toString(reader->m_textPiece, data, length, true, false);
+            reader->m_text += reader->m_textPiece;
             reader->m_textPending = true;
         });
     });

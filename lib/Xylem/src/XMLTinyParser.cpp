@@ -12,7 +12,7 @@
 #include "zqbaseclient/AuthUtils.h"
 #include "zqcore/File.h"
 
-KESTREL_DEFINE_CLASS(CXMLTinyParser, "Veltrane.XMLTinyParser.1", kestrel::iXMLTinyParser)
+KESTREL_DEFINE_CLASS(CXMLTinyParser, kestrel::kXMLTinyParserClassTag, kestrel::iXMLTinyParser)
 
 namespace {
 
@@ -221,17 +221,3 @@ void CXMLTinyParser::ClearElementState() {
     wipe(m_value);
     m_characters.clear();
 }
-
-namespace {
-
-// Bound when the library loads, so that clients find the class by its tag.
-bool bindTinyParser() {
-    CXMLTinyParser::Tag();
-    CXMLTinyParser::m_class();
-    CXMLTinyParser::m_leakDetector();
-    return true;
-}
-
-[[maybe_unused]] const bool bound = bindTinyParser();
-
-}  // namespace

@@ -5,6 +5,7 @@
 #include "Xylem/XMLContext.h"
 #include "Xylem/XMLDocumentHelpers.h"
 #include "Xylem/XmlVocabulary.h"
+#include "kestrel/Constants.h"
 #include "kestrelCore/CatchProtocol.h"
 
 namespace kestrel {
@@ -40,7 +41,7 @@ CXMLEventHandler* CXMLHelperPropertyList::start(XMLContext* context, const char1
     return guarded(u"CXMLHelperPropertyList::start()", [&]() -> CXMLEventHandler* {
         m_stack.resize(0);
         if (context->GetCountedObject() == nullptr) {
-            ObjPtr<Object> made(::kestrel::newInstance(u"Veltrane.data.PropertyCollection"));
+            ObjPtr<Object> made(::kestrel::newInstance(VLT_PropertyCollectionClassTag));
             auto* collection = static_cast<iPropertyCollection*>(made->getAs(iPropertyCollection::Tag()));
             made.release();
             context->SetCountedObject(collection);

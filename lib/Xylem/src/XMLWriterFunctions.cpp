@@ -11,6 +11,7 @@
 #include "Xylem/XMLStream.h"
 #include "Xylem/XmlVocabulary.h"
 #include "kestrel/Class.h"
+#include "kestrel/Constants.h"
 #include "kestrel/OnFailure.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
@@ -20,7 +21,7 @@
 
 namespace kestrel {
 
-KESTREL_DEFINE_CLASS(CXMLWriterFunctions, "Veltrane.XMLWriterFunctions.1", iXMLWriterFunctions)
+KESTREL_DEFINE_CLASS(CXMLWriterFunctions, VLT_XMLWriterFunctionsTag, iXMLWriterFunctions)
 
 namespace {
 

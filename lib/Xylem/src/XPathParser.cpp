@@ -28,7 +28,7 @@
 #include "zqbaseclient/NodeQueryData.h"
 #include "zqcore/DeepPropertyUtils.h"
 
-KESTREL_DEFINE_CLASS(CXPathParser, "Veltrane.CXPathParser", kestrel::iXPathParser)
+KESTREL_DEFINE_CLASS(CXPathParser, kestrel::kXPathParserClassTag, kestrel::iXPathParser)
 KESTREL_DEFINE_CLASS(CXPathTextNode, "Veltrane.data.XPathTextNode", CBaseNode)
 
 namespace {
@@ -832,27 +832,3 @@ CXPathTextNode& CXPathTextNode::operator=(const CXPathTextNode& other) {
 }
 
 CXPathTextNode::~CXPathTextNode() = default;
-
-void CXPathTextNode::onActivate() {
-    kestrel::guarded(u"CXPathTextNode", u"onActivate", [&] {
-        CBaseNode::onActivate();
-        setName(VLT_NODE_Text);
-    });
-}
-
-namespace {
-
-// Bound when the library loads, so that data nodes find the parser by its tag.
-bool bindXPathClasses() {
-    CXPathParser::Tag();
-    CXPathParser::m_class();
-    CXPathParser::m_leakDetector();
-    CXPathTextNode::Tag();
-    CXPathTextNode::m_class();
-    CXPathTextNode::m_leakDetector();
-    return true;
-}
-
-[[maybe_unused]] const bool bound = bindXPathClasses();
-
-}  // namespace

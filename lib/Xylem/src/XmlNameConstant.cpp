@@ -42,10 +42,10 @@ std::int32_t XmlNameConstant::foldedHash() {
     return m_foldedHash;
 }
 
-// The hash only rules names out quickly; the units decide, so two names that share a hash (the
-// name hash drops the high byte of each unit) are still told apart.
+// The units decide, and a name that differs mostly differs in its first units: hashing the name
+// first would cost a pass over it for every constant a handler tests it against.
 bool XmlNameConstant::isName(const char16_t* name) {
-    if (name == nullptr || xmlNameHash(name) != nameHash()) {
+    if (name == nullptr) {
         return false;
     }
     const char16_t* a = m_text;
@@ -55,7 +55,7 @@ bool XmlNameConstant::isName(const char16_t* name) {
 }
 
 bool XmlNameConstant::isWord(const char16_t* word) {
-    if (word == nullptr || xmlFoldedHash(word) != foldedHash()) {
+    if (word == nullptr) {
         return false;
     }
     const char16_t* a = m_text;

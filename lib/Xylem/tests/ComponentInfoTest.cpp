@@ -243,8 +243,8 @@ TEST(ComponentInfo, RecycledComponentStartsEmpty) {
 
 TEST(ComponentInfo, MadeByItsTag) {
     newComponent();
-    kestrel::ObjPtr<kestrel::Object> made(kestrel::newInstance(u"Veltrane.data.ComponentInfo"));
-    EXPECT_STREQ(made->getClassTag().getName(), "Veltrane.data.ComponentInfo");
+    kestrel::ObjPtr<kestrel::Object> made(kestrel::newInstance(kestrel::kComponentInfoClassTag));
+    EXPECT_STREQ(made->getClassTag().getName(), kestrel::kComponentInfoClassTag);
     const auto* component = static_cast<const kestrel::iComponentInfo*>(made->findAs(kestrel::iComponentInfo::Tag()));
     ASSERT_NE(component, nullptr);
     EXPECT_NE(component->getParameterValues(), nullptr);

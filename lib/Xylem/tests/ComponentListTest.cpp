@@ -292,7 +292,7 @@ TEST(ComponentList, IndexErrorsAndTheTag) {
     const CComponentList& constList = *list;
     EXPECT_THROW(constList.getComponentByIndex(5), kestrel::InvalidIndexException);
 
-    kestrel::ObjPtr<kestrel::Object> made(kestrel::newInstance(u"Veltrane.data.ComponentInfoList"));
+    kestrel::ObjPtr<kestrel::Object> made(kestrel::newInstance(kestrel::kComponentListClassTag));
     EXPECT_NE(made->findAs(kestrel::iComponentList::Tag()), nullptr);
 }
 

@@ -110,7 +110,7 @@ TEST(ComponentParameters, RenameCases) {
 
 TEST(ComponentParameters, OutputClassTagKeys) {
     Ptr<CComponentInfo> component = newComponent();
-    const kestrel::ClassTag tag("Veltrane.data.ComponentInfo");
+    const kestrel::ClassTag tag(kestrel::kComponentInfoClassTag);
     component->setOutputClassTag(u"pass", tag);
     EXPECT_TRUE(component->hasOutputClassTag(u"Pass#2"));
     EXPECT_EQ(component->getOutputClassTag(u"PASS#2"), tag);
@@ -136,7 +136,7 @@ TEST(ComponentParameters, MissingOutputClassTagFails) {
 
 TEST(ComponentParameters, CopiesKeepOutputClassTags) {
     Ptr<CComponentInfo> component = newComponent();
-    component->setOutputClassTag(u"Pass", kestrel::ClassTag("Veltrane.data.ComponentInfo"));
+    component->setOutputClassTag(u"Pass", kestrel::ClassTag(kestrel::kComponentInfoClassTag));
     const CComponentInfo copy(*component);
     EXPECT_TRUE(copy.hasOutputClassTag(u"Pass"));
 }

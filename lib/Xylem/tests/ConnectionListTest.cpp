@@ -143,7 +143,7 @@ TEST(ConnectionList, AssignAndCloneCopyEveryRecordInOrder) {
 }
 
 TEST(ConnectionList, MadeByItsTag) {
-    kestrel::ObjPtr<kestrel::Object> made(kestrel::newInstance(u"Veltrane.data.ConnectionList"));
+    kestrel::ObjPtr<kestrel::Object> made(kestrel::newInstance(kestrel::kConnectionListClassTag));
     EXPECT_NE(made->findAs(kestrel::iConnectionList::Tag()), nullptr);
 }
 

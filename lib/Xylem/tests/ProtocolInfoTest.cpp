@@ -412,7 +412,7 @@ TEST(ProtocolInfo, APooledProtocolComesBackEmpty) {
     EXPECT_EQ(fresh->getVersion(), 0u);
     EXPECT_EQ(fresh->getComponentTotal(false), 0u);
     EXPECT_EQ(pipes(*fresh), "");
-    EXPECT_EQ(fresh->getClassTag().getName(), std::string("Veltrane.data.ProtocolInfo"));
+    EXPECT_STREQ(fresh->getClassTag().getName(), kestrel::kProtocolInfoClassTag);
     EXPECT_NE(fresh->findAs(iProtocolInfo::Tag()), nullptr);
     EXPECT_NE(fresh->findAs(CComponentInfo::Tag()), nullptr);
 }

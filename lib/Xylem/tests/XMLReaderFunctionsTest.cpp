@@ -7,6 +7,7 @@
 
 #include "XmlReadSupport.h"
 #include "kestrel/Class.h"
+#include "kestrel/Constants.h"
 #include "kestrelCore/Exception.h"
 #include "kestrelCoreTestSupport/TempFolder.h"
 
@@ -45,7 +46,7 @@ std::string failureOf(const std::string& xml) {
 }
 
 TEST(XMLReaderFunctions, TheReaderIsMadeByItsTag) {
-    kestrel::ObjPtr<kestrel::Object> made(kestrel::newInstance(u"Veltrane.XMLReaderFunctions.1"));
+    kestrel::ObjPtr<kestrel::Object> made(kestrel::newInstance(VLT_XMLReaderFunctionsTag));
     EXPECT_NE(made->findAs(kestrel::iXMLReaderFunctions::Tag()), nullptr);
 }
 

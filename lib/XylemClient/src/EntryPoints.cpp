@@ -1,22 +1,37 @@
-// The registration entry points of XylemClient and its load-time library identifier.
+// XylemClient's list of its classes, bound to their tags when the library loads, and its
+// registration entry points, which register none of them.
 #include "XylemClient/EntryPoints.h"
 
-#include "kestrel/Array.h"
-#include "kestrel/KcmClassInfo.h"
+#include "ComponentDiffItem.h"
+#include "ParameterDiffItem.h"
+#include "XylemClient/DiffItemInterfaces.h"
+#include "XylemClient/ProtocolDiffItem.h"
 #include "kestrel/KcmLibraryUtils.h"
-#include "kestrelCore/CatchProtocol.h"
+#include "kestrel/LibraryClasses.h"
 
 namespace XylemClient {
 
 namespace {
 
-// No class is made by tag from this library: the list of creatable classes is empty.
-kestrel::Array<kestrel::CKcmClassInfo> buildClassArray() {
-    return kestrel::guarded(u"BuildClassArray", [] { return kestrel::Array<kestrel::CKcmClassInfo>(); });
-}
+using kestrel::libraryClass;
+
+// The items are made directly, never by tag, so none is registered; their class objects still
+// exist from the moment the library is loaded.
+constexpr kestrel::LibraryClass kClasses[] = {
+    libraryClass<kestrel::iProtocolDiffItem>(),
+    libraryClass<kestrel::iEditableProtocolDiffItem>(),
+    libraryClass<kestrel::iComponentDiffItem>(),
+    libraryClass<kestrel::iEditableComponentDiffItem>(),
+    libraryClass<kestrel::iParameterDiffItem>(),
+    libraryClass<kestrel::CProtocolDiffItem>(),
+    libraryClass<CComponentDiffItem>(),
+    libraryClass<CParameterDiffItem>(),
+};
+
+[[maybe_unused]] const bool bound = (kestrel::bindLibraryClasses(kClasses), true);
 
 kestrel::CKcmLibraryRegistration& registration() {
-    static kestrel::CKcmLibraryRegistration made(buildClassArray);
+    static kestrel::CKcmLibraryRegistration made(kClasses);
     return made;
 }
 
@@ -24,6 +39,8 @@ kestrel::CKcmLibraryRegistration& registration() {
 [[maybe_unused]] const bool attached = (registration(), true);
 
 }  // namespace
+
+kestrel::LibraryClasses libraryClasses() { return kClasses; }
 
 const kestrel::NarrowString& libraryIdentifier() { return registration().path(); }
 

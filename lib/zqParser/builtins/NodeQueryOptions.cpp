@@ -89,8 +89,8 @@ iNode* zqNodeQueryOptions::FindStartNode(ExpressionContext& context) {
         return m_found.get();
     }
     if (m_liftRoot.get() == nullptr) {
-        m_liftRoot = zqMakeNodeOfClass("Veltrane.data.BaseNode");
-        m_placeholder = zqMakeNodeOfClass("Veltrane.data.BaseNode");
+        m_liftRoot = zqMakeNodeOfClass(kestrel::kBaseNodeClassTag);
+        m_placeholder = zqMakeNodeOfClass(kestrel::kBaseNodeClassTag);
     }
     m_liftParent = m_found->findParent();
     if (m_liftParent.get() != nullptr) {

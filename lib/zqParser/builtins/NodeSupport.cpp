@@ -62,7 +62,8 @@ Ptr<iNode> zqMakeNodeOfType(kestrel::iContext* context, const WideString& type, 
     }
     const char16_t* typeText = type.isNull() ? u"" : type.c_str();
     const kestrel::iProperty* mapped = map->find(typeText);
-    WideString classTag(u"Veltrane.data.BaseNode");
+    WideString classTag;
+    classTag = kestrel::kBaseNodeClassTag;
     if (mapped != nullptr) {
         mapped->getValue().getString(classTag);
     }

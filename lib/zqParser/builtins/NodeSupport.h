@@ -44,7 +44,7 @@ kestrel::iNode* zqNodeArgument(zqValueExprImp& argument, kestrel::ExpressionCont
 // a class that is no node fails with the interface refusal.
 kestrel::Ptr<kestrel::iNode> zqMakeNodeOfClass(const char* classTag);
 // A new node for a type name: the class that the context's "NodeTypes" map gives the type, else a
-// "Veltrane.data.BaseNode". The type becomes the node's name when the map does not hold it (and
+// kestrel::kBaseNodeClassTag. The type becomes the node's name when the map does not hold it (and
 // the type is not empty), or always with nameAlways. Fails with "Cannot dereference a NULL pointer"
 // without a context and with "Could not load the 'NodeTypes' map. Please contact HALCYRA Support."
 // when the context has no configuration or the configuration no map.

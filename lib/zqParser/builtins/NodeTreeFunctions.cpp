@@ -72,7 +72,7 @@ private:
 
     Ptr<iNode> childToAppend(ExpressionContext& context) {
         if (!m_arguments.Has(2)) {
-            return zqMakeNodeOfClass("Veltrane.data.BaseNode");
+            return zqMakeNodeOfClass(kestrel::kBaseNodeClassTag);
         }
         const Value& given = m_arguments[2].AsValue(context);
         const auto* bytes = static_cast<const ByteArrayValue*>(given.findAs(ByteArrayValue::Tag()));

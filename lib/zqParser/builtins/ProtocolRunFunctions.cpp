@@ -240,8 +240,6 @@ private:
 
 // ---- RunComponent built-ins
 
-constexpr const char16_t* kRunComponentClass = u"Veltrane.zqRunComponent.1";
-
 // The component of the handle argument, or "Did not find component as requested".
 Ptr<kestrel::iRunComponent> componentOf(zqValueExprImp& handle, ExpressionContext& context) {
     Ptr<kestrel::iRunComponent> component = zqRunComponentTable::Find(zqTruncateToInt32(handle.AsDouble(context)));
@@ -268,7 +266,7 @@ public:
     double AsDouble(ExpressionContext& context) override {
         zqRefuseWhileValidating(context.getContext(), GetLineNum(), u"RunComponentCreate");
         const WideString text = m_component->AsString(context);
-        kestrel::ObjPtr<kestrel::Object> made(kestrel::newInstance(kRunComponentClass));
+        kestrel::ObjPtr<kestrel::Object> made(kestrel::newInstance(kestrel::kRunComponentClassTag));
         const Ptr<kestrel::iRunComponent> component(
             static_cast<kestrel::iRunComponent*>(made->getAs(kestrel::iRunComponent::Tag())));
         made.release();

@@ -1,6 +1,7 @@
 // The built-ins that reorder or thin out an array property in place: sort, sortN, numbersort and
 // removeduplicates.
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "BuiltInNodes.h"
@@ -9,6 +10,7 @@
 #include "kestrel/DoubleArrayValue.h"
 #include "kestrel/ExpressionContext.h"
 #include "kestrel/ObjPtr.h"
+#include "kestrel/StringArrayValue.h"
 #include "kestrel/Value.h"
 #include "kestrelCore/Exception.h"
 #include "zqParser/ExpressionVariableInterface.h"
@@ -25,6 +27,67 @@ using Variable = zqRefCount<zqExpressionVariableInterface>;
 
 // Value order is compare's: texts unit by unit, numbers by size; a NaN is never before anything.
 bool valueBefore(const Value* a, const Value* b) { return a->compare(*b) < 0; }
+
+// A text's sort key: its first four units packed, so that most comparisons need not reach the
+// text, and the text itself (null for a null text).
+struct TextKey {
+    std::uint64_t prefix;
+    const char16_t* text;
+    std::uint32_t index;
+};
+
+constexpr std::size_t kPrefixUnits = 4;
+
+TextKey textKey(const kestrel::WideString& text, std::uint32_t index) {
+    if (text.isNull()) {
+        return TextKey{0, nullptr, index};
+    }
+    const char16_t* units = text.c_str();
+    std::uint64_t prefix = 0;
+    std::size_t taken = 0;
+    for (; taken < kPrefixUnits && units[taken] != 0; ++taken) {
+        prefix = prefix << 16 | units[taken];
+    }
+    if (taken > 0) {
+        prefix <<= 16 * (kPrefixUnits - taken);
+    }
+    return TextKey{prefix, units, index};
+}
+
+// A text before another as compare orders texts: a null one first, then unit by unit up to the
+// first 0 (so the packed prefixes compare as their units do, a text's end below every unit).
+bool textBefore(const TextKey& a, const TextKey& b) {
+    if (a.text == nullptr || b.text == nullptr) {
+        return a.text == nullptr && b.text != nullptr;
+    }
+    if (a.prefix != b.prefix) {
+        return a.prefix < b.prefix;
+    }
+    // Equal prefixes that hold a text's end are equal texts.
+    if ((a.prefix & 0xFFFF) == 0) {
+        return false;
+    }
+    const char16_t* x = a.text + kPrefixUnits;
+    const char16_t* y = b.text + kPrefixUnits;
+    while (*x != 0 && *x == *y) {
+        ++x;
+        ++y;
+    }
+    return *x < *y;
+}
+
+// Puts the elements in the order of the permutation: position k takes the one at permutation[k].
+template <class Element>
+void permute(kestrel::Array<Element>& elements, const std::vector<std::uint32_t>& permutation) {
+    std::vector<Element> taken;
+    taken.reserve(permutation.size());
+    for (const std::uint32_t index : permutation) {
+        taken.push_back(std::move(elements[index]));
+    }
+    for (std::uint32_t k = 0; k < taken.size(); ++k) {
+        elements[k] = std::move(taken[k]);
+    }
+}
 
 // The array a value holds, or null.
 ArrayValue* arrayOf(Value& value) { return static_cast<ArrayValue*>(value.findAs(ArrayValue::Tag())); }
@@ -94,22 +157,26 @@ public:
         if (keys == nullptr || keys->getSize() <= 1) {
             return;
         }
-        takeValues(*keys, m_values);
-        m_pairs.clear();
-        for (std::uint32_t i = 0; i < m_values.size(); ++i) {
-            m_pairs.push_back(Pair{m_values[i].get(), i});
-        }
-        zqSortList(m_pairs.data(), m_pairs.size(),
-                   [](const Pair& a, const Pair& b) { return valueBefore(a.value, b.value); });
-        const auto length = static_cast<std::uint32_t>(m_values.size());
+        const auto length = static_cast<std::uint32_t>(keys->getSize());
+        const Keys kind = SortKeys(*keys);
         TakeOthers(context, others, length);
 
         Value& keyValue = key->GetEditableRaw(context);
-        m_order.clear();
-        for (const Pair& pair : m_pairs) {
-            m_order.push_back(pair.value);
+        ArrayValue& keyArray = *arrayOf(keyValue);
+        // The further arrays were only read: the key is the array sorted.
+        if (kind == Keys::Numbers) {
+            permute(static_cast<kestrel::DoubleArrayValue*>(keyArray.getAs(kestrel::DoubleArrayValue::Tag()))->getArray(),
+                    m_permutation);
+        } else if (kind == Keys::Texts) {
+            permute(static_cast<kestrel::StringArrayValue*>(keyArray.getAs(kestrel::StringArrayValue::Tag()))->getArray(),
+                    m_permutation);
+        } else if (kind == Keys::Values) {
+            m_order.clear();
+            for (const std::uint32_t index : m_permutation) {
+                m_order.push_back(m_values[index].get());
+            }
+            setMoved(keyArray, m_values, m_order);
         }
-        setMoved(*arrayOf(keyValue), m_values, m_order);
         key->SetRaw(context, keyValue);
         for (std::size_t i = 0; i < others.size(); ++i) {
             if (m_otherValues[i].empty()) {
@@ -118,15 +185,72 @@ public:
             Value& value = others[i]->GetEditableRaw(context);
             ArrayValue& array = *arrayOf(value);
             for (std::uint32_t k = 0; k < length; ++k) {
-                array.setIthValue(k, *m_otherValues[i][m_pairs[k].index]);
+                array.setIthValue(k, *m_otherValues[i][m_permutation[k]]);
             }
             others[i]->SetRaw(context, value);
         }
     }
 
 private:
+    enum class Keys { SortedInPlace, Numbers, Texts, Values };
+
+    // Sorts the key's elements once, keyed: the numbers of a number array and the first units of the
+    // texts of a text array stand in for values, with the answers comparing the values gives, so the
+    // same sort makes the same moves and equal keys end as they always did. A number array moving no
+    // other array is sorted where it stands; otherwise m_permutation is filled: position k of the
+    // sorted key takes the element at m_permutation[k].
+    Keys SortKeys(ArrayValue& keys) {
+        const std::uint32_t length = keys.getSize();
+        m_permutation.resize(length);
+        if (keys.getClassTag() == kestrel::DoubleArrayValue::Tag()) {
+            kestrel::Array<double>& numbers =
+                static_cast<kestrel::DoubleArrayValue*>(keys.getAs(kestrel::DoubleArrayValue::Tag()))->getArray();
+            if (m_others.empty()) {
+                zqSortList(&numbers[0], length, [](double a, double b) { return a < b; });
+                return Keys::SortedInPlace;
+            }
+            m_numbers.resize(length);
+            for (std::uint32_t i = 0; i < length; ++i) {
+                m_numbers[i] = NumberKey{numbers[i], i};
+            }
+            zqSortList(m_numbers.data(), length, [](const NumberKey& a, const NumberKey& b) { return a.number < b.number; });
+            for (std::uint32_t k = 0; k < length; ++k) {
+                m_permutation[k] = m_numbers[k].index;
+            }
+            return Keys::Numbers;
+        }
+        if (keys.getClassTag() == kestrel::StringArrayValue::Tag()) {
+            const kestrel::Array<kestrel::WideString>& texts =
+                static_cast<const kestrel::StringArrayValue*>(keys.getAs(kestrel::StringArrayValue::Tag()))->getArray();
+            m_texts.resize(length);
+            for (std::uint32_t i = 0; i < length; ++i) {
+                m_texts[i] = textKey(texts[i], i);
+            }
+            zqSortList(m_texts.data(), length, textBefore);
+            for (std::uint32_t k = 0; k < length; ++k) {
+                m_permutation[k] = m_texts[k].index;
+            }
+            return Keys::Texts;
+        }
+        takeValues(keys, m_values);
+        m_pairs.clear();
+        for (std::uint32_t i = 0; i < m_values.size(); ++i) {
+            m_pairs.push_back(Pair{m_values[i].get(), i});
+        }
+        zqSortList(m_pairs.data(), m_pairs.size(),
+                   [](const Pair& a, const Pair& b) { return valueBefore(a.value, b.value); });
+        for (std::uint32_t k = 0; k < length; ++k) {
+            m_permutation[k] = m_pairs[k].index;
+        }
+        return Keys::Values;
+    }
+
     struct Pair {
         const Value* value;
+        std::uint32_t index;
+    };
+    struct NumberKey {
+        double number;
         std::uint32_t index;
     };
 
@@ -154,6 +278,9 @@ private:
     std::vector<zqRefCount<zqValueExprImp>> m_others;
     std::vector<ObjPtr<Value>> m_values;
     std::vector<Pair> m_pairs;
+    std::vector<NumberKey> m_numbers;
+    std::vector<TextKey> m_texts;
+    std::vector<std::uint32_t> m_permutation;
     std::vector<const Value*> m_order;
     std::vector<std::vector<ObjPtr<Value>>> m_otherValues;
 };

@@ -1,33 +1,39 @@
-// The registration entry points of zqParser and its load-time library identifier.
+// zqParser's list of its classes, bound to their tags when the library loads, and the registration
+// entry points that register those made by tag elsewhere.
 #include "zqParser/EntryPoints.h"
 
-#include "kestrel/Array.h"
-#include "kestrel/KcmClassInfo.h"
 #include "kestrel/KcmLibraryUtils.h"
-#include "kestrelCore/CatchProtocol.h"
-#include "kestrelCore/Exception.h"
+#include "kestrel/LibraryClasses.h"
+#include "zqParser/CopyParamScratch.h"
+#include "zqParser/ExpressionList.h"
+#include "zqParser/ExpressionParser.h"
+#include "zqParser/Parameter.h"
+#include "zqParser/ParameterCollection.h"
+#include "zqParser/ValidationContext.h"
 
 namespace zqParser {
 
 namespace {
 
-// The classes made by tag, in registration order. Their registration files mark the library as
-// their proxy: loading it binds them, and no instance is made while registering.
-kestrel::Array<kestrel::CKcmClassInfo> buildClassArray() {
-    return kestrel::guarded(u"zqParser", u"BuildClassArray", [] {
-        constexpr int proxy = kestrel::CKcmClassInfo::ProxyRegistration;
-        kestrel::Array<kestrel::CKcmClassInfo> classes;
-        classes.add(kestrel::CKcmClassInfo("Veltrane.data.ExpressionParser", "Expression Parser", proxy));
-        classes.add(kestrel::CKcmClassInfo("Veltrane.data.Parameter", "Component Parameter", proxy));
-        classes.add(kestrel::CKcmClassInfo("Veltrane.data.ParameterCollection", "Component Parameter Collection",
-                                           proxy));
-        classes.add(kestrel::CKcmClassInfo("Veltrane.data.ValidationContext", "Validation Context", proxy));
-        return classes;
-    });
-}
+using kestrel::libraryClass;
+
+// Binding at load lets creation by tag find these classes in any process that has the library
+// loaded. The four with a description are registered, in this order, so that a process that has not
+// loaded the library finds it by their tags.
+constexpr kestrel::LibraryClass kClasses[] = {
+    libraryClass<zqBasicExpressionListImp>(),
+    libraryClass<zqExpressionListImp>(),
+    libraryClass<zqExpressionParser>("Expression Parser"),
+    libraryClass<CParameter>("Component Parameter"),
+    libraryClass<CCopyParamScratch>(),
+    libraryClass<CParameterCollection>("Component Parameter Collection"),
+    libraryClass<CValidationContext>("Validation Context"),
+};
+
+[[maybe_unused]] const bool bound = (kestrel::bindLibraryClasses(kClasses), true);
 
 kestrel::CKcmLibraryRegistration& registration() {
-    static kestrel::CKcmLibraryRegistration made(buildClassArray);
+    static kestrel::CKcmLibraryRegistration made(kClasses);
     return made;
 }
 
@@ -35,6 +41,8 @@ kestrel::CKcmLibraryRegistration& registration() {
 [[maybe_unused]] const bool attached = (registration(), true);
 
 }  // namespace
+
+kestrel::LibraryClasses libraryClasses() { return kClasses; }
 
 const kestrel::NarrowString& libraryIdentifier() { return registration().path(); }
 

@@ -2,6 +2,10 @@
 // scripts and states, references and group members.
 #include "zqParser/Parameter.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include "kestrel/ByteStream.h"
 #include "kestrel/Class.h"
 #include "kestrel/Constants.h"
@@ -11,6 +15,7 @@
 #include "kestrelCore/Exception.h"
 #include "zqbaseclient/PropertyCollection.h"
 #include "zqParser/ImplementationOptions.h"
+#include "zqParser/ParameterCollection.h"
 #include "zqcore/UniqueStrings.h"
 
 using kestrel::guarded;
@@ -109,7 +114,7 @@ const int CParameter::CheckingValidation = 1;
 const int CParameter::CheckingEnabling = 2;
 const int CParameter::CheckingLegalValues = 4;
 
-KESTREL_DEFINE_CLASS(CParameter, "Veltrane.data.Parameter", CProperty, kestrel::iParameter, kestrel::iGroupParameter)
+KESTREL_DEFINE_CLASS(CParameter, VLT_CParameterClassTag, CProperty, kestrel::iParameter, kestrel::iGroupParameter)
 
 // ---- Construction, copying, life cycle
 
@@ -133,6 +138,7 @@ CParameter& CParameter::operator=(const CParameter& other) {
 CParameter::~CParameter() {
     kestrel::guardedDestructor(kClass, [this] {
         releaseInterned();
+        membersReplaced();
         m_members.resize(0);
         m_validationState = nullptr;
         m_enablingState = nullptr;
@@ -168,6 +174,7 @@ void CParameter::copyParameterFields(const CParameter& source) {
     }
     m_staticLegalValues = statics;
     m_dataParam = source.m_dataParam;
+    membersReplaced();
     m_members = source.m_members;
     m_expanded = source.m_expanded;
     m_validationScript = source.m_validationScript;
@@ -179,6 +186,7 @@ void CParameter::copyParameterFields(const CParameter& source) {
     m_tagReferences = source.m_tagReferences;
     m_valueWithReferencesResolved.resize(0);
     source.m_valueWithReferencesResolved.assignTo(m_valueWithReferencesResolved);
+    m_validationGeneration = source.m_validationGeneration;
     m_validationDone = source.m_validationDone;
     m_enablingDone = source.m_enablingDone;
     m_legalValuesDone = source.m_legalValuesDone;
@@ -247,6 +255,7 @@ void CParameter::onDeactivate() {
     m_validationState = nullptr;
     m_enablingState = nullptr;
     m_legalValuesState = nullptr;
+    membersReplaced();
     m_members.resize(0);
     m_expressionCache.Clear();
     m_replaceScratch.resize(0);
@@ -609,6 +618,15 @@ void CParameter::getGroups(kestrel::Array<WideString>& groups) const {
         if (parent == nullptr) {
             return;
         }
+        kestrel::Array<const CParameter*> listing;
+        if (listingGroupsInOrder(getName(), listing)) {
+            for (std::uint32_t i = 0; i < listing.getSize(); ++i) {
+                if (listing[i]->isMember(getName())) {
+                    groups.add(WideString(listing[i]->getName()));
+                }
+            }
+            return;
+        }
         const auto* collection =
             static_cast<const kestrel::iParameterCollection*>(parent->getAs(kestrel::iParameterCollection::Tag()));
         kestrel::Array<kestrel::Ptr<kestrel::iGroupParameter>> all;
@@ -633,7 +651,69 @@ std::uint32_t CParameter::FindMember(const char16_t* name) const {
 
 void CParameter::RemoveMember(std::uint32_t index) {
     if (index < m_members.getSize()) {
+        if (CParameterCollection* owner = ownerCollection()) {
+            owner->memberUnlisted(this, m_members[index].c_str());
+        }
         m_members.remove(index);
+    }
+}
+
+bool CParameter::listingGroupsInOrder(const char16_t* name, kestrel::Array<const CParameter*>& listing) const {
+    CParameterCollection* owner = ownerCollection();
+    if (owner == nullptr) {
+        return false;
+    }
+    bool answered = false;
+    const std::vector<CParameter*>* found = owner->findListingGroups(name, answered);
+    if (!answered) {
+        return false;
+    }
+    if (found == nullptr) {
+        return true;
+    }
+    // A group listed twice is asked once, as a walk over the groups asks it.
+    std::vector<std::pair<std::uint32_t, const CParameter*>> ordered;
+    ordered.reserve(found->size());
+    for (const CParameter* group : *found) {
+        ordered.emplace_back(owner->getIndex(group->getName()), group);
+    }
+    std::sort(ordered.begin(), ordered.end());
+    ordered.erase(std::unique(ordered.begin(), ordered.end()), ordered.end());
+    for (const auto& entry : ordered) {
+        listing.add(entry.second);
+    }
+    return true;
+}
+
+// FindMember's answer, without a walk over a long list when the parent's member index shows that
+// this group does not list the name.
+bool CParameter::listedHere(const char16_t* name) const {
+    if (m_members.getSize() > kMembersWorthIndex) {
+        if (CParameterCollection* owner = ownerCollection()) {
+            bool answered = false;
+            const std::vector<CParameter*>* listing = owner->findListingGroups(name, answered);
+            if (answered && (listing == nullptr || std::find(listing->begin(), listing->end(), this) == listing->end())) {
+                return false;
+            }
+        }
+    }
+    return FindMember(name) != static_cast<std::uint32_t>(-1);
+}
+
+CParameterCollection* CParameter::ownerCollection() const {
+    kestrel::iPropertyCollection* parent = getParent();
+    return parent != nullptr ? static_cast<CParameterCollection*>(parent->findAs(CParameterCollection::Tag())) : nullptr;
+}
+
+void CParameter::membersReplaced() {
+    if (CParameterCollection* owner = ownerCollection()) {
+        owner->memberListsChanged();
+    }
+}
+
+void CParameter::memberListed(const char16_t* name) {
+    if (CParameterCollection* owner = ownerCollection()) {
+        owner->memberListed(this, name);
     }
 }
 
@@ -642,6 +722,21 @@ bool CParameter::isAlreadyMember(const char16_t* name) const {
         kestrel::iPropertyCollection* parent = getParent();
         if (parent == nullptr) {
             return false;
+        }
+        // Only the groups that list the name can hold it.
+        if (CParameterCollection* owner = ownerCollection()) {
+            bool answered = false;
+            const std::vector<CParameter*>* listing = owner->findListingGroups(name, answered);
+            if (answered) {
+                if (listing != nullptr) {
+                    for (const CParameter* group : *listing) {
+                        if (group->isMember(name)) {
+                            return true;
+                        }
+                    }
+                }
+                return false;
+            }
         }
         const auto* collection =
             static_cast<const kestrel::iParameterCollection*>(parent->getAs(kestrel::iParameterCollection::Tag()));
@@ -684,11 +779,11 @@ void CParameter::removeMember(const char16_t* name) {
 
 void CParameter::addMember(const char16_t* name) {
     guarded(kClass, u"addMember", [&] {
-        if (FindMember(name) != static_cast<std::uint32_t>(-1) || sameNameNoCase(name, getName()) ||
-            isAlreadyMember(name)) {
+        if (listedHere(name) || sameNameNoCase(name, getName()) || isAlreadyMember(name)) {
             return;
         }
         m_members.add(WideString(name));
+        memberListed(name);
     });
 }
 
@@ -696,7 +791,11 @@ void CParameter::renameMember(const char16_t* oldName, const char16_t* newName) 
     guarded(kClass, u"renameMember", [&] {
         const std::uint32_t index = FindMember(oldName);
         if (index != static_cast<std::uint32_t>(-1)) {
+            if (CParameterCollection* owner = ownerCollection()) {
+                owner->memberUnlisted(this, m_members[index].c_str());
+            }
             m_members[index] = newName;
+            memberListed(newName);
         }
     });
 }
@@ -708,11 +807,13 @@ void CParameter::insertMember(const char16_t* name, const char16_t* previousName
         }
         if (previousName == nullptr) {
             m_members.insertAt(0, WideString(name));
+            memberListed(name);
             return;
         }
         const std::uint32_t index = FindMember(previousName);
         if (index != static_cast<std::uint32_t>(-1)) {
             m_members.insertAt(index + 1, WideString(name));
+            memberListed(name);
         }
     });
 }
@@ -743,7 +844,7 @@ CParameter::MemberStanding CParameter::memberStanding(const char16_t* name) cons
 void CParameter::clearMembers() {
     guarded(kClass, u"clearMembers", [&] {
         while (m_members.getSize() > 0) {
-            m_members.remove(m_members.getSize() - 1);
+            RemoveMember(m_members.getSize() - 1);
         }
     });
 }
@@ -762,6 +863,7 @@ void CParameter::setExpanded(bool expanded) {
 
 void CParameter::assignMembers(const kestrel::iGroupParameter* source) {
     guarded(kClass, u"assignMembers", [&] {
+        membersReplaced();
         if (source == nullptr) {
             m_members.resize(0);
         } else {

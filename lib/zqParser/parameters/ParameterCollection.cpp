@@ -3,6 +3,11 @@
 #include "zqParser/ParameterCollection.h"
 
 #include <algorithm>
+#include <atomic>
+#include <new>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -11,7 +16,10 @@
 #include "kestrel/iSoap.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
+#include "kestrelCore/ExceptionKinds.h"
+#include "FoldedNames.h"
 #include "zqParser/Parameter.h"
+#include "zqbaseclient/PropertyCollectionData.h"
 #include "zqbaseclient/ParameterUtils.h"
 
 using kestrel::guarded;
@@ -67,14 +75,29 @@ void sortNamesByIndex(const kestrel::iPropertyCollection& collection, kestrel::A
     }
 }
 
+using folded::viewOf;
+
 }  // namespace
 
-KESTREL_DEFINE_CLASS(CParameterCollection, "Veltrane.data.ParameterCollection", CPropertyCollection,
+// Member name -> the groups whose stored lists hold it. It may hold more than is listed (a listing
+// counted both by the scan of its group and by the group's report), never less: every answer is
+// checked against the group's own list. It describes the slots below scannedSlots, scanned at the
+// storage's arrangement stamp; slots appended since are scanned when next asked.
+struct CParameterCollection::MemberIndex {
+    std::unordered_map<std::u16string, std::vector<CParameter*>, folded::Hash, folded::Equal> groups;
+    std::uint64_t arrangement = 0;
+    std::uint32_t scannedSlots = 0;
+    bool built = false;
+    // False when a group of another class is held, whose list only it can read.
+    bool complete = true;
+};
+
+KESTREL_DEFINE_CLASS(CParameterCollection, kestrel::kParameterCollectionClassTag, CPropertyCollection,
                      kestrel::iParameterCollection)
 
 // ---- Construction and life cycle
 
-CParameterCollection::CParameterCollection() {
+CParameterCollection::CParameterCollection() : m_validationGeneration(newGeneration()) {
     // Binds the parameter class, so that the storage can make parameters by its tag.
     CParameter::m_class();
     SetPropertyClass(CParameter::Tag());
@@ -85,7 +108,13 @@ CParameterCollection::CParameterCollection(const CParameterCollection& other)
       CPropertyCollection(other),
       kestrel::iParameterCollection(other),
       m_context(other.m_context),
-      m_runnerSoap(other.m_runnerSoap) {}
+      m_runnerSoap(other.m_runnerSoap),
+      m_validationGeneration(newGeneration()) {}
+
+std::uint64_t CParameterCollection::newGeneration() {
+    static std::atomic<std::uint64_t> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 
 CParameterCollection& CParameterCollection::operator=(const CParameterCollection& other) {
     return guarded(kClass, u"operator=", [&]() -> CParameterCollection& {
@@ -99,11 +128,13 @@ CParameterCollection& CParameterCollection::operator=(const CParameterCollection
 CParameterCollection::~CParameterCollection() = default;
 
 void CParameterCollection::onActivate() {
+    m_validationGeneration = newGeneration();
     CPropertyCollection::onActivate();
     SetPropertyClass(CParameter::Tag());
 }
 
 void CParameterCollection::onDeactivate() {
+    m_memberIndex.reset();
     m_context = nullptr;
     m_runnerSoap = nullptr;
     CPropertyCollection::onDeactivate();
@@ -143,8 +174,108 @@ void CParameterCollection::getGroups(kestrel::Array<kestrel::Ptr<kestrel::iGroup
     });
 }
 
+// ---- The member index
+
+const std::vector<CParameter*>* CParameterCollection::findListingGroups(const char16_t* member, bool& answered) const {
+    answered = false;
+    const CPropertyCollectionData* storage = getStorage();
+    if (storage == nullptr) {
+        return nullptr;
+    }
+    try {
+        if (m_memberIndex == nullptr) {
+            m_memberIndex = std::make_unique<MemberIndex>();
+        }
+        MemberIndex& index = *m_memberIndex;
+        if (!index.built || index.arrangement != storage->GetArrangementStamp()) {
+            index.built = false;
+            index.groups.clear();
+            index.complete = true;
+            index.scannedSlots = 0;
+            index.arrangement = storage->GetArrangementStamp();
+            index.built = true;
+        }
+        // The slots appended since the last scan.
+        const std::uint32_t slots = storage->GetSlotCount();
+        for (; index.scannedSlots < slots; ++index.scannedSlots) {
+            const CProperty* property = storage->GetPropertyUsingInternalIndex(index.scannedSlots);
+            if (property == nullptr) {
+                continue;
+            }
+            auto* parameter = const_cast<CParameter*>(static_cast<const CParameter*>(property->findAs(CParameter::Tag())));
+            if (parameter == nullptr) {
+                const auto* other = static_cast<const kestrel::iParameter*>(property->findAs(kestrel::iParameter::Tag()));
+                index.complete = index.complete && (other == nullptr || !other->isGroupParam());
+                continue;
+            }
+            const kestrel::Array<WideString>& members = parameter->getStoredMembers();
+            for (std::uint32_t m = 0; m < members.getSize(); ++m) {
+                index.groups[std::u16string(viewOf(members[m].c_str()))].push_back(parameter);
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        dropMemberIndex();
+        return nullptr;
+    } catch (const kestrel::MemoryException&) {
+        dropMemberIndex();
+        return nullptr;
+    }
+    if (!m_memberIndex->complete) {
+        return nullptr;
+    }
+    answered = true;
+    const auto found = m_memberIndex->groups.find(viewOf(member));
+    return found != m_memberIndex->groups.end() && !found->second.empty() ? &found->second : nullptr;
+}
+
+// A report may reach an index that has not yet scanned the group: the listing is then counted
+// twice, which the answers' check makes harmless. An index that cannot take the report is dropped,
+// to be built again when next asked.
+void CParameterCollection::memberListed(CParameter* group, const char16_t* member) {
+    if (m_memberIndex == nullptr || !m_memberIndex->built) {
+        return;
+    }
+    try {
+        m_memberIndex->groups[std::u16string(viewOf(member))].push_back(group);
+    } catch (...) {
+        dropMemberIndex();
+    }
+}
+
+void CParameterCollection::memberUnlisted(CParameter* group, const char16_t* member) {
+    if (m_memberIndex == nullptr || !m_memberIndex->built) {
+        return;
+    }
+    const auto found = m_memberIndex->groups.find(viewOf(member));
+    if (found == m_memberIndex->groups.end()) {
+        return;
+    }
+    std::vector<CParameter*>& listing = found->second;
+    const auto at = std::find(listing.begin(), listing.end(), group);
+    if (at != listing.end()) {
+        listing.erase(at);
+    }
+}
+
+void CParameterCollection::memberListsChanged() { dropMemberIndex(); }
+
+void CParameterCollection::dropMemberIndex() const {
+    if (m_memberIndex != nullptr) {
+        m_memberIndex->built = false;
+    }
+}
+
 void CParameterCollection::revalidateParameters() const {
     guarded(kClass, u"revalidateParameters", [&] {
+        m_validationGeneration = newGeneration();
+        // Parameters of this library follow the generation; only a parameter of another class
+        // taken in needs to be told one by one.
+        const CPropertyCollectionData* storage = getStorage();
+        if (storage == nullptr ||
+            (storage->GetPropertyClass() == &kestrel::Class::getClass(CParameter::Tag()) &&
+             storage->HoldsOnlyPropertyClass())) {
+            return;
+        }
         for (std::uint32_t i = 0; i < getSize(); ++i) {
             const auto* parameter = static_cast<kestrel::iParameter*>(get(i)->findAs(kestrel::iParameter::Tag()));
             if (parameter != nullptr) {

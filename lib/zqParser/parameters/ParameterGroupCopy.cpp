@@ -11,6 +11,7 @@
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
 #include "zqParser/CopyParamScratch.h"
+#include "FoldedNames.h"
 #include "zqParser/Parameter.h"
 #include "zqParser/ParameterCollection.h"
 #include "zqbaseclient/ParameterUtils.h"
@@ -51,22 +52,9 @@ constexpr std::uint32_t CopyGroupReplaceTokens = 0x80;
 // The metadata flags of the rename rule.
 constexpr std::uint32_t kRenameRuleFlags = 128;
 
-char16_t foldAZ(char16_t unit) { return unit >= u'A' && unit <= u'Z' ? static_cast<char16_t>(unit + 32) : unit; }
-
-std::u16string_view viewOf(const char16_t* text) { return text != nullptr ? std::u16string_view(text) : u""; }
-
-// Equal with A-Z folded; null and empty are equal.
-bool sameNoCase(std::u16string_view a, std::u16string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (foldAZ(a[i]) != foldAZ(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
+using folded::foldAZ;
+using folded::sameNoCase;
+using folded::viewOf;
 
 kestrel::iParameter* parameterOf(const kestrel::iProperty* property) {
     return static_cast<kestrel::iParameter*>(property->getAs(kestrel::iParameter::Tag()));

@@ -19,6 +19,7 @@
 #include "kestrelCore/Exception.h"
 #include "kestrelCore/Unicode.h"
 #include "zqParser/CopyParamScratch.h"
+#include "FoldedNames.h"
 #include "zqParser/Parameter.h"
 #include "zqParser/ParameterCollection.h"
 #include "zqbaseclient/ParameterUtils.h"
@@ -38,22 +39,9 @@ constexpr kestrel::CopyParamGroupFlags kParentLinkCopyFlags = kestrel::CopyParam
 // Value and metadata.
 constexpr int kAssignValueAndMetaData = 6;
 
-char16_t foldAZ(char16_t unit) { return unit >= u'A' && unit <= u'Z' ? static_cast<char16_t>(unit + 32) : unit; }
-
-std::u16string_view viewOf(const char16_t* text) { return text != nullptr ? std::u16string_view(text) : u""; }
-
-// Equal with A-Z folded; null and empty are equal.
-bool sameNoCase(std::u16string_view a, std::u16string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (foldAZ(a[i]) != foldAZ(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
+using folded::foldAZ;
+using folded::sameNoCase;
+using folded::viewOf;
 
 std::size_t findNoCase(std::u16string_view text, std::u16string_view pattern, std::size_t from) {
     for (std::size_t at = from; at + pattern.size() <= text.size(); ++at) {

@@ -11,6 +11,7 @@
 #include "zqParser/ExpressionExceptions.h"
 #include "zqParser/ExpressionParser.h"
 #include "zqParser/Parameter.h"
+#include "zqParser/ParameterCollection.h"
 #include "zqParser/ValidationContext.h"
 #include "zqbaseclient/ParameterUtils.h"
 #include "zqbaseclient/PropertyCollection.h"
@@ -178,6 +179,7 @@ bool CParameter::isLegalParam(const kestrel::Value& value, WideString& message) 
 
 void CParameter::CheckValidation(int kinds) const {
     guarded(kClass, u"CheckValidation", [&] {
+        followCollectionGeneration();
         const bool validDone = (kinds & CheckingValidation) == 0 || m_validationDone;
         const bool enabledDone = (kinds & CheckingEnabling) == 0 || m_enablingDone;
         const bool legalDone = (kinds & CheckingLegalValues) == 0 || m_legalValuesDone;
@@ -194,6 +196,17 @@ void CParameter::CheckValidation(int kinds) const {
         validate(kinds);
         m_checkingKinds = before;
     });
+}
+
+// Results computed under another generation of the collection, or in a collection the parameter
+// has left, are out of date.
+void CParameter::followCollectionGeneration() const {
+    const CParameterCollection* owner = ownerCollection();
+    const std::uint64_t generation = owner != nullptr ? owner->getValidationGeneration() : 0;
+    if (generation != m_validationGeneration) {
+        m_validationGeneration = generation;
+        revalidate();
+    }
 }
 
 void CParameter::validate(int kinds) const {
@@ -497,6 +510,16 @@ void CParameter::ListingGroups(kestrel::Array<kestrel::Ptr<kestrel::iGroupParame
         groups.resize(0);
         kestrel::iParameterCollection* collection = parentCollection();
         if (collection == nullptr) {
+            return;
+        }
+        // Only the groups that list the name can hold it; they are taken in collection order.
+        kestrel::Array<const CParameter*> listing;
+        if (listingGroupsInOrder(getName(), listing)) {
+            for (std::uint32_t i = 0; i < listing.getSize(); ++i) {
+                if (listing[i]->isMember(getName())) {
+                    groups.add(const_cast<CParameter*>(listing[i]));
+                }
+            }
             return;
         }
         kestrel::Array<kestrel::Ptr<kestrel::iGroupParameter>> all;

@@ -12,7 +12,7 @@
 #include "kestrelCore/Exception.h"
 #include "kestrelCore/Unicode.h"
 
-KESTREL_DEFINE_CLASS(CValidationContext, "Veltrane.data.ValidationContext", kestrel::iContext)
+KESTREL_DEFINE_CLASS(CValidationContext, kestrel::kValidationContextClassTag, kestrel::iContext)
 
 namespace {
 

@@ -46,7 +46,7 @@ kestrel::iServerConfigAndDB* databaseOf(kestrel::iContext* context) {
 
 // A runner of the registered runner class, loading the named component.
 Ptr<kestrel::iRunComponent> makeRunner(kestrel::iContext* context, const WideString& component) {
-    kestrel::ObjPtr<kestrel::Object> made(kestrel::newInstance(u"Veltrane.zqRunComponent.1"));
+    kestrel::ObjPtr<kestrel::Object> made(kestrel::newInstance(kestrel::kRunComponentClassTag));
     Ptr<kestrel::iRunComponent> runner(
         static_cast<kestrel::iRunComponent*>(made->getAs(kestrel::iRunComponent::Tag())));
     made.release();

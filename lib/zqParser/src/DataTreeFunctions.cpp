@@ -265,9 +265,10 @@ public:
     zqAddChildExprImp(int line, zqExpressionVariableFactory&, const Arguments& arguments)
         : zqStringExprImp(line),
           m_arguments(arguments),
-          m_classTag(u"Veltrane.data.BaseNode"),
           m_hasName(arguments->Size() >= 2),
-          m_hasClassTag(arguments->Size() >= 3) {}
+          m_hasClassTag(arguments->Size() >= 3) {
+        m_classTag = kestrel::kBaseNodeClassTag;
+    }
 
     void Reset() override { m_arguments->Reset(); }
 

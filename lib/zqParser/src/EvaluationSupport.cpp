@@ -3,6 +3,7 @@
 
 #include "kestrel/Class.h"
 #include "kestrel/ExpressionContext.h"
+#include "kestrel/iDataRecord.h"
 #include "kestrelCore/ExceptionKinds.h"
 #include "zqParser/ExpressionExceptions.h"
 #include "zqParser/ExpressionVariableInterface.h"
@@ -13,11 +14,9 @@ using kestrel::WideString;
 
 namespace {
 
-const char16_t* const kDataRecordTag = u"Veltrane.data.DataRecord";
-
 // A new data record, made by its class tag; an object that is no record is handed back.
 kestrel::iDataRecord* makeDataRecord() {
-    kestrel::Object* object = kestrel::newInstance(kDataRecordTag);
+    kestrel::Object* object = kestrel::newInstance(kestrel::kDataRecordClassTag);
     auto* record = static_cast<kestrel::iDataRecord*>(object->findAs(kestrel::iDataRecord::Tag()));
     if (record == nullptr) {
         object->deleteInstance();

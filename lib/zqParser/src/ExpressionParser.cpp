@@ -23,7 +23,7 @@
 #include "zqParser/ExpressionVariableFactory.h"
 #include "zqParser/FunctionFactory.h"
 
-KESTREL_DEFINE_CLASS(zqExpressionParser, "Veltrane.data.ExpressionParser", kestrel::iExpressionParser)
+KESTREL_DEFINE_CLASS(zqExpressionParser, kestrel::kExpressionParserClassTag, kestrel::iExpressionParser)
 
 namespace {
 
@@ -85,17 +85,8 @@ kestrel::Ptr<zqExpressionListImp> parseForCache(const WideString& text, kestrel:
     return zqExpressionParser::ParseExpression(text, context);
 }
 
-// Binds the class to its tag and installs the expression cache's parse step when the library
-// loads.
-bool registerParser() {
-    zqExpressionParser::Tag();
-    zqExpressionParser::m_class();
-    zqExpressionParser::m_leakDetector();
-    CExpressionCache::SetParseFunction(parseForCache);
-    return true;
-}
-
-[[maybe_unused]] const bool registered = registerParser();
+// Installs the expression cache's parse step when the library loads.
+[[maybe_unused]] const bool parseStepInstalled = (CExpressionCache::SetParseFunction(parseForCache), true);
 
 }  // namespace
 
@@ -129,7 +120,7 @@ kestrel::iExpression* zqExpressionParser::parseExpression(WideString& script, ke
 bool zqExpressionParser::ExpressionUsesDataProperties(const WideString& text) {
     bool uses = false;
     kestrel::guardedCatch(u"zqExpressionParser", u"ExpressionUsesDataProperties", [&] {
-        kestrel::ObjPtr<kestrel::Object> made(kestrel::newInstance(u"Veltrane.data.ValidationContext"));
+        kestrel::ObjPtr<kestrel::Object> made(kestrel::newInstance(kestrel::kValidationContextClassTag));
         auto* context = static_cast<kestrel::iContext*>(made->findAs(kestrel::iContext::Tag()));
         if (context == nullptr) {
             throw kestrel::Exception(u"Cannot dereference a NULL pointer");

@@ -18,6 +18,7 @@
 #include "kestrel/ObjPtr.h"
 #include "kestrel/PropertyUtils.h"
 #include "kestrel/StringValue.h"
+#include "kestrel/iComponent.h"
 #include "kestrel/iNode.h"
 #include "kestrel/iServer.h"
 #include "kestrelCore/Exception.h"
@@ -308,7 +309,7 @@ bool zqExpressionVariableImp::runnerStillCurrent(kestrel::iServerConfigAndDB& da
 
 void zqExpressionVariableImp::makeRunner() {
     m_runner = nullptr;
-    kestrel::Object* object = kestrel::newInstance(u"Veltrane.zqRunComponent.1");
+    kestrel::Object* object = kestrel::newInstance(kestrel::kRunComponentClassTag);
     auto* runner = static_cast<kestrel::iRunComponent*>(object->findAs(kestrel::iRunComponent::Tag()));
     if (runner == nullptr) {
         object->deleteInstance();

@@ -182,7 +182,7 @@ TEST_F(DataTreeFunctions, AddChildAppendsANodeOfABoundClass) {
     const auto unnamed = callOf(u"addchild", *m_factory, {text(u"/order")});
     unnamed->AsString(m_context);
     ASSERT_EQ(m_order->getNumberOfChildren(), 4u);
-    EXPECT_STREQ(m_order->getChildAt(3)->getClassTag().getName(), "Veltrane.data.BaseNode");
+    EXPECT_STREQ(m_order->getChildAt(3)->getClassTag().getName(), kestrel::kBaseNodeClassTag);
 
     struct Case {
         const char16_t* location;

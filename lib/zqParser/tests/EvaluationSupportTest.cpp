@@ -104,7 +104,7 @@ TEST(UndefinedPropertyReport, TheFailureKeepsItsTypeWhenRethrown) {
 
 class DataRecordScope : public ::testing::Test {
 protected:
-    ScopedClass m_recordClass{kestrel::ClassTag(u"Veltrane.data.DataRecord"), [] {
+    ScopedClass m_recordClass{kestrel::ClassTag(kestrel::kDataRecordClassTag), [] {
                                   return static_cast<kestrel::Object*>(
                                       static_cast<kestrel::iDataRecord*>(TestRecord::make()));
                               }};

@@ -14,6 +14,7 @@
 #include "kestrel/ObjPtr.h"
 #include "kestrel/ExpressionContext.h"
 #include "kestrel/Ptr.h"
+#include "kestrel/iExpression.h"
 #include "kestrelCore/Exception.h"
 #include "zqParser/ExpressionCache.h"
 #include "zqParser/FunctionFactory.h"
@@ -344,7 +345,7 @@ TEST(ExpressionParserNesting, DeepNestingIsRefused) {
 }
 
 TEST(ExpressionParserFacade, ParseExpressionHoldsTheLastScript) {
-    kestrel::ObjPtr<kestrel::Object> made(kestrel::newInstance(u"Veltrane.data.ExpressionParser"));
+    kestrel::ObjPtr<kestrel::Object> made(kestrel::newInstance(kestrel::kExpressionParserClassTag));
     const kestrel::Ptr<kestrel::iExpressionParser> parser(
         static_cast<kestrel::iExpressionParser*>(made->getAs(kestrel::iExpressionParser::Tag())));
     made.release();

@@ -22,8 +22,8 @@
 #include "kestrelCore/Exception.h"
 #include "kestrelCoreTestSupport/TempFolder.h"
 #include "kestrelTestSupport/AllocationFailureLoop.h"
+#include "kestrelTestSupport/RegisteredLibrary.h"
 #include "kestrelTestSupport/UnusedInterfaces.h"
-#include "zqSSLTestSupport/RegisteredSsl.h"
 #include "zqParser/ExpressionParser.h"
 #include "zqParser/ValidationContext.h"
 #include "zqParserTestSupport/JobHostDouble.h"
@@ -224,7 +224,7 @@ TEST_F(FileFunctions, SizesAreIntegersUpTo2147483647AndDoublesBeyond) {
 }
 
 TEST_F(FileFunctions, TheChecksumIsTheMd5OfTheWholeFile) {
-    const zqssltest::RegisteredSsl ssl;
+    const kestrel::test::RegisteredLibrary ssl("libzqSSL.so");
     expectScripts({
         // md5sum of the 2,500 bytes, read in three blocks.
         {u"FileChecksum('b.bin')", "15dd25847d59f517b20aae9cf2ecc314"},

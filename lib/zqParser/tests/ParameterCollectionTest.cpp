@@ -2,6 +2,7 @@
 // parameters and groups, the descendants of a group and membership cycles.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "kestrel/Class.h"
@@ -131,6 +132,79 @@ TEST(ParameterCollection, AddMemberRefusesAParameterAnotherGroupLists) {
     EXPECT_EQ(joined(groups), u"G1");
 }
 
+// The groups that list each parameter, as a parameter finds them through the collection's member
+// index and as a walk over every group finds them, must agree after any change of the groups or of
+// the collection.
+TEST(ParameterCollection, GroupsOfAParameterFollowEveryChangeOfTheGroupsAndTheCollection) {
+    Ptr<CParameterCollection> collection = collectionOf({u"G1", u"G2", u"A", u"B", u"C"}, {});
+    Ptr<CParameterCollection> source = collectionOf({u"H", u"X"}, {{u"H", u"X"}});
+    const auto member = [&](const char16_t* group, const char16_t* name) { parameterOf(*collection, group)->addMember(name); };
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"members added", [&] { member(u"G1", u"A"), member(u"G1", u"B"), member(u"G2", u"C"); }},
+        {"a member of another group refused", [&] { member(u"G2", u"a"); }},
+        {"a member renamed through the collection", [&] { collection->rename(u"A", u"A2"); }},
+        {"a member removed and taken by another group",
+         [&] { parameterOf(*collection, u"G1")->removeMember(u"b"), member(u"G2", u"B"); }},
+        {"a renamed member in its list", [&] { parameterOf(*collection, u"G2")->renameMember(u"c", u"A2"); }},
+        {"a group removed", [&] { collection->remove(u"G1"); }},
+        {"its former member taken", [&] { member(u"G2", u"a2"); }},
+        {"a list cleared and one inserted", [&] {
+             parameterOf(*collection, u"G2")->clearMembers();
+             parameterOf(*collection, u"G2")->insertMember(u"C", nullptr);
+         }},
+        {"a group with members copied in", [&] { collection->declare(u"X"), collection->copyParameter(source.get(), u"H"); }},
+        {"a parameter declared after a group that lists it", [&] { member(u"H", u"Late"), collection->declare(u"Late"); }},
+        {"parameters moved", [&] { collection->reorderProperty(0, collection->getSize() - 1); }},
+        {"a list replaced", [&] { parameterOf(*collection, u"G2")->assignMembers(parameterOf(*collection, u"H")); }},
+        {"a group given another's fields", [&] {
+             parameterOf(*collection, u"H")->assignFrom(static_cast<const kestrel::iParameter*>(parameterOf(*source, u"H")),
+                                                       CParameter::COPY_ALL);
+         }},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        for (std::uint32_t i = 0; i < collection->getSize(); ++i) {
+            const char16_t* name = collection->get(i)->getName();
+            kestrel::Array<WideString> found;
+            parameterOf(*collection, name)->getGroups(found);
+            kestrel::Array<Ptr<kestrel::iGroupParameter>> all;
+            collection->getGroups(all);
+            kestrel::Array<WideString> walked;
+            for (std::uint32_t g = 0; g < all.getSize(); ++g) {
+                if (all[g]->isMember(name)) {
+                    walked.add(WideString(static_cast<CParameter*>(all[g]->getAs(CParameter::Tag()))->getName()));
+                }
+            }
+            EXPECT_EQ(joined(found), joined(walked)) << step.what << ": the groups of " << kestrel::test::narrow(name);
+        }
+    }
+    EXPECT_EQ(membersOf(*collection, u"G2"), u"X,Late");
+    EXPECT_EQ(membersOf(*collection, u"H"), u"X");
+}
+
+// A group of many members finds a member by the collection's index; the rules stay those of the
+// short list: A-Z folded, one group per parameter.
+TEST(ParameterCollection, ALongMemberListRefusesWhatItOrAnotherGroupHolds) {
+    Ptr<CParameterCollection> collection = collectionOf({u"Long", u"Other"}, {});
+    CParameter* group = parameterOf(*collection, u"Long");
+    for (int i = 0; i < 40; ++i) {
+        const std::u16string name = u"m" + std::u16string(1, static_cast<char16_t>(u'a' + i % 26)) +
+                                    std::u16string(1, static_cast<char16_t>(u'0' + i / 26));
+        collection->declare(name.c_str());
+        group->addMember(name.c_str());
+    }
+    parameterOf(*collection, u"Other")->addMember(u"stranger");
+    group->addMember(u"MA0");
+    group->addMember(u"Stranger");
+    group->addMember(u"new");
+    ASSERT_EQ(group->getStoredMembers().getSize(), 41u);
+    EXPECT_EQ(std::u16string(group->getStoredMembers()[40].c_str()), u"new");
+}
+
 TEST(ParameterCollection, GetGroupsAppendsInCollectionOrder) {
     Ptr<CParameterCollection> collection =
         collectionOf({u"a", u"G2", u"b", u"G1"}, {{u"G1", u"a"}, {u"G2", u"b"}});
@@ -239,7 +313,7 @@ TEST(ParameterCollection, ContextAndRunnerAreCarriedCopiedAndDroppedOnRecycling)
     // library makes it.
     const kestrel::test::RegisteredLibrary farwire2("libFarwire2.so");
     Ptr<kestrel::iRunnerSoap> runner(static_cast<kestrel::iRunnerSoap*>(
-        kestrel::newInstance("Veltrane.CRunnerSoap.1")->getAs(kestrel::iRunnerSoap::Tag())));
+        kestrel::newInstance(kestrel::kRunnerSoapClassTag)->getAs(kestrel::iRunnerSoap::Tag())));
     Ptr<CParameterCollection> collection(CParameterCollection::newInstance());
     collection->_setContext(context.get());
     collection->setRunnerSoap(runner.get());

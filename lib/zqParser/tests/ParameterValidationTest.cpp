@@ -241,6 +241,34 @@ TEST_F(ParameterValidation, AnEnablingScriptMayChangeTheTypeOfANonLinkParameter)
     EXPECT_EQ(narrow(VLT_LinkDataPropertyType), narrow(link.getType()));
 }
 
+// Revalidating the collection reaches every parameter, whatever it did before; a parameter that has
+// left the collection computes its results again.
+TEST_F(ParameterValidation, RevalidationReachesEveryParameterAndOnesThatMoved) {
+    // Mode is not visible, so its changes revalidate nothing by themselves. Numbers, since == compares
+    // texts as numbers.
+    param(u"Mode").setValue(u"1");
+    CParameter& p = param(u"P");
+    p.setEnablingScript(u"parameter('Mode') == 1");
+    CParameter& q = param(u"Q");
+    q.setEnablingScript(u"parameter('Mode') == 2");
+    EXPECT_TRUE(p.getEnabled());
+    EXPECT_FALSE(q.getEnabled());
+    param(u"Mode").setValue(u"2");
+    EXPECT_TRUE(p.getEnabled()) << "the result stands until the collection revalidates";
+    m_parameters->revalidateParameters();
+    EXPECT_FALSE(p.getEnabled());
+    EXPECT_TRUE(q.getEnabled());
+
+    // Q leaves the collection: its script no longer finds Mode, and a failing enabling script leaves
+    // it enabled.
+    param(u"Mode").setValue(u"1");
+    m_parameters->revalidateParameters();
+    EXPECT_FALSE(q.getEnabled());
+    Ptr<CParameter> left(&q);
+    ASSERT_TRUE(m_parameters->remove(u"Q"));
+    EXPECT_TRUE(left->getEnabled());
+}
+
 TEST_F(ParameterValidation, ADisabledGroupDisablesItsMembers) {
     CParameter& on = param(u"On");
     CParameter& off = param(u"Off");

@@ -83,7 +83,7 @@ protected:
     }
     ~RunComponent() override { zqRunComponentTable::Reset(); }
 
-    kestrel::test::ScopedClass m_class{kestrel::ClassTag(u"Veltrane.zqRunComponent.1"), [] {
+    kestrel::test::ScopedClass m_class{kestrel::ClassTag(kestrel::kRunComponentClassTag), [] {
                                            return static_cast<kestrel::Object*>(
                                                static_cast<kestrel::iRunComponent*>(RunComponentDouble::make()));
                                        }};

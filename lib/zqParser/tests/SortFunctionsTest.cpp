@@ -113,6 +113,39 @@ TEST_F(SortFunctions, SortNMovesEveryArrayAsTheKeyMoves) {
     EXPECT_EQ(described(u"tags"), "StringArrayValue[b,d,a,c]");
 }
 
+// Above sixteen items the order of equal keys is the partition's, for number and text keys alike,
+// and the arrays moved with them follow it; a NaN key is before nothing. The orders are pinned.
+// Text keys end before, at and after the first four units.
+TEST_F(SortFunctions, SortNOfLongListsKeepsThePartitionsOrderOfEqualKeys) {
+    std::u16string numbers;
+    std::u16string texts;
+    std::u16string tags;
+    for (int i = 0; i < 26; ++i) {
+        const char16_t separator[] = {i == 0 ? u'\0' : u',', 0};
+        numbers += separator + (i % 9 == 4 ? std::u16string(u"sqrt(-1)") : std::u16string(1, u'0' + (i * 7) % 3));
+        const char16_t* const words[] = {u"b", u"abcdef", u"abcdeg", u"", u"abcd", u"B"};
+        texts += separator + std::u16string(u"'") + words[(i * 7) % 6] + u"'";
+        tags += separator + std::u16string(u"'") + std::u16string(1, static_cast<char16_t>(u'a' + i)) + u"'";
+    }
+    const struct {
+        const char16_t* keys;
+        std::u16string list;
+        const char* tags;
+    } cases[] = {
+        {u"numbers", numbers, "StringArrayValue[y,z,x,w,v,s,p,t,q,u,r,o,n,m,j,g,k,h,l,i,f,e,d,a,b,c]"},
+        {u"texts", texts, "StringArrayValue[d,v,j,p,x,f,r,l,w,e,k,q,z,t,n,h,b,o,i,u,c,m,s,g,y,a]"},
+    };
+    for (const auto& each : cases) {
+        const std::u16string script = u"key := Array(" + each.list + u"); tags := Array(" + tags + u"); sortN(key, tags); 1";
+        EXPECT_EQ(run(script.c_str()), "1") << narrow(each.keys);
+        EXPECT_EQ(described(u"tags"), each.tags) << narrow(each.keys);
+        // Sorted alone, the key takes the same order.
+        const std::u16string alone = u"alone := Array(" + each.list + u"); sort(alone); 1";
+        EXPECT_EQ(run(alone.c_str()), "1") << narrow(each.keys);
+        EXPECT_EQ(described(u"alone"), described(u"key")) << narrow(each.keys);
+    }
+}
+
 // Every length is checked before anything moves: a refused call leaves every array as it was.
 TEST_F(SortFunctions, SortNRefusesAnArrayOfAnotherLengthBeforeMovingAnything) {
     EXPECT_EQ(run(u"key := Array(3, 1, 2); other := Array('x', 'y'); sortN(key, other); 1"),

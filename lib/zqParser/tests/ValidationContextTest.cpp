@@ -10,6 +10,7 @@
 
 #include "kestrel/ObjPtr.h"
 #include "kestrel/Ptr.h"
+#include "kestrel/iContext.h"
 #include "kestrelCoreTestSupport/TempFolder.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
 #include "kestrelTestSupport/UnusedInterfaces.h"
@@ -187,7 +188,7 @@ TEST(ValidationContext, FilesAreCopiedLocallyAndRemoteSourcesWithCollectionsAreR
 }
 
 TEST(ValidationContext, IsMadeByItsTagAndCannotBeCloned) {
-    kestrel::ObjPtr<kestrel::Object> made(kestrel::newInstance(u"Veltrane.data.ValidationContext"));
+    kestrel::ObjPtr<kestrel::Object> made(kestrel::newInstance(kestrel::kValidationContextClassTag));
     ASSERT_NE(made->findAs(CValidationContext::Tag()), nullptr);
     EXPECT_NE(made->findAs(kestrel::iContext::Tag()), nullptr);
     EXPECT_EQ(raised([&] { kestrel::ObjPtr<kestrel::Object> copy(made->clone()); }), "Cannot clone CValidationContext");

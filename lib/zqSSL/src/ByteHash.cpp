@@ -8,7 +8,7 @@
 #include "OpenSslSupport.h"
 #include "kestrelCore/CatchProtocol.h"
 
-KESTREL_DEFINE_CLASS(zqByteHash, "Veltrane.zqByteHash.1", kestrel::iByteHash)
+KESTREL_DEFINE_CLASS(zqByteHash, kestrel::kByteHashClassTag, kestrel::iByteHash)
 
 namespace {
 

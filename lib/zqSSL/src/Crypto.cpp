@@ -4,9 +4,10 @@
 #include <openssl/err.h>
 #include <openssl/evp.h>
 
+#include "kestrel/Constants.h"
 #include "kestrelCore/CatchProtocol.h"
 
-KESTREL_DEFINE_CLASS(zqCrypto, "Veltrane.zqCrypto.1", kestrel::iCrypto)
+KESTREL_DEFINE_CLASS(zqCrypto, VLT_zqCryptoClassTag, kestrel::iCrypto)
 
 namespace {
 

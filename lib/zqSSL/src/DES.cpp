@@ -8,7 +8,7 @@
 #include "kestrelCore/CatchProtocol.h"
 #include "zqSSL/Crypto.h"
 
-KESTREL_DEFINE_CLASS(zqDES, "Veltrane.zqDES.1", kestrel::iDES)
+KESTREL_DEFINE_CLASS(zqDES, kestrel::kDESClassTag, kestrel::iDES)
 
 namespace {
 

@@ -1,44 +1,56 @@
-// The registration entry points of zqSSL, its class table and its load-time library identifier.
+// zqSSL's list of its classes, bound to their tags when the library loads right after the TLS
+// library is started, and the registration entry points that register the five made by tag.
 #include "zqSSL/EntryPoints.h"
 
-#include "kestrel/Array.h"
+#include <cstdint>
+
 #include "kestrel/KcmLibraryUtils.h"
-#include "kestrelCore/CatchProtocol.h"
-#include "kestrelCore/Exception.h"
+#include "kestrel/LibraryClasses.h"
+#include "kestrelCore/CriticalSection.h"
+#include "zqSSL/ByteHash.h"
+#include "zqSSL/Crypto.h"
+#include "zqSSL/HMAC.h"
+#include "zqSSL/Hash.h"
+#include "zqSSL/PBKDF2.h"
+#include "zqSSL/SslInitializer.h"
+#include "zqSSL/SslSocket.h"
 
 namespace zqSSL {
 
+kestrel::ForcedCriticalSection& sslStartLock();
+void makeAlgorithmMap();
+
 namespace {
 
-struct ClassRow {
-    const char* tag;
-    const char* description;
+using kestrel::libraryClass;
+
+// The first five are registered, in this order, as proxies: loading the library binds them. The
+// byte digest, HMAC and PBKDF2 get no file: they are made by tag once the library is loaded.
+constexpr kestrel::LibraryClass kClasses[] = {
+    libraryClass<zqDES>("High level encryption functions"),
+    libraryClass<zqHash>("Access to hashing algorithms"),
+    libraryClass<zqCrypto>("Generalized wrapper for modern encryption algorithms"),
+    libraryClass<CSslSocket>("Socket that utilizes SSL to connect"),
+    libraryClass<CSslInitializer>("Initializes OpenSSL"),
+    libraryClass<zqByteHash>(),
+    libraryClass<zqHMAC>(),
+    libraryClass<zqPBKDF2HmacSha1>(),
 };
 
-// Registered as proxies: loading the library binds the classes, and no instance is made while
-// registering. The other classes of the library (the byte digest, HMAC, PBKDF2) have no file: they
-// are made by tag once the library is loaded.
-constexpr ClassRow kClassTable[] = {
-    {"Veltrane.zqDES.1", "High level encryption functions"},
-    {"Veltrane.zqHash.1", "Access to hashing algorithms"},
-    {"Veltrane.zqCrypto.1", "Generalized wrapper for modern encryption algorithms"},
-    {"Veltrane.SslSocket.1", "Socket that utilizes SSL to connect"},
-    {"Veltrane.SslInitializer.1", "Initializes OpenSSL"},
-};
-
-kestrel::Array<kestrel::CKcmClassInfo> buildClassArray() {
-    return kestrel::guarded(u"zqSSL", u"BuildClassArray", [] {
-        kestrel::Array<kestrel::CKcmClassInfo> classes;
-        kestrel::CKcmClassInfo info;
-        for (int index = 0; GetClassInfo(index, info); ++index) {
-            classes.add(info);
-        }
-        return classes;
-    });
+// The TLS library starts as soon as the library is loaded, before its classes are bound, so that
+// any class made by tag finds it started.
+bool load() {
+    sslStartLock();
+    CSslInitializer::Initialize();
+    kestrel::bindLibraryClasses(kClasses);
+    makeAlgorithmMap();
+    return true;
 }
 
+[[maybe_unused]] const bool loaded = load();
+
 kestrel::CKcmLibraryRegistration& registration() {
-    static kestrel::CKcmLibraryRegistration made(buildClassArray);
+    static kestrel::CKcmLibraryRegistration made(kClasses);
     return made;
 }
 
@@ -47,13 +59,14 @@ kestrel::CKcmLibraryRegistration& registration() {
 
 }  // namespace
 
+kestrel::LibraryClasses libraryClasses() { return kClasses; }
+
 bool GetClassInfo(int index, kestrel::CKcmClassInfo& info) {
-    constexpr int count = static_cast<int>(sizeof kClassTable / sizeof kClassTable[0]);
-    if (index < 0 || index >= count) {
+    const kestrel::Array<kestrel::CKcmClassInfo> registered = kestrel::BuildClassArray(kClasses);
+    if (index < 0 || static_cast<std::uint32_t>(index) >= registered.getSize()) {
         return false;
     }
-    info = kestrel::CKcmClassInfo(kClassTable[index].tag, kClassTable[index].description,
-                                  kestrel::CKcmClassInfo::ProxyRegistration);
+    info = registered[static_cast<std::uint32_t>(index)];
     return true;
 }
 

@@ -8,9 +8,10 @@
 #include <mutex>
 
 #include "OpenSslSupport.h"
+#include "kestrel/Constants.h"
 #include "kestrelCore/CatchProtocol.h"
 
-KESTREL_DEFINE_CLASS(zqHMAC, "Veltrane.zqHMAC.1", kestrel::iHMAC, zqByteHash)
+KESTREL_DEFINE_CLASS(zqHMAC, VLT_zqHMACClassTag, kestrel::iHMAC, zqByteHash)
 
 namespace {
 

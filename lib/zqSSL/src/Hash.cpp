@@ -1,6 +1,7 @@
 // zqHash: algorithm names, text input and text results over zqByteHash.
 #include "zqSSL/Hash.h"
 
+#include "kestrel/Constants.h"
 #include "kestrel/Guard.h"
 #include "kestrel/HashMap.h"
 #include "kestrelCore/ByteCodecs.h"
@@ -8,7 +9,7 @@
 #include "kestrelCore/CriticalSection.h"
 #include "kestrelCore/Unicode.h"
 
-KESTREL_DEFINE_CLASS(zqHash, "Veltrane.zqHash.1", kestrel::iHash, zqByteHash)
+KESTREL_DEFINE_CLASS(zqHash, VLT_zqHashClassTag, kestrel::iHash, zqByteHash)
 
 namespace {
 

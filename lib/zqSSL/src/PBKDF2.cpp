@@ -8,7 +8,7 @@
 #include "OpenSslSupport.h"
 #include "kestrelCore/CatchProtocol.h"
 
-KESTREL_DEFINE_CLASS(zqPBKDF2HmacSha1, "Veltrane.zqPBKDF2HmacSha1.1", kestrel::iPBKDF2)
+KESTREL_DEFINE_CLASS(zqPBKDF2HmacSha1, kestrel::kPBKDF2ClassTag, kestrel::iPBKDF2)
 
 namespace {
 const char16_t* const kClass = u"zqPBKDF2HmacSha1";

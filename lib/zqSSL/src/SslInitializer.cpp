@@ -3,11 +3,12 @@
 
 #include <openssl/ssl.h>
 
+#include "kestrel/Constants.h"
 #include "kestrel/Guard.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/CriticalSection.h"
 
-KESTREL_DEFINE_CLASS(CSslInitializer, "Veltrane.SslInitializer.1", kestrel::CountedObject)
+KESTREL_DEFINE_CLASS(CSslInitializer, VLT_OpenSSLInitializer, kestrel::CountedObject)
 
 namespace {
 

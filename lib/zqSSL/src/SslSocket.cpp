@@ -20,7 +20,7 @@
 #include "zqcore/ServerConfig.h"
 #include "zqcore/Settings.h"
 
-KESTREL_DEFINE_CLASS(CSslSocket, "Veltrane.SslSocket.1", CSimpleSocket)
+KESTREL_DEFINE_CLASS(CSslSocket, kestrel::kSslSocketClassTag, CSimpleSocket)
 
 namespace {
 

@@ -141,7 +141,7 @@ TEST(Des, KeysAreSpreadWithOddParity) {
         {"ffffffffffffff", 0, "fefefefefefefefe"},  // seven ones already odd
         {"ffffffffffffff00000000000000", 7, "0101010101010101"},  // from the offset on
     };
-    const kestrel::Ptr<kestrel::iDES> des = made<kestrel::iDES>("Veltrane.zqDES.1");
+    const kestrel::Ptr<kestrel::iDES> des = made<kestrel::iDES>(kestrel::kDESClassTag);
     for (const auto& c : cases) {
         Array<unsigned char> key;
         des->CreateDESKey(bytes(c.material), key, c.offset);
@@ -162,7 +162,7 @@ TEST(Des, EcbBlocksWithTheLastOnePaddedWithZeros) {
         {"0123456789abcdef41", "85e813540f0ab405024c142a621e999e"},  // 41 then seven zero bytes
         {"", ""},
     };
-    const kestrel::Ptr<kestrel::iDES> des = made<kestrel::iDES>("Veltrane.zqDES.1");
+    const kestrel::Ptr<kestrel::iDES> des = made<kestrel::iDES>(kestrel::kDESClassTag);
     for (const auto& c : cases) {
         Array<unsigned char> out = bytes("ff");
         des->Encrypt(bytes("133457799bbcdff1"), bytes(c.data), out);

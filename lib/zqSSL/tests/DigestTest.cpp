@@ -12,6 +12,7 @@
 #include "kestrel/Ptr.h"
 #include "kestrel/iCrypto.h"
 #include "kestrel/iHash.h"
+#include "kestrel/iSocket.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
 #include "zqSSL/Hash.h"
 
@@ -207,7 +208,7 @@ TEST(Pbkdf2, Rfc6070VectorsAndTheDefaults) {
         {2, "ea6c014dc72d6f8ccd1ed92ace1d41f0d8de8957"},
         {4096, "4b007901b765489abead49d926f721d065a429c1"},
     };
-    const kestrel::Ptr<kestrel::iPBKDF2> derive = made<kestrel::iPBKDF2>("Veltrane.zqPBKDF2HmacSha1.1");
+    const kestrel::Ptr<kestrel::iPBKDF2> derive = made<kestrel::iPBKDF2>(kestrel::kPBKDF2ClassTag);
     const unsigned char salt[] = {'s', 'a', 'l', 't'};
     derive->SetSalt(salt, 4).SetKeyLength(20);
     for (const auto& c : cases) {
@@ -216,7 +217,7 @@ TEST(Pbkdf2, Rfc6070VectorsAndTheDefaults) {
         EXPECT_EQ(hexText(vectorOf(key)), hexText(hexBytes(c.key))) << c.iterations;
     }
 
-    const kestrel::Ptr<kestrel::iPBKDF2> defaults = made<kestrel::iPBKDF2>("Veltrane.zqPBKDF2HmacSha1.1");
+    const kestrel::Ptr<kestrel::iPBKDF2> defaults = made<kestrel::iPBKDF2>(kestrel::kPBKDF2ClassTag);
     defaults->SetIters(0).SetKeyLength(-5);  // both ignored
     Array<unsigned char> key;
     defaults->Process("password", key);
@@ -231,14 +232,14 @@ TEST(SslClasses, CloningFailsWithTheClassesTexts) {
         const char* tag;
         const char* text;
     } cases[] = {
-        {"Veltrane.zqByteHash.1", "Cannot clone zqByteHash"},
-        {"Veltrane.zqHash.1", "Cannot clone zqHash"},
-        {"Veltrane.zqHMAC.1", "Cannot clone zqHMAC"},
-        {"Veltrane.zqPBKDF2HmacSha1.1", "Cannot clone zqPBKDF2"},
-        {"Veltrane.zqCrypto.1", "Cannot clone zqCrypto"},
-        {"Veltrane.zqDES.1", "Cannot clone zqDES"},
-        {"Veltrane.SslInitializer.1", "Cannot clone CSslInitializer"},
-        {"Veltrane.SslSocket.1", "Cannot clone CSslSocket"},
+        {kestrel::kByteHashClassTag, "Cannot clone zqByteHash"},
+        {VLT_zqHashClassTag, "Cannot clone zqHash"},
+        {VLT_zqHMACClassTag, "Cannot clone zqHMAC"},
+        {kestrel::kPBKDF2ClassTag, "Cannot clone zqPBKDF2"},
+        {VLT_zqCryptoClassTag, "Cannot clone zqCrypto"},
+        {kestrel::kDESClassTag, "Cannot clone zqDES"},
+        {VLT_OpenSSLInitializer, "Cannot clone CSslInitializer"},
+        {kestrel::kSslSocketClassTag, "Cannot clone CSslSocket"},
     };
     for (const auto& c : cases) {
         kestrel::ObjPtr<kestrel::Object> object(kestrel::newInstance(c.tag));

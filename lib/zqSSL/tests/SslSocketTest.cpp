@@ -40,7 +40,7 @@ protected:
     SslSocket() { material().writeCaFile(m_caFile); }
 
     static Socket makeSocket() {
-        kestrel::ObjPtr<kestrel::Object> object(kestrel::newInstance("Veltrane.SslSocket.1"));
+        kestrel::ObjPtr<kestrel::Object> object(kestrel::newInstance(kestrel::kSslSocketClassTag));
         Socket socket(static_cast<kestrel::iSimpleSocket*>(object->getAs(kestrel::iSimpleSocket::Tag())));
         object.release();
         return socket;

@@ -17,7 +17,7 @@ constexpr const char16_t* kBaseNodeClass = u"CBaseNode";
 
 // ---- Class object and pool
 
-KESTREL_DEFINE_CLASS(CBaseNode, "Veltrane.data.BaseNode", kestrel::iNode, kestrel::iXSONSerializable, CNodeImplBase)
+KESTREL_DEFINE_CLASS(CBaseNode, kestrel::kBaseNodeClassTag, kestrel::iNode, kestrel::iXSONSerializable, CNodeImplBase)
 
 // ---- Construction
 

@@ -1,29 +1,47 @@
-// The registration entry points of zqbaseclient and its load-time library identifier.
+// zqbaseclient's list of its classes, bound to their tags when the library loads, and the
+// registration entry points that register the one made by tag elsewhere, the JSON reader.
 #include "zqbaseclient/EntryPoints.h"
 
-#include "kestrel/Array.h"
-#include "kestrel/KcmClassInfo.h"
 #include "kestrel/KcmLibraryUtils.h"
-#include "kestrelCore/CatchProtocol.h"
-#include "kestrelCore/Exception.h"
+#include "kestrel/LibraryClasses.h"
+#include "zqbaseclient/AuthRoles.h"
+#include "zqbaseclient/BaseNode.h"
+#include "zqbaseclient/Credentials.h"
+#include "zqbaseclient/InProcMonitor.h"
+#include "zqbaseclient/JsonReader.h"
+#include "zqbaseclient/MetaData.h"
+#include "zqbaseclient/ObjectTransportNode.h"
+#include "zqbaseclient/Property.h"
+#include "zqbaseclient/PropertyCollection.h"
+#include "zqbaseclient/PropertyCollectionData.h"
 
 namespace zqb {
 
 namespace {
 
-// The library's one registered class. The registration file marks the library as its proxy, and no
-// instance is made while registering.
-kestrel::Array<kestrel::CKcmClassInfo> buildClassArray() {
-    return kestrel::guarded(u"zqbaseclient", u"BuildClassArray", [] {
-        kestrel::Array<kestrel::CKcmClassInfo> classes;
-        classes.add(kestrel::CKcmClassInfo("Veltrane.class.JsonReader", "CJsonReader",
-                                           kestrel::CKcmClassInfo::ProxyRegistration));
-        return classes;
-    });
-}
+using kestrel::libraryClass;
+
+// Bound at load, so that data naming one of these classes finds it without loading anything. The
+// JSON reader's registration file marks the library as its proxy.
+constexpr kestrel::LibraryClass kClasses[] = {
+    libraryClass<CAuthRoles>(),
+    libraryClass<CAuthRolesCache>(),
+    libraryClass<CBaseNode>(),
+    libraryClass<CCredentials>(),
+    libraryClass<ClientSession>(),
+    libraryClass<CJsonReader>("CJsonReader"),
+    libraryClass<CMetaData>(),
+    libraryClass<CObjectTransportNode>(),
+    libraryClass<CProperty>(),
+    libraryClass<CPropertyCollection>(),
+    libraryClass<CPropertyCollectionData>(),
+    libraryClass<InProcMonitor>(),
+};
+
+[[maybe_unused]] const bool bound = (kestrel::bindLibraryClasses(kClasses), true);
 
 kestrel::CKcmLibraryRegistration& registration() {
-    static kestrel::CKcmLibraryRegistration made(buildClassArray);
+    static kestrel::CKcmLibraryRegistration made(kClasses);
     return made;
 }
 
@@ -31,6 +49,8 @@ kestrel::CKcmLibraryRegistration& registration() {
 [[maybe_unused]] const bool attached = (registration(), true);
 
 }  // namespace
+
+kestrel::LibraryClasses libraryClasses() { return kClasses; }
 
 const kestrel::NarrowString& libraryIdentifier() { return registration().path(); }
 

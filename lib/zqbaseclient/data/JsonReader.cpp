@@ -2,6 +2,7 @@
 #include "zqbaseclient/JsonReader.h"
 
 #include "JsonCharSource.h"
+#include "kestrel/Constants.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
 #include "zqbaseclient/JsonElement.h"
@@ -37,7 +38,7 @@ void readObject(cajun::json::Object& object, CJsonCharSource& source) {
 
 }  // namespace
 
-KESTREL_DEFINE_CLASS(CJsonReader, "Veltrane.class.JsonReader", kestrel::iJsonReader)
+KESTREL_DEFINE_CLASS(CJsonReader, VLT_JSONReaderTag, kestrel::iJsonReader)
 
 CJsonReader::CJsonReader() = default;
 

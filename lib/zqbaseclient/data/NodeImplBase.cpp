@@ -19,7 +19,6 @@
 namespace {
 
 constexpr const char16_t* kClass = u"CNodeImplBase";
-constexpr const char* kXPathParserTag = "Veltrane.CXPathParser";
 // The type marker under which a node's text value is decoded into a byte array.
 constexpr const char16_t* kByteArrayType = u"b:bytearrayvalue";
 
@@ -449,7 +448,7 @@ void CNodeImplBase::GetNodeIndexPathExpression(kestrel::WideString& path,
 kestrel::iXPathParser* CNodeImplBase::GetXPathParser(const kestrel::iNode*) const {
     return kestrel::guarded(kClass, u"GetXPathParser", [&] {
         if (m_xpathParser.get() == nullptr) {
-            kestrel::ObjPtr<kestrel::Object> made(kestrel::newInstance(kXPathParserTag));
+            kestrel::ObjPtr<kestrel::Object> made(kestrel::newInstance(kestrel::kXPathParserClassTag));
             kestrel::ObjPtr<kestrel::iXPathParser> parser(
                 static_cast<kestrel::iXPathParser*>(made->getAs(kestrel::iXPathParser::Tag())));
             made.release();

@@ -8,6 +8,7 @@
 #include "kestrel/BlockConstruction.h"
 #include "kestrel/ByteStream.h"
 #include "kestrel/CText.h"
+#include "kestrel/Constants.h"
 #include "kestrel/DoubleValue.h"
 #include "kestrel/Guard.h"
 #include "kestrel/MetaDataFlags.h"
@@ -67,7 +68,7 @@ void copyInfoKeepingReadOnly(iProperty* target, const iProperty* source) {
 
 // ---- Statics and creation
 
-KESTREL_DEFINE_CLASS(CPropertyCollection, "Veltrane.data.PropertyCollection", kestrel::iPropertyCollection)
+KESTREL_DEFINE_CLASS(CPropertyCollection, VLT_PropertyCollectionClassTag, kestrel::iPropertyCollection)
 
 CPropertyCollection::CPropertyCollection() { takeStorage(); }
 

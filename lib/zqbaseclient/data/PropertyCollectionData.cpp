@@ -1,6 +1,7 @@
 // CPropertyCollectionData: slots, lazy removal, the folded name index and the binary form.
 #include "zqbaseclient/PropertyCollectionData.h"
 
+#include <atomic>
 #include <new>
 #include <utility>
 
@@ -63,7 +64,7 @@ Class* propertyClassNamed(const kestrel::NarrowString& name) {
 
 KESTREL_DEFINE_CLASS(CPropertyCollectionData, "Veltrane.data.PropertyCollectionData", kestrel::Object)
 
-CPropertyCollectionData::CPropertyCollectionData() = default;
+CPropertyCollectionData::CPropertyCollectionData() { Rearranged(); }
 
 CPropertyCollectionData::CPropertyCollectionData(const CPropertyCollectionData& other)
     : Object(other), PooledObject(other) {
@@ -208,8 +209,12 @@ void CPropertyCollectionData::RemovePropertyUsingInternalIndex(std::uint32_t slo
         if (property == nullptr) {
             return;
         }
+        Rearranged();
         if (m_hashBuilt) {
             RemoveFromHash(property->getName(), slot);
+        }
+        if (IsOwnClass(property)) {
+            --m_ownClassCount;
         }
         ++m_holeCount;
         if (m_holeCount == 1 || slot < m_firstHole) {
@@ -232,6 +237,7 @@ void CPropertyCollectionData::ReorderProperty(std::uint32_t from, std::uint32_t 
         if (from == to) {
             return;
         }
+        Rearranged();
         CProperty* moving = m_properties[from];
         if (from < to) {
             for (std::uint32_t i = from; i < to; ++i) {
@@ -265,6 +271,7 @@ void CPropertyCollectionData::ReorderProperties(const Array<WideString>& names, 
             }
             const auto slot = static_cast<std::uint32_t>(index);
             if (slot != next) {
+                Rearranged();
                 std::swap(m_properties[slot], m_properties[next]);
                 if (m_hashBuilt) {
                     AddToHash(m_properties[slot]->getName(), slot);
@@ -313,7 +320,9 @@ void CPropertyCollectionData::Clear() {
     guarded(kClass, u"Clear", [&] {
         // The storage is empty before any property goes, so nothing a release runs sees a
         // half-cleared storage.
+        Rearranged();
         Array<CProperty*> held(std::move(m_properties));
+        m_ownClassCount = 0;
         ClearHash();
         m_hashBuilt = false;
         m_holeCount = 0;
@@ -335,12 +344,33 @@ void CPropertyCollectionData::Clear() {
 
 void CPropertyCollectionData::SetPropertyClass(const ClassTag& tag) {
     guarded(kClass, u"SetPropertyClass", [&] {
-        m_propertyClass = tag == CProperty::Tag() ? nullptr : &Class::getClass(tag);
+        Class* const chosen = tag == CProperty::Tag() ? nullptr : &Class::getClass(tag);
+        if (chosen == m_propertyClass) {
+            return;
+        }
+        m_propertyClass = chosen;
+        m_ownClassCount = 0;
+        for (std::uint32_t slot = 0; slot < m_properties.getSize(); ++slot) {
+            if (m_properties[slot] != nullptr && IsOwnClass(m_properties[slot])) {
+                ++m_ownClassCount;
+            }
+        }
     });
+}
+
+bool CPropertyCollectionData::IsOwnClass(const CProperty* property) const {
+    const Class& cls = property->getClass();
+    return m_propertyClass != nullptr ? &cls == m_propertyClass : cls.getClassTag() == CProperty::Tag();
 }
 
 void CPropertyCollectionData::SetPropertyCollection(kestrel::iPropertyCollection* collection) {
     m_collection = collection;
+    Rearranged();
+}
+
+void CPropertyCollectionData::Rearranged() const {
+    static std::atomic<std::uint64_t> lastStamp{0};
+    m_arrangementStamp = lastStamp.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 CPropertyCollectionData& CPropertyCollectionData::operator=(const CPropertyCollectionData& other) {
@@ -439,6 +469,8 @@ void CPropertyCollectionData::deserialize(kestrel::iByteInputStream& in) {
 // ---- PooledObject
 
 void CPropertyCollectionData::onActivate() {
+    Rearranged();
+    m_ownClassCount = 0;
     m_propertyClass = nullptr;
     m_collection = nullptr;
     m_hashBuilt = false;
@@ -515,6 +547,7 @@ void CPropertyCollectionData::CompactPropertiesArray() const {
     if (m_holeCount == 0) {
         return;
     }
+    Rearranged();
     const std::uint32_t finalCount = m_properties.getSize() - m_holeCount;
     std::uint32_t read = m_firstHole;
     for (std::uint32_t write = m_firstHole; write < finalCount; ++write, ++read) {
@@ -559,6 +592,9 @@ void CPropertyCollectionData::AppendSlot(CProperty* property) {
         kestrel::OnFailure dropSlot([this] { m_properties.remove(m_properties.getSize() - 1); });
         property->ResetHashCode();
         AddToHash(property->getName(), m_properties.getSize() - 1);
+    }
+    if (IsOwnClass(property)) {
+        ++m_ownClassCount;
     }
 }
 

@@ -39,6 +39,7 @@
 #include "kestrel/StringFingerprintValue.h"
 #include "kestrel/StringValue.h"
 #include "kestrel/ValueArrayValue.h"
+#include "kestrel/iNode.h"
 #include "kestrelCore/Exception.h"
 #include "kestrelCore/Unicode.h"
 
@@ -82,17 +83,17 @@ Value* newValueOfClass(const char* className) { return zqb::newStoredValue(Class
 const char* arrayClassForElementType(int elementType) {
     switch (elementType) {
         case xsonString:
-            return "Veltrane.value.StringArrayValue";
+            return kestrel::StringArrayValue::Tag().getName();
         case xsonBoolean:
-            return "Veltrane.value.BooleanArrayValue";
+            return kestrel::BooleanArrayValue::Tag().getName();
         case xsonInteger:
-            return "Veltrane.value.IntegerArrayValue";
+            return kestrel::IntegerArrayValue::Tag().getName();
         case xsonDouble:
-            return "Veltrane.value.DoubleArrayValue";
+            return kestrel::DoubleArrayValue::Tag().getName();
         case xsonNull:
-            return "Veltrane.value.NullArrayValue";
+            return kestrel::NullArrayValue::Tag().getName();
         case xsonDate:
-            return "Veltrane.value.ValueArrayValue";
+            return kestrel::ValueArrayValue::Tag().getName();
         default:
             return nullptr;
     }
@@ -212,7 +213,7 @@ void getNodeClassTag(iXSONParser* parser, NarrowString& out) {
     guardedXSON(u"getNodeClassTag", [&] {
         iXSONElement* element = findElementByKey(parser, kClassTagKey);
         if (element == nullptr) {
-            out = kBaseNodeTag;
+            out = kestrel::kBaseNodeClassTag;
         } else {
             const char* text = orEmpty(element->getString());
             if (std::strchr(text, '.') != nullptr) {

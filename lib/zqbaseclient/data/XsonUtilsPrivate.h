@@ -23,7 +23,6 @@ decltype(auto) guardedXSON(const char16_t* function, Body&& body) {
 inline constexpr const char* kValueTagPrefix = "Veltrane.value.";
 inline constexpr const char* kValueTagSuffix = "Value";
 inline constexpr const char* kNodeTagPrefix = "Veltrane.data.";
-inline constexpr const char* kBaseNodeTag = "Veltrane.data.BaseNode";
 
 // The UTF-8 form of wide text; a null text gives an empty one.
 std::string toUTF8(const kestrel::WideString& text);

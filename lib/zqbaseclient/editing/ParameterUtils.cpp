@@ -27,8 +27,6 @@ using kestrel::WideString;
 namespace {
 
 constexpr const char16_t* kClass = u"CParameterUtils";
-// The parameter collection of the parameter library, made by tag: this library does not link it.
-constexpr const char* kParameterCollectionTag = "Veltrane.data.ParameterCollection";
 // The flag bit of a parameter that the user sees.
 constexpr int kVisibleFlag = 2;
 constexpr int kAssignEverything = 0xffff;
@@ -154,7 +152,7 @@ void CParameterUtils::renameRevertInfo(iParameter* parameter, const char16_t* ne
         if (kestrel::util::findMetadata(property, VLT_InitializeUsingRevertInfo) == nullptr) {
             return;
         }
-        kestrel::ObjPtr<kestrel::Object> made(kestrel::newInstance(kParameterCollectionTag));
+        kestrel::ObjPtr<kestrel::Object> made(kestrel::newInstance(kestrel::kParameterCollectionClassTag));
         kestrel::Ptr<iParameterCollection> scratch(
             static_cast<iParameterCollection*>(made->getAs(iParameterCollection::Tag())));
         made.release();

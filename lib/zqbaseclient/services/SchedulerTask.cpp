@@ -6,6 +6,7 @@
 
 #include "kestrel/CText.h"
 #include "kestrel/Class.h"
+#include "kestrel/Constants.h"
 #include "kestrel/DateTimeValue.h"
 #include "kestrel/ObjPtr.h"
 #include "kestrel/iProperty.h"
@@ -123,7 +124,7 @@ std::int32_t valueOf(const char16_t* const (&table)[N], const char16_t* text, st
 
 // A new collection with no reference yet: the Ptr it is given to holds the only one.
 kestrel::iPropertyCollection* newCollection() {
-    kestrel::ObjPtr<kestrel::Object> made(kestrel::newInstance(u"Veltrane.data.PropertyCollection"));
+    kestrel::ObjPtr<kestrel::Object> made(kestrel::newInstance(VLT_PropertyCollectionClassTag));
     auto* collection =
         static_cast<kestrel::iPropertyCollection*>(made->getAs(kestrel::iPropertyCollection::Tag()));
     made.release();

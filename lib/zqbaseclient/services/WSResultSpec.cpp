@@ -5,6 +5,7 @@
 
 #include "kestrel/CText.h"
 #include "kestrel/ClassTag.h"
+#include "kestrel/StringArrayValue.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/ExceptionKinds.h"
 #include "kestrelCore/TextLists.h"
@@ -66,7 +67,7 @@ void CWSResultSpec::SetExportDataListFromText(const char16_t* text, bool xmlDocu
             const char* type = nullptr;
             if (colon == WideString::npos || colon == 0) {
                 name = item;
-                type = kestrel::ClassTag("Veltrane.value.StringArrayValue").getName();
+                type = kestrel::StringArrayValue::Tag().getName();
             } else {
                 item.mid(0, colon, name);
                 WideString typeText;

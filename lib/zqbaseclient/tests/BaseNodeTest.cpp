@@ -509,7 +509,7 @@ TEST(BaseNode, PooledNodeComesBackEmptyAndNamedGeneric) {
 }
 
 TEST(BaseNode, CreatedByTagFromThePoolAndAnswersItsParts) {
-    kestrel::ObjPtr<kestrel::Object> made(kestrel::newInstance("Veltrane.data.BaseNode"));
+    kestrel::ObjPtr<kestrel::Object> made(kestrel::newInstance(kestrel::kBaseNodeClassTag));
     ASSERT_NE(made.get(), nullptr);
     EXPECT_EQ(made->getClassTag(), CBaseNode::Tag());
     const auto* node = static_cast<const CBaseNode*>(made->getAs(CBaseNode::Tag()));
@@ -575,7 +575,7 @@ private:
     kestrel::NarrowString m_text;
 };
 
-KESTREL_DEFINE_CLASS(RecordingParser, "Veltrane.CXPathParser", kestrel::iXPathParser)
+KESTREL_DEFINE_CLASS(RecordingParser, kestrel::kXPathParserClassTag, kestrel::iXPathParser)
 
 const iNode* RecordingParser::s_root = nullptr;
 const iNode* RecordingParser::s_context = nullptr;

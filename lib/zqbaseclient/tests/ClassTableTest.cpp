@@ -1,5 +1,6 @@
-// The class declarations of the values and the data classes in one table: each class's tag, the
-// tags its objects answer and refuse, and its pool.
+// The class declarations of kestrel's values and objects and of this library's classes in one table:
+// the tags each class's objects answer and refuse, and for kestrel's classes their tag and pool
+// (this library's tags and pools are its list's, checked with the list in EntryPointsTest.cpp).
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -71,6 +72,7 @@ constexpr std::int32_t kUnlimitedProbe = 51;
 using Tags = std::initializer_list<const ClassTag*>;
 
 struct ClassRow {
+    // Null for a class of this library's list.
     const char* expectedTag;
     std::int32_t expectedPool;
     std::vector<const ClassTag*> answers;
@@ -104,6 +106,12 @@ ClassRow row(const char* tag, std::int32_t pool, Tags answers, Tags refuses, con
         };
     }
     return r;
+}
+
+// A class of this library: its tag and pool are the list's.
+template <class T>
+ClassRow listed(Tags answers, Tags refuses, const char* why) {
+    return row<T>(nullptr, T::kPoolLimit, answers, refuses, why);
 }
 
 std::vector<ClassRow> classTable() {
@@ -168,34 +176,31 @@ std::vector<ClassRow> classTable() {
         row<Stylesheet>("Veltrane.obj.Stylesheet", kNoPool, {counted}, {}, "no pool"),
 
         // ---- The data classes: every pool without a limit.
-        row<CBaseNode>("Veltrane.data.BaseNode", kNoLimit, {node, properties, xson, nodeBase, counted}, {}, ""),
-        row<CObjectTransportNode>("Veltrane.data.ObjectTransportNode", kNoLimit,
-                                  {node, properties, xson, nodeBase, counted}, {&CBaseNode::Tag()}, ""),
-        row<CProperty>("Veltrane.data.Property", kNoLimit, {&iProperty::Tag(), counted}, {&iMetaData::Tag()},
-                       "its metadata is reached through getInfo, not a lookup"),
-        row<CPropertyCollection>("Veltrane.data.PropertyCollection", kNoLimit, {&iPropertyCollection::Tag(), counted},
-                                 {}, ""),
-        row<CPropertyCollectionData>("Veltrane.data.PropertyCollectionData", kNoLimit, {&Object::Tag()}, {counted},
-                                     "not counted"),
-        row<CMetaData>("Veltrane.data.MetaData", kNoLimit, {&iMetaData::Tag(), counted}, {}, ""),
-        row<CJsonReader>("Veltrane.class.JsonReader", kNoPool, {&iJsonReader::Tag(), counted}, {},
-                         "no pool: one reader per file"),
+        listed<CBaseNode>({node, properties, xson, nodeBase, counted}, {}, ""),
+        listed<CObjectTransportNode>({node, properties, xson, nodeBase, counted}, {&CBaseNode::Tag()}, ""),
+        listed<CProperty>({&iProperty::Tag(), counted}, {&iMetaData::Tag()},
+                          "its metadata is reached through getInfo, not a lookup"),
+        listed<CPropertyCollection>({&iPropertyCollection::Tag(), counted}, {}, ""),
+        listed<CPropertyCollectionData>({&Object::Tag()}, {counted}, "not counted"),
+        listed<CMetaData>({&iMetaData::Tag(), counted}, {}, ""),
+        listed<CJsonReader>({&iJsonReader::Tag(), counted}, {}, "no pool: one reader per file"),
 
         // ---- The client services. The quotes are part of the two role tags.
-        row<CAuthRolesCache>("\"Veltrane.data.CAuthRolesCache\"", kNoPool, {counted}, {}, "shared, filled once"),
-        row<CAuthRoles>("\"Veltrane.data.AuthRoles\"", kNoPool, {&Object::Tag()}, {counted}, "not counted"),
-        row<CCredentials>("Veltrane.CCredentials", kNoLimit, {&iSession::Tag(), counted}, {}, ""),
-        row<ClientSession>("Veltrane.ClientSession", kNoPool, {&iClientSession::Tag(), counted}, {&iSession::Tag()},
-                           "holds credentials, is none"),
-        row<InProcMonitor>("Veltrane.InProcMonitor.1", kNoPool, {counted}, {}, "keeps no jobs"),
+        listed<CAuthRolesCache>({counted}, {}, "shared, filled once"),
+        listed<CAuthRoles>({&Object::Tag()}, {counted}, "not counted"),
+        listed<CCredentials>({&iSession::Tag(), counted}, {}, ""),
+        listed<ClientSession>({&iClientSession::Tag(), counted}, {&iSession::Tag()}, "holds credentials, is none"),
+        listed<InProcMonitor>({counted}, {}, "keeps no jobs"),
     };
 }
 
 TEST(ClassTable, EachClassHasItsTagAnswersAndPool) {
     ASSERT_FALSE(Object::m_dontUsePools);
     for (const ClassRow& r : classTable()) {
-        SCOPED_TRACE(std::string(r.expectedTag) + " (" + r.why + ")");
-        EXPECT_STREQ(r.tag->getName(), r.expectedTag);
+        SCOPED_TRACE(std::string(r.tag->getName()) + " (" + r.why + ")");
+        if (r.expectedTag != nullptr) {
+            EXPECT_STREQ(r.tag->getName(), r.expectedTag);
+        }
         EXPECT_EQ(r.pool, r.expectedPool);
         // Bound to its tag when the library loaded, so creation by tag reaches it.
         EXPECT_EQ(Class::findClass(*r.tag), r.classObject);

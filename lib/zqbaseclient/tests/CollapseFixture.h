@@ -37,7 +37,7 @@ public:
             return;
         }
         Ptr<iComponentInfo> fresh =
-            giveProtocol ? Ptr<iComponentInfo>(asComponent(made<iProtocolInfo>("Veltrane.data.ProtocolInfo").get()))
+            giveProtocol ? Ptr<iComponentInfo>(asComponent(made<iProtocolInfo>(kestrel::kProtocolInfoClassTag).get()))
                          : protocol_test::newComponent("Plain");
         fresh->setName(u"Subprotocol");
         if (!templateText.empty()) {

@@ -14,7 +14,7 @@
 #include "kestrelCore/Exception.h"
 #include "kestrelCoreTestSupport/TempFolder.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
-#include "zqSSLTestSupport/RegisteredSsl.h"
+#include "kestrelTestSupport/RegisteredLibrary.h"
 #include "zqbaseclientTestSupport/CredentialsToken.h"
 #include "zqcore/Settings.h"
 
@@ -366,7 +366,7 @@ TEST(Credentials, ConversationKeys) {
 }
 
 TEST(Credentials, ConversationHashIsMd5OfTheIdentity) {
-    const zqssltest::RegisteredSsl ssl;
+    const kestrel::test::RegisteredLibrary ssl("libzqSSL.so");
     CCredentials c;
     c.SetUsername(u"user");
     c.SetServerIP(address(0x0100007F));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "kestrel/Class.h"
+#include "kestrel/Constants.h"
 #include "kestrel/Ptr.h"
 #include "kestrel/Value.h"
 #include "kestrel/iNode.h"
@@ -294,11 +295,11 @@ TEST(JsonReader, FileInterfaceRules) {
 }
 
 TEST(JsonReader, IsMadeByItsTagAndNeverCopied) {
-    kestrel::Object* made = kestrel::newInstance("Veltrane.class.JsonReader");
+    kestrel::Object* made = kestrel::newInstance(VLT_JSONReaderTag);
     kestrel::Ptr<kestrel::iJsonReader> reader(
         static_cast<kestrel::iJsonReader*>(made->findAs(kestrel::iJsonReader::Tag())));
     ASSERT_NE(reader.get(), nullptr);
-    EXPECT_EQ(std::string(reader->getClassTag().getName()), "Veltrane.class.JsonReader");
+    EXPECT_STREQ(reader->getClassTag().getName(), VLT_JSONReaderTag);
     EXPECT_EQ(reader->findAs(CJsonReader::Tag()), static_cast<CJsonReader*>(reader.get()));
     try {
         reader->clone();

@@ -10,6 +10,7 @@
 
 #include "kestrel/Class.h"
 #include "kestrel/ClassTag.h"
+#include "kestrel/Constants.h"
 #include "kestrel/Ptr.h"
 #include "kestrel/StringArrayValue.h"
 #include "kestrel/StringValue.h"
@@ -33,7 +34,7 @@ using kestrel::test::narrow;
 
 Ptr<iPropertyCollection> makeCollection() {
     return Ptr<iPropertyCollection>(static_cast<iPropertyCollection*>(
-        kestrel::newInstance("Veltrane.data.PropertyCollection")->getAs(iPropertyCollection::Tag())));
+        kestrel::newInstance(VLT_PropertyCollectionClassTag)->getAs(iPropertyCollection::Tag())));
 }
 
 Ptr<iNode> makeNode(const char16_t* name) {

@@ -10,6 +10,7 @@
 #include "kestrel/PropertyLookup.h"
 #include "kestrel/Ptr.h"
 #include "kestrel/StringArrayValue.h"
+#include "kestrel/iParameter.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
 #include "kestrelTestSupport/DataDoubles.h"
 #include "zqbaseclient/ParameterUtils.h"
@@ -55,7 +56,7 @@ std::string revertRecordOf(const ParameterDouble* parameter) {
 class BoundParameterCollection {
 public:
     BoundParameterCollection()
-        : m_bound(kestrel::ClassTag("Veltrane.data.ParameterCollection"), [this]() -> kestrel::Object* {
+        : m_bound(kestrel::ClassTag(kestrel::kParameterCollectionClassTag), [this]() -> kestrel::Object* {
               ++made;
               return static_cast<kestrel::iParameterCollection*>(ParameterCollectionDouble::newInstance());
           }) {}

@@ -150,8 +150,8 @@ TEST(ProtocolConnections, DisconnectingAndDeletingEditTheLiveProtocol) {
     EXPECT_EQ(pipes(net, names), "b>c a>b a!b");
 
     Net net2("a b c", "a>b b>c a!c");
-    Ptr<kestrel::iComponentList> removed = made<kestrel::iComponentList>("Veltrane.data.ComponentInfoList");
-    Ptr<kestrel::iConnectionList> cut = made<kestrel::iConnectionList>("Veltrane.data.ConnectionList");
+    Ptr<kestrel::iComponentList> removed = made<kestrel::iComponentList>(kestrel::kComponentListClassTag);
+    Ptr<kestrel::iConnectionList> cut = made<kestrel::iConnectionList>(kestrel::kConnectionListClassTag);
     Array<int> doomed;
     doomed.add(net2.id("a"));
     doomed.add(net2.id("b"));

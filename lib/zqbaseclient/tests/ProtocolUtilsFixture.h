@@ -41,7 +41,7 @@ Ptr<I> made(const char* tag) {
 }
 
 inline Ptr<iComponentInfo> newComponent(const std::string& name) {
-    Ptr<iComponentInfo> component = made<iComponentInfo>("Veltrane.data.ComponentInfo");
+    Ptr<iComponentInfo> component = made<iComponentInfo>(kestrel::kComponentInfoClassTag);
     component->setName(wide(name).c_str());
     return component;
 }
@@ -72,7 +72,7 @@ inline std::string stored(const iComponentInfo* component, const char16_t* name)
 class Net {
 public:
     explicit Net(const std::string& members, const std::string& pipes = "")
-        : m_protocol(made<iProtocolInfo>("Veltrane.data.ProtocolInfo")) {
+        : m_protocol(made<iProtocolInfo>(kestrel::kProtocolInfoClassTag)) {
         asComponent(m_protocol.get())->setName(u"P");
         std::istringstream words(members);
         std::string word;

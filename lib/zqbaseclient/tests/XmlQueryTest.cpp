@@ -8,6 +8,7 @@
 
 #include "kestrel/StringValue.h"
 #include "kestrel/TreeUtils.h"
+#include "kestrel/iXML.h"
 #include "kestrelCore/Exception.h"
 #include "kestrelCore/ExceptionKinds.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
@@ -480,7 +481,7 @@ TEST(XmlQueryXPath, StartNodeReturnsToItsPlaceWhenTheQueryFails) {
     query.setQuery(u"/c", u"/", u"@", false);
     kestrel::Array<QueryResult> results;
     const std::string error = raised([&] { query.executeQuery(c, SimpleQueryNone, results); });
-    EXPECT_NE(error.find("Veltrane.CXPathParser"), std::string::npos) << error;
+    EXPECT_NE(error.find(kestrel::kXPathParserClassTag), std::string::npos) << error;
     EXPECT_EQ(results.getSize(), 0u);
     EXPECT_EQ(describe(root.get()), "a(b,c,d)");
     EXPECT_EQ(root->getChildAt(1), c);

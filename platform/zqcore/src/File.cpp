@@ -1,5 +1,5 @@
-// zqFile over the C library's buffered files, so that reading lines byte by byte costs no system
-// call per byte. The object is never shared between threads, so the streams are used without
+// zqFile over the C library's buffered files, so that reading lines costs no system call per
+// line. The object is never shared between threads, so the streams are used without
 // their locks, and text is encoded straight into the stream's buffer.
 #include "zqcore/File.h"
 
@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -176,26 +177,68 @@ private:
     std::size_t m_count = 0;
 };
 
-// Takes the run of ASCII bytes already waiting in the stream's buffer, up to a line feed (taken
-// too), a byte beyond ASCII or `limit` units, into buffer from `count` on; answers the new count.
-// The C library keeps the waiting bytes between _IO_read_ptr and _IO_read_end, where getc_unlocked
-// takes them one by one, so this reads exactly what a run of getc_unlocked would, a block at a time.
-int takeAsciiRun(std::FILE* f, char16_t* buffer, int count, int limit, bool& lineEnded) {
-    const char* at = f->_IO_read_ptr;
-    const char* const end = f->_IO_read_end;
+// Decodes from the bytes waiting in the stream's buffer, into buffer from `count` on, up to `limit`
+// units. The C library keeps the waiting bytes between _IO_read_ptr and _IO_read_end, where
+// getc_unlocked takes them one by one, so this reads a block at a time what getc_unlocked would: ASCII and well-formed sequences whose bytes are all waiting, up to and with a line feed.
+// Stops before anything else (a sequence that is cut short by the buffer's end or is not UTF-8, a
+// pair without room for both its units), which the byte-by-byte reading then takes as it always
+// does; what is decoded here is exactly what it would decode. Answers the new count.
+int takeDecodedRun(std::FILE* f, char16_t* buffer, int count, int limit, bool& lineEnded) {
+    const auto* at = reinterpret_cast<const unsigned char*>(f->_IO_read_ptr);
+    const auto* const end = reinterpret_cast<const unsigned char*>(f->_IO_read_end);
     while (at < end && count < limit) {
-        const auto byte = static_cast<unsigned char>(*at);
-        if (byte >= 0x80) {
+        // Eight bytes at a time while they are ASCII without a line feed, as most text is.
+        while (end - at >= 8 && limit - count >= 8) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, at, sizeof word);
+            const std::uint64_t lineFeeds = word ^ 0x0A0A0A0A0A0A0A0AULL;
+            const std::uint64_t zeroBytes = (lineFeeds - 0x0101010101010101ULL) & ~lineFeeds;
+            if (((word | zeroBytes) & 0x8080808080808080ULL) != 0) {
+                break;
+            }
+            for (int i = 0; i < 8; ++i) {
+                buffer[count + i] = static_cast<char16_t>(at[i]);
+            }
+            count += 8;
+            at += 8;
+        }
+        if (at == end || count == limit) {
             break;
         }
-        ++at;
-        buffer[count++] = static_cast<char16_t>(byte);
-        if (byte == '\n') {
-            lineEnded = true;
+        const unsigned char lead = *at;
+        if (lead < 0x80) {
+            ++at;
+            buffer[count++] = static_cast<char16_t>(lead);
+            if (lead == '\n') {
+                lineEnded = true;
+                break;
+            }
+            continue;
+        }
+        const int length = sequenceLength(lead);
+        if (length == 0 || end - at < length) {
             break;
         }
+        bool whole = true;
+        for (int i = 1; i < length; ++i) {
+            whole = whole && (at[i] & 0xC0) == 0x80;
+        }
+        if (!whole) {
+            break;
+        }
+        const std::uint32_t code = decodeSequence(at, length);
+        if (code > 0xFFFF) {
+            if (limit - count < 2) {
+                break;
+            }
+            buffer[count++] = static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10));
+            buffer[count++] = static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF));
+        } else {
+            buffer[count++] = static_cast<char16_t>(code);
+        }
+        at += length;
     }
-    f->_IO_read_ptr = const_cast<char*>(at);
+    f->_IO_read_ptr = reinterpret_cast<char*>(const_cast<unsigned char*>(at));
     return count;
 }
 
@@ -272,7 +315,7 @@ bool zqFile::Open(const char16_t* path, int mode, int, bool throwOnFailure) {
             m_file = name.isEmpty() ? nullptr : std::fopen(name.c_str(), openMode(mode));
             m_writing = (mode & ModeWrite) != 0;
             if (m_file != nullptr) {
-                ::__fsetlocking(m_file, FSETLOCKING_BYCALLER);
+                useOwnBuffer();
                 return true;
             }
             kestrel::util::FormatErrorMsg(name.isEmpty() ? ENOENT : errno, reason);
@@ -333,7 +376,7 @@ void zqFile::openBlock(std::unique_ptr<MemoryBlock> block, const char* mode) {
     if (m_file == nullptr) {
         throw kestrel::Exception(u"Unable to open a memory file");
     }
-    ::__fsetlocking(m_file, FSETLOCKING_BYCALLER);
+    useOwnBuffer();
     m_writing = block->writing;
     m_memory = block.release();
 }
@@ -361,6 +404,18 @@ bool zqFile::DoesPathExist(const char16_t* path, kestrel::iFileContext* context)
     return !name.isEmpty() && ::stat(name.c_str(), &status) == 0;
 }
 
+// Lines and text go through the stream's buffer; a larger one than the C library's default (the
+// file system's block) costs far fewer system calls per megabyte. Without the memory for it the
+// stream keeps its own.
+void zqFile::useOwnBuffer() {
+    ::__fsetlocking(m_file, FSETLOCKING_BYCALLER);
+    m_streamBuffer = static_cast<char*>(std::malloc(kStreamBufferBytes));
+    if (m_streamBuffer != nullptr && ::setvbuf(m_file, m_streamBuffer, _IOFBF, kStreamBufferBytes) != 0) {
+        std::free(m_streamBuffer);
+        m_streamBuffer = nullptr;
+    }
+}
+
 std::FILE* zqFile::file() const {
     if (m_file == nullptr) {
         throw kestrel::Exception(u"File is not open");
@@ -375,6 +430,10 @@ bool zqFile::AtEOF() const {
             return false;
         }
         std::FILE* f = file();
+        // Bytes waiting in the stream's buffer are not the end.
+        if (f->_IO_read_ptr < f->_IO_read_end) {
+            return false;
+        }
         const int next = ::getc_unlocked(f);
         if (next == EOF) {
             return true;
@@ -410,7 +469,7 @@ char16_t* zqFile::ReadString(char16_t* buffer, int size, int& length) {
         }
         while (count < size - 1) {
             bool lineEnded = false;
-            count = takeAsciiRun(f, buffer, count, size - 1, lineEnded);
+            count = takeDecodedRun(f, buffer, count, size - 1, lineEnded);
             if (lineEnded || count == size - 1) {
                 break;
             }
@@ -469,6 +528,12 @@ void zqFile::writeBytes(const void* data, std::size_t count) {
 }
 
 void zqFile::WriteChar(char16_t unit) {
+    // An ASCII unit with room for it in the stream's buffer goes there as putc_unlocked puts it.
+    if (m_file != nullptr && m_pendingHighSurrogate == 0 && unit != 0 && unit < 0x80 &&
+        m_file->_IO_write_ptr < m_file->_IO_write_end) {
+        *m_file->_IO_write_ptr++ = static_cast<char>(unit);
+        return;
+    }
     kestrel::guarded(kClass, u"WriteChar", [&] {
         const char16_t high = m_pendingHighSurrogate;
         m_pendingHighSurrogate = 0;
@@ -559,6 +624,8 @@ void zqFile::Close() {
             written = ::fsync(fileno(closing)) == 0 && written;
         }
         written = std::fclose(closing) == 0 && written;
+        std::free(m_streamBuffer);
+        m_streamBuffer = nullptr;
         delete block;
         if (!written) {
             throw kestrel::Exception(u"Unable to write to the file");

@@ -1,24 +1,29 @@
-// zqcore's classes, bound to their tags in one fixed order when the library loads, so that creation
-// by tag (the cookie store of the SOAP transport) finds them in any process that has zqcore loaded.
+// zqcore's list of its classes, bound to their tags when the library loads, so that creation by tag
+// (the cookie store of the SOAP transport) finds them in any process that has zqcore loaded.
+#include "zqcore/LibraryClasses.h"
+
 #include "zqcore/HttpCookieStore.h"
 #include "zqcore/ProcessContextAdapter.h"
+#include "zqcore/SimpleSocket.h"
+
+namespace zqcore {
 
 namespace {
 
-template <class Cls>
-void bindClass() {
-    Cls::Tag();
-    Cls::m_class();
-    Cls::m_leakDetector();
-}
+using kestrel::libraryClass;
 
-bool registerLibraryClasses() {
-    bindClass<CHttpCookie>();
-    bindClass<CHttpCookieStore>();
-    bindClass<ProcessContextAdapter>();
-    return true;
-}
+// The library is linked, never registered: no row has a description.
+constexpr kestrel::LibraryClass kClasses[] = {
+    libraryClass<CHttpCookie>(),
+    libraryClass<CHttpCookieStore>(),
+    libraryClass<ProcessContextAdapter>(),
+    libraryClass<CSimpleSocket>(),
+};
 
-[[maybe_unused]] const bool registered = registerLibraryClasses();
+[[maybe_unused]] const bool bound = (kestrel::bindLibraryClasses(kClasses), true);
 
 }  // namespace
+
+kestrel::LibraryClasses libraryClasses() { return kClasses; }
+
+}  // namespace zqcore

@@ -254,6 +254,43 @@ TEST_F(File, ReadsTextWhoseCharactersCrossTheBlocksItIsReadIn) {
               shifted.text.substr(secondText + 1, shifted.text.find(u'\n', secondText) - secondText));
 }
 
+// Bytes that are not UTF-8 read as U+FFFD, each taking only the bytes it spans, however the text
+// is cut into pieces by the reader's buffer.
+TEST(MemoryFile, BytesThatAreNotUtf8ReadAsReplacementCharacters) {
+    struct Row {
+        std::string bytes;
+        std::u16string text;
+        const char* proves;
+    };
+    const Row rows[] = {
+        {"a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80z", u"a\u00E9\u20AC\U0001F600z", "two, three and four bytes"},
+        {"a\xC0\x80z", u"a\uFFFD\uFFFDz", "a lead that only overlong forms have, and its follower"},
+        {"a\xE0\x80\x80z", u"a\uFFFDz", "an overlong three-byte form"},
+        {"a\xF0\x8F\xBF\xBFz", u"a\uFFFDz", "an overlong four-byte form"},
+        {"a\xED\xA0\x80z", u"a\uFFFDz", "a surrogate written as UTF-8"},
+        {"a\xF4\x90\x80\x80z", u"a\uFFFDz", "beyond U+10FFFF"},
+        {"a\x80z", u"a\uFFFDz", "a continuation byte alone"},
+        {"a\xFF\xFEz", u"a\uFFFD\uFFFDz", "bytes that lead nothing"},
+        {"a\xE2\x82z", u"a\uFFFDz", "a sequence cut short by a byte that does not continue it"},
+        {"a\xE2\xE2\x82\xACz", u"a\uFFFD\u20ACz", "cut short by the lead of the next"},
+        {"a\xF0\x9F\x98", u"a\uFFFD", "cut short by the end"},
+    };
+    for (const Row& row : rows) {
+        for (const int size : {2, 3, 64}) {
+            SCOPED_TRACE(testing::Message() << row.proves << ", pieces of " << size);
+            zqFile file;
+            file.OpenMemory(row.bytes.data(), static_cast<std::uint32_t>(row.bytes.size()));
+            std::u16string read;
+            std::vector<char16_t> buffer(static_cast<std::size_t>(size));
+            int length = 0;
+            while (!file.AtEOF() && file.ReadString(buffer.data(), size, length) != nullptr) {
+                read.append(buffer.data(), static_cast<std::size_t>(length));
+            }
+            EXPECT_EQ(read, row.text);
+        }
+    }
+}
+
 // Thousands of small writes of every kind reach the file as UTF-8 in call order, whether the file
 // is on the disk or in memory, and read back as written.
 TEST_F(File, ManySmallWritesOfEveryKindArriveInCallOrder) {

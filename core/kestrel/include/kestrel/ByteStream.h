@@ -118,6 +118,12 @@ public:
         m_windowPosition += count;
         return bytes;
     }
+    // The window's bytes not yet read, their count into available; null when the stream has no
+    // window. Nothing is passed over: readInPlace does that.
+    const unsigned char* windowAhead(std::uint32_t& available) const {
+        available = m_windowData != nullptr ? m_windowSize - m_windowPosition : 0;
+        return m_windowData != nullptr ? m_windowData + m_windowPosition : nullptr;
+    }
     int readOneByte(unsigned char& byte) {
         if (m_windowData == nullptr) {
             return readByte(byte);

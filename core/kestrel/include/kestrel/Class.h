@@ -8,7 +8,7 @@
 //
 // Also KESTREL_DEFINE_CLASS, the source-file half of a class's declaration (see kestrel/Object.h):
 //
-//   KESTREL_DEFINE_CLASS(CBaseNode, "Veltrane.data.BaseNode", kestrel::iNode, kestrel::iXSONSerializable,
+//   KESTREL_DEFINE_CLASS(CBaseNode, kestrel::kBaseNodeClassTag, kestrel::iNode, kestrel::iXSONSerializable,
 //                        CNodeImplBase)
 #pragma once
 

@@ -14,6 +14,7 @@
 #include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
 #include "kestrel/KcmClassInfo.h"
+#include "kestrel/LibraryClasses.h"
 
 namespace kestrel {
 
@@ -55,6 +56,9 @@ public:
     // registration files naming libraryPath are written or removed. Never throws.
     static std::int32_t RunLibraryRegistration(Array<CKcmClassInfo> (*buildClasses)(), const char* libraryPath,
                                                bool registering, std::once_flag& mapFilled);
+    // The same with the class array of a library's list of its classes (BuildClassArray).
+    static std::int32_t RunLibraryRegistration(LibraryClasses classes, const char* libraryPath, bool registering,
+                                               std::once_flag& mapFilled);
 
     // The library lock count: true adds one, false takes one off.
     static void LockLibrary(bool lock);
@@ -62,25 +66,26 @@ public:
     static bool CanUnloadLibrary() { return true; }
 };
 
-// What one component library keeps for its registration: its own path, recorded when this object is
-// made, and the flag of its first registration. A library makes exactly one, as a function-local
+// What one component library keeps for its registration: its list of its classes, its own path,
+// recorded when this object is made, and the flag of its first registration. A library makes exactly one, as a function-local
 // static of its own that it touches while it is loaded: the object's address then lies in the
 // library (so its path is the library's, whatever other libraries export the same entry points) and
 // no other file's start-up can see it unmade.
 class CKcmLibraryRegistration {
 public:
     // A path that cannot be read stays empty and never fails the load.
-    explicit CKcmLibraryRegistration(Array<CKcmClassInfo> (*buildClasses)());
+    explicit CKcmLibraryRegistration(LibraryClasses classes);
     CKcmLibraryRegistration(const CKcmLibraryRegistration&) = delete;
     CKcmLibraryRegistration& operator=(const CKcmLibraryRegistration&) = delete;
 
     const NarrowString& path() const { return m_path; }
+    LibraryClasses classes() const { return m_classes; }
     // DllRegisterServer (true) and DllUnregisterServer (false): RunLibraryRegistration over the
-    // library's class table and path.
+    // registered classes of the library's list and its path.
     std::int32_t run(bool registering);
 
 private:
-    Array<CKcmClassInfo> (*m_buildClasses)();
+    LibraryClasses m_classes;
     NarrowString m_path;
     std::once_flag m_mapFilled;
 };

@@ -55,7 +55,10 @@ struct iCheckpointBehavior : public virtual CountedObject {
     VLT_INTERFACE(iCheckpointBehavior)
 };
 
-// Runs another component on behalf of a script ("Veltrane.zqRunComponent.1", outside the system).
+// The class tag of the in-process component runner that scripts make, served outside the system.
+inline constexpr char kRunComponentClassTag[] = "Veltrane.zqRunComponent.1";
+
+// Runs another component on behalf of a script.
 struct iRunComponent : public virtual CountedObject {
     VLT_INTERFACE(iRunComponent)
 

@@ -27,6 +27,13 @@ struct iEditableComponentReferenceSet;
 struct iComponentList;
 struct iConnectionList;
 
+// The class tags of the protocol model's classes in the XML library, for callers that make a
+// component, a protocol or their shared lists without linking it.
+inline constexpr char kComponentInfoClassTag[] = "Veltrane.data.ComponentInfo";
+inline constexpr char kProtocolInfoClassTag[] = "Veltrane.data.ProtocolInfo";
+inline constexpr char kComponentListClassTag[] = "Veltrane.data.ComponentInfoList";
+inline constexpr char kConnectionListClassTag[] = "Veltrane.data.ConnectionList";
+
 struct iComponentInfo : public virtual CountedObject {
     VLT_INTERFACE(iComponentInfo)
 

@@ -26,6 +26,10 @@ struct iServerConfigAndDB;
 // The health of the context's job; the values are the job host's.
 enum JobHealthStatus : std::int32_t {};
 
+// The class tag of the parameter library's validation context: the context in which parameter
+// scripts run when no job does.
+inline constexpr char kValidationContextClassTag[] = "Veltrane.data.ValidationContext";
+
 // Keeps a stack of component definitions and records: ContextParamsPushPop pushes one when it is
 // built and pops it when it goes. A context without a job (the designer's validation context)
 // refuses the job's operations with an error.

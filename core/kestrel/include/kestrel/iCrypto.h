@@ -16,7 +16,8 @@
 namespace kestrel {
 
 // Choose the algorithm, set key and initialisation vector, start encryption or decryption, feed
-// bytes, finish. The algorithm code (cipher, mode, padding) is the implementation's.
+// bytes, finish. The algorithm code (cipher, mode, padding) is the implementation's. Made by the
+// class tag VLT_zqCryptoClassTag (kestrel/Constants.h).
 struct iCrypto : public virtual CountedObject {
     VLT_INTERFACE(iCrypto)
 
@@ -43,6 +44,11 @@ struct iCrypto : public virtual CountedObject {
     virtual int RequiredKeyLength() = 0;
     virtual int RequiredIVLength() = 0;
 };
+
+// The class tags of the cryptographic library's DES class and of its key derivation; the latter
+// gets no registration file, so it is made by tag only once that library is loaded.
+inline constexpr char kDESClassTag[] = "Veltrane.zqDES.1";
+inline constexpr char kPBKDF2ClassTag[] = "Veltrane.zqPBKDF2HmacSha1.1";
 
 struct iDES : public virtual CountedObject {
     VLT_INTERFACE(iDES)

@@ -14,6 +14,9 @@ namespace kestrel {
 
 struct iNode;
 
+// The class tag of the data record, made by tag to carry a node through a script or a grouping.
+inline constexpr char kDataRecordClassTag[] = "Veltrane.data.DataRecord";
+
 // Implemented by the job host outside the system; the libraries only consume it.
 struct iDataRecord : public virtual CountedObject {
     VLT_INTERFACE(iDataRecord)

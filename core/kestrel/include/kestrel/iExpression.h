@@ -29,6 +29,9 @@ struct iExpression : public virtual CountedObject {
     virtual void evaluate(ExpressionContext& context, bool passFailures) = 0;
 };
 
+// The class tag of the script library's parser.
+inline constexpr char kExpressionParserClassTag[] = "Veltrane.data.ExpressionParser";
+
 struct iExpressionParser : public virtual CountedObject {
     VLT_INTERFACE(iExpressionParser)
 

@@ -30,6 +30,10 @@ enum HashAlgorithm {
     Hash_SHA512 = 8,
 };
 
+// The class tag of the cryptographic library's byte digest. It gets no registration file, so it is
+// made by tag only once that library is loaded.
+inline constexpr char kByteHashClassTag[] = "Veltrane.zqByteHash.1";
+
 // A digest over bytes: SetAlgorithm, any number of AddBytes, then Finish or IsEqual; the object then
 // starts a new digest with the same settings. The chaining operations return the object itself.
 struct iByteHash : public virtual CountedObject {
@@ -43,7 +47,8 @@ struct iByteHash : public virtual CountedObject {
 };
 
 // A digest chosen by algorithm name, over bytes and text. iByteHash is a virtual base, so its
-// operations keep their own table and these follow in this one.
+// operations keep their own table and these follow in this one. Made by the class tag
+// VLT_zqHashClassTag (kestrel/Constants.h).
 struct iHash : public virtual iByteHash {
     VLT_INTERFACE(iHash)
 
@@ -66,7 +71,8 @@ struct iHash : public virtual iByteHash {
     using iByteHash::SetAlgorithm;
 };
 
-// A keyed digest: the key is set before the first AddBytes; the digest steps are iByteHash's.
+// A keyed digest: the key is set before the first AddBytes; the digest steps are iByteHash's. Made
+// by the class tag VLT_zqHMACClassTag (kestrel/Constants.h) once the cryptographic library is loaded.
 struct iHMAC : public virtual iByteHash {
     VLT_INTERFACE(iHMAC)
 

@@ -13,6 +13,7 @@ namespace kestrel {
 struct iFileInterface;
 struct iNode;
 
+// Made by the class tag VLT_JSONReaderTag (kestrel/Constants.h), served by the data-node library.
 struct iJsonReader : public virtual CountedObject {
     VLT_INTERFACE(iJsonReader)
 

@@ -28,6 +28,11 @@ struct iHaveProperties : public virtual CountedObject {
     virtual const iPropertyCollection* getProperties() const = 0;
 };
 
+// The class tags of the data-node library's plain node, which path operations, scripts and readers
+// make when no other class is named, and of the group node that packs data records.
+inline constexpr char kBaseNodeClassTag[] = "Veltrane.data.BaseNode";
+inline constexpr char kGroupNodeClassTag[] = "Veltrane.data.GroupNode";
+
 // A node of a data tree: name, value, metadata, parent, children and queries. Its table continues
 // that of iHaveProperties, with which it shares one part. A node that adopts a child calls the
 // child's setParent through this interface, so every implementation honours it.

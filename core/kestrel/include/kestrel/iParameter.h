@@ -113,6 +113,10 @@ struct iGroupParameter : public virtual CountedObject {
     virtual void setExpanded(bool expanded) = 0;
 };
 
+// The class tag of the parameter library's parameter collection, which component definitions make
+// for their parameters. (The parameter's own class tag is VLT_CParameterClassTag.)
+inline constexpr char kParameterCollectionClassTag[] = "Veltrane.data.ParameterCollection";
+
 // A parameter collection is also an iPropertyCollection.
 struct iParameterCollection : public virtual CountedObject {
     VLT_INTERFACE(iParameterCollection)

@@ -46,7 +46,8 @@ struct iProperty : public virtual CountedObject {
     virtual void clearInfo() = 0;
 };
 
-// The option words of define are the implementation's.
+// The option words of define are the implementation's. Made by the class tag
+// VLT_PropertyCollectionClassTag (kestrel/Constants.h), served by the data-node library.
 struct iPropertyCollection : public virtual CountedObject {
     VLT_INTERFACE(iPropertyCollection)
 

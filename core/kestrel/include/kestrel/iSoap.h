@@ -19,6 +19,8 @@ namespace kestrel {
 struct iFileContext;
 struct iPropertyCollection;
 
+// Made by the class tag VLT_iLocatorSoapImplClassTag (kestrel/Constants.h), served by the service
+// client library.
 struct iLocatorSoap : public virtual CountedObject {
     VLT_INTERFACE(iLocatorSoap)
 
@@ -35,6 +37,9 @@ struct iLocatorSoap : public virtual CountedObject {
                              WideString& errorText, Ptr<iPropertyCollection>* properties) = 0;
     virtual const char16_t* GetConfiguredAuthMethod() = 0;
 };
+
+// The class tag of the service client library's runner client.
+inline constexpr char kRunnerSoapClassTag[] = "Veltrane.CRunnerSoap.1";
 
 struct iRunnerSoap : public virtual CountedObject {
     VLT_INTERFACE(iRunnerSoap)

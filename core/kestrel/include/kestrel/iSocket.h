@@ -14,6 +14,9 @@ namespace kestrel {
 
 struct iContext;
 
+// The class tag of the cryptographic library's TLS socket.
+inline constexpr char kSslSocketClassTag[] = "Veltrane.SslSocket.1";
+
 // The Raw operations work on the plain connection beneath TLS: RawConnectToHost connects without
 // TLS and AttachSSL then starts TLS over that connection.
 //

@@ -40,6 +40,7 @@ struct iXMLTinyParserValue {
     std::uint32_t flags = 0;
 };
 
+// Made by the class tag VLT_XMLReaderFunctionsTag (kestrel/Constants.h), served by the XML library.
 struct iXMLReaderFunctions : public virtual Object {
     VLT_INTERFACE(iXMLReaderFunctions)
 
@@ -71,6 +72,7 @@ struct iXMLReaderFunctions : public virtual Object {
     virtual void SetKeepShortcutCopies(bool keep) = 0;
 };
 
+// Made by the class tag VLT_XMLWriterFunctionsTag (kestrel/Constants.h), served by the XML library.
 struct iXMLWriterFunctions : public virtual Object {
     VLT_INTERFACE(iXMLWriterFunctions)
 
@@ -83,12 +85,18 @@ struct iXMLWriterFunctions : public virtual Object {
                                const char16_t*) = 0;
 };
 
+// The class tag of the XML library's small parser.
+inline constexpr char kXMLTinyParserClassTag[] = "Veltrane.XMLTinyParser.1";
+
 struct iXMLTinyParser : public virtual Object {
     VLT_INTERFACE(iXMLTinyParser)
 
     virtual bool DoParse(const char16_t* source, const char16_t* name,
                          HashMapNoCase<WideString, iXMLTinyParserValue>* values, WideString& text) = 0;
 };
+
+// The class tag of the XML library's XPath parser, which data nodes make on their first query.
+inline constexpr char kXPathParserClassTag[] = "Veltrane.CXPathParser";
 
 // XPath evaluation over trees of iNode; the Query forms mirror iNode's query.
 struct iXPathParser : public virtual Object {

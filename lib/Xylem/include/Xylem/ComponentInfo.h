@@ -18,10 +18,10 @@ struct iProperty;
 
 // A named node of a component class with its parameter collection, the class tags of its outputs,
 // a local and a runtime identifier, an optional link to a shared definition and free metadata.
-// The parameter collection is made by the tag "Veltrane.data.ParameterCollection", so the library
+// The parameter collection is made by the tag kParameterCollectionClassTag, so the library
 // that provides it must be loaded first.
 //
-// "Veltrane.data.ComponentInfo", a pool without limit. Used by one thread at a time: const
+// kComponentInfoClassTag, a pool without limit. Used by one thread at a time: const
 // operations write into buffers of the object.
 class CComponentInfo : public virtual iComponentInfo, public virtual PooledObject {
     KESTREL_CLASS(CComponentInfo, -1)

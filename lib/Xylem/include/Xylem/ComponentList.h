@@ -17,7 +17,7 @@ namespace kestrel {
 // id, and a failed check rebuilds the map. Two members with one local id are found only by a
 // rebuild ("Found duplicate localID: %d").
 //
-// "Veltrane.data.ComponentInfoList", a pool without limit. Used by one thread at a time: even the
+// kComponentListClassTag, a pool without limit. Used by one thread at a time: even the
 // const lookups repair the map.
 class CComponentList : public virtual iComponentList, public virtual PooledObject {
     KESTREL_CLASS(CComponentList, -1)

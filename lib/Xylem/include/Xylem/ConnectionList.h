@@ -21,7 +21,7 @@ struct ConnectionRecord {
 // components nor looks for duplicates: the protocol does both around every change. An index at or
 // beyond the count throws InvalidIndexException.
 //
-// "Veltrane.data.ConnectionList", made with new each time (no pool).
+// kConnectionListClassTag, made with new each time (no pool).
 class CConnectionList : public virtual iConnectionList, public virtual PooledObject {
     KESTREL_CLASS(CConnectionList, kNoPool)
 

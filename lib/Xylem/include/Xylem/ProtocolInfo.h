@@ -22,7 +22,7 @@ class ListedWarnings;
 // Members are reached by local id. Member components are held by the list; their neighbour lists
 // point at one another without references, so a member is disconnected before it is deleted.
 //
-// "Veltrane.data.ProtocolInfo", a pool without limit. Used by one thread at a time.
+// kProtocolInfoClassTag, a pool without limit. Used by one thread at a time.
 class CProtocolInfo : public CComponentInfo, public virtual iProtocolInfo {
     KESTREL_CLASS(CProtocolInfo, -1)
 

@@ -27,7 +27,7 @@ namespace kestrel {
 // kMaxNestingDepth is refused the same way. Expat's own limit on entity amplification refuses
 // documents whose entities expand without bound.
 //
-// "Veltrane.XMLReaderFunctions.1".
+// VLT_XMLReaderFunctionsTag.
 class CXMLReaderFunctions : public iXMLReaderFunctions, public CXMLUnknownEncodingHandler {
     KESTREL_CLASS(CXMLReaderFunctions, kNoPool)
 
@@ -136,6 +136,8 @@ private:
     Array<WideString> m_attributeValues;
     bool m_textPending = false;
     WideString m_text;
+    // One piece of text data as it is decoded, kept so that its buffer serves the next piece.
+    WideString m_textPiece;
     ObjPtr<CXMLEventHandler> m_documentHandler;
     Stack<CXMLEventHandler*> m_handlers;
     bool m_resetPerCall = true;

@@ -21,7 +21,7 @@
 // entity expansion) end the reading at that point: what was stored before stays, nothing is
 // thrown, and the failure is in the error log. No external entity is ever loaded.
 //
-// "Veltrane.XMLTinyParser.1", not pooled; clone throws "Unable to clone CXMLTinyParser".
+// kestrel::kXMLTinyParserClassTag, not pooled; clone throws "Unable to clone CXMLTinyParser".
 class CXMLTinyParser : public kestrel::CExpatImpl, public kestrel::iXMLTinyParser {
     KESTREL_CLASS(CXMLTinyParser, kestrel::kNoPool)
 

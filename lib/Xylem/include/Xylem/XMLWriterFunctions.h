@@ -24,7 +24,7 @@ class CXMLDataWriter;
 // indented by one tab per level of nesting; the declaration comes first and the first start tag of
 // a document carries the declaration of the "vlt" prefix.
 //
-// "Veltrane.XMLWriterFunctions.1". One object writes one document at a time, on one thread.
+// VLT_XMLWriterFunctionsTag. One object writes one document at a time, on one thread.
 // Copying is refused ("Unable to clone CXMLWriterFunctions").
 class CXMLWriterFunctions : public virtual iXMLWriterFunctions {
     KESTREL_CLASS(CXMLWriterFunctions, kNoPool)

@@ -36,7 +36,7 @@ struct XPathParserState;
 // character.". Errors of the query text fail with "Error in XPath processing query: ..." and the
 // texts collected from the engine; the collected texts only grow over the parser's life.
 //
-// "Veltrane.CXPathParser", not pooled; clone throws "Unable to Clone CXPathParser". A parser is
+// kestrel::kXPathParserClassTag, not pooled; clone throws "Unable to Clone CXPathParser". A parser is
 // used by one thread at a time (data nodes run their queries under their own lock).
 class CXPathParser : public kestrel::iXPathParser {
     KESTREL_CLASS(CXPathParser, kestrel::kNoPool)
@@ -108,12 +108,10 @@ private:
 // A node's text as a node of its own, named "text", whose parent is the node it belongs to (the
 // parent does not count it among its children).
 //
-// "Veltrane.data.XPathTextNode", pooled as every data node.
+// "Veltrane.data.XPathTextNode", without a pool (unlike the other data nodes): a parser makes one
+// and shares it.
 class CXPathTextNode : public CBaseNode {
-    KESTREL_CLASS(CXPathTextNode, -1)
-
-    // ---- kestrel::PooledObject: named "text" again.
-    void onActivate() override;
+    KESTREL_CLASS(CXPathTextNode, kestrel::kNoPool)
 
 protected:
     CXPathTextNode();

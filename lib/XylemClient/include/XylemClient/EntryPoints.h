@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "kestrel/BaseString.h"
+#include "kestrel/LibraryClasses.h"
 
 // The library registers no class: its classes are reached by linking it, and their class objects
 // exist once it is loaded. So these write and remove no registration file; each answers
@@ -14,6 +15,9 @@ extern "C" std::int32_t DllRegisterServer();
 extern "C" std::int32_t DllUnregisterServer();
 
 namespace XylemClient {
+
+// The library's classes, in the order they are bound when it loads.
+kestrel::LibraryClasses libraryClasses();
 
 // The path of this library, recorded when it is loaded.
 const kestrel::NarrowString& libraryIdentifier();

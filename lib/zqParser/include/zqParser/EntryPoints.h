@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "kestrel/BaseString.h"
+#include "kestrel/LibraryClasses.h"
 
 // Write or remove the registration files of the library's four classes made by tag: the expression
 // parser, the parameter, the parameter collection and the validation context. Each answers
@@ -14,6 +15,10 @@ extern "C" std::int32_t DllRegisterServer();
 extern "C" std::int32_t DllUnregisterServer();
 
 namespace zqParser {
+
+// The library's classes, in the order they are bound when it loads; the registered ones carry their
+// registration's description.
+kestrel::LibraryClasses libraryClasses();
 
 // The path of this library, recorded when it is loaded: the server its registration files name.
 const kestrel::NarrowString& libraryIdentifier();

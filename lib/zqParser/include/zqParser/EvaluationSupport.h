@@ -18,7 +18,7 @@ class zqReturnException;
 struct zqExpressionUnboundException;
 
 // While a statement list runs against a data node, the context's data record is one made around
-// that node (by the class registered as "Veltrane.data.DataRecord") and its property list is the
+// that node (by the class registered as kestrel::kDataRecordClassTag) and its property list is the
 // node's; the scope puts the context back as it was when it ends. A context whose record already
 // stands for the node is left alone, so nested lists never stack two records for one node.
 class TempDataRecord {

@@ -18,7 +18,7 @@ struct iContext;
 // nothing once it returns. A syntax or lexical error fails the parse with one kestrel::Exception
 // whose message lists every error message of the text in order, each followed by a newline; an
 // unknown function, a wrong number of arguments and an unbindable name end the parse at once with
-// their own message. The class is created by its tag "Veltrane.data.ExpressionParser" for those
+// their own message. The class is created by its tag kestrel::kExpressionParserClassTag for those
 // who reach the parser through kestrel::iExpressionParser.
 class zqExpressionParser : public kestrel::iExpressionParser {
     KESTREL_CLASS(zqExpressionParser, kestrel::kNoPool)

@@ -19,12 +19,14 @@ namespace kestrel {
 struct iComponentInfoProvider;
 }
 
+class CParameterCollection;
+
 // The parent property collection, when it is a parameter collection, supplies the context of
 // evaluations and is told to revalidate all its parameters when a parameter that affects validation
 // changes. Help texts, type names and static legal values are interned in the unique-string table:
 // the many parameters of many components that share them hold one copy.
 //
-// "Veltrane.data.Parameter", a pool of at most 1000 idle objects.
+// VLT_CParameterClassTag, a pool of at most 1000 idle objects.
 class CParameter : public CProperty, public kestrel::iParameter, public kestrel::iGroupParameter {
     KESTREL_CLASS(CParameter, 1000)
 
@@ -301,7 +303,20 @@ private:
     void revalidateCollectionIfAffected() const;
     kestrel::iParameterCollection* parentCollection() const;
     std::uint32_t FindMember(const char16_t* name) const;
+    // Whether the stored list holds the name (FindMember), through the parent's member index when
+    // the list is longer than this.
+    static constexpr std::uint32_t kMembersWorthIndex = 16;
+    bool listedHere(const char16_t* name) const;
+    // Removes the member at the index, telling the parent collection's member index.
     void RemoveMember(std::uint32_t index);
+    // The parent as a collection of this library, which keeps the member index; null otherwise.
+    CParameterCollection* ownerCollection() const;
+    // The groups of the parent that list the name, in collection order, from its member index;
+    // false when there is no such index to ask (then every group must be asked).
+    bool listingGroupsInOrder(const char16_t* name, kestrel::Array<const CParameter*>& listing) const;
+    // Tells the parent collection's member index of a listed name, or of a list replaced whole.
+    void memberListed(const char16_t* name);
+    void membersReplaced();
     bool isAlreadyMember(const char16_t* name) const;
     // How a member name stands in the parent: absent, or held with the group's user-interface
     // implementation status or another one (a held property that is not a parameter fails).
@@ -330,6 +345,10 @@ private:
     mutable kestrel::WideString m_disabledDetails;
     mutable bool m_valid = true;
     mutable kestrel::WideString m_invalidDetails;
+    // The generation of the parent collection the results were computed under; 0 outside one.
+    mutable std::uint64_t m_validationGeneration = 0;
+    // Marks the results out of date when the parent collection's generation is another one.
+    void followCollectionGeneration() const;
     mutable bool m_validationDone = false;
     mutable bool m_enablingDone = false;
     mutable bool m_legalValuesDone = false;

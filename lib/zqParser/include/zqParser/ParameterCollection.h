@@ -3,8 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
@@ -19,10 +21,12 @@ struct iComponentInfo;
 struct iProtocolInfo;
 }  // namespace kestrel
 
+class CParameter;
+
 // Every property the collection defines is a CParameter. The context is not counted: whoever sets
 // it clears it again.
 //
-// "Veltrane.data.ParameterCollection", a pool without limit.
+// kestrel::kParameterCollectionClassTag, a pool without limit.
 class CParameterCollection : public CPropertyCollection, public kestrel::iParameterCollection {
     KESTREL_CLASS(CParameterCollection, -1)
 
@@ -102,6 +106,24 @@ class CParameterCollection : public CPropertyCollection, public kestrel::iParame
     static void createMemberToParentHash(const kestrel::iParameterCollection* collection,
                                          kestrel::HashMapNoCase<kestrel::WideString, kestrel::WideString>& map);
 
+    // ---- The member index, for the collection's own parameters: which groups list a member name
+    // (A-Z folded), found by the name rather than by asking every group. It is built on first use
+    // and again after parameters came or went; groups report the changes of their lists as they
+    // make them.
+    // The groups whose stored lists hold the name, null when none does. answered is false when
+    // the index cannot say (a group of another class is held, or there was no memory for the
+    // index): the caller then asks every group.
+    const std::vector<CParameter*>* findListingGroups(const char16_t* member, bool& answered) const;
+    void memberListed(CParameter* group, const char16_t* member);
+    void memberUnlisted(CParameter* group, const char16_t* member);
+    // A group's list changed as a whole.
+    void memberListsChanged();
+
+    // ---- Revalidation by generation: revalidateParameters gives the collection a new generation,
+    // and a CParameter whose results were computed under another one computes them again when
+    // next asked. So marking all results out of date costs the same for any number of parameters.
+    std::uint64_t getValidationGeneration() const { return m_validationGeneration; }
+
 protected:
     CParameterCollection();
     CParameterCollection(const CParameterCollection& other);
@@ -145,4 +167,11 @@ private:
     kestrel::Ptr<kestrel::iRunnerSoap> m_runnerSoap;
     // Receives the texts of token replacement.
     kestrel::StringArrayValue m_tokenValues;
+    struct MemberIndex;
+    // Marks the member index for building again when next asked.
+    void dropMemberIndex() const;
+    mutable std::unique_ptr<MemberIndex> m_memberIndex;
+    mutable std::uint64_t m_validationGeneration = 0;
+    // A generation no collection had before.
+    static std::uint64_t newGeneration();
 };

@@ -17,7 +17,7 @@ struct iParameterCollection;
 // context: it answers for the component's parameters and the global properties, draws random numbers
 // and carries its own identifier, and refuses everything that needs a running job (managed objects,
 // connections, credentials, the component runner, client messages) with "This method is not
-// supported for validation". Other libraries make it by the tag "Veltrane.data.ValidationContext".
+// supported for validation". Other libraries make it by the tag kestrel::kValidationContextClassTag.
 //
 // The parameter collection is not counted: it must outlive the context's use of it.
 class CValidationContext : public kestrel::iContext {

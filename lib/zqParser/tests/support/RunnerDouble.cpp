@@ -3,6 +3,7 @@
 
 #include "kestrel/Class.h"
 #include "kestrel/Constants.h"
+#include "kestrel/iComponent.h"
 #include "kestrel/iDataRecord.h"
 #include "zqParserTestSupport/Text.h"
 
@@ -62,7 +63,7 @@ void RunnerDouble::process(kestrel::iDataRecord* record) {
 }
 
 ScopedRunnerClass::ScopedRunnerClass(RunnerScript& script)
-    : m_class(kestrel::ClassTag(u"Veltrane.zqRunComponent.1"), [&script] {
+    : m_class(kestrel::ClassTag(kestrel::kRunComponentClassTag), [&script] {
           return static_cast<kestrel::Object*>(static_cast<kestrel::iRunComponent*>(RunnerDouble::make(script)));
       }) {}
 

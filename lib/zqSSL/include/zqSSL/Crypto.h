@@ -9,7 +9,7 @@
 #include "kestrel/Class.h"
 #include "kestrel/iCrypto.h"
 
-// Made by its tag "Veltrane.zqCrypto.1" (VLT_zqCryptoClassTag). The algorithm word: bits 12 to 14
+// Made by its tag VLT_zqCryptoClassTag. The algorithm word: bits 12 to 14
 // select the mode (Crypto_AES128_ECB 0x1000 or 0, Crypto_AES128_CBC 0x2000, Crypto_AES128_CFB
 // 0x4000 with 128-bit feedback, Crypto_AES128_OFB 0x5000), bit 15 (Crypto_Padding) switches PKCS#7
 // padding on; any other word throws "Unknown cipher combination" and is kept as given. Order:
@@ -63,7 +63,7 @@ private:
     const EVP_CIPHER* m_cipher = nullptr;
 };
 
-// Made by its tag "Veltrane.zqDES.1". DES keys with odd parity from 7 bytes of key material, and
+// Made by its tag kestrel::kDESClassTag. DES keys with odd parity from 7 bytes of key material, and
 // DES in ECB mode (on the legacy provider), the last partial block padded with zero bytes.
 // Copying throws "Cannot clone zqDES".
 class zqDES final : public kestrel::iDES {

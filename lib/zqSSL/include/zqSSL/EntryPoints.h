@@ -5,6 +5,7 @@
 
 #include "kestrel/BaseString.h"
 #include "kestrel/KcmClassInfo.h"
+#include "kestrel/LibraryClasses.h"
 
 // Write or remove the registration files of the library's five registered classes: the DES and
 // digest classes, the cipher, the TLS socket and the TLS initialiser, each a proxy registration.
@@ -17,8 +18,12 @@ extern "C" std::int32_t DllUnregisterServer();
 
 namespace zqSSL {
 
-// Row `index` of the class table (0 to 4): the tag as ProgID, the description and the flags
-// (proxy registration). False for any other index.
+// The library's classes, in the order they are bound when it loads; the registered ones, first,
+// carry their registration's description.
+kestrel::LibraryClasses libraryClasses();
+
+// Row `index` (0 to 4) of the class table, the registered classes of the list in order: the tag as
+// ProgID, the description and the flags (proxy registration). False for any other index.
 bool GetClassInfo(int index, kestrel::CKcmClassInfo& info);
 
 // The path of this library, recorded when it is loaded: the server its registration files name.

@@ -9,7 +9,7 @@
 #include "kestrel/iHash.h"
 #include "zqSSL/ByteHash.h"
 
-// Made by its tag "Veltrane.zqHMAC.1" (VLT_zqHMACClassTag) once zqSSL is loaded. The key and the
+// Made by its tag VLT_zqHMACClassTag once zqSSL is loaded. The key and the
 // algorithm take effect at the next start: a MAC in progress keeps its own. Finish ends the MAC;
 // the next input starts a new one with the same key. A digest without result bytes (MD_NULL, MD2)
 // gives an empty MAC. Copying throws "Cannot clone zqHMAC".

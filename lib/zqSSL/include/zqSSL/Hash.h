@@ -6,7 +6,7 @@
 #include "kestrel/iHash.h"
 #include "zqSSL/ByteHash.h"
 
-// Made by its tag "Veltrane.zqHash.1" (VLT_zqHashClassTag). The names are those of HTTP digest
+// Made by its tag VLT_zqHashClassTag. The names are those of HTTP digest
 // authentication, compared with A-Z folded: "MD5", "MD-5", "MD5-sess", "MD-5-sess", and the same
 // four of MD2, MD4, SHA1, SHA224, SHA256, SHA384 and SHA512. Text results are lower-case
 // hexadecimal or Base64 with padding. Copying throws "Cannot clone zqHash".

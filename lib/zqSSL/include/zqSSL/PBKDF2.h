@@ -5,7 +5,7 @@
 #include "kestrel/Class.h"
 #include "kestrel/iCrypto.h"
 
-// Made by its tag "Veltrane.zqPBKDF2HmacSha1.1" once zqSSL is loaded. Without settings it derives
+// Made by its tag kestrel::kPBKDF2ClassTag once zqSSL is loaded. Without settings it derives
 // 32 bytes with 1000 iterations and an empty salt. Copying throws "Cannot clone zqPBKDF2".
 class zqPBKDF2HmacSha1 final : public kestrel::iPBKDF2 {
     KESTREL_CLASS(zqPBKDF2HmacSha1, kestrel::kNoPool)

@@ -8,7 +8,7 @@
 #include "kestrel/Class.h"
 #include "zqcore/SimpleSocket.h"
 
-// Made by its tag "Veltrane.SslSocket.1" only. The ordinary send, receive and readiness operations
+// Made by its tag kestrel::kSslSocketClassTag only. The ordinary send, receive and readiness operations
 // run over TLS (attaching and completing the handshake first when needed); the Raw ones bypass it.
 // The server's certificate chain must verify against the default trust store (SSL_CERT_FILE and
 // SSL_CERT_DIR name another) and be issued for the host name of the connect, which is also sent for

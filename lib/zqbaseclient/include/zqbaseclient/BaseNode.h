@@ -1,4 +1,4 @@
-// CBaseNode: the generic data node, a pooled kestrel class with the tag "Veltrane.data.BaseNode".
+// CBaseNode: the generic data node, a pooled kestrel class with the tag kestrel::kBaseNodeClassTag.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +12,7 @@
 
 // Its binary form is the class version 9095 followed by the node data; its XSON form is the node
 // object. Nodes normally come from the class pool (newInstance, or kestrel::newInstance by tag) and
-// go back to it when their last reference goes ("Veltrane.data.BaseNode", a pool without limit).
+// go back to it when their last reference goes (kestrel::kBaseNodeClassTag, a pool without limit).
 // clone is a deep copy from the pool; deleteInstance of a node still referenced throws "Tried to
 // deleteInstance() an object with nonzero ref count: %d\n".
 class CBaseNode : public NodeImpl<CBaseNode, kestrel::iNode>,

@@ -17,7 +17,7 @@ class CJsonCharSource;
 // array of objects: each call reads the next object. The file is not owned: the caller keeps it
 // alive while the reader uses it.
 //
-// "Veltrane.class.JsonReader"; no pool: newInstance makes a reader without a file, and clone throws
+// VLT_JSONReaderTag; no pool: newInstance makes a reader without a file, and clone throws
 // "Unable to clone CJsonReader".
 class CJsonReader : public kestrel::iJsonReader {
     KESTREL_CLASS(CJsonReader, kestrel::kNoPool)

@@ -140,7 +140,7 @@ protected:
     // "/*[n]" per level, n 1-based, appended to the text; an empty path empties it.
     void GetNodeIndexPathExpression(kestrel::WideString& path, const kestrel::iNode* relativeAncestor) const;
 
-    // ---- XPath queries, through the parser made by tag "Veltrane.CXPathParser" on first use
+    // ---- XPath queries, through the parser made by tag kestrel::kXPathParserClassTag on first use
     bool RunXPathQuery(const kestrel::iNode* context, const char16_t* query, std::uint32_t flags, bool& result) const;
     bool RunXPathQuery(const kestrel::iNode* context, const char16_t* query, std::uint32_t flags, int& result) const;
     bool RunXPathQuery(const kestrel::iNode* context, const char16_t* query, std::uint32_t flags,

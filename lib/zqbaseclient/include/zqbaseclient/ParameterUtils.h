@@ -52,7 +52,7 @@ public:
                              kestrel::Array<kestrel::WideString>& names);
     // The parameter's revert record, when it has one, is remade so that reverting restores a
     // parameter named newName; the parameter itself keeps its name, value and fields. Uses a scratch
-    // collection made by the tag "Veltrane.data.ParameterCollection".
+    // collection made by the tag kestrel::kParameterCollectionClassTag.
     static void renameRevertInfo(kestrel::iParameter* parameter, const char16_t* newName);
     // Renames the member and renumbers its promoted-from top and its revert record to the new
     // name's index. A failed rename changes nothing.

@@ -27,7 +27,7 @@ class CPropertyCollectionData;
 // also resolves names that begin with "/": the text before the last "/" is a location in the
 // owner's tree, the text after it a property name in the first node found there.
 //
-// "Veltrane.data.PropertyCollection", a pool without limit. deleteInstance of a collection still
+// VLT_PropertyCollectionClassTag, a pool without limit. deleteInstance of a collection still
 // referenced throws "Tried to deleteInstance() an object with nonzero ref count: %d\n"; otherwise
 // the collection goes back to its pool.
 class CPropertyCollection : public kestrel::iPropertyCollection, public kestrel::PooledObject {
@@ -108,6 +108,8 @@ protected:
 
     // The binary form: all properties, or the named ones in the order of the names.
     void internalSerialize(kestrel::iByteOutputStream& out, kestrel::Array<kestrel::WideString>* names) const override;
+    // The storage, for what a derived collection reads of it; null only while being built.
+    const CPropertyCollectionData* getStorage() const { return m_data; }
 
 private:
     // The list a hierarchical name resolves to (its first node's collection), with the leaf in

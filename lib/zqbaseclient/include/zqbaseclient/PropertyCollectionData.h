@@ -95,6 +95,17 @@ class CPropertyCollectionData : public kestrel::Object, public kestrel::PooledOb
     kestrel::Class* GetPropertyClass() const { return m_propertyClass; }
     void SetPropertyCollection(kestrel::iPropertyCollection* collection);
     kestrel::iPropertyCollection* GetPropertyCollection() const { return m_collection; }
+    // For caches of what a collection holds, kept current as properties are appended: a number
+    // that changes whenever a property goes or a slot moves (and when the storage is emptied, taken
+    // from its pool or given to another collection), but not when a property is appended. While it
+    // stays the same, the slots below an earlier GetSlotCount hold what they held then. No number
+    // is given twice in a process, to this storage or another.
+    std::uint64_t GetArrangementStamp() const { return m_arrangementStamp; }
+    // Slots, empty ones included (GetPropertyUsingInternalIndex reads them).
+    std::uint32_t GetSlotCount() const { return m_properties.getSize(); }
+    // Whether every property held is of the class the storage makes (plain CProperty while
+    // GetPropertyClass is null): false once one of another class was taken in, until it goes.
+    bool HoldsOnlyPropertyClass() const { return m_ownClassCount == GetNumProperties(); }
 
     // A deep copy: the property class and a copy of every property (of that property's own class)
     // with its name, value, flags and metadata. The name index of the copy is built when needed.
@@ -140,6 +151,10 @@ private:
     // Lets go of the storage's reference to a property that has left its slot.
     void ReleaseProperty(CProperty* property);
     void internalSerialize(kestrel::iByteOutputStream& out, const kestrel::Array<kestrel::WideString>* names) const;
+    // Gives m_arrangementStamp a new number.
+    void Rearranged() const;
+    // Whether the property is of the class the storage makes.
+    bool IsOwnClass(const CProperty* property) const;
 
     // Compaction and the name index change how the contents are found, never what they are, so
     // lookups that are constant for the collection may do both.
@@ -150,4 +165,7 @@ private:
     mutable bool m_hashBuilt = false;
     kestrel::Class* m_propertyClass = nullptr;
     kestrel::iPropertyCollection* m_collection = nullptr;
+    mutable std::uint64_t m_arrangementStamp = 0;
+    // The properties held that are of the class the storage makes.
+    std::uint32_t m_ownClassCount = 0;
 };

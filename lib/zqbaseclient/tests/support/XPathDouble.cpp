@@ -3,6 +3,6 @@
 
 namespace zqtest {
 
-KESTREL_DEFINE_CLASS(XPathDouble, "Veltrane.CXPathParser", kestrel::iXPathParser)
+KESTREL_DEFINE_CLASS(XPathDouble, kestrel::kXPathParserClassTag, kestrel::iXPathParser)
 
 }  // namespace zqtest

@@ -127,6 +127,9 @@ private:
     struct MemoryBlock;
     // Opens the stream over the block, which the file then owns.
     void openBlock(std::unique_ptr<MemoryBlock> block, const char* mode);
+    // Gives the newly opened stream m_streamBuffer and lets it go without its lock.
+    void useOwnBuffer();
+    static constexpr std::size_t kStreamBufferBytes = 65536;
     void writeBytes(const void* data, std::size_t count);
     // Reads the server address through the context into a memory file; the reason of a failure
     // into reason.
@@ -138,6 +141,8 @@ private:
     // The bytes and position of a memory file, behind the C library's stream; owned, freed when
     // the file closes.
     MemoryBlock* m_memory = nullptr;
+    // The stream's buffer (malloc'd), freed when the file closes; null while it uses its own.
+    char* m_streamBuffer = nullptr;
     bool m_writing = false;
     bool m_syncOnClose = false;
     // The first half of a surrogate pair written by WriteChar, waiting for the second.

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
 #include "kestrel/ByteStream.h"
 #include "kestrelCore/Exception.h"
@@ -77,6 +78,44 @@ private:
     Bytes m_bytes;
     std::size_t m_position = 0;
     bool m_knowsLength;
+};
+
+// A stream over bytes in memory that opens them to the codings as its window, as the memory streams
+// of the files layer do: the codings then read the bytes in place.
+class WindowInput : public iByteInputStream {
+public:
+    WindowInput(Bytes bytes, std::int32_t version) : m_bytes(std::move(bytes)) {
+        static const unsigned char kNoBytes = 0;
+        m_version = version;
+        m_windowData = m_bytes.empty() ? &kNoBytes : m_bytes.data();
+        m_windowSize = static_cast<std::uint32_t>(m_bytes.size());
+    }
+    std::uint32_t read(void* buffer, std::uint32_t count) override { return readBytes(buffer, count); }
+    int readByte(unsigned char& byte) override { return readOneByte(byte); }
+    std::int64_t bytesRemaining() const override { return m_windowSize - m_windowPosition; }
+
+private:
+    Bytes m_bytes;
+};
+
+// An output stream whose array the codings append to themselves while it has room, as the memory
+// streams of the files layer do; it starts with `room` bytes of room.
+class ArrayOutput : public iByteOutputStream {
+public:
+    ArrayOutput(std::int32_t version, std::uint32_t room) {
+        m_version = version;
+        m_bytes.reserve(room, true);
+        m_directBytes = &m_bytes;
+    }
+    void write(const void* data, std::uint32_t count) override {
+        m_bytes.append(static_cast<const unsigned char*>(data), count);
+    }
+    Bytes bytes() const {
+        return m_bytes.getSize() == 0 ? Bytes() : Bytes(&m_bytes[0], &m_bytes[0] + m_bytes.getSize());
+    }
+
+private:
+    Array<unsigned char> m_bytes;
 };
 
 }  // namespace kestrel::test

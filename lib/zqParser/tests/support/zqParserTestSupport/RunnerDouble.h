@@ -1,4 +1,4 @@
-// A stand-in for the component runner of the server ("Veltrane.zqRunComponent.1", outside the
+// A stand-in for the component runner of the server (kestrel::kRunComponentClassTag, outside the
 // system), which calculates data-record properties by running a component over the record.
 #pragma once
 
