@@ -2,6 +2,7 @@
 #include "SoapTransport.h"
 
 #include <openssl/ssl.h>
+#include <poll.h>
 #include <signal.h>
 
 #include <cerrno>
@@ -12,6 +13,7 @@
 #include <utility>
 
 #include "Farwire2/MessageContext.h"
+#include "Farwire2/SoapExceptions.h"
 #include "kestrel/Class.h"
 #include "kestrel/Constants.h"
 #include "kestrel/iServer.h"
@@ -63,6 +65,9 @@ struct TransportState {
     std::string chunkLine;
     std::string sendSecret;
     std::string receiveSecret;
+    // The last read of the socket road waited out the receive time-out: the server has the request
+    // and did not answer, which a second sending of it would not change.
+    bool timedOut = false;
 };
 
 struct Timeouts {
@@ -290,6 +295,7 @@ SOAP_SOCKET socketOpen(soap* context, const char* endpoint, const char* host, in
     TransportState& state = stateOf(context);
     kestrel::Exception::debug(kProxyDebug, "stdsoap2::tcp_connect: endpoint = %hs, host = %hs, port = %i",
                               endpoint, host, port);
+    state.timedOut = false;
     resumeKeptSession(context, endpoint, host, port);
     // A local address still in use by an earlier connection is not this server's failure: a fresh
     // socket is tried, up to ten times.
@@ -315,6 +321,7 @@ int socketSend(soap* context, const char* bytes, std::size_t length) {
     if (debugOn(kProxyDebug)) {
         trace(context, "stdsoap2::fsend: starting, sending %hs", bytes, length, -1, true);
     }
+    stateOf(context).timedOut = false;
     return stateOf(context).librarySend(context, bytes, length);
 }
 
@@ -325,6 +332,12 @@ std::size_t socketReceive(soap* context, char* buffer, std::size_t size) {
         const char* format = context->ssl != nullptr ? "stdsoap2::frecv: SSL_read returning %i: %hs"
                                                      : "stdsoap2::frecv: recv() returning %i: %hs";
         trace(context, format, buffer, count, static_cast<int>(count), false);
+    }
+    if (count == 0 && context->recv_timeout > 0 && soap_valid_socket(context->socket)) {
+        // The library ends a read the same way for a closed connection and for a silent one; a
+        // socket with nothing to read, not even the end of the connection, was silent.
+        pollfd waiting{context->socket, POLLIN, 0};
+        state.timedOut = ::poll(&waiting, 1, 0) == 0;
     }
     return count;
 }
@@ -619,6 +632,49 @@ int connectTimeoutSeconds() {
 int receiveTimeoutSeconds() {
     readTimeouts();
     return timeouts().receiveSeconds;
+}
+
+bool failureIsFinal(const soap* context) {
+    if (context == nullptr) {
+        return false;
+    }
+    if (context->error == SOAP_SSL_ERROR) {
+        return true;
+    }
+    const auto* state = static_cast<const TransportState*>(soap_lookup_plugin(const_cast<soap*>(context), kPluginId));
+    if (state != nullptr && state->timedOut) {
+        return true;
+    }
+    // A host name that does not resolve now will not resolve 200 ms later.
+    if (context->error != SOAP_TCP_ERROR) {
+        return false;
+    }
+    kestrel::Array<kestrel::WideString> lines;
+    faultDetailLines(context, lines);
+    return lines.getSize() > 0 && lines[0] == u"get host by name failed in tcp_connect()";
+}
+
+void nameTransportFailure(soap* context) {
+    if (context == nullptr) {
+        return;
+    }
+    const auto* state = static_cast<const TransportState*>(soap_lookup_plugin(context, kPluginId));
+    if (state != nullptr && state->timedOut) {
+        const std::string detail = std::string(kTimedOutNarrowText) + " " + std::to_string(context->recv_timeout) +
+                                   " seconds: the request timed out";
+        soap_set_receiver_error(context, "Timed out", soap_strdup(context, detail.c_str()), context->error);
+        *soap_faultcode(context) = "SOAP-ENV:Server";
+    }
+}
+
+void limitReceiveTimeout(soap* context, int seconds) {
+    if (context == nullptr || seconds <= 0) {
+        return;
+    }
+    if (context->recv_timeout <= 0 || context->recv_timeout > seconds) {
+        context->recv_timeout = seconds;
+        context->send_timeout = seconds;
+    }
 }
 
 void forgetTlsClient() {
