@@ -1,11 +1,20 @@
 // The runner client beside the bare generated stub, both against the loopback stand-in: 10,000
 // status polls on one keep-alive wrapper (client CPU per call, connections counted), the results of
 // a job holding 1,000,000 values, and a launch from 50 MB of protocol XML (time and peak memory).
-// Its own main prints the wrapper-to-stub ratios.
+// Then 1,000 polls through one wrapper over http and over https, each poll timed: every 101st call
+// starts a fresh context and connection, and the slowest poll against the median shows what that
+// costs. Its own main prints the wrapper-to-stub ratios and the slowest-to-median ratios.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -15,6 +24,7 @@
 #include "Farwire2/RunnerSoap.h"
 #include "RatioReporter.h"
 #include "StandIn/StandIn.h"
+#include "StandIn/TlsMaterial.h"
 #include "soapH.h"
 #include "zqbaseclient/PropertyCollection.h"
 #include "zqcore/Compress.h"
@@ -25,6 +35,7 @@ constexpr int kPolls = 10000;
 constexpr int kResultPairs = 1000;
 constexpr int kValuesPerPair = 1000;
 constexpr std::size_t kProtocolBytes = 50u << 20;
+constexpr int kTimedPolls = 1000;
 
 double peakMegabytes() {
     rusage usage{};
@@ -32,40 +43,61 @@ double peakMegabytes() {
     return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
-// One stand-in for the whole run: a job that keeps running, one with the large results, and
-// launches that echo nothing.
+// What the stand-ins serve: a job that keeps running, one with the large results, and launches that
+// echo nothing.
+standin::Scenario benchScenario() {
+    standin::Scenario scenario;
+    scenario.users = {{"bench", "pw", "S1", {}}};
+    scenario.settings = {{"RUNNERENDPOINT", "{self}/vlt/runner"}, {"ROOT", "{self}"}};
+    scenario.methods = "1;GetJobResults2";
+    standin::Job running;
+    running.id = "RUN";
+    running.statuses = {2};
+    scenario.jobs["RUN"] = running;
+    standin::Job big;
+    big.id = "BIG";
+    big.statuses = {6};
+    for (int p = 0; p < kResultPairs; ++p) {
+        std::vector<std::string> values(kValuesPerPair, std::to_string(p));
+        big.results.emplace_back("result" + std::to_string(p), values);
+    }
+    scenario.jobs["BIG"] = big;
+    standin::Job launched;
+    launched.id = "template";
+    launched.statuses = {6};
+    scenario.launch = launched;
+    return scenario;
+}
+
+// One stand-in for the whole run.
 standin::StandIn& server() {
+    static standin::StandIn* const instance = new standin::StandIn(benchScenario(), nullptr, false);
+    return *instance;
+}
+
+// The same over TLS; the process trusts its CA through the default trust paths, set before the
+// first TLS connection.
+standin::StandIn& tlsServer() {
     static standin::StandIn* const instance = [] {
-        standin::Scenario scenario;
-        scenario.users = {{"bench", "pw", "S1", {}}};
-        scenario.settings = {{"RUNNERENDPOINT", "{self}/vlt/runner"}, {"ROOT", "{self}"}};
-        scenario.methods = "1;GetJobResults2";
-        standin::Job running;
-        running.id = "RUN";
-        running.statuses = {2};
-        scenario.jobs["RUN"] = running;
-        standin::Job big;
-        big.id = "BIG";
-        big.statuses = {6};
-        for (int p = 0; p < kResultPairs; ++p) {
-            std::vector<std::string> values(kValuesPerPair, std::to_string(p));
-            big.results.emplace_back("result" + std::to_string(p), values);
-        }
-        scenario.jobs["BIG"] = big;
-        standin::Job launched;
-        launched.id = "template";
-        launched.statuses = {6};
-        scenario.launch = launched;
-        return new standin::StandIn(scenario, nullptr, false);
+        static const standin::TlsMaterial material;
+        const std::filesystem::path folder =
+            std::filesystem::temp_directory_path() / ("runner-bench-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder);
+        material.writeCaFile((folder / "ca.pem").string());
+        ::setenv("SSL_CERT_FILE", (folder / "ca.pem").c_str(), 1);
+        ::setenv("SSL_CERT_DIR", folder.c_str(), 1);
+        auto* made = new standin::StandIn(benchScenario(), nullptr, false);
+        made->useTls(material.trusted());
+        return made;
     }();
     return *instance;
 }
 
 std::string runnerUrl() { return server().url("/vlt/runner"); }
 
-kestrel::Ptr<CRunnerSoap> wrapper() {
-    const std::u16string endpoint = server().wideUrl("/vlt/runner");
-    const std::u16string locator = server().wideUrl("/vlt/locator");
+kestrel::Ptr<CRunnerSoap> wrapper(standin::StandIn& on = server()) {
+    const std::u16string endpoint = on.wideUrl("/vlt/runner");
+    const std::u16string locator = on.wideUrl("/vlt/locator");
     kestrel::Ptr<CRunnerSoap> made(new CRunnerSoap(endpoint.c_str(), u"S1", locator.c_str()));
     made->GetServerRoot();
     return made;
@@ -143,7 +175,7 @@ void StubResults(benchmark::State& state) {
     for (auto _ : state) {
         NameValuePairArray results;
         if (soap_call_vlt__GetJobResults2(&bare.context, endpoint.c_str(), "", const_cast<char*>("S1"),
-                                          const_cast<char*>("BIG"), 0, results) != SOAP_OK) {
+                                          const_cast<char*>("BIG"), 0, &results) != SOAP_OK) {
             state.SkipWithError("GetJobResults2 failed");
             break;
         }
@@ -220,6 +252,60 @@ void StubLaunchFromXml(benchmark::State& state) {
 }
 BENCHMARK(StubLaunchFromXml)->Iterations(2)->Unit(benchmark::kMillisecond);
 
+// The median and the slowest of the timed polls, per road, with the numbers of the slowest ones and
+// the median of the polls that started a fresh context (every 101st).
+struct PollSpread {
+    double medianUs = 0;
+    double slowestUs = 0;
+    std::vector<int> slowestPolls;
+    double freshMedianUs = 0;
+};
+
+std::map<std::string, PollSpread>& spreads() {
+    static std::map<std::string, PollSpread> kept;
+    return kept;
+}
+
+void TimedPolls(benchmark::State& state, bool tls) {
+    standin::StandIn& on = tls ? tlsServer() : server();
+    for (auto _ : state) {
+        auto runner = wrapper(on);
+        std::vector<std::pair<double, int>> times;
+        times.reserve(kTimedPolls);
+        for (int i = 0; i < kTimedPolls; ++i) {
+            int status = -1;
+            const auto start = std::chrono::steady_clock::now();
+            runner->GetJobStatus(u"RUN", status);
+            times.emplace_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count(),
+                               i + 1);
+            if (status != 2) {
+                state.SkipWithError("GetJobStatus failed");
+                return;
+            }
+        }
+        std::vector<double> fresh;
+        for (const auto& [time, poll] : times) {
+            if (poll % 101 == 0) {
+                fresh.push_back(time);
+            }
+        }
+        std::sort(fresh.begin(), fresh.end());
+        std::sort(times.begin(), times.end());
+        PollSpread& spread = spreads()[tls ? "https" : "http"];
+        spread.freshMedianUs = fresh[fresh.size() / 2];
+        spread.medianUs = times[times.size() / 2].first;
+        spread.slowestUs = times.back().first;
+        spread.slowestPolls.clear();
+        for (std::size_t i = times.size() - 5; i < times.size(); ++i) {
+            spread.slowestPolls.push_back(times[i].second);
+        }
+        state.counters["median_us"] = spread.medianUs;
+        state.counters["slowest_us"] = spread.slowestUs;
+    }
+}
+BENCHMARK_CAPTURE(TimedPolls, http, false)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(TimedPolls, https, true)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 void printRatios(const bench::RatioReporter& reporter) {
     auto ratio = [&](const char* ours, const char* reference) {
         const auto a = reporter.value(ours);
@@ -231,6 +317,17 @@ void printRatios(const bench::RatioReporter& reporter) {
     ratio("WrapperStatus/iterations:10000", "StubStatus/iterations:10000");
     ratio("WrapperResults/iterations:3", "StubResults/iterations:3");
     ratio("WrapperLaunchFromXml/iterations:2", "StubLaunchFromXml/iterations:2");
+    for (const auto& [road, spread] : spreads()) {
+        if (spread.medianUs > 0) {
+            std::printf("slowest / median of %d polls over %s: %.2f (%.0f us / %.0f us); the five slowest: polls",
+                        kTimedPolls, road.c_str(), spread.slowestUs / spread.medianUs, spread.slowestUs,
+                        spread.medianUs);
+            for (const int poll : spread.slowestPolls) {
+                std::printf(" %d", poll);
+            }
+            std::printf("; polls on a fresh context: median %.0f us\n", spread.freshMedianUs);
+        }
+    }
 }
 
 }  // namespace

@@ -126,7 +126,7 @@ void BM_ReadPairs(benchmark::State& state) {
     char job[] = "j1";
     for (auto _ : state) {
         NameValuePairArray results;
-        if (soap_call_vlt__GetJobResults(&context, nullptr, "", session, job, results) != SOAP_OK ||
+        if (soap_call_vlt__GetJobResults(&context, nullptr, "", session, job, &results) != SOAP_OK ||
             results.__size != kPairs) {
             state.SkipWithError("the reply did not read");
             break;

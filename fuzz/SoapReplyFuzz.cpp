@@ -33,17 +33,17 @@ void call(soap* s, unsigned stub) {
     }
     case 3: {
         NameValuePairArray settings;
-        soap_call_vlt__GetConfigurationSettings(s, nullptr, "", settings);
+        soap_call_vlt__GetConfigurationSettings(s, nullptr, "", &settings);
         break;
     }
     case 4: {
         FileDataArray contents;
-        soap_call_vlt__GetFolderContents(s, nullptr, "", text("s"), text("a"), contents);
+        soap_call_vlt__GetFolderContents(s, nullptr, "", text("s"), text("a"), &contents);
         break;
     }
     case 5: {
         xsd__base64Binary data;
-        soap_call_vlt__DownloadFile(s, nullptr, "", text("s"), text("a"), data);
+        soap_call_vlt__DownloadFile(s, nullptr, "", text("s"), text("a"), &data);
         break;
     }
     case 6: {
@@ -73,7 +73,7 @@ void call(soap* s, unsigned stub) {
     }
     default: {
         JobArray jobs;
-        soap_call_vlt__GetAllJobs(s, nullptr, "", text("s"), text("c"), 0, jobs);
+        soap_call_vlt__GetAllJobs(s, nullptr, "", text("s"), text("c"), 0, &jobs);
         break;
     }
     }

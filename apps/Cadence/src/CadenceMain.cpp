@@ -22,6 +22,7 @@
 #include "JobRun.h"
 #include "Login.h"
 #include "ProtocolLoading.h"
+#include "Results.h"
 #include "kestrel/Class.h"
 #include "kestrel/Constants.h"
 #include "kestrel/iServerConfigAndDBCache.h"
@@ -125,6 +126,9 @@ void closingWait(std::ostream& out, int delay) {
 
 // Steps after the command line: log-on, protocol, launch, polling and output. The exit code.
 int run(cadence::RunSettings& settings, std::ostream& out) {
+    if (settings.results && !settings.resultsPath.isEmpty()) {
+        cadence::CheckResultsPath(settings.resultsPath.c_str());
+    }
     kestrel::WideString server = settings.server;
     if (server.isEmpty()) {
         zqSoapUtils::GetServerEndpointSetting(server);
@@ -168,11 +172,13 @@ int run(cadence::RunSettings& settings, std::ostream& out) {
         out << "Sending job to " << hostAndPort << "\n";
     }
     const long long startTime = static_cast<long long>(std::time(nullptr));
+    cadence::WatchInterruptions();
     kestrel::Array<kestrel::WideString> errors;
     kestrel::Array<kestrel::WideString> errorDetails;
     const bool succeeded =
         cadence::RunThatProtocol(locator, holder.runner(), gui, protocol, options, errors, errorDetails, holder.jobId,
-                                 settings.pollTime, settings.user, settings.exitAfterLaunch);
+                                 settings.pollTime, settings.user, settings.exitAfterLaunch,
+                                 cadence::UnreachableLimit(), &out);
     if (errors.getSize() > 0) {
         out << "ERRORS\n";
         for (std::uint32_t i = 0; i < errors.getSize(); ++i) {
@@ -183,7 +189,19 @@ int run(cadence::RunSettings& settings, std::ostream& out) {
         cadence::PrintJobInfo(out, holder.runner(), holder.jobId, settings.protocolName, settings.user, userInfo,
                               startTime);
         if (settings.results && errors.getSize() == 0) {
-            cadence::WriteResults(out, holder.runner(), holder.jobId, settings.protocolName, settings.resultsPath);
+            try {
+                cadence::WriteResults(out, holder.runner(), holder.jobId, settings.protocolName,
+                                      settings.resultsPath);
+            } catch (kestrel::Exception& e) {
+                // Releasing the job would lose its results: it stays on the server, where they can
+                // still be fetched.
+                holder.keepJob();
+                printException(out, e);
+                out << "The job " << utf8(holder.jobId)
+                    << " was not released: its results stay on the server; fetch them from the job list of the "
+                       "designer, then release the job there\n";
+                return 1;
+            }
         }
     }
     if (gui) {
@@ -227,5 +245,8 @@ int main(int argc, char** argv) {
     }
     kestrel::Class::clearAllClassPools();
     kestrel::iServerConfigAndDBCache::ClearCache();
+    if (const int signal = cadence::Interruption(); signal != 0) {
+        cadence::EndAsInterrupted(signal);
+    }
     return code;
 }

@@ -186,14 +186,47 @@ bool ApplyOptions(const CParseCmdLine& line, RunSettings& settings, std::ostream
             PrintUsage(out);
             return false;
         } else {
-            PrintUsage(out, name.c_str());
+            PrintUsage(out, ShownArgument(name).c_str());
             return false;
         }
     }
     return true;
 }
 
+namespace {
+
+// A misspelt password option such as "-password=secret" or "-pwd:secret" carries its value in its
+// name: an argument that names a password never shows what follows its "=" or ":".
+bool namesPassword(const std::string& text) {
+    std::string folded;
+    for (const char c : text) {
+        folded += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    return folded.find("pass") != std::string::npos || folded.find("pwd") != std::string::npos;
+}
+
+std::size_t secretStart(const std::string& text) {
+    const std::size_t separator = text.find_first_of("=:");
+    if (separator == std::string::npos || !namesPassword(text.substr(0, separator))) {
+        return std::string::npos;
+    }
+    return separator + 1;
+}
+
+}  // namespace
+
+kestrel::WideString ShownArgument(const kestrel::WideString& name) {
+    const std::string text = utf8(name);
+    const std::size_t start = secretStart(text);
+    return start == std::string::npos ? name : wide(text.substr(0, start) + "***");
+}
+
 void BlankPasswordArguments(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (const std::size_t start = secretStart(argv[i]); isOption(argv[i]) && start != std::string::npos) {
+            std::memset(argv[i] + start, 0, std::strlen(argv[i] + start));
+        }
+    }
     for (int i = 1; i + 1 < argc; ++i) {
         if (isOption(argv[i]) && std::strcmp(argv[i] + 1, "password") == 0 && !isOption(argv[i + 1])) {
             std::memset(argv[i + 1], 0, std::strlen(argv[i + 1]));

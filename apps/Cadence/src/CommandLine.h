@@ -49,6 +49,9 @@ struct RunSettings {
 
 // "Illegal argument: " with the text (when not null) and a line end, then the usage lines.
 void PrintUsage(std::ostream& out, const char16_t* illegal = nullptr);
+// An option name as the console may show it: the value that an argument naming a password carries
+// after "=" or ":" becomes "***".
+kestrel::WideString ShownArgument(const kestrel::WideString& name);
 
 // Runs the option loop over the pairs. False when the usage was printed instead (help asked for,
 // or an unknown option): the run ends with exit code 1. A malformed -d, -p or -P value prints the

@@ -1,7 +1,11 @@
 // The runner's job.
 #include "JobRun.h"
 
+#include <signal.h>
+
 #include <algorithm>
+#include <csignal>
+#include <cstdlib>
 #include <ctime>
 #include <ostream>
 #include <thread>
@@ -51,7 +55,7 @@ RunnerHolder::RunnerHolder(std::unique_ptr<CRunnerSoap> runner, int releaseDelay
     : m_runner(std::move(runner)), m_releaseDelay(releaseDelay) {}
 
 RunnerHolder::~RunnerHolder() {
-    if (!jobId.isEmpty() && m_releaseDelay <= 0) {
+    if (!jobId.isEmpty() && m_releaseDelay <= 0 && !m_keep) {
         try {
             m_runner->ReleaseJob(jobId.c_str());
         } catch (kestrel::Exception& e) {
@@ -61,6 +65,47 @@ RunnerHolder::~RunnerHolder() {
         }
     }
     jobId = u"";
+}
+
+namespace {
+
+volatile std::sig_atomic_t g_interruption = 0;
+
+extern "C" void noteInterruption(int signal) { g_interruption = signal; }
+
+// Waits the pause in short steps, so that an interruption is seen soon.
+void pauseUnlessInterrupted(std::chrono::milliseconds pause) {
+    const auto until = std::chrono::steady_clock::now() + pause;
+    while (Interruption() == 0 && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
+            std::chrono::milliseconds(50), until - std::chrono::steady_clock::now()));
+    }
+}
+
+void throwIfInterrupted() {
+    if (Interruption() != 0) {
+        throw kestrel::Exception(u"Interrupted by signal %d", static_cast<int>(Interruption()));
+    }
+}
+
+}  // namespace
+
+void WatchInterruptions() {
+    struct sigaction action {};
+    action.sa_handler = &noteInterruption;
+    sigemptyset(&action.sa_mask);
+    // Without SA_RESTART: a wait for the console's Enter ends at once.
+    action.sa_flags = 0;
+    ::sigaction(SIGINT, &action, nullptr);
+    ::sigaction(SIGTERM, &action, nullptr);
+}
+
+int Interruption() { return static_cast<int>(g_interruption); }
+
+void EndAsInterrupted(int signal) {
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+    std::_Exit(128 + signal);
 }
 
 std::chrono::milliseconds UnreachableLimit() {
@@ -82,7 +127,7 @@ bool RunThatProtocol(CLocatorSoap& /*locator*/, CRunnerSoap& runner, bool gui,
                      const kestrel::Array<unsigned char>& protocol, const kestrel::Array<unsigned char>& options,
                      kestrel::Array<kestrel::WideString>& errors, kestrel::Array<kestrel::WideString>& errorDetails,
                      kestrel::WideString& jobId, int pollTime, const kestrel::WideString& /*user*/, bool exitAfterLaunch,
-                     std::chrono::milliseconds unreachableLimit) {
+                     std::chrono::milliseconds unreachableLimit, std::ostream* out) {
     return kestrel::guarded(u"RunThatProtocol", [&] {
         errors.resize(0);
         errorDetails.resize(0);
@@ -90,6 +135,11 @@ bool RunThatProtocol(CLocatorSoap& /*locator*/, CRunnerSoap& runner, bool gui,
         if (exitAfterLaunch) {
             return true;
         }
+        if (out != nullptr) {
+            *out << "Job ID: " << utf8(jobId) << "\n";
+            out->flush();
+        }
+        throwIfInterrupted();
         runner.SetJobId(jobId.c_str());
         const auto pause = std::max(std::chrono::milliseconds(pollTime), kShortestPause);
         std::chrono::steady_clock::time_point unreachableSince{};
@@ -105,6 +155,7 @@ bool RunThatProtocol(CLocatorSoap& /*locator*/, CRunnerSoap& runner, bool gui,
             }
             status = -1;
             runner.GetJobStatus(jobId.c_str(), status);
+            throwIfInterrupted();
             if (status == kUnreachable) {
                 // A server out of reach is asked again, but not for ever.
                 const auto now = std::chrono::steady_clock::now();
@@ -113,6 +164,8 @@ bool RunThatProtocol(CLocatorSoap& /*locator*/, CRunnerSoap& runner, bool gui,
                     unreachableSince = now;
                 } else if (now - unreachableSince >= unreachableLimit) {
                     errors.add(kestrel::WideString(u"Unable to contact the server"));
+                    // The report and the release still ask the server, briefly.
+                    runner.LimitReceiveTimeout(kClosingTimeoutSeconds);
                     return false;
                 }
             } else {
@@ -137,7 +190,8 @@ bool RunThatProtocol(CLocatorSoap& /*locator*/, CRunnerSoap& runner, bool gui,
                 return false;
             }
             if (!kestrel::util::isDone(static_cast<kestrel::JobStatus>(status))) {
-                std::this_thread::sleep_for(pause);
+                pauseUnlessInterrupted(pause);
+                throwIfInterrupted();
             }
         }
     });

@@ -25,24 +25,40 @@ public:
     RunnerHolder& operator=(const RunnerHolder&) = delete;
 
     CRunnerSoap& runner() { return *m_runner; }
+    // The job stays on the server when the holder ends: what it holds has not reached the user yet.
+    void keepJob() { m_keep = true; }
     kestrel::WideString jobId;
 
 private:
     std::unique_ptr<CRunnerSoap> m_runner;
     int m_releaseDelay;
+    bool m_keep = false;
 };
+
+// SIGINT and SIGTERM from the launch on: noted rather than ending the program, so that the polling
+// stops and the job is released before the program ends as interrupted.
+void WatchInterruptions();
+// The signal that interrupted the run, 0 while none did.
+int Interruption();
+// Ends the program by the signal that interrupted it, as it would have ended without the watch.
+[[noreturn]] void EndAsInterrupted(int signal);
+
+// The receive time-out of the calls that close a run whose server stopped answering.
+constexpr int kClosingTimeoutSeconds = 5;
 
 // How long the server may stay out of reach (status 13 in a row) before the run gives up; the
 // setting "Software\Veltrane\Cadence" / "UnreachableLimitMinutes", 30 minutes by default.
 std::chrono::milliseconds UnreachableLimit();
 
 // Launches the job and, unless leaving after the launch, polls it until it is done. True when it
-// ended without errors (or the run left after the launch); the errors to print go to errors.
+// ended without errors (or the run left after the launch); the errors to print go to errors. The
+// job's id goes to out as soon as the launch answers. An interruption ends the polling with an
+// exception; a server out of reach past the limit leaves the runner with a short receive time-out.
 bool RunThatProtocol(CLocatorSoap& locator, CRunnerSoap& runner, bool gui, const kestrel::Array<unsigned char>& protocol,
                      const kestrel::Array<unsigned char>& options, kestrel::Array<kestrel::WideString>& errors,
                      kestrel::Array<kestrel::WideString>& errorDetails, kestrel::WideString& jobId, int pollTime,
                      const kestrel::WideString& user, bool exitAfterLaunch,
-                     std::chrono::milliseconds unreachableLimit = UnreachableLimit());
+                     std::chrono::milliseconds unreachableLimit = UnreachableLimit(), std::ostream* out = nullptr);
 
 // The job report: component, user, user info, running time and elapsed time.
 void PrintJobInfo(std::ostream& out, CRunnerSoap& runner, const kestrel::WideString& jobId,

@@ -127,16 +127,24 @@ kestrel::WideString GetUserInfoKey(const char16_t* endpoint) {
     return key;
 }
 
-PasswordPrompt::Outcome PasswordPrompt::read(kestrel::WideString& password) {
+PasswordPrompt::Outcome PasswordPrompt::read(const std::string& prompt, kestrel::WideString& password) {
     std::string bytes;
-    const Outcome outcome = ::isatty(m_fd) ? readKeys(bytes) : readLine(bytes);
+    Outcome outcome = Outcome::entered;
+    if (::isatty(m_fd)) {
+        outcome = readKeys(prompt, bytes);
+    } else {
+        m_out << prompt;
+        m_out.flush();
+        outcome = readLine(bytes);
+    }
     password = wide(bytes);
     return outcome;
 }
 
 // Keys one at a time, without echo and without the terminal's own line editing; the terminal's
-// settings come back whatever happens.
-PasswordPrompt::Outcome PasswordPrompt::readKeys(std::string& bytes) {
+// settings come back whatever happens. The prompt shows only once echo is off: keys typed before
+// the switch would be echoed, and the switch discards them.
+PasswordPrompt::Outcome PasswordPrompt::readKeys(const std::string& prompt, std::string& bytes) {
     termios saved{};
     const bool raw = ::tcgetattr(m_fd, &saved) == 0;
     if (raw) {
@@ -147,6 +155,8 @@ PasswordPrompt::Outcome PasswordPrompt::readKeys(std::string& bytes) {
         keys.c_cc[VTIME] = 0;
         ::tcsetattr(m_fd, TCSAFLUSH, &keys);
     }
+    m_out << prompt;
+    m_out.flush();
     Outcome outcome = Outcome::entered;
     for (;;) {
         unsigned char key = 0;
@@ -269,10 +279,9 @@ bool Login(CLocatorSoap& locator, kestrel::WideString& sessionId, kestrel::WideS
                 kestrel::util::getUserName(user);
             }
             if (authenticate && password.isEmpty()) {
-                out << "Please enter a password for user " << utf8(user) << " > ";
-                out.flush();
                 PasswordPrompt prompt(inputFd, out);
-                if (prompt.read(password) == PasswordPrompt::Outcome::aborted) {
+                if (prompt.read("Please enter a password for user " + utf8(user) + " > ", password) ==
+                    PasswordPrompt::Outcome::aborted) {
                     error = u"Aborted.";
                     return false;
                 }

@@ -28,16 +28,16 @@ extern const char* const kDefaultPassPhrase;
 // key of the log-on the designer saved for that server.
 kestrel::WideString GetUserInfoKey(const char16_t* endpoint);
 
-// Reads the password at a prompt: keys without echo on a terminal (Backspace and Delete remove
-// the last character, Enter ends, Ctrl+C aborts), otherwise one line of the input.
+// Shows the prompt and reads the password: keys without echo on a terminal (Backspace and Delete
+// remove the last character, Enter ends, Ctrl+C aborts), otherwise one line of the input.
 class PasswordPrompt {
 public:
     enum class Outcome { entered, aborted };
     explicit PasswordPrompt(int fd, std::ostream& out) : m_fd(fd), m_out(out) {}
-    Outcome read(kestrel::WideString& password);
+    Outcome read(const std::string& prompt, kestrel::WideString& password);
 
 private:
-    Outcome readKeys(std::string& bytes);
+    Outcome readKeys(const std::string& prompt, std::string& bytes);
     Outcome readLine(std::string& bytes);
 
     int m_fd;

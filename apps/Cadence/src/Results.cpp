@@ -1,6 +1,11 @@
 // The runner's output of a finished job.
 #include "Results.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <ostream>
 
 #include "CadenceText.h"
@@ -52,6 +57,34 @@ void WriteResultsFile(const char16_t* path, const char16_t* protocolName, const 
     file.Close();
     if (written != xml.size()) {
         throw kestrel::Exception(u"Unable to write the results to %ls", path);
+    }
+}
+
+void CheckResultsPath(const char16_t* path) {
+    const std::string file = utf8(kestrel::WideString(path != nullptr ? path : u""));
+    struct stat info {};
+    int error = 0;
+    if (::stat(file.c_str(), &info) == 0) {
+        if (S_ISDIR(info.st_mode)) {
+            error = EISDIR;
+        } else if (::access(file.c_str(), W_OK) != 0) {
+            error = errno;
+        }
+    } else if (errno != ENOENT) {
+        error = errno;  // a path under a file, among others
+    } else {
+        const std::size_t slash = file.find_last_of('/');
+        const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : file.substr(0, slash);
+        if (::stat(folder.c_str(), &info) != 0) {
+            error = errno;
+        } else if (!S_ISDIR(info.st_mode)) {
+            error = ENOTDIR;
+        } else if (::access(folder.c_str(), W_OK | X_OK) != 0) {
+            error = errno;
+        }
+    }
+    if (error != 0) {
+        throw kestrel::Exception(u"Unable to write the results to %ls: %hs", path, std::strerror(error));
     }
 }
 

@@ -19,6 +19,10 @@ std::string ResultsXml(const char16_t* protocolName, const char16_t* jobId,
 // Writes the results document to the path, replacing any file there; failures throw.
 void WriteResultsFile(const char16_t* path, const char16_t* protocolName, const char16_t* jobId,
                       const kestrel::iPropertyCollection& results);
+// Throws, with the reason, when a results file could not be made at the path (a missing folder, one
+// without write permission, a folder at the path, a path under a file): asked before the launch, so
+// that no job runs whose results would be lost.
+void CheckResultsPath(const char16_t* path);
 // The results between "----- Results -----" and a line of dashes, one line per result.
 void PrintResults(std::ostream& out, const kestrel::iPropertyCollection& results);
 

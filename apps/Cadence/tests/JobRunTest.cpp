@@ -102,6 +102,18 @@ TEST_F(CadenceJobRun, AServerBackInTimeGoesOn) {
     EXPECT_TRUE(run(1, std::chrono::minutes(1)));
 }
 
+// After giving up on a server out of reach, the release that closes the run waits only briefly for a
+// server that does not answer (the calls' own receive time-out is 300 s here), and is not sent again.
+TEST_F(CadenceJobRun, AfterGivingUpTheReleaseWaitsBriefly) {
+    serve("[13]");
+    EXPECT_FALSE(run(1, std::chrono::milliseconds(0)));
+    server->inject(standin::Fault::of(standin::Fault::Kind::silent).on("ReleaseJob"));
+    const auto start = std::chrono::steady_clock::now();
+    holder.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(cadence::kClosingTimeoutSeconds + 25));
+    EXPECT_EQ(count("ReleaseJob"), 1u);
+}
+
 // A holder told to leave the job to the server's release delay does not release it.
 TEST_F(CadenceJobRun, AReleaseDelayLeavesTheJob) {
     serve("[6]");

@@ -11,6 +11,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
+#include <iostream>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -560,8 +563,180 @@ TEST_F(CadenceProgram, AProcessorFaultShowsWhatWasPrintedAndTheFault) {
                            {std::string("LD_PRELOAD=") + CADENCE_FAULT_INJECTOR, "ASAN_OPTIONS=" + sanitizer});
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.output, "Sending job to 127.0.0.1:" + std::to_string(server->port()) +
-                            "\nERROR: kestrel::Exception in Main\n\tMemory access violation error\n");
+                            "\nJob ID: JOB-1\nERROR: kestrel::Exception in Main\n\tMemory access violation error\n");
     EXPECT_EQ(calls("LaunchJobFromXML").size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// The program against a server that fails in one way, as a user meets it: the exit code, a text the
+// console must show and the longest the run may take. The receive time-out is 3 s.
+class CadenceUnderFaults : public CadenceProgram {
+protected:
+    CadenceUnderFaults() {
+        zqRegistry registry;
+        EXPECT_TRUE(registry.Connect(zqRegistry::keyCurrentUser));
+        EXPECT_TRUE(registry.Create(u"SOFTWARE\\Veltrane", 0, zqRegistry::AccessAll));
+        EXPECT_TRUE(registry.SetValue(u"SoapReceiveTimeOut", std::int32_t{3}));
+    }
+};
+
+TEST_F(CadenceUnderFaults, EachFaultEndsInTimeWithItsReason) {
+    using standin::Fault;
+    using Kind = Fault::Kind;
+    const standin::TlsMaterial material;
+    material.writeCaFile((folder / "ca.pem").string());
+    const auto report = "Total Time Running: <1 second\n";
+    const struct Case {
+        const char* name;
+        std::function<void(standin::StandIn&)> set;
+        std::vector<std::string> arguments;  // after the log-on's
+        int code;
+        std::string shown;
+        int seconds;  // the wall-time bound
+        std::vector<std::string> launches;  // LaunchJobFromXML and ReleaseJob requests seen
+    } cases[] = {
+        // Two calls wait out their time-out (the settings and the log-on), none is sent again:
+        // within three time-outs and the poll interval, with room for a loaded machine.
+        {"never answers", [](standin::StandIn& s) { s.inject(Fault::of(Kind::silent), 100); }, {}, 1,
+         "No reply from the server within 3 seconds", 9 + 6, {}},
+        {"untrusted certificate", [&](standin::StandIn& s) { s.useTls(material.untrusted()); }, {}, 1,
+         "certificate verify failed", 10, {}},
+        {"certificate for another host", [&](standin::StandIn& s) { s.useTls(material.otherHost()); }, {}, 1,
+         "SSL/TLS certificate host name mismatch", 10, {}},
+        {"wrong password", [](standin::StandIn&) {}, {"-password", "wrong"}, 1, "Invalid user name or password", 10,
+         {}},
+        // A poll without a readable answer is a server out of reach for that poll; the next one goes on.
+        {"a poll meets HTTP 503", [](standin::StandIn& s) { s.inject(Fault::httpError(503).on("GetJobStatus")); }, {},
+         0, report, 15, {"LaunchJobFromXML", "ReleaseJob"}},
+        {"a poll's reply is cut", [](standin::StandIn& s) { s.inject(Fault::of(Kind::truncated).on("GetJobStatus")); },
+         {}, 0, report, 15, {"LaunchJobFromXML", "ReleaseJob"}},
+        {"a poll's reply is not XML",
+         [](standin::StandIn& s) { s.inject(Fault::of(Kind::notXml).on("GetJobStatus")); }, {}, 0, report, 15,
+         {"LaunchJobFromXML", "ReleaseJob"}},
+        {"a poll is never answered",
+         [](standin::StandIn& s) { s.inject(Fault::of(Kind::silent).on("GetJobStatus")); }, {}, 0, report, 15,
+         {"LaunchJobFromXML", "ReleaseJob"}},
+        // A SOAP fault is the server's answer: the run ends with its reason, and the job is released.
+        {"a poll meets a server fault",
+         [](standin::StandIn& s) { s.inject(Fault::serverFault("No such job").on("GetJobStatus")); }, {}, 1,
+         "\tNo such job\nSOAP Faultcode: SOAP-ENV:Server", 15, {"LaunchJobFromXML", "ReleaseJob"}},
+        // Results that cannot be written are found before the launch...
+        {"results under a missing folder", [](standin::StandIn&) {}, {"-results", "missing/out.xml"}, 1,
+         "Unable to write the results to missing/out.xml: No such file or directory", 10, {}},
+        {"results in place of a folder", [](standin::StandIn&) {}, {"-results", "."}, 1,
+         "Unable to write the results to .: Is a directory", 10, {}},
+        {"results under a file", [](standin::StandIn&) {}, {"-results", "Demo.xml/out.xml"}, 1,
+         "Unable to write the results to Demo.xml/out.xml: Not a directory", 10, {}},
+        // ...and a write that fails at the end keeps the job, whose id is shown.
+        {"results that cannot be written at the end", [](standin::StandIn&) {}, {"-results", "/dev/full"}, 1,
+         "\nThe job JOB-1 was not released", 15,
+         {"LaunchJobFromXML"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        serve();
+        c.set(*server);
+        std::vector<std::string> arguments = {"Demo.xml", "-server", server->url(), "-user", "ann", "-password",
+                                              "pw", "-polltime", "100"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        ::setenv("SSL_CERT_FILE", (folder / "ca.pem").c_str(), 1);
+        const auto start = std::chrono::steady_clock::now();
+        const Finished r = run(arguments);
+        const auto took = std::chrono::steady_clock::now() - start;
+        ::unsetenv("SSL_CERT_FILE");
+        EXPECT_EQ(r.code, c.code) << r.output;
+        EXPECT_NE(r.output.find(c.shown), std::string::npos) << r.output;
+        EXPECT_LT(took, std::chrono::seconds(c.seconds)) << r.output;
+        std::vector<std::string> launches;
+        for (const char* operation : {"LaunchJobFromXML", "ReleaseJob"}) {
+            for (std::size_t n = calls(operation).size(); n > 0; --n) {
+                launches.push_back(operation);
+            }
+        }
+        EXPECT_EQ(launches, c.launches) << r.output;
+        // TLS that failed is not tried again: one connection for the settings, one for the log-on.
+        if (std::string(c.name).find("certificate") != std::string::npos) {
+            EXPECT_EQ(server->connections(), 2) << r.output;
+        }
+    }
+}
+
+// A server that refuses connections ends the run with its reason, after a few seconds of retries.
+TEST_F(CadenceUnderFaults, ARefusingServerNamesTheRefusal) {
+    serve();
+    const std::string closed = server->url();
+    server.reset();
+    const auto start = std::chrono::steady_clock::now();
+    const Finished r = run({"Demo.xml", "-server", closed, "-user", "ann", "-password", "pw"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.output.find("Connection refused"), std::string::npos) << r.output;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15)) << r.output;
+}
+
+// A misspelt password option shows its name, never its value, on the console or in the process's
+// command line.
+TEST_F(CadenceUnderFaults, APasswordInAMisspeltOptionIsNeverShown) {
+    const Finished r = run({"Demo.xml", "-password=hunter2x", "-Pwd:hunter2x"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.output.rfind("Illegal argument: password=***\n", 0), 0u) << r.output;
+    EXPECT_EQ(r.output.find("hunter2x"), std::string::npos) << r.output;
+}
+
+// Ctrl-C while the job is polled: the job whose id was shown is released, and the program ends as
+// interrupted.
+TEST_F(CadenceUnderFaults, AnInterruptionReleasesTheShownJob) {
+    serve(R"({"id": "t", "statuses": [12], "echo": true})");
+    int out[2];
+    ASSERT_EQ(::pipe(out), 0);
+    Command c = command({"Demo.xml", "-server", server->url(), "-user", "ann", "-password", "pw"});
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(out[1], 1);
+        ::close(out[0]);
+        exec(c);
+    }
+    ::close(out[1]);
+    std::string output;
+    char buffer[256];
+    while (output.find("Job ID: ") == std::string::npos || output.back() != '\n') {
+        const ssize_t n = ::read(out[0], buffer, sizeof buffer);
+        ASSERT_GT(n, 0) << output;
+        output.append(buffer, static_cast<std::size_t>(n));
+    }
+    const std::size_t at = output.find("Job ID: ") + 8;
+    const std::string id = output.substr(at, output.find('\n', at) - at);
+    ::kill(child, SIGINT);
+    output += drain(out[0]);
+    ::close(out[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << output;
+    const auto released = calls("ReleaseJob");
+    ASSERT_EQ(released.size(), 1u) << output;
+    EXPECT_NE(released[0].body.find("<jobID>" + id + "</jobID>"), std::string::npos) << released[0].body;
+}
+
+// A damaged settings file is moved aside, the run goes on with the defaults, and the user is told
+// once where the file went.
+TEST_F(CadenceUnderFaults, ADamagedSettingsFileIsReportedOnce) {
+    serve();
+    std::filesystem::path file;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder / "config")) {
+        if (entry.path().filename() == "settings.txt") {
+            file = entry.path();
+        }
+    }
+    ASSERT_FALSE(file.empty());
+    std::ofstream(file, std::ios::trunc) << "\x01 not settings {";
+    const Finished r = run({"Demo.xml", "-server", serverText(), "-user", "ann", "-password", "pw"});
+    EXPECT_EQ(r.code, 0) << r.output;
+    const std::size_t told = r.output.find("The settings file ");
+    ASSERT_NE(told, std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("The settings file ", told + 1), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("it was moved to "), std::string::npos) << r.output;
 }
 
 }  // namespace

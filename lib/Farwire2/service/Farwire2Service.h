@@ -712,6 +712,14 @@ struct vlt__GetTablesColumnsResponse {
 };
 
 // ---------------------------------------------------------------------------------------------
+// The operations. A result that is an object (an array, a byte block) is declared by pointer, so
+// that the response holds it by pointer: a result that arrives by reference is then the object the
+// reply made, filled in place however its items are ordered, and the stub copies it into the
+// caller's object once the whole reply is read. A result held by value would be copied at the
+// reference, before items that come later are filled. Only the responses above hold theirs by value.
+// ---------------------------------------------------------------------------------------------
+
+// ---------------------------------------------------------------------------------------------
 // Locator service
 // ---------------------------------------------------------------------------------------------
 
@@ -720,23 +728,23 @@ int vlt__Login(xsd__string name, xsd__string password, xsd__string clientType,
 
 int vlt__GetValidSessionID2(xsd__string sessionID, xsd__string clientType,
                             xsd__string clientVersion, xsd__string clientMachine,
-                            StringArray *flags, NameValuePairArray &response);
+                            StringArray *flags, NameValuePairArray *response);
 
 int vlt__GetEndpoint(xsd__string name, xsd__string &url);
 
 int vlt__GetEndpoint2(xsd__string sessionID, xsd__string name, int flags, xsd__string &url);
 
-int vlt__GetConfigurationSettings(NameValuePairArray &settings);
+int vlt__GetConfigurationSettings(NameValuePairArray *settings);
 
-int vlt__GetAllJobs(xsd__string sessionID, xsd__string clientType, int flags, JobArray &jobsArray);
+int vlt__GetAllJobs(xsd__string sessionID, xsd__string clientType, int flags, JobArray *jobsArray);
 
 int vlt__GetAllJobsWithDetails(xsd__string sessionID, xsd__string clientType, int flags,
-                               Base64BinaryArray &jobPropLists);
+                               Base64BinaryArray *jobPropLists);
 
 int vlt__GetServerConfig(xsd__string sessionID, int flags,
                          struct vlt__ServerConfigResponse &result);
 
-int vlt__GetMessages(xsd__string sessionID, StringArray &messages);
+int vlt__GetMessages(xsd__string sessionID, StringArray *messages);
 
 int vlt__CheckQuillonClientVersion(xsd__string clientVersion,
                                    struct vlt__CheckQuillonClientVersionResponse &result);
@@ -744,11 +752,11 @@ int vlt__CheckQuillonClientVersion(xsd__string clientVersion,
 int vlt__CheckClientTypeCompatibility(xsd__string clientType, xsd__string clientVersion, int flags1,
                                       struct vlt__CheckQuillonClientVersionResponse &result);
 
-int vlt__GetPackageNameMap(xsd__string sessionID, NameValuePairArray &map);
+int vlt__GetPackageNameMap(xsd__string sessionID, NameValuePairArray *map);
 
-int vlt__GetRolesMap(int flags, NameValuePairArray &map);
+int vlt__GetRolesMap(int flags, NameValuePairArray *map);
 
-int vlt__GetUserRoles(xsd__string sessionID, int flags, StringArray &roles);
+int vlt__GetUserRoles(xsd__string sessionID, int flags, StringArray *roles);
 
 int vlt__ListMethods(xsd__string sessionID, xsd__string &methods);
 
@@ -759,7 +767,7 @@ int vlt__ListMethods(xsd__string sessionID, xsd__string &methods);
 int vlt__GetVeltraneRoot(xsd__string sessionID, xsd__string &_param_7);
 
 int vlt__GetFolderContents(xsd__string sessionID, xsd__string folderPath,
-                           FileDataArray &folderContents);
+                           FileDataArray *folderContents);
 
 int vlt__DoesFileExist(xsd__string sessionID, xsd__string folderPath, xsd__boolean &result);
 
@@ -781,7 +789,7 @@ int vlt__MoveFile(xsd__string sessionID, xsd__string curFilePath, xsd__string ne
 int vlt__CopyFile(xsd__string sessionID, xsd__string curFilePath, xsd__string newFilePath,
                   struct vlt__EmptyResponse &result);
 
-int vlt__GetShortcuts(xsd__string sessionID, StringArray &shortcuts);
+int vlt__GetShortcuts(xsd__string sessionID, StringArray *shortcuts);
 
 int vlt__FindRelativeDataPath(xsd__string sessionID, xsd__string relPath, xsd__string &absPath);
 
@@ -794,17 +802,17 @@ int vlt__UploadFileZipped(xsd__string sessionID, xsd__string destinationPath,
                           xsd__base64Binary *zippedData, xsd__boolean append,
                           struct vlt__EmptyResponse &result);
 
-int vlt__DownloadFile(xsd__string sessionID, xsd__string sourcePath, xsd__base64Binary &data);
+int vlt__DownloadFile(xsd__string sessionID, xsd__string sourcePath, xsd__base64Binary *data);
 
 int vlt__DownloadFileZipped(xsd__string sessionID, xsd__string sourcePath,
-                            xsd__base64Binary &zippedData);
+                            xsd__base64Binary *zippedData);
 
 int vlt__DownloadPartialFile(xsd__string sessionID, xsd__string sourcePath, xsd__string jobID,
-                             xsd__long startPosition, xsd__base64Binary &data);
+                             xsd__long startPosition, xsd__base64Binary *data);
 
 int vlt__DownloadPartialFileZipped(xsd__string sessionID, xsd__string sourcePath,
                                    xsd__string jobID, xsd__long startPosition,
-                                   xsd__base64Binary &zippedData);
+                                   xsd__base64Binary *zippedData);
 
 // ---------------------------------------------------------------------------------------------
 // Runner service: job launch and control
@@ -844,7 +852,7 @@ int vlt__GetJobStatistics(xsd__string sessionID, xsd__string jobID, xsd__string 
                           struct vlt__GetJobStatisticsResponse &result);
 
 int vlt__GetJobStatistics2(xsd__string sessionID, xsd__string jobID, xsd__string hint, int flags,
-                           xsd__base64Binary &jobStats);
+                           xsd__base64Binary *jobStats);
 
 int vlt__GetJobErrors(xsd__string sessionID, xsd__string jobID,
                       struct vlt__GetJobErrorsResponse &result);
@@ -859,15 +867,15 @@ int vlt__GetBasicJobInfo(xsd__string sessionID, xsd__string jobID,
 // ---------------------------------------------------------------------------------------------
 
 int vlt__GetJobInfoEx(xsd__string sessionID, xsd__string jobID, StringArray *description,
-                      xsd__base64Binary &jobInfoEx);
+                      xsd__base64Binary *jobInfoEx);
 
 int vlt__GetJobInfoExForJobList(xsd__string sessionID, StringArray *jobIDs,
-                                StringArray *description, Base64BinaryArray &jobInfoExs);
+                                StringArray *description, Base64BinaryArray *jobInfoExs);
 
-int vlt__GetJobResults(xsd__string sessionID, xsd__string jobID, NameValuePairArray &runResults);
+int vlt__GetJobResults(xsd__string sessionID, xsd__string jobID, NameValuePairArray *runResults);
 
 int vlt__GetJobResults2(xsd__string sessionID, xsd__string jobID, int flags,
-                        NameValuePairArray &runResults);
+                        NameValuePairArray *runResults);
 
 int vlt__GetCheckpointStatus(xsd__string sessionID, xsd__string jobID, int flags,
                              struct vlt__GetCheckpointStatusResponse &result);
@@ -881,7 +889,7 @@ int vlt__ReleaseJobLater(xsd__string sessionID, xsd__string jobID, int timeToWai
                          struct vlt__EmptyResponse &result);
 
 int vlt__GetProcessData(xsd__string sessionID, IntArray *pids, int flags,
-                        xsd__base64Binary &propsOut);
+                        xsd__base64Binary *propsOut);
 
 int vlt__CopyFileToServer(xsd__string sessionID, xsd__base64Binary *clientFileStream,
                           xsd__string serverDest, struct vlt__EmptyResponse &result);
@@ -890,19 +898,19 @@ int vlt__CopyFileToServerZipped(xsd__string sessionID, xsd__base64Binary *zipped
                                 xsd__string serverDest, struct vlt__EmptyResponse &result);
 
 int vlt__CopyFileToClient(xsd__string sessionID, xsd__string serverSrc,
-                          xsd__base64Binary &serverFileStream);
+                          xsd__base64Binary *serverFileStream);
 
 int vlt__CopyFileToClientZipped(xsd__string sessionID, xsd__string serverSrc,
-                                xsd__base64Binary &zippedServerFileStream);
+                                xsd__base64Binary *zippedServerFileStream);
 
 int vlt__SetJobSharing(xsd__string sessionID, xsd__string jobID, int flags,
                        xsd__base64Binary *jobSharingXML, struct vlt__EmptyResponse &result);
 
 int vlt__GetJobSharing(xsd__string sessionID, xsd__string jobID, int flags,
-                       xsd__base64Binary &jobSharingXML);
+                       xsd__base64Binary *jobSharingXML);
 
 int vlt__GetJobData(xsd__string sessionID, xsd__string jobID, xsd__string messageFormat,
-                    xsd__base64Binary &messageXML);
+                    xsd__base64Binary *messageXML);
 
 int vlt__PutJobData(xsd__string sessionID, xsd__string jobID, xsd__string messageFormat,
                     xsd__base64Binary *messageXML, struct vlt__EmptyResponse &result);
@@ -913,7 +921,7 @@ int vlt__PutJobData(xsd__string sessionID, xsd__string jobID, xsd__string messag
 
 int vlt__LogJob(xsd__string sessionID, NameValuePairArray *items, struct vlt__EmptyResponse &result);
 
-int vlt__GetLocalJobs(xsd__string sessionID, AdminJobDescriptorArray &jobs);
+int vlt__GetLocalJobs(xsd__string sessionID, AdminJobDescriptorArray *jobs);
 
 // ---------------------------------------------------------------------------------------------
 // Component database: folders, state, XML and versions
@@ -930,10 +938,10 @@ int vlt__MoveFolder(xsd__string sessionID, xsd__string oldFolderLocation,
 int vlt__MoveComponent(xsd__string sessionID, xsd__string oldComponentLocation,
                        xsd__string newComponentLocation, struct vlt__EmptyResponse &result);
 
-int vlt__GetFolderStateTree(xsd__string sessionID, xsd__string folder, xsd__base64Binary &folderXML);
+int vlt__GetFolderStateTree(xsd__string sessionID, xsd__string folder, xsd__base64Binary *folderXML);
 
 int vlt__GetFolderStateTreeZipped(xsd__string sessionID, xsd__string folder,
-                                  xsd__base64Binary &folderXML);
+                                  xsd__base64Binary *folderXML);
 
 int vlt__GetComponentOwner(xsd__string sessionID, xsd__string componentName, xsd__string &owner);
 
@@ -944,16 +952,16 @@ int vlt__FindComponentStateInfo(xsd__string sessionID, xsd__string componentName
                                 xsd__string &stateInfo);
 
 int vlt__GetComponentXML(xsd__string sessionID, xsd__string componentName,
-                         xsd__base64Binary &componentXML);
+                         xsd__base64Binary *componentXML);
 
 int vlt__GetComponentXMLZipped(xsd__string sessionID, xsd__string componentName,
-                               xsd__base64Binary &componentXML);
+                               xsd__base64Binary *componentXML);
 
 int vlt__GetComponentTopLevelXML(xsd__string sessionID, xsd__string componentName,
-                                 int componentVersion, xsd__base64Binary &componentXML);
+                                 int componentVersion, xsd__base64Binary *componentXML);
 
 int vlt__GetComponentTopLevelXMLZipped(xsd__string sessionID, xsd__string componentName,
-                                       int componentVersion, xsd__base64Binary &componentXML);
+                                       int componentVersion, xsd__base64Binary *componentXML);
 
 int vlt__GetComponentVersion(xsd__string sessionID, xsd__string componentName, int componentVersion,
                              struct vlt__GetComponentVersionResponse &result);
@@ -962,11 +970,11 @@ int vlt__GetComponentVersionZipped(xsd__string sessionID, xsd__string componentN
                                    int componentVersion,
                                    struct vlt__GetComponentVersionResponse &result);
 
-int vlt__GetComponentVersions(xsd__string sessionID, xsd__string componentName, IntArray &versions);
+int vlt__GetComponentVersions(xsd__string sessionID, xsd__string componentName, IntArray *versions);
 
 int vlt__GetComponentVersionsInfo(xsd__string sessionID, xsd__string componentName,
                                   int componentVersion, int flags,
-                                  xsd__base64Binary &compVersionInfo);
+                                  xsd__base64Binary *compVersionInfo);
 
 int vlt__SetComponentVersionsInfo(xsd__string sessionID, xsd__string componentName,
                                   int componentVersion, int flags,
@@ -985,41 +993,41 @@ int vlt__RegisterComponentZipped(xsd__string sessionID, xsd__string folder,
 
 int vlt__RegisterComponentZipped2(xsd__string sessionID, xsd__string folder,
                                   xsd__base64Binary *componentXML,
-                                  NameValuePairArray &serverReturns);
+                                  NameValuePairArray *serverReturns);
 
 int vlt__UnRegisterComponent(xsd__string sessionID, xsd__string fullComponentPath,
                              struct vlt__EmptyResponse &result);
 
 int vlt__GetLastModifiedStamp(xsd__string sessionID, xsd__string category, xsd__int &lastModified);
 
-int vlt__GetDataObject(xsd__string sessionID, xsd__string name, xsd__base64Binary &objectXML);
+int vlt__GetDataObject(xsd__string sessionID, xsd__string name, xsd__base64Binary *objectXML);
 
 int vlt__SaveDataObject(xsd__string sessionID, xsd__string name, xsd__base64Binary *objectXML,
                         struct vlt__EmptyResponse &result);
 
 int vlt__DoesDataObjectExist(xsd__string sessionID, xsd__string name, xsd__int &exists);
 
-int vlt__GetComponentNames(xsd__string sessionID, xsd__string folder, StringArray &componentNames);
+int vlt__GetComponentNames(xsd__string sessionID, xsd__string folder, StringArray *componentNames);
 
 int vlt__GetProtocolNames(xsd__string sessionID, xsd__string folder, int flags,
-                          StringArray &protocolNames);
+                          StringArray *protocolNames);
 
-int vlt__GetFolderNames(xsd__string sessionID, xsd__string folder, StringArray &folderNames);
+int vlt__GetFolderNames(xsd__string sessionID, xsd__string folder, StringArray *folderNames);
 
 int vlt__GetXMLDBFolderContents(xsd__string sessionID, xsd__string folder, int flags,
                                 xsd__string &folderContents);
 
-int vlt__GetUserNames(xsd__string sessionID, StringArray &userNames);
+int vlt__GetUserNames(xsd__string sessionID, StringArray *userNames);
 
 int vlt__FindComponentPath(xsd__string sessionID, xsd__string componentName, xsd__string &fullPath);
 
-int vlt__GetCalculableProperties(xsd__string sessionID, StringArray &calcProperties);
+int vlt__GetCalculableProperties(xsd__string sessionID, StringArray *calcProperties);
 
 int vlt__FindComponentsForCalculableProperty(xsd__string sessionID, xsd__string propertyName,
-                                             StringArray &componentNames);
+                                             StringArray *componentNames);
 
 int vlt__GetCalculablePropertiesByCategory(xsd__string sessionID,
-                                           NameValuePairArray &calculabesByCategory);
+                                           NameValuePairArray *calculabesByCategory);
 
 // ---------------------------------------------------------------------------------------------
 // Component database: component information, user folders, validation, icons and packages
@@ -1035,7 +1043,7 @@ int vlt__FindParameterInfo2(xsd__string sessionID, xsd__string componentName,
 int vlt__GetComponentInfo2(xsd__string sessionID, xsd__string componentName, int flags,
                            struct vlt__GetComponentInfoResponse2 &result);
 
-int vlt__GetUserFolder(xsd__string sessionID, int flags, xsd__base64Binary &userDB);
+int vlt__GetUserFolder(xsd__string sessionID, int flags, xsd__base64Binary *userDB);
 
 int vlt__SetUserFolder(xsd__string sessionID, int flags, xsd__base64Binary *userDB,
                        struct vlt__EmptyResponse &result);
@@ -1048,7 +1056,7 @@ int vlt__ValidateParameters(xsd__string sessionID, xsd__string componentName,
 // Every service answers this one on its own endpoint.
 int vlt__GetHWAddress(xsd__string sessionID, xsd__string &hwAddress);
 
-int vlt__GetIcons(xsd__string sessionID, int flags, StringArray &icons);
+int vlt__GetIcons(xsd__string sessionID, int flags, StringArray *icons);
 
 int vlt__RegisterPackageComponent(xsd__string sessionID, xsd__string folder, xsd__string pkgName,
                                   xsd__base64Binary *componentXML, int flags,
@@ -1081,7 +1089,7 @@ int vlt__GetTablesColumns(xsd__string sessionID, vlt__SQLInfo *userInfo, xsd__st
                           xsd__string tableOwner, struct vlt__GetTablesColumnsResponse &result);
 
 int vlt__TestQuery(xsd__string sessionID, vlt__SQLInfo *userInfo, xsd__string initialSql,
-                   xsd__string sql, int maxRows, xsd__base64Binary &resultPropertyList);
+                   xsd__string sql, int maxRows, xsd__base64Binary *resultPropertyList);
 
 int vlt__TestLogin(xsd__string sessionID, vlt__SQLInfo *userInfo, xsd__boolean &result);
 

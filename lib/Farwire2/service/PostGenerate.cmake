@@ -78,6 +78,22 @@ edit(${GENERATED}/soapC.cpp "int i, n = a->__size;"
 # A stub hands an object result to its caller through the class's operator=, a deep copy that
 # throws when the context runs out of memory; the stub returns the out-of-memory code instead.
 edit(${GENERATED}/soapClient.cpp
-     "\n\t([A-Za-z0-9_]+) = (soap_tmp_vlt__[A-Za-z0-9_]+->[A-Za-z0-9_]+);\n\treturn soap_closesock\\(soap\\);"
-     "\n\ttry\n\t{\t\\1 = \\2;\n\t}\n\tcatch (...)\n\t{\tsoap->error = SOAP_EOM;\n\t}\n\treturn soap_closesock(soap);"
-     "guarded result copies")
+     "\n\tif \\(([A-Za-z0-9_]+) && (soap_tmp_vlt__[A-Za-z0-9_]+->[A-Za-z0-9_]+)\\)\n\t\t\\*([A-Za-z0-9_]+) = \\*(soap_tmp_vlt__[A-Za-z0-9_]+->[A-Za-z0-9_]+);\n\treturn soap_closesock\\(soap\\);"
+     "\n\tif (\\1 && \\2)\n\t{\ttry\n\t\t{\t*\\3 = *\\4;\n\t\t}\n\t\tcatch (...)\n\t\t{\tsoap->error = SOAP_EOM;\n\t\t}\n\t}\n\treturn soap_closesock(soap);"
+     "guarded object result copies")
+file(READ ${GENERATED}/soapClient.cpp stubs)
+string(REGEX MATCH "\n\t\t\\*[A-Za-z0-9_]+ = \\*soap_tmp_vlt__" unguarded "${stubs}")
+if(unguarded)
+  message(FATAL_ERROR "PostGenerate: an object result is still copied unguarded")
+endif()
+# A byte block without a block is left out like a null member (and, as an array item, makes the next
+# item say its position); the generated writer would write an empty element.
+edit(${GENERATED}/soapC.cpp
+     "(soap_out_xsd__base64Binary\\(struct soap \\*soap, const char \\*tag, int id, const xsd__base64Binary \\*a, const char \\*type\\)\n{\n)"
+     "\\1\tif (!a->__ptr)\n\t\treturn soap_element_null(soap, tag, id, type);\n" "byte blocks without a block")
+# An encoded array says it is one: xsi:type "SOAP-ENC:Array" beside its array type, which servers
+# that read arrays by their type need (src/EncodedArrays.cpp).
+edit(${GENERATED}/soapC.cpp "#include \"soapH.h\"\n"
+     "#include \"soapH.h\"\n#include \"Farwire2/EncodedArrays.h\"\n" "encoded array declaration")
+edit(${GENERATED}/soapC.cpp "soap_array_begin_out\\(soap, tag, id, t, NULL\\)"
+     "farwire2_array_begin_out(soap, tag, id, t, NULL)" "encoded array type")

@@ -85,11 +85,12 @@ StringArray& StringArray::operator=(const StringArray& other) {
         __size = 0;
         return *this;
     }
+    // Every copied text is a text: a null item of the other becomes an empty one.
     StringArray fresh;
     fresh.soap = soap;
     fresh.Resize(other.__size);
     for (int i = 0; i < other.__size; ++i) {
-        fresh.__ptr[i] = SoapUtils::CopyStringIfAny(soap, other.__ptr[i]);
+        fresh.__ptr[i] = SoapUtils::CopyString(soap, other.__ptr[i]);
     }
     __ptr = fresh.__ptr;
     __size = fresh.__size;

@@ -73,7 +73,7 @@ void CFileSoap::GetItems(const char16_t* folder, kestrel::Array<CRemoteFile>& it
         [&](soap* context, const char* endpoint, char* session) {
             contents = FileDataArray();
             return soap_call_vlt__GetFolderContents(context, endpoint, nullptr, session,
-                                                    const_cast<char*>(path.c_str()), contents);
+                                                    const_cast<char*>(path.c_str()), &contents);
         },
         [&] {
             const int count = contents.__ptr != nullptr ? contents.__size : 0;
@@ -212,7 +212,7 @@ void CFileSoap::GetShortcuts(kestrel::Array<kestrel::WideString>& shortcuts) {
         kFileSoapClass, u"GetShortcuts", u"soap_call_vlt__GetShortcuts() failed",
         [&](soap* context, const char* endpoint, char* session) {
             reply = StringArray();
-            return soap_call_vlt__GetShortcuts(context, endpoint, nullptr, session, reply);
+            return soap_call_vlt__GetShortcuts(context, endpoint, nullptr, session, &reply);
         },
         [&] {
             const int count = reply.__ptr != nullptr ? reply.__size : 0;

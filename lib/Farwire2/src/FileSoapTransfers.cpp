@@ -237,8 +237,8 @@ void CFileSoap::downloadBySoap(const char16_t* serverPath, kestrel::Array<unsign
             reply.__ptr = nullptr;
             reply.__size = 0;
             char* path = const_cast<char*>(source.c_str());
-            return zipped ? soap_call_vlt__DownloadFileZipped(context, endpoint, nullptr, session, path, reply)
-                          : soap_call_vlt__DownloadFile(context, endpoint, nullptr, session, path, reply);
+            return zipped ? soap_call_vlt__DownloadFileZipped(context, endpoint, nullptr, session, path, &reply)
+                          : soap_call_vlt__DownloadFile(context, endpoint, nullptr, session, path, &reply);
         },
         [&] {
             kestrel::Array<unsigned char> payload = bytesOf(reply.__ptr, reply.__size);
@@ -381,7 +381,7 @@ void CFileSoap::DownloadPartialFile(const char16_t* sourcePath, const char16_t* 
                 reply.__size = 0;
                 return soap_call_vlt__DownloadPartialFileZipped(context, endpoint, nullptr, session,
                                                                 const_cast<char*>(source.c_str()),
-                                                                const_cast<char*>(job.c_str()), startPosition, reply);
+                                                                const_cast<char*>(job.c_str()), startPosition, &reply);
             },
             [&] {
                 if (reply.__ptr == nullptr || reply.__size <= 0) {

@@ -91,7 +91,7 @@ void CLocatorSoap::GetConfigurationSettings(TextMap& map) {
         callService(
             kClass, u"GetConfigurationSettings", u"soap_call_vlt__GetConfigurationSettings() failed",
             [&](soap* context, const char* endpoint, char*) {
-                return soap_call_vlt__GetConfigurationSettings(context, endpoint, nullptr, settings);
+                return soap_call_vlt__GetConfigurationSettings(context, endpoint, nullptr, &settings);
             },
             [&] { mergeFirstValues(settings, map, true); }, options);
     });
@@ -107,7 +107,7 @@ void CLocatorSoap::GetMessages(const kestrel::WideString& sessionId, kestrel::Ar
         callService(
             kClass, u"GetMessages", u"soap_call_vlt__GetMessages() failed",
             [&](soap* context, const char* endpoint, char*) {
-                return soap_call_vlt__GetMessages(context, endpoint, nullptr, const_cast<char*>(session.c_str()), reply);
+                return soap_call_vlt__GetMessages(context, endpoint, nullptr, const_cast<char*>(session.c_str()), &reply);
             },
             [&] {
                 messages.resize(0);
@@ -129,7 +129,7 @@ void CLocatorSoap::GetAllJobs(kestrel::Array<kestrel::WideString>& jobIds, const
             kClass, u"GetAllJobs", u"soap_call_vlt__GetAllJobs() failed",
             [&](soap* context, const char* endpoint, char* session) {
                 return soap_call_vlt__GetAllJobs(context, endpoint, nullptr, session, const_cast<char*>(type.c_str()),
-                                                 flags, jobs);
+                                                 flags, &jobs);
             },
             [&] {
                 for (int i = 0; i < jobs.__size; ++i) {
@@ -152,7 +152,7 @@ void CLocatorSoap::GetAllJobDetails(const char16_t* clientType, int flags, kestr
             kClass, u"GetAllJobDetails", u"soap_call_vlt__GetAllJobsWithDetails failed",
             [&](soap* context, const char* endpoint, char* session) {
                 return soap_call_vlt__GetAllJobsWithDetails(context, endpoint, nullptr, session,
-                                                            const_cast<char*>(type.c_str()), flags, documents);
+                                                            const_cast<char*>(type.c_str()), flags, &documents);
             },
             [&] {
                 for (int i = 0; i < documents.__size; ++i) {
@@ -206,7 +206,7 @@ void CLocatorSoap::GetPackageNameMap(TextMap& map) {
         callService(
             kClass, u"GetPackageNameMap", u"soap_call_vlt__GetPackageNameMap() failed",
             [&](soap* context, const char* endpoint, char* session) {
-                return soap_call_vlt__GetPackageNameMap(context, endpoint, nullptr, session, pairs);
+                return soap_call_vlt__GetPackageNameMap(context, endpoint, nullptr, session, &pairs);
             },
             [&] { mergeFirstValues(pairs, map, false); }, options);
     });
@@ -225,7 +225,7 @@ void CLocatorSoap::GetCollectionsInfo(kestrel::Array<kestrel::WideString>& ids,
         callService(
             kClass, u"GetCollectionsInfo", u"soap_call_vlt__GetPackageNameMap() failed",
             [&](soap* context, const char* endpoint, char* session) {
-                return soap_call_vlt__GetPackageNameMap(context, endpoint, nullptr, session, pairs);
+                return soap_call_vlt__GetPackageNameMap(context, endpoint, nullptr, session, &pairs);
             },
             [&] {
                 const auto n = static_cast<std::uint32_t>(pairs.__size);
@@ -259,7 +259,7 @@ void CLocatorSoap::GetRolesMap(kestrel::HashMap<unsigned int, kestrel::WideStrin
         callService(
             kClass, u"GetRolesMap", u"soap_call_vlt__GetRolesMap() failed",
             [&](soap* context, const char* endpoint, char*) {
-                return soap_call_vlt__GetRolesMap(context, endpoint, nullptr, 0, pairs);
+                return soap_call_vlt__GetRolesMap(context, endpoint, nullptr, 0, &pairs);
             },
             [&] {
                 for (int i = 0; i < pairs.__size; ++i) {
@@ -294,7 +294,7 @@ void CLocatorSoap::GetUserRoles(kestrel::Array<kestrel::WideString>& roles) {
         callService(
             kClass, u"GetUserRoles", nullptr,
             [&](soap* context, const char* endpoint, char* session) {
-                return soap_call_vlt__GetUserRoles(context, endpoint, nullptr, session, 0, reply);
+                return soap_call_vlt__GetUserRoles(context, endpoint, nullptr, session, 0, &reply);
             },
             [&] { copyStrings(reply, roles); }, options);
     });

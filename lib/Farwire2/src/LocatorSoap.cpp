@@ -3,6 +3,7 @@
 #include "Farwire2/LocatorSoap.h"
 
 #include <chrono>
+#include <map>
 #include <mutex>
 #include <set>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "ClientSupport.h"
 #include "EndpointUrl.h"
+#include "SoapTransport.h"
 #include "kestrel/Constants.h"
 #include "kestrel/ObjPtr.h"
 #include "kestrel/Value.h"
@@ -55,11 +57,26 @@ void callWithShortRetries(soap* context, const char16_t* failure, Call&& call) {
         if (result == SOAP_OK) {
             return;
         }
-        if ((result != SOAP_TCP_ERROR && result != SOAP_EOF) || attempt == kMostCalls) {
+        if ((result != SOAP_TCP_ERROR && result != SOAP_EOF) || attempt == kMostCalls ||
+            Farwire2::failureIsFinal(context)) {
+            Farwire2::nameTransportFailure(context);
             throw SoapException(failure, context);
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(kPauseMs));
     }
+}
+
+// Every question to the settings loads them again while a load fails; a load that cannot succeed
+// on a second try (a silent server, TLS refused) answers the questions of the next minute with its
+// failure, instead of waiting out another receive time-out or handshake for each of them.
+constexpr std::chrono::seconds kFinalFailureKept{60};
+struct FinalFailures {
+    std::mutex lock;
+    std::map<std::string, std::pair<std::chrono::steady_clock::time_point, SoapException>> byEndpoint;
+};
+FinalFailures& finalFailures() {
+    static FinalFailures* const instance = new FinalFailures;
+    return *instance;
 }
 
 // A password sent over plain http to another machine can be read on the way: warn once per
@@ -91,10 +108,11 @@ void warnOfPlainPasswordLogOn(const char* endpoint) {
                                   wideText.c_str());
 }
 
-// The end of a log-on call that failed: the first message becomes the error text, and the error is
-// logged and closed here.
+// The end of a log-on call that failed: its messages become the error text, one a line (the server's
+// detail lines, fault code and fault string, as the exception holds them), and the error is logged
+// and closed here.
 void endInError(kestrel::Exception& e, const char16_t* method, kestrel::WideString& errorText) {
-    errorText = e.what();
+    errorText = e.getErrorMessageBlock(u"\n");
     e.catchClass(kClass, method);
 }
 
@@ -246,7 +264,7 @@ bool CLocatorSoap::GetValidSessionID2(kestrel::WideString& sessionId, const char
                 return soap_call_vlt__GetValidSessionID2(
                     context, GetEndpoint(ThrowIfNotConnected), nullptr, const_cast<char*>(session.c_str()),
                     const_cast<char*>(type.c_str()), const_cast<char*>(version.c_str()),
-                    const_cast<char*>(host.c_str()), &request, response);
+                    const_cast<char*>(host.c_str()), &request, &response);
             });
             sessionId = u"";
             for (int i = 0; i < response.__size; ++i) {
@@ -374,15 +392,26 @@ void CLocatorSoap::GetConfigurationSettingsDirect(kestrel::HashMapNoCase<kestrel
                                         CSoapBase::GetCookieStoreForSoapCHttp(endpoint));
         soap* context = structure.m_soap;
         NameValuePairArray settings;
-        for (int call = 1;; ++call) {
-            const int result = soap_call_vlt__GetConfigurationSettings(context, endpoint, nullptr, settings);
-            if (result == SOAP_OK) {
-                break;
+        const std::string key(endpoint != nullptr ? endpoint : "");
+        FinalFailures& failures = finalFailures();
+        {
+            std::lock_guard<std::mutex> guard(failures.lock);
+            const auto found = failures.byEndpoint.find(key);
+            if (found != failures.byEndpoint.end() && std::chrono::steady_clock::now() < found->second.first) {
+                throw found->second.second;
             }
-            if ((result != SOAP_TCP_ERROR && result != SOAP_EOF) || call == kMostCalls) {
-                throw SoapException(u"soap_call_vlt__GetConfigurationSettings() failed", context);
+        }
+        try {
+            callWithShortRetries(context, u"soap_call_vlt__GetConfigurationSettings() failed", [&] {
+                return soap_call_vlt__GetConfigurationSettings(context, endpoint, nullptr, &settings);
+            });
+        } catch (SoapException& e) {
+            if (Farwire2::failureIsFinal(context)) {
+                std::lock_guard<std::mutex> guard(failures.lock);
+                failures.byEndpoint.insert_or_assign(
+                    key, std::make_pair(std::chrono::steady_clock::now() + kFinalFailureKept, e));
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(kPauseMs));
+            throw;
         }
         for (int i = 0; i < settings.__size; ++i) {
             const vlt__NameValuePair& pair = settings.__ptr[i];

@@ -26,7 +26,7 @@ void CRunnerSoap::GetJobData(const char16_t* jobId, const char16_t* messageForma
             kClass, u"GetJobData", u"soap_call_vlt__GetJobData() failed",
             [&](soap* context, const char* endpoint, char* session) {
                 return soap_call_vlt__GetJobData(context, endpoint, nullptr, session, const_cast<char*>(job.c_str()),
-                                                 const_cast<char*>(format.c_str()), reply);
+                                                 const_cast<char*>(format.c_str()), &reply);
             },
             [&] {
                 bytes.resize(0);

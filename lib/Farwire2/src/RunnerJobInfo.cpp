@@ -224,7 +224,7 @@ bool CRunnerSoap::GetJobInfoEx(const char16_t* jobId, const kestrel::Array<kestr
             kClass, u"GetJobInfoEx", u"soap_call_vlt__GetJobInfoEx() failed",
             [&](soap* context, const char* endpoint, char* session) {
                 return soap_call_vlt__GetJobInfoEx(context, endpoint, nullptr, session, const_cast<char*>(job.c_str()),
-                                                   stringsInContext(context, fieldNames), reply);
+                                                   stringsInContext(context, fieldNames), &reply);
             },
             [&] { copyBytes(reply, document); });
         return document.getSize() > 0 && FillJobInfoFromResults(document, info);
@@ -256,7 +256,7 @@ bool CRunnerSoap::GetJobInfoEx(const kestrel::Array<kestrel::WideString>& jobIds
             [&](soap* context, const char* endpoint, char* session) {
                 return soap_call_vlt__GetJobInfoExForJobList(context, endpoint, nullptr, session,
                                                              stringsInContext(context, jobIds),
-                                                             stringsInContext(context, fieldNames), reply);
+                                                             stringsInContext(context, fieldNames), &reply);
             },
             [&] {
                 if (reply.__ptr == nullptr || reply.__size <= 0) {
@@ -285,7 +285,7 @@ void CRunnerSoap::GetJobSharing(const char16_t* jobId, kestrel::Ptr<kestrel::iPr
             kClass, u"GetJobSharing", u"soap_call_vlt__GetJobSharing() failed",
             [&](soap* context, const char* endpoint, char* session) {
                 return soap_call_vlt__GetJobSharing(context, endpoint, nullptr, session,
-                                                    const_cast<char*>(job.c_str()), 0, reply);
+                                                    const_cast<char*>(job.c_str()), 0, &reply);
             },
             [&] { copyBytes(reply, document); });
         MadeByTag<kestrel::iXMLReaderFunctions> reader(VLT_XMLReaderFunctionsTag);
@@ -358,7 +358,7 @@ void CRunnerSoap::GetProcessData(const char16_t* runnerEndpoint, const kestrel::
             kClass, u"GetProcessData", u"soap_call_vlt__GetProcessData() failed",
             [&](soap* context, const char*, char* session) {
                 return soap_call_vlt__GetProcessData(context, target.c_str(), nullptr, session,
-                                                     integersInContext(context, processIds), 0, reply);
+                                                     integersInContext(context, processIds), 0, &reply);
             },
             [&] { copyBytes(reply, document); }, options);
         Farwire2::runner::appendProcessData(document, records);

@@ -96,7 +96,7 @@ void CRunnerSoap::GetJobStatistics(const char16_t* jobId, const char16_t* hint, 
                     [&](soap* context, const char* endpoint, char* session) {
                         return soap_call_vlt__GetJobStatistics2(context, endpoint, nullptr, session,
                                                                 const_cast<char*>(job.c_str()), hintArgument, flags,
-                                                                reply);
+                                                                &reply);
                     },
                     [&] {
                         answered = true;
@@ -215,7 +215,7 @@ void CRunnerSoap::GetJobResults(const char16_t* jobId, kestrel::iPropertyCollect
                 kClass, u"GetJobResults", u"soap_call_vlt__GetJobResults2() failed",
                 [&](soap* context, const char* endpoint, char* session) {
                     return soap_call_vlt__GetJobResults2(context, endpoint, nullptr, session,
-                                                         const_cast<char*>(job.c_str()), 0, reply);
+                                                         const_cast<char*>(job.c_str()), 0, &reply);
                 },
                 [&] { Farwire2::runner::definePairs(&reply, *results); });
         } else {
@@ -223,7 +223,7 @@ void CRunnerSoap::GetJobResults(const char16_t* jobId, kestrel::iPropertyCollect
                 kClass, u"GetJobResults", u"soap_call_vlt__GetJobResults() failed",
                 [&](soap* context, const char* endpoint, char* session) {
                     return soap_call_vlt__GetJobResults(context, endpoint, nullptr, session,
-                                                        const_cast<char*>(job.c_str()), reply);
+                                                        const_cast<char*>(job.c_str()), &reply);
                 },
                 [&] { Farwire2::runner::definePairs(&reply, *results); });
         }

@@ -30,6 +30,15 @@ using Farwire2::orEmpty;
 
 using Farwire2::utf8;
 
+// A status call that got no answer it could read counts as a server out of reach for this call, as a
+// lost connection does, and the next call may be answered: no connection or a time-out, a reply cut
+// short or not XML (the library names it by its HTTP status, 200), an HTTP server error without a
+// SOAP fault. A SOAP fault is the server's answer and stands.
+bool unanswered(int error) {
+    return error == SOAP_TCP_ERROR || error == SOAP_EOF || error == SOAP_SYNTAX_ERROR || error == SOAP_NO_TAG ||
+           (error >= 200 && error < 300) || (error >= 500 && error < 600);
+}
+
 // Endpoints compare without regard to the case of A to Z; every other byte must be equal.
 bool sameEndpoint(const char* a, const char* b) {
     const std::string left(a != nullptr ? a : "");
@@ -278,6 +287,9 @@ void CRunnerSoap::GetJobStatus(const char16_t* jobId, int& status) {
             CallOptions options;
             options.retryOnEndOfFile = false;
             options.throwOnFailure = false;
+            // A poll that finds no server answers "out of reach" at once; the poller asks again after
+            // its own interval rather than ten times in two seconds.
+            options.retryLostConnection = false;
             callService(
                 kClass, u"GetJobStatus", u"soap_call_vlt__GetJobStatus() failed",
                 [&](soap* context, const char* endpoint, char* session) {
@@ -290,7 +302,7 @@ void CRunnerSoap::GetJobStatus(const char16_t* jobId, int& status) {
                 return;
             }
             const int error = m_soapStruct->m_soap != nullptr ? m_soapStruct->m_soap->error : SOAP_OK;
-            if (error == SOAP_TCP_ERROR || error == SOAP_EOF) {
+            if (unanswered(error)) {
                 status = kUnreachable;
                 return;
             }
@@ -320,7 +332,7 @@ int CRunnerSoap::SetJobStatus(const char16_t* jobId, int status) {
             return status;
         }
         const int error = m_soapStruct->m_soap != nullptr ? m_soapStruct->m_soap->error : SOAP_OK;
-        if (error == SOAP_TCP_ERROR || error == SOAP_EOF) {
+        if (unanswered(error)) {
             return kUnreachable;
         }
         throw SoapException(u"soap_call_vlt__SetJobStatus() failed", m_soapStruct->m_soap);

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "EndpointUrl.h"
+#include "SoapTransport.h"
 #include "Farwire2/SoapExceptions.h"
 #include "kestrel/CText.h"
 #include "kestrel/Constants.h"
@@ -24,7 +25,6 @@ namespace {
 
 const char16_t* const kClass = u"CSoapBase";
 using Farwire2::kBuckets;
-constexpr int kMostRetries = 10;
 
 // The process-wide state of the wrappers, made at load in this order.
 struct Statics {
@@ -55,9 +55,17 @@ using Farwire2::orEmpty;
 namespace Farwire2 {
 
 void endCall(soap* context) {
-    if (context != nullptr) {
-        soap_destroy(context);
-        soap_end(context);
+    if (context == nullptr) {
+        return;
+    }
+    // The header record belongs to the context, not to the reply: a request after a reply that
+    // carried a header carries an empty one back. It has no fields, so a fresh record is the same.
+    const bool header = context->header != nullptr;
+    soap_destroy(context);
+    soap_end(context);
+    context->header = nullptr;
+    if (header) {
+        soap_header(context);
     }
 }
 
@@ -171,6 +179,13 @@ void CSoapBase::SetSessionId(const char16_t* sessionId) {
     m_ownSettings.SetSessionID(sessionId);
 }
 
+void CSoapBase::LimitReceiveTimeout(int seconds) {
+    if (m_soapStruct) {
+        m_soapStruct->m_receiveTimeoutLimit = seconds;
+        Farwire2::limitReceiveTimeout(m_soapStruct->m_soap, seconds);
+    }
+}
+
 bool CSoapBase::GetUseHTTP() const { return zqSoapUtils::UseHttp(m_soapEndpoint.c_str()); }
 
 bool CSoapBase::UseHttp(const char* endpoint) { return zqSoapUtils::UseHttp(endpoint); }
@@ -282,12 +297,15 @@ bool CSoapBase::RetryOrThrow(SoapUtils::SoapStruct* structure, int attempt, cons
                              unsigned int sleepMs, bool throwOnFailure, bool retryOnEndOfFile) {
     soap* context = structure->m_soap;
     const int error = context != nullptr ? context->error : SOAP_OK;
-    if ((error == SOAP_TCP_ERROR || (retryOnEndOfFile && error == SOAP_EOF)) && attempt <= kMostRetries) {
+    // A lost connection is tried again; a failure that another sending would only repeat is not.
+    if ((error == SOAP_TCP_ERROR || (retryOnEndOfFile && error == SOAP_EOF)) && attempt < kMostAttempts &&
+        !Farwire2::failureIsFinal(context)) {
         structure->ResetContext();
         structure->m_callCount = 0;
         std::this_thread::sleep_for(std::chrono::milliseconds(sleepMs));
         return true;
     }
+    Farwire2::nameTransportFailure(context);
     if (!throwOnFailure) {
         return false;
     }

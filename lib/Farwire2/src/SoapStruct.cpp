@@ -45,6 +45,7 @@ void SoapStruct::ResetContext() {
         }
         m_soap = Farwire2::newTransportContext(!m_useHttp, m_dllName.c_str(), m_keepAlive, m_compress,
                                                m_useCHttp ? m_http.get() : nullptr);
+        Farwire2::limitReceiveTimeout(m_soap, m_receiveTimeoutLimit);
     });
 }
 

@@ -1,14 +1,19 @@
 // The transport of the service wrappers' SOAP contexts, through the SOAP library's callbacks.
 #include "SoapTransport.h"
 
+#include <openssl/ssl.h>
+#include <poll.h>
 #include <signal.h>
 
 #include <cerrno>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <string>
+#include <utility>
 
 #include "Farwire2/MessageContext.h"
+#include "Farwire2/SoapExceptions.h"
 #include "kestrel/Class.h"
 #include "kestrel/Constants.h"
 #include "kestrel/iServer.h"
@@ -51,6 +56,7 @@ struct TransportState {
     int (*librarySend)(soap*, const char*, std::size_t) = nullptr;
     std::size_t (*libraryReceive)(soap*, char*, std::size_t) = nullptr;
     int (*libraryCloseSocket)(soap*, SOAP_SOCKET) = nullptr;
+    int (*libraryTlsSetUp)(soap*) = nullptr;
     // The body the library writes with chunked framing, which the HTTP client adds itself: the
     // framing is taken off before the bytes go on.
     std::size_t chunkLeft = 0;
@@ -59,6 +65,9 @@ struct TransportState {
     std::string chunkLine;
     std::string sendSecret;
     std::string receiveSecret;
+    // The last read of the socket road waited out the receive time-out: the server has the request
+    // and did not answer, which a second sending of it would not change.
+    bool timedOut = false;
 };
 
 struct Timeouts {
@@ -125,6 +134,87 @@ void ensureTlsInitialiser() {
     });
 }
 
+// The TLS client context of the process: made and set up once, at the first TLS connection, and
+// shared by every SOAP context after it. Setting one up reads the system's trust store, which costs
+// far more than a call; a SOAP context only takes a reference, which it gives back when it ends.
+// Beside it the last TLS session with each server (host and port): the library resumes a session on
+// the next connection of the same context, and a fresh context (a wrapper starts one every 101
+// calls) resumes it from here instead of a whole handshake. The table holds copies of its own and
+// hands out copies: a session that a connection uses changes under it (TLS 1.3 replaces it with each
+// ticket), so no two threads ever share one.
+struct TlsClient {
+    std::mutex lock;
+    SSL_CTX* context = nullptr;
+    std::map<std::string, SSL_SESSION*> sessions;
+};
+
+std::string serverKey(const char* host, int port) { return std::string(host) + ":" + std::to_string(port); }
+
+TlsClient& tlsClient() {
+    static TlsClient* const instance = new TlsClient;
+    return *instance;
+}
+
+// The TLS context set-up, which the library runs at the first TLS connection of a SOAP context (a
+// context that only speaks http never sets TLS up). The first one of the process is the library's
+// own: a client context on OpenSSL's default trust paths, the chain verified to a depth of 9 and the
+// host name checked. A set-up that fails is tried again by the next connection.
+int tlsContextSetUp(soap* context) {
+    ensureTlsInitialiser();
+    TlsClient& client = tlsClient();
+    std::lock_guard<std::mutex> guard(client.lock);
+    if (client.context == nullptr) {
+        const int result = stateOf(context).libraryTlsSetUp(context);
+        if (result != SOAP_OK || context->ctx == nullptr || SSL_CTX_up_ref(context->ctx) != 1) {
+            return result != SOAP_OK ? result
+                                     : soap_set_receiver_error(context, "SSL/TLS error", "Can't setup context",
+                                                               SOAP_SSL_ERROR);
+        }
+        client.context = context->ctx;
+        return SOAP_OK;
+    }
+    if (SSL_CTX_up_ref(client.context) != 1) {
+        return soap_set_receiver_error(context, "SSL/TLS error", "Can't setup context", SOAP_SSL_ERROR);
+    }
+    context->ctx = client.context;
+    return SOAP_OK;
+}
+
+// Before a TLS connection of a context that holds no session: the last session with that server.
+void resumeKeptSession(soap* context, const char* endpoint, const char* host, int port) {
+    if (context->session != nullptr || host == nullptr || std::strncmp(endpoint, "https:", 6) != 0 ||
+        std::strlen(host) >= sizeof context->session_host) {
+        return;
+    }
+    TlsClient& client = tlsClient();
+    std::lock_guard<std::mutex> guard(client.lock);
+    const auto found = client.sessions.find(serverKey(host, port));
+    if (found == client.sessions.end()) {
+        return;
+    }
+    context->session = SSL_SESSION_dup(found->second);
+    if (context->session == nullptr) {
+        return;
+    }
+    std::strcpy(context->session_host, host);
+    context->session_port = port;
+}
+
+// After a connection closed: the session the library kept from it, for the next context.
+void keepSession(soap* context) {
+    if (context->session == nullptr) {
+        return;
+    }
+    SSL_SESSION* const copy = SSL_SESSION_dup(context->session);
+    if (copy == nullptr) {
+        return;
+    }
+    TlsClient& client = tlsClient();
+    std::lock_guard<std::mutex> guard(client.lock);
+    SSL_SESSION*& kept = client.sessions[serverKey(context->session_host, context->session_port)];
+    SSL_SESSION_free(std::exchange(kept, copy));
+}
+
 // A server that closes a TLS connection while a request is written would end the whole process:
 // OpenSSL writes with write(), which raises SIGPIPE. Once per process, a SIGPIPE that nobody
 // handles is ignored, so that the write fails as a transport error instead.
@@ -157,11 +247,13 @@ bool startsNoCase(const char* text, std::size_t length, const char* prefix) {
     return true;
 }
 
-// Elements whose text a trace never shows: secrets, and the byte blocks that carry whole documents.
+// Elements whose text a trace never shows: secrets (the HTTP header values that the server sends on,
+// with their authorization, among them), and the byte blocks that carry whole documents.
 const char* const kSecretElements[] = {
-    "password", "sessionID", "componentXML", "objectXML", "folderXML", "messageXML", "jobSharingXML",
-    "validationState", "userDB", "compVersionInfo", "propsOut", "jobInfoEx", "jobInfoExs", "jobStats", "data",
-    "zippedData", "zippedProtocolXML", "zippedGlobalXML", "zippedSettings", "resultPropertyList", "userInfo",
+    "password", "sessionID", "headerValues", "componentXML", "objectXML", "folderXML", "messageXML",
+    "jobSharingXML", "validationState", "userDB", "compVersionInfo", "propsOut", "jobInfoEx", "jobInfoExs",
+    "jobStats", "data", "zippedData", "zippedProtocolXML", "zippedGlobalXML", "zippedSettings",
+    "resultPropertyList", "userInfo",
 };
 
 // The name of an element that opens at text (after "<"), without a prefix; empty for an end tag.
@@ -203,6 +295,8 @@ SOAP_SOCKET socketOpen(soap* context, const char* endpoint, const char* host, in
     TransportState& state = stateOf(context);
     kestrel::Exception::debug(kProxyDebug, "stdsoap2::tcp_connect: endpoint = %hs, host = %hs, port = %i",
                               endpoint, host, port);
+    state.timedOut = false;
+    resumeKeptSession(context, endpoint, host, port);
     // A local address still in use by an earlier connection is not this server's failure: a fresh
     // socket is tried, up to ten times.
     for (int attempt = 1;; ++attempt) {
@@ -227,6 +321,7 @@ int socketSend(soap* context, const char* bytes, std::size_t length) {
     if (debugOn(kProxyDebug)) {
         trace(context, "stdsoap2::fsend: starting, sending %hs", bytes, length, -1, true);
     }
+    stateOf(context).timedOut = false;
     return stateOf(context).librarySend(context, bytes, length);
 }
 
@@ -238,12 +333,20 @@ std::size_t socketReceive(soap* context, char* buffer, std::size_t size) {
                                                      : "stdsoap2::frecv: recv() returning %i: %hs";
         trace(context, format, buffer, count, static_cast<int>(count), false);
     }
+    if (count == 0 && context->recv_timeout > 0 && soap_valid_socket(context->socket)) {
+        // The library ends a read the same way for a closed connection and for a silent one; a
+        // socket with nothing to read, not even the end of the connection, was silent.
+        pollfd waiting{context->socket, POLLIN, 0};
+        state.timedOut = ::poll(&waiting, 1, 0) == 0;
+    }
     return count;
 }
 
 int socketClose(soap* context) {
     kestrel::Exception::debug(kProxyDebug, "stdsoap2::tcp_disconnect starting");
-    return stateOf(context).libraryClose(context);
+    const int result = stateOf(context).libraryClose(context);
+    keepSession(context);
+    return result;
 }
 
 int socketCloseSocket(soap* context, SOAP_SOCKET socket) {
@@ -449,8 +552,10 @@ void setUpSocketRoad(soap* context, TransportState& state, bool keepAlive, bool 
     context->frecv = &socketReceive;
     context->fclosesocket = &socketCloseSocket;
     // The server's certificate is checked against the default trust paths, and its name against
-    // the endpoint's host; the context is made at the first TLS connection.
-    soap_ssl_client_context(context, SOAP_SSL_DEFAULT, nullptr, nullptr, nullptr, nullptr, nullptr);
+    // the endpoint's host; TLS is set up at the first TLS connection.
+    context->ssl_flags = SOAP_SSL_DEFAULT | SOAP_SSL_CLIENT;
+    state.libraryTlsSetUp = context->fsslauth;
+    context->fsslauth = &tlsContextSetUp;
 }
 
 // A structure that compresses compresses here too: the call frame switches compression on only
@@ -527,6 +632,59 @@ int connectTimeoutSeconds() {
 int receiveTimeoutSeconds() {
     readTimeouts();
     return timeouts().receiveSeconds;
+}
+
+bool failureIsFinal(const soap* context) {
+    if (context == nullptr) {
+        return false;
+    }
+    if (context->error == SOAP_SSL_ERROR) {
+        return true;
+    }
+    const auto* state = static_cast<const TransportState*>(soap_lookup_plugin(const_cast<soap*>(context), kPluginId));
+    if (state != nullptr && state->timedOut) {
+        return true;
+    }
+    // A host name that does not resolve now will not resolve 200 ms later.
+    if (context->error != SOAP_TCP_ERROR) {
+        return false;
+    }
+    kestrel::Array<kestrel::WideString> lines;
+    faultDetailLines(context, lines);
+    return lines.getSize() > 0 && lines[0] == u"get host by name failed in tcp_connect()";
+}
+
+void nameTransportFailure(soap* context) {
+    if (context == nullptr) {
+        return;
+    }
+    const auto* state = static_cast<const TransportState*>(soap_lookup_plugin(context, kPluginId));
+    if (state != nullptr && state->timedOut) {
+        const std::string detail = std::string(kTimedOutNarrowText) + " " + std::to_string(context->recv_timeout) +
+                                   " seconds: the request timed out";
+        soap_set_receiver_error(context, "Timed out", soap_strdup(context, detail.c_str()), context->error);
+        *soap_faultcode(context) = "SOAP-ENV:Server";
+    }
+}
+
+void limitReceiveTimeout(soap* context, int seconds) {
+    if (context == nullptr || seconds <= 0) {
+        return;
+    }
+    if (context->recv_timeout <= 0 || context->recv_timeout > seconds) {
+        context->recv_timeout = seconds;
+        context->send_timeout = seconds;
+    }
+}
+
+void forgetTlsClient() {
+    TlsClient& client = tlsClient();
+    std::lock_guard<std::mutex> guard(client.lock);
+    SSL_CTX_free(std::exchange(client.context, nullptr));
+    for (const auto& [server, session] : client.sessions) {
+        SSL_SESSION_free(session);
+    }
+    client.sessions.clear();
 }
 
 void resetTransportTimeouts() {

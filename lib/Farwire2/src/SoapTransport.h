@@ -23,6 +23,21 @@ int connectTimeoutSeconds();
 int receiveTimeoutSeconds();
 // Forgets the time-outs read, so that the next context reads them again (tests only).
 void resetTransportTimeouts();
+// Whether the context's failure would only fail again if the call were sent again: TLS that
+// failed (an untrusted certificate, one for another host, a server that does not speak TLS), a
+// server that did not answer within the receive time-out, a host name that does not resolve.
+bool failureIsFinal(const soap* context);
+// The start of the detail line of a call that timed out.
+inline constexpr const char* kTimedOutNarrowText = "No reply from the server within";
+inline constexpr const char16_t* kTimedOutText = u"No reply from the server within";
+// Names, in the context's fault, a cause of failure that the library leaves unnamed (a time-out).
+void nameTransportFailure(soap* context);
+// Shortens the context's receive and send time-outs to at most the given seconds.
+void limitReceiveTimeout(soap* context, int seconds);
+
+// Forgets the TLS client context of the process, so that the next TLS connection sets one up again
+// and reads the default trust paths anew (tests only: a process reads them once).
+void forgetTlsClient();
 
 // A message as the traces show it: the texts of passwords, session ids and byte blocks are "***",
 // and the Cookie and session header lines are left out.

@@ -101,7 +101,7 @@ bool CTestSoap::TestServerConnection(const char16_t* endpoint, kestrel::WideStri
         soap* context = structure.m_soap;
         NameValuePairArray settings;
         callTrying(context, 3, 100, u"soap_call_vlt__GetConfigurationSettings() failed", [&] {
-            return soap_call_vlt__GetConfigurationSettings(context, target.c_str(), nullptr, settings);
+            return soap_call_vlt__GetConfigurationSettings(context, target.c_str(), nullptr, &settings);
         });
         for (int i = 0; i < settings.__size; ++i) {
             const vlt__NameValuePair& pair = settings.__ptr[i];

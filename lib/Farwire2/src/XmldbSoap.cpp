@@ -186,7 +186,7 @@ void CXmldbSoap::GetFolderNames(const char16_t* folder, Texts& names) {
     callService(
         kXmldbClass, u"GetFolderNames", u"soap_call_vlt__GetFolderNames() failed",
         [&](soap* context, const char* endpoint, char* session) {
-            return soap_call_vlt__GetFolderNames(context, endpoint, nullptr, session, arg(f), reply);
+            return soap_call_vlt__GetFolderNames(context, endpoint, nullptr, session, arg(f), &reply);
         },
         [&] { copyTexts(reply, names); });
 }
@@ -204,7 +204,7 @@ void CXmldbSoap::GetComponentNames(const char16_t* folder, Texts& names) {
     callService(
         kXmldbClass, u"GetComponentNames", u"soap_call_vlt__GetComponentNames() failed",
         [&](soap* context, const char* endpoint, char* session) {
-            return soap_call_vlt__GetComponentNames(context, endpoint, nullptr, session, arg(f), reply);
+            return soap_call_vlt__GetComponentNames(context, endpoint, nullptr, session, arg(f), &reply);
         },
         [&] { copyTexts(reply, names); });
 }
@@ -215,7 +215,7 @@ void CXmldbSoap::GetProtocolNames(const char16_t* folder, Texts& names) {
     callService(
         kXmldbClass, u"GetProtocolNames", u"soap_call_vlt__GetProtocolNames() failed",
         [&](soap* context, const char* endpoint, char* session) {
-            return soap_call_vlt__GetProtocolNames(context, endpoint, nullptr, session, arg(f), 0, reply);
+            return soap_call_vlt__GetProtocolNames(context, endpoint, nullptr, session, arg(f), 0, &reply);
         },
         [&] { copyTexts(reply, names); });
 }
@@ -229,8 +229,8 @@ void CXmldbSoap::GetFolderStateTree(const char16_t* folder, Bytes& xml) {
         callService(
             kXmldbClass, u"GetFolderStateTree", u"soap_call_vlt__GetFolderStateTree() failed",
             [&](soap* context, const char* endpoint, char* session) {
-                return zipped ? soap_call_vlt__GetFolderStateTreeZipped(context, endpoint, nullptr, session, arg(f), reply)
-                              : soap_call_vlt__GetFolderStateTree(context, endpoint, nullptr, session, arg(f), reply);
+                return zipped ? soap_call_vlt__GetFolderStateTreeZipped(context, endpoint, nullptr, session, arg(f), &reply)
+                              : soap_call_vlt__GetFolderStateTree(context, endpoint, nullptr, session, arg(f), &reply);
             },
             [&] {
                 copyBytes(reply, xml);
@@ -337,7 +337,7 @@ void CXmldbSoap::RegisterComponent(const char16_t* folder, Bytes componentXml, k
                 xsd__base64Binary* data = boundBytes(context, payload);
                 if (zipped2) {
                     return soap_call_vlt__RegisterComponentZipped2(context, endpoint, nullptr, session, arg(f), data,
-                                                                   returns);
+                                                                   &returns);
                 }
                 return zipped ? soap_call_vlt__RegisterComponentZipped(context, endpoint, nullptr, session, arg(f),
                                                                        data, guid)
@@ -374,7 +374,7 @@ void CXmldbSoap::GetComponentVersions(const char16_t* componentName, kestrel::Ar
     callService(
         kXmldbClass, u"GetComponentVersions", u"soap_call_vlt__GetComponentVersions() failed",
         [&](soap* context, const char* endpoint, char* session) {
-            return soap_call_vlt__GetComponentVersions(context, endpoint, nullptr, session, arg(name), reply);
+            return soap_call_vlt__GetComponentVersions(context, endpoint, nullptr, session, arg(name), &reply);
         },
         [&] {
             versions.resize(0);
@@ -434,9 +434,9 @@ void CXmldbSoap::GetComponentTopLevelXML(const char16_t* componentName, int vers
             kXmldbClass, u"GetComponentTopLevelXML", u"soap_call_vlt__GetComponentTopLevelXML() failed",
             [&](soap* context, const char* endpoint, char* session) {
                 return zipped ? soap_call_vlt__GetComponentTopLevelXMLZipped(context, endpoint, nullptr, session,
-                                                                             arg(name), version, reply)
+                                                                             arg(name), version, &reply)
                               : soap_call_vlt__GetComponentTopLevelXML(context, endpoint, nullptr, session, arg(name),
-                                                                       version, reply);
+                                                                       version, &reply);
             },
             [&] {
                 copyBytes(reply, xml);

@@ -21,7 +21,7 @@ void CXmldbSoap::GetComponentVersionsInfo(const char16_t* componentName, int ver
             kXmldbClass, u"GetComponentVersionsInfo", u"soap_call_vlt__GetComponentVersionsInfo() failed",
             [&](soap* context, const char* endpoint, char* session) {
                 return soap_call_vlt__GetComponentVersionsInfo(context, endpoint, nullptr, session, arg(name), version,
-                                                               flags, reply);
+                                                               flags, &reply);
             },
             [&] { copyBytes(reply, bytes); });
         MadeByTag<kestrel::iXMLReaderFunctions> reader(VLT_XMLReaderFunctionsTag);
@@ -69,7 +69,7 @@ void CXmldbSoap::GetDataObject(const char16_t* name, Bytes& xml) {
     callService(
         kXmldbClass, u"GetDataObject", u"soap_call_vlt__GetDataObject() failed",
         [&](soap* context, const char* endpoint, char* session) {
-            return soap_call_vlt__GetDataObject(context, endpoint, nullptr, session, arg(n), reply);
+            return soap_call_vlt__GetDataObject(context, endpoint, nullptr, session, arg(n), &reply);
         },
         [&] { copyBytes(reply, xml); });
 }
@@ -125,7 +125,7 @@ void CXmldbSoap::GetUserFolder(int flags, Bytes& data) {
     callService(
         kXmldbClass, u"GetUserFolder", u"soap_call_vlt__GetUserFolder() failed",
         [&](soap* context, const char* endpoint, char* session) {
-            return soap_call_vlt__GetUserFolder(context, endpoint, nullptr, session, flags, reply);
+            return soap_call_vlt__GetUserFolder(context, endpoint, nullptr, session, flags, &reply);
         },
         [&] { copyBytes(reply, data); });
 }

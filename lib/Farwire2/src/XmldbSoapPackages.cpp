@@ -15,7 +15,7 @@ void CXmldbSoap::GetCalculableProperties(Texts& properties) {
     callService(
         kXmldbClass, u"GetCalculableProperties", u"soap_call_vlt__GetCalculableProperties() failed",
         [&](soap* context, const char* endpoint, char* session) {
-            return soap_call_vlt__GetCalculableProperties(context, endpoint, nullptr, session, reply);
+            return soap_call_vlt__GetCalculableProperties(context, endpoint, nullptr, session, &reply);
         },
         [&] { copyTexts(reply, properties); });
 }
@@ -27,7 +27,7 @@ void CXmldbSoap::FindComponentsForCalculableProperty(const char16_t* propertyNam
         kXmldbClass, u"FindComponentsForCalculableProperty", u"soap_call_vlt__FindComponentsForCalculableProperty() failed",
         [&](soap* context, const char* endpoint, char* session) {
             return soap_call_vlt__FindComponentsForCalculableProperty(context, endpoint, nullptr, session, arg(name),
-                                                                      reply);
+                                                                      &reply);
         },
         [&] { copyTexts(reply, componentNames); });
 }
@@ -37,7 +37,7 @@ void CXmldbSoap::GetCalculablePropertiesByCategory(kestrel::iPropertyCollection*
     callService(
         kXmldbClass, u"GetCalculablePropertiesByCategory", u"soap_call_vlt__GetCalculablePropertiesByCategory() failed",
         [&](soap* context, const char* endpoint, char* session) {
-            return soap_call_vlt__GetCalculablePropertiesByCategory(context, endpoint, nullptr, session, reply);
+            return soap_call_vlt__GetCalculablePropertiesByCategory(context, endpoint, nullptr, session, &reply);
         },
         [&] {
             if (categories == nullptr) {
@@ -59,7 +59,7 @@ void CXmldbSoap::GetIcons(int flags, Texts& icons) {
     callService(
         kXmldbClass, u"GetIcons", u"soap_call_vlt__GetIcons() failed",
         [&](soap* context, const char* endpoint, char* session) {
-            return soap_call_vlt__GetIcons(context, endpoint, nullptr, session, flags, reply);
+            return soap_call_vlt__GetIcons(context, endpoint, nullptr, session, flags, &reply);
         },
         [&] { copyTexts(reply, icons); });
 }
@@ -69,7 +69,7 @@ void CXmldbSoap::GetUserNames(Texts& userNames) {
     callService(
         kXmldbClass, u"GetUserNames", u"soap_call_vlt__GetUserNames() failed",
         [&](soap* context, const char* endpoint, char* session) {
-            return soap_call_vlt__GetUserNames(context, endpoint, nullptr, session, reply);
+            return soap_call_vlt__GetUserNames(context, endpoint, nullptr, session, &reply);
         },
         [&] { copyTexts(reply, userNames); });
 }

@@ -23,8 +23,8 @@ TEST(ArrayTypes, TextArraysAtTheEdgesOfTheirForm) {
     three.SetValue("a", 0);
     three.SetValue("c", 2);
     EXPECT_EQ(writeRecord(three),
-              "<record SOAP-ENC:arrayType=\"xsd:string[3]\"><item>a</item><item SOAP-ENC:position=\"[2]\">c</item>"
-              "</record>");
+              "<record xsi:type=\"SOAP-ENC:Array\" SOAP-ENC:arrayType=\"xsd:string[3]\"><item>a</item>"
+              "<item SOAP-ENC:position=\"[2]\">c</item></record>");
     StringArray reread;
     ASSERT_EQ(readRecord(context.get(), reread, writeRecord(three)), SOAP_OK);
     ASSERT_EQ(reread.__size, 3);
@@ -42,7 +42,30 @@ TEST(ArrayTypes, TextArraysAtTheEdgesOfTheirForm) {
     StringArray blockless;
     errors.componentIDs = &blockless;
     blockless.__size = 2;
-    EXPECT_EQ(writeRecord(errors), "<record><errors SOAP-ENC:arrayType=\"xsd:string[0]\"></errors></record>");
+    EXPECT_EQ(writeRecord(errors),
+              "<record><errors xsi:type=\"SOAP-ENC:Array\" SOAP-ENC:arrayType=\"xsd:string[0]\"></errors></record>");
+}
+
+// A byte block without a block is left out like a null member, whatever its count; in an array the
+// next block says where it belongs.
+TEST(ArrayTypes, AByteBlockWithoutABlockIsLeftOut) {
+    DataContext context;
+    unsigned char bytes[] = {0, 1};
+    xsd__base64Binary blockless;
+    blockless.__size = 3;
+    vlt__JobInfoDetail detail;
+    detail.soap_default(context.get());
+    detail.protocolXML = &blockless;
+    EXPECT_EQ(writeRecord(detail), "<record></record>");
+
+    Base64BinaryArray blocks;
+    blocks.soap = context.get();
+    blocks.Resize(2);
+    blocks[1].__ptr = bytes;
+    blocks[1].__size = 2;
+    EXPECT_EQ(writeRecord(blocks),
+              "<record xsi:type=\"SOAP-ENC:Array\" SOAP-ENC:arrayType=\"xsd:base64Binary[2]\">"
+              "<item SOAP-ENC:position=\"[1]\">AAE=</item></record>");
 }
 
 TEST(ArrayTypes, AShortArrayKeepsItsDeclaredCount) {
@@ -239,6 +262,26 @@ TEST(ArrayTypes, NumberArraysFromTexts) {
     numbers = StringArray();
     EXPECT_EQ(numbers.__ptr, nullptr);
     EXPECT_EQ(numbers.__size, 0);
+}
+
+// A copied text array holds a text in every slot: a null item of the source becomes an empty text.
+TEST(ArrayTypes, ACopiedNullTextIsAnEmptyText) {
+    DataContext context;
+    StringArray source;
+    source.soap = context.get();
+    source.Resize(3);
+    source.SetValue("a", 0);
+    source.SetValue("c", 2);
+    StringArray copy;
+    copy.soap = context.get();
+    copy = source;
+    ASSERT_EQ(copy.__size, 3);
+    EXPECT_STREQ(copy[0], "a");
+    ASSERT_NE(copy[1], nullptr);
+    EXPECT_STREQ(copy[1], "");
+    EXPECT_STREQ(copy[2], "c");
+    EXPECT_NE(copy[0], source[0]);
+    EXPECT_EQ(source[1], nullptr);
 }
 
 TEST(ArrayTypes, PairsAreCopiedOnlyIntoAContext) {

@@ -204,7 +204,7 @@ TEST_F(ResultCopyAllocationFailureTest, EveryFailingAllocationEndsTheCallWithACo
         NameValuePairArray results;
         int error = SOAP_OK;
         const std::function<void()> call = [&] {
-            error = soap_call_vlt__GetJobResults(&context, nullptr, "", text("s"), text("j"), results);
+            error = soap_call_vlt__GetJobResults(&context, nullptr, "", text("s"), text("j"), &results);
         };
         kestrel::AllocFailure::start();
         kestrel::AllocFailure::failNth(n);

@@ -1,5 +1,6 @@
 // The envelope around every request: its prolog, the nine namespace declarations in order, the
-// encoding style on the body, the HTTP framing, and the empty header that follows a reply with one.
+// encoding style on the body, the HTTP framing, the empty header that follows a reply with one, and
+// a byte block without a block left out.
 #include <string>
 
 #include "MessageFixture.h"
@@ -59,6 +60,32 @@ TEST_F(EnvelopeTest, AnEmptyHeaderOnlyAfterAReplyThatHadOne) {
     ASSERT_EQ(listMethods(), SOAP_OK);
     EXPECT_NE(transport.sentBody().find("<SOAP-ENV:Header></SOAP-ENV:Header><SOAP-ENV:Body"), std::string::npos)
         << transport.sentBody();
+}
+
+// A byte block without a block goes like a null member: no element at all, whatever its count; one
+// with an empty block is an empty element.
+TEST_F(EnvelopeTest, AByteBlockWithoutABlockIsLeftOutOfTheRequest) {
+    unsigned char none[1] = {0};
+    const struct {
+        unsigned char* block;
+        int size;
+        const char* body;
+    } rows[] = {
+        {nullptr, 4, "<vlt:SaveDataObject><sessionID>s</sessionID><name>n</name></vlt:SaveDataObject>"},
+        {none, 0, "<vlt:SaveDataObject><sessionID>s</sessionID><name>n</name><objectXML></objectXML>"
+                  "</vlt:SaveDataObject>"},
+    };
+    for (const auto& row : rows) {
+        xsd__base64Binary object;
+        object.soap_default(&context);
+        object.__ptr = row.block;
+        object.__size = row.size;
+        vlt__EmptyResponse response;
+        transport.reply(envelope("<vlt:EmptyResponse/>"));
+        ASSERT_EQ(soap_call_vlt__SaveDataObject(&context, nullptr, "", text("s"), text("n"), &object, response),
+                  SOAP_OK);
+        EXPECT_EQ(transport.sentSoapBody(), row.body);
+    }
 }
 
 TEST_F(EnvelopeTest, AHeaderEntryThatMustBeUnderstoodFails) {

@@ -77,7 +77,7 @@ TEST_F(FaultTest, ASoap12FaultLeavesTheNextRequestSoap11) {
 TEST_F(FaultTest, ObjectAndValueResultsStayEmpty) {
     transport.reply(fault11("SOAP-ENV:Server"));
     NameValuePairArray settings;
-    EXPECT_EQ(soap_call_vlt__GetConfigurationSettings(&context, nullptr, "", settings), SOAP_SVR_FAULT);
+    EXPECT_EQ(soap_call_vlt__GetConfigurationSettings(&context, nullptr, "", &settings), SOAP_SVR_FAULT);
     EXPECT_EQ(settings.__ptr, nullptr);
     EXPECT_EQ(settings.__size, 0);
 

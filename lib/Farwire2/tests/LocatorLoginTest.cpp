@@ -98,13 +98,16 @@ TEST_F(LocatorLoginTest, DroppedConnectionsAreTriedTwiceMore) {
     EXPECT_FALSE(error.isEmpty());
 }
 
-TEST_F(LocatorLoginTest, AFaultIsOneCallAndItsFirstDetailLine) {
+// The error text leads with the fault's first detail line and keeps every line of the fault after it.
+TEST_F(LocatorLoginTest, AFaultIsOneCallAndItsLinesLedByTheFirstDetailLine) {
     auto l = locator();
     server.inject(standin::Fault::serverFault("Wrong user name or password\nsecond line"));
     kestrel::WideString sessionId;
     kestrel::WideString error;
     EXPECT_FALSE(l->Login(u"ann", u"secret-pw", u"T", u"V", u"M", sessionId, error));
-    EXPECT_EQ(narrow(error.c_str()), "Wrong user name or password");
+    EXPECT_EQ(narrow(error.c_str()),
+              "Wrong user name or password\nsecond line\nSOAP Faultcode: SOAP-ENV:Server. Error code: 2\n"
+              "SOAP Faultstring: Server error\nsoap_call_vlt__Login() failed");
     EXPECT_EQ(calls("Login").size(), 1u);
 }
 

@@ -186,6 +186,35 @@ TEST_F(LocatorQueriesTest, UserRolesAndTheAddressGiveUpQuietly) {
     EXPECT_EQ(calls("GetHWAddress").size(), 1u);
 }
 
+// A job list whose array and jobs arrive as independent elements by reference, the jobs after the
+// array or before it: every job's fields reach the caller.
+TEST_F(LocatorQueriesTest, JobsByReferenceReachTheCallerInEitherOrder) {
+    const std::string array =
+        "<id id=\"a\" xsi:type=\"SOAP-ENC:Array\" SOAP-ENC:arrayType=\"vlt:Job[2]\">"
+        "<item href=\"#j1\"/><item href=\"#j2\"/></id>";
+    const std::string jobs =
+        "<id id=\"j1\" xsi:type=\"vlt:Job\"><jobID>J1</jobID><jobHostEndPoint>http://h1/runner</jobHostEndPoint></id>"
+        "<id id=\"j2\" xsi:type=\"vlt:Job\"><jobID>J2</jobID><jobHostEndPoint>http://h2/runner</jobHostEndPoint></id>";
+    for (const bool arrayFirst : {true, false}) {
+        SCOPED_TRACE(arrayFirst ? "jobs after the array" : "jobs before the array");
+        {
+            std::lock_guard<std::mutex> guard(server.stateLock());
+            server.scenario().replies["GetAllJobs"] =
+                "<vlt:GetAllJobsResponse><jobsArray href=\"#a\"/></vlt:GetAllJobsResponse>" +
+                (arrayFirst ? array + jobs : jobs + array);
+        }
+        kestrel::Array<kestrel::WideString> ids;
+        kestrel::Array<kestrel::WideString> hosts;
+        locator()->GetAllJobs(ids, u"Quillon", 0, hosts);
+        ASSERT_EQ(ids.getSize(), 2u);
+        ASSERT_EQ(hosts.getSize(), 2u);
+        EXPECT_EQ(narrow(ids[0].c_str()), "J1");
+        EXPECT_EQ(narrow(ids[1].c_str()), "J2");
+        EXPECT_EQ(narrow(hosts[0].c_str()), "http://h1/runner");
+        EXPECT_EQ(narrow(hosts[1].c_str()), "http://h2/runner");
+    }
+}
+
 // The messages go to the session the caller names, which need not be the locator's own.
 TEST_F(LocatorQueriesTest, MessagesReplaceWhatTheListHeld) {
     {

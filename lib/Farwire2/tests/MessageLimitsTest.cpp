@@ -17,7 +17,7 @@ protected:
         Farwire2::prepareMessageContext(&context, limits);
     }
 
-    int messages(StringArray& result) { return soap_call_vlt__GetMessages(&context, nullptr, "", text("s"), result); }
+    int messages(StringArray& result) { return soap_call_vlt__GetMessages(&context, nullptr, "", text("s"), &result); }
 };
 
 std::string items(int count, bool announced) {

@@ -108,7 +108,7 @@ TEST_F(ReplyReadingTest, MissingResultsAreNullZeroOrFalse) {
 
     transport.reply(envelope("<vlt:GetMessagesResponse/>"));
     StringArray messages;
-    EXPECT_EQ(soap_call_vlt__GetMessages(&context, nullptr, "", text("s"), messages), SOAP_OK);
+    EXPECT_EQ(soap_call_vlt__GetMessages(&context, nullptr, "", text("s"), &messages), SOAP_OK);
     EXPECT_EQ(messages.__size, 0);
     EXPECT_EQ(messages.__ptr, nullptr);
 }
@@ -120,7 +120,7 @@ TEST_F(ReplyReadingTest, ArraysOfPairs) {
         "<item><values SOAP-ENC:arrayType=\"xsd:string[2]\"><item>a</item><item>b</item></values><name>X</name></item>"
         "</settings></vlt:GetConfigurationSettingsResponse>"));
     NameValuePairArray settings;
-    ASSERT_EQ(soap_call_vlt__GetConfigurationSettings(&context, nullptr, "", settings), SOAP_OK);
+    ASSERT_EQ(soap_call_vlt__GetConfigurationSettings(&context, nullptr, "", &settings), SOAP_OK);
     ASSERT_EQ(settings.__size, 2);
     EXPECT_STREQ(settings.__ptr[0].name, "ROOT");
     ASSERT_NE(settings.__ptr[0].values, nullptr);
@@ -128,6 +128,47 @@ TEST_F(ReplyReadingTest, ArraysOfPairs) {
     EXPECT_STREQ(settings.__ptr[1].name, "X");
     ASSERT_EQ(settings.__ptr[1].values->__size, 2);
     EXPECT_STREQ(settings.__ptr[1].values->__ptr[1], "b");
+}
+
+// Multi-reference answers: the result array and each of its records arrive as independent elements
+// by reference, the records after the array or before it. Every record reaches the caller whole.
+TEST_F(ReplyReadingTest, ArraysAndRecordsByReferenceInEitherOrder) {
+    const std::string array =
+        "<id id=\"a\" xsi:type=\"SOAP-ENC:Array\" SOAP-ENC:arrayType=\"vlt:Job[2]\">"
+        "<item href=\"#j1\"/><item href=\"#j2\"/></id>";
+    const std::string jobs =
+        "<id id=\"j1\" xsi:type=\"vlt:Job\"><jobID>J1</jobID><jobHostEndPoint>http://h1/runner</jobHostEndPoint></id>"
+        "<id id=\"j2\" xsi:type=\"vlt:Job\"><jobID>J2</jobID><jobHostEndPoint>http://h2/runner</jobHostEndPoint></id>";
+    const std::string response = "<vlt:GetAllJobsResponse><jobsArray href=\"#a\"/></vlt:GetAllJobsResponse>";
+    const std::string pairs =
+        "<id id=\"p\" xsi:type=\"SOAP-ENC:Array\" SOAP-ENC:arrayType=\"vlt:NameValuePair[2]\">"
+        "<item href=\"#n1\"/><item href=\"#n2\"/></id>";
+    const std::string pairItems =
+        "<id id=\"n1\" xsi:type=\"vlt:NameValuePair\"><name>out</name><values href=\"#v\"/></id>"
+        "<id id=\"n2\" xsi:type=\"vlt:NameValuePair\"><name>log</name><values href=\"#v\"/></id>"
+        "<id id=\"v\" xsi:type=\"SOAP-ENC:Array\" SOAP-ENC:arrayType=\"xsd:string[1]\"><item>1</item></id>";
+    const std::string results = "<vlt:GetJobResults2Response><runResults href=\"#p\"/></vlt:GetJobResults2Response>";
+    for (const bool arrayFirst : {true, false}) {
+        SCOPED_TRACE(arrayFirst ? "records after the array" : "records before the array");
+        transport.reply(envelope(response + (arrayFirst ? array + jobs : jobs + array)));
+        JobArray jobArray;
+        ASSERT_EQ(soap_call_vlt__GetAllJobs(&context, nullptr, "", text("s"), text("Q"), 0, &jobArray), SOAP_OK);
+        ASSERT_EQ(jobArray.__size, 2);
+        EXPECT_STREQ(jobArray[0].jobID, "J1");
+        EXPECT_STREQ(jobArray[0].jobHostEndPoint, "http://h1/runner");
+        EXPECT_STREQ(jobArray[1].jobID, "J2");
+        EXPECT_STREQ(jobArray[1].jobHostEndPoint, "http://h2/runner");
+
+        transport.reply(envelope(results + (arrayFirst ? pairs + pairItems : pairItems + pairs)));
+        NameValuePairArray runResults;
+        ASSERT_EQ(soap_call_vlt__GetJobResults2(&context, nullptr, "", text("s"), text("J"), 0, &runResults), SOAP_OK);
+        ASSERT_EQ(runResults.__size, 2);
+        EXPECT_STREQ(runResults[0].name, "out");
+        EXPECT_STREQ(runResults[1].name, "log");
+        ASSERT_NE(runResults[1].values, nullptr);
+        ASSERT_EQ(runResults[1].values->__size, 1);
+        EXPECT_STREQ((*runResults[1].values)[0], "1");
+    }
 }
 
 TEST_F(ReplyReadingTest, OnlyTheEmptyResponseAnswersTheOperationsWithoutResult) {
@@ -256,7 +297,7 @@ TEST_F(ReplyReadingTest, LocalJobsCarryTheirHyphenatedNames) {
         "<m-StartDate>d</m-StartDate><m-UserName>u</m-UserName><m-LogFilePos>9</m-LogFilePos><m-JobID>j</m-JobID>"
         "</item></jobs></vlt:GetLocalJobsResponse>"));
     AdminJobDescriptorArray jobs;
-    ASSERT_EQ(soap_call_vlt__GetLocalJobs(&context, nullptr, "", text("s"), jobs), SOAP_OK);
+    ASSERT_EQ(soap_call_vlt__GetLocalJobs(&context, nullptr, "", text("s"), &jobs), SOAP_OK);
     ASSERT_EQ(jobs.__size, 1);
     const vlt__AdminJobDescriptor& job = jobs.__ptr[0];
     EXPECT_EQ(job.m_Pid, 42);
@@ -292,7 +333,7 @@ TEST_F(ReplyReadingTest, CalculablesByCategoryKeepTheirSpelling) {
                              "\"vlt:NameValuePair[1]\"><item><name>Chem</name></item></calculabesByCategory>"
                              "</vlt:GetCalculablePropertiesByCategoryResponse>"));
     NameValuePairArray byCategory;
-    ASSERT_EQ(soap_call_vlt__GetCalculablePropertiesByCategory(&context, nullptr, "", text("s"), byCategory), SOAP_OK);
+    ASSERT_EQ(soap_call_vlt__GetCalculablePropertiesByCategory(&context, nullptr, "", text("s"), &byCategory), SOAP_OK);
     ASSERT_EQ(byCategory.__size, 1);
     EXPECT_STREQ(byCategory.__ptr[0].name, "Chem");
 }

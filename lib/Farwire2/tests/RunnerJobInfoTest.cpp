@@ -147,8 +147,8 @@ TEST_F(RunnerJobInfoTest, WithoutTheListFormEachJobIsAskedAndTheUnansweredOnesLe
     ASSERT_EQ(sent.size(), 3u);
     EXPECT_EQ(sent[1].echo,
               "<vlt:GetJobInfoEx><sessionID>S1</sessionID><jobID>J2</jobID><description "
-              "SOAP-ENC:arrayType=\"xsd:string[2]\"><item>JobInfoStatus</item><item>JobInfoJobID</item>"
-              "</description></vlt:GetJobInfoEx>");
+              "xsi:type=\"SOAP-ENC:Array\" SOAP-ENC:arrayType=\"xsd:string[2]\"><item>JobInfoStatus</item>"
+              "<item>JobInfoJobID</item></description></vlt:GetJobInfoEx>");
     EXPECT_TRUE(calls("GetJobInfoExForJobList").empty());
 
     // No job answers: an empty list and false.
@@ -176,10 +176,10 @@ TEST_F(RunnerJobInfoTest, TheListFormDecodesOneDocumentPerBlock) {
     const auto sent = calls("GetJobInfoExForJobList");
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].echo,
-              "<vlt:GetJobInfoExForJobList><sessionID>S1</sessionID><jobIDs SOAP-ENC:arrayType=\"xsd:string[3]\">"
-              "<item>L1</item><item>L2</item><item>L3</item></jobIDs><description "
-              "SOAP-ENC:arrayType=\"xsd:string[1]\"><item>JobInfoJobID</item></description>"
-              "</vlt:GetJobInfoExForJobList>");
+              "<vlt:GetJobInfoExForJobList><sessionID>S1</sessionID><jobIDs xsi:type=\"SOAP-ENC:Array\" "
+              "SOAP-ENC:arrayType=\"xsd:string[3]\"><item>L1</item><item>L2</item><item>L3</item></jobIDs>"
+              "<description xsi:type=\"SOAP-ENC:Array\" SOAP-ENC:arrayType=\"xsd:string[1]\">"
+              "<item>JobInfoJobID</item></description></vlt:GetJobInfoExForJobList>");
 
     // No block at all leaves the array as it was.
     reply("GetJobInfoExForJobList", "<vlt:GetJobInfoExForJobListResponse><jobInfoExs "
@@ -431,8 +431,8 @@ TEST_F(RunnerJobInfoTest, PoolsAreAskedAgainWhileTheServerAnswersZero) {
         EXPECT_EQ(sent.size(), c.calls);
         EXPECT_EQ(clock.pauses, std::vector<std::uint32_t>(c.pauses, 200u));
         EXPECT_EQ(sent.back().echo, "<vlt:ReleasePools><sessionID>S1</sessionID><poolIDs "
-                                    "SOAP-ENC:arrayType=\"xsd:string[2]\"><item>P1</item><item>P2</item></poolIDs>"
-                                    "</vlt:ReleasePools>");
+                                    "xsi:type=\"SOAP-ENC:Array\" SOAP-ENC:arrayType=\"xsd:string[2]\">"
+                                    "<item>P1</item><item>P2</item></poolIDs></vlt:ReleasePools>");
     }
 }
 
@@ -476,8 +476,9 @@ TEST_F(RunnerJobInfoTest, ProcessFiguresComeOnePerIdOfTheAnswer) {
     const auto sent = calls("GetProcessData");
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].path, "/vlt/runner2");
-    EXPECT_EQ(sent[0].echo, "<vlt:GetProcessData><sessionID>S1</sessionID><pids SOAP-ENC:arrayType=\"xsd:int[1]\">"
-                            "<item>41</item></pids><flags>0</flags></vlt:GetProcessData>");
+    EXPECT_EQ(sent[0].echo, "<vlt:GetProcessData><sessionID>S1</sessionID><pids xsi:type=\"SOAP-ENC:Array\" "
+                            "SOAP-ENC:arrayType=\"xsd:int[1]\"><item>41</item></pids><flags>0</flags>"
+                            "</vlt:GetProcessData>");
 
     // Without the id list nothing is added.
     {

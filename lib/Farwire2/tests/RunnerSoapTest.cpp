@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Farwire2/RunnerSoap.h"
@@ -330,6 +332,125 @@ TEST_F(RunnerSoapTest, StatusOfAServerMarkedNotConnectedIsThirteenWithoutACall) 
     EXPECT_EQ(statistics->find(VLT_JobInfoStatus)->getValue().getInteger(), 13);
     CSoapBase::SetServerIsConnected(serverName().c_str(), true);
 
+    r->GetJobStatus(u"J1", status);
+    EXPECT_EQ(status, 2);
+}
+
+// ---- What the server's replies leave behind
+
+std::string envelope11(const std::string& header, const std::string& body) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+           "xmlns:vlt=\"http://www.veltrane.com/soap\">" +
+           header + "<SOAP-ENV:Body>" + body + "</SOAP-ENV:Body></SOAP-ENV:Envelope>";
+}
+
+std::string envelope12(const std::string& body) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<env:Envelope xmlns:env=\"http://www.w3.org/2003/05/soap-envelope\">"
+           "<env:Body>" +
+           body + "</env:Body></env:Envelope>";
+}
+
+// The requests sent for the operation, served by the stand-in or met by a fault.
+std::vector<std::string> bodiesOf(const standin::StandIn& server, const std::string& operation) {
+    std::vector<std::string> out;
+    for (const standin::HttpRequest& r : server.requests()) {
+        if (r.body.find("<vlt:" + operation + ">") != std::string::npos) {
+            out.push_back(r.body);
+        }
+    }
+    return out;
+}
+
+// The header record is the context's: the request after a reply with a header carries it back
+// empty; that request's reply has none, so the next request goes without. (The stand-in's own
+// answers would hand a header back, so both replies are scripted.)
+TEST_F(RunnerSoapTest, AnEmptyHeaderGoesBackOnlyAfterAReplyThatCarriedOne) {
+    addJob("J1", {2});
+    auto r = runner();
+    const std::string reply = "<vlt:GetJobStatusResponse><status>2</status></vlt:GetJobStatusResponse>";
+    server->inject(standin::Fault::answer(
+        200, envelope11("<SOAP-ENV:Header><vlt:note>kept by the server</vlt:note></SOAP-ENV:Header>", reply)));
+    server->inject(standin::Fault::answer(200, envelope11("", reply)));
+    for (int call = 0; call < 3; ++call) {
+        int status = -1;
+        r->GetJobStatus(u"J1", status);
+        EXPECT_EQ(status, 2) << call;
+    }
+    const std::vector<std::string> sent = bodiesOf(*server, "GetJobStatus");
+    ASSERT_EQ(sent.size(), 3u);
+    std::string withHeader = sent[0];
+    withHeader.insert(withHeader.find("<SOAP-ENV:Body"), "<SOAP-ENV:Header></SOAP-ENV:Header>");
+    EXPECT_EQ(sent[1], withHeader);
+    EXPECT_EQ(sent[2], sent[0]);
+}
+
+// A server fault reaches the user with the server's words, whichever SOAP version and HTTP status it
+// came with, also from the methods that decide about a failure themselves.
+TEST_F(RunnerSoapTest, AServerFaultKeepsItsDetailCodeAndString) {
+    addJob("J1", {2});
+    const std::string fault11 =
+        "<SOAP-ENV:Fault><faultcode>SOAP-ENV:Server</faultcode><faultstring>Job store offline</faultstring>"
+        "<detail>The job store cannot be read\nTry again later</detail></SOAP-ENV:Fault>";
+    const std::string fault12 =
+        "<env:Fault><env:Code><env:Value>env:Sender</env:Value></env:Code>"
+        "<env:Reason><env:Text xml:lang=\"en\">No such job</env:Text></env:Reason>"
+        "<env:Detail>Job J1 is unknown\nCheck the id</env:Detail></env:Fault>";
+    const struct {
+        const char* what;
+        int status;
+        std::string envelope;
+        std::vector<std::string> leading;
+    } rows[] = {
+        {"SOAP 1.1, HTTP 500", 500, envelope11("", fault11),
+         {"The job store cannot be read", "Try again later", "SOAP Faultcode: SOAP-ENV:Server. Error code: 2",
+          "SOAP Faultstring: Job store offline"}},
+        {"SOAP 1.2, HTTP 400", 400, envelope12(fault12),
+         {"Job J1 is unknown", "Check the id", "SOAP Faultcode: SOAP-ENV:Sender. Error code: 1",
+          "SOAP Faultstring: No such job"}},
+        {"SOAP 1.1, HTTP 200", 200, envelope11("", fault11),
+         {"The job store cannot be read", "Try again later", "SOAP Faultcode: SOAP-ENV:Server. Error code: 2",
+          "SOAP Faultstring: Job store offline"}},
+        {"SOAP 1.2, HTTP 200", 200, envelope12(fault12),
+         {"Job J1 is unknown", "Check the id", "SOAP Faultcode: SOAP-ENV:Sender. Error code: 1",
+          "SOAP Faultstring: No such job"}},
+    };
+    auto r = runner();
+    // The server's method list is read now, not in place of the first faulted call.
+    kestrel::Ptr<kestrel::iPropertyCollection> first;
+    r->GetJobStatistics(u"J1", nullptr, 0, first);
+    const std::vector<std::pair<const char*, std::function<void()>>> methods = {
+        {"GetJobStatus", [&] {
+             int status = -1;
+             r->GetJobStatus(u"J1", status);
+         }},
+        {"GetJobStatistics2", [&] {
+             kestrel::Ptr<kestrel::iPropertyCollection> statistics;
+             r->GetJobStatistics(u"J1", nullptr, 0, statistics);
+         }},
+        {"SetJobStatus", [&] { r->SetJobStatus(u"J1", 5); }},
+    };
+    for (const auto& row : rows) {
+        for (const auto& [method, call] : methods) {
+            SCOPED_TRACE(std::string(row.what) + ", " + method);
+            server->inject(standin::Fault::answer(row.status, row.envelope));
+            std::vector<std::string> lines;
+            try {
+                call();
+                ADD_FAILURE() << "no exception";
+            } catch (SoapException& e) {
+                for (unsigned int i = 0; i < e.getMessageTotal(); ++i) {
+                    lines.push_back(narrow(e.getErrorMessage(i)));
+                }
+            }
+            ASSERT_GE(lines.size(), row.leading.size() + 1);
+            EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + row.leading.size()), row.leading);
+            EXPECT_EQ(lines[row.leading.size()], std::string("soap_call_vlt__") + method + "() failed");
+        }
+    }
+    // The wrapper answers normally afterwards.
+    int status = -1;
     r->GetJobStatus(u"J1", status);
     EXPECT_EQ(status, 2);
 }

@@ -43,7 +43,7 @@ public:
         callService(
             u"TestWrapper", u"GetMessages", u"soap_call_vlt__GetMessages() failed",
             [&](soap* context, const char* endpoint, char* session) {
-                return soap_call_vlt__GetMessages(context, endpoint, nullptr, session, messages);
+                return soap_call_vlt__GetMessages(context, endpoint, nullptr, session, &messages);
             },
             [&] {
                 for (int i = 0; i < messages.__size; ++i) {

@@ -28,7 +28,7 @@ protected:
                                  "<faultstring>Server failed</faultstring><detail>" +
                                  detail + "</detail></SOAP-ENV:Fault>"));
         StringArray messages;
-        return soap_call_vlt__GetMessages(&context, "http://h/vlt/locator", nullptr, text("S"), messages);
+        return soap_call_vlt__GetMessages(&context, "http://h/vlt/locator", nullptr, text("S"), &messages);
     }
 };
 

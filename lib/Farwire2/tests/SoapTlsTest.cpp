@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "Farwire2/SoapStruct.h"
+#include "SoapTransport.h"
 #include "kestrelCoreTestSupport/TempFolder.h"
 #include "soapH.h"
 
@@ -122,13 +123,16 @@ TEST(SoapTls, TheCertificateMustChainAndNameTheHost) {
         }
         kestrel::test::ScopedEnv file("SSL_CERT_FILE", row.trusted ? trust.c_str() : temp.pathOf("none.pem").c_str());
         kestrel::test::ScopedEnv folder("SSL_CERT_DIR", temp.path().c_str());
+        // A process reads its trust store once; each row reads its own.
+        Farwire2::forgetTlsClient();
         SoapUtils::SoapStruct s(true, nullptr, true, false, nullptr);
         StringArray messages;
         const int result =
-            soap_call_vlt__GetMessages(s.m_soap, listener.url().c_str(), nullptr, const_cast<char*>("SID"), messages);
+            soap_call_vlt__GetMessages(s.m_soap, listener.url().c_str(), nullptr, const_cast<char*>("SID"), &messages);
         EXPECT_EQ(result == SOAP_SSL_ERROR, row.fails) << result;
         EXPECT_EQ(listener.handshakes(), 1);
     }
+    Farwire2::forgetTlsClient();
 }
 
 }  // namespace

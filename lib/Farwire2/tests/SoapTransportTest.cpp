@@ -6,7 +6,9 @@
 #include <string>
 
 #include "ConfigurationReply.h"
+#include "Farwire2/SessionSettings.h"
 #include "Farwire2/SoapStruct.h"
+#include "Farwire2/XmldbSoap.h"
 #include "StandIn/StandIn.h"
 #include "SoapTransport.h"
 #include "kestrelCoreTestSupport/TempFolder.h"
@@ -76,7 +78,7 @@ TEST_F(SoapTransportTest, ASilentServerEndsTheCall) {
     SoapUtils::SoapStruct s(true, nullptr, true, false, nullptr);
     StringArray messages;
     const int result = soap_call_vlt__GetMessages(s.m_soap, server.url("/vlt/locator").c_str(), nullptr,
-                                                  const_cast<char*>("SID"), messages);
+                                                  const_cast<char*>("SID"), &messages);
     EXPECT_NE(result, SOAP_OK);
 }
 
@@ -99,7 +101,7 @@ TEST_F(SoapTransportTest, InProcessCallsAreRefusedNeverAnEmptySuccess) {
     SoapUtils::SoapStruct s(false, "wsrunner.dll", true, false, nullptr);
     StringArray messages;
     const int result = soap_call_vlt__GetMessages(s.m_soap, "http://localhost/vlt/runner", nullptr,
-                                                  const_cast<char*>("SID"), messages);
+                                                  const_cast<char*>("SID"), &messages);
     EXPECT_EQ(result, SOAP_SVR_FAULT);
     ASSERT_NE(s.m_soap->fault, nullptr);
     EXPECT_STREQ(s.m_soap->fault->detail->__any, "In-process service calls are not available: wsrunner.dll");
@@ -135,6 +137,37 @@ TEST_F(SoapTransportTest, ATracedLoginLeavesNoSecretInTheLog) {
     EXPECT_TRUE(traced);
 }
 
+// The header values that an upload to another server hands on (its authorization among them) are
+// the caller's secrets: the traced request shows neither them nor the session.
+TEST_F(SoapTransportTest, ATracedUploadToAnotherServerLeavesNoHeaderValueInTheLog) {
+    standin::Scenario scenario;
+    scenario.users.push_back({"user", "pw", "SID-77", {}});
+    scenario.settings = {{"XMLDBENDPOINT", "{self}/vlt/xmldb"}, {"FILEENDPOINT", "{self}/vlt/file"}};
+    scenario.methods = "1;UploadComponentToRemoteQNServer";
+    scenario.replies["UploadComponentToRemoteQNServer"] = "<vlt:EmptyResponse/>";
+    standin::StandIn server(scenario);
+    const CSessionSettings settings(server.wideUrl("/vlt/locator").c_str());
+    CXmldbSoap client(server.wideUrl("/vlt/xmldb").c_str(), u"SID-77", settings);
+    CXmldbSoap::TextMap headers(31);
+    headers.put(kestrel::WideString(u"Authorization"), kestrel::WideString(u"Basic dXNlcjpzM2NyZXQ="));
+    headers.put(kestrel::WideString(u"X-Password"), kestrel::WideString(u"s3cret"));
+    client.UploadComponentToRemoteQNServer(u"Components/Filter", u"other-host", u"D:\\drop", headers, 0);
+    kestrel::test::clearErrorLog();
+    kestrel::Exception::setDebugTarget("ClientProxyDebug", true);
+    client.UploadComponentToRemoteQNServer(u"Components/Filter", u"other-host", u"D:\\drop", headers, 0);
+    kestrel::Exception::setDebugTarget("ClientProxyDebug", false);
+    bool traced = false;
+    for (const std::string& line : kestrel::test::errorLogLines()) {
+        for (const char* secret : {"dXNlcjpzM2NyZXQ=", "s3cret", "SID-77"}) {
+            EXPECT_EQ(line.find(secret), std::string::npos) << secret << " in " << line;
+        }
+        traced = traced || line.find("<vlt:UploadComponentToRemoteQNServer>") != std::string::npos;
+    }
+    EXPECT_TRUE(traced);
+    // The server still got them.
+    EXPECT_NE(server.requests().back().body.find("dXNlcjpzM2NyZXQ="), std::string::npos);
+}
+
 // The HTTP client road: the client writes its own request line and Host; the message's own headers
 // go as extra headers, and a compressed request goes out chunked.
 TEST_F(SoapTransportTest, TheHttpClientRoadPassesTheMessageHeadersOnly) {
@@ -146,7 +179,7 @@ TEST_F(SoapTransportTest, TheHttpClientRoadPassesTheMessageHeadersOnly) {
         ASSERT_TRUE(s.m_useCHttp);
         StringArray messages;
         ASSERT_EQ(soap_call_vlt__GetMessages(s.m_soap, server.url("/vlt/locator").c_str(), nullptr, const_cast<char*>("SID"),
-                                             messages),
+                                             &messages),
                   SOAP_OK);
         ASSERT_EQ(messages.__size, 1);
         EXPECT_STREQ(messages.__ptr[0], "hello");
@@ -181,6 +214,10 @@ TEST(SoapTraces, SecretsAndSessionHeadersAreMasked) {
         {"<zippedData>AAAA</zippedData><password/>", "<zippedData>***</zippedData><password/>"},
         // header lines that carry the session
         {"POST / HTTP/1.1\r\nCookie: SID=1\r\nX-Kestrel-Session: k\r\nHost: h\r\n", "POST / HTTP/1.1\r\nHost: h\r\n"},
+        // HTTP header values handed on to another server, names and all
+        {"<flags>0</flags><headerValues SOAP-ENC:arrayType=\"vlt:NameValuePair[1]\"><item><name>Authorization</name>"
+         "<values><item>Basic x</item></values></item></headerValues><flags>1</flags>",
+         "<flags>0</flags><headerValues SOAP-ENC:arrayType=\"vlt:NameValuePair[1]\">***</headerValues><flags>1</flags>"},
     };
     for (const auto& row : rows) {
         std::string secret;

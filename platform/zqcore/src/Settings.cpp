@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -206,6 +207,13 @@ zqSettingsData loadLocked(const std::string& path) {
     std::string error;
     if (readFile(path, text) && !zqSettingsData::fromText(text, data, error)) {
         const std::string kept = moveAside(path);
+        // The run goes on with the defaults; the user learns once that the saved settings were not
+        // used and where they are, not only from the error log.
+        static std::atomic<bool> told{false};
+        if (!told.exchange(true)) {
+            std::fprintf(stderr, "The settings file %s cannot be read (%s); it was moved to %s and the defaults are used\n",
+                         path.c_str(), error.c_str(), kept.c_str());
+        }
         throw kestrel::Exception("The settings file %hs cannot be read (%hs); it was moved to %hs", path.c_str(),
                                  error.c_str(), kept.c_str());
     }

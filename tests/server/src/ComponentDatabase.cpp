@@ -305,7 +305,7 @@ int vlt__MoveComponent(soap* soap, char* sessionID, char* oldComponentLocation, 
     return SOAP_OK;
 }
 
-int vlt__GetFolderNames(soap* soap, char* sessionID, char* folder, StringArray& folderNames) {
+int vlt__GetFolderNames(soap* soap, char* sessionID, char* folder, StringArray* folderNames) {
     if (standinRecord_GetFolderNames(soap, sessionID, folder) != SOAP_OK || standin::answerCanned(soap, "GetFolderNames")) {
         return soap->error;
     }
@@ -317,7 +317,7 @@ int vlt__GetFolderNames(soap* soap, char* sessionID, char* folder, StringArray& 
     for (const auto& [name, unused] : listingOf(databaseOf(soap), textOf(folder)).folders) {
         names.push_back(name);
     }
-    fillStrings(soap, names, folderNames);
+    fillStrings(soap, names, *folderNames);
     return SOAP_OK;
 }
 
@@ -341,20 +341,20 @@ int namesIn(soap* soap, char* folder, bool protocols, StringArray& out) {
 
 }  // namespace
 
-int vlt__GetComponentNames(soap* soap, char* sessionID, char* folder, StringArray& componentNames) {
+int vlt__GetComponentNames(soap* soap, char* sessionID, char* folder, StringArray* componentNames) {
     if (standinRecord_GetComponentNames(soap, sessionID, folder) != SOAP_OK ||
         standin::answerCanned(soap, "GetComponentNames")) {
         return soap->error;
     }
-    return namesIn(soap, folder, false, componentNames);
+    return namesIn(soap, folder, false, *componentNames);
 }
 
-int vlt__GetProtocolNames(soap* soap, char* sessionID, char* folder, int flags, StringArray& protocolNames) {
+int vlt__GetProtocolNames(soap* soap, char* sessionID, char* folder, int flags, StringArray* protocolNames) {
     if (standinRecord_GetProtocolNames(soap, sessionID, folder, flags) != SOAP_OK ||
         standin::answerCanned(soap, "GetProtocolNames")) {
         return soap->error;
     }
-    return namesIn(soap, folder, true, protocolNames);
+    return namesIn(soap, folder, true, *protocolNames);
 }
 
 // The listing is one line per entry, "folder\t<name>", "component\t<name>" or "protocol\t<name>", in
@@ -408,7 +408,7 @@ int vlt__GetComponentOwner(soap* soap, char* sessionID, char* componentName, cha
     return SOAP_OK;
 }
 
-int vlt__GetComponentVersions(soap* soap, char* sessionID, char* componentName, IntArray& versions) {
+int vlt__GetComponentVersions(soap* soap, char* sessionID, char* componentName, IntArray* versions) {
     if (standinRecord_GetComponentVersions(soap, sessionID, componentName) != SOAP_OK ||
         standin::answerCanned(soap, "GetComponentVersions")) {
         return soap->error;
@@ -418,11 +418,11 @@ int vlt__GetComponentVersions(soap* soap, char* sessionID, char* componentName, 
     if (found == nullptr) {
         return standin::senderFault(soap, "Component not found", componentName);
     }
-    versions.__size = static_cast<int>(found->second.versions.size());
-    versions.__ptr = static_cast<int*>(soap_malloc(soap, sizeof(int) * (found->second.versions.size() + 1)));
+    versions->__size = static_cast<int>(found->second.versions.size());
+    versions->__ptr = static_cast<int*>(soap_malloc(soap, sizeof(int) * (found->second.versions.size() + 1)));
     int i = 0;
     for (const auto& [version, unused] : found->second.versions) {
-        versions.__ptr[i++] = version;
+        versions->__ptr[i++] = version;
     }
     return SOAP_OK;
 }
@@ -478,7 +478,7 @@ int vlt__RegisterComponentZipped(soap* soap, char* sessionID, char* folder, xsd_
 }
 
 int vlt__RegisterComponentZipped2(soap* soap, char* sessionID, char* folder, xsd__base64Binary* componentXML,
-                                  NameValuePairArray& serverReturns) {
+                                  NameValuePairArray* serverReturns) {
     if (standinRecord_RegisterComponentZipped2(soap, sessionID, folder, componentXML) != SOAP_OK ||
         standin::answerCanned(soap, "RegisterComponentZipped2")) {
         return soap->error;
@@ -491,12 +491,12 @@ int vlt__RegisterComponentZipped2(soap* soap, char* sessionID, char* folder, xsd
     if (!stored) {
         return soap->error;
     }
-    serverReturns.__size = 2;
-    serverReturns.__ptr = soap_new_vlt__NameValuePair(soap, 2);
-    serverReturns.__ptr[0].name = soap_strdup(soap, "ComponentGUID");
-    serverReturns.__ptr[0].values = strings(soap, {stored->guid});
-    serverReturns.__ptr[1].name = soap_strdup(soap, "ProtocolVersion");
-    serverReturns.__ptr[1].values = strings(soap, {std::to_string(stored->version)});
+    serverReturns->__size = 2;
+    serverReturns->__ptr = soap_new_vlt__NameValuePair(soap, 2);
+    serverReturns->__ptr[0].name = soap_strdup(soap, "ComponentGUID");
+    serverReturns->__ptr[0].values = strings(soap, {stored->guid});
+    serverReturns->__ptr[1].name = soap_strdup(soap, "ProtocolVersion");
+    serverReturns->__ptr[1].values = strings(soap, {std::to_string(stored->version)});
     return SOAP_OK;
 }
 
@@ -528,14 +528,14 @@ int vlt__CanReadComponent(soap* soap, char* sessionID, char* componentName, int 
 }
 
 // A data object that is not stored is an empty block: the client reads that as a missing object.
-int vlt__GetDataObject(soap* soap, char* sessionID, char* name, xsd__base64Binary& objectXML) {
+int vlt__GetDataObject(soap* soap, char* sessionID, char* name, xsd__base64Binary* objectXML) {
     if (standinRecord_GetDataObject(soap, sessionID, name) != SOAP_OK || standin::answerCanned(soap, "GetDataObject")) {
         return soap->error;
     }
     std::lock_guard<std::mutex> guard(*exchangeOf(soap).stateLock);
     const auto& objects = databaseOf(soap).dataObjects;
     const auto object = objects.find(textOf(name));
-    fillBytes(soap, object == objects.end() ? std::string() : object->second, objectXML);
+    fillBytes(soap, object == objects.end() ? std::string() : object->second, *objectXML);
     return SOAP_OK;
 }
 
@@ -596,7 +596,7 @@ std::string userOfSession(soap* soap, const char* sessionID) {
 
 // Flag value 1 asks for the document compressed; a version without information answers an empty block.
 int vlt__GetComponentVersionsInfo(soap* soap, char* sessionID, char* componentName, int componentVersion, int flags,
-                                  xsd__base64Binary& compVersionInfo) {
+                                  xsd__base64Binary* compVersionInfo) {
     if (standinRecord_GetComponentVersionsInfo(soap, sessionID, componentName, componentVersion, flags) != SOAP_OK ||
         standin::answerCanned(soap, "GetComponentVersionsInfo")) {
         return soap->error;
@@ -606,7 +606,7 @@ int vlt__GetComponentVersionsInfo(soap* soap, char* sessionID, char* componentNa
     if (info == nullptr) {
         return soap->error;
     }
-    fillBytes(soap, (flags & 1) != 0 && !info->empty() ? standin::zipped(*info) : *info, compVersionInfo);
+    fillBytes(soap, (flags & 1) != 0 && !info->empty() ? standin::zipped(*info) : *info, *compVersionInfo);
     return SOAP_OK;
 }
 
@@ -647,14 +647,14 @@ int vlt__GetLastModifiedStamp(soap* soap, char* sessionID, char* category, int& 
 }
 
 // The folder of the session's user, whatever the flags; a user without one has an empty block.
-int vlt__GetUserFolder(soap* soap, char* sessionID, int flags, xsd__base64Binary& userDB) {
+int vlt__GetUserFolder(soap* soap, char* sessionID, int flags, xsd__base64Binary* userDB) {
     if (standinRecord_GetUserFolder(soap, sessionID, flags) != SOAP_OK || standin::answerCanned(soap, "GetUserFolder")) {
         return soap->error;
     }
     std::lock_guard<std::mutex> guard(*exchangeOf(soap).stateLock);
     const auto& folders = databaseOf(soap).userFolders;
     const auto folder = folders.find(userOfSession(soap, sessionID));
-    fillBytes(soap, folder == folders.end() ? std::string() : folder->second, userDB);
+    fillBytes(soap, folder == folders.end() ? std::string() : folder->second, *userDB);
     return SOAP_OK;
 }
 
@@ -670,7 +670,7 @@ int vlt__SetUserFolder(soap* soap, char* sessionID, int flags, xsd__base64Binary
 
 // ---- Calculable properties, icons, users and packages
 
-int vlt__GetCalculableProperties(soap* soap, char* sessionID, StringArray& calcProperties) {
+int vlt__GetCalculableProperties(soap* soap, char* sessionID, StringArray* calcProperties) {
     if (standinRecord_GetCalculableProperties(soap, sessionID) != SOAP_OK ||
         standin::answerCanned(soap, "GetCalculableProperties")) {
         return soap->error;
@@ -680,13 +680,13 @@ int vlt__GetCalculableProperties(soap* soap, char* sessionID, StringArray& calcP
     for (const auto& [category, properties] : databaseOf(soap).calculableCategories) {
         names.insert(names.end(), properties.begin(), properties.end());
     }
-    fillStrings(soap, names, calcProperties);
+    fillStrings(soap, names, *calcProperties);
     return SOAP_OK;
 }
 
 // An unknown property has no components.
 int vlt__FindComponentsForCalculableProperty(soap* soap, char* sessionID, char* propertyName,
-                                             StringArray& componentNames) {
+                                             StringArray* componentNames) {
     if (standinRecord_FindComponentsForCalculableProperty(soap, sessionID, propertyName) != SOAP_OK ||
         standin::answerCanned(soap, "FindComponentsForCalculableProperty")) {
         return soap->error;
@@ -694,30 +694,30 @@ int vlt__FindComponentsForCalculableProperty(soap* soap, char* sessionID, char* 
     std::lock_guard<std::mutex> guard(*exchangeOf(soap).stateLock);
     const auto& components = databaseOf(soap).calculableComponents;
     const auto found = components.find(textOf(propertyName));
-    fillStrings(soap, found == components.end() ? std::vector<std::string>() : found->second, componentNames);
+    fillStrings(soap, found == components.end() ? std::vector<std::string>() : found->second, *componentNames);
     return SOAP_OK;
 }
 
-int vlt__GetCalculablePropertiesByCategory(soap* soap, char* sessionID, NameValuePairArray& calculabesByCategory) {
+int vlt__GetCalculablePropertiesByCategory(soap* soap, char* sessionID, NameValuePairArray* calculabesByCategory) {
     if (standinRecord_GetCalculablePropertiesByCategory(soap, sessionID) != SOAP_OK ||
         standin::answerCanned(soap, "GetCalculablePropertiesByCategory")) {
         return soap->error;
     }
     std::lock_guard<std::mutex> guard(*exchangeOf(soap).stateLock);
-    standin::fillPairs(soap, databaseOf(soap).calculableCategories, calculabesByCategory);
+    standin::fillPairs(soap, databaseOf(soap).calculableCategories, *calculabesByCategory);
     return SOAP_OK;
 }
 
-int vlt__GetIcons(soap* soap, char* sessionID, int flags, StringArray& icons) {
+int vlt__GetIcons(soap* soap, char* sessionID, int flags, StringArray* icons) {
     if (standinRecord_GetIcons(soap, sessionID, flags) != SOAP_OK || standin::answerCanned(soap, "GetIcons")) {
         return soap->error;
     }
     std::lock_guard<std::mutex> guard(*exchangeOf(soap).stateLock);
-    fillStrings(soap, databaseOf(soap).icons, icons);
+    fillStrings(soap, databaseOf(soap).icons, *icons);
     return SOAP_OK;
 }
 
-int vlt__GetUserNames(soap* soap, char* sessionID, StringArray& userNames) {
+int vlt__GetUserNames(soap* soap, char* sessionID, StringArray* userNames) {
     if (standinRecord_GetUserNames(soap, sessionID) != SOAP_OK || standin::answerCanned(soap, "GetUserNames")) {
         return soap->error;
     }
@@ -726,7 +726,7 @@ int vlt__GetUserNames(soap* soap, char* sessionID, StringArray& userNames) {
     for (const standin::User& user : exchangeOf(soap).scenario->users) {
         names.push_back(user.name);
     }
-    fillStrings(soap, names, userNames);
+    fillStrings(soap, names, *userNames);
     return SOAP_OK;
 }
 

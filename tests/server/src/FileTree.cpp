@@ -54,7 +54,7 @@ int transfer(soap* soap, char* curFilePath, char* newFilePath, bool move) {
 
 }  // namespace
 
-int vlt__GetFolderContents(soap* soap, char* sessionID, char* folderPath, FileDataArray& folderContents) {
+int vlt__GetFolderContents(soap* soap, char* sessionID, char* folderPath, FileDataArray* folderContents) {
     if (standinRecord_GetFolderContents(soap, sessionID, folderPath) != SOAP_OK) {
         return soap->error;
     }
@@ -77,11 +77,11 @@ int vlt__GetFolderContents(soap* soap, char* sessionID, char* folderPath, FileDa
     if (entries.empty() && directories.count(textOf(folderPath)) == 0) {
         return standin::senderFault(soap, "Folder not found", folderPath);
     }
-    folderContents.__size = static_cast<int>(entries.size());
-    folderContents.__ptr = soap_new_vlt__FileData(soap, folderContents.__size);
+    folderContents->__size = static_cast<int>(entries.size());
+    folderContents->__ptr = soap_new_vlt__FileData(soap, folderContents->__size);
     int i = 0;
     for (const auto& [name, content] : entries) {
-        vlt__FileData& entry = folderContents.__ptr[i++];
+        vlt__FileData& entry = folderContents->__ptr[i++];
         entry.name = soap_strdup(soap, name.c_str());
         entry.isFolder = content == nullptr;
         entry.size = soap_strdup(soap, std::to_string(content == nullptr ? 0 : content->size()).c_str());

@@ -68,7 +68,7 @@ int vlt__Login(soap* soap, char* name, char* password, char* clientType, char* c
 }
 
 int vlt__GetValidSessionID2(soap* soap, char* sessionID, char* clientType, char* clientVersion, char* clientMachine,
-                            StringArray* flags, NameValuePairArray& response) {
+                            StringArray* flags, NameValuePairArray* response) {
     if (standinRecord_GetValidSessionID2(soap, sessionID, clientType, clientVersion, clientMachine, flags) != SOAP_OK) {
         return soap->error;
     }
@@ -78,17 +78,17 @@ int vlt__GetValidSessionID2(soap* soap, char* sessionID, char* clientType, char*
     if (user == nullptr) {
         return standin::senderFault(soap, "Invalid session", nullptr);
     }
-    standin::fillPairs(soap, single(user->properties, exchange), response);
+    standin::fillPairs(soap, single(user->properties, exchange), *response);
     return SOAP_OK;
 }
 
-int vlt__GetConfigurationSettings(soap* soap, NameValuePairArray& settings) {
+int vlt__GetConfigurationSettings(soap* soap, NameValuePairArray* settings) {
     if (standinRecord_GetConfigurationSettings(soap) != SOAP_OK) {
         return soap->error;
     }
     Exchange& exchange = exchangeOf(soap);
     std::lock_guard<std::mutex> guard(*exchange.stateLock);
-    standin::fillPairs(soap, single(exchange.scenario->settings, exchange), settings);
+    standin::fillPairs(soap, single(exchange.scenario->settings, exchange), *settings);
     return SOAP_OK;
 }
 
@@ -120,7 +120,7 @@ int vlt__ListMethods(soap* soap, char* sessionID, char*& methods) {
     return SOAP_OK;
 }
 
-int vlt__DownloadFile(soap* soap, char* sessionID, char* sourcePath, xsd__base64Binary& data) {
+int vlt__DownloadFile(soap* soap, char* sessionID, char* sourcePath, xsd__base64Binary* data) {
     if (standinRecord_DownloadFile(soap, sessionID, sourcePath) != SOAP_OK) {
         return soap->error;
     }
@@ -130,9 +130,9 @@ int vlt__DownloadFile(soap* soap, char* sessionID, char* sourcePath, xsd__base64
     if (file == exchange.scenario->files.end()) {
         return standin::senderFault(soap, "File not found", sourcePath);
     }
-    data.__size = static_cast<int>(file->second.size());
-    data.__ptr = static_cast<unsigned char*>(soap_malloc(soap, file->second.size() + 1));
-    std::memcpy(data.__ptr, file->second.data(), file->second.size());
+    data->__size = static_cast<int>(file->second.size());
+    data->__ptr = static_cast<unsigned char*>(soap_malloc(soap, file->second.size() + 1));
+    std::memcpy(data->__ptr, file->second.data(), file->second.size());
     return SOAP_OK;
 }
 
@@ -189,7 +189,7 @@ int vlt__UploadFileZipped(soap* soap, char* sessionID, char* destinationPath, xs
     return SOAP_OK;
 }
 
-int vlt__DownloadFileZipped(soap* soap, char* sessionID, char* sourcePath, xsd__base64Binary& zippedData) {
+int vlt__DownloadFileZipped(soap* soap, char* sessionID, char* sourcePath, xsd__base64Binary* zippedData) {
     if (standinRecord_DownloadFileZipped(soap, sessionID, sourcePath) != SOAP_OK) {
         return soap->error;
     }
@@ -199,7 +199,7 @@ int vlt__DownloadFileZipped(soap* soap, char* sessionID, char* sourcePath, xsd__
     if (file == exchange.scenario->files.end()) {
         return standin::senderFault(soap, "File not found", sourcePath);
     }
-    bytes(soap, standin::zipped(file->second), zippedData);
+    bytes(soap, standin::zipped(file->second), *zippedData);
     return SOAP_OK;
 }
 
@@ -303,7 +303,7 @@ int vlt__LaunchJobFromXML(soap* soap, char* sessionID, char* jobIDHint, xsd__bas
     return launch(soap, jobIDHint, *parameters, jobID);
 }
 
-int vlt__GetJobStatistics2(soap* soap, char* sessionID, char* jobID, char* hint, int flags, xsd__base64Binary& jobStats) {
+int vlt__GetJobStatistics2(soap* soap, char* sessionID, char* jobID, char* hint, int flags, xsd__base64Binary* jobStats) {
     if (standinRecord_GetJobStatistics2(soap, sessionID, jobID, hint, flags) != SOAP_OK) {
         return soap->error;
     }
@@ -312,7 +312,7 @@ int vlt__GetJobStatistics2(soap* soap, char* sessionID, char* jobID, char* hint,
     if (job == nullptr) {
         return soap->error;
     }
-    bytes(soap, job->statistics, jobStats);
+    bytes(soap, job->statistics, *jobStats);
     return SOAP_OK;
 }
 
@@ -330,7 +330,7 @@ int vlt__GetJobErrors(soap* soap, char* sessionID, char* jobID, vlt__GetJobError
     return SOAP_OK;
 }
 
-int vlt__GetJobData(soap* soap, char* sessionID, char* jobID, char* messageFormat, xsd__base64Binary& messageXML) {
+int vlt__GetJobData(soap* soap, char* sessionID, char* jobID, char* messageFormat, xsd__base64Binary* messageXML) {
     if (standinRecord_GetJobData(soap, sessionID, jobID, messageFormat) != SOAP_OK) {
         return soap->error;
     }
@@ -339,7 +339,7 @@ int vlt__GetJobData(soap* soap, char* sessionID, char* jobID, char* messageForma
     if (job == nullptr) {
         return soap->error;
     }
-    bytes(soap, job->data, messageXML);
+    bytes(soap, job->data, *messageXML);
     return SOAP_OK;
 }
 
@@ -359,7 +359,7 @@ int vlt__GetJobStatus(soap* soap, char* sessionID, char* jobID, int& status) {
     return SOAP_OK;
 }
 
-int vlt__GetJobResults2(soap* soap, char* sessionID, char* jobID, int flags, NameValuePairArray& runResults) {
+int vlt__GetJobResults2(soap* soap, char* sessionID, char* jobID, int flags, NameValuePairArray* runResults) {
     if (standinRecord_GetJobResults2(soap, sessionID, jobID, flags) != SOAP_OK) {
         return soap->error;
     }
@@ -369,7 +369,7 @@ int vlt__GetJobResults2(soap* soap, char* sessionID, char* jobID, int flags, Nam
     if (job == exchange.scenario->jobs.end()) {
         return standin::senderFault(soap, "Invalid job ID", jobID);
     }
-    standin::fillPairs(soap, job->second.results, runResults);
+    standin::fillPairs(soap, job->second.results, *runResults);
     return SOAP_OK;
 }
 
@@ -385,7 +385,7 @@ int vlt__ReleaseJob(soap* soap, char* sessionID, char* jobID, vlt__EmptyResponse
     return SOAP_OK;
 }
 
-int vlt__GetJobInfoEx(soap* soap, char* sessionID, char* jobID, StringArray* description, xsd__base64Binary& jobInfoEx) {
+int vlt__GetJobInfoEx(soap* soap, char* sessionID, char* jobID, StringArray* description, xsd__base64Binary* jobInfoEx) {
     if (standinRecord_GetJobInfoEx(soap, sessionID, jobID, description) != SOAP_OK) {
         return soap->error;
     }
@@ -394,25 +394,25 @@ int vlt__GetJobInfoEx(soap* soap, char* sessionID, char* jobID, StringArray* des
     if (job == nullptr) {
         return soap->error;
     }
-    bytes(soap, job->info, jobInfoEx);
+    bytes(soap, job->info, *jobInfoEx);
     return SOAP_OK;
 }
 
 // ---- The locator's questions beside log-on, over the scenario's state
 
-int vlt__GetMessages(soap* soap, char* sessionID, StringArray& messages) {
+int vlt__GetMessages(soap* soap, char* sessionID, StringArray* messages) {
     if (standinRecord_GetMessages(soap, sessionID) != SOAP_OK || standin::answerCanned(soap, "GetMessages")) {
         return soap->error;
     }
     std::lock_guard<std::mutex> guard(*exchangeOf(soap).stateLock);
     const StringArray* made = strings(soap, exchangeOf(soap).scenario->messages);
-    messages.__size = made->__size;
-    messages.__ptr = made->__ptr;
+    messages->__size = made->__size;
+    messages->__ptr = made->__ptr;
     return SOAP_OK;
 }
 
 // Every job the stand-in holds, in the order of their ids, whatever the client type and flags.
-int vlt__GetAllJobs(soap* soap, char* sessionID, char* clientType, int flags, JobArray& jobsArray) {
+int vlt__GetAllJobs(soap* soap, char* sessionID, char* clientType, int flags, JobArray* jobsArray) {
     if (standinRecord_GetAllJobs(soap, sessionID, clientType, flags) != SOAP_OK ||
         standin::answerCanned(soap, "GetAllJobs")) {
         return soap->error;
@@ -420,12 +420,12 @@ int vlt__GetAllJobs(soap* soap, char* sessionID, char* clientType, int flags, Jo
     Exchange& exchange = exchangeOf(soap);
     std::lock_guard<std::mutex> guard(*exchange.stateLock);
     const auto& jobs = exchange.scenario->jobs;
-    jobsArray.__size = static_cast<int>(jobs.size());
-    jobsArray.__ptr = soap_new_vlt__Job(soap, jobsArray.__size);
+    jobsArray->__size = static_cast<int>(jobs.size());
+    jobsArray->__ptr = soap_new_vlt__Job(soap, jobsArray->__size);
     int i = 0;
     for (const auto& [id, job] : jobs) {
-        jobsArray.__ptr[i].jobID = copy(soap, id);
-        jobsArray.__ptr[i].jobHostEndPoint = copy(soap, resolved(exchange, job.host));
+        jobsArray->__ptr[i].jobID = copy(soap, id);
+        jobsArray->__ptr[i].jobHostEndPoint = copy(soap, resolved(exchange, job.host));
         ++i;
     }
     return SOAP_OK;
@@ -433,28 +433,28 @@ int vlt__GetAllJobs(soap* soap, char* sessionID, char* clientType, int flags, Jo
 
 // The job-information document of every job, in the order of their ids.
 int vlt__GetAllJobsWithDetails(soap* soap, char* sessionID, char* clientType, int flags,
-                               Base64BinaryArray& jobPropLists) {
+                               Base64BinaryArray* jobPropLists) {
     if (standinRecord_GetAllJobsWithDetails(soap, sessionID, clientType, flags) != SOAP_OK ||
         standin::answerCanned(soap, "GetAllJobsWithDetails")) {
         return soap->error;
     }
     std::lock_guard<std::mutex> guard(*exchangeOf(soap).stateLock);
     const auto& jobs = exchangeOf(soap).scenario->jobs;
-    jobPropLists.__size = static_cast<int>(jobs.size());
-    jobPropLists.__ptr = soap_new_xsd__base64Binary(soap, jobPropLists.__size);
+    jobPropLists->__size = static_cast<int>(jobs.size());
+    jobPropLists->__ptr = soap_new_xsd__base64Binary(soap, jobPropLists->__size);
     int i = 0;
     for (const auto& entry : jobs) {
-        bytes(soap, entry.second.info, jobPropLists.__ptr[i++]);
+        bytes(soap, entry.second.info, jobPropLists->__ptr[i++]);
     }
     return SOAP_OK;
 }
 
-int vlt__GetPackageNameMap(soap* soap, char* sessionID, NameValuePairArray& map) {
+int vlt__GetPackageNameMap(soap* soap, char* sessionID, NameValuePairArray* map) {
     if (standinRecord_GetPackageNameMap(soap, sessionID) != SOAP_OK ||
         standin::answerCanned(soap, "GetPackageNameMap")) {
         return soap->error;
     }
     std::lock_guard<std::mutex> guard(*exchangeOf(soap).stateLock);
-    standin::fillPairs(soap, exchangeOf(soap).scenario->packageNames, map);
+    standin::fillPairs(soap, exchangeOf(soap).scenario->packageNames, *map);
     return SOAP_OK;
 }

@@ -2,7 +2,9 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <openssl/pem.h>
 #include <openssl/ssl.h>
@@ -138,6 +140,14 @@ StandIn::~StandIn() {
 }
 
 void StandIn::useTls(const Certificate& certificate) {
+    // OpenSSL writes to the socket with write(), which raises SIGPIPE when the client has gone (a
+    // client that refused the certificate, one that closed without reading its answer): that would
+    // end the process that hosts the stand-in. A SIGPIPE that nobody handles is ignored instead, so
+    // that the write fails and only the connection ends.
+    struct sigaction current {};
+    if (::sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) {
+        ::signal(SIGPIPE, SIG_IGN);
+    }
     SSL_CTX* context = SSL_CTX_new(TLS_server_method());
     BIO* certificateBio = BIO_new_mem_buf(certificate.certificatePem.data(), static_cast<int>(certificate.certificatePem.size()));
     BIO* keyBio = BIO_new_mem_buf(certificate.keyPem.data(), static_cast<int>(certificate.keyPem.size()));
@@ -178,14 +188,19 @@ void StandIn::inject(const Fault& fault, int times) {
     }
 }
 
-std::optional<Fault> StandIn::nextFault() {
+std::optional<Fault> StandIn::nextFault(const HttpRequest& request) {
     std::lock_guard<std::mutex> guard(m_logLock);
-    if (m_faults.empty()) {
-        return std::nullopt;
+    for (auto fault = m_faults.begin(); fault != m_faults.end(); ++fault) {
+        const std::string open = "<vlt:" + fault->operation;
+        const bool meets = fault->operation.empty() || request.body.find(open + ">") != std::string::npos ||
+                           request.body.find(open + " ") != std::string::npos;
+        if (meets) {
+            Fault met = *fault;
+            m_faults.erase(fault);
+            return met;
+        }
     }
-    Fault fault = m_faults.front();
-    m_faults.pop_front();
-    return fault;
+    return std::nullopt;
 }
 
 void StandIn::accept() {
@@ -196,6 +211,8 @@ void StandIn::accept() {
         }
         const int connection = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
         if (connection >= 0) {
+            const int on = 1;
+            ::setsockopt(connection, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
             std::lock_guard<std::mutex> guard(m_queueLock);
             m_queue.emplace_back(connection, ++m_connections);
             m_queueReady.notify_one();
@@ -224,6 +241,20 @@ void StandIn::pause(std::chrono::milliseconds delay) {
     const auto until = std::chrono::steady_clock::now() + delay;
     while (!m_stop && std::chrono::steady_clock::now() < until) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+void StandIn::holdSilent(int connection) {
+    while (!m_stop) {
+        pollfd waiting{connection, POLLIN, 0};
+        if (::poll(&waiting, 1, 50) != 0) {
+            char byte = 0;
+            if (::recv(connection, &byte, 1, MSG_PEEK | MSG_DONTWAIT) <= 0) {
+                return;  // closed, or broken
+            }
+            // Bytes of a request that is never read: a client that waits for its answer.
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
     }
 }
 
@@ -258,7 +289,7 @@ bool StandIn::awaitRequest(int connection) {
 
 bool StandIn::answer(Channel& channel, int connection, int number, HttpRequest& request, std::string raw) {
     request.connection = number;
-    const std::optional<Fault> fault = nextFault();
+    const std::optional<Fault> fault = nextFault(request);
     std::string response;
     if (isSoap(request)) {
         Exchange exchange;
@@ -285,6 +316,9 @@ bool StandIn::answer(Channel& channel, int connection, int number, HttpRequest& 
         switch (fault->kind) {
             case Fault::Kind::drop:
                 return false;
+            case Fault::Kind::silent:
+                holdSilent(connection);
+                return false;
             case Fault::Kind::soapFault:
                 response = httpResponse({500, faultEnvelope(fault->detail)});
                 break;
@@ -305,6 +339,9 @@ bool StandIn::answer(Channel& channel, int connection, int number, HttpRequest& 
                 break;
             case Fault::Kind::scripted:
                 response = httpResponse({200, replyEnvelope(fault->detail)});
+                break;
+            case Fault::Kind::envelope:
+                response = httpResponse({fault->status, fault->detail});
                 break;
         }
     }

@@ -1,7 +1,9 @@
 // standin: the stand-in as a program, for demos and tests of other programs.
 //   standin [--scenario <file.json>] [--port-file <file>] [--tls <ca-file>]
 // Listens on 127.0.0.1 at a free port, writes the port to the port file (removed at the end), and
-// stops on SIGTERM or SIGINT with the exit code 0. With --tls it speaks TLS with a certificate for
+// stops on SIGTERM or SIGINT with the exit code 0. A client that goes away while it is answered
+// costs only its connection: SIGPIPE is ignored, so a write to it fails instead of ending the
+// program. With --tls it speaks TLS with a certificate for
 // 127.0.0.1 made at start, and writes the CA that signed it to the CA file (for SSL_CERT_FILE).
 #include <csignal>
 #include <cstdio>
@@ -26,6 +28,7 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    std::signal(SIGPIPE, SIG_IGN);
     // The signals are waited for, not handled: blocked before any thread starts, so that every
     // thread inherits the mask.
     sigset_t stopping;
@@ -33,6 +36,16 @@ int main(int argc, char** argv) {
     sigaddset(&stopping, SIGTERM);
     sigaddset(&stopping, SIGINT);
     pthread_sigmask(SIG_BLOCK, &stopping, nullptr);
+    // The port file names a listening stand-in: it goes on every way out once it was written.
+    struct PortFile {
+        std::string path;
+        bool written = false;
+        ~PortFile() {
+            if (written) {
+                std::remove(path.c_str());
+            }
+        }
+    } written{portFile};
     try {
         standin::StandIn server(scenarioFile.empty() ? standin::Scenario() : standin::readScenarioFile(scenarioFile));
         if (!caFile.empty()) {
@@ -48,14 +61,12 @@ int main(int argc, char** argv) {
                 std::cerr << "standin: cannot write " << portFile << "\n";
                 return 1;
             }
+            written.written = true;
         } else {
             std::cout << server.port() << std::endl;
         }
         int signal = 0;
         sigwait(&stopping, &signal);
-        if (!portFile.empty()) {
-            std::remove(portFile.c_str());
-        }
     } catch (const std::exception& error) {
         std::cerr << "standin: " << error.what() << "\n";
         return 1;

@@ -27,7 +27,7 @@ public:
     // The values of the settings as "name=value;" in order; empty after an error.
     std::string settings(int& error) {
         NameValuePairArray pairs;
-        error = soap_call_vlt__GetConfigurationSettings(&context, endpoint.c_str(), "", pairs);
+        error = soap_call_vlt__GetConfigurationSettings(&context, endpoint.c_str(), "", &pairs);
         std::string out;
         for (int i = 0; error == SOAP_OK && i < pairs.__size; ++i) {
             out += std::string(pairs.__ptr[i].name) + "=";

@@ -137,7 +137,7 @@ TEST(StandInDatabase, ComponentsAreRegisteredAndReadByVersion) {
     xsd__base64Binary protocolBlock = blockOf(protocol);
     NameValuePairArray returns;
     ASSERT_EQ(soap_call_vlt__RegisterComponentZipped2(c, endpoint, "", text("S1"), text("Protocols/Demo"),
-                                                      &protocolBlock, returns), SOAP_OK) << faultOf(c);
+                                                      &protocolBlock, &returns), SOAP_OK) << faultOf(c);
     ASSERT_EQ(returns.__size, 2);
     EXPECT_STREQ(returns.__ptr[0].name, "ComponentGUID");
     EXPECT_STREQ(returns.__ptr[0].values->__ptr[0], "{00000000-0000-0000-0000-000000000002}");
@@ -162,7 +162,7 @@ TEST(StandInDatabase, ComponentsAreRegisteredAndReadByVersion) {
     EXPECT_EQ(zipped.substr(0, 2), "\x1f\x8b");
     EXPECT_EQ(standin::StandIn::inflate(zipped), "<three/>");
     IntArray versions;
-    ASSERT_EQ(soap_call_vlt__GetComponentVersions(c, endpoint, "", text("S1"), text("Filter"), versions), SOAP_OK);
+    ASSERT_EQ(soap_call_vlt__GetComponentVersions(c, endpoint, "", text("S1"), text("Filter"), &versions), SOAP_OK);
     ASSERT_EQ(versions.__size, 2);
     EXPECT_EQ(versions.__ptr[1], 3);
     // The zipped forms' decompressed payloads are in the log.
@@ -216,7 +216,7 @@ TEST(StandInDatabase, FoldersListMoveAndDelete) {
     const char* endpoint = client.endpoint.c_str();
     auto folders = [&](const char* folder) {
         StringArray names;
-        return soap_call_vlt__GetFolderNames(c, endpoint, "", text("S1"), text(folder), names) == SOAP_OK
+        return soap_call_vlt__GetFolderNames(c, endpoint, "", text("S1"), text(folder), &names) == SOAP_OK
                    ? joined(names)
                    : "fault: " + faultOf(c);
     };
@@ -236,9 +236,9 @@ TEST(StandInDatabase, FoldersListMoveAndDelete) {
     EXPECT_EQ(contents("Protocols/Demo", 0), "protocol\tRun\n");
     EXPECT_EQ(contents("Protocols", 2), "folder\tDemo\n");
     StringArray names;
-    ASSERT_EQ(soap_call_vlt__GetComponentNames(c, endpoint, "", text("S1"), text("Protocols/Demo"), names), SOAP_OK);
+    ASSERT_EQ(soap_call_vlt__GetComponentNames(c, endpoint, "", text("S1"), text("Protocols/Demo"), &names), SOAP_OK);
     EXPECT_EQ(joined(names), "");
-    ASSERT_EQ(soap_call_vlt__GetProtocolNames(c, endpoint, "", text("S1"), text("Protocols/Demo"), 0, names), SOAP_OK);
+    ASSERT_EQ(soap_call_vlt__GetProtocolNames(c, endpoint, "", text("S1"), text("Protocols/Demo"), 0, &names), SOAP_OK);
     EXPECT_EQ(joined(names), "Run;");
 
     EXPECT_EQ(soap_call_vlt__CreateFolder(c, endpoint, "", text("S1"), text("Protocols/New/Deep"), done), SOAP_OK);
@@ -290,10 +290,10 @@ TEST(StandInDatabase, DataObjectsOwnersAndReadRights) {
     soap* c = &client.context;
     const char* endpoint = client.endpoint.c_str();
     xsd__base64Binary object;
-    ASSERT_EQ(soap_call_vlt__GetDataObject(c, endpoint, "", text("S1"), text("ClientTypeMap"), object), SOAP_OK);
+    ASSERT_EQ(soap_call_vlt__GetDataObject(c, endpoint, "", text("S1"), text("ClientTypeMap"), &object), SOAP_OK);
     EXPECT_EQ(bytesOf(&object), "<map/>");
     // A missing object is an empty block, which the client reads as missing.
-    ASSERT_EQ(soap_call_vlt__GetDataObject(c, endpoint, "", text("S1"), text("Other"), object), SOAP_OK);
+    ASSERT_EQ(soap_call_vlt__GetDataObject(c, endpoint, "", text("S1"), text("Other"), &object), SOAP_OK);
     EXPECT_EQ(object.__size, 0);
     int exists = -1;
     ASSERT_EQ(soap_call_vlt__DoesDataObjectExist(c, endpoint, "", text("S1"), text("Other"), exists), SOAP_OK);
@@ -304,7 +304,7 @@ TEST(StandInDatabase, DataObjectsOwnersAndReadRights) {
     ASSERT_EQ(soap_call_vlt__SaveDataObject(c, endpoint, "", text("S1"), text("Other"), &block, done), SOAP_OK);
     ASSERT_EQ(soap_call_vlt__DoesDataObjectExist(c, endpoint, "", text("S1"), text("Other"), exists), SOAP_OK);
     EXPECT_EQ(exists, 1);
-    ASSERT_EQ(soap_call_vlt__GetDataObject(c, endpoint, "", text("S1"), text("Other"), object), SOAP_OK);
+    ASSERT_EQ(soap_call_vlt__GetDataObject(c, endpoint, "", text("S1"), text("Other"), &object), SOAP_OK);
     EXPECT_EQ(bytesOf(&object), "<other/>");
 
     bool canRead = true;
@@ -386,11 +386,11 @@ TEST(StandInState, CreateDirectoryMakesAnEmptyFolder) {
     ASSERT_EQ(soap_call_vlt__DoesFileExist(c, endpoint, "", text("S1"), text("d/new"), exists), SOAP_OK);
     EXPECT_TRUE(exists);
     FileDataArray entries;
-    ASSERT_EQ(soap_call_vlt__GetFolderContents(c, endpoint, "", text("S1"), text("d"), entries), SOAP_OK);
+    ASSERT_EQ(soap_call_vlt__GetFolderContents(c, endpoint, "", text("S1"), text("d"), &entries), SOAP_OK);
     ASSERT_EQ(entries.__size, 2);
     EXPECT_STREQ(entries.__ptr[1].name, "new");
     EXPECT_TRUE(entries.__ptr[1].isFolder);
-    ASSERT_EQ(soap_call_vlt__GetFolderContents(c, endpoint, "", text("S1"), text("d/new"), entries), SOAP_OK);
+    ASSERT_EQ(soap_call_vlt__GetFolderContents(c, endpoint, "", text("S1"), text("d/new"), &entries), SOAP_OK);
     EXPECT_EQ(entries.__size, 0);
 }
 
@@ -425,7 +425,7 @@ TEST(StandInFaults, ARefusedNameIsTextInTheDetail) {
     const std::pair<std::function<int()>, const char*> calls[] = {
         {[&] { return soap_call_vlt__GetComponentVersion(c, endpoint, "", text("S1"), text(name), -1, version); },
          "Component not found"},
-        {[&] { return soap_call_vlt__DownloadFile(c, endpoint, "", text("S1"), text(name), data); }, "File not found"},
+        {[&] { return soap_call_vlt__DownloadFile(c, endpoint, "", text("S1"), text(name), &data); }, "File not found"},
         {[&] { return soap_call_vlt__GetJobStatus(c, endpoint, "", text("S1"), text(name), status); }, "Invalid job ID"},
     };
     for (const auto& [call, fault] : calls) {

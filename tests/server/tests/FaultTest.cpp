@@ -58,7 +58,7 @@ TEST(StandInFaults, TheFaultDetailIsKept) {
     server.inject(Fault::serverFault("Invalid Bastion token\nsecond line"));
     Client client(server);
     NameValuePairArray pairs;
-    ASSERT_EQ(soap_call_vlt__GetConfigurationSettings(&client.context, client.endpoint.c_str(), "", pairs),
+    ASSERT_EQ(soap_call_vlt__GetConfigurationSettings(&client.context, client.endpoint.c_str(), "", &pairs),
               SOAP_SVR_FAULT);
     const char** detail = soap_faultdetail(&client.context);
     ASSERT_TRUE(detail != nullptr && *detail != nullptr);

@@ -29,7 +29,7 @@ TEST(StandInJobs, FollowTheirScriptUntilReleased) {
         EXPECT_EQ(status, expected);
     }
     NameValuePairArray results;
-    ASSERT_EQ(soap_call_vlt__GetJobResults2(&client.context, endpoint, "", text("S1"), text("J1"), 0, results), SOAP_OK);
+    ASSERT_EQ(soap_call_vlt__GetJobResults2(&client.context, endpoint, "", text("S1"), text("J1"), 0, &results), SOAP_OK);
     ASSERT_EQ(results.__size, 2);
     EXPECT_STREQ(results.__ptr[0].name, "out");
     ASSERT_EQ(results.__ptr[0].values->__size, 2);
@@ -42,10 +42,10 @@ TEST(StandInJobs, FollowTheirScriptUntilReleased) {
     EXPECT_STREQ(errors._return.errors->__ptr[0], "component 3 failed");
     xsd__base64Binary statistics;
     ASSERT_EQ(soap_call_vlt__GetJobStatistics2(&client.context, endpoint, "", text("S1"), text("J1"), text(""), 0,
-                                               statistics), SOAP_OK);
+                                               &statistics), SOAP_OK);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(statistics.__ptr), statistics.__size), "stats");
     xsd__base64Binary data;
-    ASSERT_EQ(soap_call_vlt__GetJobData(&client.context, endpoint, "", text("S1"), text("J1"), text("xml"), data),
+    ASSERT_EQ(soap_call_vlt__GetJobData(&client.context, endpoint, "", text("S1"), text("J1"), text("xml"), &data),
               SOAP_OK);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(data.__ptr), data.__size), "<data/>");
 
@@ -87,7 +87,7 @@ TEST(StandInJobs, AnEchoJobAnswersTheParametersOfItsLaunch) {
     ASSERT_EQ(soap_call_vlt__GetJobStatus(&client.context, endpoint, "", text("S1"), jobID, status), SOAP_OK);
     EXPECT_EQ(status, 12);
     NameValuePairArray results;
-    ASSERT_EQ(soap_call_vlt__GetJobResults2(&client.context, endpoint, "", text("S1"), jobID, 0, results), SOAP_OK);
+    ASSERT_EQ(soap_call_vlt__GetJobResults2(&client.context, endpoint, "", text("S1"), jobID, 0, &results), SOAP_OK);
     ASSERT_EQ(results.__size, 1);
     EXPECT_STREQ(results.__ptr[0].name, "threshold");
     EXPECT_STREQ(results.__ptr[0].values->__ptr[0], "42");
@@ -120,7 +120,7 @@ TEST(StandInState, LoginSessionsSettingsAndMethodsComeFromTheScenario) {
 
     NameValuePairArray properties;
     ASSERT_EQ(soap_call_vlt__GetValidSessionID2(&client.context, endpoint, "", text("S1"), text("t"), text("1"),
-                                                text("m"), nullptr, properties), SOAP_OK);
+                                                text("m"), nullptr, &properties), SOAP_OK);
     ASSERT_EQ(properties.__size, 2);
     EXPECT_STREQ(properties.__ptr[1].name, "username");
 
@@ -182,7 +182,7 @@ TEST(StandInJobs, AnEchoJobFromXmlAnswersTheProtocolsTopLevelValues) {
     EXPECT_STREQ(jobID, "run-1");
     EXPECT_EQ(server.requests().back().payloads, (std::vector<std::string>{protocol, "<vlt:data/>"}));
     NameValuePairArray results;
-    ASSERT_EQ(soap_call_vlt__GetJobResults2(&client.context, endpoint, "", text("S1"), jobID, 0, results), SOAP_OK);
+    ASSERT_EQ(soap_call_vlt__GetJobResults2(&client.context, endpoint, "", text("S1"), jobID, 0, &results), SOAP_OK);
     std::string answered;
     for (int i = 0; i < results.__size; ++i) {
         answered += std::string(results.__ptr[i].name) + "=";
@@ -241,7 +241,7 @@ TEST(StandInState, ZippedFilesTravelBothWaysAndTheLogKeepsThePayload) {
         EXPECT_EQ(server.requests().back().payloads[0], content);
 
         xsd__base64Binary back;
-        ASSERT_EQ(soap_call_vlt__DownloadFileZipped(&client.context, endpoint, "", text("S1"), text("up/z"), back),
+        ASSERT_EQ(soap_call_vlt__DownloadFileZipped(&client.context, endpoint, "", text("S1"), text("up/z"), &back),
                   SOAP_OK);
         const std::string received(reinterpret_cast<char*>(back.__ptr), back.__size);
         EXPECT_EQ(received.substr(0, 2), "\x1f\x8b");
@@ -264,7 +264,7 @@ TEST(StandInState, TheFileTreeFollowsItsOperations) {
     auto contents = [&](const char* folder) {
         FileDataArray entries;
         std::string out;
-        if (soap_call_vlt__GetFolderContents(c, endpoint, "", text("S1"), text(folder), entries) != SOAP_OK) {
+        if (soap_call_vlt__GetFolderContents(c, endpoint, "", text("S1"), text(folder), &entries) != SOAP_OK) {
             return std::string("fault: ") + c->fault->faultstring;
         }
         for (int i = 0; i < entries.__size; ++i) {

@@ -43,7 +43,7 @@ TEST(StandInProgram, StartsAnswersAndStopsOnSigterm) {
     Farwire2::prepareMessageContext(&context);
     NameValuePairArray settings;
     const std::string endpoint = "http://127.0.0.1:" + std::to_string(port) + "/vlt/locator";
-    EXPECT_EQ(soap_call_vlt__GetConfigurationSettings(&context, endpoint.c_str(), "", settings), SOAP_OK);
+    EXPECT_EQ(soap_call_vlt__GetConfigurationSettings(&context, endpoint.c_str(), "", &settings), SOAP_OK);
     ASSERT_EQ(settings.__size, 1);
     EXPECT_STREQ(settings.__ptr[0].values->__ptr[0], "20.1");
     soap_destroy(&context);

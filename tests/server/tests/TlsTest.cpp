@@ -133,7 +133,7 @@ TEST(StandInTls, AStubTrustingTheCaReachesOnlyTheTrustedCertificate) {
         SoapUtils::SoapStruct s(true, nullptr, true, false, nullptr);
         NameValuePairArray settings;
         const int result =
-            soap_call_vlt__GetConfigurationSettings(s.m_soap, server.url("/vlt/locator").c_str(), "", settings);
+            soap_call_vlt__GetConfigurationSettings(s.m_soap, server.url("/vlt/locator").c_str(), "", &settings);
         EXPECT_EQ(result, c.expected);
         if (result == SOAP_OK) {
             ASSERT_EQ(settings.__size, 2);

@@ -24,7 +24,7 @@ struct iHttpCookieStore;
 }
 
 namespace Farwire2 {
-// Frees what the last call read into the context.
+// Frees what the last call read into the context; the header record stays for the next request.
 void endCall(soap* context);
 }  // namespace Farwire2
 
@@ -57,6 +57,9 @@ class CSoapBase : public virtual kestrel::CountedObject {
     const char* GetSoapEndpoint() const { return m_soapEndpoint.c_str(); }
     const char16_t* GetSessionID() const;
     void SetSessionId(const char16_t* sessionId);
+    // Shortens the receive and send time-outs of this wrapper's calls to at most the given seconds
+    // (a caller that must still say goodbye to a server that stopped answering).
+    void LimitReceiveTimeout(int seconds);
     CSessionSettings& GetSettings() { return m_useStatics ? m_settings() : m_ownSettings; }
     const CSessionSettings& GetSettings() const { return m_useStatics ? m_settings() : m_ownSettings; }
     bool GetUseHTTP() const;
@@ -142,6 +145,8 @@ protected:
     // fresh context after an earlier failure, keep-alive upkeep, compression, the attempt loop
     // (call returns the stub's result) and the release of the reply's memory once read has read
     // it. Errors pass on with the wrapper's class and the method.
+    // A call is sent at most this many times: the first sending and ten retries of a lost connection.
+    static constexpr int kMostAttempts = 11;
     struct CallOptions {
         bool compress = true;
         bool retryOnEndOfFile = true;
@@ -149,6 +154,9 @@ protected:
         bool needsSession = true;
         // Without it a call that cannot be retried gives up quietly: read is not run.
         bool throwOnFailure = true;
+        // Without it a lost connection is not tried again here: a caller that repeats the call at
+        // its own pace (a status poll) does the trying.
+        bool retryLostConnection = true;
     };
     template <class Call, class Read>
     void callService(const char16_t* cls, const char16_t* method, const char16_t* failure, Call&& call, Read&& read,
@@ -207,9 +215,11 @@ void CSoapBase::callService(const char16_t* cls, const char16_t* method, const c
                 break;
             }
             ++attempt;
-            if (!RetryOrThrow(m_soapStruct.get(), attempt, failure, 200, options.throwOnFailure,
-                              options.retryOnEndOfFile)) {
-                Farwire2::endCall(m_soapStruct->m_soap);
+            // A failure the method handles itself keeps the reply in the context, so that the fault
+            // is still there for its exception; the context's error makes the next call start afresh.
+            // An attempt number past the retries makes the failure final.
+            if (!RetryOrThrow(m_soapStruct.get(), options.retryLostConnection ? attempt : kMostAttempts, failure, 200,
+                              options.throwOnFailure, options.retryOnEndOfFile)) {
                 return;
             }
         }

@@ -43,6 +43,9 @@ public:
     bool m_compress = false;
     bool m_compressionAllowed = false;
     kestrel::NarrowString m_dllName;
+    // At most this many seconds of receive and send time-out on every context it makes; 0 keeps the
+    // process-wide time-outs.
+    int m_receiveTimeoutLimit = 0;
 };
 
 }  // namespace SoapUtils

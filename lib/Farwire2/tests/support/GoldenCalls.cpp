@@ -78,7 +78,7 @@ std::map<std::string, GoldenCall> goldenCalls() {
         flags.__size = 1;
         NameValuePairArray response;
         return soap_call_vlt__GetValidSessionID2(s, endpoint, "", text("s"), text("{qn4} Cadence"), text("20.1"),
-                                                 text("m"), &flags, response);
+                                                 text("m"), &flags, &response);
     };
     table["GetEndpoint"] = [](soap* s, const char* endpoint) {
         char* url = nullptr;
@@ -90,15 +90,15 @@ std::map<std::string, GoldenCall> goldenCalls() {
     };
     table["GetConfigurationSettings"] = [](soap* s, const char* endpoint) {
         NameValuePairArray settings;
-        return soap_call_vlt__GetConfigurationSettings(s, endpoint, "", settings);
+        return soap_call_vlt__GetConfigurationSettings(s, endpoint, "", &settings);
     };
     table["GetAllJobs"] = [](soap* s, const char* endpoint) {
         JobArray jobs;
-        return soap_call_vlt__GetAllJobs(s, endpoint, "", text("s"), text("{qn4} Quillon"), 5, jobs);
+        return soap_call_vlt__GetAllJobs(s, endpoint, "", text("s"), text("{qn4} Quillon"), 5, &jobs);
     };
     table["GetAllJobsWithDetails"] = [](soap* s, const char* endpoint) {
         Base64BinaryArray jobs;
-        return soap_call_vlt__GetAllJobsWithDetails(s, endpoint, "", text("s"), text("{qn4} Quillon"), 6, jobs);
+        return soap_call_vlt__GetAllJobsWithDetails(s, endpoint, "", text("s"), text("{qn4} Quillon"), 6, &jobs);
     };
     table["GetServerConfig"] = [](soap* s, const char* endpoint) {
         vlt__ServerConfigResponse result;
@@ -106,7 +106,7 @@ std::map<std::string, GoldenCall> goldenCalls() {
     };
     table["GetMessages"] = [](soap* s, const char* endpoint) {
         StringArray messages;
-        return soap_call_vlt__GetMessages(s, endpoint, "", text("s"), messages);
+        return soap_call_vlt__GetMessages(s, endpoint, "", text("s"), &messages);
     };
     table["CheckQuillonClientVersion"] = [](soap* s, const char* endpoint) {
         vlt__CheckQuillonClientVersionResponse result;
@@ -118,15 +118,15 @@ std::map<std::string, GoldenCall> goldenCalls() {
     };
     table["GetPackageNameMap"] = [](soap* s, const char* endpoint) {
         NameValuePairArray map;
-        return soap_call_vlt__GetPackageNameMap(s, endpoint, "", text("s"), map);
+        return soap_call_vlt__GetPackageNameMap(s, endpoint, "", text("s"), &map);
     };
     table["GetRolesMap"] = [](soap* s, const char* endpoint) {
         NameValuePairArray map;
-        return soap_call_vlt__GetRolesMap(s, endpoint, "", 0, map);
+        return soap_call_vlt__GetRolesMap(s, endpoint, "", 0, &map);
     };
     table["GetUserRoles"] = [](soap* s, const char* endpoint) {
         StringArray roles;
-        return soap_call_vlt__GetUserRoles(s, endpoint, "", text("s"), 0, roles);
+        return soap_call_vlt__GetUserRoles(s, endpoint, "", text("s"), 0, &roles);
     };
     table["ListMethods"] = [](soap* s, const char* endpoint) {
         char* methods = nullptr;
@@ -138,7 +138,7 @@ std::map<std::string, GoldenCall> goldenCalls() {
     };
     table["GetFolderContents"] = [](soap* s, const char* endpoint) {
         FileDataArray contents;
-        return soap_call_vlt__GetFolderContents(s, endpoint, "", text("s"), text("data/in"), contents);
+        return soap_call_vlt__GetFolderContents(s, endpoint, "", text("s"), text("data/in"), &contents);
     };
     table["DoesFileExist"] = [](soap* s, const char* endpoint) {
         bool result = false;
@@ -174,7 +174,7 @@ std::map<std::string, GoldenCall> goldenCalls() {
     };
     table["GetShortcuts"] = [](soap* s, const char* endpoint) {
         StringArray shortcuts;
-        return soap_call_vlt__GetShortcuts(s, endpoint, "", text("s"), shortcuts);
+        return soap_call_vlt__GetShortcuts(s, endpoint, "", text("s"), &shortcuts);
     };
     table["FindRelativeDataPath"] = [](soap* s, const char* endpoint) {
         char* path = nullptr;
@@ -204,22 +204,22 @@ std::map<std::string, GoldenCall> goldenCalls() {
     };
     table["DownloadFile"] = [](soap* s, const char* endpoint) {
         xsd__base64Binary data;
-        return soap_call_vlt__DownloadFile(s, endpoint, "", text("s"), text("data/a.txt"), data);
+        return soap_call_vlt__DownloadFile(s, endpoint, "", text("s"), text("data/a.txt"), &data);
     };
     table["DownloadFileZipped"] = [](soap* s, const char* endpoint) {
         xsd__base64Binary data;
-        return soap_call_vlt__DownloadFileZipped(s, endpoint, "", text("s"), text("data/a.txt"), data);
+        return soap_call_vlt__DownloadFileZipped(s, endpoint, "", text("s"), text("data/a.txt"), &data);
     };
     table["DownloadPartialFile"] = [](soap* s, const char* endpoint) {
         xsd__base64Binary data;
         return soap_call_vlt__DownloadPartialFile(s, endpoint, "", text("s"), text("log.txt"), text("j1"),
-                                                  5000000000LL, data);
+                                                  5000000000LL, &data);
     };
     table["DownloadPartialFileZipped"] = [](soap* s, const char* endpoint) {
         xsd__base64Binary data;
         return soap_call_vlt__DownloadPartialFileZipped(s, endpoint, "", text("s"),
                                                         text("DebugInformation/VeltraneConsoleFile.console"),
-                                                        text("j1"), 1024, data);
+                                                        text("j1"), 1024, &data);
     };
     table["LaunchProtocol"] = [](soap* s, const char* endpoint) {
         OnePair parameters(s);
@@ -280,7 +280,7 @@ std::map<std::string, GoldenCall> goldenCalls() {
     };
     table["GetJobStatistics2"] = [](soap* s, const char* endpoint) {
         xsd__base64Binary stats;
-        return soap_call_vlt__GetJobStatistics2(s, endpoint, "", text("s"), text("j1"), text("h"), 1, stats);
+        return soap_call_vlt__GetJobStatistics2(s, endpoint, "", text("s"), text("j1"), text("h"), 1, &stats);
     };
     table["GetJobErrors"] = [](soap* s, const char* endpoint) {
         vlt__GetJobErrorsResponse result;
@@ -297,22 +297,22 @@ std::map<std::string, GoldenCall> goldenCalls() {
     table["GetJobInfoEx"] = [](soap* s, const char* endpoint) {
         OneText description(s, "Status");
         xsd__base64Binary info;
-        return soap_call_vlt__GetJobInfoEx(s, endpoint, "", text("s"), text("j1"), &description.array, info);
+        return soap_call_vlt__GetJobInfoEx(s, endpoint, "", text("s"), text("j1"), &description.array, &info);
     };
     table["GetJobInfoExForJobList"] = [](soap* s, const char* endpoint) {
         OneText jobs(s, "j1");
         OneText description(s, "Status");
         Base64BinaryArray infos;
         return soap_call_vlt__GetJobInfoExForJobList(s, endpoint, "", text("s"), &jobs.array, &description.array,
-                                                     infos);
+                                                     &infos);
     };
     table["GetJobResults"] = [](soap* s, const char* endpoint) {
         NameValuePairArray results;
-        return soap_call_vlt__GetJobResults(s, endpoint, "", text("s"), text("j1"), results);
+        return soap_call_vlt__GetJobResults(s, endpoint, "", text("s"), text("j1"), &results);
     };
     table["GetJobResults2"] = [](soap* s, const char* endpoint) {
         NameValuePairArray results;
-        return soap_call_vlt__GetJobResults2(s, endpoint, "", text("s"), text("j1"), 2, results);
+        return soap_call_vlt__GetJobResults2(s, endpoint, "", text("s"), text("j1"), 2, &results);
     };
     table["GetCheckpointStatus"] = [](soap* s, const char* endpoint) {
         vlt__GetCheckpointStatusResponse result;
@@ -338,7 +338,7 @@ std::map<std::string, GoldenCall> goldenCalls() {
         pids.__ptr = &pid;
         pids.__size = 1;
         xsd__base64Binary props;
-        return soap_call_vlt__GetProcessData(s, endpoint, "", text("s"), &pids, 0, props);
+        return soap_call_vlt__GetProcessData(s, endpoint, "", text("s"), &pids, 0, &props);
     };
     table["CopyFileToServer"] = [](soap* s, const char* endpoint) {
         Bytes file(s, "abc");
@@ -352,11 +352,11 @@ std::map<std::string, GoldenCall> goldenCalls() {
     };
     table["CopyFileToClient"] = [](soap* s, const char* endpoint) {
         xsd__base64Binary file;
-        return soap_call_vlt__CopyFileToClient(s, endpoint, "", text("s"), text("d/a"), file);
+        return soap_call_vlt__CopyFileToClient(s, endpoint, "", text("s"), text("d/a"), &file);
     };
     table["CopyFileToClientZipped"] = [](soap* s, const char* endpoint) {
         xsd__base64Binary file;
-        return soap_call_vlt__CopyFileToClientZipped(s, endpoint, "", text("s"), text("d/a"), file);
+        return soap_call_vlt__CopyFileToClientZipped(s, endpoint, "", text("s"), text("d/a"), &file);
     };
     table["SetJobSharing"] = [](soap* s, const char* endpoint) {
         Bytes sharing(s, "<s/>");
@@ -365,11 +365,11 @@ std::map<std::string, GoldenCall> goldenCalls() {
     };
     table["GetJobSharing"] = [](soap* s, const char* endpoint) {
         xsd__base64Binary sharing;
-        return soap_call_vlt__GetJobSharing(s, endpoint, "", text("s"), text("j1"), 1, sharing);
+        return soap_call_vlt__GetJobSharing(s, endpoint, "", text("s"), text("j1"), 1, &sharing);
     };
     table["GetJobData"] = [](soap* s, const char* endpoint) {
         xsd__base64Binary message;
-        return soap_call_vlt__GetJobData(s, endpoint, "", text("s"), text("j1"), text("xml"), message);
+        return soap_call_vlt__GetJobData(s, endpoint, "", text("s"), text("j1"), text("xml"), &message);
     };
     table["PutJobData"] = [](soap* s, const char* endpoint) {
         Bytes message(s, "<m/>");
@@ -383,7 +383,7 @@ std::map<std::string, GoldenCall> goldenCalls() {
     };
     table["GetLocalJobs"] = [](soap* s, const char* endpoint) {
         AdminJobDescriptorArray jobs;
-        return soap_call_vlt__GetLocalJobs(s, endpoint, "", text("s"), jobs);
+        return soap_call_vlt__GetLocalJobs(s, endpoint, "", text("s"), &jobs);
     };
     table["CreateFolder"] = [](soap* s, const char* endpoint) {
         vlt__EmptyResponse result;
@@ -403,11 +403,11 @@ std::map<std::string, GoldenCall> goldenCalls() {
     };
     table["GetFolderStateTree"] = [](soap* s, const char* endpoint) {
         xsd__base64Binary tree;
-        return soap_call_vlt__GetFolderStateTree(s, endpoint, "", text("s"), text("/Protocols"), tree);
+        return soap_call_vlt__GetFolderStateTree(s, endpoint, "", text("s"), text("/Protocols"), &tree);
     };
     table["GetFolderStateTreeZipped"] = [](soap* s, const char* endpoint) {
         xsd__base64Binary tree;
-        return soap_call_vlt__GetFolderStateTreeZipped(s, endpoint, "", text("s"), text("/Protocols"), tree);
+        return soap_call_vlt__GetFolderStateTreeZipped(s, endpoint, "", text("s"), text("/Protocols"), &tree);
     };
     table["GetComponentOwner"] = [](soap* s, const char* endpoint) {
         char* owner = nullptr;
@@ -423,19 +423,19 @@ std::map<std::string, GoldenCall> goldenCalls() {
     };
     table["GetComponentXML"] = [](soap* s, const char* endpoint) {
         xsd__base64Binary xml;
-        return soap_call_vlt__GetComponentXML(s, endpoint, "", text("s"), text("/A/c"), xml);
+        return soap_call_vlt__GetComponentXML(s, endpoint, "", text("s"), text("/A/c"), &xml);
     };
     table["GetComponentXMLZipped"] = [](soap* s, const char* endpoint) {
         xsd__base64Binary xml;
-        return soap_call_vlt__GetComponentXMLZipped(s, endpoint, "", text("s"), text("/A/c"), xml);
+        return soap_call_vlt__GetComponentXMLZipped(s, endpoint, "", text("s"), text("/A/c"), &xml);
     };
     table["GetComponentTopLevelXML"] = [](soap* s, const char* endpoint) {
         xsd__base64Binary xml;
-        return soap_call_vlt__GetComponentTopLevelXML(s, endpoint, "", text("s"), text("/A/c"), -1, xml);
+        return soap_call_vlt__GetComponentTopLevelXML(s, endpoint, "", text("s"), text("/A/c"), -1, &xml);
     };
     table["GetComponentTopLevelXMLZipped"] = [](soap* s, const char* endpoint) {
         xsd__base64Binary xml;
-        return soap_call_vlt__GetComponentTopLevelXMLZipped(s, endpoint, "", text("s"), text("/A/c"), 2, xml);
+        return soap_call_vlt__GetComponentTopLevelXMLZipped(s, endpoint, "", text("s"), text("/A/c"), 2, &xml);
     };
     table["GetComponentVersion"] = [](soap* s, const char* endpoint) {
         vlt__GetComponentVersionResponse result;
@@ -447,11 +447,11 @@ std::map<std::string, GoldenCall> goldenCalls() {
     };
     table["GetComponentVersions"] = [](soap* s, const char* endpoint) {
         IntArray versions;
-        return soap_call_vlt__GetComponentVersions(s, endpoint, "", text("s"), text("/A/c"), versions);
+        return soap_call_vlt__GetComponentVersions(s, endpoint, "", text("s"), text("/A/c"), &versions);
     };
     table["GetComponentVersionsInfo"] = [](soap* s, const char* endpoint) {
         xsd__base64Binary info;
-        return soap_call_vlt__GetComponentVersionsInfo(s, endpoint, "", text("s"), text("/A/c"), 5, 1, info);
+        return soap_call_vlt__GetComponentVersionsInfo(s, endpoint, "", text("s"), text("/A/c"), 5, 1, &info);
     };
     table["SetComponentVersionsInfo"] = [](soap* s, const char* endpoint) {
         Bytes info(s, "<v/>");
@@ -472,7 +472,7 @@ std::map<std::string, GoldenCall> goldenCalls() {
     table["RegisterComponentZipped2"] = [](soap* s, const char* endpoint) {
         Bytes xml(s, "zc2");
         NameValuePairArray returns;
-        return soap_call_vlt__RegisterComponentZipped2(s, endpoint, "", text("s"), text("/A"), &xml.block, returns);
+        return soap_call_vlt__RegisterComponentZipped2(s, endpoint, "", text("s"), text("/A"), &xml.block, &returns);
     };
     table["UnRegisterComponent"] = [](soap* s, const char* endpoint) {
         vlt__EmptyResponse result;
@@ -484,7 +484,7 @@ std::map<std::string, GoldenCall> goldenCalls() {
     };
     table["GetDataObject"] = [](soap* s, const char* endpoint) {
         xsd__base64Binary object;
-        return soap_call_vlt__GetDataObject(s, endpoint, "", text("s"), text("obj"), object);
+        return soap_call_vlt__GetDataObject(s, endpoint, "", text("s"), text("obj"), &object);
     };
     table["SaveDataObject"] = [](soap* s, const char* endpoint) {
         Bytes object(s, "<o/>");
@@ -497,15 +497,15 @@ std::map<std::string, GoldenCall> goldenCalls() {
     };
     table["GetComponentNames"] = [](soap* s, const char* endpoint) {
         StringArray names;
-        return soap_call_vlt__GetComponentNames(s, endpoint, "", text("s"), text("/A"), names);
+        return soap_call_vlt__GetComponentNames(s, endpoint, "", text("s"), text("/A"), &names);
     };
     table["GetProtocolNames"] = [](soap* s, const char* endpoint) {
         StringArray names;
-        return soap_call_vlt__GetProtocolNames(s, endpoint, "", text("s"), text("/A"), 0, names);
+        return soap_call_vlt__GetProtocolNames(s, endpoint, "", text("s"), text("/A"), 0, &names);
     };
     table["GetFolderNames"] = [](soap* s, const char* endpoint) {
         StringArray names;
-        return soap_call_vlt__GetFolderNames(s, endpoint, "", text("s"), text("/A"), names);
+        return soap_call_vlt__GetFolderNames(s, endpoint, "", text("s"), text("/A"), &names);
     };
     table["GetXMLDBFolderContents"] = [](soap* s, const char* endpoint) {
         char* contents = nullptr;
@@ -513,7 +513,7 @@ std::map<std::string, GoldenCall> goldenCalls() {
     };
     table["GetUserNames"] = [](soap* s, const char* endpoint) {
         StringArray names;
-        return soap_call_vlt__GetUserNames(s, endpoint, "", text("s"), names);
+        return soap_call_vlt__GetUserNames(s, endpoint, "", text("s"), &names);
     };
     table["FindComponentPath"] = [](soap* s, const char* endpoint) {
         char* path = nullptr;
@@ -521,15 +521,15 @@ std::map<std::string, GoldenCall> goldenCalls() {
     };
     table["GetCalculableProperties"] = [](soap* s, const char* endpoint) {
         StringArray names;
-        return soap_call_vlt__GetCalculableProperties(s, endpoint, "", text("s"), names);
+        return soap_call_vlt__GetCalculableProperties(s, endpoint, "", text("s"), &names);
     };
     table["FindComponentsForCalculableProperty"] = [](soap* s, const char* endpoint) {
         StringArray names;
-        return soap_call_vlt__FindComponentsForCalculableProperty(s, endpoint, "", text("s"), text("MW"), names);
+        return soap_call_vlt__FindComponentsForCalculableProperty(s, endpoint, "", text("s"), text("MW"), &names);
     };
     table["GetCalculablePropertiesByCategory"] = [](soap* s, const char* endpoint) {
         NameValuePairArray byCategory;
-        return soap_call_vlt__GetCalculablePropertiesByCategory(s, endpoint, "", text("s"), byCategory);
+        return soap_call_vlt__GetCalculablePropertiesByCategory(s, endpoint, "", text("s"), &byCategory);
     };
     table["GetComponentInfo"] = [](soap* s, const char* endpoint) {
         vlt__GetComponentInfoResponse result;
@@ -545,7 +545,7 @@ std::map<std::string, GoldenCall> goldenCalls() {
     };
     table["GetUserFolder"] = [](soap* s, const char* endpoint) {
         xsd__base64Binary folder;
-        return soap_call_vlt__GetUserFolder(s, endpoint, "", text("s"), 0, folder);
+        return soap_call_vlt__GetUserFolder(s, endpoint, "", text("s"), 0, &folder);
     };
     table["SetUserFolder"] = [](soap* s, const char* endpoint) {
         Bytes folder(s, "<u/>");
@@ -565,7 +565,7 @@ std::map<std::string, GoldenCall> goldenCalls() {
     };
     table["GetIcons"] = [](soap* s, const char* endpoint) {
         StringArray icons;
-        return soap_call_vlt__GetIcons(s, endpoint, "", text("s"), 1, icons);
+        return soap_call_vlt__GetIcons(s, endpoint, "", text("s"), 1, &icons);
     };
     table["RegisterPackageComponent"] = [](soap* s, const char* endpoint) {
         Bytes xml(s, "<c/>");
@@ -610,7 +610,7 @@ std::map<std::string, GoldenCall> goldenCalls() {
     table["TestQuery"] = [](soap* s, const char* endpoint) {
         SqlLogin login(s);
         xsd__base64Binary rows;
-        return soap_call_vlt__TestQuery(s, endpoint, "", text("s"), &login.info, nullptr, text("select 1"), 10, rows);
+        return soap_call_vlt__TestQuery(s, endpoint, "", text("s"), &login.info, nullptr, text("select 1"), 10, &rows);
     };
     table["TestLogin"] = [](soap* s, const char* endpoint) {
         SqlLogin login(s);

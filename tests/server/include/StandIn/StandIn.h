@@ -44,17 +44,30 @@ struct Fault {
         notXml,      // an answer whose body is not XML
         delay,       // the true answer, after the delay
         scripted,    // the given content of "SOAP-ENV:Body" instead of the true answer
+        envelope,    // the given envelope as the whole answer, with the given HTTP status
+        silent,      // no answer at all: the connection is held until the client closes it
     };
     Kind kind = Kind::drop;
-    std::string detail;                    // soapFault: the detail text; scripted: the body content
-    int status = 503;                      // httpStatus
+    std::string detail;                    // soapFault: the detail text; scripted: the body content;
+                                           // envelope: the envelope
+    int status = 503;                      // httpStatus, envelope
     std::chrono::milliseconds delay{0};    // delay
+    // When set, the fault waits for a request of this SOAP operation; other requests pass it by.
+    std::string operation;
+    Fault on(std::string name) const {
+        Fault targeted = *this;
+        targeted.operation = std::move(name);
+        return targeted;
+    }
 
-    static Fault of(Kind kind) { return Fault{kind, std::string(), 503, std::chrono::milliseconds(0)}; }
-    static Fault serverFault(std::string text) { return Fault{Kind::soapFault, std::move(text), 503, std::chrono::milliseconds(0)}; }
-    static Fault httpError(int code) { return Fault{Kind::httpStatus, std::string(), code, std::chrono::milliseconds(0)}; }
-    static Fault delayed(std::chrono::milliseconds wait) { return Fault{Kind::delay, std::string(), 503, wait}; }
-    static Fault reply(std::string body) { return Fault{Kind::scripted, std::move(body), 200, std::chrono::milliseconds(0)}; }
+    static Fault of(Kind kind) { return Fault{kind, std::string(), 503, std::chrono::milliseconds(0), std::string()}; }
+    static Fault serverFault(std::string text) { return Fault{Kind::soapFault, std::move(text), 503, std::chrono::milliseconds(0), std::string()}; }
+    static Fault httpError(int code) { return Fault{Kind::httpStatus, std::string(), code, std::chrono::milliseconds(0), std::string()}; }
+    static Fault delayed(std::chrono::milliseconds wait) { return Fault{Kind::delay, std::string(), 503, wait, std::string()}; }
+    static Fault reply(std::string body) { return Fault{Kind::scripted, std::move(body), 200, std::chrono::milliseconds(0), std::string()}; }
+    static Fault answer(int code, std::string envelope) {
+        return Fault{Kind::envelope, std::move(envelope), code, std::chrono::milliseconds(0), std::string()};
+    }
 };
 
 struct Limits {
@@ -113,10 +126,12 @@ private:
     bool awaitRequest(int connection);
     // Answers one request (or meets it with the next fault); true when the connection stays open.
     bool answer(Channel& channel, int connection, int number, HttpRequest& request, std::string raw);
-    std::optional<Fault> nextFault();
+    std::optional<Fault> nextFault(const HttpRequest& request);
     HttpAnswer answerHttp(const HttpRequest& request);
     // Waits up to the delay, less when the stand-in stops.
     void pause(std::chrono::milliseconds delay);
+    // Waits until the client closes the connection or the stand-in stops.
+    void holdSilent(int connection);
 
     Scenario m_scenario;
     std::mutex m_stateLock;
