@@ -55,9 +55,6 @@ int BitFingerprintValue::compare(const Value& other) const {
 
 namespace {
 
-// The largest bit a text list may name.
-constexpr int kMaxTextBit = 1000000;
-
 void toBitFingerprint(const BitFingerprintValue& from, BitFingerprintValue& to) { to = from; }
 void toBitset(const BitFingerprintValue& from, BitsetValue& to) { to = from; }
 void toBooleanArray(const BitFingerprintValue& from, BooleanArrayValue& to) { from.getArray(to.getArray()); }
@@ -142,7 +139,7 @@ void stringArrayToBitFingerprint(const StringArrayValue& from, BitFingerprintVal
                 continue;
             }
             const int bit = number - 1;
-            if (bit > kMaxTextBit) {
+            if (bit > detail::kMaxTextBit) {
                 throw Exception(u"Bit larger than 1000000, cannot coerce to bit in bitset");
             }
             if (to.getNumBits() <= static_cast<std::uint32_t>(bit)) {

@@ -1,6 +1,7 @@
 // Traces of property collections and of the protocol stack of a running component.
 #include "kestrel/PropertyTrace.h"
 
+#include "OrEmpty.h"
 #include "kestrel/Constants.h"
 #include "kestrel/MetaDataFlags.h"
 #include "kestrel/PropertyLookup.h"
@@ -32,7 +33,7 @@ constexpr std::uint32_t kMostProperties = 50;
 const char16_t* indent1(int flags) { return (flags & TraceIndent1) != 0 ? u"\t" : u""; }
 const char16_t* indent2(int flags) { return (flags & TraceIndent2) != 0 ? u"\t" : u""; }
 
-const char16_t* orEmpty(const char16_t* text) { return text != nullptr ? text : u""; }
+using kestrel::detail::orEmpty;
 
 bool isMissing(const char16_t* text) { return text == nullptr || text[0] == 0; }
 

@@ -659,9 +659,9 @@ private:
     int* m_destroyed;
 };
 
-class StubCollection final : public iPropertyCollection {
+class InertCollection final : public iPropertyCollection {
 public:
-    static StubCollection* make() { return new StubCollection(); }
+    static InertCollection* make() { return new InertCollection(); }
     void deleteInstance() override { delete this; }
 
     iProperty* get(std::uint32_t) const override { unused(); }
@@ -690,16 +690,16 @@ public:
     void internalSerialize(iByteOutputStream&, Array<WideString>*) const override { unused(); }
 
 private:
-    StubCollection() = default;
-    ~StubCollection() override = default;
+    InertCollection() = default;
+    ~InertCollection() override = default;
 };
 
 // The counted objects a scratch record is given, held by the test as well.
 struct ScratchObjects {
     int destroyed = 0;
     Probe* held = Probe::make(&destroyed);
-    StubCollection* source = StubCollection::make();
-    StubCollection* target = StubCollection::make();
+    InertCollection* source = InertCollection::make();
+    InertCollection* target = InertCollection::make();
     HeldObject holdHeld{held};
     HeldObject holdSource{source};
     HeldObject holdTarget{target};

@@ -26,11 +26,6 @@ const T* skipWhiteSpace(const T* p) {
     return p;
 }
 
-template <class T>
-bool isDigitUnit(T unit) {
-    return unit >= '0' && unit <= '9';
-}
-
 // True when the whole text equals the ASCII word, A-Z folded on both sides.
 template <class T>
 bool isWordNoCase(const T* text, const char* word) {
@@ -42,6 +37,7 @@ bool isWordNoCase(const T* text, const char* word) {
     return *text == 0;
 }
 
+using kestrel::detail::isDigitUnit;
 using kestrel::detail::setEnd;
 
 // ---------------------------------------------------------------------------------------------

@@ -16,4 +16,10 @@ void setEnd(const Unit** end, const Unit* at) {
     }
 }
 
+// An ASCII digit 0-9, in narrow or UTF-16 text.
+template <class Unit>
+bool isDigitUnit(Unit unit) {
+    return unit >= '0' && unit <= '9';
+}
+
 }  // namespace kestrel::detail

@@ -14,10 +14,8 @@
 #include "kestrelCore/CodePage.h"
 #include "kestrelCore/Exception.h"
 
-namespace kestrel {
+namespace kestrel::util {
 namespace {
-
-using namespace kestrel::util;
 
 std::string hex(const char* bytes, std::size_t count) {
     std::string text;
@@ -348,4 +346,4 @@ TEST(CodePageConverters, ThreadsConvertSideBySide) {
 }
 
 }  // namespace
-}  // namespace kestrel
+}  // namespace kestrel::util
