@@ -45,7 +45,7 @@ constexpr const char16_t* kPadWhatChildArrays = u"Child Arrays";
 constexpr const char16_t* kPadStringOption = u"Pad String";
 
 // The metadata item that holds the path a property was flattened from.
-constexpr const char16_t* kFlattenPath = u"FlattenPath";
+constexpr const char16_t* kFlattenPathItem = u"FlattenPath";
 // A node's value property, which the node-type tables leave out.
 constexpr const char16_t* kNodeValueName = u"text-content";
 
@@ -64,7 +64,7 @@ WideString flattenPathOf(const iProperty* property) {
     WideString path;
     const kestrel::iMetaData* info = property->findInfo();
     const iPropertyCollection* items = info != nullptr ? info->findMetaData() : nullptr;
-    const iProperty* item = items != nullptr ? items->find(kFlattenPath) : nullptr;
+    const iProperty* item = items != nullptr ? items->find(kFlattenPathItem) : nullptr;
     if (item != nullptr) {
         item->getValue().getString(path);
     }
@@ -106,7 +106,7 @@ void padProperties(iNode* node, const CXMLToolsUtils::PadPropertyTable& table, c
         iProperty* added = properties->define(name.c_str(), orEmpty(padText), 0);
         const WideString& path = entry->getValue();
         if (!path.isEmpty()) {
-            added->getInfo()->getMetaData()->define(kFlattenPath, path.c_str(), 0);
+            added->getInfo()->getMetaData()->define(kFlattenPathItem, path.c_str(), 0);
         }
     }
 }

@@ -27,7 +27,7 @@ namespace {
 constexpr const char16_t* kClass = u"CProtocolUtils";
 using editing_common::kWithTypes;
 using editing_common::kPass;
-constexpr std::uint32_t kFail = 2;
+using editing_common::kFail;
 
 bool traceAdjacency() {
     static const bool on = kestrel::Exception::isDebugTargetActive(u"PerceiveAdjacency");

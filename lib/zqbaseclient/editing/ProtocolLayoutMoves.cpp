@@ -31,7 +31,7 @@ constexpr const char16_t* kClass = u"CProtocolLayoutUtils";
 // Where a dragged component stood when the next layout began; written by no one else.
 constexpr const char16_t* kMovedTo = u"VLT_ComponentMovedTo";
 using editing_common::kPass;
-constexpr std::uint32_t kFail = 2;
+using editing_common::kFail;
 
 // The two numbers of a stored pair; fewer than two throw InvalidIndexException.
 void readPair(const kestrel::Value& value, int& first, int& second) {

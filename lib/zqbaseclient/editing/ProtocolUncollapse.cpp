@@ -35,7 +35,7 @@ namespace {
 
 constexpr const char16_t* kClass = u"CProtocolCollapseUtils";
 using editing_common::kPass;
-constexpr std::uint32_t kFail = 2;
+using editing_common::kFail;
 // Everything of a parameter but its name: a parameter made a copy of a definition keeps its own.
 constexpr int kCopyAllButName = 0xFFFF & ~CProperty::COPY_NAME;
 
