@@ -60,7 +60,7 @@ FileState& fileState() {
 
 const char16_t* shownName(const char16_t* name) { return name != nullptr ? name : u""; }
 
-bool sameText(const char16_t* a, const char16_t* b) { return WideString(shownName(a)) == WideString(shownName(b)); }
+bool sameFileName(const char16_t* a, const char16_t* b) { return WideString(shownName(a)) == WideString(shownName(b)); }
 
 Entry* find(const char16_t* name) {
     FileState& s = fileState();
@@ -78,7 +78,7 @@ std::mutex& zqFileHandleTable::lock() { return fileState().lock; }
 
 zqStringReader* zqFileHandleTable::GetTextReader(const char16_t* name) {
     FileState& s = fileState();
-    if (s.lastReader != nullptr && sameText(name, s.lastName.c_str())) {
+    if (s.lastReader != nullptr && sameFileName(name, s.lastName.c_str())) {
         return s.lastReader;
     }
     Entry* entry = find(name);
@@ -119,7 +119,7 @@ zqFile* zqFileHandleTable::Open(const char16_t* name, const char16_t* path, bool
                       (binary ? zqFile::ModeBinary : 0);
     entry.file = kestrel::constructWithNew<zqFile>();
     if (!entry.file->Open(path, flags, zqFile::EncodingUTF8, false)) {
-        if (sameText(name, path)) {
+        if (sameFileName(name, path)) {
             throw kestrel::Exception(u"Could not open %ls", shownName(name));
         }
         throw kestrel::Exception(u"Could not open %ls [%ls]", shownName(name), shownName(path));
