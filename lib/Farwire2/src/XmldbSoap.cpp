@@ -9,7 +9,18 @@
 #include "kestrelCore/ListParsing.h"
 #include "kestrelCore/NumberText.h"
 
-using namespace Farwire2::xmldb;
+using Farwire2::xmldb::arg;
+using Farwire2::xmldb::boundBytes;
+using Farwire2::xmldb::compress;
+using Farwire2::xmldb::copyBytes;
+using Farwire2::xmldb::copyTexts;
+using Farwire2::xmldb::decodeFolderContents;
+using Farwire2::xmldb::decompress;
+using Farwire2::xmldb::kXmldbClass;
+using Farwire2::xmldb::readServerReturns;
+using Farwire2::xmldb::receivedComponentXml;
+using Farwire2::xmldb::utf8;
+using Farwire2::xmldb::wide;
 
 namespace Farwire2::xmldb {
 

@@ -8,7 +8,8 @@
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
 
-using namespace Farwire2::xmldb;
+using Farwire2::xmldb::MadeByTag;
+using Farwire2::xmldb::kXmldbClass;
 
 bool CXmldbSoap::readComponent(const Bytes& xml, bool compressed, int referenceFlags, bool shareLocalReferences,
                                bool keepShortcutCopies, kestrel::Ptr<kestrel::iComponentInfo>& info) {

@@ -8,7 +8,13 @@
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
 
-using namespace Farwire2::xmldb;
+using Farwire2::xmldb::arg;
+using Farwire2::xmldb::boundBytes;
+using Farwire2::xmldb::compress;
+using Farwire2::xmldb::copyTexts;
+using Farwire2::xmldb::kXmldbClass;
+using Farwire2::xmldb::utf8;
+using Farwire2::xmldb::wide;
 
 void CXmldbSoap::GetCalculableProperties(Texts& properties) {
     StringArray reply;

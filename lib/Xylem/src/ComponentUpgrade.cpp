@@ -29,9 +29,7 @@ constexpr int kKeepDisplayName = 8;
 constexpr int kAssignAll = 0xffff;
 constexpr const char16_t* kShortcutVersion = u"Shortcut Version";
 
-bool beginsWithNoCase(const char16_t* text, const char16_t* prefix) {
-    return text != nullptr && compareNoCase(text, prefix, textLength(prefix));
-}
+using kestrel::xylem_common::beginsWithNoCase;
 
 bool isCustomComplex(const char16_t* type) { return beginsWithNoCase(type, VLT_CustomComplexTypePrefix); }
 

@@ -58,27 +58,7 @@ std::u16string_view view(const WideString& text) { return view(text.c_str()); }
 bool same(const WideString& a, const char16_t* b) { return view(a) == b; }
 bool same(const char16_t* a, const char16_t* b) { return view(a) == b; }
 
-bool sameNoCase(const char16_t* a, const char16_t* b) {
-    auto fold = [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; };
-    if (a == nullptr || b == nullptr) {
-        return a == b;
-    }
-    for (; *a != 0 && *b != 0; ++a, ++b) {
-        if (fold(*a) != fold(*b)) {
-            return false;
-        }
-    }
-    return *a == *b;
-}
-
-bool isOneOf(const char16_t* name, std::initializer_list<const char16_t*> names) {
-    for (const char16_t* candidate : names) {
-        if (sameNoCase(name, candidate)) {
-            return true;
-        }
-    }
-    return false;
-}
+using kestrel::xylem_common::isOneOf;
 
 template <class T>
 T* part(Object* object) {

@@ -24,7 +24,7 @@ namespace {
 
 constexpr const char16_t* kClass = u"CXMLComponentWriter";
 using kestrel::xylem_common::kTrue;
-constexpr const char16_t* kFalse = u"false";
+using kestrel::xylem_common::kFalse;
 
 // Keep-references flags of the writer entry object.
 constexpr int kKeepValues = 0x01;
@@ -60,11 +60,7 @@ bool isPortExpression(const WideString& name) {
     return false;
 }
 
-WideString textOf(const Value& value) {
-    WideString text;
-    value.getString(text);
-    return text;
-}
+using kestrel::xylem_common::textOf;
 
 using kestrel::xylem_common::isEmpty;
 

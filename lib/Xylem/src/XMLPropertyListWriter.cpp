@@ -51,16 +51,12 @@ namespace {
 
 constexpr const char16_t* kClass = u"CXMLPropertyListWriter";
 using kestrel::xylem_common::kTrue;
-constexpr const char16_t* kFalse = u"false";
+using kestrel::xylem_common::kFalse;
 // Byte arrays are encoded in pieces of this many bytes, a multiple of 3, so that the pieces'
 // texts join into the text of the whole array.
 constexpr std::uint32_t kBase64Piece = 6000;
 
-WideString textOf(const Value& value) {
-    WideString text;
-    value.getString(text);
-    return text;
-}
+using kestrel::xylem_common::textOf;
 
 Array<WideString> textsOf(const Value& value) {
     Array<WideString> texts;
