@@ -27,16 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 
 using kestrel::test::contentOf;
-
-std::vector<std::string> filesIn(const fs::path& folder) {
-    std::vector<std::string> names;
-    std::error_code ignored;
-    for (const auto& entry : fs::directory_iterator(folder, ignored)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
+using kestrel::test::filesIn;
 
 // The fixture with the library's path in place of its "@LIBRARY@".
 std::string expectedFile(const std::string& name, const std::string& library) {

@@ -13,6 +13,7 @@
 #include "kestrel/RegistryFolders.h"
 #include "kestrelCore/Exception.h"
 #include "kestrelCoreTestSupport/TempFolder.h"
+#include "kestrelTestSupport/RegisteredLibrary.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
 #include "kestrelTestSupport/LoadedLibrary.h"
 
@@ -49,16 +50,6 @@ std::uint32_t keptOf(Class& cls, std::int32_t n) {
         object->deleteInstance();
     }
     return cls.ClearPool(false);
-}
-
-std::vector<std::string> filesIn(const fs::path& folder) {
-    std::vector<std::string> names;
-    std::error_code ignored;
-    for (const auto& entry : fs::directory_iterator(folder, ignored)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 // The registration file of a proxy registration, as the registry writes it.

@@ -5,7 +5,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "kestrel/KcmLibraryUtils.h"
 #include "kestrel/RegistryFolders.h"
@@ -29,5 +31,15 @@ RegisteredLibrary::RegisteredLibrary(const char* library) : m_classes(m_folder.p
 }
 
 RegisteredLibrary::~RegisteredLibrary() { kestrel::setClassesFolder(nullptr); }
+
+std::vector<std::string> filesIn(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ignored)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 }  // namespace kestrel::test

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "kestrelCoreTestSupport/TempFolder.h"
 
@@ -26,5 +28,8 @@ private:
     TempFolder m_folder;
     std::filesystem::path m_classes;
 };
+
+// The names of the files in a folder (a classes folder, say), sorted; none for a missing folder.
+std::vector<std::string> filesIn(const std::filesystem::path& folder);
 
 }  // namespace kestrel::test
