@@ -13,6 +13,7 @@
 #include "kestrelCore/Exception.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
 #include "kestrelTestSupport/AllocationFailureLoop.h"
+#include "TestFiles.h"
 
 namespace {
 
@@ -43,12 +44,7 @@ Outcome parse(std::vector<std::string> arguments) {
     return outcome;
 }
 
-std::string usage() {
-    std::ifstream in(CADENCE_TEST_DATA "/Usage.txt", std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using cadence_test::usage;
 
 std::string joined(const kestrel::Array<kestrel::WideString>& texts) {
     std::string out;

@@ -31,17 +31,14 @@
 #include "kestrel/iProperty.h"
 #include "zqcore/BlowFish.h"
 #include "zqcore/Registry.h"
+#include "TestFiles.h"
 
 namespace {
 
 using cadence::utf8;
 
-std::string contentOf(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using cadence_test::contentOf;
+using cadence_test::usage;
 
 struct Finished {
     int code = -1;
@@ -215,8 +212,6 @@ protected:
     std::filesystem::path folder;
     std::unique_ptr<standin::StandIn> server;
 };
-
-std::string usage() { return contentOf(CADENCE_TEST_DATA "/Usage.txt"); }
 
 // name=values; of a property-list document.
 std::string propertiesOf(const std::string& xml) {

@@ -14,15 +14,11 @@
 #include "kestrel/StringValue.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
 #include "zqbaseclient/PropertyCollection.h"
+#include "TestFiles.h"
 
 namespace {
 
-std::string contentOf(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using cadence_test::contentOf;
 
 kestrel::Ptr<kestrel::iPropertyCollection> sampleResults() {
     kestrel::Ptr<kestrel::iPropertyCollection> results(CPropertyCollection::newInstance());

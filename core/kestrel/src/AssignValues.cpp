@@ -14,7 +14,7 @@ namespace kestrel::util {
 
 namespace {
 
-constexpr const char16_t* kUtil = u"kestrel::util";
+constexpr const char16_t* kClass = u"kestrel::util";
 
 // Whether the mode lets the source property through, given whether the destination has it.
 bool modeTakes(AssignMode mode, bool destinationHasIt) {
@@ -58,7 +58,7 @@ const iPropertyCollection* sourceMetaData(const iMetaData* info) {
 
 void assignValuesTo(const iPropertyCollection* source, iPropertyCollection* destination, AssignMode mode,
                     bool append, bool unique) {
-    guarded(kUtil, u"assignValuesTo", [&] {
+    guarded(kClass, u"assignValuesTo", [&] {
         const std::uint32_t size = source->getSize();
         for (std::uint32_t i = 0; i < size; ++i) {
             const iProperty* from = source->get(i);
@@ -94,7 +94,7 @@ void assignValuesTo(const iPropertyCollection* source, iPropertyCollection* dest
 
 void attachValuesTo(const iPropertyCollection* source, iPropertyCollection* destination, AssignMode mode,
                     bool append) {
-    guarded(kUtil, u"attachValuesTo", [&] {
+    guarded(kClass, u"attachValuesTo", [&] {
         const std::uint32_t size = source->getSize();
         for (std::uint32_t i = 0; i < size; ++i) {
             iProperty* from = source->get(i);
@@ -118,7 +118,7 @@ void attachValuesTo(const iPropertyCollection* source, iPropertyCollection* dest
 }
 
 void assignValuesTo(const iNode* source, iNode* destination, AssignMode mode, bool append, bool unique) {
-    guarded(kUtil, u"assignValuesTo", [&] {
+    guarded(kClass, u"assignValuesTo", [&] {
         if (const iPropertyCollection* metadata = sourceMetaData(source->findInfo())) {
             assignValuesTo(metadata, destination->getInfo()->getMetaData(), mode, append, unique);
         }
@@ -127,7 +127,7 @@ void assignValuesTo(const iNode* source, iNode* destination, AssignMode mode, bo
 }
 
 void attachValuesTo(const iNode* source, iNode* destination, AssignMode mode, bool append) {
-    guarded(kUtil, u"attachValuesTo", [&] {
+    guarded(kClass, u"attachValuesTo", [&] {
         if (const iPropertyCollection* metadata = sourceMetaData(source->findInfo())) {
             attachValuesTo(metadata, destination->getInfo()->getMetaData(), mode, append);
         }

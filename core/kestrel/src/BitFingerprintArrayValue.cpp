@@ -1,5 +1,6 @@
 // kestrel::BitFingerprintArrayValue and the conversions from and to it.
 #include "kestrel/BitFingerprintArrayValue.h"
+#include "BitsetTexts.h"
 
 #include "kestrel/BitsetArrayValue.h"
 #include "kestrel/BooleanArrayValue.h"
@@ -49,9 +50,6 @@ void BitFingerprintArrayValue::insertValue(std::uint32_t index, const Value& val
 // ---- Conversions
 
 namespace {
-
-constexpr const char16_t* kIntegerArraysTooLarge =
-    u"Cannot convert IntegerArrays contains numbers greater than 10,000,000 to a bit fingerprint";
 
 void toBitFingerprintArray(const BitFingerprintArrayValue& from, BitFingerprintArrayValue& to) { to = from; }
 
@@ -106,7 +104,7 @@ void stringArrayToBitFingerprintArray(const StringArrayValue& from, BitFingerpri
     for (std::uint32_t i = 0; i < texts.getSize(); ++i) {
         Array<int> positions;
         util::stringToIntegerArray(texts[i].c_str(), positions, false);
-        setBitsetFromPositions(positions, to[i], kIntegerArraysTooLarge);
+        setBitsetFromPositions(positions, to[i], detail::kTooLargeForFingerprint);
     }
 }
 

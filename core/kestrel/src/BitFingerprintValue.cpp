@@ -1,5 +1,6 @@
 // kestrel::BitFingerprintValue and the conversions from and to it.
 #include "kestrel/BitFingerprintValue.h"
+#include "BitsetTexts.h"
 
 #include "kestrel/BitFingerprintArrayValue.h"
 #include "kestrel/BooleanArrayValue.h"
@@ -54,12 +55,6 @@ int BitFingerprintValue::compare(const Value& other) const {
 
 namespace {
 
-constexpr const char16_t* kIntegerArraysTooLarge =
-    u"Cannot convert IntegerArrays contains numbers greater than 10,000,000 to a bit fingerprint";
-
-// The largest bit a text list may name.
-constexpr int kMaxTextBit = 1000000;
-
 void toBitFingerprint(const BitFingerprintValue& from, BitFingerprintValue& to) { to = from; }
 void toBitset(const BitFingerprintValue& from, BitsetValue& to) { to = from; }
 void toBooleanArray(const BitFingerprintValue& from, BooleanArrayValue& to) { from.getArray(to.getArray()); }
@@ -86,14 +81,14 @@ void bitsetToBitFingerprint(const BitsetValue& from, BitFingerprintValue& to) { 
 
 // The integers are 1-based positions.
 void integerArrayToBitFingerprint(const IntegerArrayValue& from, BitFingerprintValue& to) {
-    setBitsetFromPositions(from.getArray(), to, kIntegerArraysTooLarge);
+    setBitsetFromPositions(from.getArray(), to, detail::kTooLargeForFingerprint);
 }
 
 // The text's integers, as far as they read, are 1-based positions.
 void stringToBitFingerprint(const StringValue& from, BitFingerprintValue& to) {
     Array<int> positions;
     util::stringToIntegerArray(from.getString().c_str(), positions, false);
-    setBitsetFromPositions(positions, to, kIntegerArraysTooLarge);
+    setBitsetFromPositions(positions, to, detail::kTooLargeForFingerprint);
 }
 
 // Each number truncated toward zero; what leaves the int range becomes the smallest int, which names
@@ -101,7 +96,7 @@ void stringToBitFingerprint(const StringValue& from, BitFingerprintValue& to) {
 void doubleArrayToBitFingerprint(const DoubleArrayValue& from, BitFingerprintValue& to) {
     Array<int> positions;
     from.getArray(positions);
-    setBitsetFromPositions(positions, to, kIntegerArraysTooLarge);
+    setBitsetFromPositions(positions, to, detail::kTooLargeForFingerprint);
 }
 
 // 32 bits holding the integer's two's-complement bits.
@@ -144,7 +139,7 @@ void stringArrayToBitFingerprint(const StringArrayValue& from, BitFingerprintVal
                 continue;
             }
             const int bit = number - 1;
-            if (bit > kMaxTextBit) {
+            if (bit > detail::kMaxTextBit) {
                 throw Exception(u"Bit larger than 1000000, cannot coerce to bit in bitset");
             }
             if (to.getNumBits() <= static_cast<std::uint32_t>(bit)) {

@@ -1,5 +1,6 @@
 // kestrel::BitsetArrayValue and the conversions from and to it.
 #include "kestrel/BitsetArrayValue.h"
+#include "BitsetTexts.h"
 
 #include "kestrel/BooleanArrayValue.h"
 #include "kestrel/BooleanValue.h"
@@ -39,9 +40,6 @@ BitsetArrayValue& BitsetArrayValue::operator=(const Array<BitsetValue>& elements
 // ---- Conversions
 
 namespace {
-
-constexpr const char16_t* kIntegerArraysTooLarge =
-    u"Cannot convert IntegerArrays contains numbers greater than 10,000,000 to a BitsetValue";
 
 void toBitsetArray(const BitsetArrayValue& from, BitsetArrayValue& to) { to = from; }
 
@@ -106,7 +104,7 @@ void stringArrayToBitsetArray(const StringArrayValue& from, BitsetArrayValue& to
     for (std::uint32_t i = 0; i < texts.getSize(); ++i) {
         Array<int> positions;
         util::stringToIntegerArray(texts[i].c_str(), positions, false);
-        setBitsetFromPositions(positions, to[i], kIntegerArraysTooLarge);
+        setBitsetFromPositions(positions, to[i], detail::kTooLargeForBitset);
     }
 }
 

@@ -1,6 +1,7 @@
 // kestrel::BitsetValue: storage, single positions, algebra, iteration, text forms, the Value
 // operations and the conversions from and to a bitset.
 #include "kestrel/BitsetValue.h"
+#include "BitsetTexts.h"
 
 #include <cstring>
 
@@ -636,9 +637,6 @@ void setBitsetFromPositions(const Array<int>& positions, BitsetValue& to, const 
 
 namespace {
 
-constexpr const char16_t* kIntegerArraysTooLarge =
-    u"Cannot convert IntegerArrays contains numbers greater than 10,000,000 to a BitsetValue";
-
 void toBitset(const BitsetValue& from, BitsetValue& to) { to = from; }
 
 void toBitsetArray(const BitsetValue& from, BitsetArrayValue& to) {
@@ -686,14 +684,14 @@ void integerBitsToBitset(const From& from, BitsetValue& to) {
 
 // The integers are 1-based positions.
 void integerArrayToBitset(const IntegerArrayValue& from, BitsetValue& to) {
-    setBitsetFromPositions(from.getArray(), to, kIntegerArraysTooLarge);
+    setBitsetFromPositions(from.getArray(), to, detail::kTooLargeForBitset);
 }
 
 // The text's integers are read as an integer list would be.
 void stringToBitset(const StringValue& from, BitsetValue& to) {
     Array<int> positions;
     util::stringToIntegerArray(from.getString().c_str(), positions, false);
-    setBitsetFromPositions(positions, to, kIntegerArraysTooLarge);
+    setBitsetFromPositions(positions, to, detail::kTooLargeForBitset);
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ constexpr std::uint32_t kAbridgedXMLBytes = 60;
 // The abridged dump writes at most this many bytes.
 constexpr std::uint32_t kAbridgedDumpBytes = 100;
 // A pooled byte array with more bytes than this gives its storage back.
-constexpr std::uint32_t kPooledStorageLimit = 10000;
+constexpr std::uint32_t kPooledByteLimit = 10000;
 
 unsigned char lowByte(int value) { return static_cast<unsigned char>(static_cast<unsigned int>(value) & 0xFF); }
 
@@ -216,7 +216,7 @@ void ByteArrayValue::setIthValue(std::uint32_t index, const Value& value) {
 bool ByteArrayValue::hasXMLText() const { return true; }
 
 void ByteArrayValue::onDeactivate() {
-    if (m_array.getSize() > kPooledStorageLimit) {
+    if (m_array.getSize() > kPooledByteLimit) {
         clear();
     }
 }

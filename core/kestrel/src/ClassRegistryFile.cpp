@@ -14,7 +14,7 @@ namespace kestrel {
 
 namespace {
 
-const char16_t* const kClassName = u"CClassRegistryFile";
+const char16_t* const kClass = u"CClassRegistryFile";
 
 // The elements the reader knows and their bits in the state. The ProgID, server and description
 // are taken only where they sit directly inside vlt:class, which the state tells exactly.
@@ -124,7 +124,7 @@ int CClassRegistryFile::GetClassVersionID(const NarrowString& folder, const char
 }
 
 NarrowString CClassRegistryFile::ConstructFilePath(const char* className) {
-    return guarded(kClassName, u"ConstructFilePath", [&] {
+    return guarded(kClass, u"ConstructFilePath", [&] {
         if (!isPlainClassName(className)) {
             throw Exception("Class name \"%hs\" is not a plain class name", className);
         }
@@ -136,20 +136,20 @@ NarrowString CClassRegistryFile::ConstructFilePath(const char* className) {
 }
 
 bool CClassRegistryFile::ValidateClassName(const char* className) {
-    return guarded(kClassName, u"ValidateClassName", [&] {
+    return guarded(kClass, u"ValidateClassName", [&] {
         return isPlainClassName(className) && isRegularFile(ConstructFilePath(className).c_str());
     });
 }
 
 bool CClassRegistryFile::RemoveDataFile(const char* className) {
-    return guarded(kClassName, u"RemoveDataFile",
+    return guarded(kClass, u"RemoveDataFile",
                    [&] { return ::unlink(ConstructFilePath(className).c_str()) == 0; });
 }
 
 // ---- Reading
 
 bool CClassRegistryFile::ImportDataFile(const char* className) {
-    return guarded(kClassName, u"ImportDataFile", [&] {
+    return guarded(kClass, u"ImportDataFile", [&] {
         if (!isPlainClassName(className)) {
             return false;
         }
@@ -257,7 +257,7 @@ NarrowString CClassRegistryFile::FileContent() const {
 }
 
 void CClassRegistryFile::ExportDataFile(const char* className) {
-    guarded(kClassName, u"ExportDataFile", [&] {
+    guarded(kClass, u"ExportDataFile", [&] {
         const NarrowString path = ConstructFilePath(className);
         const NarrowString content = FileContent();
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);

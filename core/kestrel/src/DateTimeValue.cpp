@@ -19,7 +19,7 @@
 
 namespace kestrel {
 
-using datetime::kClass;
+using datetime::kDateTimeClass;
 
 KESTREL_DEFINE_CLASS(DateTimeValue, "Veltrane.value.DateTimeValue", Value)
 
@@ -67,7 +67,7 @@ DateTimeValue& DateTimeValue::operator=(const DateTimeValue& other) {
 }
 
 void DateTimeValue::clear() {
-    guarded(kClass, u"clear", [&] {
+    guarded(kDateTimeClass, u"clear", [&] {
         m_tm = std::tm{};
         m_milliseconds = 0;
         m_julian = 0.0;
@@ -109,23 +109,23 @@ bool DateTimeValue::getBoolean() const { return getJulian() != 0.0; }
 double DateTimeValue::getDouble() const { return getJulian(); }
 
 void DateTimeValue::getArray(Array<WideString>& out) const {
-    guarded(kClass, u"getArray", [&] { getString(setOneElement(out)); });
+    guarded(kDateTimeClass, u"getArray", [&] { getString(setOneElement(out)); });
 }
 
 void DateTimeValue::getArray(Array<double>& out) const {
-    guarded(kClass, u"getArray", [&] { setOneElement(out) = getDouble(); });
+    guarded(kDateTimeClass, u"getArray", [&] { setOneElement(out) = getDouble(); });
 }
 
 void DateTimeValue::getArray(Array<int>& out) const {
-    guarded(kClass, u"getArray", [&] { setOneElement(out) = getInteger(); });
+    guarded(kDateTimeClass, u"getArray", [&] { setOneElement(out) = getInteger(); });
 }
 
 void DateTimeValue::getArray(Array<bool>& out) const {
-    guarded(kClass, u"getArray", [&] { setOneElement(out) = getBoolean(); });
+    guarded(kDateTimeClass, u"getArray", [&] { setOneElement(out) = getBoolean(); });
 }
 
 int DateTimeValue::compare(const Value& other) const {
-    return guarded(kClass, u"compare", [&] {
+    return guarded(kDateTimeClass, u"compare", [&] {
         if (other.getClassTag() != Tag()) {
             return compareClassNames(other);
         }
@@ -136,7 +136,7 @@ int DateTimeValue::compare(const Value& other) const {
 }
 
 bool DateTimeValue::getXMLText(WideString& text, WideString& typeName) const {
-    return guarded(kClass, u"getXMLText", [&] {
+    return guarded(kDateTimeClass, u"getXMLText", [&] {
         getString(text);
         typeName = u"";
         return true;
@@ -144,13 +144,13 @@ bool DateTimeValue::getXMLText(WideString& text, WideString& typeName) const {
 }
 
 void DateTimeValue::setFromXMLText(const WideString& text, const WideString&) {
-    guarded(kClass, u"setFromXMLText", [&] { setFromGuessedFormat(*this, text); });
+    guarded(kDateTimeClass, u"setFromXMLText", [&] { setFromGuessedFormat(*this, text); });
 }
 
 // ---- Binary form
 
 void DateTimeValue::serialize(iByteOutputStream& out) const {
-    guarded(kClass, u"serialize", [&] {
+    guarded(kDateTimeClass, u"serialize", [&] {
         Value::serialize(out);
         out.writeInt(kVersion);
         out.writeBool(m_julianValid);
@@ -179,7 +179,7 @@ void DateTimeValue::serialize(iByteOutputStream& out) const {
 // Everything is read before anything is stored, so a stream that ends early or names a zone the
 // table does not have leaves the value as it was.
 void DateTimeValue::deserialize(iByteInputStream& in) {
-    guarded(kClass, u"deserialize", [&] {
+    guarded(kDateTimeClass, u"deserialize", [&] {
         Value::deserialize(in);
         std::int32_t version = 0;
         in.readInt(version);

@@ -12,7 +12,7 @@
 
 namespace kestrel {
 
-using datetime::kClass;
+using datetime::kDateTimeClass;
 using datetime::kFillHour;
 using datetime::kFillYear;
 using datetime::kHalfMillisecond;
@@ -133,7 +133,7 @@ int saturatedInt(double value) {
 bool DateTimeValue::isLeapYear(int year) { return isLeap(year); }
 
 int DateTimeValue::daysInMonth(int month, int year) {
-    return guarded(kClass, u"daysInMonth", [&] {
+    return guarded(kDateTimeClass, u"daysInMonth", [&] {
         if (month < 1 || month > 12) {
             throw Exception(u"Illegal month number: %d\n", month);
         }
@@ -175,7 +175,7 @@ void DateTimeValue::TMToJulian(const std::tm& fields, int millisecond, double& j
 // The day count runs in 64 bits: the Gregorian shift would take the largest accepted day past the
 // int range. Days too small for an int are refused like those past the maximum, and so is NaN.
 void DateTimeValue::julianToTM(double julianDay, std::tm& fields, int& millisecond) {
-    guarded(kClass, u"julianToTM", [&] {
+    guarded(kDateTimeClass, u"julianToTM", [&] {
         const double shifted = julianDay + 0.5;
         double day = std::floor(shifted);
         if (!datetime::isAcceptedJulianDay(julianDay)) {
@@ -271,7 +271,7 @@ void DateTimeValue::setYear(int year) {
 }
 
 void DateTimeValue::setMonth(int month) {
-    guarded(kClass, u"setMonth", [&] {
+    guarded(kDateTimeClass, u"setMonth", [&] {
         checkField(Month, month, true);
         m_tm.tm_mon = month == kUndefined ? kUndefined : month - 1;
         invalidate();
@@ -279,7 +279,7 @@ void DateTimeValue::setMonth(int month) {
 }
 
 void DateTimeValue::setDayOfMonth(int day) {
-    guarded(kClass, u"setDayOfMonth", [&] {
+    guarded(kDateTimeClass, u"setDayOfMonth", [&] {
         checkField(Day, day, true);
         m_tm.tm_mday = day;
         invalidate();
@@ -287,7 +287,7 @@ void DateTimeValue::setDayOfMonth(int day) {
 }
 
 void DateTimeValue::setHour(int hour) {
-    guarded(kClass, u"setHour", [&] {
+    guarded(kDateTimeClass, u"setHour", [&] {
         checkField(Hour, hour, true);
         m_tm.tm_hour = hour;
         invalidate();
@@ -295,7 +295,7 @@ void DateTimeValue::setHour(int hour) {
 }
 
 void DateTimeValue::setMinute(int minute) {
-    guarded(kClass, u"setMinute", [&] {
+    guarded(kDateTimeClass, u"setMinute", [&] {
         checkField(Minute, minute, true);
         m_tm.tm_min = minute;
         invalidate();
@@ -303,7 +303,7 @@ void DateTimeValue::setMinute(int minute) {
 }
 
 void DateTimeValue::setSecond(int second) {
-    guarded(kClass, u"setSecond", [&] {
+    guarded(kDateTimeClass, u"setSecond", [&] {
         checkField(Second, second, true);
         m_tm.tm_sec = second;
         invalidate();
@@ -311,7 +311,7 @@ void DateTimeValue::setSecond(int second) {
 }
 
 void DateTimeValue::setMilliseconds(int milliseconds) {
-    guarded(kClass, u"setMilliseconds", [&] {
+    guarded(kDateTimeClass, u"setMilliseconds", [&] {
         checkField(Millisecond, milliseconds, true);
         m_milliseconds = milliseconds;
         invalidate();
@@ -319,7 +319,7 @@ void DateTimeValue::setMilliseconds(int milliseconds) {
 }
 
 bool DateTimeValue::isFieldDefined(int field) const {
-    return guarded(kClass, u"isFieldDefined", [&] {
+    return guarded(kDateTimeClass, u"isFieldDefined", [&] {
         switch (field) {
         case Year:
             return m_tm.tm_year != kUndefinedYear;
@@ -342,7 +342,7 @@ bool DateTimeValue::isFieldDefined(int field) const {
 }
 
 void DateTimeValue::setFieldUndefined(int field) {
-    guarded(kClass, u"setFieldUndefined", [&] {
+    guarded(kDateTimeClass, u"setFieldUndefined", [&] {
         switch (field) {
         case Year:
             m_tm.tm_year = kUndefinedYear;
@@ -375,7 +375,7 @@ void DateTimeValue::setFieldUndefined(int field) {
 }
 
 void DateTimeValue::set(int year, int month, int day, int hour, int minute, int second, int millisecond) {
-    guarded(kClass, u"set", [&] {
+    guarded(kDateTimeClass, u"set", [&] {
         checkField(Month, month, false);
         checkField(Day, day, false);
         checkField(Hour, hour, false);
@@ -398,7 +398,7 @@ void DateTimeValue::set(int year, int month, int day, int hour, int minute, int 
 }
 
 void DateTimeValue::setTime(int hour, int minute, int second, int millisecond) {
-    guarded(kClass, u"setTime", [&] {
+    guarded(kDateTimeClass, u"setTime", [&] {
         checkField(Hour, hour, false);
         checkField(Minute, minute, false);
         checkField(Second, second, false);
@@ -419,7 +419,7 @@ void DateTimeValue::setTime(int hour, int minute, int second, int millisecond) {
 }
 
 void DateTimeValue::set(const std::tm& fields, int millisecond) {
-    guarded(kClass, u"set", [&] {
+    guarded(kDateTimeClass, u"set", [&] {
         m_tm.tm_sec = fields.tm_sec;
         m_tm.tm_min = fields.tm_min;
         m_tm.tm_hour = fields.tm_hour;
@@ -436,7 +436,7 @@ void DateTimeValue::set(const std::tm& fields, int millisecond) {
 }
 
 void DateTimeValue::setUndefined(bool useToday) {
-    guarded(kClass, u"setUndefined", [&] {
+    guarded(kDateTimeClass, u"setUndefined", [&] {
         const bool dateMissing =
             m_tm.tm_year == kUndefinedYear || m_tm.tm_mon == kUndefined || m_tm.tm_mday == kUndefined;
         if (useToday && dateMissing) {
@@ -497,7 +497,7 @@ bool DateTimeValue::timeIsDefined() const {
 bool DateTimeValue::weekdayKnown() const { return dateIsDefined() || m_tm.tm_wday >= 0; }
 
 int DateTimeValue::getDayOfWeek() const {
-    return guarded(kClass, u"getDayOfWeek", [&] {
+    return guarded(kDateTimeClass, u"getDayOfWeek", [&] {
         if (m_tm.tm_year == kUndefinedYear || m_tm.tm_mon == kUndefined || m_tm.tm_mday == kUndefined) {
             return m_tm.tm_wday < 0 ? 2 : oneBased(m_tm.tm_wday);
         }
@@ -510,7 +510,7 @@ int DateTimeValue::getDayOfWeek() const {
 }
 
 int DateTimeValue::getDayOfYear() const {
-    return guarded(kClass, u"getDayOfYear", [&] {
+    return guarded(kDateTimeClass, u"getDayOfYear", [&] {
         if (m_tm.tm_year == kUndefinedYear || m_tm.tm_mon == kUndefined || m_tm.tm_mday == kUndefined) {
             return m_tm.tm_yday == kUndefined ? 1 : oneBased(m_tm.tm_yday);
         }
@@ -527,7 +527,7 @@ int DateTimeValue::getDayOfYear() const {
 }
 
 int DateTimeValue::getWeekOfYear(int& weekYear) const {
-    return guarded(kClass, u"getWeekOfYear", [&] {
+    return guarded(kDateTimeClass, u"getWeekOfYear", [&] {
         // Counted in 64 bits: the year and a day of year from a cache that disagrees with the
         // fields may lie anywhere in the int range.
         const int year = getYear();
@@ -607,7 +607,7 @@ double DateTimeValue::getJulian() const {
 }
 
 void DateTimeValue::setJulian(double julianDay) {
-    guarded(kClass, u"setJulian", [&] {
+    guarded(kDateTimeClass, u"setJulian", [&] {
         std::tm fields = m_tm;
         int millisecond = 0;
         julianToTM(julianDay + datetime::offsetDays(m_timeZone), fields, millisecond);
@@ -620,11 +620,11 @@ void DateTimeValue::setJulian(double julianDay) {
 }
 
 void DateTimeValue::set(double julianDay) {
-    guarded(kClass, u"set", [&] { setJulian(julianDay); });
+    guarded(kDateTimeClass, u"set", [&] { setJulian(julianDay); });
 }
 
 void DateTimeValue::setSecondsSince1970(double seconds, int milliseconds) {
-    guarded(kClass, u"setSecondsSince1970", [&] {
+    guarded(kDateTimeClass, u"setSecondsSince1970", [&] {
         if (seconds < 0) {
             throw Exception(u"Cannot perform calculation with negative seconds since 1 January, 1970: %d",
                             datetime::saturatedInt(seconds));
@@ -640,7 +640,7 @@ double DateTimeValue::getSecondsSince1970() const {
 }
 
 void DateTimeValue::setMillisecondsSince1970(double milliseconds) {
-    guarded(kClass, u"setMillisecondsSince1970",
+    guarded(kDateTimeClass, u"setMillisecondsSince1970",
             [&] { setJulian(millisToJulian(milliseconds) + datetime::kJulian1970); });
 }
 
@@ -652,7 +652,7 @@ double DateTimeValue::getMillisecondsSince1970() const {
 }
 
 void DateTimeValue::set(long long seconds, int milliseconds) {
-    guarded(kClass, u"set", [&] {
+    guarded(kDateTimeClass, u"set", [&] {
         internalSetTimeZone(datetime::localZoneIndex(), false);
         setSecondsSince1970(static_cast<double>(seconds), milliseconds);
         AdjustTimeZoneForDaylight(true);
@@ -660,7 +660,7 @@ void DateTimeValue::set(long long seconds, int milliseconds) {
 }
 
 void DateTimeValue::setToLocalDateTime() {
-    guarded(kClass, u"setToLocalDateTime", [&] { set(static_cast<long long>(std::time(nullptr)), 0); });
+    guarded(kDateTimeClass, u"setToLocalDateTime", [&] { set(static_cast<long long>(std::time(nullptr)), 0); });
 }
 
 int DateTimeValue::getCurrentYear() { return datetime::fullYear(currentLocalTime().tm_year); }
@@ -678,7 +678,7 @@ int DateTimeValue::getCurrentSecond() { return currentLocalTime().tm_sec; }
 // ---- Arithmetic
 
 void DateTimeValue::addYears(int years) {
-    guarded(kClass, u"addYears", [&] {
+    guarded(kDateTimeClass, u"addYears", [&] {
         setUndefined(false);
         m_tm.tm_year = datetime::wrappingAdd(m_tm.tm_year, years);
         AdjustDaysInMonth();
@@ -687,7 +687,7 @@ void DateTimeValue::addYears(int years) {
 }
 
 void DateTimeValue::addMonths(int months) {
-    guarded(kClass, u"addMonths", [&] {
+    guarded(kDateTimeClass, u"addMonths", [&] {
         setUndefined(false);
         const long long total = static_cast<long long>(m_tm.tm_mon) + months;
         m_tm.tm_year = datetime::wrappingAdd(m_tm.tm_year, datetime::floorDiv(total, 12));
@@ -698,22 +698,22 @@ void DateTimeValue::addMonths(int months) {
 }
 
 void DateTimeValue::addDays(double days) {
-    guarded(kClass, u"addDays", [&] {
+    guarded(kDateTimeClass, u"addDays", [&] {
         internalAddDays(days);
         AdjustTimeZoneForDaylight(true);
     });
 }
 
 void DateTimeValue::addHours(double hours) {
-    guarded(kClass, u"addHours", [&] { addDays(hours / 24); });
+    guarded(kDateTimeClass, u"addHours", [&] { addDays(hours / 24); });
 }
 
 void DateTimeValue::addMinutes(double minutes) {
-    guarded(kClass, u"addMinutes", [&] { addDays(minutes / 1440); });
+    guarded(kDateTimeClass, u"addMinutes", [&] { addDays(minutes / 1440); });
 }
 
 void DateTimeValue::addSeconds(double seconds) {
-    guarded(kClass, u"addSeconds", [&] {
+    guarded(kDateTimeClass, u"addSeconds", [&] {
         if (seconds != 0) {
             addDays(secondsToJulian(seconds));
         }
@@ -721,7 +721,7 @@ void DateTimeValue::addSeconds(double seconds) {
 }
 
 void DateTimeValue::addMilliseconds(int milliseconds) {
-    guarded(kClass, u"addMilliseconds", [&] {
+    guarded(kDateTimeClass, u"addMilliseconds", [&] {
         if (milliseconds != 0) {
             addDays(millisToJulian(milliseconds));
         }

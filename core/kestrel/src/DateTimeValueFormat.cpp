@@ -12,7 +12,7 @@
 
 namespace kestrel {
 
-using datetime::kClass;
+using datetime::kDateTimeClass;
 using datetime::kUndefined;
 using datetime::kUndefinedYear;
 
@@ -98,7 +98,7 @@ struct DateTimeValue::FormatOutput {
 
 std::size_t DateTimeValue::wcsftime(char16_t* buffer, std::size_t capacity, const char16_t* format,
                                     bool omitUndefined) const {
-    return guarded(kClass, u"wcsftime", [&]() -> std::size_t {
+    return guarded(kDateTimeClass, u"wcsftime", [&]() -> std::size_t {
         if (buffer == nullptr || capacity == 0) {
             return 0;
         }
@@ -283,21 +283,21 @@ void DateTimeValue::MakeDateTimeStringValid() const {
 }
 
 void DateTimeValue::getString(WideString& out) const {
-    guarded(kClass, u"getString", [&] {
+    guarded(kDateTimeClass, u"getString", [&] {
         MakeDateTimeStringValid();
         out = m_text;
     });
 }
 
 const WideString& DateTimeValue::getText() const {
-    return guarded(kClass, u"getText", [&]() -> const WideString& {
+    return guarded(kDateTimeClass, u"getText", [&]() -> const WideString& {
         MakeDateTimeStringValid();
         return m_text;
     });
 }
 
 void DateTimeValue::setDateTimeFormat(const char16_t* format) {
-    guarded(kClass, u"setDateTimeFormat", [&] {
+    guarded(kDateTimeClass, u"setDateTimeFormat", [&] {
         const bool bothEmpty = (format == nullptr || *format == 0) && m_dateTimeFormat.isEmpty();
         if (bothEmpty || m_dateTimeFormat == format) {
             return;
@@ -310,7 +310,7 @@ void DateTimeValue::setDateTimeFormat(const char16_t* format) {
 const WideString& DateTimeValue::getDateTimeFormat() const { return m_dateTimeFormat; }
 
 void DateTimeValue::getISO8601ZuluTime(WideString& out) const {
-    guarded(kClass, u"getISO8601ZuluTime", [&] {
+    guarded(kDateTimeClass, u"getISO8601ZuluTime", [&] {
         out = u"";
         DateTimeValue universal(*this);
         universal.internalSetTimeZone(datetime::kDefaultTimeZone, true);
@@ -322,7 +322,7 @@ void DateTimeValue::getISO8601ZuluTime(WideString& out) const {
 // ---- Names
 
 WideString DateTimeValue::getDayOfWeekText(bool useLocale, bool abbreviated) const {
-    return guarded(kClass, u"getDayOfWeekText", [&] {
+    return guarded(kDateTimeClass, u"getDayOfWeekText", [&] {
         const int dayOfWeek = getDayOfWeek();
         if (m_tm.tm_wday < 0) {
             return WideString(u"");
@@ -336,7 +336,7 @@ WideString DateTimeValue::getDayOfWeekText(bool useLocale, bool abbreviated) con
 }
 
 WideString DateTimeValue::getMonthText(bool useLocale, bool abbreviated) const {
-    return guarded(kClass, u"getMonthText", [&] {
+    return guarded(kDateTimeClass, u"getMonthText", [&] {
         if (m_tm.tm_mon == kUndefined) {
             return WideString(u"");
         }

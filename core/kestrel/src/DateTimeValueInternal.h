@@ -34,7 +34,7 @@ struct DateTimeValue::LocaleState {
 
 namespace datetime {
 
-inline constexpr const char16_t* kClass = u"DateTimeValue";
+inline constexpr const char16_t* kDateTimeClass = u"DateTimeValue";
 
 // The undefined markers of the fields.
 inline constexpr int kUndefinedYear = -9999;

@@ -11,7 +11,7 @@
 
 namespace kestrel {
 
-using datetime::kClass;
+using datetime::kDateTimeClass;
 
 namespace {
 
@@ -108,11 +108,11 @@ void DateTimeValue::wcsftimeNativeOS(char16_t* buffer, std::size_t capacity, con
 // ---- Loading a locale
 
 void DateTimeValue::initialiseLocale() {
-    guardedCatch(kClass, u"initialiseLocale", [] { localeState().s_locale = loadLocale(); });
+    guardedCatch(kDateTimeClass, u"initialiseLocale", [] { localeState().s_locale = loadLocale(); });
 }
 
 WideString DateTimeValue::loadLocale() {
-    return guarded(kClass, u"loadLocale", [] {
+    return guarded(kDateTimeClass, u"loadLocale", [] {
         LocaleState& state = localeState();
         loadCurrentLocaleSettings();
         loadCurrentLocaleFormats(state.s_locale_c, state.s_locale_x, state.s_locale_X);
@@ -121,7 +121,7 @@ WideString DateTimeValue::loadLocale() {
 }
 
 void DateTimeValue::loadCurrentLocaleSettings() {
-    guarded(kClass, u"loadCurrentLocaleSettings", [] {
+    guarded(kDateTimeClass, u"loadCurrentLocaleSettings", [] {
         detectLocalTimeZone(std::time(nullptr));
         LocaleState& state = localeState();
         state.s_locale_A.resize(7);
@@ -156,7 +156,7 @@ void DateTimeValue::loadCurrentLocaleSettings() {
 // The C locale's formats are the system's own, month/day/two-digit year and a 24-hour clock, rather
 // than this platform's, so in that locale the reference moment is rendered in those forms.
 void DateTimeValue::loadCurrentLocaleFormats(WideString& dateTime, WideString& date, WideString& time) {
-    guarded(kClass, u"loadCurrentLocaleFormats", [&] {
+    guarded(kDateTimeClass, u"loadCurrentLocaleFormats", [&] {
         const bool cLocale = datetime::isCLocaleName(datetime::currentTimeLocaleName().c_str());
         std::tm reference = referenceMoment();
         proposeLocaleFormat(nativeText(cLocale ? u"%m/%d/%y %H:%M:%S" : u"%c", reference), reference, dateTime);
@@ -167,7 +167,7 @@ void DateTimeValue::loadCurrentLocaleFormats(WideString& dateTime, WideString& d
 
 
 void DateTimeValue::loadCLocaleFormats() {
-    guarded(kClass, u"loadCLocaleFormats", [] {
+    guarded(kDateTimeClass, u"loadCLocaleFormats", [] {
         LocaleState& state = localeState();
         datetime::ScopedTimeLocale locale("C");
         loadOtherLocaleFormats(state, WideString(u"C"), state.s_cLocale_c, state.s_cLocale_x, state.s_cLocale_X,
@@ -179,7 +179,7 @@ void DateTimeValue::loadCLocaleFormats() {
 }
 
 void DateTimeValue::loadDefaultLocaleFormats() {
-    guarded(kClass, u"loadDefaultLocaleFormats", [] {
+    guarded(kDateTimeClass, u"loadDefaultLocaleFormats", [] {
         LocaleState& state = localeState();
         datetime::ScopedTimeLocale locale("");
         const WideString name = widened(datetime::currentTimeLocaleName());
@@ -194,7 +194,7 @@ void DateTimeValue::loadDefaultLocaleFormats() {
 // ---- Switching the locale
 
 void DateTimeValue::setLocale(const char16_t* name) {
-    guarded(kClass, u"setLocale", [&] {
+    guarded(kDateTimeClass, u"setLocale", [&] {
         LocaleState& state = localeState();
         if (state.s_locale.equalsNoCase(name)) {
             return;
@@ -234,7 +234,7 @@ const Array<WideString>& DateTimeValue::GetLocaleMonthsAbbr() { return localeSta
 const Array<WideString>& DateTimeValue::GetLocaleAMPM() { return localeState().s_locale_p; }
 
 const WideString& DateTimeValue::GetCLocaleDateFormat() {
-    return guarded(kClass, u"GetCLocaleDateFormat", []() -> const WideString& {
+    return guarded(kDateTimeClass, u"GetCLocaleDateFormat", []() -> const WideString& {
         if (localeState().s_cLocale_x.isEmpty()) {
             loadCLocaleFormats();
         }
@@ -243,7 +243,7 @@ const WideString& DateTimeValue::GetCLocaleDateFormat() {
 }
 
 const WideString& DateTimeValue::GetCLocaleTimeFormat() {
-    return guarded(kClass, u"GetCLocaleTimeFormat", []() -> const WideString& {
+    return guarded(kDateTimeClass, u"GetCLocaleTimeFormat", []() -> const WideString& {
         if (localeState().s_cLocale_X.isEmpty()) {
             loadCLocaleFormats();
         }
@@ -252,7 +252,7 @@ const WideString& DateTimeValue::GetCLocaleTimeFormat() {
 }
 
 const WideString& DateTimeValue::GetDefaultLocaleDateFormat() {
-    return guarded(kClass, u"GetDefaultLocaleDateFormat", []() -> const WideString& {
+    return guarded(kDateTimeClass, u"GetDefaultLocaleDateFormat", []() -> const WideString& {
         if (localeState().s_defaultLocale_x.isEmpty()) {
             loadDefaultLocaleFormats();
         }
@@ -261,7 +261,7 @@ const WideString& DateTimeValue::GetDefaultLocaleDateFormat() {
 }
 
 const WideString& DateTimeValue::GetDefaultLocaleTimeFormat() {
-    return guarded(kClass, u"GetDefaultLocaleTimeFormat", []() -> const WideString& {
+    return guarded(kDateTimeClass, u"GetDefaultLocaleTimeFormat", []() -> const WideString& {
         if (localeState().s_defaultLocale_X.isEmpty()) {
             loadDefaultLocaleFormats();
         }

@@ -14,7 +14,7 @@
 
 namespace kestrel {
 
-using datetime::kClass;
+using datetime::kDateTimeClass;
 using datetime::kUndefined;
 using datetime::kUndefinedYear;
 
@@ -962,12 +962,12 @@ const char16_t* referenceWordConversion(const WideString& word, int weekday, int
 // ---- Members
 
 int DateTimeValue::time_int(datetime::tm_int* record, const char16_t** text, const char16_t* format) {
-    return guarded(kClass, u"time_int", [&] { return scanFormat(*record, *text, format, 0); });
+    return guarded(kDateTimeClass, u"time_int", [&] { return scanFormat(*record, *text, format, 0); });
 }
 
 const char16_t* DateTimeValue::strptime(const char16_t* text, const char16_t* format, std::tm* fields,
                                         int& millisecond, int& zone) {
-    return guarded(kClass, u"strptime", [&]() -> const char16_t* {
+    return guarded(kDateTimeClass, u"strptime", [&]() -> const char16_t* {
         fields->tm_year = kUndefinedYear;
         fields->tm_mon = kUndefined;
         fields->tm_mday = kUndefined;
@@ -988,7 +988,7 @@ const char16_t* DateTimeValue::strptime(const char16_t* text, const char16_t* fo
 }
 
 bool DateTimeValue::set(const char16_t* text, const char16_t* format) {
-    return guarded(kClass, u"set", [&] {
+    return guarded(kDateTimeClass, u"set", [&] {
         // Whatever can fail (allocations included) comes before the first change: a failure leaves
         // the value as it was, never with a new text over the old fields.
         WideString newText(text);
@@ -1023,11 +1023,11 @@ bool DateTimeValue::set(const char16_t* text, const char16_t* format) {
 }
 
 void DateTimeValue::BreakUpString(const char16_t* text, Array<WideString>& tokens, Array<int>& types) {
-    guarded(kClass, u"BreakUpString", [&] { tokenize(text, tokens, types); });
+    guarded(kDateTimeClass, u"BreakUpString", [&] { tokenize(text, tokens, types); });
 }
 
 void DateTimeValue::proposeFormat(const char16_t* text, WideString& format) {
-    guarded(kClass, u"proposeFormat", [&] {
+    guarded(kDateTimeClass, u"proposeFormat", [&] {
         format = u"";
         FormatGuess guess(text);
         guess.run();
@@ -1038,7 +1038,7 @@ void DateTimeValue::proposeFormat(const char16_t* text, WideString& format) {
 // Digits are refused, and so is any letter but the "T" between an ISO date and its hour and a
 // closing "Z" (universal time).
 bool DateTimeValue::isCleanDateTime(const char16_t* text, WideString& format) {
-    return guarded(kClass, u"isCleanDateTime", [&] {
+    return guarded(kDateTimeClass, u"isCleanDateTime", [&] {
         if (text == nullptr || *text == 0) {
             return false;
         }
@@ -1071,7 +1071,7 @@ bool DateTimeValue::isCleanDateTime(const char16_t* text, WideString& format) {
 }
 
 void DateTimeValue::proposeLocaleFormat(const WideString& text, std::tm& reference, WideString& format) {
-    guarded(kClass, u"proposeLocaleFormat", [&] {
+    guarded(kDateTimeClass, u"proposeLocaleFormat", [&] {
         DateTimeValue moment;
         moment.set(reference, 0);
         const int weekday = moment.getDayOfWeek() - 1;

@@ -13,7 +13,7 @@
 
 namespace kestrel {
 
-using datetime::kClass;
+using datetime::kDateTimeClass;
 using datetime::kUndefined;
 
 namespace {
@@ -119,7 +119,7 @@ int localZoneIndex() {
 // ---- Zone of a value
 
 void DateTimeValue::setTimeZone(const WideString& name, bool convert) {
-    guarded(kClass, u"setTimeZone", [&] {
+    guarded(kDateTimeClass, u"setTimeZone", [&] {
         const int index = datetime::findTimeZoneByName(name.c_str(), name.getLength());
         if (index == datetime::kNoTimeZone) {
             throw Exception(u"\"%ls\" is not a valid time zone abbreviation", name.isNull() ? u"" : name.c_str());
@@ -133,7 +133,7 @@ const char16_t* DateTimeValue::getTimeZone() const { return datetime::timeZoneRo
 double DateTimeValue::getTimeZoneOffset() const { return datetime::offsetHours(m_timeZone); }
 
 void DateTimeValue::setToLocalTimeZone(bool convert) {
-    guarded(kClass, u"setToLocalTimeZone", [&] { internalSetTimeZone(datetime::localZoneIndex(), convert); });
+    guarded(kDateTimeClass, u"setToLocalTimeZone", [&] { internalSetTimeZone(datetime::localZoneIndex(), convert); });
 }
 
 void DateTimeValue::moveToZone(int index) {
@@ -144,7 +144,7 @@ void DateTimeValue::moveToZone(int index) {
 // The clock moves while the old zone is still set, so the instant is kept; the new index then
 // drops the Julian cache, which MakeTimeValid rebuilds from the new wall clock and offset.
 void DateTimeValue::internalSetTimeZone(int index, bool convert) {
-    guarded(kClass, u"internalSetTimeZone", [&] {
+    guarded(kDateTimeClass, u"internalSetTimeZone", [&] {
         checkZoneIndex(index);
         if (convert && m_tm.tm_hour != kUndefined) {
             internalAddDays(datetime::offsetDays(index) - datetime::offsetDays(m_timeZone));
@@ -160,7 +160,7 @@ void DateTimeValue::internalSetTimeZone(int index, bool convert) {
 }
 
 void DateTimeValue::AdjustTimeZoneForDaylight(bool shift) {
-    guarded(kClass, u"AdjustTimeZoneForDaylight", [&] {
+    guarded(kDateTimeClass, u"AdjustTimeZoneForDaylight", [&] {
         const datetime::TimeZoneRow& row = datetime::timeZoneRow(m_timeZone);
         if (m_tm.tm_hour == kUndefined || row.rule == datetime::NoDaylightRule) {
             return;
@@ -200,7 +200,7 @@ int DateTimeValue::IsDST() const {
 }
 
 void DateTimeValue::setTimeZoneOffset(double hours) {
-    guarded(kClass, u"setTimeZoneOffset", [&] {
+    guarded(kDateTimeClass, u"setTimeZoneOffset", [&] {
         int offset = 0;
         const int index = datetime::hoursToOffset(hours, offset) ? datetime::findTimeZoneByOffset(offset)
                                                                  : datetime::kNoTimeZone;
@@ -241,7 +241,7 @@ int DateTimeValue::GetLocaleTimeZoneIndex() { return localeState().s_localeTimeZ
 // in force. Otherwise the zone is found by the offset that the platform applies to a fixed winter
 // instant, and by whether the zone observes daylight time at all.
 void DateTimeValue::detectLocalTimeZone(std::time_t now) {
-    guarded(kClass, u"detectLocalTimeZone", [&] {
+    guarded(kDateTimeClass, u"detectLocalTimeZone", [&] {
         int& localZone = localeState().s_localeTimeZone;
         localZone = datetime::kNoTimeZone;
         std::tm local{};

@@ -1,7 +1,6 @@
 // kestrel::DoubleArrayValue and the conversions from it.
 #include "kestrel/DoubleArrayValue.h"
-
-#include <climits>
+#include "DoubleSteps.h"
 
 #include "kestrel/BitsetValue.h"
 #include "kestrel/BooleanArrayValue.h"
@@ -26,18 +25,8 @@ constexpr const char16_t* kClass = u"DoubleArrayValue";
 // A list of positions with a larger one is refused rather than grow a bitset without bound.
 constexpr int kMaxBitsetPosition = 10000000;
 
-// Truncated toward zero; NaN and numbers whose truncation leaves the int range give INT_MIN.
-int truncateToInt(double element) {
-    if (element > -2147483649.0 && element < 2147483648.0) {
-        return static_cast<int>(element);
-    }
-    return INT_MIN;
-}
-
-void setText(double element, WideString& text) {
-    char16_t buffer[32];
-    text = util::doubleToString(element, buffer, 32, util::FormatDefault);
-}
+using detail::doubleText;
+using detail::truncateToInt;
 
 }  // namespace
 
@@ -74,7 +63,7 @@ Value* DoubleArrayValue::cloneValue() const { return m_class().takeCopy(*this); 
 void DoubleArrayValue::getArray(Array<WideString>& out) const {
     out.resize(m_array.getSize());
     for (std::uint32_t i = 0; i < m_array.getSize(); ++i) {
-        setText(m_array[i], out[i]);
+        doubleText(m_array[i], out[i]);
     }
 }
 
@@ -136,7 +125,7 @@ bool DoubleArrayValue::getIthBoolean(std::uint32_t index) const {
 }
 
 void DoubleArrayValue::getIthString(std::uint32_t index, WideString& text) const {
-    guarded(kClass, u"getIthString", [&] { setText(m_array[index], text); });
+    guarded(kClass, u"getIthString", [&] { doubleText(m_array[index], text); });
 }
 
 void DoubleArrayValue::getIthValue(std::uint32_t index, ObjPtr<Value>& holder) const {
@@ -198,7 +187,7 @@ void toIntegerArray(const DoubleArrayValue& from, IntegerArrayValue& to) {
 }
 
 void toStringArray(const DoubleArrayValue& from, StringArrayValue& to) {
-    convertEachElement(from, to, [](double element, WideString& out) { setText(element, out); });
+    convertEachElement(from, to, [](double element, WideString& out) { doubleText(element, out); });
 }
 
 // The low 8 bits of the truncated number.

@@ -1,12 +1,12 @@
 // kestrel::DoubleValue and the conversions from it.
 #include "kestrel/DoubleValue.h"
 
-#include <climits>
 #include <cstring>
 
 #include "kestrel/ByteStream.h"
 #include "kestrel/DoubleArrayValue.h"
 #include "kestrelCore/NumberText.h"
+#include "DoubleSteps.h"
 #include "ScalarConversions.h"
 
 namespace kestrel {
@@ -53,14 +53,7 @@ std::uint64_t DoubleValue::hash() const {
     return h;
 }
 
-// Converting a double outside the int range is undefined in C++, so the range is tested first; the
-// bounds keep every double that truncates to an int.
-int DoubleValue::getInteger() const {
-    if (m_value > -2147483649.0 && m_value < 2147483648.0) {
-        return static_cast<int>(m_value);
-    }
-    return INT_MIN;
-}
+int DoubleValue::getInteger() const { return detail::truncateToInt(m_value); }
 
 bool DoubleValue::getBoolean() const { return m_value != 0.0; }
 

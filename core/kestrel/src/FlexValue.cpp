@@ -1,7 +1,8 @@
 // kestrel::FlexValue and the conversions into and out of it.
 #include "kestrel/FlexValue.h"
+#include "DoubleSteps.h"
+#include "OrEmpty.h"
 
-#include <climits>
 #include <cstring>
 
 #include "kestrel/BitsetValue.h"
@@ -38,16 +39,8 @@ constexpr const char16_t* kClass = u"FlexValue";
 constexpr std::size_t kNumberBuffer = 80;
 
 // The text readers are handed no null text: a text without characters reads as the empty one.
-const char16_t* orEmpty(const char16_t* text) { return text != nullptr ? text : u""; }
-const char* orEmpty(const char* text) { return text != nullptr ? text : ""; }
-
-// Truncated toward zero; NaN and numbers whose truncation leaves the int range give INT_MIN.
-int truncateToInt(double value) {
-    if (value > -2147483649.0 && value < 2147483648.0) {
-        return static_cast<int>(value);
-    }
-    return INT_MIN;
-}
+using detail::orEmpty;
+using detail::truncateToInt;
 
 // Truncated to a 64-bit integer, then its low 32 bits; NaN and numbers outside the 64-bit range
 // give 0 (the low bits of the most negative 64-bit integer).

@@ -24,7 +24,7 @@ namespace kestrel {
 
 namespace {
 
-const char16_t* const kClassName = u"CKcmLibraryUtils";
+const char16_t* const kClass = u"CKcmLibraryUtils";
 
 using FactoryMap = HashMapNoCase<NarrowString, CKcmClassInfo>;
 
@@ -108,7 +108,7 @@ void replaceKeptInstance(CountedObject* instance) {
 }  // namespace
 
 void CKcmLibraryUtils::SetLibraryIdentifier(const void* addressInLibrary, NarrowString& libraryPath) {
-    guarded(kClassName, u"SetLibraryIdentifier", [&] {
+    guarded(kClass, u"SetLibraryIdentifier", [&] {
         Dl_info info{};
         if (::dladdr(addressInLibrary, &info) == 0 || info.dli_fname == nullptr || info.dli_fname[0] == 0) {
             throw Exception("Failed to get library path from module handle");
@@ -120,7 +120,7 @@ void CKcmLibraryUtils::SetLibraryIdentifier(const void* addressInLibrary, Narrow
 }
 
 void CKcmLibraryUtils::InitFactoryComponentMap() {
-    guarded(kClassName, u"InitFactoryComponentMap", [] {
+    guarded(kClass, u"InitFactoryComponentMap", [] {
         FactoryState& state = factoryState();
         Guard<AutoCriticalSection> guard(state.lock);
         if (state.map == nullptr) {
@@ -130,7 +130,7 @@ void CKcmLibraryUtils::InitFactoryComponentMap() {
 }
 
 void CKcmLibraryUtils::PopulateFactoryComponentMap(const CKcmClassInfo& info) {
-    guarded(kClassName, u"PopulateFactoryClassMap", [&] {
+    guarded(kClass, u"PopulateFactoryClassMap", [&] {
         FactoryState& state = factoryState();
         {
             Guard<AutoCriticalSection> guard(state.lock);
@@ -156,7 +156,7 @@ void CKcmLibraryUtils::PopulateFactoryComponentMap(const CKcmClassInfo& info) {
 }
 
 void CKcmLibraryUtils::ClearFactoryComponentMap() {
-    guarded(kClassName, u"ClearFactoryComponentMap", [] {
+    guarded(kClass, u"ClearFactoryComponentMap", [] {
         replaceKeptInstance(nullptr);
         FactoryState& state = factoryState();
         FactoryMap* map = nullptr;
@@ -171,7 +171,7 @@ void CKcmLibraryUtils::ClearFactoryComponentMap() {
 // The lock is held while the class's library loads and the object is made, so that creations
 // through the map follow one another.
 DynamicObject* CKcmLibraryUtils::CreateClassInstance(const char* progID) {
-    return guarded(kClassName, u"CreateClassInstance", [&]() -> DynamicObject* {
+    return guarded(kClass, u"CreateClassInstance", [&]() -> DynamicObject* {
         FactoryState& state = factoryState();
         Guard<AutoCriticalSection> guard(state.lock);
         if (state.map == nullptr) {
@@ -182,7 +182,7 @@ DynamicObject* CKcmLibraryUtils::CreateClassInstance(const char* progID) {
 }
 
 void CKcmLibraryUtils::RegisterLibraryClasses(const Array<CKcmClassInfo>& classes, const char* libraryPath) {
-    guarded(kClassName, u"RegisterLibraryClasses", [&] {
+    guarded(kClass, u"RegisterLibraryClasses", [&] {
         for (std::uint32_t i = 0; i < classes.getSize(); ++i) {
             const CKcmClassInfo& info = classes[i];
             if ((info.getFlags() & CKcmClassInfo::NoRegistrationFile) != 0) {
@@ -196,7 +196,7 @@ void CKcmLibraryUtils::RegisterLibraryClasses(const Array<CKcmClassInfo>& classe
 }
 
 void CKcmLibraryUtils::UnregisterLibraryClasses(const Array<CKcmClassInfo>& classes, const char* /*libraryPath*/) {
-    guarded(kClassName, u"UnregisterLibraryClasses", [&] {
+    guarded(kClass, u"UnregisterLibraryClasses", [&] {
         for (std::uint32_t i = 0; i < classes.getSize(); ++i) {
             const CKcmClassInfo& info = classes[i];
             if ((info.getFlags() & CKcmClassInfo::NoRegistrationFile) == 0) {
@@ -227,7 +227,7 @@ struct FactoryMapDetach {
     FactoryMapDetach(const FactoryMapDetach&) = delete;
     FactoryMapDetach& operator=(const FactoryMapDetach&) = delete;
     ~FactoryMapDetach() {
-        guardedDestructor(kClassName, [] { CKcmLibraryUtils::ClearFactoryComponentMap(); });
+        guardedDestructor(kClass, [] { CKcmLibraryUtils::ClearFactoryComponentMap(); });
     }
 };
 

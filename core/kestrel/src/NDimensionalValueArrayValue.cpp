@@ -6,6 +6,7 @@
 
 #include "kestrel/PropertyUtils.h"
 
+#include "DoubleSteps.h"
 #include "ValueElementStream.h"
 #include "kestrel/DoubleValue.h"
 #include "kestrel/NullValue.h"
@@ -23,19 +24,10 @@ KESTREL_DEFINE_CLASS(NDimensionalValueArrayValue, "Veltrane.value.NDimensionalVa
 namespace {
 
 constexpr const char16_t* kClass = u"NDimensionalValueArrayValue";
-constexpr std::uint32_t kAbridgedDumpItems = 50;
+constexpr std::uint32_t kAbridgedDumpElements = 50;
 
-void doubleText(double d, WideString& text) {
-    char16_t buffer[32];
-    text = util::doubleToString(d, buffer, 32, util::FormatDefault);
-}
-
-int truncated(double d) {
-    if (d > -2147483649.0 && d < 2147483648.0) {
-        return static_cast<int>(d);
-    }
-    return static_cast<int>(0x80000000u);
-}
+using detail::doubleText;
+using detail::truncateToInt;
 
 // The tuple of a flat offset, the first index fastest.
 void tupleOf(std::uint32_t offset, const Array<unsigned int>& sizes, Array<unsigned int>& indexes) {
@@ -220,7 +212,7 @@ void NDimensionalValueArrayValue::getArray(Array<int>& out) const {
     out.resize(0);
     if (m_type == DoubleType) {
         for (std::uint32_t i = 0; i < m_doubles.getSize(); ++i) {
-            out.add(truncated(m_doubles[i]));
+            out.add(truncateToInt(m_doubles[i]));
         }
         return;
     }
@@ -289,11 +281,11 @@ bool NDimensionalValueArrayValue::dump(WideString& out, int flags) const {
         out += u":";
     }
     const std::uint32_t count = getSize();
-    if ((flags & 2) == 0 || count <= kAbridgedDumpItems) {
+    if ((flags & 2) == 0 || count <= kAbridgedDumpElements) {
         AppendDelimitedStringRepresentation(out, 0);
         return true;
     }
-    AppendDelimitedStringRepresentation(out, kAbridgedDumpItems);
+    AppendDelimitedStringRepresentation(out, kAbridgedDumpElements);
     out += u"... ";
     out += count;
     out += u" items, ";
@@ -370,7 +362,7 @@ bool NDimensionalValueArrayValue::findIntegerAt(int& out, const Array<unsigned i
         return false;
     }
     if (m_type == DoubleType) {
-        out = truncated(m_doubles[offset]);
+        out = truncateToInt(m_doubles[offset]);
         return true;
     }
     return m_values[offset]->findInteger(out);
@@ -418,7 +410,7 @@ double NDimensionalValueArrayValue::getDoubleAt(const Array<unsigned int>& index
 
 int NDimensionalValueArrayValue::getIntegerAt(const Array<unsigned int>& indexes) const {
     const std::uint32_t offset = getArrayOffset(indexes);
-    return m_type == DoubleType ? truncated(m_doubles[offset]) : m_values[offset]->getInteger();
+    return m_type == DoubleType ? truncateToInt(m_doubles[offset]) : m_values[offset]->getInteger();
 }
 
 bool NDimensionalValueArrayValue::getBooleanAt(const Array<unsigned int>& indexes) const {

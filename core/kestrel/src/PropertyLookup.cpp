@@ -16,7 +16,7 @@ namespace kestrel::util {
 
 namespace {
 
-const char16_t* const kUtil = u"kestrel::util";
+const char16_t* const kClass = u"kestrel::util";
 
 const iProperty* findPresent(const iPropertyCollection* collection, const char16_t* name) {
     if (collection == nullptr) {
@@ -84,7 +84,7 @@ char16_t lower(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_
 }  // namespace
 
 bool findBoolean(const iPropertyCollection* collection, const char16_t* name, bool defaultValue, bool* found) {
-    return guarded(kUtil, u"findBoolean", [&] {
+    return guarded(kClass, u"findBoolean", [&] {
         const iProperty* property = findPresentNonEmpty(collection, name);
         report(found, property != nullptr);
         return property != nullptr ? property->getRawValue().getBoolean() : defaultValue;
@@ -92,7 +92,7 @@ bool findBoolean(const iPropertyCollection* collection, const char16_t* name, bo
 }
 
 int findInteger(const iPropertyCollection* collection, const char16_t* name, int defaultValue, bool* found) {
-    return guarded(kUtil, u"findInteger", [&] {
+    return guarded(kClass, u"findInteger", [&] {
         const iProperty* property = findPresentNonEmpty(collection, name);
         report(found, property != nullptr);
         return property != nullptr ? property->getRawValue().getInteger() : defaultValue;
@@ -100,7 +100,7 @@ int findInteger(const iPropertyCollection* collection, const char16_t* name, int
 }
 
 double findDouble(const iPropertyCollection* collection, const char16_t* name, double defaultValue, bool* found) {
-    return guarded(kUtil, u"findDouble", [&] {
+    return guarded(kClass, u"findDouble", [&] {
         const iProperty* property = findPresentNonEmpty(collection, name);
         report(found, property != nullptr);
         return property != nullptr ? property->getRawValue().getDouble() : defaultValue;
@@ -109,7 +109,7 @@ double findDouble(const iPropertyCollection* collection, const char16_t* name, d
 
 void findString(const iPropertyCollection* collection, const char16_t* name, WideString& text,
                 const char16_t* defaultText, bool* found) {
-    guarded(kUtil, u"findString", [&] {
+    guarded(kClass, u"findString", [&] {
         const iProperty* property = findPresent(collection, name);
         report(found, property != nullptr);
         if (property != nullptr) {
@@ -122,7 +122,7 @@ void findString(const iPropertyCollection* collection, const char16_t* name, Wid
 
 void findStrings(const iPropertyCollection* collection, const char16_t* name, Array<WideString>& items,
                  char16_t separator, bool* found) {
-    guarded(kUtil, u"findStrings", [&] {
+    guarded(kClass, u"findStrings", [&] {
         items.resize(0);
         const iProperty* property = findPresent(collection, name);
         report(found, property != nullptr);
@@ -142,7 +142,7 @@ void findStrings(const iPropertyCollection* collection, const char16_t* name, Ar
 
 void findStrings(const iPropertyCollection* collection, const char16_t* name, Array<WideString>& items,
                  const char16_t* separatorText, bool* found) {
-    guarded(kUtil, u"findStrings", [&] {
+    guarded(kClass, u"findStrings", [&] {
         items.resize(0);
         const iProperty* property = findPresent(collection, name);
         report(found, property != nullptr);
@@ -166,7 +166,7 @@ void findStrings(const iPropertyCollection* collection, const char16_t* name, Ar
 
 void findStringArray(const iPropertyCollection* collection, const char16_t* name, Array<WideString>& items,
                      const Array<WideString>* defaultItems, bool* found) {
-    guarded(kUtil, u"findStringArray", [&] {
+    guarded(kClass, u"findStringArray", [&] {
         const iProperty* property = findPresent(collection, name);
         report(found, property != nullptr);
         if (property != nullptr) {
@@ -178,7 +178,7 @@ void findStringArray(const iPropertyCollection* collection, const char16_t* name
 }
 
 bool findParameterValue(const iPropertyCollection* collection, const char16_t* name, const Value*& value) {
-    return guarded(kUtil, u"findParameterValue", [&] {
+    return guarded(kClass, u"findParameterValue", [&] {
         const iProperty* property = findPresent(collection, name);
         if (property == nullptr) {
             return false;
@@ -189,7 +189,7 @@ bool findParameterValue(const iPropertyCollection* collection, const char16_t* n
 }
 
 bool FindBooleanProperty(const iPropertyCollection* collection, const char16_t* name, bool& value) {
-    return guarded(kUtil, u"FindBooleanProperty", [&] {
+    return guarded(kClass, u"FindBooleanProperty", [&] {
         const iProperty* property = findPresentNonEmpty(collection, name);
         if (property != nullptr) {
             value = property->getRawValue().getBoolean();
@@ -199,7 +199,7 @@ bool FindBooleanProperty(const iPropertyCollection* collection, const char16_t* 
 }
 
 bool FindIntegerProperty(const iPropertyCollection* collection, const char16_t* name, int& value) {
-    return guarded(kUtil, u"FindIntegerProperty", [&] {
+    return guarded(kClass, u"FindIntegerProperty", [&] {
         const iProperty* property = findPresentNonEmpty(collection, name);
         if (property != nullptr) {
             value = property->getRawValue().getInteger();
@@ -210,7 +210,7 @@ bool FindIntegerProperty(const iPropertyCollection* collection, const char16_t* 
 
 bool FindStringProperty(const iPropertyCollection* collection, const char16_t* name, WideString& value,
                         bool enabledOnly) {
-    return guarded(kUtil, u"FindStringProperty", [&] {
+    return guarded(kClass, u"FindStringProperty", [&] {
         const iProperty* property = findPresent(collection, name);
         value = u"";
         if (property == nullptr) {
@@ -226,7 +226,7 @@ bool FindStringProperty(const iPropertyCollection* collection, const char16_t* n
 
 iProperty* defineValue(iPropertyCollection* collection, const char16_t* name, const char16_t* text,
                        UndefinedOrEmptyValueBehavior behavior) {
-    return guarded(kUtil, u"defineValue", [&]() -> iProperty* {
+    return guarded(kClass, u"defineValue", [&]() -> iProperty* {
         if (behavior < Refuse || behavior > SetEmptyString) {
             throw Exception(u"Unexpected behavior in defineValue(%li)", static_cast<std::int32_t>(behavior));
         }
@@ -247,7 +247,7 @@ iProperty* defineValue(iPropertyCollection* collection, const char16_t* name, co
 
 void copyValue(const iPropertyCollection* collection, const char16_t* sourceName, iPropertyCollection* target,
                const char16_t* targetName, UndefinedOrEmptyValueBehavior behavior) {
-    guarded(kUtil, u"copyValue", [&] {
+    guarded(kClass, u"copyValue", [&] {
         if (collection == nullptr || target == nullptr) {
             throw Exception(u"Cannot dereference a NULL pointer");
         }
@@ -264,7 +264,7 @@ void copyValue(const iPropertyCollection* collection, const char16_t* sourceName
 }
 
 iProperty* define(iPropertyCollection* collection, const iProperty* property) {
-    return guarded(kUtil, u"define", [&]() -> iProperty* {
+    return guarded(kClass, u"define", [&]() -> iProperty* {
         if (collection == nullptr || property == nullptr) {
             return nullptr;
         }
@@ -279,7 +279,7 @@ iProperty* findMetadata(iProperty* property, const char16_t* name) {
 }
 
 const iProperty* findMetadata(const iProperty* property, const char16_t* name) {
-    return guarded(kUtil, u"findMetadata", [&]() -> const iProperty* {
+    return guarded(kClass, u"findMetadata", [&]() -> const iProperty* {
         if (property == nullptr || name == nullptr) {
             return nullptr;
         }
@@ -289,14 +289,14 @@ const iProperty* findMetadata(const iProperty* property, const char16_t* name) {
 }
 
 const iPropertyCollection* findMetaDataCollection(const iProperty* property) {
-    return guarded(kUtil, u"findMetaDataCollection", [&]() -> const iPropertyCollection* {
+    return guarded(kClass, u"findMetaDataCollection", [&]() -> const iPropertyCollection* {
         const iMetaData* info = property != nullptr ? property->findInfo() : nullptr;
         return info != nullptr ? info->findMetaData() : nullptr;
     });
 }
 
 iPropertyCollection* getMetaDataCollection(iProperty* property) {
-    return guarded(kUtil, u"getMetaDataCollection", [&] {
+    return guarded(kClass, u"getMetaDataCollection", [&] {
         if (property == nullptr) {
             throw Exception(u"Invalid property pointer!");
         }
@@ -308,12 +308,12 @@ iPropertyCollection* getMetaDataCollection(iProperty* property) {
 }
 
 bool CheckByteArrayProperty(const iProperty* property) {
-    return guarded(kUtil, u"CheckByteArrayProperty",
+    return guarded(kClass, u"CheckByteArrayProperty",
                    [&] { return property != nullptr && property->getValue().isA(ByteArrayValue::Tag()); });
 }
 
 bool CheckForEachDataParameter(const iPropertyCollection* collection, bool& forEachData) {
-    return guarded(kUtil, u"CheckForEachDataParameter", [&] {
+    return guarded(kClass, u"CheckForEachDataParameter", [&] {
         const iProperty* property = collection != nullptr ? collection->find(VLT_Complete) : nullptr;
         if (property == nullptr) {
             return false;
@@ -403,7 +403,7 @@ bool isReservedMetadataName(const char16_t* name) {
 }
 
 bool parsePromotedValue(const char16_t* text, WideString& name) {
-    return guarded(kUtil, u"parsePromotedValue", [&] {
+    return guarded(kClass, u"parsePromotedValue", [&] {
         name = u"";
         WideString whole(text != nullptr ? text : u"");
         const std::uint32_t length = whole.getLength();
@@ -419,7 +419,7 @@ bool parsePromotedValue(const char16_t* text, WideString& name) {
 }
 
 void CamelCaseColumnName(const WideString& column, WideString& name) {
-    guarded(kUtil, u"CamelCaseColumnName", [&] {
+    guarded(kClass, u"CamelCaseColumnName", [&] {
         name = u"";
         bool wordStart = false;
         const std::uint32_t length = column.getLength();

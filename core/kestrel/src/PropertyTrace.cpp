@@ -1,6 +1,7 @@
 // Traces of property collections and of the protocol stack of a running component.
 #include "kestrel/PropertyTrace.h"
 
+#include "OrEmpty.h"
 #include "kestrel/Constants.h"
 #include "kestrel/MetaDataFlags.h"
 #include "kestrel/PropertyLookup.h"
@@ -32,11 +33,11 @@ constexpr std::uint32_t kMostProperties = 50;
 const char16_t* indent1(int flags) { return (flags & TraceIndent1) != 0 ? u"\t" : u""; }
 const char16_t* indent2(int flags) { return (flags & TraceIndent2) != 0 ? u"\t" : u""; }
 
-const char16_t* orEmpty(const char16_t* text) { return text != nullptr ? text : u""; }
+using kestrel::detail::orEmpty;
 
 bool isMissing(const char16_t* text) { return text == nullptr || text[0] == 0; }
 
-bool equalsFolded(const char16_t* a, const char16_t* b) { return WideString(orEmpty(a)).equalsNoCase(orEmpty(b)); }
+bool equalsIgnoringCase(const char16_t* a, const char16_t* b) { return WideString(orEmpty(a)).equalsNoCase(orEmpty(b)); }
 
 bool containsFolded(const char16_t* text, const char16_t* part) {
     WideString lowered(orEmpty(text));
@@ -53,7 +54,7 @@ bool containsFolded(const char16_t* text, const char16_t* part) {
 
 bool isSecretType(const char16_t* type) {
     for (const char16_t* secret : kSecretTypes) {
-        if (equalsFolded(type, secret)) {
+        if (equalsIgnoringCase(type, secret)) {
             return true;
         }
     }
@@ -80,7 +81,7 @@ bool isHiddenInfrastructure(const char16_t* name) {
         return false;
     }
     for (const char16_t* shown : kShownInfrastructure) {
-        if (equalsFolded(name, shown)) {
+        if (equalsIgnoringCase(name, shown)) {
             return false;
         }
     }

@@ -29,7 +29,7 @@ namespace kestrel::util {
 
 namespace {
 
-constexpr const char16_t* kUtil = u"kestrel::util";
+constexpr const char16_t* kClass = u"kestrel::util";
 
 // Appends the pieces of text cut at every separator, untrimmed.
 void appendPieces(const char16_t* text, const char16_t* separators, Array<WideString>& items) {
@@ -131,7 +131,7 @@ iProperty* defineArray(iPropertyCollection* collection, const char16_t* name, co
 
 void expandTextValue(const FlexArrayValue& value, const char16_t* separators, Array<WideString>& items,
                      bool dropEmpty) {
-    guarded(kUtil, u"expandTextValue", [&] {
+    guarded(kClass, u"expandTextValue", [&] {
         items.resize(0);
         const auto& elements = value.getArray();
         for (std::uint32_t i = 0; i < elements.getSize(); ++i) {
@@ -144,7 +144,7 @@ void expandTextValue(const FlexArrayValue& value, const char16_t* separators, Ar
 }
 
 void expandTextValue(const Value& value, const WideString& separators, Array<WideString>& items, bool dropEmpty) {
-    guarded(kUtil, u"expandTextValue", [&] {
+    guarded(kClass, u"expandTextValue", [&] {
         items.resize(0);
         if (value.getSize() == 0) {
             return;
@@ -164,7 +164,7 @@ void expandTextValue(const Value& value, const WideString& separators, Array<Wid
 
 void findMultiValueProperty(const iPropertyCollection* collection, const char16_t* name, Array<WideString>& items,
                             const char16_t* separators) {
-    guarded(kUtil, u"findMultiValueProperty", [&] {
+    guarded(kClass, u"findMultiValueProperty", [&] {
         items.resize(0);
         const iProperty* property = collection->find(name);
         if (property == nullptr) {
@@ -262,7 +262,7 @@ iProperty* defineBitFingerprintArrayValue(iPropertyCollection* collection, const
 
 void addValueToPropList(iPropertyCollection* collection, const char16_t* name, const Value& value,
                         std::uint32_t index) {
-    guarded(kUtil, u"addValueToPropList()", [&] {
+    guarded(kClass, u"addValueToPropList()", [&] {
         if (index == 0) {
             collection->define(name, value, 0);
             return;
@@ -272,7 +272,7 @@ void addValueToPropList(iPropertyCollection* collection, const char16_t* name, c
 }
 
 iProperty* confirmPropValSize(iPropertyCollection* collection, const char16_t* name, std::uint32_t count) {
-    return guarded(kUtil, u"confirmPropValSize()", [&] {
+    return guarded(kClass, u"confirmPropValSize()", [&] {
         iProperty* property = collection->find(name);
         if (count == 0) {
             return property;
@@ -385,7 +385,7 @@ bool contains(const Value& value, const char16_t* text) {
 
 void setPropertyCollectionValue(iProperty* property, const iPropertyCollection* collection,
                                 iXMLWriterFunctions* writer) {
-    guarded(kUtil, u"setPropertyCollectionValue", [&] {
+    guarded(kClass, u"setPropertyCollectionValue", [&] {
         if (collection == nullptr) {
             property->setValue(NullValue());
             return;
@@ -405,7 +405,7 @@ void setPropertyCollectionValue(iProperty* property, const iPropertyCollection* 
 
 void getPropertyCollectionValue(const iProperty* property, Ptr<iPropertyCollection>& collection,
                                 iXMLReaderFunctions* reader) {
-    guarded(kUtil, u"getPropertyCollectionValue", [&] {
+    guarded(kClass, u"getPropertyCollectionValue", [&] {
         collection = nullptr;
         const auto* bytes = viewAs<ByteArrayValue>(property->getRawValue());
         if (bytes == nullptr) {

@@ -14,7 +14,7 @@ namespace kestrel::util {
 
 namespace {
 
-constexpr const char16_t* kUtil = u"kestrel::util";
+constexpr const char16_t* kClass = u"kestrel::util";
 
 std::uint32_t code(JobStatus status) { return static_cast<std::uint32_t>(status); }
 
@@ -107,15 +107,15 @@ bool ShouldInitJobStats(const iPropertyCollection* launchOptions) {
 }
 
 void getLocalRunDirectory(const iContext* context, WideString& text) {
-    guarded(kUtil, u"getLocalRunDirectory", [&] { readGlobalProperty(context, VLT_RunDirectoryLocal, text); });
+    guarded(kClass, u"getLocalRunDirectory", [&] { readGlobalProperty(context, VLT_RunDirectoryLocal, text); });
 }
 
 void getRootDirectory(const iContext* context, WideString& text) {
-    guarded(kUtil, u"getRootDirectory", [&] { readGlobalProperty(context, VLT_VeltraneRoot, text); });
+    guarded(kClass, u"getRootDirectory", [&] { readGlobalProperty(context, VLT_VeltraneRoot, text); });
 }
 
 void getUserName(const iContext* context, WideString& text) {
-    guarded(kUtil, u"getUserName", [&] {
+    guarded(kClass, u"getUserName", [&] {
         const iSession* session = findSession(context);
         if (session != nullptr) {
             text = session->GetUsername();
@@ -126,7 +126,7 @@ void getUserName(const iContext* context, WideString& text) {
 }
 
 void getTenantId(const iContext* context, WideString& text) {
-    guarded(kUtil, u"getTenantId", [&] {
+    guarded(kClass, u"getTenantId", [&] {
         const iSession* session = findSession(context);
         if (session != nullptr) {
             text = session->GetTenantID();
@@ -137,7 +137,7 @@ void getTenantId(const iContext* context, WideString& text) {
 }
 
 void getSessionID(const iContext* context, WideString& text) {
-    guarded(kUtil, u"getSessionID", [&] {
+    guarded(kClass, u"getSessionID", [&] {
         const iSession* session = findSession(context);
         if (session != nullptr) {
             text = session->GetSessionString();
@@ -148,7 +148,7 @@ void getSessionID(const iContext* context, WideString& text) {
 }
 
 void getJobID(const iContext* context, WideString& text) {
-    guarded(kUtil, u"getJobID", [&] { text = context->getContextIdentifier(); });
+    guarded(kClass, u"getJobID", [&] { text = context->getContextIdentifier(); });
 }
 
 void ConvertComponentNameToFileName(WideString& name, const char16_t* prefix) {

@@ -1,6 +1,7 @@
 // kestrel::StringArrayValue: element access, search ignoring case, the forms and the conversions of a text array.
 #include "kestrel/StringArrayValue.h"
 
+#include "BitsetTexts.h"
 #include "kestrel/BitsetValue.h"
 #include "kestrel/BooleanArrayValue.h"
 #include "kestrel/BooleanValue.h"
@@ -23,7 +24,7 @@ namespace {
 
 constexpr const char16_t* kClass = u"StringArrayValue";
 // A pooled text array with more elements than this gives its storage back.
-constexpr std::uint32_t kPooledStorageLimit = 1000;
+constexpr std::uint32_t kPooledElementLimit = 1000;
 // A pooled text array frees element buffers larger than this.
 constexpr std::uint32_t kPooledTextLimit = 256;
 
@@ -211,7 +212,7 @@ std::uint32_t StringArrayValue::getNoCase(const char16_t* text, std::uint32_t af
 // ---- PooledObject
 
 void StringArrayValue::onDeactivate() {
-    if (m_array.getSize() > kPooledStorageLimit) {
+    if (m_array.getSize() > kPooledElementLimit) {
         clear();
         return;
     }
@@ -228,9 +229,6 @@ void StringArrayValue::onDeactivate() {
 // ---- Conversions
 
 namespace {
-
-// The largest bit a text list may name, counted from 0.
-constexpr int kMaxTextBit = 1000000;
 
 void toBooleanArray(const StringArrayValue& from, BooleanArrayValue& to) { from.getArray(to.getArray()); }
 void toDoubleArray(const StringArrayValue& from, DoubleArrayValue& to) { from.getArray(to.getArray()); }
@@ -260,7 +258,7 @@ void toBitset(const StringArrayValue& from, BitsetValue& to) {
                 continue;
             }
             const int bit = number - 1;
-            if (bit > kMaxTextBit) {
+            if (bit > detail::kMaxTextBit) {
                 throw Exception(u"Bit larger than 1000000, cannot coerce to bit in bitset");
             }
             if (to.getNumBits() <= static_cast<std::uint32_t>(bit)) {

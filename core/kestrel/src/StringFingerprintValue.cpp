@@ -1,5 +1,6 @@
 // kestrel::StringFingerprintValue and the conversions from and to it.
 #include "kestrel/StringFingerprintValue.h"
+#include "DoubleSteps.h"
 
 #include "kestrel/BitsetValue.h"
 #include "kestrel/BooleanArrayValue.h"
@@ -81,10 +82,7 @@ void decimalText(int number, WideString& text) {
     text += number;
 }
 
-void doubleText(double number, WideString& text) {
-    char16_t buffer[32];
-    text = util::doubleToString(number, buffer, 32, util::FormatDefault);
-}
+using detail::doubleText;
 
 void toStringFingerprint(const StringFingerprintValue& from, StringFingerprintValue& to) { to = from; }
 void toStringArray(const StringFingerprintValue& from, StringArrayValue& to) { to = from.getArray(); }

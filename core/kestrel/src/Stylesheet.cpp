@@ -1,6 +1,7 @@
 // kestrel::Stylesheet: report styles read from a style-sheet protocol.
 #include "kestrel/Stylesheet.h"
 
+#include "OrEmpty.h"
 #include "kestrel/Class.h"
 #include "kestrel/Constants.h"
 #include "kestrel/Value.h"
@@ -21,7 +22,7 @@ constexpr const char16_t* kClass = u"Stylesheet";
 constexpr const char16_t* kStyleGroup = u"Style Group";
 constexpr const char16_t* kCannotObtainValue = u"Couldn't obtain the value of \"%ls\" for style \"%ls\"";
 
-const char16_t* orEmpty(const char16_t* text) { return text != nullptr ? text : u""; }
+using detail::orEmpty;
 
 // The text of the named parameter; false when the collection lacks it.
 bool findText(const iPropertyCollection* parameters, const char16_t* name, WideString& text) {

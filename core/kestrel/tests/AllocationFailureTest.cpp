@@ -27,7 +27,7 @@ namespace {
 using MakeValue = std::function<ObjPtr<Value>()>;
 
 template <class V, class... A>
-MakeValue make(A... args) {
+MakeValue makeHeld(A... args) {
     return [args...] {
         ObjPtr<Value> held(V::newInstance());
         ((static_cast<V&>(*held) = args), ...);
@@ -35,7 +35,7 @@ MakeValue make(A... args) {
     };
 }
 
-MakeValue text(const char16_t* content) { return make<StringValue>(content); }
+MakeValue text(const char16_t* content) { return makeHeld<StringValue>(content); }
 
 template <class V, class T>
 MakeValue listOf(std::initializer_list<T> items) {
@@ -108,13 +108,13 @@ TEST(AllocationFailure, EveryConversionFailsCleanlyAtEachAllocation) {
         MakeValue target;
     };
     const Row rows[] = {
-        {"a text read as a double", text(u" 3.5e2"), make<DoubleValue>(1.0)},
-        {"a text read as an integer", text(u"-42"), make<IntegerValue>(7)},
+        {"a text read as a double", text(u" 3.5e2"), makeHeld<DoubleValue>(1.0)},
+        {"a text read as an integer", text(u"-42"), makeHeld<IntegerValue>(7)},
         {"a text read as a date-time", text(u"2021-03-05 10:20:30"), dateTime()},
         {"a text into doubles", text(u"2.5"), listOf<DoubleArrayValue, double>({})},
         {"a text into texts", text(u"one"), listOf<StringArrayValue, WideString>({})},
-        {"a double's text", make<DoubleValue>(0.5), make<StringValue>()},
-        {"an integer's text", make<IntegerValue>(-12), make<StringValue>()},
+        {"a double's text", makeHeld<DoubleValue>(0.5), makeHeld<StringValue>()},
+        {"an integer's text", makeHeld<IntegerValue>(-12), makeHeld<StringValue>()},
         {"a date-time's text", dateTime(), text(u"old")},
         {"a date-time into a value array", dateTime(), mixedValues()},
         {"doubles into texts", listOf<DoubleArrayValue, double>({0.5, 1e20}),

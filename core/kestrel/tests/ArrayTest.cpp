@@ -29,13 +29,7 @@ std::vector<int> elementsOf(const Array<int>& array) {
     return elements;
 }
 
-WideString textOfLength(std::uint32_t length) {
-    WideString text;
-    for (std::uint32_t i = 0; i < length; ++i) {
-        text += u'x';
-    }
-    return text;
-}
+using test::textOfLength;
 
 // ---- Growth
 

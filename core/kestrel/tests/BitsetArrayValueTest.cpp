@@ -26,7 +26,7 @@ using test::textOf;
 using test::VectorInput;
 using test::VectorOutput;
 
-BitsetValue bitsOf(std::uint32_t bits, std::initializer_list<std::uint32_t> positions) {
+BitsetValue setOfBits(std::uint32_t bits, std::initializer_list<std::uint32_t> positions) {
     BitsetValue set(bits);
     for (const std::uint32_t p : positions) {
         set.setOn(p);
@@ -42,7 +42,7 @@ BitsetArrayValue arrayOf(std::initializer_list<BitsetValue> elements) {
     return array;
 }
 
-Bytes integers(std::initializer_list<std::int32_t> values) {
+Bytes integerBytes(std::initializer_list<std::int32_t> values) {
     VectorOutput out(5);
     for (const std::int32_t v : values) {
         out.writeInt(v);
@@ -51,7 +51,7 @@ Bytes integers(std::initializer_list<std::int32_t> values) {
 }
 
 template <class Body>
-std::u16string failureOf(Body&& body) {
+std::u16string arrayFailureOf(Body&& body) {
     try {
         body();
     } catch (const Exception& e) {
@@ -64,14 +64,14 @@ TEST(BitsetArray, SlotsReusedAfterAShrinkStartEmpty) {
     BitsetArrayValue array;
     array.resize(3);
     EXPECT_EQ(array[2].getNumBits(), 0u);
-    array[1] = bitsOf(40, {3});
-    array[2] = bitsOf(8, {1});
+    array[1] = setOfBits(40, {3});
+    array[2] = setOfBits(8, {1});
     array.resize(1);
     array.resize(3);
     EXPECT_EQ(array[1].getNumBits(), 0u);
     EXPECT_EQ(array[2].getNumBits(), 0u);
 
-    array[1] = bitsOf(8, {1});
+    array[1] = setOfBits(8, {1});
     array.remove(0);
     array.resize(3);
     EXPECT_EQ(array[0].getNumBits(), 8u);
@@ -84,14 +84,14 @@ TEST(BitsetArray, BinaryFormIsTheCountThenEachElementsForm) {
                   BitsetArrayValue().serialize(out);
                   return out.m_bytes;
               }()),
-              hexOf(integers({0})));
+              hexOf(integerBytes({0})));
 
-    const BitsetArrayValue array = arrayOf({bitsOf(10, {0, 3, 4}), BitsetValue()});
+    const BitsetArrayValue array = arrayOf({setOfBits(10, {0, 3, 4}), BitsetValue()});
     VectorOutput out(5);
     array.serialize(out);
-    EXPECT_EQ(hexOf(out.m_bytes), hexOf(integers({2, 10, 1, 25, 0, 0})));
+    EXPECT_EQ(hexOf(out.m_bytes), hexOf(integerBytes({2, 10, 1, 25, 0, 0})));
 
-    BitsetArrayValue back = arrayOf({bitsOf(3, {1}), bitsOf(3, {1}), bitsOf(3, {1})});
+    BitsetArrayValue back = arrayOf({setOfBits(3, {1}), setOfBits(3, {1}), setOfBits(3, {1})});
     VectorInput in(out.m_bytes, 5);
     back.deserialize(in);
     EXPECT_EQ(back.getSize(), 2u);
@@ -99,7 +99,7 @@ TEST(BitsetArray, BinaryFormIsTheCountThenEachElementsForm) {
     EXPECT_EQ(back.hash(), array.hash());
 
     // A hostile element inside the array fails the read.
-    VectorInput hostile(integers({1, 40, 1, 7}), 5);
+    VectorInput hostile(integerBytes({1, 40, 1, 7}), 5);
     EXPECT_THROW(back.deserialize(hostile), Exception);
 }
 
@@ -109,15 +109,15 @@ TEST(BitsetArray, InsertAppendAndIndexFailures) {
     ASSERT_EQ(array.getSize(), 3u);
     EXPECT_EQ(array[0].getNumBits(), 1u);
     EXPECT_TRUE(array[0].isOn(0));
-    EXPECT_EQ(failureOf([&] { array.insertValue(5, BooleanValue(true)); }),
+    EXPECT_EQ(arrayFailureOf([&] { array.insertValue(5, BooleanValue(true)); }),
               u"An invalid index value (5) has been detected; legal values are between 0 and 2");
     EXPECT_EQ(array.getSize(), 3u);
 
-    IntegerArrayValue integers;
-    integers.append(5);
-    integers.append(7);
+    IntegerArrayValue integerBytes;
+    integerBytes.append(5);
+    integerBytes.append(7);
     BitsetArrayValue appended;
-    appended.appendValue(integers);
+    appended.appendValue(integerBytes);
     ASSERT_EQ(appended.getSize(), 2u);
     EXPECT_EQ(appended[0].getNumBits(), 32u);
     EXPECT_EQ(appended[0].getArray()[0], 5u);
@@ -131,14 +131,14 @@ TEST(BitsetArray, CompareByCountThenElements) {
     const BitsetArrayValue two = arrayOf({BitsetValue(1), BitsetValue(1)});
     EXPECT_EQ(three.compare(two), -1);
     EXPECT_EQ(two.compare(three), 1);
-    EXPECT_EQ(arrayOf({bitsOf(4, {1})}).compare(arrayOf({bitsOf(5, {1})})), 1);
-    EXPECT_EQ(arrayOf({bitsOf(5, {1})}).compare(arrayOf({bitsOf(4, {1})})), -1);
+    EXPECT_EQ(arrayOf({setOfBits(4, {1})}).compare(arrayOf({setOfBits(5, {1})})), 1);
+    EXPECT_EQ(arrayOf({setOfBits(5, {1})}).compare(arrayOf({setOfBits(4, {1})})), -1);
     EXPECT_EQ(BitsetArrayValue().compare(BitsetArrayValue()), 0);
     EXPECT_EQ(BitsetArrayValue().hash(), 0u);
 }
 
 TEST(BitsetArrayConversion, EachTargetTakesTheElements) {
-    const BitsetArrayValue array = arrayOf({bitsOf(10, {0, 3}), BitsetValue(10)});
+    const BitsetArrayValue array = arrayOf({setOfBits(10, {0, 3}), BitsetValue(10)});
     StringValue text;
     array.assignTo(text);
     EXPECT_EQ(textOf(text.getString()), u"1 4\n");
@@ -154,7 +154,7 @@ TEST(BitsetArrayConversion, EachTargetTakesTheElements) {
 
     BitsetValue element;
     array.assignTo(element);
-    EXPECT_TRUE(element == bitsOf(10, {0, 3}));
+    EXPECT_TRUE(element == setOfBits(10, {0, 3}));
 
     BitsetArrayValue fromText;
     StringValue(u"2 3").assignTo(fromText);
@@ -168,10 +168,10 @@ TEST(BitsetArrayConversion, EachTargetTakesTheElements) {
 TEST(BitsetArrayConversion, AnEmptyArrayFailsWithItsMessages) {
     const BitsetArrayValue empty;
     IntegerValue integer;
-    EXPECT_EQ(failureOf([&] { empty.assignTo(integer); }),
+    EXPECT_EQ(arrayFailureOf([&] { empty.assignTo(integer); }),
               u"Unable to get an integer from a zero-length array of type Veltrane.value.BitsetArrayValue.");
     BitsetValue set;
-    EXPECT_EQ(failureOf([&] { empty.assignTo(set); }),
+    EXPECT_EQ(arrayFailureOf([&] { empty.assignTo(set); }),
               u"An invalid index value (0) has been detected; there are zero items");
     StringValue text(u"x");
     empty.assignTo(text);

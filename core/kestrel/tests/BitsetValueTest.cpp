@@ -51,13 +51,9 @@ std::u16string textOfSet(const BitsetValue& set) {
     return textOf(text);
 }
 
-Bytes serialized(const Value& value) {
-    VectorOutput out(5);
-    value.serialize(out);
-    return out.m_bytes;
-}
+using test::serialized;
 
-Bytes integers(std::initializer_list<std::int32_t> values) {
+Bytes serializedIntegers(std::initializer_list<std::int32_t> values) {
     VectorOutput out(5);
     for (const std::int32_t v : values) {
         out.writeInt(v);
@@ -83,8 +79,8 @@ TEST(BitsetForms, TheExampleSetHasItsTextXmlAndBinaryForms) {
     EXPECT_TRUE(set.getXMLText(xml, type));
     EXPECT_EQ(textOf(xml), u"10 1 4 5");
     EXPECT_EQ(textOf(type), u"");
-    EXPECT_EQ(hexOf(serialized(set)), hexOf(integers({10, 1, 25})));
-    EXPECT_EQ(hexOf(serialized(BitsetValue())), hexOf(integers({0, 0})));
+    EXPECT_EQ(hexOf(serialized(set)), hexOf(serializedIntegers({10, 1, 25})));
+    EXPECT_EQ(hexOf(serialized(BitsetValue())), hexOf(serializedIntegers({0, 0})));
 
     BitsetValue back;
     VectorInput in(serialized(set), 5);
@@ -171,10 +167,10 @@ TEST(BitsetLimits, HostileBinaryFormsAreRefused) {
         Bytes bytes;
     };
     const Row rows[] = {
-        {"too few words for the bits", integers({40, 1, 7})},
-        {"too many words for the bits", integers({10, 2, 7, 7})},
-        {"a negative bit count", integers({-5, 0})},
-        {"a huge word count with no words behind it", integers({2000000000, 62500000})},
+        {"too few words for the bits", serializedIntegers({40, 1, 7})},
+        {"too many words for the bits", serializedIntegers({10, 2, 7, 7})},
+        {"a negative bit count", serializedIntegers({-5, 0})},
+        {"a huge word count with no words behind it", serializedIntegers({2000000000, 62500000})},
     };
     for (const Row& row : rows) {
         BitsetValue set = bitsOf(5, {2});
@@ -187,7 +183,7 @@ TEST(BitsetLimits, HostileBinaryFormsAreRefused) {
 
 TEST(BitsetForms, StoredSurplusBitsAreClearedOnReading) {
     BitsetValue set;
-    VectorInput in(integers({4, 1, -1}), 5);
+    VectorInput in(serializedIntegers({4, 1, -1}), 5);
     set.deserialize(in);
     EXPECT_EQ(set.getNumBitsOn(), 4u);
     EXPECT_EQ(set.getArray()[0], 15u);

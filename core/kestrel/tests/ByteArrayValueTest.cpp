@@ -41,7 +41,7 @@ ByteArrayValue countingBytes(std::uint32_t count) {
     return array;
 }
 
-std::string textOf(const WideString& text) { return text.isNull() ? "<null>" : narrow(text.c_str()); }
+std::string narrowTextOf(const WideString& text) { return text.isNull() ? "<null>" : narrow(text.c_str()); }
 
 // ---- Byte arrays
 
@@ -49,7 +49,7 @@ TEST(ByteArray, ElementsReadAsNumbersAndStoreTheLowEightBits) {
     ByteArrayValue array = bytesOf({255, 0, 7});
     WideString text;
     array.getIthString(0, text);
-    EXPECT_EQ(textOf(text), "255");
+    EXPECT_EQ(narrowTextOf(text), "255");
     EXPECT_EQ(array.getIthInteger(0), 255);
     EXPECT_FALSE(array.getIthBoolean(1));
     EXPECT_TRUE(array.getIthBoolean(2));
@@ -91,8 +91,8 @@ TEST(ByteArrayXML, IsOneBase64TextAndRefusesTextThatIsNotBase64) {
     WideString text;
     WideString typeName(u"x");
     EXPECT_TRUE(bytesOf({}).getXMLText(text, typeName));
-    EXPECT_EQ(textOf(text), "");
-    EXPECT_EQ(textOf(typeName), "");
+    EXPECT_EQ(narrowTextOf(text), "");
+    EXPECT_EQ(narrowTextOf(typeName), "");
     EXPECT_TRUE(bytesOf({}).hasXMLText());
 
     ByteArrayValue array;
@@ -100,7 +100,7 @@ TEST(ByteArrayXML, IsOneBase64TextAndRefusesTextThatIsNotBase64) {
     ASSERT_EQ(array.getSize(), 3u);
     EXPECT_EQ(array[2], 2);
     array.getXMLText(text, typeName);
-    EXPECT_EQ(textOf(text), "AAEC");
+    EXPECT_EQ(narrowTextOf(text), "AAEC");
 
     EXPECT_THROW(array.setFromXMLText(WideString(u"AAEC*AAA"), WideString()), Exception);
     EXPECT_EQ(array.getSize(), 3u) << "a bad text leaves the bytes as they were";
@@ -113,22 +113,22 @@ TEST(ByteArrayXML, AbridgedTextStopsAtSixtyBytes) {
     const ByteArrayValue shorter = countingBytes(59);
     EXPECT_TRUE(shorter.getAbridgedXMLText(text, typeName));
     shorter.getXMLText(full, typeName);
-    EXPECT_EQ(textOf(text), textOf(full)) << "below 60 bytes the whole text";
+    EXPECT_EQ(narrowTextOf(text), narrowTextOf(full)) << "below 60 bytes the whole text";
 
     const ByteArrayValue sixty = countingBytes(60);
     sixty.getXMLText(full, typeName);
     EXPECT_TRUE(sixty.getAbridgedXMLText(text, typeName));
-    EXPECT_EQ(textOf(text), textOf(full) + "... (60 bytes)");
+    EXPECT_EQ(narrowTextOf(text), narrowTextOf(full) + "... (60 bytes)");
 
     const ByteArrayValue longer = countingBytes(1000);
     longer.getAbridgedXMLText(text, typeName);
-    EXPECT_EQ(textOf(text), textOf(full) + "... (1000 bytes)") << "only the first 60 bytes are encoded";
+    EXPECT_EQ(narrowTextOf(text), narrowTextOf(full) + "... (1000 bytes)") << "only the first 60 bytes are encoded";
 }
 
 TEST(ByteArrayDump, WritesHexBytesAndAbridgesAfterAHundred) {
     WideString text;
     EXPECT_TRUE(bytesOf({0x0A, 0xFF}).dump(text, 1));
-    EXPECT_EQ(textOf(text), "Veltrane.value.ByteArrayValue: 0A FF");
+    EXPECT_EQ(narrowTextOf(text), "Veltrane.value.ByteArrayValue: 0A FF");
 
     std::string hundred;
     for (int i = 0; i < 100; ++i) {
@@ -138,9 +138,9 @@ TEST(ByteArrayDump, WritesHexBytesAndAbridgesAfterAHundred) {
         hundred += digits[i & 15];
     }
     EXPECT_TRUE(countingBytes(100).dump(text, 2));
-    EXPECT_EQ(textOf(text), hundred);
+    EXPECT_EQ(narrowTextOf(text), hundred);
     EXPECT_FALSE(countingBytes(101).dump(text, 2));
-    EXPECT_EQ(textOf(text), hundred + ";... (101 items)");
+    EXPECT_EQ(narrowTextOf(text), hundred + ";... (101 items)");
     EXPECT_TRUE(countingBytes(101).dump(text, 0)) << "without the flag every byte is written";
 }
 

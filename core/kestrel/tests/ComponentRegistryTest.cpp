@@ -36,7 +36,7 @@ namespace fs = std::filesystem;
 
 using test::messageOf;
 
-std::u16string wide(const std::string& text) {
+std::u16string wideOf(const std::string& text) {
     return std::u16string(text.begin(), text.end());
 }
 
@@ -350,7 +350,7 @@ TEST(DynamicLibrary, SymbolsOfAnOpenLibrary) {
     EXPECT_NE(library.getSymbol("DllRegisterServer", true), nullptr);
 
     EXPECT_EQ(library.getSymbol("NoSuchSymbol", false), nullptr);
-    const std::u16string expected = u"Error loading symbol \"NoSuchSymbol\" from " + wide(path) + u".";
+    const std::u16string expected = u"Error loading symbol \"NoSuchSymbol\" from " + wideOf(path) + u".";
     EXPECT_EQ(std::u16string(library.getErrorMessage()), expected);
     try {
         library.getSymbol("NoSuchSymbol", true);

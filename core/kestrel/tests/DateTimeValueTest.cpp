@@ -30,7 +30,7 @@ using test::messageOf;
 using test::narrow;
 
 // year-month-day hour:minute:second.millisecond, asterisks for undefined fields.
-std::u16string fieldsOf(const DateTimeValue& value) { return formatted(value, u"%Y-%m-%d %H:%M:%S.%s"); }
+std::u16string plainFieldsOf(const DateTimeValue& value) { return formatted(value, u"%Y-%m-%d %H:%M:%S.%s"); }
 
 DateTimeValue dateTime(int year, int month, int day, int hour = 12, int minute = 0, int second = 0,
                        int millisecond = 0) {
@@ -65,7 +65,7 @@ TEST(DateTimeCalendar, JulianDaysNameTheirCalendarDays) {
     for (const Row& row : rows) {
         DateTimeValue value;
         value.setJulian(row.julian);
-        EXPECT_EQ(fieldsOf(value), row.fields) << row.proves;
+        EXPECT_EQ(plainFieldsOf(value), row.fields) << row.proves;
         EXPECT_EQ(value.getDayOfWeek(), row.dayOfWeek) << row.proves;
         EXPECT_EQ(value.getDayOfYear(), row.dayOfYear) << row.proves;
 
@@ -92,8 +92,8 @@ TEST(DateTimeCalendar, EveryDayFollowsTheDayBeforeExceptAtTheGregorianSwitch) {
         const bool gregorianSwitch = value.getYear() == 1582 && value.getMonth() == 10 &&
                                      value.getDayOfMonth() == 15 && previous.getDayOfMonth() == 4;
         ASSERT_TRUE(nextDay || nextMonth || gregorianSwitch)
-            << narrow(fieldsOf(previous).c_str()) << " is followed by " << narrow(fieldsOf(value).c_str());
-        ASSERT_EQ(value.getDayOfWeek(), previous.getDayOfWeek() % 7 + 1) << narrow(fieldsOf(value).c_str());
+            << narrow(plainFieldsOf(previous).c_str()) << " is followed by " << narrow(plainFieldsOf(value).c_str());
+        ASSERT_EQ(value.getDayOfWeek(), previous.getDayOfWeek() % 7 + 1) << narrow(plainFieldsOf(value).c_str());
         previous = value;
     }
 }
@@ -137,7 +137,7 @@ TEST(DateTimeCalendar, IsoWeeksAgreeWithTheCLibraryFor1970To2100) {
         const int week = value.getWeekOfYear(weekYear);
         char actual[32];
         std::snprintf(actual, sizeof actual, "%d-W%02d", weekYear, week);
-        ASSERT_STREQ(actual, expected) << narrow(fieldsOf(value).c_str());
+        ASSERT_STREQ(actual, expected) << narrow(plainFieldsOf(value).c_str());
     }
 }
 
@@ -169,7 +169,7 @@ TEST(DateTimeFields, RangeErrorsNameTheValueAndLeaveTheFieldAlone) {
         } catch (const Exception& e) {
             EXPECT_EQ(messageOf(e), row.message);
         }
-        EXPECT_EQ(fieldsOf(value), u"2021-03-05 10:20:30.400") << narrow(row.message);
+        EXPECT_EQ(plainFieldsOf(value), u"2021-03-05 10:20:30.400") << narrow(row.message);
     }
 }
 
@@ -182,20 +182,20 @@ TEST(DateTimeFields, UndefinedFieldsReadAsTheirFillValues) {
 
     value.setFieldUndefined(DateTimeValue::Year);
     EXPECT_EQ(value.getYear(), -4713);
-    EXPECT_EQ(fieldsOf(value), u"****-03-05 **:20:30.400");
+    EXPECT_EQ(plainFieldsOf(value), u"****-03-05 **:20:30.400");
 
     // The day is only held against 31.
     const DateTimeValue february = dateTime(2020, 2, 30);
     EXPECT_EQ(february.getDayOfMonth(), 30);
-    EXPECT_EQ(fieldsOf(february), u"2020-02-30 12:00:00.000");
+    EXPECT_EQ(plainFieldsOf(february), u"2020-02-30 12:00:00.000");
 }
 
 TEST(DateTimeFields, SetTimeLeavesTheDateUndefined) {
     DateTimeValue value = dateTime(2021, 3, 5);
     value.setTime(10, 20, 30, 0);
-    EXPECT_EQ(fieldsOf(value), u"****-**-** 10:20:30.000");
+    EXPECT_EQ(plainFieldsOf(value), u"****-**-** 10:20:30.000");
     value.setUndefined(false);
-    EXPECT_EQ(fieldsOf(value), u"-4713-01-01 10:20:30.000");
+    EXPECT_EQ(plainFieldsOf(value), u"-4713-01-01 10:20:30.000");
 }
 
 // ---- Time since 1970
@@ -216,13 +216,13 @@ TEST(DateTimeSeconds, SecondsSince1970CountFrom1970AndBeyond2038) {
     for (const Row& row : rows) {
         DateTimeValue value;
         value.setSecondsSince1970(row.seconds, row.milliseconds);
-        EXPECT_EQ(fieldsOf(value), row.fields) << row.proves;
+        EXPECT_EQ(plainFieldsOf(value), row.fields) << row.proves;
         EXPECT_EQ(value.getSecondsSince1970(), row.seconds) << row.proves;
     }
 
     DateTimeValue before1970;
     before1970.setMillisecondsSince1970(-1000);
-    EXPECT_EQ(fieldsOf(before1970), u"1969-12-31 23:59:59.000");
+    EXPECT_EQ(plainFieldsOf(before1970), u"1969-12-31 23:59:59.000");
     EXPECT_EQ(before1970.getSecondsSince1970(), -1);
     EXPECT_EQ(before1970.getMillisecondsSince1970(), -1000);
     try {
@@ -242,7 +242,7 @@ TEST(DateTimeSeconds, JulianDaysBeyondTheLimitAreRefused) {
         } catch (const Exception& e) {
             EXPECT_NE(messageOf(e).find(u"exceeds maximum (2147482186)"), std::u16string::npos) << julian;
         }
-        EXPECT_EQ(fieldsOf(value), u"2021-03-05 12:00:00.000") << julian;
+        EXPECT_EQ(plainFieldsOf(value), u"2021-03-05 12:00:00.000") << julian;
     }
 }
 
@@ -276,7 +276,7 @@ TEST(DateTimeArithmetic, AddingMonthsAndYearsKeepsTheDayInTheMonth) {
     for (const Row& row : rows) {
         DateTimeValue value = row.start;
         row.add(value);
-        EXPECT_EQ(fieldsOf(value), row.fields) << row.proves;
+        EXPECT_EQ(plainFieldsOf(value), row.fields) << row.proves;
     }
 }
 
@@ -284,7 +284,7 @@ TEST(DateTimeArithmetic, AddingToAPartialValueFillsItFirst) {
     DateTimeValue value;
     value.setTime(10, 20, 30, 0);
     value.addDays(1);
-    EXPECT_EQ(fieldsOf(value), u"-4713-01-02 10:20:30.000");
+    EXPECT_EQ(plainFieldsOf(value), u"-4713-01-02 10:20:30.000");
 }
 
 // ---- Order and readings
@@ -343,7 +343,7 @@ TEST(DateTimeBinaryForm, RoundTripsByteForByte) {
         copy.deserialize(in);
         EXPECT_TRUE(in.atEnd());
         EXPECT_EQ(test::hexOf(serialized(copy)), test::hexOf(bytes));
-        EXPECT_EQ(fieldsOf(copy), fieldsOf(value));
+        EXPECT_EQ(plainFieldsOf(copy), plainFieldsOf(value));
         EXPECT_EQ(std::u16string(copy.getTimeZone()), std::u16string(value.getTimeZone()));
     }
 }
@@ -364,7 +364,7 @@ TEST(DateTimeBinaryForm, ReadsVersionOneAndRefusesBadVersionsAndZones) {
         test::VectorInput in(handWritten(1, 16), 2);
         DateTimeValue value;
         value.deserialize(in);
-        EXPECT_EQ(fieldsOf(value), u"2021-03-05 10:20:30.400");
+        EXPECT_EQ(plainFieldsOf(value), u"2021-03-05 10:20:30.400");
         EXPECT_EQ(std::u16string(value.getTimeZone()), u"EST");
     }
     {
@@ -387,7 +387,7 @@ TEST(DateTimeBinaryForm, ReadsVersionOneAndRefusesBadVersionsAndZones) {
             EXPECT_EQ(std::u16string(e.getErrorMessage(1)), u"Incompatible time zone index.");
         }
         EXPECT_TRUE(in.atEnd()) << "the zone is checked after every field is read";
-        EXPECT_EQ(fieldsOf(value), u"1999-09-09 12:00:00.000") << "the value is left as it was";
+        EXPECT_EQ(plainFieldsOf(value), u"1999-09-09 12:00:00.000") << "the value is left as it was";
     }
 }
 
@@ -425,7 +425,7 @@ TEST(DateTimeBinaryForm, ACachedJulianDayOutsideTheAcceptedRangeIsDerivedAgain) 
         DateTimeValue value;
         value.deserialize(in);
         EXPECT_TRUE(in.atEnd());
-        EXPECT_EQ(fieldsOf(value), u"2021-03-05 10:20:30.400");
+        EXPECT_EQ(plainFieldsOf(value), u"2021-03-05 10:20:30.400");
         if (row.kept) {
             EXPECT_EQ(test::hexOf(serialized(value)), test::hexOf(bytes)) << "the cache is written back as read";
         } else {
@@ -521,17 +521,17 @@ TEST(DateTimeConversion, FromTextNumbersAndSeconds) {
     const ObjPtr<StringValue> text(StringValue::newInstance());
     *text = u"2021-03-05";
     text->assignTo(*value);
-    EXPECT_EQ(fieldsOf(*value), u"2021-03-05 **:**:**.***");
+    EXPECT_EQ(plainFieldsOf(*value), u"2021-03-05 **:**:**.***");
 
     const ObjPtr<DoubleValue> julian(DoubleValue::newInstance());
     *julian = 2451545.0;
     julian->assignTo(*value);
-    EXPECT_EQ(fieldsOf(*value), u"2000-01-01 12:00:00.000");
+    EXPECT_EQ(plainFieldsOf(*value), u"2000-01-01 12:00:00.000");
 
     const ObjPtr<IntegerValue> seconds(IntegerValue::newInstance());
     *seconds = 946728000;
     seconds->assignTo(*value);
-    EXPECT_EQ(fieldsOf(*value), u"2000-01-01 12:00:00.000");
+    EXPECT_EQ(plainFieldsOf(*value), u"2000-01-01 12:00:00.000");
     EXPECT_EQ(std::u16string(value->getTimeZone()), u"UTC");
 
     *seconds = -5;
@@ -556,7 +556,7 @@ TEST(DateTimeConversion, ATextThatDoesNotMatchItsGuessedFormatFails) {
         EXPECT_EQ(messageOf(e), u"The text \"2021-03-05 10:20 +05:3\" does not match the date-time format "
                                 u"\"%Y-%m-%d %H:%M %z:3\"");
     }
-    EXPECT_EQ(fieldsOf(*value), u"2021-03-05 10:20:**.***");
+    EXPECT_EQ(plainFieldsOf(*value), u"2021-03-05 10:20:**.***");
 }
 
 }  // namespace

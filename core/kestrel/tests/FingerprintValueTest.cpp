@@ -38,7 +38,7 @@ using test::VectorInput;
 using test::VectorOutput;
 
 template <class T>
-Array<T> arrayOf(std::initializer_list<T> items) {
+Array<T> itemArray(std::initializer_list<T> items) {
     Array<T> array;
     for (const T& item : items) {
         array.add(item);
@@ -87,7 +87,7 @@ std::string describe(const Value& value) {
 using MakeValue = std::function<ObjPtr<Value>()>;
 
 template <class V, class... A>
-MakeValue make(A... args) {
+MakeValue maker(A... args) {
     return [args...] {
         V* held = V::newInstance();
         ((*held = args), ...);
@@ -106,65 +106,65 @@ struct ConversionCase {
 TEST(FingerprintConversion, TableOfCases) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const ConversionCase cases[] = {
-        {"a text of positions sizes an empty fingerprint to the largest", make<StringValue>(u"1 4 6"),
-         make<BitFingerprintValue>(), "6: 1 4 6"},
-        {"a larger fingerprint keeps its size", make<StringValue>(u"1 4 6"),
-         make<BitFingerprintValue>(BitFingerprintValue(100)), "100: 1 4 6"},
-        {"text stops at the first unreadable character", make<StringValue>(u" 3,-2,5.9 x"),
-         make<BitFingerprintValue>(), "5: 3 5"},
-        {"the largest position allowed", make<StringValue>(u"10000000"), make<BitFingerprintValue>(),
+        {"a text of positions sizes an empty fingerprint to the largest", maker<StringValue>(u"1 4 6"),
+         maker<BitFingerprintValue>(), "6: 1 4 6"},
+        {"a larger fingerprint keeps its size", maker<StringValue>(u"1 4 6"),
+         maker<BitFingerprintValue>(BitFingerprintValue(100)), "100: 1 4 6"},
+        {"text stops at the first unreadable character", maker<StringValue>(u" 3,-2,5.9 x"),
+         maker<BitFingerprintValue>(), "5: 3 5"},
+        {"the largest position allowed", maker<StringValue>(u"10000000"), maker<BitFingerprintValue>(),
          "10000000: 10000000"},
-        {"one past the largest is refused", make<StringValue>(u"10000001"), make<BitFingerprintValue>(),
+        {"one past the largest is refused", maker<StringValue>(u"10000001"), maker<BitFingerprintValue>(),
          "Cannot convert IntegerArrays contains numbers greater than 10,000,000 to a bit fingerprint"},
-        {"an integer gives its 32 bits", make<IntegerValue>(5), make<BitFingerprintValue>(), "32: 1 3"},
-        {"a null empties the fingerprint", make<NullValue>(), make<BitFingerprintValue>(BitFingerprintValue(9)),
+        {"an integer gives its 32 bits", maker<IntegerValue>(5), maker<BitFingerprintValue>(), "32: 1 3"},
+        {"a null empties the fingerprint", maker<NullValue>(), maker<BitFingerprintValue>(BitFingerprintValue(9)),
          "0: "},
         {"a text array that is no list names the fingerprint in its message",
-         make<StringArrayValue>(arrayOf<WideString>({WideString(u"a=1")})), make<BitFingerprintValue>(),
+         maker<StringArrayValue>(itemArray<WideString>({WideString(u"a=1")})), maker<BitFingerprintValue>(),
          "Cannot coerce string \"a=1\" to a bit fingerprint"},
-        {"a fingerprint gives its positions", make<BitFingerprintValue>(fingerprintOf(8, {0, 3, 5})),
-         make<IntegerArrayValue>(), "1,4,6"},
+        {"a fingerprint gives its positions", maker<BitFingerprintValue>(fingerprintOf(8, {0, 3, 5})),
+         maker<IntegerArrayValue>(), "1,4,6"},
         {"integer fingerprint items are 1-based bits, repeats allowed",
-         make<IntegerFingerprintValue>(arrayOf<int>({3, 1, 3})), make<BitsetValue>(), "3: 1 3"},
-        {"items of 0 or less name no bit", make<IntegerFingerprintValue>(arrayOf<int>({0, -5})),
-         make<BitsetValue>(), "0: "},
-        {"a larger bitset keeps its size and is cleared", make<IntegerFingerprintValue>(arrayOf<int>({2})),
-         make<BitsetValue>(fingerprintOf(64, {40})), "64: 2"},
-        {"the bitset message of integer fingerprints", make<IntegerFingerprintValue>(arrayOf<int>({10000001})),
-         make<BitsetValue>(BitsetValue(8)),
+         maker<IntegerFingerprintValue>(itemArray<int>({3, 1, 3})), maker<BitsetValue>(), "3: 1 3"},
+        {"items of 0 or less name no bit", maker<IntegerFingerprintValue>(itemArray<int>({0, -5})),
+         maker<BitsetValue>(), "0: "},
+        {"a larger bitset keeps its size and is cleared", maker<IntegerFingerprintValue>(itemArray<int>({2})),
+         maker<BitsetValue>(fingerprintOf(64, {40})), "64: 2"},
+        {"the bitset message of integer fingerprints", maker<IntegerFingerprintValue>(itemArray<int>({10000001})),
+         maker<BitsetValue>(BitsetValue(8)),
          "Cannot convert IntegerFingerprintValues containing numbers greater than 10,000,000 to a BitsetValue"},
         {"the bit fingerprint message of integer fingerprints",
-         make<IntegerFingerprintValue>(arrayOf<int>({10000001})), make<BitFingerprintValue>(),
+         maker<IntegerFingerprintValue>(itemArray<int>({10000001})), maker<BitFingerprintValue>(),
          "Cannot convert IntegerFingerprints containing bits greater than 10,000,000 to a bit fingerprint"},
-        {"a bitset lists its 1-based bits", make<BitsetValue>(fingerprintOf(8, {0, 5})),
-         make<IntegerFingerprintValue>(), "1,6"},
-        {"as doubles", make<BitsetValue>(fingerprintOf(8, {0, 5})), make<DoubleFingerprintValue>(), "1,6"},
-        {"as one text each", make<BitsetValue>(fingerprintOf(8, {0, 5})), make<StringFingerprintValue>(), "1,6"},
-        {"a text that is an integer is that integer", make<StringValue>(u"-7"), make<IntegerFingerprintValue>(),
+        {"a bitset lists its 1-based bits", maker<BitsetValue>(fingerprintOf(8, {0, 5})),
+         maker<IntegerFingerprintValue>(), "1,6"},
+        {"as doubles", maker<BitsetValue>(fingerprintOf(8, {0, 5})), maker<DoubleFingerprintValue>(), "1,6"},
+        {"as one text each", maker<BitsetValue>(fingerprintOf(8, {0, 5})), maker<StringFingerprintValue>(), "1,6"},
+        {"a text that is an integer is that integer", maker<StringValue>(u"-7"), maker<IntegerFingerprintValue>(),
          "-7"},
-        {"a text that is no integer is its hash", make<StringValue>(u"abc"), make<IntegerFingerprintValue>(),
+        {"a text that is no integer is its hash", maker<StringValue>(u"abc"), maker<IntegerFingerprintValue>(),
          "96354"},
-        {"an empty text hashes to 0", make<StringValue>(u""), make<IntegerFingerprintValue>(), "0"},
-        {"text items hash one by one", make<StringFingerprintValue>(arrayOf<WideString>({WideString(u"abc")})),
-         make<IntegerArrayValue>(), "96354"},
+        {"an empty text hashes to 0", maker<StringValue>(u""), maker<IntegerFingerprintValue>(), "0"},
+        {"text items hash one by one", maker<StringFingerprintValue>(itemArray<WideString>({WideString(u"abc")})),
+         maker<IntegerArrayValue>(), "96354"},
         {"but the first item as an integer is read without the hash",
-         make<StringFingerprintValue>(arrayOf<WideString>({WideString(u"abc")})), make<IntegerValue>(), "0"},
-        {"doubles truncate toward zero", make<DoubleFingerprintValue>(arrayOf<double>({2.9, -2.9})),
-         make<IntegerArrayValue>(), "2,-2"},
-        {"bytes are the low 8 bits of the truncation", make<DoubleFingerprintValue>(arrayOf<double>({2.9, -2.9})),
-         make<ByteArrayValue>(), "2,254"},
-        {"NaN is not zero", make<DoubleFingerprintValue>(arrayOf<double>({0.0, nan})),
-         make<IntegerFingerprintValue>(), "0,-2147483648"},
-        {"an empty fingerprint has no first item", make<DoubleFingerprintValue>(), make<DoubleValue>(1.5),
+         maker<StringFingerprintValue>(itemArray<WideString>({WideString(u"abc")})), maker<IntegerValue>(), "0"},
+        {"doubles truncate toward zero", maker<DoubleFingerprintValue>(itemArray<double>({2.9, -2.9})),
+         maker<IntegerArrayValue>(), "2,-2"},
+        {"bytes are the low 8 bits of the truncation", maker<DoubleFingerprintValue>(itemArray<double>({2.9, -2.9})),
+         maker<ByteArrayValue>(), "2,254"},
+        {"NaN is not zero", maker<DoubleFingerprintValue>(itemArray<double>({0.0, nan})),
+         maker<IntegerFingerprintValue>(), "0,-2147483648"},
+        {"an empty fingerprint has no first item", maker<DoubleFingerprintValue>(), maker<DoubleValue>(1.5),
          "Unable to get a double from a zero-length array of type Veltrane.value.DoubleFingerprintValue."},
         {"each text of a text array becomes one fingerprint",
-         make<StringArrayValue>(arrayOf<WideString>({WideString(u"1 3"), WideString(u"")})),
-         make<BitFingerprintArrayValue>(), "3: 1 3 | 0: "},
+         maker<StringArrayValue>(itemArray<WideString>({WideString(u"1 3"), WideString(u"")})),
+         maker<BitFingerprintArrayValue>(), "3: 1 3 | 0: "},
         {"a bit fingerprint array gives its first fingerprint's text",
-         make<BitFingerprintArrayValue>(arrayOf<BitFingerprintValue>({fingerprintOf(4, {1}), fingerprintOf(4, {2})})),
-         make<StringValue>(), "2"},
-        {"a bit fingerprint gives its bytes", make<BitFingerprintValue>(fingerprintOf(10, {0, 9})),
-         make<ByteArrayValue>(), "1,2"},
+         maker<BitFingerprintArrayValue>(itemArray<BitFingerprintValue>({fingerprintOf(4, {1}), fingerprintOf(4, {2})})),
+         maker<StringValue>(), "2"},
+        {"a bit fingerprint gives its bytes", maker<BitFingerprintValue>(fingerprintOf(10, {0, 9})),
+         maker<ByteArrayValue>(), "1,2"},
     };
     for (const ConversionCase& row : cases) {
         const ObjPtr<Value> from = row.from();
@@ -191,17 +191,17 @@ TEST(BitFingerprintValue, ComparesOnlyForEqualityAndByClassAgainstOtherClasses) 
 }
 
 TEST(NumberFingerprints, CompareByItemsWithinTheClassAndByNameAcross) {
-    const IntegerFingerprintValue a(arrayOf<int>({1, 2}));
-    EXPECT_EQ(a.compare(IntegerFingerprintValue(arrayOf<int>({1, 3}))), -1);
-    EXPECT_EQ(IntegerFingerprintValue(arrayOf<int>({5})).compare(a), -1) << "fewer items first";
-    EXPECT_NE(a.compare(IntegerArrayValue(arrayOf<int>({1, 2}))), 0) << "an integer array is another class";
+    const IntegerFingerprintValue a(itemArray<int>({1, 2}));
+    EXPECT_EQ(a.compare(IntegerFingerprintValue(itemArray<int>({1, 3}))), -1);
+    EXPECT_EQ(IntegerFingerprintValue(itemArray<int>({5})).compare(a), -1) << "fewer items first";
+    EXPECT_NE(a.compare(IntegerArrayValue(itemArray<int>({1, 2}))), 0) << "an integer array is another class";
     ObjPtr<Value> copy(a.cloneValue());
     EXPECT_EQ(copy->getClassTag(), IntegerFingerprintValue::Tag());
     EXPECT_EQ(describe(*copy), "1,2");
 }
 
 TEST(StringFingerprintValue, ReadsEachTextAsOneItem) {
-    const Array<WideString> texts = arrayOf<WideString>({WideString(u"1 2 3")});
+    const Array<WideString> texts = itemArray<WideString>({WideString(u"1 2 3")});
     Array<int> numbers;
     StringFingerprintValue(texts).getArray(numbers);
     ASSERT_EQ(numbers.getSize(), 1u) << "one hashed item";
@@ -211,9 +211,9 @@ TEST(StringFingerprintValue, ReadsEachTextAsOneItem) {
 
 TEST(BitFingerprintArrayValue, AppendsInsertsAndRoundTrips) {
     BitFingerprintArrayValue array;
-    array.appendValue(IntegerArrayValue(arrayOf<int>({6})));
+    array.appendValue(IntegerArrayValue(itemArray<int>({6})));
     EXPECT_EQ(describe(array), "6: 6") << "one integer array item is one list of positions";
-    array.appendValue(IntegerArrayValue(arrayOf<int>({1, 4, 6})));
+    array.appendValue(IntegerArrayValue(itemArray<int>({1, 4, 6})));
     EXPECT_EQ(describe(array), "6: 6 | 32: 1 | 32: 3 | 32: 2 3") << "each integer is 32 bits of its own";
     array.appendValue(NullValue());
     EXPECT_EQ(array.getSize(), 4u) << "a null adds nothing";
@@ -251,15 +251,15 @@ TEST(BitFingerprintArrayValue, AppendsInsertsAndRoundTrips) {
 TEST(FingerprintDefinitions, DefineThePropertyWithTheItems) {
     Ptr<test::TestCollection> properties(test::TestCollection::make());
     iProperty* texts = util::defineStringFingerprintValue(properties.get(), u"t",
-                                                          arrayOf<WideString>({WideString(u"a"), WideString(u"b")}));
+                                                          itemArray<WideString>({WideString(u"a"), WideString(u"b")}));
     EXPECT_EQ(texts->getValue().getClassTag(), StringFingerprintValue::Tag());
     EXPECT_EQ(describe(texts->getValue()), "a,b");
     iProperty* numbers = util::defineIntegerFingerprintValue(properties.get(), u"n",
-                                                            arrayOf<unsigned int>({7u, 0xFFFFFFFFu}));
+                                                            itemArray<unsigned int>({7u, 0xFFFFFFFFu}));
     EXPECT_EQ(numbers->getValue().getClassTag(), IntegerFingerprintValue::Tag());
     EXPECT_EQ(describe(numbers->getValue()), "7,-1");
     iProperty* prints = util::defineBitFingerprintArrayValue(
-        properties.get(), u"p", arrayOf<BitFingerprintValue>({fingerprintOf(3, {2}), fingerprintOf(0, {})}));
+        properties.get(), u"p", itemArray<BitFingerprintValue>({fingerprintOf(3, {2}), fingerprintOf(0, {})}));
     EXPECT_EQ(prints->getValue().getClassTag(), BitFingerprintArrayValue::Tag());
     EXPECT_EQ(describe(prints->getValue()), "3: 3 | 0: ");
 }

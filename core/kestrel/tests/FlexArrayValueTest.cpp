@@ -45,7 +45,7 @@ IntegerArrayValue integers(std::initializer_list<int> values) {
     return array;
 }
 
-std::u16string joined(const Array<WideString>& texts) {
+std::u16string commaJoined(const Array<WideString>& texts) {
     std::u16string all;
     for (std::uint32_t i = 0; i < texts.getSize(); ++i) {
         all += (i > 0 ? u"," : u"") + textOf(texts[i]);
@@ -54,7 +54,7 @@ std::u16string joined(const Array<WideString>& texts) {
 }
 
 template <class T>
-std::u16string joined(const Array<T>& values) {
+std::u16string commaJoined(const Array<T>& values) {
     WideString all;
     for (std::uint32_t i = 0; i < values.getSize(); ++i) {
         if (i > 0) {
@@ -90,7 +90,7 @@ TEST(FlexArray, AppendingAGridWalksItsCellsLastIndexFastest) {
     array.appendValue(grid);
     Array<WideString> texts;
     array.getArray(texts);
-    EXPECT_EQ(joined(texts), u"0,1,2,10,11,12");
+    EXPECT_EQ(commaJoined(texts), u"0,1,2,10,11,12");
     EXPECT_EQ(array[4].getStorageType(), FlexValue::intType);
     NullArrayValue nulls;
     nulls.appendValue(grid);
@@ -124,13 +124,13 @@ TEST(FlexArray, TypedReadsJoinTheItemsLists) {
     const FlexArrayValue array = items({FlexValue(4), FlexValue(u"5 6")});
     Array<int> ints;
     array.getArray(ints);
-    EXPECT_EQ(joined(ints), u"4,5,6") << "a text item gives its list";
+    EXPECT_EQ(commaJoined(ints), u"4,5,6") << "a text item gives its list";
     Array<double> doubles;
     array.getArray(doubles);
-    EXPECT_EQ(joined(doubles), u"4,5,6");
+    EXPECT_EQ(commaJoined(doubles), u"4,5,6");
     Array<WideString> texts;
     array.getArray(texts);
-    EXPECT_EQ(joined(texts), u"4,5 6") << "one text per item";
+    EXPECT_EQ(commaJoined(texts), u"4,5 6") << "one text per item";
     Array<bool> booleans;
     items({FlexValue(0), FlexValue(u"true F")}).getArray(booleans);
     EXPECT_EQ(booleans.getSize(), 3U);
@@ -197,12 +197,7 @@ TEST(FlexArray, ArrayValueOfTheItems) {
     EXPECT_STREQ(result->getClassTag().getName(), "Veltrane.value.DoubleArrayValue");
 }
 
-// The target's content as its list of texts, joined by commas.
-std::u16string contentOf(const Value& value) {
-    Array<WideString> texts;
-    value.getArray(texts);
-    return joined(texts);
-}
+using test::contentOf;
 
 TEST(FlexArray, Conversions) {
     struct Row {
@@ -221,8 +216,8 @@ TEST(FlexArray, Conversions) {
     auto into = [](auto create) { return [create]() { return ObjPtr<Value>(create()); }; };
     auto mixed = [] { return items({FlexValue(4), FlexValue(u"5 6")}); };
     const Row rows[] = {
-        {"items' lists joined into integers", make(mixed), into(IntegerArrayValue::newInstance), u"4,5,6"},
-        {"items' lists joined into doubles", make(mixed), into(DoubleArrayValue::newInstance), u"4,5,6"},
+        {"items' lists commaJoined into integers", make(mixed), into(IntegerArrayValue::newInstance), u"4,5,6"},
+        {"items' lists commaJoined into doubles", make(mixed), into(DoubleArrayValue::newInstance), u"4,5,6"},
         {"one text per item", make(mixed), into(StringArrayValue::newInstance), u"4,5 6"},
         {"the first item's integer", make(mixed), into(IntegerValue::newInstance), u"4"},
         {"the first item's text", make(mixed), into(StringValue::newInstance), u"4"},

@@ -31,13 +31,7 @@ std::vector<std::u16string> keysInOrder(const Map& map) {
     return keys;
 }
 
-WideString textOfLength(std::uint32_t length) {
-    WideString text;
-    for (std::uint32_t i = 0; i < length; ++i) {
-        text += u'x';
-    }
-    return text;
-}
+using test::textOfLength;
 
 // ---- Hash functions
 

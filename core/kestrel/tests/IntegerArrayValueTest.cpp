@@ -29,7 +29,7 @@ std::vector<int> itemsOf(const IntegerArrayValue& array) {
     return items;
 }
 
-IntegerArrayValue integers(std::vector<int> items) {
+IntegerArrayValue integerArrayOf(std::vector<int> items) {
     return IntegerArrayValue(items.data(), static_cast<std::uint32_t>(items.size()));
 }
 
@@ -54,7 +54,7 @@ TEST(IntegerArrayValue, PointerConstructorsKeepEveryItemIn32Bits) {
 }
 
 TEST(IntegerArrayValue, ElementViewsReadTheElementAndRefuseIndexesPastTheEnd) {
-    IntegerArrayValue array = integers({-5, 0, 42});
+    IntegerArrayValue array = integerArrayOf({-5, 0, 42});
     WideString text;
     array.getIthString(0, text);
     EXPECT_EQ(textOf(text), u"-5");
@@ -83,7 +83,7 @@ TEST(IntegerArrayValue, ElementViewsReadTheElementAndRefuseIndexesPastTheEnd) {
 }
 
 TEST(IntegerArrayValue, ListsReadAsTheOtherElementTypes) {
-    const IntegerArrayValue array = integers({0, -1, 42});
+    const IntegerArrayValue array = integerArrayOf({0, -1, 42});
     Array<WideString> texts;
     array.getArray(texts);
     ASSERT_EQ(texts.getSize(), 3u);
@@ -100,30 +100,30 @@ TEST(IntegerArrayValue, ListsReadAsTheOtherElementTypes) {
 }
 
 TEST(IntegerArrayValue, HashSignExtendsEachElement) {
-    EXPECT_EQ(integers({}).hash(), 0u);
-    EXPECT_EQ(integers({1, 2}).hash(), 33u);
+    EXPECT_EQ(integerArrayOf({}).hash(), 0u);
+    EXPECT_EQ(integerArrayOf({1, 2}).hash(), 33u);
     // -1 sign-extended, then 31 * that + 1 wraps in 64 bits.
-    EXPECT_EQ(integers({-1}).hash(), 0xFFFFFFFFFFFFFFFFull);
-    EXPECT_EQ(integers({-1, 1}).hash(), 0xFFFFFFFFFFFFFFFFull * 31 + 1);
+    EXPECT_EQ(integerArrayOf({-1}).hash(), 0xFFFFFFFFFFFFFFFFull);
+    EXPECT_EQ(integerArrayOf({-1, 1}).hash(), 0xFFFFFFFFFFFFFFFFull * 31 + 1);
 }
 
 TEST(IntegerArrayValue, ComparesWithAnotherClassByTagName) {
-    const IntegerArrayValue ints = integers({1});
+    const IntegerArrayValue ints = integerArrayOf({1});
     StringArrayValue texts;
     texts.add(u"1");
     // The names differ first at I against S.
     EXPECT_EQ(ints.compare(texts), 'S' - 'I');
     EXPECT_EQ(texts.compare(ints), 'I' - 'S');
-    EXPECT_EQ(ints.compare(integers({1})), 0);
-    EXPECT_EQ(ints.compare(integers({2})), -1);
+    EXPECT_EQ(ints.compare(integerArrayOf({1})), 0);
+    EXPECT_EQ(ints.compare(integerArrayOf({2})), -1);
 }
 
 TEST(IntegerArrayValue, TheWidestIntegersSurviveTheBinaryForm) {
-    const IntegerArrayValue source = integers({INT_MIN, INT_MAX, 0});
+    const IntegerArrayValue source = integerArrayOf({INT_MIN, INT_MAX, 0});
     test::VectorOutput out(2);
     source.serialize(out);
     test::VectorInput in(out.m_bytes, 2);
-    IntegerArrayValue copy = integers({9});
+    IntegerArrayValue copy = integerArrayOf({9});
     copy.deserialize(in);
     EXPECT_TRUE(in.atEnd());
     EXPECT_EQ(itemsOf(copy), (std::vector<int>{INT_MIN, INT_MAX, 0}));

@@ -30,9 +30,9 @@ namespace {
 using test::messageOf;
 
 // Releases the test's reference at the end of a scope.
-struct Held {
-    explicit Held(CountedObject* counted) : object(counted) { counted->addRef(); }
-    ~Held() { object->release(); }
+struct HeldObject {
+    explicit HeldObject(CountedObject* counted) : object(counted) { counted->addRef(); }
+    ~HeldObject() { object->release(); }
     CountedObject* object;
 };
 
@@ -134,7 +134,7 @@ TEST(InterfaceScaffolding, InterfacesCannotBeCreatedByTagOrCloned) {
     }
 
     BigThing* big = BigThing::make();
-    Held held(big);
+    HeldObject held(big);
     Plain plain;
     try {
         big->iTestBigThing::clone();
@@ -150,21 +150,21 @@ TEST(InterfaceScaffolding, InterfacesCannotBeCreatedByTagOrCloned) {
     }
 }
 
-const ClassTag& absentTag() {
+const ClassTag& missingTag() {
     static const ClassTagDecl tag("Veltrane.interface.iTestAbsent");
     return tag;
 }
 
 // Each row: the tag asked for, the part expected (null: not answered), and what it proves.
-struct LookupRow {
+struct InterfaceLookupRow {
     const ClassTag& tag;
     const void* part;
     const char* proves;
 };
 
-void expectLookups(const Object& face, const LookupRow* rows, std::size_t count) {
+void expectInterfaceLookups(const Object& face, const InterfaceLookupRow* rows, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
-        const LookupRow& row = rows[i];
+        const InterfaceLookupRow& row = rows[i];
         EXPECT_EQ(face.findAs(row.tag), row.part) << row.tag.getName() << ": " << row.proves;
         EXPECT_EQ(face.isA(row.tag), row.part != nullptr) << row.tag.getName() << ": " << row.proves;
         if (row.part != nullptr) {
@@ -177,17 +177,17 @@ void expectLookups(const Object& face, const LookupRow* rows, std::size_t count)
 
 TEST(InterfaceLookup, ANonVirtualInterfaceBaseSharesTheInterfacesPart) {
     BigThing* big = BigThing::make();
-    Held held(big);
+    HeldObject held(big);
     const iTestBigThing* face = big;
-    const LookupRow rows[] = {
+    const InterfaceLookupRow rows[] = {
         {iTestBigThing::Tag(), face, "the interface's own tag"},
         {iTestThing::Tag(), face, "its non-virtual base is the same part"},
         {CountedObject::Tag(), static_cast<const CountedObject*>(big), "the shared counted base"},
         {Object::Tag(), static_cast<const Object*>(big), "the root"},
         {iTestWideThing::Tag(), nullptr, "an interface it does not have"},
-        {absentTag(), nullptr, "a tag nobody answers"},
+        {missingTag(), nullptr, "a tag nobody answers"},
     };
-    expectLookups(*face, rows, std::size(rows));
+    expectInterfaceLookups(*face, rows, std::size(rows));
     EXPECT_EQ(static_cast<iTestThing*>(big->getAs(iTestThing::Tag()))->count(), 3);
     EXPECT_EQ(static_cast<iTestBigThing*>(big->getAs(iTestThing::Tag()))->size(), 30)
         << "the base's part is the derived interface's part";
@@ -195,12 +195,12 @@ TEST(InterfaceLookup, ANonVirtualInterfaceBaseSharesTheInterfacesPart) {
 
 TEST(InterfaceLookup, AVirtualInterfaceBaseIsOneSharedPartOfItsOwn) {
     WideThing* thing = WideThing::make();
-    Held held(thing);
+    HeldObject held(thing);
     const iTestWideThing* wide = thing;
     const iTestTallThing* tall = thing;
     const iTestThing* base = thing;
     ASSERT_NE(static_cast<const void*>(tall), static_cast<const void*>(base)) << "the layout this test is about";
-    const LookupRow rows[] = {
+    const InterfaceLookupRow rows[] = {
         {WideThing::Tag(), thing, "the class's own tag"},
         {iTestWideThing::Tag(), wide, "the first interface"},
         {iTestTallThing::Tag(), tall, "the second interface, asked after the first"},
@@ -209,16 +209,16 @@ TEST(InterfaceLookup, AVirtualInterfaceBaseIsOneSharedPartOfItsOwn) {
         {Object::Tag(), static_cast<const Object*>(thing), "the root"},
         {iTestBigThing::Tag(), nullptr, "an interface it does not have"},
     };
-    expectLookups(*wide, rows, std::size(rows));
-    expectLookups(*tall, rows, std::size(rows));
-    expectLookups(*base, rows, std::size(rows));
+    expectInterfaceLookups(*wide, rows, std::size(rows));
+    expectInterfaceLookups(*tall, rows, std::size(rows));
+    expectInterfaceLookups(*base, rows, std::size(rows));
     EXPECT_EQ(static_cast<iTestThing*>(thing->getAs(iTestThing::Tag()))->count(), 4);
     EXPECT_EQ(static_cast<iTestTallThing*>(thing->getAs(iTestTallThing::Tag()))->height(), 400);
 }
 
 TEST(InterfaceLookup, EveryFaceOfAnObjectSharesOneReferenceCount) {
     WideThing* wide = WideThing::make();
-    Held held(wide);
+    HeldObject held(wide);
     auto* base = static_cast<iTestThing*>(wide->getAs(iTestThing::Tag()));
     auto* counted = static_cast<CountedObject*>(base->getAs(CountedObject::Tag()));
     EXPECT_EQ(base->addRef(), 2u);
@@ -231,12 +231,12 @@ TEST(InterfaceLookup, EveryFaceOfAnObjectSharesOneReferenceCount) {
 TEST(InterfaceLookup, AnObjectBasedInterfaceAnswersItsTagAndObjects) {
     Plain plain;
     const iTestPlain& face = plain;
-    const LookupRow rows[] = {
+    const InterfaceLookupRow rows[] = {
         {iTestPlain::Tag(), &face, "the interface's own tag"},
         {Object::Tag(), static_cast<const Object*>(&plain), "the root"},
         {CountedObject::Tag(), nullptr, "not a counted object"},
     };
-    expectLookups(face, rows, std::size(rows));
+    expectInterfaceLookups(face, rows, std::size(rows));
     EXPECT_EQ(face.getClassTag(), iTestPlain::Tag());
     EXPECT_EQ(&face.getClass(), &iTestPlain::m_class());
 }
@@ -362,29 +362,29 @@ private:
 
 TEST(LibraryInterfaces, ANodeAnswersItsPropertiesInterfaceWithTheSamePart) {
     auto* node = StubNode<iNode>::make(true);
-    Held heldNode(node);
+    HeldObject heldNode(node);
     const iNode* nodeFace = node;
-    const LookupRow nodeRows[] = {
+    const InterfaceLookupRow nodeRows[] = {
         {iNode::Tag(), nodeFace, "the node's own interface"},
         {iHaveProperties::Tag(), nodeFace, "its interface base, the same part"},
         {iDataTree::Tag(), nullptr, "a plain node is no tree"},
         {CountedObject::Tag(), static_cast<const CountedObject*>(node), "the shared counted base"},
     };
-    expectLookups(*nodeFace, nodeRows, std::size(nodeRows));
+    expectInterfaceLookups(*nodeFace, nodeRows, std::size(nodeRows));
     // The base's operations come first in the node's table: asked through the base's part, the
     // node answers.
     EXPECT_TRUE(static_cast<iHaveProperties*>(node->getAs(iHaveProperties::Tag()))->hasProperties());
 
     auto* tree = StubNode<iDataTree>::make(false);
-    Held heldTree(tree);
+    HeldObject heldTree(tree);
     const iDataTree* treeFace = tree;
-    const LookupRow treeRows[] = {
+    const InterfaceLookupRow treeRows[] = {
         {iDataTree::Tag(), treeFace, "the tree's own interface"},
         {iNode::Tag(), treeFace, "its node base"},
         {iHaveProperties::Tag(), treeFace, "the base of its base"},
         {Object::Tag(), static_cast<const Object*>(tree), "the root"},
     };
-    expectLookups(*treeFace, treeRows, std::size(treeRows));
+    expectInterfaceLookups(*treeFace, treeRows, std::size(treeRows));
     EXPECT_FALSE(static_cast<iHaveProperties*>(tree->getAs(iHaveProperties::Tag()))->hasProperties());
 }
 
@@ -408,14 +408,14 @@ private:
 
 TEST(LibraryInterfaces, AComponentDatabaseIsAProviderThroughTheSamePart) {
     StubComponentDB* db = StubComponentDB::make();
-    Held held(db);
+    HeldObject held(db);
     const iComponentDB* face = db;
-    const LookupRow rows[] = {
+    const InterfaceLookupRow rows[] = {
         {iComponentDB::Tag(), face, "the database's own interface"},
         {iComponentInfoProvider::Tag(), face, "its provider base, the same part"},
         {iComponentInfo::Tag(), nullptr, "not a component"},
     };
-    expectLookups(*face, rows, std::size(rows));
+    expectInterfaceLookups(*face, rows, std::size(rows));
     WideString resolved;
     Ptr<iComponentInfo> info;
     static_cast<iComponentInfoProvider*>(db->getAs(iComponentInfoProvider::Tag()))
@@ -527,12 +527,12 @@ public:
 template <class Interface>
 void expectUncountedInterface(LeakCounting<Interface>& object) {
     Interface& face = object;
-    const LookupRow rows[] = {
+    const InterfaceLookupRow rows[] = {
         {Interface::Tag(), &face, "the interface's own tag"},
         {Object::Tag(), static_cast<const Object*>(&face), "the root"},
         {CountedObject::Tag(), nullptr, "no reference count"},
     };
-    expectLookups(face, rows, std::size(rows));
+    expectInterfaceLookups(face, rows, std::size(rows));
     face.AddToLeakDetector();
     face.RemoveFromLeakDetector();
     face.RemoveFromLeakDetector();
@@ -594,7 +594,7 @@ TEST(DataRecordDefaults, OnlyAZeroFlagMeansNewData) {
     };
     for (const Row& row : rows) {
         StubRecord* record = StubRecord::make(row.notNew);
-        Held held(record);
+        HeldObject held(record);
         EXPECT_EQ(static_cast<const iDataRecord*>(record)->isNewData(), row.isNew)
             << row.proves << " (flag " << row.notNew << ")";
     }
@@ -627,9 +627,9 @@ private:
 
 TEST(ComponentErrorHandlerDefaults, TheExtendedHookAnswersWhatTheFirstOperationAnswers) {
     StubErrorHandler* handler = StubErrorHandler::make(static_cast<ComponentState>(7));
-    Held held(handler);
+    HeldObject held(handler);
     StubRecord* record = StubRecord::make(0);
-    Held heldRecord(record);
+    HeldObject heldRecord(record);
     auto* context = reinterpret_cast<iContext*>(handler);  // only passed on, never used
     Exception error(u"failed");
     bool flag = true;
@@ -659,9 +659,9 @@ private:
     int* m_destroyed;
 };
 
-class StubCollection final : public iPropertyCollection {
+class InertCollection final : public iPropertyCollection {
 public:
-    static StubCollection* make() { return new StubCollection(); }
+    static InertCollection* make() { return new InertCollection(); }
     void deleteInstance() override { delete this; }
 
     iProperty* get(std::uint32_t) const override { unused(); }
@@ -690,19 +690,19 @@ public:
     void internalSerialize(iByteOutputStream&, Array<WideString>*) const override { unused(); }
 
 private:
-    StubCollection() = default;
-    ~StubCollection() override = default;
+    InertCollection() = default;
+    ~InertCollection() override = default;
 };
 
 // The counted objects a scratch record is given, held by the test as well.
 struct ScratchObjects {
     int destroyed = 0;
     Probe* held = Probe::make(&destroyed);
-    StubCollection* source = StubCollection::make();
-    StubCollection* target = StubCollection::make();
-    Held holdHeld{held};
-    Held holdSource{source};
-    Held holdTarget{target};
+    InertCollection* source = InertCollection::make();
+    InertCollection* target = InertCollection::make();
+    HeldObject holdHeld{held};
+    HeldObject holdSource{source};
+    HeldObject holdTarget{target};
 };
 
 // Every kind of member of the record given something.

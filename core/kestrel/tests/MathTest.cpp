@@ -10,7 +10,7 @@
 namespace kestrel {
 namespace {
 
-Array<double> arrayOf(std::initializer_list<double> values) {
+Array<double> doubleArray(std::initializer_list<double> values) {
     Array<double> out;
     for (double v : values) {
         out.add(v);
@@ -89,21 +89,21 @@ TEST(Math, StudentTChoosesItsFormulaByDegreesAndSize) {
 }
 
 TEST(Math, ArrayStatistics) {
-    EXPECT_DOUBLE_EQ(Math::getMean(arrayOf({1, 2, 6})), 3.0);
-    EXPECT_TRUE(std::isnan(Math::getMean(arrayOf({}))));
-    EXPECT_DOUBLE_EQ(Math::dotProduct(arrayOf({1, 2, 3}), arrayOf({4, 5, 6})), 32.0);
-    EXPECT_EQ(Math::dotProduct(arrayOf({1, 2}), arrayOf({1})), 0.0);
+    EXPECT_DOUBLE_EQ(Math::getMean(doubleArray({1, 2, 6})), 3.0);
+    EXPECT_TRUE(std::isnan(Math::getMean(doubleArray({}))));
+    EXPECT_DOUBLE_EQ(Math::dotProduct(doubleArray({1, 2, 3}), doubleArray({4, 5, 6})), 32.0);
+    EXPECT_EQ(Math::dotProduct(doubleArray({1, 2}), doubleArray({1})), 0.0);
     const struct {
         const char* why;
         Array<double> first;
         Array<double> second;
         double expected;
     } correlations[] = {
-        {"proportional", arrayOf({1, 2, 3}), arrayOf({2, 4, 6}), 1.0},
-        {"reversed", arrayOf({1, 2, 3}), arrayOf({3, 2, 1}), -1.0},
-        {"constant second", arrayOf({1, 2, 3}), arrayOf({5, 5, 5}), 0.0},
-        {"sizes differ", arrayOf({1, 2, 3}), arrayOf({1, 2}), 0.0},
-        {"empty", arrayOf({}), arrayOf({}), 0.0},
+        {"proportional", doubleArray({1, 2, 3}), doubleArray({2, 4, 6}), 1.0},
+        {"reversed", doubleArray({1, 2, 3}), doubleArray({3, 2, 1}), -1.0},
+        {"constant second", doubleArray({1, 2, 3}), doubleArray({5, 5, 5}), 0.0},
+        {"sizes differ", doubleArray({1, 2, 3}), doubleArray({1, 2}), 0.0},
+        {"empty", doubleArray({}), doubleArray({}), 0.0},
     };
     for (const auto& c : correlations) {
         EXPECT_DOUBLE_EQ(Math::getCorrelationCoefficient(c.first, c.second), c.expected) << c.why;

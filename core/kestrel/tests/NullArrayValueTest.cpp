@@ -38,7 +38,7 @@ NullArrayValue nulls(std::uint32_t count) {
 }
 
 // The message of what the call throws, or "(nothing)".
-std::u16string failureOf(const std::function<void()>& call) {
+std::u16string messageThrownBy(const std::function<void()>& call) {
     try {
         call();
     } catch (const Exception& e) {
@@ -57,8 +57,8 @@ TEST(NullArray, ItemsReadAsTheNullValue) {
     WideString none;
     array.getIthString(0, none);
     EXPECT_EQ(textOf(none), u"") << "a null text becomes empty, as the null value's text is";
-    EXPECT_EQ(failureOf([&] { (void)array.getIthInteger(0); }), u"Invalid request: a NullValue type cannot hold a value");
-    EXPECT_EQ(failureOf([&] { (void)array.getIthBoolean(0); }), u"Invalid request: a NullValue type cannot hold a value");
+    EXPECT_EQ(messageThrownBy([&] { (void)array.getIthInteger(0); }), u"Invalid request: a NullValue type cannot hold a value");
+    EXPECT_EQ(messageThrownBy([&] { (void)array.getIthBoolean(0); }), u"Invalid request: a NullValue type cannot hold a value");
     try {
         (void)array.getIthInteger(3);
         FAIL() << "index 3 of 3 items";
@@ -75,7 +75,7 @@ TEST(NullArray, InsertAppendsAndRemoveDropsOne) {
     array.remove(1);
     array.remove(0);
     EXPECT_EQ(array.getSize(), 0U);
-    EXPECT_EQ(failureOf([&] { array.remove(0); }), u"An invalid index value (0) has been detected; there are zero items");
+    EXPECT_EQ(messageThrownBy([&] { array.remove(0); }), u"An invalid index value (0) has been detected; there are zero items");
 }
 
 TEST(NullArray, AppendValueAddsOneItemPerElement) {
@@ -106,7 +106,7 @@ TEST(NullArray, BinaryFormIsTheCountAlone) {
     read.deserialize(largeIn);
     EXPECT_EQ(read.getSize(), 0x7FFFFFFFU);
     VectorInput negative(test::Bytes{0xFC}, 2);
-    EXPECT_EQ(failureOf([&] { read.deserialize(negative); }), u"NullArrayValue: invalid item count -1");
+    EXPECT_EQ(messageThrownBy([&] { read.deserialize(negative); }), u"NullArrayValue: invalid item count -1");
     EXPECT_EQ(read.getSize(), 0x7FFFFFFFU);
 }
 
@@ -118,7 +118,7 @@ TEST(NullArray, OrderByCount) {
 }
 
 // The target's content as its list of texts, joined by commas.
-std::u16string contentOf(const Value& value) {
+std::u16string nullContentOf(const Value& value) {
     Array<WideString> texts;
     value.getArray(texts);
     std::u16string joined;
@@ -147,7 +147,7 @@ TEST(NullArray, ConvertsToEachTarget) {
     for (const Row& row : rows) {
         ObjPtr<Value> target = row.makeTarget();
         source.assignTo(*target);
-        EXPECT_EQ(contentOf(*target), row.expected) << row.proves;
+        EXPECT_EQ(nullContentOf(*target), row.expected) << row.proves;
     }
     BitsetValue bits(9);
     bits.setOn(2);
@@ -184,7 +184,7 @@ TEST(NullArray, ConversionsThatFail) {
     for (const Row& row : rows) {
         const NullArrayValue source = nulls(row.items);
         ObjPtr<Value> target = row.makeTarget();
-        EXPECT_EQ(failureOf([&] { source.assignTo(*target); }), row.message) << row.proves;
+        EXPECT_EQ(messageThrownBy([&] { source.assignTo(*target); }), row.message) << row.proves;
     }
 }
 

@@ -397,13 +397,13 @@ TEST(DynamicObject, ReleaseNoCheckUndoesATemporaryReferenceWithoutDisposing) {
 // ---- ComponentObject
 
 // A component as a component library implements one: its phases answer fixed states.
-class TestComponent final : public ComponentObject {
+class FixedPhaseComponent final : public ComponentObject {
 public:
     static const ClassTagDecl& Tag() {
         static const ClassTagDecl tag("Veltrane.obj.TestComponent");
         return tag;
     }
-    static TestComponent* make() { return new TestComponent(); }
+    static FixedPhaseComponent* make() { return new FixedPhaseComponent(); }
     void deleteInstance() override { delete this; }
 
     ComponentState onInitialize(iContext*) override { return ComponentState{1}; }
@@ -416,12 +416,12 @@ protected:
     }
 
 private:
-    TestComponent() = default;
-    ~TestComponent() override = default;
+    FixedPhaseComponent() = default;
+    ~FixedPhaseComponent() override = default;
 };
 
 TEST(ComponentObject, AnswersItsOwnTagItsComponentFaceAndItsBases) {
-    TestComponent* component = TestComponent::make();
+    FixedPhaseComponent* component = FixedPhaseComponent::make();
     Held held(component);
     struct Row {
         const ClassTag& tag;
@@ -429,7 +429,7 @@ TEST(ComponentObject, AnswersItsOwnTagItsComponentFaceAndItsBases) {
         const char* proves;
     };
     const Row rows[] = {
-        {TestComponent::Tag(), component, "the derived class's own tag"},
+        {FixedPhaseComponent::Tag(), component, "the derived class's own tag"},
         {ComponentObject::Tag(), static_cast<ComponentObject*>(component), "the component base"},
         {iComponent::Tag(), static_cast<iComponent*>(component), "the component interface"},
         {CountedObject::Tag(), static_cast<CountedObject*>(component), "the one shared counted base"},
@@ -455,7 +455,7 @@ TEST(ComponentObject, AnswersItsOwnTagItsComponentFaceAndItsBases) {
 
 TEST(ComponentObject, IsBoundAtLoadAndCannotBeCreatedOrCloned) {
     EXPECT_EQ(ComponentObject::Tag().findClass(), &ComponentObject::m_class());
-    TestComponent* component = TestComponent::make();
+    FixedPhaseComponent* component = FixedPhaseComponent::make();
     Held held(component);
     EXPECT_EQ(&component->getClass(), &ComponentObject::m_class()) << "the class object of its base";
     try {

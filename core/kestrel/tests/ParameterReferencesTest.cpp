@@ -10,6 +10,7 @@
 #include "kestrel/StringArrayValue.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
 #include "kestrelTestSupport/ComponentDoubles.h"
+#include "kestrelTestSupport/ValueTestSupport.h"
 
 namespace kestrel {
 namespace {
@@ -26,13 +27,7 @@ void clearComponentInfoCache() {
     cls->ClearPool(false);
 }
 
-std::string joined(const Array<WideString>& items) {
-    std::string out;
-    for (std::uint32_t i = 0; i < items.getSize(); ++i) {
-        out += (i == 0 ? "" : "|") + narrow(items[i].c_str());
-    }
-    return out;
-}
+using test::joined;
 
 StringArrayValue valuesOf(std::initializer_list<const char16_t*> texts) {
     StringArrayValue values;

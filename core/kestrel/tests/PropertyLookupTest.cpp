@@ -20,7 +20,7 @@ using test::narrow;
 using test::TestCollection;
 using test::TestParameter;
 
-std::string joined(const Array<WideString>& items) {
+std::string joinedNames(const Array<WideString>& items) {
     std::string out;
     for (std::uint32_t i = 0; i < items.getSize(); ++i) {
         out += (i == 0 ? "" : "|") + narrow(items[i].c_str());
@@ -90,24 +90,24 @@ TEST(PropertyLookup, ListReaders) {
     bool found = false;
     util::findStrings(c.get(), u"List", items, u',', &found);
     EXPECT_TRUE(found);
-    EXPECT_EQ(joined(items), "a|x='b,c'|d") << "quoted parts keep their separators";
+    EXPECT_EQ(joinedNames(items), "a|x='b,c'|d") << "quoted parts keep their separators";
     util::findStrings(c.get(), u"Sized0", items, u',', &found);
     EXPECT_TRUE(found) << "a sizeless value is present";
     EXPECT_EQ(items.getSize(), 0u);
     util::findStrings(c.get(), u"Sep", items, u"::", &found);
-    EXPECT_EQ(joined(items), "a|b,c|d") << "a separator text";
+    EXPECT_EQ(joinedNames(items), "a|b,c|d") << "a separator text";
 
     Array<WideString> kept;
     kept.add(WideString(u"kept"));
     util::findStringArray(c.get(), u"Missing", kept, nullptr, &found);
     EXPECT_FALSE(found);
-    EXPECT_EQ(joined(kept), "kept") << "no default leaves the list as it was";
+    EXPECT_EQ(joinedNames(kept), "kept") << "no default leaves the list as it was";
     Array<WideString> defaults;
     defaults.add(WideString(u"d1"));
     util::findStringArray(c.get(), u"Missing", kept, &defaults);
-    EXPECT_EQ(joined(kept), "d1");
+    EXPECT_EQ(joinedNames(kept), "d1");
     util::findStringArray(c.get(), u"Text", kept);
-    EXPECT_EQ(joined(kept), "true");
+    EXPECT_EQ(joinedNames(kept), "true");
 }
 
 TEST(PropertyLookup, FindStringPropertyChecksEnabledParameters) {

@@ -31,16 +31,10 @@ using test::TestProperty;
 using test::messageOf;
 using test::unusedOperation;
 
-std::string joined(const Array<WideString>& items) {
-    std::string text;
-    for (std::uint32_t i = 0; i < items.getSize(); ++i) {
-        text += (i > 0 ? "|" : "") + test::narrow(items[i].c_str());
-    }
-    return text;
-}
+using test::joined;
 
 // The value's texts joined by "|", after its class name.
-std::string describe(const Value& value) {
+std::string classAndTexts(const Value& value) {
     Array<WideString> items;
     value.getArray(items);
     return std::string(value.getClassTag().getName()) + ":" + joined(items);
@@ -122,22 +116,22 @@ TEST(PropertyDefinitions, SettingAppendingAndDefiningArrays) {
     Ptr<TestCollection> properties(TestCollection::make());
     util::setOrDefine(properties.get(), u"n", IntegerValue(1));
     util::setOrDefine(properties.get(), u"N", IntegerValue(2));
-    EXPECT_EQ(describe(properties->get(u"n")->getValue()), "Veltrane.value.IntegerValue:2");
+    EXPECT_EQ(classAndTexts(properties->get(u"n")->getValue()), "Veltrane.value.IntegerValue:2");
     util::appendOrDefine(properties.get(), u"n", IntegerValue(3));
     util::appendOrDefine(properties.get(), u"n", u"x");
-    EXPECT_EQ(describe(properties->get(u"n")->getValue()), "Veltrane.value.ValueArrayValue:2|3|x");
+    EXPECT_EQ(classAndTexts(properties->get(u"n")->getValue()), "Veltrane.value.ValueArrayValue:2|3|x");
     util::appendOrDefine(properties.get(), u"t", u"first");
-    EXPECT_EQ(describe(properties->get(u"t")->getValue()), "Veltrane.value.StringValue:first");
+    EXPECT_EQ(classAndTexts(properties->get(u"t")->getValue()), "Veltrane.value.StringValue:first");
 
     Array<int> numbers;
     numbers.add(4);
     numbers.add(5);
     util::defineIntegerArrayValue(properties.get(), u"t", numbers);
-    EXPECT_EQ(describe(properties->get(u"t")->getValue()), "Veltrane.value.IntegerArrayValue:4|5") << "redefined";
+    EXPECT_EQ(classAndTexts(properties->get(u"t")->getValue()), "Veltrane.value.IntegerArrayValue:4|5") << "redefined";
     Array<WideString> words;
     words.add(WideString(u"w"));
     util::defineStringArrayValue(properties.get(), u"w", words);
-    EXPECT_EQ(describe(properties->get(u"w")->getValue()), "Veltrane.value.StringArrayValue:w");
+    EXPECT_EQ(classAndTexts(properties->get(u"w")->getValue()), "Veltrane.value.StringArrayValue:w");
     Array<unsigned char> bytes;
     bytes.add(0xAB);
     util::defineByteArrayValue(properties.get(), u"b", bytes);
@@ -159,13 +153,13 @@ TEST(PropertyDefinitions, PaddingToASizeAndAddingAtAnIndex) {
     Ptr<TestCollection> properties(TestCollection::make());
     EXPECT_EQ(util::confirmPropValSize(properties.get(), u"p", 0), nullptr) << "count 0 only looks";
     iProperty* padded = util::confirmPropValSize(properties.get(), u"p", 3);
-    EXPECT_EQ(describe(padded->getValue()), "Veltrane.value.StringArrayValue:||");
+    EXPECT_EQ(classAndTexts(padded->getValue()), "Veltrane.value.StringArrayValue:||");
     util::addValueToPropList(properties.get(), u"p", StringValue(u"four"), 3);
-    EXPECT_EQ(describe(padded->getValue()), "Veltrane.value.StringArrayValue:|||four");
+    EXPECT_EQ(classAndTexts(padded->getValue()), "Veltrane.value.StringArrayValue:|||four");
     util::confirmPropValSize(properties.get(), u"p", 2);
     EXPECT_EQ(padded->getValue().getSize(), 4u) << "a larger value is kept";
     util::addValueToPropList(properties.get(), u"p", IntegerValue(9), 0);
-    EXPECT_EQ(describe(properties->get(u"p")->getValue()), "Veltrane.value.IntegerValue:9") << "index 0 redefines";
+    EXPECT_EQ(classAndTexts(properties->get(u"p")->getValue()), "Veltrane.value.IntegerValue:9") << "index 0 redefines";
 }
 
 TEST(PropertyShapes, ByteArraysFromEveryClassThatHasThem) {
@@ -249,8 +243,8 @@ TEST(PropertyShapes, IthTextsAndTheirRangeErrors) {
     EXPECT_EQ(test::textOf(text), u"c");
     util::setIthStringValue(properties.get(), 0, 0, u"A");
     util::setIthStringValue(properties.get(), 1, 0, u"B");
-    EXPECT_EQ(describe(properties->get(u"one")->getValue()), "Veltrane.value.StringValue:A");
-    EXPECT_EQ(describe(properties->get(u"list")->getValue()), "Veltrane.value.StringArrayValue:B|c");
+    EXPECT_EQ(classAndTexts(properties->get(u"one")->getValue()), "Veltrane.value.StringValue:A");
+    EXPECT_EQ(classAndTexts(properties->get(u"list")->getValue()), "Veltrane.value.StringArrayValue:B|c");
     text = u"kept";
     util::getIthStringValue(properties.get(), 2, 0, text);
     EXPECT_EQ(test::textOf(text), u"kept") << "other classes give nothing";
@@ -332,7 +326,7 @@ TEST(PropertyCollections, ACollectionTravelsInsideAProperty) {
     Ptr<TestProperty> holder(TestProperty::make(u"holder"));
     holder->setValue(IntegerValue(3));
     util::setPropertyCollectionValue(holder.get(), inner.get(), &xml);
-    EXPECT_EQ(describe(holder->getValue()), "Veltrane.value.ByteArrayValue:2") << "the written bytes";
+    EXPECT_EQ(classAndTexts(holder->getValue()), "Veltrane.value.ByteArrayValue:2") << "the written bytes";
 
     Ptr<iPropertyCollection> read(TestCollection::make());
     util::getPropertyCollectionValue(holder.get(), read, &xml);

@@ -43,20 +43,20 @@ class TestNullValue final : public TestValue {
 KESTREL_DEFINE_CLASS(TestNullValue, "Veltrane.test.NullValue", TestValue)
 
 // A counted element with a name and a value, as nodes and properties have.
-class TestNode final : public CountedObject {
+class NamedElement final : public CountedObject {
 public:
-    TestNode(const char16_t* name, const TestValue& value) : m_name(name), m_value(value) {}
+    NamedElement(const char16_t* name, const TestValue& value) : m_name(name), m_value(value) {}
     const char16_t* getName() const { return m_name; }
     const TestValue& getValue() const { return m_value; }
     void deleteInstance() override { delete this; }
 
 private:
-    ~TestNode() override = default;
+    ~NamedElement() override = default;
     const char16_t* m_name;
     const TestValue& m_value;
 };
 
-class TestNodeSet final : public ReferenceSetImpl<TestNode> {
+class NamedElementSet final : public ReferenceSetImpl<NamedElement> {
 public:
     using ReferenceSetImpl::ReferenceSetImpl;
     using ReferenceSetImpl::operator=;
@@ -67,13 +67,13 @@ const TestValue kOne(u"1");
 const TestNullValue kNull;
 
 // The references others hold on a node: the test keeps one of its own through the Ptr.
-std::uint32_t heldBySets(const Ptr<TestNode>& node) { return node->getRefCount() - 1; }
+std::uint32_t heldBySets(const Ptr<NamedElement>& node) { return node->getRefCount() - 1; }
 
 TEST(ReferenceSet, EachEntryHoldsOneReference) {
-    Ptr<TestNode> a(new TestNode(u"a", kOne));
-    Ptr<TestNode> b(new TestNode(u"b", kOne));
+    Ptr<NamedElement> a(new NamedElement(u"a", kOne));
+    Ptr<NamedElement> b(new NamedElement(u"b", kOne));
     {
-        TestNodeSet set;
+        NamedElementSet set;
         set.add(a.get());
         set.add(a.get());
         set.add(nullptr);
@@ -86,7 +86,7 @@ TEST(ReferenceSet, EachEntryHoldsOneReference) {
         EXPECT_EQ(set[0], a.get()) << "later entries move down";
         EXPECT_EQ(set.get(1), nullptr);
 
-        TestNodeSet copy(set);
+        NamedElementSet copy(set);
         EXPECT_EQ(heldBySets(a), 2u) << "a copy holds references of its own";
         EXPECT_EQ(heldBySets(b), 2u);
     }
@@ -95,9 +95,9 @@ TEST(ReferenceSet, EachEntryHoldsOneReference) {
 }
 
 TEST(ReferenceSet, ResizeReleasesOnlyWhatItCutsOff) {
-    Ptr<TestNode> a(new TestNode(u"a", kOne));
-    Ptr<TestNode> b(new TestNode(u"b", kOne));
-    TestNodeSet set;
+    Ptr<NamedElement> a(new NamedElement(u"a", kOne));
+    Ptr<NamedElement> b(new NamedElement(u"b", kOne));
+    NamedElementSet set;
     set.add(a.get());
     set.add(b.get());
     set.resize(4);
@@ -116,19 +116,19 @@ TEST(ReferenceSet, ResizeReleasesOnlyWhatItCutsOff) {
 }
 
 TEST(ReferenceSet, AssignmentHoldsTheNewElementsAndReleasesTheOld) {
-    Ptr<TestNode> a(new TestNode(u"a", kOne));
-    Ptr<TestNode> b(new TestNode(u"b", kOne));
-    TestNodeSet first;
+    Ptr<NamedElement> a(new NamedElement(u"a", kOne));
+    Ptr<NamedElement> b(new NamedElement(u"b", kOne));
+    NamedElementSet first;
     first.add(a.get());
-    TestNodeSet second;
+    NamedElementSet second;
     second.add(b.get());
     second = first;
     EXPECT_EQ(heldBySets(a), 2u);
     EXPECT_EQ(heldBySets(b), 0u);
 
     // A node whose only references are the set's survives being assigned to the set again.
-    TestNode* only = new TestNode(u"only", kOne);
-    TestNodeSet self;
+    NamedElement* only = new NamedElement(u"only", kOne);
+    NamedElementSet self;
     self.add(only);
     self = self;
     self = self.getArray();
@@ -138,7 +138,7 @@ TEST(ReferenceSet, AssignmentHoldsTheNewElementsAndReleasesTheOld) {
 }
 
 TEST(ReferenceSet, AnIndexOutsideTheSetThrowsWithTheOperationAsContext) {
-    TestNodeSet set;
+    NamedElementSet set;
     set.add(nullptr);
     try {
         set.remove(1);
@@ -152,9 +152,9 @@ TEST(ReferenceSet, AnIndexOutsideTheSetThrowsWithTheOperationAsContext) {
 }
 
 TEST(ReferenceSet, TheTextFormListsNamesAndValuesOtherThanNull) {
-    Ptr<TestNode> a(new TestNode(u"a", kOne));
-    Ptr<TestNode> b(new TestNode(u"b", kNull));
-    TestNodeSet set;
+    Ptr<NamedElement> a(new NamedElement(u"a", kOne));
+    Ptr<NamedElement> b(new NamedElement(u"b", kNull));
+    NamedElementSet set;
     WideString text(u"old");
     set.dump(text);
     EXPECT_TRUE(text.equals(u"")) << "an empty set is the empty text, not {}";

@@ -24,7 +24,7 @@ namespace {
 using test::messageOf;
 using test::textOf;
 
-constexpr std::uint32_t npos = StringArrayValue::npos;
+constexpr std::uint32_t kNoPosition = StringArrayValue::npos;
 
 // A text array of the items; a null pointer is a null text.
 StringArrayValue texts(std::vector<const char16_t*> items) {
@@ -36,7 +36,7 @@ StringArrayValue texts(std::vector<const char16_t*> items) {
 }
 
 template <class T>
-std::vector<T> itemsOf(const Array<T>& array) {
+std::vector<T> elementsOf(const Array<T>& array) {
     std::vector<T> items;
     for (std::uint32_t i = 0; i < array.getSize(); ++i) {
         items.push_back(array[i]);
@@ -50,15 +50,15 @@ TEST(StringArrayValue, EveryElementIsReadAsAListAndTheListsAreJoined) {
     integers.add(99);
     array.getArray(integers);
     // A null element gives nothing; a fraction is dropped; x ends its element's list.
-    EXPECT_EQ(itemsOf(integers), (std::vector<int>{1, 3, 5, 6, 7}));
+    EXPECT_EQ(elementsOf(integers), (std::vector<int>{1, 3, 5, 6, 7}));
 
     Array<bool> flags;
     texts({u"true F", u"maybe 0"}).getArray(flags);
-    EXPECT_EQ(itemsOf(flags), (std::vector<bool>{true, false, false}));
+    EXPECT_EQ(elementsOf(flags), (std::vector<bool>{true, false, false}));
 
     Array<double> numbers;
     texts({u"1.5 x", u"-2e1"}).getArray(numbers);
-    EXPECT_EQ(itemsOf(numbers), (std::vector<double>{1.5, -20.0}));
+    EXPECT_EQ(elementsOf(numbers), (std::vector<double>{1.5, -20.0}));
 }
 
 TEST(StringArrayValue, FindNoCaseFoldsOnlyAsciiLettersAndStartsAfterThePosition) {
@@ -70,23 +70,23 @@ TEST(StringArrayValue, FindNoCaseFoldsOnlyAsciiLettersAndStartsAfterThePosition)
         std::uint32_t expected;
     };
     const Row rows[] = {
-        {"npos searches from the first element", {u"x", u"abc", u"Abc"}, u"ABC", npos, 1},
+        {"npos searches from the first element", {u"x", u"abc", u"Abc"}, u"ABC", kNoPosition, 1},
         {"the search starts after the given index", {u"x", u"abc", u"Abc"}, u"ABC", 1, 2},
-        {"nothing after the last match", {u"x", u"abc", u"Abc"}, u"ABC", 2, npos},
-        {"letters beyond A-Z are not folded", {u"\u00e4bc"}, u"\u00c4BC", npos, npos},
-        {"other characters must be equal", {u"a-b", u"A_B"}, u"A_b", npos, 1},
-        {"a longer element is not a match", {u"abcd", u"ab"}, u"AB", npos, 1},
-        {"a null text finds a null element", {u"", nullptr}, nullptr, npos, 1},
-        {"a null element is not an empty text", {nullptr, u""}, u"", npos, 1},
+        {"nothing after the last match", {u"x", u"abc", u"Abc"}, u"ABC", 2, kNoPosition},
+        {"letters beyond A-Z are not folded", {u"\u00e4bc"}, u"\u00c4BC", kNoPosition, kNoPosition},
+        {"other characters must be equal", {u"a-b", u"A_B"}, u"A_b", kNoPosition, 1},
+        {"a longer element is not a match", {u"abcd", u"ab"}, u"AB", kNoPosition, 1},
+        {"a null text finds a null element", {u"", nullptr}, nullptr, kNoPosition, 1},
+        {"a null element is not an empty text", {nullptr, u""}, u"", kNoPosition, 1},
     };
     for (const Row& row : rows) {
         EXPECT_EQ(texts(row.items).findNoCase(row.text, row.after), row.expected) << row.proves;
     }
 
     const StringArrayValue array = texts({u"One", u"two"});
-    EXPECT_EQ(array.getNoCase(u"TWO", npos), 1u);
+    EXPECT_EQ(array.getNoCase(u"TWO", kNoPosition), 1u);
     try {
-        array.getNoCase(u"three", npos);
+        array.getNoCase(u"three", kNoPosition);
         ADD_FAILURE() << "a missing text was found";
     } catch (const Exception& e) {
         EXPECT_EQ(messageOf(e), u"StringArrayValue::getNoCase, array value was not found");

@@ -33,11 +33,7 @@ private:
 
 KESTREL_DEFINE_CLASS(NotAValue, "Veltrane.test.NotAValue", DynamicObject)
 
-test::Bytes serialized(const Value& value) {
-    test::VectorOutput out(5);
-    value.serialize(out);
-    return out.m_bytes;
-}
+using test::serialized;
 
 std::string nameAt(const ValueArrayValue& array, std::uint32_t i) { return array[i].getClassTag().getName(); }
 

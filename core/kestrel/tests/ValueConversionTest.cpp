@@ -319,16 +319,7 @@ TEST(ValueConversion, RegisteredPairsAgreeWithTheConversionTable) {
     }
 }
 
-// The target's content as its list of texts, joined by commas.
-std::u16string contentOf(const Value& value) {
-    Array<WideString> texts;
-    value.getArray(texts);
-    std::u16string joined;
-    for (std::uint32_t i = 0; i < texts.getSize(); ++i) {
-        joined += (i > 0 ? u"," : u"") + textOf(texts[i]);
-    }
-    return joined;
-}
+using test::contentOf;
 
 // A null array of `count` items.
 MakeValue nullItems(std::uint32_t count) {

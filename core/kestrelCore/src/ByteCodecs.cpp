@@ -13,7 +13,7 @@ namespace kestrel::util {
 namespace {
 
 constexpr const char16_t* kBase64Class = u"Base64";
-constexpr const char16_t* kUtilClass = u"kestrel::util";
+constexpr const char16_t* kClass = u"kestrel::util";
 
 constexpr std::array<int, 256> kDaylightDecode = detail::decodeTable(Daylight::alphabet, 0);
 
@@ -315,19 +315,19 @@ int Hex::Decode(const WideString& text, Array<unsigned char>& bytes) {
 }
 
 void byteArrayToHexString(const Array<unsigned char>& bytes, NarrowString& text, bool upperCase) {
-    guarded(kUtilClass, u"byteArrayToHexString", [&] { encodeHex(bytes, text, upperCase); });
+    guarded(kClass, u"byteArrayToHexString", [&] { encodeHex(bytes, text, upperCase); });
 }
 
 void byteArrayToHexString(const Array<unsigned char>& bytes, WideString& text, bool upperCase) {
-    guarded(kUtilClass, u"byteArrayToHexString", [&] { encodeHex(bytes, text, upperCase); });
+    guarded(kClass, u"byteArrayToHexString", [&] { encodeHex(bytes, text, upperCase); });
 }
 
 void hexStringToByteArray(const char* text, std::uint32_t length, Array<unsigned char>& bytes) {
-    guarded(kUtilClass, u"hexStringToByteArray", [&] { decodeHexLenient(text, length, bytes); });
+    guarded(kClass, u"hexStringToByteArray", [&] { decodeHexLenient(text, length, bytes); });
 }
 
 void hexStringToByteArray(const char16_t* text, std::uint32_t length, Array<unsigned char>& bytes) {
-    guarded(kUtilClass, u"hexStringToByteArray", [&] { decodeHexLenient(text, length, bytes); });
+    guarded(kClass, u"hexStringToByteArray", [&] { decodeHexLenient(text, length, bytes); });
 }
 
 void hexStringToByteArray(const char* text, Array<unsigned char>& bytes) {

@@ -80,13 +80,13 @@ void checkBuffer(const char* buffer, std::size_t size) {
     if (buffer == nullptr) {
         throw Exception(u"buffer is null");
     }
-    if (size < detail::kAscTimeSize) {
+    if (size < kestrel::detail::kAscTimeSize) {
         throw Exception(u"buffer must be at least 26 characters long, actual size = %i", size);
     }
 }
 
 void writeAscTime(const std::tm& time, char* buffer) {
-    if (!detail::formatAscTime(time, buffer)) {
+    if (!kestrel::detail::formatAscTime(time, buffer)) {
         throw Exception(
             u"Invalid time structure or out of range values for components of the time");
     }

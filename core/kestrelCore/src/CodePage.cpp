@@ -49,7 +49,7 @@ void fillCodeMap(NameTable& table) {
             return;
         }
         table.codePages.clear();
-        for (const detail::CodePageEntry& entry : detail::codePageTable()) {
+        for (const kestrel::detail::CodePageEntry& entry : kestrel::detail::codePageTable()) {
             for (const char* name : entry.names) {
                 if (name != nullptr && table.codePages.find(name) == table.codePages.end()) {
                     table.codePages.put(name, entry.codePage);
@@ -83,7 +83,7 @@ using Converter = std::unique_ptr<UConverter, ConverterCloser>;
 // A converter of the code page that stops at the first byte sequence it cannot read, or null when
 // the code page has none.
 Converter openConverter(int codePage) {
-    const char* name = detail::converterForCodePage(codePage);
+    const char* name = kestrel::detail::converterForCodePage(codePage);
     if (name == nullptr) {
         return nullptr;
     }

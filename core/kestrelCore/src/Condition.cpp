@@ -16,7 +16,7 @@ namespace kestrel {
 const char16_t* const Condition::ClassName = u"Condition";
 
 namespace {
-constexpr unsigned int kLockWait = 60000;
+constexpr unsigned int kSectionLockWait = 60000;
 constexpr int kBroadcastPause = 10;
 }  // namespace
 
@@ -74,15 +74,15 @@ bool Condition::wait(int milliseconds) {
         m_external.unlock();
         bool signalled = false;
         {
-            OnFailure relock([this] { m_external.lock(kLockWait, true); });
+            OnFailure relock([this] { m_external.lock(kSectionLockWait, true); });
             // Passing the gate waits for a broadcast in progress to end.
-            m_gate.lock(kLockWait, true);
+            m_gate.lock(kSectionLockWait, true);
             m_gate.unlock();
             forced::VltInterlockedIncrement(m_waiters);
             signalled = m_event->wait(milliseconds);
             forced::VltInterlockedDecrement(m_waiters);
         }
-        m_external.lock(kLockWait, true);
+        m_external.lock(kSectionLockWait, true);
         return signalled;
     });
 }

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "TextSteps.h"
 #include "kestrel/BaseString.h"
 #include "kestrel/CText.h"
 #include "kestrelCore/CatchProtocol.h"
@@ -25,11 +26,6 @@ const T* skipWhiteSpace(const T* p) {
     return p;
 }
 
-template <class T>
-bool isDigitUnit(T unit) {
-    return unit >= '0' && unit <= '9';
-}
-
 // True when the whole text equals the ASCII word, A-Z folded on both sides.
 template <class T>
 bool isWordNoCase(const T* text, const char* word) {
@@ -41,12 +37,8 @@ bool isWordNoCase(const T* text, const char* word) {
     return *text == 0;
 }
 
-template <class T>
-void setEnd(const T** end, const T* position) {
-    if (end != nullptr) {
-        *end = position;
-    }
-}
+using kestrel::detail::isDigitUnit;
+using kestrel::detail::setEnd;
 
 // ---------------------------------------------------------------------------------------------
 // Single booleans

@@ -112,7 +112,7 @@ ThreadLoggingRegistry& threadRegistry() {
 // Lets the common case, no thread silenced, skip the lock.
 std::atomic<bool> s_registryNotEmpty{false};
 
-std::uint32_t currentThreadId() {
+std::uint32_t currentThreadKey() {
     return static_cast<std::uint32_t>(::gettid());
 }
 
@@ -258,9 +258,9 @@ void Exception::DisableThreadErrorLogging(bool disable) {
         ThreadLoggingRegistry& registry = threadRegistry();
         Guard<AutoCriticalSection> guard(registry.lock);
         if (disable) {
-            registry.threads.put(currentThreadId(), true);
+            registry.threads.put(currentThreadKey(), true);
         } else {
-            registry.threads.remove(currentThreadId(), false);
+            registry.threads.remove(currentThreadKey(), false);
         }
         s_registryNotEmpty = registry.threads.getCount() != 0;
     } catch (...) {
@@ -275,7 +275,7 @@ bool Exception::IsThreadErrorLoggingDisabled() {
     try {
         ThreadLoggingRegistry& registry = threadRegistry();
         Guard<AutoCriticalSection> guard(registry.lock);
-        return registry.threads.find(currentThreadId()) != registry.threads.end();
+        return registry.threads.find(currentThreadKey()) != registry.threads.end();
     } catch (...) {
         return false;
     }

@@ -8,8 +8,8 @@ namespace kestrel {
 const char16_t* const NamedCondition::ClassName = u"NamedCondition";
 
 namespace {
-constexpr int kOpenRetries = 10;
-constexpr int kOpenRetryWait = 50;
+constexpr int kEventOpenRetries = 10;
+constexpr int kEventOpenRetryWait = 50;
 }  // namespace
 
 NamedCondition::NamedCondition(const char16_t* name) {
@@ -37,7 +37,7 @@ void NamedCondition::createCondition(const char16_t* name) {
         closeCondition();
         m_name = name;
         WideString reason;
-        m_event = ObtainAccessableEvent(0, 0, name, kOpenRetries, kOpenRetryWait, reason);
+        m_event = ObtainAccessableEvent(0, 0, name, kEventOpenRetries, kEventOpenRetryWait, reason);
         if (m_event == nullptr) {
             throw Exception(u"Failed to create condition '%ls': %ls", name, reason.c_str());
         }

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "TextSteps.h"
 #include "kestrel/BaseString.h"
 #include "kestrel/CText.h"
 #include "kestrelCore/Format.h"
@@ -179,12 +180,7 @@ const Unit* skipSpace(const Unit* p) {
     return p;
 }
 
-template <class Unit>
-void setEnd(const Unit** end, const Unit* at) {
-    if (end != nullptr) {
-        *end = at;
-    }
-}
+using kestrel::detail::setEnd;
 
 // The mantissa of a decimal number: its first 18 significant digits as a whole number, and the
 // power of ten that scales that number to the value written.

@@ -41,7 +41,7 @@ const char16_t* FormatErrorMsg(int code, WideString& out) {
             return nullptr;
         }
         std::u16string wide;
-        detail::appendUtf16Replacing(wide, text, std::strlen(text));
+        kestrel::detail::appendUtf16Replacing(wide, text, std::strlen(text));
         out.assign(wide.c_str(), static_cast<std::uint32_t>(wide.size()));
         out.trimLeft();
         out.trimRight();

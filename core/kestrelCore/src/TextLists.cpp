@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "TextSteps.h"
 #include "kestrel/CText.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
@@ -12,7 +13,7 @@ namespace kestrel::util {
 
 namespace {
 
-constexpr const char16_t* kUtilClass = u"kestrel::util";
+constexpr const char16_t* kClass = u"kestrel::util";
 
 // The reader's texts for a quoted item it keeps raw.
 constexpr const char16_t* kTextAfterClosingQuote =
@@ -188,10 +189,7 @@ int tokenize(T* text, const T* delimiters, Array<T*>& tokens, int maxTokens) {
 int orderCode(char unit) { return static_cast<signed char>(unit); }
 int orderCode(char16_t unit) { return unit; }
 
-template <class T>
-bool isDigitUnit(T unit) {
-    return unit >= '0' && unit <= '9';
-}
+using kestrel::detail::isDigitUnit;
 
 template <class T>
 bool isSlash(T unit) {
@@ -332,11 +330,11 @@ void splitString(const char16_t* text, const char16_t* separator, Array<WideStri
 }
 
 int tokenizeString(char* text, const char* delimiters, Array<char*>& tokens, int maxTokens) {
-    return guarded(kUtilClass, u"tokenizeString", [&] { return tokenize(text, delimiters, tokens, maxTokens); });
+    return guarded(kClass, u"tokenizeString", [&] { return tokenize(text, delimiters, tokens, maxTokens); });
 }
 
 int tokenizeString(char16_t* text, const char16_t* delimiters, Array<char16_t*>& tokens, int maxTokens) {
-    return guarded(kUtilClass, u"tokenizeString", [&] { return tokenize(text, delimiters, tokens, maxTokens); });
+    return guarded(kClass, u"tokenizeString", [&] { return tokenize(text, delimiters, tokens, maxTokens); });
 }
 
 int strcmpAdvanced(const char* a, const char* b, unsigned int flags) {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "TextSteps.h"
 #include "Utf.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
@@ -13,7 +14,7 @@ namespace kestrel::util {
 namespace {
 
 const char16_t* const kClass = u"kestrel::util";
-constexpr std::uint64_t kLargestRequest = 0xFFFFFFFF;
+using kestrel::detail::kLargestRequest;
 
 // Room for `extra` more units after the first `length` units of the string, which keeps them;
 // returns where the new units go. A total beyond what a string can hold fails as a memory error.
@@ -35,9 +36,9 @@ void forEachUtf8(const char16_t* text, int maxUnits, Emit&& emit) {
     while (text[at] != 0 && (maxUnits < 0 || at < static_cast<std::size_t>(maxUnits))) {
         char32_t codePoint = 0;
         // A unit that is not 0 is followed by at least the terminator, so two units may be read.
-        at += detail::decodeUtf16(text + at, 2, codePoint);
+        at += kestrel::detail::decodeUtf16(text + at, 2, codePoint);
         char encoded[4];
-        emit(encoded, detail::encodeUtf8(codePoint, encoded));
+        emit(encoded, kestrel::detail::encodeUtf8(codePoint, encoded));
     }
 }
 
@@ -130,17 +131,17 @@ DecodeResult decodeUtf8(const Utf8Input& input, Put&& put, std::size_t from = 0)
         }
         char32_t codePoint = 0;
         std::size_t used = 0;
-        switch (detail::readUtf8(input.bytes + at, input.limit - at, codePoint, used)) {
-            case detail::Utf8Sequence::Malformed:
+        switch (kestrel::detail::readUtf8(input.bytes + at, input.limit - at, codePoint, used)) {
+            case kestrel::detail::Utf8Sequence::Malformed:
                 return {DecodeEnd::Malformed, at, 1};
-            case detail::Utf8Sequence::BeyondUnicode:
+            case kestrel::detail::Utf8Sequence::BeyondUnicode:
                 return {DecodeEnd::BeyondUnicode, at, used};
-            case detail::Utf8Sequence::Valid:
+            case kestrel::detail::Utf8Sequence::Valid:
                 break;
         }
         // Surrogate code points become lone units.
         char16_t units[2];
-        if (!put(units, detail::encodeUtf16(codePoint, units))) {
+        if (!put(units, kestrel::detail::encodeUtf16(codePoint, units))) {
             return {DecodeEnd::Full, at, 0};
         }
         at += used;
@@ -273,7 +274,7 @@ bool decodeIntoBuffer(char16_t* buffer, std::uint32_t capacity, const char* byte
 std::u16string describeInput(const char* text, int length) {
     std::u16string shown;
     if (text != nullptr) {
-        detail::appendUtf16Replacing(shown, text, endOf(inputOf(text, length), 0));
+        kestrel::detail::appendUtf16Replacing(shown, text, endOf(inputOf(text, length), 0));
     }
     return shown;
 }

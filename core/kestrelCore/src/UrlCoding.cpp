@@ -5,6 +5,7 @@
 #include <cstring>
 #include <functional>
 
+#include "TextSteps.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Unicode.h"
 
@@ -12,7 +13,7 @@ namespace kestrel::util {
 namespace {
 
 const char16_t* const kClass = u"kestrel::util";
-constexpr std::uint64_t kLargestRequest = 0xFFFFFFFF;
+using kestrel::detail::kLargestRequest;
 constexpr int kPlusAsBlank = 1;
 
 enum class ByteCoding { Copy, Escape, Plus };

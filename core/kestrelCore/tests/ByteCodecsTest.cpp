@@ -11,17 +11,13 @@
 #include "kestrelCore/ByteCodecs.h"
 #include "kestrelCore/Exception.h"
 
+namespace kestrel::util {
 namespace {
 
 using kestrel::test::narrow;
 using kestrel::test::widen;
 
-using kestrel::Array;
-using kestrel::NarrowString;
-using kestrel::WideString;
-using namespace kestrel::util;
-
-Array<unsigned char> bytesOf(const std::string& bytes) {
+Array<unsigned char> byteArrayOf(const std::string& bytes) {
     Array<unsigned char> array;
     for (const char c : bytes) {
         array.add(static_cast<unsigned char>(c));
@@ -41,7 +37,7 @@ std::string hexOf(const Array<unsigned char>& bytes) {
 }
 
 std::string hexOf(const std::string& bytes) {
-    return hexOf(bytesOf(bytes));
+    return hexOf(byteArrayOf(bytes));
 }
 
 std::string text(const NarrowString& s) {
@@ -87,7 +83,7 @@ const Base64Vector kBase64Vectors[] = {
 
 TEST(Base64, EncodesTheStandardVectorsInBothWidths) {
     for (const Base64Vector& row : kBase64Vectors) {
-        const Array<unsigned char> bytes = bytesOf(row.bytes);
+        const Array<unsigned char> bytes = byteArrayOf(row.bytes);
         NarrowString narrowText("stale");
         Base64::Encode(bytes, narrowText);
         EXPECT_EQ(text(narrowText), row.text) << "bytes " << hexOf(row.bytes);
@@ -107,7 +103,7 @@ TEST(Base64, EveryByteValueRoundTripsAtEveryPadLength) {
     for (const int count : {254, 255, 256}) {
         const std::string bytes = allBytes(count);
         WideString encoded;
-        Base64::Encode(bytesOf(bytes), encoded);
+        Base64::Encode(byteArrayOf(bytes), encoded);
         EXPECT_EQ(encoded.getLength(), 4u * ((count + 2) / 3));
         Array<unsigned char> decoded;
         EXPECT_EQ(Base64::Decode(encoded.c_str(), decoded), 0);
@@ -150,11 +146,11 @@ const Base64DecodeCase kBase64Decodes[] = {
 TEST(Base64, DecodeReportsTextThatIsNotBase64) {
     for (const Base64DecodeCase& row : kBase64Decodes) {
         SCOPED_TRACE(row.why);
-        Array<unsigned char> bytes = bytesOf("old");
+        Array<unsigned char> bytes = byteArrayOf("old");
         EXPECT_EQ(Base64::Decode(row.text, bytes), row.result);
         EXPECT_EQ(hexOf(bytes), hexOf(row.bytes));
 
-        Array<unsigned char> wideBytes = bytesOf("old");
+        Array<unsigned char> wideBytes = byteArrayOf("old");
         EXPECT_EQ(Base64::Decode(widen(row.text).c_str(), wideBytes), row.result) << "wide";
         EXPECT_EQ(hexOf(wideBytes), hexOf(row.bytes)) << "wide";
     }
@@ -196,10 +192,10 @@ TEST(Daylight, EncodesGroupsAndACountCharacter) {
     };
     for (const auto& row : rows) {
         WideString encoded(u"stale");
-        Daylight::Encode(bytesOf(row.bytes), encoded);
+        Daylight::Encode(byteArrayOf(row.bytes), encoded);
         EXPECT_EQ(text(encoded), row.text) << row.why;
 
-        Array<unsigned char> decoded = bytesOf("old");
+        Array<unsigned char> decoded = byteArrayOf("old");
         EXPECT_EQ(Daylight::Decode(WideString(widen(row.text).c_str()), decoded), 0) << row.why;
         EXPECT_EQ(hexOf(decoded), hexOf(row.bytes)) << row.why;
     }
@@ -209,7 +205,7 @@ TEST(Daylight, RoundTripsEveryLength) {
     for (int count = 0; count <= 9; ++count) {
         const std::string bytes = allBytes(count);
         WideString encoded;
-        Daylight::Encode(bytesOf(bytes), encoded);
+        Daylight::Encode(byteArrayOf(bytes), encoded);
         EXPECT_EQ(encoded.getLength(), 4u * ((count + 2) / 3) + 1);
         Array<unsigned char> decoded;
         Daylight::Decode(encoded, decoded);
@@ -251,7 +247,7 @@ TEST(Daylight, CharactersOutsideTheAlphabetCountAsZero) {
 
 TEST(Hex, EncodesUpperCaseAndDecodesEitherCase) {
     WideString encoded(u"stale");
-    Hex::Encode(bytesOf("\x1F\x2E\xAB"), encoded);
+    Hex::Encode(byteArrayOf("\x1F\x2E\xAB"), encoded);
     EXPECT_EQ(text(encoded), "1F2EAB");
     Hex::Encode(Array<unsigned char>(), encoded);
     EXPECT_TRUE(encoded.isEmpty());
@@ -281,7 +277,7 @@ TEST(Hex, EncodesUpperCaseAndDecodesEitherCase) {
 }
 
 TEST(Hex, ByteArrayToHexStringWritesTheAskedCase) {
-    const Array<unsigned char> bytes = bytesOf("\xAB\x01");
+    const Array<unsigned char> bytes = byteArrayOf("\xAB\x01");
     NarrowString narrowText;
     byteArrayToHexString(bytes, narrowText, false);
     EXPECT_EQ(text(narrowText), "ab01");
@@ -307,11 +303,11 @@ TEST(Hex, HexStringToByteArrayIsLenient) {
         {nullptr, "4F 4C 44", "a null text counts as empty"},
     };
     for (const auto& row : rows) {
-        Array<unsigned char> bytes = bytesOf("OLD");
+        Array<unsigned char> bytes = byteArrayOf("OLD");
         hexStringToByteArray(row.text, bytes);
         EXPECT_EQ(hexOf(bytes), row.bytes) << row.why;
 
-        Array<unsigned char> wideBytes = bytesOf("OLD");
+        Array<unsigned char> wideBytes = byteArrayOf("OLD");
         const std::u16string wide = row.text != nullptr ? widen(row.text) : u"";
         hexStringToByteArray(row.text != nullptr ? wide.c_str() : nullptr, wideBytes);
         EXPECT_EQ(hexOf(wideBytes), row.bytes) << "wide: " << row.why;
@@ -327,3 +323,4 @@ TEST(Hex, HexStringToByteArrayDecodesTheGivenLengthOnly) {
 }
 
 }  // namespace
+}  // namespace kestrel::util

@@ -14,10 +14,8 @@
 #include "kestrelCore/CodePage.h"
 #include "kestrelCore/Exception.h"
 
-namespace kestrel {
+namespace kestrel::util {
 namespace {
-
-using namespace kestrel::util;
 
 std::string hex(const char* bytes, std::size_t count) {
     std::string text;
@@ -80,7 +78,7 @@ std::int64_t toWc(int handle, const char* bytes, int byteCount, int wideCount) {
 TEST(CodePageNames, EveryNameFindsItsCodePageWhereItCanBeConverted) {
     int names = 0;
     int previous = 0;
-    for (const detail::CodePageEntry& entry : detail::codePageTable()) {
+    for (const kestrel::detail::CodePageEntry& entry : kestrel::detail::codePageTable()) {
         SCOPED_TRACE(entry.codePage);
         EXPECT_LT(previous, entry.codePage) << "the table is in ascending order";
         previous = entry.codePage;
@@ -348,4 +346,4 @@ TEST(CodePageConverters, ThreadsConvertSideBySide) {
 }
 
 }  // namespace
-}  // namespace kestrel
+}  // namespace kestrel::util

@@ -352,7 +352,7 @@ TEST(FormatUtf, Utf16ToUtf8ReplacesUnpairedSurrogates) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         std::string out = ">";
-        detail::appendUtf8(out, row.input.data(), row.input.size());
+        kestrel::detail::appendUtf8(out, row.input.data(), row.input.size());
         EXPECT_EQ(out, ">" + row.expected);
     }
 }
@@ -373,7 +373,7 @@ TEST(FormatUtf, StrictUtf8DecodingAcceptsBoundariesAndRejectsMalformedInput) {
     for (const Accepted& row : accepted) {
         SCOPED_TRACE(row.what);
         std::u16string out;
-        EXPECT_TRUE(detail::appendUtf16(out, row.input.data(), row.input.size()));
+        EXPECT_TRUE(kestrel::detail::appendUtf16(out, row.input.data(), row.input.size()));
         EXPECT_EQ(out, row.expected);
     }
 
@@ -398,7 +398,7 @@ TEST(FormatUtf, StrictUtf8DecodingAcceptsBoundariesAndRejectsMalformedInput) {
     for (const Rejected& row : rejected) {
         SCOPED_TRACE(row.what);
         std::u16string out;
-        EXPECT_FALSE(detail::appendUtf16(out, row.input.data(), row.input.size()));
+        EXPECT_FALSE(kestrel::detail::appendUtf16(out, row.input.data(), row.input.size()));
     }
 }
 

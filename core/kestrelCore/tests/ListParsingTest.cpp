@@ -10,13 +10,11 @@
 #include "kestrelCore/Exception.h"
 #include "kestrelCore/ListParsing.h"
 
+namespace kestrel::util {
 namespace {
 
 using kestrel::test::narrow;
 using kestrel::test::widen;
-
-using kestrel::Array;
-using namespace kestrel::util;
 
 template <class T>
 std::vector<T> valuesOf(const Array<T>& array) {
@@ -281,3 +279,4 @@ TEST(StringToLongRanges, ThrowsOnANonNumericItemKeepingThePairsBeforeIt) {
 }
 
 }  // namespace
+}  // namespace kestrel::util

@@ -19,12 +19,11 @@
 #include "kestrel/BaseString.h"
 #include "kestrelCore/NumberText.h"
 
+namespace kestrel::util {
 namespace {
 
 using kestrel::test::narrow;
 using kestrel::test::widen;
-
-using namespace kestrel::util;
 
 // ASCII test text as UTF-16.
 std::u16string widen(const char* text) {
@@ -682,3 +681,4 @@ TEST(HexReader, ReadsDigitsWithoutPrefixAndLimitsTheirCount) {
 }
 
 }  // namespace
+}  // namespace kestrel::util

@@ -7,10 +7,8 @@
 #include "kestrel/BaseString.h"
 #include "kestrelCore/SystemErrorMessages.h"
 
-namespace kestrel {
+namespace kestrel::util {
 namespace {
-
-using namespace kestrel::util;
 
 // The test process never sets a locale, so the texts are the C library's English ones.
 TEST(SystemErrorMessages, CodesGiveTheSystemsTextWithoutWhiteSpaceAround) {
@@ -53,4 +51,4 @@ TEST(SystemErrorMessages, LastErrorIsReadFromErrno) {
 }
 
 }  // namespace
-}  // namespace kestrel
+}  // namespace kestrel::util

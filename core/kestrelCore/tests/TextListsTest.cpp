@@ -10,15 +10,11 @@
 #include "kestrel/BaseString.h"
 #include "kestrelCore/TextLists.h"
 
+namespace kestrel::util {
 namespace {
 
 using kestrel::test::narrow;
 using kestrel::test::widen;
-
-using kestrel::Array;
-using kestrel::NarrowString;
-using kestrel::WideString;
-using namespace kestrel::util;
 
 using Items = std::vector<std::string>;
 
@@ -362,3 +358,4 @@ TEST(StringVersionAtLeast, ComparesNumberByNumber) {
 }
 
 }  // namespace
+}  // namespace kestrel::util

@@ -1,6 +1,8 @@
 // Unicode conversions: UTF-16 to UTF-8 and back, the single code point encoder, UTF-16 as bytes.
 #include <gtest/gtest.h>
 
+#include "kestrelCoreTestSupport/TestSupport.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -12,10 +14,10 @@
 #include "kestrelCore/Exception.h"
 #include "kestrelCore/Unicode.h"
 
-namespace kestrel {
+namespace kestrel::util {
 namespace {
 
-using namespace kestrel::util;
+using kestrel::test::standardText;
 
 // Bytes as "C3 A9", so that a failure shows what was written.
 std::string hex(const std::vector<unsigned char>& bytes) {
@@ -43,10 +45,6 @@ std::vector<unsigned char> bytesOf(const NarrowString& text) {
 
 std::vector<unsigned char> bytesOf(const std::string& text) {
     return std::vector<unsigned char>(text.begin(), text.end());
-}
-
-std::u16string textOf(const WideString& text) {
-    return text.isNull() ? std::u16string() : std::u16string(text.c_str(), text.getLength());
 }
 
 std::u16string textOf(const char16_t* text) {
@@ -156,7 +154,7 @@ TEST(UnicodeToUtf8, EncodeAndAppendWritesEachUnitOnItsOwn) {
     WideString back;
     std::vector<unsigned char> written = bytesOf(bytes);
     EXPECT_TRUE(ConvertUTF8toString(back, written.data() + 1, static_cast<int>(written.size() - 1), true, false));
-    EXPECT_EQ(textOf(back), u"a\u00E9\xD83D\xDE00");
+    EXPECT_EQ(standardText(back), u"a\u00E9\xD83D\xDE00");
 }
 
 TEST(UnicodeCodePoint, WritesTheOneToSixByteForms) {
@@ -214,7 +212,7 @@ TEST(UnicodeFromUtf8, ValidSequencesGiveTheirUnits) {
         SCOPED_TRACE(row.what);
         WideString out(u"old");
         EXPECT_TRUE(ConvertUTF8toString(out, row.bytes.c_str(), -1, true, false));
-        EXPECT_EQ(textOf(out), row.units);
+        EXPECT_EQ(standardText(out), row.units);
     }
 }
 
@@ -255,19 +253,19 @@ TEST(UnicodeFromUtf8, LengthZeroByteAndAppendBoundTheInput) {
     const std::string bytes = "\xC3\xA9" "A";
     WideString out;
     EXPECT_TRUE(ConvertUTF8toString(out, bytes.c_str(), 2, true, false));
-    EXPECT_EQ(textOf(out), u"\u00E9") << "a length of 2 reads only U+00E9";
+    EXPECT_EQ(standardText(out), u"\u00E9") << "a length of 2 reads only U+00E9";
 
     const char withZero[] = "ab\0cd";
     EXPECT_TRUE(ConvertUTF8toString(out, withZero, 5, true, false));
-    EXPECT_EQ(textOf(out), u"ab") << "a 0 byte ends the input before the length";
+    EXPECT_EQ(standardText(out), u"ab") << "a 0 byte ends the input before the length";
 
     EXPECT_FALSE(ConvertUTF8toString(out, "\xC3", 5, false, false)) << "the terminator cuts the sequence short";
 
     out = u"x";
     EXPECT_TRUE(ConvertUTF8toString(out, "yz", -1, true, true));
-    EXPECT_EQ(textOf(out), u"xyz");
+    EXPECT_EQ(standardText(out), u"xyz");
     EXPECT_TRUE(ConvertUTF8toString(out, "0123456789\xC3\xA9", -1, true, true));
-    EXPECT_EQ(textOf(out), u"xyz0123456789\u00E9");
+    EXPECT_EQ(standardText(out), u"xyz0123456789\u00E9");
     EXPECT_EQ(out.getLength(), 14u);
 
     EXPECT_TRUE(ConvertUTF8toString(out, static_cast<const char*>(nullptr), -1, true, false));
@@ -335,7 +333,7 @@ TEST(UnicodeUtf16Bytes, BytesToStringTakeWholeUnitsLowByteFirst) {
     const unsigned char bytes[] = {0x41, 0x00, 0xAC, 0x20, 0x42};
     WideString out(u"old");
     ConvertUTF16toString(out, bytes, 5);
-    EXPECT_EQ(textOf(out), u"A\u20AC") << "an odd last byte is dropped";
+    EXPECT_EQ(standardText(out), u"A\u20AC") << "an odd last byte is dropped";
 
     ConvertUTF16toString(out, bytes, 0);
     EXPECT_TRUE(out.isEmpty());
@@ -360,4 +358,4 @@ TEST(UnicodeUtf16Bytes, ContainsUnicodeLooksForUnitsFrom0x80) {
 }
 
 }  // namespace
-}  // namespace kestrel
+}  // namespace kestrel::util

@@ -1,24 +1,18 @@
 // URL coding: the two percent-encoders byte by byte and per part of a URL, and the decoder.
 #include <gtest/gtest.h>
 
+#include "kestrelCoreTestSupport/TestSupport.h"
+
 #include <string>
 
 #include "kestrel/BaseString.h"
 #include "kestrelCore/Exception.h"
 #include "kestrelCore/UrlCoding.h"
 
-namespace kestrel {
+namespace kestrel::util {
 namespace {
 
-using namespace kestrel::util;
-
-std::string textOf(const NarrowString& text) {
-    return text.isNull() ? std::string() : std::string(text.c_str(), text.getLength());
-}
-
-std::u16string textOf(const WideString& text) {
-    return text.isNull() ? std::u16string() : std::u16string(text.c_str(), text.getLength());
-}
+using kestrel::test::standardText;
 
 // One byte under every mode: urlEncode plain, with encodeReserved, with spaceAsPlus, then
 // urlEncodeComponent for the four parts.
@@ -88,10 +82,10 @@ TEST(UrlEncode, EachByteFollowsItsModesColumn) {
 }
 
 TEST(UrlEncode, WholeTextsInEveryShape) {
-    EXPECT_EQ(textOf(urlEncode("a b&c", false, false)), "a%20b&c");
-    EXPECT_EQ(textOf(urlEncode("a b&c", true, true)), "a+b%26c");
-    EXPECT_EQ(textOf(urlEncode(u"\u00E9", false, false)), u"%C3%A9") << "wide text is encoded as UTF-8";
-    EXPECT_EQ(textOf(urlEncode(u"\xD83D\xDE00", false, false)), u"%F0%9F%98%80");
+    EXPECT_EQ(standardText(urlEncode("a b&c", false, false)), "a%20b&c");
+    EXPECT_EQ(standardText(urlEncode("a b&c", true, true)), "a+b%26c");
+    EXPECT_EQ(standardText(urlEncode(u"\u00E9", false, false)), u"%C3%A9") << "wide text is encoded as UTF-8";
+    EXPECT_EQ(standardText(urlEncode(u"\xD83D\xDE00", false, false)), u"%F0%9F%98%80");
 
     struct Row {
         UrlComponent component;
@@ -107,7 +101,7 @@ TEST(UrlEncode, WholeTextsInEveryShape) {
         SCOPED_TRACE(row.component);
         WideString out(u"old");
         EXPECT_EQ(std::u16string(urlEncodeComponent(u"a/b?c=d e+f", out, row.component)), row.expected);
-        EXPECT_EQ(textOf(urlEncodeComponent("a/b?c=d e+f", row.component)),
+        EXPECT_EQ(standardText(urlEncodeComponent("a/b?c=d e+f", row.component)),
                   std::string(row.expected, row.expected + std::char_traits<char16_t>::length(row.expected)));
     }
 }
@@ -115,7 +109,7 @@ TEST(UrlEncode, WholeTextsInEveryShape) {
 TEST(UrlEncode, OutIsReplacedEvenByItsOwnText) {
     NarrowString out("a b");
     urlEncode(out.c_str(), out, false, true);
-    EXPECT_EQ(textOf(out), "a+b");
+    EXPECT_EQ(standardText(out), "a+b");
 
     WideString wide(u"old");
     urlEncode(static_cast<const char16_t*>(nullptr), wide, true, true);
@@ -142,11 +136,11 @@ TEST(UrlDecode, EscapesBecomeBytesAndOtherPercentsStay) {
         NarrowString out("old");
         EXPECT_EQ(std::string(urlDecode(row.text, out, row.flags)), row.expected);
     }
-    EXPECT_EQ(textOf(urlDecode("a%20b")), "a b");
+    EXPECT_EQ(standardText(urlDecode("a%20b")), "a b");
 }
 
 TEST(UrlDecode, WideTextDecodesThroughStrictUtf8) {
-    EXPECT_EQ(textOf(urlDecode(u"caf%C3%A9+x")), u"caf\u00E9+x");
+    EXPECT_EQ(standardText(urlDecode(u"caf%C3%A9+x")), u"caf\u00E9+x");
     WideString out;
     EXPECT_EQ(std::u16string(urlDecode(u"a+%e2%82%ac", out, 1)), u"a \u20AC");
 
@@ -174,4 +168,4 @@ TEST(UrlDecode, WideTextDecodesThroughStrictUtf8) {
 }
 
 }  // namespace
-}  // namespace kestrel
+}  // namespace kestrel::util

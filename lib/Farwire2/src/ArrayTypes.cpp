@@ -5,7 +5,11 @@
 #include "kestrelCore/ListParsing.h"
 #include "kestrelCore/NumberText.h"
 
-using namespace Farwire2::detail;
+using Farwire2::detail::assignRecords;
+using Farwire2::detail::checkCount;
+using Farwire2::detail::checkIndex;
+using Farwire2::detail::copyOf;
+using Farwire2::detail::resizeRecords;
 
 namespace {
 

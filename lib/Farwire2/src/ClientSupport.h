@@ -2,6 +2,7 @@
 // model's wide texts, and objects made by their class tags.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "kestrel/ObjPtr.h"
@@ -10,6 +11,11 @@
 #include "kestrelCore/Unicode.h"
 
 namespace Farwire2 {
+
+// The starting bucket count of the clients' hash maps.
+inline constexpr std::uint32_t kBuckets = 31;
+
+inline const char16_t* orEmpty(const char16_t* text) { return text != nullptr ? text : u""; }
 
 // A wide text as UTF-8; null reads as empty.
 inline kestrel::NarrowString utf8(const char16_t* text) {

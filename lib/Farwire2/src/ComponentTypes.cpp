@@ -1,7 +1,14 @@
 // The component and parameter information records, their arrays and the component version.
 #include "DataClassSupport.h"
 
-using namespace Farwire2::detail;
+using Farwire2::detail::assignRecords;
+using Farwire2::detail::checkCount;
+using Farwire2::detail::checkIndex;
+using Farwire2::detail::copyOf;
+using Farwire2::detail::create;
+using Farwire2::detail::kOnlyUninitialised;
+using Farwire2::detail::refuse;
+using Farwire2::detail::resizeRecords;
 
 namespace {
 

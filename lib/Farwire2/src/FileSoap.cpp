@@ -10,12 +10,12 @@
 
 KESTREL_DEFINE_CLASS(CFileSoap, "Veltrane.CFileSoap.1", CSoapBase)
 
-using Farwire2::fileSoap::kClass;
+using Farwire2::fileSoap::kFileSoapClass;
 using Farwire2::fileSoap::utf8;
 using Farwire2::fileSoap::wide;
 
 CFileSoap::CFileSoap() {
-    kestrel::guarded(kClass, u"CFileSoap", [&] {
+    kestrel::guarded(kFileSoapClass, u"CFileSoap", [&] {
         SetEndpoint(GetSettings().GetSetting(VLT_FILEENDPOINT));
         initializeStructure();
     });
@@ -23,12 +23,12 @@ CFileSoap::CFileSoap() {
 
 CFileSoap::CFileSoap(const char16_t* endpoint, const char16_t* sessionText, const char16_t* locatorEndpoint)
     : CSoapBase(endpoint, sessionText, locatorEndpoint, false) {
-    kestrel::guarded(kClass, u"CFileSoap", [&] { initializeStructure(); });
+    kestrel::guarded(kFileSoapClass, u"CFileSoap", [&] { initializeStructure(); });
 }
 
 CFileSoap::CFileSoap(const char16_t* endpoint, const char16_t* sessionId, const CSessionSettings& settings)
     : CSoapBase(endpoint, sessionId, settings) {
-    kestrel::guarded(kClass, u"CFileSoap", [&] { initializeStructure(); });
+    kestrel::guarded(kFileSoapClass, u"CFileSoap", [&] { initializeStructure(); });
 }
 
 CFileSoap::CFileSoap(const CFileSoap& other) : kestrel::CountedObject(other), CSoapBase(), iFileData() {
@@ -41,7 +41,7 @@ void CFileSoap::initializeStructure() {
 }
 
 void CFileSoap::ListMethods(MethodMap& methods) const {
-    kestrel::guarded(kClass, u"ListMethods", [&] {
+    kestrel::guarded(kFileSoapClass, u"ListMethods", [&] {
         lockedFrame([&](SoapUtils::SoapStruct& structure) { CSoapBase::ListMethods(methods, structure); });
     });
 }
@@ -58,7 +58,7 @@ void CFileSoap::GetRootPath(kestrel::WideString& root) const {
     auto& self = const_cast<CFileSoap&>(*this);
     char* reply = nullptr;
     self.callService(
-        kClass, u"GetRootPath", u"soap_call_vlt__GetVeltraneRoot() failed",
+        kFileSoapClass, u"GetRootPath", u"soap_call_vlt__GetVeltraneRoot() failed",
         [&](soap* context, const char* endpoint, char* session) {
             return soap_call_vlt__GetVeltraneRoot(context, endpoint, nullptr, session, reply);
         },
@@ -69,7 +69,7 @@ void CFileSoap::GetItems(const char16_t* folder, kestrel::Array<CRemoteFile>& it
     const kestrel::NarrowString path = utf8(folder);
     FileDataArray contents;
     callService(
-        kClass, u"GetItems", u"soap_call_vlt__GetFolderContents() failed",
+        kFileSoapClass, u"GetItems", u"soap_call_vlt__GetFolderContents() failed",
         [&](soap* context, const char* endpoint, char* session) {
             contents = FileDataArray();
             return soap_call_vlt__GetFolderContents(context, endpoint, nullptr, session,
@@ -92,7 +92,7 @@ bool CFileSoap::DoesFileExist(const char16_t* path) {
     const kestrel::NarrowString target = utf8(path);
     bool result = false;
     callService(
-        kClass, u"DoesFileExist", u"soap_call_vlt__DoesFileExist() failed",
+        kFileSoapClass, u"DoesFileExist", u"soap_call_vlt__DoesFileExist() failed",
         [&](soap* context, const char* endpoint, char* session) {
             result = false;
             return soap_call_vlt__DoesFileExist(context, endpoint, nullptr, session,
@@ -103,7 +103,7 @@ bool CFileSoap::DoesFileExist(const char16_t* path) {
 }
 
 void CFileSoap::GetFileInfo(const char16_t* path, int& type) {
-    kestrel::guarded(kClass, u"GetFileInfo", [&] {
+    kestrel::guarded(kFileSoapClass, u"GetFileInfo", [&] {
         requireSession();
         if (!IsMethodSupported(u"GetFileInfo", GetEndpoint(ThrowIfNotConnected))) {
             type = -2;
@@ -112,7 +112,7 @@ void CFileSoap::GetFileInfo(const char16_t* path, int& type) {
         const kestrel::NarrowString target = utf8(path);
         int reply = -2;
         callService(
-            kClass, u"GetFileInfo", u"soap_call_vlt__GetFileInfo() failed",
+            kFileSoapClass, u"GetFileInfo", u"soap_call_vlt__GetFileInfo() failed",
             [&](soap* context, const char* endpoint, char* session) {
                 reply = -2;
                 return soap_call_vlt__GetFileInfo(context, endpoint, nullptr, session,
@@ -123,7 +123,7 @@ void CFileSoap::GetFileInfo(const char16_t* path, int& type) {
 }
 
 const char16_t* CFileSoap::SanitizePath(const char16_t* path, kestrel::WideString& sanitized) {
-    return kestrel::guarded(kClass, u"SanitizePath", [&]() -> const char16_t* {
+    return kestrel::guarded(kFileSoapClass, u"SanitizePath", [&]() -> const char16_t* {
         requireSession();
         if (!IsMethodSupported(u"SanitizePath", GetEndpoint(ThrowIfNotConnected))) {
             sanitized = path;
@@ -132,7 +132,7 @@ const char16_t* CFileSoap::SanitizePath(const char16_t* path, kestrel::WideStrin
         const kestrel::NarrowString target = utf8(path);
         char* reply = nullptr;
         callService(
-            kClass, u"SanitizePath", u"soap_call_vlt__SanitizePath() failed",
+            kFileSoapClass, u"SanitizePath", u"soap_call_vlt__SanitizePath() failed",
             [&](soap* context, const char* endpoint, char* session) {
                 return soap_call_vlt__SanitizePath(context, endpoint, nullptr, session,
                                                    const_cast<char*>(target.c_str()), 0, reply);
@@ -151,7 +151,7 @@ void CFileSoap::requireSession() const {
 template <class Stub>
 void CFileSoap::pathCall(const char16_t* method, const char16_t* failure, Stub&& stub) {
     callService(
-        kClass, method, failure,
+        kFileSoapClass, method, failure,
         [&](soap* context, const char* endpoint, char* session) {
             vlt__EmptyResponse empty;
             return stub(context, endpoint, session, empty);
@@ -209,7 +209,7 @@ void CFileSoap::CopyFile(const char16_t* from, const char16_t* to) {
 void CFileSoap::GetShortcuts(kestrel::Array<kestrel::WideString>& shortcuts) {
     StringArray reply;
     callService(
-        kClass, u"GetShortcuts", u"soap_call_vlt__GetShortcuts() failed",
+        kFileSoapClass, u"GetShortcuts", u"soap_call_vlt__GetShortcuts() failed",
         [&](soap* context, const char* endpoint, char* session) {
             reply = StringArray();
             return soap_call_vlt__GetShortcuts(context, endpoint, nullptr, session, &reply);
@@ -226,14 +226,14 @@ void CFileSoap::GetShortcuts(kestrel::Array<kestrel::WideString>& shortcuts) {
 
 template <class Stub>
 bool CFileSoap::translatePath(const char16_t* method, const char16_t* path, kestrel::WideString& out, Stub&& stub) {
-    return kestrel::guarded(kClass, method, [&] {
+    return kestrel::guarded(kFileSoapClass, method, [&] {
         out = u"";
         const kestrel::NarrowString given = utf8(path);
         char* reply = nullptr;
         CallOptions options;
         options.throwOnFailure = false;
         callService(
-            kClass, method, nullptr,
+            kFileSoapClass, method, nullptr,
             [&](soap* context, const char* endpoint, char* session) {
                 reply = nullptr;
                 return stub(context, endpoint, session, const_cast<char*>(given.c_str()), reply);
@@ -260,7 +260,7 @@ bool CFileSoap::FindAbsoluteDataPath(const char16_t* absolute, kestrel::WideStri
 }
 
 void CFileSoap::GetHWAddress(kestrel::WideString& address) {
-    kestrel::guarded(kClass, u"GetHWAddress", [&] {
+    kestrel::guarded(kFileSoapClass, u"GetHWAddress", [&] {
         if (!m_hwAddress.isEmpty()) {
             address = m_hwAddress;
             return;
@@ -270,7 +270,7 @@ void CFileSoap::GetHWAddress(kestrel::WideString& address) {
         CallOptions options;
         options.throwOnFailure = false;
         callService(
-            kClass, u"GetHWAddress", nullptr,
+            kFileSoapClass, u"GetHWAddress", nullptr,
             [&](soap* context, const char* endpoint, char* session) {
                 return soap_call_vlt__GetHWAddress(context, endpoint, nullptr, session, reply);
             },
@@ -283,7 +283,7 @@ void CFileSoap::GetHWAddress(kestrel::WideString& address) {
 }
 
 void CFileSoap::BuildDestination(kestrel::WideString& /*destination*/, const char16_t* /*path*/) {
-    kestrel::guarded(kClass, u"BuildDestination", [] {
+    kestrel::guarded(kFileSoapClass, u"BuildDestination", [] {
         throw kestrel::Exception(u"Due to session salts, CFileSoap::BuildDestination is now deprecated.");
     });
 }

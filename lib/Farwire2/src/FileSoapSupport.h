@@ -11,7 +11,7 @@
 
 namespace Farwire2::fileSoap {
 
-inline const char16_t* const kClass = u"CFileSoap";
+inline const char16_t* const kFileSoapClass = u"CFileSoap";
 
 using Farwire2::utf8;
 using Farwire2::wide;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "FileSoapSupport.h"
+#include "ClientSupport.h"
 #include "Farwire2/FileSoap.h"
 #include "kestrel/Constants.h"
 #include "kestrel/ObjPtr.h"
@@ -22,7 +23,7 @@
 #include "zqcore/Http.h"
 #include "zqcore/ProcessContextAdapter.h"
 
-using Farwire2::fileSoap::kClass;
+using Farwire2::fileSoap::kFileSoapClass;
 using Farwire2::fileSoap::utf8;
 using Farwire2::fileSoap::wide;
 
@@ -37,7 +38,7 @@ constexpr int kZipLevel = 5;
 
 zqCompress zipper() { return zqCompress(kZipLevel, true, false); }
 
-const char16_t* orEmpty(const char16_t* text) { return text != nullptr ? text : u""; }
+using Farwire2::orEmpty;
 
 const unsigned char* dataOf(const kestrel::Array<unsigned char>& bytes) {
     return bytes.getSize() > 0 ? &bytes[0] : nullptr;
@@ -122,7 +123,7 @@ bool CFileSoap::useCgi(const kestrel::WideString& cgiEndpoint) const {
 }
 
 void CFileSoap::RetrieveEndpoints() const {
-    kestrel::guarded(kClass, u"RetrieveEndpoints", [&] {
+    kestrel::guarded(kFileSoapClass, u"RetrieveEndpoints", [&] {
         if (!m_uploadEndpoint.isEmpty()) {
             return;
         }
@@ -153,7 +154,7 @@ void CFileSoap::RetrieveEndpoints() const {
 }
 
 void CFileSoap::Upload(const char16_t* sourcePath, const char16_t* destinationPath, const char16_t* job) {
-    kestrel::guarded(kClass, u"Upload", [&] {
+    kestrel::guarded(kFileSoapClass, u"Upload", [&] {
         if (sourcePath == nullptr || sourcePath[0] != u'/') {
             throw kestrel::Exception(u"Client upload source path '%ls' must be absolute", orEmpty(sourcePath));
         }
@@ -206,7 +207,7 @@ void CFileSoap::Upload(const char16_t* sourcePath, const char16_t* destinationPa
                 length = packed.getSize();
             }
             callService(
-                kClass, u"Upload", u"soap_call_vlt__UploadFile() failed",
+                kFileSoapClass, u"Upload", u"soap_call_vlt__UploadFile() failed",
                 [&](soap* context, const char* endpoint, char* session) {
                     xsd__base64Binary data;
                     data.__ptr = const_cast<unsigned char*>(payload);
@@ -231,7 +232,7 @@ void CFileSoap::downloadBySoap(const char16_t* serverPath, kestrel::Array<unsign
     const kestrel::NarrowString source = utf8(serverPath);
     xsd__base64Binary reply;
     callService(
-        kClass, u"DownloadFile", u"soap_call_vlt__DownloadFile() failed",
+        kFileSoapClass, u"DownloadFile", u"soap_call_vlt__DownloadFile() failed",
         [&](soap* context, const char* endpoint, char* session) {
             reply.__ptr = nullptr;
             reply.__size = 0;
@@ -250,7 +251,7 @@ void CFileSoap::downloadBySoap(const char16_t* serverPath, kestrel::Array<unsign
 }
 
 void CFileSoap::DownloadFile(const char16_t* serverPath, kestrel::Array<unsigned char>& bytes, iStatus* status) {
-    kestrel::guarded(kClass, u"DownloadFile", [&] {
+    kestrel::guarded(kFileSoapClass, u"DownloadFile", [&] {
         RetrieveEndpoints();
         if (useCgi(m_downloadEndpoint)) {
             DownloadViaCGI(serverPath, bytes, nullptr, status);
@@ -261,7 +262,7 @@ void CFileSoap::DownloadFile(const char16_t* serverPath, kestrel::Array<unsigned
 }
 
 void CFileSoap::DownloadFile(const char16_t* serverPath, zqFileInterface& file, iStatus* status) {
-    kestrel::guarded(kClass, u"DownloadFile", [&] {
+    kestrel::guarded(kFileSoapClass, u"DownloadFile", [&] {
         RetrieveEndpoints();
         kestrel::Array<unsigned char> bytes;
         if (useCgi(m_downloadEndpoint)) {
@@ -274,7 +275,7 @@ void CFileSoap::DownloadFile(const char16_t* serverPath, zqFileInterface& file, 
 }
 
 void CFileSoap::DownloadFile(const char16_t* serverPath, const char16_t* localPath, iStatus* status) {
-    kestrel::guarded(kClass, u"DownloadFile", [&] {
+    kestrel::guarded(kFileSoapClass, u"DownloadFile", [&] {
         zqFile file;
         // Reporting success for bytes written nowhere would lose the download.
         if (!file.Open(localPath, zqFile::ModeWrite | zqFile::ModeBinary, zqFile::EncodingUTF8, false)) {
@@ -306,7 +307,7 @@ private:
 
 void CFileSoap::DownloadViaCGI(const char16_t* serverPath, kestrel::Array<unsigned char>& bytes,
                                zqFileInterface* file, iStatus* status) {
-    kestrel::guarded(kClass, u"DownloadViaCGI", [&] {
+    kestrel::guarded(kFileSoapClass, u"DownloadViaCGI", [&] {
         if (status != nullptr && status->isCancelled()) {
             return;
         }
@@ -361,7 +362,7 @@ void CFileSoap::DownloadViaCGI(const char16_t* serverPath, kestrel::Array<unsign
 
 void CFileSoap::DownloadPartialFile(const char16_t* sourcePath, const char16_t* jobId, std::int64_t startPosition,
                                     kestrel::Array<unsigned char>& bytes) {
-    kestrel::guarded(kClass, u"DownloadPartialFile", [&] {
+    kestrel::guarded(kFileSoapClass, u"DownloadPartialFile", [&] {
         requireSession();
         if (!IsMethodSupported(u"DownloadPartialFileZipped", GetEndpoint(ThrowIfNotConnected))) {
             bytes.resize(0);
@@ -374,7 +375,7 @@ void CFileSoap::DownloadPartialFile(const char16_t* sourcePath, const char16_t* 
         CallOptions options;
         options.compress = false;
         callService(
-            kClass, u"DownloadPartialFile", u"soap_call_vlt__DownloadPartialFileZipped() failed",
+            kFileSoapClass, u"DownloadPartialFile", u"soap_call_vlt__DownloadPartialFileZipped() failed",
             [&](soap* context, const char* endpoint, char* session) {
                 reply.__ptr = nullptr;
                 reply.__size = 0;

@@ -40,7 +40,7 @@ void mergeFirstValues(const NameValuePairArray& pairs, CLocatorSoap::TextMap& ma
     }
 }
 
-void copyStrings(const StringArray& items, kestrel::Array<kestrel::WideString>& out) {
+void appendStrings(const StringArray& items, kestrel::Array<kestrel::WideString>& out) {
     for (int i = 0; i < items.__size; ++i) {
         out.add(wide(items.__ptr[i]));
     }
@@ -111,7 +111,7 @@ void CLocatorSoap::GetMessages(const kestrel::WideString& sessionId, kestrel::Ar
             },
             [&] {
                 messages.resize(0);
-                copyStrings(reply, messages);
+                appendStrings(reply, messages);
             },
             options);
     });
@@ -296,7 +296,7 @@ void CLocatorSoap::GetUserRoles(kestrel::Array<kestrel::WideString>& roles) {
             [&](soap* context, const char* endpoint, char* session) {
                 return soap_call_vlt__GetUserRoles(context, endpoint, nullptr, session, 0, &reply);
             },
-            [&] { copyStrings(reply, roles); }, options);
+            [&] { appendStrings(reply, roles); }, options);
     });
 }
 

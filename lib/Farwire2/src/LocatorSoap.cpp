@@ -31,7 +31,7 @@
 namespace {
 
 constexpr int kMostCalls = 3;
-constexpr int kPauseMs = 200;
+constexpr int kRetryPauseMs = 200;
 
 using Farwire2::utf8;
 using Farwire2::wide;
@@ -62,7 +62,7 @@ void callWithShortRetries(soap* context, const char16_t* failure, Call&& call) {
             Farwire2::nameTransportFailure(context);
             throw SoapException(failure, context);
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(kPauseMs));
+        std::this_thread::sleep_for(std::chrono::milliseconds(kRetryPauseMs));
     }
 }
 

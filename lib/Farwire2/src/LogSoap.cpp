@@ -1,5 +1,6 @@
 // CLogSoap: the job log's item list and its two operations.
 #include "Farwire2/LogSoap.h"
+#include "ClientSupport.h"
 
 #include <string>
 
@@ -17,11 +18,7 @@ namespace {
 const char16_t* const kClass = u"CLogSoap";
 constexpr int kItemCount = 18;
 
-kestrel::WideString wide(const char* text) {
-    kestrel::WideString out;
-    kestrel::util::ConvertUTF8toString(out, text != nullptr ? text : "", -1, false, false);
-    return out;
-}
+using Farwire2::wide;
 
 std::u16string decimal(long long value) {
     const std::string digits = std::to_string(value);

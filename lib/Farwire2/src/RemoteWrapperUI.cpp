@@ -33,7 +33,7 @@ CRemoteWrapperUI& CRemoteWrapperUI::GetInstance() {
 
 namespace {
 
-std::string utf8(const char16_t* text) {
+std::string utf8String(const char16_t* text) {
     kestrel::NarrowString out;
     kestrel::util::ConvertStringtoUTF8(text != nullptr ? text : u"", out, -1, false);
     return out.c_str() != nullptr ? out.c_str() : "";
@@ -45,18 +45,18 @@ void CRemoteWrapperUIForConsole::ShowErrors(const char16_t* title, const kestrel
     try {
         std::cout << "ERRORS";
         if (title != nullptr) {
-            std::cout << "(" << utf8(title) << ")";
+            std::cout << "(" << utf8String(title) << ")";
         }
         std::cout << std::endl;
         for (std::uint32_t i = 0; i < messages.getSize(); ++i) {
-            std::cout << "       " << utf8(messages[i].c_str()) << std::endl;
+            std::cout << "       " << utf8String(messages[i].c_str()) << std::endl;
         }
     } catch (...) {
         // Showing errors must not add one.
     }
 }
 
-void CRemoteWrapperUIForConsole::DisplayMessage(const char16_t* text) { std::cout << utf8(text) << std::endl; }
+void CRemoteWrapperUIForConsole::DisplayMessage(const char16_t* text) { std::cout << utf8String(text) << std::endl; }
 
 CRemoteWrapperCall::CRemoteWrapperCall() { CRemoteWrapperUI::GetInstance().BeginCall(); }
 

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "Farwire2/RunnerSoap.h"
+#include "ClientSupport.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Unicode.h"
 #include "soapH.h"
@@ -10,11 +11,7 @@ namespace {
 
 const char16_t* const kClass = u"CRunnerSoap";
 
-kestrel::NarrowString utf8(const char16_t* text) {
-    kestrel::NarrowString out;
-    kestrel::util::ConvertStringtoUTF8(text != nullptr ? text : u"", out, -1, false);
-    return out;
-}
+using Farwire2::utf8;
 
 }  // namespace
 

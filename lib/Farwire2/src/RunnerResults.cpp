@@ -25,7 +25,7 @@ using Farwire2::runner::utf8;
 namespace {
 
 const char16_t* const kClass = u"CRunnerSoap";
-constexpr int kUnreachable = 13;
+using Farwire2::runner::kUnreachable;
 
 // The value of the property when it is of the class asked for, else none.
 template <class V>

@@ -1,6 +1,8 @@
 // CRunnerSoap: construction, initialisation, endpoint and session, the method list, and the job's
 // status read and set.
 #include "Farwire2/RunnerSoap.h"
+#include "RunnerSupport.h"
+#include "ClientSupport.h"
 
 #include <chrono>
 #include <string>
@@ -22,9 +24,11 @@ namespace {
 
 const char16_t* const kClass = u"CRunnerSoap";
 const char16_t* const kDebugTarget = u"RunnerSoapDebug";
-constexpr int kUnreachable = 13;
+using Farwire2::runner::kUnreachable;
 
-const char16_t* orEmpty(const char16_t* text) { return text != nullptr ? text : u""; }
+using Farwire2::orEmpty;
+
+using Farwire2::utf8;
 
 // A status call that got no answer it could read counts as a server out of reach for this call, as a
 // lost connection does, and the next call may be answered: no connection or a time-out, a reply cut
@@ -33,12 +37,6 @@ const char16_t* orEmpty(const char16_t* text) { return text != nullptr ? text : 
 bool unanswered(int error) {
     return error == SOAP_TCP_ERROR || error == SOAP_EOF || error == SOAP_SYNTAX_ERROR || error == SOAP_NO_TAG ||
            (error >= 200 && error < 300) || (error >= 500 && error < 600);
-}
-
-kestrel::NarrowString utf8(const char16_t* text) {
-    kestrel::NarrowString out;
-    kestrel::util::ConvertStringtoUTF8(orEmpty(text), out, -1, false);
-    return out;
 }
 
 // Endpoints compare without regard to the case of A to Z; every other byte must be equal.

@@ -21,6 +21,8 @@ namespace Farwire2::runner {
 
 using Farwire2::utf8;
 using Farwire2::wide;
+// The status of a job whose server could not be reached.
+inline constexpr int kUnreachable = 13;
 // A block bound to the context holding a copy of the bytes (empty for none).
 xsd__base64Binary bytesInContext(soap* context, const kestrel::Array<unsigned char>& bytes);
 void copyBytes(const xsd__base64Binary& block, kestrel::Array<unsigned char>& out);

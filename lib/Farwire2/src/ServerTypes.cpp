@@ -2,7 +2,12 @@
 // and their arrays.
 #include "DataClassSupport.h"
 
-using namespace Farwire2::detail;
+using Farwire2::detail::assignRecords;
+using Farwire2::detail::checkIndex;
+using Farwire2::detail::copyOf;
+using Farwire2::detail::kOnlyUninitialised;
+using Farwire2::detail::refuse;
+using Farwire2::detail::resizeRecords;
 
 // ---- vlt__ServerInfo
 

@@ -1,5 +1,6 @@
 // CSessionSettings: one server's configuration, loaded lazily through the locator's direct read.
 #include "Farwire2/SessionSettings.h"
+#include "ClientSupport.h"
 
 #include "Farwire2/LocatorSoap.h"
 #include "kestrel/CText.h"
@@ -15,7 +16,7 @@ KESTREL_DEFINE_CLASS(CSessionSettings, "Veltrane.CSessionSettings.1", kestrel::O
 namespace {
 
 const char16_t* const kClass = u"CSessionSettings";
-constexpr std::uint32_t kBuckets = 31;
+using Farwire2::kBuckets;
 
 const char16_t* orNone(const kestrel::WideString& text) { return text.isEmpty() ? nullptr : text.c_str(); }
 

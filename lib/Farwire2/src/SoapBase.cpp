@@ -1,6 +1,7 @@
 // CSoapBase: targeting, the call frame's steps, retries, the cookie store and the connected-server
 // table of the service wrappers.
 #include "Farwire2/SoapBase.h"
+#include "ClientSupport.h"
 
 #include <chrono>
 #include <string>
@@ -23,7 +24,7 @@ KESTREL_DEFINE_CLASS(CSoapBase, "Veltrane.CSoapBase.1", kestrel::CountedObject)
 namespace {
 
 const char16_t* const kClass = u"CSoapBase";
-constexpr std::uint32_t kBuckets = 31;
+using Farwire2::kBuckets;
 
 // The process-wide state of the wrappers, made at load in this order.
 struct Statics {
@@ -47,7 +48,7 @@ kestrel::WideString sessionIdOf(const char16_t* sessionText) {
     return kestrel::WideString(text.substr(0, text.find(u"||")).c_str());
 }
 
-const char16_t* orEmpty(const char16_t* text) { return text != nullptr ? text : u""; }
+using Farwire2::orEmpty;
 
 }  // namespace
 

@@ -1,7 +1,7 @@
 // The SQL records: built empty, never copied.
 #include "DataClassSupport.h"
 
-using namespace Farwire2::detail;
+using Farwire2::detail::refuse;
 
 #define FARWIRE2_UNCOPYABLE(Record, members, copyText, assignText)               \
     Record::Record() : members {}                                                 \

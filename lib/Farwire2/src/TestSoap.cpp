@@ -1,5 +1,6 @@
 // CTestSoap: the connection, configuration and client-version tests of a server.
 #include "Farwire2/TestSoap.h"
+#include "ClientSupport.h"
 
 #include <chrono>
 #include <string>
@@ -18,17 +19,9 @@ KESTREL_DEFINE_CLASS(CTestSoap, "Veltrane.CTestSoap.1", CSoapBase)
 
 namespace {
 
-kestrel::NarrowString utf8(const char16_t* text) {
-    kestrel::NarrowString out;
-    kestrel::util::ConvertStringtoUTF8(text != nullptr ? text : u"", out, -1, false);
-    return out;
-}
+using Farwire2::utf8;
 
-kestrel::WideString wide(const char* text) {
-    kestrel::WideString out;
-    kestrel::util::ConvertUTF8toString(out, text != nullptr ? text : "", -1, false, false);
-    return out;
-}
+using Farwire2::wide;
 
 bool isTransportFailure(int result) { return result == SOAP_TCP_ERROR || result == SOAP_EOF; }
 

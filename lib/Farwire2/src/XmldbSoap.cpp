@@ -9,7 +9,18 @@
 #include "kestrelCore/ListParsing.h"
 #include "kestrelCore/NumberText.h"
 
-using namespace Farwire2::xmldb;
+using Farwire2::xmldb::arg;
+using Farwire2::xmldb::boundBytes;
+using Farwire2::xmldb::compress;
+using Farwire2::xmldb::copyBytes;
+using Farwire2::xmldb::copyTexts;
+using Farwire2::xmldb::decodeFolderContents;
+using Farwire2::xmldb::decompress;
+using Farwire2::xmldb::kXmldbClass;
+using Farwire2::xmldb::readServerReturns;
+using Farwire2::xmldb::receivedComponentXml;
+using Farwire2::xmldb::utf8;
+using Farwire2::xmldb::wide;
 
 namespace Farwire2::xmldb {
 
@@ -60,7 +71,7 @@ void readServerReturns(const NameValuePairArray& returns, kestrel::WideString& g
 KESTREL_DEFINE_CLASS(CXmldbSoap, "Veltrane.CXmldbSoap.1", CSoapBase, kestrel::iComponentInfoProvider)
 
 CXmldbSoap::CXmldbSoap() : m_cache(std::make_unique<ComponentInfoCache>()) {
-    kestrel::guarded(kClass, u"CXmldbSoap", [&] {
+    kestrel::guarded(kXmldbClass, u"CXmldbSoap", [&] {
         SetEndpoint(GetSettings().GetSetting(VLT_XMLDBENDPOINT));
         initializeStructure();
     });
@@ -68,12 +79,12 @@ CXmldbSoap::CXmldbSoap() : m_cache(std::make_unique<ComponentInfoCache>()) {
 
 CXmldbSoap::CXmldbSoap(const char16_t* endpoint, const char16_t* sessionId, const char16_t* locatorEndpoint)
     : CSoapBase(endpoint, sessionId, locatorEndpoint, false), m_cache(std::make_unique<ComponentInfoCache>()) {
-    kestrel::guarded(kClass, u"CXmldbSoap", [&] { initializeStructure(); });
+    kestrel::guarded(kXmldbClass, u"CXmldbSoap", [&] { initializeStructure(); });
 }
 
 CXmldbSoap::CXmldbSoap(const char16_t* endpoint, const char16_t* sessionId, const CSessionSettings& settings)
     : CSoapBase(endpoint, sessionId, settings), m_cache(std::make_unique<ComponentInfoCache>()) {
-    kestrel::guarded(kClass, u"CXmldbSoap", [&] { initializeStructure(); });
+    kestrel::guarded(kXmldbClass, u"CXmldbSoap", [&] { initializeStructure(); });
 }
 
 CXmldbSoap::CXmldbSoap(const CXmldbSoap& other)
@@ -82,7 +93,7 @@ CXmldbSoap::CXmldbSoap(const CXmldbSoap& other)
 }
 
 CXmldbSoap::~CXmldbSoap() {
-    kestrel::guardedDestructor(kClass, [&] {
+    kestrel::guardedDestructor(kXmldbClass, [&] {
         if (m_cache) {
             std::lock_guard<std::mutex> guard(m_cache->lock);
             m_cache->entries.freeAll();
@@ -114,7 +125,7 @@ void CXmldbSoap::checkReady() const {
 // ---- Method list
 
 void CXmldbSoap::ListMethods(MethodMap& methods) const {
-    kestrel::guarded(kClass, u"ListMethods",
+    kestrel::guarded(kXmldbClass, u"ListMethods",
                      [&] { lockedFrame([&](SoapUtils::SoapStruct& s) { CSoapBase::ListMethods(methods, s); }); });
 }
 
@@ -137,7 +148,7 @@ void CXmldbSoap::CreateFolder(const char16_t* folder) {
     const kestrel::NarrowString f = utf8(folder);
     vlt__EmptyResponse response;
     callService(
-        kClass, u"CreateFolder", u"soap_call_vlt__CreateFolder() failed",
+        kXmldbClass, u"CreateFolder", u"soap_call_vlt__CreateFolder() failed",
         [&](soap* context, const char* endpoint, char* session) {
             return soap_call_vlt__CreateFolder(context, endpoint, nullptr, session, arg(f), response);
         },
@@ -148,7 +159,7 @@ void CXmldbSoap::DeleteFolder(const char16_t* folder, bool checkCanDeleteAll) {
     const kestrel::NarrowString f = utf8(folder);
     vlt__EmptyResponse response;
     callService(
-        kClass, u"DeleteFolder", u"soap_call_vlt__DeleteFolder() failed",
+        kXmldbClass, u"DeleteFolder", u"soap_call_vlt__DeleteFolder() failed",
         [&](soap* context, const char* endpoint, char* session) {
             return soap_call_vlt__DeleteFolder(context, endpoint, nullptr, session, arg(f), checkCanDeleteAll,
                                                response);
@@ -161,7 +172,7 @@ void CXmldbSoap::MoveFolder(const char16_t* oldLocation, const char16_t* newLoca
     const kestrel::NarrowString to = utf8(newLocation);
     vlt__EmptyResponse response;
     callService(
-        kClass, u"MoveFolder", u"soap_call_vlt__MoveFolder() failed",
+        kXmldbClass, u"MoveFolder", u"soap_call_vlt__MoveFolder() failed",
         [&](soap* context, const char* endpoint, char* session) {
             return soap_call_vlt__MoveFolder(context, endpoint, nullptr, session, arg(from), arg(to), response);
         },
@@ -173,7 +184,7 @@ void CXmldbSoap::MoveComponent(const char16_t* oldLocation, const char16_t* newL
     const kestrel::NarrowString to = utf8(newLocation);
     vlt__EmptyResponse response;
     callService(
-        kClass, u"MoveComponent", u"soap_call_vlt__MoveComponent() failed",
+        kXmldbClass, u"MoveComponent", u"soap_call_vlt__MoveComponent() failed",
         [&](soap* context, const char* endpoint, char* session) {
             return soap_call_vlt__MoveComponent(context, endpoint, nullptr, session, arg(from), arg(to), response);
         },
@@ -184,7 +195,7 @@ void CXmldbSoap::GetFolderNames(const char16_t* folder, Texts& names) {
     const kestrel::NarrowString f = utf8(folder);
     StringArray reply;
     callService(
-        kClass, u"GetFolderNames", u"soap_call_vlt__GetFolderNames() failed",
+        kXmldbClass, u"GetFolderNames", u"soap_call_vlt__GetFolderNames() failed",
         [&](soap* context, const char* endpoint, char* session) {
             return soap_call_vlt__GetFolderNames(context, endpoint, nullptr, session, arg(f), &reply);
         },
@@ -192,7 +203,7 @@ void CXmldbSoap::GetFolderNames(const char16_t* folder, Texts& names) {
 }
 
 bool CXmldbSoap::GetCategoryNames(const char16_t* folder, Texts& names) {
-    return kestrel::guarded(kClass, u"GetCategoryNames", [&] {
+    return kestrel::guarded(kXmldbClass, u"GetCategoryNames", [&] {
         GetFolderNames(folder, names);
         return true;
     });
@@ -202,7 +213,7 @@ void CXmldbSoap::GetComponentNames(const char16_t* folder, Texts& names) {
     const kestrel::NarrowString f = utf8(folder);
     StringArray reply;
     callService(
-        kClass, u"GetComponentNames", u"soap_call_vlt__GetComponentNames() failed",
+        kXmldbClass, u"GetComponentNames", u"soap_call_vlt__GetComponentNames() failed",
         [&](soap* context, const char* endpoint, char* session) {
             return soap_call_vlt__GetComponentNames(context, endpoint, nullptr, session, arg(f), &reply);
         },
@@ -213,7 +224,7 @@ void CXmldbSoap::GetProtocolNames(const char16_t* folder, Texts& names) {
     const kestrel::NarrowString f = utf8(folder);
     StringArray reply;
     callService(
-        kClass, u"GetProtocolNames", u"soap_call_vlt__GetProtocolNames() failed",
+        kXmldbClass, u"GetProtocolNames", u"soap_call_vlt__GetProtocolNames() failed",
         [&](soap* context, const char* endpoint, char* session) {
             return soap_call_vlt__GetProtocolNames(context, endpoint, nullptr, session, arg(f), 0, &reply);
         },
@@ -221,13 +232,13 @@ void CXmldbSoap::GetProtocolNames(const char16_t* folder, Texts& names) {
 }
 
 void CXmldbSoap::GetFolderStateTree(const char16_t* folder, Bytes& xml) {
-    kestrel::guarded(kClass, u"GetFolderStateTree", [&] {
+    kestrel::guarded(kXmldbClass, u"GetFolderStateTree", [&] {
         checkReady();
         const bool zipped = payloadCompressionWanted() && IsMethodSupported(u"GetFolderStateTreeZipped", GetSoapEndpoint());
         const kestrel::NarrowString f = utf8(folder);
         xsd__base64Binary reply;
         callService(
-            kClass, u"GetFolderStateTree", u"soap_call_vlt__GetFolderStateTree() failed",
+            kXmldbClass, u"GetFolderStateTree", u"soap_call_vlt__GetFolderStateTree() failed",
             [&](soap* context, const char* endpoint, char* session) {
                 return zipped ? soap_call_vlt__GetFolderStateTreeZipped(context, endpoint, nullptr, session, arg(f), &reply)
                               : soap_call_vlt__GetFolderStateTree(context, endpoint, nullptr, session, arg(f), &reply);
@@ -243,7 +254,7 @@ void CXmldbSoap::GetFolderStateTree(const char16_t* folder, Bytes& xml) {
 }
 
 void CXmldbSoap::GetFolderContents(const char16_t* folder, bool bit0, kestrel::WideString& contents) {
-    kestrel::guarded(kClass, u"GetFolderContents", [&] {
+    kestrel::guarded(kXmldbClass, u"GetFolderContents", [&] {
         contents = u"";
         checkReady();
         if (!IsMethodSupported(u"GetXMLDBFolderContents", GetSoapEndpoint())) {
@@ -254,7 +265,7 @@ void CXmldbSoap::GetFolderContents(const char16_t* folder, bool bit0, kestrel::W
         const kestrel::NarrowString f = utf8(folder);
         char* reply = nullptr;
         callService(
-            kClass, u"GetFolderContents", u"soap_call_vlt__GetXMLDBFolderContents() failed",
+            kXmldbClass, u"GetFolderContents", u"soap_call_vlt__GetXMLDBFolderContents() failed",
             [&](soap* context, const char* endpoint, char* session) {
                 return soap_call_vlt__GetXMLDBFolderContents(context, endpoint, nullptr, session, arg(f), flags, reply);
             },
@@ -266,7 +277,7 @@ void CXmldbSoap::FindComponentPath(const char16_t* componentName, kestrel::WideS
     const kestrel::NarrowString name = utf8(componentName);
     char* reply = nullptr;
     callService(
-        kClass, u"FindComponentPath", u"soap_call_vlt__FindComponentPath() failed",
+        kXmldbClass, u"FindComponentPath", u"soap_call_vlt__FindComponentPath() failed",
         [&](soap* context, const char* endpoint, char* session) {
             return soap_call_vlt__FindComponentPath(context, endpoint, nullptr, session, arg(name), reply);
         },
@@ -274,7 +285,7 @@ void CXmldbSoap::FindComponentPath(const char16_t* componentName, kestrel::WideS
 }
 
 bool CXmldbSoap::FindComponent(const char16_t* componentName, kestrel::WideString& fullPath) {
-    return kestrel::guarded(kClass, u"FindComponent", [&] {
+    return kestrel::guarded(kXmldbClass, u"FindComponent", [&] {
         FindComponentPath(componentName, fullPath);
         return !fullPath.isEmpty();
     });
@@ -284,7 +295,7 @@ void CXmldbSoap::GetComponentOwner(const char16_t* componentName, kestrel::WideS
     const kestrel::NarrowString name = utf8(componentName);
     char* reply = nullptr;
     callService(
-        kClass, u"GetComponentOwner", u"soap_call_vlt__GetComponentOwner() failed",
+        kXmldbClass, u"GetComponentOwner", u"soap_call_vlt__GetComponentOwner() failed",
         [&](soap* context, const char* endpoint, char* session) {
             return soap_call_vlt__GetComponentOwner(context, endpoint, nullptr, session, arg(name), reply);
         },
@@ -297,7 +308,7 @@ void CXmldbSoap::GetComponentStateInfo(const char16_t* componentName, const char
     const kestrel::NarrowString k = utf8(key);
     char* reply = nullptr;
     callService(
-        kClass, u"GetComponentStateInfo", u"soap_call_vlt__GetComponentStateInfo() failed",
+        kXmldbClass, u"GetComponentStateInfo", u"soap_call_vlt__GetComponentStateInfo() failed",
         [&](soap* context, const char* endpoint, char* session) {
             return soap_call_vlt__GetComponentStateInfo(context, endpoint, nullptr, session, arg(name), arg(k), reply);
         },
@@ -306,7 +317,7 @@ void CXmldbSoap::GetComponentStateInfo(const char16_t* componentName, const char
 
 void CXmldbSoap::FindComponentStateInfo(const char16_t* componentName, const char16_t* key,
                                         kestrel::WideString& state) {
-    kestrel::guardedCatch(kClass, u"GetComponentStateInfo", [&] {
+    kestrel::guardedCatch(kXmldbClass, u"GetComponentStateInfo", [&] {
         kestrel::WideString found;
         GetComponentStateInfo(componentName, key, found);
         state = found;
@@ -315,7 +326,7 @@ void CXmldbSoap::FindComponentStateInfo(const char16_t* componentName, const cha
 
 void CXmldbSoap::RegisterComponent(const char16_t* folder, Bytes componentXml, kestrel::WideString& newGuid,
                                    int& protocolVersion, bool passThrough) {
-    kestrel::guarded(kClass, u"RegisterComponent", [&] {
+    kestrel::guarded(kXmldbClass, u"RegisterComponent", [&] {
         checkReady();
         protocolVersion = 1;
         const bool zipped = IsMethodSupported(u"RegisterComponentZipped", GetSoapEndpoint());
@@ -332,7 +343,7 @@ void CXmldbSoap::RegisterComponent(const char16_t* folder, Bytes componentXml, k
         CallOptions options;
         options.compress = false;  // the request itself goes without HTTP compression
         callService(
-            kClass, u"RegisterComponent", u"soap_call_vlt__RegisterComponent() failed",
+            kXmldbClass, u"RegisterComponent", u"soap_call_vlt__RegisterComponent() failed",
             [&](soap* context, const char* endpoint, char* session) {
                 xsd__base64Binary* data = boundBytes(context, payload);
                 if (zipped2) {
@@ -359,7 +370,7 @@ void CXmldbSoap::UnRegisterComponent(const char16_t* fullComponentPath) {
     const kestrel::NarrowString path = utf8(fullComponentPath);
     vlt__EmptyResponse response;
     callService(
-        kClass, u"UnRegisterComponent", u"soap_call_vlt__UnRegisterComponent() failed",
+        kXmldbClass, u"UnRegisterComponent", u"soap_call_vlt__UnRegisterComponent() failed",
         [&](soap* context, const char* endpoint, char* session) {
             return soap_call_vlt__UnRegisterComponent(context, endpoint, nullptr, session, arg(path), response);
         },
@@ -372,7 +383,7 @@ void CXmldbSoap::GetComponentVersions(const char16_t* componentName, kestrel::Ar
     const kestrel::NarrowString name = utf8(componentName);
     IntArray reply;
     callService(
-        kClass, u"GetComponentVersions", u"soap_call_vlt__GetComponentVersions() failed",
+        kXmldbClass, u"GetComponentVersions", u"soap_call_vlt__GetComponentVersions() failed",
         [&](soap* context, const char* endpoint, char* session) {
             return soap_call_vlt__GetComponentVersions(context, endpoint, nullptr, session, arg(name), &reply);
         },
@@ -386,7 +397,7 @@ void CXmldbSoap::GetComponentVersions(const char16_t* componentName, kestrel::Ar
 
 void CXmldbSoap::GetComponentVersion(const char16_t* componentName, int version, int flags, int& versionOut,
                                      kestrel::WideString& fullName, Bytes& xml) {
-    kestrel::guarded(kClass, u"GetComponentVersion", [&] {
+    kestrel::guarded(kXmldbClass, u"GetComponentVersion", [&] {
         checkReady();
         const bool wantedCompressed = (flags & Compressed) != 0;
         const bool zipped = IsMethodSupported(u"GetComponentVersionZipped", GetSoapEndpoint()) &&
@@ -394,7 +405,7 @@ void CXmldbSoap::GetComponentVersion(const char16_t* componentName, int version,
         const kestrel::NarrowString name = utf8(componentName);
         vlt__GetComponentVersionResponse response;
         callService(
-            kClass, u"GetComponentVersion", u"soap_call_vlt__GetComponentVersion() failed",
+            kXmldbClass, u"GetComponentVersion", u"soap_call_vlt__GetComponentVersion() failed",
             [&](soap* context, const char* endpoint, char* session) {
                 return zipped ? soap_call_vlt__GetComponentVersionZipped(context, endpoint, nullptr, session,
                                                                          arg(name), version, response)
@@ -414,7 +425,7 @@ void CXmldbSoap::GetComponentVersion(const char16_t* componentName, int version,
 }
 
 bool CXmldbSoap::GetComponentXML(const char16_t* componentName, int flags, int& version, Bytes& xml) {
-    return kestrel::guarded(kClass, u"GetComponentXML", [&] {
+    return kestrel::guarded(kXmldbClass, u"GetComponentXML", [&] {
         kestrel::WideString fullName;
         int answered = version;
         GetComponentVersion(componentName, version, flags, answered, fullName, xml);
@@ -424,14 +435,14 @@ bool CXmldbSoap::GetComponentXML(const char16_t* componentName, int flags, int& 
 }
 
 void CXmldbSoap::GetComponentTopLevelXML(const char16_t* componentName, int version, Bytes& xml) {
-    kestrel::guarded(kClass, u"GetComponentTopLevelXML", [&] {
+    kestrel::guarded(kXmldbClass, u"GetComponentTopLevelXML", [&] {
         checkReady();
         const bool zipped =
             IsMethodSupported(u"GetComponentTopLevelXMLZipped", GetSoapEndpoint()) && payloadCompressionWanted();
         const kestrel::NarrowString name = utf8(componentName);
         xsd__base64Binary reply;
         callService(
-            kClass, u"GetComponentTopLevelXML", u"soap_call_vlt__GetComponentTopLevelXML() failed",
+            kXmldbClass, u"GetComponentTopLevelXML", u"soap_call_vlt__GetComponentTopLevelXML() failed",
             [&](soap* context, const char* endpoint, char* session) {
                 return zipped ? soap_call_vlt__GetComponentTopLevelXMLZipped(context, endpoint, nullptr, session,
                                                                              arg(name), version, &reply)

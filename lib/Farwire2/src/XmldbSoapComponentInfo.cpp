@@ -8,7 +8,8 @@
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
 
-using namespace Farwire2::xmldb;
+using Farwire2::xmldb::MadeByTag;
+using Farwire2::xmldb::kXmldbClass;
 
 bool CXmldbSoap::readComponent(const Bytes& xml, bool compressed, int referenceFlags, bool shareLocalReferences,
                                bool keepShortcutCopies, kestrel::Ptr<kestrel::iComponentInfo>& info) {
@@ -35,7 +36,7 @@ bool CXmldbSoap::GetComponentInfo(const char16_t* componentName, int& version, b
                                   kestrel::Ptr<kestrel::iComponentInfo>& info, int referenceFlags,
                                   bool shareLocalReferences, bool keepShortcutCopies) {
     bool read = false;
-    kestrel::guardedCatch(kClass, u"GetComponentInfo", [&] {
+    kestrel::guardedCatch(kXmldbClass, u"GetComponentInfo", [&] {
         checkReady();
         // The lock is held while the reader runs; its calls back into this client come on this
         // thread, which the wrapper lock admits.
@@ -64,7 +65,7 @@ bool CXmldbSoap::GetComponentInfo(const char16_t* componentName, int& version, b
 
 void CXmldbSoap::findComponentInfo(const char16_t* componentName, kestrel::Ptr<kestrel::iComponentInfo>& info,
                                    int flags) {
-    kestrel::guarded(kClass, u"findComponentInfo", [&] {
+    kestrel::guarded(kXmldbClass, u"findComponentInfo", [&] {
         const kestrel::WideString key(componentName != nullptr ? componentName : u"");
         std::uint64_t generation = 0;
         {
@@ -98,7 +99,7 @@ void CXmldbSoap::findComponentInfo(const char16_t* componentName, kestrel::Ptr<k
 
 void CXmldbSoap::findComponentInfoAndPath(const char16_t*, kestrel::Ptr<kestrel::iComponentInfo>&,
                                           kestrel::WideString&, int) {
-    kestrel::guarded(kClass, u"findComponentInfoAndPath", [] { throw kestrel::Exception(u"Not Implemented"); });
+    kestrel::guarded(kXmldbClass, u"findComponentInfoAndPath", [] { throw kestrel::Exception(u"Not Implemented"); });
 }
 
 void CXmldbSoap::EnableComponentInfoCaching(bool on) {

@@ -8,17 +8,23 @@
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
 
-using namespace Farwire2::xmldb;
+using Farwire2::xmldb::MadeByTag;
+using Farwire2::xmldb::arg;
+using Farwire2::xmldb::boundBytes;
+using Farwire2::xmldb::copyBytes;
+using Farwire2::xmldb::kXmldbClass;
+using Farwire2::xmldb::utf8;
+using Farwire2::xmldb::wide;
 
 void CXmldbSoap::GetComponentVersionsInfo(const char16_t* componentName, int version,
                                           kestrel::Ptr<kestrel::iPropertyCollection>& info) {
-    kestrel::guarded(kClass, u"GetComponentVersionsInfo", [&] {
+    kestrel::guarded(kXmldbClass, u"GetComponentVersionsInfo", [&] {
         const int flags = payloadCompressionWanted() ? 1 : 0;
         const kestrel::NarrowString name = utf8(componentName);
         xsd__base64Binary reply;
         Bytes bytes;
         callService(
-            kClass, u"GetComponentVersionsInfo", u"soap_call_vlt__GetComponentVersionsInfo() failed",
+            kXmldbClass, u"GetComponentVersionsInfo", u"soap_call_vlt__GetComponentVersionsInfo() failed",
             [&](soap* context, const char* endpoint, char* session) {
                 return soap_call_vlt__GetComponentVersionsInfo(context, endpoint, nullptr, session, arg(name), version,
                                                                flags, &reply);
@@ -33,7 +39,7 @@ void CXmldbSoap::GetComponentVersionsInfo(const char16_t* componentName, int ver
 
 void CXmldbSoap::SetComponentVersionsInfo(const char16_t* componentName, int version,
                                           kestrel::iPropertyCollection* info) {
-    kestrel::guarded(kClass, u"SetComponentVersionsInfo", [&] {
+    kestrel::guarded(kXmldbClass, u"SetComponentVersionsInfo", [&] {
         checkReady();
         const bool zipped = payloadCompressionWanted();
         Bytes bytes;
@@ -42,7 +48,7 @@ void CXmldbSoap::SetComponentVersionsInfo(const char16_t* componentName, int ver
         const kestrel::NarrowString name = utf8(componentName);
         vlt__EmptyResponse response;
         callService(
-            kClass, u"SetComponentVersionsInfo", u"soap_call_vlt__SetComponentVersionsInfo() failed",
+            kXmldbClass, u"SetComponentVersionsInfo", u"soap_call_vlt__SetComponentVersionsInfo() failed",
             [&](soap* context, const char* endpoint, char* session) {
                 return soap_call_vlt__SetComponentVersionsInfo(context, endpoint, nullptr, session, arg(name), version,
                                                                zipped ? 1 : 0, boundBytes(context, bytes), response);
@@ -56,7 +62,7 @@ void CXmldbSoap::GetLastModifiedStamp(const char16_t* category, int& stamp) {
     stamp = 0;
     int reply = 0;
     callService(
-        kClass, u"GetLastModifiedStamp", u"soap_call_vlt__GetLastModifiedStamp() failed",
+        kXmldbClass, u"GetLastModifiedStamp", u"soap_call_vlt__GetLastModifiedStamp() failed",
         [&](soap* context, const char* endpoint, char* session) {
             return soap_call_vlt__GetLastModifiedStamp(context, endpoint, nullptr, session, arg(c), reply);
         },
@@ -67,7 +73,7 @@ void CXmldbSoap::GetDataObject(const char16_t* name, Bytes& xml) {
     const kestrel::NarrowString n = utf8(name);
     xsd__base64Binary reply;
     callService(
-        kClass, u"GetDataObject", u"soap_call_vlt__GetDataObject() failed",
+        kXmldbClass, u"GetDataObject", u"soap_call_vlt__GetDataObject() failed",
         [&](soap* context, const char* endpoint, char* session) {
             return soap_call_vlt__GetDataObject(context, endpoint, nullptr, session, arg(n), &reply);
         },
@@ -78,7 +84,7 @@ void CXmldbSoap::SaveDataObject(const char16_t* name, const Bytes& xml) {
     const kestrel::NarrowString n = utf8(name);
     vlt__EmptyResponse response;
     callService(
-        kClass, u"SaveDataObject", u"soap_call_vlt__SaveDataObject() failed",
+        kXmldbClass, u"SaveDataObject", u"soap_call_vlt__SaveDataObject() failed",
         [&](soap* context, const char* endpoint, char* session) {
             return soap_call_vlt__SaveDataObject(context, endpoint, nullptr, session, arg(n), boundBytes(context, xml),
                                                  response);
@@ -91,7 +97,7 @@ bool CXmldbSoap::DoesDataObjectExist(const char16_t* name) {
     int reply = 0;
     bool exists = false;
     callService(
-        kClass, u"DoesDataObjectExist", u"soap_call_vlt__DoesDataObjectExist() failed",
+        kXmldbClass, u"DoesDataObjectExist", u"soap_call_vlt__DoesDataObjectExist() failed",
         [&](soap* context, const char* endpoint, char* session) {
             return soap_call_vlt__DoesDataObjectExist(context, endpoint, nullptr, session, arg(n), reply);
         },
@@ -100,7 +106,7 @@ bool CXmldbSoap::DoesDataObjectExist(const char16_t* name) {
 }
 
 void CXmldbSoap::LoadData(const char16_t* name, kestrel::Ptr<kestrel::iPropertyCollection>& collection) {
-    kestrel::guarded(kClass, u"LoadData", [&] {
+    kestrel::guarded(kXmldbClass, u"LoadData", [&] {
         checkReady();
         // The wrapper lock admits its holder, so the nested call runs inside this frame.
         lockedFrame([&](SoapUtils::SoapStruct&) {
@@ -123,7 +129,7 @@ void CXmldbSoap::LoadData(const char16_t* name, kestrel::Ptr<kestrel::iPropertyC
 void CXmldbSoap::GetUserFolder(int flags, Bytes& data) {
     xsd__base64Binary reply;
     callService(
-        kClass, u"GetUserFolder", u"soap_call_vlt__GetUserFolder() failed",
+        kXmldbClass, u"GetUserFolder", u"soap_call_vlt__GetUserFolder() failed",
         [&](soap* context, const char* endpoint, char* session) {
             return soap_call_vlt__GetUserFolder(context, endpoint, nullptr, session, flags, &reply);
         },
@@ -133,7 +139,7 @@ void CXmldbSoap::GetUserFolder(int flags, Bytes& data) {
 void CXmldbSoap::SetUserFolder(int flags, const Bytes& data) {
     vlt__EmptyResponse response;
     callService(
-        kClass, u"SetUserFolder", u"soap_call_vlt__SetUserFolder() failed",
+        kXmldbClass, u"SetUserFolder", u"soap_call_vlt__SetUserFolder() failed",
         [&](soap* context, const char* endpoint, char* session) {
             return soap_call_vlt__SetUserFolder(context, endpoint, nullptr, session, flags, boundBytes(context, data),
                                                 response);
@@ -142,13 +148,13 @@ void CXmldbSoap::SetUserFolder(int flags, const Bytes& data) {
 }
 
 void CXmldbSoap::GetHWAddress(kestrel::WideString& address) {
-    kestrel::guarded(kClass, u"GetHWAddress", [&] {
+    kestrel::guarded(kXmldbClass, u"GetHWAddress", [&] {
         char* reply = nullptr;
         address = u"";
         CallOptions options;
         options.throwOnFailure = false;
         callService(
-            kClass, u"GetHWAddress", nullptr,
+            kXmldbClass, u"GetHWAddress", nullptr,
             [&](soap* context, const char* endpoint, char* session) {
                 return soap_call_vlt__GetHWAddress(context, endpoint, nullptr, session, reply);
             },

@@ -8,12 +8,18 @@
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
 
-using namespace Farwire2::xmldb;
+using Farwire2::xmldb::arg;
+using Farwire2::xmldb::boundBytes;
+using Farwire2::xmldb::compress;
+using Farwire2::xmldb::copyTexts;
+using Farwire2::xmldb::kXmldbClass;
+using Farwire2::xmldb::utf8;
+using Farwire2::xmldb::wide;
 
 void CXmldbSoap::GetCalculableProperties(Texts& properties) {
     StringArray reply;
     callService(
-        kClass, u"GetCalculableProperties", u"soap_call_vlt__GetCalculableProperties() failed",
+        kXmldbClass, u"GetCalculableProperties", u"soap_call_vlt__GetCalculableProperties() failed",
         [&](soap* context, const char* endpoint, char* session) {
             return soap_call_vlt__GetCalculableProperties(context, endpoint, nullptr, session, &reply);
         },
@@ -24,7 +30,7 @@ void CXmldbSoap::FindComponentsForCalculableProperty(const char16_t* propertyNam
     const kestrel::NarrowString name = utf8(propertyName);
     StringArray reply;
     callService(
-        kClass, u"FindComponentsForCalculableProperty", u"soap_call_vlt__FindComponentsForCalculableProperty() failed",
+        kXmldbClass, u"FindComponentsForCalculableProperty", u"soap_call_vlt__FindComponentsForCalculableProperty() failed",
         [&](soap* context, const char* endpoint, char* session) {
             return soap_call_vlt__FindComponentsForCalculableProperty(context, endpoint, nullptr, session, arg(name),
                                                                       &reply);
@@ -35,7 +41,7 @@ void CXmldbSoap::FindComponentsForCalculableProperty(const char16_t* propertyNam
 void CXmldbSoap::GetCalculablePropertiesByCategory(kestrel::iPropertyCollection* categories) {
     NameValuePairArray reply;
     callService(
-        kClass, u"GetCalculablePropertiesByCategory", u"soap_call_vlt__GetCalculablePropertiesByCategory() failed",
+        kXmldbClass, u"GetCalculablePropertiesByCategory", u"soap_call_vlt__GetCalculablePropertiesByCategory() failed",
         [&](soap* context, const char* endpoint, char* session) {
             return soap_call_vlt__GetCalculablePropertiesByCategory(context, endpoint, nullptr, session, &reply);
         },
@@ -57,7 +63,7 @@ void CXmldbSoap::GetCalculablePropertiesByCategory(kestrel::iPropertyCollection*
 void CXmldbSoap::GetIcons(int flags, Texts& icons) {
     StringArray reply;
     callService(
-        kClass, u"GetIcons", u"soap_call_vlt__GetIcons() failed",
+        kXmldbClass, u"GetIcons", u"soap_call_vlt__GetIcons() failed",
         [&](soap* context, const char* endpoint, char* session) {
             return soap_call_vlt__GetIcons(context, endpoint, nullptr, session, flags, &reply);
         },
@@ -67,7 +73,7 @@ void CXmldbSoap::GetIcons(int flags, Texts& icons) {
 void CXmldbSoap::GetUserNames(Texts& userNames) {
     StringArray reply;
     callService(
-        kClass, u"GetUserNames", u"soap_call_vlt__GetUserNames() failed",
+        kXmldbClass, u"GetUserNames", u"soap_call_vlt__GetUserNames() failed",
         [&](soap* context, const char* endpoint, char* session) {
             return soap_call_vlt__GetUserNames(context, endpoint, nullptr, session, &reply);
         },
@@ -83,7 +89,7 @@ void CXmldbSoap::requireMethod(const char16_t* operation, const char16_t* format
 
 void CXmldbSoap::RegisterPackageComponent(const char16_t* folder, const char16_t* packageName, Bytes componentXml,
                                           kestrel::WideString& guid, int& registered, int flags) {
-    kestrel::guarded(kClass, u"RegisterPackageComponent", [&] {
+    kestrel::guarded(kXmldbClass, u"RegisterPackageComponent", [&] {
         registered = 1;
         requireMethod(u"RegisterPackageComponent", u"RegisterPackageComponent method is not supported on %hs");
         const kestrel::NarrowString f = utf8(folder);
@@ -92,7 +98,7 @@ void CXmldbSoap::RegisterPackageComponent(const char16_t* folder, const char16_t
         CallOptions options;
         options.compress = false;
         callService(
-            kClass, u"RegisterPackageComponent", u"soap_call_vlt__RegisterPackageComponent() failed",
+            kXmldbClass, u"RegisterPackageComponent", u"soap_call_vlt__RegisterPackageComponent() failed",
             [&](soap* context, const char* endpoint, char* session) {
                 return soap_call_vlt__RegisterPackageComponent(context, endpoint, nullptr, session, arg(f),
                                                                arg(package), boundBytes(context, componentXml), flags,
@@ -103,7 +109,7 @@ void CXmldbSoap::RegisterPackageComponent(const char16_t* folder, const char16_t
 }
 
 void CXmldbSoap::UnregisterPackageComponent(const char16_t* folder, const char16_t* packageName, int flags) {
-    kestrel::guarded(kClass, u"UnregisterPackageComponent", [&] {
+    kestrel::guarded(kXmldbClass, u"UnregisterPackageComponent", [&] {
         requireMethod(u"UnregisterPackageComponent", u"UnregisterPackageComponent method is not supported on %hs");
         const kestrel::NarrowString f = utf8(folder);
         const kestrel::NarrowString package = utf8(packageName);
@@ -111,7 +117,7 @@ void CXmldbSoap::UnregisterPackageComponent(const char16_t* folder, const char16
         CallOptions options;
         options.compress = false;
         callService(
-            kClass, u"UnregisterPackageComponent", u"soap_call_vlt__UnregisterPackageComponent() failed",
+            kXmldbClass, u"UnregisterPackageComponent", u"soap_call_vlt__UnregisterPackageComponent() failed",
             [&](soap* context, const char* endpoint, char* session) {
                 return soap_call_vlt__UnregisterPackageComponent(context, endpoint, nullptr, session, arg(f),
                                                                  arg(package), flags, response);
@@ -121,13 +127,13 @@ void CXmldbSoap::UnregisterPackageComponent(const char16_t* folder, const char16
 }
 
 void CXmldbSoap::CreatePackageFolder(const char16_t* folder, const char16_t* packageName, int flags) {
-    kestrel::guarded(kClass, u"CreatePackageFolder", [&] {
+    kestrel::guarded(kXmldbClass, u"CreatePackageFolder", [&] {
         requireMethod(u"CreatePackageFolder", u"CreatePackageFolder method is not supported on %hs");
         const kestrel::NarrowString f = utf8(folder);
         const kestrel::NarrowString package = utf8(packageName);
         vlt__EmptyResponse response;
         callService(
-            kClass, u"CreatePackageFolder", u"soap_call_vlt__CreatePackageFolder() failed",
+            kXmldbClass, u"CreatePackageFolder", u"soap_call_vlt__CreatePackageFolder() failed",
             [&](soap* context, const char* endpoint, char* session) {
                 return soap_call_vlt__CreatePackageFolder(context, endpoint, nullptr, session, arg(f), arg(package),
                                                           flags, response);
@@ -137,13 +143,13 @@ void CXmldbSoap::CreatePackageFolder(const char16_t* folder, const char16_t* pac
 }
 
 bool CXmldbSoap::CanReadComponent(const char16_t* componentName, int flags) {
-    return kestrel::guarded(kClass, u"CanReadComponent", [&] {
+    return kestrel::guarded(kXmldbClass, u"CanReadComponent", [&] {
         requireMethod(u"CanReadComponent", u"CanReadComponent method is not supported on %hs");
         const kestrel::NarrowString name = utf8(componentName);
         bool reply = false;
         bool canRead = false;
         callService(
-            kClass, u"CanReadComponent", u"soap_call_vlt__CanReadComponent() failed",
+            kXmldbClass, u"CanReadComponent", u"soap_call_vlt__CanReadComponent() failed",
             [&](soap* context, const char* endpoint, char* session) {
                 return soap_call_vlt__CanReadComponent(context, endpoint, nullptr, session, arg(name), flags, reply);
             },
@@ -153,7 +159,7 @@ bool CXmldbSoap::CanReadComponent(const char16_t* componentName, int flags) {
 }
 
 void CXmldbSoap::BuildHeaderList(const TextMap& headerValues, NameValuePairArray& pairs) const {
-    kestrel::guarded(kClass, u"BuildHeaderList", [&] {
+    kestrel::guarded(kXmldbClass, u"BuildHeaderList", [&] {
         soap* context = m_soapStruct ? m_soapStruct->m_soap : nullptr;
         pairs.soap = context;
         pairs.Resize(static_cast<int>(headerValues.getCount()));
@@ -176,7 +182,7 @@ void CXmldbSoap::BuildHeaderList(const TextMap& headerValues, NameValuePairArray
 void CXmldbSoap::UploadComponentToRemoteQNServer(const char16_t* componentName, const char16_t* targetHost,
                                                  const char16_t* targetFilePath, const TextMap& headerValues,
                                                  int flags) {
-    kestrel::guarded(kClass, u"UploadComponentToRemoteQNServer", [&] {
+    kestrel::guarded(kXmldbClass, u"UploadComponentToRemoteQNServer", [&] {
         const kestrel::NarrowString name = utf8(componentName);
         const kestrel::NarrowString host = utf8(targetHost);
         const kestrel::NarrowString path = utf8(targetFilePath);
@@ -184,7 +190,7 @@ void CXmldbSoap::UploadComponentToRemoteQNServer(const char16_t* componentName, 
                       u"UploadComponentToRemoteQNServer method is not supported on %hs");
         vlt__EmptyResponse response;
         callService(
-            kClass, u"UploadComponentToRemoteQNServer", u"soap_call_vlt__UploadComponentToRemoteQNServer() failed",
+            kXmldbClass, u"UploadComponentToRemoteQNServer", u"soap_call_vlt__UploadComponentToRemoteQNServer() failed",
             [&](soap* context, const char* endpoint, char* session) {
                 // Built anew on each attempt: a retry replaces the context that held the last one.
                 NameValuePairArray* headers = soap_new_NameValuePairArray(context);

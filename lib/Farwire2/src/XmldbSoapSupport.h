@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "ClientSupport.h"
+#include "RunnerSupport.h"
 #include "Farwire2/XmldbSoap.h"
 #include "kestrel/ObjPtr.h"
 #include "kestrel/iComponentInfo.h"
@@ -15,7 +16,7 @@
 
 namespace Farwire2::xmldb {
 
-inline const char16_t* const kClass = u"CXmldbSoap";
+inline const char16_t* const kXmldbClass = u"CXmldbSoap";
 
 using Farwire2::utf8;
 using Farwire2::wide;
@@ -30,12 +31,7 @@ inline void copyTexts(const StringArray& items, kestrel::Array<kestrel::WideStri
     }
 }
 
-inline void copyBytes(const xsd__base64Binary& data, kestrel::Array<unsigned char>& out) {
-    out.resize(0);
-    if (data.__ptr != nullptr && data.__size > 0) {
-        out.assign(data.__ptr, static_cast<std::uint32_t>(data.__size));
-    }
-}
+using runner::copyBytes;
 
 // A fresh block in the context holding the bytes: request data is made anew for each attempt,
 // because a retry replaces the context.

@@ -1,5 +1,6 @@
 // iLocatorSoapImpl: the stored endpoint and session, and the locator client made for them.
 #include "Farwire2/iLocatorSoapImpl.h"
+#include "ClientSupport.h"
 
 #include "kestrel/CText.h"
 #include "kestrel/Constants.h"
@@ -10,7 +11,7 @@ namespace {
 
 const char16_t* const kClass = u"iLocatorSoapImpl";
 
-const char16_t* orEmpty(const char16_t* text) { return text != nullptr ? text : u""; }
+using Farwire2::orEmpty;
 
 bool sameText(const kestrel::WideString& stored, const char16_t* text) {
     return kestrel::compareNoCase(orEmpty(stored.c_str()), orEmpty(text)) == 0;

@@ -84,7 +84,7 @@ private:
     std::vector<std::shared_ptr<void>> kept_;
 };
 
-const std::string kTexts =
+const std::string kThreeTexts =
     "SOAP-ENC:arrayType=\"xsd:string[3]\"><item>a</item><item>b</item><item>c</item>";
 
 TEST_F(DataClassAllocationFailureTest, ArraysAndTheirTexts) {
@@ -96,10 +96,10 @@ TEST_F(DataClassAllocationFailureTest, ArraysAndTheirTexts) {
     failEachAllocation<StringArray>("StringArray::SetValue", twoItems, [](StringArray& a) { a.SetValue("x", 1); });
     failEachAllocation<StringArray>("StringArray::SetValue wide", twoItems,
                                     [](StringArray& a) { a.SetValue(u"\u00e9", 1); });
-    failEachAssignment<StringArray>("StringArray::operator=", "<record " + kTexts + "</record>");
+    failEachAssignment<StringArray>("StringArray::operator=", "<record " + kThreeTexts + "</record>");
     failEachAssignment<IntArray>("IntArray::operator=",
                                  "<record SOAP-ENC:arrayType=\"xsd:int[2]\"><item>1</item><item>2</item></record>");
-    const StringArray& texts = source<StringArray>("<record " + kTexts + "</record>");
+    const StringArray& texts = source<StringArray>("<record " + kThreeTexts + "</record>");
     failEachAllocation<IntArray>("IntArray from texts", [&](IntArray& a) { a = texts; });
     failEachAllocation<DoubleArray>("DoubleArray::Resize", [](DoubleArray& a) { a.Resize(3); });
     failEachAllocation<BooleanArray>("BooleanArray::Resize", [](BooleanArray& a) { a.Resize(3); });
@@ -110,11 +110,11 @@ TEST_F(DataClassAllocationFailureTest, ArraysAndTheirTexts) {
         "<record SOAP-ENC:arrayType=\"xsd:base64Binary[2]\"><item>AAE=</item><item>/w==</item></record>");
     failEachAllocation<NameValuePairArray>("NameValuePairArray::Resize", [](NameValuePairArray& a) { a.Resize(2); });
     const std::string pairs =
-        "<record SOAP-ENC:arrayType=\"vlt:NameValuePair[2]\"><item><name>x</name><values " + kTexts +
+        "<record SOAP-ENC:arrayType=\"vlt:NameValuePair[2]\"><item><name>x</name><values " + kThreeTexts +
         "</values></item><item><name>y</name></item></record>";
     failEachAssignment<NameValuePairArray>("NameValuePairArray::operator=", pairs);
     failEachAssignment<vlt__NameValuePair>("vlt__NameValuePair::operator=",
-                                           "<record><name>n</name><values " + kTexts + "</values></record>");
+                                           "<record><name>n</name><values " + kThreeTexts + "</values></record>");
 }
 
 TEST_F(DataClassAllocationFailureTest, JobAndCheckpointRecords) {
@@ -123,30 +123,30 @@ TEST_F(DataClassAllocationFailureTest, JobAndCheckpointRecords) {
                                  "<record SOAP-ENC:arrayType=\"vlt:Job[2]\"><item><jobID>a</jobID></item><item><jobID>b"
                                  "</jobID></item></record>");
     failEachAssignment<vlt__JobErrors>("vlt__JobErrors::operator=",
-                                       "<record><errors " + kTexts + "</errors><componentIDs " + kTexts +
+                                       "<record><errors " + kThreeTexts + "</errors><componentIDs " + kThreeTexts +
                                            "</componentIDs></record>");
     failEachAssignment<vlt__JobData>(
         "vlt__JobData::operator=",
         "<record><time>1</time><numOutsTrue SOAP-ENC:arrayType=\"xsd:int[1]\"><item>1</item></numOutsTrue>"
-        "<componentIDs " + kTexts + "</componentIDs></record>");
+        "<componentIDs " + kThreeTexts + "</componentIDs></record>");
     failEachAssignment<vlt__JobInfo>("vlt__JobInfo::operator=",
                                      "<record><jobID>j</jobID><protocolName>p</protocolName></record>");
     failEachAssignment<vlt__JobInfoDetail>(
         "vlt__JobInfoDetail::operator=",
-        "<record><info><jobID>j</jobID></info><protocolXML>AAE=</protocolXML><runErrors><errors " + kTexts +
+        "<record><info><jobID>j</jobID></info><protocolXML>AAE=</protocolXML><runErrors><errors " + kThreeTexts +
             "</errors></runErrors><runData><time>1</time></runData><runResults "
             "SOAP-ENC:arrayType=\"vlt:NameValuePair[1]\"><item><name>r</name></item></runResults></record>");
     failEachAssignment<vlt__CheckpointStatusData>(
         "vlt__CheckpointStatusData::operator=",
         "<record><checkpointTimeStamps SOAP-ENC:arrayType=\"xsd:int[1]\"><item>7</item></checkpointTimeStamps>"
-        "<componentIDs " + kTexts + "</componentIDs></record>");
+        "<componentIDs " + kThreeTexts + "</componentIDs></record>");
     failEachAssignment<vlt__CheckpointPropsData>("vlt__CheckpointPropsData::operator=",
-                                                 "<record><properties " + kTexts + "</properties></record>");
+                                                 "<record><properties " + kThreeTexts + "</properties></record>");
 }
 
 TEST_F(DataClassAllocationFailureTest, ComponentServerAndFileRecords) {
-    const std::string parameter = "<name>n</name><help>h</help><type>t</type><class>c</class><values " + kTexts +
-                                  "</values><legalValues " + kTexts + "</legalValues>";
+    const std::string parameter = "<name>n</name><help>h</help><type>t</type><class>c</class><values " + kThreeTexts +
+                                  "</values><legalValues " + kThreeTexts + "</legalValues>";
     failEachAssignment<vlt__ParameterInfo>("vlt__ParameterInfo::operator=", "<record>" + parameter + "</record>");
     failEachAllocation<vlt__ParameterInfo>("vlt__ParameterInfo::ResizeValues",
                                            [](vlt__ParameterInfo& p) { p.ResizeValues(3); });
@@ -174,7 +174,7 @@ TEST_F(DataClassAllocationFailureTest, ComponentServerAndFileRecords) {
         "AdminJobDescriptorArray::operator=",
         "<record SOAP-ENC:arrayType=\"vlt:AdminJobDescriptor[1]\"><item><m-JobID>j</m-JobID></item></record>");
     const std::string detail =
-        "<configDetail SOAP-ENC:arrayType=\"vlt:NameValuePair[1]\"><item><name>k</name><values " + kTexts +
+        "<configDetail SOAP-ENC:arrayType=\"vlt:NameValuePair[1]\"><item><name>k</name><values " + kThreeTexts +
         "</values></item></configDetail>";
     failEachAssignment<vlt__ServerConfigDetail>("vlt__ServerConfigDetail::operator=", "<record>" + detail + "</record>");
     failEachAssignment<ServerConfigDetailArray>(

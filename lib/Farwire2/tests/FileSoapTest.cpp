@@ -18,6 +18,7 @@
 #include "kestrelCoreTestSupport/TestSupport.h"
 #include "zqcore/Compress.h"
 #include "zqcore/File.h"
+#include "TestTexts.h"
 
 namespace {
 
@@ -35,13 +36,7 @@ kestrel::WideString wide(const std::string& text) {
     return out;
 }
 
-std::string textOf(const kestrel::Array<unsigned char>& bytes) {
-    std::string out;
-    for (std::uint32_t i = 0; i < bytes.getSize(); ++i) {
-        out += static_cast<char>(bytes[i]);
-    }
-    return out;
-}
+using Farwire2Test::textOf;
 
 std::string fileOf(std::size_t size) {
     std::string bytes(size, '\0');

@@ -12,9 +12,9 @@
 #include "kestrelCore/AllocBase.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
 
+namespace Farwire2Test {
 namespace {
 
-using namespace Farwire2Test;
 using kestrel::test::narrow;
 
 std::string pairsReply(const std::vector<std::pair<std::string, std::vector<std::string>>>& pairs) {
@@ -219,3 +219,4 @@ TEST_F(LocatorLoginTest, EveryFailingAllocationOfALogOnEndsInFalseWithAReason) {
 }
 
 }  // namespace
+}  // namespace Farwire2Test

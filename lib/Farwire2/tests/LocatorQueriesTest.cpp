@@ -14,9 +14,9 @@
 #include "zqcore/Compress.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
 
+namespace Farwire2Test {
 namespace {
 
-using namespace Farwire2Test;
 using kestrel::test::narrow;
 
 using Pairs = std::vector<std::pair<std::string, std::vector<std::string>>>;
@@ -305,3 +305,4 @@ TEST_F(LocatorQueriesTest, WithoutAnEndpointTheQueriesRefuse) {
 }
 
 }  // namespace
+}  // namespace Farwire2Test

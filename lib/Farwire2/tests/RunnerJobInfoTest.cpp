@@ -58,13 +58,7 @@ std::string compressed(const std::string& document) {
     return std::string(reinterpret_cast<const char*>(out.getSize() > 0 ? &out[0] : nullptr), out.getSize());
 }
 
-std::string base64(const std::string& bytes) {
-    Bytes in;
-    in.assign(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<std::uint32_t>(bytes.size()));
-    kestrel::NarrowString text;
-    kestrel::util::Base64::Encode(in, text);
-    return text.c_str() != nullptr ? text.c_str() : "";
-}
+using Farwire2Test::base64;
 
 std::string fromBase64(const std::string& text) {
     Bytes out;

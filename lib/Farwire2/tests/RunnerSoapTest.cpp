@@ -24,6 +24,7 @@
 #include "zqbaseclient/PropertyCollection.h"
 #include "soapH.h"
 #include "zqcore/Compress.h"
+#include "TestTexts.h"
 
 namespace {
 
@@ -86,11 +87,7 @@ std::vector<std::string> textsOf(const kestrel::iPropertyCollection& properties,
     return texts(values);
 }
 
-kestrel::Array<unsigned char> bytesOf(const std::string& text) {
-    kestrel::Array<unsigned char> out;
-    out.append(reinterpret_cast<const unsigned char*>(text.data()), static_cast<std::uint32_t>(text.size()));
-    return out;
-}
+using Farwire2Test::bytesOf;
 
 // The runner's MonitorProtocol, reachable from the tests.
 class MonitoredRunner : public CRunnerSoap {

@@ -10,9 +10,9 @@
 #include "StandIn/StandIn.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
 
+namespace Farwire2Test {
 namespace {
 
-using namespace Farwire2Test;
 using kestrel::test::narrow;
 
 // The stand-in answers the configuration settings the test sets.
@@ -131,3 +131,4 @@ TEST(SessionSettingsFailures, AnUnreachableLocatorLeavesTheStubFailureAsTheLastE
 }
 
 }  // namespace
+}  // namespace Farwire2Test

@@ -20,9 +20,9 @@
 #include "zqcore/Settings.h"
 #include "soapH.h"
 
+namespace Farwire2Test {
 namespace {
 
-using namespace Farwire2Test;
 using kestrel::test::narrow;
 
 // A wrapper with one operation, as the service wrappers write theirs.
@@ -247,7 +247,9 @@ TEST_F(SoapBaseTest, TheSessionIsTheTextBeforeBarsAndACallNeedsOne) {
 }
 
 }  // namespace
+}  // namespace Farwire2Test
 
+namespace Farwire2Test {
 namespace {
 
 // Every allocation of a frame call fails in turn: each pass ends in the system's exception or in
@@ -287,7 +289,9 @@ TEST_F(SoapBaseTest, EveryFailingAllocationOfACallEndsInACleanException) {
 }
 
 }  // namespace
+}  // namespace Farwire2Test
 
+namespace Farwire2Test {
 namespace {
 
 // The HTTP client (and the process-wide cookie store) serves SOAP calls only in a client program,
@@ -316,3 +320,4 @@ TEST(SoapBaseCookieStore, TheHttpClientRoadNeedsAClientAProxyAndThePermission) {
 }
 
 }  // namespace
+}  // namespace Farwire2Test

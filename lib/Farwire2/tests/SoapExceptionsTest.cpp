@@ -8,10 +8,10 @@
 #include "MessageFixture.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
 
+namespace Farwire2Test {
 namespace {
 
 using kestrel::test::narrow;
-using namespace Farwire2Test;
 
 std::vector<std::string> entries(const kestrel::Exception& e) {
     std::vector<std::string> out;
@@ -90,3 +90,4 @@ TEST(SoapExceptions, RethrowKeepsTheKind) {
 }
 
 }  // namespace
+}  // namespace Farwire2Test

@@ -19,9 +19,8 @@
 #include "zqcore/HttpCookieStore.h"
 #include "zqcore/Settings.h"
 
+namespace Farwire2Test {
 namespace {
-
-using namespace Farwire2Test;
 
 // The settings store in a folder of the test's own, and time-outs read anew.
 class SoapTransportTest : public testing::Test {
@@ -235,3 +234,4 @@ TEST(SoapTraces, SecretsAndSessionHeadersAreMasked) {
 }
 
 }  // namespace
+}  // namespace Farwire2Test

@@ -10,9 +10,9 @@
 #include "kestrelCoreTestSupport/TempFolder.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
 
+namespace Farwire2Test {
 namespace {
 
-using namespace Farwire2Test;
 using kestrel::test::narrow;
 
 bool endsWith(const std::string& text, const std::string& end) {
@@ -148,3 +148,4 @@ TEST_F(TestSoapTest, AnUnreachableServerKeepsTheDefaultsAndSaysWhy) {
 }
 
 }  // namespace
+}  // namespace Farwire2Test

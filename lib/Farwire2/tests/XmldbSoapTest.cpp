@@ -42,15 +42,8 @@ using kestrel::test::raised;
 const bool readerBound =
     kestrel::CXMLReaderFunctions::Tag().getName() != nullptr && CParameterCollection::Tag().getName() != nullptr;
 
-Bytes bytesOf(const std::string& text) {
-    Bytes bytes;
-    bytes.assign(reinterpret_cast<const unsigned char*>(text.data()), static_cast<std::uint32_t>(text.size()));
-    return bytes;
-}
-
-std::string textOf(const Bytes& bytes) {
-    return bytes.getSize() == 0 ? std::string() : std::string(reinterpret_cast<const char*>(&bytes[0]), bytes.getSize());
-}
+using Farwire2Test::bytesOf;
+using Farwire2Test::textOf;
 
 std::string gzipped(const std::string& text) {
     Bytes out;
@@ -58,11 +51,7 @@ std::string gzipped(const std::string& text) {
     return textOf(out);
 }
 
-std::string base64(const std::string& bytes) {
-    kestrel::NarrowString text;
-    kestrel::util::Base64::Encode(bytesOf(bytes), text);
-    return text.c_str() != nullptr ? text.c_str() : "";
-}
+using Farwire2Test::base64;
 
 std::string decoded(const std::string& text) {
     Bytes bytes;

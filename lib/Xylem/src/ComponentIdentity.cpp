@@ -1,5 +1,6 @@
 // The identity and shortcut helpers: GUIDs, names and shortcut flags kept in component parameters.
 #include "Xylem/ComponentIdentity.h"
+#include "XylemCommon.h"
 
 #include "kestrel/Constants.h"
 #include "kestrel/Guid.h"
@@ -23,16 +24,7 @@ constexpr const char16_t* kHelpMadeLinkIntoCopy = u"Subprotocol Made Link Into C
 constexpr const char16_t* kHelpSubprotocolModified = u"Subprotocol Modified";
 constexpr const char16_t* kHelpStickyNotes = u"Protocol Sticky Notes";
 
-// The protocol's own component part; null for a null protocol. getAs throws for a protocol
-// without one.
-const iComponentInfo* componentOf(const iProtocolInfo* protocol) {
-    return protocol == nullptr ? nullptr
-                               : static_cast<const iComponentInfo*>(protocol->getAs(iComponentInfo::Tag()));
-}
-
-iComponentInfo* componentOf(iProtocolInfo* protocol) {
-    return protocol == nullptr ? nullptr : static_cast<iComponentInfo*>(protocol->getAs(iComponentInfo::Tag()));
-}
+using kestrel::xylem_common::componentOf;
 
 const iProperty* findIn(const iPropertyCollection* collection, const char16_t* name) {
     return collection == nullptr ? nullptr : collection->find(name);
@@ -80,7 +72,7 @@ void writeFlag(iPropertyCollection* collection, iComponentInfo* component, const
     }
 }
 
-bool isEmpty(const char16_t* text) { return text == nullptr || *text == 0; }
+using kestrel::xylem_common::isEmpty;
 
 }  // namespace
 

@@ -1,8 +1,10 @@
 // kestrel::CComponentInfo: reading and editing parameters, output class tags and output properties.
 #include "Xylem/ComponentInfo.h"
+#include "XylemCommon.h"
 
 #include <initializer_list>
 
+#include "kestrel/CText.h"
 #include "kestrel/PropertyLookup.h"
 #include "kestrel/Value.h"
 #include "kestrel/iParameter.h"
@@ -15,8 +17,6 @@ namespace kestrel {
 namespace {
 
 constexpr const char16_t* kClass = u"CComponentInfo";
-
-char16_t foldAscii(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; }
 
 // Whether name begins with prefix and one space, the letters A-Z in any case.
 bool isMemberOf(const char16_t* name, const char16_t* prefix) {
@@ -32,7 +32,7 @@ bool isMemberOf(const char16_t* name, const char16_t* prefix) {
     return name[i] == u' ';
 }
 
-bool sameText(const char16_t* a, const char16_t* b) {
+bool sameName(const char16_t* a, const char16_t* b) {
     if (a == nullptr || b == nullptr) {
         return a == b;
     }
@@ -55,30 +55,8 @@ WideString outputPropertyName(const char16_t* output, const char16_t* property) 
     return name;
 }
 
-bool isOneOf(const char16_t* text, std::initializer_list<const char16_t*> names) {
-    if (text == nullptr) {
-        return false;
-    }
-    const WideString held(text);
-    for (const char16_t* name : names) {
-        if (held.equalsNoCase(name)) {
-            return true;
-        }
-    }
-    return false;
-}
-
-bool beginsWithNoCase(const char16_t* text, const char16_t* prefix) {
-    if (text == nullptr) {
-        return false;
-    }
-    for (std::uint32_t i = 0; prefix[i] != 0; ++i) {
-        if (text[i] == 0 || foldAscii(text[i]) != foldAscii(prefix[i])) {
-            return false;
-        }
-    }
-    return true;
-}
+using kestrel::xylem_common::isOneOf;
+using kestrel::xylem_common::beginsWithNoCase;
 
 iParameter* asParameter(iProperty* property) {
     return property == nullptr ? nullptr : static_cast<iParameter*>(property->findAs(iParameter::Tag()));
@@ -192,7 +170,7 @@ void CComponentInfo::deleteParameter(const char16_t* name) {
 
 void CComponentInfo::renameParameter(const char16_t* oldName, const char16_t* newName) {
     guarded(kClass, u"renameParameter", [&] {
-        if (sameText(oldName, newName)) {
+        if (sameName(oldName, newName)) {
             return;
         }
         iProperty* property = m_parameterProperties->find(oldName);

@@ -1,6 +1,7 @@
 // kestrel::CComponentInfo: carrying what the user set on a component over to the component made
 // from a newer definition.
 #include "Xylem/ComponentInfo.h"
+#include "XylemCommon.h"
 #include "Xylem/ProtocolInfo.h"
 #include "Xylem/SeriesParameterHelper.h"
 
@@ -28,9 +29,7 @@ constexpr int kKeepDisplayName = 8;
 constexpr int kAssignAll = 0xffff;
 constexpr const char16_t* kShortcutVersion = u"Shortcut Version";
 
-bool beginsWithNoCase(const char16_t* text, const char16_t* prefix) {
-    return text != nullptr && compareNoCase(text, prefix, textLength(prefix));
-}
+using kestrel::xylem_common::beginsWithNoCase;
 
 bool isCustomComplex(const char16_t* type) { return beginsWithNoCase(type, VLT_CustomComplexTypePrefix); }
 
@@ -51,9 +50,7 @@ bool sameNameNoCase(const char16_t* a, const char16_t* b) {
 iParameter* parameterOf(iProperty* property) {
     return property == nullptr ? nullptr : static_cast<iParameter*>(property->findAs(iParameter::Tag()));
 }
-const iParameter* parameterOf(const iProperty* property) {
-    return property == nullptr ? nullptr : static_cast<const iParameter*>(property->findAs(iParameter::Tag()));
-}
+using kestrel::xylem_common::parameterOf;
 
 iGroupParameter* groupOf(iParameter* parameter) {
     return static_cast<iGroupParameter*>(parameter->findAs(iGroupParameter::Tag()));

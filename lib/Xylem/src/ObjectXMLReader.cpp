@@ -1,6 +1,7 @@
 // kestrel::CCentralXMLHandler and kestrel::CBaseXMLHandler: object XML read back into nodes,
 // property collections, properties and values.
 #include "Xylem/ObjectXMLReader.h"
+#include "XylemCommon.h"
 
 #include <string.h>
 
@@ -34,14 +35,16 @@ namespace kestrel {
 
 namespace {
 
+using kestrel::xylem_common::kReadOnlyFlag;
+using kestrel::xylem_common::kTextFlag;
+using kestrel::xylem_common::kEncryptedFlag;
+
+using kestrel::xylem_common::kValueClassPrefix;
+using kestrel::xylem_common::kAttributeFlag;
+
 constexpr const char16_t* kBaseClass = u"CBaseXMLHandler";
 constexpr const char16_t* kCentralClass = u"CCentralXMLHandler";
-constexpr const char16_t* kValueClassPrefix = u"Veltrane.value.";
 
-constexpr std::uint32_t kAttributeFlag = 0x01;
-constexpr std::uint32_t kReadOnlyFlag = 0x02;
-constexpr std::uint32_t kTextFlag = 0x08;
-constexpr std::uint32_t kEncryptedFlag = 0x20;
 // Setting the dimensions makes every cell at once, so a few bytes of "dim" could otherwise ask for
 // any amount of memory.
 constexpr std::uint64_t kMaxDocumentCells = 1u << 20;
@@ -55,27 +58,7 @@ std::u16string_view view(const WideString& text) { return view(text.c_str()); }
 bool same(const WideString& a, const char16_t* b) { return view(a) == b; }
 bool same(const char16_t* a, const char16_t* b) { return view(a) == b; }
 
-bool sameNoCase(const char16_t* a, const char16_t* b) {
-    auto fold = [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; };
-    if (a == nullptr || b == nullptr) {
-        return a == b;
-    }
-    for (; *a != 0 && *b != 0; ++a, ++b) {
-        if (fold(*a) != fold(*b)) {
-            return false;
-        }
-    }
-    return *a == *b;
-}
-
-bool isOneOf(const char16_t* name, std::initializer_list<const char16_t*> names) {
-    for (const char16_t* candidate : names) {
-        if (sameNoCase(name, candidate)) {
-            return true;
-        }
-    }
-    return false;
-}
+using kestrel::xylem_common::isOneOf;
 
 template <class T>
 T* part(Object* object) {

@@ -1,5 +1,6 @@
 // kestrel::CCentralObjectXMLWriter: objects, properties and values written as object XML.
 #include "Xylem/ObjectXMLWriter.h"
+#include "XylemCommon.h"
 
 #include <cstring>
 
@@ -31,6 +32,13 @@ const char16_t* const CCentralObjectXMLWriter::ChemSchemaURI = u"urn:veltrane:ob
 
 namespace {
 
+using kestrel::xylem_common::kReadOnlyFlag;
+using kestrel::xylem_common::kNotWrittenFlag;
+using kestrel::xylem_common::kTextFlag;
+using kestrel::xylem_common::kEncryptedFlag;
+
+using kestrel::xylem_common::kAttributeFlag;
+
 constexpr const char16_t* kClass = u"CCentralObjectXMLWriter";
 constexpr const char* kValuePrefix = "veltrane.value.";
 // Texts longer than this are cut when byte values are limited.
@@ -39,11 +47,6 @@ constexpr std::uint32_t kStringLimit = 10000;
 constexpr std::size_t kFlushAt = 248;
 
 // The metadata bits the writer reads.
-constexpr std::uint32_t kAttributeFlag = 0x01;
-constexpr std::uint32_t kReadOnlyFlag = 0x02;
-constexpr std::uint32_t kNotWrittenFlag = 0x04;
-constexpr std::uint32_t kTextFlag = 0x08;
-constexpr std::uint32_t kEncryptedFlag = 0x20;
 
 char16_t lowered(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; }
 
@@ -79,8 +82,8 @@ void appendAttribute(WideString& text, const char16_t* name, const WideString& v
     text += u'"';
 }
 
-bool isHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool isLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+using kestrel::xylem_common::isHighSurrogate;
+using kestrel::xylem_common::isLowSurrogate;
 
 std::size_t putUtf8(std::uint32_t c, unsigned char* out) {
     if (c < 0x80) {

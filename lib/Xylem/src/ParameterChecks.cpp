@@ -1,5 +1,6 @@
 // kestrel::CComponentInfo: the checks of required, legal and valid parameter values.
 #include "Xylem/ComponentInfo.h"
+#include "XylemCommon.h"
 #include "Xylem/SeriesParameterHelper.h"
 
 #include "kestrel/HashCode.h"
@@ -15,13 +16,9 @@ namespace kestrel {
 namespace {
 
 constexpr const char16_t* kClass = u"CComponentInfo";
-constexpr int kRequiredFlag = 1;
-
-const iParameter* parameterOf(const iProperty* property) {
-    return property == nullptr ? nullptr : static_cast<const iParameter*>(property->findAs(iParameter::Tag()));
-}
-
-bool hasText(const char16_t* text) { return text != nullptr && *text != 0; }
+using kestrel::xylem_common::kRequired;
+using kestrel::xylem_common::parameterOf;
+using kestrel::xylem_common::hasText;
 
 // A script counts for the required test when the parameter holds one, even an empty one.
 bool holdsScript(const iParameter* parameter) {
@@ -76,7 +73,7 @@ bool CComponentInfo::checkRequiredParameters() {
         for (std::uint32_t i = 0; i < m_parameterProperties->getSize(); ++i) {
             const iProperty* property = m_parameterProperties->get(i);
             const iParameter* parameter = parameterOf(property);
-            if (parameter != nullptr && (parameter->getFlags() & kRequiredFlag) != 0 && !holdsScript(parameter) &&
+            if (parameter != nullptr && (parameter->getFlags() & kRequired) != 0 && !holdsScript(parameter) &&
                 IsNullValue(property->getRawValue())) {
                 return true;
             }
@@ -93,7 +90,7 @@ bool CComponentInfo::checkParameterValue(iProperty* property, bool validate, boo
             return true;
         }
         const char16_t* name = property->getName();
-        if (checkRequired && (parameter->getFlags() & kRequiredFlag) != 0 && IsNullValue(value)) {
+        if (checkRequired && (parameter->getFlags() & kRequired) != 0 && IsNullValue(value)) {
             if (!parameter->getEnabled()) {
                 return true;
             }

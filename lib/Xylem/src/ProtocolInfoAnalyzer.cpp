@@ -1,5 +1,6 @@
 // CProtocolInfoAnalyzer and CProtocolInfo::AnalyzeProtocolNetwork: where a partial rerun starts.
 #include "ProtocolInfoAnalyzer.h"
+#include "XylemCommon.h"
 
 #include <algorithm>
 
@@ -14,7 +15,7 @@ namespace kestrel {
 namespace {
 
 constexpr const char16_t* kClass = u"CProtocolInfoAnalyzer";
-constexpr std::uint32_t kBuckets = 31;
+using kestrel::xylem_common::kBuckets;
 
 // Flags of the walks: keep the set's content and skip what it holds.
 constexpr std::uint32_t kKeepAndSkipHeld = CComponentInfo::kKeepSetContent | CComponentInfo::kSkipComponentsHeld;

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "ListedWarnings.h"
+#include "XylemCommon.h"
 #include "Xylem/ConnectionList.h"
 #include "Xylem/ProtocolInfo.h"
 #include "Xylem/ComponentReferenceSet.h"
@@ -13,7 +14,7 @@ namespace kestrel {
 namespace {
 
 constexpr const char16_t* kClass = u"CProtocolInfo";
-constexpr std::uint32_t kBuckets = 31;
+using kestrel::xylem_common::kBuckets;
 
 // Checks the pipes against the members and their neighbour lists; every problem becomes a warning
 // (the first few listed, the rest counted).

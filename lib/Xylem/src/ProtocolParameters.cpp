@@ -1,6 +1,7 @@
 // kestrel::CProtocolInfo: protocol parameters that keep their members' promotion links right, run
 // options applied by loose names, run-time ids of the members, and the name classifications.
 #include "Xylem/ProtocolInfo.h"
+#include "XylemCommon.h"
 
 #include "Xylem/ComponentIdentity.h"
 #include "Xylem/ProtocolPromotionHelper.h"
@@ -79,9 +80,7 @@ void fillReservedNames(HashMapNoCase<WideString, bool>& names) {
     }
 }
 
-const iParameter* parameterOf(const iProperty* property) {
-    return static_cast<const iParameter*>(property->findAs(iParameter::Tag()));
-}
+using kestrel::xylem_common::parameterOf;
 
 bool isVisible(const iProperty* property) {
     const iParameter* parameter = parameterOf(property);

@@ -1,5 +1,6 @@
 // CProtocolPromotionHelper: promotion links and global tokens that use a protocol parameter.
 #include "Xylem/ProtocolPromotionHelper.h"
+#include "XylemCommon.h"
 
 #include "Xylem/ComponentInfo.h"
 #include "kestrel/HashCode.h"
@@ -23,9 +24,7 @@ namespace {
 
 constexpr const char16_t* kClass = u"CProtocolPromotionHelper";
 
-const iParameter* parameterOf(const iProperty* property) {
-    return static_cast<const iParameter*>(property->findAs(iParameter::Tag()));
-}
+using kestrel::xylem_common::parameterOf;
 
 // An absent text equals only an empty name.
 bool linksTo(const iProperty* property, const char16_t* name) {

@@ -1,12 +1,13 @@
 // kestrel::CComponentStateInfo and kestrel::CProtocolStateInfo: the run state of components and its
 // questions.
 #include "Xylem/ProtocolStateInfo.h"
+#include "XylemCommon.h"
 
 namespace kestrel {
 
 namespace {
 
-constexpr std::uint32_t kBuckets = 31;
+using kestrel::xylem_common::kBuckets;
 
 // The counts summed in 32 bits, wrapping as the stored counts always did.
 std::uint32_t countSum(const CComponentStateInfo& state) {

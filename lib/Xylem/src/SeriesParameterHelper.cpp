@@ -1,6 +1,7 @@
 // kestrel::CSeriesParameterHelper: series items copied under a new number, and a component's
 // series resolved against the protocol series it is promoted to.
 #include "Xylem/SeriesParameterHelper.h"
+#include "XylemCommon.h"
 
 #include "kestrel/CText.h"
 #include "kestrel/Constants.h"
@@ -19,7 +20,7 @@ namespace kestrel {
 namespace {
 
 constexpr const char16_t* kClass = u"CSeriesParameterHelper";
-constexpr int kRequiredFlag = 1;
+using kestrel::xylem_common::kRequired;
 
 const iParameter* asParameter(const iProperty* property) {
     return property == nullptr ? nullptr : static_cast<const iParameter*>(property->findAs(iParameter::Tag()));
@@ -241,7 +242,7 @@ void CSeriesParameterHelper::duplicateSeriesParameter(iParameterCollection* coll
             CParameterUtils::renameSeriesParameter(scratchProperties, oldName.c_str(), name.c_str());
             if (clearRequired) {
                 auto* parameter = static_cast<iParameter*>(scratchProperties->get(name.c_str())->getAs(iParameter::Tag()));
-                parameter->setFlags(parameter->getFlags() & ~kRequiredFlag);
+                parameter->setFlags(parameter->getFlags() & ~kRequired);
             }
         }
 

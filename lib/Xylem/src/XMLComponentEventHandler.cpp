@@ -1,5 +1,6 @@
 // Reading "vlt:component" elements: the component, its arguments and their metadata.
 #include "Xylem/XMLComponentEventHandler.h"
+#include "XylemCommon.h"
 
 #include "XmlNameConstant.h"
 #include "Xylem/ComponentInfo.h"
@@ -40,10 +41,10 @@ constexpr const char16_t* kMetaDataClass = u"CXMLComponentEventHandler::MetaData
 constexpr int kReferencedComponentFlags = 254;
 
 // Bits of an argument's flags word.
-constexpr int kRequired = 0x01;
-constexpr int kShown = 0x02;
-constexpr int kMulti = 0x04;
-constexpr int kHidden = 0x08;
+using kestrel::xylem_common::kRequired;
+using kestrel::xylem_common::kShown;
+using kestrel::xylem_common::kMulti;
+using kestrel::xylem_common::kHidden;
 // The metadata flag of a hidden entry.
 constexpr std::uint32_t kHiddenEntry = 0x80;
 
@@ -94,7 +95,7 @@ WideString olderPasswordText(const WideString& stored) {
     return clear;
 }
 
-bool isEmpty(const char16_t* text) { return text == nullptr || *text == 0; }
+using kestrel::xylem_common::isEmpty;
 
 // The class tag of a variable type name of the format.
 ClassTag variableType(const WideString& typeName) { return CXMLPropListEventHandler::getVariableType(typeName.c_str()); }

@@ -1,5 +1,6 @@
 // kestrel::CXMLComponentWriter: the "vlt:component" element of a component and its arguments.
 #include "Xylem/XMLComponentWriter.h"
+#include "XylemCommon.h"
 
 #include "Xylem/XMLPropListEventHandler.h"
 #include "Xylem/XMLWriterFunctions.h"
@@ -22,8 +23,8 @@ KESTREL_DEFINE_CLASS(CXMLComponentWriter, "Veltrane.CXMLComponentWriter", CXMLPr
 namespace {
 
 constexpr const char16_t* kClass = u"CXMLComponentWriter";
-constexpr const char16_t* kTrue = u"true";
-constexpr const char16_t* kFalse = u"false";
+using kestrel::xylem_common::kTrue;
+using kestrel::xylem_common::kFalse;
 
 // Keep-references flags of the writer entry object.
 constexpr int kKeepValues = 0x01;
@@ -36,10 +37,10 @@ constexpr int kKeepArgumentReference = 0x40;
 constexpr int kKeepComponentReference = 0x80;
 
 // Bits of an argument's flags word.
-constexpr int kRequired = 0x01;
-constexpr int kShown = 0x02;
-constexpr int kMulti = 0x04;
-constexpr int kHidden = 0x08;
+using kestrel::xylem_common::kRequired;
+using kestrel::xylem_common::kShown;
+using kestrel::xylem_common::kMulti;
+using kestrel::xylem_common::kHidden;
 
 // The entries that the error-handling display conversion keeps in an argument's metadata; none of
 // them is written as metadata when the stored form is written back.
@@ -59,13 +60,9 @@ bool isPortExpression(const WideString& name) {
     return false;
 }
 
-WideString textOf(const Value& value) {
-    WideString text;
-    value.getString(text);
-    return text;
-}
+using kestrel::xylem_common::textOf;
 
-bool isEmpty(const char16_t* text) { return text == nullptr || text[0] == 0; }
+using kestrel::xylem_common::isEmpty;
 
 ReferencesFlags tagKind(int kind) { return static_cast<ReferencesFlags>(kind); }
 

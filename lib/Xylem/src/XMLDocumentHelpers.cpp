@@ -1,5 +1,6 @@
 // The component and protocol document helpers, and the version gate of protocol wrappers.
 #include "Xylem/XMLDocumentHelpers.h"
+#include "XylemCommon.h"
 
 #include "XmlNameConstant.h"
 #include "Xylem/ComponentInfo.h"
@@ -20,12 +21,12 @@ const char16_t* const kXMLDatabaseItemFormat = u"8.0.0";
 
 namespace {
 
-constexpr const char16_t* kComponentHelper = u"CXMLHelperComponent";
-constexpr const char16_t* kProtocolHelper = u"CXMLHelperProtocol";
+constexpr const char16_t* kComponentHelperClass = u"CXMLHelperComponent";
+constexpr const char16_t* kProtocolHelperClass = u"CXMLHelperProtocol";
 
 Xylem::XmlNameConstant dbItemTag(ZQDBITEMTAG);
 
-bool is(const char16_t* name, const char16_t* tag) { return WideString(name) == tag; }
+using kestrel::xylem_common::is;
 
 NarrowString narrowOf(const WideString& text) {
     NarrowString narrow;
@@ -66,12 +67,12 @@ CXMLHelperComponent::CXMLHelperComponent(const CXMLHelperComponent& other)
 }
 
 CXMLHelperComponent::~CXMLHelperComponent() {
-    guardedDestructor(kComponentHelper, [&] { RemoveFromLeakDetector(); });
+    guardedDestructor(kComponentHelperClass, [&] { RemoveFromLeakDetector(); });
 }
 
 CXMLEventHandler* CXMLHelperComponent::start(XMLContext* context, const char16_t*, const XMLAttributes& names,
                                              const XMLAttributes& values) {
-    return guarded(kComponentHelper, u"start()", [&]() -> CXMLEventHandler* {
+    return guarded(kComponentHelperClass, u"start()", [&]() -> CXMLEventHandler* {
         const WideString* className = nullptr;
         for (std::uint32_t i = 0; i < names.getSize(); ++i) {
             if (is(names[i].c_str(), ZQOBJECTATTR)) {
@@ -94,7 +95,7 @@ CXMLEventHandler* CXMLHelperComponent::start(XMLContext* context, const char16_t
 
 CXMLEventHandler* CXMLHelperComponent::startElement(XMLContext* context, const char16_t* name,
                                                     const XMLAttributes& names, const XMLAttributes& values) {
-    return guarded(kComponentHelper, u"startElement()", [&]() -> CXMLEventHandler* {
+    return guarded(kComponentHelperClass, u"startElement()", [&]() -> CXMLEventHandler* {
         CXMLEventHandler* next = nullptr;
         if (m_stack.getSize() > 0) {
             next = passStart(m_stack, context, name, names, values);
@@ -109,11 +110,11 @@ CXMLEventHandler* CXMLHelperComponent::startElement(XMLContext* context, const c
 }
 
 void CXMLHelperComponent::characters(XMLContext* context, const char16_t* text) {
-    guarded(kComponentHelper, u"characters()", [&] { passCharacters(m_stack, context, text); });
+    guarded(kComponentHelperClass, u"characters()", [&] { passCharacters(m_stack, context, text); });
 }
 
 void CXMLHelperComponent::endElement(XMLContext* context, const char16_t* name) {
-    guarded(kComponentHelper, u"endElement()", [&] { passEnd(m_stack, context, name); });
+    guarded(kComponentHelperClass, u"endElement()", [&] { passEnd(m_stack, context, name); });
 }
 
 // ---- Protocols
@@ -126,12 +127,12 @@ CXMLHelperProtocol::CXMLHelperProtocol(const CXMLHelperProtocol& other)
 }
 
 CXMLHelperProtocol::~CXMLHelperProtocol() {
-    guardedDestructor(kProtocolHelper, [&] { RemoveFromLeakDetector(); });
+    guardedDestructor(kProtocolHelperClass, [&] { RemoveFromLeakDetector(); });
 }
 
 CXMLEventHandler* CXMLHelperProtocol::start(XMLContext* context, const char16_t*, const XMLAttributes& names,
                                             const XMLAttributes& values) {
-    return guarded(kProtocolHelper, u"start()", [&]() -> CXMLEventHandler* {
+    return guarded(kProtocolHelperClass, u"start()", [&]() -> CXMLEventHandler* {
         WideString className;
         // Each wrapper says its own form: a wrapper without the current format is read in the older
         // form, whatever the helper's previous item was.
@@ -163,7 +164,7 @@ CXMLEventHandler* CXMLHelperProtocol::start(XMLContext* context, const char16_t*
 
 CXMLEventHandler* CXMLHelperProtocol::startElement(XMLContext* context, const char16_t* name,
                                                    const XMLAttributes& names, const XMLAttributes& values) {
-    return guarded(kProtocolHelper, u"startElement()", [&]() -> CXMLEventHandler* {
+    return guarded(kProtocolHelperClass, u"startElement()", [&]() -> CXMLEventHandler* {
         if (m_state == kAfterDatabaseItem) {
             // What follows the database item is for older readers.
             return this;
@@ -191,11 +192,11 @@ CXMLEventHandler* CXMLHelperProtocol::startElement(XMLContext* context, const ch
 }
 
 void CXMLHelperProtocol::characters(XMLContext* context, const char16_t* text) {
-    guarded(kProtocolHelper, u"characters()", [&] { passCharacters(m_stack, context, text); });
+    guarded(kProtocolHelperClass, u"characters()", [&] { passCharacters(m_stack, context, text); });
 }
 
 void CXMLHelperProtocol::endElement(XMLContext* context, const char16_t* name) {
-    guarded(kProtocolHelper, u"endElement()", [&] {
+    guarded(kProtocolHelperClass, u"endElement()", [&] {
         if (m_state == kInDatabaseItem && m_stack.getSize() == 0 && dbItemTag.isName(name)) {
             m_state = kAfterDatabaseItem;
             return;

@@ -1,6 +1,7 @@
 // Reading property lists from XML: single values, multi values (nested arrays, hash tables, null
 // arrays) and the type names of the format.
 #include "Xylem/XMLPropListEventHandler.h"
+#include "XylemCommon.h"
 
 #include "Xylem/XMLContext.h"
 #include "Xylem/XmlVocabulary.h"
@@ -45,14 +46,14 @@ KESTREL_DEFINE_CLASS(XMLPropListMultiValueHandler, "Veltrane.CXMLPropListEventHa
 
 namespace {
 
-constexpr std::uint32_t kReadOnlyFlag = 2;
-constexpr std::uint32_t kEncryptedFlag = 32;
-constexpr std::uint32_t kHiddenFlag = 128;
+using kestrel::xylem_common::kReadOnlyFlag;
+using kestrel::xylem_common::kEncryptedFlag;
+using kestrel::xylem_common::kHiddenFlag;
 
-constexpr const char16_t* kTrue = u"true";
+using kestrel::xylem_common::kTrue;
 
 // Names and words of the format compare exactly, without a copy.
-bool is(const char16_t* text, const char16_t* word) {
+bool isWord(const char16_t* text, const char16_t* word) {
     if (text == nullptr) {
         text = u"";
     }
@@ -60,7 +61,7 @@ bool is(const char16_t* text, const char16_t* word) {
     }
     return *text == *word;
 }
-bool is(const WideString& text, const char16_t* word) { return is(text.c_str(), word); }
+bool isWord(const WideString& text, const char16_t* word) { return isWord(text.c_str(), word); }
 
 // A new, empty value of the class.
 ObjPtr<Value> makeValue(const ClassTag& cls) {
@@ -286,12 +287,12 @@ std::uint32_t CXMLPropListEventHandler::flags() const {
 CXMLEventHandler* CXMLPropListEventHandler::startElement(XMLContext* context, const char16_t* name,
                                                          const XMLAttributes& names, const XMLAttributes& values) {
     return guarded(u"CXMLPropListEventHandler::startElement()", [&]() -> CXMLEventHandler* {
-        if (is(name, ZQPROPVALTAG)) {
+        if (isWord(name, ZQPROPVALTAG)) {
             m_valuePending = true;
             m_textExpected = !GetValue(context, names, values);
             return this;
         }
-        if (!is(name, ZQMPROPVALTAG)) {
+        if (!isWord(name, ZQMPROPVALTAG)) {
             return nullptr;
         }
         WideString propertyName;
@@ -300,16 +301,16 @@ CXMLEventHandler* CXMLPropListEventHandler::startElement(XMLContext* context, co
         bool caseSensitive = true;
         bool keysToString = false;
         for (std::uint32_t i = 0; i < names.getSize(); ++i) {
-            if (is(names[i], ZQNAMEATTR)) {
+            if (isWord(names[i], ZQNAMEATTR)) {
                 propertyName = values[i];
-            } else if (is(names[i], ZQREADONLYATTR)) {
-                readOnly = is(values[i], kTrue);
-            } else if (is(names[i], ZQISHIDDENATTR)) {
-                hidden = is(values[i], kTrue);
-            } else if (is(names[i], ZQCASESENSITIVEATTR)) {
-                caseSensitive = is(values[i], kTrue);
-            } else if (is(names[i], ZQKEYSTOSTRINGATTR)) {
-                keysToString = is(values[i], kTrue);
+            } else if (isWord(names[i], ZQREADONLYATTR)) {
+                readOnly = isWord(values[i], kTrue);
+            } else if (isWord(names[i], ZQISHIDDENATTR)) {
+                hidden = isWord(values[i], kTrue);
+            } else if (isWord(names[i], ZQCASESENSITIVEATTR)) {
+                caseSensitive = isWord(values[i], kTrue);
+            } else if (isWord(names[i], ZQKEYSTOSTRINGATTR)) {
+                keysToString = isWord(values[i], kTrue);
             }
         }
         if (m_multiValueHandler.get() == nullptr) {
@@ -333,37 +334,37 @@ bool CXMLPropListEventHandler::GetValue(XMLContext*, const XMLAttributes& names,
         for (std::uint32_t i = 0; i < names.getSize(); ++i) {
             const WideString& attribute = names[i];
             const char16_t* text = values[i].c_str() != nullptr ? values[i].c_str() : u"";
-            if (is(attribute, ZQNAMEATTR)) {
+            if (isWord(attribute, ZQNAMEATTR)) {
                 m_name = values[i];
-            } else if (is(attribute, ZQREADONLYATTR)) {
-                m_readOnly = is(text, kTrue);
-            } else if (is(attribute, ZQISHIDDENATTR)) {
-                m_hidden = is(text, kTrue);
-            } else if (is(attribute, ZQENCRYPTIONATTR)) {
-                m_encrypted = is(text, ZQBLOWFISH_1);
-            } else if (is(attribute, ZQTYPEATTR)) {
+            } else if (isWord(attribute, ZQREADONLYATTR)) {
+                m_readOnly = isWord(text, kTrue);
+            } else if (isWord(attribute, ZQISHIDDENATTR)) {
+                m_hidden = isWord(text, kTrue);
+            } else if (isWord(attribute, ZQENCRYPTIONATTR)) {
+                m_encrypted = isWord(text, ZQBLOWFISH_1);
+            } else if (isWord(attribute, ZQTYPEATTR)) {
                 m_valueClass = getVariableType(text);
                 m_fingerprint = m_valueClass == BitFingerprintValue::Tag();
-            } else if (is(attribute, ZQBASE64ATTR)) {
+            } else if (isWord(attribute, ZQBASE64ATTR)) {
                 m_base64 = true;
-            } else if (is(attribute, ZQLONGVALATTR)) {
+            } else if (isWord(attribute, ZQLONGVALATTR)) {
                 m_attributeValue = held(IntegerValue(util::stringToInteger(text, nullptr, false)));
                 supplied = true;
-            } else if (is(attribute, ZQDBLVALATTR)) {
+            } else if (isWord(attribute, ZQDBLVALATTR)) {
                 m_attributeValue = held(DoubleValue(util::stringToDouble(text)));
                 supplied = true;
-            } else if (is(attribute, ZQBOOLVALATTR)) {
+            } else if (isWord(attribute, ZQBOOLVALATTR)) {
                 m_attributeValue = held(BooleanValue(util::stringToBoolean(text)));
                 supplied = true;
-            } else if (is(attribute, ZQBYTEVALATTR)) {
+            } else if (isWord(attribute, ZQBYTEVALATTR)) {
                 m_attributeValue = held(ByteValue(static_cast<unsigned char>(util::stringToInteger(text, nullptr, false))));
                 supplied = true;
-            } else if (is(attribute, ZQDTVALATTR)) {
+            } else if (isWord(attribute, ZQDTVALATTR)) {
                 DateTimeValue date;
                 date.set(text, nullptr);
                 m_attributeValue = held(date);
                 supplied = true;
-            } else if (is(attribute, ZQUNDEFATTR)) {
+            } else if (isWord(attribute, ZQUNDEFATTR)) {
                 if (*text != 0) {
                     MissingValue missing;
                     missing.setMissingString(WideString(text));
@@ -423,14 +424,14 @@ void CXMLPropListEventHandler::characters(XMLContext* context, const char16_t* t
 
 void CXMLPropListEventHandler::endElement(XMLContext*, const char16_t* name) {
     guarded(u"CXMLPropListEventHandler::endElement()", [&] {
-        if (is(name, ZQMPROPVALTAG)) {
+        if (isWord(name, ZQMPROPVALTAG)) {
             throw Exception(u"ZQMPROPVALTAG: Shouldn't get here...");
         }
-        if (is(name, ZQPROPLISTTAG) || is(name, ZQMETAPROPLISTTAG)) {
+        if (isWord(name, ZQPROPLISTTAG) || isWord(name, ZQMETAPROPLISTTAG)) {
             m_target = nullptr;
             return;
         }
-        if (m_target == nullptr || !is(name, ZQPROPVALTAG)) {
+        if (m_target == nullptr || !isWord(name, ZQPROPVALTAG)) {
             return;
         }
         if (m_textExpected) {
@@ -476,11 +477,11 @@ void XMLPropListMultiValueHandler::readTypeAndEncryption(const XMLAttributes& na
     m_type = nested ? ValueArrayValue::Tag() : StringValue::Tag();
     bool typed = false;
     for (std::uint32_t i = 0; i < names.getSize(); ++i) {
-        if (is(names[i], ZQTYPEATTR)) {
+        if (isWord(names[i], ZQTYPEATTR)) {
             m_type = CXMLPropListEventHandler::getVariableType(values[i].c_str());
             typed = true;
-        } else if (is(names[i], ZQENCRYPTIONATTR)) {
-            m_encrypted = is(values[i], ZQBLOWFISH_1);
+        } else if (isWord(names[i], ZQENCRYPTIONATTR)) {
+            m_encrypted = isWord(values[i], ZQBLOWFISH_1);
         }
     }
     m_collecting = collectingArrayFor(typed || nested ? m_type : ClassTag(StringValue::Tag()), nested);
@@ -512,7 +513,7 @@ CXMLEventHandler* XMLPropListMultiValueHandler::startElement(XMLContext*, const 
                                                              const XMLAttributes& names, const XMLAttributes& values) {
     return guarded(u"CXMLPropListEventHandler::XMLPropListMultiValueHandler::startElement()",
                    [&]() -> CXMLEventHandler* {
-        if (is(name, ZQMPROPVALTAG)) {
+        if (isWord(name, ZQMPROPVALTAG)) {
             if (!m_collecting->isA(ValueArrayValue::Tag())) {
                 throw Exception(u"Unhandled base type for nested value");
             }
@@ -521,7 +522,7 @@ CXMLEventHandler* XMLPropListMultiValueHandler::startElement(XMLContext*, const 
             }
             return m_nested->startNested(names, values, static_cast<ArrayValue*>(m_collecting->getAs(ArrayValue::Tag())));
         }
-        if (!is(name, ZQVALUETAG)) {
+        if (!isWord(name, ZQVALUETAG)) {
             throw Exception(u"Unhandled tag '%ls'", name);
         }
         m_base64 = false;
@@ -531,19 +532,19 @@ CXMLEventHandler* XMLPropListMultiValueHandler::startElement(XMLContext*, const 
         for (std::uint32_t i = 0; i < names.getSize(); ++i) {
             const WideString& attribute = names[i];
             const char16_t* text = values[i].c_str() != nullptr ? values[i].c_str() : u"";
-            if (is(attribute, ZQLONGVALATTR) || is(attribute, ZQINTVALATTR)) {
+            if (isWord(attribute, ZQLONGVALATTR) || isWord(attribute, ZQINTVALATTR)) {
                 appendItem(IntegerValue(util::stringToInteger(text, nullptr, false)));
-            } else if (is(attribute, ZQDBLVALATTR)) {
+            } else if (isWord(attribute, ZQDBLVALATTR)) {
                 appendItem(DoubleValue(util::stringToDouble(text)));
-            } else if (is(attribute, ZQBOOLVALATTR)) {
+            } else if (isWord(attribute, ZQBOOLVALATTR)) {
                 appendItem(BooleanValue(util::stringToBoolean(text)));
-            } else if (is(attribute, ZQBYTEVALATTR)) {
+            } else if (isWord(attribute, ZQBYTEVALATTR)) {
                 appendItem(ByteValue(static_cast<unsigned char>(util::stringToInteger(text, nullptr, false) & 0xFF)));
-            } else if (is(attribute, ZQDTVALATTR)) {
+            } else if (isWord(attribute, ZQDTVALATTR)) {
                 DateTimeValue date;
                 date.set(text, nullptr);
                 appendItem(date);
-            } else if (is(attribute, ZQUNDEFATTR)) {
+            } else if (isWord(attribute, ZQUNDEFATTR)) {
                 if (*text != 0) {
                     MissingValue missing;
                     missing.setMissingString(WideString(text));
@@ -551,10 +552,10 @@ CXMLEventHandler* XMLPropListMultiValueHandler::startElement(XMLContext*, const 
                 } else {
                     appendItem(NullValue());
                 }
-            } else if (is(attribute, ZQBASE64ATTR)) {
+            } else if (isWord(attribute, ZQBASE64ATTR)) {
                 m_base64 = true;
                 continue;
-            } else if (is(attribute, ZQTYPEATTR) && WideString(text).equalsNoCase(u"BitFingerprintType")) {
+            } else if (isWord(attribute, ZQTYPEATTR) && WideString(text).equalsNoCase(u"BitFingerprintType")) {
                 m_fingerprint = true;
                 continue;
             } else {
@@ -621,7 +622,7 @@ const Value& XMLPropListMultiValueHandler::finishedValue() {
 
 void XMLPropListMultiValueHandler::endElement(XMLContext*, const char16_t* name) {
     guarded(u"CXMLPropListEventHandler::XMLPropListMultiValueHandler::endElement()", [&] {
-        if (is(name, ZQVALUETAG)) {
+        if (isWord(name, ZQVALUETAG)) {
             if (m_itemOpen && m_textExpected) {
                 appendItem(StringValue(u""));
             }
@@ -629,7 +630,7 @@ void XMLPropListMultiValueHandler::endElement(XMLContext*, const char16_t* name)
             m_textExpected = false;
             return;
         }
-        if (!is(name, ZQMPROPVALTAG)) {
+        if (!isWord(name, ZQMPROPVALTAG)) {
             return;
         }
         if (m_parent != nullptr) {

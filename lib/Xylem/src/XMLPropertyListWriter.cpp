@@ -1,5 +1,6 @@
 // kestrel::CXMLPropertyListWriter: the property-list layout of every value class.
 #include "Xylem/XMLPropertyListWriter.h"
+#include "XylemCommon.h"
 
 #include "Xylem/XMLWriterFunctions.h"
 #include "Xylem/XmlVocabulary.h"
@@ -49,17 +50,13 @@ KESTREL_DEFINE_CLASS(CXMLPropertyListWriter, "Veltrane.CXMLPropertyListWriter", 
 namespace {
 
 constexpr const char16_t* kClass = u"CXMLPropertyListWriter";
-constexpr const char16_t* kTrue = u"true";
-constexpr const char16_t* kFalse = u"false";
+using kestrel::xylem_common::kTrue;
+using kestrel::xylem_common::kFalse;
 // Byte arrays are encoded in pieces of this many bytes, a multiple of 3, so that the pieces'
 // texts join into the text of the whole array.
 constexpr std::uint32_t kBase64Piece = 6000;
 
-WideString textOf(const Value& value) {
-    WideString text;
-    value.getString(text);
-    return text;
-}
+using kestrel::xylem_common::textOf;
 
 Array<WideString> textsOf(const Value& value) {
     Array<WideString> texts;

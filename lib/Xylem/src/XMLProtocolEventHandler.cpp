@@ -1,5 +1,6 @@
 // Reading "vlt:protocol" elements: members, pipes, version and the networks of internal shortcuts.
 #include "Xylem/XMLProtocolEventHandler.h"
+#include "XylemCommon.h"
 
 #include "Xylem/ComponentIdentity.h"
 #include "Xylem/ProtocolInfo.h"
@@ -22,7 +23,7 @@ constexpr int kMissing = -1;
 
 constexpr const char16_t* kEmptySubprotocol = u"Empty sub-protocol component information.";
 
-bool is(const char16_t* name, const char16_t* tag) { return WideString(name) == tag; }
+using kestrel::xylem_common::is;
 
 }  // namespace
 

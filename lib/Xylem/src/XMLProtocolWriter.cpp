@@ -1,6 +1,7 @@
 // kestrel::CXMLProtocolWriter: a protocol's component element, its members, pipes and version, and
 // the short form of internal shortcuts.
 #include "Xylem/XMLProtocolWriter.h"
+#include "XylemCommon.h"
 
 #include "Xylem/ComponentIdentity.h"
 #include "Xylem/ExportVersion.h"
@@ -38,9 +39,7 @@ private:
     int m_saved;
 };
 
-const iComponentInfo* componentOf(const iProtocolInfo* protocol) {
-    return static_cast<const iComponentInfo*>(protocol->getAs(iComponentInfo::Tag()));
-}
+using kestrel::xylem_common::componentOf;
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 // kestrel::CXMLReaderFunctions: driving expat over a byte source and routing its events to the
 // element handlers.
 #include "Xylem/XMLReaderFunctions.h"
+#include "XylemCommon.h"
 
 #include <expat.h>
 
@@ -362,7 +363,7 @@ void CXMLReaderFunctions::endElement(const char* name) {
 
 namespace {
 
-bool hasText(const char16_t* text) { return text != nullptr && *text != 0; }
+using kestrel::xylem_common::hasText;
 
 // A source with its decompressing or decrypting layer, as the caller asked.
 class LayeredSource {

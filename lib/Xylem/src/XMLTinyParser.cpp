@@ -1,5 +1,6 @@
 // CXMLTinyParser: property-list elements read into a name-to-text map.
 #include "Xylem/XMLTinyParser.h"
+#include "XylemCommon.h"
 
 #include <string.h>
 
@@ -16,6 +17,9 @@ KESTREL_DEFINE_CLASS(CXMLTinyParser, kestrel::kXMLTinyParserClassTag, kestrel::i
 
 namespace {
 
+// Set on an entry whose text came from an encrypted element.
+using kestrel::xylem_common::kEncryptedFlag;
+
 constexpr const char16_t* kClass = u"CXMLTinyParser";
 constexpr const char* kPropertyElement = "vlt:propval";
 constexpr const char* kMultiPropertyElement = "vlt:mpropval";
@@ -23,8 +27,6 @@ constexpr const char* kValueElement = "vlt:value";
 constexpr const char* kNameAttribute = "name";
 constexpr const char* kEncryptAttribute = "encrypt";
 constexpr const char* kBlowfishEncryption = "bf_1";
-// Set on an entry whose text came from an encrypted element.
-constexpr std::uint32_t kEncryptedFlag = 32;
 constexpr int kAttempts = 1000;
 constexpr int kPieceSize = 512;
 

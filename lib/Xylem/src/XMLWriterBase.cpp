@@ -1,5 +1,6 @@
 // kestrel::CXMLWriterBase: node trees written as XML through the writer entry object.
 #include "Xylem/XMLWriterBase.h"
+#include "XylemCommon.h"
 
 #include "Xylem/XmlVocabulary.h"
 #include "kestrel/ArrayValue.h"
@@ -26,12 +27,13 @@ namespace kestrel {
 
 namespace {
 
+using kestrel::xylem_common::kValueClassPrefix;
+
 constexpr const char16_t* kClass = u"CXMLWriterBase";
 constexpr const char16_t* kTextContent = u"text-content";
 constexpr const char16_t* kCDataContent = u"cdata-content";
 constexpr const char16_t* kSchemaInstanceUri = u"http://www.w3.org/2001/XMLSchema-instance";
 constexpr const char16_t* kSchemaUri = u"http://www.w3.org/2001/XMLSchema";
-constexpr const char16_t* kValueClassPrefix = u"Veltrane.value.";
 constexpr const char16_t* kDefaultDateFormat = u"%a %b %e %T %Y";
 constexpr const char16_t* kMillisecondDateFormat = u"%a %b %e %H:%M:%S.%s %Y";
 

@@ -1,6 +1,7 @@
 // kestrel::CXMLWriterFunctions: the element primitives, the text conventions and the buffered UTF-8
 // output of the "vlt:" documents, and the whole-document writes.
 #include "Xylem/XMLWriterFunctions.h"
+#include "XylemCommon.h"
 
 #include <cstring>
 #include <memory>
@@ -29,8 +30,8 @@ constexpr const char16_t* kClass = u"CXMLWriterFunctions";
 // The buffer goes to the sink once this many bytes wait, so that the next character always fits.
 constexpr std::uint32_t kFlushThreshold = CXMLWriterFunctions::MaxBufSize - 10;
 
-bool isHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool isLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+using kestrel::xylem_common::isHighSurrogate;
+using kestrel::xylem_common::isLowSurrogate;
 
 // The code point at text[i], advancing i past it. A surrogate that is not half of a pair, and the
 // two non-characters U+FFFE and U+FFFF, become "?": XML cannot carry them, and a document holding

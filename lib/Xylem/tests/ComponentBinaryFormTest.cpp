@@ -23,29 +23,20 @@
 #include "zqParser/ParameterCollection.h"
 #include "zqcore/MemoryByteStream.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
+#include "ProtocolFixture.h"
 
 namespace {
 
 using kestrel::CComponentInfo;
 using kestrel::Ptr;
 using kestrel::WideString;
-using Bytes = std::vector<unsigned char>;
+using xylem_test::Bytes;
 
-Ptr<CComponentInfo> newComponent(const char16_t* name) {
-    // The parameter collections come from zqParser by tag: naming its class keeps the library in the
-    // test program.
-    EXPECT_NE(CParameterCollection::Tag().getName(), nullptr);
-    Ptr<CComponentInfo> component(CComponentInfo::newInstance());
-    component->setName(name);
-    return component;
-}
+using xylem_test::newComponent;
 
-Bytes bytesOf(const zqMemoryByteOutputStream& out) {
-    const kestrel::Array<unsigned char>& bytes = out.getBytes();
-    return bytes.getSize() == 0 ? Bytes() : Bytes(&bytes[0], &bytes[0] + bytes.getSize());
-}
+using xylem_test::bytesOf;
 
-Bytes written(const CComponentInfo& component) {
+Bytes writtenRecord(const CComponentInfo& component) {
     zqMemoryByteOutputStream out;
     component.serialize(out);
     return bytesOf(out);
@@ -57,13 +48,7 @@ Bytes writtenImplementation(const CComponentInfo& component) {
     return bytesOf(out);
 }
 
-std::string narrow(const char16_t* text) {
-    std::string out;
-    for (; text != nullptr && *text != 0; ++text) {
-        out += static_cast<char>(*text);
-    }
-    return out;
-}
+using kestrel::test::narrow;
 
 // Reads the bytes into the component: the failure's first message, or "" when every byte was read.
 std::string readInto(CComponentInfo& component, const Bytes& bytes) {
@@ -178,7 +163,7 @@ TEST(ComponentBinaryForm, ASmallComponentIsWrittenByteForByte) {
     expected.insert(expected.end(), parameters.begin(), parameters.end());
     expected.push_back(0x08);  // metadata: the flags word 2, no entries
 
-    const Bytes record = written(*component);
+    const Bytes record = writtenRecord(*component);
     EXPECT_EQ(kestrel::test::hexText(record), kestrel::test::hexText(expected));
 
     Ptr<CComponentInfo> read = newComponent(nullptr);
@@ -188,7 +173,7 @@ TEST(ComponentBinaryForm, ASmallComponentIsWrittenByteForByte) {
     EXPECT_TRUE(read->getOutputClassTag(u"Pass") == boundTag());
     ASSERT_NE(read->findInfo(), nullptr);
     EXPECT_EQ(read->findInfo()->getMetaDataFlags().getWord(), kestrel::MetaDataFlags::ReadOnly);
-    EXPECT_EQ(kestrel::test::hexText(written(*read)), kestrel::test::hexText(expected));
+    EXPECT_EQ(kestrel::test::hexText(writtenRecord(*read)), kestrel::test::hexText(expected));
 }
 
 TEST(ComponentBinaryForm, RoundTrips) {
@@ -207,19 +192,19 @@ TEST(ComponentBinaryForm, RoundTrips) {
         {"outputs, parameters with a group, metadata with an entry", richComponent()},
     };
     for (const Case& c : cases) {
-        const Bytes record = written(*c.component);
+        const Bytes record = writtenRecord(*c.component);
         Ptr<CComponentInfo> read = newComponent(u"before");
         EXPECT_EQ(readInto(*read, record), "") << c.proves;
-        EXPECT_EQ(kestrel::test::hexText(written(*read)), kestrel::test::hexText(record)) << c.proves;
+        EXPECT_EQ(kestrel::test::hexText(writtenRecord(*read)), kestrel::test::hexText(record)) << c.proves;
         EXPECT_EQ(names(*read), names(*c.component)) << c.proves;
         EXPECT_EQ(read->findInfo() == nullptr, c.component->findInfo() == nullptr) << c.proves;
     }
 
     // The class name follows the name: null is 0, empty is 1 (compact 04).
-    EXPECT_EQ(written(*bare)[5], 0x00);
-    EXPECT_EQ(written(*bare)[6], 0x00);
-    EXPECT_EQ(written(*emptyClass)[5], 0x04);
-    EXPECT_EQ(written(*emptyClass)[6], 0x04);
+    EXPECT_EQ(writtenRecord(*bare)[5], 0x00);
+    EXPECT_EQ(writtenRecord(*bare)[6], 0x00);
+    EXPECT_EQ(writtenRecord(*emptyClass)[5], 0x04);
+    EXPECT_EQ(writtenRecord(*emptyClass)[6], 0x04);
 }
 
 TEST(ComponentBinaryForm, ReadingReplacesWhatTheRecordHoldsAndKeepsTheRest) {
@@ -231,7 +216,7 @@ TEST(ComponentBinaryForm, ReadingReplacesWhatTheRecordHoldsAndKeepsTheRest) {
     declare(*target, u"Gone", u"x", 0);
     target->getInfo()->getMetaData()->define(u"old", u"entry", 0);
 
-    EXPECT_EQ(readInto(*target, written(*rich)), "");
+    EXPECT_EQ(readInto(*target, writtenRecord(*rich)), "");
     EXPECT_EQ(narrow(target->getName()), "Rich");
     EXPECT_STREQ(target->getClassName(), "Veltrane.Rich.1");
     EXPECT_FALSE(target->hasOutputClassTag(u"Old"));
@@ -297,7 +282,7 @@ TEST(ComponentBinaryForm, TheImplementationFormKeepsOnlyTheDefinitionsParameters
     Ptr<CComponentInfo> user = newComponent(u"User");
     declare(*user, u"User", u"mine", 0);
     Ptr<CComponentInfo> none = newComponent(u"User");
-    EXPECT_EQ(kestrel::test::hexText(writtenImplementation(*user)), kestrel::test::hexText(written(*none)));
+    EXPECT_EQ(kestrel::test::hexText(writtenImplementation(*user)), kestrel::test::hexText(writtenRecord(*none)));
 }
 
 TEST(ComponentBinaryForm, DamagedRecordsAreRefusedCleanly) {
@@ -349,11 +334,11 @@ TEST(ComponentBinaryForm, AnOutputClassInstalledButNotYetLoadedIsRegistered) {
     EXPECT_EQ(message, "");
     EXPECT_TRUE(kestrel::ClassTag::lookup("Veltrane.test.InstalledOutput").isRegistered());
     EXPECT_STREQ(component->getOutputClassTag(u"Pass").getName(), "Veltrane.test.InstalledOutput");
-    EXPECT_EQ(kestrel::test::hexText(written(*component)), kestrel::test::hexText(record));
+    EXPECT_EQ(kestrel::test::hexText(writtenRecord(*component)), kestrel::test::hexText(record));
 }
 
 TEST(ComponentBinaryForm, EveryCutRecordFailsCleanly) {
-    const Bytes record = written(*richComponent());
+    const Bytes record = writtenRecord(*richComponent());
     for (std::size_t size = 0; size < record.size(); ++size) {
         Ptr<CComponentInfo> component = newComponent(u"before");
         EXPECT_NE(readInto(*component, Bytes(record.begin(), record.begin() + static_cast<std::ptrdiff_t>(size))), "")
@@ -364,7 +349,7 @@ TEST(ComponentBinaryForm, EveryCutRecordFailsCleanly) {
 }
 
 TEST(ComponentBinaryForm, ReadingWithEachAllocationFailing) {
-    const Bytes record = written(*richComponent());
+    const Bytes record = writtenRecord(*richComponent());
     const std::uint64_t allocations = kestrel::test::failEachAllocation([&](kestrel::test::FailingRun& run) {
         Ptr<CComponentInfo> component = newComponent(u"before");
         declare(*component, u"Old", u"value", 0);
@@ -372,7 +357,7 @@ TEST(ComponentBinaryForm, ReadingWithEachAllocationFailing) {
         if (run([&] { read(*component, record); })) {
             EXPECT_EQ(readInto(*component, record), "") << "after failing allocation " << run.n();
         }
-        EXPECT_EQ(kestrel::test::hexText(written(*component)), kestrel::test::hexText(record)) << "after failing allocation " << run.n();
+        EXPECT_EQ(kestrel::test::hexText(writtenRecord(*component)), kestrel::test::hexText(record)) << "after failing allocation " << run.n();
     });
     EXPECT_GT(allocations, 20u);
 }

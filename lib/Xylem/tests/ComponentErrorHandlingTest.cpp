@@ -10,6 +10,7 @@
 #include "kestrel/iParameter.h"
 #include "kestrel/iProperty.h"
 #include "zqParser/ParameterCollection.h"
+#include "ProtocolFixture.h"
 
 namespace {
 
@@ -17,11 +18,7 @@ using kestrel::CComponentInfo;
 using kestrel::Ptr;
 using kestrel::WideString;
 
-Ptr<CComponentInfo> newComponent() {
-    // Naming zqParser's class keeps the library that makes parameter collections in the program.
-    EXPECT_NE(CParameterCollection::Tag().getName(), nullptr);
-    return Ptr<CComponentInfo>(CComponentInfo::newInstance());
-}
+using xylem_test::newComponent;
 
 std::vector<std::u16string> allNames(const CComponentInfo& component) {
     std::vector<std::u16string> out;
@@ -38,7 +35,7 @@ std::u16string textOf(const kestrel::Value& value) {
     return out.c_str();
 }
 
-std::u16string valueOf(const CComponentInfo& component, const char16_t* name) {
+std::u16string currentValueOf(const CComponentInfo& component, const char16_t* name) {
     return textOf(component.getParameterValues()->get(name)->getValue());
 }
 
@@ -85,7 +82,7 @@ TEST(ComponentErrorHandling, StoredParametersBecomeTheDisplayGroupAtTheEnd) {
     EXPECT_EQ(std::u16string(general->getType()), u"StringType");
     EXPECT_EQ(std::u16string(general->getHelp()),
               u"Defines the component behavior when a recoverable error occurs during processing.");
-    EXPECT_EQ(valueOf(*component, u"On General Error"), u"Send Data out the Fail Port");
+    EXPECT_EQ(currentValueOf(*component, u"On General Error"), u"Send Data out the Fail Port");
     EXPECT_EQ(metaOf(*component, u"On General Error", u"VLT_Param_Original_Name"), u"OnGeneralError");
     EXPECT_EQ(metaOf(*component, u"On General Error", u"VLT_Param_Original_Flags"), u"5");
     EXPECT_EQ(metaOf(*component, u"On General Error", u"VLT_Param_Original_Type"), u"ChoiceType");
@@ -107,7 +104,7 @@ TEST(ComponentErrorHandling, StoredParametersBecomeTheDisplayGroupAtTheEnd) {
     const kestrel::iParameter* custom = component->findParameter(u"Custom Error Text");
     EXPECT_EQ(std::u16string(custom->getHelp()),
               u"Defines an error message to generate if an error occurs during processing.");
-    EXPECT_EQ(valueOf(*component, u"Custom Error Text"), u"oops");
+    EXPECT_EQ(currentValueOf(*component, u"Custom Error Text"), u"oops");
     EXPECT_EQ(component->getParameterValues()->get(u"Custom Error Text")->findInfo()->findMetaData()->find(
                   u"VLT_Param_Original_Value_Map"),
               nullptr);
@@ -116,7 +113,7 @@ TEST(ComponentErrorHandling, StoredParametersBecomeTheDisplayGroupAtTheEnd) {
     // Declared though it was missing.
     EXPECT_EQ(std::u16string(component->findParameter(u"On Data Type Error")->getHelp()),
               u"Defines the component behavior when an expected data type is not found during processing.");
-    EXPECT_EQ(valueOf(*component, u"On Data Type Error"), u"Halt Protocol Execution");
+    EXPECT_EQ(currentValueOf(*component, u"On Data Type Error"), u"Halt Protocol Execution");
     const kestrel::iParameter* group = component->findParameter(u"Error Handling");
     EXPECT_EQ(std::u16string(group->getType()), u"GroupType");
     EXPECT_EQ(std::u16string(group->getHelp()), u"Parameters to control error handling behavior.");
@@ -133,7 +130,7 @@ TEST(ComponentErrorHandling, ApplyingTwiceChangesNothing) {
     std::vector<std::u16string> expected = {u"Later"};
     expected.insert(expected.end(), kDisplayTail.begin(), kDisplayTail.end());
     EXPECT_EQ(allNames(*component), expected);
-    EXPECT_EQ(valueOf(*component, u"On Data Type Error"), u"Send Data out the Pass Port");
+    EXPECT_EQ(currentValueOf(*component, u"On Data Type Error"), u"Send Data out the Pass Port");
     EXPECT_EQ(metaOf(*component, u"On Data Type Error", u"VLT_Param_Original_Type"), u"ChoiceType");
     EXPECT_EQ(membersOf(*component, u"Error Handling").size(), 3u);
 }
@@ -150,7 +147,7 @@ TEST(ComponentErrorHandling, StoredValuesMapToDisplayTexts) {
         component->setParameter(u"OnGeneralError", u"ChoiceType", 1, nullptr, nullptr);
         component->getParameterValues()->get(u"OnGeneralError")->setValue(stored);
         component->ConvertErrorHandlingParamsForUIDisplay();
-        EXPECT_EQ(valueOf(*component, u"On General Error"), shown);
+        EXPECT_EQ(currentValueOf(*component, u"On General Error"), shown);
     }
 }
 

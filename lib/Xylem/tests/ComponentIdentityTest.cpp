@@ -49,7 +49,7 @@ private:
 KESTREL_DEFINE_CLASS(BareProtocol, "Veltrane.test.IdentityBareProtocol", kestrel::iProtocolInfo)
 
 // A parameter of the test's subprotocol: absent, or present with a value (text or integer flag).
-struct Param {
+struct SubprotocolParam {
     const char16_t* name;
     const char16_t* value;  // null: absent
 };
@@ -71,8 +71,8 @@ protected:
             values().define(name, value, 0);
         }
     }
-    void set(std::initializer_list<Param> params) {
-        for (const Param& p : params) {
+    void set(std::initializer_list<SubprotocolParam> params) {
+        for (const SubprotocolParam& p : params) {
             set(p.name, p.value);
         }
     }

@@ -14,20 +14,14 @@
 #include "kestrelCore/Exception.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
 #include "zqParser/ParameterCollection.h"
+#include "ProtocolFixture.h"
 
 namespace {
 
 using kestrel::CComponentInfo;
 using kestrel::Ptr;
 
-Ptr<CComponentInfo> newComponent(const char16_t* name = nullptr) {
-    // The parameter collections come from zqParser by tag: naming its class here keeps the library
-    // in the test program.
-    EXPECT_NE(CParameterCollection::Tag().getName(), nullptr);
-    Ptr<CComponentInfo> component(CComponentInfo::newInstance());
-    component->setName(name);
-    return component;
-}
+using xylem_test::newComponent;
 
 void define(CComponentInfo& component, const char16_t* name, const std::u16string& value) {
     component.getParameterValues()->define(name, value.c_str(), 0);
@@ -35,7 +29,7 @@ void define(CComponentInfo& component, const char16_t* name, const std::u16strin
 
 std::u16string text(const char16_t* value) { return value == nullptr ? u"" : value; }
 
-std::u16string textOf(const CComponentInfo& component, const char16_t* name) {
+std::u16string parameterText(const CComponentInfo& component, const char16_t* name) {
     kestrel::WideString out;
     component.getParameterValues()->get(name)->getValue().getString(out);
     return text(out.c_str());
@@ -132,13 +126,13 @@ TEST(ComponentInfo, LocalIDIsWrittenToItsParameterAndCached) {
     ASSERT_NE(declared, nullptr);
     EXPECT_EQ(text(declared->getType()), u"LongType");
     EXPECT_EQ(text(declared->getHelp()), u"Local Component Identifier");
-    EXPECT_EQ(textOf(*component, u"ComponentLocalID"), u"5");
+    EXPECT_EQ(parameterText(*component, u"ComponentLocalID"), u"5");
     EXPECT_EQ(text(component->getRuntimeID()), u"");
 
     // The same id again writes nothing: a value changed behind the cache stays.
     component->getParameterValues()->get(u"ComponentLocalID")->setValue(kestrel::IntegerValue(9));
     component->setLocalID(5);
-    EXPECT_EQ(textOf(*component, u"ComponentLocalID"), u"9");
+    EXPECT_EQ(parameterText(*component, u"ComponentLocalID"), u"9");
     EXPECT_EQ(component->getLocalID(false), 5);
     EXPECT_EQ(component->getLocalID(true), 9);
 
@@ -146,7 +140,7 @@ TEST(ComponentInfo, LocalIDIsWrittenToItsParameterAndCached) {
     component->setLocalID(-1);
     component->getParameterValues()->get(u"ComponentLocalID")->setValue(kestrel::IntegerValue(3));
     component->setLocalID(-1);
-    EXPECT_EQ(textOf(*component, u"ComponentLocalID"), u"-1");
+    EXPECT_EQ(parameterText(*component, u"ComponentLocalID"), u"-1");
 
     // Refreshing without the parameter keeps the cache.
     component->setLocalID(7);
@@ -205,7 +199,7 @@ TEST(ComponentInfo, CopyTakesTheDefinitionButNotTheRuntimeID) {
     // The parameters are the copy's own.
     EXPECT_NE(copy->getParameterValues(), source->getParameterValues());
     define(*copy, u"ComponentPoint", u"0,0");
-    EXPECT_EQ(textOf(*source, u"ComponentPoint"), u"2,1");
+    EXPECT_EQ(parameterText(*source, u"ComponentPoint"), u"2,1");
 
     // Assigning keeps the target's runtime id and drops metadata the source lacks.
     const Ptr<CComponentInfo> target = newComponent(u"Other");

@@ -13,6 +13,7 @@
 #include "kestrelCore/Exception.h"
 #include "kestrelCore/ExceptionKinds.h"
 #include "zqParser/ParameterCollection.h"
+#include "ProtocolFixture.h"
 
 namespace {
 
@@ -20,11 +21,12 @@ using kestrel::CComponentInfo;
 using kestrel::CComponentList;
 using kestrel::Ptr;
 
-Ptr<CComponentInfo> newComponent(const char16_t* name, int localID = -1) {
-    // The parameter collections come from zqParser by tag: naming its class keeps it in the program.
-    EXPECT_NE(CParameterCollection::Tag().getName(), nullptr);
-    Ptr<CComponentInfo> component(CComponentInfo::newInstance());
-    component->setName(name);
+using xylem_test::firstMessage;
+using xylem_test::newComponent;
+
+// A component named name carrying the local id (none for -1).
+Ptr<CComponentInfo> newComponentWithId(const char16_t* name, int localID) {
+    Ptr<CComponentInfo> component = newComponent(name);
     if (localID != -1) {
         component->setLocalID(localID);
     }
@@ -37,7 +39,7 @@ Ptr<CComponentList> listWithIds(const std::vector<int>& ids) {
     Ptr<CComponentList> list(CComponentList::newInstance());
     for (std::size_t i = 0; i < ids.size(); ++i) {
         const std::u16string name = u"c" + std::u16string(1, static_cast<char16_t>(u'0' + i));
-        list->addComponent(newComponent(name.c_str(), ids[i]).get(), false);
+        list->addComponent(newComponentWithId(name.c_str(), ids[i]).get(), false);
     }
     return list;
 }
@@ -67,8 +69,6 @@ void expectLookupsAgree(const CComponentList& list) {
     }
 }
 
-std::u16string firstMessage(const kestrel::Exception& e) { return e.getErrorMessage(0); }
-
 kestrel::Array<int> arrayOf(const std::vector<int>& values) {
     kestrel::Array<int> out;
     for (int v : values) {
@@ -97,7 +97,7 @@ TEST(ComponentList, AddHandsOutOrKeepsLocalIds) {
         SCOPED_TRACE(c.what);
         const Ptr<CComponentList> list(CComponentList::newInstance());
         for (std::uint32_t i = 0; i < c.steps.size(); ++i) {
-            const Ptr<CComponentInfo> component = newComponent(u"x", c.steps[i].carried);
+            const Ptr<CComponentInfo> component = newComponentWithId(u"x", c.steps[i].carried);
             EXPECT_EQ(list->addComponent(component.get(), c.steps[i].newLocalID), i);
             EXPECT_EQ(component->getLocalID(false), c.steps[i].expected);
             EXPECT_EQ(list->getComponentByIndex(i), component.get());

@@ -11,6 +11,7 @@
 #include "kestrel/iProperty.h"
 #include "kestrelCore/Exception.h"
 #include "zqParser/ParameterCollection.h"
+#include "ProtocolFixture.h"
 
 namespace {
 
@@ -18,11 +19,7 @@ using kestrel::CComponentInfo;
 using kestrel::Ptr;
 using kestrel::WideString;
 
-Ptr<CComponentInfo> newComponent() {
-    // Naming zqParser's class keeps the library that makes parameter collections in the program.
-    EXPECT_NE(CParameterCollection::Tag().getName(), nullptr);
-    return Ptr<CComponentInfo>(CComponentInfo::newInstance());
-}
+using xylem_test::newComponent;
 
 std::vector<std::u16string> namesOf(const kestrel::Array<WideString>& names) {
     std::vector<std::u16string> out;

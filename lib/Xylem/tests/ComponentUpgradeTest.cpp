@@ -10,6 +10,7 @@
 #include "kestrel/iProperty.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
 #include "zqParser/ParameterCollection.h"
+#include "ProtocolFixture.h"
 
 namespace {
 
@@ -17,35 +18,26 @@ using kestrel::CComponentInfo;
 using kestrel::Ptr;
 using kestrel::WideString;
 
-constexpr int kVisible = 2;
-constexpr int kHidden = 8;
+using xylem_test::kHidden;
+using xylem_test::kVisible;
+using xylem_test::typeOf;
+using xylem_test::valueOf;
 
-Ptr<CComponentInfo> newComponent(const char* className = "Veltrane.Sample") {
-    EXPECT_NE(CParameterCollection::Tag().getName(), nullptr);
-    Ptr<CComponentInfo> component(CComponentInfo::newInstance());
-    component->setName(u"Comp");
+// A component "Comp" of the class.
+Ptr<CComponentInfo> newSampleComponent(const char* className = "Veltrane.Sample") {
+    Ptr<CComponentInfo> component = xylem_test::newComponent(u"Comp");
     component->setClassName(className);
     return component;
 }
 
-void add(CComponentInfo& component, const char16_t* name, const char16_t* type, const char16_t* value,
+void addWithHelp(CComponentInfo& component, const char16_t* name, const char16_t* type, const char16_t* value,
          const char16_t* help = u"new", int flags = kVisible) {
     component.setParameter(name, type, flags, help, nullptr);
     component.getParameterValues()->get(name)->setValue(value);
 }
 
-std::u16string valueOf(const CComponentInfo& component, const char16_t* name) {
-    WideString text;
-    component.getParameterValues()->get(name)->getRawValue().getString(text);
-    return text.c_str() == nullptr ? u"" : text.c_str();
-}
-
 std::u16string helpOf(CComponentInfo& component, const char16_t* name) {
     return component.findParameter(name)->getHelp();
-}
-
-std::u16string typeOf(CComponentInfo& component, const char16_t* name) {
-    return component.findParameter(name)->getType();
 }
 
 struct TakeCase {
@@ -68,10 +60,10 @@ TEST(ComponentUpgrade, ValueOrWholeParameter) {
     };
     for (const TakeCase& row : cases) {
         SCOPED_TRACE(row.what);
-        Ptr<CComponentInfo> previous = newComponent();
-        add(*previous, u"P", row.oldType, row.oldValue, u"old");
-        Ptr<CComponentInfo> fresh = newComponent();
-        add(*fresh, u"P", row.newType, u"default");
+        Ptr<CComponentInfo> previous = newSampleComponent();
+        addWithHelp(*previous, u"P", row.oldType, row.oldValue, u"old");
+        Ptr<CComponentInfo> fresh = newSampleComponent();
+        addWithHelp(*fresh, u"P", row.newType, u"default");
         ASSERT_TRUE(fresh->upgradeComponent(previous.get(), 0));
         EXPECT_EQ(valueOf(*fresh, u"P"), std::u16string(row.oldValue));
         EXPECT_EQ(helpOf(*fresh, u"P"), row.whole ? u"old" : u"new");
@@ -80,36 +72,36 @@ TEST(ComponentUpgrade, ValueOrWholeParameter) {
 }
 
 TEST(ComponentUpgrade, ClassNamesAndTheSubprotocolGuard) {
-    Ptr<CComponentInfo> previous = newComponent("veltrane.SAMPLE");
-    add(*previous, u"P", u"StringType", u"old");
-    Ptr<CComponentInfo> fresh = newComponent();
-    add(*fresh, u"P", u"StringType", u"new");
+    Ptr<CComponentInfo> previous = newSampleComponent("veltrane.SAMPLE");
+    addWithHelp(*previous, u"P", u"StringType", u"old");
+    Ptr<CComponentInfo> fresh = newSampleComponent();
+    addWithHelp(*fresh, u"P", u"StringType", u"new");
     EXPECT_TRUE(fresh->upgradeComponent(previous.get(), 2));
     EXPECT_EQ(valueOf(*fresh, u"P"), u"old");
 
-    Ptr<CComponentInfo> other = newComponent("Veltrane.Other");
-    add(*other, u"P", u"StringType", u"other");
+    Ptr<CComponentInfo> other = newSampleComponent("Veltrane.Other");
+    addWithHelp(*other, u"P", u"StringType", u"other");
     EXPECT_FALSE(fresh->upgradeComponent(other.get(), 2));
     EXPECT_EQ(valueOf(*fresh, u"P"), u"old");
 
-    Ptr<CComponentInfo> subprotocol = newComponent();
-    add(*subprotocol, VLT_ComponentGUID, u"StringType", u"{17001c74-63ce-4b4b-b37c-f0eaa19ce4aa}");
-    add(*subprotocol, u"P", u"StringType", u"new");
+    Ptr<CComponentInfo> subprotocol = newSampleComponent();
+    addWithHelp(*subprotocol, VLT_ComponentGUID, u"StringType", u"{17001c74-63ce-4b4b-b37c-f0eaa19ce4aa}");
+    addWithHelp(*subprotocol, u"P", u"StringType", u"new");
     EXPECT_FALSE(subprotocol->upgradeComponent(previous.get(), 0));
     EXPECT_EQ(valueOf(*subprotocol, u"P"), u"new");
 }
 
 TEST(ComponentUpgrade, InfrastructureAndMissingParameters) {
-    Ptr<CComponentInfo> previous = newComponent();
-    add(*previous, u"ComponentIcon", u"StringType", u"old icon");
-    add(*previous, u"OnGeneralError", u"StringType", u"Halt");
-    add(*previous, u"Mine", u"StringType", u"added by the user");
-    add(*previous, u"Reinitialize For Each Data", u"BoolType", u"true");
+    Ptr<CComponentInfo> previous = newSampleComponent();
+    addWithHelp(*previous, u"ComponentIcon", u"StringType", u"old icon");
+    addWithHelp(*previous, u"OnGeneralError", u"StringType", u"Halt");
+    addWithHelp(*previous, u"Mine", u"StringType", u"added by the user");
+    addWithHelp(*previous, u"Reinitialize For Each Data", u"BoolType", u"true");
     for (int flags : {0, 1, 4}) {
         SCOPED_TRACE(flags);
-        Ptr<CComponentInfo> fresh = newComponent();
-        add(*fresh, u"ComponentIcon", u"StringType", u"new icon");
-        add(*fresh, u"OnGeneralError", u"StringType", u"Fail");
+        Ptr<CComponentInfo> fresh = newSampleComponent();
+        addWithHelp(*fresh, u"ComponentIcon", u"StringType", u"new icon");
+        addWithHelp(*fresh, u"OnGeneralError", u"StringType", u"Fail");
         ASSERT_TRUE(fresh->upgradeComponent(previous.get(), flags));
         EXPECT_EQ(valueOf(*fresh, u"ComponentIcon"), flags == 4 ? u"new icon" : u"old icon");
         EXPECT_EQ(valueOf(*fresh, u"OnGeneralError"), u"Halt");
@@ -119,32 +111,32 @@ TEST(ComponentUpgrade, InfrastructureAndMissingParameters) {
 }
 
 TEST(ComponentUpgrade, HiddenParametersAndShortcutVersion) {
-    Ptr<CComponentInfo> previous = newComponent();
-    add(*previous, u"Secret", u"StringType", u"old");
+    Ptr<CComponentInfo> previous = newSampleComponent();
+    addWithHelp(*previous, u"Secret", u"StringType", u"old");
     for (int flags : {0, 1}) {
         SCOPED_TRACE(flags);
-        Ptr<CComponentInfo> fresh = newComponent();
-        add(*fresh, u"Secret", u"StringType", u"new", u"new", kHidden);
-        add(*fresh, u"Shortcut Version", u"StringType", u"3");
+        Ptr<CComponentInfo> fresh = newSampleComponent();
+        addWithHelp(*fresh, u"Secret", u"StringType", u"new", u"new", kHidden);
+        addWithHelp(*fresh, u"Shortcut Version", u"StringType", u"3");
         bool upgraded = false;
         ASSERT_EQ(kestrel::test::raised([&] { upgraded = fresh->upgradeComponent(previous.get(), flags); }), "");
         ASSERT_TRUE(upgraded);
         EXPECT_EQ(valueOf(*fresh, u"Secret"), flags == 1 ? u"old" : u"new");
         EXPECT_EQ(fresh->findParameter(u"Shortcut Version") != nullptr, flags == 0);
     }
-    add(*previous, u"Shortcut Version", u"StringType", u"2");
-    Ptr<CComponentInfo> fresh = newComponent();
-    add(*fresh, u"Shortcut Version", u"StringType", u"3");
+    addWithHelp(*previous, u"Shortcut Version", u"StringType", u"2");
+    Ptr<CComponentInfo> fresh = newSampleComponent();
+    addWithHelp(*fresh, u"Shortcut Version", u"StringType", u"3");
     ASSERT_TRUE(fresh->upgradeComponent(previous.get(), 1));
     EXPECT_EQ(valueOf(*fresh, u"Shortcut Version"), u"2");
 }
 
 TEST(ComponentUpgrade, KeepTheNewDisplayName) {
-    Ptr<CComponentInfo> previous = newComponent();
-    add(*previous, u"ComponentDisplayName", u"StringType", u"Old name");
+    Ptr<CComponentInfo> previous = newSampleComponent();
+    addWithHelp(*previous, u"ComponentDisplayName", u"StringType", u"Old name");
     for (int flags : {0, 8}) {
-        Ptr<CComponentInfo> fresh = newComponent();
-        add(*fresh, u"ComponentDisplayName", u"StringType", u"New name");
+        Ptr<CComponentInfo> fresh = newSampleComponent();
+        addWithHelp(*fresh, u"ComponentDisplayName", u"StringType", u"New name");
         ASSERT_TRUE(fresh->upgradeComponent(previous.get(), flags));
         EXPECT_EQ(valueOf(*fresh, u"ComponentDisplayName"), flags == 8 ? u"New name" : u"Old name");
     }

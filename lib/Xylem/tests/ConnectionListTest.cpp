@@ -9,6 +9,7 @@
 #include "kestrel/ObjPtr.h"
 #include "kestrel/Ptr.h"
 #include "kestrelCore/ExceptionKinds.h"
+#include "ProtocolFixture.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ Ptr<CConnectionList> listOf(const std::vector<Pipe>& pipes) {
     return list;
 }
 
-std::u16string firstMessage(const kestrel::Exception& e) { return e.getErrorMessage(0); }
+using xylem_test::firstMessage;
 
 TEST(ConnectionList, FindAndRemoveTakesTheFirstMatchInItsDirection) {
     const Ptr<CConnectionList> list = listOf({{3, 5, 1}, {4, 5, 2}, {3, 5, 2}});

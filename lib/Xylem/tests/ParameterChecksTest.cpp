@@ -13,6 +13,7 @@
 #include "kestrel/iProperty.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
 #include "zqParser/ParameterCollection.h"
+#include "ProtocolFixture.h"
 
 namespace {
 
@@ -24,15 +25,11 @@ using kestrel::StringValue;
 using kestrel::WideString;
 using kestrel::test::wideTexts;
 
-constexpr int kRequired = 1;
-constexpr int kVisible = 2;
+using xylem_test::kRequired;
+using xylem_test::kVisible;
+using xylem_test::texts;
 
-Ptr<CComponentInfo> newComponent() {
-    EXPECT_NE(CParameterCollection::Tag().getName(), nullptr);
-    Ptr<CComponentInfo> component(CComponentInfo::newInstance());
-    component->setName(u"Comp");
-    return component;
-}
+using xylem_test::newComponent;
 
 kestrel::iParameter* addParameter(CComponentInfo& component, const char16_t* name, int flags,
                                   const std::vector<const char16_t*>& legal = {}) {
@@ -46,14 +43,6 @@ kestrel::iParameter* addParameter(CComponentInfo& component, const char16_t* nam
         parameter->setLegalValuesAreEnforced(true);
     }
     return parameter;
-}
-
-std::vector<std::u16string> texts(const Array<WideString>& array) {
-    std::vector<std::u16string> out;
-    for (std::uint32_t i = 0; i < array.getSize(); ++i) {
-        out.emplace_back(array[i].c_str());
-    }
-    return out;
 }
 
 struct ValueCase {
@@ -87,7 +76,7 @@ TEST(ParameterChecks, CheckParameterValueByName) {
     };
     for (const ValueCase& row : cases) {
         SCOPED_TRACE(row.what);
-        Ptr<CComponentInfo> component = newComponent();
+        Ptr<CComponentInfo> component = newComponent(u"Comp");
         addParameter(*component, row.name, row.flags, row.legal);
         Array<WideString> messages;
         messages.add(WideString(u"earlier"));
@@ -99,14 +88,14 @@ TEST(ParameterChecks, CheckParameterValueByName) {
 }
 
 TEST(ParameterChecks, AMissingNameAppendsOneMessage) {
-    Ptr<CComponentInfo> component = newComponent();
+    Ptr<CComponentInfo> component = newComponent(u"Comp");
     Array<WideString> messages;
     EXPECT_FALSE(component->checkParameterValue(u"Nope", true, true, StringValue(u"x"), messages));
     EXPECT_EQ(texts(messages), std::vector<std::u16string>{u"Comp:  Parameter: \"Nope\" was not found"});
 }
 
 TEST(ParameterChecks, AScriptOfItsOwnExemptsTheParameter) {
-    Ptr<CComponentInfo> component = newComponent();
+    Ptr<CComponentInfo> component = newComponent(u"Comp");
     addParameter(*component, u"Req", kRequired | kVisible)->setValidationScript(u"true");
     Array<WideString> messages;
     EXPECT_TRUE(component->checkParameterValue(u"Req", true, true, StringValue(u""), messages));
@@ -114,7 +103,7 @@ TEST(ParameterChecks, AScriptOfItsOwnExemptsTheParameter) {
 }
 
 TEST(ParameterChecks, CheckRequiredParametersFindsAnEmptyRequiredOne) {
-    Ptr<CComponentInfo> component = newComponent();
+    Ptr<CComponentInfo> component = newComponent(u"Comp");
     addParameter(*component, u"Opt", kVisible);
     addParameter(*component, u"Req", kRequired);
     component->getParameterValues()->get(u"Req")->setValue(u"set");
@@ -124,7 +113,7 @@ TEST(ParameterChecks, CheckRequiredParametersFindsAnEmptyRequiredOne) {
 }
 
 TEST(ParameterChecks, AFailingParameterEndsTheWalk) {
-    Ptr<CComponentInfo> component = newComponent();
+    Ptr<CComponentInfo> component = newComponent(u"Comp");
     addParameter(*component, u"Good", kRequired)->setHelp(u"");
     component->getParameterValues()->get(u"Good")->setValue(u"x");
     addParameter(*component, u"First", kRequired);
@@ -142,7 +131,7 @@ TEST(ParameterChecks, AFailingParameterEndsTheWalk) {
 TEST(ParameterChecks, ADisabledRequiredParameterWithoutValuePasses) {
     for (const bool groupEnabled : {false, true}) {
         SCOPED_TRACE(groupEnabled ? "group enabled" : "group disabled");
-        Ptr<CComponentInfo> component = newComponent();
+        Ptr<CComponentInfo> component = newComponent(u"Comp");
         kestrel::iParameter* group = component->setParameter(u"Options", u"GroupType", kVisible, nullptr, nullptr);
         group->setEnablingScript(groupEnabled ? u"true" : u"false");
         static_cast<kestrel::iGroupParameter*>(group->getAs(kestrel::iGroupParameter::Tag()))->addMember(u"Req");
@@ -160,7 +149,7 @@ TEST(ParameterChecks, ADisabledRequiredParameterWithoutValuePasses) {
 
 // The protocol's series "Size 1" .. "Size <count>", each item a group of "Size i Width".
 Ptr<kestrel::iPropertyCollection> protocolSeries(int count, bool withFirstItem = true) {
-    Ptr<CComponentInfo> protocol = newComponent();
+    Ptr<CComponentInfo> protocol = newComponent(u"Comp");
     for (int i = 1; i <= count; ++i) {
         const std::u16string item = u"Size " + std::u16string(1, static_cast<char16_t>(u'0' + i));
         protocol->setParameter((item + u" Width").c_str(), u"StringType", kVisible, nullptr, nullptr);
@@ -174,7 +163,7 @@ Ptr<kestrel::iPropertyCollection> protocolSeries(int count, bool withFirstItem =
     return Ptr<kestrel::iPropertyCollection>(protocol->getParameterValues());
 }
 
-void addMembers(CComponentInfo& component, const char16_t* group, const std::vector<const char16_t*>& members) {
+void addToGroup(CComponentInfo& component, const char16_t* group, const std::vector<const char16_t*>& members) {
     auto* asGroup = static_cast<kestrel::iGroupParameter*>(
         component.findParameter(group)->getAs(kestrel::iGroupParameter::Tag()));
     for (const char16_t* member : members) {
@@ -186,13 +175,13 @@ void addMembers(CComponentInfo& component, const char16_t* group, const std::vec
 // item "CSize 1" links its Width to the protocol's and holds two required members without value,
 // then two plain required parameters without value follow the series.
 Ptr<CComponentInfo> componentWithSeries() {
-    Ptr<CComponentInfo> component = newComponent();
+    Ptr<CComponentInfo> component = newComponent(u"Comp");
     component->setParameter(u"CSize", u"GroupType", kVisible | 4, nullptr, nullptr);
     kestrel::util::getMetaDataCollection(component->getParameterValues()->get(u"CSize"))
         ->define(VLT_PromotedTo, u"Size", 0);
     component->setParameter(u"CSize 1", u"GroupType", kVisible, nullptr, nullptr);
-    addMembers(*component, u"CSize", {u"CSize 1"});
-    addMembers(*component, u"CSize 1", {u"CSize 1 Width", u"CSize 1 Height", u"CSize 1 Depth"});
+    addToGroup(*component, u"CSize", {u"CSize 1"});
+    addToGroup(*component, u"CSize 1", {u"CSize 1 Width", u"CSize 1 Height", u"CSize 1 Depth"});
     addParameter(*component, u"CSize 1 Width", kRequired | kVisible);
     component->getParameterValues()->get(u"CSize 1 Width")->setValue(u"$(Size 1 Width)");
     addParameter(*component, u"CSize 1 Height", kRequired | kVisible);

@@ -11,6 +11,7 @@
 #include "kestrel/iParameter.h"
 #include "kestrel/iProperty.h"
 #include "zqParser/ParameterCollection.h"
+#include "ProtocolFixture.h"
 
 namespace {
 
@@ -19,34 +20,21 @@ using kestrel::CProtocolInfo;
 using kestrel::Ptr;
 using kestrel::WideString;
 
-Ptr<CComponentInfo> newComponent(const char16_t* name) {
-    EXPECT_NE(CParameterCollection::Tag().getName(), nullptr);
-    Ptr<CComponentInfo> component(CComponentInfo::newInstance());
-    component->setName(name);
-    return component;
-}
+using xylem_test::newComponent;
+using xylem_test::newProtocol;
+using xylem_test::typeOf;
+using xylem_test::valueOf;
 
-Ptr<CProtocolInfo> newProtocol() { return Ptr<CProtocolInfo>(CProtocolInfo::newInstance()); }
-
-void add(kestrel::iComponentInfo& component, const char16_t* name, const char16_t* type, const char16_t* value) {
+void addHelped(kestrel::iComponentInfo& component, const char16_t* name, const char16_t* type, const char16_t* value) {
     component.setParameter(name, type, 2, u"help", nullptr);
     component.getParameterValues()->get(name)->setValue(value);
 }
 
-std::u16string valueOf(const kestrel::iComponentInfo& component, const char16_t* name) {
-    WideString text;
-    component.getParameterValues()->get(name)->getRawValue().getString(text);
-    return text.c_str() == nullptr ? u"" : text.c_str();
-}
-
-std::u16string typeOf(kestrel::iComponentInfo& component, const char16_t* name) {
-    return component.findParameter(name)->getType();
-}
 
 TEST(ParameterPromotion, PromoteMakesALinkAndUnpromoteRestoresTheParameter) {
     Ptr<CProtocolInfo> protocol = newProtocol();
     Ptr<CComponentInfo> member = newComponent(u"A");
-    add(*member, u"Width", u"LongType", u"7");
+    addHelped(*member, u"Width", u"LongType", u"7");
     member->findParameter(u"Width")->setValidationScript(u"Width > 0");
     kestrel::util::getMetaDataCollection(member->getParameterValues()->get(u"Width"))->define(u"Note", u"x", 0);
     protocol->addComponent(member.get(), true);
@@ -77,8 +65,8 @@ TEST(ParameterPromotion, UnpromoteWithRemovalKeepsAParameterStillLinkedElsewhere
     Ptr<CProtocolInfo> protocol = newProtocol();
     Ptr<CComponentInfo> a = newComponent(u"A");
     Ptr<CComponentInfo> b = newComponent(u"B");
-    add(*a, u"Width", u"LongType", u"7");
-    add(*b, u"Width", u"LongType", u"8");
+    addHelped(*a, u"Width", u"LongType", u"7");
+    addHelped(*b, u"Width", u"LongType", u"8");
     protocol->addComponent(a.get(), true);
     protocol->addComponent(b.get(), true);
     ASSERT_TRUE(a->promoteParameter(u"Width", u"Outer", protocol.get(), true));
@@ -94,11 +82,11 @@ TEST(ParameterPromotion, UnpromoteWithRemovalKeepsAParameterStillLinkedElsewhere
 TEST(ParameterPromotion, AGuidBoundTypeRemembersItsFirstComponent) {
     Ptr<CProtocolInfo> protocol = newProtocol();
     Ptr<CComponentInfo> a = newComponent(u"A");
-    add(*a, VLT_ComponentGUID, u"StringType", u"{A}");
-    add(*a, u"Shape", u"FormatType", u"f");
+    addHelped(*a, VLT_ComponentGUID, u"StringType", u"{A}");
+    addHelped(*a, u"Shape", u"FormatType", u"f");
     Ptr<CComponentInfo> b = newComponent(u"B");
-    add(*b, VLT_ComponentGUID, u"StringType", u"{B}");
-    add(*b, u"Shape", u"FormatType", u"g");
+    addHelped(*b, VLT_ComponentGUID, u"StringType", u"{B}");
+    addHelped(*b, u"Shape", u"FormatType", u"g");
     ASSERT_TRUE(a->promoteParameter(u"Shape", u"Shape", protocol.get(), false));
     ASSERT_TRUE(b->promoteParameter(u"Shape", u"Shape", protocol.get(), false));
     const kestrel::iProperty* uses =
@@ -112,10 +100,10 @@ TEST(ParameterPromotion, AGuidBoundTypeRemembersItsFirstComponent) {
 TEST(ParameterPromotion, UnpromoteOfAPlainParameterOrAVanishedParent) {
     Ptr<CProtocolInfo> protocol = newProtocol();
     Ptr<CComponentInfo> a = newComponent(u"A");
-    add(*a, u"Plain", u"StringType", u"x");
+    addHelped(*a, u"Plain", u"StringType", u"x");
     EXPECT_FALSE(a->unpromoteParameter(u"Plain", protocol.get(), false));
 
-    add(*a, u"Width", u"LongType", u"7");
+    addHelped(*a, u"Width", u"LongType", u"7");
     a->findParameter(u"Width")->setRevertable();
     ASSERT_TRUE(a->promoteParameter(u"Width", u"Outer", protocol.get(), false));
     protocol->getParameterValues()->remove(u"Outer");

@@ -27,12 +27,9 @@ using kestrel::iComponentInfo;
 using kestrel::Ptr;
 using kestrel::test::narrow;
 using xylem_test::listNames;
-using Bytes = std::vector<unsigned char>;
+using xylem_test::Bytes;
 
-Bytes bytesOf(const zqMemoryByteOutputStream& out) {
-    const kestrel::Array<unsigned char>& bytes = out.getBytes();
-    return bytes.getSize() == 0 ? Bytes() : Bytes(&bytes[0], &bytes[0] + bytes.getSize());
-}
+using xylem_test::bytesOf;
 
 Bytes written(const kestrel::Object& object) {
     zqMemoryByteOutputStream out;
@@ -60,13 +57,7 @@ std::string readInto(CProtocolInfo& protocol, const Bytes& bytes) {
     return "";
 }
 
-Ptr<CProtocolInfo> newProtocol(const char16_t* name) {
-    // The parameter collections come from zqParser by tag: naming its class keeps it in the program.
-    EXPECT_NE(CParameterCollection::Tag().getName(), nullptr);
-    Ptr<CProtocolInfo> protocol(CProtocolInfo::newInstance());
-    protocol->setName(name);
-    return protocol;
-}
+using xylem_test::newProtocol;
 
 // Adds a plain member; it takes the next local id.
 CComponentInfo* addMember(CProtocolInfo& protocol, const char16_t* name) {

@@ -1,4 +1,5 @@
-// A test protocol built from a compact text, and the names of what a query gives back.
+// Fixtures of the component and protocol tests: new components and protocols, a test protocol built
+// from a compact text, and the names and texts of what a query gives back.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,9 +12,13 @@
 
 #include "Xylem/ComponentInfo.h"
 #include "Xylem/ProtocolInfo.h"
+#include "kestrel/Array.h"
+#include "kestrel/BaseString.h"
 #include "kestrel/Ptr.h"
+#include "kestrelCore/Exception.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
 #include "zqParser/ParameterCollection.h"
+#include "zqcore/MemoryByteStream.h"
 
 namespace xylem_test {
 
@@ -25,12 +30,31 @@ using kestrel::Ptr;
 
 inline std::u16string wide(const std::string& text) { return std::u16string(text.begin(), text.end()); }
 
-// A plain component named name, standing at (x, 0): its location metric is x.
-inline Ptr<CComponentInfo> newMember(const std::string& name, int x) {
+// Bits of a parameter's flags word.
+inline constexpr int kRequired = 0x01;
+inline constexpr int kVisible = 0x02;
+inline constexpr int kHidden = 0x08;
+
+// A plain component named name (none for null).
+inline Ptr<CComponentInfo> newComponent(const char16_t* name = nullptr) {
     // The parameter collections come from zqParser by tag: naming its class keeps it in the program.
     EXPECT_NE(CParameterCollection::Tag().getName(), nullptr);
     Ptr<CComponentInfo> component(CComponentInfo::newInstance());
-    component->setName(wide(name).c_str());
+    component->setName(name);
+    return component;
+}
+
+// A plain protocol named name (none for null).
+inline Ptr<CProtocolInfo> newProtocol(const char16_t* name = nullptr) {
+    EXPECT_NE(CParameterCollection::Tag().getName(), nullptr);
+    Ptr<CProtocolInfo> protocol(CProtocolInfo::newInstance());
+    protocol->setName(name);
+    return protocol;
+}
+
+// A plain component named name, standing at (x, 0): its location metric is x.
+inline Ptr<CComponentInfo> newMember(const std::string& name, int x) {
+    Ptr<CComponentInfo> component = newComponent(wide(name).c_str());
     component->getParameterValues()->define(u"ComponentPoint", wide(std::to_string(x) + ",0").c_str(), 0);
     return component;
 }
@@ -127,5 +151,34 @@ inline std::vector<std::string> warningsWith(const std::string& text) {
     }
     return found;
 }
+
+using Bytes = std::vector<unsigned char>;
+
+inline Bytes bytesOf(const zqMemoryByteOutputStream& out) {
+    const kestrel::Array<unsigned char>& bytes = out.getBytes();
+    return bytes.getSize() == 0 ? Bytes() : Bytes(&bytes[0], &bytes[0] + bytes.getSize());
+}
+
+// The raw value of the component's parameter as text ("" for none).
+inline std::u16string valueOf(const iComponentInfo& component, const char16_t* name) {
+    kestrel::WideString text;
+    component.getParameterValues()->get(name)->getRawValue().getString(text);
+    return text.c_str() == nullptr ? u"" : text.c_str();
+}
+
+inline std::u16string typeOf(iComponentInfo& component, const char16_t* name) {
+    return component.findParameter(name)->getType();
+}
+
+// The texts of an array, in order.
+inline std::vector<std::u16string> texts(const kestrel::Array<kestrel::WideString>& array) {
+    std::vector<std::u16string> out;
+    for (std::uint32_t i = 0; i < array.getSize(); ++i) {
+        out.emplace_back(array[i].c_str());
+    }
+    return out;
+}
+
+inline std::u16string firstMessage(const kestrel::Exception& e) { return e.getErrorMessage(0); }
 
 }  // namespace xylem_test

@@ -84,7 +84,7 @@ std::string analyze(Net& net, const std::string& changedNames, const std::string
     return line + " | " + (toRun.get() == nullptr ? "untouched" : sortedNames(toRun.get()));
 }
 
-struct Case {
+struct AnalyzerCase {
     const char* proves;
     const char* network;
     const char* changed;
@@ -93,8 +93,8 @@ struct Case {
     const char* outcome;
 };
 
-void runCases(const Case* begin, const Case* end) {
-    for (const Case* c = begin; c != end; ++c) {
+void runCases(const AnalyzerCase* begin, const AnalyzerCase* end) {
+    for (const AnalyzerCase* c = begin; c != end; ++c) {
         Net net(c->network);
         EXPECT_EQ(analyze(net, c->changed, c->states, c->start), c->outcome) << c->proves;
     }
@@ -103,7 +103,7 @@ void runCases(const Case* begin, const Case* end) {
 constexpr const char* kChain = "c1>c2 c2>c3 c3>c4 c4>c5 c5>c6";
 
 TEST(ProtocolInfoAnalyzer, AChainRerunsFromTheLatestCheckpointBeforeTheChange) {
-    const Case cases[] = {
+    const AnalyzerCase cases[] = {
         {"the third component's checkpoint is resumed: four to six run", kChain, "c5", "c3:cp", "",
          "true c3 after | c4 c5 c6"},
         {"of two checkpoints before the change the later one is resumed", kChain, "c5", "c2:cp c3:cp", "",
@@ -128,7 +128,7 @@ TEST(ProtocolInfoAnalyzer, AChainRerunsFromTheLatestCheckpointBeforeTheChange) {
 constexpr const char* kDiamond = "s>a a>b a>c b>m c>m m>e";
 
 TEST(ProtocolInfoAnalyzer, ACheckpointOnOnlyOneBranchOfASplitIsNeverTheStart) {
-    const Case cases[] = {
+    const AnalyzerCase cases[] = {
         {"a checkpoint on one of the two paths: the other would not run", kDiamond, "e", "b:cp", "",
          "true s | a b c e m s"},
         {"checkpoints on each path are each on one path only", kDiamond, "e", "b:cp c:cp", "",
@@ -149,7 +149,7 @@ TEST(ProtocolInfoAnalyzer, ACheckpointOnOnlyOneBranchOfASplitIsNeverTheStart) {
 
 TEST(ProtocolInfoAnalyzer, PathsThatShareANodeBeforeTheMergeKeepIt) {
     // x lies on both ways from a to m; y only on the second.
-    const Case cases[] = {
+    const AnalyzerCase cases[] = {
         {"a checkpoint shared by both paths counts", "s>a a>x a>y y>x x>m a>m m>e", "e", "x:cp", "",
          "true x after | e m"},
         {"one only on the second path does not", "s>a a>x a>y y>x x>m a>m m>e", "e", "y:cp", "",
@@ -159,7 +159,7 @@ TEST(ProtocolInfoAnalyzer, PathsThatShareANodeBeforeTheMergeKeepIt) {
 }
 
 TEST(ProtocolInfoAnalyzer, StartBranchesAndNetworksWithoutStart) {
-    const Case cases[] = {
+    const AnalyzerCase cases[] = {
         {"a cycle has no start node: no analysis, the caller's start and what follows it", "a>b b>a", "a", "",
          "b", "true b | a b"},
         {"a cycle and no start given: nothing started", "a>b b>a", "a", "", "", "true | untouched"},

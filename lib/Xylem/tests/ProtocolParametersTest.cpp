@@ -12,6 +12,7 @@
 #include "zqParser/ParameterCollection.h"
 #include "zqcore/ServerConfig.h"
 #include "zqcore/Settings.h"
+#include "ProtocolFixture.h"
 
 namespace {
 
@@ -20,12 +21,8 @@ using kestrel::CProtocolInfo;
 using kestrel::Ptr;
 using kestrel::WideString;
 
-constexpr int kVisible = 2;
-
-Ptr<CProtocolInfo> newProtocol() {
-    EXPECT_NE(CParameterCollection::Tag().getName(), nullptr);
-    return Ptr<CProtocolInfo>(CProtocolInfo::newInstance());
-}
+using xylem_test::kVisible;
+using xylem_test::newProtocol;
 
 Ptr<CComponentInfo> newMember(CProtocolInfo& protocol, const char16_t* name) {
     Ptr<CComponentInfo> member(CComponentInfo::newInstance());
@@ -40,7 +37,7 @@ void add(kestrel::iComponentInfo& component, const char16_t* name, const char16_
     component.getParameterValues()->get(name)->setValue(value);
 }
 
-std::u16string valueOf(const kestrel::iComponentInfo& component, const char16_t* name) {
+std::u16string valueOrMissing(const kestrel::iComponentInfo& component, const char16_t* name) {
     const kestrel::iProperty* property = component.getParameterValues()->find(name);
     if (property == nullptr) {
         return u"<missing>";
@@ -91,13 +88,13 @@ TEST(ProtocolParameters, ApplyParametersByLooseNames) {
     add(*options, u"low-score", u"20");
     add(*options, u"Brand New", u"x");
     protocol->applyParameters(options->getParameterValues());
-    EXPECT_EQ(valueOf(*protocol, u"Hidden"), u"h");
-    EXPECT_EQ(valueOf(*protocol, u"ResultFiles"), u"r");
-    EXPECT_EQ(valueOf(*protocol, u"First Visible"), u"question");
-    EXPECT_EQ(valueOf(*protocol, u"Max Hits"), u"10");
-    EXPECT_EQ(valueOf(*protocol, u"Low Score"), u"2");
-    EXPECT_EQ(valueOf(*protocol, u"low-score"), u"20");
-    EXPECT_EQ(valueOf(*protocol, u"Brand New"), u"x");
+    EXPECT_EQ(valueOrMissing(*protocol, u"Hidden"), u"h");
+    EXPECT_EQ(valueOrMissing(*protocol, u"ResultFiles"), u"r");
+    EXPECT_EQ(valueOrMissing(*protocol, u"First Visible"), u"question");
+    EXPECT_EQ(valueOrMissing(*protocol, u"Max Hits"), u"10");
+    EXPECT_EQ(valueOrMissing(*protocol, u"Low Score"), u"2");
+    EXPECT_EQ(valueOrMissing(*protocol, u"low-score"), u"20");
+    EXPECT_EQ(valueOrMissing(*protocol, u"Brand New"), u"x");
     EXPECT_EQ(std::u16string(protocol->findParameter(u"Brand New")->getType()), u"StringType");
 }
 
@@ -125,8 +122,8 @@ TEST(ProtocolParameters, RenameAndDeleteKeepTheLinksRight) {
     ASSERT_TRUE(b->promoteParameter(u"Size", u"Outer", protocol.get(), false));
 
     protocol->renameParameter(u"Outer", u"Renamed");
-    EXPECT_EQ(valueOf(*a, u"Width"), u"Renamed");
-    EXPECT_EQ(valueOf(*b, u"Size"), u"Renamed");
+    EXPECT_EQ(valueOrMissing(*a, u"Width"), u"Renamed");
+    EXPECT_EQ(valueOrMissing(*b, u"Size"), u"Renamed");
     EXPECT_NE(protocol->findParameter(u"Renamed"), nullptr);
 
     protocol->deleteParameter(u"Renamed");

@@ -14,6 +14,7 @@
 #include "kestrelCore/Exception.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
 #include "zqParser/ParameterCollection.h"
+#include "ProtocolFixture.h"
 
 namespace {
 
@@ -29,13 +30,7 @@ struct Helper : CSeriesParameterHelper {
     using CSeriesParameterHelper::GetSeriesItemCount;
 };
 
-std::vector<std::u16string> texts(const Array<WideString>& array) {
-    std::vector<std::u16string> out;
-    for (std::uint32_t i = 0; i < array.getSize(); ++i) {
-        out.emplace_back(array[i].c_str());
-    }
-    return out;
-}
+using xylem_test::texts;
 
 // A parameter collection built from lines "name" (text), "name = value", "group: a, b".
 class Parameters {

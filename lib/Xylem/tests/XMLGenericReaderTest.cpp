@@ -30,14 +30,14 @@ TEST(GenericXmlReader, RowsOfTheFlatteningExample) {
               "r/i/b=StringArrayValue[StringValue:y|StringValue:m]\n");
 }
 
-struct Case {
+struct ReadCase {
     const char* what;
     const char* xml;
     Setting setting;
     const char* read;
 };
 
-const Case kCases[] = {
+const ReadCase kCases[] = {
     {"repeated siblings make one multi-valued property, in document order", "<r><v>1</v><v>2</v><v>3</v></r>",
      {false, false}, "r/v=StringArrayValue[StringValue:1|StringValue:2|StringValue:3]\n"},
     {"a repeated attribute likewise", R"(<r><v a="x"/><v a="y"/></r>)", {false, false},
@@ -61,7 +61,7 @@ const Case kCases[] = {
 };
 
 TEST(GenericXmlReader, PathsAttributesAndRows) {
-    for (const Case& row : kCases) {
+    for (const ReadCase& row : kCases) {
         EXPECT_EQ(read(row.xml, row.setting), row.read) << row.what;
     }
 }

@@ -25,18 +25,9 @@ using kestrel::Ptr;
 
 constexpr const char* kSession = "session-7";
 
-std::string item(const char* name, const char* value) {
-    return std::string("<vlt:data object=\"Veltrane.PropertyList.1\"><vlt:proplist><vlt:propval name=\"") + name +
-           "\">" + value + "</vlt:propval></vlt:proplist></vlt:data>";
-}
+using xmltest::item;
 
-std::string messagesOf(const kestrel::Exception& e) {
-    std::string out;
-    for (unsigned i = 0; i < e.getMessageTotal(); ++i) {
-        out += xmltest::narrow(e.getErrorMessage(i)) + "\n";
-    }
-    return out;
-}
+using xmltest::messagesOf;
 
 // The gzip stream the writer makes of a one-property list.
 std::string compressedList() {

@@ -20,21 +20,12 @@ using xmltest::bytesOf;
 using xmltest::describe;
 using xmltest::newReader;
 
-std::string item(const char* name, const char* value) {
-    return std::string("<vlt:data object=\"Veltrane.PropertyList.1\"><vlt:proplist><vlt:propval name=\"") + name +
-           "\">" + value + "</vlt:propval></vlt:proplist></vlt:data>";
-}
+using xmltest::item;
 
 const std::string kThreeItems = "<vlt:datadoc>" + item("a", "1") + item("b", "2") + item("c", "3") + "</vlt:datadoc>";
 
 // The whole message stack of a failure, one line each.
-std::string messagesOf(const kestrel::Exception& e) {
-    std::string out;
-    for (unsigned i = 0; i < e.getMessageTotal(); ++i) {
-        out += xmltest::narrow(e.getErrorMessage(i)) + "\n";
-    }
-    return out;
-}
+using xmltest::messagesOf;
 
 std::string failureOf(const std::string& xml) {
     try {

@@ -99,4 +99,19 @@ inline std::string propertyListDocument(const std::string& body) {
            body + "\t</vlt:proplist>\r\n</vlt:data>\r\n";
 }
 
+// A document of one property list holding the one property.
+inline std::string item(const char* name, const char* value) {
+    return std::string("<vlt:data object=\"Veltrane.PropertyList.1\"><vlt:proplist><vlt:propval name=\"") + name +
+           "\">" + value + "</vlt:propval></vlt:proplist></vlt:data>";
+}
+
+// The whole message stack of a failure, one line each.
+inline std::string messagesOf(const kestrel::Exception& e) {
+    std::string out;
+    for (unsigned i = 0; i < e.getMessageTotal(); ++i) {
+        out += xmltest::narrow(e.getErrorMessage(i)) + "\n";
+    }
+    return out;
+}
+
 }  // namespace xmltest

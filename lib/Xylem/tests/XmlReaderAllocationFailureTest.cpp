@@ -11,6 +11,7 @@
 #include "kestrel/Constants.h"
 #include "kestrelCoreTestSupport/TempFolder.h"
 #include "kestrelTestSupport/AllocationFailureLoop.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ using kestrel::test::failEachAllocation;
 using kestrel::test::FailingRun;
 using xmltest::describe;
 
-std::u16string widen(const std::string& text) { return std::u16string(text.begin(), text.end()); }
+using kestrel::test::widen;
 
 // The read's result described, or "failed: " and the first message of its failure.
 std::string outcome(kestrel::CXMLReaderFunctions& reader, const kestrel::Array<unsigned char>& bytes) {

@@ -60,6 +60,12 @@ inline std::string edited(std::string text, const std::vector<Edit>& edits) {
     return text;
 }
 
+// The two protocols of a comparison.
+struct Pair {
+    Ptr<iProtocolInfo> left;
+    Ptr<iProtocolInfo> right;
+};
+
 // A protocol document read by the XML reader without reference resolution.
 inline Ptr<iProtocolInfo> readProtocol(const std::string& xml) {
     // The parameter collections come from zqParser by tag: naming its class keeps it in the program.

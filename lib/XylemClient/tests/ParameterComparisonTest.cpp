@@ -85,7 +85,7 @@ difftest::Items compared(const Prepare& left, const Prepare& right, const Prepar
     return result;
 }
 
-std::string side(const char16_t* text) { return text == nullptr ? "(absent)" : difftest::utf8(text); }
+std::string sideValue(const char16_t* text) { return text == nullptr ? "(absent)" : difftest::utf8(text); }
 
 // "kind name" of every component item, then "  kind|left|right" of its parameter items, of every
 // protocol item in order.
@@ -94,25 +94,25 @@ Lines described(const difftest::Items& items) {
     for (std::uint32_t i = 0; i < items.getSize(); ++i) {
         const auto& components = items[i]->GetModifiedComponentDiffs();
         for (std::uint32_t j = 0; j < components.getSize(); ++j) {
-            lines.push_back(std::to_string(components[j]->GetType()) + " " + side(components[j]->GetParameterName()));
+            lines.push_back(std::to_string(components[j]->GetType()) + " " + sideValue(components[j]->GetParameterName()));
             const auto& parameters = components[j]->GetParameterDiffs();
             for (std::uint32_t k = 0; k < parameters.getSize(); ++k) {
                 lines.push_back("  " + std::to_string(parameters[k]->GetType()) + "|" +
-                                side(parameters[k]->GetLeftValue()) + "|" + side(parameters[k]->GetRightValue()));
+                                sideValue(parameters[k]->GetLeftValue()) + "|" + sideValue(parameters[k]->GetRightValue()));
             }
         }
     }
     return lines;
 }
 
-struct Case {
+struct ComparisonCase {
     const char* proves;
     Prepare left;
     Prepare right;
     Lines expected;  // empty: the components compare equal
 };
 
-void check(const Case& c) {
+void check(const ComparisonCase& c) {
     SCOPED_TRACE(c.proves);
     const difftest::Items result = compared(c.left, c.right);
     EXPECT_EQ(described(result), c.expected);
@@ -121,7 +121,7 @@ void check(const Case& c) {
 }
 
 TEST(ParameterComparison, ValuesCompareAsSetsOfTexts) {
-    const Case cases[] = {
+    const ComparisonCase cases[] = {
         {"order does not count", valued({u"A", u"B"}), valued({u"B", u"A"}), {}},
         {"a value missing on the right", valued({u"A"}), valued({u"A", u"B"}), {"3 P", "  3|A|A" + kSep + "B"}},
         // Each side's texts are looked up among the other's: repetition cannot hide a text.
@@ -135,7 +135,7 @@ TEST(ParameterComparison, ValuesCompareAsSetsOfTexts) {
         {"none against one empty text", valued({}), valued({u""}), {}},
         {"none against a text", valued({}), valued({u"x"}), {"3 P", "  3||x"}},
     };
-    for (const Case& c : cases) {
+    for (const ComparisonCase& c : cases) {
         check(c);
     }
 }
@@ -147,7 +147,7 @@ Prepare legal(std::initializer_list<const char16_t*> values, int flags = kVisibl
 }
 
 TEST(ParameterComparison, LegalValuesOfShownParametersAddedThenRemoved) {
-    const Case cases[] = {
+    const ComparisonCase cases[] = {
         {"added C, then removed A", legal({u"A", u"B"}), legal({u"B", u"C"}), {"3 P", "  4|(absent)|C", "  5|A|(absent)"}},
         {"surrounding white space does not count", legal({u"A"}), legal({u" A "}), {}},
         {"an added and a removed text that differ inside stay", legal({u"A B"}), legal({u"A  B"}),
@@ -159,7 +159,7 @@ TEST(ParameterComparison, LegalValuesOfShownParametersAddedThenRemoved) {
         {"the server list of parallel processing: never", legal({u"s1"}, kVisible, u"parallel processing options server"),
          legal({u"s2"}, kVisible, u"parallel processing options server"), {}},
     };
-    for (const Case& c : cases) {
+    for (const ComparisonCase& c : cases) {
         check(c);
     }
 }
@@ -178,13 +178,13 @@ Prepare members(std::initializer_list<const char16_t*> names) {
 }
 
 TEST(ParameterComparison, GroupMembersOnlyWhenTheirNumbersDiffer) {
-    const Case cases[] = {
+    const ComparisonCase cases[] = {
         {"same count, other member: not compared", members({u"x", u"y"}), members({u"x", u"z"}),
          {"2 y", "1 z"}},
         {"a member fewer", members({u"x", u"y"}), members({u"x"}), {"3 P", "  9|y|(absent)", "2 y"}},
         {"a member more", members({u"x"}), members({u"x", u"y"}), {"3 P", "  8|(absent)|y", "1 y"}},
     };
-    for (const Case& c : cases) {
+    for (const ComparisonCase& c : cases) {
         SCOPED_TRACE(c.proves);
         EXPECT_EQ(described(compared(c.left, c.right)), c.expected);
     }
@@ -200,7 +200,7 @@ Prepare scripted(const char16_t* enabling, const char16_t* validation, const cha
 }
 
 TEST(ParameterComparison, ScriptsIgnoringTheCaseOfLetters) {
-    const Case cases[] = {
+    const ComparisonCase cases[] = {
         {"only letter case differs", scripted(u"return X", nullptr, nullptr), scripted(u"RETURN x", nullptr, nullptr), {}},
         {"present only on the right", scripted(nullptr, nullptr, nullptr), scripted(u"return 1", nullptr, nullptr),
          {"3 P", "  12|(absent)|return 1"}},
@@ -209,7 +209,7 @@ TEST(ParameterComparison, ScriptsIgnoringTheCaseOfLetters) {
         {"legal-values script added", scripted(nullptr, nullptr, nullptr), scripted(nullptr, nullptr, u"list()"),
          {"3 P", "  18|(absent)|list()"}},
     };
-    for (const Case& c : cases) {
+    for (const ComparisonCase& c : cases) {
         check(c);
     }
 }
@@ -219,7 +219,7 @@ Prepare flagged(int flags, const char16_t* type = u"StringType") {
 }
 
 TEST(ParameterComparison, TypesAttributesAndImplementation) {
-    const Case cases[] = {
+    const ComparisonCase cases[] = {
         {"attributes 0 and 1", flagged(0), flagged(1), {"3 P", "  7|NONE|Required, Nevershow"}},
         {"attributes 7 and 10", flagged(7), flagged(10),
          {"3 P", "  7|Required, MultiSelect, Visible|Advanced"}},
@@ -231,7 +231,7 @@ TEST(ParameterComparison, TypesAttributesAndImplementation) {
         {"on the left only", [](CComponentInfo& c) { declare(c, u"P").setUserImpl(static_cast<kestrel::UserImplState>(1)); },
          flagged(kVisible), {"3 P", "  22|(absent)|(absent)"}},
     };
-    for (const Case& c : cases) {
+    for (const ComparisonCase& c : cases) {
         check(c);
     }
 }
@@ -268,7 +268,7 @@ Prepare both(const Prepare& a, const Prepare& b) {
 }
 
 TEST(ParameterComparison, ParametersLeftFirstThenThoseOnlyOnTheRight) {
-    const Case cases[] = {
+    const ComparisonCase cases[] = {
         {"ComponentID is never compared", named(u"ComponentID", u"1"), named(u"ComponentID", u"2"), {}},
         {"nor the registration comments", named(u"registrationcomments", u"a"), named(u"RegistrationComments", u"b"), {}},
         {"an infrastructure parameter is not", named(u"ComponentIcon", u"a"), named(u"ComponentIcon", u"b"), {}},
@@ -288,7 +288,7 @@ TEST(ParameterComparison, ParametersLeftFirstThenThoseOnlyOnTheRight) {
          both(named(u"Fresh", u"1"), both(named(u"A", u"2"), named(u"B", u"2"))),
          {"3 B", "  3|1|2", "2 Gone", "3 A", "  3|1|2", "1 Fresh"}},
     };
-    for (const Case& c : cases) {
+    for (const ComparisonCase& c : cases) {
         SCOPED_TRACE(c.proves);
         EXPECT_EQ(described(compared(c.left, c.right)), c.expected);
     }
@@ -299,7 +299,7 @@ TEST(ParameterComparison, ResultFileOptionsOnOneSideAreComparedWithTheDefault) {
     const Prepare asDefault = [](CComponentInfo& c) {
         setTexts(declare(c, u"ResultFiles Options", 0), {u"Include JobDir Files", u"Include UserDir Files"});
     };
-    const Case cases[] = {
+    const ComparisonCase cases[] = {
         // Made even when the value is the default.
         {"only on the right, with the default", nullptr, asDefault,
          {"3 ResultFiles Options", "  3|" + defaults + "|" + defaults}},
@@ -307,7 +307,7 @@ TEST(ParameterComparison, ResultFileOptionsOnOneSideAreComparedWithTheDefault) {
          {"3 ResultFiles Options", "  3|Include JobDir Files|" + defaults}},
         {"on both sides: compared as a parameter", asDefault, asDefault, {}},
     };
-    for (const Case& c : cases) {
+    for (const ComparisonCase& c : cases) {
         SCOPED_TRACE(c.proves);
         EXPECT_EQ(described(compared(c.left, c.right)), c.expected);
     }

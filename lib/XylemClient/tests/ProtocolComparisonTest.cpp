@@ -56,10 +56,7 @@ const std::string& baseText() {
 
 enum class Edited { Right, Left, Both };
 
-struct Pair {
-    Ptr<iProtocolInfo> left;
-    Ptr<iProtocolInfo> right;
-};
+using difftest::Pair;
 
 Pair pairOf(const std::vector<Edit>& edits, Edited which = Edited::Right) {
     const std::string changed = difftest::edited(baseText(), edits);

@@ -71,10 +71,7 @@ standin::Scenario scenario() {
 
 // Base.xml on the left, and on the right with Sub taken by reference; both prepared for display as
 // the designer holds them.
-struct Pair {
-    Ptr<iProtocolInfo> left;
-    Ptr<iProtocolInfo> right;
-};
+using difftest::Pair;
 
 Pair displayedPair() {
     const std::string base = difftest::fileText("Base.xml");

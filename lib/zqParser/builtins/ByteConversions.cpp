@@ -3,6 +3,7 @@
 // convertstringtobytes, convertfrombase64, convertfromhex, convertfromdaylight and
 // convert_daylight_fingerprint.
 #include "ByteConversions.h"
+#include "ShownText.h"
 
 #include <cstddef>
 #include <cstring>
@@ -29,7 +30,7 @@ using kestrel::WideString;
 
 namespace {
 
-const char16_t* shown(const WideString& text) { return text.c_str() != nullptr ? text.c_str() : u""; }
+using builtin_text::shown;
 
 // The system's text for the failure that the converter left in errno.
 WideString lastError() {

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "BuiltInNodes.h"
+#include "ShownText.h"
 #include "ByteConversions.h"
 #include "kestrel/BitsetValue.h"
 #include "kestrel/ByteArrayValue.h"
@@ -26,7 +27,7 @@ namespace {
 
 using Arguments = zqRefCount<zqBasicExpressionListImp>;
 
-const char16_t* shown(const WideString& text) { return text.c_str() != nullptr ? text.c_str() : u""; }
+using builtin_text::shown;
 
 // ---- boolean, double, string: the argument's own reading
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "BuiltInNodes.h"
+#include "ShownText.h"
 #include "kestrel/Array.h"
 #include "kestrel/BooleanValue.h"
 #include "kestrel/Constants.h"
@@ -32,7 +33,7 @@ namespace {
 // 9999-12-31 23:59:59 UTC: later times are shown as this one.
 constexpr std::int64_t kLastShownSecond = 253402300799LL;
 
-const char16_t* shown(const WideString& text) { return text.c_str() != nullptr ? text.c_str() : u""; }
+using builtin_text::shown;
 
 // Every cookie node keeps the context the script was parsed with; its store may be none, as under
 // the validation context, and then the changes do nothing and the queries find nothing.

@@ -1,5 +1,6 @@
 // The checking and tracing built-ins and their registration.
 #include "DebugFunctions.h"
+#include "ShownText.h"
 
 #include <cstdlib>
 
@@ -16,7 +17,7 @@ using kestrel::WideString;
 namespace {
 
 // An empty text may hold no buffer at all; it is shown as empty, never as "(null)".
-const char16_t* shown(const WideString& text) { return text.c_str() != nullptr ? text.c_str() : u""; }
+using builtin_text::shown;
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "BuiltInNodes.h"
+#include "ShownText.h"
 #include "FileHandleTable.h"
 #include "kestrel/ByteArrayValue.h"
 #include "kestrel/Class.h"
@@ -42,7 +43,7 @@ const bool g_resetterAdded = [] {
 
 constexpr std::uint32_t kBlockSize = 1024;
 
-const char16_t* shown(const WideString& text) { return text.c_str() != nullptr ? text.c_str() : u""; }
+using builtin_text::shown;
 
 // ---- Modes
 

@@ -53,32 +53,32 @@ struct FileState {
     }
 };
 
-FileState& state() {
+FileState& fileState() {
     static FileState s;
     return s;
 }
 
-const char16_t* shown(const char16_t* name) { return name != nullptr ? name : u""; }
+const char16_t* shownName(const char16_t* name) { return name != nullptr ? name : u""; }
 
-bool sameText(const char16_t* a, const char16_t* b) { return WideString(shown(a)) == WideString(shown(b)); }
+bool sameFileName(const char16_t* a, const char16_t* b) { return WideString(shownName(a)) == WideString(shownName(b)); }
 
 Entry* find(const char16_t* name) {
-    FileState& s = state();
-    const auto found = s.entries.find(WideString(shown(name)));
+    FileState& s = fileState();
+    const auto found = s.entries.find(WideString(shownName(name)));
     return found == s.entries.end() ? nullptr : &found->getValue();
 }
 
 [[noreturn]] void notTextReader(const char16_t* name) {
-    throw kestrel::Exception(u"File \"%ls\" is open, but not in text read mode \"r\"", shown(name));
+    throw kestrel::Exception(u"File \"%ls\" is open, but not in text read mode \"r\"", shownName(name));
 }
 
 }  // namespace
 
-std::mutex& zqFileHandleTable::lock() { return state().lock; }
+std::mutex& zqFileHandleTable::lock() { return fileState().lock; }
 
 zqStringReader* zqFileHandleTable::GetTextReader(const char16_t* name) {
-    FileState& s = state();
-    if (s.lastReader != nullptr && sameText(name, s.lastName.c_str())) {
+    FileState& s = fileState();
+    if (s.lastReader != nullptr && sameFileName(name, s.lastName.c_str())) {
         return s.lastReader;
     }
     Entry* entry = find(name);
@@ -88,7 +88,7 @@ zqStringReader* zqFileHandleTable::GetTextReader(const char16_t* name) {
     if (entry->kind != TextRead) {
         notTextReader(name);
     }
-    s.lastName = shown(name);
+    s.lastName = shownName(name);
     s.lastReader = entry->reader;
     return entry->reader;
 }
@@ -97,21 +97,21 @@ zqStringReader* zqFileHandleTable::OpenTextReader(const char16_t* name, const ch
     if (zqStringReader* reader = GetTextReader(name)) {
         return reader;
     }
-    FileState& s = state();
+    FileState& s = fileState();
     Entry entry;
     entry.kind = TextRead;
     entry.reader = kestrel::constructWithNew<zqStringReader>();
     kestrel::OnFailure drop([&] { delete entry.reader; });
     entry.reader->SetFileName(path);
-    s.entries.put(WideString(shown(name)), entry);
-    s.lastName = shown(name);
+    s.entries.put(WideString(shownName(name)), entry);
+    s.lastName = shownName(name);
     s.lastReader = entry.reader;
     return entry.reader;
 }
 
 zqFile* zqFileHandleTable::Open(const char16_t* name, const char16_t* path, bool read, bool append, bool binary) {
     if (find(name) != nullptr) {
-        throw kestrel::Exception(u"File \"%ls\" is already opened", shown(name));
+        throw kestrel::Exception(u"File \"%ls\" is already opened", shownName(name));
     }
     Entry entry;
     entry.kind = read ? BinaryRead : binary ? BinaryWrite : TextWrite;
@@ -119,23 +119,23 @@ zqFile* zqFileHandleTable::Open(const char16_t* name, const char16_t* path, bool
                       (binary ? zqFile::ModeBinary : 0);
     entry.file = kestrel::constructWithNew<zqFile>();
     if (!entry.file->Open(path, flags, zqFile::EncodingUTF8, false)) {
-        if (sameText(name, path)) {
-            throw kestrel::Exception(u"Could not open %ls", shown(name));
+        if (sameFileName(name, path)) {
+            throw kestrel::Exception(u"Could not open %ls", shownName(name));
         }
-        throw kestrel::Exception(u"Could not open %ls [%ls]", shown(name), shown(path));
+        throw kestrel::Exception(u"Could not open %ls [%ls]", shownName(name), shownName(path));
     }
     kestrel::OnFailure close([&] { entry.file->Close(); });
-    state().entries.put(WideString(shown(name)), entry);
+    fileState().entries.put(WideString(shownName(name)), entry);
     return entry.file.get();
 }
 
 zqFile* zqFileHandleTable::GetFile(const char16_t* name, FileHandleKind& kind) {
     Entry* entry = find(name);
     if (entry == nullptr) {
-        throw kestrel::Exception(u"File \"%ls\" is not open", shown(name));
+        throw kestrel::Exception(u"File \"%ls\" is not open", shownName(name));
     }
     if (entry->kind == TextRead) {
-        throw kestrel::Exception(u"File \"%ls\" is open for text reading", shown(name));
+        throw kestrel::Exception(u"File \"%ls\" is open for text reading", shownName(name));
     }
     kind = static_cast<FileHandleKind>(entry->kind);
     return entry->file.get();
@@ -147,7 +147,7 @@ std::int32_t zqFileHandleTable::GetKind(const char16_t* name) {
 }
 
 bool zqFileHandleTable::Close(const char16_t* name) {
-    FileState& s = state();
+    FileState& s = fileState();
     Entry* entry = find(name);
     if (entry == nullptr) {
         return false;
@@ -156,18 +156,18 @@ bool zqFileHandleTable::Close(const char16_t* name) {
         s.forgetLast();
     }
     // The entry goes even when closing fails, so that the name is free again.
-    kestrel::OnFailure forget([&] { s.entries.remove(WideString(shown(name)), true); });
+    kestrel::OnFailure forget([&] { s.entries.remove(WideString(shownName(name)), true); });
     FileState::closeEntry(*entry);
-    s.entries.remove(WideString(shown(name)), true);
+    s.entries.remove(WideString(shownName(name)), true);
     return true;
 }
 
 void zqFileHandleTable::Reset() {
     const std::lock_guard<std::mutex> guard(lock());
-    state().closeAll();
+    fileState().closeAll();
 }
 
 std::uint32_t zqFileHandleTable::GetCount() {
     const std::lock_guard<std::mutex> guard(lock());
-    return state().entries.getCount();
+    return fileState().entries.getCount();
 }

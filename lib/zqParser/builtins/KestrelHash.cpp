@@ -35,7 +35,7 @@ struct HashState {
 // An empty text may come without a buffer; as a key it is the empty text.
 const char16_t* keyText(const char16_t* key) { return key != nullptr ? key : u""; }
 
-HashState& state() {
+HashState& hashState() {
     static HashState s;
     return s;
 }
@@ -220,7 +220,7 @@ void KestrelHash::Clear() {
 }
 
 zqStringPool* KestrelHash::GetStringPool() {
-    HashState& s = state();
+    HashState& s = hashState();
     const std::lock_guard<std::mutex> guard(s.poolLock);
     if (s.pool == nullptr) {
         s.pool = new (std::nothrow) zqStringPool();
@@ -233,10 +233,10 @@ zqStringPool* KestrelHash::GetStringPool() {
 
 // ---- KestrelHashHandles
 
-std::mutex& KestrelHashHandles::lock() { return state().tablesLock; }
+std::mutex& KestrelHashHandles::lock() { return hashState().tablesLock; }
 
 std::int32_t KestrelHashHandles::Create(bool caseSensitive) {
-    HashState& s = state();
+    HashState& s = hashState();
     const std::lock_guard<std::mutex> guard(s.tablesLock);
     std::uint32_t slot = 0;
     while (slot < s.slots.getSize() && s.slots[slot] != nullptr) {
@@ -253,7 +253,7 @@ std::int32_t KestrelHashHandles::Create(bool caseSensitive) {
 }
 
 KestrelHash& KestrelHashHandles::checked(std::int32_t id, int line) {
-    HashState& s = state();
+    HashState& s = hashState();
     if (id < 0 || static_cast<std::uint32_t>(id) >= s.slots.getSize()) {
         throw kestrel::Exception(u"line %ld, Illegal hash table identifier", line);
     }
@@ -270,7 +270,7 @@ void KestrelHashHandles::Check(std::int32_t id, int line) {
 }
 
 void KestrelHashHandles::Destroy(std::int32_t id, int line) {
-    HashState& s = state();
+    HashState& s = hashState();
     const std::lock_guard<std::mutex> guard(s.tablesLock);
     if (id < 0 || static_cast<std::uint32_t>(id) >= s.slots.getSize()) {
         throw kestrel::Exception(u"line %ld, Illegal hash table identifier", line);
@@ -280,7 +280,7 @@ void KestrelHashHandles::Destroy(std::int32_t id, int line) {
 }
 
 void KestrelHashHandles::Reset() {
-    HashState& s = state();
+    HashState& s = hashState();
     const std::lock_guard<std::mutex> guard(s.tablesLock);
     s.destroyTables();
     const std::lock_guard<std::mutex> poolGuard(s.poolLock);
@@ -289,5 +289,5 @@ void KestrelHashHandles::Reset() {
 
 std::uint32_t KestrelHashHandles::GetSlotCount() {
     const std::lock_guard<std::mutex> guard(lock());
-    return state().slots.getSize();
+    return hashState().slots.getSize();
 }

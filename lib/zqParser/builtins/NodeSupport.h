@@ -56,6 +56,8 @@ kestrel::Ptr<kestrel::iNode> zqMakeNodeOfType(kestrel::iContext* context, const 
 void zqSerializeNode(const kestrel::iNode& node, kestrel::Array<unsigned char>& bytes);
 // The node that serialized bytes describe, made from a class already bound in the process.
 kestrel::Ptr<kestrel::iNode> zqDeserializeNode(const kestrel::Array<unsigned char>& bytes);
+// A byte array of more than this many bytes, where a node may stand, is a serialized node.
+inline constexpr std::uint32_t kLongestReference = 32;
 
 // Whether two names are equal with A-Z folded; a null name equals the empty one.
 bool zqNodeNamesMatch(const char16_t* first, const char16_t* second);

@@ -30,9 +30,6 @@ namespace {
 
 using Arguments = zqRefCount<zqBasicExpressionListImp>;
 
-// A byte array of more than this many bytes, where a node may stand, is a serialized node.
-constexpr std::uint32_t kLongestReference = 32;
-
 // ---- Value results: a node reference, a text
 
 // A built-in whose value is a node reference that it rewrites at every evaluation.

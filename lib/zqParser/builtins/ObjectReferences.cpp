@@ -22,14 +22,14 @@ constexpr std::uint32_t kNoSlot = 0xFFFFFFFFu;
 // clean-up, so it never holds much more than twice the objects that scripts can still reach.
 constexpr std::uint32_t kFirstCleanUp = 256;
 
-enum class Kind : std::uint8_t { None = 0, Node = 1, Component = 2 };
+enum class ObjectKind : std::uint8_t { None = 0, Node = 1, Component = 2 };
 
 struct Slot {
     CountedObject* object;
     void* part;
     std::uint32_t generation;
     std::uint32_t nextFree;
-    Kind kind;
+    ObjectKind kind;
 };
 
 struct AddressHash {
@@ -38,7 +38,7 @@ struct AddressHash {
 
 class ReferenceTable {
 public:
-    std::uint64_t handleFor(CountedObject* object, void* part, Kind kind) {
+    std::uint64_t handleFor(CountedObject* object, void* part, ObjectKind kind) {
         const std::lock_guard<std::mutex> lock(m_lock);
         const std::uint64_t key = keyOf(object);
         const auto found = m_index.find(key);
@@ -64,7 +64,7 @@ public:
     }
 
     // The part of the live object of that kind that the handle names, or null.
-    void* find(std::uint64_t handle, Kind kind) {
+    void* find(std::uint64_t handle, ObjectKind kind) {
         const std::lock_guard<std::mutex> lock(m_lock);
         const auto index = static_cast<std::uint32_t>(handle);
         const auto generation = static_cast<std::uint32_t>(handle >> 32);
@@ -102,7 +102,7 @@ private:
     // Whether anything besides the table holds the object. A node is reachable while the root of
     // its tree is: a root that only the table holds is a tree that its owner let go.
     bool stillHeld(const Slot& slot) const {
-        if (slot.kind == Kind::Node) {
+        if (slot.kind == ObjectKind::Node) {
             const kestrel::iNode* root = static_cast<const kestrel::iNode*>(slot.part)->getRoot();
             return !isListedAndUnheld(root);
         }
@@ -115,7 +115,7 @@ private:
             m_firstFree = m_slots[index].nextFree;
             return index;
         }
-        m_slots.add(Slot{nullptr, nullptr, 1, kNoSlot, Kind::None});
+        m_slots.add(Slot{nullptr, nullptr, 1, kNoSlot, ObjectKind::None});
         return m_slots.getSize() - 1;
     }
 
@@ -123,7 +123,7 @@ private:
         Slot& slot = m_slots[index];
         slot.object = nullptr;
         slot.part = nullptr;
-        slot.kind = Kind::None;
+        slot.kind = ObjectKind::None;
         // A handle of the slot's earlier object never names the next one; 0 is never a generation.
         slot.generation = slot.generation == 0xFFFFFFFFu ? 1 : slot.generation + 1;
         slot.nextFree = m_firstFree;
@@ -214,7 +214,7 @@ std::uint64_t read(const kestrel::Value& value, bool allowNull, Array<unsigned c
     return handle;
 }
 
-void* decode(const kestrel::Value& value, bool allowNull, Array<unsigned char>* extra, Kind kind) {
+void* decode(const kestrel::Value& value, bool allowNull, Array<unsigned char>* extra, ObjectKind kind) {
     const std::uint64_t handle = read(value, allowNull, extra);
     if (handle == 0) {
         return nullptr;
@@ -222,7 +222,7 @@ void* decode(const kestrel::Value& value, bool allowNull, Array<unsigned char>* 
     void* part = table().find(handle, kind);
     if (part == nullptr) {
         throw kestrel::Exception(u"Object reference does not name a live %ls",
-                                 kind == Kind::Node ? u"data node" : u"component");
+                                 kind == ObjectKind::Node ? u"data node" : u"component");
     }
     return part;
 }
@@ -230,21 +230,21 @@ void* decode(const kestrel::Value& value, bool allowNull, Array<unsigned char>* 
 }  // namespace
 
 void zqEncodeObjectReference(kestrel::iNode* node, kestrel::ByteArrayValue& value, const Array<unsigned char>* extra) {
-    write(node != nullptr ? table().handleFor(node, node, Kind::Node) : 0, value, extra);
+    write(node != nullptr ? table().handleFor(node, node, ObjectKind::Node) : 0, value, extra);
 }
 
 void zqEncodeObjectReference(kestrel::iComponentInfo* component, kestrel::ByteArrayValue& value,
                              const Array<unsigned char>* extra) {
-    write(component != nullptr ? table().handleFor(component, component, Kind::Component) : 0, value, extra);
+    write(component != nullptr ? table().handleFor(component, component, ObjectKind::Component) : 0, value, extra);
 }
 
 kestrel::iNode* zqDecodeNodeReference(const kestrel::Value& value, bool allowNull, Array<unsigned char>* extra) {
-    return static_cast<kestrel::iNode*>(decode(value, allowNull, extra, Kind::Node));
+    return static_cast<kestrel::iNode*>(decode(value, allowNull, extra, ObjectKind::Node));
 }
 
 kestrel::iComponentInfo* zqDecodeComponentReference(const kestrel::Value& value, bool allowNull,
                                                     Array<unsigned char>* extra) {
-    return static_cast<kestrel::iComponentInfo*>(decode(value, allowNull, extra, Kind::Component));
+    return static_cast<kestrel::iComponentInfo*>(decode(value, allowNull, extra, ObjectKind::Component));
 }
 
 void zqTextToBytes(const kestrel::WideString& text, Array<unsigned char>& bytes) {

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "BuiltInNodes.h"
+#include "ShownText.h"
 #include "RecordSupport.h"
 #include "RunComponentTable.h"
 #include "RunStates.h"
@@ -42,7 +43,7 @@ namespace {
 using Arguments = zqRefCount<zqBasicExpressionListImp>;
 using Names = kestrel::Array<WideString>;
 
-const char16_t* shown(const WideString& text) { return text.isNull() ? u"" : text.c_str(); }
+using builtin_text::shown;
 
 // The text without white space at either end.
 WideString trimmed(std::u16string_view text) {
@@ -251,7 +252,7 @@ Ptr<kestrel::iRunComponent> componentOf(zqValueExprImp& handle, ExpressionContex
 
 // The extension gate of the RunComponent built-ins, run before their arguments are bound. Each of
 // them also refuses to run under the validation context.
-const Arguments& gated(const char16_t* name, zqExpressionVariableFactory& variables, const Arguments& arguments) {
+const Arguments& runGated(const char16_t* name, zqExpressionVariableFactory& variables, const Arguments& arguments) {
     zqFunctionFactory::CheckUnsupportedFunction(name, variables);
     return arguments;
 }
@@ -259,7 +260,7 @@ const Arguments& gated(const char16_t* name, zqExpressionVariableFactory& variab
 class zqRunComponentCreateExprImp final : public zqNumericExprImp {
 public:
     zqRunComponentCreateExprImp(int line, zqExpressionVariableFactory& variables, const Arguments& arguments)
-        : zqNumericExprImp(line), m_component(zqTakeArgument(gated(u"RunComponentCreate", variables, arguments), 1)) {}
+        : zqNumericExprImp(line), m_component(zqTakeArgument(runGated(u"RunComponentCreate", variables, arguments), 1)) {}
     void Reset() override { zqResetArgument(m_component); }
     void ResetCalculated() override { zqResetCalculatedArgument(m_component); }
 
@@ -281,7 +282,7 @@ private:
 class zqRunComponentDestroyExprImp final : public zqStatementExprImp {
 public:
     zqRunComponentDestroyExprImp(int line, zqExpressionVariableFactory& variables, const Arguments& arguments)
-        : zqStatementExprImp(line), m_handle(zqTakeArgument(gated(u"RunComponentDestroy", variables, arguments), 1)) {}
+        : zqStatementExprImp(line), m_handle(zqTakeArgument(runGated(u"RunComponentDestroy", variables, arguments), 1)) {}
     void Reset() override { zqResetArgument(m_handle); }
     void ResetCalculated() override { zqResetCalculatedArgument(m_handle); }
     void Evaluate(ExpressionContext& context) override {
@@ -302,7 +303,7 @@ class zqRunComponentProcessExprImp final : public zqBooleanExprImp {
 public:
     zqRunComponentProcessExprImp(int line, zqExpressionVariableFactory& variables, const Arguments& arguments)
         : zqBooleanExprImp(line),
-          m_handle(zqTakeArgument(gated(u"RunComponentProcess", variables, arguments), 1)),
+          m_handle(zqTakeArgument(runGated(u"RunComponentProcess", variables, arguments), 1)),
           m_variables(variables.GetVariables()) {}
     void Reset() override { zqResetArgument(m_handle); }
     void ResetCalculated() override { zqResetCalculatedArgument(m_handle); }
@@ -331,7 +332,7 @@ class zqRunComponentSetParameterExprImp final : public zqStatementExprImp {
 public:
     zqRunComponentSetParameterExprImp(int line, zqExpressionVariableFactory& variables, const Arguments& arguments)
         : zqStatementExprImp(line),
-          m_handle(zqTakeArgument(gated(u"RunComponentSetParameter", variables, arguments), 1)),
+          m_handle(zqTakeArgument(runGated(u"RunComponentSetParameter", variables, arguments), 1)),
           m_name(zqTakeArgument(arguments, 2)),
           m_value(zqTakeArgument(arguments, 3)) {}
     void Reset() override {
@@ -365,7 +366,7 @@ private:
 class zqRunComponentStateExprImp final : public zqStringExprImp {
 public:
     zqRunComponentStateExprImp(int line, zqExpressionVariableFactory& variables, const Arguments& arguments)
-        : zqStringExprImp(line), m_handle(zqTakeArgument(gated(u"RunComponentState", variables, arguments), 1)) {}
+        : zqStringExprImp(line), m_handle(zqTakeArgument(runGated(u"RunComponentState", variables, arguments), 1)) {}
     void Reset() override { zqResetArgument(m_handle); }
     void ResetCalculated() override { zqResetCalculatedArgument(m_handle); }
     const WideString& AsString(ExpressionContext& context) override {

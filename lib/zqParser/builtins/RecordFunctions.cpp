@@ -43,9 +43,6 @@ namespace {
 
 using Arguments = zqRefCount<zqBasicExpressionListImp>;
 
-// A byte array of more than this many bytes, where a node may stand, is a serialized node.
-constexpr std::uint32_t kLongestReference = 32;
-
 // The record of the evaluation, or the failure "<built-in>: No data is available.".
 iDataRecord& requiredRecord(const ExpressionContext& context, const char16_t* name) {
     iDataRecord* record = context.getDataRecord();

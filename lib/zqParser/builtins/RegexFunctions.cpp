@@ -3,6 +3,7 @@
 
 #include <string_view>
 
+#include "ShownText.h"
 #include "kestrel/ExpressionContext.h"
 #include "kestrelCore/Exception.h"
 #include "kestrelCore/ExceptionKinds.h"
@@ -16,9 +17,9 @@ namespace {
 // rmatch and rsubst replace the first match unless told "g"; rsplit splits at every match.
 constexpr int kSplitDefaults = zqRegex::Global;
 
-const char16_t* unitsOf(const WideString& text) { return text.c_str() != nullptr ? text.c_str() : u""; }
+using builtin_text::shown;
 
-bool sameText(const WideString& kept, const char16_t* text) { return unitsOf(kept) == std::u16string_view(text); }
+bool sameText(const WideString& kept, const char16_t* text) { return shown(kept) == std::u16string_view(text); }
 
 }  // namespace
 
@@ -73,9 +74,9 @@ void zqRegexArrayExprImp::Reset() {
 const kestrel::Value& zqRegexArrayExprImp::AsValue(ExpressionContext& context) {
     // A copy: the match reads it, and reading the other arguments may change what the
     // argument's text refers to.
-    m_subject = unitsOf(m_text->AsString(context));
-    const WideString pattern(unitsOf(m_pattern->AsString(context)));
-    const WideString options(m_options != nullptr ? unitsOf(m_options->AsString(context)) : u"");
+    m_subject = shown(m_text->AsString(context));
+    const WideString pattern(shown(m_pattern->AsString(context)));
+    const WideString options(m_options != nullptr ? shown(m_options->AsString(context)) : u"");
     const std::int32_t limit = m_limit != nullptr ? zqTruncateToInt32(m_limit->AsDouble(context)) : 0;
     if (m_kind == Kind::Match) {
         m_cache.Prepare(GetLineNum(), pattern.c_str(), nullptr, m_options != nullptr ? options.c_str() : nullptr, 0);
@@ -118,10 +119,10 @@ void zqRegexSubstituteExprImp::Reset() {
 }
 
 const WideString& zqRegexSubstituteExprImp::AsString(ExpressionContext& context) {
-    const WideString text(unitsOf(m_text->AsString(context)));
-    const WideString pattern(unitsOf(m_pattern->AsString(context)));
-    const WideString replacement(unitsOf(m_replacement->AsString(context)));
-    const WideString options(m_options != nullptr ? unitsOf(m_options->AsString(context)) : u"");
+    const WideString text(shown(m_text->AsString(context)));
+    const WideString pattern(shown(m_pattern->AsString(context)));
+    const WideString replacement(shown(m_replacement->AsString(context)));
+    const WideString options(m_options != nullptr ? shown(m_options->AsString(context)) : u"");
     m_cache.Prepare(GetLineNum(), pattern.c_str(), replacement.c_str(),
                     m_options != nullptr ? options.c_str() : nullptr, 0);
     GetString() = m_cache.Regex().Substitute(text.c_str());

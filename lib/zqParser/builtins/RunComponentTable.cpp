@@ -16,7 +16,7 @@ using kestrel::Ptr;
 
 namespace {
 
-struct Table {
+struct RunComponents {
     std::mutex lock;
     std::map<std::int32_t, Ptr<iRunComponent>> byHandle;
     std::map<const iRunComponent*, std::int32_t> byObject;
@@ -24,8 +24,8 @@ struct Table {
 };
 
 // Made on first use and never destroyed: components may still be let go at exit.
-Table& table() {
-    static Table* const made = new Table();
+RunComponents& runComponents() {
+    static RunComponents* const made = new RunComponents();
     return *made;
 }
 
@@ -37,7 +37,7 @@ const bool g_resetterAdded = [] {
 }  // namespace
 
 std::int32_t zqRunComponentTable::HandleFor(iRunComponent* component, bool create) {
-    Table& all = table();
+    RunComponents& all = runComponents();
     const std::lock_guard<std::mutex> guard(all.lock);
     const auto known = all.byObject.find(component);
     if (known != all.byObject.end()) {
@@ -66,14 +66,14 @@ std::int32_t zqRunComponentTable::HandleFor(iRunComponent* component, bool creat
 }
 
 Ptr<iRunComponent> zqRunComponentTable::Find(std::int32_t handle) {
-    Table& all = table();
+    RunComponents& all = runComponents();
     const std::lock_guard<std::mutex> guard(all.lock);
     const auto found = all.byHandle.find(handle);
     return found != all.byHandle.end() ? found->second : Ptr<iRunComponent>();
 }
 
 Ptr<iRunComponent> zqRunComponentTable::Remove(std::int32_t handle) {
-    Table& all = table();
+    RunComponents& all = runComponents();
     const std::lock_guard<std::mutex> guard(all.lock);
     const auto found = all.byHandle.find(handle);
     if (found == all.byHandle.end()) {
@@ -88,7 +88,7 @@ Ptr<iRunComponent> zqRunComponentTable::Remove(std::int32_t handle) {
 void zqRunComponentTable::Reset() {
     std::map<std::int32_t, Ptr<iRunComponent>> forgotten;
     {
-        Table& all = table();
+        RunComponents& all = runComponents();
         const std::lock_guard<std::mutex> guard(all.lock);
         forgotten.swap(all.byHandle);
         all.byObject.clear();

@@ -1,5 +1,6 @@
 // The port-name and state tables of the run-control built-ins, and the termination signal.
 #include "RunStates.h"
+#include "ShownText.h"
 
 #include "kestrel/iComponent.h"
 #include "kestrelCore/Exception.h"
@@ -54,7 +55,7 @@ const Named* named(const Named (&table)[N], const WideString& name) {
     return nullptr;
 }
 
-const char16_t* shown(const WideString& text) { return text.isNull() ? u"" : text.c_str(); }
+using builtin_text::shown;
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "BuiltInNodes.h"
+#include "ShownText.h"
 #include "NodeSupport.h"
 #include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
@@ -36,7 +37,7 @@ namespace {
 
 using Arguments = zqRefCount<zqBasicExpressionListImp>;
 
-const char16_t* shown(const WideString& text) { return text.isNull() ? u"" : text.c_str(); }
+using builtin_text::shown;
 
 // ---- Nesting
 

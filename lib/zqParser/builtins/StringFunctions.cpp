@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "BuiltInNodes.h"
+#include "kestrel/CText.h"
 #include "kestrel/ExpressionContext.h"
 #include "kestrel/StringArrayValue.h"
 #include "kestrel/StringValue.h"
@@ -72,11 +73,11 @@ std::uint32_t findFrom(const char16_t* text, std::uint32_t length, const char16_
 // ---- Arguments
 
 // The argument nodes of one call in order, those not written empty.
-class Arguments {
+class CallArguments {
 public:
     static constexpr std::uint32_t kMost = 4;
 
-    Arguments(const zqRefCount<zqBasicExpressionListImp>& list, std::uint32_t most) : m_count(most) {
+    CallArguments(const zqRefCount<zqBasicExpressionListImp>& list, std::uint32_t most) : m_count(most) {
         for (std::uint32_t i = 0; i < most; ++i) {
             m_nodes[i] = zqTakeOptionalArgument(list, i + 1);
         }
@@ -104,7 +105,7 @@ private:
 // ---- Nodes
 
 // A built-in whose result is a number computed from its arguments.
-template <double (*Compute)(const Arguments&, int line, ExpressionContext&), std::uint32_t Most>
+template <double (*Compute)(const CallArguments&, int line, ExpressionContext&), std::uint32_t Most>
 class zqTextNumberExprImp final : public zqNumericExprImp {
 public:
     zqTextNumberExprImp(int line, zqExpressionVariableFactory&, const zqRefCount<zqBasicExpressionListImp>& arguments)
@@ -113,11 +114,11 @@ public:
     double AsDouble(ExpressionContext& context) override { return Compute(m_arguments, GetLineNum(), context); }
 
 private:
-    Arguments m_arguments;
+    CallArguments m_arguments;
 };
 
 // A built-in whose result is a text computed from its arguments into the node's result.
-template <void (*Compute)(const Arguments&, int line, ExpressionContext&, WideString& result), std::uint32_t Most>
+template <void (*Compute)(const CallArguments&, int line, ExpressionContext&, WideString& result), std::uint32_t Most>
 class zqTextResultExprImp : public zqStringExprImp {
 public:
     zqTextResultExprImp(int line, zqExpressionVariableFactory&, const zqRefCount<zqBasicExpressionListImp>& arguments)
@@ -129,20 +130,20 @@ public:
     }
 
 private:
-    Arguments m_arguments;
+    CallArguments m_arguments;
 };
 
 // ---- Lengths and codes
 
-double textLength(const Arguments& arguments, int, ExpressionContext& context) {
+double textLength(const CallArguments& arguments, int, ExpressionContext& context) {
     return lengthOf(arguments[0].AsString(context));
 }
 
-double asc(const Arguments& arguments, int, ExpressionContext& context) {
+double asc(const CallArguments& arguments, int, ExpressionContext& context) {
     return unitsOf(arguments[0].AsString(context))[0];
 }
 
-void chr(const Arguments& arguments, int, ExpressionContext& context, WideString& result) {
+void chr(const CallArguments& arguments, int, ExpressionContext& context, WideString& result) {
     const std::int32_t code = arguments.Whole(0, context);
     if (static_cast<std::uint32_t>(code) > 0xFFFD) {
         throw kestrel::Exception(u"Invalid character code in chr function (%i)", code);
@@ -160,7 +161,7 @@ void chr(const Arguments& arguments, int, ExpressionContext& context, WideString
                              function, start);
 }
 
-void substring(const Arguments& arguments, int line, ExpressionContext& context, WideString& result) {
+void substring(const CallArguments& arguments, int line, ExpressionContext& context, WideString& result) {
     const WideString text = arguments.Text(0, context);
     const std::int32_t start = arguments.Whole(1, context);
     if (start < 1) {
@@ -180,7 +181,7 @@ void substring(const Arguments& arguments, int line, ExpressionContext& context,
     assignPart(result, unitsOf(text) + offset, count > 0 ? static_cast<std::uint32_t>(count) : 0);
 }
 
-double findSubstring(const Arguments& arguments, int line, ExpressionContext& context) {
+double findSubstring(const CallArguments& arguments, int line, ExpressionContext& context) {
     const WideString text = arguments.Text(0, context);
     const WideString wanted = arguments.Text(1, context);
     const std::int32_t start = arguments.Has(2) ? arguments.Whole(2, context) : 1;
@@ -199,7 +200,7 @@ double findSubstring(const Arguments& arguments, int line, ExpressionContext& co
 
 // The last offset at which the wanted text occurs, overlapping occurrences included; searching the
 // empty text finds nothing, and the empty wanted text occurs before every unit.
-double findLastSubstring(const Arguments& arguments, int, ExpressionContext& context) {
+double findLastSubstring(const CallArguments& arguments, int, ExpressionContext& context) {
     const WideString text = arguments.Text(0, context);
     const WideString wanted = arguments.Text(1, context);
     const bool ignoreCase = arguments.Has(2) && arguments[2].AsBool(context);
@@ -221,7 +222,7 @@ double findLastSubstring(const Arguments& arguments, int, ExpressionContext& con
 // ---- Letter case
 
 template <char16_t First, char16_t Last>
-void changeCase(const Arguments& arguments, int, ExpressionContext& context, WideString& result) {
+void changeCase(const CallArguments& arguments, int, ExpressionContext& context, WideString& result) {
     result = unitsOf(arguments[0].AsString(context));
     char16_t* units = result.getBuffer();
     for (std::uint32_t i = 0; units != nullptr && units[i] != 0; ++i) {
@@ -233,13 +234,7 @@ void changeCase(const Arguments& arguments, int, ExpressionContext& context, Wid
 
 // ---- trim
 
-bool isWhiteSpace(char16_t unit) {
-    return (unit >= 0x09 && unit <= 0x0D) || unit == 0x20 || unit == 0x85 || unit == 0xA0 || unit == 0x1680 ||
-           unit == 0x180E || (unit >= 0x2000 && unit <= 0x200A) || unit == 0x2028 || unit == 0x2029 ||
-           unit == 0x202F || unit == 0x205F || unit == 0x3000;
-}
-
-void trim(const Arguments& arguments, int, ExpressionContext& context, WideString& result) {
+void trim(const CallArguments& arguments, int, ExpressionContext& context, WideString& result) {
     const WideString text = arguments.Text(0, context);
     const char16_t* units = unitsOf(text);
     const std::uint32_t length = lengthOf(units);
@@ -264,7 +259,7 @@ void trim(const Arguments& arguments, int, ExpressionContext& context, WideStrin
     }
     std::uint32_t i = 0;
     if (leading) {
-        while (i < length && isWhiteSpace(units[i])) {
+        while (i < length && kestrel::isWhiteSpace(units[i])) {
             ++i;
         }
     }
@@ -272,13 +267,13 @@ void trim(const Arguments& arguments, int, ExpressionContext& context, WideStrin
     built.reserve(length - i);
     bool copiedText = false;
     while (i < length) {
-        if (!isWhiteSpace(units[i])) {
+        if (!kestrel::isWhiteSpace(units[i])) {
             built += units[i++];
             copiedText = true;
             continue;
         }
         std::uint32_t runEnd = i;
-        while (runEnd < length && isWhiteSpace(units[runEnd])) {
+        while (runEnd < length && kestrel::isWhiteSpace(units[runEnd])) {
             ++runEnd;
         }
         // Inside the text a run shrinks to its first unit; at either end it stays whole.
@@ -288,7 +283,7 @@ void trim(const Arguments& arguments, int, ExpressionContext& context, WideStrin
     }
     std::uint32_t kept = lengthOf(built);
     if (trailing) {
-        while (kept > 0 && isWhiteSpace(unitsOf(built)[kept - 1])) {
+        while (kept > 0 && kestrel::isWhiteSpace(unitsOf(built)[kept - 1])) {
             --kept;
         }
     }
@@ -297,7 +292,7 @@ void trim(const Arguments& arguments, int, ExpressionContext& context, WideStrin
 
 // ---- strreplace
 
-void replace(const Arguments& arguments, int line, ExpressionContext& context, WideString& result) {
+void replace(const CallArguments& arguments, int line, ExpressionContext& context, WideString& result) {
     const WideString text = arguments.Text(0, context);
     const WideString old = arguments.Text(1, context);
     const WideString replacement = arguments.Text(2, context);
@@ -341,7 +336,7 @@ public:
 
 // The start or position of an edit, which counts from 1: refused below that, a fraction under 1
 // included.
-std::int32_t editStart(const Arguments& arguments, int line, ExpressionContext& context, const char16_t* message) {
+std::int32_t editStart(const CallArguments& arguments, int line, ExpressionContext& context, const char16_t* message) {
     const double start = arguments[1].AsDouble(context);
     const std::int32_t whole = zqTruncateToInt32(start);
     if (start < 0 || whole < 1) {
@@ -362,7 +357,7 @@ protected:
                    const char16_t* noString)
         : zqStatementExprImp(line), m_arguments(arguments, most), m_noString(noString) {}
 
-    const Arguments& Argument() const { return m_arguments; }
+    const CallArguments& Argument() const { return m_arguments; }
 
     // edit(text) changes the text of the property: a text value's, or element 0 of a text array.
     template <class Change>
@@ -387,7 +382,7 @@ protected:
     }
 
 private:
-    Arguments m_arguments;
+    CallArguments m_arguments;
     const char16_t* m_noString;
 };
 

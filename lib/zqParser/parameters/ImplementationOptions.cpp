@@ -1,5 +1,6 @@
 // The option table of reserved parameter names and the implementation-parameter tests.
 #include "zqParser/ImplementationOptions.h"
+#include "ParameterText.h"
 
 #include <cstdint>
 
@@ -109,14 +110,14 @@ const NameTable& implementationNames() {
     return *table;
 }
 
-bool isEmptyText(const char16_t* text) { return text == nullptr || text[0] == 0; }
+using parameter_text::isEmptyText;
 
-bool sameText(const char16_t* a, const char16_t* b) { return kestrel::compareNoCase(a, b) == 0; }
+bool equalNoCase(const char16_t* a, const char16_t* b) { return kestrel::compareNoCase(a, b) == 0; }
 
 // Whether a parameter that ownGuid defines is foreign to the component of componentGuid.
 bool definedElsewhere(const char16_t* componentGuid, const char16_t* ownGuid) {
-    return !sameText(componentGuid, ownGuid) &&
-           (!sameText(componentGuid, kFirstSpecialGuid) || !sameText(ownGuid, kSecondSpecialGuid));
+    return !equalNoCase(componentGuid, ownGuid) &&
+           (!equalNoCase(componentGuid, kFirstSpecialGuid) || !equalNoCase(ownGuid, kSecondSpecialGuid));
 }
 
 }  // namespace
@@ -197,7 +198,7 @@ bool CImplementationOptions::isUIImpl(kestrel::iParameter& parameter) {
         return false;
     }
     const char16_t* guid = parameter.getGuid();
-    if (!sameText(guid, VLT_SubprotocolGUID) && !sameText(guid, VLT_ProtocolGUID)) {
+    if (!equalNoCase(guid, VLT_SubprotocolGUID) && !equalNoCase(guid, VLT_ProtocolGUID)) {
         return false;
     }
     return parameter.isBaseImpl(nullptr);
@@ -211,12 +212,12 @@ kestrel::iProperty* CImplementationOptions::findAliasedProperty(const kestrel::i
             kestrel::iProperty* property = collection.get(i);
             const auto* parameter =
                 static_cast<const kestrel::iParameter*>(property->findAs(kestrel::iParameter::Tag()));
-            if (parameter == nullptr || !sameText(parameter->getType(), VLT_LinkAliasParameterType)) {
+            if (parameter == nullptr || !equalNoCase(parameter->getType(), VLT_LinkAliasParameterType)) {
                 continue;
             }
             WideString value;
             property->getValue().getString(value);
-            if (value.isEmpty() ? isEmptyText(name) : sameText(value.c_str(), name)) {
+            if (value.isEmpty() ? isEmptyText(name) : equalNoCase(value.c_str(), name)) {
                 return property;
             }
         }

@@ -1,6 +1,8 @@
 // CParameter: the parameter's fields, their copying, values, definition attributes, legal values,
 // scripts and states, references and group members.
 #include "zqParser/Parameter.h"
+#include "FoldedNames.h"
+#include "ParameterText.h"
 
 #include <algorithm>
 #include <utility>
@@ -32,7 +34,7 @@ constexpr std::uint32_t kTagValidationScript = 16;
 constexpr std::uint32_t kTagLegalValuesScript = 32;
 
 // The metadata flag that marks a value as an expression.
-constexpr std::uint32_t kExpressionFlag = 0x10;
+using parameter_text::kExpressionFlag;
 
 // Passes the old shared copy back and answers the table's copy of text.
 const char16_t* intern(const char16_t* text, const char16_t* previous) {
@@ -47,19 +49,11 @@ void giveUp(const char16_t*& interned) {
     }
 }
 
-char16_t foldAZ(char16_t unit) { return unit >= u'A' && unit <= u'Z' ? static_cast<char16_t>(unit + 32) : unit; }
+using folded::foldAZ;
 
-bool isEmptyText(const char16_t* text) { return text == nullptr || *text == 0; }
+using parameter_text::isEmptyText;
 
-// Names equal with A-Z folded; a null name equals a null or empty one.
-bool sameNameNoCase(const char16_t* a, const char16_t* b) {
-    if (a == nullptr || b == nullptr) {
-        return isEmptyText(a) && isEmptyText(b);
-    }
-    for (; *a != 0 && foldAZ(*a) == foldAZ(*b); ++a, ++b) {
-    }
-    return foldAZ(*a) == foldAZ(*b);
-}
+using parameter_text::sameNameNoCase;
 
 bool sameTextExactly(const char16_t* a, const char16_t* b) {
     if (a == nullptr || b == nullptr) {

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "kestrel/Class.h"
+#include "ParameterText.h"
 #include "kestrel/Constants.h"
 #include "kestrel/OnFailure.h"
 #include "kestrel/StringValue.h"
@@ -55,10 +56,7 @@ constexpr std::uint32_t kRenameRuleFlags = 128;
 using folded::foldAZ;
 using folded::sameNoCase;
 using folded::viewOf;
-
-kestrel::iParameter* parameterOf(const kestrel::iProperty* property) {
-    return static_cast<kestrel::iParameter*>(property->getAs(kestrel::iParameter::Tag()));
-}
+using parameter_text::parameterOf;
 
 kestrel::iGroupParameter* groupOf(const kestrel::iProperty* property) {
     return static_cast<kestrel::iGroupParameter*>(property->getAs(kestrel::iGroupParameter::Tag()));

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "kestrel/BooleanValue.h"
+#include "ParameterText.h"
 #include "kestrel/Constants.h"
 #include "kestrel/OnFailure.h"
 #include "kestrel/StringValue.h"
@@ -54,9 +55,7 @@ std::size_t findNoCase(std::u16string_view text, std::u16string_view pattern, st
 
 WideString wide(const std::u16string& text) { return WideString(text.c_str()); }
 
-kestrel::iParameter* parameterOf(const kestrel::iProperty* property) {
-    return static_cast<kestrel::iParameter*>(property->getAs(kestrel::iParameter::Tag()));
-}
+using parameter_text::parameterOf;
 
 const kestrel::iPropertyCollection* parametersOf(const kestrel::iComponentInfo* info) {
     return info != nullptr ? info->getParameterValues() : nullptr;

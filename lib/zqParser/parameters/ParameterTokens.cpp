@@ -5,6 +5,8 @@
 #include <thread>
 
 #include "kestrel/Constants.h"
+#include "FoldedNames.h"
+#include "ParameterText.h"
 #include "kestrel/OnFailure.h"
 #include "kestrel/ExpressionContext.h"
 #include "kestrel/ParameterReferences.h"
@@ -30,23 +32,16 @@ namespace {
 
 constexpr const char16_t* kClass = u"CParameter";
 constexpr std::uint32_t kNoIndex = static_cast<std::uint32_t>(-1);
-constexpr std::uint32_t kExpressionFlag = 0x10;
+using parameter_text::kExpressionFlag;
 constexpr const char16_t* kLegacyRoot = u"$(veltraneroot)";
 constexpr std::uint32_t kLegacyRootLength = 15;
 constexpr unsigned int kLockTimeout = 60000;
 
-char16_t foldAZ(char16_t unit) { return unit >= u'A' && unit <= u'Z' ? static_cast<char16_t>(unit + 32) : unit; }
+using folded::foldAZ;
 
-bool isEmptyText(const char16_t* text) { return text == nullptr || *text == 0; }
+using parameter_text::isEmptyText;
 
-bool sameNameNoCase(const char16_t* a, const char16_t* b) {
-    if (a == nullptr || b == nullptr) {
-        return isEmptyText(a) && isEmptyText(b);
-    }
-    for (; *a != 0 && foldAZ(*a) == foldAZ(*b); ++a, ++b) {
-    }
-    return foldAZ(*a) == foldAZ(*b);
-}
+using parameter_text::sameNameNoCase;
 
 // Whether text begins with prefix, the letters A-Z folded.
 bool beginsNoCase(const char16_t* text, const char16_t* prefix) {

@@ -1,6 +1,8 @@
 // CParameter: enabling, legal values and validity, computed on demand from the definition and the
 // parameter's scripts; and the conversion check of a value against the parameter's type.
 #include "kestrel/Constants.h"
+#include "FoldedNames.h"
+#include "ParameterText.h"
 #include "kestrel/ExpressionContext.h"
 #include "kestrel/Value.h"
 #include "kestrelCore/CatchProtocol.h"
@@ -29,9 +31,9 @@ constexpr std::uint32_t kScratchKeepLimit = 1000;
 constexpr std::uint32_t kMessageTextLimit = 200;
 constexpr unsigned int kScratchLockTimeout = 60000;
 
-char16_t foldAZ(char16_t unit) { return unit >= u'A' && unit <= u'Z' ? static_cast<char16_t>(unit + 32) : unit; }
+using folded::foldAZ;
 
-bool isEmptyText(const char16_t* text) { return text == nullptr || *text == 0; }
+using parameter_text::isEmptyText;
 
 // Texts equal with A-Z folded; a null or empty text equals a null or empty one.
 bool sameTextNoCase(const char16_t* a, const char16_t* b) {

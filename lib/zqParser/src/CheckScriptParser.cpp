@@ -18,8 +18,10 @@ namespace {
 
 using C = CheckScriptTokenTypes;
 
-// The same sets as the building parser's, in this vocabulary's numbers; a macro stands where a
-// variable may.
+// The same sets as the building parser's, in this vocabulary's numbers, under a name of their own so
+// that they stay apart from the building parser's; a macro stands where a variable may.
+namespace checking_sets {
+
 const std::initializer_list<int> kExpressionFollow = {C::EOF_, C::SEMI, C::COMMA, C::RPAREN, C::RBRACKET};
 const std::initializer_list<int> kAssignments = {C::ASSIGN,      C::PLUSASSIGN, C::APPENDASSIGN,
                                                  C::MINUSASSIGN, C::MULASSIGN,  C::DIVASSIGN};
@@ -70,6 +72,8 @@ const antlr::BitSet kExpressionStartSet = tokenSet({kNames, kLiterals, kPrefixes
 const antlr::BitSet kStatementStartSet =
     tokenSet({kNames, kLiterals, kPrefixes, {C::LITERAL_not}, kStatementKeywords});
 const antlr::BitSet kNameSet = tokenSet({kNames});
+
+}  // namespace checking_sets
 
 const char* const kIfSyntax =
     "\nThe syntax for the IF clause is:\nIF boolean_expr THEN\n   expression_sequence\n[ELSIF boolean_expr THEN\n"
@@ -163,7 +167,7 @@ void CheckScriptParser::reportCheck(const char16_t* format, const A&... argument
 void CheckScriptParser::script() {
     int loops = 0;
     try {
-        if (kStatementStartSet.member(LA(1))) {
+        if (checking_sets::kStatementStartSet.member(LA(1))) {
             statement(loops);
             while (LA(1) == C::SEMI && LA(2) != C::EOF_ && LA(2) != C::SEMI) {
                 match(C::SEMI);
@@ -181,7 +185,7 @@ void CheckScriptParser::script() {
             noViableAlternative();
         }
     } catch (const antlr::RecognitionException& error) {
-        recoverFrom(error, kScriptSet);
+        recoverFrom(error, checking_sets::kScriptSet);
     }
 }
 
@@ -214,25 +218,25 @@ void CheckScriptParser::statement(int& loops) {
             expression();
             break;
         default:
-            if (!kExpressionStartSet.member(LA(1))) {
+            if (!checking_sets::kExpressionStartSet.member(LA(1))) {
                 noViableAlternative();
             }
             expression();
             break;
         }
     } catch (const antlr::RecognitionException& error) {
-        recoverFrom(error, kStatementSet);
+        recoverFrom(error, checking_sets::kStatementSet);
     }
 }
 
 void CheckScriptParser::statementBlock(int& loops) {
     try {
-        while (kStatementStartSet.member(LA(1))) {
+        while (checking_sets::kStatementStartSet.member(LA(1))) {
             statement(loops);
             match(C::SEMI);
         }
     } catch (const antlr::RecognitionException& error) {
-        recoverFrom(error, kBlockSet);
+        recoverFrom(error, checking_sets::kBlockSet);
     }
 }
 
@@ -276,7 +280,7 @@ void CheckScriptParser::forStatement(int& loops) {
         match(C::LITERAL_in);
         if (LA(1) == C::LITERAL_reverse) {
             match(C::LITERAL_reverse);
-        } else if (!kSignStartSet.member(LA(1))) {
+        } else if (!checking_sets::kSignStartSet.member(LA(1))) {
             noViableAlternative();
         }
         additiveExpression();
@@ -295,7 +299,7 @@ void CheckScriptParser::foreachStatement(int& loops) {
         match(C::LITERAL_in);
         if (LA(1) == C::LITERAL_reverse) {
             match(C::LITERAL_reverse);
-        } else if (!kSignStartSet.member(LA(1))) {
+        } else if (!checking_sets::kSignStartSet.member(LA(1))) {
             noViableAlternative();
         }
         additiveExpression();
@@ -326,11 +330,11 @@ void CheckScriptParser::expression() {
         if (type >= C::ASSIGN && type <= C::DIVASSIGN) {
             match(type);
             expression();
-        } else if (!kExpressionSet.member(type)) {
+        } else if (!checking_sets::kExpressionSet.member(type)) {
             noViableAlternative();
         }
     } catch (const antlr::RecognitionException& error) {
-        recoverFrom(error, kExpressionSet);
+        recoverFrom(error, checking_sets::kExpressionSet);
     }
 }
 
@@ -342,11 +346,11 @@ void CheckScriptParser::conditionalExpression() {
             orExpression();
             match(C::COLON);
             orExpression();
-        } else if (!kConditionalSet.member(LA(1))) {
+        } else if (!checking_sets::kConditionalSet.member(LA(1))) {
             noViableAlternative();
         }
     } catch (const antlr::RecognitionException& error) {
-        recoverFrom(error, kConditionalSet);
+        recoverFrom(error, checking_sets::kConditionalSet);
     }
 }
 
@@ -360,7 +364,7 @@ void CheckScriptParser::orExpression() {
             andExpression();
         }
     } catch (const antlr::RecognitionException& error) {
-        recoverFrom(error, kOrSet);
+        recoverFrom(error, checking_sets::kOrSet);
     }
 }
 
@@ -374,7 +378,7 @@ void CheckScriptParser::andExpression() {
             notExpression();
         }
     } catch (const antlr::RecognitionException& error) {
-        recoverFrom(error, kAndSet);
+        recoverFrom(error, checking_sets::kAndSet);
     }
 }
 
@@ -383,13 +387,13 @@ void CheckScriptParser::notExpression() {
         if (LA(1) == C::LITERAL_not) {
             match(C::LITERAL_not);
             relationalExpression();
-        } else if (kSignStartSet.member(LA(1))) {
+        } else if (checking_sets::kSignStartSet.member(LA(1))) {
             relationalExpression();
         } else {
             noViableAlternative();
         }
     } catch (const antlr::RecognitionException& error) {
-        recoverFrom(error, kRelationalSet);
+        recoverFrom(error, checking_sets::kRelationalSet);
     }
 }
 
@@ -402,11 +406,11 @@ void CheckScriptParser::relationalExpression() {
             comparisonExpression();
         } else if (type >= C::LITERAL_is && type <= C::LITERAL_defined && type != C::LITERAL_and) {
             keywordTest();
-        } else if (!kRelationalSet.member(type)) {
+        } else if (!checking_sets::kRelationalSet.member(type)) {
             noViableAlternative();
         }
     } catch (const antlr::RecognitionException& error) {
-        recoverFrom(error, kRelationalSet);
+        recoverFrom(error, checking_sets::kRelationalSet);
     }
 }
 
@@ -464,7 +468,7 @@ void CheckScriptParser::comparisonExpression() {
             additiveExpression();
         }
     } catch (const antlr::RecognitionException& error) {
-        recoverFrom(error, kComparisonSet);
+        recoverFrom(error, checking_sets::kComparisonSet);
     }
 }
 
@@ -482,7 +486,7 @@ void CheckScriptParser::additiveExpression() {
             multiplicativeExpression();
         }
     } catch (const antlr::RecognitionException& error) {
-        recoverFrom(error, kAdditiveSet);
+        recoverFrom(error, checking_sets::kAdditiveSet);
     }
 }
 
@@ -496,7 +500,7 @@ void CheckScriptParser::multiplicativeExpression() {
             signExpression();
         }
     } catch (const antlr::RecognitionException& error) {
-        recoverFrom(error, kMultiplicativeSet);
+        recoverFrom(error, checking_sets::kMultiplicativeSet);
     }
 }
 
@@ -505,13 +509,13 @@ void CheckScriptParser::signExpression() {
         if (LA(1) == C::MINUS || LA(1) == C::PLUS) {
             match(LA(1));
             incrementExpression();
-        } else if (kSignStartSet.member(LA(1))) {
+        } else if (checking_sets::kSignStartSet.member(LA(1))) {
             incrementExpression();
         } else {
             noViableAlternative();
         }
     } catch (const antlr::RecognitionException& error) {
-        recoverFrom(error, kSignSet);
+        recoverFrom(error, checking_sets::kSignSet);
     }
 }
 
@@ -521,7 +525,7 @@ void CheckScriptParser::incrementExpression() {
         if (type == C::INCR || type == C::DECR) {
             match(type);
             indexExpression();
-        } else if (kOperandStartSet.member(type)) {
+        } else if (checking_sets::kOperandStartSet.member(type)) {
             indexExpression();
             if (LA(1) == C::INCR || LA(1) == C::DECR) {
                 match(LA(1));
@@ -530,7 +534,7 @@ void CheckScriptParser::incrementExpression() {
             noViableAlternative();
         }
     } catch (const antlr::RecognitionException& error) {
-        recoverFrom(error, kSignSet);
+        recoverFrom(error, checking_sets::kSignSet);
     }
 }
 
@@ -543,7 +547,7 @@ void CheckScriptParser::indexExpression() {
             match(C::RBRACKET);
         }
     } catch (const antlr::RecognitionException& error) {
-        recoverFrom(error, kIndexSet);
+        recoverFrom(error, checking_sets::kIndexSet);
     }
 }
 
@@ -566,7 +570,7 @@ void CheckScriptParser::primaryExpression() {
             stringLiterals();
             break;
         default:
-            if (kNameSet.member(LA(1)) && kPrimarySet.member(LA(2))) {
+            if (checking_sets::kNameSet.member(LA(1)) && checking_sets::kPrimarySet.member(LA(2))) {
                 variable();
             } else if (LA(1) == C::IDENT && LA(2) == C::LPAREN) {
                 functionCall();
@@ -576,7 +580,7 @@ void CheckScriptParser::primaryExpression() {
             break;
         }
     } catch (const antlr::RecognitionException& error) {
-        recoverFrom(error, kPrimarySet);
+        recoverFrom(error, checking_sets::kPrimarySet);
     }
 }
 
@@ -638,14 +642,14 @@ void CheckScriptParser::functionCall() {
                         maximum);
         }
     } catch (const antlr::RecognitionException& error) {
-        recoverFrom(error, kPrimarySet);
+        recoverFrom(error, checking_sets::kPrimarySet);
     }
 }
 
 int CheckScriptParser::argumentList() {
     int count = 0;
     try {
-        if (kExpressionStartSet.member(LA(1))) {
+        if (checking_sets::kExpressionStartSet.member(LA(1))) {
             ++count;
             expression();
             while (LA(1) == C::COMMA) {
@@ -657,19 +661,19 @@ int CheckScriptParser::argumentList() {
             noViableAlternative();
         }
     } catch (const antlr::RecognitionException& error) {
-        recoverFrom(error, kArgumentSet);
+        recoverFrom(error, checking_sets::kArgumentSet);
     }
     return count;
 }
 
 void CheckScriptParser::variable() {
     try {
-        if (!kNameSet.member(LA(1))) {
+        if (!checking_sets::kNameSet.member(LA(1))) {
             noViableAlternative();
         }
         match(LA(1));
     } catch (const antlr::RecognitionException& error) {
-        recoverFrom(error, kVariableSet);
+        recoverFrom(error, checking_sets::kVariableSet);
     }
 }
 

@@ -41,14 +41,14 @@ std::tm localNow() {
     return parts;
 }
 
-const DateTimeValue* asDate(const Value& value) {
+const DateTimeValue* dateValueOf(const Value& value) {
     return static_cast<const DateTimeValue*>(value.findAs(DateTimeValue::Tag()));
 }
 
 // The date the value stands for: the value itself when it is a date, else its text read into the
 // emptied scratch date with a format proposed from the text.
 const DateTimeValue& readDate(const Value& value, DateTimeValue& scratch) {
-    if (const DateTimeValue* date = asDate(value)) {
+    if (const DateTimeValue* date = dateValueOf(value)) {
         return *date;
     }
     WideString text;

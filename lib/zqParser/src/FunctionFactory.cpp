@@ -8,6 +8,7 @@
 #include <string_view>
 #include <utility>
 
+#include "kestrel/CText.h"
 #include "kestrel/Class.h"
 #include "kestrel/ClassTag.h"
 #include "kestrel/Constants.h"
@@ -133,15 +134,9 @@ constexpr const char16_t* kNoClosingParenthesis =
 
 using View = std::u16string_view;
 
-bool isWhiteSpace(char16_t unit) {
-    return (unit >= 9 && unit <= 13) || unit == 32 || unit == 133 || unit == 160 || unit == 5760 || unit == 6158 ||
-           (unit >= 8192 && unit <= 8202) || unit == 8232 || unit == 8233 || unit == 8239 || unit == 8287 ||
-           unit == 12288;
-}
-
 View trimmedLeft(View text) {
     std::size_t start = 0;
-    while (start < text.size() && isWhiteSpace(text[start])) {
+    while (start < text.size() && kestrel::isWhiteSpace(text[start])) {
         ++start;
     }
     return text.substr(start);

@@ -31,7 +31,7 @@ using kestrel::WideString;
 
 namespace {
 
-bool isNull(const Value& value) { return value.findAs(kestrel::NullValue::Tag()) != nullptr; }
+bool holdsNull(const Value& value) { return value.findAs(kestrel::NullValue::Tag()) != nullptr; }
 
 template <class T>
 T* as(Value& value) {
@@ -45,7 +45,7 @@ const T* as(const Value& value) {
 
 // An index value minus 1, truncated toward zero; a value that no int holds (a NaN too) is no
 // position.
-int positionOf(double number) {
+int indexPosition(double number) {
     const double position = number - 1.0;
     if (!(position > static_cast<double>(INT_MIN) - 1.0 && position < static_cast<double>(INT_MAX) + 1.0)) {
         return -1;
@@ -105,7 +105,7 @@ void zqExpressionIndexedVariableImp::readIndices(ExpressionContext& context) {
     m_indices.resize(0);
     for (std::uint32_t i = 0; i < m_indexExpressions.getSize(); ++i) {
         const Value& value = m_indexExpressions[i]->AsValue(context);
-        int position = positionOf(value.getDouble());
+        int position = indexPosition(value.getDouble());
         if (position < 0) {
             value.getString(m_indexText);
             const int column = columnOf(m_indexText);
@@ -224,17 +224,17 @@ Value& zqExpressionIndexedVariableImp::GetEditableRaw(ExpressionContext& context
 
 double zqExpressionIndexedVariableImp::GetDouble(ExpressionContext& context) {
     const Value& value = GetRaw(context);
-    return isNull(value) ? 0.0 : value.getDouble();
+    return holdsNull(value) ? 0.0 : value.getDouble();
 }
 
 bool zqExpressionIndexedVariableImp::GetBoolean(ExpressionContext& context) {
     const Value& value = GetRaw(context);
-    return isNull(value) ? false : value.getBoolean();
+    return holdsNull(value) ? false : value.getBoolean();
 }
 
 const WideString& zqExpressionIndexedVariableImp::GetString(ExpressionContext& context) {
     const Value& value = GetRaw(context);
-    if (isNull(value)) {
+    if (holdsNull(value)) {
         m_text = u"";
     } else {
         value.getString(m_text);

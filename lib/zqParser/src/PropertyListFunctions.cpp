@@ -3,6 +3,7 @@
 #include "PropertyListFunctions.h"
 
 #include "BuiltInNodes.h"
+#include "ShownText.h"
 #include "kestrel/ArrayValue.h"
 #include "kestrel/ExpressionContext.h"
 #include "kestrel/Value.h"
@@ -22,7 +23,7 @@ using kestrel::WideString;
 
 namespace {
 
-const char16_t* textOf(const WideString& text) { return text.c_str() != nullptr ? text.c_str() : u""; }
+using builtin_text::shown;
 
 // The global properties: those of the first child of the context's global data.
 iPropertyCollection* globalListOf(ExpressionContext& context) {
@@ -70,12 +71,12 @@ void collectNames(const zqBasicExpressionListImp& arguments, ExpressionContext& 
 [[noreturn]] void throwUnquoted(int line, const zqExpressionUnboundException& unbound, const char16_t* function) {
     throw kestrel::Exception(u"line %d, Unbound exception, could not get value for property '%ls'. Check to make sure "
                              u"you are using something like %ls('A', 'B') instead of %ls(A, B).",
-                             line, textOf(unbound.name), function, function);
+                             line, shown(unbound.name), function, function);
 }
 
 [[noreturn]] void throwUnboundGlobal(int line, const zqExpressionUnboundException& unbound) {
     throw kestrel::Exception(u"line %d, Unbound exception, could not get value for property '%ls'. ", line,
-                             textOf(unbound.name));
+                             shown(unbound.name));
 }
 
 }  // namespace
@@ -87,7 +88,7 @@ void zqPropertyNamePattern::Prepare(const WideString& pattern) {
         return;
     }
     m_compiled = false;
-    m_regex.SetExpression(textOf(pattern), zqRegex::IgnoreCase);
+    m_regex.SetExpression(shown(pattern), zqRegex::IgnoreCase);
     m_last = pattern;
     m_compiled = true;
 }
@@ -240,13 +241,13 @@ void zqRenameExprImp::Evaluate(ExpressionContext& context) {
     const bool caseOnly = oldName.equalsNoCase(newName);
     iPropertyCollection& list = List(context);
     EditThenInvalidate(Edited(), [&] {
-        if (!list.isDefined(textOf(oldName))) {
+        if (!list.isDefined(shown(oldName))) {
             return;
         }
-        if (!caseOnly && list.isDefined(textOf(newName))) {
-            list.remove(textOf(newName));
+        if (!caseOnly && list.isDefined(shown(newName))) {
+            list.remove(shown(newName));
         }
-        list.rename(textOf(oldName), textOf(newName));
+        list.rename(shown(oldName), shown(newName));
     });
 }
 
@@ -276,7 +277,7 @@ void zqTextListExprImp::Evaluate(ExpressionContext& context) {
                                                 u"function must be property references.",
                                      GetLineNum());
         }
-        const char16_t* delimiter = textOf(Arguments()[0]->AsString(context));
+        const char16_t* delimiter = shown(Arguments()[0]->AsString(context));
         if (m_expand) {
             variable->ExpandText(context, delimiter);
         } else {

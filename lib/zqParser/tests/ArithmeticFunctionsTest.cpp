@@ -17,6 +17,7 @@
 
 namespace {
 
+using zqParserTest::Computed;
 using zqParserTest::narrow;
 using zqParserTest::Scripted;
 
@@ -24,11 +25,6 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 // Expected values that stand for a kind of NaN rather than a number.
 const double kAnyNaN = std::numeric_limits<double>::quiet_NaN();  // a NaN that is not NA
 const double kNA = zqNA();
-
-struct Computed {
-    const char16_t* script;
-    double expected;
-};
 
 class ArithmeticFunctions : public zqParserTest::ScriptFixture {
 protected:

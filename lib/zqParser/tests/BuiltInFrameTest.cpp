@@ -18,6 +18,7 @@
 #include "zqParser/ExpressionParser.h"
 #include "zqParser/FunctionFactory.h"
 #include "zqParserTestSupport/BuiltInCalls.h"
+#include "zqParserTestSupport/ScriptFixture.h"
 #include "zqParserTestSupport/TestNodes.h"
 #include "zqParserTestSupport/Text.h"
 #include "zqParserTestSupport/VariableFixture.h"
@@ -27,6 +28,7 @@ namespace {
 using kestrel::WideString;
 using zqParserTest::failureOf;
 using zqParserTest::narrow;
+using zqParserTest::Scripted;
 using Node = zqRefCount<zqValueExprImp>;
 
 // ---- Test-only functions
@@ -83,11 +85,6 @@ protected:
             return narrow(e.what());
         }
     }
-};
-
-struct Scripted {
-    const char16_t* script;
-    const char* result;
 };
 
 TEST_F(BuiltInFrame, CallsAreFoundCountedAndCheckedAsStatements) {

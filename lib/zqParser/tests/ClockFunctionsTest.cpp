@@ -25,14 +25,14 @@ using zqParserTest::number;
 using zqParserTest::property;
 using zqParserTest::text;
 
-std::time_t g_fixedNow = 0;
+std::time_t g_clockNow = 0;
 
-std::time_t fixedNow() { return g_fixedNow; }
+std::time_t clockNow() { return g_clockNow; }
 
 // The scripts' clock stands at an instant of UTC, with the machine's zone UTC.
 class ClockFunctions : public zqParserTest::VariableFixture {
 protected:
-    ClockFunctions() : m_previousSource(zqClock::setSource(fixedNow)) {}
+    ClockFunctions() : m_previousSource(zqClock::setSource(clockNow)) {}
     ~ClockFunctions() override { zqClock::setSource(m_previousSource); }
 
     std::string textOf(const zqRefCount<zqValueExprImp>& node) { return narrow(node->AsString(m_context).c_str()); }
@@ -63,7 +63,7 @@ TEST_F(ClockFunctions, TheClockGivesTheLocalTimeAndDateAsNumbers) {
     const auto getctime = callOf(u"getctime", *m_factory, {});
     const auto getcdatetime = callOf(u"GetCDateTime", *m_factory, {});
     for (const Case& c : cases) {
-        g_fixedNow = kestrel::test::utcInstant(c.year, c.month, c.day, c.hour, c.minute) + c.second;
+        g_clockNow = kestrel::test::utcInstant(c.year, c.month, c.day, c.hour, c.minute) + c.second;
         EXPECT_EQ(numberOf(getctime), c.time);
         EXPECT_DOUBLE_EQ(numberOf(getcdatetime), c.dateTime);
     }

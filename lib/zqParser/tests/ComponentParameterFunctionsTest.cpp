@@ -25,6 +25,7 @@
 #include "zqParser/Parameter.h"
 #include "zqParser/ParameterCollection.h"
 #include "zqParser/ValidationContext.h"
+#include "zqParserTestSupport/ScriptFixture.h"
 #include "zqParserTestSupport/Text.h"
 #include "zqParserTestSupport/XylemObjects.h"
 #include "zqbaseclient/PropertyCollection.h"
@@ -74,6 +75,7 @@ using Component = Ptr<kestrel::iComponentInfo>;
 using zqParserTest::makeComponent;
 using zqParserTest::makeProtocol;
 using zqParserTest::parametersOf;
+using zqParserTest::Scripted;
 
 CParameter& parameterOf(kestrel::iComponentInfo& part, const char16_t* name) {
     return *static_cast<CParameter*>(parametersOf(part).get(name)->getAs(CParameter::Tag()));
@@ -146,13 +148,8 @@ protected:
                                          nullptr, nullptr};
 };
 
-struct Case {
-    const char16_t* script;
-    const char* result;
-};
-
 #define EXPECT_CASES(...)                                                     \
-    for (const Case& c : std::vector<Case>{__VA_ARGS__}) {                   \
+    for (const Scripted& c : std::vector<Scripted>{__VA_ARGS__}) {           \
         EXPECT_EQ(run(c.script), c.result) << narrow(c.script);              \
     }
 

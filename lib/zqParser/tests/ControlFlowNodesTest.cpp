@@ -18,6 +18,7 @@
 #include "zqParser/ExpressionList.h"
 #include "zqParser/LiteralNodes.h"
 #include "zqParser/ReferenceNodes.h"
+#include "zqParserTestSupport/SpecialNumbers.h"
 #include "zqParserTestSupport/TestNodes.h"
 #include "zqParserTestSupport/VariableFixture.h"
 
@@ -29,8 +30,8 @@ using zqParserTest::failureOf;
 using zqParserTest::narrow;
 using zqParserTest::NumberNode;
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInfinity = std::numeric_limits<double>::infinity();
+using zqParserTest::kInfinity;
+using zqParserTest::kNaN;
 
 // A condition computed by the test; counts how often it was asked.
 class Condition final : public zqBooleanExprImp {

@@ -30,15 +30,15 @@ using zqParserTest::Scripted;
 constexpr const char* kNotEditable =
     "Direct property value modification is not supported for this type of expression.";
 
-std::time_t g_now = 0;
-std::time_t fixedNow() { return g_now; }
+std::time_t g_dateNow = 0;
+std::time_t dateNow() { return g_dateNow; }
 
 // The clock stands at 15 July 2007, 00:00:07 UTC (a Sunday) unless a test moves it; the zone is UTC
 // unless a test sets another; the locale of dates comes back as it was.
 class DateFunctions : public zqParserTest::ScriptFixture {
 protected:
-    DateFunctions() : m_previousSource(zqClock::setSource(fixedNow)) {
-        g_now = kestrel::test::utcInstant(2007, 7, 15, 0, 0) + 7;
+    DateFunctions() : m_previousSource(zqClock::setSource(dateNow)) {
+        g_dateNow = kestrel::test::utcInstant(2007, 7, 15, 0, 0) + 7;
         DateTimeValue::getLocale(m_locale);
     }
     ~DateFunctions() override {
@@ -216,7 +216,7 @@ TEST_F(DateFunctions, TheClockGivesTodayAndNowInTheLocalZone) {
 }
 
 TEST_F(DateFunctions, TheClockPassesTheYear2038AndRefusesTimesBefore1970) {
-    g_now = kestrel::test::utcInstant(2040, 2, 29, 23, 59) + 59;
+    g_dateNow = kestrel::test::utcInstant(2040, 2, 29, 23, 59) + 59;
     const Scripted cases[] = {
         {u"getcdate()", "20400229"},
         {u"getcdatetime()", "20400229.235959"},
@@ -224,7 +224,7 @@ TEST_F(DateFunctions, TheClockPassesTheYear2038AndRefusesTimesBefore1970) {
         {u"datesecondssince1970(datetimecurrent())", "2214172799"},
     };
     check(cases);
-    g_now = -5;
+    g_dateNow = -5;
     EXPECT_EQ(run(u"datecurrent()"), "Cannot perform calculation with negative seconds since 1 January, 1970: -5");
     EXPECT_EQ(run(u"datejulian()"), "Cannot perform calculation with negative seconds since 1 January, 1970: -5");
 }

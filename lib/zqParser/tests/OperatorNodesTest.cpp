@@ -15,6 +15,7 @@
 #include "kestrelCore/Exception.h"
 #include "kestrelCore/ExceptionKinds.h"
 #include "zqParserTestSupport/OperatorTestOperands.h"
+#include "zqParserTestSupport/SpecialNumbers.h"
 #include "zqParserTestSupport/Text.h"
 
 namespace {
@@ -27,12 +28,12 @@ using zqParserTest::Operand;
 using zqParserTest::propertyOperand;
 using zqParserTest::textOperand;
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInfinity = std::numeric_limits<double>::infinity();
+using zqParserTest::kInfinity;
+using zqParserTest::kNaN;
 
-zqOperand text(const char16_t* value) { return textOperand(value); }
+zqOperand str(const char16_t* value) { return textOperand(value); }
 zqOperand num(double value) { return numberOperand(value); }
-zqOperand truth(bool value) { return boolOperand(value); }
+zqOperand boolean(bool value) { return boolOperand(value); }
 zqOperand prop(const char16_t* value) { return propertyOperand(value); }
 
 zqRefCount<zqSumExprImp> sum(std::initializer_list<zqOperand> operands) {
@@ -75,19 +76,19 @@ TEST(OperatorNodes, ArithmeticAndJoiningGiveTheirNumberAndText) {
         {"1 / 0 is an infinity, no failure", [] { return makeRef<zqDivideExprImp>(1, num(1), num(0)); }, kInfinity,
          nullptr},
         {"0 / 0 is NaN", [] { return makeRef<zqDivideExprImp>(1, num(0), num(0)); }, kNaN, nullptr},
-        {"'8' - '3' reads the texts as numbers", [] { return makeRef<zqSubtractExprImp>(1, text(u"8"), text(u"3")); },
+        {"'8' - '3' reads the texts as numbers", [] { return makeRef<zqSubtractExprImp>(1, str(u"8"), str(u"3")); },
          5.0, "5"},
         {"-0 flips the sign bit", [] { return makeRef<zqNegateExprImp>(1, num(0)); }, -0.0, nullptr},
         {"-(-3)", [] { return makeRef<zqNegateExprImp>(1, num(-3)); }, 3.0, "3"},
         {"1 + 2 + 3 adds", [] { return sum({num(1), num(2), num(3)}); }, 6.0, "6"},
-        {"1 + 2 + 'a' joins the text forms, read as 12", [] { return sum({num(1), num(2), text(u"a")}); }, 12.0,
+        {"1 + 2 + 'a' joins the text forms, read as 12", [] { return sum({num(1), num(2), str(u"a")}); }, 12.0,
          "12a"},
         {"x + y over two properties adds whatever they hold", [] { return sum({prop(u"3"), prop(u"4")}); }, 7.0,
          "7"},
-        {"x + '' joins texts", [] { return sum({prop(u"3"), prop(u"4"), text(u"")}); }, 34.0, "34"},
-        {"a one-operand run", [] { return sum({text(u" 2.5")}); }, 2.5, " 2.5"},
-        {"'a' . 1", [] { return makeRef<zqConcatExprImp>(1, text(u"a"), num(1)); }, 0.0, "a1"},
-        {"' 2' . 5 is read with leading space skipped", [] { return makeRef<zqConcatExprImp>(1, text(u" 2"), num(5)); },
+        {"x + '' joins texts", [] { return sum({prop(u"3"), prop(u"4"), str(u"")}); }, 34.0, "34"},
+        {"a one-operand run", [] { return sum({str(u" 2.5")}); }, 2.5, " 2.5"},
+        {"'a' . 1", [] { return makeRef<zqConcatExprImp>(1, str(u"a"), num(1)); }, 0.0, "a1"},
+        {"' 2' . 5 is read with leading space skipped", [] { return makeRef<zqConcatExprImp>(1, str(u" 2"), num(5)); },
          25.0, " 25"},
         {"x . y joins two properties", [] { return makeRef<zqConcatExprImp>(1, prop(u"3"), prop(u"4")); }, 34.0,
          "34"},
@@ -196,9 +197,9 @@ TEST(OperatorNodes, NumericEqualityAlwaysComparesNumbers) {
         bool equal;
     };
     const Case cases[] = {
-        {"'1' == '1.0'", text(u"1"), text(u"1.0"), true},
+        {"'1' == '1.0'", str(u"1"), str(u"1.0"), true},
         {"(1 + 2) == 3", sum({num(1), num(2)}), num(3), true},
-        {"'abc' == 'xyz' are both 0", text(u"abc"), text(u"xyz"), true},
+        {"'abc' == 'xyz' are both 0", str(u"abc"), str(u"xyz"), true},
         {"NaN == NaN", num(kNaN), num(kNaN), false},
         {"0 == -0", num(0), num(-0.0), true},
     };
@@ -271,8 +272,8 @@ TEST(OperatorNodes, TextComparisonsFoldOnlyASCIIUnlessCaseIsWritten) {
     kestrel::ExpressionContext context;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const zqOperand left = text(c.left);
-        const zqOperand right = text(c.right);
+        const zqOperand left = str(c.left);
+        const zqOperand right = str(c.right);
         zqRefCount<zqValueExprImp> node;
         switch (c.op) {
         case EQ: node = makeRef<zqStringEqExprImp>(1, left, right, c.caseSensitive); break;
@@ -366,7 +367,7 @@ TEST(OperatorNodes, AndAndOrAskTheRightOperandOnlyWhenNeeded) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.left << (c.isAnd ? " AND " : " OR ") << c.right);
         auto right = boolOperand(c.right);
-        const zqOperand left = truth(c.left);
+        const zqOperand left = boolean(c.left);
         zqRefCount<zqValueExprImp> node;
         if (c.isAnd) {
             node = makeRef<zqAndExprImp>(1, left, right);
@@ -401,18 +402,18 @@ TEST(OperatorNodes, TheConditionalAsksTheConditionThenOnlyTheChosenBranch) {
 }
 
 TEST(OperatorNodes, TheConditionalsTypeIsWhatEitherBranchYields) {
-    zqConditionalExprImp mixed(1, truth(true), text(u"a"), num(1));
+    zqConditionalExprImp mixed(1, boolean(true), str(u"a"), num(1));
     EXPECT_TRUE(mixed.IsString());
     EXPECT_TRUE(mixed.IsDouble());
     EXPECT_FALSE(mixed.IsBool());
     EXPECT_FALSE(mixed.IsProperty()) << "assignable only when both branches are";
     EXPECT_TRUE(mixed.IsValue());
-    zqConditionalExprImp properties(1, truth(true), prop(u"a"), prop(u"b"));
+    zqConditionalExprImp properties(1, boolean(true), prop(u"a"), prop(u"b"));
     EXPECT_TRUE(properties.IsProperty());
     EXPECT_FALSE(properties.IsRawProperty());
     EXPECT_FALSE(properties.IsLiteral());
-    EXPECT_FALSE(zqConditionalExprImp(1, truth(true), prop(u"a"), text(u"b")).IsProperty());
-    EXPECT_TRUE(zqConditionalExprImp(1, truth(true), num(1), truth(false)).IsBool());
+    EXPECT_FALSE(zqConditionalExprImp(1, boolean(true), prop(u"a"), str(u"b")).IsProperty());
+    EXPECT_TRUE(zqConditionalExprImp(1, boolean(true), num(1), boolean(false)).IsBool());
 }
 
 // ---- Statements and resets
@@ -434,13 +435,13 @@ TEST(OperatorNodes, OnlyUniqueAndTheConditionalPassAsStatements) {
         {"x + 1", [] { return sum({prop(u"x"), num(1)}); }, "line 1, Statement doesn't appear to do anything."},
         {"x . 1", [] { return makeRef<zqConcatExprImp>(4, prop(u"x"), num(1)); },
          "line 4, Statement doesn't appear to do anything."},
-        {"x EQ 'a'", [] { return makeRef<zqStringEqExprImp>(5, prop(u"x"), text(u"a"), false); },
+        {"x EQ 'a'", [] { return makeRef<zqStringEqExprImp>(5, prop(u"x"), str(u"a"), false); },
          "line 5, Statement doesn't appear to do anything."},
         {"NOT x", [] { return makeRef<zqNotExprImp>(6, prop(u"x")); },
          "line 6, Statement doesn't appear to do anything."},
         {"x IS UNIQUE", [] { return makeRef<zqUniqueExprImp>(2, prop(u"x")); }, nullptr},
         {"x IS CASE UNIQUE", [] { return makeRef<zqUniqueCaseExprImp>(2, prop(u"x")); }, nullptr},
-        {"c ? a : b", [] { return makeRef<zqConditionalExprImp>(2, truth(true), num(1), num(2)); }, nullptr},
+        {"c ? a : b", [] { return makeRef<zqConditionalExprImp>(2, boolean(true), num(1), num(2)); }, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

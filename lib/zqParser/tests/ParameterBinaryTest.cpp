@@ -12,6 +12,7 @@
 #include "kestrelTestSupport/AllocationFailureLoop.h"
 #include "zqParser/Parameter.h"
 #include "zqParser/ParameterCollection.h"
+#include "zqParserTestSupport/ParameterText.h"
 #include "zqParserTestSupport/Text.h"
 #include "zqbaseclient/PropertyCollection.h"
 #include "zqcore/MemoryByteStream.h"
@@ -23,6 +24,9 @@ using zqParserTest::narrow;
 namespace {
 
 using Bytes = std::vector<unsigned char>;
+using zqParserTest::parameterOf;
+using zqParserTest::storedMembersOf;
+using zqParserTest::texts;
 
 Bytes written(const kestrel::Object& object) {
     zqMemoryByteOutputStream out;
@@ -52,28 +56,6 @@ std::string readInto(kestrel::Object& object, const Bytes& bytes) {
     }
     EXPECT_EQ(in.bytesRemaining(), 0) << "every byte read";
     return "";
-}
-
-CParameter* parameterOf(const CParameterCollection& collection, const char16_t* name) {
-    return static_cast<CParameter*>(collection.get(name)->getAs(CParameter::Tag()));
-}
-
-// The group's member list as stored, which the group table carries whole.
-std::u16string membersOf(const CParameterCollection& collection, const char16_t* group) {
-    const kestrel::Array<WideString>& members = parameterOf(collection, group)->getStoredMembers();
-    std::u16string out;
-    for (std::uint32_t i = 0; i < members.getSize(); ++i) {
-        out += (i > 0 ? u"," : u"") + std::u16string(members[i].c_str());
-    }
-    return out;
-}
-
-kestrel::Array<WideString> texts(std::initializer_list<const char16_t*> items) {
-    kestrel::Array<WideString> out;
-    for (const char16_t* item : items) {
-        out.add(WideString(item));
-    }
-    return out;
 }
 
 Ptr<CPropertyCollection> stateWith(const char16_t* name, const char16_t* value) {
@@ -215,8 +197,8 @@ TEST(ParameterBinary, ACollectionRoundTripsWithItsGroups) {
     Ptr<CParameterCollection> read(CParameterCollection::newInstance());
     ASSERT_EQ(readInto(*read, bytes), "");
     EXPECT_EQ(written(*read), bytes);
-    EXPECT_EQ(membersOf(*read, u"G"), u"a,b");
-    EXPECT_EQ(membersOf(*read, u"H"), u"c");
+    EXPECT_EQ(storedMembersOf(*read, u"G"), u"a,b");
+    EXPECT_EQ(storedMembersOf(*read, u"H"), u"c");
     // b is a user-interface implementation parameter and G is not: the table keeps it, the group's
     // own view passes over it.
     kestrel::Array<WideString> shown;
@@ -237,7 +219,7 @@ TEST(ParameterBinary, SubsetsKeepTheGroupsTheyName) {
     Ptr<CParameterCollection> groupOnly(CParameterCollection::newInstance());
     ASSERT_EQ(readInto(*groupOnly, subsetWritten(*collection, {u"g"})), "");
     EXPECT_EQ(groupOnly->getSize(), 1u);
-    EXPECT_EQ(membersOf(*groupOnly, u"G"), u"a,b");
+    EXPECT_EQ(storedMembersOf(*groupOnly, u"G"), u"a,b");
 
     // A member without its group: no group entry, so the bytes end in a group count of 0.
     const Bytes memberOnly = subsetWritten(*collection, {u"b", u"a"});
@@ -260,7 +242,7 @@ TEST(ParameterBinary, AGroupEntryReplacesTheMembersAndNeedsItsParameter) {
 
     Ptr<CParameterCollection> target(CParameterCollection::newInstance());
     ASSERT_EQ(readInto(*target, bytes), "");
-    EXPECT_EQ(membersOf(*target, u"G"), u"listed");
+    EXPECT_EQ(storedMembersOf(*target, u"G"), u"listed");
 
     // The group entry names a parameter the body lacks: the body of an empty collection followed by
     // one group entry "X" with no members.

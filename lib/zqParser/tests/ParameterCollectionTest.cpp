@@ -14,6 +14,7 @@
 #include "zqParser/Parameter.h"
 #include "zqParser/ParameterCollection.h"
 #include "zqParserTestSupport/JobHostDouble.h"
+#include "zqParserTestSupport/ParameterText.h"
 
 using kestrel::Ptr;
 using kestrel::WideString;
@@ -21,7 +22,9 @@ using kestrel::test::messageOf;
 
 namespace {
 
-std::u16string joined(const kestrel::Array<WideString>& names) {
+using zqParserTest::parameterOf;
+
+std::u16string joinedNames(const kestrel::Array<WideString>& names) {
     std::u16string out;
     for (std::uint32_t i = 0; i < names.getSize(); ++i) {
         out += (i > 0 ? u"," : u"") + std::u16string(names[i].c_str() != nullptr ? names[i].c_str() : u"");
@@ -29,14 +32,10 @@ std::u16string joined(const kestrel::Array<WideString>& names) {
     return out;
 }
 
-CParameter* parameterOf(const CParameterCollection& collection, const char16_t* name) {
-    return static_cast<CParameter*>(collection.get(name)->getAs(CParameter::Tag()));
-}
-
 std::u16string membersOf(const CParameterCollection& collection, const char16_t* group) {
     kestrel::Array<WideString> members;
     parameterOf(collection, group)->getMembers(members);
-    return joined(members);
+    return joinedNames(members);
 }
 
 // Declares the names in order; "G:A B" declares G with the members A and B.
@@ -55,7 +54,7 @@ Ptr<CParameterCollection> collectionOf(std::initializer_list<const char16_t*> na
 std::u16string descendants(const CParameterCollection& collection, const char16_t* group, std::uint32_t flags) {
     kestrel::Array<WideString> names;
     collection.getDescendants(parameterOf(collection, group), names, kestrel::DescendantFlags(flags));
-    return joined(names);
+    return joinedNames(names);
 }
 
 }  // namespace
@@ -129,7 +128,7 @@ TEST(ParameterCollection, AddMemberRefusesAParameterAnotherGroupLists) {
     EXPECT_EQ(membersOf(*collection, u"G2"), u"");
     kestrel::Array<WideString> groups;
     parameterOf(*collection, u"x")->getGroups(groups);
-    EXPECT_EQ(joined(groups), u"G1");
+    EXPECT_EQ(joinedNames(groups), u"G1");
 }
 
 // The groups that list each parameter, as a parameter finds them through the collection's member
@@ -179,7 +178,8 @@ TEST(ParameterCollection, GroupsOfAParameterFollowEveryChangeOfTheGroupsAndTheCo
                     walked.add(WideString(static_cast<CParameter*>(all[g]->getAs(CParameter::Tag()))->getName()));
                 }
             }
-            EXPECT_EQ(joined(found), joined(walked)) << step.what << ": the groups of " << kestrel::test::narrow(name);
+            EXPECT_EQ(joinedNames(found), joinedNames(walked))
+                << step.what << ": the groups of " << kestrel::test::narrow(name);
         }
     }
     EXPECT_EQ(membersOf(*collection, u"G2"), u"X,Late");
@@ -241,9 +241,9 @@ TEST(ParameterCollection, DescendantsOfAParentLinkAreSkippedBeforeTheListIsEmpti
     kestrel::Array<WideString> names;
     names.add(WideString(u"kept"));
     collection->getDescendants(parameterOf(*collection, u"L"), names, kestrel::DescendantFlags(1));
-    EXPECT_EQ(joined(names), u"kept");
+    EXPECT_EQ(joinedNames(names), u"kept");
     collection->getDescendants(parameterOf(*collection, u"L"), names, kestrel::DescendantFlags(0));
-    EXPECT_EQ(joined(names), u"m");
+    EXPECT_EQ(joinedNames(names), u"m");
 }
 
 TEST(ParameterCollection, MembershipCyclesFailNamingTheGroup) {

@@ -13,6 +13,7 @@
 #include "zqParser/CopyParamScratch.h"
 #include "zqParser/Parameter.h"
 #include "zqParser/ParameterCollection.h"
+#include "zqParserTestSupport/ParameterText.h"
 #include "zqbaseclient/PropertyUtils.h"
 
 using kestrel::Ptr;
@@ -21,42 +22,20 @@ using kestrel::test::messageOf;
 
 namespace {
 
-std::u16string text(const char16_t* value) { return value != nullptr ? value : u"(null)"; }
-
-std::u16string joined(const kestrel::Array<WideString>& names) {
-    std::u16string out;
-    for (std::uint32_t i = 0; i < names.getSize(); ++i) {
-        out += (i > 0 ? u"," : u"") + text(names[i].c_str());
-    }
-    return out;
-}
-
-CParameter* parameterOf(const CParameterCollection& collection, const char16_t* name) {
-    return static_cast<CParameter*>(collection.get(name)->getAs(CParameter::Tag()));
-}
-
-std::u16string namesOf(const CParameterCollection& collection) {
-    std::u16string out;
-    for (std::uint32_t i = 0; i < collection.getSize(); ++i) {
-        out += (i > 0 ? u"," : u"") + text(collection.get(i)->getName());
-    }
-    return out;
-}
-
-// The member list as the group stores it (getMembers shows only members the collection holds).
-std::u16string membersOf(const CParameterCollection& collection, const char16_t* group) {
-    return joined(parameterOf(collection, group)->getStoredMembers());
-}
+using zqParserTest::namesOf;
+using zqParserTest::parameterOf;
+using zqParserTest::shownText;
+using zqParserTest::storedMembersOf;
 
 std::u16string promotedFrom(const CParameterCollection& collection, const char16_t* name) {
     WideString top;
-    return CPropertyUtils::topPromotedFrom(collection.get(name), top) ? text(top.c_str()) : u"(none)";
+    return CPropertyUtils::topPromotedFrom(collection.get(name), top) ? shownText(top.c_str()) : u"(none)";
 }
 
 std::u16string valueOf(const CParameterCollection& collection, const char16_t* name) {
     WideString out;
     collection.get(name)->getRawValue().getString(out);
-    return text(out.c_str());
+    return shownText(out.c_str());
 }
 
 std::u16string renameRuleOf(const CParameterCollection& collection, const char16_t* name) {
@@ -68,7 +47,7 @@ std::u16string renameRuleOf(const CParameterCollection& collection, const char16
     }
     WideString out;
     rule->getValue().getString(out);
-    return text(out.c_str());
+    return shownText(out.c_str());
 }
 
 // A component's group G with the members G A and G B; G A's validation script names G B in both
@@ -101,16 +80,16 @@ TEST(ParameterGroupCopy, ACopyUnderANewPrefixRenamesRecordsAndRewritesScripts) {
     EXPECT_TRUE(copyGroup(*target, *source, u"G", u"G", u"H", 0));
 
     EXPECT_EQ(namesOf(*target), u"H,H A,H B");
-    EXPECT_EQ(membersOf(*target, u"H"), u"H A,H B");
+    EXPECT_EQ(storedMembersOf(*target, u"H"), u"H A,H B");
     EXPECT_EQ(promotedFrom(*target, u"H"), u"G");
     EXPECT_EQ(promotedFrom(*target, u"H A"), u"G A");
     EXPECT_EQ(promotedFrom(*target, u"H B"), u"G B");
     EXPECT_EQ(renameRuleOf(*target, u"H"), u"UsingParent");
     EXPECT_EQ(renameRuleOf(*target, u"H A"), u"(none)");
-    EXPECT_EQ(text(parameterOf(*target, u"H A")->getValidationScript()),
+    EXPECT_EQ(shownText(parameterOf(*target, u"H A")->getValidationScript()),
               u"parameter('H B') == parameter(\"H B\") && Parameter('Other') && parameter ('G B')");
     EXPECT_EQ(valueOf(*target, u"H A"), u"a value");
-    EXPECT_EQ(text(parameterOf(*target, u"H A")->getGuid()), u"");
+    EXPECT_EQ(shownText(parameterOf(*target, u"H A")->getGuid()), u"");
     // The source is left as it was.
     EXPECT_EQ(namesOf(*source), u"Other,G,G A,G B");
     EXPECT_EQ(promotedFrom(*source, u"G A"), u"(none)");
@@ -139,9 +118,10 @@ TEST(ParameterGroupCopy, FlagsAndPrefixesDecideWhatIsCopiedAndRewritten) {
         copyGroup(*target, *source, u"G", c.oldPrefix, c.newPrefix, c.flags);
         EXPECT_EQ(namesOf(*target), c.names);
         const char16_t* group = target->get(0u)->getName();
-        EXPECT_EQ(membersOf(*target, group), c.groupMembers);
+        EXPECT_EQ(storedMembersOf(*target, group), c.groupMembers);
         if (c.firstMemberScriptStart != nullptr) {
-            const std::u16string script = text(parameterOf(*target, target->get(1u)->getName())->getValidationScript());
+            const std::u16string script =
+                shownText(parameterOf(*target, target->get(1u)->getName())->getValidationScript());
             EXPECT_EQ(script.substr(0, std::u16string(c.firstMemberScriptStart).size()), c.firstMemberScriptStart);
         }
     }
@@ -159,8 +139,8 @@ TEST(ParameterGroupCopy, NewNamesFollowThePrefixOrTheParentGroups) {
     Ptr<CParameterCollection> target(CParameterCollection::newInstance());
     copyGroup(*target, *source, u"settings", u"Settings", u"Copy", 0);
     EXPECT_EQ(namesOf(*target), u"Copy,Copy Size,Copy Size Unit,Copy Other,Copy SettingsX");
-    EXPECT_EQ(membersOf(*target, u"Copy"), u"Copy Size,Copy Other,Copy SettingsX");
-    EXPECT_EQ(membersOf(*target, u"Copy Size"), u"Copy Size Unit");
+    EXPECT_EQ(storedMembersOf(*target, u"Copy"), u"Copy Size,Copy Other,Copy SettingsX");
+    EXPECT_EQ(storedMembersOf(*target, u"Copy Size"), u"Copy Size Unit");
 }
 
 TEST(ParameterGroupCopy, AnExistingTargetIsOverwrittenUnlessOnlyPlaceholdersMayBe) {
@@ -188,8 +168,8 @@ TEST(ParameterGroupCopy, AnExistingTargetIsOverwrittenUnlessOnlyPlaceholdersMayB
         parameterOf(*target, u"H")->addMember(u"H Kept");
         copyGroup(*target, *source, u"G", u"G", u"H", c.flags);
         EXPECT_EQ(valueOf(*target, u"H"), c.overwritten ? u"" : u"before");
-        EXPECT_EQ(text(parameterOf(*target, u"H")->getType()), c.overwritten ? u"StringType" : c.existingType);
-        EXPECT_EQ(membersOf(*target, u"H"), c.members);
+        EXPECT_EQ(shownText(parameterOf(*target, u"H")->getType()), c.overwritten ? u"StringType" : c.existingType);
+        EXPECT_EQ(storedMembersOf(*target, u"H"), c.members);
         EXPECT_EQ(promotedFrom(*target, u"H"), u"G");
     }
 }
@@ -201,18 +181,18 @@ TEST(ParameterGroupCopy, SourceMembersBecomePlaceholdersOrGo) {
     copyGroup(*target, *source, u"G", u"G", u"H", 0x20);
     EXPECT_EQ(namesOf(*source), u"Other,G,G A,G B");
     CParameter* placeholder = parameterOf(*source, u"G B");
-    EXPECT_EQ(text(placeholder->getType()), u"PromotedGroupMemberType");
+    EXPECT_EQ(shownText(placeholder->getType()), u"PromotedGroupMemberType");
     EXPECT_EQ(valueOf(*source, u"G B"), u"H B");
     EXPECT_EQ(placeholder->getFlags(), CParameter::FLAG_REQUIRED);
     const char16_t* script = parameterOf(*source, u"G A")->getValidationScript();
     EXPECT_EQ(std::u16string(script != nullptr ? script : u""), u"");
-    EXPECT_EQ(text(parameterOf(*source, u"G")->getType()), u"StringType");
+    EXPECT_EQ(shownText(parameterOf(*source, u"G")->getType()), u"StringType");
 
     Ptr<CParameterCollection> removed = componentGroup();
     Ptr<CParameterCollection> target2(CParameterCollection::newInstance());
     copyGroup(*target2, *removed, u"G", u"G", u"H", 0x21);
     EXPECT_EQ(namesOf(*removed), u"Other,G");
-    EXPECT_EQ(membersOf(*removed, u"G"), u"");
+    EXPECT_EQ(storedMembersOf(*removed, u"G"), u"");
 }
 
 TEST(ParameterGroupCopy, TakingAPromotionBackPopsRecordsAndRemovesPlaceholders) {
@@ -226,13 +206,13 @@ TEST(ParameterGroupCopy, TakingAPromotionBackPopsRecordsAndRemovesPlaceholders) 
 
     EXPECT_TRUE(copyGroup(*component, *protocol, u"H", u"H", u"G", 0x40));
     EXPECT_EQ(namesOf(*component), u"Other,G,G A,G B");
-    EXPECT_EQ(membersOf(*component, u"G"), u"G A,G B");
+    EXPECT_EQ(storedMembersOf(*component, u"G"), u"G A,G B");
     EXPECT_EQ(valueOf(*component, u"G A"), u"changed in the protocol");
-    EXPECT_EQ(text(parameterOf(*component, u"G B")->getType()), u"StringType");
+    EXPECT_EQ(shownText(parameterOf(*component, u"G B")->getType()), u"StringType");
     for (const char16_t* name : {u"G", u"G A", u"G B"}) {
         EXPECT_EQ(promotedFrom(*component, name), u"(none)") << std::string(name, name + 1);
     }
-    EXPECT_EQ(text(parameterOf(*component, u"G A")->getValidationScript()),
+    EXPECT_EQ(shownText(parameterOf(*component, u"G A")->getValidationScript()),
               u"parameter('G B') == parameter(\"G B\") && Parameter('Other') && parameter ('G B')");
 }
 
@@ -254,7 +234,7 @@ TEST(ParameterGroupCopy, AFailedExecuteLeavesTheTargetAsItWas) {
     }
     EXPECT_EQ(namesOf(*target), u"H");
     EXPECT_EQ(valueOf(*target, u"H"), u"before");
-    EXPECT_EQ(membersOf(*target, u"H"), u"Z");
+    EXPECT_EQ(storedMembersOf(*target, u"H"), u"Z");
     EXPECT_EQ(promotedFrom(*target, u"H"), u"(none)");
     EXPECT_EQ(renameRuleOf(*target, u"H"), u"(none)");
     EXPECT_EQ(namesOf(*source), u"Other,G,G A");
@@ -296,6 +276,6 @@ TEST(ParameterGroupCopy, AParentLinkGroupIsCopiedWithoutItsMembers) {
         Ptr<CParameterCollection> target(CParameterCollection::newInstance());
         copyGroup(*target, *source, u"G", u"G", c.newPrefix, 0);
         EXPECT_EQ(namesOf(*target), c.names);
-        EXPECT_EQ(membersOf(*target, c.names), c.members);
+        EXPECT_EQ(storedMembersOf(*target, c.names), c.members);
     }
 }

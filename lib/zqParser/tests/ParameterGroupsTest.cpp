@@ -12,6 +12,7 @@
 #include "kestrelCoreTestSupport/TestSupport.h"
 #include "zqParser/Parameter.h"
 #include "zqParser/ParameterCollection.h"
+#include "zqParserTestSupport/ParameterText.h"
 #include "zqcore/MemoryByteStream.h"
 
 using kestrel::Ptr;
@@ -19,21 +20,10 @@ using kestrel::WideString;
 
 namespace {
 
-std::u16string text(const char16_t* value) { return value != nullptr ? value : u"(null)"; }
-
-std::u16string valueText(const kestrel::Value& value) {
-    WideString out;
-    value.getString(out);
-    return text(out.c_str());
-}
-
-std::u16string joined(const kestrel::Array<WideString>& names) {
-    std::u16string out;
-    for (std::uint32_t i = 0; i < names.getSize(); ++i) {
-        out += (i > 0 ? u"," : u"") + text(names[i].c_str());
-    }
-    return out;
-}
+using zqParserTest::joined;
+using zqParserTest::parameterOf;
+using zqParserTest::shownText;
+using zqParserTest::valueText;
 
 // The members the group shows: in a collection only those it holds with the group's status.
 std::u16string membersOf(const CParameter& group) {
@@ -44,10 +34,6 @@ std::u16string membersOf(const CParameter& group) {
 
 // The member list as the group stores it.
 std::u16string storedMembersOf(const CParameter& group) { return joined(group.getStoredMembers()); }
-
-CParameter* parameterOf(const CParameterCollection& collection, const char16_t* name) {
-    return static_cast<CParameter*>(collection.get(name)->getAs(CParameter::Tag()));
-}
 
 kestrel::iPropertyCollection* metaDataOf(CParameter& parameter) { return parameter.getInfo()->getMetaData(); }
 
@@ -115,10 +101,10 @@ TEST(ParameterGroups, SetRevertableTwiceKeepsTheFirstStateForRevert) {
     parameter->setValue(u"3");
 
     parameter->revert();
-    EXPECT_EQ(text(parameter->getType()), u"LongType");
+    EXPECT_EQ(shownText(parameter->getType()), u"LongType");
     EXPECT_EQ(valueText(parameter->getRawValue()), u"1");
-    EXPECT_EQ(text(parameter->getHelp()), u"first help");
-    EXPECT_EQ(text(parameter->getName()), u"P");
+    EXPECT_EQ(shownText(parameter->getHelp()), u"first help");
+    EXPECT_EQ(shownText(parameter->getName()), u"P");
     EXPECT_EQ(storedMembersOf(*parameter), u"M");
     EXPECT_FALSE(parameter->canRevert(false));
     EXPECT_FALSE(parameter->canRevert(true));
@@ -142,7 +128,7 @@ TEST(ParameterGroups, RevertReadsARecordWrittenAsDecimalNumbers) {
     parameter->setValue(u"changed");
     metaDataOf(*parameter)->define(VLT_InitializeUsingRevertInfo, numbers.c_str(), 128);
     parameter->revert();
-    EXPECT_EQ(text(parameter->getType()), u"LongType");
+    EXPECT_EQ(shownText(parameter->getType()), u"LongType");
     EXPECT_EQ(valueText(parameter->getRawValue()), u"7");
     EXPECT_FALSE(parameter->canRevert(false));
 
@@ -173,7 +159,7 @@ TEST(ParameterGroups, RevertWithoutARecordFallsBackToTheTypeOrTheLinkRule) {
             parameter->setRevertType(c.revertType);
         }
         parameter->revert();
-        EXPECT_EQ(text(parameter->getType()), c.typeAfter);
+        EXPECT_EQ(shownText(parameter->getType()), c.typeAfter);
         EXPECT_EQ(valueText(parameter->getRawValue()), c.valueAfter);
         EXPECT_FALSE(parameter->canRevert(true));
     }
@@ -189,7 +175,7 @@ TEST(ParameterGroups, ARevertRecordOfAnotherNameRenamesThroughTheCollection) {
     collection->rename(u"P", u"Q");
 
     parameter->revert();
-    EXPECT_EQ(text(parameter->getName()), u"P");
+    EXPECT_EQ(shownText(parameter->getName()), u"P");
     EXPECT_EQ(collection->find(u"P"), static_cast<kestrel::iProperty*>(parameter));
     EXPECT_EQ(collection->find(u"Q"), nullptr);
     EXPECT_EQ(membersOf(*parameterOf(*collection, u"G")), u"P");
@@ -205,6 +191,6 @@ TEST(ParameterGroups, ADamagedRevertRecordFailsAndLeavesTheParameterAlone) {
     bytes.resize(bytes.getSize() - 3);
     parameter->setType(u"LongType");
     EXPECT_THROW(parameter->revert(), kestrel::Exception);
-    EXPECT_EQ(text(parameter->getType()), u"LongType");
+    EXPECT_EQ(shownText(parameter->getType()), u"LongType");
     EXPECT_EQ(valueText(parameter->getRawValue()), u"kept");
 }

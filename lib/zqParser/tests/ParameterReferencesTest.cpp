@@ -22,12 +22,17 @@
 #include "kestrelTestSupport/UnusedInterfaces.h"
 #include "zqParser/Parameter.h"
 #include "zqParser/ParameterCollection.h"
+#include "zqParserTestSupport/ParameterText.h"
 #include "zqcore/VltDir.h"
 
 using kestrel::Ptr;
 using kestrel::WideString;
 
 namespace {
+
+using zqParserTest::namesOf;
+using zqParserTest::parameterOf;
+using zqParserTest::shownText;
 
 // A component, or a protocol, whose parameters are a real parameter collection.
 class Holder final : public kestrel::test::UnusedComponentInfo, public kestrel::test::UnusedProtocolInfo {
@@ -52,12 +57,6 @@ private:
 
 KESTREL_DEFINE_CLASS(Holder, "Veltrane.test.ParameterHolder", kestrel::iComponentInfo, kestrel::iProtocolInfo)
 
-std::u16string text(const char16_t* value) { return value != nullptr ? value : u"(null)"; }
-
-CParameter* parameterOf(const CParameterCollection& collection, const char16_t* name) {
-    return static_cast<CParameter*>(collection.get(name)->getAs(CParameter::Tag()));
-}
-
 CParameter* define(CParameterCollection& collection, const char16_t* name, const char16_t* value,
                    const char16_t* type = nullptr) {
     collection.declare(name);
@@ -69,20 +68,12 @@ CParameter* define(CParameterCollection& collection, const char16_t* name, const
     return parameter;
 }
 
-std::u16string valueOf(const CParameterCollection& collection, const char16_t* name) {
+std::u16string arrayValueOf(const CParameterCollection& collection, const char16_t* name) {
     kestrel::Array<WideString> texts;
     collection.get(name)->getRawValue().getArray(texts);
     std::u16string out;
     for (std::uint32_t i = 0; i < texts.getSize(); ++i) {
-        out += (i > 0 ? u"|" : u"") + text(texts[i].c_str());
-    }
-    return out;
-}
-
-std::u16string namesOf(const CParameterCollection& collection) {
-    std::u16string out;
-    for (std::uint32_t i = 0; i < collection.getSize(); ++i) {
-        out += (i > 0 ? u"," : u"") + text(collection.get(i)->getName());
+        out += (i > 0 ? u"|" : u"") + shownText(texts[i].c_str());
     }
     return out;
 }
@@ -117,12 +108,12 @@ TEST(ParameterReferences, AParentLinkCopiesTheProtocolsGroupUnderItsOwnName) {
         CParameterCollection::resolve(collection.get(), nullptr, nullptr, protocol.get());
 
         EXPECT_EQ(namesOf(*collection), u"Link,Link A,Link B");
-        EXPECT_EQ(text(parameterOf(*collection, u"Link")->getType()), u"StringType");
-        EXPECT_EQ(valueOf(*collection, u"Link A"), u"a1b");
+        EXPECT_EQ(shownText(parameterOf(*collection, u"Link")->getType()), u"StringType");
+        EXPECT_EQ(arrayValueOf(*collection, u"Link A"), u"a1b");
         // A token that gives several texts makes the copy a list.
-        EXPECT_EQ(valueOf(*collection, u"Link B"), u"x|y");
+        EXPECT_EQ(arrayValueOf(*collection, u"Link B"), u"x|y");
         // The protocol's own parameters keep their tokens.
-        EXPECT_EQ(valueOf(protocol->parameters(), u"P A"), u"a$(Other)b");
+        EXPECT_EQ(arrayValueOf(protocol->parameters(), u"P A"), u"a$(Other)b");
     }
 }
 
@@ -144,9 +135,9 @@ TEST(ParameterReferences, AParentLinkWithoutItsGroupChangesNothing) {
         define(*collection, u"Plain", u"$(Other)");
         CParameterCollection::resolve(collection.get(), nullptr, nullptr, c.protocol);
         EXPECT_EQ(namesOf(*collection), u"Link,Plain");
-        EXPECT_EQ(text(parameterOf(*collection, u"Link")->getType()), u"LinkParentParameterType");
-        EXPECT_EQ(valueOf(*collection, u"Link"), c.target);
-        EXPECT_EQ(valueOf(*collection, u"Plain"), u"$(Other)");
+        EXPECT_EQ(shownText(parameterOf(*collection, u"Link")->getType()), u"LinkParentParameterType");
+        EXPECT_EQ(arrayValueOf(*collection, u"Link"), c.target);
+        EXPECT_EQ(arrayValueOf(*collection, u"Plain"), u"$(Other)");
     }
 }
 
@@ -179,7 +170,7 @@ TEST(ParameterReferences, AGlobalPropertyLinkTakesTheFirstSourceThatHasItsTarget
         define(*collection, c.linkName, u"T", u"LinkGlobalPropertyType");
         CParameterCollection::resolve(collection.get(), c.globals ? globals.get() : nullptr,
                                       c.component ? component.get() : nullptr, c.protocol ? protocol.get() : nullptr);
-        EXPECT_EQ(valueOf(*collection, c.linkName), c.value);
+        EXPECT_EQ(arrayValueOf(*collection, c.linkName), c.value);
     }
 }
 
@@ -190,7 +181,7 @@ TEST(ParameterReferences, ATextLinkBecomesAPrivateUtf8FileNamedByAUrlParameter) 
     CParameterCollection::resolve(collection.get(), nullptr, nullptr, nullptr);
 
     CParameter* parameter = parameterOf(*collection, u"Text");
-    EXPECT_EQ(text(parameter->getType()), u"URLType");
+    EXPECT_EQ(shownText(parameter->getType()), u"URLType");
     const kestrel::iPropertyCollection* meta = collection->get(u"Text")->findInfo()->findMetaData();
     ASSERT_NE(meta, nullptr);
     ASSERT_TRUE(meta->isDefined(u"VLT_TextURLFile"));
@@ -198,9 +189,9 @@ TEST(ParameterReferences, ATextLinkBecomesAPrivateUtf8FileNamedByAUrlParameter) 
 
     WideString folder;
     zqVltDir::GetUserTempDirectory(folder);
-    const std::u16string path = valueOf(*collection, u"Text");
+    const std::u16string path = arrayValueOf(*collection, u"Text");
     EXPECT_EQ(path.rfind(std::u16string(folder.c_str()) + u"/TEXTURL", 0), 0u) << "in the user's folder";
-    EXPECT_NE(path, valueOf(*collection, u"Again"));
+    EXPECT_NE(path, arrayValueOf(*collection, u"Again"));
 
     kestrel::NarrowString narrow;
     kestrel::util::ConvertStringtoUTF8(WideString(path.c_str()), narrow);
@@ -213,7 +204,7 @@ TEST(ParameterReferences, ATextLinkBecomesAPrivateUtf8FileNamedByAUrlParameter) 
     EXPECT_EQ(bytes.str(), "caf\xc3\xa9 \xe2\x9c\x93");
 
     ::unlink(narrow.c_str());
-    kestrel::util::ConvertStringtoUTF8(WideString(valueOf(*collection, u"Again").c_str()), narrow);
+    kestrel::util::ConvertStringtoUTF8(WideString(arrayValueOf(*collection, u"Again").c_str()), narrow);
     ::unlink(narrow.c_str());
 }
 
@@ -232,8 +223,8 @@ TEST(ParameterReferences, CopyingWithTokenReplacementReplacesOnlyTextTokens) {
     Ptr<kestrel::iCopyParamScratch> scratch;
     EXPECT_TRUE(
         target->copyParameterGroup(source.get(), u"G", u"G", u"H", kestrel::CopyParamGroupFlags(0x80), scratch));
-    EXPECT_EQ(valueOf(*target, u"H Token"), u"<1>");
-    EXPECT_EQ(valueOf(*target, u"H Plain"), u"no tokens");
+    EXPECT_EQ(arrayValueOf(*target, u"H Token"), u"<1>");
+    EXPECT_EQ(arrayValueOf(*target, u"H Plain"), u"no tokens");
     EXPECT_EQ(target->get(u"H Number")->getRawValue().getDouble(), 2.5);
 }
 
@@ -248,8 +239,8 @@ TEST(ParameterReferences, AScriptWithoutAClosingQuoteIsLeftAsItWas) {
     Ptr<CParameterCollection> target(CParameterCollection::newInstance());
     Ptr<kestrel::iCopyParamScratch> scratch;
     target->copyParameterGroup(source.get(), u"G", u"G", u"H", kestrel::CopyParamGroupFlags(0), scratch);
-    EXPECT_EQ(text(parameterOf(*target, u"H A")->getEnablingScript()), u"parameter('H A') + parameter(\"G A");
-    EXPECT_EQ(text(parameterOf(*target, u"H A")->getLegalValuesScript()), u"PARAMETER(\"H A\")");
+    EXPECT_EQ(shownText(parameterOf(*target, u"H A")->getEnablingScript()), u"parameter('H A') + parameter(\"G A");
+    EXPECT_EQ(shownText(parameterOf(*target, u"H A")->getLegalValuesScript()), u"PARAMETER(\"H A\")");
 }
 
 TEST(ParameterReferences, TheMemberMapNamesTheGroupOfEachMember) {
@@ -265,9 +256,9 @@ TEST(ParameterReferences, TheMemberMapNamesTheGroupOfEachMember) {
     CParameterCollection::createMemberToParentHash(collection.get(), map);
     EXPECT_EQ(map.find(WideString(u"stale")), map.end());
     ASSERT_NE(map.find(WideString(u"a")), map.end());
-    EXPECT_EQ(text(map.find(WideString(u"a"))->getValue().c_str()), u"G1");
-    EXPECT_EQ(text(map.find(WideString(u"b"))->getValue().c_str()), u"G1");
-    EXPECT_EQ(text(map.find(WideString(u"C"))->getValue().c_str()), u"G2");
+    EXPECT_EQ(shownText(map.find(WideString(u"a"))->getValue().c_str()), u"G1");
+    EXPECT_EQ(shownText(map.find(WideString(u"b"))->getValue().c_str()), u"G1");
+    EXPECT_EQ(shownText(map.find(WideString(u"C"))->getValue().c_str()), u"G2");
 }
 
 TEST(ParameterReferences, ASecondPassResolvesTheLinksThatTheFirstCopied) {
@@ -280,9 +271,9 @@ TEST(ParameterReferences, ASecondPassResolvesTheLinksThatTheFirstCopied) {
     define(*collection, u"Link", u"P", u"LinkParentParameterType");
 
     CParameterCollection::resolvePromotions(collection.get(), globals.get(), nullptr, protocol.get());
-    EXPECT_EQ(valueOf(*collection, u"Link G"), u"T") << "added by the pass, not visited by it";
+    EXPECT_EQ(arrayValueOf(*collection, u"Link G"), u"T") << "added by the pass, not visited by it";
     CParameterCollection::resolve(collection.get(), globals.get(), nullptr, protocol.get());
-    EXPECT_EQ(valueOf(*collection, u"Link G"), u"from globals");
+    EXPECT_EQ(arrayValueOf(*collection, u"Link G"), u"from globals");
 }
 
 TEST(ParameterReferences, AFailingLinkStopsThePassAndKeepsWhatWasResolved) {
@@ -297,12 +288,12 @@ TEST(ParameterReferences, AFailingLinkStopsThePassAndKeepsWhatWasResolved) {
     define(*collection, u"After", u"second", u"LinkTextURLType");
 
     EXPECT_THROW(CParameterCollection::resolve(collection.get(), nullptr, nullptr, protocol.get()), kestrel::Exception);
-    EXPECT_EQ(text(parameterOf(*collection, u"Before")->getType()), u"URLType");
-    EXPECT_EQ(text(parameterOf(*collection, u"After")->getType()), u"LinkTextURLType");
-    EXPECT_EQ(valueOf(*collection, u"After"), u"second");
+    EXPECT_EQ(shownText(parameterOf(*collection, u"Before")->getType()), u"URLType");
+    EXPECT_EQ(shownText(parameterOf(*collection, u"After")->getType()), u"LinkTextURLType");
+    EXPECT_EQ(arrayValueOf(*collection, u"After"), u"second");
     EXPECT_EQ(namesOf(*collection), u"Before,Link,After");
 
     kestrel::NarrowString narrow;
-    kestrel::util::ConvertStringtoUTF8(WideString(valueOf(*collection, u"Before").c_str()), narrow);
+    kestrel::util::ConvertStringtoUTF8(WideString(arrayValueOf(*collection, u"Before").c_str()), narrow);
     ::unlink(narrow.c_str());
 }

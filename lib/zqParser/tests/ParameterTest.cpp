@@ -11,6 +11,7 @@
 #include "kestrelCore/Exception.h"
 #include "zqParser/Parameter.h"
 #include "zqParser/ParameterCollection.h"
+#include "zqParserTestSupport/ParameterText.h"
 #include "zqbaseclient/PropertyCollection.h"
 #include "zqcore/UniqueStrings.h"
 
@@ -19,31 +20,12 @@ using kestrel::WideString;
 
 namespace {
 
+using zqParserTest::joined;
+using zqParserTest::shownText;
+using zqParserTest::texts;
+using zqParserTest::valueText;
+
 constexpr std::uint32_t kExpressionFlag = 0x10;
-
-std::u16string text(const char16_t* value) { return value != nullptr ? value : u"(null)"; }
-
-std::u16string valueText(const kestrel::Value& value) {
-    WideString out;
-    value.getString(out);
-    return text(out.c_str());
-}
-
-kestrel::Array<WideString> texts(std::initializer_list<const char16_t*> items) {
-    kestrel::Array<WideString> out;
-    for (const char16_t* item : items) {
-        out.add(WideString(item));
-    }
-    return out;
-}
-
-std::u16string joined(const kestrel::Array<WideString>& names) {
-    std::u16string out;
-    for (std::uint32_t i = 0; i < names.getSize(); ++i) {
-        out += (i > 0 ? u"," : u"") + text(names[i].c_str());
-    }
-    return out;
-}
 
 std::string what(const kestrel::Exception& error) {
     std::string out;
@@ -57,7 +39,7 @@ std::string what(const kestrel::Exception& error) {
 
 TEST(Parameter, NewParameterHasTheDefaultsOfADataParameter) {
     Ptr<CParameter> parameter(CParameter::newInstance());
-    EXPECT_EQ(text(parameter->getType()), u"StringType");
+    EXPECT_EQ(shownText(parameter->getType()), u"StringType");
     EXPECT_TRUE(parameter->isDataParam());
     EXPECT_TRUE(parameter->getValid());
     EXPECT_TRUE(parameter->getEnabled());
@@ -99,7 +81,7 @@ TEST(Parameter, ExpressionTypesMarkTheValueInAnyCaseAndTheMarkStays) {
     EXPECT_TRUE(parameter->getMetaDataFlags().isSet(kExpressionFlag));
     parameter->setType(u"StringType");
     EXPECT_TRUE(parameter->getMetaDataFlags().isSet(kExpressionFlag));
-    EXPECT_EQ(text(parameter->getType()), u"StringType");
+    EXPECT_EQ(shownText(parameter->getType()), u"StringType");
 
     Ptr<CParameter> other(CParameter::newInstance());
     other->setType(u"textexpressiontype");
@@ -168,9 +150,9 @@ TEST(Parameter, ScriptsAreStoredWithoutSurroundingWhiteSpace) {
     parameter->setValidationScript(u" \t\u00A0x > 1\u3000\n");
     parameter->setEnablingScript(u"true");
     parameter->setLegalValuesScript(u"  ");
-    EXPECT_EQ(text(parameter->getValidationScript()), u"x > 1");
-    EXPECT_EQ(text(parameter->getEnablingScript()), u"true");
-    EXPECT_EQ(text(parameter->getLegalValuesScript()), u"");
+    EXPECT_EQ(shownText(parameter->getValidationScript()), u"x > 1");
+    EXPECT_EQ(shownText(parameter->getEnablingScript()), u"true");
+    EXPECT_EQ(shownText(parameter->getLegalValuesScript()), u"");
 }
 
 TEST(Parameter, AnEmptyStringValueBecomesOneEmptyText) {
@@ -210,23 +192,23 @@ TEST(Parameter, CopyFromTakesTheParameterFieldsOnlyAboveThePropertyMask) {
 
     Ptr<CParameter> partial(CParameter::newInstance());
     partial->copyFrom(*source, 7);
-    EXPECT_EQ(text(partial->getName()), u"src");
+    EXPECT_EQ(shownText(partial->getName()), u"src");
     EXPECT_EQ(valueText(partial->getValue()), u"v");
-    EXPECT_EQ(text(partial->getType()), u"StringType");
+    EXPECT_EQ(shownText(partial->getType()), u"StringType");
     EXPECT_TRUE(partial->isDataParam());
 
     Ptr<CParameter> whole(CParameter::newInstance());
     whole->copyFrom(*source, CParameter::COPY_ALL);
     for (CParameter* copy : {whole.get(), static_cast<CParameter*>(source->clone()->getAs(CParameter::Tag()))}) {
         Ptr<CParameter> held(copy);
-        EXPECT_EQ(text(copy->getHelp()), u"help");
+        EXPECT_EQ(shownText(copy->getHelp()), u"help");
         EXPECT_EQ(copy->getHelp(), source->getHelp()) << "interned once";
-        EXPECT_EQ(text(copy->getType()), u"DoubleType");
+        EXPECT_EQ(shownText(copy->getType()), u"DoubleType");
         EXPECT_EQ(copy->getFlags(), 5);
-        EXPECT_EQ(text(copy->getGuid()), u"{G}");
+        EXPECT_EQ(shownText(copy->getGuid()), u"{G}");
         EXPECT_EQ(joined(copy->getStaticLegalValues()), u"1,2");
-        EXPECT_EQ(text(copy->getValidationScript()), u"true");
-        EXPECT_EQ(text(copy->getTagReference(kestrel::ReferencesFlags(2))), u"ref");
+        EXPECT_EQ(shownText(copy->getValidationScript()), u"true");
+        EXPECT_EQ(shownText(copy->getTagReference(kestrel::ReferencesFlags(2))), u"ref");
         EXPECT_TRUE(copy->isMember(u"M"));
         EXPECT_FALSE(copy->isDataParam());
         ASSERT_NE(copy->getEnablingState(), nullptr);
@@ -239,8 +221,8 @@ TEST(Parameter, CopyFromTakesTheParameterFieldsOnlyAboveThePropertyMask) {
     plainOwner->define(u"plain", u"pv", 0);
     auto* plain = static_cast<CProperty*>(plainOwner->get(u"plain")->getAs(CProperty::Tag()));
     whole->copyFrom(*plain, CParameter::COPY_ALL);
-    EXPECT_EQ(text(whole->getName()), u"plain");
-    EXPECT_EQ(text(whole->getType()), u"DoubleType");
+    EXPECT_EQ(shownText(whole->getName()), u"plain");
+    EXPECT_EQ(shownText(whole->getType()), u"DoubleType");
 }
 
 TEST(Parameter, CopyFromAParameterWithoutStatesDropsTheTargetsStates) {
@@ -256,10 +238,10 @@ TEST(Parameter, TagReferencesFallBackToTheFieldsOfKnownTags) {
     Ptr<CParameter> parameter(CParameter::newInstance());
     parameter->setValidationScript(u"valid");
     parameter->setHelp(u"the help");
-    EXPECT_EQ(text(parameter->getTagReference(kestrel::ReferencesFlags(16))), u"valid");
-    EXPECT_EQ(text(parameter->getTagReference(kestrel::ReferencesFlags(2))), u"the help");
+    EXPECT_EQ(shownText(parameter->getTagReference(kestrel::ReferencesFlags(16))), u"valid");
+    EXPECT_EQ(shownText(parameter->getTagReference(kestrel::ReferencesFlags(2))), u"the help");
     parameter->setTagReference(kestrel::ReferencesFlags(16), u"stored");
-    EXPECT_EQ(text(parameter->getTagReference(kestrel::ReferencesFlags(16))), u"stored");
+    EXPECT_EQ(shownText(parameter->getTagReference(kestrel::ReferencesFlags(16))), u"stored");
     try {
         parameter->getTagReference(kestrel::ReferencesFlags(4));
         FAIL() << "tag 4 has no fallback";
@@ -344,7 +326,7 @@ TEST(Parameter, DeleteInstanceOfAReferencedObjectFailsAndARecycledOneIsClean) {
     Ptr<CParameter> recycled(CParameter::newInstance());
     ASSERT_EQ(pool.getIdleCount(), 0u) << "the changed parameter came back";
     EXPECT_FALSE(recycled->isGroupParam());
-    EXPECT_EQ(text(recycled->getValidationScript()), u"(null)");
+    EXPECT_EQ(shownText(recycled->getValidationScript()), u"(null)");
     EXPECT_EQ(recycled->getHelp(), nullptr);
     EXPECT_EQ(recycled->getValidationState(), nullptr);
     EXPECT_TRUE(recycled->isDataParam());

@@ -24,7 +24,7 @@ using kestrel::WideString;
 
 namespace {
 
-std::u16string joined(const kestrel::Value& value) {
+std::u16string joinedItems(const kestrel::Value& value) {
     kestrel::Array<WideString> texts;
     value.getArray(texts);
     std::u16string out;
@@ -34,7 +34,7 @@ std::u16string joined(const kestrel::Value& value) {
     return out;
 }
 
-std::u16string messageOf(const kestrel::Exception& error) {
+std::u16string failureText(const kestrel::Exception& error) {
     const char16_t* text = error.what();
     return text != nullptr ? text : u"";
 }
@@ -68,12 +68,12 @@ protected:
         return *parameter;
     }
     void setGlobal(const char16_t* name, const char16_t* value) { m_globals->properties().define(name, value, 0); }
-    std::u16string read(const char16_t* name) { return joined(m_collection->find(name)->getValue()); }
+    std::u16string read(const char16_t* name) { return joinedItems(m_collection->find(name)->getValue()); }
     std::u16string failureOf(const char16_t* name) {
         try {
             read(name);
         } catch (const kestrel::Exception& error) {
-            return messageOf(error);
+            return failureText(error);
         }
         return u"(no failure)";
     }
@@ -245,10 +245,10 @@ TEST(ParameterTokensThreads, EachThreadMarksItsOwnPairs) {
         collection->find(u"B")->setValue(u"b");
         try {
             for (int i = 0; i < 2000; ++i) {
-                outcome = joined(collection->find(u"A")->getValue());
+                outcome = joinedItems(collection->find(u"A")->getValue());
             }
         } catch (const kestrel::Exception& error) {
-            outcome = messageOf(error);
+            outcome = failureText(error);
         }
         collection->_setContext(nullptr);
         context->parameters = nullptr;
@@ -374,7 +374,7 @@ TEST(ParameterTokensAllocationFailure, AReadGivesTheWholeTextOrAnErrorAndKeepsNo
         // The texts are joined outside the run: the standard string's failures are the test's own.
         const kestrel::Value* value = nullptr;
         if (!run([&] { value = &collection->find(u"T")->getValue(); })) {
-            EXPECT_EQ(joined(*value), u"<x,y;nested;global P;$(zz)>|whole");
+            EXPECT_EQ(joinedItems(*value), u"<x,y;nested;global P;$(zz)>|whole");
         }
         collection->_setContext(nullptr);
         context->parameters = nullptr;

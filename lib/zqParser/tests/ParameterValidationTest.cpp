@@ -11,6 +11,7 @@
 #include "zqParser/ExpressionParser.h"
 #include "zqParser/Parameter.h"
 #include "zqParser/ParameterCollection.h"
+#include "zqParserTestSupport/ParameterText.h"
 #include "zqbaseclient/PropertyCollection.h"
 
 using kestrel::Ptr;
@@ -19,13 +20,7 @@ using kestrel::test::narrow;
 
 namespace {
 
-kestrel::Array<WideString> texts(std::initializer_list<const char16_t*> items) {
-    kestrel::Array<WideString> out;
-    for (const char16_t* item : items) {
-        out.add(WideString(item));
-    }
-    return out;
-}
+using zqParserTest::texts;
 
 class ParameterValidation : public ::testing::Test {
 protected:

@@ -34,8 +34,6 @@ using zqParserTest::JobContextDouble;
 using zqParserTest::JobRecordDouble;
 using zqParserTest::narrow;
 
-constexpr const char16_t* kExtensions = u"KestrelScript Extensions";
-
 Ptr<iNode> newNode(const char16_t* name) {
     Ptr<iNode> node(CBaseNode::newInstance());
     node->setName(name);

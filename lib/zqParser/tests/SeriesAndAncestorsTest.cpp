@@ -7,28 +7,19 @@
 #include "kestrel/Ptr.h"
 #include "zqParser/Parameter.h"
 #include "zqParser/ParameterCollection.h"
+#include "zqParserTestSupport/ParameterText.h"
 #include "zqbaseclient/ParameterUtils.h"
 #include "zqbaseclient/PropertyUtils.h"
+
 
 namespace {
 
 using kestrel::Array;
 using kestrel::Ptr;
 using kestrel::WideString;
-
-std::u16string text(const char16_t* value) { return value != nullptr ? value : u"(null)"; }
-
-CParameter* parameterOf(const CParameterCollection& collection, const char16_t* name) {
-    return static_cast<CParameter*>(collection.get(name)->getAs(CParameter::Tag()));
-}
-
-std::u16string joined(const Array<WideString>& names) {
-    std::u16string out;
-    for (std::uint32_t i = 0; i < names.getSize(); ++i) {
-        out += (i > 0 ? u"," : u"") + text(names[i].c_str());
-    }
-    return out;
-}
+using zqParserTest::joined;
+using zqParserTest::parameterOf;
+using zqParserTest::shownText;
 
 TEST(SeriesOverParameters, RenameRenumbersThePromotionAndTheRevertRecord) {
     Ptr<CParameterCollection> collection(CParameterCollection::newInstance());
@@ -47,11 +38,11 @@ TEST(SeriesOverParameters, RenameRenumbersThePromotionAndTheRevertRecord) {
     ASSERT_EQ(parameterOf(*collection, u"Files 3"), files);
     WideString top;
     ASSERT_TRUE(CPropertyUtils::topPromotedFrom(files, top));
-    EXPECT_EQ(text(top.c_str()), u"Input 3");
-    EXPECT_EQ(text(files->getType()), u"StringType");
+    EXPECT_EQ(shownText(top.c_str()), u"Input 3");
+    EXPECT_EQ(shownText(files->getType()), u"StringType");
     files->revert();
-    EXPECT_EQ(text(files->getName()), u"Files 3");
-    EXPECT_EQ(text(files->getType()), u"LinkParentParameterType");
+    EXPECT_EQ(shownText(files->getName()), u"Files 3");
+    EXPECT_EQ(shownText(files->getType()), u"LinkParentParameterType");
 }
 
 TEST(SeriesOverParameters, AncestorsFollowTheGroupsThatListTheParameter) {

@@ -11,13 +11,9 @@
 namespace {
 
 using M = zqMathUtils;
+using zqParserTest::Computed;
 using zqParserTest::narrow;
 using zqParserTest::Scripted;
-
-struct Computed {
-    const char16_t* script;
-    double expected;
-};
 
 class StatisticsFunctions : public zqParserTest::ScriptFixture {};
 

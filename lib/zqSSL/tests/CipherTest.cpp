@@ -12,6 +12,7 @@
 #include "kestrel/Ptr.h"
 #include "kestrel/iCrypto.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
+#include "zqSSLTestSupport/MadeByTag.h"
 
 namespace {
 
@@ -20,13 +21,7 @@ using kestrel::test::hexBytes;
 using kestrel::test::hexText;
 using kestrel::test::raised;
 
-template <class I>
-kestrel::Ptr<I> made(const char* tag) {
-    kestrel::ObjPtr<kestrel::Object> object(kestrel::newInstance(tag));
-    kestrel::Ptr<I> part(static_cast<I*>(object->getAs(I::Tag())));
-    object.release();
-    return part;
-}
+using zqssltest::made;
 
 std::string hexOf(const Array<unsigned char>& bytes) {
     std::vector<unsigned char> out;

@@ -15,6 +15,7 @@
 #include "kestrel/iSocket.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
 #include "zqSSL/Hash.h"
+#include "zqSSLTestSupport/MadeByTag.h"
 
 namespace {
 
@@ -23,14 +24,7 @@ using kestrel::test::hexBytes;
 using kestrel::test::hexText;
 using kestrel::test::raised;
 
-// A new object of the tag, held through the interface I.
-template <class I>
-kestrel::Ptr<I> made(const char* tag) {
-    kestrel::ObjPtr<kestrel::Object> object(kestrel::newInstance(tag));
-    kestrel::Ptr<I> part(static_cast<I*>(object->getAs(I::Tag())));
-    object.release();
-    return part;
-}
+using zqssltest::made;
 
 std::vector<unsigned char> vectorOf(const Array<unsigned char>& bytes) {
     std::vector<unsigned char> out;

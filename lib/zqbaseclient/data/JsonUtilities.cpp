@@ -32,6 +32,7 @@
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
 #include "zqbaseclient/JsonWriter.h"
+#include "ValueAs.h"
 
 namespace {
 
@@ -102,10 +103,7 @@ void writeText(CJsonWriter& writer, const kestrel::Value& value) {
     writer.value(text.c_str(), true);
 }
 
-template <class T>
-const T& as(const kestrel::Value& value) {
-    return *static_cast<const T*>(value.getAs(T::Tag()));
-}
+using zqbaseclient_value::as;
 
 // Whether the array keeps its cells as plain doubles, which it cannot hand out as values.
 bool holdsDoubles(const kestrel::Value& value) {

@@ -134,11 +134,11 @@ void writeChild(iXSONGenerator* generator, const char* key, const iNode* child, 
     serializable->serializeToXSON(object.generator(), flags);
 }
 
-using ChildGroup = std::pair<std::u16string, std::vector<const iNode*>>;
+using NamedChildren = std::pair<std::u16string, std::vector<const iNode*>>;
 
 // Children grouped by exact name, the groups in the order of their first members.
-std::vector<ChildGroup> groupByName(const kestrel::Array<iNode*>& children) {
-    std::vector<ChildGroup> groups;
+std::vector<NamedChildren> groupByName(const kestrel::Array<iNode*>& children) {
+    std::vector<NamedChildren> groups;
     for (std::uint32_t i = 0; i < children.getSize(); ++i) {
         const char16_t* text = children[i]->getName();
         const std::u16string name(text != nullptr ? text : u"");
@@ -157,7 +157,7 @@ std::vector<ChildGroup> groupByName(const kestrel::Array<iNode*>& children) {
 
 void writeChildren(iXSONGenerator* generator, const kestrel::Array<iNode*>& children, int flags) {
     const XSONUtils::iXSONObjectGeneratorGuard nodes(generator, kNodesKey, false);
-    for (const ChildGroup& group : groupByName(children)) {
+    for (const NamedChildren& group : groupByName(children)) {
         const std::string name = toUTF8(group.first.c_str());
         if (group.second.size() == 1 && (flags & kGroupsAsArrays) == 0) {
             writeChild(nodes.generator(), name.c_str(), group.second.front(), name, flags);

@@ -24,11 +24,12 @@
 #include "kestrelCore/ExceptionKinds.h"
 #include "kestrelCore/ListParsing.h"
 #include "kestrelCore/NumberText.h"
+#include "ValueAs.h"
 
 namespace {
 
 constexpr const char16_t* kClass = u"CNormalizePropertyTypesUtils";
-constexpr const char* kDebugTarget = "normalizepropertytypes";
+constexpr const char* kNormalizeDebugTarget = "normalizepropertytypes";
 
 // Signatures of binary data that arrives as a byte array but stands for one document or image.
 struct Signature {
@@ -70,7 +71,7 @@ constexpr const char16_t* kFormatTexts[] = {
 };
 
 bool debugging() {
-    static const bool active = kestrel::Exception::isDebugTargetActive(kDebugTarget);
+    static const bool active = kestrel::Exception::isDebugTargetActive(kNormalizeDebugTarget);
     return active;
 }
 
@@ -83,12 +84,9 @@ void trace(const char16_t* format, const A&... args) {
 
 bool is(const kestrel::Value& value, const kestrel::ClassTag& tag) { return value.getClassTag() == tag; }
 
-template <class T>
-const T& as(const kestrel::Value& value) {
-    return *static_cast<const T*>(value.getAs(T::Tag()));
-}
+using zqbaseclient_value::as;
 
-bool equalsNoCase(const char16_t* a, const char16_t* b) {
+bool sameTextNoCase(const char16_t* a, const char16_t* b) {
     return kestrel::WideString(a != nullptr ? a : u"").equalsNoCase(b != nullptr ? b : u"");
 }
 
@@ -411,7 +409,7 @@ bool CNormalizePropertyTypesUtils::isMissingText(const char16_t* text) const {
         return true;
     }
     for (std::uint32_t i = 0; i < m_missingValueStrings.getSize(); ++i) {
-        if (equalsNoCase(text, m_missingValueStrings[i].c_str())) {
+        if (sameTextNoCase(text, m_missingValueStrings[i].c_str())) {
             return true;
         }
     }
@@ -512,7 +510,7 @@ bool CNormalizePropertyTypesUtils::canCoerceToDateTime(const char16_t* text) con
         }
         kestrel::WideString format;
         kestrel::DateTimeValue::proposeFormat(text, format);
-        if (equalsNoCase(format.c_str(), text)) {
+        if (sameTextNoCase(format.c_str(), text)) {
             return false;  // nothing of the text was taken as a date field
         }
         const char16_t* conversions = format.c_str();
@@ -524,7 +522,7 @@ bool CNormalizePropertyTypesUtils::IsNumeric01Column(const TextSet& categories) 
     return kestrel::guarded(kClass, u"IsNumeric01Column", [&] {
         for (auto entry = categories.begin(); entry != categories.end(); ++entry) {
             const char16_t* text = entry->getKey().c_str();
-            const bool zeroOrOne = equalsNoCase(text, u"0") || equalsNoCase(text, u"1");
+            const bool zeroOrOne = sameTextNoCase(text, u"0") || sameTextNoCase(text, u"1");
             const bool missing = (m_emptyIsMissing && isEmpty(text)) || isMissingText(text);
             if (!zeroOrOne && !missing) {
                 return false;
@@ -537,7 +535,7 @@ bool CNormalizePropertyTypesUtils::IsNumeric01Column(const TextSet& categories) 
 CNormalizePropertyTypesUtils::enumFormat CNormalizePropertyTypesUtils::StringToFormatEnum(const char16_t* text) {
     return kestrel::guarded(kClass, u"StringToFormatEnum", [&] {
         for (int i = 0; i < static_cast<int>(std::size(kFormatTexts)); ++i) {
-            if (equalsNoCase(text, kFormatTexts[i])) {
+            if (sameTextNoCase(text, kFormatTexts[i])) {
                 return static_cast<enumFormat>(i);
             }
         }

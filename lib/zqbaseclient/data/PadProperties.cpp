@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "kestrel/Class.h"
+#include "OrEmpty.h"
 #include "kestrel/ClassTag.h"
 #include "kestrel/PropertyLookup.h"
 #include "kestrel/StringValue.h"
@@ -44,13 +45,13 @@ constexpr const char16_t* kPadWhatChildArrays = u"Child Arrays";
 constexpr const char16_t* kPadStringOption = u"Pad String";
 
 // The metadata item that holds the path a property was flattened from.
-constexpr const char16_t* kFlattenPath = u"FlattenPath";
+constexpr const char16_t* kFlattenPathItem = u"FlattenPath";
 // A node's value property, which the node-type tables leave out.
 constexpr const char16_t* kNodeValueName = u"text-content";
 
 constexpr std::uint32_t kTableBuckets = 31;
 
-const char16_t* orEmpty(const WideString& text) { return text.c_str() != nullptr ? text.c_str() : u""; }
+using zqbaseclient_text::orEmpty;
 
 // Whether the option is defined with a value.
 bool isPresent(const iPropertyCollection* options, const char16_t* name) {
@@ -63,7 +64,7 @@ WideString flattenPathOf(const iProperty* property) {
     WideString path;
     const kestrel::iMetaData* info = property->findInfo();
     const iPropertyCollection* items = info != nullptr ? info->findMetaData() : nullptr;
-    const iProperty* item = items != nullptr ? items->find(kFlattenPath) : nullptr;
+    const iProperty* item = items != nullptr ? items->find(kFlattenPathItem) : nullptr;
     if (item != nullptr) {
         item->getValue().getString(path);
     }
@@ -105,7 +106,7 @@ void padProperties(iNode* node, const CXMLToolsUtils::PadPropertyTable& table, c
         iProperty* added = properties->define(name.c_str(), orEmpty(padText), 0);
         const WideString& path = entry->getValue();
         if (!path.isEmpty()) {
-            added->getInfo()->getMetaData()->define(kFlattenPath, path.c_str(), 0);
+            added->getInfo()->getMetaData()->define(kFlattenPathItem, path.c_str(), 0);
         }
     }
 }

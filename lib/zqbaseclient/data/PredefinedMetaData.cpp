@@ -1,6 +1,7 @@
 // CMetaDataProperty, CMetaDataCategory and CPredefinedMetaData: predefined metadata definitions and
 // their reading from a definition collection.
 #include "zqbaseclient/PredefinedMetaData.h"
+#include "OrEmpty.h"
 
 #include "kestrel/Constants.h"
 #include "kestrel/StringArrayValue.h"
@@ -27,7 +28,7 @@ constexpr const char16_t* kFormat100Marker = u"100";
 constexpr std::uint32_t kFormat100Length = 5;
 constexpr const char16_t* kListSeparator = u",";
 
-const char16_t* orEmpty(const WideString& text) { return text.c_str() != nullptr ? text.c_str() : u""; }
+using zqbaseclient_text::orEmpty;
 
 WideString trimmed(const char16_t* text) {
     WideString result(text != nullptr ? text : u"");

@@ -37,7 +37,7 @@ constexpr std::uint32_t kFirstBuckets = 31;
 // The least a property's binary form takes: a name length, a class integer and a flags word.
 constexpr std::uint32_t kMinPropertyBytes = 3;
 
-[[noreturn]] void throwBadIndex(std::uint32_t index, std::uint32_t count) {
+[[noreturn]] void throwBadSlot(std::uint32_t index, std::uint32_t count) {
     throw kestrel::InvalidIndexException(static_cast<int>(index), static_cast<int>(count) - 1);
 }
 
@@ -115,7 +115,7 @@ const Value& CPropertyCollectionData::GetValue(std::uint32_t index) const {
     return guarded(kClass, u"GetValue", [&]() -> const Value& {
         CompactPropertiesArray();
         if (index >= m_properties.getSize()) {
-            throwBadIndex(index, m_properties.getSize());
+            throwBadSlot(index, m_properties.getSize());
         }
         return m_properties[index]->getValue();
     });
@@ -203,7 +203,7 @@ void CPropertyCollectionData::RemovePropertyUsingInternalIndex(std::uint32_t slo
     guarded(kClass, u"RemovePropertyUsingInternalIndex", [&] {
         const std::uint32_t slots = m_properties.getSize();
         if (slot >= slots) {
-            throwBadIndex(slot, slots);
+            throwBadSlot(slot, slots);
         }
         CProperty* property = std::exchange(m_properties[slot], nullptr);
         if (property == nullptr) {
@@ -229,10 +229,10 @@ void CPropertyCollectionData::ReorderProperty(std::uint32_t from, std::uint32_t 
         CompactPropertiesArray();
         const std::uint32_t count = m_properties.getSize();
         if (from >= count) {
-            throwBadIndex(from, count);
+            throwBadSlot(from, count);
         }
         if (to >= count) {
-            throwBadIndex(to, count);
+            throwBadSlot(to, count);
         }
         if (from == to) {
             return;
@@ -295,7 +295,7 @@ void CPropertyCollectionData::SetName(std::uint32_t index, const char16_t* name)
         CompactPropertiesArray();
         const std::uint32_t count = m_properties.getSize();
         if (index >= count) {
-            throwBadIndex(index, count);
+            throwBadSlot(index, count);
         }
         CProperty* property = m_properties[index];
         if (m_hashBuilt) {

@@ -87,7 +87,8 @@ const iPropertyCollection* findMetadataList(const kestrel::iMetaData* info) {
     return info != nullptr ? info->findMetaData() : nullptr;
 }
 
-bool beginsWithSlash(const char16_t* name) { return name != nullptr && name[0] == u'/'; }
+// A name beginning with "/", which a collection with an owner reads as a place in its tree.
+bool isTreePath(const char16_t* name) { return name != nullptr && name[0] == u'/'; }
 
 void copyMetadata(iProperty* target, const iProperty* source) {
     if (source != nullptr && source->findInfo() != nullptr) {
@@ -715,7 +716,7 @@ bool CXMLToolsUtils::ChildNodeHasName(const iNode* node, const char16_t* name) c
 // flattened names are plain names, so the owner is detached for the lookup.
 iProperty* CXMLToolsUtils::NonHierarchicalFind(iPropertyCollection* collection, const char16_t* name) {
     return kestrel::guarded(kClass, u"NonHierarchicalFind", [&] {
-        if (!beginsWithSlash(name)) {
+        if (!isTreePath(name)) {
             return collection->find(name);
         }
         const kestrel::Object* owner = collection->findOwner();
@@ -734,7 +735,7 @@ iProperty* CXMLToolsUtils::NonHierarchicalDefine(iPropertyCollection* collection
                                                  const iProperty* property) {
     return kestrel::guarded(kClass, u"NonHierarchicalDefine", [&] {
         iProperty* defined = nullptr;
-        if (beginsWithSlash(name)) {
+        if (isTreePath(name)) {
             // Defining by name alone refuses a name that exists, so an existing one is updated.
             defined = NonHierarchicalFind(collection, name);
             if (defined == nullptr) {

@@ -18,7 +18,7 @@ using kestrel::WideString;
 
 namespace {
 
-constexpr std::uint32_t npos = 0xFFFFFFFF;
+using xmlquery::npos;
 
 // The XPath evaluation of a data node takes these option bits for a query handed over whole.
 constexpr std::uint32_t kXPathQueryOptions = 3;

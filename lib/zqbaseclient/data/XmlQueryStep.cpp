@@ -15,7 +15,7 @@ using Predicate = XMLQueryTest::XMLPredicate;
 
 namespace {
 
-constexpr std::uint32_t npos = 0xFFFFFFFF;
+using xmlquery::npos;
 
 // The function names are recognised by their leading letters alone.
 constexpr const char16_t* kLastFunction = u"last";

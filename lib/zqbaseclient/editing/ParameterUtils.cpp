@@ -1,5 +1,6 @@
 // CParameterUtils: parameter link types, ancestors, series renames and hidden parameters.
 #include "zqbaseclient/ParameterUtils.h"
+#include "EditingCommon.h"
 
 #include "kestrel/CText.h"
 #include "kestrel/Class.h"
@@ -28,7 +29,7 @@ namespace {
 
 constexpr const char16_t* kClass = u"CParameterUtils";
 // The flag bit of a parameter that the user sees.
-constexpr int kVisibleFlag = 2;
+using editing_common::kVisibleFlag;
 constexpr int kAssignEverything = 0xffff;
 
 struct LinkTypeText {

@@ -1,5 +1,6 @@
 // CPropertyUtils: series parameter names and the promoted-from stack.
 #include "zqbaseclient/PropertyUtils.h"
+#include "EditingCommon.h"
 
 #include <climits>
 #include <cstdint>
@@ -44,9 +45,7 @@ const iProperty* findStack(const iProperty* property) {
     return property != nullptr ? kestrel::util::findMetadata(property, VLT_PromotedFromNew) : nullptr;
 }
 
-const StringArrayValue* asTextArray(const kestrel::Value& value) {
-    return static_cast<const StringArrayValue*>(value.findAs(StringArrayValue::Tag()));
-}
+using editing_common::asTextArray;
 
 }  // namespace
 

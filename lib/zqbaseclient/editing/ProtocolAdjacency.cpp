@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "kestrel/CText.h"
+#include "EditingCommon.h"
 #include "kestrel/Throw.h"
 #include "kestrel/iComponentInfo.h"
 #include "kestrelCore/CatchProtocol.h"
@@ -24,9 +25,9 @@ using protocol_sets::lowestMember;
 namespace {
 
 constexpr const char16_t* kClass = u"CProtocolUtils";
-constexpr int kWithTypes = 1;
-constexpr std::uint32_t kPass = 1;
-constexpr std::uint32_t kFail = 2;
+using editing_common::kWithTypes;
+using editing_common::kPass;
+using editing_common::kFail;
 
 bool traceAdjacency() {
     static const bool on = kestrel::Exception::isDebugTargetActive(u"PerceiveAdjacency");

@@ -1,5 +1,6 @@
 // CProtocolCollapseUtils: the object, the checks of a collapse and the collapse itself.
 #include "zqbaseclient/ProtocolCollapseUtils.h"
+#include "EditingCommon.h"
 
 #include "ProtocolEditUndo.h"
 #include "ProtocolSets.h"
@@ -31,9 +32,9 @@ using protocol_sets::lowestMember;
 namespace {
 
 constexpr const char16_t* kClass = u"CProtocolCollapseUtils";
-constexpr std::uint32_t kBuckets = 31;
-constexpr std::uint32_t kPass = 1;
-constexpr int kVisibleFlag = 2;
+using editing_common::kBuckets;
+using editing_common::kPass;
+using editing_common::kVisibleFlag;
 // How the component database resolves the subprotocol's references.
 constexpr int kCreateFlags = 254;
 

@@ -1,5 +1,6 @@
 // ProtocolEditUndo: recording networks and parameters before an edit, and putting them back.
 #include "ProtocolEditUndo.h"
+#include "EditingCommon.h"
 
 #include "kestrel/ObjPtr.h"
 #include "kestrel/Throw.h"
@@ -11,7 +12,7 @@ using kestrel::iProtocolInfo;
 namespace {
 
 constexpr const char16_t* kClass = u"ProtocolEditUndo";
-constexpr int kWithTypes = 1;
+using editing_common::kWithTypes;
 
 }  // namespace
 

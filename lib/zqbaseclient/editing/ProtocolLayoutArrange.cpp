@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "kestrel/CText.h"
+#include "EditingCommon.h"
 #include "kestrel/Constants.h"
 #include "kestrel/StringArrayValue.h"
 #include "kestrel/Throw.h"
@@ -24,7 +25,7 @@ using protocol_sets::forEachMember;
 namespace {
 
 constexpr const char16_t* kClass = u"CProtocolLayoutUtils";
-constexpr const char16_t* kVersion = u"%VERSION 3%";
+using editing_common::kStickyNotesVersion;
 // The protocol's own notes are kept right of and below these.
 constexpr int kNoteLeft = 50;
 constexpr int kNoteTop = 95;
@@ -523,7 +524,7 @@ void CProtocolLayoutUtils::AvoidProtocolStickyNotes(std::uint32_t network, Exten
 void CProtocolLayoutUtils::StickyNotesArray(const Array<std::uint32_t>& notes, const Point& origin,
                                             Array<WideString>& out, bool& differs) const {
     out.resize(0);
-    out.add(WideString(kVersion));
+    out.add(WideString(kStickyNotesVersion));
     differs = false;
     for (std::uint32_t k = 0; k < notes.getSize(); ++k) {
         const StickyNote& note = m_stickyNotes[notes[k]];

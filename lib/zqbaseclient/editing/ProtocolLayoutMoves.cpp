@@ -1,6 +1,7 @@
 // CProtocolLayoutUtils: users' moves of components, kept as offsets or forgotten by the next
 // layout, and the place of a newly connected component.
 #include "kestrel/ArrayValue.h"
+#include "EditingCommon.h"
 #include "kestrel/Constants.h"
 #include "kestrel/StringValue.h"
 #include "kestrel/Throw.h"
@@ -29,8 +30,8 @@ namespace {
 constexpr const char16_t* kClass = u"CProtocolLayoutUtils";
 // Where a dragged component stood when the next layout began; written by no one else.
 constexpr const char16_t* kMovedTo = u"VLT_ComponentMovedTo";
-constexpr std::uint32_t kPass = 1;
-constexpr std::uint32_t kFail = 2;
+using editing_common::kPass;
+using editing_common::kFail;
 
 // The two numbers of a stored pair; fewer than two throw InvalidIndexException.
 void readPair(const kestrel::Value& value, int& first, int& second) {

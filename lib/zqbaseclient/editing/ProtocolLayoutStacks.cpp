@@ -1,6 +1,7 @@
 // CProtocolLayoutUtils: fixed components, networks, their stacks and the move-with sets.
 #include <algorithm>
 
+#include "EditingCommon.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
 #include "LayoutTrace.h"
@@ -15,8 +16,7 @@ using protocol_sets::forEachMember;
 namespace {
 
 constexpr const char16_t* kClass = u"CProtocolLayoutUtils";
-// A relative position that the assemblies never defined.
-constexpr int kUndefined = 999999;
+using editing_common::kUndefinedPosition;
 
 // The entry of a component that is known to be a member.
 std::uint32_t rank(const CProtocolLayoutUtils::Network& network, std::uint32_t member) {
@@ -203,7 +203,7 @@ void CProtocolLayoutUtils::LoadNetworkComponentsInStack(Network& network, XPosit
             int largest = -1;
             forEachMember(network.members, [&](std::uint32_t c) {
                 const int position = m_relativePosition[c];
-                if (position == kUndefined) {
+                if (position == kUndefinedPosition) {
                     throw kestrel::Exception(u"Found undefined relative position for component %ls",
                                              m_displayNames[c].c_str());
                 }

@@ -1,5 +1,7 @@
 // CProtocolLinkBuilder: the three forms of protocol launch links and their encoding.
 #include "zqbaseclient/ProtocolLinkBuilder.h"
+#include "EditingCommon.h"
+#include "OrEmpty.h"
 
 #include "kestrel/CText.h"
 #include "kestrel/Class.h"
@@ -31,12 +33,9 @@ constexpr const char16_t* kClass = u"CProtocolLinkBuilder";
 constexpr const char16_t* kProtocolsFolder = u"protocols/";
 constexpr std::uint32_t kProtocolsFolderLength = 10;
 
-const char16_t* orEmpty(const char16_t* text) { return text != nullptr ? text : u""; }
-const char16_t* orEmpty(const WideString& text) { return orEmpty(text.c_str()); }
+using zqbaseclient_text::orEmpty;
 
-const StringArrayValue* asTextArray(const kestrel::Value& value) {
-    return static_cast<const StringArrayValue*>(value.findAs(StringArrayValue::Tag()));
-}
+using editing_common::asTextArray;
 
 // The text between two double quotes in a JSON document.
 WideString jsonString(const char16_t* text) {

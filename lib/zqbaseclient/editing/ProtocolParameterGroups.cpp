@@ -1,5 +1,6 @@
 // CProtocolUtils: expanding parameter groups so that a parameter, or every invalid one, is shown.
 #include "kestrel/Array.h"
+#include "EditingCommon.h"
 #include "kestrel/CText.h"
 #include "kestrel/Throw.h"
 #include "kestrel/iComponentInfo.h"
@@ -18,7 +19,7 @@ using kestrel::WideString;
 namespace {
 
 constexpr const char16_t* kClass = u"CProtocolUtils";
-constexpr int kVisibleFlag = 2;
+using editing_common::kVisibleFlag;
 constexpr int kSkippedFlag = 8;
 
 bool seenBefore(const Array<WideString>& opened, const char16_t* name) {

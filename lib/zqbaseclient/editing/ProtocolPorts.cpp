@@ -1,6 +1,7 @@
 // CProtocolUtils: a component's ports and their data types, and removing connections and
 // components from a protocol.
 #include "kestrel/CText.h"
+#include "EditingCommon.h"
 #include "kestrel/Constants.h"
 #include "kestrel/HashMap.h"
 #include "kestrel/PropertyUtils.h"
@@ -22,8 +23,8 @@ using kestrel::WideString;
 namespace {
 
 constexpr const char16_t* kClass = u"CProtocolUtils";
-constexpr std::uint32_t kBuckets = 31;
-constexpr int kWithTypes = 1;
+using editing_common::kBuckets;
+using editing_common::kWithTypes;
 
 // The attribute token and the element of "ComponentHelp" that holds the port's data types.
 struct PortSpec {

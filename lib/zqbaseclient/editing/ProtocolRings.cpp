@@ -1,6 +1,7 @@
 // CProtocolUtils: chains and rings of the snapshot, its assemblies with their relative positions,
 // and every component's distance from the start nodes with the connections that close loops.
 #include "kestrel/Throw.h"
+#include "EditingCommon.h"
 #include "kestrelCore/Exception.h"
 #include "zqbaseclient/ProtocolUtils.h"
 #include "ProtocolSets.h"
@@ -13,8 +14,7 @@ using protocol_sets::lowestMember;
 
 namespace {
 
-// A relative position not yet given.
-constexpr int kUndefined = 999999;
+using editing_common::kUndefinedPosition;
 
 bool traceRings() {
     static const bool on = kestrel::Exception::isDebugTargetActive(u"PerceiveRings");
@@ -123,7 +123,7 @@ void CProtocolUtils::PerceiveAssemblies() {
     m_relativePosition.resize(n);
     for (std::uint32_t i = 0; i < n; ++i) {
         m_assemblyOfComponent[i] = -1;
-        m_relativePosition[i] = kUndefined;
+        m_relativePosition[i] = kUndefinedPosition;
     }
     forEachMember(m_unconnectedComponents, [&](std::uint32_t u) {
         if (traceAssemblies()) {
@@ -210,7 +210,7 @@ void CProtocolUtils::PerceiveAssemblies() {
     }
     for (std::uint32_t i = 0; i < m_assemblies.getSize(); ++i) {
         if (!done[i]) {
-            RepositionAssemblyGroup(i, FindLowestInAssemblyGroup(i, kUndefined), done);
+            RepositionAssemblyGroup(i, FindLowestInAssemblyGroup(i, kUndefinedPosition), done);
         }
     }
 
@@ -293,7 +293,7 @@ void CProtocolUtils::DefineUndefinedPositions(std::uint32_t assembly, std::uint3
         const int p = m_relativePosition[s];
         const auto define = [&](Adjacent kind, int value) {
             forEachMember(m_adjacent[kind][s], [&](std::uint32_t other) {
-                if (a.components.isOn(other) && m_relativePosition[other] == kUndefined) {
+                if (a.components.isOn(other) && m_relativePosition[other] == kUndefinedPosition) {
                     m_relativePosition[other] = value;
                     work.add(other);
                 }
@@ -406,7 +406,7 @@ void CProtocolUtils::NormaliseAssemblyGroup(std::uint32_t assembly) {
     for (std::uint32_t i = 0; i < done.getSize(); ++i) {
         done[i] = false;
     }
-    RepositionAssemblyGroup(assembly, FindLowestInAssemblyGroup(assembly, kUndefined), done);
+    RepositionAssemblyGroup(assembly, FindLowestInAssemblyGroup(assembly, kUndefinedPosition), done);
 }
 
 // ---- Distances

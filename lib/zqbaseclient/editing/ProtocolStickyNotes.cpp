@@ -1,6 +1,7 @@
 // CProtocolUtils: the sticky notes of a protocol and its components, read into the snapshot and
 // counted, read and deleted one by one.
 #include "kestrel/CText.h"
+#include "EditingCommon.h"
 #include "kestrel/Constants.h"
 #include "kestrel/StringArrayValue.h"
 #include "kestrel/Throw.h"
@@ -21,8 +22,7 @@ using kestrel::WideString;
 namespace {
 
 constexpr const char16_t* kClass = u"CProtocolUtils";
-// The only stored form of notes that is understood.
-constexpr const char16_t* kVersion = u"%VERSION 3%";
+using editing_common::kStickyNotesVersion;
 
 // A missing array, no element, or one empty element: no notes.
 bool noNotes(const Array<WideString>& elements) {
@@ -99,7 +99,7 @@ void CProtocolUtils::GetStickyNotes(const kestrel::iPropertyCollection* collecti
             return;
         }
         // Notes of another version stay stored as they are; the snapshot goes without them.
-        if (kestrel::compareNoCase(elements[0].c_str(), kVersion) != 0) {
+        if (kestrel::compareNoCase(elements[0].c_str(), kStickyNotesVersion) != 0) {
             const char16_t* ownerName =
                 owner < 0 ? protocolDisplayName() : m_displayNames[static_cast<std::uint32_t>(owner)].c_str();
             kestrel::Exception::warn(u"Cannot handle older-version sticky notes yet :( '%ls' of '%ls' is kept as "

@@ -1,6 +1,7 @@
 // CProtocolCollapseUtils: the checks of an expansion, the expansion of a subprotocol component into
 // its surrounding protocol, and replacing references to a parameter by its definition.
 #include "ProtocolEditUndo.h"
+#include "EditingCommon.h"
 #include "ProtocolSets.h"
 #include "kestrel/CText.h"
 #include "kestrel/Constants.h"
@@ -33,8 +34,8 @@ using protocol_sets::lowestMember;
 namespace {
 
 constexpr const char16_t* kClass = u"CProtocolCollapseUtils";
-constexpr std::uint32_t kPass = 1;
-constexpr std::uint32_t kFail = 2;
+using editing_common::kPass;
+using editing_common::kFail;
 // Everything of a parameter but its name: a parameter made a copy of a definition keeps its own.
 constexpr int kCopyAllButName = 0xFFFF & ~CProperty::COPY_NAME;
 

@@ -1,5 +1,6 @@
 // CProtocolUtils: the snapshot's construction, the load pipeline and the lookups.
 #include "zqbaseclient/ProtocolUtils.h"
+#include "EditingCommon.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,7 +27,7 @@ namespace {
 
 constexpr const char16_t* kClass = u"CProtocolUtils";
 // The maps of a snapshot start with this many buckets.
-constexpr std::uint32_t kBuckets = 31;
+using editing_common::kBuckets;
 
 bool traceLoad() {
     static const bool on = kestrel::Exception::isDebugTargetActive(u"LoadProtocolComponents");

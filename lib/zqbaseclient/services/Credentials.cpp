@@ -31,7 +31,7 @@ using Bytes = Array<unsigned char>;
 
 const char16_t* const kClass = u"CCredentials";
 const char16_t* const kSessionClass = u"ClientSession";
-const char16_t* const kDebugTarget = u"CredentialDebug";
+const char16_t* const kCredentialDebugTarget = u"CredentialDebug";
 
 // The scrambler's default key text (the setting "ScramblerKeyText" changes it) and the checksum's
 // start: every reader and writer of credentials strings must share them.
@@ -497,7 +497,7 @@ CCredentials::DecryptStatusCode CCredentials::DecryptBody(bool throwOnError) {
 
 CCredentials::DecryptStatusCode CCredentials::DoDecryption(bool throwOnError) {
     const auto fail = [&](const char16_t* message, DecryptStatusCode status) {
-        kestrel::Exception::debug(kDebugTarget, u"%ls", message);
+        kestrel::Exception::debug(kCredentialDebugTarget, u"%ls", message);
         if (throwOnError) {
             throw kestrel::Exception(message);
         }

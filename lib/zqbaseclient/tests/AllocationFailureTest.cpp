@@ -26,9 +26,12 @@
 #include "zqcore/File.h"
 #include "zqcore/MemoryByteStream.h"
 #include "zqbaseclientTestSupport/CredentialsToken.h"
+#include "zqbaseclientTestSupport/DataTestSupport.h"
 
 namespace {
 
+using zqtest::bytesOf;
+using zqtest::makeBaseNode;
 using kestrel::Array;
 using kestrel::iNode;
 using kestrel::iPropertyCollection;
@@ -37,23 +40,6 @@ using kestrel::test::failEachAllocation;
 using kestrel::test::FailingRun;
 using Bytes = std::vector<unsigned char>;
 using NodeList = Array<Ptr<iNode>>;
-
-Bytes written(const kestrel::Object& object) {
-    zqMemoryByteOutputStream out;
-    object.serialize(out);
-    const Array<unsigned char>& bytes = out.getBytes();
-    Bytes result;
-    for (std::uint32_t i = 0; i < bytes.getSize(); ++i) {
-        result.push_back(bytes[i]);
-    }
-    return result;
-}
-
-Ptr<CBaseNode> makeNode(const char16_t* name) {
-    Ptr<CBaseNode> node(CBaseNode::newInstance());
-    node->setName(name);
-    return node;
-}
 
 // ---- Reading a JSON document into nodes
 
@@ -86,13 +72,13 @@ TEST(AllocationFailure, ReadingJsonIntoNodes) {
     NodeList expected;
     readJson(*jsonFile(), expected);
     ASSERT_EQ(expected.getSize(), 1u);
-    const Bytes tree = written(*expected[0]);
+    const Bytes tree = bytesOf(*expected[0]);
     ASSERT_GT(expected[0]->getNumberOfChildren(), 2u);
 
     const std::uint64_t allocations = failEachAllocation([&](FailingRun& run) {
         // The list read into already holds a node, which has to stay as the only entry.
         NodeList nodes;
-        nodes.add(Ptr<iNode>(makeNode(u"before").get()));
+        nodes.add(Ptr<iNode>(makeBaseNode(u"before").get()));
         const Ptr<zqFile> file = jsonFile();
         const bool failed = run([&] { readJson(*file, nodes); });
         ASSERT_EQ(nodes.getSize(), failed ? 1u : 2u) << "at allocation " << run.n();
@@ -101,7 +87,7 @@ TEST(AllocationFailure, ReadingJsonIntoNodes) {
             readJson(*jsonFile(), nodes);
             ASSERT_EQ(nodes.getSize(), 2u);
         }
-        EXPECT_EQ(kestrel::test::hexText(written(*nodes[1])), kestrel::test::hexText(tree)) << "read again after failing allocation " << run.n();
+        EXPECT_EQ(kestrel::test::hexText(bytesOf(*nodes[1])), kestrel::test::hexText(tree)) << "read again after failing allocation " << run.n();
     });
     EXPECT_GT(allocations, 100u);
 }
@@ -111,7 +97,7 @@ TEST(AllocationFailure, ReadingJsonIntoNodes) {
 // A root with properties of several value classes, metadata on a property and on the node, and two
 // levels of children.
 Ptr<CBaseNode> sampleTree() {
-    Ptr<CBaseNode> root = makeNode(u"root");
+    Ptr<CBaseNode> root = makeBaseNode(u"root");
     iPropertyCollection* properties = root->getProperties();
     properties->define(u"text", u"some text", 0);
     properties->define(u"number", 2.5, 0);
@@ -125,9 +111,9 @@ Ptr<CBaseNode> sampleTree() {
     properties->get(u"number")->getInfo()->setMetaDataFlags(kestrel::MetaDataFlags(kestrel::MetaDataFlags::ReadOnly));
     root->getInfo()->getMetaData()->define(u"author", u"me", 0);
     for (const char16_t* name : {u"first", u"second"}) {
-        Ptr<CBaseNode> child = makeNode(name);
+        Ptr<CBaseNode> child = makeBaseNode(name);
         child->getProperties()->define(u"index", 1.0, 0);
-        Ptr<CBaseNode> grandchild = makeNode(u"leaf");
+        Ptr<CBaseNode> grandchild = makeBaseNode(u"leaf");
         grandchild->getProperties()->define(u"deep", u"yes", 0);
         child->appendChild(grandchild.get());
         root->appendChild(child.get());
@@ -141,16 +127,16 @@ void readTree(kestrel::Object& node, const Bytes& bytes) {
 }
 
 TEST(AllocationFailure, ReadingABinaryNodeTree) {
-    const Bytes tree = written(*sampleTree());
+    const Bytes tree = bytesOf(*sampleTree());
     const std::uint64_t allocations = failEachAllocation([&](FailingRun& run) {
         // The node read into holds something before, which the read replaces.
-        Ptr<CBaseNode> node = makeNode(u"old");
+        Ptr<CBaseNode> node = makeBaseNode(u"old");
         node->getProperties()->define(u"old", u"value", 0);
-        node->appendChild(makeNode(u"oldChild").get());
+        node->appendChild(makeBaseNode(u"oldChild").get());
         if (run([&] { readTree(*node, tree); })) {
             readTree(*node, tree);
         }
-        EXPECT_EQ(kestrel::test::hexText(written(*node)), kestrel::test::hexText(tree)) << "read again after failing allocation " << run.n();
+        EXPECT_EQ(kestrel::test::hexText(bytesOf(*node)), kestrel::test::hexText(tree)) << "read again after failing allocation " << run.n();
     });
     EXPECT_GT(allocations, 50u);
 }
@@ -197,8 +183,8 @@ const std::vector<CollectionStep>& collectionSteps() {
 }
 
 Ptr<CBaseNode> treeAfterSteps(std::size_t count) {
-    Ptr<CBaseNode> root = makeNode(u"root");
-    Ptr<CBaseNode> kid = makeNode(u"kid");
+    Ptr<CBaseNode> root = makeBaseNode(u"root");
+    Ptr<CBaseNode> kid = makeBaseNode(u"kid");
     // A node makes its collection when it is first asked for it, also by a lookup that then fails:
     // the child has one from the start, so that only what the steps change shows.
     kid->getProperties();
@@ -214,16 +200,16 @@ TEST(AllocationFailure, DefiningAndRemovingProperties) {
     for (std::size_t s = 0; s < collectionSteps().size(); ++s) {
         const CollectionStep& step = collectionSteps()[s];
         SCOPED_TRACE(step.proves);
-        const Bytes done = written(*treeAfterSteps(s + 1));
+        const Bytes done = bytesOf(*treeAfterSteps(s + 1));
         total += failEachAllocation([&](FailingRun& run) {
             Ptr<CBaseNode> root = treeAfterSteps(s);
             iPropertyCollection& collection = *root->getProperties();
-            const Bytes before = written(*root);
+            const Bytes before = bytesOf(*root);
             if (run([&] { step.step(collection); })) {
-                EXPECT_EQ(kestrel::test::hexText(written(*root)), kestrel::test::hexText(before)) << "changed by the pass failing allocation " << run.n();
+                EXPECT_EQ(kestrel::test::hexText(bytesOf(*root)), kestrel::test::hexText(before)) << "changed by the pass failing allocation " << run.n();
                 step.step(collection);
             }
-            EXPECT_EQ(kestrel::test::hexText(written(*root)), kestrel::test::hexText(done)) << "after the pass failing allocation " << run.n();
+            EXPECT_EQ(kestrel::test::hexText(bytesOf(*root)), kestrel::test::hexText(done)) << "after the pass failing allocation " << run.n();
         });
         if (::testing::Test::HasFailure()) {
             return;

@@ -9,9 +9,13 @@
 #include "kestrel/Ptr.h"
 #include "kestrelCore/Exception.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
+#include "zqbaseclientTestSupport/TestTexts.h"
+#include "zqbaseclientTestSupport/AuthRolesSample.h"
 
 namespace {
 
+using zqtest::joined;
+using zqtest::sampleCache;
 using kestrel::Array;
 using kestrel::test::wideTexts;
 using kestrel::Ptr;
@@ -21,23 +25,6 @@ using kestrel::test::raised;
 const char* const kNotFound =
     "Role Unknown/Role not found in Quillon configuration.  Please have your administrator check that all packages "
     "are installed correctly.";
-
-std::u16string joined(const Array<WideString>& items) {
-    std::u16string out;
-    for (std::uint32_t i = 0; i < items.getSize(); ++i) {
-        out += (i > 0 ? u"," : u"") + std::u16string(items[i].c_str());
-    }
-    return out;
-}
-
-// Bit 0 the log-on permission, bit 1 a group, bit 2 the administrator permission.
-Ptr<CAuthRolesCache> sampleCache() {
-    Ptr<CAuthRolesCache> cache(CAuthRolesCache::newInstance());
-    cache->SetRole(0, u"Platform/Quillon/Logon");
-    cache->SetRole(1, u"Group:Chemists");
-    cache->SetRole(2, u"Platform/Quillon/Administer");
-    return cache;
-}
 
 TEST(AuthRolesCache, NamesFindTheirBitsDirectlyOrThroughLegacyNames) {
     const Ptr<CAuthRolesCache> cache = sampleCache();

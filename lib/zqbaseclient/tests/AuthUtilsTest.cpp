@@ -18,15 +18,17 @@
 #include "zqbaseclient/PropertyCollection.h"
 #include "zqcore/ServerConfig.h"
 #include "zqcore/Settings.h"
+#include "zqbaseclientTestSupport/TestTexts.h"
 
 namespace {
 
+using zqtest::joined;
+using zqtest::logMentions;
+using zqtest::str;
 using kestrel::Array;
 using kestrel::test::wideTexts;
 using kestrel::WideString;
 using kestrel::test::raised;
-
-std::u16string str(const char16_t* text) { return text != nullptr ? std::u16string(text) : std::u16string(); }
 
 std::u16string encrypted(const char16_t* clear, const char* key) {
     WideString text;
@@ -38,15 +40,6 @@ std::u16string decrypted(const char16_t* text, const char* key) {
     WideString clear(u"left over");
     CAuthUtils::DecryptPassword(text, clear, key);
     return clear.c_str() != nullptr ? std::u16string(clear.c_str()) : std::u16string();
-}
-
-bool logMentions(const std::string& text) {
-    for (const std::string& line : kestrel::test::errorLogLines()) {
-        if (line.find(text) != std::string::npos) {
-            return true;
-        }
-    }
-    return false;
 }
 
 // A settings store of the test's own, so that no setting of the user running the tests counts.
@@ -252,14 +245,6 @@ TEST_F(AuthUtilsSettings, TheDefaultKeyIsASetting) {
 }
 
 // ---- Job sharing
-
-std::u16string joined(const Array<WideString>& items) {
-    std::u16string out;
-    for (std::uint32_t i = 0; i < items.getSize(); ++i) {
-        out += (i > 0 ? u"," : u"") + std::u16string(items[i].c_str());
-    }
-    return out;
-}
 
 TEST(AuthUtils, JobSharingPropertiesRoundTrip) {
     kestrel::Ptr<CPropertyCollection> properties(CPropertyCollection::newInstance());

@@ -19,29 +19,17 @@
 #include "kestrelCore/ExceptionKinds.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
 #include "zqbaseclient/BaseNode.h"
+#include "zqbaseclientTestSupport/DataTestSupport.h"
 
 namespace {
 
+using zqtest::childNames;
+using zqtest::makeNode;
 using kestrel::iNode;
 using kestrel::Ptr;
 using kestrel::test::narrow;
 
-Ptr<iNode> makeNode(const char16_t* name) {
-    Ptr<iNode> node(CBaseNode::newInstance());
-    node->setName(name);
-    return node;
-}
-
 using kestrel::test::raised;
-
-// The names of the children, joined by ",".
-std::string childNames(const iNode& node) {
-    std::string names;
-    for (std::uint32_t i = 0; i < node.getNumberOfChildren(); ++i) {
-        names += (i == 0 ? "" : ",") + narrow(node.getChildAt(i)->getName());
-    }
-    return names;
-}
 
 // A root named "root" with the children A, B and C.
 struct Family {

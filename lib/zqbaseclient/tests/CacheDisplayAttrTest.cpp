@@ -4,11 +4,11 @@
 #include <string>
 
 #include "zqbaseclient/CacheDisplayAttr.h"
+#include "zqbaseclientTestSupport/TestTexts.h"
 
 namespace {
 
-std::u16string textOf(const kestrel::WideString& text) { return text.c_str() != nullptr ? text.c_str() : u""; }
-
+using zqtest::textOrEmpty;
 std::string fieldsOf(const CCacheDisplayAttr& a) {
     return std::to_string(a.GetViewType()) + ";" + std::to_string(a.GetDataGroup()) + ";" +
            std::to_string(a.GetPageSize()) + ";" + std::to_string(a.GetDisplayPageNum()) + ";" +
@@ -17,7 +17,7 @@ std::string fieldsOf(const CCacheDisplayAttr& a) {
 
 TEST(CacheDisplayAttr, ANewObjectShowsPassAndFailDataWithoutGlobals) {
     const CCacheDisplayAttr a;
-    EXPECT_EQ(textOf(a.Serialize()), u"1;6;10;1;;1;0");
+    EXPECT_EQ(textOrEmpty(a.Serialize()), u"1;6;10;1;;1;0");
     EXPECT_EQ(fieldsOf(a), "1;6;10;1;1;0");
     EXPECT_FALSE(a.DisplayPassDataOnly());
     EXPECT_FALSE(a.DisplayFailDataOnly());
@@ -41,7 +41,7 @@ TEST(CacheDisplayAttr, TextsSetReadTheirFieldsAndSerializeAsSet) {
         CCacheDisplayAttr a;
         a.SetDisplayAttr(c.text);
         EXPECT_EQ(fieldsOf(a), c.fields) << c.what;
-        EXPECT_EQ(textOf(a.Serialize()), std::u16string(c.text)) << c.what;
+        EXPECT_EQ(textOrEmpty(a.Serialize()), std::u16string(c.text)) << c.what;
     }
     CCacheDisplayAttr globals;
     globals.SetDisplayAttr(u"2;14;25;3;x;0;1");
@@ -55,7 +55,7 @@ TEST(CacheDisplayAttr, TextsSetReadTheirFieldsAndSerializeAsSet) {
 TEST(CacheDisplayAttr, DefaultTextForAPageSize) {
     kestrel::WideString text;
     CCacheDisplayAttr::GetDefaultDisplayAttr(50, text);
-    EXPECT_EQ(textOf(text), u"1;6;50;1;;1;0");
+    EXPECT_EQ(textOrEmpty(text), u"1;6;50;1;;1;0");
 }
 
 }  // namespace

@@ -63,7 +63,58 @@
 
 namespace {
 
-using namespace kestrel;
+using kestrel::ArrayValue;
+using kestrel::BitFingerprintArrayValue;
+using kestrel::BitFingerprintValue;
+using kestrel::BitsetArrayValue;
+using kestrel::BitsetValue;
+using kestrel::BitsetValue2D;
+using kestrel::BitsetValue3D;
+using kestrel::BooleanArrayValue;
+using kestrel::BooleanValue;
+using kestrel::ByteArrayStreamValue;
+using kestrel::ByteArrayValue;
+using kestrel::ByteValue;
+using kestrel::Class;
+using kestrel::ClassTag;
+using kestrel::ComponentObject;
+using kestrel::CountedObject;
+using kestrel::DateTimeValue;
+using kestrel::DoubleArrayValue;
+using kestrel::DoubleFingerprintValue;
+using kestrel::DoubleValue;
+using kestrel::DynamicObject;
+using kestrel::Exception;
+using kestrel::FlexArrayValue;
+using kestrel::FlexValue;
+using kestrel::HashTableValue;
+using kestrel::IntegerArrayValue;
+using kestrel::IntegerFingerprintValue;
+using kestrel::IntegerValue;
+using kestrel::MissingValue;
+using kestrel::NDimensionalArrayValue;
+using kestrel::NDimensionalValueArrayValue;
+using kestrel::NullArrayValue;
+using kestrel::NullValue;
+using kestrel::Object;
+using kestrel::StringArrayValue;
+using kestrel::StringFingerprintValue;
+using kestrel::StringValue;
+using kestrel::Stylesheet;
+using kestrel::Value;
+using kestrel::ValueArrayValue;
+using kestrel::iClientSession;
+using kestrel::iHaveProperties;
+using kestrel::iJsonReader;
+using kestrel::iMetaData;
+using kestrel::iNode;
+using kestrel::iProperty;
+using kestrel::iPropertyCollection;
+using kestrel::iServerConfigAndDBCache;
+using kestrel::iSession;
+using kestrel::iXSONSerializable;
+using kestrel::kAbstract;
+using kestrel::kNoPool;
 
 constexpr std::int32_t kNoLimit = -1;
 // Objects handed back to a pool without a limit: more than any limit in use below 1000 keeps.
@@ -172,7 +223,7 @@ std::vector<ClassRow> classTable() {
         row<ComponentObject>("Veltrane.obj.ComponentObject", kAbstract, {}, {}, "base of the components"),
         row<iServerConfigAndDBCache>("Veltrane.data.iServerConfigAndDBCache", kAbstract, {}, {},
                                      "base of the run environment's cache"),
-        row<util::SafeNode>("Veltrane.obj.propertyutils.SafeNode", kNoPool, {counted}, {}, "no pool"),
+        row<kestrel::util::SafeNode>("Veltrane.obj.propertyutils.SafeNode", kNoPool, {counted}, {}, "no pool"),
         row<Stylesheet>("Veltrane.obj.Stylesheet", kNoPool, {counted}, {}, "no pool"),
 
         // ---- The data classes: every pool without a limit.

@@ -9,21 +9,15 @@
 #include "kestrel/StringValue.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
 #include "zqbaseclient/PropertyCollection.h"
+#include "zqbaseclientTestSupport/DataTestSupport.h"
 
 namespace {
 
+using zqtest::namesOf;
 using kestrel::iPropertyCollection;
 using kestrel::Ptr;
 using kestrel::test::narrow;
 using kestrel::util::CollectionRestorer;
-
-std::string namesOf(const iPropertyCollection& collection) {
-    std::string out;
-    for (std::uint32_t i = 0; i < collection.getSize(); ++i) {
-        out += (i == 0 ? "" : ",") + narrow(collection.get(i)->getName());
-    }
-    return out;
-}
 
 std::string textOf(const iPropertyCollection& collection, const char16_t* name) {
     kestrel::WideString text;

@@ -10,16 +10,12 @@
 #include "kestrelTestSupport/AllocationFailureLoop.h"
 #include "zqbaseclient/ConsoleReader.h"
 #include "zqcore/MemoryStringFile.h"
+#include "zqbaseclientTestSupport/TestTexts.h"
 
 namespace {
 
+using zqtest::wide;
 using kestrel::WideString;
-
-kestrel::WideString wide(const std::string& path) {
-    WideString out;
-    kestrel::util::ConvertUTF8toString(out, path.c_str(), -1, true, false);
-    return out;
-}
 
 std::u16string pairsOf(const CConsoleEntry& entry) {
     std::u16string text;

@@ -17,9 +17,14 @@
 #include "kestrelTestSupport/RegisteredLibrary.h"
 #include "zqbaseclientTestSupport/CredentialsToken.h"
 #include "zqcore/Settings.h"
+#include "zqbaseclientTestSupport/TestTexts.h"
+#include "zqbaseclientTestSupport/AuthRolesSample.h"
 
 namespace {
 
+using zqtest::logMentions;
+using zqtest::sampleCache;
+using zqtest::str;
 using kestrel::Array;
 using kestrel::test::wideTexts;
 using kestrel::Ptr;
@@ -29,21 +34,11 @@ using Body = std::vector<unsigned char>;
 
 const char16_t* const kUser = u"J\u00fcrgen \u65e5\u672c";
 
-Ptr<CAuthRolesCache> sampleCache() {
-    Ptr<CAuthRolesCache> cache(CAuthRolesCache::newInstance());
-    cache->SetRole(0, u"Platform/Quillon/Logon");
-    cache->SetRole(1, u"Group:Chemists");
-    cache->SetRole(2, u"Platform/Quillon/Administer");
-    return cache;
-}
-
 in_addr address(std::uint32_t value) {
     in_addr a{};
     a.s_addr = value;
     return a;
 }
-
-std::u16string str(const char16_t* text) { return text != nullptr ? std::u16string(text) : std::u16string(); }
 
 // Credentials with every field set and two roles.
 void fill(CCredentials& c, CAuthRolesCache* cache) {
@@ -87,15 +82,6 @@ std::string refusal(CCredentials& c, const std::u16string& text) {
         message = kestrel::test::narrow(error.c_str());
     }
     return message;
-}
-
-bool logMentions(const std::string& text) {
-    for (const std::string& line : kestrel::test::errorLogLines()) {
-        if (line.find(text) != std::string::npos) {
-            return true;
-        }
-    }
-    return false;
 }
 
 bool startsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }

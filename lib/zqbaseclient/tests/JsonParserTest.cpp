@@ -13,12 +13,12 @@
 
 namespace {
 
-using cajun::json::Array;
+using JsonArray = cajun::json::Array;
 using cajun::json::Boolean;
 using cajun::json::Element;
 using cajun::json::Null;
 using cajun::json::Number;
-using cajun::json::Object;
+using JsonObject = cajun::json::Object;
 using cajun::json::Reader;
 using cajun::json::String;
 
@@ -26,15 +26,15 @@ using zqb::test::narrow;
 using zqb::test::TextSource;
 
 // run: the characters a source has at hand at once (0: one at a time only).
-Object read(const std::u16string& text, std::size_t run = 0) {
+JsonObject read(const std::u16string& text, std::size_t run = 0) {
     TextSource source(text, run);
-    Object object;
+    JsonObject object;
     Reader::Read(object, source);
     return object;
 }
 
 // The one member's element.
-const Element& only(const Object& object) {
+const Element& only(const JsonObject& object) {
     EXPECT_EQ(object.Size(), 1u);
     return object.begin()->element;
 }
@@ -110,7 +110,7 @@ TEST(JsonParserErrors, EachCaseFailsWithItsExactText) {
 TEST(JsonParserErrors, ScanErrorLeavesTheSourceBehindWhatWasConsumed) {
     // The bad escape and its character are gone; the next read starts behind them.
     TextSource source(u"{\"a\":\"\\q\"} {\"b\":1}");
-    Object first;
+    JsonObject first;
     EXPECT_THROW(Reader::Read(first, source), Reader::ScanException);
     EXPECT_EQ(narrow(source.rest()), "\"} {\"b\":1}");
     // An unexpected start character is not consumed.
@@ -170,14 +170,14 @@ TEST(JsonParserErrors, ReadingInOnePassMatchesScanningThenParsingAtEveryCutAndFl
         for (const std::size_t run : {0, 1, 3, 1000}) {
             SCOPED_TRACE(narrow(text) + " run " + std::to_string(run));
             TextSource scanned(text);
-            Object twoPass;
+            JsonObject twoPass;
             const Outcome expected = outcomeOf(scanned, [&] {
                 const Reader::Tokens tokens = Reader::Scan(scanned);
                 Reader::TokenStream cursor(tokens);
                 Reader::Parse(twoPass, cursor);
             });
             TextSource source(text, run);
-            Object onePass;
+            JsonObject onePass;
             const Outcome actual = outcomeOf(source, [&] { Reader::Read(onePass, source); });
             EXPECT_EQ(actual, expected);
             if (expected.kind == "none") {
@@ -214,7 +214,7 @@ TEST(JsonParserErrors, DuplicateNamesAreFoundInSmallAndLargeObjects) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TextSource source(objectText(c.count, c.duplicateAt, c.duplicateOf));
-        Object object;
+        JsonObject object;
         try {
             Reader::Read(object, source);
             ADD_FAILURE() << "no error";
@@ -222,10 +222,10 @@ TEST(JsonParserErrors, DuplicateNamesAreFoundInSmallAndLargeObjects) {
             EXPECT_EQ(narrow(e.Message()), "Duplicate object member token: m" + std::to_string(c.duplicateOf));
         }
     }
-    const Object large = read(objectText(40, -1, 0));
+    const JsonObject large = read(objectText(40, -1, 0));
     ASSERT_EQ(large.Size(), 40u);
     int i = 0;
-    for (const Object::Member& member : large) {
+    for (const JsonObject::Member& member : large) {
         const std::string name = "m" + std::to_string(i++);
         EXPECT_EQ(narrow(member.name), name);
     }
@@ -256,7 +256,7 @@ TEST(JsonParserNumbers, TextsReadAsTheStreamReadsThem) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const Object object = read(u"{\"n\":" + c.text + u"}");
+        const JsonObject object = read(u"{\"n\":" + c.text + u"}");
         const Element& element = only(object);
         Element want;
         want.ConvertTo<Number>() = Number(c.expected);
@@ -272,16 +272,16 @@ TEST(JsonParserNumbers, NegativeZeroKeepsItsSign) {
 }
 
 // Builds the tree of {"s":"x\u00e9","n":1.5,"b":true,"z":null,"o":{},"a":[[],[1,"t"]]} by hand.
-Object expectedTree() {
-    Object object;
+JsonObject expectedTree() {
+    JsonObject object;
     object.Insert({u"s", Element()}).ConvertTo<String>().Value() = u"x\u00e9";
     object.Insert({u"n", Element()}).ConvertTo<Number>().Value() = 1.5;
     object.Insert({u"b", Element()}).ConvertTo<Boolean>().Value() = true;
     object.Insert({u"z", Element()});
-    object.Insert({u"o", Element()}).ConvertTo<Object>();
-    Array& array = object.Insert({u"a", Element()}).ConvertTo<Array>();
-    array.Append().ConvertTo<Array>();
-    Array& inner = array.Append().ConvertTo<Array>();
+    object.Insert({u"o", Element()}).ConvertTo<JsonObject>();
+    JsonArray& array = object.Insert({u"a", Element()}).ConvertTo<JsonArray>();
+    array.Append().ConvertTo<JsonArray>();
+    JsonArray& inner = array.Append().ConvertTo<JsonArray>();
     inner.Append().ConvertTo<Number>().Value() = 1;
     inner.Append().ConvertTo<String>().Value() = u"t";
     return object;
@@ -290,13 +290,13 @@ Object expectedTree() {
 TEST(JsonParserTree, BuildsTheTreeInDocumentOrder) {
     const std::u16string text =
         u" \t\r\n{ \"s\" : \"x\\u00e9\", \"n\":1.5,\"b\":true,\"z\":null,\"o\":{},\"a\":[ [ ] ,[1,\"t\"]]}";
-    const Object parsed = read(text);
+    const JsonObject parsed = read(text);
     EXPECT_TRUE(parsed == expectedTree());
     for (const std::size_t run : {1, 3, 7}) {
         EXPECT_TRUE(read(text, run) == expectedTree()) << "runs of " << run;
     }
     std::vector<std::string> names;
-    for (const Object::Member& member : parsed) {
+    for (const JsonObject::Member& member : parsed) {
         names.push_back(narrow(member.name));
     }
     EXPECT_EQ(names, (std::vector<std::string>{"s", "n", "b", "z", "o", "a"}));
@@ -304,14 +304,14 @@ TEST(JsonParserTree, BuildsTheTreeInDocumentOrder) {
 
 TEST(JsonParserTree, EmptyObjectAndEmptyArrayMember) {
     EXPECT_TRUE(read(u"{}").Empty());
-    const Object parsed = read(u"{\"a\":[]}");
+    const JsonObject parsed = read(u"{\"a\":[]}");
     Element emptyArray;
-    emptyArray.ConvertTo<Array>();
+    emptyArray.ConvertTo<JsonArray>();
     EXPECT_TRUE(only(parsed) == emptyArray);
 }
 
 TEST(JsonParserTree, EscapesDecodeToTheirUnits) {
-    const Object parsed = read(u"{\"e\":\"\\\"\\/\\\\\\b\\f\\n\\r\\t\\u00E9\\ud83d\\ude00\\u0000z\"}");
+    const JsonObject parsed = read(u"{\"e\":\"\\\"\\/\\\\\\b\\f\\n\\r\\t\\u00E9\\ud83d\\ude00\\u0000z\"}");
     Element expected;
     expected.ConvertTo<String>().Value() = std::u16string(u"\"/\\\b\f\n\r\t\u00e9\xd83d\xde00", 11) +
                                            std::u16string(1, u'\0') + u"z";
@@ -327,11 +327,11 @@ TEST(JsonParserTree, ControlCharactersAndNonAsciiTextStayAsTheyAre) {
 
 TEST(JsonParserScan, StopsRightAfterTheClosingBrace) {
     TextSource source(u"{\"a\":{\"b\":\"}\"}} \n{\"c\":[{}]}tail");
-    Object first;
+    JsonObject first;
     Reader::Read(first, source);
     EXPECT_EQ(first.Size(), 1u);
     EXPECT_EQ(narrow(source.rest()), " \n{\"c\":[{}]}tail");
-    Object second;
+    JsonObject second;
     Reader::Read(second, source);
     EXPECT_EQ(narrow(second.begin()->name), "c");
     EXPECT_EQ(narrow(source.rest()), "tail");
@@ -355,7 +355,7 @@ TEST(JsonParserScan, ParseReadsTheTokensFromTheCursorOn) {
     tokens.push_front({Reader::Token::TOKEN_NEXT_ELEMENT, u","});
     Reader::TokenStream cursor(tokens);
     cursor.Get();
-    Object parsed;
+    JsonObject parsed;
     Reader::Parse(parsed, cursor);
     EXPECT_TRUE(parsed == read(text));
     EXPECT_TRUE(cursor.EOS());
@@ -363,7 +363,7 @@ TEST(JsonParserScan, ParseReadsTheTokensFromTheCursorOn) {
     TextSource broken(u"{\"a\":1 \"b\":2}");
     const Reader::Tokens brokenTokens = Reader::Scan(broken);
     Reader::TokenStream brokenCursor(brokenTokens);
-    Object partial;
+    JsonObject partial;
     EXPECT_THROW(Reader::Parse(partial, brokenCursor), Reader::ParseException);
     ASSERT_FALSE(brokenCursor.EOS());
     EXPECT_EQ(narrow(brokenCursor.Peek().value), ":");
@@ -416,14 +416,14 @@ struct KindRecorder : cajun::json::ElementVisitor {
     void Visit(const Boolean& b) override { seen += b.Value() ? "true " : "false "; }
     void Visit(const String& s) override { seen += "'" + narrow(s.Value()) + "' "; }
     void Visit(const Number& n) override { seen += std::to_string(static_cast<int>(n.Value())) + " "; }
-    void Visit(const Object& o) override { seen += "object(" + std::to_string(o.Size()) + ") "; }
-    void Visit(const Array& a) override { seen += "array(" + std::to_string(a.Size()) + ") "; }
+    void Visit(const JsonObject& o) override { seen += "object(" + std::to_string(o.Size()) + ") "; }
+    void Visit(const JsonArray& a) override { seen += "array(" + std::to_string(a.Size()) + ") "; }
     std::string seen;
 };
 
 TEST(JsonElement, VisitorSeesTheHeldKind) {
     KindRecorder recorder;
-    for (const Object::Member& member : expectedTree()) {
+    for (const JsonObject::Member& member : expectedTree()) {
         member.element.Accept(recorder);
     }
     Element fresh;
@@ -433,22 +433,22 @@ TEST(JsonElement, VisitorSeesTheHeldKind) {
 
 TEST(JsonElement, CopiesAreDeepAndConversionReplacesTheKind) {
     Element holder;
-    holder.ConvertTo<Object>() = expectedTree();
+    holder.ConvertTo<JsonObject>() = expectedTree();
     Element copy = holder;
     EXPECT_TRUE(copy == holder);
     // Changing the copy's nested array leaves the original alone.
-    Object& copied = copy.ConvertTo<Object>();
-    Object changed;
-    for (const Object::Member& member : copied) {
-        Object::Member next = member;
+    JsonObject& copied = copy.ConvertTo<JsonObject>();
+    JsonObject changed;
+    for (const JsonObject::Member& member : copied) {
+        JsonObject::Member next = member;
         if (member.name == u"a") {
-            next.element.ConvertTo<Array>().Append();
+            next.element.ConvertTo<JsonArray>().Append();
         }
         changed.Insert(next);
     }
     copied = changed;
     EXPECT_FALSE(copy == holder);
-    EXPECT_EQ(holder.ConvertTo<Object>().Find(u"a")->element == expectedTree().Find(u"a")->element, true);
+    EXPECT_EQ(holder.ConvertTo<JsonObject>().Find(u"a")->element == expectedTree().Find(u"a")->element, true);
     // Another kind replaces the content with that kind's default.
     EXPECT_EQ(copy.ConvertTo<Number>().Value(), 0.0);
     EXPECT_TRUE(copy.ConvertTo<String>().Value().empty());
@@ -480,10 +480,10 @@ TEST(JsonElement, EqualityComparesKindAndContent) {
     EXPECT_FALSE(text(std::u16string(u"a\0b", 3)) == text(std::u16string(u"a\0c", 3)));
     EXPECT_FALSE(text(u"a") == text(std::u16string(u"a\0", 2)));
     // Objects compare members in order.
-    Object ab;
+    JsonObject ab;
     ab.Insert({u"a", number(1)});
     ab.Insert({u"b", number(2)});
-    Object ba;
+    JsonObject ba;
     ba.Insert({u"b", number(2)});
     ba.Insert({u"a", number(1)});
     EXPECT_FALSE(ab == ba);
@@ -493,7 +493,7 @@ TEST(JsonElement, InsertRefusesAPresentNameAtAnySize) {
     // Past the size where names are indexed, finding and refusing work the same.
     for (const int size : {3, 40}) {
         SCOPED_TRACE(size);
-        Object object;
+        JsonObject object;
         for (int i = 0; i < size; ++i) {
             const std::string name = "m" + std::to_string(i);
             object.Insert({std::u16string(name.begin(), name.end()), Element()});
@@ -507,7 +507,7 @@ TEST(JsonElement, InsertRefusesAPresentNameAtAnySize) {
             EXPECT_EQ(e.Message(), u"Object member already exists: m1");
         }
         // A copy keeps its own index.
-        const Object copy = object;
+        const JsonObject copy = object;
         EXPECT_EQ(copy.Find(u"m2") - copy.begin(), 2);
         EXPECT_EQ(copy.Size(), static_cast<std::size_t>(size));
     }
@@ -516,9 +516,9 @@ TEST(JsonElement, InsertRefusesAPresentNameAtAnySize) {
 // Elements live inside their holders: moving one of any kind hands its content over and leaves a
 // null behind, and assigning a holder to itself keeps its content.
 TEST(JsonElement, MovingLeavesANullAndSelfAssignmentKeepsTheElement) {
-    const Object tree = read(u"{\"s\":\"a text longer than a short string\",\"n\":2.5,\"b\":true,\"z\":null,"
+    const JsonObject tree = read(u"{\"s\":\"a text longer than a short string\",\"n\":2.5,\"b\":true,\"z\":null,"
                              u"\"o\":{\"x\":1},\"a\":[1,\"t\",[2]]}");
-    for (const Object::Member& member : tree) {
+    for (const JsonObject::Member& member : tree) {
         SCOPED_TRACE(narrow(member.name));
         Element source = member.element;
         Element moved(std::move(source));

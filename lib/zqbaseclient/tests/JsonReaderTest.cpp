@@ -62,7 +62,7 @@ kestrel::Ptr<ChunkedFile> chunkedFile(const std::string& utf8, int limit) {
 kestrel::Ptr<CJsonReader> readerOf(zqFile* file) { return kestrel::Ptr<CJsonReader>(new CJsonReader(file)); }
 
 // name{property=text;...}[children]: values as their texts.
-std::string describe(const kestrel::iNode& node) {
+std::string nodeText(const kestrel::iNode& node) {
     std::string out = narrow(node.getName()) + "{";
     const kestrel::iPropertyCollection* properties = node.getProperties();
     for (std::uint32_t i = 0; i < properties->getSize(); ++i) {
@@ -72,7 +72,7 @@ std::string describe(const kestrel::iNode& node) {
     }
     out += "}";
     for (std::uint32_t i = 0; i < node.getNumberOfChildren(); ++i) {
-        out += (i == 0 ? "[" : ",") + describe(*node.getChildAt(i));
+        out += (i == 0 ? "[" : ",") + nodeText(*node.getChildAt(i));
     }
     return out + (node.getNumberOfChildren() > 0 ? "]" : "");
 }
@@ -83,7 +83,7 @@ std::vector<std::string> readAll(CJsonReader& reader) {
     NodeList nodes;
     while (reader.ReadNextObject(nodes)) {
         EXPECT_EQ(nodes.getSize(), found.size() + 1);
-        found.push_back(describe(*nodes[nodes.getSize() - 1]));
+        found.push_back(nodeText(*nodes[nodes.getSize() - 1]));
     }
     return found;
 }
@@ -286,7 +286,7 @@ TEST(JsonReader, FileInterfaceRules) {
         EXPECT_EQ(narrow(e.what()), "Cannot read JSON data using a null input file");
     }
     ASSERT_TRUE(reader->ReadNextObject(nodes));
-    EXPECT_EQ(describe(*nodes[1]), "generic{b=2}");
+    EXPECT_EQ(nodeText(*nodes[1]), "generic{b=2}");
     // Another file starts afresh.
     auto second = memoryFile(R"({"c":3})");
     reader->setFileInterface(second.get());

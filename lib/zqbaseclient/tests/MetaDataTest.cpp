@@ -12,9 +12,11 @@
 #include "zqbaseclient/MetaData.h"
 #include "zqbaseclient/Property.h"
 #include "zqbaseclient/PropertyCollection.h"
+#include "zqbaseclientTestSupport/DataTestSupport.h"
 
 namespace {
 
+using zqtest::kStreamVersion;
 using kestrel::MetaDataFlags;
 using kestrel::Ptr;
 using kestrel::iMetaData;
@@ -24,8 +26,6 @@ using kestrel::test::hexOf;
 using kestrel::test::messageOf;
 using kestrel::test::VectorInput;
 using kestrel::test::VectorOutput;
-
-constexpr std::int32_t kStreamVersion = 5;
 
 Ptr<iPropertyCollection> newList() { return Ptr<iPropertyCollection>(CPropertyCollection::newInstance()); }
 

@@ -17,9 +17,12 @@
 #include "kestrelCoreTestSupport/TestSupport.h"
 #include "zqbaseclient/BaseNode.h"
 #include "zqcore/MemoryByteStream.h"
+#include "zqbaseclientTestSupport/DataTestSupport.h"
 
 namespace {
 
+using zqtest::bytesOf;
+using zqtest::makeBaseNode;
 using kestrel::Ptr;
 using kestrel::iNode;
 using kestrel::test::narrow;
@@ -85,17 +88,6 @@ Bytes hex(std::initializer_list<int> values) {
 // The characters of a text as they are, without a count.
 Bytes raw(const std::string& text) { return Bytes(text.begin(), text.end()); }
 
-Bytes written(const kestrel::Object& object) {
-    zqMemoryByteOutputStream out;
-    object.serialize(out);
-    const kestrel::Array<unsigned char>& bytes = out.getBytes();
-    Bytes result;
-    for (std::uint32_t i = 0; i < bytes.getSize(); ++i) {
-        result.push_back(bytes[i]);
-    }
-    return result;
-}
-
 // Reads bytes into the node; answers the first message of the failure, or "" when none, and checks
 // that a successful read took every byte.
 std::string readInto(kestrel::Object& node, const Bytes& bytes) {
@@ -107,12 +99,6 @@ std::string readInto(kestrel::Object& node, const Bytes& bytes) {
     }
     EXPECT_EQ(in.bytesRemaining(), 0) << "every byte read";
     return "";
-}
-
-Ptr<CBaseNode> makeNode(const char16_t* name) {
-    Ptr<CBaseNode> node(CBaseNode::newInstance());
-    node->setName(name);
-    return node;
 }
 
 // The pieces of the forms: the class version 9095, node data version 127, the tag texts of the
@@ -135,25 +121,25 @@ TEST(NodeSerialize, FreshNodeWritesItsNameAndEmptyFields) {
     Ptr<CBaseNode> node(CBaseNode::newInstance());
     const Bytes expected = kClassVersion + kDataVersion + hex({0x20}) + raw("generic") + kNoParts + kNoProperties +
                            kNoChildren + kNoMetadata;
-    EXPECT_EQ(kestrel::test::hexText(written(*node)), kestrel::test::hexText(expected));
+    EXPECT_EQ(kestrel::test::hexText(bytesOf(*node)), kestrel::test::hexText(expected));
 
     node->getProperties();
     const Bytes withCollection = kClassVersion + kDataVersion + hex({0x20}) + raw("generic") + kNoParts + hex({0x01}) +
                                  kEmptyCollection + kNoChildren + kNoMetadata;
-    EXPECT_EQ(kestrel::test::hexText(written(*node)), kestrel::test::hexText(withCollection)) << "an empty collection is still written";
+    EXPECT_EQ(kestrel::test::hexText(bytesOf(*node)), kestrel::test::hexText(withCollection)) << "an empty collection is still written";
 }
 
 // root (empty collection, metadata flags 5) -> [x:a, b (a HeaderNode) -> [leaf]].
 Ptr<CBaseNode> makeMixedTree() {
     HeaderNode::m_class();
-    Ptr<CBaseNode> root = makeNode(u"root");
+    Ptr<CBaseNode> root = makeBaseNode(u"root");
     root->getProperties();
     root->getInfo()->getMetaDataFlags().setWord(5);
-    root->appendChild(makeNode(u"x:a").get());
+    root->appendChild(makeBaseNode(u"x:a").get());
     Ptr<iNode> b(HeaderNode::newInstance());
     b->setName(u"b");
     root->appendChild(b.get());
-    b->appendChild(makeNode(u"leaf").get());
+    b->appendChild(makeBaseNode(u"leaf").get());
     return root;
 }
 
@@ -171,12 +157,12 @@ const Bytes kMixedTree =
 
 TEST(NodeSerialize, MixedTreeRoundTripsWithIdenticalBytes) {
     Ptr<CBaseNode> root = makeMixedTree();
-    const Bytes bytes = written(*root);
+    const Bytes bytes = bytesOf(*root);
     EXPECT_EQ(kestrel::test::hexText(bytes), kestrel::test::hexText(kMixedTree));
 
     Ptr<CBaseNode> read(CBaseNode::newInstance());
     ASSERT_EQ(readInto(*read, bytes), "");
-    EXPECT_EQ(kestrel::test::hexText(written(*read)), kestrel::test::hexText(bytes));
+    EXPECT_EQ(kestrel::test::hexText(bytesOf(*read)), kestrel::test::hexText(bytes));
     EXPECT_EQ(narrow(read->getName()), "root");
     ASSERT_EQ(read->getNumberOfChildren(), 2u);
     iNode* b = read->getChildAt(1);
@@ -203,12 +189,12 @@ TEST(NodeSerialize, FilledTreeRoundTripsWithIdenticalBytes) {
     auto* transportNode = static_cast<iNode*>(transport->getAs(iNode::Tag()));
     transport.release();
     b->appendChild(transportNode);
-    transportNode->appendChild(makeNode(u"inner").get());
+    transportNode->appendChild(makeBaseNode(u"inner").get());
 
-    const Bytes bytes = written(*root);
+    const Bytes bytes = bytesOf(*root);
     Ptr<CBaseNode> read(CBaseNode::newInstance());
     ASSERT_EQ(readInto(*read, bytes), "");
-    EXPECT_EQ(kestrel::test::hexText(written(*read)), kestrel::test::hexText(bytes));
+    EXPECT_EQ(kestrel::test::hexText(bytesOf(*read)), kestrel::test::hexText(bytes));
     const iNode* readLeaf = read->getChildAt(1)->getChildAt(0);
     kestrel::WideString text;
     readLeaf->getValue().getString(text);
@@ -220,10 +206,10 @@ TEST(NodeSerialize, FilledTreeRoundTripsWithIdenticalBytes) {
 }
 
 TEST(NodeSerialize, ReadingReplacesTheContentButKeepsTheParent) {
-    Ptr<CBaseNode> parent = makeNode(u"parent");
-    Ptr<CBaseNode> node = makeNode(u"old");
+    Ptr<CBaseNode> parent = makeBaseNode(u"parent");
+    Ptr<CBaseNode> node = makeBaseNode(u"old");
     parent->appendChild(node.get());
-    node->appendChild(makeNode(u"old-child").get());
+    node->appendChild(makeBaseNode(u"old-child").get());
     node->getProperties()->define(u"p", u"1", 0u);
     Ptr<iNode> oldChild(node->getChildAt(0));
 
@@ -262,7 +248,7 @@ TEST(NodeSerialize, NodeDataVersionsDecideTheMetadata) {
          true, 0},
     };
     for (const auto& row : rows) {
-        Ptr<CBaseNode> node = makeNode(u"old");
+        Ptr<CBaseNode> node = makeBaseNode(u"old");
         node->getInfo()->getMetaDataFlags().setWord(3);
         EXPECT_EQ(readInto(*node, row.bytes), row.error) << row.why;
         const kestrel::iMetaData* info = node->findInfo();
@@ -334,7 +320,7 @@ TEST(NodeSerialize, NestingUpToTheLimitIsRead) {
         ++depth;
     }
     EXPECT_EQ(depth, CNodeImplBase::MaxNestingDepth);
-    EXPECT_EQ(kestrel::test::hexText(written(*node)), kestrel::test::hexText(bytes));
+    EXPECT_EQ(kestrel::test::hexText(bytesOf(*node)), kestrel::test::hexText(bytes));
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ std::string utf8(const char16_t* text) {
     return bytes.c_str() != nullptr ? bytes.c_str() : "";
 }
 
-std::u16string widen(const std::string& text) { return std::u16string(text.begin(), text.end()); }
+std::u16string wideOf(const std::string& text) { return std::u16string(text.begin(), text.end()); }
 
 std::vector<std::string> split(const std::string& items) {
     std::vector<std::string> parts;
@@ -60,7 +60,7 @@ kestrel::Value* makeValue(const std::string& written) {
     const std::string kind = written.substr(0, colon);
     const std::string body = colon == std::string::npos ? "" : written.substr(colon + 1);
     if (kind == "s") {
-        return kestrel::StringValue(widen(body).c_str()).cloneValue();
+        return kestrel::StringValue(wideOf(body).c_str()).cloneValue();
     }
     if (kind == "i") {
         return kestrel::IntegerValue(std::stoi(body)).cloneValue();
@@ -94,7 +94,7 @@ kestrel::Value* makeValue(const std::string& written) {
     if (kind == "sa") {
         kestrel::StringArrayValue array;
         for (const std::string& item : split(body)) {
-            array.add(widen(item).c_str());
+            array.add(wideOf(item).c_str());
         }
         return array.cloneValue();
     }
@@ -629,7 +629,7 @@ TEST(NormalizePropertyTypes, OnlyFormattedTextsAreDates) {
         {"2024-01-05 10:11:12", true},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(normalizer.canCoerceToDateTime(widen(c.text).c_str()), c.date) << c.text;
+        EXPECT_EQ(normalizer.canCoerceToDateTime(wideOf(c.text).c_str()), c.date) << c.text;
     }
 }
 

@@ -18,9 +18,11 @@
 #include "zqbaseclient/BaseNode.h"
 #include "zqbaseclient/ObjectTransportNode.h"
 #include "zqcore/MemoryByteStream.h"
+#include "zqbaseclientTestSupport/DataTestSupport.h"
 
 namespace {
 
+using zqtest::bytesOf;
 using Bytes = std::vector<unsigned char>;
 using kestrel::Ptr;
 using kestrel::StringValue;
@@ -37,14 +39,7 @@ Bytes toBytes(const kestrel::Array<unsigned char>& bytes) {
     return out;
 }
 
-Bytes bytesOf(const kestrel::Object& object) {
-    kestrel::Array<unsigned char> bytes;
-    zqMemoryByteOutputStream out(bytes);
-    object.serialize(out);
-    return toBytes(bytes);
-}
-
-void readInto(kestrel::Object& object, const Bytes& bytes) {
+void deserializeFrom(kestrel::Object& object, const Bytes& bytes) {
     zqMemoryByteInputStream in(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
     object.deserialize(in);
 }
@@ -237,7 +232,7 @@ TEST(ObjectTransportNode, BlockWithoutObjectIsVersionAndZeroBeforeTheNodeData) {
     Ptr<CObjectTransportNode> read = makeTransport();
     Ptr<CBaseNode> previous = makeCounted(u"previous");
     read->SetObject(previous.get());
-    readInto(*read, concat({kVersion7075, {0x00}, kFreshNodeData}));
+    deserializeFrom(*read, concat({kVersion7075, {0x00}, kFreshNodeData}));
     EXPECT_EQ(read->GetObjectW(), nullptr);
     EXPECT_EQ(previous->getRefCount(), 1u);
 }
@@ -264,7 +259,7 @@ TEST(ObjectTransportNode, BlockWithObjectRoundTripsANewObjectOfTheSameClass) {
         EXPECT_EQ(written, concat({kVersion7075, {0x01}, narrowText(row.tag), bytesOf(*row.object), kFreshNodeData}));
 
         Ptr<CObjectTransportNode> read = makeTransport();
-        readInto(*read, written);
+        deserializeFrom(*read, written);
         kestrel::Object* object = read->GetObjectW();
         ASSERT_NE(object, nullptr);
         EXPECT_NE(object, row.object);
@@ -295,7 +290,7 @@ TEST(ObjectTransportNode, OlderBlockReadsItsTwoFlagsAndIgnoresThem) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.why);
         Ptr<CObjectTransportNode> read = makeTransport();
-        readInto(*read, concat({row.block, kFreshNodeData}));
+        deserializeFrom(*read, concat({row.block, kFreshNodeData}));
         ASSERT_EQ(read->GetObjectW() != nullptr, row.hasObject);
         if (row.hasObject) {
             EXPECT_EQ(textOf(read->GetObjectW()), "old");
@@ -330,7 +325,7 @@ TEST(ObjectTransportNode, BadBlocksFailAndLeaveNoObject) {
         Ptr<CObjectTransportNode> read = makeTransport();
         Ptr<CBaseNode> previous = makeCounted(u"previous");
         read->SetObject(previous.get());
-        EXPECT_EQ(raised([&] { readInto(*read, row.block); }), row.message);
+        EXPECT_EQ(raised([&] { deserializeFrom(*read, row.block); }), row.message);
         EXPECT_EQ(read->GetObjectW(), nullptr);
         EXPECT_EQ(previous->getRefCount(), 1u);
     }
@@ -345,7 +340,7 @@ TEST(ObjectTransportNode, ObjectsNestedWithoutEndFailCleanly) {
         hostile.insert(hostile.end(), link.begin(), link.end());
     }
     Ptr<CObjectTransportNode> read = makeTransport();
-    EXPECT_EQ(raised([&] { readInto(*read, hostile); }), "Data nodes are nested deeper than 512 levels");
+    EXPECT_EQ(raised([&] { deserializeFrom(*read, hostile); }), "Data nodes are nested deeper than 512 levels");
     EXPECT_EQ(read->GetObjectW(), nullptr);
 }
 
@@ -359,7 +354,7 @@ TEST(ObjectTransportNode, TravelsAsTheChildOfADataNode) {
 
     Ptr<CBaseNode> read(CBaseNode::newInstance());
     const Bytes written = bytesOf(*static_cast<CBaseNode*>(root->getAs(CBaseNode::Tag())));
-    readInto(*read, written);
+    deserializeFrom(*read, written);
     ASSERT_EQ(read->getNumberOfChildren(), 1u);
     auto* carrier = static_cast<CObjectTransportNode*>(read->getChildAt(0)->findAs(CObjectTransportNode::Tag()));
     ASSERT_NE(carrier, nullptr);

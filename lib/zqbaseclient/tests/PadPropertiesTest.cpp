@@ -22,9 +22,13 @@
 #include "zqbaseclient/BaseNode.h"
 #include "zqbaseclient/ObjectTransportNode.h"
 #include "zqbaseclient/XmlFlatten.h"
+#include "zqbaseclientTestSupport/DataTestSupport.h"
 
 namespace {
 
+using zqtest::addChild;
+using zqtest::childNames;
+using zqtest::makeNode;
 using kestrel::Ptr;
 using kestrel::WideString;
 using kestrel::iNode;
@@ -32,22 +36,10 @@ using kestrel::iProperty;
 using kestrel::iPropertyCollection;
 using kestrel::test::narrow;
 
-Ptr<iPropertyCollection> makeCollection() {
+// A collection made by class tag, as the options of a call are.
+Ptr<iPropertyCollection> newOptions() {
     return Ptr<iPropertyCollection>(static_cast<iPropertyCollection*>(
         kestrel::newInstance(VLT_PropertyCollectionClassTag)->getAs(iPropertyCollection::Tag())));
-}
-
-Ptr<iNode> makeNode(const char16_t* name) {
-    Ptr<iNode> node(CBaseNode::newInstance());
-    node->setName(name);
-    return node;
-}
-
-// Appends a child of that name and answers it.
-iNode* addChild(iNode* parent, const char16_t* name) {
-    Ptr<iNode> child = makeNode(name);
-    parent->appendChild(child.get());
-    return child.get();
 }
 
 std::string valueText(const iProperty* property) {
@@ -62,15 +54,6 @@ std::string flattenPath(const iProperty* property) {
     const iPropertyCollection* items = info != nullptr ? info->findMetaData() : nullptr;
     const iProperty* item = items != nullptr ? items->find(u"FlattenPath") : nullptr;
     return item != nullptr ? valueText(item) : "";
-}
-
-// The names of the children, joined by ",".
-std::string childNames(const iNode* node) {
-    std::string names;
-    for (std::uint32_t i = 0; i < node->getNumberOfChildren(); ++i) {
-        names += (i == 0 ? "" : ",") + narrow(node->getChildAt(i)->getName());
-    }
-    return names;
 }
 
 // The property names of a collection, joined by ",".
@@ -107,7 +90,7 @@ class PadProperties : public ::testing::Test {
 protected:
     // Reads options given as name and text pairs.
     bool readOptions(std::initializer_list<std::pair<const char16_t*, const char16_t*>> texts) {
-        Ptr<iPropertyCollection> options = makeCollection();
+        Ptr<iPropertyCollection> options = newOptions();
         for (const auto& [name, text] : texts) {
             options->define(name, text, 0);
         }
@@ -133,7 +116,7 @@ TEST_F(PadProperties, OptionsChooseTheWayToPad) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.why);
-        Ptr<iPropertyCollection> options = makeCollection();
+        Ptr<iPropertyCollection> options = newOptions();
         for (const auto& [name, text] : row.options) {
             options->define(name, text, 0);
         }
@@ -222,7 +205,7 @@ TEST_F(PadProperties, NodeTypesGetTheLargestChildCountSeen) {
     for (const Row& c : cases) {
         SCOPED_TRACE(c.why);
         CXMLToolsUtils tools;
-        Ptr<iPropertyCollection> options = makeCollection();
+        Ptr<iPropertyCollection> options = newOptions();
         options->define(u"What to Pad", u"Node Type Properties", 0);
         if (c.padWhat.size() == 1) {
             options->define(u"Pad What", c.padWhat[0], 0);

@@ -16,9 +16,11 @@
 #include "zqbaseclient/ParameterUtils.h"
 #include "zqbaseclient/PropertyUtils.h"
 #include "zqbaseclientTestSupport/ParameterDoubles.h"
+#include "zqbaseclientTestSupport/TestTexts.h"
 
 namespace {
 
+using zqtest::texts;
 using kestrel::Array;
 using kestrel::Ptr;
 using kestrel::WideString;
@@ -26,14 +28,6 @@ using kestrel::test::narrow;
 using kestrel::test::raised;
 using zqtest::ParameterCollectionDouble;
 using zqtest::ParameterDouble;
-
-std::vector<std::string> texts(const Array<WideString>& names) {
-    std::vector<std::string> out;
-    for (std::uint32_t i = 0; i < names.getSize(); ++i) {
-        out.push_back(narrow(names[i].c_str()));
-    }
-    return out;
-}
 
 std::string valueOf(const kestrel::iProperty* property) {
     WideString text;

@@ -12,24 +12,17 @@
 #include "kestrelCoreTestSupport/TestSupport.h"
 #include "kestrelTestSupport/DataDoubles.h"
 #include "zqbaseclient/PredefinedMetaData.h"
+#include "zqbaseclientTestSupport/TestTexts.h"
 
 namespace {
 
+using zqtest::text;
+using zqtest::texts;
 using kestrel::Array;
 using kestrel::Ptr;
 using kestrel::WideString;
 using kestrel::test::TestCollection;
 using kestrel::test::TestParameter;
-
-std::vector<std::string> texts(const Array<WideString>& items) {
-    std::vector<std::string> out;
-    for (std::uint32_t i = 0; i < items.getSize(); ++i) {
-        out.push_back(kestrel::test::narrow(items[i].c_str()));
-    }
-    return out;
-}
-
-std::string text(const WideString& item) { return kestrel::test::narrow(item.c_str()); }
 
 class PredefinedMetaData : public ::testing::Test {
 protected:

@@ -19,9 +19,11 @@
 #include "zqbaseclient/PropertyCollection.h"
 #include "zqbaseclient/PropertyCollectionData.h"
 #include "zqcore/MemoryByteStream.h"
+#include "zqbaseclientTestSupport/DataTestSupport.h"
 
 namespace {
 
+using zqtest::bytesOf;
 using kestrel::Array;
 using kestrel::Ptr;
 using kestrel::WideString;
@@ -51,14 +53,6 @@ std::string namesOf(const CPropertyCollectionData& data) {
         names += (i == 0 ? "" : ",") + narrow(data.GetProperty(static_cast<int>(i))->getName());
     }
     return names;
-}
-
-Bytes bytesOf(const kestrel::Object& object) {
-    zqMemoryByteOutputStream out;
-    object.serialize(out);
-    const Array<unsigned char>& written = out.getBytes();
-    return Bytes(written.getSize() > 0 ? &written[0] : nullptr,
-                 written.getSize() > 0 ? &written[0] + written.getSize() : nullptr);
 }
 
 using kestrel::test::raised;

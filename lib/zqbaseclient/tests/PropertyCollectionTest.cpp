@@ -21,9 +21,12 @@
 #include "zqbaseclient/PropertyCollection.h"
 #include "zqbaseclient/PropertyCollectionData.h"
 #include "zqcore/MemoryByteStream.h"
+#include "zqbaseclientTestSupport/DataTestSupport.h"
 
 namespace {
 
+using zqtest::bytesOf;
+using zqtest::namesOf;
 using kestrel::Array;
 using kestrel::iProperty;
 using kestrel::iPropertyCollection;
@@ -41,14 +44,6 @@ Ptr<CPropertyCollection> makeCollection(std::initializer_list<const char16_t*> n
         collection->define(name, name, 0);
     }
     return collection;
-}
-
-std::string namesOf(const iPropertyCollection& collection) {
-    std::string names;
-    for (std::uint32_t i = 0; i < collection.getSize(); ++i) {
-        names += (i == 0 ? "" : ",") + narrow(collection.get(i)->getName());
-    }
-    return names;
 }
 
 std::string textOf(const iProperty* property) {
@@ -69,15 +64,7 @@ Array<WideString> listOf(std::initializer_list<const char16_t*> names) {
     return list;
 }
 
-Bytes bytesOf(const kestrel::Object& object) {
-    zqMemoryByteOutputStream out;
-    object.serialize(out);
-    const Array<unsigned char>& written = out.getBytes();
-    return Bytes(written.getSize() > 0 ? &written[0] : nullptr,
-                 written.getSize() > 0 ? &written[0] + written.getSize() : nullptr);
-}
-
-std::string readInto(kestrel::Object& object, const Bytes& bytes) {
+std::string failureReading(kestrel::Object& object, const Bytes& bytes) {
     zqMemoryByteInputStream in(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
     return raised([&] { object.deserialize(in); });
 }
@@ -124,8 +111,8 @@ private:
 // root (title)
 //   Settings (Colour, Size)
 //   Other (note)
-struct Tree {
-    Tree() {
+struct SettingsTree {
+    SettingsTree() {
         root->props().define(u"title", u"t", 0);
         settings->props().define(u"Colour", u"red", 0);
         settings->props().define(u"Size", 3.0, 0);
@@ -297,7 +284,7 @@ TEST(PropertyCollection, HierarchicalNamesSplitAtTheLastSlash) {
 }
 
 TEST(PropertyCollection, NamesBeginningWithSlashReachOtherNodesThroughTheOwner) {
-    Tree tree;
+    SettingsTree tree;
     CPropertyCollection& others = tree.other->props();
     EXPECT_EQ(others.find(u"/Settings/colour"), tree.settings->props().find(u"Colour"));
     EXPECT_EQ(others.findIndex(u"/Settings/Size"), 1);
@@ -371,7 +358,7 @@ TEST(PropertyCollection, RenameKeepsTheNameIndexCurrent) {
 }
 
 TEST(PropertyCollection, RenameMovesTheValueBetweenNodes) {
-    Tree tree;
+    SettingsTree tree;
     CPropertyCollection& others = tree.other->props();
     tree.settings->props().get(u"Colour")->getInfo()->getMetaDataFlags().set(0x8);
 
@@ -431,7 +418,7 @@ TEST(PropertyCollection, ReorderAndKeepPutNamedPropertiesFirst) {
 }
 
 TEST(PropertyCollection, ReorderAndKeepWorkOnOneListOnly) {
-    Tree tree;
+    SettingsTree tree;
     tree.settings->props().define(u"Shape", u"s", 0);
     CPropertyCollection& others = tree.other->props();
     others.reorder(listOf({u"/Settings/Shape", u"/Settings/size"}), false);
@@ -547,9 +534,9 @@ TEST(PropertyCollection, EmptyCollectionIsItsVersionThenTheStorage) {
     EXPECT_EQ(bytesOf(*collection), expected);
 
     Ptr<CPropertyCollection> read = makeCollection({u"dropped"});
-    EXPECT_EQ(readInto(*read, expected), "");
+    EXPECT_EQ(failureReading(*read, expected), "");
     EXPECT_EQ(read->getSize(), 0u);
-    EXPECT_EQ(readInto(*read, {0x02, 0xFE, 0x6A, 0x01, 0x00}), "Deserialization version mismatch (27390 , 100)");
+    EXPECT_EQ(failureReading(*read, {0x02, 0xFE, 0x6A, 0x01, 0x00}), "Deserialization version mismatch (27390 , 100)");
 }
 
 TEST(PropertyCollection, CollectionsRoundTripByteForByte) {
@@ -562,7 +549,7 @@ TEST(PropertyCollection, CollectionsRoundTripByteForByte) {
     const Bytes written = bytesOf(*collection);
 
     Ptr<CPropertyCollection> read = makeCollection();
-    ASSERT_EQ(readInto(*read, written), "");
+    ASSERT_EQ(failureReading(*read, written), "");
     EXPECT_EQ(namesOf(*read), "name,Width,count,empty");
     EXPECT_EQ(bytesOf(*read), written);
     EXPECT_TRUE(isReadOnly(read->get(u"width")));
@@ -574,7 +561,7 @@ TEST(PropertyCollection, CollectionsRoundTripByteForByte) {
     static_cast<const iPropertyCollection&>(*collection).internalSerialize(subset, &names);
     const Array<unsigned char>& subsetBytes = subset.getBytes();
     Ptr<CPropertyCollection> partial = makeCollection();
-    ASSERT_EQ(readInto(*partial, Bytes(&subsetBytes[0], &subsetBytes[0] + subsetBytes.getSize())), "");
+    ASSERT_EQ(failureReading(*partial, Bytes(&subsetBytes[0], &subsetBytes[0] + subsetBytes.getSize())), "");
     EXPECT_EQ(namesOf(*partial), "count,name");
 }
 
@@ -586,7 +573,7 @@ TEST(PropertyCollection, HostileStorageFormsFailCleanly) {
     const Bytes hugeCount = {0x01, 0x64, 0x02, 0xFE, 0x6A, 0x01, 0x03, 0xFF, 0xFF, 0xFF, 0x7F};
     for (const Bytes& form : {otherClass, hugeCount}) {
         Ptr<CPropertyCollection> read = makeCollection();
-        EXPECT_NE(readInto(*read, form), "");
+        EXPECT_NE(failureReading(*read, form), "");
         EXPECT_EQ(read->getSize(), 0u);
     }
 }
@@ -606,7 +593,7 @@ TEST(PropertyCollection, ClonesAreIndependentAndLiveCollectionsAreNotReturned) {
 }
 
 TEST(PropertyCollection, PooledCollectionsComeBackEmptyAndWithoutOwner) {
-    Tree tree;
+    SettingsTree tree;
     CPropertyCollection* first = CPropertyCollection::newInstance();
     first->addRef();
     first->define(u"a", 1.0, 0);

@@ -21,9 +21,11 @@
 #include "zqbaseclient/Property.h"
 #include "zqbaseclient/PropertyCollection.h"
 #include "zqcore/UniqueStrings.h"
+#include "zqbaseclientTestSupport/DataTestSupport.h"
 
 namespace {
 
+using zqtest::kStreamVersion;
 using kestrel::MetaDataFlags;
 using kestrel::Ptr;
 using kestrel::test::Bytes;
@@ -31,8 +33,6 @@ using kestrel::test::hexOf;
 using kestrel::test::messageOf;
 using kestrel::test::VectorInput;
 using kestrel::test::VectorOutput;
-
-constexpr std::int32_t kStreamVersion = 5;
 
 Ptr<CProperty> newProperty(const char16_t* name) {
     Ptr<CProperty> property(CProperty::newInstance());

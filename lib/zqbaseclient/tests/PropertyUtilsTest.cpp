@@ -12,14 +12,14 @@
 #include "kestrelCoreTestSupport/TestSupport.h"
 #include "zqbaseclient/Property.h"
 #include "zqbaseclient/PropertyUtils.h"
+#include "zqbaseclientTestSupport/TestTexts.h"
 
 namespace {
 
+using zqtest::text;
 using kestrel::Ptr;
 using kestrel::WideString;
 using kestrel::test::narrow;
-
-std::string text(const WideString& value) { return narrow(value.c_str()); }
 
 Ptr<CProperty> newProperty() {
     Ptr<CProperty> property(CProperty::newInstance());

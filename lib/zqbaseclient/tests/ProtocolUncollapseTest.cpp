@@ -31,7 +31,7 @@ using protocol_test::stored;
 using protocol_test::wide;
 
 // Ports as words "name:letters" on the members of a net.
-void givePorts(const Net& net, const std::string& words) {
+void giveNetPorts(const Net& net, const std::string& words) {
     std::size_t start = 0;
     while (start < words.size()) {
         std::size_t end = words.find(' ', start);
@@ -51,7 +51,7 @@ struct Nested {
     Nested(const char* innerMembers, const char* innerPipes, const char* innerPorts, const char* subPorts, char fed,
            const char* parentMembers = "a@0,0")
         : parent(parentMembers), inner(innerMembers, innerPipes) {
-        givePorts(inner, innerPorts);
+        giveNetPorts(inner, innerPorts);
         sub = nest(parent, inner, "500 -600");
         setPorts(sub, subPorts);
         if (fed != ' ') {
@@ -63,7 +63,7 @@ struct Nested {
     iComponentInfo* sub = nullptr;
 };
 
-struct CheckCase {
+struct UncollapseCase {
     const char* what;
     const char* innerMembers;
     const char* innerPipes;
@@ -78,7 +78,7 @@ struct CheckCase {
     const char* message;
 };
 
-const CheckCase kCheckCases[] = {
+const UncollapseCase kUncollapseCases[] = {
     {"one inner input start under a fed input port", "e@0,0 f@0,10", "e>f", "e:ip f:ip", "ip", '>', "", nullptr,
      ""},
     {"two inner starts with input ports", "e@0,0 f@10,0", "", "e:i f:i", "i", '>', "", nullptr,
@@ -104,7 +104,7 @@ const CheckCase kCheckCases[] = {
 };
 
 TEST(UncollapseChecks, AcceptOrRefuseWithTheReason) {
-    for (const CheckCase& row : kCheckCases) {
+    for (const UncollapseCase& row : kUncollapseCases) {
         SCOPED_TRACE(row.what);
         Nested nested(row.innerMembers, row.innerPipes, row.innerPorts, row.subPorts, row.fed);
         const std::string assignment = row.subParameter;
@@ -193,7 +193,7 @@ TEST(Uncollapse, WithoutAnInputComponentTheFirstStartNodeIsTheAnchor) {
     EXPECT_EQ(pipes(nested.parent.protocol()), "e>f");
 }
 
-struct FailureCase {
+struct UncollapseFailure {
     const char* what;
     const char* innerMembers;
     const char* innerPipes;
@@ -203,7 +203,7 @@ struct FailureCase {
     const char* error;
 };
 
-const FailureCase kFailureCases[] = {
+const UncollapseFailure kUncollapseFailures[] = {
     {"two inner input components", "e@0,0 f@10,0", "", "e:i f:i", '>', false,
      "Cannot uncollapse with more than one input component"},
     {"fed from a pass port with no inner input component", "e@0,0", "", "e:p", '>', false,
@@ -219,7 +219,7 @@ const FailureCase kFailureCases[] = {
 };
 
 TEST(Uncollapse, AnExpansionThatCannotBeMadeChangesNothing) {
-    for (const FailureCase& row : kFailureCases) {
+    for (const UncollapseFailure& row : kUncollapseFailures) {
         SCOPED_TRACE(row.what);
         Nested nested(row.innerMembers, row.innerPipes, row.innerPorts, "ip", row.fed);
         // A parent with a member of the same local id as the subprotocol.

@@ -10,9 +10,11 @@
 #include "kestrelCore/Exception.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
 #include "zqbaseclient/BaseNode.h"
+#include "zqbaseclientTestSupport/DataTestSupport.h"
 
 namespace {
 
+using zqtest::makeNode;
 using kestrel::iNode;
 using kestrel::IntegerValue;
 using kestrel::Ptr;
@@ -22,15 +24,9 @@ using kestrel::util::SafeNode;
 
 using kestrel::test::raised;
 
-Ptr<iNode> makeNode(const char16_t* name) {
-    Ptr<iNode> node(CBaseNode::newInstance());
-    node->setName(name);
-    return node;
-}
-
 // root "a" with children "b" and "c"; b has a property x = 1.
-struct Tree {
-    Tree() {
+struct SiblingTree {
+    SiblingTree() {
         root->appendChild(makeNode(u"b").get());
         root->appendChild(makeNode(u"c").get());
         b().getProperties()->define(u"x", u"1", 0);
@@ -40,7 +36,7 @@ struct Tree {
 };
 
 TEST(SafeNode, ReadOnlyViewRefusesEveryChangeAndLeavesTheTreeUntouched) {
-    Tree tree;
+    SiblingTree tree;
     Ptr<SafeNode> view = SafeNode::createInstance(&tree.b(), true);
     Ptr<SafeNode> sibling = SafeNode::createInstance(tree.root->getChildAt(1), false);
     IntegerValue seven(7);
@@ -70,7 +66,7 @@ TEST(SafeNode, ReadOnlyViewRefusesEveryChangeAndLeavesTheTreeUntouched) {
 }
 
 TEST(SafeNode, RelatedViewsKeepTheReadOnlyStateAndACloneIsWritable) {
-    Tree tree;
+    SiblingTree tree;
     for (const bool readOnly : {true, false}) {
         Ptr<SafeNode> root = SafeNode::createInstance(tree.root.get(), readOnly);
         kestrel::Array<Ptr<SafeNode>> children;
@@ -91,7 +87,7 @@ TEST(SafeNode, RelatedViewsKeepTheReadOnlyStateAndACloneIsWritable) {
 }
 
 TEST(SafeNode, ChildLookupsReportMissingAndAmbiguousNames) {
-    Tree tree;
+    SiblingTree tree;
     tree.root->appendChild(makeNode(u"c").get());
     Ptr<SafeNode> root = SafeNode::createInstance(tree.root.get(), true);
     EXPECT_EQ(root->findChild(u"zz").get(), nullptr);
@@ -103,7 +99,7 @@ TEST(SafeNode, ChildLookupsReportMissingAndAmbiguousNames) {
 }
 
 TEST(SafeNode, PathJoinsTheNamesFromTheRootDown) {
-    Tree tree;
+    SiblingTree tree;
     WideString path(u"stale");
     SafeNode::createInstance(&tree.b(), true)->getPath(path);
     EXPECT_EQ(narrow(path.c_str()), "a/b");
@@ -114,7 +110,7 @@ TEST(SafeNode, PathJoinsTheNamesFromTheRootDown) {
 }
 
 TEST(SafeNode, WritableViewChangesTheNode) {
-    Tree tree;
+    SiblingTree tree;
     Ptr<SafeNode> b = SafeNode::createInstance(&tree.b(), false);
     IntegerValue seven(7);
     b->setName(u"renamed");

@@ -11,16 +11,16 @@
 #include "kestrelTestSupport/AllocationFailureLoop.h"
 #include "zqbaseclient/SchedulerServiceClient.h"
 #include "StandIn/StandIn.h"
+#include "zqbaseclientTestSupport/TestTexts.h"
 
 namespace {
 
+using zqtest::textOrEmpty;
 using kestrel::WideString;
 using standin::FormPart;
 using standin::HttpAnswer;
 using standin::HttpRequest;
 using HttpStandIn = standin::StandIn;
-
-std::u16string text(const WideString& value) { return value.c_str() != nullptr ? value.c_str() : u""; }
 
 // Two tasks; the second carries its runtime parameters as an escaped property list.
 const char* const kTaskList =
@@ -44,7 +44,7 @@ std::u16string runtimeOf(const SchedulerTask& task) {
     for (std::uint32_t i = 0; properties != nullptr && i < properties->getSize(); ++i) {
         WideString value;
         properties->get(i)->getValue().getString(value);
-        out += std::u16string(properties->get(i)->getName()) + u"=" + text(value) + u";";
+        out += std::u16string(properties->get(i)->getName()) + u"=" + textOrEmpty(value) + u";";
     }
     return out;
 }
@@ -65,11 +65,11 @@ TEST(SchedulerServiceClient, ListsTheTasksOfTheAnswer) {
     kestrel::Array<SchedulerTask> tasks;
     ASSERT_TRUE(client.getTasks(tasks));
     ASSERT_EQ(tasks.getSize(), 2u);
-    EXPECT_EQ(text(tasks[0].getName()), u"Nightly");
+    EXPECT_EQ(textOrEmpty(tasks[0].getName()), u"Nightly");
     EXPECT_EQ(tasks[0].getTriggerType(), SchedulerTask::TriggerCron);
     EXPECT_EQ(tasks[0].getDisabledReason(), 0);
     EXPECT_EQ(tasks[0].getRuntimeProperties(), nullptr);
-    EXPECT_EQ(text(tasks[1].getName()), u"Weekly & more");
+    EXPECT_EQ(textOrEmpty(tasks[1].getName()), u"Weekly & more");
     EXPECT_EQ(tasks[1].getTaskType(), SchedulerTask::TaskService);
     EXPECT_EQ(tasks[1].getDisabledReason(), SchedulerTask::DisabledUserDisabled);
     EXPECT_EQ(runtimeOf(tasks[1]), u"Count=3;Label=x;");

@@ -223,7 +223,7 @@ SchedulerTask fullTask(std::int32_t group) {
     return task;
 }
 
-std::u16string namesOf(const kestrel::iPropertyCollection& properties) {
+std::u16string listedNames(const kestrel::iPropertyCollection& properties) {
     std::u16string names;
     for (std::uint32_t i = 0; i < properties.getSize(); ++i) {
         names += properties.get(i)->getName();
@@ -236,7 +236,7 @@ TEST(SchedulerTaskProperties, OnlyUserTasksCarryOwnerAndPassword) {
     kestrel::Ptr<kestrel::iPropertyCollection> target(CPropertyCollection::newInstance());
     target->define(u"Stale", u"x", 0);
     fullTask(SchedulerTask::GroupUser).toPropertyCollection(target.get());
-    EXPECT_EQ(namesOf(*target), u"TaskType;TaskSpec;TriggerType;TriggerSpec;TaskOwner;PWD;Param:Count;");
+    EXPECT_EQ(listedNames(*target), u"TaskType;TaskSpec;TriggerType;TriggerSpec;TaskOwner;PWD;Param:Count;");
     WideString password;
     target->get(u"PWD")->getValue().getString(password);
     WideString clear;
@@ -247,7 +247,7 @@ TEST(SchedulerTaskProperties, OnlyUserTasksCarryOwnerAndPassword) {
     SchedulerTask admin = fullTask(SchedulerTask::GroupAdmin);
     admin.setDisabledReason(SchedulerTask::DisabledUserDisabled);
     admin.toPropertyCollection(target.get());
-    EXPECT_EQ(namesOf(*target), u"TaskType;TaskSpec;TriggerType;TriggerSpec;Disabled;Param:Count;");
+    EXPECT_EQ(listedNames(*target), u"TaskType;TaskSpec;TriggerType;TriggerSpec;Disabled;Param:Count;");
     EXPECT_THROW(admin.toPropertyCollection(nullptr), kestrel::Exception);
 }
 

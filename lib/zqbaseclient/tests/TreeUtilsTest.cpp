@@ -10,9 +10,11 @@
 #include "kestrelCoreTestSupport/TestSupport.h"
 #include "zqbaseclient/BaseNode.h"
 #include "zqbaseclientTestSupport/XPathDouble.h"
+#include "zqbaseclientTestSupport/DataTestSupport.h"
 
 namespace {
 
+using zqtest::childNames;
 using kestrel::iNode;
 using kestrel::Ptr;
 using kestrel::test::narrow;
@@ -22,14 +24,6 @@ Ptr<iNode> node(const char16_t* name) {
     Ptr<iNode> made(CBaseNode::newInstance());
     made->setName(name);
     return made;
-}
-
-std::string childNames(const iNode* parent) {
-    std::string names;
-    for (std::uint32_t i = 0; i < parent->getNumberOfChildren(); ++i) {
-        names += (i == 0 ? "" : ",") + narrow(parent->getChildAt(i)->getName());
-    }
-    return names;
 }
 
 using kestrel::test::raised;

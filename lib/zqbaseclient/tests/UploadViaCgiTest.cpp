@@ -13,9 +13,11 @@
 #include "kestrelTestSupport/AllocationFailureLoop.h"
 #include "zqbaseclient/SoapUtils.h"
 #include "StandIn/StandIn.h"
+#include "zqbaseclientTestSupport/TestTexts.h"
 
 namespace {
 
+using zqtest::wide;
 using standin::FormPart;
 using standin::HttpAnswer;
 using standin::HttpRequest;
@@ -27,12 +29,6 @@ public:
     const char16_t* GetPassword() const override { return nullptr; }
     const char16_t* GetSessionKey() const override { return u"ctx-session"; }
 };
-
-kestrel::WideString wide(const std::string& text) {
-    kestrel::WideString out;
-    kestrel::util::ConvertUTF8toString(out, text.c_str(), -1, true, false);
-    return out;
-}
 
 std::string fileOf(std::size_t size) {
     std::string bytes(size, '\0');

@@ -7,18 +7,18 @@
 #include "kestrelCore/ExceptionKinds.h"
 #include "kestrelTestSupport/AllocationFailureLoop.h"
 #include "zqbaseclient/WSResultSpec.h"
+#include "zqbaseclientTestSupport/TestTexts.h"
 
 namespace {
 
+using zqtest::textOrEmpty;
 using kestrel::WideString;
-
-std::u16string textOf(const WideString& text) { return text.c_str() != nullptr ? text.c_str() : u""; }
 
 std::string itemsOf(const CWSResultSpec& spec) {
     std::string items;
     for (std::uint32_t i = 0; i < spec.GetNumExportDataItems(); ++i) {
         std::string name;
-        for (char16_t u : textOf(spec.GetExportDataItemName(i))) {
+        for (char16_t u : textOrEmpty(spec.GetExportDataItemName(i))) {
             name += static_cast<char>(u);
         }
         const char* type = spec.GetExportDataItemType(i);
@@ -58,7 +58,7 @@ TEST(WSResultSpec, AWrittenListReadsBackEqual) {
     spec.SetExportDataListFromText(u"a, b:Double, @d:String Array", false);
     WideString text;
     spec.GetExportDataList(text);
-    EXPECT_EQ(textOf(text),
+    EXPECT_EQ(textOrEmpty(text),
               u"a:Veltrane.value.StringArrayValue,b:Veltrane.value.DoubleValue,d:Veltrane.value.StringArrayValue");
     CWSResultSpec again;
     again.SetExportDataListFromText(text.c_str(), false);
@@ -69,9 +69,9 @@ TEST(WSResultSpec, AWrittenListReadsBackEqual) {
     EXPECT_EQ(again.FindExportDataItemType(u"zz"), nullptr);
     WideString shown;
     spec.GetAbbreviatedExportDataItemType(0, shown);
-    EXPECT_EQ(textOf(shown), u"String Array");
+    EXPECT_EQ(textOrEmpty(shown), u"String Array");
     spec.GetAbbreviatedExportDataItemType(1, shown);
-    EXPECT_EQ(textOf(shown), u"Double");
+    EXPECT_EQ(textOrEmpty(shown), u"Double");
     EXPECT_THROW(spec.GetAbbreviatedExportDataItemType(3, shown), kestrel::InvalidIndexException);
     EXPECT_THROW(spec.GetExportDataItemName(3), kestrel::InvalidIndexException);
 }
@@ -97,7 +97,7 @@ TEST(WSResultSpec, AFailedReadingLeavesTheItemsAsTheyWere) {
 std::vector<std::u16string> fileNamesOf(const CWSResultSpec& spec) {
     std::vector<std::u16string> names;
     for (std::uint32_t i = 0; i < spec.GetNumResultFileItems(); ++i) {
-        names.push_back(textOf(spec.GetResultFileName(i)));
+        names.push_back(textOrEmpty(spec.GetResultFileName(i)));
     }
     return names;
 }
@@ -157,10 +157,10 @@ TEST(WSResultSpec, ResultFilesAndTheirOptions) {
     EXPECT_EQ(spec.GetResultFileFlags(), 3);
     spec.SetResultFileInfo(u"out.csv,\"a,b.txt\", log.txt", 1);
     ASSERT_EQ(spec.GetNumResultFileItems(), 3u);
-    EXPECT_EQ(textOf(spec.GetResultFileName(1)), u"a,b.txt");
+    EXPECT_EQ(textOrEmpty(spec.GetResultFileName(1)), u"a,b.txt");
     WideString list;
     spec.GetResultFileList(list, u",");
-    EXPECT_EQ(textOf(list), u"out.csv,\"a,b.txt\",log.txt");
+    EXPECT_EQ(textOrEmpty(list), u"out.csv,\"a,b.txt\",log.txt");
     spec.ClearAllFileInfo();
     EXPECT_EQ(spec.GetResultFileFlags(), 3);
     spec.GetResultFileList(list, u",");
@@ -169,7 +169,7 @@ TEST(WSResultSpec, ResultFilesAndTheirOptions) {
     kestrel::Array<WideString> options;
     CWSResultSpec::ConvertResultFileFlagsToStrings(3, options);
     ASSERT_EQ(options.getSize(), 2u);
-    EXPECT_EQ(textOf(options[0]), u"Include JobDir Files");
+    EXPECT_EQ(textOrEmpty(options[0]), u"Include JobDir Files");
     options[1] = u"include userdir files";
     EXPECT_EQ(CWSResultSpec::ConvertResultFileStringsToFlags(options), 3);
     options.resize(0);

@@ -16,9 +16,12 @@
 #include "kestrelCore/ExceptionKinds.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
 #include "zqbaseclient/XmlFlatten.h"
+#include "zqbaseclientTestSupport/DataTestSupport.h"
 
 namespace {
 
+using zqtest::addTreeChild;
+using zqtest::newTreeNode;
 using kestrel::iNode;
 using kestrel::iProperty;
 using kestrel::iPropertyCollection;
@@ -26,19 +29,6 @@ using kestrel::Ptr;
 using kestrel::WideString;
 using kestrel::test::narrow;
 using kestrel::test::widen;
-
-Ptr<iNode> newNode(const char16_t* name) {
-    Ptr<iNode> node;
-    kestrel::util::tree::NewNode(node, nullptr);
-    node->setName(name);
-    return node;
-}
-
-iNode* addChild(iNode* parent, const char16_t* name) {
-    Ptr<iNode> child = newNode(name);
-    parent->appendChild(child.get());
-    return child.get();
-}
 
 // A value as text; the items of an array value as [a|b].
 std::string valueText(const kestrel::Value& value) {
@@ -92,10 +82,10 @@ std::string metadataOf(const iProperty* property) {
 
 // order( item{price=5}, item{price=7} ), or with one item only.
 Ptr<iNode> orderTree(bool twoItems = true) {
-    Ptr<iNode> order = newNode(u"order");
-    addChild(order.get(), u"item")->getProperties()->define(u"price", u"5", 0);
+    Ptr<iNode> order = newTreeNode(u"order");
+    addTreeChild(order.get(), u"item")->getProperties()->define(u"price", u"5", 0);
     if (twoItems) {
-        addChild(order.get(), u"item")->getProperties()->define(u"price", u"7", 0);
+        addTreeChild(order.get(), u"item")->getProperties()->define(u"price", u"7", 0);
     }
     return order;
 }
@@ -104,7 +94,7 @@ using Options = std::vector<std::pair<const char16_t*, const char16_t*>>;
 
 // An options collection: each pair a text option.
 Ptr<iNode> optionsNode(const Options& options) {
-    Ptr<iNode> holder = newNode(u"options");
+    Ptr<iNode> holder = newTreeNode(u"options");
     for (const auto& [name, text] : options) {
         holder->getProperties()->define(name, text, 0);
     }
@@ -123,7 +113,7 @@ void flatten(iNode* root, const iPropertyCollection* options, CXMLPathFormat& fo
 
 // Rebuilds an order tree from the flattened properties of root, each in turn.
 std::string rebuild(const iNode* root, const CXMLPathFormat& format) {
-    Ptr<iNode> rebuilt = newNode(u"order");
+    Ptr<iNode> rebuilt = newTreeNode(u"order");
     CXMLToolsUtils tools;
     XMLQuery query;
     const iPropertyCollection* properties = root->getProperties();
@@ -224,11 +214,11 @@ TEST(XmlFlatten, DuplicatesCanBeRefused) {
 }
 
 TEST(XmlFlatten, IndexPropertiesNameTheItemsAndLeaveNoWorkingItems) {
-    Ptr<iNode> order = newNode(u"order");
-    iNode* first = addChild(order.get(), u"item");
+    Ptr<iNode> order = newTreeNode(u"order");
+    iNode* first = addTreeChild(order.get(), u"item");
     first->getProperties()->define(u"id", u"a", 0);
     first->getProperties()->define(u"price", u"5", 0);
-    iNode* second = addChild(order.get(), u"item");
+    iNode* second = addTreeChild(order.get(), u"item");
     second->getProperties()->define(u"id", u"b", 0);
     second->getProperties()->define(u"price", u"7", 0);
     Ptr<iNode> options = optionsNode(
@@ -257,7 +247,7 @@ TEST(XmlFlatten, NodeValuesAreFlattenedOnRequest) {
 TEST(XmlFlatten, DownwardsEachNodeReceivesItsAncestorsProperties) {
     Ptr<iNode> order = orderTree();
     order->getProperties()->define(u"o", u"1", 0);
-    addChild(order->getChildAt(0), u"sub");
+    addTreeChild(order->getChildAt(0), u"sub");
     Ptr<iNode> options = optionsNode({{u"Select", u"/*"}, {u"Direction", u"Down From Selection"}});
     CXMLPathFormat format;
     CXMLToolsUtils tools;
@@ -297,7 +287,7 @@ TEST(XmlFlatten, MetadataOfAPropertyIsFlattenedBesideItOnRequest) {
 
 TEST(XmlFlatten, AsElementsAPropertyAndAChildOfOneNameAreNumberedApart) {
     Ptr<iNode> order = orderTree(false);
-    addChild(order->getChildAt(0), u"price")->getProperties()->define(u"unit", u"kg", 0);
+    addTreeChild(order->getChildAt(0), u"price")->getProperties()->define(u"unit", u"kg", 0);
     Ptr<iNode> options = optionsNode({{u"Select", u"/*"}, {u"Properties Are", u"Elements"}});
     CXMLPathFormat format;
     CXMLToolsUtils tools;
@@ -317,15 +307,15 @@ TEST(XmlFlatten, ArraysMeetingUnderOneNameStayWholeWhenAsked) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Ptr<iNode> order = newNode(u"order");
+        Ptr<iNode> order = newTreeNode(u"order");
         kestrel::StringArrayValue first;
         first.add(u"1");
         first.add(u"2");
         kestrel::StringArrayValue second;
         second.add(u"3");
         second.add(u"4");
-        addChild(order.get(), u"item")->getProperties()->define(u"price", first, 0);
-        addChild(order.get(), u"item")->getProperties()->define(u"price", second, 0);
+        addTreeChild(order.get(), u"item")->getProperties()->define(u"price", first, 0);
+        addTreeChild(order.get(), u"item")->getProperties()->define(u"price", second, 0);
         Ptr<iNode> options = optionsNode({{u"Select", u"/*"},
                                           {u"Include Array Info in Path", u"False"},
                                           {u"Flatten Arrays as Single Items", c.singleItems}});
@@ -359,13 +349,13 @@ TEST(XmlFlatten, SelectionsMustYieldNodes) {
 // ---- Rebuilding
 
 TEST(XmlUnflatten, PathsCreateWhatTheyName) {
-    Ptr<iNode> holder = newNode(u"holder");
+    Ptr<iNode> holder = newTreeNode(u"holder");
     iPropertyCollection* flattened = holder->getProperties();
     CXMLPathFormat format;
     CXMLToolsUtils tools;
     XMLQuery query;
 
-    Ptr<iNode> order = newNode(u"order");
+    Ptr<iNode> order = newTreeNode(u"order");
     EXPECT_TRUE(tools.CreateFromFlattened(query, order.get(), flattened->define(u"/order/item[2]/@price", u"7", 0),
                                           format, true, false));
     EXPECT_EQ(describe(order.get()), "order(item,item{price=7})");
@@ -376,14 +366,14 @@ TEST(XmlUnflatten, PathsCreateWhatTheyName) {
     EXPECT_EQ(describe(order.get()), "order(item,item{price=7})");
 
     // The first step may rename the root.
-    Ptr<iNode> other = newNode(u"other");
+    Ptr<iNode> other = newTreeNode(u"other");
     EXPECT_TRUE(tools.CreateFromFlattened(query, other.get(), flattened->find(u"/order/item[2]/@price"), format, true,
                                           true));
     EXPECT_EQ(describe(other.get()), "order(item,item{price=7})");
 }
 
 TEST(XmlUnflatten, APropertyAskedToStayIsServedOnce) {
-    Ptr<iNode> holder = newNode(u"holder");
+    Ptr<iNode> holder = newTreeNode(u"holder");
     iProperty* price = holder->getProperties()->define(u"price", u"5", 0);
     iPropertyCollection* items = price->getInfo()->getMetaData();
     items->define(u"FlattenPath", u"/order/item/@price", 0);
@@ -391,19 +381,19 @@ TEST(XmlUnflatten, APropertyAskedToStayIsServedOnce) {
     CXMLPathFormat format;
     CXMLToolsUtils tools;
     XMLQuery query;
-    Ptr<iNode> order = newNode(u"order");
+    Ptr<iNode> order = newTreeNode(u"order");
     EXPECT_FALSE(tools.CreateFromFlattened(query, order.get(), price, format, true, false));
     EXPECT_EQ(describe(order.get()), "order(item{price=5})");
     EXPECT_EQ(metadataOf(price), "");
 }
 
 TEST(XmlUnflatten, MetadataResultsAreRefused) {
-    Ptr<iNode> holder = newNode(u"holder");
+    Ptr<iNode> holder = newTreeNode(u"holder");
     iProperty* flattened = holder->getProperties()->define(u"/order/@id/@@m", u"5", 0);
     CXMLPathFormat format;
     CXMLToolsUtils tools;
     XMLQuery query;
-    Ptr<iNode> order = newNode(u"order");
+    Ptr<iNode> order = newTreeNode(u"order");
     EXPECT_EQ(raised([&] { tools.CreateFromFlattened(query, order.get(), flattened, format, true, false); }),
               "METADATA ERROR");
 }
@@ -500,9 +490,9 @@ TEST(XmlFlattenOptions, ToolsCannotBeCopied) {
 // ---- Node utilities
 
 TEST(XmlFlattenNodes, IndexCountsSiblingsOfTheSameName) {
-    Ptr<iNode> parent = newNode(u"p");
-    iNode* only = addChild(parent.get(), u"b");
-    iNode* other = addChild(parent.get(), u"c");
+    Ptr<iNode> parent = newTreeNode(u"p");
+    iNode* only = addTreeChild(parent.get(), u"b");
+    iNode* other = addTreeChild(parent.get(), u"c");
     CXMLToolsUtils tools;
     EXPECT_EQ(tools.NodeIndex(parent.get(), false), 0u);  // no parent
     EXPECT_EQ(tools.NodeIndex(only, false), 0u);          // alone with its name
@@ -510,7 +500,7 @@ TEST(XmlFlattenNodes, IndexCountsSiblingsOfTheSameName) {
     parent->getProperties()->define(u"b", u"1", 0);
     EXPECT_EQ(tools.NodeIndex(only, true), 2u);  // the parent's property b comes first
     EXPECT_EQ(tools.NodeIndex(only, false), 0u);
-    iNode* second = addChild(parent.get(), u"B");
+    iNode* second = addTreeChild(parent.get(), u"B");
     EXPECT_EQ(tools.NodeIndex(only, false), 1u);
     EXPECT_EQ(tools.NodeIndex(second, false), 2u);  // names fold A-Z
     EXPECT_EQ(tools.NodeIndex(other, false), 0u);
@@ -518,9 +508,9 @@ TEST(XmlFlattenNodes, IndexCountsSiblingsOfTheSameName) {
 }
 
 TEST(XmlFlattenNodes, IndexTextComesFromTheIndexItemWhenPresent) {
-    Ptr<iNode> parent = newNode(u"p");
-    iNode* child = addChild(parent.get(), u"b");
-    addChild(parent.get(), u"b");
+    Ptr<iNode> parent = newTreeNode(u"p");
+    iNode* child = addTreeChild(parent.get(), u"b");
+    addTreeChild(parent.get(), u"b");
     iPropertyCollection* items = child->getInfo()->getMetaData();
     iProperty* index = items->define(u"ix", u"[@id='a']", 0);
     CXMLToolsUtils tools;
@@ -531,9 +521,9 @@ TEST(XmlFlattenNodes, IndexTextComesFromTheIndexItemWhenPresent) {
 }
 
 TEST(XmlFlattenNodes, TypesAndRecursionFollowTheAncestors) {
-    Ptr<iNode> a = newNode(u"a");
-    iNode* b = addChild(a.get(), u"b");
-    iNode* inner = addChild(b, u"A");
+    Ptr<iNode> a = newTreeNode(u"a");
+    iNode* b = addTreeChild(a.get(), u"b");
+    iNode* inner = addTreeChild(b, u"A");
     WideString type;
     CXMLToolsUtils::GetNodeTypeWithAncestors(inner, type);
     EXPECT_EQ(narrow(type.c_str()), "A b a");
@@ -545,8 +535,8 @@ TEST(XmlFlattenNodes, TypesAndRecursionFollowTheAncestors) {
 }
 
 TEST(XmlFlattenNodes, MetadataComesBeforePropertiesAndClearsThroughTheTree) {
-    Ptr<iNode> a = newNode(u"a");
-    iNode* b = addChild(a.get(), u"b");
+    Ptr<iNode> a = newTreeNode(u"a");
+    iNode* b = addTreeChild(a.get(), u"b");
     a->getProperties()->define(u"k", u"property", 0);
     CXMLToolsUtils::DefinePropertyOrMetadata(a.get(), u"k", kestrel::StringValue(u"metadata"), true);
     CXMLToolsUtils::DefinePropertyOrMetadata(b, u"m", kestrel::StringValue(u"deep"), true);
@@ -562,12 +552,12 @@ TEST(XmlFlattenNodes, MetadataComesBeforePropertiesAndClearsThroughTheTree) {
 
 // Flattened names begin with "/", which a node's own collection would read as a place in its tree.
 TEST(XmlFlattenNodes, PathNamesAreFoundAndDefinedAsPlainNames) {
-    Ptr<iNode> a = newNode(u"a");
-    addChild(a.get(), u"b")->getProperties()->define(u"p", u"in b", 0);
+    Ptr<iNode> a = newTreeNode(u"a");
+    addTreeChild(a.get(), u"b")->getProperties()->define(u"p", u"in b", 0);
     iPropertyCollection* properties = a->getProperties();
     ASSERT_NE(properties->find(u"/b/p"), nullptr);  // the property p of the child b
     EXPECT_EQ(CXMLToolsUtils::NonHierarchicalFind(properties, u"/b/p"), nullptr);
-    Ptr<iNode> holder = newNode(u"holder");
+    Ptr<iNode> holder = newTreeNode(u"holder");
     iProperty* source = holder->getProperties()->define(u"x", u"1", 0);
     source->getInfo()->getMetaData()->define(u"m", u"meta", 0);
     iProperty* defined = CXMLToolsUtils::NonHierarchicalDefine(properties, u"/b/p", source);
@@ -580,7 +570,7 @@ TEST(XmlFlattenNodes, PathNamesAreFoundAndDefinedAsPlainNames) {
 }
 
 TEST(XmlFlattenNodes, ResultListsAreCheckedForTheirKind) {
-    Ptr<iNode> a = newNode(u"a");
+    Ptr<iNode> a = newTreeNode(u"a");
     iProperty* p = a->getProperties()->define(u"p", u"1", 0);
     iProperty* m = p->getInfo()->getMetaData()->define(u"m", u"2", 0);
     struct Case {

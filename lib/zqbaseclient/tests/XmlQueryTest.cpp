@@ -14,28 +14,18 @@
 #include "kestrelCoreTestSupport/TestSupport.h"
 #include "zqbaseclient/XmlQuery.h"
 #include "zqbaseclientTestSupport/XPathDouble.h"
+#include "zqbaseclientTestSupport/DataTestSupport.h"
 
 namespace {
 
+using zqtest::addTreeChild;
+using zqtest::newTreeNode;
 using kestrel::iNode;
 using kestrel::Ptr;
 using kestrel::WideString;
 using kestrel::test::narrow;
 using Predicate = XMLQueryTest::XMLPredicate;
 constexpr int kNone = Predicate::FunctionNone;
-
-Ptr<iNode> newNode(const char16_t* name) {
-    Ptr<iNode> node;
-    kestrel::util::tree::NewNode(node, nullptr);
-    node->setName(name);
-    return node;
-}
-
-iNode* addChild(iNode* parent, const char16_t* name) {
-    Ptr<iNode> child = newNode(name);
-    parent->appendChild(child.get());
-    return child.get();
-}
 
 void setText(iNode* node, const char16_t* name, const char16_t* text) {
     node->getProperties()->define(name, text, 0);
@@ -71,7 +61,7 @@ std::vector<std::string> labels(const kestrel::Array<QueryResult>& results) {
 }
 
 // A tree as text: name, {properties} and (children); a property without value shows its name.
-std::string describe(const iNode* node) {
+std::string treeText(const iNode* node) {
     std::string text = narrow(node->getName());
     const kestrel::iPropertyCollection* properties = node->getProperties();
     if (properties != nullptr && properties->getSize() > 0) {
@@ -90,7 +80,7 @@ std::string describe(const iNode* node) {
     if (node->getNumberOfChildren() > 0) {
         text += "(";
         for (std::uint32_t i = 0; i < node->getNumberOfChildren(); ++i) {
-            text += (i > 0 ? "," : "") + describe(node->getChildAt(i));
+            text += (i > 0 ? "," : "") + treeText(node->getChildAt(i));
         }
         text += ")";
     }
@@ -280,20 +270,20 @@ TEST(XmlQuery, AttributeAndElementFormsOfQueryTexts) {
 class XmlQueryTree : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_root = newNode(u"a");
+        m_root = newTreeNode(u"a");
         m_root->setValue(kestrel::StringValue(u"root text"));
         setText(m_root.get(), u"x", u"1");
         setText(m_root.get(), u"y", u"2");
         kestrel::iPropertyCollection* items = m_root->getProperties()->find(u"x")->getInfo()->getMetaData();
         items->define(u"m", u"first", 0);
         items->define(u"n", u"second", 0);
-        iNode* b1 = addChild(m_root.get(), u"b");
+        iNode* b1 = addTreeChild(m_root.get(), u"b");
         setText(b1, u"id", u"7");
-        addChild(b1, u"price")->setValue(kestrel::StringValue(u"12"));
-        addChild(m_root.get(), u"c");
-        m_b2 = addChild(m_root.get(), u"b");
+        addTreeChild(b1, u"price")->setValue(kestrel::StringValue(u"12"));
+        addTreeChild(m_root.get(), u"c");
+        m_b2 = addTreeChild(m_root.get(), u"b");
         setText(m_b2, u"id", u"8");
-        addChild(m_b2, u"b");
+        addTreeChild(m_b2, u"b");
     }
 
     Ptr<iNode> m_root;
@@ -407,20 +397,20 @@ TEST(XmlQueryCreate, MissingPartsOfThePathAreCreated) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(narrow(c.query));
-        Ptr<iNode> root = newNode(u"a");
-        addChild(root.get(), u"b");
+        Ptr<iNode> root = newTreeNode(u"a");
+        addTreeChild(root.get(), u"b");
         EXPECT_EQ(run(root.get(), c.query, SimpleQueryCreate), c.results);
-        EXPECT_EQ(describe(root.get()), c.tree);
+        EXPECT_EQ(treeText(root.get()), c.tree);
     }
 }
 
 TEST(XmlQueryCreate, AnIndexThatExistsLeavesNothingForAPropertyToGoTo) {
-    Ptr<iNode> root = newNode(u"a");
-    addChild(root.get(), u"b");
-    addChild(root.get(), u"b");
+    Ptr<iNode> root = newTreeNode(u"a");
+    addTreeChild(root.get(), u"b");
+    addTreeChild(root.get(), u"b");
     EXPECT_EQ(raised([&] { run(root.get(), u"/a/b[1][@k='v']", SimpleQueryCreate); }),
               "Cannot dereference a NULL pointer");
-    EXPECT_EQ(describe(root.get()), "a(b,b)");
+    EXPECT_EQ(treeText(root.get()), "a(b,b)");
 }
 
 // ---- Lists
@@ -473,17 +463,17 @@ TEST(XmlQueryList, CopiesAreRefusedOnceAQueryIsHeld) {
 // The XPath parser is a separate component: without it the query fails, and the start node is
 // back in its place among its siblings all the same.
 TEST(XmlQueryXPath, StartNodeReturnsToItsPlaceWhenTheQueryFails) {
-    Ptr<iNode> root = newNode(u"a");
-    addChild(root.get(), u"b");
-    iNode* c = addChild(root.get(), u"c");
-    addChild(root.get(), u"d");
+    Ptr<iNode> root = newTreeNode(u"a");
+    addTreeChild(root.get(), u"b");
+    iNode* c = addTreeChild(root.get(), u"c");
+    addTreeChild(root.get(), u"d");
     XMLQuery query;
     query.setQuery(u"/c", u"/", u"@", false);
     kestrel::Array<QueryResult> results;
     const std::string error = raised([&] { query.executeQuery(c, SimpleQueryNone, results); });
     EXPECT_NE(error.find(kestrel::kXPathParserClassTag), std::string::npos) << error;
     EXPECT_EQ(results.getSize(), 0u);
-    EXPECT_EQ(describe(root.get()), "a(b,c,d)");
+    EXPECT_EQ(treeText(root.get()), "a(b,c,d)");
     EXPECT_EQ(root->getChildAt(1), c);
     EXPECT_EQ(c->findParent(), root.get());
 }
@@ -492,12 +482,12 @@ TEST(XmlQueryXPath, StartNodeReturnsToItsPlaceWhenTheQueryFails) {
 // the engine's nodes with the query's index, and the node is back in its place afterwards.
 TEST(XmlQueryXPath, TheStartNodeIsTheDocumentElementAndGoesBackInPlace) {
     const zqtest::ScopedXPathDouble engine;
-    Ptr<iNode> root = newNode(u"a");
-    addChild(root.get(), u"b");
-    iNode* c = addChild(root.get(), u"c");
-    addChild(addChild(c, u"x"), u"y");
-    addChild(c, u"x");
-    addChild(root.get(), u"d");
+    Ptr<iNode> root = newTreeNode(u"a");
+    addTreeChild(root.get(), u"b");
+    iNode* c = addTreeChild(root.get(), u"c");
+    addTreeChild(addTreeChild(c, u"x"), u"y");
+    addTreeChild(c, u"x");
+    addTreeChild(root.get(), u"d");
     const struct {
         const char16_t* query;
         Labels expected;
@@ -520,7 +510,7 @@ TEST(XmlQueryXPath, TheStartNodeIsTheDocumentElementAndGoesBackInPlace) {
             EXPECT_EQ(results[i].getType(), QueryResult::ResultNode);
             EXPECT_EQ(results[i].getQueryIndex(), 4u);
         }
-        EXPECT_EQ(describe(root.get()), "a(b,c(x(y),x),d)") << row.proves;
+        EXPECT_EQ(treeText(root.get()), "a(b,c(x(y),x),d)") << row.proves;
         EXPECT_EQ(root->getChildAt(1), c) << row.proves;
     }
 
@@ -533,7 +523,7 @@ TEST(XmlQueryXPath, TheStartNodeIsTheDocumentElementAndGoesBackInPlace) {
     kestrel::Array<QueryResult> results;
     list.executeQuery(c, SimpleQueryNone, results);
     EXPECT_EQ(labels(results), Labels({"a/c#1/x#0", "a/c#1/x#1"}));
-    Ptr<iNode> lone = newNode(u"lone");
+    Ptr<iNode> lone = newTreeNode(u"lone");
     list.executeQuery(lone.get(), SimpleQueryNone, results);
     EXPECT_EQ(results.getSize(), 0u);
     EXPECT_EQ(lone->findParent(), nullptr);

@@ -23,9 +23,11 @@
 #include "zqbaseclient/BaseNode.h"
 #include "zqbaseclient/ObjectTransportNode.h"
 #include "zqbaseclientTestSupport/XsonTestModel.h"
+#include "zqbaseclientTestSupport/TestTexts.h"
 
 namespace {
 
+using zqtest::logMentions;
 using kestrel::iNode;
 using kestrel::Ptr;
 using xsontest::XsonDocument;
@@ -38,12 +40,6 @@ constexpr int kMetaData = 0x10;
 constexpr int kDateTimeDetails = 0x20;
 
 using kestrel::test::messageOf;
-
-bool logMentions(const std::string& text) {
-    const std::vector<std::string> lines = kestrel::test::errorLogLines();
-    return std::any_of(lines.begin(), lines.end(),
-                       [&](const std::string& line) { return line.find(text) != std::string::npos; });
-}
 
 Ptr<iNode> newNode(const char16_t* name = u"generic") {
     Ptr<iNode> node(CBaseNode::newInstance());

@@ -45,9 +45,11 @@
 #include "kestrelCoreTestSupport/TestSupport.h"
 #include "kestrelTestSupport/DataDoubles.h"
 #include "zqbaseclientTestSupport/XsonTestModel.h"
+#include "zqbaseclientTestSupport/TestTexts.h"
 
 namespace {
 
+using zqtest::logMentions;
 using kestrel::ObjPtr;
 using kestrel::Value;
 using xsontest::XsonDocument;
@@ -64,12 +66,6 @@ bool stackMentions(const kestrel::Exception& e, const std::string& text) {
         }
     }
     return false;
-}
-
-bool logMentions(const std::string& text) {
-    const std::vector<std::string> lines = kestrel::test::errorLogLines();
-    return std::any_of(lines.begin(), lines.end(),
-                       [&](const std::string& line) { return line.find(text) != std::string::npos; });
 }
 
 // The value written under the key "v", in the notation with flags shown.

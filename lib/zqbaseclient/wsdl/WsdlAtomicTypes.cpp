@@ -7,7 +7,7 @@
 using kestrel::guarded;
 using kestrel::iNode;
 using wsdl::equalsNoCase;
-using wsdl::kClass;
+using wsdl::kWsdlClass;
 
 namespace {
 
@@ -32,13 +32,13 @@ bool declaresNamespace(const iNode* node, const char16_t* attribute, const char1
 }  // namespace
 
 bool CWsdlParser::IsOfAtomicType(const CPart& part) {
-    return guarded(kClass, u"IsOfAtomicType", [&] {
+    return guarded(kWsdlClass, u"IsOfAtomicType", [&] {
         return !part.type.isEmpty() ? isOfAtomicTypeRpc(part) : isOfAtomicTypeDoc(part);
     });
 }
 
 bool CWsdlParser::isOfAtomicTypeRpc(const CPart& part) {
-    return guarded(kClass, u"isOfAtomicTypeRpc", [&] {
+    return guarded(kWsdlClass, u"isOfAtomicTypeRpc", [&] {
         // A declaration of the XML Schema namespace on the part itself decides by the prefix alone.
         for (std::uint32_t i = 0; i < part.namespaces.getSize(); ++i) {
             const CNamespace& ns = part.namespaces[i];
@@ -52,7 +52,7 @@ bool CWsdlParser::isOfAtomicTypeRpc(const CPart& part) {
 }
 
 bool CWsdlParser::isOfAtomicTypeDoc(const CPart& part) {
-    return guarded(kClass, u"isOfAtomicTypeDoc", [&] {
+    return guarded(kWsdlClass, u"isOfAtomicTypeDoc", [&] {
         CElement element;
         GetMatchingSchemaElementDoc(part, element);
         return IsOfAtomicType(element, STYLE_DOC);
@@ -60,7 +60,7 @@ bool CWsdlParser::isOfAtomicTypeDoc(const CPart& part) {
 }
 
 bool CWsdlParser::IsOfAtomicType(const CElement& element, Style elementStyle) {
-    return guarded(kClass, u"IsOfAtomicType", [&] {
+    return guarded(kWsdlClass, u"IsOfAtomicType", [&] {
         for (std::uint32_t i = 0; i < element.namespaces.getSize(); ++i) {
             if (element.namespaces[i].isXmlSchemaNs()) {
                 lastAtomicType = element.type;
@@ -98,7 +98,7 @@ bool CWsdlParser::IsOfAtomicType(const CElement& element, Style elementStyle) {
 }
 
 bool CWsdlParser::isOfAtomicType(const char16_t* typeName) {
-    return guarded(kClass, u"isOfAtomicType", [&] {
+    return guarded(kWsdlClass, u"isOfAtomicType", [&] {
         const wsdl::QualifiedName name(typeName);
         if (!name.hasPrefix) {
             return false;
@@ -113,7 +113,7 @@ bool CWsdlParser::isOfAtomicType(const char16_t* typeName) {
 }
 
 bool CWsdlParser::isInAtomicTypeList(const char16_t* name) {
-    return guarded(kClass, u"isInAtomicTypeList", [&] {
+    return guarded(kWsdlClass, u"isInAtomicTypeList", [&] {
         for (const char16_t* atomic : kAtomicTypes) {
             if (equalsNoCase(atomic, name)) {
                 lastAtomicType = atomic;
@@ -125,11 +125,11 @@ bool CWsdlParser::isInAtomicTypeList(const char16_t* name) {
 }
 
 bool CWsdlParser::isXmlSchemaNS(const iNode* node, const char16_t* attribute) const {
-    return guarded(kClass, u"isXmlSchemaNS",
+    return guarded(kWsdlClass, u"isXmlSchemaNS",
                    [&] { return declaresNamespace(node, attribute, u"www.w3.org/2001/XMLSchema"); });
 }
 
 bool CWsdlParser::isXmlSchemaEncNS(const iNode* node, const char16_t* attribute) const {
-    return guarded(kClass, u"isXmlSchemaEncNS",
+    return guarded(kWsdlClass, u"isXmlSchemaEncNS",
                    [&] { return declaresNamespace(node, attribute, u"schemas.xmlsoap.org/soap/encoding"); });
 }

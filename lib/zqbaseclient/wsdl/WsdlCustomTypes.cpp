@@ -11,7 +11,7 @@
 using kestrel::guarded;
 using kestrel::iNode;
 using wsdl::equalsNoCase;
-using wsdl::kClass;
+using wsdl::kWsdlClass;
 
 namespace {
 
@@ -96,7 +96,7 @@ private:
 // ---- Entry points
 
 void CWsdlParser::GetCustomTypeInfoRPC(const CPart& part, CCustomType& type) {
-    guarded(kClass, u"GetCustomTypeInfoRPC", [&] {
+    guarded(kWsdlClass, u"GetCustomTypeInfoRPC", [&] {
         style = STYLE_RPC;
         type.elements.resize(0);
         type.name = u"";
@@ -127,7 +127,7 @@ void CWsdlParser::GetCustomTypeInfoRPC(const CPart& part, CCustomType& type) {
 }
 
 void CWsdlParser::GetCustomTypeInfoDoc(const CPart& part, CCustomType& type) {
-    guarded(kClass, u"GetCustomTypeInfoDoc", [&] {
+    guarded(kWsdlClass, u"GetCustomTypeInfoDoc", [&] {
         style = STYLE_DOC;
         GetSchemaInfo();
         if (!part.element.isEmpty()) {
@@ -143,7 +143,7 @@ void CWsdlParser::GetCustomTypeInfoDoc(const CPart& part, CCustomType& type) {
 }
 
 void CWsdlParser::GetElementsCustomType(const CElement& element, const CSchema&, CCustomType& type) {
-    guarded(kClass, u"GetElementsCustomType", [&] {
+    guarded(kWsdlClass, u"GetElementsCustomType", [&] {
         type.elements.resize(0);
         if (!element.type.isEmpty()) {
             const wsdl::QualifiedName typeName(element.type.c_str());
@@ -196,7 +196,7 @@ void CWsdlParser::GetElementsCustomType(const CElement& element, const CSchema&,
 }
 
 void CWsdlParser::GetCustomTypeOutOfSchema(const CSchema& schema, const char16_t* typeName, CCustomType& type) {
-    guarded(kClass, u"GetCustomTypeOutOfSchema", [&] {
+    guarded(kWsdlClass, u"GetCustomTypeOutOfSchema", [&] {
         type.elements.resize(0);
         Text name(wsdl::orEmpty(typeName));
         StripArrayFromTypeName(name);
@@ -217,7 +217,7 @@ void CWsdlParser::GetCustomTypeOutOfSchema(const CSchema& schema, const char16_t
 }
 
 bool CWsdlParser::IsArrayType(const iNode* node) {
-    return guarded(kClass, u"IsArrayType", [&] {
+    return guarded(kWsdlClass, u"IsArrayType", [&] {
         for (const char16_t* attribute : {u"maxoccurs", u"minoccurs"}) {
             if (findAttrVal(node, attribute, occursText, true)) {
                 return equalsNoCase(occursText.c_str(), u"unbounded") ||
@@ -238,7 +238,7 @@ void CWsdlParser::StripArrayFromTypeName(Text& typeName) {
 // ---- The walk
 
 void CWsdlParser::processComplexType(iNode* node, CCustomType& type) {
-    guarded(kClass, u"processComplexType", [&] {
+    guarded(kWsdlClass, u"processComplexType", [&] {
         const WalkDepth depth(*this);
         findAttrVal(node, u"name", type.name, true);
         iNode* content = node->hasChildren() ? contentOf(node) : node;
@@ -283,7 +283,7 @@ void CWsdlParser::processComplexType(iNode* node, CCustomType& type) {
 }
 
 void CWsdlParser::processComplexContent(iNode* node, CCustomType& type) {
-    guarded(kClass, u"processComplexContent", [&] {
+    guarded(kWsdlClass, u"processComplexContent", [&] {
         if (node->getNumberOfChildren() != 1) {
             throw kestrel::Exception(u"<complexContent> other than an array is not supported");
         }
@@ -322,7 +322,7 @@ void CWsdlParser::processComplexContent(iNode* node, CCustomType& type) {
 }
 
 void CWsdlParser::processSequence(iNode* node, CCustomType& type) {
-    guarded(kClass, u"processSequence", [&] {
+    guarded(kWsdlClass, u"processSequence", [&] {
         const WalkDepth depth(*this);
         const std::uint32_t count = node->getNumberOfChildren();
         Text reference;
@@ -375,7 +375,7 @@ void CWsdlParser::processSequence(iNode* node, CCustomType& type) {
 
 // Only the members this choice adds are marked: a member before the choice is not part of it.
 void CWsdlParser::processChoice(iNode* node, CCustomType& type) {
-    guarded(kClass, u"processChoice", [&] {
+    guarded(kWsdlClass, u"processChoice", [&] {
         const std::uint32_t before = type.elements.getSize();
         type.kind = CCustomType::KIND_STRUCTURE;
         processSequence(node, type);
@@ -388,7 +388,7 @@ void CWsdlParser::processChoice(iNode* node, CCustomType& type) {
 }
 
 void CWsdlParser::processArrayType(iNode* node, CCustomType& type, CElement& element) {
-    guarded(kClass, u"processArrayType", [&] {
+    guarded(kWsdlClass, u"processArrayType", [&] {
         if (style == STYLE_RPC || backwardCompatible70) {
             type.kind = CCustomType::KIND_ARRAY;
             type.elementName = element.name;
@@ -403,7 +403,7 @@ void CWsdlParser::processArrayType(iNode* node, CCustomType& type, CElement& ele
 }
 
 void CWsdlParser::processSimpleType(iNode* node, CCustomType& type) {
-    guarded(kClass, u"processSimpleType", [&] {
+    guarded(kWsdlClass, u"processSimpleType", [&] {
         const WalkDepth depth(*this);
         findAttrVal(node, u"name", type.name, true);
         if (!node->hasChildren()) {
@@ -420,7 +420,7 @@ void CWsdlParser::processSimpleType(iNode* node, CCustomType& type) {
 }
 
 void CWsdlParser::processSimpleTypeRestriction(iNode* node, CCustomType& type) {
-    guarded(kClass, u"processSimpleTypeRestriction", [&] {
+    guarded(kWsdlClass, u"processSimpleTypeRestriction", [&] {
         if (!node->hasChildren()) {
             type.kind = CCustomType::KIND_SIMPLE;
             return;
@@ -450,7 +450,7 @@ void CWsdlParser::processSimpleTypeRestriction(iNode* node, CCustomType& type) {
 }
 
 void CWsdlParser::processEnumeration(iNode* restriction, const char16_t* baseType, CCustomType& type) {
-    guarded(kClass, u"processEnumeration", [&] {
+    guarded(kWsdlClass, u"processEnumeration", [&] {
         type.kind = CCustomType::KIND_ENUMERATION;
         if (type.node.get() == nullptr) {
             type.node = restriction;

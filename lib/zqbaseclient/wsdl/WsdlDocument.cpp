@@ -18,7 +18,7 @@
 #include "zqcore/File.h"
 
 using kestrel::guarded;
-using wsdl::kClass;
+using wsdl::kWsdlClass;
 
 namespace {
 
@@ -279,7 +279,7 @@ CWsdlParser::CWsdlParser() = default;
 CWsdlParser::~CWsdlParser() = default;
 
 void CWsdlParser::Parse(const char16_t* path) {
-    guarded(kClass, u"Parse", [&] {
+    guarded(kWsdlClass, u"Parse", [&] {
         wsdlUrl = path;
         root = xmlParser.parse(path);
         parsedWsdl = true;
@@ -287,19 +287,19 @@ void CWsdlParser::Parse(const char16_t* path) {
 }
 
 void CWsdlParser::Parse(const Bytes& bytes) {
-    guarded(kClass, u"Parse", [&] { root = xmlParser.parse(bytes); });
+    guarded(kWsdlClass, u"Parse", [&] { root = xmlParser.parse(bytes); });
 }
 
 void CWsdlParser::ParseZippedWsdl(const Bytes& bytes) {
-    guarded(kClass, u"ParseZippedWsdl", [&] { root = xmlParser.parseZippedWsdl(bytes); });
+    guarded(kWsdlClass, u"ParseZippedWsdl", [&] { root = xmlParser.parseZippedWsdl(bytes); });
 }
 
 bool CWsdlParser::GetZippedWsdl(Bytes& out) const {
-    return guarded(kClass, u"GetZippedWsdl", [&] { return xmlParser.getZippedWsdl(out); });
+    return guarded(kWsdlClass, u"GetZippedWsdl", [&] { return xmlParser.getZippedWsdl(out); });
 }
 
 void CWsdlParser::Reset() {
-    guarded(kClass, u"Reset", [&] {
+    guarded(kWsdlClass, u"Reset", [&] {
         root = nullptr;
         wsdlPrefixes.resize(0);
         soapPrefixes.resize(0);

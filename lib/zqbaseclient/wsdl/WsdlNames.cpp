@@ -8,7 +8,7 @@
 using kestrel::guarded;
 using kestrel::iNode;
 using wsdl::equalsNoCase;
-using wsdl::kClass;
+using wsdl::kWsdlClass;
 using wsdl::QualifiedName;
 
 namespace {
@@ -43,7 +43,7 @@ bool declaredPrefix(const char16_t* attribute, CWsdlParser::Text& prefix) {
 }  // namespace
 
 bool CWsdlParser::Equals_NS(const char16_t* actual, const char16_t* wanted, bool ignorePrefix) const {
-    return guarded(kClass, u"Equals_NS", [&] {
+    return guarded(kWsdlClass, u"Equals_NS", [&] {
         if (ignorePrefix) {
             return equalsNoCase(wsdl::localPart(actual), wsdl::localPart(wanted));
         }
@@ -60,7 +60,7 @@ bool CWsdlParser::Equals_NS(const char16_t* actual, const char16_t* wanted, bool
 }
 
 CWsdlParser::NodeRef CWsdlParser::findNode(iNode* node, const char16_t* name, bool ignorePrefix) const {
-    return guarded(kClass, u"findNode", [&] {
+    return guarded(kWsdlClass, u"findNode", [&] {
         NodeRef found;
         const std::uint32_t count = node != nullptr ? node->getNumberOfChildren() : 0;
         for (std::uint32_t i = count; i > 0 && found.get() == nullptr; --i) {
@@ -75,7 +75,7 @@ CWsdlParser::NodeRef CWsdlParser::findNode(iNode* node, const char16_t* name, bo
 
 void CWsdlParser::findNodes(iNode* node, const char16_t* name, kestrel::Array<NodeRef>& found,
                             bool ignorePrefix) const {
-    guarded(kClass, u"findNodes", [&] {
+    guarded(kWsdlClass, u"findNodes", [&] {
         const std::uint32_t count = node != nullptr ? node->getNumberOfChildren() : 0;
         for (std::uint32_t i = 0; i < count; ++i) {
             iNode* child = node->getChildAt(i);
@@ -88,7 +88,7 @@ void CWsdlParser::findNodes(iNode* node, const char16_t* name, kestrel::Array<No
 
 CWsdlParser::NodeRef CWsdlParser::findNodeByAttr(iNode* node, const char16_t* name, const char16_t* attribute,
                                                  const char16_t* value, bool ignorePrefix) const {
-    return guarded(kClass, u"findNodeByAttr", [&] {
+    return guarded(kWsdlClass, u"findNodeByAttr", [&] {
         const std::uint32_t count = node != nullptr ? node->getNumberOfChildren() : 0;
         Text actual;
         for (std::uint32_t i = 0; i < count; ++i) {
@@ -106,7 +106,7 @@ CWsdlParser::NodeRef CWsdlParser::findNodeByAttr(iNode* node, const char16_t* na
 }
 
 kestrel::iProperty* CWsdlParser::findAttr(const iNode* node, const char16_t* attribute, bool ignorePrefix) const {
-    return guarded(kClass, u"findAttr", [&]() -> kestrel::iProperty* {
+    return guarded(kWsdlClass, u"findAttr", [&]() -> kestrel::iProperty* {
         const kestrel::iPropertyCollection* properties = wsdl::propertiesOf(node);
         const std::uint32_t count = properties != nullptr ? properties->getSize() : 0;
         for (std::uint32_t i = 0; i < count; ++i) {
@@ -120,7 +120,7 @@ kestrel::iProperty* CWsdlParser::findAttr(const iNode* node, const char16_t* att
 }
 
 bool CWsdlParser::findAttrVal(const iNode* node, const char16_t* attribute, Text& value, bool ignorePrefix) const {
-    return guarded(kClass, u"findAttrVal", [&] {
+    return guarded(kWsdlClass, u"findAttrVal", [&] {
         const kestrel::iProperty* property = findAttr(node, attribute, ignorePrefix);
         value = wsdl::valueText(property);
         return property != nullptr;
@@ -128,7 +128,7 @@ bool CWsdlParser::findAttrVal(const iNode* node, const char16_t* attribute, Text
 }
 
 void CWsdlParser::getNodeType(const iNode* node, Text& prefix, Text& localName) const {
-    guarded(kClass, u"getNodeType", [&] {
+    guarded(kWsdlClass, u"getNodeType", [&] {
         const QualifiedName name(node->getName());
         prefix = name.prefix;
         localName = name.local;
@@ -138,7 +138,7 @@ void CWsdlParser::getNodeType(const iNode* node, Text& prefix, Text& localName) 
 // ---- Prefix tables and declarations
 
 void CWsdlParser::GetDefinitionsInfo(Text& targetNamespace) {
-    guarded(kClass, u"GetDefinitionsInfo", [&] {
+    guarded(kWsdlClass, u"GetDefinitionsInfo", [&] {
         if (root.get() == nullptr || !findAttrVal(root.get(), u"targetNamespace", targetNamespace, true) ||
             targetNamespace.isEmpty()) {
             throw kestrel::Exception(u"missing targetNamespace");
@@ -177,7 +177,7 @@ void CWsdlParser::GetDefinitionsInfo(Text& targetNamespace) {
 }
 
 void CWsdlParser::getNamespaceName(const char16_t* attribute, Text& prefix) const {
-    guarded(kClass, u"getNamespaceName", [&] {
+    guarded(kWsdlClass, u"getNamespaceName", [&] {
         if (!declaredPrefix(attribute, prefix)) {
             throw kestrel::Exception(u"Unable to parse namespaces");
         }
@@ -185,7 +185,7 @@ void CWsdlParser::getNamespaceName(const char16_t* attribute, Text& prefix) cons
 }
 
 void CWsdlParser::findNodeNamespaces(const iNode* node, kestrel::Array<CNamespace>& namespaces) const {
-    guarded(kClass, u"findNodeNamespaces", [&] {
+    guarded(kWsdlClass, u"findNodeNamespaces", [&] {
         if (node == nullptr) {
             return;
         }
@@ -204,7 +204,7 @@ void CWsdlParser::findNodeNamespaces(const iNode* node, kestrel::Array<CNamespac
 }
 
 bool CWsdlParser::FindDefiningNamespace(const iNode* node, const char16_t* prefix, CNamespace& found) const {
-    return guarded(kClass, u"FindDefiningNamespace", [&] {
+    return guarded(kWsdlClass, u"FindDefiningNamespace", [&] {
         kestrel::Array<CNamespace> declared;
         for (const iNode* at = node; at != nullptr; at = at->findParent()) {
             findNodeNamespaces(at, declared);
@@ -220,7 +220,7 @@ bool CWsdlParser::FindDefiningNamespace(const iNode* node, const char16_t* prefi
 }
 
 bool CWsdlParser::FindNamespaceInDefinitions(const char16_t* prefix, CNamespace& found) const {
-    return guarded(kClass, u"FindNamespaceInDefinitions", [&] {
+    return guarded(kWsdlClass, u"FindNamespaceInDefinitions", [&] {
         Text attribute(kDeclarationPrefix);
         attribute += wsdl::orEmpty(prefix);
         const kestrel::iProperty* property = findAttr(root.get(), attribute.c_str(), true);
@@ -234,7 +234,7 @@ bool CWsdlParser::FindNamespaceInDefinitions(const char16_t* prefix, CNamespace&
 }
 
 bool CWsdlParser::findTargetNamespace(const iNode* node, CNamespace& found) const {
-    return guarded(kClass, u"findTargetNamespace", [&] {
+    return guarded(kWsdlClass, u"findTargetNamespace", [&] {
         for (const iNode* at = node; at != nullptr; at = at->findParent()) {
             const kestrel::iPropertyCollection* properties = wsdl::propertiesOf(at);
             const kestrel::iProperty* property = properties != nullptr ? properties->find(u"targetNamespace") : nullptr;

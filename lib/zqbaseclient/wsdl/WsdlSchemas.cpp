@@ -10,7 +10,7 @@
 using kestrel::guarded;
 using kestrel::iNode;
 using wsdl::equalsNoCase;
-using wsdl::kClass;
+using wsdl::kWsdlClass;
 
 namespace {
 
@@ -40,7 +40,7 @@ void annotateQuery(iNode* schemaNode, const char16_t* query, const char16_t* nam
 }  // namespace
 
 const kestrel::Array<CWsdlParser::CSchema>& CWsdlParser::GetSchemaInfo() {
-    return guarded(kClass, u"GetSchemaInfo", [&]() -> const kestrel::Array<CSchema>& {
+    return guarded(kWsdlClass, u"GetSchemaInfo", [&]() -> const kestrel::Array<CSchema>& {
         if (schemasBuilt) {
             return schemas;
         }
@@ -89,7 +89,7 @@ const kestrel::Array<CWsdlParser::CSchema>& CWsdlParser::GetSchemaInfo() {
 }
 
 void CWsdlParser::findSchemaNodes(iNode* node, kestrel::Array<NodeRef>& found) const {
-    guarded(kClass, u"findSchemaNodes", [&] {
+    guarded(kWsdlClass, u"findSchemaNodes", [&] {
         if (node == nullptr) {
             return;
         }
@@ -104,7 +104,7 @@ void CWsdlParser::findSchemaNodes(iNode* node, kestrel::Array<NodeRef>& found) c
 }
 
 void CWsdlParser::loadExternalSchemata(const char16_t* wsdlLocation, iNode* types, iNode* schemaNode) {
-    guarded(kClass, u"loadExternalSchemata", [&] {
+    guarded(kWsdlClass, u"loadExternalSchemata", [&] {
         const std::uint32_t count = schemaNode != nullptr ? schemaNode->getNumberOfChildren() : 0;
         for (std::uint32_t i = 0; i < count; ++i) {
             iNode* child = schemaNode->getChildAt(i);
@@ -163,7 +163,7 @@ void CWsdlParser::loadExternalSchemata(const char16_t* wsdlLocation, iNode* type
 
 void CWsdlParser::buildExternalSchemaFilename(const char16_t* wsdlLocation, const char16_t* schemaLocation,
                                               Text& fileName) const {
-    guarded(kClass, u"buildExternalSchemaFilename", [&] {
+    guarded(kWsdlClass, u"buildExternalSchemaFilename", [&] {
         const Text wsdlName(wsdl::orEmpty(wsdlLocation));
         const Text location(wsdl::orEmpty(schemaLocation));
         if (isUrl(location.c_str())) {
@@ -206,7 +206,7 @@ void CWsdlParser::buildExternalSchemaFilename(const char16_t* wsdlLocation, cons
 // ---- Lookups
 
 CWsdlParser::CSchema CWsdlParser::GetSchemaByTargetNS(const CNamespace& ns) {
-    return guarded(kClass, u"GetSchemaByTargetNS", [&] {
+    return guarded(kWsdlClass, u"GetSchemaByTargetNS", [&] {
         const kestrel::Array<CSchema>& list = GetSchemaInfo();
         for (std::uint32_t i = 0; i < list.getSize(); ++i) {
             if (list[i].targetNamespace == ns) {
@@ -218,7 +218,7 @@ CWsdlParser::CSchema CWsdlParser::GetSchemaByTargetNS(const CNamespace& ns) {
 }
 
 CWsdlParser::CSchema CWsdlParser::FindSchemaContainingElement(const CNamespace& ns, const char16_t* name) {
-    return guarded(kClass, u"FindSchemaContainingElement", [&] {
+    return guarded(kWsdlClass, u"FindSchemaContainingElement", [&] {
         const kestrel::Array<CSchema>& list = GetSchemaInfo();
         for (std::uint32_t i = 0; i < list.getSize(); ++i) {
             const CSchema& schema = list[i];
@@ -234,7 +234,7 @@ CWsdlParser::CSchema CWsdlParser::FindSchemaContainingElement(const CNamespace& 
 }
 
 CWsdlParser::CSchema CWsdlParser::FindSchemaContainingCustomType(const CNamespace& ns, Text& name) {
-    return guarded(kClass, u"FindSchemaContainingCustomType", [&] {
+    return guarded(kWsdlClass, u"FindSchemaContainingCustomType", [&] {
         StripArrayFromTypeName(name);
         const kestrel::Array<CSchema>& list = GetSchemaInfo();
         for (std::uint32_t i = 0; i < list.getSize(); ++i) {
@@ -248,7 +248,7 @@ CWsdlParser::CSchema CWsdlParser::FindSchemaContainingCustomType(const CNamespac
 }
 
 bool CWsdlParser::IsCustomTypeInSchema(const CSchema& schema, const char16_t* name) const {
-    return guarded(kClass, u"IsCustomTypeInSchema", [&] {
+    return guarded(kWsdlClass, u"IsCustomTypeInSchema", [&] {
         iNode* node = schema.node.get();
         return node != nullptr && (findNodeByAttr(node, u"complexType", u"name", name, true).get() != nullptr ||
                                    findNodeByAttr(node, u"simpleType", u"name", name, true).get() != nullptr);
@@ -256,7 +256,7 @@ bool CWsdlParser::IsCustomTypeInSchema(const CSchema& schema, const char16_t* na
 }
 
 CWsdlParser::CSchema CWsdlParser::GetSchemaForPartDoc(const CPart& part) {
-    return guarded(kClass, u"GetSchemaForPartDoc", [&] {
+    return guarded(kWsdlClass, u"GetSchemaForPartDoc", [&] {
         const wsdl::QualifiedName element(part.element.c_str());
         // The part's own declarations, else the root's; those of the elements between are not
         // consulted.
@@ -279,7 +279,7 @@ CWsdlParser::CSchema CWsdlParser::GetSchemaForPartDoc(const CPart& part) {
 }
 
 bool CWsdlParser::GetSchemaElement_Doc(const CSchema& schema, const char16_t* name, CElement& element) {
-    return guarded(kClass, u"GetSchemaElement_Doc", [&] {
+    return guarded(kWsdlClass, u"GetSchemaElement_Doc", [&] {
         const NodeRef found = schema.node.get() != nullptr
                                   ? findNodeByAttr(schema.node.get(), u"element", u"name", name, true)
                                   : NodeRef();
@@ -299,13 +299,13 @@ bool CWsdlParser::GetSchemaElement_Doc(const CSchema& schema, const char16_t* na
 }
 
 bool CWsdlParser::GetMatchingSchemaElementDoc(const CPart& part, CElement& element) {
-    return guarded(kClass, u"GetMatchingSchemaElementDoc", [&] {
+    return guarded(kWsdlClass, u"GetMatchingSchemaElementDoc", [&] {
         const CSchema schema = GetSchemaForPartDoc(part);
         return GetSchemaElement_Doc(schema, wsdl::localPart(part.element.c_str()), element);
     });
 }
 
 bool CWsdlParser::importExternalSchemaElements(const CSchema& schema) const {
-    return guarded(kClass, u"importExternalSchemaElements",
+    return guarded(kWsdlClass, u"importExternalSchemaElements",
                    [&] { return schema.node.get() != nullptr && schema.node->getNumberOfChildren() > 0; });
 }

@@ -9,7 +9,7 @@
 using kestrel::guarded;
 using kestrel::iNode;
 using wsdl::equalsNoCase;
-using wsdl::kClass;
+using wsdl::kWsdlClass;
 
 namespace {
 
@@ -28,7 +28,7 @@ bool isAbsent(const char16_t* text) { return text == nullptr || *text == 0; }
 }  // namespace
 
 void CWsdlParser::GetServiceInfo(Text& serviceName, kestrel::Array<CPort>& ports) {
-    guarded(kClass, u"GetServiceInfo", [&] {
+    guarded(kWsdlClass, u"GetServiceInfo", [&] {
         const NodeRef service = findNode(root.get(), u"service", true);
         if (service.get() == nullptr) {
             throw kestrel::Exception(u"missing service");
@@ -52,7 +52,7 @@ void CWsdlParser::GetServiceInfo(Text& serviceName, kestrel::Array<CPort>& ports
             findAttrVal(portNode, u"binding", reference, true);
             findAttrVal(portNode, u"name", name, true);
             if (!IsNewBinding(wsdl::localPart(reference.c_str()), ports)) {
-                kestrel::Exception::warnClass(kClass, u"GetServiceInfo", u"ignoring port %ls with shared binding %ls",
+                kestrel::Exception::warnClass(kWsdlClass, u"GetServiceInfo", u"ignoring port %ls with shared binding %ls",
                                               wsdl::orEmpty(name.c_str()), wsdl::orEmpty(reference.c_str()));
                 continue;
             }
@@ -78,7 +78,7 @@ void CWsdlParser::GetServiceInfo(Text& serviceName, kestrel::Array<CPort>& ports
 }
 
 bool CWsdlParser::IsNewBinding(const char16_t* bindingName, const kestrel::Array<CPort>& ports) const {
-    return guarded(kClass, u"IsNewBinding", [&] {
+    return guarded(kWsdlClass, u"IsNewBinding", [&] {
         for (std::uint32_t i = 0; i < ports.getSize(); ++i) {
             if (equalsNoCase(ports[i].binding.name.c_str(), bindingName)) {
                 return false;
@@ -89,7 +89,7 @@ bool CWsdlParser::IsNewBinding(const char16_t* bindingName, const kestrel::Array
 }
 
 void CWsdlParser::GetBindingInfo(const char16_t* bindingReference, CPort& port) {
-    guarded(kClass, u"GetBindingInfo", [&] {
+    guarded(kWsdlClass, u"GetBindingInfo", [&] {
         const NodeRef bindingNode = findNodeByAttr(root.get(), u"binding", u"name", bindingReference, true);
         if (bindingNode.get() == nullptr) {
             throw kestrel::Exception(u"Can't find binding %ls", wsdl::orEmpty(bindingReference));
@@ -141,7 +141,7 @@ void CWsdlParser::GetBindingInfo(const char16_t* bindingReference, CPort& port) 
 
 void CWsdlParser::GetOperationInfoFromPortType(const char16_t* portTypeReference,
                                                kestrel::Array<COperation>& operations) {
-    guarded(kClass, u"GetOperationInfoFromPortType", [&] {
+    guarded(kWsdlClass, u"GetOperationInfoFromPortType", [&] {
         const NodeRef portType = findNodeByAttr(root.get(), u"portType", u"name", portTypeReference, true);
         if (portType.get() == nullptr) {
             throw kestrel::Exception(u"Couldn't find portType");
@@ -198,7 +198,7 @@ void CWsdlParser::GetOperationInfoFromPortType(const char16_t* portTypeReference
 }
 
 void CWsdlParser::GetMessageInfo(const char16_t* messageReference, CMsg& message) {
-    guarded(kClass, u"GetMessageInfo", [&] {
+    guarded(kWsdlClass, u"GetMessageInfo", [&] {
         const NodeRef messageNode = findNodeByAttr(root.get(), u"message", u"name", messageReference, true);
         if (messageNode.get() == nullptr) {
             throw kestrel::Exception(u"Couldn't find message");
@@ -221,7 +221,7 @@ void CWsdlParser::GetMessageInfo(const char16_t* messageReference, CMsg& message
 
 bool CWsdlParser::FindOperation(const char16_t* portTypeReference, const char16_t* operationName,
                                 const char16_t* inputName, const char16_t* outputName, COperation& found) {
-    return guarded(kClass, u"FindOperation", [&] {
+    return guarded(kWsdlClass, u"FindOperation", [&] {
         Text targetNamespace;
         GetDefinitionsInfo(targetNamespace);
         Text serviceName;
@@ -249,7 +249,7 @@ bool CWsdlParser::FindOperation(const char16_t* portTypeReference, const char16_
 }
 
 bool CWsdlParser::OpHasOverloads(const COperation& operation) const {
-    return guarded(kClass, u"OpHasOverloads", [&] {
+    return guarded(kWsdlClass, u"OpHasOverloads", [&] {
         if (operation.node.get() == nullptr) {
             kestrel::throwNullDereference();
         }

@@ -13,7 +13,7 @@ namespace wsdl {
 
 using kestrel::WideString;
 
-inline constexpr const char16_t* kClass = u"CWsdlParser";
+inline constexpr const char16_t* kWsdlClass = u"CWsdlParser";
 
 inline char16_t folded(char16_t unit) {
     return (unit >= u'A' && unit <= u'Z') ? static_cast<char16_t>(unit - u'A' + u'a') : unit;

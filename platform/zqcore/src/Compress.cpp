@@ -15,11 +15,11 @@ namespace {
 
 const char16_t* const kClass = u"zqCompress";
 
-voidpf allocate(voidpf, uInt items, uInt size) {
+voidpf zlibAllocate(voidpf, uInt items, uInt size) {
     return kestrel::AllocBase::_alloc(static_cast<std::uint64_t>(items) * size);
 }
 
-void release(voidpf, voidpf block) { kestrel::AllocBase::_free(block); }
+void zlibRelease(voidpf, voidpf block) { kestrel::AllocBase::_free(block); }
 
 }  // namespace
 
@@ -86,8 +86,8 @@ zqCompress::State& zqCompress::stream(bool deflating) {
     }
     State* state = new State;
     state->deflating = deflating;
-    state->stream.zalloc = allocate;
-    state->stream.zfree = release;
+    state->stream.zalloc = zlibAllocate;
+    state->stream.zfree = zlibRelease;
     const int status = deflating ? deflateInit2(&state->stream, m_level, Z_DEFLATED, m_windowBits, 8, Z_DEFAULT_STRATEGY)
                                  : inflateInit2(&state->stream, m_windowBits);
     if (status != Z_OK) {

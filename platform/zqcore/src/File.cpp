@@ -21,11 +21,13 @@
 #include "kestrelCore/Unicode.h"
 #include "kestrel/CText.h"
 #include "zqcore/Http.h"
+#include "Utf8Text.h"
 
 namespace {
 
 const char16_t* const kClass = u"zqFile";
-constexpr char16_t kReplacement = 0xFFFD;
+using zqcore::detail::kReplacement;
+using zqcore::detail::sequenceLength;
 
 kestrel::NarrowString utf8Path(const char16_t* path) {
     kestrel::NarrowString narrow;
@@ -38,23 +40,6 @@ const char* openMode(int mode) {
         return "rbe";
     }
     return (mode & zqFile::ModeAppend) != 0 ? "abe" : "wbe";
-}
-
-// The number of bytes of a UTF-8 sequence from its lead byte; 0 for a byte that cannot lead.
-int sequenceLength(int lead) {
-    if (lead < 0x80) {
-        return 1;
-    }
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        return 2;
-    }
-    if (lead >= 0xE0 && lead <= 0xEF) {
-        return 3;
-    }
-    if (lead >= 0xF0 && lead <= 0xF4) {
-        return 4;
-    }
-    return 0;
 }
 
 // The code point of a complete sequence, or U+FFFD when it is not well formed.

@@ -16,17 +16,14 @@
 #include <vector>
 
 #include "kestrelCore/CatchProtocol.h"
+#include "Utf8Text.h"
 #include "kestrelCore/Unicode.h"
 #include "zqcore/File.h"
 #include "zqcore/FileName.h"
 
 namespace {
 
-std::string utf8(const char16_t* path) {
-    kestrel::NarrowString narrow;
-    kestrel::util::ConvertStringtoUTF8(path, narrow, -1, false);
-    return narrow.isEmpty() ? std::string() : std::string(narrow.c_str());
-}
+using zqcore::detail::utf8;
 
 kestrel::WideString wide(const std::string& text) {
     kestrel::WideString out;

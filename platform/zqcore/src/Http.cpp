@@ -1,6 +1,7 @@
 // CHttp: requests over libcurl's multi interface, so that one thread pushes a request body and
 // pulls the answer in pieces without holding either whole.
 #include "zqcore/Http.h"
+#include "Utf8Text.h"
 
 #include <curl/curl.h>
 #include <unistd.h>
@@ -36,11 +37,7 @@ constexpr std::size_t kSendHighWater = 1 << 20;
 constexpr std::size_t kErrorBodyLimit = 1 << 20;
 constexpr long kConnectTimeoutMs = 30000;
 
-std::string utf8(const char16_t* text) {
-    kestrel::NarrowString out;
-    kestrel::util::ConvertStringtoUTF8(text, out, -1, false);
-    return out.c_str() != nullptr ? out.c_str() : "";
-}
+using zqcore::detail::utf8;
 
 void initialiseCurl() {
     static std::once_flag once;

@@ -1,5 +1,6 @@
 // HTTP cookies and their store, matched to requests by the rules of RFC 6265.
 #include "zqcore/HttpCookieStore.h"
+#include "Utf8Text.h"
 
 #include <algorithm>
 #include <cstring>
@@ -17,11 +18,7 @@ KESTREL_DEFINE_CLASS(CHttpCookieStore, VLT_HttpCookieStoreClassTag, kestrel::iHt
 
 namespace {
 
-std::string utf8(const char16_t* text) {
-    kestrel::NarrowString narrow;
-    kestrel::util::ConvertStringtoUTF8(text != nullptr ? text : u"", narrow, -1, false);
-    return narrow.c_str() != nullptr ? std::string(narrow.c_str()) : std::string();
-}
+using zqcore::detail::utf8;
 
 std::string lower(std::string text) {
     for (char& c : text) {

@@ -38,8 +38,8 @@ std::uint32_t lengthOf(const char16_t* text) {
 }
 
 // PCRE2 takes its memory through the system's allocator, like every other part of the system.
-void* allocate(PCRE2_SIZE size, void*) { return kestrel::allocBlock(size); }
-void release(void* block, void*) { kestrel::freeBlock(block); }
+void* pcreAllocate(PCRE2_SIZE size, void*) { return kestrel::allocBlock(size); }
+void pcreRelease(void* block, void*) { kestrel::freeBlock(block); }
 
 // `count` units of the text; no units give the empty text, never a null one.
 void assignPart(kestrel::WideString& target, const char16_t* text, std::uint32_t count) {
@@ -265,7 +265,7 @@ std::shared_ptr<zqRegex::Compiled> zqRegex::Compile(const char16_t* pattern, con
     if ((options & Extended) != 0) {
         flags |= PCRE2_EXTENDED;
     }
-    compiled->generalContext = pcre2_general_context_create(allocate, release, nullptr);
+    compiled->generalContext = pcre2_general_context_create(pcreAllocate, pcreRelease, nullptr);
     throwIfNull(compiled->generalContext, sizeof(void*));
     compiled->compileContext = pcre2_compile_context_create(compiled->generalContext);
     throwIfNull(compiled->compileContext, sizeof(void*));

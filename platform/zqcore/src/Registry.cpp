@@ -4,13 +4,14 @@
 #include <utility>
 
 #include "kestrelCore/CatchProtocol.h"
+#include "StdText.h"
 #include "zqcore/Settings.h"
 
 namespace {
 
 const char16_t* const kClass = u"zqRegistry";
 
-std::u16string textOf(const char16_t* text) { return text != nullptr ? std::u16string(text) : std::u16string(); }
+using zqcore::detail::textOf;
 
 }  // namespace
 

@@ -17,6 +17,7 @@
 #include <mutex>
 #include <vector>
 
+#include "StdText.h"
 #include "kestrel/BaseString.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
@@ -282,7 +283,7 @@ void syncFolder(const std::string& folder) {
     }
 }
 
-std::u16string textOf(const char16_t* text) { return text != nullptr ? std::u16string(text) : std::u16string(); }
+using zqcore::detail::textOf;
 
 }  // namespace
 

@@ -8,28 +8,13 @@
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Unicode.h"
 #include "zqcore/MemoryStringFile.h"
+#include "Utf8Text.h"
 
 namespace {
 
 const char16_t* const kClass = u"zqStringReader";
-constexpr char16_t kReplacement = 0xFFFD;
-
-// The number of bytes of a UTF-8 sequence from its lead byte; 0 for a byte that cannot lead.
-int sequenceLength(int lead) {
-    if (lead < 0x80) {
-        return 1;
-    }
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        return 2;
-    }
-    if (lead >= 0xE0 && lead <= 0xEF) {
-        return 3;
-    }
-    if (lead >= 0xF0 && lead <= 0xF4) {
-        return 4;
-    }
-    return 0;
-}
+using zqcore::detail::kReplacement;
+using zqcore::detail::sequenceLength;
 
 // Appends the code point as UTF-16 units.
 void appendCode(kestrel::Array<char16_t>& units, std::uint32_t code) {

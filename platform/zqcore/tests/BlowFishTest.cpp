@@ -13,21 +13,21 @@
 
 namespace {
 
-using Bytes = kestrel::Array<unsigned char>;
+using CipherBytes = kestrel::Array<unsigned char>;
 
-Bytes encrypted(const char* key, const char* text) {
-    Bytes bytes;
+CipherBytes encrypted(const char* key, const char* text) {
+    CipherBytes bytes;
     zqBlowFish::Encrypt(key, text, bytes);
     return bytes;
 }
 
-Bytes fromHex(const char* hex) {
-    Bytes bytes;
+CipherBytes fromHex(const char* hex) {
+    CipherBytes bytes;
     kestrel::util::hexStringToByteArray(hex, bytes);
     return bytes;
 }
 
-std::string decrypted(const char* key, const Bytes& bytes, bool expectOk = true) {
+std::string decrypted(const char* key, const CipherBytes& bytes, bool expectOk = true) {
     kestrel::NarrowString text;
     EXPECT_EQ(zqBlowFish::Decrypt(key, bytes, text), expectOk);
     return text.c_str() != nullptr ? text.c_str() : "";
@@ -43,7 +43,7 @@ TEST(BlowFish, TextsRoundTripAndTakeIvPlusPaddedBlocks) {
     };
     for (const auto& c : cases) {
         for (const char* key : {"KPLXVB", "k", "a much longer key text than any Blowfish key could hold as it is"}) {
-            const Bytes bytes = encrypted(key, c.text);
+            const CipherBytes bytes = encrypted(key, c.text);
             EXPECT_EQ(bytes.getSize(), c.size) << c.text;
             EXPECT_EQ(decrypted(key, bytes), c.text) << key;
         }
@@ -54,22 +54,22 @@ TEST(BlowFish, TextsRoundTripAndTakeIvPlusPaddedBlocks) {
 
 // Made once by this class and committed: the stored format may never change.
 TEST(BlowFish, CommittedFixtureDecrypts) {
-    const Bytes fixture = fromHex("34E755AFD06211B926F8B6C72F97A05D948D5B5E393E3D32");
+    const CipherBytes fixture = fromHex("34E755AFD06211B926F8B6C72F97A05D948D5B5E393E3D32");
     EXPECT_EQ(decrypted("KPLXVB", fixture), "Fixture text \xc3\xa9");
 }
 
 TEST(BlowFish, EachEncryptionHasItsOwnIv) {
-    const Bytes first = encrypted("key", "same text");
-    const Bytes second = encrypted("key", "same text");
+    const CipherBytes first = encrypted("key", "same text");
+    const CipherBytes second = encrypted("key", "same text");
     ASSERT_EQ(first.getSize(), second.getSize());
     EXPECT_NE(std::memcmp(&first[0], &second[0], first.getSize()), 0);
 }
 
 TEST(BlowFish, BytesItDidNotMakeAreRefused) {
-    const Bytes good = encrypted("key", "secret text");
+    const CipherBytes good = encrypted("key", "secret text");
     // Too short, not whole blocks, IV only: refused before deciphering.
     for (std::uint32_t size : {0u, 1u, 8u, 15u, 17u, 23u}) {
-        Bytes cut = good;
+        CipherBytes cut = good;
         cut.resize(size);
         EXPECT_EQ(decrypted("key", cut, false), "") << size;
     }
@@ -81,7 +81,7 @@ TEST(BlowFish, BytesItDidNotMakeAreRefused) {
         EXPECT_TRUE(text.isEmpty());
     }
     // A last block changed: its padding no longer checks out (or the text differs).
-    Bytes changed = good;
+    CipherBytes changed = good;
     changed[changed.getSize() - 1] ^= 0x5A;
     if (zqBlowFish::Decrypt("key", changed, text)) {
         EXPECT_NE(std::string(text.c_str()), "secret text");
@@ -95,7 +95,7 @@ TEST(BlowFish, ThreadsShareTheCipherSafely) {
         threads.emplace_back([t, &failures] {
             for (int i = 0; i < 50; ++i) {
                 const std::string text = "thread " + std::to_string(t) + " text " + std::to_string(i);
-                Bytes bytes;
+                CipherBytes bytes;
                 zqBlowFish::Encrypt("shared", text.c_str(), bytes);
                 kestrel::NarrowString back;
                 if (!zqBlowFish::Decrypt("shared", bytes, back) || text != back.c_str()) {

@@ -16,7 +16,7 @@ namespace {
 
 using kestrel::test::narrow;
 
-const char16_t* const kKey = u"Software\\Veltrane\\Quillon_20_1_0";
+const char16_t* const kProductKey = u"Software\\Veltrane\\Quillon_20_1_0";
 
 class Registry : public testing::Test {
 protected:
@@ -28,15 +28,15 @@ protected:
 
 TEST_F(Registry, OpenFindsOnlyExistingKeysAndCreateMakesThem) {
     zqRegistry registry;
-    EXPECT_FALSE(registry.Open(kKey, zqRegistry::AccessAll)) << "not connected";
-    EXPECT_FALSE(registry.Create(kKey, 0, zqRegistry::AccessAll)) << "not connected";
+    EXPECT_FALSE(registry.Open(kProductKey, zqRegistry::AccessAll)) << "not connected";
+    EXPECT_FALSE(registry.Create(kProductKey, 0, zqRegistry::AccessAll)) << "not connected";
     ASSERT_TRUE(registry.Connect(zqRegistry::keyCurrentUser));
-    EXPECT_FALSE(registry.Open(kKey, zqRegistry::AccessAll)) << "missing";
-    EXPECT_FALSE(zqSettings::KeyExists(kKey)) << "Open never creates";
+    EXPECT_FALSE(registry.Open(kProductKey, zqRegistry::AccessAll)) << "missing";
+    EXPECT_FALSE(zqSettings::KeyExists(kProductKey)) << "Open never creates";
     EXPECT_FALSE(registry.SetValue(u"Name", u"x")) << "no key open";
 
-    ASSERT_TRUE(registry.Create(kKey, 0, zqRegistry::AccessAll));
-    EXPECT_TRUE(zqSettings::KeyExists(kKey));
+    ASSERT_TRUE(registry.Create(kProductKey, 0, zqRegistry::AccessAll));
+    EXPECT_TRUE(zqSettings::KeyExists(kProductKey));
     zqRegistry other;
     ASSERT_TRUE(other.Connect(zqRegistry::keyCurrentUser));
     EXPECT_TRUE(other.Open(u"software\\veltrane\\QUILLON_20_1_0", zqRegistry::AccessRead)) << "paths fold";
@@ -45,7 +45,7 @@ TEST_F(Registry, OpenFindsOnlyExistingKeysAndCreateMakesThem) {
 TEST_F(Registry, ValuesRoundTripByTypeAndAnotherTypeReadsAsMissing) {
     zqRegistry registry;
     ASSERT_TRUE(registry.Connect(zqRegistry::keyCurrentUser));
-    ASSERT_TRUE(registry.Create(kKey, 0, zqRegistry::AccessAll));
+    ASSERT_TRUE(registry.Create(kProductKey, 0, zqRegistry::AccessAll));
     ASSERT_TRUE(registry.SetValue(u"SERVERENDPOINT", u"https://srv:9943/veltrane/locator"));
     ASSERT_TRUE(registry.SetValue(u"Version", std::int32_t{-3}));
     ASSERT_TRUE(registry.SetValue(u"Stamp", std::int64_t{1} << 40));
@@ -53,7 +53,7 @@ TEST_F(Registry, ValuesRoundTripByTypeAndAnotherTypeReadsAsMissing) {
 
     zqRegistry reader;
     ASSERT_TRUE(reader.Connect(zqRegistry::keyCurrentUser));
-    ASSERT_TRUE(reader.Open(kKey, zqRegistry::AccessRead));
+    ASSERT_TRUE(reader.Open(kProductKey, zqRegistry::AccessRead));
     kestrel::WideString text;
     std::int32_t number32 = 0;
     std::int64_t number64 = 0;
@@ -115,7 +115,7 @@ TEST_F(Registry, ServerConfigParametersLiveInTheirKeyAndReadAsNumberOrText) {
     kestrel::WideString text;
     EXPECT_FALSE(zqServerConfig::GetParameter(u"VLTDEVNOHTTP", number, 0, false));
     EXPECT_FALSE(zqServerConfig::GetParameter(u"VLTDEVNOHTTP", text, 0, false));
-    zqSettings::SetValue(kKey, u"VLTDEVNOHTTP", zqSettingValue::ofText(u"1"));
+    zqSettings::SetValue(kProductKey, u"VLTDEVNOHTTP", zqSettingValue::ofText(u"1"));
     EXPECT_FALSE(zqServerConfig::GetParameter(u"VLTDEVNOHTTP", text, 0, false)) << "only its own key counts";
 }
 

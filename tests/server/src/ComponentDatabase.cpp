@@ -21,6 +21,7 @@
 #include "PairsOf.h"
 #include "Payload.h"
 #include "SoapExchange.h"
+#include "SoapText.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ using standin::Component;
 using standin::Database;
 using standin::exchangeOf;
 
-std::string textOf(const char* text) { return text == nullptr ? std::string() : std::string(text); }
+using standin::textOf;
 
 Database& databaseOf(soap* soap) { return exchangeOf(soap).scenario->database; }
 
@@ -121,15 +122,7 @@ Component* findComponent(Database& database, const std::string& name) {
     return found == nullptr ? nullptr : &database.components[found->first];
 }
 
-StringArray* strings(soap* soap, const std::vector<std::string>& items) {
-    StringArray* array = soap_new_StringArray(soap);
-    array->__size = static_cast<int>(items.size());
-    array->__ptr = static_cast<char**>(soap_malloc(soap, sizeof(char*) * (items.size() + 1)));
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        array->__ptr[i] = soap_strdup(soap, items[i].c_str());
-    }
-    return array;
-}
+using standin::strings;
 
 void fillStrings(soap* soap, const std::vector<std::string>& items, StringArray& out) {
     const StringArray* made = strings(soap, items);

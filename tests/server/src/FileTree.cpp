@@ -7,12 +7,13 @@
 
 #include "OperationRecords.h"
 #include "SoapExchange.h"
+#include "SoapText.h"
 
 namespace {
 
 using standin::exchangeOf;
 
-std::string textOf(const char* text) { return text == nullptr ? std::string() : std::string(text); }
+using standin::textOf;
 
 std::map<std::string, std::string>& filesOf(soap* soap) { return exchangeOf(soap).scenario->files; }
 

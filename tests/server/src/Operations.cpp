@@ -11,6 +11,7 @@
 #include "PairsOf.h"
 #include "Payload.h"
 #include "SoapExchange.h"
+#include "SoapText.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ using standin::exchangeOf;
 
 char* copy(soap* context, const std::string& text) { return soap_strdup(context, text.c_str()); }
 
-std::string textOf(const char* text) { return text == nullptr ? std::string() : std::string(text); }
+using standin::textOf;
 
 // "{self}" in a setting becomes the stand-in's own address.
 std::string resolved(const Exchange& exchange, std::string value) {
@@ -154,15 +155,7 @@ void bytes(soap* soap, const std::string& content, xsd__base64Binary& out) {
     std::memcpy(out.__ptr, content.data(), content.size());
 }
 
-StringArray* strings(soap* soap, const std::vector<std::string>& items) {
-    StringArray* array = soap_new_StringArray(soap);
-    array->__size = static_cast<int>(items.size());
-    array->__ptr = static_cast<char**>(soap_malloc(soap, sizeof(char*) * (items.size() + 1)));
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        array->__ptr[i] = copy(soap, items[i]);
-    }
-    return array;
-}
+using standin::strings;
 
 }  // namespace
 

@@ -12,10 +12,8 @@ namespace standin {
 
 namespace {
 
-using namespace cajun::json;
-
 // The characters of a UTF-8 text; the scenarios are ASCII, other bytes pass as they are.
-class TextSource : public CharSource {
+class TextSource : public cajun::json::CharSource {
 public:
     explicit TextSource(const std::string& text) : m_text(text.begin(), text.end()) {}
     bool EndOfStream() override { return m_next >= m_text.size(); }
@@ -53,37 +51,37 @@ std::vector<std::pair<std::string, std::reference_wrapper<const Value>>> members
     return out;
 }
 
-class Converter : public ElementVisitor {
+class Converter : public cajun::json::ElementVisitor {
 public:
     explicit Converter(Value& out) : m_out(out) {}
-    void Visit(const Null&) override { m_out.kind = Value::Kind::null; }
-    void Visit(const Boolean& element) override {
+    void Visit(const cajun::json::Null&) override { m_out.kind = Value::Kind::null; }
+    void Visit(const cajun::json::Boolean& element) override {
         m_out.kind = Value::Kind::boolean;
         m_out.number = element.Value() ? 1 : 0;
     }
-    void Visit(const String& element) override {
+    void Visit(const cajun::json::String& element) override {
         m_out.kind = Value::Kind::text;
         m_out.text = narrow(element.Value());
     }
-    void Visit(const Number& element) override {
+    void Visit(const cajun::json::Number& element) override {
         m_out.kind = Value::Kind::number;
         m_out.number = element.Value();
     }
-    void Visit(const Object& element) override {
+    void Visit(const cajun::json::Object& element) override {
         m_out.kind = Value::Kind::members;
-        for (const Object::Member& member : element) {
+        for (const cajun::json::Object::Member& member : element) {
             m_out.names.push_back(narrow(member.name));
             m_out.items.emplace_back();
         }
         std::size_t index = 0;
-        for (const Object::Member& member : element) {
+        for (const cajun::json::Object::Member& member : element) {
             Converter inner(m_out.items[index++]);
             member.element.Accept(inner);
         }
     }
-    void Visit(const Array& element) override {
+    void Visit(const cajun::json::Array& element) override {
         m_out.kind = Value::Kind::list;
-        for (const Element& item : element) {
+        for (const cajun::json::Element& item : element) {
             m_out.items.emplace_back();
             Converter inner(m_out.items.back());
             item.Accept(inner);
@@ -228,11 +226,11 @@ void readComponent(const Value& value, Database& database) {
 }  // namespace
 
 Scenario readScenario(const std::string& json) {
-    Object root;
+    cajun::json::Object root;
     TextSource source(json);
     try {
-        Reader::Read(root, source);
-    } catch (const Exception& error) {
+        cajun::json::Reader::Read(root, source);
+    } catch (const cajun::json::Exception& error) {
         fail("not JSON: " + narrow(error.Message()));
     }
     Value top;

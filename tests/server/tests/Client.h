@@ -12,6 +12,14 @@ namespace standintest {
 
 inline char* text(const char* literal) { return const_cast<char*>(literal); }
 
+// A block over the bytes of the string, which must outlive it.
+inline xsd__base64Binary blockOf(std::string& bytes) {
+    xsd__base64Binary block;
+    block.__ptr = reinterpret_cast<unsigned char*>(bytes.data());
+    block.__size = static_cast<int>(bytes.size());
+    return block;
+}
+
 class Client {
 public:
     explicit Client(const standin::StandIn& server) : endpoint(server.url("/vlt/locator")) {

@@ -26,13 +26,6 @@ std::string gzipped(const std::string& content) {
     return packed;
 }
 
-xsd__base64Binary blockOf(std::string& bytes) {
-    xsd__base64Binary block;
-    block.__ptr = reinterpret_cast<unsigned char*>(bytes.data());
-    block.__size = static_cast<int>(bytes.size());
-    return block;
-}
-
 std::string bytesOf(const xsd__base64Binary* block) {
     return block == nullptr ? std::string() : std::string(reinterpret_cast<char*>(block->__ptr), block->__size);
 }

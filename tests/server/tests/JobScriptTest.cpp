@@ -150,13 +150,6 @@ std::string zippedText(const std::string& content) {
     return packed;
 }
 
-xsd__base64Binary blockOf(std::string& bytes) {
-    xsd__base64Binary block;
-    block.__ptr = reinterpret_cast<unsigned char*>(bytes.data());
-    block.__size = static_cast<int>(bytes.size());
-    return block;
-}
-
 // An echo job launched from a zipped protocol answers the values of the protocol's own top-level
 // parameters (one value, several values), not those of the components inside it.
 TEST(StandInJobs, AnEchoJobFromXmlAnswersTheProtocolsTopLevelValues) {

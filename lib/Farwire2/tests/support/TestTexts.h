@@ -1,11 +1,12 @@
 #pragma once
-// Texts that the wrapper tests compare: an element of a request as the stand-in read it, and the
-// lists the wrappers hand back, joined with "|".
+// Texts that the wrapper tests compare: an element of a request as the stand-in read it, the
+// lists the wrappers hand back, joined with "|", and bytes as text and back.
 #include <cstdint>
 #include <string>
 
 #include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
+#include "kestrelCore/ByteCodecs.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
 
 namespace Farwire2Test {
@@ -44,6 +45,22 @@ std::string joined(const kestrel::Array<Number>& items) {
         out += (i > 0 ? "|" : "") + std::to_string(items[i]);
     }
     return out;
+}
+
+inline kestrel::Array<unsigned char> bytesOf(const std::string& text) {
+    kestrel::Array<unsigned char> bytes;
+    bytes.assign(reinterpret_cast<const unsigned char*>(text.data()), static_cast<std::uint32_t>(text.size()));
+    return bytes;
+}
+
+inline std::string textOf(const kestrel::Array<unsigned char>& bytes) {
+    return bytes.getSize() == 0 ? std::string() : std::string(reinterpret_cast<const char*>(&bytes[0]), bytes.getSize());
+}
+
+inline std::string base64(const std::string& bytes) {
+    kestrel::NarrowString text;
+    kestrel::util::Base64::Encode(bytesOf(bytes), text);
+    return text.c_str() != nullptr ? text.c_str() : "";
 }
 
 }  // namespace Farwire2Test

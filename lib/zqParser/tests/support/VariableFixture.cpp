@@ -7,14 +7,6 @@
 
 namespace zqParserTest {
 
-std::string narrow(const char16_t* text) {
-    std::string out;
-    for (; text != nullptr && *text != 0; ++text) {
-        out += *text < 128 ? static_cast<char>(*text) : '?';
-    }
-    return out;
-}
-
 std::string describe(const kestrel::iPropertyCollection& list, const char16_t* name) {
     const kestrel::iProperty* property = list.find(name);
     if (property == nullptr) {

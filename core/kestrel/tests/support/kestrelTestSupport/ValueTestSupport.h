@@ -12,6 +12,7 @@
 #include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
 #include "kestrel/ByteStream.h"
+#include "kestrel/Value.h"
 #include "kestrelCore/Exception.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
 
@@ -117,5 +118,32 @@ public:
 private:
     Array<unsigned char> m_bytes;
 };
+
+// The value serialized at stream version 5.
+inline Bytes serialized(const Value& value) {
+    VectorOutput out(5);
+    value.serialize(out);
+    return out.m_bytes;
+}
+
+// The texts joined by "|", narrowed.
+inline std::string joined(const Array<WideString>& items) {
+    std::string out;
+    for (std::uint32_t i = 0; i < items.getSize(); ++i) {
+        out += (i == 0 ? "" : "|") + narrow(items[i].c_str());
+    }
+    return out;
+}
+
+// The value's content as its list of texts, joined by commas.
+inline std::u16string contentOf(const Value& value) {
+    Array<WideString> texts;
+    value.getArray(texts);
+    std::u16string all;
+    for (std::uint32_t i = 0; i < texts.getSize(); ++i) {
+        all += (i > 0 ? u"," : u"") + textOf(texts[i]);
+    }
+    return all;
+}
 
 }  // namespace kestrel::test

@@ -42,6 +42,23 @@ std::u16string messageOf(const Exception& e);
 // The first message of the Exception that the call raises, narrowed; "" when it raises none.
 std::string raised(const std::function<void()>& call);
 
+// The units of a string as a standard string, as many as its length; a null string gives "".
+inline std::u16string standardText(const WideString& text) {
+    return text.isNull() ? std::u16string() : std::u16string(text.c_str(), text.getLength());
+}
+inline std::string standardText(const NarrowString& text) {
+    return text.isNull() ? std::string() : std::string(text.c_str(), text.getLength());
+}
+
+// A text of `length` units 'x'.
+inline WideString textOfLength(std::uint32_t length) {
+    WideString text;
+    for (std::uint32_t i = 0; i < length; ++i) {
+        text += u'x';
+    }
+    return text;
+}
+
 // An array of the texts, in order.
 inline Array<WideString> wideTexts(std::initializer_list<const char16_t*> items) {
     Array<WideString> out;

@@ -24,4 +24,10 @@ struct Scripted {
     const char* result;
 };
 
+// One script and the number it gives, for tables of cases.
+struct Computed {
+    const char16_t* script;
+    double expected;
+};
+
 }  // namespace zqParserTest

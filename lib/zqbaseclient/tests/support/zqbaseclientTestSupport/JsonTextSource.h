@@ -7,6 +7,7 @@
 #include <string_view>
 #include <utility>
 
+#include "kestrelCoreTestSupport/TestSupport.h"
 #include "zqbaseclient/JsonParser.h"
 
 namespace zqb::test {
@@ -32,13 +33,7 @@ private:
 };
 
 // ASCII as it is, anything else as "?".
-inline std::string narrow(const char16_t* text) {
-    std::string out;
-    for (; text != nullptr && *text != 0; ++text) {
-        out += *text < 0x80 ? static_cast<char>(*text) : '?';
-    }
-    return out;
-}
+using kestrel::test::narrow;
 
 inline std::string narrow(const std::u16string& text) {
     std::string out;
