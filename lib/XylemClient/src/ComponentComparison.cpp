@@ -123,6 +123,10 @@ bool allHeldBy(const Texts& a, const Texts& b) {
 }
 
 bool sameInOrder(const Texts& a, const Texts& b) {
+    // Parameters with the same legal values may hand out one shared list.
+    if (&a == &b) {
+        return true;
+    }
     if (a.getSize() != b.getSize()) {
         return false;
     }
@@ -243,8 +247,14 @@ bool CProtocolDiffing::CompareParameters(const iParameter* left, const iParamete
 
         // Values: the same texts on both sides, whatever their order and repetition. Each side's
         // texts are looked up among the other's, so that A, A against A, B differs.
-        const Texts leftValues = textsOf(leftProperty.getRawValue());
-        const Texts rightValues = textsOf(rightProperty.getRawValue());
+        // The lists are emptied first: a value that leaves a text unset gives an empty one, which the
+        // comparison takes as the absent text a fresh list would give.
+        Texts& leftValues = m_leftValues;
+        Texts& rightValues = m_rightValues;
+        leftValues.resize(0);
+        rightValues.resize(0);
+        leftProperty.getRawValue().getArray(leftValues);
+        rightProperty.getRawValue().getArray(rightValues);
         if (leftValues.getSize() != rightValues.getSize()) {
             CreateModifiedArrayDiff(result, leftValues, rightValues);
         } else if (leftValues.getSize() > 0 && !sameInOrder(leftValues, rightValues) &&

@@ -126,5 +126,9 @@ private:
     };
     KnownGuid m_leftGuid;
     KnownGuid m_rightGuid;
+    // The value texts of the two parameters compared now, kept from pair to pair so that reading
+    // them reuses their storage.
+    kestrel::Array<kestrel::WideString> m_leftValues;
+    kestrel::Array<kestrel::WideString> m_rightValues;
     const kestrel::WideString& guidOf(const kestrel::iComponentInfo* component, KnownGuid& known);
 };

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
@@ -20,11 +21,14 @@ struct iComponentInfoProvider;
 }
 
 class CParameterCollection;
+class CLegalValueList;
 
 // The parent property collection, when it is a parameter collection, supplies the context of
 // evaluations and is told to revalidate all its parameters when a parameter that affects validation
-// changes. Help texts, type names and static legal values are interned in the unique-string table:
-// the many parameters of many components that share them hold one copy.
+// changes. Help texts and type names are interned in the unique-string table, and parameters whose
+// static legal values are the same texts in the same order share one list: the many parameters of
+// many components that share them hold one copy, and getStaticLegalValues hands out that list's
+// texts without copying them per parameter.
 //
 // VLT_CParameterClassTag, a pool of at most 1000 idle objects.
 class CParameter : public CProperty, public kestrel::iParameter, public kestrel::iGroupParameter {
@@ -336,8 +340,8 @@ private:
     kestrel::WideString m_guid;
     int m_flags = 0;
     mutable kestrel::Array<kestrel::WideString> m_legalValues;
-    kestrel::Array<const char16_t*> m_staticLegalValues;
-    mutable kestrel::Array<kestrel::WideString> m_staticLegalValuesCopy;
+    // Null for none.
+    std::shared_ptr<const CLegalValueList> m_staticLegalValues;
     bool m_dataParam = true;
     kestrel::UserImplState m_userImpl = kestrel::UserImplState(-1);
     bool m_legalValuesAreEnforced = true;
