@@ -185,6 +185,9 @@ bool CProtocolDiffing::CompareComponents(const iComponentInfo* left, const iComp
         }
         m_leftGuid.component = nullptr;
         m_rightGuid.component = nullptr;
+        m_leftProtocolParameters.protocol = nullptr;
+        m_rightProtocolParameters.protocol = nullptr;
+        m_matchedRight.clear();
         // A component without parameters compares as one whose collection is empty.
         const kestrel::iPropertyCollection* leftParameters = left->getParameterValues();
         const kestrel::iPropertyCollection* rightParameters = right->getParameterValues();
@@ -201,6 +204,7 @@ bool CProtocolDiffing::CompareComponents(const iComponentInfo* left, const iComp
             }
             const iProperty* rightProperty = findIn(rightParameters, name);
             if (rightProperty != nullptr) {
+                m_matchedRight.push_back(rightProperty);
                 ParameterDiffs diffs;
                 if (!CompareParameters(&parameterOf(leftProperty), &parameterOf(*rightProperty), left, right, diffs,
                                        options)) {
@@ -216,8 +220,13 @@ bool CProtocolDiffing::CompareComponents(const iComponentInfo* left, const iComp
                 result.add(item);
             }
         }
+        // A right parameter that a left name found is found by its own name on the left.
+        std::sort(m_matchedRight.begin(), m_matchedRight.end());
         for (std::uint32_t i = 0; i < rightCount; ++i) {
             const iProperty& rightProperty = *rightParameters->get(i);
+            if (std::binary_search(m_matchedRight.begin(), m_matchedRight.end(), &rightProperty)) {
+                continue;
+            }
             const char16_t* name = rightProperty.getName();
             if (findIn(leftParameters, name) != nullptr || IsParamExcludedFromDiff(name)) {
                 continue;
@@ -305,12 +314,11 @@ bool CProtocolDiffing::CompareParameters(const iParameter* left, const iParamete
         if (m_leftStack.getSize() > 0 && m_rightStack.getSize() > 0) {
             const kestrel::iProtocolInfo* leftProtocol = m_leftStack.top();
             const kestrel::iProtocolInfo* rightProtocol = m_rightStack.top();
-            const auto promoted = [](const kestrel::iProtocolInfo* protocol, const iProperty& property) {
-                const kestrel::iPropertyCollection* parameters = kestrel::GetPropertyCollection(protocol);
+            const auto promoted = [](const kestrel::iPropertyCollection* parameters, const iProperty& property) {
                 return parameters != nullptr && ProtocolDiffUtilities::CheckParameterIsPromoted(*parameters, property);
             };
-            const bool leftPromoted = promoted(leftProtocol, leftProperty);
-            const bool rightPromoted = promoted(rightProtocol, rightProperty);
+            const bool leftPromoted = promoted(parametersOf(leftProtocol, m_leftProtocolParameters), leftProperty);
+            const bool rightPromoted = promoted(parametersOf(rightProtocol, m_rightProtocolParameters), rightProperty);
             if (leftPromoted != rightPromoted) {
                 Ptr<kestrel::iParameterDiffItem> item = newParameterItem();
                 if (leftPromoted) {
@@ -347,6 +355,17 @@ const WideString& CProtocolDiffing::guidOf(const iComponentInfo* component, Know
         known.component = component;
     }
     return known.guid;
+}
+
+// The stacks' tops stay the same while one component pair is compared (CompareComponents forgets
+// what it knew at the next pair).
+const kestrel::iPropertyCollection* CProtocolDiffing::parametersOf(const kestrel::iProtocolInfo* protocol,
+                                                                   KnownParameters& known) {
+    if (known.protocol != protocol || protocol == nullptr) {
+        known.parameters = kestrel::GetPropertyCollection(protocol);
+        known.protocol = protocol;
+    }
+    return known.parameters;
 }
 
 bool CProtocolDiffing::AppendParameterScriptComparison(const IParamScript& script, const iParameter& left,

@@ -736,6 +736,10 @@ void CParameter::getMembers(kestrel::Array<WideString>& names) const {
 
 std::uint32_t CParameter::getMembersSize() const {
     return guarded(kClass, u"getMembersSize", [&] {
+        // Most parameters are no groups: nothing to count.
+        if (m_members.getSize() == 0) {
+            return 0u;
+        }
         kestrel::Array<WideString> names;
         getMembers(names);
         return names.getSize();

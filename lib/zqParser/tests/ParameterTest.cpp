@@ -145,6 +145,35 @@ TEST(Parameter, StaticLegalValuesReadAgainFollowEveryChange) {
     }
 }
 
+// Parameters given the same legal values hand out one list (a comparison takes one list as unchanged
+// at once); a change of one parameter's list, or its end, leaves the others' lists as they were.
+TEST(Parameter, SameLegalValuesAreSharedAndChangeOnlyTheirOwnParameter) {
+    Ptr<CParameter> first(CParameter::newInstance());
+    Ptr<CParameter> second(CParameter::newInstance());
+    Ptr<CParameter> third(CParameter::newInstance());
+    first->setLegalValues(texts({u"x", u"y"}));
+    second->setLegalValues(texts({u"x", u"y"}));
+    third->setLegalValues(texts({u"y", u"x"}));
+    EXPECT_EQ(&first->getStaticLegalValues(), &second->getStaticLegalValues());
+    EXPECT_NE(&first->getStaticLegalValues(), &third->getStaticLegalValues()) << "order counts";
+    Ptr<CParameter> copy(static_cast<CParameter*>(first->clone()->getAs(CParameter::Tag())));
+    EXPECT_EQ(&copy->getStaticLegalValues(), &first->getStaticLegalValues());
+
+    first->setLegalValues(texts({u"x", u"y", u"z"}));
+    second->clearLegalValues();
+    EXPECT_EQ(joined(first->getStaticLegalValues()), u"x,y,z");
+    EXPECT_EQ(joined(second->getStaticLegalValues()), u"");
+    EXPECT_EQ(joined(third->getStaticLegalValues()), u"y,x");
+    EXPECT_EQ(joined(copy->getStaticLegalValues()), u"x,y") << "the copy keeps the list it was given";
+
+    // The list outlives the parameter that made it, and a parameter given it again shares it.
+    first = Ptr<CParameter>();
+    second->setLegalValues(texts({u"x", u"y", u"z"}));
+    third->setLegalValues(texts({u"x", u"y"}));
+    EXPECT_EQ(joined(second->getStaticLegalValues()), u"x,y,z");
+    EXPECT_EQ(&third->getStaticLegalValues(), &copy->getStaticLegalValues());
+}
+
 TEST(Parameter, ScriptsAreStoredWithoutSurroundingWhiteSpace) {
     Ptr<CParameter> parameter(CParameter::newInstance());
     parameter->setValidationScript(u" \t\u00A0x > 1\u3000\n");

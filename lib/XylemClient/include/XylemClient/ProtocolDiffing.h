@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "XylemClient/DiffItemInterfaces.h"
 #include "kestrel/Array.h"
@@ -126,6 +127,17 @@ private:
     };
     KnownGuid m_leftGuid;
     KnownGuid m_rightGuid;
+    // The parameters of the protocols on the stacks' tops, read once per component pair for the
+    // promotion test of each of its parameters.
+    struct KnownParameters {
+        const kestrel::iProtocolInfo* protocol = nullptr;
+        const kestrel::iPropertyCollection* parameters = nullptr;
+    };
+    KnownParameters m_leftProtocolParameters;
+    KnownParameters m_rightProtocolParameters;
+    const kestrel::iPropertyCollection* parametersOf(const kestrel::iProtocolInfo* protocol, KnownParameters& known);
+    // The right parameters that a left one found by name, in the component pair compared now.
+    std::vector<const kestrel::iProperty*> m_matchedRight;
     // The value texts of the two parameters compared now, kept from pair to pair so that reading
     // them reuses their storage.
     kestrel::Array<kestrel::WideString> m_leftValues;
