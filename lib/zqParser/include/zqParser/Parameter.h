@@ -23,12 +23,13 @@ struct iComponentInfoProvider;
 class CParameterCollection;
 class CLegalValueList;
 
-// The parent property collection, when it is a parameter collection, supplies the context of
-// evaluations and is told to revalidate all its parameters when a parameter that affects validation
-// changes. Help texts and type names are interned in the unique-string table, and parameters whose
-// static legal values are the same texts in the same order share one list: the many parameters of
-// many components that share them hold one copy, and getStaticLegalValues hands out that list's
-// texts without copying them per parameter.
+// The parent parameter collection supplies the context of evaluations and is told to revalidate
+// its parameters when one that affects validation changes. Help texts and type names are interned
+// in the unique-string table, and parameters whose static legal values are the same texts in the
+// same order share one list (getStaticLegalValues hands out its texts without a copy per
+// parameter). Used by one thread at a time: the const getters of validity, enabling and legal
+// values (getValid, getEnabled, getLegalValues and their details) run the scripts and keep their
+// results and states in the parameter; another thread works on a copy.
 //
 // VLT_CParameterClassTag, a pool of at most 1000 idle objects.
 class CParameter : public CProperty, public kestrel::iParameter, public kestrel::iGroupParameter {
