@@ -177,7 +177,7 @@ const CProtocolDiffing::IParamScript CProtocolDiffing::kScripts[3] = {
 };
 
 bool CProtocolDiffing::CompareComponents(const iComponentInfo* left, const iComponentInfo* right,
-                                         ComponentDiffs& result, int options) {
+                                         ComponentDiffs& result, int) {
     return guarded(kClass, u"CompareComponents", [&] {
         result = ComponentDiffs();
         if (left == nullptr || right == nullptr) {
@@ -206,8 +206,8 @@ bool CProtocolDiffing::CompareComponents(const iComponentInfo* left, const iComp
             if (rightProperty != nullptr) {
                 m_matchedRight.push_back(rightProperty);
                 ParameterDiffs diffs;
-                if (!CompareParameters(&parameterOf(leftProperty), &parameterOf(*rightProperty), left, right, diffs,
-                                       options)) {
+                if (!CompareParameterPair(leftProperty, parameterOf(leftProperty), *rightProperty,
+                                          parameterOf(*rightProperty), left, right, diffs)) {
                     Ptr<kestrel::iComponentDiffItem> item = newComponentItem();
                     item->SetModifiedParameter(name, diffs);
                     result.add(item);
@@ -246,13 +246,24 @@ bool CProtocolDiffing::CompareComponents(const iComponentInfo* left, const iComp
 bool CProtocolDiffing::CompareParameters(const iParameter* left, const iParameter* right,
                                          const iComponentInfo* leftComponent, const iComponentInfo* rightComponent,
                                          ParameterDiffs& result, int) {
+    if (left == nullptr || right == nullptr) {
+        return guarded(kClass, u"CompareParameters", [&] {
+            result = ParameterDiffs();
+            return true;
+        });
+    }
+    return CompareParameterPair(propertyOf(*left), *left, propertyOf(*right), *right, leftComponent, rightComponent,
+                                result);
+}
+
+bool CProtocolDiffing::CompareParameterPair(const iProperty& leftProperty, const iParameter& leftParameter,
+                                            const iProperty& rightProperty, const iParameter& rightParameter,
+                                            const iComponentInfo* leftComponent, const iComponentInfo* rightComponent,
+                                            ParameterDiffs& result) {
     return guarded(kClass, u"CompareParameters", [&] {
         result = ParameterDiffs();
-        if (left == nullptr || right == nullptr) {
-            return true;
-        }
-        const iProperty& leftProperty = propertyOf(*left);
-        const iProperty& rightProperty = propertyOf(*right);
+        const iParameter* left = &leftParameter;
+        const iParameter* right = &rightParameter;
 
         // Values: the same texts on both sides, whatever their order and repetition. Each side's
         // texts are looked up among the other's, so that A, A against A, B differs.
@@ -314,8 +325,9 @@ bool CProtocolDiffing::CompareParameters(const iParameter* left, const iParamete
         if (m_leftStack.getSize() > 0 && m_rightStack.getSize() > 0) {
             const kestrel::iProtocolInfo* leftProtocol = m_leftStack.top();
             const kestrel::iProtocolInfo* rightProtocol = m_rightStack.top();
-            const auto promoted = [](const kestrel::iPropertyCollection* parameters, const iProperty& property) {
-                return parameters != nullptr && ProtocolDiffUtilities::CheckParameterIsPromoted(*parameters, property);
+            const auto promoted = [&](const kestrel::iPropertyCollection* parameters, const iProperty& property) {
+                return parameters != nullptr &&
+                       ProtocolDiffUtilities::CheckParameterIsPromoted(*parameters, property, m_promotionText);
             };
             const bool leftPromoted = promoted(parametersOf(leftProtocol, m_leftProtocolParameters), leftProperty);
             const bool rightPromoted = promoted(parametersOf(rightProtocol, m_rightProtocolParameters), rightProperty);

@@ -2,6 +2,7 @@
 #include "LegalValueList.h"
 
 #include <functional>
+#include <iterator>
 #include <mutex>
 #include <unordered_map>
 #include <vector>
@@ -76,11 +77,12 @@ std::shared_ptr<const CLegalValueList> CLegalValueList::find(kestrel::Array<cons
     const std::size_t hash = hashOfInterned(interned);
     // Lists looked at are let go after the lock: the last hold on one would take the lock to drop it.
     std::vector<std::shared_ptr<const CLegalValueList>> seen;
-    seen.reserve(2);
     std::shared_ptr<const CLegalValueList> found;
     {
         std::lock_guard<std::mutex> guard(table.lock);
         const auto range = table.entries.equal_range(hash);
+        // Room first, so that no list taken below is let go here by a failing allocation.
+        seen.reserve(static_cast<std::size_t>(std::distance(range.first, range.second)));
         for (auto entry = range.first; entry != range.second && found == nullptr; ++entry) {
             seen.push_back(entry->second.shared.lock());
             if (seen.back() != nullptr && seen.back()->holds(interned)) {

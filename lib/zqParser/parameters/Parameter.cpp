@@ -402,8 +402,10 @@ void CParameter::setFlags(int flags) {
 
 void CParameter::setLegalValues(const kestrel::Array<WideString>& values) {
     m_dataParam = false;
+    // The list is made before the old one goes: values may be the texts of the old one.
+    std::shared_ptr<const CLegalValueList> list = CLegalValueList::of(values);
     static_cast<kestrel::iParameter*>(this)->clearLegalValues();
-    m_staticLegalValues = CLegalValueList::of(values);
+    m_staticLegalValues = std::move(list);
 }
 
 void CParameter::clearLegalValues() {

@@ -92,6 +92,11 @@ private:
     bool CompareParameters(const kestrel::iParameter* left, const kestrel::iParameter* right,
                            const kestrel::iComponentInfo* leftComponent, const kestrel::iComponentInfo* rightComponent,
                            ParameterDiffs& result, int options);
+    // CompareParameters of two parameters whose property sides the caller holds already.
+    bool CompareParameterPair(const kestrel::iProperty& leftProperty, const kestrel::iParameter& left,
+                              const kestrel::iProperty& rightProperty, const kestrel::iParameter& right,
+                              const kestrel::iComponentInfo* leftComponent,
+                              const kestrel::iComponentInfo* rightComponent, ParameterDiffs& result);
     // True when it appended an item.
     static bool AppendParameterScriptComparison(const IParamScript& script, const kestrel::iParameter& left,
                                                 const kestrel::iParameter& right, ParameterDiffs& result);
@@ -138,6 +143,8 @@ private:
     const kestrel::iPropertyCollection* parametersOf(const kestrel::iProtocolInfo* protocol, KnownParameters& known);
     // The right parameters that a left one found by name, in the component pair compared now.
     std::vector<const kestrel::iProperty*> m_matchedRight;
+    // The value text of the parameter whose promotion is tested, kept from test to test.
+    kestrel::WideString m_promotionText;
     // The value texts of the two parameters compared now, kept from pair to pair so that reading
     // them reuses their storage.
     kestrel::Array<kestrel::WideString> m_leftValues;
