@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "appframe/MessageBox.h"
 #include "kestrelCore/Exception.h"
 
 int main(int argc, char** argv) {
@@ -33,7 +34,12 @@ int main(int argc, char** argv) {
     int result = 0;
     {
         QApplication application(argc, argv);
+        // A message box that no test answers fails its test instead of waiting for ever.
+        appframe::MessageBox::setAnswerer([](QMessageBox& box) {
+            ADD_FAILURE() << "A message box that the test did not expect: " << box.text().toStdString();
+        });
         result = RUN_ALL_TESTS();
+        appframe::MessageBox::setAnswerer({});
     }
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
