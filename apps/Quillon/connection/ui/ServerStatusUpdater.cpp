@@ -18,13 +18,11 @@ CServerStatusUpdater::~CServerStatusUpdater() { StopWorkerThread(); }
 bool CServerStatusUpdater::StartWorkerThread(const kestrel::WideString& locatorEndpoint) {
     return kestrel::guardedCatch(kStatusClass, u"StartWorkerThread", [&] {
         StopWorkerThread();
-        m_pollingOn = true;
         m_worker.start([this, locatorEndpoint](std::stop_token stop) { AnalyzeServerStatus(stop, locatorEndpoint); });
     });
 }
 
 bool CServerStatusUpdater::StopWorkerThread() {
-    m_pollingOn = false;
     if (!m_worker.isRunning()) {
         m_worker.stop();  // joins a body that has just returned
         return false;
@@ -33,11 +31,6 @@ bool CServerStatusUpdater::StopWorkerThread() {
     StopCallInFlight();
     m_worker.stop();
     return true;
-}
-
-int CServerStatusUpdater::CompletedCycles() const {
-    std::lock_guard lock(m_lock);
-    return m_completedCycles;
 }
 
 void CServerStatusUpdater::AnalyzeServerStatus(std::stop_token stop, const kestrel::WideString& endpoint) {
@@ -57,7 +50,6 @@ void CServerStatusUpdater::AnalyzeServerStatus(std::stop_token stop, const kestr
         {
             std::lock_guard lock(m_lock);
             m_callInFlight = nullptr;
-            ++m_completedCycles;
         }
     });
     std::mutex waitLock;

@@ -26,20 +26,16 @@ public:
 
     // Stops a running worker, then starts one on the locator endpoint. Failures are logged: false.
     bool StartWorkerThread(const kestrel::WideString& locatorEndpoint);
-    // Polling off; stops and joins the worker. False when no worker ran.
+    // Stops and joins the worker. False when no worker ran.
     bool StopWorkerThread();
     bool IsThreadActive() const { return m_worker.isRunning(); }
-    // How many cycles have ended (their call answered or failed): for tests and diagnostics.
-    int CompletedCycles() const;
 
 private:
     void AnalyzeServerStatus(std::stop_token stop, const kestrel::WideString& endpoint);
     // The one place where a stop request reaches the service call in flight.
     void StopCallInFlight();
 
-    mutable std::mutex m_lock;
+    std::mutex m_lock;
     CLocatorSoap* m_callInFlight = nullptr;  // the worker's locator while it calls; under m_lock
-    int m_completedCycles = 0;               // under m_lock
-    bool m_pollingOn = false;                // owner's thread
     appframe::OwnedWorker m_worker;          // last: stopped and joined before the members above go
 };

@@ -30,7 +30,7 @@ DocumentClasses documentClasses() {
 // Names a document class with the frame and view classes that show it, and opens documents of it in
 // a multi-document area. It knows its open documents. The view class may be replaced for a while
 // (a program that opens one document with a view of another kind, then sets the old one back).
-// Used on the UI thread only.
+// A template is destroyed before its area. Used on the UI thread only.
 class DocumentTemplate {
 public:
     // name: the base of the titles of new documents ("Protocol" gives "Protocol1", "Protocol2", ...).
