@@ -1,6 +1,7 @@
 // The critical sections: recursive process mutexes on the heap, and the thread-safety switch.
 #include "kestrelCore/CriticalSection.h"
 
+#include <cstdio>
 #include <new>
 
 #include "kestrelCore/AllocBase.h"
@@ -10,10 +11,37 @@ namespace kestrel {
 
 std::atomic<std::uint32_t> ThreadSafetyEnabledCount{1};
 
+namespace {
+
+// The threads of the process as the kernel counts them; 0 when that cannot be read.
+unsigned int runningThreads() {
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (status == nullptr) {
+        return 0;
+    }
+    unsigned int threads = 0;
+    char line[256];
+    while (std::fgets(line, sizeof line, status) != nullptr) {
+        if (std::sscanf(line, "Threads: %u", &threads) == 1) {
+            break;
+        }
+    }
+    std::fclose(status);
+    return threads;
+}
+
+}  // namespace
+
 void EnableThreadSafety(bool enable) {
     if (enable) {
         ThreadSafetyEnabledCount.fetch_add(1);
         return;
+    }
+    // Switched off, every AutoCriticalSection of the process stops locking at once, also one that
+    // another thread is inside: only a process that runs one thread (a count it cannot read counts
+    // as more) may do without its locks.
+    if (const unsigned int threads = runningThreads(); threads != 1) {
+        throw Exception(u"Thread safety cannot be switched off while %u threads run", threads);
     }
     std::uint32_t count = ThreadSafetyEnabledCount.load();
     while (count > 0 && !ThreadSafetyEnabledCount.compare_exchange_weak(count, count - 1)) {

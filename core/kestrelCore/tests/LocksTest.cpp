@@ -4,6 +4,8 @@
 #include <atomic>
 #include <climits>
 #include <cstdint>
+#include <fstream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "kestrelCore/Condition.h"
 #include "kestrelCore/CriticalSection.h"
 #include "kestrelCore/Interlocked.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
 
 using kestrel::AutoCriticalSection;
 using kestrel::Condition;
@@ -109,8 +112,22 @@ TYPED_TEST(CriticalSections, UnlockByAThreadThatDoesNotHoldItChangesNothing) {
     EXPECT_TRUE(freeForOthers(section));
 }
 
+// Whether the kernel counts this thread alone in the process (a sanitizer may run one of its own).
+bool aloneInTheProcess() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("Threads:", 0) == 0) {
+            return std::stoi(line.substr(8)) == 1;
+        }
+    }
+    return false;
+}
+
 TEST(ThreadSafetySwitch, AutoSectionLocksOnlyWhileTheCountIsAboveZero) {
     ASSERT_EQ(kestrel::ThreadSafetyEnabledCount.load(), 1u) << "the load value";
+    if (!aloneInTheProcess()) {
+        GTEST_SKIP() << "another thread runs in the process, so the switch stays on";
+    }
     AutoCriticalSection section;
     kestrel::EnableThreadSafety(false);
     kestrel::EnableThreadSafety(false);  // not below 0
@@ -123,6 +140,33 @@ TEST(ThreadSafetySwitch, AutoSectionLocksOnlyWhileTheCountIsAboveZero) {
     EXPECT_TRUE(section.lock(60000, true));
     EXPECT_FALSE(freeForOthers(section));
     section.unlock();
+}
+
+// Switched off, a lock another thread is inside would stop guarding at once: with a second thread
+// running the switch refuses, and every lock keeps locking.
+TEST(ThreadSafetySwitch, OffIsRefusedWhileASecondThreadRuns) {
+    ASSERT_EQ(kestrel::ThreadSafetyEnabledCount.load(), 1u);
+    AutoCriticalSection section;
+    std::atomic<bool> entered{false};
+    std::atomic<bool> release{false};
+    std::thread holder([&] {
+        section.lock(60000, true);
+        entered = true;
+        while (!release.load()) {
+            kestrel::Sleep(1);
+        }
+        section.unlock();
+    });
+    while (!entered.load()) {
+        kestrel::Sleep(1);
+    }
+    const std::string message = kestrel::test::raised([] { kestrel::EnableThreadSafety(false); });
+    EXPECT_EQ(message.rfind("Thread safety cannot be switched off while ", 0), 0u) << message;
+    EXPECT_EQ(kestrel::ThreadSafetyEnabledCount.load(), 1u);
+    EXPECT_FALSE(section.tryLock()) << "the holder still excludes this thread";
+    release = true;
+    holder.join();
+    EXPECT_TRUE(freeForOthers(section));
 }
 
 // ---- Guard and UnGuard

@@ -256,7 +256,7 @@ void CSoapBase::InitializeSoapStruct(bool useHttp, const char* dllName, bool all
             m_allowCompression = allowCompression;
             const bool compress = allowCompression && GetSettings().GetBooleanSetting(VLT_ConfigTokensModDeflate);
             m_soapStruct = std::make_unique<SoapUtils::SoapStruct>(useHttp, m_dllName.c_str(), true, compress,
-                                                                   m_soapCookieStore);
+                                                                   m_soapCookieStore, &m_callStop);
         }
     });
 }
@@ -292,6 +292,17 @@ void CSoapBase::prepareCall(bool compress) {
         }
     }
 }
+
+CSoapBase::CallInFlight::CallInFlight(CSoapBase& wrapper) : m_wrapper(wrapper) {
+    const SoapUtils::SoapStruct& s = *wrapper.m_soapStruct;
+    // A kept-alive connection carries the call from the start; a new one reports itself when opened.
+    // The HTTP client's road holds no socket of its own: the client is stopped instead.
+    const bool socketRoad = s.m_soap != nullptr && !s.m_useCHttp && soap_valid_socket(s.m_soap->socket);
+    const int socket = socketRoad ? s.m_soap->socket : -1;
+    wrapper.m_callStop.begin(socket, s.m_useCHttp ? s.m_http.get() : nullptr);
+}
+
+CSoapBase::CallInFlight::~CallInFlight() { m_wrapper.m_callStop.end(); }
 
 bool CSoapBase::RetryOrThrow(SoapUtils::SoapStruct* structure, int attempt, const char16_t* text,
                              unsigned int sleepMs, bool throwOnFailure, bool retryOnEndOfFile) {

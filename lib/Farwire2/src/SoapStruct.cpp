@@ -18,14 +18,15 @@ constexpr std::int32_t kCallsPerConnection = 100;
 }  // namespace
 
 SoapStruct::SoapStruct(bool useHttp, const char* dllName, bool keepAlive, bool compress,
-                       kestrel::iHttpCookieStore* cookieStore)
+                       kestrel::iHttpCookieStore* cookieStore, Farwire2::CallStop* stop)
     : m_httpCookieStore(cookieStore),
       m_keepAlive(keepAlive),
       m_useHttp(useHttp),
       m_useCHttp(useHttp && cookieStore != nullptr),
       m_compress(compress),
       m_compressionAllowed(compress),
-      m_dllName(dllName != nullptr ? dllName : "") {
+      m_dllName(dllName != nullptr ? dllName : ""),
+      m_callStop(stop) {
     kestrel::guarded(kClass, u"SoapStruct", [&] {
         if (!useHttp && m_dllName.isEmpty()) {
             throw kestrel::Exception(u"Invalid Dll name SoapStruct constructor");
@@ -44,7 +45,7 @@ void SoapStruct::ResetContext() {
             m_http->SetCookieStore(m_httpCookieStore.get());
         }
         m_soap = Farwire2::newTransportContext(!m_useHttp, m_dllName.c_str(), m_keepAlive, m_compress,
-                                               m_useCHttp ? m_http.get() : nullptr);
+                                               m_useCHttp ? m_http.get() : nullptr, m_callStop);
         Farwire2::limitReceiveTimeout(m_soap, m_receiveTimeoutLimit);
     });
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <utility>
 
+#include "Farwire2/CallStop.h"
 #include "Farwire2/MessageContext.h"
 #include "Farwire2/SoapExceptions.h"
 #include "kestrel/Class.h"
@@ -68,6 +69,8 @@ struct TransportState {
     // The last read of the socket road waited out the receive time-out: the server has the request
     // and did not answer, which a second sending of it would not change.
     bool timedOut = false;
+    // The stop of the wrapper's calls, or null.
+    Farwire2::CallStop* stop = nullptr;
 };
 
 struct Timeouts {
@@ -119,6 +122,14 @@ int createState(soap*, soap_plugin* plugin, void* state) {
 }
 
 bool debugOn(const char* target) { return kestrel::Exception::isDebugTargetActive(target); }
+
+bool stopRequested(const TransportState& state) { return state.stop != nullptr && state.stop->stopped(); }
+
+// A stopped call opens no connection.
+SOAP_SOCKET refuseStoppedCall(soap* context) {
+    soap_set_receiver_error(context, "Stopped", Farwire2::kStoppedNarrowText, SOAP_TCP_ERROR);
+    return SOAP_INVALID_SOCKET;
+}
 
 // Starts OpenSSL through the TLS provider once per process. The flag is set first, so a failed
 // creation is not tried again; the SOAP library initialises OpenSSL itself as well, so a provider
@@ -296,6 +307,9 @@ SOAP_SOCKET socketOpen(soap* context, const char* endpoint, const char* host, in
     kestrel::Exception::debug(kProxyDebug, "stdsoap2::tcp_connect: endpoint = %hs, host = %hs, port = %i",
                               endpoint, host, port);
     state.timedOut = false;
+    if (stopRequested(state)) {
+        return refuseStoppedCall(context);
+    }
     resumeKeptSession(context, endpoint, host, port);
     // A local address still in use by an earlier connection is not this server's failure: a fresh
     // socket is tried, up to ten times.
@@ -305,6 +319,9 @@ SOAP_SOCKET socketOpen(soap* context, const char* endpoint, const char* host, in
             kestrel::Exception::debug(kSocketDebug,
                                       "stdsoap2::tcp_connect: TCP socket 0x%X created, endpoint = %hs, host = %hs, port = %i",
                                       static_cast<unsigned int>(socket), endpoint, host, port);
+            if (state.stop != nullptr) {
+                state.stop->attachSocket(socket);
+            }
             return socket;
         }
         if (context->errnum != EADDRINUSE) {
@@ -352,7 +369,12 @@ int socketClose(soap* context) {
 int socketCloseSocket(soap* context, SOAP_SOCKET socket) {
     kestrel::Exception::debug(kSocketDebug, "stdsoap2::tcp_closesocket: closing socket 0x%X",
                               static_cast<unsigned int>(socket));
-    return stateOf(context).libraryCloseSocket(context, socket);
+    TransportState& state = stateOf(context);
+    // Let go before the close: a stop after it must not reach the number, which may be reused.
+    if (state.stop != nullptr) {
+        state.stop->detachSocket(socket);
+    }
+    return state.libraryCloseSocket(context, socket);
 }
 
 // ---- The refusal of in-process calls: the server's service libraries do not exist here, and a
@@ -404,6 +426,9 @@ SOAP_SOCKET httpOpen(soap* context, const char* endpoint, const char* host, int 
     TransportState& state = stateOf(context);
     kestrel::Exception::debug(kProxyDebug, "stdsoap2::tcp_connect: endpoint = %hs, host = %hs, port = %i", endpoint,
                               host, port);
+    if (stopRequested(state)) {
+        return refuseStoppedCall(context);
+    }
     try {
         state.http->ClearExtraHeader();
         state.clientEndpoint = endpoint != nullptr ? endpoint : "";
@@ -471,6 +496,10 @@ int httpSend(soap* context, const char* bytes, std::size_t length) {
             kestrel::util::ConvertUTF8toString(url, state.clientEndpoint.c_str(), -1, true, false);
             state.http->OpenConnect(url.c_str(), CHttp::VerbPost, state.contentLength, CHttp::FormRaw);
             state.connected = true;
+            // A stop that came before the request was open found nothing to stop in the client.
+            if (stopRequested(state)) {
+                state.http->requestStop();
+            }
         }
         writeBody(state, bytes, length);
         return SOAP_OK;
@@ -582,7 +611,8 @@ void setUpHttpRoad(soap* context, TransportState& state, bool compress) {
 
 namespace Farwire2 {
 
-soap* newTransportContext(bool inProcess, const char* dllName, bool keepAlive, bool compress, CHttp* http) {
+soap* newTransportContext(bool inProcess, const char* dllName, bool keepAlive, bool compress, CHttp* http,
+                          CallStop* stop) {
     ensureTlsInitialiser();
     ignoreBrokenPipes();
     readTimeouts();
@@ -599,6 +629,7 @@ soap* newTransportContext(bool inProcess, const char* dllName, bool keepAlive, b
     prepareMessageContext(context);
     state->inProcess = inProcess;
     state->http = inProcess ? nullptr : http;
+    state->stop = stop;
     if (dllName != nullptr) {
         state->dllName.assign(dllName, std::min<std::size_t>(std::strlen(dllName), 255));
     }
@@ -618,6 +649,10 @@ soap* newTransportContext(bool inProcess, const char* dllName, bool keepAlive, b
 void deleteTransportContext(soap* context) {
     if (context == nullptr) {
         return;
+    }
+    if (const auto* state = static_cast<const TransportState*>(soap_lookup_plugin(context, kPluginId));
+        state != nullptr && state->stop != nullptr && soap_valid_socket(context->socket)) {
+        state->stop->detachSocket(context->socket);
     }
     soap_destroy(context);
     soap_end(context);
@@ -642,7 +677,7 @@ bool failureIsFinal(const soap* context) {
         return true;
     }
     const auto* state = static_cast<const TransportState*>(soap_lookup_plugin(const_cast<soap*>(context), kPluginId));
-    if (state != nullptr && state->timedOut) {
+    if (state != nullptr && (state->timedOut || stopRequested(*state))) {
         return true;
     }
     // A host name that does not resolve now will not resolve 200 ms later.
@@ -659,6 +694,13 @@ void nameTransportFailure(soap* context) {
         return;
     }
     const auto* state = static_cast<const TransportState*>(soap_lookup_plugin(context, kPluginId));
+    if (state != nullptr && stopRequested(*state)) {
+        // Whatever the shut-down connection made of the call, it ended because it was stopped.
+        soap_set_receiver_error(context, "Stopped", kStoppedNarrowText,
+                                context->error != SOAP_OK ? context->error : SOAP_TCP_ERROR);
+        *soap_faultcode(context) = "SOAP-ENV:Server";
+        return;
+    }
     if (state != nullptr && state->timedOut) {
         const std::string detail = std::string(kTimedOutNarrowText) + " " + std::to_string(context->recv_timeout) +
                                    " seconds: the request timed out";

@@ -10,11 +10,15 @@ struct soap;
 
 namespace Farwire2 {
 
+class CallStop;
+
 // A new context prepared for the message layer, with its road: in-process when inProcess is set
 // (every call is refused), the HTTP client when one is given, otherwise the library's sockets. The
-// connect, receive and send time-outs come from the settings store once per process.
+// connect, receive and send time-outs come from the settings store once per process. The stop, when
+// given, learns the sockets the context opens and closes, and a stopped call opens none.
 // Throws "soap_malloc failed" when the context cannot be made.
-soap* newTransportContext(bool inProcess, const char* dllName, bool keepAlive, bool compress, CHttp* http);
+soap* newTransportContext(bool inProcess, const char* dllName, bool keepAlive, bool compress, CHttp* http,
+                          CallStop* stop = nullptr);
 // Ends the context's calls and frees it; null is left alone.
 void deleteTransportContext(soap* context);
 
@@ -25,12 +29,16 @@ int receiveTimeoutSeconds();
 void resetTransportTimeouts();
 // Whether the context's failure would only fail again if the call were sent again: TLS that
 // failed (an untrusted certificate, one for another host, a server that does not speak TLS), a
-// server that did not answer within the receive time-out, a host name that does not resolve.
+// server that did not answer within the receive time-out, a host name that does not resolve, a call
+// that was stopped.
 bool failureIsFinal(const soap* context);
 // The start of the detail line of a call that timed out.
 inline constexpr const char* kTimedOutNarrowText = "No reply from the server within";
 inline constexpr const char16_t* kTimedOutText = u"No reply from the server within";
-// Names, in the context's fault, a cause of failure that the library leaves unnamed (a time-out).
+// The detail line of a call that was stopped.
+inline constexpr const char* kStoppedNarrowText = "The call was stopped before the server answered";
+// Names, in the context's fault, a cause of failure that the library leaves unnamed (a time-out, a
+// stop).
 void nameTransportFailure(soap* context);
 // Shortens the context's receive and send time-outs to at most the given seconds.
 void limitReceiveTimeout(soap* context, int seconds);

@@ -2,6 +2,8 @@
 // parameters that implement its definition.
 #include "Xylem/ComponentInfo.h"
 
+#include <utility>
+
 #include "kestrel/ByteStream.h"
 #include "kestrel/ComponentRegistry.h"
 #include "kestrel/Value.h"
@@ -79,6 +81,25 @@ void CComponentInfo::InternalSerialize(iByteOutputStream& out, Array<WideString>
 }
 
 void CComponentInfo::deserialize(iByteInputStream& in) {
+    guarded(kClass, u"deserialize", [&] {
+        const Ptr<CComponentInfo> read(CComponentInfo::newInstance());
+        read->readRecord(in);
+        takeRecord(*read);
+    });
+}
+
+void CComponentInfo::takeRecord(CComponentInfo& read) noexcept {
+    std::swap(m_name, read.m_name);
+    std::swap(m_className, read.m_className);
+    std::swap(m_outputClassTags, read.m_outputClassTags);
+    std::swap(m_parameters, read.m_parameters);
+    std::swap(m_parameterProperties, read.m_parameterProperties);
+    std::swap(m_metaData, read.m_metaData);
+    m_localID = -1;
+    m_locationMetric = -1;
+}
+
+void CComponentInfo::readRecord(iByteInputStream& in) {
     guarded(kClass, u"deserialize", [&] {
         m_outputClassTags.clear();
         std::int32_t version = 0;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "ListedWarnings.h"
 #include "kestrel/ByteStream.h"
@@ -95,13 +96,39 @@ void CProtocolInfo::internalSerialize(iByteOutputStream& out, bool implementatio
 
 void CProtocolInfo::deserialize(iByteInputStream& in) {
     guarded(kClass, u"deserialize", [&] {
+        const Ptr<CProtocolInfo> read(CProtocolInfo::newInstance());
+        read->readForm(in);
+        takeForm(*read);
+    });
+}
+
+void CProtocolInfo::takeForm(CProtocolInfo& read) noexcept {
+    takeRecord(read);
+    std::swap(m_componentList, read.m_componentList);
+    std::swap(m_connectionList, read.m_connectionList);
+    std::swap(m_version, read.m_version);
+    repointComponentSet();
+    // The members that go now must not keep pointers to one another for whoever still holds one
+    // of them, unless another protocol shares their lists and goes on using them.
+    if (read.m_componentList.get() != nullptr && read.m_componentList->getRefCount() == 1) {
+        const Array<Ptr<iComponentInfo>>& members = read.m_componentList->getComponents();
+        for (std::uint32_t i = 0; i < members.getSize(); ++i) {
+            if (members[i].get() != nullptr) {
+                members[i]->clearConnections();
+            }
+        }
+    }
+}
+
+void CProtocolInfo::readForm(iByteInputStream& in) {
+    guarded(kClass, u"deserialize", [&] {
         const NestingLevel level;
         std::int32_t version = 0;
         in.readInt(version);
         if (version != PROTOCOL_INFO_SERIALIZATION_VERSION) {
             throw Exception(u"Version mismatch (%ld , %ld)", version, PROTOCOL_INFO_SERIALIZATION_VERSION);
         }
-        CComponentInfo::deserialize(in);
+        readRecord(in);
         if (getComponentList() == nullptr || getConnectionList() == nullptr) {
             throwNullDereference();
         }
@@ -110,7 +137,6 @@ void CProtocolInfo::deserialize(iByteInputStream& in) {
         in.readInt(count);
         // Refuses a negative count; a count beyond the bytes ends at the end of the data.
         (void)in.allocatableCount(count, kMinMemberBytes);
-        clearComponents();
         int highestID = -1;
         for (std::int32_t i = 0; i < count; ++i) {
             bool subprotocol = false;
@@ -130,7 +156,6 @@ void CProtocolInfo::deserialize(iByteInputStream& in) {
         std::int32_t pipeCount = 0;
         in.readInt(pipeCount);
         (void)in.allocatableCount(pipeCount, kMinPipeBytes);
-        getConnectionList()->clear();
         // The members' neighbour lists are rebuilt with the pipes. A damaged document may hold
         // thousands of pipes from missing members: a few are listed, the rest counted.
         ListedWarnings warnings;

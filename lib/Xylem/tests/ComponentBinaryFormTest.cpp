@@ -341,9 +341,12 @@ TEST(ComponentBinaryForm, EveryCutRecordFailsCleanly) {
     const Bytes record = writtenRecord(*richComponent());
     for (std::size_t size = 0; size < record.size(); ++size) {
         Ptr<CComponentInfo> component = newComponent(u"before");
+        declare(*component, u"Old", u"value", 0);
+        const Bytes before = writtenRecord(*component);
         EXPECT_NE(readInto(*component, Bytes(record.begin(), record.begin() + static_cast<std::ptrdiff_t>(size))), "")
             << "cut at " << size << " of " << record.size();
-        // The half-read component still works: a whole record reads into it.
+        EXPECT_EQ(kestrel::test::hexText(writtenRecord(*component)), kestrel::test::hexText(before))
+            << "cut at " << size << ": the component is as it was";
         EXPECT_EQ(readInto(*component, record), "") << "cut at " << size;
     }
 }
@@ -354,7 +357,10 @@ TEST(ComponentBinaryForm, ReadingWithEachAllocationFailing) {
         Ptr<CComponentInfo> component = newComponent(u"before");
         declare(*component, u"Old", u"value", 0);
         component->setOutputClassTag(u"Old", boundTag());
+        const Bytes before = writtenRecord(*component);
         if (run([&] { read(*component, record); })) {
+            EXPECT_EQ(kestrel::test::hexText(writtenRecord(*component)), kestrel::test::hexText(before))
+                << "after failing allocation " << run.n() << ": the component is as it was";
             EXPECT_EQ(readInto(*component, record), "") << "after failing allocation " << run.n();
         }
         EXPECT_EQ(kestrel::test::hexText(writtenRecord(*component)), kestrel::test::hexText(record)) << "after failing allocation " << run.n();

@@ -85,6 +85,21 @@ Ptr<CProtocolInfo> nestedProtocol() {
     return outer;
 }
 
+// What a restore replaces: a network of its own, Old > Sub ! Older, with a subprotocol inside.
+Ptr<CProtocolInfo> oldProtocol() {
+    Ptr<CProtocolInfo> old = newProtocol(u"before");
+    old->setVersion(42);
+    old->getParameterValues()->define(u"Own", u"value", 0);
+    addMember(*old, u"Old");
+    Ptr<CProtocolInfo> sub = newProtocol(u"OldSub");
+    addMember(*sub, u"Inner");
+    old->addComponent(sub.get(), false);
+    addMember(*old, u"Older");
+    old->connectComponents(0, 1, 1);
+    old->connectComponents(1, 2, 2);
+    return old;
+}
+
 // A protocol holding depth - 1 subprotocols inside one another, the innermost with one member.
 Ptr<CProtocolInfo> nestedChain(int depth) {
     Ptr<CProtocolInfo> top = newProtocol(u"Level");
@@ -272,11 +287,13 @@ TEST(ProtocolBinaryForm, DamagedFormsAreRefusedCleanly) {
         {"a pipe cut short", concat({own, ints({0, 1, 0, 1})}), "EOF reading int header"},
         {"the protocol version missing", concat({own, ints({0, 0})}), "EOF reading int header"},
     };
+    const Bytes whole = written(*nestedProtocol());
     for (const Case& c : cases) {
-        Ptr<CProtocolInfo> protocol = newProtocol(nullptr);
+        Ptr<CProtocolInfo> protocol = nestedProtocol();
         EXPECT_EQ(readInto(*protocol, c.form), c.message) << c.proves;
-        // The half-read protocol still works: a whole form reads into it.
-        EXPECT_EQ(readInto(*protocol, written(*nestedProtocol())), "") << c.proves;
+        EXPECT_EQ(kestrel::test::hexText(written(*protocol)), kestrel::test::hexText(whole))
+            << c.proves << ": the protocol is as it was";
+        EXPECT_TRUE(CProtocolInfo::ConsistencyCheck(protocol.get())) << c.proves;
     }
 }
 
@@ -336,8 +353,9 @@ TEST(ProtocolBinaryForm, AMemberWithoutIdIsRefusedWhenTheIdsReadLeaveNoneFree) {
     EXPECT_EQ(narrow(read->getComponentByLocalID(highest)->getName()), "B");
 
     a->setLocalID(highest);
+    const Bytes before = written(*read);
     EXPECT_EQ(readInto(*read, written(*protocol)), "No local ID is left for component B");
-    EXPECT_EQ(read->getComponentTotal(false), 1u) << "what was read before stays";
+    EXPECT_EQ(kestrel::test::hexText(written(*read)), kestrel::test::hexText(before)) << "the protocol is as it was";
 }
 
 TEST(ProtocolBinaryForm, SubprotocolsNestOnlySoDeep) {
@@ -354,29 +372,64 @@ TEST(ProtocolBinaryForm, SubprotocolsNestOnlySoDeep) {
 TEST(ProtocolBinaryForm, EveryCutFormFailsCleanly) {
     const Bytes form = written(*nestedProtocol());
     for (std::size_t size = 0; size < form.size(); ++size) {
-        Ptr<CProtocolInfo> protocol = newProtocol(u"before");
+        Ptr<CProtocolInfo> protocol = oldProtocol();
+        const Bytes before = written(*protocol);
         EXPECT_NE(readInto(*protocol, Bytes(form.begin(), form.begin() + static_cast<std::ptrdiff_t>(size))), "")
             << "cut at " << size << " of " << form.size();
+        EXPECT_EQ(kestrel::test::hexText(written(*protocol)), kestrel::test::hexText(before))
+            << "cut at " << size << ": the protocol is as it was";
+        EXPECT_TRUE(CProtocolInfo::ConsistencyCheck(protocol.get())) << "cut at " << size;
         EXPECT_EQ(readInto(*protocol, form), "") << "cut at " << size;
         EXPECT_TRUE(CProtocolInfo::ConsistencyCheck(protocol.get())) << "cut at " << size;
     }
 }
 
+// An undo restores the snapshot of a protocol into the protocol, or into a new one that replaces
+// it: whichever allocation fails, the protocol restored into is as it was, and so is the one the
+// snapshot was taken of.
 TEST(ProtocolBinaryForm, ReadingWithEachAllocationFailing) {
-    const Bytes form = written(*nestedProtocol());
+    const Ptr<CProtocolInfo> source = nestedProtocol();
+    const Bytes form = written(*source);
+    const Bytes before = written(*oldProtocol());
     const std::uint64_t allocations = kestrel::test::failEachAllocation([&](kestrel::test::FailingRun& run) {
-        Ptr<CProtocolInfo> protocol = newProtocol(u"before");
-        addMember(*protocol, u"Old");
+        Ptr<CProtocolInfo> protocol = oldProtocol();
         if (run([&] {
                 zqMemoryByteInputStream in(form.data(), static_cast<std::uint32_t>(form.size()));
                 protocol->deserialize(in);
             })) {
+            EXPECT_EQ(kestrel::test::hexText(written(*protocol)), kestrel::test::hexText(before))
+                << "after failing allocation " << run.n() << ": the protocol is as it was";
+            EXPECT_TRUE(CProtocolInfo::ConsistencyCheck(protocol.get())) << "after failing allocation " << run.n();
+            EXPECT_EQ(kestrel::test::hexText(written(*source)), kestrel::test::hexText(form))
+                << "after failing allocation " << run.n();
             EXPECT_EQ(readInto(*protocol, form), "") << "after failing allocation " << run.n();
         }
         EXPECT_EQ(kestrel::test::hexText(written(*protocol)), kestrel::test::hexText(form)) << "after failing allocation " << run.n();
         EXPECT_TRUE(CProtocolInfo::ConsistencyCheck(protocol.get())) << "after failing allocation " << run.n();
     });
     EXPECT_GT(allocations, 20u);
+}
+
+// A restore gives the protocol lists of its own: a protocol that shared the old ones keeps that
+// network whole, and a member that someone still holds is left with no neighbours that are gone.
+TEST(ProtocolBinaryForm, ARestoreLeavesSharedListsToTheirOtherHolderAndUnlinksHeldMembers) {
+    const Bytes form = written(*nestedProtocol());
+    Ptr<CProtocolInfo> restored = oldProtocol();
+    Ptr<CProtocolInfo> sharer = newProtocol(u"sharer");
+    sharer->shareComponentInfo(restored->getComponentList(), restored->getConnectionList());
+    const Bytes shared = written(*sharer);
+    ASSERT_EQ(readInto(*restored, form), "");
+    EXPECT_EQ(kestrel::test::hexText(written(*restored)), kestrel::test::hexText(form));
+    EXPECT_NE(restored->getComponentList(), sharer->getComponentList());
+    EXPECT_EQ(kestrel::test::hexText(written(*sharer)), kestrel::test::hexText(shared));
+    EXPECT_TRUE(CProtocolInfo::ConsistencyCheck(sharer.get()));
+
+    Ptr<CProtocolInfo> alone = oldProtocol();
+    const Ptr<iComponentInfo> held(alone->getComponentByLocalID(0));
+    ASSERT_EQ(readInto(*alone, form), "");
+    const auto* old = static_cast<const CComponentInfo*>(held->findAs(CComponentInfo::Tag()));
+    EXPECT_EQ(narrow(old->getName()), "Old");
+    EXPECT_EQ(listNames(old->GetConnectedPass()), "") << "its pipe to the subprotocol went with it";
 }
 
 TEST(ProtocolBinaryForm, TheNoteForOlderReadersIsAnExportedComponent) {

@@ -15,7 +15,6 @@
 #include "kestrel/Ptr.h"
 #include "kestrel/StringArrayValue.h"
 #include "kestrel/StringValue.h"
-#include "kestrelCore/CriticalSection.h"
 #include "kestrelTestSupport/DataDoubles.h"
 #include "kestrelTestSupport/UnusedInterfaces.h"
 #include "zqParser/ExpressionList.h"
@@ -535,7 +534,6 @@ TEST_F(External, WithoutServerOrDeclarationsNothingIsLoaded) {
 // Parses on several threads look functions up while another thread defines, declares and
 // registers new names, which makes the registry grow under them.
 TEST(FunctionFactory, ThreadsLookUpWhileTheRegistryChanges) {
-    kestrel::EnableThreadSafety(true);
     zqFunctionFactory::RegisterFunction(u"ffSteady", 1, 1, numberFactory<-1>);
     std::atomic<bool> done{false};
     std::atomic<int> wrong{0};
@@ -571,7 +569,6 @@ TEST(FunctionFactory, ThreadsLookUpWhileTheRegistryChanges) {
     for (std::thread& reader : readers) {
         reader.join();
     }
-    kestrel::EnableThreadSafety(false);
     EXPECT_EQ(wrong.load(), 0);
 }
 

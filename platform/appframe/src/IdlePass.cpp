@@ -18,7 +18,10 @@ IdlePass::IdlePass(QObject* parent) : QObject(parent), m_timer(new QTimer(this))
     if (dispatcher != nullptr) {
         connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &IdlePass::onAboutToBlock);
     }
-    QCoreApplication::instance()->installEventFilter(this);
+    // Made before the QApplication (which a program should not do), it only runs when asked.
+    if (QCoreApplication::instance() != nullptr) {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
 }
 
 IdlePass::~IdlePass() = default;

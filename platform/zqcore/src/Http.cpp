@@ -6,6 +6,7 @@
 #include <curl/curl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "kestrel/Guard.h"
 #include "kestrel/iAuthentication.h"
 #include "kestrel/iHttpCookie.h"
 #include "zqcore/HttpCookieStore.h"
@@ -91,6 +93,8 @@ struct CHttp::Transfer {
     // and the error is thrown again once curl has returned.
     std::exception_ptr callbackError;
     char errorText[CURL_ERROR_SIZE] = {};
+    // Set by another thread's requestStop; every later step of the transfer fails.
+    std::atomic<bool> stopped{false};
 
     Transfer() {
         initialiseCurl();
@@ -199,11 +203,18 @@ struct CHttp::Transfer {
         started = true;
     }
 
+    void failWhenStopped() const {
+        if (stopped.load()) {
+            throw kestrel::Exception("The request to %hs was stopped", url.c_str());
+        }
+    }
+
     // Drives the transfer until the condition holds, the transfer ends or the time is up; whether
-    // the condition holds.
+    // the condition holds. A stop ends the wait: curl_multi_wakeup ends its poll at once.
     bool pump(const std::function<bool()>& until, long timeoutMs) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         while (!until()) {
+            failWhenStopped();
             if (done) {
                 return false;
             }
@@ -367,7 +378,18 @@ void CHttp::Write(const void* data, std::uint32_t count) {
     kestrel::guarded(kClass, u"Write", [&] { write(data, count); });
 }
 
-void CHttp::Close() { m_transfer.reset(); }
+void CHttp::Close() {
+    kestrel::Guard<kestrel::AutoCriticalSection> guard(m_transferLock);
+    m_transfer.reset();
+}
+
+void CHttp::requestStop() {
+    kestrel::Guard<kestrel::AutoCriticalSection> guard(m_transferLock);
+    if (m_transfer) {
+        m_transfer->stopped = true;
+        curl_multi_wakeup(m_transfer->multi);
+    }
+}
 
 CHttp::CHttp() = default;
 CHttp::~CHttp() = default;
@@ -389,8 +411,12 @@ long CHttp::GetStatus() const { return m_transfer ? m_transfer->status : 0; }
 
 bool CHttp::startRequest(const char16_t* url, int verb, const void* body, std::uint32_t length) {
     m_errorBody = "";
-    m_transfer.reset();
-    m_transfer = std::make_unique<Transfer>();
+    {
+        // The old transfer goes first: two at once would hold two connections.
+        kestrel::Guard<kestrel::AutoCriticalSection> guard(m_transferLock);
+        m_transfer.reset();
+        m_transfer = std::make_unique<Transfer>();
+    }
     Transfer& t = *m_transfer;
     CURL* easy = t.easy;
     t.url = utf8(url);
@@ -554,6 +580,7 @@ void CHttp::write(const void* data, std::size_t count) {
         throw kestrel::Exception("No request body is open");
     }
     Transfer& t = *m_transfer;
+    t.failWhenStopped();
     if (t.spool != nullptr) {
         if (std::fwrite(data, 1, count, t.spool) != count) {
             throw kestrel::Exception("Unable to keep a request body in a temporary file");

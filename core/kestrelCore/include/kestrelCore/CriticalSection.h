@@ -15,7 +15,7 @@ namespace kestrel {
 // It must not change while any AutoCriticalSection is held.
 extern std::atomic<std::uint32_t> ThreadSafetyEnabledCount;
 
-// true adds 1 to ThreadSafetyEnabledCount, false takes 1 away (never below 0).
+// true adds 1; false takes 1 away (never below 0), refused with an error once a second thread runs.
 void EnableThreadSafety(bool enable);
 
 // A critical section that locks only while ThreadSafetyEnabledCount is non-zero.

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "Farwire2/CallStop.h"
 #include "Farwire2/JobInfo.h"
 #include "Farwire2/SessionSettings.h"
 #include "Farwire2/SoapStruct.h"
@@ -60,6 +61,14 @@ class CSoapBase : public virtual kestrel::CountedObject {
     // Shortens the receive and send time-outs of this wrapper's calls to at most the given seconds
     // (a caller that must still say goodbye to a server that stopped answering).
     void LimitReceiveTimeout(int seconds);
+    // Callable from any thread while the wrapper lives: stops the call in flight, so that a window
+    // that closes never waits out a receive time-out. Its connection is shut down, no retry
+    // follows, and the call fails as a lost connection does (SoapException, detail "The call was
+    // stopped before the server answered"). A connection still being opened ends at its connect
+    // time-out first. A stop that finds no call in flight does nothing, so it never fails the
+    // next call: a thread that must end another's work sets that work's own stop flag first, then
+    // repeats this until the work has ended.
+    void requestStop() { m_callStop.request(); }
     CSessionSettings& GetSettings() { return m_useStatics ? m_settings() : m_ownSettings; }
     const CSessionSettings& GetSettings() const { return m_useStatics ? m_settings() : m_ownSettings; }
     bool GetUseHTTP() const;
@@ -181,6 +190,7 @@ protected:
     kestrel::NarrowString m_dllName;
     kestrel::NarrowString m_methodsEndpoint;
     MethodMap m_methods;
+    Farwire2::CallStop m_callStop;
 
     // The process-wide settings of the wrappers that use statics.
     static CSessionSettings& m_settings();
@@ -191,6 +201,17 @@ private:
     void refillSessionId() const;
     // Steps of the call frame before the attempt loop; the lock is held by the caller.
     void prepareCall(bool compress);
+    // The call in flight, from the frame's preparation to its end: the stop reaches it meanwhile.
+    class CallInFlight {
+    public:
+        explicit CallInFlight(CSoapBase& wrapper);
+        ~CallInFlight();
+        CallInFlight(const CallInFlight&) = delete;
+        CallInFlight& operator=(const CallInFlight&) = delete;
+
+    private:
+        CSoapBase& m_wrapper;
+    };
     static kestrel::iHttpCookieStore* GetCookieStore();
 };
 
@@ -207,6 +228,7 @@ void CSoapBase::callService(const char16_t* cls, const char16_t* method, const c
         }
         kestrel::Guard<kestrel::AutoCriticalSection> guard(m_lock);
         prepareCall(options.compress);
+        const CallInFlight inFlight(*this);
         kestrel::NarrowString session;
         kestrel::util::ConvertStringtoUTF8(m_sessionId, session);
         for (int attempt = 0;;) {
@@ -243,5 +265,6 @@ void CSoapBase::lockedFrame(Work&& work) const {
     auto& self = const_cast<CSoapBase&>(*this);
     kestrel::Guard<kestrel::AutoCriticalSection> guard(self.m_lock);
     self.prepareCall(true);
+    const CallInFlight inFlight(self);
     work(*m_soapStruct);
 }

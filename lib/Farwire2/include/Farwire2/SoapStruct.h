@@ -13,6 +13,9 @@ struct soap;
 namespace kestrel {
 struct iHttpCookieStore;
 }
+namespace Farwire2 {
+class CallStop;
+}
 
 namespace SoapUtils {
 
@@ -20,8 +23,10 @@ class SoapStruct {
 public:
     // useHttp false is the in-process road, which needs the service library's name ("Invalid Dll
     // name SoapStruct constructor" without one). With a cookie store the transport goes through
-    // the HTTP client. Makes the first context.
-    SoapStruct(bool useHttp, const char* dllName, bool keepAlive, bool compress, kestrel::iHttpCookieStore* cookieStore);
+    // the HTTP client. Makes the first context. Every context tells the stop (not owned; it must
+    // outlive the structure), when given, about its sockets.
+    SoapStruct(bool useHttp, const char* dllName, bool keepAlive, bool compress, kestrel::iHttpCookieStore* cookieStore,
+               Farwire2::CallStop* stop = nullptr);
     SoapStruct(const SoapStruct&) = delete;
     SoapStruct& operator=(const SoapStruct&) = delete;
     ~SoapStruct();
@@ -46,6 +51,7 @@ public:
     // At most this many seconds of receive and send time-out on every context it makes; 0 keeps the
     // process-wide time-outs.
     int m_receiveTimeoutLimit = 0;
+    Farwire2::CallStop* m_callStop = nullptr;
 };
 
 }  // namespace SoapUtils

@@ -55,7 +55,9 @@ class CComponentInfo : public virtual iComponentInfo, public virtual PooledObjec
 
     // ---- iComponentInfo: identity, names and identifiers
     const char16_t* getName() const override;
-    // getComponentDisplayName, or the name when that is empty; valid until the next call.
+    // getComponentDisplayName, or the name when that is empty; valid until the next call. It
+    // evaluates the automatic display-name script and keeps the text in the component, so one
+    // thread at a time calls it; another thread works on a copy.
     const char16_t* getDisplayName() const override;
     void setName(const char16_t* name) override;
     iPropertyCollection* getParameterValues() override;
@@ -120,8 +122,9 @@ class CComponentInfo : public virtual iComponentInfo, public virtual PooledObjec
     // in "ComponentGUID"), "ComponentHelp" left out.
     void serializeImplementation(iByteOutputStream& out) const override;
     // Other versions: "Version mismatch (%ld , %ld)". An output class tag must name a class already
-    // known to this process or installed with a registration ("Class %hs not registered."). A read
-    // that fails part-way keeps what it has read.
+    // known to this process or installed with a registration ("Class %hs not registered."). The
+    // record is read into a new component and taken over whole once complete, so a read that fails
+    // part-way leaves this component as it was. The parameter collection is a new one afterwards.
     void deserialize(iByteInputStream& in) override;
 
     // ---- iComponentInfo: checks of the parameter values. Messages are appended, never removed.
@@ -229,6 +232,12 @@ protected:
                              Array<WideString>& messages);
     // Writes the record; names: the parameters to write, or null for all of them.
     virtual void InternalSerialize(iByteOutputStream& out, Array<WideString>* names) const;
+    // Reads the record into this component as it stands: a read that fails leaves it half read, so
+    // it reads into a component nobody else sees yet.
+    void readRecord(iByteInputStream& in);
+    // Exchanges the record (name, class name, outputs, parameters, metadata) with that of read;
+    // the cached local id and location are read again from the new parameters. Never fails.
+    void takeRecord(CComponentInfo& read) noexcept;
 
 private:
     // One output's class tag; the name is kept as it was set.

@@ -61,9 +61,11 @@ class CProtocolInfo : public CComponentInfo, public virtual iProtocolInfo {
     void serialize(iByteOutputStream& out) const override;
     // The protocol's own record as its implementation subset; the members are written whole.
     void serializeImplementation(iByteOutputStream& out) const override;
-    // Another version: "Version mismatch (%ld , %ld)", with nothing changed. Members are made only
-    // by the component and protocol classes bound in this process; a read that fails part-way
-    // keeps what it has read.
+    // Another version: "Version mismatch (%ld , %ld)". Members are made only by the component and
+    // protocol classes bound in this process. The form is read into a new protocol and taken over
+    // whole once complete, so a read that fails part-way leaves this protocol as it was (an undo
+    // by snapshot relies on it). Afterwards the protocol holds new lists of its own: one that
+    // shared its lists gives them up, and their other holders keep the network they had.
     void deserialize(iByteInputStream& in) override;
     // The exported component whose sticky note warns readers older than 8.0; each of its lines
     // ends with a line feed.
@@ -178,6 +180,10 @@ private:
     iProperty* findAppliedParameter(const char16_t* name) const;
     // The copy rule of the copy constructor and assignment.
     void copyNetworkFrom(const CProtocolInfo& source);
+    // Reads the binary form into this protocol as it stands (a new one: a failure leaves it half
+    // read), and exchanges the whole of a complete one with this protocol's, never failing.
+    void readForm(iByteInputStream& in);
+    void takeForm(CProtocolInfo& read) noexcept;
     // The member view, when made, follows the component list now held.
     void repointComponentSet() const;
     iComponentList& components() const;

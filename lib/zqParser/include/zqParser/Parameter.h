@@ -21,11 +21,11 @@ struct iComponentInfoProvider;
 
 class CParameterCollection;
 
-// The parent property collection, when it is a parameter collection, supplies the context of
-// evaluations and is told to revalidate all its parameters when a parameter that affects validation
-// changes. Help texts, type names and static legal values are interned in the unique-string table:
-// the many parameters of many components that share them hold one copy.
-//
+// The parent parameter collection supplies the context of evaluations and is told to revalidate
+// its parameters when one that affects validation changes. Help texts, type names and static legal
+// values are interned in the unique-string table. Used by one thread at a time: the const getters of
+// validity, enabling and legal values (getValid, getEnabled, getLegalValues and their details) run
+// the scripts and keep their results and states in the parameter; another thread works on a copy.
 // VLT_CParameterClassTag, a pool of at most 1000 idle objects.
 class CParameter : public CProperty, public kestrel::iParameter, public kestrel::iGroupParameter {
     KESTREL_CLASS(CParameter, 1000)

@@ -17,7 +17,7 @@ namespace appframe {
 // command bars among them). Painting, layout and the pass's own doings do not count as something
 // happening, so an idle loop runs no second pass until input, a timer or a posted call comes.
 //
-// Made on the UI thread; handlers run there, in the order added. A handler that throws is logged
+// Made on the UI thread after the QApplication; handlers run there, in the order added. A handler that throws is logged
 // and the others still run.
 class IdlePass : public QObject {
     Q_OBJECT

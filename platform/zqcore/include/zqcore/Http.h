@@ -9,6 +9,7 @@
 #include "kestrel/BaseString.h"
 
 #include "kestrel/Ptr.h"
+#include "kestrelCore/CriticalSection.h"
 
 namespace kestrel {
 struct iFileContext;
@@ -78,6 +79,12 @@ public:
     void Write(const void* data, std::uint32_t count);
     // Ends the request and its connection; nothing when none is open.
     void Close();
+    // Callable from any thread while the client lives: the request open now stops at once, also
+    // a wait for its connection, its answer or its body, and every later step of it fails with
+    // "The request to <url> was stopped". A stop that finds no request open does nothing, so it
+    // never fails the next request: a thread that must end another's work sets that work's own
+    // stop flag first, then repeats this until the work has ended.
+    void requestStop();
     // A whole part holding a text (UTF-8).
     ResponseResult AddPostParameter(const char* name, const char* value);
     // Opens a part; contentType, fileName and encoding may be null (UTF-8 texts).
@@ -112,6 +119,8 @@ private:
     kestrel::Array<kestrel::NarrowString> m_headers;
     kestrel::Array<long> m_validCodes;
     std::unique_ptr<Transfer> m_transfer;
+    // Held while the transfer is replaced, so that requestStop never meets one half made or gone.
+    kestrel::AutoCriticalSection m_transferLock;
     kestrel::NarrowString m_errorBody;
     kestrel::NarrowString m_boundary;
     bool m_firstPart = true;
