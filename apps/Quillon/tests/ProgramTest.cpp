@@ -205,8 +205,8 @@ TEST_F(QuillonProgram, AWrongCommandLineEndsWithItsReasonAndTheUsage) {
 }
 
 // Closing never waits for a server that does not answer: the status worker's call in flight is
-// stopped. Runs once the service wrapper can stop a call from another thread.
-TEST_F(QuillonProgram, DISABLED_ClosingWhileTheStatusWorkerWaitsOnAStalledReplyReturnsWithinTwoSeconds) {
+// stopped.
+TEST_F(QuillonProgram, ClosingWhileTheStatusWorkerWaitsOnAStalledReplyReturnsWithinTwoSeconds) {
     server->inject(standin::Fault::delayed(std::chrono::seconds(120)).on("GetConfigurationSettings"));
     start({"-server", serverText()});
     ASSERT_TRUE(waitForMainWindow()) << output();

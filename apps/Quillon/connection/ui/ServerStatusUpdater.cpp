@@ -1,7 +1,9 @@
 // CServerStatusUpdater: the server-status worker of one server connection.
 #include "ServerStatusUpdater.h"
 
+#include <chrono>
 #include <condition_variable>
+#include <thread>
 
 #include "Farwire2/LocatorSoap.h"
 #include "ServerStatusSchedule.h"
@@ -27,15 +29,24 @@ bool CServerStatusUpdater::StopWorkerThread() {
         m_worker.stop();  // joins a body that has just returned
         return false;
     }
+    // The worker's own stop flag first, then the call in flight, again until the worker has ended: a
+    // stop of the wrapper that comes just before its call begins finds nothing to stop.
     m_worker.requestStop();
-    StopCallInFlight();
+    while (m_worker.isRunning()) {
+        StopCallInFlight();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     m_worker.stop();
     return true;
 }
 
 void CServerStatusUpdater::AnalyzeServerStatus(std::stop_token stop, const kestrel::WideString& endpoint) {
     kestrel::guardedCatch(kStatusClass, u"AnalyzeServerStatus (in worker thread)", [&] {
-        auto locator = std::make_unique<CLocatorSoap>(endpoint.c_str(), nullptr, false);
+        // Made on empty settings and then aimed at the endpoint: a wrapper made with an endpoint loads
+        // the server's configuration while it is made, through a call that no stop reaches.
+        const CSessionSettings noSettings;
+        auto locator = std::make_unique<CLocatorSoap>(u"", nullptr, noSettings);
+        locator->Initialize(endpoint.c_str(), u"", noSettings);
         {
             std::lock_guard lock(m_lock);
             m_callInFlight = locator.get();
@@ -63,7 +74,6 @@ void CServerStatusUpdater::AnalyzeServerStatus(std::stop_token stop, const kestr
 void CServerStatusUpdater::StopCallInFlight() {
     std::lock_guard lock(m_lock);
     if (m_callInFlight != nullptr) {
-        // The service wrapper's stop request for its call in flight belongs here; until the wrapper
-        // offers one, a call in flight ends only with its own receive time-out.
+        m_callInFlight->requestStop();
     }
 }
