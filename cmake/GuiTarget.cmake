@@ -7,7 +7,8 @@
 # Reusing a precompiled header needs the compile flags it was made with: every target of the tree
 # gets the same ones (the sanitizers, the build type and vlt_warnings are set for the whole tree), and
 # GCC refuses a header made with other flags (-Winvalid-pch, an error under -Werror), so a target
-# that differs is caught at once.
+# that differs is caught at once. ccache caches the units that use the header only with the sloppiness
+# that the presets set (pch_defines, time_macros).
 function(vlt_gui_target target)
   set_target_properties(${target} PROPERTIES AUTOMOC ON)
   target_link_libraries(${target} PRIVATE Qt6::Widgets vlt_warnings)

@@ -26,7 +26,7 @@ void Document::setTitle(const QString& title) {
         return;
     }
     m_title = title;
-    emit titleChanged(m_title);
+    Q_EMIT titleChanged(m_title);
 }
 
 void Document::setModified(bool modified) { m_modified = modified; }

@@ -14,7 +14,7 @@ MdiArea::MdiArea(QWidget* parent) : QMdiArea(parent), m_relay(new QObject(this))
     setTabsMovable(true);
     connect(this, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* window) {
         if (auto* frame = qobject_cast<ChildFrame*>(window)) {
-            emit frameActivated(frame);
+            Q_EMIT frameActivated(frame);
         }
     });
 }
@@ -26,9 +26,9 @@ void MdiArea::addFrame(ChildFrame* frame, bool visible) {
     // QMdiArea drops every connection from a frame to itself when the frame closes, so the frame's
     // moments reach the area through a relay of its own. The pointer is only reported: by the time
     // destroyed() comes the frame is no longer a ChildFrame.
-    connect(frame, &QObject::destroyed, m_relay, [this, frame] { emit frameDestroyed(frame); });
-    connect(frame, &QWidget::windowTitleChanged, m_relay, [this, frame] { emit frameTitleChanged(frame); });
-    emit frameCreated(frame);
+    connect(frame, &QObject::destroyed, m_relay, [this, frame] { Q_EMIT frameDestroyed(frame); });
+    connect(frame, &QWidget::windowTitleChanged, m_relay, [this, frame] { Q_EMIT frameTitleChanged(frame); });
+    Q_EMIT frameCreated(frame);
     if (visible) {
         frame->show();
         setActiveSubWindow(frame);

@@ -44,7 +44,7 @@ public:
     // that asks the user whether to save its changes says so here). The default allows the close.
     virtual bool canCloseFrame() { return true; }
 
-signals:
+Q_SIGNALS:
     void titleChanged(const QString& title);
 
 protected:

@@ -28,7 +28,7 @@ public:
     // The tab bar of the area.
     QTabBar* tabBar() const;
 
-signals:
+Q_SIGNALS:
     void frameCreated(appframe::ChildFrame* frame);
     void frameDestroyed(appframe::ChildFrame* frame);
     void frameActivated(appframe::ChildFrame* frame);
