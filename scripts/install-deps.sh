@@ -29,6 +29,13 @@ PACKAGES=(
   libcurl4-openssl-dev
   gsoap
   libgsoap-dev
+  qt6-base-dev
+  qt6-webengine-dev
+  qt6-webchannel-dev
+  libqscintilla2-qt6-dev
+  fonts-dejavu-core
+  xvfb
+  xauth
 )
 
 # clang gives the clang++ of Debian's default version (14); that version's package only recommends

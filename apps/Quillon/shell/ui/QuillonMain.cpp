@@ -1,0 +1,38 @@
+// quillon, the designer: reads its command line, then runs the application object.
+#include <cstdio>
+#include <vector>
+
+#include <QtWidgets/QApplication>
+
+#include "CommandLine.h"
+#include "WyvNetApp.h"
+#include "appframe/Text.h"
+#include "kestrelCore/Exception.h"
+
+int main(int argc, char** argv) {
+    // The command line is read before any window exists: a wrong one ends the program with its
+    // reason and the usage, exit code 2.
+    std::vector<kestrel::WideString> arguments;
+    QStringList argumentList;
+    for (int i = 0; i < argc; ++i) {
+        const QString argument = QString::fromUtf8(argv[i]);
+        argumentList << argument;
+        if (i > 0) {
+            arguments.push_back(appframe::toWideString(argument));
+        }
+    }
+    QuillonCommandLine commandLine;
+    try {
+        commandLine = QuillonCommandLine::Read(CQNCommandLineInfo::Parse(arguments));
+    } catch (kestrel::Exception& e) {
+        const QString text = appframe::toQString(e.getErrorMessageBlock(u"\n"));
+        std::fputs(text.toUtf8().constData(), stderr);
+        std::fputs(text.endsWith('\n') ? "" : "\n", stderr);
+        return 2;
+    }
+
+    QApplication qtApplication(argc, argv);
+    QApplication::setApplicationName("Quillon");
+    CWyvNetApp application(argumentList, commandLine);
+    return application.run();
+}

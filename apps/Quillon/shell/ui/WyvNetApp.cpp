@@ -1,0 +1,106 @@
+// CWyvNetApp: the designer's application object.
+#include "WyvNetApp.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QSocketNotifier>
+#include <QtCore/QTimer>
+
+#include "MainFrame.h"
+#include "ServerStatusUpdater.h"
+#include "kestrelCore/Exception.h"
+
+namespace {
+
+// The self-pipe of the termination signals: the handler only writes a byte, the UI thread reads it.
+int g_signalPipe[2] = {-1, -1};
+
+extern "C" void onTerminationSignal(int) {
+    const int saved = errno;
+    const char byte = 1;
+    (void)!::write(g_signalPipe[1], &byte, 1);
+    errno = saved;
+}
+
+}  // namespace
+
+CWyvNetApp::CWyvNetApp(QStringList arguments, QuillonCommandLine commandLine)
+    : appframe::Application(std::move(arguments)), m_commandLine(std::move(commandLine)) {
+    addStep("termination signals", [this] { watchTerminationSignals(); }, [this] { unwatchTerminationSignals(); });
+    addStep(
+        "main frame",
+        [this] {
+            m_mainFrame = std::make_unique<CMainFrame>();
+            m_mainFrame->show();
+        },
+        [this] { m_mainFrame.reset(); });
+    addStep(
+        "server status polling",
+        [this] {
+            if (!m_commandLine.serverEndpoint.isEmpty()) {
+                m_statusUpdater = std::make_unique<CServerStatusUpdater>();
+                m_statusUpdater->StartWorkerThread(m_commandLine.serverEndpoint);
+            }
+        },
+        [this] { m_statusUpdater.reset(); });
+    addStep("test hook", [this] {
+        if (std::getenv(TestHookFolderVariable) != nullptr) {
+            QTimer::singleShot(0, this, [this] { reportReadyToTestHook(); });
+        }
+    });
+}
+
+CWyvNetApp::~CWyvNetApp() { shutDown(); }
+
+void CWyvNetApp::watchTerminationSignals() {
+    if (::pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+        throw kestrel::Exception(u"Unable to watch for termination requests (errno %d)", errno);
+    }
+    m_signalNotifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, this);
+    connect(m_signalNotifier, &QSocketNotifier::activated, this, [this] {
+        char bytes[16];
+        while (::read(g_signalPipe[0], bytes, sizeof bytes) > 0) {
+        }
+        // A close like the user's: the last window closing ends the event loop, then the shut-down.
+        if (m_mainFrame != nullptr) {
+            m_mainFrame->close();
+        }
+    });
+    struct sigaction action = {};
+    action.sa_handler = onTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGTERM, &action, nullptr);
+    ::sigaction(SIGINT, &action, nullptr);
+}
+
+void CWyvNetApp::unwatchTerminationSignals() {
+    ::signal(SIGTERM, SIG_DFL);
+    ::signal(SIGINT, SIG_DFL);
+    delete m_signalNotifier;
+    m_signalNotifier = nullptr;
+    for (int& fd : g_signalPipe) {
+        if (fd >= 0) {
+            ::close(fd);
+            fd = -1;
+        }
+    }
+}
+
+void CWyvNetApp::reportReadyToTestHook() {
+    const QDir folder(QString::fromUtf8(std::getenv(TestHookFolderVariable)));
+    if (m_mainFrame != nullptr) {
+        m_mainFrame->grab().save(folder.filePath("mainwindow.png"), "PNG");
+    }
+    QFile ready(folder.filePath("ready"));
+    if (ready.open(QIODevice::WriteOnly)) {
+        ready.write(QByteArray::number(::getpid()));
+    }
+}

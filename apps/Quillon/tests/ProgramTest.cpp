@@ -1,0 +1,219 @@
+// The quillon program end to end, offscreen, against the stand-in: its main window opens against a
+// server named with -server and the program closes cleanly on a termination request; a wrong server
+// text ends it with its reason; a close while the status worker waits on a stalled reply.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "StandIn/StandIn.h"
+#include "StandIn/TlsMaterial.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::string contentOf(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class QuillonProgram : public testing::Test {
+protected:
+    QuillonProgram() {
+        folder = std::filesystem::temp_directory_path() /
+                 ("quillon-program-" + std::to_string(::getpid()) + "-" +
+                  testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(folder);
+        for (const char* sub : {"config", "state", "tmp", "runtime", "hook"}) {
+            std::filesystem::create_directories(folder / sub);
+        }
+        std::filesystem::permissions(folder / "runtime", std::filesystem::perms::owner_all);
+        // Fontconfig keeps its caches until the process ends, on purpose; the leak check of the
+        // sanitizer build is told so.
+        std::ofstream(folder / "lsan.supp") << "leak:libfontconfig.so\n";
+        server = std::make_unique<standin::StandIn>(standin::readScenario("{}"));
+        server->useTls(material.trusted());
+        material.writeCaFile((folder / "ca.pem").string());
+    }
+    ~QuillonProgram() override {
+        if (child > 0) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, nullptr, 0);
+        }
+        server.reset();
+        std::filesystem::remove_all(folder);
+    }
+
+    std::string serverText() const { return "127.0.0.1:" + std::to_string(server->port()); }
+
+    // Starts the program with the arguments, offscreen, its settings, state, temporary files and
+    // output in the test's folder, trusting the stand-in's CA. Everything the child needs is made
+    // before the fork: the stand-in's threads may hold the allocator's lock.
+    void start(const std::vector<std::string>& arguments) {
+        std::vector<std::string> texts = {"quillon"};
+        texts.insert(texts.end(), arguments.begin(), arguments.end());
+        std::vector<std::string> environment = {
+            "QT_QPA_PLATFORM=offscreen",
+            "XDG_CONFIG_HOME=" + (folder / "config").string(),
+            "XDG_STATE_HOME=" + (folder / "state").string(),
+            "XDG_RUNTIME_DIR=" + (folder / "runtime").string(),
+            "TMPDIR=" + (folder / "tmp").string(),
+            "SSL_CERT_FILE=" + (folder / "ca.pem").string(),
+            "QUILLON_TEST_HOOK_FOLDER=" + (folder / "hook").string(),
+            "TZ=UTC",
+            "LSAN_OPTIONS=suppressions=" + (folder / "lsan.supp").string(),
+        };
+        for (char** entry = environ; *entry != nullptr; ++entry) {
+            const std::string text = *entry;
+            const std::string name = text.substr(0, text.find('=') + 1);
+            if (name != "DISPLAY=" && std::none_of(environment.begin(), environment.end(),
+                                                   [&](const std::string& e) { return e.rfind(name, 0) == 0; })) {
+                environment.push_back(text);
+            }
+        }
+        std::vector<char*> argv;
+        for (std::string& t : texts) {
+            argv.push_back(t.data());
+        }
+        argv.push_back(nullptr);
+        std::vector<char*> envp;
+        for (std::string& e : environment) {
+            envp.push_back(e.data());
+        }
+        envp.push_back(nullptr);
+        const std::string output = (folder / "output.txt").string();
+
+        child = ::fork();
+        if (child == 0) {
+            const int fd = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            ::dup2(fd, 1);
+            ::dup2(fd, 2);
+            ::execve(QUILLON_PROGRAM, argv.data(), envp.data());
+            ::_exit(127);
+        }
+    }
+
+    // The exit code once the program has ended (128 + signal for a signal), or -1 when it is still
+    // running after the time given.
+    int waitForExit(std::chrono::milliseconds limit) {
+        const auto until = Clock::now() + limit;
+        while (true) {
+            int status = 0;
+            const pid_t done = ::waitpid(child, &status, WNOHANG);
+            if (done == child) {
+                child = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+            if (Clock::now() >= until) {
+                return -1;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+
+    // Waits until the program reports its main window shown, or has ended (false).
+    bool waitForMainWindow() {
+        const auto until = Clock::now() + std::chrono::seconds(60);
+        while (Clock::now() < until) {
+            if (std::filesystem::exists(folder / "hook" / "ready")) {
+                return true;
+            }
+            int status = 0;
+            if (::waitpid(child, &status, WNOHANG) == child) {
+                child = -1;
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+
+    bool serverSaw(const std::string& operation) const {
+        const std::vector<standin::HttpRequest> requests = server->requests();
+        return std::any_of(requests.begin(), requests.end(),
+                           [&](const standin::HttpRequest& r) { return r.operation == operation; });
+    }
+
+    bool waitUntilServerSaw(const std::string& operation) const {
+        const auto until = Clock::now() + std::chrono::seconds(30);
+        while (!serverSaw(operation)) {
+            if (Clock::now() >= until) {
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return true;
+    }
+
+    std::string output() const { return contentOf(folder / "output.txt"); }
+
+    std::filesystem::path folder;
+    standin::TlsMaterial material;
+    std::unique_ptr<standin::StandIn> server;
+    pid_t child = -1;
+};
+
+}  // namespace
+
+TEST_F(QuillonProgram, OpensItsMainWindowAgainstTheServerAndClosesCleanlyOnATerminationRequest) {
+    start({"-server", serverText()});
+    ASSERT_TRUE(waitForMainWindow()) << output();
+    // The status worker reached the server over TLS, the stand-in's CA being the one trusted.
+    EXPECT_TRUE(waitUntilServerSaw("GetConfigurationSettings")) << output();
+
+    const std::string png = contentOf(folder / "hook" / "mainwindow.png");
+    ASSERT_GT(png.size(), 8U);
+    EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+
+    ASSERT_EQ(::kill(child, SIGTERM), 0);
+    EXPECT_EQ(waitForExit(std::chrono::seconds(30)), 0) << output();
+}
+
+TEST_F(QuillonProgram, AWrongCommandLineEndsWithItsReasonAndTheUsage) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {{"-server", "127.0.0.1:99999"}, "Invalid server '127.0.0.1:99999': the port must be a number from 1 to 65535"},
+        {{"-server", ":8443"}, "Invalid server ':8443': it names no host"},
+        {{"-serve", "127.0.0.1:1"}, "Invalid option: 'serve'"},
+    };
+    for (const Case& c : cases) {
+        start(c.arguments);
+        EXPECT_EQ(waitForExit(std::chrono::seconds(30)), 2);
+        const std::string text = output();
+        EXPECT_EQ(text.rfind(c.reason + "\n", 0), 0U) << text;
+        EXPECT_NE(text.find("Usage:\n"), std::string::npos) << text;
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder / "hook" / "ready"));
+}
+
+// Closing never waits for a server that does not answer: the status worker's call in flight is
+// stopped.
+TEST_F(QuillonProgram, ClosingWhileTheStatusWorkerWaitsOnAStalledReplyReturnsWithinTwoSeconds) {
+    server->inject(standin::Fault::delayed(std::chrono::seconds(120)).on("GetConfigurationSettings"));
+    start({"-server", serverText()});
+    ASSERT_TRUE(waitForMainWindow()) << output();
+    ASSERT_TRUE(waitUntilServerSaw("GetConfigurationSettings")) << output();
+
+    const auto asked = Clock::now();
+    ASSERT_EQ(::kill(child, SIGTERM), 0);
+    EXPECT_EQ(waitForExit(std::chrono::seconds(30)), 0) << output();
+    EXPECT_LT(Clock::now() - asked, std::chrono::seconds(2));
+}

@@ -1,0 +1,76 @@
+// appframe::Application: the application object: the command line and start and shut-down in steps.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <QtCore/QObject>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+namespace appframe {
+
+class IdlePass;
+class UiDispatcher;
+
+// The one application object of a program (a test may make and destroy several in turn). The
+// QApplication is made before it and outlives it.
+//
+// A program starts in named steps, each with what undoes it at shut-down (settings, the main
+// window, connections, ...). start() runs them in the order they were added; shutDown() undoes the
+// started ones in the reverse order, so that what a later step made (a worker, a window) is gone
+// before what it stands on. Shut-down first shuts the dispatcher, which releases every worker that
+// waits for an answer of the UI thread, so that the steps can stop and join their workers.
+class Application : public QObject {
+    Q_OBJECT
+
+public:
+    // arguments: the program's command line, the program's own name first.
+    explicit Application(QStringList arguments, QObject* parent = nullptr);
+    // Shuts down what is still started.
+    ~Application() override;
+
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    // The live application object, or null.
+    static Application* instance();
+
+    const QStringList& arguments() const { return m_arguments; }
+
+    // Adds a step; either part may be empty. Steps added after start() are not run.
+    void addStep(const QString& name, std::function<void()> start, std::function<void()> stop = {});
+
+    // Runs the start of every step in order. A start that throws ends the start-up: the steps already
+    // started are shut down in reverse and the error passes on, with "Application::start" and the
+    // step's name added.
+    void start();
+    // Undoes the started steps in reverse order, once. A stop that throws is logged and the others
+    // still run. Returns at once when nothing is started.
+    void shutDown();
+    bool isStarted() const { return m_started > 0; }
+
+    // The program's life: start(), the event loop until the last window closes (or quit), then
+    // shutDown(). Returns the event loop's exit code, or 1 when the start failed (the error is logged).
+    int run();
+
+    IdlePass& idlePass() { return *m_idlePass; }
+    UiDispatcher& dispatcher() { return *m_dispatcher; }
+
+private:
+    struct Step {
+        QString name;
+        std::function<void()> start;
+        std::function<void()> stop;
+    };
+
+    QStringList m_arguments;
+    std::vector<Step> m_steps;
+    std::size_t m_started = 0;  // the steps whose start ran, from the first
+    bool m_starting = false;
+    std::unique_ptr<IdlePass> m_idlePass;
+    std::unique_ptr<UiDispatcher> m_dispatcher;
+};
+
+}  // namespace appframe

@@ -1,0 +1,90 @@
+// appframe::CommandTable: command ids with their actions, handlers and update handlers.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <vector>
+
+#include <QtCore/QObject>
+
+#include "appframe/CommandUpdate.h"
+
+class QAction;
+class QMenu;
+
+namespace appframe {
+
+class IdlePass;
+
+// The commands of one window. Every command id has one action (made on first use, owned by the
+// table), which menus, toolbars and accelerators share. A command has a handler, run when its action
+// is triggered or execute() is called, and may have an update handler, which sets its enabled,
+// checked, text and tooltip state. Update handlers run when a menu that shows the command opens, on
+// the idle pass for the commands in visible toolbars, menu bars and open menus, and before a command
+// runs, so that a shortcut never runs a command whose update handler disables it.
+//
+// Handlers and update handlers may also be given for a range of ids (first..last, both included);
+// they receive the id. A handler for the id itself comes before a range; among ranges, the first
+// added that holds the id. A command without a handler is disabled unless its update handler says
+// otherwise.
+//
+// A handler that throws is logged; the event loop goes on. Used on the UI thread only.
+class CommandTable : public QObject {
+    Q_OBJECT
+
+public:
+    using Handler = std::function<void(CommandId)>;
+    using UpdateHandler = std::function<void(CommandUpdate&)>;
+
+    explicit CommandTable(QObject* parent = nullptr);
+    ~CommandTable() override;
+
+    // The action of the command, made on first use.
+    QAction* action(CommandId id);
+    // The action of the command, or null when none has been made.
+    QAction* findAction(CommandId id) const;
+    // The command of an action of this table; false for any other action.
+    bool commandOf(const QAction* action, CommandId& id) const;
+
+    void onCommand(CommandId id, std::function<void()> handler);
+    void onCommandRange(CommandId first, CommandId last, Handler handler);
+    void onUpdate(CommandId id, UpdateHandler handler);
+    void onUpdateRange(CommandId first, CommandId last, UpdateHandler handler);
+
+    // Brings the command's action up to date, then runs its handler when it has one and is enabled.
+    // True when the handler ran (even when it threw).
+    bool execute(CommandId id);
+    // Runs the update of one command (making its action when needed).
+    void update(CommandId id);
+    // Runs the updates of the commands that a menu shows (not of its submenus: each updates as it
+    // opens).
+    void updateMenu(const QMenu& menu);
+    // Runs the updates of the commands shown in a visible toolbar, menu bar or open menu.
+    void updateVisible();
+    // Has the idle pass run updateVisible() for as long as this table lives.
+    void updateOnIdle(IdlePass& idle);
+    // Has the menu run updateMenu() whenever it is about to open.
+    void updateWhenShown(QMenu& menu);
+
+private:
+    template <class H>
+    struct Range {
+        CommandId first;
+        CommandId last;
+        H handler;
+    };
+
+    const Handler* findHandler(CommandId id) const;
+    const UpdateHandler* findUpdateHandler(CommandId id) const;
+    void updateAction(CommandId id, QAction& action);
+
+    std::map<CommandId, QAction*> m_actions;
+    std::map<const QAction*, CommandId> m_idOfAction;
+    std::map<CommandId, Handler> m_handlers;
+    std::vector<Range<Handler>> m_handlerRanges;
+    std::map<CommandId, UpdateHandler> m_updateHandlers;
+    std::vector<Range<UpdateHandler>> m_updateRanges;
+};
+
+}  // namespace appframe

@@ -1,0 +1,41 @@
+// appframe::MdiArea: the multi-document area of a main window, in tab mode.
+#pragma once
+
+#include <QtWidgets/QMdiArea>
+
+class QTabBar;
+
+namespace appframe {
+
+class ChildFrame;
+
+// The area that holds the child frames, one tab each. The tab bar follows the frames: a tab is added
+// when a frame is added, removed when it is destroyed, selected when it is activated and renamed with
+// its title. The area also reports these four moments of each frame, for bars of the program's own
+// that list the windows. Used on the UI thread only.
+class MdiArea : public QMdiArea {
+    Q_OBJECT
+
+public:
+    explicit MdiArea(QWidget* parent = nullptr);
+    ~MdiArea() override;
+
+    // Adds the frame (the area owns it from now on) and reports it; the frame is shown when visible.
+    void addFrame(ChildFrame* frame, bool visible);
+    // The frames in the order added.
+    QList<ChildFrame*> frames() const;
+    ChildFrame* activeFrame() const;
+    // The tab bar of the area.
+    QTabBar* tabBar() const;
+
+Q_SIGNALS:
+    void frameCreated(appframe::ChildFrame* frame);
+    void frameDestroyed(appframe::ChildFrame* frame);
+    void frameActivated(appframe::ChildFrame* frame);
+    void frameTitleChanged(appframe::ChildFrame* frame);
+
+private:
+    QObject* m_relay;
+};
+
+}  // namespace appframe

@@ -1,0 +1,184 @@
+// Tests of the command table: handlers, ranges, update handlers in menus, toolbars and shortcuts.
+#include <vector>
+
+#include <QtCore/QEventLoop>
+#include <QtCore/QTimer>
+#include <QtGui/QAction>
+#include <QtTest/QTest>
+#include <QtWidgets/QMainWindow>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QToolBar>
+
+#include <gtest/gtest.h>
+
+#include "appframe/CommandTable.h"
+#include "appframe/IdlePass.h"
+#include "appframe/MenuTable.h"
+
+namespace {
+
+constexpr appframe::CommandId kSave = 100;
+constexpr appframe::CommandId kUndo = 101;
+constexpr appframe::CommandId kGrid = 102;
+constexpr appframe::CommandId kNoHandler = 103;
+constexpr appframe::CommandId kWindowFirst = 200;  // a range: one entry per open window
+constexpr appframe::CommandId kWindowLast = 209;
+
+// A window with the table's commands in a menu and a toolbar, and the state the handlers look at.
+struct CommandWindow {
+    QMainWindow window;
+    appframe::CommandTable commands{&window};
+    QMenu* edit = nullptr;
+    QToolBar* bar = nullptr;
+    bool modified = false;
+    QString undoName;
+    bool grid = false;
+    std::vector<appframe::CommandId> ran;
+
+    CommandWindow() {
+        static constexpr appframe::MenuEntry kMenu[] = {
+            appframe::menuPopup(u"&Edit"),
+            appframe::menuItem(kUndo, u"&Undo\tCtrl+Z"),
+            appframe::menuItem(kSave, u"&Save\tCtrl+S"),
+            appframe::menuItem(kGrid, u"&Grid"),
+            appframe::menuItem(kNoHandler, u"&Nothing"),
+            appframe::menuEndPopup(),
+        };
+        appframe::buildMenuBar(commands, *window.menuBar(), kMenu);
+        edit = window.menuBar()->actions().at(0)->menu();
+        bar = window.addToolBar("Main");
+        bar->addAction(commands.action(kSave));
+
+        commands.onCommand(kSave, [this] { ran.push_back(kSave); });
+        commands.onUpdate(kSave, [this](appframe::CommandUpdate& update) { update.enable(modified); });
+        commands.onCommand(kUndo, [this] { ran.push_back(kUndo); });
+        commands.onUpdate(kUndo, [this](appframe::CommandUpdate& update) {
+            update.enable(!undoName.isEmpty());
+            update.setText(undoName.isEmpty() ? "&Undo\tCtrl+Z" : "&Undo " + undoName + "\tCtrl+Z");
+            update.setToolTip("Undo " + undoName);
+        });
+        commands.onCommand(kGrid, [this] { grid = !grid; });
+        commands.onUpdate(kGrid, [this](appframe::CommandUpdate& update) { update.setCheck(grid); });
+    }
+
+    // Opens the menu as a click on its title would, and closes it again.
+    void openEditMenu() {
+        edit->popup(QPoint(0, 0));
+        edit->hide();
+    }
+};
+
+}  // namespace
+
+TEST(CommandTable, UpdateHandlersEnableCheckAndRetitleWhenTheMenuOpens) {
+    CommandWindow w;
+    w.openEditMenu();
+    QAction* undo = w.commands.findAction(kUndo);
+    EXPECT_FALSE(w.commands.findAction(kSave)->isEnabled());
+    EXPECT_FALSE(undo->isEnabled());
+    EXPECT_EQ(undo->text(), "&Undo\tCtrl+Z");
+    // Enabled without an update handler's word: it has a handler.
+    EXPECT_TRUE(w.commands.findAction(kGrid)->isEnabled());
+    EXPECT_FALSE(w.commands.findAction(kGrid)->isChecked());
+    // No handler: greyed.
+    EXPECT_FALSE(w.commands.findAction(kNoHandler)->isEnabled());
+
+    w.modified = true;
+    w.undoName = "Move";
+    w.grid = true;
+    // Nothing changes until the menu opens again.
+    EXPECT_FALSE(undo->isEnabled());
+    w.openEditMenu();
+    EXPECT_TRUE(w.commands.findAction(kSave)->isEnabled());
+    EXPECT_TRUE(undo->isEnabled());
+    EXPECT_EQ(undo->text(), "&Undo Move\tCtrl+Z");
+    EXPECT_EQ(undo->toolTip(), "Undo Move");
+    EXPECT_TRUE(w.commands.findAction(kGrid)->isCheckable());
+    EXPECT_TRUE(w.commands.findAction(kGrid)->isChecked());
+}
+
+TEST(CommandTable, TriggeringRunsTheHandlerOnlyWhenTheUpdateHandlerAllows) {
+    CommandWindow w;
+    // The action still looks enabled (no update has run), as a shortcut may find it: the update runs
+    // first and refuses.
+    w.commands.findAction(kSave)->setEnabled(true);
+    w.commands.findAction(kSave)->trigger();
+    EXPECT_TRUE(w.ran.empty());
+    EXPECT_FALSE(w.commands.execute(kSave));
+
+    w.modified = true;
+    EXPECT_TRUE(w.commands.execute(kSave));
+    w.commands.findAction(kSave)->trigger();
+    EXPECT_EQ(w.ran, (std::vector<appframe::CommandId>{kSave, kSave}));
+    EXPECT_FALSE(w.commands.execute(kNoHandler));
+}
+
+TEST(CommandTable, ARangeHandlerServesEveryIdOfItsRangeAndASingleIdComesFirst) {
+    appframe::CommandTable commands;
+    std::vector<appframe::CommandId> ran;
+    commands.onCommandRange(kWindowFirst, kWindowLast, [&](appframe::CommandId id) { ran.push_back(id); });
+    commands.onUpdateRange(kWindowFirst, kWindowLast, [](appframe::CommandUpdate& update) {
+        update.setText(QString("&%1 Window").arg(update.id() - kWindowFirst + 1));
+        update.setCheck(update.id() == kWindowFirst + 1);
+    });
+    commands.onCommand(kWindowFirst + 5, [&] { ran.push_back(0); });
+
+    EXPECT_TRUE(commands.execute(kWindowFirst));
+    EXPECT_TRUE(commands.execute(kWindowLast));
+    EXPECT_TRUE(commands.execute(kWindowFirst + 5));
+    EXPECT_FALSE(commands.execute(kWindowLast + 1));
+    EXPECT_FALSE(commands.execute(kWindowFirst - 1));
+    EXPECT_EQ(ran, (std::vector<appframe::CommandId>{kWindowFirst, kWindowLast, 0}));
+
+    commands.update(kWindowFirst + 1);
+    EXPECT_EQ(commands.findAction(kWindowFirst + 1)->text(), "&2 Window");
+    EXPECT_TRUE(commands.findAction(kWindowFirst + 1)->isChecked());
+    EXPECT_FALSE(commands.findAction(kWindowLast)->isChecked());
+}
+
+TEST(CommandTable, TheIdlePassUpdatesCommandsOfVisibleToolbarsOnly) {
+    CommandWindow w;
+    appframe::IdlePass idle;
+    w.commands.updateOnIdle(idle);
+    w.window.show();
+    QAction* save = w.commands.findAction(kSave);
+    QAction* undo = w.commands.findAction(kUndo);
+    save->setEnabled(true);
+    undo->setEnabled(true);
+
+    idle.runNow();
+    EXPECT_FALSE(save->isEnabled());  // in the visible toolbar
+    EXPECT_TRUE(undo->isEnabled());   // only in a closed menu: left alone
+    // A posted call changes the state; the event loop's own idle pass follows it.
+    QTimer::singleShot(0, [&] { w.modified = true; });
+    QEventLoop loop;
+    QTimer::singleShot(100, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_TRUE(save->isEnabled());
+
+    w.bar->hide();
+    w.modified = false;
+    idle.runNow();
+    EXPECT_TRUE(save->isEnabled());
+}
+
+TEST(CommandTable, AnAcceleratorRunsItsCommandInTheWindow) {
+    CommandWindow w;
+    static constexpr appframe::AcceleratorEntry kKeys[] = {{kSave, u"Ctrl+S"}, {kGrid, u"Ctrl+G"}, {kGrid, u"F7"}};
+    appframe::addAccelerators(w.commands, w.window, kKeys);
+    EXPECT_EQ(w.commands.findAction(kGrid)->shortcuts(),
+              (QList<QKeySequence>{QKeySequence("Ctrl+G"), QKeySequence("F7")}));
+    w.window.show();
+    QApplication::setActiveWindow(&w.window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w.window));
+
+    w.modified = true;
+    QTest::keyClick(&w.window, Qt::Key_S, Qt::ControlModifier);
+    QTest::keyClick(&w.window, Qt::Key_F7);
+    EXPECT_EQ(w.ran, (std::vector<appframe::CommandId>{kSave}));
+    EXPECT_TRUE(w.grid);
+    // Disabled by its update handler: the key does nothing.
+    w.modified = false;
+    QTest::keyClick(&w.window, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(w.ran.size(), 1u);
+}
