@@ -123,6 +123,10 @@ bool allHeldBy(const Texts& a, const Texts& b) {
 }
 
 bool sameInOrder(const Texts& a, const Texts& b) {
+    // Parameters with the same legal values may hand out one shared list.
+    if (&a == &b) {
+        return true;
+    }
     if (a.getSize() != b.getSize()) {
         return false;
     }
@@ -173,7 +177,7 @@ const CProtocolDiffing::IParamScript CProtocolDiffing::kScripts[3] = {
 };
 
 bool CProtocolDiffing::CompareComponents(const iComponentInfo* left, const iComponentInfo* right,
-                                         ComponentDiffs& result, int options) {
+                                         ComponentDiffs& result, int) {
     return guarded(kClass, u"CompareComponents", [&] {
         result = ComponentDiffs();
         if (left == nullptr || right == nullptr) {
@@ -181,6 +185,9 @@ bool CProtocolDiffing::CompareComponents(const iComponentInfo* left, const iComp
         }
         m_leftGuid.component = nullptr;
         m_rightGuid.component = nullptr;
+        m_leftProtocolParameters.protocol = nullptr;
+        m_rightProtocolParameters.protocol = nullptr;
+        m_matchedRight.clear();
         // A component without parameters compares as one whose collection is empty.
         const kestrel::iPropertyCollection* leftParameters = left->getParameterValues();
         const kestrel::iPropertyCollection* rightParameters = right->getParameterValues();
@@ -197,9 +204,10 @@ bool CProtocolDiffing::CompareComponents(const iComponentInfo* left, const iComp
             }
             const iProperty* rightProperty = findIn(rightParameters, name);
             if (rightProperty != nullptr) {
+                m_matchedRight.push_back(rightProperty);
                 ParameterDiffs diffs;
-                if (!CompareParameters(&parameterOf(leftProperty), &parameterOf(*rightProperty), left, right, diffs,
-                                       options)) {
+                if (!CompareParameterPair(leftProperty, parameterOf(leftProperty), *rightProperty,
+                                          parameterOf(*rightProperty), left, right, diffs)) {
                     Ptr<kestrel::iComponentDiffItem> item = newComponentItem();
                     item->SetModifiedParameter(name, diffs);
                     result.add(item);
@@ -212,8 +220,13 @@ bool CProtocolDiffing::CompareComponents(const iComponentInfo* left, const iComp
                 result.add(item);
             }
         }
+        // A right parameter that a left name found is found by its own name on the left.
+        std::sort(m_matchedRight.begin(), m_matchedRight.end());
         for (std::uint32_t i = 0; i < rightCount; ++i) {
             const iProperty& rightProperty = *rightParameters->get(i);
+            if (std::binary_search(m_matchedRight.begin(), m_matchedRight.end(), &rightProperty)) {
+                continue;
+            }
             const char16_t* name = rightProperty.getName();
             if (findIn(leftParameters, name) != nullptr || IsParamExcludedFromDiff(name)) {
                 continue;
@@ -233,18 +246,35 @@ bool CProtocolDiffing::CompareComponents(const iComponentInfo* left, const iComp
 bool CProtocolDiffing::CompareParameters(const iParameter* left, const iParameter* right,
                                          const iComponentInfo* leftComponent, const iComponentInfo* rightComponent,
                                          ParameterDiffs& result, int) {
+    if (left == nullptr || right == nullptr) {
+        return guarded(kClass, u"CompareParameters", [&] {
+            result = ParameterDiffs();
+            return true;
+        });
+    }
+    return CompareParameterPair(propertyOf(*left), *left, propertyOf(*right), *right, leftComponent, rightComponent,
+                                result);
+}
+
+bool CProtocolDiffing::CompareParameterPair(const iProperty& leftProperty, const iParameter& leftParameter,
+                                            const iProperty& rightProperty, const iParameter& rightParameter,
+                                            const iComponentInfo* leftComponent, const iComponentInfo* rightComponent,
+                                            ParameterDiffs& result) {
     return guarded(kClass, u"CompareParameters", [&] {
         result = ParameterDiffs();
-        if (left == nullptr || right == nullptr) {
-            return true;
-        }
-        const iProperty& leftProperty = propertyOf(*left);
-        const iProperty& rightProperty = propertyOf(*right);
+        const iParameter* left = &leftParameter;
+        const iParameter* right = &rightParameter;
 
         // Values: the same texts on both sides, whatever their order and repetition. Each side's
         // texts are looked up among the other's, so that A, A against A, B differs.
-        const Texts leftValues = textsOf(leftProperty.getRawValue());
-        const Texts rightValues = textsOf(rightProperty.getRawValue());
+        // The lists are emptied first: a value that leaves a text unset gives an empty one, which the
+        // comparison takes as the absent text a fresh list would give.
+        Texts& leftValues = m_leftValues;
+        Texts& rightValues = m_rightValues;
+        leftValues.resize(0);
+        rightValues.resize(0);
+        leftProperty.getRawValue().getArray(leftValues);
+        rightProperty.getRawValue().getArray(rightValues);
         if (leftValues.getSize() != rightValues.getSize()) {
             CreateModifiedArrayDiff(result, leftValues, rightValues);
         } else if (leftValues.getSize() > 0 && !sameInOrder(leftValues, rightValues) &&
@@ -295,12 +325,12 @@ bool CProtocolDiffing::CompareParameters(const iParameter* left, const iParamete
         if (m_leftStack.getSize() > 0 && m_rightStack.getSize() > 0) {
             const kestrel::iProtocolInfo* leftProtocol = m_leftStack.top();
             const kestrel::iProtocolInfo* rightProtocol = m_rightStack.top();
-            const auto promoted = [](const kestrel::iProtocolInfo* protocol, const iProperty& property) {
-                const kestrel::iPropertyCollection* parameters = kestrel::GetPropertyCollection(protocol);
-                return parameters != nullptr && ProtocolDiffUtilities::CheckParameterIsPromoted(*parameters, property);
+            const auto promoted = [&](const kestrel::iPropertyCollection* parameters, const iProperty& property) {
+                return parameters != nullptr &&
+                       ProtocolDiffUtilities::CheckParameterIsPromoted(*parameters, property, m_promotionText);
             };
-            const bool leftPromoted = promoted(leftProtocol, leftProperty);
-            const bool rightPromoted = promoted(rightProtocol, rightProperty);
+            const bool leftPromoted = promoted(parametersOf(leftProtocol, m_leftProtocolParameters), leftProperty);
+            const bool rightPromoted = promoted(parametersOf(rightProtocol, m_rightProtocolParameters), rightProperty);
             if (leftPromoted != rightPromoted) {
                 Ptr<kestrel::iParameterDiffItem> item = newParameterItem();
                 if (leftPromoted) {
@@ -337,6 +367,17 @@ const WideString& CProtocolDiffing::guidOf(const iComponentInfo* component, Know
         known.component = component;
     }
     return known.guid;
+}
+
+// The stacks' tops stay the same while one component pair is compared (CompareComponents forgets
+// what it knew at the next pair).
+const kestrel::iPropertyCollection* CProtocolDiffing::parametersOf(const kestrel::iProtocolInfo* protocol,
+                                                                   KnownParameters& known) {
+    if (known.protocol != protocol || protocol == nullptr) {
+        known.parameters = kestrel::GetPropertyCollection(protocol);
+        known.protocol = protocol;
+    }
+    return known.parameters;
 }
 
 bool CProtocolDiffing::AppendParameterScriptComparison(const IParamScript& script, const iParameter& left,

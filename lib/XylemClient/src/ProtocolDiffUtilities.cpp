@@ -50,8 +50,15 @@ WideString GetComponentGuid(const kestrel::iComponentInfo* component) {
 
 bool CheckParameterIsPromoted(const kestrel::iPropertyCollection& protocolParameters,
                               const kestrel::iProperty& parameter) {
+    WideString text;
+    return CheckParameterIsPromoted(protocolParameters, parameter, text);
+}
+
+bool CheckParameterIsPromoted(const kestrel::iPropertyCollection& protocolParameters,
+                              const kestrel::iProperty& parameter, WideString& text) {
     return guarded(u"ProtocolDiffUtilities::CheckParameterIsPromoted", [&] {
-        WideString text;
+        // Emptied first: a value that leaves the text unset reads as empty, as a fresh text would.
+        text.reserve(0);
         parameter.getValue().getString(text);
         const std::uint32_t length = text.getLength();
         const char16_t* units = text.c_str();

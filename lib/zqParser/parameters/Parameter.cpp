@@ -2,6 +2,7 @@
 // scripts and states, references and group members.
 #include "zqParser/Parameter.h"
 #include "FoldedNames.h"
+#include "LegalValueList.h"
 #include "ParameterText.h"
 
 #include <algorithm>
@@ -143,10 +144,7 @@ CParameter::~CParameter() {
 void CParameter::releaseInterned() {
     giveUp(m_help);
     giveUp(m_type);
-    for (std::uint32_t i = 0; i < m_staticLegalValues.getSize(); ++i) {
-        giveUp(m_staticLegalValues[i]);
-    }
-    m_staticLegalValues.resize(0);
+    m_staticLegalValues = nullptr;
 }
 
 void CParameter::copyParameterFields(const CParameter& source) {
@@ -158,15 +156,7 @@ void CParameter::copyParameterFields(const CParameter& source) {
     m_guid = source.m_guid;
     m_flags = source.m_flags;
     m_legalValues = source.m_legalValues;
-    kestrel::Array<const char16_t*> statics;
-    statics.reserve(source.m_staticLegalValues.getSize());
-    for (std::uint32_t i = 0; i < source.m_staticLegalValues.getSize(); ++i) {
-        statics.add(intern(source.m_staticLegalValues[i], nullptr));
-    }
-    for (std::uint32_t i = 0; i < m_staticLegalValues.getSize(); ++i) {
-        giveUp(m_staticLegalValues[i]);
-    }
-    m_staticLegalValues = statics;
+    m_staticLegalValues = source.m_staticLegalValues;
     m_dataParam = source.m_dataParam;
     membersReplaced();
     m_members = source.m_members;
@@ -412,38 +402,25 @@ void CParameter::setFlags(int flags) {
 
 void CParameter::setLegalValues(const kestrel::Array<WideString>& values) {
     m_dataParam = false;
+    // The list is made before the old one goes: values may be the texts of the old one.
+    std::shared_ptr<const CLegalValueList> list = CLegalValueList::of(values);
     static_cast<kestrel::iParameter*>(this)->clearLegalValues();
-    for (std::uint32_t i = 0; i < values.getSize(); ++i) {
-        m_staticLegalValues.add(nullptr);
-        m_staticLegalValues[m_staticLegalValues.getSize() - 1] = intern(values[i].c_str(), nullptr);
-    }
+    m_staticLegalValues = std::move(list);
 }
 
 void CParameter::clearLegalValues() {
     if (m_legalValuesState.get() != nullptr && m_legalValuesState->isDefined(VLT_ValidationLegalValues)) {
         m_legalValuesState->remove(VLT_ValidationLegalValues);
     }
-    for (std::uint32_t i = 0; i < m_staticLegalValues.getSize(); ++i) {
-        giveUp(m_staticLegalValues[i]);
-    }
-    m_staticLegalValues.resize(0);
+    m_staticLegalValues = nullptr;
     m_affectsValidation = -1;
     revalidateCollectionIfAffected();
 }
 
-// The copy is brought in step slot by slot: a slot that holds the text already is left as it is, so
-// that reading the same legal values again (a comparison reads every parameter's) makes no text anew.
+// The shared list's texts: reading them copies nothing.
 const kestrel::Array<WideString>& CParameter::getStaticLegalValues() const {
-    const std::uint32_t count = m_staticLegalValues.getSize();
-    m_staticLegalValuesCopy.resize(count);
-    for (std::uint32_t i = 0; i < count; ++i) {
-        const char16_t* text = m_staticLegalValues[i];
-        WideString& slot = m_staticLegalValuesCopy[i];
-        if (text == nullptr ? !slot.isNull() : slot.isNull() || !slot.equals(text)) {
-            slot = text;
-        }
-    }
-    return m_staticLegalValuesCopy;
+    static const kestrel::Array<WideString> none;
+    return m_staticLegalValues != nullptr ? m_staticLegalValues->texts() : none;
 }
 
 // ---- Scripts, their states and results
@@ -761,6 +738,10 @@ void CParameter::getMembers(kestrel::Array<WideString>& names) const {
 
 std::uint32_t CParameter::getMembersSize() const {
     return guarded(kClass, u"getMembersSize", [&] {
+        // Most parameters are no groups: nothing to count.
+        if (m_members.getSize() == 0) {
+            return 0u;
+        }
         kestrel::Array<WideString> names;
         getMembers(names);
         return names.getSize();
@@ -951,9 +932,12 @@ void CParameter::serialize(kestrel::iByteOutputStream& out) const {
             out.writeString(m_valueWithReferencesResolved[i]);
         }
         writeTexts(out, m_legalValues);
-        out.writeInt(static_cast<std::int32_t>(m_staticLegalValues.getSize()));
-        for (std::uint32_t i = 0; i < m_staticLegalValues.getSize(); ++i) {
-            out.writeString(m_staticLegalValues[i]);
+        const kestrel::Array<const char16_t*> noStatics;
+        const kestrel::Array<const char16_t*>& statics =
+            m_staticLegalValues != nullptr ? m_staticLegalValues->interned() : noStatics;
+        out.writeInt(static_cast<std::int32_t>(statics.getSize()));
+        for (std::uint32_t i = 0; i < statics.getSize(); ++i) {
+            out.writeString(statics[i]);
         }
         writeState(out, m_validationState.get());
         writeState(out, m_enablingState.get());
@@ -1010,16 +994,14 @@ void CParameter::deserialize(kestrel::iByteInputStream& in) {
         }
         readTexts(in, m_legalValues);
         const std::int32_t statics = readCount(in, reservable);
-        for (std::uint32_t i = 0; i < m_staticLegalValues.getSize(); ++i) {
-            giveUp(m_staticLegalValues[i]);
-        }
-        m_staticLegalValues.resize(0);
-        m_staticLegalValues.reserve(reservable);
+        m_staticLegalValues = nullptr;
+        kestrel::Array<WideString> staticTexts;
+        staticTexts.reserve(reservable);
         for (std::int32_t i = 0; i < statics; ++i) {
             in.readString(text);
-            m_staticLegalValues.add(nullptr);
-            m_staticLegalValues[m_staticLegalValues.getSize() - 1] = intern(text.c_str(), nullptr);
+            staticTexts.add(text);
         }
+        m_staticLegalValues = CLegalValueList::of(staticTexts);
         readState(in, m_validationState);
         readState(in, m_enablingState);
         readState(in, m_legalValuesState);

@@ -2,7 +2,10 @@
 // references and the pool.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "kestrel/Constants.h"
 #include "kestrel/Ptr.h"
@@ -143,6 +146,63 @@ TEST(Parameter, StaticLegalValuesReadAgainFollowEveryChange) {
         parameter->setLegalValues(values);
         EXPECT_EQ(joined(parameter->getStaticLegalValues()), expected);
     }
+}
+
+// Parameters given the same legal values hand out one list (a comparison takes one list as unchanged
+// at once); a change of one parameter's list, or its end, leaves the others' lists as they were.
+TEST(Parameter, SameLegalValuesAreSharedAndChangeOnlyTheirOwnParameter) {
+    Ptr<CParameter> first(CParameter::newInstance());
+    Ptr<CParameter> second(CParameter::newInstance());
+    Ptr<CParameter> third(CParameter::newInstance());
+    first->setLegalValues(texts({u"x", u"y"}));
+    second->setLegalValues(texts({u"x", u"y"}));
+    third->setLegalValues(texts({u"y", u"x"}));
+    EXPECT_EQ(&first->getStaticLegalValues(), &second->getStaticLegalValues());
+    EXPECT_NE(&first->getStaticLegalValues(), &third->getStaticLegalValues()) << "order counts";
+    Ptr<CParameter> copy(static_cast<CParameter*>(first->clone()->getAs(CParameter::Tag())));
+    EXPECT_EQ(&copy->getStaticLegalValues(), &first->getStaticLegalValues());
+
+    first->setLegalValues(texts({u"x", u"y", u"z"}));
+    second->clearLegalValues();
+    EXPECT_EQ(joined(first->getStaticLegalValues()), u"x,y,z");
+    EXPECT_EQ(joined(second->getStaticLegalValues()), u"");
+    EXPECT_EQ(joined(third->getStaticLegalValues()), u"y,x");
+    EXPECT_EQ(joined(copy->getStaticLegalValues()), u"x,y") << "the copy keeps the list it was given";
+
+    // The list outlives the parameter that made it, and a parameter given it again shares it.
+    first = Ptr<CParameter>();
+    second->setLegalValues(texts({u"x", u"y", u"z"}));
+    third->setLegalValues(texts({u"x", u"y"}));
+    EXPECT_EQ(joined(second->getStaticLegalValues()), u"x,y,z");
+    EXPECT_EQ(&third->getStaticLegalValues(), &copy->getStaticLegalValues());
+    // Given its own list, which only it holds: the texts are read before that list goes.
+    second->setLegalValues(second->getStaticLegalValues());
+    EXPECT_EQ(joined(second->getStaticLegalValues()), u"x,y,z");
+}
+
+// Parameters on several threads make, share and drop the same lists at once: each reads its own
+// texts throughout.
+TEST(LegalValueListThreads, ParametersOnThreadsShareAndDropListsTogether) {
+    const kestrel::Array<WideString> lists[] = {texts({u"p", u"q"}), texts({u"q", u"p"}), texts({u"p", u"q", u"r"})};
+    const char16_t* const expected[] = {u"p,q", u"q,p", u"p,q,r"};
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < 300; ++round) {
+                const int which = (round + t) % 3;
+                Ptr<CParameter> parameter(CParameter::newInstance());
+                parameter->setLegalValues(lists[which]);
+                if (joined(parameter->getStaticLegalValues()) != expected[which]) {
+                    ++wrong;
+                }
+            }
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(wrong.load(), 0);
 }
 
 TEST(Parameter, ScriptsAreStoredWithoutSurroundingWhiteSpace) {

@@ -29,6 +29,9 @@ kestrel::WideString GetComponentGuid(const kestrel::iComponentInfo* component);
 // tokens ("$()") is looked up as it stands.
 bool CheckParameterIsPromoted(const kestrel::iPropertyCollection& protocolParameters,
                               const kestrel::iProperty& parameter);
+// The same, reading the value into text, whose storage a caller that tests many parameters reuses.
+bool CheckParameterIsPromoted(const kestrel::iPropertyCollection& protocolParameters,
+                              const kestrel::iProperty& parameter, kestrel::WideString& text);
 
 // Whether the parameter is an implementation parameter of the component with that identity: its own
 // setting decides first (1 yes; -1 asks the base component), else the parameter's own test.

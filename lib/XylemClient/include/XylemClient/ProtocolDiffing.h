@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "XylemClient/DiffItemInterfaces.h"
 #include "kestrel/Array.h"
@@ -91,6 +92,11 @@ private:
     bool CompareParameters(const kestrel::iParameter* left, const kestrel::iParameter* right,
                            const kestrel::iComponentInfo* leftComponent, const kestrel::iComponentInfo* rightComponent,
                            ParameterDiffs& result, int options);
+    // CompareParameters of two parameters whose property sides the caller holds already.
+    bool CompareParameterPair(const kestrel::iProperty& leftProperty, const kestrel::iParameter& left,
+                              const kestrel::iProperty& rightProperty, const kestrel::iParameter& right,
+                              const kestrel::iComponentInfo* leftComponent,
+                              const kestrel::iComponentInfo* rightComponent, ParameterDiffs& result);
     // True when it appended an item.
     static bool AppendParameterScriptComparison(const IParamScript& script, const kestrel::iParameter& left,
                                                 const kestrel::iParameter& right, ParameterDiffs& result);
@@ -126,5 +132,22 @@ private:
     };
     KnownGuid m_leftGuid;
     KnownGuid m_rightGuid;
+    // The parameters of the protocols on the stacks' tops, read once per component pair for the
+    // promotion test of each of its parameters.
+    struct KnownParameters {
+        const kestrel::iProtocolInfo* protocol = nullptr;
+        const kestrel::iPropertyCollection* parameters = nullptr;
+    };
+    KnownParameters m_leftProtocolParameters;
+    KnownParameters m_rightProtocolParameters;
+    const kestrel::iPropertyCollection* parametersOf(const kestrel::iProtocolInfo* protocol, KnownParameters& known);
+    // The right parameters that a left one found by name, in the component pair compared now.
+    std::vector<const kestrel::iProperty*> m_matchedRight;
+    // The value text of the parameter whose promotion is tested, kept from test to test.
+    kestrel::WideString m_promotionText;
+    // The value texts of the two parameters compared now, kept from pair to pair so that reading
+    // them reuses their storage.
+    kestrel::Array<kestrel::WideString> m_leftValues;
+    kestrel::Array<kestrel::WideString> m_rightValues;
     const kestrel::WideString& guidOf(const kestrel::iComponentInfo* component, KnownGuid& known);
 };

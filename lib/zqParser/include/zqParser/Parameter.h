@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
@@ -20,12 +21,16 @@ struct iComponentInfoProvider;
 }
 
 class CParameterCollection;
+class CLegalValueList;
 
 // The parent parameter collection supplies the context of evaluations and is told to revalidate
-// its parameters when one that affects validation changes. Help texts, type names and static legal
-// values are interned in the unique-string table. Used by one thread at a time: the const getters of
-// validity, enabling and legal values (getValid, getEnabled, getLegalValues and their details) run
-// the scripts and keep their results and states in the parameter; another thread works on a copy.
+// its parameters when one that affects validation changes. Help texts and type names are interned
+// in the unique-string table, and parameters whose static legal values are the same texts in the
+// same order share one list (getStaticLegalValues hands out its texts without a copy per
+// parameter). Used by one thread at a time: the const getters of validity, enabling and legal
+// values (getValid, getEnabled, getLegalValues and their details) run the scripts and keep their
+// results and states in the parameter; another thread works on a copy.
+//
 // VLT_CParameterClassTag, a pool of at most 1000 idle objects.
 class CParameter : public CProperty, public kestrel::iParameter, public kestrel::iGroupParameter {
     KESTREL_CLASS(CParameter, 1000)
@@ -336,8 +341,8 @@ private:
     kestrel::WideString m_guid;
     int m_flags = 0;
     mutable kestrel::Array<kestrel::WideString> m_legalValues;
-    kestrel::Array<const char16_t*> m_staticLegalValues;
-    mutable kestrel::Array<kestrel::WideString> m_staticLegalValuesCopy;
+    // Null for none.
+    std::shared_ptr<const CLegalValueList> m_staticLegalValues;
     bool m_dataParam = true;
     kestrel::UserImplState m_userImpl = kestrel::UserImplState(-1);
     bool m_legalValuesAreEnforced = true;
