@@ -1,0 +1,81 @@
+// CGoDocument: the objects of one diagram, in order, on one graphics scene.
+#pragma once
+
+#include <cstddef>
+
+#include <QtCore/QObject>
+#include <QtGui/QColor>
+#include <QtWidgets/QGraphicsScene>
+
+#include "diagram/GoObjectList.h"
+
+class CGoObject;
+
+// The document of a diagram: its top-level objects in drawing order (the first at the back, the
+// last on top) and the one graphics scene that every view of it shows. The document owns its
+// top-level objects and, through its areas, every object below them; DeleteContents and the
+// document's destruction delete them. Used on the UI thread only.
+//
+// The walks follow the MFC habit of a position handed in and moved on:
+//     for (GoPosition pos = doc.GetFirstObjectPos(); pos;) { CGoObject* obj = doc.GetNextObject(pos); ... }
+class CGoDocument : public QObject {
+    Q_OBJECT
+
+public:
+    CGoDocument();
+    ~CGoDocument() override;
+
+    // The position of the first (bottom-most) and last (topmost) top-level object; null when empty.
+    GoPosition GetFirstObjectPos() const { return GoPosition(m_objects.first()); }
+    GoPosition GetLastObjectPos() const { return GoPosition(m_objects.last()); }
+    // The object at the position, moving the position on through every object of the document:
+    // an area is followed by its children (depth first, each list in order) before its next
+    // sibling. Null at the end.
+    CGoObject* GetNextObject(GoPosition& pos) const;
+    // The object at the position, moving the position on to the object's next sibling (the next
+    // top-level object, for a top-level one): the children of areas are skipped. Null at the end.
+    CGoObject* GetNextObjectAtTop(GoPosition& pos) const;
+    // The object at the position, moving the position back to its previous sibling.
+    CGoObject* GetPrevObjectAtTop(GoPosition& pos) const;
+    std::size_t GetNumObjects() const { return m_objects.count(); }
+
+    // Adds an object that has no owner yet as a top-level object and answers its position. An
+    // object that already belongs to a document or an area is refused (null position, nothing
+    // changes). InsertObjectAfter with a null position inserts at the head; with a position of
+    // an object that is not top-level in this document it refuses as well.
+    GoPosition AddObjectAtHead(CGoObject* object);
+    GoPosition AddObjectAtTail(CGoObject* object);
+    GoPosition InsertObjectAfter(GoPosition pos, CGoObject* object);
+
+    // Takes an object of this document (top-level or a child of one of its areas) out of it and
+    // out of the scene, and gives it to the caller, who then owns it; false when it is not here.
+    bool RemoveObject(CGoObject* object);
+    // Removes the object and deletes it with its children; an object not in this document is left
+    // alone.
+    void DeleteObject(CGoObject* object);
+    // Deletes every object.
+    virtual void DeleteContents();
+
+    // Moves the object to the top or the bottom of its own list: the document's for a top-level
+    // object, its area's for a child, which stays within its area.
+    void BringObjectToFront(CGoObject* object);
+    void SendObjectToBack(CGoObject* object);
+
+    QColor GetPaperColor() const { return m_paperColor; }
+    void SetPaperColor(const QColor& color);
+
+    // The scene that the views show; its items are the objects, y pointing down (GoCoordinates.h).
+    QGraphicsScene& scene() { return m_scene; }
+    const QGraphicsScene& scene() const { return m_scene; }
+
+private:
+    friend class CGoObject;
+
+    bool owns(const CGoObject* object) const;
+    GoPosition adopt(CGoObject* after, CGoObject* object);
+    void deleteAll();
+
+    GoObjectList m_objects;
+    QGraphicsScene m_scene;
+    QColor m_paperColor = Qt::white;
+};

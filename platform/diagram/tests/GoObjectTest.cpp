@@ -1,0 +1,190 @@
+// Tests of an object's geometry: document coordinates with y up against the scene's y down, spot
+// locations and offsets, and areas whose bounds follow their children.
+#include <ostream>
+#include <vector>
+
+#include <QtWidgets/QGraphicsScene>
+
+#include <gtest/gtest.h>
+
+#include "diagram/GoArea.h"
+#include "diagram/GoCoordinates.h"
+#include "diagram/GoDocument.h"
+#include "diagram/GoObject.h"
+
+// How a failed comparison shows a rectangle (GoogleTest finds it beside GoRect).
+void PrintTo(const GoRect& r, std::ostream* out) {
+    *out << "{left " << r.left << ", top " << r.top << ", right " << r.right << ", bottom " << r.bottom << "}";
+}
+
+namespace {
+
+// An area that records the rectangles its GeometryChange was given.
+class RecordingArea : public CGoArea {
+public:
+    std::vector<GoRect> changes;
+
+protected:
+    void GeometryChange(const GoRect& oldBounds) override { changes.push_back(oldBounds); }
+};
+
+}  // namespace
+
+TEST(GoObjectGeometry, DocumentYPointsUpAndFlipsOnlyAtTheScene) {
+    CGoDocument doc;
+    auto* low = new CGoObject(GoRect{10, 50, 50, 30});  // 40 wide, 20 high: its top is above its bottom
+    auto* high = new CGoObject();
+    high->SetBoundingRect(GoRect::fromTopLeft(QPoint(10, 80), QSize(40, 20)));
+    doc.AddObjectAtTail(low);
+    doc.AddObjectAtTail(high);
+
+    EXPECT_EQ(low->GetBoundingRect(), (GoRect{10, 50, 50, 30}));
+    EXPECT_EQ(high->GetBoundingRect(), (GoRect{10, 80, 50, 60}));
+    EXPECT_EQ(low->GetTopLeft(), QPoint(10, 50));
+    EXPECT_EQ(low->GetSize(), QSize(40, 20));
+    EXPECT_EQ(low->sceneBoundingRect(), QRectF(10, -50, 40, 20));
+    EXPECT_EQ(high->sceneBoundingRect(), QRectF(10, -80, 40, 20));
+
+    // Picking in the scene at document points finds the object above or below.
+    EXPECT_EQ(doc.scene().itemAt(diagram::toScene(QPoint(20, 40)), QTransform()), low);
+    EXPECT_EQ(doc.scene().itemAt(diagram::toScene(QPoint(20, 70)), QTransform()), high);
+    EXPECT_EQ(doc.scene().itemAt(diagram::toScene(QPoint(20, 55)), QTransform()), nullptr);
+    EXPECT_EQ(diagram::toDocument(diagram::toScene(QPoint(-7, 13))), QPoint(-7, 13));
+
+    // Moving keeps the size; resizing keeps the top-left corner, so the bottom goes down.
+    low->SetLocation(-20, -5);
+    EXPECT_EQ(low->GetBoundingRect(), (GoRect{-20, -5, 20, -25}));
+    low->SetSize(QSize(10, 30));
+    EXPECT_EQ(low->GetBoundingRect(), (GoRect{-20, -5, -10, -35}));
+    EXPECT_EQ(low->sceneBoundingRect(), QRectF(-20, 5, 10, 30));
+}
+
+TEST(GoObjectGeometry, SpotLocationsAndPlacingBySpot) {
+    // 41 x 21 so that the middles show the truncated halves.
+    const GoRect bounds{10, 50, 51, 29};
+    struct Case {
+        int spot;
+        QPoint expected;
+        const char* what;
+    };
+    const Case cases[] = {
+        {0, {30, 40}, "centre"},
+        {1, {10, 50}, "top-left"},
+        {2, {30, 50}, "top middle"},
+        {3, {51, 50}, "top-right"},
+        {4, {51, 40}, "right middle"},
+        {5, {51, 29}, "bottom-right"},
+        {6, {30, 29}, "bottom middle"},
+        {7, {10, 29}, "bottom-left"},
+        {8, {10, 40}, "left middle"},
+        {9, {30, 40}, "a number outside 0-8 is the centre"},
+        {-1, {30, 40}, "a negative number too"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CGoObject object(bounds);
+        EXPECT_EQ(object.GetSpotLocation(c.spot), c.expected);
+        object.SetSpotLocation(c.spot, 100, -100);
+        EXPECT_EQ(object.GetSpotLocation(c.spot), QPoint(100, -100));
+        EXPECT_EQ(object.GetSize(), QSize(41, 21));
+        object.SetSpotLocationOffset(c.spot, 100, -100, 7, -3);
+        EXPECT_EQ(object.GetSpotLocation(c.spot), QPoint(107, -103));
+    }
+}
+
+TEST(GoObjectGeometry, PlacesBesideAnotherObjectsSpot) {
+    const CGoObject icon(GoRect{0, 0, 60, -40});
+    struct Case {
+        const char* what;
+        int spot;
+        int iconSpot;
+        int dx;
+        int dy;
+        GoRect expected;  // of a 10 x 10 object
+    };
+    const Case cases[] = {
+        {"centre on the icon's left middle, 4 further left", 0, 8, -4, 0, {-9, -15, 1, -25}},
+        {"left middle on the icon's right middle, 14 back inside", 8, 4, -14, 0, {46, -15, 56, -25}},
+        {"top-left 10 below the icon's bottom-left", 1, 7, 0, -10, {0, -50, 10, -60}},
+        {"bottom-right on the icon's top-left", 5, 1, 0, 0, {-10, 10, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CGoObject port(GoRect{500, 500, 510, 490});
+        port.SetSpotLocationOffset(c.spot, icon, c.iconSpot, c.dx, c.dy);
+        EXPECT_EQ(port.GetBoundingRect(), c.expected);
+        CGoObject same(GoRect{500, 500, 510, 490});
+        if (c.dx == 0 && c.dy == 0) {
+            same.SetSpotLocation(c.spot, icon, c.iconSpot);
+            EXPECT_EQ(same.GetBoundingRect(), c.expected);
+        }
+    }
+    // Placing a node to the right of and below another by its top-left, width and height.
+    CGoObject node(GoRect{0, 0, 30, -30});
+    const QPoint iconTopLeft = icon.GetTopLeft();
+    node.SetSpotLocationOffset(1, iconTopLeft.x(), iconTopLeft.y(), icon.GetWidth(), -icon.GetHeight() - 10);
+    EXPECT_EQ(node.GetTopLeft(), QPoint(60, -50));
+}
+
+TEST(GoAreaGeometry, BoundsFollowChildrenAndChildrenFollowTheArea) {
+    CGoDocument doc;
+    auto* area = new RecordingArea();
+    auto* a = new CGoObject(GoRect{0, 100, 10, 90});
+    auto* b = new CGoObject(GoRect{50, 40, 70, 20});
+    area->AddChildAtTail(a);
+    area->AddChildAtTail(b);
+    doc.AddObjectAtTail(area);
+    EXPECT_EQ(area->GetBoundingRect(), (GoRect{0, 100, 70, 20}));
+    EXPECT_EQ(area->sceneBoundingRect(), QRectF(0, -100, 70, 80));
+    area->changes.clear();
+
+    // Moving the area carries the children; their scene places agree with their bounds.
+    area->SetLocation(100, 200);
+    EXPECT_EQ(a->GetBoundingRect(), (GoRect{100, 200, 110, 190}));
+    EXPECT_EQ(b->GetBoundingRect(), (GoRect{150, 140, 170, 120}));
+    EXPECT_EQ(b->sceneBoundingRect(), QRectF(150, -140, 20, 20));
+    ASSERT_EQ(area->changes.size(), 1U);
+    EXPECT_EQ(area->changes[0], (GoRect{0, 100, 70, 20}));
+
+    // A child that moves in shrinks the area, which tells its GeometryChange once; the children
+    // stay where they were put.
+    area->changes.clear();
+    b->SetLocation(105, 195);
+    EXPECT_EQ(area->GetBoundingRect(), (GoRect{100, 200, 125, 175}));
+    EXPECT_EQ(a->GetBoundingRect(), (GoRect{100, 200, 110, 190}));
+    EXPECT_EQ(b->GetBoundingRect(), (GoRect{105, 195, 125, 175}));
+    EXPECT_EQ(area->changes.size(), 1U);
+
+    // The size of an area with children is theirs.
+    area->SetSize(QSize(500, 500));
+    EXPECT_EQ(area->GetSize(), QSize(25, 25));
+
+    // A removed child keeps its place; the area fits the rest.
+    ASSERT_TRUE(area->RemoveChild(a));
+    EXPECT_EQ(a->GetBoundingRect(), (GoRect{100, 200, 110, 190}));
+    EXPECT_EQ(area->GetBoundingRect(), (GoRect{105, 195, 125, 175}));
+    EXPECT_FALSE(area->RemoveChild(a));
+    delete a;
+}
+
+TEST(GoAreaGeometry, NestedAreasFitFromTheInnermostOut) {
+    CGoDocument doc;
+    auto* outer = new CGoArea();
+    auto* inner = new CGoArea();
+    auto* leaf = new CGoObject(GoRect{0, 0, 10, -10});
+    auto* other = new CGoObject(GoRect{-50, 50, -40, 40});
+    inner->AddChildAtTail(leaf);
+    outer->AddChildAtTail(other);
+    outer->AddChildAtTail(inner);
+    doc.AddObjectAtTail(outer);
+    EXPECT_EQ(outer->GetBoundingRect(), (GoRect{-50, 50, 10, -10}));
+
+    leaf->SetLocation(90, -90);
+    EXPECT_EQ(inner->GetBoundingRect(), (GoRect{90, -90, 100, -100}));
+    EXPECT_EQ(outer->GetBoundingRect(), (GoRect{-50, 50, 100, -100}));
+    EXPECT_EQ(leaf->sceneBoundingRect(), QRectF(90, 90, 10, 10));
+
+    outer->SetSpotLocation(GoSpotTopLeft, 0, 0);
+    EXPECT_EQ(leaf->GetBoundingRect(), (GoRect{140, -140, 150, -150}));
+    EXPECT_EQ(inner->GetBoundingRect(), (GoRect{140, -140, 150, -150}));
+}
