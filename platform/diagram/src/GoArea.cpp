@@ -2,6 +2,7 @@
 #include "diagram/GoArea.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "diagram/GoDocument.h"
@@ -15,6 +16,19 @@ CGoArea::~CGoArea() {
         child->m_document = nullptr;
         delete child;
     }
+}
+
+CGoObject* CGoArea::CreateEmpty() const { return new CGoArea(); }
+
+// The copy's rectangle comes from its children once they are in; an empty area keeps the one the
+// base gave it.
+CGoObject* CGoArea::Copy() const {
+    std::unique_ptr<CGoObject> copy(CGoObject::Copy());
+    auto* area = static_cast<CGoArea*>(copy.get());
+    for (const CGoObject* child = m_children.first(); child != nullptr; child = child->m_next) {
+        area->AddChildAtTail(child->Copy());
+    }
+    return copy.release();
 }
 
 CGoObject* CGoArea::GetNextChild(GoPosition& pos) const {

@@ -1,6 +1,11 @@
 // CGoObject: bounds in document coordinates over the item's scene position, spots and flags.
 #include "diagram/GoObject.h"
 
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <typeinfo>
+
 #include "diagram/GoArea.h"
 #include "diagram/GoDocument.h"
 
@@ -99,6 +104,21 @@ CGoObject* CGoObject::GetTopLevelObject() {
         object = object->m_parent;
     }
     return object;
+}
+
+CGoObject* CGoObject::CreateEmpty() const { return new CGoObject(); }
+
+CGoObject* CGoObject::Copy() const {
+    std::unique_ptr<CGoObject> copy(CreateEmpty());
+    if (typeid(*copy) != typeid(*this)) {
+        throw std::logic_error(std::string("CreateEmpty of ") + typeid(*this).name() + " makes another class");
+    }
+    copy->setBoundsQuietly(GetBoundingRect());
+    copy->setVisible(isVisible());
+    copy->m_selectable = m_selectable;
+    copy->m_resizable = m_resizable;
+    copy->m_draggable = m_draggable;
+    return copy.release();
 }
 
 QRectF CGoObject::boundingRect() const { return QRectF(0, 0, m_size.width(), m_size.height()); }

@@ -1,6 +1,8 @@
 // Tests of an object's geometry: document coordinates with y up against the scene's y down, spot
 // locations and offsets, and areas whose bounds follow their children.
+#include <memory>
 #include <ostream>
+#include <stdexcept>
 #include <vector>
 
 #include <QtWidgets/QGraphicsScene>
@@ -27,6 +29,24 @@ public:
 protected:
     void GeometryChange(const GoRect& oldBounds) override { changes.push_back(oldBounds); }
 };
+
+// A text-like object with a member of its own, copied the way such classes copy.
+class TaggedObject : public CGoObject {
+public:
+    int tag = 0;
+
+    CGoObject* Copy() const override {
+        auto* copy = static_cast<TaggedObject*>(CGoObject::Copy());
+        copy->tag = tag;
+        return copy;
+    }
+
+protected:
+    CGoObject* CreateEmpty() const override { return new TaggedObject(); }
+};
+
+// Forgot to say how it is made.
+class ForgetfulObject : public CGoObject {};
 
 }  // namespace
 
@@ -187,4 +207,59 @@ TEST(GoAreaGeometry, NestedAreasFitFromTheInnermostOut) {
     outer->SetSpotLocation(GoSpotTopLeft, 0, 0);
     EXPECT_EQ(leaf->GetBoundingRect(), (GoRect{140, -140, 150, -150}));
     EXPECT_EQ(inner->GetBoundingRect(), (GoRect{140, -140, 150, -150}));
+}
+
+TEST(GoObjectCopy, CopiesClassGeometryFlagsAndChildrenButNoOwner) {
+    CGoDocument doc;
+    auto* area = new CGoArea();
+    auto* tagged = new TaggedObject();
+    tagged->tag = 7;
+    tagged->SetBoundingRect(GoRect{0, 0, 20, -10});
+    tagged->SetSelectable(false);
+    tagged->SetVisible(false);
+    auto* inner = new CGoArea();
+    inner->AddChildAtTail(new CGoObject(GoRect{30, 30, 40, 20}));
+    area->AddChildAtTail(tagged);
+    area->AddChildAtTail(inner);
+    area->SetDraggable(false);
+    doc.AddObjectAtTail(area);
+
+    std::unique_ptr<CGoObject> copy(area->Copy());
+    ASSERT_TRUE(copy->IsArea());
+    auto* areaCopy = static_cast<CGoArea*>(copy.get());
+    EXPECT_EQ(copy->GetDocument(), nullptr);
+    EXPECT_EQ(copy->GetParent(), nullptr);
+    EXPECT_EQ(copy->scene(), nullptr);
+    EXPECT_EQ(copy->GetBoundingRect(), area->GetBoundingRect());
+    EXPECT_FALSE(copy->IsDraggable());
+    ASSERT_EQ(areaCopy->GetNumChildren(), 2U);
+
+    GoPosition pos = areaCopy->GetFirstChildPos();
+    auto* taggedCopy = dynamic_cast<TaggedObject*>(areaCopy->GetNextChild(pos));
+    ASSERT_NE(taggedCopy, nullptr);
+    EXPECT_NE(taggedCopy, tagged);
+    EXPECT_EQ(taggedCopy->tag, 7);
+    EXPECT_EQ(taggedCopy->GetBoundingRect(), (GoRect{0, 0, 20, -10}));
+    EXPECT_FALSE(taggedCopy->IsSelectable());
+    EXPECT_FALSE(taggedCopy->IsVisible());
+    EXPECT_EQ(taggedCopy->GetParent(), areaCopy);
+    auto* innerCopy = static_cast<CGoArea*>(areaCopy->GetNextChild(pos));
+    ASSERT_TRUE(innerCopy->IsArea());
+    EXPECT_EQ(innerCopy->GetNumChildren(), 1U);
+    EXPECT_EQ(innerCopy->GetBoundingRect(), (GoRect{30, 30, 40, 20}));
+
+    // The copy goes its own way (the area's top is the inner child's, 30 above the tagged one).
+    EXPECT_EQ(copy->GetTopLeft(), QPoint(0, 30));
+    copy->SetLocation(1000, 1000);
+    EXPECT_EQ(tagged->GetTopLeft(), QPoint(0, 0));
+    EXPECT_EQ(taggedCopy->GetTopLeft(), QPoint(1000, 970));
+    ASSERT_TRUE(doc.AddObjectAtTail(copy.release()));
+    EXPECT_EQ(taggedCopy->GetDocument(), &doc);
+}
+
+TEST(GoObjectCopy, AClassThatCannotMakeItselfIsRefused) {
+    CGoArea area;
+    area.AddChildAtTail(new CGoObject(GoRect{0, 0, 5, -5}));
+    area.AddChildAtTail(new ForgetfulObject());
+    EXPECT_THROW(delete area.Copy(), std::logic_error);  // nothing of the half-made copy is left
 }

@@ -37,6 +37,10 @@ public:
     bool RemoveChild(CGoObject* child);
 
     void SetBoundingRect(const GoRect& bounds) override;
+    CGoObject* Copy() const override;
+
+protected:
+    CGoObject* CreateEmpty() const override;
 
 private:
     friend class CGoObject;

@@ -91,11 +91,22 @@ public:
 
     bool IsArea() const { return m_isArea; }
 
+    // A new object of the same class with the same rectangle and flags, and for an area copies of
+    // its children in their order; it belongs to no document or area until the caller adds it. A
+    // class with members of its own overrides Copy: it calls its base's Copy, which makes an object
+    // of its class through CreateEmpty, and copies its own members onto the result. A class whose
+    // copy would come out as another class (CreateEmpty not overridden) throws std::logic_error.
+    virtual CGoObject* Copy() const;
+
     // QGraphicsItem: the item's own rectangle in scene orientation; a plain object draws nothing.
     QRectF boundingRect() const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
 protected:
+    // A new, empty object of the same class as this one: every class that may be copied overrides
+    // it (`return new MyClass;`).
+    virtual CGoObject* CreateEmpty() const;
+
     // Called after the bounding rectangle changed, with the one before; the default does nothing.
     virtual void GeometryChange(const GoRect& oldBounds);
 
