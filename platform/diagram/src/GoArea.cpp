@@ -20,8 +20,6 @@ CGoArea::~CGoArea() {
 
 CGoObject* CGoArea::CreateEmpty() const { return new CGoArea(); }
 
-// The copy's rectangle comes from its children once they are in; an empty area keeps the one the
-// base gave it.
 CGoObject* CGoArea::Copy() const {
     std::unique_ptr<CGoObject> copy(CGoObject::Copy());
     auto* area = static_cast<CGoArea*>(copy.get());
@@ -63,7 +61,7 @@ GoPosition CGoArea::adopt(CGoObject* after, CGoObject* child, bool atHead) {
         m_children.insertAfter(after, child);
     }
     child->setOwner(GetDocument(), this);
-    childGeometryChanged();
+    coverChildren();
     return GoPosition(child);
 }
 
@@ -79,52 +77,83 @@ bool CGoArea::RemoveChild(CGoObject* child) {
     }
     child->setPos(scenePoint);
     child->setOwner(nullptr, nullptr);
-    childGeometryChanged();
     return true;
 }
 
 void CGoArea::SetBoundingRect(const GoRect& bounds) {
-    if (m_children.first() == nullptr) {
-        CGoObject::SetBoundingRect(bounds);
-        return;
-    }
     const GoRect old = GetBoundingRect();
-    const GoRect moved = GoRect::fromTopLeft(bounds.topLeft(), old.size());
-    if (moved == old) {
+    if (bounds == old) {
         return;
     }
-    setBoundsQuietly(moved);  // the children, being Qt children, move with it
+    setBoundsQuietly(bounds);  // the children, being Qt children, move with its top-left corner
+    const GoRect covering = coveringChildren(bounds);
+    if (covering != bounds) {
+        placeAround(covering);
+    }
     afterBoundsChange(old);
 }
 
-void CGoArea::childGeometryChanged() {
-    if (m_fitting || m_children.first() == nullptr) {
+void CGoArea::ShrinkToFit() {
+    if (m_children.first() == nullptr) {
         return;
-    }
-    GoRect fitted = m_children.first()->GetBoundingRect();
-    for (CGoObject* child = m_children.first()->m_next; child != nullptr; child = child->m_next) {
-        const GoRect r = child->GetBoundingRect();
-        fitted.left = std::min(fitted.left, r.left);
-        fitted.top = std::max(fitted.top, r.top);
-        fitted.right = std::max(fitted.right, r.right);
-        fitted.bottom = std::min(fitted.bottom, r.bottom);
     }
     const GoRect old = GetBoundingRect();
-    if (fitted == old) {
+    const GoRect fitted = coveringChildren(GoRect{});
+    if (fitted != old) {
+        placeAround(fitted);
+        afterBoundsChange(old);
+    }
+}
+
+void CGoArea::GeometryChangeChild(CGoObject*, const GoRect&) {}
+
+void CGoArea::childGeometryChanged(CGoObject* child, const GoRect& oldBounds) {
+    if (m_fitting) {
         return;
     }
-    // Moving the area's item would carry its children along: they are put back where they were.
+    coverChildren();
+    GeometryChangeChild(child, oldBounds);
+}
+
+void CGoArea::coverChildren() {
+    const GoRect old = GetBoundingRect();
+    const GoRect covering = coveringChildren(old);
+    if (covering != old) {
+        placeAround(covering);
+        afterBoundsChange(old);
+    }
+}
+
+// A rectangle of no size counts for nothing, so that a new area does not reach out to the origin.
+GoRect CGoArea::coveringChildren(GoRect rect) const {
+    bool empty = rect.width() == 0 && rect.height() == 0;
+    for (const CGoObject* child = m_children.first(); child != nullptr; child = child->m_next) {
+        const GoRect r = child->GetBoundingRect();
+        if (empty) {
+            rect = r;
+            empty = false;
+            continue;
+        }
+        rect.left = std::min(rect.left, r.left);
+        rect.top = std::max(rect.top, r.top);
+        rect.right = std::max(rect.right, r.right);
+        rect.bottom = std::min(rect.bottom, r.bottom);
+    }
+    return rect;
+}
+
+// Moving the area's item would carry its children along: they are put back where they were.
+void CGoArea::placeAround(const GoRect& rect) {
     m_fitting = true;
     std::vector<QPointF> places;
     places.reserve(m_children.count());
     for (CGoObject* child = m_children.first(); child != nullptr; child = child->m_next) {
         places.push_back(child->scenePos());
     }
-    setBoundsQuietly(fitted);
+    setBoundsQuietly(rect);
     std::size_t i = 0;
     for (CGoObject* child = m_children.first(); child != nullptr; child = child->m_next) {
         child->setPos(mapFromScene(places[i++]));
     }
     m_fitting = false;
-    afterBoundsChange(old);
 }

@@ -49,7 +49,7 @@ void CGoObject::SetBoundingRect(const GoRect& bounds) {
 
 void CGoObject::afterBoundsChange(const GoRect& old) {
     if (m_parent != nullptr) {
-        m_parent->childGeometryChanged();
+        m_parent->childGeometryChanged(this, old);
     }
     GeometryChange(old);
 }

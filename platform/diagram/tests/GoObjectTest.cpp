@@ -21,13 +21,15 @@ void PrintTo(const GoRect& r, std::ostream* out) {
 
 namespace {
 
-// An area that records the rectangles its GeometryChange was given.
+// An area that records the rectangles its hooks were given.
 class RecordingArea : public CGoArea {
 public:
     std::vector<GoRect> changes;
+    std::vector<GoRect> childChanges;
 
 protected:
     void GeometryChange(const GoRect& oldBounds) override { changes.push_back(oldBounds); }
+    void GeometryChangeChild(CGoObject*, const GoRect& oldBounds) override { childChanges.push_back(oldBounds); }
 };
 
 // A text-like object with a member of its own, copied the way such classes copy.
@@ -70,6 +72,7 @@ TEST(GoObjectGeometry, DocumentYPointsUpAndFlipsOnlyAtTheScene) {
     EXPECT_EQ(doc.scene().itemAt(diagram::toScene(QPoint(20, 70)), QTransform()), high);
     EXPECT_EQ(doc.scene().itemAt(diagram::toScene(QPoint(20, 55)), QTransform()), nullptr);
     EXPECT_EQ(diagram::toDocument(diagram::toScene(QPoint(-7, 13))), QPoint(-7, 13));
+    EXPECT_EQ(CGoObject().GetBoundingRect(), GoRect{}) << "a new object has no size";
 
     // Moving keeps the size; resizing keeps the top-left corner, so the bottom goes down.
     low->SetLocation(-20, -5);
@@ -146,7 +149,7 @@ TEST(GoObjectGeometry, PlacesBesideAnotherObjectsSpot) {
     EXPECT_EQ(node.GetTopLeft(), QPoint(60, -50));
 }
 
-TEST(GoAreaGeometry, BoundsFollowChildrenAndChildrenFollowTheArea) {
+TEST(GoAreaGeometry, CoversItsChildrenAndShrinksOnlyWhenAsked) {
     CGoDocument doc;
     auto* area = new RecordingArea();
     auto* a = new CGoObject(GoRect{0, 100, 10, 90});
@@ -154,7 +157,7 @@ TEST(GoAreaGeometry, BoundsFollowChildrenAndChildrenFollowTheArea) {
     area->AddChildAtTail(a);
     area->AddChildAtTail(b);
     doc.AddObjectAtTail(area);
-    EXPECT_EQ(area->GetBoundingRect(), (GoRect{0, 100, 70, 20}));
+    EXPECT_EQ(area->GetBoundingRect(), (GoRect{0, 100, 70, 20})) << "a new area does not reach to the origin";
     EXPECT_EQ(area->sceneBoundingRect(), QRectF(0, -100, 70, 80));
     area->changes.clear();
 
@@ -165,29 +168,44 @@ TEST(GoAreaGeometry, BoundsFollowChildrenAndChildrenFollowTheArea) {
     EXPECT_EQ(b->sceneBoundingRect(), QRectF(150, -140, 20, 20));
     ASSERT_EQ(area->changes.size(), 1U);
     EXPECT_EQ(area->changes[0], (GoRect{0, 100, 70, 20}));
+    EXPECT_TRUE(area->childChanges.empty());
 
-    // A child that moves in shrinks the area, which tells its GeometryChange once; the children
-    // stay where they were put.
+    // A child that moves inside leaves the area as it is; the child hook hears of it.
     area->changes.clear();
     b->SetLocation(105, 195);
-    EXPECT_EQ(area->GetBoundingRect(), (GoRect{100, 200, 125, 175}));
+    EXPECT_EQ(area->GetBoundingRect(), (GoRect{100, 200, 170, 120}));
+    EXPECT_TRUE(area->changes.empty());
+    ASSERT_EQ(area->childChanges.size(), 1U);
+    EXPECT_EQ(area->childChanges[0], (GoRect{150, 140, 170, 120}));
+
+    // One that moves out makes it grow, once, and stays where it was put.
+    b->SetLocation(160, 250);
+    EXPECT_EQ(area->GetBoundingRect(), (GoRect{100, 250, 180, 120}));
+    EXPECT_EQ(b->GetBoundingRect(), (GoRect{160, 250, 180, 230}));
     EXPECT_EQ(a->GetBoundingRect(), (GoRect{100, 200, 110, 190}));
-    EXPECT_EQ(b->GetBoundingRect(), (GoRect{105, 195, 125, 175}));
     EXPECT_EQ(area->changes.size(), 1U);
 
-    // The size of an area with children is theirs.
-    area->SetSize(QSize(500, 500));
-    EXPECT_EQ(area->GetSize(), QSize(25, 25));
+    area->ShrinkToFit();
+    EXPECT_EQ(area->GetBoundingRect(), (GoRect{100, 250, 180, 190}));
 
-    // A removed child keeps its place; the area fits the rest.
+    // A larger size is kept; one too small for the children grows back around them.
+    area->SetSize(QSize(500, 500));
+    EXPECT_EQ(area->GetBoundingRect(), (GoRect{100, 250, 600, -250}));
+    EXPECT_EQ(b->GetBoundingRect(), (GoRect{160, 250, 180, 230}));
+    area->SetSize(QSize(1, 1));
+    EXPECT_EQ(area->GetBoundingRect(), (GoRect{100, 250, 180, 190}));
+
+    // A removed child keeps its place; the area keeps its size until shrunk.
     ASSERT_TRUE(area->RemoveChild(a));
     EXPECT_EQ(a->GetBoundingRect(), (GoRect{100, 200, 110, 190}));
-    EXPECT_EQ(area->GetBoundingRect(), (GoRect{105, 195, 125, 175}));
+    EXPECT_EQ(area->GetBoundingRect(), (GoRect{100, 250, 180, 190}));
     EXPECT_FALSE(area->RemoveChild(a));
+    area->ShrinkToFit();
+    EXPECT_EQ(area->GetBoundingRect(), b->GetBoundingRect());
     delete a;
 }
 
-TEST(GoAreaGeometry, NestedAreasFitFromTheInnermostOut) {
+TEST(GoAreaGeometry, NestedAreasGrowFromTheInnermostOut) {
     CGoDocument doc;
     auto* outer = new CGoArea();
     auto* inner = new CGoArea();
@@ -200,13 +218,14 @@ TEST(GoAreaGeometry, NestedAreasFitFromTheInnermostOut) {
     EXPECT_EQ(outer->GetBoundingRect(), (GoRect{-50, 50, 10, -10}));
 
     leaf->SetLocation(90, -90);
-    EXPECT_EQ(inner->GetBoundingRect(), (GoRect{90, -90, 100, -100}));
+    EXPECT_EQ(inner->GetBoundingRect(), (GoRect{0, 0, 100, -100}));
     EXPECT_EQ(outer->GetBoundingRect(), (GoRect{-50, 50, 100, -100}));
     EXPECT_EQ(leaf->sceneBoundingRect(), QRectF(90, 90, 10, 10));
 
     outer->SetSpotLocation(GoSpotTopLeft, 0, 0);
     EXPECT_EQ(leaf->GetBoundingRect(), (GoRect{140, -140, 150, -150}));
-    EXPECT_EQ(inner->GetBoundingRect(), (GoRect{140, -140, 150, -150}));
+    EXPECT_EQ(inner->GetBoundingRect(), (GoRect{50, -50, 150, -150}));
+    EXPECT_EQ(other->GetBoundingRect(), (GoRect{0, 0, 10, -10}));
 }
 
 TEST(GoObjectCopy, CopiesClassGeometryFlagsAndChildrenButNoOwner) {

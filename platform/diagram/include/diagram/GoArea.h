@@ -9,11 +9,13 @@
 // An object made of child objects, kept in drawing order (the first at the back). The area owns its
 // children and deletes them with itself; its children are drawn above it and move with it.
 //
-// Its bounding rectangle is the union of its children's, visible or not, brought up to date
-// whenever a child is added, removed or changes its rectangle (so that it shrinks when a child
-// moves back inside); an area without children keeps the rectangle it was last given. Moving an
-// area moves its children by the same distance (their own GeometryChange is not called). Setting
-// the size of an area that has children changes nothing: its size is theirs.
+// Its bounding rectangle is the one it was given, grown whenever needed to cover its children,
+// visible or not: when a child is added or changes its rectangle, and when the area is given a
+// rectangle too small for them. It never shrinks on its own: a child that moves inside or leaves
+// changes nothing until ShrinkToFit is called. An area of no size (a new one) covers nothing of
+// its own, so its first child gives it that child's rectangle. Setting the rectangle moves the
+// children by the distance its top-left corner moves (their own GeometryChange is not called); a
+// new size does not scale them.
 class CGoArea : public CGoObject {
 public:
     CGoArea();
@@ -37,17 +39,25 @@ public:
     bool RemoveChild(CGoObject* child);
 
     void SetBoundingRect(const GoRect& bounds) override;
+    // Makes the rectangle exactly the union of the children's; nothing without children.
+    void ShrinkToFit();
     CGoObject* Copy() const override;
 
 protected:
     CGoObject* CreateEmpty() const override;
+    // Called when a child's rectangle changed (oldBounds is the child's before), after the area has
+    // grown to cover it; the default does nothing.
+    virtual void GeometryChangeChild(CGoObject* child, const GoRect& oldBounds);
 
 private:
     friend class CGoObject;
     friend class CGoDocument;
 
     GoPosition adopt(CGoObject* after, CGoObject* child, bool atHead);
-    void childGeometryChanged();
+    void childGeometryChanged(CGoObject* child, const GoRect& oldBounds);
+    GoRect coveringChildren(GoRect rect) const;
+    void placeAround(const GoRect& rect);
+    void coverChildren();
 
     GoObjectList m_children;
     bool m_fitting = false;

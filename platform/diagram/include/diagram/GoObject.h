@@ -123,7 +123,7 @@ private:
     // Tells the area and then the object itself that the rectangle changed from old.
     void afterBoundsChange(const GoRect& old);
 
-    QSize m_size;
+    QSize m_size{0, 0};
     bool m_selectable = true;
     bool m_resizable = true;
     bool m_draggable = true;
