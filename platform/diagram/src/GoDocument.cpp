@@ -4,7 +4,10 @@
 #include "diagram/GoArea.h"
 #include "diagram/GoObject.h"
 
-CGoDocument::CGoDocument() { m_scene.setBackgroundBrush(m_paperColor); }
+CGoDocument::CGoDocument() {
+    m_scene.setBackgroundBrush(m_paperColor);
+    m_scene.setSceneRect(QRectF(0, 0, 0, 0));  // not Qt's default, which grows with the items
+}
 
 // The objects go before the scene, which would otherwise delete their items behind their backs.
 CGoDocument::~CGoDocument() { deleteAll(); }
@@ -112,4 +115,16 @@ void CGoDocument::SendObjectToBack(CGoObject* object) {
 void CGoDocument::SetPaperColor(const QColor& color) {
     m_paperColor = color;
     m_scene.setBackgroundBrush(color);
+}
+
+void CGoDocument::SetDocumentSize(QSize size) {
+    m_documentSize = size.expandedTo(m_minimumSize);
+    m_scene.setSceneRect(QRectF(diagram::toScene(QPoint(0, 0)), QSizeF(m_documentSize)));
+}
+
+void CGoDocument::SetMinimumSize(QSize size) {
+    m_minimumSize = size;
+    if (m_documentSize.width() < size.width() || m_documentSize.height() < size.height()) {
+        SetDocumentSize(m_documentSize);
+    }
 }

@@ -282,3 +282,23 @@ TEST(GoObjectCopy, AClassThatCannotMakeItselfIsRefused) {
     area.AddChildAtTail(new ForgetfulObject());
     EXPECT_THROW(delete area.Copy(), std::logic_error);  // nothing of the half-made copy is left
 }
+
+TEST(GoDocumentSize, CoversTheOriginDownwardsAndNeverShrinksBelowTheMinimum) {
+    CGoDocument doc;
+    const int unit = doc.GetUnitSize();
+    doc.SetMinimumSize(QSize(unit * 21 / 4, unit * 28 / 4));
+    doc.SetDocumentSize(QSize(unit * 42, unit * 56));
+    EXPECT_EQ(doc.GetDocumentSize(), QSize(unit * 42, unit * 56));
+    EXPECT_EQ(doc.GetDocumentRect(), (GoRect{0, 0, unit * 42, -unit * 56}));
+    EXPECT_EQ(doc.scene().sceneRect(), QRectF(0, 0, unit * 42, unit * 56));
+
+    // An object beyond the paper leaves it as it is.
+    doc.AddObjectAtTail(new CGoObject(GoRect{-500, 500, 100000, -100000}));
+    EXPECT_EQ(doc.scene().sceneRect(), QRectF(0, 0, unit * 42, unit * 56));
+
+    doc.SetDocumentSize(QSize(10, 100000));
+    EXPECT_EQ(doc.GetDocumentSize(), QSize(unit * 21 / 4, 100000)) << "each direction kept to the minimum";
+    doc.SetMinimumSize(QSize(50000, 10));
+    EXPECT_EQ(doc.GetDocumentSize(), QSize(50000, 100000)) << "grown to a larger minimum";
+    EXPECT_EQ(doc.scene().sceneRect(), QRectF(0, 0, 50000, 100000));
+}

@@ -4,9 +4,11 @@
 #include <cstddef>
 
 #include <QtCore/QObject>
+#include <QtCore/QSize>
 #include <QtGui/QColor>
 #include <QtWidgets/QGraphicsScene>
 
+#include "diagram/GoCoordinates.h"
 #include "diagram/GoObjectList.h"
 
 class CGoObject;
@@ -61,6 +63,20 @@ public:
     void BringObjectToFront(CGoObject* object);
     void SendObjectToBack(CGoObject* object);
 
+    // The logical units of one inch of paper at a scale of 100 percent; documents size themselves
+    // in it.
+    int GetUnitSize() const { return 100; }
+    // The paper that views scroll over: from the origin to the right and downwards, so that it
+    // covers the document rectangle (0, 0) to (width, -height). It is never smaller than the
+    // minimum size in either direction, and it does not grow by itself when an object lies
+    // outside it. Both sizes are 0 x 0 in a new document.
+    QSize GetDocumentSize() const { return m_documentSize; }
+    void SetDocumentSize(QSize size);
+    QSize GetMinimumSize() const { return m_minimumSize; }
+    // A document smaller than the new minimum grows to it.
+    void SetMinimumSize(QSize size);
+    GoRect GetDocumentRect() const { return GoRect::fromTopLeft(QPoint(0, 0), m_documentSize); }
+
     QColor GetPaperColor() const { return m_paperColor; }
     void SetPaperColor(const QColor& color);
 
@@ -78,4 +94,6 @@ private:
     GoObjectList m_objects;
     QGraphicsScene m_scene;
     QColor m_paperColor = Qt::white;
+    QSize m_documentSize{0, 0};
+    QSize m_minimumSize{0, 0};
 };
