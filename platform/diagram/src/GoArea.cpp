@@ -29,6 +29,13 @@ CGoObject* CGoArea::Copy() const {
     return copy.release();
 }
 
+void CGoArea::SetDocument(CGoDocument* document) {
+    CGoObject::SetDocument(document);
+    for (CGoObject* child = m_children.first(); child != nullptr; child = child->m_next) {
+        child->SetDocument(document);
+    }
+}
+
 CGoObject* CGoArea::GetNextChild(GoPosition& pos) const {
     CGoObject* child = pos.object();
     pos = GoPosition(child != nullptr ? child->m_next : nullptr);

@@ -128,12 +128,10 @@ void CGoObject::paint(QPainter*, const QStyleOptionGraphicsItem*, QWidget*) {}
 void CGoObject::GeometryChange(const GoRect&) {}
 
 void CGoObject::setOwner(CGoDocument* document, CGoArea* parent) {
-    m_document = document;
     m_parent = parent;
-    if (m_isArea) {
-        auto* area = static_cast<CGoArea*>(this);
-        for (CGoObject* child = area->m_children.first(); child != nullptr; child = child->m_next) {
-            child->setOwner(document, area);
-        }
+    if (document != m_document) {
+        SetDocument(document);
     }
 }
+
+void CGoObject::SetDocument(CGoDocument* document) { m_document = document; }

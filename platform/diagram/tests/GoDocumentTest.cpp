@@ -31,6 +31,18 @@ public:
     const char name;
 };
 
+// Records the documents it is told of.
+class DocumentListener : public CGoObject {
+public:
+    std::vector<CGoDocument*> told;
+
+protected:
+    void SetDocument(CGoDocument* document) override {
+        CGoObject::SetDocument(document);
+        told.push_back(document);
+    }
+};
+
 char nameOf(const CGoObject* object) {
     if (object->IsArea()) {
         return static_cast<const NamedArea*>(object)->name;
@@ -295,4 +307,23 @@ TEST_F(GoDocumentTest, OwnershipFollowsTheObjectInAndOut) {
     EXPECT_EQ(g_liveObjects, 1) << "only A, now in the other document";
     other.DeleteContents();
     EXPECT_EQ(g_liveObjects, 0);
+}
+
+TEST(GoDocumentMembership, ObjectsHearWhenTheyJoinOrLeaveADocument) {
+    CGoDocument first;
+    CGoDocument second;
+    auto* area = new CGoArea();
+    auto* listener = new DocumentListener();
+    area->AddChildAtTail(listener);
+    EXPECT_TRUE(listener->told.empty()) << "an area without a document gives none";
+
+    first.AddObjectAtTail(area);
+    first.RemoveObject(area);
+    second.InsertObjectAfter(GoPosition(), area);
+    second.RemoveObject(listener);  // a child leaves through the document
+    area->AddChildAtHead(listener);
+    first.RemoveObject(area);  // not there: nothing happens
+    const std::vector<CGoDocument*> expected{&first, nullptr, &second, nullptr, &second};
+    EXPECT_EQ(listener->told, expected);
+    EXPECT_EQ(listener->GetDocument(), &second);
 }

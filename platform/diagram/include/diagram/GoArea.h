@@ -45,6 +45,7 @@ public:
 
 protected:
     CGoObject* CreateEmpty() const override;
+    void SetDocument(CGoDocument* document) override;
     // Called when a child's rectangle changed (oldBounds is the child's before), after the area has
     // grown to cover it; the default does nothing.
     virtual void GeometryChangeChild(CGoObject* child, const GoRect& oldBounds);

@@ -107,6 +107,11 @@ protected:
     // it (`return new MyClass;`).
     virtual CGoObject* CreateEmpty() const;
 
+    // Called when the object joins a document (directly or through its area) or leaves it (null),
+    // after the object is in its new place; an area passes the document on to its children. An
+    // override calls the base first.
+    virtual void SetDocument(CGoDocument* document);
+
     // Called after the bounding rectangle changed, with the one before; the default does nothing.
     virtual void GeometryChange(const GoRect& oldBounds);
 
