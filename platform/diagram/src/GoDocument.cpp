@@ -90,25 +90,21 @@ void CGoDocument::deleteAll() {
     }
 }
 
+GoObjectList& CGoDocument::listOf(CGoObject* object) {
+    return object->m_parent != nullptr ? object->m_parent->m_children : m_objects;
+}
+
 void CGoDocument::BringObjectToFront(CGoObject* object) {
-    if (!owns(object)) {
-        return;
-    }
-    GoObjectList& list = object->m_parent != nullptr ? object->m_parent->m_children : m_objects;
-    if (list.last() != object) {
-        list.remove(object);
-        list.addAtTail(object);
+    if (owns(object) && listOf(object).last() != object) {
+        listOf(object).remove(object);
+        listOf(object).addAtTail(object);
     }
 }
 
 void CGoDocument::SendObjectToBack(CGoObject* object) {
-    if (!owns(object)) {
-        return;
-    }
-    GoObjectList& list = object->m_parent != nullptr ? object->m_parent->m_children : m_objects;
-    if (list.first() != object) {
-        list.remove(object);
-        list.addAtHead(object);
+    if (owns(object) && listOf(object).first() != object) {
+        listOf(object).remove(object);
+        listOf(object).addAtHead(object);
     }
 }
 

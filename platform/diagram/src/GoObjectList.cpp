@@ -3,15 +3,6 @@
 
 #include "diagram/GoObject.h"
 
-bool GoObjectList::contains(const CGoObject* object) const {
-    for (const CGoObject* o = m_first; o != nullptr; o = o->m_next) {
-        if (o == object) {
-            return true;
-        }
-    }
-    return false;
-}
-
 void GoObjectList::addAtHead(CGoObject* object) { link(nullptr, object); }
 
 void GoObjectList::addAtTail(CGoObject* object) { link(m_last, object); }

@@ -88,6 +88,8 @@ private:
     friend class CGoObject;
 
     bool owns(const CGoObject* object) const;
+    // The list that holds the object: the document's or its area's.
+    GoObjectList& listOf(CGoObject* object);
     GoPosition adopt(CGoObject* after, CGoObject* object);
     void deleteAll();
 

@@ -29,7 +29,6 @@ public:
     CGoObject* first() const { return m_first; }
     CGoObject* last() const { return m_last; }
     std::size_t count() const { return m_count; }
-    bool contains(const CGoObject* object) const;
 
     void addAtHead(CGoObject* object);
     void addAtTail(CGoObject* object);
