@@ -36,9 +36,10 @@ class CGoObject : public QGraphicsItem {
 public:
     CGoObject();
     explicit CGoObject(const GoRect& bounds);
+    // An object deleted while it belongs to a document or an area leaves its owner's list first
+    // (its area does not shrink for it).
     ~CGoObject() override;
 
-    // An object deleted while it belongs to a document or an area leaves its owner's list first.
     CGoObject(const CGoObject&) = delete;
     CGoObject& operator=(const CGoObject&) = delete;
 
