@@ -1,0 +1,101 @@
+// CGoDocument: the objects of one diagram, in order, on one graphics scene.
+#pragma once
+
+#include <cstddef>
+
+#include <QtCore/QObject>
+#include <QtCore/QSize>
+#include <QtGui/QColor>
+#include <QtWidgets/QGraphicsScene>
+
+#include "diagram/GoCoordinates.h"
+#include "diagram/GoObjectList.h"
+
+class CGoObject;
+
+// The document of a diagram: its top-level objects in drawing order (the first at the back, the
+// last on top) and the one graphics scene that every view of it shows. The document owns its
+// top-level objects and, through its areas, every object below them; DeleteContents and the
+// document's destruction delete them. Used on the UI thread only.
+//
+// The walks follow the MFC habit of a position handed in and moved on:
+//     for (GoPosition pos = doc.GetFirstObjectPos(); pos;) { CGoObject* obj = doc.GetNextObject(pos); ... }
+class CGoDocument : public QObject {
+    Q_OBJECT
+
+public:
+    CGoDocument();
+    ~CGoDocument() override;
+
+    // The position of the first (bottom-most) and last (topmost) top-level object; null when empty.
+    GoPosition GetFirstObjectPos() const { return GoPosition(m_objects.first()); }
+    GoPosition GetLastObjectPos() const { return GoPosition(m_objects.last()); }
+    // The object at the position, moving the position on through every object of the document:
+    // an area is followed by its children (depth first, each list in order) before its next
+    // sibling. Null at the end.
+    CGoObject* GetNextObject(GoPosition& pos) const;
+    // The object at the position, moving the position on to the object's next sibling (the next
+    // top-level object, for a top-level one): the children of areas are skipped. Null at the end.
+    CGoObject* GetNextObjectAtTop(GoPosition& pos) const;
+    // The object at the position, moving the position back to its previous sibling.
+    CGoObject* GetPrevObjectAtTop(GoPosition& pos) const;
+    std::size_t GetNumObjects() const { return m_objects.count(); }
+
+    // Adds an object that has no owner yet as a top-level object and answers its position. An
+    // object that already belongs to a document or an area is refused (null position, nothing
+    // changes). InsertObjectAfter with a null position inserts at the head; with a position of
+    // an object that is not top-level in this document it refuses as well.
+    GoPosition AddObjectAtHead(CGoObject* object);
+    GoPosition AddObjectAtTail(CGoObject* object);
+    GoPosition InsertObjectAfter(GoPosition pos, CGoObject* object);
+
+    // Takes an object of this document (top-level or a child of one of its areas) out of it and
+    // out of the scene, and gives it to the caller, who then owns it; false when it is not here.
+    bool RemoveObject(CGoObject* object);
+    // Removes the object and deletes it with its children; an object not in this document is left
+    // alone.
+    void DeleteObject(CGoObject* object);
+    // Deletes every object.
+    virtual void DeleteContents();
+
+    // Moves the object to the top or the bottom of its own list: the document's for a top-level
+    // object, its area's for a child, which stays within its area.
+    void BringObjectToFront(CGoObject* object);
+    void SendObjectToBack(CGoObject* object);
+
+    // The logical units of one inch of paper at a scale of 100 percent; documents size themselves
+    // in it.
+    int GetUnitSize() const { return 100; }
+    // The paper that views scroll over: from the origin to the right and downwards, so that it
+    // covers the document rectangle (0, 0) to (width, -height). It is never smaller than the
+    // minimum size in either direction, and it does not grow by itself when an object lies
+    // outside it. Both sizes are 0 x 0 in a new document.
+    QSize GetDocumentSize() const { return m_documentSize; }
+    void SetDocumentSize(QSize size);
+    QSize GetMinimumSize() const { return m_minimumSize; }
+    // A document smaller than the new minimum grows to it.
+    void SetMinimumSize(QSize size);
+    GoRect GetDocumentRect() const { return GoRect::fromTopLeft(QPoint(0, 0), m_documentSize); }
+
+    QColor GetPaperColor() const { return m_paperColor; }
+    void SetPaperColor(const QColor& color);
+
+    // The scene that the views show; its items are the objects, y pointing down (GoCoordinates.h).
+    QGraphicsScene& scene() { return m_scene; }
+    const QGraphicsScene& scene() const { return m_scene; }
+
+private:
+    friend class CGoObject;
+
+    bool owns(const CGoObject* object) const;
+    // The list that holds the object: the document's or its area's.
+    GoObjectList& listOf(CGoObject* object);
+    GoPosition adopt(CGoObject* after, CGoObject* object);
+    void deleteAll();
+
+    GoObjectList m_objects;
+    QGraphicsScene m_scene;
+    QColor m_paperColor = Qt::white;
+    QSize m_documentSize{0, 0};
+    QSize m_minimumSize{0, 0};
+};

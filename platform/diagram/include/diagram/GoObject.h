@@ -1,0 +1,142 @@
+// CGoObject: one object of a diagram (bounds, spots, flags, place in its document or area).
+#pragma once
+
+#include <QtCore/QPoint>
+#include <QtCore/QRectF>
+#include <QtCore/QSize>
+#include <QtWidgets/QGraphicsItem>
+
+#include "diagram/GoCoordinates.h"
+
+class CGoArea;
+class CGoDocument;
+
+// The spots of an object's bounding rectangle, numbered clockwise from the top-left corner around
+// the centre 0.
+enum GoSpot : int {
+    GoSpotCenter = 0,
+    GoSpotTopLeft = 1,
+    GoSpotTopMiddle = 2,
+    GoSpotTopRight = 3,
+    GoSpotRightMiddle = 4,
+    GoSpotBottomRight = 5,
+    GoSpotBottomMiddle = 6,
+    GoSpotBottomLeft = 7,
+    GoSpotLeftMiddle = 8,
+};
+
+// One object of a diagram. It is a graphics item of its document's scene; its bounds, location and
+// spots are in document coordinates (GoCoordinates.h). An object belongs to at most one owner at a
+// time: its document, when it is a top-level object, or its area. The owner deletes it; removing it
+// from its owner gives it back to the caller. Used on the UI thread only.
+//
+// Where an object stands among its siblings is the order of its owner's list: the first is drawn
+// first (at the back), the last on top. The items' stacking in the scene follows that order.
+class CGoObject : public QGraphicsItem {
+public:
+    CGoObject();
+    explicit CGoObject(const GoRect& bounds);
+    // An object deleted while it belongs to a document or an area leaves its owner's list first
+    // (its area does not shrink for it).
+    ~CGoObject() override;
+
+    CGoObject(const CGoObject&) = delete;
+    CGoObject& operator=(const CGoObject&) = delete;
+
+    // The bounding rectangle, document coordinates. Setting it moves and sizes the object; an
+    // object whose rectangle changed tells its area and then runs GeometryChange.
+    GoRect GetBoundingRect() const;
+    virtual void SetBoundingRect(const GoRect& bounds);
+
+    QPoint GetTopLeft() const { return GetBoundingRect().topLeft(); }
+    QSize GetSize() const { return m_size; }
+    int GetWidth() const { return m_size.width(); }
+    int GetHeight() const { return m_size.height(); }
+    // The location is the top-left corner: setting it moves the object without resizing it.
+    QPoint GetLocation() const { return GetTopLeft(); }
+    void SetLocation(QPoint topLeft);
+    void SetLocation(int x, int y) { SetLocation(QPoint(x, y)); }
+    // The location at (x + dx, y + dy).
+    void SetLocationOffset(QPoint point, int dx, int dy) { SetLocation(point.x() + dx, point.y() + dy); }
+    void SetSize(QSize size);
+
+    // The point of a spot of the bounding rectangle (GoSpot). Middles are taken with integer halves
+    // (truncated) of the width and height; a number outside 0-8 counts as the centre.
+    QPoint GetSpotLocation(int spot) const;
+    // Moves the object, without resizing it, so that its spot lies at the point, at the point plus
+    // an offset, or at another object's spot (plus an offset).
+    void SetSpotLocation(int spot, QPoint point);
+    void SetSpotLocation(int spot, int x, int y) { SetSpotLocation(spot, QPoint(x, y)); }
+    void SetSpotLocation(int spot, const CGoObject& other, int otherSpot);
+    void SetSpotLocationOffset(int spot, int x, int y, int dx, int dy);
+    void SetSpotLocationOffset(int spot, const CGoObject& other, int otherSpot, int dx, int dy);
+
+    bool IsVisible() const { return isVisible(); }
+    void SetVisible(bool visible) { setVisible(visible); }
+    bool IsSelectable() const { return m_selectable; }
+    void SetSelectable(bool selectable) { m_selectable = selectable; }
+    bool IsResizable() const { return m_resizable; }
+    void SetResizable(bool resizable) { m_resizable = resizable; }
+    bool IsDraggable() const { return m_draggable; }
+    void SetDraggable(bool draggable) { m_draggable = draggable; }
+
+    // Asks for the object to be drawn again at the next paint; false withdraws nothing already asked.
+    virtual void SetUpdateNeeded(bool needed);
+
+    // The area that holds the object, null for a top-level object or one without an owner.
+    CGoArea* GetParent() const { return m_parent; }
+    // The document that holds the object or its topmost area; null before it is added to one.
+    CGoDocument* GetDocument() const { return m_document; }
+    // The object's top-level ancestor (the object itself when it is top-level).
+    CGoObject* GetTopLevelObject();
+
+    bool IsArea() const { return m_isArea; }
+
+    // A new object of the same class with the same rectangle and flags, and for an area copies of
+    // its children in their order; it belongs to no document or area until the caller adds it. A
+    // class with members of its own overrides Copy: it calls its base's Copy, which makes an object
+    // of its class through CreateEmpty, and copies its own members onto the result. A class whose
+    // copy would come out as another class (CreateEmpty not overridden) throws std::logic_error.
+    virtual CGoObject* Copy() const;
+
+    // QGraphicsItem: the item's own rectangle in scene orientation; a plain object draws nothing.
+    QRectF boundingRect() const override;
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+
+protected:
+    // A new, empty object of the same class as this one: every class that may be copied overrides
+    // it (`return new MyClass;`).
+    virtual CGoObject* CreateEmpty() const;
+
+    // Called when the object joins a document (directly or through its area) or leaves it (null),
+    // after the object is in its new place; an area passes the document on to its children. An
+    // override calls the base first.
+    virtual void SetDocument(CGoDocument* document);
+
+    // Called after the bounding rectangle changed, with the one before; the default does nothing.
+    virtual void GeometryChange(const GoRect& oldBounds);
+
+    // Sets the rectangle without telling the area (the area's own fitting to its children).
+    void setBoundsQuietly(const GoRect& bounds);
+    explicit CGoObject(bool isArea);
+
+private:
+    friend class CGoArea;
+    friend class CGoDocument;
+    friend class GoObjectList;
+
+    void setOwner(CGoDocument* document, CGoArea* parent);
+    // Tells the area and then the object itself that the rectangle changed from old.
+    void afterBoundsChange(const GoRect& old);
+
+    QSize m_size{0, 0};
+    bool m_selectable = true;
+    bool m_resizable = true;
+    bool m_draggable = true;
+    bool m_isArea = false;
+    CGoArea* m_parent = nullptr;
+    CGoDocument* m_document = nullptr;
+    // The neighbours in the owner's list (GoObjectList).
+    CGoObject* m_prev = nullptr;
+    CGoObject* m_next = nullptr;
+};

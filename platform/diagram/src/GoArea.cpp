@@ -1,0 +1,166 @@
+// CGoArea: ordered children that move with the area, and the area's bounds fitted to them.
+#include "diagram/GoArea.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "diagram/GoDocument.h"
+
+CGoArea::CGoArea() : CGoObject(true) {}
+
+CGoArea::~CGoArea() {
+    while (CGoObject* child = m_children.first()) {
+        m_children.remove(child);
+        child->m_parent = nullptr;
+        child->m_document = nullptr;
+        delete child;
+    }
+}
+
+CGoObject* CGoArea::CreateEmpty() const { return new CGoArea(); }
+
+CGoObject* CGoArea::Copy() const {
+    std::unique_ptr<CGoObject> copy(CGoObject::Copy());
+    auto* area = static_cast<CGoArea*>(copy.get());
+    for (const CGoObject* child = m_children.first(); child != nullptr; child = child->m_next) {
+        area->AddChildAtTail(child->Copy());
+    }
+    return copy.release();
+}
+
+void CGoArea::SetDocument(CGoDocument* document) {
+    CGoObject::SetDocument(document);
+    for (CGoObject* child = m_children.first(); child != nullptr; child = child->m_next) {
+        child->SetDocument(document);
+    }
+}
+
+CGoObject* CGoArea::GetNextChild(GoPosition& pos) const {
+    CGoObject* child = pos.object();
+    pos = GoPosition(child != nullptr ? child->m_next : nullptr);
+    return child;
+}
+
+GoPosition CGoArea::AddChildAtHead(CGoObject* child) { return adopt(nullptr, child, true); }
+
+GoPosition CGoArea::AddChildAtTail(CGoObject* child) { return adopt(m_children.last(), child, false); }
+
+GoPosition CGoArea::InsertChildAfter(GoPosition pos, CGoObject* child) {
+    if (pos && pos.object()->m_parent != this) {
+        return GoPosition();
+    }
+    return adopt(pos.object(), child, pos.object() == nullptr);
+}
+
+GoPosition CGoArea::adopt(CGoObject* after, CGoObject* child, bool atHead) {
+    if (child == nullptr || child->m_document != nullptr || child->m_parent != nullptr ||
+        GetTopLevelObject() == child) {
+        return GoPosition();
+    }
+    // A child keeps its place in the document; Qt keeps an item's position relative to its parent.
+    const QPointF scenePoint = child->scenePos();
+    child->setParentItem(this);
+    child->setPos(mapFromScene(scenePoint));
+    if (atHead) {
+        m_children.addAtHead(child);
+    } else {
+        m_children.insertAfter(after, child);
+    }
+    child->setOwner(GetDocument(), this);
+    coverChildren();
+    return GoPosition(child);
+}
+
+bool CGoArea::RemoveChild(CGoObject* child) {
+    if (child == nullptr || child->m_parent != this) {
+        return false;
+    }
+    m_children.remove(child);
+    const QPointF scenePoint = child->scenePos();
+    child->setParentItem(nullptr);
+    if (child->scene() != nullptr) {
+        child->scene()->removeItem(child);
+    }
+    child->setPos(scenePoint);
+    child->setOwner(nullptr, nullptr);
+    return true;
+}
+
+void CGoArea::SetBoundingRect(const GoRect& bounds) {
+    const GoRect old = GetBoundingRect();
+    if (bounds == old) {
+        return;
+    }
+    setBoundsQuietly(bounds);  // the children, being Qt children, move with its top-left corner
+    const GoRect covering = coveringChildren(bounds);
+    if (covering != bounds) {
+        placeAround(covering);
+    }
+    afterBoundsChange(old);
+}
+
+void CGoArea::ShrinkToFit() {
+    if (m_children.first() == nullptr) {
+        return;
+    }
+    const GoRect old = GetBoundingRect();
+    const GoRect fitted = coveringChildren(GoRect{});
+    if (fitted != old) {
+        placeAround(fitted);
+        afterBoundsChange(old);
+    }
+}
+
+void CGoArea::GeometryChangeChild(CGoObject*, const GoRect&) {}
+
+void CGoArea::childGeometryChanged(CGoObject* child, const GoRect& oldBounds) {
+    if (m_fitting) {
+        return;
+    }
+    coverChildren();
+    GeometryChangeChild(child, oldBounds);
+}
+
+void CGoArea::coverChildren() {
+    const GoRect old = GetBoundingRect();
+    const GoRect covering = coveringChildren(old);
+    if (covering != old) {
+        placeAround(covering);
+        afterBoundsChange(old);
+    }
+}
+
+// A rectangle of no size counts for nothing, so that a new area does not reach out to the origin.
+GoRect CGoArea::coveringChildren(GoRect rect) const {
+    bool empty = rect.width() == 0 && rect.height() == 0;
+    for (const CGoObject* child = m_children.first(); child != nullptr; child = child->m_next) {
+        const GoRect r = child->GetBoundingRect();
+        if (empty) {
+            rect = r;
+            empty = false;
+            continue;
+        }
+        rect.left = std::min(rect.left, r.left);
+        rect.top = std::max(rect.top, r.top);
+        rect.right = std::max(rect.right, r.right);
+        rect.bottom = std::min(rect.bottom, r.bottom);
+    }
+    return rect;
+}
+
+// Moving the area's item would carry its children along: they are put back where they were.
+void CGoArea::placeAround(const GoRect& rect) {
+    m_fitting = true;
+    std::vector<QPointF> places;
+    places.reserve(m_children.count());
+    for (CGoObject* child = m_children.first(); child != nullptr; child = child->m_next) {
+        places.push_back(child->scenePos());
+    }
+    setBoundsQuietly(rect);
+    std::size_t i = 0;
+    for (CGoObject* child = m_children.first(); child != nullptr; child = child->m_next) {
+        child->setPos(mapFromScene(places[i++]));
+    }
+    m_fitting = false;
+}

@@ -1,0 +1,126 @@
+// CGoDocument: the ordered top-level objects, their walks and moves, and the scene they live on.
+#include "diagram/GoDocument.h"
+
+#include "diagram/GoArea.h"
+#include "diagram/GoObject.h"
+
+CGoDocument::CGoDocument() {
+    m_scene.setBackgroundBrush(m_paperColor);
+    m_scene.setSceneRect(QRectF(0, 0, 0, 0));  // not Qt's default, which grows with the items
+}
+
+// The objects go before the scene, which would otherwise delete their items behind their backs.
+CGoDocument::~CGoDocument() { deleteAll(); }
+
+CGoObject* CGoDocument::GetNextObject(GoPosition& pos) const {
+    CGoObject* object = pos.object();
+    if (object == nullptr) {
+        return nullptr;
+    }
+    CGoObject* next = nullptr;
+    if (object->IsArea()) {
+        next = static_cast<CGoArea*>(object)->m_children.first();
+    }
+    for (CGoObject* o = object; next == nullptr && o != nullptr; o = o->m_parent) {
+        next = o->m_next;
+    }
+    pos = GoPosition(next);
+    return object;
+}
+
+CGoObject* CGoDocument::GetNextObjectAtTop(GoPosition& pos) const {
+    CGoObject* object = pos.object();
+    pos = GoPosition(object != nullptr ? object->m_next : nullptr);
+    return object;
+}
+
+CGoObject* CGoDocument::GetPrevObjectAtTop(GoPosition& pos) const {
+    CGoObject* object = pos.object();
+    pos = GoPosition(object != nullptr ? object->m_prev : nullptr);
+    return object;
+}
+
+GoPosition CGoDocument::AddObjectAtHead(CGoObject* object) { return adopt(nullptr, object); }
+
+GoPosition CGoDocument::AddObjectAtTail(CGoObject* object) { return adopt(m_objects.last(), object); }
+
+GoPosition CGoDocument::InsertObjectAfter(GoPosition pos, CGoObject* object) {
+    if (pos && (!owns(pos.object()) || pos.object()->m_parent != nullptr)) {
+        return GoPosition();
+    }
+    return adopt(pos.object(), object);
+}
+
+GoPosition CGoDocument::adopt(CGoObject* after, CGoObject* object) {
+    if (object == nullptr || object->m_document != nullptr || object->m_parent != nullptr) {
+        return GoPosition();
+    }
+    m_objects.insertAfter(after, object);
+    m_scene.addItem(object);  // its children come with it
+    object->setOwner(this, nullptr);
+    return GoPosition(object);
+}
+
+bool CGoDocument::owns(const CGoObject* object) const { return object != nullptr && object->m_document == this; }
+
+bool CGoDocument::RemoveObject(CGoObject* object) {
+    if (!owns(object)) {
+        return false;
+    }
+    if (object->m_parent != nullptr) {
+        return object->m_parent->RemoveChild(object);
+    }
+    m_objects.remove(object);
+    m_scene.removeItem(object);
+    object->setOwner(nullptr, nullptr);
+    return true;
+}
+
+void CGoDocument::DeleteObject(CGoObject* object) {
+    if (RemoveObject(object)) {
+        delete object;
+    }
+}
+
+void CGoDocument::DeleteContents() { deleteAll(); }
+
+void CGoDocument::deleteAll() {
+    while (CGoObject* object = m_objects.first()) {
+        DeleteObject(object);
+    }
+}
+
+GoObjectList& CGoDocument::listOf(CGoObject* object) {
+    return object->m_parent != nullptr ? object->m_parent->m_children : m_objects;
+}
+
+void CGoDocument::BringObjectToFront(CGoObject* object) {
+    if (owns(object) && listOf(object).last() != object) {
+        listOf(object).remove(object);
+        listOf(object).addAtTail(object);
+    }
+}
+
+void CGoDocument::SendObjectToBack(CGoObject* object) {
+    if (owns(object) && listOf(object).first() != object) {
+        listOf(object).remove(object);
+        listOf(object).addAtHead(object);
+    }
+}
+
+void CGoDocument::SetPaperColor(const QColor& color) {
+    m_paperColor = color;
+    m_scene.setBackgroundBrush(color);
+}
+
+void CGoDocument::SetDocumentSize(QSize size) {
+    m_documentSize = size.expandedTo(m_minimumSize);
+    m_scene.setSceneRect(QRectF(diagram::toScene(QPoint(0, 0)), QSizeF(m_documentSize)));
+}
+
+void CGoDocument::SetMinimumSize(QSize size) {
+    m_minimumSize = size;
+    if (m_documentSize.width() < size.width() || m_documentSize.height() < size.height()) {
+        SetDocumentSize(m_documentSize);
+    }
+}

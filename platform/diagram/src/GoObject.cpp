@@ -1,0 +1,137 @@
+// CGoObject: bounds in document coordinates over the item's scene position, spots and flags.
+#include "diagram/GoObject.h"
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <typeinfo>
+
+#include "diagram/GoArea.h"
+#include "diagram/GoDocument.h"
+
+CGoObject::CGoObject() : CGoObject(false) {}
+
+CGoObject::CGoObject(bool isArea) : m_isArea(isArea) {}
+
+CGoObject::CGoObject(const GoRect& bounds) : CGoObject(false) { setBoundsQuietly(bounds); }
+
+// An owner takes an object out of its list before deleting it; an object deleted by anyone else
+// leaves the list here, and QGraphicsItem's own destructor takes it out of its parent and scene.
+CGoObject::~CGoObject() {
+    if (m_parent != nullptr) {
+        m_parent->m_children.remove(this);
+    } else if (m_document != nullptr) {
+        m_document->m_objects.remove(this);
+    }
+}
+
+GoRect CGoObject::GetBoundingRect() const { return GoRect::fromTopLeft(diagram::toDocument(scenePos()), m_size); }
+
+void CGoObject::setBoundsQuietly(const GoRect& bounds) {
+    const QSize size(bounds.width(), bounds.height());
+    if (size != m_size) {
+        prepareGeometryChange();
+        m_size = size;
+    }
+    const QPointF scenePoint = diagram::toScene(bounds.topLeft());
+    QGraphicsItem* parent = parentItem();
+    setPos(parent != nullptr ? parent->mapFromScene(scenePoint) : scenePoint);
+}
+
+void CGoObject::SetBoundingRect(const GoRect& bounds) {
+    const GoRect old = GetBoundingRect();
+    if (bounds == old) {
+        return;
+    }
+    setBoundsQuietly(bounds);
+    afterBoundsChange(old);
+}
+
+void CGoObject::afterBoundsChange(const GoRect& old) {
+    if (m_parent != nullptr) {
+        m_parent->childGeometryChanged(this, old);
+    }
+    GeometryChange(old);
+}
+
+void CGoObject::SetLocation(QPoint topLeft) { SetBoundingRect(GoRect::fromTopLeft(topLeft, m_size)); }
+
+void CGoObject::SetSize(QSize size) { SetBoundingRect(GoRect::fromTopLeft(GetTopLeft(), size)); }
+
+QPoint CGoObject::GetSpotLocation(int spot) const {
+    const GoRect r = GetBoundingRect();
+    const int middleX = r.left + r.width() / 2;
+    const int middleY = r.top - r.height() / 2;
+    switch (spot) {
+        case GoSpotTopLeft: return QPoint(r.left, r.top);
+        case GoSpotTopMiddle: return QPoint(middleX, r.top);
+        case GoSpotTopRight: return QPoint(r.right, r.top);
+        case GoSpotRightMiddle: return QPoint(r.right, middleY);
+        case GoSpotBottomRight: return QPoint(r.right, r.bottom);
+        case GoSpotBottomMiddle: return QPoint(middleX, r.bottom);
+        case GoSpotBottomLeft: return QPoint(r.left, r.bottom);
+        case GoSpotLeftMiddle: return QPoint(r.left, middleY);
+        default: return QPoint(middleX, middleY);
+    }
+}
+
+void CGoObject::SetSpotLocation(int spot, QPoint point) {
+    // The spot's distance from the top-left corner depends only on the size, which stays.
+    SetLocation(GetTopLeft() + (point - GetSpotLocation(spot)));
+}
+
+void CGoObject::SetSpotLocation(int spot, const CGoObject& other, int otherSpot) {
+    SetSpotLocation(spot, other.GetSpotLocation(otherSpot));
+}
+
+void CGoObject::SetSpotLocationOffset(int spot, int x, int y, int dx, int dy) {
+    SetSpotLocation(spot, QPoint(x + dx, y + dy));
+}
+
+void CGoObject::SetSpotLocationOffset(int spot, const CGoObject& other, int otherSpot, int dx, int dy) {
+    SetSpotLocation(spot, other.GetSpotLocation(otherSpot) + QPoint(dx, dy));
+}
+
+void CGoObject::SetUpdateNeeded(bool needed) {
+    if (needed) {
+        update();
+    }
+}
+
+CGoObject* CGoObject::GetTopLevelObject() {
+    CGoObject* object = this;
+    while (object->m_parent != nullptr) {
+        object = object->m_parent;
+    }
+    return object;
+}
+
+CGoObject* CGoObject::CreateEmpty() const { return new CGoObject(); }
+
+CGoObject* CGoObject::Copy() const {
+    std::unique_ptr<CGoObject> copy(CreateEmpty());
+    if (typeid(*copy) != typeid(*this)) {
+        throw std::logic_error(std::string("CreateEmpty of ") + typeid(*this).name() + " makes another class");
+    }
+    copy->setBoundsQuietly(GetBoundingRect());
+    copy->setVisible(isVisible());
+    copy->m_selectable = m_selectable;
+    copy->m_resizable = m_resizable;
+    copy->m_draggable = m_draggable;
+    return copy.release();
+}
+
+QRectF CGoObject::boundingRect() const { return QRectF(0, 0, m_size.width(), m_size.height()); }
+
+void CGoObject::paint(QPainter*, const QStyleOptionGraphicsItem*, QWidget*) {}
+
+void CGoObject::GeometryChange(const GoRect&) {}
+
+void CGoObject::setOwner(CGoDocument* document, CGoArea* parent) {
+    m_parent = parent;
+    if (document != m_document) {
+        SetDocument(document);
+    }
+}
+
+void CGoObject::SetDocument(CGoDocument* document) { m_document = document; }
