@@ -8,6 +8,7 @@
 
 #include "ConfigurationReply.h"
 #include "Farwire2/LocatorSoap.h"
+#include "JobsByReference.h"
 #include "StandIn/StandIn.h"
 #include "TestTexts.h"
 #include "kestrel/Value.h"
@@ -189,12 +190,8 @@ TEST_F(LocatorQueriesTest, UserRolesAndTheAddressGiveUpQuietly) {
 // A job list whose array and jobs arrive as independent elements by reference, the jobs after the
 // array or before it: every job's fields reach the caller.
 TEST_F(LocatorQueriesTest, JobsByReferenceReachTheCallerInEitherOrder) {
-    const std::string array =
-        "<id id=\"a\" xsi:type=\"SOAP-ENC:Array\" SOAP-ENC:arrayType=\"vlt:Job[2]\">"
-        "<item href=\"#j1\"/><item href=\"#j2\"/></id>";
-    const std::string jobs =
-        "<id id=\"j1\" xsi:type=\"vlt:Job\"><jobID>J1</jobID><jobHostEndPoint>http://h1/runner</jobHostEndPoint></id>"
-        "<id id=\"j2\" xsi:type=\"vlt:Job\"><jobID>J2</jobID><jobHostEndPoint>http://h2/runner</jobHostEndPoint></id>";
+    const std::string array = Farwire2Test::kJobArrayByReference;
+    const std::string jobs = Farwire2Test::kJobsByReference;
     for (const bool arrayFirst : {true, false}) {
         SCOPED_TRACE(arrayFirst ? "jobs after the array" : "jobs before the array");
         {

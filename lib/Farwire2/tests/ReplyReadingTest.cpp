@@ -3,6 +3,7 @@
 // only the response element of the operation accepted.
 #include <string>
 
+#include "JobsByReference.h"
 #include "MessageFixture.h"
 
 namespace Farwire2Test {
@@ -133,12 +134,8 @@ TEST_F(ReplyReadingTest, ArraysOfPairs) {
 // Multi-reference answers: the result array and each of its records arrive as independent elements
 // by reference, the records after the array or before it. Every record reaches the caller whole.
 TEST_F(ReplyReadingTest, ArraysAndRecordsByReferenceInEitherOrder) {
-    const std::string array =
-        "<id id=\"a\" xsi:type=\"SOAP-ENC:Array\" SOAP-ENC:arrayType=\"vlt:Job[2]\">"
-        "<item href=\"#j1\"/><item href=\"#j2\"/></id>";
-    const std::string jobs =
-        "<id id=\"j1\" xsi:type=\"vlt:Job\"><jobID>J1</jobID><jobHostEndPoint>http://h1/runner</jobHostEndPoint></id>"
-        "<id id=\"j2\" xsi:type=\"vlt:Job\"><jobID>J2</jobID><jobHostEndPoint>http://h2/runner</jobHostEndPoint></id>";
+    const std::string array = Farwire2Test::kJobArrayByReference;
+    const std::string jobs = Farwire2Test::kJobsByReference;
     const std::string response = "<vlt:GetAllJobsResponse><jobsArray href=\"#a\"/></vlt:GetAllJobsResponse>";
     const std::string pairs =
         "<id id=\"p\" xsi:type=\"SOAP-ENC:Array\" SOAP-ENC:arrayType=\"vlt:NameValuePair[2]\">"
