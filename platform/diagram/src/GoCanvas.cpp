@@ -1,8 +1,11 @@
 // GoCanvas: Qt's mouse and keyboard events turned into the view's gesture operations.
 #include "GoCanvas.h"
 
+#include <QtGui/QDrag>
+#include <QtGui/QHelpEvent>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
+#include <QtWidgets/QToolTip>
 
 #include "diagram/GoView.h"
 
@@ -32,6 +35,7 @@ GoCanvas::GoCanvas(CGoView& view, QWidget* parent) : QGraphicsView(parent), m_vi
     setResizeAnchor(QGraphicsView::NoAnchor);
     setMouseTracking(true);
     setRenderHint(QPainter::Antialiasing);
+    setAcceptDrops(true);
 }
 
 bool GoCanvas::forEditor(QMouseEvent* event) const {
@@ -110,12 +114,57 @@ void GoCanvas::keyPressEvent(QKeyEvent* event) {
         QGraphicsView::keyPressEvent(event);
         return;
     }
-    if (event->key() == Qt::Key_Escape && m_view.GetGestureState() != GoGestureNone) {
-        m_view.endGesture();
-        viewport()->update();
-        return;
+    int flags = 0;
+    if (event->modifiers() & Qt::ShiftModifier) {
+        flags |= GoMouseShift;
     }
-    QGraphicsView::keyPressEvent(event);
+    if (event->modifiers() & Qt::ControlModifier) {
+        flags |= GoMouseControl;
+    }
+    const int repeat = event->isAutoRepeat() ? 2 : 1;
+    if (!m_view.OnKeyDown(event->key(), repeat, flags)) {
+        QGraphicsView::keyPressEvent(event);
+    }
+}
+
+void GoCanvas::dragEnterEvent(QDragEnterEvent* event) {
+    const Qt::DropAction effect = m_view.OnDragEnter(*event->mimeData(), event->modifiers(), event->position().toPoint());
+    event->setDropAction(effect);
+    event->setAccepted(effect != Qt::IgnoreAction);
+}
+
+void GoCanvas::dragMoveEvent(QDragMoveEvent* event) {
+    const QPoint client = event->position().toPoint();
+    m_view.OnDragScroll(event->modifiers(), client);
+    const Qt::DropAction effect = m_view.OnDragOver(*event->mimeData(), event->modifiers(), client);
+    event->setDropAction(effect);
+    event->setAccepted(effect != Qt::IgnoreAction);
+}
+
+void GoCanvas::dragLeaveEvent(QDragLeaveEvent* event) {
+    m_view.OnDragLeave();
+    event->accept();
+}
+
+void GoCanvas::dropEvent(QDropEvent* event) {
+    const bool taken = m_view.OnDrop(*event->mimeData(), event->dropAction(), event->position().toPoint());
+    event->setAccepted(taken);
+}
+
+bool GoCanvas::viewportEvent(QEvent* event) {
+    if (event->type() != QEvent::ToolTip) {
+        return QGraphicsView::viewportEvent(event);
+    }
+    auto* help = static_cast<QHelpEvent*>(event);
+    QString text;
+    QRect area;
+    if (m_view.OnToolHitTest(help->pos(), text, area) >= 0 && !text.isEmpty()) {
+        QToolTip::showText(help->globalPos(), text, viewport(), area);
+    } else {
+        QToolTip::hideText();
+        event->ignore();
+    }
+    return true;
 }
 
 void GoCanvas::drawForeground(QPainter* painter, const QRectF& rect) {

@@ -349,6 +349,30 @@ bool CGoView::DoRButtonUp(int, QPoint, QPoint) {
 
 void CGoView::OnClickOnBackground(QPoint) {}
 
+bool CGoView::OnKeyDown(int key, int, int) {
+    if (key != Qt::Key_Escape || m_gesture == GoGestureNone) {
+        return false;
+    }
+    endGesture();
+    m_canvas->viewport()->update();
+    return true;
+}
+
+Qt::DropAction CGoView::OnDragEnter(const QMimeData&, Qt::KeyboardModifiers, QPoint) { return Qt::IgnoreAction; }
+
+Qt::DropAction CGoView::OnDragOver(const QMimeData&, Qt::KeyboardModifiers, QPoint) { return Qt::IgnoreAction; }
+
+void CGoView::OnDragLeave() {}
+
+Qt::DropAction CGoView::OnDragScroll(Qt::KeyboardModifiers, QPoint client) {
+    AutoScroll(client);
+    return Qt::IgnoreAction;
+}
+
+bool CGoView::OnDrop(const QMimeData&, Qt::DropAction, QPoint) { return false; }
+
+int CGoView::OnToolHitTest(QPoint, QString&, QRect&) { return -1; }
+
 void CGoView::selectDrawnBand(QPoint end) {
     if (!m_lassoMode) {
         DoSelectionInBox(GoRect{m_pressDocument.x(), m_pressDocument.y(), end.x(), end.y()});

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <QtCore/QFile>
+#include <QtCore/QMimeData>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
@@ -13,6 +14,7 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QGraphicsView>
 #include <QtWidgets/QScrollBar>
+#include <QtWidgets/QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -45,6 +47,39 @@ public:
 
     void OnClickOnBackground(QPoint) override { ++backgroundClicks; }
     void GeometryUpdatedSelection() override { ++geometryUpdates; }
+};
+
+// A view that takes plain-text drops, names the object under the pointer in its tooltip and
+// records its keys.
+class DropView : public CGoView {
+public:
+    std::vector<QString> dropped;
+    std::vector<int> keys;
+
+    Qt::DropAction OnDragEnter(const QMimeData& data, Qt::KeyboardModifiers, QPoint) override {
+        return data.hasText() ? Qt::CopyAction : Qt::IgnoreAction;
+    }
+    Qt::DropAction OnDragOver(const QMimeData& data, Qt::KeyboardModifiers modifiers, QPoint client) override {
+        return OnDragEnter(data, modifiers, client);
+    }
+    bool OnDrop(const QMimeData& data, Qt::DropAction, QPoint client) override {
+        const QPoint at = ClientToDoc(client);
+        dropped.push_back(data.text() + QString(" at %1,%2").arg(at.x()).arg(at.y()));
+        return true;
+    }
+    int OnToolHitTest(QPoint client, QString& text, QRect& area) override {
+        CGoObject* object = DoPickInDocument(ClientToDoc(client), false);
+        if (object == nullptr) {
+            return -1;
+        }
+        text = "an object";
+        area = DocToClient(object->GetBoundingRect());
+        return 1;
+    }
+    bool OnKeyDown(int key, int repeat, int flags) override {
+        keys.push_back(key * 100 + repeat * 10 + flags);
+        return CGoView::OnKeyDown(key, repeat, flags);
+    }
 };
 
 // A document of 2000 x 1500 units in a 600 x 400 view at 100 percent, scrolled to the origin, so that
@@ -320,6 +355,46 @@ TEST_F(ViewTest, AnExportedImageHasEachObjectAtItsPixels) {
         }
     }
     EXPECT_FALSE(view.ExportImage(dir.filePath("diagram.tiff")));  // not a format the export writes
+}
+
+TEST_F(ViewTest, DropsTooltipsAndKeysReachTheViewsHooks) {
+    DropView dropView;
+    dropView.canvas().resize(300, 200);
+    dropView.canvas().show();
+    dropView.SetDocument(&doc);
+    dropView.canvas().horizontalScrollBar()->setValue(0);
+    dropView.canvas().verticalScrollBar()->setValue(0);
+    QWidget* target = dropView.canvas().viewport();
+
+    QMimeData text;
+    text.setText("component");
+    QMimeData nothing;
+    QDragEnterEvent refused(QPoint(30, 40), Qt::CopyAction, &nothing, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &refused);
+    EXPECT_FALSE(refused.isAccepted());
+    QDragEnterEvent enter(QPoint(30, 40), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(30, 40), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    EXPECT_EQ(dropView.dropped, std::vector<QString>{"component at 30,-40"});
+
+    addBox(100, -100);
+    QHelpEvent over(QEvent::ToolTip, QPoint(120, 120), target->mapToGlobal(QPoint(120, 120)));
+    QApplication::sendEvent(target, &over);
+    EXPECT_EQ(QToolTip::text(), "an object");
+    QToolTip::hideText();
+
+    // Escape ends a rubber band that is being drawn; the hook hears every key with its modifiers.
+    QTest::mousePress(target, Qt::LeftButton, Qt::NoModifier, QPoint(250, 150));
+    QTest::mouseMove(target, QPoint(280, 180));
+    ASSERT_EQ(dropView.GetGestureState(), GoGestureRubberBand);
+    QTest::keyClick(target, Qt::Key_Escape);
+    EXPECT_EQ(dropView.GetGestureState(), GoGestureNone);
+    QTest::keyClick(target, Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(dropView.keys, (std::vector<int>{Qt::Key_Escape * 100 + 10, Qt::Key_Shift * 100 + 10 + GoMouseShift,
+                                               Qt::Key_Right * 100 + 10 + GoMouseShift}));
+    QTest::mouseRelease(target, Qt::LeftButton, Qt::NoModifier, QPoint(280, 180));
 }
 
 int pdfPages(const QString& path) {

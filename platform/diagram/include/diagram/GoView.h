@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QtCore/QPoint>
+#include <QtCore/Qt>
 #include <QtCore/QRect>
 #include <QtCore/QString>
 
@@ -16,6 +17,7 @@ class CGoObject;
 class CGoPort;
 class CGoLink;
 class QGraphicsView;
+class QMimeData;
 class QPainter;
 class QPrinter;
 class QWidget;
@@ -172,6 +174,25 @@ public:
     virtual bool ValidLink(CGoPort* from, CGoPort* to);
     virtual CGoLink* NewLink(CGoPort* from, CGoPort* to);
     virtual int StartNewLink(CGoPort* port, QPoint document);
+
+    // The keyboard while no text is edited in place: key is a Qt::Key, repeat the count of the
+    // key's auto-repeats plus one, flags GoMouseFlag's Shift and Ctrl bits. The kit's own handling
+    // ends a gesture on Escape; answers whether the key was used.
+    virtual bool OnKeyDown(int key, int repeat, int flags);
+
+    // Dropping onto the view, in client points. OnDragEnter decides the drop's effect (Qt's drop
+    // actions: 0 none, 1 copy, 2 move, 4 link) and OnDragOver answers it at each move; OnDragScroll
+    // scrolls towards an edge while the drag goes on; OnDrop answers whether the data was taken.
+    // The defaults take no drops.
+    virtual Qt::DropAction OnDragEnter(const QMimeData& data, Qt::KeyboardModifiers keys, QPoint client);
+    virtual Qt::DropAction OnDragOver(const QMimeData& data, Qt::KeyboardModifiers keys, QPoint client);
+    virtual void OnDragLeave();
+    virtual Qt::DropAction OnDragScroll(Qt::KeyboardModifiers keys, QPoint client);
+    virtual bool OnDrop(const QMimeData& data, Qt::DropAction effect, QPoint client);
+
+    // The tooltip at a client point: its text and the client rectangle it belongs to; the answer is
+    // an id of the tip, or -1 for none (the default).
+    virtual int OnToolHitTest(QPoint client, QString& text, QRect& area);
 
     // Called after the document's objects were drawn in an area, on screen, in an exported image or
     // on paper, with the painter in scene coordinates (y down: diagram::toScene): the override
