@@ -66,6 +66,17 @@ EditorView::EditorView(QWidget* parent) : QsciScintilla(parent), m_keywordSets(k
             [this](const char* item, int position) {
                 Q_EMIT completionSelected(QString::fromUtf8(item), offsetFromPosition(position));
             });
+    connect(this, &QsciScintillaBase::SCN_DWELLSTART, this, [this](int, int x, int y) {
+        if (!m_hoverText.isEmpty() && isVisible()) {
+            const long position = SendScintilla(SCI_POSITIONFROMPOINT, static_cast<unsigned long>(x), static_cast<long>(y));
+            SendScintilla(SCI_CALLTIPSHOW, static_cast<unsigned long>(position), m_hoverText.toUtf8().constData());
+        }
+    });
+    connect(this, &QsciScintillaBase::SCN_DWELLEND, this, [this] {
+        if (!m_hoverText.isEmpty()) {
+            cancelCallTip();
+        }
+    });
 }
 
 EditorView::~EditorView() = default;
@@ -130,8 +141,9 @@ void EditorView::goToLine(int line) {
 // ---- Margins
 
 void EditorView::showLineNumbers(bool on) {
-    setMarginWidth(kLineNumberMargin, on ? QStringLiteral("_9999") : QString());
-    if (!on) {
+    if (on) {
+        setMarginWidth(kLineNumberMargin, QStringLiteral("_9999"));
+    } else {
         setMarginWidth(kLineNumberMargin, 0);
     }
 }
@@ -260,6 +272,11 @@ void EditorView::setCallTipHighlight(int start, int end) {
     const long byteStart = m_callTip.left(start).toUtf8().size();
     const long byteEnd = m_callTip.left(end).toUtf8().size();
     SendScintilla(SCI_CALLTIPSETHLT, static_cast<unsigned long>(byteStart), byteEnd);
+}
+
+void EditorView::setHoverText(const QString& text, int dwellMilliseconds) {
+    m_hoverText = text;
+    SendScintilla(SCI_SETMOUSEDWELLTIME, static_cast<unsigned long>(text.isEmpty() ? SC_TIME_FOREVER : dwellMilliseconds));
 }
 
 void EditorView::highlightCallTipArgument() {

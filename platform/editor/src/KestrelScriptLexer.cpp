@@ -13,7 +13,16 @@ namespace editor {
 
 namespace {
 
-using namespace scriptLexicon;  // NOLINT: the lexicon's classes read as the rules they are
+using scriptLexicon::inClass;
+using scriptLexicon::isDigit;
+using scriptLexicon::isLineBreak;
+using scriptLexicon::isNameChar;
+using scriptLexicon::isNameStart;
+using scriptLexicon::isSigilFollower;
+using scriptLexicon::kBlockCommentBody;
+using scriptLexicon::kDoubleQuotedBody;
+using scriptLexicon::kSingleQuotedBody;
+using scriptLexicon::lowered;
 
 // A walk over UTF-8 bytes that marks each byte with the style of its token. Characters are read as
 // the language's lexers read them: A-Z lowered; every byte above 0x7F counts as a letter and as a

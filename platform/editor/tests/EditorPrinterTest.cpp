@@ -2,11 +2,13 @@
 // paint engine that keeps every text it is asked to draw.
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QFontMetrics>
 #include <QtGui/QPaintEngine>
 #include <QtGui/QPainter>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 #include <string>
 
@@ -126,10 +128,32 @@ TEST(EditorPrinter, PrintingToPdfMakesAPagePerScreenfulNamedAfterTheTitle) {
         }
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        // The document's title is stored as UTF-16 big-endian text.
-        const QByteArray pdf = file.readAll();
-        EXPECT_TRUE(pdf.contains("/Title")) << c.lines;
+        // The document's title is stored as UTF-16 big-endian text after a byte-order mark.
+        EXPECT_TRUE(file.readAll().contains(QByteArray("\xfe\xff\0S\0c\0r\0i\0p\0t", 14))) << c.lines;
     }
+}
+
+TEST(EditorPrinter, TheTextKeepsItsMarginsAndClearOfHeaderAndFooter) {
+    RecordingDevice device;
+    QPainter painter(&device);
+    const int h = QFontMetrics(painter.font(), &device).height();
+    // The page is 816 x 1056 pixels at 96 dots an inch; it ends one pixel short of the area given.
+    const struct {
+        int margin;  // thousandths of an inch, on every side
+        QRect text;
+    } cases[] = {
+        {0, QRect(QPoint(0, 2 * h), QPoint(814, 1054 - 2 * h))},
+        {720, QRect(QPoint(69, std::max(69, 2 * h)), QPoint(814 - 69, std::min(1054 - 69, 1054 - 2 * h)))},
+        {100, QRect(QPoint(9, 2 * h), QPoint(814 - 9, 1054 - 2 * h))},
+    };
+    for (const auto& c : cases) {
+        editor::EditorPrinter printer;
+        printer.setMargins(c.margin, c.margin, c.margin, c.margin);
+        QRect area(0, 0, 816, 1056);
+        printer.formatPage(painter, false, area, 1);
+        EXPECT_EQ(area, c.text) << c.margin;
+    }
+    EXPECT_TRUE(device.engine.texts.isEmpty()) << "laying out draws nothing";
 }
 
 }  // namespace

@@ -164,6 +164,20 @@ TEST(EditorView, ACallTipIsShownWhereAsked) {
     EXPECT_FALSE(view.callTipShown());
 }
 
+TEST(EditorView, AHoverTextShowsWhereTheMouseRests) {
+    EditorView view;
+    view.show();
+    view.setDocumentText(QStringLiteral("x := 1;"));
+    Q_EMIT view.SCN_DWELLSTART(0, 5, 5);
+    EXPECT_FALSE(view.callTipShown()) << "no hover text, no tip";
+
+    view.setHoverText(QStringLiteral("Taken from the library"));
+    Q_EMIT view.SCN_DWELLSTART(0, 5, 5);
+    EXPECT_TRUE(view.callTipShown());
+    Q_EMIT view.SCN_DWELLEND(0, 5, 5);
+    EXPECT_FALSE(view.callTipShown());
+}
+
 TEST(EditorView, HidingFoldsOpensThemAndShowingThemClosesThemAgain) {
     EditorView view;
     view.setLanguage(QStringLiteral("Python"));

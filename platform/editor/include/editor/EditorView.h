@@ -115,6 +115,11 @@ public:
     // (CallTipArgument.h) gives for the caret's line up to the caret.
     void highlightCallTipArgument();
 
+    // A text shown as a call tip where the mouse rests for dwellMilliseconds, cancelled when it
+    // moves on; an empty text shows none.
+    void setHoverText(const QString& text, int dwellMilliseconds = 500);
+    QString hoverText() const { return m_hoverText; }
+
     // ---- Find and replace (EditorFind.cpp)
 
     // Searches for text from the selection and selects the match. Forwards the search starts one
@@ -153,6 +158,7 @@ private:
     QsciLexer* m_lexer = nullptr;
     QStringList m_keywordSets;
     QString m_callTip;
+    QString m_hoverText;
     QList<int> m_collapsedFolds;
 };
 
