@@ -1,5 +1,7 @@
 // Tests of the colouring of KestrelScript: the style at positions of a script as the view shows it,
 // and the colouring kept right while a comment is opened above text already styled.
+#include <random>
+
 #include <gtest/gtest.h>
 
 #include "editor/EditorView.h"
@@ -21,7 +23,11 @@ protected:
         view.setDocumentText(text);
         colourise();
     }
-    void colourise() { view.SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0UL, -1L); }
+    // Styles what is not yet styled, from where the control's styling ends, as painting asks for it.
+    void colourise() {
+        const long styled = view.SendScintilla(QsciScintillaBase::SCI_GETENDSTYLED);
+        view.SendScintilla(QsciScintillaBase::SCI_COLOURISE, static_cast<unsigned long>(styled), -1L);
+    }
     // The style of the first character of the first occurrence of piece, from occurrence.
     int styleOf(const QString& piece, int from = 0) {
         const int offset = static_cast<int>(view.documentText().indexOf(piece, from));
@@ -135,4 +141,38 @@ TEST_F(KestrelScriptLexerTest, EditsRestyleTheLinesThatTheyChange) {
     EXPECT_EQ(styleOf(QStringLiteral("c :=")), Style::SingleQuotedString);
 }
 
+// Edits anywhere, restyled from where they start, leave every byte styled as a colouring of the
+// whole text from its start would: the lines restyled begin outside any token.
+TEST_F(KestrelScriptLexerTest, RestylingAfterAnEditAgreesWithStylingTheWholeText) {
+    const char* pieces[] = {"/*", "*/", "'", "\"", "''", "//", "\n", "\r\n", " ", "if", "x", "@", "#", "%",
+                            "$(", ")", "1.", "e", "\\", "\xc3\xa4", "then\n", ":="};
+    std::mt19937 random(63);
+    auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+    editor::KestrelScriptLexer reference;
+    reference.setKeywords(1, QStringLiteral("substr\nlength"));
+    reference.setKeywords(2, QStringLiteral("molweight"));
+    for (int round = 0; round < 200; ++round) {
+        QString text;
+        for (int i = pick(30); i > 0; --i) {
+            text += QString::fromUtf8(pieces[pick(static_cast<int>(std::size(pieces)))]);
+        }
+        show(text);
+        for (int edit = 0; edit < 5; ++edit) {
+            const QString piece = QString::fromUtf8(pieces[pick(static_cast<int>(std::size(pieces)))]);
+            const int at = pick(static_cast<int>(view.documentText().size()) + 1);
+            view.setCaretOffset(at);
+            view.insert(piece);
+            colourise();
+            const QByteArray bytes = view.documentText().toUtf8();
+            const QByteArray expected = reference.styles(bytes);
+            for (int i = 0; i < bytes.size(); ++i) {
+                ASSERT_EQ(view.SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, static_cast<unsigned long>(i)),
+                          expected.at(i))
+                    << "byte " << i << " of \"" << bytes.toStdString() << "\"";
+            }
+        }
+    }
+}
+
 }  // namespace
+
