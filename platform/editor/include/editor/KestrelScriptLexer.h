@@ -10,12 +10,11 @@
 
 namespace editor {
 
-// The text is split by the rules of the language's lexers (the shared lexicon of zqParser: the
-// same characters start and end names, numbers, strings, comments, variables and macros). Unlike
-// them it never stops at a character it cannot take: that character is left in the default style
-// and the next token starts after it; a string or comment that is not closed runs to the end of the
-// text. Names that are neither variables nor macros are looked up, A-Z folded, in keyword set 0
-// (keywords; at first the language's own), then set 1 (function names) and set 2 (calculable
+// The text is split by the scan of the language's lexicon (zqParser/ScriptTokenScan.h), which
+// splits it as the language's lexers do. Unlike them it never stops: a character they refuse is left
+// in the default style and the next token starts after it; a string or comment that is not closed
+// runs on as far as the lexers would have read it. Names are looked up, A-Z folded, in keyword set
+// 0 (keywords; at first the language's own), then set 1 (function names) and set 2 (calculable
 // properties); a name in none of them is a variable, as the parser reads it.
 class KestrelScriptLexer : public QsciLexerCustom {
 public:
