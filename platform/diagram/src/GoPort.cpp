@@ -1,0 +1,131 @@
+// CGoPort: its list of links, the points and directions they attach by, and keeping them stroked.
+#include "diagram/GoPort.h"
+
+#include <algorithm>
+#include <memory>
+
+#include <QtGui/QPainter>
+
+#include "diagram/GoDocument.h"
+#include "diagram/GoLink.h"
+
+CGoPort::CGoPort() {
+    // Qt then tells the port when it or any item above it moves in the scene (itemChange).
+    setFlag(ItemSendsScenePositionChanges);
+}
+
+CGoPort::CGoPort(QPoint location, int width, int height) : CGoObject(GoRect::fromTopLeft(location, QSize(width, height))) {
+    setFlag(ItemSendsScenePositionChanges);
+}
+
+CGoPort::~CGoPort() { releaseLinks(true); }
+
+CGoObject* CGoPort::CreateEmpty() const { return new CGoPort(); }
+
+CGoObject* CGoPort::Copy() const {
+    std::unique_ptr<CGoObject> copy(CGoObject::Copy());
+    auto* port = static_cast<CGoPort*>(copy.get());
+    port->m_direction = m_direction;
+    port->m_minXOffset = m_minXOffset;
+    port->m_userCreatedLinks = m_userCreatedLinks;
+    return copy.release();
+}
+
+bool CGoPort::AddLink(CGoLink* link) {
+    if (link == nullptr || (link->m_fromPort != this && link->m_toPort != this)) {
+        return false;
+    }
+    if (std::find(m_links.begin(), m_links.end(), link) == m_links.end()) {
+        m_links.push_back(link);
+    }
+    return true;
+}
+
+void CGoPort::RemoveLink(CGoLink* link) {
+    if (std::find(m_links.begin(), m_links.end(), link) != m_links.end()) {
+        link->forgetPort(this);
+    }
+}
+
+void CGoPort::unlist(const CGoLink* link) { std::erase(m_links, link); }
+
+void CGoPort::SetLinkDir(int degrees) {
+    m_direction = degrees;
+    strokeLinks();
+}
+
+int CGoPort::direction(int withoutArea) const {
+    if (m_direction != AutomaticDirection) {
+        return m_direction;
+    }
+    const CGoObject* area = GetParent();
+    if (area == nullptr) {
+        return withoutArea;
+    }
+    return GetSpotLocation(GoSpotCenter).x() < area->GetSpotLocation(GoSpotCenter).x() ? 180 : 0;
+}
+
+QPoint CGoPort::linkPoint(int direction) const {
+    switch (direction) {
+        case 0: return GetSpotLocation(GoSpotRightMiddle);
+        case 90: return GetSpotLocation(GoSpotTopMiddle);
+        case 180: return GetSpotLocation(GoSpotLeftMiddle);
+        case 270: return GetSpotLocation(GoSpotBottomMiddle);
+        default: return GetSpotLocation(GoSpotCenter);
+    }
+}
+
+bool CGoPort::ValidSourcePort() const { return m_userCreatedLinks; }
+
+bool CGoPort::ValidDestinationPort() const { return true; }
+
+// A link may be deleted while others are stroked or released, so the list is walked from a copy.
+void CGoPort::strokeLinks() {
+    const std::vector<CGoLink*> links = m_links;
+    for (CGoLink* link : links) {
+        if (std::find(m_links.begin(), m_links.end(), link) != m_links.end()) {
+            link->AutoStroke();
+        }
+    }
+}
+
+void CGoPort::releaseLinks(bool forget) {
+    const std::vector<CGoLink*> links = m_links;
+    for (CGoLink* link : links) {
+        if (std::find(m_links.begin(), m_links.end(), link) == m_links.end()) {
+            continue;
+        }
+        if (CGoDocument* document = link->GetDocument()) {
+            document->DeleteObject(link);
+        } else if (forget) {
+            link->forgetPort(this);
+        }
+    }
+}
+
+void CGoPort::SetDocument(CGoDocument* document) {
+    CGoObject::SetDocument(document);
+    if (document == nullptr) {
+        releaseLinks(false);
+    } else {
+        strokeLinks();
+    }
+}
+
+// In a scene a move has been heard already (itemChange); only a new size is news then.
+void CGoPort::GeometryChange(const GoRect& oldBounds) {
+    if (scene() == nullptr || oldBounds.size() != GetSize()) {
+        strokeLinks();
+    }
+}
+
+QVariant CGoPort::itemChange(GraphicsItemChange change, const QVariant& value) {
+    if (change == ItemScenePositionHasChanged) {
+        strokeLinks();
+    }
+    return CGoObject::itemChange(change, value);
+}
+
+void CGoPort::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
+    painter->fillRect(boundingRect(), QColor(64, 64, 64));
+}
