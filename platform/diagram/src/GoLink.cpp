@@ -18,10 +18,10 @@ CGoLink::CGoLink(CGoPort* from, CGoPort* to) {
 
 CGoLink::~CGoLink() {
     if (m_fromPort != nullptr) {
-        m_fromPort->unlist(this);
+        m_fromPort->detach(this);
     }
     if (m_toPort != nullptr) {
-        m_toPort->unlist(this);
+        m_toPort->detach(this);
     }
 }
 
@@ -31,7 +31,7 @@ void CGoLink::SetFromPort(CGoPort* port) { replaceEnd(m_fromPort, m_toPort, port
 
 void CGoLink::SetToPort(CGoPort* port) { replaceEnd(m_toPort, m_fromPort, port); }
 
-// The old port keeps the link on its list while it is still the other end.
+// The old port keeps the link while it is still the other end.
 void CGoLink::replaceEnd(CGoPort*& end, const CGoPort* otherEnd, CGoPort* port) {
     CGoPort* old = end;
     if (port == old) {
@@ -39,10 +39,10 @@ void CGoLink::replaceEnd(CGoPort*& end, const CGoPort* otherEnd, CGoPort* port) 
     }
     end = port;
     if (old != nullptr && old != otherEnd) {
-        old->unlist(this);
+        old->detach(this);
     }
     if (port != nullptr) {
-        port->AddLink(this);
+        port->attach(this);
     }
 }
 
@@ -53,7 +53,7 @@ void CGoLink::forgetPort(CGoPort* port) {
     if (m_toPort == port) {
         m_toPort = nullptr;
     }
-    port->unlist(this);
+    port->detach(this);
 }
 
 void CGoLink::AutoStroke() {

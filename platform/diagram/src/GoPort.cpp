@@ -31,23 +31,37 @@ CGoObject* CGoPort::Copy() const {
     return copy.release();
 }
 
+namespace {
+
+bool holds(const std::vector<CGoLink*>& links, const CGoLink* link) {
+    return std::find(links.begin(), links.end(), link) != links.end();
+}
+
+}  // namespace
+
 bool CGoPort::AddLink(CGoLink* link) {
     if (link == nullptr || (link->m_fromPort != this && link->m_toPort != this)) {
         return false;
     }
-    if (std::find(m_links.begin(), m_links.end(), link) == m_links.end()) {
+    if (!holds(m_links, link)) {
         m_links.push_back(link);
     }
     return true;
 }
 
-void CGoPort::RemoveLink(CGoLink* link) {
-    if (std::find(m_links.begin(), m_links.end(), link) != m_links.end()) {
-        link->forgetPort(this);
+void CGoPort::RemoveLink(CGoLink* link) { std::erase(m_links, link); }
+
+void CGoPort::attach(CGoLink* link) {
+    if (!holds(m_ends, link)) {
+        m_ends.push_back(link);
     }
+    AddLink(link);
 }
 
-void CGoPort::unlist(const CGoLink* link) { std::erase(m_links, link); }
+void CGoPort::detach(const CGoLink* link) {
+    std::erase(m_ends, link);
+    std::erase(m_links, link);
+}
 
 void CGoPort::SetLinkDir(int degrees) {
     m_direction = degrees;
@@ -79,20 +93,20 @@ bool CGoPort::ValidSourcePort() const { return m_userCreatedLinks; }
 
 bool CGoPort::ValidDestinationPort() const { return true; }
 
-// A link may be deleted while others are stroked or released, so the list is walked from a copy.
+// A link may be deleted while others are stroked or released, so the ends are walked from a copy.
 void CGoPort::strokeLinks() {
-    const std::vector<CGoLink*> links = m_links;
+    const std::vector<CGoLink*> links = m_ends;
     for (CGoLink* link : links) {
-        if (std::find(m_links.begin(), m_links.end(), link) != m_links.end()) {
+        if (holds(m_ends, link)) {
             link->AutoStroke();
         }
     }
 }
 
 void CGoPort::releaseLinks(bool forget) {
-    const std::vector<CGoLink*> links = m_links;
+    const std::vector<CGoLink*> links = m_ends;
     for (CGoLink* link : links) {
-        if (std::find(m_links.begin(), m_links.end(), link) == m_links.end()) {
+        if (!holds(m_ends, link)) {
             continue;
         }
         if (CGoDocument* document = link->GetDocument()) {

@@ -178,6 +178,9 @@ TEST(GoLinkGeometry, BoundsCoverTheStrokeItsWidestPenAndArrowheads) {
     item->SetPoints({{0, 0}, {100, 50}});
     doc.AddObjectAtTail(item);
     EXPECT_EQ(item->sceneBoundingRect(), QRectF(-1, -51, 102, 52)) << "the scene sees the same rectangle, y down";
+    const auto pick = [&](QPoint p) { return doc.scene().itemAt(diagram::toScene(p), QTransform()); };
+    EXPECT_EQ(pick(QPoint(50, 27)), item) << "the scene picks it near its line";
+    EXPECT_EQ(pick(QPoint(20, 45)), nullptr) << "but not anywhere in its rectangle";
     EXPECT_THROW(item->GetPoint(2), std::out_of_range);
     EXPECT_THROW(item->SetPoint(-1, QPoint()), std::out_of_range);
 }

@@ -126,34 +126,56 @@ TEST(GoPortCopy, CopiesSettingsButNoLinks) {
     EXPECT_EQ(link.GetFromPort(), &from);
 }
 
-TEST(GoPortList, ALinkIsListedExactlyWhileItEndsAtThePort) {
+TEST(GoPortList, ConnectingListsALinkAndTheListCanBeReordered) {
     CGoPort a, b, c;
-    CGoLink link(&a, &b);
-    EXPECT_EQ(a.GetLinks(), std::vector<CGoLink*>{&link});
-    EXPECT_EQ(b.GetLinks(), std::vector<CGoLink*>{&link});
+    CGoLink first(&a, &b);
+    CGoLink second(&a, &c);
+    CGoLink third(&a, &b);
+    EXPECT_EQ(a.GetLinks(), (std::vector<CGoLink*>{&first, &second, &third})) << "in the order connected";
+    EXPECT_EQ(b.GetLinks(), (std::vector<CGoLink*>{&first, &third}));
 
-    EXPECT_FALSE(c.AddLink(&link)) << "the link does not end at c";
+    EXPECT_FALSE(c.AddLink(&first)) << "first does not end at c";
     EXPECT_FALSE(c.AddLink(nullptr));
-    EXPECT_EQ(c.GetNumLinks(), 0u);
-    EXPECT_TRUE(a.AddLink(&link)) << "listing it again changes nothing";
-    EXPECT_EQ(a.GetNumLinks(), 1u);
+    EXPECT_TRUE(a.AddLink(&first)) << "listing it again changes nothing";
+    EXPECT_EQ(a.GetNumLinks(), 3u);
 
-    // Moving the link's from end the way a designer moves it to another port: off the old list, a
-    // new end, onto the new list; each step leaves both sides agreeing.
-    a.RemoveLink(&link);
-    EXPECT_EQ(link.GetFromPort(), nullptr) << "taken off a's list, the link no longer ends at a";
+    // A caller reorders the list by taking every link off and giving them back in its own order;
+    // the links keep their ends all the while.
+    for (CGoLink* link : {&first, &second, &third}) {
+        a.RemoveLink(link);
+    }
     EXPECT_EQ(a.GetNumLinks(), 0u);
-    link.SetFromPort(&c);
-    EXPECT_TRUE(c.AddLink(&link));
-    EXPECT_EQ(c.GetLinks(), std::vector<CGoLink*>{&link});
+    EXPECT_EQ(first.GetFromPort(), &a);
+    for (CGoLink* link : {&third, &first, &second}) {
+        EXPECT_TRUE(a.AddLink(link));
+    }
+    EXPECT_EQ(a.GetLinks(), (std::vector<CGoLink*>{&third, &first, &second}));
 
-    link.SetToPort(&c);  // both ends at c: listed once
-    EXPECT_EQ(c.GetNumLinks(), 1u);
-    EXPECT_EQ(b.GetNumLinks(), 0u);
-    link.SetFromPort(nullptr);
-    EXPECT_EQ(c.GetNumLinks(), 1u) << "still its to end";
-    link.SetToPort(nullptr);
+    // Moving a link's from end to another port: off the old list, a new end, onto the new list.
+    a.RemoveLink(&second);
+    second.SetFromPort(&b);
+    EXPECT_TRUE(b.AddLink(&second));
+    EXPECT_EQ(b.GetLinks(), (std::vector<CGoLink*>{&first, &third, &second}));
+    EXPECT_EQ(a.GetLinks(), (std::vector<CGoLink*>{&third, &first}));
+
+    second.SetToPort(&b);  // both ends at b: listed once, and off c's list
+    EXPECT_EQ(b.GetNumLinks(), 3u);
     EXPECT_EQ(c.GetNumLinks(), 0u);
+    second.SetFromPort(nullptr);
+    EXPECT_EQ(b.GetNumLinks(), 3u) << "still its to end";
+    second.SetToPort(nullptr);
+    EXPECT_EQ(b.GetNumLinks(), 2u);
+}
+
+TEST(GoPortList, ALinkOffTheListStillFollowsAndLeavesWithItsPort) {
+    auto from = std::make_unique<CGoPort>(QPoint(0, 10), 10, 10);
+    CGoPort to(QPoint(100, 10), 10, 10);
+    CGoLink link(from.get(), &to);
+    from->RemoveLink(&link);
+    from->SetLocation(QPoint(0, 50));
+    EXPECT_EQ(link.GetPoint(0), QPoint(10, 45)) << "stroked again, listed or not";
+    from.reset();
+    EXPECT_EQ(link.GetFromPort(), nullptr) << "and its end goes with the destroyed port";
 }
 
 TEST(GoPortList, DestroyingEitherSideLeavesNoPointerBehind) {

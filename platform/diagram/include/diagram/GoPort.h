@@ -14,8 +14,11 @@ class CGoLink;
 // A port: a small object, usually a child of an area, that links run from and to. It draws itself
 // as a filled dark grey rectangle.
 //
-// Its links are the links that end at it, in the order they were attached; a link is in the list
-// exactly while the port is one of its ends (CGoLink::SetFromPort and SetToPort keep the list).
+// Its links (GetLinks) are links that end at it, in order. Connecting a link (CGoLink::SetFromPort,
+// SetToPort) puts it at the end of its new port's list and takes it off the old port's. RemoveLink
+// and AddLink only take a link off the list and put it back at the end, the way a caller reorders
+// a port's links; the link keeps its ends meanwhile. Listed or not, every link that ends at the port
+// is stroked again when the port moves and goes with the port as below.
 //
 // Direction: the degrees, counter-clockwise with y up, in which a link leaves the port: 0 right,
 // 90 up, 180 left, 270 down; any other number gives no direction. Unless one is set, it follows
@@ -44,10 +47,10 @@ public:
 
     const std::vector<CGoLink*>& GetLinks() const { return m_links; }
     std::size_t GetNumLinks() const { return m_links.size(); }
-    // Lists a link that ends at this port; false (nothing listed) for a link that does not, or null.
+    // Puts a link that ends at this port at the end of the list (nothing when it is listed already);
+    // false, and nothing listed, for null or a link that does not end here.
     bool AddLink(CGoLink* link);
-    // Takes the link off the list; the link then no longer ends here (its end at this port becomes
-    // null). Nothing for a link not in the list.
+    // Takes the link off the list; nothing for a link not on it.
     void RemoveLink(CGoLink* link);
 
     QPoint GetFromLinkPoint() const { return linkPoint(GetFromLinkDir()); }
@@ -85,12 +88,16 @@ private:
 
     int direction(int withoutArea) const;
     QPoint linkPoint(int direction) const;
-    void unlist(const CGoLink* link);
+    // A link's end comes here or goes: on the list and among the ends, or off both.
+    void attach(CGoLink* link);
+    void detach(const CGoLink* link);
     void strokeLinks();
     // Deletes the links that lie in a document; the others lose this end when forget is set.
     void releaseLinks(bool forget);
 
     std::vector<CGoLink*> m_links;
+    // Every link that ends here, listed or not.
+    std::vector<CGoLink*> m_ends;
     int m_direction = AutomaticDirection;
     int m_minXOffset = 10;
     bool m_userCreatedLinks = false;
