@@ -214,6 +214,10 @@ TEST(GoLinkGeometry, HitTestFindsTheDrawnLineNotItsRectangle) {
     curve.SetPolyBezier(true);
     EXPECT_FALSE(curve.HitTest(QPoint(0, 100), 2)) << "the curve does not reach its control point";
     EXPECT_TRUE(curve.HitTest(QPoint(50, 75), 1)) << "its middle, 3/4 of the way up";
+    curve.AddPoint(200, 0);
+    curve.AddPoint(200, 100);
+    EXPECT_TRUE(curve.HitTest(QPoint(150, 0), 1)) << "points left over after the groups of three: straight";
+    EXPECT_TRUE(curve.HitTest(QPoint(200, 50), 1));
 }
 
 TEST(GoLinkGeometry, SegmentsMidpointsAnglesAndTheNearestOne) {
