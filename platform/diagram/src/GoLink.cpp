@@ -147,6 +147,15 @@ void CGoLabeledLink::LayoutLabels() {
     }
 }
 
+bool CGoLabeledLink::PtInObject(QPoint document) const {
+    if (CGoLink::PtInObject(document)) {
+        return true;
+    }
+    return std::any_of(m_labels.begin(), m_labels.end(), [&](const CGoObject* label) {
+        return label->IsVisible() && label->PtInObject(document);
+    });
+}
+
 void CGoLabeledLink::PositionLabel(CGoObject* label) {
     if (GetNumPoints() == 0) {
         return;

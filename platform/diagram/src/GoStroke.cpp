@@ -15,9 +15,6 @@
 
 namespace {
 
-// How far from a stroke's edge the scene still picks it.
-constexpr int PickTolerance = 3;
-
 double distanceToSegment(QPointF p, QPointF a, QPointF b) {
     const QPointF ab = b - a;
     const double lengthSquared = QPointF::dotProduct(ab, ab);
@@ -236,6 +233,8 @@ bool CGoStroke::HitTest(QPoint point, int tolerance) const {
     }
     return false;
 }
+
+bool CGoStroke::PtInObject(QPoint document) const { return HitTest(document, PickTolerance); }
 
 QPainterPath CGoStroke::shape() const {
     // Document coordinates to the item's own: y flips, then the scene's placement is undone.

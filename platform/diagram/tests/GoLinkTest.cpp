@@ -181,6 +181,8 @@ TEST(GoLinkGeometry, BoundsCoverTheStrokeItsWidestPenAndArrowheads) {
     const auto pick = [&](QPoint p) { return doc.scene().itemAt(diagram::toScene(p), QTransform()); };
     EXPECT_EQ(pick(QPoint(50, 27)), item) << "the scene picks it near its line";
     EXPECT_EQ(pick(QPoint(20, 45)), nullptr) << "but not anywhere in its rectangle";
+    EXPECT_TRUE(item->PtInObject(QPoint(50, 27)));
+    EXPECT_FALSE(item->PtInObject(QPoint(20, 45)));
     EXPECT_THROW(item->GetPoint(2), std::out_of_range);
     EXPECT_THROW(item->SetPoint(-1, QPoint()), std::out_of_range);
 }
@@ -315,6 +317,11 @@ TEST(GoLabeledLinkTest, LabelsSitOnTheMiddleAndFollowTheLink) {
     link->SetPoints({{0, 0}, {0, 40}});
     EXPECT_EQ(label->GetSpotLocation(GoSpotCenter), QPoint(0, 20));
 
+    EXPECT_TRUE(link->PtInObject(QPoint(0, 10))) << "on the stroke";
+    EXPECT_TRUE(link->PtInObject(QPoint(9, 24))) << "on its label";
+    label->SetVisible(false);
+    EXPECT_FALSE(link->PtInObject(QPoint(9, 24))) << "not on a hidden label";
+    label->SetVisible(true);
     EXPECT_FALSE(link->AddLabel(label)) << "already a label";
     EXPECT_FALSE(link->AddLabel(from)) << "an object of the document";
     CGoLabeledLink other;

@@ -73,6 +73,9 @@ public:
     // Places every label (PositionLabel).
     void LayoutLabels();
 
+    // On its stroke or on a visible label.
+    bool PtInObject(QPoint document) const override;
+
     CGoObject* Copy() const override;
 
 protected:

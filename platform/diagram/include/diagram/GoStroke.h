@@ -82,12 +82,15 @@ public:
     // Whether the point lies within the tolerance (document units) of the drawn line's edge: of the
     // curve itself for a Bezier stroke, the wider of pen and highlight counting as the line.
     bool HitTest(QPoint point, int tolerance) const;
+    // A stroke is on a point near its line (HitTest with PickTolerance), not anywhere in its
+    // rectangle; the scene picks it the same way (shape).
+    static constexpr int PickTolerance = 3;
+    bool PtInObject(QPoint document) const override;
 
     void SetBoundingRect(const GoRect& bounds) override;
     CGoObject* Copy() const override;
 
-    // QGraphicsItem: the scene picks a stroke near its line (within 3 units of its edge), not
-    // anywhere in its rectangle.
+    // QGraphicsItem: the line grown by PickTolerance on each side.
     QPainterPath shape() const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
