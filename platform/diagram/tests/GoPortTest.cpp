@@ -9,6 +9,8 @@
 #include "diagram/GoDocument.h"
 #include "diagram/GoLink.h"
 #include "diagram/GoPort.h"
+#include "diagram/GoSelection.h"
+#include "diagram/GoView.h"
 
 namespace {
 
@@ -240,4 +242,17 @@ TEST_F(GoPortLinks, TheDocumentGoesWithItsLinksInAnyOrder) {
     document->AddObjectAtTail(new CountedLink(a, b));
     document.reset();
     EXPECT_EQ(CountedLink::alive, 0);
+}
+
+TEST_F(GoPortLinks, DeletingASelectedNodeWithItsSelectedLinkDeletesEachOnce) {
+    CGoView view;
+    view.SetDocument(&doc);
+    CGoSelection& selection = *view.GetSelection();
+    selection.SelectObject(left);
+    selection.ExtendSelection(link);
+    selection.DeleteObjects();  // the node takes the link with it, and the selection forgets it
+    EXPECT_EQ(CountedLink::alive, 0);
+    EXPECT_TRUE(selection.IsEmpty());
+    EXPECT_EQ(doc.GetNumObjects(), 1u);
+    EXPECT_EQ(in->GetNumLinks(), 0u);
 }
