@@ -91,6 +91,14 @@ void CGoLink::AutoStroke() {
     SetPoints(points);
 }
 
+void CGoLink::SetBoundingRect(const GoRect& bounds) {
+    if (m_fromPort != nullptr && m_toPort != nullptr) {
+        AutoStroke();
+        return;
+    }
+    CGoStroke::SetBoundingRect(bounds);
+}
+
 CGoLabeledLink::CGoLabeledLink() = default;
 
 CGoLabeledLink::CGoLabeledLink(CGoPort* from, CGoPort* to) : CGoLink(from, to) {}

@@ -112,6 +112,27 @@ TEST(GoLinkStroke, AutoStrokeLeavesAndEntersAlongThePortDirections) {
     halfway.AddPoint(1, 2);
     halfway.AutoStroke();
     EXPECT_EQ(pointsOf(halfway), std::vector<QPoint>{QPoint(1, 2)}) << "without both ports the stroke stays";
+    halfway.SetLocation(halfway.GetTopLeft() + QPoint(10, 10));
+    EXPECT_EQ(pointsOf(halfway), std::vector<QPoint>{QPoint(11, 12)}) << "and moves like any stroke";
+
+    // Dragged together with its ports, in either order, a connected link stays on them.
+    CGoPort a(QPoint(0, 10), 10, 10);
+    CGoPort b(QPoint(100, 10), 10, 10);
+    CGoLink joined(&a, &b);
+    joined.AutoStroke();
+    for (int round = 0; round < 2; ++round) {
+        const QPoint offset(0, 50);
+        if (round == 0) {
+            joined.SetLocation(joined.GetTopLeft() + offset);
+        }
+        a.SetLocation(a.GetTopLeft() + offset);
+        b.SetLocation(b.GetTopLeft() + offset);
+        if (round == 1) {
+            joined.SetLocation(joined.GetTopLeft() + offset);
+        }
+        EXPECT_EQ(joined.GetPoint(0), a.GetFromLinkPoint()) << "round " << round;
+        EXPECT_EQ(joined.GetPoint(joined.GetNumPoints() - 1), b.GetToLinkPoint()) << "round " << round;
+    }
 }
 
 TEST(GoLinkStroke, MovingAPortOrAnAreaThatHoldsItStrokesTheLinkAgain) {

@@ -40,6 +40,11 @@ public:
     // both ports the stroke stays as it is. The stroke is set at once (SetPoints).
     virtual void AutoStroke();
 
+    // A link with both ports takes its stroke from them: moving it (as a dragged selection does,
+    // whether its ports move before or after it) strokes it again instead of moving its points.
+    // Without both ports it moves like any stroke.
+    void SetBoundingRect(const GoRect& bounds) override;
+
 protected:
     CGoObject* CreateEmpty() const override;
 
