@@ -83,6 +83,31 @@ TEST_F(GoBitmapTest, AnImageThatCannotBeLoadedAnswersFalseAndChangesNothing) {
     EXPECT_EQ(GoImageCache::Count(), 1U) << "failures are not stored";
 }
 
+TEST_F(GoBitmapTest, TheProgramsPicturesAreFoundByNumberOrByName) {
+    struct Case {
+        const char* what;
+        QString name;
+        long id;
+        QString type;
+        QSize size;
+        QColor colour;
+    };
+    const Case cases[] = {
+        {"by number and type; the name is only the key", "StickyOverlay.wmf", 834, "PNG", QSize(3, 2),
+         QColor(0, 128, 0)},
+        {"by name, without a type meaning Bitmap", "StickyCorner", 0, QString(), QSize(2, 5), QColor(Qt::yellow)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CGoBitmap bitmap;
+        ASSERT_TRUE(bitmap.SetResource(c.name, QSize(0, 0), c.id, c.type, true));
+        EXPECT_EQ(bitmap.GetSize(), c.size);
+        EXPECT_EQ(bitmap.GetBitmap().pixelColor(0, 0), c.colour);
+    }
+    EXPECT_TRUE(CGoBitmap::CreateBitmapFromResource(834, "Bitmap").isNull()) << "another type is another resource";
+    EXPECT_FALSE(CGoBitmap::CreateBitmap("StickyCorner", 0, "Bitmap").isNull());
+}
+
 TEST_F(GoBitmapTest, ObjectsThatNameAnImageAlikeShareOneImage) {
     std::vector<std::unique_ptr<CGoBitmap>> nodes;
     for (int i = 0; i < 200; ++i) {

@@ -28,7 +28,8 @@ public:
     // corner and takes the size (its absolute height; a size of no area takes the image's own).
     // The image is the resource of the number when it is above 0; otherwise the resource of the
     // type and the name, and failing that the name as a path. The name is the cache key either
-    // way. At a scale of 100% a pixel is one unit, so sizeInPixels changes nothing here. False,
+    // way: objects that give the same name, size and transparent colour show the same picture,
+    // whatever number they give. At a scale of 100% a pixel is one unit, so sizeInPixels changes nothing here. False,
     // with the object left as it was, when the image cannot be loaded.
     virtual bool SetResource(const QString& name, QSize size, long resourceId, const QString& type = QString(),
                              bool sizeInPixels = true);
