@@ -9,13 +9,27 @@
 
 CGoArea::CGoArea() : CGoObject(true) {}
 
+// Each child is unhooked before it is deleted so that it does not walk back into this half-destroyed
+// area; its document's views still hear that it goes.
 CGoArea::~CGoArea() {
     while (CGoObject* child = m_children.first()) {
         m_children.remove(child);
         child->m_parent = nullptr;
-        child->m_document = nullptr;
+        if (child->m_document != nullptr) {
+            child->m_document->objectLeaving(child);
+            child->m_document = nullptr;
+        }
         delete child;
     }
+}
+
+bool CGoArea::PtInObject(QPoint document) const {
+    for (const CGoObject* child = m_children.first(); child != nullptr; child = child->m_next) {
+        if (child->IsVisible() && child->PtInObject(document)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 CGoObject* CGoArea::CreateEmpty() const { return new CGoArea(); }
@@ -23,6 +37,7 @@ CGoObject* CGoArea::CreateEmpty() const { return new CGoArea(); }
 CGoObject* CGoArea::Copy() const {
     std::unique_ptr<CGoObject> copy(CGoObject::Copy());
     auto* area = static_cast<CGoArea*>(copy.get());
+    area->m_grabChildSelection = m_grabChildSelection;
     for (const CGoObject* child = m_children.first(); child != nullptr; child = child->m_next) {
         area->AddChildAtTail(child->Copy());
     }

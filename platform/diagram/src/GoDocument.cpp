@@ -1,16 +1,35 @@
 // CGoDocument: the ordered top-level objects, their walks and moves, and the scene they live on.
 #include "diagram/GoDocument.h"
 
+#include <algorithm>
+
 #include "diagram/GoArea.h"
 #include "diagram/GoObject.h"
+#include "diagram/GoView.h"
 
 CGoDocument::CGoDocument() {
     m_scene.setBackgroundBrush(m_paperColor);
     m_scene.setSceneRect(QRectF(0, 0, 0, 0));  // not Qt's default, which grows with the items
 }
 
-// The objects go before the scene, which would otherwise delete their items behind their backs.
-CGoDocument::~CGoDocument() { deleteAll(); }
+// The objects go before the scene, which would otherwise delete their items behind their backs; the
+// views that still show the document are left showing nothing.
+CGoDocument::~CGoDocument() {
+    deleteAll();
+    while (!m_views.empty()) {
+        m_views.back()->SetDocument(nullptr);
+    }
+}
+
+void CGoDocument::attachView(CGoView* view) { m_views.push_back(view); }
+
+void CGoDocument::detachView(CGoView* view) { m_views.erase(std::remove(m_views.begin(), m_views.end(), view), m_views.end()); }
+
+void CGoDocument::objectLeaving(const CGoObject* object) {
+    for (CGoView* view : m_views) {
+        view->forgetObject(object);
+    }
+}
 
 CGoObject* CGoDocument::GetNextObject(GoPosition& pos) const {
     CGoObject* object = pos.object();

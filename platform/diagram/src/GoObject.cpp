@@ -18,6 +18,9 @@ CGoObject::CGoObject(const GoRect& bounds) : CGoObject(false) { setBoundsQuietly
 // An owner takes an object out of its list before deleting it; an object deleted by anyone else
 // leaves the list here, and QGraphicsItem's own destructor takes it out of its parent and scene.
 CGoObject::~CGoObject() {
+    if (m_document != nullptr) {
+        m_document->objectLeaving(this);
+    }
     if (m_parent != nullptr) {
         m_parent->m_children.remove(this);
     } else if (m_document != nullptr) {
@@ -134,4 +137,20 @@ void CGoObject::setOwner(CGoDocument* document, CGoArea* parent) {
     }
 }
 
-void CGoObject::SetDocument(CGoDocument* document) { m_document = document; }
+void CGoObject::SetDocument(CGoDocument* document) {
+    if (m_document != nullptr && m_document != document) {
+        m_document->objectLeaving(this);
+    }
+    m_document = document;
+}
+
+CGoView* CGoObject::GetView() const { return m_document != nullptr ? m_document->GetFirstView() : nullptr; }
+
+bool CGoObject::PtInObject(QPoint document) const {
+    const GoRect r = GetBoundingRect();
+    return document.x() >= r.left && document.x() <= r.right && document.y() <= r.top && document.y() >= r.bottom;
+}
+
+void CGoObject::GainedSelection(CGoSelection*) {}
+
+void CGoObject::LostSelection(CGoSelection*) {}

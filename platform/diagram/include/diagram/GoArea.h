@@ -38,6 +38,12 @@ public:
     // position stays. False when it is not a child of this area.
     bool RemoveChild(CGoObject* child);
 
+    // Whether a click on a child selects the area instead (the default) or the child itself.
+    bool GetGrabChildSelection() const { return m_grabChildSelection; }
+    void SetGrabChildSelection(bool grab) { m_grabChildSelection = grab; }
+    // An area is hit where one of its visible children is; its own rectangle between them is not.
+    bool PtInObject(QPoint document) const override;
+
     void SetBoundingRect(const GoRect& bounds) override;
     // Makes the rectangle exactly the union of the children's; nothing without children.
     void ShrinkToFit();
@@ -62,4 +68,5 @@ private:
 
     GoObjectList m_children;
     bool m_fitting = false;
+    bool m_grabChildSelection = true;
 };

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <vector>
 
 #include <QtCore/QObject>
 #include <QtCore/QSize>
@@ -12,6 +13,7 @@
 #include "diagram/GoObjectList.h"
 
 class CGoObject;
+class CGoView;
 
 // The document of a diagram: its top-level objects in drawing order (the first at the back, the
 // last on top) and the one graphics scene that every view of it shows. The document owns its
@@ -80,12 +82,23 @@ public:
     QColor GetPaperColor() const { return m_paperColor; }
     void SetPaperColor(const QColor& color);
 
+    // The views that show the document, in the order they began to; null or empty without one.
+    CGoView* GetFirstView() const { return m_views.empty() ? nullptr : m_views.front(); }
+    const std::vector<CGoView*>& GetViews() const { return m_views; }
+
     // The scene that the views show; its items are the objects, y pointing down (GoCoordinates.h).
     QGraphicsScene& scene() { return m_scene; }
     const QGraphicsScene& scene() const { return m_scene; }
 
 private:
+    friend class CGoArea;
     friend class CGoObject;
+    friend class CGoView;
+
+    void attachView(CGoView* view);
+    void detachView(CGoView* view);
+    // An object leaves the document (removed or deleted): no view may keep it.
+    void objectLeaving(const CGoObject* object);
 
     bool owns(const CGoObject* object) const;
     // The list that holds the object: the document's or its area's.
@@ -94,6 +107,7 @@ private:
     void deleteAll();
 
     GoObjectList m_objects;
+    std::vector<CGoView*> m_views;
     QGraphicsScene m_scene;
     QColor m_paperColor = Qt::white;
     QSize m_documentSize{0, 0};

@@ -10,6 +10,8 @@
 
 class CGoArea;
 class CGoDocument;
+class CGoSelection;
+class CGoView;
 
 // The spots of an object's bounding rectangle, numbered clockwise from the top-left corner around
 // the centre 0.
@@ -90,7 +92,17 @@ public:
     // The object's top-level ancestor (the object itself when it is top-level).
     CGoObject* GetTopLevelObject();
 
+    // The first view of the object's document; null when the object or its document has none.
+    CGoView* GetView() const;
+
     bool IsArea() const { return m_isArea; }
+
+    // Whether a document point is on the object: within its bounding rectangle, edges included.
+    virtual bool PtInObject(QPoint document) const;
+
+    // Told after a view's selection took the object in or let it go; the defaults do nothing.
+    virtual void GainedSelection(CGoSelection* selection);
+    virtual void LostSelection(CGoSelection* selection);
 
     // A new object of the same class with the same rectangle and flags, and for an area copies of
     // its children in their order; it belongs to no document or area until the caller adds it. A
@@ -109,8 +121,9 @@ protected:
     virtual CGoObject* CreateEmpty() const;
 
     // Called when the object joins a document (directly or through its area) or leaves it (null),
-    // after the object is in its new place; an area passes the document on to its children. An
-    // override calls the base first.
+    // after the object is in its new place; an area passes the document on to its children. The
+    // base tells the views of the document it leaves, which forget the object. An override calls
+    // the base first.
     virtual void SetDocument(CGoDocument* document);
 
     // Called after the bounding rectangle changed, with the one before; the default does nothing.

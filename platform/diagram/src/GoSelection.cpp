@@ -1,0 +1,86 @@
+// CGoSelection: selecting, extending, unselecting and deleting, telling each object as it goes.
+#include "diagram/GoSelection.h"
+
+#include <algorithm>
+
+#include "diagram/GoDocument.h"
+#include "diagram/GoObject.h"
+#include "diagram/GoView.h"
+
+bool CGoSelection::IsInSelection(const CGoObject* object) const {
+    return std::find(m_objects.begin(), m_objects.end(), object) != m_objects.end();
+}
+
+bool CGoSelection::accepts(const CGoObject* object) const {
+    return object != nullptr && object->GetDocument() != nullptr && object->GetDocument() == m_view.GetDocument() &&
+           object->IsSelectable();
+}
+
+CGoObject* CGoSelection::SelectObject(CGoObject* object) {
+    if (!accepts(object)) {
+        ClearSelection();
+        return nullptr;
+    }
+    // Everything else goes; the object itself stays selected when it already was.
+    while (m_objects.size() > 1 || (m_objects.size() == 1 && m_objects.front() != object)) {
+        Unselect(m_objects.back() != object ? m_objects.back() : m_objects.front());
+    }
+    return ExtendSelection(object);
+}
+
+CGoObject* CGoSelection::ExtendSelection(CGoObject* object) {
+    if (!accepts(object)) {
+        return nullptr;
+    }
+    if (!IsInSelection(object)) {
+        m_objects.push_back(object);
+        object->GainedSelection(this);
+        object->SetUpdateNeeded(true);
+        m_view.widget()->update();
+    }
+    return object;
+}
+
+bool CGoSelection::Unselect(CGoObject* object) {
+    const auto found = std::find(m_objects.begin(), m_objects.end(), object);
+    if (found == m_objects.end()) {
+        return false;
+    }
+    m_objects.erase(found);
+    object->LostSelection(this);
+    object->SetUpdateNeeded(true);
+    m_view.widget()->update();
+    return true;
+}
+
+void CGoSelection::ClearSelection() {
+    while (!m_objects.empty()) {
+        Unselect(m_objects.back());
+    }
+}
+
+void CGoSelection::DeleteObjects() {
+    CGoDocument* document = m_view.GetDocument();
+    // Each deletion takes the object (and any selected children) out of the selection.
+    while (!m_objects.empty()) {
+        CGoObject* object = m_objects.front();
+        Unselect(object);
+        if (document != nullptr) {
+            document->DeleteObject(object);
+        }
+    }
+}
+
+void CGoSelection::DeleteHandles() {
+    m_handlesShown = false;
+    m_view.widget()->update();
+}
+
+void CGoSelection::RestoreSelectionHandles() {
+    m_handlesShown = true;
+    m_view.widget()->update();
+}
+
+void CGoSelection::forget(const CGoObject* object) {
+    m_objects.erase(std::remove(m_objects.begin(), m_objects.end(), object), m_objects.end());
+}

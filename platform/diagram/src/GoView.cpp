@@ -1,0 +1,492 @@
+// CGoView: scale, coordinates, picking and the gestures of the left button.
+#include "diagram/GoView.h"
+
+#include <algorithm>
+
+#include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QScrollBar>
+
+#include "GoCanvas.h"
+#include "diagram/GoArea.h"
+#include "diagram/GoDocument.h"
+#include "diagram/GoObject.h"
+
+namespace {
+
+constexpr int kMinScale = 10;
+constexpr int kMaxScale = 200;
+// Pixels from an edge within which a dragging pointer scrolls the view, and the step it scrolls.
+constexpr int kAutoScrollMargin = 16;
+constexpr int kAutoScrollStep = 16;
+// Side of a selection handle in pixels, whatever the scale.
+constexpr int kHandlePixels = 6;
+
+GoRect normalised(const GoRect& box) {
+    return GoRect{std::min(box.left, box.right), std::max(box.top, box.bottom), std::max(box.left, box.right),
+                  std::min(box.top, box.bottom)};
+}
+
+bool inside(const GoRect& inner, const GoRect& outer) {
+    return inner.left >= outer.left && inner.right <= outer.right && inner.top <= outer.top &&
+           inner.bottom >= outer.bottom;
+}
+
+GoRect unite(const GoRect& a, const GoRect& b) {
+    return GoRect{std::min(a.left, b.left), std::max(a.top, b.top), std::max(a.right, b.right),
+                  std::min(a.bottom, b.bottom)};
+}
+
+QRectF sceneRectOf(const GoRect& rect) {
+    return QRectF(diagram::toScene(rect.topLeft()), QSizeF(rect.width(), rect.height()));
+}
+
+bool hasSelectedAncestor(const CGoSelection& selection, const CGoObject* object) {
+    for (const CGoArea* area = object->GetParent(); area != nullptr; area = area->GetParent()) {
+        if (selection.IsInSelection(area)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+CGoView::CGoView(QWidget* parent) : m_canvas(new diagram::GoCanvas(*this, parent)), m_selection(*this) {}
+
+CGoView::~CGoView() {
+    SetDocument(nullptr);
+    delete m_canvas;
+}
+
+QWidget* CGoView::widget() const { return m_canvas; }
+
+QGraphicsView& CGoView::canvas() const { return *m_canvas; }
+
+void CGoView::SetDocument(CGoDocument* document) {
+    if (document == m_document) {
+        return;
+    }
+    endGesture();
+    m_selection.ClearSelection();
+    if (m_document != nullptr) {
+        m_document->detachView(this);
+    }
+    m_document = document;
+    if (document != nullptr) {
+        document->attachView(this);
+    }
+    m_canvas->setScene(document != nullptr ? &document->scene() : nullptr);
+}
+
+// ---- scale and coordinates ----
+
+void CGoView::applyScale(int percent) {
+    m_scale = std::clamp(percent, kMinScale, kMaxScale);
+    const QPointF centre = m_canvas->mapToScene(m_canvas->viewport()->rect().center());
+    m_canvas->setTransform(QTransform::fromScale(m_scale / 100.0, m_scale / 100.0));
+    m_canvas->centerOn(centre);
+}
+
+void CGoView::SetScale(int percent, float) { applyScale(percent); }
+
+GoRect CGoView::GetObjectExtents() const {
+    GoRect extents;
+    bool any = false;
+    if (m_document == nullptr) {
+        return extents;
+    }
+    for (GoPosition pos = m_document->GetFirstObjectPos(); pos;) {
+        const CGoObject* object = m_document->GetNextObjectAtTop(pos);
+        if (!object->IsVisible()) {
+            continue;
+        }
+        extents = any ? unite(extents, object->GetBoundingRect()) : object->GetBoundingRect();
+        any = true;
+    }
+    return extents;
+}
+
+int CGoView::GetScaleToFit(int margin) const {
+    const GoRect extents = GetObjectExtents();
+    if (extents.width() <= 0 && extents.height() <= 0) {
+        return 100;
+    }
+    const QSize room = m_canvas->viewport()->size() - QSize(2 * margin, 2 * margin);
+    int scale = kMaxScale;
+    if (extents.width() > 0) {
+        scale = std::min(scale, room.width() * 100 / extents.width());
+    }
+    if (extents.height() > 0) {
+        scale = std::min(scale, room.height() * 100 / extents.height());
+    }
+    return std::clamp(scale, kMinScale, kMaxScale);
+}
+
+void CGoView::SetScaleToFit(int margin) {
+    SetScale(GetScaleToFit(margin));
+    m_canvas->centerOn(sceneRectOf(GetObjectExtents()).center());
+}
+
+QPoint CGoView::ClientToDoc(QPoint client) const { return diagram::toDocument(m_canvas->mapToScene(client)); }
+
+QPoint CGoView::DocToClient(QPoint document) const { return m_canvas->mapFromScene(diagram::toScene(document)); }
+
+QRect CGoView::DocToClient(const GoRect& document) const {
+    return m_canvas->mapFromScene(sceneRectOf(document)).boundingRect();
+}
+
+GoRect CGoView::GetClientRectLP() const {
+    const QRect client = m_canvas->viewport()->rect();
+    const QPoint topLeft = ClientToDoc(client.topLeft());
+    const QPoint bottomRight = ClientToDoc(client.topLeft() + QPoint(client.width(), client.height()));
+    return GoRect{topLeft.x(), topLeft.y(), bottomRight.x(), bottomRight.y()};
+}
+
+// ---- picking ----
+
+CGoObject* CGoView::pickAmong(GoPosition last, QPoint document, bool selectableOnly) const {
+    for (GoPosition pos = last; pos;) {
+        CGoObject* object = m_document->GetPrevObjectAtTop(pos);
+        if (!object->IsVisible()) {
+            continue;
+        }
+        if (object->IsArea()) {
+            if (CGoObject* child =
+                    pickAmong(static_cast<CGoArea*>(object)->GetLastChildPos(), document, selectableOnly)) {
+                return child;
+            }
+        }
+        if (!object->PtInObject(document)) {
+            continue;
+        }
+        if (!selectableOnly) {
+            return object;
+        }
+        if (CGoObject* chosen = selectionTarget(object)) {
+            return chosen;
+        }
+    }
+    return nullptr;
+}
+
+// What a click on the object selects: the object or the outermost of the areas above it that grab
+// their children's selection, when that one may be selected.
+CGoObject* CGoView::selectionTarget(CGoObject* object) const {
+    while (object->GetParent() != nullptr && object->GetParent()->GetGrabChildSelection()) {
+        object = object->GetParent();
+    }
+    return object->IsSelectable() ? object : nullptr;
+}
+
+CGoObject* CGoView::DoPickInDocument(QPoint document, bool selectableOnly) {
+    if (m_document == nullptr) {
+        return nullptr;
+    }
+    return pickAmong(m_document->GetLastObjectPos(), document, selectableOnly);
+}
+
+bool CGoView::IsEditingTextControl() const {
+    return m_document != nullptr && m_document->scene().focusItem() != nullptr;
+}
+
+// ---- scrolling and the bird's-eye view ----
+
+void CGoView::ScrollToObject(const CGoObject* object) {
+    if (object != nullptr) {
+        m_canvas->ensureVisible(sceneRectOf(object->GetBoundingRect()), 20, 20);
+    }
+}
+
+bool CGoView::AutoScroll(QPoint client) {
+    const QRect area = m_canvas->viewport()->rect();
+    const auto stepFor = [](int at, int size) {
+        if (at < kAutoScrollMargin) {
+            return -kAutoScrollStep;
+        }
+        return at > size - kAutoScrollMargin ? kAutoScrollStep : 0;
+    };
+    QScrollBar* horizontal = m_canvas->horizontalScrollBar();
+    QScrollBar* vertical = m_canvas->verticalScrollBar();
+    const int oldX = horizontal->value();
+    const int oldY = vertical->value();
+    horizontal->setValue(oldX + stepFor(client.x(), area.width()));
+    vertical->setValue(oldY + stepFor(client.y(), area.height()));
+    return horizontal->value() != oldX || vertical->value() != oldY;
+}
+
+void CGoView::DoBirdsEyeView(bool start, bool centreOnSelection) {
+    if (!start) {
+        EndBirdsEyeView(true);
+        return;
+    }
+    if (IsBirdsEyeView()) {
+        return;
+    }
+    m_birdsEyeScale = m_scale;
+    m_birdsEyeCentre = centreOnSelection && m_selection.GetPrimarySelection() != nullptr
+                           ? m_selection.GetPrimarySelection()->GetSpotLocation(GoSpotCenter)
+                           : ClientToDoc(m_canvas->viewport()->rect().center());
+    applyScale(GetScaleToFit(6));
+    m_canvas->centerOn(sceneRectOf(GetObjectExtents()).center());
+}
+
+void CGoView::EndBirdsEyeView(bool restoreScale) {
+    if (!IsBirdsEyeView()) {
+        return;
+    }
+    const int before = m_birdsEyeScale;
+    m_birdsEyeScale = 0;
+    if (restoreScale) {
+        applyScale(before);
+        m_canvas->centerOn(diagram::toScene(m_birdsEyeCentre));
+    }
+    EndBirdsEyeViewHook();
+}
+
+// ---- gestures ----
+
+bool CGoView::DoLButtonDown(int flags, QPoint client, QPoint document) {
+    if (IsBirdsEyeView()) {
+        m_birdsEyeCentre = document;
+        EndBirdsEyeView(true);
+        return true;
+    }
+    endGesture();
+    m_gestureFlags = flags;
+    m_pressClient = client;
+    m_pressDocument = document;
+    m_pointerDocument = document;
+    if (startLinkAt(document)) {
+        return true;
+    }
+    CGoObject* object = DoPickInDocument(document, true);
+    const bool adding = (flags & (GoMouseShift | GoMouseControl)) != 0;
+    if (object == nullptr) {
+        if (!adding) {
+            m_selection.ClearSelection();
+        }
+        OnClickOnBackground(document);
+        m_gesture = GoGestureRubberBand;
+        m_lasso.assign(1, document);
+        return true;
+    }
+    if (adding) {
+        m_selection.ExtendSelection(object);
+    } else if (!m_selection.IsInSelection(object)) {
+        m_selection.SelectObject(object);
+    }
+    m_gesture = GoGesturePressed;
+    m_dragObject = object;
+    m_grabOffset = document - object->GetTopLeft();
+    return true;
+}
+
+bool CGoView::DoMouseMove(int flags, QPoint client, QPoint document) {
+    m_pointerDocument = document;
+    switch (m_gesture) {
+        case GoGesturePressed:
+            if ((client - m_pressClient).manhattanLength() < QApplication::startDragDistance() ||
+                m_dragObject == nullptr || !m_dragObject->IsDraggable() || !m_selection.IsInSelection(m_dragObject)) {
+                return false;
+            }
+            m_gesture = GoGestureMoving;
+            DoMoveSelection(client, document, GoEventMouseMove, flags);
+            return true;
+        case GoGestureMoving:
+            DoMoveSelection(client, document, GoEventMouseMove, flags);
+            return true;
+        case GoGestureRubberBand:
+            m_lasso.push_back(document);
+            AutoScroll(client);
+            m_canvas->viewport()->update();
+            return true;
+        case GoGestureNewLinkFromSource:
+        case GoGestureNewLinkToTarget:
+            followNewLink(document);
+            AutoScroll(client);
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool CGoView::DoLButtonUp(int flags, QPoint client, QPoint document) {
+    m_pointerDocument = document;
+    switch (m_gesture) {
+        case GoGestureMoving:
+            DoMoveSelection(client, document, GoEventLButtonUp, flags);
+            endGesture();
+            GeometryUpdatedSelection();
+            break;
+        case GoGestureRubberBand:
+            if ((client - m_pressClient).manhattanLength() >= QApplication::startDragDistance()) {
+                selectDrawnBand(document);
+            }
+            endGesture();
+            break;
+        case GoGestureNewLinkFromSource:
+        case GoGestureNewLinkToTarget:
+            finishNewLink(document);
+            break;
+        default:
+            endGesture();
+            return false;
+    }
+    m_canvas->viewport()->update();
+    return true;
+}
+
+bool CGoView::DoLButtonDblClk(int, QPoint, QPoint) { return false; }
+
+bool CGoView::DoRButtonDown(int, QPoint, QPoint) { return false; }
+
+bool CGoView::DoRButtonUp(int, QPoint, QPoint) {
+    endGesture();
+    return false;
+}
+
+void CGoView::OnClickOnBackground(QPoint) {}
+
+bool CGoView::OnKeyDown(int key, int, int) {
+    if (key != Qt::Key_Escape || m_gesture == GoGestureNone) {
+        return false;
+    }
+    endGesture();
+    m_canvas->viewport()->update();
+    return true;
+}
+
+Qt::DropAction CGoView::OnDragEnter(const QMimeData&, Qt::KeyboardModifiers, QPoint) { return Qt::IgnoreAction; }
+
+Qt::DropAction CGoView::OnDragOver(const QMimeData&, Qt::KeyboardModifiers, QPoint) { return Qt::IgnoreAction; }
+
+void CGoView::OnDragLeave() {}
+
+Qt::DropAction CGoView::OnDragScroll(Qt::KeyboardModifiers, QPoint client) {
+    AutoScroll(client);
+    return Qt::IgnoreAction;
+}
+
+bool CGoView::OnDrop(const QMimeData&, Qt::DropAction, QPoint) { return false; }
+
+int CGoView::OnToolHitTest(QPoint, QString&, QRect&) { return -1; }
+
+void CGoView::selectDrawnBand(QPoint end) {
+    if (!m_lassoMode) {
+        DoSelectionInBox(GoRect{m_pressDocument.x(), m_pressDocument.y(), end.x(), end.y()});
+        return;
+    }
+    QPainterPath outline;
+    outline.moveTo(m_lasso.front());
+    for (const QPoint& point : m_lasso) {
+        outline.lineTo(point);
+    }
+    outline.closeSubpath();
+    for (GoPosition pos = m_document->GetFirstObjectPos(); pos;) {
+        CGoObject* object = m_document->GetNextObjectAtTop(pos);
+        const GoRect r = object->GetBoundingRect();
+        // The path is in document coordinates, so its rectangles are too: y up.
+        if (object->IsVisible() && object->IsSelectable() &&
+            outline.contains(QRectF(r.left, r.bottom, r.width(), r.height()))) {
+            m_selection.ExtendSelection(object);
+        }
+    }
+}
+
+void CGoView::DoSelectionInBox(const GoRect& box) {
+    if (m_document == nullptr) {
+        return;
+    }
+    const GoRect band = normalised(box);
+    for (GoPosition pos = m_document->GetFirstObjectPos(); pos;) {
+        CGoObject* object = m_document->GetNextObjectAtTop(pos);
+        if (object->IsVisible() && object->IsSelectable() && inside(object->GetBoundingRect(), band)) {
+            m_selection.ExtendSelection(object);
+        }
+    }
+}
+
+void CGoView::DoMoveSelection(QPoint client, QPoint document, int event, int flags) {
+    if (m_dragObject == nullptr) {
+        return;
+    }
+    const QPoint offset = document - m_dragObject->GetTopLeft() - m_grabOffset;
+    if (!offset.isNull()) {
+        MoveSelection(offset, document, event);
+    }
+    if (flags != 0) {
+        AutoScroll(client);
+    }
+}
+
+void CGoView::MoveSelection(QPoint offset, QPoint, int) {
+    // Collected first: a move may tell hooks that change the selection.
+    std::vector<CGoObject*> moving;
+    for (CGoObject* object : m_selection.GetObjects()) {
+        if (object->IsDraggable() && !hasSelectedAncestor(m_selection, object)) {
+            moving.push_back(object);
+        }
+    }
+    for (CGoObject* object : moving) {
+        if (m_selection.IsInSelection(object)) {
+            object->SetLocation(object->GetTopLeft() + offset);
+        }
+    }
+}
+
+void CGoView::GeometryUpdatedSelection() {}
+
+void CGoView::DoDrawViewObjects(QPainter&, const GoRect&) {}
+
+void CGoView::endGesture() {
+    abandonNewLink();
+    m_gesture = GoGestureNone;
+    m_dragObject = nullptr;
+    m_lasso.clear();
+}
+
+void CGoView::forgetObject(const CGoObject* object) {
+    m_selection.forget(object);
+    if (m_dragObject == object) {
+        m_dragObject = nullptr;
+        if (m_gesture == GoGesturePressed || m_gesture == GoGestureMoving) {
+            m_gesture = GoGestureNone;
+        }
+    }
+    forgetLinkObject(object);
+}
+
+// ---- what the view draws above the objects: handles and the band ----
+
+void CGoView::drawForeground(QPainter& painter) {
+    painter.save();
+    const double unitsPerPixel = 100.0 / m_scale;
+    if (m_selection.HandlesShown()) {
+        const double side = kHandlePixels * unitsPerPixel;
+        for (const CGoObject* object : m_selection.GetObjects()) {
+            const bool primary = object == m_selection.GetPrimarySelection();
+            painter.setPen(QPen(Qt::black, 0));
+            painter.setBrush(primary ? QBrush(Qt::black) : QBrush(Qt::white));
+            for (int spot = GoSpotTopLeft; spot <= GoSpotLeftMiddle; ++spot) {
+                const QPointF at = diagram::toScene(object->GetSpotLocation(spot));
+                painter.drawRect(QRectF(at.x() - side / 2, at.y() - side / 2, side, side));
+            }
+        }
+    }
+    if (m_gesture == GoGestureRubberBand) {
+        painter.setPen(QPen(Qt::black, 0, Qt::DashLine));
+        painter.setBrush(Qt::NoBrush);
+        if (m_lassoMode) {
+            QPolygonF outline;
+            for (const QPoint& point : m_lasso) {
+                outline << diagram::toScene(point);
+            }
+            painter.drawPolygon(outline);
+        } else {
+            painter.drawRect(QRectF(diagram::toScene(m_pressDocument), diagram::toScene(m_pointerDocument)).normalized());
+        }
+    }
+    painter.restore();
+}

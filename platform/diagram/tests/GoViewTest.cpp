@@ -1,0 +1,432 @@
+// Tests of a view over a document: its coordinates and scale, picking, the selection, the gestures
+// of the left button as a user makes them, and the whole diagram as an image or on printed pages.
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include <QtCore/QFile>
+#include <QtCore/QMimeData>
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
+#include <QtPrintSupport/QPrinter>
+#include <QtTest/QTest>
+#include <QtWidgets/QGraphicsView>
+#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QToolTip>
+
+#include <gtest/gtest.h>
+
+#include "diagram/GoArea.h"
+#include "diagram/GoDocument.h"
+#include "diagram/GoGridView.h"
+#include "diagram/GoObject.h"
+
+namespace {
+
+// A filled rectangle that counts what the selection tells it.
+class Box : public CGoObject {
+public:
+    explicit Box(const GoRect& bounds) : CGoObject(bounds) {}
+    int gained = 0;
+    int lost = 0;
+
+    void GainedSelection(CGoSelection*) override { ++gained; }
+    void LostSelection(CGoSelection*) override { ++lost; }
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override {
+        painter->fillRect(boundingRect(), Qt::black);
+    }
+};
+
+// A grid view that records its hooks.
+class RecordingView : public CGoGridView {
+public:
+    int backgroundClicks = 0;
+    int geometryUpdates = 0;
+
+    void OnClickOnBackground(QPoint) override { ++backgroundClicks; }
+    void GeometryUpdatedSelection() override { ++geometryUpdates; }
+};
+
+// A view that takes plain-text drops, names the object under the pointer in its tooltip and
+// records its keys.
+class DropView : public CGoView {
+public:
+    std::vector<QString> dropped;
+    std::vector<int> keys;
+
+    Qt::DropAction OnDragEnter(const QMimeData& data, Qt::KeyboardModifiers, QPoint) override {
+        return data.hasText() ? Qt::CopyAction : Qt::IgnoreAction;
+    }
+    Qt::DropAction OnDragOver(const QMimeData& data, Qt::KeyboardModifiers modifiers, QPoint client) override {
+        return OnDragEnter(data, modifiers, client);
+    }
+    bool OnDrop(const QMimeData& data, Qt::DropAction, QPoint client) override {
+        const QPoint at = ClientToDoc(client);
+        dropped.push_back(data.text() + QString(" at %1,%2").arg(at.x()).arg(at.y()));
+        return true;
+    }
+    int OnToolHitTest(QPoint client, QString& text, QRect& area) override {
+        CGoObject* object = DoPickInDocument(ClientToDoc(client), false);
+        if (object == nullptr) {
+            return -1;
+        }
+        text = "an object";
+        area = DocToClient(object->GetBoundingRect());
+        return 1;
+    }
+    bool OnKeyDown(int key, int repeat, int flags) override {
+        keys.push_back(key * 100 + repeat * 10 + flags);
+        return CGoView::OnKeyDown(key, repeat, flags);
+    }
+};
+
+// A document of 2000 x 1500 units in a 600 x 400 view at 100 percent, scrolled to the origin, so that
+// client (x, y) is document (x, -y); the grid is 10 x 10 from the origin.
+class ViewTest : public ::testing::Test {
+protected:
+    ViewTest() {
+        doc.SetDocumentSize(QSize(2000, 1500));
+        QGraphicsView& canvas = view.canvas();
+        canvas.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        canvas.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        canvas.setFrameShape(QFrame::NoFrame);
+        canvas.resize(600, 400);
+        canvas.show();
+        view.SetDocument(&doc);
+        view.SetGridSize(QSize(10, 10));
+        canvas.horizontalScrollBar()->setValue(0);
+        canvas.verticalScrollBar()->setValue(0);
+    }
+
+    Box* addBox(int left, int top, int width = 50, int height = 50) {
+        auto* box = new Box(GoRect{left, top, left + width, top - height});
+        doc.AddObjectAtTail(box);
+        return box;
+    }
+
+    QWidget* viewport() { return view.canvas().viewport(); }
+    void click(QPoint client, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::mouseClick(viewport(), Qt::LeftButton, modifiers, client);
+    }
+    void drag(QPoint from, QPoint to) {
+        QTest::mousePress(viewport(), Qt::LeftButton, Qt::NoModifier, from);
+        QTest::mouseMove(viewport(), (from + to) / 2);
+        QTest::mouseMove(viewport(), to);
+        QTest::mouseRelease(viewport(), Qt::LeftButton, Qt::NoModifier, to);
+    }
+
+    CGoDocument doc;
+    RecordingView view;
+};
+
+TEST_F(ViewTest, ClientAndDocumentPointsMeetAtEveryScale) {
+    struct Case {
+        int asked;
+        int scale;
+        QPoint client;
+        QPoint document;
+    };
+    const Case cases[] = {
+        {100, 100, QPoint(10, 20), QPoint(10, -20)},
+        {200, 200, QPoint(20, 40), QPoint(10, -20)},
+        {50, 50, QPoint(10, 20), QPoint(20, -40)},
+        {5, 10, QPoint(1, 2), QPoint(10, -20)},     // below the least scale
+        {250, 200, QPoint(20, 40), QPoint(10, -20)}, // above the greatest
+    };
+    for (const Case& c : cases) {
+        view.SetScale(100);
+        view.canvas().horizontalScrollBar()->setValue(0);
+        view.canvas().verticalScrollBar()->setValue(0);
+        view.SetScale(c.asked, 0.8f);
+        view.canvas().horizontalScrollBar()->setValue(0);
+        view.canvas().verticalScrollBar()->setValue(0);
+        SCOPED_TRACE(c.asked);
+        EXPECT_EQ(view.GetScale(), c.scale);
+        EXPECT_EQ(view.ClientToDoc(c.client), c.document);
+        EXPECT_EQ(view.DocToClient(c.document), c.client);
+    }
+    view.SetScale(100);
+    view.canvas().horizontalScrollBar()->setValue(0);
+    view.canvas().verticalScrollBar()->setValue(0);
+    EXPECT_EQ(view.GetClientRectLP(), (GoRect{0, 0, 600, -400}));
+}
+
+TEST_F(ViewTest, ScaleToFitFitsTheObjectsWithTheMargin) {
+    EXPECT_EQ(view.GetScaleToFit(6), 100);  // nothing to fit
+    addBox(100, -100, 1200, 100);           // extent 1200 wide: 600 pixels hold it at 50 %
+    EXPECT_EQ(view.GetScaleToFit(0), 50);
+    EXPECT_EQ(view.GetScaleToFit(6), 49);  // 588 pixels
+    addBox(0, -10, 10, 10);
+    addBox(0, -1400, 10, 10);  // extent now 1300 x 1400: the height decides
+    EXPECT_EQ(view.GetScaleToFit(0), 400 * 100 / 1400);
+    view.SetScaleToFit(0);
+    EXPECT_EQ(view.GetScale(), 28);
+    addBox(0, 0, 20000, 10);
+    EXPECT_EQ(view.GetScaleToFit(0), 10);  // never below the least scale
+}
+
+TEST_F(ViewTest, PickFindsTheTopmostVisibleObjectAndWhatAClickWouldSelect) {
+    Box* under = addBox(100, -100, 100, 100);
+    auto* area = new CGoArea;
+    Box* child = new Box(GoRect{150, -150, 200, -200});
+    area->AddChildAtTail(child);
+    doc.AddObjectAtTail(area);
+    Box* hidden = addBox(100, -100, 200, 200);
+    hidden->SetVisible(false);
+
+    EXPECT_EQ(view.DoPickInDocument(QPoint(160, -160), false), child);
+    EXPECT_EQ(view.DoPickInDocument(QPoint(160, -160), true), area);  // the area grabs its child's selection
+    EXPECT_EQ(view.DoPickInDocument(QPoint(120, -120), true), under); // the area is only where its children are
+    area->SetGrabChildSelection(false);
+    EXPECT_EQ(view.DoPickInDocument(QPoint(160, -160), true), child);
+    child->SetSelectable(false);
+    EXPECT_EQ(view.DoPickInDocument(QPoint(160, -160), true), area);  // the area holds the point too
+    area->SetSelectable(false);
+    EXPECT_EQ(view.DoPickInDocument(QPoint(160, -160), true), under);  // passed over to the one below
+    EXPECT_EQ(view.DoPickInDocument(QPoint(160, -160), false), child);
+    EXPECT_EQ(view.DoPickInDocument(QPoint(250, -250), true), nullptr);
+}
+
+TEST_F(ViewTest, SelectionTellsItsObjectsAndForgetsThoseThatLeave) {
+    Box* a = addBox(0, 0);
+    Box* b = addBox(100, 0);
+    Box* c = addBox(200, 0);
+    CGoSelection& selection = *view.GetSelection();
+
+    EXPECT_EQ(selection.SelectObject(a), a);
+    EXPECT_EQ(selection.ExtendSelection(b), b);
+    EXPECT_EQ(selection.ExtendSelection(b), b);  // once only
+    EXPECT_EQ(selection.GetCount(), 2u);
+    EXPECT_EQ(selection.GetPrimarySelection(), a);
+    EXPECT_EQ(selection.SelectObject(b), b);  // only it
+    EXPECT_EQ(selection.GetObjects(), std::vector<CGoObject*>{b});
+    EXPECT_EQ((std::vector<int>{a->gained, a->lost, b->gained, b->lost}), (std::vector<int>{1, 1, 1, 0}));
+
+    selection.ExtendSelection(c);
+    doc.DeleteObject(c);  // deleted while selected
+    EXPECT_EQ(selection.GetObjects(), std::vector<CGoObject*>{b});
+    ASSERT_TRUE(doc.RemoveObject(b));
+    EXPECT_TRUE(selection.IsEmpty());
+    delete b;
+
+    CGoDocument other;
+    auto* stranger = new Box(GoRect{0, 0, 10, -10});
+    other.AddObjectAtTail(stranger);
+    selection.SelectObject(a);
+    EXPECT_EQ(selection.ExtendSelection(stranger), nullptr);  // another document's object
+    EXPECT_EQ(selection.SelectObject(stranger), nullptr);
+    EXPECT_TRUE(selection.IsEmpty());
+}
+
+TEST_F(ViewTest, DeletingAnAreaTakesItsSelectedChildrenOutOfTheSelection) {
+    auto* area = new CGoArea;
+    area->SetGrabChildSelection(false);
+    Box* child = new Box(GoRect{0, 0, 10, -10});
+    area->AddChildAtTail(child);
+    doc.AddObjectAtTail(area);
+    view.GetSelection()->SelectObject(child);
+    doc.DeleteObject(area);
+    EXPECT_TRUE(view.GetSelection()->IsEmpty());
+}
+
+TEST_F(ViewTest, ClicksSelectShiftClickExtendsAndTheBackgroundClears) {
+    Box* a = addBox(100, -100);
+    Box* b = addBox(300, -100);
+    CGoSelection& selection = *view.GetSelection();
+
+    click(QPoint(120, 120));
+    EXPECT_EQ(selection.GetObjects(), std::vector<CGoObject*>{a});
+    click(QPoint(320, 120), Qt::ShiftModifier);
+    EXPECT_EQ(selection.GetObjects(), (std::vector<CGoObject*>{a, b}));
+    click(QPoint(320, 120));
+    EXPECT_EQ(selection.GetObjects(), (std::vector<CGoObject*>{a, b}));  // a click on a selected object keeps the rest
+    click(QPoint(500, 300), Qt::ShiftModifier);
+    EXPECT_EQ(selection.GetCount(), 2u);
+    click(QPoint(500, 300));
+    EXPECT_TRUE(selection.IsEmpty());
+    EXPECT_EQ(view.backgroundClicks, 2);
+}
+
+TEST_F(ViewTest, ARubberBandSelectsExactlyTheObjectsInsideIt) {
+    Box* inside = addBox(100, -100);
+    Box* edge = addBox(200, -100);  // its right edge lies on the band's
+    addBox(240, -100);             // sticks out on the right
+    addBox(100, -20);              // sticks out at the top
+    Box* unselectable = addBox(100, -200);
+    unselectable->SetSelectable(false);
+
+    drag(QPoint(90, 90), QPoint(250, 260));
+    EXPECT_EQ(view.GetSelection()->GetObjects(), (std::vector<CGoObject*>{inside, edge}));
+    EXPECT_EQ(view.GetGestureState(), GoGestureNone);
+}
+
+TEST_F(ViewTest, DraggingMovesTheSelectionByWholeGridSteps) {
+    Box* a = addBox(100, -100);
+    Box* b = addBox(300, -100);
+    Box* fixed = addBox(500, -100);
+    fixed->SetDraggable(false);
+    view.GetSelection()->SelectObject(a);
+    view.GetSelection()->ExtendSelection(b);
+    view.GetSelection()->ExtendSelection(fixed);
+
+    // Grabbed 10 units inside a; the pointer goes 23 right and 6 down: a's corner would be at
+    // (123, -106), and the nearest grid point is (120, -110).
+    drag(QPoint(110, 110), QPoint(133, 116));
+    EXPECT_EQ(a->GetTopLeft(), QPoint(120, -110));
+    EXPECT_EQ(b->GetTopLeft(), QPoint(320, -110));
+    EXPECT_EQ(fixed->GetTopLeft(), QPoint(500, -100));
+    EXPECT_EQ(view.geometryUpdates, 1);
+    EXPECT_EQ(view.GetSelection()->GetCount(), 3u);
+}
+
+TEST_F(ViewTest, AnObjectDeletedDuringADragEndsItsPartInTheGesture) {
+    Box* a = addBox(100, -100);
+    QTest::mousePress(viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(110, 110));
+    ASSERT_EQ(view.GetDragObject(), a);
+    doc.DeleteObject(a);
+    EXPECT_EQ(view.GetDragObject(), nullptr);
+    QTest::mouseMove(viewport(), QPoint(200, 200));
+    QTest::mouseRelease(viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(200, 200));
+    EXPECT_EQ(view.GetGestureState(), GoGestureNone);
+}
+
+TEST_F(ViewTest, SnapAndNearestGridPointFollowTheOrigin) {
+    view.SetGridOrigin(QPoint(5, -5));
+    view.SetGridSize(QSize(20, 25));
+    EXPECT_EQ(view.FindNearestGridPoint(QPoint(14, -17)), QPoint(5, -5));
+    EXPECT_EQ(view.FindNearestGridPoint(QPoint(15, -18)), QPoint(25, -30));
+    EXPECT_EQ(view.FindNearestGridPoint(QPoint(-6, 9)), QPoint(-15, 20));
+    Box* box = addBox(33, -41);
+    view.SnapObject(box);
+    EXPECT_EQ(box->GetTopLeft(), QPoint(25, -30));
+}
+
+TEST_F(ViewTest, AutoScrollAndScrollToObjectBringFarPartsIntoView) {
+    EXPECT_FALSE(view.AutoScroll(QPoint(300, 200)));
+    EXPECT_TRUE(view.AutoScroll(QPoint(595, 200)));
+    EXPECT_GT(view.canvas().horizontalScrollBar()->value(), 0);
+
+    Box* far = addBox(1800, -1300);
+    view.ScrollToObject(far);
+    const GoRect shown = view.GetClientRectLP();
+    EXPECT_LE(shown.left, 1800);
+    EXPECT_GE(shown.right, 1850);
+    EXPECT_GE(shown.top, -1300);
+    EXPECT_LE(shown.bottom, -1350);
+}
+
+TEST_F(ViewTest, TheBirdsEyeViewShowsEverythingAndAClickReturnsThere) {
+    addBox(0, 0, 1800, 1200);
+    view.SetScale(150);
+    view.DoBirdsEyeView(true);
+    EXPECT_TRUE(view.IsBirdsEyeView());
+    EXPECT_EQ(view.GetScale(), view.GetScaleToFit(6));
+    click(QPoint(100, 100));
+    EXPECT_FALSE(view.IsBirdsEyeView());
+    EXPECT_EQ(view.GetScale(), 150);
+    EXPECT_TRUE(view.GetSelection()->IsEmpty());  // the click chose a place, not an object
+}
+
+// Twenty boxes in four rows; the image starts at their extent's top-left corner.
+TEST_F(ViewTest, AnExportedImageHasEachObjectAtItsPixels) {
+    std::vector<Box*> boxes;
+    for (int i = 0; i < 20; ++i) {
+        boxes.push_back(addBox(40 + (i % 5) * 70, -30 - (i / 5) * 60, 40, 30));
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath("diagram.png");
+    ASSERT_TRUE(view.ExportImage(path, 100));
+    const QImage image(path);
+    ASSERT_EQ(image.size(), QSize(5 * 70 - 30, 4 * 60 - 30));
+    for (Box* box : boxes) {
+        const GoRect r = box->GetBoundingRect();
+        const int x = r.left - 40;
+        const int y = -30 - r.top;
+        SCOPED_TRACE(x * 1000 + y);
+        EXPECT_EQ(image.pixelColor(x + 1, y + 1), QColor(Qt::black));
+        EXPECT_EQ(image.pixelColor(x + 38, y + 28), QColor(Qt::black));
+        if (x > 0) {
+            EXPECT_EQ(image.pixelColor(x - 2, y + 10), QColor(Qt::white));
+        }
+        if (y + 32 < image.height()) {
+            EXPECT_EQ(image.pixelColor(x + 10, y + 32), QColor(Qt::white));
+        }
+    }
+    EXPECT_FALSE(view.ExportImage(dir.filePath("diagram.tiff")));  // not a format the export writes
+}
+
+TEST_F(ViewTest, DropsTooltipsAndKeysReachTheViewsHooks) {
+    DropView dropView;
+    dropView.canvas().resize(300, 200);
+    dropView.canvas().show();
+    dropView.SetDocument(&doc);
+    dropView.canvas().horizontalScrollBar()->setValue(0);
+    dropView.canvas().verticalScrollBar()->setValue(0);
+    QWidget* target = dropView.canvas().viewport();
+
+    QMimeData text;
+    text.setText("component");
+    QMimeData nothing;
+    QDragEnterEvent refused(QPoint(30, 40), Qt::CopyAction, &nothing, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &refused);
+    EXPECT_FALSE(refused.isAccepted());
+    QDragEnterEvent enter(QPoint(30, 40), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(30, 40), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    EXPECT_EQ(dropView.dropped, std::vector<QString>{"component at 30,-40"});
+
+    addBox(100, -100);
+    QHelpEvent over(QEvent::ToolTip, QPoint(120, 120), target->mapToGlobal(QPoint(120, 120)));
+    QApplication::sendEvent(target, &over);
+    EXPECT_EQ(QToolTip::text(), "an object");
+    QToolTip::hideText();
+
+    // Escape ends a rubber band that is being drawn; the hook hears every key with its modifiers.
+    QTest::mousePress(target, Qt::LeftButton, Qt::NoModifier, QPoint(250, 150));
+    QTest::mouseMove(target, QPoint(280, 180));
+    ASSERT_EQ(dropView.GetGestureState(), GoGestureRubberBand);
+    QTest::keyClick(target, Qt::Key_Escape);
+    EXPECT_EQ(dropView.GetGestureState(), GoGestureNone);
+    QTest::keyClick(target, Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(dropView.keys, (std::vector<int>{Qt::Key_Escape * 100 + 10, Qt::Key_Shift * 100 + 10 + GoMouseShift,
+                                               Qt::Key_Right * 100 + 10 + GoMouseShift}));
+    QTest::mouseRelease(target, Qt::LeftButton, Qt::NoModifier, QPoint(280, 180));
+}
+
+int pdfPages(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return -1;
+    }
+    const std::string pdf = file.readAll().toStdString();
+    const std::regex page("/Type\\s*/Page[^s]");
+    return static_cast<int>(std::distance(std::sregex_iterator(pdf.begin(), pdf.end(), page), std::sregex_iterator()));
+}
+
+TEST_F(ViewTest, PrintingLaysTheDiagramOverAsManyPagesAsItNeeds) {
+    QTemporaryDir dir;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageOrientation(QPageLayout::Portrait);
+    printer.setOutputFileName(dir.filePath("one.pdf"));
+    addBox(0, 0, 300, 300);  // three inches square at 100 %
+    EXPECT_EQ(view.PageCount(printer), 1);
+    view.Print(printer);
+    EXPECT_EQ(pdfPages(dir.filePath("one.pdf")), 1);
+
+    addBox(1500, -2000, 100, 100);  // 16 by 21 inches: 3 pages across, 2 down on A4
+    printer.setOutputFileName(dir.filePath("six.pdf"));
+    EXPECT_EQ(view.PageCount(printer), 6);
+    view.Print(printer);
+    EXPECT_EQ(pdfPages(dir.filePath("six.pdf")), 6);
+
+    view.SetScale(50);  // the same at half the size
+    EXPECT_EQ(view.PageCount(printer), 2);
+}
+
+}  // namespace
