@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <memory>
+#include <vector>
 
 #include <QtGui/QAbstractTextDocumentLayout>
 #include <QtGui/QFocusEvent>

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <memory>
-#include <vector>
 
 #include <QtCore/QPoint>
 #include <QtCore/QSize>
@@ -15,7 +14,6 @@
 class CGoView;
 class GoTextEditor;
 class QGraphicsScene;
-class QTextLayout;
 
 // Background modes of a text: drawn on the paper as it is, or on its background colour.
 enum GoBkMode : int {
@@ -45,12 +43,13 @@ enum GoBkMode : int {
 // with the text's font and wrapping; the text itself is not drawn meanwhile. Enter ends the edit
 // of a single-line text; in a multi-line text Enter starts a new line and Ctrl+Enter ends the
 // edit. Escape cancels it; the editor losing the focus ends it once the focus has settled (a
-// context menu that takes it for a moment does not), and the text leaving its document drops the
-// edit without ending it (nothing is committed). Ending goes through the virtual
-// DoEndEdit, cancelling too (with the old text kept), so that a class that opens work in
-// DoStartEdit closes it in DoEndEdit on every path. A changed text goes to AcceptEditedText,
-// which may refuse it; an unchanged one does not. The maximum text size limits what can be typed
-// in the editor; SetString keeps whatever it is given. Used on the UI thread only.
+// context menu that takes it for a moment does not). Ending goes through the virtual DoEndEdit,
+// cancelling too (with the old text kept), so that a class that opens work in DoStartEdit closes
+// it in DoEndEdit on every user's path. The one exception: a text that leaves its document while
+// edited drops the edit, nothing committed and DoEndEdit not called, as there is no document left
+// to end it in. A changed text goes to AcceptEditedText, which may refuse it; an unchanged one
+// does not. The maximum text size limits what can be typed in the editor; SetString keeps
+// whatever it is given. Used on the UI thread only.
 class CGoText : public CGoObject {
 public:
     // The arguments in the kit's order. The alignment spot of the rectangle (location, size)
