@@ -6,6 +6,7 @@
 
 #include <QtGui/QPainter>
 
+#include "diagram/GoArea.h"
 #include "diagram/GoDocument.h"
 #include "diagram/GoLink.h"
 
@@ -14,7 +15,8 @@ CGoPort::CGoPort() {
     setFlag(ItemSendsScenePositionChanges);
 }
 
-CGoPort::CGoPort(QPoint location, int width, int height) : CGoObject(GoRect::fromTopLeft(location, QSize(width, height))) {
+CGoPort::CGoPort(QPoint location, int width, int height)
+    : CGoBitmap(GoRect::fromTopLeft(location, QSize(width, height))) {
     setFlag(ItemSendsScenePositionChanges);
 }
 
@@ -23,7 +25,7 @@ CGoPort::~CGoPort() { releaseLinks(true); }
 CGoObject* CGoPort::CreateEmpty() const { return new CGoPort(); }
 
 CGoObject* CGoPort::Copy() const {
-    std::unique_ptr<CGoObject> copy(CGoObject::Copy());
+    std::unique_ptr<CGoObject> copy(CGoBitmap::Copy());
     auto* port = static_cast<CGoPort*>(copy.get());
     port->m_direction = m_direction;
     port->m_minXOffset = m_minXOffset;
@@ -118,7 +120,7 @@ void CGoPort::releaseLinks(bool forget) {
 }
 
 void CGoPort::SetDocument(CGoDocument* document) {
-    CGoObject::SetDocument(document);
+    CGoBitmap::SetDocument(document);
     if (document == nullptr) {
         releaseLinks(false);
     } else {
@@ -137,9 +139,13 @@ QVariant CGoPort::itemChange(GraphicsItemChange change, const QVariant& value) {
     if (change == ItemScenePositionHasChanged) {
         strokeLinks();
     }
-    return CGoObject::itemChange(change, value);
+    return CGoBitmap::itemChange(change, value);
 }
 
-void CGoPort::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
-    painter->fillRect(boundingRect(), QColor(64, 64, 64));
+void CGoPort::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) {
+    if (GetBitmap().isNull()) {
+        painter->fillRect(boundingRect(), QColor(64, 64, 64));
+        return;
+    }
+    CGoBitmap::paint(painter, option, widget);
 }

@@ -116,11 +116,13 @@ TEST(GoPortCopy, CopiesSettingsButNoLinks) {
     from.SetLinkDir(90);
     from.SetMinXOffset(25);
     from.SetUserCreatedLinks(true);
+    ASSERT_TRUE(from.SetResource("PassPort", QSize(8, 12), 834, "PNG")) << "a port is an image";
 
     std::unique_ptr<CGoObject> copied(from.Copy());
     auto* copy = dynamic_cast<CGoPort*>(copied.get());
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->GetBoundingRect(), from.GetBoundingRect());
+    EXPECT_EQ(copy->ResourceName(), "PassPort");
     EXPECT_EQ(copy->GetLinkDir(), 90);
     EXPECT_EQ(copy->GetMinXOffset(), 25);
     EXPECT_TRUE(copy->GetUserCreatedLinks());

@@ -22,6 +22,7 @@
 #include "diagram/GoDocument.h"
 #include "diagram/GoGridView.h"
 #include "diagram/GoObject.h"
+#include "diagram/GoText.h"
 
 namespace {
 
@@ -279,6 +280,36 @@ TEST_F(ViewTest, DraggingMovesTheSelectionByWholeGridSteps) {
     EXPECT_EQ(fixed->GetTopLeft(), QPoint(500, -100));
     EXPECT_EQ(view.geometryUpdates, 1);
     EXPECT_EQ(view.GetSelection()->GetCount(), 3u);
+}
+
+// A node: an area of a box with an editable label under it; the area takes its children's clicks.
+TEST_F(ViewTest, AClickOnTheLabelOfASelectedNodeEditsItEnterCommitsEscapeCancels) {
+    auto* node = new CGoArea;
+    node->AddChildAtTail(new Box(GoRect{100, -100, 150, -150}));
+    auto* label = new CGoText(QPoint(100, -160), QSize(0, 0), "alpha");
+    label->SetEditable(true);
+    node->AddChildAtTail(label);
+    doc.AddObjectAtTail(node);
+    const QPoint onLabel = view.DocToClient(label->GetSpotLocation(GoSpotCenter));
+
+    click(onLabel);
+    EXPECT_EQ(view.GetSelection()->GetPrimarySelection(), node);
+    EXPECT_FALSE(view.IsEditingTextControl());  // the first click selects the node only
+    click(onLabel);
+    ASSERT_TRUE(view.IsEditingTextControl());
+    QTest::keyClick(&view.canvas(), Qt::Key_End);
+    QTest::keyClicks(&view.canvas(), "2");
+    QTest::keyClick(&view.canvas(), Qt::Key_Return);
+    EXPECT_FALSE(view.IsEditingTextControl());
+    EXPECT_EQ(label->GetString(), "alpha2");
+
+    click(onLabel);
+    ASSERT_TRUE(view.IsEditingTextControl());
+    QTest::keyClicks(&view.canvas(), "zzz");
+    QTest::keyClick(&view.canvas(), Qt::Key_Escape);
+    EXPECT_FALSE(view.IsEditingTextControl());
+    EXPECT_EQ(label->GetString(), "alpha2");
+    EXPECT_EQ(view.GetSelection()->GetObjects(), std::vector<CGoObject*>{node});
 }
 
 TEST_F(ViewTest, AnObjectDeletedDuringADragEndsItsPartInTheGesture) {

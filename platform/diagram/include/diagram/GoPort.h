@@ -7,12 +7,12 @@
 #include <QtCore/QPoint>
 #include <QtCore/QVariant>
 
-#include "diagram/GoObject.h"
+#include "diagram/GoBitmap.h"
 
 class CGoLink;
 
-// A port: a small object, usually a child of an area, that links run from and to. It draws itself
-// as a filled dark grey rectangle.
+// A port: a small image, usually a child of an area, that links run from and to. Until it is given
+// an image (SetResource) it draws itself as a filled dark grey rectangle.
 //
 // Its links (GetLinks) are links that end at it, in order. Connecting a link (CGoLink::SetFromPort,
 // SetToPort) puts it at the end of its new port's list and takes it off the old port's. RemoveLink
@@ -36,7 +36,7 @@ class CGoLink;
 // takes its links with it: each of its links that lies in a document is deleted from that document.
 // A link outside any document stays; when the port is destroyed, that link's end at the port
 // becomes null. No link is ever left holding a destroyed port.
-class CGoPort : public CGoObject {
+class CGoPort : public CGoBitmap {
 public:
     // The direction that follows from the port's place.
     static constexpr int AutomaticDirection = -1;
@@ -72,7 +72,7 @@ public:
     virtual bool ValidSourcePort() const;
     virtual bool ValidDestinationPort() const;
 
-    // A copy has the port's direction, offset and flag, and no links.
+    // A copy has the port's image, direction, offset and flag, and no links.
     CGoObject* Copy() const override;
 
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;

@@ -64,7 +64,8 @@ enum GoGesture : int {
 // Shift or Ctrl adds it, a click on the background clears the selection unless Shift or Ctrl is
 // held), drags the selection (only draggable objects move) and draws a rubber band from the
 // background that selects what lies wholly inside it; from a port that allows it, it draws a new
-// link to a valid port.
+// link to a valid port. A plain click on an editable text of an object that was already selected
+// edits the text in place.
 class CGoView {
 public:
     explicit CGoView(QWidget* parent = nullptr);
@@ -211,6 +212,7 @@ private:
     CGoObject* pickAmong(GoPosition last, QPoint document, bool selectableOnly) const;
     CGoObject* selectionTarget(CGoObject* object) const;
     void selectDrawnBand(QPoint end);
+    void startEditAt(int flags, QPoint document);
     void forgetObject(const CGoObject* object);
     void endGesture();
     void drawForeground(QPainter& painter);
@@ -233,6 +235,7 @@ private:
     int m_gesture = GoGestureNone;
     int m_gestureFlags = 0;
     CGoObject* m_dragObject = nullptr;
+    bool m_pressedSelected = false;
     QPoint m_grabOffset;
     QPoint m_pressClient;
     QPoint m_pressDocument;
