@@ -8,6 +8,7 @@
 #include <QtWidgets/QGraphicsScene>
 
 #include "diagram/GoPort.h"
+#include "diagram/GoText.h"
 
 CGoLink::CGoLink() = default;
 
@@ -147,6 +148,18 @@ bool CGoLabeledLink::RemoveLabel(CGoObject* label) {
     }
     label->setPos(scenePoint);
     return true;
+}
+
+CGoLinkText* CGoLabeledLink::CreateLabel(const QString& text, int) {
+    return new CGoLinkText(QPoint(0, 0), QSize(0, CGoText::DefaultLineHeight()), text);
+}
+
+CGoLabeledLink* CGoLabeledLink::GetLabelLink(const CGoObject* label) {
+    auto* link = label != nullptr ? dynamic_cast<CGoLabeledLink*>(label->parentItem()) : nullptr;
+    if (link == nullptr || std::find(link->m_labels.begin(), link->m_labels.end(), label) == link->m_labels.end()) {
+        return nullptr;
+    }
+    return link;
 }
 
 void CGoLabeledLink::LayoutLabels() {

@@ -15,6 +15,7 @@
 #include "diagram/GoDocument.h"
 #include "diagram/GoLink.h"
 #include "diagram/GoPort.h"
+#include "diagram/GoText.h"
 
 namespace {
 
@@ -343,6 +344,19 @@ TEST(GoLabeledLinkTest, LabelsSitOnTheMiddleAndFollowTheLink) {
     label->SetVisible(false);
     EXPECT_FALSE(link->PtInObject(QPoint(9, 24))) << "not on a hidden label";
     label->SetVisible(true);
+    EXPECT_EQ(CGoLabeledLink::GetLabelLink(label), link);
+    EXPECT_EQ(CGoLabeledLink::GetLabelLink(from), nullptr);
+
+    // The link's own text label, made and then added by the caller.
+    std::unique_ptr<CGoLinkText> text(link->CreateLabel("0", 0));
+    EXPECT_EQ(text->GetString(), "0");
+    EXPECT_EQ(text->GetLineHeight(), CGoText::DefaultLineHeight());
+    EXPECT_EQ(text->GetFaceName(), CGoText::DefaultFaceName());
+    EXPECT_EQ(CGoLabeledLink::GetLabelLink(text.get()), nullptr) << "not added yet";
+    ASSERT_TRUE(link->AddLabel(text.get()));
+    EXPECT_EQ(CGoLabeledLink::GetLabelLink(text.get()), link);
+    ASSERT_TRUE(link->RemoveLabel(text.get()));
+
     EXPECT_FALSE(link->AddLabel(label)) << "already a label";
     EXPECT_FALSE(link->AddLabel(from)) << "an object of the document";
     CGoLabeledLink other;

@@ -3,8 +3,11 @@
 
 #include <vector>
 
+#include <QtCore/QString>
+
 #include "diagram/GoStroke.h"
 
+class CGoLinkText;
 class CGoPort;
 
 // A stroke from one port to another. Either end may be null (a link not yet connected, or one whose
@@ -77,6 +80,12 @@ public:
     bool RemoveLabel(CGoObject* label);
     // Places every label (PositionLabel).
     void LayoutLabels();
+    // Makes a label for the link, which the caller then adds (AddLabel): by default a text label at
+    // (0, 0) in the default face and line height showing the text. The flag is for a class's own
+    // labels; the default does not use it.
+    virtual CGoLinkText* CreateLabel(const QString& text, int flag);
+    // The link that holds a label; null for an object that is no link's label.
+    static CGoLabeledLink* GetLabelLink(const CGoObject* label);
 
     // On its stroke or on a visible label.
     bool PtInObject(QPoint document) const override;
