@@ -491,6 +491,7 @@ void CGoView::drawForeground(QPainter& painter) {
             }
         }
     }
+    drawValidPorts(painter);
     if (m_gesture == GoGestureRubberBand) {
         painter.setPen(QPen(Qt::black, 0, Qt::DashLine));
         painter.setBrush(Qt::NoBrush);

@@ -175,6 +175,15 @@ public:
     virtual bool ValidLink(CGoPort* from, CGoPort* to);
     virtual CGoLink* NewLink(CGoPort* from, CGoPort* to);
     virtual int StartNewLink(CGoPort* port, QPoint document);
+    // The ports the new link may reach, marked while it is drawn: those to which a link from the
+    // port is valid, or (2) those from which a link to it is.
+    void SetValidPorts(CGoPort* from);
+    void SetValidPorts2(CGoPort* to);
+    // The port the new link started at, and the temporary port and link that follow the pointer;
+    // null outside the gesture.
+    CGoPort* GetNewLinkStartPort() const { return m_newLinkPort; }
+    CGoPort* GetTempPort() const { return m_tempPort; }
+    CGoLink* GetTempLink() const { return m_tempLink; }
 
     // The keyboard while no text is edited in place: key is a Qt::Key, repeat the count of the
     // key's auto-repeats plus one, flags GoMouseFlag's Shift and Ctrl bits. The kit's own handling
@@ -201,6 +210,9 @@ public:
     virtual void DoDrawViewObjects(QPainter& painter, const GoRect& area);
 
 protected:
+    // The temporary link drawn while a new link is being drawn (a plain CGoLink by default); the
+    // kit connects it to the start port and the temporary port and adds it to the document.
+    virtual CGoLink* NewTempLink();
     // Called when the bird's-eye view ends; the default does nothing.
     virtual void EndBirdsEyeViewHook() {}
 
@@ -223,6 +235,8 @@ private:
     void finishNewLink(QPoint document);
     void abandonNewLink();
     void forgetLinkObject(const CGoObject* object);
+    void markValidPorts(CGoPort* start, bool fromStart);
+    void drawValidPorts(QPainter& painter);
 
     diagram::GoCanvas* m_canvas;
     CGoDocument* m_document = nullptr;
@@ -243,4 +257,7 @@ private:
     std::vector<QPoint> m_lasso;
 
     CGoPort* m_newLinkPort = nullptr;
+    CGoPort* m_tempPort = nullptr;
+    CGoLink* m_tempLink = nullptr;
+    std::vector<CGoPort*> m_validPorts;
 };
