@@ -79,7 +79,13 @@ EditorView::EditorView(QWidget* parent) : QsciScintilla(parent), m_keywordSets(k
     });
 }
 
-EditorView::~EditorView() = default;
+// The lexer goes before the control that uses it, not among the widget's children afterwards.
+EditorView::~EditorView() {
+    QsciLexer* lexer = m_lexer;
+    m_lexer = nullptr;
+    setLexer(nullptr);
+    delete lexer;
+}
 
 // ---- Text
 
