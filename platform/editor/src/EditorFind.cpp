@@ -74,6 +74,17 @@ bool EditorView::find(const QString& text, const FindOptions& options) {
     return true;
 }
 
+bool EditorView::findInRange(const QString& text, const FindOptions& options, int start, int end) {
+    if (text.isEmpty()) {
+        return false;
+    }
+    if (searchRange(searchPattern(text, options), searchFlags(options), positionFromOffset(start), positionFromOffset(end)) < 0) {
+        return false;
+    }
+    selectTarget();
+    return true;
+}
+
 bool EditorView::selectionMatches(const QString& text, const FindOptions& options) const {
     const long selStart = SendScintilla(SCI_GETSELECTIONSTART);
     const long selEnd = SendScintilla(SCI_GETSELECTIONEND);

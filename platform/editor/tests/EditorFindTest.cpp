@@ -146,6 +146,28 @@ TEST(EditorFind, ReplaceReplacesAMatchingSelectionThenFindsTheNext) {
     EXPECT_EQ(view.selectionStartOffset(), 4);
 }
 
+TEST(EditorFind, ASearchInARangeFindsOnlyWhatLiesWhollyInside) {
+    const struct {
+        const char* what;
+        int start;
+        int end;
+        int found;  // -1: none
+    } cases[] = {
+        {"forwards, the first in the range", 1, 11, 4},
+        {"a match reaching past the end is not taken", 0, 6, 0},
+        {"nor one that starts before the range", 1, 6, -1},
+        {"backwards, the last in the range", 11, 0, 8},
+        {"backwards, a match reaching past the start is not taken", 10, 0, 4},
+    };
+    for (const auto& c : cases) {
+        editor::EditorView view;
+        view.setDocumentText(QStringLiteral("cat cat cat"));
+        view.setSelectionOffsets(0, 0);
+        EXPECT_EQ(view.findInRange(QStringLiteral("cat"), FindOptions{}, c.start, c.end), c.found >= 0) << c.what;
+        EXPECT_EQ(view.selectionStartOffset(), c.found >= 0 ? c.found : 0) << c.what;
+    }
+}
+
 TEST(EditorFind, ASelectionMatchesOnlyAsAWholeMatch) {
     editor::EditorView view;
     view.setDocumentText(QStringLiteral("id42 x"));

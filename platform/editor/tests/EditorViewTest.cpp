@@ -1,5 +1,7 @@
 // Tests of the editor view: text across the UTF-16 edge, positions, markers, going to a line,
 // languages and their keyword sets, completion lists, call tips and folds.
+#include <QtCore/QCoreApplication>
+#include <QtGui/QKeyEvent>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
@@ -146,9 +148,12 @@ TEST(EditorView, TypedCharactersAreReported) {
     view.show();
     QSignalSpy added(&view, &EditorView::characterAdded);
     QTest::keyClicks(&view, QStringLiteral("f("));
-    ASSERT_EQ(added.size(), 2);
+    QKeyEvent umlaut(QEvent::KeyPress, Qt::Key_Adiaeresis, Qt::NoModifier, QStringLiteral("\u00e4"));
+    QCoreApplication::sendEvent(&view, &umlaut);
+    ASSERT_EQ(added.size(), 3);
     EXPECT_EQ(added.at(1).at(0).toInt(), int('('));
-    EXPECT_EQ(view.documentText(), QStringLiteral("f("));
+    EXPECT_EQ(added.at(2).at(0).toInt(), 0xE4) << "a character, not a byte of it";
+    EXPECT_EQ(view.documentText(), QStringLiteral("f(\u00e4"));
 }
 
 TEST(EditorView, ACallTipIsShownWhereAsked) {

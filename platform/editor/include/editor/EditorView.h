@@ -127,6 +127,10 @@ public:
     // passed over, yet a match overlapping it is found), else at the caret; backwards it ends before
     // the selection's start. Answers whether it found one; when not, the selection stays.
     bool find(const QString& text, const FindOptions& options);
+    // Searches only within start .. end (text offsets, clamped; start after end searches backwards
+    // from start) and selects the match, which must lie wholly inside; wrap plays no part. Answers
+    // whether it found one; when not, the selection stays.
+    bool findInRange(const QString& text, const FindOptions& options, int start, int end);
     // Whether the selection is exactly one match of the text under the options (a regular
     // expression must match the whole selection).
     bool selectionMatches(const QString& text, const FindOptions& options) const;
