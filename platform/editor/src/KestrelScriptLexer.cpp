@@ -129,8 +129,10 @@ QByteArray KestrelScriptLexer::styles(const QByteArray& text) const {
 }
 
 // Styling starts at the start of a line that begins outside any token: the line break before it
-// carries the default style unless a comment, string or quoted name runs through it.
-void KestrelScriptLexer::styleText(int start, int end) {
+// carries the default style unless a token takes it in (a comment, a string or a quoted name). It
+// runs to the end of the text, past where it was asked to end, so that a token running on is whole;
+// the control asks again after each edit from the line edited.
+void KestrelScriptLexer::styleText(int start, int) {
     QsciScintilla* view = editor();
     if (view == nullptr) {
         return;
@@ -145,9 +147,6 @@ void KestrelScriptLexer::styleText(int start, int end) {
     QByteArray text = view->bytes(begin, length);
     text.truncate(length - begin);
     const QByteArray result = styles(text);
-    // Whatever follows end is styled too, so that a token running past it is whole; Scintilla asks
-    // again for what it needs after an edit.
-    (void)end;
     startStyling(begin);
     qsizetype i = 0;
     while (i < result.size()) {
