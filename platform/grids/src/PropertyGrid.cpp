@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include <QtGui/QMouseEvent>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QTreeView>
 #include <QtWidgets/QVBoxLayout>
@@ -275,6 +276,21 @@ void PropertyGrid::editItem(PropertyGridItem* item) {
     m_view->edit(index);
 }
 
+void PropertyGrid::openList(PropertyGridItem* item) {
+    if (item == nullptr || (item->flags() & ItemHasComboButton) == 0) {
+        return;
+    }
+    editItem(item);
+    if (auto* combo = qobject_cast<QComboBox*>(inplaceEditor())) {
+        combo->showPopup();
+    }
+}
+
+QWidget* PropertyGrid::inplaceEditor() const {
+    const QModelIndex current = m_view->currentIndex();
+    return current.isValid() ? m_view->indexWidget(current.siblingAtColumn(1)) : nullptr;
+}
+
 QRect PropertyGrid::itemRect(PropertyGridItem* item) const {
     const QModelIndex index = indexOf(item);
     return index.isValid() ? m_view->visualRect(index).united(m_view->visualRect(indexOf(item, 1))) : QRect();
@@ -286,7 +302,7 @@ QRect PropertyGrid::valueRect(PropertyGridItem* item) const {
 }
 
 QRect PropertyGrid::buttonRect(PropertyGridItem* item) const {
-    if (item == nullptr || (item->flags() & ItemHasExpandButton) == 0 || !item->isEditable()) {
+    if (item == nullptr || !PropertyGridDelegate::hasButton(*item)) {
         return QRect();
     }
     const QRect cell = valueRect(item);

@@ -15,6 +15,13 @@ QString PropertyGridItem::trueText() { return QStringLiteral("True"); }
 QString PropertyGridItem::falseText() { return QStringLiteral("False"); }
 
 void PropertyGridItem::setCaption(const QString& caption) {
+    // Under a sorted grid the row may move.
+    if (m_grid != nullptr && m_grid->propertySort() == PropertySort::Categorized) {
+        m_grid->beginStructureChange();
+        m_caption = caption;
+        m_grid->endStructureChange();
+        return;
+    }
     m_caption = caption;
     changed();
 }
@@ -145,8 +152,13 @@ void PropertyGridItem::onValueChanged(const QString& value) {
 }
 
 void PropertyGridItem::onInplaceButtonDown() {
-    if (m_grid != nullptr) {
+    if (m_grid == nullptr) {
+        return;
+    }
+    if ((m_flags & ItemHasExpandButton) != 0) {
         m_grid->notify(InplaceButtonDown, this);
+    } else if ((m_flags & ItemHasComboButton) != 0) {
+        m_grid->openList(this);
     }
 }
 

@@ -15,10 +15,6 @@ namespace grids {
 
 namespace {
 
-bool hasButton(const PropertyGridItem& item) {
-    return (item.flags() & ItemHasExpandButton) != 0 && item.isEditable() && !item.isCheckBox();
-}
-
 bool hasEditor(const PropertyGridItem& item) {
     return (item.flags() & (ItemHasEdit | ItemHasComboButton)) != 0 && item.isEditable() && !item.isCheckBox();
 }
@@ -127,6 +123,10 @@ Qt::ItemFlags PropertyGridModel::flags(const QModelIndex& index) const {
 
 PropertyGridDelegate::PropertyGridDelegate(PropertyGrid& grid) : QStyledItemDelegate(&grid), m_grid(grid) {}
 
+bool PropertyGridDelegate::hasButton(const PropertyGridItem& item) {
+    return (item.flags() & (ItemHasExpandButton | ItemHasComboButton)) != 0 && item.isEditable() && !item.isCheckBox();
+}
+
 QRect PropertyGridDelegate::buttonRect(const QRect& cell) {
     const int width = std::min(cell.height(), cell.width());
     return QRect(cell.right() - width + 1, cell.top(), width, cell.height());
@@ -138,24 +138,36 @@ void PropertyGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
         QStyledItemDelegate::paint(painter, option, index);
         return;
     }
-    const bool button = hasButton(*item);
-    QRect valueRect = option.rect;
-    if (button) {
-        valueRect.setRight(buttonRect(option.rect).left() - 1);
-    }
-    QStyleOptionViewItem valueOption(option);
-    valueOption.rect = valueRect;
     painter->save();
-    if (!item->drawValue(*painter, valueRect)) {
-        QStyledItemDelegate::paint(painter, valueOption, index);
-    }
+    const bool drawn = item->drawValue(*painter, option.rect);
     painter->restore();
+    if (drawn) {
+        return;
+    }
+    const bool button = hasButton(*item);
+    QStyleOptionViewItem valueOption(option);
     if (button) {
-        QStyleOptionButton face;
-        face.rect = buttonRect(option.rect);
+        valueOption.rect.setRight(buttonRect(option.rect).left() - 1);
+    }
+    QStyledItemDelegate::paint(painter, valueOption, index);
+    if (!button) {
+        return;
+    }
+    // The ellipsis when the row has that button, else the drop-down arrow.
+    QStyleOptionButton face;
+    face.rect = buttonRect(option.rect);
+    face.state = QStyle::State_Enabled | QStyle::State_Raised;
+    QStyle* style = QApplication::style();
+    if ((item->flags() & ItemHasExpandButton) != 0) {
         face.text = QStringLiteral("...");
-        face.state = QStyle::State_Enabled | QStyle::State_Raised;
-        QApplication::style()->drawControl(QStyle::CE_PushButton, &face, painter);
+        style->drawControl(QStyle::CE_PushButton, &face, painter);
+    } else {
+        style->drawControl(QStyle::CE_PushButton, &face, painter);
+        QStyleOption arrow;
+        arrow.rect = face.rect.adjusted(3, 3, -3, -3);
+        arrow.state = QStyle::State_Enabled;
+        arrow.palette = option.palette;
+        style->drawPrimitive(QStyle::PE_IndicatorArrowDown, &arrow, painter);
     }
 }
 
@@ -216,7 +228,8 @@ void PropertyGridDelegate::updateEditorGeometry(QWidget* editor, const QStyleOpt
                                                 const QModelIndex& index) const {
     const PropertyGridItem* item = PropertyGridModel::itemAt(index);
     QRect rect = option.rect;
-    if (item != nullptr && hasButton(*item)) {
+    // A drop-down list covers the cell with its own arrow; an edit box leaves the ellipsis free.
+    if (item != nullptr && hasButton(*item) && (item->flags() & ItemHasExpandButton) != 0) {
         rect.setRight(buttonRect(option.rect).left() - 1);
     }
     editor->setGeometry(rect);

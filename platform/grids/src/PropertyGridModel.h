@@ -42,6 +42,8 @@ public:
 
     // The button's rectangle at the right end of a value cell.
     static QRect buttonRect(const QRect& cell);
+    // Whether the row shows a button: it has one of the two and may be edited.
+    static bool hasButton(const PropertyGridItem& item);
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;

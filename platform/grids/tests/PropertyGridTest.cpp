@@ -8,6 +8,7 @@
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QStyle>
@@ -132,7 +133,17 @@ TEST_F(PropertyGridFixture, EachKindOfRowIsEditedInPlaceAndNotifiesWithTheRowAnd
     EXPECT_EQ(notices[1].item, colour);
     EXPECT_EQ(notices[1].value, "Green");
 
-    // The button: a click on it notifies; a click on the value beside it does not.
+    // The drop-down button opens the list.
+    QTest::mouseClick(viewport(), Qt::LeftButton, Qt::NoModifier, grid.buttonRect(colour).center());
+    combo = qobject_cast<QComboBox*>(grid.inplaceEditor());
+    ASSERT_NE(combo, nullptr);
+    EXPECT_TRUE(combo->view()->isVisible());
+    combo->hidePopup();
+    QTest::keyClick(combo, Qt::Key_Escape);
+    EXPECT_EQ(grid.inplaceEditor(), nullptr);
+    EXPECT_EQ(notices.size(), 2u);
+
+    // The button: a click on it notifies.
     QTest::mouseClick(viewport(), Qt::LeftButton, Qt::NoModifier, grid.buttonRect(source).center());
     ASSERT_EQ(notices.size(), 3u);
     EXPECT_EQ(notices[2].code, grids::InplaceButtonDown);
@@ -320,10 +331,11 @@ TEST_F(PropertyGridFixture, RowsDrawTheirOwnValuesAndMaskPasswords) {
     auto* swatch = general->addChildItem(std::make_unique<SwatchItem>("Swatch", "red"));
     swatch->setFlags(grids::ItemHasExpandButton);
     const QRect value = grid.valueRect(swatch);
-    const QImage image = viewport()->grab().toImage();
+    QImage image = viewport()->grab().toImage();
     EXPECT_EQ(image.pixelColor(value.left() + 2, value.center().y()), QColor(Qt::red));
-    // The button keeps its own face at the right end.
-    EXPECT_NE(image.pixelColor(grid.buttonRect(swatch).center()), QColor(Qt::red));
+    // The row draws the button's place as well; a row that draws nothing itself has its button.
+    EXPECT_EQ(image.pixelColor(grid.buttonRect(swatch).center()), QColor(Qt::red));
+    EXPECT_NE(image.pixelColor(grid.buttonRect(source).center()), image.pixelColor(grid.valueRect(source).center()));
 
     name->setPasswordMask('*');
     EXPECT_EQ(grid.view()->model()->index(0, 1, grid.view()->model()->index(0, 0)).data().toString(), "*****");

@@ -67,11 +67,17 @@ public:
     void setSelectedItem(PropertyGridItem* item);
     // Opens the row's in-place editor when it has one (the row is selected first).
     void editItem(PropertyGridItem* item);
+    // Opens the row's editor with its drop-down list shown, for a row with the combo button.
+    void openList(PropertyGridItem* item);
+    // The in-place editor open now (a QLineEdit, or a QComboBox for a row with the combo button),
+    // or null; its owner may watch its keys.
+    QWidget* inplaceEditor() const;
     // The rectangle of the row's caption and value columns in the view's viewport; empty when the
     // row is not shown.
     QRect itemRect(PropertyGridItem* item) const;
     QRect valueRect(PropertyGridItem* item) const;
-    // The rectangle of the row's button (its value rectangle's right end), empty without a button.
+    // The rectangle of the row's button (its value rectangle's right end), empty without a button
+    // or on a read-only row.
     QRect buttonRect(PropertyGridItem* item) const;
 
     QTreeView* view() const { return m_view; }

@@ -20,7 +20,7 @@ class PropertyGrid;
 enum PropertyGridItemFlags : unsigned {
     ItemHasEdit = 1,          // the value is typed into an edit box
     ItemHasExpandButton = 2,  // a button with an ellipsis at the row's right edge
-    ItemHasComboButton = 4,   // a drop-down list of the row's constraints
+    ItemHasComboButton = 4,   // a drop-down list of the row's constraints, opened by a button there
 };
 
 // A row of a property grid. A category row groups the rows below it and has no value; every other
@@ -100,13 +100,15 @@ public:
     // Called with the text of a finished in-place edit (a constrained row's text is one of its
     // constraints by then). The plain row stores the text and notifies the grid's owner.
     virtual void onValueChanged(const QString& value);
-    // Called when the user presses the row's button; the plain row notifies the grid's owner.
+    // Called when the user presses the row's button: the plain row notifies the grid's owner of a
+    // button with an ellipsis and opens the drop-down list of a row with the combo button.
     virtual void onInplaceButtonDown();
     // Called when the row becomes the selected row.
     virtual void onSelect() {}
-    // Draws the value in valueRect (the button excluded) and answers true, or answers false to let
-    // the grid draw viewValue as text.
-    virtual bool drawValue(QPainter& painter, const QRect& valueRect) const;
+    // Draws the whole value cell (the button's place at its right end included, the grid's
+    // buttonRect) and answers true, or answers false to let the grid draw viewValue as text and the
+    // row's button.
+    virtual bool drawValue(QPainter& painter, const QRect& cellRect) const;
 
 private:
     friend class PropertyGrid;
