@@ -272,8 +272,42 @@ TEST_F(PropertyGridFixture, CategorizedOrderSortsTheRowsOfEachCategoryAndNoSortK
     EXPECT_EQ(shownCaptions(QModelIndex()), (std::vector<QString>{"General", "Options"}));
     EXPECT_EQ(shownCaptions(grid.view()->model()->index(0, 0)), (std::vector<QString>{"apple", "Colour", "Name", "Source"}));
     EXPECT_EQ(shownCaptions(grid.view()->model()->index(1, 0)), (std::vector<QString>{"Fixed", "Verbose"}));
+    // A renamed row moves to its new place.
+    grid.findItem("apple")->setCaption("zebra");
+    EXPECT_EQ(shownCaptions(grid.view()->model()->index(0, 0)), (std::vector<QString>{"Colour", "Name", "Source", "zebra"}));
     grid.setPropertySort(grids::PropertySort::NoSort);
-    EXPECT_EQ(shownCaptions(grid.view()->model()->index(0, 0)), (std::vector<QString>{"Name", "Colour", "Source", "apple"}));
+    EXPECT_EQ(shownCaptions(grid.view()->model()->index(0, 0)), (std::vector<QString>{"Name", "Colour", "Source", "zebra"}));
+}
+
+// An owner that rebuilds every row when told of a change, as a grid over a collection whose
+// edits change the set of rows does: the row that notified is gone by the time the grid's own
+// handling ends, which must not touch it again.
+TEST_F(PropertyGridFixture, AnOwnerMayRebuildTheRowsFromANotification) {
+    auto rebuild = [this] {
+        grid.beginUpdate();
+        PropertyGridItem* category = grid.addCategory("General");
+        name = addRow(category, "Name", "rebuilt", grids::ItemHasEdit);
+        source = addRow(category, "Source", "b.txt", grids::ItemHasEdit | grids::ItemHasExpandButton);
+        grid.endUpdate();
+    };
+    QObject::connect(&grid, &PropertyGrid::notified, [&rebuild](PropertyGridNotification code, PropertyGridItem*) {
+        if (code == grids::ValueChanged || code == grids::InplaceButtonDown) {
+            rebuild();
+        }
+    });
+
+    auto* edit = qobject_cast<QLineEdit*>(openEditor(name));
+    ASSERT_NE(edit, nullptr);
+    edit->selectAll();
+    QTest::keyClicks(edit, "typed");
+    pressEnter(edit);
+    EXPECT_EQ(grid.findItem("Name")->value(), "rebuilt");
+    EXPECT_EQ(grid.selectedItem(), grid.findItem("Name"));
+
+    QTest::mouseClick(viewport(), Qt::LeftButton, Qt::NoModifier, grid.buttonRect(source).center());
+    EXPECT_EQ(grid.findItem("Source")->value(), "b.txt");
+    EXPECT_EQ(grid.selectedItem(), grid.findItem("Source"));
+    EXPECT_EQ(notices.size(), 2u);
 }
 
 TEST_F(PropertyGridFixture, TheUpdateBracketRefreshesTheViewOnceAndKeepsSelectionAndExpansionByCaption) {
