@@ -5,6 +5,7 @@
 #include <QtGui/QHelpEvent>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
+#include <QtWidgets/QGraphicsItem>
 #include <QtWidgets/QToolTip>
 
 #include "diagram/GoView.h"

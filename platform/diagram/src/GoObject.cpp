@@ -121,6 +121,7 @@ CGoObject* CGoObject::Copy() const {
     copy->m_selectable = m_selectable;
     copy->m_resizable = m_resizable;
     copy->m_draggable = m_draggable;
+    copy->m_noLayout = m_noLayout;
     return copy.release();
 }
 

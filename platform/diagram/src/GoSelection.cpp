@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include <QtWidgets/QWidget>
+
 #include "diagram/GoDocument.h"
 #include "diagram/GoObject.h"
 #include "diagram/GoView.h"

@@ -12,6 +12,7 @@
 #include "diagram/GoArea.h"
 #include "diagram/GoDocument.h"
 #include "diagram/GoObject.h"
+#include "diagram/GoText.h"
 
 namespace {
 
@@ -188,7 +189,7 @@ CGoObject* CGoView::DoPickInDocument(QPoint document, bool selectableOnly) {
 }
 
 bool CGoView::IsEditingTextControl() const {
-    return m_document != nullptr && m_document->scene().focusItem() != nullptr;
+    return m_document != nullptr && CGoText::GetEditingText(m_document->scene()) != nullptr;
 }
 
 // ---- scrolling and the bird's-eye view ----
@@ -272,9 +273,10 @@ bool CGoView::DoLButtonDown(int flags, QPoint client, QPoint document) {
         m_lasso.assign(1, document);
         return true;
     }
+    m_pressedSelected = m_selection.IsInSelection(object);
     if (adding) {
         m_selection.ExtendSelection(object);
-    } else if (!m_selection.IsInSelection(object)) {
+    } else if (!m_pressedSelected) {
         m_selection.SelectObject(object);
     }
     m_gesture = GoGesturePressed;
@@ -330,6 +332,10 @@ bool CGoView::DoLButtonUp(int flags, QPoint client, QPoint document) {
         case GoGestureNewLinkToTarget:
             finishNewLink(document);
             break;
+        case GoGesturePressed:
+            endGesture();
+            startEditAt(flags, document);
+            break;
         default:
             endGesture();
             return false;
@@ -345,6 +351,16 @@ bool CGoView::DoRButtonDown(int, QPoint, QPoint) { return false; }
 bool CGoView::DoRButtonUp(int, QPoint, QPoint) {
     endGesture();
     return false;
+}
+
+// A plain click on an editable text of an object that was already selected edits the text.
+void CGoView::startEditAt(int flags, QPoint document) {
+    if (!m_pressedSelected || (flags & (GoMouseShift | GoMouseControl)) != 0) {
+        return;
+    }
+    if (auto* text = dynamic_cast<CGoText*>(DoPickInDocument(document, false)); text != nullptr && text->IsEditable()) {
+        text->DoStartEdit(this, document);
+    }
 }
 
 void CGoView::OnClickOnBackground(QPoint) {}
@@ -475,6 +491,7 @@ void CGoView::drawForeground(QPainter& painter) {
             }
         }
     }
+    drawValidPorts(painter);
     if (m_gesture == GoGestureRubberBand) {
         painter.setPen(QPen(Qt::black, 0, Qt::DashLine));
         painter.setBrush(Qt::NoBrush);

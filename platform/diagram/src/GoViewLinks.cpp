@@ -1,18 +1,144 @@
-// CGoView: drawing a new link from a port to a valid port.
+// CGoView: drawing a new link from a port to a valid port, with a temporary link that follows the
+// pointer and the valid ports marked meanwhile.
+#include <algorithm>
+#include <memory>
+
+#include <QtGui/QPainter>
+
+#include "GoCanvas.h"
+#include "diagram/GoDocument.h"
+#include "diagram/GoLink.h"
+#include "diagram/GoPort.h"
 #include "diagram/GoView.h"
 
-bool CGoView::startLinkAt(QPoint) { return false; }
+namespace {
 
-void CGoView::followNewLink(QPoint) {}
+// Margin in pixels of the frame drawn around a port that the new link may reach.
+constexpr int kValidPortMarginPixels = 3;
 
-void CGoView::finishNewLink(QPoint) { endGesture(); }
+}  // namespace
 
-void CGoView::abandonNewLink() {}
+bool CGoView::startLinkAt(QPoint document) {
+    auto* port = dynamic_cast<CGoPort*>(DoPickInDocument(document, false));
+    return port != nullptr && StartNewLink(port, document) != 0;
+}
 
-void CGoView::forgetLinkObject(const CGoObject*) {}
+int CGoView::StartNewLink(CGoPort* port, QPoint document) {
+    if (m_document == nullptr || port == nullptr || !port->GetUserCreatedLinks()) {
+        return 0;
+    }
+    const bool source = port->ValidSourcePort();
+    if (!source && !port->ValidDestinationPort()) {
+        return 0;
+    }
+    m_newLinkPort = port;
+    m_tempPort = new CGoPort(QPoint(0, 0), 1, 1);
+    m_tempPort->SetSpotLocation(GoSpotCenter, document);
+    m_tempLink = NewTempLink();
+    if (source) {
+        m_gesture = GoGestureNewLinkFromSource;
+        m_tempLink->SetFromPort(port);
+        m_tempLink->SetToPort(m_tempPort);
+        SetValidPorts(port);
+    } else {
+        m_gesture = GoGestureNewLinkToTarget;
+        m_tempLink->SetFromPort(m_tempPort);
+        m_tempLink->SetToPort(port);
+        SetValidPorts2(port);
+    }
+    m_document->AddObjectAtTail(m_tempLink);
+    m_tempLink->AutoStroke();
+    return 1;
+}
 
-bool CGoView::ValidLink(CGoPort*, CGoPort*) { return false; }
+CGoLink* CGoView::NewTempLink() { return new CGoLink; }
 
-CGoLink* CGoView::NewLink(CGoPort*, CGoPort*) { return nullptr; }
+void CGoView::SetValidPorts(CGoPort* from) { markValidPorts(from, true); }
 
-int CGoView::StartNewLink(CGoPort*, QPoint) { return 0; }
+void CGoView::SetValidPorts2(CGoPort* to) { markValidPorts(to, false); }
+
+void CGoView::markValidPorts(CGoPort* start, bool fromStart) {
+    m_validPorts.clear();
+    for (GoPosition pos = m_document->GetFirstObjectPos(); pos;) {
+        auto* port = dynamic_cast<CGoPort*>(m_document->GetNextObject(pos));
+        if (port != nullptr && port != start && (fromStart ? ValidLink(start, port) : ValidLink(port, start))) {
+            m_validPorts.push_back(port);
+        }
+    }
+    m_canvas->viewport()->update();
+}
+
+void CGoView::followNewLink(QPoint document) {
+    if (m_tempPort != nullptr) {
+        m_tempPort->SetSpotLocation(GoSpotCenter, document);
+    }
+}
+
+void CGoView::finishNewLink(QPoint document) {
+    CGoPort* start = m_newLinkPort;
+    const bool fromStart = m_gesture == GoGestureNewLinkFromSource;
+    // The temporary link lies under the pointer: it goes before the port there is looked for.
+    endGesture();
+    auto* port = dynamic_cast<CGoPort*>(DoPickInDocument(document, false));
+    if (start == nullptr || port == nullptr || port == start) {
+        return;
+    }
+    CGoPort* from = fromStart ? start : port;
+    CGoPort* to = fromStart ? port : start;
+    if (ValidLink(from, to)) {
+        NewLink(from, to);
+    }
+}
+
+void CGoView::abandonNewLink() {
+    if (m_tempLink != nullptr) {
+        CGoLink* link = m_tempLink;
+        m_tempLink = nullptr;
+        if (m_document != nullptr && link->GetDocument() == m_document) {
+            m_document->DeleteObject(link);
+        } else {
+            delete link;
+        }
+    }
+    delete m_tempPort;
+    m_tempPort = nullptr;
+    m_newLinkPort = nullptr;
+    m_validPorts.clear();
+}
+
+void CGoView::forgetLinkObject(const CGoObject* object) {
+    if (object == m_tempLink) {
+        m_tempLink = nullptr;
+    }
+    if (object == m_newLinkPort && (m_gesture == GoGestureNewLinkFromSource || m_gesture == GoGestureNewLinkToTarget)) {
+        // The port the link started from is gone: so is the gesture.
+        m_newLinkPort = nullptr;
+        m_gesture = GoGestureNone;
+        abandonNewLink();
+    }
+    m_validPorts.erase(std::remove(m_validPorts.begin(), m_validPorts.end(), object), m_validPorts.end());
+}
+
+bool CGoView::ValidLink(CGoPort* from, CGoPort* to) {
+    return from != nullptr && to != nullptr && from != to && m_document != nullptr &&
+           from->GetDocument() == m_document && to->GetDocument() == m_document && from->ValidSourcePort() &&
+           to->ValidDestinationPort();
+}
+
+CGoLink* CGoView::NewLink(CGoPort* from, CGoPort* to) {
+    auto* link = new CGoLink(from, to);
+    m_document->AddObjectAtTail(link);
+    link->AutoStroke();
+    return link;
+}
+
+void CGoView::drawValidPorts(QPainter& painter) {
+    const double margin = kValidPortMarginPixels * 100.0 / m_scale;
+    painter.setPen(QPen(QColor(0, 160, 0), 0));
+    painter.setBrush(Qt::NoBrush);
+    for (const CGoPort* port : m_validPorts) {
+        const GoRect r = port->GetBoundingRect();
+        painter.drawRect(QRectF(diagram::toScene(r.topLeft()), QSizeF(r.width(), r.height()))
+                             .adjusted(-margin, -margin, margin, margin));
+    }
+}

@@ -21,7 +21,10 @@
 #include "diagram/GoArea.h"
 #include "diagram/GoDocument.h"
 #include "diagram/GoGridView.h"
+#include "diagram/GoLink.h"
 #include "diagram/GoObject.h"
+#include "diagram/GoPort.h"
+#include "diagram/GoText.h"
 
 namespace {
 
@@ -279,6 +282,100 @@ TEST_F(ViewTest, DraggingMovesTheSelectionByWholeGridSteps) {
     EXPECT_EQ(fixed->GetTopLeft(), QPoint(500, -100));
     EXPECT_EQ(view.geometryUpdates, 1);
     EXPECT_EQ(view.GetSelection()->GetCount(), 3u);
+}
+
+// A node: an area of a box with an editable label under it; the area takes its children's clicks.
+TEST_F(ViewTest, AClickOnTheLabelOfASelectedNodeEditsItEnterCommitsEscapeCancels) {
+    auto* node = new CGoArea;
+    node->AddChildAtTail(new Box(GoRect{100, -100, 150, -150}));
+    auto* label = new CGoText(QPoint(100, -160), QSize(0, 0), "alpha");
+    label->SetEditable(true);
+    node->AddChildAtTail(label);
+    doc.AddObjectAtTail(node);
+    const QPoint onLabel = view.DocToClient(label->GetSpotLocation(GoSpotCenter));
+
+    click(onLabel);
+    EXPECT_EQ(view.GetSelection()->GetPrimarySelection(), node);
+    EXPECT_FALSE(view.IsEditingTextControl());  // the first click selects the node only
+    click(onLabel);
+    ASSERT_TRUE(view.IsEditingTextControl());
+    QTest::keyClick(&view.canvas(), Qt::Key_End);
+    QTest::keyClicks(&view.canvas(), "2");
+    QTest::keyClick(&view.canvas(), Qt::Key_Return);
+    EXPECT_FALSE(view.IsEditingTextControl());
+    EXPECT_EQ(label->GetString(), "alpha2");
+
+    click(onLabel);
+    ASSERT_TRUE(view.IsEditingTextControl());
+    QTest::keyClicks(&view.canvas(), "zzz");
+    QTest::keyClick(&view.canvas(), Qt::Key_Escape);
+    EXPECT_FALSE(view.IsEditingTextControl());
+    EXPECT_EQ(label->GetString(), "alpha2");
+    EXPECT_EQ(view.GetSelection()->GetObjects(), std::vector<CGoObject*>{node});
+}
+
+// A port that takes no links ending at it.
+class OutputOnlyPort : public CGoPort {
+public:
+    using CGoPort::CGoPort;
+    bool ValidDestinationPort() const override { return false; }
+};
+
+std::size_t countLinks(const CGoDocument& doc) {
+    std::size_t links = 0;
+    for (GoPosition pos = doc.GetFirstObjectPos(); pos;) {
+        links += dynamic_cast<CGoLink*>(doc.GetNextObjectAtTop(pos)) != nullptr ? 1 : 0;
+    }
+    return links;
+}
+
+TEST_F(ViewTest, ADragFromAPortMakesALinkOnlyToAValidPort) {
+    const auto addPort = [&](CGoPort* port) {
+        port->SetUserCreatedLinks(true);
+        doc.AddObjectAtTail(port);
+        return port;
+    };
+    CGoPort* source = addPort(new CGoPort(QPoint(100, -100), 10, 10));
+    CGoPort* target = addPort(new CGoPort(QPoint(300, -100), 10, 10));
+    CGoPort* refusing = addPort(new OutputOnlyPort(QPoint(300, -300), 10, 10));
+    const auto clientOf = [&](CGoPort* port) { return view.DocToClient(port->GetSpotLocation(GoSpotCenter)); };
+
+    QTest::mousePress(viewport(), Qt::LeftButton, Qt::NoModifier, clientOf(source));
+    QTest::mouseMove(viewport(), QPoint(200, 150));
+    ASSERT_EQ(view.GetGestureState(), GoGestureNewLinkFromSource);
+    ASSERT_NE(view.GetTempLink(), nullptr);
+    EXPECT_EQ(view.GetTempLink()->GetFromPort(), source);
+    EXPECT_EQ(view.GetTempPort()->GetSpotLocation(GoSpotCenter), QPoint(200, -150));  // it follows the pointer
+    QTest::mouseRelease(viewport(), Qt::LeftButton, Qt::NoModifier, clientOf(target));
+    ASSERT_EQ(countLinks(doc), 1u);
+    ASSERT_EQ(target->GetNumLinks(), 1u);
+    const CGoLink* made = target->GetLinks().front();
+    EXPECT_EQ(made->GetFromPort(), source);
+    EXPECT_EQ(view.GetTempLink(), nullptr);
+
+    drag(clientOf(source), clientOf(refusing));  // a port that takes no link
+    drag(clientOf(source), QPoint(500, 350));     // the background
+    drag(clientOf(source), clientOf(source));     // the port itself
+    EXPECT_EQ(countLinks(doc), 1u);
+    EXPECT_EQ(view.GetGestureState(), GoGestureNone);
+
+    target->SetUserCreatedLinks(false);
+    drag(clientOf(target), clientOf(source));  // a port that allows no user links starts none
+    EXPECT_EQ(countLinks(doc), 1u);
+}
+
+TEST_F(ViewTest, DeletingTheStartPortEndsTheNewLinkGesture) {
+    auto* port = new CGoPort(QPoint(100, -100), 10, 10);
+    port->SetUserCreatedLinks(true);
+    doc.AddObjectAtTail(port);
+    QTest::mousePress(viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(105, 105));
+    QTest::mouseMove(viewport(), QPoint(200, 200));
+    ASSERT_EQ(view.GetGestureState(), GoGestureNewLinkFromSource);
+    doc.DeleteObject(port);
+    EXPECT_EQ(view.GetGestureState(), GoGestureNone);
+    EXPECT_EQ(doc.GetNumObjects(), 0u);
+    QTest::mouseRelease(viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(200, 200));
+    EXPECT_EQ(doc.GetNumObjects(), 0u);
 }
 
 TEST_F(ViewTest, AnObjectDeletedDuringADragEndsItsPartInTheGesture) {

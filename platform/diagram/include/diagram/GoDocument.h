@@ -65,6 +65,22 @@ public:
     void BringObjectToFront(CGoObject* object);
     void SendObjectToBack(CGoObject* object);
 
+    // Lays the top-level objects out in layers along their links. Taken are the visible top-level
+    // objects that are not strokes and not excluded (SetNoLayout); a link between ports of two of
+    // them (or of their areas) is an edge from the one to the other. An object's layer is one past
+    // the furthest of the objects that link into it (objects without such links: the first layer),
+    // edges that would close a cycle counting for nothing; within a layer the objects are ordered
+    // by document order and then by `sweeps` passes that move each to the mean place of its
+    // neighbours, which uncrosses links. Direction 0 runs the layers from left to right, each a
+    // column whose objects' top-left corners stand rowSpacing apart downwards, the columns
+    // layerSpacing apart; direction 1 runs them from top to bottom, rows of objects rowSpacing apart
+    // to the right, layerSpacing apart downwards (any other direction counts as 0). The first
+    // object of the first layer has its top-left corner at (originX + margin, originY - margin).
+    // No options are defined: the argument is taken for the callers that pass it. Links follow
+    // their ports.
+    void LayoutDiagram(int direction, int rowSpacing, int layerSpacing, int margin, int sweeps, int options,
+                       int originX, int originY);
+
     // The logical units of one inch of paper at a scale of 100 percent; documents size themselves
     // in it.
     int GetUnitSize() const { return 100; }

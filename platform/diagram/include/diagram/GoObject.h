@@ -82,6 +82,10 @@ public:
     bool IsDraggable() const { return m_draggable; }
     void SetDraggable(bool draggable) { m_draggable = draggable; }
 
+    // Whether the document's automatic layout leaves the object where it is.
+    bool GetNoLayout() const { return m_noLayout; }
+    void SetNoLayout(bool noLayout) { m_noLayout = noLayout; }
+
     // Asks for the object to be drawn again at the next paint; false withdraws nothing already asked.
     virtual void SetUpdateNeeded(bool needed);
 
@@ -146,6 +150,7 @@ private:
     bool m_selectable = true;
     bool m_resizable = true;
     bool m_draggable = true;
+    bool m_noLayout = false;
     bool m_isArea = false;
     CGoArea* m_parent = nullptr;
     CGoDocument* m_document = nullptr;

@@ -64,7 +64,8 @@ enum GoGesture : int {
 // Shift or Ctrl adds it, a click on the background clears the selection unless Shift or Ctrl is
 // held), drags the selection (only draggable objects move) and draws a rubber band from the
 // background that selects what lies wholly inside it; from a port that allows it, it draws a new
-// link to a valid port.
+// link to a valid port. A plain click on an editable text of an object that was already selected
+// edits the text in place.
 class CGoView {
 public:
     explicit CGoView(QWidget* parent = nullptr);
@@ -174,6 +175,15 @@ public:
     virtual bool ValidLink(CGoPort* from, CGoPort* to);
     virtual CGoLink* NewLink(CGoPort* from, CGoPort* to);
     virtual int StartNewLink(CGoPort* port, QPoint document);
+    // The ports the new link may reach, marked while it is drawn: those to which a link from the
+    // port is valid, or (2) those from which a link to it is.
+    void SetValidPorts(CGoPort* from);
+    void SetValidPorts2(CGoPort* to);
+    // The port the new link started at, and the temporary port and link that follow the pointer;
+    // null outside the gesture.
+    CGoPort* GetNewLinkStartPort() const { return m_newLinkPort; }
+    CGoPort* GetTempPort() const { return m_tempPort; }
+    CGoLink* GetTempLink() const { return m_tempLink; }
 
     // The keyboard while no text is edited in place: key is a Qt::Key, repeat the count of the
     // key's auto-repeats plus one, flags GoMouseFlag's Shift and Ctrl bits. The kit's own handling
@@ -200,6 +210,9 @@ public:
     virtual void DoDrawViewObjects(QPainter& painter, const GoRect& area);
 
 protected:
+    // The temporary link drawn while a new link is being drawn (a plain CGoLink by default); the
+    // kit connects it to the start port and the temporary port and adds it to the document.
+    virtual CGoLink* NewTempLink();
     // Called when the bird's-eye view ends; the default does nothing.
     virtual void EndBirdsEyeViewHook() {}
 
@@ -211,6 +224,7 @@ private:
     CGoObject* pickAmong(GoPosition last, QPoint document, bool selectableOnly) const;
     CGoObject* selectionTarget(CGoObject* object) const;
     void selectDrawnBand(QPoint end);
+    void startEditAt(int flags, QPoint document);
     void forgetObject(const CGoObject* object);
     void endGesture();
     void drawForeground(QPainter& painter);
@@ -221,6 +235,8 @@ private:
     void finishNewLink(QPoint document);
     void abandonNewLink();
     void forgetLinkObject(const CGoObject* object);
+    void markValidPorts(CGoPort* start, bool fromStart);
+    void drawValidPorts(QPainter& painter);
 
     diagram::GoCanvas* m_canvas;
     CGoDocument* m_document = nullptr;
@@ -233,6 +249,7 @@ private:
     int m_gesture = GoGestureNone;
     int m_gestureFlags = 0;
     CGoObject* m_dragObject = nullptr;
+    bool m_pressedSelected = false;
     QPoint m_grabOffset;
     QPoint m_pressClient;
     QPoint m_pressDocument;
@@ -240,4 +257,7 @@ private:
     std::vector<QPoint> m_lasso;
 
     CGoPort* m_newLinkPort = nullptr;
+    CGoPort* m_tempPort = nullptr;
+    CGoLink* m_tempLink = nullptr;
+    std::vector<CGoPort*> m_validPorts;
 };

@@ -1,0 +1,151 @@
+// CGoPort: its list of links, the points and directions they attach by, and keeping them stroked.
+#include "diagram/GoPort.h"
+
+#include <algorithm>
+#include <memory>
+
+#include <QtGui/QPainter>
+
+#include "diagram/GoArea.h"
+#include "diagram/GoDocument.h"
+#include "diagram/GoLink.h"
+
+CGoPort::CGoPort() {
+    // Qt then tells the port when it or any item above it moves in the scene (itemChange).
+    setFlag(ItemSendsScenePositionChanges);
+}
+
+CGoPort::CGoPort(QPoint location, int width, int height)
+    : CGoBitmap(GoRect::fromTopLeft(location, QSize(width, height))) {
+    setFlag(ItemSendsScenePositionChanges);
+}
+
+CGoPort::~CGoPort() { releaseLinks(true); }
+
+CGoObject* CGoPort::CreateEmpty() const { return new CGoPort(); }
+
+CGoObject* CGoPort::Copy() const {
+    std::unique_ptr<CGoObject> copy(CGoBitmap::Copy());
+    auto* port = static_cast<CGoPort*>(copy.get());
+    port->m_direction = m_direction;
+    port->m_minXOffset = m_minXOffset;
+    port->m_userCreatedLinks = m_userCreatedLinks;
+    return copy.release();
+}
+
+namespace {
+
+bool holds(const std::vector<CGoLink*>& links, const CGoLink* link) {
+    return std::find(links.begin(), links.end(), link) != links.end();
+}
+
+}  // namespace
+
+bool CGoPort::AddLink(CGoLink* link) {
+    if (link == nullptr || (link->m_fromPort != this && link->m_toPort != this)) {
+        return false;
+    }
+    if (!holds(m_links, link)) {
+        m_links.push_back(link);
+    }
+    return true;
+}
+
+void CGoPort::RemoveLink(CGoLink* link) { std::erase(m_links, link); }
+
+void CGoPort::attach(CGoLink* link) {
+    if (!holds(m_ends, link)) {
+        m_ends.push_back(link);
+    }
+    AddLink(link);
+}
+
+void CGoPort::detach(const CGoLink* link) {
+    std::erase(m_ends, link);
+    std::erase(m_links, link);
+}
+
+void CGoPort::SetLinkDir(int degrees) {
+    m_direction = degrees;
+    strokeLinks();
+}
+
+int CGoPort::direction(int withoutArea) const {
+    if (m_direction != AutomaticDirection) {
+        return m_direction;
+    }
+    const CGoObject* area = GetParent();
+    if (area == nullptr) {
+        return withoutArea;
+    }
+    return GetSpotLocation(GoSpotCenter).x() < area->GetSpotLocation(GoSpotCenter).x() ? 180 : 0;
+}
+
+QPoint CGoPort::linkPoint(int direction) const {
+    switch (direction) {
+        case 0: return GetSpotLocation(GoSpotRightMiddle);
+        case 90: return GetSpotLocation(GoSpotTopMiddle);
+        case 180: return GetSpotLocation(GoSpotLeftMiddle);
+        case 270: return GetSpotLocation(GoSpotBottomMiddle);
+        default: return GetSpotLocation(GoSpotCenter);
+    }
+}
+
+bool CGoPort::ValidSourcePort() const { return m_userCreatedLinks; }
+
+bool CGoPort::ValidDestinationPort() const { return true; }
+
+// A link may be deleted while others are stroked or released, so the ends are walked from a copy.
+void CGoPort::strokeLinks() {
+    const std::vector<CGoLink*> links = m_ends;
+    for (CGoLink* link : links) {
+        if (holds(m_ends, link)) {
+            link->AutoStroke();
+        }
+    }
+}
+
+void CGoPort::releaseLinks(bool forget) {
+    const std::vector<CGoLink*> links = m_ends;
+    for (CGoLink* link : links) {
+        if (!holds(m_ends, link)) {
+            continue;
+        }
+        if (CGoDocument* document = link->GetDocument()) {
+            document->DeleteObject(link);
+        } else if (forget) {
+            link->forgetPort(this);
+        }
+    }
+}
+
+void CGoPort::SetDocument(CGoDocument* document) {
+    CGoBitmap::SetDocument(document);
+    if (document == nullptr) {
+        releaseLinks(false);
+    } else {
+        strokeLinks();
+    }
+}
+
+// In a scene a move has been heard already (itemChange); only a new size is news then.
+void CGoPort::GeometryChange(const GoRect& oldBounds) {
+    if (scene() == nullptr || oldBounds.size() != GetSize()) {
+        strokeLinks();
+    }
+}
+
+QVariant CGoPort::itemChange(GraphicsItemChange change, const QVariant& value) {
+    if (change == ItemScenePositionHasChanged) {
+        strokeLinks();
+    }
+    return CGoBitmap::itemChange(change, value);
+}
+
+void CGoPort::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) {
+    if (GetBitmap().isNull()) {
+        painter->fillRect(boundingRect(), QColor(64, 64, 64));
+        return;
+    }
+    CGoBitmap::paint(painter, option, widget);
+}

@@ -1,0 +1,496 @@
+// CGoText: measuring and drawing a text in lines, and editing it in place through an editor item.
+#include "diagram/GoText.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include <QtGui/QAbstractTextDocumentLayout>
+#include <QtGui/QFocusEvent>
+#include <QtGui/QFontMetrics>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QPainter>
+#include <QtGui/QTextCursor>
+#include <QtGui/QTextDocument>
+#include <QtGui/QTextLayout>
+#include <QtWidgets/QGraphicsScene>
+#include <QtWidgets/QGraphicsTextItem>
+
+#include "diagram/GoDocument.h"
+
+namespace {
+
+QString g_defaultFaceName = QStringLiteral("Sans Serif");
+int g_defaultLineHeight = 40;
+
+// The texts being edited in place, of every scene (seldom more than one).
+std::vector<CGoText*>& editingTexts() {
+    static std::vector<CGoText*> texts;
+    return texts;
+}
+
+// How far along a spot lies across and down a rectangle, in halves: 0 (left or top), 1 (middle)
+// or 2 (right or bottom).
+int spotColumn(int spot) {
+    switch (spot) {
+        case GoSpotCenter:
+        case GoSpotTopMiddle:
+        case GoSpotBottomMiddle: return 1;
+        case GoSpotTopRight:
+        case GoSpotRightMiddle:
+        case GoSpotBottomRight: return 2;
+        default: return 0;
+    }
+}
+
+int spotRow(int spot) {
+    switch (spot) {
+        case GoSpotCenter:
+        case GoSpotLeftMiddle:
+        case GoSpotRightMiddle: return 1;
+        case GoSpotBottomLeft:
+        case GoSpotBottomMiddle:
+        case GoSpotBottomRight: return 2;
+        default: return 0;
+    }
+}
+
+// A spot's distance from the top-left corner for a size, in document units (y up), taken with the
+// same integer halves as CGoObject::GetSpotLocation.
+QPoint spotOffset(int spot, QSize size) {
+    const auto along = [](int halves, int length) { return halves == 0 ? 0 : halves == 1 ? length / 2 : length; };
+    return QPoint(along(spotColumn(spot), size.width()), -along(spotRow(spot), size.height()));
+}
+
+}  // namespace
+
+// The editor of an in-place edit: a rich-text item used for plain text, a child of the text's
+// item, whose keys and focus end the edit.
+class GoTextEditor : public QGraphicsTextItem {
+public:
+    explicit GoTextEditor(CGoText& text) : m_text(&text) {}
+
+    // After this the editor no longer speaks to its text (it is on its way out).
+    void detach() { m_text = nullptr; }
+    QColor background = Qt::white;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if (m_text == nullptr) {
+            QGraphicsTextItem::keyPressEvent(event);
+            return;
+        }
+        CGoText* text = m_text;
+        if (event->key() == Qt::Key_Escape) {
+            event->accept();
+            text->DoCancelEdit();
+            return;
+        }
+        const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+        if (enter && (!text->IsMultiLine() || (event->modifiers() & Qt::ControlModifier))) {
+            event->accept();
+            text->DoEndEdit(text->m_editView);
+            return;
+        }
+        const bool typing = enter || (!event->text().isEmpty() && event->text().at(0).isPrint());
+        if (typing && isFull(*text)) {
+            event->accept();
+            return;
+        }
+        QGraphicsTextItem::keyPressEvent(event);
+    }
+
+    // The edit ends once the scene has finished moving the focus: the focus may come back (a
+    // context menu takes it for a moment), or the text may be leaving its document, which drops
+    // the edit instead.
+    void focusOutEvent(QFocusEvent* event) override {
+        QGraphicsTextItem::focusOutEvent(event);
+        if (m_text == nullptr || event->reason() == Qt::PopupFocusReason) {
+            return;
+        }
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (m_text != nullptr && !hasFocus()) {
+                    m_text->DoEndEdit(m_text->m_editView);
+                }
+            },
+            Qt::QueuedConnection);
+    }
+
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override {
+        painter->fillRect(boundingRect(), background);
+        QGraphicsTextItem::paint(painter, option, widget);
+    }
+
+private:
+    // Typing stops at the maximum size unless the typed text replaces a selection.
+    bool isFull(const CGoText& text) const {
+        const int max = text.GetMaxLength();
+        return max > 0 && !textCursor().hasSelection() && document()->characterCount() - 1 >= max;
+    }
+
+    CGoText* m_text;
+};
+
+struct CGoText::Layout {
+    std::vector<std::unique_ptr<QTextLayout>> paragraphs;
+    int lines = 0;
+    int lineHeight = 0;
+    qreal width = 0;
+};
+
+CGoText::CGoText(QPoint location, QSize size, const QString& text, const QString& faceName, int height, int weight,
+                 bool italic, bool underline, int alignment, bool multiLine, bool editable, int maxChars,
+                 int maxLines, int lineWidth)
+    : CGoObject(GoRect::fromTopLeft(location, size)),
+      m_string(text),
+      m_faceName(faceName),
+      m_height(std::max(1, height)),
+      m_weight(weight),
+      m_italic(italic),
+      m_underline(underline),
+      m_alignment(alignment),
+      m_multiLine(multiLine),
+      m_editable(editable),
+      m_maxLength(maxChars),
+      m_lineLimit(maxLines),
+      m_lineWidth(lineWidth) {
+    fitToText();
+}
+
+CGoText::~CGoText() {
+    if (m_editor != nullptr) {
+        dropEditor();
+    }
+}
+
+QString CGoText::DefaultFaceName() { return g_defaultFaceName; }
+
+void CGoText::SetDefaultFaceName(const QString& faceName) { g_defaultFaceName = faceName; }
+
+int CGoText::DefaultLineHeight() { return g_defaultLineHeight; }
+
+void CGoText::SetDefaultLineHeight(int height) { g_defaultLineHeight = std::max(1, height); }
+
+void CGoText::SetString(const QString& text) {
+    if (text != m_string) {
+        m_string = text;
+        fitToText();
+    }
+}
+
+void CGoText::SetFaceName(const QString& faceName) {
+    if (faceName != m_faceName) {
+        m_faceName = faceName;
+        fitToText();
+    }
+}
+
+void CGoText::SetLineHeight(int height) {
+    height = std::max(1, height);
+    if (height != m_height) {
+        m_height = height;
+        fitToText();
+    }
+}
+
+void CGoText::SetWeight(int weight) {
+    if (weight != m_weight) {
+        m_weight = weight;
+        fitToText();
+    }
+}
+
+void CGoText::SetItalic(bool italic) {
+    if (italic != m_italic) {
+        m_italic = italic;
+        fitToText();
+    }
+}
+
+void CGoText::SetUnderline(bool underline) {
+    if (underline != m_underline) {
+        m_underline = underline;
+        fitToText();
+    }
+}
+
+void CGoText::SetAlignment(int spot) {
+    if (spot != m_alignment) {
+        m_alignment = spot;
+        update();
+    }
+}
+
+void CGoText::SetMultiLine(bool multiLine) {
+    if (multiLine != m_multiLine) {
+        m_multiLine = multiLine;
+        fitToText();
+    }
+}
+
+void CGoText::SetLineLimit(int lines) {
+    if (lines != m_lineLimit) {
+        m_lineLimit = lines;
+        fitToText();
+    }
+}
+
+void CGoText::SetLineWidth(int width) {
+    if (width != m_lineWidth) {
+        m_lineWidth = width;
+        fitToText();
+    }
+}
+
+void CGoText::SetMaxLength(int chars) { m_maxLength = chars; }
+
+void CGoText::SetBkMode(int mode) {
+    m_bkMode = mode;
+    update();
+}
+
+void CGoText::SetBkColor(const QColor& color) {
+    m_bkColor = color;
+    update();
+}
+
+void CGoText::SetTextColor(const QColor& color) {
+    m_textColor = color;
+    update();
+}
+
+QFont CGoText::GetFont() const {
+    QFont font(m_faceName);
+    font.setPixelSize(m_height);
+    font.setWeight(static_cast<QFont::Weight>(std::clamp(m_weight, 1, 1000)));
+    font.setItalic(m_italic);
+    font.setUnderline(m_underline);
+    return font;
+}
+
+int CGoText::GetMeasureScale() const { return 100; }
+
+std::unique_ptr<CGoText::Layout> CGoText::layOut(int scale) const {
+    QFont font = GetFont();
+    if (scale != 100) {
+        font.setPixelSize(std::max(1, m_height * scale / 100));
+    }
+    auto layout = std::make_unique<Layout>();
+    layout->lineHeight = QFontMetrics(font).height();
+
+    QString text = m_string;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QStringList paragraphs;
+    if (m_multiLine) {
+        paragraphs = text.split(QLatin1Char('\n'));
+    } else {
+        paragraphs.append(text.replace(QLatin1Char('\n'), QLatin1Char(' ')));
+    }
+    const int limit = m_lineLimit > 0 ? m_lineLimit : INT_MAX;
+    const bool wrap = m_multiLine && m_lineWidth > 0;
+    const qreal wrapWidth = wrap ? m_lineWidth * scale / 100.0 : 1e6;
+    QTextOption option;
+    option.setWrapMode(wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+
+    for (const QString& paragraph : paragraphs) {
+        if (layout->lines >= limit) {
+            break;
+        }
+        auto lines = std::make_unique<QTextLayout>(paragraph, font);
+        lines->setTextOption(option);
+        lines->beginLayout();
+        while (layout->lines < limit) {
+            QTextLine line = lines->createLine();
+            if (!line.isValid()) {
+                break;
+            }
+            line.setLineWidth(wrapWidth);
+            line.setPosition(QPointF(0, layout->lines * layout->lineHeight));
+            layout->width = std::max(layout->width, line.naturalTextWidth());
+            ++layout->lines;
+        }
+        lines->endLayout();
+        if (lines->lineCount() == 0) {
+            ++layout->lines;  // an empty paragraph still takes its line
+        }
+        layout->paragraphs.push_back(std::move(lines));
+    }
+    layout->lines = std::max(layout->lines, 1);
+    return layout;
+}
+
+QSize CGoText::Measure() const {
+    const int scale = std::max(1, GetMeasureScale());
+    const std::unique_ptr<Layout> layout = layOut(scale);
+    return QSize(static_cast<int>(std::ceil(layout->width * 100 / scale)),
+                 static_cast<int>(std::ceil(layout->lines * layout->lineHeight * 100.0 / scale)));
+}
+
+void CGoText::fitToText() {
+    m_layout.reset();
+    const QSize size = Measure();
+    const QPoint spot = GetSpotLocation(m_alignment);
+    SetBoundingRect(GoRect::fromTopLeft(spot - spotOffset(m_alignment, size), size));
+    update();
+}
+
+const CGoText::Layout& CGoText::layoutForPainting() const {
+    if (!m_layout) {
+        m_layout = layOut(100);
+    }
+    return *m_layout;
+}
+
+void CGoText::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
+    const QRectF bounds = boundingRect();
+    if (m_bkMode == GoBkOpaque) {
+        painter->fillRect(bounds, m_bkColor);
+    }
+    if (m_editor != nullptr) {
+        return;  // the editor shows the text meanwhile
+    }
+    const Layout& layout = layoutForPainting();
+    const qreal across = spotColumn(m_alignment) / 2.0;
+    const qreal down = spotRow(m_alignment) / 2.0;
+    const qreal top = (bounds.height() - layout.lines * layout.lineHeight) * down;
+    painter->save();
+    painter->setPen(m_textColor);
+    for (const auto& paragraph : layout.paragraphs) {
+        for (int i = 0; i < paragraph->lineCount(); ++i) {
+            const QTextLine line = paragraph->lineAt(i);
+            line.draw(painter, QPointF((bounds.width() - line.naturalTextWidth()) * across, top));
+        }
+    }
+    painter->restore();
+}
+
+void CGoText::DoStartEdit(CGoView* view, QPoint point) {
+    if (!m_editable || m_editor != nullptr || scene() == nullptr) {
+        return;
+    }
+    auto* editor = new GoTextEditor(*this);
+    editor->setFont(GetFont());
+    editor->setDefaultTextColor(m_textColor);
+    if (m_bkMode == GoBkOpaque) {
+        editor->background = m_bkColor;
+    } else if (GetDocument() != nullptr) {
+        editor->background = GetDocument()->GetPaperColor();
+    }
+    QTextDocument* document = editor->document();
+    document->setDocumentMargin(0);
+    const bool wrap = m_multiLine && m_lineWidth > 0;
+    QTextOption option = document->defaultTextOption();
+    option.setWrapMode(wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    document->setDefaultTextOption(option);
+    editor->setPlainText(m_string);  // which also starts the undo history afresh
+    editor->setTextWidth(wrap ? m_lineWidth : -1);
+    editor->setTextInteractionFlags(Qt::TextEditorInteraction);
+    editor->setParentItem(this);
+    editor->setPos(0, 0);
+
+    const QPointF local = mapFromScene(diagram::toScene(point));
+    const int at = document->documentLayout()->hitTest(local, Qt::ExactHit);
+    QTextCursor cursor(document);
+    cursor.setPosition(at >= 0 ? at : document->characterCount() - 1);
+    editor->setTextCursor(cursor);
+
+    m_editor = editor;
+    m_editView = view;
+    editingTexts().push_back(this);
+    editor->setFocus(Qt::OtherFocusReason);
+    update();
+}
+
+void CGoText::DoEndEdit(CGoView*) {
+    if (m_editor == nullptr) {
+        return;
+    }
+    QString edited = m_editor->toPlainText();
+    if (m_maxLength > 0 && edited.size() > m_maxLength) {
+        edited.truncate(m_maxLength);  // a paste may have gone past the limit that typing keeps
+    }
+    const bool cancelled = m_cancelling;
+    dropEditor();
+    if (!cancelled && edited != m_string && AcceptEditedText(m_string, edited)) {
+        SetString(edited);
+    }
+    update();
+}
+
+void CGoText::DoCancelEdit() {
+    if (m_editor == nullptr) {
+        return;
+    }
+    m_cancelling = true;
+    DoEndEdit(m_editView);
+    m_cancelling = false;
+    if (m_editor != nullptr) {  // a DoEndEdit that did not end it: the edit goes all the same
+        dropEditor();
+        update();
+    }
+}
+
+bool CGoText::CanUndo() const { return m_editor != nullptr && m_editor->document()->isUndoAvailable(); }
+
+CGoText* CGoText::GetEditingText(const QGraphicsScene& scene) {
+    for (CGoText* text : editingTexts()) {
+        if (text->scene() == &scene) {
+            return text;
+        }
+    }
+    return nullptr;
+}
+
+bool CGoText::AcceptEditedText(const QString&, const QString&) { return true; }
+
+// The editor may be in the middle of its own key or focus handling: it is taken out of the scene
+// now and deleted once that is over.
+void CGoText::dropEditor() {
+    GoTextEditor* editor = m_editor;
+    m_editor = nullptr;
+    m_editView = nullptr;
+    std::erase(editingTexts(), this);
+    editor->detach();
+    editor->setParentItem(nullptr);
+    if (editor->scene() != nullptr) {
+        editor->scene()->removeItem(editor);
+    }
+    editor->deleteLater();
+}
+
+void CGoText::SetDocument(CGoDocument* document) {
+    CGoObject::SetDocument(document);
+    if (m_editor != nullptr) {
+        dropEditor();
+        update();
+    }
+}
+
+CGoObject* CGoText::CreateEmpty() const { return new CGoText(); }
+
+CGoObject* CGoText::Copy() const {
+    auto* copy = static_cast<CGoText*>(CGoObject::Copy());
+    copy->m_string = m_string;
+    copy->m_faceName = m_faceName;
+    copy->m_height = m_height;
+    copy->m_weight = m_weight;
+    copy->m_italic = m_italic;
+    copy->m_underline = m_underline;
+    copy->m_alignment = m_alignment;
+    copy->m_multiLine = m_multiLine;
+    copy->m_editable = m_editable;
+    copy->m_maxLength = m_maxLength;
+    copy->m_lineLimit = m_lineLimit;
+    copy->m_lineWidth = m_lineWidth;
+    copy->m_bkMode = m_bkMode;
+    copy->m_bkColor = m_bkColor;
+    copy->m_textColor = m_textColor;
+    copy->m_layout.reset();
+    return copy;
+}
+
+CGoObject* CGoLinkText::CreateEmpty() const { return new CGoLinkText(); }

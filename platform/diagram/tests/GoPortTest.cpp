@@ -1,0 +1,260 @@
+// Tests of ports: where links attach and leave, the list of a port's links, and what becomes of the
+// links when a port leaves its document or is destroyed.
+#include <memory>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "diagram/GoArea.h"
+#include "diagram/GoDocument.h"
+#include "diagram/GoLink.h"
+#include "diagram/GoPort.h"
+#include "diagram/GoSelection.h"
+#include "diagram/GoView.h"
+
+namespace {
+
+// A link that counts the living links of its class, so that a test sees which ones were deleted.
+class CountedLink : public CGoLink {
+public:
+    static inline int alive = 0;
+
+    CountedLink(CGoPort* from, CGoPort* to) : CGoLink(from, to) { ++alive; }
+    ~CountedLink() override { --alive; }
+};
+
+// Two areas with a port each, joined by a counted link; all three in one document.
+class GoPortLinks : public testing::Test {
+protected:
+    void SetUp() override {
+        CountedLink::alive = 0;
+        left = new CGoArea();
+        right = new CGoArea();
+        out = new CGoPort(QPoint(100, 50), 10, 10);
+        in = new CGoPort(QPoint(300, 50), 10, 10);
+        left->AddChildAtTail(new CGoObject(GoRect{0, 100, 100, 0}));
+        left->AddChildAtTail(out);
+        right->AddChildAtTail(new CGoObject(GoRect{310, 100, 410, 0}));
+        right->AddChildAtTail(in);
+        link = new CountedLink(out, in);
+        doc.AddObjectAtTail(left);
+        doc.AddObjectAtTail(right);
+        doc.AddObjectAtTail(link);
+    }
+
+    CGoDocument doc;
+    CGoArea* left = nullptr;
+    CGoArea* right = nullptr;
+    CGoPort* out = nullptr;
+    CGoPort* in = nullptr;
+    CGoLink* link = nullptr;
+};
+
+}  // namespace
+
+TEST(GoPortGeometry, LinkPointIsTheSideTheDirectionFaces) {
+    struct Case {
+        const char* why;
+        int direction;
+        QPoint point;
+    };
+    const Case cases[] = {
+        {"0 leaves to the right: right middle", 0, QPoint(110, 45)},
+        {"90 leaves upwards (y up): top middle", 90, QPoint(105, 50)},
+        {"180 leaves to the left: left middle", 180, QPoint(100, 45)},
+        {"270 leaves downwards: bottom middle", 270, QPoint(105, 40)},
+        {"no direction of the four: the centre", 45, QPoint(105, 45)},
+    };
+    for (const Case& c : cases) {
+        CGoPort port(QPoint(100, 50), 10, 10);
+        port.SetLinkDir(c.direction);
+        EXPECT_EQ(port.GetFromLinkDir(), c.direction) << c.why;
+        EXPECT_EQ(port.GetToLinkDir(), c.direction) << c.why;
+        EXPECT_EQ(port.GetFromLinkPoint(), c.point) << c.why;
+        EXPECT_EQ(port.GetToLinkPoint(), c.point) << c.why;
+    }
+}
+
+TEST(GoPortGeometry, DirectionFollowsThePlaceUnlessSet) {
+    CGoPort loose(QPoint(0, 0), 4, 4);
+    EXPECT_EQ(loose.GetLinkDir(), CGoPort::AutomaticDirection);
+    EXPECT_EQ(loose.GetFromLinkDir(), 0) << "a loose port sends links to the right";
+    EXPECT_EQ(loose.GetToLinkDir(), 180) << "and takes them in from the left";
+
+    CGoArea node;
+    node.AddChildAtTail(new CGoObject(GoRect{0, 100, 100, 0}));
+    auto* input = new CGoPort(QPoint(-10, 55), 10, 10);
+    auto* output = new CGoPort(QPoint(100, 55), 10, 10);
+    node.AddChildAtTail(input);
+    node.AddChildAtTail(output);
+    for (int dir : {input->GetFromLinkDir(), input->GetToLinkDir()}) {
+        EXPECT_EQ(dir, 180) << "left of the area's centre";
+    }
+    for (int dir : {output->GetFromLinkDir(), output->GetToLinkDir()}) {
+        EXPECT_EQ(dir, 0) << "right of the area's centre";
+    }
+    EXPECT_EQ(input->GetToLinkPoint(), QPoint(-10, 50));
+    EXPECT_EQ(output->GetFromLinkPoint(), QPoint(110, 50));
+
+    output->SetLinkDir(270);
+    EXPECT_EQ(output->GetFromLinkDir(), 270) << "a set direction wins over the place";
+}
+
+TEST(GoPortFlags, UserLinksDecideTheSourceAndAnyPortIsADestination) {
+    CGoPort port;
+    EXPECT_FALSE(port.GetUserCreatedLinks());
+    EXPECT_FALSE(port.ValidSourcePort());
+    EXPECT_TRUE(port.ValidDestinationPort());
+    port.SetUserCreatedLinks(true);
+    EXPECT_TRUE(port.ValidSourcePort());
+}
+
+TEST(GoPortCopy, CopiesSettingsButNoLinks) {
+    CGoPort from(QPoint(0, 0), 5, 5);
+    CGoPort to(QPoint(50, 0), 5, 5);
+    CGoLink link(&from, &to);
+    from.SetLinkDir(90);
+    from.SetMinXOffset(25);
+    from.SetUserCreatedLinks(true);
+    ASSERT_TRUE(from.SetResource("PassPort", QSize(8, 12), 834, "PNG")) << "a port is an image";
+
+    std::unique_ptr<CGoObject> copied(from.Copy());
+    auto* copy = dynamic_cast<CGoPort*>(copied.get());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetBoundingRect(), from.GetBoundingRect());
+    EXPECT_EQ(copy->ResourceName(), "PassPort");
+    EXPECT_EQ(copy->GetLinkDir(), 90);
+    EXPECT_EQ(copy->GetMinXOffset(), 25);
+    EXPECT_TRUE(copy->GetUserCreatedLinks());
+    EXPECT_EQ(copy->GetNumLinks(), 0u);
+    EXPECT_EQ(link.GetFromPort(), &from);
+}
+
+TEST(GoPortList, ConnectingListsALinkAndTheListCanBeReordered) {
+    CGoPort a, b, c;
+    CGoLink first(&a, &b);
+    CGoLink second(&a, &c);
+    CGoLink third(&a, &b);
+    EXPECT_EQ(a.GetLinks(), (std::vector<CGoLink*>{&first, &second, &third})) << "in the order connected";
+    EXPECT_EQ(b.GetLinks(), (std::vector<CGoLink*>{&first, &third}));
+
+    EXPECT_FALSE(c.AddLink(&first)) << "first does not end at c";
+    EXPECT_FALSE(c.AddLink(nullptr));
+    EXPECT_TRUE(a.AddLink(&first)) << "listing it again changes nothing";
+    EXPECT_EQ(a.GetNumLinks(), 3u);
+
+    // A caller reorders the list by taking every link off and giving them back in its own order;
+    // the links keep their ends all the while.
+    for (CGoLink* link : {&first, &second, &third}) {
+        a.RemoveLink(link);
+    }
+    EXPECT_EQ(a.GetNumLinks(), 0u);
+    EXPECT_EQ(first.GetFromPort(), &a);
+    for (CGoLink* link : {&third, &first, &second}) {
+        EXPECT_TRUE(a.AddLink(link));
+    }
+    EXPECT_EQ(a.GetLinks(), (std::vector<CGoLink*>{&third, &first, &second}));
+
+    // Moving a link's from end to another port: off the old list, a new end, onto the new list.
+    a.RemoveLink(&second);
+    second.SetFromPort(&b);
+    EXPECT_TRUE(b.AddLink(&second));
+    EXPECT_EQ(b.GetLinks(), (std::vector<CGoLink*>{&first, &third, &second}));
+    EXPECT_EQ(a.GetLinks(), (std::vector<CGoLink*>{&third, &first}));
+
+    second.SetToPort(&b);  // both ends at b: listed once, and off c's list
+    EXPECT_EQ(b.GetNumLinks(), 3u);
+    EXPECT_EQ(c.GetNumLinks(), 0u);
+    second.SetFromPort(nullptr);
+    EXPECT_EQ(b.GetNumLinks(), 3u) << "still its to end";
+    second.SetToPort(nullptr);
+    EXPECT_EQ(b.GetNumLinks(), 2u);
+}
+
+TEST(GoPortList, ALinkOffTheListStillFollowsAndLeavesWithItsPort) {
+    auto from = std::make_unique<CGoPort>(QPoint(0, 10), 10, 10);
+    CGoPort to(QPoint(100, 10), 10, 10);
+    CGoLink link(from.get(), &to);
+    from->RemoveLink(&link);
+    from->SetLocation(QPoint(0, 50));
+    EXPECT_EQ(link.GetPoint(0), QPoint(10, 45)) << "stroked again, listed or not";
+    from.reset();
+    EXPECT_EQ(link.GetFromPort(), nullptr) << "and its end goes with the destroyed port";
+}
+
+TEST(GoPortList, DestroyingEitherSideLeavesNoPointerBehind) {
+    auto from = std::make_unique<CGoPort>();
+    CGoPort to;
+    {
+        CGoLink link(from.get(), &to);
+        EXPECT_EQ(to.GetNumLinks(), 1u);
+    }
+    EXPECT_EQ(from->GetNumLinks(), 0u) << "a destroyed link leaves its ports' lists";
+    EXPECT_EQ(to.GetNumLinks(), 0u);
+
+    CGoLink loose(from.get(), &to);  // in no document
+    from.reset();
+    EXPECT_EQ(loose.GetFromPort(), nullptr) << "a destroyed port takes its end of a loose link";
+    EXPECT_EQ(loose.GetToPort(), &to);
+    EXPECT_EQ(to.GetLinks(), std::vector<CGoLink*>{&loose});
+}
+
+TEST_F(GoPortLinks, DeletingANodeDeletesItsLinksFromTheDocument) {
+    doc.DeleteObject(left);
+    EXPECT_EQ(CountedLink::alive, 0);
+    EXPECT_EQ(in->GetNumLinks(), 0u);
+    EXPECT_EQ(doc.GetNumObjects(), 1u) << "only the right node is left";
+}
+
+TEST_F(GoPortLinks, RemovingANodeDeletesItsLinksButGivesTheNodeBack) {
+    ASSERT_TRUE(doc.RemoveObject(right));
+    EXPECT_EQ(CountedLink::alive, 0);
+    EXPECT_EQ(out->GetNumLinks(), 0u);
+    EXPECT_EQ(in->GetNumLinks(), 0u);
+    EXPECT_EQ(in->GetParent(), right);
+    delete right;
+}
+
+TEST_F(GoPortLinks, DeletingAPortOrALinkDirectlyKeepsTheListsTrue) {
+    delete in;  // not through the document: the port's destructor
+    EXPECT_EQ(CountedLink::alive, 0);
+    EXPECT_EQ(out->GetNumLinks(), 0u);
+    EXPECT_EQ(right->GetNumChildren(), 1u);
+
+    auto* again = new CountedLink(out, out);
+    doc.AddObjectAtTail(again);
+    doc.DeleteObject(again);
+    EXPECT_EQ(out->GetNumLinks(), 0u);
+}
+
+TEST_F(GoPortLinks, TheDocumentGoesWithItsLinksInAnyOrder) {
+    doc.SendObjectToBack(link);  // the link is deleted first, then the nodes
+    doc.DeleteContents();
+    EXPECT_EQ(CountedLink::alive, 0);
+    EXPECT_EQ(doc.GetNumObjects(), 0u);
+
+    // And the other way round, when the document itself goes: the node first, then its link.
+    auto document = std::make_unique<CGoDocument>();
+    auto* a = new CGoPort(QPoint(0, 0), 5, 5);
+    auto* b = new CGoPort(QPoint(50, 0), 5, 5);
+    auto* area = new CGoArea();
+    area->AddChildAtTail(a);
+    document->AddObjectAtTail(area);
+    document->AddObjectAtTail(b);
+    document->AddObjectAtTail(new CountedLink(a, b));
+    document.reset();
+    EXPECT_EQ(CountedLink::alive, 0);
+}
+
+TEST_F(GoPortLinks, DeletingASelectedNodeWithItsSelectedLinkDeletesEachOnce) {
+    CGoView view;
+    view.SetDocument(&doc);
+    CGoSelection& selection = *view.GetSelection();
+    selection.SelectObject(left);
+    selection.ExtendSelection(link);
+    selection.DeleteObjects();  // the node takes the link with it, and the selection forgets it
+    EXPECT_EQ(CountedLink::alive, 0);
+    EXPECT_TRUE(selection.IsEmpty());
+    EXPECT_EQ(doc.GetNumObjects(), 1u);
+    EXPECT_EQ(in->GetNumLinks(), 0u);
+}
