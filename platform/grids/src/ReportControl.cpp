@@ -282,15 +282,19 @@ ReportRow* ReportControl::row(int index) const {
 
 std::vector<ReportRecord*> ReportControl::selectedRecords() const {
     std::vector<ReportRecord*> records;
-    QModelIndexList rows = m_view->selectionModel()->selectedRows();
-    std::sort(rows.begin(), rows.end(), [this](const QModelIndex& a, const QModelIndex& b) {
-        return m_view->visualRect(a).top() < m_view->visualRect(b).top();
-    });
-    for (const QModelIndex& index : rows) {
-        const ReportRow* selected = ReportModel::rowAt(index);
-        if (selected != nullptr && selected->record != nullptr) {
-            records.push_back(selected->record);
+    const QItemSelectionModel* selection = m_view->selectionModel();
+    if (!selection->hasSelection()) {
+        return records;
+    }
+    // In the order of the rows, depth first.
+    std::vector<const ReportRow*> pending(m_topRows.rbegin(), m_topRows.rend());
+    while (!pending.empty()) {
+        const ReportRow* row = pending.back();
+        pending.pop_back();
+        if (row->record != nullptr && selection->isSelected(indexOf(row))) {
+            records.push_back(row->record);
         }
+        pending.insert(pending.end(), row->children.rbegin(), row->children.rend());
     }
     return records;
 }
