@@ -240,7 +240,7 @@ void PropertyGrid::itemChanged(PropertyGridItem* item) {
 }
 
 bool PropertyGrid::commitEdit(PropertyGridItem* item, const QString& text) {
-    if (item->isConstrained() && !item->constraints().contains(text)) {
+    if (!item->onValidateEdit(text)) {
         return false;
     }
     if (text != item->value()) {

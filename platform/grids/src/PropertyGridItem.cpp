@@ -144,6 +144,12 @@ void PropertyGridItem::select() {
     }
 }
 
+bool PropertyGridItem::onValidateEdit(const QString& text) { return !isConstrained() || m_constraints.contains(text); }
+
+bool PropertyGridItem::onLeftButtonDown(const QPoint&) { return false; }
+
+bool PropertyGridItem::onLeftButtonUp(const QPoint&) { return false; }
+
 void PropertyGridItem::onValueChanged(const QString& value) {
     setValue(value);
     if (m_grid != nullptr) {

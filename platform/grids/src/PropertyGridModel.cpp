@@ -238,6 +238,15 @@ void PropertyGridDelegate::updateEditorGeometry(QWidget* editor, const QStyleOpt
 bool PropertyGridDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                                        const QModelIndex& index) {
     PropertyGridItem* item = PropertyGridModel::itemAt(index);
+    if (item != nullptr && index.column() == 1 &&
+        (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease)) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        const QPoint at = mouse->position().toPoint();
+        if (mouse->button() == Qt::LeftButton &&
+            (event->type() == QEvent::MouseButtonPress ? item->onLeftButtonDown(at) : item->onLeftButtonUp(at))) {
+            return true;
+        }
+    }
     // A click on a check box selects its row as well, as a click anywhere else in the row does.
     if (item != nullptr && item->isCheckBox() && event->type() == QEvent::MouseButtonPress) {
         item->select();

@@ -379,6 +379,46 @@ TEST_F(PropertyGridFixture, RowsDrawTheirOwnValuesAndMaskPasswords) {
     EXPECT_EQ(edit->text(), "first");
 }
 
+// A row that takes no empty text, stores its value in upper case and takes the presses on its value.
+class StrictItem : public PropertyGridItem {
+public:
+    using PropertyGridItem::PropertyGridItem;
+    std::vector<QPoint> presses;
+    bool onValidateEdit(const QString& text) override { return !text.isEmpty(); }
+    void setValue(const QString& value) override { PropertyGridItem::setValue(value.toUpper()); }
+    bool onLeftButtonDown(const QPoint& position) override {
+        presses.push_back(position);
+        return true;
+    }
+};
+
+TEST_F(PropertyGridFixture, RowsValidateTheirEditsAndMayTakeThePressesOnTheirValue) {
+    auto* strict = static_cast<StrictItem*>(general->addChildItem(std::make_unique<StrictItem>("Strict", "KEEP")));
+    grid.editItem(strict);
+    auto* edit = qobject_cast<QLineEdit*>(grid.inplaceEditor());
+    ASSERT_NE(edit, nullptr);
+    edit->clear();
+    pressEnter(edit);
+    EXPECT_EQ(strict->value(), "KEEP");
+    EXPECT_TRUE(notices.empty());
+
+    grid.editItem(strict);
+    edit = qobject_cast<QLineEdit*>(grid.inplaceEditor());
+    ASSERT_NE(edit, nullptr);
+    edit->selectAll();
+    QTest::keyClicks(edit, "new");
+    pressEnter(edit);
+    EXPECT_EQ(strict->value(), "NEW");
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].value, "NEW");
+
+    name->select();
+    const QPoint at = grid.valueRect(strict).center();
+    QTest::mouseClick(viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_EQ(strict->presses, std::vector<QPoint>{at});
+    EXPECT_EQ(grid.selectedItem(), name);  // the grid did nothing more with the press
+}
+
 TEST(PropertyGridItem, ChildrenAreTakenOutAndRowsFoundDepthFirst) {
     PropertyGrid grid;
     PropertyGridItem* category = grid.addCategory("C");

@@ -98,7 +98,7 @@ private:
     // at the end (or at endUpdate) and keeps its selection and expansion.
     void beginStructureChange();
     void endStructureChange();
-    // Commits the text of a finished in-place edit; false when a constrained row refuses it.
+    // Commits the text of a finished in-place edit; false when the row refuses it.
     bool commitEdit(PropertyGridItem* item, const QString& text);
     void rebuildShown(PropertyGridItem* item);
     QModelIndex indexOf(PropertyGridItem* item, int column = 0) const;

@@ -8,6 +8,7 @@
 #include <QtCore/QStringList>
 
 class QPainter;
+class QPoint;
 class QRect;
 
 namespace grids {
@@ -25,8 +26,9 @@ enum PropertyGridItemFlags : unsigned {
 
 // A row of a property grid. A category row groups the rows below it and has no value; every other
 // row shows its caption and its value. The grid owns its categories and every row owns its children.
-// Owners derive from it to change how a value is shown (viewValue, drawValue), taken (onValueChanged)
-// or browsed (onInplaceButtonDown). Used on the UI thread only.
+// Owners derive from it to change how a value is stored (setValue), shown (viewValue, drawValue),
+// checked and taken after an edit (onValidateEdit, onValueChanged), browsed (onInplaceButtonDown) or
+// clicked (onLeftButtonDown, onLeftButtonUp). Used on the UI thread only.
 //
 // A row with the combo button and without the edit box is constrained: a value that is not one of
 // its constraints is refused when it comes from the row's in-place editor. With the edit box as
@@ -43,7 +45,7 @@ public:
     void setCaption(const QString& caption);
     // The value as stored; setValue sends no notification.
     QString value() const { return m_value; }
-    void setValue(const QString& value);
+    virtual void setValue(const QString& value);
     // The text the row shows: the value, or as many mask characters as it has when a password mask
     // is set.
     virtual QString viewValue() const;
@@ -97,14 +99,21 @@ public:
     bool isSelected() const;
     void select();
 
-    // Called with the text of a finished in-place edit (a constrained row's text is one of its
-    // constraints by then). The plain row stores the text and notifies the grid's owner.
+    // Answers whether the text of a finished in-place edit may be taken; a refused text leaves the
+    // value as it was. The plain row refuses, when constrained, a text that is not a constraint.
+    virtual bool onValidateEdit(const QString& text);
+    // Called with the text of a finished in-place edit that was taken and differs from the value.
+    // The plain row stores the text and notifies the grid's owner.
     virtual void onValueChanged(const QString& value);
     // Called when the user presses the row's button: the plain row notifies the grid's owner of a
     // button with an ellipsis and opens the drop-down list of a row with the combo button.
     virtual void onInplaceButtonDown();
     // Called when the row becomes the selected row.
     virtual void onSelect() {}
+    // Called when the left button goes down or up over the row's value, with the position in the
+    // view's viewport; answering true takes the press, and the grid does nothing more with it.
+    virtual bool onLeftButtonDown(const QPoint& position);
+    virtual bool onLeftButtonUp(const QPoint& position);
     // Draws the whole value cell (the button's place at its right end included, the grid's
     // buttonRect) and answers true, or answers false to let the grid draw viewValue as text and the
     // row's button.
