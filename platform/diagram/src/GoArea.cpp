@@ -112,7 +112,19 @@ void CGoArea::SetBoundingRect(const GoRect& bounds) {
     if (covering != bounds) {
         placeAround(covering);
     }
+    if (bounds.topLeft() != old.topLeft()) {
+        tellChildrenMoved();
+    }
     afterBoundsChange(old);
+}
+
+void CGoArea::tellChildrenMoved() {
+    for (CGoObject* child = m_children.first(); child != nullptr; child = child->m_next) {
+        child->movedWithArea();
+        if (child->IsArea()) {
+            static_cast<CGoArea*>(child)->tellChildrenMoved();
+        }
+    }
 }
 
 void CGoArea::ShrinkToFit() {

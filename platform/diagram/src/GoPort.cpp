@@ -10,15 +10,10 @@
 #include "diagram/GoDocument.h"
 #include "diagram/GoLink.h"
 
-CGoPort::CGoPort() {
-    // Qt then tells the port when it or any item above it moves in the scene (itemChange).
-    setFlag(ItemSendsScenePositionChanges);
-}
+CGoPort::CGoPort() = default;
 
 CGoPort::CGoPort(QPoint location, int width, int height)
-    : CGoBitmap(GoRect::fromTopLeft(location, QSize(width, height))) {
-    setFlag(ItemSendsScenePositionChanges);
-}
+    : CGoBitmap(GoRect::fromTopLeft(location, QSize(width, height))) {}
 
 CGoPort::~CGoPort() { releaseLinks(true); }
 
@@ -128,19 +123,9 @@ void CGoPort::SetDocument(CGoDocument* document) {
     }
 }
 
-// In a scene a move has been heard already (itemChange); only a new size is news then.
-void CGoPort::GeometryChange(const GoRect& oldBounds) {
-    if (scene() == nullptr || oldBounds.size() != GetSize()) {
-        strokeLinks();
-    }
-}
+void CGoPort::GeometryChange(const GoRect&) { strokeLinks(); }
 
-QVariant CGoPort::itemChange(GraphicsItemChange change, const QVariant& value) {
-    if (change == ItemScenePositionHasChanged) {
-        strokeLinks();
-    }
-    return CGoBitmap::itemChange(change, value);
-}
+void CGoPort::movedWithArea() { strokeLinks(); }
 
 void CGoPort::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) {
     if (GetBitmap().isNull()) {

@@ -64,6 +64,7 @@ private:
     void childGeometryChanged(CGoObject* child, const GoRect& oldBounds);
     GoRect coveringChildren(GoRect rect) const;
     void placeAround(const GoRect& rect);
+    void tellChildrenMoved();
     void coverChildren();
 
     GoObjectList m_children;

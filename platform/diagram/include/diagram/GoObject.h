@@ -143,6 +143,10 @@ private:
     friend class GoObjectList;
 
     void setOwner(CGoDocument* document, CGoArea* parent);
+    // Called on each object inside an area (at any depth) after the area moved, taking it along
+    // without a SetBoundingRect of its own; the default does nothing. (Qt's own notice of such moves
+    // walks every watching item of the scene for each move, which costs a large diagram dearly.)
+    virtual void movedWithArea() {}
     // Tells the area and then the object itself that the rectangle changed from old.
     void afterBoundsChange(const GoRect& old);
 

@@ -29,8 +29,7 @@ class CGoLink;
 // no direction.
 //
 // When the port moves, by itself or with an area that holds it, or changes size, its links are
-// stroked again (CGoLink::AutoStroke). Moves of an area are heard only while the port is in a
-// document's scene; a port that joins a document strokes its links again for moves it missed.
+// stroked again (CGoLink::AutoStroke). A port that joins a document strokes its links again too.
 //
 // A port that leaves its document (removed or deleted, by itself or with its area) or is destroyed
 // takes its links with it: each of its links that lies in a document is deleted from that document.
@@ -81,7 +80,6 @@ protected:
     CGoObject* CreateEmpty() const override;
     void SetDocument(CGoDocument* document) override;
     void GeometryChange(const GoRect& oldBounds) override;
-    QVariant itemChange(GraphicsItemChange change, const QVariant& value) override;
 
 private:
     friend class CGoLink;
@@ -92,6 +90,7 @@ private:
     void attach(CGoLink* link);
     void detach(const CGoLink* link);
     void strokeLinks();
+    void movedWithArea() override;
     // Deletes the links that lie in a document; the others lose this end when forget is set.
     void releaseLinks(bool forget);
 

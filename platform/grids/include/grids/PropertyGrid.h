@@ -1,0 +1,122 @@
+// grids::PropertyGrid: categories of rows with captions and values, edited in place.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include <QtCore/QHash>
+#include <QtCore/QRect>
+#include <QtCore/QStringList>
+#include <QtWidgets/QWidget>
+
+#include "grids/PropertyGridItem.h"
+
+class QTreeView;
+
+namespace grids {
+
+class PropertyGridModel;
+class PropertyGridDelegate;
+
+// What the grid tells its owner, each with the row concerned (see PropertyGrid::notify).
+enum PropertyGridNotification {
+    ValueChanged = 3,       // an in-place edit changed the row's value (the row holds it already)
+    InplaceButtonDown = 5,  // the user pressed the row's button
+    ItemExpandChanged = 7,  // the row was expanded or collapsed
+    RightClick = 9,         // the right button went down over the grid (row null over no row)
+};
+
+// How the rows are ordered.
+enum class PropertySort {
+    Categorized = 0,  // categories in the order added; the rows below each by caption, ignoring case
+    NoSort = 2,       // every row in the order added
+};
+
+// A property grid: categories, each with rows of a caption and a value, rows with children that
+// expand and collapse, edited in place with an edit box, a drop-down list, a button or a check box.
+// The rows are shown in a tree view with two columns (caption, value). A new grid sorts by category.
+// Used on the UI thread only.
+class PropertyGrid : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit PropertyGrid(QWidget* parent = nullptr);
+    ~PropertyGrid() override;
+
+    // Appends a category row and answers it.
+    PropertyGridItem* addCategory(const QString& caption);
+    int categoryCount() const { return m_root->childCount(); }
+    PropertyGridItem* category(int index) const;
+    // The first row, depth first in the order added, with this caption (exact); categories count.
+    PropertyGridItem* findItem(const QString& caption) const;
+    // Deletes every row.
+    void resetContent();
+
+    // An update bracket around a rebuild: beginUpdate keeps the selected row's caption and the
+    // expanded state of every row with children by its caption, and empties the grid; endUpdate
+    // shows the rows added meanwhile (the view is refreshed once, not per row) and gives the
+    // selection and the kept states back to the rows with the same captions.
+    void beginUpdate();
+    void endUpdate();
+
+    void setPropertySort(PropertySort sort);
+    PropertySort propertySort() const { return m_sort; }
+
+    // The selected row, or null.
+    PropertyGridItem* selectedItem() const;
+    void setSelectedItem(PropertyGridItem* item);
+    // Opens the row's in-place editor when it has one (the row is selected first).
+    void editItem(PropertyGridItem* item);
+    // Opens the row's editor with its drop-down list shown, for a row with the combo button.
+    void openList(PropertyGridItem* item);
+    // The in-place editor open now (a QLineEdit, or a QComboBox for a row with the combo button),
+    // or null; its owner may watch its keys.
+    QWidget* inplaceEditor() const;
+    // The rectangle of the row's caption and value columns in the view's viewport; empty when the
+    // row is not shown.
+    QRect itemRect(PropertyGridItem* item) const;
+    QRect valueRect(PropertyGridItem* item) const;
+    // The rectangle of the row's button (its value rectangle's right end), empty without a button
+    // or on a read-only row.
+    QRect buttonRect(PropertyGridItem* item) const;
+
+    QTreeView* view() const { return m_view; }
+
+    // Sends a notification of a row to the owner; the rows call it.
+    void notify(PropertyGridNotification code, PropertyGridItem* item);
+
+Q_SIGNALS:
+    void notified(grids::PropertyGridNotification code, grids::PropertyGridItem* item);
+
+private:
+    friend class PropertyGridItem;
+    friend class PropertyGridDelegate;
+    friend class PropertyGridModel;
+
+    void itemChanged(PropertyGridItem* item);
+    // Around every change of which rows exist, are shown or in which order: the view is reset once
+    // at the end (or at endUpdate) and keeps its selection and expansion.
+    void beginStructureChange();
+    void endStructureChange();
+    // Commits the text of a finished in-place edit; false when the row refuses it.
+    bool commitEdit(PropertyGridItem* item, const QString& text);
+    void rebuildShown(PropertyGridItem* item);
+    QModelIndex indexOf(PropertyGridItem* item, int column = 0) const;
+    void applyExpansion(PropertyGridItem* item);
+    void keepState(PropertyGridItem* item);
+    void restoreState(PropertyGridItem* item);
+    void viewExpandedChanged(const QModelIndex& index, bool expanded);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    std::unique_ptr<PropertyGridItem> m_root;
+    std::unique_ptr<PropertyGridModel> m_model;
+    QTreeView* m_view = nullptr;
+    PropertySort m_sort = PropertySort::Categorized;
+    int m_updateDepth = 0;
+    int m_structureDepth = 0;
+    PropertyGridItem* m_selectedBeforeChange = nullptr;
+    QString m_keptSelection;
+    QHash<QString, bool> m_keptExpansion;
+};
+
+}  // namespace grids

@@ -1,0 +1,329 @@
+// grids::PropertyGrid: categories of rows with captions and values, edited in place.
+#include "grids/PropertyGrid.h"
+
+#include <algorithm>
+
+#include <QtGui/QMouseEvent>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QTreeView>
+#include <QtWidgets/QVBoxLayout>
+
+#include "PropertyGridModel.h"
+
+namespace grids {
+
+namespace {
+
+PropertyGridItem* findBelow(const PropertyGridItem& item, const QString& caption) {
+    for (int i = 0; i < item.childCount(); ++i) {
+        PropertyGridItem* child = item.child(i);
+        if (child->caption() == caption) {
+            return child;
+        }
+        if (PropertyGridItem* found = findBelow(*child, caption)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+bool contains(const PropertyGridItem& item, const PropertyGridItem* wanted) {
+    for (int i = 0; i < item.childCount(); ++i) {
+        if (item.child(i) == wanted || contains(*item.child(i), wanted)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+PropertyGrid::PropertyGrid(QWidget* parent) : QWidget(parent), m_root(std::make_unique<PropertyGridItem>(QString())) {
+    m_root->m_root = true;
+    m_root->m_grid = this;
+    m_root->m_expanded = true;
+    m_model = std::make_unique<PropertyGridModel>(*this, *m_root);
+
+    m_view = new QTreeView(this);
+    m_view->setModel(m_model.get());
+    m_view->setItemDelegate(new PropertyGridDelegate(*this));
+    m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_view->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_view->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
+                            QAbstractItemView::EditKeyPressed);
+    m_view->setUniformRowHeights(true);
+    m_view->setAllColumnsShowFocus(true);
+    m_view->header()->hide();
+    m_view->header()->setStretchLastSection(true);
+    m_view->viewport()->installEventFilter(this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_view);
+
+    connect(m_view, &QTreeView::expanded, this, [this](const QModelIndex& index) { viewExpandedChanged(index, true); });
+    connect(m_view, &QTreeView::collapsed, this, [this](const QModelIndex& index) { viewExpandedChanged(index, false); });
+    connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
+        if (PropertyGridItem* item = PropertyGridModel::itemAt(current)) {
+            item->onSelect();
+        }
+    });
+}
+
+PropertyGrid::~PropertyGrid() {
+    // The view goes before the model and the rows it shows.
+    QTreeView* view = m_view;
+    m_view = nullptr;
+    view->viewport()->removeEventFilter(this);
+    delete view;
+}
+
+PropertyGridItem* PropertyGrid::addCategory(const QString& caption) {
+    auto category = std::make_unique<PropertyGridItem>(caption);
+    category->m_category = true;
+    category->m_flags = 0;
+    category->m_expanded = true;
+    return m_root->addChildItem(std::move(category));
+}
+
+PropertyGridItem* PropertyGrid::category(int index) const { return m_root->child(index); }
+
+PropertyGridItem* PropertyGrid::findItem(const QString& caption) const { return findBelow(*m_root, caption); }
+
+void PropertyGrid::resetContent() {
+    beginStructureChange();
+    m_selectedBeforeChange = nullptr;
+    m_root->m_children.clear();
+    endStructureChange();
+}
+
+void PropertyGrid::beginUpdate() {
+    if (m_updateDepth == 0) {
+        PropertyGridItem* selected = selectedItem();
+        m_keptSelection = selected != nullptr ? selected->caption() : QString();
+        m_keptExpansion.clear();
+        keepState(m_root.get());
+    }
+    beginStructureChange();
+    ++m_updateDepth;
+    m_selectedBeforeChange = nullptr;
+    m_root->m_children.clear();
+}
+
+void PropertyGrid::endUpdate() {
+    if (m_updateDepth == 0) {
+        return;
+    }
+    --m_updateDepth;
+    if (m_updateDepth == 0) {
+        restoreState(m_root.get());
+        m_selectedBeforeChange = m_keptSelection.isEmpty() ? nullptr : findItem(m_keptSelection);
+    }
+    endStructureChange();
+}
+
+void PropertyGrid::keepState(PropertyGridItem* item) {
+    for (int i = 0; i < item->childCount(); ++i) {
+        PropertyGridItem* child = item->child(i);
+        if (child->hasChildren()) {
+            m_keptExpansion.insert(child->caption(), child->isExpanded());
+        }
+        keepState(child);
+    }
+}
+
+void PropertyGrid::restoreState(PropertyGridItem* item) {
+    for (int i = 0; i < item->childCount(); ++i) {
+        PropertyGridItem* child = item->child(i);
+        const auto kept = m_keptExpansion.constFind(child->caption());
+        if (kept != m_keptExpansion.constEnd()) {
+            child->m_expanded = kept.value();
+        }
+        restoreState(child);
+    }
+}
+
+void PropertyGrid::setPropertySort(PropertySort sort) {
+    if (m_sort == sort) {
+        return;
+    }
+    beginStructureChange();
+    m_sort = sort;
+    endStructureChange();
+}
+
+void PropertyGrid::beginStructureChange() {
+    if (m_structureDepth == 0) {
+        m_selectedBeforeChange = selectedItem();
+        m_model->beginReset();
+    }
+    ++m_structureDepth;
+}
+
+void PropertyGrid::endStructureChange() {
+    // An update bracket holds one level open, so the view is reset once, at endUpdate.
+    if (--m_structureDepth > 0) {
+        return;
+    }
+    rebuildShown(m_root.get());
+    m_model->endReset();
+    applyExpansion(m_root.get());
+    if (m_selectedBeforeChange != nullptr && contains(*m_root, m_selectedBeforeChange)) {
+        setSelectedItem(m_selectedBeforeChange);
+    }
+    m_selectedBeforeChange = nullptr;
+}
+
+void PropertyGrid::rebuildShown(PropertyGridItem* item) {
+    item->m_shown.clear();
+    for (const std::unique_ptr<PropertyGridItem>& child : item->m_children) {
+        if (!child->m_hidden) {
+            item->m_shown.push_back(child.get());
+        }
+    }
+    if (m_sort == PropertySort::Categorized && item != m_root.get()) {
+        std::stable_sort(item->m_shown.begin(), item->m_shown.end(), [](PropertyGridItem* a, PropertyGridItem* b) {
+            return a->m_caption.compare(b->m_caption, Qt::CaseInsensitive) < 0;
+        });
+    }
+    for (std::size_t row = 0; row < item->m_shown.size(); ++row) {
+        item->m_shown[row]->m_shownRow = static_cast<int>(row);
+    }
+    for (const std::unique_ptr<PropertyGridItem>& child : item->m_children) {
+        rebuildShown(child.get());
+    }
+}
+
+QModelIndex PropertyGrid::indexOf(PropertyGridItem* item, int column) const {
+    if (item == nullptr || item == m_root.get() || item->m_shownRow < 0 || m_structureDepth > 0) {
+        return QModelIndex();
+    }
+    // A row is shown only when every row above it is.
+    for (PropertyGridItem* above = item; above != m_root.get(); above = above->m_parent) {
+        if (above->m_parent == nullptr || above->m_hidden) {
+            return QModelIndex();
+        }
+    }
+    return m_model->index(item->m_shownRow, column, indexOf(item->m_parent == m_root.get() ? nullptr : item->m_parent));
+}
+
+void PropertyGrid::applyExpansion(PropertyGridItem* item) {
+    if (m_view == nullptr || m_structureDepth > 0) {
+        return;
+    }
+    if (item != m_root.get()) {
+        const QModelIndex index = indexOf(item);
+        if (index.isValid() && m_view->isExpanded(index) != item->m_expanded) {
+            m_view->setExpanded(index, item->m_expanded);
+        }
+    }
+    for (PropertyGridItem* child : item->m_shown) {
+        if (child->hasChildren()) {
+            applyExpansion(child);
+        }
+    }
+}
+
+void PropertyGrid::viewExpandedChanged(const QModelIndex& index, bool expanded) {
+    PropertyGridItem* item = PropertyGridModel::itemAt(index);
+    if (item != nullptr && item->m_expanded != expanded) {
+        item->m_expanded = expanded;
+        notify(ItemExpandChanged, item);
+    }
+}
+
+void PropertyGrid::itemChanged(PropertyGridItem* item) {
+    const QModelIndex first = indexOf(item, 0);
+    if (first.isValid()) {
+        Q_EMIT m_model->dataChanged(first, indexOf(item, 1));
+    }
+}
+
+bool PropertyGrid::commitEdit(PropertyGridItem* item, const QString& text) {
+    if (!item->onValidateEdit(text)) {
+        return false;
+    }
+    if (text != item->value()) {
+        item->onValueChanged(text);
+    }
+    return true;
+}
+
+PropertyGridItem* PropertyGrid::selectedItem() const {
+    if (m_view == nullptr || m_structureDepth > 0) {
+        return nullptr;
+    }
+    const QModelIndexList rows = m_view->selectionModel()->selectedRows();
+    return rows.isEmpty() ? nullptr : PropertyGridModel::itemAt(rows.first());
+}
+
+void PropertyGrid::setSelectedItem(PropertyGridItem* item) {
+    // The value is the current cell, so that the keys of an editor or a check box reach it.
+    const QModelIndex index = indexOf(item, 1);
+    if (item == nullptr) {
+        m_view->selectionModel()->clearSelection();
+    } else if (index.isValid()) {
+        m_view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
+}
+
+void PropertyGrid::editItem(PropertyGridItem* item) {
+    const QModelIndex index = indexOf(item, 1);
+    if (!index.isValid()) {
+        return;
+    }
+    setSelectedItem(item);
+    m_view->edit(index);
+}
+
+void PropertyGrid::openList(PropertyGridItem* item) {
+    if (item == nullptr || (item->flags() & ItemHasComboButton) == 0) {
+        return;
+    }
+    editItem(item);
+    if (auto* combo = qobject_cast<QComboBox*>(inplaceEditor())) {
+        combo->showPopup();
+    }
+}
+
+QWidget* PropertyGrid::inplaceEditor() const {
+    const QModelIndex current = m_view->currentIndex();
+    return current.isValid() ? m_view->indexWidget(current.siblingAtColumn(1)) : nullptr;
+}
+
+QRect PropertyGrid::itemRect(PropertyGridItem* item) const {
+    const QModelIndex index = indexOf(item);
+    return index.isValid() ? m_view->visualRect(index).united(m_view->visualRect(indexOf(item, 1))) : QRect();
+}
+
+QRect PropertyGrid::valueRect(PropertyGridItem* item) const {
+    const QModelIndex index = indexOf(item, 1);
+    return index.isValid() ? m_view->visualRect(index) : QRect();
+}
+
+QRect PropertyGrid::buttonRect(PropertyGridItem* item) const {
+    if (item == nullptr || !PropertyGridDelegate::hasButton(*item)) {
+        return QRect();
+    }
+    const QRect cell = valueRect(item);
+    return cell.isEmpty() ? QRect() : PropertyGridDelegate::buttonRect(cell);
+}
+
+void PropertyGrid::notify(PropertyGridNotification code, PropertyGridItem* item) { Q_EMIT notified(code, item); }
+
+bool PropertyGrid::eventFilter(QObject* watched, QEvent* event) {
+    if (m_view != nullptr && watched == m_view->viewport() && event->type() == QEvent::MouseButtonPress) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::RightButton) {
+            PropertyGridItem* item = PropertyGridModel::itemAt(m_view->indexAt(mouse->position().toPoint()));
+            if (item != nullptr) {
+                setSelectedItem(item);
+            }
+            notify(RightClick, item);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace grids
