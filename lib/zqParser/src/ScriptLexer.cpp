@@ -12,6 +12,7 @@
 #include "ScriptToken.h"
 #include "TokenTypes.h"
 #include "kestrelCore/ExceptionKinds.h"
+#include "zqParser/ScriptLexicon.h"
 
 namespace {
 
@@ -25,54 +26,17 @@ static_assert(same(T::CSTRING, C::CSTRING) && same(T::DIVASSIGN, C::DIVASSIGN) &
 static_assert(same(T::NUMNOTEQUAL, C::NUMNOTEQUAL) && same(T::LOCALIDENT, C::LOCALIDENT));
 static_assert(same(T::GLOBALIDENT, C::GLOBALIDENT) && same(T::DOLLAR, C::DOLLAR));
 
-// ---- Character classes, tested on the lowered character
+// ---- Character classes (the shared lexicon), tested on the lowered character
 
-enum : unsigned char {
-    kLetter = 1,
-    kSingleQuotedBody = 2,
-    kDoubleQuotedBody = 4,
-    kBlockCommentBody = 8,
-};
-
-constexpr std::array<unsigned char, 128> asciiClasses() {
-    std::array<unsigned char, 128> classes{};
-    for (int c = 0x20; c <= 0x7E; ++c) {
-        classes[c] = kSingleQuotedBody | kDoubleQuotedBody | kBlockCommentBody;
-    }
-    for (const int c : {'\t', '\f'}) {
-        classes[c] = kSingleQuotedBody | kDoubleQuotedBody | kBlockCommentBody;
-    }
-    // Line breaks are string characters; comments count them apart.
-    for (const int c : {'\n', '\r'}) {
-        classes[c] = kSingleQuotedBody | kDoubleQuotedBody;
-    }
-    classes['\''] &= ~kSingleQuotedBody;
-    classes['"'] &= ~kDoubleQuotedBody;
-    classes['\\'] &= ~kDoubleQuotedBody;
-    classes['*'] &= ~kBlockCommentBody;
-    for (int c = 'a'; c <= 'z'; ++c) {
-        classes[c] |= kLetter;
-    }
-    return classes;
-}
-
-constexpr std::array<unsigned char, 128> kAsciiClasses = asciiClasses();
-
-// Every unit from U+0080 to U+FFFE is a letter and a body character of strings and block comments;
-// U+FFFF, end of input and the ASCII controls outside the tables belong to no class.
-bool inClass(int c, unsigned char cls) {
-    if (c >= 0 && c < 0x80) {
-        return (kAsciiClasses[static_cast<std::size_t>(c)] & cls) != 0;
-    }
-    return c >= 0x80 && c <= 0xFFFE;
-}
-
-bool isDigit(int c) { return c >= '0' && c <= '9'; }
-bool isLetter(int c) { return inClass(c, kLetter); }
-bool isNameStart(int c) { return c == '_' || isLetter(c); }
-bool isNameChar(int c) { return isNameStart(c) || isDigit(c); }
-bool isSigilFollower(int c) { return c == '\'' || isNameStart(c); }
-bool isLineBreak(int c) { return c == '\r' || c == '\n'; }
+using scriptLexicon::inClass;
+using scriptLexicon::isDigit;
+using scriptLexicon::isLineBreak;
+using scriptLexicon::isNameChar;
+using scriptLexicon::isNameStart;
+using scriptLexicon::isSigilFollower;
+using scriptLexicon::kBlockCommentBody;
+using scriptLexicon::kDoubleQuotedBody;
+using scriptLexicon::kSingleQuotedBody;
 
 // ---- Keywords
 
@@ -92,7 +56,19 @@ constexpr ScriptKeyword kKeywords[] = {
 };
 
 constexpr int kKeywordCount = static_cast<int>(std::size(kKeywords<T>));
-static_assert(kKeywordCount == 32);
+static_assert(kKeywordCount == scriptLexicon::kKeywordCount);
+
+// The table spells the keywords of the shared lexicon, in its order, so that every reader of the
+// language's text knows the same words.
+constexpr bool spellsLexicon() {
+    for (int i = 0; i < kKeywordCount; ++i) {
+        if (!scriptLexicon::sameSpelling(kKeywords<T>[i].text, scriptLexicon::kKeywords[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(spellsLexicon());
 
 constexpr ScriptLexerDialect kBuilding{T::RANGE, T::MACRO,       T::AT,       T::SCRIPTIDENT, false,
                                        false,    kKeywords<T>, kKeywordCount};

@@ -21,6 +21,7 @@
 #include "kestrel/BaseString.h"
 #include "kestrelCore/ExceptionKinds.h"
 #include "kestrelTestSupport/AllocationFailureLoop.h"
+#include "zqParser/ScriptTokenScan.h"
 #include "zqParserTestSupport/Text.h"
 
 namespace {
@@ -225,6 +226,64 @@ TEST(Lexer, TokensRecordTheLineAndColumnOfTheirFirstCharacter) {
     for (const Case& c : cases) {
         EXPECT_EQ(building(c.text).positions, c.positions) << c.proves;
         EXPECT_EQ(checking(c.text).positions, c.positions) << c.proves;
+    }
+}
+
+// ---- The lexicon's scan, which the editor colours by, splits valid texts as the lexers do
+
+// The kind of scan token that a token of the building lexer is.
+scriptLexicon::TokenKind scanKind(const Tok& token) {
+    using K = scriptLexicon::TokenKind;
+    switch (token.type) {
+    case T::STRING: return K::SingleQuoted;
+    case T::CSTRING: return K::DoubleQuoted;
+    case T::NUMBER:
+    case T::DOTNUMBER: return K::Number;
+    case T::GLOBALIDENT: return K::GlobalName;
+    case T::LOCALIDENT: return K::PercentName;
+    case T::SCRIPTIDENT: return K::HashName;
+    case T::MACRO: return K::Macro;
+    default: return scriptLexicon::isNameStart(token.text.at(0)) ? K::Name : K::Operator;
+    }
+}
+
+TEST(Lexer, TheLexiconsScanStartsEveryTokenWhereTheLexersDoAndOfTheSameKind) {
+    const char16_t* texts[] = {
+        u"IF @Total > 1.5e3 THEN // limit\n  #count := substr(\"a\\\"b\", 'it''s', %x, $(mymacro)) + .5;\nEND IF;",
+        u"/* two\r\nlines */ x := Length(@'my prop') and y or @::root;",
+        u"for i in 1 .. 10 loop s .= 'a'; end loop; a != b; a !== b; a == b; a <= b >= c; x++; y--;",
+        u"z += 1; w -= 2; v *= 3; u /= 4; x := [1, 2]; y := x[0] ? 1 : 2; \u00e9toile := 5e+2 + 7E-1;",
+        u"a % b %'q r' #'s' 1..5 $ a*b/c-d=e<f",
+        u"\"line\nbreak\" 'another\r\nline'\rnext//\r\n/**/x",
+    };
+    for (const char16_t* text : texts) {
+        const std::u16string source(text);
+        const Lexed lexed = building(text);
+        ASSERT_TRUE(lexed.error.empty()) << narrow(text) << ": " << lexed.error;
+
+        // Token offsets from their lines and columns (no tabs here): lines break at CR LF, CR or LF.
+        std::vector<std::size_t> lineStarts{0};
+        for (std::size_t i = 0; i < source.size(); ++i) {
+            if (source[i] == u'\n' || (source[i] == u'\r' && (i + 1 == source.size() || source[i + 1] != u'\n'))) {
+                lineStarts.push_back(i + 1);
+            }
+        }
+        std::vector<std::pair<std::size_t, scriptLexicon::TokenKind>> expected;
+        for (std::size_t i = 0; i < lexed.tokens.size(); ++i) {
+            const Positioned& at = lexed.positions[i];
+            expected.emplace_back(lineStarts.at(static_cast<std::size_t>(at.line - 1)) + static_cast<std::size_t>(at.column - 1),
+                                  scanKind(lexed.tokens[i]));
+        }
+
+        std::vector<std::pair<std::size_t, scriptLexicon::TokenKind>> scanned;
+        scriptLexicon::TokenScan<char16_t>(source.data(), source.size())
+            .run([&](scriptLexicon::TokenKind kind, std::size_t start, std::size_t) {
+                using K = scriptLexicon::TokenKind;
+                if (kind != K::Space && kind != K::BlockComment && kind != K::LineComment) {
+                    scanned.emplace_back(start, kind);
+                }
+            });
+        EXPECT_EQ(scanned, expected) << narrow(text);
     }
 }
 

@@ -1,0 +1,301 @@
+// The editor view: set-up, text, margins, markers, language, completion lists and call tips.
+#include "editor/EditorView.h"
+
+#include <algorithm>
+
+#include <QtGui/QColor>
+#include <QtGui/QFont>
+#include <QtGui/QPixmap>
+
+#include "editor/Qsci.h"
+
+#include "appframe/Text.h"
+#include "editor/CallTipArgument.h"
+#include "editor/KestrelScriptLexer.h"
+#include "editor/LanguageLexers.h"
+
+namespace editor {
+
+namespace {
+
+constexpr int kLineNumberMargin = 0;
+constexpr int kFoldMargin = 2;
+constexpr int kFoldMarginWidth = 16;
+constexpr int kKeywordSets = 9;
+
+}  // namespace
+
+EditorView::EditorView(QWidget* parent) : QsciScintilla(parent), m_keywordSets(kKeywordSets) {
+    setUtf8(true);
+    QFont font(QStringLiteral("Courier New"), 10);
+    font.setStyleHint(QFont::Monospace);
+    setFont(font);
+    setTabWidth(4);
+    SendScintilla(SCI_SETMARGINLEFT, 0, 4L);
+
+    // Line numbers and folds are hidden until asked for; the fold margin is margin 2.
+    setMarginType(kLineNumberMargin, NumberMargin);
+    setMarginWidth(kLineNumberMargin, 0);
+    setMarginWidth(1, 0);
+    setFolding(BoxedTreeFoldStyle, kFoldMargin);
+    setMarginWidth(kFoldMargin, 0);
+    setFoldMarginColors(QColor(128, 128, 128), QColor(128, 128, 128));
+
+    markerDefine(Background, kErrorMarker);
+    setMarkerBackgroundColor(QColor(255, 200, 200), kErrorMarker);
+
+    // Completion lists: items separated by line feeds, matched without case, kept open while the
+    // typed word matches nothing.
+    SendScintilla(SCI_AUTOCSTOPS, 0UL, " ,()[]");
+    SendScintilla(SCI_AUTOCSETSEPARATOR, static_cast<unsigned long>('\n'));
+    SendScintilla(SCI_AUTOCSETIGNORECASE, 1UL);
+    SendScintilla(SCI_AUTOCSETAUTOHIDE, 0UL);
+    SendScintilla(SCI_AUTOCSETMAXHEIGHT, 10UL);
+    SendScintilla(SCI_AUTOCSETMAXWIDTH, 45UL);
+
+    setBraceMatching(SloppyBraceMatch);
+    setMatchedBraceForegroundColor(QColor(14, 3, 214));
+    setUnmatchedBraceForegroundColor(QColor(255, 0, 0));
+    setCallTipsForegroundColor(QColor(82, 82, 82));
+    setCallTipsHighlightColor(QColor(20, 26, 250));
+    // Call tips are shown by the owner alone, never by QScintilla's own API lookups.
+    setCallTipsStyle(CallTipsNone);
+
+    connect(this, &QsciScintillaBase::SCN_CHARADDED, this, &EditorView::characterAdded);
+    connect(this, qOverload<const char*, int>(&QsciScintillaBase::SCN_AUTOCSELECTION), this,
+            [this](const char* item, int position) {
+                Q_EMIT completionSelected(QString::fromUtf8(item), offsetFromPosition(position));
+            });
+    connect(this, &QsciScintillaBase::SCN_DWELLSTART, this, [this](int, int x, int y) {
+        if (!m_hoverText.isEmpty() && isVisible()) {
+            const long position = SendScintilla(SCI_POSITIONFROMPOINT, static_cast<unsigned long>(x), static_cast<long>(y));
+            SendScintilla(SCI_CALLTIPSHOW, static_cast<unsigned long>(position), m_hoverText.toUtf8().constData());
+        }
+    });
+    connect(this, &QsciScintillaBase::SCN_DWELLEND, this, [this] {
+        if (!m_hoverText.isEmpty()) {
+            cancelCallTip();
+        }
+    });
+}
+
+// The lexer goes before the control that uses it, not among the widget's children afterwards.
+EditorView::~EditorView() {
+    QsciLexer* lexer = m_lexer;
+    m_lexer = nullptr;
+    setLexer(nullptr);
+    delete lexer;
+}
+
+// ---- Text
+
+QString EditorView::documentText() const { return text(); }
+
+kestrel::WideString EditorView::wideText() const { return appframe::toWideString(text()); }
+
+void EditorView::setDocumentText(const QString& text) {
+    setText(text);
+    setCaretOffset(0);
+}
+
+void EditorView::setDocumentText(const kestrel::WideString& text) { setDocumentText(appframe::toQString(text)); }
+
+void EditorView::emptyUndoBuffer() { SendScintilla(SCI_EMPTYUNDOBUFFER); }
+
+QString EditorView::selectedDocumentText() const { return selectedText(); }
+
+void EditorView::replaceSelectionText(const QString& text) { replaceSelectedText(text); }
+
+int EditorView::selectionStartOffset() const {
+    return offsetFromPosition(static_cast<int>(SendScintilla(SCI_GETSELECTIONSTART)));
+}
+
+int EditorView::selectionEndOffset() const {
+    return offsetFromPosition(static_cast<int>(SendScintilla(SCI_GETSELECTIONEND)));
+}
+
+void EditorView::setSelectionOffsets(int start, int end) {
+    SendScintilla(SCI_SETSEL, static_cast<unsigned long>(positionFromOffset(start)),
+                  static_cast<long>(positionFromOffset(end)));
+}
+
+int EditorView::caretOffset() const { return offsetFromPosition(static_cast<int>(SendScintilla(SCI_GETCURRENTPOS))); }
+
+void EditorView::setCaretOffset(int offset) { SendScintilla(SCI_GOTOPOS, static_cast<unsigned long>(positionFromOffset(offset))); }
+
+int EditorView::positionFromOffset(int offset) const {
+    if (offset <= 0) {
+        return 0;
+    }
+    const long length = SendScintilla(SCI_GETLENGTH);
+    const long position = SendScintilla(SCI_POSITIONRELATIVECODEUNITS, 0UL, static_cast<long>(offset));
+    // Past the end the control answers 0.
+    return static_cast<int>(position == 0 ? length : position);
+}
+
+int EditorView::offsetFromPosition(int position) const {
+    return static_cast<int>(SendScintilla(SCI_COUNTCODEUNITS, 0UL, static_cast<long>(position)));
+}
+
+void EditorView::goToLine(int line) {
+    const int last = lines() - 1;
+    SendScintilla(SCI_GOTOLINE, static_cast<unsigned long>(std::clamp(line, 0, std::max(last, 0))));
+    SendScintilla(SCI_SETFOCUS, 1UL);
+    setFocus();
+}
+
+// ---- Margins
+
+void EditorView::showLineNumbers(bool on) {
+    if (on) {
+        setMarginWidth(kLineNumberMargin, QStringLiteral("_9999"));
+    } else {
+        setMarginWidth(kLineNumberMargin, 0);
+    }
+}
+
+bool EditorView::lineNumbersShown() const { return marginWidth(kLineNumberMargin) != 0; }
+
+void EditorView::showFolding(bool on) {
+    if (on) {
+        setMarginWidth(kFoldMargin, kFoldMarginWidth);
+        for (auto it = m_collapsedFolds.crbegin(); it != m_collapsedFolds.crend(); ++it) {
+            if (*it < lines() && SendScintilla(SCI_GETFOLDEXPANDED, static_cast<unsigned long>(*it)) != 0) {
+                SendScintilla(SCI_TOGGLEFOLD, static_cast<unsigned long>(*it));
+            }
+        }
+        m_collapsedFolds.clear();
+        return;
+    }
+    m_collapsedFolds.clear();
+    for (int line = 0; line < lines(); ++line) {
+        const bool header = (SendScintilla(SCI_GETFOLDLEVEL, static_cast<unsigned long>(line)) & SC_FOLDLEVELHEADERFLAG) != 0;
+        if (header && SendScintilla(SCI_GETFOLDEXPANDED, static_cast<unsigned long>(line)) == 0) {
+            SendScintilla(SCI_TOGGLEFOLD, static_cast<unsigned long>(line));
+            m_collapsedFolds.append(line);
+        }
+    }
+    setMarginWidth(kFoldMargin, 0);
+}
+
+bool EditorView::foldingShown() const { return marginWidth(kFoldMargin) != 0; }
+
+void EditorView::setWordWrap(bool on) { setWrapMode(on ? WrapWord : WrapNone); }
+
+bool EditorView::wordWrapOn() const { return wrapMode() != WrapNone; }
+
+// ---- Markers
+
+void EditorView::markErrorLine(int line) {
+    if (line >= 0 && line < lines() && !isErrorLine(line)) {
+        markerAdd(line, kErrorMarker);
+    }
+}
+
+void EditorView::clearErrorLines() { markerDeleteAll(kErrorMarker); }
+
+bool EditorView::isErrorLine(int line) const { return (markersAtLine(line) & (1U << kErrorMarker)) != 0; }
+
+QList<int> EditorView::errorLines() const {
+    QList<int> found;
+    for (int line = markerFindNext(0, 1U << kErrorMarker); line >= 0; line = markerFindNext(line + 1, 1U << kErrorMarker)) {
+        found.append(line);
+    }
+    return found;
+}
+
+// ---- Language
+
+void EditorView::setLanguage(const QString& language) {
+    QsciLexer* lexer = createLexer(language, this);
+    QsciLexer* old = m_lexer;
+    m_lexer = lexer;
+    m_language = lexer != nullptr ? language : QString();
+    setLexer(lexer);
+    delete old;
+    // Lexers that fold do so when asked; empty lines belong to the fold above them.
+    SendScintilla(SCI_SETPROPERTY, "fold", "1");
+    SendScintilla(SCI_SETPROPERTY, "fold.compact", "0");
+    applyKeywords();
+}
+
+void EditorView::setKeywords(int set, const QString& words) {
+    if (set < 0 || set >= kKeywordSets) {
+        return;
+    }
+    m_keywordSets[set] = words;
+    applyKeywords();
+}
+
+// QScintilla gives a stock lexer its own keywords when it is set; those given here replace them.
+void EditorView::applyKeywords() {
+    auto* own = dynamic_cast<KestrelScriptLexer*>(m_lexer);
+    for (int set = 0; set < kKeywordSets; ++set) {
+        const QString& words = m_keywordSets.at(set);
+        if (words.isNull()) {
+            continue;
+        }
+        if (own != nullptr) {
+            own->setKeywords(set, words);
+        } else if (m_lexer != nullptr) {
+            SendScintilla(SCI_SETKEYWORDS, static_cast<unsigned long>(set), words.toUtf8().constData());
+        }
+    }
+    if (m_lexer != nullptr) {
+        SendScintilla(SCI_COLOURISE, 0UL, -1L);
+    }
+}
+
+// ---- Completion lists and call tips
+
+void EditorView::showCompletionList(int typedLength, const QStringList& items) {
+    const int caret = caretOffset();
+    const int typedBytes = static_cast<int>(SendScintilla(SCI_GETCURRENTPOS)) - positionFromOffset(caret - typedLength);
+    SendScintilla(SCI_AUTOCSHOW, static_cast<unsigned long>(std::max(typedBytes, 0)), items.join(u'\n').toUtf8().constData());
+}
+
+void EditorView::registerCompletionImage(int type, const QPixmap& image) { registerImage(type, image); }
+
+bool EditorView::completionListShown() const { return SendScintilla(SCI_AUTOCACTIVE) != 0; }
+
+void EditorView::cancelCompletionList() { SendScintilla(SCI_AUTOCCANCEL); }
+
+void EditorView::showCallTip(int offset, const QString& tip) {
+    m_callTip = tip;
+    SendScintilla(SCI_CALLTIPSHOW, static_cast<unsigned long>(positionFromOffset(offset)), tip.toUtf8().constData());
+}
+
+void EditorView::cancelCallTip() { SendScintilla(SCI_CALLTIPCANCEL); }
+
+bool EditorView::callTipShown() const { return SendScintilla(SCI_CALLTIPACTIVE) != 0; }
+
+void EditorView::setCallTipHighlight(int start, int end) {
+    if (start < 0 || end <= start) {
+        SendScintilla(SCI_CALLTIPSETHLT, static_cast<unsigned long>(-1), -1L);
+        return;
+    }
+    // The control counts the tip's UTF-8 bytes.
+    const long byteStart = m_callTip.left(start).toUtf8().size();
+    const long byteEnd = m_callTip.left(end).toUtf8().size();
+    SendScintilla(SCI_CALLTIPSETHLT, static_cast<unsigned long>(byteStart), byteEnd);
+}
+
+void EditorView::setHoverText(const QString& text, int dwellMilliseconds) {
+    m_hoverText = text;
+    SendScintilla(SCI_SETMOUSEDWELLTIME, static_cast<unsigned long>(text.isEmpty() ? SC_TIME_FOREVER : dwellMilliseconds));
+}
+
+void EditorView::highlightCallTipArgument() {
+    int line = 0;
+    int index = 0;
+    getCursorPosition(&line, &index);
+    const int lineStart = static_cast<int>(SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(line)));
+    const int caret = static_cast<int>(SendScintilla(SCI_GETCURRENTPOS));
+    QByteArray before = bytes(lineStart, caret);
+    before.truncate(caret - lineStart);
+    if (const auto range = callTipArgumentRange(QString::fromUtf8(before), m_callTip)) {
+        setCallTipHighlight(range->start, range->end);
+    }
+}
+
+}  // namespace editor

@@ -1,0 +1,162 @@
+// The colouring of KestrelScript by the rules of the language's lexers.
+#include "editor/KestrelScriptLexer.h"
+
+#include <algorithm>
+
+#include <QtCore/QRegularExpression>
+#include <QtGui/QColor>
+#include <QtGui/QFont>
+
+#include "editor/Qsci.h"
+
+#include "zqParser/ScriptLexicon.h"
+#include "zqParser/ScriptTokenScan.h"
+
+namespace editor {
+
+namespace {
+
+using scriptLexicon::TokenKind;
+
+// A-Z lowered, as the language compares names.
+QByteArray foldedName(const QByteArray& name) {
+    QByteArray folded = name;
+    for (char& c : folded) {
+        c = static_cast<char>(scriptLexicon::lowered(static_cast<unsigned char>(c)));
+    }
+    return folded;
+}
+
+}  // namespace
+
+KestrelScriptLexer::KestrelScriptLexer(QObject* parent) : QsciLexerCustom(parent) {
+    for (const char16_t* keyword : scriptLexicon::kKeywords) {
+        m_sets[0].insert(QString::fromUtf16(keyword).toUtf8());
+    }
+}
+
+const char* KestrelScriptLexer::language() const { return "KestrelScript"; }
+
+QString KestrelScriptLexer::description(int style) const {
+    switch (style) {
+    case Default: return QStringLiteral("Default");
+    case Comment: return QStringLiteral("Comment");
+    case GlobalVariable: return QStringLiteral("Global Variables");
+    case Variable: return QStringLiteral("Variables");
+    case Keyword: return QStringLiteral("Keywords");
+    case Function: return QStringLiteral("Functions");
+    case CalculableProperty: return QStringLiteral("Calculable Properties");
+    case SingleQuotedString: return QStringLiteral("Single Quote Strings");
+    case Number: return QStringLiteral("Numbers");
+    case DoubleQuotedString: return QStringLiteral("Double Quote Strings");
+    case ScriptVariable: return QStringLiteral("Local Script Variables");
+    case LineComment: return QStringLiteral("Comment");
+    case Operator: return QStringLiteral("Operators");
+    case Macro: return QStringLiteral("Macros");
+    default: return QString();
+    }
+}
+
+QColor KestrelScriptLexer::defaultColor(int style) const {
+    switch (style) {
+    case Keyword:
+    case Function: return QColor(0, 0, 192);
+    case CalculableProperty: return QColor(128, 0, 0);
+    case Comment:
+    case LineComment: return QColor(130, 130, 130);
+    case SingleQuotedString:
+    case DoubleQuotedString: return QColor(192, 0, 0);
+    case GlobalVariable: return QColor(64, 128, 64);
+    case ScriptVariable: return QColor(192, 128, 32);
+    case Number: return QColor(255, 128, 0);
+    default: return QColor(0, 0, 0);
+    }
+}
+
+QFont KestrelScriptLexer::defaultFont(int) const {
+    QFont font(QStringLiteral("Courier New"), 10);
+    font.setStyleHint(QFont::Monospace);
+    return font;
+}
+
+void KestrelScriptLexer::setKeywords(int set, const QString& words) {
+    if (set < 0 || set > 2) {
+        return;
+    }
+    m_sets[set].clear();
+    for (const QString& word : words.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
+        m_sets[set].insert(foldedName(word.toUtf8()));
+    }
+}
+
+int KestrelScriptLexer::nameStyle(const QByteArray& name) const {
+    const QByteArray folded = foldedName(name);
+    static constexpr int kSetStyles[] = {Keyword, Function, CalculableProperty};
+    for (int set = 0; set < 3; ++set) {
+        if (m_sets[set].contains(folded)) {
+            return kSetStyles[set];
+        }
+    }
+    return Variable;
+}
+
+QByteArray KestrelScriptLexer::styles(const QByteArray& text) const {
+    QByteArray result(text.size(), static_cast<char>(Default));
+    scriptLexicon::TokenScan<unsigned char> scan(reinterpret_cast<const unsigned char*>(text.constData()),
+                                                 static_cast<std::size_t>(text.size()));
+    scan.run([&](TokenKind kind, std::size_t start, std::size_t end) {
+        const auto from = static_cast<qsizetype>(start);
+        const auto length = static_cast<qsizetype>(end - start);
+        int style = Default;
+        switch (kind) {
+        case TokenKind::Space:
+        case TokenKind::Refused: style = Default; break;
+        case TokenKind::BlockComment: style = Comment; break;
+        case TokenKind::LineComment: style = LineComment; break;
+        case TokenKind::SingleQuoted: style = SingleQuotedString; break;
+        case TokenKind::DoubleQuoted: style = DoubleQuotedString; break;
+        case TokenKind::Number: style = Number; break;
+        case TokenKind::GlobalName: style = GlobalVariable; break;
+        case TokenKind::PercentName: style = Variable; break;
+        case TokenKind::HashName: style = ScriptVariable; break;
+        case TokenKind::Macro: style = Macro; break;
+        case TokenKind::Name: style = nameStyle(text.mid(from, length)); break;
+        case TokenKind::Operator: style = Operator; break;
+        }
+        std::fill_n(result.begin() + from, length, static_cast<char>(style));
+    });
+    return result;
+}
+
+// Styling starts at the start of a line that begins outside any token: the line break before it
+// carries the default style unless a token takes it in (a comment, a string or a quoted name). It
+// runs to the end of the text, past where it was asked to end, so that a token running on is whole;
+// the control asks again after each edit from the line edited.
+void KestrelScriptLexer::styleText(int start, int) {
+    QsciScintilla* view = editor();
+    if (view == nullptr) {
+        return;
+    }
+    int line = static_cast<int>(view->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, start));
+    int begin = static_cast<int>(view->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line));
+    while (begin > 0 && view->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, begin - 1) != Default) {
+        --line;
+        begin = static_cast<int>(view->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line));
+    }
+    const int length = static_cast<int>(view->SendScintilla(QsciScintillaBase::SCI_GETLENGTH));
+    QByteArray text = view->bytes(begin, length);
+    text.truncate(length - begin);
+    const QByteArray result = styles(text);
+    startStyling(begin);
+    qsizetype i = 0;
+    while (i < result.size()) {
+        qsizetype j = i;
+        while (j < result.size() && result.at(j) == result.at(i)) {
+            ++j;
+        }
+        setStyling(static_cast<int>(j - i), result.at(i));
+        i = j;
+    }
+}
+
+}  // namespace editor
