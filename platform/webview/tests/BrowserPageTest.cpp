@@ -1,6 +1,7 @@
 // Tests of pages: the "res" scheme, the script bridge, script answers, navigation requests handed
 // to the owner and printing, on pages served from a resource table.
 #include <map>
+#include <stdexcept>
 #include <vector>
 
 #include <QtCore/QBuffer>
@@ -46,6 +47,9 @@ protected:
     void SetUp() override {
         profile.setResourceProvider([this](const QUrl& url) -> std::optional<webview::Resource> {
             asked.push_back(url.toString());
+            if (url.path() == "/broken.html") {
+                throw std::runtime_error("the provider failed");
+            }
             const auto found = resources.find(url.path().mid(1));
             if (found == resources.end()) {
                 return std::nullopt;
@@ -81,8 +85,9 @@ TEST_F(BrowserPages, AResourcePageLoadsItsImageByARelativeAddress) {
     EXPECT_EQ(size.value, QVariant(QVariantList{3, 2}));
     EXPECT_EQ(asked, (std::vector<QString>{"res://myapp/page.html", "res://myapp/logo.png"}));
 
-    // A name that the provider does not know fails the load.
+    // A name that the provider does not know fails the load, and so does a provider that throws.
     EXPECT_FALSE(webviewTest::loadAndWait(*view.browserPage(), res("missing.html")));
+    EXPECT_FALSE(webviewTest::loadAndWait(*view.browserPage(), res("broken.html")));
 }
 
 TEST_F(BrowserPages, PageScriptCallsAPublishedObjectAndGetsItsAnswer) {
