@@ -1,0 +1,64 @@
+// webview::BrowserProfile: the engine profile that every view of the program shares, with the
+// session it carries to the server and the provider of the "res" pages.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <QtCore/QByteArray>
+#include <QtCore/QObject>
+#include <QtCore/QUrl>
+
+#include "webview/BrowserSession.h"
+
+class QWebEngineProfile;
+
+namespace webview {
+
+class ResourceSchemeHandler;
+class SessionInterceptor;
+struct SessionOrigin;
+
+// One resource of the "res" scheme: its bytes and their MIME type ("text/html", "image/png", ...).
+struct Resource {
+    QByteArray data;
+    QByteArray mimeType;
+};
+
+// Answers the resource that a "res" address names, or nothing when there is none (the engine then
+// fails the request as not found). Called on the UI thread; an exception it throws fails the
+// request and goes no further.
+using ResourceProvider = std::function<std::optional<Resource>(const QUrl& url)>;
+
+// An off-the-record profile (cookies and caches in memory only) with:
+// - the session: every request to the connected server's origin gets the session header, and the
+//   session's cookies are in the profile's cookie store for that origin alone (a page of another
+//   port of the same host gets no cookie of that host at all, the store cannot tell ports apart);
+// - the "res" scheme, served by the resource provider (BrowserEngine::registerSchemes must have
+//   registered the scheme before the application object was made).
+// Pages made on it (BrowserPage, BrowserView) must be destroyed before it. UI thread only.
+class BrowserProfile : public QObject {
+public:
+    explicit BrowserProfile(QObject* parent = nullptr);
+    ~BrowserProfile() override;
+
+    QWebEngineProfile* engineProfile() const { return m_profile; }
+
+    // Replaces the session: the cookies of the former session leave the store, the new ones enter
+    // it, and from now on the new server's origin alone gets the header. An empty session (no
+    // server) carries nothing.
+    void setSession(const BrowserSession& session);
+    const BrowserSession& session() const { return m_session; }
+
+    void setResourceProvider(ResourceProvider provider);
+
+private:
+    QWebEngineProfile* m_profile;
+    BrowserSession m_session;
+    std::shared_ptr<SessionOrigin> m_origin;
+    SessionInterceptor* m_interceptor;
+    ResourceSchemeHandler* m_resources;
+};
+
+}  // namespace webview

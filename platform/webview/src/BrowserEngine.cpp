@@ -1,0 +1,46 @@
+// webview::BrowserEngine: the "res" scheme and the sandbox, decided before the engine starts.
+#include "webview/BrowserEngine.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <QtCore/QCoreApplication>
+#include <QtWebEngineCore/QWebEngineUrlScheme>
+
+namespace webview {
+
+namespace {
+
+bool sandboxSwitchedOff() {
+    const char* flags = std::getenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    return std::getenv("QTWEBENGINE_DISABLE_SANDBOX") != nullptr ||
+           (flags != nullptr && std::strstr(flags, "--no-sandbox") != nullptr);
+}
+
+}  // namespace
+
+void BrowserEngine::registerSchemes() {
+    static bool registered = false;
+    if (registered) {
+        return;
+    }
+    registered = true;
+
+    QWebEngineUrlScheme scheme(kResourceScheme);
+    scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
+    scheme.setFlags(QWebEngineUrlScheme::LocalScheme);
+    QWebEngineUrlScheme::registerScheme(scheme);
+    // The engine's widgets share their graphics context with the application's, which Qt must
+    // know before the application object exists.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+
+    if (::geteuid() == 0 && !sandboxSwitchedOff()) {
+        ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
+        std::fputs("The browser engine runs without its sandbox: this program runs as root.\n", stderr);
+    }
+}
+
+}  // namespace webview

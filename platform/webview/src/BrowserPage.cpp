@@ -1,0 +1,111 @@
+// webview::BrowserPage: the script bridge, script calls and navigation requests of a page.
+#include "webview/BrowserPage.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtGui/QPageLayout>
+#include <QtGui/QPageSize>
+#include <QtWebChannel/QWebChannel>
+#include <QtWebEngineCore/QWebEngineScript>
+#include <QtWebEngineCore/QWebEngineScriptCollection>
+
+#include "webview/BrowserProfile.h"
+
+namespace webview {
+
+namespace {
+
+// Makes the channel and hands out its objects. qt.webChannelTransport exists only in pages with a
+// channel, which every page that gets this script has.
+const char* const kChannelStart = R"(
+window.webChannelObjects = new Promise(function (resolve) {
+    new QWebChannel(qt.webChannelTransport, function (channel) {
+        for (var name in channel.objects) {
+            window[name] = channel.objects[name];
+        }
+        resolve(channel.objects);
+    });
+});
+)";
+
+QWebEngineScript channelScript() {
+    QFile library(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
+    library.open(QIODevice::ReadOnly);
+    QWebEngineScript script;
+    script.setName(QStringLiteral("webview-channel"));
+    script.setSourceCode(QString::fromUtf8(library.readAll()) + QString::fromUtf8(kChannelStart));
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setWorldId(QWebEngineScript::MainWorld);
+    script.setRunsOnSubFrames(false);
+    return script;
+}
+
+// The script runs through an indirect eval, which evaluates at the global scope as a script of
+// the page would; the wrapper turns a throw into an answer instead of a silent invalid value.
+QString guarded(const QString& script) {
+    const QByteArray quoted = QJsonDocument(QJsonArray{script}).toJson(QJsonDocument::Compact);
+    return QStringLiteral(
+               "(function (s) { try { return [true, (0, eval)(s[0])]; } catch (e) {"
+               " return [false, String(e && e.message !== undefined ? e.message : e)]; } })(%1)")
+        .arg(QString::fromUtf8(quoted));
+}
+
+}  // namespace
+
+BrowserPage::BrowserPage(BrowserProfile& profile, QObject* parent)
+    : QWebEnginePage(profile.engineProfile(), parent) {}
+
+void BrowserPage::setNavigationHandler(NavigationHandler handler) {
+    m_navigationHandler = std::move(handler);
+}
+
+bool BrowserPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) {
+    return !(m_navigationHandler && m_navigationHandler(url, type, isMainFrame));
+}
+
+void BrowserPage::publishObject(const QString& name, QObject* object) {
+    if (m_channel == nullptr) {
+        m_channel = new QWebChannel(this);
+        setWebChannel(m_channel, QWebEngineScript::MainWorld);
+        scripts().insert(channelScript());
+    }
+    m_channel->registerObject(name, object);
+}
+
+void BrowserPage::runScript(const QString& script) {
+    runJavaScript(script);
+}
+
+void BrowserPage::runScript(const QString& script, ScriptCallback done) {
+    runJavaScript(guarded(script), [done = std::move(done)](const QVariant& answer) {
+        const QVariantList pair = answer.toList();
+        ScriptResult result;
+        if (pair.size() != 2) {
+            result.error = QStringLiteral("The page gave no answer");
+        } else if (pair[0].toBool()) {
+            result.ok = true;
+            result.value = pair[1];
+        } else {
+            result.error = pair[1].toString();
+        }
+        done(result);
+    });
+}
+
+void BrowserPage::printToPdfFile(const QString& filePath, std::function<void(bool)> done) {
+    // One connection per print, dropped when its own file is finished.
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = connect(this, &QWebEnginePage::pdfPrintingFinished,
+                          [filePath, connection, done = std::move(done)](const QString& path, bool ok) {
+                              if (path != filePath) {
+                                  return;
+                              }
+                              const auto finish = done;  // the disconnect ends this functor
+                              QObject::disconnect(*connection);
+                              finish(ok);
+                          });
+    printToPdf(filePath, QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+}
+
+}  // namespace webview

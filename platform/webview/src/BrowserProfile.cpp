@@ -1,0 +1,62 @@
+// webview::BrowserProfile: the shared profile with the session and the "res" pages.
+#include "webview/BrowserProfile.h"
+
+#include <QtWebEngineCore/QWebEngineCookieStore>
+#include <QtWebEngineCore/QWebEngineProfile>
+
+#include "ResourceSchemeHandler.h"
+#include "SessionInterceptor.h"
+#include "webview/BrowserEngine.h"
+
+namespace webview {
+
+namespace {
+
+// A session cookie as the store keeps it: without a domain it is a host-only cookie of the
+// address it is set for.
+QNetworkCookie boundToOrigin(QNetworkCookie cookie) {
+    cookie.setDomain(QString());
+    return cookie;
+}
+
+}  // namespace
+
+// The profile is the first child, so it goes before the interceptor and the handler it uses.
+BrowserProfile::BrowserProfile(QObject* parent)
+    : QObject(parent),
+      m_profile(new QWebEngineProfile(this)),
+      m_origin(std::make_shared<SessionOrigin>()),
+      m_interceptor(new SessionInterceptor(m_origin, this)),
+      m_resources(new ResourceSchemeHandler(this)) {
+    m_profile->setUrlRequestInterceptor(m_interceptor);
+    m_profile->installUrlSchemeHandler(kResourceScheme, m_resources);
+    // The store binds a cookie to a host, never to a port or a scheme: without the filter another
+    // origin of the server's host would be sent the session's cookies.
+    m_profile->cookieStore()->setCookieFilter(
+        [origin = m_origin](const QWebEngineCookieStore::FilterRequest& request) {
+            const QUrl server = origin->get().first;
+            return server.host().isEmpty() ||
+                   request.origin.host().compare(server.host(), Qt::CaseInsensitive) != 0 ||
+                   sameOrigin(request.origin, server);
+        });
+}
+
+BrowserProfile::~BrowserProfile() = default;
+
+void BrowserProfile::setSession(const BrowserSession& session) {
+    QWebEngineCookieStore* store = m_profile->cookieStore();
+    for (const QNetworkCookie& cookie : m_session.cookies) {
+        store->deleteCookie(boundToOrigin(cookie), m_session.server);
+    }
+    m_session = session;
+    m_origin->set(session.server, session.sessionId);
+    for (const QNetworkCookie& cookie : m_session.cookies) {
+        store->setCookie(boundToOrigin(cookie), m_session.server);
+    }
+}
+
+void BrowserProfile::setResourceProvider(ResourceProvider provider) {
+    m_resources->setProvider(std::move(provider));
+}
+
+}  // namespace webview
