@@ -56,9 +56,9 @@ void ProfilingTimer::Start() {
     m_start = std::chrono::steady_clock::now();
 }
 
-void ProfilingTimer::Stop() {
+double ProfilingTimer::Stop() {
     if (!IsActive()) {
-        return;
+        return 0.0;
     }
     const std::lock_guard<std::mutex> hold(m_lock);
     m_nesting -= 2;
@@ -67,6 +67,7 @@ void ProfilingTimer::Stop() {
         m_end = std::chrono::steady_clock::now();
         m_total += LastIntervalSeconds();
     }
+    return LastIntervalSeconds();
 }
 
 void ProfilingTimer::Reset() {

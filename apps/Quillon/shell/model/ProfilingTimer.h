@@ -14,8 +14,10 @@
 class HighResolutionStopwatch {
 public:
     virtual ~HighResolutionStopwatch() = default;
-    // Seconds between the last start and end.
-    double LastIntervalSeconds() const { return std::chrono::duration<double>(m_end - m_start).count(); }
+    // Seconds between the last start and end; 0 while an interval started since is running.
+    double LastIntervalSeconds() const {
+        return m_end < m_start ? 0.0 : std::chrono::duration<double>(m_end - m_start).count();
+    }
 
 protected:
     std::chrono::steady_clock::time_point m_start{};
@@ -37,7 +39,9 @@ public:
     // 2, so that the next Stop still ends it.
     void Start();
     // Ends the interval once the nesting, lowered by two, reaches 0 and adds it to the total.
-    void Stop();
+    // Returns the last interval read under the same lock, 0 while one started since is running:
+    // another thread's Start between a Stop and a later read would make it negative.
+    double Stop();
     void Reset();
     // The total and the calls through the sink, under the name.
     void Report(const char* name);

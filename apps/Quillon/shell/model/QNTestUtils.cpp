@@ -125,8 +125,8 @@ void CQNTestUtils::EndAndLog(const char16_t* name, const char16_t* text, bool re
         if (timer == nullptr) {
             return;
         }
-        timer->Stop();
-        timer->logMessage(u"[%ls] %ls: %0.4f seconds\n", name, text != nullptr ? text : u"", timer->LastInterval());
+        const double interval = timer->Stop();
+        timer->logMessage(u"[%ls] %ls: %0.4f seconds\n", name, text != nullptr ? text : u"", interval);
         if (restart) {
             timer->Start();
         }

@@ -3,6 +3,7 @@
 // own), also from eight threads at once.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -81,11 +82,12 @@ protected:
         ASSERT_TRUE(settings.Create(u"Software\\Veltrane\\Quillon_20_1_0\\QNTestSettings", 0, zqRegistry::AccessAll));
         ASSERT_TRUE(settings.SetValue(u"ProfileQNClient", value));
     }
+    // A normal exit, so that a sanitizer's report found on the way changes the exit code.
     [[noreturn]] static void finish(bool ok, const std::string& why) {
         if (!ok) {
             std::cerr << why << std::endl;
         }
-        std::_Exit(ok ? 0 : 1);
+        std::exit(ok ? 0 : 1);
     }
 
     kestrel::test::TempFolder m_temp;
@@ -154,12 +156,14 @@ TEST_F(Profiling, EightThreadsShareTheTimerTable) {
             }
             std::ifstream in(CQNTestUtils::GetProfilingDataFile());
             int owners = 0;
-            bool whole = true;
+            std::string broken;
             for (std::string line; std::getline(in, line);) {
                 owners += line.rfind("[Worker", 0) == 0 ? 1 : 0;
-                whole = whole && std::regex_match(line, std::regex("\\[\\w+\\] [^:]+: (: )?\\d+\\.\\d{4} seconds"));
+                if (!std::regex_match(line, std::regex("\\[\\w+\\] [^:]+: (: )?\\d+\\.\\d{4} seconds"))) {
+                    broken = line;
+                }
             }
-            finish(owners == 8 * 40 && whole, "owner lines " + std::to_string(owners));
+            finish(owners == 8 * 40 && broken.empty(), "owner lines " + std::to_string(owners) + ", broken: " + broken);
         },
         testing::ExitedWithCode(0), "");
 }
