@@ -3,10 +3,14 @@
 // before every run.
 #include <benchmark/benchmark.h>
 
+#include <stdlib.h>
+
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "ClientTempFiles.h"
 #include "RatioReporter.h"
@@ -20,7 +24,11 @@ namespace fs = std::filesystem;
 constexpr int kFolders = 1000;
 constexpr int kFilesPerFolder = 100;
 
-fs::path benchRoot() { return fs::temp_directory_path() / ("cleanup-bench-" + std::to_string(::getpid())); }
+// Taken once, before a benchmark points TMPDIR elsewhere.
+fs::path benchRoot() {
+    static const fs::path root = fs::temp_directory_path() / ("cleanup-bench-" + std::to_string(::getpid()));
+    return root;
+}
 
 void makeTree(const fs::path& root) {
     for (int folder = 0; folder < kFolders; ++folder) {
@@ -32,21 +40,34 @@ void makeTree(const fs::path& root) {
     }
 }
 
-void BM_CleanupDirectory(benchmark::State& state) {
-    const fs::path root = benchRoot();
+// The start-up clean-up, CleanupAll, of the designer's root in a user temporary folder of its own.
+void BM_CleanupAll(benchmark::State& state) {
+    const fs::path base = benchRoot();
+    fs::create_directories(base);
+    ::setenv("TMPDIR", base.c_str(), 1);
+    CClientTempFiles::InitializeVltDirectory(u"Quillon");
     kestrel::WideString wideRoot;
-    kestrel::util::ConvertUTF8toString(wideRoot, root.c_str(), -1, true, false);
+    CClientTempFiles::GetTemporaryFilePath(wideRoot);
+    kestrel::NarrowString narrowRoot;
+    kestrel::util::ConvertStringtoUTF8(wideRoot.c_str(), narrowRoot, -1, false);
+    const fs::path root = narrowRoot.c_str();
     for (auto _ : state) {
         state.PauseTiming();
         makeTree(root);
+        // The instance starts after the tree was made: everything in it is old enough to go.
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        CClientTempFiles::InitializeVltDirectory(u"Quillon");
         state.ResumeTiming();
-        if (!CClientTempFiles::CleanupDirectory(wideRoot.c_str(), true)) {
+        CClientTempFiles::CleanupAll();
+        state.PauseTiming();
+        if (!fs::is_empty(root)) {
             state.SkipWithError("the clean-up left entries behind");
         }
+        state.ResumeTiming();
     }
-    fs::remove_all(root);
+    fs::remove_all(base);
 }
-BENCHMARK(BM_CleanupDirectory)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CleanupAll)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_RemoveAll(benchmark::State& state) {
     const fs::path root = benchRoot();
@@ -60,7 +81,7 @@ void BM_RemoveAll(benchmark::State& state) {
 BENCHMARK(BM_RemoveAll)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void printRatios(const bench::RatioReporter& reporter) {
-    const auto ours = reporter.value("BM_CleanupDirectory/iterations:1/real_time");
+    const auto ours = reporter.value("BM_CleanupAll/iterations:1/real_time");
     const auto reference = reporter.value("BM_RemoveAll/iterations:1/real_time");
     if (ours && reference) {
         std::printf("\n%d files in %d folders: clean-up %.3f s / remove_all %.3f s = %.2fx (goal: under 5 s)\n",
