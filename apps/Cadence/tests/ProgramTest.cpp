@@ -29,6 +29,7 @@
 #include "kestrel/Ptr.h"
 #include "kestrel/Value.h"
 #include "kestrel/iProperty.h"
+#include "zqbaseclient/SavedLogOn.h"
 #include "zqcore/BlowFish.h"
 #include "zqcore/Registry.h"
 #include "TestFiles.h"
@@ -431,7 +432,7 @@ TEST_F(CadenceProgram, ASavedLogOnIsUsedForItsOwnUser) {
     const kestrel::WideString key = cadence::GetUserInfoKey(cadence::wide(serverText() + "/veltrane/locator").c_str());
     ASSERT_TRUE(registry.Create(key.c_str(), 0, zqRegistry::AccessAll));
     kestrel::Array<unsigned char> secret;
-    zqBlowFish::Encrypt(cadence::kDefaultPassPhrase, "p\xC3\xA4sswort", secret);
+    zqBlowFish::Encrypt(zqSavedLogOn::DefaultPassPhrase, "p\xC3\xA4sswort", secret);
     ASSERT_TRUE(registry.SetValue(u"UserName", u"bob"));
     ASSERT_TRUE(registry.SetValue(u"Password", std::vector<unsigned char>(&secret[0], &secret[0] + secret.getSize())));
 

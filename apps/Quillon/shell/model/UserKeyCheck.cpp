@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "RegistryKeys.h"
+#include "ShellText.h"
 #include "kestrel/CText.h"
 #include "kestrel/Constants.h"
 #include "kestrelCore/CatchProtocol.h"
@@ -30,16 +31,8 @@ const char16_t* const kLayoutKeyParts[] = {u"rebar postion", u"commandbars", u"_
                                            u"dockingpanelayouts", u"_reportcontrol", u"explorer position",
                                            u"settings", u"workspacetabs"};
 
-std::u16string folded(const char16_t* text) {
-    std::u16string result(text != nullptr ? text : u"");
-    for (char16_t& unit : result) {
-        unit = kestrel::foldAscii(unit);
-    }
-    return result;
-}
-
 bool isLayoutKey(const kestrel::WideString& name) {
-    const std::u16string key = folded(name.c_str());
+    const std::u16string key = foldedAscii(name.c_str());
     return std::any_of(std::begin(kLayoutKeyParts), std::end(kLayoutKeyParts),
                        [&](const char16_t* part) { return key.find(part) != std::u16string::npos; });
 }
