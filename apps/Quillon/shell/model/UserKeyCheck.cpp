@@ -60,8 +60,11 @@ std::vector<kestrel::WideString> productKeys(const CQNRegistryKeys& keys) {
 
 // No key for this version yet: the newest older version's settings are copied, then its layouts go.
 bool migrate(const CQNRegistryKeys& keys) {
+    // "_20_1_0": the running short version in the form of the key names.
     kestrel::WideString current(u"_");
-    current += keys.GetProfileName().c_str() + keys.GetProfileName().find(u"_") + 1;
+    for (const char16_t* unit = keys.GetShortVersion().c_str(); unit != nullptr && *unit != 0; ++unit) {
+        current += *unit == u'.' ? u'_' : *unit;
+    }
     const std::vector<kestrel::WideString> older = productKeys(keys);
     const auto newest = std::find_if(older.rbegin(), older.rend(), [&](const kestrel::WideString& path) {
         return CompareVersionStrings(path, current);
