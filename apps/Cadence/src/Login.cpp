@@ -16,7 +16,7 @@
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
 #include "zqbaseclient/LocatorEndpointIdentity.h"
-#include "zqcore/BlowFish.h"
+#include "zqbaseclient/SavedLogOn.h"
 #include "zqcore/ProcessContextAdapter.h"
 #include "zqcore/Registry.h"
 #include "zqcore/Settings.h"
@@ -27,15 +27,9 @@ const char16_t* const kClientVersion = u"20.1.0.2208";
 const char16_t* const kCadenceSettingsKey = u"Software\\Veltrane\\Cadence";
 const char16_t* const kAnonymousUserSetting = u"AnonymousUser";
 const char16_t* const kAnonymousPasswordSetting = u"AnonymousPassword";
-const char16_t* const kPassPhraseKey = u"Software\\Veltrane\\Quillon_20_1_0";
-const char16_t* const kPassPhraseSetting = u"LoginPassPhrase";
-const char* const kDefaultPassPhrase = "! Ow C4t Ru7 B#rk2%  Q)+=^^^";
 const char16_t* const kDefaultAnonymousPassword = u"_pyxolmerbsquidwa";
 
 namespace {
-
-// What a saved password holds when the designer knows it to be wrong: never sent.
-const char* const kBadPasswordMarker = "\r\r\r\r";
 
 // A text setting of the store, or the default when it is not set.
 kestrel::WideString textSetting(const char16_t* key, const char16_t* name, const char16_t* fallback) {
@@ -44,15 +38,6 @@ kestrel::WideString textSetting(const char16_t* key, const char16_t* name, const
         return kestrel::WideString(value.text.c_str());
     }
     return kestrel::WideString(fallback);
-}
-
-// The narrow pass phrase: the setting's UTF-8 form, else the default.
-std::string passPhrase() {
-    zqSettingValue value;
-    if (zqSettings::GetValue(kPassPhraseKey, kPassPhraseSetting, value) && value.type == zqSettingValue::Type::Text) {
-        return utf8(value.text.c_str());
-    }
-    return kDefaultPassPhrase;
 }
 
 bool sameUser(const kestrel::WideString& given, const kestrel::WideString& saved, const kestrel::WideString& domain) {
@@ -65,10 +50,27 @@ bool sameUser(const kestrel::WideString& given, const kestrel::WideString& saved
     return !domain.isEmpty() && kestrel::compareNoCase(given.c_str(), qualified.c_str()) == 0;
 }
 
-// The log-on the designer saved for this server. It fills what is missing; a record of another
-// user than the one named on the command line is not used, so that a saved password never goes
-// out under a name it does not belong to.
-void readSavedLogOn(const char16_t* endpoint, kestrel::WideString& user, kestrel::WideString& password) {
+// The length of the last UTF-8 character of the bytes.
+std::size_t lastCharacterLength(const std::string& bytes) {
+    std::size_t length = 1;
+    while (length < bytes.size() && (static_cast<unsigned char>(bytes[bytes.size() - length]) & 0xC0) == 0x80) {
+        ++length;
+    }
+    return length;
+}
+
+}  // namespace
+
+kestrel::WideString GetUserInfoKey(const char16_t* endpoint) {
+    kestrel::WideString hostAndPort;
+    LocatorEndpointIdentity::EndPointToHostAndPort(endpoint, hostAndPort);
+    kestrel::WideString key(zqSavedLogOn::PassPhraseKey);
+    key += u"\\UserInfo\\";
+    key += hostAndPort;
+    return key;
+}
+
+void ReadSavedLogOn(const char16_t* endpoint, kestrel::WideString& user, kestrel::WideString& password) {
     zqRegistry registry;
     if (!registry.Connect(zqRegistry::keyCurrentUser)) {
         return;
@@ -86,15 +88,10 @@ void readSavedLogOn(const char16_t* endpoint, kestrel::WideString& user, kestrel
         return;
     }
     std::vector<unsigned char> stored;
-    if (registry.GetValue(u"Password", stored)) {
-        kestrel::Array<unsigned char> bytes;
-        bytes.append(stored.data(), static_cast<std::uint32_t>(stored.size()));
-        kestrel::NarrowString clear;
-        // The designer stores the password's UTF-8 form, so it is read back as UTF-8.
-        if (zqBlowFish::Decrypt(passPhrase().c_str(), bytes, clear) && clear.c_str() != nullptr &&
-            std::string(clear.c_str()) != kBadPasswordMarker) {
-            password = wide(std::string(clear.c_str(), clear.getLength()));
-        }
+    kestrel::WideString saved;
+    if (registry.GetValue(u"Password", stored) && zqSavedLogOn::DecryptPassword(stored, saved) &&
+        !(saved == zqSavedLogOn::BadPasswordMarker)) {
+        password = saved;
     }
     if (!savedUser.isEmpty()) {
         user = savedUser;
@@ -105,26 +102,6 @@ void readSavedLogOn(const char16_t* endpoint, kestrel::WideString& user, kestrel
             user = qualified;
         }
     }
-}
-
-// The length of the last UTF-8 character of the bytes.
-std::size_t lastCharacterLength(const std::string& bytes) {
-    std::size_t length = 1;
-    while (length < bytes.size() && (static_cast<unsigned char>(bytes[bytes.size() - length]) & 0xC0) == 0x80) {
-        ++length;
-    }
-    return length;
-}
-
-}  // namespace
-
-kestrel::WideString GetUserInfoKey(const char16_t* endpoint) {
-    kestrel::WideString hostAndPort;
-    LocatorEndpointIdentity::EndPointToHostAndPort(endpoint, hostAndPort);
-    kestrel::WideString key(kPassPhraseKey);
-    key += u"\\UserInfo\\";
-    key += hostAndPort;
-    return key;
 }
 
 PasswordPrompt::Outcome PasswordPrompt::read(const std::string& prompt, kestrel::WideString& password) {
@@ -273,7 +250,7 @@ bool Login(CLocatorSoap& locator, kestrel::WideString& sessionId, kestrel::WideS
             password = textSetting(kCadenceSettingsKey, kAnonymousPasswordSetting, kDefaultAnonymousPassword);
         } else {
             if (authenticate && (user.isEmpty() || password.isEmpty())) {
-                readSavedLogOn(endpoint.c_str(), user, password);
+                ReadSavedLogOn(endpoint.c_str(), user, password);
             }
             if (user.isEmpty()) {
                 kestrel::util::getUserName(user);

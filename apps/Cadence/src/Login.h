@@ -19,14 +19,17 @@ extern const char16_t* const kAnonymousUserSetting;       // "AnonymousUser"
 extern const char16_t* const kAnonymousPasswordSetting;   // "AnonymousPassword"
 // The password that the servers know for anonymous log-ons, unless the setting names another.
 extern const char16_t* const kDefaultAnonymousPassword;
-// The pass phrase of saved passwords, shared with the designer, and its key.
-extern const char16_t* const kPassPhraseKey;              // "Software\Veltrane\Quillon_20_1_0"
-extern const char16_t* const kPassPhraseSetting;          // "LoginPassPhrase"
-extern const char* const kDefaultPassPhrase;
 
 // "Software\Veltrane\Quillon_20_1_0\UserInfo\" followed by the host and port of the endpoint: the
 // key of the log-on the designer saved for that server.
 kestrel::WideString GetUserInfoKey(const char16_t* endpoint);
+
+// The log-on the designer saved for the server of the endpoint (zqSavedLogOn): fills the user and
+// password when they are missing. A record of another user than the one given is not used, so that
+// a saved password never goes out under a name it does not belong to, and a password the designer
+// marked as refused is never taken. Creates the server's key when it is missing, as the designer
+// does.
+void ReadSavedLogOn(const char16_t* endpoint, kestrel::WideString& user, kestrel::WideString& password);
 
 // Shows the prompt and reads the password: keys without echo on a terminal (Backspace and Delete
 // remove the last character, Enter ends, Ctrl+C aborts), otherwise one line of the input.

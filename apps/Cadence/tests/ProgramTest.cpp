@@ -30,6 +30,7 @@
 #include "kestrel/Ptr.h"
 #include "kestrel/Value.h"
 #include "kestrel/iProperty.h"
+#include "zqbaseclient/SavedLogOn.h"
 #include "zqcore/BlowFish.h"
 #include "zqcore/Registry.h"
 #include "TestFiles.h"
@@ -433,7 +434,7 @@ TEST_F(CadenceProgram, ASavedLogOnIsUsedForItsOwnUser) {
     const kestrel::WideString key = cadence::GetUserInfoKey(cadence::wide(serverText() + "/veltrane/locator").c_str());
     ASSERT_TRUE(registry.Create(key.c_str(), 0, zqRegistry::AccessAll));
     kestrel::Array<unsigned char> secret;
-    zqBlowFish::Encrypt(cadence::kDefaultPassPhrase, "p\xC3\xA4sswort", secret);
+    zqBlowFish::Encrypt(zqSavedLogOn::DefaultPassPhrase, "p\xC3\xA4sswort", secret);
     ASSERT_TRUE(registry.SetValue(u"UserName", u"bob"));
     ASSERT_TRUE(registry.SetValue(u"Password", std::vector<unsigned char>(&secret[0], &secret[0] + secret.getSize())));
 
@@ -449,6 +450,28 @@ TEST_F(CadenceProgram, ASavedLogOnIsUsedForItsOwnUser) {
     ASSERT_EQ(logOns.size(), 3u);
     EXPECT_NE(logOns[0].body.find("<name>bob</name>"), std::string::npos) << logOns[0].body;
     EXPECT_NE(logOns[2].body.find("<name>ann</name>"), std::string::npos) << logOns[2].body;
+}
+
+// A saved password that the designer marked as refused (four carriage returns) is never sent: the
+// saved user is asked for a password instead.
+TEST_F(CadenceProgram, ASavedPasswordMarkedAsRefusedIsNotSent) {
+    serve();
+    zqRegistry registry;
+    ASSERT_TRUE(registry.Connect(zqRegistry::keyCurrentUser));
+    const kestrel::WideString key = cadence::GetUserInfoKey(cadence::wide(serverText() + "/veltrane/locator").c_str());
+    ASSERT_TRUE(registry.Create(key.c_str(), 0, zqRegistry::AccessAll));
+    kestrel::Array<unsigned char> marker;
+    zqBlowFish::Encrypt(zqSavedLogOn::DefaultPassPhrase, "\r\r\r\r", marker);
+    ASSERT_TRUE(registry.SetValue(u"UserName", u"bob"));
+    ASSERT_TRUE(registry.SetValue(u"Password", std::vector<unsigned char>(&marker[0], &marker[0] + marker.getSize())));
+
+    const Finished asked = run({"Demo.xml", "-server", serverText(), "-exitAfterLaunch"}, "p\xC3\xA4sswort\n");
+    EXPECT_EQ(asked.code, 0) << asked.output;
+    EXPECT_NE(asked.output.find("Please enter a password for user bob > "), std::string::npos) << asked.output;
+    const auto logOns = calls("Login");
+    ASSERT_EQ(logOns.size(), 1u);
+    EXPECT_EQ(logOns[0].body.find("\r\r\r\r"), std::string::npos);
+    EXPECT_EQ(logOns[0].body.find("&#13;"), std::string::npos) << "not even escaped";
 }
 
 // On a terminal the prompt reads keys without echo: "ab", Backspace, "c", Enter sends "ac". While

@@ -58,7 +58,7 @@ CGoView::CGoView(QWidget* parent) : m_canvas(new diagram::GoCanvas(*this, parent
 
 CGoView::~CGoView() {
     SetDocument(nullptr);
-    delete m_canvas;
+    delete m_canvas.data();
 }
 
 QWidget* CGoView::widget() const { return m_canvas; }
@@ -78,7 +78,9 @@ void CGoView::SetDocument(CGoDocument* document) {
     if (document != nullptr) {
         document->attachView(this);
     }
-    m_canvas->setScene(document != nullptr ? &document->scene() : nullptr);
+    if (m_canvas != nullptr) {
+        m_canvas->setScene(document != nullptr ? &document->scene() : nullptr);
+    }
 }
 
 // ---- scale and coordinates ----

@@ -494,6 +494,18 @@ TEST_F(ViewTest, DropsTooltipsAndKeysReachTheViewsHooks) {
     QTest::mouseRelease(target, Qt::LeftButton, Qt::NoModifier, QPoint(280, 180));
 }
 
+TEST(ViewLifetime, AViewOutlivingItsWidgetsParentIsDestroyedCleanly) {
+    CGoDocument doc;
+    auto parent = std::make_unique<QWidget>();
+    auto view = std::make_unique<CGoView>(parent.get());
+    view->SetDocument(&doc);
+    parent.reset();  // takes the view's widget with it
+    view.reset();
+    auto second = std::make_unique<CGoView>();
+    second->SetDocument(&doc);  // the document forgot the first view
+    EXPECT_EQ(doc.GetViews().size(), 1u);
+}
+
 int pdfPages(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {

@@ -100,8 +100,22 @@ bool zqRegistry::GetValue(const char16_t* name, std::vector<unsigned char>& byte
     });
 }
 
+bool zqRegistry::GetValue(const char16_t* name, std::vector<kestrel::WideString>& texts) const {
+    return kestrel::guarded(kClass, u"GetValue", [&] {
+        zqSettingValue value;
+        if (!read(name, zqSettingValue::Type::TextArray, value)) {
+            return false;
+        }
+        texts.clear();
+        for (const std::u16string& text : value.texts) {
+            texts.emplace_back().assign(text.c_str(), static_cast<std::uint32_t>(text.size()));
+        }
+        return true;
+    });
+}
+
 bool zqRegistry::write(const char16_t* name, const zqSettingValue& value) {
-    if (!m_open || (m_access & AccessSetValue) == 0) {
+    if (!mayChange()) {
         return false;
     }
     zqSettings::SetValue(m_path.c_str(), name, value);
@@ -122,4 +136,61 @@ bool zqRegistry::SetValue(const char16_t* name, std::int64_t number) {
 
 bool zqRegistry::SetValue(const char16_t* name, const std::vector<unsigned char>& bytes) {
     return kestrel::guarded(kClass, u"SetValue", [&] { return write(name, zqSettingValue::ofBinary(bytes)); });
+}
+
+bool zqRegistry::SetValue(const char16_t* name, const std::vector<kestrel::WideString>& texts) {
+    return kestrel::guarded(kClass, u"SetValue", [&] {
+        std::vector<std::u16string> items;
+        for (const kestrel::WideString& text : texts) {
+            items.emplace_back(text.c_str(), text.getLength());
+        }
+        return write(name, zqSettingValue::ofTextArray(std::move(items)));
+    });
+}
+
+std::u16string zqRegistry::below(const char16_t* subkey) const { return m_path + u'\\' + textOf(subkey); }
+
+bool zqRegistry::EnumerateKeys(std::uint32_t index, kestrel::WideString& name) const {
+    return kestrel::guarded(kClass, u"EnumerateKeys", [&] {
+        if (!m_open) {
+            return false;
+        }
+        const std::vector<std::u16string> names = zqSettings::Load().subkeyNames(m_path);
+        if (index >= names.size()) {
+            return false;
+        }
+        name.assign(names[index].c_str(), static_cast<std::uint32_t>(names[index].size()));
+        return true;
+    });
+}
+
+bool zqRegistry::DeleteValue(const char16_t* name) {
+    return kestrel::guarded(kClass, u"DeleteValue", [&] {
+        bool removed = false;
+        if (mayChange()) {
+            zqSettings::Update([&](zqSettingsData& data) { return removed = data.removeValue(m_path, textOf(name)); });
+        }
+        return removed;
+    });
+}
+
+bool zqRegistry::DeleteKey(const char16_t* subkey) {
+    return kestrel::guarded(kClass, u"DeleteKey", [&] {
+        bool removed = false;
+        if (mayChange() && !textOf(subkey).empty()) {
+            zqSettings::Update([&](zqSettingsData& data) { return removed = data.removeKey(below(subkey)); });
+        }
+        return removed;
+    });
+}
+
+bool zqRegistry::CopyRegTree(const char16_t* subkey, zqRegistry& destination) {
+    return kestrel::guarded(kClass, u"CopyRegTree", [&] {
+        bool copied = false;
+        if (m_open && destination.mayChange() && !textOf(subkey).empty()) {
+            zqSettings::Update(
+                [&](zqSettingsData& data) { return copied = data.copyTree(below(subkey), destination.m_path); });
+        }
+        return copied;
+    });
 }

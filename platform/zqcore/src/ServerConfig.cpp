@@ -47,6 +47,7 @@ bool textOf(const zqSettingValue& stored, kestrel::WideString& value) {
             return true;
         }
         case zqSettingValue::Type::Binary:
+        case zqSettingValue::Type::TextArray:
             break;
     }
     return false;
@@ -75,6 +76,7 @@ bool zqServerConfig::GetParameter(const char16_t* name, std::int32_t& value, int
                 value = static_cast<std::int32_t>(stored.number);
                 return true;
             case zqSettingValue::Type::Binary:
+            case zqSettingValue::Type::TextArray:
                 break;
         }
         return false;

@@ -1,6 +1,7 @@
 // zqSettingsData: the settings store in memory, written as and read from its line-based text form.
 #include "zqcore/SettingsData.h"
 
+#include <algorithm>
 #include <limits>
 #include <string_view>
 #include <utility>
@@ -11,7 +12,8 @@
 
 namespace {
 
-const char* const kTypeNames[] = {"text", "int32", "int64", "binary"};
+const char* const kTypeNames[] = {"text", "int32", "int64", "binary", "texts"};
+constexpr int kTypeCount = 5;
 const char* const kKeyWord = "key";
 const char kHexDigits[] = "0123456789ABCDEF";
 
@@ -197,9 +199,14 @@ zqSettingValue zqSettingValue::ofBinary(std::vector<unsigned char> bytes) {
     return value;
 }
 
-bool zqSettingsData::hasKey(const std::u16string& path) const {
-    return m_keys.count(folded(normalPath(path))) != 0;
+zqSettingValue zqSettingValue::ofTextArray(std::vector<std::u16string> texts) {
+    zqSettingValue value;
+    value.type = Type::TextArray;
+    value.texts = std::move(texts);
+    return value;
 }
+
+
 
 bool zqSettingsData::createKey(const std::u16string& path) {
     const std::u16string normal = normalPath(path);
@@ -246,6 +253,95 @@ bool zqSettingsData::set(const std::u16string& path, const std::u16string& name,
     return true;
 }
 
+bool zqSettingsData::removeValue(const std::u16string& path, const std::u16string& name) {
+    const auto key = m_keys.find(folded(normalPath(path)));
+    return key != m_keys.end() && key->second.values.erase(folded(name)) != 0;
+}
+
+namespace {
+
+// The keys below the folded path: those whose folded paths begin with it and a backslash (every
+// key below the root "").
+template <typename Keys, typename Visit>
+void forEachBelow(Keys& keys, const std::u16string& foldedPath, Visit visit) {
+    const std::u16string prefix = foldedPath.empty() ? foldedPath : foldedPath + u'\\';
+    for (auto key = keys.lower_bound(prefix); key != keys.end() && key->first.starts_with(prefix); ++key) {
+        if (key->first.size() > prefix.size()) {
+            visit(*key, prefix.size());
+        }
+    }
+}
+
+}  // namespace
+
+bool zqSettingsData::hasKey(const std::u16string& path) const {
+    const std::u16string foldedPath = folded(normalPath(path));
+    if (m_keys.count(foldedPath) != 0) {
+        return true;
+    }
+    bool below = false;
+    forEachBelow(m_keys, foldedPath, [&](const auto&, std::size_t) { below = true; });
+    return below;
+}
+
+std::vector<std::u16string> zqSettingsData::subkeyNames(const std::u16string& path) const {
+    std::map<std::u16string, std::u16string> names;  // by folded name
+    forEachBelow(m_keys, folded(normalPath(path)), [&](const auto& entry, std::size_t start) {
+        const std::size_t end = entry.first.find(u'\\', start);
+        const std::size_t length = end == std::u16string::npos ? std::u16string::npos : end - start;
+        names.try_emplace(entry.first.substr(start, length), entry.second.path.substr(start, length));
+    });
+    std::vector<std::u16string> result;
+    for (auto& [foldedName, name] : names) {
+        result.push_back(std::move(name));
+    }
+    return result;
+}
+
+bool zqSettingsData::removeKey(const std::u16string& path) {
+    const std::u16string foldedPath = folded(normalPath(path));
+    std::vector<std::u16string> gone;
+    forEachBelow(m_keys, foldedPath, [&](const auto& entry, std::size_t) { gone.push_back(entry.first); });
+    bool removed = m_keys.erase(foldedPath) != 0;
+    for (const std::u16string& key : gone) {
+        removed = m_keys.erase(key) != 0 || removed;
+    }
+    return removed;
+}
+
+bool zqSettingsData::copyTree(const std::u16string& source, const std::u16string& target) {
+    const std::u16string from = normalPath(source);
+    const std::u16string to = normalPath(target);
+    const std::u16string foldedFrom = folded(from);
+    const std::u16string foldedTo = folded(to);
+    if (foldedTo == foldedFrom || foldedFrom.empty() ||
+        (foldedTo.size() > foldedFrom.size() && foldedTo.starts_with(foldedFrom + u'\\'))) {
+        return false;
+    }
+    // Gathered first: the copies go into the same map.
+    std::vector<std::pair<std::u16string, const Key*>> keys;  // path below the source, key
+    if (const auto key = m_keys.find(foldedFrom); key != m_keys.end()) {
+        keys.emplace_back(std::u16string(), &key->second);
+    }
+    forEachBelow(m_keys, foldedFrom, [&](const auto& entry, std::size_t start) {
+        keys.emplace_back(entry.second.path.substr(start - 1), &entry.second);
+    });
+    if (keys.empty()) {
+        return false;
+    }
+    std::vector<std::pair<std::u16string, Key>> copies;
+    for (const auto& [below, key] : keys) {
+        copies.emplace_back(to + below, *key);
+    }
+    for (const auto& [path, key] : copies) {
+        createKey(path);
+        for (const auto& [foldedName, entry] : key.values) {
+            set(path, entry.name, entry.value);
+        }
+    }
+    return true;
+}
+
 std::string zqSettingsData::toText() const {
     std::string out(Header);
     out += '\n';
@@ -274,6 +370,13 @@ std::string zqSettingsData::toText() const {
                         out += static_cast<char>(kHexDigits[byte & 15] | 0x20);
                     }
                     break;
+                case zqSettingValue::Type::TextArray:
+                    out += std::to_string(value.texts.size());
+                    for (const std::u16string& text : value.texts) {
+                        out += '\t';
+                        appendField(out, text);
+                    }
+                    break;
             }
             out += '\n';
         }
@@ -300,7 +403,7 @@ public:
         if (word == kKeyWord) {
             return readKey(rest);
         }
-        for (int type = 0; type < 4; ++type) {
+        for (int type = 0; type < kTypeCount; ++type) {
             if (word == kTypeNames[type]) {
                 return readValue(static_cast<zqSettingValue::Type>(type), rest);
             }
@@ -332,8 +435,13 @@ private:
         if (tab == std::string_view::npos) {
             return "a field is missing";
         }
-        const std::string_view data = fields.substr(tab + 1);
-        if (data.find('\t') != std::string_view::npos) {
+        std::string_view data = fields.substr(tab + 1);
+        std::string_view items;  // the texts of a list
+        if (type == zqSettingValue::Type::TextArray) {
+            const std::size_t count = data.find('\t');
+            items = count == std::string_view::npos ? std::string_view() : data.substr(count + 1);
+            data = data.substr(0, count);
+        } else if (data.find('\t') != std::string_view::npos) {
             return "too many fields";
         }
         Value entry;
@@ -364,10 +472,42 @@ private:
                     return "bad hexadecimal bytes";
                 }
                 break;
+            case zqSettingValue::Type::TextArray:
+                if (const char* why = readTexts(data, items, entry.value.texts)) {
+                    return why;
+                }
+                break;
         }
         const std::u16string name = folded(entry.name);
         if (!m_key->values.emplace(name, std::move(entry)).second) {
             return "a value is given twice";
+        }
+        return nullptr;
+    }
+
+    // The count, then exactly that many tab-separated texts (none: no tab after the count).
+    static const char* readTexts(std::string_view count, std::string_view items, std::vector<std::u16string>& texts) {
+        std::int64_t number = 0;
+        if (!readInteger(count, 0, std::numeric_limits<std::int32_t>::max(), number) ||
+            count[0] == '-' || (count.size() > 1 && count[0] == '0')) {
+            return "bad count of texts";
+        }
+        const std::size_t tabs = static_cast<std::size_t>(std::count(items.begin(), items.end(), '\t'));
+        const bool none = items.data() == nullptr;
+        if ((none && number != 0) || (!none && tabs + 1 != static_cast<std::uint64_t>(number))) {
+            return "the count of texts does not match the texts";
+        }
+        texts.clear();
+        while (!none) {
+            const std::size_t tab = items.find('\t');
+            texts.emplace_back();
+            if (const char* why = readField(items.substr(0, tab), texts.back())) {
+                return why;
+            }
+            if (tab == std::string_view::npos) {
+                break;
+            }
+            items = items.substr(tab + 1);
         }
         return nullptr;
     }

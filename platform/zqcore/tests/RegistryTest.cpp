@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,11 @@
 #include "zqcore/Settings.h"
 
 namespace {
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 using kestrel::test::narrow;
 
@@ -79,6 +86,90 @@ TEST_F(Registry, ValuesRoundTripByTypeAndAnotherTypeReadsAsMissing) {
 
     reader.Close();
     EXPECT_FALSE(reader.GetValue(u"Version", number32)) << "closed";
+}
+
+TEST_F(Registry, OnlyTheCurrentUsersHiveConnects) {
+    zqRegistry registry;
+    EXPECT_FALSE(registry.Connect(zqRegistry::keyLocalMachine));
+    EXPECT_FALSE(registry.Open(u"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall", zqRegistry::AccessRead));
+    EXPECT_FALSE(registry.Connect(zqRegistry::keyClassesRoot));
+    EXPECT_FALSE(registry.Create(u".qnxml", 0, zqRegistry::AccessAll));
+    EXPECT_FALSE(std::ifstream(zqSettings::GetFilePath()).good()) << "nothing was written";
+}
+
+TEST_F(Registry, ListsOfTextsRoundTripThroughTheFile) {
+    zqRegistry registry;
+    ASSERT_TRUE(registry.Connect(zqRegistry::keyCurrentUser));
+    ASSERT_TRUE(registry.Create(kProductKey, 0, zqRegistry::AccessAll));
+    using kestrel::WideString;
+    const std::vector<WideString> servers{WideString(u"https://a:1/l"), WideString(u""), WideString(u"\u00e9")};
+    ASSERT_TRUE(registry.SetValue(u"AdditionalServerEndpoints", servers));
+    ASSERT_TRUE(registry.SetValue(u"Empty", std::vector<kestrel::WideString>{}));
+    EXPECT_EQ(readFile(zqSettings::GetFilePath()),
+              "VeltraneSettings 1\n"
+              "key\tSoftware\\Veltrane\\Quillon_20_1_0\n"
+              "texts\tAdditionalServerEndpoints\t3\thttps://a:1/l\t\t\xc3\xa9\n"
+              "texts\tEmpty\t0\n");
+
+    std::vector<WideString> read{WideString(u"left over")};
+    ASSERT_TRUE(registry.GetValue(u"additionalserverendpoints", read));
+    ASSERT_EQ(read.size(), 3u);
+    EXPECT_TRUE(std::u16string(read[2].c_str()) == u"\u00e9");
+    EXPECT_TRUE(read[1].isEmpty());
+    ASSERT_TRUE(registry.GetValue(u"Empty", read));
+    EXPECT_TRUE(read.empty());
+    kestrel::WideString text;
+    EXPECT_FALSE(registry.GetValue(u"Empty", text)) << "a list is no text";
+    EXPECT_FALSE(registry.GetValue(u"Missing", read));
+}
+
+TEST_F(Registry, SubkeysAreEnumeratedByIndexAndDeletedWithWhatIsBelowThem) {
+    zqSettings::SetValue(u"Software\\Veltrane\\Quillon_20_1_0\\CommandBars\\Bar", u"L", zqSettingValue::ofInt32(1));
+    zqSettings::SetValue(u"Software\\Veltrane\\Quillon_20_1_0\\Options", u"UserMaxJobs", zqSettingValue::ofInt32(3));
+    zqSettings::SetValue(kProductKey, u"UserRole", zqSettingValue::ofText(u"dev"));
+    zqRegistry registry;
+    ASSERT_TRUE(registry.Connect(zqRegistry::keyCurrentUser));
+    ASSERT_TRUE(registry.Open(kProductKey, zqRegistry::AccessAll));
+    std::vector<std::string> names;
+    kestrel::WideString name;
+    for (std::uint32_t index = 0; registry.EnumerateKeys(index, name); ++index) {
+        names.push_back(narrow(name.c_str()));
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"CommandBars", "Options"}));
+
+    zqRegistry reader;
+    ASSERT_TRUE(reader.Connect(zqRegistry::keyCurrentUser));
+    ASSERT_TRUE(reader.Open(kProductKey, zqRegistry::AccessRead));
+    EXPECT_FALSE(reader.DeleteKey(u"Options")) << "opened for reading only";
+    EXPECT_FALSE(reader.DeleteValue(u"UserRole")) << "opened for reading only";
+
+    EXPECT_TRUE(registry.DeleteKey(u"commandbars"));
+    EXPECT_FALSE(registry.DeleteKey(u"CommandBars")) << "gone already";
+    EXPECT_FALSE(registry.DeleteKey(u"")) << "never the open key itself";
+    EXPECT_TRUE(registry.DeleteValue(u"UserRole"));
+    EXPECT_FALSE(registry.DeleteValue(u"UserRole"));
+    EXPECT_EQ(readFile(zqSettings::GetFilePath()),
+              "VeltraneSettings 1\n"
+              "key\tSoftware\\Veltrane\\Quillon_20_1_0\n"
+              "key\tSoftware\\Veltrane\\Quillon_20_1_0\\Options\n"
+              "int32\tUserMaxJobs\t3\n");
+}
+
+TEST_F(Registry, ATreeIsCopiedIntoTheDestinationsOpenKey) {
+    zqSettings::SetValue(u"Software\\Veltrane\\Quillon_18_1_0\\Options", u"UserMaxJobs", zqSettingValue::ofInt32(3));
+    zqRegistry root;
+    ASSERT_TRUE(root.Connect(zqRegistry::keyCurrentUser));
+    ASSERT_TRUE(root.Open(u"Software\\Veltrane", zqRegistry::AccessAll));
+    zqRegistry destination;
+    ASSERT_TRUE(destination.Connect(zqRegistry::keyCurrentUser));
+    ASSERT_TRUE(destination.Create(kProductKey, 0, zqRegistry::AccessRead));
+    EXPECT_FALSE(root.CopyRegTree(u"Quillon_18_1_0", destination)) << "the destination may not be changed";
+    ASSERT_TRUE(destination.Create(kProductKey, 0, zqRegistry::AccessAll));
+    EXPECT_FALSE(root.CopyRegTree(u"Quillon_9_5_0", destination)) << "no such subkey";
+    ASSERT_TRUE(root.CopyRegTree(u"Quillon_18_1_0", destination));
+    zqSettingValue value;
+    ASSERT_TRUE(zqSettings::GetValue(u"Software\\Veltrane\\Quillon_20_1_0\\Options", u"UserMaxJobs", value));
+    EXPECT_EQ(value.number, 3);
 }
 
 TEST_F(Registry, ServerConfigParametersLiveInTheirKeyAndReadAsNumberOrText) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -110,6 +111,14 @@ TEST(SettingsData, RefusesEveryDamagedText) {
         {head + "int64\tA\t99999999999999999999\n", "line 3: bad 64-bit integer", "far above"},
         {head + "binary\tA\tabc\n", "line 3: bad hexadecimal bytes", "an odd count"},
         {head + "binary\tA\tzz\n", "line 3: bad hexadecimal bytes", "not hexadecimal"},
+        {head + "texts\tA\t\n", "line 3: bad count of texts", "no count"},
+        {head + "texts\tA\t-0\n", "line 3: bad count of texts", "a signed count"},
+        {head + "texts\tA\t01\ta\n", "line 3: bad count of texts", "a leading zero"},
+        {head + "texts\tA\t2\ta\n", "line 3: the count of texts does not match the texts", "one text short"},
+        {head + "texts\tA\t1\ta\tb\n", "line 3: the count of texts does not match the texts", "one too many"},
+        {head + "texts\tA\t1\n", "line 3: the count of texts does not match the texts", "no text at all"},
+        {head + "texts\tA\t0\t\n", "line 3: the count of texts does not match the texts", "none, yet a field"},
+        {head + "texts\tA\t1\t%G0\n", "line 3: bad escape", "a text is escaped as any"},
     };
     for (const Case& c : cases) {
         zqSettingsData data;
@@ -119,6 +128,127 @@ TEST(SettingsData, RefusesEveryDamagedText) {
         EXPECT_EQ(error, c.error) << c.proves;
         EXPECT_TRUE(data == zqSettingsData()) << c.proves << ": nothing is read in part";
     }
+}
+
+// Lists of texts: none, one empty text (not the same as none), texts with escapes and non-ASCII text.
+TEST(SettingsData, ListsOfTextsAreWrittenByteForByteAndReadBack) {
+    zqSettingsData data;
+    data.set(u"K", u"None", zqSettingValue::ofTextArray({}));
+    data.set(u"K", u"OneEmpty", zqSettingValue::ofTextArray({u""}));
+    data.set(u"K", u"Servers", zqSettingValue::ofTextArray({u"https://a:1/x", u"tab\there", u"", u"\u00e9%"}));
+    const char* const text =
+        "VeltraneSettings 1\n"
+        "key\tK\n"
+        "texts\tNone\t0\n"
+        "texts\tOneEmpty\t1\t\n"
+        "texts\tServers\t4\thttps://a:1/x\ttab%09here\t\t\xc3\xa9%25\n";
+    EXPECT_EQ(data.toText(), text);
+
+    zqSettingsData read;
+    std::string error;
+    ASSERT_TRUE(zqSettingsData::fromText(text, read, error)) << error;
+    EXPECT_TRUE(read == data);
+    EXPECT_EQ(read.find(u"K", u"OneEmpty")->texts.size(), 1u);
+    EXPECT_TRUE(read.find(u"K", u"None")->texts.empty());
+    EXPECT_FALSE(*read.find(u"K", u"None") == *read.find(u"K", u"OneEmpty"));
+}
+
+// A file written before lists existed reads and writes back unchanged, header included.
+TEST(SettingsData, AFileWithoutListsIsRewrittenUnchanged) {
+    zqSettingsData read;
+    std::string error;
+    ASSERT_TRUE(zqSettingsData::fromText(kSampleText, read, error)) << error;
+    EXPECT_EQ(read.toText(), kSampleText);
+}
+
+// A small tree: keys below "Software\Veltrane", one named only by a deeper key, and a sibling
+// whose name begins like another ("Quillon_18_1_0x").
+zqSettingsData tree() {
+    zqSettingsData data;
+    data.set(u"Software\\Veltrane\\Quillon_18_1_0", u"SERVERENDPOINT", zqSettingValue::ofText(u"https://old:1/l"));
+    data.set(u"Software\\Veltrane\\Quillon_18_1_0\\Options", u"UserMaxJobs", zqSettingValue::ofInt32(4));
+    data.set(u"Software\\Veltrane\\Quillon_18_1_0\\CommandBars\\Bar1", u"Layout", zqSettingValue::ofBinary({1}));
+    data.set(u"Software\\Veltrane\\Quillon_18_1_0x", u"Other", zqSettingValue::ofInt32(1));
+    data.set(u"Software\\Veltrane\\cadence", u"AnonymousUser", zqSettingValue::ofText(u"anon"));
+    return data;
+}
+
+TEST(SettingsData, SubkeysAreTheNextPartOfThePathsBelow) {
+    const zqSettingsData data = tree();
+    EXPECT_EQ(data.subkeyNames(u"software\\VELTRANE"),
+              (std::vector<std::u16string>{u"cadence", u"Quillon_18_1_0", u"Quillon_18_1_0x"}));
+    EXPECT_EQ(data.subkeyNames(u"Software\\Veltrane\\Quillon_18_1_0\\"),
+              (std::vector<std::u16string>{u"CommandBars", u"Options"}))
+        << "CommandBars is named by its own subkey only";
+    EXPECT_EQ(data.subkeyNames(u""), (std::vector<std::u16string>{u"Software"}));
+    EXPECT_TRUE(data.subkeyNames(u"Software\\Veltrane\\cadence").empty());
+    EXPECT_TRUE(data.subkeyNames(u"Software\\Missing").empty());
+    EXPECT_TRUE(data.hasKey(u"Software\\Veltrane\\Quillon_18_1_0\\CommandBars")) << "made by the key below it";
+    EXPECT_FALSE(data.hasKey(u"Software\\Veltrane\\Quillon_18_1")) << "a name's beginning is no key";
+}
+
+TEST(SettingsData, RemovingAKeyTakesWhatIsBelowItAndNoSibling) {
+    zqSettingsData data = tree();
+    EXPECT_TRUE(data.removeKey(u"software\\veltrane\\quillon_18_1_0"));
+    EXPECT_FALSE(data.removeKey(u"Software\\Veltrane\\Quillon_18_1_0"));
+    EXPECT_EQ(data.toText(),
+              "VeltraneSettings 1\n"
+              "key\tSoftware\\Veltrane\\cadence\n"
+              "text\tAnonymousUser\tanon\n"
+              "key\tSoftware\\Veltrane\\Quillon_18_1_0x\n"
+              "int32\tOther\t1\n");
+
+    zqSettingsData values = tree();
+    EXPECT_TRUE(values.removeValue(u"Software\\Veltrane\\Cadence", u"anonymoususer"));
+    EXPECT_FALSE(values.removeValue(u"Software\\Veltrane\\Cadence", u"AnonymousUser"));
+    EXPECT_TRUE(values.hasKey(u"Software\\Veltrane\\Cadence")) << "the key stays";
+}
+
+TEST(SettingsData, ACopiedTreeKeepsItsShapeAndTheTargetsOtherValues) {
+    zqSettingsData data = tree();
+    data.set(u"Software\\Veltrane\\Quillon_20_1_0\\Options", u"UserMaxJobs", zqSettingValue::ofInt32(9));
+    data.set(u"Software\\Veltrane\\Quillon_20_1_0\\Options", u"Kept", zqSettingValue::ofInt32(1));
+    ASSERT_TRUE(data.copyTree(u"Software\\Veltrane\\Quillon_18_1_0", u"Software\\Veltrane\\Quillon_20_1_0"));
+    EXPECT_EQ(data.toText(),
+              "VeltraneSettings 1\n"
+              "key\tSoftware\\Veltrane\\cadence\n"
+              "text\tAnonymousUser\tanon\n"
+              "key\tSoftware\\Veltrane\\Quillon_18_1_0\n"
+              "text\tSERVERENDPOINT\thttps://old:1/l\n"
+              "key\tSoftware\\Veltrane\\Quillon_18_1_0\\CommandBars\\Bar1\n"
+              "binary\tLayout\t01\n"
+              "key\tSoftware\\Veltrane\\Quillon_18_1_0\\Options\n"
+              "int32\tUserMaxJobs\t4\n"
+              "key\tSoftware\\Veltrane\\Quillon_18_1_0x\n"
+              "int32\tOther\t1\n"
+              "key\tSoftware\\Veltrane\\Quillon_20_1_0\n"
+              "text\tSERVERENDPOINT\thttps://old:1/l\n"
+              "key\tSoftware\\Veltrane\\Quillon_20_1_0\\CommandBars\\Bar1\n"
+              "binary\tLayout\t01\n"
+              "key\tSoftware\\Veltrane\\Quillon_20_1_0\\Options\n"
+              "int32\tKept\t1\n"
+              "int32\tUserMaxJobs\t4\n");
+
+    const zqSettingsData before = tree();
+    struct Case {
+        const char16_t* source;
+        const char16_t* target;
+        const char* proves;
+    };
+    const Case refused[] = {
+        {u"Software\\Veltrane\\Missing", u"Software\\Veltrane\\New", "no source"},
+        {u"Software\\Veltrane\\Quillon_18_1_0", u"software\\veltrane\\quillon_18_1_0", "onto itself"},
+        {u"Software\\Veltrane", u"Software\\Veltrane\\Quillon_18_1_0\\Copy", "into itself"},
+        {u"", u"Elsewhere", "the whole store"},
+    };
+    for (const Case& c : refused) {
+        zqSettingsData copy = before;
+        EXPECT_FALSE(copy.copyTree(c.source, c.target)) << c.proves;
+        EXPECT_TRUE(copy == before) << c.proves;
+    }
+    zqSettingsData sibling = before;
+    EXPECT_TRUE(sibling.copyTree(u"Software\\Veltrane\\Quillon_18_1_0x", u"Software\\Veltrane\\Quillon_18_1_0\\x"))
+        << "a sibling whose name begins like the source is no part of it";
 }
 
 TEST(SettingsData, ReadsTheLimitsAndLeadingZerosOfNumbers) {

@@ -9,6 +9,7 @@
 #include <map>
 #include <mutex>
 
+#include "RegistryKeys.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
 #include "zqcore/Registry.h"
@@ -16,8 +17,15 @@
 namespace {
 
 const char16_t* const kClass = u"CQNTestUtils";
-// The designer's main key and its test settings.
-const char16_t* const kTestSettingsKey = u"Software\\Veltrane\\Quillon_20_1_0\\QNTestSettings";
+// "<designer's main key>\QNTestSettings", built on first use.
+const kestrel::WideString& testSettingsKey() {
+    static const kestrel::WideString key = [] {
+        kestrel::WideString path;
+        path.format(u"%ls\\%ls", CQNRegistryKeys::GetInstance().GetMainKey().c_str(), u"QNTestSettings");
+        return path;
+    }();
+    return key;
+}
 
 // The timers by name (case-sensitive), behind their lock: the UI thread and workers share them.
 struct TimerTable {
@@ -62,8 +70,8 @@ int CQNTestUtils::GetIntTestSetting(const char16_t* name, int defaultValue) {
     std::int32_t value = defaultValue;
     const bool read = kestrel::guardedCatch(kClass, u"GetIntTestSetting", [&] {
         zqRegistry settings;
-        if (!settings.Connect(zqRegistry::keyCurrentUser) || !settings.Open(kTestSettingsKey, zqRegistry::AccessAll) ||
-            !settings.GetValue(name, value)) {
+        if (!settings.Connect(zqRegistry::keyCurrentUser) ||
+            !settings.Open(testSettingsKey().c_str(), zqRegistry::AccessAll) || !settings.GetValue(name, value)) {
             value = defaultValue;
         }
     });

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QtCore/QPoint>
+#include <QtCore/QPointer>
 #include <QtCore/Qt>
 #include <QtCore/QRect>
 #include <QtCore/QString>
@@ -74,7 +75,8 @@ public:
     CGoView& operator=(const CGoView&) = delete;
 
     // The widget showing the diagram. The view owns it (and deletes it with itself); its Qt parent
-    // only shows it.
+    // only shows it. Should the parent be destroyed first, the widget goes with it, and the view
+    // may then only be destroyed.
     QWidget* widget() const;
     QGraphicsView& canvas() const;
 
@@ -238,7 +240,7 @@ private:
     void markValidPorts(CGoPort* start, bool fromStart);
     void drawValidPorts(QPainter& painter);
 
-    diagram::GoCanvas* m_canvas;
+    QPointer<diagram::GoCanvas> m_canvas;
     CGoDocument* m_document = nullptr;
     CGoSelection m_selection;
     int m_scale = 100;

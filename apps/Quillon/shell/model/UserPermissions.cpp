@@ -1,0 +1,13 @@
+// CQNUserPermissions: the roles of the logged-on user.
+#include "UserPermissions.h"
+
+#include <ctime>
+
+#include "kestrelCore/CatchProtocol.h"
+
+void CQNUserPermissions::LoadRolesInfo(const std::vector<kestrel::WideString>& roles) {
+    kestrel::guarded(u"CQNUserPermissions", u"LoadRolesInfo", [&] {
+        m_roles = roles;
+        m_loadTime = static_cast<std::int64_t>(std::time(nullptr));
+    });
+}
