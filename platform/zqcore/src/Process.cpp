@@ -123,7 +123,9 @@ zqProcess::zqProcess(zqProcess&& other) noexcept
 
 zqProcess::~zqProcess() {
     closePipes();
-    WaitForExit();
+    // A child that has ended is reaped; one still running goes on by itself, as a started program
+    // outlives its handle, rather than holding up its owner.
+    IsRunning();
 }
 
 void zqProcess::AddEnvironment(const char16_t* name, const char16_t* value) {

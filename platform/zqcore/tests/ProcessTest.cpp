@@ -67,6 +67,14 @@ TEST(Process, ChildThatIgnoresItsInputEndsTheExchangeWithoutSigpipe) {
     EXPECT_EQ(child.ExchangeData(std::string(1 << 20, 'x'), output, error), 0);
 }
 
+// A child that does not end with its input: dropping it must not hold up the owner (the test run
+// would hang here).
+TEST(Process, DroppingARunningChildDoesNotWaitForIt) {
+    zqProcess sleeper({u"sleep", u"60"});
+    sleeper.StartProcess();
+    EXPECT_TRUE(sleeper.IsRunning());
+}
+
 TEST(Process, FailuresToStartThrowAndExchangeNeedsAStart) {
     zqProcess missing({u"/no/such/program"});
     EXPECT_THROW(missing.StartProcess(), kestrel::Exception);

@@ -22,7 +22,7 @@ public:
     zqProcess(const zqProcess&) = delete;
     zqProcess& operator=(const zqProcess&) = delete;
     zqProcess& operator=(zqProcess&&) = delete;
-    // Closes the pipes and waits for a child that is still running.
+    // Closes the pipes; a child still running is left to run on, never waited for here.
     ~zqProcess();
 
     // Adds NAME=value to the environment the child gets, after the process's own; a name the
