@@ -1,19 +1,20 @@
 // cadence: runs one protocol on a protocol server from the command line, end to end. Everything
 // goes to standard output; the exit code is 0 for a successful run and 1 for every failure.
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
 #include <thread>
 
 #include "CadenceText.h"
+#include "ClientTempFiles.h"
 #include "CommandLine.h"
 #include "Farwire2/LocatorSoap.h"
 #include "Farwire2/RemoteWrapperUI.h"
@@ -31,7 +32,6 @@
 #include "zqbaseclient/InProcMonitor.h"
 #include "zqbaseclient/LocatorEndpointIdentity.h"
 #include "zqbaseclient/SoapUtils.h"
-#include "zqcore/VltDir.h"
 
 namespace {
 
@@ -75,28 +75,27 @@ void printException(std::ostream& out, kestrel::Exception& e) {
     out << "ERROR: kestrel::Exception in Main\n\t" << utf8(e.getErrorMessageBlock(u"\n")) << "\n";
 }
 
-// The per-run folder of client-side components in the user's temporary folder, removed at the end.
+// The client temporary folder of client-side components: the process's own root (a braced GUID in
+// the user's private temporary folder), made private for the run and removed with what it holds at
+// the end, so that runs leave no folders behind.
 class ClientTempFolder {
 public:
     ClientTempFolder() {
-        kestrel::WideString root;
-        zqVltDir::GetUserTempDirectory(root);
-        std::string pattern = utf8(root) + "/cadence-XXXXXX";
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            throw kestrel::Exception(u"Unable to create a temporary folder in %ls", root.c_str());
+        CClientTempFiles::GetTemporaryFilePath(m_path);
+        const std::string root = utf8(m_path);
+        for (const std::string& folder : {root.substr(0, root.find_last_of('/')), root}) {
+            if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+                throw kestrel::Exception(u"Unable to create a temporary folder in %ls", m_path.c_str());
+            }
         }
-        m_path = pattern;
     }
-    ~ClientTempFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_path, ignored);
-    }
+    ~ClientTempFolder() { CClientTempFiles::CleanupDirectory(m_path.c_str(), true); }
     ClientTempFolder(const ClientTempFolder&) = delete;
     ClientTempFolder& operator=(const ClientTempFolder&) = delete;
-    kestrel::WideString path() const { return cadence::wide(m_path); }
+    const kestrel::WideString& path() const { return m_path; }
 
 private:
-    std::string m_path;
+    kestrel::WideString m_path;
 };
 
 // "host:port" of an endpoint: after the first "//", up to the next "/"; empty without "//".

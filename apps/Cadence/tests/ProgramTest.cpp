@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -316,6 +317,7 @@ TEST_F(CadenceProgram, ClientComponentRequestsWithoutAndWithGui) {
     ASSERT_NE(at, std::string::npos) << options;
     const std::string temporary = options.substr(at + 20, options.find(';', at) - at - 20);
     EXPECT_EQ(temporary.rfind((folder / "tmp").string(), 0), 0u) << temporary;
+    EXPECT_TRUE(std::regex_search(temporary, std::regex("/veltrane/\\{[0-9A-F-]{36}\\}$"))) << temporary;
     EXPECT_FALSE(std::filesystem::exists(temporary));
     // Without a number the job waits for Enter before it is released.
     const Finished waited = run({"Demo.xml", "-server", serverText(), "-user", "ann", "-password", "pw", "-gui"}, "\n");

@@ -4,7 +4,9 @@
 #include "zqcore/File.h"
 
 #include <stdio.h>
+#include <fcntl.h>
 #include <stdio_ext.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -297,7 +299,9 @@ bool zqFile::Open(const char16_t* path, int mode, int, bool throwOnFailure) {
                 return true;
             }
         } else {
-            m_file = name.isEmpty() ? nullptr : std::fopen(name.c_str(), openMode(mode));
+            m_file = name.isEmpty()                    ? nullptr
+                     : (mode & ModeExclusive) != 0 ? openExclusive(name.c_str(), mode)
+                                                   : std::fopen(name.c_str(), openMode(mode));
             m_writing = (mode & ModeWrite) != 0;
             if (m_file != nullptr) {
                 useOwnBuffer();
@@ -311,6 +315,27 @@ bool zqFile::Open(const char16_t* path, int mode, int, bool throwOnFailure) {
         throw kestrel::Exception("Unable to open file %hs: %ls", name.isNull() ? "" : name.c_str(),
                                  reason.isNull() ? u"unknown error" : reason.c_str());
     });
+}
+
+std::FILE* zqFile::openExclusive(const char* name, int mode) {
+    const bool writing = (mode & ModeWrite) != 0;
+    const int flags = O_CLOEXEC | (writing ? O_RDWR | O_CREAT : O_RDONLY) | ((mode & ModeAppend) != 0 ? O_APPEND : 0);
+    const int fd = ::open(name, flags, 0666);
+    if (fd < 0) {
+        return nullptr;
+    }
+    // Emptied only under the lock: a refused writer must not empty the holder's file.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || (writing && (mode & ModeAppend) == 0 && ::ftruncate(fd, 0) != 0)) {
+        const int code = errno == EWOULDBLOCK ? EBUSY : errno;
+        ::close(fd);
+        errno = code;
+        return nullptr;
+    }
+    std::FILE* file = ::fdopen(fd, !writing ? "rb" : (mode & ModeAppend) != 0 ? "ab" : "w+b");
+    if (file == nullptr) {
+        ::close(fd);
+    }
+    return file;
 }
 
 bool zqFile::openServerAddress(const char16_t* path, int mode, kestrel::WideString& reason) {

@@ -138,6 +138,45 @@ bool zqFile::Rename(const char16_t* from, const char16_t* to) {
            ::renameat2(AT_FDCWD, oldName.c_str(), AT_FDCWD, newName.c_str(), RENAME_NOREPLACE) == 0;
 }
 
+bool zqFile::GetTempFileNameW(const char16_t* folder, const char16_t* prefix, kestrel::WideString& path) {
+    const std::string base = utf8(folder);
+    if (base.empty()) {
+        return false;
+    }
+    std::string pattern = base + (base.back() == '/' ? "" : "/") + utf8(prefix) + "XXXXXX";
+    // mkstemp creates with O_EXCL and mode 0600: a name someone placed first is never taken.
+    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    ::close(fd);
+    path = wide(pattern);
+    return true;
+}
+
+namespace {
+bool isDelimiter(char16_t unit) { return unit == u'/' || unit == u'\\'; }
+}  // namespace
+
+int zqFile::FindFirstPathDelimiter(const char16_t* path) {
+    for (int i = 0; path != nullptr && path[i] != 0; ++i) {
+        if (isDelimiter(path[i])) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+int zqFile::FindLastPathDelimiter(const char16_t* path) {
+    int last = -1;
+    for (int i = 0; path != nullptr && path[i] != 0; ++i) {
+        if (isDelimiter(path[i])) {
+            last = i;
+        }
+    }
+    return last;
+}
+
 // ---- zqFileName
 
 zqFileName::zqFileName(const char16_t* name) { SetName(name); }
@@ -229,4 +268,51 @@ kestrel::WideString zqFileName::ExtractFilename(const char16_t* path) {
     kestrel::WideString leaf;
     name.mid(leafStart(name), kestrel::WideString::npos, leaf);
     return leaf;
+}
+
+namespace {
+
+// The extensions that the bits of a mask name, compared without regard to the case of A-Z.
+struct MaskedExtension {
+    int bit;
+    const char16_t* extension;
+};
+const MaskedExtension kStandardXmlExtensions[] = {{zqFileName::ExtensionQnxml, u".qnxml"},
+                                                  {zqFileName::ExtensionXml, u".xml"}};
+
+char16_t foldAscii(char16_t unit) { return unit >= u'A' && unit <= u'Z' ? unit + (u'a' - u'A') : unit; }
+
+bool endsWithFolded(const std::u16string& text, const std::u16string& tail) {
+    if (tail.size() > text.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < tail.size(); ++i) {
+        if (foldAscii(text[text.size() - tail.size() + i]) != foldAscii(tail[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The length of the masked extension the path ends with; 0 for none.
+std::size_t standardXmlExtensionLength(const char16_t* path, int mask) {
+    const std::u16string text = path != nullptr ? path : u"";
+    for (const MaskedExtension& entry : kStandardXmlExtensions) {
+        const std::u16string extension = entry.extension;
+        if ((mask & entry.bit) != 0 && endsWithFolded(text, extension)) {
+            return extension.size();
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+bool zqFileName::HasStandardXmlExtension(const char16_t* path, int mask) {
+    return standardXmlExtensionLength(path, mask) > 0;
+}
+
+kestrel::WideString zqFileName::RemoveStandardXmlExtension(const char16_t* path, int mask) {
+    const std::u16string text = path != nullptr ? path : u"";
+    return kestrel::WideString(text.substr(0, text.size() - standardXmlExtensionLength(path, mask)).c_str());
 }

@@ -15,6 +15,13 @@ inline std::string utf8(const char16_t* text) {
     return narrow.c_str() != nullptr ? std::string(narrow.c_str()) : std::string();
 }
 
+// UTF-8 bytes as UTF-16 text.
+inline kestrel::WideString utf16(const std::string& text) {
+    kestrel::WideString wide;
+    kestrel::util::ConvertUTF8toString(wide, text.c_str(), static_cast<int>(text.size()), false, false);
+    return wide;
+}
+
 // What a reader puts in place of bytes that are not UTF-8.
 inline constexpr char16_t kReplacement = 0xFFFD;
 

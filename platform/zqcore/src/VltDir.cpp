@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <mutex>
 #include <string>
 
 #include "kestrel/iContext.h"
@@ -73,7 +74,33 @@ kestrel::WideString toWide(const std::string& text) {
     return wide;
 }
 
+// The root temporary folder of the process (kind 12), behind its lock.
+std::mutex& rootTempLock() {
+    static std::mutex lock;
+    return lock;
+}
+kestrel::WideString& rootTempFolder() {
+    static kestrel::WideString folder;
+    return folder;
+}
+
+std::string programFolder() {
+    std::string path(4096, '\0');
+    const ssize_t length = ::readlink("/proc/self/exe", path.data(), path.size());
+    if (length <= 0 || static_cast<std::size_t>(length) >= path.size()) {
+        throw kestrel::Exception("Unable to find the program folder");
+    }
+    path.resize(static_cast<std::size_t>(length));
+    const std::string::size_type slash = path.find_last_of('/');
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
 }  // namespace
+
+void zqVltDir::SetRootTempDirectory(const char16_t* folder) {
+    const std::lock_guard<std::mutex> hold(rootTempLock());
+    rootTempFolder() = folder != nullptr ? folder : u"";
+}
 
 void zqVltDir::GetUserTempDirectory(kestrel::WideString& folder) {
     kestrel::guarded(kClass, u"GetUserTempDirectory", [&] { folder = toWide(userFolder()); });
@@ -95,6 +122,15 @@ void zqVltDir::GetLocalJobTempDirectory(const kestrel::iContext* context, kestre
 
 void zqVltDir::GetDirectory(int kind, kestrel::WideString& folder) {
     kestrel::guarded(kClass, u"GetDirectory", [&] {
+        if (kind == ProgramFolder) {
+            folder = toWide(programFolder());
+            return;
+        }
+        if (kind == RootTempDirectory) {
+            const std::lock_guard<std::mutex> hold(rootTempLock());
+            folder = rootTempFolder().isNull() ? kestrel::WideString(u"") : rootTempFolder();
+            return;
+        }
         if (kind != InstallationRoot) {
             throw kestrel::Exception("Unknown directory kind %d", kind);
         }

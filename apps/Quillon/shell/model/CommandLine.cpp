@@ -2,6 +2,8 @@
 #include "CommandLine.h"
 
 #include <algorithm>
+#include <string>
+#include <string_view>
 
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"

@@ -23,6 +23,10 @@ public:
     static constexpr int ModeWrite = 2;
     static constexpr int ModeAppend = 4;
     static constexpr int ModeBinary = 16;
+    // Holds the file exclusively while it is open (an advisory lock, flock): another holder, in this
+    // process or another, cannot open it with this mode and gets "the file is in use" instead. A file
+    // opened for writing is emptied only once the lock is held, so a refused open changes nothing.
+    static constexpr int ModeExclusive = 32;
     // The one text encoding files are opened with: UTF-8.
     static constexpr int EncodingUTF8 = 2;
 
@@ -89,6 +93,13 @@ public:
     static bool RemoveDirectoryRecursive(const char16_t* path);
     // Gives the file the new name; an existing file of that name is never replaced.
     static bool Rename(const char16_t* from, const char16_t* to);
+    // Makes a new empty file in the folder, named the prefix and six random characters, created
+    // exclusively (never an existing file or link) with mode 0600; path receives its full name.
+    // False when the folder does not take it.
+    static bool GetTempFileNameW(const char16_t* folder, const char16_t* prefix, kestrel::WideString& path);
+    // The index of the first or last path delimiter ("\" or "/") of the text; -1 when it has none.
+    static int FindFirstPathDelimiter(const char16_t* path);
+    static int FindLastPathDelimiter(const char16_t* path);
 
     // ---- iFileInterface
     // True when no byte is left to read (also before the first read that meets the end).
@@ -127,6 +138,8 @@ private:
     struct MemoryBlock;
     // Opens the stream over the block, which the file then owns.
     void openBlock(std::unique_ptr<MemoryBlock> block, const char* mode);
+    // Opens the file in the mode with the exclusive lock (see ModeExclusive); errno tells why not.
+    static std::FILE* openExclusive(const char* name, int mode);
     // Gives the newly opened stream m_streamBuffer and lets it go without its lock.
     void useOwnBuffer();
     static constexpr std::size_t kStreamBufferBytes = 65536;

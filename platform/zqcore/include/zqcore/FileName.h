@@ -32,6 +32,17 @@ public:
     static kestrel::WideString ExtractPathname(const char16_t* path);
     static kestrel::WideString ExtractFilename(const char16_t* path);
 
+    // ---- Extensions of protocol files, chosen by a mask of bits. Bit 1 is ".qnxml", bit 2 ".xml";
+    // bits 4 and 16 name no extension on this system. The callers pass mask 23, ProtocolFileExtensions,
+    // which therefore means ".qnxml" and ".xml". Compared without regard to the case of A-Z.
+    static constexpr int ExtensionQnxml = 1;
+    static constexpr int ExtensionXml = 2;
+    static constexpr int ProtocolFileExtensions = 23;
+    // Whether the path ends with an extension of the mask.
+    static bool HasStandardXmlExtension(const char16_t* path, int mask);
+    // The path without that extension; the path as it is when it has none.
+    static kestrel::WideString RemoveStandardXmlExtension(const char16_t* path, int mask);
+
 private:
     kestrel::WideString m_name;
     kestrel::WideString m_canonical;

@@ -27,6 +27,12 @@ public:
     // Kind 0, the installation root: the setting "InstallationRoot" of "Software\Veltrane" in the
     // settings store (an installation has no fixed place on Linux), empty when it is not set. Other
     // kinds throw "Unknown directory kind %d".
+    // Kind 3, the program folder: the folder of the running program file.
+    // Kind 12, the root temporary folder of the process: what SetRootTempDirectory set last, empty
+    // before; it is not made here, its users make the folders they need.
     static const int InstallationRoot = 0;
+    static const int ProgramFolder = 3;
+    static const int RootTempDirectory = 12;
     static void GetDirectory(int kind, kestrel::WideString& folder);
+    static void SetRootTempDirectory(const char16_t* folder);
 };

@@ -1,0 +1,43 @@
+// zqDirectoryIterator: the entries of one folder whose names match a pattern.
+//
+// The pattern is a folder, a "/" and a wild-card name ("*" any run of characters, "?" one, as
+// fnmatch reads them, a leading "." matched like any other character); "*.*" means every entry, as
+// it does in the paths the system's callers build. A pattern without wild cards that names a folder
+// lists all of it. Links are reported as links and never followed: a link to a folder is not a
+// folder here. "." and ".." are never listed.
+#pragma once
+
+#include <dirent.h>
+
+#include <string>
+#include <vector>
+
+#include "kestrel/BaseString.h"
+
+struct zqDirectoryItem {
+    kestrel::WideString name;
+    bool isDirectory = false;
+    bool isLink = false;
+};
+
+class zqDirectoryIterator {
+public:
+    zqDirectoryIterator() = default;
+    zqDirectoryIterator(const zqDirectoryIterator&) = delete;
+    zqDirectoryIterator& operator=(const zqDirectoryIterator&) = delete;
+    ~zqDirectoryIterator() { Close(); }
+
+    // Starts a listing after closing any open one; false when the folder cannot be read.
+    bool Open(const char16_t* pattern);
+    // The next matching entry, in the order the file system gives them; false at the end.
+    bool Next(zqDirectoryItem& item);
+    void Close();
+
+    // The full paths of the matching files (not folders, not links to folders) of the pattern.
+    static bool GetWildCardFiles(const char16_t* pattern, std::vector<kestrel::WideString>& paths);
+
+private:
+    DIR* m_directory = nullptr;
+    std::string m_folder;
+    std::string m_leaf;
+};
