@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
@@ -97,6 +99,17 @@ public:
     // exclusively (never an existing file or link) with mode 0600; path receives its full name.
     // False when the folder does not take it.
     static bool GetTempFileNameW(const char16_t* folder, const char16_t* prefix, kestrel::WideString& path);
+    // Copies the file at source to destination, which is replaced only once the copy is complete (a
+    // failed copy leaves it as it was; see zqReplacingFile). The source is a local path or a server
+    // address (http:// or https://), read by an HTTP GET through the context when one is given,
+    // carrying the extra headers of CopyFileExW (a name and a value each; the session header, say).
+    // Throws "Unable to copy file '%ls' to destination '%ls': %ls" with the reason.
+    static void CopyFileW(const char16_t* source, const char16_t* destination,
+                          kestrel::iFileContext* context = nullptr);
+    static void CopyFileExW(const char16_t* source, const char16_t* destination,
+                            const std::vector<std::pair<kestrel::WideString, kestrel::WideString>>& headers,
+                            kestrel::iFileContext* context = nullptr);
+
     // The index of the first or last path delimiter ("\" or "/") of the text; -1 when it has none.
     static int FindFirstPathDelimiter(const char16_t* path);
     static int FindLastPathDelimiter(const char16_t* path);
