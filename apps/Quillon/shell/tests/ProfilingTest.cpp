@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "ProfilingTimer.h"
-#include "QNTestUtils.h"
+#include "TestUtils.h"
 #include "kestrelCoreTestSupport/TempFolder.h"
 #include "kestrelCore/Exception.h"
 #include "zqcore/Registry.h"

@@ -1,5 +1,5 @@
 // CQNTestUtils: the test settings, the profile log and the table of named timers.
-#include "QNTestUtils.h"
+#include "TestUtils.h"
 
 #include <sys/stat.h>
 
