@@ -6,6 +6,7 @@
 #include <mutex>
 #include <string>
 
+#include "DesignerEndpoints.h"
 #include "OperationRecords.h"
 #include "ProtocolParameters.h"
 #include "PairsOf.h"
@@ -78,7 +79,13 @@ int vlt__GetValidSessionID2(soap* soap, char* sessionID, char* clientType, char*
     if (user == nullptr) {
         return standin::senderFault(soap, "Invalid session", nullptr);
     }
-    standin::fillPairs(soap, single(user->properties, exchange), *response);
+    standin::Pairs answer = single(user->properties, exchange);
+    std::vector<std::string> requests;
+    for (int i = 0; flags != nullptr && flags->__ptr != nullptr && i < flags->__size; ++i) {
+        requests.push_back(textOf(flags->__ptr[i]));
+    }
+    standin::answerAdminModeRequest(requests, const_cast<standin::User&>(*user), exchange.scenario->designer, answer);
+    standin::fillPairs(soap, answer, *response);
     return SOAP_OK;
 }
 
