@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr const char16_t* kClass = u"ClientCompatibility";
+constexpr const char16_t* kCompatibilityClass = u"ClientCompatibility";
 
 bool contains(const char16_t* text, const char16_t* part) {
     return text != nullptr && kestrel::WideString(text).find(part) != kestrel::WideString::npos;
@@ -52,7 +52,7 @@ int ClientCompatibility::CombineCompatibility(int comparison, int compatibility)
 
 void ClientCompatibility::AdjustCompatibility(int& code, const char16_t* clientVersion, const char16_t* serverVersion,
                                               bool allowBackwardSupport) {
-    kestrel::guarded(kClass, u"AdjustCompatibility", [&] {
+    kestrel::guarded(kCompatibilityClass, u"AdjustCompatibility", [&] {
         if (code == 4 && contains(clientVersion, u"16.5.") && contains(serverVersion, u"17.1.")) {
             code = 1;
         }
@@ -71,7 +71,7 @@ void ClientCompatibility::AdjustCompatibility(int& code, const char16_t* clientV
 }
 
 void ClientCompatibility::GetMajorMinorVersions(const char16_t* version, int& major, int& minor) {
-    kestrel::guarded(kClass, u"GetMajorMinorVersions", [&] {
+    kestrel::guarded(kCompatibilityClass, u"GetMajorMinorVersions", [&] {
         major = 0;
         minor = 0;
         kestrel::Array<kestrel::WideString> pieces;
@@ -104,7 +104,7 @@ void ClientCompatibility::GetCompatibilityMessage(int code, const char16_t* clie
 int ClientCompatibility::EvaluateServerAnswer(int comparison, int compatibility, const char16_t* clientVersion,
                                               const char16_t* serverVersion, bool allowBackwardSupport,
                                               kestrel::WideString& errorText) {
-    return kestrel::guarded(kClass, u"EvaluateServerAnswer", [&] {
+    return kestrel::guarded(kCompatibilityClass, u"EvaluateServerAnswer", [&] {
         errorText = u"";
         int code = CombineCompatibility(comparison, compatibility);
         AdjustCompatibility(code, clientVersion, serverVersion, allowBackwardSupport);

@@ -8,6 +8,7 @@
 
 class CMainFrame;
 class CServerStatusUpdater;
+class iServerStatusConnection;
 class QSocketNotifier;
 
 // Starts in steps: a termination request (SIGTERM, SIGINT) becomes a close of the main window; the
@@ -34,6 +35,7 @@ private:
 
     QuillonCommandLine m_commandLine;
     std::unique_ptr<CMainFrame> m_mainFrame;
+    std::unique_ptr<iServerStatusConnection> m_statusServer;  // outlives the updater, which polls it
     std::unique_ptr<CServerStatusUpdater> m_statusUpdater;
     QSocketNotifier* m_signalNotifier = nullptr;
 };

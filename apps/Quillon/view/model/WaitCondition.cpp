@@ -5,7 +5,7 @@
 #include "kestrelCore/CatchProtocol.h"
 
 namespace {
-constexpr const char16_t* kClass = u"WaitCondition";
+constexpr const char16_t* kWaitConditionClass = u"WaitCondition";
 using LockGuard = kestrel::Guard<kestrel::ForcedCriticalSection>;
 }  // namespace
 
@@ -14,7 +14,7 @@ WaitCondition::WaitCondition() : m_condition(m_lock) {}
 WaitCondition::~WaitCondition() = default;
 
 void WaitCondition::signal() {
-    kestrel::guarded(kClass, u"signal", [&] {
+    kestrel::guarded(kWaitConditionClass, u"signal", [&] {
         LockGuard guard(m_lock);
         m_signalled = true;
         m_condition.signal();
@@ -22,14 +22,14 @@ void WaitCondition::signal() {
 }
 
 void WaitCondition::wake() {
-    kestrel::guarded(kClass, u"wake", [&] {
+    kestrel::guarded(kWaitConditionClass, u"wake", [&] {
         LockGuard guard(m_lock);
         m_condition.signal();
     });
 }
 
 void WaitCondition::broadcast() {
-    kestrel::guarded(kClass, u"broadcast", [&] {
+    kestrel::guarded(kWaitConditionClass, u"broadcast", [&] {
         LockGuard guard(m_lock);
         m_signalled = true;
         m_condition.broadcast();
@@ -37,7 +37,7 @@ void WaitCondition::broadcast() {
 }
 
 bool WaitCondition::wait(int milliseconds) {
-    return kestrel::guarded(kClass, u"wait", [&] {
+    return kestrel::guarded(kWaitConditionClass, u"wait", [&] {
         LockGuard guard(m_lock);
         if (!m_signalled && milliseconds != 0) {
             m_condition.wait(milliseconds);
