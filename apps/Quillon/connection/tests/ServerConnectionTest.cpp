@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Farwire2/RunnerSoap.h"
+#include "kestrel/iComponentInfo.h"
 #include "StandInConnection.h"
 #include "zqcore/SettingsData.h"
 
@@ -170,6 +171,18 @@ TEST_F(ServerConnection, TheCloneSharesTheLocatorButNotTheLoans) {
     const RemoteLocatorHolder shared(copy.get());
     EXPECT_EQ(shared.client(), held.client());
     EXPECT_EQ(copy->GetIdleDatabaseClients(), 0u);
+}
+
+TEST_F(ServerConnection, ComponentLookUpsBorrowADatabaseClientAndGiveItBack) {
+    logOn(connection.get());
+    kestrel::Ptr<kestrel::iComponentInfo> info;
+    connection->findComponentInfo(u"Components/Missing", info, 0);
+    EXPECT_EQ(info.get(), nullptr);
+    kestrel::iComponentInfoProvider* provider =
+        static_cast<kestrel::iComponentInfoProvider*>(connection->getAs(kestrel::iComponentInfoProvider::Tag()));
+    EXPECT_EQ(static_cast<void*>(provider), static_cast<void*>(static_cast<kestrel::iComponentInfoProvider*>(connection.get())));
+    EXPECT_EQ(connection->GetIdleDatabaseClients(), 1u);
+    EXPECT_EQ(connection->GetDatabaseClientsOut(), 0u);
 }
 
 TEST_F(ServerConnection, TheValidationRunnerIsKeptUntilRenewed) {
