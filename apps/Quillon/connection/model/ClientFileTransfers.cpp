@@ -61,24 +61,6 @@ bool endsWithSeparator(const std::u16string& path) {
     return !path.empty() && (path.back() == u'/' || path.back() == u'\\');
 }
 
-// "*" any run of characters, "?" one, the letters A-Z matched in either case.
-bool matchesPattern(const char16_t* name, const char16_t* pattern) {
-    if (*pattern == 0) {
-        return *name == 0;
-    }
-    if (*pattern == u'*') {
-        for (const char16_t* rest = name;; ++rest) {
-            if (matchesPattern(rest, pattern + 1)) {
-                return true;
-            }
-            if (*rest == 0) {
-                return false;
-            }
-        }
-    }
-    return *name != 0 && (*pattern == u'?' || folded(*pattern) == folded(*name)) && matchesPattern(name + 1, pattern + 1);
-}
-
 std::u16string canonical(const std::u16string& path) { return text(zqFileName(path.c_str()).GetCanonicalName()); }
 
 std::u16string leafOf(const std::u16string& path) { return text(zqFileName::ExtractFilename(path.c_str())); }
@@ -257,7 +239,7 @@ bool CClientComponentDispatcher::ExpandWildcards(const Texts& sources, Texts& ex
             zqDirectoryItem item;
             while (iterator.Next(item)) {
                 const std::u16string name = text(item.name);
-                if (item.isDirectory || !matchesPattern(name.c_str(), pattern.c_str())) {
+                if (item.isDirectory || !clientcomponent::MatchesWildcard(name.c_str(), pattern.c_str())) {
                     continue;
                 }
                 const std::size_t nameDot = name.find_last_of(u'.');

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "ClientComponentProperties.h"
 #include "DispatcherFixture.h"
 #include "kestrel/IntegerArrayValue.h"
 #include "kestrel/StringArrayValue.h"
@@ -147,6 +148,33 @@ TEST_F(ClientDownloads, ALocalSourceIsCopiedWithoutTheServer) {
     EXPECT_EQ(serve(*download({source}, {m_temp.pathOf("copy.txt")}, {-1})), 1);
     EXPECT_EQ(contentOf(m_temp.pathOf("copy.txt")), "local");
     EXPECT_TRUE(fetches(*server).empty());
+}
+
+TEST(ClientWildcards, StarsAndQuestionMarksMatchIgnoringTheCaseOfAToZ) {
+    const struct {
+        const char16_t* name;
+        const char16_t* pattern;
+        bool matches;
+    } cases[] = {
+        {u"a.txt", u"*.txt", true},
+        {u"b.TXT", u"*.txt", true},        // A-Z in either case
+        {u"d.txt.bak", u"*.txt", false},   // the pattern's end must be the name's
+        {u".hidden.txt", u"*.txt", true},  // a leading dot is a character like any other
+        {u"ab", u"a?", true},
+        {u"a", u"a?", false},
+        {u"abc", u"a*b*c*", true},
+        {u"", u"*", true},
+        {u"x", u"", false},
+        {u"É.txt", u"é.txt", false},  // only A-Z are folded
+        // Many stars against a long name that fails at its end: answered at once, not by trying
+        // every way the stars could split the name.
+        {u"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa",
+         u"*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*b", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(clientcomponent::MatchesWildcard(c.name, c.pattern), c.matches)
+            << narrow(c.name) << " " << narrow(c.pattern);
+    }
 }
 
 class ClientUploads : public DispatcherTest {
