@@ -94,59 +94,62 @@ zqProcess processFor(const kestrel::WideString& commandLine, bool useCommandInte
 
 void CClientComponentDispatcher::IsolateFirstElement(const char16_t* text, kestrel::WideString& first,
                                                      kestrel::WideString& rest) {
-    std::u16string line(text != nullptr ? text : u"");
-    std::size_t begin = 0;
-    while (begin < line.size() && isBlank(line[begin])) {
-        ++begin;
-    }
-    line.erase(0, begin);
-    std::u16string head = line;
-    std::u16string tail;
-    bool split = false;
-    if (!head.empty() && head[0] == u'"') {
-        head.erase(0, 1);
-        const std::size_t close = head.find(u'"');
-        if (close != std::u16string::npos) {
-            tail = head.substr(close + 1);
-            head.erase(close);
-            split = true;
+    kestrel::guarded(kClass, u"IsolateFirstElement", [&] {
+        std::u16string line(text != nullptr ? text : u"");
+        std::size_t begin = 0;
+        while (begin < line.size() && isBlank(line[begin])) {
+            ++begin;
         }
-    }
-    if (!split) {
-        const std::size_t blank = head.find(u' ');
-        if (blank != std::u16string::npos) {
-            tail = head.substr(blank + 1);
-            head.erase(blank);
+        std::u16string head = line.substr(begin);
+        std::u16string tail;
+        bool split = false;
+        if (!head.empty() && head[0] == u'"') {
+            head.erase(0, 1);
+            const std::size_t close = head.find(u'"');
+            if (close != std::u16string::npos) {
+                tail = head.substr(close + 1);
+                head.erase(close);
+                split = true;
+            }
         }
-    }
-    first = head.c_str();
-    rest = trimmed(tail).c_str();
+        if (!split) {
+            const std::size_t blank = head.find(u' ');
+            if (blank != std::u16string::npos) {
+                tail = head.substr(blank + 1);
+                head.erase(blank);
+            }
+        }
+        first = head.c_str();
+        rest = trimmed(tail).c_str();
+    });
 }
 
 std::vector<std::u16string> CClientComponentDispatcher::SplitWords(const char16_t* text) {
-    std::vector<std::u16string> words;
-    std::u16string word;
-    bool inWord = false;
-    bool quoted = false;
-    for (const char16_t* c = text != nullptr ? text : u""; *c != 0; ++c) {
-        if (*c == u'"') {
-            quoted = !quoted;
-            inWord = true;
-        } else if (isBlank(*c) && !quoted) {
-            if (inWord) {
-                words.push_back(word);
-                word.clear();
-                inWord = false;
+    return kestrel::guarded(kClass, u"SplitWords", [&] {
+        std::vector<std::u16string> words;
+        std::u16string word;
+        bool inWord = false;
+        bool quoted = false;
+        for (const char16_t* c = text != nullptr ? text : u""; *c != 0; ++c) {
+            if (*c == u'"') {
+                quoted = !quoted;
+                inWord = true;
+            } else if (isBlank(*c) && !quoted) {
+                if (inWord) {
+                    words.push_back(word);
+                    word.clear();
+                    inWord = false;
+                }
+            } else {
+                word += *c;
+                inWord = true;
             }
-        } else {
-            word += *c;
-            inWord = true;
         }
-    }
-    if (inWord) {
-        words.push_back(word);
-    }
-    return words;
+        if (inWord) {
+            words.push_back(word);
+        }
+        return words;
+    });
 }
 
 kestrel::WideString CClientComponentDispatcher::DoRegistryLookup(const char16_t* /*progId*/) {

@@ -8,9 +8,12 @@
 #include <memory>
 #include <string>
 
+#include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Unicode.h"
 
 namespace {
+
+const char16_t* const kClass = u"CServerOrigin";
 
 struct Origin {
     std::string scheme;
@@ -75,16 +78,20 @@ bool readOrigin(const char16_t* address, Origin& origin) {
 }  // namespace
 
 CServerOrigin::CServerOrigin(const char16_t* address) {
-    Origin origin;
-    if (readOrigin(address, origin)) {
-        m_scheme = origin.scheme;
-        m_host = origin.host;
-        m_port = origin.port;
-    }
+    kestrel::guarded(kClass, u"CServerOrigin", [&] {
+        Origin origin;
+        if (readOrigin(address, origin)) {
+            m_scheme = origin.scheme;
+            m_host = origin.host;
+            m_port = origin.port;
+        }
+    });
 }
 
 bool CServerOrigin::IsOriginOf(const char16_t* address) const {
-    Origin origin;
-    return !IsEmpty() && readOrigin(address, origin) && origin.scheme == m_scheme && origin.host == m_host &&
-           origin.port == m_port;
+    return kestrel::guarded(kClass, u"IsOriginOf", [&] {
+        Origin origin;
+        return !IsEmpty() && readOrigin(address, origin) && origin.scheme == m_scheme && origin.host == m_host &&
+               origin.port == m_port;
+    });
 }
