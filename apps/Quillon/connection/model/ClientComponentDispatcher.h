@@ -3,6 +3,7 @@
 // answered through the job's transfer files.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "ServerOrigin.h"
