@@ -1,6 +1,10 @@
 #include "HttpEndpoints.h"
 
+#include "AddressEndpoints.h"
+
 #include <stdexcept>
+
+#include "PackagePages.h"
 
 namespace standin {
 
@@ -46,6 +50,14 @@ HttpAnswer currentSession(const HttpRequest& request, const Scenario& scenario) 
     for (const auto& [name, value] : user->properties) {
         list += "<vlt:propval name=\"" + escaped(name) + "\">" + escaped(value) + "</vlt:propval>";
     }
+    const auto lists = scenario.sessionLists.find(user->name);
+    for (const auto& [name, texts] : lists != scenario.sessionLists.end() ? lists->second : Pairs()) {
+        list += "<vlt:mpropval name=\"" + escaped(name) + "\">";
+        for (const std::string& text : texts) {
+            list += "<vlt:value>" + escaped(text) + "</vlt:value>";
+        }
+        list += "</vlt:mpropval>";
+    }
     list += "</vlt:proplist></vlt:data>";
     return HttpAnswer{200, list};
 }
@@ -76,12 +88,15 @@ HttpAnswer upload(const HttpRequest& request, Scenario& scenario) {
     }
     std::string name;
     std::string session;
+    std::string job;
     std::optional<std::string> content;
     for (const FormPart& part : parts) {
         if (part.name == "FileName") {
             name = field(part);
         } else if (part.name == "SID") {
             session = field(part);
+        } else if (part.name == "jobid") {
+            job = field(part);
         } else if (part.name == "file") {
             content = field(part);
             if (part.encoding == "deflate") {
@@ -105,6 +120,7 @@ HttpAnswer upload(const HttpRequest& request, Scenario& scenario) {
         return HttpAnswer{400, "<html><body>No file</body></html>", "text/html"};
     }
     scenario.files[name] = *content;
+    scenario.uploads.push_back({name, job, *content});
     return HttpAnswer{200, "ok", "text/plain"};
 }
 
@@ -119,11 +135,17 @@ std::optional<HttpAnswer> answerEndpoint(const HttpRequest& request, Scenario& s
     if (request.method == "GET" && endsWith(request.path, "/security/sessions/current")) {
         return currentSession(request, scenario);
     }
+    if (std::optional<HttpAnswer> address = answerAddress(request, scenario)) {
+        return address;
+    }
     if (request.method == "GET" && !request.queryValue("filename").empty()) {
         return download(request, scenario);
     }
     if (request.method == "POST" && request.header("Content-Type").rfind("multipart/form-data", 0) == 0) {
         return upload(request, scenario);
+    }
+    if (std::optional<HttpAnswer> page = answerPackagePage(request, scenario)) {
+        return page;
     }
     return std::nullopt;
 }

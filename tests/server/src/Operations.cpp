@@ -79,13 +79,17 @@ int vlt__GetValidSessionID2(soap* soap, char* sessionID, char* clientType, char*
     if (user == nullptr) {
         return standin::senderFault(soap, "Invalid session", nullptr);
     }
-    standin::Pairs answer = single(user->properties, exchange);
+    standin::Pairs record = single(user->properties, exchange);
+    const auto lists = exchange.scenario->sessionLists.find(user->name);
+    if (lists != exchange.scenario->sessionLists.end()) {
+        record.insert(record.end(), lists->second.begin(), lists->second.end());
+    }
     std::vector<std::string> requests;
     for (int i = 0; flags != nullptr && flags->__ptr != nullptr && i < flags->__size; ++i) {
         requests.push_back(textOf(flags->__ptr[i]));
     }
-    standin::answerAdminModeRequest(requests, const_cast<standin::User&>(*user), exchange.scenario->designer, answer);
-    standin::fillPairs(soap, answer, *response);
+    standin::answerAdminModeRequest(requests, const_cast<standin::User&>(*user), exchange.scenario->designer, record);
+    standin::fillPairs(soap, record, *response);
     return SOAP_OK;
 }
 
@@ -334,19 +338,6 @@ int vlt__GetJobErrors(soap* soap, char* sessionID, char* jobID, vlt__GetJobError
     }
     result._return.errors = strings(soap, job->errors);
     result._return.componentIDs = strings(soap, {});
-    return SOAP_OK;
-}
-
-int vlt__GetJobData(soap* soap, char* sessionID, char* jobID, char* messageFormat, xsd__base64Binary* messageXML) {
-    if (standinRecord_GetJobData(soap, sessionID, jobID, messageFormat) != SOAP_OK) {
-        return soap->error;
-    }
-    std::lock_guard<std::mutex> guard(*exchangeOf(soap).stateLock);
-    const standin::Job* job = jobOf(soap, jobID);
-    if (job == nullptr) {
-        return soap->error;
-    }
-    bytes(soap, job->data, *messageXML);
     return SOAP_OK;
 }
 
