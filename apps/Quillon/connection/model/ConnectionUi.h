@@ -20,6 +20,8 @@ public:
     virtual void ShowExceptionDialog(const char16_t* text) = 0;
     // Tells the main window that the session was lost, so that it logs on again.
     virtual void PostSessionLost() = 0;
+    // The session's key changed: the embedded browser takes the new session's cookies.
+    virtual void UpdateBrowserCookies() = 0;
 
     // The process-wide one (null: none); set by the application at start, cleared before it goes.
     static iConnectionUi* Get();
