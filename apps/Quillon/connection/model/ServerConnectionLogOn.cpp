@@ -400,8 +400,13 @@ std::int32_t CQNServerConnection::Authenticate(LoginUserInfo& request, WideStrin
         m_state = StateLogOnFailed;
         const char16_t* message = e.what();
         if (containsAfterStart(message, u"no element found")) {
-            if (!request.server.isEmpty()) {
-                m_lastError.format(u"Protocol database on %ls is corrupted and cannot be loaded", request.server.c_str());
+            // The request names the server unless it came with its user; then the connection does.
+            WideString serverText = request.server;
+            if (serverText.isEmpty()) {
+                GetServerHostAndPort(serverText);
+            }
+            if (!serverText.isEmpty()) {
+                m_lastError.format(u"Protocol database on %ls is corrupted and cannot be loaded", serverText.c_str());
             } else {
                 m_lastError = u"Protocol database is corrupted and cannot be loaded";
             }
