@@ -13,6 +13,7 @@
 #include <QtCore/QSocketNotifier>
 #include <QtCore/QTimer>
 
+#include "ConnectionUiDispatcher.h"
 #include "MainFrame.h"
 #include "ServerStatusUpdater.h"
 #include "kestrelCore/Exception.h"
@@ -64,6 +65,16 @@ CWyvNetApp::CWyvNetApp(QStringList arguments, QuillonCommandLine commandLine)
             m_mainFrame->show();
         },
         [this] { m_mainFrame.reset(); });
+    addStep(
+        "connection user interface",
+        [this] {
+            m_connectionUi = std::make_unique<CConnectionUiDispatcher>(dispatcher(), m_mainFrame.get());
+            iConnectionUi::Set(m_connectionUi.get());
+        },
+        [this] {
+            iConnectionUi::Set(nullptr);
+            m_connectionUi.reset();
+        });
     addStep(
         "server status polling",
         [this] {
