@@ -5,6 +5,7 @@
 
 #include "kestrel/CText.h"
 #include "kestrel/iFileInterface.h"
+#include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/NumberText.h"
 
 namespace {
@@ -54,6 +55,10 @@ std::int32_t asInt32(std::int64_t value) { return static_cast<std::int32_t>(valu
 }  // namespace
 
 void ServerStatusPicture::ReadStatusPage(kestrel::iFileInterface& page, std::uint32_t mask) {
+    kestrel::guarded(u"ServerStatusPicture", u"ReadStatusPage", [&] { readLines(page, mask); });
+}
+
+void ServerStatusPicture::readLines(kestrel::iFileInterface& page, std::uint32_t mask) {
     text = trimmed(kLevelPrefix);
     bool maintenance = false;
     char buffer[kLineBufferBytes];
@@ -151,8 +156,10 @@ void ServerStatusPicture::GetDetails(kestrel::NarrowString& details) const {
         const std::int64_t* installed = figure(installedKey);
         const std::int64_t* used = figure(usedKey);
         if (installed != nullptr && *installed != 0 && used != nullptr) {
-            line.format("%s%d%s%d%s%d%s", label, asInt32(*used), "M / ", asInt32(*installed), "M (",
-                        asInt32(*used * 100 / *installed), "%)");
+            // Wide enough that no figure of a page overflows the percentage.
+            const auto percent = static_cast<std::int64_t>(static_cast<__int128>(*used) * 100 / *installed);
+            line.format("%s%d%s%d%s%d%s", label, asInt32(*used), "M / ", asInt32(*installed), "M (", asInt32(percent),
+                        "%)");
             details += line;
         }
     };

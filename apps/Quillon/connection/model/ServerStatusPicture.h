@@ -37,7 +37,7 @@ struct ServerStatusPicture {
     std::map<std::uint32_t, std::int64_t> figures;
 
     // Reads the lines of an opened status page until its end or until every line of the mask was
-    // seen; lines longer than the reader's 99-byte buffer are read in pieces. Keys ignore the case of
+    // seen (a failure passes on as the system's error); lines longer than the reader's 99-byte buffer are read in pieces. Keys ignore the case of
     // A-Z; after the maintenance line, text and colour lines change nothing.
     void ReadStatusPage(kestrel::iFileInterface& page, std::uint32_t mask);
     // The picture of a page that could not be opened.
@@ -53,4 +53,7 @@ struct ServerStatusPicture {
 
     // The figures as the status bar shows them (UTF-8, emptied first); nothing for a load balancer.
     void GetDetails(kestrel::NarrowString& details) const;
+
+private:
+    void readLines(kestrel::iFileInterface& page, std::uint32_t mask);
 };

@@ -16,6 +16,7 @@
 #include "StandIn/TlsMaterial.h"
 #include "kestrelCoreTestSupport/TempFolder.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
+#include "kestrelTestSupport/AllocationFailureLoop.h"
 #include "zqcore/File.h"
 #include "zqcore/Http.h"
 #include "zqcore/ProcessContextAdapter.h"
@@ -87,6 +88,29 @@ TEST(ServerStatusPicture, TheReadStopsOnceEveryExpectedLineWasSeen) {
     const ServerStatusPicture picture = readFixture("status-capital-keys.txt", 1);
     EXPECT_EQ(picture.level, 2);
     EXPECT_EQ(text(picture.text), "Resource level is");
+}
+
+TEST(ServerStatusPicture, AFailedAllocationWhileReadingEndsInACleanErrorAndLeavesTheShownPictureAlone) {
+    std::string page;
+    {
+        zqFile fixture;
+        const std::u16string path =
+            kestrel::test::widen(std::string(QUILLON_CONNECTION_TEST_DATA) + "/status-first-cycle.txt");
+        ASSERT_TRUE(fixture.Open(path.c_str(), zqFile::ModeRead, zqFile::EncodingUTF8, false));
+        page.resize(static_cast<std::size_t>(fixture.GetLength()));
+        fixture.Read(page.data(), static_cast<std::uint32_t>(page.size()));
+    }
+    const std::uint64_t allocations = kestrel::test::failEachAllocation([&](kestrel::test::FailingRun& run) {
+        const ServerStatusPicture shown;
+        ServerStatusPicture read = shown;  // the worker reads into a copy and publishes it whole
+        run([&] {
+            zqFile memory;
+            memory.OpenMemory(page.data(), static_cast<std::uint32_t>(page.size()));
+            read.ReadStatusPage(memory, 0x1FF);
+        });
+        EXPECT_EQ(text(shown.text), "Undefined");
+    });
+    EXPECT_GT(allocations, 0u);
 }
 
 TEST(ServerStatusPicture, ColourTexts) {
