@@ -263,7 +263,7 @@ TEST(ServerStatusUpdater, AfterASignOnThePageIsUnderAuthWithTheSignOnContext) {
     EXPECT_EQ(text(detailsOut), "") << "a load balancer has no details";
 }
 
-TEST(ServerStatusUpdater, AnUnreachablePageMarksTheServerNotConnectedUntilTheThreadEnds) {
+TEST(ServerStatusUpdater, AnUnreachablePageMarksTheServerNotConnectedUntilAPageOpensAgain) {
     standin::StandIn server(statusScenario());
     server.inject(standin::Fault::httpError(503).on("/veltrane/serverstatus"));
     StandInConnection connection(server);
@@ -277,6 +277,10 @@ TEST(ServerStatusUpdater, AnUnreachablePageMarksTheServerNotConnectedUntilTheThr
     EXPECT_EQ(statusText, "Resource level is Inaccessible");
     EXPECT_EQ(colour, 0xDDDDDDu);
     EXPECT_FALSE(CSoapBase::ServerIsConnected(name.c_str()));
+    // The next cycle, 5000 ms later, opens the page again: connected.
+    ASSERT_TRUE(waitFor([&] { return levelOf(updater) == 5; }));
+    EXPECT_TRUE(CSoapBase::ServerIsConnected(name.c_str()));
+    CSoapBase::SetServerIsConnected(name.c_str(), false);
     updater.StopWorkerThread();
     EXPECT_TRUE(CSoapBase::ServerIsConnected(name.c_str())) << "the end of the thread marks it connected";
 }
