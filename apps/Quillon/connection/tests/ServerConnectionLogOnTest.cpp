@@ -221,6 +221,16 @@ TEST_F(ConnectionLogOn, AnOlderServerFillsItsRolesFromTheRolesMap) {
     connection->WaitForScheduledTasksUpdate();
     EXPECT_EQ(operationCount("GetRolesMap"), 1u);
     EXPECT_EQ(narrow(connection->GetUserName().c_str()), "ann") << "the user the credentials name";
+
+    // Admin mode of an older server lives in its credentials: a new credentials string becomes the session.
+    kestrel::WideString before;
+    connection->GetSessionID(before);
+    connection->SetAdminMode(true);
+    EXPECT_TRUE(connection->IsAdminMode());
+    kestrel::WideString after;
+    connection->GetSessionID(after);
+    EXPECT_FALSE(after == before);
+    EXPECT_FALSE(after.isEmpty());
     EXPECT_FALSE(connection->IsIntegratedLogOn());
 }
 

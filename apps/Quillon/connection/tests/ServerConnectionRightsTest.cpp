@@ -202,9 +202,11 @@ TEST_F(LoggedOnConnection, AdminModeThroughTheSessionServiceIsAPost) {
     EXPECT_EQ(post.method, "POST");
     EXPECT_EQ(post.path, "/platform/sessions/current");
     EXPECT_EQ(post.header("X-Kestrel-Session"), "S-A");
+    connection->SetAdminMode(false);
+    EXPECT_FALSE(connection->IsAdminMode());
     designer([](standin::DesignerState& d) { d.adminModeStatus = 403; });
-    EXPECT_EQ(raised([&] { connection->SetAdminMode(false); }).rfind("Failed to unset Admin Mode", 0), 0u);
-    EXPECT_TRUE(connection->IsAdminMode()) << "a refused switch keeps the mode";
+    EXPECT_EQ(raised([&] { connection->SetAdminMode(true); }).rfind("Failed to set Admin Mode", 0), 0u);
+    EXPECT_FALSE(connection->IsAdminMode()) << "a refused switch keeps the mode";
 }
 
 TEST_F(LoggedOnConnection, ALoggedOffConnectionIsNoAdministrator) {
