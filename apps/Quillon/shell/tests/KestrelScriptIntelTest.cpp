@@ -9,7 +9,6 @@
 #include "IntellisenseLists.h"
 #include "IntellisenseText.h"
 #include "ServerDataFixture.h"
-#include "Xylem/XMLReaderFunctions.h"
 #include "kestrel/Constants.h"
 #include "kestrelCore/ExceptionKinds.h"
 #include "zqParser/ExpressionParser.h"
@@ -20,9 +19,6 @@ namespace {
 using kestrel::test::narrow;
 using shelltest::arrayList;
 using shelltest::textList;
-
-// The reader is made by its class tag, as the program makes it.
-const bool readerBound = kestrel::CXMLReaderFunctions::Tag().getName() != nullptr;
 
 std::string text(const kestrel::NarrowString& list) { return list.c_str() != nullptr ? list.c_str() : ""; }
 

@@ -13,9 +13,13 @@
 #include "ServerDataSource.h"
 #include "ShellUI.h"
 #include "StandIn/StandIn.h"
+#include "Xylem/XMLReaderFunctions.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
 
 namespace shelltest {
+
+// The XML reader is made by its class tag, as the program makes it: linking its library binds it.
+inline const bool readerBound = kestrel::CXMLReaderFunctions::Tag().getName() != nullptr;
 
 // The error reports and lost-session posts, as their first messages and in order.
 class RecordingUI : public iShellUI {
