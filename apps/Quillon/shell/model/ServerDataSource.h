@@ -1,5 +1,6 @@
-// iServerDataReader: the reads of stored data objects from the primary server's protocol database
-// for one build; ServerDataSource opens one; CXmldbDataReader reads through a database client.
+// iServerDataReader: the reads of stored data objects from a server's protocol database for one
+// operation; ServerDataSource opens one; CXmldbDataReader reads through a database client; the
+// property-list XML of data objects read with the XML library's reader.
 #pragma once
 
 #include <functional>
@@ -10,6 +11,7 @@
 
 class CXmldbSoap;
 namespace kestrel {
+class CountedObject;
 struct iPropertyCollection;
 }
 
@@ -39,3 +41,13 @@ public:
 private:
     CXmldbSoap& m_client;
 };
+
+namespace serverdata {
+
+// The stored bytes read by the XML reader (made by its class tag) as a property list; failures of
+// the reader pass on.
+void ReadPropertyList(const kestrel::Array<unsigned char>& xml, kestrel::Ptr<kestrel::iPropertyCollection>& collection);
+// The stored bytes read as whatever object the document holds; failures of the reader pass on.
+void ReadObject(const kestrel::Array<unsigned char>& xml, kestrel::Ptr<kestrel::CountedObject>& object);
+
+}  // namespace serverdata

@@ -15,6 +15,9 @@ public:
     virtual void ShowExceptionDialog(kestrel::Exception& error) = 0;
     // Posts the lost-session message to the main window, when there is one; shows nothing.
     virtual void PostLostSession() = 0;
+    // The application's wait cursor, shown and ended in pairs.
+    virtual void BeginWaitCursor() {}
+    virtual void EndWaitCursor() {}
 };
 
 namespace shellui {

@@ -32,9 +32,13 @@ public:
         reports.push_back(lines);
     }
     void PostLostSession() override { ++lostSessions; }
+    void BeginWaitCursor() override { ++waitCursors; }
+    void EndWaitCursor() override { --waitCursors; ++waitCursorsEnded; }
 
     std::vector<std::vector<std::string>> reports;  // each report's message stack
     int lostSessions = 0;
+    int waitCursors = 0;  // shown and not yet ended
+    int waitCursorsEnded = 0;
 };
 
 inline std::string escaped(const std::string& text) {
