@@ -12,6 +12,7 @@
 #include "kestrel/Constants.h"
 #include "kestrelCore/ExceptionKinds.h"
 #include "zqParser/ExpressionParser.h"
+#include "kestrelTestSupport/AllocationFailureLoop.h"
 #include "zqParser/FunctionFactory.h"
 
 namespace {
@@ -237,6 +238,27 @@ TEST(KestrelScriptIntel, NoServerIsReportedAsTheServerListsIndexError) {
     lists.BuildExpressionIntel();
     ASSERT_EQ(ui.reports.size(), 1u);
     EXPECT_EQ(ui.reports[0].back(), "CWyvNetApp::BuildExpressionIntel: Quillon exception caught");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(KestrelScriptIntel, AFailedAllocationWhileBuildingEndsInAnErrorAndKeepsNothing) {
+    const kestrel::Array<kestrel::WideString> signatures =
+        kestrel::test::wideTexts({u"Number abs(x)", u"String Left(s, n)", u"f(a b)", u"g", u"Number ABS(y, z)"});
+    const kestrel::Array<kestrel::WideString> keywords = kestrel::test::wideTexts({u"WHILE", u"if"});
+    shelltest::RecordingUI ui;
+    const std::uint64_t allocations = kestrel::test::failEachAllocation([&](kestrel::test::FailingRun& run) {
+        CIntellisenseLists lists([]() -> std::unique_ptr<iServerDataReader> { return nullptr; }, ui);
+        run([&] {
+            kestrel::Array<kestrel::WideString> sorted(signatures);
+            kestrel::Array<kestrel::WideString> names;
+            lists.AddFunctionsToIntel(IntellisenseGeneral, sorted, names);
+            lists.AddKeywordsToIntel(IntellisenseGeneral, names, keywords);
+        });
+    });
+    EXPECT_GT(allocations, 10u);
 }
 
 }  // namespace
