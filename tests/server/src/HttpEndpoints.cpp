@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "PackagePages.h"
+
 namespace standin {
 
 namespace {
@@ -45,6 +47,14 @@ HttpAnswer currentSession(const HttpRequest& request, const Scenario& scenario) 
     std::string list = "<vlt:data object=\"Veltrane.PropertyList.1\"><vlt:proplist>";
     for (const auto& [name, value] : user->properties) {
         list += "<vlt:propval name=\"" + escaped(name) + "\">" + escaped(value) + "</vlt:propval>";
+    }
+    const auto lists = scenario.sessionLists.find(user->name);
+    for (const auto& [name, texts] : lists != scenario.sessionLists.end() ? lists->second : Pairs()) {
+        list += "<vlt:mpropval name=\"" + escaped(name) + "\">";
+        for (const std::string& text : texts) {
+            list += "<vlt:value>" + escaped(text) + "</vlt:value>";
+        }
+        list += "</vlt:mpropval>";
     }
     list += "</vlt:proplist></vlt:data>";
     return HttpAnswer{200, list};
@@ -124,6 +134,9 @@ std::optional<HttpAnswer> answerEndpoint(const HttpRequest& request, Scenario& s
     }
     if (request.method == "POST" && request.header("Content-Type").rfind("multipart/form-data", 0) == 0) {
         return upload(request, scenario);
+    }
+    if (std::optional<HttpAnswer> page = answerPackagePage(request, scenario)) {
+        return page;
     }
     return std::nullopt;
 }

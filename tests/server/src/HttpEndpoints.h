@@ -1,5 +1,5 @@
-// The stand-in's own HTTP endpoints over the scenario's state: the login session, the CGI download
-// and the CGI upload.
+// The stand-in's own HTTP endpoints over the scenario's state: the login session, the CGI download,
+// the CGI upload and the package check pages.
 #pragma once
 
 #include <mutex>

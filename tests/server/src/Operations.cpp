@@ -78,7 +78,12 @@ int vlt__GetValidSessionID2(soap* soap, char* sessionID, char* clientType, char*
     if (user == nullptr) {
         return standin::senderFault(soap, "Invalid session", nullptr);
     }
-    standin::fillPairs(soap, single(user->properties, exchange), *response);
+    standin::Pairs record = single(user->properties, exchange);
+    const auto lists = exchange.scenario->sessionLists.find(user->name);
+    if (lists != exchange.scenario->sessionLists.end()) {
+        record.insert(record.end(), lists->second.begin(), lists->second.end());
+    }
+    standin::fillPairs(soap, record, *response);
     return SOAP_OK;
 }
 

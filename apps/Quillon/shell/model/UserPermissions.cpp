@@ -6,8 +6,12 @@
 #include "kestrelCore/CatchProtocol.h"
 
 void CQNUserPermissions::LoadRolesInfo(const std::vector<kestrel::WideString>& roles) {
+    LoadRolesInfo(roles, static_cast<std::int64_t>(std::time(nullptr)));
+}
+
+void CQNUserPermissions::LoadRolesInfo(const std::vector<kestrel::WideString>& roles, std::int64_t loadTime) {
     kestrel::guarded(u"CQNUserPermissions", u"LoadRolesInfo", [&] {
         m_roles = roles;
-        m_loadTime = static_cast<std::int64_t>(std::time(nullptr));
+        m_loadTime = loadTime;
     });
 }

@@ -5,11 +5,13 @@
 #include <QtWidgets/QApplication>
 
 #include "CommandLine.h"
+#include "QuillonClasses.h"
 #include "WyvNetApp.h"
 #include "appframe/Text.h"
 #include "kestrelCore/Exception.h"
 
 int main(int argc, char** argv) {
+    QuillonClasses::Bind();
     // The command line is read before any window exists: a wrong one ends the program with its
     // reason and the usage, exit code 2.
     std::vector<kestrel::WideString> arguments;

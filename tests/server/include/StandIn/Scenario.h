@@ -93,6 +93,16 @@ struct Scenario {
     std::string hwAddress;
     std::vector<std::string> messages;  // GetMessages
     Pairs packageNames;                 // GetPackageNameMap: a package's name with its values
+    // Text lists of a user's session record beside its properties (such as "permission" and
+    // "pkgEditor"): user name -> list name -> texts, answered by GetValidSessionID2 and the session
+    // endpoint. Built in code only.
+    std::map<std::string, Pairs> sessionLists;
+    // The package check pages under the server root, package path -> the line the page answers; a
+    // package a page does not list gets a 404 from it. The newer page is
+    // "/veltrane/checkpackage?packages=<path>&getver=1", the older "/bin/lang/perl/checkPkg.pl?pkg=<path>&version=1".
+    // Built in code only.
+    std::map<std::string, std::string> packageVersions;
+    std::map<std::string, std::string> olderPackageVersions;
     // Operation -> content of "SOAP-ENV:Body" answered as it is, for the operations without state; an
     // operation served over state answers its canned reply instead when it has one.
     std::map<std::string, std::string> replies;
