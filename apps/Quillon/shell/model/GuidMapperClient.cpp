@@ -1,21 +1,25 @@
 // CGuidMapperClient: the server's table of retired identifiers and the mapping of one key.
 #include "GuidMapperClient.h"
 
+#include "ConnectionDataSource.h"
+#include "ServerConnection.h"
 #include "kestrel/Constants.h"
 #include "kestrel/iProperty.h"
 #include "kestrelCore/CatchProtocol.h"
 
 namespace {
-constexpr const char16_t* kClass = u"CGuidMapperClient";
+constexpr const char16_t* kMapperClass = u"CGuidMapperClient";
 }
 
-void CGuidMapperClient::SetServer(kestrel::Ptr<kestrel::CountedObject> connection, ServerDataSource source) {
-    m_connection = std::move(connection);
-    m_source = std::move(source);
+CGuidMapperClient::~CGuidMapperClient() = default;
+
+void CGuidMapperClient::SetConnection(CQNServerConnection* connection) {
+    m_connection = connection;
+    m_source = connection != nullptr ? ConnectionDataSource(connection) : ServerDataSource();
 }
 
 bool CGuidMapperClient::Map(const char16_t* key, kestrel::WideString& replacement, kestrel::WideString& text) {
-    return kestrel::guarded(kClass, u"Map", [&] {
+    return kestrel::guarded(kMapperClass, u"Map", [&] {
         replacement = u"";
         if (m_table.get() == nullptr) {
             FillMap();
@@ -37,7 +41,7 @@ bool CGuidMapperClient::Map(const char16_t* key, kestrel::WideString& replacemen
 }
 
 void CGuidMapperClient::FillMap() {
-    kestrel::guarded(kClass, u"FillMap", [&] {
+    kestrel::guarded(kMapperClass, u"FillMap", [&] {
         if (m_connection.get() == nullptr || !m_source) {
             throw kestrel::Exception(u"Server connection has not been set");
         }

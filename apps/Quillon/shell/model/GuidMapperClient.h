@@ -8,6 +8,7 @@
 #include "kestrel/Ptr.h"
 #include "kestrel/StringArrayValue.h"
 
+class CQNServerConnection;
 namespace kestrel {
 struct iPropertyCollection;
 }
@@ -15,16 +16,18 @@ struct iPropertyCollection;
 // The table is read on the first Map and kept for the life of the client; while it stays empty
 // (no data object, malformed XML, a document that is no property list) every Map asks the server
 // again. Each property of the table is one retired identifier: element 0 of its value replaces it,
-// element 3 describes it. A client is used by one caller at a time.
-class CGuidMapperClient {
+// element 3 describes it. A client is used by one caller at a time; its pool (GuidMapperDispenserMap)
+// holds it counted.
+class CGuidMapperClient : public kestrel::CountedObject {
 public:
     CGuidMapperClient() = default;
     CGuidMapperClient(const CGuidMapperClient&) = delete;
     CGuidMapperClient& operator=(const CGuidMapperClient&) = delete;
 
-    // The server the table is read from: its connection, held counted, and the reads on it.
-    void SetServer(kestrel::Ptr<kestrel::CountedObject> connection, ServerDataSource source);
-    const kestrel::CountedObject* GetServer() const { return m_connection.get(); }
+    // The connection the table is read from, through loans of its database client; a reference is
+    // taken on it and the one held before is let go.
+    void SetConnection(CQNServerConnection* connection);
+    CQNServerConnection* GetConnection() const { return m_connection.get(); }
 
     // Replacement emptied; true when the key is retired, with its replacement and its text
     // ("Unknown" when the entry has fewer than four elements; the text is written only then). An
@@ -40,9 +43,14 @@ public:
     // service pass on; a document that does not read leaves the table empty.
     void FillMap();
 
+protected:
+    ~CGuidMapperClient() override;
+    // The last release: made with new, so deleted so.
+    void deleteInstance() override { delete this; }
+
 private:
     kestrel::Ptr<kestrel::iPropertyCollection> m_table;
     kestrel::StringArrayValue m_entry;
-    kestrel::Ptr<kestrel::CountedObject> m_connection;
+    kestrel::Ptr<CQNServerConnection> m_connection;
     ServerDataSource m_source;
 };

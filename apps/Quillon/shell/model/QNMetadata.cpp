@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr const char16_t* kClass = u"CQNMetadata";
+constexpr const char16_t* kMetadataClass = u"CQNMetadata";
 
 // The connection the definitions were last loaded from, held so that its address cannot be taken
 // by a later connection while it is compared with.
@@ -25,7 +25,7 @@ CPredefinedMetaData& CQNMetadata::GetPredefinedMetaData() {
 }
 
 void CQNMetadata::LoadMetaData(CPredefinedMetaData& definitions) {
-    kestrel::guarded(kClass, u"LoadMetaData", [&] {
+    kestrel::guarded(kMetadataClass, u"LoadMetaData", [&] {
         const CPrimaryServerData::Primary primary = CPrimaryServerData::Get();
         if (loadedFrom().get() == primary.connection.get()) {
             return;
@@ -45,7 +45,7 @@ void CQNMetadata::LoadMetaData(CPredefinedMetaData& definitions) {
 }
 
 void CQNMetadata::GetAllPredefinedMetadata(CPredefinedMetaData& definitions, kestrel::Array<kestrel::WideString>& names) {
-    kestrel::guarded(kClass, u"GetAllPredefinedMetadata", [&] {
+    kestrel::guarded(kMetadataClass, u"GetAllPredefinedMetadata", [&] {
         names.resize(0);
         LoadMetaData(definitions);
         for (int c = 0; c < definitions.GetNumCategories(); ++c) {
@@ -60,7 +60,7 @@ void CQNMetadata::GetAllPredefinedMetadata(CPredefinedMetaData& definitions, kes
 }
 
 const CMetaDataProperty* CQNMetadata::FindMetadataProperty(CPredefinedMetaData& definitions, const char16_t* fullName) {
-    return kestrel::guarded(kClass, u"FindMetadataProperty", [&]() -> const CMetaDataProperty* {
+    return kestrel::guarded(kMetadataClass, u"FindMetadataProperty", [&]() -> const CMetaDataProperty* {
         LoadMetaData(definitions);
         kestrel::WideString categoryName;
         ExtractCategoryName(fullName, categoryName);
@@ -73,7 +73,7 @@ const CMetaDataProperty* CQNMetadata::FindMetadataProperty(CPredefinedMetaData& 
 }
 
 void CQNMetadata::ExtractCategoryName(const char16_t* fullName, kestrel::WideString& category) {
-    kestrel::guarded(kClass, u"ExtractCategoryName", [&] {
+    kestrel::guarded(kMetadataClass, u"ExtractCategoryName", [&] {
         category = u"";
         const kestrel::WideString name(fullName != nullptr ? fullName : u"");
         const std::uint32_t separator = name.find(u"_");

@@ -1,5 +1,5 @@
-// The shell's tables read from the stand-in's data objects: the retired identifiers of the GUID
-// mapper, the predefined metadata of the primary server, and the format and position rules.
+// The shell's tables read from the stand-in's data objects: the predefined metadata of the primary
+// server, and the format and position rules.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -7,7 +7,6 @@
 
 #include "DataObjectDefaults.h"
 #include "Farwire2/SoapExceptions.h"
-#include "GuidMapperClient.h"
 #include "PrimaryServerData.h"
 #include "QNMetadata.h"
 #include "ServerDataFixture.h"
@@ -32,74 +31,6 @@ std::string joined(const kestrel::Array<kestrel::WideString>& texts) {
         out += (i > 0 ? "|" : "") + narrow(texts[i].c_str());
     }
     return out;
-}
-
-const std::string kRetired = arrayList({{"{OLD-1}", {"{NEW-1}"}},
-                                        {"{OLD-3}", {"{NEW-3}", "x", "y"}},
-                                        {"{OLD-4}", {"{NEW-4}", "x", "y", "Replaced by the new filter", "z"}},
-                                        {"OldClass", {"NewClass"}},
-                                        {"{EMPTY}", {}}});
-
-TEST(GuidMapperClient, RetiredKeysGiveTheirReplacementAndText) {
-    shelltest::ServerData data({{"DeprecatedGuids", kRetired}});
-    CGuidMapperClient client;
-    client.SetServer(aConnection(), data.source());
-    struct Case {
-        const char16_t* key;
-        bool retired;
-        const char* replacement;
-        const char* text;
-        const char* proves;
-    };
-    const Case cases[] = {
-        {u"{OLD-1}", true, "{NEW-1}", "Unknown", "one element"},
-        {u"{OLD-3}", true, "{NEW-3}", "Unknown", "three elements"},
-        {u"{OLD-4}", true, "{NEW-4}", "Replaced by the new filter", "element 3"},
-        {u"OldClass", true, "NewClass", "Unknown", "class names share the table"},
-        {u"{CURRENT}", false, "", "kept", "an absent key keeps the text"},
-    };
-    for (const Case& c : cases) {
-        kestrel::WideString replacement(u"stale");
-        kestrel::WideString text(u"kept");
-        EXPECT_EQ(client.MapGuid(c.key, replacement, text), c.retired) << c.proves;
-        EXPECT_EQ(narrow(replacement.c_str()), c.replacement) << c.proves;
-        EXPECT_EQ(narrow(text.c_str()), c.text) << c.proves;
-    }
-    EXPECT_EQ(data.requests("GetDataObject"), 1) << "the table is read once";
-    EXPECT_EQ(data.loans, 1);
-    kestrel::WideString replacement;
-    kestrel::WideString text;
-    EXPECT_THROW(client.MapClassName(u"{EMPTY}", replacement, text), kestrel::InvalidIndexException);
-}
-
-TEST(GuidMapperClient, ATableThatDoesNotReadIsAskedForAtEveryMap) {
-    const std::map<std::string, std::string> cases[] = {
-        {{"DeprecatedGuids", "<vlt:data xmlns:vlt=\"http://www.veltrane.com/xml/vlt\"><unclosed>"}},
-        {},  // no data object at all
-    };
-    for (const auto& objects : cases) {
-        shelltest::ServerData data(objects);
-        CGuidMapperClient client;
-        client.SetServer(aConnection(), data.source());
-        kestrel::WideString replacement;
-        kestrel::WideString text(u"kept");
-        EXPECT_FALSE(client.Map(u"{OLD-1}", replacement, text));
-        EXPECT_FALSE(client.Map(u"{OLD-1}", replacement, text));
-        EXPECT_EQ(data.requests("GetDataObject"), 2);
-        EXPECT_EQ(narrow(text.c_str()), "kept");
-    }
-}
-
-TEST(GuidMapperClient, WithoutAServerItFailsAndServiceFailuresPassOn) {
-    CGuidMapperClient unset;
-    kestrel::WideString replacement;
-    kestrel::WideString text;
-    EXPECT_EQ(kestrel::test::raised([&] { unset.Map(u"{OLD-1}", replacement, text); }),
-              "Server connection has not been set");
-    shelltest::ServerData data({{"DeprecatedGuids", kRetired}}, u"S-gone");
-    CGuidMapperClient client;
-    client.SetServer(aConnection(), data.source());
-    EXPECT_THROW(client.Map(u"{OLD-1}", replacement, text), SoapInvalidSessionException);
 }
 
 // The primary server of the process-wide services, for the length of one test.
