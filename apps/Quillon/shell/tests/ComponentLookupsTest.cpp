@@ -6,6 +6,12 @@
 #include <string>
 
 #include "ComponentLookups.h"
+#include "ConnectionDataSource.h"
+#include "DataObjectDefaults.h"
+#include "IntellisenseLists.h"
+#include "PrimaryServerData.h"
+#include "QNMetadata.h"
+#include "zqbaseclient/PredefinedMetaData.h"
 #include "GuidMapperDispenserMap.h"
 #include "NodeUtils.h"
 #include "ServerDataFixture.h"
@@ -225,6 +231,48 @@ TEST_F(ServerComponents, MapperLeasesArePooledPerConnection) {
     lent->release();  // the emptied pool no longer holds the client that was out
     map.Empty();
     EXPECT_EQ(map.GetIdleCount(connection.get()), 0u) << "emptying an empty map does nothing";
+}
+
+TEST_F(ServerComponents, TheEditorsListsAndTheShellsTablesReadThroughThePrimaryServersLoans) {
+    {
+        std::lock_guard<std::mutex> guard(server.stateLock());
+        auto& objects = server.scenario().database.dataObjects;
+        objects["ReaderExtensions"] = shelltest::textList({{"csv", "CsvReader"}});
+        objects["KestrelScriptFunctions"] = arrayList({{"Functions", {"Number abs(x)", "g"}}});
+        objects["ExpKeyWords"] = arrayList({{"Keywords", {"if"}}});
+        objects["MetadataDefinitionSheet"] = arrayList({{"Units_Length", {"StringType", "The length unit"}}});
+        objects["PositionOptions"] = arrayList({{"Defaults", {"Centre"}}, {"Left", {"West"}}});
+        objects["PositionParameters"] = arrayList({{"Left", {"^L"}}});
+    }
+    CIntellisenseLists lists(PrimaryServerDataSource(), ui);
+    lists.BuildExpressionIntel();
+    EXPECT_EQ(std::string(lists.GetIntellisense(IntellisenseGeneral).completionList.c_str()), "abs\ng\nif");
+
+    InstallPrimaryServerData(&ui);
+    EXPECT_NE(CQNMetadata::FindMetadataProperty(CQNMetadata::GetPredefinedMetaData(), u"Units_Length"), nullptr);
+    kestrel::Array<kestrel::WideString> values;
+    GetDataObjectDefaults(u"Position", u"Left", u"x", values);
+    ASSERT_EQ(values.getSize(), 1u);
+    EXPECT_EQ(narrow(values[0].c_str()), "West");
+    CPrimaryServerData::Install(nullptr, nullptr);
+    CQNMetadata::ForgetSource();
+    dataobjectdefaults::ClearCache();
+
+    EXPECT_TRUE(ui.reports.empty());
+    EXPECT_EQ(connection->GetDatabaseClientsOut(), 0u) << "every loan given back";
+    EXPECT_EQ(connection->GetIdleDatabaseClients(), 1u) << "one pooled client served them one after another";
+}
+
+TEST_F(ServerComponents, WithoutAPrimaryServerTheListsReportTheServerListsIndexError) {
+    CQNServerList::GetInstance().Clear();
+    CIntellisenseLists lists(PrimaryServerDataSource(), ui);
+    lists.BuildSQLIntel();
+    ASSERT_EQ(ui.reports.size(), 1u);
+    EXPECT_EQ(ui.reports[0].back(), "CWyvNetApp::BuildSQLIntel: Quillon exception caught");
+    kestrel::Array<kestrel::WideString> values;
+    InstallPrimaryServerData(&ui);
+    EXPECT_THROW(GetDataObjectDefaults(u"Position", u"Left", u"x", values), kestrel::InvalidIndexException);
+    CPrimaryServerData::Install(nullptr, nullptr);
 }
 
 }  // namespace
