@@ -11,6 +11,7 @@ namespace {
 constexpr const char16_t* kMapperClass = u"CGuidMapperClient";
 }
 
+CGuidMapperClient::CGuidMapperClient() = default;
 CGuidMapperClient::~CGuidMapperClient() = default;
 
 void CGuidMapperClient::SetConnection(CQNServerConnection* connection) {

@@ -20,7 +20,7 @@ struct iPropertyCollection;
 // holds it counted.
 class CGuidMapperClient : public kestrel::CountedObject {
 public:
-    CGuidMapperClient() = default;
+    CGuidMapperClient();
     CGuidMapperClient(const CGuidMapperClient&) = delete;
     CGuidMapperClient& operator=(const CGuidMapperClient&) = delete;
 
