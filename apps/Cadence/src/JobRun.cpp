@@ -11,16 +11,17 @@
 #include <thread>
 
 #include "CadenceText.h"
+#include "Farwire2/FileSoap.h"
 #include "Farwire2/LocatorSoap.h"
 #include "Farwire2/RunnerSoap.h"
 #include "Results.h"
-#include "Xylem/XMLWriterFunctions.h"
+#include "ScriptComponentDispatcher.h"
 #include "kestrel/Constants.h"
 #include "kestrel/RunnerUtils.h"
-#include "kestrel/StringValue.h"
 #include "kestrel/iProperty.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
+#include "kestrelCore/Unicode.h"
 #include "zqbaseclient/PropertyCollection.h"
 #include "zqcore/Settings.h"
 
@@ -34,19 +35,19 @@ constexpr int kUnreachable = 13;
 // The shortest pause between two status requests: a poll time of 0 would ask without pause.
 constexpr std::chrono::milliseconds kShortestPause{10};
 
-// On Linux no script engine runs client-side components; the job is told so, as the component
-// runner reports its own failures, and goes on as the server decides.
-void refuseClientComponent(CRunnerSoap& runner, const kestrel::WideString& jobId) {
-    try {
-        kestrel::Ptr<kestrel::iPropertyCollection> report(CPropertyCollection::newInstance());
-        report->define(VLT_ClientErrorStack,
-                       kestrel::StringValue(u"Client-side components are not supported on this platform"), 0);
-        kestrel::Array<unsigned char> bytes;
-        kestrel::CXMLWriterFunctions().WriteToBuffer(bytes, report.get(), false, nullptr);
-        runner.PutJobData(jobId.c_str(), VLT_TransferErrorsFileName, bytes);
-    } catch (kestrel::Exception& e) {
-        e.catchMessage(u"CClientComponentDispatcher::ReportErrors Failed");
-    }
+// One request of the job for a client-side component, answered on a file client of the session's
+// file service; the dispatcher reports its own failures to the job and never throws.
+void serveClientComponent(CVBScriptComponentDispatcher& dispatcher, CLocatorSoap& locator, CRunnerSoap& runner,
+                          const kestrel::WideString& user) {
+    CFileSoap files(locator.GetFileEndPoint(), locator.GetSessionID(), locator.GetSettings());
+    dispatcher.RunClientComponent(runner, files, user.c_str());
+}
+
+// The address of the job's server, the only one that downloads send the session to.
+kestrel::WideString serverAddressOf(CRunnerSoap& runner) {
+    kestrel::WideString address;
+    kestrel::util::ConvertUTF8toString(address, runner.GetSoapEndpoint(), -1, false, false);
+    return address;
 }
 
 }  // namespace
@@ -122,15 +123,15 @@ std::chrono::milliseconds UnreachableLimit() {
     return std::chrono::minutes(minutes);
 }
 
-// The locator and the user serve the component runner, which this platform does not have.
-bool RunThatProtocol(CLocatorSoap& /*locator*/, CRunnerSoap& runner, bool gui,
+bool RunThatProtocol(CLocatorSoap& locator, CRunnerSoap& runner, bool gui,
                      const kestrel::Array<unsigned char>& protocol, const kestrel::Array<unsigned char>& options,
                      kestrel::Array<kestrel::WideString>& errors, kestrel::Array<kestrel::WideString>& errorDetails,
-                     kestrel::WideString& jobId, int pollTime, const kestrel::WideString& /*user*/, bool exitAfterLaunch,
+                     kestrel::WideString& jobId, int pollTime, const kestrel::WideString& user, bool exitAfterLaunch,
                      std::chrono::milliseconds unreachableLimit, std::ostream* out) {
     return kestrel::guarded(u"RunThatProtocol", [&] {
         errors.resize(0);
         errorDetails.resize(0);
+        CVBScriptComponentDispatcher dispatcher;
         runner.LaunchJobFromXML(nullptr, protocol, options, jobId, 0);
         if (exitAfterLaunch) {
             return true;
@@ -141,6 +142,7 @@ bool RunThatProtocol(CLocatorSoap& /*locator*/, CRunnerSoap& runner, bool gui,
         }
         throwIfInterrupted();
         runner.SetJobId(jobId.c_str());
+        dispatcher.SetSession(locator.GetSessionID(), serverAddressOf(runner).c_str());
         const auto pause = std::max(std::chrono::milliseconds(pollTime), kShortestPause);
         std::chrono::steady_clock::time_point unreachableSince{};
         bool unreachable = false;
@@ -181,7 +183,8 @@ bool RunThatProtocol(CLocatorSoap& /*locator*/, CRunnerSoap& runner, bool gui,
                 return false;
             }
             if (status == kClientComponentRequest) {
-                refuseClientComponent(runner, jobId);
+                // Back to running at once: the next status is asked for without a pause.
+                serveClientComponent(dispatcher, locator, runner, user);
                 runner.SetJobStatus(jobId.c_str(), 2);
                 continue;
             }

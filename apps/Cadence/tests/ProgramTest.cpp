@@ -27,9 +27,12 @@
 #include "StandIn/StandIn.h"
 #include "StandIn/TlsMaterial.h"
 #include "Xylem/XMLReaderFunctions.h"
+#include "Xylem/XMLWriterFunctions.h"
+#include "kestrel/StringArrayValue.h"
 #include "kestrel/Ptr.h"
 #include "kestrel/Value.h"
 #include "kestrel/iProperty.h"
+#include "zqbaseclient/PropertyCollection.h"
 #include "zqbaseclient/SavedLogOn.h"
 #include "zqcore/BlowFish.h"
 #include "zqcore/Registry.h"
@@ -325,6 +328,75 @@ TEST_F(CadenceProgram, ClientComponentRequestsWithoutAndWithGui) {
     EXPECT_NE(waited.output.find("Press <Enter> to terminate the job and delete all data:"), std::string::npos)
         << waited.output;
     EXPECT_EQ(calls("ReleaseJob").size(), 3u);
+}
+
+// A job that asks its client for two temporary files and then for a script component: with -gui
+// the files are made and their paths go back, the script is refused in the job's "Errors", each
+// request is followed by one status change to running, and the job runs to its end.
+TEST_F(CadenceProgram, WithGuiTheClientComponentsOfTheJobAreServed) {
+    kestrel::Ptr<kestrel::iPropertyCollection> request(CPropertyCollection::newInstance());
+    kestrel::WideString runDirectory;
+    runDirectory = (folder / "run").string().c_str();
+    request->define(u"ClientRunDirectory", runDirectory.c_str(), 0);
+    kestrel::StringArrayValue names;
+    names.add(u"First");
+    names.add(u"Second");
+    request->define(u"ClientTempFiles", names, 0);
+    kestrel::Array<unsigned char> bytes;
+    kestrel::CXMLWriterFunctions().WriteToBuffer(bytes, request.get(), false, nullptr);
+    standin::Scenario scenario = standin::readScenario(scenarioJson(R"({"id": "t", "statuses": [2, 3, 2, 6]})"));
+    scenario.replies.erase("SetJobStatus");
+    scenario.replies.erase("PutJobData");
+    scenario.launch->transfers["Component"] = std::string(reinterpret_cast<const char*>(&bytes[0]), bytes.getSize());
+    server = std::make_unique<standin::StandIn>(scenario);
+
+    const Finished refused = run({"Demo.xml", "-server", serverText(), "-user", "ann", "-password", "pw"});
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_NE(refused.output.find("A non-GUI client is being requested to execute a component.\n"), std::string::npos)
+        << refused.output;
+
+    const Finished r = run({"Demo.xml", "-server", serverText(), "-user", "ann", "-password", "pw", "-gui", "0"});
+    EXPECT_EQ(r.code, 0) << r.output;
+    std::vector<standin::JobDataPut> puts;
+    std::vector<standin::StatusChange> changes;
+    {
+        std::lock_guard<std::mutex> guard(server->stateLock());
+        puts = server->scenario().jobDataPuts;
+        changes = server->scenario().statusChanges;
+    }
+    ASSERT_EQ(puts.size(), 1u);
+    EXPECT_EQ(puts[0].name, "Component");
+    const std::string answer = propertiesOf(puts[0].content);
+    const std::regex temporary("First=(/[^;]+/veltrane/\\{[0-9A-F-]{36}\\}/ann/" + puts[0].job +
+                               "/[^;/]+\\.tmp);.*Second=(/[^;]+\\.tmp);");
+    std::smatch paths;
+    ASSERT_TRUE(std::regex_search(answer, paths, temporary)) << answer;
+    EXPECT_NE(paths[1].str(), paths[2].str());
+    EXPECT_EQ(paths[1].str().rfind((folder / "tmp").string(), 0), 0u) << answer;
+    EXPECT_FALSE(std::filesystem::exists(paths[1].str())) << "the run's temporary root is gone after it";
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0].job, puts[0].job);
+    EXPECT_EQ(changes[0].status, 2);
+}
+
+TEST_F(CadenceProgram, WithGuiAScriptComponentIsRefusedAndTheJobGoesOn) {
+    const std::string component = R"(<vlt:data object=\"Veltrane.PropertyList.1\"><vlt:proplist>)"
+                                  R"(<vlt:propval name=\"ClientRunDirectory\">)" + (folder / "run").string() +
+                                  R"(</vlt:propval><vlt:propval name=\"Script\">MsgBox 1</vlt:propval>)"
+                                  R"(</vlt:proplist></vlt:data>)";
+    serve(R"({"id": "t", "statuses": [3, 6], "transfers": {"Component": ")" + component + R"("}})");
+    const Finished r = run({"Demo.xml", "-server", serverText(), "-user", "ann", "-password", "pw", "-gui", "0"});
+    EXPECT_EQ(r.code, 0) << r.output;
+    std::lock_guard<std::mutex> guard(server->stateLock());
+    const std::vector<standin::JobDataPut>& puts = server->scenario().jobDataPuts;
+    ASSERT_EQ(puts.size(), 1u);
+    EXPECT_EQ(puts[0].name, "Errors");
+    EXPECT_NE(propertiesOf(puts[0].content)
+                  .find("ErrorStack=Script Runner error: Client-side script components are not supported on this "
+                        "platform\n"),
+              std::string::npos)
+        << propertiesOf(puts[0].content);
+    EXPECT_EQ(server->scenario().statusChanges.size(), 1u);
 }
 
 TEST_F(CadenceProgram, LeavingAfterTheLaunchLeavesTheJobToTheServer) {

@@ -138,20 +138,41 @@ bool zqFile::Rename(const char16_t* from, const char16_t* to) {
            ::renameat2(AT_FDCWD, oldName.c_str(), AT_FDCWD, newName.c_str(), RENAME_NOREPLACE) == 0;
 }
 
-bool zqFile::GetTempFileNameW(const char16_t* folder, const char16_t* prefix, kestrel::WideString& path) {
+bool zqFile::GetTempFileNameW(const char16_t* folder, const char16_t* prefix, kestrel::WideString& path,
+                              const char16_t* ending) {
     const std::string base = utf8(folder);
     if (base.empty()) {
         return false;
     }
-    std::string pattern = base + (base.back() == '/' ? "" : "/") + utf8(prefix) + "XXXXXX";
-    // mkstemp creates with O_EXCL and mode 0600: a name someone placed first is never taken.
-    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    const std::string suffix = ending != nullptr ? utf8(ending) : std::string();
+    std::string pattern = base + (base.back() == '/' ? "" : "/") + utf8(prefix) + "XXXXXX" + suffix;
+    // mkstemps creates with O_EXCL and mode 0600: a name someone placed first is never taken.
+    const int fd = ::mkostemps(pattern.data(), static_cast<int>(suffix.size()), O_CLOEXEC);
     if (fd < 0) {
         return false;
     }
     ::close(fd);
     path = wide(pattern);
     return true;
+}
+
+bool zqFile::MakeDirectory(const char16_t* path, unsigned int mode) {
+    const std::string name = utf8(path);
+    if (name.empty()) {
+        return false;
+    }
+    // Every folder from the top down; one that exists already (or appears meanwhile) is kept.
+    for (std::string::size_type slash = name.find('/', 1);; slash = name.find('/', slash + 1)) {
+        const std::string part = name.substr(0, slash);
+        if (!part.empty() && part.back() != '/' && ::mkdir(part.c_str(), mode) != 0 && errno != EEXIST) {
+            return false;
+        }
+        if (slash == std::string::npos) {
+            break;
+        }
+    }
+    struct stat status {};
+    return statOf(name, status, true) && S_ISDIR(status.st_mode);
 }
 
 namespace {

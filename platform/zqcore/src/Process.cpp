@@ -116,7 +116,8 @@ zqProcess::zqProcess(zqProcess&& other) noexcept
       m_output(other.m_output),
       m_error(other.m_error),
       m_ended(other.m_ended),
-      m_exitStatus(other.m_exitStatus) {
+      m_exitStatus(other.m_exitStatus),
+      m_inheritOutput(other.m_inheritOutput) {
     other.m_pid = -1;
     other.m_input = other.m_output = other.m_error = -1;
 }
@@ -148,21 +149,27 @@ void zqProcess::StartProcess() {
         std::vector<char*> argv = pointersTo(arguments);
         std::vector<char*> envp = pointersTo(environment);
 
-        int input[2], output[2], error[2];
-        makePipe(input);
-        makePipe(output);
-        makePipe(error);
+        int input[2] = {-1, -1}, output[2] = {-1, -1}, error[2] = {-1, -1};
+        if (!m_inheritOutput) {
+            makePipe(input);
+            makePipe(output);
+            makePipe(error);
+        }
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, input[0], 0);
-        posix_spawn_file_actions_adddup2(&actions, output[1], 1);
-        posix_spawn_file_actions_adddup2(&actions, error[1], 2);
+        if (m_inheritOutput) {
+            posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        } else {
+            posix_spawn_file_actions_adddup2(&actions, input[0], 0);
+            posix_spawn_file_actions_adddup2(&actions, output[1], 1);
+            posix_spawn_file_actions_adddup2(&actions, error[1], 2);
+        }
         pid_t child = -1;
         const int result = ::posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
         posix_spawn_file_actions_destroy(&actions);
-        ::close(input[0]);
-        ::close(output[1]);
-        ::close(error[1]);
+        closeFd(input[0]);
+        closeFd(output[1]);
+        closeFd(error[1]);
         m_input = input[1];
         m_output = output[0];
         m_error = error[0];

@@ -52,6 +52,34 @@ TEST(TempFileName, ThousandNamesAreNewPrivateFilesAndDistinct) {
     EXPECT_FALSE(zqFile::GetTempFileNameW(widen(folder.pathOf("missing")).c_str(), u"qn", path));
 }
 
+TEST(TempFileName, EndingFollowsTheRandomCharacters) {
+    kestrel::test::TempFolder folder;
+    kestrel::WideString first, second;
+    ASSERT_TRUE(zqFile::GetTempFileNameW(widen(folder.path().string()).c_str(), nullptr, first, u".tmp"));
+    ASSERT_TRUE(zqFile::GetTempFileNameW(widen(folder.path().string()).c_str(), nullptr, second, u".tmp"));
+    for (const kestrel::WideString* path : {&first, &second}) {
+        const std::string name = fs::path(narrow(path->c_str())).filename().string();
+        EXPECT_EQ(name.size(), 10u) << name;
+        EXPECT_EQ(name.substr(6), ".tmp") << name;
+        EXPECT_EQ(modeOf(narrow(path->c_str())), 0600u);
+    }
+    EXPECT_NE(narrow(first.c_str()), narrow(second.c_str()));
+}
+
+TEST(MakeDirectory, MakesTheMissingFoldersAndTakesAnExistingOne) {
+    kestrel::test::TempFolder folder;
+    const std::string deep = folder.pathOf("a/b/c");
+    EXPECT_TRUE(zqFile::MakeDirectory(widen(deep).c_str()));
+    EXPECT_TRUE(fs::is_directory(deep));
+    EXPECT_TRUE(zqFile::MakeDirectory(widen(deep + "/").c_str()));
+    EXPECT_TRUE(zqFile::MakeDirectory(widen(folder.pathOf("a//d")).c_str()));
+    EXPECT_TRUE(fs::is_directory(folder.pathOf("a/d")));
+    std::ofstream(folder.pathOf("file")) << "x";
+    EXPECT_FALSE(zqFile::MakeDirectory(widen(folder.pathOf("file")).c_str()));
+    EXPECT_FALSE(zqFile::MakeDirectory(widen(folder.pathOf("file/under")).c_str()));
+    EXPECT_FALSE(zqFile::MakeDirectory(u""));
+}
+
 TEST(PathDelimiter, FindsEitherSeparator) {
     const struct {
         const char16_t* path;

@@ -4,9 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "kestrelCore/Exception.h"
+#include "kestrelCoreTestSupport/TempFolder.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
 
 namespace {
@@ -73,6 +80,32 @@ TEST(Process, DroppingARunningChildDoesNotWaitForIt) {
     zqProcess sleeper({u"sleep", u"60"});
     sleeper.StartProcess();
     EXPECT_TRUE(sleeper.IsRunning());
+}
+
+// A program started for the user writes where this process writes, never into a pipe that nobody
+// reads (more than a pipe holds would block it), and reads nothing.
+TEST(Process, InheritedOutputGoesToThisProcessAndInputIsEmpty) {
+    kestrel::test::TempFolder folder;
+    const std::string captured = folder.pathOf("out.txt");
+    std::fflush(stdout);
+    const int saved = ::dup(1);
+    const int file = ::open(captured.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(file, 0);
+    ::dup2(file, 1);
+    ::close(file);
+    zqProcess child = zqProcess::ShellCommand(u"head -c 100000 /dev/zero | tr '\\0' x; cat; echo end");
+    child.InheritStandardOutput();
+    child.StartProcess();
+    std::string output, error;
+    const int status = child.ExchangeData("ignored", output, error);
+    ::dup2(saved, 1);
+    ::close(saved);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(output, "");
+    std::ifstream in(captured);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), std::string(100000, 'x') + "end\n");
 }
 
 TEST(Process, FailuresToStartThrowAndExchangeNeedsAStart) {

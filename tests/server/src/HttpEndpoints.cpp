@@ -1,5 +1,7 @@
 #include "HttpEndpoints.h"
 
+#include "AddressEndpoints.h"
+
 #include <stdexcept>
 
 #include "PackagePages.h"
@@ -86,12 +88,15 @@ HttpAnswer upload(const HttpRequest& request, Scenario& scenario) {
     }
     std::string name;
     std::string session;
+    std::string job;
     std::optional<std::string> content;
     for (const FormPart& part : parts) {
         if (part.name == "FileName") {
             name = field(part);
         } else if (part.name == "SID") {
             session = field(part);
+        } else if (part.name == "jobid") {
+            job = field(part);
         } else if (part.name == "file") {
             content = field(part);
             if (part.encoding == "deflate") {
@@ -115,6 +120,7 @@ HttpAnswer upload(const HttpRequest& request, Scenario& scenario) {
         return HttpAnswer{400, "<html><body>No file</body></html>", "text/html"};
     }
     scenario.files[name] = *content;
+    scenario.uploads.push_back({name, job, *content});
     return HttpAnswer{200, "ok", "text/plain"};
 }
 
@@ -128,6 +134,9 @@ std::optional<HttpAnswer> answerEndpoint(const HttpRequest& request, Scenario& s
     std::lock_guard<std::mutex> guard(stateLock);
     if (request.method == "GET" && endsWith(request.path, "/security/sessions/current")) {
         return currentSession(request, scenario);
+    }
+    if (std::optional<HttpAnswer> address = answerAddress(request, scenario)) {
+        return address;
     }
     if (request.method == "GET" && !request.queryValue("filename").empty()) {
         return download(request, scenario);

@@ -1,5 +1,6 @@
 // The stand-in's own HTTP endpoints over the scenario's state: the login session, the CGI download,
-// the CGI upload and the package check pages.
+// the CGI upload (noted with its run id), the package check pages and the files at addresses of
+// their own.
 #pragma once
 
 #include <mutex>

@@ -335,19 +335,6 @@ int vlt__GetJobErrors(soap* soap, char* sessionID, char* jobID, vlt__GetJobError
     return SOAP_OK;
 }
 
-int vlt__GetJobData(soap* soap, char* sessionID, char* jobID, char* messageFormat, xsd__base64Binary* messageXML) {
-    if (standinRecord_GetJobData(soap, sessionID, jobID, messageFormat) != SOAP_OK) {
-        return soap->error;
-    }
-    std::lock_guard<std::mutex> guard(*exchangeOf(soap).stateLock);
-    const standin::Job* job = jobOf(soap, jobID);
-    if (job == nullptr) {
-        return soap->error;
-    }
-    bytes(soap, job->data, *messageXML);
-    return SOAP_OK;
-}
-
 int vlt__GetJobStatus(soap* soap, char* sessionID, char* jobID, int& status) {
     if (standinRecord_GetJobStatus(soap, sessionID, jobID) != SOAP_OK) {
         return soap->error;

@@ -168,6 +168,10 @@ Job readJob(const Value& value) {
             job.echo = expect(item, Value::Kind::boolean, name).number != 0;
         } else if (name == "errors") {
             job.errors = texts(item, name);
+        } else if (name == "transfers") {
+            for (const auto& [file, content] : textPairs(item, name)) {
+                job.transfers[file] = content;
+            }
         } else {
             fail("unknown member of a job: " + name);
         }
@@ -299,6 +303,10 @@ Scenario readScenario(const std::string& json) {
             scenario.messages = texts(item, name);
         } else if (name == "packageNames") {
             scenario.packageNames = pairs(item, name);
+        } else if (name == "addresses") {
+            for (const auto& [path, content] : textPairs(item, name)) {
+                scenario.addresses[path] = content;
+            }
         } else if (name == "hwAddress") {
             scenario.hwAddress = text(item, name);
         } else if (name == "replies") {

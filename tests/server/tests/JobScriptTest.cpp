@@ -305,3 +305,52 @@ TEST(StandInState, BadScenariosAreRefusedWithTheReason) {
 
 }  // namespace
 }  // namespace standintest
+
+namespace standintest {
+namespace {
+
+// The transfer files of a job by name, what the client writes back, its status changes, and a file
+// at an address of its own.
+TEST(StandInJobs, TransferFilesByNameStatusChangesAndAddresses) {
+    standin::StandIn server(withSession(standin::readScenario(
+        R"({"jobs": [{"id": "J1", "statuses": [3, 2], "transfers": {"Component": "<c/>"}}],
+            "addresses": {"/files/a.txt": "alpha"}})")));
+    Client client(server);
+    const char* endpoint = client.endpoint.c_str();
+    int status = -1;
+    ASSERT_EQ(soap_call_vlt__GetJobStatus(&client.context, endpoint, "", text("S1"), text("J1"), status), SOAP_OK);
+    EXPECT_EQ(status, 3);
+    xsd__base64Binary data;
+    ASSERT_EQ(soap_call_vlt__GetJobData(&client.context, endpoint, "", text("S1"), text("J1"), text("Component"), &data),
+              SOAP_OK);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(data.__ptr), data.__size), "<c/>");
+    EXPECT_EQ(soap_call_vlt__GetJobData(&client.context, endpoint, "", text("S1"), text("J1"), text("Globals"), &data),
+              SOAP_CLI_FAULT);
+
+    std::string errors = "<errors/>";
+    xsd__base64Binary block = blockOf(errors);
+    vlt__EmptyResponse empty;
+    ASSERT_EQ(soap_call_vlt__PutJobData(&client.context, endpoint, "", text("S1"), text("J1"), text("Errors"), &block,
+                                        empty),
+              SOAP_OK);
+    ASSERT_EQ(soap_call_vlt__GetJobData(&client.context, endpoint, "", text("S1"), text("J1"), text("Errors"), &data),
+              SOAP_OK);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(data.__ptr), data.__size), "<errors/>");
+    ASSERT_EQ(soap_call_vlt__SetJobStatus(&client.context, endpoint, "", text("S1"), text("J1"), 2, empty), SOAP_OK);
+    EXPECT_EQ(soap_call_vlt__SetJobStatus(&client.context, endpoint, "", text("S1"), text("J2"), 2, empty),
+              SOAP_CLI_FAULT);
+    {
+        std::lock_guard<std::mutex> guard(server.stateLock());
+        const standin::Scenario& state = server.scenario();
+        ASSERT_EQ(state.jobDataPuts.size(), 1u);
+        EXPECT_EQ(state.jobDataPuts[0].job, "J1");
+        EXPECT_EQ(state.jobDataPuts[0].name, "Errors");
+        EXPECT_EQ(state.jobDataPuts[0].content, "<errors/>");
+        ASSERT_EQ(state.statusChanges.size(), 2u);
+        EXPECT_EQ(state.statusChanges[0].job, "J1");
+        EXPECT_EQ(state.statusChanges[0].status, 2);
+    }
+}
+
+}  // namespace
+}  // namespace standintest

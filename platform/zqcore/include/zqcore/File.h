@@ -95,10 +95,14 @@ public:
     static bool RemoveDirectoryRecursive(const char16_t* path);
     // Gives the file the new name; an existing file of that name is never replaced.
     static bool Rename(const char16_t* from, const char16_t* to);
-    // Makes a new empty file in the folder, named the prefix and six random characters, created
-    // exclusively (never an existing file or link) with mode 0600; path receives its full name.
-    // False when the folder does not take it.
-    static bool GetTempFileNameW(const char16_t* folder, const char16_t* prefix, kestrel::WideString& path);
+    // Makes a new empty file in the folder, named the prefix, six random characters and the ending
+    // (none when null), created exclusively (never an existing file or link) with mode 0600; path
+    // receives its full name. False when the folder does not take it.
+    static bool GetTempFileNameW(const char16_t* folder, const char16_t* prefix, kestrel::WideString& path,
+                                 const char16_t* ending = nullptr);
+    // Makes the folder with every missing folder above it (each with the mode, less the umask).
+    // True when the path is a folder afterwards, also when it was one already.
+    static bool MakeDirectory(const char16_t* path, unsigned int mode = 0777);
     // Copies the file at source to destination, which is replaced only once the copy is complete (a
     // failed copy leaves it as it was; see zqReplacingFile). The source is a local path or a server
     // address (http:// or https://), read by an HTTP GET through the context when one is given,

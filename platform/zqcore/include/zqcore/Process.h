@@ -29,7 +29,12 @@ public:
     // process already has takes the new value. Only before StartProcess.
     void AddEnvironment(const char16_t* name, const char16_t* value);
 
-    // Starts the child with its three pipes; throws "Unable to start %hs: %ls" when it cannot be
+    // Only before StartProcess: the child writes to this process's own standard output and error
+    // and reads an empty standard input (/dev/null) instead of pipes, as a program started for the
+    // user rather than for its output does; ExchangeData then only waits for it.
+    void InheritStandardOutput() { m_inheritOutput = true; }
+
+    // Starts the child with its three pipes (see InheritStandardOutput); throws "Unable to start %hs: %ls" when it cannot be
     // started (also when the program is not found), and "The process is already started" twice.
     void StartProcess();
     // Writes input to the child's standard input and closes it, reads its standard output and error
@@ -62,4 +67,5 @@ private:
     int m_error = -1;
     bool m_ended = false;
     int m_exitStatus = -1;
+    bool m_inheritOutput = false;
 };

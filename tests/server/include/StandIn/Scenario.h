@@ -29,7 +29,10 @@ struct Job {
     Pairs results;                    // GetJobResults2
     std::string statistics;           // GetJobStatistics2, as bytes
     std::vector<std::string> errors;  // GetJobErrors
-    std::string data;                 // GetJobData, as bytes
+    std::string data;                 // GetJobData of a transfer file the job does not hold, as bytes
+    // The job's transfer files by name ("Component", "Errors", ...): what GetJobData answers (a
+    // name the job does not hold, with no data, is a fault) and what PutJobData writes.
+    std::map<std::string, std::string> transfers;
     std::string info;                 // GetJobInfoEx and GetAllJobsWithDetails: the job-information document
     std::string host;                 // GetAllJobs: the endpoint of the job's host ("{self}" allowed)
     std::size_t polls = 0;
@@ -67,6 +70,27 @@ struct Database {
     std::vector<std::string> icons;
 };
 
+// What the stand-in received of the job data, status changes, uploads and address downloads, in
+// order; kept after a job is released.
+struct JobDataPut {
+    std::string job;
+    std::string name;
+    std::string content;
+};
+struct StatusChange {
+    std::string job;
+    int status = 0;
+};
+struct Upload {
+    std::string name;  // where the file went
+    std::string job;   // the run id sent with it ("jobid"), empty without one
+    std::string content;
+};
+struct Fetch {
+    std::string path;     // the address's path
+    std::string session;  // the session header it carried, empty without one
+};
+
 struct Scenario {
     std::vector<User> users;
     // Every operation that carries a session id, but for the log-on and what a client asks before
@@ -89,6 +113,12 @@ struct Scenario {
     Database database;
     // The items of every LogJob received, in order.
     std::vector<Pairs> logs;
+    std::vector<JobDataPut> jobDataPuts;      // PutJobData
+    std::vector<StatusChange> statusChanges;  // SetJobStatus
+    std::vector<Upload> uploads;              // the CGI upload
+    // Files downloadable by address (GET of the path, without a session) and the downloads made.
+    std::map<std::string, std::string> addresses;
+    std::vector<Fetch> fetches;
     // What GetHWAddress answers; when empty the operation answers from the canned replies.
     std::string hwAddress;
     std::vector<std::string> messages;  // GetMessages
@@ -113,7 +143,9 @@ struct Scenario {
 //    "settings": {"RUNNERENDPOINT": "{self}/vlt/runner"}, "methods": "a;b", "methodsFault": "...",
 //    "files": {"data/a.txt": "text"}, "directories": ["data/empty"],
 //    "jobs": [{"id": "J1", "statuses": [12, 2, 2, 6], "results": {"out": ["1"]}, "errors": ["e"],
-//              "statistics": "...", "data": "...", "info": "...", "host": "{self}/vlt/runner"}],
+//              "statistics": "...", "data": "...", "info": "...", "host": "{self}/vlt/runner",
+//              "transfers": {"Component": "<vlt:data ...>"}}],
+//    "addresses": {"/files/a.txt": "text"},
 //    "launch": {"id": "template", "statuses": [12, 2, 6], "echo": true},
 //    "checkSessions": false,
 //    "folders": ["Protocols/Demo"], "dataObjects": {"ClientTypeMap": "<vlt:data .../>"},
