@@ -189,6 +189,8 @@ void Lexer::countNesting(Token::Type type) {
 
 // A bracket, comma or colon; a string without escapes; a word; a number: each only when it ends
 // before the characters at hand do, so that it is exactly what the general scan would make of it.
+// The text of a string or number is a view of the characters at hand, which stay where they are
+// until the cursor next asks the source for more, that is until the next token is looked at.
 // Escapes, errors and tokens cut by the end of what is at hand are left to the general scan, which
 // starts where this one stopped.
 bool Lexer::scanInRun(Token::Type& type) {
@@ -230,8 +232,7 @@ bool Lexer::scanInRun(Token::Type& type) {
                 m_source.take(at);
                 return false;
             }
-            m_text.assign(run.data() + at + 1, end - at - 1);
-            m_view = m_text;
+            m_view = run.substr(at + 1, end - at - 1);
             m_source.take(end + 1);
             type = Token::TOKEN_STRING;
             return true;
@@ -262,8 +263,7 @@ bool Lexer::scanInRun(Token::Type& type) {
                 m_source.take(at);
                 return false;
             }
-            m_text.assign(run.data() + at, end - at);
-            m_view = m_text;
+            m_view = run.substr(at, end - at);
             m_source.take(end);
             type = Token::TOKEN_NUMBER;
             return true;
