@@ -133,18 +133,14 @@ bool containsAfterStart(const char16_t* text, const char16_t* part) {
 std::int32_t CQNServerConnection::SetUpServerVars(WideString& errorText, LoginUserInfo& request, bool quiet) {
     m_state = StateConnecting;
     m_lastError = u"";
-    const auto show = [&](const char16_t* line, const kestrel::Exception* e) {
+    // The client's error report of the failure, with the line that names where it was caught.
+    const auto show = [&](const char16_t* line, kestrel::Exception& e) {
         iConnectionUi* ui = iConnectionUi::Get();
         if (quiet || ui == nullptr) {
             return;
         }
-        WideString text;
-        text.format(line, kLogOnClass, u"SetUpServerVars");
-        if (e != nullptr && e->what() != nullptr) {
-            text += u"\n";
-            text += e->what();
-        }
-        ui->ShowExceptionDialog(text.c_str());
+        e.appendMessage(line, kLogOnClass, u"SetUpServerVars");
+        ui->ShowExceptionDialog(e);
     };
     try {
         if (request.interactionLevel != 1) {
@@ -162,10 +158,11 @@ std::int32_t CQNServerConnection::SetUpServerVars(WideString& errorText, LoginUs
         }
     } catch (kestrel::Exception& e) {
         e.catchClass(kLogOnClass, u"SetUpServerVars");
-        show(u"%ls::%ls: kestrel::Exception Caught", &e);
+        show(u"%ls::%ls: kestrel::Exception Caught", e);
     } catch (...) {
         kestrel::Exception::catchSevereClass(kLogOnClass, u"SetUpServerVars");
-        show(u"%ls::%ls: Severe Exception Caught", nullptr);
+        kestrel::Exception severe(u"Unknown failure");
+        show(u"%ls::%ls: Severe Exception Caught", severe);
     }
     if (errorText.isEmpty()) {
         errorText = m_lastError;
@@ -573,7 +570,7 @@ bool CQNServerConnection::ExtendSession(CHttp& request) {
         const char16_t* message = e.what();
         if (message != nullptr && WideString(message) == VLT_Auth_InvalidBearerTokenError) {
             if (iConnectionUi* ui = iConnectionUi::Get()) {
-                ui->PostSessionLost();
+                ui->PostLostSession();
             }
         } else {
             e.catchClass(kLogOnClass, u"ExtendSession");

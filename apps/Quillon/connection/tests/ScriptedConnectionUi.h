@@ -52,12 +52,16 @@ public:
         events.push_back("message");
         messages.push_back(kestrel::test::narrow(text));
     }
-    void ShowExceptionDialog(const char16_t* text) override {
+    void ShowExceptionDialog(kestrel::Exception& error) override {
         std::lock_guard<std::mutex> guard(m_lock);
         events.push_back("error");
-        messages.push_back(kestrel::test::narrow(text));
+        std::string stack;
+        for (unsigned int i = 0; i < error.getMessageTotal(); ++i) {
+            stack += (i == 0 ? "" : "\n") + kestrel::test::narrow(error.getErrorMessage(i));
+        }
+        messages.push_back(stack);
     }
-    void PostSessionLost() override {
+    void PostLostSession() override {
         std::lock_guard<std::mutex> guard(m_lock);
         ++sessionsLost;
     }

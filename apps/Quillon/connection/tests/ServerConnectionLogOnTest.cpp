@@ -148,6 +148,14 @@ TEST_F(ConnectionLogOn, ADamagedDataObjectSaysTheDatabaseIsCorrupted) {
     EXPECT_EQ(narrow(connection->GetLastError().c_str()),
               "Protocol database on " + serverName() + " is corrupted and cannot be loaded");
     EXPECT_EQ(narrow(error.c_str()), narrow(connection->GetLastError().c_str()));
+    EXPECT_TRUE(ui.events.empty()) << "quiet: no error report";
+
+    // Not quiet: the failure is reported with where the log-on caught it.
+    kestrel::WideString again;
+    EXPECT_EQ(connection->SetUpServerVars(again, request, false), CQNServerConnection::StateLogOnFailed);
+    ASSERT_EQ(ui.events, std::vector<std::string>{"error"});
+    EXPECT_NE(ui.messages[0].find("CQNServerConnection::SetUpServerVars: kestrel::Exception Caught"), std::string::npos)
+        << ui.messages[0];
 }
 
 TEST_F(ConnectionLogOn, ALogOnLearnsWhatTheServerAndTheSessionTell) {

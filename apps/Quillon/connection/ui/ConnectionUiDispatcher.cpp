@@ -37,15 +37,19 @@ void CConnectionUiDispatcher::ShowMessage(const char16_t* text) {
     });
 }
 
-void CConnectionUiDispatcher::ShowExceptionDialog(const char16_t* text) {
-    const QString message = qText(text);
+void CConnectionUiDispatcher::ShowExceptionDialog(kestrel::Exception& error) {
+    // The message stack, first message first, one a line.
+    QString message;
+    for (unsigned int i = 0; i < error.getMessageTotal(); ++i) {
+        message += (i == 0 ? QString() : QStringLiteral("\n")) + qText(error.getErrorMessage(i));
+    }
     m_dispatcher.ask<bool>(std::stop_token(), [&] {
         appframe::MessageBox(QString(), message, QMessageBox::Ok, appframe::MessageIcon::Error).exec(m_mainWindow);
         return true;
     });
 }
 
-void CConnectionUiDispatcher::PostSessionLost() {
+void CConnectionUiDispatcher::PostLostSession() {
     if (m_target != 0) {
         m_dispatcher.post(m_target, SessionLost{});
     }

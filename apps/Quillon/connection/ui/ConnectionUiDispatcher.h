@@ -8,7 +8,7 @@
 
 class QWidget;
 
-// Whatever thread logs on, its dialogs and messages are shown on the UI thread through the
+// The shell's user interface as well. Whatever thread logs on, its dialogs and messages are shown on the UI thread through the
 // dispatcher, and the thread waits for the answer; a dispatcher that has shut down answers the
 // dialog with a cancel and shows nothing. The lost session and a change of the session's cookies
 // are posted to the main window's target (SessionLost, BrowserCookiesChanged), which is dropped
@@ -25,8 +25,8 @@ public:
 
     bool ShowLogOnDialog(LoginUserInfo& request) override;
     void ShowMessage(const char16_t* text) override;
-    void ShowExceptionDialog(const char16_t* text) override;
-    void PostSessionLost() override;
+    void ShowExceptionDialog(kestrel::Exception& error) override;
+    void PostLostSession() override;
     void UpdateBrowserCookies() override;
 
 private:
