@@ -143,10 +143,15 @@ protected:
         return false;
     }
 
+    // An operation, or a request whose path ends with the text when it begins with "/".
     bool serverSaw(const std::string& operation) const {
         const std::vector<standin::HttpRequest> requests = server->requests();
-        return std::any_of(requests.begin(), requests.end(),
-                           [&](const standin::HttpRequest& r) { return r.operation == operation; });
+        return std::any_of(requests.begin(), requests.end(), [&](const standin::HttpRequest& r) {
+            return operation[0] == '/' ? r.path.size() >= operation.size() &&
+                                             r.path.compare(r.path.size() - operation.size(), operation.size(),
+                                                            operation) == 0
+                                       : r.operation == operation;
+        });
     }
 
     bool waitUntilServerSaw(const std::string& operation) const {
@@ -173,8 +178,8 @@ protected:
 TEST_F(QuillonProgram, OpensItsMainWindowAgainstTheServerAndClosesCleanlyOnATerminationRequest) {
     start({"-server", serverText()});
     ASSERT_TRUE(waitForMainWindow()) << output();
-    // The status worker reached the server over TLS, the stand-in's CA being the one trusted.
-    EXPECT_TRUE(waitUntilServerSaw("GetConfigurationSettings")) << output();
+    // The status worker read the server's status page over TLS, the stand-in's CA being the one trusted.
+    EXPECT_TRUE(waitUntilServerSaw("/veltrane/serverstatus")) << output();
 
     const std::string png = contentOf(folder / "hook" / "mainwindow.png");
     ASSERT_GT(png.size(), 8U);
@@ -204,13 +209,13 @@ TEST_F(QuillonProgram, AWrongCommandLineEndsWithItsReasonAndTheUsage) {
     EXPECT_FALSE(std::filesystem::exists(folder / "hook" / "ready"));
 }
 
-// Closing never waits for a server that does not answer: the status worker's call in flight is
+// Closing never waits for a server that does not answer: the status worker's request in flight is
 // stopped.
 TEST_F(QuillonProgram, ClosingWhileTheStatusWorkerWaitsOnAStalledReplyReturnsWithinTwoSeconds) {
-    server->inject(standin::Fault::delayed(std::chrono::seconds(120)).on("GetConfigurationSettings"));
+    server->inject(standin::Fault::delayed(std::chrono::seconds(120)).on("/veltrane/serverstatus"));
     start({"-server", serverText()});
     ASSERT_TRUE(waitForMainWindow()) << output();
-    ASSERT_TRUE(waitUntilServerSaw("GetConfigurationSettings")) << output();
+    ASSERT_TRUE(waitUntilServerSaw("/veltrane/serverstatus")) << output();
 
     const auto asked = Clock::now();
     ASSERT_EQ(::kill(child, SIGTERM), 0);

@@ -22,6 +22,7 @@
 #include "kestrelCore/SystemErrorMessages.h"
 #include "kestrelCore/Unicode.h"
 #include "kestrel/CText.h"
+#include "kestrel/Guard.h"
 #include "zqcore/Http.h"
 #include "Utf8Text.h"
 
@@ -345,6 +346,12 @@ bool zqFile::openServerAddress(const char16_t* path, int mode, kestrel::WideStri
     }
     CHttp http;
     http.SetContext(m_context.get());
+    // Offered to requestStop while the request is made and its body read.
+    struct InFlight {
+        zqFile& file;
+        InFlight(zqFile& owner, CHttp& request) : file(owner) { file.setRequestInFlight(&request); }
+        ~InFlight() { file.setRequestInFlight(nullptr); }
+    } inFlight(*this, http);
     if (!http.Open(path)) {
         reason.format(u"the server answered %ld", http.GetStatus());
         return false;
@@ -357,6 +364,18 @@ bool zqFile::openServerAddress(const char16_t* path, int mode, kestrel::WideStri
     }
     openBlock(std::move(block), "rb");
     return true;
+}
+
+void zqFile::setRequestInFlight(CHttp* request) {
+    kestrel::Guard<kestrel::ForcedCriticalSection> guard(m_requestLock);
+    m_request = request;
+}
+
+void zqFile::requestStop() {
+    kestrel::Guard<kestrel::ForcedCriticalSection> guard(m_requestLock);
+    if (m_request != nullptr) {
+        m_request->requestStop();
+    }
 }
 
 void zqFile::OpenMemory(const void* data, std::uint32_t count) {

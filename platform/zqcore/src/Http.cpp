@@ -426,6 +426,14 @@ bool CHttp::startRequest(const char16_t* url, int verb, const void* body, std::u
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, m_connectTimeoutMs);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    // The trust store of the service calls, whose TLS takes OpenSSL's default paths: a file or folder
+    // named by OpenSSL's variables replaces the bundle built into the transfer library.
+    if (const char* file = std::getenv("SSL_CERT_FILE"); file != nullptr && file[0] != 0) {
+        curl_easy_setopt(easy, CURLOPT_CAINFO, file);
+    }
+    if (const char* folder = std::getenv("SSL_CERT_DIR"); folder != nullptr && folder[0] != 0) {
+        curl_easy_setopt(easy, CURLOPT_CAPATH, folder);
+    }
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
     // The loopback never goes through a proxy; other hosts follow the usual proxy settings.
     curl_easy_setopt(easy, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <string>
 
+#include "DesignerEndpoints.h"
 #include "OperationRecords.h"
 #include "ProtocolParameters.h"
 #include "PairsOf.h"
@@ -83,6 +84,11 @@ int vlt__GetValidSessionID2(soap* soap, char* sessionID, char* clientType, char*
     if (lists != exchange.scenario->sessionLists.end()) {
         record.insert(record.end(), lists->second.begin(), lists->second.end());
     }
+    std::vector<std::string> requests;
+    for (int i = 0; flags != nullptr && flags->__ptr != nullptr && i < flags->__size; ++i) {
+        requests.push_back(textOf(flags->__ptr[i]));
+    }
+    standin::answerAdminModeRequest(requests, const_cast<standin::User&>(*user), exchange.scenario->designer, record);
     standin::fillPairs(soap, record, *response);
     return SOAP_OK;
 }

@@ -14,6 +14,7 @@
 #include <stdexcept>
 
 #include "Channel.h"
+#include "DesignerEndpoints.h"
 #include "HttpEndpoints.h"
 #include "RequestReader.h"
 #include "SoapExchange.h"
@@ -192,8 +193,13 @@ std::optional<Fault> StandIn::nextFault(const HttpRequest& request) {
     std::lock_guard<std::mutex> guard(m_logLock);
     for (auto fault = m_faults.begin(); fault != m_faults.end(); ++fault) {
         const std::string open = "<vlt:" + fault->operation;
-        const bool meets = fault->operation.empty() || request.body.find(open + ">") != std::string::npos ||
-                           request.body.find(open + " ") != std::string::npos;
+        const bool byPath = !fault->operation.empty() && fault->operation[0] == '/';
+        const bool meets = fault->operation.empty() ||
+                           (byPath ? request.path.size() >= fault->operation.size() &&
+                                         request.path.compare(request.path.size() - fault->operation.size(),
+                                                              fault->operation.size(), fault->operation) == 0
+                                   : request.body.find(open + ">") != std::string::npos ||
+                                         request.body.find(open + " ") != std::string::npos);
         if (meets) {
             Fault met = *fault;
             m_faults.erase(fault);
@@ -354,6 +360,10 @@ HttpAnswer StandIn::answerHttp(const HttpRequest& request) {
         if (std::optional<HttpAnswer> answer = m_handler(request)) {
             return *answer;
         }
+    }
+    // The designer's endpoints first: its form posts are no uploads.
+    if (std::optional<HttpAnswer> answer = answerDesignerEndpoint(request, m_scenario, m_stateLock)) {
+        return *answer;
     }
     if (std::optional<HttpAnswer> answer = answerEndpoint(request, m_scenario, m_stateLock)) {
         return *answer;

@@ -6,4 +6,7 @@
 class CPublicationEndpoints {
 public:
     CPublicationEndpoints() = default;
+
+    // Reads the list again after a log-on; nothing to read yet.
+    void Refresh() {}
 };

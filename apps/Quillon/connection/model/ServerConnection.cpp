@@ -9,6 +9,8 @@
 #include "Farwire2/LocatorSoap.h"
 #include "Farwire2/RunnerSoap.h"
 #include "Farwire2/XmldbSoap.h"
+#include "ServerConnectionStatusView.h"
+#include "ServerStatusUpdater.h"
 #include "WyvNetUtils.h"
 #include "kestrel/Constants.h"
 #include "kestrel/Guard.h"
@@ -103,6 +105,8 @@ const char16_t* const kGlobalNames[] = {
 CQNServerConnection::CQNServerConnection()
     : m_clientTypeMap(kBuckets),
       m_lendingCondition(m_lendingLock),
+      m_statusView(std::make_unique<StatusView>(*this)),
+      m_statusUpdater(std::make_unique<CServerStatusUpdater>()),
       m_validator(kestrel::ObjectDeallocator<CProtocolValidator>::allocate()),
       m_permissionSet(kBuckets) {
     kestrel::guarded(kClass, u"CQNServerConnection", [&] {
@@ -148,6 +152,8 @@ CQNServerConnection::CQNServerConnection(const CQNServerConnection& other)
       m_configuredEndpoint(other.m_configuredEndpoint),
       m_state(other.m_state),
       m_lastError(other.m_lastError),
+      m_statusView(std::make_unique<StatusView>(*this)),
+      m_statusUpdater(std::make_unique<CServerStatusUpdater>()),
       m_validator(kestrel::ObjectDeallocator<CProtocolValidator>::allocate()),
       m_permissionSet(kBuckets),
       m_userPermissions(other.m_userPermissions),
@@ -167,7 +173,20 @@ CQNServerConnection::CQNServerConnection(const CQNServerConnection& other)
 }
 
 CQNServerConnection::~CQNServerConnection() {
-    kestrel::guardedDestructor(kClass, [this] { RemoveFromLeakDetector(); });
+    kestrel::guardedDestructor(kClass, [this] {
+        RemoveFromLeakDetector();
+        // The status thread ends before anything it reaches through the view goes.
+        m_statusUpdater->StopWorkerThread();
+        // The rewrite holds a reference, so it has let it go by now, unless this is its own thread
+        // dropping the last one: that thread is ending and cannot join itself.
+        if (m_scheduledTasksThread.joinable()) {
+            if (m_scheduledTasksThread.get_id() == std::this_thread::get_id()) {
+                m_scheduledTasksThread.detach();
+            } else {
+                m_scheduledTasksThread.join();
+            }
+        }
+    });
 }
 
 void CQNServerConnection::Initialize(const char16_t* endpoint) {

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <thread>
 
 #include "PooledObjectDispenser.h"
 #include "ProtocolValidator.h"
@@ -21,13 +23,20 @@
 #include "zqbaseclient/Credentials.h"
 
 class CFileSoap;
+class CHttp;
 class CLocatorSoap;
+class CServerStatusUpdater;
+struct ComponentDefStruct;
+struct LoginUserInfo;
 class CRunnerSoap;
 class CXmldbSoap;
 namespace kestrel {
 struct iPropertyCollection;
 struct iRunnerSoap;
 }  // namespace kestrel
+
+// Every "/" of the text becomes "\\" (the application shell's paths of the default style sheet).
+void ConvertSlashesToBackslashes(kestrel::WideString& text);
 
 // One per server in the application's server list (entry 0 the primary); documents, panes and
 // workers hold counted references. Made by its class tag, then Initialize gives it its locator
@@ -120,9 +129,63 @@ class CQNServerConnection : public kestrel::iComponentInfoProvider {
     // grid and grid engine names. The log-on runs it once the user is logged on.
     void LoadServerSettings();
 
-    // ---- Log-on, session upkeep, compatibility, rights, admin mode and status polling of this
-    // ---- connection are added here; they fill the fields below that the server and the session
-    // ---- record give.
+    // ---- Log-on and session upkeep (ServerConnectionLogOn.cpp).
+    // Logs on (the interaction level is first set from whether the server requires
+    // authentication, unless it is 1) and, logged on, learns the server's settings. A failure is
+    // swallowed and, unless quiet, shown; the error text receives the last error when empty.
+    // Answers the state: 2 logged on, 5 failed, 1 after a cancelled dialog.
+    std::int32_t SetUpServerVars(kestrel::WideString& errorText, LoginUserInfo& request, bool quiet);
+    // Answers 2 (logged on), 5 (failed) or 7 (cancelled in the dialog). Holds the locator loan for
+    // its whole length, dialog included.
+    std::int32_t Authenticate(LoginUserInfo& request, kestrel::WideString& errorText);
+    // Fills an empty request from the connection and the saved log-on of the server.
+    void GetLoginUserInfo(LoginUserInfo& request, bool& promptNeeded);
+    // Logged on: the server's settings, the globals, the time-zone difference, the publication
+    // endpoints and whether there is a publication server.
+    void UpdateServerVarsAfterAuth();
+    void CalculateServerTimeZoneDifference();
+    void UpdateUserPermissions();
+    void GetPermissionNames(Texts& names);
+    void UpdateCustomParameters();
+    // Extends the session while logged on and takes a new key the server hands out; never throws.
+    // A session the server no longer knows ("Invalid Bearer token") tells the main window.
+    bool ExtendSession();
+    // The same through the caller's request, which another thread may stop.
+    bool ExtendSession(CHttp& request);
+    // Whether the server's locator answers at the endpoint; false with the reason.
+    static bool CheckConnectivity(const char16_t* endpoint, kestrel::WideString& errorText);
+    // The server's verdict on this client version: 0 refuse, 1 go on, 2 go on with restricted
+    // backward support; a refusal says why in the error text.
+    static int TestCompatibility(const char16_t* endpoint, const char16_t* clientVersion, kestrel::WideString& errorText,
+                                 bool allowBackwardSupport);
+    void ToggleServerStatusPolling(bool on);
+    void EnsureStatusPollingThreadIsActive();
+    CServerStatusUpdater& GetStatusUpdater() { return *m_statusUpdater; }
+
+    // ---- The user's scheduled tasks (ServerConnectionRights.cpp).
+    // Rewrites the user's recurring tasks on a thread of its own, which holds a reference to the
+    // connection; a rewrite still running is waited for first.
+    void UpdateUserScheduledTasks();
+    // Waits until a rewrite that runs has ended.
+    void WaitForScheduledTasksUpdate();
+
+    // ---- Rights, admin mode and what the server offers (ServerConnectionRights.cpp).
+    bool IsClientAdmin(bool excludeIntegratedLogOn);
+    // Throws on failure, keeping the old mode unless the change was confirmed.
+    void SetAdminMode(bool on);
+    bool CanOpen(const ComponentDefStruct* item, int level) const;
+    bool CanModify(const ComponentDefStruct* item) const;
+    bool CanDelete(const ComponentDefStruct* item, bool allowPackageRights) const;
+    bool CanPublish();
+    // Outside admin mode none; in it the user first, then every other user sorted, never the
+    // service account.
+    void GetAllViewableUsers(Texts& users);
+    kestrel::WideString GetNBPublicationServer() const;
+    kestrel::WideString GetNBExchangeServerHost();
+    void UpdatePackageGlobals();
+    // The client types by name, read once from the server's data object.
+    kestrel::HashMap<kestrel::WideString, Texts>& InitializeClientTypeMap();
+    static bool IsValidationRuleEnabled(CQNServerConnection* connection, const char16_t* rule, const char16_t* path);
 
     // ---- What the connection holds.
     std::int32_t GetState() const { return m_state; }
@@ -246,7 +309,13 @@ private:
     std::int32_t m_state = StateNeverConnected;
     kestrel::WideString m_lastError;
 
-    // The status updater of the connection takes its place here.
+    // Stopped (its thread ended) by the destructor before the clients go; reaches the connection
+    // through its view.
+    class StatusView;
+    std::unique_ptr<StatusView> m_statusView;
+    std::unique_ptr<CServerStatusUpdater> m_statusUpdater;
+    // The rewrite of the scheduled tasks; joined before the connection goes.
+    std::thread m_scheduledTasksThread;
     kestrel::MemPtr<CProtocolValidator> m_validator;
     kestrel::Ptr<kestrel::iPropertyCollection> m_customParameters;
     kestrel::HashMap<kestrel::WideString, bool> m_permissionSet;

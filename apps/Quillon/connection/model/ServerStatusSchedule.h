@@ -4,6 +4,8 @@
 #include <chrono>
 #include <string>
 
+#include "kestrel/BaseString.h"
+
 namespace ServerStatusSchedule {
 
 // The worker waits this long on its stop request between two polls.
@@ -17,5 +19,10 @@ std::string StatusPageAddress(const std::string& webRoot, bool singleSignOn, boo
 // The bits of the status lines that a cycle waits for: all nine in the first cycle, without the two
 // installed-memory lines (8 and 32) afterwards.
 unsigned ExpectedLineMask(bool firstCycle);
+
+// The server as the service layer names it in its table of connected servers: "host:port" of a root
+// address "scheme://host[:port]/...", the port being the scheme's own (443 for https, 80 otherwise)
+// when none is written; empty for a text that is no such address.
+kestrel::WideString ServerNameOfRoot(const char16_t* rootAddress);
 
 }  // namespace ServerStatusSchedule

@@ -22,3 +22,21 @@ TEST(ServerStatusSchedule, TheFirstCycleAlsoAsksForTheInstalledMemory) {
         EXPECT_EQ(ServerStatusSchedule::ExpectedLineMask(c.first), c.mask);
     }
 }
+
+TEST(ServerStatusSchedule, TheServerIsNamedByHostAndPortOfItsRoot) {
+    struct Case {
+        const char16_t* root;
+        const char16_t* name;
+    };
+    const Case cases[] = {
+        {u"https://h.example:9943/veltrane", u"h.example:9943"},
+        {u"https://h.example", u"h.example:443"},
+        {u"http://h.example/x", u"h.example:80"},
+        {u"h.example:9943", u""},  // no scheme: not an address
+        {u"", u""},
+    };
+    for (const Case& c : cases) {
+        const kestrel::WideString name = ServerStatusSchedule::ServerNameOfRoot(c.root);
+        EXPECT_EQ(std::u16string(name.c_str() != nullptr ? name.c_str() : u""), c.name);
+    }
+}

@@ -4,7 +4,10 @@
 
 #include <cstdint>
 
+#include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
+
+class CXmldbSoap;
 
 // Stateless functions, called on the user-interface thread. Failures pass on with the class
 // "CWyvNetUtils" and the function's name.
@@ -49,4 +52,12 @@ public:
     // The author as shown: the display name of the package whose path the author is, else the
     // author itself; empty for an empty author.
     static void GetDisplayAuthor(const char16_t* author, kestrel::WideString& display);
+
+    // Reads the server data object at the path as a property list and gives each name's value
+    // text (WyvNetUtilsDataObjects.cpp). The first names-count values are emptied first (a shorter
+    // values array is InvalidIndexException); names without a property stay empty. False when the
+    // object has no bytes or holds no property list.
+    static bool GetPropertiesFromDataObject(CXmldbSoap* database, const char16_t* dataObjectPath,
+                                            const kestrel::Array<kestrel::WideString>& names,
+                                            kestrel::Array<kestrel::WideString>& values);
 };

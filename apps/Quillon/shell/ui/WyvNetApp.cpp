@@ -13,11 +13,35 @@
 #include <QtCore/QSocketNotifier>
 #include <QtCore/QTimer>
 
+#include "ConnectionUiDispatcher.h"
 #include "MainFrame.h"
 #include "ServerStatusUpdater.h"
 #include "kestrelCore/Exception.h"
 
 namespace {
+
+// The server named on the command line as the status worker polls it, until the application keeps
+// its connections: its HTTP endpoints lie under the scheme, host and port of its locator endpoint;
+// no session is extended, as nobody has logged on.
+class CommandLineServer : public iServerStatusConnection {
+public:
+    explicit CommandLineServer(const kestrel::WideString& locatorEndpoint) {
+        const std::u16string endpoint(locatorEndpoint.c_str() != nullptr ? locatorEndpoint.c_str() : u"");
+        const std::size_t scheme = endpoint.find(u"://");
+        const std::size_t path = scheme == std::u16string::npos ? std::u16string::npos : endpoint.find(u'/', scheme + 3);
+        m_root = endpoint.substr(0, path).c_str();
+    }
+    bool ExtendSession(CHttp&) override { return false; }
+    kestrel::WideString GetWebRootAddress() override { return m_root; }
+    kestrel::WideString GetRootAddress() override { return m_root; }
+    kestrel::WideString GetStatusSessionID() override { return kestrel::WideString(u""); }
+    bool IsInCluster() override { return false; }
+    bool IsGrid() override { return false; }
+    bool IsInLoadBalancer() override { return false; }
+
+private:
+    kestrel::WideString m_root;
+};
 
 // The self-pipe of the termination signals: the handler only writes a byte, the UI thread reads it.
 int g_signalPipe[2] = {-1, -1};
@@ -42,14 +66,28 @@ CWyvNetApp::CWyvNetApp(QStringList arguments, QuillonCommandLine commandLine)
         },
         [this] { m_mainFrame.reset(); });
     addStep(
+        "connection user interface",
+        [this] {
+            m_connectionUi = std::make_unique<CConnectionUiDispatcher>(dispatcher(), m_mainFrame.get());
+            iConnectionUi::Set(m_connectionUi.get());
+        },
+        [this] {
+            iConnectionUi::Set(nullptr);
+            m_connectionUi.reset();
+        });
+    addStep(
         "server status polling",
         [this] {
             if (!m_commandLine.serverEndpoint.isEmpty()) {
+                m_statusServer = std::make_unique<CommandLineServer>(m_commandLine.serverEndpoint);
                 m_statusUpdater = std::make_unique<CServerStatusUpdater>();
-                m_statusUpdater->StartWorkerThread(m_commandLine.serverEndpoint);
+                m_statusUpdater->StartWorkerThread(m_statusServer.get());
             }
         },
-        [this] { m_statusUpdater.reset(); });
+        [this] {
+            m_statusUpdater.reset();
+            m_statusServer.reset();
+        });
     addStep("test hook", [this] {
         if (std::getenv(TestHookFolderVariable) != nullptr) {
             QTimer::singleShot(0, this, [this] { reportReadyToTestHook(); });

@@ -6,12 +6,14 @@
 #include "CommandLine.h"
 #include "appframe/Application.h"
 
+class CConnectionUiDispatcher;
 class CMainFrame;
 class CServerStatusUpdater;
+class iServerStatusConnection;
 class QSocketNotifier;
 
 // Starts in steps: a termination request (SIGTERM, SIGINT) becomes a close of the main window; the
-// main frame is made and shown; the status polling of the server named on the command line is
+// main frame is made and shown; the server connections get their user interface; the status polling of the server named on the command line is
 // switched on. Shut-down undoes them in reverse: the status worker is stopped and joined before the
 // main frame goes.
 class CWyvNetApp : public appframe::Application {
@@ -34,6 +36,8 @@ private:
 
     QuillonCommandLine m_commandLine;
     std::unique_ptr<CMainFrame> m_mainFrame;
+    std::unique_ptr<CConnectionUiDispatcher> m_connectionUi;
+    std::unique_ptr<iServerStatusConnection> m_statusServer;  // outlives the updater, which polls it
     std::unique_ptr<CServerStatusUpdater> m_statusUpdater;
     QSocketNotifier* m_signalNotifier = nullptr;
 };

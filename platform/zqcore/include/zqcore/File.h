@@ -16,6 +16,9 @@
 #include "kestrel/Ptr.h"
 #include "kestrel/iAuthentication.h"
 #include "kestrel/iFileInterface.h"
+#include "kestrelCore/CriticalSection.h"
+
+class CHttp;
 
 class zqFile : public kestrel::iFileInterface {
 public:
@@ -53,6 +56,11 @@ public:
     kestrel::iFileContext* GetContext() const { return m_context.get(); }
     // Whether the path names a server address, which only a context opens.
     static bool IsServerAddress(const char16_t* path);
+    // Callable from any thread while the file lives: the server address being opened now stops at
+    // once, its Open failing with "The request to <url> was stopped". A stop that finds no open in
+    // flight does nothing (as CHttp::requestStop), so a thread that must end another's read sets that
+    // work's own stop flag first, then repeats this until the work has ended.
+    void requestStop();
 
     // Opens the path (UTF-16) after closing any file held. Writing creates the file or, without
     // append, empties it. A file that cannot be opened throws "Unable to open file %hs: %ls"
@@ -164,8 +172,12 @@ private:
     // Reads the server address through the context into a memory file; the reason of a failure
     // into reason.
     bool openServerAddress(const char16_t* path, int mode, kestrel::WideString& reason);
+    void setRequestInFlight(CHttp* request);
 
     kestrel::Ptr<kestrel::iFileContext> m_context;
+    // The request of a server address being opened, for requestStop; under m_requestLock.
+    kestrel::ForcedCriticalSection m_requestLock;
+    CHttp* m_request = nullptr;
 
     std::FILE* m_file = nullptr;
     // The bytes and position of a memory file, behind the C library's stream; owned, freed when

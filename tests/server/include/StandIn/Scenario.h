@@ -20,6 +20,38 @@ struct User {
     std::string password;
     std::string session;                              // the session id that Login gives
     std::vector<std::pair<std::string, std::string>> properties;  // what GetValidSessionID2 and the session endpoint return
+    bool activeAdmin = false;  // admin mode as the designer's admin-mode requests set it
+};
+
+// What the designer asks of a server beside the services: the session extension, admin mode, the
+// status page, the scheduler's tasks and the check of its client version.
+struct DesignerState {
+    // "/security/sessions/current/extend": the keys answered in turn, the last repeating; the
+    // caller's session takes each key it is given. Empty: the caller's own session is answered.
+    std::vector<std::string> extensionKeys;
+    std::size_t extensions = 0;
+    // Every extension is refused with 401 and the text "Invalid Bearer token".
+    bool invalidBearerToken = false;
+    // "/platform/sessions/current" by POST: the status answered; 200 takes "isActiveAdmin".
+    int adminModeStatus = 200;
+    // GetValidSessionID2 asked "SetActiveAdmin" or "UnsetActiveAdmin": the "AdminMode" value it
+    // answers; unset: the state asked for; empty text: no "AdminMode" at all.
+    std::optional<std::string> adminModeAnswer;
+    // "/veltrane/serverstatus" and "/auth/serverstatus": the lines of the page (a held-back or
+    // failing page is a fault aimed at the path).
+    std::vector<std::string> statusLines;
+    // "/schedulercrud/<user>": each user's tasks, the content of one "qn:item" each; a user without
+    // an entry has no list (404). Tasks added are appended as their form fields (name, value).
+    std::map<std::string, std::vector<std::string>> schedulerTasks;
+    std::vector<std::vector<std::pair<std::string, std::string>>> addedTasks;
+    // CheckQuillonClientVersion: the server's verdict; unset, the canned reply answers.
+    struct VersionVerdict {
+        int comparison = 1;
+        int compatibility = 1;
+        std::string serverVersion;
+        bool downloadsPermitted = true;
+    };
+    std::optional<VersionVerdict> versionVerdict;
 };
 
 // A job follows its script: each GetJobStatus answers the next status, the last one repeating.
@@ -136,6 +168,7 @@ struct Scenario {
     // Operation -> content of "SOAP-ENV:Body" answered as it is, for the operations without state; an
     // operation served over state answers its canned reply instead when it has one.
     std::map<std::string, std::string> replies;
+    DesignerState designer;
 };
 
 // Reads a scenario from JSON text; throws std::runtime_error with the reason when it is not one.

@@ -52,7 +52,8 @@ struct Fault {
                                            // envelope: the envelope
     int status = 503;                      // httpStatus, envelope
     std::chrono::milliseconds delay{0};    // delay
-    // When set, the fault waits for a request of this SOAP operation; other requests pass it by.
+    // When set, the fault waits for a request of this SOAP operation, or, for a text that begins
+    // with "/", for a request whose path ends with it; other requests pass it by.
     std::string operation;
     Fault on(std::string name) const {
         Fault targeted = *this;

@@ -1,0 +1,62 @@
+// CConnectionUiDispatcher: the server connections' user interface on the UI thread.
+#include "ConnectionUiDispatcher.h"
+
+#include <stop_token>
+
+#include "LogOnDialog.h"
+#include "LoginUserInfo.h"
+#include "appframe/MessageBox.h"
+
+namespace {
+
+QString qText(const char16_t* text) { return text != nullptr ? QString::fromUtf16(text) : QString(); }
+
+}  // namespace
+
+CConnectionUiDispatcher::CConnectionUiDispatcher(appframe::UiDispatcher& dispatcher, QWidget* mainWindow)
+    : m_dispatcher(dispatcher), m_mainWindow(mainWindow) {}
+
+bool CConnectionUiDispatcher::ShowLogOnDialog(LoginUserInfo& request) {
+    // The request is the caller's, who waits: the UI thread fills it while the caller waits.
+    const std::optional<bool> accepted = m_dispatcher.ask<bool>(std::stop_token(), [&]() -> bool {
+        CLogOnDialog dialog(request, m_mainWindow);
+        if (dialog.exec() != QDialog::Accepted) {
+            return false;
+        }
+        dialog.TakeAnswers(request);
+        return true;
+    });
+    return accepted.value_or(false);
+}
+
+void CConnectionUiDispatcher::ShowMessage(const char16_t* text) {
+    const QString message = qText(text);
+    m_dispatcher.ask<bool>(std::stop_token(), [&] {
+        appframe::MessageBox(QString(), message, QMessageBox::Ok, appframe::MessageIcon::Information).exec(m_mainWindow);
+        return true;
+    });
+}
+
+void CConnectionUiDispatcher::ShowExceptionDialog(kestrel::Exception& error) {
+    // The message stack, first message first, one a line.
+    QString message;
+    for (unsigned int i = 0; i < error.getMessageTotal(); ++i) {
+        message += (i == 0 ? QString() : QStringLiteral("\n")) + qText(error.getErrorMessage(i));
+    }
+    m_dispatcher.ask<bool>(std::stop_token(), [&] {
+        appframe::MessageBox(QString(), message, QMessageBox::Ok, appframe::MessageIcon::Error).exec(m_mainWindow);
+        return true;
+    });
+}
+
+void CConnectionUiDispatcher::PostLostSession() {
+    if (m_target != 0) {
+        m_dispatcher.post(m_target, SessionLost{});
+    }
+}
+
+void CConnectionUiDispatcher::UpdateBrowserCookies() {
+    if (m_target != 0) {
+        m_dispatcher.post(m_target, BrowserCookiesChanged{});
+    }
+}

@@ -1,0 +1,36 @@
+// CConnectionUiDispatcher: the server connections' user interface on the UI thread.
+#pragma once
+
+#include <cstdint>
+
+#include "ConnectionUi.h"
+#include "appframe/UiDispatcher.h"
+
+class QWidget;
+
+// The shell's user interface as well. Whatever thread logs on, its dialogs and messages are shown on the UI thread through the
+// dispatcher, and the thread waits for the answer; a dispatcher that has shut down answers the
+// dialog with a cancel and shows nothing. The lost session and a change of the session's cookies
+// are posted to the main window's target (SessionLost, BrowserCookiesChanged), which is dropped
+// while no window takes them.
+class CConnectionUiDispatcher : public iConnectionUi {
+public:
+    struct SessionLost {};
+    struct BrowserCookiesChanged {};
+
+    CConnectionUiDispatcher(appframe::UiDispatcher& dispatcher, QWidget* mainWindow);
+
+    // The main window's target for the posts; 0: none.
+    void SetMainWindowTarget(appframe::UiDispatcher::Target target) { m_target = target; }
+
+    bool ShowLogOnDialog(LoginUserInfo& request) override;
+    void ShowMessage(const char16_t* text) override;
+    void ShowExceptionDialog(kestrel::Exception& error) override;
+    void PostLostSession() override;
+    void UpdateBrowserCookies() override;
+
+private:
+    appframe::UiDispatcher& m_dispatcher;
+    QWidget* m_mainWindow;
+    appframe::UiDispatcher::Target m_target = 0;
+};
