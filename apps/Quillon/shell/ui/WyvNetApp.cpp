@@ -14,6 +14,7 @@
 #include <QtCore/QTimer>
 
 #include "MainFrame.h"
+#include "RegisteredExecutable.h"
 #include "ServerStatusUpdater.h"
 #include "kestrelCore/Exception.h"
 
@@ -104,3 +105,7 @@ void CWyvNetApp::reportReadyToTestHook() {
         ready.write(QByteArray::number(::getpid()));
     }
 }
+
+bool CWyvNetApp::GetRegisteredExecutable(kestrel::WideString& path) { return RegisteredExecutable::Get(path); }
+
+bool CWyvNetApp::OnDDECommand(const char16_t* /*command*/) { return false; }
