@@ -161,9 +161,9 @@ TEST_F(ServerIconImages, AddressesThatGiveNoImageAnswerNull) {
     EXPECT_FALSE(helper.DownloadBitmap(address("/icons/Own.ico")).isNull());      // the helper goes on
     EXPECT_TRUE(helper.CreateBitmapFromBase64String(kestrel::WideString(u"not base64!")).isNull());
     EXPECT_TRUE(helper.CreateBitmapFromPath(address("/icons/Own.ico"), false).isNull());  // not a file
-    EXPECT_TRUE(helper.IsOwnServer(QUrl(QString::fromStdString(own.url("/x")))));
-    EXPECT_FALSE(helper.IsOwnServer(QUrl(QString::fromStdString(other.url("/x")))));
-    EXPECT_FALSE(helper.IsOwnServer(QUrl("https://127.0.0.1/x")));
+    EXPECT_TRUE(helper.IsOwnServer(address("/x")));
+    EXPECT_FALSE(helper.IsOwnServer(appframe::toWideString(QString::fromStdString(other.url("/x")))));
+    EXPECT_FALSE(helper.IsOwnServer(kestrel::WideString(u"https://127.0.0.1/x")));
 }
 
 }  // namespace

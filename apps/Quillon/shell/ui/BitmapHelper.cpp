@@ -14,17 +14,6 @@ namespace {
 
 constexpr const char16_t* kHelperClass = u"CBitmapHelper";
 
-int portOf(const QUrl& url) {
-    const QString scheme = url.scheme().toLower();
-    return url.port(scheme == QLatin1String("https") ? 443 : scheme == QLatin1String("http") ? 80 : -1);
-}
-
-bool sameServer(const QUrl& first, const QUrl& second) {
-    return first.isValid() && second.isValid() && !first.host().isEmpty() &&
-           first.scheme().compare(second.scheme(), Qt::CaseInsensitive) == 0 &&
-           first.host().compare(second.host(), Qt::CaseInsensitive) == 0 && portOf(first) == portOf(second);
-}
-
 }  // namespace
 
 CBitmapHelper::CBitmapHelper(CQNServerConnection* connection) {
@@ -34,12 +23,12 @@ CBitmapHelper::CBitmapHelper(CQNServerConnection* connection) {
     kestrel::WideString session;
     connection->GetSessionID(session);
     m_session = appframe::toQString(session).toUtf8().constData();
-    m_root = QUrl(appframe::toQString(connection->GetRootAddress()));
-    m_secureRoot = QUrl(appframe::toQString(connection->GetWebRootAddress()));
+    m_root = CServerOrigin(connection->GetRootAddress().c_str());
+    m_secureRoot = CServerOrigin(connection->GetWebRootAddress().c_str());
 }
 
-bool CBitmapHelper::IsOwnServer(const QUrl& address) const {
-    return sameServer(address, m_root) || sameServer(address, m_secureRoot);
+bool CBitmapHelper::IsOwnServer(const kestrel::WideString& address) const {
+    return m_root.IsOriginOf(address.c_str()) || m_secureRoot.IsOriginOf(address.c_str());
 }
 
 bool CBitmapHelper::IsNetworkAddress(const kestrel::WideString& path) {
@@ -72,7 +61,7 @@ QImage CBitmapHelper::DownloadBitmap(const kestrel::WideString& address) {
     QByteArray data;
     try {
         m_http.ClearExtraHeader();
-        if (!m_session.isEmpty() && IsOwnServer(QUrl(appframe::toQString(address)))) {
+        if (!m_session.isEmpty() && IsOwnServer(address)) {
             m_http.AddExtraHeader(VLT_SessionHeader, m_session.c_str());
         }
         if (!m_http.Open(address.c_str())) {

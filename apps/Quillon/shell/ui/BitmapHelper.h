@@ -2,9 +2,9 @@
 #pragma once
 
 #include <QtCore/QByteArray>
-#include <QtCore/QUrl>
 #include <QtGui/QImage>
 
+#include "ServerOrigin.h"
 #include "kestrel/BaseString.h"
 #include "zqcore/Http.h"
 
@@ -29,7 +29,7 @@ public:
     static QImage BytesToBitmap(const QByteArray& bytes);
 
     // Whether the address lies on the connection's own server.
-    bool IsOwnServer(const QUrl& address) const;
+    bool IsOwnServer(const kestrel::WideString& address) const;
     static bool IsNetworkAddress(const kestrel::WideString& path);
 
 private:
@@ -37,6 +37,6 @@ private:
 
     CHttp m_http;
     kestrel::NarrowString m_session;
-    QUrl m_root;
-    QUrl m_secureRoot;
+    CServerOrigin m_root;
+    CServerOrigin m_secureRoot;
 };
