@@ -2,6 +2,7 @@
 // from addresses, the session header sent to the connection's own server only, and addresses that
 // give no image.
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -23,6 +24,7 @@
 #include "appframe/Text.h"
 #include "kestrel/Class.h"
 #include "kestrelCore/ByteCodecs.h"
+#include "kestrelCore/Exception.h"
 
 namespace {
 
@@ -152,12 +154,26 @@ TEST_F(ServerIconImages, IconsComeFromTextAndAddressesWithTheSessionOnlyForTheOw
     }
 }
 
+// The size of the error log, which an address that cannot be opened must not grow.
+std::uintmax_t errorLogSize() {
+    std::error_code ignored;
+    const std::uintmax_t size = std::filesystem::file_size(kestrel::Exception::ErrorLogLocation, ignored);
+    return ignored ? 0 : size;
+}
+
 TEST_F(ServerIconImages, AddressesThatGiveNoImageAnswerNull) {
     CBitmapHelper helper(connection.get());
+    const std::uintmax_t logged = errorLogSize();
     const auto address = [&](const std::string& path) { return appframe::toWideString(QString::fromStdString(own.url(path))); };
     EXPECT_TRUE(helper.DownloadBitmap(address("/icons/Missing.ico")).isNull());   // 404
     EXPECT_TRUE(helper.DownloadBitmap(address("/icons/Empty.ico")).isNull());     // an empty body
-    EXPECT_TRUE(helper.DownloadBitmap(kestrel::WideString(u"http://127.0.0.1:1/none.ico")).isNull());  // nobody listens
+    std::u16string gone;
+    {
+        const standin::StandIn stopped;  // its port, once it has gone, is where nothing listens
+        gone = stopped.wideUrl("/none.ico");
+    }
+    EXPECT_TRUE(helper.DownloadBitmap(kestrel::WideString(gone.c_str())).isNull());
+    EXPECT_EQ(errorLogSize(), logged);  // none of them is reported
     EXPECT_FALSE(helper.DownloadBitmap(address("/icons/Own.ico")).isNull());      // the helper goes on
     EXPECT_TRUE(helper.CreateBitmapFromBase64String(kestrel::WideString(u"not base64!")).isNull());
     EXPECT_TRUE(helper.CreateBitmapFromPath(address("/icons/Own.ico"), false).isNull());  // not a file

@@ -175,8 +175,13 @@ TEST_F(ComponentIcons, TheFirstServerKeepsANameUnlessTheLaterOneReplacesIt) {
 }
 
 TEST_F(ComponentIcons, AServerThatCannotBeAskedLeavesTheCatalogueAsItWas) {
+    std::u16string gone;
+    {
+        const standin::StandIn stopped;  // its port, once it has gone, is where nothing listens
+        gone = stopped.wideUrl("/veltrane/locator");
+    }
     const kestrel::Ptr<CQNServerConnection> dead = makeConnection();
-    dead->Initialize(u"http://127.0.0.1:1/veltrane/locator");
+    dead->Initialize(gone.c_str());
     catalogue.OnNewServer(dead.get(), true);
     EXPECT_EQ(images.lines.size(), 4u);
     EXPECT_EQ(catalogue.GetIconResourceID(u"Filter"), 204);
