@@ -1,11 +1,13 @@
 // Writing and reading a protocol of 1,000 components as XML, beside a bare expat parse (no handlers)
 // of the same bytes, with the ratios printed: the parse is the floor under any reading of the document.
+// Reading is also timed at 10,000 and 100,000 components, to show that it grows with the document.
 // Also reading a protocol document of about 1 MB declared in encodings that expat does not know
 // (windows-1252, Shift_JIS) against the same document in UTF-8: the reader then describes the
 // encoding to expat itself, and the ratio shows what that costs.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <map>
 #include <string>
 
 #include "ExpatReference.h"
@@ -130,6 +132,42 @@ void BM_ExpatParse(benchmark::State& state) {
 }
 BENCHMARK(BM_ExpatParse)->Unit(benchmark::kMillisecond);
 
+// ---- Growth: the same kind of document at 1,000, 10,000 and 100,000 components, read and parsed
+
+const std::string& sizedDocument(int components) {
+    static std::map<int, std::string> made;
+    const auto found = made.find(components);
+    if (found != made.end()) {
+        return found->second;
+    }
+    return made[components] = writeProtocol(*makeProtocol(components, "Component "));
+}
+
+void BM_ReadProtocolOfSize(benchmark::State& state) {
+    const std::string& text = sizedDocument(static_cast<int>(state.range(0)));
+    kestrel::Array<unsigned char> bytes;
+    bytes.append(reinterpret_cast<const unsigned char*>(text.data()), static_cast<std::uint32_t>(text.size()));
+    kestrel::CXMLReaderFunctions reader;
+    reader.SetReferenceResolutionHandling(0, nullptr);
+    for (auto _ : state) {
+        kestrel::Ptr<kestrel::CountedObject> object;
+        reader.ReadXMLFromBuffer(bytes, object, false, true, nullptr);
+        benchmark::DoNotOptimize(object.get());
+    }
+}
+BENCHMARK(BM_ReadProtocolOfSize)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_ExpatParseOfSize(benchmark::State& state) {
+    const std::string& text = sizedDocument(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        if (!bench::expatParses(text.data(), text.size())) {
+            state.SkipWithError("the written document does not parse");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_ExpatParseOfSize)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
 // ---- The same document in other encodings
 
 // Components enough for about 1 MB; each name holds the section sign, which windows-1252 writes in
@@ -200,6 +238,15 @@ void printRatios(const bench::RatioReporter& reporter) {
     }
     if (read && parse) {
         std::printf("reading takes %.2f times a bare expat parse of the same bytes\n", *read / *parse);
+    }
+    for (const int components : {1000, 10000, 100000}) {
+        const std::string size = std::to_string(components);
+        const auto sizedRead = reporter.value("BM_ReadProtocolOfSize/" + size);
+        const auto sizedParse = reporter.value("BM_ExpatParseOfSize/" + size);
+        if (sizedRead && sizedParse) {
+            std::printf("%6d components: reading %.2f us per component, %.2f times a bare expat parse\n", components,
+                        *sizedRead * 1e6 / components, *sizedRead / *sizedParse);
+        }
     }
     const auto utf8 = reporter.value("BM_ReadUtf8Document");
     const auto windows1252 = reporter.value("BM_ReadWindows1252Document");

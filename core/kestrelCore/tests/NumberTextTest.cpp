@@ -256,6 +256,31 @@ TEST(DoubleText, EveryTableFormAndEveryBufferSizeMatchThePrintfWriter) {
     }
 }
 
+// The text is made from the shortest digits that read back as the value where that is sure to
+// give the same text: few digits, many digits rounded (with a carry into a new digit), digits near
+// the halfway point, at every decimal exponent a double has, the smallest normal values and the
+// subnormal ones among them.
+TEST(DoubleText, ShortAndLongDigitsAtEveryExponentMatchThePrintfWriter) {
+    const double mantissas[] = {1.0, 1.5, 9.99, 2.5, 123456789012345.0, 999999999999999.0, 1234567890123456.0,
+                                0.30000000000000004, 9.9999999999999982, 1.2345678901234567, 4.4999999999999991};
+    for (int exponent = -325; exponent <= 308; ++exponent) {
+        for (const double mantissa : mantissas) {
+            const double value = mantissa * std::pow(10.0, exponent);
+            if (!std::isfinite(value)) {
+                continue;
+            }
+            for (const std::size_t size : {std::size_t{8}, std::size_t{17}, std::size_t{32}}) {
+                expectSameAsReference(value, size);
+                expectSameAsReference(-value, size);
+            }
+            expectSameAsReference(std::nextafter(value, 0.0), 32);
+        }
+    }
+    for (const double value : {DBL_MIN, std::nextafter(DBL_MIN, 0.0), std::nextafter(DBL_MIN, 1.0), 5e-324, 1e-310}) {
+        expectSameAsReference(value, 32);
+    }
+}
+
 // A million values, a fixed seed: raw bit patterns (subnormals, NaN payloads, infinities and zeros
 // among them, also forced), and values of everyday magnitudes, both signs.
 TEST(DoubleText, AMillionRandomDoublesMatchThePrintfWriter) {

@@ -1,6 +1,7 @@
 // kestrel::CComponentInfo: the binary form of a component (its record) and the names of the
 // parameters that implement its definition.
 #include "Xylem/ComponentInfo.h"
+#include "LocalIdChanges.h"
 
 #include <utility>
 
@@ -96,6 +97,7 @@ void CComponentInfo::takeRecord(CComponentInfo& read) noexcept {
     std::swap(m_parameterProperties, read.m_parameterProperties);
     std::swap(m_metaData, read.m_metaData);
     m_localID = -1;
+    xylem_common::noteLocalIdChange();
     m_locationMetric = -1;
 }
 

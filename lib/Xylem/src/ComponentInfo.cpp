@@ -1,5 +1,6 @@
 // kestrel::CComponentInfo: construction, pooling and copying, names, identifiers and metadata.
 #include "Xylem/ComponentInfo.h"
+#include "LocalIdChanges.h"
 
 #include "kestrel/CText.h"
 #include "kestrel/ContextParamsPushPop.h"
@@ -117,6 +118,7 @@ void CComponentInfo::copy(const CComponentInfo& other) {
     m_parameterProperties = properties;
     m_className = other.m_className;
     m_localID = other.m_localID;
+    xylem_common::noteLocalIdChange();
     m_locationMetric = other.m_locationMetric;
     m_referencedComponentId = other.m_referencedComponentId;
     m_outputClassTags = other.m_outputClassTags;
@@ -133,6 +135,7 @@ void CComponentInfo::onActivate() {
     guarded(kClass, u"onActivate", [&] {
         m_locationMetric = -1;
         m_localID = -1;
+        xylem_common::noteLocalIdChange();
         m_pointCoordinates.resize(0);
         clearConnections();
         makeParameters();
@@ -249,6 +252,7 @@ void CComponentInfo::setLocalID(int id) {
         }
         parameter->setValue(IntegerValue(id));
         m_localID = id;
+        xylem_common::noteLocalIdChange();
         m_runtimeID.setLength(0);
     });
 }
@@ -258,6 +262,7 @@ int CComponentInfo::getLocalID(bool refresh) const {
         if (m_localID == -1 || refresh) {
             if (const iProperty* parameter = m_parameterProperties->find(u"ComponentLocalID"); parameter != nullptr) {
                 m_localID = parameter->getValue().getInteger();
+                xylem_common::noteLocalIdChange();
                 m_runtimeID.setLength(0);
             }
         }

@@ -1,5 +1,6 @@
 // kestrel::CComponentList: members by index and local id, the self-repairing id map, copies.
 #include "Xylem/ComponentList.h"
+#include "LocalIdChanges.h"
 
 #include <algorithm>
 #include <utility>
@@ -64,16 +65,33 @@ std::uint32_t CComponentList::addComponent(iComponentInfo* component, bool newLo
         if (component == nullptr) {
             throwNullDereference();
         }
+        const std::uint64_t changesBefore = xylem_common::localIdChangeCount();
+        const bool wasMapped = mappingStillClean(changesBefore);
+        const bool wasConfirmed = idsStillConfirmed(changesBefore);
         const std::uint32_t index = m_components.getSize();
         m_components.add(Ptr<iComponentInfo>(component));
-        const int id = component->getLocalID(false);
+        MarkComponentIDMappingClean(false);
+        m_idsConfirmed = false;
+        int id = component->getLocalID(false);
         if (newLocalID || id == -1) {
             ++m_highestLocalId;
             component->setLocalID(m_highestLocalId);
+            id = m_highestLocalId;
         } else if (id > m_highestLocalId) {
             m_highestLocalId = id;
         }
-        MarkComponentIDMappingClean(false);
+        // Only the new member's id changed since then: the map takes it as completing the map would,
+        // and the others still have theirs.
+        if (wasMapped) {
+            if (id >= 0 && m_localIdIndex.find(id) == m_localIdIndex.end()) {
+                m_localIdIndex.put(id, index);
+            }
+            MarkComponentIDMappingClean(true);
+        }
+        if (wasConfirmed) {
+            m_idsConfirmed = true;
+            m_confirmedAt = xylem_common::localIdChangeCount();
+        }
         return index;
     });
 }
@@ -87,6 +105,7 @@ void CComponentList::assign(const iComponentList* source) {
             throw Exception(u"%ls", u"Attempt to assign a component list to itself.");
         }
         m_components.resize(0);
+        m_idsConfirmed = false;
         MarkComponentIDMappingClean(true);
         const std::uint32_t count = source->getComponentCount();
         for (std::uint32_t i = 0; i < count; ++i) {
@@ -148,6 +167,7 @@ void CComponentList::clearComponents() {
         m_localIdIndex.clear();
         MarkComponentIDMappingClean(true);
         m_components.resize(0);
+        m_idsConfirmed = false;
     });
 }
 
@@ -194,6 +214,7 @@ bool CComponentList::replaceComponentInfoByIndex(std::uint32_t index, iComponent
         }
         component->setLocalID(old.getLocalID(false));
         m_components[index] = component;
+        m_idsConfirmed = false;
         return true;
     });
 }
@@ -209,6 +230,10 @@ const Array<Ptr<iComponentInfo>>& CComponentList::getComponents() const { return
 
 bool CComponentList::confirmLocalIDs() {
     return guarded(kClass, u"confirmLocalIDs", [&] {
+        if (idsStillConfirmed(xylem_common::localIdChangeCount())) {
+            return false;
+        }
+        m_idsConfirmed = false;
         bool assigned = false;
         for (std::uint32_t i = 0; i < m_components.getSize(); ++i) {
             dereference(m_components[i]);
@@ -221,6 +246,8 @@ bool CComponentList::confirmLocalIDs() {
         if (assigned) {
             MarkComponentIDMappingClean(false);
         }
+        m_idsConfirmed = true;
+        m_confirmedAt = xylem_common::localIdChangeCount();
         return assigned;
     });
 }
@@ -248,13 +275,22 @@ void CComponentList::sortComponents(std::uint32_t flags) {
 }
 
 void CComponentList::onActivate() {
-    m_idMappingClean = true;
+    MarkComponentIDMappingClean(true);
     m_highestLocalId = -1;
+    m_idsConfirmed = false;
 }
 
 void CComponentList::onDeactivate() {
     m_components.resize(0);
     m_localIdIndex.clear();
+    m_idsConfirmed = false;
+}
+
+void CComponentList::MarkComponentIDMappingClean(bool clean) const {
+    m_idMappingClean = clean;
+    if (clean) {
+        m_mappedAt = xylem_common::localIdChangeCount();
+    }
 }
 
 // ---- The id map
@@ -299,6 +335,7 @@ int CComponentList::checkedIndex(int localID) const {
 void CComponentList::removeAt(std::uint32_t index) {
     m_components.remove(index);
     MarkComponentIDMappingClean(false);
+    m_idsConfirmed = false;
 }
 
 }  // namespace kestrel

@@ -8,7 +8,9 @@
 
 #include "Xylem/ComponentInfo.h"
 #include "Xylem/ComponentList.h"
+#include "kestrel/IntegerValue.h"
 #include "kestrel/ObjPtr.h"
+#include "kestrel/iProperty.h"
 #include "kestrel/Ptr.h"
 #include "kestrelCore/Exception.h"
 #include "kestrelCore/ExceptionKinds.h"
@@ -180,6 +182,32 @@ TEST(ComponentList, ClearAndConfirmContinueAboveTheHighestId) {
     a->setLocalID(-1);
     EXPECT_TRUE(list->confirmLocalIDs());
     EXPECT_EQ(idsOf(*list), (std::vector<int>{14, 17, 18}));
+    expectLookupsAgree(*list);
+}
+
+// A confirmed list with a complete map takes appended members without walking the others; any
+// change of a member's id in between, also one read back from its parameter, is still seen.
+TEST(ComponentList, AppendsAfterConfirmingStillSeeEveryIdChange) {
+    const Ptr<CComponentList> list = listWithIds({-1, -1});
+    EXPECT_FALSE(list->confirmLocalIDs());
+    expectLookupsAgree(*list);
+    const Ptr<CComponentInfo> c = newComponent(u"c");
+    list->addComponent(c.get(), false);
+    EXPECT_FALSE(list->confirmLocalIDs()) << "the appended member got its id when it was added";
+    expectLookupsAgree(*list);
+
+    const kestrel::iComponentInfo* first = list->getComponentByIndex(0);
+    const_cast<kestrel::iComponentInfo*>(first)->setLocalID(40);
+    const Ptr<CComponentInfo> d = newComponent(u"d");
+    list->addComponent(d.get(), false);
+    EXPECT_EQ(idsOf(*list), (std::vector<int>{40, 1, 2, 3}));
+    expectLookupsAgree(*list);
+
+    // The id parameter set to -1 and read back: the member has no id until it is confirmed again.
+    c->getParameterValues()->find(u"ComponentLocalID")->setValue(kestrel::IntegerValue(-1));
+    EXPECT_EQ(c->getLocalID(true), -1);
+    EXPECT_TRUE(list->confirmLocalIDs());
+    EXPECT_EQ(idsOf(*list), (std::vector<int>{40, 1, 4, 3}));
     expectLookupsAgree(*list);
 }
 

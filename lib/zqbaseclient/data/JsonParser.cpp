@@ -1,6 +1,7 @@
 // cajun::json::Reader: the lexer of one JSON object and the parser that builds the object from its tokens.
 #include "zqbaseclient/JsonParser.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -45,24 +46,15 @@ int hexValue(char16_t c) {
 
 // The characters a number token is made of: "0123456789.eE-+Infinty". Nothing else is checked
 // while scanning; the parser reads the number.
-bool isNumberChar(char16_t c) {
-    switch (c) {
-        case u'.':
-        case u'e':
-        case u'E':
-        case u'-':
-        case u'+':
-        case u'I':
-        case u'n':
-        case u'f':
-        case u'i':
-        case u't':
-        case u'y':
-            return true;
-        default:
-            return isDigit(c);
+constexpr std::array<bool, 0x80> kNumberChars = [] {
+    std::array<bool, 0x80> table{};
+    for (const char c : std::string_view("0123456789.eE-+Infinty")) {
+        table[static_cast<unsigned char>(c)] = true;
     }
-}
+    return table;
+}();
+
+bool isNumberChar(char16_t c) { return c < 0x80 && kNumberChars[c]; }
 
 // The characters of the source, taken from what it holds at hand where it can: a run of plain
 // characters costs no call per character. What was taken from the run is skipped in the source
@@ -129,6 +121,9 @@ public:
 
 private:
     bool scanNext();
+    // The common tokens straight from the characters at hand; false, with only the white space
+    // before the token taken, for anything the general scan must look at.
+    bool scanInRun(Token::Type& type);
     void skipSpace();
     Token::Type scanToken();
     Token::Type takeSingle(Token::Type type);
@@ -161,12 +156,14 @@ bool Lexer::scanNext() {
     if (m_done) {
         return false;
     }
-    skipSpace();
-    if (m_source.atEnd()) {
-        m_done = true;
-        return false;
+    if (!scanInRun(m_type)) {
+        skipSpace();
+        if (m_source.atEnd()) {
+            m_done = true;
+            return false;
+        }
+        m_type = scanToken();
     }
-    m_type = scanToken();
     countNesting(m_type);
     // The first token opens the object; the scan ends right after the brace that closes it.
     if (m_type == Token::TOKEN_OBJECT_BEGIN) {
@@ -188,6 +185,94 @@ void Lexer::countNesting(Token::Type type) {
     } else if (type == Token::TOKEN_OBJECT_END || type == Token::TOKEN_ARRAY_END) {
         --m_nesting;
     }
+}
+
+// A bracket, comma or colon; a string without escapes; a word; a number: each only when it ends
+// before the characters at hand do, so that it is exactly what the general scan would make of it.
+// The text of a string or number is a view of the characters at hand, which stay where they are
+// until the cursor next asks the source for more, that is until the next token is looked at.
+// Escapes, errors and tokens cut by the end of what is at hand are left to the general scan, which
+// starts where this one stopped.
+bool Lexer::scanInRun(Token::Type& type) {
+    const std::u16string_view run = m_source.run();
+    std::size_t at = 0;
+    while (at < run.size() && isSpace(run[at])) {
+        ++at;
+    }
+    if (at == run.size()) {
+        m_source.take(at);
+        return false;
+    }
+    const char16_t c = run[at];
+    switch (c) {
+        case u'{':
+            type = Token::TOKEN_OBJECT_BEGIN;
+            break;
+        case u'}':
+            type = Token::TOKEN_OBJECT_END;
+            break;
+        case u'[':
+            type = Token::TOKEN_ARRAY_BEGIN;
+            break;
+        case u']':
+            type = Token::TOKEN_ARRAY_END;
+            break;
+        case u',':
+            type = Token::TOKEN_NEXT_ELEMENT;
+            break;
+        case u':':
+            type = Token::TOKEN_MEMBER_ASSIGN;
+            break;
+        case u'"': {
+            std::size_t end = at + 1;
+            while (end < run.size() && isPlainStringChar(run[end])) {
+                ++end;
+            }
+            if (end == run.size() || run[end] != u'"') {
+                m_source.take(at);
+                return false;
+            }
+            m_view = run.substr(at + 1, end - at - 1);
+            m_source.take(end + 1);
+            type = Token::TOKEN_STRING;
+            return true;
+        }
+        case u't':
+        case u'f':
+        case u'n': {
+            const std::u16string_view word = c == u't' ? u"true" : c == u'f' ? std::u16string_view(u"false") : u"null";
+            if (run.substr(at, word.size()) != word) {
+                m_source.take(at);
+                return false;
+            }
+            m_view = word;
+            m_source.take(at + word.size());
+            type = c == u'n' ? Token::TOKEN_NULL : Token::TOKEN_BOOLEAN;
+            return true;
+        }
+        default: {
+            if (c != u'-' && c != u'I' && !isDigit(c)) {
+                m_source.take(at);
+                return false;
+            }
+            std::size_t end = at + 1;
+            while (end < run.size() && isNumberChar(run[end])) {
+                ++end;
+            }
+            if (end == run.size()) {
+                m_source.take(at);
+                return false;
+            }
+            m_view = run.substr(at, end - at);
+            m_source.take(end);
+            type = Token::TOKEN_NUMBER;
+            return true;
+        }
+    }
+    m_single = c;
+    m_view = std::u16string_view(&m_single, 1);
+    m_source.take(at + 1);
+    return true;
 }
 
 void Lexer::skipSpace() {
@@ -495,10 +580,12 @@ private:
 };
 
 // Builds an object from the tokens as they come, Lexer or ListTokens. The members of the objects
-// being read wait on a stack until their object closes, which then takes them in one block of the
-// right size. Array elements go straight into their array: a stack of them grows as large as the
-// largest array, and a large block given back to the C library at the end of every read makes it
-// hand the whole freed tree back to the system later, to be faulted in again by the next read.
+// being read, and the first elements of the arrays being read, wait on stacks until their object or
+// array closes, which then takes them in one block of the right size: a small array costs one
+// block instead of one per doubling. An object or array that grows past the stack's share goes on
+// in itself, so the stacks stay small: a large block given back to the C library at the end of
+// every read makes it hand the whole freed tree back to the system later, to be faulted in again
+// by the next read.
 template <class Tokens>
 class Parser {
 public:
@@ -510,6 +597,8 @@ private:
     // An object with this many members goes on in the object itself, which finds names through
     // its index from then on.
     static constexpr std::size_t kMembersOnStack = 16;
+    // An array with this many elements goes on in the array itself.
+    static constexpr std::size_t kElementsOnStack = 16;
 
     bool nextIs(Token::Type type) { return !m_tokens.atEnd() && m_tokens.type() == type; }
     // Takes the next token, which must be of the type; its text, valid until the next token is
@@ -521,9 +610,12 @@ private:
     bool onStack(std::size_t first, const std::u16string& name) const;
     // The members on the stack from first on move into the object.
     void moveMembers(Object& object, std::size_t first);
+    // The elements on the stack from first on move into the array.
+    void moveElements(Array& array, std::size_t first);
 
     Tokens& m_tokens;
     std::vector<Object::Member> m_members;
+    std::vector<Element> m_elements;
 };
 
 template <class Tokens>
@@ -557,6 +649,15 @@ void Parser<Tokens>::moveMembers(Object& object, std::size_t first) {
         object.InsertAbsent(std::move(m_members[i]));
     }
     m_members.resize(first);
+}
+
+template <class Tokens>
+void Parser<Tokens>::moveElements(Array& array, std::size_t first) {
+    array.Reserve(array.Size() + (m_elements.size() - first));
+    for (std::size_t i = first; i < m_elements.size(); ++i) {
+        array.Append(std::move(m_elements[i]));
+    }
+    m_elements.resize(first);
 }
 
 // A member's name is looked for once, right after its element is read: among the members waiting
@@ -598,17 +699,34 @@ void Parser<Tokens>::parseObject(Object& object) {
     expect(Token::TOKEN_OBJECT_END);
 }
 
+// An element is read into a holder of its own before it goes on the stack: reading it may push
+// the elements of inner arrays, which moves the stack.
 template <class Tokens>
 void Parser<Tokens>::parseArray(Array& array) {
     expect(Token::TOKEN_ARRAY_BEGIN);
+    const std::size_t first = m_elements.size();
+    bool inArray = array.Size() > 0;
     if (!m_tokens.atEnd() && !nextIs(Token::TOKEN_ARRAY_END)) {
         while (true) {
-            parseElement(array.Append());
+            if (inArray) {
+                parseElement(array.Append());
+            } else {
+                Element element;
+                parseElement(element);
+                m_elements.push_back(std::move(element));
+                if (m_elements.size() - first >= kElementsOnStack) {
+                    moveElements(array, first);
+                    inArray = true;
+                }
+            }
             if (!nextIs(Token::TOKEN_NEXT_ELEMENT)) {
                 break;
             }
             m_tokens.take();
         }
+    }
+    if (!inArray) {
+        moveElements(array, first);
     }
     expect(Token::TOKEN_ARRAY_END);
 }

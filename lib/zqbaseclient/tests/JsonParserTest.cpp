@@ -187,6 +187,70 @@ TEST(JsonParserErrors, ReadingInOnePassMatchesScanningThenParsingAtEveryCutAndFl
     }
 }
 
+// The tree written back compactly: integers, texts without escapes, words, in document order.
+class CompactWriter final : public cajun::json::ElementVisitor {
+public:
+    void Visit(const cajun::json::Null&) override { out += "null"; }
+    void Visit(const cajun::json::Boolean& element) override { out += element.Value() ? "true" : "false"; }
+    void Visit(const cajun::json::String& element) override { out += "\"" + narrow(element.Value()) + "\""; }
+    void Visit(const cajun::json::Number& element) override {
+        out += std::to_string(static_cast<long long>(element.Value()));
+    }
+    void Visit(const cajun::json::Object& element) override {
+        out += "{";
+        for (const auto& member : element) {
+            out += (&member == &*element.begin() ? "\"" : ",\"") + narrow(member.name) + "\":";
+            member.element.Accept(*this);
+        }
+        out += "}";
+    }
+    void Visit(const cajun::json::Array& element) override {
+        out += "[";
+        for (const auto& item : element) {
+            if (&item != &*element.begin()) {
+                out += ",";
+            }
+            item.Accept(*this);
+        }
+        out += "]";
+    }
+    std::string out;
+};
+
+std::string compact(const JsonObject& object) {
+    CompactWriter writer;
+    writer.Visit(object);
+    return writer.out;
+}
+
+// Arrays gather their first elements aside and take them in one block; a long array goes on in
+// itself. Arrays on both sides of that change, nested in each other, read as the two passes read
+// them, in document order, whatever the runs at hand.
+TEST(JsonParserTree, ShortAndLongArraysKeepTheirElementsInOrder) {
+    std::u16string longArray = u"[";
+    for (int i = 0; i < 40; ++i) {
+        longArray += (i > 0 ? u"," : u"") + zqb::test::widen(std::to_string(i));
+        if (i % 7 == 3) {
+            longArray += u",[\"x\",[" + zqb::test::widen(std::to_string(i)) + u",true,null],{\"k\":[1,2]}]";
+        }
+    }
+    longArray += u"]";
+    const std::u16string text = u"{\"a\":" + longArray + u",\"b\":[[],[[]]," + longArray + u"],\"c\":[1,2,3]}";
+    TextSource scanned(text);
+    const Reader::Tokens tokens = Reader::Scan(scanned);
+    Reader::TokenStream cursor(tokens);
+    JsonObject twoPass;
+    Reader::Parse(twoPass, cursor);
+    EXPECT_EQ(compact(twoPass), narrow(text));
+    for (const std::size_t run : {0, 1, 3, 16, 1000}) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        TextSource source(text, run);
+        JsonObject onePass;
+        Reader::Read(onePass, source);
+        EXPECT_EQ(compact(onePass), narrow(text));
+    }
+}
+
 // Small objects look for a name among the members read so far, large ones in their index: a
 // duplicate is found on either side of that change, and a large object keeps document order.
 TEST(JsonParserErrors, DuplicateNamesAreFoundInSmallAndLargeObjects) {

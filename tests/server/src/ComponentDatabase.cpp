@@ -22,6 +22,7 @@
 #include "Payload.h"
 #include "SoapExchange.h"
 #include "SoapText.h"
+#include "StoredComponents.h"
 
 namespace {
 
@@ -121,6 +122,18 @@ Component* findComponent(Database& database, const std::string& name) {
     const auto* found = findComponent(static_cast<const Database&>(database), name);
     return found == nullptr ? nullptr : &database.components[found->first];
 }
+
+}  // namespace
+
+const Component* standin::storedComponent(const Database& database, const std::string& name, std::string* path) {
+    const auto* found = findComponent(database, name);
+    if (found != nullptr && path != nullptr) {
+        *path = found->first;
+    }
+    return found == nullptr ? nullptr : &found->second;
+}
+
+namespace {
 
 using standin::strings;
 

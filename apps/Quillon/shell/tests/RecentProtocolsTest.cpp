@@ -83,10 +83,12 @@ TEST(RecentProtocolList, TheMenuShowsOnlyTheProtocolsName) {
     EXPECT_EQ(text(name), "before");
 }
 
-// The main frame of the tests: the explorer finds the paths it is given and records the rest.
-struct RecordingFrame : iRecentProtocolFrame {
+// The main frame of the tests: the explorer finds the paths it is given and records the rest; the
+// welcome page fails when told to.
+struct RecordingFrame : iRecentProtocolFrame, iShellUI {
     std::vector<std::string> onServer;
     std::vector<std::string> calls;
+    bool welcomeFails = false;
 
     bool ExplorerFindItemPath(const char16_t* path) override {
         calls.push_back("find " + text(path));
@@ -98,11 +100,17 @@ struct RecordingFrame : iRecentProtocolFrame {
         return false;
     }
     void ExplorerOpenItem(const char16_t* path) override { calls.push_back("open " + text(path)); }
-    void UpdateWelcomePage() override { calls.push_back("welcome"); }
-    void ShowMessage(const kestrel::WideString& message) override { calls.push_back("message " + text(message)); }
-    void ShowFailure(kestrel::Exception& failure) override {
-        calls.push_back("failure " + std::string(failure.getCharErrorMessageBlock("\n")));
+    void UpdateWelcomePage() override {
+        calls.push_back("welcome");
+        if (welcomeFails) {
+            throw kestrel::Exception(u"No welcome page");
+        }
     }
+    void ShowMessage(const kestrel::WideString& message) override { calls.push_back("message " + text(message)); }
+    void ShowExceptionDialog(kestrel::Exception& failure) override {
+        calls.push_back("report " + std::string(failure.getCharErrorMessageBlock("|")));
+    }
+    void PostLostSession() override { calls.push_back("lost session"); }
 };
 
 class RecentProtocols : public testing::Test {
@@ -115,7 +123,7 @@ protected:
 
     CRecentProtocolList list = applicationList();
     RecordingFrame frame;
-    CRecentProtocols recent{list, frame};
+    CRecentProtocols recent{list, frame, frame};
 };
 
 TEST_F(RecentProtocols, AnEntryMissingOnTheServerIsNamedAndStays) {
@@ -153,6 +161,15 @@ TEST_F(RecentProtocols, AddingRefreshesTheWelcomePageAndListingAsksTheExplorer) 
     ASSERT_EQ(found.getSize(), 2u);
     EXPECT_EQ(text(found[0]), "Protocols\\Gone2.xml");
     EXPECT_EQ(text(found[1]), "Protocols\\Kept.xml");
+
+    // A failure is shown in the error report and the entry added stays.
+    frame.calls.clear();
+    frame.welcomeFails = true;
+    recent.AddMRU(u"Protocols\\New.xml");
+    ASSERT_EQ(frame.calls.size(), 2u);
+    EXPECT_NE(frame.calls[1].find("report No welcome page"), std::string::npos) << frame.calls[1];
+    EXPECT_NE(frame.calls[1].find("CWyvNetApp::AddMRU: Quillon exception caught"), std::string::npos) << frame.calls[1];
+    EXPECT_EQ(text(list[0]), "Protocols\\New.xml");
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "RecentProtocolPaths.h"
-#include "kestrelCore/Exception.h"
 
 namespace {
 
@@ -13,16 +12,10 @@ constexpr const char16_t* kClass = u"CWyvNetApp";
 }  // namespace
 
 void CRecentProtocols::AddMRU(const char16_t* path) {
-    try {
+    shellui::catchForUI(m_ui, kClass, u"AddMRU", [&] {
         m_list.Add(path);
         m_frame.UpdateWelcomePage();
-    } catch (kestrel::Exception& e) {
-        e.appendMessage(u"%ls::%ls: Quillon exception caught", kClass, u"AddMRU");
-        m_frame.ShowFailure(e);
-    } catch (...) {
-        kestrel::Exception e(u"%ls::%ls: Severe Exception Caught", kClass, u"AddMRU");
-        m_frame.ShowFailure(e);
-    }
+    });
 }
 
 int CRecentProtocols::GetMRUsOnPrimServer(kestrel::Array<kestrel::WideString>& paths) {

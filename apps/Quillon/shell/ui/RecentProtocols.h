@@ -2,16 +2,13 @@
 #pragma once
 
 #include "RecentProtocolList.h"
+#include "ShellUI.h"
 #include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
 
-namespace kestrel {
-class Exception;
-}
-
 // What the recent protocols ask of the main frame and its explorer: whether the explorer finds a
 // path on the primary server, opening the item found there, refreshing the welcome page and
-// showing a message or a failure to the user. The main frame answers; tests record.
+// showing a message to the user. The main frame answers; tests record.
 class iRecentProtocolFrame {
 public:
     virtual ~iRecentProtocolFrame() = default;
@@ -19,17 +16,17 @@ public:
     virtual void ExplorerOpenItem(const char16_t* path) = 0;
     virtual void UpdateWelcomePage() = 0;
     virtual void ShowMessage(const kestrel::WideString& text) = 0;
-    // A failure caught in the user-interface manner: its text has the class and method already.
-    virtual void ShowFailure(kestrel::Exception& failure) = 0;
 };
 
 // The recent-file list's members of the application object. UI thread only.
 class CRecentProtocols {
 public:
-    // The list lives as long as this object; the frame must outlive it.
-    CRecentProtocols(CRecentProtocolList& list, iRecentProtocolFrame& frame) : m_list(list), m_frame(frame) {}
+    // The list, the frame and the shell's user interface must outlive this object.
+    CRecentProtocols(CRecentProtocolList& list, iRecentProtocolFrame& frame, iShellUI& ui)
+        : m_list(list), m_frame(frame), m_ui(ui) {}
 
-    // Adds the path at the top of the list, then refreshes the welcome page. A failure is shown.
+    // Adds the path at the top of the list, then refreshes the welcome page. A failure is shown in
+    // the error report.
     void AddMRU(const char16_t* path);
     // The entries (in list order) that the explorer finds on the primary server; their number.
     int GetMRUsOnPrimServer(kestrel::Array<kestrel::WideString>& paths);
@@ -44,4 +41,5 @@ public:
 private:
     CRecentProtocolList& m_list;
     iRecentProtocolFrame& m_frame;
+    iShellUI& m_ui;
 };

@@ -73,7 +73,11 @@ private:
     // The map made again from the members; a local id held twice throws.
     void RebuildComponentInfoHash() const;
     bool DoesComponentIDMappingNeedUpdate() const { return !m_idMappingClean; }
-    void MarkComponentIDMappingClean(bool clean) const { m_idMappingClean = clean; }
+    void MarkComponentIDMappingClean(bool clean) const;
+    // Whether no member's local id can have changed since the map was last made complete, or
+    // since every member last had an id: then an appended member is all there is to look at.
+    bool mappingStillClean(std::uint64_t changes) const { return m_idMappingClean && changes == m_mappedAt; }
+    bool idsStillConfirmed(std::uint64_t changes) const { return m_idsConfirmed && changes == m_confirmedAt; }
     // The index the map gives for the id when the member there carries it, else -1.
     int checkedIndex(int localID) const;
     void removeAt(std::uint32_t index);
@@ -82,6 +86,12 @@ private:
     mutable HashMap<int, std::uint32_t> m_localIdIndex{31};
     mutable bool m_idMappingClean = true;
     int m_highestLocalId = -1;
+    // The count of local-id changes in the process when the map was last made complete, and when
+    // every member last had an id (m_idsConfirmed): confirming the ids again before anything
+    // changed walks nothing, so that connecting n pipes does not walk the list n times.
+    mutable std::uint64_t m_mappedAt = 0;
+    std::uint64_t m_confirmedAt = 0;
+    bool m_idsConfirmed = false;
 };
 
 }  // namespace kestrel

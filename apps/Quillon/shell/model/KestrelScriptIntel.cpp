@@ -1,0 +1,166 @@
+// CIntellisenseLists, KestrelScript: the keywords, the functions of the four script types with
+// their descriptions, the reader extension map, and the server's function declarations.
+#include "IntellisenseLists.h"
+#include "IntellisenseText.h"
+#include "ShellUI.h"
+
+#include "kestrel/Constants.h"
+#include "kestrel/Value.h"
+#include "kestrel/iProperty.h"
+#include "kestrelCore/CatchProtocol.h"
+#include "kestrelCore/NumberText.h"
+#include "kestrelCore/TextLists.h"
+#include "zqParser/FunctionFactory.h"
+
+using intellisense::AppendLines;
+using intellisense::kAppClass;
+using intellisense::LowerAscii;
+using intellisense::Narrow;
+using intellisense::SortNoCase;
+
+namespace {
+
+void appendAll(CIntellisenseLists::Texts& to, const CIntellisenseLists::Texts& from) {
+    for (std::uint32_t i = 0; i < from.getSize(); ++i) {
+        to.add(from[i]);
+    }
+}
+
+}  // namespace
+
+CIntellisenseLists::CIntellisenseLists(ServerDataSource source, iShellUI& ui) : m_source(std::move(source)), m_ui(ui) {}
+
+void CIntellisenseLists::BuildExpressionIntel() {
+    shellui::catchForUI(m_ui, kAppClass, u"BuildExpressionIntel", [&] {
+        // A server without reader extensions never marks the lists built: each call reads them
+        // again, and emptying first keeps the result the same.
+        if (m_readerExtensions.getCount() != 0) {
+            return;
+        }
+        ClearExpressionTables();
+        const std::unique_ptr<iServerDataReader> reader = m_source();
+        ReadExpressionIntel(*reader);
+    });
+}
+
+void CIntellisenseLists::ClearExpressionTables() {
+    m_kestrelScriptKeywords = "";
+    for (IntellisenseTable& table : m_tables) {
+        table.descriptions.clear();
+        table.completionList = "";
+        table.functionNames = "";
+    }
+}
+
+void CIntellisenseLists::ReadExpressionIntel(iServerDataReader& reader) {
+    kestrel::Ptr<kestrel::iPropertyCollection> extensions;
+    reader.LoadData(VLT_ReaderExtensionMap, extensions);
+    if (extensions.get() != nullptr) {
+        for (std::uint32_t i = 0; i < extensions->getSize(); ++i) {
+            const kestrel::iProperty* property = extensions->get(i);
+            kestrel::WideString component;
+            property->getValue().getString(component);
+            intellisense::PutOrReplace(m_readerExtensions, kestrel::WideString(property->getName()), component);
+        }
+    }
+
+    Texts signatures[kScriptTypes];
+    Texts declarations;
+    Texts entries;
+    BuildExpressionIntelForObject(reader, u"KestrelScriptFunctions", entries);
+    for (Texts& list : signatures) {
+        appendAll(list, entries);
+    }
+    BuildExpressionIntelForObject(reader, u"ServerKestrelScriptFunctions", entries);
+    appendAll(signatures[IntellisenseGeneral], entries);
+    BuildExpressionIntelForObject(reader, u"ServerKestrelScriptFunctionDecls", declarations);
+    BuildExpressionIntelForObject(reader, u"AllValidationScriptFunctions", entries);
+    for (int type = IntellisenseValidation; type < kScriptTypes; ++type) {
+        appendAll(signatures[type], entries);
+    }
+    BuildExpressionIntelForObject(reader, u"ValidationScriptFunctions", entries);
+    appendAll(signatures[IntellisenseValidation], entries);
+    BuildExpressionIntelForObject(reader, u"EnabledScriptFunctions", entries);
+    appendAll(signatures[IntellisenseEnabled], entries);
+    BuildExpressionIntelForObject(reader, u"LegalValuesScriptFunctions", entries);
+    appendAll(signatures[IntellisenseLegalValues], entries);
+
+    Texts names[kScriptTypes];
+    for (int type = 0; type < kScriptTypes; ++type) {
+        AddFunctionsToIntel(type, signatures[type], names[type]);
+    }
+
+    Texts keywords;
+    kestrel::Ptr<kestrel::iPropertyCollection> keywordObject;
+    reader.LoadData(u"ExpKeyWords", keywordObject);
+    if (keywordObject.get() != nullptr) {
+        keywordObject->get(u"Keywords")->getValue().getArray(keywords);
+        SortNoCase(keywords);
+        AppendLines(m_kestrelScriptKeywords, keywords);
+        LowerAscii(m_kestrelScriptKeywords);
+    }
+    for (int type = 0; type < kScriptTypes; ++type) {
+        AddKeywordsToIntel(type, names[type], keywords);
+    }
+    DeclareServerFunctions(declarations);
+}
+
+IntellisenseTable& CIntellisenseLists::GetIntellisense(int scriptType) {
+    if (scriptType < 0 || scriptType >= kScriptTypes) {
+        throw kestrel::Exception(u"WyvNet::GetIntellisense: Unknown script type: %i", scriptType);
+    }
+    return m_tables[scriptType];
+}
+
+void CIntellisenseLists::BuildExpressionIntelForObject(iServerDataReader& reader, const char16_t* name,
+                                                       Texts& entries) {
+    kestrel::guarded(kAppClass, u"BuildExpressionIntelForObject", [&] {
+        entries.resize(0);
+        kestrel::Ptr<kestrel::iPropertyCollection> object;
+        reader.LoadData(name, object);
+        if (object.get() != nullptr) {
+            object->get(u"Functions")->getValue().getArray(entries);
+        }
+    });
+}
+
+void CIntellisenseLists::AddFunctionsToIntel(int scriptType, Texts& signatures, Texts& names) {
+    kestrel::guarded(kAppClass, u"AddFunctionsToIntel", [&] {
+        IntellisenseTable& table = GetIntellisense(scriptType);
+        // Whole signatures sort, return type first: the later of two signatures of one name
+        // describes it.
+        SortNoCase(signatures);
+        for (std::uint32_t i = 0; i < signatures.getSize(); ++i) {
+            const kestrel::WideString name = intellisense::NameOfSignature(signatures[i]);
+            if (i > 0) {
+                table.functionNames += '\n';
+            }
+            table.functionNames += Narrow(name);
+            intellisense::PutOrReplace(table.descriptions, name, Narrow(signatures[i]));
+            names.add(name);
+        }
+        LowerAscii(table.functionNames);
+    });
+}
+
+void CIntellisenseLists::AddKeywordsToIntel(int scriptType, const Texts& names, const Texts& keywords) {
+    kestrel::guarded(kAppClass, u"AddKeywordsToIntel", [&] {
+        IntellisenseTable& table = GetIntellisense(scriptType);
+        Texts words(names);
+        appendAll(words, keywords);
+        SortNoCase(words);
+        AppendLines(table.completionList, words);
+    });
+}
+
+void CIntellisenseLists::DeclareServerFunctions(const Texts& declarations) {
+    for (std::uint32_t i = 0; i < declarations.getSize(); ++i) {
+        Texts fields;
+        kestrel::util::singleStringToMultipleStrings(declarations[i].c_str(), u",", fields, false);
+        // A missing field fails here, for index 1 or 2, and ends the declarations after it.
+        const kestrel::WideString& least = fields.get(1);
+        const kestrel::WideString& greatest = fields.get(2);
+        zqFunctionFactory::DeclareFunction(fields.get(0).c_str(), kestrel::util::stringToInteger(least.c_str(), nullptr, true),
+                                           kestrel::util::stringToInteger(greatest.c_str(), nullptr, true), true);
+    }
+}
