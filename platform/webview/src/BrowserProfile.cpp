@@ -55,6 +55,10 @@ void BrowserProfile::setSession(const BrowserSession& session) {
     }
 }
 
+void BrowserProfile::setCookie(const QNetworkCookie& cookie, const QUrl& address) {
+    m_profile->cookieStore()->setCookie(cookie, address);
+}
+
 void BrowserProfile::setResourceProvider(ResourceProvider provider) {
     m_resources->setProvider(std::move(provider));
 }

@@ -104,4 +104,27 @@ TEST_F(SessionRequests, ANewSessionTakesHeaderAndCookieAwayFromTheFormerServer) 
     }
 }
 
+// A cookie put into the store for an address goes with the requests of a page of that address, and
+// a second one of the same name and path replaces it.
+TEST_F(SessionRequests, ACookieSetForAnAddressGoesWithItsPages) {
+    QNetworkCookie cookie("TICKET", "t1");
+    cookie.setPath("/");
+    profile.setCookie(cookie, server.url("/"));
+    cookie.setValue("t2");
+    profile.setCookie(cookie, server.url("/"));
+    QNetworkCookie narrow("OTHER", "o1");
+    narrow.setPath("/page");
+    profile.setCookie(narrow, server.url("/page"));
+    ASSERT_TRUE(webviewTest::loadAndWait(page, server.url("/page")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.received("/own.png"); }, webviewTest::kTimeoutMs));
+
+    for (const auto& request : server.requests()) {
+        const QByteArray sent = request.header("Cookie");
+        EXPECT_TRUE(sent.contains("TICKET=t2")) << request.path.constData() << ": " << sent.constData();
+        EXPECT_FALSE(sent.contains("TICKET=t1")) << request.path.constData();
+        // A cookie's path still counts: the image lies outside "/page".
+        EXPECT_EQ(sent.contains("OTHER=o1"), request.path == "/page") << request.path.constData();
+    }
+}
+
 }  // namespace

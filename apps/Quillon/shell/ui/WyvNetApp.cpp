@@ -15,6 +15,7 @@
 
 #include "ConnectionUiDispatcher.h"
 #include "MainFrame.h"
+#include "RegisteredExecutable.h"
 #include "ServerStatusUpdater.h"
 #include "kestrelCore/Exception.h"
 
@@ -142,3 +143,7 @@ void CWyvNetApp::reportReadyToTestHook() {
         ready.write(QByteArray::number(::getpid()));
     }
 }
+
+bool CWyvNetApp::GetRegisteredExecutable(kestrel::WideString& path) { return RegisteredExecutable::Get(path); }
+
+bool CWyvNetApp::OnDDECommand(const char16_t* /*command*/) { return false; }

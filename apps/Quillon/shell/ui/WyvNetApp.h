@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "CommandLine.h"
+#include "kestrel/BaseString.h"
 #include "appframe/Application.h"
 
 class CConnectionUiDispatcher;
@@ -24,6 +25,11 @@ public:
     ~CWyvNetApp() override;
 
     CMainFrame* GetMainFrame() const { return m_mainFrame.get(); }
+
+    // The program that the desktop opens protocol documents with; false when none is registered.
+    static bool GetRegisteredExecutable(kestrel::WideString& path);
+    // Commands sent by the desktop to a running program have no form here: none is taken.
+    static bool OnDDECommand(const char16_t* command);
 
     // The environment variable that names a folder where the program, once its main window is shown,
     // writes "mainwindow.png" (the window's picture) and then "ready", for the tests that drive it.

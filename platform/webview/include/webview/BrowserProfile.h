@@ -9,6 +9,7 @@
 #include <QtCore/QByteArray>
 #include <QtCore/QObject>
 #include <QtCore/QUrl>
+#include <QtNetwork/QNetworkCookie>
 
 #include "webview/BrowserSession.h"
 
@@ -52,6 +53,12 @@ public:
     const BrowserSession& session() const { return m_session; }
 
     void setResourceProvider(ResourceProvider provider);
+
+    // Puts one cookie into the profile's cookie store for the address, as if a page of the address
+    // had set it: a cookie without a domain is a cookie of the address's host alone. The store is
+    // updated in the order of the calls, before any page loaded later asks for it. The session's
+    // rule still holds: a cookie of the connected server's host reaches the server's origin only.
+    void setCookie(const QNetworkCookie& cookie, const QUrl& address);
 
 private:
     QWebEngineProfile* m_profile;

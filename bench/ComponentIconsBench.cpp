@@ -1,0 +1,144 @@
+// Loading 300 server icons into the icon catalogue, half from Base64 texts and half over HTTP from
+// the stand-in, beside decoding the same images from memory into an image list; the time, the goal
+// (under 2 s) and the ratio are printed.
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <QtCore/QBuffer>
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QImage>
+#include <QtWidgets/QApplication>
+
+#include "ComponentIconImages.h"
+#include "ComponentIconMgr.h"
+#include "Farwire2/LocatorSoap.h"
+#include "QuillonClasses.h"
+#include "RatioReporter.h"
+#include "RemoteSoapHolder.h"
+#include "ServerConnection.h"
+#include "ServerList.h"
+#include "StandIn/StandIn.h"
+#include "appframe/ImageList.h"
+#include "appframe/Text.h"
+#include "kestrel/Class.h"
+#include "kestrelCore/ByteCodecs.h"
+
+namespace {
+
+constexpr int kIcons = 300;
+
+std::string encoded(const QImage& image, const char* format) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes.toStdString();
+}
+
+QImage iconOf(int i) {
+    QImage image(16, 16, QImage::Format_ARGB32);
+    image.fill(qRgb(i % 256, (i * 7) % 256, (i * 13) % 256));
+    return image;
+}
+
+// The stand-in with the icons, the connection logged on to it, and the images' bytes for the
+// reference.
+struct IconServer {
+    IconServer() {
+        standin::Scenario s;
+        s.users.push_back({"u", "p", "S-1", {}});
+        s.settings = {{"XMLDBENDPOINT", "{self}/vlt/xmldb"}, {"ROOT", "{self}"}, {"SSLROOT", "{self}"},
+                      {"SERVERVERSION", "9.0"}};
+        s.methods = "1;ListMethods;GetEndpoint";
+        server = std::make_unique<standin::StandIn>(std::move(s));
+        std::lock_guard<std::mutex> guard(server->stateLock());
+        for (int i = 0; i < kIcons; ++i) {
+            const std::string name = "Icon" + std::to_string(i);
+            if (i % 2 == 0) {
+                const std::string ico = encoded(iconOf(i), "ICO");
+                server->scenario().addresses["/icons/" + name + ".ico"] = ico;
+                server->scenario().database.icons.push_back(name + "|" + server->url("/icons/" + name) + "|" + name);
+                bytes.push_back(QByteArray::fromStdString(ico));
+            } else {
+                const std::string png = encoded(iconOf(i), "PNG");
+                kestrel::Array<unsigned char> raw;
+                raw.assign(reinterpret_cast<const unsigned char*>(png.data()), static_cast<std::uint32_t>(png.size()));
+                kestrel::WideString text;
+                kestrel::util::Base64::Encode(raw, text);
+                server->scenario().database.icons.push_back(name + "|/icons/" + name + "|" + name + "|" +
+                                                            appframe::toQString(text).toStdString());
+                bytes.push_back(QByteArray::fromStdString(png));
+            }
+        }
+    }
+
+    void logOn() {
+        QuillonClasses::Bind();
+        kestrel::Object* made = kestrel::newInstance("Veltrane.CQNServerConnection.1");
+        connection = kestrel::Ptr<CQNServerConnection>(
+            static_cast<CQNServerConnection*>(made->getAs(CQNServerConnection::Tag())));
+        connection->Initialize(server->wideUrl("/veltrane/locator").c_str());
+        const RemoteLocatorHolder locator(connection.get());
+        kestrel::WideString session;
+        kestrel::WideString error;
+        locator->Login(u"u", u"p", u"QNClient", u"20.1.0.2208", u"host", session, error);
+    }
+
+    std::unique_ptr<standin::StandIn> server;
+    kestrel::Ptr<CQNServerConnection> connection;
+    std::vector<QByteArray> bytes;
+};
+
+IconServer* g_server = nullptr;
+
+void ServerIcons_Catalogue(benchmark::State& state) {
+    for (auto _ : state) {
+        CComponentIconImages images;
+        CQNServerList none;
+        CComponentIconMgr catalogue(images, none);
+        catalogue.Initialize();
+        catalogue.OnNewServer(g_server->connection.get(), true);
+        if (images.GetImageList()->GetImageCount() != 4 + kIcons) {
+            state.SkipWithError("not every icon was loaded");
+        }
+    }
+}
+BENCHMARK(ServerIcons_Catalogue)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void ServerIcons_DecodeOnly(benchmark::State& state) {
+    for (auto _ : state) {
+        appframe::ImageList list;
+        for (const QByteArray& image : g_server->bytes) {
+            list.Add(QImage::fromData(image));
+        }
+        benchmark::DoNotOptimize(list.GetImageCount());
+    }
+}
+BENCHMARK(ServerIcons_DecodeOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void printRatios(const bench::RatioReporter& reporter) {
+    const auto catalogue = reporter.value("ServerIcons_Catalogue/real_time");
+    const auto decode = reporter.value("ServerIcons_DecodeOnly/real_time");
+    if (catalogue && decode) {
+        std::printf("\n%d server icons, half over HTTP: %.1f ms (goal: under 2000 ms); decoding them from memory "
+                    "%.1f ms; ratio %.1f\n",
+                    kIcons, *catalogue * 1000, *decode * 1000, *catalogue / *decode);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    QTemporaryDir config;
+    ::setenv("XDG_CONFIG_HOME", config.path().toUtf8().constData(), 1);
+    IconServer server;
+    server.logOn();
+    g_server = &server;
+    bench::RatioReporter reporter;
+    return bench::runWithRatios(argc, argv, reporter, printRatios);
+}
