@@ -65,6 +65,10 @@ bool compare(const T* a, const T* b) {
 // The difference of the first unequal units after folding, 0 when equal; a null text sorts first.
 template <TextUnit T>
 int compareNoCase(const T* a, const T* b) {
+    // Interned names: the same address is the same text.
+    if (a == b) {
+        return 0;
+    }
     if (a == nullptr || b == nullptr) {
         return (a == nullptr ? 0 : 1) - (b == nullptr ? 0 : 1);
     }
