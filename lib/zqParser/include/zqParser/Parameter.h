@@ -338,15 +338,15 @@ private:
     mutable const char16_t* m_type = nullptr;
     int m_flags = 0;
     kestrel::UserImplState m_userImpl = kestrel::UserImplState(-1);
-    kestrel::Array<kestrel::WideString> m_members;
-    bool m_expanded = false;
-    bool m_dataParam = true;
     kestrel::WideString m_enablingScript;
     kestrel::WideString m_validationScript;
     kestrel::WideString m_legalValuesScript;
     kestrel::WideString m_guid;
     // Null for none.
     std::shared_ptr<const CLegalValueList> m_staticLegalValues;
+    kestrel::Array<kestrel::WideString> m_members;
+    bool m_expanded = false;
+    bool m_dataParam = true;
     mutable kestrel::Array<kestrel::WideString> m_legalValues;
     const char16_t* m_help = nullptr;
     bool m_legalValuesAreEnforced = true;
