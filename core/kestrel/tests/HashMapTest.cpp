@@ -450,8 +450,8 @@ TEST(HashMapInArray, FailedGrowthLeavesTheMapsWhole) {
 // ---- NameSet, the reserved-name sets
 
 TEST(NameSet, HoldsItsNamesWithOnlyAToZFolded) {
-    const char16_t* long1 = u"A name far longer than the forty-seven units a row of its own holds, first";
-    const char16_t* long2 = u"A name far longer than the forty-seven units a row of its own holds, second";
+    const char16_t* long1 = u"A long name whose first units another name shares, the first one";
+    const char16_t* long2 = u"A long name whose first units another name shares, the second one";
     const char16_t* const names[] = {u"ComponentGUID", u"Protocol Options", nullptr, u"x", u"", u"\u00C9tat", long1};
     const NameSet set(names, static_cast<std::uint32_t>(std::size(names)));
     const struct {
@@ -460,7 +460,7 @@ TEST(NameSet, HoldsItsNamesWithOnlyAToZFolded) {
     } cases[] = {
         {u"ComponentGUID", true},       {u"componentguid", true},   {u"COMPONENTGUID", true},
         {u"ComponentGUI", false},       {u"ComponentGUIDs", false}, {u"Protocol options", true},
-        {u"X", true},                   {u"y", false},              {u"", true},
+        {u"X", true},                   {u"xy", false},              {u"", true},
         {u"\u00C9tat", true},          {u"\u00E9TAT", false},     {u"\u00C9TAT", true},
         {long1, true},                  {long2, false},             {nullptr, false},
     };

@@ -2,9 +2,9 @@
 // tested for membership with only A-Z folded.
 //
 // Such sets are asked about every parameter a document holds, and most names asked are in none of
-// them. The set keeps its names by length, so a name is measured once and compared only with the
-// names of its own length, most of which differ in their first unit: no hash of the whole name is
-// computed and no text of another length is read.
+// them. The set keeps its names in rows by their first two units, folded, so a name is compared
+// only with the few names of its row, which mostly differ from it within a unit or two: neither a
+// hash nor the length of the whole name is computed.
 #pragma once
 
 #include <cstdint>
@@ -21,7 +21,7 @@ public:
     NameSet(const char16_t* const* names, std::uint32_t count) {
         for (std::uint32_t i = 0; i < count; ++i) {
             if (names[i] != nullptr) {
-                m_byLength[row(textLength(names[i]))].add(names[i]);
+                m_rows[row(names[i])].add(names[i]);
             }
         }
     }
@@ -33,9 +33,9 @@ public:
         if (name == nullptr) {
             return false;
         }
-        const Array<const char16_t*>& sameLength = m_byLength[row(textLength(name))];
-        for (std::uint32_t i = 0; i < sameLength.getSize(); ++i) {
-            if (compareNoCase(sameLength[i], name) == 0) {
+        const Array<const char16_t*>& candidates = m_rows[row(name)];
+        for (std::uint32_t i = 0; i < candidates.getSize(); ++i) {
+            if (compareNoCase(candidates[i], name) == 0) {
                 return true;
             }
         }
@@ -43,11 +43,15 @@ public:
     }
 
 private:
-    // Names of kRows - 1 units or more share the last row.
-    static constexpr std::uint32_t kRows = 48;
-    static std::uint32_t row(std::uint32_t length) { return length < kRows ? length : kRows - 1; }
+    static constexpr std::uint32_t kRows = 64;
+    // Equal names, A-Z folded, have equal first two units once folded, so they share a row.
+    static std::uint32_t row(const char16_t* name) {
+        const std::uint32_t first = foldAscii(name[0]);
+        const std::uint32_t second = first == 0 ? 0 : foldAscii(name[1]);
+        return (first * 31 + second) % kRows;
+    }
 
-    Array<const char16_t*> m_byLength[kRows];
+    Array<const char16_t*> m_rows[kRows];
 };
 
 }  // namespace kestrel
