@@ -4,7 +4,7 @@
 
 #include "kestrel/ByteArrayValue.h"
 #include "kestrel/Constants.h"
-#include "kestrel/HashMap.h"
+#include "kestrel/NameSet.h"
 #include "kestrel/NullValue.h"
 #include "kestrel/StringArrayValue.h"
 #include "kestrel/StringValue.h"
@@ -74,9 +74,7 @@ iProperty* applyEmptyBehavior(iPropertyCollection& collection, const char16_t* n
     return property;
 }
 
-bool inSet(const char16_t* name, const HashMapNoCase<const char16_t*, int>& set) {
-    return name != nullptr && set.find(name) != set.end();
-}
+bool inSet(const char16_t* name, const NameSet& set) { return set.contains(name); }
 
 char16_t upper(char16_t c) { return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c; }
 char16_t lower(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; }
@@ -368,7 +366,7 @@ bool isInfrastructureParam(const char16_t* name) {
                                             VLT_SubProtocolMadeLinkIntoCopy,
                                             VLT_RunParallel,
                                             VLT_ComponentAutoDisplayName};
-    static const HashMapNoCase<const char16_t*, int> set(names, sizeof(names) / sizeof(names[0]));
+    static const NameSet set(names, sizeof(names) / sizeof(names[0]));
     return inSet(name, set);
 }
 
@@ -392,13 +390,13 @@ bool isRuntimeParam(const char16_t* name) {
                                             VLT_OnDataTypeError,
                                             VLT_OnGeneralError,
                                             VLT_CustomErrorText};
-    static const HashMapNoCase<const char16_t*, int> set(names, sizeof(names) / sizeof(names[0]));
+    static const NameSet set(names, sizeof(names) / sizeof(names[0]));
     return inSet(name, set);
 }
 
 bool isReservedMetadataName(const char16_t* name) {
     static const char16_t* const names[] = {VLT_PromotedTo, VLT_PromotedFrom};
-    static const HashMapNoCase<const char16_t*, int> set(names, 2);
+    static const NameSet set(names, 2);
     return inSet(name, set);
 }
 

@@ -1,5 +1,6 @@
 // Tests of kestrel::HashMap, kestrel::HashMapNoCase and their hash functions.
 #include "kestrel/HashMap.h"
+#include "kestrel/NameSet.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -444,6 +445,30 @@ TEST(HashMapInArray, FailedGrowthLeavesTheMapsWhole) {
         }
     });
     EXPECT_EQ(probe.references(), 0);
+}
+
+// ---- NameSet, the reserved-name sets
+
+TEST(NameSet, HoldsItsNamesWithOnlyAToZFolded) {
+    const char16_t* long1 = u"A long name whose first units another name shares, the first one";
+    const char16_t* long2 = u"A long name whose first units another name shares, the second one";
+    const char16_t* const names[] = {u"ComponentGUID", u"Protocol Options", nullptr, u"x", u"", u"\u00C9tat", long1};
+    const NameSet set(names, static_cast<std::uint32_t>(std::size(names)));
+    const struct {
+        const char16_t* name;
+        bool held;
+    } cases[] = {
+        {u"ComponentGUID", true},       {u"componentguid", true},   {u"COMPONENTGUID", true},
+        {u"ComponentGUI", false},       {u"ComponentGUIDs", false}, {u"Protocol options", true},
+        {u"X", true},                   {u"xy", false},              {u"", true},
+        {u"\u00C9tat", true},          {u"\u00E9TAT", false},     {u"\u00C9TAT", true},
+        {long1, true},                  {long2, false},             {nullptr, false},
+    };
+    for (const auto& each : cases) {
+        EXPECT_EQ(set.contains(each.name), each.held) << (each.name == nullptr ? "null" : test::narrow(each.name));
+    }
+    const std::u16string copy(u"Component");
+    EXPECT_TRUE(set.contains((copy + u"Guid").c_str())) << "a copy, not the constant's address";
 }
 
 }  // namespace

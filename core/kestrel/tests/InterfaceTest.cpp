@@ -2,6 +2,8 @@
 // interface bases) and the default bodies that some interfaces give their operations.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <climits>
 #include <string>
 
@@ -104,6 +106,24 @@ private:
 };
 
 KESTREL_DEFINE_CLASS(WideThing, "Veltrane.obj.TestWideThing", iTestWideThing, iTestTallThing)
+
+// The same interfaces in the other order: the shared base sits elsewhere in the object, while the
+// interfaces' lookups, remembered per interface class, are the same ones WideThing uses.
+class TallWideThing final : public iTestTallThing, public iTestWideThing {
+    KESTREL_CLASS(TallWideThing, kNoPool)
+
+    static TallWideThing* make() { return newInstance(); }
+    int count() const override { return 5; }
+    int width() const override { return 50; }
+    int height() const override { return 500; }
+
+private:
+    TallWideThing() = default;
+    TallWideThing(const TallWideThing&) = default;
+    ~TallWideThing() override = default;
+};
+
+KESTREL_DEFINE_CLASS(TallWideThing, "Veltrane.obj.TestTallWideThing", iTestTallThing, iTestWideThing)
 
 class Plain final : public iTestPlain {
 public:
@@ -214,6 +234,39 @@ TEST(InterfaceLookup, AVirtualInterfaceBaseIsOneSharedPartOfItsOwn) {
     expectInterfaceLookups(*base, rows, std::size(rows));
     EXPECT_EQ(static_cast<iTestThing*>(thing->getAs(iTestThing::Tag()))->count(), 4);
     EXPECT_EQ(static_cast<iTestTallThing*>(thing->getAs(iTestTallThing::Tag()))->height(), 400);
+}
+
+// Classes remember which base answered a tag: lookups asked again, and asked of objects of another
+// layout that share the remembering classes, still find each object's own parts.
+TEST(InterfaceLookup, RememberedAnswersFindEachObjectsOwnParts) {
+    WideThing* wideThing = WideThing::make();
+    HeldObject heldWide(wideThing);
+    TallWideThing* tallWideThing = TallWideThing::make();
+    HeldObject heldTallWide(tallWideThing);
+    const auto rowsOf = [](const auto* thing) {
+        return std::vector<const void*>{static_cast<const iTestWideThing*>(thing),
+                                        static_cast<const iTestTallThing*>(thing),
+                                        static_cast<const iTestThing*>(thing), nullptr};
+    };
+    const ClassTag* const tags[] = {&iTestWideThing::Tag(), &iTestTallThing::Tag(), &iTestThing::Tag(),
+                                    &iTestBigThing::Tag()};
+    const std::vector<const void*> wideParts = rowsOf(wideThing);
+    const std::vector<const void*> tallWideParts = rowsOf(tallWideThing);
+    ASSERT_NE(reinterpret_cast<const char*>(wideParts[2]) - reinterpret_cast<const char*>(wideParts[0]),
+              reinterpret_cast<const char*>(tallWideParts[2]) - reinterpret_cast<const char*>(tallWideParts[0]))
+        << "the layouts this test is about";
+    for (int round = 0; round < 3; ++round) {
+        for (std::size_t i = 0; i < std::size(tags); ++i) {
+            // Asked through each interface, whose own class remembers the answer.
+            EXPECT_EQ(static_cast<const iTestWideThing*>(wideThing)->findAs(*tags[i]), wideParts[i]) << round;
+            EXPECT_EQ(static_cast<const iTestTallThing*>(wideThing)->findAs(*tags[i]), wideParts[i]) << round;
+            EXPECT_EQ(static_cast<const iTestWideThing*>(tallWideThing)->findAs(*tags[i]), tallWideParts[i]) << round;
+            EXPECT_EQ(static_cast<const iTestTallThing*>(tallWideThing)->findAs(*tags[i]), tallWideParts[i]) << round;
+        }
+        EXPECT_EQ(static_cast<const Object*>(wideThing)->findAs(missingTag()), nullptr) << round;
+    }
+    EXPECT_EQ(static_cast<iTestThing*>(tallWideThing->getAs(iTestThing::Tag()))->count(), 5);
+    EXPECT_EQ(static_cast<iTestThing*>(wideThing->getAs(iTestThing::Tag()))->count(), 4);
 }
 
 TEST(InterfaceLookup, EveryFaceOfAnObjectSharesOneReferenceCount) {

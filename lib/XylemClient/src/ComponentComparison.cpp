@@ -2,6 +2,7 @@
 // parameters, aspect by aspect.
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "XylemClient/ProtocolDiffing.h"
 #include "kestrel/CText.h"
 #include "kestrel/Constants.h"
+#include "kestrel/NameSet.h"
 #include "kestrel/Value.h"
 #include "kestrel/iComponentInfo.h"
 #include "kestrel/iParameter.h"
@@ -51,10 +53,16 @@ const char16_t* const kAlwaysCompared[] = {VLT_ComponentDisplayName, VLT_Compone
                                            VLT_OnDataTypeError,      VLT_ComponentDisabled,   VLT_ComponentGUID,
                                            VLT_ProtocolOptions,      VLT_RunParallel};
 
-template <std::size_t N>
-bool isOneOf(const char16_t* name, const char16_t* const (&names)[N]) {
-    return std::any_of(std::begin(names), std::end(names),
-                       [&](const char16_t* each) { return kestrel::compareNoCase(name, each) == 0; });
+// Asked of every parameter name compared, like the infrastructure names themselves; built on first
+// use and never destroyed.
+const kestrel::NameSet& neverCompared() {
+    static const kestrel::NameSet* const set = new kestrel::NameSet(kNeverCompared, std::size(kNeverCompared));
+    return *set;
+}
+
+const kestrel::NameSet& alwaysCompared() {
+    static const kestrel::NameSet* const set = new kestrel::NameSet(kAlwaysCompared, std::size(kAlwaysCompared));
+    return *set;
 }
 
 bool sameName(const char16_t* a, const char16_t* b) { return kestrel::compareNoCase(a, b) == 0; }
@@ -529,8 +537,8 @@ void CProtocolDiffing::AppendAttribute(WideString& text, const char16_t* attribu
 
 bool CProtocolDiffing::IsParamExcludedFromDiff(const char16_t* name) {
     return guarded(kClass, u"IsParamExcludedFromDiff", [&] {
-        return (kestrel::CComponentInfo::isInfrastructureParam(name) || isOneOf(name, kNeverCompared)) &&
-               !isOneOf(name, kAlwaysCompared);
+        return (kestrel::CComponentInfo::isInfrastructureParam(name) || neverCompared().contains(name)) &&
+               !alwaysCompared().contains(name);
     });
 }
 

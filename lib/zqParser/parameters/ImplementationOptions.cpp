@@ -7,6 +7,7 @@
 #include "kestrel/CText.h"
 #include "kestrel/Constants.h"
 #include "kestrel/HashMap.h"
+#include "kestrel/NameSet.h"
 #include "kestrel/Value.h"
 #include "kestrel/iProperty.h"
 #include "kestrelCore/CatchProtocol.h"
@@ -104,10 +105,10 @@ const NameTable& optionTable() {
     return *table;
 }
 
-const NameTable& implementationNames() {
-    static const NameTable* const table =
-        new NameTable(kImplementationNames, sizeof kImplementationNames / sizeof kImplementationNames[0]);
-    return *table;
+const kestrel::NameSet& implementationNames() {
+    static const kestrel::NameSet* const names =
+        new kestrel::NameSet(kImplementationNames, sizeof kImplementationNames / sizeof kImplementationNames[0]);
+    return *names;
 }
 
 using parameter_text::isEmptyText;
@@ -155,8 +156,7 @@ bool CImplementationOptions::IsImplParam(const char16_t* name) {
     if (name == nullptr) {
         return false;
     }
-    const NameTable& table = implementationNames();
-    return table.find(name) != table.end();
+    return implementationNames().contains(name);
 }
 
 bool CImplementationOptions::isBaseImpl(const char16_t* name, const char16_t* ownGuid, const char16_t* componentGuid,

@@ -278,11 +278,13 @@ void CParameter::revalidateCollectionIfAffected() const {
 
 const kestrel::Value& CParameter::getValue() const {
     return guarded(kClass, u"getValue", [&]() -> const kestrel::Value& {
-        const kestrel::ClassTag& stored = getRawValue().getClassTag();
-        if (stored != kestrel::StringValue::Tag() && stored != kestrel::StringArrayValue::Tag()) {
-            return CProperty::getValue();
+        // Read once: every read of a parameter's value comes here.
+        const kestrel::Value& stored = CProperty::getValue();
+        const kestrel::ClassTag& storedTag = stored.getClassTag();
+        if (storedTag != kestrel::StringValue::Tag() && storedTag != kestrel::StringArrayValue::Tag()) {
+            return stored;
         }
-        if (CProperty::getValue().getSize() == 0) {
+        if (stored.getSize() == 0) {
             kestrel::StringArrayValue oneEmpty;
             oneEmpty.add(u"");
             const_cast<CParameter*>(this)->setValue(oneEmpty);

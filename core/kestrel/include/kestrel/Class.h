@@ -12,6 +12,7 @@
 //                        CNodeImplBase)
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <new>
@@ -422,11 +423,70 @@ void* seekPart(const Self* self, const ClassTag& tag, Ask& ask) {
     }
 }
 
-// The first answer of the tagged bases Parts, asked in order; null when none answers.
+// The first answer of the tagged bases Parts, asked in order; null when none answers. answered is
+// the index of the base that answered, or the number of bases when none did.
 template <class... Parts, class Self, class Ask>
-void* seekParts(const Self* self, const ClassTag& tag, Ask ask) {
+void* seekParts(const Self* self, const ClassTag& tag, Ask ask, int& answered) {
     void* part = nullptr;
-    (void)(((part = seekPart<Parts>(self, tag, ask)) != nullptr) || ...);
+    int index = 0;
+    (void)(((part = seekPart<Parts>(self, tag, ask)) != nullptr || (++index, false)) || ...);
+    answered = index;
+    return part;
+}
+
+// The answer of the tagged base at index alone.
+template <class... Parts, class Self, class Ask>
+void* seekPartAt(int index, const Self* self, const ClassTag& tag, Ask ask) {
+    void* part = nullptr;
+    int at = 0;
+    (void)(((at++ == index) && ((part = seekPart<Parts>(self, tag, ask)), true)) || ...);
+    return part;
+}
+
+// Which tagged base of one class answered a tag, remembered for the class's later lookups. The
+// answer of a lookup depends on the class and the tag alone, never on the object's state, so once a
+// tag has been asked the base that answered is the only one asked again, and a tag that no base
+// answered is refused at once. Each slot is one word holding a tag's identifier and its answer,
+// written and read whole, so lookups on several threads need no lock: a slot that another tag took
+// over only makes the walk run again. Built at compile time: no initialisation order to depend on.
+class SeekMemo {
+public:
+    static constexpr int kUnknown = -1;
+
+    // The index the tag was answered by (the number of bases: by none), or kUnknown.
+    int find(std::int32_t tagId) const {
+        if (tagId < 0 || tagId >= kMaxId) {
+            return kUnknown;
+        }
+        const std::uint32_t word = m_slots[static_cast<std::uint32_t>(tagId) % kSlots].load(std::memory_order_relaxed);
+        return (word >> 8) == static_cast<std::uint32_t>(tagId) + 1 ? static_cast<int>(word & 0xFFu) : kUnknown;
+    }
+    void remember(std::int32_t tagId, int answer) {
+        if (tagId >= 0 && tagId < kMaxId && answer >= 0 && answer < 0xFF) {
+            const std::uint32_t word = ((static_cast<std::uint32_t>(tagId) + 1) << 8) | static_cast<std::uint32_t>(answer);
+            m_slots[static_cast<std::uint32_t>(tagId) % kSlots].store(word, std::memory_order_relaxed);
+        }
+    }
+
+private:
+    static constexpr std::uint32_t kSlots = 16;
+    static constexpr std::int32_t kMaxId = (1 << 24) - 1;
+    std::atomic<std::uint32_t> m_slots[kSlots] = {};
+};
+
+// A class's lookup after its own tag: the base that answered before, else every base in order.
+template <class... Parts, class Self, class Ask>
+void* seekRemembered(SeekMemo& memo, const Self* self, const ClassTag& tag, Ask ask) {
+    const int known = memo.find(tag.getId());
+    if (known == static_cast<int>(sizeof...(Parts))) {
+        return nullptr;
+    }
+    if (known != SeekMemo::kUnknown) {
+        return seekPartAt<Parts...>(known, self, tag, ask);
+    }
+    int answered = 0;
+    void* part = seekParts<Parts...>(self, tag, ask, answered);
+    memo.remember(tag.getId(), answered);
     return part;
 }
 
@@ -454,7 +514,8 @@ Object* newBoundInstance(const char* name);
 // them after Cls's own tag (interfaces, base class, or a plain class that has a Tag). A base answers
 // its own tag and whatever its own lookup answers; a tagged base left out of the list is not
 // answered. Statics are built on first use and never destroyed, so objects released from exit
-// handlers still find them.
+// handlers still find them. The lookup remembers which base answered each tag (SeekMemo), so a
+// lookup written by hand must answer by the tag alone, as every lookup of the object model does.
 #define KESTREL_DEFINE_CLASS(Cls, TagName, ...)                                                          \
     const ::kestrel::ClassTagDecl& Cls::Tag() {                                                          \
         static const ::kestrel::ClassTagDecl* const tag = new ::kestrel::ClassTagDecl(TagName);          \
@@ -484,6 +545,7 @@ Object* newBoundInstance(const char* name);
         if (tag == Tag()) {                                                                              \
             return ::kestrel::partAddress(this);                                                         \
         }                                                                                                \
-        return ::kestrel::seekParts<__VA_ARGS__>(                                                        \
-            this, tag, [&]<class Part_>(const Part_*) -> void* { return this->Part_::_SeekClassIdentity(tag); }); \
+        static constinit ::kestrel::SeekMemo memo;                                                       \
+        return ::kestrel::seekRemembered<__VA_ARGS__>(                                                   \
+            memo, this, tag, [&]<class Part_>(const Part_*) -> void* { return this->Part_::_SeekClassIdentity(tag); }); \
     }

@@ -147,7 +147,8 @@ protected:
     Object(const Object&) {}
     Object& operator=(const Object&) { return *this; }
     virtual ~Object();
-    // The object itself for Object's tag, else null.
+    // The object itself for Object's tag, else null. Every override answers by the tag and the
+    // class alone, never by the object's state: classes remember which base answered a tag.
     virtual void* _SeekClassIdentity(const ClassTag& tag) const;
 };
 

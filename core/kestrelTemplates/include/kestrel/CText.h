@@ -52,6 +52,9 @@ std::uint32_t textLength(const T* text) {
 // True when the texts are equal unit for unit; two nulls are equal, a null and a text are not.
 template <TextUnit T>
 bool compare(const T* a, const T* b) {
+    if (a == b) {
+        return true;
+    }
     if (a == nullptr || b == nullptr) {
         return a == b;
     }
@@ -65,10 +68,21 @@ bool compare(const T* a, const T* b) {
 // The difference of the first unequal units after folding, 0 when equal; a null text sorts first.
 template <TextUnit T>
 int compareNoCase(const T* a, const T* b) {
+    // Interned names: the same address is the same text.
+    if (a == b) {
+        return 0;
+    }
     if (a == nullptr || b == nullptr) {
         return (a == nullptr ? 0 : 1) - (b == nullptr ? 0 : 1);
     }
     for (;; ++a, ++b) {
+        // Units that are equal as they stand need no folding.
+        if (*a == *b) {
+            if (*a == 0) {
+                return 0;
+            }
+            continue;
+        }
         const int difference = unitCode(foldAscii(*a)) - unitCode(foldAscii(*b));
         if (difference != 0 || *a == 0) {
             return difference;

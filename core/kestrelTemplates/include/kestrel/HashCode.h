@@ -43,10 +43,19 @@ inline std::uint32_t textHashCode(const char* text) {
 
 // A wide text whose units are all bytes hashes as the narrow text of those bytes, so that a wide
 // key finds its narrow copy in a folding map.
+// Every look-up by name runs this loop: the null test is made once, and the fold of A-Z is an
+// addition made only for those units.
 inline std::uint32_t textHashCodeNoCase(const char16_t* text) {
     std::uint32_t h = 0;
-    for (; text != nullptr && *text != 0; ++text) {
-        h = 31 * h + foldAscii(*text);
+    if (text == nullptr) {
+        return h;
+    }
+    for (; *text != 0; ++text) {
+        const std::uint32_t unit = *text;
+        h = 31 * h + unit;
+        if (unit - u'A' < 26u) {
+            h += 0x20u;
+        }
     }
     return h;
 }
@@ -59,8 +68,23 @@ inline std::uint32_t textHashCodeNoCase(const char* text) {
     return h;
 }
 
+// Names are mostly interned, so the same text is often the same address; units that are equal as
+// they stand need no folding.
 inline bool textEqualsNoCase(const char16_t* a, const char16_t* b) {
-    return compareNoCase(a, b) == 0;
+    if (a == b) {
+        return true;
+    }
+    if (a == nullptr || b == nullptr) {
+        return false;
+    }
+    for (;; ++a, ++b) {
+        if (*a != *b && foldAscii(*a) != foldAscii(*b)) {
+            return false;
+        }
+        if (*a == 0) {
+            return true;
+        }
+    }
 }
 
 inline bool textEqualsNoCase(const char* a, const char* b) {

@@ -334,17 +334,21 @@ private:
     void setDefaults();
     void releaseInterned();
 
-    kestrel::Array<kestrel::WideString> m_members;
-    bool m_expanded = false;
-    const char16_t* m_help = nullptr;
+    // What reading and comparing parameters touches comes first, in as few cache lines as fit.
     mutable const char16_t* m_type = nullptr;
-    kestrel::WideString m_guid;
     int m_flags = 0;
-    mutable kestrel::Array<kestrel::WideString> m_legalValues;
+    kestrel::UserImplState m_userImpl = kestrel::UserImplState(-1);
+    kestrel::WideString m_enablingScript;
+    kestrel::WideString m_validationScript;
+    kestrel::WideString m_legalValuesScript;
+    kestrel::WideString m_guid;
     // Null for none.
     std::shared_ptr<const CLegalValueList> m_staticLegalValues;
+    kestrel::Array<kestrel::WideString> m_members;
+    bool m_expanded = false;
     bool m_dataParam = true;
-    kestrel::UserImplState m_userImpl = kestrel::UserImplState(-1);
+    mutable kestrel::Array<kestrel::WideString> m_legalValues;
+    const char16_t* m_help = nullptr;
     bool m_legalValuesAreEnforced = true;
     mutable bool m_enabled = true;
     mutable kestrel::WideString m_disabledDetails;
@@ -357,9 +361,6 @@ private:
     mutable bool m_validationDone = false;
     mutable bool m_enablingDone = false;
     mutable bool m_legalValuesDone = false;
-    kestrel::WideString m_validationScript;
-    kestrel::WideString m_enablingScript;
-    kestrel::WideString m_legalValuesScript;
     kestrel::WideString m_reference;
     bool m_definedOnComponent = false;
     kestrel::Array<TagReference> m_tagReferences;
