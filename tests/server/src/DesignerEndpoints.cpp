@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "XmlText.h"
+
 namespace standin {
 
 namespace {
@@ -15,19 +17,6 @@ bool pathEndsWith(const std::string& text, const std::string& end) {
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
-std::string xmlEscaped(const std::string& text) {
-    std::string out;
-    for (const char c : text) {
-        switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            default: out += c;
-        }
-    }
-    return out;
-}
 
 User* designerUserOfSession(Scenario& scenario, const std::string& session) {
     for (User& user : scenario.users) {

@@ -1,30 +1,16 @@
 #include "HttpEndpoints.h"
 
-#include "AddressEndpoints.h"
-
 #include <stdexcept>
 
+#include "AddressEndpoints.h"
 #include "PackagePages.h"
+#include "XmlText.h"
 
 namespace standin {
 
 namespace {
 
 const char* const kSessionHeader = "X-Kestrel-Session";
-
-std::string escaped(const std::string& text) {
-    std::string out;
-    for (const char c : text) {
-        switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            default: out += c;
-        }
-    }
-    return out;
-}
 
 const User* userOfSession(const Scenario& scenario, const std::string& session) {
     for (const User& user : scenario.users) {
@@ -48,13 +34,13 @@ HttpAnswer currentSession(const HttpRequest& request, const Scenario& scenario) 
     }
     std::string list = "<vlt:data object=\"Veltrane.PropertyList.1\"><vlt:proplist>";
     for (const auto& [name, value] : user->properties) {
-        list += "<vlt:propval name=\"" + escaped(name) + "\">" + escaped(value) + "</vlt:propval>";
+        list += "<vlt:propval name=\"" + xmlEscaped(name) + "\">" + xmlEscaped(value) + "</vlt:propval>";
     }
     const auto lists = scenario.sessionLists.find(user->name);
     for (const auto& [name, texts] : lists != scenario.sessionLists.end() ? lists->second : Pairs()) {
-        list += "<vlt:mpropval name=\"" + escaped(name) + "\">";
+        list += "<vlt:mpropval name=\"" + xmlEscaped(name) + "\">";
         for (const std::string& text : texts) {
-            list += "<vlt:value>" + escaped(text) + "</vlt:value>";
+            list += "<vlt:value>" + xmlEscaped(text) + "</vlt:value>";
         }
         list += "</vlt:mpropval>";
     }
