@@ -335,7 +335,7 @@ bool CProtocolDiffing::CompareParameterPair(const iProperty& leftProperty, const
             const kestrel::iProtocolInfo* rightProtocol = m_rightStack.top();
             const auto promoted = [&](const kestrel::iPropertyCollection* parameters, const iProperty& property) {
                 return parameters != nullptr &&
-                       ProtocolDiffUtilities::CheckParameterIsPromoted(*parameters, property, m_promotionText);
+                       ProtocolDiffUtilities::CheckParameterIsPromoted(*parameters, property);
             };
             const bool leftPromoted = promoted(parametersOf(leftProtocol, m_leftProtocolParameters), leftProperty);
             const bool rightPromoted = promoted(parametersOf(rightProtocol, m_rightProtocolParameters), rightProperty);

@@ -11,6 +11,7 @@
 #include "kestrel/CText.h"
 #include "kestrel/Constants.h"
 #include "kestrel/OnFailure.h"
+#include "kestrel/StringValue.h"
 #include "kestrel/Value.h"
 #include "kestrel/iComponentInfo.h"
 #include "kestrel/iParameter.h"
@@ -48,10 +49,41 @@ WideString GetComponentGuid(const kestrel::iComponentInfo* component) {
     });
 }
 
+namespace {
+
+// Whether a value text is a reference to a parameter the protocol's collection holds.
+bool refersToParameter(const kestrel::iPropertyCollection& protocolParameters, const WideString& text) {
+    const std::uint32_t length = text.getLength();
+    const char16_t* units = text.c_str();
+    if (length < startTokenLength + 1 || !kestrel::compareNoCase(units, VLT_GlobalStartToken, startTokenLength) ||
+        units[length - 1] != VLT_GlobalEndToken[0]) {
+        return false;
+    }
+    WideString name;
+    if (length > startTokenLength + 1 && units[0] == VLT_GlobalStartToken[0] && units[1] == VLT_GlobalStartToken[1] &&
+        units[length - 1] == VLT_GlobalEndToken[0]) {
+        text.mid(startTokenLength, length - startTokenLength - 1, name);
+    } else {
+        name = text;
+    }
+    return protocolParameters.find(name.c_str()) != nullptr;
+}
+
+}  // namespace
+
 bool CheckParameterIsPromoted(const kestrel::iPropertyCollection& protocolParameters,
                               const kestrel::iProperty& parameter) {
-    WideString text;
-    return CheckParameterIsPromoted(protocolParameters, parameter, text);
+    return guarded(u"ProtocolDiffUtilities::CheckParameterIsPromoted", [&] {
+        // A single text, the usual value, is tested where it is held; nearly every value fails on
+        // its first units, so copying it would be most of the work.
+        const kestrel::Value& value = parameter.getValue();
+        if (value.getClassTag() == kestrel::StringValue::Tag()) {
+            return refersToParameter(protocolParameters, static_cast<const kestrel::StringValue&>(value).getString());
+        }
+        WideString text;
+        value.getString(text);
+        return refersToParameter(protocolParameters, text);
+    });
 }
 
 bool CheckParameterIsPromoted(const kestrel::iPropertyCollection& protocolParameters,
@@ -60,21 +92,7 @@ bool CheckParameterIsPromoted(const kestrel::iPropertyCollection& protocolParame
         // Emptied first: a value that leaves the text unset reads as empty, as a fresh text would.
         text.reserve(0);
         parameter.getValue().getString(text);
-        const std::uint32_t length = text.getLength();
-        const char16_t* units = text.c_str();
-        if (length < startTokenLength + 1 ||
-            !kestrel::compareNoCase(units, VLT_GlobalStartToken, startTokenLength) ||
-            units[length - 1] != VLT_GlobalEndToken[0]) {
-            return false;
-        }
-        WideString name;
-        if (length > startTokenLength + 1 && units[0] == VLT_GlobalStartToken[0] &&
-            units[1] == VLT_GlobalStartToken[1] && units[length - 1] == VLT_GlobalEndToken[0]) {
-            text.mid(startTokenLength, length - startTokenLength - 1, name);
-        } else {
-            name = text;
-        }
-        return protocolParameters.find(name.c_str()) != nullptr;
+        return refersToParameter(protocolParameters, text);
     });
 }
 

@@ -251,9 +251,15 @@ void CParameter::onDeactivate() {
 
 kestrel::iParameterCollection* CParameter::parentCollection() const {
     kestrel::iPropertyCollection* parent = getParent();
-    return parent != nullptr
-               ? static_cast<kestrel::iParameterCollection*>(parent->findAs(kestrel::iParameterCollection::Tag()))
-               : nullptr;
+    if (parent == nullptr) {
+        return nullptr;
+    }
+    // Every read of a value asks this. A parent of exactly this library's collection class answers
+    // with its own part, which the casts reach without the search through the parent's bases.
+    if (parent->getClassTag() == CParameterCollection::Tag()) {
+        return static_cast<CParameterCollection*>(static_cast<CPropertyCollection*>(parent));
+    }
+    return static_cast<kestrel::iParameterCollection*>(parent->findAs(kestrel::iParameterCollection::Tag()));
 }
 
 bool CParameter::affectsValidation() const {

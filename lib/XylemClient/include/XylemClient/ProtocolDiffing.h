@@ -143,8 +143,6 @@ private:
     const kestrel::iPropertyCollection* parametersOf(const kestrel::iProtocolInfo* protocol, KnownParameters& known);
     // The right parameters that a left one found by name, in the component pair compared now.
     std::vector<const kestrel::iProperty*> m_matchedRight;
-    // The value text of the parameter whose promotion is tested, kept from test to test.
-    kestrel::WideString m_promotionText;
     // The value texts of the two parameters compared now, kept from pair to pair so that reading
     // them reuses their storage.
     kestrel::Array<kestrel::WideString> m_leftValues;
