@@ -52,6 +52,9 @@ public:
     }
     bool ShowAddServerDialog(kestrel::WideString& endpoint, std::int32_t& verdict) override {
         calls.push_back("dialog");
+        if (dialogFails) {
+            throw kestrel::Exception(u"dialog broke");
+        }
         endpoint = dialogEndpoint.c_str();
         verdict = dialogVerdict;
         return dialogOk;
@@ -59,6 +62,7 @@ public:
 
     bool mainWindow = true;
     bool treeFails = false;
+    bool dialogFails = false;
     bool dialogOk = true;
     std::u16string dialogEndpoint;
     std::int32_t dialogVerdict = iServerListFrame::VerdictCompatible;
@@ -221,6 +225,14 @@ TEST_F(ServerListOperations, AServerThatCannotBeLoggedOnToIsShownAndAddsNothing)
     EXPECT_EQ(frame.calls[1].rfind("error: ", 0), 0u) << frame.calls[1];
     EXPECT_GT(frame.calls[1].size(), 7u);
     EXPECT_EQ(list.GetCount(), 1u);
+}
+
+TEST_F(ServerListOperations, AFailingAddIsReportedNotThrown) {
+    frame.dialogFails = true;
+    EXPECT_FALSE(list.AddServer());
+    ASSERT_EQ(shellUi.reports.size(), 1u);
+    EXPECT_EQ(shellUi.reports[0], (std::vector<std::string>{
+                                      "dialog broke", "CQNServerList::AddServer: Unable to add server: Quillon exception caught"}));
 }
 
 TEST_F(ServerListOperations, ACancelledLogOnStillCountsAsAdded) {
