@@ -127,7 +127,12 @@ void StandIn::listen() {
 }
 
 StandIn::~StandIn() {
-    m_stop = true;
+    {
+        // Under the queue's lock: a worker between its look at the flag and its wait would
+        // otherwise miss the wake-up and never end.
+        std::lock_guard<std::mutex> guard(m_queueLock);
+        m_stop = true;
+    }
     m_queueReady.notify_all();
     m_acceptor.join();
     for (std::thread& worker : m_workers) {
