@@ -56,6 +56,24 @@ void CQNServerList::RemoveAt(std::uint32_t index) {
     });
 }
 
+void CQNServerList::ReplaceAt(std::uint32_t index, CQNServerConnection* connection) {
+    kestrel::Ptr<CQNServerConnection> gone;
+    kestrel::guarded(kClass, u"ReplaceAt", [&] {
+        const ListLock lock(m_lock);
+        if (index >= m_entries.getSize()) {
+            throw kestrel::InvalidIndexException(static_cast<int>(index), static_cast<int>(m_entries.getSize()) - 1);
+        }
+        gone = m_entries[index];
+        m_entries[index] = kestrel::Ptr<CQNServerConnection>(connection);
+    });
+}
+
+void CQNServerList::SetShell(iServerListFrame* frame, CComponentIconMgr* icons, iShellUI* ui) {
+    m_frame = frame;
+    m_icons = icons;
+    m_ui = ui;
+}
+
 void CQNServerList::Clear() {
     kestrel::Array<kestrel::Ptr<CQNServerConnection>> gone;
     {
