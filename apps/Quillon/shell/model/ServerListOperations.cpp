@@ -18,7 +18,8 @@
 
 namespace {
 
-constexpr const char16_t* kClass = u"CQNServerList";
+// The operations are the application object's: its name is the one their messages carry.
+constexpr const char16_t* kClass = u"CWyvNetApp";
 
 using ListLock = kestrel::Guard<kestrel::ForcedCriticalSection>;
 using kestrel::WideString;

@@ -232,7 +232,7 @@ TEST_F(ServerListOperations, AFailingAddIsReportedNotThrown) {
     EXPECT_FALSE(list.AddServer());
     ASSERT_EQ(shellUi.reports.size(), 1u);
     EXPECT_EQ(shellUi.reports[0], (std::vector<std::string>{
-                                      "dialog broke", "CQNServerList::AddServer: Unable to add server: Quillon exception caught"}));
+                                      "dialog broke", "CWyvNetApp::AddServer: Unable to add server: Quillon exception caught"}));
 }
 
 TEST_F(ServerListOperations, ACancelledLogOnStillCountsAsAdded) {
