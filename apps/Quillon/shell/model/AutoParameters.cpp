@@ -3,6 +3,9 @@
 
 #include <utility>
 
+#include "ConnectionDataSource.h"
+#include "ServerConnection.h"
+#include "ServerList.h"
 #include "kestrel/Class.h"
 #include "kestrel/ObjPtr.h"
 #include "kestrel/ParameterReferences.h"
@@ -63,6 +66,16 @@ kestrel::Ptr<kestrel::iPropertyCollection> readAutoParamsList(iServerDataReader&
 CAutoParameters::CAutoParameters(ServerDataSource source, ProviderSource provider, std::function<void()> ready)
     : m_source(std::move(source)), m_provider(std::move(provider)), m_ready(std::move(ready)),
       m_collection(newAutoParamsCollection()) {}
+
+std::unique_ptr<CAutoParameters> CAutoParameters::OnPrimaryServer(std::function<void()> ready) {
+    return std::make_unique<CAutoParameters>(
+        PrimaryServerDataSource(),
+        [] {
+            const kestrel::Ptr<CQNServerConnection> primary = CQNServerList::GetInstance().GetServerConnection(0);
+            return kestrel::Ptr<kestrel::iComponentInfoProvider>(primary.get());
+        },
+        std::move(ready));
+}
 
 CAutoParameters::~CAutoParameters() {
     kestrel::guardedDestructor(u"CAutoParameters", [this] {

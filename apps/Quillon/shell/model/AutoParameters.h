@@ -35,6 +35,9 @@ public:
     // ready is called on the loader's thread once its parameters are published (the main window
     // is told through the UI dispatcher); it may be empty.
     CAutoParameters(ServerDataSource source, ProviderSource provider, std::function<void()> ready);
+    // The parameters of the server list's primary server of the moment: with no server connected
+    // a loader fails with the list's index error.
+    static std::unique_ptr<CAutoParameters> OnPrimaryServer(std::function<void()> ready);
     // Tells a running loader to publish nothing and waits for it: the loader never outlives the
     // parameters it fills.
     ~CAutoParameters();

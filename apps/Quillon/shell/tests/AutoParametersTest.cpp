@@ -13,6 +13,7 @@
 #include "AutoParameters.h"
 #include "ConnectionDataSource.h"
 #include "ServerDataFixture.h"
+#include "ServerList.h"
 #include "StandInConnection.h"
 #include "kestrel/iComponentInfoProvider.h"
 #include "kestrel/iParameter.h"
@@ -226,6 +227,26 @@ TEST_F(AutoParameters, AFailedReadLeavesLookUpsEmptyUntilTheReset) {
     ASSERT_TRUE(loaded(u"Site", parameter));
     EXPECT_EQ(valueOf(parameter), "Source.Site");
     EXPECT_EQ(readers.load(), 2);
+}
+
+TEST_F(AutoParameters, ThePrimaryServerOfTheListIsReadAndAnEmptyListLoadsNothing) {
+    std::atomic<int> primaryReady{0};
+    const std::unique_ptr<CAutoParameters> primary = CAutoParameters::OnPrimaryServer([&] { ++primaryReady; });
+    kestrel::Ptr<kestrel::iParameter> parameter;
+    EXPECT_FALSE(primary->GetAutoParam(u"Site", parameter));
+    primary->WaitForLoaders();
+    EXPECT_FALSE(primary->GetAutoParam(u"Site", parameter)) << "no server connected: the loader failed";
+    EXPECT_EQ(primaryReady.load(), 0);
+
+    CQNServerList::GetInstance().Append(connection.get());
+    primary->SetAutoParamsInitialized(false);
+    EXPECT_FALSE(primary->GetAutoParam(u"Site", parameter));
+    primary->WaitForLoaders();
+    const bool loaded = primary->GetAutoParam(u"Site", parameter);
+    CQNServerList::GetInstance().Clear();
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(valueOf(parameter), "Source.Site");
+    EXPECT_EQ(primaryReady.load(), 1);
 }
 
 TEST_F(AutoParameters, AnEmptyOrMissingDeclarationLoadsNoParameters) {
