@@ -3,6 +3,7 @@
 // back), running protocols, the order of the resets, and logging on to the primary again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -220,6 +221,31 @@ TEST_F(PrimaryServerChanges, PromotingByIndex) {
     ASSERT_GE(refusing.calls.size(), 2u);
     EXPECT_EQ(refusing.calls[refusing.calls.size() - 2], "ResetServerExplorerPane");
     EXPECT_EQ(refusing.calls.back(), "ClearXmlDBStates");
+}
+
+TEST_F(PrimaryServerChanges, AFailedPromotionPutsTheOldPrimaryBack) {
+    struct RefusingB : PrimaryFrame {
+        void SetPrimaryServer(CQNServerConnection* newPrimary, CQNServerConnection* oldPrimary, bool flag) override {
+            PrimaryFrame::SetPrimaryServer(newPrimary, oldPrimary, flag);
+            if (newPrimary == b) {
+                throw kestrel::Exception(u"frame refused");
+            }
+        }
+    } refusing;
+    refusing.a = connection.get();
+    refusing.b = further.get();
+    list.SetShell(&refusing, nullptr, &shellUi);
+    const std::string error = kestrel::test::raised([&] { list.ChangeServerToPrimary(1); });
+    EXPECT_EQ(error.rfind("Change server " + narrow(secondUrl().c_str()) + " to primary server failed.", 0), 0u) << error;
+    EXPECT_EQ(list.GetServerConnection(0).get(), connection.get());
+    EXPECT_EQ(list.GetServerConnection(1).get(), further.get());
+    EXPECT_EQ(stored(VLT_SERVERENDPOINT), "(none)");
+    // The states are dropped before the old primary is installed again.
+    const auto& calls = refusing.calls;
+    const auto clear = std::find(calls.begin(), calls.end(), "ClearXmlDBStates");
+    const auto back = std::find(calls.begin(), calls.end(), "SetPrimaryServer A B false");
+    EXPECT_TRUE(clear != calls.end() && back != calls.end() && clear < back);
+    EXPECT_EQ(shellUi.waitCursors, 0);
 }
 
 TEST_F(PrimaryServerChanges, ToAnEndpointThatCannotLogOnBringsTheOldPrimaryBack) {
