@@ -107,6 +107,15 @@ public:
     // and the user updated. Never throws: a failure is logged and the primary's state answered.
     std::int32_t Authenticate(LoginUserInfo& request, kestrel::WideString& error);
 
+    // ---- The log-on user and the administrator mode (ServerLogOnChange.cpp).
+    // Logs on to the connection again with the request: 0 changed, 1 failed (a null connection
+    // too), 2 cancelled, or refused for the primary while protocols run. The primary's views,
+    // panes and documents follow the new user; a further server not logged in is tested first.
+    std::int32_t ChangeServerLoginUser(CQNServerConnection* connection, LoginUserInfo& request);
+    // Switches a logged-in client administrator's mode when it differs; with update, the explorer
+    // shows the change.
+    void ChangeAdminPrivileges(CQNServerConnection* connection, bool adminMode, bool update);
+
     // ---- Remembered and looked up.
     // Writes "SERVERENDPOINT" into the existing main key; false when not written (logged).
     static bool CacheLocatorEndPoint(const char16_t* endpoint);
@@ -126,6 +135,10 @@ public:
 private:
     // The index of the first entry of exactly that endpoint; -1 when none.
     int findExactEndpoint(const kestrel::WideString& endpoint);
+    // The index of the very connection in the list; -1 when not listed.
+    int indexOf(const CQNServerConnection* connection);
+    // The explorer follows a new log-on or mode of the primary.
+    void refreshPrimaryExplorer(CQNServerConnection* primary);
     void tellIcons(CQNServerConnection* connection, bool primary);
     bool hasMainWindow() const;
 

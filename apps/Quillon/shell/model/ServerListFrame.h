@@ -66,4 +66,22 @@ public:
     virtual void ResetJobPane() {}
     // Hands the primary's session cookies to the embedded browser.
     virtual void UpdateCEFCookies() {}
+
+    // ---- A change of the log-on user or the administrator mode (ServerLogOnChange.cpp).
+    // Refreshes every explorer view (-1, with the tree and the lists).
+    virtual void ExplorerUpdateViews() {}
+    // The server explorer pane (explorer pane 4): its search reset, the branch of the list's
+    // entry built anew, the entry's list search run again.
+    virtual void ResetExplorerSearch() {}
+    virtual void UpdateServerTree(std::int32_t /*index*/) {}
+    virtual void DoListSearch(std::int32_t /*index*/) {}
+    // The panes told of a change of kind 3 (the user) before and after the documents follow it.
+    virtual void PreNotifyPanes(std::int32_t /*kind*/) {}
+    virtual void UpdatePanes(std::int32_t /*kind*/) {}
+    // Every open protocol document forgets its node states and run status.
+    virtual void ResetOpenDocumentStates() {}
+    // An explorer event of the kind for the path, to the explorer's event handler.
+    virtual void HandleExplorerEvent(std::int32_t /*kind*/, const kestrel::WideString& /*path*/) {}
+    // The open documents checked against what the connection's user may see.
+    virtual void SanitizeOpenDocs(CQNServerConnection* /*connection*/) {}
 };

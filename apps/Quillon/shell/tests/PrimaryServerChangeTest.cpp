@@ -28,9 +28,9 @@ using kestrel::test::narrow;
 // A server that asks for a log-on: user "u", password "p"; or "v", password "q".
 standin::Scenario primaryScenario() {
     standin::Scenario s = connectionScenario();
-    s.users = {{"u", "p", "S-1", {{"key", "S-1"}, {"username", "u"}}},
-               {"v", "q", "S-2", {{"key", "S-2"}, {"username", "v"}}}};
-    s.sessionLists["u"] = {{"permission", {}}};
+    s.users = {{"u", "p", "S-1", {{"key", "S-1"}, {"username", "u"}, {"SessionID", "S-1"}}},
+               {"v", "q", "S-2", {{"key", "S-2"}, {"username", "v"}, {"SessionID", "S-2"}}}};
+    s.sessionLists["u"] = {{"permission", {"Platform/Quillon/Administer"}}};
     s.sessionLists["v"] = {{"permission", {}}};
     s.settings.push_back({"IMPERSONATE", "true"});
     return s;
@@ -77,6 +77,17 @@ public:
     void ShowUserName(const kestrel::WideString& userName) override { calls.push_back("ShowUserName " + narrow(userName.c_str())); }
     void ResetJobPane() override { calls.push_back("ResetJobPane"); }
     void UpdateCEFCookies() override { calls.push_back("UpdateCEFCookies"); }
+    void ExplorerUpdateViews() override { calls.push_back("ExplorerUpdateViews"); }
+    void ResetExplorerSearch() override { calls.push_back("ResetExplorerSearch"); }
+    void UpdateServerTree(std::int32_t index) override { calls.push_back("UpdateServerTree " + std::to_string(index)); }
+    void DoListSearch(std::int32_t index) override { calls.push_back("DoListSearch " + std::to_string(index)); }
+    void PreNotifyPanes(std::int32_t kind) override { calls.push_back("PreNotifyPanes " + std::to_string(kind)); }
+    void UpdatePanes(std::int32_t kind) override { calls.push_back("UpdatePanes " + std::to_string(kind)); }
+    void ResetOpenDocumentStates() override { calls.push_back("ResetOpenDocumentStates"); }
+    void HandleExplorerEvent(std::int32_t kind, const kestrel::WideString& path) override {
+        calls.push_back("HandleExplorerEvent " + std::to_string(kind) + " '" + narrow(path.c_str()) + "'");
+    }
+    void SanitizeOpenDocs(CQNServerConnection* connection) override { calls.push_back("SanitizeOpenDocs " + name(connection)); }
 
     std::string name(const CQNServerConnection* connection) const {
         return connection == nullptr ? "null" : connection == a ? "A" : connection == b ? "B" : "new";
@@ -358,6 +369,95 @@ TEST_F(PrimaryServerChanges, UpdatingTheUser) {
         list.UpdateUser(kestrel::WideString(c.previous), c.resetJobs);
         EXPECT_EQ(frame.calls, c.calls) << narrow(c.previous) << c.resetJobs;
     }
+}
+
+// A silent log-on request of user "v".
+LoginUserInfo userV(const char16_t* password = u"q") {
+    LoginUserInfo request;
+    request.userName = u"v";
+    request.password = password;
+    request.useSavedLogOns = false;
+    request.interactionLevel = 0;
+    request.quietFirstFailure = true;
+    return request;
+}
+
+TEST_F(PrimaryServerChanges, ChangingThePrimarysUser) {
+    LoginUserInfo request = userV();
+    ASSERT_EQ(list.ChangeServerLoginUser(connection.get(), request), 0);
+    EXPECT_EQ(narrow(connection->GetUserName().c_str()), "v");
+    EXPECT_EQ(connection->GetState(), CQNServerConnection::StateLoggedOn);
+    EXPECT_EQ(frame.calls, (std::vector<std::string>{"ShowUserName v", "UpdateCEFCookies", "LoadXmlDBStates A",
+                                                     "ExplorerUpdateViews", "ResetExplorerSearch", "UpdateServerTree 0",
+                                                     "ClearXmlDBStates", "PreNotifyPanes 3", "ResetOpenDocumentStates",
+                                                     "HandleExplorerEvent 3 ''", "UpdatePanes 3", "SanitizeOpenDocs A"}));
+    EXPECT_EQ(shellUi.waitCursors, 0);
+
+    // A wrong password fails and tells nobody; running protocols refuse the change.
+    frame.calls.clear();
+    LoginUserInfo wrong = userV(u"wrong");
+    EXPECT_EQ(list.ChangeServerLoginUser(connection.get(), wrong), 1);
+    EXPECT_TRUE(frame.calls.empty());
+    frame.runningJobs = true;
+    EXPECT_EQ(list.ChangeServerLoginUser(connection.get(), request), 2);
+    EXPECT_EQ(frame.calls, (std::vector<std::string>{"error: Open protocols are currently running. You cannot change "
+                                                     "the login user to the active server unless you close the "
+                                                     "running protocols."}));
+    // The further server is not refused for running protocols; a null connection fails.
+    frame.calls.clear();
+    EXPECT_EQ(list.ChangeServerLoginUser(nullptr, request), 1);
+    CQNServerList empty;
+    EXPECT_THROW(empty.ChangeServerLoginUser(connection.get(), request), kestrel::InvalidIndexException);
+}
+
+TEST_F(PrimaryServerChanges, ChangingAFurtherServersUser) {
+    frame.runningJobs = true;
+    LoginUserInfo request = userV();
+    ASSERT_EQ(list.ChangeServerLoginUser(further.get(), request), 0);
+    EXPECT_EQ(narrow(further->GetUserName().c_str()), "v");
+    EXPECT_EQ(narrow(connection->GetUserName().c_str()), "u");
+    EXPECT_EQ(frame.calls, (std::vector<std::string>{"UpdateServerTree 1", "DoListSearch 1"}));
+
+    // A placeholder of a dead endpoint is tested first: the failure is shown unless level 1.
+    const std::u16string dead = deadEndpoint();
+    list.AddProtocolDBNoConnection(dead.c_str());
+    frame.calls.clear();
+    EXPECT_EQ(list.ChangeServerLoginUser(list.GetServerConnection(2).get(), request), 1);
+    ASSERT_EQ(frame.calls.size(), 1u);
+    const std::string shown = "error: Failed to connect to server " + narrow(dead.c_str()) + ": ";
+    EXPECT_EQ(frame.calls[0].rfind(shown, 0), 0u) << frame.calls[0];
+    EXPECT_GT(frame.calls[0].size(), shown.size()) << "with the error";
+    frame.calls.clear();
+    request.interactionLevel = 1;
+    EXPECT_EQ(list.ChangeServerLoginUser(list.GetServerConnection(2).get(), request), 1);
+    EXPECT_TRUE(frame.calls.empty());
+    EXPECT_EQ(shellUi.waitCursors, 0);
+}
+
+TEST_F(PrimaryServerChanges, TheAdministratorMode) {
+    list.ChangeAdminPrivileges(connection.get(), true, true);
+    EXPECT_TRUE(connection->IsAdminMode());
+    EXPECT_EQ(frame.calls, (std::vector<std::string>{"ExplorerUpdateViews", "UpdateServerTree 0"}));
+
+    // The mode it has already, or a connection not listed as administrator: nothing happens.
+    frame.calls.clear();
+    list.ChangeAdminPrivileges(connection.get(), true, true);
+    LoginUserInfo request = userV();
+    kestrel::WideString error;
+    ASSERT_EQ(further->Authenticate(request, error), CQNServerConnection::StateLoggedOn);
+    list.ChangeAdminPrivileges(further.get(), true, true);
+    EXPECT_FALSE(further->IsAdminMode());
+    EXPECT_TRUE(frame.calls.empty());
+
+    // A further server's branch and list search; without update the mode alone.
+    logOnAs(further.get(), secondUrl(), u"u", u"p");
+    list.ChangeAdminPrivileges(further.get(), true, true);
+    EXPECT_TRUE(further->IsAdminMode());
+    EXPECT_EQ(frame.calls, (std::vector<std::string>{"UpdateServerTree 1", "DoListSearch 1"}));
+    frame.calls.clear();
+    list.ChangeAdminPrivileges(connection.get(), false, false);
+    EXPECT_FALSE(connection->IsAdminMode());
+    EXPECT_TRUE(frame.calls.empty());
 }
 
 }  // namespace
