@@ -29,6 +29,8 @@ public:
     bool Store(std::uint32_t server, const char16_t* name, kestrel::iComponentInfo* component);
     // The number of definitions kept for the server.
     std::uint32_t GetCount(std::uint32_t server) const;
+    // How many servers have a cache slot (from index 0 on).
+    std::uint32_t GetSize() const { return static_cast<std::uint32_t>(m_caches.size()); }
     // Exchanges the caches of two servers (a further server becoming the primary).
     void Swap(std::uint32_t first, std::uint32_t second);
     // Empties one server's cache, or every one.

@@ -10,6 +10,7 @@
 #include "kestrelCore/CriticalSection.h"
 
 class CComponentIconMgr;
+class CComponentInfoCaches;
 class iShellUI;
 struct LoginUserInfo;
 
@@ -77,6 +78,44 @@ public:
     // Removes every further entry of the connection; whether one was removed.
     bool DisconnectFromServer(CQNServerConnection* connection);
 
+    // ---- The primary server and log-on changes (PrimaryServerChange.cpp). Each runs under the
+    // list's lock with the wait cursor; the services that follow the primary are reset in a fixed
+    // order through the frame.
+    // The component caches that follow the list's entries (null: none); must outlive the list.
+    void SetComponentCaches(CComponentInfoCaches* caches) { m_caches = caches; }
+    // The change-server dialog: refused while protocols run; an endpoint of the list is promoted
+    // (its component cache swapped with the primary's), another one connected as the primary (the
+    // primary's cache emptied). A new primary that cannot log on is shown, the old endpoint
+    // written back and connected again. True when a new primary is in place; failures are reported.
+    bool ChangeServer();
+    // Logs on to the endpoint (the log-on may ask) and makes that connection the primary: false for
+    // an empty endpoint or a log-on that failed (error says why).
+    bool SetPrimaryServerEndpoint(const char16_t* endpoint, kestrel::WideString& error, bool frameFlag);
+    // Promotes entry i: the two entries swap and "SERVERENDPOINT" names the new primary. False
+    // outside the list, true for 0; a failure puts the old primary back and throws.
+    bool ChangeServerToPrimary(int index);
+    // Installs the connection as entry 0 and resets what follows the primary; an empty list is an
+    // index error.
+    void SetPrimaryServer(CQNServerConnection* connection, bool frameFlag);
+    // Reloads the primary's collections.
+    void RefreshCollectionsInfo();
+    // A user other than the previous one (A-Z folded; an empty previous name is none) is shown in
+    // the explorer panes, and the jobs pane emptied when asked; the browser's cookies are always
+    // refreshed.
+    void UpdateUser(const kestrel::WideString& previousUser, bool resetJobPane);
+    // Logs on to the primary again with the request: logged on (2), the collections are reloaded
+    // and the user updated. Never throws: a failure is logged and the primary's state answered.
+    std::int32_t Authenticate(LoginUserInfo& request, kestrel::WideString& error);
+
+    // ---- The log-on user and the administrator mode (ServerLogOnChange.cpp).
+    // Logs on to the connection again with the request: 0 changed, 1 failed (a null connection
+    // too), 2 cancelled, or refused for the primary while protocols run. The primary's views,
+    // panes and documents follow the new user; a further server not logged in is tested first.
+    std::int32_t ChangeServerLoginUser(CQNServerConnection* connection, LoginUserInfo& request);
+    // Switches a logged-in client administrator's mode when it differs; with update, the explorer
+    // shows the change.
+    void ChangeAdminPrivileges(CQNServerConnection* connection, bool adminMode, bool update);
+
     // ---- Remembered and looked up.
     // Writes "SERVERENDPOINT" into the existing main key; false when not written (logged).
     static bool CacheLocatorEndPoint(const char16_t* endpoint);
@@ -96,12 +135,17 @@ public:
 private:
     // The index of the first entry of exactly that endpoint; -1 when none.
     int findExactEndpoint(const kestrel::WideString& endpoint);
+    // The index of the very connection in the list; -1 when not listed.
+    int indexOf(const CQNServerConnection* connection);
+    // The explorer follows a new log-on or mode of the primary.
+    void refreshPrimaryExplorer(CQNServerConnection* primary);
     void tellIcons(CQNServerConnection* connection, bool primary);
     bool hasMainWindow() const;
 
     iServerListFrame* m_frame = nullptr;
     CComponentIconMgr* m_icons = nullptr;
     iShellUI* m_ui = nullptr;
+    CComponentInfoCaches* m_caches = nullptr;
     kestrel::ForcedCriticalSection m_lock;
     kestrel::Array<kestrel::Ptr<CQNServerConnection>> m_entries;  // under m_lock
 };
