@@ -12,6 +12,7 @@
 #include "Farwire2/FileSoap.h"
 #include "Farwire2/LocatorSoap.h"
 #include "QuillonClasses.h"
+#include "RegistryKeys.h"
 #include "RemoteSoapHolder.h"
 #include "ServerConnection.h"
 #include "StandIn/StandIn.h"
@@ -20,9 +21,26 @@
 #include "kestrel/Ptr.h"
 #include "kestrelCoreTestSupport/TempFolder.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
+#include "zqcore/Registry.h"
 #include "zqcore/Settings.h"
 
 namespace QuillonConnectionTest {
+
+// A locator address where nothing listens: a stand-in's port once the stand-in has gone.
+inline std::u16string deadLocatorEndpoint() {
+    const standin::StandIn stopped;
+    return stopped.wideUrl("/veltrane/locator");
+}
+
+// A value of the designer's main settings key as text, or "(none)".
+inline std::string storedMainKeyValue(const char16_t* name) {
+    zqRegistry registry;
+    kestrel::WideString value;
+    const bool found = registry.Connect(zqRegistry::keyCurrentUser) &&
+                       registry.Open(CQNRegistryKeys::GetInstance().GetMainKey().c_str(), zqRegistry::AccessRead) &&
+                       registry.GetValue(name, value);
+    return found ? kestrel::test::narrow(value.c_str()) : "(none)";
+}
 
 // A server with one user ("u", "p", session "S-1") and the endpoints of its services.
 inline standin::Scenario connectionScenario() {

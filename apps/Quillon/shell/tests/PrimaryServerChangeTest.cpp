@@ -146,19 +146,7 @@ protected:
         ASSERT_EQ(target->SetUpServerVars(error, request, true), CQNServerConnection::StateLoggedOn)
             << narrow(error.c_str());
     }
-    static std::u16string deadEndpoint() {
-        const standin::StandIn stopped;  // its port, once it has gone, is where nothing listens
-        return stopped.wideUrl("/veltrane/locator");
-    }
     std::u16string secondUrl() const { return second.wideUrl("/veltrane/locator"); }
-    static std::string stored(const char16_t* name) {
-        zqRegistry registry;
-        kestrel::WideString value;
-        const bool found = registry.Connect(zqRegistry::keyCurrentUser) &&
-                           registry.Open(CQNRegistryKeys::GetInstance().GetMainKey().c_str(), zqRegistry::AccessRead) &&
-                           registry.GetValue(name, value);
-        return found ? narrow(value.c_str()) : "(none)";
-    }
     std::string cached(std::uint32_t index) {
         std::string names;
         for (const char16_t* name : {u"A", u"B"}) {
@@ -200,8 +188,8 @@ TEST_F(PrimaryServerChanges, ToAFurtherServerSwapsTheEntriesAndTheirCaches) {
     EXPECT_EQ(list.GetCount(), 2u);
     EXPECT_EQ(cached(0), "B");
     EXPECT_EQ(cached(1), "A");
-    EXPECT_EQ(stored(VLT_SERVERENDPOINT), narrow(secondUrl().c_str()));
-    EXPECT_EQ(stored(VLT_AdditionalServerEndpoints), narrow(locatorUrl().c_str()));
+    EXPECT_EQ(storedMainKeyValue(VLT_SERVERENDPOINT), narrow(secondUrl().c_str()));
+    EXPECT_EQ(storedMainKeyValue(VLT_AdditionalServerEndpoints), narrow(locatorUrl().c_str()));
 
     std::vector<std::string> expected = {"dialog", "LoadXmlDBStates B", "UpdateCEFCookies"};
     for (const std::string& call : resetsTo("B", false)) {
@@ -250,7 +238,7 @@ TEST_F(PrimaryServerChanges, AFailedPromotionPutsTheOldPrimaryBack) {
     EXPECT_EQ(error.rfind("Change server " + narrow(secondUrl().c_str()) + " to primary server failed.", 0), 0u) << error;
     EXPECT_EQ(list.GetServerConnection(0).get(), connection.get());
     EXPECT_EQ(list.GetServerConnection(1).get(), further.get());
-    EXPECT_EQ(stored(VLT_SERVERENDPOINT), "(none)");
+    EXPECT_EQ(storedMainKeyValue(VLT_SERVERENDPOINT), "(none)");
     // The states are dropped before the old primary is installed again.
     const auto& calls = refusing.calls;
     const auto clear = std::find(calls.begin(), calls.end(), "ClearXmlDBStates");
@@ -260,13 +248,13 @@ TEST_F(PrimaryServerChanges, AFailedPromotionPutsTheOldPrimaryBack) {
 }
 
 TEST_F(PrimaryServerChanges, ToAnEndpointThatCannotLogOnBringsTheOldPrimaryBack) {
-    frame.dialogEndpoint = deadEndpoint();
+    frame.dialogEndpoint = deadLocatorEndpoint();
     // The dialog has written the endpoint it accepted; the failure writes the old one back.
     ASSERT_TRUE(CQNServerList::CacheLocatorEndPoint(frame.dialogEndpoint.c_str()));
     ui.answerDialog(ScriptedConnectionUi::typed(u"u", u"p", false));  // the old primary's log-on again
 
     EXPECT_FALSE(list.ChangeServer());
-    EXPECT_EQ(stored(VLT_SERVERENDPOINT), narrow(locatorUrl().c_str()));
+    EXPECT_EQ(storedMainKeyValue(VLT_SERVERENDPOINT), narrow(locatorUrl().c_str()));
     ASSERT_GE(frame.calls.size(), 2u);
     EXPECT_EQ(frame.calls[0], "dialog");
     EXPECT_EQ(frame.calls[1].rfind("error: Unable to log into server.\n", 0), 0u) << frame.calls[1];
@@ -419,7 +407,7 @@ TEST_F(PrimaryServerChanges, ChangingAFurtherServersUser) {
     EXPECT_EQ(frame.calls, (std::vector<std::string>{"UpdateServerTree 1", "DoListSearch 1"}));
 
     // A placeholder of a dead endpoint is tested first: the failure is shown unless level 1.
-    const std::u16string dead = deadEndpoint();
+    const std::u16string dead = deadLocatorEndpoint();
     list.AddProtocolDBNoConnection(dead.c_str());
     frame.calls.clear();
     EXPECT_EQ(list.ChangeServerLoginUser(list.GetServerConnection(2).get(), request), 1);

@@ -95,21 +95,8 @@ protected:
         request.useSavedLogOns = false;
         return request;
     }
-    static std::u16string deadEndpoint() {
-        const standin::StandIn stopped;  // its port, once it has gone, is where nothing listens
-        return stopped.wideUrl("/veltrane/locator");
-    }
     std::u16string secondUrl() const { return second.wideUrl("/veltrane/locator"); }
 
-    // The value of the main key, or "(none)".
-    static std::string stored(const char16_t* name) {
-        zqRegistry registry;
-        kestrel::WideString value;
-        const bool found = registry.Connect(zqRegistry::keyCurrentUser) &&
-                           registry.Open(CQNRegistryKeys::GetInstance().GetMainKey().c_str(), zqRegistry::AccessRead) &&
-                           registry.GetValue(name, value);
-        return found ? narrow(value.c_str()) : "(none)";
-    }
     std::string statusOf(int index) { return narrow(list.GetServerConnection(index)->GetLastError().c_str()); }
     std::int32_t stateOf(int index) { return list.GetServerConnection(index)->GetState(); }
 
@@ -148,7 +135,7 @@ TEST_F(ServerListOperations, AddingTheEndpointOfADisconnectedPlaceholderReplaces
     EXPECT_NE(made.get(), placeholder);
     EXPECT_EQ(narrow(made->GetUserName().c_str()), "u");
     EXPECT_EQ(frame.calls, (std::vector<std::string>{"AddNewServer 1"}));
-    EXPECT_EQ(stored(VLT_AdditionalServerEndpoints), narrow(secondUrl().c_str()));
+    EXPECT_EQ(storedMainKeyValue(VLT_AdditionalServerEndpoints), narrow(secondUrl().c_str()));
 
     // Now logged in: a second attempt is refused.
     kestrel::Ptr<CQNServerConnection> again;
@@ -163,7 +150,7 @@ TEST_F(ServerListOperations, ANewServerIsAppendedOnlyOnceLoggedOn) {
     EXPECT_NE(list.AddNewServer(secondUrl().c_str(), made, message), CQNServerConnection::StateLoggedOn);
     EXPECT_EQ(list.GetCount(), 1u);
     EXPECT_TRUE(frame.calls.empty());
-    EXPECT_EQ(stored(VLT_AdditionalServerEndpoints), "(none)");
+    EXPECT_EQ(storedMainKeyValue(VLT_AdditionalServerEndpoints), "(none)");
 
     ui.answerDialog(ScriptedConnectionUi::typed(u"u", u"p", false));
     ASSERT_EQ(list.AddNewServer(secondUrl().c_str(), made, message), CQNServerConnection::StateLoggedOn);
@@ -173,7 +160,7 @@ TEST_F(ServerListOperations, ANewServerIsAppendedOnlyOnceLoggedOn) {
 }
 
 TEST_F(ServerListOperations, AFailedAddKeepsThePlaceholderSlotWithTheFailure) {
-    const std::u16string dead = deadEndpoint();
+    const std::u16string dead = deadLocatorEndpoint();
     list.AddProtocolDBNoConnection(dead.c_str());
     kestrel::Ptr<CQNServerConnection> made;
     kestrel::WideString message;
@@ -219,7 +206,7 @@ TEST_F(ServerListOperations, TheAddDialogsOutcomes) {
 }
 
 TEST_F(ServerListOperations, AServerThatCannotBeLoggedOnToIsShownAndAddsNothing) {
-    frame.dialogEndpoint = deadEndpoint();
+    frame.dialogEndpoint = deadLocatorEndpoint();
     EXPECT_FALSE(list.AddServer());
     ASSERT_EQ(frame.calls.size(), 2u);
     EXPECT_EQ(frame.calls[1].rfind("error: ", 0), 0u) << frame.calls[1];
@@ -250,7 +237,7 @@ TEST_F(ServerListOperations, EndpointsDifferingInCaseAreRememberedOnce) {
     list.AddProtocolDBNoConnection(u"http://beta:2/veltrane/locator");
     list.AddProtocolDBNoConnection(u"HTTP://ALPHA:1/veltrane/LOCATOR");
     list.CacheAdditionalServers();
-    EXPECT_EQ(stored(VLT_AdditionalServerEndpoints), "http://Alpha:1/veltrane/locator;http://beta:2/veltrane/locator");
+    EXPECT_EQ(storedMainKeyValue(VLT_AdditionalServerEndpoints), "http://Alpha:1/veltrane/locator;http://beta:2/veltrane/locator");
     // The look-up by endpoint folds case too, and finds the first.
     EXPECT_EQ(list.GetServerConnectionFromEndpoint(u"http://ALPHA:1/VELTRANE/locator"), list.GetServerConnection(1).get());
     EXPECT_EQ(list.GetServerConnectionFromEndpoint(u"http://gamma:3/veltrane/locator"), nullptr);
@@ -260,7 +247,7 @@ TEST_F(ServerListOperations, EndpointsDifferingInCaseAreRememberedOnce) {
         list.RemoveAt(1);
     }
     list.CacheAdditionalServers();
-    EXPECT_EQ(stored(VLT_AdditionalServerEndpoints), "");
+    EXPECT_EQ(storedMainKeyValue(VLT_AdditionalServerEndpoints), "");
 }
 
 TEST_F(ServerListOperations, ThePrimaryOrAStrangerCannotBeRemoved) {
@@ -273,7 +260,7 @@ TEST_F(ServerListOperations, ThePrimaryOrAStrangerCannotBeRemoved) {
     EXPECT_EQ(list.GetCount(), 2u);
     EXPECT_EQ(list.GetServerConnection(0).get(), connection.get());
     EXPECT_TRUE(frame.calls.empty());
-    EXPECT_EQ(stored(VLT_AdditionalServerEndpoints), "(none)");
+    EXPECT_EQ(storedMainKeyValue(VLT_AdditionalServerEndpoints), "(none)");
     list.RemoveServer(nullptr);
     EXPECT_EQ(list.GetCount(), 2u);
 }
@@ -285,7 +272,7 @@ TEST_F(ServerListOperations, RemovingAFurtherServerTakesItsBranchAndRewritesTheL
     EXPECT_EQ(frame.calls, (std::vector<std::string>{"RemoveExplorerServer 1"}));
     EXPECT_EQ(list.GetCount(), 2u);
     EXPECT_EQ(narrow(list.GetServerConnection(1)->GetConfiguredEndpoint().c_str()), "http://two:2/veltrane/locator");
-    EXPECT_EQ(stored(VLT_AdditionalServerEndpoints), "http://two:2/veltrane/locator");
+    EXPECT_EQ(storedMainKeyValue(VLT_AdditionalServerEndpoints), "http://two:2/veltrane/locator");
 
     // The tree refuses: the pane is built anew and the entry stays.
     frame.calls.clear();
@@ -301,7 +288,7 @@ TEST_F(ServerListOperations, RemovingAFurtherServerTakesItsBranchAndRewritesTheL
     list.RemoveServer(list.GetServerConnection(1).get());
     EXPECT_TRUE(frame.calls.empty());
     EXPECT_EQ(list.GetCount(), 1u);
-    EXPECT_EQ(stored(VLT_AdditionalServerEndpoints), "");
+    EXPECT_EQ(storedMainKeyValue(VLT_AdditionalServerEndpoints), "");
 }
 
 TEST_F(ServerListOperations, DisconnectingRemovesEveryFurtherEntryOfTheConnection) {
@@ -317,7 +304,7 @@ TEST_F(ServerListOperations, DisconnectingRemovesEveryFurtherEntryOfTheConnectio
     EXPECT_EQ(list.GetServerConnection(1).get(), other.get());
     EXPECT_EQ(twice->getRefCount(), 1u);
     EXPECT_EQ(frame.calls, (std::vector<std::string>{"ResetServerExplorerPane"}));
-    EXPECT_EQ(stored(VLT_AdditionalServerEndpoints), "http://other:2/l");
+    EXPECT_EQ(storedMainKeyValue(VLT_AdditionalServerEndpoints), "http://other:2/l");
 
     // Nothing of it left, and the primary is never disconnected here.
     frame.calls.clear();
@@ -328,7 +315,7 @@ TEST_F(ServerListOperations, DisconnectingRemovesEveryFurtherEntryOfTheConnectio
 }
 
 TEST_F(ServerListOperations, ConnectingPlaceholders) {
-    const std::u16string dead = deadEndpoint();
+    const std::u16string dead = deadLocatorEndpoint();
     list.AddProtocolDBNoConnection(dead.c_str());
     list.AddProtocolDBNoConnection(secondUrl().c_str());
     LoginUserInfo request = userU();
@@ -412,7 +399,7 @@ TEST_F(ServerListOperations, TheQueueNamesAreThePrimarysGridEngines) {
 
 TEST_F(ServerListOperations, TheRememberedEndpoints) {
     EXPECT_TRUE(CQNServerList::CacheLocatorEndPoint(u"https://next:9943/veltrane/locator"));
-    EXPECT_EQ(stored(VLT_SERVERENDPOINT), "https://next:9943/veltrane/locator");
+    EXPECT_EQ(storedMainKeyValue(VLT_SERVERENDPOINT), "https://next:9943/veltrane/locator");
 
     zqRegistry servers;
     ASSERT_TRUE(servers.Connect(zqRegistry::keyCurrentUser));
@@ -433,7 +420,7 @@ TEST_F(ServerListOperations, TheEndpointIsNotRememberedWithoutTheMainKey) {
     ASSERT_TRUE(root.Open(CQNRegistryKeys::GetInstance().GetRoot().c_str(), zqRegistry::AccessAll));
     ASSERT_TRUE(root.DeleteKey(CQNRegistryKeys::GetInstance().GetProfileName().c_str()));
     EXPECT_FALSE(CQNServerList::CacheLocatorEndPoint(u"https://next:9943/veltrane/locator"));
-    EXPECT_EQ(stored(VLT_SERVERENDPOINT), "(none)");
+    EXPECT_EQ(storedMainKeyValue(VLT_SERVERENDPOINT), "(none)");
 }
 
 }  // namespace
