@@ -18,8 +18,9 @@ void treeTextFromUtf8(const char* text, kestrel::WideString& wide) {
 
 }  // namespace
 
-GUIXMLTreeReader::GUIXMLTreeReader(iExplorerItemLookups& lookups)
-    : m_lookups(lookups), m_rootHandler(std::make_unique<GUIXMLTabHandler>(lookups)) {}
+GUIXMLTreeReader::GUIXMLTreeReader(iExplorerItemLookups& lookups) {
+    kestrel::guarded(kClass, u"GUIXMLTreeReader", [&] { m_rootHandler = std::make_unique<GUIXMLTabHandler>(lookups); });
+}
 
 GUIXMLTreeReader::~GUIXMLTreeReader() {
     kestrel::guardedDestructor(kClass, [this] { FreeParser(); });

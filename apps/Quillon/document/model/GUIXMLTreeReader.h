@@ -59,7 +59,6 @@ private:
     void startElement(const char* name, const char** attributes);
     void endElement(const char* name);
 
-    iExplorerItemLookups& m_lookups;
     std::unique_ptr<GUIXMLTabHandler> m_rootHandler;
     kestrel::Array<GUIXMLTreeHandler*> m_handlers;  // not owned; null for an ignored element
     GUIXMLTreeBuildContext m_context;
