@@ -160,5 +160,6 @@ bool xxSubClassWnd::PassOnCurrentMessage() {
     if (t_currentHookMessage.event == nullptr || t_currentHookMessage.window != m_window) {
         return false;
     }
-    return HandleMessage(t_currentHookMessage.event);
+    // The default passing on: a hook's own HandleMessage calls this for what it leaves alone.
+    return xxSubClassWnd::HandleMessage(t_currentHookMessage.event);
 }

@@ -28,7 +28,8 @@ public:
     // The event of the hooked widget, first to last hook. The default passes it on: to the next
     // hook, or to the widget's own handling; true when it was handled (the widget's own answer).
     virtual bool HandleMessage(QEvent* event);
-    // HandleMessage of the event being delivered on this thread (false when none is).
+    // Passes on the event being delivered on this thread as the default HandleMessage does (false
+    // when none is).
     virtual bool PassOnCurrentMessage();
 
 private:
