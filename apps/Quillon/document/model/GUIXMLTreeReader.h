@@ -6,12 +6,12 @@
 #include <memory>
 
 #include "ExplorerTreeSink.h"
+#include "ServerConnection.h"
 #include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
 #include "kestrel/ExpatImpl.h"
 #include "kestrel/Ptr.h"
 
-class CQNServerConnection;
 class CXMLRead;
 class GUIXMLTabHandler;
 class GUIXMLTreeHandler;

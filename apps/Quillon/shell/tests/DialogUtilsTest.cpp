@@ -11,9 +11,9 @@ namespace {
 
 using kestrel::test::standardText;
 
-std::uint32_t red(COLORREF c) { return c & 0xFF; }
-std::uint32_t green(COLORREF c) { return (c >> 8) & 0xFF; }
-std::uint32_t blue(COLORREF c) { return (c >> 16) & 0xFF; }
+std::uint32_t redOf(COLORREF c) { return c & 0xFF; }
+std::uint32_t greenOf(COLORREF c) { return (c >> 8) & 0xFF; }
+std::uint32_t blueOf(COLORREF c) { return (c >> 16) & 0xFF; }
 
 TEST(DialogUtilsColors, HexTextsReadAndWriteRedGreenBlue) {
     struct Case {
@@ -31,9 +31,9 @@ TEST(DialogUtilsColors, HexTextsReadAndWriteRedGreenBlue) {
     };
     for (const Case& c : cases) {
         const COLORREF color = DialogUtils::COLORREFFromHexString(c.text);
-        EXPECT_EQ(red(color), c.r) << c.why;
-        EXPECT_EQ(green(color), c.g) << c.why;
-        EXPECT_EQ(blue(color), c.b) << c.why;
+        EXPECT_EQ(redOf(color), c.r) << c.why;
+        EXPECT_EQ(greenOf(color), c.g) << c.why;
+        EXPECT_EQ(blueOf(color), c.b) << c.why;
     }
     EXPECT_EQ(standardText(DialogUtils::HexStringFromCOLORREF(MakeColorRef(255, 128, 0))), u"#FF8000");
     EXPECT_EQ(standardText(DialogUtils::HexStringFromCOLORREF(MakeColorRef(1, 2, 171))), u"#0102AB");
