@@ -70,7 +70,9 @@ private:
 
 class FuzzLookups : public iExplorerItemLookups {
 public:
-    std::int32_t GetIconIndex(const char16_t* iconName) override { return iconName != nullptr && iconName[0] != 0 ? 3 : 0; }
+    std::int32_t GetIconIndex(const char16_t* iconName) override {
+        return iconName != nullptr && iconName[0] != 0 ? 3 : 0;
+    }
     bool IsProtocolNodeName(const char16_t* iconName) override { return iconName != nullptr && iconName[0] == u'P'; }
     void GetDisplayAuthor(const char16_t* author, kestrel::WideString& display) override { display = author; }
 };

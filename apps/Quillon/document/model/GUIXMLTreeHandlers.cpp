@@ -77,10 +77,9 @@ GUIXMLTreeHandler* GUIXMLFolderHandler::OnChild(GUIXMLTreeBuildContext& context,
 GUIXMLTreeHandler* GUIXMLFolderHandler::OnStart(GUIXMLTreeBuildContext& context, const GUIXMLTexts& names,
                                                 const GUIXMLTexts& values) {
     const kestrel::WideString* name = treeAttribute(names, values, u"name");
-    const std::int64_t firstLength = name != nullptr && context.firstTree != nullptr ? context.firstTreePath.getLength() : -1;
-    const std::int64_t secondLength = name != nullptr && context.secondTree != nullptr ? context.secondTreePath.getLength() : -1;
-    m_firstPathLengths.add(firstLength);
-    m_secondPathLengths.add(secondLength);
+    const bool opens = name != nullptr;
+    m_firstPathLengths.add(opens && context.firstTree != nullptr ? context.firstTreePath.getLength() : -1);
+    m_secondPathLengths.add(opens && context.secondTree != nullptr ? context.secondTreePath.getLength() : -1);
     if (name != nullptr) {
         if (context.firstTree != nullptr) {
             open(*context.firstTree, context.firstTreePath, context.firstTreeItem, *name, context);

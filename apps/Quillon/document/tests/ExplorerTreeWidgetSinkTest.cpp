@@ -26,7 +26,9 @@ kestrel::Array<unsigned char> treeFixture(const char* name) {
     return bytes;
 }
 
-QRgb pixelOf(const QIcon& icon) { return icon.pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32).pixel(2, 2); }
+QRgb pixelOf(const QIcon& icon) {
+    return icon.pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32).pixel(2, 2);
+}
 
 TEST(ExplorerTreeWidget, TheListingShowsAsItemsWithTheirIconsAndRecords) {
     appframe::ImageList images;

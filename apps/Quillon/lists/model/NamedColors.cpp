@@ -101,7 +101,8 @@ bool CQN_NamedColors::SetupColors() {
 int CQN_NamedColors::GetCount() { return static_cast<int>(namedColorTable().getSize()); }
 
 COLORREF CQN_NamedColors::GetColor(int index) {
-    return kestrel::guarded(kClass, u"GetColor", [&] { return namedColorTable()[static_cast<std::uint32_t>(index)].color; });
+    return kestrel::guarded(kClass, u"GetColor",
+                            [&] { return namedColorTable()[static_cast<std::uint32_t>(index)].color; });
 }
 
 const char16_t* CQN_NamedColors::GetName(int index) {

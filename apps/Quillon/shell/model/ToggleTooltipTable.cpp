@@ -18,7 +18,8 @@ CToggleTooltipTable::CToggleTooltipTable() : m_texts(31) {
                                      u"Current: Box Selection \n\nClick to switch to Lasso Selection.",
                                      u"Switch between Lasso Selection and Box Selection."});
         m_texts.put(DesignMode, {u"Current: Enabled \n\nClick to disable Design Mode.",
-                                 u"Current: Disabled \n\nClick to enable Design Mode.", u"Enable or disable Design Mode."});
+                                 u"Current: Disabled \n\nClick to enable Design Mode.",
+                                 u"Enable or disable Design Mode."});
         m_texts.put(StickyNotes, {u"Current: Show \n\nClick to hide Sticky Notes in the active protocol.",
                                   u"Current: Hide \n\nClick to show Sticky Notes in the active protocol.",
                                   u"Switch between Show and Hide Sticky Notes in the active protocol."});
