@@ -45,3 +45,4 @@ iGridParameterServices& GridParameterServices() {
 }
 
 void InstallGridParameterServices(iGridParameterServices* services) { g_installedGridServices = services; }
+
