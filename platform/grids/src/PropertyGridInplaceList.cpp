@@ -63,7 +63,11 @@ void PropertyGridInplaceList::cancel() {
     Q_EMIT cancelled();
 }
 
-void PropertyGridInplaceList::onKillFocus() { cancel(); }
+void PropertyGridInplaceList::onKillFocus(bool closing) {
+    if (!closing) {
+        cancel();
+    }
+}
 
 void PropertyGridInplaceList::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
@@ -88,10 +92,9 @@ void PropertyGridInplaceList::mouseReleaseEvent(QMouseEvent* event) {
 
 void PropertyGridInplaceList::hideEvent(QHideEvent* event) {
     QListWidget::hideEvent(event);
-    if (!m_closing) {
-        m_closing = true;
-        onKillFocus();
-    }
+    const bool closing = m_closing;
+    m_closing = true;
+    onKillFocus(closing);
 }
 
 }  // namespace grids

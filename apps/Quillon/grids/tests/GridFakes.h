@@ -11,11 +11,18 @@
 #include "kestrel/Ptr.h"
 #include "kestrel/iParameter.h"
 #include "kestrel/iProperty.h"
-#include "kestrelCoreTestSupport/TestSupport.h"
+#include "kestrelCore/Unicode.h"
 #include "zqParser/Parameter.h"
 #include "zqParser/ParameterCollection.h"
 
 namespace gridtest {
+
+// The text in UTF-8 ("" for null).
+inline std::string narrow(const char16_t* text) {
+    kestrel::NarrowString out;
+    kestrel::util::ConvertStringtoUTF8(text, out, -1, false);
+    return out.c_str() != nullptr ? std::string(out.c_str()) : std::string();
+}
 
 // The document's undo history: the snapshots and ends it heard, and whether its protocol runs.
 class FakeDocument : public iGridDocument {
@@ -25,10 +32,10 @@ public:
             messages.push_back("Unable to edit a running protocol");
             return false;
         }
-        snapshots.push_back(kestrel::test::narrow(text));
+        snapshots.push_back(narrow(text));
         return true;
     }
-    void PostCheckPoint(const char16_t* text) override { ends.push_back(kestrel::test::narrow(text)); }
+    void PostCheckPoint(const char16_t* text) override { ends.push_back(narrow(text)); }
 
     bool running = false;
     std::vector<std::string> snapshots;
@@ -53,10 +60,10 @@ public:
     }
     bool IsInDiffView() override { return inDiffView; }
     void NotifyParamChanged(kestrel::iProperty* property) override {
-        changed.push_back(kestrel::test::narrow(property->getName()));
+        changed.push_back(narrow(property->getName()));
     }
     void NotifyParamValueChanged(kestrel::iProperty* property) override {
-        valueChanged.push_back(kestrel::test::narrow(property->getName()));
+        valueChanged.push_back(narrow(property->getName()));
     }
     bool AllowDynamicParameterScript(const kestrel::iParameter*, int) override { return allowScripts; }
     kestrel::Ptr<CQNServerConnection> GetServerConnection() override { return nullptr; }
@@ -76,14 +83,15 @@ public:
 // the value's text with a mark, so that a test sees which path gave it.
 class ScriptedServices : public DefaultGridParameterServices {
 public:
-    ScriptedServices() { InstallGridParameterServices(this); }
+    // markDisplay: display values begin with "shown:", so that a test sees which path gave them.
+    explicit ScriptedServices(bool markDisplay = true) : m_markDisplay(markDisplay) { InstallGridParameterServices(this); }
     ~ScriptedServices() override { InstallGridParameterServices(nullptr); }
     ScriptedServices(const ScriptedServices&) = delete;
     ScriptedServices& operator=(const ScriptedServices&) = delete;
 
     kestrel::WideString GetDisplayValue(CQNServerConnection* connection, const kestrel::iProperty* property,
                                         int flag) override {
-        kestrel::WideString text(u"shown:");
+        kestrel::WideString text(m_markDisplay ? u"shown:" : u"");
         text += DefaultGridParameterServices::GetDisplayValue(connection, property, flag);
         return text;
     }
@@ -112,6 +120,9 @@ public:
     bool rfed = false;
     bool rfedExists = false;
     int rfedWrites = 0;
+
+private:
+    bool m_markDisplay;
 };
 
 }  // namespace gridtest

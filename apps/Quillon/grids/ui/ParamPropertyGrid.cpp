@@ -65,8 +65,8 @@ void CParamPropertyGridBase::OpenNameList(CPropertyGridF4Item* row, const QStrin
         row->addConstraint(appframe::toQString(kNoPropertiesFound));
     }
     row->savedFlags = row->flags();
-    row->setFlags(row->flags() | AdjustGridItemFlags(gridflags::DropDown));
-    QLineEdit* edit = m_edit->Edit();
+    SetRowFlagsKeepingEdit(row, row->flags() | AdjustGridItemFlags(gridflags::DropDown));
+    QLineEdit* edit = m_edit->Item() == row ? m_edit->Edit() : nullptr;
     if (edit != nullptr && edit->hasSelectedText()) {
         row->selectionStart = edit->selectionStart();
         row->selectionEnd = edit->selectionStart() + static_cast<int>(edit->selectedText().size());
@@ -84,6 +84,25 @@ void CParamPropertyGridBase::OpenNameList(CPropertyGridF4Item* row, const QStrin
     const QRect value = valueRect(row);
     m_list->Create(row, QRect(view()->viewport()->mapToGlobal(value.topLeft()), value.size()));
     view()->viewport()->update();
+}
+
+void CParamPropertyGridBase::SetRowFlagsKeepingEdit(grids::PropertyGridItem* row, unsigned flags) {
+    QLineEdit* edit = m_edit->Item() == row ? m_edit->Edit() : nullptr;
+    if (edit == nullptr) {
+        row->setFlags(flags);
+        return;
+    }
+    const QString text = edit->text();
+    const int caret = edit->cursorPosition();
+    const int start = edit->selectionStart();
+    const int length = static_cast<int>(edit->selectedText().size());
+    row->setFlags(flags);
+    edit->setText(text);
+    if (start >= 0 && length > 0) {
+        edit->setSelection(start, length);
+    } else {
+        edit->setCursorPosition(caret);
+    }
 }
 
 // ---- CParamPropertyGrid

@@ -47,6 +47,9 @@ public:
     // none), keeps the row's flags and the edit's selection in the row, switches notifications off
     // and opens the list over the row.
     void OpenNameList(CPropertyGridF4Item* row, const QStringList& names);
+    // Gives the row new flags without the kit putting the row's value back into its open edit:
+    // the edit keeps its text, caret and selection.
+    void SetRowFlagsKeepingEdit(grids::PropertyGridItem* row, unsigned flags);
 
 private:
     CInplaceGridEdit* m_edit;

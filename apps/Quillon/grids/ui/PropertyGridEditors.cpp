@@ -24,8 +24,13 @@ void CInplaceGridEdit::Attach(QLineEdit* edit, grids::PropertyGridItem* item) {
     }
 }
 
+QString CInplaceGridEdit::TextOf(const grids::PropertyGridItem* row) const {
+    QLineEdit* edit = Edit();
+    return edit != nullptr && row != nullptr && row == m_item ? edit->text() : (row != nullptr ? row->value() : QString());
+}
+
 bool CInplaceGridEdit::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != m_edit || event->type() != QEvent::KeyPress || m_item == nullptr) {
+    if (watched != m_edit.data() || event->type() != QEvent::KeyPress || m_item == nullptr) {
         return false;
     }
     const auto* key = static_cast<QKeyEvent*>(event);
@@ -63,7 +68,7 @@ void CPropertyGridInplaceList::Create(CPropertyGridF4Item* row, const QRect& glo
     for (int i = 0; i < count(); ++i) {
         entries.add(appframe::toWideString(QListWidget::item(i)->text()));
     }
-    const QString value = row->value();
+    const QString value = m_grid.InplaceEdit().TextOf(row);
     setCurrentRow(CPropertyGridCompletion::FindPreselected(entries, appframe::wideText(value), row->selectionEnd));
 }
 
@@ -71,7 +76,9 @@ void CPropertyGridInplaceList::acceptEntry() {
     m_closing = true;
     CPropertyGridF4Item* row = m_row;
     const QListWidgetItem* chosen = currentItem();
-    const QString before = row != nullptr ? row->value() : QString();
+    // The text being edited: a completion works on what the user sees, typed or not.
+    const QString before = m_grid.InplaceEdit().TextOf(row);
+    const QString stored = row != nullptr ? row->value() : QString();
     int caret = before.size();
     if (row != nullptr && chosen != nullptr && currentRow() >= 0 && !isPlaceholderOnly()) {
         kestrel::WideString text;
@@ -81,7 +88,7 @@ void CPropertyGridInplaceList::acceptEntry() {
         if (after != before) {
             row->grids::PropertyGridItem::setValue(after);
             row->replacementPending = true;
-            row->previousValue = before;
+            row->previousValue = stored;
         } else {
             caret = before.size();
         }
@@ -95,14 +102,14 @@ void CPropertyGridInplaceList::cancel() {
     CPropertyGridF4Item* row = m_row;
     grids::PropertyGridInplaceList::cancel();
     if (row != nullptr) {
-        row->setFlags(row->savedFlags);
+        m_grid.SetRowFlagsKeepingEdit(row, row->savedFlags);
         row->clearConstraints();
     }
     m_row = nullptr;
 }
 
-void CPropertyGridInplaceList::onKillFocus() {
-    if (!m_closing) {
+void CPropertyGridInplaceList::onKillFocus(bool closing) {
+    if (!closing && !m_closing) {
         cancel();
     }
     m_grid.Core().SetNotificationsEnabled(true);
@@ -113,7 +120,7 @@ void CPropertyGridInplaceList::finish(CPropertyGridF4Item* row, int caret) {
     if (row == nullptr) {
         return;
     }
-    row->setFlags(row->savedFlags);
+    m_grid.SetRowFlagsKeepingEdit(row, row->savedFlags);
     row->clearConstraints();
     m_grid.Core().SetNotificationsEnabled(true);
     row->select();

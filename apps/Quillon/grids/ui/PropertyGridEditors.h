@@ -27,7 +27,10 @@ public:
     explicit CInplaceGridEdit(CParamPropertyGridBase& grid);
     // Watches the edit of the row until either goes.
     void Attach(QLineEdit* edit, grids::PropertyGridItem* item);
-    QLineEdit* Edit() const { return m_edit; }
+    // The edit while it lives (null once it goes).
+    QLineEdit* Edit() const { return qobject_cast<QLineEdit*>(m_edit.data()); }
+    // The text of the row being completed: the edit's while it edits that row, else the row's value.
+    QString TextOf(const grids::PropertyGridItem* row) const;
     grids::PropertyGridItem* Item() const { return m_item; }
 
 protected:
@@ -35,7 +38,8 @@ protected:
 
 private:
     CParamPropertyGridBase& m_grid;
-    QPointer<QLineEdit> m_edit;
+    // Held as a widget: the edit may be half destroyed when the last events reach the filter.
+    QPointer<QWidget> m_edit;
     grids::PropertyGridItem* m_item = nullptr;
 };
 
@@ -55,7 +59,7 @@ public:
     void cancel() override;
 
 protected:
-    void onKillFocus() override;
+    void onKillFocus(bool closing) override;
 
 private:
     void finish(CPropertyGridF4Item* row, int caret);

@@ -1,7 +1,12 @@
 // CPropertyGridBaseView and CPropertyGridView: the designer's handling of a grid's view.
 #include "PropertyGridView.h"
 
+#include <memory>
+#include <vector>
+
 #include <QtGui/QClipboard>
+#include <QtGui/QCursor>
+#include <QtGui/QFontMetrics>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
@@ -87,8 +92,13 @@ bool CPropertyGridBaseView::eventFilter(QObject* watched, QEvent* event) {
     }
     QWidget* viewport = view->viewport();
     if (watched == viewport && viewport->isVisible() && !g_relaying) {
+        // A mouse event carries the cursor; any other event takes the cursor where it is.
+        const bool mouse = event->type() == QEvent::MouseMove || event->type() == QEvent::MouseButtonPress ||
+                           event->type() == QEvent::MouseButtonRelease;
+        const QPoint cursor = mouse ? static_cast<QMouseEvent*>(event)->position().toPoint()
+                                    : viewport->mapFromGlobal(QCursor::pos());
         g_relaying = true;
-        OnToolTipEvent(event->type(), viewport->mapFromGlobal(QCursor::pos()));
+        OnToolTipEvent(event->type(), cursor);
         g_relaying = false;
     }
     if (watched == viewport) {

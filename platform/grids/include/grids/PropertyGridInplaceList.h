@@ -10,9 +10,11 @@ class PropertyGridItem;
 
 // A popup list filled from a row's constraints, one entry each in order. Enter or a click on an
 // entry accepts it (acceptEntry), Escape cancels (cancel); both hide the list. When the list goes
-// away otherwise (a click elsewhere, the focus moved) onKillFocus runs once. In placeholder mode
+// away otherwise (a click elsewhere, the focus moved) it is cancelled. In placeholder mode
 // the list holds one text that is not a choice, drawn grey and italic. Owners derive from it to
 // act on the choice. Used on the UI thread only.
+//
+// Every time the list goes away, onKillFocus runs, told whether acceptEntry or cancel closed it.
 class PropertyGridInplaceList : public QListWidget {
     Q_OBJECT
 
@@ -38,8 +40,9 @@ Q_SIGNALS:
     void cancelled();
 
 protected:
-    // The list went away without acceptEntry or cancel; the plain list cancels.
-    virtual void onKillFocus();
+    // The list went away; closing tells whether acceptEntry or cancel closed it. The plain list
+    // cancels when neither did.
+    virtual void onKillFocus(bool closing);
     void keyPressEvent(QKeyEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void hideEvent(QHideEvent* event) override;
