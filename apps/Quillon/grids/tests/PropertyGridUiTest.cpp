@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -277,6 +278,37 @@ TEST_F(NameCompletion, AListOfNoNamesChangesNothingAndGivesTheFlagsBack) {
     EXPECT_EQ(text()->flags(), flags);
 }
 
+TEST_F(ParameterGrid, ADayChosenInTheCalendarOfADateRowBecomesItsValue) {
+    QLocale::setDefault(QLocale::c());
+    auto* when = static_cast<CPropertyGridDateItem*>(
+        grid.category(0)->addChildItem(std::make_unique<CPropertyGridDateItem>(QStringLiteral("When"), 45293.0)));
+    grid.view()->scrollToBottom();
+    QTest::mouseClick(viewport(), Qt::LeftButton, Qt::NoModifier, grid.valueRect(when).center());
+    auto* popup = qobject_cast<grids::PropertyGridDatePopup*>(QApplication::activePopupWidget());
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->selectedDate(), QDate(2024, 1, 2));
+    popup->setSelectedDate(QDate(2024, 3, 5));
+    QTest::keyClick(popup, Qt::Key_Return);
+    EXPECT_EQ(when->value(), "03/05/2024");
+    EXPECT_EQ(when->GetDateValue(), 45356.0);
+    EXPECT_EQ(owner.count(grids::ValueChanged), 1);
+}
+
+TEST(DataRow, ATextThatIsNoEntryLeavesTheStoredValue) {
+    CPropertyGridItemWithData row(QStringLiteral("Style"), QStringLiteral("b.xsl"));
+    row.addConstraint(QStringLiteral("Plain"));
+    row.addData(QStringLiteral("a.xsl"));
+    row.addConstraint(QStringLiteral("Bold"));
+    row.addData(QStringLiteral("b.xsl"));
+    EXPECT_EQ(row.viewValue(), "Bold");
+    row.onValueChanged(QStringLiteral("Italic"));
+    EXPECT_EQ(row.value(), "b.xsl");
+    row.onValueChanged(QStringLiteral("Plain"));
+    EXPECT_EQ(row.value(), "a.xsl");
+    row.setValue(QStringLiteral("gone.xsl"));
+    EXPECT_EQ(row.viewValue(), "<stylesheet missing>");
+}
+
 TEST(DatePopupPlace, BelowTheRowRightAlignedAndAboveItNearTheBottom) {
     const QRect workArea(0, 0, 800, 600);
     const QSize size(200, 150);
@@ -366,7 +398,9 @@ TEST_F(ParameterGrid, APictureOfTheGrid) {
     node.param(u"Colour").setValue(u"#3366cc");
     grid.LoadGrid();
     row("Colour")->setFlags(row("Colour")->flags() | gridflags::ColorSwatch | gridflags::Expand);
+    row("Script")->setFlags(row("Script")->flags() | gridflags::Expand);
     grid.setSelectedItem(row("Choice"));
+    grid.view()->scrollToBottom();
     const QString path = QDir::temp().filePath(QStringLiteral("quillon-property-grid.png"));
     EXPECT_TRUE(grid.grab().save(path));
 }
