@@ -37,7 +37,7 @@ void PropertyGridInplaceList::create(PropertyGridItem* item, const QRect& global
 void PropertyGridInplaceList::setPlaceholderOnly(bool placeholderOnly) {
     m_placeholderOnly = placeholderOnly;
     for (int i = 0; i < count(); ++i) {
-        QListWidgetItem* entry = QListWidget::item(i);
+        QListWidgetItem* entry = item(i);
         QFont font = this->font();
         font.setItalic(placeholderOnly);
         entry->setFont(font);

@@ -264,8 +264,8 @@ TEST_F(NameCompletion, AListOfNoNamesChangesNothingAndGivesTheFlagsBack) {
     ASSERT_NE(list, nullptr);
     EXPECT_TRUE(list->isPlaceholderOnly());
     ASSERT_EQ(list->count(), 1);
-    EXPECT_EQ(list->QListWidget::item(0)->text(), "No properties found");
-    EXPECT_TRUE(list->QListWidget::item(0)->font().italic());
+    EXPECT_EQ(list->item(0)->text(), "No properties found");
+    EXPECT_TRUE(list->item(0)->font().italic());
     EXPECT_NE(text()->flags(), flags);  // the drop-down flag while the list is open
     QTest::keyClick(list, Qt::Key_Return);
     EXPECT_EQ(edit->text(), "keep");
@@ -292,6 +292,33 @@ TEST_F(ParameterGrid, ADayChosenInTheCalendarOfADateRowBecomesItsValue) {
     EXPECT_EQ(when->value(), "03/05/2024");
     EXPECT_EQ(when->GetDateValue(), 45356.0);
     EXPECT_EQ(owner.count(grids::ValueChanged), 1);
+}
+
+TEST_F(ParameterGrid, TheSingleParameterGridShowsItsParameterAndNamesRowsAfterIt) {
+    CSingleParamPropertyGrid single(0, u"group", nullptr, nullptr);
+    single.SetLinkNode(&node);
+    single.LoadGrid();
+    ASSERT_EQ(single.categoryCount(), 1);
+    ASSERT_EQ(single.category(0)->childCount(), 1);
+    grids::PropertyGridItem* group = single.category(0)->child(0);
+    EXPECT_EQ(group->caption(), "Group");
+    QString prefix;
+    single.GetItemNamePrefix(group, prefix);
+    EXPECT_EQ(prefix, "group");
+    single.GetItemNamePrefix(group->child(0), prefix);
+    EXPECT_EQ(prefix, "Group ");
+    EXPECT_EQ(single.GetInterfaceBuilderCommand(), 0);
+    EXPECT_FALSE(single.UndoStepsBelongToNode());
+    EXPECT_TRUE(grid.UndoStepsBelongToNode());
+    // A click below the last row reports a selection change with no row.
+    RecordingOwner singleOwner;
+    single.SetOwner(&singleOwner);
+    single.resize(300, 200);
+    single.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&single));
+    QTest::mouseClick(single.view()->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(50, 180));
+    ASSERT_EQ(singleOwner.codes, (std::vector<int>{CPropertyGridBase::kSelectionChanged}));
+    EXPECT_EQ(singleOwner.rows.back(), "(none)");
 }
 
 TEST(DataRow, ATextThatIsNoEntryLeavesTheStoredValue) {

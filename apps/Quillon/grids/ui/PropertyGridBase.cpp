@@ -5,6 +5,8 @@
 #include <QtWidgets/QTreeView>
 
 #include "GridItemFlags.h"
+#include "GridParameterServices.h"
+#include "ServerConnection.h"
 #include "PropertyGridItems.h"
 #include "PropertyGridView.h"
 #include "appframe/Text.h"
@@ -42,7 +44,12 @@ kestrel::iProperty* CPropertyGridBase::FindProperty(const grids::PropertyGridIte
 }
 
 int CPropertyGridBase::NotifyOwner(int code, grids::PropertyGridItem* item) {
-    return m_owner != nullptr ? m_owner->OnGridMessage(*this, code, item) : OnGridNotify(code, item);
+    // The notification runs from the kit's signals and the widgets' events: nothing may escape.
+    int result = 0;
+    Handle(u"OnGridNotify", [&] {
+        result = m_owner != nullptr ? m_owner->OnGridMessage(*this, code, item) : OnGridNotify(code, item);
+    });
+    return result;
 }
 
 int CPropertyGridBase::OnGridNotify(int code, grids::PropertyGridItem* item) {
@@ -50,13 +57,15 @@ int CPropertyGridBase::OnGridNotify(int code, grids::PropertyGridItem* item) {
         return 0;
     }
     if (code == grids::ValueChanged) {
+        // Through the grid's own (overridable) writing of values; the rule is CPropertyGridCore's
+        // OnValueChanged.
         const QString caption = item->caption();
         const QString text = item->value();
-        kestrel::WideString shown;
-        if (m_core.OnValueChanged(appframe::wideText(caption), appframe::wideText(text), shown) != 0) {
+        kestrel::iProperty* property = SetPropertyValue(appframe::wideText(caption), appframe::wideText(text), true);
+        if (property == nullptr) {
             return 1;
         }
-        item->setValue(appframe::toQString(shown));
+        item->setValue(appframe::toQString(GridParameterServices().GetDisplayValue(GetServerConnection().get(), property, 0)));
         return 0;
     }
     if (code == grids::ItemExpandChanged) {

@@ -56,7 +56,7 @@ void CPropertyGridInplaceList::Create(CPropertyGridF4Item* row, const QRect& glo
     m_row = row;
     create(row, globalRect);
     setPlaceholderOnly(false);
-    if (count() == 1 && QListWidget::item(0)->text() == appframe::toQString(kNoPropertiesFound)) {
+    if (count() == 1 && item(0)->text() == appframe::toQString(kNoPropertiesFound)) {
         setPlaceholderOnly(true);
         setCurrentRow(-1);
         return;
@@ -66,7 +66,7 @@ void CPropertyGridInplaceList::Create(CPropertyGridF4Item* row, const QRect& glo
     }
     CPropertyGridCompletion::Texts entries;
     for (int i = 0; i < count(); ++i) {
-        entries.add(appframe::toWideString(QListWidget::item(i)->text()));
+        entries.add(appframe::toWideString(item(i)->text()));
     }
     const QString value = m_grid.InplaceEdit().TextOf(row);
     setCurrentRow(CPropertyGridCompletion::FindPreselected(entries, appframe::wideText(value), row->selectionEnd));

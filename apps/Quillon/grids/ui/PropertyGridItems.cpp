@@ -15,6 +15,7 @@
 #include "appframe/Text.h"
 #include "grids/PropertyGrid.h"
 #include "grids/PropertyGridDatePopup.h"
+#include "kestrelCore/CatchProtocol.h"
 
 namespace {
 
@@ -86,9 +87,11 @@ void CPropertyGridItem::onSelect() {
         !owner->view()->hasFocus() || !frame->HasParameterHelpPane() || owner->GetPropertyCollection() == nullptr) {
         return;
     }
-    if (kestrel::iProperty* property = owner->FindProperty(this)) {
-        frame->ShowParameterHelp(property);
-    }
+    kestrel::guardedCatch(u"CPropertyGridItem", u"OnSelect", [&] {
+        if (kestrel::iProperty* property = owner->FindProperty(this)) {
+            frame->ShowParameterHelp(property);
+        }
+    });
 }
 
 void CPropertyGridItem::onInplaceButtonDown() {

@@ -21,6 +21,7 @@
 #include "appframe/Text.h"
 #include "kestrel/iParameter.h"
 #include "kestrel/iProperty.h"
+#include "kestrelCore/CatchProtocol.h"
 
 namespace {
 
@@ -106,9 +107,11 @@ bool CPropertyGridBaseView::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::ToolTip:
             // The kit shows a row's description; the designer's tooltips replace it.
             return !m_useToolkitTooltips;
-        case QEvent::MouseMove:
-            ShowToolTip(static_cast<QMouseEvent*>(event)->position().toPoint());
+        case QEvent::MouseMove: {
+            const QPoint point = static_cast<QMouseEvent*>(event)->position().toPoint();
+            kestrel::guardedCatch(u"CPropertyGridBaseView", u"ShowToolTip", [&] { ShowToolTip(point); });
             return false;
+        }
         case QEvent::MouseButtonPress: {
             const auto* mouse = static_cast<QMouseEvent*>(event);
             return mouse->button() == Qt::LeftButton && OnLeftButtonDown(mouse->position().toPoint());

@@ -27,7 +27,8 @@ public:
     // Fills the list from the row's constraints and shows it below the global rectangle (the row's
     // value), as wide as it; the first entry is selected.
     virtual void create(PropertyGridItem* item, const QRect& globalRect);
-    PropertyGridItem* item() const { return m_item; }
+    // The row the list was made for (named so as not to hide QListWidget::item).
+    PropertyGridItem* gridItem() const { return m_item; }
     void setPlaceholderOnly(bool placeholderOnly);
     bool isPlaceholderOnly() const { return m_placeholderOnly; }
 
