@@ -183,6 +183,28 @@ TEST_F(ParameterGrid, ACutOffMemberCaptionShowsTheMembersOwnName) {
     EXPECT_EQ(grid.View().ShownToolTip(), "A rather long member name that is cut off");
 }
 
+TEST_F(ParameterGrid, ALongAddressShowsItsWholeValueAndALongTextDoesNot) {
+    const char16_t* longText = u"https://server.example/a/long/path/that/does/not/fit/into/the/value/column.html";
+    node.param(u"Address").setType(u"URLType");
+    node.param(u"Address").setValue(longText);
+    node.param(u"Words").setValue(longText);
+    grid.LoadGrid();
+    grid.view()->scrollToBottom();
+    hover(valueCentre("Address"));
+    EXPECT_EQ(grid.View().ShownToolTip(), QString::fromUtf16(longText));
+    EXPECT_TRUE(QToolTip::isVisible());
+    hover(valueCentre("Words"));
+    EXPECT_TRUE(grid.View().ShownToolTip().isEmpty());
+}
+
+TEST_F(ParameterGrid, ARightClickBelowTheLastRowStillNotifiesWithNoRow) {
+    grid.category(0)->collapse();  // one row shown, empty space below it
+    QTest::mouseClick(viewport(), Qt::RightButton, Qt::NoModifier, QPoint(50, viewport()->height() - 20));
+    ASSERT_FALSE(owner.codes.empty());
+    EXPECT_EQ(owner.codes.back(), grids::RightClick);
+    EXPECT_EQ(owner.rows.back(), "(none)");
+}
+
 TEST_F(ParameterGrid, AReloadReselectsTheSameCaptionAndTopRow) {
     grid.setTopRowIndex(6);
     grid.setSelectedItem(row("Filler 10"));
