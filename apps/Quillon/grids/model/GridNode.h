@@ -1,0 +1,50 @@
+// iGridNode and iGridDocument: what the property grids ask of a diagram node and of its protocol
+// document.
+#pragma once
+
+#include "kestrel/Ptr.h"
+
+class CQNServerConnection;
+namespace kestrel {
+struct iParameter;
+struct iProperty;
+struct iPropertyCollection;
+}  // namespace kestrel
+
+// The protocol document's undo history as the grids use it: one snapshot before a change, one
+// end-of-change after it. The diagram's document implements it; tests script it.
+class iGridDocument {
+public:
+    virtual ~iGridDocument() = default;
+    // Records an undo snapshot under the text. With noRunCheck false it refuses while the protocol
+    // runs: it shows "Unable to edit a running protocol" itself and answers false.
+    virtual bool PreCheckPoint(const char16_t* text, bool noRunCheck) = 0;
+    // Ends the change: marks the document modified and updates linked internal shortcuts.
+    virtual void PostCheckPoint(const char16_t* text) = 0;
+};
+
+// The component node of a diagram whose parameters a grid shows. The grid does not own it.
+class iGridNode {
+public:
+    // The kinds of AllowDynamicParameterScript.
+    static constexpr int ValidationScript = 0;
+    static constexpr int EnablingScript = 1;
+
+    virtual ~iGridNode() = default;
+    // The node's parameter collection, counted.
+    virtual kestrel::Ptr<kestrel::iPropertyCollection> GetParameterCollection() = 0;
+    // Whether the node is shown in a protocol comparison view (its grid is then read-only).
+    virtual bool IsInDiffView() = 0;
+    // After one of the node's parameters changed: the node refreshes, redraws and marks its
+    // document modified.
+    virtual void NotifyParamChanged(kestrel::iProperty* property) = 0;
+    virtual void NotifyParamValueChanged(kestrel::iProperty* property) = 0;
+    // Whether that script of the parameter may run for this node (kind 0 validation, 1 enabling).
+    virtual bool AllowDynamicParameterScript(const kestrel::iParameter* parameter, int kind) = 0;
+    // The node's server connection, counted; null when it has none.
+    virtual kestrel::Ptr<CQNServerConnection> GetServerConnection() = 0;
+    // The node's diagram document, or null when the node is not in a diagram.
+    virtual iGridDocument* GetDocument() = 0;
+    // For a subprotocol node, the document of its inner protocol; null for any other node.
+    virtual iGridDocument* GetProtocolDocument() = 0;
+};
