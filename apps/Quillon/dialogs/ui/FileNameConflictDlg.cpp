@@ -18,9 +18,10 @@ CFileNameConflictDlg::CFileNameConflictDlg(bool importing, const kestrel::WideSt
       m_importing(importing),
       m_allowOverwrite(allowOverwrite) {
     setWindowTitle(QStringLiteral("Set Me"));
-    SetTemplateSize(262, 150);
+    SetTemplateSize(272, 140);
     m_messageBox = new QPlainTextEdit(this);
     m_messageBox->setReadOnly(true);
+    m_messageBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_messageBox->setGeometry(DluRect(7, 7, 190, 40));
     SetDialogItemId(m_messageBox, IDC_MESSAGE);
     m_label = new QLabel(this);
@@ -45,9 +46,9 @@ CFileNameConflictDlg::CFileNameConflictDlg(bool importing, const kestrel::WideSt
         SetDialogItemId(button, radio.id);
         m_choices->addButton(button, radio.id);
     }
-    AddButton(IDOK, QStringLiteral("OK"), DluRect(204, 7, 51, 14), true);
-    AddButton(IDCANCEL, QStringLiteral("Cancel"), DluRect(204, 25, 51, 14));
-    AddButton(IDHELP, QStringLiteral("Help"), DluRect(204, 43, 51, 14));
+    AddButton(IDOK, QStringLiteral("OK"), DluRect(204, 7, 61, 14), true);
+    AddButton(IDCANCEL, QStringLiteral("Cancel"), DluRect(204, 25, 61, 14));
+    AddButton(IDHELP, QStringLiteral("Help"), DluRect(204, 43, 61, 14));
 }
 
 bool CFileNameConflictDlg::OnInitDialog() {

@@ -1,6 +1,8 @@
 // CMessageBoxWithCheck, CTwoButtonMessageDlg and CLocalShortcutAlert.
 #include "MessageBoxWithCheck.h"
 
+#include <algorithm>
+
 #include <QtGui/QFontMetrics>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
@@ -65,10 +67,10 @@ CMessageBoxWithCheck::CMessageBoxWithCheck(const char16_t* caption, const char16
     m_messageLabel = new QLabel(this);
     m_messageLabel->setWordWrap(true);
     m_messageLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_messageLabel->setGeometry(DluRect(36, 7, 288, 50));
+    m_messageLabel->setGeometry(DluRect(36, 7, 288, 40));
     SetDialogItemId(m_messageLabel, IDC_MESSAGE);
     m_check = new QCheckBox(this);
-    m_check->setGeometry(DluRect(36, 63, 288, 16));
+    m_check->setGeometry(DluRect(36, 55, 288, 16));
     SetDialogItemId(m_check, IDC_CHECK);
     connect(m_check, &QCheckBox::clicked, this, [this](bool on) { m_checked = on; });
     AddButton(IDOK, QStringLiteral("OK"), DluRect(214, 86, 50, 14), true);
@@ -122,7 +124,10 @@ void CMessageBoxWithCheck::ResizeDialog() {
         present.checkBoxTop = m_check->y();
         present.checkBoxHeight = m_check->height();
         present.buttonsTop = ok->y();
-        const int neededMessage = CalcTextHeight(*m_messageLabel, m_messageLabel->text(), m_messageLabel->width());
+        // A short message still keeps the icon's height, so that nothing rises over the icon.
+        const int neededMessage =
+            std::max(CalcTextHeight(*m_messageLabel, m_messageLabel->text(), m_messageLabel->width()),
+                     m_icon->y() + m_icon->height() - m_messageLabel->y());
         // The box itself and its gap take the left of the check box's text.
         QStyleOptionButton option;
         option.initFrom(m_check);

@@ -23,6 +23,7 @@ CRenameDlg::CRenameDlg(const kestrel::WideString& caption, const kestrel::WideSt
     SetTemplateSize(240, 86);
     m_promptLabel = new QLabel(this);
     m_promptLabel->setWordWrap(true);
+    m_promptLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_promptLabel->setGeometry(DluRect(7, 7, 166, 36));
     SetDialogItemId(m_promptLabel, IDC_PROMPT);
     auto* label = new QLabel(QStringLiteral("New &name:"), this);
