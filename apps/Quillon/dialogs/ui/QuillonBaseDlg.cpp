@@ -6,6 +6,7 @@
 #include <QtWidgets/QPushButton>
 
 #include "DialogRules.h"
+#include "QNPropertyGridTheme.h"
 #include "RegistryKeys.h"
 #include "WyvNetUtils.h"
 #include "appframe/Application.h"
@@ -46,6 +47,7 @@ QSize baseUnits(const QFont& font) {
 CQuillonBaseDlg::CQuillonBaseDlg(unsigned templateId, QWidget* parent, unsigned styleFlags,
                                  iDialogCloseValidator* validator)
     : appframe::BaseDialog(parent), m_styleFlags(styleFlags), m_templateId(templateId), m_validator(validator) {
+    UseQtSystemColors();
     if ((m_styleFlags & StyleNoErase) != 0) {
         setAttribute(Qt::WA_NoSystemBackground);
     }
