@@ -184,3 +184,15 @@ TEST(QuillonBaseDlg, F1InAChildEditOpensTheDialogsTopicUnlessTheHelpVersionIsNot
     CQuillonBaseDlg::SetHelpVersionCheck(previous);
     CQuillonBaseDlg::SetHelpRoute({});
 }
+
+TEST(QuillonBaseDlg, PlacementsAreKeptByNameBelowTheDesignersKey) {
+    {
+        TestDialog dialog(7);
+        dialog.setGeometry(30, 40, 420, 310);
+        ASSERT_TRUE(dialog.SaveWindowPos(kestrel::WideString(u"TestDialogPosition")));
+    }
+    TestDialog again(7);
+    ASSERT_TRUE(again.LoadWindowPos(kestrel::WideString(u"TestDialogPosition")));
+    EXPECT_EQ(again.geometry(), QRect(30, 40, 420, 310));
+    EXPECT_FALSE(again.LoadWindowPos(kestrel::WideString(u"OtherDialogPosition")));
+}

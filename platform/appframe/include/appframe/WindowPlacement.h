@@ -1,6 +1,8 @@
 // appframe::WindowPlacement: a window's place, size and show state, kept in the settings store by name.
 #pragma once
 
+#include <utility>
+
 #include <QtCore/QString>
 
 class QWidget;
