@@ -12,7 +12,7 @@
 
 namespace {
 
-kestrel::Array<kestrel::WideString> names(std::initializer_list<const char16_t*> texts) {
+kestrel::Array<kestrel::WideString> textArray(std::initializer_list<const char16_t*> texts) {
     kestrel::Array<kestrel::WideString> out;
     for (const char16_t* text : texts) {
         out.add(kestrel::WideString(text));
@@ -20,7 +20,7 @@ kestrel::Array<kestrel::WideString> names(std::initializer_list<const char16_t*>
     return out;
 }
 
-std::string narrow(const kestrel::WideString& text) {
+std::string asciiOf(const kestrel::WideString& text) {
     std::string out;
     for (const char16_t* p = text.c_str(); p != nullptr && *p != 0; ++p) {
         out += static_cast<char>(*p);
@@ -83,11 +83,11 @@ TEST(RenameRules, NamesAreCheckedInTheirOrder) {
         {u"New", true, {}, ""},
     };
     for (const auto& row : rows) {
-        SCOPED_TRACE(narrow(kestrel::WideString(row.entered)));
+        SCOPED_TRACE(asciiOf(kestrel::WideString(row.entered)));
         const kestrel::WideString message = CRenameRules::Check(kestrel::WideString(row.entered), kestrel::WideString(u"Old"),
                                                                 kestrel::WideString(u"Proposed"), row.mustDiffer,
-                                                                names(row.existing));
-        EXPECT_EQ(narrow(message), row.message);
+                                                                textArray(row.existing));
+        EXPECT_EQ(asciiOf(message), row.message);
     }
 }
 

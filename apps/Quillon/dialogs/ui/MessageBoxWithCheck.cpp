@@ -20,7 +20,7 @@ constexpr const char16_t* kClass = u"CMessageBoxWithCheck";
 // The application's title, the caption of a box that names none.
 const QString kApplicationTitle = QStringLiteral("Quillon");
 
-QString textOrEmpty(const char16_t* text) { return appframe::toQString(text); }
+QString messageText(const char16_t* text) { return appframe::toQString(text); }
 
 QStyle::StandardPixmap iconPixmap(int iconType) {
     switch (iconType) {
@@ -54,11 +54,11 @@ CMessageBoxWithCheck::CMessageBoxWithCheck(const char16_t* caption, const char16
     : CQuillonBaseDlg(856, parent, StyleAppIcon),
       m_checked(checked),
       m_iconType(iconType),
-      m_caption(textOrEmpty(caption)),
-      m_message(textOrEmpty(message)),
-      m_checkText(textOrEmpty(checkText)),
-      m_okText(textOrEmpty(okText)),
-      m_cancelText(textOrEmpty(cancelText)) {
+      m_caption(messageText(caption)),
+      m_message(messageText(message)),
+      m_checkText(messageText(checkText)),
+      m_okText(messageText(okText)),
+      m_cancelText(messageText(cancelText)) {
     setWindowTitle(QStringLiteral("Dialog"));
     SetTemplateSize(331, 107);
     m_icon = new QLabel(this);
