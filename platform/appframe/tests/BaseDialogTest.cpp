@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include "appframe/Application.h"
 #include "appframe/BaseDialog.h"
+#include "appframe/IdlePass.h"
 
 TEST(BaseDialog, AnchoredControlsFollowTheEdgesTheyAreAnchoredTo) {
     appframe::BaseDialog dialog;
@@ -100,4 +102,18 @@ TEST(BaseDialog, F1InAControlGoesToTheDialogsHelpAndNeverReachesTheControl) {
     dialog.hide();
     QTest::keyClick(edit, Qt::Key_B);
     EXPECT_EQ(dialog.updates, before);
+}
+
+TEST(BaseDialog, TheIdlePassRunsTheUpdatePassOfAShownDialogOnly) {
+    appframe::Application application(QStringList{QStringLiteral("test")});
+    CountingDialog dialog;
+    application.idlePass().runNow();
+    EXPECT_EQ(dialog.updates, 0);
+    dialog.show();
+    const int shown = dialog.updates;
+    application.idlePass().runNow();
+    EXPECT_EQ(dialog.updates, shown + 1);
+    dialog.hide();
+    application.idlePass().runNow();
+    EXPECT_EQ(dialog.updates, shown + 1);
 }
