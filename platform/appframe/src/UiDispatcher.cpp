@@ -66,6 +66,11 @@ UiDispatcher::Target UiDispatcher::addHandler(QObject* window, std::type_index t
     return known->second;
 }
 
+UiDispatcher::Target UiDispatcher::targetOf(const QObject* window) const {
+    const auto known = m_targetOfWindow.find(window);
+    return known == m_targetOfWindow.end() ? 0 : known->second;
+}
+
 bool UiDispatcher::postErased(Target target, std::type_index type, std::shared_ptr<void> payload) {
     std::lock_guard lock(m_state->mutex);
     if (m_state->dispatcher == nullptr) {

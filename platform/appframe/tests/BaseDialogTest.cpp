@@ -1,11 +1,17 @@
 // Tests of the base dialog's anchored layout: controls keep their distances to the edges they are
 // anchored to while the dialog grows, and go back when it shrinks to its first size or below.
+#include <vector>
+
 #include <QtCore/QCoreApplication>
+#include <QtGui/QKeyEvent>
+#include <QtTest/QTest>
 #include <QtWidgets/QWidget>
 
 #include <gtest/gtest.h>
 
+#include "appframe/Application.h"
 #include "appframe/BaseDialog.h"
+#include "appframe/IdlePass.h"
 
 TEST(BaseDialog, AnchoredControlsFollowTheEdgesTheyAreAnchoredTo) {
     appframe::BaseDialog dialog;
@@ -52,4 +58,62 @@ TEST(BaseDialog, AnchoredControlsFollowTheEdgesTheyAreAnchoredTo) {
     }
     EXPECT_TRUE(dialog.anchorLayout().removeControl(okButton));
     EXPECT_FALSE(dialog.anchorLayout().removeControl(okButton));
+}
+
+namespace {
+
+// A dialog that counts its update passes and help requests.
+class CountingDialog : public appframe::BaseDialog {
+public:
+    int updates = 0;
+    int helps = 0;
+
+protected:
+    void updateDialogControls() override { ++updates; }
+    void helpRequested() override { ++helps; }
+};
+
+// An edit that records the keys it is given.
+class KeyRecorder : public QWidget {
+public:
+    using QWidget::QWidget;
+    std::vector<int> keys;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override { keys.push_back(event->key()); }
+};
+
+}  // namespace
+
+TEST(BaseDialog, F1InAControlGoesToTheDialogsHelpAndNeverReachesTheControl) {
+    CountingDialog dialog;
+    dialog.resize(200, 100);
+    auto* edit = new KeyRecorder(&dialog);
+    edit->setFocusPolicy(Qt::StrongFocus);
+    edit->setGeometry(10, 10, 100, 20);
+    dialog.show();
+    QTest::keyClick(edit, Qt::Key_F1);
+    QTest::keyClick(edit, Qt::Key_A);
+    EXPECT_EQ(dialog.helps, 1);
+    EXPECT_EQ(edit->keys, std::vector<int>{Qt::Key_A});
+    // Each key press and release ran the update pass first.
+    EXPECT_GE(dialog.updates, 2);
+    const int before = dialog.updates;
+    dialog.hide();
+    QTest::keyClick(edit, Qt::Key_B);
+    EXPECT_EQ(dialog.updates, before);
+}
+
+TEST(BaseDialog, TheIdlePassRunsTheUpdatePassOfAShownDialogOnly) {
+    appframe::Application application(QStringList{QStringLiteral("test")});
+    CountingDialog dialog;
+    application.idlePass().runNow();
+    EXPECT_EQ(dialog.updates, 0);
+    dialog.show();
+    const int shown = dialog.updates;
+    application.idlePass().runNow();
+    EXPECT_EQ(dialog.updates, shown + 1);
+    dialog.hide();
+    application.idlePass().runNow();
+    EXPECT_EQ(dialog.updates, shown + 1);
 }

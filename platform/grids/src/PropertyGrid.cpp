@@ -326,4 +326,9 @@ bool PropertyGrid::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
+void PropertyGrid::setCustomTheme(std::unique_ptr<PropertyGridTheme> theme) {
+    m_theme = std::move(theme);
+    m_view->viewport()->update();
+}
+
 }  // namespace grids

@@ -65,7 +65,7 @@ QVariant PropertyGridModel::data(const QModelIndex& index, int role) const {
     switch (role) {
     case Qt::DisplayRole:
         if (!value) {
-            return item->caption();
+            return m_grid.customTheme() != nullptr ? m_grid.customTheme()->captionText(*item) : item->caption();
         }
         return item->isCategory() || item->isCheckBox() ? QVariant() : QVariant(item->viewValue());
     case Qt::EditRole:
@@ -77,7 +77,15 @@ QVariant PropertyGridModel::data(const QModelIndex& index, int role) const {
             return item->isChecked() ? Qt::Checked : Qt::Unchecked;
         }
         return QVariant();
+    case Qt::ForegroundRole:
+    case Qt::BackgroundRole:
+        return themeColor(*item, role, value ? 1 : 0);
     case Qt::FontRole:
+        if (m_grid.customTheme() != nullptr) {
+            if (const std::optional<QFont> font = m_grid.customTheme()->font(*item, value ? 1 : 0)) {
+                return *font;
+            }
+        }
         if (item->isCategory()) {
             QFont bold;
             bold.setBold(true);
@@ -87,6 +95,15 @@ QVariant PropertyGridModel::data(const QModelIndex& index, int role) const {
     default:
         return QVariant();
     }
+}
+
+QVariant PropertyGridModel::themeColor(const PropertyGridItem& item, int role, int part) const {
+    const PropertyGridTheme* theme = m_grid.customTheme();
+    if (theme == nullptr) {
+        return QVariant();
+    }
+    const std::optional<QColor> color = role == Qt::ForegroundRole ? theme->textColor(item, part) : theme->backColor(item, part);
+    return color ? QVariant(*color) : QVariant();
 }
 
 bool PropertyGridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
@@ -132,8 +149,10 @@ QRect PropertyGridDelegate::buttonRect(const QRect& cell) {
     return QRect(cell.right() - width + 1, cell.top(), width, cell.height());
 }
 
-void PropertyGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+void PropertyGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& plainOption,
+                                 const QModelIndex& index) const {
     const PropertyGridItem* item = PropertyGridModel::itemAt(index);
+    const QStyleOptionViewItem option = themedOption(plainOption, item, index);
     if (item == nullptr || index.column() != 1) {
         QStyledItemDelegate::paint(painter, option, index);
         return;
@@ -158,6 +177,12 @@ void PropertyGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     face.rect = buttonRect(option.rect);
     face.state = QStyle::State_Enabled | QStyle::State_Raised;
     QStyle* style = QApplication::style();
+    if (m_grid.customTheme() != nullptr) {
+        style->drawControl(QStyle::CE_PushButton, &face, painter);
+        if (m_grid.customTheme()->drawButtonGlyph(*painter, face.rect, *item)) {
+            return;
+        }
+    }
     if ((item->flags() & ItemHasExpandButton) != 0) {
         face.text = QStringLiteral("...");
         style->drawControl(QStyle::CE_PushButton, &face, painter);
@@ -169,6 +194,20 @@ void PropertyGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
         arrow.palette = option.palette;
         style->drawPrimitive(QStyle::PE_IndicatorArrowDown, &arrow, painter);
     }
+}
+
+QStyleOptionViewItem PropertyGridDelegate::themedOption(const QStyleOptionViewItem& option, const PropertyGridItem* item,
+                                                       const QModelIndex& index) const {
+    QStyleOptionViewItem themed(option);
+    const PropertyGridTheme* theme = m_grid.customTheme();
+    if (theme == nullptr || item == nullptr || !theme->keepsTextColorWhenSelected(*item)) {
+        return themed;
+    }
+    // The row's own colour on the highlight: the selection is still seen by its background.
+    if (const std::optional<QColor> color = theme->textColor(*item, index.column())) {
+        themed.palette.setColor(QPalette::HighlightedText, *color);
+    }
+    return themed;
 }
 
 QWidget* PropertyGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const {

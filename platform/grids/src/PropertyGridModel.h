@@ -30,6 +30,8 @@ public:
 
 private:
     PropertyGridItem* parentOf(const QModelIndex& parent) const;
+    // The installed theme's text or back colour of a row's part, or nothing.
+    QVariant themeColor(const PropertyGridItem& item, int role, int part) const;
 
     PropertyGrid& m_grid;
     PropertyGridItem& m_root;
@@ -54,6 +56,10 @@ public:
                      const QModelIndex& index) override;
 
 private:
+    // The option with the installed theme's colour kept on the selection's highlight.
+    QStyleOptionViewItem themedOption(const QStyleOptionViewItem& option, const PropertyGridItem* item,
+                                      const QModelIndex& index) const;
+
     PropertyGrid& m_grid;
 };
 

@@ -31,8 +31,12 @@ bool TabControl::enableTab(int index, bool enable) {
         setCurrentIndex(next);
     }
     setTabEnabled(index, enable);
+    // An invalid colour gives an enabled tab its style's own again.
+    tabBar()->setTabTextColor(index, enable ? QColor() : disabledTabTextColor());
     return true;
 }
+
+QColor TabControl::disabledTabTextColor() const { return palette().color(QPalette::Disabled, QPalette::WindowText); }
 
 bool TabControl::isTabEnabled(int index) const { return index >= 0 && index < count() && QTabWidget::isTabEnabled(index); }
 

@@ -3,6 +3,7 @@
 
 #include <stop_token>
 
+#include "ClientErrorReport.h"
 #include "LogOnDialog.h"
 #include "LoginUserInfo.h"
 #include "appframe/MessageBox.h"
@@ -38,13 +39,9 @@ void CConnectionUiDispatcher::ShowMessage(const char16_t* text) {
 }
 
 void CConnectionUiDispatcher::ShowExceptionDialog(kestrel::Exception& error) {
-    // The message stack, first message first, one a line.
-    QString message;
-    for (unsigned int i = 0; i < error.getMessageTotal(); ++i) {
-        message += (i == 0 ? QString() : QStringLiteral("\n")) + qText(error.getErrorMessage(i));
-    }
+    // The one report of the designer, on the UI thread; the caller waits until it is closed.
     m_dispatcher.ask<bool>(std::stop_token(), [&] {
-        appframe::MessageBox(QString(), message, QMessageBox::Ok, appframe::MessageIcon::Error).exec(m_mainWindow);
+        ::ShowExceptionDialog(error);
         return true;
     });
 }

@@ -63,6 +63,7 @@ CWyvNetApp::CWyvNetApp(QStringList arguments, QuillonCommandLine commandLine)
         "main frame",
         [this] {
             m_mainFrame = std::make_unique<CMainFrame>();
+            setMainWindow(m_mainFrame.get());
             m_mainFrame->show();
         },
         [this] { m_mainFrame.reset(); });

@@ -6,13 +6,16 @@
 #include <vector>
 
 #include <QtCore/QObject>
+#include <QtCore/QPointer>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+#include <QtWidgets/QWidget>
 
 namespace appframe {
 
 class IdlePass;
 class UiDispatcher;
+
 
 // The one application object of a program (a test may make and destroy several in turn). The
 // QApplication is made before it and outlives it.
@@ -58,6 +61,11 @@ public:
     IdlePass& idlePass() { return *m_idlePass; }
     UiDispatcher& dispatcher() { return *m_dispatcher; }
 
+    // The program's main window once it exists (null before it is made and after it is gone): the
+    // window that reports and notices of other windows are addressed to.
+    void setMainWindow(QWidget* window) { m_mainWindow = window; }
+    QWidget* mainWindow() const { return m_mainWindow; }
+
 private:
     struct Step {
         QString name;
@@ -71,6 +79,7 @@ private:
     bool m_starting = false;
     std::unique_ptr<IdlePass> m_idlePass;
     std::unique_ptr<UiDispatcher> m_dispatcher;
+    QPointer<QWidget> m_mainWindow;
 };
 
 }  // namespace appframe

@@ -49,6 +49,9 @@ public:
                           [handler = std::move(handler)](void* payload) { handler(*static_cast<Payload*>(payload)); });
     }
 
+    // UI thread. The target id of a window that takes posts, 0 for one that has no handler.
+    Target targetOf(const QObject* window) const;
+
     // Any thread. Queues payload for the target's handler of its type; false when the dispatcher has
     // shut down (the payload is dropped).
     template <class Payload>

@@ -10,6 +10,7 @@
 #include <QtWidgets/QWidget>
 
 #include "grids/PropertyGridItem.h"
+#include "grids/PropertyGridTheme.h"
 
 class QTreeView;
 
@@ -90,6 +91,11 @@ public:
     // The fraction of the view's width that the caption column takes.
     double dividerPosition() const;
 
+    // Installs the theme that colours, fonts and glyphs of the rows follow (null: the grid's own);
+    // the grid owns it and repaints.
+    void setCustomTheme(std::unique_ptr<PropertyGridTheme> theme);
+    PropertyGridTheme* customTheme() const { return m_theme.get(); }
+
     // Sends a notification of a row to the owner; the rows call it.
     void notify(PropertyGridNotification code, PropertyGridItem* item);
 
@@ -127,6 +133,7 @@ private:
     PropertyGridItem* m_selectedBeforeChange = nullptr;
     QString m_keptSelection;
     QHash<QString, bool> m_keptExpansion;
+    std::unique_ptr<PropertyGridTheme> m_theme;
 };
 
 }  // namespace grids

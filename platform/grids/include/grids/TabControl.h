@@ -27,6 +27,8 @@ public:
     // false.
     bool enableTab(int index, bool enable);
     bool isTabEnabled(int index) const;
+    // The text colour of a disabled tab: the system's grey text.
+    QColor disabledTabTextColor() const;
     // Selects an enabled tab; false for a disabled one or an index outside the tabs.
     bool selectTab(int index);
     // The next enabled tab from start (start itself first), going forward or backward and

@@ -1,0 +1,45 @@
+// Test helpers of the dialogs: acting on a modal dialog once it is up, and pictures of dialogs.
+#pragma once
+
+#include <functional>
+
+#include <QtCore/QDir>
+#include <QtCore/QTimer>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QDialog>
+
+#include <gtest/gtest.h>
+
+namespace dialogtest {
+
+inline void click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton); }
+
+// Acts on the next modal dialog once its loop runs; a dialog that the action leaves open fails the
+// test and is closed, so that no test waits for a click that will not come.
+inline void whenModal(std::function<void(QDialog&)> act) {
+    QTimer::singleShot(0, [act = std::move(act)] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) {
+            ADD_FAILURE() << "No modal dialog is up";
+            return;
+        }
+        act(*dialog);
+        if (dialog->isVisible() && QApplication::activeModalWidget() == dialog) {
+            ADD_FAILURE() << "The dialog was left open: " << dialog->windowTitle().toStdString();
+            dialog->done(QDialog::Rejected);
+        }
+    });
+}
+
+// With QUILLON_TEST_SHOTS naming a folder, the widget's picture is written there as name.png, for a
+// person to look at.
+inline void saveShot(QWidget& widget, const char* name) {
+    const QByteArray folder = qgetenv("QUILLON_TEST_SHOTS");
+    if (!folder.isEmpty()) {
+        QDir().mkpath(QString::fromLocal8Bit(folder));
+        widget.grab().save(QDir(QString::fromLocal8Bit(folder)).filePath(QString::fromLatin1(name) + ".png"), "PNG");
+    }
+}
+
+}  // namespace dialogtest
