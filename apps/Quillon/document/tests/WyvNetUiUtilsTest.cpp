@@ -103,6 +103,9 @@ protected:
         button->setEnabled(false);
         dialog.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        // Qt shows hover tooltips only in the active window; a window of an earlier test may still be.
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
     }
     void TearDown() override { QToolTip::hideText(); }
 
@@ -124,6 +127,10 @@ TEST_F(DialogTooltips, TheControlUnderTheMouseShowsItsTooltipThoughDisabled) {
 }
 
 TEST_F(DialogTooltips, TheMouseRestingOnADisabledControlShowsItsTooltip) {
+    // From an empty place first, with no button held: an earlier test may have closed a window on a
+    // double click before its release, and Qt starts no tooltip while a button is down.
+    QTest::mouseRelease(&dialog, Qt::LeftButton, Qt::NoModifier, QPoint(200, 150));
+    QTest::mouseMove(&dialog, QPoint(200, 150));
     QTest::mouseMove(&dialog, QPoint(40, 30));
     QTest::mouseMove(&dialog, QPoint(41, 31));
     EXPECT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 3000));
