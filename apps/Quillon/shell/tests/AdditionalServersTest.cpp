@@ -146,7 +146,7 @@ TEST_F(AdditionalServers, WhatNamesNoFurtherServerAddsNothing) {
         {"no value", false, u"", 0},
         {"the empty text of no further server", true, u"", 0},
         {"empty pieces only", true, u";;", 0},
-        {"the primary alone, in other case", true, u"", 1},
+        {"the primary alone, in other case", true, upper(locatorUrl()) + u";", 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -155,7 +155,7 @@ TEST_F(AdditionalServers, WhatNamesNoFurtherServerAddsNothing) {
         ASSERT_TRUE(registry.Open(CQNRegistryKeys::GetInstance().GetMainKey().c_str(), zqRegistry::AccessAll));
         registry.DeleteValue(VLT_AdditionalServerEndpoints);
         if (c.stored) {
-            remember(c.posts == 1 ? upper(locatorUrl()) : c.endpoints);
+            remember(c.endpoints);
         }
         RecordedPosts posts;
         CAdditionalServers worker(list);

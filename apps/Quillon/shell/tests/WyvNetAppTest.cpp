@@ -28,6 +28,7 @@
 #include "appframeTestSupport/MessageBoxAnswers.h"
 #include "kestrel/Class.h"
 #include "kestrel/Constants.h"
+#include "kestrel/iParameter.h"
 #include "webview/BrowserProfile.h"
 #include "zqcore/Registry.h"
 #include "zqcore/Settings.h"
@@ -169,6 +170,21 @@ TEST_F(ApplicationServers, TheRecentProtocolCommandsOpenTheirEntries) {
     ASSERT_EQ(answers.asked().size(), 1u);
     EXPECT_EQ(answers.asked()[0].text.toStdString(), "Unable to find \"C:\\Data\\A.xml\" in the Database");
     EXPECT_EQ(appframe::toQString(application.GetRecentFileList()[0]).toStdString(), "C:\\Data\\A.xml");
+    application.shutDown();
+}
+
+TEST_F(ApplicationServers, TheMainWindowIsToldWhenTheAutomaticParametersAreReady) {
+    CWyvNetApp application(QStringList{"quillon"}, QuillonCommandLine{});
+    application.start();
+    int ready = 0;
+    application.dispatcher().onPost<CWyvNetApp::AutoParamsReady>(application.GetMainFrame(),
+                                                                 [&](CWyvNetApp::AutoParamsReady&) { ++ready; });
+    kestrel::Ptr<kestrel::iParameter> parameter;
+    EXPECT_FALSE(application.GetAutoParam(u"Site", parameter)) << "the first look-up starts the loader";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ready == 1; }, kWaitMs));
+    // The server declares none: loaded, with nothing in it.
+    EXPECT_TRUE(application.GetAutoParam(u"Site", parameter));
+    EXPECT_EQ(parameter.get(), nullptr);
     application.shutDown();
 }
 
