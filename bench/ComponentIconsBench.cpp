@@ -1,7 +1,9 @@
 // Loading 300 server icons into the icon catalogue, half from Base64 texts and half over HTTP from
-// the stand-in, beside decoding the same images from memory into an image list; the time, the goal
-// (under 2 s) and the ratio are printed.
+// the stand-in, as the further-servers worker does when it connects the server that publishes them,
+// beside decoding the same images from memory into an image list; the time, the goal (under 2 s)
+// and the ratio are printed.
 #include <cstdio>
+#include <filesystem>
 #include <cstdlib>
 #include <mutex>
 #include <string>
@@ -12,23 +14,33 @@
 #include <QtGui/QImage>
 #include <QtWidgets/QApplication>
 
+#include "AdditionalServers.h"
 #include "ComponentIconImages.h"
 #include "ComponentIconMgr.h"
 #include "Farwire2/LocatorSoap.h"
 #include "QuillonClasses.h"
 #include "RatioReporter.h"
+#include "RegistryKeys.h"
 #include "RemoteSoapHolder.h"
 #include "ServerConnection.h"
 #include "ServerList.h"
+#include "ServerLoginMonitor.h"
 #include "StandIn/StandIn.h"
+#include "Xylem/EntryPoints.h"
 #include "appframe/ImageList.h"
 #include "appframe/Text.h"
 #include "kestrel/Class.h"
+#include "kestrel/Constants.h"
 #include "kestrelCore/ByteCodecs.h"
+#include "zqcore/Registry.h"
+#include "zqcore/Settings.h"
 
 namespace {
 
 constexpr int kIcons = 300;
+
+// The XML reader's classes, bound when its library loads.
+[[maybe_unused]] const bool xmlReaderBound = !Xylem::libraryClasses().empty();
 
 std::string encoded(const QImage& image, const char* format) {
     QByteArray bytes;
@@ -44,16 +56,33 @@ QImage iconOf(int i) {
     return image;
 }
 
-// The stand-in with the icons, the connection logged on to it, and the images' bytes for the
-// reference.
+// A server the designer logs on to silently: user "u" with a saved log-on.
+standin::Scenario serverScenario() {
+    standin::Scenario s;
+    s.users = {{"u", "p", "S-1", {{"key", "S-1"}, {"username", "u"}}}};
+    s.sessionLists["u"] = {{"permission", {"Platform/Quillon/Administer"}}, {"pkgEditor", {}}};
+    s.settings = {{"XMLDBENDPOINT", "{self}/vlt/xmldb"}, {"FILEENDPOINT", "{self}/vlt/file"},
+                  {"RUNNERENDPOINT", "{self}/vlt/runner"}, {"ROOT", "{self}"}, {"SSLROOT", "{self}"},
+                  {"SERVERVERSION", "9.0"}, {"IMPERSONATE", "true"}};
+    s.methods = "1;ListMethods;GetEndpoint";
+    return s;
+}
+
+kestrel::Ptr<CQNServerConnection> newConnection(const std::u16string& endpoint) {
+    QuillonClasses::Bind();
+    kestrel::Object* made = kestrel::newInstance("Veltrane.CQNServerConnection.1");
+    kestrel::Ptr<CQNServerConnection> connection(
+        static_cast<CQNServerConnection*>(made->getAs(CQNServerConnection::Tag())));
+    connection->Initialize(endpoint.c_str());
+    return connection;
+}
+
+// The primary server, logged on, and the further server with the icons, remembered with its saved
+// log-on; the images' bytes for the reference.
 struct IconServer {
     IconServer() {
-        standin::Scenario s;
-        s.users.push_back({"u", "p", "S-1", {}});
-        s.settings = {{"XMLDBENDPOINT", "{self}/vlt/xmldb"}, {"ROOT", "{self}"}, {"SSLROOT", "{self}"},
-                      {"SERVERVERSION", "9.0"}};
-        s.methods = "1;ListMethods;GetEndpoint";
-        server = std::make_unique<standin::StandIn>(std::move(s));
+        primaryServer = std::make_unique<standin::StandIn>(serverScenario());
+        server = std::make_unique<standin::StandIn>(serverScenario());
         std::lock_guard<std::mutex> guard(server->stateLock());
         for (int i = 0; i < kIcons; ++i) {
             const std::string name = "Icon" + std::to_string(i);
@@ -76,34 +105,49 @@ struct IconServer {
     }
 
     void logOn() {
-        QuillonClasses::Bind();
-        kestrel::Object* made = kestrel::newInstance("Veltrane.CQNServerConnection.1");
-        connection = kestrel::Ptr<CQNServerConnection>(
-            static_cast<CQNServerConnection*>(made->getAs(CQNServerConnection::Tag())));
-        connection->Initialize(server->wideUrl("/veltrane/locator").c_str());
-        const RemoteLocatorHolder locator(connection.get());
+        primary = newConnection(primaryServer->wideUrl("/veltrane/locator"));
+        const RemoteLocatorHolder locator(primary.get());
         kestrel::WideString session;
         kestrel::WideString error;
         locator->Login(u"u", u"p", u"QNClient", u"20.1.0.2208", u"host", session, error);
     }
 
+    void rememberIconServer() {
+        zqRegistry registry;
+        registry.Connect(zqRegistry::keyCurrentUser);
+        registry.Create(CQNRegistryKeys::GetInstance().GetMainKey().c_str(), 0, zqRegistry::AccessAll);
+        registry.SetValue(VLT_AdditionalServerEndpoints, server->wideUrl("/veltrane/locator").c_str());
+        const kestrel::Ptr<CQNServerConnection> probe = newConnection(server->wideUrl("/veltrane/locator"));
+        kestrel::WideString key;
+        probe->GetServerHostAndPort(key);
+        CQNServerLoginMonitor::CreateUserInfoRegistry(key.c_str());
+        CQNServerLoginMonitor::SaveUserInfoRegistry(key.c_str(), u"u", u"p", u"");
+    }
+
+    std::unique_ptr<standin::StandIn> primaryServer;
     std::unique_ptr<standin::StandIn> server;
-    kestrel::Ptr<CQNServerConnection> connection;
+    kestrel::Ptr<CQNServerConnection> primary;
     std::vector<QByteArray> bytes;
 };
 
 IconServer* g_server = nullptr;
 
+// The worker connects the further server (log-on included) and its icons enter the catalogue.
 void ServerIcons_Catalogue(benchmark::State& state) {
     for (auto _ : state) {
         CComponentIconImages images;
-        CQNServerList none;
-        CComponentIconMgr catalogue(images, none);
+        CQNServerList list;
+        list.Append(g_server->primary.get());
+        CComponentIconMgr catalogue(images, list);
         catalogue.Initialize();
-        catalogue.OnNewServer(g_server->connection.get(), true);
+        list.SetShell(nullptr, &catalogue, nullptr);
+        CAdditionalServers worker(list);
+        worker.LoadAdditionalServers([] {});
+        worker.Wait();
         if (images.GetImageList()->GetImageCount() != 4 + kIcons) {
             state.SkipWithError("not every icon was loaded");
         }
+        list.Clear();
     }
 }
 BENCHMARK(ServerIcons_Catalogue)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -136,8 +180,10 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QTemporaryDir config;
     ::setenv("XDG_CONFIG_HOME", config.path().toUtf8().constData(), 1);
+    std::filesystem::create_directories(zqSettings::GetFolder());
     IconServer server;
     server.logOn();
+    server.rememberIconServer();
     g_server = &server;
     bench::RatioReporter reporter;
     return bench::runWithRatios(argc, argv, reporter, printRatios);

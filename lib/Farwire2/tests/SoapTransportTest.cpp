@@ -233,5 +233,23 @@ TEST(SoapTraces, SecretsAndSessionHeadersAreMasked) {
     EXPECT_EQ(first + second, "<password>******</password>");
 }
 
+// A plain GET keeps the cookies its answer sets, a redirect's too, as the other verbs do.
+TEST_F(SoapTransportTest, AGetKeepsTheCookiesOfItsAnswer) {
+    standin::Scenario scenario;
+    scenario.users.push_back({"u", "p", "S-1", {}});
+    scenario.designer.reauthCookies = {"SESSION={session}; Path=/; HttpOnly"};
+    standin::StandIn server(std::move(scenario));
+    kestrel::Ptr<CHttpCookieStore> store(CHttpCookieStore::newInstance());
+    CHttp http;
+    http.SetCookieStore(store.get());
+    ASSERT_TRUE(http.Open(server.wideUrl("/veltrane/recookie?$session=S-1&redir=x").c_str()));
+    EXPECT_EQ(http.GetStatus(), 302);
+    kestrel::Array<kestrel::Ptr<kestrel::iHttpCookie>> cookies;
+    store->GetCookiesForHost(u"127.0.0.1", nullptr, 0, false, cookies);
+    ASSERT_EQ(cookies.getSize(), 1u);
+    EXPECT_STREQ(cookies[0]->GetName(), "SESSION");
+    EXPECT_STREQ(cookies[0]->GetValue(), "S-1");
+}
+
 }  // namespace
 }  // namespace Farwire2Test

@@ -520,6 +520,8 @@ bool CHttp::OpenEx(const char16_t* url, int verb, const void* body, std::uint32_
         if (!t.pump([&] { return t.headerSeen; }, kConnectTimeoutMs)) {
             return false;
         }
+        // The cookies of any answer are kept, as they are for the other verbs.
+        keepCookies();
         if (!answerAccepted()) {
             keepErrorBody();
             return false;

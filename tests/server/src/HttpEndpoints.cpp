@@ -4,6 +4,7 @@
 
 #include "AddressEndpoints.h"
 #include "PackagePages.h"
+#include "ReauthEndpoint.h"
 #include "XmlText.h"
 
 namespace standin {
@@ -123,6 +124,9 @@ std::optional<HttpAnswer> answerEndpoint(const HttpRequest& request, Scenario& s
     }
     if (std::optional<HttpAnswer> address = answerAddress(request, scenario)) {
         return address;
+    }
+    if (std::optional<HttpAnswer> cookies = answerReauth(request, scenario)) {
+        return cookies;
     }
     if (request.method == "GET" && !request.queryValue("filename").empty()) {
         return download(request, scenario);

@@ -49,6 +49,7 @@ std::string valueOf(const std::string& header) {
 const char* reason(int status) {
     switch (status) {
         case 200: return "OK";
+        case 302: return "Found";
         case 400: return "Bad Request";
         case 401: return "Unauthorized";
         case 404: return "Not Found";
@@ -92,9 +93,13 @@ std::string HttpRequest::queryValue(const std::string& name) const {
 }
 
 std::string httpResponse(const HttpAnswer& answer) {
+    std::string further;
+    for (const auto& [name, value] : answer.headers) {
+        further += "\r\n" + name + ": " + value;
+    }
     return "HTTP/1.1 " + std::to_string(answer.status) + " " + reason(answer.status) +
            "\r\nContent-Type: " + answer.contentType + "\r\nContent-Length: " + std::to_string(answer.body.size()) +
-           "\r\nConnection: close\r\n\r\n" + answer.body;
+           further + "\r\nConnection: close\r\n\r\n" + answer.body;
 }
 
 std::vector<FormPart> parseMultipart(const HttpRequest& request) {

@@ -13,10 +13,21 @@
 #include <QtCore/QSocketNotifier>
 #include <QtCore/QTimer>
 
+#include "AdditionalServers.h"
+#include "AutoParameters.h"
+#include "ComponentIconImages.h"
+#include "ComponentIconMgr.h"
+#include "ComponentLookups.h"
 #include "ConnectionUiDispatcher.h"
 #include "MainFrame.h"
+#include "RecentProtocolList.h"
+#include "RecentProtocols.h"
 #include "RegisteredExecutable.h"
+#include "RegistryKeys.h"
+#include "ServerList.h"
 #include "ServerStatusUpdater.h"
+#include "kestrel/iComponentInfo.h"
+#include "kestrel/iParameter.h"
 #include "kestrelCore/Exception.h"
 
 namespace {
@@ -57,7 +68,21 @@ extern "C" void onTerminationSignal(int) {
 }  // namespace
 
 CWyvNetApp::CWyvNetApp(QStringList arguments, QuillonCommandLine commandLine)
-    : appframe::Application(std::move(arguments)), m_commandLine(std::move(commandLine)) {
+    : appframe::Application(std::move(arguments)),
+      m_commandLine(std::move(commandLine)),
+      m_iconImages(std::make_unique<CComponentIconImages>()),
+      m_icons(std::make_unique<CComponentIconMgr>(*m_iconImages, GetServerList())),
+      m_recentList(std::make_unique<CRecentProtocolList>(
+          appframe::RecentFileList::FirstRecentFileCommand, CQNRegistryKeys::GetInstance().GetMainKey().c_str(),
+          CRecentProtocolList::Section, CRecentProtocolList::EntryFormat, CRecentProtocolList::Size,
+          CRecentProtocolList::DisplayLength)),
+      m_autoParams(CAutoParameters::OnPrimaryServer([this] {
+          const appframe::UiDispatcher::Target target = m_mainWindowTarget;
+          if (target != 0) {
+              dispatcher().post(target, AutoParamsReady{});
+          }
+      })),
+      m_additionalServers(std::make_unique<CAdditionalServers>(GetServerList())) {
     addStep("termination signals", [this] { watchTerminationSignals(); }, [this] { unwatchTerminationSignals(); });
     addStep(
         "main frame",
@@ -77,6 +102,7 @@ CWyvNetApp::CWyvNetApp(QStringList arguments, QuillonCommandLine commandLine)
             iConnectionUi::Set(nullptr);
             m_connectionUi.reset();
         });
+    addStep("server list", [this] { connectServerList(); }, [this] { disconnectServerList(); });
     addStep(
         "server status polling",
         [this] {

@@ -3,28 +3,140 @@
 
 #include <memory>
 
-#include "CommandLine.h"
-#include "kestrel/BaseString.h"
-#include "appframe/Application.h"
+#include <atomic>
+#include <cstdint>
 
+#include "CommandLine.h"
+#include "RecentProtocols.h"
+#include "ServerListFrame.h"
+#include "kestrel/Array.h"
+#include "kestrel/BaseString.h"
+#include "kestrel/Ptr.h"
+#include "appframe/Application.h"
+#include "appframe/UiDispatcher.h"
+
+class CAdditionalServers;
+class CAutoParameters;
+class CComponentIconImages;
+class CComponentIconMgr;
+class CComponentLookups;
 class CConnectionUiDispatcher;
 class CMainFrame;
+class CQNServerConnection;
+class CQNServerList;
+class CRecentProtocolList;
+class CRecentProtocols;
 class CServerStatusUpdater;
 class iServerStatusConnection;
 class QSocketNotifier;
+struct LoginUserInfo;
+namespace kestrel {
+struct iParameter;
+struct iParameterCollection;
+}  // namespace kestrel
+namespace webview {
+class BrowserProfile;
+}
 
 // Starts in steps: a termination request (SIGTERM, SIGINT) becomes a close of the main window; the
-// main frame is made and shown; the server connections get their user interface; the status polling of the server named on the command line is
-// switched on. Shut-down undoes them in reverse: the status worker is stopped and joined before the
-// main frame goes.
-class CWyvNetApp : public appframe::Application {
+// main frame is made and shown; the server connections get their user interface; the server list
+// reaches the application, its icon catalogue and component caches, the recent protocols are read
+// and their menu commands set; the status polling of the server named on the command line is
+// switched on. Shut-down undoes them in reverse: the status worker, the further-servers worker and
+// the automatic-parameter loaders are stopped and joined before what they use goes.
+//
+// The application is the frame of the server list and of the recent protocols: it answers them
+// where the parts they reach exist (the main window, message boxes, the automatic parameters, the
+// browser's cookies) and keeps the do-nothing answers of the others (explorer panes, jobs pane,
+// server dialogs, the welcome page) until those are built.
+class CWyvNetApp : public appframe::Application, public iServerListFrame, public iRecentProtocolFrame {
     Q_OBJECT
 
 public:
+    // Posted through the UI dispatcher: the server list changed (message 32868, to the server
+    // explorer pane) and the automatic parameters are ready (message 32880, to the main window).
+    struct ServerListChanged {};
+    struct AutoParamsReady {};
+
     CWyvNetApp(QStringList arguments, QuillonCommandLine commandLine);
     ~CWyvNetApp() override;
 
     CMainFrame* GetMainFrame() const { return m_mainFrame.get(); }
+
+    // ---- The server list (entry 0 the primary) and the services that follow it.
+    static CQNServerList& GetServerList();
+    CComponentIconMgr& GetIconManager() { return *m_icons; }
+    CComponentIconImages& GetIconImages() { return *m_iconImages; }
+    CComponentLookups* GetComponentLookups() { return m_lookups.get(); }
+    // The target of the server explorer pane for ServerListChanged (0: there is none). UI thread.
+    void SetServerExplorerPane(appframe::UiDispatcher::Target target) { m_serverExplorerTarget = target; }
+    // The browser's profile, whose cookie store takes the session's cookies (null: no browser).
+    void SetBrowserProfile(webview::BrowserProfile* profile) { m_browserProfile = profile; }
+
+    CQNServerConnection* GetServerConnectionFromEndpoint(const char16_t* endpoint);
+    bool AddServer();
+    void RemoveServer(CQNServerConnection* connection);
+    bool DisconnectFromServer(CQNServerConnection* connection);
+    static void GetRegistryServerList(kestrel::Array<kestrel::WideString>& servers);
+    static std::int32_t GetUserMaxJobs(const CQNServerConnection* connection);
+    void GetQueueNamesForActiveServer(kestrel::Array<kestrel::WideString>& names);
+    static bool CacheLocatorEndPoint(const char16_t* endpoint);
+    std::int32_t AddNewServer(const char16_t* endpoint, kestrel::Ptr<CQNServerConnection>& connection,
+                              kestrel::WideString& message);
+    std::int32_t ConnectProtocolDB(int index, LoginUserInfo& request);
+    void AddProtocolDBNoConnection(const char16_t* endpoint);
+    void CacheAdditionalServers();
+
+    bool ChangeServer();
+    bool SetPrimaryServerEndpoint(const char16_t* endpoint, kestrel::WideString& error, bool frameFlag);
+    bool ChangeServerToPrimary(int index);
+    void SetPrimaryServer(CQNServerConnection* connection, bool frameFlag);
+    void RefreshCollectionsInfo();
+    void UpdateUser(const kestrel::WideString& previousUser, bool resetJobPane);
+    std::int32_t Authenticate(LoginUserInfo& request, kestrel::WideString& error);
+    std::int32_t ChangeServerLoginUser(CQNServerConnection* connection, LoginUserInfo& request);
+    void ChangeAdminPrivileges(CQNServerConnection* connection, bool adminMode, bool update);
+
+    // Connects the further servers of the last run on the owned worker, which posts
+    // ServerListChanged to the server explorer pane; without the pane it does nothing.
+    void LoadAdditionalServers();
+    // Waits until the further-servers worker has ended (tests).
+    void WaitForAdditionalServers();
+
+    // ---- The automatic parameters of the primary server.
+    bool GetAutoParam(const char16_t* name, kestrel::Ptr<kestrel::iParameter>& parameter);
+    kestrel::Ptr<kestrel::iParameterCollection> GetAutoParamsCollection();
+    bool FindAutoParams(const char16_t* key, kestrel::Array<kestrel::WideString>& names);
+    void AddAutoParamsComponent(const kestrel::WideString& key, const kestrel::Array<kestrel::WideString>& names);
+    CAutoParameters& GetAutoParameters() { return *m_autoParams; }
+
+    // ---- The recent protocols on the primary server (commands 57616 on of the main frame); they
+    // do nothing before the start.
+    void AddMRU(const char16_t* path);
+    int GetMRUsOnPrimServer(kestrel::Array<kestrel::WideString>& paths);
+    void OpenMRU(int index);
+    void OpenMRU(const char16_t* path);
+    CRecentProtocolList& GetRecentFileList() { return *m_recentList; }
+
+    // ---- What the server list and the recent protocols ask of the frame.
+    bool HasMainWindow() override;
+    void AddNewServer(std::int32_t index) override;
+    void ShowPane(std::int32_t paneId) override;
+    void RemoveExplorerServer(std::int32_t index) override;
+    void ResetServerExplorerPane() override;
+    void ShowMessage(const kestrel::WideString& text, bool information) override;
+    bool ShowAddServerDialog(kestrel::WideString& endpoint, std::int32_t& verdict) override;
+    // The main frame does not follow a new primary yet.
+    void SetPrimaryServer(CQNServerConnection* newPrimary, CQNServerConnection* oldPrimary, bool flag) override;
+    void SetAutoParamsInitialized(bool initialized) override;
+    void UpdateAutoParamsComponents() override;
+    // Copies the primary's session cookies into the browser's profile (an empty list is an index
+    // error). Any thread.
+    void UpdateCEFCookies() override;
+    bool ExplorerFindItemPath(const char16_t* path) override;
+    void ExplorerOpenItem(const char16_t* path) override;
+    void UpdateWelcomePage() override;
+    void ShowMessage(const kestrel::WideString& text) override;
 
     // The program that the desktop opens protocol documents with; false when none is registered.
     static bool GetRegisteredExecutable(kestrel::WideString& path);
@@ -39,6 +151,8 @@ private:
     void watchTerminationSignals();
     void unwatchTerminationSignals();
     void reportReadyToTestHook();
+    void connectServerList();
+    void disconnectServerList();
 
     QuillonCommandLine m_commandLine;
     std::unique_ptr<CMainFrame> m_mainFrame;
@@ -46,4 +160,17 @@ private:
     std::unique_ptr<iServerStatusConnection> m_statusServer;  // outlives the updater, which polls it
     std::unique_ptr<CServerStatusUpdater> m_statusUpdater;
     QSocketNotifier* m_signalNotifier = nullptr;
+
+    std::unique_ptr<CComponentIconImages> m_iconImages;
+    std::unique_ptr<CComponentIconMgr> m_icons;  // fills m_iconImages
+    std::unique_ptr<CComponentLookups> m_lookups;
+    std::unique_ptr<CRecentProtocolList> m_recentList;
+    std::unique_ptr<CRecentProtocols> m_recent;
+    webview::BrowserProfile* m_browserProfile = nullptr;
+    appframe::UiDispatcher::Target m_serverExplorerTarget = 0;
+    // The main window's target while it takes posts; read by the automatic-parameter loaders.
+    std::atomic<appframe::UiDispatcher::Target> m_mainWindowTarget{0};
+    // The workers last: destroyed first, they are joined before anything they use goes.
+    std::unique_ptr<CAutoParameters> m_autoParams;
+    std::unique_ptr<CAdditionalServers> m_additionalServers;
 };

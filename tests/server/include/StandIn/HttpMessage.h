@@ -34,6 +34,8 @@ struct HttpAnswer {
     int status = 200;
     std::string body;
     std::string contentType = "text/xml; charset=utf-8";
+    // Further header lines of the answer (a redirect's "Location", "Set-Cookie"), in order.
+    std::vector<std::pair<std::string, std::string>> headers = {};
 };
 
 // One part of a multipart/form-data body.

@@ -52,6 +52,10 @@ struct DesignerState {
         bool downloadsPermitted = true;
     };
     std::optional<VersionVerdict> versionVerdict;
+    // "/veltrane/recookie?$session=<id>&...&redir=<address>": a known session is answered with a
+    // redirect to the address and these "Set-Cookie" values, "{session}" standing for the session;
+    // an unknown one is refused.
+    std::vector<std::string> reauthCookies;
 };
 
 // A job follows its script: each GetJobStatus answers the next status, the last one repeating.

@@ -1,0 +1,215 @@
+// CWyvNetApp: the server list, the services that follow the primary server, and the recent protocols.
+#include "WyvNetApp.h"
+
+#include "AdditionalServers.h"
+#include "AutoParameters.h"
+#include "BrowserCookies.h"
+#include "ComponentIconImages.h"
+#include "ComponentIconMgr.h"
+#include "ComponentLookups.h"
+#include "ConnectionUiDispatcher.h"
+#include "MainFrame.h"
+#include "RecentProtocolList.h"
+#include "RecentProtocols.h"
+#include "RegistryKeys.h"
+#include "ServerList.h"
+#include "appframe/CommandTable.h"
+#include "appframe/MessageBox.h"
+#include "appframe/RecentFileList.h"
+#include "appframe/Text.h"
+#include "kestrel/iComponentInfo.h"
+#include "kestrel/iParameter.h"
+#include "kestrelCore/CatchProtocol.h"
+
+namespace {
+
+constexpr const char16_t* kClass = u"CWyvNetApp";
+
+}  // namespace
+
+// ---- Made with the application object; reached by the server list once it is connected.
+
+void CWyvNetApp::connectServerList() {
+    CQNServerList& list = GetServerList();
+    m_lookups = std::make_unique<CComponentLookups>(*m_connectionUi);
+    list.SetComponentCaches(&m_lookups->Caches());
+    list.SetShell(this, m_icons.get(), m_connectionUi.get());
+    m_icons->Initialize();
+    m_recentList->ReadList();
+    m_recent = std::make_unique<CRecentProtocols>(*m_recentList, *this, *m_connectionUi);
+    m_mainFrame->GetCommands().onCommandRange(
+        appframe::RecentFileList::FirstRecentFileCommand, appframe::RecentFileList::LastRecentFileCommand,
+        [this](appframe::CommandId id) {
+            OpenMRU(static_cast<int>(id - appframe::RecentFileList::FirstRecentFileCommand));
+        });
+    // A connection whose session key changed asks for the new session's cookies.
+    const appframe::UiDispatcher::Target target = dispatcher().onPost<CConnectionUiDispatcher::BrowserCookiesChanged>(
+        m_mainFrame.get(), [this](CConnectionUiDispatcher::BrowserCookiesChanged&) {
+            kestrel::guardedCatch(kClass, u"UpdateCEFCookies", [this] { UpdateCEFCookies(); });
+        });
+    m_connectionUi->SetMainWindowTarget(target);
+    m_mainWindowTarget = target;
+}
+
+void CWyvNetApp::disconnectServerList() {
+    m_additionalServers->Stop();
+    m_autoParams->WaitForLoaders();
+    CQNServerList& list = GetServerList();
+    list.SetShell(nullptr, nullptr, nullptr);
+    list.SetComponentCaches(nullptr);
+    m_icons->UnloadImageList();
+    m_mainWindowTarget = 0;
+    m_recent.reset();
+    m_lookups.reset();
+}
+
+CQNServerList& CWyvNetApp::GetServerList() { return CQNServerList::GetInstance(); }
+
+// ---- The server list.
+
+CQNServerConnection* CWyvNetApp::GetServerConnectionFromEndpoint(const char16_t* endpoint) {
+    return GetServerList().GetServerConnectionFromEndpoint(endpoint);
+}
+bool CWyvNetApp::AddServer() { return GetServerList().AddServer(); }
+void CWyvNetApp::RemoveServer(CQNServerConnection* connection) { GetServerList().RemoveServer(connection); }
+bool CWyvNetApp::DisconnectFromServer(CQNServerConnection* connection) {
+    return GetServerList().DisconnectFromServer(connection);
+}
+void CWyvNetApp::GetRegistryServerList(kestrel::Array<kestrel::WideString>& servers) {
+    CQNServerList::GetRegistryServerList(servers);
+}
+std::int32_t CWyvNetApp::GetUserMaxJobs(const CQNServerConnection* connection) {
+    return CQNServerList::GetUserMaxJobs(connection);
+}
+void CWyvNetApp::GetQueueNamesForActiveServer(kestrel::Array<kestrel::WideString>& names) {
+    GetServerList().GetQueueNamesForActiveServer(names);
+}
+bool CWyvNetApp::CacheLocatorEndPoint(const char16_t* endpoint) { return CQNServerList::CacheLocatorEndPoint(endpoint); }
+std::int32_t CWyvNetApp::AddNewServer(const char16_t* endpoint, kestrel::Ptr<CQNServerConnection>& connection,
+                                      kestrel::WideString& message) {
+    return GetServerList().AddNewServer(endpoint, connection, message);
+}
+std::int32_t CWyvNetApp::ConnectProtocolDB(int index, LoginUserInfo& request) {
+    return GetServerList().ConnectProtocolDB(index, request);
+}
+void CWyvNetApp::AddProtocolDBNoConnection(const char16_t* endpoint) {
+    GetServerList().AddProtocolDBNoConnection(endpoint);
+}
+void CWyvNetApp::CacheAdditionalServers() { GetServerList().CacheAdditionalServers(); }
+
+// ---- The primary server and log-on changes.
+
+bool CWyvNetApp::ChangeServer() { return GetServerList().ChangeServer(); }
+bool CWyvNetApp::SetPrimaryServerEndpoint(const char16_t* endpoint, kestrel::WideString& error, bool frameFlag) {
+    return GetServerList().SetPrimaryServerEndpoint(endpoint, error, frameFlag);
+}
+bool CWyvNetApp::ChangeServerToPrimary(int index) { return GetServerList().ChangeServerToPrimary(index); }
+void CWyvNetApp::SetPrimaryServer(CQNServerConnection* connection, bool frameFlag) {
+    GetServerList().SetPrimaryServer(connection, frameFlag);
+}
+void CWyvNetApp::RefreshCollectionsInfo() { GetServerList().RefreshCollectionsInfo(); }
+void CWyvNetApp::UpdateUser(const kestrel::WideString& previousUser, bool resetJobPane) {
+    GetServerList().UpdateUser(previousUser, resetJobPane);
+}
+std::int32_t CWyvNetApp::Authenticate(LoginUserInfo& request, kestrel::WideString& error) {
+    return GetServerList().Authenticate(request, error);
+}
+std::int32_t CWyvNetApp::ChangeServerLoginUser(CQNServerConnection* connection, LoginUserInfo& request) {
+    return GetServerList().ChangeServerLoginUser(connection, request);
+}
+void CWyvNetApp::ChangeAdminPrivileges(CQNServerConnection* connection, bool adminMode, bool update) {
+    GetServerList().ChangeAdminPrivileges(connection, adminMode, update);
+}
+
+// ---- The further servers.
+
+void CWyvNetApp::LoadAdditionalServers() {
+    CAdditionalServers::PanePost post;
+    if (m_serverExplorerTarget != 0) {
+        post = [&dispatcher = dispatcher(), target = m_serverExplorerTarget] {
+            dispatcher.post(target, ServerListChanged{});
+        };
+    }
+    m_additionalServers->LoadAdditionalServers(std::move(post));
+}
+
+void CWyvNetApp::WaitForAdditionalServers() { m_additionalServers->Wait(); }
+
+// ---- The automatic parameters.
+
+bool CWyvNetApp::GetAutoParam(const char16_t* name, kestrel::Ptr<kestrel::iParameter>& parameter) {
+    return m_autoParams->GetAutoParam(name, parameter);
+}
+kestrel::Ptr<kestrel::iParameterCollection> CWyvNetApp::GetAutoParamsCollection() {
+    return m_autoParams->GetAutoParamsCollection();
+}
+bool CWyvNetApp::FindAutoParams(const char16_t* key, kestrel::Array<kestrel::WideString>& names) {
+    return m_autoParams->FindAutoParams(key, names);
+}
+void CWyvNetApp::AddAutoParamsComponent(const kestrel::WideString& key,
+                                        const kestrel::Array<kestrel::WideString>& names) {
+    m_autoParams->AddAutoParamsComponent(key, names);
+}
+void CWyvNetApp::SetPrimaryServer(CQNServerConnection* /*newPrimary*/, CQNServerConnection* /*oldPrimary*/,
+                                  bool /*flag*/) {}
+void CWyvNetApp::SetAutoParamsInitialized(bool initialized) { m_autoParams->SetAutoParamsInitialized(initialized); }
+// The components explorer, whose folders give the components of a folder key, is not built yet:
+// without it the map stays as it is.
+void CWyvNetApp::UpdateAutoParamsComponents() { m_autoParams->UpdateAutoParamsComponents({}); }
+
+// ---- The recent protocols.
+
+void CWyvNetApp::AddMRU(const char16_t* path) {
+    if (m_recent != nullptr) {
+        m_recent->AddMRU(path);
+    }
+}
+int CWyvNetApp::GetMRUsOnPrimServer(kestrel::Array<kestrel::WideString>& paths) {
+    return m_recent != nullptr ? m_recent->GetMRUsOnPrimServer(paths) : 0;
+}
+void CWyvNetApp::OpenMRU(int index) {
+    if (m_recent != nullptr) {
+        m_recent->OpenMRU(index);
+    }
+}
+void CWyvNetApp::OpenMRU(const char16_t* path) {
+    if (m_recent != nullptr) {
+        m_recent->OpenMRU(path);
+    }
+}
+
+// ---- The frame's answers.
+
+bool CWyvNetApp::HasMainWindow() { return m_mainFrame != nullptr; }
+
+// The explorer panes are not built yet: the server explorer has nothing to show or remove.
+void CWyvNetApp::AddNewServer(std::int32_t /*index*/) {}
+void CWyvNetApp::ShowPane(std::int32_t /*paneId*/) {}
+void CWyvNetApp::RemoveExplorerServer(std::int32_t /*index*/) {}
+void CWyvNetApp::ResetServerExplorerPane() {}
+
+void CWyvNetApp::ShowMessage(const kestrel::WideString& text, bool information) {
+    appframe::MessageBox(QString(), appframe::toQString(text), QMessageBox::Ok,
+                         information ? appframe::MessageIcon::Information : appframe::MessageIcon::Error)
+        .exec(m_mainFrame.get());
+}
+
+// The server dialog is not built yet: the add dialog counts as cancelled.
+bool CWyvNetApp::ShowAddServerDialog(kestrel::WideString& /*endpoint*/, std::int32_t& /*verdict*/) { return false; }
+
+void CWyvNetApp::UpdateCEFCookies() {
+    kestrel::guarded(kClass, u"UpdateCEFCookies", [this] {
+        const kestrel::Ptr<CQNServerConnection> primary = GetServerList().GetServerConnection(0);
+        CBrowserCookies::UpdateCEFCookies(*primary, m_browserProfile);
+    });
+}
+
+// The explorer and the welcome page are not built yet: no path is found on the server.
+bool CWyvNetApp::ExplorerFindItemPath(const char16_t* /*path*/) { return false; }
+void CWyvNetApp::ExplorerOpenItem(const char16_t* /*path*/) {}
+void CWyvNetApp::UpdateWelcomePage() {}
+
+void CWyvNetApp::ShowMessage(const kestrel::WideString& text) {
+    appframe::MessageBox(QString(), appframe::toQString(text), QMessageBox::Ok, appframe::MessageIcon::Information)
+        .exec(m_mainFrame.get());
+}
