@@ -35,6 +35,24 @@ TEST_F(WyvNetDoc, TheFixtureProtocolMapsItsNodesByLocalId) {
     EXPECT_EQ(paper(doc), "#ffffff") << "a top-level protocol has white paper";
 }
 
+// The window as a person sees it; with QUILLON_SCREENSHOT_FOLDER set the picture is written there.
+TEST_F(WyvNetDoc, TheFixtureProtocolIsDrawnInItsWindow) {
+    CWyvNetDoc* doc = openFile("Demo.qnxml");
+    ASSERT_NE(doc, nullptr);
+    area.show();
+    QApplication::processEvents();
+    const QImage picture = area.grab().toImage();
+    EXPECT_FALSE(picture.isNull());
+    EXPECT_FALSE(doc->GetView()->IsShowingEmptyViewPrompt());
+    if (const char* folder = std::getenv("QUILLON_SCREENSHOT_FOLDER")) {
+        picture.save(QString::fromUtf8(folder) + "/protocol-window.png", "PNG");
+        CWyvNetDoc* empty = newDocument();
+        QApplication::processEvents();
+        EXPECT_TRUE(empty->GetView()->IsShowingEmptyViewPrompt());
+        area.grab().save(QString::fromUtf8(folder) + "/new-protocol-window.png", "PNG");
+    }
+}
+
 TEST_F(WyvNetDoc, UpdateProtocolPutsTheModelInReadingOrder) {
     CWyvNetDoc* doc = openFile("Demo.qnxml");
     ASSERT_NE(doc, nullptr);

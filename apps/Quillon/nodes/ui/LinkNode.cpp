@@ -24,6 +24,8 @@ constexpr const char16_t* kClass = u"CLinkNode";
 // The attribute word of each port type, in type order.
 constexpr const char16_t* kPortWords[3] = {u"ComponentTakesInput", u"ComponentReturnsPass", u"ComponentReturnsFail"};
 constexpr int kPortSize = 10;
+// The height of the name under the icon.
+constexpr int kLabelHeight = 18;
 // Deeper nesting than any protocol may have: a walk that goes further is going round a cycle.
 constexpr int kNodeNesting = 64;
 
@@ -82,7 +84,8 @@ void CLinkNode::Initialize(QPoint location, QSize size, bool placeFromSettings) 
         }
         m_icon = icon;
         AddChildAtHead(icon);
-        auto* label = new CGoText(QPoint(location.x(), location.y() - IconImageHeight - 5), QSize(240, 0), " ");
+        auto* label = new CGoText(QPoint(location.x(), location.y() - IconImageHeight - 5), QSize(240, 0), " ",
+                                  CGoText::DefaultFaceName(), kLabelHeight);
         label->SetSelectable(false);
         label->SetDraggable(false);
         label->SetResizable(false);
