@@ -15,9 +15,11 @@ class CQNServerConnection;
 class CWyvNetDoc;
 class CWyvNetView;
 class CXmldbSoap;
+class CGoObject;
 namespace appframe {
+class Document;
 class DocumentTemplate;
-}
+}  // namespace appframe
 namespace kestrel {
 struct iComponentInfo;
 struct iFileContext;
@@ -86,6 +88,10 @@ public:
                                           const char16_t* address);
 
     // ---- Lookups (document/ui, WyvNetUtilsLookups.cpp). Null arguments give null, false or -1.
+    // The object itself when it is of the class, else null.
+    static CWyvNetDoc* GetCWyvNetDoc(appframe::Document* document);
+    static CLinkNode* GetLinkNode(CGoObject* object);
+    static CProtocolNode* GetProtocolNode(CGoObject* object);
     static CWyvNetDoc* GetDocRootDoc(CWyvNetDoc* doc);
     // The subprotocol node of the top-level diagram that, through any nesting, holds the document.
     static CProtocolNode* GetSubNodeInTopLevelDoc(CWyvNetDoc* doc);
@@ -111,6 +117,9 @@ public:
                                        bool recurse);
     static void GetDownstreamLinkNodes(CWyvNetDoc* doc, CLinkNode* start, kestrel::Array<CLinkNode*>& list);
     static void GetUpstreamLinkNodes(CWyvNetDoc* doc, CLinkNode* start, kestrel::Array<CLinkNode*>& list);
+    // The nodes of the whole network the node is in (itself included), after the document brought
+    // its protocol up to date; components without a node in the document are left out.
+    static void GetMyNetwork(CWyvNetDoc* doc, CLinkNode* node, kestrel::Array<CLinkNode*>& out);
     // Opens a document through the template with the view that never shows the empty-protocol
     // prompt, for that one call; the template's view class is set back also when the call fails.
     static CWyvNetDoc* CreateNewWyvNetDoc(appframe::DocumentTemplate* docTemplate, const char16_t* text,

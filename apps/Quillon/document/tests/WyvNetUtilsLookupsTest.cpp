@@ -93,6 +93,20 @@ TEST_F(WyvNetUtilsLookups, UpstreamAndDownstreamNodes) {
     EXPECT_EQ(up.getSize(), 2u) << "never a node twice";
 }
 
+TEST_F(WyvNetUtilsLookups, TheNetworkOfANode) {
+    CWyvNetDoc* doc = openFile("Demo.qnxml");
+    CLinkNode* lonely = doc->NewItem(newComponent(u"Lonely").get(), QPoint(0, -900), false);
+    kestrel::Array<CLinkNode*> network;
+    CWyvNetUtils::GetMyNetwork(doc, node(doc, u"Write"), network);
+    EXPECT_EQ(network.getSize(), 4u) << "every linked node, itself included";
+    CWyvNetUtils::GetMyNetwork(doc, lonely, network);
+    ASSERT_EQ(network.getSize(), 1u) << "a node linked to nothing is its own network";
+    EXPECT_EQ(network[0], lonely);
+    EXPECT_EQ(CWyvNetUtils::GetLinkNode(lonely), lonely);
+    EXPECT_EQ(CWyvNetUtils::GetProtocolNode(lonely), nullptr);
+    EXPECT_EQ(CWyvNetUtils::GetCWyvNetDoc(doc), doc);
+}
+
 TEST_F(WyvNetUtilsLookups, DisconnectedShortcutsShareOneNewGuid) {
     CWyvNetDoc* doc = newDocument();
     kestrel::Ptr<kestrel::iComponentInfo> first = shortcut(u"S1", nullptr);

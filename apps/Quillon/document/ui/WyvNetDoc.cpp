@@ -254,7 +254,20 @@ void CWyvNetDoc::UpdatePaperColor() {
 
 bool CWyvNetDoc::PreCheckPoint(const char16_t*, bool) { return !IsDiffDocument(); }
 
-void CWyvNetDoc::PostCheckPoint(const char16_t*) { SetModifiedFlag(true); }
+// An edit of an internal shortcut shows in the windows of the shortcuts linked to it.
+void CWyvNetDoc::PostCheckPoint(const char16_t*) {
+    kestrel::guarded(kClass, u"PostCheckPoint", [&] {
+        if (m_root != nullptr && m_root->IsInternalShortcut()) {
+            kestrel::Array<CProtocolNode*> refreshed;
+            GetGoverningDocument()->UpdateLinkedInternalShortcuts(m_root->GetGUID().c_str(), m_root, refreshed);
+        }
+        SetModifiedFlag(true);
+    });
+}
+
+kestrel::WideString CWyvNetDoc::GetDocIconName() const {
+    return m_root != nullptr ? m_root->GetIconName() : kestrel::WideString(u"");
+}
 
 void CWyvNetDoc::SetModifiedFlag(bool modified) {
     kestrel::guarded(kClass, u"SetModifiedFlag", [&] {

@@ -88,6 +88,8 @@ public:
     virtual void PostCheckPoint(const char16_t* description);
     virtual bool IsDiffDocument() const { return false; }
     bool AreStickyNotesShown() const { return m_showStickyNotes; }
+    // The root node's icon name; empty without a root.
+    kestrel::WideString GetDocIconName() const;
 
     // ---- Modified flag: nothing changes while the diagram is being drawn. A subprotocol document
     // marks its root node and, when modified, the document that holds the node.

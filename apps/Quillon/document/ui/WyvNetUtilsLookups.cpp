@@ -55,6 +55,12 @@ void appendNew(const kestrel::Array<CLinkNode*>& found, kestrel::Array<CLinkNode
 
 }  // namespace
 
+CWyvNetDoc* CWyvNetUtils::GetCWyvNetDoc(appframe::Document* document) { return dynamic_cast<CWyvNetDoc*>(document); }
+
+CLinkNode* CWyvNetUtils::GetLinkNode(CGoObject* object) { return dynamic_cast<CLinkNode*>(object); }
+
+CProtocolNode* CWyvNetUtils::GetProtocolNode(CGoObject* object) { return dynamic_cast<CProtocolNode*>(object); }
+
 CWyvNetDoc* CWyvNetUtils::GetDocRootDoc(CWyvNetDoc* doc) {
     if (doc == nullptr || doc->GetRootNode() == nullptr) {
         return nullptr;
@@ -181,6 +187,27 @@ void CWyvNetUtils::GetUpstreamLinkNodes(CWyvNetDoc* doc, CLinkNode* start, kestr
         kestrel::Array<CLinkNode*> found;
         view->GetNodesToTheLeft(start, found, false, false);
         appendNew(found, list);
+    });
+}
+
+void CWyvNetUtils::GetMyNetwork(CWyvNetDoc* doc, CLinkNode* node, kestrel::Array<CLinkNode*>& out) {
+    kestrel::guarded(kClass, u"GetMyNetwork", [&] {
+        out.resize(0);
+        if (doc == nullptr || node == nullptr || node->GetComponentInfo() == nullptr) {
+            return;
+        }
+        doc->UpdateProtocol();
+        kestrel::Ptr<kestrel::iEditableComponentReferenceSet> set;
+        node->GetComponentInfo()->getNetwork(set, 2);
+        const auto* members =
+            set.get() != nullptr
+                ? static_cast<const kestrel::iComponentReferenceSet*>(set->findAs(kestrel::iComponentReferenceSet::Tag()))
+                : nullptr;
+        for (std::uint32_t i = 0; members != nullptr && i < members->getSize(); ++i) {
+            if (CLinkNode* found = FindNodeInDoc(doc, members->getAt(i))) {
+                out.add(found);
+            }
+        }
     });
 }
 
