@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <ostream>
 #include <memory>
 #include <string>
 
@@ -39,60 +40,59 @@ constexpr int kSubMembers = 50;
 constexpr int kInnerPerSub = 2;
 constexpr int kInnerMembers = 5;
 
-std::string member(const std::string& name, int id, int x, int y) {
-    return "<vlt:data object=\"Veltrane.Filter\"><vlt:component name=\"" + name +
-           "\" version=\"2\"><vlt:arg name=\"ComponentLocalID\" type=\"LongType\" required=\"false\" "
-           "visibility=\"nevershow\" multi=\"false\"><vlt:value>" +
-           std::to_string(id) + "</vlt:value></vlt:arg></vlt:component><vlt:proplist><vlt:propval "
-           "name=\"ComponentPoint\">" +
-           std::to_string(x) + " " + std::to_string(y) + "</vlt:propval></vlt:proplist></vlt:data>\n";
+// The text is written to a stream: g++ 12 at -O3 warns falsely about long chains of string sums.
+void member(std::ostream& out, const char* prefix, int number, int id, int x, int y) {
+    out << "<vlt:data object=\"Veltrane.Filter\"><vlt:component name=\"" << prefix << number
+        << "\" version=\"2\"><vlt:arg name=\"ComponentLocalID\" type=\"LongType\" required=\"false\" "
+           "visibility=\"nevershow\" multi=\"false\"><vlt:value>"
+        << id << "</vlt:value></vlt:arg></vlt:component><vlt:proplist><vlt:propval name=\"ComponentPoint\">" << x
+        << " " << y << "</vlt:propval></vlt:proplist></vlt:data>\n";
 }
 
 // A chain of pipes from member 0 to the last.
-std::string chain(int count) {
-    std::string pipes;
+void chain(std::ostream& out, int count) {
     for (int i = 0; i + 1 < count; ++i) {
-        pipes += "<vlt:connectid from=\"" + std::to_string(i) + "\" to=\"" + std::to_string(i + 1) + "\" type=\"true\"/>\n";
+        out << "<vlt:connectid from=\"" << i << "\" to=\"" << i + 1 << "\" type=\"true\"/>\n";
     }
-    return pipes;
 }
 
-std::string subprotocol(const std::string& name, int id, int x, int y, const std::string& content) {
-    return "<vlt:data object=\"Veltrane.Protocol.1\"><vlt:component name=\"" + name +
-           "\" version=\"2\"><vlt:arg name=\"ComponentLocalID\" type=\"LongType\" required=\"false\" "
-           "visibility=\"nevershow\" multi=\"false\"><vlt:value>" +
-           std::to_string(id) + "</vlt:value></vlt:arg></vlt:component><vlt:proplist><vlt:propval "
-           "name=\"ComponentPoint\">" +
-           std::to_string(x) + " " + std::to_string(y) + "</vlt:propval></vlt:proplist><vlt:protocol>\n" + content +
-           "</vlt:protocol></vlt:data>\n";
+void subprotocolHead(std::ostream& out, const char* prefix, int number, int id, int x, int y) {
+    out << "<vlt:data object=\"Veltrane.Protocol.1\"><vlt:component name=\"" << prefix << number
+        << "\" version=\"2\"><vlt:arg name=\"ComponentLocalID\" type=\"LongType\" required=\"false\" "
+           "visibility=\"nevershow\" multi=\"false\"><vlt:value>"
+        << id << "</vlt:value></vlt:arg></vlt:component><vlt:proplist><vlt:propval name=\"ComponentPoint\">" << x
+        << " " << y << "</vlt:propval></vlt:proplist><vlt:protocol>\n";
 }
 
-std::string protocolFile() {
-    std::string top;
+void subprotocolTail(std::ostream& out) { out << "</vlt:protocol></vlt:data>\n"; }
+
+void writeProtocolFile(std::ostream& out) {
+    out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<vlt:data xmlns:vlt=\"http://www.veltrane.com/xml/vlt\" "
+           "object=\"Veltrane.Protocol.1\" format=\"8.0.0\"><vlt:dbitem><vlt:component name=\"Large\" "
+           "version=\"2\"/><vlt:protocol>\n";
     int id = 0;
     for (; id < kTopMembers; ++id) {
-        top += member("C" + std::to_string(id), id, 100 + (id % 40) * 250, -100 - (id / 40) * 200);
+        member(out, "C", id, id, 100 + (id % 40) * 250, -100 - (id / 40) * 200);
     }
     for (int s = 0; s < kSubprotocols; ++s, ++id) {
-        std::string inside;
+        subprotocolHead(out, "Sub", s, id, 100 + (id % 40) * 250, -100 - (id / 40) * 200);
         int inner = 0;
         for (; inner < kSubMembers; ++inner) {
-            inside += member("S" + std::to_string(inner), inner, inner * 250, -100);
+            member(out, "S", inner, inner, inner * 250, -100);
         }
         for (int n = 0; n < kInnerPerSub; ++n, ++inner) {
-            std::string deepest;
+            subprotocolHead(out, "Inner", n, inner, inner * 250, -400);
             for (int d = 0; d < kInnerMembers; ++d) {
-                deepest += member("D" + std::to_string(d), d, d * 250, -100);
+                member(out, "D", d, d, d * 250, -100);
             }
-            inside += subprotocol("Inner" + std::to_string(n), inner, inner * 250, -400, deepest + chain(kInnerMembers));
+            chain(out, kInnerMembers);
+            subprotocolTail(out);
         }
-        top += subprotocol("Sub" + std::to_string(s), id, 100 + (id % 40) * 250, -100 - (id / 40) * 200,
-                           inside + chain(kSubMembers));
+        chain(out, kSubMembers);
+        subprotocolTail(out);
     }
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<vlt:data xmlns:vlt=\"http://www.veltrane.com/xml/vlt\" "
-           "object=\"Veltrane.Protocol.1\" format=\"8.0.0\"><vlt:dbitem><vlt:component name=\"Large\" "
-           "version=\"2\"/><vlt:protocol>\n" +
-           top + chain(kTopMembers) + "</vlt:protocol></vlt:dbitem></vlt:data>\n";
+    chain(out, kTopMembers);
+    out << "</vlt:protocol></vlt:dbitem></vlt:data>\n";
 }
 
 // The documents' application: the stand-in's connection and the protocol definition.
@@ -232,7 +232,10 @@ int main(int argc, char** argv) {
     QTemporaryDir folder;
     ::setenv("XDG_CONFIG_HOME", folder.path().toUtf8().constData(), 1);
     const QString file = folder.filePath("Large.qnxml");
-    std::ofstream(file.toStdString()) << protocolFile();
+    {
+        std::ofstream out(file.toStdString());
+        writeProtocolFile(out);
+    }
     BenchServices services;
     appframe::MdiArea area;
     area.resize(1200, 900);
