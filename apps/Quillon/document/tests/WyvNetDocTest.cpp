@@ -134,7 +134,11 @@ TEST_F(WyvNetDoc, ASubprotocolDocumentMarksItsNodeAndParent) {
     inside->SetSourceVersion(9);
     parent->SetSourceVersion(5);
     EXPECT_EQ(inside->GetSourceVersion(), 5) << "the top-level window's version";
-    // The window of the inside closes before the parent's diagram that owns its root.
+    // The parent's window closes first: its diagram deletes the node, and the inside's window is
+    // left without a root instead of with a dangling one.
+    delete parent->views().front()->parentWidget();
+    EXPECT_EQ(inside->GetRootNode(), nullptr);
+    EXPECT_EQ(inside->GetGoverningDocument(), inside);
     delete inside->views().front()->parentWidget();
 }
 

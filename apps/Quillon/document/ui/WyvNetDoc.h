@@ -61,6 +61,8 @@ public:
     // Shows the inside of a subprotocol node of another diagram: this becomes its subprotocol
     // document.
     void SetProtocolNode(CProtocolNode* node);
+    // Told by the root node of a subprotocol document when the diagram that holds it deletes it.
+    void RootNodeGone() { m_root = nullptr; }
     // Makes this a new, empty stand-alone subprotocol document; false when no definition comes.
     bool MakeSubProtocol();
 

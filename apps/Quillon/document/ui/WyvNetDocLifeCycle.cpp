@@ -40,7 +40,7 @@ constexpr int kResolveReferences = 254;
 
 int g_newDocuments = 0;
 
-void showMessage(const kestrel::WideString& text, appframe::MessageIcon icon = appframe::MessageIcon::Error) {
+void showOpenMessage(const kestrel::WideString& text, appframe::MessageIcon icon = appframe::MessageIcon::Error) {
     appframe::MessageBox(QString(), appframe::toQString(text), QMessageBox::Ok, icon).exec();
 }
 
@@ -151,7 +151,7 @@ void CWyvNetDoc::openFromDatabase(const kestrel::WideString& path) {
         throw kestrel::Exception(u"Unable to create component %ls", path.c_str());
     }
     if (model->findAs(kestrel::iProtocolInfo::Tag()) == nullptr) {
-        showMessage(kestrel::WideString(u"The object is not a Protocol"));
+        showOpenMessage(kestrel::WideString(u"The object is not a Protocol"));
         throw kestrel::Exception(u"The object is not a Protocol");
     }
     m_root->Reset(model.get());
@@ -180,20 +180,20 @@ void CWyvNetDoc::openFromXml(const kestrel::WideString& path, bool address) {
     try {
         reader->ReadXMLFromFile(path.c_str(), object, false);
     } catch (kestrel::Exception& e) {
-        showMessage(kestrel::WideString(e.getErrorMessageBlock(u"\n")));
+        showOpenMessage(kestrel::WideString(e.getErrorMessageBlock(u"\n")));
         kestrel::WideString text(u"Unable to read file ");
         text += path;
-        showMessage(text);
+        showOpenMessage(text);
         e.appendCaughtAndThrownClass(kClass, u"OnOpenDocument");
         throw;
     }
     if (object.get() == nullptr) {
-        showMessage(kestrel::WideString(u"Couldn't find any objects in XML."));
+        showOpenMessage(kestrel::WideString(u"Couldn't find any objects in XML."));
         throw kestrel::Exception(u"Couldn't find any objects in XML.");
     }
     auto* component = static_cast<kestrel::iComponentInfo*>(object->findAs(kestrel::iComponentInfo::Tag()));
     if (component == nullptr) {
-        showMessage(kestrel::WideString(u"Object in XML is not a Component."));
+        showOpenMessage(kestrel::WideString(u"Object in XML is not a Component."));
         throw kestrel::Exception(u"Object in XML is not a Component.");
     }
     component->ConvertErrorHandlingParamsForUIDisplay();
@@ -231,7 +231,7 @@ bool CWyvNetDoc::SaveModified() {
         }
         if (answer.button == QMessageBox::Yes) {
             // Saving into the protocol database is not built yet: the window stays open.
-            showMessage(kestrel::WideString(u"Saving protocols is not available yet."), appframe::MessageIcon::Warning);
+            showOpenMessage(kestrel::WideString(u"Saving protocols is not available yet."), appframe::MessageIcon::Warning);
         }
         return false;
     } catch (kestrel::Exception& e) {

@@ -58,6 +58,12 @@ void collectShortcuts(const kestrel::iProtocolInfo* protocol, const kestrel::Wid
 CProtocolNode::CProtocolNode(CQNServerConnection* connection, kestrel::iComponentInfo* component, bool, bool)
     : CLinkNode(connection, component) {}
 
+CProtocolNode::~CProtocolNode() {
+    if (m_owner != nullptr && m_owner->GetRootNode() == this) {
+        m_owner->RootNodeGone();
+    }
+}
+
 kestrel::iProtocolInfo* CProtocolNode::GetProtocolInfo() const { return protocolOf(m_component.get()); }
 
 const kestrel::Array<kestrel::Ptr<kestrel::iComponentInfo>>* CProtocolNode::GetComponents() const {

@@ -15,6 +15,9 @@ struct iProtocolInfo;
 class CProtocolNode : public CLinkNode {
 public:
     CProtocolNode(CQNServerConnection* connection, kestrel::iComponentInfo* component, bool byName, bool notify);
+    // A node deleted with its diagram while its inside is open in a window of its own leaves that
+    // document without a root, never with a dangling one.
+    ~CProtocolNode() override;
 
     kestrel::iProtocolInfo* GetProtocolInfo() const;
     // The members of the protocol in model order and its pipes (source and destination local ids,
