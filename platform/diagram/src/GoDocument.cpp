@@ -127,6 +127,16 @@ void CGoDocument::SendObjectToBack(CGoObject* object) {
     }
 }
 
+bool CGoDocument::MoveObjectAfter(GoPosition pos, CGoObject* object) {
+    if (!owns(object) || object->m_parent != nullptr || pos.object() == object ||
+        (pos && (!owns(pos.object()) || pos.object()->m_parent != nullptr))) {
+        return false;
+    }
+    m_objects.remove(object);
+    m_objects.insertAfter(pos.object(), object);
+    return true;
+}
+
 void CGoDocument::SetPaperColor(const QColor& color) {
     m_paperColor = color;
     m_scene.setBackgroundBrush(color);

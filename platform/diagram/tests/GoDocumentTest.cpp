@@ -114,6 +114,13 @@ protected:
                 i += 3;
                 continue;
             }
+            if (op == 'm') {
+                const char after = script[i + 1];
+                const GoPosition pos = after == '-' ? GoPosition() : GoPosition(object(after));
+                EXPECT_TRUE(doc->MoveObjectAfter(pos, object(script[i + 2]))) << script.substr(i, 3);
+                i += 3;
+                continue;
+            }
             CGoObject* x = object(script[i + 1]);
             switch (op) {
                 case 't':
@@ -169,6 +176,9 @@ TEST_F(GoDocumentTest, ListOperationsKeepOrderAndSceneStackingTogether) {
         {"delete the top object", "tA tB tC dC", "AB"},
         {"a removed object can come back elsewhere", "tA tB tC rA iBA", "BAC"},
         {"insert after an object brought to the front", "tA tB tC fA iAD iBE", "BECAD"},
+        {"move an object after a later one", "tA tB tC mCA", "BCA"},
+        {"move an object after an earlier one", "tA tB tC mAC", "ACB"},
+        {"move an object to the head", "tA tB tC m-C", "CAB"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -255,6 +265,10 @@ TEST_F(GoDocumentTest, RefusesObjectsThatBelongElsewhere) {
     EXPECT_FALSE(doc->InsertObjectAfter(GoPosition(object('C')), object('E'))) << "position elsewhere";
     EXPECT_FALSE(other.InsertObjectAfter(GoPosition(object('D')), object('E'))) << "position not top-level";
     EXPECT_FALSE(doc->RemoveObject(object('C')));
+    EXPECT_FALSE(doc->MoveObjectAfter(GoPosition(object('A')), object('C'))) << "a move of another's object";
+    EXPECT_FALSE(doc->MoveObjectAfter(GoPosition(object('C')), object('A'))) << "a move after another's object";
+    EXPECT_FALSE(other.MoveObjectAfter(GoPosition(), object('D'))) << "a child moves in its area only";
+    EXPECT_FALSE(doc->MoveObjectAfter(GoPosition(object('A')), object('A'))) << "after itself";
     doc->DeleteObject(object('D'));  // not ours: left alone
     doc->BringObjectToFront(object('C'));
     EXPECT_FALSE(area->AddChildAtTail(area)) << "an area cannot hold itself";

@@ -1,5 +1,6 @@
 // CWyvNetUtils: the designer's helpers for version texts, package versions on the primary server,
-// help availability, expiry delays and the platform version.
+// help availability, expiry delays and the platform version, the file context of server files,
+// and the lookups of documents, views and nodes that every window uses.
 #pragma once
 
 #include <cstdint>
@@ -7,9 +8,25 @@
 #include "Xylem/ExportVersion.h"
 #include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
+#include "kestrel/Ptr.h"
 
+class CLinkNode;
+class CProtocolNode;
+class CQNServerConnection;
+class CWyvNetDoc;
+class CWyvNetView;
 class CXmldbSoap;
+class CGoObject;
 struct ComponentDefStruct;
+namespace appframe {
+class Document;
+class DocumentTemplate;
+}  // namespace appframe
+namespace kestrel {
+struct iComponentInfo;
+struct iFileContext;
+struct iProtocolInfo;
+}  // namespace kestrel
 
 // Stateless functions, called on the user-interface thread. Failures pass on with the class
 // "CWyvNetUtils" and the function's name.
@@ -89,4 +106,51 @@ public:
     static bool GetPropertiesFromDataObject(CXmldbSoap* database, const char16_t* dataObjectPath,
                                             const kestrel::Array<kestrel::WideString>& names,
                                             kestrel::Array<kestrel::WideString>& values);
+
+    // ---- Server files (WyvNetUtilsFileContext.cpp)
+    // A new file context carrying the connection's session id, in the caller's pointer (what it held
+    // is released). It sends the session with no request until told to (below).
+    static void CreateFileContext(CQNServerConnection* connection, kestrel::Ptr<kestrel::iFileContext>& context);
+    // The context sends its session with requests only when the address lies on the connection's
+    // own server (its root or secure root: scheme, host and port); another host never gets it.
+    static void SetSendSessionToOwnServer(kestrel::iFileContext* context, CQNServerConnection* connection,
+                                          const char16_t* address);
+
+    // ---- Lookups (document/ui, WyvNetUtilsLookups.cpp). Null arguments give null, false or -1.
+    // The object itself when it is of the class, else null.
+    static CWyvNetDoc* GetCWyvNetDoc(appframe::Document* document);
+    static CLinkNode* GetLinkNode(CGoObject* object);
+    static CProtocolNode* GetProtocolNode(CGoObject* object);
+    static CWyvNetDoc* GetDocRootDoc(CWyvNetDoc* doc);
+    // The subprotocol node of the top-level diagram that, through any nesting, holds the document.
+    static CProtocolNode* GetSubNodeInTopLevelDoc(CWyvNetDoc* doc);
+    static bool HasOpenSubprotocolDocument(CProtocolNode* node);
+    // An empty top-level document titled "New Protocol..." (A-Z in any case).
+    static bool IsBlankNewProtocol(CWyvNetDoc* doc);
+    static CWyvNetDoc* GetSearchDocument(CWyvNetDoc* doc);
+    // The node map's entry (not refreshed); null for id -1.
+    static CLinkNode* FindNodeInDocByID(CWyvNetDoc* doc, int id);
+    static CLinkNode* FindNodeInDoc(CWyvNetDoc* doc, kestrel::iComponentInfo* component);
+    static CProtocolNode* FindProtocolInDoc(CWyvNetDoc* doc, kestrel::iProtocolInfo* protocol);
+    // The document that a node path ("4:17:2") leads to from doc, every id but the last naming a
+    // subprotocol node with an open document; lastId the last id (-1 for a path of one id, which is
+    // doc itself). Null when the path leads nowhere; failures are logged and give null.
+    static CWyvNetDoc* FindNodeOwnerDoc(CWyvNetDoc* doc, const char16_t* path, int& lastId);
+    // The run id of the enclosing run ("4:17:2" gives "4:17", "4" and ":5" give "top"); false for an
+    // empty one.
+    static bool GetParentRunID(kestrel::WideString& runId);
+    // Appends each node of the document's diagram once, in the kit's order; with fromTopLevel a
+    // subprotocol document's top-level document is walked instead, and with recurse the documents
+    // of open subprotocols too.
+    static void GetNodesInDocRecursive(CWyvNetDoc* doc, kestrel::Array<CLinkNode*>& list, bool fromTopLevel,
+                                       bool recurse);
+    static void GetDownstreamLinkNodes(CWyvNetDoc* doc, CLinkNode* start, kestrel::Array<CLinkNode*>& list);
+    static void GetUpstreamLinkNodes(CWyvNetDoc* doc, CLinkNode* start, kestrel::Array<CLinkNode*>& list);
+    // The nodes of the whole network the node is in (itself included), after the document brought
+    // its protocol up to date; components without a node in the document are left out.
+    static void GetMyNetwork(CWyvNetDoc* doc, CLinkNode* node, kestrel::Array<CLinkNode*>& out);
+    // Opens a document through the template with the view that never shows the empty-protocol
+    // prompt, for that one call; the template's view class is set back also when the call fails.
+    static CWyvNetDoc* CreateNewWyvNetDoc(appframe::DocumentTemplate* docTemplate, const char16_t* text,
+                                          bool makeVisible);
 };

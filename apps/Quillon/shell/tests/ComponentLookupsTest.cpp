@@ -17,6 +17,9 @@
 #include "ServerDataFixture.h"
 #include "ServerList.h"
 #include "StandInConnection.h"
+#include "WyvNetDocShellServices.h"
+#include "kestrelCore/ExceptionKinds.h"
+#include "kestrel/iParameter.h"
 #include "kestrel/iComponentInfo.h"
 
 namespace {
@@ -162,6 +165,26 @@ TEST_F(ComponentLookups, AComponentThatCannotBeReadIsReportedUnlessQuiet) {
     EXPECT_FALSE(lookups.CreateComponentByName(connection.get(), u"{OLD-GONE}", true, info, false, false, false));
     ASSERT_EQ(ui.reports.size(), 2u);
     EXPECT_EQ(ui.reports[1].front(), "Unable to create component Components/Gone") << "the replacement is named";
+}
+
+// The protocol documents reach the primary server and its components through the application's
+// look-ups.
+TEST_F(ComponentLookups, TheDocumentsServicesAskThePrimaryAndTheLookUps) {
+    CWyvNetDocShellServices services(lookups, nullptr);
+    EXPECT_EQ(services.GetPrimaryServerConnection(), connection.get());
+    kestrel::Ptr<kestrel::iComponentInfo> info;
+    EXPECT_TRUE(services.CreateComponentByName(connection.get(), u"{OLD-FILTER}", 0, info, false));
+    EXPECT_EQ(nameOf(info), "Filter");
+    EXPECT_FALSE(services.CreateComponentByName(connection.get(), u"Missing", 0, info, true));
+    EXPECT_TRUE(ui.reports.empty()) << "quiet";
+    EXPECT_TRUE(services.GetTopLevelComponentInfo(connection.get(), u"Filter", info));
+    EXPECT_EQ(nameOf(info), "Filter");
+    kestrel::Ptr<kestrel::iParameter> definition;
+    EXPECT_TRUE(services.GetAutoParam(u"Anything", definition)) << "without automatic parameters none is known";
+    EXPECT_EQ(definition.get(), nullptr);
+    CQNServerList::GetInstance().Clear();
+    EXPECT_THROW(services.GetPrimaryServerConnection(), kestrel::InvalidIndexException);
+    CQNServerList::GetInstance().Append(connection.get());
 }
 
 TEST_F(ComponentLookups, TopLevelDefinitionsOfTheMakerAreCachedUpToTwenty) {

@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <vector>
 
-#include <QtCore/QObject>
 #include <QtCore/QSize>
 #include <QtGui/QColor>
 #include <QtWidgets/QGraphicsScene>
@@ -20,14 +19,17 @@ class CGoView;
 // top-level objects and, through its areas, every object below them; DeleteContents and the
 // document's destruction delete them. Used on the UI thread only.
 //
+// It is no QObject, so that a program's document class can be both a document of its own framework
+// (a QObject) and a diagram document.
+//
 // The walks follow the MFC habit of a position handed in and moved on:
 //     for (GoPosition pos = doc.GetFirstObjectPos(); pos;) { CGoObject* obj = doc.GetNextObject(pos); ... }
-class CGoDocument : public QObject {
-    Q_OBJECT
-
+class CGoDocument {
 public:
     CGoDocument();
-    ~CGoDocument() override;
+    virtual ~CGoDocument();
+    CGoDocument(const CGoDocument&) = delete;
+    CGoDocument& operator=(const CGoDocument&) = delete;
 
     // The position of the first (bottom-most) and last (topmost) top-level object; null when empty.
     GoPosition GetFirstObjectPos() const { return GoPosition(m_objects.first()); }
@@ -64,6 +66,10 @@ public:
     // object, its area's for a child, which stays within its area.
     void BringObjectToFront(CGoObject* object);
     void SendObjectToBack(CGoObject* object);
+    // Moves a top-level object of this document to just after another one (to the head for a null
+    // position) without taking it out of the document, so that its links stay; false, and nothing
+    // moves, when either is no top-level object here or they are the same.
+    bool MoveObjectAfter(GoPosition pos, CGoObject* object);
 
     // Lays the top-level objects out in layers along their links. Taken are the visible top-level
     // objects that are not strokes and not excluded (SetNoLayout); a link between ports of two of

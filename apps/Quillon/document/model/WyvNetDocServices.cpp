@@ -1,0 +1,19 @@
+// iWyvNetDocServices: the process-wide services of the protocol documents.
+#include "WyvNetDocServices.h"
+
+#include "kestrelCore/Exception.h"
+
+namespace {
+
+iWyvNetDocServices* g_services = nullptr;
+
+}  // namespace
+
+void iWyvNetDocServices::Set(iWyvNetDocServices* services) { g_services = services; }
+
+iWyvNetDocServices& iWyvNetDocServices::Get() {
+    if (g_services == nullptr) {
+        throw kestrel::Exception(u"The protocol documents have no application");
+    }
+    return *g_services;
+}

@@ -1,0 +1,53 @@
+// iWyvNetDocServices: what the protocol document asks of the application: the primary server,
+// components read by name, automatic parameters, the server's style sheet and the jobs of windows.
+#pragma once
+
+#include "kestrel/BaseString.h"
+#include "kestrel/Ptr.h"
+
+class CQNServerConnection;
+namespace kestrel {
+struct iComponentInfo;
+struct iParameter;
+}  // namespace kestrel
+
+// The application object sets the one the documents use (Set); a test sets its own. Every
+// operation runs on the UI thread.
+class iWyvNetDocServices {
+public:
+    virtual ~iWyvNetDocServices() = default;
+
+    // The primary server's connection (entry 0 of the server list); an empty list throws
+    // kestrel::InvalidIndexException.
+    virtual CQNServerConnection* GetPrimaryServerConnection() = 0;
+    // A copy of a top-level definition (a protocol or subprotocol by its GUID); false when none.
+    virtual bool GetTopLevelComponentInfo(CQNServerConnection* connection, const char16_t* name,
+                                          kestrel::Ptr<kestrel::iComponentInfo>& component) = 0;
+    // A component read by name (a database path or GUID); unless quiet a failure is reported to the
+    // user ("Unable to create component %ls"). False when none was read.
+    virtual bool CreateComponentByName(CQNServerConnection* connection, const char16_t* name, int kind,
+                                       kestrel::Ptr<kestrel::iComponentInfo>& component, bool quiet) = 0;
+    // Whether a database path the server does not know opens as an empty protocol, quietly.
+    virtual bool IsQuietOpen() { return false; }
+    // The definition of an automatic parameter; false when the list cannot be had, true with a null
+    // definition when the name is not one.
+    virtual bool GetAutoParam(const char16_t* name, kestrel::Ptr<kestrel::iParameter>& definition) = 0;
+    // The server's default report style sheet; empty when it has none.
+    virtual kestrel::WideString GetDefaultStylesheet(CQNServerConnection* connection) = 0;
+    // The job of a window's record in the jobs pane (its id and the runner endpoint that ran it);
+    // false while the window has no record.
+    virtual bool FindJobOfView(const void* view, kestrel::WideString& jobId, kestrel::WideString& runnerEndpoint) {
+        (void)view;
+        (void)jobId;
+        (void)runnerEndpoint;
+        return false;
+    }
+    // The user's default scale of new diagrams and whether they are laid out automatically.
+    virtual int GetDefaultScale() { return 100; }
+    virtual bool GetAutoLayout() { return false; }
+
+    // The process-wide one, or null; the caller keeps it alive while it is set.
+    static void Set(iWyvNetDocServices* services);
+    // The one set; without one, kestrel::Exception "The protocol documents have no application".
+    static iWyvNetDocServices& Get();
+};

@@ -1,0 +1,36 @@
+// CWyvNetUtils: the file context through which the designer reads server files.
+#include "ServerConnection.h"
+#include "ServerOrigin.h"
+#include "WyvNetUtils.h"
+#include "kestrel/Class.h"
+#include "kestrelCore/CatchProtocol.h"
+#include "kestrelCore/Exception.h"
+#include "zqcore/ProcessContextAdapter.h"
+
+void CWyvNetUtils::CreateFileContext(CQNServerConnection* connection, kestrel::Ptr<kestrel::iFileContext>& context) {
+    kestrel::guarded(u"CWyvNetUtils", u"CreateFileContext", [&] {
+        kestrel::Ptr<ProcessContextAdapter> adapter(ProcessContextAdapter::newInstance());
+        if (adapter.get() == nullptr) {
+            throw kestrel::Exception(u"Cannot dereference a NULL pointer");
+        }
+        if (connection != nullptr) {
+            kestrel::WideString session;
+            connection->GetSessionID(session);
+            adapter->SetSessionID(session.c_str());
+        }
+        context = kestrel::Ptr<kestrel::iFileContext>(adapter.get());
+    });
+}
+
+void CWyvNetUtils::SetSendSessionToOwnServer(kestrel::iFileContext* context, CQNServerConnection* connection,
+                                             const char16_t* address) {
+    kestrel::guarded(u"CWyvNetUtils", u"SetSendSessionToOwnServer", [&] {
+        auto* adapter = dynamic_cast<ProcessContextAdapter*>(context);
+        if (adapter == nullptr || connection == nullptr) {
+            return;
+        }
+        const bool own = CServerOrigin(connection->GetRootAddress().c_str()).IsOriginOf(address) ||
+                         CServerOrigin(connection->GetWebRootAddress().c_str()).IsOriginOf(address);
+        adapter->SetSendSessionKey(own);
+    });
+}

@@ -1,0 +1,338 @@
+// Tests of CWyvNetDoc: the model and the diagram in step, titles, opening, placing and ordering
+// nodes, and the structure workers, offscreen.
+#include <QtWidgets/QApplication>
+
+#include "DiagramLinks.h"
+#include "DocumentFixture.h"
+#include "WyvNetUtils.h"
+#include "appframeTestSupport/MessageBoxAnswers.h"
+#include "kestrel/Value.h"
+#include "kestrel/iParameter.h"
+
+namespace DocumentTest {
+namespace {
+
+using WyvNetDoc = DocumentFixture;
+
+QString paper(const CWyvNetDoc* doc) { return doc->GetPaperColor().name(); }
+
+TEST_F(WyvNetDoc, TheFixtureProtocolMapsItsNodesByLocalId) {
+    CWyvNetDoc* doc = openFile("Demo.qnxml");
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->GetNodeMap().getCount(), 4u);
+    const char16_t* names[] = {u"Read", u"Filter", u"Write", u"Sub"};
+    for (int id = 0; id < 4; ++id) {
+        CLinkNode* found = CWyvNetUtils::FindNodeInDocByID(doc, id);
+        ASSERT_NE(found, nullptr) << id;
+        EXPECT_EQ(wide(found->GetName()), names[id]);
+    }
+    EXPECT_NE(dynamic_cast<CProtocolNode*>(CWyvNetUtils::FindNodeInDocByID(doc, 3)), nullptr) << "a subprotocol node";
+    EXPECT_EQ(node(doc, u"Read")->GetIconLocation(), QPoint(100, -100)) << "placed at its stored point";
+    EXPECT_EQ(node(doc, u"Read")->GetPort(CPort::InputPort), nullptr) << "ports follow the attributes";
+    EXPECT_NE(node(doc, u"Read")->GetPort(CPort::PassPort), nullptr);
+    EXPECT_EQ(doc->title(), "Demo") << "the file's name without its ending";
+    EXPECT_FALSE(doc->isModified()) << "drawing is no edit";
+    EXPECT_EQ(paper(doc), "#ffffff") << "a top-level protocol has white paper";
+}
+
+// The window as a person sees it; with QUILLON_SCREENSHOT_FOLDER set the picture is written there.
+TEST_F(WyvNetDoc, TheFixtureProtocolIsDrawnInItsWindow) {
+    CWyvNetDoc* doc = openFile("Demo.qnxml");
+    ASSERT_NE(doc, nullptr);
+    area.show();
+    QApplication::processEvents();
+    const QImage picture = area.grab().toImage();
+    EXPECT_FALSE(picture.isNull());
+    EXPECT_FALSE(doc->GetView()->IsShowingEmptyViewPrompt());
+    if (const char* folder = std::getenv("QUILLON_SCREENSHOT_FOLDER")) {
+        picture.save(QString::fromUtf8(folder) + "/protocol-window.png", "PNG");
+        CWyvNetDoc* empty = newDocument();
+        QApplication::processEvents();
+        EXPECT_TRUE(empty->GetView()->IsShowingEmptyViewPrompt());
+        area.grab().save(QString::fromUtf8(folder) + "/new-protocol-window.png", "PNG");
+    }
+}
+
+TEST_F(WyvNetDoc, UpdateProtocolPutsTheModelInReadingOrder) {
+    CWyvNetDoc* doc = openFile("Demo.qnxml");
+    ASSERT_NE(doc, nullptr);
+    // Write moves above everything; Filter to the left of Sub at the same height.
+    node(doc, u"Write")->SetLocation(QPoint(900, 200));
+    doc->UpdateProtocol();
+    const auto* members = doc->GetRootNode()->GetComponents();
+    ASSERT_EQ(members->getSize(), 4u);
+
+    EXPECT_EQ(wide((*members)[0]->getName()), u"Write") << "larger y first";
+    EXPECT_EQ(wide((*members)[1]->getName()), u"Read") << "then left to right";
+    EXPECT_EQ(wide((*members)[2]->getName()), u"Filter");
+    EXPECT_EQ(wide((*members)[3]->getName()), u"Sub");
+    kestrel::Array<int> from;
+    kestrel::Array<int> to;
+    kestrel::Array<unsigned int> types;
+    doc->GetRootNode()->GetConnections(from, to, types);
+    EXPECT_EQ(from.getSize(), 3u) << "the pipes are rebuilt from the links";
+    EXPECT_EQ(CWyvNetUtils::FindNodeInDocByID(doc, node(doc, u"Write")->GetLocalID()), node(doc, u"Write"));
+}
+
+TEST_F(WyvNetDoc, ANodeWithoutAModelMapsToMinusOneUnlessRepaired) {
+    CWyvNetDoc* doc = newDocument();
+    ASSERT_NE(doc, nullptr);
+    CLinkNode* a = doc->NewItem(newComponent(u"A").get(), QPoint(0, 0), false);
+    auto* bare = new CComponentNode(services.connection.get(), nullptr);
+    doc->AddObjectAtTail(bare);
+    bare->Initialize(QPoint(300, 0), QSize(175, 150), false);
+    doc->RefreshNodeMap(false);
+    EXPECT_EQ(CWyvNetUtils::FindNodeInDocByID(doc, -1), nullptr) << "id -1 is never looked up";
+    auto unmapped = doc->GetNodeMap().find(-1);
+    ASSERT_NE(unmapped, doc->GetNodeMap().end());
+    EXPECT_EQ(unmapped->getValue(), bare);
+    EXPECT_EQ(a->GetLocalID(), -1) << "a new node has no id yet";
+    doc->DeleteObject(bare);
+    doc->RefreshNodeMap(true);
+    EXPECT_GE(a->GetLocalID(), 0) << "the repair updated the protocol";
+    EXPECT_EQ(CWyvNetUtils::FindNodeInDocByID(doc, a->GetLocalID()), a);
+    EXPECT_EQ(doc->GetRootNode()->GetComponents()->getSize(), 1u);
+}
+
+TEST_F(WyvNetDoc, TheModifiedFlagIsNoEditWhileDrawing) {
+    CWyvNetDoc* doc = newDocument();
+    ASSERT_NE(doc, nullptr);
+    doc->SetDrawingProtocol(true);
+    doc->SetModifiedFlag(true);
+    EXPECT_FALSE(doc->isModified());
+    EXPECT_EQ(doc->GetLastModifiedTime(), 0u);
+    doc->SetDrawingProtocol(false);
+    doc->SetModifiedFlag(true);
+    EXPECT_TRUE(doc->isModified());
+    EXPECT_GT(doc->GetLastModifiedTime(), 0u);
+    EXPECT_TRUE(doc->title().endsWith("*")) << doc->title().toStdString();
+    doc->SetModifiedFlag(false);
+    EXPECT_FALSE(doc->title().endsWith("*"));
+}
+
+// A subprotocol document shows the inside of the fixture's node "Sub".
+TEST_F(WyvNetDoc, ASubprotocolDocumentMarksItsNodeAndParent) {
+    CWyvNetDoc* parent = openFile("Demo.qnxml");
+    ASSERT_NE(parent, nullptr);
+    auto* sub = dynamic_cast<CProtocolNode*>(node(parent, u"Sub"));
+    ASSERT_NE(sub, nullptr);
+    CWyvNetDoc* inside = newDocument();
+    inside->SetProtocolNode(sub);
+    inside->SetModifiedFlag(false);
+    EXPECT_EQ(inside->GetGoverningDocument(), parent);
+    EXPECT_EQ(paper(inside), "#d2d2d2") << "a subprotocol document has grey paper";
+    EXPECT_EQ(inside->title(), "Demo\\Sub");
+    inside->SetModifiedFlag(true);
+    EXPECT_TRUE(sub->IsModified());
+    EXPECT_TRUE(parent->isModified());
+    EXPECT_EQ(parent->title(), "Demo*");
+    EXPECT_EQ(inside->title(), "Demo\\Sub*") << "retitled by its parent: the parent's mark moves to the end";
+    inside->SetModifiedFlag(false);
+    EXPECT_FALSE(sub->IsModified());
+    EXPECT_TRUE(parent->isModified()) << "unmarking leaves the parent as it was";
+    EXPECT_EQ(inside->title(), "Demo\\Sub*") << "its own flag never decorates its title";
+    inside->SetSourceVersion(9);
+    parent->SetSourceVersion(5);
+    EXPECT_EQ(inside->GetSourceVersion(), 5) << "the top-level window's version";
+    // The parent's window closes first: its diagram deletes the node, and the inside's window is
+    // left without a root instead of with a dangling one.
+    delete parent->views().front()->parentWidget();
+    EXPECT_EQ(inside->GetRootNode(), nullptr);
+    EXPECT_EQ(inside->GetGoverningDocument(), inside);
+    delete inside->views().front()->parentWidget();
+}
+
+TEST_F(WyvNetDoc, NewWindowsAreNumberedAndNumbersAreNotReused) {
+    const int before = CWyvNetDoc::NewDocumentCount();
+    CWyvNetDoc* first = newDocument();
+    CWyvNetDoc* second = newDocument();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(first->title(), QString("New Protocol%1").arg(before + 1));
+    EXPECT_EQ(second->title(), QString("New Protocol%1").arg(before + 2));
+    EXPECT_EQ(wide(first->GetRootNode()->GetName()), wide(first->GetTitle())) << "the root takes the title";
+    delete second->views().front()->parentWidget();
+    CWyvNetDoc* third = newDocument();
+    EXPECT_EQ(third->title(), QString("New Protocol%1").arg(before + 3));
+}
+
+TEST_F(WyvNetDoc, SaveModifiedAsksWithTheTitle) {
+    CWyvNetDoc* doc = newDocument();
+    doc->SetModifiedFlag(true);
+    {
+        const appframe::test::MessageBoxAnswers answers{{QMessageBox::Cancel, false}};
+        EXPECT_FALSE(doc->SaveModified());
+        ASSERT_EQ(answers.asked().size(), 1u);
+        EXPECT_TRUE(answers.asked()[0].text.contains(appframe::toQString(doc->GetTitle())));
+        EXPECT_TRUE(doc->isModified());
+    }
+    const appframe::test::MessageBoxAnswers answers{{QMessageBox::No, false}};
+    EXPECT_TRUE(doc->SaveModified());
+    EXPECT_FALSE(doc->isModified()) << "No drops the changes";
+    EXPECT_TRUE(doc->SaveModified()) << "nothing to ask any more";
+}
+
+TEST_F(WyvNetDoc, AFileOfOneComponentOpensAsANewProtocolWithThatNode) {
+    CWyvNetDoc* doc = openFile("OneComponent.qnxml");
+    ASSERT_NE(doc, nullptr);
+    kestrel::Array<CLinkNode*> nodes;
+    doc->GetLinkNodes(nodes);
+    ASSERT_EQ(nodes.getSize(), 1u);
+    EXPECT_EQ(wide(nodes[0]->GetName()), u"Lonely Filter");
+    EXPECT_TRUE(doc->isModified()) << "added as an edit";
+    EXPECT_EQ(doc->GetRootNode()->GetComponents()->getSize(), 1u);
+    EXPECT_TRUE(doc->title().startsWith("New Protocol"));
+}
+
+TEST_F(WyvNetDoc, FilesThatHoldNoComponentAreRefusedWithTheirMessages) {
+    const QString missing = QString::fromStdString(fixturePath("Missing.qnxml"));
+    {
+        const appframe::test::MessageBoxAnswers answers{{QMessageBox::Ok, false}, {QMessageBox::Ok, false}};
+        EXPECT_THROW(protocols().OpenDocumentFile(appframe::OpenRequest::localFile(missing), true), kestrel::Exception);
+        ASSERT_EQ(answers.asked().size(), 2u);
+        EXPECT_EQ(answers.asked()[1].text, "Unable to read file " + missing) << "after the reader's own message";
+    }
+    EXPECT_TRUE(area.frames().isEmpty()) << "nothing of the window is left";
+    const QString properties = QString::fromStdString(fixturePath("../../../../../lib/Xylem/tests/data/PropertyList.xml"));
+    const appframe::test::MessageBoxAnswers answers{{QMessageBox::Ok, false}};
+    EXPECT_THROW(protocols().OpenDocumentFile(appframe::OpenRequest::localFile(properties), true), kestrel::Exception);
+    ASSERT_EQ(answers.asked().size(), 1u);
+    EXPECT_EQ(answers.asked()[0].text, "Object in XML is not a Component.");
+}
+
+TEST_F(WyvNetDoc, ADatabasePathOpensTheProtocolOrRefusesAComponent) {
+    services.byName[u"Protocols\\Demo"] = [] {
+        kestrel::Ptr<kestrel::iComponentInfo> made = newProtocol(u"Demo", VLT_ProtocolNode);
+        auto* protocol = static_cast<kestrel::iProtocolInfo*>(made->getAs(kestrel::iProtocolInfo::Tag()));
+        protocol->addComponent(newComponent(u"Only").get(), true);
+        return made;
+    };
+    services.byName[u"Components\\Plain"] = [] { return newComponent(u"Plain"); };
+    auto* doc = dynamic_cast<CWyvNetDoc*>(
+        protocols().OpenDocumentFile(appframe::OpenRequest::databasePath("Protocols\\Demo"), true));
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->title(), "Demo");
+    ASSERT_NE(node(doc, u"Only"), nullptr);
+    const appframe::test::MessageBoxAnswers answers{{QMessageBox::Ok, false}};
+    EXPECT_THROW(protocols().OpenDocumentFile(appframe::OpenRequest::databasePath("Components\\Plain"), true),
+                 kestrel::Exception);
+    ASSERT_EQ(answers.asked().size(), 1u);
+    EXPECT_EQ(answers.asked()[0].text, "The object is not a Protocol");
+}
+
+TEST_F(WyvNetDoc, NewItemsByName) {
+    services.byName[u"Filter"] = [] { return newComponent(u"Filter"); };
+    CWyvNetDoc* doc = newDocument();
+    EXPECT_EQ(doc->NewItem(nullptr, u"Unknown", false, 0, QPoint(0, 0), 0), nullptr);
+    EXPECT_TRUE(doc->IsEmptyDocument()) << "an unknown name adds no node";
+    CLinkNode* added = doc->NewItem(nullptr, u"Filter", false, 0, QPoint(60, -70), 0);
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->GetIconLocation(), QPoint(60, -70));
+    EXPECT_EQ(added->GetParentNode(), doc->GetRootNode());
+    doc->AddNodeComponentToProtocol(added);
+    EXPECT_EQ(doc->GetRootNode()->GetComponents()->getSize(), 1u);
+    EXPECT_GE(added->GetLocalID(), 0);
+}
+
+TEST_F(WyvNetDoc, PickingNodesAndLinks) {
+    CWyvNetDoc* doc = openFile("Demo.qnxml");
+    ASSERT_NE(doc, nullptr);
+    CLinkNode* filter = node(doc, u"Filter");
+    CLinkNode* read = node(doc, u"Read");
+    const QPoint onFilter = filter->GetIconLocation() + QPoint(10, -10);
+    EXPECT_EQ(doc->PickObjectNearestMe(nullptr, onFilter, false, false), filter) << "the first object there";
+    EXPECT_EQ(doc->GetPickedObjectInDocument(onFilter, false), filter);
+    EXPECT_EQ(doc->PickObjectNearestMe(read, onFilter, true, false), filter);
+    EXPECT_EQ(doc->PickObjectNearestMe(filter, onFilter, false, true), nullptr)
+        << "the dragged node's input is linked already";
+    EXPECT_EQ(doc->PickObjectNearestMe(read, onFilter, false, true), nullptr) << "Read has no input port at all";
+    CLinkNode* write = node(doc, u"Write");
+    EXPECT_EQ(doc->PickObjectNearestMe(filter, write->GetIconLocation() + QPoint(5, -5), true, false), nullptr)
+        << "Write has no pass port to be a source";
+    EXPECT_EQ(doc->PickObjectNearestMe(nullptr, QPoint(5000, 5000), false, false), nullptr);
+}
+
+TEST_F(WyvNetDoc, ReorderingGrowsTheDocumentAndFollowsReadingOrder) {
+    CWyvNetDoc* doc = newDocument();
+    doc->SetDocumentSize(QSize(800, 800));
+    CLinkNode* low = doc->NewItem(newComponent(u"Low").get(), QPoint(100, -500), false);
+    CLinkNode* far = doc->NewItem(newComponent(u"Far").get(), QPoint(900, -100), false);
+    doc->ReorderNodeObjects();
+    EXPECT_EQ(doc->GetDocumentSize().width(), 1075);
+    EXPECT_EQ(doc->GetDocumentSize().height(), 800) << "tall enough already";
+    GoPosition pos = doc->GetFirstObjectPos();
+    EXPECT_EQ(doc->GetNextObjectAtTop(pos), far) << "the higher node reads first";
+    EXPECT_EQ(doc->GetNextObjectAtTop(pos), low);
+}
+
+TEST_F(WyvNetDoc, ReorderObjectsMovesOnlyDownstreamNodesToTheRight) {
+    CWyvNetDoc* doc = newDocument();
+    CLinkNode* right = doc->NewItem(newComponent(u"Right").get(), QPoint(600, -100), false);
+    CLinkNode* left = doc->NewItem(newComponent(u"Left").get(), QPoint(0, -100), false);
+    CLinkNode* start = doc->NewItem(newComponent(u"Start").get(), QPoint(300, -100), false);
+    CWyvNetView* view = doc->GetView();
+    ASSERT_NE(view->MakeLink(start->GetPort(CPort::PassPort), right->GetPort(CPort::InputPort)), nullptr);
+    ASSERT_NE(view->MakeLink(start->GetPort(CPort::FailPort), left->GetPort(CPort::InputPort)), nullptr);
+    const std::size_t objects = doc->GetNumObjects();
+    doc->ReorderObjects(start);
+    EXPECT_EQ(doc->GetNumObjects(), objects) << "no link is lost";
+    GoPosition pos = doc->GetFirstObjectPos();
+    EXPECT_EQ(doc->GetNextObjectAtTop(pos), left) << "a downstream node lying to the left stays";
+    EXPECT_EQ(doc->GetNextObjectAtTop(pos), start);
+    EXPECT_EQ(doc->GetNextObjectAtTop(pos), right) << "the one to the right follows its source";
+}
+
+TEST_F(WyvNetDoc, TheLastLinkNodeIsTheLastFreeOneInReadingOrder) {
+    CWyvNetDoc* doc = newDocument();
+    CLinkNode* a = doc->NewItem(newComponent(u"A").get(), QPoint(0, -100), false);
+    CLinkNode* b = doc->NewItem(newComponent(u"B").get(), QPoint(300, -100), false);
+    EXPECT_EQ(doc->GetLastLinkNode(), b);
+    doc->GetView()->MakeLink(a->GetPort(CPort::PassPort), b->GetPort(CPort::InputPort));
+    EXPECT_EQ(doc->GetLastLinkNode(), nullptr) << "every node is linked";
+}
+
+TEST_F(WyvNetDoc, LinksOfAPortFollowTheirTargetsReadingOrder) {
+    CWyvNetDoc* doc = newDocument();
+    CLinkNode* source = doc->NewItem(newComponent(u"S").get(), QPoint(0, -100), false);
+    CLinkNode* a = doc->NewItem(newComponent(u"A").get(), QPoint(300, -100), false);
+    CLinkNode* b = doc->NewItem(newComponent(u"B").get(), QPoint(300, -400), false);
+    CPort* pass = source->GetPort(CPort::PassPort);
+    CLink* toB = doc->GetView()->MakeLink(pass, b->GetPort(CPort::InputPort));
+    CLink* toA = doc->GetView()->MakeLink(pass, a->GetPort(CPort::InputPort));
+    kestrel::Array<CLinkNode*> ordered;
+    ordered.add(source);
+    ordered.add(a);
+    ordered.add(b);
+    ASSERT_EQ(pass->GetLinks().front(), toB);
+    CWyvNetDoc::ReorderLinks(doc, pass, ordered);
+    ASSERT_EQ(pass->GetLinks().size(), 2u);
+    EXPECT_EQ(pass->GetLinks()[0], toA);
+    EXPECT_EQ(pass->GetLinks()[1], toB);
+    GoPosition last = doc->GetLastObjectPos();
+    EXPECT_EQ(doc->GetPrevObjectAtTop(last), toB) << "and the document ends with them in that order";
+    EXPECT_EQ(doc->GetPrevObjectAtTop(last), toA);
+}
+
+TEST_F(WyvNetDoc, ReallyFindProtocolNodeLooksIntoOpenSubprotocolWindows) {
+    CWyvNetDoc* top = openFile("Demo.qnxml");
+    auto* sub = dynamic_cast<CProtocolNode*>(node(top, u"Sub"));
+    CWyvNetDoc* level1 = newDocument();
+    level1->SetProtocolNode(sub);
+    auto* inner = dynamic_cast<CProtocolNode*>(level1->NewItem(newProtocol(u"Inner", nullptr).get(), QPoint(0, 0), false));
+    ASSERT_NE(inner, nullptr);
+    CWyvNetDoc* level2 = newDocument();
+    level2->SetProtocolNode(inner);
+    auto* deepest = dynamic_cast<CProtocolNode*>(level2->NewItem(newProtocol(u"Deep", nullptr).get(), QPoint(0, 0), false));
+    EXPECT_EQ(CWyvNetDoc::ReallyFindProtocolNode(top, deepest), deepest) << "two open levels down";
+    EXPECT_EQ(CWyvNetDoc::ReallyFindProtocolNode(top, sub), sub);
+    EXPECT_EQ(CWyvNetDoc::ReallyFindProtocolNode(top, node(top, u"Read")), nullptr) << "not a subprotocol node";
+    EXPECT_EQ(level2->GetGoverningDocument(), top);
+    kestrel::Array<CLinkNode*> all;
+    CWyvNetUtils::GetNodesInDocRecursive(level2, all, true, true);
+    EXPECT_EQ(all.getSize(), 6u) << "each node once: four on top, Inner and Deep";
+    delete level2->views().front()->parentWidget();
+    EXPECT_EQ(CWyvNetDoc::ReallyFindProtocolNode(top, deepest), nullptr) << "its window is closed";
+    delete level1->views().front()->parentWidget();
+}
+
+}  // namespace
+}  // namespace DocumentTest

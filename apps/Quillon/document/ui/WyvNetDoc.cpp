@@ -1,0 +1,316 @@
+// CWyvNetDoc: the protocol document's data, its root and connection, the node map, the model and
+// the diagram in step, the paper colour and the modified flag.
+#include "WyvNetDoc.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "DocumentRules.h"
+#include "LinkNode.h"
+#include "ProtocolNode.h"
+#include "ServerConnection.h"
+#include "WyvNetDocServices.h"
+#include "WyvNetView.h"
+#include "appframe/Text.h"
+#include "kestrel/Constants.h"
+#include "kestrel/iComponentInfo.h"
+#include "kestrelCore/CatchProtocol.h"
+#include "kestrelCore/Clock.h"
+#include "kestrelCore/Exception.h"
+
+namespace {
+
+constexpr const char16_t* kClass = u"CWyvNetDoc";
+
+QColor paperOf(unsigned int windowsColour) {
+    return QColor(static_cast<int>(windowsColour & 0xFF), static_cast<int>((windowsColour >> 8) & 0xFF),
+                  static_cast<int>((windowsColour >> 16) & 0xFF));
+}
+
+}  // namespace
+
+CWyvNetDoc::CWyvNetDoc() {
+    const int unit = GetUnitSize();
+    SetMinimumSize(QSize(unit * 21 / 4, unit * 28 / 4));
+    SetDocumentSize(QSize(unit * 42, unit * 56));
+}
+
+CWyvNetDoc::~CWyvNetDoc() {
+    kestrel::guardedDestructor(kClass, [&] {
+        if (m_root != nullptr) {
+            m_root->SetOwner(nullptr);
+        }
+        // A subprotocol document never deletes its root: the parent's diagram owns it.
+        if (!IsSubprotocolDocument()) {
+            delete m_root;
+        }
+        m_root = nullptr;
+    });
+    // The diagram's objects go before the node map and the connection they point into.
+    CGoDocument::DeleteContents();
+    m_nodeMap.clear();
+}
+
+void CWyvNetDoc::DeleteContents() {
+    CGoDocument::DeleteContents();
+    m_nodeMap.clear();
+}
+
+CWyvNetDoc* CWyvNetDoc::GetGoverningDocument() {
+    if (IsSubprotocolDocument() && m_root != nullptr) {
+        if (CWyvNetDoc* top = m_root->GetTopLevelDocument()) {
+            return top;
+        }
+    }
+    return this;
+}
+
+void CWyvNetDoc::SetDocServerConnection(CQNServerConnection* connection, bool) {
+    kestrel::guarded(kClass, u"SetDocServerConnection", [&] {
+        if (connection == m_connection.get()) {
+            return;
+        }
+        m_connection = kestrel::Ptr<CQNServerConnection>(connection);
+        kestrel::Array<CLinkNode*> nodes;
+        GetLinkNodes(nodes);
+        for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
+            nodes[i]->SetServerConnection(connection);
+        }
+    });
+}
+
+void CWyvNetDoc::deleteRoot() {
+    if (m_root != nullptr && !IsSubprotocolDocument()) {
+        m_root->SetOwner(nullptr);
+        delete m_root;
+    }
+    m_root = nullptr;
+}
+
+void CWyvNetDoc::installRoot(CProtocolNode* node) {
+    m_root = node;
+    m_root->SetOwner(this);
+}
+
+bool CWyvNetDoc::SetProtocolNode(kestrel::iComponentInfo* info, CQNServerConnection* connection) {
+    return kestrel::guarded(kClass, u"SetProtocolNode", [&] {
+        deleteRoot();
+        m_subprotocol = 0;
+        SetDocServerConnection(connection, true);
+        installRoot(new CProtocolNode(connection, info, true, true));
+        SetModifiedFlag(false);
+        UpdatePaperColor();
+        return true;
+    });
+}
+
+bool CWyvNetDoc::SetProtocolNode(const char16_t* name, CQNServerConnection* connection) {
+    try {
+        kestrel::Ptr<kestrel::iComponentInfo> model;
+        if (!iWyvNetDocServices::Get().CreateComponentByName(connection, name, 0, model, false) ||
+            model.get() == nullptr) {
+            return false;
+        }
+        auto* node = new CProtocolNode(connection, model.get(), true, true);
+        if (!node->EnsurePackageUpToDate(connection, true)) {
+            delete node;
+            return false;
+        }
+        deleteRoot();
+        m_subprotocol = 0;
+        SetDocServerConnection(connection, true);
+        installRoot(node);
+        SetModifiedFlag(false);
+        SetTitle(name);
+        UpdatePaperColor();
+        return true;
+    } catch (kestrel::Exception& e) {
+        e.catchClass(kClass, u"SetProtocolNode");
+        return false;
+    }
+}
+
+void CWyvNetDoc::SetProtocolNode(CProtocolNode* node) {
+    kestrel::guarded(kClass, u"SetProtocolNode(node)", [&] {
+        if (node != m_root) {
+            deleteRoot();
+        }
+        m_subprotocol = 1;
+        installRoot(node);
+        SetTitle(node->GetName().c_str());
+        UpdatePaperColor();
+    });
+}
+
+bool CWyvNetDoc::MakeSubProtocol() {
+    try {
+        kestrel::Ptr<kestrel::iComponentInfo> model;
+        if (!iWyvNetDocServices::Get().GetTopLevelComponentInfo(m_connection.get(), VLT_SubprotocolGUID, model) ||
+            model.get() == nullptr) {
+            return false;
+        }
+        auto* node = new CProtocolNode(m_connection.get(), model.get(), false, true);
+        deleteRoot();
+        installRoot(node);
+        m_subprotocol = 1;
+        UpdatePaperColor();
+        return true;
+    } catch (kestrel::Exception& e) {
+        e.catchClass(kClass, u"MakeSubProtocol");
+        return false;
+    }
+}
+
+void CWyvNetDoc::GetLinkNodes(kestrel::Array<CLinkNode*>& nodes) const {
+    nodes.resize(0);
+    for (GoPosition pos = GetFirstObjectPos(); pos;) {
+        if (auto* node = dynamic_cast<CLinkNode*>(GetNextObjectAtTop(pos))) {
+            nodes.add(node);
+        }
+    }
+}
+
+void CWyvNetDoc::RefreshNodeMap(bool repair) {
+    kestrel::guarded(kClass, u"RefreshNodeMap", [&] {
+        m_nodeMap.clear();
+        kestrel::Array<CLinkNode*> nodes;
+        GetLinkNodes(nodes);
+        for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
+            int key = -1;
+            const bool proper = CWyvNetDocRules::NodeMapKey(nodes[i]->GetComponentInfo() != nullptr,
+                                                            nodes[i]->GetLocalID(), key);
+            if (!proper && repair) {
+                // The update gives the components their ids and maps them.
+                UpdateProtocol();
+                return;
+            }
+            m_nodeMap.put(key, nodes[i]);
+        }
+    });
+}
+
+CWyvNetView* CWyvNetDoc::GetView() const {
+    try {
+        return views().empty() ? nullptr : dynamic_cast<CWyvNetView*>(views().front());
+    } catch (kestrel::Exception& e) {
+        e.catchClass(kClass, u"GetView");
+        return nullptr;
+    }
+}
+
+void CWyvNetDoc::UpdateProtocol() {
+    kestrel::guarded(kClass, u"UpdateProtocol", [&] {
+        if (m_root == nullptr) {
+            return;
+        }
+        m_root->SaveComments();
+        kestrel::Array<CLinkNode*> nodes;
+        GetLinkNodes(nodes);
+        std::vector<std::pair<QPoint, CLinkNode*>> placed;
+        for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
+            placed.emplace_back(nodes[i]->SaveLocation(), nodes[i]);
+        }
+        std::sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) {
+            return CWyvNetDocRules::ReadsBefore(a.first.x(), a.first.y(), b.first.x(), b.first.y());
+        });
+        kestrel::Array<CLinkNode*> sorted;
+        for (const auto& entry : placed) {
+            sorted.add(entry.second);
+        }
+        m_root->BuildProtocol(sorted);
+        RefreshNodeMap(false);
+        for (std::uint32_t i = 0; i < sorted.getSize(); ++i) {
+            auto* sub = dynamic_cast<CProtocolNode*>(sorted[i]);
+            CWyvNetDoc* open = sub != nullptr ? sub->GetOpenSubprotocolDocument() : nullptr;
+            if (open != nullptr && open != this) {
+                open->UpdateProtocol();
+            }
+        }
+    });
+}
+
+void CWyvNetDoc::ClearAndRedrawProtocol(bool, const char16_t* text, bool a, bool b, bool) {
+    kestrel::guarded(kClass, u"ClearAndRedrawProtocol", [&] {
+        if (text != nullptr && text[0] != 0) {
+            throw kestrel::Exception(u"A protocol's text form cannot be read into the diagram");
+        }
+        DeleteContents();
+        if (CWyvNetView* view = GetView()) {
+            view->DrawProtocol(a, b);
+        }
+    });
+}
+
+void CWyvNetDoc::UpdatePaperColor() {
+    const bool white = !IsSubprotocolDocument() && m_root != nullptr && m_root->IsProtocolNodeClass();
+    const QColor paper = paperOf(white ? ProtocolPaper : SubprotocolPaper);
+    if (paper != GetPaperColor()) {
+        SetPaperColor(paper);
+        if (CWyvNetView* view = GetView()) {
+            view->update();
+        }
+    }
+}
+
+bool CWyvNetDoc::PreCheckPoint(const char16_t*, bool) { return !IsDiffDocument(); }
+
+// An edit of an internal shortcut shows in the windows of the shortcuts linked to it.
+void CWyvNetDoc::PostCheckPoint(const char16_t*) {
+    kestrel::guarded(kClass, u"PostCheckPoint", [&] {
+        if (m_root != nullptr && m_root->IsInternalShortcut()) {
+            kestrel::Array<CProtocolNode*> refreshed;
+            GetGoverningDocument()->UpdateLinkedInternalShortcuts(m_root->GetGUID().c_str(), m_root, refreshed);
+        }
+        SetModifiedFlag(true);
+    });
+}
+
+kestrel::WideString CWyvNetDoc::GetDocIconName() const {
+    return m_root != nullptr ? m_root->GetIconName() : kestrel::WideString(u"");
+}
+
+void CWyvNetDoc::SetModifiedFlag(bool modified) {
+    kestrel::guarded(kClass, u"SetModifiedFlag", [&] {
+        if (m_drawing) {
+            return;
+        }
+        const bool before = isModified();
+        setModified(modified);
+        if (IsSubprotocolDocument()) {
+            if (m_root != nullptr) {
+                m_root->SetModified(modified);
+                CWyvNetDoc* parent = m_root->GetWyvNetDoc();
+                if (modified && parent != nullptr && parent != this) {
+                    parent->SetModifiedFlag(true);
+                }
+            }
+            if (modified) {
+                m_lastModifiedTime = kestrel::util::getMillisecondsUTC();
+            }
+            return;
+        }
+        if (m_root != nullptr && before != modified) {
+            SetTitle(m_plainTitle.c_str());
+        }
+        if (modified) {
+            m_lastModifiedTime = kestrel::util::getMillisecondsUTC();
+        }
+    });
+}
+
+std::uint64_t CWyvNetDoc::GetLastModifiedTime() const {
+    if (IsSubprotocolDocument() && m_root != nullptr) {
+        if (CWyvNetDoc* top = m_root->GetTopLevelDocument(); top != nullptr && top != this) {
+            return top->GetLastModifiedTime();
+        }
+    }
+    return m_lastModifiedTime;
+}
+
+int CWyvNetDoc::GetSourceVersion() const {
+    if (!IsSubprotocolDocument()) {
+        return m_sourceVersion;
+    }
+    CWyvNetDoc* top = m_root != nullptr ? m_root->GetTopLevelDocument() : nullptr;
+    return top != nullptr && top != this ? top->GetSourceVersion() : -1;
+}

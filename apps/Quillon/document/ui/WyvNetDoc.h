@@ -1,0 +1,171 @@
+// CWyvNetDoc: the document of one protocol diagram: the diagram's objects, the protocol model
+// behind them through one root node, and the rules that keep the two in step.
+#pragma once
+
+#include <cstdint>
+
+#include <QtCore/QPoint>
+
+#include "appframe/Document.h"
+#include "diagram/GoDocument.h"
+#include "kestrel/Array.h"
+#include "kestrel/BaseString.h"
+#include "kestrel/HashMap.h"
+#include "kestrel/Ptr.h"
+
+class CGoLink;
+class CGoPort;
+class CLinkNode;
+class CProtocolNode;
+class CQNServerConnection;
+class CWyvNetView;
+namespace kestrel {
+struct iComponentInfo;
+struct iFileContext;
+struct iProtocolInfo;
+}  // namespace kestrel
+
+// A document of the application framework that is also the diagram kit's document, so the
+// diagram's nodes and links are the kit document's objects. A top-level document (a new protocol,
+// or one opened from a file, an address or the server's database) owns its root node, which lies
+// in no diagram; a subprotocol document shows the inside of a subprotocol node of another
+// document's diagram (its root, which that diagram owns) or of a stand-alone subprotocol node.
+// Run state and everything else a protocol keeps once lives in the governing document: the
+// top-level document above a subprotocol document, else the document itself. Used on the UI
+// thread only.
+class CWyvNetDoc : public appframe::Document, public CGoDocument {
+public:
+    using NodeMap = kestrel::HashMap<int, CLinkNode*>;
+    // The size of a new node's icon.
+    static constexpr int NodeWidth = 175;
+    static constexpr int NodeHeight = 150;
+    // Paper of a top-level protocol and of everything else (Windows colour values).
+    static constexpr unsigned int ProtocolPaper = 0xFFFFFF;
+    static constexpr unsigned int SubprotocolPaper = 0xD2D2D2;
+
+    CWyvNetDoc();
+    ~CWyvNetDoc() override;
+
+    // ---- Root, connection, governing document
+    CProtocolNode* GetRootNode() const { return m_root; }
+    bool IsSubprotocolDocument() const { return m_subprotocol != 0; }
+    // The top-level document above a subprotocol document, else this one.
+    CWyvNetDoc* GetGoverningDocument();
+    CQNServerConnection* GetServerConnection() const { return m_connection.get(); }
+    // A new connection for the document and every node of its diagram.
+    void SetDocServerConnection(CQNServerConnection* connection, bool updateStatus);
+    // Installs a root made from the model (the old root deleted); true on success.
+    bool SetProtocolNode(kestrel::iComponentInfo* info, CQNServerConnection* connection);
+    // Installs a root read by name from the server; false, with the old root kept, when it cannot.
+    bool SetProtocolNode(const char16_t* name, CQNServerConnection* connection);
+    // Shows the inside of a subprotocol node of another diagram: this becomes its subprotocol
+    // document.
+    void SetProtocolNode(CProtocolNode* node);
+    // Told by the root node of a subprotocol document when the diagram that holds it deletes it.
+    void RootNodeGone() { m_root = nullptr; }
+    // Makes this a new, empty stand-alone subprotocol document; false when no definition comes.
+    bool MakeSubProtocol();
+
+    // ---- Node map and view
+    NodeMap& GetNodeMap() { return m_nodeMap; }
+    void RefreshNodeMap(bool repair);
+    CWyvNetView* GetView() const;
+    bool IsEmptyDocument() const { return !GetFirstObjectPos(); }
+    // The diagram's nodes, top-level, in document order.
+    void GetLinkNodes(kestrel::Array<CLinkNode*>& nodes) const;
+
+    // ---- Model and diagram
+    // Brings the root's protocol model up to date from the diagram (nodes in reading order), then
+    // the node map, then the open documents of its subprotocol nodes.
+    virtual void UpdateProtocol();
+    // Rebuilds the diagram from the root's model (the text form of a protocol is not read here:
+    // a text given is refused).
+    virtual void ClearAndRedrawProtocol(bool clearFloating, const char16_t* text, bool a, bool b, bool restoreWatches);
+    void SetDrawingProtocol(bool drawing) { m_drawing = drawing; }
+    bool IsDrawingProtocol() const { return m_drawing; }
+    void UpdatePaperColor();
+    // An edit is about to happen: true when it may (not in a comparison document).
+    virtual bool PreCheckPoint(const char16_t* description, bool quiet);
+    // An edit happened: the document is modified.
+    virtual void PostCheckPoint(const char16_t* description);
+    virtual bool IsDiffDocument() const { return false; }
+    bool AreStickyNotesShown() const { return m_showStickyNotes; }
+    // The root node's icon name; empty without a root.
+    kestrel::WideString GetDocIconName() const;
+
+    // ---- Modified flag: nothing changes while the diagram is being drawn. A subprotocol document
+    // marks its root node and, when modified, the document that holds the node.
+    void SetModifiedFlag(bool modified);
+    std::uint64_t GetLastModifiedTime() const;
+    void SetSourceVersion(int version) { m_sourceVersion = version; }
+    int GetSourceVersion() const;
+
+    // ---- Placing, picking and ordering nodes
+    virtual CLinkNode* NewItem(kestrel::iComponentInfo* info, QPoint location, bool notify, bool placeFromSettings = false);
+    virtual CLinkNode* NewItem(CQNServerConnection* connection, const char16_t* name, bool asSubprotocol, int kind,
+                               QPoint location, int options);
+    void AddNodeComponentToProtocol(CLinkNode* node);
+    CGoObject* PickObjectNearestMe(CLinkNode* exclude, QPoint point, bool needSource, bool needFreeInput);
+    CGoObject* GetPickedObjectInDocument(QPoint point, bool withMarks) const;
+    void ReorderNodeObjects();
+    void ReorderObjects(CLinkNode* node);
+    CLinkNode* GetLastLinkNode();
+
+    // ---- Structure
+    // Puts the port's links into the reading order of their target nodes (ordered: every node of
+    // the diagram in reading order), at the end of the document's objects.
+    static void ReorderLinks(CGoDocument* doc, CGoPort* port, const kestrel::Array<CLinkNode*>& ordered);
+    // The node when it lies in the document's diagram or in that of an open subprotocol document
+    // below it; null otherwise.
+    static CProtocolNode* ReallyFindProtocolNode(CGoDocument* doc, CLinkNode* node);
+    // Refreshes the subprotocol documents below this one whose root carries the GUID (exactly) and
+    // is not root; appends each refreshed root.
+    void UpdateLinkedInternalShortcuts(const char16_t* guid, CProtocolNode* root, kestrel::Array<CProtocolNode*>& list);
+    // Every group of linked internal shortcuts with one of the GUIDs stops sharing content with
+    // anything outside the group; unless keepGuid, the group gets one new GUID.
+    void DisconnectInternalShortcuts(const kestrel::Array<kestrel::WideString>& guids, bool keepGuid);
+    // Adds one automatic parameter to the top-level protocol; false when the definitions cannot be
+    // had.
+    bool AddAutoParamInternal(const char16_t* name);
+
+    // ---- Life cycle
+    // The plain title; the frame shows the decorated one.
+    const kestrel::WideString& GetTitle() const { return m_plainTitle; }
+    void SetTitle(const char16_t* title);
+    // The request a plain text names (a command-line value, a dropped path), by the process's
+    // current folder.
+    static appframe::OpenRequest RequestFromText(const char16_t* text);
+    // Asks whether to save changes: Yes saves (not possible yet: false), No drops them.
+    bool SaveModified();
+    bool canCloseFrame() override;
+    // What closing does before the frame goes: the job's pools on the server are released for a
+    // poolable protocol.
+    void OnCloseDocument();
+
+    // Numbers the new protocol windows of the process.
+    static int NewDocumentCount();
+
+protected:
+    void onNewDocument() override;
+    void onOpenDocument(const appframe::OpenRequest& request) override;
+    void DeleteContents() override;
+
+private:
+    void installRoot(CProtocolNode* node);
+    void deleteRoot();
+    void openFromDatabase(const kestrel::WideString& path);
+    void openFromXml(const kestrel::WideString& path, bool address);
+    void releaseJobPools();
+    void retitleSubprotocolWindows();
+
+    NodeMap m_nodeMap{31};
+    CProtocolNode* m_root = nullptr;
+    kestrel::Ptr<CQNServerConnection> m_connection;
+    bool m_drawing = false;
+    bool m_saved = false;
+    bool m_showStickyNotes = true;
+    kestrel::WideString m_plainTitle;
+    std::uint64_t m_lastModifiedTime = 0;
+    int m_sourceVersion = -3;
+    int m_subprotocol = 0;
+};

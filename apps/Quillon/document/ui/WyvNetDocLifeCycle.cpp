@@ -1,0 +1,285 @@
+// CWyvNetDoc: its life cycle: new protocols, protocols opened from a file, an address or the
+// server's database, titles, the save prompt and closing.
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <vector>
+
+#include <QtCore/QDir>
+
+#include "Farwire2/RunnerSoap.h"
+#include "DocumentRules.h"
+#include "LinkNode.h"
+#include "ProtocolNode.h"
+#include "RemoteSoapHolder.h"
+#include "ServerConnection.h"
+#include "ServerOrigin.h"
+#include "WyvNetDoc.h"
+#include "WyvNetDocServices.h"
+#include "WyvNetUtils.h"
+#include "WyvNetView.h"
+#include "Xylem/XMLReaderFunctions.h"
+#include "appframe/MessageBox.h"
+#include "appframe/Text.h"
+#include "kestrel/Class.h"
+#include "kestrel/Constants.h"
+#include "kestrel/Value.h"
+#include "kestrel/iAuthentication.h"
+#include "kestrel/iComponentInfo.h"
+#include "kestrel/iProperty.h"
+#include "kestrelCore/CatchProtocol.h"
+#include "kestrelCore/Exception.h"
+#include "zqcore/FileName.h"
+
+namespace {
+
+constexpr const char16_t* kClass = u"CWyvNetDoc";
+// Reference resolution of the protocol reader: references read through the given provider.
+constexpr int kResolveReferences = 254;
+
+int g_newDocuments = 0;
+
+void showOpenMessage(const kestrel::WideString& text, appframe::MessageIcon icon = appframe::MessageIcon::Error) {
+    appframe::MessageBox(QString(), appframe::toQString(text), QMessageBox::Ok, icon).exec();
+}
+
+kestrel::WideString currentFolder() {
+    return appframe::toWideString(QDir::currentPath());
+}
+
+}  // namespace
+
+int CWyvNetDoc::NewDocumentCount() { return g_newDocuments; }
+
+void CWyvNetDoc::SetTitle(const char16_t* title) {
+    try {
+        const kestrel::WideString path = m_root != nullptr ? m_root->GetComponentPath() : kestrel::WideString(u"");
+        m_plainTitle = CWyvNetDocRules::PlainTitle(title, path.c_str());
+        CWyvNetDoc* parent = IsSubprotocolDocument() && m_root != nullptr ? m_root->GetWyvNetDoc() : nullptr;
+        const kestrel::WideString parentShown =
+            parent != nullptr ? appframe::toWideString(parent->title()) : kestrel::WideString(u"");
+        const kestrel::WideString shown =
+            CWyvNetDocRules::ShownTitle(m_plainTitle.c_str(), parent != nullptr, parentShown.c_str(), isModified());
+        setTitle(appframe::toQString(shown));
+        retitleSubprotocolWindows();
+    } catch (kestrel::Exception& e) {
+        e.catchClass(kClass, u"SetTitle");
+    }
+}
+
+// The open subprotocol windows below take their parent's new title into theirs.
+void CWyvNetDoc::retitleSubprotocolWindows() {
+    kestrel::Array<CLinkNode*> nodes;
+    GetLinkNodes(nodes);
+    for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
+        auto* sub = dynamic_cast<CProtocolNode*>(nodes[i]);
+        CWyvNetDoc* open = sub != nullptr ? sub->GetOpenSubprotocolDocument() : nullptr;
+        kestrel::WideString name;
+        if (open != nullptr && CWyvNetDocRules::RetitleText(appframe::toWideString(open->title()).c_str(), name)) {
+            open->SetTitle(name.c_str());
+        }
+    }
+}
+
+appframe::OpenRequest CWyvNetDoc::RequestFromText(const char16_t* text) {
+    return kestrel::guarded(kClass, u"RequestFromText", [&] {
+        const kestrel::WideString folder = currentFolder();
+        const CWyvNetDocRules::OpenText open = CWyvNetDocRules::ClassifyOpenText(folder.c_str(), text);
+        const QString named = appframe::toQString(open.text);
+        switch (open.kind) {
+            case CWyvNetDocRules::OpenKind::Url:
+                return appframe::OpenRequest::url(named);
+            case CWyvNetDocRules::OpenKind::DatabasePath:
+                return appframe::OpenRequest::databasePath(named);
+            case CWyvNetDocRules::OpenKind::LocalFile:
+                break;
+        }
+        return appframe::OpenRequest::localFile(named);
+    });
+}
+
+void CWyvNetDoc::onNewDocument() {
+    kestrel::guarded(kClass, u"OnNewDocument", [&] {
+        iWyvNetDocServices& services = iWyvNetDocServices::Get();
+        SetDocServerConnection(services.GetPrimaryServerConnection(), true);
+        kestrel::Ptr<kestrel::iComponentInfo> model;
+        if (!services.GetTopLevelComponentInfo(m_connection.get(), VLT_ProtocolGUID, model) || model.get() == nullptr) {
+            throw kestrel::Exception(u"Unable to create component %ls", VLT_ProtocolGUID);
+        }
+        deleteRoot();
+        m_subprotocol = 0;
+        installRoot(new CProtocolNode(m_connection.get(), model.get(), false, true));
+        m_root->SaveScale(services.GetDefaultScale());
+        m_root->SetAutoLayout(services.GetAutoLayout());
+        UpdatePaperColor();
+        const kestrel::WideString title = CWyvNetDocRules::NewProtocolTitle(++g_newDocuments);
+        SetTitle(title.c_str());
+        m_root->SetName(title.c_str());
+    });
+}
+
+void CWyvNetDoc::onOpenDocument(const appframe::OpenRequest& request) {
+    kestrel::guarded(kClass, u"OnOpenDocument", [&] {
+        // An opened document starts as a new, numbered protocol and is then filled.
+        onNewDocument();
+        const kestrel::WideString text = appframe::toWideString(request.text());
+        switch (request.kind()) {
+            case appframe::OpenRequest::Kind::DatabasePath:
+                openFromDatabase(text);
+                break;
+            case appframe::OpenRequest::Kind::Url:
+                openFromXml(text, true);
+                break;
+            case appframe::OpenRequest::Kind::LocalFile:
+            case appframe::OpenRequest::Kind::None:
+                openFromXml(text, false);
+                break;
+        }
+        RefreshNodeMap(true);
+    });
+}
+
+void CWyvNetDoc::openFromDatabase(const kestrel::WideString& path) {
+    iWyvNetDocServices& services = iWyvNetDocServices::Get();
+    kestrel::Ptr<kestrel::iComponentInfo> model;
+    if (!services.CreateComponentByName(m_connection.get(), path.c_str(), 0, model, services.IsQuietOpen()) ||
+        model.get() == nullptr) {
+        if (services.IsQuietOpen()) {
+            return;  // the empty new protocol stays open
+        }
+        throw kestrel::Exception(u"Unable to create component %ls", path.c_str());
+    }
+    if (model->findAs(kestrel::iProtocolInfo::Tag()) == nullptr) {
+        showOpenMessage(kestrel::WideString(u"The object is not a Protocol"));
+        throw kestrel::Exception(u"The object is not a Protocol");
+    }
+    m_root->Reset(model.get());
+    SetTitle(path.c_str());
+    if (CWyvNetView* view = GetView()) {
+        view->DrawProtocol(true, false);
+    }
+}
+
+void CWyvNetDoc::openFromXml(const kestrel::WideString& path, bool address) {
+    iWyvNetDocServices& services = iWyvNetDocServices::Get();
+    CQNServerConnection* primary = services.GetPrimaryServerConnection();
+    if (primary == nullptr || m_connection.get() == nullptr) {
+        throw kestrel::Exception(u"Cannot dereference a NULL pointer");
+    }
+    kestrel::ObjPtr<kestrel::CXMLReaderFunctions> reader(kestrel::CXMLReaderFunctions::newInstance());
+    reader->SetReferenceResolutionHandling(kResolveReferences, primary);
+    kestrel::Ptr<kestrel::iFileContext> context;
+    CWyvNetUtils::CreateFileContext(m_connection.get(), context);
+    // The session goes with an address of the connection's own server only, never to another host.
+    if (address) {
+        CWyvNetUtils::SetSendSessionToOwnServer(context.get(), m_connection.get(), path.c_str());
+    }
+    reader->SetContext(context.get());
+    kestrel::Ptr<kestrel::CountedObject> object;
+    try {
+        reader->ReadXMLFromFile(path.c_str(), object, false);
+    } catch (kestrel::Exception& e) {
+        showOpenMessage(kestrel::WideString(e.getErrorMessageBlock(u"\n")));
+        kestrel::WideString text(u"Unable to read file ");
+        text += path;
+        showOpenMessage(text);
+        e.appendCaughtAndThrownClass(kClass, u"OnOpenDocument");
+        throw;
+    }
+    if (object.get() == nullptr) {
+        showOpenMessage(kestrel::WideString(u"Couldn't find any objects in XML."));
+        throw kestrel::Exception(u"Couldn't find any objects in XML.");
+    }
+    auto* component = static_cast<kestrel::iComponentInfo*>(object->findAs(kestrel::iComponentInfo::Tag()));
+    if (component == nullptr) {
+        showOpenMessage(kestrel::WideString(u"Object in XML is not a Component."));
+        throw kestrel::Exception(u"Object in XML is not a Component.");
+    }
+    component->ConvertErrorHandlingParamsForUIDisplay();
+    if (component->findAs(kestrel::iProtocolInfo::Tag()) != nullptr) {
+        m_root->Reset(component);
+        SetTitle(zqFileName::RemoveStandardXmlExtension(path.c_str(), zqFileName::ProtocolFileExtensions).c_str());
+        if (CWyvNetView* view = GetView()) {
+            view->DrawProtocol(true, false);
+        }
+        return;
+    }
+    kestrel::WideString description(u"add ");
+    description += kestrel::WideString(component->getName());
+    if (PreCheckPoint(description.c_str(), false)) {
+        NewItem(component, QPoint(0, 0), false);
+        if (CWyvNetView* view = GetView()) {
+            view->AutoLayoutObjects();
+        }
+        PostCheckPoint(description.c_str());
+    }
+}
+
+bool CWyvNetDoc::SaveModified() {
+    try {
+        if (!isModified()) {
+            return true;
+        }
+        appframe::MessageBox box(QString(), QStringLiteral("Save changes to %1?").arg(appframe::toQString(m_plainTitle)),
+                                 QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                                 appframe::MessageIcon::Question);
+        const appframe::MessageBoxAnswer answer = box.exec();
+        if (answer.button == QMessageBox::No) {
+            SetModifiedFlag(false);
+            return true;
+        }
+        if (answer.button == QMessageBox::Yes) {
+            // Saving into the protocol database is not built yet: the window stays open.
+            showOpenMessage(kestrel::WideString(u"Saving protocols is not available yet."), appframe::MessageIcon::Warning);
+        }
+        return false;
+    } catch (kestrel::Exception& e) {
+        e.catchClass(kClass, u"SaveModified");
+        return false;
+    }
+}
+
+bool CWyvNetDoc::canCloseFrame() {
+    if (!SaveModified()) {
+        return false;
+    }
+    OnCloseDocument();
+    return true;
+}
+
+void CWyvNetDoc::OnCloseDocument() {
+    try {
+        if (GetView() != nullptr) {
+            releaseJobPools();
+        }
+    } catch (kestrel::Exception& e) {
+        e.catchClass(kClass, u"OnCloseDocument");
+    }
+}
+
+// A poolable protocol's job keeps pools on the server: the job's own and its client job's ("_cj").
+void CWyvNetDoc::releaseJobPools() {
+    if (IsSubprotocolDocument() || m_root == nullptr || m_root->GetParameters() == nullptr) {
+        return;
+    }
+    const kestrel::iProperty* poolable = m_root->GetParameters()->find(VLT_Poolable);
+    if (poolable == nullptr || poolable->hasNullValue() || !poolable->getValue().getBoolean()) {
+        return;
+    }
+    kestrel::WideString jobId;
+    kestrel::WideString endpoint;
+    if (!iWyvNetDocServices::Get().FindJobOfView(GetView(), jobId, endpoint) || jobId.isEmpty()) {
+        return;
+    }
+    const RemoteRunnerHolder runner(m_connection.get());
+    if (!endpoint.isEmpty()) {
+        runner.runner().SetEndpoint(endpoint.c_str());
+    }
+    kestrel::Array<kestrel::WideString> pools;
+    pools.add(jobId);
+    kestrel::WideString clientJob = jobId;
+    clientJob += u"_cj";
+    pools.add(clientJob);
+    runner.runner().ReleasePools(pools);
+}

@@ -1,0 +1,243 @@
+// CWyvNetDoc: placing nodes in the diagram, picking what lies under a point, and keeping the
+// kit's object order equal to the diagram's reading order.
+#include <algorithm>
+#include <vector>
+
+#include "DiagramLinks.h"
+#include "DocumentRules.h"
+#include "LinkNode.h"
+#include "ProtocolNode.h"
+#include "WyvNetDoc.h"
+#include "WyvNetDocServices.h"
+#include "kestrel/iComponentInfo.h"
+#include "kestrelCore/CatchProtocol.h"
+#include "kestrelCore/Exception.h"
+
+namespace {
+
+constexpr const char16_t* kClass = u"CWyvNetDoc";
+
+void sortInReadingOrder(kestrel::Array<CLinkNode*>& nodes) {
+    CLinkNode** first = nodes.getSize() == 0 ? nullptr : &nodes[0];
+    std::sort(first, first + nodes.getSize(), [](const CLinkNode* a, const CLinkNode* b) {
+        const QPoint pa = a->GetIconLocation();
+        const QPoint pb = b->GetIconLocation();
+        return CWyvNetDocRules::ReadsBefore(pa.x(), pa.y(), pb.x(), pb.y());
+    });
+}
+
+bool isOwnLink(const CLinkNode* node, const CGoObject* object) {
+    for (int type = 0; type < 3; ++type) {
+        const CPort* port = node->GetPort(type);
+        if (port == nullptr) {
+            continue;
+        }
+        for (const CGoLink* link : port->GetLinks()) {
+            if (link == object) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+CLinkNode* CWyvNetDoc::NewItem(kestrel::iComponentInfo* info, QPoint location, bool notify, bool placeFromSettings) {
+    return kestrel::guarded(kClass, u"NewItem", [&]() -> CLinkNode* {
+        if (info == nullptr) {
+            return nullptr;
+        }
+        CLinkNode* node = nullptr;
+        if (info->findAs(kestrel::iProtocolInfo::Tag()) != nullptr) {
+            node = new CProtocolNode(m_connection.get(), info, false, notify);
+        } else {
+            node = new CComponentNode(m_connection.get(), info);
+        }
+        AddObjectAtTail(node);
+        node->Initialize(location, QSize(NodeWidth, NodeHeight), placeFromSettings);
+        node->SetParentNode(m_root);
+        return node;
+    });
+}
+
+CLinkNode* CWyvNetDoc::NewItem(CQNServerConnection* connection, const char16_t* name, bool asSubprotocol, int kind,
+                               QPoint location, int) {
+    return kestrel::guarded(kClass, u"NewItem(name)", [&]() -> CLinkNode* {
+        kestrel::Ptr<kestrel::iComponentInfo> model;
+        if (!iWyvNetDocServices::Get().CreateComponentByName(connection != nullptr ? connection : m_connection.get(),
+                                                             name, kind, model, false) ||
+            model.get() == nullptr) {
+            return nullptr;
+        }
+        CLinkNode* node = nullptr;
+        if (asSubprotocol) {
+            node = new CProtocolNode(m_connection.get(), model.get(), true, true);
+        } else {
+            node = new CComponentNode(m_connection.get(), model.get());
+        }
+        AddObjectAtTail(node);
+        node->Initialize(location, QSize(NodeWidth, NodeHeight), false);
+        node->SetParentNode(m_root);
+        return node;
+    });
+}
+
+void CWyvNetDoc::AddNodeComponentToProtocol(CLinkNode* node) {
+    kestrel::guarded(kClass, u"AddNodeComponentToProtocol", [&] {
+        kestrel::iProtocolInfo* protocol = m_root != nullptr ? m_root->GetProtocolInfo() : nullptr;
+        if (node == nullptr || protocol == nullptr || node->GetComponentInfo() == nullptr) {
+            return;
+        }
+        protocol->addComponent(node->GetComponentInfo(), true);
+        protocol->confirmComponentIDs(false, nullptr);
+    });
+}
+
+CGoObject* CWyvNetDoc::PickObjectNearestMe(CLinkNode* exclude, QPoint point, bool needSource, bool needFreeInput) {
+    try {
+        std::vector<CGoObject*> under;
+        for (GoPosition pos = GetFirstObjectPos(); pos;) {
+            CGoObject* object = GetNextObjectAtTop(pos);
+            if (auto* node = dynamic_cast<CLinkNode*>(object)) {
+                if (node != exclude && node->IsPtOnIcon(point, false)) {
+                    under.push_back(node);
+                }
+            } else if (auto* link = dynamic_cast<CLink*>(object)) {
+                if (link->DoesDropPointIntersectLink(point)) {
+                    under.push_back(link);
+                }
+            }
+        }
+        if (exclude == nullptr) {
+            return under.empty() ? nullptr : under.front();
+        }
+        if (needFreeInput && (exclude->GetPort(CPort::InputPort) == nullptr || exclude->HasLinks(CPort::InputPort))) {
+            return nullptr;
+        }
+        for (CGoObject* object : under) {
+            if (dynamic_cast<CLink*>(object) != nullptr) {
+                if (!isOwnLink(exclude, object)) {
+                    return object;
+                }
+                continue;
+            }
+            auto* node = static_cast<CLinkNode*>(object);
+            if (needSource && node->GetPort(CPort::PassPort) == nullptr) {
+                continue;
+            }
+            return node;
+        }
+        return nullptr;
+    } catch (kestrel::Exception& e) {
+        e.catchClass(kClass, u"PickObjectNearestMe");
+        return nullptr;
+    }
+}
+
+CGoObject* CWyvNetDoc::GetPickedObjectInDocument(QPoint point, bool withMarks) const {
+    return kestrel::guarded(kClass, u"GetPickedObjectInDocument", [&]() -> CGoObject* {
+        for (GoPosition pos = GetFirstObjectPos(); pos;) {
+            CGoObject* object = GetNextObjectAtTop(pos);
+            if (auto* node = dynamic_cast<CLinkNode*>(object)) {
+                if (node->IsPtOnIcon(point, withMarks)) {
+                    return node;
+                }
+            } else if (auto* link = dynamic_cast<CLink*>(object)) {
+                if (link->DoesDropPointIntersectLink(point)) {
+                    return link;
+                }
+            }
+        }
+        return nullptr;
+    });
+}
+
+void CWyvNetDoc::ReorderNodeObjects() {
+    kestrel::guarded(kClass, u"ReorderNodeObjects", [&] {
+        kestrel::Array<CLinkNode*> nodes;
+        GetLinkNodes(nodes);
+        int largestX = 0;
+        int smallestY = 0;
+        for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
+            const QPoint at = nodes[i]->GetIconLocation();
+            largestX = std::max(largestX, at.x());
+            smallestY = std::min(smallestY, at.y());
+        }
+        QSize size = GetDocumentSize();
+        bool grown = false;
+        if (size.width() < largestX) {
+            size.setWidth(largestX + NodeWidth);
+            grown = true;
+        }
+        if (size.height() < -smallestY) {
+            size.setHeight(NodeHeight - smallestY);
+            grown = true;
+        }
+        if (grown) {
+            SetDocumentSize(size);
+        }
+        sortInReadingOrder(nodes);
+        // Moved to the tail in turn without leaving the document, which would take their links.
+        for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
+            BringObjectToFront(nodes[i]);
+        }
+        for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
+            for (int type = 0; type < 3; ++type) {
+                if (CPort* port = nodes[i]->GetPort(type)) {
+                    ReorderLinks(this, port, nodes);
+                }
+            }
+        }
+    });
+}
+
+void CWyvNetDoc::ReorderObjects(CLinkNode* node) {
+    kestrel::guarded(kClass, u"ReorderObjects", [&] {
+        if (node == nullptr || node->GetDocument() != this || node->GetParent() != nullptr) {
+            return;
+        }
+        const int left = node->GetBoundingRect().left;
+        std::vector<CLinkNode*> moving;
+        for (int type = 0; type < 3; ++type) {
+            const CPort* port = node->GetPort(type);
+            if (port == nullptr) {
+                continue;
+            }
+            for (const CGoLink* link : port->GetLinks()) {
+                const auto* toPort = dynamic_cast<const CPort*>(link->GetToPort());
+                CLinkNode* target = toPort != nullptr ? toPort->GetNode() : nullptr;
+                if (target != nullptr && target != node && target->GetBoundingRect().left > left &&
+                    std::find(moving.begin(), moving.end(), target) == moving.end()) {
+                    moving.push_back(target);
+                }
+            }
+        }
+        CGoObject* after = node;
+        for (CLinkNode* target : moving) {
+            if (target->GetDocument() != this || target->GetParent() != nullptr) {
+                continue;
+            }
+            MoveObjectAfter(GoPosition(after), target);
+            after = target;
+        }
+    });
+}
+
+CLinkNode* CWyvNetDoc::GetLastLinkNode() {
+    try {
+        kestrel::Array<CLinkNode*> nodes;
+        GetLinkNodes(nodes);
+        sortInReadingOrder(nodes);
+        for (std::uint32_t i = nodes.getSize(); i > 0; --i) {
+            CLinkNode* node = nodes[i - 1];
+            if (!node->HasConnectedPorts() && node->HasAnyPort()) {
+                return node;
+            }
+        }
+        return nullptr;
+    } catch (kestrel::Exception& e) {
+        e.catchClass(kClass, u"GetLastLinkNode");
+        return nullptr;
+    }
+}

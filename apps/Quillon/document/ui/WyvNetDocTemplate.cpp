@@ -1,0 +1,47 @@
+// CWyvNetDocTemplate and CWyvNetDocTemplateFactory: the document templates of the designer.
+#include "WyvNetDocTemplate.h"
+
+#include "WyvNetDoc.h"
+#include "WyvNetView.h"
+#include "WyvnetMDIChildWnd.h"
+#include "kestrelCore/CatchProtocol.h"
+#include "kestrelCore/Exception.h"
+
+CWyvNetDocTemplate::CWyvNetDocTemplate(int resourceId, QString name, appframe::DocumentClasses classes,
+                                       appframe::MdiArea& area)
+    : appframe::DocumentTemplate(std::move(name), std::move(classes), area), m_resourceId(resourceId) {}
+
+CWyvNetDocTemplateFactory::CWyvNetDocTemplateFactory(appframe::MdiArea& area) : m_area(area) {}
+
+// The newest first, as the windows of later templates may stand on the earlier ones' documents.
+CWyvNetDocTemplateFactory::~CWyvNetDocTemplateFactory() {
+    while (!m_templates.empty()) {
+        m_templates.pop_back();
+    }
+}
+
+appframe::DocumentTemplate* CWyvNetDocTemplateFactory::GetWyvNetDocTemplate(int id) {
+    return kestrel::guarded(u"CWyvNetDocTemplateFactory", u"GetWyvNetDocTemplate", [&]() -> appframe::DocumentTemplate* {
+        for (const auto& docTemplate : m_templates) {
+            if (docTemplate->GetResourceId() == id) {
+                return docTemplate.get();
+            }
+        }
+        return CreateWyvNetDocTemplate(id);
+    });
+}
+
+appframe::DocumentTemplate* CWyvNetDocTemplateFactory::CreateWyvNetDocTemplate(int id) {
+    return kestrel::guarded(u"CWyvNetDocTemplateFactory", u"CreateWyvNetDocTemplate", [&]() -> appframe::DocumentTemplate* {
+        // The page and comparison windows have no document classes yet: their ids fail as an
+        // unknown one does, rather than opening windows of the wrong kind.
+        if (id != ProtocolTemplateId) {
+            throw kestrel::Exception(u"%ls %d", u"CWyvNetDocTemplate", id);
+        }
+        auto made = std::make_unique<CWyvNetDocTemplate>(
+            id, QStringLiteral("Quillon"), appframe::documentClasses<CWyvNetDoc, CWyvnetMDIChildWnd, CWyvNetView>(),
+            m_area);
+        m_templates.push_back(std::move(made));
+        return m_templates.back().get();
+    });
+}

@@ -1,0 +1,10 @@
+// CWyvNetLoadedView: the view of a protocol loaded from a file or the server: no empty-protocol
+// prompt.
+#pragma once
+
+#include "WyvNetView.h"
+
+class CWyvNetLoadedView : public CWyvNetView {
+public:
+    bool ShowsEmptyViewPrompt() const override { return false; }
+};

@@ -1,0 +1,230 @@
+// CWyvNetUtils: the lookups of documents, the governing top-level document and nodes by id, path or
+// component, the node collections, and the opening of a protocol document with the loaded view.
+#include "DocumentRules.h"
+#include "LinkNode.h"
+#include "ProtocolNode.h"
+#include "WyvNetDoc.h"
+#include "WyvNetLoadedView.h"
+#include "WyvNetUtils.h"
+#include "WyvNetView.h"
+#include "appframe/DocumentTemplate.h"
+#include "appframe/Text.h"
+#include "kestrel/iComponentInfo.h"
+#include "kestrelCore/CatchProtocol.h"
+#include "kestrelCore/Exception.h"
+
+namespace {
+
+constexpr const char16_t* kClass = u"CWyvNetUtils";
+constexpr int kLookupNesting = 64;
+
+bool listedInLookup(const kestrel::Array<CLinkNode*>& list, const CLinkNode* node) {
+    for (std::uint32_t i = 0; i < list.getSize(); ++i) {
+        if (list[i] == node) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void walkNodes(CWyvNetDoc* doc, kestrel::Array<CLinkNode*>& list, bool recurse, int depth) {
+    if (doc == nullptr || depth > kLookupNesting) {
+        return;
+    }
+    kestrel::Array<CLinkNode*> nodes;
+    doc->GetLinkNodes(nodes);
+    for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
+        if (!listedInLookup(list, nodes[i])) {
+            list.add(nodes[i]);
+        }
+        auto* sub = dynamic_cast<CProtocolNode*>(nodes[i]);
+        CWyvNetDoc* owner = sub != nullptr ? sub->GetOwner() : nullptr;
+        if (recurse && owner != nullptr && owner != doc) {
+            walkNodes(owner, list, true, depth + 1);
+        }
+    }
+}
+
+void appendNew(const kestrel::Array<CLinkNode*>& found, kestrel::Array<CLinkNode*>& list) {
+    for (std::uint32_t i = 0; i < found.getSize(); ++i) {
+        if (found[i] != nullptr && !listedInLookup(list, found[i])) {
+            list.add(found[i]);
+        }
+    }
+}
+
+}  // namespace
+
+CWyvNetDoc* CWyvNetUtils::GetCWyvNetDoc(appframe::Document* document) { return dynamic_cast<CWyvNetDoc*>(document); }
+
+CLinkNode* CWyvNetUtils::GetLinkNode(CGoObject* object) { return dynamic_cast<CLinkNode*>(object); }
+
+CProtocolNode* CWyvNetUtils::GetProtocolNode(CGoObject* object) { return dynamic_cast<CProtocolNode*>(object); }
+
+CWyvNetDoc* CWyvNetUtils::GetDocRootDoc(CWyvNetDoc* doc) {
+    if (doc == nullptr || doc->GetRootNode() == nullptr) {
+        return nullptr;
+    }
+    return doc->GetRootNode()->GetTopLevelDocument();
+}
+
+CProtocolNode* CWyvNetUtils::GetSubNodeInTopLevelDoc(CWyvNetDoc* doc) {
+    CProtocolNode* last = nullptr;
+    for (int depth = 0; doc != nullptr && doc->IsSubprotocolDocument() && depth < kLookupNesting; ++depth) {
+        last = doc->GetRootNode();
+        if (last == nullptr) {
+            return nullptr;
+        }
+        doc = last->GetWyvNetDoc();
+    }
+    return last;
+}
+
+bool CWyvNetUtils::HasOpenSubprotocolDocument(CProtocolNode* node) {
+    return node != nullptr && node->GetOwner() != nullptr && node->GetOwner()->IsSubprotocolDocument();
+}
+
+bool CWyvNetUtils::IsBlankNewProtocol(CWyvNetDoc* doc) {
+    return doc != nullptr && !doc->IsSubprotocolDocument() && doc->IsEmptyDocument() &&
+           CWyvNetDocRules::IsNewProtocolTitle(doc->GetTitle().c_str());
+}
+
+CWyvNetDoc* CWyvNetUtils::GetSearchDocument(CWyvNetDoc* doc) {
+    if (doc == nullptr || doc->IsDiffDocument()) {
+        return nullptr;
+    }
+    if (doc->IsSubprotocolDocument()) {
+        return doc->GetRootNode() != nullptr ? doc->GetRootNode()->GetTopLevelDocument() : nullptr;
+    }
+    return doc;
+}
+
+CLinkNode* CWyvNetUtils::FindNodeInDocByID(CWyvNetDoc* doc, int id) {
+    if (doc == nullptr || id == -1) {
+        return nullptr;
+    }
+    auto found = doc->GetNodeMap().find(id);
+    return found == doc->GetNodeMap().end() ? nullptr : found->getValue();
+}
+
+CLinkNode* CWyvNetUtils::FindNodeInDoc(CWyvNetDoc* doc, kestrel::iComponentInfo* component) {
+    return component == nullptr ? nullptr : FindNodeInDocByID(doc, component->getLocalID(false));
+}
+
+CProtocolNode* CWyvNetUtils::FindProtocolInDoc(CWyvNetDoc* doc, kestrel::iProtocolInfo* protocol) {
+    if (protocol == nullptr) {
+        return nullptr;
+    }
+    auto* component = static_cast<kestrel::iComponentInfo*>(protocol->findAs(kestrel::iComponentInfo::Tag()));
+    return dynamic_cast<CProtocolNode*>(FindNodeInDoc(doc, component));
+}
+
+CWyvNetDoc* CWyvNetUtils::FindNodeOwnerDoc(CWyvNetDoc* doc, const char16_t* path, int& lastId) {
+    lastId = -1;
+    try {
+        if (doc == nullptr || doc->GetRootNode() == nullptr || path == nullptr || path[0] == 0) {
+            return nullptr;
+        }
+        if (std::u16string(path).find(u':') == std::u16string::npos) {
+            return doc;
+        }
+        kestrel::Array<int> ids;
+        CWyvNetDocRules::SplitNodePath(path, ids);
+        CWyvNetDoc* current = doc;
+        for (std::uint32_t i = 0; i + 1 < ids.getSize(); ++i) {
+            if (ids[i] < 0) {
+                return nullptr;
+            }
+            auto* sub = dynamic_cast<CProtocolNode*>(FindNodeInDocByID(current, ids[i]));
+            if (sub == nullptr || sub->GetOwner() == nullptr) {
+                return nullptr;
+            }
+            current = sub->GetOwner();
+        }
+        lastId = ids[ids.getSize() - 1];
+        return current;
+    } catch (kestrel::Exception& e) {
+        e.catchClass(kClass, u"FindNodeOwnerDoc");
+        return nullptr;
+    }
+}
+
+bool CWyvNetUtils::GetParentRunID(kestrel::WideString& runId) { return CWyvNetDocRules::GetParentRunID(runId); }
+
+void CWyvNetUtils::GetNodesInDocRecursive(CWyvNetDoc* doc, kestrel::Array<CLinkNode*>& list, bool fromTopLevel,
+                                          bool recurse) {
+    kestrel::guarded(kClass, u"GetNodesInDocRecursive", [&] {
+        if (doc == nullptr) {
+            return;
+        }
+        if (fromTopLevel && doc->IsSubprotocolDocument() && doc->GetRootNode() != nullptr) {
+            if (CWyvNetDoc* top = doc->GetRootNode()->GetTopLevelDocument()) {
+                doc = top;
+            }
+        }
+        walkNodes(doc, list, recurse, 0);
+    });
+}
+
+void CWyvNetUtils::GetDownstreamLinkNodes(CWyvNetDoc* doc, CLinkNode* start, kestrel::Array<CLinkNode*>& list) {
+    kestrel::guarded(kClass, u"GetDownstreamLinkNodes", [&] {
+        CWyvNetView* view = doc != nullptr ? doc->GetView() : nullptr;
+        if (view == nullptr || start == nullptr) {
+            return;
+        }
+        kestrel::Array<CLinkNode*> found;
+        view->GetNodesToTheRight(start, found, true, false);
+        appendNew(found, list);
+    });
+}
+
+void CWyvNetUtils::GetUpstreamLinkNodes(CWyvNetDoc* doc, CLinkNode* start, kestrel::Array<CLinkNode*>& list) {
+    kestrel::guarded(kClass, u"GetUpstreamLinkNodes", [&] {
+        CWyvNetView* view = doc != nullptr ? doc->GetView() : nullptr;
+        if (view == nullptr || start == nullptr) {
+            return;
+        }
+        kestrel::Array<CLinkNode*> found;
+        view->GetNodesToTheLeft(start, found, false, false);
+        appendNew(found, list);
+    });
+}
+
+void CWyvNetUtils::GetMyNetwork(CWyvNetDoc* doc, CLinkNode* node, kestrel::Array<CLinkNode*>& out) {
+    kestrel::guarded(kClass, u"GetMyNetwork", [&] {
+        out.resize(0);
+        if (doc == nullptr || node == nullptr || node->GetComponentInfo() == nullptr) {
+            return;
+        }
+        doc->UpdateProtocol();
+        kestrel::Ptr<kestrel::iEditableComponentReferenceSet> set;
+        node->GetComponentInfo()->getNetwork(set, 2);
+        const auto* members =
+            set.get() != nullptr
+                ? static_cast<const kestrel::iComponentReferenceSet*>(set->findAs(kestrel::iComponentReferenceSet::Tag()))
+                : nullptr;
+        for (std::uint32_t i = 0; members != nullptr && i < members->getSize(); ++i) {
+            if (CLinkNode* found = FindNodeInDoc(doc, members->getAt(i))) {
+                out.add(found);
+            }
+        }
+    });
+}
+
+CWyvNetDoc* CWyvNetUtils::CreateNewWyvNetDoc(appframe::DocumentTemplate* docTemplate, const char16_t* text,
+                                             bool makeVisible) {
+    return kestrel::guarded(kClass, u"CreateNewWyvNetDoc", [&]() -> CWyvNetDoc* {
+        if (docTemplate == nullptr) {
+            return nullptr;
+        }
+        const appframe::OpenRequest request =
+            text == nullptr || text[0] == 0 ? appframe::OpenRequest() : CWyvNetDoc::RequestFromText(text);
+        // The view class of the template is swapped for this one call, and set back however it ends.
+        struct ViewClassSwap {
+            appframe::DocumentTemplate& docs;
+            std::function<appframe::View*()> kept;
+            ~ViewClassSwap() { docs.setViewClass(std::move(kept)); }
+        } swap{*docTemplate, docTemplate->setViewClass([] { return new CWyvNetLoadedView; })};
+        return dynamic_cast<CWyvNetDoc*>(docTemplate->OpenDocumentFile(request, makeVisible));
+    });
+}

@@ -1,0 +1,161 @@
+// CProtocolNode: a subprotocol node of a diagram, and the root node of every protocol document.
+#include "ProtocolNode.h"
+
+#include "DiagramLinks.h"
+#include "WyvNetDoc.h"
+#include "Xylem/ComponentIdentity.h"
+#include "kestrel/iComponentInfo.h"
+#include "kestrelCore/CatchProtocol.h"
+#include "kestrelCore/Exception.h"
+
+namespace {
+
+constexpr const char16_t* kClass = u"CProtocolNode";
+constexpr int kProtocolNesting = 64;
+
+kestrel::iProtocolInfo* protocolOf(kestrel::iComponentInfo* component) {
+    return component != nullptr ? static_cast<kestrel::iProtocolInfo*>(component->findAs(kestrel::iProtocolInfo::Tag()))
+                                : nullptr;
+}
+
+kestrel::iProtocolInfo* requiredProtocol(kestrel::iComponentInfo* component) {
+    kestrel::iProtocolInfo* protocol = protocolOf(component);
+    if (protocol == nullptr) {
+        throw kestrel::Exception(u"Cannot dereference a NULL pointer");
+    }
+    return protocol;
+}
+
+void collectShortcuts(const kestrel::iProtocolInfo* protocol, const kestrel::WideString& guid, int depth,
+                      kestrel::Array<kestrel::Ptr<kestrel::iProtocolInfo>>& found) {
+    if (protocol == nullptr || depth > kProtocolNesting) {
+        return;
+    }
+    const kestrel::Array<kestrel::Ptr<kestrel::iComponentInfo>>& members = protocol->getComponents();
+    for (std::uint32_t i = 0; i < members.getSize(); ++i) {
+        kestrel::iProtocolInfo* inner = protocolOf(members[i].get());
+        if (inner == nullptr) {
+            continue;
+        }
+        kestrel::WideString innerGuid;
+        if (kestrel::GetInternalSubprotocolShortcutGuid(inner, innerGuid) && innerGuid == guid) {
+            bool listed = false;
+            for (std::uint32_t j = 0; j < found.getSize() && !listed; ++j) {
+                listed = found[j].get() == inner;
+            }
+            if (!listed) {
+                found.add(kestrel::Ptr<kestrel::iProtocolInfo>(inner));
+            }
+            // The linked shortcuts share one content: what lies inside was met through the first.
+            continue;
+        }
+        collectShortcuts(inner, guid, depth + 1, found);
+    }
+}
+
+}  // namespace
+
+CProtocolNode::CProtocolNode(CQNServerConnection* connection, kestrel::iComponentInfo* component, bool, bool)
+    : CLinkNode(connection, component) {}
+
+CProtocolNode::~CProtocolNode() {
+    if (m_owner != nullptr && m_owner->GetRootNode() == this) {
+        m_owner->RootNodeGone();
+    }
+}
+
+kestrel::iProtocolInfo* CProtocolNode::GetProtocolInfo() const { return protocolOf(m_component.get()); }
+
+const kestrel::Array<kestrel::Ptr<kestrel::iComponentInfo>>* CProtocolNode::GetComponents() const {
+    const kestrel::iProtocolInfo* protocol = GetProtocolInfo();
+    return protocol != nullptr ? &protocol->getComponents() : nullptr;
+}
+
+void CProtocolNode::GetConnections(kestrel::Array<int>& from, kestrel::Array<int>& to,
+                                   kestrel::Array<unsigned int>& types) const {
+    from.resize(0);
+    to.resize(0);
+    types.resize(0);
+    if (const kestrel::iProtocolInfo* protocol = GetProtocolInfo()) {
+        // Flag 1: with the port types.
+        protocol->getConnections(from, to, types, 1);
+    }
+}
+
+CWyvNetDoc* CProtocolNode::GetOpenSubprotocolDocument() const {
+    return m_owner != nullptr && m_owner != GetWyvNetDoc() ? m_owner : nullptr;
+}
+
+CWyvNetDoc* CProtocolNode::GetTopLevelDocument() const {
+    CWyvNetDoc* containing = GetWyvNetDoc();
+    if (containing == nullptr) {
+        return m_owner != nullptr && !m_owner->IsSubprotocolDocument() ? m_owner : nullptr;
+    }
+    for (int depth = 0; containing != nullptr && depth < kProtocolNesting; ++depth) {
+        if (!containing->IsSubprotocolDocument()) {
+            return containing;
+        }
+        CProtocolNode* root = containing->GetRootNode();
+        containing = root != nullptr ? root->GetWyvNetDoc() : nullptr;
+    }
+    return nullptr;
+}
+
+void CProtocolNode::Reset(kestrel::iComponentInfo* component) {
+    kestrel::guarded(kClass, u"Reset", [&] {
+        requiredProtocol(m_component.get())->clearComponents();
+        m_component = kestrel::Ptr<kestrel::iComponentInfo>(component);
+        RefreshComponentInfo();
+    });
+}
+
+void CProtocolNode::BuildProtocol(const kestrel::Array<CLinkNode*>& nodes) {
+    kestrel::guarded(kClass, u"BuildProtocol", [&] {
+        // A shortcut lying in a diagram shares its content with its linked shortcuts: the content
+        // is built by the document that shows it.
+        if (IsInternalShortcut() && GetWyvNetDoc() != nullptr) {
+            return;
+        }
+        kestrel::iProtocolInfo* protocol = requiredProtocol(m_component.get());
+        for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
+            if (kestrel::iComponentInfo* member = nodes[i]->GetComponentInfo()) {
+                member->clearConnections();
+            }
+        }
+        protocol->clearComponents();
+        for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
+            if (kestrel::iComponentInfo* member = nodes[i]->GetComponentInfo()) {
+                protocol->addComponent(member, false);
+            }
+        }
+        protocol->confirmComponentIDs(false, nullptr);
+        for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
+            for (int type = CPort::PassPort; type <= CPort::FailPort; ++type) {
+                const CPort* port = nodes[i]->GetPort(type);
+                if (port == nullptr) {
+                    continue;
+                }
+                for (const CGoLink* link : port->GetLinks()) {
+                    const auto* toPort = dynamic_cast<const CPort*>(link->GetToPort());
+                    const CLinkNode* target = toPort != nullptr ? toPort->GetNode() : nullptr;
+                    if (target != nullptr) {
+                        protocol->connectComponents(nodes[i]->GetLocalID(), target->GetLocalID(),
+                                                    static_cast<std::uint32_t>(type));
+                    }
+                }
+            }
+        }
+    });
+}
+
+bool CProtocolNode::IsInternalShortcut() const { return kestrel::IsInternalSubprotocolShortcut(GetProtocolInfo()); }
+
+void CProtocolNode::FindAllLinkedInternalShortcuts(const char16_t* guid,
+                                                   kestrel::Array<kestrel::Ptr<kestrel::iProtocolInfo>>& found) const {
+    kestrel::guarded(kClass, u"FindAllLinkedInternalShortcuts", [&] {
+        found.resize(0);
+        collectShortcuts(GetProtocolInfo(), kestrel::WideString(guid != nullptr ? guid : u""), 0, found);
+    });
+}
+
+bool CProtocolNode::EnsurePackageUpToDate(CQNServerConnection*, bool) { return !m_ownerAccessOnly; }

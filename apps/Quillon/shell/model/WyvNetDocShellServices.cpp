@@ -1,0 +1,37 @@
+// CWyvNetDocShellServices: the protocol documents' services as the application gives them.
+#include "WyvNetDocShellServices.h"
+
+#include "AutoParameters.h"
+#include "ComponentLookups.h"
+#include "ServerConnection.h"
+#include "ServerList.h"
+#include "kestrel/iComponentInfo.h"
+#include "kestrel/iParameter.h"
+
+CWyvNetDocShellServices::CWyvNetDocShellServices(CComponentLookups& lookups, CAutoParameters* autoParameters)
+    : m_lookups(lookups), m_autoParameters(autoParameters) {}
+
+// The list keeps its reference to the entry, which outlives the document's own.
+CQNServerConnection* CWyvNetDocShellServices::GetPrimaryServerConnection() {
+    return CQNServerList::GetInstance().GetServerConnection(0).get();
+}
+
+bool CWyvNetDocShellServices::GetTopLevelComponentInfo(CQNServerConnection* connection, const char16_t* name,
+                                                       kestrel::Ptr<kestrel::iComponentInfo>& component) {
+    return m_lookups.GetTopLevelComponentInfo(connection, name, component, false, false, false);
+}
+
+bool CWyvNetDocShellServices::CreateComponentByName(CQNServerConnection* connection, const char16_t* name, int kind,
+                                                    kestrel::Ptr<kestrel::iComponentInfo>& component, bool quiet) {
+    return m_lookups.CreateComponentByName(connection, name, kind != 0, component, quiet, true, false);
+}
+
+bool CWyvNetDocShellServices::GetAutoParam(const char16_t* name, kestrel::Ptr<kestrel::iParameter>& definition) {
+    if (m_autoParameters == nullptr) {
+        definition = kestrel::Ptr<kestrel::iParameter>();
+        return true;
+    }
+    return m_autoParameters->GetAutoParam(name, definition);
+}
+
+kestrel::WideString CWyvNetDocShellServices::GetDefaultStylesheet(CQNServerConnection*) { return kestrel::WideString(u""); }

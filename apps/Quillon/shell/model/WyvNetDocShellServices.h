@@ -1,0 +1,33 @@
+// CWyvNetDocShellServices: the protocol documents' services as the application gives them: the
+// server list's primary server, components read by name and top-level definitions through the
+// application's look-ups, and the primary server's automatic parameters.
+#pragma once
+
+#include "WyvNetDocServices.h"
+
+class CAutoParameters;
+class CComponentLookups;
+
+// The application makes one and sets it (iWyvNetDocServices::Set) once its look-ups exist. UI
+// thread only.
+class CWyvNetDocShellServices : public iWyvNetDocServices {
+public:
+    // autoParameters may be null: no automatic parameter is then known.
+    CWyvNetDocShellServices(CComponentLookups& lookups, CAutoParameters* autoParameters);
+
+    CQNServerConnection* GetPrimaryServerConnection() override;
+    bool GetTopLevelComponentInfo(CQNServerConnection* connection, const char16_t* name,
+                                  kestrel::Ptr<kestrel::iComponentInfo>& component) override;
+    bool CreateComponentByName(CQNServerConnection* connection, const char16_t* name, int kind,
+                               kestrel::Ptr<kestrel::iComponentInfo>& component, bool quiet) override;
+    bool IsQuietOpen() override { return m_quietOpen; }
+    void SetQuietOpen(bool quiet) { m_quietOpen = quiet; }
+    bool GetAutoParam(const char16_t* name, kestrel::Ptr<kestrel::iParameter>& definition) override;
+    // The server's application globals are not read yet: no default style sheet.
+    kestrel::WideString GetDefaultStylesheet(CQNServerConnection* connection) override;
+
+private:
+    CComponentLookups& m_lookups;
+    CAutoParameters* m_autoParameters;
+    bool m_quietOpen = false;
+};
