@@ -71,11 +71,13 @@ TEST(Clock, WallClockAgreesWithTheCalendarClock) {
     const std::uint64_t millis = util::getMillisecondsUTC();
     const std::uint64_t micros = util::getmicrotime();
     const std::uint64_t after = static_cast<std::uint64_t>(std::time(nullptr));
-    // Same second as time(), unless a second boundary fell between the reads.
+    // Same second as time(), unless a second boundary fell between the reads. time() reads the
+    // kernel's coarse clock, which may still show the last second for a few milliseconds after the
+    // precise clocks have passed into the next one.
     EXPECT_GE(millis / 1000, before);
-    EXPECT_LE(millis / 1000, after);
+    EXPECT_LE(millis / 1000, after + 1);
     EXPECT_GE(micros / 1000, millis);
-    EXPECT_LE(micros / 1000000, after);
+    EXPECT_LE(micros / 1000000, after + 1);
 }
 
 TEST(Clock, TickIsA32BitCountAndDifferencesAbsorbOneWrap) {
