@@ -1,6 +1,8 @@
 // The display form of texts.
 #include "UIText.h"
 
+#include <utility>
+
 namespace UIText {
 
 char16_t StandardizeCharacter(char16_t unit) {
