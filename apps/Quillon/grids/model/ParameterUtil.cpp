@@ -275,16 +275,19 @@ kestrel::iParameter* FilterParameter(kestrel::iProperty* property, unsigned filt
         if (uiImplementation && (filter & kShowUIImplementation) == 0) {
             return nullptr;
         }
-        const bool advanced = CImplementationOptions::HasParameterOption(name, CImplementationOptions::kRuntime) != 0;
+        // The name's option classes, asked once: 16 advanced; 1, 4 and 8 never shown.
+        const int options = CImplementationOptions::HasParameterOption(
+            name, CImplementationOptions::kRuntime | CImplementationOptions::kObsolete |
+                      CImplementationOptions::kInformation | CImplementationOptions::kDebug);
+        const bool advanced = (options & CImplementationOptions::kRuntime) != 0;
         if (advanced && !uiImplementation && (filter & kShowAdvanced) == 0) {
             return nullptr;
         }
         if (!advanced && !uiImplementation && (filter & kShowOrdinary) == 0) {
             return nullptr;
         }
-        if (CImplementationOptions::HasParameterOption(name, CImplementationOptions::kObsolete) != 0 ||
-            CImplementationOptions::HasParameterOption(name, CImplementationOptions::kInformation) != 0 ||
-            CImplementationOptions::HasParameterOption(name, CImplementationOptions::kDebug) != 0) {
+        if ((options & (CImplementationOptions::kObsolete | CImplementationOptions::kInformation |
+                        CImplementationOptions::kDebug)) != 0) {
             return nullptr;
         }
         const kestrel::Value* onGrid = FindMetaData(property, kRunProgramOnGrid);

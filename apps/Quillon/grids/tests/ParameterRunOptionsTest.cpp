@@ -2,10 +2,12 @@
 // into server paths and the stylesheet look-ups.
 #include <gtest/gtest.h>
 
+#include <mutex>
 #include <string>
 
 #include "Farwire2/RunnerSoap.h"
 #include "ParameterFixtures.h"
+#include "StandIn/StandIn.h"
 #include "ParameterRunOptions.h"
 #include "kestrel/BooleanValue.h"
 #include "kestrel/Constants.h"
@@ -146,6 +148,33 @@ TEST(ParameterValidity, ValidityIsAskedWithTheRunnerInTheClientUtilitiesPool) {
     EXPECT_TRUE(ParameterUtil::IsParameterEnabled(p, u"pool-7"));
     EXPECT_EQ(std::u16string(runner->GetPoolId()), u"pool-7");
     EXPECT_FALSE(ParameterUtil::IsParameterValid(nullptr, nullptr));
+    c.params()->setRunnerSoap(nullptr);
+}
+
+TEST(ParameterValidity, TheServerSeesThePoolThatTheValidityCheckSet) {
+    standin::Scenario scenario;
+    scenario.settings = {{"RUNNERENDPOINT", "{self}/vlt/runner"}, {"ROOT", "{self}"}};
+    scenario.checkSessions = false;
+    standin::Job launched;
+    launched.id = "template";
+    launched.statuses = {6};
+    launched.echo = true;
+    scenario.launch = launched;
+    standin::StandIn server(scenario);
+    const std::u16string endpoint = server.wideUrl("/vlt/runner");
+    const std::u16string locator = server.wideUrl("/vlt/locator");
+    kestrel::Ptr<CRunnerSoap> runner(new CRunnerSoap(endpoint.c_str(), u"S1", locator.c_str()));
+
+    Collection c;
+    kestrel::iParameter* p = c.add(u"Count", VLT_StringType, 2, u"3");
+    c.params()->setRunnerSoap(runner.get());
+    EXPECT_TRUE(ParameterUtil::IsParameterValid(p, u""));
+    kestrel::WideString jobId;
+    runner->LaunchJob(u"pooled", u"P", nullptr, jobId);
+    {
+        std::lock_guard<std::mutex> guard(server.stateLock());
+        EXPECT_EQ(server.scenario().jobs.at("pooled").results, (standin::Pairs{{"__PoolId", {"client_utils"}}}));
+    }
     c.params()->setRunnerSoap(nullptr);
 }
 

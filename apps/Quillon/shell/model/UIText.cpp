@@ -23,9 +23,23 @@ char16_t StandardizeCharacter(char16_t unit) {
     }
 }
 
+namespace {
+
+// Whether the text holds a unit that the display form changes.
+bool needsStandardizing(const char16_t* units) {
+    for (; *units != 0; ++units) {
+        if (*units == u'\r' || *units == u'\n' || StandardizeCharacter(*units) != *units) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 void StandardizeForUI(kestrel::WideString& text) {
     const char16_t* units = text.c_str();
-    if (units == nullptr) {
+    if (units == nullptr || !needsStandardizing(units)) {
         return;
     }
     kestrel::WideString result;
