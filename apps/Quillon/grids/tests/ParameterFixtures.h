@@ -18,7 +18,7 @@
 
 namespace gridtest {
 
-inline std::u16string text(const kestrel::WideString& s) { return s.c_str() != nullptr ? s.c_str() : u""; }
+inline std::u16string gridText(const kestrel::WideString& s) { return s.c_str() != nullptr ? s.c_str() : u""; }
 
 // A parameter collection of the parameter library, with the two views the functions take.
 struct Collection {
@@ -79,14 +79,14 @@ struct Collection {
         std::u16string joined;
         for (std::uint32_t i = 0; i < list.getSize(); ++i) {
             joined += (i == 0 ? u"" : u",");
-            joined += text(list[i]);
+            joined += gridText(list[i]);
         }
         return joined;
     }
     std::u16string value(const char16_t* name) const {
         kestrel::WideString out;
         property(name)->getRawValue().getString(out);
-        return text(out);
+        return gridText(out);
     }
 };
 

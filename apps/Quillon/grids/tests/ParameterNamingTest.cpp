@@ -10,7 +10,7 @@
 #include "kestrelCore/Exception.h"
 
 using gridtest::Collection;
-using gridtest::text;
+using gridtest::gridText;
 
 TEST(ParameterNames, IndexedNamesAndTheNextFreeOne) {
     Collection c;
@@ -18,9 +18,9 @@ TEST(ParameterNames, IndexedNamesAndTheNextFreeOne) {
     c.add(u"Value 3");
     kestrel::WideString next;
     ParameterUtil::BuildNextParameterName(u"Value 3", c.props(), next);
-    EXPECT_EQ(text(next), u"Value 2") << "the search starts at 1";
+    EXPECT_EQ(gridText(next), u"Value 2") << "the search starts at 1";
     ParameterUtil::BuildNextParameterName(u"Other", c.props(), next);
-    EXPECT_EQ(text(next), u"Other 1");
+    EXPECT_EQ(gridText(next), u"Other 1");
 
     struct Row {
         const char16_t* name;
@@ -32,9 +32,9 @@ TEST(ParameterNames, IndexedNamesAndTheNextFreeOne) {
     }
     kestrel::WideString root;
     EXPECT_TRUE(ParameterUtil::GetIndexedParameterRoot(u"Field 12", root));
-    EXPECT_EQ(text(root), u"Field");
+    EXPECT_EQ(gridText(root), u"Field");
     ParameterUtil::CreateSeriesParameterName(2, u"Field", u"Name", root);
-    EXPECT_EQ(text(root), u"Field 2 Name");
+    EXPECT_EQ(gridText(root), u"Field 2 Name");
 }
 
 TEST(ParameterNames, SeriesMembersMustCarryTheRootItself) {
@@ -59,7 +59,7 @@ TEST(ParameterNames, SeriesMembersMustCarryTheRootItself) {
         kestrel::WideString suffix(u"stale");
         EXPECT_EQ(ParameterUtil::ExtractSeriesParameterName(u"Field", row.name, index, suffix), row.member) << row.proves;
         EXPECT_EQ(index, row.index) << row.proves;
-        EXPECT_EQ(text(suffix), row.suffix) << row.proves;
+        EXPECT_EQ(gridText(suffix), row.suffix) << row.proves;
     }
 }
 
@@ -96,10 +96,10 @@ TEST(ParameterNames, ArraysOfGroupsAreCheckedMemberByMember) {
         EXPECT_EQ(ParameterUtil::CheckSeriesParameterNames(c.props(), c.parameter(u"Rows"), message, offender, &common,
                                                            &count),
                   k.ok);
-        EXPECT_EQ(text(offender), k.offender);
-        EXPECT_EQ(text(message), k.message);
+        EXPECT_EQ(gridText(offender), k.offender);
+        EXPECT_EQ(gridText(message), k.message);
         if (k.ok) {
-            EXPECT_EQ(text(common), u"Row");
+            EXPECT_EQ(gridText(common), u"Row");
             EXPECT_EQ(count, 2);
         }
     }
@@ -114,8 +114,8 @@ TEST(ParameterNames, EveryDescendantOfAMemberMustBeginWithItsName) {
     kestrel::WideString message;
     kestrel::WideString offender;
     EXPECT_FALSE(ParameterUtil::CheckSeriesParameterNames(c.props(), c.parameter(u"Rows"), message, offender));
-    EXPECT_EQ(text(offender), u"Height");
-    EXPECT_EQ(text(message), u"Parameter \"Height\" doesn't contain the group prefix \"Row 1\".");
+    EXPECT_EQ(gridText(offender), u"Height");
+    EXPECT_EQ(gridText(message), u"Parameter \"Height\" doesn't contain the group prefix \"Row 1\".");
 }
 
 TEST(ParameterNames, RenamingByPrefixChecksEveryNameBeforeRenamingAny) {
@@ -153,11 +153,11 @@ TEST(ParameterNames, GroupMembersOfACopiedGroupAreNamed) {
     target.add(u"Loose 1");
     kestrel::WideString name;
     ParameterUtil::BuildGroupName(u"Old", u"New", u"Loose", source.props(), target.props(), name);
-    EXPECT_EQ(text(name), u"Loose 2");
+    EXPECT_EQ(gridText(name), u"Loose 2");
     ParameterUtil::BuildGroupName(u"old", u"New", u"Old Width", source.props(), target.props(), name);
-    EXPECT_EQ(text(name), u"New Width");
+    EXPECT_EQ(gridText(name), u"New Width");
     ParameterUtil::BuildGroupName(u"Old", u"New", u"Height", source.props(), target.props(), name);
-    EXPECT_EQ(text(name), u"Box Height");
+    EXPECT_EQ(gridText(name), u"Box Height");
 }
 
 TEST(ParameterStructure, DeletingAGroupTakesItsNestedMembersWithIt) {
@@ -173,9 +173,9 @@ TEST(ParameterStructure, DeletingAGroupTakesItsNestedMembersWithIt) {
     kestrel::Array<kestrel::WideString> contained;
     ParameterUtil::GetContainedProperties(c.groupOf(u"Outer"), c.props(), contained);
     ASSERT_EQ(contained.getSize(), 5u);
-    EXPECT_EQ(text(contained[0]), u"Outer");
-    EXPECT_EQ(text(contained[1]), u"Inner");
-    EXPECT_EQ(text(contained[4]), u"Outer X");
+    EXPECT_EQ(gridText(contained[0]), u"Outer");
+    EXPECT_EQ(gridText(contained[1]), u"Inner");
+    EXPECT_EQ(gridText(contained[4]), u"Outer X");
     EXPECT_EQ(ParameterUtil::FindParentGroupParam(c.props(), u"inner a"), c.parameter(u"Inner"));
     EXPECT_EQ(ParameterUtil::FindParentGroupParam(c.props(), u"After"), nullptr);
 

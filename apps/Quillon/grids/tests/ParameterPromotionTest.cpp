@@ -18,13 +18,13 @@
 #include "kestrelCore/Unicode.h"
 
 using gridtest::Collection;
-using gridtest::text;
+using gridtest::gridText;
 
 namespace {
 
 std::u16string metaText(kestrel::iProperty* property, const char16_t* key) {
     kestrel::WideString out;
-    return ParameterUtil::FindMetaDataString(property, key, out) ? text(out) : u"<none>";
+    return ParameterUtil::FindMetaDataString(property, key, out) ? gridText(out) : u"<none>";
 }
 
 kestrel::Ptr<kestrel::CComponentInfo> newComponent(const char16_t* name) {
@@ -220,7 +220,7 @@ TEST(ResolveValue, ReferencesResolveFromTheLevelsAndTheBuiltInNames) {
     for (const Row& row : rows) {
         kestrel::WideString out;
         EXPECT_EQ(ParameterUtil::ResolveParameterValue(&node, row.type, row.name, out), row.ok);
-        EXPECT_EQ(text(out), row.text);
+        EXPECT_EQ(gridText(out), row.text);
     }
     kestrel::WideString out;
     EXPECT_FALSE(ParameterUtil::ResolveParameterValue(&outer, nullptr, u"Nowhere", out));
@@ -267,7 +267,7 @@ TEST(ComponentSource, ATextLinkGoesToTheServerAsAPrivateFileThatIsThenRemoved) {
     kestrel::WideString out;
     kestrel::iProperty* source = nullptr;
     ASSERT_TRUE(ParameterUtil::GetComponentSource(nullptr, c.property(u"Text"), c.props(), nullptr, out, source));
-    EXPECT_EQ(text(out), u"userdata:/ann/KeepPropertiesTemp");
+    EXPECT_EQ(gridText(out), u"userdata:/ann/KeepPropertiesTemp");
     EXPECT_EQ(files.serverPath, u"userdata:/ann/KeepPropertiesTemp");
     EXPECT_EQ(files.mode, 0600u);
     EXPECT_EQ(files.content, "line one\nline two \xC3\xA9");
@@ -289,11 +289,11 @@ TEST(ComponentSource, LinksAreFollowedOneLevelUp) {
     kestrel::WideString out;
     kestrel::iProperty* source = nullptr;
     ASSERT_TRUE(ParameterUtil::GetComponentSource(nullptr, c.property(u"Width"), c.props(), protocol.get(), out, source));
-    EXPECT_EQ(text(out), u"12");
+    EXPECT_EQ(gridText(out), u"12");
     EXPECT_EQ(source, protocol->getParameterValues()->find(u"Outer Width"));
     EXPECT_FALSE(ParameterUtil::GetComponentSource(nullptr, c.property(u"Width"), c.props(), nullptr, out, source));
     ASSERT_TRUE(ParameterUtil::GetComponentSource(nullptr, c.property(u"Global"), c.props(), nullptr, out, source));
-    EXPECT_EQ(text(out), u"a\nb") << "a property of the component's own";
+    EXPECT_EQ(gridText(out), u"a\nb") << "a property of the component's own";
     ASSERT_TRUE(ParameterUtil::GetComponentSource(nullptr, c.property(u"Plain"), c.props(), nullptr, out, source));
-    EXPECT_EQ(text(out), u"a\r\nb") << "the display form";
+    EXPECT_EQ(gridText(out), u"a\r\nb") << "the display form";
 }

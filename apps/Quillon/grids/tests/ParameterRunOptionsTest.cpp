@@ -13,7 +13,7 @@
 #include "kestrel/Constants.h"
 
 using gridtest::Collection;
-using gridtest::text;
+using gridtest::gridText;
 
 namespace {
 
@@ -81,8 +81,8 @@ TEST(RunOptions, SwitchingOnWithoutRunOptionsDeclaresReinitializeForEachData) {
     EXPECT_EQ(declared->getUserImpl(), 1);
     const kestrel::Array<kestrel::WideString>& legal = declared->getStaticLegalValues();
     ASSERT_EQ(legal.getSize(), 2u);
-    EXPECT_EQ(text(legal[0]), u"True");
-    EXPECT_EQ(text(legal[1]), u"False");
+    EXPECT_EQ(gridText(legal[0]), u"True");
+    EXPECT_EQ(gridText(legal[1]), u"False");
     EXPECT_EQ(c.value(VLT_ReinitializeForEachData), u"True");
     EXPECT_EQ(node.marker, 1);
     EXPECT_TRUE(stateOf(c).on);
@@ -197,7 +197,7 @@ TEST(ServerFilePaths, ABareNameBecomesAPathOfTheJobOrTheUsersFolder) {
     for (const Row& row : rows) {
         kestrel::WideString out(u"stale");
         ParameterUtil::CompleteSourceOrDestFilePath(row.text, out, row.user);
-        EXPECT_EQ(text(out), row.expected);
+        EXPECT_EQ(gridText(out), row.expected);
     }
 }
 
@@ -212,15 +212,15 @@ TEST(Stylesheets, TheSharedFolderComesBeforeTheUsersAndUnknownIdentifiersAreNotF
     names.add(kestrel::WideString(u"stale"));
     ParameterUtil::GetStylesheets(u"ann", names, ids);
     ASSERT_EQ(names.getSize(), 2u);
-    EXPECT_EQ(text(names[0]), u"Shared");
-    EXPECT_EQ(text(names[1]), u"Mine");
-    EXPECT_EQ(text(ids[1]), u"{m}");
+    EXPECT_EQ(gridText(names[0]), u"Shared");
+    EXPECT_EQ(gridText(names[1]), u"Mine");
+    EXPECT_EQ(gridText(ids[1]), u"{m}");
 
     kestrel::WideString name;
     EXPECT_TRUE(ParameterUtil::GetStylesheetName(kestrel::WideString(u"{s}"), name));
-    EXPECT_EQ(text(name), u"Shared");
+    EXPECT_EQ(gridText(name), u"Shared");
     EXPECT_FALSE(ParameterUtil::GetStylesheetName(kestrel::WideString(u"{x}"), name));
-    EXPECT_EQ(text(name), u"{x}");
+    EXPECT_EQ(gridText(name), u"{x}");
 }
 
 TEST(Stylesheets, TheCurrentStylesheetIsTheTopLevelProtocols) {
@@ -230,7 +230,7 @@ TEST(Stylesheets, TheCurrentStylesheetIsTheTopLevelProtocols) {
     inner.topLevel = &top;
     kestrel::WideString out(u"stale");
     ParameterUtil::GetCurrentStylesheet(&inner, out);
-    EXPECT_EQ(text(out), u"Corporate");
+    EXPECT_EQ(gridText(out), u"Corporate");
     ParameterUtil::GetCurrentStylesheet(&top, out);
-    EXPECT_EQ(text(out), u"") << "a node without a top-level protocol";
+    EXPECT_EQ(gridText(out), u"") << "a node without a top-level protocol";
 }

@@ -13,7 +13,7 @@
 #include "kestrelCore/ExceptionKinds.h"
 
 using gridtest::Collection;
-using gridtest::text;
+using gridtest::gridText;
 
 namespace {
 
@@ -28,7 +28,7 @@ protected:
     std::u16string display(const char16_t* name, const char16_t* root = u"", bool bar = false) {
         kestrel::WideString out(u"stale");
         ParameterUtil::GetDisplayValue(out, root, c.property(name), bar);
-        return text(out);
+        return gridText(out);
     }
     bool shown(const char16_t* name, unsigned filter) {
         return ParameterUtil::FilterParameter(c.property(name), filter) != nullptr;
@@ -69,7 +69,7 @@ TEST_F(ParameterFlags, ClearingMultiValuedKeepsOnlyTheFirstTextOfAMultiValuedPar
     ParameterUtil::SetMultiValued(c.parameter(u"Many"), false);
     ParameterUtil::SetMultiValued(c.parameter(u"Single"), false);
 
-    EXPECT_EQ(gridtest::text([&] { kestrel::WideString s; c.property(u"Many")->getRawValue().getString(s); return s; }()),
+    EXPECT_EQ(gridtest::gridText([&] { kestrel::WideString s; c.property(u"Many")->getRawValue().getString(s); return s; }()),
               u"a");
     kestrel::Array<kestrel::WideString> left;
     c.property(u"Single")->getRawValue().getArray(left);
@@ -78,10 +78,10 @@ TEST_F(ParameterFlags, ClearingMultiValuedKeepsOnlyTheFirstTextOfAMultiValuedPar
 }
 
 TEST_F(ParameterFlags, NamesMapToTheirDisplayNamesAndBack) {
-    EXPECT_EQ(text(ParameterUtil::GetUIParameterName(u"Registrant")), u"Author");
-    EXPECT_EQ(text(ParameterUtil::GetUIParameterName(u"registrant")), u"Author");
-    EXPECT_EQ(text(ParameterUtil::GetUIParameterName(u"Other")), u"Other");
-    EXPECT_EQ(text(ParameterUtil::GetParameterNameFromUIName(u"Checkpoint Identifier")), u"ComponentCheckpoint");
+    EXPECT_EQ(gridText(ParameterUtil::GetUIParameterName(u"Registrant")), u"Author");
+    EXPECT_EQ(gridText(ParameterUtil::GetUIParameterName(u"registrant")), u"Author");
+    EXPECT_EQ(gridText(ParameterUtil::GetUIParameterName(u"Other")), u"Other");
+    EXPECT_EQ(gridText(ParameterUtil::GetParameterNameFromUIName(u"Checkpoint Identifier")), u"ComponentCheckpoint");
     EXPECT_FALSE(ParameterUtil::AreLegalValuesEnforced(u"queue name"));
     EXPECT_TRUE(ParameterUtil::AreLegalValuesEnforced(u"Colour"));
 }
@@ -99,7 +99,7 @@ TEST_F(ParameterFlags, EvalOnInitNeedsAnExpressionWithTheTrueEntry) {
     EXPECT_TRUE(ParameterUtil::FindMetaDataString(expression, VLT_EvalOnInit, found));
     ParameterUtil::RemoveAllMetaData(expression);
     EXPECT_FALSE(ParameterUtil::FindMetaDataString(expression, VLT_EvalOnInit, found));
-    EXPECT_EQ(text(found), u"") << "out is emptied first";
+    EXPECT_EQ(gridText(found), u"") << "out is emptied first";
     EXPECT_EQ(ParameterUtil::FindMetaData(static_cast<kestrel::iProperty*>(nullptr), VLT_EvalOnInit), nullptr);
 }
 
@@ -224,7 +224,7 @@ TEST_F(DisplayValue, TableOfRules) {
         EXPECT_EQ(display(row.name, u"c:\\srv", row.bar), row.expected) << row.proves;
     }
     kestrel::WideString out(u"stale");
-    EXPECT_EQ(text(ParameterUtil::GetDisplayValue(out, u"", nullptr, false)), u"") << "no property";
+    EXPECT_EQ(gridText(ParameterUtil::GetDisplayValue(out, u"", nullptr, false)), u"") << "no property";
 }
 
 TEST_F(DisplayValue, TheCustomTypeRuleNeedsTheServerConnection) {
@@ -240,9 +240,9 @@ TEST_F(DisplayValue, TheCustomTypeRuleNeedsTheServerConnection) {
 
 TEST(SingleLineText, CountsUtf16UnitsAndBlanksUnicodeWhiteSpace) {
     kestrel::WideString out;
-    EXPECT_EQ(text(ParameterUtil::MakeSingleLineText(out, u"a\tb\u2028c\u3000d\u00A0e\u200Bf")), u"a b c d e\u200Bf")
+    EXPECT_EQ(gridText(ParameterUtil::MakeSingleLineText(out, u"a\tb\u2028c\u3000d\u00A0e\u200Bf")), u"a b c d e\u200Bf")
         << "U+200B is no white space";
-    EXPECT_EQ(text(ParameterUtil::MakeSingleLineText(out, nullptr)), u"");
+    EXPECT_EQ(gridText(ParameterUtil::MakeSingleLineText(out, nullptr)), u"");
     const std::u16string pairs(200, u'\xD83D');
-    EXPECT_EQ(text(ParameterUtil::MakeSingleLineText(out, (pairs + pairs).c_str())).size(), 256u);
+    EXPECT_EQ(gridText(ParameterUtil::MakeSingleLineText(out, (pairs + pairs).c_str())).size(), 256u);
 }

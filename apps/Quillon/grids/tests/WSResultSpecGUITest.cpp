@@ -13,7 +13,7 @@
 #include "Xylem/XMLWriterFunctions.h"
 #include "kestrel/Constants.h"
 
-using gridtest::text;
+using gridtest::gridText;
 
 namespace {
 
