@@ -187,12 +187,14 @@ QWidget* PropertyGridDelegate::createEditor(QWidget* parent, const QStyleOptionV
             Q_EMIT self->commitData(combo);
             Q_EMIT self->closeEditor(combo);
         });
+        Q_EMIT m_grid.inplaceEditorCreated(const_cast<PropertyGridItem*>(item), combo);
         return combo;
     }
     auto* edit = new QLineEdit(parent);
     if (!item->passwordMask().isNull()) {
         edit->setEchoMode(QLineEdit::Password);
     }
+    Q_EMIT m_grid.inplaceEditorCreated(const_cast<PropertyGridItem*>(item), edit);
     return edit;
 }
 

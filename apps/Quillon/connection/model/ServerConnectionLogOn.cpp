@@ -27,6 +27,7 @@
 #include "kestrel/iProperty.h"
 #include "kestrel/iXML.h"
 #include "kestrelCore/CatchProtocol.h"
+#include "kestrelCore/ListParsing.h"
 #include "kestrelCore/NumberText.h"
 #include "kestrelCore/Unicode.h"
 #include "zqbaseclient/AuthRoles.h"

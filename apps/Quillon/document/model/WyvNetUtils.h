@@ -4,10 +4,12 @@
 
 #include <cstdint>
 
+#include "Xylem/ExportVersion.h"
 #include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
 
 class CXmldbSoap;
+struct ComponentDefStruct;
 
 // Stateless functions, called on the user-interface thread. Failures pass on with the class
 // "CWyvNetUtils" and the function's name.
@@ -52,6 +54,33 @@ public:
     // The author as shown: the display name of the package whose path the author is, else the
     // author itself; empty for an empty author.
     static void GetDisplayAuthor(const char16_t* author, kestrel::WideString& display);
+
+    // ---- Protocol file names, file-dialog filters and export formats (WyvNetUtilsFiles.cpp). The
+    // filters are in the "|" form ("description|patterns|...|"); the file dialog turns them into
+    // its own. The protocol extensions are ".qnxml" and ".xml" (zqFileName's mask 23).
+
+    // Whether the name ends with a protocol extension, so that the protocol database takes it.
+    static bool CanFileBeXMLDBItem(const char16_t* path);
+    // The name without its protocol extension and that extension: true. For a name without one,
+    // the name itself, ".xml" and false.
+    static bool SplitStandardXmlFilename(const kestrel::WideString& name, kestrel::WideString& base,
+                                         kestrel::WideString& extension);
+    // Kind 0 (open and import): one entry for both extensions, ending in "||"; kind 1 (export): one
+    // entry per extension, without a closing "|"; any other kind leaves the filter. The default
+    // extension is "*.qnxml" for every kind.
+    static void GetFileOperationTemplates(int kind, kestrel::WideString& filter, kestrel::WideString& defaultExtension);
+    // The formats a protocol can be exported in; index 0 is the current one (8.0), the only one.
+    static int GetExportFileVersionCount();
+    // The format at the index; the current one for an index outside the table.
+    static kestrel::ExportVersion GetExportFileVersion(int index);
+    // The export filter of kind 1, an entry for each older format, and one closing "|"; the filter.
+    static kestrel::WideString GetExportFileTypeFilter(kestrel::WideString& filter, kestrel::WideString& defaultExtension);
+    // Appends the export filter as one element, then the name of each older format.
+    static void GetExportFileTypeList(kestrel::Array<kestrel::WideString>& list);
+
+    // The order of database items in lists: folders first, then names in natural order (A-Z folded,
+    // runs of digits by value); 0 when either is null.
+    static int CompareExplorerItems(const ComponentDefStruct* a, const ComponentDefStruct* b);
 
     // Reads the server data object at the path as a property list and gives each name's value
     // text (WyvNetUtilsDataObjects.cpp). The first names-count values are emptied first (a shorter

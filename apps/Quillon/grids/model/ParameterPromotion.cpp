@@ -11,7 +11,7 @@
 #include "ParameterUtil.h"
 #include "ParameterUtilCatch.h"
 #include "ParameterUtilInternal.h"
-#include "ParameterUtilNode.h"
+#include "GridNode.h"
 #include "ParameterUtilServices.h"
 #include "UIText.h"
 #include "Xylem/ComponentInfo.h"
@@ -352,7 +352,7 @@ kestrel::iProperty* propertyOfType(const kestrel::iPropertyCollection* collectio
     return nullptr;
 }
 
-bool builtInReference(iParameterUtilNode& node, const WideString& name, WideString& answer) {
+bool builtInReference(iGridNode& node, const WideString& name, WideString& answer) {
     if (name.equalsNoCase(VLT_VeltraneRoot)) {
         answer = node.GetSharedPublicDir();
     } else if (name.equalsNoCase(VLT_UserName)) {
@@ -642,13 +642,14 @@ bool GetComponentSource(CQNServerConnection* connection, kestrel::iProperty* pro
     });
 }
 
-bool ResolveParameterValue(iParameterUtilNode* node, const char16_t* firstName, const char16_t* secondName,
+bool ResolveParameterValue(iGridNode* node, const char16_t* firstName, const char16_t* secondName,
                            WideString& text) {
     if (node == nullptr) {
         return false;
     }
-    iParameterUtilNode* enclosing = node->GetEnclosingLevel();
-    const kestrel::iPropertyCollection* parameters = node->GetParameterCollection();
+    iGridNode* enclosing = node->GetEnclosingLevel();
+    const kestrel::Ptr<kestrel::iPropertyCollection> held = node->GetParameterCollection();
+    const kestrel::iPropertyCollection* parameters = held.get();
     kestrel::iProperty* property = nullptr;
     if (firstName != nullptr && firstName[0] != 0) {
         property = propertyOfType(parameters, firstName);

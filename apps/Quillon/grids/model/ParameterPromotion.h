@@ -6,7 +6,7 @@
 #include "kestrel/BaseString.h"
 
 class CQNServerConnection;
-class iParameterUtilNode;
+class iGridNode;
 
 namespace kestrel {
 struct iComponentInfo;
@@ -75,7 +75,7 @@ bool GetComponentSource(CQNServerConnection* connection, kestrel::iProperty* pro
 // The text of the node's parameter (the first of type firstName when given, else the one named
 // secondName), links followed to the enclosing levels and "$(name)" references resolved there or
 // from "VeltraneRoot", "UserName" and "UserDir"; false when a name cannot be answered.
-bool ResolveParameterValue(iParameterUtilNode* node, const char16_t* firstName, const char16_t* secondName,
+bool ResolveParameterValue(iGridNode* node, const char16_t* firstName, const char16_t* secondName,
                            kestrel::WideString& text);
 
 }  // namespace ParameterUtil

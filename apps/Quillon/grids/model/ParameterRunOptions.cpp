@@ -4,7 +4,7 @@
 #include "Farwire2/RunnerSoap.h"
 #include "ParameterUtilCatch.h"
 #include "ParameterUtilInternal.h"
-#include "ParameterUtilNode.h"
+#include "GridNode.h"
 #include "ParameterUtilServices.h"
 #include "kestrel/BooleanValue.h"
 #include "kestrel/Constants.h"
@@ -98,7 +98,7 @@ bool GetReinitializeForEachData(const kestrel::iPropertyCollection* collection, 
     });
 }
 
-void SetReinitializeForEachData(kestrel::iPropertyCollection* collection, bool on, iParameterUtilNode* node) {
+void SetReinitializeForEachData(kestrel::iPropertyCollection* collection, bool on, iGridNode* node) {
     guardedWithLine(u"SetReinitializeForEachData", [&] {
         if (collection == nullptr) {
             return;
@@ -111,12 +111,14 @@ void SetReinitializeForEachData(kestrel::iPropertyCollection* collection, bool o
             return;
         }
         kestrel::iProperty* runToCompletion = collection->find(VLT_RunToCompletion);
+        kestrel::Ptr<kestrel::iPropertyCollection> copyParameters;
         if (runToCompletion != nullptr && node != nullptr &&
             needPart<kestrel::iParameter>(runToCompletion)->getUserImpl() == kUserImplementation &&
             node->IsByRefSubprotocol()) {
             // The option is the subprotocol's own: the stored subprotocol is not changed, a copy is.
             node->MakeLocalSubprotocolCopy();
-            collection = node->GetParameterCollection();
+            copyParameters = node->GetParameterCollection();
+            collection = copyParameters.get();
             if (collection == nullptr) {
                 kestrel::throwNullDereference();
             }
@@ -224,14 +226,14 @@ void GetStylesheets(const char16_t* userName, kestrel::Array<WideString>& names,
     });
 }
 
-void GetCurrentStylesheet(iParameterUtilNode* node, WideString& out) {
+void GetCurrentStylesheet(iGridNode* node, WideString& out) {
     kestrel::guarded(kUtilClass, u"GetCurrentStylesheet", [&] {
         out = u"";
-        iParameterUtilNode* top = node != nullptr ? node->GetTopLevelProtocolNode() : nullptr;
+        iGridNode* top = node != nullptr ? node->GetTopLevelProtocolNode() : nullptr;
         if (top == nullptr) {
             return;
         }
-        kestrel::Stylesheet::GetProtocolStylesheet(top->GetParameterCollection(), out);
+        kestrel::Stylesheet::GetProtocolStylesheet(top->GetParameterCollection().get(), out);
     });
 }
 

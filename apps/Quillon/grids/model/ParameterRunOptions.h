@@ -5,7 +5,7 @@
 #include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
 
-class iParameterUtilNode;
+class iGridNode;
 
 namespace kestrel {
 struct iParameter;
@@ -22,7 +22,7 @@ bool GetReinitializeForEachData(const kestrel::iPropertyCollection* collection, 
 // Writes the state, declaring "Reinitialize For Each Data" when no run option exists; nothing while
 // "RunToCompletion" asks for each category. A subprotocol by reference whose run option is the
 // user's own is first made a local copy. node may be null.
-void SetReinitializeForEachData(kestrel::iPropertyCollection* collection, bool on, iParameterUtilNode* node);
+void SetReinitializeForEachData(kestrel::iPropertyCollection* collection, bool on, iGridNode* node);
 bool GetInitializeUsingOptOut(const kestrel::iPropertyCollection* collection);
 void SetInitializeUsingOptOut(kestrel::iPropertyCollection* collection, bool on);
 
@@ -41,7 +41,7 @@ void CompleteSourceOrDestFilePath(const char16_t* text, kestrel::WideString& out
 void GetStylesheets(const char16_t* userName, kestrel::Array<kestrel::WideString>& names,
                     kestrel::Array<kestrel::WideString>& identifiers);
 // The stylesheet of the node's top-level protocol; empty without one.
-void GetCurrentStylesheet(iParameterUtilNode* node, kestrel::WideString& out);
+void GetCurrentStylesheet(iGridNode* node, kestrel::WideString& out);
 // The explorer item's name; false, with the identifier as the name, when no pane holds it.
 bool GetStylesheetName(const kestrel::WideString& identifier, kestrel::WideString& name);
 

@@ -2,7 +2,7 @@
 #include "WSResultSpecGUI.h"
 
 #include "ParameterUtilInternal.h"
-#include "ParameterUtilNode.h"
+#include "GridNode.h"
 #include "kestrel/Constants.h"
 #include "kestrel/Ptr.h"
 #include "kestrel/StringArrayValue.h"
@@ -72,10 +72,10 @@ void CWSResultSpecGUI::LoadResultSpecFromPropList(const kestrel::iPropertyCollec
     });
 }
 
-void CWSResultSpecGUI::LoadResultSpecFromNode(iParameterUtilNode* node) {
+void CWSResultSpecGUI::LoadResultSpecFromNode(iGridNode* node) {
     kestrel::guarded(kClass, u"LoadResultSpecFromNode", [&] {
         if (node != nullptr) {
-            LoadResultSpecFromPropList(node->GetParameterCollection());
+            LoadResultSpecFromPropList(node->GetParameterCollection().get());
             return;
         }
         ClearAllDataInfo();
@@ -84,7 +84,7 @@ void CWSResultSpecGUI::LoadResultSpecFromNode(iParameterUtilNode* node) {
     });
 }
 
-void CWSResultSpecGUI::WriteResultSpecToNode(iParameterUtilNode* node) {
+void CWSResultSpecGUI::WriteResultSpecToNode(iGridNode* node) {
     kestrel::guarded(kClass, u"WriteResultSpecToNode", [&] {
         if (node == nullptr) {
             return;

@@ -4,7 +4,7 @@
 
 #include "zqbaseclient/WSResultSpec.h"
 
-class iParameterUtilNode;
+class iGridNode;
 
 namespace kestrel {
 struct iPropertyCollection;
@@ -29,11 +29,11 @@ public:
     // (kept as they were when it is missing).
     void LoadResultSpecFromPropList(const kestrel::iPropertyCollection* parameters);
     // From the node's parameters; without a node both lists are emptied and loaded becomes false.
-    void LoadResultSpecFromNode(iParameterUtilNode* node);
+    void LoadResultSpecFromNode(iGridNode* node);
     // Declares the hidden parameters the specification needs in the node's parameters and removes
     // those it does not need; nothing without a node, "Cannot dereference a NULL pointer" for a node
     // without parameters.
-    void WriteResultSpecToNode(iParameterUtilNode* node);
+    void WriteResultSpecToNode(iGridNode* node);
 
     bool IsLoaded() const { return m_loaded; }
 

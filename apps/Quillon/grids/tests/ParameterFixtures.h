@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "ParameterUtilNode.h"
+#include "GridNode.h"
 #include "ParameterUtilServices.h"
+#include "ServerConnection.h"
 #include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
 #include "kestrel/Ptr.h"
@@ -157,7 +158,7 @@ public:
 };
 
 // A diagram node over a collection of its own, with an optional enclosing level.
-class ScriptedNode : public iParameterUtilNode {
+class ScriptedNode : public iGridNode {
 public:
     Collection parameters;
     ScriptedNode* enclosing = nullptr;
@@ -170,14 +171,21 @@ public:
     // What the local copy's parameters become (null: they stay).
     Collection* copyParameters = nullptr;
 
-    kestrel::iPropertyCollection* GetParameterCollection() override {
+    kestrel::Ptr<kestrel::iPropertyCollection> GetParameterCollection() override {
         return copyParameters != nullptr && madeCopies > 0 ? copyParameters->props() : parameters.props();
     }
+    bool IsInDiffView() override { return false; }
+    void NotifyParamChanged(kestrel::iProperty*) override {}
+    void NotifyParamValueChanged(kestrel::iProperty*) override {}
+    bool AllowDynamicParameterScript(const kestrel::iParameter*, int) override { return true; }
+    kestrel::Ptr<CQNServerConnection> GetServerConnection() override { return nullptr; }
+    iGridDocument* GetDocument() override { return nullptr; }
+    iGridDocument* GetProtocolDocument() override { return nullptr; }
     bool IsByRefSubprotocol() override { return byRef && madeCopies == 0; }
     void MakeLocalSubprotocolCopy() override { ++madeCopies; }
     void SetRunToCompletionMarker(int value) override { marker = value; }
-    iParameterUtilNode* GetTopLevelProtocolNode() override { return topLevel; }
-    iParameterUtilNode* GetEnclosingLevel() override { return enclosing; }
+    iGridNode* GetTopLevelProtocolNode() override { return topLevel; }
+    iGridNode* GetEnclosingLevel() override { return enclosing; }
     kestrel::WideString GetSharedPublicDir() override { return kestrel::WideString(sharedPublicDir.c_str()); }
     kestrel::WideString GetUserName() override { return kestrel::WideString(userName.c_str()); }
 };

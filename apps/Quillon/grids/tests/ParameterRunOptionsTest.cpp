@@ -9,6 +9,7 @@
 #include "ParameterFixtures.h"
 #include "StandIn/StandIn.h"
 #include "ParameterRunOptions.h"
+#include "ParameterUtilGridServices.h"
 #include "kestrel/BooleanValue.h"
 #include "kestrel/Constants.h"
 
@@ -233,4 +234,25 @@ TEST(Stylesheets, TheCurrentStylesheetIsTheTopLevelProtocols) {
     EXPECT_EQ(gridText(out), u"Corporate");
     ParameterUtil::GetCurrentStylesheet(&top, out);
     EXPECT_EQ(gridText(out), u"") << "a node without a top-level protocol";
+}
+
+TEST(GridServices, TheGridBaseReachesTheParameterFunctions) {
+    gridtest::ScriptedConnectionFacts facts;
+    ParameterUtil::ScopedServices services(ParameterUtilServices{&facts, nullptr, nullptr, nullptr, nullptr});
+    ParameterUtilGridServices grid;
+    InstallGridParameterServices(&grid);
+    Collection c;
+    c.add(u"Secret", VLT_PasswordType, 2, u"pw");
+    c.add(u"List", VLT_StringType, 2 | 4);
+    c.setTexts(u"List", {u"a", u"b"});
+    EXPECT_EQ(gridText(GridParameterServices().GetDisplayValue(nullptr, c.property(u"Secret"), 0)), u"*****");
+    EXPECT_EQ(gridText(GridParameterServices().GetDisplayValue(nullptr, c.property(u"List"), 1)), u"a \u00A6 b");
+    gridtest::ScriptedNode node;
+    GridParameterServices().SetReinitializeForEachData(c.props(), true, &node);
+    bool uses = false, category = false, exists = false;
+    EXPECT_TRUE(GridParameterServices().GetReinitializeForEachData(c.props(), uses, category, exists));
+    EXPECT_TRUE(exists);
+    EXPECT_EQ(node.marker, 1);
+    EXPECT_TRUE(GridParameterServices().IsParameterValid(c.parameter(u"Secret")));
+    InstallGridParameterServices(nullptr);
 }

@@ -22,7 +22,7 @@ class ComponentNode : public gridtest::ScriptedNode {
 public:
     kestrel::Ptr<kestrel::CComponentInfo> component{kestrel::CComponentInfo::newInstance()};
     bool withoutParameters = false;
-    kestrel::iPropertyCollection* GetParameterCollection() override {
+    kestrel::Ptr<kestrel::iPropertyCollection> GetParameterCollection() override {
         return withoutParameters ? nullptr : component->getParameterValues();
     }
 };

@@ -81,12 +81,22 @@ public:
     QRect buttonRect(PropertyGridItem* item) const;
 
     QTreeView* view() const { return m_view; }
+    // The index of the first row shown at the top of the view, counting every shown row from the
+    // first, depth first (-1 for an empty view); setTopRowIndex scrolls that row to the top.
+    int topRowIndex() const;
+    void setTopRowIndex(int index);
+    // The row shown at the point of the view's viewport, or null.
+    PropertyGridItem* itemAt(const QPoint& point) const;
+    // The fraction of the view's width that the caption column takes.
+    double dividerPosition() const;
 
     // Sends a notification of a row to the owner; the rows call it.
     void notify(PropertyGridNotification code, PropertyGridItem* item);
 
 Q_SIGNALS:
     void notified(grids::PropertyGridNotification code, grids::PropertyGridItem* item);
+    // A row's in-place editor (a QLineEdit or a QComboBox) was made; its owner may watch its keys.
+    void inplaceEditorCreated(grids::PropertyGridItem* item, QWidget* editor);
 
 private:
     friend class PropertyGridItem;

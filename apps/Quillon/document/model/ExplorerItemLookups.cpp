@@ -1,0 +1,15 @@
+// CExplorerItemLookups: the icon catalogue and the display of authors for the tree reader.
+#include "ExplorerItemLookups.h"
+
+#include "ComponentIconMgr.h"
+#include "WyvNetUtils.h"
+
+std::int32_t CExplorerItemLookups::GetIconIndex(const char16_t* iconName) { return m_icons.GetIconIndex(iconName); }
+
+bool CExplorerItemLookups::IsProtocolNodeName(const char16_t* iconName) {
+    return CComponentIconMgr::IsProtocolNodeName(iconName);
+}
+
+void CExplorerItemLookups::GetDisplayAuthor(const char16_t* author, kestrel::WideString& display) {
+    CWyvNetUtils::GetDisplayAuthor(author, display);
+}

@@ -1,0 +1,104 @@
+// The element handlers of GUIXMLTreeReader: the root "Tab", folders and components.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "ExplorerTreeSink.h"
+#include "kestrel/Array.h"
+#include "kestrel/BaseString.h"
+
+struct GUIXMLTreeBuildContext;
+
+using GUIXMLTexts = kestrel::Array<kestrel::WideString>;
+
+// One kind of element. OnStart answers the handler of the element being entered, OnChild that of
+// a child element (null ignores the child and all it holds); OnText gets the element's collected
+// character data, OnEnd its end.
+class GUIXMLTreeHandler {
+public:
+    virtual ~GUIXMLTreeHandler() = default;
+    virtual void OnText(const kestrel::WideString& text) = 0;
+    virtual void OnEnd(GUIXMLTreeBuildContext& context, const kestrel::WideString& name) = 0;
+    virtual GUIXMLTreeHandler* OnChild(GUIXMLTreeBuildContext& context, const kestrel::WideString& name,
+                                       const GUIXMLTexts& names, const GUIXMLTexts& values) = 0;
+    virtual GUIXMLTreeHandler* OnStart(GUIXMLTreeBuildContext& context, const GUIXMLTexts& names,
+                                       const GUIXMLTexts& values) = 0;
+};
+
+// A component: collects its child elements and inserts the item when the component ends.
+class GUIXMLComponentHandler : public GUIXMLTreeHandler {
+public:
+    explicit GUIXMLComponentHandler(iExplorerItemLookups& lookups) : m_lookups(lookups) {}
+    void OnText(const kestrel::WideString& text) override { m_text = text; }
+    void OnEnd(GUIXMLTreeBuildContext& context, const kestrel::WideString& name) override;
+    GUIXMLTreeHandler* OnChild(GUIXMLTreeBuildContext& context, const kestrel::WideString& name,
+                               const GUIXMLTexts& names, const GUIXMLTexts& values) override;
+    GUIXMLTreeHandler* OnStart(GUIXMLTreeBuildContext& context, const GUIXMLTexts& names,
+                               const GUIXMLTexts& values) override;
+
+private:
+    void readVersionSummary();
+    void insert(iExplorerTreeSink& tree, const kestrel::WideString& treePath, iExplorerTreeSink::Item parent,
+                const GUIXMLTreeBuildContext& context);
+
+    iExplorerItemLookups& m_lookups;
+    bool m_protocol = false;
+    kestrel::WideString m_text;
+    kestrel::WideString m_name;
+    kestrel::WideString m_comment;
+    kestrel::WideString m_icon;
+    kestrel::WideString m_guid;
+    kestrel::WideString m_ports;
+    kestrel::WideString m_registrationDate;
+    kestrel::WideString m_registeredOwner;
+    kestrel::WideString m_dragByRef;
+    kestrel::WideString m_ownerAccessOnly;
+    // The parts of the version summary: latest version, working version, holder of the private
+    // versions, public version.
+    std::int32_t m_version1 = 0;
+    std::int32_t m_version2 = 0;
+    std::int32_t m_version4 = 0;
+    kestrel::WideString m_versionText;
+};
+
+// A folder, nested folders included (one object for all levels).
+class GUIXMLFolderHandler : public GUIXMLTreeHandler {
+public:
+    explicit GUIXMLFolderHandler(iExplorerItemLookups& lookups) : m_components(lookups) {}
+    void OnText(const kestrel::WideString&) override {}
+    void OnEnd(GUIXMLTreeBuildContext& context, const kestrel::WideString& name) override;
+    GUIXMLTreeHandler* OnChild(GUIXMLTreeBuildContext& context, const kestrel::WideString& name,
+                               const GUIXMLTexts& names, const GUIXMLTexts& values) override;
+    GUIXMLTreeHandler* OnStart(GUIXMLTreeBuildContext& context, const GUIXMLTexts& names,
+                               const GUIXMLTexts& values) override;
+
+private:
+    void open(iExplorerTreeSink& tree, kestrel::WideString& treePath, iExplorerTreeSink::Item& item,
+              const kestrel::WideString& name, const GUIXMLTreeBuildContext& context);
+    static void close(iExplorerTreeSink& tree, kestrel::WideString& treePath, iExplorerTreeSink::Item& item,
+                      std::int64_t pathLength);
+
+    GUIXMLComponentHandler m_components;
+    // Per open folder, for each tree: the length of the tree's path before the folder, or -1 for a
+    // folder without a name, which opens no level.
+    kestrel::Array<std::int64_t> m_firstPathLengths;
+    kestrel::Array<std::int64_t> m_secondPathLengths;
+};
+
+// The root "Tab".
+class GUIXMLTabHandler : public GUIXMLTreeHandler {
+public:
+    explicit GUIXMLTabHandler(iExplorerItemLookups& lookups) : m_folders(lookups), m_components(lookups) {}
+    void OnText(const kestrel::WideString&) override {}
+    void OnEnd(GUIXMLTreeBuildContext&, const kestrel::WideString&) override {}
+    GUIXMLTreeHandler* OnChild(GUIXMLTreeBuildContext& context, const kestrel::WideString& name,
+                               const GUIXMLTexts& names, const GUIXMLTexts& values) override;
+    GUIXMLTreeHandler* OnStart(GUIXMLTreeBuildContext&, const GUIXMLTexts&, const GUIXMLTexts&) override {
+        return this;
+    }
+
+private:
+    GUIXMLFolderHandler m_folders;
+    GUIXMLComponentHandler m_components;
+};

@@ -1,0 +1,202 @@
+// The explorer's tree reader over folder listings of the protocol database: folders and
+// components into one or two trees, their records, refused and broken XML, and failing allocations.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "GUIXMLTreeReader.h"
+#include "RecordingTreeSink.h"
+#include "kestrelTestSupport/AllocationFailureLoop.h"
+
+namespace treetest {
+namespace {
+
+using kestrel::test::standardText;
+
+kestrel::Array<unsigned char> bytesOf(const std::string& text) {
+    kestrel::Array<unsigned char> bytes;
+    bytes.append(reinterpret_cast<const unsigned char*>(text.data()), static_cast<std::uint32_t>(text.size()));
+    return bytes;
+}
+
+kestrel::Array<unsigned char> fixture(const char* name) {
+    std::ifstream file(std::string(QUILLON_DOCUMENT_TEST_DATA) + "/" + name, std::ios::binary);
+    return bytesOf(std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()));
+}
+
+class TreeReader : public ::testing::Test {
+protected:
+    bool read(const kestrel::Array<unsigned char>& bytes, bool twoTrees = false) {
+        GUIXMLTreeBuildContext context;
+        context.secondTree = &second;
+        context.secondTreePath = u"Protocols";
+        if (twoTrees) {
+            context.firstTree = &first;
+            context.firstTreePath = u"Favorites";
+        }
+        GUIXMLTreeReader reader(lookups);
+        return reader.BuildTreeFromXML(context, bytes);
+    }
+    std::u16string pathOf(const std::u16string& item) const {
+        RecordedItem* found = second.find(item);
+        return found != nullptr && found->record ? standardText(found->record->path) : u"(missing)";
+    }
+
+    TableLookups lookups;
+    RecordingTreeSink first;
+    RecordingTreeSink second;
+};
+
+TEST_F(TreeReader, FoldersNestAndTheirRecordsCarryTheDatabasePaths) {
+    ASSERT_TRUE(read(fixture("tree-nested.xml")));
+    EXPECT_EQ(pathOf(u"A"), u"Protocols\\A");
+    EXPECT_EQ(pathOf(u"A/B"), u"Protocols\\A\\B");
+    EXPECT_EQ(pathOf(u"A/B/C"), u"Protocols\\A\\B\\C");
+    const ComponentDefStruct& folder = *second.find(u"A")->record;
+    EXPECT_TRUE(folder.isFolder);
+    EXPECT_FALSE(folder.isProtocol);
+    EXPECT_EQ(folder.imageIndex, 0);
+    EXPECT_EQ(second.find(u"A")->image, 0);
+    // Under a Folder, "folder" matches in any case.
+    EXPECT_EQ(pathOf(u"A/A2/D"), u"Protocols\\A\\A2\\D");
+    // A folder without a name opens no level: what it holds lands in the folder around it.
+    EXPECT_EQ(pathOf(u"A/E"), u"Protocols\\A\\E");
+    // A component directly under the Tab goes under the starting item, after the folder.
+    ASSERT_EQ(second.top.size(), 2u);
+    EXPECT_EQ(second.top[1]->text, u"Top");
+    EXPECT_EQ(pathOf(u"Top"), u"Protocols\\Top");
+    // "folder" under the Tab and other elements are ignored with everything inside them.
+    EXPECT_EQ(second.find(u"Ignored"), nullptr);
+    EXPECT_EQ(second.items.size(), 7u);
+}
+
+TEST_F(TreeReader, BothTreesGetTheirOwnItemsAndPaths) {
+    ASSERT_TRUE(read(fixture("tree-nested.xml"), true));
+    ASSERT_NE(first.find(u"A/B/C"), nullptr);
+    EXPECT_EQ(standardText(first.find(u"A/B/C")->record->path), u"Favorites\\A\\B\\C");
+    EXPECT_EQ(pathOf(u"A/B/C"), u"Protocols\\A\\B\\C");
+    EXPECT_NE(first.find(u"A/B/C")->record.get(), second.find(u"A/B/C")->record.get());
+    EXPECT_EQ(first.items.size(), second.items.size());
+}
+
+TEST_F(TreeReader, TheRootMustBeTabInAnyCase) {
+    EXPECT_TRUE(read(bytesOf("<tab><Component name='X'/></tab>")));
+    EXPECT_EQ(second.items.size(), 1u);
+
+    RecordingTreeSink other;
+    GUIXMLTreeBuildContext context;
+    context.secondTree = &other;
+    GUIXMLTreeReader reader(lookups);
+    kestrel::test::clearErrorLog();
+    EXPECT_FALSE(reader.BuildTreeFromXML(context, bytesOf("<Folders><Folder name='A'/></Folders>")));
+    EXPECT_TRUE(other.items.empty());
+    bool logged = false;
+    for (const std::string& line : kestrel::test::errorLogLines()) {
+        logged = logged || line.find("Invalid data") != std::string::npos;
+    }
+    EXPECT_TRUE(logged);
+}
+
+TEST_F(TreeReader, ComponentRecordsTakeEveryChildElement) {
+    ASSERT_TRUE(read(fixture("tree-components.xml")));
+    const RecordedItem& full = *second.find(u"Pkg/Full");
+    const ComponentDefStruct& record = *full.record;
+    EXPECT_TRUE(record.isProtocol);
+    EXPECT_FALSE(record.isFolder);
+    EXPECT_EQ(standardText(record.comment), u"Sorts rows");
+    EXPECT_EQ(standardText(record.guid), u"{0A1B}");
+    // A protocol's ".wmf" icon is looked up without its extension; the record keeps the text.
+    EXPECT_EQ(full.image, 8);
+    EXPECT_EQ(record.imageIndex, 8);
+    EXPECT_EQ(standardText(record.iconName), u"Proto.WMF");
+    EXPECT_TRUE(record.takesInput);
+    EXPECT_TRUE(record.returnsPass);
+    EXPECT_TRUE(record.returnsFail);
+    EXPECT_TRUE(record.ownerAccessOnly);
+    EXPECT_EQ(standardText(record.owner), u"Package Chem");
+    EXPECT_EQ(standardText(record.registrationDate), u"Tue Dec 15 01:23:45 2026");
+    EXPECT_GT(record.registrationTime, 0);
+    EXPECT_EQ(record.databaseItem, 1);
+    EXPECT_FALSE(record.isSubprotocol);  // a protocol node's icon
+    // "7;3;user;5": latest 7, working 3, the holder, public 5; the tree shows the lock.
+    EXPECT_EQ(record.lockLimit, 7);
+    EXPECT_EQ(record.workingVersion, 3);
+    EXPECT_EQ(standardText(record.lockedBy), u"user");
+    EXPECT_EQ(record.lockValue, 5);
+    EXPECT_TRUE(full.lockShown);
+
+    // An empty summary gives 1, -1, "", -1; none gives 0, 0, "", 0. A component shows nothing of
+    // the one before it.
+    const ComponentDefStruct& bare = *second.find(u"Pkg/Bare")->record;
+    EXPECT_EQ(bare.lockLimit, 1);
+    EXPECT_EQ(bare.workingVersion, -1);
+    EXPECT_TRUE(bare.lockedBy.isEmpty());
+    EXPECT_EQ(bare.lockValue, -1);
+    EXPECT_FALSE(bare.isProtocol);
+    EXPECT_TRUE(bare.comment.isEmpty());
+    EXPECT_TRUE(bare.guid.isEmpty());
+    EXPECT_FALSE(bare.ownerAccessOnly);
+    EXPECT_FALSE(bare.returnsFail);
+    EXPECT_EQ(bare.registrationTime, -1);
+    EXPECT_FALSE(second.find(u"Pkg/Bare")->lockShown);
+    const ComponentDefStruct& iconOnly = *second.find(u"Pkg/Icon only")->record;
+    EXPECT_EQ(iconOnly.lockLimit, 0);
+    EXPECT_EQ(iconOnly.workingVersion, 0);
+    EXPECT_EQ(iconOnly.lockValue, 0);
+    // A component with the same icon text is looked up with its extension.
+    EXPECT_EQ(iconOnly.imageIndex, 9);
+    EXPECT_FALSE(iconOnly.isSubprotocol);
+    EXPECT_TRUE(second.find(u"Pkg/Empty SubProtocol")->record->isSubprotocol);
+    // Only "1" makes an item private; a name with "/" marks its folder.
+    const RecordedItem* packageItem = second.find(u"Pkg")->children.back();
+    ASSERT_EQ(packageItem->text, u"tools/Item");
+    EXPECT_FALSE(packageItem->record->ownerAccessOnly);
+    EXPECT_TRUE(packageItem->record->isSubprotocol);
+    EXPECT_EQ(second.find(u"Pkg")->record->treeItemKind, ComponentDefStruct::KindPackageItemsFolder);
+}
+
+TEST_F(TreeReader, BrokenXmlKeepsTheItemsReadAndLogsWhereItBroke) {
+    kestrel::test::clearErrorLog();
+    EXPECT_FALSE(read(fixture("tree-broken.xml")));
+    EXPECT_NE(second.find(u"A/Read"), nullptr);
+    EXPECT_EQ(second.find(u"A/Broken"), nullptr);
+    bool logged = false;
+    for (const std::string& line : kestrel::test::errorLogLines()) {
+        logged = logged || (line.find("XML Parse error line 5, character ") != std::string::npos &&
+                            line.find("mismatched tag") != std::string::npos);
+    }
+    EXPECT_TRUE(logged);
+}
+
+TEST_F(TreeReader, AFolderNameWithASlashLeavesTheNextFolderItsPath) {
+    ASSERT_TRUE(read(bytesOf("<Tab><Folder name='pkg/Chem'><Component name='X'/></Folder>"
+                             "<Folder name='B'><Component name='Y'/></Folder></Tab>")));
+    EXPECT_EQ(pathOf(u"pkg/Chem"), u"(missing)");  // the path helper splits at "/"
+    EXPECT_EQ(standardText(second.top[0]->children[0]->record->path), u"Protocols\\pkg/Chem\\X");
+    EXPECT_EQ(pathOf(u"B/Y"), u"Protocols\\B\\Y");
+}
+
+TEST(TreeReaderAllocations, EveryFailingAllocationEndsInFalseAndKeepsNothing) {
+    const kestrel::Array<unsigned char> bytes = fixture("tree-components.xml");
+    const std::uint64_t made = kestrel::test::failEachAllocation([&](kestrel::test::FailingRun& run) {
+        TableLookups lookups;
+        RecordingTreeSink tree;
+        bool read = false;
+        run([&] {
+            GUIXMLTreeBuildContext context;
+            context.secondTree = &tree;
+            context.secondTreePath = u"Protocols";
+            GUIXMLTreeReader reader(lookups);
+            read = reader.BuildTreeFromXML(context, bytes);
+        });
+        if (!run.reached()) {
+            EXPECT_TRUE(read);
+            EXPECT_EQ(tree.items.size(), 6u);
+        }
+    });
+    EXPECT_GT(made, 50u);
+}
+
+}  // namespace
+}  // namespace treetest

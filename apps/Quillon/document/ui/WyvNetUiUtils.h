@@ -1,0 +1,81 @@
+// CWyvNetUiUtils: the widget half of the document helpers: tidying and searching menus, tooltips of
+// disabled controls and of toggle commands, lock and server overlays, toolbar icons.
+#pragma once
+
+#include <cstdint>
+
+#include "kestrel/Array.h"
+
+class QAction;
+class QEvent;
+class QIcon;
+class QMenu;
+class QWidget;
+struct ComponentDefStruct;
+
+namespace appframe {
+class CommandTable;
+class CommandUpdate;
+class ImageList;
+}  // namespace appframe
+
+namespace grids {
+class CommandBarImageManager;
+}
+
+// Stateless functions but for the overlay caches; UI thread only (the lock overlay cache also takes
+// its lock). A menu's items are its actions: a separator counts as an item, a submenu as one item;
+// positions count from 0. Texts keep their "&" mnemonic markers.
+class CWyvNetUiUtils {
+public:
+    // ---- Menus
+    // Removes every separator that follows another, then those at the end, then those at the start.
+    static void RemoveExtraSeparators(QMenu* menu);
+    // Deletes the first item whose text equals the name (A-Z folded); false when none does or for null.
+    static bool DeleteMenuItemByName(QMenu* menu, const char16_t* name);
+    // The position of the first item whose text equals the name (A-Z folded); -1 when none does; 0
+    // for null.
+    static int GetMenuItemPositionByName(QMenu* menu, const char16_t* name);
+    // Deletes the first item at or after the position that runs the command; false when none does.
+    static bool DeleteFirstMenuItemByID(QMenu* menu, const appframe::CommandTable& commands,
+                                        std::uint32_t commandId, int startPosition);
+    // Finds the command in the menu or, depth first, in its submenus: the menu that holds it and
+    // its position there. False when it is nowhere or for null.
+    static bool RecursiveGetMenuPosition(QMenu* menu, const appframe::CommandTable& commands,
+                                         std::uint32_t commandId, QMenu*& owner, int& position);
+
+    // ---- Tooltips
+    struct Dialog {
+        // Called with the dialog's events: for a mouse move, the first of the controls (in order)
+        // whose rectangle holds the point shows its tooltip there, disabled or not; that control,
+        // or null.
+        static QWidget* HandleTooltipsActivation(QWidget* dialog, QEvent* event,
+                                                 const kestrel::Array<QWidget*>& controls);
+    };
+    // The toggle command's tooltip from the toggle-button table: enabled and on, enabled and off,
+    // or disabled; empty for a command the table does not hold.
+    static void UpdateCmdUITooltipTitle(appframe::CommandUpdate* update, bool enabled, bool on);
+    // Gives the command's action (its toolbar buttons among them) the tooltip; nothing for null.
+    static void UpdateCmdUITooltipTitle(appframe::CommandUpdate* update, const char16_t* title, int flag);
+    static void UpdateExistingTooltip() {}
+
+    // ---- Images
+    // The item's image, or for an item with private versions the image with a lock over it: green
+    // when the connection's user holds them (A-Z folded), red otherwise. The overlaid images are
+    // appended to the list once per list, icon name and colour. An item with private versions needs
+    // a connection ("Cannot dereference a NULL pointer").
+    static int GetOrCreateLockImageIndex(appframe::ImageList* list, const ComponentDefStruct* item);
+    // The list's image at the base index with the sign of a server without connection, appended
+    // once per list; its index.
+    static int GetOrCreateDisconnectedSvrImage(appframe::ImageList* list, int baseIndex);
+
+    struct Toolbar {
+        // The command's 16-pixel image; loaded from the program's bitmap of that id when the
+        // manager has none. Null for null or when there is no such bitmap.
+        static const QIcon* GetToolbarIconImage(grids::CommandBarImageManager* images, int id);
+    };
+
+    // ---- Sorting
+    // CWyvNetUtils::CompareExplorerItems, as the lists' sort callback.
+    static int CompareExplorerItems(const ComponentDefStruct* a, const ComponentDefStruct* b);
+};

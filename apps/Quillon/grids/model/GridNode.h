@@ -1,0 +1,71 @@
+// iGridNode and iGridDocument: what the property grids ask of a diagram node and of its protocol
+// document.
+#pragma once
+
+#include "kestrel/BaseString.h"
+#include "kestrel/Ptr.h"
+
+class CQNServerConnection;
+namespace kestrel {
+struct iParameter;
+struct iProperty;
+struct iPropertyCollection;
+}  // namespace kestrel
+
+// The protocol document's undo history as the grids use it: one snapshot before a change, one
+// end-of-change after it. The diagram's document implements it; tests script it.
+class iGridDocument {
+public:
+    virtual ~iGridDocument() = default;
+    // Records an undo snapshot under the text. With noRunCheck false it refuses while the protocol
+    // runs: it shows "Unable to edit a running protocol" itself and answers false.
+    virtual bool PreCheckPoint(const char16_t* text, bool noRunCheck) = 0;
+    // Ends the change: marks the document modified and updates linked internal shortcuts.
+    virtual void PostCheckPoint(const char16_t* text) = 0;
+};
+
+// The component node of a diagram whose parameters a grid shows. The grid does not own it.
+class iGridNode {
+public:
+    // The kinds of AllowDynamicParameterScript.
+    static constexpr int ValidationScript = 0;
+    static constexpr int EnablingScript = 1;
+
+    virtual ~iGridNode() = default;
+    // The node's parameter collection, counted.
+    virtual kestrel::Ptr<kestrel::iPropertyCollection> GetParameterCollection() = 0;
+    // Whether the node is shown in a protocol comparison view (its grid is then read-only).
+    virtual bool IsInDiffView() = 0;
+    // After one of the node's parameters changed: the node refreshes, redraws and marks its
+    // document modified.
+    virtual void NotifyParamChanged(kestrel::iProperty* property) = 0;
+    virtual void NotifyParamValueChanged(kestrel::iProperty* property) = 0;
+    // Whether that script of the parameter may run for this node (kind 0 validation, 1 enabling).
+    virtual bool AllowDynamicParameterScript(const kestrel::iParameter* parameter, int kind) = 0;
+    // The node's server connection, counted; null when it has none.
+    virtual kestrel::Ptr<CQNServerConnection> GetServerConnection() = 0;
+    // The node's diagram document, or null when the node is not in a diagram.
+    virtual iGridDocument* GetDocument() = 0;
+    // For a subprotocol node, the document of its inner protocol; null for any other node.
+    virtual iGridDocument* GetProtocolDocument() = 0;
+
+    // ---- What the parameter functions (ParameterUtil) ask of a node; each answers as a plain
+    // component node does unless the node class says otherwise.
+    // Whether the node is a subprotocol by reference (a shortcut to a stored subprotocol): false.
+    virtual bool IsByRefSubprotocol();
+    // Makes the referenced subprotocol a local copy (an internal shortcut restored, any other
+    // reference resolved), marked as made into a copy and as modified; its own parameter
+    // collection is then the node's. Nothing for a plain node.
+    virtual void MakeLocalSubprotocolCopy();
+    // The marker drawn on a component reinitialised per data record (1 on, 0 off): not drawn.
+    virtual void SetRunToCompletionMarker(int marker);
+    // The node of the top-level protocol that holds this one: none.
+    virtual iGridNode* GetTopLevelProtocolNode();
+    // The protocol node that stands, in its parent diagram, for the document this node lies in:
+    // none, as for a node of a top-level document.
+    virtual iGridNode* GetEnclosingLevel();
+    // Of the node's server connection (empty without one): the shared public folder
+    // ("SharedPublicDir") and the logged-on user's name.
+    virtual kestrel::WideString GetSharedPublicDir();
+    virtual kestrel::WideString GetUserName();
+};

@@ -1,0 +1,174 @@
+// The explorer's tree reader: one folder listing of 5,000 components read into two trees, as the
+// explorer and the favourites read it, into plain record trees and into two real tree widgets,
+// beside a bare expat parse of the same bytes. Goal: under 0.5 s for the two tree widgets.
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QTreeWidget>
+
+#include "ComponentDefStruct.h"
+#include "ExpatReference.h"
+#include "ExplorerTreeWidgetSink.h"
+#include "GUIXMLTreeReader.h"
+#include "QuillonClasses.h"
+#include "RatioReporter.h"
+#include "appframe/ImageList.h"
+#include "kestrel/Class.h"
+
+namespace {
+
+constexpr int kComponents = 5000;
+constexpr double kGoalSeconds = 0.5;
+
+const std::string& listing() {
+    static const std::string text = [] {
+        std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Tab>\n<Folder name=\"Components\">\n";
+        for (int i = 0; i < kComponents; ++i) {
+            const std::string n = std::to_string(i);
+            xml += "<Component name=\"Component " + n + "\"><isproto>" + (i % 3 == 0 ? "true" : "false") +
+                   "</isproto><comment>Reads rows and writes them sorted, number " + n +
+                   "</comment><icon>Sort</icon><guid>{6F1C2A40-0000-4000-8000-" + std::to_string(100000000000 + i) +
+                   "}</guid><ports>ComponentTakesInput,ComponentReturnsPass,ComponentReturnsFail</ports>"
+                   "<owneraccessonly>0</owneraccessonly><registrationdate>Tue Dec 15 01:23:45 2026</registrationdate>"
+                   "<registeredowner>user" + std::to_string(i % 20) + "</registeredowner><versionsummary>" +
+                   (i % 10 == 0 ? "5;4;user1;3" : "2;2;;2") + "</versionsummary></Component>\n";
+        }
+        xml += "</Folder>\n</Tab>\n";
+        return xml;
+    }();
+    return text;
+}
+
+kestrel::Array<unsigned char> listingBytes() {
+    kestrel::Array<unsigned char> bytes;
+    bytes.append(reinterpret_cast<const unsigned char*>(listing().data()), static_cast<std::uint32_t>(listing().size()));
+    return bytes;
+}
+
+class BenchLookups : public iExplorerItemLookups {
+public:
+    std::int32_t GetIconIndex(const char16_t*) override { return 1; }
+    bool IsProtocolNodeName(const char16_t* iconName) override { return iconName[0] == u'P'; }
+    void GetDisplayAuthor(const char16_t* author, kestrel::WideString& display) override { display = author; }
+};
+
+// A tree of records alone, without widgets.
+class RecordTree : public iExplorerTreeSink {
+public:
+    RecordTree() { m_items.reserve(kComponents + 16); }
+    Item InsertItem(Item parent, const kestrel::WideString&, std::int32_t, std::int32_t,
+                    std::unique_ptr<ComponentDefStruct> record) override {
+        m_items.push_back({static_cast<Entry*>(parent), std::move(record)});
+        return &m_items.back();
+    }
+    Item GetParentItem(Item item) override { return item != nullptr ? static_cast<Entry*>(item)->parent : nullptr; }
+    ComponentDefStruct* GetItemRecord(Item item) override {
+        return item != nullptr ? static_cast<Entry*>(item)->record.get() : nullptr;
+    }
+    void DisplayLockStatus(Item) override {}
+    std::size_t size() const { return m_items.size(); }
+
+private:
+    struct Entry {
+        Entry* parent;
+        std::unique_ptr<ComponentDefStruct> record;
+    };
+    std::vector<Entry> m_items;  // reserved: entries never move
+};
+
+void BM_ReadIntoTwoRecordTrees(benchmark::State& state) {
+    const kestrel::Array<unsigned char> bytes = listingBytes();
+    BenchLookups lookups;
+    for (auto _ : state) {
+        RecordTree first;
+        RecordTree second;
+        GUIXMLTreeBuildContext context;
+        context.firstTree = &first;
+        context.firstTreePath = u"Favorites";
+        context.secondTree = &second;
+        context.secondTreePath = u"Protocols";
+        GUIXMLTreeReader reader(lookups);
+        if (!reader.BuildTreeFromXML(context, bytes) || second.size() != kComponents + 1) {
+            state.SkipWithError("the listing did not read whole");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_ReadIntoTwoRecordTrees)->Unit(benchmark::kMillisecond);
+
+// The connection whose user holds some of the items' private versions, for their lock overlays.
+kestrel::Ptr<CQNServerConnection> benchConnection() {
+    QuillonClasses::Bind();
+    kestrel::Object* made = kestrel::newInstance("Veltrane.CQNServerConnection.1");
+    kestrel::Ptr<CQNServerConnection> connection(
+        static_cast<CQNServerConnection*>(made->getAs(CQNServerConnection::Tag())));
+    connection->SetUserName(u"user1");
+    return connection;
+}
+
+void BM_ReadIntoTwoTreeWidgets(benchmark::State& state) {
+    const kestrel::Array<unsigned char> bytes = listingBytes();
+    const kestrel::Ptr<CQNServerConnection> connection = benchConnection();
+    BenchLookups lookups;
+    appframe::ImageList images;
+    images.Add(QImage(16, 16, QImage::Format_ARGB32));
+    images.Add(QImage(16, 16, QImage::Format_ARGB32));
+    for (auto _ : state) {
+        QTreeWidget first;
+        QTreeWidget second;
+        CExplorerTreeWidgetSink firstSink(first, images);
+        CExplorerTreeWidgetSink secondSink(second, images);
+        GUIXMLTreeBuildContext context;
+        context.connection = connection;
+        context.firstTree = &firstSink;
+        context.firstTreePath = u"Favorites";
+        context.secondTree = &secondSink;
+        context.secondTreePath = u"Protocols";
+        GUIXMLTreeReader reader(lookups);
+        if (!reader.BuildTreeFromXML(context, bytes) || second.topLevelItem(0)->childCount() != kComponents) {
+            state.SkipWithError("the listing did not read whole");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_ReadIntoTwoTreeWidgets)->Unit(benchmark::kMillisecond);
+
+void BM_ExpatParse(benchmark::State& state) {
+    const std::string& bytes = listing();
+    for (auto _ : state) {
+        if (!bench::expatParses(bytes.data(), bytes.size())) {
+            state.SkipWithError("the listing does not parse");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_ExpatParse)->Unit(benchmark::kMillisecond);
+
+void printRatios(const bench::RatioReporter& reporter) {
+    const auto records = reporter.value("BM_ReadIntoTwoRecordTrees");
+    const auto widgets = reporter.value("BM_ReadIntoTwoTreeWidgets");
+    const auto parse = reporter.value("BM_ExpatParse");
+    std::printf("listing: %zu bytes, %d components\n", listing().size(), kComponents);
+    if (records && parse) {
+        std::printf("two record trees take %.2f times a bare expat parse of the same bytes\n", *records / *parse);
+    }
+    if (widgets && parse) {
+        std::printf("two tree widgets take %.2f times a bare expat parse; %.3f s against the goal of %.1f s: %s\n",
+                    *widgets / *parse, *widgets, kGoalSeconds, *widgets < kGoalSeconds ? "met" : "missed");
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    }
+    QApplication application(argc, argv);
+    bench::RatioReporter reporter;
+    return bench::runWithRatios(argc, argv, reporter, printRatios);
+}
