@@ -2,6 +2,7 @@
 // document.
 #pragma once
 
+#include "kestrel/BaseString.h"
 #include "kestrel/Ptr.h"
 
 class CQNServerConnection;
@@ -47,4 +48,24 @@ public:
     virtual iGridDocument* GetDocument() = 0;
     // For a subprotocol node, the document of its inner protocol; null for any other node.
     virtual iGridDocument* GetProtocolDocument() = 0;
+
+    // ---- What the parameter functions (ParameterUtil) ask of a node; each answers as a plain
+    // component node does unless the node class says otherwise.
+    // Whether the node is a subprotocol by reference (a shortcut to a stored subprotocol): false.
+    virtual bool IsByRefSubprotocol();
+    // Makes the referenced subprotocol a local copy (an internal shortcut restored, any other
+    // reference resolved), marked as made into a copy and as modified; its own parameter
+    // collection is then the node's. Nothing for a plain node.
+    virtual void MakeLocalSubprotocolCopy();
+    // The marker drawn on a component reinitialised per data record (1 on, 0 off): not drawn.
+    virtual void SetRunToCompletionMarker(int marker);
+    // The node of the top-level protocol that holds this one: none.
+    virtual iGridNode* GetTopLevelProtocolNode();
+    // The protocol node that stands, in its parent diagram, for the document this node lies in:
+    // none, as for a node of a top-level document.
+    virtual iGridNode* GetEnclosingLevel();
+    // Of the node's server connection (empty without one): the shared public folder
+    // ("SharedPublicDir") and the logged-on user's name.
+    virtual kestrel::WideString GetSharedPublicDir();
+    virtual kestrel::WideString GetUserName();
 };

@@ -1,0 +1,24 @@
+// iGridNode: the answers of a plain component node to what the parameter functions ask.
+#include "GridNode.h"
+
+#include "ServerConnection.h"
+
+bool iGridNode::IsByRefSubprotocol() { return false; }
+
+void iGridNode::MakeLocalSubprotocolCopy() {}
+
+void iGridNode::SetRunToCompletionMarker(int) {}
+
+iGridNode* iGridNode::GetTopLevelProtocolNode() { return nullptr; }
+
+iGridNode* iGridNode::GetEnclosingLevel() { return nullptr; }
+
+kestrel::WideString iGridNode::GetSharedPublicDir() {
+    const kestrel::Ptr<CQNServerConnection> connection = GetServerConnection();
+    return connection.get() != nullptr ? connection->GetSharedPublicDir() : kestrel::WideString(u"");
+}
+
+kestrel::WideString iGridNode::GetUserName() {
+    const kestrel::Ptr<CQNServerConnection> connection = GetServerConnection();
+    return connection.get() != nullptr ? connection->GetUserName() : kestrel::WideString(u"");
+}
