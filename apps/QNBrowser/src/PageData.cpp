@@ -92,7 +92,7 @@ void appendValueLiteral(kestrel::WideString& out, const kestrel::Value& value, i
         out += value.getBoolean() ? u"true" : u"false";
     } else if (const auto* date = dynamic_cast<const kestrel::DateTimeValue*>(&value)) {
         out += u"new Date(";
-        appendNumberLiteral(out, date->getSecondsSince1970() * 1000.0);
+        appendNumberLiteral(out, date->getMillisecondsSince1970());
         out += u')';
     } else if (dynamic_cast<const kestrel::NullValue*>(&value) != nullptr) {
         out += u"null";
