@@ -2,10 +2,13 @@
 // kept until the browser exists, answered scripts and their typed JSON, page function calls and
 // the page's request to close its window.
 #include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
 
 #include "BrowserFixture.h"
 #include "QNCefResource.h"
+#include "RecordingHttpServer.h"
 #include "webview/BrowserView.h"
 
 namespace {
@@ -176,6 +179,24 @@ TEST_F(BrowserClient, AfterTheBrowserClosesNothingReachesTheHost) {
     QTest::qWait(300);
     EXPECT_EQ(answers.size() + documents.size() + titles.size(), before);
     EXPECT_EQ(deferredCloses, 0);
+}
+
+TEST_F(BrowserClient, DropsAreRefusedAndADownloadIsSavedWhereTheUserChooses) {
+    RecordingHttpServer server;
+    server.serve("/report.csv", "application/octet-stream", "a,b\n1,2\n");
+    QTemporaryDir folder;
+    std::vector<QString> suggested;
+    makeClient();
+    client->SetSaveFileChooser([&](const QString& name) {
+        suggested.push_back(name);
+        return folder.filePath("chosen.csv");
+    });
+    createBrowser();
+    EXPECT_FALSE(client->GetBrowser()->acceptDrops());
+    ASSERT_TRUE(client->LoadFromUrl(appframe::toWideString(server.url("/report.csv").toString())));
+    QFile saved(folder.filePath("chosen.csv"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return saved.size() == 8; }, browsertest::kTimeoutMs));
+    EXPECT_EQ(suggested, std::vector<QString>{"report.csv"});
 }
 
 }  // namespace
