@@ -2,7 +2,8 @@
 // Texts, booleans and finite numbers stay as they are; everything else becomes an array whose
 // first element is its tag: ["n"] null, ["u"] undefined (and what has no form), ["d", "NaN" |
 // "Inf" | "-Inf"] the numbers JSON cannot carry, ["t", seconds] a date, ["a", [elements]] an array,
-// ["f", name] a function, ["o", [key, value, key, value, ...]] an object's own keys in order.
+// ["f", name] a function, ["o", [key, value, key, value, ...]] an object's own keys in order;
+// -0 becomes ["d", "-0"], since JSON writes it as 0.
 // A value that holds itself, or nests deeper than 64, is refused with an error.
 function qnWalk(value) {
     var path = [];
@@ -15,6 +16,9 @@ function qnWalk(value) {
         case "boolean":
             return v;
         case "number":
+            if (v === 0 && 1 / v < 0) {
+                return ["d", "-0"];
+            }
             if (isFinite(v)) {
                 return v;
             }
@@ -41,7 +45,13 @@ function qnWalk(value) {
         if (Array.isArray(v)) {
             var elements = [];
             for (var i = 0; i < v.length; ++i) {
-                elements.push(walk(v[i], depth + 1));
+                // Texts, booleans and plain numbers stay as they are without a call each: arrays
+                // of many thousands of them are common answers.
+                var e = v[i];
+                var kind = typeof e;
+                var plain = kind === "string" || kind === "boolean" ||
+                            (kind === "number" && isFinite(e) && (e !== 0 || 1 / e > 0));
+                elements.push(plain ? e : walk(e, depth + 1));
             }
             out = ["a", elements];
         } else {

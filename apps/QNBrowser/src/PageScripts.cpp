@@ -21,8 +21,9 @@ kestrel::WideString AnswerScript(const kestrel::WideString& script) {
     // The walker travels with every answered script, so that a page cannot replace it.
     kestrel::WideString text(u"(function (s) {\n");
     text += kWalkerScript;
-    text += u"\nvar r;\ntry { r = (0, eval)(s); } catch (e) { return [false, qnErrorText(e)]; }\n"
-            u"try { return [true, qnWalk(r)]; } catch (e) { return [false, qnErrorText(e)]; }\n})(\"";
+    text += u"\nvar r;\ntry { r = (0, eval)(s); } catch (e) { return JSON.stringify([false, qnErrorText(e)]); }\n"
+            u"try { return JSON.stringify([true, qnWalk(r)]); } catch (e) { return JSON.stringify([false, qnErrorText(e)]); }\n"
+            u"})(\"";
     text += literal;
     text += u"\")";
     return text;

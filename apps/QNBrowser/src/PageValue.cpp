@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "kestrel/Constants.h"
 #include "kestrel/TextEscaping.h"
@@ -55,8 +56,14 @@ void appendArgumentText(kestrel::WideString& out, const PageValue& value) {
         break;
     case PageValue::Kind::Array:
         out += u'[';
-        for (std::size_t i = 0; i < value.elements.size(); ++i) {
+        for (std::size_t i = 0; i < value.numbers.size(); ++i) {
             if (i > 0) {
+                out += u", ";
+            }
+            appendArgumentText(out, PageValue::ofNumber(value.numbers[i]));
+        }
+        for (std::size_t i = 0; i < value.elements.size(); ++i) {
+            if (i > 0 || !value.numbers.empty()) {
                 out += u", ";
             }
             appendArgumentText(out, value.elements[i]);
@@ -76,18 +83,56 @@ void appendArgumentText(kestrel::WideString& out, const PageValue& value) {
     }
 }
 
+// The text before a value of each type, {"type":"<type>","value":, made once: answers of many
+// thousands of values append it for each.
+const kestrel::WideString& header(const char16_t* type) {
+    struct Header {
+        const char16_t* type;
+        kestrel::WideString text;
+    };
+    static const std::vector<Header> headers = [] {
+        std::vector<Header> made;
+        for (const char16_t* name : {VLT_CEF_JSON_Type_String, VLT_CEF_JSON_Type_Bool, VLT_CEF_JSON_Type_Int,
+                                     VLT_CEF_JSON_Type_Double, VLT_CEF_JSON_Type_Null, VLT_CEF_JSON_Type_Undefined,
+                                     VLT_CEF_JSON_Type_Date, VLT_CEF_JSON_Type_Array, VLT_CEF_JSON_Type_Function,
+                                     VLT_CEF_JSON_Type_Object}) {
+            kestrel::WideString text(u"{\"");
+            text += VLT_CEF_JSON_Header_Type;
+            text += u"\":\"";
+            text += name;
+            text += u"\",\"";
+            text += VLT_CEF_JSON_Header_Value;
+            text += u"\":";
+            made.push_back({name, text});
+        }
+        return made;
+    }();
+    for (const Header& entry : headers) {
+        if (entry.type == type) {
+            return entry.text;
+        }
+    }
+    return headers.front().text;
+}
+
 void appendHeader(kestrel::WideString& out, const char16_t* type) {
-    out += u"{\"";
-    out += VLT_CEF_JSON_Header_Type;
-    out += u"\":\"";
-    out += type;
-    out += u"\",\"";
-    out += VLT_CEF_JSON_Header_Value;
-    out += u"\":";
+    out += header(type);
 }
 
 void appendNullValue(kestrel::WideString& out) {
     out += VLT_CEF_JSON_Value_Null;
+}
+
+// The typed JSON of a number, with its kind as ofNumber reads it.
+void appendNumber(kestrel::WideString& out, double number) {
+    if (PageValue::kindOfNumber(number) == PageValue::Kind::Int) {
+        out += header(VLT_CEF_JSON_Type_Int);
+        kestrel::util::appendInteger(out, static_cast<int>(number));
+    } else {
+        out += header(VLT_CEF_JSON_Type_Double);
+        appendDouble(out, number);
+    }
+    out += u'}';
 }
 
 void appendTypedJson(kestrel::WideString& out, const PageValue& value) {
@@ -104,7 +149,7 @@ void appendTypedJson(kestrel::WideString& out, const PageValue& value) {
         break;
     case PageValue::Kind::Int:
         appendHeader(out, VLT_CEF_JSON_Type_Int);
-        appendDecimal(out, static_cast<std::int64_t>(value.number));
+        kestrel::util::appendInteger(out, static_cast<int>(value.number));
         break;
     case PageValue::Kind::Double:
         appendHeader(out, VLT_CEF_JSON_Type_Double);
@@ -125,8 +170,14 @@ void appendTypedJson(kestrel::WideString& out, const PageValue& value) {
     case PageValue::Kind::Array:
         appendHeader(out, VLT_CEF_JSON_Type_Array);
         out += u'[';
-        for (std::size_t i = 0; i < value.elements.size(); ++i) {
+        for (std::size_t i = 0; i < value.numbers.size(); ++i) {
             if (i > 0) {
+                out += u", ";
+            }
+            appendNumber(out, value.numbers[i]);
+        }
+        for (std::size_t i = 0; i < value.elements.size(); ++i) {
+            if (i > 0 || !value.numbers.empty()) {
                 out += u", ";
             }
             appendTypedJson(out, value.elements[i]);
@@ -154,14 +205,32 @@ void appendTypedJson(kestrel::WideString& out, const PageValue& value) {
     out += u'}';
 }
 
+// Room for the typed JSON of a value, a little more than it takes: an answer of a large array is
+// written into one block instead of growing through several (each new block costs its pages).
+std::uint64_t roomForTypedJson(const PageValue& value) {
+    std::uint64_t room = 48 + 2 * std::uint64_t{value.text.getLength()};
+    for (const kestrel::WideString& key : value.keys) {
+        room += 4 + 2 * std::uint64_t{key.getLength()};
+    }
+    for (const PageValue& element : value.elements) {
+        room += 2 + roomForTypedJson(element);
+    }
+    room += 40 * std::uint64_t{value.numbers.size()};
+    return room;
+}
+
 }  // namespace
+
+PageValue::Kind PageValue::kindOfNumber(double value) {
+    const bool whole = std::isfinite(value) && std::trunc(value) == value && value >= -2147483648.0 &&
+                       value <= 2147483647.0 && !(value == 0 && std::signbit(value));
+    return whole ? Kind::Int : Kind::Double;
+}
 
 PageValue PageValue::ofNumber(double value) {
     PageValue result;
     result.number = value;
-    const bool whole = std::isfinite(value) && std::trunc(value) == value && value >= -2147483648.0 &&
-                       value <= 2147483647.0 && !(value == 0 && std::signbit(value));
-    result.kind = whole ? Kind::Int : Kind::Double;
+    result.kind = kindOfNumber(value);
     return result;
 }
 
@@ -173,6 +242,10 @@ kestrel::WideString ArgumentText(const PageValue& value) {
 
 kestrel::WideString TypedJson(const PageValue& value) {
     kestrel::WideString out(u"");
+    const std::uint64_t room = roomForTypedJson(value);
+    if (room < 0x7FFFFFFF) {
+        out.reserve(static_cast<std::uint32_t>(room));
+    }
     appendTypedJson(out, value);
     return out;
 }

@@ -141,4 +141,15 @@ TEST(PageValue, TypedJsonOfEveryKind) {
     }
 }
 
+TEST(PageValue, AnArrayHeldAsNumbersWritesAsItsElementsWould) {
+    PageValue packed = array({});
+    packed.numbers = {1, 2.5, -0.0};
+    const PageValue spelled = array({PageValue::ofNumber(1), PageValue::ofNumber(2.5), PageValue::ofNumber(-0.0)});
+    EXPECT_EQ(narrowOf(qnbrowser::ArgumentText(packed)), "[1, 2.5, 0]");
+    EXPECT_EQ(narrowOf(qnbrowser::TypedJson(packed)), narrowOf(qnbrowser::TypedJson(spelled)));
+    EXPECT_EQ(narrowOf(qnbrowser::TypedJson(packed)),
+              R"({"type":"array","value":[{"type":"int","value":1}, {"type":"double","value":2.5}, )"
+              R"({"type":"double","value":0}]})");
+}
+
 }  // namespace

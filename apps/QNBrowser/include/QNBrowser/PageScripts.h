@@ -15,9 +15,10 @@ inline constexpr char16_t kBridgeObjectName[] = u"qnBridge";
 // dialogArguments (Item, Exists over window.CEF) and ActiveXObject (Scripting.Dictionary only).
 const char16_t* BridgeScript();
 
-// A script that evaluates the designer's script at the page's global scope and answers
-// [true, walked value] or [false, error text]: what it threw, or why its value was refused. The
-// designer's script enters only as a string literal, never as source of its own.
+// A script that evaluates the designer's script at the page's global scope and answers the JSON
+// text of [true, walked value] or [false, error text]: what it threw, or why its value was refused.
+// One text crosses from the page, however large the value. The designer's script enters only as a
+// string literal, never as source of its own.
 kestrel::WideString AnswerScript(const kestrel::WideString& script);
 
 }  // namespace qnbrowser

@@ -24,8 +24,13 @@ struct PageValue {
     double number = 0;               // Bool (0 or 1), Int, Double; Date: seconds since 1970
     std::vector<PageValue> elements; // Array: the elements; Object: the members' values
     std::vector<kestrel::WideString> keys;  // Object: the members' names, in the same order
+    // Array: an array of numbers only may hold them here instead of in elements (elements empty),
+    // each a number as ofNumber reads it; answers of many thousands of numbers are common.
+    std::vector<double> numbers;
 
     static PageValue ofNumber(double value);
+    // The kind of a number: Int or Double.
+    static Kind kindOfNumber(double value);
 };
 
 // The text a page call hands on for one argument: a text unchanged, "true"/"false", a whole number

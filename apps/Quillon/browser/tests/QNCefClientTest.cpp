@@ -81,6 +81,8 @@ TEST_F(BrowserClient, AnswersComeAsTypedJson) {
         {u"null", R"({"type":"null","value":null})"},
         {u"new Date(0)", R"({"type":"date","value":0})"},
         {u"0.5", R"({"type":"double","value":0.5})"},
+        {u"-0", R"({"type":"double","value":0})"},                 // not the int 0
+        {u"[1, -0, 2.5]", R"({"type":"array","value":[{"type":"int","value":1}, {"type":"double","value":0}, {"type":"double","value":2.5}]})"},
         {u"0/0", R"({"type":"double","value":NaN})"},
         {u"-1/0", R"({"type":"double","value":-Inf})"},
         {u"(function named() {})", R"({"type":"function","value":"named"})"},

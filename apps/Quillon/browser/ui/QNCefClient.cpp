@@ -1,6 +1,7 @@
 // CQNCefClient: one HTML window's browser: loads, scripts, page data and the page's notices.
 #include "QNCefClient.h"
 
+#include <QtCore/QJsonValue>
 #include <QtWebEngineCore/QWebEngineSettings>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QMenu>
@@ -276,23 +277,12 @@ bool CQNCefClient::ExecuteArbitraryJS(const kestrel::WideString& script, kestrel
 
 void CQNCefClient::OnAnswer(const kestrel::WideString& requestId, const QVariant& answer) {
     kestrel::guardedCatch(kClass, u"ProcessExecuteJS_Return", [&] {
-        const QVariantList pair = answer.toList();
-        if (pair.size() != 2) {
-            ProcessExecuteJS_Return(false, requestId, kestrel::WideString(kNoAnswer));
-            return;
+        const PageAnswer read = PageAnswerFromText(answer.toString());
+        if (read.ok) {
+            ProcessExecuteJS_Return(true, requestId, qnbrowser::TypedJson(read.value));
+        } else {
+            ProcessExecuteJS_Return(false, requestId, read.error);
         }
-        if (!pair[0].toBool()) {
-            ProcessExecuteJS_Return(false, requestId, toWide(pair[1].toString()));
-            return;
-        }
-        kestrel::WideString json;
-        try {
-            json = qnbrowser::TypedJson(PageValueFromVariant(pair[1]));
-        } catch (kestrel::Exception& e) {
-            ProcessExecuteJS_Return(false, requestId, kestrel::WideString(e.getErrorMessageBlock(u"\n")));
-            return;
-        }
-        ProcessExecuteJS_Return(true, requestId, json);
     });
 }
 
@@ -317,7 +307,7 @@ bool CQNCefClient::ProcessExternalFunction(const kestrel::NarrowString& name, co
         }
         qncef::TextList texts;
         for (const QVariant& argument : arguments) {
-            texts.push_back(qnbrowser::ArgumentText(PageValueFromVariant(argument)));
+            texts.push_back(qnbrowser::ArgumentText(PageValueFromJson(QJsonValue::fromVariant(argument))));
         }
         if (kestrel::Exception::isDebugTargetActive(VLT_CefJSHandlerDebugTarget)) {
             kestrel::WideString joined(u"[");

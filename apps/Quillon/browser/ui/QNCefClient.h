@@ -50,8 +50,6 @@ public:
     // The placeholder address of pages loaded from text: a page of the program's own "res"
     // scheme, so that its relative links name the program's resources and its bridge works.
     static constexpr const char16_t* kStringPageUrl = u"res://myapp//HTML/page.html";
-    // Where answers of pages that went away before the script ended come from.
-    static constexpr const char16_t* kNoAnswer = u"The page gave no answer";
 
     CQNCefClient(appframe::UiDispatcher& dispatcher, appframe::UiDispatcher::Target host, bool hasInitialUrl);
     ~CQNCefClient() override;

@@ -3,6 +3,10 @@
 
 #include <cmath>
 
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+
 #include "appframe/Text.h"
 #include "kestrelCore/Exception.h"
 
@@ -17,11 +21,30 @@ PageValue ofKind(PageValue::Kind kind, double number = 0) {
     return value;
 }
 
-PageValue read(const QVariant& value, int depth);
+void checkDepth(int depth) {
+    if (depth >= qnbrowser::kMaxPageValueDepth) {
+        throw kestrel::Exception(u"The value nests deeper than %d levels", qnbrowser::kMaxPageValueDepth);
+    }
+}
 
-PageValue readTagged(const QVariantList& list, int depth) {
-    const QString tag = list.value(0).toString();
-    const QVariant content = list.value(1);
+PageValue read(const QJsonValue& value, int depth);
+
+double specialNumber(const QString& word) {
+    if (word == QLatin1String("Inf")) {
+        return HUGE_VAL;
+    }
+    if (word == QLatin1String("-Inf")) {
+        return -HUGE_VAL;
+    }
+    if (word == QLatin1String("-0")) {
+        return -0.0;
+    }
+    return std::nan("");
+}
+
+PageValue readTagged(const QJsonArray& list, int depth) {
+    const QString tag = list.at(0).toString();
+    const QJsonValue content = list.at(1);
     if (tag == QLatin1String("n")) {
         return ofKind(PageValue::Kind::Null);
     }
@@ -29,11 +52,7 @@ PageValue readTagged(const QVariantList& list, int depth) {
         return ofKind(PageValue::Kind::Undefined);
     }
     if (tag == QLatin1String("d")) {
-        const QString word = content.toString();
-        const double number = word == QLatin1String("Inf")    ? HUGE_VAL
-                              : word == QLatin1String("-Inf") ? -HUGE_VAL
-                                                              : std::nan("");
-        return ofKind(PageValue::Kind::Double, number);
+        return ofKind(PageValue::Kind::Double, specialNumber(content.toString()));
     }
     if (tag == QLatin1String("t")) {
         return ofKind(PageValue::Kind::Date, content.toDouble());
@@ -46,65 +65,94 @@ PageValue readTagged(const QVariantList& list, int depth) {
     if (tag == QLatin1String("x")) {
         throw kestrel::Exception(u"The page's value was refused: %ls", appframe::wideText(content.toString()));
     }
-    if (depth >= qnbrowser::kMaxPageValueDepth) {
-        throw kestrel::Exception(u"The value nests deeper than %d levels", qnbrowser::kMaxPageValueDepth);
-    }
-    const QVariantList items = content.toList();
+    checkDepth(depth);
+    const QJsonArray items = content.toArray();
     if (tag == QLatin1String("a")) {
         PageValue array = ofKind(PageValue::Kind::Array);
-        for (const QVariant& item : items) {
-            array.elements.push_back(read(item, depth + 1));
+        bool numbersOnly = true;
+        for (auto it = items.begin(); it != items.end() && numbersOnly; ++it) {
+            numbersOnly = (*it).isDouble();
+        }
+        if (numbersOnly) {
+            // The bulk of large answers: held as numbers, without a value each.
+            array.numbers.reserve(static_cast<std::size_t>(items.size()));
+            for (auto it = items.begin(); it != items.end(); ++it) {
+                array.numbers.push_back((*it).toDouble());
+            }
+            return array;
+        }
+        array.elements.reserve(static_cast<std::size_t>(items.size()));
+        for (auto it = items.begin(); it != items.end(); ++it) {
+            array.elements.push_back(read(*it, depth + 1));
         }
         return array;
     }
     if (tag == QLatin1String("o")) {
         PageValue object = ofKind(PageValue::Kind::Object);
         for (qsizetype i = 0; i + 1 < items.size(); i += 2) {
-            object.keys.push_back(appframe::toWideString(items[i].toString()));
-            object.elements.push_back(read(items[i + 1], depth + 1));
+            object.keys.push_back(appframe::toWideString(items.at(i).toString()));
+            object.elements.push_back(read(items.at(i + 1), depth + 1));
         }
         return object;
     }
     throw kestrel::Exception(u"Unknown page value kind: %ls", appframe::wideText(tag));
 }
 
-PageValue read(const QVariant& value, int depth) {
-    switch (value.typeId()) {
-    case QMetaType::QString: {
+PageValue read(const QJsonValue& value, int depth) {
+    switch (value.type()) {
+    case QJsonValue::String: {
         PageValue text = ofKind(PageValue::Kind::String);
         text.text = appframe::toWideString(value.toString());
         return text;
     }
-    case QMetaType::Bool:
+    case QJsonValue::Bool:
         return ofKind(PageValue::Kind::Bool, value.toBool() ? 1 : 0);
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
+    case QJsonValue::Double:
         return PageValue::ofNumber(value.toDouble());
-    case QMetaType::QVariantList:
-        return readTagged(value.toList(), depth);
-    case QMetaType::QVariantMap: {
-        if (depth >= qnbrowser::kMaxPageValueDepth) {
-            throw kestrel::Exception(u"The value nests deeper than %d levels", qnbrowser::kMaxPageValueDepth);
-        }
+    case QJsonValue::Array:
+        return readTagged(value.toArray(), depth);
+    case QJsonValue::Object: {
+        checkDepth(depth);
         PageValue object = ofKind(PageValue::Kind::Object);
-        const QVariantMap map = value.toMap();
-        for (auto it = map.begin(); it != map.end(); ++it) {
+        const QJsonObject members = value.toObject();
+        for (auto it = members.begin(); it != members.end(); ++it) {
             object.keys.push_back(appframe::toWideString(it.key()));
             object.elements.push_back(read(it.value(), depth + 1));
         }
         return object;
     }
-    default:
-        return ofKind(value.isValid() && !value.isNull() ? PageValue::Kind::Undefined : PageValue::Kind::Null);
+    case QJsonValue::Null:
+        return ofKind(PageValue::Kind::Null);
+    case QJsonValue::Undefined:
+        break;
     }
+    return ofKind(PageValue::Kind::Undefined);
 }
 
 }  // namespace
 
-qnbrowser::PageValue PageValueFromVariant(const QVariant& value) {
+qnbrowser::PageValue PageValueFromJson(const QJsonValue& value) {
     return read(value, 0);
+}
+
+PageAnswer PageAnswerFromText(const QString& text) {
+    PageAnswer answer;
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
+    const QJsonArray pair = document.array();
+    if (error.error != QJsonParseError::NoError || pair.size() != 2 || !pair.at(0).isBool()) {
+        answer.error = kestrel::WideString(kNoPageAnswer);
+        return answer;
+    }
+    if (!pair.at(0).toBool()) {
+        answer.error = appframe::toWideString(pair.at(1).toString());
+        return answer;
+    }
+    try {
+        answer.value = PageValueFromJson(pair.at(1));
+        answer.ok = true;
+    } catch (kestrel::Exception& e) {
+        answer.error = kestrel::WideString(e.getErrorMessageBlock(u"\n"));
+    }
+    return answer;
 }

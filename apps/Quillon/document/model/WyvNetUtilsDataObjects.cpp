@@ -5,6 +5,7 @@
 #include "kestrel/Class.h"
 #include "kestrel/Constants.h"
 #include "kestrel/ObjPtr.h"
+#include "kestrel/Value.h"
 #include "kestrel/iProperty.h"
 #include "kestrel/iXML.h"
 #include "kestrelCore/CatchProtocol.h"
