@@ -149,7 +149,7 @@ int main(int argc, char** argv) {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     const char* flags = std::getenv("QTWEBENGINE_CHROMIUM_FLAGS");
     ::setenv("QTWEBENGINE_CHROMIUM_FLAGS", (std::string(flags ? flags : "") + " --disable-gpu").c_str(), 1);
-    CQNBrowserEngine::Start({});
+    CQNBrowserEngine::Start();
     int result = 0;
     {
         QApplication application(argc, argv);

@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
     ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
     const char* flags = std::getenv("QTWEBENGINE_CHROMIUM_FLAGS");
     ::setenv("QTWEBENGINE_CHROMIUM_FLAGS", (std::string(flags ? flags : "") + " --no-sandbox --disable-gpu").c_str(), 1);
-    const int result = appframe::test::runGuiTests(argc, argv, [] { CQNBrowserEngine::Start({}); });
+    const int result = appframe::test::runGuiTests(argc, argv, [] { CQNBrowserEngine::Start(); });
     std::error_code ignored;
     std::filesystem::remove_all(config, ignored);
     return result;

@@ -9,11 +9,15 @@
 #include "kestrelCore/Exception.h"
 #include "webview/BrowserEngine.h"
 
-bool CQNBrowserEngine::Start(const std::vector<std::string>& arguments) {
+bool CQNBrowserEngine::RefusesProcess(const std::vector<std::string>& arguments) {
     if (CQNCefApp::GetProcessType(arguments) == CQNCefApp::RendererProcess) {
         std::fputs("Render process is invalid in quillon\n", stderr);
-        return false;
+        return true;
     }
+    return false;
+}
+
+void CQNBrowserEngine::Start() {
     CQNCefApp::Settings settings;
     try {
         settings = CQNCefApp::ReadSettings(CQNRegistryKeys::GetInstance().GetMainKey().c_str());
@@ -30,5 +34,4 @@ bool CQNBrowserEngine::Start(const std::vector<std::string>& arguments) {
         ::setenv("QTWEBENGINE_REMOTE_DEBUGGING", debugging.c_str(), 1);
     }
     webview::BrowserEngine::registerSchemes();
-    return true;
 }

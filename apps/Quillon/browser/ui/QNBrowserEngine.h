@@ -6,10 +6,12 @@
 
 class CQNBrowserEngine {
 public:
-    // Refuses a process started as one of the engine's renderers (false, with the reason on
-    // standard error). Otherwise reads the user's engine settings (their defaults when the store
-    // cannot be read), gives every engine process the switches of CQNCefApp through
-    // QTWEBENGINE_CHROMIUM_FLAGS, turns on remote debugging on 127.0.0.1 only when a port is set,
-    // and registers the "res" scheme; true.
-    static bool Start(const std::vector<std::string>& arguments);
+    // Whether the command line names a process the designer refuses to be: one of the engine's
+    // renderers (the reason goes to standard error).
+    static bool RefusesProcess(const std::vector<std::string>& arguments);
+
+    // Reads the user's engine settings (their defaults when the store cannot be read), gives every
+    // engine process the switches of CQNCefApp through QTWEBENGINE_CHROMIUM_FLAGS, turns on remote
+    // debugging on 127.0.0.1 only when a port is set, and registers the "res" scheme.
+    static void Start();
 };

@@ -13,8 +13,8 @@
 #include "kestrelCore/Exception.h"
 
 int main(int argc, char** argv) {
-    // The browser engine takes its switches and schemes before the application object exists.
-    if (!CQNBrowserEngine::Start(std::vector<std::string>(argv + 1, argv + argc))) {
+    // Started as one of the browser engine's renderers, the designer refuses to run.
+    if (CQNBrowserEngine::RefusesProcess(std::vector<std::string>(argv + 1, argv + argc))) {
         return 1;
     }
     QuillonClasses::Bind();
@@ -39,6 +39,8 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    // The browser engine takes its switches and schemes before the application object exists.
+    CQNBrowserEngine::Start();
     QApplication qtApplication(argc, argv);
     QApplication::setApplicationName("Quillon");
     CWyvNetApp application(argumentList, commandLine);
