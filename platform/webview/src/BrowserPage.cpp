@@ -10,6 +10,8 @@
 #include <QtWebEngineCore/QWebEngineScript>
 #include <QtWebEngineCore/QWebEngineScriptCollection>
 
+#include "PageCalls.h"
+#include "webview/BrowserEngine.h"
 #include "webview/BrowserProfile.h"
 
 namespace webview {
@@ -51,10 +53,28 @@ QString guarded(const QString& script) {
         .arg(QString::fromUtf8(quoted));
 }
 
+// The origin of an address as a page's script sees it in location.origin: the default port of
+// the scheme is left out.
+QString originText(const QUrl& url) {
+    QString text = url.scheme().toLower() + QStringLiteral("://") + url.host().toLower();
+    const int port = url.port();
+    const bool defaultPort = port == -1 || (port == 80 && url.scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) == 0) ||
+                             (port == 443 && url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0);
+    if (!defaultPort) {
+        text += QLatin1Char(':') + QString::number(port);
+    }
+    return text;
+}
+
+QString quotedLiteral(const QString& text) {
+    const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+    return QString::fromUtf8(array.mid(1, array.size() - 2));
+}
+
 }  // namespace
 
 BrowserPage::BrowserPage(BrowserProfile& profile, QObject* parent)
-    : QWebEnginePage(profile.engineProfile(), parent) {}
+    : QWebEnginePage(profile.engineProfile(), parent), m_profile(profile) {}
 
 void BrowserPage::setNavigationHandler(NavigationHandler handler) {
     m_navigationHandler = std::move(handler);
@@ -64,13 +84,48 @@ bool BrowserPage::acceptNavigationRequest(const QUrl& url, NavigationType type, 
     return !(m_navigationHandler && m_navigationHandler(url, type, isMainFrame));
 }
 
-void BrowserPage::publishObject(const QString& name, QObject* object) {
+QWebChannel* BrowserPage::channel() {
     if (m_channel == nullptr) {
         m_channel = new QWebChannel(this);
         setWebChannel(m_channel, QWebEngineScript::MainWorld);
         scripts().insert(channelScript());
     }
-    m_channel->registerObject(name, object);
+    return m_channel;
+}
+
+void BrowserPage::publishObject(const QString& name, QObject* object) {
+    channel()->registerObject(name, object);
+}
+
+void BrowserPage::publishCalls(const QString& name, CallHandler handler, RefusedCallHandler refused) {
+    channel()->registerObject(name, new PageCalls(*this, std::move(handler), std::move(refused)));
+}
+
+bool BrowserPage::isTrustedUrl(const QUrl& url) const {
+    return url.scheme().compare(QLatin1String(kResourceScheme), Qt::CaseInsensitive) == 0 ||
+           sameOrigin(url, m_profile.session().server);
+}
+
+void BrowserPage::setDocumentScript(const QString& name, const QString& source, ScriptPages pages) {
+    QString text = source;
+    if (pages == ScriptPages::Trusted) {
+        QString test = QStringLiteral("location.protocol === \"%1:\"").arg(QLatin1String(kResourceScheme));
+        const QUrl server = m_profile.session().server;
+        if (!server.host().isEmpty()) {
+            test += QStringLiteral(" || location.origin === ") + quotedLiteral(originText(server));
+        }
+        text = QStringLiteral("if (%1) {\n%2\n}\n").arg(test, source);
+    }
+    for (const QWebEngineScript& old : scripts().find(name)) {
+        scripts().remove(old);
+    }
+    QWebEngineScript script;
+    script.setName(name);
+    script.setSourceCode(text);
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setWorldId(QWebEngineScript::MainWorld);
+    script.setRunsOnSubFrames(false);
+    scripts().insert(script);
 }
 
 void BrowserPage::runScript(const QString& script) {

@@ -1,12 +1,15 @@
 // webview::BrowserProfile: the shared profile with the session and the "res" pages.
 #include "webview/BrowserProfile.h"
 
+#include <QtCore/QFileInfo>
 #include <QtWebEngineCore/QWebEngineCookieStore>
+#include <QtWebEngineCore/QWebEngineDownloadRequest>
 #include <QtWebEngineCore/QWebEngineProfile>
 
 #include "ResourceSchemeHandler.h"
 #include "SessionInterceptor.h"
 #include "webview/BrowserEngine.h"
+#include "webview/BrowserPage.h"
 
 namespace webview {
 
@@ -39,6 +42,21 @@ BrowserProfile::BrowserProfile(QObject* parent)
                    request.origin.host().compare(server.host(), Qt::CaseInsensitive) != 0 ||
                    sameOrigin(request.origin, server);
         });
+    // A download goes where the page that started it says; the engine saves nothing on its own.
+    connect(m_profile, &QWebEngineProfile::downloadRequested, this, [](QWebEngineDownloadRequest* download) {
+        auto* page = dynamic_cast<BrowserPage*>(download->page());
+        const QString path = page != nullptr && page->downloadHandler()
+                                 ? page->downloadHandler()(download->suggestedFileName())
+                                 : QString();
+        if (path.isEmpty()) {
+            download->cancel();
+            return;
+        }
+        const QFileInfo target(path);
+        download->setDownloadDirectory(target.absolutePath());
+        download->setDownloadFileName(target.fileName());
+        download->accept();
+    });
 }
 
 BrowserProfile::~BrowserProfile() = default;

@@ -23,6 +23,7 @@
 #include "kestrel/DateTimeValue.h"
 #include "kestrel/HostInfo.h"
 #include "kestrel/ObjPtr.h"
+#include "kestrelCore/ListParsing.h"
 #include "kestrel/iHttpCookie.h"
 #include "kestrel/iProperty.h"
 #include "kestrel/iXML.h"

@@ -1,16 +1,22 @@
 // quillon, the designer: reads its command line, then runs the application object.
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include <QtWidgets/QApplication>
 
 #include "CommandLine.h"
+#include "QNBrowserEngine.h"
 #include "QuillonClasses.h"
 #include "WyvNetApp.h"
 #include "appframe/Text.h"
 #include "kestrelCore/Exception.h"
 
 int main(int argc, char** argv) {
+    // Started as one of the browser engine's renderers, the designer refuses to run.
+    if (CQNBrowserEngine::RefusesProcess(std::vector<std::string>(argv + 1, argv + argc))) {
+        return 1;
+    }
     QuillonClasses::Bind();
     // The command line is read before any window exists: a wrong one ends the program with its
     // reason and the usage, exit code 2.
@@ -33,6 +39,8 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    // The browser engine takes its switches and schemes before the application object exists.
+    CQNBrowserEngine::Start();
     QApplication qtApplication(argc, argv);
     QApplication::setApplicationName("Quillon");
     CWyvNetApp application(argumentList, commandLine);

@@ -4,6 +4,8 @@
 
 #include <functional>
 
+#include <QtCore/QVariantList>
+
 #include <QtCore/QString>
 #include <QtCore/QUrl>
 #include <QtCore/QVariant>
@@ -46,6 +48,23 @@ public:
     };
     using ScriptCallback = std::function<void(const ScriptResult&)>;
 
+    // A call of page script through publishCalls: the function's name and its arguments as the
+    // channel converts them (texts, numbers as doubles, booleans, lists, maps, null as invalid).
+    using CallHandler = std::function<void(const QString& name, const QVariantList& arguments)>;
+    // A call refused because the page's address is not trusted: that address and the name.
+    using RefusedCallHandler = std::function<void(const QUrl& url, const QString& name)>;
+    // Answers the path to save a download under, given the name the server suggests; an empty path
+    // cancels the download.
+    using DownloadHandler = std::function<QString(const QString& suggestedName)>;
+
+    // Which documents a document script runs in.
+    enum class ScriptPages {
+        All,
+        // Pages of the "res" scheme and of the connected server's origin (as the profile's session
+        // names it when the script is set); the script does nothing in any other document.
+        Trusted,
+    };
+
     explicit BrowserPage(BrowserProfile& profile, QObject* parent = nullptr);
 
     void setNavigationHandler(NavigationHandler handler);
@@ -53,6 +72,24 @@ public:
     // Publishes an object to the page's script under a name; the page does not own it, and it
     // must outlive the page or be unpublished (QWebChannel::deregisterObject through webChannel()).
     void publishObject(const QString& name, QObject* object);
+
+    // Publishes an object with one method, call(name, arguments), whose calls from trusted pages
+    // (isTrustedUrl of the page's address at the time of the call) reach the handler, each queued
+    // to the UI thread in the order made; calls from any other page go to refused instead.
+    void publishCalls(const QString& name, CallHandler handler, RefusedCallHandler refused);
+
+    // Whether an address is one of the pages the designer trusts with its bridge and its data: the
+    // "res" scheme, or the connected server's origin (scheme, host and port).
+    bool isTrustedUrl(const QUrl& url) const;
+
+    // Puts a script into every document of the main frame that is created from now on, before the
+    // document's own scripts, at the page's global scope; it replaces the script of the same name.
+    // A document already shown keeps what it has until it is loaded again.
+    void setDocumentScript(const QString& name, const QString& source, ScriptPages pages);
+
+    // Downloads that this page starts go to the handler; without one they are cancelled.
+    void setDownloadHandler(DownloadHandler handler) { m_downloadHandler = std::move(handler); }
+    const DownloadHandler& downloadHandler() const { return m_downloadHandler; }
 
     // Runs a script in the main frame, as the page's own script would run at its global scope.
     void runScript(const QString& script);
@@ -65,7 +102,11 @@ protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
 
 private:
+    QWebChannel* channel();
+
+    BrowserProfile& m_profile;
     NavigationHandler m_navigationHandler;
+    DownloadHandler m_downloadHandler;
     QWebChannel* m_channel = nullptr;
 };
 

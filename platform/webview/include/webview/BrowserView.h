@@ -1,6 +1,8 @@
 // webview::BrowserView: the widget that shows one BrowserPage.
 #pragma once
 
+#include <functional>
+
 #include <QtWebEngineWidgets/QWebEngineView>
 
 #include "webview/BrowserPage.h"
@@ -16,8 +18,16 @@ public:
 
     BrowserPage* browserPage() const { return m_page; }
 
+    // Sees the page's context menu (the engine's own entries for what was clicked) before it shows,
+    // and may change it.
+    void setContextMenuHook(std::function<void(QMenu& menu)> hook) { m_contextMenuHook = std::move(hook); }
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
 private:
     BrowserPage* m_page;
+    std::function<void(QMenu&)> m_contextMenuHook;
 };
 
 }  // namespace webview

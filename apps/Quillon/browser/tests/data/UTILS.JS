@@ -1,0 +1,4 @@
+window.utilsRan = true;
+document.addEventListener("DOMContentLoaded", function () {
+    document.getElementById("heading").setAttribute("data-utils", "ran");
+});
