@@ -76,18 +76,8 @@ void CIntellisenseLists::buildKeywordListString(iServerDataReader& reader, const
         Texts entries;
         object->get(property)->getValue().getArray(entries);
         AppendSortedList(entries, out);
-    } catch (SoapInvalidSessionException& e) {
-        e.appendMessage(u"%ls::%ls: Invalid Session exception caught", kAppClass, kMethod);
-        throw;
-    } catch (kestrel::NotImplementedException& e) {
-        const kestrel::WideString lookup(e.what() != nullptr ? e.what() : u"");
-        e.appendMessage(u"%ls::%ls: Unsupported interface: %ls", kAppClass, kMethod, lookup.c_str());
-        throw;
-    } catch (kestrel::Exception& e) {
-        e.appendMessage(u"%ls::%ls: Quillon exception caught", kAppClass, kMethod);
-        throw;
     } catch (...) {
-        throw kestrel::Exception(u"%ls::%ls: Severe error caught", kAppClass, kMethod);
+        shellui::rethrowCurrentException(kAppClass, kMethod);
     }
 }
 

@@ -27,4 +27,22 @@ void reportCurrentException(iShellUI& ui, const char16_t* cls, const char16_t* m
     }
 }
 
+void rethrowCurrentException(const char16_t* cls, const char16_t* method) {
+    try {
+        throw;
+    } catch (SoapInvalidSessionException& e) {
+        e.appendMessage(u"%ls::%ls: Invalid Session exception caught", cls, method);
+        throw;
+    } catch (kestrel::NotImplementedException& e) {
+        const kestrel::WideString lookup(e.what() != nullptr ? e.what() : u"");
+        e.appendMessage(u"%ls::%ls: Unsupported interface: %ls", cls, method, lookup.c_str());
+        throw;
+    } catch (kestrel::Exception& e) {
+        e.appendMessage(u"%ls::%ls: Quillon exception caught", cls, method);
+        throw;
+    } catch (...) {
+        throw kestrel::Exception(u"%ls::%ls: Severe error caught", cls, method);
+    }
+}
+
 }  // namespace shellui

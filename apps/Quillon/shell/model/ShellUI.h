@@ -33,6 +33,12 @@ bool catchForUI(iShellUI& ui, const char16_t* cls, const char16_t* method, Body&
 // The four clauses, applied to the exception being handled (call inside a catch block only).
 void reportCurrentException(iShellUI& ui, const char16_t* cls, const char16_t* method);
 
+// The same four lines for a function whose caller reports: the exception being handled gets its
+// line and passes on (a lost session "Invalid Session exception caught", a failed interface lookup
+// "Unsupported interface: %ls", any other error "Quillon exception caught"); a foreign exception
+// becomes a new error "%ls::%ls: Severe error caught". Call inside a catch block only.
+[[noreturn]] void rethrowCurrentException(const char16_t* cls, const char16_t* method);
+
 template <class Body>
 bool catchForUI(iShellUI& ui, const char16_t* cls, const char16_t* method, Body&& body) {
     try {
