@@ -143,12 +143,17 @@ private:
     // The storage names the properties it holds and keeps their hash codes current.
     friend class CPropertyCollectionData;
 
-    // Names the property without consulting the parent.
+    // Names the property without consulting the parent. The storage holding the property, if
+    // any, keeps its name index current (every change of the name comes through here or DropName).
     void InternalSetName(const char16_t* name);
+    // The name change itself, with no storage told.
+    void SetNameUnindexed(const char16_t* name);
     void SetAllocatedMName(const char16_t* name);
     void ClearAllocatedMName();
     // Drops the name: a private copy is freed, an interned one released unless the marker is set.
+    // The holding storage's index follows.
     void DropName();
+    void DropNameUnindexed();
     void cleanup();
     // The value, given the null value first when there is none.
     kestrel::Value& valueOrNull() const;
@@ -162,6 +167,10 @@ private:
     std::uint64_t m_hashCode = 0;
     mutable kestrel::Value* m_value = nullptr;
     kestrel::iPropertyCollection* m_parent = nullptr;
+    // The storage whose slot holds the property, set and cleared by that storage alone; unlike the
+    // parent it is never null while a storage holds the property, so that no rename goes around
+    // the storage's name index, whose entries point at the properties' own names.
+    CPropertyCollectionData* m_storage = nullptr;
     bool m_nameAllocated = false;
     kestrel::MetaDataFlags m_flags;
     kestrel::Ptr<kestrel::iPropertyCollection> m_metaData;
