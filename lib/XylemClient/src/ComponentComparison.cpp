@@ -236,11 +236,22 @@ bool CProtocolDiffing::CompareComponents(const iComponentInfo* left, const iComp
                 result.add(item);
             }
         }
-        // A right parameter that a left name found is found by its own name on the left.
-        std::sort(m_matchedRight.begin(), m_matchedRight.end());
+        // A right parameter that a left name found is found by its own name on the left. The two
+        // sides mostly hold the same names in the same order, so the right parameter at a position
+        // is first looked for at the same position of the found ones; the others are searched
+        // among them sorted, made at the first that is not.
+        bool sortedMade = false;
         for (std::uint32_t i = 0; i < rightCount; ++i) {
             const iProperty& rightProperty = *rightParameters->get(i);
-            if (std::binary_search(m_matchedRight.begin(), m_matchedRight.end(), &rightProperty)) {
+            if (i < m_matchedRight.size() && m_matchedRight[i] == &rightProperty) {
+                continue;
+            }
+            if (!sortedMade) {
+                m_matchedRightSorted.assign(m_matchedRight.begin(), m_matchedRight.end());
+                std::sort(m_matchedRightSorted.begin(), m_matchedRightSorted.end());
+                sortedMade = true;
+            }
+            if (std::binary_search(m_matchedRightSorted.begin(), m_matchedRightSorted.end(), &rightProperty)) {
                 continue;
             }
             const char16_t* name = rightProperty.getName();

@@ -139,6 +139,7 @@ void CProperty::InternalSetName(const char16_t* name) {
 }
 
 void CProperty::SetNameUnindexed(const char16_t* name) {
+    ++m_nameChanges;
     if (m_nameAllocated) {
         ClearAllocatedMName();
     }
@@ -185,6 +186,7 @@ void CProperty::DropName() {
 }
 
 void CProperty::DropNameUnindexed() {
+    ++m_nameChanges;
     if (m_nameAllocated) {
         ClearAllocatedMName();
     } else if (m_name != nullptr && !GetFlag(MetaDataFlags::NameUncounted)) {

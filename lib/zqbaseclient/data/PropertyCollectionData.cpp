@@ -307,7 +307,9 @@ void CPropertyCollectionData::SetName(std::uint32_t index, const char16_t* name)
             throwBadSlot(index, count);
         }
         // The property keeps the name index current itself.
-        m_properties[index]->InternalSetName(name);
+        CProperty* property = m_properties[index];
+        property->InternalSetName(name);
+        property->RenamedByStorage();
     });
 }
 

@@ -130,6 +130,9 @@ class CProperty : public kestrel::iProperty, public kestrel::iMetaData, public v
     static void AssignInfo(kestrel::iProperty* target, const kestrel::iProperty* source);
 
 protected:
+    // Counts the changes of the name: what a derived class remembers of the name holds while the
+    // count is the one it was remembered at.
+    std::uint32_t NameChanges() const { return m_nameChanges; }
     bool GetFlag(std::uint32_t mask) const { return m_flags.isSet(mask); }
     void SetFlag(std::uint32_t mask) { m_flags.set(mask); }
     void RemoveFlag(std::uint32_t mask) { m_flags.clear(mask); }
@@ -138,6 +141,9 @@ protected:
     void AssignFrom(const CProperty& source, int parts);
     // Moves source's value here; source is left without one.
     void AttachValueFrom(CProperty& source);
+    // After the storage holding the property renamed it by position (the collection's rename goes
+    // around SetName): a derived class renews what it remembered of the old name.
+    virtual void RenamedByStorage() {}
 
 private:
     // The storage names the properties it holds and keeps their hash codes current.
@@ -173,5 +179,6 @@ private:
     CPropertyCollectionData* m_storage = nullptr;
     bool m_nameAllocated = false;
     kestrel::MetaDataFlags m_flags;
+    std::uint32_t m_nameChanges = 0;
     kestrel::Ptr<kestrel::iPropertyCollection> m_metaData;
 };
