@@ -173,12 +173,13 @@ private:
     std::uint64_t m_hashCode = 0;
     mutable kestrel::Value* m_value = nullptr;
     kestrel::iPropertyCollection* m_parent = nullptr;
+    bool m_nameAllocated = false;
+    kestrel::MetaDataFlags m_flags;
+    kestrel::Ptr<kestrel::iPropertyCollection> m_metaData;
+    // Read only when the name changes, after the fields every read touches.
     // The storage whose slot holds the property, set and cleared by that storage alone; unlike the
     // parent it is never null while a storage holds the property, so that no rename goes around
     // the storage's name index, whose entries point at the properties' own names.
     CPropertyCollectionData* m_storage = nullptr;
-    bool m_nameAllocated = false;
-    kestrel::MetaDataFlags m_flags;
     std::uint32_t m_nameChanges = 0;
-    kestrel::Ptr<kestrel::iPropertyCollection> m_metaData;
 };
