@@ -16,6 +16,7 @@
 #include "kestrel/CText.h"
 #include "kestrel/Constants.h"
 #include "kestrel/NameSet.h"
+#include "kestrel/StringValue.h"
 #include "kestrel/Value.h"
 #include "kestrel/iComponentInfo.h"
 #include "kestrel/iParameter.h"
@@ -86,6 +87,13 @@ Texts textsOf(const kestrel::Value& value) {
 // Texts are equal when their units are; an absent text equals an empty one.
 bool sameText(const WideString& a, const WideString& b) {
     return a.getLength() == b.getLength() && (a.getLength() == 0 || a == b);
+}
+
+// A value of exactly the single-text class, whose texts (getArray) are its one text.
+bool isSingleText(const kestrel::Value& value) { return value.getClassTag() == kestrel::StringValue::Tag(); }
+
+const WideString& singleText(const kestrel::Value& value) {
+    return static_cast<const kestrel::StringValue&>(value).getString();
 }
 
 // Orders texts by their units, an absent text as an empty one.
@@ -228,11 +236,22 @@ bool CProtocolDiffing::CompareComponents(const iComponentInfo* left, const iComp
                 result.add(item);
             }
         }
-        // A right parameter that a left name found is found by its own name on the left.
-        std::sort(m_matchedRight.begin(), m_matchedRight.end());
+        // A right parameter that a left name found is found by its own name on the left. The two
+        // sides mostly hold the same names in the same order, so the right parameter at a position
+        // is first looked for at the same position of the found ones; the others are searched
+        // among them sorted, made at the first that is not.
+        bool sortedMade = false;
         for (std::uint32_t i = 0; i < rightCount; ++i) {
             const iProperty& rightProperty = *rightParameters->get(i);
-            if (std::binary_search(m_matchedRight.begin(), m_matchedRight.end(), &rightProperty)) {
+            if (i < m_matchedRight.size() && m_matchedRight[i] == &rightProperty) {
+                continue;
+            }
+            if (!sortedMade) {
+                m_matchedRightSorted.assign(m_matchedRight.begin(), m_matchedRight.end());
+                std::sort(m_matchedRightSorted.begin(), m_matchedRightSorted.end());
+                sortedMade = true;
+            }
+            if (std::binary_search(m_matchedRightSorted.begin(), m_matchedRightSorted.end(), &rightProperty)) {
                 continue;
             }
             const char16_t* name = rightProperty.getName();
@@ -277,17 +296,25 @@ bool CProtocolDiffing::CompareParameterPair(const iProperty& leftProperty, const
         // texts are looked up among the other's, so that A, A against A, B differs.
         // The lists are emptied first: a value that leaves a text unset gives an empty one, which the
         // comparison takes as the absent text a fresh list would give.
-        Texts& leftValues = m_leftValues;
-        Texts& rightValues = m_rightValues;
-        leftValues.resize(0);
-        rightValues.resize(0);
-        leftProperty.getRawValue().getArray(leftValues);
-        rightProperty.getRawValue().getArray(rightValues);
-        if (leftValues.getSize() != rightValues.getSize()) {
-            CreateModifiedArrayDiff(result, leftValues, rightValues);
-        } else if (leftValues.getSize() > 0 && !sameInOrder(leftValues, rightValues) &&
-                   !(allHeldBy(leftValues, rightValues) && allHeldBy(rightValues, leftValues))) {
-            CreateModifiedArrayDiff(result, leftValues, rightValues);
+        const kestrel::Value& leftValue = leftProperty.getRawValue();
+        const kestrel::Value& rightValue = rightProperty.getRawValue();
+        // Two equal single texts, the usual case, are compared where they are held: copying them
+        // would be most of the work.
+        const bool sameSingleText = isSingleText(leftValue) && isSingleText(rightValue) &&
+                                    sameText(singleText(leftValue), singleText(rightValue));
+        if (!sameSingleText) {
+            Texts& leftValues = m_leftValues;
+            Texts& rightValues = m_rightValues;
+            leftValues.resize(0);
+            rightValues.resize(0);
+            leftValue.getArray(leftValues);
+            rightValue.getArray(rightValues);
+            if (leftValues.getSize() != rightValues.getSize()) {
+                CreateModifiedArrayDiff(result, leftValues, rightValues);
+            } else if (leftValues.getSize() > 0 && !sameInOrder(leftValues, rightValues) &&
+                       !(allHeldBy(leftValues, rightValues) && allHeldBy(rightValues, leftValues))) {
+                CreateModifiedArrayDiff(result, leftValues, rightValues);
+            }
         }
 
         if ((isVisible(*left) || isVisible(*right)) && !IsParamLegalValuesExcludedFromDiff(leftProperty.getName())) {

@@ -53,8 +53,12 @@ namespace {
 
 // Whether a value text is a reference to a parameter the protocol's collection holds.
 bool refersToParameter(const kestrel::iPropertyCollection& protocolParameters, const WideString& text) {
-    const std::uint32_t length = text.getLength();
     const char16_t* units = text.c_str();
+    // Nearly every value fails on its first unit.
+    if (units == nullptr || kestrel::foldAscii(units[0]) != kestrel::foldAscii(VLT_GlobalStartToken[0])) {
+        return false;
+    }
+    const std::uint32_t length = text.getLength();
     if (length < startTokenLength + 1 || !kestrel::compareNoCase(units, VLT_GlobalStartToken, startTokenLength) ||
         units[length - 1] != VLT_GlobalEndToken[0]) {
         return false;

@@ -161,6 +161,11 @@ bool CImplementationOptions::IsImplParam(const char16_t* name) {
 
 bool CImplementationOptions::isBaseImpl(const char16_t* name, const char16_t* ownGuid, const char16_t* componentGuid,
                                         const kestrel::iPropertyCollection* parent) {
+    return isForeignDefinition(ownGuid, componentGuid, parent) || IsImplParam(name);
+}
+
+bool CImplementationOptions::isForeignDefinition(const char16_t* ownGuid, const char16_t* componentGuid,
+                                                 const kestrel::iPropertyCollection* parent) {
     if (!isEmptyText(ownGuid)) {
         if (!isEmptyText(componentGuid)) {
             if (definedElsewhere(componentGuid, ownGuid)) {
@@ -177,7 +182,7 @@ bool CImplementationOptions::isBaseImpl(const char16_t* name, const char16_t* ow
             }
         }
     }
-    return IsImplParam(name);
+    return false;
 }
 
 bool CImplementationOptions::isImplementation(kestrel::UserImplState userImpl, const char16_t* name,

@@ -349,6 +349,8 @@ void CParameter::SetName(const char16_t* name) {
     });
 }
 
+void CParameter::RenamedByStorage() { m_affectsValidation = -1; }
+
 // ---- Definition attributes
 
 const char16_t* CParameter::getHelp() const { return m_help; }
@@ -489,12 +491,29 @@ void CParameter::revalidate() const {
     m_legalValuesDone = false;
 }
 
+// CImplementationOptions::isImplementation and isBaseImpl, with the name's test remembered.
 bool CParameter::isImplementation(const char16_t* componentGuid) const {
-    return CImplementationOptions::isImplementation(m_userImpl, getName(), m_guid.c_str(), componentGuid, getParent());
+    if (m_userImpl == 1) {
+        return true;
+    }
+    return m_userImpl == -1 && isBaseImpl(componentGuid);
 }
 
 bool CParameter::isBaseImpl(const char16_t* componentGuid) const {
-    return CImplementationOptions::isBaseImpl(getName(), m_guid.c_str(), componentGuid, getParent());
+    return CImplementationOptions::isForeignDefinition(m_guid.c_str(), componentGuid, getParent()) ||
+           hasImplementationName();
+}
+
+bool CParameter::hasImplementationName() const {
+    // Every comparison of two protocols asks this of each parameter, several times.
+    const std::uint32_t remembered = m_implementationName.load(std::memory_order_relaxed);
+    const std::uint32_t current = (NameChanges() + 1) << 1;
+    if (remembered != 0 && (remembered & ~1u) == current) {
+        return (remembered & 1u) != 0;
+    }
+    const bool answer = CImplementationOptions::IsImplParam(getName());
+    m_implementationName.store(current | (answer ? 1u : 0u), std::memory_order_relaxed);
+    return answer;
 }
 
 bool CParameter::isInternal() const { return CImplementationOptions::isInternal(getName()); }

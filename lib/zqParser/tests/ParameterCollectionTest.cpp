@@ -6,6 +6,7 @@
 #include <string>
 
 #include "kestrel/Class.h"
+#include "kestrel/Constants.h"
 #include "kestrel/Ptr.h"
 #include "kestrel/iSoap.h"
 #include "kestrelCore/Exception.h"
@@ -79,6 +80,61 @@ TEST(ParameterCollection, DeclareOfAnExistingNameResetsItsValue) {
     collection->get(u"p")->getValue().getString(value);
     EXPECT_EQ(std::u16string(value.c_str()), u"");
     EXPECT_EQ(std::u16string(again->getHelp()), u"kept");
+}
+
+// A hidden parameter's change revalidates the collection only when its name is a reserved one
+// (error handling here); a rename by the collection renews the parameter's remembered answer.
+TEST(ParameterCollection, RenameByTheCollectionRenewsWhetherAChangeRevalidates) {
+    struct Case {
+        const char16_t* from;
+        const char16_t* to;
+        bool revalidatesAfter;
+    };
+    const Case cases[] = {{u"Plain", VLT_OnGeneralError, true}, {VLT_OnGeneralError, u"Plain", false}};
+    for (const Case& c : cases) {
+        Ptr<CParameterCollection> collection(CParameterCollection::newInstance());
+        kestrel::iProperty* parameter = collection->define(c.from, u"a", 0);
+        std::uint64_t before = collection->getValidationGeneration();
+        parameter->setValue(u"b");
+        ASSERT_EQ(collection->getValidationGeneration() != before, !c.revalidatesAfter);
+        collection->rename(c.from, c.to);
+        before = collection->getValidationGeneration();
+        parameter->setValue(u"c");
+        EXPECT_EQ(collection->getValidationGeneration() != before, c.revalidatesAfter);
+    }
+}
+
+// Whether a parameter's name is an implementation name is remembered; every way of renaming it
+// renews the answer.
+TEST(ParameterCollection, ImplementationNameFollowsEveryRename) {
+    struct Case {
+        const char* path;
+        std::function<void(CParameterCollection&, CParameter&, const char16_t*)> rename;
+    };
+    const Case cases[] = {
+        {"SetName", [](CParameterCollection&, CParameter& p, const char16_t* to) { p.SetName(to); }},
+        {"the collection's rename",
+         [](CParameterCollection& c, CParameter& p, const char16_t* to) { c.rename(p.getName(), to); }},
+        {"assignFrom",
+         [](CParameterCollection&, CParameter& p, const char16_t* to) {
+             Ptr<CParameter> named(CParameter::newInstance());
+             named->SetName(to);
+             static_cast<kestrel::iProperty&>(p).assignFrom(named.get(), CProperty::COPY_NAME);
+         }},
+    };
+    for (const Case& c : cases) {
+        Ptr<CParameterCollection> collection(CParameterCollection::newInstance());
+        collection->define(u"Plain", u"a", 0);
+        CParameter& parameter = *static_cast<CParameter*>(collection->get(u"Plain")->getAs(CParameter::Tag()));
+        const auto& asParameter = static_cast<const kestrel::iParameter&>(parameter);
+        EXPECT_FALSE(asParameter.isBaseImpl(nullptr)) << c.path;
+        c.rename(*collection, parameter, VLT_ComponentHelp);
+        EXPECT_TRUE(asParameter.isBaseImpl(nullptr)) << c.path;
+        EXPECT_TRUE(asParameter.isImplementation(nullptr)) << c.path;
+        c.rename(*collection, parameter, u"Plain again");
+        EXPECT_FALSE(asParameter.isBaseImpl(nullptr)) << c.path;
+        EXPECT_FALSE(asParameter.isImplementation(nullptr)) << c.path;
+    }
 }
 
 TEST(ParameterCollection, RenamesAndRemovalsKeepTheMemberListsInStep) {

@@ -20,6 +20,7 @@
 #include "kestrelCore/ExceptionKinds.h"
 #include "zqbaseclient/MetaData.h"
 #include "zqbaseclient/PropertyCollection.h"
+#include "zqbaseclient/PropertyCollectionData.h"
 #include "zqcore/UniqueStrings.h"
 
 using kestrel::MetaDataFlags;
@@ -122,6 +123,23 @@ void CProperty::InternalSetName(const char16_t* name) {
     if (name != nullptr && name == m_name) {
         return;
     }
+    CPropertyCollectionData* const storage = m_storage;
+    if (storage == nullptr) {
+        SetNameUnindexed(name);
+        return;
+    }
+    // The entry leaves the index before the old name's text can go, and whatever name the property
+    // keeps, also when the change fails, is found again.
+    const int slot = storage->UnindexHeld(*this);
+    {
+        kestrel::OnFailure findAgain([&] { storage->IndexHeld(*this, slot); });
+        SetNameUnindexed(name);
+    }
+    storage->IndexHeld(*this, slot);
+}
+
+void CProperty::SetNameUnindexed(const char16_t* name) {
+    ++m_nameChanges;
     if (m_nameAllocated) {
         ClearAllocatedMName();
     }
@@ -154,6 +172,21 @@ void CProperty::InternalSetName(const char16_t* name) {
 }
 
 void CProperty::DropName() {
+    CPropertyCollectionData* const storage = m_storage;
+    if (storage == nullptr) {
+        DropNameUnindexed();
+        return;
+    }
+    const int slot = storage->UnindexHeld(*this);
+    {
+        kestrel::OnFailure findAgain([&] { storage->IndexHeld(*this, slot); });
+        DropNameUnindexed();
+    }
+    storage->IndexHeld(*this, slot);
+}
+
+void CProperty::DropNameUnindexed() {
+    ++m_nameChanges;
     if (m_nameAllocated) {
         ClearAllocatedMName();
     } else if (m_name != nullptr && !GetFlag(MetaDataFlags::NameUncounted)) {

@@ -185,6 +185,13 @@ void CPropertyCollectionData::AddProperty(iProperty* property) {
         if (kestrel::iPropertyCollection* previous = taken->getParent()) {
             previous->remove(taken->getName());
         }
+        // Also when the storage holding it knows no collection, or the property forgot it.
+        if (CPropertyCollectionData* holder = taken->m_storage) {
+            const int slot = holder->SlotOf(*taken);
+            if (slot >= 0) {
+                holder->RemovePropertyUsingInternalIndex(static_cast<std::uint32_t>(slot));
+            }
+        }
         taken->setParent(m_collection);
         AppendSlot(taken);
     });
@@ -205,7 +212,7 @@ void CPropertyCollectionData::RemovePropertyUsingInternalIndex(std::uint32_t slo
         if (slot >= slots) {
             throwBadSlot(slot, slots);
         }
-        CProperty* property = std::exchange(m_properties[slot], nullptr);
+        CProperty* property = m_properties[slot];
         if (property == nullptr) {
             return;
         }
@@ -213,6 +220,8 @@ void CPropertyCollectionData::RemovePropertyUsingInternalIndex(std::uint32_t slo
         if (m_hashBuilt) {
             RemoveFromHash(property->getName(), slot);
         }
+        m_properties[slot] = nullptr;
+        property->m_storage = nullptr;
         if (IsOwnClass(property)) {
             --m_ownClassCount;
         }
@@ -297,22 +306,10 @@ void CPropertyCollectionData::SetName(std::uint32_t index, const char16_t* name)
         if (index >= count) {
             throwBadSlot(index, count);
         }
+        // The property keeps the name index current itself.
         CProperty* property = m_properties[index];
-        if (m_hashBuilt) {
-            RemoveFromHash(property->getName(), index);
-        }
-        // Whatever name the property keeps, also when the change fails, is found again.
-        const auto findAgain = [&] {
-            if (m_hashBuilt) {
-                property->ResetHashCode();
-                AddToHash(property->getName(), index);
-            }
-        };
-        {
-            kestrel::OnFailure findAgainOnFailure(findAgain);
-            property->InternalSetName(name);
-        }
-        findAgain();
+        property->InternalSetName(name);
+        property->RenamedByStorage();
     });
 }
 
@@ -329,6 +326,7 @@ void CPropertyCollectionData::Clear() {
         m_firstHole = 0;
         for (std::uint32_t slot = 0; slot < held.getSize(); ++slot) {
             if (CProperty* property = std::exchange(held[slot], nullptr)) {
+                property->m_storage = nullptr;
                 ReleaseProperty(property);
             }
         }
@@ -483,7 +481,7 @@ void CPropertyCollectionData::onDeactivate() {
 }
 
 // ---- The name index. While m_hashBuilt, each non-empty slot has an entry under its property's
-// name, keyed by a copy of the name so that no entry depends on the property's text staying put.
+// name (one entry for properties of one name), keyed by that property's own name text.
 
 void CPropertyCollectionData::BuildHash() const {
     if (m_nameHash == nullptr) {
@@ -509,9 +507,49 @@ void CPropertyCollectionData::AddToHash(const char16_t* name, std::uint32_t slot
     const auto found = m_nameHash->find(name);
     if (found == m_nameHash->end()) {
         m_nameHash->put(name, slot);
-    } else {
+    } else if (found->getKey() == name) {
         found->getValue() = slot;
+    } else {
+        // Another property's text of an equal name: the key must be the text of the slot's own
+        // property, which lives as long as it holds that name here.
+        m_nameHash->remove(name, false);
+        m_nameHash->put(name, slot);
     }
+}
+
+int CPropertyCollectionData::UnindexHeld(const CProperty& property) const {
+    if (!m_hashBuilt) {
+        return -1;
+    }
+    const int slot = SlotOf(property);
+    if (slot >= 0) {
+        RemoveFromHash(property.getName(), static_cast<std::uint32_t>(slot));
+    }
+    return slot;
+}
+
+void CPropertyCollectionData::IndexHeld(CProperty& property, int slot) const {
+    if (slot < 0 || !m_hashBuilt) {
+        return;
+    }
+    property.ResetHashCode();
+    AddToHash(property.getName(), static_cast<std::uint32_t>(slot));
+}
+
+int CPropertyCollectionData::SlotOf(const CProperty& property) const {
+    if (m_hashBuilt) {
+        const auto found = m_nameHash->find(property.getName());
+        if (found != m_nameHash->end() && m_properties[found->getValue()] == &property) {
+            return static_cast<int>(found->getValue());
+        }
+    }
+    // Not the entry of its name (another property of the same name holds it), or no index.
+    for (std::uint32_t slot = 0; slot < m_properties.getSize(); ++slot) {
+        if (m_properties[slot] == &property) {
+            return static_cast<int>(slot);
+        }
+    }
+    return -1;
 }
 
 void CPropertyCollectionData::RemoveFromHash(const char16_t* name, std::uint32_t slot) const {
@@ -587,9 +625,13 @@ Value* CPropertyCollectionData::NewValue(const Value* value) {
 
 void CPropertyCollectionData::AppendSlot(CProperty* property) {
     m_properties.add(property);
+    property->m_storage = this;
     if (m_hashBuilt) {
         // The caller lets go of the property when the append fails: its slot must go with it.
-        kestrel::OnFailure dropSlot([this] { m_properties.remove(m_properties.getSize() - 1); });
+        kestrel::OnFailure dropSlot([this, property] {
+            m_properties.remove(m_properties.getSize() - 1);
+            property->m_storage = nullptr;
+        });
         property->ResetHashCode();
         AddToHash(property->getName(), m_properties.getSize() - 1);
     }

@@ -240,6 +240,99 @@ TEST(PropertyCollectionData, SetNameMovesTheIndexEntry) {
     EXPECT_NE(raised([&] { data->SetName(10, u"x"); }), "");
 }
 
+// A held property renamed by its own operations, not through the storage: the name index follows
+// it (the index keys entries on the properties' own names, so a stale entry would also outlive the
+// text it was made from).
+TEST(PropertyCollectionData, PropertiesRenamedOnTheirOwnStayFoundByTheirNewNames) {
+    CProperty named;
+    named.SetName(u"Renamed");
+    named.setValue(u"read");
+    const Bytes stored = bytesOf(named);
+    struct Case {
+        const char* path;
+        bool withCollection;
+        std::function<void(CProperty&)> rename;
+    };
+    const Case cases[] = {
+        {"deserialize", true,
+         [&](CProperty& held) {
+             zqMemoryByteInputStream in(stored.data(), static_cast<std::uint32_t>(stored.size()));
+             held.deserialize(in);
+         }},
+        {"SetName after Reset", true,
+         [](CProperty& held) {
+             held.Reset();
+             held.SetName(u"Renamed");
+         }},
+        {"SetName without a collection", false, [](CProperty& held) { held.SetName(u"Renamed"); }},
+        {"assignFrom without a collection", false,
+         [&](CProperty& held) { held.assignFrom(&named, CProperty::COPY_NAME); }},
+        {"assignFrom after Reset", true,
+         [&](CProperty& held) {
+             held.Reset();
+             held.assignFrom(&named, CProperty::COPY_NAME);
+         }},
+    };
+    for (const Case& each : cases) {
+        Storage data;
+        kestrel::ObjPtr<CPropertyCollectionData> bare(CPropertyCollectionData::newInstance());
+        CPropertyCollectionData& storage = each.withCollection ? *data : *bare;
+        for (const char16_t* name : {u"a", u"b", u"c", u"d", u"e", u"f", u"g", u"h", u"i", u"j"}) {
+            storage.MakeNewPropertyWithCopiedValue(name, nullptr);
+        }
+        ASSERT_EQ(storage.GetIndex(u"j"), 9) << each.path;
+        each.rename(*storage.GetPropertyUsingInternalIndex(3));
+        EXPECT_EQ(storage.GetIndex(u"renamed"), 3) << each.path;
+        EXPECT_EQ(storage.GetIndex(u"d"), -1) << each.path;
+        EXPECT_EQ(storage.GetIndex(u"e"), 4) << each.path;
+        // Removing the renamed property by its new name leaves no entry behind.
+        storage.RemoveProperty(3);
+        EXPECT_EQ(storage.GetIndex(u"renamed"), -1) << each.path;
+        EXPECT_EQ(storage.GetIndex(u"e"), 3) << each.path;
+    }
+}
+
+// Two properties of one folded name share one entry, keyed by the text of the one it names; their
+// names are private copies ("_"), freed when renamed, so a key left on the other's text would be
+// read after it is gone.
+TEST(PropertyCollectionData, EntryOfTwoEqualNamesFollowsThePropertyItNames) {
+    Storage data;
+    data.add({u"a", u"b", u"c", u"d", u"e", u"f", u"g", u"h", u"i", u"j"});
+    ASSERT_EQ(data->GetIndex(u"j"), 9);
+    data->MakeNewPropertyWithCopiedValue(u"_dup", nullptr);
+    data->MakeNewPropertyWithCopiedValue(u"_DUP", nullptr);
+    CProperty* second = data->GetPropertyUsingInternalIndex(11);
+    // The entry names the second; the first, renamed, frees the text it was first entered under.
+    data->SetName(10, u"_x");
+    EXPECT_EQ(data->GetIndex(u"_dup"), 11);
+    EXPECT_EQ(data->GetIndex(u"_X"), 10);
+    // Compaction moves both, each entered again under its own text.
+    data->SetName(10, u"_Dup");
+    data->RemoveProperty(0);
+    ASSERT_EQ(data->GetIndex(u"b"), 0);
+    ASSERT_EQ(data->GetPropertyUsingInternalIndex(10), second);
+    second->SetName(u"Other");
+    // The other one is not the entry of its name: renamed by its position.
+    data->SetName(9, u"_single");
+    EXPECT_EQ(data->GetIndex(u"other"), 10);
+    EXPECT_EQ(data->GetIndex(u"_single"), 9);
+    EXPECT_EQ(data->GetIndex(u"_dup"), -1);
+    data->ReorderProperty(9, 0);
+    EXPECT_EQ(data->GetIndex(u"_single"), 0);
+    EXPECT_EQ(data->GetIndex(u"other"), 10);
+}
+
+// A property reset while held keeps no name: its old name no longer finds it.
+TEST(PropertyCollectionData, PropertyResetWhileHeldIsNoLongerFoundByItsOldName) {
+    Storage data;
+    data.add({u"a", u"b", u"c", u"d", u"e", u"f", u"g", u"h", u"i", u"j"});
+    ASSERT_EQ(data->GetIndex(u"d"), 3);
+    data->GetPropertyUsingInternalIndex(3)->Reset();
+    EXPECT_EQ(data->GetIndex(u"d"), -1);
+    EXPECT_EQ(data->GetIndex(u"e"), 4);
+    EXPECT_EQ(data->GetNumProperties(), 10u);
+}
+
 TEST(PropertyCollectionData, PropertiesThatLeaveNoLongerPointToTheCollection) {
     Storage data;
     data.add({u"a", u"b", u"c", u"d"});

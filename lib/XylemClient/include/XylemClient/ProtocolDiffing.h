@@ -143,6 +143,8 @@ private:
     const kestrel::iPropertyCollection* parametersOf(const kestrel::iProtocolInfo* protocol, KnownParameters& known);
     // The right parameters that a left one found by name, in the component pair compared now.
     std::vector<const kestrel::iProperty*> m_matchedRight;
+    // The same, sorted, when a right parameter is not at its position among them.
+    std::vector<const kestrel::iProperty*> m_matchedRightSorted;
     // The value texts of the two parameters compared now, kept from pair to pair so that reading
     // them reuses their storage.
     kestrel::Array<kestrel::WideString> m_leftValues;

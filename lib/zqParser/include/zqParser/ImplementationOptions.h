@@ -41,6 +41,9 @@ public:
     // defined by the second special GUID is not foreign to a component of the first.
     static bool isBaseImpl(const char16_t* name, const char16_t* ownGuid, const char16_t* componentGuid,
                            const kestrel::iPropertyCollection* parent);
+    // isBaseImpl's first part: whether another component type defined the parameter.
+    static bool isForeignDefinition(const char16_t* ownGuid, const char16_t* componentGuid,
+                                    const kestrel::iPropertyCollection* parent);
     // userImpl 1: true; -1: isBaseImpl; anything else: false.
     static bool isImplementation(kestrel::UserImplState userImpl, const char16_t* name, const char16_t* ownGuid,
                                  const char16_t* componentGuid, const kestrel::iPropertyCollection* parent);

@@ -2,6 +2,7 @@
 // legal values), its scripts and their results, its references and its group members.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -234,6 +235,8 @@ class CParameter : public CProperty, public kestrel::iParameter, public kestrel:
 
 protected:
     ~CParameter() override;
+    // Whether a change revalidates the collection depends on the name: asked again, as SetName does.
+    void RenamedByStorage() override;
 
     // Fills out with the evaluated texts; true when anything was replaced, resolved or evaluated.
     bool GetEvaluatedText(kestrel::iContext* context, const kestrel::iPropertyCollection* componentParameters,
@@ -304,6 +307,8 @@ private:
 
     // Whether a change of this parameter makes its collection revalidate: visible parameters.
     bool affectsValidation() const;
+    // CImplementationOptions::IsImplParam of the name, remembered until the name changes.
+    bool hasImplementationName() const;
     // The parent's revalidateParameters when the parameter affects validation.
     void revalidateCollectionIfAffected() const;
     kestrel::iParameterCollection* parentCollection() const;
@@ -369,6 +374,10 @@ private:
     mutable kestrel::Ptr<kestrel::iPropertyCollection> m_enablingState;
     mutable kestrel::Ptr<kestrel::iPropertyCollection> m_legalValuesState;
     mutable int m_affectsValidation = -1;
+    // Whether the name is an implementation name (bit 0), remembered at the name's change count
+    // plus one (the bits above; 0 while nothing is remembered). One word, read and written whole,
+    // so that threads reading one parameter never see half of it.
+    mutable std::atomic<std::uint32_t> m_implementationName{0};
     // Caches of the evaluation, never copied.
     mutable kestrel::StringArrayValue m_evaluatedValues;
     mutable kestrel::StringValue m_evaluatedValue;

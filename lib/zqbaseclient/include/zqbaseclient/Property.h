@@ -130,6 +130,9 @@ class CProperty : public kestrel::iProperty, public kestrel::iMetaData, public v
     static void AssignInfo(kestrel::iProperty* target, const kestrel::iProperty* source);
 
 protected:
+    // Counts the changes of the name: what a derived class remembers of the name holds while the
+    // count is the one it was remembered at.
+    std::uint32_t NameChanges() const { return m_nameChanges; }
     bool GetFlag(std::uint32_t mask) const { return m_flags.isSet(mask); }
     void SetFlag(std::uint32_t mask) { m_flags.set(mask); }
     void RemoveFlag(std::uint32_t mask) { m_flags.clear(mask); }
@@ -138,17 +141,25 @@ protected:
     void AssignFrom(const CProperty& source, int parts);
     // Moves source's value here; source is left without one.
     void AttachValueFrom(CProperty& source);
+    // After the storage holding the property renamed it by position (the collection's rename goes
+    // around SetName): a derived class renews what it remembered of the old name.
+    virtual void RenamedByStorage() {}
 
 private:
     // The storage names the properties it holds and keeps their hash codes current.
     friend class CPropertyCollectionData;
 
-    // Names the property without consulting the parent.
+    // Names the property without consulting the parent. The storage holding the property, if
+    // any, keeps its name index current (every change of the name comes through here or DropName).
     void InternalSetName(const char16_t* name);
+    // The name change itself, with no storage told.
+    void SetNameUnindexed(const char16_t* name);
     void SetAllocatedMName(const char16_t* name);
     void ClearAllocatedMName();
     // Drops the name: a private copy is freed, an interned one released unless the marker is set.
+    // The holding storage's index follows.
     void DropName();
+    void DropNameUnindexed();
     void cleanup();
     // The value, given the null value first when there is none.
     kestrel::Value& valueOrNull() const;
@@ -165,4 +176,10 @@ private:
     bool m_nameAllocated = false;
     kestrel::MetaDataFlags m_flags;
     kestrel::Ptr<kestrel::iPropertyCollection> m_metaData;
+    // Read only when the name changes, after the fields every read touches.
+    // The storage whose slot holds the property, set and cleared by that storage alone; unlike the
+    // parent it is never null while a storage holds the property, so that no rename goes around
+    // the storage's name index, whose entries point at the properties' own names.
+    CPropertyCollectionData* m_storage = nullptr;
+    std::uint32_t m_nameChanges = 0;
 };

@@ -132,8 +132,21 @@ protected:
     ~CPropertyCollectionData() override;
 
 private:
-    // Keyed by a copy of each name, so no entry depends on a property's text staying where it is.
-    using NameMap = kestrel::HashMapNoCase<kestrel::WideString, std::uint32_t>;
+    // A held property tells the storage of every change of its name (InternalSetName, DropName).
+    friend class CProperty;
+
+    // Keyed by the held properties' own names, not copies: an entry's key is always the name of
+    // the property in the slot it names, and a property held here changes its name only through
+    // UnindexHeld and IndexHeld, so no key outlives its text.
+    using NameMap = kestrel::HashMapNoCase<const char16_t*, std::uint32_t>;
+
+    // Before a held property's name changes: its entry leaves the index. The slot to give
+    // IndexHeld, -1 while there is no index.
+    int UnindexHeld(const CProperty& property) const;
+    // After the change (or its failure): the property is entered under the name it now has.
+    void IndexHeld(CProperty& property, int slot) const;
+    // The slot holding the property, -1 when none does.
+    int SlotOf(const CProperty& property) const;
 
     void BuildHash() const;
     void AddToHash(const char16_t* name, std::uint32_t slot) const;
