@@ -28,11 +28,11 @@ CDebugResumeDialog::CDebugResumeDialog(CQNServerConnection* connection, const ke
     SetTemplateSize(181, 60);
     m_messageBox = new QTextEdit(this);
     m_messageBox->setReadOnly(true);
-    m_messageBox->setGeometry(DluRect(7, 7, 167, 28));
+    m_messageBox->setGeometry(DluRect(7, 7, 167, 24));
     SetDialogItemId(m_messageBox, IDC_MESSAGE);
     auto* stopped = new QLabel(QStringLiteral("The debugger is currently stopped."), this);
-    stopped->setGeometry(DluRect(7, 41, 110, 9));
-    AddButton(IDOK, QStringLiteral("Resume"), DluRect(124, 39, 50, 14), true);
+    stopped->setGeometry(DluRect(7, 34, 167, 9));
+    AddButton(IDOK, QStringLiteral("Resume"), DluRect(124, 44, 50, 14), true);
 }
 
 CDebugResumeDialog::~CDebugResumeDialog() {

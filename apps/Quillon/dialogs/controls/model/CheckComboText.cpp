@@ -36,7 +36,7 @@ void CheckComboText::CheckAll(bool checked) {
 }
 
 const kestrel::WideString& CheckComboText::GetText() {
-    if (!m_textValid) {
+    if (!m_textValid || m_textExcluded != excludedIndex) {
         m_text = u"";
         bool first = true;
         for (int index = 0; index < GetCount(); ++index) {
@@ -51,6 +51,7 @@ const kestrel::WideString& CheckComboText::GetText() {
             first = false;
         }
         m_textValid = true;
+        m_textExcluded = excludedIndex;
     }
     return m_text;
 }

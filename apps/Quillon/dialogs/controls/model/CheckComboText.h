@@ -36,4 +36,5 @@ private:
     std::vector<Entry> m_entries;
     kestrel::WideString m_text;
     bool m_textValid = false;
+    int m_textExcluded = -1;  // the excluded index the text was built with: the owner sets it directly
 };

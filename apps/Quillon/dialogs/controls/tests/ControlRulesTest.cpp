@@ -214,6 +214,7 @@ TEST(CheckComboText, JoinsTheCheckedEntriesButTheExcludedOne) {
     combo.SetCheck(2, true);
     EXPECT_EQ(units(combo.GetText()), u"a;c");
     combo.excludedIndex = 0;
+    EXPECT_EQ(units(combo.GetText()), u"c") << "set directly, the excluded index still counts at once";
     combo.SetCheck(1, true);
     EXPECT_EQ(units(combo.GetText()), u"b;c");
     EXPECT_EQ(combo.SetCheck(3, true), -1);

@@ -45,8 +45,6 @@ void CCheckComboBox::CheckAll(bool checked) {
 
 void CCheckComboBox::SetExcludedIndex(int index) {
     m_text.excludedIndex = index;
-    // Cleared text cache: the joined text depends on the excluded entry.
-    m_text.SetCheck(index, m_text.GetCheck(index));
     update();
 }
 
