@@ -22,7 +22,7 @@ public:
     xxStatusBarPane(QWidget& bar, const StatusPaneColors& colors);
     ~xxStatusBarPane();
     xxStatusBarPane(const xxStatusBarPane&) = delete;
-    // Copies the look; the target keeps no progress bar of its own unless the flags still ask for one.
+    // Copies the look; the target's progress bar goes, as a copy never carries one.
     xxStatusBarPane& operator=(const xxStatusBarPane& other);
 
     xxStatusBarPaneState& State() { return m_state; }
