@@ -109,6 +109,16 @@ bool CommandTable::execute(CommandId id) {
 
 void CommandTable::update(CommandId id) { updateAction(id, *action(id)); }
 
+bool CommandTable::updateWith(CommandUpdate& state) {
+    const UpdateHandler* handler = findUpdateHandler(state.id());
+    if (handler == nullptr) {
+        return false;
+    }
+    const UpdateHandler run = *handler;  // the handler may replace itself
+    kestrel::guardedCatch(u"CommandTable", u"updateWith", [&] { run(state); });
+    return true;
+}
+
 void CommandTable::updateAction(CommandId id, QAction& commandAction) {
     CommandUpdate state(id, commandAction);
     const UpdateHandler* handler = findUpdateHandler(id);

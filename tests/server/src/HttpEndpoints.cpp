@@ -5,6 +5,7 @@
 #include "AddressEndpoints.h"
 #include "PackagePages.h"
 #include "ReauthEndpoint.h"
+#include "RecordViewPage.h"
 #include "XmlText.h"
 
 namespace standin {
@@ -135,6 +136,9 @@ std::optional<HttpAnswer> answerEndpoint(const HttpRequest& request, Scenario& s
         return upload(request, scenario);
     }
     if (std::optional<HttpAnswer> page = answerPackagePage(request, scenario)) {
+        return page;
+    }
+    if (std::optional<HttpAnswer> page = answerRecordView(request)) {
         return page;
     }
     return std::nullopt;

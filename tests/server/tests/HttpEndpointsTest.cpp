@@ -120,5 +120,17 @@ TEST(StandInHttp, OversizedAndMalformedRequestsAreClosed) {
     EXPECT_EQ(statusOf(get(server, "/security/sessions/current?$format=xml")), 200);
 }
 
+TEST(StandInHttp, TheRecordViewPageShowsTheValuesItWasGiven) {
+    standin::StandIn server(standin::Scenario{});
+    const std::string answer =
+        get(server, "/checkpt/recview.htm?user=ann%26co&jobid=J1&cacheid=JobError_DR&compattr=unused;2;0:0;"
+                    "&displayattr=1;2;10;1;;1");
+    EXPECT_EQ(statusOf(answer), 200);
+    EXPECT_NE(bodyOf(answer).find("<td id=\"user\">ann&amp;co</td>"), std::string::npos) << bodyOf(answer);
+    EXPECT_NE(bodyOf(answer).find("<td id=\"compattr\">unused;2;0:0;</td>"), std::string::npos);
+    ASSERT_FALSE(server.requests().empty());
+    EXPECT_EQ(server.requests().back().path, "/checkpt/recview.htm") << "the request log keeps it";
+}
+
 }  // namespace
 }  // namespace standintest

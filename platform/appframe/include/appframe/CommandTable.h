@@ -57,6 +57,9 @@ public:
     bool execute(CommandId id);
     // Runs the update of one command (making its action when needed).
     void update(CommandId id);
+    // Runs the update handler of state's command with that state (an updater of something other
+    // than the action); false, with nothing changed, when the command has no update handler.
+    bool updateWith(CommandUpdate& state);
     // Runs the updates of the commands that a menu shows (not of its submenus: each updates as it
     // opens).
     void updateMenu(const QMenu& menu);

@@ -15,17 +15,25 @@ using CommandId = std::uint32_t;
 // checked, and what its text and tooltip are. A text keeps its "&" (the mnemonic) and "\t" (the
 // shortcut shown after it). What the handler does not set stays as it was, except the enabled state,
 // which without enable() follows whether the command has a handler.
+//
+// Other things than actions are brought up to date through the same handlers (the panes of a status
+// bar): their updaters derive from this class and override what they set; a handler that needs more
+// than these four asks for the derived type (dynamic_cast) and must not assume it.
 class CommandUpdate {
 public:
     CommandUpdate(CommandId id, QAction& action) : m_id(id), m_action(action) {}
+    virtual ~CommandUpdate() = default;
 
     CommandId id() const { return m_id; }
-    void enable(bool on = true);
-    void setCheck(bool on = true);
-    void setText(const QString& text);
-    void setToolTip(const QString& text);
+    virtual void enable(bool on = true);
+    virtual void setCheck(bool on = true);
+    virtual void setText(const QString& text);
+    virtual void setToolTip(const QString& text);
 
     bool enableSet() const { return m_enableSet; }
+
+protected:
+    void markEnableSet() { m_enableSet = true; }
 
 private:
     CommandId m_id;
