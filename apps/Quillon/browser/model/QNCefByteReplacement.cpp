@@ -124,9 +124,10 @@ struct CQNCefByteReplacement::Node {
     Outcome MatchNextByte(char byte, const kestrel::Array<char>& pattern);
 };
 
+// Unguarded: PassToNodes guards the whole pass over the nodes once per byte.
 CQNCefByteReplacement::Node::Outcome CQNCefByteReplacement::Node::MatchNextByte(char byte,
                                                                                 const kestrel::Array<char>& pattern) {
-    return kestrel::guarded(kNodeClass, u"MatchNextByte", [&] {
+    {
         if (offset == 0) {
             // The line ends of a pattern are skipped wherever they stand, its second byte included.
             offset = 1;
@@ -160,7 +161,7 @@ CQNCefByteReplacement::Node::Outcome CQNCefByteReplacement::Node::MatchNextByte(
         ++offset;
         skipLineEnds(pattern, offset);
         return offset >= pattern.getSize() ? Complete : Alive;
-    });
+    }
 }
 
 void CQNCefByteReplacement::Match::Clear() {
@@ -199,6 +200,10 @@ bool CQNCefByteReplacement::MatchByte(char byte, Match& match) {
 }
 
 std::int64_t CQNCefByteReplacement::PassToNodes(char byte) {
+    return kestrel::guarded(kNodeClass, u"MatchNextByte", [&] { return PassToNodesUnguarded(byte); });
+}
+
+std::int64_t CQNCefByteReplacement::PassToNodesUnguarded(char byte) {
     // The nodes stand in start order, and in rule order within a start, since each new one starts
     // at the latest position; the first to complete is the one that wins.
     std::size_t kept = 0;
@@ -220,6 +225,31 @@ std::int64_t CQNCefByteReplacement::PassToNodes(char byte) {
     }
     m_nodes.resize(kept);
     return -1;
+}
+
+bool CQNCefByteReplacement::mayStartMatch(const char* data, std::uint32_t at, std::uint32_t count) const {
+    // The next byte of the body that is no line end; every partial match started here would be
+    // compared with it and die unless it is its pattern's next plain byte (or a wildcard).
+    std::uint32_t next = at + 1;
+    while (next < count && isLineEnd(data[next])) {
+        ++next;
+    }
+    if (next >= count) {
+        return true;
+    }
+    for (const std::uint32_t rule : m_rules->byFirstByte[static_cast<unsigned char>(data[at])]) {
+        const kestrel::Array<char>& pattern = m_rules->rules[rule].pattern;
+        std::uint32_t offset = 1;
+        skipLineEnds(pattern, offset);
+        if (offset >= pattern.getSize() || pattern[offset] == kWildcardMarker || pattern[offset] == data[next]) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CQNCefByteReplacement::startsRule(char byte) const {
+    return m_rules && !m_rules->byFirstByte[static_cast<unsigned char>(byte)].empty();
 }
 
 void CQNCefByteReplacement::AddNewMatches(char byte) {
@@ -264,6 +294,24 @@ std::uint32_t CQNCefByteReplacement::AppendRewritten(const char* data, std::uint
         std::uint32_t replaced = 0;
         Match match;
         for (std::uint32_t i = 0; i < count; ++i) {
+            if (m_nodes.empty()) {
+                // No match is open: the run of bytes that start no rule goes over as a whole.
+                std::uint32_t end = i;
+                while (end < count && !startsRule(data[end])) {
+                    ++end;
+                }
+                if (end > i) {
+                    output.append(data + i, end - i);
+                    m_position += end - i;
+                    i = end - 1;
+                    continue;
+                }
+                if (!mayStartMatch(data, i, count)) {
+                    output.add(data[i]);
+                    ++m_position;
+                    continue;
+                }
+            }
             if (!MatchByte(data[i], match)) {
                 output.add(data[i]);
                 continue;

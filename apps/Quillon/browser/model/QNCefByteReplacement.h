@@ -87,6 +87,9 @@ private:
     // Passes the byte to the open partial matches in order; the index of the one that completed,
     // or -1. Dead ones leave the list.
     std::int64_t PassToNodes(char byte);
+    std::int64_t PassToNodesUnguarded(char byte);
+    bool startsRule(char byte) const;
+    bool mayStartMatch(const char* data, std::uint32_t at, std::uint32_t count) const;
     void AddNewMatches(char byte);
     void FillMatch(const Node& node, Match& match) const;
 
