@@ -1,5 +1,6 @@
 // webview::BrowserEngine: the "res" scheme and the sandbox, decided before the engine starts.
 #include "webview/BrowserEngine.h"
+#include "webview/RequestForwarding.h"
 
 #include <unistd.h>
 
@@ -33,6 +34,18 @@ void BrowserEngine::registerSchemes() {
     scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
     scheme.setFlags(QWebEngineUrlScheme::LocalScheme);
     QWebEngineUrlScheme::registerScheme(scheme);
+    // The forwarding schemes stand for http and https addresses of a server: a host and a port.
+    for (const char* name : {kForwardScheme, kForwardSecureScheme}) {
+        QWebEngineUrlScheme forward(name);
+        forward.setSyntax(QWebEngineUrlScheme::Syntax::HostAndPort);
+        forward.setDefaultPort(QWebEngineUrlScheme::PortUnspecified);
+        QWebEngineUrlScheme::Flags flags = QWebEngineUrlScheme::CorsEnabled;
+        if (name == kForwardSecureScheme) {
+            flags |= QWebEngineUrlScheme::SecureScheme;
+        }
+        forward.setFlags(flags);
+        QWebEngineUrlScheme::registerScheme(forward);
+    }
     // The engine's widgets share their graphics context with the application's, which Qt must
     // know before the application object exists.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);

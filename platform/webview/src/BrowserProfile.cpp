@@ -6,6 +6,7 @@
 #include <QtWebEngineCore/QWebEngineDownloadRequest>
 #include <QtWebEngineCore/QWebEngineProfile>
 
+#include "ForwardSchemeHandler.h"
 #include "ResourceSchemeHandler.h"
 #include "SessionInterceptor.h"
 #include "webview/BrowserEngine.h"
@@ -29,10 +30,14 @@ BrowserProfile::BrowserProfile(QObject* parent)
     : QObject(parent),
       m_profile(new QWebEngineProfile(this)),
       m_origin(std::make_shared<SessionOrigin>()),
-      m_interceptor(new SessionInterceptor(m_origin, this)),
-      m_resources(new ResourceSchemeHandler(this)) {
+      m_forward(std::make_shared<ForwardSettings>()),
+      m_interceptor(new SessionInterceptor(m_origin, m_forward, this)),
+      m_resources(new ResourceSchemeHandler(this)),
+      m_forwarder(new ForwardSchemeHandler(m_forward, this)) {
     m_profile->setUrlRequestInterceptor(m_interceptor);
     m_profile->installUrlSchemeHandler(kResourceScheme, m_resources);
+    m_profile->installUrlSchemeHandler(kForwardScheme, m_forwarder);
+    m_profile->installUrlSchemeHandler(kForwardSecureScheme, m_forwarder);
     // The store binds a cookie to a host, never to a port or a scheme: without the filter another
     // origin of the server's host would be sent the session's cookies.
     m_profile->cookieStore()->setCookieFilter(
@@ -75,6 +80,12 @@ void BrowserProfile::setSession(const BrowserSession& session) {
 
 void BrowserProfile::setCookie(const QNetworkCookie& cookie, const QUrl& address) {
     m_profile->cookieStore()->setCookie(cookie, address);
+}
+
+void BrowserProfile::setForwarding(ForwardDecider decider, ForwardRunner runner) {
+    std::lock_guard<std::mutex> lock(m_forward->mutex);
+    m_forward->decide = std::move(decider);
+    m_forward->run = std::move(runner);
 }
 
 void BrowserProfile::setResourceProvider(ResourceProvider provider) {

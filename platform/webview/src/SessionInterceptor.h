@@ -22,14 +22,20 @@ struct SessionOrigin {
     std::pair<QUrl, QByteArray> get();
 };
 
+struct ForwardSettings;
+
+// A request that the program carries out itself goes to its forwarding address instead; every
+// other request for the server's origin gets the session header.
 class SessionInterceptor : public QWebEngineUrlRequestInterceptor {
 public:
-    SessionInterceptor(std::shared_ptr<SessionOrigin> origin, QObject* parent);
+    SessionInterceptor(std::shared_ptr<SessionOrigin> origin, std::shared_ptr<ForwardSettings> forward,
+                       QObject* parent);
 
     void interceptRequest(QWebEngineUrlRequestInfo& info) override;
 
 private:
     std::shared_ptr<SessionOrigin> m_origin;
+    std::shared_ptr<ForwardSettings> m_forward;
 };
 
 }  // namespace webview

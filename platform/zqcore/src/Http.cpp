@@ -83,6 +83,8 @@ struct CHttp::Transfer {
     long lineStatus = 0;
     long status = 0;
     bool headerSeen = false;
+    // The fields of the answer being read; the lines of a 1xx answer are dropped at the next one.
+    CHttpHeaderFields fields;
     // The cookies the answer sets, kept for the cookie store.
     std::vector<std::string> setCookies;
     std::string received;
@@ -162,6 +164,33 @@ struct CHttp::Transfer {
         }
     }
 
+    // One header line into the fields: a status line starts them anew, "name: value" adds a value
+    // (blanks around it dropped), anything else (the blank line) is no field.
+    static void keepField(Transfer& t, const char* data, std::size_t n) {
+        std::string line(data, n);
+        while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) {
+            line.pop_back();
+        }
+        if (line.compare(0, 5, "HTTP/") == 0) {
+            t.fields.Clear();
+            t.fields.Add(CHttpHeaderFields::kStatusLineName, line);
+            return;
+        }
+        const std::size_t colon = line.find(':');
+        if (colon == std::string::npos || colon == 0) {
+            return;
+        }
+        std::size_t start = colon + 1;
+        while (start < line.size() && (line[start] == ' ' || line[start] == '\t')) {
+            ++start;
+        }
+        std::size_t end = line.size();
+        while (end > start && (line[end - 1] == ' ' || line[end - 1] == '\t')) {
+            --end;
+        }
+        t.fields.Add(line.substr(0, colon), line.substr(start, end - start));
+    }
+
     // The status of the last status line; the header counts as seen at the blank line after a
     // final (not 1xx) status.
     static std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* user) {
@@ -179,6 +208,12 @@ struct CHttp::Transfer {
                 t->callbackError = std::current_exception();
                 return 0;
             }
+        }
+        try {
+            keepField(*t, data, n);
+        } catch (...) {
+            t->callbackError = std::current_exception();
+            return 0;
         }
         if (n >= 5 && std::memcmp(data, "HTTP/", 5) == 0) {
             const void* blank = std::memchr(data, ' ', n);
@@ -409,6 +444,13 @@ void CHttp::AddValidResponseCode(long code) { m_validCodes.add(code); }
 
 long CHttp::GetStatus() const { return m_transfer ? m_transfer->status : 0; }
 
+void CHttp::GetAllHeaderFields(CHttpHeaderFields& fields) const {
+    fields.Clear();
+    if (m_transfer && m_transfer->headerSeen) {
+        fields = m_transfer->fields;
+    }
+}
+
 bool CHttp::startRequest(const char16_t* url, int verb, const void* body, std::uint32_t length) {
     m_errorBody = "";
     {
@@ -491,7 +533,7 @@ bool CHttp::startRequest(const char16_t* url, int verb, const void* body, std::u
 
 bool CHttp::answerAccepted() {
     const long status = m_transfer->status;
-    if (status < 400) {
+    if (status < 400 || m_acceptEveryStatus) {
         return true;
     }
     for (std::uint32_t i = 0; i < m_validCodes.getSize(); ++i) {

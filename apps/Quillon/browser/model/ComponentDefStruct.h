@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "kestrel/Array.h"
+
 #include "ServerConnection.h"
 #include "kestrel/BaseString.h"
 #include "kestrel/Ptr.h"
@@ -54,6 +56,40 @@ struct ComponentDefStruct {
     std::int32_t lockLimit = 0;
     std::int32_t treeItemKind = KindOther;
     double hitScore = -1.0;
+
+    // Item kinds of GetItemKind.
+    static constexpr int ItemProtocol = 0;
+    static constexpr int ItemComponent = 1;
+    static constexpr int ItemOther = 2;
+
+    // ---- ComponentDefStruct.cpp
+    // Back to the defaults, the connection let go.
+    void Clear();
+    // One record of the oldest stored form of the favourites (versions 100 to 104, zqSerialHelper
+    // form) from the read position, which moves past it. False, with the record's read parts reset,
+    // for any other version and for bytes that end before the record does; nothing is read past
+    // the end. The locator endpoint of version 104 names the connection (none when no server of
+    // the list has it).
+    bool Deserialize(const kestrel::Array<unsigned char>& bytes, std::uint32_t& position);
+    // ItemProtocol for a path below "Protocols\", ItemComponent below "Components\" (exact
+    // case), also with the connection's host and port in front; else ItemOther. A path of neither
+    // form needs the connection ("Cannot dereference a NULL pointer" without one).
+    int GetItemKind() const;
+    bool IsComponentOrProtocol() const { return GetItemKind() < ItemOther; }
+    // The path below its root: without "Protocols\", "Components\", the user's name and the
+    // character after it, or those roots with the host and port in front.
+    kestrel::WideString GetRelativePath() const;
+    // The registered owner names a package ("/").
+    bool IsPackageOwned() const { return owner.find(u"/") != kestrel::WideString::npos; }
+    bool CanChangeOwner() const;
+    bool IsLockedBy(const kestrel::WideString& user) const { return IsNamed(user); }
+    // The comment without trailing white space, cut with "..." to leave room for the owner in
+    // brackets and the lock text ("\nLocked by: %ls") within maxLength.
+    kestrel::WideString GetToolTipText(std::int32_t maxLength) const;
+    // The page of the item's web service: the secure root address, the view path, "s" for a folder,
+    // "=" and the path ("/" for "\") percent-encoded; the full path from server version 9.6, the
+    // relative one before. The version is the first server of the list's.
+    kestrel::WideString GetWsdlUrl() const;
 
     // Whether the name contains "/" (an item of a package).
     bool FindSlash() const { return name.find(u"/") != kestrel::WideString::npos; }

@@ -12,13 +12,16 @@
 #include <QtNetwork/QNetworkCookie>
 
 #include "webview/BrowserSession.h"
+#include "webview/RequestForwarding.h"
 
 class QWebEngineProfile;
 
 namespace webview {
 
+class ForwardSchemeHandler;
 class ResourceSchemeHandler;
 class SessionInterceptor;
+struct ForwardSettings;
 struct SessionOrigin;
 
 // One resource of the "res" scheme: its bytes and their MIME type ("text/html", "image/png", ...).
@@ -54,6 +57,11 @@ public:
 
     void setResourceProvider(ResourceProvider provider);
 
+    // The requests that the program carries out itself (RequestForwarding.h): from now on every
+    // http or https request the decider takes goes to the runner, and its answer back to the page.
+    // Empty functions forward nothing.
+    void setForwarding(ForwardDecider decider, ForwardRunner runner);
+
     // Puts one cookie into the profile's cookie store for the address, as if a page of the address
     // had set it: a cookie without a domain is a cookie of the address's host alone. The store is
     // updated in the order of the calls, before any page loaded later asks for it. The session's
@@ -64,8 +72,10 @@ private:
     QWebEngineProfile* m_profile;
     BrowserSession m_session;
     std::shared_ptr<SessionOrigin> m_origin;
+    std::shared_ptr<ForwardSettings> m_forward;
     SessionInterceptor* m_interceptor;
     ResourceSchemeHandler* m_resources;
+    ForwardSchemeHandler* m_forwarder;
 };
 
 }  // namespace webview

@@ -10,6 +10,7 @@
 
 #include "kestrel/Ptr.h"
 #include "kestrelCore/CriticalSection.h"
+#include "zqcore/HttpHeaderFields.h"
 
 namespace kestrel {
 struct iFileContext;
@@ -97,8 +98,14 @@ public:
     // the error body has been kept for GetErrorMessageBody.
     ResponseResult CheckResponseHeader(std::uint32_t timeoutMs, bool flag);
 
+    // Every status counts as an answer, none as a failure: a forwarder hands each answer on as it came.
+    void SetAcceptEveryStatus(bool accept) { m_acceptEveryStatus = accept; }
+
     // The status of the last answer; 0 before one arrived.
     long GetStatus() const;
+    // The header fields of the last answer (the final one after any 1xx), its status line under
+    // CHttpHeaderFields::kStatusLineName; empty before one arrived.
+    void GetAllHeaderFields(CHttpHeaderFields& fields) const;
     // Up to count bytes of the answer's body; 0 at its end.
     int Read(void* buffer, std::uint32_t count);
     // The rest of the body, at most 1 MiB of it.
@@ -125,6 +132,7 @@ private:
     kestrel::NarrowString m_boundary;
     bool m_firstPart = true;
     bool m_raw = false;
+    bool m_acceptEveryStatus = false;
     long m_connectTimeoutMs = 30000;
     kestrel::Ptr<kestrel::iHttpCookieStore> m_cookieStore;
 };

@@ -155,6 +155,15 @@ struct Scenario {
     // Files downloadable by address (GET of the path, without a session) and the downloads made.
     std::map<std::string, std::string> addresses;
     std::vector<Fetch> fetches;
+    // Web pages of the server by path (GET, whatever the session): the job, checkpoint and cache
+    // pages that the designer's browser loads, redirects among them. Built in code only.
+    struct WebPage {
+        int status = 200;
+        std::string contentType = "text/html";
+        std::string body;
+        std::vector<std::pair<std::string, std::string>> headers;  // further header lines, in order
+    };
+    std::map<std::string, WebPage> webPages;
     // What GetHWAddress answers; when empty the operation answers from the canned replies.
     std::string hwAddress;
     std::vector<std::string> messages;  // GetMessages

@@ -1,0 +1,99 @@
+// CQNCefByteReplacement: forwarded response bodies rewritten on the fly by the program's byte rules.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "kestrel/Array.h"
+#include "kestrel/BaseString.h"
+
+// One rule: a pattern and what replaces it. In wildcard rules each "*" is held as the marker byte
+// kWildcardMarker; the bytes it matched are carried over into the replacement's marker of the same
+// rank.
+struct CQNByteRule {
+    kestrel::Array<char> pattern;
+    kestrel::Array<char> replacement;
+    kestrel::WideString name;
+};
+
+// The rules of the process, loaded once and never changed afterwards, so that a matcher takes the
+// table once per body and reads it without a lock. Rules are indexed by their first byte.
+struct CQNByteRuleTable {
+    std::vector<CQNByteRule> rules;
+    // Indices into rules, in table order, for each first byte.
+    std::vector<std::uint32_t> byFirstByte[256];
+};
+
+// The matcher of one body. The caller feeds it every byte in order; a byte that completes no match
+// is appended to the output, one that completes a match is not: the output is cut back to the
+// match's start, the match's bytes are appended and the position set to the new output length
+// (AppendRewritten does exactly that).
+//
+// Line ends (CR, LF) of the body and of a pattern need not agree: they are skipped on both sides
+// outside wildcards. Of several matches completing on one byte, the earliest start wins, then the
+// rule that comes first; any match completing discards every other partial match.
+class CQNCefByteReplacement {
+public:
+    static constexpr char kWildcardMarker = 0x01;
+
+    // What a completed match writes.
+    struct Match {
+        std::uint32_t start = 0;
+        std::uint32_t patternLength = 0;
+        // The replacement, wildcards filled in.
+        kestrel::Array<char> bytes;
+        kestrel::WideString ruleName;
+        void Clear();
+    };
+
+    // Takes the rule table, loading it first when it is empty.
+    CQNCefByteReplacement();
+    // A matcher over the given rules (tests, the fuzz harness and benchmarks).
+    explicit CQNCefByteReplacement(std::shared_ptr<const CQNByteRuleTable> rules);
+    ~CQNCefByteReplacement();
+    CQNCefByteReplacement(const CQNCefByteReplacement&) = delete;
+    CQNCefByteReplacement& operator=(const CQNCefByteReplacement&) = delete;
+
+    // True when this byte completes a match, which is then in match.
+    bool MatchByte(char byte, Match& match);
+    void SetCurrentPosition(std::uint32_t position) { m_position = position; }
+    std::uint32_t GetCurrentPosition() const { return m_position; }
+
+    // The caller's side over a piece of the body: output grows by the rewritten bytes; returns how
+    // many matches were replaced.
+    std::uint32_t AppendRewritten(const char* data, std::uint32_t count, kestrel::Array<char>& output);
+
+    // ---- The process's rule table
+    // The rules are files in four folders under this one, named after their kinds: BYTEREP_IN
+    // (patterns) and BYTEREP_OUT (replacements) of plain rules, BYTEREP_IN_WILD and
+    // BYTEREP_OUT_WILD of wildcard rules; a rule is the pair of files of one name. Setting the
+    // folder drops the table loaded from an earlier one.
+    static void SetRuleFolder(const char16_t* folder);
+    // Loads the table when it is empty (so an empty one is tried again later). Missing or
+    // unreadable files give warnings and leave their rule out.
+    static void InitializeReplacementItems();
+    static std::shared_ptr<const CQNByteRuleTable> GetRuleTable();
+
+    // One rule's bytes of a wildcard file in place: "\*" a plain "*", "\\" one "\", a lone "*" the
+    // marker; any other escape fails with "Invalid escape sequence for wildcard in %ls".
+    static void ReplaceWildcardIndicators(kestrel::Array<char>& bytes, const char16_t* ruleName);
+    // A table of the rules, indexed.
+    static std::shared_ptr<const CQNByteRuleTable> MakeTable(std::vector<CQNByteRule> rules);
+
+private:
+    struct Node;
+
+    // Passes the byte to the open partial matches in order; the index of the one that completed,
+    // or -1. Dead ones leave the list.
+    std::int64_t PassToNodes(char byte);
+    std::int64_t PassToNodesUnguarded(char byte);
+    bool startsRule(char byte) const;
+    bool mayStartMatch(const char* data, std::uint32_t at, std::uint32_t count) const;
+    void AddNewMatches(char byte);
+    void FillMatch(const Node& node, Match& match) const;
+
+    std::shared_ptr<const CQNByteRuleTable> m_rules;
+    std::vector<Node> m_nodes;
+    std::uint32_t m_position = 0;
+};

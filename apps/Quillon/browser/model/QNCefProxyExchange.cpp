@@ -1,0 +1,93 @@
+// CQNCefProxyExchange: one forwarded page request through the designer's HTTP client.
+#include "QNCefProxyExchange.h"
+
+#include "QNCefByteReplacement.h"
+#include "kestrelCore/CatchProtocol.h"
+#include "zqcore/Http.h"
+#include "zqcore/HttpHeaderFields.h"
+
+namespace {
+
+constexpr const char* kSessionHeader = "X-Kestrel-Session";
+
+// Header names and methods are ASCII: A-Z folded, never by the locale.
+bool sameToken(const char* a, const char* b) {
+    const auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    for (; *a != 0 && *b != 0; ++a, ++b) {
+        if (fold(*a) != fold(*b)) {
+            return false;
+        }
+    }
+    return *a == *b;
+}
+
+// The reason phrase of a status line ("HTTP/1.1 404 Not Found" gives "Not Found").
+std::string reasonOf(const std::string& statusLine) {
+    const std::size_t first = statusLine.find(' ');
+    const std::size_t second = first == std::string::npos ? first : statusLine.find(' ', first + 1);
+    return second == std::string::npos ? std::string() : statusLine.substr(second + 1);
+}
+
+void readAnswer(CHttp& http, CQNProxyResponse& response) {
+    CHttpHeaderFields fields;
+    http.GetAllHeaderFields(fields);
+    response.status = http.GetStatus();
+    for (const CHttpHeaderFields::Field& field : fields.Fields()) {
+        if (field.first == CHttpHeaderFields::kStatusLineName) {
+            response.statusText = field.second.empty() ? std::string() : reasonOf(field.second.front());
+            continue;
+        }
+        for (const std::string& value : field.second) {
+            response.headers.emplace_back(field.first, value);
+        }
+    }
+    if (const auto* type = fields.Find("Content-Type"); type != nullptr && !type->empty()) {
+        response.mimeType = type->front().substr(0, type->front().find(';'));
+    }
+    if (response.status >= 300 && response.status <= 399) {
+        if (const auto* location = fields.Find("Location"); location != nullptr && !location->empty()) {
+            kestrel::WideString url;
+            url.append(location->front().c_str(), static_cast<std::uint32_t>(location->front().size()));
+            response.redirectUrl = url;
+        }
+    }
+}
+
+}  // namespace
+
+bool CQNCefProxyExchange::CanForwardMethod(const char* method) {
+    return method != nullptr && sameToken(method, "GET");
+}
+
+void CQNCefProxyExchange::Run(const kestrel::WideString& url, const char* method, QNCefProxyRules::HeaderList headers,
+                              const std::string& sessionId, std::uint32_t connectTimeoutMs, CQNProxyResponse& response) {
+    kestrel::guarded(u"CQNCefProxyResourceHandler", u"InternalRunURLRequest", [&] {
+        response = CQNProxyResponse();
+        if (!CanForwardMethod(method)) {
+            throw kestrel::Exception(u"Unable to forward the request to %ls", url.c_str());
+        }
+        // The engine's own session header (or a page's) gives way to the connection's.
+        std::erase_if(headers, [](const auto& header) { return sameToken(header.first.c_str(), kSessionHeader); });
+        if (!sessionId.empty()) {
+            headers.emplace_back(kSessionHeader, sessionId);
+        }
+        QNCefProxyRules::KeepUniqueHeaders(headers);
+
+        CHttp http;
+        http.SetConnectTimeout(connectTimeoutMs);
+        http.SetAcceptEveryStatus(true);
+        for (const auto& [name, value] : headers) {
+            http.AddExtraHeader(name.c_str(), value.c_str());
+        }
+        if (!http.OpenEx(url.c_str(), CHttp::VerbGet, nullptr, 0)) {
+            throw kestrel::Exception(u"Unable to forward the request to %ls", url.c_str());
+        }
+        readAnswer(http, response);
+        CQNCefByteReplacement matcher;
+        char buffer[4096];
+        for (int got = 0; (got = http.Read(buffer, sizeof buffer)) > 0;) {
+            response.replacements += matcher.AppendRewritten(buffer, static_cast<std::uint32_t>(got), response.body);
+        }
+        http.Close();
+    });
+}

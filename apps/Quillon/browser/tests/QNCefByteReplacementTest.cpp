@@ -1,0 +1,153 @@
+// Tests of the byte rules of forwarded bodies: loading the rule folders, the matching rules (line
+// ends, wildcards, which match wins) and the failure paths.
+#include "QNCefByteReplacement.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "kestrelCoreTestSupport/TestSupport.h"
+#include "kestrelTestSupport/AllocationFailureLoop.h"
+
+namespace {
+
+const std::u16string kRules = kestrel::test::widen(QUILLON_BROWSER_TEST_DATA "/byterep");
+const std::u16string kBadRules = kestrel::test::widen(QUILLON_BROWSER_TEST_DATA "/byterep_bad");
+
+std::string rewrite(const std::string& body) {
+    CQNCefByteReplacement matcher;
+    kestrel::Array<char> output;
+    matcher.AppendRewritten(body.data(), static_cast<std::uint32_t>(body.size()), output);
+    std::string text;
+    for (std::uint32_t i = 0; i < output.getSize(); ++i) {
+        text += output[i];
+    }
+    return text;
+}
+
+class ByteReplacement : public ::testing::Test {
+protected:
+    void SetUp() override { CQNCefByteReplacement::SetRuleFolder(kRules.c_str()); }
+    void TearDown() override { CQNCefByteReplacement::SetRuleFolder(nullptr); }
+};
+
+TEST_F(ByteReplacement, TheFoldersGiveTheRulesWithBothFilesAndWarnOfTheRest) {
+    kestrel::test::clearErrorLog();
+    CQNCefByteReplacement::InitializeReplacementItems();
+    const auto table = CQNCefByteReplacement::GetRuleTable();
+    ASSERT_TRUE(table);
+    std::vector<std::string> names;
+    for (const CQNByteRule& rule : table->rules) {
+        names.push_back(kestrel::test::narrow(rule.name.c_str()));
+    }
+    // Plain rules by name, then wildcard rules; the orphan is left out.
+    EXPECT_EQ(names, (std::vector<std::string>{"A_SHORT.TXT", "B_LONG.TXT", "CRLF_STYLE.TXT", "LF_SCRIPT.TXT",
+                                                "RECVIEW_WILD_1.TXT_2016", "STAR_ESCAPE.TXT"}));
+    bool warned = false;
+    for (const std::string& line : kestrel::test::errorLogLines()) {
+        warned = warned || line.find("Unable to find resource C_ORPHAN.TXT of type BYTEREP_OUT") != std::string::npos;
+    }
+    EXPECT_TRUE(warned);
+}
+
+TEST_F(ByteReplacement, BodiesAreRewrittenAsTheRulesSay) {
+    struct Case {
+        const char* body;
+        const char* expected;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"x td.grey {\n  background: grey;\n} y", "x td.grey { background: white; } y", "CR LF pattern on an LF body"},
+        {"td.grey {\r\n  background: grey;\r\n}", "td.grey { background: white; }", "CR LF pattern on itself"},
+        {"if (legacy) {\r\n  useActiveX();\r\n}!", "if (legacy) { useStandard(); }!", "LF pattern on a CR LF body"},
+        {"1 td.grey {  background: grey;} 2 td.grey {\n  background: grey;\n} 3",
+         "1 td.grey { background: white; } 2 td.grey { background: white; } 3", "two occurrences"},
+        {"Zq-short-and-long", "[short]-and-long", "the short pattern completes first and wins"},
+        {"<tr id=\"7rec-3\" class=\"idx-3\" style=\"display:block\">",
+         "<tr id=\"7rec-3\" class=\"idx-3\" style=\"display:table-row\">", "three wildcards kept"},
+        {"<tr id=\"a\nb rec-x\" class=\"idx-\" style=\"display:block\">",
+         "<tr id=\"a\nb rec-x\" class=\"idx-\" style=\"display:table-row\">", "captures keep line ends, may be empty"},
+        {"font-size:65%*;", "font-size:100%\\65;", "escaped star and backslash"},
+        {"Zq", "Zq", "shorter than every pattern"},
+        {"td.grey {", "td.grey {", "a partial match at the end stays"},
+        {"ZZq-short", "Z[short]", "a new start after a dead one"},
+        {"", "", "empty"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(rewrite(c.body), c.expected) << c.why;
+    }
+}
+
+TEST_F(ByteReplacement, AnEarlierStartWinsOverALaterOneCompletingOnTheSameByte) {
+    std::vector<CQNByteRule> rules(2);
+    rules[0].pattern.assign("abcd", 4);
+    rules[0].replacement.assign("1", 1);
+    rules[1].pattern.assign("cd", 2);
+    rules[1].replacement.assign("2", 1);
+    CQNCefByteReplacement matcher(CQNCefByteReplacement::MakeTable(std::move(rules)));
+    kestrel::Array<char> output;
+    EXPECT_EQ(matcher.AppendRewritten("xabcdy", 6, output), 1u);
+    ASSERT_EQ(output.getSize(), 3u);
+    EXPECT_EQ(std::string(&output[0], 3), "x1y");
+}
+
+TEST(ByteReplacementFailures, BadRulesFailWithTheirTexts) {
+    CQNCefByteReplacement::SetRuleFolder(kBadRules.c_str());
+    EXPECT_NE(kestrel::test::raised([] { CQNCefByteReplacement::InitializeReplacementItems(); })
+                  .find("Invalid escape sequence for wildcard in BAD_ESCAPE.TXT"),
+              std::string::npos);
+    CQNCefByteReplacement::SetRuleFolder(nullptr);
+
+    kestrel::Array<char> trailing("ab\\", 3);
+    EXPECT_NE(kestrel::test::raised([&] { CQNCefByteReplacement::ReplaceWildcardIndicators(trailing, u"T"); }), "");
+
+    // Two wildcards in a row fail when a match reaches them; one ending the pattern is refused too.
+    for (const char* pattern : {"ab*"}) {
+        std::vector<CQNByteRule> rules(1);
+        rules[0].pattern.assign(pattern, static_cast<std::uint32_t>(std::char_traits<char>::length(pattern)));
+        CQNCefByteReplacement::ReplaceWildcardIndicators(rules[0].pattern, u"T");
+        rules[0].replacement.assign("x", 1);
+        CQNCefByteReplacement matcher(CQNCefByteReplacement::MakeTable(std::move(rules)));
+        kestrel::Array<char> output;
+        const std::string text = kestrel::test::raised([&] { matcher.AppendRewritten("abxyz", 5, output); });
+        EXPECT_NE(text, "") << pattern;
+    }
+    EXPECT_NE(kestrel::test::raised([] {
+                  std::vector<CQNByteRule> rules(1);
+                  rules[0].pattern.assign("a**b", 4);
+                  CQNCefByteReplacement::ReplaceWildcardIndicators(rules[0].pattern, u"T");
+                  rules[0].replacement.assign("x", 1);
+                  CQNCefByteReplacement matcher(CQNCefByteReplacement::MakeTable(std::move(rules)));
+                  kestrel::Array<char> output;
+                  matcher.AppendRewritten("ab", 2, output);
+              }).find("Invalid byte sequence: cannot have more than one * in a row"),
+              std::string::npos);
+
+    // A replacement with more wildcards than its pattern has captures.
+    std::vector<CQNByteRule> rules(1);
+    rules[0].pattern.assign("a\x01z", 3);
+    rules[0].replacement.assign("\x01\x01", 2);
+    CQNCefByteReplacement matcher(CQNCefByteReplacement::MakeTable(std::move(rules)));
+    kestrel::Array<char> output;
+    EXPECT_NE(kestrel::test::raised([&] { matcher.AppendRewritten("aqz", 3, output); }), "");
+}
+
+TEST_F(ByteReplacement, AFailingAllocationEndsInAnErrorWithNothingKept) {
+    CQNCefByteReplacement::InitializeReplacementItems();
+    const std::string body = "<tr id=\"7rec-3\" class=\"idx-3\" style=\"display:block\"> td.grey {\n background: grey;\n}";
+    kestrel::test::failEachAllocation([&](kestrel::test::FailingRun& run) {
+        kestrel::Array<char> output;
+        run([&] {
+            CQNCefByteReplacement matcher;
+            matcher.AppendRewritten(body.data(), static_cast<std::uint32_t>(body.size()), output);
+        });
+    });
+    // The loading too, from an empty table each pass.
+    kestrel::test::failEachAllocation([&](kestrel::test::FailingRun& run) {
+        CQNCefByteReplacement::SetRuleFolder(kRules.c_str());
+        run([&] { CQNCefByteReplacement::InitializeReplacementItems(); });
+        CQNCefByteReplacement::SetRuleFolder(nullptr);
+    });
+}
+
+}  // namespace

@@ -1,0 +1,68 @@
+// Fuzz harness: forwarded response bodies through the byte rules: fixed rules like the program's
+// (plain with line ends, a wildcard row rule) and, where the option asks, one rule from the input.
+//
+// Option byte: bit 0 a rule of the input: its pattern up to the first 0 byte, its replacement up to
+// the next, the rest the body; bit 1 that rule is a wildcard rule (its escapes read first); bit 2
+// the body fed in pieces of 7 bytes.
+#include <string>
+#include <vector>
+
+#include "FuzzSupport.h"
+#include "QNCefByteReplacement.h"
+
+namespace {
+
+CQNByteRule rule(const std::string& pattern, const std::string& replacement, bool wildcard) {
+    CQNByteRule made;
+    made.name = u"fuzz";
+    made.pattern.assign(pattern.data(), static_cast<std::uint32_t>(pattern.size()));
+    made.replacement.assign(replacement.data(), static_cast<std::uint32_t>(replacement.size()));
+    if (wildcard) {
+        CQNCefByteReplacement::ReplaceWildcardIndicators(made.pattern, made.name.c_str());
+        CQNCefByteReplacement::ReplaceWildcardIndicators(made.replacement, made.name.c_str());
+    }
+    return made;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    vltfuzz::Input input(data, size);
+    const unsigned char mode = input.takeByte();
+    vltfuzz::refusedIsFine([&] {
+        std::vector<CQNByteRule> rules;
+        rules.push_back(rule("td.grey {\r\n  background: grey;\r\n}", "td.grey { background: white; }", false));
+        rules.push_back(rule("<tr id=\"*rec-*\" class=\"idx-*\" style=\"display:block\">",
+                             "<tr id=\"*rec-*\" class=\"idx-*\" style=\"display:table-row\">", true));
+        rules.push_back(rule("<tr", "<TR", false));
+        if ((mode & 1) != 0) {
+            const std::string pattern = input.takeUntilZero();
+            const std::string replacement = input.takeUntilZero();
+            rules.push_back(rule(pattern, replacement, (mode & 2) != 0));
+        }
+        CQNCefByteReplacement matcher(CQNCefByteReplacement::MakeTable(std::move(rules)));
+        const char* body = reinterpret_cast<const char*>(input.rest());
+        const std::uint32_t length = static_cast<std::uint32_t>(input.restSize());
+        const std::uint32_t piece = (mode & 4) != 0 ? 7 : (length == 0 ? 1 : length);
+        kestrel::Array<char> output;
+        std::uint32_t replaced = 0;
+        for (std::uint32_t at = 0; at < length; at += piece) {
+            replaced += matcher.AppendRewritten(body + at, length - at < piece ? length - at : piece, output);
+        }
+        // The position follows the output, and a body without a match passes unchanged.
+        if (matcher.GetCurrentPosition() != output.getSize()) {
+            __builtin_trap();
+        }
+        if (replaced == 0) {
+            if (output.getSize() != length) {
+                __builtin_trap();
+            }
+            for (std::uint32_t i = 0; i < length; ++i) {
+                if (output[i] != body[i]) {
+                    __builtin_trap();
+                }
+            }
+        }
+    });
+    return 0;
+}

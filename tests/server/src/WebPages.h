@@ -1,0 +1,15 @@
+// The server's web pages that the stand-in serves by path: job, checkpoint and cache pages.
+#pragma once
+
+#include <optional>
+
+#include "StandIn/HttpMessage.h"
+#include "StandIn/Scenario.h"
+
+namespace standin {
+
+// A GET of one of the scenario's web pages: its status, type, headers and body. Nothing for any
+// other request. The caller holds the state's lock.
+std::optional<HttpAnswer> answerWebPage(const HttpRequest& request, const Scenario& scenario);
+
+}  // namespace standin
