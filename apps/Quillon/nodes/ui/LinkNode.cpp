@@ -154,7 +154,7 @@ void CLinkNode::UpdatePortsDisplay() {
     bool kept = false;
     for (int type = 0; type < 3; ++type) {
         if (wanted[type] && m_ports[type] == nullptr) {
-            auto* port = new CPort(type);
+            CPort* port = type == CPort::InputPort ? static_cast<CPort*>(new CInputPort) : new COutputPort(type);
             port->SetTransparentColor(QColor(255, 0, 255));
             m_ports[type] = port;
             AddChildAtTail(port);
