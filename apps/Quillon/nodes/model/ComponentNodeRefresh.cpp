@@ -226,12 +226,18 @@ void readNotesAndPath(kestrel::iComponentInfo* component, kestrel::iPropertyColl
     } else {
         DeclareText(component, VLT_ComponentStickyNotes, u"");
     }
+    // Made anew at its old place: a refresh leaves the order of the parameters, and so the node's
+    // byte form, as it was.
+    const int place = parameters->findIndex(VLT_ComponentPath);
     component->deleteParameter(VLT_ComponentPath);
     kestrel::WideString path;
     if (!services.FindExplorerPathByGuid(out.guid.c_str(), path) || path.isEmpty()) {
         path = VLT_ComponentPath_Unknown;
     }
     DeclareText(component, VLT_ComponentPath, path.c_str())->setHelp(kPathHelp);
+    if (place >= 0) {
+        parameters->reorderProperty(parameters->getIndex(VLT_ComponentPath), static_cast<std::uint32_t>(place));
+    }
 }
 
 void fillGeneric(kestrel::Array<kestrel::WideString>& help, std::uint32_t index, bool wanted) {

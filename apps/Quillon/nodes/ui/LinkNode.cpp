@@ -224,7 +224,8 @@ void CLinkNode::placePorts() {
         pass->SetSpotLocationOffset(GoSpotLeftMiddle, *m_icon, GoSpotRightMiddle, -14, 0);
     }
     if (CPort* fail = m_ports[CPort::FailPort]) {
-        fail->SetSpotLocationOffset(GoSpotLeftMiddle, *m_icon, GoSpotRightMiddle, -14, -(3 * failHeight) - 3);
+        // One image height and a gap below the pass port, on the icon rather than under its label.
+        fail->SetSpotLocationOffset(GoSpotLeftMiddle, *m_icon, GoSpotRightMiddle, -14, -failHeight - 3);
     }
     // A port is made at the origin before it is placed: the node covers only where its parts are.
     ShrinkToFit();

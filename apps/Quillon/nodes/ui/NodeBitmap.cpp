@@ -37,6 +37,17 @@ void CAddOnObject::describe(int& resourceId, int& width, int& height, int& dx, i
         name = glass.name;
         return;
     }
+    if (m_kind == CAddOnKinds::Checkpoint) {
+        const CheckpointImageFacts facts = checkpointFacts();
+        resourceId = CAddOnKinds::GetCheckpointImageId(facts, false);
+        width = 13;
+        height = 14;
+        const int iconWidth = m_node != nullptr && m_node->GetIcon() != nullptr ? m_node->GetIcon()->GetWidth() : 0;
+        dx = iconWidth + 4 - 13;
+        dy = -2;
+        name = CAddOnKinds::GetCheckpointImageName(facts);
+        return;
+    }
     const int flags = m_node == nullptr ? 0 : (m_kind == CAddOnKinds::Disabled ? m_node->GetDisabled() : m_node->GetHighlight());
     const AddOnResource resource = CAddOnKinds::GetAddOnObjResource(m_kind, flags, sub);
     resourceId = resource.resourceId;
@@ -77,4 +88,26 @@ bool CAddOnObject::IsResourceOutdated() const {
     return !NodeText::EqualsAZ(name.c_str(), m_imageName.c_str());
 }
 
-kestrel::WideString CAddOnObject::GetFlyOverHelp() const { return kestrel::WideString(CAddOnKinds::GetFlyOverHelp(m_kind)); }
+CheckpointImageFacts CAddOnObject::checkpointFacts() const {
+    CheckpointImageFacts facts;
+    if (m_node == nullptr) {
+        facts.runningOrNoDocument = true;
+        return facts;
+    }
+    const CCheckpointStateHolder& state = m_node->GetCheckpointState();
+    facts.runningOrNoDocument = m_node->GetDocument() == nullptr;
+    facts.state = state.GetState();
+    facts.affected = m_node->IsNodeStateAffected();
+    facts.userCheckpoint = state.IsUserCheckpoint();
+    facts.designModeCache = state.IsDesignModeCache();
+    facts.highlight = m_node->GetHighlight();
+    facts.recordCount = state.GetRecordCount();
+    return facts;
+}
+
+kestrel::WideString CAddOnObject::GetFlyOverHelp() const {
+    if (m_kind == CAddOnKinds::Checkpoint) {
+        return CAddOnKinds::GetCheckpointFlyOverHelp(checkpointFacts());
+    }
+    return kestrel::WideString(CAddOnKinds::GetFlyOverHelp(m_kind));
+}

@@ -32,6 +32,7 @@ private:
 };
 
 class CLinkNode;
+struct CheckpointImageFacts;
 
 // One image of a kind on a node (CAddOnKinds): placed by the icon, neither selectable nor draggable.
 class CAddOnObject : public CNodeBitmap {
@@ -50,6 +51,7 @@ protected:
     CGoObject* CreateEmpty() const override { return new CAddOnObject(m_kind, nullptr, m_parameter); }
 
 private:
+    CheckpointImageFacts checkpointFacts() const;
     void describe(int& resourceId, int& width, int& height, int& dx, int& dy, kestrel::WideString& name) const;
 
     int m_kind;
