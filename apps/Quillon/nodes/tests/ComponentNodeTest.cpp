@@ -14,6 +14,12 @@
 #include "LinkNode.h"
 #include "NodeBitmap.h"
 #include "NodeTestSupport.h"
+#include "Farwire2/LocatorSoap.h"
+#include "QuillonClasses.h"
+#include "RemoteSoapHolder.h"
+#include "ServerConnection.h"
+#include "StandIn/StandIn.h"
+#include "kestrel/Class.h"
 #include "diagram/GoDocument.h"
 #include "diagram/GoView.h"
 
@@ -185,4 +191,47 @@ TEST(ComponentNode, AChildsRunTimeIdFollowsItsParent) {
     child->GetComponentInfo()->setLocalID(3);
     child->SetParentNode(parent);
     EXPECT_EQ(nodetest::text(child->GetRuntimeID()), u"7:3");
+}
+
+// The previewer runs on the node's worker while the test's thread waits in its event loop.
+class ComponentNodeOnServer : public testing::Test {
+protected:
+    static standin::Scenario scenario() {
+        standin::Scenario s;
+        s.users.push_back({"u", "p", "S-1", {}});
+        s.settings = {{"RUNNERENDPOINT", "{self}/vlt/runner"}, {"ROOT", "{self}"}, {"SERVERVERSION", "9.0"}};
+        s.methods = "1;ListMethods;GetEndpoint";
+        return s;
+    }
+    ComponentNodeOnServer() : server(scenario()) {
+        QuillonClasses::Bind();
+        kestrel::Object* made = kestrel::newInstance("Veltrane.CQNServerConnection.1");
+        connection = kestrel::Ptr<CQNServerConnection>(
+            static_cast<CQNServerConnection*>(made->getAs(CQNServerConnection::Tag())));
+        connection->Initialize(server.wideUrl("/veltrane/locator").c_str());
+        const RemoteLocatorHolder locator(connection.get());
+        kestrel::WideString session;
+        kestrel::WideString error;
+        EXPECT_TRUE(locator->Login(u"u", u"p", u"QNClient", u"20.1.0.2208", u"host", session, error));
+    }
+    standin::StandIn server;
+    kestrel::Ptr<CQNServerConnection> connection;
+};
+
+TEST_F(ComponentNodeOnServer, TheKeepPropertiesPreviewerRunsOnTheNodesWorker) {
+    {
+        std::lock_guard<std::mutex> guard(server.stateLock());
+        standin::Job job;
+        job.statuses = {6};
+        job.results = {{"FileText", {"a\tB\tb\nx"}}};
+        server.scenario().launch = job;
+    }
+    auto c = nodetest::component(u"Reader");
+    CComponentNode node(connection.get(), c.get());
+    node.Initialize(QPoint(0, 0), QSize(60, 52), false);
+    kestrel::Array<kestrel::WideString> names;
+    node.GetKeepProperties(names);
+    ASSERT_EQ(names.getSize(), 2u);
+    EXPECT_EQ(nodetest::text(names[0]), u"a");
+    EXPECT_EQ(nodetest::text(names[1]), u"B");
 }

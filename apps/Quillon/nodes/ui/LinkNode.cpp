@@ -1,11 +1,19 @@
 // CLinkNode and CComponentNode: one component of a protocol diagram.
 #include "LinkNode.h"
 
+#include <exception>
+
+#include <QtCore/QEventLoop>
 #include <QtGui/QGuiApplication>
+#include <QtWidgets/QMessageBox>
 
 #include "AddOnKinds.h"
 #include "ComponentIconMgr.h"
 #include "ComponentNodeRefresh.h"
+#include "KeepPropertiesPreview.h"
+#include "appframe/Application.h"
+#include "appframe/OwnedWorker.h"
+#include "appframe/UiDispatcher.h"
 #include "DiagramLinks.h"
 #include "LinkRouting.h"
 #include "NodeBitmap.h"
@@ -848,4 +856,75 @@ void CLinkNode::SetNodeStateAffected() {
 bool CLinkNode::IsInSubprotocolDocument() const {
     const CWyvNetDoc* doc = GetWyvNetDoc();
     return doc != nullptr && doc->IsSubprotocolDocument();
+}
+
+// ---- Keep properties.
+
+namespace {
+
+// Each local file is shown to the user, who decides whether it goes to the server; the question is
+// asked on the UI thread. The copy into the server's user folder comes with the server file
+// functions; until then an agreed file is not sent either.
+class AskingFiles : public iKeepPropertiesFiles {
+public:
+    AskingFiles(appframe::Application* app, std::stop_token stop) : m_app(app), m_stop(std::move(stop)) {}
+    bool ConfirmCopy(const char16_t* localPath) override {
+        if (m_app == nullptr) {
+            return false;
+        }
+        const QString path = appframe::toQString(kestrel::WideString(localPath));
+        const std::optional<bool> yes = m_app->dispatcher().ask<bool>(m_stop, [path] {
+            return QMessageBox::question(nullptr, QStringLiteral("Keep Properties"),
+                                         QStringLiteral("Copy the local file\n%1\nto the server to preview its data?")
+                                             .arg(path)) == QMessageBox::Yes;
+        });
+        return yes.value_or(false);
+    }
+
+private:
+    appframe::Application* m_app;
+    std::stop_token m_stop;
+};
+
+}  // namespace
+
+void CLinkNode::GetKeepProperties(kestrel::Array<kestrel::WideString>& names) {
+    kestrel::guarded(kClass, u"GetKeepProperties", [&] {
+        const kestrel::iParameter* keep = m_component.get() != nullptr ? m_component->findParameter(VLT_KeepProperties)
+                                                                       : nullptr;
+        const kestrel::WideString text = NodeText::TextOf(GetParameters(), VLT_KeepProperties);
+        if (keep == nullptr || NodeText::EqualsAZ(keep->getType(), VLT_PromotedGroupMemberType) || text.isEmpty()) {
+            LoadDataFromFile(names);
+            return;
+        }
+        CKeepPropertiesPreview::GetKeepProperties(m_connection.get(), m_component.get(), m_guid.c_str(), nullptr, names);
+    });
+}
+
+bool CLinkNode::LoadDataFromFile(kestrel::Array<kestrel::WideString>& names) {
+    return kestrel::guarded(kClass, u"LoadDataFromFile", [&] {
+        WaitCursor wait;
+        auto* app = dynamic_cast<appframe::Application*>(QCoreApplication::instance());
+        bool answered = false;
+        std::exception_ptr failure;
+        QEventLoop loop;
+        appframe::OwnedWorker worker;
+        worker.start([&](std::stop_token stop) {
+            try {
+                AskingFiles files(app, stop);
+                answered = CKeepPropertiesPreview::LoadDataFromFile(m_connection.get(), m_component.get(),
+                                                                    m_guid.c_str(), &files, names);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            QMetaObject::invokeMethod(&loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+        });
+        // The window keeps painting; the user's input waits until the answer is in.
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        worker.stop();
+        if (failure) {
+            std::rethrow_exception(failure);
+        }
+        return answered;
+    });
 }

@@ -98,6 +98,11 @@ public:
     void UpdateAddOnImages();
     CAddOnObject* GetAddOn(int kind) const;
 
+    // ---- Keep properties: the names the component's data carries (its list, else a previewer run on
+    // the server, on an owned worker while the window keeps painting under the wait cursor).
+    void GetKeepProperties(kestrel::Array<kestrel::WideString>& names);
+    bool LoadDataFromFile(kestrel::Array<kestrel::WideString>& names);
+
     // ---- Checkpoints and node state.
     CCheckpointStateHolder& GetCheckpointState() { return m_checkpoint; }
     const CCheckpointStateHolder& GetCheckpointState() const { return m_checkpoint; }
