@@ -219,8 +219,9 @@ void CLinkNode::placePorts() {
         int width = 0;
         int height = 0;
         CPortKinds::GetPortSize(type, width, height);
-        port->SetResource(appframe::toQString(kestrel::WideString(CPortKinds::GetPortName(type))), QSize(width, height),
-                          CPortKinds::GetPortBitmapID(type), QStringLiteral("PNG"), true);
+        // The designer's own image of the kind; its path is the cache key.
+        port->SetResource(CNodeBitmap::BuiltInPath(CPortKinds::GetPortBitmapID(type)), QSize(width, height), 0,
+                          QStringLiteral("PNG"), true);
     }
     if (CPort* input = m_ports[CPort::InputPort]) {
         input->SetSpotLocationOffset(GoSpotCenter, *m_icon, GoSpotLeftMiddle, -4, 0);

@@ -69,6 +69,7 @@ void CAddOnObject::SetObjectAttrs(int xOffset) {
         const QPoint corner = m_node != nullptr ? m_node->GetIconLocation() : QPoint();
         // The icon's size for the markers laid over it (their images are drawn at their own sizes).
         SetBoundingRect(GoRect::fromTopLeft(QPoint(corner.x() + dx + xOffset, corner.y() + dy), QSize(width, height)));
+        SetTransparentColor(QColor(255, 0, 255));
         SetResource(appframe::toQString(m_imageName), QSize(width, height), id, QStringLiteral("PNG"), true);
         SetVisible(false);
         SetSelectable(false);
