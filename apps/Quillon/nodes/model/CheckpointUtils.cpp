@@ -4,6 +4,7 @@
 #include "NodeText.h"
 #include "kestrel/Constants.h"
 #include "kestrel/iComponentInfo.h"
+#include "kestrel/iProperty.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/NumberText.h"
 #include "kestrelCore/TextLists.h"
