@@ -235,3 +235,23 @@ TEST_F(ComponentNodeOnServer, TheKeepPropertiesPreviewerRunsOnTheNodesWorker) {
     EXPECT_EQ(nodetest::text(names[0]), u"a");
     EXPECT_EQ(nodetest::text(names[1]), u"B");
 }
+
+TEST(ComponentNode, GroupsThatHoldEachOtherEndTheScriptSearch) {
+    auto c = nodetest::component(u"Grouped");
+    c->setParameter(u"G1", u"GroupType", 2, u"", u"");
+    c->setParameter(u"G2", u"GroupType", 2, u"", u"");
+    nodetest::setText(c.get(), u"Mode", u"a");
+    auto groupOf = [&](const char16_t* name) {
+        return static_cast<kestrel::iGroupParameter*>(c->findParameter(name)->getAs(kestrel::iGroupParameter::Tag()));
+    };
+    groupOf(u"G1")->addMember(u"G2");
+    groupOf(u"G2")->addMember(u"G1");
+    CComponentNode node(nullptr, c.get());
+    EXPECT_FALSE(node.HasDynamicParamScript(c->findParameter(u"G1"), 0, true));  // a cycle answers false
+
+    groupOf(u"G2")->addMember(u"Mode");
+    c->findParameter(u"Mode")->setLegalValuesScript(u"return CADENCE('Lookup');");
+    EXPECT_TRUE(node.HasDynamicParamScript(c->findParameter(u"G1"), 2, true));
+    EXPECT_FALSE(node.HasDynamicParamScript(c->findParameter(u"G1"), 1, true));  // not an enabling script
+    EXPECT_TRUE(node.AllowDynamicParameterScript(c->findParameter(u"Mode"), 0));  // legal values not delayed
+}
