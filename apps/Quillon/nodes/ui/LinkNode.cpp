@@ -1,8 +1,31 @@
 // CLinkNode and CComponentNode: one component of a protocol diagram.
 #include "LinkNode.h"
 
+#include <exception>
+
+#include <QtCore/QEventLoop>
+#include <QtGui/QGuiApplication>
+#include <QtWidgets/QMessageBox>
+
+#include "AddOnKinds.h"
+#include "ComponentIconMgr.h"
+#include "ComponentNodeRefresh.h"
+#include "KeepPropertiesPreview.h"
+#include "appframe/Application.h"
+#include "appframe/OwnedWorker.h"
+#include "appframe/UiDispatcher.h"
 #include "DiagramLinks.h"
+#include "LinkRouting.h"
+#include "NodeBitmap.h"
+#include "NodeColor.h"
+#include "NodeText.h"
+#include "ParameterRunOptions.h"
 #include "ProtocolNode.h"
+#include "WyvNetApp.h"
+#include "kestrel/IntegerValue.h"
+#include "kestrel/OnFailure.h"
+#include "kestrel/iParameter.h"
+#include "zqcore/MemoryByteStream.h"
 #include "ServerConnection.h"
 #include "WyvNetDoc.h"
 #include "Xylem/ComponentIdentity.h"
@@ -47,6 +70,7 @@ bool equalsAZ(const kestrel::WideString& text, const char16_t* other) {
 CLinkNode::CLinkNode(CQNServerConnection* connection, kestrel::iComponentInfo* component)
     : m_component(component), m_connection(connection) {
     SetGrabChildSelection(true);
+    m_checkpoint.SetComponent(component);
 }
 
 CLinkNode::~CLinkNode() = default;
@@ -74,15 +98,12 @@ void CLinkNode::Initialize(QPoint location, QSize size, bool placeFromSettings) 
                                                      kestrel::util::stringToInteger(parts[1].c_str(), nullptr, true))
                                             : QPoint(50, -50);
         }
-        auto* icon = new CGoBitmap(GoRect::fromTopLeft(location, size));
+        auto* icon = new CNodeBitmap(GoRect::fromTopLeft(location, size));
         icon->SetSelectable(false);
         icon->SetDraggable(false);
-        const bool red = false;
-        if (!icon->SetResource(QStringLiteral(":/quillon/png/%1.png").arg(red ? 205 : 204),
-                               QSize(IconImageWidth, IconImageHeight), 0)) {
-            icon->SetSize(QSize(IconImageWidth, IconImageHeight));
-        }
         m_icon = icon;
+        m_nodeIcon = icon;
+        RefreshIcon();
         AddChildAtHead(icon);
         auto* label = new CGoText(QPoint(location.x(), location.y() - IconImageHeight - 5), QSize(240, 0), " ",
                                   CGoText::DefaultFaceName(), kLabelHeight);
@@ -91,7 +112,21 @@ void CLinkNode::Initialize(QPoint location, QSize size, bool placeFromSettings) 
         label->SetResizable(false);
         m_label = label;
         AddChildAtTail(label);
+        // The record counts of the outputs: hidden until a run reports records for an unconnected port.
+        for (int type = CPort::PassPort; type <= CPort::FailPort; ++type) {
+            auto* count = new CGoText(m_icon->GetSpotLocation(GoSpotLeftMiddle), QSize(0, kLabelHeight), QString(),
+                                      CGoText::DefaultFaceName(), kLabelHeight);
+            count->SetBkMode(1);
+            count->SetTextColor(NodeColor::FromColorRef(CPortKinds::GetPortColor(type)));
+            count->SetVisible(false);
+            count->SetSelectable(false);
+            count->SetResizable(false);
+            count->SetDraggable(false);
+            m_countLabels[type] = count;
+            AddChildAtTail(count);
+        }
         RefreshFromComponent();
+        UpdateAddOnImages();
     });
 }
 
@@ -105,43 +140,101 @@ void CLinkNode::RefreshFromComponent() {
     });
 }
 
-void CLinkNode::updatePorts() {
+void CLinkNode::updatePorts() { UpdatePortsDisplay(); }
+
+void CLinkNode::UpdatePortsDisplay() {
     if (m_icon == nullptr) {
         return;
     }
-    kestrel::Array<kestrel::WideString> words;
     kestrel::iPropertyCollection* parameters = GetParameters();
     const bool listed = parameters != nullptr && parameters->find(VLT_ComponentAttributes) != nullptr;
     if (listed) {
-        kestrel::util::findMultiValueProperty(parameters, VLT_ComponentAttributes, words, u",;");
+        NodeText::ListOf(parameters, VLT_ComponentAttributes, m_attributes);
     }
+    bool wanted[3] = {!listed, !listed, !listed};
+    m_runsLocal = false;
+    for (std::uint32_t i = 0; i < m_attributes.getSize() && listed; ++i) {
+        for (int type = 0; type < 3; ++type) {
+            wanted[type] = wanted[type] || m_attributes[i] == kPortWords[type];
+        }
+        m_runsLocal = m_runsLocal || m_attributes[i] == VLT_ComponentRunsLocal;
+    }
+    bool kept = false;
     for (int type = 0; type < 3; ++type) {
-        const bool wanted = !listed || words.findNoCase(kPortWords[type]) != static_cast<std::uint32_t>(-1);
-        if (wanted && m_ports[type] == nullptr) {
-            auto* port = new CPort(type);
-            port->SetSize(QSize(kPortSize, kPortSize));
+        if (wanted[type] && m_ports[type] == nullptr) {
+            CPort* port = type == CPort::InputPort ? static_cast<CPort*>(new CInputPort) : new COutputPort(type);
+            port->SetTransparentColor(QColor(255, 0, 255));
             m_ports[type] = port;
             AddChildAtTail(port);
-        } else if (!wanted && m_ports[type] != nullptr && m_ports[type]->GetNumLinks() == 0) {
+        } else if (!wanted[type] && m_ports[type] != nullptr) {
+            if (m_ports[type]->GetNumLinks() > 0) {
+                // A port with pipes stays, and so does its word.
+                m_attributes.add(kestrel::WideString(kPortWords[type]));
+                kept = true;
+                continue;
+            }
             CPort* port = m_ports[type];
             m_ports[type] = nullptr;
             RemoveChild(port);
             delete port;
         }
     }
+    if (kept && listed) {
+        NodeText::SetList(parameters, VLT_ComponentAttributes, m_attributes);
+    }
     placePorts();
 }
 
-// The input port sits on the icon's left edge, the outputs on its right edge, fail below pass.
+void CLinkNode::TurnOnPort(int type, bool on) {
+    kestrel::guarded(kClass, u"TurnOnPort", [&] {
+        const char16_t* word = CPortKinds::GetPortAttribute(type);
+        kestrel::iPropertyCollection* parameters = GetParameters();
+        if (parameters == nullptr) {
+            kestrel::throwNullDereference();
+        }
+        kestrel::Array<kestrel::WideString> words;
+        NodeText::ListOf(parameters, VLT_ComponentAttributes, words);
+        const std::uint32_t at = words.find(word);
+        if (on && at == kestrel::Array<kestrel::WideString>::npos) {
+            words.add(kestrel::WideString(word));
+        } else if (!on && at != kestrel::Array<kestrel::WideString>::npos) {
+            words.remove(at);
+        }
+        if (parameters->find(VLT_ComponentAttributes) == nullptr) {
+            NodeText::DeclareText(m_component.get(), VLT_ComponentAttributes, nullptr);
+        }
+        NodeText::SetList(parameters, VLT_ComponentAttributes, words);
+        UpdatePortsDisplay();
+    });
+}
+
+// Each port shows its kind's image; the input port sits on the icon's left edge, the outputs just
+// inside its right edge, fail below pass.
 void CLinkNode::placePorts() {
-    if (CPort* input = m_ports[CPort::InputPort]) {
-        input->SetSpotLocationOffset(GoSpotRightMiddle, *m_icon, GoSpotLeftMiddle, 0, 0);
+    for (int type = 0; type < 3; ++type) {
+        CPort* port = m_ports[type];
+        if (port == nullptr) {
+            continue;
+        }
+        int width = 0;
+        int height = 0;
+        CPortKinds::GetPortSize(type, width, height);
+        // The designer's own image of the kind; its path is the cache key.
+        port->SetResource(CNodeBitmap::BuiltInPath(CPortKinds::GetPortBitmapID(type)), QSize(width, height), 0,
+                          QStringLiteral("PNG"), true);
     }
+    if (CPort* input = m_ports[CPort::InputPort]) {
+        input->SetSpotLocationOffset(GoSpotCenter, *m_icon, GoSpotLeftMiddle, -4, 0);
+    }
+    int failWidth = 0;
+    int failHeight = 0;
+    CPortKinds::GetPortSize(CPort::FailPort, failWidth, failHeight);
     if (CPort* pass = m_ports[CPort::PassPort]) {
-        pass->SetSpotLocationOffset(GoSpotLeftMiddle, *m_icon, GoSpotRightMiddle, 0, kPortSize);
+        pass->SetSpotLocationOffset(GoSpotLeftMiddle, *m_icon, GoSpotRightMiddle, -14, 0);
     }
     if (CPort* fail = m_ports[CPort::FailPort]) {
-        fail->SetSpotLocationOffset(GoSpotLeftMiddle, *m_icon, GoSpotRightMiddle, 0, -kPortSize);
+        // One image height and a gap below the pass port, on the icon rather than under its label.
+        fail->SetSpotLocationOffset(GoSpotLeftMiddle, *m_icon, GoSpotRightMiddle, -14, -failHeight - 3);
     }
     // A port is made at the origin before it is placed: the node covers only where its parts are.
     ShrinkToFit();
@@ -224,6 +317,9 @@ void CLinkNode::SetName(const char16_t* name) {
 }
 
 kestrel::WideString CLinkNode::GetDisplayName() const {
+    if (m_refreshed && !m_displayName.isEmpty()) {
+        return m_displayName;
+    }
     const char16_t* name = m_component.get() != nullptr ? m_component->getDisplayName() : nullptr;
     return kestrel::WideString(name != nullptr && name[0] != 0 ? name : GetName().c_str());
 }
@@ -265,5 +361,571 @@ CLinkNode* CLinkNode::GetTopLevelProtocolNode() const {
     return top;
 }
 
-CComponentNode::CComponentNode(CQNServerConnection* connection, kestrel::iComponentInfo* component)
-    : CLinkNode(connection, component) {}
+CComponentNode::CComponentNode(CQNServerConnection* connection, kestrel::iComponentInfo* component, bool clearIds)
+    : CLinkNode(connection, component) {
+    kestrel::guarded(kClass, u"CLinkNode(IComponentInfo)", [&] {
+        if (component != nullptr) {
+            RefreshComponentInfoInternal(true, clearIds, true);
+        }
+    });
+}
+
+CLinkNode* CComponentNode::NewEmptyNode(CQNServerConnection* connection, kestrel::iComponentInfo* component) const {
+    return new CComponentNode(connection, component, false);
+}
+
+// ---- The refresh and what follows from it.
+
+namespace {
+
+// What the refresh asks of the application: the server list of the settings store. The explorer's
+// paths come with the main frame's explorer, which does not look GUIDs up yet.
+class AppRefreshServices : public iNodeRefreshServices {
+public:
+    explicit AppRefreshServices(CQNServerConnection* connection) : m_connection(connection) {}
+    void GetRegistryServerList(kestrel::Array<kestrel::WideString>& servers) override {
+        CWyvNetApp::GetRegistryServerList(servers);
+    }
+    kestrel::WideString GetServerVersion() override {
+        return m_connection != nullptr ? m_connection->GetServerVersion() : kestrel::WideString(u"");
+    }
+
+private:
+    CQNServerConnection* m_connection;
+};
+
+// The wait cursor for the length of a scope, where there is a screen to show it on.
+class WaitCursor {
+public:
+    WaitCursor() : m_shown(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {
+        if (m_shown) {
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        }
+    }
+    ~WaitCursor() {
+        if (m_shown) {
+            QGuiApplication::restoreOverrideCursor();
+        }
+    }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+
+private:
+    bool m_shown;
+};
+
+kestrel::iParameter* parameterOf(kestrel::iProperty* property) {
+    return property != nullptr ? static_cast<kestrel::iParameter*>(property->findAs(kestrel::iParameter::Tag())) : nullptr;
+}
+
+}  // namespace
+
+void CLinkNode::RefreshComponentInfoInternal(bool validate, bool resetLocalId, bool readCheckpoint) {
+    kestrel::guarded(kClass, u"RefreshComponentInfoInternal", [&] {
+        m_checkpoint.SetComponent(m_component.get());
+        AppRefreshServices services(m_connection.get());
+        ComponentNodeSettings settings;
+        CComponentNodeRefresh::Refresh(m_component.get(), resetLocalId, readCheckpoint, &services, settings);
+        takeSettings(settings);
+        if (readCheckpoint) {
+            m_checkpoint.Clear();
+            m_checkpoint.SetIdentifier(u"");
+            if (settings.checkpointRead) {
+                m_checkpoint.SetIdentifier(settings.checkpointId.c_str());
+                m_checkpoint.SetState(settings.checkpointState);
+                m_checkpoint.SetRecordCount(settings.checkpointCount);
+                m_checkpoint.SetFlags(settings.checkpointFlags);
+            }
+        } else {
+            m_checkpoint.UpdateCheckpointParameter();
+        }
+        m_runtimeId = u"";
+        if (validate) {
+            ValidateParameters();
+        }
+        if (m_icon != nullptr) {
+            UpdateIconAndPortsDisplay(false);
+        }
+    });
+}
+
+void CLinkNode::takeSettings(const ComponentNodeSettings& settings) {
+    m_refreshed = true;
+    m_guid = settings.guid;
+    m_delayLoading = settings.delayLoading;
+    m_iconName = settings.iconName;
+    m_displayName = settings.displayName;
+    m_disabled = settings.disabled;
+    m_requested[0] = settings.runToCompletion;
+    m_requested[1] = settings.runParallel;
+    m_requested[2] = settings.generalError;
+    m_requested[3] = settings.dataTypeError;
+    m_attributes = settings.attributes;
+    if (m_label != nullptr) {
+        m_label->SetString(appframe::toQString(m_displayName));
+    }
+}
+
+void CLinkNode::SetDisplayName(const char16_t* text, bool toComponent) {
+    kestrel::guarded(kClass, u"SetDisplayName", [&] {
+        if (toComponent && GetParameters() != nullptr) {
+            if (kestrel::iProperty* property = GetParameters()->find(VLT_ComponentDisplayName)) {
+                property->setValue(text != nullptr ? text : u"");
+            }
+        }
+        m_displayName = text != nullptr ? text : u"";
+        if (m_label != nullptr) {
+            m_label->SetString(appframe::toQString(m_displayName));
+        }
+    });
+}
+
+void CLinkNode::UpdateIconAndPortsDisplay(bool shrink) {
+    kestrel::guarded(kClass, u"UpdateIconAndPortsDisplay", [&] {
+        CComponentNodeRefresh::ParseComponentIcon(NodeText::TextOf(GetParameters(), VLT_ComponentIcon).c_str(), m_iconName);
+        RefreshIcon();
+        if (shrink) {
+            ShrinkToFit();
+        }
+        UpdatePortsDisplay();
+    });
+}
+
+void CLinkNode::RefreshIcon() {
+    if (m_nodeIcon == nullptr) {
+        return;
+    }
+    const kestrel::WideString name = m_iconName.isEmpty() ? kestrel::WideString(CComponentIconMgr::DefaultIconName)
+                                                          : m_iconName;
+    long id = 0;
+    kestrel::WideString path;
+    if (auto* app = dynamic_cast<CWyvNetApp*>(QCoreApplication::instance())) {
+        CComponentIconMgr& icons = app->GetIconManager();
+        if (m_parametersValid) {
+            id = icons.GetIconResourceID(name.c_str());
+            icons.GetIconPath(name.c_str(), path, true);
+        } else {
+            id = icons.GetRedIconResourceID(name.c_str());
+            icons.GetRedIconPath(name.c_str(), path);
+        }
+    } else if (name.equalsNoCase(CComponentIconMgr::DefaultIconName)) {
+        id = m_parametersValid ? CComponentIconMgr::DefaultIconId : CComponentIconMgr::DefaultRedIconId;
+        path = name;
+    } else {
+        path = name;
+    }
+    const QSize size(IconImageWidth, IconImageHeight);
+    if (!m_nodeIcon->SetResource(appframe::toQString(path), size, id, QStringLiteral("PNG"), true)) {
+        // An icon that cannot be had shows the built-in one, red while a parameter is invalid.
+        const bool ok = m_parametersValid;
+        if (!m_nodeIcon->SetResource(ok ? QStringLiteral("ComponentNode") : QStringLiteral("ComponentNodeRed"), size,
+                                     ok ? CComponentIconMgr::DefaultIconId : CComponentIconMgr::DefaultRedIconId,
+                                     QStringLiteral("PNG"), true)) {
+            m_nodeIcon->SetSize(size);
+        }
+    }
+}
+
+// ---- Identity.
+
+kestrel::WideString CLinkNode::GetRuntimeID() {
+    if (m_runtimeId.isEmpty()) {
+        EnsureRunTimeID();
+    }
+    return m_runtimeId;
+}
+
+void CLinkNode::EnsureRunTimeID() {
+    if (m_component.get() == nullptr || m_component->getLocalID(false) < 0) {
+        return;
+    }
+    const kestrel::WideString parent = m_parentNode != nullptr ? m_parentNode->GetRuntimeID() : kestrel::WideString(u"");
+    m_runtimeId = CComponentNodeRefresh::MakeRunTimeID(parent.c_str(), m_component->getLocalID(false));
+}
+
+void CLinkNode::ClearLocalAndRuntimeIDs() {
+    if (m_component.get() != nullptr) {
+        m_component->setLocalID(-1);
+    }
+    m_runtimeId = u"";
+}
+
+// ---- Copies and byte form.
+
+CGoObject* CLinkNode::Copy() const { return Copy(0); }
+
+CLinkNode* CLinkNode::NewEmptyNode(CQNServerConnection* connection, kestrel::iComponentInfo* component) const {
+    return new CLinkNode(connection, component);
+}
+
+CLinkNode* CLinkNode::Copy(int flags) const {
+    return kestrel::guarded(kClass, u"Copy", [&]() -> CLinkNode* {
+        kestrel::Ptr<kestrel::iComponentInfo> clone;
+        if (m_component.get() != nullptr) {
+            kestrel::Object* copied = m_component->clone();
+            clone = kestrel::Ptr<kestrel::iComponentInfo>(
+                static_cast<kestrel::iComponentInfo*>(copied->getAs(kestrel::iComponentInfo::Tag())));
+        }
+        CLinkNode* copy = NewEmptyNode(m_connection.get(), clone.get());
+        kestrel::OnFailure drop([copy] { delete copy; });
+        copy->SetGrabChildSelection(GetGrabChildSelection());
+        copy->ClearLocalAndRuntimeIDs();
+        copy->m_parametersValid = m_parametersValid;
+        copy->m_displayName = m_displayName;
+        copy->m_disabled = m_disabled;
+        for (int i = 0; i < 4; ++i) {
+            copy->m_requested[i] = m_requested[i];
+        }
+        copy->Initialize(GetIconLocation(), QSize(175, 150), false);
+        if ((flags & 2) != 0) {
+            copy->SetHighlightState(m_highlight);
+        }
+        if ((flags & 1) != 0) {
+            CopyCPObjects(copy);
+        } else {
+            copy->RemoveCheckpoints();
+        }
+        copy->m_affected = m_affected;
+        copy->m_watchNumber = -1;
+        copy->UpdateAddOnImages();
+        return copy;
+    });
+}
+
+void CLinkNode::SerializeToArray(kestrel::Array<unsigned char>& bytes, bool implementation) const {
+    kestrel::guarded(kClass, u"SerializeToArray", [&] {
+        if (m_component.get() == nullptr) {
+            kestrel::throwNullDereference();
+        }
+        zqMemoryByteOutputStream out;
+        if (implementation) {
+            m_component->serializeImplementation(out);
+        } else {
+            m_component->serialize(out);
+        }
+        bytes = out.getBytes();
+    });
+}
+
+void CLinkNode::SetFromSerialized(const kestrel::Array<unsigned char>& bytes) {
+    kestrel::guarded(kClass, u"SetFromSerialized", [&] {
+        if (m_component.get() == nullptr) {
+            kestrel::throwNullDereference();
+        }
+        zqMemoryByteInputStream in(bytes);
+        m_component->deserialize(in);
+        RefreshComponentInfoInternal(true, false, false);
+    });
+}
+
+// ---- Parameters.
+
+bool CLinkNode::ValidateParameters() {
+    return kestrel::guarded(kClass, u"ValidateParameters", [&] {
+        const bool before = m_parametersValid;
+        m_parametersValid = true;
+        WaitCursor wait;
+        kestrel::iPropertyCollection* parameters = GetParameters();
+        for (std::uint32_t i = 0; parameters != nullptr && i < parameters->getSize(); ++i) {
+            const kestrel::iParameter* parameter = parameterOf(parameters->get(i));
+            if (parameter == nullptr || (parameter->getFlags() & 2) == 0 || !AllowDynamicParameterScript(parameter, 0)) {
+                continue;
+            }
+            if (!ParameterUtil::IsParameterValid(parameter, nullptr)) {
+                m_parametersValid = false;
+                break;
+            }
+        }
+        if (before != m_parametersValid) {
+            RefreshIcon();
+        }
+        return m_parametersValid;
+    });
+}
+
+bool CLinkNode::AllowDynamicParameterScript(const kestrel::iParameter* parameter, int kind) const {
+    if (parameter == nullptr) {
+        return true;
+    }
+    bool allowed = true;
+    kestrel::guardedCatch(kClass, u"AllowDynamicParameterScript", [&] {
+        allowed = !(HasDynamicParamScript(parameter, kind, true) && m_delayLoading);
+    });
+    return allowed;
+}
+
+bool CLinkNode::HasDynamicParamScript(const kestrel::iParameter* parameter, int kind, bool followGroups) const {
+    return kestrel::guarded(kClass, u"HasDynamicParamScript", [&] {
+        kestrel::Array<const kestrel::iParameter*> visited;
+        return hasDynamicScript(parameter, kind, followGroups, visited);
+    });
+}
+
+// Two groups that hold each other would be followed for ever: each group is looked into once.
+bool CLinkNode::hasDynamicScript(const kestrel::iParameter* parameter, int kind, bool followGroups,
+                                 kestrel::Array<const kestrel::iParameter*>& visited) const {
+    if (parameter == nullptr) {
+        return false;
+    }
+    constexpr const char16_t* kRunsProtocol = u"Cadence";
+    if ((kind == 0 || kind == 2) && NodeText::ContainsAZ(parameter->getLegalValuesScript(), kRunsProtocol) &&
+        parameter->getLegalValuesScript() != nullptr) {
+        return true;
+    }
+    if ((kind == 0 || kind == 1) && parameter->getEnablingScript() != nullptr &&
+        NodeText::ContainsAZ(parameter->getEnablingScript(), kRunsProtocol)) {
+        return true;
+    }
+    if (kind == 0 && parameter->getValidationScript() != nullptr &&
+        NodeText::ContainsAZ(parameter->getValidationScript(), kRunsProtocol)) {
+        return true;
+    }
+    const auto* group = static_cast<const kestrel::iGroupParameter*>(parameter->findAs(kestrel::iGroupParameter::Tag()));
+    if (!followGroups || group == nullptr || m_component.get() == nullptr) {
+        return false;
+    }
+    for (std::uint32_t i = 0; i < visited.getSize(); ++i) {
+        if (visited[i] == parameter) {
+            return false;
+        }
+    }
+    visited.add(parameter);
+    kestrel::Array<kestrel::WideString> members;
+    group->getMembers(members);
+    for (std::uint32_t i = 0; i < members.getSize(); ++i) {
+        const kestrel::iParameter* member = m_component->findParameter(members[i].c_str());
+        if (member == parameter) {
+            return false;
+        }
+        if (hasDynamicScript(member, kind, true, visited)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void CLinkNode::SetDisabled(int flags) {
+    kestrel::guarded(kClass, u"SetDisabled", [&] {
+        kestrel::iPropertyCollection* parameters = GetParameters();
+        kestrel::iProperty* property = parameters != nullptr ? parameters->find(VLT_ComponentDisabled) : nullptr;
+        if (property == nullptr) {
+            return;
+        }
+        property->setValue(kestrel::IntegerValue(flags));
+        m_disabled = flags;
+        UpdateAddOnImages();
+    });
+}
+
+void CLinkNode::SetHighlightState(int state) {
+    m_highlight = state;
+    UpdateAddOnImages();
+}
+
+// ---- Option states and add-on images.
+
+void CLinkNode::SetRunToCompletionState(int mode) { m_requested[0] = mode; UpdateAddOnImages(); }
+void CLinkNode::SetRunParallelState(int on) { m_requested[1] = on; UpdateAddOnImages(); }
+void CLinkNode::SetOnGeneralErrorState(int on) { m_requested[2] = on; UpdateAddOnImages(); }
+void CLinkNode::SetOnDataTypeErrorState(int on) { m_requested[3] = on; UpdateAddOnImages(); }
+
+CAddOnObject* CLinkNode::GetAddOn(int kind) const {
+    const auto found = m_addOns.find(kind);
+    return found != m_addOns.end() ? found->second : nullptr;
+}
+
+void CLinkNode::removeAddOn(int kind) {
+    const auto found = m_addOns.find(kind);
+    if (found == m_addOns.end()) {
+        return;
+    }
+    CAddOnObject* addOn = found->second;
+    m_addOns.erase(found);
+    RemoveChild(addOn);
+    delete addOn;
+}
+
+void CLinkNode::showAddOn(int kind, bool show, int parameter, int xOffset) {
+    if (!show) {
+        removeAddOn(kind);
+        return;
+    }
+    if (CAddOnObject* shown = GetAddOn(kind)) {
+        if (!shown->IsResourceOutdated() && shown->GetParameter() == parameter) {
+            shown->SetVisible(true);
+            return;
+        }
+        removeAddOn(kind);
+    }
+    auto* addOn = new CAddOnObject(kind, this, parameter);
+    addOn->SetObjectAttrs(xOffset);
+    addOn->SetVisible(true);
+    m_addOns[kind] = addOn;
+    AddChildAtTail(addOn);
+}
+
+void CLinkNode::UpdateAddOnImages() {
+    kestrel::guardedCatch(kClass, u"DrawObject", [&] {
+        if (m_icon == nullptr) {
+            return;
+        }
+        showAddOn(CAddOnKinds::Disabled, (m_disabled & 7) != 0, 0, 0);
+        showAddOn(CAddOnKinds::Highlight, (m_highlight & 3) != 0, 0, 0);
+        bool changed = false;
+        for (int i = 0; i < 4; ++i) {
+            changed = changed || m_requested[i] != m_shown[i];
+        }
+        if (changed) {
+            removeAddOn(CAddOnKinds::RunToCompletion);
+            removeAddOn(CAddOnKinds::ParallelProcessing);
+            removeAddOn(CAddOnKinds::ErrorHandling);
+            for (int i = 0; i < 4; ++i) {
+                m_shown[i] = m_requested[i];
+            }
+            const int parallelOffset = m_shown[0] != 0 ? 50 : 0;
+            showAddOn(CAddOnKinds::RunToCompletion, m_shown[0] != 0, 0, 0);
+            showAddOn(CAddOnKinds::ParallelProcessing, m_shown[1] != 0, 0, parallelOffset);
+            showAddOn(CAddOnKinds::ErrorHandling, m_shown[2] != 0 || m_shown[3] != 0, 0,
+                      m_shown[1] != 0 ? parallelOffset + 50 : parallelOffset);
+        }
+        showAddOn(CAddOnKinds::Checkpoint, DrawCheckPointIcon(), 0, 0);
+        if (!m_checkpoint.IsSet()) {
+            m_checkpoint.SetState(m_checkpoint.GetState() & ~12);
+        }
+        if (m_watchNumber >= 0) {
+            showAddOn(CAddOnKinds::Watch, true, m_watchNumber, 0);
+        } else {
+            removeAddOn(CAddOnKinds::Watch);
+        }
+    });
+}
+
+// ---- Checkpoints and node state.
+
+void CLinkNode::SetUserCheckpoint(bool on) {
+    kestrel::guarded(kClass, u"SetUserCheckpoint", [&] {
+        if ((on && !CanHaveCheckpoint()) || m_checkpoint.IsUserCheckpoint() == on) {
+            return;
+        }
+        m_checkpoint.SetUserCheckpoint(on);
+        if (!m_checkpoint.IsSet() && m_watchNumber > 0) {
+            m_watchNumber = -1;
+        }
+        UpdateAddOnImages();
+        SetUpdateNeeded(true);
+    });
+}
+
+void CLinkNode::RemoveCheckpoints() {
+    kestrel::guarded(kClass, u"RemoveCheckpoints", [&] {
+        m_checkpoint.Clear();
+        m_checkpoint.SetIdentifier(u"");
+        if (m_component.get() != nullptr) {
+            m_component->deleteParameter(VLT_ComponentCheckpoint);
+        }
+        UpdateAddOnImages();
+    });
+}
+
+void CLinkNode::CopyCPObjects(CLinkNode* target) const {
+    kestrel::guarded(kClass, u"CopyCPObjects", [&] {
+        if (target == nullptr || !m_checkpoint.IsUserCheckpoint()) {
+            return;
+        }
+        CCheckpointStateHolder& theirs = target->m_checkpoint;
+        theirs.SetIdentifier(m_checkpoint.GetIdentifier().c_str());
+        theirs.SetState(m_checkpoint.GetState());
+        theirs.SetRecordCount(m_checkpoint.GetRecordCount());
+        theirs.SetFlags(CCheckpointStateHolder::FlagUser);
+        theirs.SetComponent(target->m_component.get());
+        theirs.UpdateCheckpointParameter();
+        target->UpdateAddOnImages();
+    });
+}
+
+bool CLinkNode::IsCheckpointRunnable() const {
+    return m_affected != 1 && m_checkpoint.IsSet() && (m_checkpoint.GetState() & 12) != 0;
+}
+
+void CLinkNode::SetNodeStateAffected() {
+    if (m_affected != 1) {
+        m_affected = 1;
+        SetUpdateNeeded(true);
+    }
+}
+
+bool CLinkNode::IsInSubprotocolDocument() const {
+    const CWyvNetDoc* doc = GetWyvNetDoc();
+    return doc != nullptr && doc->IsSubprotocolDocument();
+}
+
+// ---- Keep properties.
+
+namespace {
+
+// Each local file is shown to the user, who decides whether it goes to the server; the question is
+// asked on the UI thread. The copy into the server's user folder comes with the server file
+// functions; until then an agreed file is not sent either.
+class AskingFiles : public iKeepPropertiesFiles {
+public:
+    AskingFiles(appframe::Application* app, std::stop_token stop) : m_app(app), m_stop(std::move(stop)) {}
+    bool ConfirmCopy(const char16_t* localPath) override {
+        if (m_app == nullptr) {
+            return false;
+        }
+        const QString path = appframe::toQString(kestrel::WideString(localPath));
+        const std::optional<bool> yes = m_app->dispatcher().ask<bool>(m_stop, [path] {
+            return QMessageBox::question(nullptr, QStringLiteral("Keep Properties"),
+                                         QStringLiteral("Copy the local file\n%1\nto the server to preview its data?")
+                                             .arg(path)) == QMessageBox::Yes;
+        });
+        return yes.value_or(false);
+    }
+
+private:
+    appframe::Application* m_app;
+    std::stop_token m_stop;
+};
+
+}  // namespace
+
+void CLinkNode::GetKeepProperties(kestrel::Array<kestrel::WideString>& names) {
+    kestrel::guarded(kClass, u"GetKeepProperties", [&] {
+        const kestrel::iParameter* keep = m_component.get() != nullptr ? m_component->findParameter(VLT_KeepProperties)
+                                                                       : nullptr;
+        const kestrel::WideString text = NodeText::TextOf(GetParameters(), VLT_KeepProperties);
+        if (keep == nullptr || NodeText::EqualsAZ(keep->getType(), VLT_PromotedGroupMemberType) || text.isEmpty()) {
+            LoadDataFromFile(names);
+            return;
+        }
+        CKeepPropertiesPreview::GetKeepProperties(m_connection.get(), m_component.get(), m_guid.c_str(), nullptr, names);
+    });
+}
+
+bool CLinkNode::LoadDataFromFile(kestrel::Array<kestrel::WideString>& names) {
+    return kestrel::guarded(kClass, u"LoadDataFromFile", [&] {
+        WaitCursor wait;
+        auto* app = dynamic_cast<appframe::Application*>(QCoreApplication::instance());
+        bool answered = false;
+        std::exception_ptr failure;
+        QEventLoop loop;
+        appframe::OwnedWorker worker;
+        worker.start([&](std::stop_token stop) {
+            try {
+                AskingFiles files(app, stop);
+                answered = CKeepPropertiesPreview::LoadDataFromFile(m_connection.get(), m_component.get(),
+                                                                    m_guid.c_str(), &files, names);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            QMetaObject::invokeMethod(&loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+        });
+        // The window keeps painting; the user's input waits until the answer is in.
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        worker.stop();
+        if (failure) {
+            std::rethrow_exception(failure);
+        }
+        return answered;
+    });
+}

@@ -4,19 +4,27 @@
 #include <QtCore/QPoint>
 #include <QtCore/QSize>
 
+#include <map>
+
+#include "CheckpointStateHolder.h"
 #include "diagram/GoArea.h"
+#include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
 #include "kestrel/Ptr.h"
 
+class CAddOnObject;
 class CGoBitmap;
+class CNodeBitmap;
 class CGoText;
 class CPort;
 class CQNServerConnection;
 class CWyvNetDoc;
 namespace kestrel {
 struct iComponentInfo;
+struct iParameter;
 struct iPropertyCollection;
 }  // namespace kestrel
+struct ComponentNodeSettings;
 
 // A node of the diagram. It holds a counted reference to its component (which may be null) and to
 // the server connection of its document. Its children are the icon, the name label and the ports
@@ -31,6 +39,85 @@ public:
 
     CLinkNode(CQNServerConnection* connection, kestrel::iComponentInfo* component);
     ~CLinkNode() override;
+
+    // ---- The component's settings. The refresh normalises the component's node parameters (those
+    // missing are made with their defaults) and takes the node's members from them; with validate the
+    // parameters are checked, with resetLocalId the local id becomes -1, with readCheckpoint the stored
+    // checkpoint is read (else the node's own is written back).
+    void RefreshComponentInfoInternal(bool validate, bool resetLocalId, bool readCheckpoint);
+    // Adds ports that the attributes ask for and removes those they do not, except a port with pipes,
+    // whose word goes back into the attributes.
+    void UpdatePortsDisplay();
+    void TurnOnPort(int type, bool on);
+    // The refreshed icon (normal, or red while a parameter is invalid) and ports.
+    void UpdateIconAndPortsDisplay(bool shrink);
+    void RefreshIcon();
+    CNodeBitmap* GetNodeIcon() const { return m_nodeIcon; }
+    const kestrel::WideString& GetNodeIconName() const { return m_iconName; }
+    const kestrel::Array<kestrel::WideString>& GetAttributes() const { return m_attributes; }
+    // The record-count label beside an output port (null for the input type).
+    CGoText* GetCountLabel(int type) const { return type > 0 && type < 3 ? m_countLabels[type] : nullptr; }
+
+    // ---- Identity.
+    // The run-time id: the parent node's run-time id, ":" and the local id (made when first asked).
+    kestrel::WideString GetRuntimeID();
+    void EnsureRunTimeID();
+    void ClearLocalAndRuntimeIDs();
+    void ClearRuntimeID() { m_runtimeId = u""; }
+    const kestrel::WideString& GetRuntimeIDText() const { return m_runtimeId; }
+    void SetDisplayName(const char16_t* text, bool toComponent);
+
+    // ---- Copies and byte form. A copy has its own clone of the component (local id -1, no
+    // run-time id), shares the connection, and brings the user checkpoint only with flag 1.
+    CGoObject* Copy() const override;
+    virtual CLinkNode* Copy(int flags) const;
+    // The node's byte form is its component's binary form.
+    void SerializeToArray(kestrel::Array<unsigned char>& bytes, bool implementation) const;
+    void SetFromSerialized(const kestrel::Array<unsigned char>& bytes);
+
+    // ---- Parameters. The check turns the icon red at the first visible, invalid parameter whose
+    // scripts may run.
+    bool ValidateParameters();
+    bool GetParametersValid() const { return m_parametersValid; }
+    bool AllowDynamicParameterScript(const kestrel::iParameter* parameter, int kind) const;
+    // Whether the parameter's scripts (kind 0 any, 1 enabling, 2 legal values) run a protocol on the
+    // server; groups are followed through their members, each group once.
+    bool HasDynamicParamScript(const kestrel::iParameter* parameter, int kind, bool followGroups) const;
+    void SetDisabled(int flags);
+    int GetDisabled() const { return m_disabled; }
+    int GetHighlight() const { return m_highlight; }
+    void SetHighlightState(int state);
+    bool GetDelayLoading() const { return m_delayLoading; }
+
+    // ---- Option states and the images that show them (kinds 8, 9, 10, 50 units apart).
+    void SetRunToCompletionState(int mode);
+    void SetRunParallelState(int on);
+    void SetOnGeneralErrorState(int on);
+    void SetOnDataTypeErrorState(int on);
+    // Shows the add-on images the node's state asks for (disabled, highlight, options, checkpoint).
+    void UpdateAddOnImages();
+    CAddOnObject* GetAddOn(int kind) const;
+
+    // ---- Keep properties: the names the component's data carries (its list, else a previewer run on
+    // the server, on an owned worker while the window keeps painting under the wait cursor).
+    void GetKeepProperties(kestrel::Array<kestrel::WideString>& names);
+    bool LoadDataFromFile(kestrel::Array<kestrel::WideString>& names);
+
+    // ---- Checkpoints and node state.
+    CCheckpointStateHolder& GetCheckpointState() { return m_checkpoint; }
+    const CCheckpointStateHolder& GetCheckpointState() const { return m_checkpoint; }
+    bool CanHaveCheckpoint() const { return GetPort(1) != nullptr || GetPort(2) != nullptr; }
+    void SetUserCheckpoint(bool on);
+    void RemoveCheckpoints();
+    void CopyCPObjects(CLinkNode* target) const;
+    bool DrawCheckPointIcon() const { return m_checkpoint.IsSet(); }
+    bool IsCheckpointDataViewable() const { return m_checkpoint.IsSet() && (m_checkpoint.GetState() & 8) != 0; }
+    bool IsCheckpointRunnable() const;
+    int GetWatchNumber() const { return m_watchNumber; }
+    bool IsNodeStateAffected() const { return m_affected == 1; }
+    void SetNodeStateAffected();
+    // Whether the node lies in a document opened for a subprotocol node.
+    bool IsInSubprotocolDocument() const;
 
     kestrel::iComponentInfo* GetComponentInfo() const { return m_component.get(); }
     kestrel::iPropertyCollection* GetParameters() const;
@@ -56,6 +143,9 @@ public:
     // Whether any present port has a link.
     bool HasConnectedPorts() const;
     bool HasAnyPort() const;
+
+    // The name of the plain component class (CComponentNode); false for other nodes.
+    virtual bool IsComponentNode() const { return false; }
 
     kestrel::WideString GetName() const;
     void SetName(const char16_t* name);
@@ -85,20 +175,54 @@ public:
 
 protected:
     kestrel::Ptr<kestrel::iComponentInfo> m_component;
+    // A node of the same class, without children: Copy builds them anew.
+    virtual CLinkNode* NewEmptyNode(CQNServerConnection* connection, kestrel::iComponentInfo* component) const;
 
 private:
     void updatePorts();
     void placePorts();
+    void takeSettings(const ComponentNodeSettings& settings);
+    void showAddOn(int kind, bool show, int parameter, int xOffset);
+    void removeAddOn(int kind);
+    bool hasDynamicScript(const kestrel::iParameter* parameter, int kind, bool followGroups,
+                          kestrel::Array<const kestrel::iParameter*>& visited) const;
 
     kestrel::Ptr<CQNServerConnection> m_connection;
     CGoBitmap* m_icon = nullptr;
+    CNodeBitmap* m_nodeIcon = nullptr;
     CGoText* m_label = nullptr;
     CPort* m_ports[3] = {nullptr, nullptr, nullptr};
+    CGoText* m_countLabels[3] = {nullptr, nullptr, nullptr};
     CLinkNode* m_parentNode = nullptr;
+
+    bool m_refreshed = false;
+    kestrel::WideString m_guid{u""};
+    kestrel::WideString m_iconName{u""};
+    kestrel::WideString m_displayName{u""};
+    kestrel::WideString m_runtimeId{u""};
+    kestrel::Array<kestrel::WideString> m_attributes;
+    bool m_runsLocal = false;
+    bool m_parametersValid = true;
+    bool m_delayLoading = false;
+    int m_disabled = 0;
+    int m_highlight = 0;
+    int m_watchNumber = -1;
+    int m_affected = 0;
+    // Requested and shown option states: run to completion, run parallel, general and data-type errors.
+    int m_requested[4] = {0, 0, 0, 0};
+    int m_shown[4] = {0, 0, 0, 0};
+    CCheckpointStateHolder m_checkpoint;
+    std::map<int, CAddOnObject*> m_addOns;
 };
 
 // A node of a plain component.
 class CComponentNode : public CLinkNode {
 public:
-    CComponentNode(CQNServerConnection* connection, kestrel::iComponentInfo* component);
+    // Refreshes the node from its component and checks the parameters; with clearIds the local id
+    // becomes -1.
+    CComponentNode(CQNServerConnection* connection, kestrel::iComponentInfo* component, bool clearIds = false);
+    bool IsComponentNode() const override { return true; }
+
+protected:
+    CLinkNode* NewEmptyNode(CQNServerConnection* connection, kestrel::iComponentInfo* component) const override;
 };

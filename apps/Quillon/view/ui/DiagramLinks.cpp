@@ -1,7 +1,63 @@
-// CPort and CLink: the ports of a diagram node and the pipes between them.
+// CPort, CLink and CLinkText: the ports of a diagram node and the pipes between them.
 #include "DiagramLinks.h"
 
 #include "LinkNode.h"
+#include "LinkRouting.h"
+#include "NodeColor.h"
+#include "ProtocolNode.h"
+#include "WyvNetDoc.h"
+#include "appframe/Text.h"
+#include "kestrelCore/CatchProtocol.h"
+
+namespace {
+
+constexpr const char16_t* kLinkClass = u"CLink";
+
+NodeRect rectOf(const GoRect& r) { return NodeRect{r.left, r.top, r.right, r.bottom}; }
+NodePoint pointOf(QPoint p) { return NodePoint{p.x(), p.y()}; }
+
+// A node as the routing's upstream walk sees it.
+class StrokeNode : public iStrokeNode {
+public:
+    explicit StrokeNode(const CLinkNode* node) : m_node(node) {}
+    ~StrokeNode() override {
+        for (const iStrokeNode* made : m_made) {
+            delete made;
+        }
+    }
+    bool HasInputPort() const override { return m_node->GetPort(CPort::InputPort) != nullptr; }
+    NodeRect GetBounds() const override { return rectOf(m_node->GetBoundingRect()); }
+    void GetUpstreamNodes(kestrel::Array<const iStrokeNode*>& nodes) const override {
+        const CPort* input = m_node->GetPort(CPort::InputPort);
+        if (input == nullptr) {
+            return;
+        }
+        for (const CGoLink* link : input->GetLinks()) {
+            const auto* from = dynamic_cast<const CPort*>(link->GetFromPort());
+            const CLinkNode* node = from != nullptr ? from->GetNode() : nullptr;
+            if (node != nullptr) {
+                auto* made = new StrokeNode(node);
+                m_made.push_back(made);
+                nodes.add(made);
+            }
+        }
+    }
+
+private:
+    const CLinkNode* m_node;
+    mutable std::vector<const iStrokeNode*> m_made;
+};
+
+bool autoLayoutOrNoDocument(const CGoObject* link) {
+    const auto* doc = dynamic_cast<const CWyvNetDoc*>(link->GetDocument());
+    if (doc == nullptr) {
+        return true;
+    }
+    const CProtocolNode* root = doc->GetRootNode();
+    return root != nullptr && root->GetAutoLayout();
+}
+
+}  // namespace
 
 CPort::CPort(int type) : CGoPort(QPoint(0, 0), type == InputPort ? 5 : 3, type == InputPort ? 5 : 3), m_type(type) {
     SetSelectable(false);
@@ -12,14 +68,33 @@ CPort::CPort(int type) : CGoPort(QPoint(0, 0), type == InputPort ? 5 : 3, type =
 
 CLinkNode* CPort::GetNode() const { return dynamic_cast<CLinkNode*>(GetParent()); }
 
-unsigned int CPort::GetPortColor(int type) {
-    if (type == PassPort) {
-        return 0x00009600;
-    }
-    return type == FailPort ? 0x00000096u : 0u;
+unsigned int CPort::GetPortColor(int type) { return CPortKinds::GetPortColor(type); }
+
+QString CPort::GetPortName(int type) { return appframe::toQString(kestrel::WideString(CPortKinds::GetPortName(type))); }
+
+int CPort::GetPortBitmapID(int type) { return CPortKinds::GetPortBitmapID(type); }
+
+QSize CPort::GetPortSize(int type) {
+    int width = 0;
+    int height = 0;
+    CPortKinds::GetPortSize(type, width, height);
+    return QSize(width, height);
 }
 
-CLink::CLink(CPort* from, CPort* to) : CGoLink(from, to) {}
+const char16_t* CPort::GetPortAttribute(int type) { return CPortKinds::GetPortAttribute(type); }
+
+CLink::CLink() = default;
+
+CLink::CLink(CPort* from, CPort* to) : CGoLabeledLink(from, to) {
+    SetStockPen(20);
+    SetPenWidth(6);
+    SetHighlightWidth(16);
+    setColors(NormalPen, NormalHighlight);
+    auto* label = CreateLabel(QStringLiteral("0"), 0);
+    if (!AddLabel(label)) {
+        delete label;
+    }
+}
 
 void CLink::GetLinkInfo(const CGoLink* link, CLinkNode*& from, bool& fromPass, CLinkNode*& to) {
     from = nullptr;
@@ -35,4 +110,148 @@ void CLink::GetLinkInfo(const CGoLink* link, CLinkNode*& from, bool& fromPass, C
     if (auto* port = dynamic_cast<CPort*>(link->GetToPort())) {
         to = port->GetNode();
     }
+}
+
+void CLink::setColors(std::uint32_t pen, std::uint32_t highlight) {
+    SetPenColor(NodeColor::FromColorRef(pen));
+    SetHighlightColor(NodeColor::FromColorRef(highlight));
+}
+
+void CLink::AutoStroke() {
+    kestrel::guardedCatch(kLinkClass, u"AutoStroke", [&] {
+        CGoPort* fromPort = GetFromPort();
+        CGoPort* toPort = GetToPort();
+        if (fromPort == nullptr || toPort == nullptr) {
+            return;
+        }
+        StrokeEnds ends;
+        ends.from = pointOf(fromPort->GetFromLinkPoint());
+        ends.fromDir = fromPort->GetFromLinkDir();
+        ends.fromMinOffset = fromPort->GetMinXOffset();
+        ends.fromArrow = HasFromArrowhead();
+        ends.to = pointOf(toPort->GetToLinkPoint());
+        ends.toDir = toPort->GetToLinkDir();
+        ends.toMinOffset = toPort->GetMinXOffset();
+        ends.toArrow = HasToArrowhead();
+        ends.penWidth = GetPenWidth();
+        ends.calcLinkSegment = CGoLink::CalcLinkSegment;
+        ends.minLinkSegment = CGoLink::MinLinkSegment;
+        ends.maxLinkSegment = CGoLink::MaxLinkSegment;
+        const auto* typed = dynamic_cast<const CPort*>(fromPort);
+        const CLinkNode* fromNode = typed != nullptr ? typed->GetNode() : nullptr;
+        const auto* toTyped = dynamic_cast<const CPort*>(toPort);
+        const bool hasToNode = toTyped != nullptr && toTyped->GetNode() != nullptr;
+        int detourY = 0;
+        bool detour = false;
+        if (fromNode != nullptr) {
+            StrokeNode node(fromNode);
+            detour = CLinkRouting::DecideDetour(&node, hasToNode, autoLayoutOrNoDocument(this),
+                                                typed->GetPortType(), ends.from, ends.to, detourY);
+        }
+        kestrel::Array<NodePoint> points;
+        CLinkRouting::AutoStroke(ends, detour, detourY, points);
+        std::vector<QPoint> stroke;
+        for (std::uint32_t i = 0; i < points.getSize(); ++i) {
+            stroke.emplace_back(points[i].x, points[i].y);
+        }
+        SetPoints(stroke);
+        if (!IsBright() && m_diffKind != 8 && m_diffKind != 9) {
+            setColors(NormalPen, NormalHighlight);
+        }
+    });
+}
+
+CGoLinkText* CLink::CreateLabel(const QString& text, int) {
+    auto* label = new CLinkText(QPoint(0, 0), QSize(0, CGoText::DefaultLineHeight()), text, CGoText::DefaultFaceName(),
+                                CGoText::DefaultLineHeight(), 400);
+    label->SetSelectable(false);
+    label->SetResizable(false);
+    label->SetDraggable(false);
+    label->SetVisible(false);
+    return label;
+}
+
+CGoText* CLink::GetCountLabel() const {
+    return GetLabels().empty() ? nullptr : dynamic_cast<CGoText*>(GetLabels().front());
+}
+
+void CLink::PositionLabel(CGoObject* label) {
+    auto* text = dynamic_cast<CGoText*>(label);
+    if (text == nullptr || GetNumPoints() < 2) {
+        CGoLabeledLink::PositionLabel(label);
+        return;
+    }
+    kestrel::Array<NodePoint> points;
+    for (const QPoint& p : GetPoints()) {
+        points.add(pointOf(p));
+    }
+    CLinkNode* fromNode = nullptr;
+    CLinkNode* toNode = nullptr;
+    bool pass = false;
+    GetLinkInfo(this, fromNode, pass, toNode);
+    const int kind = pass ? CPort::PassPort : CPort::FailPort;
+    const bool special = pass && fromNode != nullptr && fromNode->GetCheckpointState().IsSet();
+    const LabelPlacement placed = CLinkRouting::PositionLabel(points, text->GetWidth(), text->GetHeight(),
+                                                              text->GetLineHeight(), CGoText::DefaultLineHeight(),
+                                                              special, kind);
+    if (placed.lineHeight > 0) {
+        text->SetLineHeight(placed.lineHeight);
+    }
+    text->SetLocation(QPoint(placed.location.x, placed.location.y));
+}
+
+bool CLink::DoesDropPointIntersectLink(QPoint point) const {
+    bool hit = false;
+    kestrel::guardedCatch(kLinkClass, u"DoesDropPointIntersectLink", [&] {
+        CLinkNode* fromNode = nullptr;
+        CLinkNode* toNode = nullptr;
+        bool pass = false;
+        GetLinkInfo(this, fromNode, pass, toNode);
+        if (toNode == nullptr || toNode->GetIcon() == nullptr) {
+            return;
+        }
+        kestrel::Array<NodePoint> points;
+        for (const QPoint& p : GetPoints()) {
+            points.add(pointOf(p));
+        }
+        hit = CLinkRouting::DoesDropPointIntersect(points, rectOf(toNode->GetIcon()->GetBoundingRect()), pointOf(point));
+    });
+    return hit;
+}
+
+void CLink::SetBrightColor(bool bright, bool update) {
+    kestrel::guardedCatch(kLinkClass, u"SetBrightColor", [&] {
+        if (bright == IsBright()) {
+            return;
+        }
+        setColors(bright ? BrightPen : NormalPen, bright ? BrightHighlight : NormalHighlight);
+        SetUpdateNeeded(update || !bright);
+    });
+}
+
+bool CLink::IsBright() const { return GetPenColor() == NodeColor::FromColorRef(BrightPen); }
+
+void CLink::SetDiffPenColor(int kind) {
+    if (kind == 8) {
+        setColors(NewPen, NewHighlight);
+    } else if (kind == 9) {
+        setColors(DeletedPen, DeletedHighlight);
+    } else {
+        setColors(NormalPen, NormalHighlight);
+    }
+}
+
+void CLink::SetDiffLabel(const char16_t* key, int kind) {
+    m_diffKey = key != nullptr ? key : u"";
+    m_diffKind = kind;
+}
+
+int CLink::GetSwitchKind() const {
+    const auto* from = dynamic_cast<const CPort*>(GetFromPort());
+    const CLinkNode* node = from != nullptr ? from->GetNode() : nullptr;
+    if (node == nullptr) {
+        return -1;
+    }
+    const bool has[3] = {node->GetPort(0) != nullptr, node->GetPort(1) != nullptr, node->GetPort(2) != nullptr};
+    return CLinkRouting::SwitchedKind(from->GetPortType(), has);
 }

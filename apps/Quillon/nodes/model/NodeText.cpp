@@ -1,0 +1,119 @@
+// NodeText: the text tests of the diagram nodes and their parameter helpers.
+#include "NodeText.h"
+
+#include "kestrel/Constants.h"
+#include "kestrel/StringArrayValue.h"
+#include "kestrel/Value.h"
+#include "kestrel/iComponentInfo.h"
+#include "kestrel/iParameter.h"
+#include "kestrel/iProperty.h"
+
+namespace NodeText {
+namespace {
+
+char16_t fold(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; }
+
+const char16_t* orEmpty(const char16_t* text) { return text != nullptr ? text : u""; }
+
+bool isBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'\v' || c == u'\f'; }
+
+}  // namespace
+
+bool EqualsAZ(const char16_t* a, const char16_t* b) {
+    a = orEmpty(a);
+    b = orEmpty(b);
+    for (; *a != 0 && *b != 0; ++a, ++b) {
+        if (fold(*a) != fold(*b)) {
+            return false;
+        }
+    }
+    return *a == 0 && *b == 0;
+}
+
+bool StartsWithAZ(const char16_t* text, const char16_t* prefix) {
+    text = orEmpty(text);
+    for (prefix = orEmpty(prefix); *prefix != 0; ++prefix, ++text) {
+        if (*text == 0 || fold(*text) != fold(*prefix)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::uint32_t FindAZ(const char16_t* text, const char16_t* needle, std::uint32_t start) {
+    text = orEmpty(text);
+    std::uint32_t length = 0;
+    while (text[length] != 0) {
+        ++length;
+    }
+    for (std::uint32_t at = start; at <= length; ++at) {
+        if (StartsWithAZ(text + at, needle)) {
+            return at;
+        }
+    }
+    return kestrel::WideString::npos;
+}
+
+bool ContainsAZ(const char16_t* text, const char16_t* needle) { return FindAZ(text, needle) != kestrel::WideString::npos; }
+
+kestrel::WideString Trimmed(const char16_t* text) {
+    text = orEmpty(text);
+    std::uint32_t begin = 0;
+    std::uint32_t end = 0;
+    while (text[end] != 0) {
+        ++end;
+    }
+    while (begin < end && isBlank(text[begin])) {
+        ++begin;
+    }
+    while (end > begin && isBlank(text[end - 1])) {
+        --end;
+    }
+    kestrel::WideString out(u"");
+    out.assign(text + begin, end - begin);
+    return out;
+}
+
+kestrel::WideString TextOf(const kestrel::iPropertyCollection* parameters, const char16_t* name) {
+    kestrel::WideString text(u"");
+    const kestrel::iProperty* property = parameters != nullptr ? parameters->find(name) : nullptr;
+    if (property != nullptr && !property->hasNullValue()) {
+        property->getValue().getString(text);
+    }
+    return text;
+}
+
+void ListOf(const kestrel::iPropertyCollection* parameters, const char16_t* name,
+            kestrel::Array<kestrel::WideString>& out) {
+    out.resize(0);
+    const kestrel::iProperty* property = parameters != nullptr ? parameters->find(name) : nullptr;
+    if (property != nullptr && !property->hasNullValue()) {
+        property->getValue().getArray(out);
+    }
+}
+
+kestrel::iParameter* DeclareText(kestrel::iComponentInfo* component, const char16_t* name, const char16_t* value) {
+    kestrel::iParameter* parameter = component->setParameter(name, VLT_StringType, 0, u"", u"");
+    if (value != nullptr) {
+        if (kestrel::iProperty* property = component->getParameterValues()->find(name)) {
+            property->setValue(value);
+        }
+    }
+    return parameter;
+}
+
+void SetList(kestrel::iPropertyCollection* parameters, const char16_t* name,
+             const kestrel::Array<kestrel::WideString>& items) {
+    if (kestrel::iProperty* property = parameters->find(name)) {
+        property->setValue(kestrel::StringArrayValue(items));
+    }
+}
+
+void ApplyHelpRule(kestrel::iComponentInfo* component, const char16_t* name) {
+    kestrel::iParameter* parameter = component->findParameter(name);
+    if (parameter != nullptr && (parameter->getFlags() & 2) == 0) {
+        parameter->setHelp(u"");
+    }
+}
+
+}  // namespace NodeText

@@ -1,0 +1,257 @@
+// Component nodes and pipes on a kit view, offscreen: ports, pipes, copies, icons, option images and
+// the byte form.
+#include <QtCore/QDir>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QWidget>
+
+#include <cstring>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "AddOnKinds.h"
+#include "DiagramLinks.h"
+#include "LinkNode.h"
+#include "NodeBitmap.h"
+#include "NodeTestSupport.h"
+#include "Farwire2/LocatorSoap.h"
+#include "QuillonClasses.h"
+#include "RemoteSoapHolder.h"
+#include "ServerConnection.h"
+#include "StandIn/StandIn.h"
+#include "kestrel/Class.h"
+#include "diagram/GoDocument.h"
+#include "diagram/GoView.h"
+
+using nodetest::listOf;
+
+namespace {
+
+CComponentNode* newNode(const char16_t* name, QPoint at) {
+    auto c = nodetest::component(name);
+    auto* node = new CComponentNode(nullptr, c.get());
+    node->Initialize(at, QSize(60, 52), false);
+    return node;
+}
+
+CLink* join(CGoDocument& doc, CLinkNode* from, int type, CLinkNode* to) {
+    auto* link = new CLink(from->GetPort(type), to->GetPort(CPort::InputPort));
+    doc.AddObjectAtTail(link);
+    link->AutoStroke();
+    return link;
+}
+
+}  // namespace
+
+TEST(ComponentNode, ThreeNodesAndTwoPipesStandOnAKitView) {
+    CGoDocument doc;
+    CComponentNode* reader = newNode(u"Reader", QPoint(50, -50));
+    CComponentNode* filter = newNode(u"Filter", QPoint(250, -50));
+    CComponentNode* writer = newNode(u"Writer", QPoint(450, -150));
+    doc.AddObjectAtTail(reader);
+    doc.AddObjectAtTail(filter);
+    doc.AddObjectAtTail(writer);
+    CLink* first = join(doc, reader, CPort::PassPort, filter);
+    CLink* second = join(doc, filter, CPort::FailPort, writer);
+    filter->SetRunToCompletionState(1);
+
+    for (CLinkNode* node : {reader, filter, writer}) {
+        EXPECT_NE(node->GetPort(CPort::InputPort), nullptr);
+        EXPECT_NE(node->GetPort(CPort::PassPort), nullptr);
+        EXPECT_NE(node->GetPort(CPort::FailPort), nullptr);
+        EXPECT_NE(node->GetCountLabel(CPort::PassPort), nullptr);
+        EXPECT_FALSE(node->GetCountLabel(CPort::PassPort)->IsVisible());
+    }
+    EXPECT_EQ(first->GetNumPoints(), 4);  // a forward pipe: out of the port, into the next
+    EXPECT_EQ(first->GetPoint(0), reader->GetPort(CPort::PassPort)->GetFromLinkPoint());
+    EXPECT_EQ(second->GetPoints().back(), writer->GetPort(CPort::InputPort)->GetToLinkPoint());
+    ASSERT_NE(first->GetCountLabel(), nullptr);
+    EXPECT_EQ(first->GetCountLabel()->GetString(), QStringLiteral("0"));
+    EXPECT_FALSE(first->GetCountLabel()->IsVisible());
+    EXPECT_TRUE(first->DoesDropPointIntersectLink(first->GetSegmentMidpoint(1)));
+    EXPECT_FALSE(first->DoesDropPointIntersectLink(QPoint(150, 200)));
+
+    CGoView view;
+    view.SetDocument(&doc);
+    view.widget()->resize(700, 320);
+    view.widget()->show();
+    QApplication::processEvents();
+    const QString shot = QDir::temp().filePath(QStringLiteral("quillon-component-nodes.png"));
+    ASSERT_TRUE(view.widget()->grab().save(shot));
+    std::printf("screenshot: %s\n", shot.toUtf8().constData());
+}
+
+TEST(ComponentNode, ACopyHasItsOwnComponentAndTheCheckpointOnlyWithFlagOne) {
+    CGoDocument doc;
+    CComponentNode* node = newNode(u"Checked", QPoint(50, -50));
+    doc.AddObjectAtTail(node);
+    node->GetComponentInfo()->setLocalID(7);
+    EXPECT_EQ(nodetest::text(node->GetRuntimeID()), u"7");
+    node->SetUserCheckpoint(true);
+    ASSERT_TRUE(node->GetCheckpointState().IsUserCheckpoint());
+    ASSERT_NE(node->GetAddOn(CAddOnKinds::Checkpoint), nullptr);
+
+    std::unique_ptr<CLinkNode> plain(node->Copy(0));
+    EXPECT_NE(plain->GetComponentInfo(), node->GetComponentInfo());
+    EXPECT_EQ(plain->GetLocalID(), -1);
+    EXPECT_TRUE(plain->GetRuntimeIDText().isEmpty());
+    EXPECT_EQ(plain->GetServerConnection(), node->GetServerConnection());
+    EXPECT_FALSE(plain->GetCheckpointState().IsSet());
+    EXPECT_FALSE(nodetest::has(plain->GetComponentInfo(), VLT_ComponentCheckpoint));
+    EXPECT_NE(dynamic_cast<CComponentNode*>(plain.get()), nullptr);
+
+    std::unique_ptr<CLinkNode> withCheckpoint(node->Copy(1));
+    EXPECT_TRUE(withCheckpoint->GetCheckpointState().IsUserCheckpoint());
+    EXPECT_EQ(nodetest::text(withCheckpoint->GetCheckpointState().GetIdentifier()),
+              nodetest::text(node->GetCheckpointState().GetIdentifier()));
+    EXPECT_NE(withCheckpoint->GetAddOn(CAddOnKinds::Checkpoint), nullptr);
+}
+
+TEST(ComponentNode, AnIconThatCannotBeHadFallsBackToTheBuiltInOne) {
+    auto c = nodetest::component(u"Odd");
+    nodetest::setText(c.get(), VLT_ComponentIcon, u"NoSuchIcon");
+    CComponentNode node(nullptr, c.get());
+    node.Initialize(QPoint(0, 0), QSize(60, 52), false);
+    EXPECT_EQ(node.GetNodeIcon()->GetNodeResourceName(), QStringLiteral("ComponentNode"));
+
+    // A visible parameter whose value is not among its enforced legal values.
+    auto bad = nodetest::component(u"Bad");
+    nodetest::setText(bad.get(), VLT_ComponentIcon, u"NoSuchIcon");
+    nodetest::setText(bad.get(), u"Mode", u"c");
+    kestrel::Array<kestrel::WideString> legal;
+    legal.add(kestrel::WideString(u"a"));
+    legal.add(kestrel::WideString(u"b"));
+    bad->findParameter(u"Mode")->setLegalValues(legal);
+    bad->findParameter(u"Mode")->setLegalValuesAreEnforced(true);
+    CComponentNode red(nullptr, bad.get());
+    red.Initialize(QPoint(0, 0), QSize(60, 52), false);
+    EXPECT_FALSE(red.GetParametersValid());
+    EXPECT_EQ(red.GetNodeIcon()->GetNodeResourceName(), QStringLiteral("ComponentNodeRed"));
+}
+
+TEST(ComponentNode, OptionImagesStandFiftyUnitsApart) {
+    CComponentNode* node = newNode(u"Options", QPoint(100, -100));
+    std::unique_ptr<CLinkNode> owned(node);
+    node->SetRunToCompletionState(1);
+    node->SetRunParallelState(1);
+    node->SetOnGeneralErrorState(1);
+    const int x = node->GetIconLocation().x();
+    ASSERT_NE(node->GetAddOn(CAddOnKinds::RunToCompletion), nullptr);
+    EXPECT_EQ(node->GetAddOn(CAddOnKinds::RunToCompletion)->GetLocation().x() - x, 0);
+    EXPECT_EQ(node->GetAddOn(CAddOnKinds::ParallelProcessing)->GetLocation().x() - x, 50);
+    EXPECT_EQ(node->GetAddOn(CAddOnKinds::ErrorHandling)->GetLocation().x() - x, 100);
+    node->SetRunParallelState(0);
+    EXPECT_EQ(node->GetAddOn(CAddOnKinds::ParallelProcessing), nullptr);
+    EXPECT_EQ(node->GetAddOn(CAddOnKinds::ErrorHandling)->GetLocation().x() - x, 50);
+    node->SetDisabled(3);
+    ASSERT_NE(node->GetAddOn(CAddOnKinds::Disabled), nullptr);
+    EXPECT_EQ(nodetest::text(node->GetAddOn(CAddOnKinds::Disabled)->GetImageName()), u"DisabledPass.wmf");
+}
+
+TEST(ComponentNode, AFailPortWithAPipeOutlivesItsAttribute) {
+    CGoDocument doc;
+    CComponentNode* from = newNode(u"From", QPoint(0, 0));
+    CComponentNode* to = newNode(u"To", QPoint(200, 0));
+    doc.AddObjectAtTail(from);
+    doc.AddObjectAtTail(to);
+    join(doc, from, CPort::FailPort, to);
+    from->TurnOnPort(CPort::FailPort, false);
+    EXPECT_NE(from->GetPort(CPort::FailPort), nullptr);
+    EXPECT_EQ(listOf(from->GetComponentInfo(), VLT_ComponentAttributes),
+              u"ComponentTakesInput|ComponentReturnsPass|ComponentReturnsFail");
+    to->TurnOnPort(CPort::FailPort, false);
+    EXPECT_EQ(to->GetPort(CPort::FailPort), nullptr);  // no pipe: the port goes
+}
+
+TEST(ComponentNode, TheByteFormReadsBackToTheSameBytes) {
+    CComponentNode* node = newNode(u"Bytes", QPoint(0, 0));
+    std::unique_ptr<CLinkNode> owned(node);
+    node->GetComponentInfo()->setLocalID(4);
+    kestrel::Array<unsigned char> bytes;
+    node->SerializeToArray(bytes, false);
+    ASSERT_GT(bytes.getSize(), 0u);
+
+    CComponentNode* other = newNode(u"Other", QPoint(0, 0));
+    std::unique_ptr<CLinkNode> ownedOther(other);
+    other->SetFromSerialized(bytes);
+    EXPECT_EQ(other->GetLocalID(), 4);
+    EXPECT_TRUE(other->GetRuntimeIDText().isEmpty());
+    kestrel::Array<unsigned char> again;
+    other->SerializeToArray(again, false);
+    ASSERT_EQ(again.getSize(), bytes.getSize());
+    EXPECT_EQ(std::memcmp(&again[0], &bytes[0], bytes.getSize()), 0);
+}
+
+TEST(ComponentNode, AChildsRunTimeIdFollowsItsParent) {
+    CComponentNode* parent = newNode(u"Parent", QPoint(0, 0));
+    std::unique_ptr<CLinkNode> ownedParent(parent);
+    CComponentNode* child = newNode(u"Child", QPoint(0, 0));
+    std::unique_ptr<CLinkNode> ownedChild(child);
+    parent->GetComponentInfo()->setLocalID(7);
+    child->GetComponentInfo()->setLocalID(3);
+    child->SetParentNode(parent);
+    EXPECT_EQ(nodetest::text(child->GetRuntimeID()), u"7:3");
+}
+
+// The previewer runs on the node's worker while the test's thread waits in its event loop.
+class ComponentNodeOnServer : public testing::Test {
+protected:
+    static standin::Scenario scenario() {
+        standin::Scenario s;
+        s.users.push_back({"u", "p", "S-1", {}});
+        s.settings = {{"RUNNERENDPOINT", "{self}/vlt/runner"}, {"ROOT", "{self}"}, {"SERVERVERSION", "9.0"}};
+        s.methods = "1;ListMethods;GetEndpoint";
+        return s;
+    }
+    ComponentNodeOnServer() : server(scenario()) {
+        QuillonClasses::Bind();
+        kestrel::Object* made = kestrel::newInstance("Veltrane.CQNServerConnection.1");
+        connection = kestrel::Ptr<CQNServerConnection>(
+            static_cast<CQNServerConnection*>(made->getAs(CQNServerConnection::Tag())));
+        connection->Initialize(server.wideUrl("/veltrane/locator").c_str());
+        const RemoteLocatorHolder locator(connection.get());
+        kestrel::WideString session;
+        kestrel::WideString error;
+        EXPECT_TRUE(locator->Login(u"u", u"p", u"QNClient", u"20.1.0.2208", u"host", session, error));
+    }
+    standin::StandIn server;
+    kestrel::Ptr<CQNServerConnection> connection;
+};
+
+TEST_F(ComponentNodeOnServer, TheKeepPropertiesPreviewerRunsOnTheNodesWorker) {
+    {
+        std::lock_guard<std::mutex> guard(server.stateLock());
+        standin::Job job;
+        job.statuses = {6};
+        job.results = {{"FileText", {"a\tB\tb\nx"}}};
+        server.scenario().launch = job;
+    }
+    auto c = nodetest::component(u"Reader");
+    CComponentNode node(connection.get(), c.get());
+    node.Initialize(QPoint(0, 0), QSize(60, 52), false);
+    kestrel::Array<kestrel::WideString> names;
+    node.GetKeepProperties(names);
+    ASSERT_EQ(names.getSize(), 2u);
+    EXPECT_EQ(nodetest::text(names[0]), u"a");
+    EXPECT_EQ(nodetest::text(names[1]), u"B");
+}
+
+TEST(ComponentNode, GroupsThatHoldEachOtherEndTheScriptSearch) {
+    auto c = nodetest::component(u"Grouped");
+    c->setParameter(u"G1", u"GroupType", 2, u"", u"");
+    c->setParameter(u"G2", u"GroupType", 2, u"", u"");
+    nodetest::setText(c.get(), u"Mode", u"a");
+    auto groupOf = [&](const char16_t* name) {
+        return static_cast<kestrel::iGroupParameter*>(c->findParameter(name)->getAs(kestrel::iGroupParameter::Tag()));
+    };
+    groupOf(u"G1")->addMember(u"G2");
+    groupOf(u"G2")->addMember(u"G1");
+    CComponentNode node(nullptr, c.get());
+    EXPECT_FALSE(node.HasDynamicParamScript(c->findParameter(u"G1"), 0, true));  // a cycle answers false
+
+    groupOf(u"G2")->addMember(u"Mode");
+    c->findParameter(u"Mode")->setLegalValuesScript(u"return CADENCE('Lookup');");
+    EXPECT_TRUE(node.HasDynamicParamScript(c->findParameter(u"G1"), 2, true));
+    EXPECT_FALSE(node.HasDynamicParamScript(c->findParameter(u"G1"), 1, true));  // not an enabling script
+    EXPECT_TRUE(node.AllowDynamicParameterScript(c->findParameter(u"Mode"), 0));  // legal values not delayed
+}

@@ -1,0 +1,114 @@
+// CNodeBitmap and CAddOnObject: a node's icon and the images it carries on top of it.
+#include "NodeBitmap.h"
+
+#include "AddOnKinds.h"
+#include "LinkNode.h"
+#include "NodeText.h"
+#include "appframe/Text.h"
+#include "kestrelCore/CatchProtocol.h"
+
+QString CNodeBitmap::BuiltInPath(long resourceId) { return QStringLiteral(":/quillon/png/%1.png").arg(resourceId); }
+
+bool CNodeBitmap::SetResource(const QString& name, QSize size, long resourceId, const QString& type, bool sizeInPixels) {
+    m_nodeName = name;
+    m_nodeId = resourceId;
+    // The cache key stays the name; a built-in image is found by its id.
+    const QString path = resourceId > 0 ? BuiltInPath(resourceId) : name;
+    return CGoBitmap::SetResource(path, size, 0, type, sizeInPixels);
+}
+
+CGoObject* CNodeBitmap::Copy() const {
+    auto* copy = static_cast<CNodeBitmap*>(CGoBitmap::Copy());
+    copy->m_nodeName = m_nodeName;
+    copy->m_nodeId = m_nodeId;
+    return copy;
+}
+
+void CAddOnObject::describe(int& resourceId, int& width, int& height, int& dx, int& dy, kestrel::WideString& name) const {
+    const bool sub = m_node != nullptr && m_node->IsInSubprotocolDocument();
+    if (m_kind == CAddOnKinds::Watch) {
+        const AddOnResource glass = CAddOnKinds::GetWatchGlassResource(m_parameter);
+        resourceId = glass.resourceId;
+        width = 24;
+        height = 24;
+        const QSize icon = m_node != nullptr && m_node->GetIcon() != nullptr ? m_node->GetIcon()->GetSize() : QSize();
+        CAddOnKinds::GetWatchGlassOffset(icon.width(), icon.height(), m_node != nullptr && m_node->GetPort(2) != nullptr,
+                                         dx, dy);
+        name = glass.name;
+        return;
+    }
+    if (m_kind == CAddOnKinds::Checkpoint) {
+        const CheckpointImageFacts facts = checkpointFacts();
+        resourceId = CAddOnKinds::GetCheckpointImageId(facts, false);
+        width = 13;
+        height = 14;
+        const int iconWidth = m_node != nullptr && m_node->GetIcon() != nullptr ? m_node->GetIcon()->GetWidth() : 0;
+        dx = iconWidth + 4 - 13;
+        dy = -2;
+        name = CAddOnKinds::GetCheckpointImageName(facts);
+        return;
+    }
+    const int flags = m_node == nullptr ? 0 : (m_kind == CAddOnKinds::Disabled ? m_node->GetDisabled() : m_node->GetHighlight());
+    const AddOnResource resource = CAddOnKinds::GetAddOnObjResource(m_kind, flags, sub);
+    resourceId = resource.resourceId;
+    width = resource.width;
+    height = resource.height;
+    dx = resource.offsetX;
+    dy = resource.offsetY;
+    name = resource.name;
+}
+
+void CAddOnObject::SetObjectAttrs(int xOffset) {
+    kestrel::guarded(u"CAddOnObject", u"SetObjectAttrs", [&] {
+        int id = 0;
+        int width = 0;
+        int height = 0;
+        int dx = 0;
+        int dy = 0;
+        describe(id, width, height, dx, dy, m_imageName);
+        const QPoint corner = m_node != nullptr ? m_node->GetIconLocation() : QPoint();
+        // The icon's size for the markers laid over it (their images are drawn at their own sizes).
+        SetBoundingRect(GoRect::fromTopLeft(QPoint(corner.x() + dx + xOffset, corner.y() + dy), QSize(width, height)));
+        SetTransparentColor(QColor(255, 0, 255));
+        SetResource(appframe::toQString(m_imageName), QSize(width, height), id, QStringLiteral("PNG"), true);
+        SetVisible(false);
+        SetSelectable(false);
+        SetResizable(false);
+        SetDraggable(false);
+    });
+}
+
+bool CAddOnObject::IsResourceOutdated() const {
+    int id = 0;
+    int width = 0;
+    int height = 0;
+    int dx = 0;
+    int dy = 0;
+    kestrel::WideString name;
+    describe(id, width, height, dx, dy, name);
+    return !NodeText::EqualsAZ(name.c_str(), m_imageName.c_str());
+}
+
+CheckpointImageFacts CAddOnObject::checkpointFacts() const {
+    CheckpointImageFacts facts;
+    if (m_node == nullptr) {
+        facts.runningOrNoDocument = true;
+        return facts;
+    }
+    const CCheckpointStateHolder& state = m_node->GetCheckpointState();
+    facts.runningOrNoDocument = m_node->GetDocument() == nullptr;
+    facts.state = state.GetState();
+    facts.affected = m_node->IsNodeStateAffected();
+    facts.userCheckpoint = state.IsUserCheckpoint();
+    facts.designModeCache = state.IsDesignModeCache();
+    facts.highlight = m_node->GetHighlight();
+    facts.recordCount = state.GetRecordCount();
+    return facts;
+}
+
+kestrel::WideString CAddOnObject::GetFlyOverHelp() const {
+    if (m_kind == CAddOnKinds::Checkpoint) {
+        return CAddOnKinds::GetCheckpointFlyOverHelp(checkpointFacts());
+    }
+    return kestrel::WideString(CAddOnKinds::GetFlyOverHelp(m_kind));
+}

@@ -1,0 +1,61 @@
+// CNodeBitmap and CAddOnObject: a node's icon and the images it carries on top of it.
+#pragma once
+
+#include <QtCore/QString>
+
+#include "diagram/GoBitmap.h"
+#include "kestrel/BaseString.h"
+
+// An image named by its resource name (the cache key, an image name or a path) and its resource id.
+// A built-in image is the designer's resource of its id; otherwise the name is a file or a resource
+// path. The name stays what the caller gave, whatever was loaded.
+class CNodeBitmap : public CGoBitmap {
+public:
+    CNodeBitmap() = default;
+    explicit CNodeBitmap(const GoRect& bounds) : CGoBitmap(bounds) {}
+
+    bool SetResource(const QString& name, QSize size, long resourceId, const QString& type = QString(),
+                     bool sizeInPixels = true) override;
+    const QString& GetNodeResourceName() const { return m_nodeName; }
+    long GetNodeResourceID() const { return m_nodeId; }
+    // The path of a built-in image of the designer.
+    static QString BuiltInPath(long resourceId);
+
+    CGoObject* Copy() const override;
+
+protected:
+    CGoObject* CreateEmpty() const override { return new CNodeBitmap; }
+
+private:
+    QString m_nodeName;
+    long m_nodeId = 0;
+};
+
+class CLinkNode;
+struct CheckpointImageFacts;
+
+// One image of a kind on a node (CAddOnKinds): placed by the icon, neither selectable nor draggable.
+class CAddOnObject : public CNodeBitmap {
+public:
+    CAddOnObject(int kind, CLinkNode* node, int parameter) : m_kind(kind), m_node(node), m_parameter(parameter) {}
+    int GetKind() const { return m_kind; }
+    int GetParameter() const { return m_parameter; }
+    const kestrel::WideString& GetImageName() const { return m_imageName; }
+    // Places the image at the icon's top-left plus the kind's offset and the x offset, and loads it.
+    void SetObjectAttrs(int xOffset);
+    // Whether the image the node's state asks for differs from the one shown (A-Z folded).
+    bool IsResourceOutdated() const;
+    kestrel::WideString GetFlyOverHelp() const;
+
+protected:
+    CGoObject* CreateEmpty() const override { return new CAddOnObject(m_kind, nullptr, m_parameter); }
+
+private:
+    CheckpointImageFacts checkpointFacts() const;
+    void describe(int& resourceId, int& width, int& height, int& dx, int& dy, kestrel::WideString& name) const;
+
+    int m_kind;
+    CLinkNode* m_node;
+    int m_parameter;
+    kestrel::WideString m_imageName{u""};
+};

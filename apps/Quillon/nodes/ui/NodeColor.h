@@ -1,0 +1,15 @@
+// NodeColor: the nodes keep Windows colour values (red in the low byte); Qt gets them here, once.
+#pragma once
+
+#include <cstdint>
+
+#include <QtGui/QColor>
+
+namespace NodeColor {
+
+inline QColor FromColorRef(std::uint32_t value) {
+    return QColor(static_cast<int>(value & 0xFF), static_cast<int>((value >> 8) & 0xFF),
+                  static_cast<int>((value >> 16) & 0xFF));
+}
+
+}  // namespace NodeColor
