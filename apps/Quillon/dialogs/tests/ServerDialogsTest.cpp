@@ -14,11 +14,13 @@
 
 #include <gtest/gtest.h>
 
+#include "AboutDlg.h"
 #include "DialogDriver.h"
 #include "HistoryComboBox.h"
 #include "LoginUserInfo.h"
 #include "NewServerDlg.h"
 #include "RegistryKeys.h"
+#include "ServerList.h"
 #include "ServerLoginDlg.h"
 #include "StandIn/StandIn.h"
 #include "StyledListCtrl.h"
@@ -382,4 +384,35 @@ TEST(StyledListCtrl, ItemDataColumnsAndStylesThroughTheWidget) {
     list.DeleteColumn(1);
     list.DeleteColumn(0);
     EXPECT_EQ(list.GetItemCount(), 0);
+}
+
+TEST(AboutDlg, AltClickListsTheFourEndpointsAndAPlainClickOpensTheHomePage) {
+    CQNServerList::GetInstance().Clear();
+    CAboutDlg dialog;
+    // Without a server the server's fields stay empty.
+    EXPECT_TRUE(dialog.serverVersion.isEmpty());
+    EXPECT_TRUE(dialog.serverLocation.isEmpty());
+    dialog.locatorEndpoint = u"https://srv:9943/veltrane/locator";
+    dialog.runnerEndpoint = u"https://srv:9943/veltrane/runner";
+    dialog.xmldbEndpoint = u"https://srv:9943/veltrane/xmldb";
+    dialog.fileEndpoint = u"https://srv:9943/veltrane/file";
+    dialog.serverLocation = u"https://srv:9943/";
+    int homePages = 0;
+    CAboutDlg::SetHomePageCommand([&] { ++homePages; });
+    appframe::test::MessageBoxAnswers answers({{QMessageBox::Ok, false}});
+    dialogtest::whenModal([&](QDialog&) {
+        dialogtest::saveShot(dialog, "about");
+        QWidget* location = dialog.GetDlgItem(CAboutDlg::IDC_SERVER_LOCATION);
+        QTest::mouseClick(location, Qt::LeftButton, Qt::AltModifier);
+        QTest::mouseClick(location, Qt::LeftButton);
+        dialogtest::click(dialog.GetDlgItem(CQuillonBaseDlg::IDOK));
+    });
+    dialog.DoModal();
+    CAboutDlg::SetHomePageCommand(nullptr);
+    ASSERT_EQ(answers.asked().size(), 1u);
+    EXPECT_EQ(answers.asked()[0].text,
+              QStringLiteral("End Point Data\n\nLocator:\t\thttps://srv:9943/veltrane/locator\nRunner (primary):\t"
+                             "https://srv:9943/veltrane/runner\nXMLDB:\t\thttps://srv:9943/veltrane/xmldb\n"
+                             "File System:\thttps://srv:9943/veltrane/file"));
+    EXPECT_EQ(homePages, 1);
 }
