@@ -8,6 +8,7 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
@@ -19,6 +20,7 @@
 #include "HistoryComboBox.h"
 #include "LoginUserInfo.h"
 #include "NewServerDlg.h"
+#include "OptionsDlg.h"
 #include "RegistryKeys.h"
 #include "ServerList.h"
 #include "ServerLoginDlg.h"
@@ -415,4 +417,53 @@ TEST(AboutDlg, AltClickListsTheFourEndpointsAndAPlainClickOpensTheHomePage) {
                              "https://srv:9943/veltrane/runner\nXMLDB:\t\thttps://srv:9943/veltrane/xmldb\n"
                              "File System:\thttps://srv:9943/veltrane/file"));
     EXPECT_EQ(homePages, 1);
+}
+
+TEST(OptionsDlg, RefusedEntriesAreCollectedAndTheAutosaveIsStoredAnyway) {
+    makeMainKey();
+    CQNServerList::GetInstance().Clear();
+    COptionsDlg dialog;
+    COptionsValues values;
+    values.defaultScaleNewProtocol = 100;
+    values.userMaxJobs = 10;
+    values.watchWindowPageSize = 20;
+    values.designModeCacheLimit = 25;
+    values.numLinesOfLinkText = 3;
+    values.layoutAlgorithm = u"Minimize Pipes";
+    appframe::test::MessageBoxAnswers answers({{QMessageBox::Ok, false}});
+    auto edit = [&](int id, const QString& text) {
+        auto* field = static_cast<QLineEdit*>(dialog.GetDlgItem(id));
+        field->clear();
+        QTest::keyClicks(field, text);
+    };
+    dialogtest::whenModal([&](QDialog&) {
+        auto* layout = static_cast<QComboBox*>(dialog.GetDlgItem(COptionsDlg::IDC_LAYOUT));
+        auto* cache = static_cast<QComboBox*>(dialog.GetDlgItem(COptionsDlg::IDC_CACHE));
+        EXPECT_EQ(layout->currentText(), QStringLiteral("New Layout"));
+        EXPECT_EQ(cache->itemText(0), QStringLiteral("25"));
+        EXPECT_EQ(cache->currentText(), QStringLiteral("25"));
+        EXPECT_FALSE(dialog.GetDlgItem(COptionsDlg::IDC_CHANGE_USER)->isEnabled());
+        dialogtest::saveShot(dialog, "options");
+        edit(COptionsDlg::IDC_SCALE, QStringLiteral("151"));
+        edit(COptionsDlg::IDC_JOBS, QStringLiteral("4"));
+        edit(COptionsDlg::IDC_AUTOSAVE, QStringLiteral("0"));
+        dialogtest::click(dialog.GetDlgItem(COptionsDlg::IDC_USE_DIFF));
+        dialogtest::click(dialog.GetDlgItem(CQuillonBaseDlg::IDOK));
+        EXPECT_TRUE(dialog.isVisible());
+        edit(COptionsDlg::IDC_SCALE, QStringLiteral("150"));
+        edit(COptionsDlg::IDC_JOBS, QStringLiteral("5"));
+        dialogtest::click(dialog.GetDlgItem(COptionsDlg::IDC_USE_DIFF));
+        cache->setEditText(QStringLiteral("ALL"));
+        dialogtest::click(dialog.GetDlgItem(CQuillonBaseDlg::IDOK));
+    });
+    ASSERT_TRUE(dialog.DoModal(values));
+    ASSERT_EQ(answers.asked().size(), 1u);
+    EXPECT_EQ(answers.asked()[0].text,
+              QStringLiteral("You must enter a default scale between 1 and 150\nThe minimum number of jobs is 5.\n"
+                             "The text comparison tool is not specified.\n"));
+    EXPECT_EQ(CQNUserPreferences::GetInstance().autoSaveMinutes, 0);
+    EXPECT_EQ(values.defaultScaleNewProtocol, 150);
+    EXPECT_EQ(values.userMaxJobs, 5);
+    EXPECT_EQ(values.designModeCacheLimit, 0);
+    EXPECT_EQ(appframe::toQString(values.layoutAlgorithm), QStringLiteral("New Layout"));
 }
