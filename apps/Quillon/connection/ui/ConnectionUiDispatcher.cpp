@@ -4,8 +4,8 @@
 #include <stop_token>
 
 #include "ClientErrorReport.h"
-#include "LogOnDialog.h"
 #include "LoginUserInfo.h"
+#include "ServerLoginDlg.h"
 #include "appframe/MessageBox.h"
 
 namespace {
@@ -20,8 +20,8 @@ CConnectionUiDispatcher::CConnectionUiDispatcher(appframe::UiDispatcher& dispatc
 bool CConnectionUiDispatcher::ShowLogOnDialog(LoginUserInfo& request) {
     // The request is the caller's, who waits: the UI thread fills it while the caller waits.
     const std::optional<bool> accepted = m_dispatcher.ask<bool>(std::stop_token(), [&]() -> bool {
-        CLogOnDialog dialog(request, m_mainWindow);
-        if (dialog.exec() != QDialog::Accepted) {
+        CServerLoginDlg dialog(request, m_mainWindow);
+        if (dialog.DoModal() != CQuillonBaseDlg::IDOK) {
             return false;
         }
         dialog.TakeAnswers(request);

@@ -1,0 +1,357 @@
+// Tests of the server test's stages over a scripted network: rows, results, the numbered log, the
+// choice of the locator page by version, the resource colour, the http fallback and the halt.
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ServerTestRunner.h"
+
+namespace {
+
+std::string stAscii(const kestrel::WideString& text) {
+    std::string out;
+    for (const char16_t* p = text.c_str(); p != nullptr && *p != 0; ++p) {
+        out += static_cast<char>(*p);
+    }
+    return out;
+}
+
+kestrel::WideString stW(const std::string& text) {
+    kestrel::WideString out(u"");
+    for (char c : text) {
+        out += static_cast<char16_t>(static_cast<unsigned char>(c));
+    }
+    return out;
+}
+
+// Pages by URL: their lines, or absent (the page does not open).
+class ScriptedNet : public iServerTestNet {
+public:
+    std::map<std::string, std::vector<std::string>> pages;
+    std::vector<std::string> read;
+    bool pingOk = true;
+    bool pingSkipped = false;
+    bool resolves = true;
+
+    bool ResolveHostName(const kestrel::NarrowString&, std::uint32_t& address, kestrel::NarrowString& ip,
+                         kestrel::WideString& error) override {
+        if (!resolves) {
+            error = u"Host not found";
+            return false;
+        }
+        address = 0x0100007F;
+        ip = "127.0.0.1";
+        return true;
+    }
+    bool Ping(const kestrel::NarrowString&, int, kestrel::WideString& text, bool& skipped) override {
+        skipped = pingSkipped;
+        text = pingOk ? u"Reply in 1 ms" : u"Request timed out";
+        return pingOk && !pingSkipped;
+    }
+    bool ReadUrl(const kestrel::WideString& url, std::uint32_t, std::uint32_t maxLines,
+                 std::vector<kestrel::NarrowString>& lines, kestrel::WideString& error) override {
+        read.push_back(stAscii(url));
+        auto page = pages.find(stAscii(url));
+        if (page == pages.end()) {
+            error = u"Connection refused";
+            return false;
+        }
+        for (const std::string& line : page->second) {
+            if (maxLines != 0 && lines.size() == maxLines) {
+                break;
+            }
+            lines.emplace_back(line.c_str());
+        }
+        return true;
+    }
+    bool GetListedProperty(const kestrel::NarrowString& document, const kestrel::WideString& name,
+                           kestrel::WideString& value) override {
+        const std::string text(document.c_str() != nullptr ? document.c_str() : "");
+        const std::string key = "<" + stAscii(name) + ">";
+        const auto at = text.find(key);
+        if (at == std::string::npos) {
+            return false;
+        }
+        const auto end = text.find('<', at + key.size());
+        value = stW(text.substr(at + key.size(), end - at - key.size()));
+        return true;
+    }
+    bool TestLocator(const kestrel::WideString& endpoint, LocatorFacts& facts) override {
+        facts.root = stW("https://srv:9943");
+        facts.serverVersion = stW("9.1");
+        facts.authenticate = true;
+        facts.useHttp = true;
+        facts.xmldbEndpoint = stW("https://srv:9943/veltrane/xmldb");
+        facts.fileEndpoint = stW("https://srv:9943/veltrane/file");
+        facts.installerLocation = stW("https://srv:9943/install");
+        return stAscii(endpoint).find("srv") != std::string::npos;
+    }
+    void TestClientCompatibility(const kestrel::WideString&, const kestrel::WideString&,
+                                 CompatibilityFacts& facts) override {
+        facts.serverVersion = stW("9.1");
+    }
+};
+
+// The dialog side: rows and cells as texts, the log as one text.
+class RecordingSink : public iServerTestSink {
+public:
+    struct Row { std::string text, result, data; ListColor background = 0; bool coloured = false; };
+    std::vector<Row> rows;
+    std::string log;
+    int logNumber = 0;
+    bool changeActive = true;
+    bool answerYes = false;
+    int questions = 0;
+    int polling = 0;
+    std::string serverText;
+
+    static std::string resultText(ServerTestResult result) {
+        return result == ServerTestResult::Ok ? "OK" : result == ServerTestResult::Fail ? "FAIL" : "SKIP";
+    }
+    int AddRow(const kestrel::WideString& text) override {
+        rows.push_back(Row{stAscii(text), "", ""});
+        return static_cast<int>(rows.size()) - 1;
+    }
+    void SetResult(int row, ServerTestResult result) override { rows.at(row).result = resultText(result); }
+    void SetResultData(int row, ServerTestResult result, const kestrel::WideString& data) override {
+        rows.at(row).result = resultText(result);
+        rows.at(row).data = stAscii(data);
+    }
+    void SetResultDataColor(int row, ServerTestResult result, const kestrel::WideString& data,
+                            ListColor background) override {
+        SetResultData(row, result, data);
+        rows.at(row).background = background;
+        rows.at(row).coloured = true;
+    }
+    void AppendLog(const kestrel::WideString& text) override { log += stAscii(text); }
+    int NextLogNumber() override { return ++logNumber; }
+    bool IsChangeActiveServer() override { return changeActive; }
+    bool AskHttpsOnHttpPort(const kestrel::WideString&) override {
+        ++questions;
+        return answerYes;
+    }
+    void SetServerText(const kestrel::WideString& text) override { serverText = stAscii(text); }
+    void Polling() override { ++polling; }
+
+    std::string Table() const {
+        std::string out;
+        for (const Row& row : rows) {
+            out += row.text + "|" + row.result + "|" + row.data + "\n";
+        }
+        return out;
+    }
+};
+
+// Halts after a number of checks (-1: never); waits count the polls.
+class CountingHalt : public iServerTestHalt {
+public:
+    int haltAfter = -1;
+    int checks = 0;
+    int waits = 0;
+    int pollsBeforeHalt = 0;
+    bool IsHalted() override { return haltAfter >= 0 && ++checks > haltAfter; }
+    bool WaitForHalt(int milliseconds) override {
+        EXPECT_EQ(milliseconds, 3000);
+        return ++waits > pollsBeforeHalt;
+    }
+};
+
+const std::string kBase = "https://srv:9943";
+
+void serveVersion(ScriptedNet& net, const std::string& base, const std::string& version) {
+    net.pages[base + "/veltrane/serverstatus?version&format=text&nolabel"] = {version};
+}
+
+void serveAvailability(ScriptedNet& net, const std::string& base) {
+    net.pages[base + "/veltrane/serverstatus?format=text&availability_gui=1"] = {
+        "availability.level: 3", "availability.text: Busy ", "availability.color: #FF0000"};
+}
+
+// A 9.1 server on 9943 answering every stage.
+void serveFullServer(ScriptedNet& net) {
+    serveVersion(net, kBase, "9.1");
+    serveAvailability(net, kBase);
+    net.pages[kBase + "/veltrane/serverconfig/Registry?replacetokens=true&settings=SSLROOT"] = {
+        "<plist><SSLROOT>https://srv:9943</SSLROOT>", "</plist>"};
+    net.pages[kBase + "/veltrane/locator"] = {"<html>locator</html>"};
+}
+
+std::string readGolden(const std::string& name) {
+    std::ifstream file(std::string(QUILLON_DIALOGS_TEST_DATA) + "/" + name, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+}  // namespace
+
+TEST(ServerTestRunner, AFullRunGivesTheGoldenRowsAndLog) {
+    ScriptedNet net;
+    serveFullServer(net);
+    RecordingSink sink;
+    CountingHalt halt;
+    ServerTestRunner runner(net, sink, halt, stW("9.1"));
+    EXPECT_EQ(runner.Run(stW(" srv ")), 0);
+    const std::string actual = sink.Table() + "----\n" + sink.log;
+    const std::string golden = readGolden("ServerTestFullRun.txt");
+    if (actual != golden) {
+        std::ofstream(std::string(::testing::TempDir()) + "ServerTestFullRun.txt", std::ios::binary) << actual;
+    }
+    EXPECT_EQ(actual, golden);
+    EXPECT_EQ(sink.polling, 1);
+    // The resource level's background is halfway to white of #FF0000.
+    const auto& resource = sink.rows.at(4);
+    EXPECT_EQ(resource.text, "Server resource level ");
+    EXPECT_TRUE(resource.coloured);
+    EXPECT_EQ(resource.background, ListRgb(255, 127, 127));
+    // The locator names the host as typed, so the combo's text stays.
+    EXPECT_EQ(sink.serverText, "");
+}
+
+TEST(ServerTestRunner, TheVersionChoosesTheLocatorPage) {
+    struct Case { const char* version; const char* page; };
+    const Case cases[] = {
+        {"7.8", "/veltrane/locator"},
+        {"8.2", "/veltrane/serverconfig?setting=SSLROOT"},
+        {"8.5", "/veltrane/serverconfig?setting=SSLROOT"},
+        {"8.10", "/veltrane/serverconfig/Registry?replacetokens=true&settings=SSLROOT"},
+    };
+    for (const Case& c : cases) {
+        ScriptedNet net;
+        serveVersion(net, kBase, c.version);
+        RecordingSink sink;
+        CountingHalt halt;
+        ServerTestRunner runner(net, sink, halt, stW("9.1"));
+        runner.Run(stW("srv"));
+        bool found = false;
+        for (const std::string& url : net.read) {
+            found = found || url == kBase + c.page;
+        }
+        EXPECT_TRUE(found) << c.version;
+    }
+    int major = 0;
+    int minor = 0;
+    ServerTestRunner::VersionNumbers(stW("8.10"), major, minor);
+    EXPECT_EQ(major * 100 + minor, 810);
+}
+
+TEST(ServerTestRunner, TheSettingPageNamesTheLocator) {
+    ScriptedNet net;
+    RecordingSink sink;
+    CountingHalt halt;
+    net.pages[kBase + "/veltrane/serverconfig?setting=ROOT"] = {"http://other:9944"};
+    ServerTestRunner runner(net, sink, halt, stW("9.1"));
+    kestrel::WideString endpoint;
+    EXPECT_TRUE(runner.GetLocatorEndPoint(stW("https"), stW("srv"), stW("9943"), stW("8.2"), false, endpoint));
+    EXPECT_EQ(stAscii(endpoint), "http://other:9944/veltrane/locator");
+    // A property list without the property fails with its own text.
+    net.pages[kBase + "/veltrane/serverconfig/Registry?replacetokens=true&settings=SSLROOT"] = {"<plist></plist>"};
+    EXPECT_FALSE(runner.GetLocatorEndPoint(stW("https"), stW("srv"), stW("9943"), stW("9.0"), true, endpoint));
+    EXPECT_EQ(sink.rows.back().data, "Cannot get the requested configuration property");
+}
+
+TEST(ServerTestRunner, ResourceLevelWithoutAColourLineIsAReadError) {
+    ScriptedNet net;
+    net.pages[kBase + "/veltrane/serverstatus?format=text&availability_gui=1"] = {"availability.text: Idle"};
+    RecordingSink sink;
+    CountingHalt halt;
+    ServerTestRunner runner(net, sink, halt, stW("9.1"));
+    int row = -1;
+    EXPECT_FALSE(runner.GetServerAvailabilityMetric(stW("https"), stW("srv"), stW("9943"), row, true));
+    EXPECT_EQ(sink.rows.at(row).result, "FAIL");
+    EXPECT_EQ(sink.rows.at(row).data, "URL read error");
+    EXPECT_NE(sink.log.find("Error detail is:\nURL read error"), std::string::npos);
+    ListColor color = 0;
+    EXPECT_FALSE(ServerTestRunner::ResourceColor(kestrel::NarrowString("red"), color));
+    EXPECT_TRUE(ServerTestRunner::ResourceColor(kestrel::NarrowString("00FF80"), color));
+    EXPECT_EQ(color, ListRgb(127, 255, 191));
+}
+
+TEST(ServerTestRunner, AFailedHttpsVersionRetriedWithHttpMakesLaterStagesUseHttp) {
+    ScriptedNet net;
+    serveVersion(net, "http://srv:9943", "8.2");
+    net.pages["http://srv:9943/veltrane/serverconfig?setting=SSLROOT"] = {"http://srv:9943"};
+    RecordingSink sink;
+    CountingHalt halt;
+    ServerTestRunner runner(net, sink, halt, stW("9.1"));
+    runner.Run(stW("srv"));
+    EXPECT_EQ(stAscii(runner.Scheme()), "http");
+    EXPECT_EQ(sink.rows.at(2).text, "Server version (https)");
+    EXPECT_EQ(sink.rows.at(2).result, "FAIL");
+    EXPECT_EQ(sink.rows.at(3).text, "Server version (http)");
+    EXPECT_EQ(sink.rows.at(3).result, "OK");
+    EXPECT_EQ(sink.rows.at(4).result, "OK") << sink.Table();
+}
+
+TEST(ServerTestRunner, TheDotComRuleOfAFailedPing) {
+    struct Case { const char* host; bool reachable; };
+    const Case cases[] = {
+        {"srv.example.com", true}, {"srv.com", true}, {".com", false}, {"srv.COM", false},
+        {"srv.com.internal", false}, {"a.com.b.com", false}, {"srv", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ServerTestRunner::CountsAsReachable(stW(c.host)), c.reachable) << c.host;
+    }
+    // A failed ping of a host that does not count stops before the version.
+    ScriptedNet net;
+    serveVersion(net, kBase, "9.1");
+    net.pingOk = false;
+    RecordingSink sink;
+    CountingHalt halt;
+    ServerTestRunner(net, sink, halt, stW("9.1")).Run(stW("srv"));
+    EXPECT_EQ(sink.Table(),
+              "Resolve host name srv|OK|127.0.0.1\nPing location 127.0.0.1|FAIL|Request timed out\n"
+              "Failed - skipping further tests||\n");
+}
+
+TEST(ServerTestRunner, APingThatMayNotRunIsSkipped) {
+    ScriptedNet net;
+    net.pingSkipped = true;
+    RecordingSink sink;
+    CountingHalt halt;
+    ServerTestRunner runner(net, sink, halt, stW("9.1"));
+    EXPECT_FALSE(runner.PingHost(kestrel::NarrowString("127.0.0.1")));
+    EXPECT_EQ(sink.rows.at(0).result, "SKIP");
+    EXPECT_EQ(sink.log, "1) Ping location 127.0.0.1 SKIPPED\n\n");
+}
+
+TEST(ServerTestRunner, HttpsOnTheHttpPortAsksAndNoEndsTheRun) {
+    ScriptedNet net;
+    RecordingSink sink;
+    CountingHalt halt;
+    EXPECT_EQ(ServerTestRunner(net, sink, halt, stW("9.1")).Run(stW("https://srv:9944/veltrane/locator")), 1);
+    EXPECT_EQ(sink.questions, 1);
+    EXPECT_TRUE(sink.rows.empty());
+    EXPECT_TRUE(net.read.empty());
+}
+
+TEST(ServerTestRunner, AHaltBetweenStagesEndsTheRunQuietly) {
+    ScriptedNet net;
+    serveFullServer(net);
+    RecordingSink sink;
+    CountingHalt halt;
+    halt.haltAfter = 1;  // the check after the header passes, the one after the name lookup halts
+    EXPECT_EQ(ServerTestRunner(net, sink, halt, stW("9.1")).Run(stW("srv")), 0);
+    ASSERT_EQ(sink.rows.size(), 1u);
+    EXPECT_EQ(sink.rows[0].text, "Resolve host name srv");
+}
+
+TEST(ServerTestRunner, PollingUpdatesTheSameRowWithoutLoggingUntilHalted) {
+    ScriptedNet net;
+    serveFullServer(net);
+    RecordingSink sink;
+    CountingHalt halt;
+    halt.pollsBeforeHalt = 2;
+    ServerTestRunner(net, sink, halt, stW("9.1")).Run(stW("srv"));
+    EXPECT_EQ(halt.waits, 3);
+    int resourceRows = 0;
+    for (const auto& row : sink.rows) {
+        resourceRows += row.text == "Server resource level " ? 1 : 0;
+    }
+    EXPECT_EQ(resourceRows, 1);
+    EXPECT_EQ(sink.logNumber, 8);
+}

@@ -1,0 +1,553 @@
+// CNewServerDlg: initialisation, OK with its endpoint forms, the test worker and its reports.
+#include "NewServerDlg.h"
+
+#include <condition_variable>
+#include <fstream>
+#include <list>
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QUrl>
+#include <QtGui/QDesktopServices>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+
+#include "ClientErrorReport.h"
+#include "Farwire2/TestSoap.h"
+#include "HistoryComboBox.h"
+#include "RegistryKeys.h"
+#include "ServerList.h"
+#include "ServerTestNet.h"
+#include "StyledListCtrl.h"
+#include "appframe/Application.h"
+#include "appframe/MessageBox.h"
+#include "appframe/OwnedWorker.h"
+#include "appframe/Text.h"
+#include "appframe/UiDispatcher.h"
+#include "kestrel/Array.h"
+#include "kestrelCore/Exception.h"
+#include "zqbaseclient/LocatorEndpointIdentity.h"
+#include "zqcore/Registry.h"
+#include "zqcore/VltDir.h"
+
+// One report of a test's worker to the dialog, posted through the dispatcher.
+struct ServerTestEvent {
+    enum Kind { AddRow, SetResult, AppendLog, SetServerText, Polling, ShuttingDown };
+    int threadId = -1;
+    Kind kind = AppendLog;
+    int row = 0;
+    ServerTestResult result = ServerTestResult::Ok;
+    bool hasData = false;
+    bool hasColor = false;
+    ListColor color = 0;
+    kestrel::WideString text;
+};
+
+// The record of one test, shared by the dialog and its worker.
+struct CServerTestParams {
+    kestrel::WideString serverText;
+    int m_threadID = -1;
+    bool changeActiveServer = false;
+    // The halt: a stop that also ends a wait for the UI thread's answer.
+    std::stop_source halt;
+    std::mutex haltLock;
+    std::condition_variable_any haltCond;
+    // Guards the attachment; the worker's counters live here too, so that it never asks the dialog.
+    std::mutex m_dlgCS;
+    bool attached = false;
+    appframe::UiDispatcher::Target target = 0;
+    int lastRow = -1;
+    int logCounter = 0;
+};
+
+namespace {
+
+// The tests' workers: kept until they end, so that the program's end can halt and join them.
+class ServerTestThreads {
+public:
+    static ServerTestThreads& instance() {
+        static ServerTestThreads threads;
+        return threads;
+    }
+    void start(std::function<void(std::stop_token)> body) {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_workers.remove_if([](const std::unique_ptr<appframe::OwnedWorker>& worker) { return !worker->isRunning(); });
+        m_workers.push_back(std::make_unique<appframe::OwnedWorker>());
+        m_workers.back()->start(std::move(body));
+    }
+    void stopAll() {
+        std::list<std::unique_ptr<appframe::OwnedWorker>> workers;
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            workers.swap(m_workers);
+        }
+        for (auto& worker : workers) {
+            worker->stop();
+        }
+    }
+
+private:
+    std::mutex m_lock;
+    std::list<std::unique_ptr<appframe::OwnedWorker>> m_workers;
+};
+
+std::function<std::unique_ptr<iServerTestNet>()>& netFactory() {
+    static std::function<std::unique_ptr<iServerTestNet>()> factory;
+    return factory;
+}
+
+appframe::UiDispatcher* dispatcherOrNull() {
+    appframe::Application* app = appframe::Application::instance();
+    return app != nullptr ? &app->dispatcher() : nullptr;
+}
+
+// The dialog as the worker reaches it: every change is posted while the test is attached.
+class ServerTestSink : public iServerTestSink, public iServerTestHalt {
+public:
+    ServerTestSink(std::shared_ptr<CServerTestParams> record, appframe::UiDispatcher& dispatcher)
+        : m_record(std::move(record)), m_dispatcher(dispatcher) {}
+
+    int AddRow(const kestrel::WideString& text) override {
+        ServerTestEvent event{};
+        event.kind = ServerTestEvent::AddRow;
+        event.text = text;
+        return postCounted(event, m_record->lastRow);
+    }
+    void SetResult(int row, ServerTestResult result) override { setCells(row, result, nullptr, false, 0); }
+    void SetResultData(int row, ServerTestResult result, const kestrel::WideString& data) override {
+        setCells(row, result, &data, false, 0);
+    }
+    void SetResultDataColor(int row, ServerTestResult result, const kestrel::WideString& data,
+                            ListColor background) override {
+        setCells(row, result, &data, true, background);
+    }
+    void AppendLog(const kestrel::WideString& text) override {
+        ServerTestEvent event{};
+        event.kind = ServerTestEvent::AppendLog;
+        event.text = text;
+        post(event);
+    }
+    int NextLogNumber() override {
+        std::lock_guard<std::mutex> lock(m_record->m_dlgCS);
+        return m_record->attached ? ++m_record->logCounter : 0;
+    }
+    bool IsChangeActiveServer() override {
+        std::lock_guard<std::mutex> lock(m_record->m_dlgCS);
+        return m_record->attached && m_record->changeActiveServer;
+    }
+    bool AskHttpsOnHttpPort(const kestrel::WideString& question) override {
+        {
+            std::lock_guard<std::mutex> lock(m_record->m_dlgCS);
+            if (!m_record->attached) {
+                return false;
+            }
+        }
+        // No lock is held while the UI thread answers; a halt ends the wait.
+        const QString text = appframe::toQString(question);
+        const std::optional<bool> answer = m_dispatcher.ask<bool>(m_record->halt.get_token(), [text] {
+            return appframe::MessageBox(QString(), text, QMessageBox::Yes | QMessageBox::No,
+                                        appframe::MessageIcon::Question)
+                       .exec()
+                       .button == QMessageBox::Yes;
+        });
+        return answer.value_or(false) && !IsHalted();
+    }
+    void SetServerText(const kestrel::WideString& hostAndPort) override {
+        ServerTestEvent event{};
+        event.kind = ServerTestEvent::SetServerText;
+        event.text = hostAndPort;
+        post(event);
+    }
+    void Polling() override {
+        ServerTestEvent event{};
+        event.kind = ServerTestEvent::Polling;
+        post(event);
+    }
+    void ShuttingDown() {
+        ServerTestEvent event{};
+        event.kind = ServerTestEvent::ShuttingDown;
+        post(event);
+    }
+
+    bool IsHalted() override { return m_record->halt.stop_requested(); }
+    bool WaitForHalt(int milliseconds) override {
+        std::unique_lock<std::mutex> lock(m_record->haltLock);
+        return m_record->haltCond.wait_for(lock, m_record->halt.get_token(), std::chrono::milliseconds(milliseconds),
+                                           [] { return false; }) ||
+               IsHalted();
+    }
+
+private:
+    void setCells(int row, ServerTestResult result, const kestrel::WideString* data, bool hasColor, ListColor color) {
+        ServerTestEvent event{};
+        event.kind = ServerTestEvent::SetResult;
+        event.row = row;
+        event.result = result;
+        event.hasData = data != nullptr;
+        if (data != nullptr) {
+            event.text = *data;
+        }
+        event.hasColor = hasColor;
+        event.color = color;
+        post(event);
+    }
+    // Posts under the record's lock, so that a halt that detached the test is never overtaken.
+    void post(ServerTestEvent& event) {
+        std::lock_guard<std::mutex> lock(m_record->m_dlgCS);
+        if (m_record->attached) {
+            event.threadId = m_record->m_threadID;
+            m_dispatcher.post(m_record->target, event);
+        }
+    }
+    int postCounted(ServerTestEvent& event, int& counter) {
+        std::lock_guard<std::mutex> lock(m_record->m_dlgCS);
+        if (!m_record->attached) {
+            return 0;
+        }
+        event.row = ++counter;
+        event.threadId = m_record->m_threadID;
+        m_dispatcher.post(m_record->target, event);
+        return event.row;
+    }
+
+    std::shared_ptr<CServerTestParams> m_record;
+    appframe::UiDispatcher& m_dispatcher;
+};
+
+void runServerTest(std::shared_ptr<CServerTestParams> record, appframe::UiDispatcher& dispatcher,
+                   kestrel::WideString clientVersion, std::stop_token stop) {
+    // The program's end halts the test as the dialog would.
+    std::stop_callback onStop(stop, [&record] { record->halt.request_stop(); });
+    ServerTestSink sink(record, dispatcher);
+    std::unique_ptr<iServerTestNet> net = netFactory() ? netFactory()() : std::make_unique<CServerTestNet>();
+    kestrel::guardedCatch(u"CNewServerDlg", u"RunServerTests", [&] {
+        ServerTestRunner runner(*net, sink, sink, clientVersion);
+        runner.Run(record->serverText);
+    });
+    sink.ShuttingDown();
+}
+
+const char* const kNoServers = "";
+
+}  // namespace
+
+CNewServerDlg::CNewServerDlg(bool changeActiveServer, QWidget* parent)
+    : CQuillonBaseDlg(507, parent, StyleAppIcon),
+      m_serverEndpoint(u""),
+      m_currentServer(u""),
+      m_changeActiveServer(changeActiveServer),
+      m_clientVersion(appframe::toWideString(QCoreApplication::applicationVersion())),
+      m_testLog(u"") {
+    (void)kNoServers;
+    setWindowTitle(QStringLiteral("Change Active Server Location"));
+    SetTemplateSize(370, 191);
+    auto* label = new QLabel(QStringLiteral("Server name:"), this);
+    label->setGeometry(DluRect(7, 9, 250, 9));
+    SetDialogItemId(label, IDC_LABEL);
+    m_combo = new xxComboBox(this);
+    m_combo->setGeometry(DluRect(7, 20, 250, 14));
+    label->setBuddy(m_combo);
+    SetDialogItemId(m_combo, IDC_SERVER);
+    AddButton(IDOK, QStringLiteral("OK"), DluRect(313, 7, 50, 14), true);
+    AddButton(IDCANCEL, QStringLiteral("Cancel"), DluRect(313, 24, 50, 14));
+    QPushButton* test = AddButton(IDC_TEST, QStringLiteral("Test"), DluRect(262, 7, 46, 14));
+    connect(test, &QPushButton::clicked, this, [this] { OnBnClickedTestserver(); });
+    AddButton(IDHELP, QStringLiteral("Help"), DluRect(262, 24, 46, 14));
+    m_list = new CStyledListCtrl(this);
+    m_list->setGeometry(DluRect(7, 44, 356, 124));
+    SetDialogItemId(m_list, IDC_RESULTS);
+    QPushButton* details = AddButton(IDC_DETAILS, QStringLiteral("Details..."), DluRect(313, 172, 50, 14));
+    connect(details, &QPushButton::clicked, this, [this] { OnDetails(); });
+    m_combo->registryKey = CQNRegistryKeys::GetInstance().GetServersKey();
+    m_combo->registryValue = u"HTTPServers";
+    if (appframe::UiDispatcher* dispatcher = dispatcherOrNull()) {
+        dispatcher->onPost<ServerTestEvent>(this, [this](ServerTestEvent& event) { onTestEvent(event); });
+    }
+}
+
+CNewServerDlg::~CNewServerDlg() {
+    try {
+        HaltCurrentThread();
+    } catch (...) {
+        kestrel::Exception::catchSevereClass(u"CNewServerDlg", u"~CNewServerDlg");
+    }
+}
+
+void CNewServerDlg::SetTestNetFactory(std::function<std::unique_ptr<iServerTestNet>()> factory) {
+    netFactory() = std::move(factory);
+}
+
+void CNewServerDlg::StopAllTests() { ServerTestThreads::instance().stopAll(); }
+
+bool CNewServerDlg::OnInitDialog() {
+    CQuillonBaseDlg::OnInitDialog();
+    m_fullHeight = height();
+    // Only the entry part shows until a test runs.
+    resize(width(), m_list->geometry().top() + 2);
+    if (!m_changeActiveServer) {
+        setWindowTitle(QStringLiteral("Add Protocol Database"));
+        static_cast<QLabel*>(GetDlgItem(IDC_LABEL))->setText(QStringLiteral("Quillon protocol database to add:"));
+    }
+    GetDlgItem(IDC_DETAILS)->setEnabled(false);
+    appframe::Application* app = appframe::Application::instance();
+    GetDlgItem(IDHELP)->setVisible(app != nullptr && app->mainWindow() != nullptr);
+    if (m_currentServer.isEmpty()) {
+        m_currentServer = CQNServerList::GetInstance().GetServerConnection(0)->GetLocatorEndpointAtLogOn();
+    }
+    kestrel::WideString current;
+    LocatorEndpointIdentity::EndPointToHostAndPort(m_currentServer.c_str(), current);
+    const QString selected = appframe::toQString(current);
+    if (!selected.isEmpty()) {
+        m_combo->addItem(selected);
+    }
+    m_serverEndpoint = u"";
+    CQNServerList::Texts servers;
+    CQNServerList::GetRegistryServerList(servers);
+    for (unsigned i = 0; i < servers.getSize(); ++i) {
+        const QString server = appframe::toQString(servers[i]);
+        if (m_combo->findText(server, Qt::MatchFixedString | Qt::MatchCaseSensitive) < 0) {
+            m_combo->addItem(server);
+        }
+    }
+    const int at = m_combo->findText(selected, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+    m_combo->setCurrentIndex(at >= 0 ? at : 0);
+    m_combo->setFocus();
+    return true;
+}
+
+void CNewServerDlg::DoHelp() {
+    DoHelp(2, kestrel::WideString(m_changeActiveServer ? u"user\\ui\\custom\\chg_serv.htm"
+                                                       : u"user\\ui\\exp\\protocol_db_connect.htm"));
+}
+
+void CNewServerDlg::OnOK() {
+    try {
+        HaltCurrentThread();
+        kestrel::WideString accepted;
+        kestrel::WideString message;
+        const auto outcome = ServerDialogRules::TryServerText(appframe::toWideString(m_combo->currentText()),
+                                                              m_currentServer, m_allowCurrentServer, *this, accepted,
+                                                              message);
+        if (outcome != ServerDialogRules::OkOutcome::Accepted) {
+            const auto icon = outcome == ServerDialogRules::OkOutcome::AlreadyConnected
+                                  ? appframe::MessageIcon::Information
+                                  : appframe::MessageIcon::Warning;
+            appframe::MessageBox(QString(), appframe::toQString(message), QMessageBox::Ok, icon).exec(this);
+            return;
+        }
+    } catch (kestrel::Exception& error) {
+        // Reported, and the dialog stays: an IDOK now would hand the caller no endpoint.
+        error.appendCaughtClass(u"CNewServerDlg", u"OnOK");
+        ::ShowExceptionDialog(error);
+        return;
+    }
+    EndDialog(IDOK);
+}
+
+void CNewServerDlg::OnCancel() {
+    kestrel::guardedCatch(u"CNewServerDlg", u"OnCancel", [&] { HaltCurrentThread(); });
+    EndDialog(IDCANCEL);
+}
+
+bool CNewServerDlg::TestAndRegisterConnection(const kestrel::WideString& endpoint, kestrel::WideString& error) {
+    bool answered = false;
+    kestrel::guardedCatch(u"CNewServerDlg", u"TestAndRegisterConnection", [&] {
+        bool authenticate = false;
+        bool standalone = false;
+        bool useHttp = false;
+        kestrel::WideString root;
+        kestrel::WideString serverVersion;
+        kestrel::WideString xmldb;
+        kestrel::WideString unused;
+        kestrel::WideString file;
+        kestrel::WideString installer;
+        if (!CTestSoap::TestServerConnection(endpoint.c_str(), error, authenticate, standalone, useHttp, root,
+                                             serverVersion, xmldb, unused, file, installer)) {
+            return;
+        }
+        VersionComparison comparison = ServerClientSame;
+        VersionCompatibility compatibility = CompatibilityTrue;
+        bool downloads = true;
+        kestrel::WideString messages;
+        CTestSoap::TestQNClientCompatibilty(endpoint.c_str(), m_clientVersion.c_str(), comparison, compatibility,
+                                            downloads, serverVersion, messages);
+        const CompatibilityVerdict verdict =
+            ServerDialogRules::CheckCompatibility(messages, comparison, compatibility, downloads, m_clientVersion,
+                                                  serverVersion, installer, m_changeActiveServer);
+        m_compatAction = verdict.action;
+        if (!verdict.message.isEmpty()) {
+            appframe::MessageBox(QString(), appframe::toQString(verdict.message), QMessageBox::Ok,
+                                 appframe::MessageIcon::Warning)
+                .exec(this);
+        }
+        if (verdict.pass) {
+            m_serverEndpoint = endpoint;
+            if (m_changeActiveServer) {
+                CQNServerList::CacheLocatorEndPoint(endpoint.c_str());
+            }
+            kestrel::WideString hostAndPort;
+            LocatorEndpointIdentity::EndPointToHostAndPort(endpoint.c_str(), hostAndPort);
+            if (m_combo->FindStringExact(appframe::toQString(hostAndPort)) < 0) {
+                m_combo->addItem(appframe::toQString(endpoint));
+                rememberServers();
+            }
+        }
+        answered = true;
+    });
+    return answered;
+}
+
+void CNewServerDlg::rememberServers() {
+    zqRegistry registry;
+    if (!registry.Connect(zqRegistry::keyCurrentUser) ||
+        !registry.Create(m_combo->registryKey.c_str(), 0, zqRegistry::AccessAll)) {
+        return;
+    }
+    std::vector<kestrel::WideString> entries;
+    for (int i = 0; i < m_combo->count(); ++i) {
+        entries.push_back(appframe::toWideString(m_combo->itemText(i)));
+    }
+    registry.SetValue(u"HTTPServers", entries);
+}
+
+void CNewServerDlg::OnBnClickedTestserver() {
+    kestrel::guardedCatch(u"CNewServerDlg", u"OnBnClickedTestserver", [&] {
+        HaltCurrentThread();
+        appframe::UiDispatcher* dispatcher = dispatcherOrNull();
+        if (dispatcher == nullptr) {
+            return;
+        }
+        auto record = std::make_shared<CServerTestParams>();
+        {
+            std::lock_guard<std::mutex> lock(m_activeThreadCS);
+            record->m_threadID = m_nextThreadID++;
+            record->serverText = appframe::toWideString(m_combo->currentText());
+            record->changeActiveServer = m_changeActiveServer;
+            record->attached = true;
+            record->target = dispatcher->targetOf(this);
+            m_activeThreadParams = record;
+            m_activeThreadID = record->m_threadID;
+        }
+        initTesting();
+        const kestrel::WideString clientVersion = m_clientVersion;
+        ServerTestThreads::instance().start([record, dispatcher, clientVersion](std::stop_token stop) mutable {
+            runServerTest(std::move(record), *dispatcher, clientVersion, stop);
+        });
+    });
+}
+
+void CNewServerDlg::initTesting() {
+    m_testLog = u"";
+    m_list->DeleteAllItems();
+    if (m_list->GetColumnCount() == 0) {
+        m_list->InsertColumn(0, QStringLiteral("Test Phase"), 170);
+        m_list->InsertColumn(1, QStringLiteral("Result"), 40);
+        m_list->InsertColumn(2, QStringLiteral("Data"), 350);
+    }
+    if (m_fullHeight > 0) {
+        resize(width(), m_fullHeight);
+    }
+    GetDlgItem(IDC_DETAILS)->setEnabled(false);
+    GetDlgItem(IDC_TEST)->setEnabled(false);
+}
+
+void CNewServerDlg::endTesting() {
+    GetDlgItem(IDC_DETAILS)->setEnabled(true);
+    GetDlgItem(IDC_TEST)->setEnabled(true);
+}
+
+void CNewServerDlg::HaltCurrentThread() {
+    std::shared_ptr<CServerTestParams> record;
+    {
+        std::lock_guard<std::mutex> lock(m_activeThreadCS);
+        record = m_activeThreadParams.lock();
+        m_activeThreadParams.reset();
+        if (m_activeThreadID < 0) {
+            return;
+        }
+        m_activeThreadID = -1;
+    }
+    if (record != nullptr) {
+        {
+            std::lock_guard<std::mutex> lock(record->m_dlgCS);
+            record->attached = false;
+        }
+        record->halt.request_stop();
+    }
+    endTesting();
+}
+
+void CNewServerDlg::onTestEvent(ServerTestEvent& event) {
+    {
+        std::lock_guard<std::mutex> lock(m_activeThreadCS);
+        if (event.threadId != m_activeThreadID) {
+            return;
+        }
+    }
+    switch (event.kind) {
+    case ServerTestEvent::AddRow:
+        m_list->InsertItem(event.row, appframe::toQString(event.text));
+        break;
+    case ServerTestEvent::SetResult: {
+        const bool ok = event.result == ServerTestResult::Ok;
+        const bool skip = event.result == ServerTestResult::Skip;
+        m_list->SetItemText(event.row, 1, skip ? QStringLiteral("SKIP") : ok ? QStringLiteral("OK") : QStringLiteral("FAIL"));
+        if (!skip) {
+            m_list->SetCellTextColor(event.row, 1, ok ? ListRgb(51, 204, 51) : ListRgb(204, 0, 51));
+            m_list->SetCellStyle(event.row, 1, LS_TEXTCOLOR);
+        } else {
+            m_list->SetCellStyle(event.row, 1, 0);
+        }
+        if (event.hasData) {
+            m_list->SetItemText(event.row, 2, appframe::toQString(event.text));
+            m_list->AutoSizeColumn(2);
+        }
+        if (event.hasColor) {
+            m_list->SetCellBkColor(event.row, 2, event.color);
+            m_list->SetCellStyle(event.row, 2, LS_BKCOLOR);
+        }
+        break;
+    }
+    case ServerTestEvent::AppendLog:
+        m_testLog += event.text;
+        break;
+    case ServerTestEvent::SetServerText:
+        m_combo->setEditText(appframe::toQString(event.text));
+        break;
+    case ServerTestEvent::Polling:
+        endTesting();
+        break;
+    case ServerTestEvent::ShuttingDown: {
+        std::lock_guard<std::mutex> lock(m_activeThreadCS);
+        m_activeThreadParams.reset();
+        m_activeThreadID = -1;
+    }
+        endTesting();
+        break;
+    }
+}
+
+kestrel::WideString CNewServerDlg::TestLogPath() {
+    kestrel::WideString folder;
+    zqVltDir::GetUserTempDirectory(folder);
+    kestrel::WideString path(folder);
+    if (path.isEmpty() || path.c_str()[path.getLength() - 1] != u'/') {
+        path += u"/";
+    }
+    path += u"QNSvrTestLog.txt";
+    return path;
+}
+
+void CNewServerDlg::OnDetails() {
+    kestrel::guardedCatch(u"CNewServerDlg", u"OnDetails", [&] {
+        const QString path = appframe::toQString(TestLogPath());
+        const QByteArray bytes = appframe::toQString(m_testLog).toUtf8();
+        std::ofstream file(path.toStdString(), std::ios::binary | std::ios::trunc);
+        file.write(bytes.constData(), bytes.size());
+        file.close();
+        if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path))) {
+            appframe::MessageBox(QString(), QStringLiteral("Unable to open ") + path, QMessageBox::Ok,
+                                 appframe::MessageIcon::Warning)
+                .exec(this);
+        }
+    });
+}
