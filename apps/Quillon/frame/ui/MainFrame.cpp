@@ -226,6 +226,10 @@ void CMainFrame::InitializePanes() {
         }
         // Panes stacked for a moment before they joined their groups may have stretched the window.
         resize(m_firstSize);
+        // The explorer group as wide as its captions and 75 more; the bottom groups 140 high.
+        const QString captions = QStringLiteral(" %1  Protocols  Components ").arg(appframe::toQString(GetPrimaryUserName()));
+        resizeDocks({GetDockablePane(WyvNetPanes::User)}, {fontMetrics().horizontalAdvance(captions) + 75}, Qt::Horizontal);
+        resizeDocks({GetDockablePane(WyvNetPanes::Help)}, {140}, Qt::Vertical);
         LoadStartupLayout();
     });
 }
