@@ -23,6 +23,7 @@
 #include "PaneLayoutRules.h"
 #include "RegistryKeys.h"
 #include "TaskBarCtrl.h"
+#include "ToolBarSetTransparency.h"
 #include "WyvNetCaptionPane.h"
 #include "WyvNetPaneTable.h"
 #include "appframe/CommandTable.h"
@@ -360,4 +361,15 @@ TEST(TaskBarGlyphs, TheFourScrollGlyphsComeFromTheirBits) {
         EXPECT_EQ(first.pixelColor(x, 0).alpha() != 0, x == 1 || x == 6) << x;
     }
     EXPECT_EQ(CTaskBarCtrl::Glyphs().size(), QSize(32, 7));
+}
+
+TEST(ToolBarTransparency, TheTransparentColourBecomesTheMask) {
+    CToolBarSetTransparency bar(QStringLiteral("Standard"));
+    bar.SetTransparentColor(qRgb(255, 0, 255));
+    QImage image(16, 16, QImage::Format_RGB32);
+    image.fill(qRgb(255, 0, 255));
+    image.setPixel(3, 4, qRgb(0, 0, 0));
+    const QImage shown = bar.KeyedIcon(image).pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+    EXPECT_EQ(qAlpha(shown.pixel(0, 0)), 0) << "magenta is clear";
+    EXPECT_EQ(qAlpha(shown.pixel(3, 4)), 255);
 }

@@ -33,7 +33,7 @@ QRect qRect(const CTaskBarModel::Rect& r) { return QRect(QPoint(r.left, r.top), 
 // keyed images whose key colour is clear.
 QPixmap Keyed(const QImage& image) {
     QPixmap pixmap = QPixmap::fromImage(image);
-    pixmap.setMask(QBitmap::fromImage(image.createMaskFromColor(qRgb(255, 0, 255), Qt::MaskOutColor)));
+    pixmap.setMask(pixmap.createMaskFromColor(QColor(255, 0, 255), Qt::MaskInColor));
     return pixmap;
 }
 

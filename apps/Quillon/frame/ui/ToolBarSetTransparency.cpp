@@ -10,6 +10,7 @@ CToolBarSetTransparency::CToolBarSetTransparency(const QString& title, QWidget* 
 
 QIcon CToolBarSetTransparency::KeyedIcon(const QImage& image) const {
     QPixmap pixmap = QPixmap::fromImage(image);
-    pixmap.setMask(QBitmap::fromImage(image.createMaskFromColor(m_transparent, Qt::MaskOutColor)));
+    // Pixels of the colour are clear, all others opaque.
+    pixmap.setMask(pixmap.createMaskFromColor(QColor(m_transparent), Qt::MaskInColor));
     return QIcon(pixmap);
 }

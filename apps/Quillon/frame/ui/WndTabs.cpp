@@ -30,9 +30,14 @@ const QWidget* FrameOf(const QWidget* widget) {
 
 }  // namespace
 
+// The sample is measured in the strip's font once the strip exists.
 CWndTabs::CWndTabs()
     : m_model(CTaskBarModel::StyleFourButtons | CTaskBarModel::StyleAutoHideButtons | CTaskBarModel::StyleTooltips,
-              [](int n) { return 7 * n; }) {}
+              [this](int n) {
+                  return m_taskBar == nullptr ? 7 * n
+                                              : m_taskBar->fontMetrics().horizontalAdvance(
+                                                    QString::fromUtf16(CTaskBarModel::SampleText, n));
+              }) {}
 
 CWndTabs::~CWndTabs() {
     if (g_wndTabs == this) {
