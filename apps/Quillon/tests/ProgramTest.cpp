@@ -184,9 +184,20 @@ TEST_F(QuillonProgram, OpensItsMainWindowAgainstTheServerAndClosesCleanlyOnATerm
     const std::string png = contentOf(folder / "hook" / "mainwindow.png");
     ASSERT_GT(png.size(), 8U);
     EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+    // For a person to look at: the picture stays where the test runs.
+    std::filesystem::copy_file(folder / "hook" / "mainwindow.png", "mainwindow.png",
+                               std::filesystem::copy_options::overwrite_existing);
+    // The built-in arrangement was stored as "Default" at the first start; "Normal" comes with the close.
+    const std::filesystem::path settings = folder / "config" / "Veltrane" / "settings.txt";
+    EXPECT_NE(contentOf(settings).find("MFCDockingPaneLayouts\\Default"), std::string::npos);
+    EXPECT_EQ(contentOf(settings).find("MFCDockingPaneLayouts\\Normal"), std::string::npos);
 
     ASSERT_EQ(::kill(child, SIGTERM), 0);
     EXPECT_EQ(waitForExit(std::chrono::seconds(30)), 0) << output();
+    const std::string stored = contentOf(settings);
+    const std::size_t normal = stored.find("MFCDockingPaneLayouts\\Normal");
+    ASSERT_NE(normal, std::string::npos) << "closing writes the user's layout";
+    EXPECT_NE(stored.find("int32\tVersion\t2", normal), std::string::npos);
 }
 
 TEST_F(QuillonProgram, AWrongCommandLineEndsWithItsReasonAndTheUsage) {

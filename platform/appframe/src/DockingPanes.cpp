@@ -3,8 +3,16 @@
 
 #include <algorithm>
 
+#include <QtCore/QEvent>
+#include <QtGui/QMouseEvent>
 #include <QtWidgets/QDockWidget>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QMainWindow>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QTabBar>
+#include <QtWidgets/QToolBar>
+#include <QtWidgets/QToolButton>
 
 #include "appframe/Text.h"
 #include "kestrelCore/CatchProtocol.h"
@@ -13,11 +21,56 @@
 namespace appframe {
 
 namespace {
+
+// The caption bar of a pane whose caption differs from its tab text: the caption, then the float
+// and close buttons as the platform's own bar has them.
+class CaptionBar : public QWidget {
+public:
+    explicit CaptionBar(QDockWidget& dock) : QWidget(&dock), m_label(new QLabel(this)) {
+        setObjectName(QStringLiteral("PaneCaption"));
+        auto* layout = new QHBoxLayout(this);
+        layout->setContentsMargins(4, 2, 2, 2);
+        layout->setSpacing(2);
+        layout->addWidget(m_label, 1);
+        m_float = addButton(*layout, QStyle::SP_TitleBarNormalButton, [&dock] { dock.setFloating(!dock.isFloating()); });
+        m_close = addButton(*layout, QStyle::SP_TitleBarCloseButton, [&dock] { dock.close(); });
+        m_close->setVisible(dock.features().testFlag(QDockWidget::DockWidgetClosable));
+        connect(&dock, &QDockWidget::featuresChanged, this, [this](QDockWidget::DockWidgetFeatures features) {
+            m_close->setVisible(features.testFlag(QDockWidget::DockWidgetClosable));
+        });
+    }
+    void setText(const QString& text) { m_label->setText(text); }
+    QString text() const { return m_label->text(); }
+
+private:
+    template <class F>
+    QToolButton* addButton(QHBoxLayout& layout, QStyle::StandardPixmap icon, F action) {
+        auto* button = new QToolButton(this);
+        button->setIcon(style()->standardIcon(icon));
+        button->setAutoRaise(true);
+        button->setIconSize(QSize(10, 10));
+        connect(button, &QToolButton::clicked, this, action);
+        layout.addWidget(button);
+        return button;
+    }
+
+    QLabel* m_label;
+    QToolButton* m_float;
+    QToolButton* m_close;
+};
+
 // The version stamp of QMainWindow::saveState: a layout of another stamp is not applied.
 constexpr int kDockStateVersion = 128;
 }  // namespace
 
-DockingPanes::DockingPanes(QMainWindow& window) : QObject(&window), m_window(window) {}
+DockingPanes::DockingPanes(QMainWindow& window) : QObject(&window), m_window(window) {
+    // The tab bars of tab groups are made by the window as groups form: each is watched when it
+    // joins the window.
+    m_window.installEventFilter(this);
+    for (QTabBar* bar : m_window.findChildren<QTabBar*>(Qt::FindDirectChildrenOnly)) {
+        watchTabBar(bar);
+    }
+}
 
 DockingPanes::~DockingPanes() = default;
 
@@ -73,6 +126,146 @@ void DockingPanes::tabify(int first, int second) {
     }
 }
 
+void DockingPanes::dockBeside(int first, int second, Qt::Orientation orientation) {
+    QDockWidget* a = pane(first);
+    QDockWidget* b = pane(second);
+    if (a != nullptr && b != nullptr && a != b) {
+        m_window.splitDockWidget(a, b, orientation);
+    }
+}
+
+void DockingPanes::setCaption(int id, const QString& caption) {
+    QDockWidget* dock = pane(id);
+    if (dock == nullptr) {
+        return;
+    }
+    auto* bar = dynamic_cast<CaptionBar*>(dock->titleBarWidget());
+    if (bar == nullptr && caption == dock->windowTitle()) {
+        return;
+    }
+    if (bar == nullptr) {
+        bar = new CaptionBar(*dock);
+        dock->setTitleBarWidget(bar);
+    }
+    bar->setText(caption);
+}
+
+QString DockingPanes::caption(int id) const {
+    const QDockWidget* dock = pane(id);
+    if (dock == nullptr) {
+        return {};
+    }
+    const auto* bar = dynamic_cast<const CaptionBar*>(dock->titleBarWidget());
+    return bar != nullptr ? bar->text() : dock->windowTitle();
+}
+
+void DockingPanes::setClosable(int id, bool closable) {
+    if (QDockWidget* dock = pane(id)) {
+        dock->setFeatures(closable ? dock->features() | QDockWidget::DockWidgetClosable
+                                   : dock->features() & ~QDockWidget::DockWidgetFeatures(QDockWidget::DockWidgetClosable));
+    }
+}
+
+bool DockingPanes::isClosable(int id) const {
+    const QDockWidget* dock = pane(id);
+    return dock != nullptr && dock->features().testFlag(QDockWidget::DockWidgetClosable);
+}
+
+int DockingPanes::idOf(const QDockWidget* dock) const {
+    for (const auto& [id, candidate] : m_panes) {
+        if (candidate == dock) {
+            return id;
+        }
+    }
+    return 0;
+}
+
+void DockingPanes::setTabContextMenuHandler(std::function<void(int, const QPoint&)> handler) {
+    m_tabMenu = std::move(handler);
+}
+
+void DockingPanes::addFixedBar(QToolBar* bar, Qt::ToolBarArea area) {
+    m_window.addToolBar(area, bar);
+    m_fixedBars.emplace_back(bar, area);
+}
+
+void DockingPanes::redockFixedBars() {
+    for (const auto& [bar, area] : m_fixedBars) {
+        m_window.removeToolBar(bar);
+        m_window.addToolBar(area, bar);
+        bar->show();
+    }
+}
+
+void DockingPanes::watchTabBar(QObject* child) {
+    if (auto* bar = qobject_cast<QTabBar*>(child)) {
+        bar->installEventFilter(this);
+    }
+}
+
+bool DockingPanes::eventFilter(QObject* watched, QEvent* event) {
+    // A child is known as a tab bar only once made: when it is polished.
+    if (watched == &m_window && event->type() == QEvent::ChildPolished) {
+        watchTabBar(static_cast<QChildEvent*>(event)->child());
+    } else if (event->type() == QEvent::MouseButtonPress && m_tabMenu) {
+        auto* bar = qobject_cast<QTabBar*>(watched);
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (bar != nullptr && mouse->button() == Qt::RightButton) {
+            return tabRightClicked(bar, mouse->position().toPoint());
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+// The window keeps each tab's pane in the tab's data; a tab whose data names no pane of ours is
+// found by its text.
+bool DockingPanes::tabRightClicked(QTabBar* bar, const QPoint& point) {
+    const int index = bar->tabAt(point);
+    if (index < 0) {
+        return false;
+    }
+    const int id = paneOfTab(bar, index);
+    if (id == 0) {
+        return false;
+    }
+    bar->setCurrentIndex(index);
+    const QPoint screenPoint = bar->mapToGlobal(point);
+    kestrel::guardedCatch(u"CMFCTabCtrlEx", u"OnRButtonDown", [&] { m_tabMenu(id, screenPoint); });
+    return true;
+}
+
+int DockingPanes::paneOfTab(const QTabBar* bar, int index) const {
+    const auto data = bar->tabData(index).value<quintptr>();
+    int id = idOf(reinterpret_cast<const QDockWidget*>(data));
+    for (auto it = m_panes.begin(); id == 0 && it != m_panes.end(); ++it) {
+        if (it->second->windowTitle() == bar->tabText(index) && m_window.dockWidgetArea(it->second) != Qt::NoDockWidgetArea) {
+            id = it->first;
+        }
+    }
+    return id;
+}
+
+bool DockingPanes::isPaneInFront(int id) const {
+    const QDockWidget* dock = pane(id);
+    if (dock == nullptr || isPaneClosed(id) || !dock->isVisible()) {
+        return false;
+    }
+    if (dock->isFloating()) {
+        return true;
+    }
+    for (const QTabBar* bar : m_window.findChildren<QTabBar*>(Qt::FindDirectChildrenOnly)) {
+        if (!bar->isVisible()) {
+            continue;
+        }
+        for (int i = 0; i < bar->count(); ++i) {
+            if (paneOfTab(bar, i) == id) {
+                return bar->currentIndex() == i;
+            }
+        }
+    }
+    return true;
+}
+
 std::vector<int> DockingPanes::tabGroupOf(int id) const {
     std::vector<int> ids;
     const QDockWidget* dock = pane(id);
@@ -108,6 +301,7 @@ bool DockingPanes::restoreLayout(const QString& keyPath) {
         const QByteArray state(reinterpret_cast<const char*>(value.bytes.data()), static_cast<qsizetype>(value.bytes.size()));
         restored = m_window.restoreState(state, kDockStateVersion);
     });
+    redockFixedBars();
     return restored;
 }
 

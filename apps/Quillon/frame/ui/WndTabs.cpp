@@ -1,17 +1,63 @@
-// CWndTabs: the main frame's window tabs as the child frames report them.
+// CWndTabs: the main frame's window tab bar as the child frames report to it.
 #include "WndTabs.h"
 
-#include <algorithm>
+#include <QtWidgets/QMdiArea>
+
+#include "ProtocolNode.h"
+#include "TaskBarCtrl.h"
+#include "WyvNetDoc.h"
+#include "WyvNetView.h"
+#include "appframe/ChildFrame.h"
+#include "appframe/Document.h"
+#include "appframe/Text.h"
+#include "kestrelCore/CatchProtocol.h"
 
 namespace {
 
 CWndTabs* g_wndTabs = nullptr;
 
+
+
+// The frame around a widget (a view): the first child frame among its parents.
+const QWidget* FrameOf(const QWidget* widget) {
+    for (const QWidget* w = widget; w != nullptr; w = w->parentWidget()) {
+        if (qobject_cast<const appframe::ChildFrame*>(w) != nullptr) {
+            return w;
+        }
+    }
+    return nullptr;
+}
+
 }  // namespace
+
+// The sample is measured in the strip's font once the strip exists.
+CWndTabs::CWndTabs()
+    : m_model(CTaskBarModel::StyleFourButtons | CTaskBarModel::StyleAutoHideButtons | CTaskBarModel::StyleTooltips,
+              [this](int n) {
+                  return m_taskBar == nullptr ? 7 * n
+                                              : m_taskBar->fontMetrics().horizontalAdvance(
+                                                    QString::fromUtf16(CTaskBarModel::SampleText, n));
+              }) {}
+
+CWndTabs::~CWndTabs() {
+    if (g_wndTabs == this) {
+        g_wndTabs = nullptr;
+    }
+}
 
 void CWndTabs::Set(CWndTabs* tabs) { g_wndTabs = tabs; }
 
 CWndTabs* CWndTabs::Get() { return g_wndTabs; }
+
+CTaskBarCtrl* CWndTabs::Create(QWidget* parent, QMdiArea* area) {
+    m_taskBar = new CTaskBarCtrl(*this, area, parent);
+    return m_taskBar;
+}
+
+const QWidget* CWndTabs::GetSelected() const {
+    const int selected = m_model.GetCurSel();
+    return selected < 0 ? nullptr : static_cast<const QWidget*>(m_model.GetItem(selected).window);
+}
 
 const CWndTabs::Tab* CWndTabs::FindTab(const QWidget* window) const {
     for (const Tab& tab : m_tabs) {
@@ -22,20 +68,46 @@ const CWndTabs::Tab* CWndTabs::FindTab(const QWidget* window) const {
     return nullptr;
 }
 
+void CWndTabs::Changed() {
+    m_tabs.clear();
+    for (int i = 0; i < m_model.GetItemCount(); ++i) {
+        const CTaskBarModel::Item& item = m_model.GetItem(i);
+        m_tabs.push_back(Tab{static_cast<const QWidget*>(item.window), appframe::toQString(item.text)});
+    }
+    if (m_taskBar != nullptr) {
+        m_taskBar->update();
+    }
+}
+
+void CWndTabs::AddWindowTab(const QWidget* window, const QString& text) {
+    const int index = m_model.InsertItem(m_model.GetItemCount(), appframe::toWideString(text), window);
+    m_model.SetCurSel(index, false);
+    Changed();
+}
+
 void CWndTabs::onMDICreate(const QWidget* window, const QString& text) {
-    if (m_locked || window == nullptr || FindTab(window) != nullptr) {
+    if (m_locked || window == nullptr || m_model.FindWindowOrMember(window) >= 0) {
         return;
     }
-    m_tabs.push_back(Tab{window, text});
+    AddWindowTab(window, text);
 }
 
 void CWndTabs::onMDIDestroy(const QWidget* window) {
-    if (m_locked) {
+    if (m_locked || window == nullptr) {
         return;
     }
-    std::erase_if(m_tabs, [window](const Tab& tab) { return tab.window == window; });
-    if (m_selected == window) {
-        m_selected = nullptr;
+    for (int i = 0; i < m_model.GetItemCount(); ++i) {
+        if (m_model.GetItem(i).window == window) {
+            m_model.DeleteItem(i);
+            break;
+        }
+        if (m_model.RemoveMember(i, window)) {
+            break;
+        }
+    }
+    Changed();
+    if (m_model.GetItemCount() == 0 && m_newProtocolWhenEmpty && m_emptyHandler) {
+        m_emptyHandler();
     }
 }
 
@@ -43,17 +115,92 @@ void CWndTabs::onMDIActivate(const QWidget* window, const QString& text) {
     if (m_locked || window == nullptr) {
         return;
     }
+    const int index = m_model.FindWindowOrMember(window);
+    if (index >= 0) {
+        m_model.SetCurSel(index, false);
+        Changed();
+        return;
+    }
     onMDICreate(window, text);
-    m_selected = window;
+    UpdateTabs();
 }
 
 void CWndTabs::onMDIUpdateFrameTitle(const QWidget* window, const QString& text) {
+    if (m_locked || window == nullptr) {
+        return;
+    }
+    kestrel::guardedCatch(u"CWndTabs", u"onMDIUpdateFrameTitle", [&] {
+        const int index = m_model.FindWindow(window);
+        if (index >= 0) {
+            m_model.SetItemText(index, CTaskBarModel::DisplayText(appframe::toWideString(text)));
+            m_model.SetItemToolTip(index, appframe::toWideString(text));
+            Changed();
+        }
+    });
+}
+
+// The window whose tab a subprotocol window joins: the frame of its top-level protocol's view.
+const QWidget* CWndTabs::GroupOwnerOf(const QWidget* window) const {
+    const auto* frame = qobject_cast<const appframe::ChildFrame*>(window);
+    auto* doc = frame == nullptr ? nullptr : dynamic_cast<CWyvNetDoc*>(frame->document());
+    if (doc == nullptr || !doc->IsSubprotocolDocument() || doc->GetRootNode() == nullptr) {
+        return nullptr;
+    }
+    CWyvNetDoc* top = doc->GetRootNode()->GetTopLevelDocument();
+    if (top == nullptr || top == doc || top->GetView() == nullptr) {
+        return nullptr;
+    }
+    return FrameOf(static_cast<const appframe::View*>(top->GetView()));
+}
+
+void CWndTabs::UpdateTabs() {
     if (m_locked) {
         return;
     }
-    for (Tab& tab : m_tabs) {
-        if (tab.window == window) {
-            tab.text = text;
+    const QWidget* active = m_activeWindow ? m_activeWindow() : nullptr;
+    for (int i = 0; i < m_model.GetItemCount();) {
+        const auto* window = static_cast<const QWidget*>(m_model.GetItem(i).window);
+        const QWidget* owner = GroupOwnerOf(window);
+        if (owner == nullptr) {
+            ++i;
+            continue;
         }
+        for (int t = 0; t < m_model.GetItemCount(); ++t) {
+            if (m_model.GetItem(t).window == owner) {
+                m_model.AddMember(t, window);
+                if (window == active) {
+                    m_model.SetCurSel(t, false);
+                }
+            }
+        }
+        m_model.DeleteItem(i);
+        i = 0;
     }
+    Changed();
+}
+
+void CWndTabs::RefileWindow(const QWidget* window, const QString& text) {
+    if (m_locked || window == nullptr) {
+        return;
+    }
+    const bool wanted = m_newProtocolWhenEmpty;
+    m_newProtocolWhenEmpty = false;
+    onMDIDestroy(window);
+    m_newProtocolWhenEmpty = wanted;
+    onMDICreate(window, text);
+    UpdateTabs();
+}
+
+void CWndTabs::SetWindowsAdjacent(const QWidget* first, const QWidget* second) {
+    if (first == nullptr || second == nullptr) {
+        return;
+    }
+    kestrel::guarded(u"CWndTabs", u"SetWindowsAdjacent", [&] {
+        const int a = m_model.FindWindow(first);
+        const int b = m_model.FindWindow(second);
+        if (a >= 0 && b >= 0 && b != a + 1) {
+            m_model.MoveItem(b, a + 1);
+            UpdateTabs();
+        }
+    });
 }

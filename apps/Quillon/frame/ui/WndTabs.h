@@ -1,16 +1,22 @@
-// CWndTabs: the main frame's window tabs as the designer's child frames report them: one tab per
-// frame with its title, and the selected one.
+// CWndTabs: the main frame's window tab bar: one tab per top-level child frame, the windows of a
+// protocol's subprotocols gathered under their protocol's tab, kept in step with the frames'
+// notices (created, destroyed, activated, retitled).
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include <QtCore/QString>
 
+#include "TaskBarModel.h"
+
+class CTaskBarCtrl;
+class QMdiArea;
 class QWidget;
 
-// The frames report their four moments (created, destroyed, activated, retitled); while the bar
-// is locked every report is ignored. A frame activated without a tab gets one first. Used on the
-// UI thread only.
+// The tabs live in a CTaskBarModel; the painted strip (CTaskBarCtrl) shows them once Create has
+// made it. While shutting down (SetLocked) every notice is ignored. When the last tab goes and a
+// new protocol is wanted, the empty handler runs (the frame's File New). Used on the UI thread only.
 class CWndTabs {
 public:
     struct Tab {
@@ -18,15 +24,38 @@ public:
         QString text;
     };
 
+    CWndTabs();
+    ~CWndTabs();
+
+    // Makes the strip as a child of parent, over the area whose windows it activates.
+    CTaskBarCtrl* Create(QWidget* parent, QMdiArea* area);
+    CTaskBarCtrl* GetTaskBar() const { return m_taskBar; }
+    CTaskBarModel& GetModel() { return m_model; }
+
     void onMDICreate(const QWidget* window, const QString& text);
     void onMDIDestroy(const QWidget* window);
     void onMDIActivate(const QWidget* window, const QString& text);
     void onMDIUpdateFrameTitle(const QWidget* window, const QString& text);
+    void SelectWindowTab(const QWidget* window, const QString& text) { onMDIActivate(window, text); }
+    // Gathers subprotocol windows under their protocol's tab.
+    void UpdateTabs();
+    // Takes the window's tab away and files it again (alone or under its protocol).
+    void RefileWindow(const QWidget* window, const QString& text);
+    // Moves the second window's tab right behind the first's.
+    void SetWindowsAdjacent(const QWidget* first, const QWidget* second);
 
     void SetLocked(bool locked) { m_locked = locked; }
+    void SetShuttingDown() { m_locked = true; }
+    void SetNewProtocolWhenEmpty(bool open) { m_newProtocolWhenEmpty = open; }
+    bool GetNewProtocolWhenEmpty() const { return m_newProtocolWhenEmpty; }
+    void SetEmptyHandler(std::function<void()> handler) { m_emptyHandler = std::move(handler); }
+    // The active child frame, as the grouping reads it (none: no selection follows).
+    void SetActiveWindowSource(std::function<const QWidget*()> source) { m_activeWindow = std::move(source); }
+
+    // The tabs (members not included) in order.
     const std::vector<Tab>& GetTabs() const { return m_tabs; }
     // The selected tab's window, or null.
-    const QWidget* GetSelected() const { return m_selected; }
+    const QWidget* GetSelected() const;
     // The tab of a window, or null.
     const Tab* FindTab(const QWidget* window) const;
 
@@ -36,7 +65,15 @@ public:
     static CWndTabs* Get();
 
 private:
+    void Changed();
+    void AddWindowTab(const QWidget* window, const QString& text);
+    const QWidget* GroupOwnerOf(const QWidget* window) const;
+
+    CTaskBarModel m_model;
+    CTaskBarCtrl* m_taskBar = nullptr;
     std::vector<Tab> m_tabs;
-    const QWidget* m_selected = nullptr;
     bool m_locked = false;
+    bool m_newProtocolWhenEmpty = true;
+    std::function<void()> m_emptyHandler;
+    std::function<const QWidget*()> m_activeWindow;
 };

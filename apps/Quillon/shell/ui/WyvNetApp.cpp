@@ -89,7 +89,7 @@ CWyvNetApp::CWyvNetApp(QStringList arguments, QuillonCommandLine commandLine)
         [this] {
             m_mainFrame = std::make_unique<CMainFrame>();
             setMainWindow(m_mainFrame.get());
-            m_mainFrame->show();
+            m_mainFrame->ShowMainWindow();
         },
         [this] { m_mainFrame.reset(); });
     addStep(

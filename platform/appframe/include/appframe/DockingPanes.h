@@ -1,13 +1,17 @@
 // appframe::DockingPanes: the docking panes of a main window and their layouts in the settings store.
 #pragma once
 
+#include <functional>
 #include <map>
+#include <vector>
 
 #include <QtCore/QObject>
 #include <QtCore/QString>
 
 class QDockWidget;
 class QMainWindow;
+class QPoint;
+class QToolBar;
 class QWidget;
 
 namespace appframe {
@@ -41,20 +45,55 @@ public:
     // True when the pane is closed (hidden as a whole), not when it is merely behind another tab of
     // its group. An unknown id counts as closed.
     bool isPaneClosed(int id) const;
+    // True when the pane is open and in front: alone, or the current tab of its group (a pane behind
+    // another tab is open but not in front).
+    bool isPaneInFront(int id) const;
     // Puts pane second in the tab group of pane first.
     void tabify(int first, int second);
+    // Puts pane second beside pane first (a container of the two), split in the orientation.
+    void dockBeside(int first, int second, Qt::Orientation orientation);
+    // The caption above the pane: while it differs from the pane's title, which stays the pane's tab
+    // text, a caption bar of its own shows it (with the float and close buttons). Unknown ids do
+    // nothing; the caption of an unknown id is empty.
+    void setCaption(int id, const QString& caption);
+    QString caption(int id) const;
+    // Whether the pane has a close button; every pane floats.
+    void setClosable(int id, bool closable);
+    bool isClosable(int id) const;
+    // The id of a pane, or 0.
+    int idOf(const QDockWidget* dock) const;
+
+    // A right click on a pane's tab (of a tab group) reaches the handler with the pane's id and the
+    // click's screen point.
+    void setTabContextMenuHandler(std::function<void(int id, const QPoint& screenPoint)> handler);
+
+    // A bar whose place is fixed: a restored layout never moves it; after every restore it is
+    // docked again in its area and shown.
+    void addFixedBar(QToolBar* bar, Qt::ToolBarArea area);
     // The ids of the other panes in the pane's tab group, in ascending order.
     std::vector<int> tabGroupOf(int id) const;
 
     // Writes the layout under the key path (created when missing). Failures of the store throw.
     void saveLayout(const QString& keyPath) const;
     // Reads the layout from the key path and applies it; false, changing nothing, when the key holds
-    // none or one that this window cannot take. Never throws: a failing store is logged and false.
+    // none or one that this window cannot take (a damaged one among them). Never throws: a failing
+    // store is logged and false. The fixed bars are docked again at their places in every case.
     bool restoreLayout(const QString& keyPath);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void redockFixedBars();
+    void watchTabBar(QObject* child);
+    bool tabRightClicked(class QTabBar* bar, const QPoint& point);
+    // The id of the pane of a tab of one of the window's tab bars, or 0.
+    int paneOfTab(const QTabBar* bar, int index) const;
+
     QMainWindow& m_window;
     std::map<int, QDockWidget*> m_panes;
+    std::vector<std::pair<QToolBar*, Qt::ToolBarArea>> m_fixedBars;
+    std::function<void(int, const QPoint&)> m_tabMenu;
 };
 
 }  // namespace appframe

@@ -1,0 +1,42 @@
+// The window tab bar over real protocol windows: a subprotocol's window joins its protocol's tab
+// as a member and leaves it again when it closes.
+#include <gtest/gtest.h>
+
+#include "DocumentFixture.h"
+#include "ProtocolNode.h"
+#include "WndTabs.h"
+#include "WyvNetDoc.h"
+
+namespace {
+
+class WndTabsGrouping : public DocumentTest::DocumentFixture {};
+
+const QWidget* frameOf(CWyvNetDoc* doc) { return doc->views().front()->parentWidget(); }
+
+}  // namespace
+
+TEST_F(WndTabsGrouping, ASubprotocolWindowIsAMemberOfItsProtocolsTab) {
+    CWyvNetDoc* parent = openFile("Demo.qnxml");
+    ASSERT_NE(parent, nullptr);
+    auto* sub = dynamic_cast<CProtocolNode*>(node(parent, u"Sub"));
+    ASSERT_NE(sub, nullptr);
+    CWyvNetDoc* inside = newDocument();
+    inside->SetProtocolNode(sub);
+    ASSERT_EQ(tabs.GetTabs().size(), 2u) << "each window came with its tab";
+
+    tabs.UpdateTabs();
+    ASSERT_EQ(tabs.GetTabs().size(), 1u) << "the subprotocol's window has no tab of its own";
+    EXPECT_EQ(tabs.GetTabs()[0].window, frameOf(parent));
+    const CTaskBarModel::Item& group = tabs.GetModel().GetItem(0);
+    ASSERT_EQ(group.members.size(), 1u);
+    EXPECT_EQ(group.members[0].window, frameOf(inside));
+    EXPECT_EQ(tabs.GetModel().FindWindowOrMember(frameOf(inside)), 0);
+
+    tabs.onMDIActivate(frameOf(inside), "Demo\\Sub");
+    EXPECT_EQ(tabs.GetTabs().size(), 1u) << "activating a member selects its group, adding no tab";
+    EXPECT_EQ(tabs.GetSelected(), frameOf(parent));
+
+    delete frameOf(inside);
+    EXPECT_TRUE(tabs.GetModel().GetItem(0).members.empty());
+    EXPECT_EQ(tabs.GetTabs().size(), 1u);
+}

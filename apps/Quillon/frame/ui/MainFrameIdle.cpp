@@ -1,0 +1,84 @@
+// CMainFrame: the tooltip store's entry points and the idle pass over the panes.
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QDockWidget>
+
+#include "DockablePaneEx.h"
+#include "MainFrame.h"
+#include "WyvNetPaneTable.h"
+#include "appframe/DockingPanes.h"
+#include "kestrelCore/CatchProtocol.h"
+
+bool CMainFrame::UpdateTooltipInfo(unsigned int id, const char16_t* tooltip, const char16_t* prompt, bool set) {
+    return m_tooltips.UpdateTooltipInfo(id, tooltip, prompt, set);
+}
+
+bool CMainFrame::GetToolbarButtonToolTipText(unsigned int commandId, kestrel::WideString& text) {
+    bool found = false;
+    kestrel::guardedCatch(u"CMainFrame", u"GetToolbarButtonToolTipText", [&] { found = m_tooltips.GetTooltipText(commandId, text); });
+    return found;
+}
+
+// The stored prompt, else the command's own.
+kestrel::WideString CMainFrame::GetMessageString(unsigned int commandId) {
+    kestrel::WideString text;
+    kestrel::guardedCatch(u"CMainFrame", u"GetMessageString", [&] {
+        if (!m_tooltips.GetMessagePrompt(commandId, text)) {
+            text = u"";
+        }
+    });
+    return text;
+}
+
+void CMainFrame::OnMainFrameIdle() {
+    kestrel::guardedCatch(u"CMainFrame", u"OnMainFrameIdle", [this] {
+        const int pane = CalculateActivePane();
+        if (pane != m_lastFocusedPane) {
+            OnDockingPaneAction(1, m_lastFocusedPane);
+            OnDockingPaneAction(0, pane);
+            m_lastFocusedPane = pane;
+        }
+        UpdateVisiblePanes();
+    });
+}
+
+int CMainFrame::CalculateActivePane() const {
+    return kestrel::guarded(u"CMainFrame", u"CalculateActivePane", [this] {
+        for (const QWidget* w = QApplication::focusWidget(); w != nullptr; w = w->parentWidget()) {
+            if (const auto* dock = qobject_cast<const QDockWidget*>(w)) {
+                return m_docking->idOf(dock);
+            }
+        }
+        return 0;
+    });
+}
+
+// Selection handles of the active diagram are hidden while an explorer pane has the focus.
+void CMainFrame::OnDockingPaneAction(int action, int id) {
+    kestrel::guarded(u"CMainFrame", u"OnDockingPaneAction", [&] {
+        if (id == 0 || action != 0) {
+            return;
+        }
+        const bool handles = !WyvNetPanes::IsExplorerPane(id);
+        if (m_selectionHandles) {
+            m_selectionHandles(handles);
+        }
+    });
+}
+
+void CMainFrame::UpdateVisiblePanes() {
+    kestrel::guarded(u"CMainFrame", u"UpdateVisiblePanes", [this] {
+        for (auto& [id, recorded] : m_paneVisibility) {
+            QDockWidget* dock = GetDockablePane(id);
+            if (dock == nullptr) {
+                continue;
+            }
+            const bool visible = m_docking->isPaneInFront(id);
+            if (visible != recorded) {
+                recorded = visible;
+                if (auto* pane = qobject_cast<CDockablePaneEx*>(dock->widget())) {
+                    pane->OnShowPane(visible);
+                }
+            }
+        }
+    });
+}

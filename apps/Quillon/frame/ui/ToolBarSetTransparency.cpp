@@ -1,0 +1,16 @@
+// CToolBarSetTransparency: the main toolbar with keyed button images.
+#include "ToolBarSetTransparency.h"
+
+#include <QtGui/QBitmap>
+#include <QtGui/QImage>
+#include <QtGui/QPixmap>
+
+CToolBarSetTransparency::CToolBarSetTransparency(const QString& title, QWidget* parent)
+    : QToolBar(title, parent), m_transparent(palette().color(QPalette::Button).rgb()) {}
+
+QIcon CToolBarSetTransparency::KeyedIcon(const QImage& image) const {
+    QPixmap pixmap = QPixmap::fromImage(image);
+    // Pixels of the colour are clear, all others opaque.
+    pixmap.setMask(pixmap.createMaskFromColor(QColor(m_transparent), Qt::MaskInColor));
+    return QIcon(pixmap);
+}

@@ -1,0 +1,49 @@
+// CWyvNetPaneFactory: the program panes by id.
+#include "WyvNetPaneFactory.h"
+
+#include <QtWidgets/QDockWidget>
+
+#include "MainFrame.h"
+#include "WyvNetCaptionPane.h"
+#include "appframe/DockingPanes.h"
+#include "kestrelCore/CatchProtocol.h"
+
+namespace {
+
+Qt::DockWidgetArea AreaOf(WyvNetPanes::DockSide side) {
+    switch (side) {
+    case WyvNetPanes::DockSide::Right:
+        return Qt::RightDockWidgetArea;
+    case WyvNetPanes::DockSide::Bottom:
+        return Qt::BottomDockWidgetArea;
+    default:
+        return Qt::LeftDockWidgetArea;
+    }
+}
+
+}  // namespace
+
+iWyvNetPane* CWyvNetPaneFactory::CreateWyvNetPane(const char16_t* caption, WyvNetPanes::DockSide side, int id,
+                                                  CMainFrame& frame) {
+    return kestrel::guarded(u"CWyvNetPaneFactory", u"CreateWyvNetPane", [&]() -> iWyvNetPane* {
+        if (caption == nullptr || *caption == 0) {
+            return nullptr;
+        }
+        const WyvNetPanes::PaneClass* paneClass = WyvNetPanes::FindPaneClass(id);
+        if (paneClass == nullptr) {
+            return nullptr;
+        }
+        // Only the Implementation pane hands its tab to another (the Parameters pane) on hiding.
+        const int defaultTab = id == WyvNetPanes::Implementation ? WyvNetPanes::Parameters : 0;
+        auto* pane = new CPlaceholderPane(id, defaultTab, paneClass->className, kestrel::WideString(paneClass->helpTopic));
+        pane->SetMainFrame(&frame);
+        QDockWidget* dock = frame.GetDocking().addPane(id, QString::fromUtf16(caption), pane, AreaOf(side));
+        // No pane hides itself automatically: Qt's docks have no such mode.
+        frame.GetDocking().setClosable(id, paneClass->closable);
+        QObject::connect(dock, &QDockWidget::visibilityChanged, pane, [pane](bool shown) { pane->OnShowWindow(shown); });
+        pane->SetCaption(caption);
+        pane->SetTitle(caption);
+        pane->OnInitialUpdate();
+        return pane;
+    });
+}
