@@ -111,7 +111,7 @@ CProtocolRunner::~CProtocolRunner() {
             for (const std::unique_ptr<Worker>& worker : m_workers) {
                 worker->stop = true;
             }
-            m_pollCondition.broadcast();
+            m_pollCondition.signal();
         }
         // The workers use the status data, the host and the server: they end before any of it goes.
         for (const std::unique_ptr<Worker>& worker : m_workers) {
@@ -141,7 +141,7 @@ void CProtocolRunner::HaltPolling() {
         if (!m_workers.empty() && !m_workers.back()->exited) {
             Worker& worker = *m_workers.back();
             worker.stop = true;
-            m_pollCondition.broadcast();
+            m_pollCondition.signal();
             const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kHaltLimitMs);
             while (!worker.exited) {
                 const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -182,7 +182,7 @@ void CProtocolRunner::JoinExitedWorkers() {
 void CProtocolRunner::SignalThreadExiting(Worker& worker) {
     RunnerHold hold(m_lock);
     worker.exited = true;
-    m_exitedCondition.broadcast();
+    m_exitedCondition.signal();
 }
 
 bool CProtocolRunner::StopRequested(Worker& worker) {

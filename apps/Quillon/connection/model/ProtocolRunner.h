@@ -89,7 +89,10 @@ private:
     kestrel::WideString m_nextRunComponent;
     std::uint32_t m_stopTick = 0;
 
-    mutable kestrel::ForcedCriticalSection m_lock;  // the workers and both conditions
+    // The workers and both conditions. Each condition has one waiter at most (the current worker on
+    // the poll condition, the halting UI thread on the other) and is signalled, never broadcast: a
+    // signal stays set until a wait takes it, so a worker that is between cycles still sees it.
+    mutable kestrel::ForcedCriticalSection m_lock;
     kestrel::Condition m_pollCondition;
     kestrel::Condition m_exitedCondition;
     std::vector<std::unique_ptr<Worker>> m_workers;  // the current one last
