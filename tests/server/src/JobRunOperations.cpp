@@ -1,6 +1,7 @@
 // The designer's job runs over the scenario: ClearJob answers as scripted and notes its options,
 // ReleaseJobLater and StopJob are noted, checkpoints have no status and no cached properties, and a
-// job may answer its scripted statuses as statistics. Each first records the request it read.
+// job may answer its scripted statuses as statistics. Each first records the request it read; a
+// canned reply of the scenario is answered instead.
 #include "JobRunOperations.h"
 
 #include <algorithm>
@@ -33,7 +34,7 @@ std::string standin::statusStatistics(Job& job) {
 }
 
 int vlt__ClearJob(soap* soap, char* sessionID, char* jobID, xsd__base64Binary* zippedSettings, int& success) {
-    if (standinRecord_ClearJob(soap, sessionID, jobID, zippedSettings) != SOAP_OK) {
+    if (standinRecord_ClearJob(soap, sessionID, jobID, zippedSettings) != SOAP_OK || standin::answerCanned(soap, "ClearJob")) {
         return soap->error;
     }
     standin::Exchange& exchange = exchangeOf(soap);
@@ -48,7 +49,7 @@ int vlt__ClearJob(soap* soap, char* sessionID, char* jobID, xsd__base64Binary* z
 }
 
 int vlt__ReleaseJobLater(soap* soap, char* sessionID, char* jobID, int timeToWait, vlt__EmptyResponse&) {
-    if (standinRecord_ReleaseJobLater(soap, sessionID, jobID, timeToWait) != SOAP_OK) {
+    if (standinRecord_ReleaseJobLater(soap, sessionID, jobID, timeToWait) != SOAP_OK || standin::answerCanned(soap, "ReleaseJobLater")) {
         return soap->error;
     }
     standin::Exchange& exchange = exchangeOf(soap);
@@ -58,7 +59,7 @@ int vlt__ReleaseJobLater(soap* soap, char* sessionID, char* jobID, int timeToWai
 }
 
 int vlt__StopJob(soap* soap, char* sessionID, char* jobID, vlt__EmptyResponse&) {
-    if (standinRecord_StopJob(soap, sessionID, jobID) != SOAP_OK) {
+    if (standinRecord_StopJob(soap, sessionID, jobID) != SOAP_OK || standin::answerCanned(soap, "StopJob")) {
         return soap->error;
     }
     standin::Exchange& exchange = exchangeOf(soap);
@@ -69,7 +70,7 @@ int vlt__StopJob(soap* soap, char* sessionID, char* jobID, vlt__EmptyResponse&) 
 
 int vlt__GetCheckpointStatus(soap* soap, char* sessionID, char* jobID, int flags,
                              vlt__GetCheckpointStatusResponse& result) {
-    if (standinRecord_GetCheckpointStatus(soap, sessionID, jobID, flags) != SOAP_OK) {
+    if (standinRecord_GetCheckpointStatus(soap, sessionID, jobID, flags) != SOAP_OK || standin::answerCanned(soap, "GetCheckpointStatus")) {
         return soap->error;
     }
     result._return.componentIDs = standin::strings(soap, {});
@@ -81,7 +82,7 @@ int vlt__GetCheckpointStatus(soap* soap, char* sessionID, char* jobID, int flags
 
 int vlt__GetCheckpointProps(soap* soap, char* sessionID, char* jobID, StringArray* cpIDs, int flags,
                             vlt__GetCheckpointPropsResponse& result) {
-    if (standinRecord_GetCheckpointProps(soap, sessionID, jobID, cpIDs, flags) != SOAP_OK) {
+    if (standinRecord_GetCheckpointProps(soap, sessionID, jobID, cpIDs, flags) != SOAP_OK || standin::answerCanned(soap, "GetCheckpointProps")) {
         return soap->error;
     }
     result._return.cachedPropsAvail = false;
