@@ -229,6 +229,9 @@ void CProtocolRunner::WorkerEntry(Worker& worker, std::unique_ptr<RunRequest> re
 
 void CProtocolRunner::StartLaunch(const RunRequest& request) {
     kestrel::guarded(u"CProtocolRunner", u"StartLaunch", [&] {
+        if (request.jobRecord == nullptr) {
+            throw kestrel::Exception(u"Cannot dereference a NULL pointer");
+        }
         HaltPolling();
         StartWorker(std::make_unique<RunRequest>(request), &CProtocolRunner::CadenceSOAP, u"CadenceSOAP");
     });

@@ -47,7 +47,8 @@ public:
     bool IsWorkerRunning() const;
 
     // Starts the launch worker (which polls the job after a successful launch) with a copy of the
-    // request; the runner's status data and the runner itself go into the copy.
+    // request; the runner's status data and the runner itself go into the copy. The request names
+    // the job row ("Cannot dereference a NULL pointer" without one).
     void StartLaunch(const RunRequest& request);
     // Follows an existing job without launching it. Null does nothing.
     void StartStatsPolling(CJobRecord* job);
