@@ -7,6 +7,7 @@
 #include <string>
 
 #include "DesignerEndpoints.h"
+#include "JobRunOperations.h"
 #include "OperationRecords.h"
 #include "ProtocolParameters.h"
 #include "PairsOf.h"
@@ -319,11 +320,11 @@ int vlt__GetJobStatistics2(soap* soap, char* sessionID, char* jobID, char* hint,
         return soap->error;
     }
     std::lock_guard<std::mutex> guard(*exchangeOf(soap).stateLock);
-    const standin::Job* job = jobOf(soap, jobID);
+    standin::Job* job = jobOf(soap, jobID);
     if (job == nullptr) {
         return soap->error;
     }
-    bytes(soap, job->statistics, *jobStats);
+    bytes(soap, job->statusStatistics ? standin::statusStatistics(*job) : job->statistics, *jobStats);
     return SOAP_OK;
 }
 

@@ -8,6 +8,7 @@
 #include "Xylem/ExportVersion.h"
 #include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
+#include "kestrel/HashMap.h"
 #include "kestrel/Ptr.h"
 
 class CLinkNode;
@@ -25,6 +26,7 @@ class DocumentTemplate;
 namespace kestrel {
 struct iComponentInfo;
 struct iFileContext;
+struct iPropertyCollection;
 struct iProtocolInfo;
 }  // namespace kestrel
 
@@ -153,4 +155,27 @@ public:
     // prompt, for that one call; the template's view class is set back also when the call fails.
     static CWyvNetDoc* CreateNewWyvNetDoc(appframe::DocumentTemplate* docTemplate, const char16_t* text,
                                           bool makeVisible);
+
+    // ---- Checkpoints, components and messages (WyvNetUtilsCheckpoints.cpp)
+    // Checkpoint identifier -> component (exact keys; the components are not owned).
+    using CheckpointMap = kestrel::HashMap<kestrel::WideString, kestrel::iComponentInfo*>;
+    // The component's "ComponentCheckpoint" parameter: identifier, two integers and the kind bits
+    // (missing elements are empty or 0). False without a component or without the parameter.
+    static bool GetCheckpointType(const kestrel::iComponentInfo* component, kestrel::WideString& identifier,
+                                  int& second, int& third, int& kinds);
+    // Removes, for each runtime id in order, the entries without component and the entries of the
+    // component run with that id (A-Z folded), with withInside also those of the components inside
+    // it (ids beginning with the id and ":").
+    static void RemoveCheckpointComponents(CheckpointMap& map, const kestrel::Array<kestrel::WideString>& runtimeIds,
+                                           bool withInside);
+    // "Component Path", its "$(Username)" (any case) replaced by the connection's user name (cut off
+    // without a connection); without that property the display name. Empty for null parameters.
+    static void GetComponentFullPath(const kestrel::iPropertyCollection* parameters, CQNServerConnection* connection,
+                                     kestrel::WideString& path);
+    // True when the name holds no "/" or "\"; with repair both become blanks, the name is trimmed and
+    // the answer is true.
+    static bool IsComponentNameValid(kestrel::WideString& name, bool repair);
+    // "Action "<action>" is blocked on load-balanced server - <host:port>. The protocol database on
+    // this server is read-only." (the quoted action only when there is one).
+    static kestrel::WideString BlockedActionOnLoadBalancerText(const char16_t* action, const char16_t* hostAndPort);
 };

@@ -75,6 +75,9 @@ struct Job {
     // A launched job whose results are the parameters it was launched with, so that a run shows
     // that its values arrived.
     bool echo = false;
+    // GetJobStatistics2 answers the next scripted status as "JobInfoStatus" (and the polls so far,
+    // 100 ms each, as "JobInfoElapsedTime") instead of the statistics above.
+    bool statusStatistics = false;
 };
 
 // A component or protocol of the component database, stored under "folder/name".
@@ -182,6 +185,13 @@ struct Scenario {
     // operation served over state answers its canned reply instead when it has one.
     std::map<std::string, std::string> replies;
     DesignerState designer;
+    // The designer's job runs (src/JobRunOperations.cpp): what ClearJob answers and the options it
+    // received (the property list, unzipped), the jobs released later with their delay, and the jobs
+    // stopped. Built in code only.
+    bool clearJobAnswer = true;
+    std::vector<std::pair<std::string, std::string>> clears;  // job id, options
+    std::vector<std::pair<std::string, int>> releasedLater;
+    std::vector<std::string> stopped;
 };
 
 // Reads a scenario from JSON text; throws std::runtime_error with the reason when it is not one.

@@ -1,0 +1,132 @@
+// The protocol runner against the stand-in over a logged-on server connection: a first run followed
+// to its end, a second run that clears and reuses the previous job (its client folder removed), and
+// a refused clear that releases the previous job later and launches a new one, and a user name that
+// would lead out of the client root, which removes nothing.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "ClientTempFiles.h"
+#include "FlowStatusData.h"
+#include "JobRecord.h"
+#include "ProtocolRunner.h"
+#include "RunnerDoubles.h"
+#include "RunnerServerOnConnection.h"
+#include "StandInConnection.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using QuillonConnectionTest::StandInConnection;
+
+standin::Scenario runnerScenario() {
+    standin::Scenario scenario = QuillonConnectionTest::connectionScenario();
+    scenario.methods += ";GetJobStatistics2";  // statistics as a property list
+    standin::Job launch;
+    launch.id = "template";
+    launch.statuses = {0, 2, 2, 6};
+    launch.statusStatistics = true;
+    scenario.launch = launch;
+    return scenario;
+}
+
+class ProtocolRunnerStandIn : public StandInConnection {
+protected:
+    ProtocolRunnerStandIn() : StandInConnection(runnerScenario()), m_tmpdir("TMPDIR", m_folders.path().c_str()) {
+        CClientTempFiles::InitializeVltDirectory(u"Quillon");
+        logOn(connection.get());
+        connection->SetUserName(u"u");
+        m_runner.GetRunStatusData().SetConnection(connection.get());
+        const char xml[] = "<vlt:data object=\"Veltrane.Protocol.1\"><vlt:component name=\"P\"/></vlt:data>";
+        m_row.XmlBuffer().append(reinterpret_cast<const unsigned char*>(xml), sizeof xml - 1);
+    }
+
+    void run() {
+        m_runner.GetRunStatusData().SetRunning(true, false);
+        RunRequest request;
+        request.jobRecord = &m_row;
+        m_runner.StartLaunch(request);
+        for (int i = 0; i < 20000 && m_runner.IsWorkerRunning(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_FALSE(m_runner.IsWorkerRunning());
+        m_runner.HaltPolling();
+    }
+    // The run's errors, for a failure's message.
+    std::string errors() {
+        CFlowStatusData::Texts messages;
+        CFlowStatusData::Texts locations;
+        m_runner.GetRunStatusData().GetErrors(messages, locations);
+        std::string all;
+        for (std::uint32_t i = 0; i < messages.getSize(); ++i) {
+            all += runnertest::utf8(messages[i].c_str()) + "\n";
+        }
+        return all;
+    }
+    fs::path jobFolder(const char* user, const char* job) {
+        kestrel::WideString root;
+        CClientTempFiles::GetTemporaryFilePath(root);
+        return fs::path(kestrel::test::narrow(root.c_str())) / user / job;
+    }
+
+    kestrel::test::TempFolder m_folders;
+    kestrel::test::ScopedEnv m_tmpdir;
+    runnertest::FakeHost m_host;
+    CRunnerServerOnConnection m_server;
+    CJobRecord m_row;
+    CProtocolRunner m_runner{m_server, m_host};
+};
+
+TEST_F(ProtocolRunnerStandIn, AFirstRunIsFollowedToItsEndAndASecondRunReusesTheJob) {
+    run();
+    ASSERT_EQ(m_runner.GetRunStatusData().GetStatus(), 6) << errors();
+    EXPECT_EQ(runnertest::utf8(CJobRecord::GetRunStateText(m_row.GetStatus())), "Finished");
+    EXPECT_EQ(runnertest::utf8(m_row.GetJobId().c_str()), "JOB-1");
+    EXPECT_FALSE(m_runner.GetRunStatusData().IsRunning());
+
+    const fs::path folder = jobFolder("u", "JOB-1");
+    fs::create_directories(folder);
+    std::ofstream(folder / "input.txt") << "x";
+    run();
+    {
+        std::lock_guard<std::mutex> guard(server.stateLock());
+        ASSERT_EQ(server.scenario().clears.size(), 1u);
+        EXPECT_EQ(server.scenario().clears[0].first, "JOB-1");
+        EXPECT_EQ(server.scenario().launched, 1) << "the second run reused the job's id";
+    }
+    EXPECT_EQ(runnertest::utf8(m_row.GetJobId().c_str()), "JOB-1");
+    EXPECT_EQ(m_runner.GetRunStatusData().GetStatus(), 6);
+    EXPECT_FALSE(fs::exists(folder));
+    EXPECT_TRUE(fs::exists(folder.parent_path()));
+}
+
+TEST_F(ProtocolRunnerStandIn, ARefusedClearReleasesThePreviousJobLaterAndLaunchesANewOne) {
+    run();
+    ASSERT_EQ(m_runner.GetRunStatusData().GetStatus(), 6) << errors();
+    {
+        std::lock_guard<std::mutex> guard(server.stateLock());
+        server.scenario().clearJobAnswer = false;
+    }
+    run();
+    EXPECT_EQ(m_runner.GetRunStatusData().GetStatus(), 6) << errors();
+    std::lock_guard<std::mutex> guard(server.stateLock());
+    ASSERT_EQ(server.scenario().releasedLater.size(), 1u);
+    EXPECT_EQ(server.scenario().releasedLater[0], (std::pair<std::string, int>("JOB-1", 1)));
+    EXPECT_EQ(server.scenario().launched, 2);
+    EXPECT_EQ(runnertest::utf8(m_row.GetJobId().c_str()), "JOB-2");
+}
+
+TEST_F(ProtocolRunnerStandIn, AUserNameThatIsNotOneFolderNameRemovesNothing) {
+    run();
+    connection->SetUserName(u"..");
+    const fs::path folder = jobFolder("..", "JOB-1");  // beside the client root, in the test's folder
+    fs::create_directories(folder);
+    run();
+    EXPECT_TRUE(fs::exists(folder));
+    EXPECT_EQ(m_runner.GetRunStatusData().GetStatus(), 6) << errors();
+}
+
+}  // namespace

@@ -1,0 +1,189 @@
+// CFlowStatusData: the run state of one protocol's last job under its lock.
+#include "FlowStatusData.h"
+
+#include "ServerConnection.h"
+#include "kestrel/iProperty.h"
+
+namespace {
+constexpr unsigned int kStatusLockTimeout = 60000;
+}
+
+CFlowStatusData::Lock::Lock(const CFlowStatusData& data) : m_section(data.m_lock) { m_section.lock(kStatusLockTimeout, true); }
+
+CFlowStatusData::Lock::~Lock() { m_section.unlock(); }
+
+CFlowStatusData::CFlowStatusData() = default;
+
+CFlowStatusData::~CFlowStatusData() = default;
+
+void CFlowStatusData::SetConnection(CQNServerConnection* connection) {
+    Lock hold(*this);
+    m_connection = connection;
+}
+
+CQNServerConnection* CFlowStatusData::GetConnection() const {
+    Lock hold(*this);
+    return m_connection.get();
+}
+
+kestrel::WideString CFlowStatusData::GetUserName() const {
+    Lock hold(*this);
+    return m_connection.get() == nullptr ? kestrel::WideString() : m_connection->GetUserName();
+}
+
+void CFlowStatusData::SetJob(const char16_t* jobId, const char16_t* jobUrl) {
+    Lock hold(*this);
+    m_jobId = jobId;
+    m_jobUrl = jobUrl;
+}
+
+kestrel::WideString CFlowStatusData::GetJobId() const {
+    Lock hold(*this);
+    return m_jobId;
+}
+
+kestrel::WideString CFlowStatusData::GetJobUrl() const {
+    Lock hold(*this);
+    return m_jobUrl;
+}
+
+void CFlowStatusData::SetRunning(bool running, bool debug) {
+    Lock hold(*this);
+    m_running = running;
+    m_debug = debug;
+}
+
+bool CFlowStatusData::IsRunning() const {
+    Lock hold(*this);
+    return m_running;
+}
+
+bool CFlowStatusData::IsDebug() const {
+    Lock hold(*this);
+    return m_debug;
+}
+
+void CFlowStatusData::SetStatus(std::int32_t status) {
+    Lock hold(*this);
+    m_status = status;
+}
+
+std::int32_t CFlowStatusData::GetStatus() const {
+    Lock hold(*this);
+    return m_status;
+}
+
+void CFlowStatusData::SetClientRequest(bool on) {
+    Lock hold(*this);
+    m_clientRequest = on;
+}
+
+bool CFlowStatusData::GetClientRequest() const {
+    Lock hold(*this);
+    return m_clientRequest;
+}
+
+void CFlowStatusData::SetStatsPhase(std::int32_t phase) {
+    Lock hold(*this);
+    m_statsPhase = phase;
+}
+
+std::int32_t CFlowStatusData::GetStatsPhase() const {
+    Lock hold(*this);
+    return m_statsPhase;
+}
+
+void CFlowStatusData::SetElapsedTime(std::uint64_t milliseconds) {
+    Lock hold(*this);
+    m_elapsed = milliseconds;
+}
+
+std::uint64_t CFlowStatusData::GetElapsedTime() const {
+    Lock hold(*this);
+    return m_elapsed;
+}
+
+void CFlowStatusData::SetErrors(const Texts& messages, const Texts& locations) {
+    Lock hold(*this);
+    m_errors = messages;
+    m_locations = locations;
+}
+
+void CFlowStatusData::GetErrors(Texts& messages, Texts& locations) const {
+    Lock hold(*this);
+    messages = m_errors;
+    locations = m_locations;
+}
+
+void CFlowStatusData::SetRunData(kestrel::iPropertyCollection* statistics) {
+    Lock hold(*this);
+    m_runData = statistics;
+}
+
+kestrel::Ptr<kestrel::iPropertyCollection> CFlowStatusData::GetRunData() const {
+    Lock hold(*this);
+    return m_runData;
+}
+
+void CFlowStatusData::SetCheckpointIds(const Texts& ids) {
+    Lock hold(*this);
+    m_checkpointIds = ids;
+    m_checkpointStatus.resize(0);
+    m_checkpointStatus.resize(ids.getSize());
+}
+
+CFlowStatusData::Texts CFlowStatusData::GetCheckpointIds() const {
+    Lock hold(*this);
+    return m_checkpointIds;
+}
+
+bool CFlowStatusData::HasCheckpoints() const {
+    Lock hold(*this);
+    return m_checkpointIds.getSize() > 0;
+}
+
+void CFlowStatusData::SetCheckpointStatus(const kestrel::Array<int>& statuses, const Texts& ids) {
+    Lock hold(*this);
+    // The server answers for the ids it knows; an id the table does not hold is not added.
+    const std::uint32_t count = statuses.getSize() < ids.getSize() ? statuses.getSize() : ids.getSize();
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const std::uint32_t at = m_checkpointIds.findNoCase(ids[i].c_str());
+        if (at != Texts::npos) {
+            m_checkpointStatus[at] = statuses[i];
+        }
+    }
+}
+
+int CFlowStatusData::GetCheckpointStatus(const char16_t* id) const {
+    Lock hold(*this);
+    const std::uint32_t at = m_checkpointIds.findNoCase(id);
+    return at == Texts::npos ? -1 : m_checkpointStatus[at];
+}
+
+void CFlowStatusData::ResetCheckpointStatus(const char16_t* id) {
+    Lock hold(*this);
+    const std::uint32_t at = m_checkpointIds.findNoCase(id);
+    if (at != Texts::npos) {
+        m_checkpointStatus[at] = 0;
+    }
+}
+
+void CFlowStatusData::ClearStatsAndCheckpointStatus() {
+    Lock hold(*this);
+    m_runData = nullptr;
+    for (std::uint32_t i = 0; i < m_checkpointStatus.getSize(); ++i) {
+        m_checkpointStatus[i] = 0;
+    }
+}
+
+void CFlowStatusData::ClearRunData() {
+    Lock hold(*this);
+    m_status = -1;
+    m_elapsed = 0;
+    m_errors.resize(0);
+    m_locations.resize(0);
+    m_runData = nullptr;
+    for (std::uint32_t i = 0; i < m_checkpointStatus.getSize(); ++i) {
+        m_checkpointStatus[i] = 0;
+    }
+}

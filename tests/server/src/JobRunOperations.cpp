@@ -1,0 +1,91 @@
+// The designer's job runs over the scenario: ClearJob answers as scripted and notes its options,
+// ReleaseJobLater and StopJob are noted, checkpoints have no status and no cached properties, and a
+// job may answer its scripted statuses as statistics. Each first records the request it read; a
+// canned reply of the scenario is answered instead.
+#include "JobRunOperations.h"
+
+#include <algorithm>
+#include <mutex>
+
+#include "OperationRecords.h"
+#include "Payload.h"
+#include "SoapExchange.h"
+#include "SoapText.h"
+
+namespace {
+
+using standin::exchangeOf;
+using standin::textOf;
+
+}  // namespace
+
+std::string standin::statusStatistics(Job& job) {
+    const int status = job.statuses.empty() ? 2 : job.statuses[std::min(job.polls, job.statuses.size() - 1)];
+    ++job.polls;
+    const std::string document =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+        "<vlt:data xmlns:vlt=\"http://www.veltrane.com/xml/vlt\" object=\"Veltrane.PropertyList.1\">\r\n"
+        "\t<vlt:proplist>\r\n"
+        "\t\t<vlt:propval name=\"JobInfoStatus\" lVal=\"" + std::to_string(status) + "\"/>\r\n"
+        "\t\t<vlt:propval name=\"JobInfoElapsedTime\" lVal=\"" + std::to_string(job.polls * 100) + "\"/>\r\n"
+        "\t</vlt:proplist>\r\n"
+        "</vlt:data>\r\n";
+    return zipped(document);
+}
+
+int vlt__ClearJob(soap* soap, char* sessionID, char* jobID, xsd__base64Binary* zippedSettings, int& success) {
+    if (standinRecord_ClearJob(soap, sessionID, jobID, zippedSettings) != SOAP_OK || standin::answerCanned(soap, "ClearJob")) {
+        return soap->error;
+    }
+    standin::Exchange& exchange = exchangeOf(soap);
+    const std::optional<std::string> options =
+        zippedSettings == nullptr ? std::string()
+                                  : standin::unzipped(zippedSettings->__ptr,
+                                                      zippedSettings->__size < 0 ? 0 : zippedSettings->__size);
+    std::lock_guard<std::mutex> guard(*exchange.stateLock);
+    exchange.scenario->clears.emplace_back(textOf(jobID), options.value_or(std::string()));
+    success = exchange.scenario->clearJobAnswer ? 1 : 0;
+    return SOAP_OK;
+}
+
+int vlt__ReleaseJobLater(soap* soap, char* sessionID, char* jobID, int timeToWait, vlt__EmptyResponse&) {
+    if (standinRecord_ReleaseJobLater(soap, sessionID, jobID, timeToWait) != SOAP_OK || standin::answerCanned(soap, "ReleaseJobLater")) {
+        return soap->error;
+    }
+    standin::Exchange& exchange = exchangeOf(soap);
+    std::lock_guard<std::mutex> guard(*exchange.stateLock);
+    exchange.scenario->releasedLater.emplace_back(textOf(jobID), timeToWait);
+    return SOAP_OK;
+}
+
+int vlt__StopJob(soap* soap, char* sessionID, char* jobID, vlt__EmptyResponse&) {
+    if (standinRecord_StopJob(soap, sessionID, jobID) != SOAP_OK || standin::answerCanned(soap, "StopJob")) {
+        return soap->error;
+    }
+    standin::Exchange& exchange = exchangeOf(soap);
+    std::lock_guard<std::mutex> guard(*exchange.stateLock);
+    exchange.scenario->stopped.push_back(textOf(jobID));
+    return SOAP_OK;
+}
+
+int vlt__GetCheckpointStatus(soap* soap, char* sessionID, char* jobID, int flags,
+                             vlt__GetCheckpointStatusResponse& result) {
+    if (standinRecord_GetCheckpointStatus(soap, sessionID, jobID, flags) != SOAP_OK || standin::answerCanned(soap, "GetCheckpointStatus")) {
+        return soap->error;
+    }
+    result._return.componentIDs = standin::strings(soap, {});
+    result._return.checkpointTimeStamps = soap_new_IntArray(soap);
+    result._return.checkpointTimeStamps->__size = 0;
+    result._return.checkpointTimeStamps->__ptr = nullptr;
+    return SOAP_OK;
+}
+
+int vlt__GetCheckpointProps(soap* soap, char* sessionID, char* jobID, StringArray* cpIDs, int flags,
+                            vlt__GetCheckpointPropsResponse& result) {
+    if (standinRecord_GetCheckpointProps(soap, sessionID, jobID, cpIDs, flags) != SOAP_OK || standin::answerCanned(soap, "GetCheckpointProps")) {
+        return soap->error;
+    }
+    result._return.cachedPropsAvail = false;
+    result._return.properties = standin::strings(soap, {});
+    return SOAP_OK;
+}
