@@ -69,19 +69,24 @@ void Condition::broadcast() {
     });
 }
 
+// The waiter counts itself while it still holds the external lock: a thread that changes the state
+// under that lock and then broadcasts finds it counted, so the wake-up cannot fall between the
+// waiter letting the lock go and its count. A broadcast wakes only counted waiters.
 bool Condition::wait(int milliseconds) {
     return guarded(ClassName, u"wait", [&] {
+        // Passing the gate waits for a broadcast in progress to end; the broadcast needs neither
+        // the external lock nor this waiter to finish.
+        m_gate.lock(kSectionLockWait, true);
+        m_gate.unlock();
+        forced::VltInterlockedIncrement(m_waiters);
         m_external.unlock();
         bool signalled = false;
         {
             OnFailure relock([this] { m_external.lock(kSectionLockWait, true); });
-            // Passing the gate waits for a broadcast in progress to end.
-            m_gate.lock(kSectionLockWait, true);
-            m_gate.unlock();
-            forced::VltInterlockedIncrement(m_waiters);
+            OnFailure uncount([this] { forced::VltInterlockedDecrement(m_waiters); });
             signalled = m_event->wait(milliseconds);
-            forced::VltInterlockedDecrement(m_waiters);
         }
+        forced::VltInterlockedDecrement(m_waiters);
         m_external.lock(kSectionLockWait, true);
         return signalled;
     });

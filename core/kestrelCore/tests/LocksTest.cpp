@@ -232,6 +232,31 @@ TEST(Condition, SignalWakesAWaiterOfAnotherThread) {
     EXPECT_TRUE(woken);
 }
 
+// The broadcaster takes the lock the moment the waiter lets it go inside wait, changes nothing and
+// broadcasts: the waiter must already count, or the broadcast finds nobody and the wake-up is lost.
+TEST(Condition, ABroadcastJustAfterTheWaiterLetsTheLockGoWakesIt) {
+    ForcedCriticalSection lock;
+    Condition condition(lock);
+    for (int round = 0; round < 20; ++round) {
+        std::atomic<bool> ready{false};
+        bool woken = false;
+        std::thread waiter([&] {
+            lock.lock(60000, true);
+            ready = true;
+            woken = condition.wait(3000);
+            lock.unlock();
+        });
+        while (!ready.load()) {
+            std::this_thread::yield();
+        }
+        lock.lock(60000, true);
+        lock.unlock();
+        condition.broadcast();
+        waiter.join();
+        ASSERT_TRUE(woken) << "round " << round;
+    }
+}
+
 TEST(Condition, BroadcastWakesEveryWaiterAndReturnsAfterThey) {
     ForcedCriticalSection lock;
     Condition condition(lock);
