@@ -248,8 +248,8 @@ bool QNClientState::Session::ReconstructProtocol(const kestrel::WideString& xmlP
         }
         document = host->ReopenProtocol(xmlPath, statsRead ? &stats : nullptr);
     } catch (kestrel::Exception& e) {
+        reason = kestrel::WideString(e.what() != nullptr ? e.what() : u"");
         e.catchClass(kSessionClass, u"ReconstructProtocol");
-        reason = kestrel::WideString(e.getErrorMessageBlock(u"\n"));
         if (reason.isEmpty()) {
             reason = kestrel::WideString(u"Reason unknown");
         }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "AutoSaveSchedule.h"
 #include "QNClientStateUtils.h"
@@ -64,10 +65,11 @@ public:
 
     using ProtocolState = CQNProtocolState;
 
-    // What the writer takes over in one step.
+    // What the writer takes over in one step: the timer's one pending state, or the states of
+    // forced saves (one per id), which are never dropped.
     struct QueueInfo {
         bool stop = false;
-        std::unique_ptr<ProtocolState> pending;
+        std::vector<std::unique_ptr<ProtocolState>> pending;
         kestrel::Array<kestrel::WideString> removals;
     };
 
@@ -166,6 +168,7 @@ private:
     static void takeQueue(Writer& writer, QueueInfo& info);
     void startWriter();
     void stopWriter();
+    bool hasPending() const;
     std::int64_t now() const;
 
     Settings m_settings;

@@ -22,7 +22,7 @@ struct QNClientState::Writer {
     std::condition_variable wake;
     bool stop = false;
     bool finished = false;
-    std::unique_ptr<ProtocolState> pending;
+    std::vector<std::unique_ptr<ProtocolState>> pending;
     kestrel::Array<kestrel::WideString> removals;
     // The current session's autosave folder, fixed when the writer starts.
     kestrel::WideString folder;
@@ -59,11 +59,8 @@ void QNClientState::AutoSave(iClientStateDocument& document, bool force) {
         if (m_writer == nullptr) {
             startWriter();
         }
-        {
-            std::lock_guard<std::mutex> guard(m_writer->lock);
-            if (m_writer->pending != nullptr) {
-                return;  // a slow disk drops saves rather than building a queue
-            }
+        if (!force && hasPending()) {
+            return;  // a slow disk drops timer saves rather than building a queue
         }
         // The state is built outside the lock: the writer never waits for the serialisation. A state
         // that could not be built is not handed over, so the last good copy stays.
@@ -73,13 +70,27 @@ void QNClientState::AutoSave(iClientStateDocument& document, bool force) {
         }
         {
             std::lock_guard<std::mutex> guard(m_writer->lock);
-            if (m_writer->pending != nullptr) {
+            // A forced save (right after a recovery) is never dropped: it replaces only an older
+            // state of its own document, so every recovered protocol reaches this session's folder.
+            std::vector<std::unique_ptr<ProtocolState>>& pending = m_writer->pending;
+            if (!force && !pending.empty()) {
                 return;
             }
-            m_writer->pending = std::move(state);
+            for (auto it = pending.begin(); it != pending.end(); ++it) {
+                if ((*it)->id == id) {
+                    pending.erase(it);
+                    break;
+                }
+            }
+            pending.push_back(std::move(state));
         }
         m_schedule.Saved(id, at);
     });
+}
+
+bool QNClientState::hasPending() const {
+    std::lock_guard<std::mutex> guard(m_writer->lock);
+    return !m_writer->pending.empty();
 }
 
 void QNClientState::RemoveAutoSave(const kestrel::WideString& id) {
@@ -108,6 +119,7 @@ void QNClientState::takeQueue(Writer& writer, QueueInfo& info) {
     std::lock_guard<std::mutex> guard(writer.lock);
     info.stop = writer.stop;
     info.pending = std::move(writer.pending);
+    writer.pending.clear();
     info.removals = std::move(writer.removals);
     writer.removals.resize(0);
 }
@@ -125,9 +137,9 @@ void QNClientState::AutoSaveProtocol(std::shared_ptr<Writer> writer) {
         QueueInfo info;
         takeQueue(*writer, info);
         try {
-            if (info.pending != nullptr) {
-                CQNClientStateUtils::WriteOutProtocolState(writer->folder, *info.pending, true);
-                info.pending.reset();
+            for (std::unique_ptr<ProtocolState>& state : info.pending) {
+                CQNClientStateUtils::WriteOutProtocolState(writer->folder, *state, true);
+                state.reset();
             }
             CQNClientStateUtils::RemoveProtocolFiles(writer->folder, info.removals);
         } catch (kestrel::Exception& e) {
