@@ -1,6 +1,8 @@
 // CProtocolHistory: undo and redo by whole snapshots of a document's protocol model.
 #include "ProtocolHistory.h"
 
+#include <vector>
+
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMdiSubWindow>
 
@@ -14,6 +16,7 @@
 #include "kestrel/iComponentInfo.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
+#include "zqcore/File.h"
 #include "zqcore/StreamVersion.h"
 
 namespace {
@@ -44,7 +47,10 @@ kestrel::WideString HistoryStruct::UndoStackFolder() {
 }
 
 HistoryStruct::HistoryStruct(CWyvNetDoc* document, const kestrel::WideString& name)
-    : m_cache(MemoryLimit, UndoStackFolder().c_str()), m_name(name), m_document(document) {}
+    : m_cache(MemoryLimit, UndoStackFolder().c_str()), m_name(name), m_document(document) {
+    // The folder lies in the per-user temporary root; a step that outgrows memory makes its file there.
+    zqFile::MakeDirectory(UndoStackFolder().c_str(), 0700);
+}
 
 HistoryStruct::NodeStates& HistoryStruct::OpenDocStates(CWyvNetDoc* document) {
     auto found = m_openDocs.find(document);
@@ -200,6 +206,9 @@ void CProtocolHistory::RestoreHistory(HistoryStruct& entry) {
         if (document == nullptr) {
             throw kestrel::Exception(u"Cannot dereference a NULL pointer");
         }
+        // The windows open now, gathered before the redraw replaces the nodes that lead to them.
+        std::vector<CWyvNetDoc*> openNow;
+        collectOpenDocuments(m_owner, openNow);
         document->ClearAndRedrawProtocolStream(false, entry.GetCache(), false, false, false);
         if (document != m_owner && document->GetRootNode() != nullptr && m_owner->GetRootNode() != nullptr) {
             kestrel::Array<CProtocolNode*> refreshed;
@@ -209,6 +218,11 @@ void CProtocolHistory::RestoreHistory(HistoryStruct& entry) {
             }
         }
         RestoreOpenDocStates(entry, m_owner);
+        for (CWyvNetDoc* open : openNow) {
+            if (entry.FindOpenDocStates(open) == nullptr) {
+                closeWindow(open);
+            }
+        }
         CWyvNetView* view = document->GetView();
         for (QWidget* widget = view; widget != nullptr; widget = widget->parentWidget()) {
             if (auto* frame = qobject_cast<QMdiSubWindow*>(widget)) {
@@ -228,15 +242,7 @@ void CProtocolHistory::RestoreOpenDocStates(HistoryStruct& entry, CWyvNetDoc* do
             return;
         }
         if (entry.FindOpenDocStates(doc) == nullptr) {
-            // The window was not open when the step was recorded: it closes (a subprotocol window
-            // hides, so the steps that name it stay usable).
-            doc->OnCloseDocument();
-            for (QWidget* widget = doc->GetView(); widget != nullptr; widget = widget->parentWidget()) {
-                if (auto* frame = qobject_cast<QMdiSubWindow*>(widget)) {
-                    frame->hide();
-                    break;
-                }
-            }
+            closeWindow(doc);
             return;
         }
         kestrel::Array<CLinkNode*> nodes;
@@ -249,6 +255,34 @@ void CProtocolHistory::RestoreOpenDocStates(HistoryStruct& entry, CWyvNetDoc* do
             }
         }
     });
+}
+
+// A window that was not open when the step was recorded closes; a subprotocol window hides, so the
+// steps that name it stay usable.
+void CProtocolHistory::closeWindow(CWyvNetDoc* doc) {
+    if (doc == m_owner) {
+        return;
+    }
+    doc->OnCloseDocument();
+    for (QWidget* widget = doc->GetView(); widget != nullptr; widget = widget->parentWidget()) {
+        if (auto* frame = qobject_cast<QMdiSubWindow*>(widget)) {
+            frame->hide();
+            break;
+        }
+    }
+}
+
+void CProtocolHistory::collectOpenDocuments(CWyvNetDoc* doc, std::vector<CWyvNetDoc*>& open) {
+    kestrel::Array<CLinkNode*> nodes;
+    doc->GetLinkNodes(nodes);
+    for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
+        auto* sub = dynamic_cast<CProtocolNode*>(nodes[i]);
+        CWyvNetDoc* inside = sub != nullptr ? sub->GetOpenSubprotocolDocument() : nullptr;
+        if (inside != nullptr && inside != doc) {
+            open.push_back(inside);
+            collectOpenDocuments(inside, open);
+        }
+    }
 }
 
 void CProtocolHistory::GetTopCommand(kestrel::WideString& name, bool redo, CWyvNetDoc*& document) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
@@ -84,6 +85,8 @@ private:
     void SaveOpenDocStates(HistoryStruct& entry, CWyvNetDoc* doc);
     void RestoreHistory(HistoryStruct& entry);
     void RestoreOpenDocStates(HistoryStruct& entry, CWyvNetDoc* doc);
+    void closeWindow(CWyvNetDoc* doc);
+    static void collectOpenDocuments(CWyvNetDoc* doc, std::vector<CWyvNetDoc*>& open);
     static void deleteEntry(kestrel::Array<HistoryStruct*>& stack, std::uint32_t index);
 
     CWyvNetDoc* m_owner;
