@@ -345,6 +345,7 @@ void QNClientState::GetStatePath(int index, const char16_t* name, const char16_t
 }
 
 void QNClientState::CreateSessionDirectory() {
+    m_sessionTried = true;
     kestrel::guardedCatch(kClass, u"CreateSessionDirectory", [&] {
         kestrel::WideString base;
         GetStatePath(FolderSessions, nullptr, nullptr, base);

@@ -177,6 +177,7 @@ private:
     iClientStateHost* m_host = nullptr;
     CAutoSaveSchedule m_schedule;
     bool m_intervalRead = false;
+    bool m_sessionTried = false;
     bool m_warnedNoFolder = false;
     std::shared_ptr<Writer> m_writer;
     std::thread m_thread;

@@ -48,9 +48,10 @@ void QNClientState::AutoSave(iClientStateDocument& document, bool force) {
         if (!m_schedule.IsDue(id, force, at)) {
             return;
         }
-        // Without a session folder there is nowhere of our own to write to.
+        // Without a session folder there is nowhere of our own to write to; a folder that could not
+        // be had is told once.
         if (m_session.get() == nullptr || m_session->GetFolder().isEmpty()) {
-            if (!m_warnedNoFolder) {
+            if (m_sessionTried && !m_warnedNoFolder) {
                 m_warnedNoFolder = true;
                 kestrel::Exception::warn(u"Protocols are not auto-saved: this session has no recovery folder.");
             }
