@@ -9,7 +9,7 @@
 
 class CWyvNetDoc;
 namespace kestrel {
-class iFileInterface;
+struct iFileInterface;
 }
 
 // One open protocol's recoverable state, built on the UI thread and written by the autosave thread.
