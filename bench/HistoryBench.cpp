@@ -48,7 +48,7 @@ void writeProtocolFile(std::ostream& out, int members) {
     for (int i = 0; i + 1 < members; ++i) {
         out << "<vlt:connectid from=\"" << i << "\" to=\"" << i + 1 << "\" type=\"true\"/>\n";
     }
-    out << "</vlt:protocol></vlt:data>\n";
+    out << "</vlt:protocol></vlt:dbitem></vlt:data>\n";
 }
 
 class BenchServices : public iWyvNetDocServices {

@@ -23,14 +23,36 @@ namespace {
 
 constexpr const char16_t* kClass = u"CProtocolHistory";
 
-// The snapshot's bytes written into its cache.
+// The snapshot's bytes written into its cache in blocks: the model writes many small pieces, and
+// a snapshot past the memory limit writes them into its file.
 class HistoryCacheOutput : public kestrel::iByteOutputStream {
 public:
-    explicit HistoryCacheOutput(zqByteStreamCache& cache) : m_cache(cache) { m_version = zqCurrentStreamVersion; }
-    void write(const void* data, std::uint32_t count) override { m_cache.Write(data, count); }
+    explicit HistoryCacheOutput(zqByteStreamCache& cache) : m_cache(cache) {
+        m_version = zqCurrentStreamVersion;
+        m_block.reserve(kBlock);
+    }
+    void write(const void* data, std::uint32_t count) override {
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        if (m_block.size() + count > kBlock) {
+            Flush();
+        }
+        if (count >= kBlock) {
+            m_cache.Write(bytes, count);
+            return;
+        }
+        m_block.insert(m_block.end(), bytes, bytes + count);
+    }
+    void Flush() {
+        if (!m_block.empty()) {
+            m_cache.Write(m_block.data(), m_block.size());
+            m_block.clear();
+        }
+    }
 
 private:
+    static constexpr std::size_t kBlock = 65536;
     zqByteStreamCache& m_cache;
+    std::vector<unsigned char> m_block;
 };
 
 }  // namespace
@@ -144,6 +166,7 @@ HistoryStruct* CProtocolHistory::CreateHistoryStruct(CWyvNetDoc* document, const
         auto entry = std::make_unique<HistoryStruct>(document, name);
         HistoryCacheOutput out(entry->GetCache());
         root->GetComponentInfo()->serialize(out);
+        out.Flush();
         SaveOpenDocStates(*entry, m_owner);
         return entry.release();
     });

@@ -1,6 +1,9 @@
 // CWyvNetDoc: its undo history on the governing document, snapshots redrawn, and the autosave of
 // its recoverable state.
+#include <algorithm>
+#include <cstring>
 #include <set>
+#include <vector>
 
 #include "ClientStateDocuments.h"
 #include "ProtocolHistory.h"
@@ -29,21 +32,43 @@ std::set<CProtocolHistory*>& liveHistories() {
     return histories;
 }
 
-// A snapshot read back from the start of its cache.
+// A snapshot read back from the start of its cache, in blocks.
 class HistoryCacheInput : public kestrel::iByteInputStream {
 public:
     explicit HistoryCacheInput(const zqByteStreamCache& cache) : m_cache(cache) { m_version = zqCurrentStreamVersion; }
     std::uint32_t read(void* buffer, std::uint32_t count) override {
-        const std::size_t n = m_cache.Read(m_position, buffer, count);
-        m_position += n;
-        return static_cast<std::uint32_t>(n);
+        auto* target = static_cast<unsigned char*>(buffer);
+        std::uint32_t done = 0;
+        while (done < count) {
+            if (m_next == m_block.size() && !fill()) {
+                break;
+            }
+            const std::size_t n = std::min<std::size_t>(count - done, m_block.size() - m_next);
+            std::memcpy(target + done, m_block.data() + m_next, n);
+            m_next += n;
+            done += static_cast<std::uint32_t>(n);
+        }
+        return done;
     }
     int readByte(unsigned char& byte) override { return static_cast<int>(read(&byte, 1)); }
-    std::int64_t bytesRemaining() const override { return static_cast<std::int64_t>(m_cache.GetLength() - m_position); }
+    std::int64_t bytesRemaining() const override {
+        return static_cast<std::int64_t>(m_cache.GetLength() - m_position + (m_block.size() - m_next));
+    }
 
 private:
+    bool fill() {
+        m_block.resize(65536);
+        const std::size_t n = m_cache.Read(m_position, m_block.data(), m_block.size());
+        m_block.resize(n);
+        m_position += n;
+        m_next = 0;
+        return n > 0;
+    }
+
     const zqByteStreamCache& m_cache;
     std::uint64_t m_position = 0;
+    std::vector<unsigned char> m_block;
+    std::size_t m_next = 0;
 };
 
 }  // namespace
