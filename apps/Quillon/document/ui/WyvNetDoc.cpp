@@ -30,6 +30,8 @@ QColor paperOf(unsigned int windowsColour) {
 }  // namespace
 
 CWyvNetDoc::CWyvNetDoc() {
+    static std::uint32_t documents = 0;
+    m_stateNumber = ++documents;
     const int unit = GetUnitSize();
     SetMinimumSize(QSize(unit * 21 / 4, unit * 28 / 4));
     SetDocumentSize(QSize(unit * 42, unit * 56));
@@ -37,6 +39,7 @@ CWyvNetDoc::CWyvNetDoc() {
 
 CWyvNetDoc::~CWyvNetDoc() {
     kestrel::guardedDestructor(kClass, [&] {
+        forgetRecoverableState();
         if (m_root != nullptr) {
             m_root->SetOwner(nullptr);
         }
@@ -94,6 +97,7 @@ void CWyvNetDoc::installRoot(CProtocolNode* node) {
 
 bool CWyvNetDoc::SetProtocolNode(kestrel::iComponentInfo* info, CQNServerConnection* connection) {
     return kestrel::guarded(kClass, u"SetProtocolNode", [&] {
+        ClearHistory();
         deleteRoot();
         m_subprotocol = 0;
         SetDocServerConnection(connection, true);
@@ -116,6 +120,7 @@ bool CWyvNetDoc::SetProtocolNode(const char16_t* name, CQNServerConnection* conn
             delete node;
             return false;
         }
+        ClearHistory();
         deleteRoot();
         m_subprotocol = 0;
         SetDocServerConnection(connection, true);
@@ -150,6 +155,7 @@ bool CWyvNetDoc::MakeSubProtocol() {
             return false;
         }
         auto* node = new CProtocolNode(m_connection.get(), model.get(), false, true);
+        ClearHistory();
         deleteRoot();
         installRoot(node);
         m_subprotocol = 1;
@@ -252,7 +258,13 @@ void CWyvNetDoc::UpdatePaperColor() {
     }
 }
 
-bool CWyvNetDoc::PreCheckPoint(const char16_t*, bool) { return !IsDiffDocument(); }
+bool CWyvNetDoc::PreCheckPoint(const char16_t* description, bool) {
+    if (IsDiffDocument()) {
+        return false;
+    }
+    recordHistoryStep(description);
+    return true;
+}
 
 // An edit of an internal shortcut shows in the windows of the shortcuts linked to it.
 void CWyvNetDoc::PostCheckPoint(const char16_t*) {

@@ -6,6 +6,7 @@
 
 #include <QtCore/QPoint>
 
+#include "GridNode.h"
 #include "appframe/Document.h"
 #include "diagram/GoDocument.h"
 #include "kestrel/Array.h"
@@ -16,9 +17,11 @@
 class CGoLink;
 class CGoPort;
 class CLinkNode;
+class CProtocolHistory;
 class CProtocolNode;
 class CQNServerConnection;
 class CWyvNetView;
+class zqByteStreamCache;
 namespace kestrel {
 struct iComponentInfo;
 struct iFileContext;
@@ -33,7 +36,7 @@ struct iProtocolInfo;
 // Run state and everything else a protocol keeps once lives in the governing document: the
 // top-level document above a subprotocol document, else the document itself. Used on the UI
 // thread only.
-class CWyvNetDoc : public appframe::Document, public CGoDocument {
+class CWyvNetDoc : public appframe::Document, public CGoDocument, public iGridDocument {
 public:
     using NodeMap = kestrel::HashMap<int, CLinkNode*>;
     // The size of a new node's icon.
@@ -85,9 +88,10 @@ public:
     bool IsDrawingProtocol() const { return m_drawing; }
     void UpdatePaperColor();
     // An edit is about to happen: true when it may (not in a comparison document).
-    virtual bool PreCheckPoint(const char16_t* description, bool quiet);
+    // The governing document's history records the step first.
+    bool PreCheckPoint(const char16_t* description, bool quiet) override;
     // An edit happened: the document is modified.
-    virtual void PostCheckPoint(const char16_t* description);
+    void PostCheckPoint(const char16_t* description) override;
     virtual bool IsDiffDocument() const { return false; }
     bool AreStickyNotesShown() const { return m_showStickyNotes; }
     // The root node's icon name; empty without a root.
@@ -145,6 +149,22 @@ public:
     // Numbers the new protocol windows of the process.
     static int NewDocumentCount();
 
+    // ---- Undo and redo (on the governing document), autosave
+    // The governing document's history, made on first use.
+    CProtocolHistory* GetProtocolHistory();
+    // Empties the document's own history when it has one.
+    void ClearHistory();
+    // The newest step's name and document (of the top-level document's history); empty and null
+    // when there is none. Never throws.
+    void GetTopCommand(kestrel::WideString& name, bool redo, CWyvNetDoc*& document);
+    // Rebuilds the diagram from a snapshot of the root's protocol model, read from its start.
+    void ClearAndRedrawProtocolStream(bool clearFloating, zqByteStreamCache& stream, bool a, bool b, bool restoreWatches);
+    // The view's auto-save timer: hands a state of a top-level protocol to the autosave writer
+    // when it is due. Never throws.
+    void AutoSave();
+    // "<number>_<root name>": the document's state identity; empty without a root.
+    kestrel::WideString GetStateID() const;
+
 protected:
     void onNewDocument() override;
     void onOpenDocument(const appframe::OpenRequest& request) override;
@@ -157,6 +177,15 @@ private:
     void openFromXml(const kestrel::WideString& path, bool address);
     void releaseJobPools();
     void retitleSubprotocolWindows();
+    void recordHistoryStep(const char16_t* description);
+    // Drops what the history and the autosave hold of a document that goes.
+    void forgetRecoverableState();
+
+    // Owns the history of a governing document.
+    struct HistoryHolder {
+        ~HistoryHolder();
+        CProtocolHistory* history = nullptr;
+    };
 
     NodeMap m_nodeMap{31};
     CProtocolNode* m_root = nullptr;
@@ -168,4 +197,6 @@ private:
     std::uint64_t m_lastModifiedTime = 0;
     int m_sourceVersion = -3;
     int m_subprotocol = 0;
+    HistoryHolder m_history;
+    std::uint32_t m_stateNumber = 0;
 };

@@ -60,6 +60,12 @@ protected:
     virtual void CreateLinks(NodeMap& map);
     void DoDrawViewObjects(QPainter& painter, const GoRect& area) override;
 
+    // The auto-save timer's interval for AutoSaveMinutes: 12 ms a minute up to 4, else 60 ms; 0
+    // (no timer) for 0 or less.
+    static int AutoSaveTimerInterval(int minutes);
+
 private:
     void collectNodes(CLinkNode* start, bool downstream, kestrel::Array<CLinkNode*>& nodes);
+    // Each tick asks the document to auto-save, which saves at most once every n minutes.
+    void startAutoSaveTimer();
 };

@@ -1,0 +1,103 @@
+// Tests of the autosave: the schedule by a clock the test moves, and the writer thread.
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "ClientStateFixture.h"
+
+using namespace ClientStateTest;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Waits up to five seconds for the condition, which the writer makes true in a later round.
+template <class Condition>
+bool eventually(Condition condition) {
+    for (int i = 0; i < 500 && !condition(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return condition();
+}
+
+}  // namespace
+
+using AutoSaveWriter = ClientStateFixture;
+
+TEST_F(AutoSaveWriter, ZeroMinutesNeverSavesByTimeButAForcedSaveGoesAtOnce) {
+    auto state = makeState(0);
+    state->CreateSessionDirectory();
+    FakeDocument doc("1_P", "<p/>");
+    state->AutoSave(doc, false);
+    now += 100000;
+    state->AutoSave(doc, false);
+    EXPECT_EQ(doc.constructed, 0);
+    EXPECT_FALSE(state->HasWriter());
+    state->AutoSave(doc, true);
+    EXPECT_EQ(doc.constructed, 1);
+    EXPECT_TRUE(eventually([&] { return fs::exists(session(0) / "autosave" / "1_P.xml"); }));
+}
+
+TEST_F(AutoSaveWriter, FiveMinutesAfterTheTimerFirstSeesADocumentThenEveryFive) {
+    auto state = makeState(5);
+    state->CreateSessionDirectory();
+    FakeDocument doc("1_P", "<p/>");
+    state->AutoSave(doc, false);
+    now += 299;
+    state->AutoSave(doc, false);
+    EXPECT_EQ(doc.constructed, 0);
+    now += 1;
+    state->AutoSave(doc, false);
+    EXPECT_EQ(doc.constructed, 1);
+    EXPECT_TRUE(eventually([&] { return fs::exists(session(0) / "autosave" / "1_P.xml"); }));
+    now += 299;
+    state->AutoSave(doc, false);
+    EXPECT_EQ(doc.constructed, 1);
+    now += 1;
+    state->AutoSave(doc, false);
+    EXPECT_EQ(doc.constructed, 2);
+}
+
+TEST_F(AutoSaveWriter, ClosingWritesAPendingStateFirstThenDeletesBoth) {
+    auto state = makeState(1);
+    state->CreateSessionDirectory();
+    FakeDocument doc("1_P", "<p/>");
+    state->AutoSave(doc, true);
+    ASSERT_TRUE(eventually([&] { return fs::exists(session(0) / "autosave" / "1_P.stats"); }));
+    state->AutoSave(doc, true);
+    state->RemoveAutoSave(doc.GetStateID());
+    EXPECT_EQ(doc.constructed, 2);
+    EXPECT_TRUE(eventually([&] {
+        return !fs::exists(session(0) / "autosave" / "1_P.xml") && !fs::exists(session(0) / "autosave" / "1_P.stats");
+    }));
+    // A state whose construction failed is not handed over: the last good copy stays.
+    FakeDocument other("2_Q", "<q/>");
+    state->AutoSave(other, true);
+    ASSERT_TRUE(eventually([&] { return fs::exists(session(0) / "autosave" / "2_Q.xml"); }));
+    other.fail = true;
+    other.xml = "<changed/>";
+    state->AutoSave(other, true);
+    state->GetSession().SetRemovalMode(2);
+    state.reset();
+    EXPECT_EQ(readAll(session(0) / "autosave" / "2_Q.xml"), "<q/>");
+}
+
+TEST_F(AutoSaveWriter, APendingStateIsStillWrittenAtTheEnd) {
+    auto state = makeState(1);
+    state->CreateSessionDirectory();
+    FakeDocument doc("1_P", "<p/>");
+    state->AutoSave(doc, true);
+    // The orderly end deletes the autosave folder: the pending write must have ended before that.
+    state->GetSession().SetRemovalMode(2);
+    state.reset();
+    EXPECT_EQ(readAll(session(0) / "autosave" / "1_P.xml"), "<p/>");
+}
+
+TEST_F(AutoSaveWriter, WithoutASessionFolderNothingIsSaved) {
+    auto state = makeState(1);
+    FakeDocument doc("1_P", "<p/>");
+    state->AutoSave(doc, true);
+    EXPECT_EQ(doc.constructed, 0);
+    EXPECT_FALSE(state->HasWriter());
+}

@@ -1,0 +1,182 @@
+// Tests of the undo and redo history of protocol windows, offscreen: steps, their bound, the
+// windows of one tree, the restored model byte for byte and steps that spill into files.
+#include <filesystem>
+
+#include <QtWidgets/QMdiSubWindow>
+
+#include "DocumentFixture.h"
+#include "ProtocolHistory.h"
+#include "kestrel/iProperty.h"
+#include "zqcore/MemoryByteStream.h"
+
+namespace DocumentTest {
+namespace {
+
+using ProtocolHistoryTest = DocumentFixture;
+
+// The binary form of the document's protocol model, as a snapshot takes it.
+std::vector<unsigned char> modelBytes(CWyvNetDoc* doc) {
+    doc->UpdateProtocol();
+    zqMemoryByteOutputStream out;
+    doc->GetRootNode()->GetComponentInfo()->serialize(out);
+    const kestrel::Array<unsigned char>& bytes = out.getBytes();
+    std::vector<unsigned char> result;
+    for (std::uint32_t i = 0; i < bytes.getSize(); ++i) {
+        result.push_back(bytes[i]);
+    }
+    return result;
+}
+
+// One edit as the commands make it: a step, a new component, the end of the change.
+void addComponent(CWyvNetDoc* doc, const char16_t* name, int x = 0) {
+    ASSERT_TRUE(doc->PreCheckPoint(name, false));
+    doc->NewItem(newComponent(name).get(), QPoint(x, 0), false);
+    doc->PostCheckPoint(name);
+}
+
+std::string topName(CWyvNetDoc* doc, bool redo) {
+    kestrel::WideString name;
+    CWyvNetDoc* owner = nullptr;
+    doc->GetTopCommand(name, redo, owner);
+    return narrow(name);
+}
+
+QMdiSubWindow* frameOf(CWyvNetDoc* doc) {
+    return qobject_cast<QMdiSubWindow*>(doc->views().front()->parentWidget());
+}
+
+TEST_F(ProtocolHistoryTest, EmptyStacksAnswerTrueAndElevenEditsLeaveTen) {
+    CWyvNetDoc* doc = newDocument();
+    ASSERT_NE(doc, nullptr);
+    CProtocolHistory* history = doc->GetProtocolHistory();
+    const std::vector<unsigned char> empty = modelBytes(doc);
+    EXPECT_TRUE(history->Undo());
+    EXPECT_TRUE(history->Redo());
+    EXPECT_EQ(modelBytes(doc), empty);
+    for (int i = 0; i < 11; ++i) {
+        kestrel::WideString name;
+        name.format(u"add %d", i);
+        addComponent(doc, name.c_str(), i * 200);
+    }
+    EXPECT_EQ(history->GetUndoCount(), CProtocolHistory::MaxSteps);
+    EXPECT_EQ(topName(doc, false), "add 10");
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_TRUE(history->Undo());
+    }
+    EXPECT_EQ(doc->GetNodeMap().getCount(), 1u) << "the first edit can no longer be undone";
+    EXPECT_EQ(history->GetRedoCount(), 10u);
+    addComponent(doc, u"after", 50);
+    EXPECT_EQ(history->GetRedoCount(), 0u) << "an edit after an undo empties redo";
+}
+
+TEST_F(ProtocolHistoryTest, UndoThenRedoGivesTheSameModelAndTheSameName) {
+    CWyvNetDoc* doc = openFile("Demo.qnxml");
+    ASSERT_NE(doc, nullptr);
+    const std::vector<unsigned char> before = modelBytes(doc);
+    addComponent(doc, u"Extra", 900);
+    const std::vector<unsigned char> after = modelBytes(doc);
+    ASSERT_NE(before, after);
+    CProtocolHistory* history = doc->GetProtocolHistory();
+    EXPECT_TRUE(history->Undo());
+    EXPECT_EQ(modelBytes(doc), before);
+    EXPECT_EQ(node(doc, u"Extra"), nullptr);
+    EXPECT_EQ(topName(doc, true), "Extra");
+    EXPECT_TRUE(history->Redo());
+    EXPECT_EQ(modelBytes(doc), after);
+    EXPECT_NE(node(doc, u"Extra"), nullptr);
+    EXPECT_EQ(topName(doc, false), "Extra");
+    EXPECT_EQ(history->GetRedoCount(), 0u);
+}
+
+TEST_F(ProtocolHistoryTest, TheWindowsOfOneTreeShareOneHistoryOfOneWindowsSteps) {
+    CWyvNetDoc* parent = openFile("Demo.qnxml");
+    ASSERT_NE(parent, nullptr);
+    addComponent(parent, u"Top", 900);
+    auto* sub = dynamic_cast<CProtocolNode*>(node(parent, u"Sub"));
+    ASSERT_NE(sub, nullptr);
+    CWyvNetDoc* inside = newDocument();
+    inside->SetProtocolNode(sub);
+    EXPECT_EQ(inside->GetProtocolHistory(), parent->GetProtocolHistory());
+    addComponent(inside, u"Inner");
+    CProtocolHistory* history = parent->GetProtocolHistory();
+    EXPECT_EQ(history->GetUndoCount(), 1u) << "the top-level window's steps went";
+    EXPECT_EQ(topName(parent, false), narrow(inside->GetTitle()) + " Inner");
+    EXPECT_TRUE(history->Undo());
+    EXPECT_EQ(node(inside, u"Inner"), nullptr);
+    EXPECT_NE(node(parent, u"Top"), nullptr) << "the parent's diagram is not touched";
+    addComponent(parent, u"Again", 1200);
+    EXPECT_EQ(history->GetUndoCount(), 1u);
+    EXPECT_EQ(history->GetRedoCount(), 0u) << "and the reverse";
+}
+
+TEST_F(ProtocolHistoryTest, UndoingAStepRecordedWhileASubprotocolWindowWasClosedClosesIt) {
+    CWyvNetDoc* parent = openFile("Demo.qnxml");
+    ASSERT_NE(parent, nullptr);
+    addComponent(parent, u"Top", 900);
+    CWyvNetDoc* inside = newDocument();
+    inside->SetProtocolNode(dynamic_cast<CProtocolNode*>(node(parent, u"Sub")));
+    area.show();
+    ASSERT_TRUE(frameOf(inside)->isVisible());
+    EXPECT_TRUE(parent->GetProtocolHistory()->Undo());
+    EXPECT_FALSE(frameOf(inside)->isVisible());
+}
+
+TEST_F(ProtocolHistoryTest, AFailedRestoreEmptiesBothStacksAndAnswersFalse) {
+    CWyvNetDoc* parent = openFile("Demo.qnxml");
+    ASSERT_NE(parent, nullptr);
+    auto* sub = dynamic_cast<CProtocolNode*>(node(parent, u"Sub"));
+    CWyvNetDoc* inside = newDocument();
+    inside->SetProtocolNode(sub);
+    addComponent(inside, u"Inner");
+    addComponent(inside, u"Second", 300);
+    CProtocolHistory* history = parent->GetProtocolHistory();
+    // The window loses its root, as when the node goes while the window is open.
+    sub->SetOwner(nullptr);
+    inside->RootNodeGone();
+    EXPECT_FALSE(history->Undo());
+    EXPECT_EQ(history->GetUndoCount(), 0u);
+    EXPECT_EQ(history->GetRedoCount(), 0u);
+}
+
+TEST_F(ProtocolHistoryTest, ADestroyedSubprotocolWindowTakesItsStepsWithIt) {
+    CWyvNetDoc* parent = openFile("Demo.qnxml");
+    ASSERT_NE(parent, nullptr);
+    CWyvNetDoc* inside = newDocument();
+    inside->SetProtocolNode(dynamic_cast<CProtocolNode*>(node(parent, u"Sub")));
+    addComponent(inside, u"Inner");
+    ASSERT_EQ(parent->GetProtocolHistory()->GetUndoCount(), 1u);
+    inside->SetModifiedFlag(false);
+    delete frameOf(inside);
+    EXPECT_EQ(parent->GetProtocolHistory()->GetUndoCount(), 0u);
+    EXPECT_TRUE(parent->GetProtocolHistory()->Undo());
+}
+
+TEST_F(ProtocolHistoryTest, ALargeSnapshotSpillsIntoTheUndoStackFolderAndGoesWithItsStep) {
+    CWyvNetDoc* doc = newDocument();
+    ASSERT_NE(doc, nullptr);
+    kestrel::WideString big;
+    for (int i = 0; i < 600000; ++i) {
+        big += u'x';
+    }
+    kestrel::Ptr<kestrel::iComponentInfo> component = newComponent(u"Big");
+    setText(component.get(), u"Payload", big.c_str());
+    ASSERT_TRUE(doc->PreCheckPoint(u"add Big", false));
+    doc->NewItem(component.get(), QPoint(0, 0), false);
+    doc->PostCheckPoint(u"add Big");
+    addComponent(doc, u"Next", 300);
+    CProtocolHistory* history = doc->GetProtocolHistory();
+    ASSERT_EQ(history->GetUndoCount(), 2u);
+    const std::filesystem::path folder = appframe::toQString(HistoryStruct::UndoStackFolder()).toStdString();
+    std::size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        (void)entry;
+        ++files;
+    }
+    EXPECT_EQ(files, 1u) << "the step taken with the big component is over the limit; the model has "
+                         << modelBytes(doc).size() << " bytes";
+    history->Clear();
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
+}
+
+}  // namespace
+}  // namespace DocumentTest

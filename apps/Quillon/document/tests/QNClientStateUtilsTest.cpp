@@ -1,0 +1,127 @@
+// Tests of the state files: names, the ".stats" text byte for byte, its reader and its failure paths.
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "AutoRecoverTexts.h"
+#include "ClientStateFixture.h"
+#include "QNClientStateUtils.h"
+#include "kestrelTestSupport/AllocationFailureLoop.h"
+#include "zqcore/File.h"
+
+using namespace ClientStateTest;
+
+namespace {
+
+CQNProtocolState designModeState() {
+    CQNProtocolState state;
+    state.id = u"7_X";
+    state.displayName = u"X";
+    state.databasePath = u"Protocols\\X";
+    state.version = 4;
+    state.flag = CQNClientStateUtils::FlagModified | CQNClientStateUtils::FlagDesignMode;
+    state.jobId = u"J";
+    for (const char c : std::string("<x/>")) {
+        state.xml.add(static_cast<unsigned char>(c));
+    }
+    return state;
+}
+
+CQNStatsRecord readStats(const std::string& text) {
+    zqFile file;
+    file.OpenMemory(text.data(), static_cast<std::uint32_t>(text.size()));
+    CQNStatsRecord record;
+    CQNClientStateUtils::ReadStats(file, record);
+    return record;
+}
+
+}  // namespace
+
+TEST(QNClientStateUtils, StateIdsAndFileNames) {
+    EXPECT_EQ(narrow(CQNClientStateUtils::StateID(12, u"My Protocol")), "12_My Protocol");
+    struct Case {
+        const char16_t* id;
+        const char* file;
+    } cases[] = {{u"1_a/b", "1_a b"}, {u"1_a\\b", "1_a b"}, {u"1_ends/", "1_ends"}, {u"1_plain", "1_plain"}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(narrow(CQNClientStateUtils::StateFileName(kestrel::WideString(c.id))), c.file);
+    }
+}
+
+TEST(QNClientStateUtils, WritesTheStateAndItsStatsByteForByte) {
+    kestrel::test::TempFolder folder;
+    const kestrel::WideString target = wide((folder.path() / "autosave").string());
+    CQNProtocolState state = designModeState();
+    state.id = u"7_A/B";
+    CQNClientStateUtils::WriteOutProtocolState(target, state, true);
+    EXPECT_EQ(readAll(folder.path() / "autosave" / "7_A B.xml"), "<x/>");
+    EXPECT_EQ(readAll(folder.path() / "autosave" / "7_A B.stats"),
+              "Display Name: X\nXMLDBPath: Protocols\\X\nVersion: 4\nFlag: 3\nJob ID: J\n");
+
+    // Never saved, no job: an empty database path and no Job ID line.
+    state.databasePath = u"";
+    state.jobId = u"";
+    state.flag = 0;
+    state.version = -1;
+    EXPECT_EQ(narrow(CQNClientStateUtils::StatsText(state)), "Display Name: X\nXMLDBPath: \nVersion: -1\nFlag: 0\n");
+
+    kestrel::Array<kestrel::WideString> ids;
+    ids.add(kestrel::WideString(u"7_A/B"));
+    CQNClientStateUtils::RemoveProtocolFiles(target, ids);
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "autosave" / "7_A B.xml"));
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "autosave" / "7_A B.stats"));
+    EXPECT_EQ(ids.getSize(), 0u);
+}
+
+TEST(QNClientStateUtils, NothingIsWrittenWithoutAFolder) {
+    CQNClientStateUtils::WriteOutProtocolState(kestrel::WideString(u""), designModeState(), true);
+    EXPECT_FALSE(std::filesystem::exists("/7_X.xml"));
+}
+
+TEST(QNClientStateUtils, ReadsStatsKeysOnlyAtTheStartOfALine) {
+    const CQNStatsRecord written = readStats(narrow(CQNClientStateUtils::StatsText(designModeState())));
+    EXPECT_EQ(narrow(written.displayName), "X");
+    EXPECT_EQ(narrow(written.databasePath), "Protocols\\X");
+    EXPECT_EQ(written.version, 4);
+    EXPECT_EQ(written.flag, 3);
+    EXPECT_EQ(narrow(written.jobId), "J");
+
+    // A display name that holds another key's name stays a display name.
+    const CQNStatsRecord tricky = readStats("  Display Name: Flag: 9 and Version: 2  \r\nXMLDBPath: \nFlag: 1\n");
+    EXPECT_EQ(narrow(tricky.displayName), "Flag: 9 and Version: 2");
+    EXPECT_EQ(tricky.flag, 1);
+    EXPECT_EQ(tricky.version, -1);
+
+    // Defaults stay where values are missing or empty; numbers read as leading digits.
+    const CQNStatsRecord sparse = readStats("Version: \nFlag: 2x\nnonsense\nJob ID:\n");
+    EXPECT_EQ(sparse.version, -1);
+    EXPECT_EQ(sparse.flag, 2);
+    EXPECT_TRUE(sparse.jobId.isEmpty());
+    EXPECT_EQ(readStats("Version: 99999999999\n").version, 2147483647);
+}
+
+TEST(QNClientStateUtils, StatsReaderFailsCleanlyWhenAllocationsFail) {
+    const std::string text = "Display Name: X\nXMLDBPath: Protocols\\X\nVersion: 4\nFlag: 3\nJob ID: J\n";
+    kestrel::test::failEachAllocation([&](kestrel::test::FailingRun& run) {
+        zqFile file;
+        file.OpenMemory(text.data(), static_cast<std::uint32_t>(text.size()));
+        CQNStatsRecord record;
+        run([&] { CQNClientStateUtils::ReadStats(file, record); });
+    });
+}
+
+TEST(AutoRecoverTexts, CountsInWordsOrDigitsSingularOrPlural) {
+    const auto first = [](int n) { return narrow(CAutoRecoverTexts::FirstText(CAutoRecoverTexts::FirstFormat, n)); };
+    const auto second = [](int n) { return narrow(CAutoRecoverTexts::SecondText(CAutoRecoverTexts::SecondFormat, n)); };
+    EXPECT_EQ(first(1), "You have one unsaved protocol from a previous client session that was forced to unexpectedly quit. ");
+    EXPECT_EQ(second(1),
+              "If you choose to recover this protocol, it will open in the current client session, so you can save it.\n\n"
+              "Would you like to recover this unsaved protocol?");
+    EXPECT_EQ(first(3), "You have three unsaved protocols from a previous client session that was forced to unexpectedly quit. ");
+    EXPECT_EQ(second(3),
+              "If you choose to recover these protocols, they will open in the current client session, so you can save "
+              "them.\n\nWould you like to recover these unsaved protocols?");
+    EXPECT_EQ(first(12), "You have 12 unsaved protocols from a previous client session that was forced to unexpectedly quit. ");
+    EXPECT_EQ(narrow(CAutoRecoverTexts::CountWord(9)), "nine");
+    EXPECT_EQ(narrow(CAutoRecoverTexts::CountWord(0)), "0");
+}

@@ -1,0 +1,321 @@
+// CProtocolHistory: undo and redo by whole snapshots of a document's protocol model.
+#include "ProtocolHistory.h"
+
+#include <vector>
+
+#include <QtWidgets/QMdiArea>
+#include <QtWidgets/QMdiSubWindow>
+
+#include "ClientTempFiles.h"
+#include "LinkNode.h"
+#include "ProtocolNode.h"
+#include "RegistryKeys.h"
+#include "WyvNetDoc.h"
+#include "WyvNetView.h"
+#include "kestrel/ByteStream.h"
+#include "kestrel/iComponentInfo.h"
+#include "kestrelCore/CatchProtocol.h"
+#include "kestrelCore/Exception.h"
+#include "zqcore/File.h"
+#include "zqcore/StreamVersion.h"
+
+namespace {
+
+constexpr const char16_t* kClass = u"CProtocolHistory";
+
+// The snapshot's bytes written into its cache in blocks: the model writes many small pieces, and
+// a snapshot past the memory limit writes them into its file.
+class HistoryCacheOutput : public kestrel::iByteOutputStream {
+public:
+    explicit HistoryCacheOutput(zqByteStreamCache& cache) : m_cache(cache) {
+        m_version = zqCurrentStreamVersion;
+        m_block.reserve(kBlock);
+    }
+    void write(const void* data, std::uint32_t count) override {
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        if (m_block.size() + count > kBlock) {
+            Flush();
+        }
+        if (count >= kBlock) {
+            m_cache.Write(bytes, count);
+            return;
+        }
+        m_block.insert(m_block.end(), bytes, bytes + count);
+    }
+    void Flush() {
+        if (!m_block.empty()) {
+            m_cache.Write(m_block.data(), m_block.size());
+            m_block.clear();
+        }
+    }
+
+private:
+    static constexpr std::size_t kBlock = 65536;
+    zqByteStreamCache& m_cache;
+    std::vector<unsigned char> m_block;
+};
+
+}  // namespace
+
+// ---- HistoryStruct
+
+kestrel::WideString HistoryStruct::UndoStackFolder() {
+    kestrel::WideString folder;
+    CClientTempFiles::GetTemporaryFilePath(folder);
+    folder += u"/";
+    folder += CQNRegistryKeys::ProductVersion;
+    folder += u"/undostack";
+    return folder;
+}
+
+HistoryStruct::HistoryStruct(CWyvNetDoc* document, const kestrel::WideString& name)
+    : m_cache(MemoryLimit, UndoStackFolder().c_str()), m_name(name), m_document(document) {
+    // The folder lies in the per-user temporary root; a step that outgrows memory makes its file there.
+    zqFile::MakeDirectory(UndoStackFolder().c_str(), 0700);
+}
+
+HistoryStruct::NodeStates& HistoryStruct::OpenDocStates(CWyvNetDoc* document) {
+    auto found = m_openDocs.find(document);
+    if (found == m_openDocs.end()) {
+        found = m_openDocs.emplace(document, std::make_unique<NodeStates>(31)).first;
+    }
+    return *found->second;
+}
+
+HistoryStruct::NodeStates* HistoryStruct::FindOpenDocStates(CWyvNetDoc* document) {
+    const auto found = m_openDocs.find(document);
+    return found == m_openDocs.end() ? nullptr : found->second.get();
+}
+
+bool HistoryStruct::Mentions(const CWyvNetDoc* document) const {
+    return m_document == document || m_openDocs.find(const_cast<CWyvNetDoc*>(document)) != m_openDocs.end();
+}
+
+// ---- CProtocolHistory
+
+CProtocolHistory::~CProtocolHistory() {
+    kestrel::guardedDestructor(kClass, [&] { Clear(); });
+}
+
+void CProtocolHistory::deleteEntry(kestrel::Array<HistoryStruct*>& stack, std::uint32_t index) {
+    HistoryStruct* entry = stack[index];
+    stack.remove(index);
+    delete entry;
+}
+
+void CProtocolHistory::ClearStack(bool redo) {
+    kestrel::Array<HistoryStruct*>& stack = redo ? m_redo : m_undo;
+    while (stack.getSize() > 0) {
+        deleteEntry(stack, stack.getSize() - 1);
+    }
+}
+
+void CProtocolHistory::Clear() {
+    ClearStack(true);
+    ClearStack(false);
+}
+
+void CProtocolHistory::ForgetDocument(const CWyvNetDoc* document) {
+    for (kestrel::Array<HistoryStruct*>* stack : {&m_undo, &m_redo}) {
+        for (std::uint32_t i = stack->getSize(); i-- > 0;) {
+            if ((*stack)[i]->Mentions(document)) {
+                deleteEntry(*stack, i);
+            }
+        }
+    }
+}
+
+void CProtocolHistory::AddToHistory(CWyvNetDoc* document, const kestrel::WideString& name, bool toUndo, bool clearRedo) {
+    kestrel::guardedCatch(kClass, u"AddToHistory", [&] {
+        if (document == nullptr) {
+            return;
+        }
+        if (clearRedo) {
+            ClearStack(true);
+        }
+        std::unique_ptr<HistoryStruct> entry(CreateHistoryStruct(document, name));
+        if (entry == nullptr) {
+            return;
+        }
+        for (kestrel::Array<HistoryStruct*>* stack : {&m_undo, &m_redo}) {
+            for (std::uint32_t i = stack->getSize(); i-- > 0;) {
+                if ((*stack)[i]->GetDocument() != document) {
+                    deleteEntry(*stack, i);
+                }
+            }
+        }
+        kestrel::Array<HistoryStruct*>& target = toUndo ? m_undo : m_redo;
+        if (target.getSize() >= MaxSteps) {
+            deleteEntry(target, 0);
+        }
+        target.add(entry.get());
+        entry.release();
+    });
+}
+
+HistoryStruct* CProtocolHistory::CreateHistoryStruct(CWyvNetDoc* document, const kestrel::WideString& name) {
+    return kestrel::guarded(kClass, u"CreateHistoryStruct", [&]() -> HistoryStruct* {
+        if (document == nullptr) {
+            return nullptr;
+        }
+        document->UpdateProtocol();
+        CProtocolNode* root = document->GetRootNode();
+        if (root == nullptr || root->GetComponentInfo() == nullptr) {
+            return nullptr;
+        }
+        auto entry = std::make_unique<HistoryStruct>(document, name);
+        HistoryCacheOutput out(entry->GetCache());
+        root->GetComponentInfo()->serialize(out);
+        out.Flush();
+        SaveOpenDocStates(*entry, m_owner);
+        return entry.release();
+    });
+}
+
+void CProtocolHistory::SaveOpenDocStates(HistoryStruct& entry, CWyvNetDoc* doc) {
+    kestrel::guarded(kClass, u"SaveOpenDocStates", [&] {
+        if (doc == nullptr) {
+            return;
+        }
+        HistoryStruct::NodeStates& states = entry.OpenDocStates(doc);
+        for (auto it = doc->GetNodeMap().begin(); it != doc->GetNodeMap().end(); ++it) {
+            CLinkNode* node = it->getValue();
+            if (node == nullptr) {
+                continue;
+            }
+            // The nodes keep no data watch and no affected mark of their own yet: recorded as none.
+            states.put(it->getKey(), HistoryStruct::NodeState());
+            auto* sub = dynamic_cast<CProtocolNode*>(node);
+            CWyvNetDoc* open = sub != nullptr ? sub->GetOpenSubprotocolDocument() : nullptr;
+            if (open != nullptr && open != doc) {
+                SaveOpenDocStates(entry, open);
+            }
+        }
+    });
+}
+
+bool CProtocolHistory::Undo() { return step(true); }
+
+bool CProtocolHistory::Redo() { return step(false); }
+
+bool CProtocolHistory::step(bool undo) {
+    kestrel::Array<HistoryStruct*>& from = undo ? m_undo : m_redo;
+    try {
+        if (from.getSize() == 0) {
+            return true;
+        }
+        HistoryStruct* top = from[from.getSize() - 1];
+        // The current state goes onto the other stack under the same name; only steps of other
+        // documents and the other stack change, so top stays the newest entry of its stack.
+        AddToHistory(top->GetDocument(), top->GetCommandName(), !undo, false);
+        RestoreHistory(*top);
+        if (from.getSize() > 0 && from[from.getSize() - 1] == top) {
+            deleteEntry(from, from.getSize() - 1);
+        }
+        return true;
+    } catch (kestrel::Exception& e) {
+        e.catchClass(kClass, undo ? u"Undo" : u"Redo");
+    } catch (...) {
+        kestrel::Exception::catchSevereClass(kClass, undo ? u"Undo" : u"Redo");
+    }
+    kestrel::Exception::warn(undo ? u"CProtocolHistory::Undo()" : u"CProtocolHistory::Redo");
+    Clear();
+    return false;
+}
+
+void CProtocolHistory::RestoreHistory(HistoryStruct& entry) {
+    kestrel::guarded(kClass, u"RestoreHistory", [&] {
+        CWyvNetDoc* document = entry.GetDocument();
+        if (document == nullptr) {
+            throw kestrel::Exception(u"Cannot dereference a NULL pointer");
+        }
+        // The windows open now, gathered before the redraw replaces the nodes that lead to them.
+        std::vector<CWyvNetDoc*> openNow;
+        collectOpenDocuments(m_owner, openNow);
+        document->ClearAndRedrawProtocolStream(false, entry.GetCache(), false, false, false);
+        if (document != m_owner && document->GetRootNode() != nullptr && m_owner->GetRootNode() != nullptr) {
+            kestrel::Array<CProtocolNode*> refreshed;
+            const kestrel::WideString guid = document->GetRootNode()->GetGUID();
+            if (document->GetRootNode()->IsInternalShortcut()) {
+                m_owner->UpdateLinkedInternalShortcuts(guid.c_str(), document->GetRootNode(), refreshed);
+            }
+        }
+        RestoreOpenDocStates(entry, m_owner);
+        for (CWyvNetDoc* open : openNow) {
+            if (entry.FindOpenDocStates(open) == nullptr) {
+                closeWindow(open);
+            }
+        }
+        CWyvNetView* view = document->GetView();
+        for (QWidget* widget = view; widget != nullptr; widget = widget->parentWidget()) {
+            if (auto* frame = qobject_cast<QMdiSubWindow*>(widget)) {
+                frame->show();
+                if (QMdiArea* area = frame->mdiArea()) {
+                    area->setActiveSubWindow(frame);
+                }
+                break;
+            }
+        }
+    });
+}
+
+void CProtocolHistory::RestoreOpenDocStates(HistoryStruct& entry, CWyvNetDoc* doc) {
+    kestrel::guarded(kClass, u"RestoreOpenDocStates", [&] {
+        if (doc == nullptr) {
+            return;
+        }
+        if (entry.FindOpenDocStates(doc) == nullptr) {
+            closeWindow(doc);
+            return;
+        }
+        kestrel::Array<CLinkNode*> nodes;
+        doc->GetLinkNodes(nodes);
+        for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
+            auto* sub = dynamic_cast<CProtocolNode*>(nodes[i]);
+            CWyvNetDoc* open = sub != nullptr ? sub->GetOpenSubprotocolDocument() : nullptr;
+            if (open != nullptr && open != doc) {
+                RestoreOpenDocStates(entry, open);
+            }
+        }
+    });
+}
+
+// A window that was not open when the step was recorded closes; a subprotocol window hides, so the
+// steps that name it stay usable.
+void CProtocolHistory::closeWindow(CWyvNetDoc* doc) {
+    if (doc == m_owner) {
+        return;
+    }
+    doc->OnCloseDocument();
+    for (QWidget* widget = doc->GetView(); widget != nullptr; widget = widget->parentWidget()) {
+        if (auto* frame = qobject_cast<QMdiSubWindow*>(widget)) {
+            frame->hide();
+            break;
+        }
+    }
+}
+
+void CProtocolHistory::collectOpenDocuments(CWyvNetDoc* doc, std::vector<CWyvNetDoc*>& open) {
+    kestrel::Array<CLinkNode*> nodes;
+    doc->GetLinkNodes(nodes);
+    for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
+        auto* sub = dynamic_cast<CProtocolNode*>(nodes[i]);
+        CWyvNetDoc* inside = sub != nullptr ? sub->GetOpenSubprotocolDocument() : nullptr;
+        if (inside != nullptr && inside != doc) {
+            open.push_back(inside);
+            collectOpenDocuments(inside, open);
+        }
+    }
+}
+
+void CProtocolHistory::GetTopCommand(kestrel::WideString& name, bool redo, CWyvNetDoc*& document) {
+    name = kestrel::WideString(u"");
+    document = nullptr;
+    kestrel::guardedCatch(kClass, u"GetTopCommand", [&] {
+        const kestrel::Array<HistoryStruct*>& stack = redo ? m_redo : m_undo;
+        if (stack.getSize() > 0) {
+            name = stack[stack.getSize() - 1]->GetCommandName();
+            document = stack[stack.getSize() - 1]->GetDocument();
+        }
+    });
+}

@@ -1,0 +1,95 @@
+// CProtocolHistory and HistoryStruct: the undo and redo steps of one protocol window tree, each a
+// whole snapshot of one document's protocol model.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "kestrel/Array.h"
+#include "kestrel/BaseString.h"
+#include "kestrel/HashMap.h"
+#include "zqcore/ByteStreamCache.h"
+
+class CWyvNetDoc;
+
+// One step: the binary form of a document's protocol model taken just before an edit, with the
+// nodes of every window of the tree open at that moment. The bytes stay in memory up to 500000 and
+// beyond that go to a file of the "undostack" folder, which goes with the step.
+class HistoryStruct {
+public:
+    static constexpr std::size_t MemoryLimit = 500000;
+
+    // What a node of an open window was at capture time, by its local id.
+    struct NodeState {
+        int watchId = 0;
+        bool affected = false;
+    };
+    using NodeStates = kestrel::HashMap<int, NodeState>;
+
+    HistoryStruct(CWyvNetDoc* document, const kestrel::WideString& name);
+
+    zqByteStreamCache& GetCache() { return m_cache; }
+    const kestrel::WideString& GetCommandName() const { return m_name; }
+    CWyvNetDoc* GetDocument() const { return m_document; }
+    // The node states of a window of the tree, made when missing; null when the window was not
+    // open at capture time (find only).
+    NodeStates& OpenDocStates(CWyvNetDoc* document);
+    NodeStates* FindOpenDocStates(CWyvNetDoc* document);
+    bool Mentions(const CWyvNetDoc* document) const;
+
+    // The folder of the steps' overflow files: "<client temporary folder>/<client version>/undostack".
+    static kestrel::WideString UndoStackFolder();
+
+private:
+    zqByteStreamCache m_cache;
+    kestrel::WideString m_name;
+    CWyvNetDoc* m_document;
+    std::map<CWyvNetDoc*, std::unique_ptr<NodeStates>> m_openDocs;
+};
+
+// At most ten steps on each stack, all of one document of the tree: recording a step for a document
+// drops the steps of the tree's other windows. Undo and redo swap the current state for a stored
+// one and rebuild the diagram from it. Used on the UI thread only.
+class CProtocolHistory {
+public:
+    static constexpr std::uint32_t MaxSteps = 10;
+
+    explicit CProtocolHistory(CWyvNetDoc* owner) : m_owner(owner) {}
+    ~CProtocolHistory();
+    CProtocolHistory(const CProtocolHistory&) = delete;
+    CProtocolHistory& operator=(const CProtocolHistory&) = delete;
+
+    // Records the document's current state under the name on the undo (toUndo) or redo stack.
+    // Never throws: a step that cannot be recorded is logged and left out.
+    void AddToHistory(CWyvNetDoc* document, const kestrel::WideString& name, bool toUndo, bool clearRedo);
+    // True, changing nothing, on an empty stack. A restore that fails is logged, empties both
+    // stacks and answers false.
+    bool Undo();
+    bool Redo();
+    // The newest step's name and document; empty and null on an empty stack. Never throws.
+    void GetTopCommand(kestrel::WideString& name, bool redo, CWyvNetDoc*& document);
+    void Clear();
+    void ClearStack(bool redo);
+    // Drops every step recorded for the document, or naming it as an open window, which is going.
+    void ForgetDocument(const CWyvNetDoc* document);
+
+    std::uint32_t GetUndoCount() const { return m_undo.getSize(); }
+    std::uint32_t GetRedoCount() const { return m_redo.getSize(); }
+    CWyvNetDoc* GetOwner() const { return m_owner; }
+
+private:
+    bool step(bool undo);
+    HistoryStruct* CreateHistoryStruct(CWyvNetDoc* document, const kestrel::WideString& name);
+    void SaveOpenDocStates(HistoryStruct& entry, CWyvNetDoc* doc);
+    void RestoreHistory(HistoryStruct& entry);
+    void RestoreOpenDocStates(HistoryStruct& entry, CWyvNetDoc* doc);
+    void closeWindow(CWyvNetDoc* doc);
+    static void collectOpenDocuments(CWyvNetDoc* doc, std::vector<CWyvNetDoc*>& open);
+    static void deleteEntry(kestrel::Array<HistoryStruct*>& stack, std::uint32_t index);
+
+    CWyvNetDoc* m_owner;
+    kestrel::Array<HistoryStruct*> m_undo;
+    kestrel::Array<HistoryStruct*> m_redo;
+};

@@ -1,0 +1,32 @@
+// CWyvNetView: the auto-save timer, whose ticks ask the document for a recovery copy.
+#include <QtCore/QTimer>
+
+#include "UserPreferences.h"
+#include "WyvNetDoc.h"
+#include "WyvNetView.h"
+#include "kestrelCore/Exception.h"
+
+int CWyvNetView::AutoSaveTimerInterval(int minutes) {
+    if (minutes <= 0) {
+        return 0;
+    }
+    return minutes < 5 ? 12 * minutes : 60;
+}
+
+void CWyvNetView::startAutoSaveTimer() {
+    const int interval = AutoSaveTimerInterval(CQNUserPreferences::GetInstance().autoSaveMinutes);
+    if (interval == 0) {
+        return;
+    }
+    auto* timer = new QTimer(this);
+    QObject::connect(timer, &QTimer::timeout, this, [this] {
+        try {
+            if (CWyvNetDoc* doc = GetWyvNetDoc()) {
+                doc->AutoSave();
+            }
+        } catch (kestrel::Exception& e) {
+            e.catchClass(u"CWyvNetView", u"OnTimer");
+        }
+    });
+    timer->start(interval);
+}

@@ -1,0 +1,224 @@
+// Undo snapshots and autosave states of large protocols: PreCheckPoint and Undo on protocol windows
+// of 500 and 2,000 components, and the UI thread's part of one autosave (the state built in memory)
+// of 2,000 components. Beside each, the reference: the protocol model serialised alone, read back
+// alone and written as XML alone. The times, the goal (under 100 ms each) and the ratios are printed.
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include <QtCore/QTemporaryDir>
+#include <QtWidgets/QApplication>
+
+#include "ProtocolHistory.h"
+#include "ProtocolNode.h"
+#include "QNClientStateUtils.h"
+#include "QuillonClasses.h"
+#include "RatioReporter.h"
+#include "ServerConnection.h"
+#include "StandIn/StandIn.h"
+#include "WyvNetDoc.h"
+#include "WyvNetDocServices.h"
+#include "WyvNetDocTemplate.h"
+#include "Xylem/ProtocolInfo.h"
+#include "Xylem/XMLWriterFunctions.h"
+#include "appframe/MdiArea.h"
+#include "appframe/Text.h"
+#include "kestrel/Class.h"
+#include "kestrel/iComponentInfo.h"
+#include "zqParser/ParameterCollection.h"
+#include "zqcore/MemoryByteStream.h"
+
+namespace {
+
+void writeProtocolFile(std::ostream& out, int members) {
+    out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<vlt:data xmlns:vlt=\"http://www.veltrane.com/xml/vlt\" "
+           "object=\"Veltrane.Protocol.1\" format=\"8.0.0\"><vlt:dbitem><vlt:component name=\"Large\" "
+           "version=\"2\"/><vlt:protocol>\n";
+    for (int id = 0; id < members; ++id) {
+        out << "<vlt:data object=\"Veltrane.Filter\"><vlt:component name=\"C" << id
+            << "\" version=\"2\"><vlt:arg name=\"ComponentLocalID\" type=\"LongType\" required=\"false\" "
+               "visibility=\"nevershow\" multi=\"false\"><vlt:value>"
+            << id << "</vlt:value></vlt:arg></vlt:component><vlt:proplist><vlt:propval name=\"ComponentPoint\">"
+            << 100 + (id % 40) * 250 << " " << -100 - (id / 40) * 200 << "</vlt:propval></vlt:proplist></vlt:data>\n";
+    }
+    for (int i = 0; i + 1 < members; ++i) {
+        out << "<vlt:connectid from=\"" << i << "\" to=\"" << i + 1 << "\" type=\"true\"/>\n";
+    }
+    out << "</vlt:protocol></vlt:dbitem></vlt:data>\n";
+}
+
+class BenchServices : public iWyvNetDocServices {
+public:
+    BenchServices() {
+        standin::Scenario s;
+        s.users.push_back({"u", "p", "S-1", {}});
+        s.settings = {{"ROOT", "{self}"}, {"SERVERVERSION", "9.0"}};
+        server = std::make_unique<standin::StandIn>(std::move(s));
+        QuillonClasses::Bind();
+        (void)CParameterCollection::Tag().getName();
+        kestrel::Object* made = kestrel::newInstance("Veltrane.CQNServerConnection.1");
+        connection = kestrel::Ptr<CQNServerConnection>(
+            static_cast<CQNServerConnection*>(made->getAs(CQNServerConnection::Tag())));
+        connection->Initialize(server->wideUrl("/veltrane/locator").c_str());
+        iWyvNetDocServices::Set(this);
+    }
+    ~BenchServices() override { iWyvNetDocServices::Set(nullptr); }
+
+    CQNServerConnection* GetPrimaryServerConnection() override { return connection.get(); }
+    bool GetTopLevelComponentInfo(CQNServerConnection*, const char16_t*,
+                                  kestrel::Ptr<kestrel::iComponentInfo>& component) override {
+        kestrel::Ptr<kestrel::CProtocolInfo> made(kestrel::CProtocolInfo::newInstance());
+        component = kestrel::Ptr<kestrel::iComponentInfo>(static_cast<kestrel::iComponentInfo*>(made.get()));
+        return true;
+    }
+    bool CreateComponentByName(CQNServerConnection*, const char16_t*, int, kestrel::Ptr<kestrel::iComponentInfo>&,
+                               bool) override {
+        return false;
+    }
+    bool GetAutoParam(const char16_t*, kestrel::Ptr<kestrel::iParameter>& definition) override {
+        definition = kestrel::Ptr<kestrel::iParameter>();
+        return true;
+    }
+    kestrel::WideString GetDefaultStylesheet(CQNServerConnection*) override { return kestrel::WideString(u""); }
+
+    std::unique_ptr<standin::StandIn> server;
+    kestrel::Ptr<CQNServerConnection> connection;
+};
+
+struct Setting {
+    std::map<int, QString> files;
+    appframe::MdiArea* area = nullptr;
+    std::unique_ptr<CWyvNetDocTemplateFactory> factory;
+    std::map<int, CWyvNetDoc*> documents;
+};
+Setting g_setting;
+
+CWyvNetDoc* documentOf(int members) {
+    CWyvNetDoc*& doc = g_setting.documents[members];
+    if (doc == nullptr) {
+        doc = dynamic_cast<CWyvNetDoc*>(g_setting.factory->GetWyvNetDocTemplate(133)->OpenDocumentFile(
+            appframe::OpenRequest::localFile(g_setting.files[members]), true));
+    }
+    return doc;
+}
+
+kestrel::iComponentInfo* modelOf(int members) { return documentOf(members)->GetRootNode()->GetComponentInfo(); }
+
+void PreCheckPoint_Document(benchmark::State& state) {
+    CWyvNetDoc* doc = documentOf(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        doc->PreCheckPoint(u"edit", false);
+    }
+    if (doc->GetProtocolHistory()->GetUndoCount() == 0) {
+        state.SkipWithError("no step was recorded");
+    }
+    doc->ClearHistory();
+}
+BENCHMARK(PreCheckPoint_Document)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void PreCheckPoint_SerialiseOnly(benchmark::State& state) {
+    kestrel::iComponentInfo* model = modelOf(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        zqMemoryByteOutputStream out;
+        model->serialize(out);
+        benchmark::DoNotOptimize(out.getSize());
+    }
+}
+BENCHMARK(PreCheckPoint_SerialiseOnly)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void Undo_Document(benchmark::State& state) {
+    CWyvNetDoc* doc = documentOf(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        doc->PreCheckPoint(u"edit", false);
+        state.ResumeTiming();
+        doc->GetProtocolHistory()->Undo();
+    }
+    doc->ClearHistory();
+}
+BENCHMARK(Undo_Document)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void Undo_ReadModelOnly(benchmark::State& state) {
+    zqMemoryByteOutputStream out;
+    modelOf(static_cast<int>(state.range(0)))->serialize(out);
+    for (auto _ : state) {
+        zqMemoryByteInputStream in(out.getBytes());
+        kestrel::Ptr<kestrel::CProtocolInfo> model(kestrel::CProtocolInfo::newInstance());
+        model->deserialize(in);
+        benchmark::DoNotOptimize(model.get());
+    }
+}
+BENCHMARK(Undo_ReadModelOnly)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void AutoSaveState_Document(benchmark::State& state) {
+    CWyvNetDoc* doc = documentOf(2000);
+    for (auto _ : state) {
+        CQNProtocolState built;
+        if (!CQNClientStateUtils::ConstructProtocolState(doc, built)) {
+            state.SkipWithError("no state was built");
+        }
+        benchmark::DoNotOptimize(built.xml.getSize());
+    }
+}
+BENCHMARK(AutoSaveState_Document)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void AutoSaveState_XmlOnly(benchmark::State& state) {
+    kestrel::iComponentInfo* model = modelOf(2000);
+    for (auto _ : state) {
+        kestrel::Array<unsigned char> xml;
+        kestrel::CXMLWriterFunctions().WriteToBuffer(xml, model, false, nullptr);
+        benchmark::DoNotOptimize(xml.getSize());
+    }
+}
+BENCHMARK(AutoSaveState_XmlOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void printPair(const bench::RatioReporter& reporter, const char* what, const std::string& ours,
+               const std::string& reference, const char* referenceText) {
+    const auto a = reporter.value(ours + "/real_time");
+    const auto b = reporter.value(reference + "/real_time");
+    if (a && b) {
+        std::printf("%s: %.1f ms (goal: under 100 ms); %s %.1f ms; ratio %.1f\n", what, *a * 1000, referenceText,
+                    *b * 1000, *a / *b);
+    }
+}
+
+void printRatios(const bench::RatioReporter& reporter) {
+    std::printf("\n");
+    for (const char* n : {"500", "2000"}) {
+        const std::string size(n);
+        printPair(reporter, ("PreCheckPoint, " + size + " components").c_str(), "PreCheckPoint_Document/" + size,
+                  "PreCheckPoint_SerialiseOnly/" + size, "serialising the model alone");
+        printPair(reporter, ("Undo, " + size + " components").c_str(), "Undo_Document/" + size,
+                  "Undo_ReadModelOnly/" + size, "reading the model back alone");
+    }
+    printPair(reporter, "Autosave state on the UI thread, 2000 components", "AutoSaveState_Document",
+              "AutoSaveState_XmlOnly", "writing the XML alone");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    QTemporaryDir folder;
+    ::setenv("XDG_CONFIG_HOME", folder.path().toUtf8().constData(), 1);
+    for (const int members : {500, 2000}) {
+        const QString file = folder.filePath(QStringLiteral("Large%1.qnxml").arg(members));
+        std::ofstream out(file.toStdString());
+        writeProtocolFile(out, members);
+        g_setting.files[members] = file;
+    }
+    BenchServices services;
+    appframe::MdiArea area;
+    area.resize(1200, 900);
+    g_setting.area = &area;
+    g_setting.factory = std::make_unique<CWyvNetDocTemplateFactory>(area);
+    bench::RatioReporter reporter;
+    const int result = bench::runWithRatios(argc, argv, reporter, printRatios);
+    g_setting.factory.reset();
+    return result;
+}
