@@ -7,6 +7,7 @@
 #include <QtWidgets/QPushButton>
 
 #include "RecordViewAddress.h"
+#include "ShowErrors.h"
 #include "ServerConnection.h"
 #include "WyvNetDocServices.h"
 #include "appframe/Text.h"
@@ -16,14 +17,6 @@
 namespace {
 
 constexpr const char16_t* kClass = u"CModelessShowErrors";
-
-QPlainTextEdit* runErrorBox(QWidget* parent, int id, const QRect& rect) {
-    auto* box = new QPlainTextEdit(parent);
-    box->setReadOnly(true);
-    box->setGeometry(rect);
-    SetDialogItemId(box, id);
-    return box;
-}
 
 }  // namespace
 
@@ -37,7 +30,7 @@ CModelessShowErrors::CModelessShowErrors(iRunErrorsDocument* document, const cha
     SetTemplateSize(263, 397);
     auto* lastLabel = new QLabel(QStringLiteral("Last error:"), this);
     lastLabel->setGeometry(DluRect(7, 7, 100, 9));
-    m_lastError = runErrorBox(this, IDC_LAST_ERROR, DluRect(7, 18, 249, 40));
+    m_lastError = CreateErrorTextBox(this, IDC_LAST_ERROR, DluRect(7, 18, 249, 40));
     AddButton(IDCANCEL, QStringLiteral("OK"), DluRect(7, 64, 50, 14), true);
     AddButton(IDHELP, QStringLiteral("Help"), DluRect(61, 64, 50, 14));
     m_locate = AddButton(IDC_LOCATE_ERROR, QStringLiteral("Locate Error"), DluRect(115, 64, 60, 14));
@@ -47,7 +40,7 @@ CModelessShowErrors::CModelessShowErrors(iRunErrorsDocument* document, const cha
     m_stackLabel = new QLabel(QStringLiteral("Error Stack:"), this);
     m_stackLabel->setGeometry(DluRect(7, 86, 100, 9));
     SetDialogItemId(m_stackLabel, IDC_STACK_LABEL);
-    m_errorStack = runErrorBox(this, IDC_ERROR_STACK, DluRect(7, 97, 249, 110));
+    m_errorStack = CreateErrorTextBox(this, IDC_ERROR_STACK, DluRect(7, 97, 249, 110));
     auto* recordLabel = new QLabel(QStringLiteral("Last Data Record:"), this);
     recordLabel->setGeometry(DluRect(7, 213, 100, 9));
     SetDialogItemId(recordLabel, IDC_RECORD_LABEL);

@@ -12,7 +12,9 @@ namespace {
 
 constexpr const char16_t* kClass = u"CShowErrors";
 
-QPlainTextEdit* readOnlyBox(QWidget* parent, int id, const QRect& rect) {
+}  // namespace
+
+QPlainTextEdit* CreateErrorTextBox(QWidget* parent, int id, const QRect& rect) {
     auto* box = new QPlainTextEdit(parent);
     box->setReadOnly(true);
     box->setGeometry(rect);
@@ -20,15 +22,13 @@ QPlainTextEdit* readOnlyBox(QWidget* parent, int id, const QRect& rect) {
     return box;
 }
 
-}  // namespace
-
 CShowErrors::CShowErrors(std::vector<kestrel::WideString> messages, const char16_t* caption, QWidget* parent)
     : CQuillonBaseDlg(163, parent, StyleAppIcon), m_messages(std::move(messages)), m_caption(caption) {
     setWindowTitle(QStringLiteral("Run Errors"));
     SetTemplateSize(300, 186);
     auto* lastLabel = new QLabel(QStringLiteral("Last error:"), this);
     lastLabel->setGeometry(DluRect(7, 7, 100, 9));
-    m_lastError = readOnlyBox(this, IDC_LAST_ERROR, DluRect(7, 18, 220, 44));
+    m_lastError = CreateErrorTextBox(this, IDC_LAST_ERROR, DluRect(7, 18, 220, 44));
     AddButton(IDOK, QStringLiteral("OK"), DluRect(235, 7, 58, 14), true);
     m_details = AddButton(IDC_DETAILS, QStringLiteral("<<No Details"), DluRect(235, 25, 58, 14));
     connect(m_details, &QPushButton::clicked, this, [this] { OnRunDetails(); });
@@ -36,7 +36,7 @@ CShowErrors::CShowErrors(std::vector<kestrel::WideString> messages, const char16
     m_stackLabel = new QLabel(QStringLiteral("Error stack:"), this);
     m_stackLabel->setGeometry(DluRect(7, 70, 100, 9));
     SetDialogItemId(m_stackLabel, IDC_STACK_LABEL);
-    m_errorStack = readOnlyBox(this, IDC_ERROR_STACK, DluRect(7, 81, 286, 98));
+    m_errorStack = CreateErrorTextBox(this, IDC_ERROR_STACK, DluRect(7, 81, 286, 98));
 }
 
 bool CShowErrors::OnInitDialog() {

@@ -7,6 +7,11 @@
 
 class QLabel;
 class QPlainTextEdit;
+class QRect;
+class QWidget;
+
+// A read-only text box of the error windows, placed at rect and known by its dialog item id.
+QPlainTextEdit* CreateErrorTextBox(QWidget* parent, int id, const QRect& rect);
 
 // Opens collapsed to the last error; "Details>>" (1074) shows the stack and reads "<<No Details"
 // until it is pressed again. A caption given replaces "Run Errors".
