@@ -11,10 +11,13 @@
 #include <vector>
 
 #include "DocumentFixture.h"
+#include "QNClientState.h"
+#include <unistd.h>
 #include "MainFrame.h"
 #include "RegistryKeys.h"
 #include "ServerList.h"
 #include "UserPreferences.h"
+#include "WaitCondition.h"
 #include "appframe/ChildFrame.h"
 #include "appframe/CommandTable.h"
 #include "appframe/MdiArea.h"
@@ -232,4 +235,110 @@ TEST_F(MainFrameDocuments, ClosingIsIgnoredWhileTheActiveViewShowsAPrintPreview)
         EXPECT_TRUE(zqSettings::GetValue(tabs.c_str(), name, value)) << appframe::toQString(name).toStdString();
     }
     EXPECT_EQ(frame.GetLayoutVersion(u"Normal"), 2);
+}
+
+TEST_F(MainFrameDocuments, TrackedOpenProtocolsKeepANonEmptyNewProtocolButNotAnEmptyOne) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("mainframe-tracked-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    struct RemoveFolder {
+        std::filesystem::path path;
+        ~RemoveFolder() { std::filesystem::remove_all(path); }
+    } removeFolder{folder};
+    QNClientState::Settings settings;
+    settings.root = appframe::toWideString(QString::fromStdString((folder / "recovery").string()));
+    settings.autoSaveMinutes = [] { return 0; };
+    QNClientState state(settings);
+    state.CreateSessionDirectory();
+    QNClientState::Install(&state);
+    CQNUserPreferences& preferences = CQNUserPreferences::GetInstance();
+    const bool tracked = preferences.trackOpenDocs;
+    preferences.trackOpenDocs = true;
+
+    newDocument();  // "New Protocol1", empty
+    CWyvNetDoc* filled = newDocument();
+    ASSERT_NE(filled->NewItem(DocumentTest::newComponent(u"Reader").get(), QPoint(10, 10), false), nullptr);
+    filled->SetModifiedFlag(false);
+    EXPECT_TRUE(frame.CloseWindows(true, false));
+    kestrel::Array<kestrel::WideString> kept;
+    state.GetSession().FindProtocolFiles(QNClientState::Session::KindInProgress, kept);
+    ASSERT_EQ(kept.getSize(), 1U);
+    EXPECT_TRUE(appframe::toQString(kept[0]).contains("New Protocol2")) << appframe::toQString(kept[0]).toStdString();
+
+    // Not tracking: nothing is kept.
+    preferences.trackOpenDocs = false;
+    newDocument()->NewItem(DocumentTest::newComponent(u"Reader").get(), QPoint(10, 10), false);
+    frame.MarkAllDocsUnmodified();
+    EXPECT_TRUE(frame.CloseWindows(true, false));
+    kept.resize(0);
+    state.GetSession().FindProtocolFiles(QNClientState::Session::KindInProgress, kept);
+    EXPECT_EQ(kept.getSize(), 1U);
+    preferences.trackOpenDocs = tracked;
+    QNClientState::Install(nullptr);
+}
+
+namespace {
+
+// An explorer worker that ends only when told to, or never.
+class StubbornWorker : public CMainFrame::iExplorerWorker {
+public:
+    explicit StubbornWorker(bool endsWhenAsked) : m_endsWhenAsked(endsWhenAsked) {}
+    void RequestExit() override {
+        ++exitRequests;
+        if (m_endsWhenAsked) {
+            stopped.signal();
+        }
+    }
+    WaitCondition& GetStopCondition() override { return stopped; }
+    void CancelAndJoin() override { ++joins; }
+    WaitCondition stopped;
+    int exitRequests = 0;
+    int joins = 0;
+
+private:
+    bool m_endsWhenAsked;
+};
+
+}  // namespace
+
+TEST_F(MainFrameDocuments, AnExplorerWorkerThatOutlivesItsWaitIsCancelledAndJoinedOnlyAfterTheWindowIsGone) {
+    StubbornWorker ends(true);
+    StubbornWorker never(false);
+    {
+        CMainFrame closing(QSize(1280, 1024));
+        closing.SetExplorerWorker(0, &ends);
+        closing.SetExplorerWorker(1, &never);
+        closing.show();
+        EXPECT_TRUE(closing.close());
+        EXPECT_EQ(ends.exitRequests, 1);
+        EXPECT_EQ(never.exitRequests, 1);
+        EXPECT_EQ(never.joins, 0) << "not while the window is there";
+    }
+    EXPECT_EQ(never.joins, 1);
+    EXPECT_EQ(ends.joins, 0) << "a worker that ended in its time needs no cancel";
+}
+
+TEST_F(MainFrameDocuments, TheWindowListActivatesTheChosenVisibleWindow) {
+    class ChoosingAsker : public CMainFrame::iAsker {
+    public:
+        void ChangeLoginUser(const char16_t*, bool) override { ++logOns; }
+        QWidget* ChooseWindow(const std::vector<QWidget*>& windows) override {
+            offered = windows.size();
+            return windows.empty() ? nullptr : windows.front();
+        }
+        std::size_t offered = 0;
+        int logOns = 0;
+    } asker;
+    CMainFrame::SetAsker(&asker);
+    frame.show();
+    CWyvNetDoc* first = newDocument();
+    newDocument()->views().front()->parentWidget()->hide();
+    newDocument();
+    frame.GetCommands().execute(CMainFrame::CmdWindowList);
+    EXPECT_EQ(asker.offered, 2U) << "the hidden window is not offered";
+    EXPECT_EQ(frame.GetMdiArea().activeFrame()->document(), first);
+    // The change of log-on asks nothing of a server that wants no log-on.
+    frame.OnUserName(true);
+    EXPECT_EQ(asker.logOns, 0);
+    CMainFrame::SetAsker(nullptr);
 }
