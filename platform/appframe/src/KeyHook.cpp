@@ -26,7 +26,7 @@ bool KeyHook::eventFilter(QObject* watched, QEvent* event) {
     }
     bool consumed = false;
     // A handler that throws is logged and the key goes on as if it had not been looked at.
-    kestrel::guardedCatch(u"KeyHook", u"eventFilter", [&] { consumed = m_handler(*static_cast<QKeyEvent*>(event)); });
+    kestrel::guardedCatch(u"KeyHook", u"eventFilter", [&] { consumed = m_handler(watched, *static_cast<QKeyEvent*>(event)); });
     return consumed;
 }
 

@@ -12,7 +12,7 @@
 TEST(KeyHook, SeesEveryKeyBeforeTheFocusedWidgetAndConsumesWhatItAnswersTrueFor) {
     QLineEdit edit;
     std::vector<int> seen;
-    appframe::KeyHook hook([&](QKeyEvent& key) {
+    appframe::KeyHook hook([&](QObject*, QKeyEvent& key) {
         seen.push_back(key.key());
         return key.key() == Qt::Key_B && key.modifiers() == (Qt::ControlModifier | Qt::ShiftModifier);
     });
@@ -28,7 +28,7 @@ TEST(KeyHook, AHookThatIsGoneSeesNothing) {
     QLineEdit edit;
     int seen = 0;
     {
-        appframe::KeyHook hook([&](QKeyEvent&) {
+        appframe::KeyHook hook([&](QObject*, QKeyEvent&) {
             ++seen;
             return true;
         });

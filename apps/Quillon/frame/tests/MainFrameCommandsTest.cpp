@@ -156,7 +156,8 @@ TEST_F(MainFrameDocuments, CtrlShiftOTwiceRestoresTrackOpenProtocolsWithBothMess
     CQNUserPreferences& preferences = CQNUserPreferences::GetInstance();
     const bool before = preferences.trackOpenDocs;
     MessageBoxAnswers answers({{QMessageBox::Ok, false}, {QMessageBox::Ok, false}});
-    EXPECT_TRUE(frame.PreTranslateKey('O', true, true));
+    // The first as typed into the frame: the application-wide hook hands it over.
+    QTest::keyClick(&frame, Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_NE(preferences.trackOpenDocs, before);
     EXPECT_TRUE(frame.PreTranslateKey('O', true, true));
     EXPECT_EQ(preferences.trackOpenDocs, before);

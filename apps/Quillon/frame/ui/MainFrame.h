@@ -251,6 +251,7 @@ private:
     void RenewCaptions();
     void ChooseFirstSize(QSize screen);
     void InstallMessageMap();
+    bool IsKeyForFrame(QObject* receiver) const;
     void InstallWindowCommands();
     void InstallPaneCommands();
     void InstallWebAndJobsCommands();

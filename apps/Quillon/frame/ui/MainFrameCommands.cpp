@@ -105,14 +105,27 @@ void CMainFrame::InstallMessageMap() {
     InstallWindowCommands();
     InstallPaneCommands();
     InstallWebAndJobsCommands();
-    m_keyHook = std::make_unique<appframe::KeyHook>([this](QKeyEvent& event) {
-        // Only while the frame is the active window: a key of another top-level window is its own.
-        if (!isActiveWindow() && QApplication::activeWindow() != nullptr && QApplication::activeModalWidget() == nullptr) {
+    m_keyHook = std::make_unique<appframe::KeyHook>([this](QObject* receiver, QKeyEvent& event) {
+        if (!IsKeyForFrame(receiver)) {
             return false;
         }
         const Qt::KeyboardModifiers modifiers = event.modifiers();
-        return PreTranslateKey(frameKeyOf(event), (modifiers & Qt::ControlModifier) != 0, (modifiers & Qt::ShiftModifier) != 0);
+        return PreTranslateKey(frameKeyOf(event), (modifiers & Qt::ControlModifier) != 0,
+                               (modifiers & Qt::ShiftModifier) != 0);
     });
+}
+
+// The keys of the frame's own widgets and of the windows it owns (its dialogs), not of other
+// top-level windows of the process.
+bool CMainFrame::IsKeyForFrame(QObject* receiver) const {
+    auto* widget = qobject_cast<QWidget*>(receiver);
+    for (QWidget* window = widget != nullptr ? widget->window() : nullptr; window != nullptr;
+         window = window->parentWidget() != nullptr ? window->parentWidget()->window() : nullptr) {
+        if (window == this) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void CMainFrame::InstallWindowCommands() {

@@ -9,15 +9,15 @@ class QKeyEvent;
 
 namespace appframe {
 
-// While it lives, every key press of the application is handed to the handler first, whatever
-// widget has the focus (a dialog's included); a handler that answers true consumes the key, which
+// While it lives, every key press of the application is handed to the handler first with the object
+// it goes to, whatever widget has the focus (a dialog's included); a handler that answers true consumes the key, which
 // then reaches no widget. A key that a widget passes on to its parents may be offered again for
 // each of them. Made and used on the UI thread.
 class KeyHook : public QObject {
     Q_OBJECT
 
 public:
-    using Handler = std::function<bool(QKeyEvent&)>;
+    using Handler = std::function<bool(QObject* receiver, QKeyEvent& key)>;
 
     explicit KeyHook(Handler handler, QObject* parent = nullptr);
     ~KeyHook() override;
