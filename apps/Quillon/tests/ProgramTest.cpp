@@ -198,6 +198,10 @@ TEST_F(QuillonProgram, OpensItsMainWindowAgainstTheServerAndClosesCleanlyOnATerm
     const std::size_t normal = stored.find("MFCDockingPaneLayouts\\Normal");
     ASSERT_NE(normal, std::string::npos) << "closing writes the user's layout";
     EXPECT_NE(stored.find("int32\tVersion\t2", normal), std::string::npos);
+    // The explorer trees' states for the next start, one per tree and its list flag.
+    for (const char* name : {"TabState0", "TabState1", "TabState2", "TabState3", "TabState3_ShowList"}) {
+        EXPECT_NE(stored.find(std::string("\t") + name + "\t"), std::string::npos) << name;
+    }
 }
 
 TEST_F(QuillonProgram, AWrongCommandLineEndsWithItsReasonAndTheUsage) {

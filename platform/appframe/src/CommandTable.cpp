@@ -129,6 +129,12 @@ void CommandTable::updateAction(CommandId id, QAction& commandAction) {
     if (!state.enableSet()) {
         commandAction.setEnabled(findHandler(id) != nullptr);
     }
+    if (state.removedFromMenu()) {
+        commandAction.setVisible(false);
+        m_removedFromMenus.insert(id);
+    } else if (m_removedFromMenus.erase(id) != 0) {
+        commandAction.setVisible(true);
+    }
 }
 
 void CommandTable::updateMenu(const QMenu& menu) {

@@ -182,3 +182,22 @@ TEST(CommandTable, AnAcceleratorRunsItsCommandInTheWindow) {
     QTest::keyClick(&w.window, Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(w.ran.size(), 1u);
 }
+
+TEST(CommandTable, AnUpdateThatRemovesItsItemTakesItOutOfTheMenuUntilAnUpdateKeepsIt) {
+    CommandWindow w;
+    bool known = false;
+    w.commands.onUpdate(kNoHandler, [&](appframe::CommandUpdate& update) {
+        if (known) {
+            update.enable();
+        } else {
+            update.removeFromMenu();
+        }
+    });
+    QAction* item = w.commands.action(kNoHandler);
+    w.openEditMenu();
+    EXPECT_FALSE(item->isVisible()) << "removed while nothing is known";
+    known = true;
+    w.openEditMenu();
+    EXPECT_TRUE(item->isVisible());
+    EXPECT_TRUE(item->isEnabled());
+}

@@ -148,6 +148,8 @@ public:
 
     // Numbers the new protocol windows of the process.
     static int NewDocumentCount();
+    // The next new protocol takes the number after this one (closing blank ones gives theirs back).
+    static void SetNewDocumentCount(int count);
 
     // ---- Undo and redo (on the governing document), autosave
     // The governing document's history, made on first use.

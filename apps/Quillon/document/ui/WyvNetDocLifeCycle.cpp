@@ -52,6 +52,8 @@ kestrel::WideString currentFolder() {
 
 int CWyvNetDoc::NewDocumentCount() { return g_newDocuments; }
 
+void CWyvNetDoc::SetNewDocumentCount(int count) { g_newDocuments = count; }
+
 void CWyvNetDoc::SetTitle(const char16_t* title) {
     try {
         const kestrel::WideString path = m_root != nullptr ? m_root->GetComponentPath() : kestrel::WideString(u"");

@@ -15,6 +15,9 @@
 #include <QtWidgets/QStatusBar>
 #include <QtWidgets/QToolBar>
 
+#include "ConnectionUiDispatcher.h"
+#include "ExplorerRouting.h"
+#include "LostSessionHandler.h"
 #include "RegistryKeys.h"
 #include "ServerConnection.h"
 #include "ServerList.h"
@@ -28,6 +31,8 @@
 #include "appframe/CommandTable.h"
 #include "appframe/DockingPanes.h"
 #include "appframe/IdlePass.h"
+#include "appframe/KeyHook.h"
+#include "appframe/UiDispatcher.h"
 #include "appframe/MdiArea.h"
 #include "appframe/MenuTable.h"
 #include "appframe/StatusBarPanes.h"
@@ -52,7 +57,8 @@ CMainFrame::CMainFrame(QSize screen, bool deferPanes)
     : m_mdiArea(new appframe::MdiArea(this)),
       m_commands(new appframe::CommandTable(this)),
       m_statusPanes(std::make_unique<appframe::StatusBarPanes>(*statusBar())),
-      m_docking(new appframe::DockingPanes(*this)) {
+      m_docking(new appframe::DockingPanes(*this)),
+      m_explorerRouting(std::make_unique<CExplorerRouting>()) {
     setObjectName("MainFrame");
     setWindowTitle("Quillon");
     setCentralWidget(m_mdiArea);
@@ -70,12 +76,18 @@ CMainFrame::CMainFrame(QSize screen, bool deferPanes)
     if (!deferPanes) {
         InitializePanes();
     }
+    InstallMessageMap();
     if (appframe::Application* application = appframe::Application::instance()) {
         application->idlePass().add(this, [this] { OnMainFrameIdle(); });
+        // The lost-session message, from any thread, through the dispatcher.
+        application->dispatcher().onPost<CConnectionUiDispatcher::SessionLost>(
+            this, [this](CConnectionUiDispatcher::SessionLost&) { OnInvalidSession(); });
     }
 }
 
 CMainFrame::~CMainFrame() {
+    // The window is gone; a worker that outlived its wait ends before its pane does.
+    JoinLateExplorerWorkers();
     m_wndTabs.SetShuttingDown();
     CWndTabs::Set(nullptr);
     if (m_runStateTimer != 0) {
@@ -83,17 +95,6 @@ CMainFrame::~CMainFrame() {
     }
     if (m_serverStatusTimer != 0) {
         killTimer(m_serverStatusTimer);
-    }
-}
-
-// The timers' work belongs to the frame's message handling.
-void CMainFrame::timerEvent(QTimerEvent* event) { QMainWindow::timerEvent(event); }
-
-// A close that closes the window keeps the user's arrangement as "Normal".
-void CMainFrame::closeEvent(QCloseEvent* event) {
-    QMainWindow::closeEvent(event);
-    if (event->isAccepted()) {
-        SaveClosingState();
     }
 }
 

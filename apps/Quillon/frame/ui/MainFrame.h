@@ -4,20 +4,30 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include <QtCore/QSize>
 #include <QtWidgets/QMainWindow>
 
+#include "MainFrameRules.h"
 #include "PaneLayoutRules.h"
 #include "TooltipStore.h"
 #include "WndTabs.h"
 #include "kestrel/BaseString.h"
 
+class CExplorerRouting;
 class CLinkNode;
+class CLostSessionHandler;
+class iLostSessionHost;
+class CQNServerConnection;
 class CToolBarSetTransparency;
+class CWyvNetDoc;
+class WaitCondition;
+struct ComponentDefStruct;
 class QDockWidget;
 class QToolBar;
 class iWyvNetCaptionPane;
@@ -25,7 +35,10 @@ class iWyvNetPane;
 
 namespace appframe {
 class CommandTable;
+class CommandUpdate;
 class DockingPanes;
+class DocumentTemplate;
+class KeyHook;
 class MdiArea;
 class StatusBarPanes;
 }  // namespace appframe
@@ -124,6 +137,110 @@ public:
     // Makes every pane, docks it in its group and applies the start-up layout.
     void InitializePanes();
 
+    // ---- The message map, the commands and the timers (MainFrameCommands.cpp).
+    // Command ids of the map that the frame's own handlers answer.
+    enum : unsigned int {
+        CmdShowWndFirst = 32001,
+        CmdShowWndLast = 32009,
+        CmdWindowList = 32010,
+        CmdWindowCloseAll = 32829,
+        CmdFileOpen = 57601,
+        CmdFavBarToggle = 35403,
+        CmdFavButtonFirst = 33055,
+        CmdFavButtonLast = 33106,
+        CmdExplorerFirst = 33661,
+        CmdExplorerLast = 33676,
+        CmdMaximizeWorkspace = 33717,
+        CmdNextChildFrame = 33701,
+        CmdPrevChildFrame = 33798,
+        CmdAddServer = 33825,
+        CmdChangeLogin = 33937,
+        CmdShowAllJobs = 33932,
+        CmdShowScheduledTasks = 33933,
+        CmdOnlineSupport = 32990,
+        CmdUserCommunity = 33841,
+        CmdHelpCenter = 33946,
+        CmdAppExchange = 33973,
+        CmdDashboard = 33974,
+    };
+    // What the frame asks of the user beyond message boxes; tests script it. Null: the dialogs.
+    class iAsker {
+    public:
+        virtual ~iAsker() = default;
+        // The change of log-on of the primary server, with the notice and the expired flag.
+        virtual void ChangeLoginUser(const char16_t* notice, bool expired) = 0;
+        // The window chosen from the list, or null.
+        virtual QWidget* ChooseWindow(const std::vector<QWidget*>& windows) = 0;
+    };
+    static void SetAsker(iAsker* asker);
+    static iAsker& GetAsker();
+    // The clock of the favourites click gate (milliseconds); empty: the steady clock.
+    void SetTickSource(std::function<std::uint32_t()> ticks) { m_ticks = std::move(ticks); }
+    // What a favourite button press does once the click gate let it through (the favourites bar's).
+    void SetFavouritePress(std::function<void(int)> press) { m_favouritePress = std::move(press); }
+    // Timer 123198's work for each open protocol window (the window's run status); empty: nothing.
+    void SetChildStatusUpdater(std::function<void(CWyvNetDoc*, QWidget*)> updater) { m_childStatus = std::move(updater); }
+    // The key pre-translation: true when the frame consumed the key.
+    bool PreTranslateKey(int key, bool ctrl, bool shift);
+    void OnTimer(int id);
+    void OnShowWnd(unsigned int id);
+    void OnWindowList();
+    void OnFavButton(unsigned int id);
+    void OnWindowCloseAll();
+    void OnPaneToggle(int id);
+    void OnUpdatePaneToggle(appframe::CommandUpdate& update);
+    // Opens a web address of the settings store (its value name under "Options\WebAddresses").
+    static void GotoWebsite(const char16_t* addressName);
+
+    // ---- Lost sessions (MainFrameSession.cpp).
+    // The handler of the lost-session message; 0, or 1 after an internal failure.
+    int OnInvalidSession();
+    // The change of log-on of the primary server when it asks for one.
+    void OnUserName(bool expired);
+
+    // ---- Open documents (MainFrameDocuments.cpp): the application's templates, the first the
+    // protocol template.
+    void SetDocumentTemplates(std::function<std::vector<appframe::DocumentTemplate*>()> templates) {
+        m_templates = std::move(templates);
+    }
+    std::vector<appframe::DocumentTemplate*> GetDocumentTemplates() const;
+    bool IsMoreThan1ProtocolOpen();
+    bool HasNoOpenDocument() const;
+    int GetModifiedDocCount() const;
+    void MarkAllDocsUnmodified();
+    // The view of the first template's first document whose job id is the id (A-Z folded); null.
+    QWidget* FindView(const char16_t* jobId);
+    // Closes every window in order; false when a document or the user stopped it.
+    bool CloseWindows(bool keepDocs, bool renumber);
+    // The export file chooser: true on OK, with the path and the name typed.
+    bool ExportFileChooser(QWidget* parent, kestrel::WideString& path, kestrel::WideString& name, bool isComponent);
+
+    // ---- Explorer panes and servers (MainFrameExplorer.cpp).
+    CExplorerRouting& GetExplorerRouting() { return *m_explorerRouting; }
+    void SetLastActiveExplorerPane(int id);
+    ComponentDefStruct* ExplorerFindItemPath(const char16_t* path);
+    ComponentDefStruct* ExplorerFindItemPathByGuid(const char16_t* guid, bool includeNetwork, bool anyServer);
+    void ExplorerUpdateViews(int index, bool onlyIfChanged, bool useSearchState);
+    // Mode 0: the primary server changed; 1: its log-on user changed. A null server does nothing.
+    void SanitizeOpenDocs(int mode, CQNServerConnection* server);
+
+    // ---- Closing (MainFrameClose.cpp).
+    // An explorer pane's worker as the close stops it.
+    class iExplorerWorker {
+    public:
+        virtual ~iExplorerWorker() = default;
+        // Sets the worker's exit flag under its lock.
+        virtual void RequestExit() = 0;
+        // Signalled by the worker as it ends.
+        virtual WaitCondition& GetStopCondition() = 0;
+        // Cancels the worker and joins it; called for a worker that outlived its wait, after the
+        // window is gone and before its pane is destroyed.
+        virtual void CancelAndJoin() = 0;
+    };
+    void SetExplorerWorker(int index, iExplorerWorker* worker);
+    // The explorer trees' states kept for the next start (index 0-3): empty without the panes.
+    void SetExplorerTreeState(std::function<bool(int, kestrel::WideString&, bool&)> state) { m_treeState = std::move(state); }
+
 protected:
     void timerEvent(QTimerEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -133,6 +250,15 @@ private:
     void CreateExplorerPane(int index, int id, const kestrel::WideString& caption, Qt::DockWidgetArea area);
     void RenewCaptions();
     void ChooseFirstSize(QSize screen);
+    void InstallMessageMap();
+    bool IsKeyForFrame(QObject* receiver) const;
+    void InstallWindowCommands();
+    void InstallPaneCommands();
+    void InstallWebAndJobsCommands();
+    bool OnClose();
+    void StopExplorerWorkers();
+    void JoinLateExplorerWorkers();
+    void PostToSelf(std::function<void()> work);
 
     appframe::MdiArea* m_mdiArea;
     appframe::CommandTable* m_commands;
@@ -158,4 +284,18 @@ private:
     bool m_centreOnFirstShow = false;
     QSize m_firstSize;
     std::function<void(bool)> m_selectionHandles;
+
+    std::unique_ptr<CExplorerRouting> m_explorerRouting;
+    std::unique_ptr<iLostSessionHost> m_sessionHost;
+    std::unique_ptr<CLostSessionHandler> m_lostSession;
+    std::unique_ptr<appframe::KeyHook> m_keyHook;
+    std::function<std::uint32_t()> m_ticks;
+    std::function<void(int)> m_favouritePress;
+    std::function<void(CWyvNetDoc*, QWidget*)> m_childStatus;
+    std::function<std::vector<appframe::DocumentTemplate*>()> m_templates;
+    std::function<bool(int, kestrel::WideString&, bool&)> m_treeState;
+    std::array<iExplorerWorker*, 5> m_explorerWorkers{};
+    std::vector<iExplorerWorker*> m_lateWorkers;
+    MainFrameRules::FavouriteClickGate m_favouriteClicks;
+    bool m_closing = false;
 };

@@ -50,3 +50,43 @@ TEST(WaitCondition, AWaiterOnAnotherThreadIsReleasedBySignalAndByWake) {
         EXPECT_EQ(answer.load(), bySignal ? 1 : 0);
     }
 }
+
+TEST(WaitCondition, ASignalFromAnotherThreadReleasesAFiveSecondWaitWithTrue) {
+    WaitCondition condition;
+    std::atomic<bool> waiting{false};
+    std::thread signaller([&] {
+        while (!waiting) {
+            std::this_thread::yield();
+        }
+        condition.signal();
+    });
+    waiting = true;
+    // A signal sent before the wait begins is remembered, so the answer is true either way.
+    EXPECT_TRUE(condition.wait(5000));
+    signaller.join();
+}
+
+TEST(WaitCondition, OneBroadcastReleasesTwoWaitersWithTrue) {
+    WaitCondition condition;
+    std::atomic<int> waiting{0};
+    std::atomic<int> released{0};
+    std::atomic<int> answeredTrue{0};
+    auto wait = [&] {
+        ++waiting;
+        if (condition.wait(5000)) {
+            ++answeredTrue;
+        }
+        ++released;
+    };
+    std::thread first(wait);
+    std::thread second(wait);
+    while (waiting.load() < 2) {
+        std::this_thread::yield();
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    condition.broadcast();
+    first.join();
+    second.join();
+    EXPECT_EQ(released.load(), 2);
+    EXPECT_EQ(answeredTrue.load(), 2) << "the broadcast marks the object signalled for both";
+}

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <vector>
 
 #include <QtCore/QObject>
@@ -28,6 +29,9 @@ class IdlePass;
 // they receive the id. A handler for the id itself comes before a range; among ranges, the first
 // added that holds the id. A command without a handler is disabled unless its update handler says
 // otherwise.
+//
+// An update handler may take its command out of the menus (removeFromMenu); the item comes back
+// with the first update that does not ask for that.
 //
 // A handler that throws is logged; the event loop goes on. Used on the UI thread only.
 class CommandTable : public QObject {
@@ -88,6 +92,9 @@ private:
     std::vector<Range<Handler>> m_handlerRanges;
     std::map<CommandId, UpdateHandler> m_updateHandlers;
     std::vector<Range<UpdateHandler>> m_updateRanges;
+    // The commands whose last update took them out of the menus: the next update that does not
+    // shows them again.
+    std::set<CommandId> m_removedFromMenus;
 };
 
 }  // namespace appframe

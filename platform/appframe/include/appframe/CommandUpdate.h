@@ -29,8 +29,12 @@ public:
     virtual void setCheck(bool on = true);
     virtual void setText(const QString& text);
     virtual void setToolTip(const QString& text);
+    // Takes the command out of the menus that show it until an update no longer asks for it (an
+    // item that exists only while something is known).
+    virtual void removeFromMenu() { m_removed = true; }
 
     bool enableSet() const { return m_enableSet; }
+    bool removedFromMenu() const { return m_removed; }
 
 protected:
     void markEnableSet() { m_enableSet = true; }
@@ -39,6 +43,7 @@ private:
     CommandId m_id;
     QAction& m_action;
     bool m_enableSet = false;
+    bool m_removed = false;
 };
 
 }  // namespace appframe

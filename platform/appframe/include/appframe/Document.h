@@ -82,6 +82,8 @@ public:
 
     // Called once by the template when the document is open, before the frame is shown.
     virtual void onInitialUpdate() {}
+    // Whether the view shows its print preview now (the main window is not closed meanwhile).
+    virtual bool isPrintPreview() const { return false; }
     // Called by Document::updateAllViews.
     virtual void onUpdate(View* sender, int hint);
 

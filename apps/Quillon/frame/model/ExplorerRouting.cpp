@@ -1,0 +1,94 @@
+// CExplorerRouting: the main window's way to its five explorer panes.
+#include "ExplorerRouting.h"
+
+#include "ComponentDefStruct.h"
+
+namespace {
+
+constexpr int kNetworkPaneIndex = 4;
+
+}  // namespace
+
+CExplorerRouting::CExplorerRouting()
+    : m_indexOfId{{35491, 0}, {35492, 1}, {35493, 2}, {35494, 3}, {35503, kNetworkPaneIndex}} {}
+
+void CExplorerRouting::SetPane(int index, iExplorerPaneLink* pane) {
+    if (index >= 0 && index < PaneCount) {
+        m_panes[static_cast<std::size_t>(index)] = pane;
+    }
+}
+
+iExplorerPaneLink* CExplorerRouting::GetPane(int index) const {
+    return index >= 0 && index < PaneCount ? m_panes[static_cast<std::size_t>(index)] : nullptr;
+}
+
+iExplorerPaneLink* CExplorerRouting::GetPaneById(int id) const {
+    const auto found = m_indexOfId.find(id);
+    return found == m_indexOfId.end() ? nullptr : GetPane(found->second);
+}
+
+void CExplorerRouting::SetLastActivePane(int id) {
+    // An id the map does not know joins it with index 0, as the panes' own ids do.
+    m_lastActive = m_indexOfId.emplace(id, 0).first->second;
+}
+
+iExplorerPaneLink* CExplorerRouting::GetActivePane() const {
+    for (int index : {1, 2, 0, kNetworkPaneIndex}) {
+        iExplorerPaneLink* pane = GetPane(index);
+        if (pane != nullptr && pane->HasFocus()) {
+            return pane;
+        }
+    }
+    return GetLastActivePane();
+}
+
+ComponentDefStruct* CExplorerRouting::FindItemPath(const kestrel::WideString& path) const {
+    for (int index = 0; index <= 2; ++index) {
+        iExplorerPaneLink* pane = GetPane(index);
+        if (pane == nullptr) {
+            return nullptr;
+        }
+        if (ComponentDefStruct* item = pane->FindItemPath(path)) {
+            return item;
+        }
+    }
+    return nullptr;
+}
+
+ComponentDefStruct* CExplorerRouting::FindItemPathByGuid(const kestrel::WideString& guid, bool includeNetwork,
+                                                         bool anyServer, const CQNServerConnection* primary) const {
+    for (int index = 0; index <= 2; ++index) {
+        if (iExplorerPaneLink* pane = GetPane(index)) {
+            if (ComponentDefStruct* item = pane->FindItemPathByGuid(guid)) {
+                return item;
+            }
+        }
+    }
+    if (!includeNetwork && !anyServer) {
+        return nullptr;
+    }
+    iExplorerPaneLink* network = GetPane(kNetworkPaneIndex);
+    ComponentDefStruct* item = network != nullptr ? network->FindItemPathByGuid(guid) : nullptr;
+    if (item == nullptr) {
+        return nullptr;
+    }
+    return anyServer || (primary != nullptr && item->connection.get() == primary) ? item : nullptr;
+}
+
+void CExplorerRouting::UpdateViews(int index, bool onlyIfChanged, bool useSearchState, const StampSource& stampOf) const {
+    if (GetPane(0) == nullptr || GetPane(1) == nullptr || GetPane(2) == nullptr) {
+        return;
+    }
+    int first = 0;
+    int last = 2;
+    if (index != -1) {
+        first = last = index == 0 || index == 1 ? index : 2;
+    }
+    for (int i = first; i <= last; ++i) {
+        iExplorerPaneLink* pane = GetPane(i);
+        const int stamp = stampOf(pane->GetTabName());
+        if (stamp != pane->GetShownStamp() || !onlyIfChanged) {
+            pane->UpdateView(stamp, useSearchState ? pane->IsShowingSearchList() : true);
+        }
+    }
+}

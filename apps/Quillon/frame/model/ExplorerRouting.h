@@ -1,0 +1,67 @@
+// CExplorerRouting: the main window's way to its five explorer panes: by index and id, the last
+// active one, item lookups by path and identifier, and the refresh of the database trees.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <map>
+
+#include "kestrel/BaseString.h"
+
+class CQNServerConnection;
+struct ComponentDefStruct;
+
+// An explorer pane as the main window uses it: the pane and its tree. Items answered stay owned by
+// the tree.
+class iExplorerPaneLink {
+public:
+    virtual ~iExplorerPaneLink() = default;
+    virtual bool HasFocus() = 0;
+    // The item of the database path on the tree's current server (any kind), or null.
+    virtual ComponentDefStruct* FindItemPath(const kestrel::WideString& path) = 0;
+    virtual ComponentDefStruct* FindItemPathByGuid(const kestrel::WideString& guid) = 0;
+    // The name the database keeps the tree's last-modified stamp under.
+    virtual kestrel::WideString GetTabName() = 0;
+    // The stamp the tree shows now.
+    virtual int GetShownStamp() = 0;
+    virtual void UpdateView(int stamp, bool flag) = 0;
+    virtual bool IsShowingSearchList() = 0;
+};
+
+// Index 0 User (35491), 1 Protocols (35492), 2 Components (35493), 3 All (35494), 4 Network
+// (35503). A missing pane is null; until the explorer panes exist every lookup answers null.
+class CExplorerRouting {
+public:
+    static constexpr int PaneCount = 5;
+    // The last-modified stamp the database keeps under a tab name.
+    using StampSource = std::function<int(const kestrel::WideString& tabName)>;
+
+    CExplorerRouting();
+
+    void SetPane(int index, iExplorerPaneLink* pane);
+    // Null for an index out of range or a missing pane.
+    iExplorerPaneLink* GetPane(int index) const;
+    iExplorerPaneLink* GetPaneById(int id) const;
+    iExplorerPaneLink* GetLastActivePane() const { return GetPane(m_lastActive); }
+    int GetLastActiveIndex() const { return m_lastActive; }
+    // The index the id maps to; an id that is no explorer pane's is entered with index 0.
+    void SetLastActivePane(int id);
+    // The first of Protocols, Components, User and Network that has the focus, else the last active.
+    iExplorerPaneLink* GetActivePane() const;
+
+    // Panes 0, 1 and 2 in order; a missing pane ends the search.
+    ComponentDefStruct* FindItemPath(const kestrel::WideString& path) const;
+    // Panes 0, 1 and 2, and Network when either flag is set. A Network hit counts with anyServer,
+    // or when its item's connection is the primary one.
+    ComponentDefStruct* FindItemPathByGuid(const kestrel::WideString& guid, bool includeNetwork, bool anyServer,
+                                           const CQNServerConnection* primary) const;
+    // Index -1 treats panes 0, 1 and 2; 0 or 1 that pane; any other pane 2. Nothing unless panes 0, 1
+    // and 2 all exist. A tree is refreshed when its stamp changed or onlyIfChanged is false; its
+    // flag is true without useSearchState, else whether it shows its search list.
+    void UpdateViews(int index, bool onlyIfChanged, bool useSearchState, const StampSource& stampOf) const;
+
+private:
+    std::array<iExplorerPaneLink*, PaneCount> m_panes{};
+    std::map<int, int> m_indexOfId;
+    int m_lastActive = 2;
+};

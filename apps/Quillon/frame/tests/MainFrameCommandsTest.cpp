@@ -1,0 +1,345 @@
+// The main frame's behaviour offscreen with protocol documents in its area: counting and closing
+// the open documents, the lost-session question, the keys it takes, the window and favourites
+// commands, the menu items that depend on the server, and a close refused during a print preview.
+#include <QtCore/QCoreApplication>
+#include <QtTest/QTest>
+#include <QtWidgets/QMenu>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "DocumentFixture.h"
+#include "QNClientState.h"
+#include <unistd.h>
+#include "MainFrame.h"
+#include "RegistryKeys.h"
+#include "ServerList.h"
+#include "UserPreferences.h"
+#include "WaitCondition.h"
+#include "appframe/ChildFrame.h"
+#include "appframe/CommandTable.h"
+#include "appframe/MdiArea.h"
+#include "appframeTestSupport/MessageBoxAnswers.h"
+#include "kestrel/Constants.h"
+#include "zqcore/Settings.h"
+
+namespace {
+
+using DocumentTest::FakeServices;
+using appframe::test::MessageBoxAnswers;
+
+// A view that shows its print preview while told so.
+class PreviewView : public appframe::View {
+public:
+    bool isPrintPreview() const override { return preview; }
+    bool preview = true;
+};
+
+// A comparison document as the frame tells it apart.
+class ComparisonDoc : public CWyvNetDoc {
+public:
+    bool IsDiffDocument() const override { return true; }
+};
+
+// The main frame with the protocol template on its area, the documents' services answered by the
+// test, and the application's server list holding the fake primary connection.
+class MainFrameDocuments : public testing::Test {
+protected:
+    MainFrameDocuments() : frame(QSize(1280, 1024)), factory(frame.GetMdiArea()) {
+        std::filesystem::remove(zqSettings::GetFilePath());
+        frame.SetDocumentTemplates([this] {
+            std::vector<appframe::DocumentTemplate*> templates;
+            for (const auto& made : factory.GetTemplates()) {
+                templates.push_back(made.get());
+            }
+            return templates;
+        });
+        factory.GetWyvNetDocTemplate(CWyvNetDocTemplateFactory::ProtocolTemplateId);
+        CQNServerList::GetInstance().Append(services.connection.get());
+        CWyvNetDoc::SetNewDocumentCount(0);
+    }
+    ~MainFrameDocuments() override {
+        CQNServerList::GetInstance().Clear();
+        std::filesystem::remove(zqSettings::GetFilePath());
+    }
+    CWyvNetDoc* newDocument() {
+        return dynamic_cast<CWyvNetDoc*>(
+            factory.GetWyvNetDocTemplate(CWyvNetDocTemplateFactory::ProtocolTemplateId)->OpenDocumentFile(appframe::OpenRequest(), true));
+    }
+    std::vector<QString> openTitles() {
+        std::vector<QString> titles;
+        for (appframe::ChildFrame* child : frame.GetMdiArea().frames()) {
+            titles.push_back(child->document() != nullptr ? child->document()->title() : QString());
+        }
+        return titles;
+    }
+
+    FakeServices services;
+    CMainFrame frame;
+    CWyvNetDocTemplateFactory factory;
+};
+
+}  // namespace
+
+TEST_F(MainFrameDocuments, ClosingBlankNewProtocolsWithRenumberingGivesTheirNumbersBack) {
+    CWyvNetDoc* first = newDocument();
+    CWyvNetDoc* second = newDocument();
+    newDocument();
+    ASSERT_NE(second, nullptr);
+    ASSERT_EQ(first->title(), "New Protocol1");
+    // "New Protocol2" goes first: "New Protocol1" and "New Protocol3" remain.
+    delete second->views().front()->parentWidget();
+    EXPECT_TRUE(frame.CloseWindows(false, true));
+    EXPECT_TRUE(frame.HasNoOpenDocument());
+    CWyvNetDoc* next = newDocument();
+    EXPECT_EQ(next->title(), "New Protocol3");
+}
+
+TEST_F(MainFrameDocuments, ACancelledSaveStopsTheCloseAndKeepsThatWindowAndTheLaterOnes) {
+    newDocument();
+    CWyvNetDoc* modified = newDocument();
+    newDocument();
+    modified->SetModifiedFlag(true);
+    EXPECT_EQ(frame.GetModifiedDocCount(), 1);
+    {
+        MessageBoxAnswers answers({{QMessageBox::Cancel, false}});
+        EXPECT_FALSE(frame.CloseWindows(true, false));
+        ASSERT_EQ(answers.asked().size(), 1U);
+        EXPECT_TRUE(answers.asked().front().text.startsWith("Save changes to New Protocol2"));
+    }
+    EXPECT_EQ(openTitles().size(), 2U) << "the first closed; the cancelled one and the one after it stay";
+    EXPECT_EQ(frame.GetModifiedDocCount(), 1);
+    frame.MarkAllDocsUnmodified();
+    EXPECT_EQ(frame.GetModifiedDocCount(), 0);
+    EXPECT_TRUE(frame.CloseWindows(true, false)) << "nothing is asked once unmodified";
+}
+
+TEST_F(MainFrameDocuments, AProtocolAndItsSubprotocolWindowCountAsOneOpenProtocol) {
+    newDocument();
+    CWyvNetDoc* sub = newDocument();
+    ASSERT_TRUE(sub->MakeSubProtocol());
+    EXPECT_FALSE(frame.IsMoreThan1ProtocolOpen());
+    newDocument();
+    EXPECT_TRUE(frame.IsMoreThan1ProtocolOpen());
+    // A stand-alone subprotocol document does not yet free its own root: the test does.
+    CProtocolNode* root = sub->GetRootNode();
+    sub->RootNodeGone();
+    root->SetOwner(nullptr);
+    delete root;
+}
+
+TEST_F(MainFrameDocuments, TheLostSessionQuestionComesAtOnceWithoutAuthenticationAndNoOffersItAgain) {
+    CWyvNetDoc* modified = newDocument();
+    modified->SetModifiedFlag(true);
+    frame.show();
+    {
+        // No, then Yes: the second question comes from the message the first answer posted again.
+        MessageBoxAnswers answers({{QMessageBox::No, false}, {QMessageBox::Yes, false}});
+        EXPECT_EQ(frame.OnInvalidSession(), 0);
+        EXPECT_EQ(services.connection->GetState(), CQNServerConnection::StateSessionLost);
+        // The posts run on the event loop: the second question, then the close.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !frame.isVisible(); }, 10000));
+        ASSERT_EQ(answers.asked().size(), 2U);
+        EXPECT_EQ(answers.asked().front().text,
+                  "Quillon cannot continue without a valid server connection.  Additionally, you have 1 modified "
+                  "documents open that cannot be saved if you cancel the login.  Are you sure you wish to cancel?");
+    }
+    // Yes: the documents were marked unmodified, so the close asks nothing and goes through.
+    EXPECT_EQ(frame.GetModifiedDocCount(), 0);
+    EXPECT_FALSE(frame.isVisible());
+    EXPECT_TRUE(frame.HasNoOpenDocument());
+}
+
+TEST_F(MainFrameDocuments, CtrlShiftOTwiceRestoresTrackOpenProtocolsWithBothMessages) {
+    CQNUserPreferences& preferences = CQNUserPreferences::GetInstance();
+    const bool before = preferences.trackOpenDocs;
+    MessageBoxAnswers answers({{QMessageBox::Ok, false}, {QMessageBox::Ok, false}});
+    // The first as typed into the frame: the application-wide hook hands it over.
+    QTest::keyClick(&frame, Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_NE(preferences.trackOpenDocs, before);
+    EXPECT_TRUE(frame.PreTranslateKey('O', true, true));
+    EXPECT_EQ(preferences.trackOpenDocs, before);
+    ASSERT_EQ(answers.asked().size(), 2U);
+    EXPECT_TRUE(answers.asked()[before ? 1 : 0].text.contains("you have chosen to turn on Track Open Protocols"));
+    EXPECT_TRUE(answers.asked()[before ? 0 : 1].text.contains("you have chosen to turn off Track Open Protocols"));
+    EXPECT_FALSE(frame.PreTranslateKey('O', true, false)) << "Ctrl alone is not the frame's";
+}
+
+TEST_F(MainFrameDocuments, F6IsTakenOnlyWhileAProtocolDocumentThatIsNoComparisonIsActive) {
+    frame.show();
+    EXPECT_FALSE(frame.PreTranslateKey(MainFrameRules::KeyF6, false, false)) << "no document";
+    newDocument();
+    EXPECT_TRUE(frame.PreTranslateKey(MainFrameRules::KeyF6, false, false));
+    appframe::DocumentTemplate comparisons(QStringLiteral("Comparison"),
+                                           appframe::documentClasses<ComparisonDoc, appframe::ChildFrame, CWyvNetView>(),
+                                           frame.GetMdiArea());
+    ASSERT_NE(comparisons.OpenDocumentFile(appframe::OpenRequest(), true), nullptr);
+    EXPECT_FALSE(frame.PreTranslateKey(MainFrameRules::KeyF6, false, false)) << "a comparison: F6 does nothing";
+    frame.CloseWindows(false, false);
+}
+
+TEST_F(MainFrameDocuments, ShowWindowCountsVisibleChildWindowsOnly) {
+    frame.show();
+    newDocument();
+    CWyvNetDoc* hidden = newDocument();
+    CWyvNetDoc* third = newDocument();
+    hidden->views().front()->parentWidget()->hide();
+    frame.OnShowWnd(CMainFrame::CmdShowWndFirst + 1);
+    ASSERT_NE(frame.GetMdiArea().activeFrame(), nullptr);
+    EXPECT_EQ(frame.GetMdiArea().activeFrame()->document(), third);
+}
+
+TEST_F(MainFrameDocuments, AFavouriteClickWithin499MsIsIgnoredAndAt500MsHandled) {
+    std::uint32_t now = 1000;
+    std::vector<int> pressed;
+    frame.SetTickSource([&] { return now; });
+    frame.SetFavouritePress([&](int n) { pressed.push_back(n); });
+    frame.GetCommands().execute(CMainFrame::CmdFavButtonFirst + 2);
+    now += 499;
+    frame.GetCommands().execute(CMainFrame::CmdFavButtonFirst + 2);
+    now += 500;
+    frame.GetCommands().execute(CMainFrame::CmdFavButtonFirst + 3);
+    EXPECT_EQ(pressed, (std::vector<int>{2, 3}));
+}
+
+TEST_F(MainFrameDocuments, ShowScheduledTasksIsRemovedForAUserWithoutTheSchedulePermission) {
+    QMenu menu;
+    menu.addAction(frame.GetCommands().action(CMainFrame::CmdShowScheduledTasks));
+    frame.GetCommands().updateMenu(menu);
+    EXPECT_FALSE(frame.GetCommands().findAction(CMainFrame::CmdShowScheduledTasks)->isVisible());
+    services.connection->GetPermissionSet().put(kestrel::WideString(VLT_ScheduleJobsPermission), true);
+    frame.GetCommands().updateMenu(menu);
+    EXPECT_TRUE(frame.GetCommands().findAction(CMainFrame::CmdShowScheduledTasks)->isVisible());
+    // No publication server is known: the developer dashboard item goes too.
+    menu.addAction(frame.GetCommands().action(CMainFrame::CmdDashboard));
+    frame.GetCommands().updateMenu(menu);
+    EXPECT_FALSE(frame.GetCommands().findAction(CMainFrame::CmdDashboard)->isVisible());
+}
+
+TEST_F(MainFrameDocuments, ClosingIsIgnoredWhileTheActiveViewShowsAPrintPreview) {
+    frame.show();
+    auto* child = new appframe::ChildFrame;
+    auto* view = new PreviewView;
+    child->setView(view);
+    frame.GetMdiArea().addFrame(child, true);
+    frame.GetMdiArea().setActiveSubWindow(child);
+    EXPECT_FALSE(frame.close());
+    EXPECT_TRUE(frame.isVisible());
+    view->preview = false;
+    EXPECT_TRUE(frame.close());
+    // Closing stored the explorer trees' four states and the user's layout.
+    const kestrel::WideString tabs = CQNRegistryKeys::GetInstance().GetSectionKey(u"WorkSpaceTabs");
+    zqSettingValue value;
+    for (const char16_t* name : {u"TabState0", u"TabState3", u"TabState3_ShowList"}) {
+        EXPECT_TRUE(zqSettings::GetValue(tabs.c_str(), name, value)) << appframe::toQString(name).toStdString();
+    }
+    EXPECT_EQ(frame.GetLayoutVersion(u"Normal"), 2);
+}
+
+TEST_F(MainFrameDocuments, TrackedOpenProtocolsKeepANonEmptyNewProtocolButNotAnEmptyOne) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("mainframe-tracked-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    struct RemoveFolder {
+        std::filesystem::path path;
+        ~RemoveFolder() { std::filesystem::remove_all(path); }
+    } removeFolder{folder};
+    QNClientState::Settings settings;
+    settings.root = appframe::toWideString(QString::fromStdString((folder / "recovery").string()));
+    settings.autoSaveMinutes = [] { return 0; };
+    QNClientState state(settings);
+    state.CreateSessionDirectory();
+    QNClientState::Install(&state);
+    CQNUserPreferences& preferences = CQNUserPreferences::GetInstance();
+    const bool tracked = preferences.trackOpenDocs;
+    preferences.trackOpenDocs = true;
+
+    newDocument();  // "New Protocol1", empty
+    CWyvNetDoc* filled = newDocument();
+    ASSERT_NE(filled->NewItem(DocumentTest::newComponent(u"Reader").get(), QPoint(10, 10), false), nullptr);
+    filled->SetModifiedFlag(false);
+    EXPECT_TRUE(frame.CloseWindows(true, false));
+    kestrel::Array<kestrel::WideString> kept;
+    state.GetSession().FindProtocolFiles(QNClientState::Session::KindInProgress, kept);
+    ASSERT_EQ(kept.getSize(), 1U);
+    EXPECT_TRUE(appframe::toQString(kept[0]).contains("New Protocol2")) << appframe::toQString(kept[0]).toStdString();
+
+    // Not tracking: nothing is kept.
+    preferences.trackOpenDocs = false;
+    newDocument()->NewItem(DocumentTest::newComponent(u"Reader").get(), QPoint(10, 10), false);
+    frame.MarkAllDocsUnmodified();
+    EXPECT_TRUE(frame.CloseWindows(true, false));
+    kept.resize(0);
+    state.GetSession().FindProtocolFiles(QNClientState::Session::KindInProgress, kept);
+    EXPECT_EQ(kept.getSize(), 1U);
+    preferences.trackOpenDocs = tracked;
+    QNClientState::Install(nullptr);
+}
+
+namespace {
+
+// An explorer worker that ends only when told to, or never.
+class StubbornWorker : public CMainFrame::iExplorerWorker {
+public:
+    explicit StubbornWorker(bool endsWhenAsked) : m_endsWhenAsked(endsWhenAsked) {}
+    void RequestExit() override {
+        ++exitRequests;
+        if (m_endsWhenAsked) {
+            stopped.signal();
+        }
+    }
+    WaitCondition& GetStopCondition() override { return stopped; }
+    void CancelAndJoin() override { ++joins; }
+    WaitCondition stopped;
+    int exitRequests = 0;
+    int joins = 0;
+
+private:
+    bool m_endsWhenAsked;
+};
+
+}  // namespace
+
+TEST_F(MainFrameDocuments, AnExplorerWorkerThatOutlivesItsWaitIsCancelledAndJoinedOnlyAfterTheWindowIsGone) {
+    StubbornWorker ends(true);
+    StubbornWorker never(false);
+    {
+        CMainFrame closing(QSize(1280, 1024));
+        closing.SetExplorerWorker(0, &ends);
+        closing.SetExplorerWorker(1, &never);
+        closing.show();
+        EXPECT_TRUE(closing.close());
+        EXPECT_EQ(ends.exitRequests, 1);
+        EXPECT_EQ(never.exitRequests, 1);
+        EXPECT_EQ(never.joins, 0) << "not while the window is there";
+    }
+    EXPECT_EQ(never.joins, 1);
+    EXPECT_EQ(ends.joins, 0) << "a worker that ended in its time needs no cancel";
+}
+
+TEST_F(MainFrameDocuments, TheWindowListActivatesTheChosenVisibleWindow) {
+    class ChoosingAsker : public CMainFrame::iAsker {
+    public:
+        void ChangeLoginUser(const char16_t*, bool) override { ++logOns; }
+        QWidget* ChooseWindow(const std::vector<QWidget*>& windows) override {
+            offered = windows.size();
+            return windows.empty() ? nullptr : windows.front();
+        }
+        std::size_t offered = 0;
+        int logOns = 0;
+    } asker;
+    CMainFrame::SetAsker(&asker);
+    frame.show();
+    CWyvNetDoc* first = newDocument();
+    newDocument()->views().front()->parentWidget()->hide();
+    newDocument();
+    frame.GetCommands().execute(CMainFrame::CmdWindowList);
+    EXPECT_EQ(asker.offered, 2U) << "the hidden window is not offered";
+    EXPECT_EQ(frame.GetMdiArea().activeFrame()->document(), first);
+    // The change of log-on asks nothing of a server that wants no log-on.
+    frame.OnUserName(true);
+    EXPECT_EQ(asker.logOns, 0);
+    CMainFrame::SetAsker(nullptr);
+}

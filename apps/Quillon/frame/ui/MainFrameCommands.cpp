@@ -1,0 +1,358 @@
+// CMainFrame: the message map: the frame's commands and their update handlers, the keys it takes
+// before any window, the two timers and the window commands.
+#include <chrono>
+
+#include <QtCore/QUrl>
+#include <QtGui/QDesktopServices>
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QDockWidget>
+#include <QtWidgets/QToolBar>
+
+#include "ExplorerRouting.h"
+#include "MainFrame.h"
+#include "MainFrameRules.h"
+#include "RegistryKeys.h"
+#include "ServerConnection.h"
+#include "ServerList.h"
+#include "UserPreferences.h"
+#include "WinListDlg.h"
+#include "OptionsDlg.h"
+#include "WyvNetDoc.h"
+#include "WyvNetPaneTable.h"
+#include "appframe/ChildFrame.h"
+#include "appframe/CommandTable.h"
+#include "appframe/DockingPanes.h"
+#include "appframe/Document.h"
+#include "appframe/DocumentTemplate.h"
+#include "appframe/KeyHook.h"
+#include "appframe/MdiArea.h"
+#include "appframe/MessageBox.h"
+#include "appframe/Text.h"
+#include "kestrel/Constants.h"
+#include "kestrelCore/CatchProtocol.h"
+#include "zqcore/Settings.h"
+
+namespace {
+
+constexpr const char16_t* kFrameClass = u"CMainFrame";
+
+// The dialogs of the designer, where no test scripts the questions.
+class DialogAsker : public CMainFrame::iAsker {
+public:
+    void ChangeLoginUser(const char16_t* notice, bool expired) override {
+        COptionsDlg::ChangeLoginUser(false, notice, expired);
+    }
+    QWidget* ChooseWindow(const std::vector<QWidget*>& windows) override {
+        xxWinListDlg dialog(windows);
+        return dialog.DoModal() == CQuillonBaseDlg::IDOK ? dialog.GetChosenWindow() : nullptr;
+    }
+};
+
+CMainFrame::iAsker*& scriptedAsker() {
+    static CMainFrame::iAsker* asker = nullptr;
+    return asker;
+}
+
+
+std::uint32_t steadyTickMs() {
+    const auto since = std::chrono::steady_clock::now().time_since_epoch();
+    return static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
+}
+
+// The key as the frame's rules name it: 'A'-'Z', '0'-'9' (also as typed with Shift on the common
+// layout), F6; 0 for any other.
+int frameKeyOf(const QKeyEvent& event) {
+    const int key = event.key();
+    if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9)) {
+        return key;
+    }
+    static constexpr int kShiftedDigits[] = {Qt::Key_ParenRight, Qt::Key_Exclam, Qt::Key_At,
+                                             Qt::Key_NumberSign, Qt::Key_Dollar, Qt::Key_Percent};
+    for (int digit = 0; digit < 6; ++digit) {
+        if (key == kShiftedDigits[digit]) {
+            return '0' + digit;
+        }
+    }
+    return key == Qt::Key_F6 ? MainFrameRules::KeyF6 : 0;
+}
+
+CWyvNetDoc* protocolDocumentOf(appframe::ChildFrame* frame) {
+    return frame != nullptr ? dynamic_cast<CWyvNetDoc*>(frame->document()) : nullptr;
+}
+
+// The visible child windows in the area's order.
+std::vector<appframe::ChildFrame*> visibleFrames(appframe::MdiArea& area) {
+    std::vector<appframe::ChildFrame*> frames;
+    for (appframe::ChildFrame* frame : area.frames()) {
+        if (frame->isVisible()) {
+            frames.push_back(frame);
+        }
+    }
+    return frames;
+}
+
+}  // namespace
+
+CMainFrame::iAsker& CMainFrame::GetAsker() {
+    static DialogAsker dialogs;
+    return scriptedAsker() != nullptr ? *scriptedAsker() : dialogs;
+}
+
+void CMainFrame::SetAsker(iAsker* asker) { scriptedAsker() = asker; }
+
+void CMainFrame::InstallMessageMap() {
+    InstallWindowCommands();
+    InstallPaneCommands();
+    InstallWebAndJobsCommands();
+    m_keyHook = std::make_unique<appframe::KeyHook>([this](QObject* receiver, QKeyEvent& event) {
+        if (!IsKeyForFrame(receiver)) {
+            return false;
+        }
+        const Qt::KeyboardModifiers modifiers = event.modifiers();
+        return PreTranslateKey(frameKeyOf(event), (modifiers & Qt::ControlModifier) != 0,
+                               (modifiers & Qt::ShiftModifier) != 0);
+    });
+}
+
+// The keys of the frame's own widgets and of the windows it owns (its dialogs), not of other
+// top-level windows of the process.
+bool CMainFrame::IsKeyForFrame(QObject* receiver) const {
+    auto* widget = qobject_cast<QWidget*>(receiver);
+    for (QWidget* window = widget != nullptr ? widget->window() : nullptr; window != nullptr;
+         window = window->parentWidget() != nullptr ? window->parentWidget()->window() : nullptr) {
+        if (window == this) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void CMainFrame::InstallWindowCommands() {
+    m_commands->onCommandRange(CmdShowWndFirst, CmdShowWndLast, [this](appframe::CommandId id) { OnShowWnd(id); });
+    m_commands->onCommand(CmdWindowList, [this] { OnWindowList(); });
+    m_commands->onCommand(CmdWindowCloseAll, [this] { OnWindowCloseAll(); });
+    m_commands->onUpdate(CmdWindowCloseAll, [this](appframe::CommandUpdate& update) { update.enable(!HasNoOpenDocument()); });
+    for (appframe::CommandId id : {57650U, 57651U, 57652U}) {
+        m_commands->onUpdate(id, [](appframe::CommandUpdate& update) { update.enable(); });
+    }
+    m_commands->onCommand(CmdNextChildFrame, [this] {
+        m_mdiArea->activateNextSubWindow();
+        onMDIActivate(m_mdiArea->activeSubWindow());
+    });
+    m_commands->onCommand(CmdPrevChildFrame, [this] {
+        m_mdiArea->activatePreviousSubWindow();
+        onMDIActivate(m_mdiArea->activeSubWindow());
+    });
+    m_commands->onCommandRange(CmdFavButtonFirst, CmdFavButtonLast, [this](appframe::CommandId id) { OnFavButton(id); });
+    m_commands->onCommand(CmdFavBarToggle, [this] { m_favoritesBar->setVisible(!m_favoritesBar->isVisible()); });
+    m_commands->onUpdate(CmdFavBarToggle, [this](appframe::CommandUpdate& update) {
+        update.enable();
+        update.setCheck(m_favoritesBar->isVisible());
+    });
+    m_commands->onCommand(CmdChangeLogin, [this] { OnUserName(false); });
+    m_commands->onUpdate(CmdFileOpen, [](appframe::CommandUpdate& update) { update.enable(); });
+}
+
+void CMainFrame::InstallPaneCommands() {
+    for (const auto& [first, last] : {std::pair{35491U, 35510U}, std::pair{35511U, 35513U}}) {
+        m_commands->onCommandRange(first, last, [this](appframe::CommandId id) { OnPaneToggle(static_cast<int>(id)); });
+        m_commands->onUpdateRange(first, last, [this](appframe::CommandUpdate& update) { OnUpdatePaneToggle(update); });
+    }
+    m_commands->onCommand(CmdMaximizeWorkspace, [this] { ToggleAllWindowPanes(); });
+    m_commands->onUpdate(CmdMaximizeWorkspace, [this](appframe::CommandUpdate& update) {
+        update.enable();
+        update.setCheck(m_panesToggledOff);
+    });
+    // The explorer commands go to the first of User, Protocols and Components with the focus; until
+    // the explorer panes exist none has it, and the items stay disabled.
+    m_commands->onCommandRange(CmdExplorerFirst, CmdExplorerLast, [](appframe::CommandId) {});
+    m_commands->onUpdateRange(CmdExplorerFirst, CmdExplorerLast, [this](appframe::CommandUpdate& update) {
+        bool focused = false;
+        for (int index : {0, 1, 2}) {
+            iExplorerPaneLink* pane = m_explorerRouting->GetPane(index);
+            focused = focused || (pane != nullptr && pane->HasFocus());
+        }
+        update.enable(focused);
+    });
+}
+
+void CMainFrame::InstallWebAndJobsCommands() {
+    const std::pair<appframe::CommandId, const char16_t*> sites[] = {
+        {CmdOnlineSupport, u"SupportSite"}, {CmdUserCommunity, u"UserCommunitySite"}, {CmdAppExchange, u"ExchangeSite"}};
+    for (const auto& [id, name] : sites) {
+        m_commands->onCommand(id, [name = name] { GotoWebsite(name); });
+        m_commands->onUpdate(id, [](appframe::CommandUpdate& update) { update.enable(); });
+    }
+    m_commands->onUpdate(CmdHelpCenter, [](appframe::CommandUpdate& update) { update.enable(); });
+    m_commands->onUpdate(34005, [](appframe::CommandUpdate& update) { update.enable(); });
+    m_commands->onUpdate(CmdDashboard, [](appframe::CommandUpdate& update) {
+        CQNServerList& servers = CQNServerList::GetInstance();
+        const kestrel::Ptr<CQNServerConnection> primary =
+            servers.GetCount() > 0 ? servers.GetServerConnection(0) : kestrel::Ptr<CQNServerConnection>();
+        if (primary.get() != nullptr && !primary->GetNBPublicationServer().isEmpty()) {
+            update.enable();
+        } else {
+            update.removeFromMenu();
+        }
+    });
+    m_commands->onUpdate(CmdShowScheduledTasks, [](appframe::CommandUpdate& update) {
+        CQNServerList& servers = CQNServerList::GetInstance();
+        const kestrel::Ptr<CQNServerConnection> primary =
+            servers.GetCount() > 0 ? servers.GetServerConnection(0) : kestrel::Ptr<CQNServerConnection>();
+        if (primary.get() == nullptr ||
+            primary->GetPermissionSet().find(kestrel::WideString(VLT_ScheduleJobsPermission)) == primary->GetPermissionSet().end()) {
+            update.removeFromMenu();
+            return;
+        }
+        // The jobs pane says whether the tasks are shown once it exists; until then they are not.
+        update.setCheck(false);
+    });
+}
+
+bool CMainFrame::PreTranslateKey(int key, bool ctrl, bool shift) {
+    return kestrel::guarded(kFrameClass, u"PreTranslateMessage", [&] {
+        using MainFrameRules::FrameKey;
+        MainFrameRules::DiffDisplaySwitches& diff = MainFrameRules::GetDiffDisplaySwitches();
+        CQNUserPreferences& preferences = CQNUserPreferences::GetInstance();
+        switch (MainFrameRules::ClassifyKey(key, ctrl, shift)) {
+            case FrameKey::None:
+                return false;
+            case FrameKey::ToggleBezier:
+                preferences.SetDrawBezierPipes(!preferences.drawBezierPipes);
+                return true;
+            case FrameKey::ToggleTrackOpen: {
+                const bool wasOn = preferences.trackOpenDocs;
+                appframe::MessageBox(QString(), appframe::toQString(MainFrameRules::TrackOpenDocsMessage(wasOn)))
+                    .exec(this);
+                preferences.SetTrackOpenDocs(!wasOn);
+                return true;
+            }
+            case FrameKey::DiffLabelColour:
+                diff.labelColour = !diff.labelColour;
+                return true;
+            case FrameKey::DiffNodeMarker:
+                diff.nodeMarker = !diff.nodeMarker;
+                return true;
+            case FrameKey::DiffLabelCorner:
+                diff.labelCorner = MainFrameRules::DiffLabelCornerOfDigit(key - '0');
+                return true;
+            case FrameKey::SmartRun: {
+                // Filling the data caches comes with the document's design-mode run; a comparison
+                // document, or none, leaves the key to the window.
+                CWyvNetDoc* active = protocolDocumentOf(m_mdiArea->activeFrame());
+                return active != nullptr && !active->IsDiffDocument();
+            }
+        }
+        return false;
+    });
+}
+
+void CMainFrame::OnTimer(int id) {
+    kestrel::guardedCatch(kFrameClass, u"OnTimer", [&] {
+        if (id == m_runStateTimer) {
+            const std::vector<appframe::DocumentTemplate*> templates = GetDocumentTemplates();
+            if (templates.empty() || !m_childStatus) {
+                return;
+            }
+            for (appframe::Document* document : templates.front()->documents()) {
+                auto* protocol = dynamic_cast<CWyvNetDoc*>(document);
+                if (protocol != nullptr && !document->views().empty()) {
+                    m_childStatus(protocol, document->views().front()->parentWidget());
+                }
+            }
+        } else if (id == m_serverStatusTimer) {
+            CQNServerList& servers = CQNServerList::GetInstance();
+            if (servers.GetCount() > 0) {
+                kestrel::Ptr<CQNServerConnection> primary = servers.GetServerConnection(0);
+                if (primary.get() != nullptr) {
+                    primary->EnsureStatusPollingThreadIsActive();
+                }
+            }
+        }
+    });
+}
+
+void CMainFrame::OnShowWnd(unsigned int id) {
+    kestrel::guardedCatch(kFrameClass, u"OnShowWnd", [&] {
+        const std::vector<appframe::ChildFrame*> frames = visibleFrames(*m_mdiArea);
+        const std::size_t wanted = id - CmdShowWndFirst;
+        if (wanted < frames.size()) {
+            m_mdiArea->setActiveSubWindow(frames[wanted]);
+        }
+    });
+}
+
+void CMainFrame::OnWindowList() {
+    kestrel::guardedCatch(kFrameClass, u"OnWindowList", [&] {
+        const std::vector<appframe::ChildFrame*> frames = visibleFrames(*m_mdiArea);
+        const std::vector<QWidget*> windows(frames.begin(), frames.end());
+        QWidget* chosen = GetAsker().ChooseWindow(windows);
+        for (appframe::ChildFrame* frame : frames) {
+            if (frame == chosen) {
+                m_mdiArea->setActiveSubWindow(frame);
+            }
+        }
+    });
+}
+
+void CMainFrame::OnFavButton(unsigned int id) {
+    const std::uint32_t now = m_ticks ? m_ticks() : steadyTickMs();
+    if (!m_favouriteClicks.Accept(now)) {
+        return;
+    }
+    kestrel::guardedCatch(kFrameClass, u"OnFavButton", [&] {
+        activateWindow();
+        if (m_favouritePress) {
+            m_favouritePress(static_cast<int>(id - CmdFavButtonFirst));
+        }
+    });
+}
+
+void CMainFrame::OnWindowCloseAll() {
+    kestrel::guardedCatch(kFrameClass, u"OnWindowCloseAll", [&] {
+        m_wndTabs.SetNewProtocolWhenEmpty(false);
+        CloseWindows(false, true);
+        m_wndTabs.SetNewProtocolWhenEmpty(true);
+        if (HasNoOpenDocument()) {
+            m_commands->execute(FileNewCommand);
+        }
+    });
+}
+
+void CMainFrame::OnPaneToggle(int id) {
+    kestrel::guardedCatch(kFrameClass, u"OnPaneToggle", [&] {
+        if (m_panesToggledOff && AreAllPanesClosed()) {
+            ToggleAllWindowPanes();
+            ShowPane(id, true);
+        } else if (IsPaneClosed(id)) {
+            ShowPane(id, true);
+        } else {
+            HidePane(id);
+        }
+    });
+}
+
+void CMainFrame::OnUpdatePaneToggle(appframe::CommandUpdate& update) {
+    QDockWidget* dock = GetDockablePane(static_cast<int>(update.id()));
+    if (dock == nullptr) {
+        update.setCheck(false);
+        return;
+    }
+    update.enable();
+    update.setCheck(!IsPaneClosed(static_cast<int>(update.id())));
+}
+
+void CMainFrame::GotoWebsite(const char16_t* addressName) {
+    kestrel::guardedCatch(kFrameClass, u"GotoWebsite", [&] {
+        zqSettingValue value;
+        const kestrel::WideString key = CQNRegistryKeys::GetInstance().GetSectionKey(u"Options\\WebAddresses");
+        if (!zqSettings::GetValue(key.c_str(), addressName, value) || value.text.empty()) {
+            appframe::MessageBox(QString(), QStringLiteral("No web address is set for %1.").arg(appframe::toQString(addressName)),
+                                 QMessageBox::Ok, appframe::MessageIcon::Warning)
+                .exec();
+            return;
+        }
+        QDesktopServices::openUrl(QUrl(QString::fromStdU16String(value.text)));
+    });
+}

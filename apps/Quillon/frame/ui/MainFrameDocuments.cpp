@@ -1,0 +1,226 @@
+// CMainFrame: the open documents as a whole: counting, marking, closing every window in order,
+// finding a job's view, and the export file chooser.
+#include <algorithm>
+
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtCore/QPointer>
+#include <QtWidgets/QFileDialog>
+
+#include "ClientStateDocuments.h"
+#include "MainFrame.h"
+#include "MainFrameRules.h"
+#include "QNClientState.h"
+#include "RegistryKeys.h"
+#include "UserPreferences.h"
+#include "WyvNetDoc.h"
+#include "WyvNetDocServices.h"
+#include "WyvNetUtils.h"
+#include "WyvNetView.h"
+#include "appframe/ChildFrame.h"
+#include "appframe/Document.h"
+#include "appframe/DocumentTemplate.h"
+#include "appframe/FileDialogFilter.h"
+#include "appframe/MdiArea.h"
+#include "appframe/Text.h"
+#include "kestrel/RunnerUtils.h"
+#include "kestrelCore/CatchProtocol.h"
+#include "zqcore/Settings.h"
+
+namespace {
+
+constexpr const char16_t* kDocumentsClass = u"CMainFrame";
+
+kestrel::WideString optionsKey() { return CQNRegistryKeys::GetInstance().GetSectionKey(u"Options"); }
+
+QString fileDialogInitDir() {
+    zqSettingValue value;
+    if (zqSettings::GetValue(optionsKey().c_str(), u"FileDialogInitDir", value) && !value.text.empty()) {
+        return QString::fromStdU16String(value.text);
+    }
+    return QDir::currentPath();
+}
+
+void setFileDialogInitDir(const QString& chosenFile) {
+    const QString folder = QFileInfo(chosenFile).absolutePath();
+    zqSettings::SetValue(optionsKey().c_str(), u"FileDialogInitDir", zqSettingValue::ofText(folder.toStdU16String()));
+}
+
+// Closes a child window now (its document asked first); false when it stayed open.
+bool closeFrameNow(appframe::ChildFrame* frame) {
+    QPointer<appframe::ChildFrame> guard(frame);
+    if (!frame->close()) {
+        return false;
+    }
+    // Gone at once rather than at the next pass of the event loop, so that the documents that
+    // remain can be counted right after.
+    delete guard.data();
+    return true;
+}
+
+// What the next start reopens: the document's state in the current session, when there is one.
+void keepForNextStart(CWyvNetDoc* document) {
+    QNClientState* state = QNClientState::Find();
+    if (state == nullptr) {
+        return;
+    }
+    CDocumentStateSource source(document);
+    state->GetSession().Save(source);
+}
+
+}  // namespace
+
+std::vector<appframe::DocumentTemplate*> CMainFrame::GetDocumentTemplates() const {
+    return m_templates ? m_templates() : std::vector<appframe::DocumentTemplate*>();
+}
+
+bool CMainFrame::IsMoreThan1ProtocolOpen() {
+    bool more = false;
+    kestrel::guardedCatch(kDocumentsClass, u"IsMoreThan1ProtocolOpen", [&] {
+        int count = 0;
+        for (appframe::DocumentTemplate* documents : GetDocumentTemplates()) {
+            for (appframe::Document* document : documents->documents()) {
+                auto* protocol = dynamic_cast<CWyvNetDoc*>(document);
+                count += protocol != nullptr && protocol->IsSubprotocolDocument() ? 0 : 1;
+                if (count > 1) {
+                    more = true;
+                    return;
+                }
+            }
+        }
+    });
+    return more;
+}
+
+bool CMainFrame::HasNoOpenDocument() const {
+    for (appframe::DocumentTemplate* documents : GetDocumentTemplates()) {
+        if (!documents->documents().empty()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+int CMainFrame::GetModifiedDocCount() const {
+    const std::vector<appframe::DocumentTemplate*> templates = GetDocumentTemplates();
+    if (templates.empty()) {
+        return 0;
+    }
+    const std::vector<appframe::Document*>& documents = templates.front()->documents();
+    return static_cast<int>(std::count_if(documents.begin(), documents.end(),
+                                          [](const appframe::Document* d) { return d->isModified(); }));
+}
+
+void CMainFrame::MarkAllDocsUnmodified() {
+    kestrel::guarded(kDocumentsClass, u"MarkAllDocsUnmodified", [&] {
+        const std::vector<appframe::DocumentTemplate*> templates = GetDocumentTemplates();
+        if (templates.empty()) {
+            return;
+        }
+        for (appframe::Document* document : templates.front()->documents()) {
+            if (auto* protocol = dynamic_cast<CWyvNetDoc*>(document)) {
+                protocol->SetModifiedFlag(false);
+            }
+            document->setModified(false);
+        }
+    });
+}
+
+QWidget* CMainFrame::FindView(const char16_t* jobId) {
+    QWidget* found = nullptr;
+    kestrel::guardedCatch(kDocumentsClass, u"FindView", [&] {
+        const std::vector<appframe::DocumentTemplate*> templates = GetDocumentTemplates();
+        if (templates.empty()) {
+            return;
+        }
+        for (appframe::Document* document : templates.front()->documents()) {
+            auto* protocol = dynamic_cast<CWyvNetDoc*>(document);
+            CWyvNetView* view = protocol != nullptr ? protocol->GetView() : nullptr;
+            kestrel::WideString job;
+            kestrel::WideString endpoint;
+            if (view != nullptr) {
+                iWyvNetDocServices::Get().FindJobOfView(view, job, endpoint);
+            }
+            // A document without a job matches only a missing id.
+            if (view != nullptr && MainFrameRules::SameJobId(job.c_str(), jobId)) {
+                found = view;
+                return;
+            }
+        }
+    });
+    return found;
+}
+
+bool CMainFrame::CloseWindows(bool keepDocs, bool renumber) {
+    bool closedAll = true;
+    int highestBlank = 0;
+    kestrel::guardedCatch(kDocumentsClass, u"CloseWindows", [&] {
+        const bool track = keepDocs && CQNUserPreferences::GetInstance().trackOpenDocs;
+        std::vector<QPointer<appframe::ChildFrame>> frames;
+        for (appframe::ChildFrame* frame : m_mdiArea->frames()) {
+            frames.emplace_back(frame);
+        }
+        for (const QPointer<appframe::ChildFrame>& frame : frames) {
+            if (frame == nullptr) {
+                continue;  // went with a window closed before it
+            }
+            auto* protocol = dynamic_cast<CWyvNetDoc*>(frame->document());
+            if (protocol != nullptr && !protocol->IsSubprotocolDocument()) {
+                const kestrel::WideString title = protocol->GetTitle();
+                if (renumber && CWyvNetUtils::IsBlankNewProtocol(protocol)) {
+                    highestBlank = std::max(highestBlank, MainFrameRules::BlankProtocolNumber(title.c_str()));
+                }
+                if (protocol->isModified() && !protocol->SaveModified()) {
+                    closedAll = false;
+                    return;
+                }
+                if (track && MainFrameRules::KeepsOpenDocument(title.c_str(), !protocol->IsEmptyDocument())) {
+                    keepForNextStart(protocol);
+                }
+            } else if (protocol != nullptr) {
+                // What a subprotocol window changed belongs to its top-level document, which asks.
+                protocol->setModified(false);
+            }
+            if (!closeFrameNow(frame)) {
+                closedAll = false;
+                return;
+            }
+        }
+    });
+    // Also after a stop: the blank protocols closed give their numbers back.
+    if (renumber && highestBlank > 0) {
+        CWyvNetDoc::SetNewDocumentCount(MainFrameRules::NewProtocolCounterAfterClose(CWyvNetDoc::NewDocumentCount(), highestBlank));
+    }
+    return closedAll;
+}
+
+bool CMainFrame::ExportFileChooser(QWidget* parent, kestrel::WideString& path, kestrel::WideString& name, bool isComponent) {
+    try {
+        kestrel::WideString proposed = name;
+        kestrel::util::ConvertComponentNameToFileName(proposed, nullptr);
+        CWyvNetUtils::IsComponentNameValid(proposed, true);
+        kestrel::WideString filter;
+        kestrel::WideString extension;
+        CWyvNetUtils::GetExportFileTypeFilter(filter, extension);
+        const QString title = isComponent ? QStringLiteral("Export Component") : QStringLiteral("Export Protocol");
+        QFileDialog dialog(parent != nullptr ? parent : this, title, fileDialogInitDir());
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setNameFilters(appframe::qtNameFilters(appframe::toQString(filter)));
+        dialog.setDefaultSuffix(appframe::toQString(extension).remove(QLatin1Char('.')));
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.selectFile(appframe::toQString(proposed));
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+            return false;
+        }
+        const QString chosen = dialog.selectedFiles().front();
+        path = appframe::toWideString(chosen);
+        setFileDialogInitDir(chosen);
+        name = appframe::toWideString(QFileInfo(chosen).completeBaseName());
+        return true;
+    } catch (kestrel::Exception& e) {
+        e.appendMessage(u"%ls", u"CMainFrame::ExportFileChooser");
+        throw;
+    } catch (...) {
+        throw kestrel::Exception(u"Severe error caught");
+    }
+}

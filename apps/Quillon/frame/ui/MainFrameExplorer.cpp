@@ -1,0 +1,109 @@
+// CMainFrame: the way to the explorer panes (the last active one, item lookups, the refresh of
+// the database trees) and the open documents' rebinding after a change of server or user.
+#include <QtCore/QPointer>
+
+#include "ClientErrorReport.h"
+#include "ComponentDefStruct.h"
+#include "ExplorerRouting.h"
+#include "Farwire2/XmldbSoap.h"
+#include "MainFrame.h"
+#include "RemoteSoapHolder.h"
+#include "ServerConnection.h"
+#include "ServerList.h"
+#include "ShellUI.h"
+#include "WyvNetDoc.h"
+#include "appframe/ChildFrame.h"
+#include "appframe/Document.h"
+#include "appframe/DocumentTemplate.h"
+#include "appframe/MdiArea.h"
+#include "appframe/Text.h"
+#include "kestrelCore/CatchProtocol.h"
+
+namespace {
+
+constexpr const char16_t* kExplorerClass = u"CMainFrame";
+
+kestrel::Ptr<CQNServerConnection> primaryOrNull() {
+    CQNServerList& servers = CQNServerList::GetInstance();
+    return servers.GetCount() > 0 ? servers.GetServerConnection(0) : kestrel::Ptr<CQNServerConnection>();
+}
+
+}  // namespace
+
+void CMainFrame::SetLastActiveExplorerPane(int id) {
+    kestrel::guarded(kExplorerClass, u"SetLastActiveExplorerPane", [&] { m_explorerRouting->SetLastActivePane(id); });
+}
+
+ComponentDefStruct* CMainFrame::ExplorerFindItemPath(const char16_t* path) {
+    ComponentDefStruct* item = nullptr;
+    shellui::catchForUI(CClientErrorReport::Get(), kExplorerClass, u"ExplorerindItemPath",
+                        [&] { item = m_explorerRouting->FindItemPath(kestrel::WideString(path)); });
+    return item;
+}
+
+ComponentDefStruct* CMainFrame::ExplorerFindItemPathByGuid(const char16_t* guid, bool includeNetwork, bool anyServer) {
+    ComponentDefStruct* item = nullptr;
+    shellui::catchForUI(CClientErrorReport::Get(), kExplorerClass, u"ExplorerFindItemPathByGuid", [&] {
+        const kestrel::Ptr<CQNServerConnection> primary = primaryOrNull();
+        item = m_explorerRouting->FindItemPathByGuid(kestrel::WideString(guid), includeNetwork, anyServer, primary.get());
+    });
+    return item;
+}
+
+void CMainFrame::ExplorerUpdateViews(int index, bool onlyIfChanged, bool useSearchState) {
+    kestrel::guardedCatch(kExplorerClass, u"ExplorerUpdateViews", [&] {
+        if (m_explorerRouting->GetPane(0) == nullptr || m_explorerRouting->GetPane(1) == nullptr ||
+            m_explorerRouting->GetPane(2) == nullptr) {
+            return;
+        }
+        if (index == -1) {
+            if (QDockWidget* user = GetDockablePane(35491)) {
+                user->setWindowTitle(appframe::toQString(GetPrimaryUserName()));
+            }
+        }
+        // One database client for the whole refresh, given back at its end.
+        const kestrel::Ptr<CQNServerConnection> primary = primaryOrNull();
+        RemoteXmldbHolder database(primary.get());
+        m_explorerRouting->UpdateViews(index, onlyIfChanged, useSearchState, [&](const kestrel::WideString& tab) {
+            int stamp = 0;
+            database->GetLastModifiedStamp(tab.c_str(), stamp);
+            return stamp;
+        });
+    });
+}
+
+void CMainFrame::SanitizeOpenDocs(int mode, CQNServerConnection* server) {
+    kestrel::guarded(kExplorerClass, u"SanitizeOpenDocs", [&] {
+        if (server == nullptr) {
+            return;
+        }
+        std::vector<QPointer<appframe::ChildFrame>> comparisons;
+        for (appframe::DocumentTemplate* documents : GetDocumentTemplates()) {
+            for (appframe::Document* document : documents->documents()) {
+                auto* protocol = dynamic_cast<CWyvNetDoc*>(document);
+                if (protocol == nullptr) {
+                    continue;
+                }
+                if (mode == 0) {
+                    protocol->SetDocServerConnection(server, true);
+                }
+                // The run states shown on the nodes start again with the document's next run.
+                if (protocol->IsDiffDocument()) {
+                    for (appframe::View* view : protocol->views()) {
+                        if (auto* frame = qobject_cast<appframe::ChildFrame*>(view->parentWidget())) {
+                            comparisons.emplace_back(frame);
+                        }
+                    }
+                } else if (protocol->GetSourceVersion() >= -1) {
+                    protocol->SetSourceVersion(-4);
+                }
+            }
+        }
+        // Closed after the walk: closing changes the lists walked.
+        for (const QPointer<appframe::ChildFrame>& frame : comparisons) {
+            if (frame != nullptr && frame->close()) {
+                delete frame.data();
+            }
+        }
+    });
+}

@@ -1,0 +1,79 @@
+// CMainFrame: the lost-session message and the change of log-on of the primary server.
+#include <QtCore/QMetaObject>
+#include <QtCore/QPointer>
+
+#include "LostSessionHandler.h"
+#include "MainFrame.h"
+#include "MainFrameRules.h"
+#include "ServerConnection.h"
+#include "ServerList.h"
+#include "appframe/MessageBox.h"
+#include "appframe/Text.h"
+#include "kestrelCore/CatchProtocol.h"
+#include "kestrelCore/ExceptionKinds.h"
+
+namespace {
+
+kestrel::Ptr<CQNServerConnection> primaryConnection() {
+    CQNServerList& servers = CQNServerList::GetInstance();
+    if (servers.GetCount() == 0) {
+        throw kestrel::InvalidIndexException(0, -1);
+    }
+    return servers.GetServerConnection(0);
+}
+
+}  // namespace
+
+// The re-log-on's questions and posts, answered by the frame.
+class CMainFrameSessionHost : public iLostSessionHost {
+public:
+    explicit CMainFrameSessionHost(CMainFrame& frame) : m_frame(frame) {}
+
+    void MarkPrimarySessionLost() override { primaryConnection()->SetState(CQNServerConnection::StateSessionLost); }
+    void ShowLogOn() override { m_frame.OnUserName(true); }
+    bool IsPrimaryLoggedOn() override { return primaryConnection()->GetState() == CQNServerConnection::StateLoggedOn; }
+    int GetModifiedDocCount() override { return m_frame.GetModifiedDocCount(); }
+    void MarkAllDocsUnmodified() override { m_frame.MarkAllDocsUnmodified(); }
+    bool AskYesNo(const kestrel::WideString& question) override {
+        return appframe::MessageBox(QString(), appframe::toQString(question), QMessageBox::Yes | QMessageBox::No,
+                                    appframe::MessageIcon::Error)
+                   .exec(&m_frame)
+                   .button == QMessageBox::Yes;
+    }
+    void PostClose() override {
+        QMetaObject::invokeMethod(&m_frame, [frame = QPointer<CMainFrame>(&m_frame)] {
+            if (frame != nullptr) {
+                frame->close();
+            }
+        }, Qt::QueuedConnection);
+    }
+    void PostRunAgain() override {
+        QMetaObject::invokeMethod(&m_frame, [frame = QPointer<CMainFrame>(&m_frame)] {
+            if (frame != nullptr) {
+                frame->OnInvalidSession();
+            }
+        }, Qt::QueuedConnection);
+    }
+    void ReportFailure(kestrel::Exception& error, const char16_t* method) override { error.catchClass(u"CMainFrame", method); }
+
+private:
+    CMainFrame& m_frame;
+};
+
+int CMainFrame::OnInvalidSession() {
+    if (!m_lostSession) {
+        m_sessionHost = std::make_unique<CMainFrameSessionHost>(*this);
+        m_lostSession = std::make_unique<CLostSessionHandler>(*m_sessionHost);
+    }
+    return m_lostSession->Handle();
+}
+
+void CMainFrame::OnUserName(bool expired) {
+    kestrel::guardedCatch(u"CMainFrame", u"OnUserName", [&] {
+        const kestrel::Ptr<CQNServerConnection> primary = primaryConnection();
+        if (primary.get() == nullptr || !primary->RequiresAuthentication()) {
+            return;
+        }
+        GetAsker().ChangeLoginUser(expired ? MainFrameRules::kSessionExpiredNotice : nullptr, expired);
+    });
+}
