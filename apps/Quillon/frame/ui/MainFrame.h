@@ -124,6 +124,9 @@ public:
     // Makes every pane, docks it in its group and applies the start-up layout.
     void InitializePanes();
 
+    // ---- Run display (what timer 123198 does): every protocol window's UpdateStatus.
+    void UpdateRunStatusOfWindows();
+
 protected:
     void timerEvent(QTimerEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
