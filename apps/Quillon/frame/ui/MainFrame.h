@@ -11,6 +11,7 @@
 #include <QtCore/QSize>
 #include <QtWidgets/QMainWindow>
 
+#include "MainStatusPanes.h"
 #include "PaneLayoutRules.h"
 #include "TooltipStore.h"
 #include "WndTabs.h"
@@ -19,12 +20,17 @@
 class CLinkNode;
 class CToolBarSetTransparency;
 class QDockWidget;
+class QMenu;
+class QStatusBar;
+class xxHotStatusBar;
+class xxStatusBarCmdUI;
 class QToolBar;
 class iWyvNetCaptionPane;
 class iWyvNetPane;
 
 namespace appframe {
 class CommandTable;
+class CommandUpdate;
 class DockingPanes;
 class MdiArea;
 class StatusBarPanes;
@@ -127,12 +133,32 @@ public:
     // ---- Run display (what timer 123198 does): every protocol window's UpdateStatus.
     void UpdateRunStatusOfWindows();
 
+    // ---- The status bar's server panes (MainFrameStatusPanes.cpp).
+    xxHotStatusBar* GetHotStatusBar() const;
+    // Only an update request of the status bar fills a pane; a failure leaves it as it was.
+    void OnUpdateStatusPanes(appframe::CommandUpdate& update);
+    void OnUserName();
+    void OnUserNameMenu();
+    void OnServerName();
+    void OnServerNameMenu();
+    void OnServerVersion();
+    void OnEnableAdminMode();
+    void OnDisableAdminMode();
+    // The pane menus as they would be shown; null where none is (authentication off).
+    std::unique_ptr<QMenu> BuildUserNameMenu();
+    std::unique_ptr<QMenu> BuildServerNameMenu();
+
 protected:
     void timerEvent(QTimerEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void BuildBars();
+    QStatusBar* InstallHotStatusBar();
+    void InstallStatusPaneCommands();
+    statuspanes::ConnectionSnapshot PrimaryConnectionSnapshot(unsigned int paneId);
+    void ApplyStatusPane(xxStatusBarCmdUI& pane, const statuspanes::PaneContent& content);
+    void RunPaneMenu(QMenu& menu);
     void CreateExplorerPane(int index, int id, const kestrel::WideString& caption, Qt::DockWidgetArea area);
     void RenewCaptions();
     void ChooseFirstSize(QSize screen);
