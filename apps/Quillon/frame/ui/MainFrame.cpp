@@ -66,6 +66,8 @@ CMainFrame::CMainFrame(QSize screen, bool deferPanes)
     CWndTabs::Set(&m_wndTabs);
     BuildBars();
     InstallStatusPaneCommands();
+    InstallToolbarCommands();
+    OnToolbarReset(toolbar::MainToolbarId);
     m_runStateTimer = startTimer(RunStateTimerMs);
     m_serverStatusTimer = startTimer(ServerStatusTimerMs);
     if (!deferPanes) {

@@ -7,18 +7,23 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include <QtCore/QSize>
 #include <QtWidgets/QMainWindow>
 
 #include "MainStatusPanes.h"
 #include "PaneLayoutRules.h"
+#include "ToolbarRules.h"
 #include "TooltipStore.h"
 #include "WndTabs.h"
 #include "kestrel/BaseString.h"
 
 class CLinkNode;
 class CToolBarSetTransparency;
+class CWyvNetDoc;
+class CWyvNetView;
+class QComboBox;
 class QDockWidget;
 class QMenu;
 class QStatusBar;
@@ -148,6 +153,31 @@ public:
     std::unique_ptr<QMenu> BuildUserNameMenu();
     std::unique_ptr<QMenu> BuildServerNameMenu();
 
+    // ---- The main toolbar's controls and commands (MainFrameToolbar.cpp).
+    // Toolbar 128 gets its buttons in order, the scale and cache-size combos and the search box.
+    void OnToolbarReset(unsigned int toolbarId);
+    QComboBox* CreateMFCControlComboBox(unsigned int id, const std::vector<kestrel::WideString>& texts, int index,
+                                        bool editable);
+    QComboBox* GetToolbarCombo(unsigned int id) const;
+    CWyvNetView* GetActiveProtocolView() const;
+    CWyvNetDoc* GetActiveProtocolDocument() const;
+    void OnScaleState();
+    void OnUpdateScaleState(appframe::CommandUpdate& update);
+    void OnUpdateCacheLimit(appframe::CommandUpdate& update);
+    // True when the entry was accepted for the active protocol.
+    bool OnCacheLimitChanged();
+    // The search box's text, unless it is the cue text, goes to the app catalog search.
+    void SetAppCatalogSearch(std::function<void(const kestrel::WideString&)> search);
+    void OnAppCatalogSearch(const kestrel::WideString& text);
+    // Message 32884: a function key relayed by a parameter grid; 1 without an active protocol or
+    // for a comparison, else 0. What the document answers and does comes through the handlers.
+    struct RelayHandlers {
+        std::function<std::int32_t(CWyvNetDoc*)> canStartRun;
+        std::function<void(CWyvNetDoc*, toolbar::RelayAction)> perform;
+    };
+    void SetRelayHandlers(RelayHandlers handlers);
+    int OnRelayFunctionKeyActionMsg(int key);
+
 protected:
     void timerEvent(QTimerEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -159,6 +189,7 @@ private:
     statuspanes::ConnectionSnapshot PrimaryConnectionSnapshot(unsigned int paneId);
     void ApplyStatusPane(xxStatusBarCmdUI& pane, const statuspanes::PaneContent& content);
     void RunPaneMenu(QMenu& menu);
+    void InstallToolbarCommands();
     void CreateExplorerPane(int index, int id, const kestrel::WideString& caption, Qt::DockWidgetArea area);
     void RenewCaptions();
     void ChooseFirstSize(QSize screen);
@@ -187,4 +218,6 @@ private:
     bool m_centreOnFirstShow = false;
     QSize m_firstSize;
     std::function<void(bool)> m_selectionHandles;
+    std::function<void(const kestrel::WideString&)> m_appCatalogSearch;
+    RelayHandlers m_relayHandlers;
 };
