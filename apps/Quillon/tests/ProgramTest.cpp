@@ -184,6 +184,10 @@ TEST_F(QuillonProgram, OpensItsMainWindowAgainstTheServerAndClosesCleanlyOnATerm
     const std::string png = contentOf(folder / "hook" / "mainwindow.png");
     ASSERT_GT(png.size(), 8U);
     EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+    // The main status bar has its message pane and the four panes of the primary server (filled
+    // once a log-on made the server the primary one).
+    const std::string panes = contentOf(folder / "hook" / "statusbar.txt");
+    EXPECT_EQ(std::count(panes.begin(), panes.end(), '\n'), 5) << panes;
     // For a person to look at: the picture stays where the test runs.
     std::filesystem::copy_file(folder / "hook" / "mainwindow.png", "mainwindow.png",
                                std::filesystem::copy_options::overwrite_existing);

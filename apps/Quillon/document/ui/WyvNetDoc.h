@@ -14,6 +14,7 @@
 #include "kestrel/HashMap.h"
 #include "kestrel/Ptr.h"
 
+class CFlowStatusData;
 class CGoLink;
 class CGoPort;
 class CLinkNode;
@@ -167,6 +168,12 @@ public:
     // "<number>_<root name>": the document's state identity; empty without a root.
     kestrel::WideString GetStateID() const;
 
+    // ---- Run status: the run status data of the governing document's job, borrowed from its runner
+    // (null while none is given). Running: that data says a job is being followed.
+    void SetRunStatusData(CFlowStatusData* data) { m_runStatus = data; }
+    CFlowStatusData* GetRunStatusData();
+    bool IsRunning();
+
 protected:
     void onNewDocument() override;
     void onOpenDocument(const appframe::OpenRequest& request) override;
@@ -201,4 +208,5 @@ private:
     int m_subprotocol = 0;
     HistoryHolder m_history;
     std::uint32_t m_stateNumber = 0;
+    CFlowStatusData* m_runStatus = nullptr;
 };

@@ -3,7 +3,7 @@
 
 #include "WyvNetDoc.h"
 #include "WyvNetView.h"
-#include "WyvnetMDIChildWnd.h"
+#include "ChildFrame.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
 
@@ -39,7 +39,7 @@ appframe::DocumentTemplate* CWyvNetDocTemplateFactory::CreateWyvNetDocTemplate(i
             throw kestrel::Exception(u"%ls %d", u"CWyvNetDocTemplate", id);
         }
         auto made = std::make_unique<CWyvNetDocTemplate>(
-            id, QStringLiteral("Quillon"), appframe::documentClasses<CWyvNetDoc, CWyvnetMDIChildWnd, CWyvNetView>(),
+            id, QStringLiteral("Quillon"), appframe::documentClasses<CWyvNetDoc, CChildFrame, CWyvNetView>(),
             m_area);
         m_templates.push_back(std::move(made));
         return m_templates.back().get();

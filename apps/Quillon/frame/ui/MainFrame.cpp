@@ -56,7 +56,7 @@ appframe::WindowPlacement Placement() { return appframe::WindowPlacement(appfram
 CMainFrame::CMainFrame(QSize screen, bool deferPanes)
     : m_mdiArea(new appframe::MdiArea(this)),
       m_commands(new appframe::CommandTable(this)),
-      m_statusPanes(std::make_unique<appframe::StatusBarPanes>(*statusBar())),
+      m_statusPanes(std::make_unique<appframe::StatusBarPanes>(*InstallHotStatusBar())),
       m_docking(new appframe::DockingPanes(*this)),
       m_explorerRouting(std::make_unique<CExplorerRouting>()) {
     setObjectName("MainFrame");
@@ -71,6 +71,9 @@ CMainFrame::CMainFrame(QSize screen, bool deferPanes)
     m_firstSize = size();
     CWndTabs::Set(&m_wndTabs);
     BuildBars();
+    InstallStatusPaneCommands();
+    InstallToolbarCommands();
+    OnToolbarReset(toolbar::MainToolbarId);
     m_runStateTimer = startTimer(RunStateTimerMs);
     m_serverStatusTimer = startTimer(ServerStatusTimerMs);
     if (!deferPanes) {

@@ -14,7 +14,9 @@
 #include <QtWidgets/QMainWindow>
 
 #include "MainFrameRules.h"
+#include "MainStatusPanes.h"
 #include "PaneLayoutRules.h"
+#include "ToolbarRules.h"
 #include "TooltipStore.h"
 #include "WndTabs.h"
 #include "kestrel/BaseString.h"
@@ -28,7 +30,13 @@ class CToolBarSetTransparency;
 class CWyvNetDoc;
 class WaitCondition;
 struct ComponentDefStruct;
+class CWyvNetView;
+class QComboBox;
 class QDockWidget;
+class QMenu;
+class QStatusBar;
+class xxHotStatusBar;
+class xxStatusBarCmdUI;
 class QToolBar;
 class iWyvNetCaptionPane;
 class iWyvNetPane;
@@ -178,7 +186,7 @@ public:
     void SetTickSource(std::function<std::uint32_t()> ticks) { m_ticks = std::move(ticks); }
     // What a favourite button press does once the click gate let it through (the favourites bar's).
     void SetFavouritePress(std::function<void(int)> press) { m_favouritePress = std::move(press); }
-    // Timer 123198's work for each open protocol window (the window's run status); empty: nothing.
+    // Timer 123198's work for each open protocol window; empty: each window's own run display.
     void SetChildStatusUpdater(std::function<void(CWyvNetDoc*, QWidget*)> updater) { m_childStatus = std::move(updater); }
     // The key pre-translation: true when the frame consumed the key.
     bool PreTranslateKey(int key, bool ctrl, bool shift);
@@ -240,6 +248,48 @@ public:
     void SetExplorerWorker(int index, iExplorerWorker* worker);
     // The explorer trees' states kept for the next start (index 0-3): empty without the panes.
     void SetExplorerTreeState(std::function<bool(int, kestrel::WideString&, bool&)> state) { m_treeState = std::move(state); }
+    // ---- Run display (what timer 123198 does): every protocol window's UpdateStatus.
+    void UpdateRunStatusOfWindows();
+
+    // ---- The status bar's server panes (MainFrameStatusPanes.cpp).
+    xxHotStatusBar* GetHotStatusBar() const;
+    // Only an update request of the status bar fills a pane; a failure leaves it as it was.
+    void OnUpdateStatusPanes(appframe::CommandUpdate& update);
+    void OnUserName();
+    void OnUserNameMenu();
+    void OnServerName();
+    void OnServerNameMenu();
+    void OnServerVersion();
+    void OnEnableAdminMode();
+    void OnDisableAdminMode();
+    // The pane menus as they would be shown; null where none is (authentication off).
+    std::unique_ptr<QMenu> BuildUserNameMenu();
+    std::unique_ptr<QMenu> BuildServerNameMenu();
+
+    // ---- The main toolbar's controls and commands (MainFrameToolbar.cpp).
+    // Toolbar 128 gets its buttons in order, the scale and cache-size combos and the search box.
+    void OnToolbarReset(unsigned int toolbarId);
+    QComboBox* CreateMFCControlComboBox(unsigned int id, const std::vector<kestrel::WideString>& texts, int index,
+                                        bool editable);
+    QComboBox* GetToolbarCombo(unsigned int id) const;
+    CWyvNetView* GetActiveProtocolView() const;
+    CWyvNetDoc* GetActiveProtocolDocument() const;
+    void OnScaleState();
+    void OnUpdateScaleState(appframe::CommandUpdate& update);
+    void OnUpdateCacheLimit(appframe::CommandUpdate& update);
+    // True when the entry was accepted for the active protocol.
+    bool OnCacheLimitChanged();
+    // The search box's text, unless it is the cue text, goes to the app catalog search.
+    void SetAppCatalogSearch(std::function<void(const kestrel::WideString&)> search);
+    void OnAppCatalogSearch(const kestrel::WideString& text);
+    // Message 32884: a function key relayed by a parameter grid; 1 without an active protocol or
+    // for a comparison, else 0. What the document answers and does comes through the handlers.
+    struct RelayHandlers {
+        std::function<std::int32_t(CWyvNetDoc*)> canStartRun;
+        std::function<void(CWyvNetDoc*, toolbar::RelayAction)> perform;
+    };
+    void SetRelayHandlers(RelayHandlers handlers);
+    int OnRelayFunctionKeyActionMsg(int key);
 
 protected:
     void timerEvent(QTimerEvent* event) override;
@@ -247,6 +297,12 @@ protected:
 
 private:
     void BuildBars();
+    QStatusBar* InstallHotStatusBar();
+    void InstallStatusPaneCommands();
+    statuspanes::ConnectionSnapshot PrimaryConnectionSnapshot(unsigned int paneId);
+    void ApplyStatusPane(xxStatusBarCmdUI& pane, const statuspanes::PaneContent& content);
+    void RunPaneMenu(QMenu& menu);
+    void InstallToolbarCommands();
     void CreateExplorerPane(int index, int id, const kestrel::WideString& caption, Qt::DockWidgetArea area);
     void RenewCaptions();
     void ChooseFirstSize(QSize screen);
@@ -298,4 +354,6 @@ private:
     std::vector<iExplorerWorker*> m_lateWorkers;
     MainFrameRules::FavouriteClickGate m_favouriteClicks;
     bool m_closing = false;
+    std::function<void(const kestrel::WideString&)> m_appCatalogSearch;
+    RelayHandlers m_relayHandlers;
 };

@@ -251,8 +251,12 @@ bool CMainFrame::PreTranslateKey(int key, bool ctrl, bool shift) {
 void CMainFrame::OnTimer(int id) {
     kestrel::guardedCatch(kFrameClass, u"OnTimer", [&] {
         if (id == m_runStateTimer) {
+            if (!m_childStatus) {
+                UpdateRunStatusOfWindows();
+                return;
+            }
             const std::vector<appframe::DocumentTemplate*> templates = GetDocumentTemplates();
-            if (templates.empty() || !m_childStatus) {
+            if (templates.empty()) {
                 return;
             }
             for (appframe::Document* document : templates.front()->documents()) {

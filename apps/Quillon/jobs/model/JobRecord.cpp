@@ -1,6 +1,8 @@
 // CJobRecord: one row of the jobs pane.
 #include "JobRecord.h"
 
+#include "QNVisualStyle.h"
+
 namespace {
 
 constexpr unsigned int kRowLockTimeout = 60000;
@@ -39,6 +41,20 @@ const char16_t* CJobRecord::GetRunStateText(std::int32_t status) {
         case 13: return u"Lost connection to server";
         default: return u"Not Started";
     }
+}
+
+std::uint32_t CJobRecord::GetStatusColor(std::int32_t status, std::uint32_t defaultTextColor) {
+    const QNVisualStyle& style = QNVisualStyle::Get();
+    if (status == -1 || status == 4 || status == 5 || status == 6) {
+        return defaultTextColor;
+    }
+    if (status >= 7 && status <= 9) {
+        return style.errorColor;
+    }
+    if (status == 12 || status == 13) {
+        return style.warningColor;
+    }
+    return style.runningColor;
 }
 
 void CJobRecord::Reset() {

@@ -18,6 +18,10 @@ public:
 
     // The text a row shows for a job status ("Running" may be the row's own text of a running job).
     static const char16_t* GetRunStateText(std::int32_t status);
+    // The colour of a job status (0x00BBGGRR): no job and the done states without an error keep the
+    // list's own text colour, a failed job is the error colour, a queued or unreachable one the
+    // waiting colour, every other state the running colour of the visual style.
+    static std::uint32_t GetStatusColor(std::int32_t status, std::uint32_t defaultTextColor);
 
     // Forgets the job: no id, endpoint or start time, status -1. The protocol XML and the window stay.
     void Reset();

@@ -19,6 +19,7 @@
 #include "ComponentIconMgr.h"
 #include "ComponentLookups.h"
 #include "ConnectionUiDispatcher.h"
+#include "HotStatusBar.h"
 #include "MainFrame.h"
 #include "RecentProtocolList.h"
 #include "RecentProtocols.h"
@@ -163,6 +164,16 @@ void CWyvNetApp::unwatchTerminationSignals() {
 void CWyvNetApp::reportReadyToTestHook() {
     const QDir folder(QString::fromUtf8(std::getenv(TestHookFolderVariable)));
     if (m_mainFrame != nullptr) {
+        // The status bar's panes as they stand after one update pass, one line each.
+        if (xxHotStatusBar* bar = m_mainFrame->GetHotStatusBar()) {
+            bar->OnUpdateCmdUI();
+            QFile panes(folder.filePath("statusbar.txt"));
+            if (panes.open(QIODevice::WriteOnly)) {
+                for (int i = 0; i < bar->GetCount(); ++i) {
+                    panes.write(bar->GetPaneText(i).toUtf8() + '\n');
+                }
+            }
+        }
         m_mainFrame->grab().save(folder.filePath("mainwindow.png"), "PNG");
     }
     QFile ready(folder.filePath("ready"));

@@ -1,0 +1,87 @@
+// Tests of the main window's server panes, offscreen: what an update pass of the status bar puts into each pane
+// for the primary connection, requests from elsewhere and failures leaving the panes alone, and the login menu.
+#include <QtWidgets/QMenu>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "HotStatusBar.h"
+#include "MainFrame.h"
+#include "QuillonClasses.h"
+#include "ServerConnection.h"
+#include "ServerList.h"
+#include "appframe/CommandTable.h"
+#include "appframe/CommandUpdate.h"
+#include "kestrel/Class.h"
+#include "zqcore/Settings.h"
+
+namespace {
+
+class MainFrameStatusPanes : public testing::Test {
+protected:
+    MainFrameStatusPanes() {
+        std::filesystem::remove(zqSettings::GetFilePath());
+        QuillonClasses::Bind();
+        CQNServerList::GetInstance().Clear();
+    }
+    ~MainFrameStatusPanes() override {
+        CQNServerList::GetInstance().Clear();
+        std::filesystem::remove(zqSettings::GetFilePath());
+    }
+    static void addPrimary() {
+        kestrel::Object* made = kestrel::newInstance("Veltrane.CQNServerConnection.1");
+        kestrel::Ptr<CQNServerConnection> connection(
+            static_cast<CQNServerConnection*>(made->getAs(CQNServerConnection::Tag())));
+        connection->SetUserName(u"alice");
+        connection->SetConfiguredEndpoint(u"https://127.0.0.1:8123/veltrane/locator");
+        connection->SetServerVersion(u"20.1.0.2208");
+        CQNServerList::GetInstance().Append(connection.get());
+    }
+    static std::string text(xxHotStatusBar& bar, int index) { return bar.GetPaneText(index).toStdString(); }
+};
+
+TEST_F(MainFrameStatusPanes, UpdatePassFillsTheFourPanesOfThePrimaryServer) {
+    addPrimary();
+    CMainFrame frame(QSize(1280, 1024), true);
+    xxHotStatusBar* bar = frame.GetHotStatusBar();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_EQ(bar->GetCount(), 5);
+    bar->OnUpdateCmdUI();
+    EXPECT_EQ(text(*bar, 1), " alice ");
+    EXPECT_EQ(text(*bar, 2), " 127.0.0.1:8123 ");
+    EXPECT_EQ(text(*bar, 4), "20.1.0");
+    EXPECT_NE(bar->GetPaneIconId(3), 0u);
+    EXPECT_EQ(bar->GetPaneWidth(3), 16);
+    EXPECT_NE(bar->GetPaneTooltip(4).toStdString().find("Version: 20.1.0\nServer OS: Unknown"), std::string::npos);
+    EXPECT_NE(bar->GetPaneTooltip(1).toStdString().find("The authentication is OFF."), std::string::npos);
+}
+
+TEST_F(MainFrameStatusPanes, RequestsFromElsewhereAndFailuresLeaveThePanes) {
+    CMainFrame frame(QSize(1280, 1024), true);
+    xxHotStatusBar* bar = frame.GetHotStatusBar();
+    bar->SetPaneText(2, QStringLiteral("before"));
+    bar->OnUpdateCmdUI();  // no server: the update fails and changes nothing
+    EXPECT_EQ(text(*bar, 2), "before");
+
+    addPrimary();
+    QAction action;
+    appframe::CommandUpdate plain(61457, action);
+    frame.OnUpdateStatusPanes(plain);  // not the status bar's request
+    EXPECT_EQ(text(*bar, 2), "before");
+    bar->OnUpdateCmdUI();
+    EXPECT_EQ(text(*bar, 2), " 127.0.0.1:8123 ");
+}
+
+TEST_F(MainFrameStatusPanes, NoLoginMenuWithoutAuthenticationAndTheServerMenuDefaultsToChangeServer) {
+    addPrimary();
+    CMainFrame frame(QSize(1280, 1024), true);
+    EXPECT_EQ(frame.BuildUserNameMenu(), nullptr);
+    std::unique_ptr<QMenu> menu = frame.BuildServerNameMenu();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_NE(menu->defaultAction(), nullptr);
+    EXPECT_EQ(menu->defaultAction()->text().toStdString(), "Change Active Server...");
+}
+
+}  // namespace

@@ -1,0 +1,241 @@
+// CMainFrame: the status bar's four panes of the primary server (user, server, status icon, version), their
+// tooltips, colours, clicks and menus.
+#include <QtGui/QCursor>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QMenu>
+
+#include "AboutDlg.h"
+#include "HotStatusBar.h"
+#include "MainFrame.h"
+#include "MainStatusPanes.h"
+#include "OptionsDlg.h"
+#include "RemoteSoapHolder.h"
+#include "ServerConnection.h"
+#include "ServerList.h"
+#include "ServerStatusUpdater.h"
+#include "WyvNetApp.h"
+#include "WyvNetUiUtils.h"
+#include "Farwire2/LocatorSoap.h"
+#include "appframe/CommandTable.h"
+#include "appframe/Text.h"
+#include "kestrel/Constants.h"
+#include "kestrelCore/CatchProtocol.h"
+
+namespace {
+
+std::uint32_t colorValueOf(const QColor& color) {
+    return static_cast<std::uint32_t>(color.red()) | (static_cast<std::uint32_t>(color.green()) << 8) |
+           (static_cast<std::uint32_t>(color.blue()) << 16);
+}
+
+kestrel::WideString wideOfUtf8(const kestrel::NarrowString& text) {
+    return appframe::toWideString(QString::fromUtf8(text.c_str() == nullptr ? "" : text.c_str()));
+}
+
+CWyvNetApp* statusPaneApp() { return dynamic_cast<CWyvNetApp*>(appframe::Application::instance()); }
+
+}  // namespace
+
+QStatusBar* CMainFrame::InstallHotStatusBar() {
+    auto* bar = new xxHotStatusBar(this);
+    bar->setObjectName(QStringLiteral("StatusBar35614"));
+    setStatusBar(bar);
+    bar->SetIndicators({0u, statuspanes::LoginUser, statuspanes::ActiveServer, statuspanes::ServerStatus,
+                        statuspanes::ServerVersion},
+                       {}, {0u, statuspanes::LoginUserMenu, statuspanes::ActiveServerMenu, 0u, 0u});
+    return bar;
+}
+
+xxHotStatusBar* CMainFrame::GetHotStatusBar() const { return qobject_cast<xxHotStatusBar*>(statusBar()); }
+
+void CMainFrame::InstallStatusPaneCommands() {
+    m_commands->onUpdateRange(statuspanes::LoginUser, statuspanes::ServerVersion,
+                              [this](appframe::CommandUpdate& update) { OnUpdateStatusPanes(update); });
+    m_commands->onCommand(statuspanes::LoginUser, [this] { OnUserName(); });
+    m_commands->onCommand(statuspanes::ChangeLoginCommand, [this] { OnUserName(); });
+    m_commands->onCommand(statuspanes::LoginUserMenu, [this] { OnUserNameMenu(); });
+    m_commands->onCommand(statuspanes::ActiveServer, [this] { OnServerName(); });
+    m_commands->onCommand(statuspanes::ChangeServerCommand, [this] { OnServerName(); });
+    m_commands->onCommand(statuspanes::ActiveServerMenu, [this] { OnServerNameMenu(); });
+    m_commands->onCommand(statuspanes::ServerVersion, [this] { OnServerVersion(); });
+    m_commands->onCommand(statuspanes::EnableAdminCommand, [this] { OnEnableAdminMode(); });
+    m_commands->onCommand(statuspanes::DisableAdminCommand, [this] { OnDisableAdminMode(); });
+    xxHotStatusBar* bar = GetHotStatusBar();
+    bar->SetCommandTable(m_commands);
+    if (appframe::Application* application = appframe::Application::instance()) {
+        bar->UpdateOnIdle(application->idlePass());
+    }
+}
+
+// What the panes read of the primary connection; an empty server list throws.
+statuspanes::ConnectionSnapshot CMainFrame::PrimaryConnectionSnapshot(unsigned int paneId) {
+    const kestrel::Ptr<CQNServerConnection> connection = CQNServerList::GetInstance().GetServerConnection(0);
+    statuspanes::ConnectionSnapshot snapshot;
+    snapshot.userName = connection->GetUserName();
+    snapshot.singleSignOn = connection->IsIntegratedLogOn();
+    snapshot.delegation = connection->IsIntegratedDelegation();
+    snapshot.adminModeOn = connection->IsAdminMode();
+    snapshot.authenticationOn = connection->RequiresAuthentication();
+    if (paneId == statuspanes::LoginUser) {
+        snapshot.clientAdmin = snapshot.singleSignOn && connection->IsClientAdmin(false);
+        snapshot.clientAdminRefusingSso = !snapshot.singleSignOn && !snapshot.adminModeOn && connection->IsClientAdmin(true);
+    }
+    connection->GetServerHostAndPort(snapshot.hostAndPort);
+    kestrel::NarrowString text;
+    kestrel::NarrowString details;
+    std::uint32_t colour = 0;
+    std::int32_t kind = 0;
+    snapshot.statusCode = connection->GetStatusUpdater().GetCurrentStatus(text, colour, kind, details);
+    snapshot.statusColor = colour;
+    snapshot.nodeKind = kind;
+    snapshot.statusText = wideOfUtf8(text);
+    snapshot.detailText = wideOfUtf8(details);
+    snapshot.serverVersion = connection->GetServerVersion();
+    if (paneId == statuspanes::ServerVersion) {
+        snapshot.serverOs = u"Unknown";
+        const RemoteLocatorHolder locator(connection.get());
+        if (locator.client() != nullptr) {
+            const char16_t* os = locator.client()->GetSettings().GetSetting(VLT_ServerOS);
+            if (os != nullptr) {
+                snapshot.serverOs = os;
+            }
+        }
+    }
+    return snapshot;
+}
+
+void CMainFrame::OnUpdateStatusPanes(appframe::CommandUpdate& update) {
+    // Only the status bar's own requests carry the marker; others go on along the routing.
+    auto* pane = dynamic_cast<xxStatusBarCmdUI*>(&update);
+    if (pane == nullptr) {
+        return;
+    }
+    kestrel::guardedCatch(u"CMainFrame", u"OnUpdateStatusPanes", [&] {
+        const QPalette colours = pane->Bar().palette();
+        const statuspanes::SystemColors system{colorValueOf(colours.color(QPalette::ButtonText)),
+                                               colorValueOf(colours.color(QPalette::Button)),
+                                               colorValueOf(colours.color(QPalette::Light))};
+        statuspanes::PaneContent content;
+        // Built whole before the pane is touched: a failure leaves the pane as it was.
+        if (!statuspanes::PaneFor(update.id(), PrimaryConnectionSnapshot(update.id()), system, content)) {
+            return;
+        }
+        ApplyStatusPane(*pane, content);
+    });
+}
+
+void CMainFrame::ApplyStatusPane(xxStatusBarCmdUI& pane, const statuspanes::PaneContent& content) {
+    const unsigned int flags = content.flags;
+    if ((flags & statuspanes::SetText) != 0) {
+        const QString text = appframe::toQString(content.text);
+        pane.setText(text);
+        pane.SetWidth(pane.Bar().fontMetrics().horizontalAdvance(text));
+    }
+    if ((flags & statuspanes::SetBackground) != 0) {
+        pane.SetBackgroundColor(content.background);
+    }
+    if ((flags & statuspanes::SetTextColor) != 0) {
+        pane.SetTextColor(content.textColor);
+    }
+    if ((flags & statuspanes::SetIcon) != 0) {
+        pane.SetIcon(content.icon);
+        pane.SetWidth(16);
+    }
+    if ((flags & statuspanes::SetTooltip) != 0) {
+        pane.SetTooltip(appframe::toQString(content.body), appframe::toQString(content.title));
+    }
+    pane.SetHot((flags & statuspanes::HoverInUse) != 0, content.hover);
+}
+
+void CMainFrame::OnUserName() {
+    kestrel::guardedCatch(u"CMainFrame", u"OnUserName", [] { COptionsDlg::ChangeLoginUser(false, nullptr, false); });
+}
+
+std::unique_ptr<QMenu> CMainFrame::BuildUserNameMenu() {
+    const kestrel::Ptr<CQNServerConnection> connection = CQNServerList::GetInstance().GetServerConnection(0);
+    statuspanes::ConnectionSnapshot snapshot;
+    snapshot.authenticationOn = connection->RequiresAuthentication();
+    if (snapshot.authenticationOn) {
+        snapshot.adminModeOn = connection->IsAdminMode();
+        snapshot.clientAdminRefusingSso = connection->IsClientAdmin(true);
+    }
+    const statuspanes::UserMenu items = statuspanes::UserMenuItems(snapshot);
+    if (!items.show) {
+        return nullptr;
+    }
+    auto menu = std::make_unique<QMenu>(this);
+    QAction* change = menu->addAction(QStringLiteral("Change Active Server Login..."));
+    change->setData(statuspanes::ChangeLoginCommand);
+    menu->setDefaultAction(change);
+    menu->addSeparator();
+    if (items.keepEnable) {
+        menu->addAction(QStringLiteral("Enable Administrator Mode"))->setData(statuspanes::EnableAdminCommand);
+    }
+    if (items.keepDisable) {
+        menu->addAction(QStringLiteral("Disable Administrator Mode"))->setData(statuspanes::DisableAdminCommand);
+    }
+    CWyvNetUiUtils::RemoveExtraSeparators(menu.get());
+    return menu;
+}
+
+std::unique_ptr<QMenu> CMainFrame::BuildServerNameMenu() {
+    auto menu = std::make_unique<QMenu>(this);
+    QAction* change = menu->addAction(QStringLiteral("Change Active Server..."));
+    change->setData(statuspanes::ChangeServerCommand);
+    menu->setDefaultAction(change);
+    // The explorer's commands: shown as the menu has them, run where the explorer answers them.
+    menu->addSeparator();
+    menu->addAction(QStringLiteral("Server Home Page"))->setEnabled(false);
+    menu->addAction(QStringLiteral("Server File Browser..."))->setEnabled(false);
+    CWyvNetUiUtils::RemoveExtraSeparators(menu.get());
+    return menu;
+}
+
+void CMainFrame::RunPaneMenu(QMenu& menu) {
+    if (QAction* chosen = menu.exec(QCursor::pos()); chosen != nullptr && chosen->data().isValid()) {
+        m_commands->execute(chosen->data().toUInt());
+    }
+}
+
+void CMainFrame::OnUserNameMenu() {
+    kestrel::guardedCatch(u"CMainFrame", u"OnUserNameMenu", [this] {
+        if (std::unique_ptr<QMenu> menu = BuildUserNameMenu()) {
+            RunPaneMenu(*menu);
+        }
+    });
+}
+
+void CMainFrame::OnServerName() {
+    kestrel::guardedCatch(u"CMainFrame", u"OnServerName", [] {
+        if (CWyvNetApp* app = statusPaneApp()) {
+            app->ChangeServer();
+        }
+    });
+}
+
+void CMainFrame::OnServerNameMenu() {
+    kestrel::guardedCatch(u"CMainFrame", u"OnServerNameMenu", [this] { RunPaneMenu(*BuildServerNameMenu()); });
+}
+
+void CMainFrame::OnServerVersion() {
+    kestrel::guardedCatch(u"CMainFrame", u"OnServerVersion", [this] {
+        CAboutDlg about(this);
+        about.DoModal();
+    });
+}
+
+void CMainFrame::OnEnableAdminMode() {
+    kestrel::guardedCatch(u"CMainFrame", u"OnEnableAdminMode", [] {
+        if (CWyvNetApp* app = statusPaneApp()) {
+            app->ChangeAdminPrivileges(CQNServerList::GetInstance().GetServerConnection(0).get(), true, true);
+        }
+    });
+}
+
+void CMainFrame::OnDisableAdminMode() {
+    kestrel::guardedCatch(u"CMainFrame", u"OnDisableAdminMode", [] {
+        if (CWyvNetApp* app = statusPaneApp()) {
+            app->ChangeAdminPrivileges(CQNServerList::GetInstance().GetServerConnection(0).get(), false, true);
+        }
+    });
+}

@@ -1,0 +1,236 @@
+// CMainFrame: the main toolbar with its scale and cache-size combos and the protocol search box, the scale commands,
+// the cache-size entry and the function keys that the parameter grids relay.
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLineEdit>
+
+#include "CacheLimitUtils.h"
+#include "EditHint.h"
+#include "MainFrame.h"
+#include "ToolBarSetTransparency.h"
+#include "ToolbarRules.h"
+#include "UserPreferences.h"
+#include "WyvNetDoc.h"
+#include "WyvNetView.h"
+#include "appframe/ChildFrame.h"
+#include "appframe/CommandTable.h"
+#include "appframe/CommandUpdate.h"
+#include "appframe/MdiArea.h"
+#include "appframe/MessageBox.h"
+#include "appframe/Text.h"
+#include "DocumentRunRules.h"
+#include "kestrelCore/CatchProtocol.h"
+
+namespace {
+
+QString toolbarComboName(unsigned int id) { return QStringLiteral("ToolbarCombo%1").arg(id); }
+
+}  // namespace
+
+void CMainFrame::OnToolbarReset(unsigned int toolbarId) {
+    if (toolbarId != toolbar::MainToolbarId) {
+        return;
+    }
+    kestrel::guardedCatch(u"CMainFrame", u"OnToolbarReset", [this] {
+        m_mainToolBar->clear();
+        for (const toolbar::ToolbarButton& button : toolbar::MainToolbarButtons()) {
+            if (button.command == 0) {
+                m_mainToolBar->addSeparator();
+            } else if (button.command == toolbar::ScaleCombo) {
+                std::vector<kestrel::WideString> items = toolbar::ScaleItems();
+                CreateMFCControlComboBox(toolbar::ScaleCombo, items, toolbar::ScaleSelectedAtBuild, true);
+            } else if (button.command == toolbar::CacheCombo) {
+                int selected = 0;
+                std::vector<kestrel::WideString> items =
+                    toolbar::CacheItems(CQNUserPreferences::GetInstance().designModeCacheLimit, selected);
+                CreateMFCControlComboBox(toolbar::CacheCombo, items, selected, true);
+            } else if (button.command == toolbar::SearchBox) {
+                auto* search = new CEditBoxButtonHint(QString::fromUtf16(button.title), toolbar::SearchBoxWidth, m_mainToolBar);
+                search->setObjectName(QStringLiteral("ProtocolSearch"));
+                search->SetHint(appframe::toQString(toolbar::kSearchCue));
+                connect(search, &grids::ControlEdit::textCommitted, this,
+                        [this](const QString& text) { OnAppCatalogSearch(appframe::toWideString(text)); });
+                m_mainToolBar->addAction(search);
+            } else {
+                QAction* action = m_commands->action(button.command);
+                if (action->text().isEmpty()) {
+                    action->setText(QString::fromUtf16(button.title));
+                }
+                action->setToolTip(QString::fromUtf16(button.title));
+                m_mainToolBar->addAction(action);
+            }
+        }
+    });
+}
+
+QComboBox* CMainFrame::CreateMFCControlComboBox(unsigned int id, const std::vector<kestrel::WideString>& texts, int index,
+                                                bool editable) {
+    return kestrel::guarded(u"CMainFrame", u"CreateMFCControlComboBox", [&] {
+        auto* combo = new QComboBox(m_mainToolBar);
+        combo->setObjectName(toolbarComboName(id));
+        combo->setEditable(editable);
+        int widest = 0;
+        for (const kestrel::WideString& text : texts) {
+            const QString item = appframe::toQString(text);
+            widest = std::max(widest, combo->fontMetrics().horizontalAdvance(item));
+            combo->addItem(item);
+        }
+        combo->setFixedWidth(widest + 30);
+        combo->setCurrentIndex(index >= 0 && index < combo->count() ? index : 0);
+        if (const char16_t* prompt = toolbar::CommandPrompt(id)) {
+            combo->setStatusTip(QString::fromUtf16(prompt).section(QLatin1Char('\n'), 0, 0));
+        }
+        // A pick from the list and Enter in the edit both send the command.
+        connect(combo, QOverload<int>::of(&QComboBox::activated), this, [this, id] { m_commands->execute(id); });
+        m_mainToolBar->addWidget(combo);
+        return combo;
+    });
+}
+
+QComboBox* CMainFrame::GetToolbarCombo(unsigned int id) const {
+    return m_mainToolBar == nullptr ? nullptr : m_mainToolBar->findChild<QComboBox*>(toolbarComboName(id));
+}
+
+CWyvNetView* CMainFrame::GetActiveProtocolView() const {
+    auto* frame = qobject_cast<appframe::ChildFrame*>(m_mdiArea->currentSubWindow());
+    return frame == nullptr ? nullptr : qobject_cast<CWyvNetView*>(frame->view());
+}
+
+CWyvNetDoc* CMainFrame::GetActiveProtocolDocument() const {
+    CWyvNetView* view = GetActiveProtocolView();
+    return view == nullptr ? nullptr : view->GetWyvNetDoc();
+}
+
+void CMainFrame::InstallToolbarCommands() {
+    m_commands->onCommand(toolbar::ScaleCombo, [this] { OnScaleState(); });
+    m_commands->onUpdate(toolbar::ScaleCombo, [this](appframe::CommandUpdate& update) { OnUpdateScaleState(update); });
+    m_commands->onCommand(toolbar::CacheCombo, [this] { OnCacheLimitChanged(); });
+    m_commands->onUpdate(toolbar::CacheCombo, [this](appframe::CommandUpdate& update) { OnUpdateCacheLimit(update); });
+    m_commands->onCommand(toolbar::FitToScreen, [this] {
+        if (CWyvNetView* view = GetActiveProtocolView()) {
+            view->SetScaleToFit(toolbar::FitMargin);
+        }
+    });
+    m_commands->onUpdate(toolbar::FitToScreen, [this](appframe::CommandUpdate& update) {
+        CWyvNetView* view = GetActiveProtocolView();
+        update.enable(view != nullptr && !view->GetWyvNetDoc()->IsEmptyDocument());
+    });
+}
+
+void CMainFrame::OnScaleState() {
+    kestrel::guardedCatch(u"CMainFrame", u"OnScaleState", [this] {
+        QComboBox* combo = GetToolbarCombo(toolbar::ScaleCombo);
+        CWyvNetView* view = GetActiveProtocolView();
+        if (combo == nullptr || view == nullptr) {
+            return;
+        }
+        const kestrel::WideString text = appframe::toWideString(combo->currentText());
+        const toolbar::ScaleEntry entry = toolbar::ReadScaleEntry(text.c_str());
+        if (entry.fit) {
+            view->SetScaleToFit(toolbar::FitMargin);
+        } else {
+            view->SetScale(entry.scale);
+        }
+        setFocus();
+    });
+}
+
+void CMainFrame::OnUpdateScaleState(appframe::CommandUpdate& update) {
+    kestrel::guardedCatch(u"CMainFrame", u"OnUpdateScaleState", [&] {
+        QComboBox* combo = GetToolbarCombo(toolbar::ScaleCombo);
+        if (combo == nullptr) {
+            return;
+        }
+        if (combo->hasFocus() || (combo->lineEdit() != nullptr && combo->lineEdit()->hasFocus())) {
+            combo->setEnabled(true);
+            update.enable(true);
+            return;
+        }
+        CWyvNetView* view = GetActiveProtocolView();
+        const int scale = view == nullptr ? 100 : view->GetScale();
+        combo->setEditText(QString::number(scale));
+        combo->setEnabled(view != nullptr);
+        update.enable(view != nullptr);
+        const kestrel::WideString tooltip = toolbar::ScaleTooltip(view != nullptr, scale);
+        combo->setToolTip(appframe::toQString(tooltip));
+        m_tooltips.UpdateTooltip(toolbar::ScaleCombo, tooltip.c_str(), true);
+    });
+}
+
+void CMainFrame::OnUpdateCacheLimit(appframe::CommandUpdate& update) {
+    kestrel::guardedCatch(u"CMainFrame", u"OnUpdateCacheLimit", [&] {
+        QComboBox* combo = GetToolbarCombo(toolbar::CacheCombo);
+        if (combo == nullptr) {
+            return;
+        }
+        // The protocol documents have no design mode yet: the combo stays as it is outside it.
+        const bool designMode = false;
+        combo->setEnabled(designMode);
+        update.enable(designMode);
+        const kestrel::WideString tooltip =
+            toolbar::CacheTooltip(designMode, appframe::toWideString(combo->currentText()));
+        combo->setToolTip(appframe::toQString(tooltip));
+        m_tooltips.UpdateTooltip(toolbar::CacheCombo, tooltip.c_str(), true);
+    });
+}
+
+bool CMainFrame::OnCacheLimitChanged() {
+    bool accepted = false;
+    kestrel::guardedCatch(u"CMainFrame", u"OnCacheLimitChanged", [&] {
+        QComboBox* combo = GetToolbarCombo(toolbar::CacheCombo);
+        if (combo == nullptr) {
+            return;
+        }
+        const kestrel::WideString text = appframe::toWideString(combo->currentText());
+        kestrel::WideString message;
+        // The entry is checked before it is used: a text that is no limit changes nothing.
+        if (!CCacheLimitUtils::ValidateCacheLimit(text.c_str(), message)) {
+            appframe::MessageBox(QString(), appframe::toQString(message)).exec(this);
+            return;
+        }
+        CWyvNetDoc* doc = GetActiveProtocolDocument();
+        if (doc == nullptr) {
+            return;
+        }
+        doc = doc->GetGoverningDocument();
+        if (doc->IsRunning() || doc->IsDiffDocument()) {
+            appframe::MessageBox(QString(), QString::fromUtf16(docrun::kEditRunningProtocol)).exec(this);
+            return;
+        }
+        accepted = true;
+        setFocus();
+    });
+    return accepted;
+}
+
+void CMainFrame::SetAppCatalogSearch(std::function<void(const kestrel::WideString&)> search) {
+    m_appCatalogSearch = std::move(search);
+}
+
+void CMainFrame::OnAppCatalogSearch(const kestrel::WideString& text) {
+    kestrel::guardedCatch(u"CMainFrame", u"OnAppCatalogSearch", [&] {
+        if (toolbar::StartsSearch(text) && m_appCatalogSearch) {
+            m_appCatalogSearch(text);
+        }
+    });
+}
+
+void CMainFrame::SetRelayHandlers(RelayHandlers handlers) { m_relayHandlers = std::move(handlers); }
+
+int CMainFrame::OnRelayFunctionKeyActionMsg(int key) {
+    int answer = 1;
+    kestrel::guardedCatch(u"CMainFrame", u"OnRelayFunctionKeyActionMsg", [&] {
+        CWyvNetDoc* doc = GetActiveProtocolDocument();
+        if (doc == nullptr || doc->IsDiffDocument()) {
+            return;
+        }
+        answer = 0;
+        // Without the document's answer the protocol may not start.
+        const std::int32_t canStart =
+            m_relayHandlers.canStartRun ? m_relayHandlers.canStartRun(doc) : std::int32_t{docrun::START_NO_AUTO_RUN};
+        const toolbar::RelayAction action = toolbar::RelayFunctionKey(key, canStart);
+        if (action != toolbar::RelayAction::None && m_relayHandlers.perform) {
+            m_relayHandlers.perform(doc, action);
+        }
+    });
+    return answer;
+}
