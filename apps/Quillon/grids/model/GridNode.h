@@ -68,4 +68,17 @@ public:
     // ("SharedPublicDir") and the logged-on user's name.
     virtual kestrel::WideString GetSharedPublicDir();
     virtual kestrel::WideString GetUserName();
+
+    // ---- What a value set of the grids changes on the node; a plain stand-in draws nothing.
+    // The loop badge (0 none, 1 for each data record, 2 for each category), the parallel badge and
+    // the two error-handling badges (1 shown, 0 not).
+    virtual void SetLoopBadge(int badge);
+    virtual void SetParallelBadge(int badge);
+    virtual void SetGeneralErrorBadge(int badge);
+    virtual void SetDataTypeErrorBadge(int badge);
+    // Checks whether all parameters are valid again and redraws the icon.
+    virtual void RefreshIcon();
+    // Before an edit: a subprotocol that is a database shortcut becomes its own copy (its parameter
+    // collection is then the node's); true when it did.
+    virtual bool WasSubprotocolShortcut();
 };

@@ -74,11 +74,11 @@ protected:
         choice.setLegalValuesAreEnforced(true);
         choice.setValue(u"red");
         CParameter& required = node.param(u"Required");
-        required.setFlags(CParameter::FLAG_REQUIRED);
+        required.setFlags(CParameter::FLAG_REQUIRED | CParameter::FLAG_VISIBLE);
         required.setValue(u"");
         node.param(u"Group").addMember(u"Group Member");
         CParameter& member = node.param(u"Group Member");
-        member.setFlags(CParameter::FLAG_REQUIRED);
+        member.setFlags(CParameter::FLAG_REQUIRED | CParameter::FLAG_VISIBLE);
         member.setValue(u"");
         node.param(u"Options").addMember(u"Options A rather long member name that is cut off");
         node.param(u"Options A rather long member name that is cut off").setValue(u"x");
@@ -171,7 +171,7 @@ TEST_F(ParameterGrid, HoveringACollapsedGroupWithAnInvalidMemberExpandsIt) {
     grids::PropertyGridItem* group = row("Group");
     group->collapse();
     // The group itself is valid; its member is not.
-    node.param(u"Group").setFlags(CParameter::FLAG_REQUIRED);
+    node.param(u"Group").setFlags(CParameter::FLAG_REQUIRED | CParameter::FLAG_VISIBLE);
     node.param(u"Group").setValue(u"");
     hover(captionPoint("Group", 60));
     EXPECT_TRUE(group->isExpanded());

@@ -41,6 +41,35 @@ public:
 
     static std::int32_t GetInitUsingType(const kestrel::iParameter* parameter) { return ::GetInitUsingType(parameter); }
 
+    // Whether edits become undo steps of the node's document, and whether node-level refreshes
+    // (badges, icon, help) apply: both when the grid has a node.
+    virtual bool CanUndoEdits() const { return UndoStepsBelongToNode(); }
+    virtual bool HasLinkNode() const { return GetLinkNode() != nullptr; }
+    // Before a row is made: a filter becomes an expression, an older format list the current form.
+    virtual void UpgradeLegacyParameter(kestrel::iProperty* property);
+
+    // ---- Rows. The row of the parameter (made anew, or, given a row, its flags, mask and legal
+    // values applied again).
+    grids::PropertyGridItem* CreateParameterItem(kestrel::iParameter* parameter, grids::PropertyGridItem* row = nullptr);
+    // Adds the row under its nearest shown group's row, else under parent; without that group's row
+    // and without useParent nothing is made (null).
+    grids::PropertyGridItem* AddParameterItem(kestrel::iParameter* parameter, grids::PropertyGridItem* parent,
+                                              bool useParent) override;
+    // The row under which the parameter belongs (hidden groups passed over when asked); null when
+    // its group has no row.
+    grids::PropertyGridItem* FindAncestor(kestrel::iParameter* parameter, grids::PropertyGridItem* parent,
+                                          bool skipHidden) const;
+    // Applies CreateParameterItem again to every row, children depth first.
+    void UpdateItemFlags();
+
+    // The one write path of a value: one undo step, the node's badges and icon, the rows' flags.
+    // Null when nothing was written (unknown name, refused step, failure).
+    kestrel::iProperty* SetPropertyValues(const char16_t* name, const Texts& values, bool recordUndo) override;
+    kestrel::iProperty* SetPropertyValues(kestrel::iProperty* property, const Texts& values, bool recordUndo) override;
+    // Message 1924 to the parameter help pane after a value set; no help pane is made yet, so the
+    // base does nothing.
+    virtual void ShowParameterHelp(kestrel::iProperty* property, iGridNode* node);
+
     CInplaceGridEdit& InplaceEdit() const { return *m_edit; }
     CPropertyGridInplaceList* NameList() const { return m_list; }
     // Fills the row's constraints with the names (the "No properties found" entry when there are
@@ -52,6 +81,8 @@ public:
     void SetRowFlagsKeepingEdit(grids::PropertyGridItem* row, unsigned flags);
 
 private:
+    class WriteView;
+
     CInplaceGridEdit* m_edit;
     QPointer<CPropertyGridInplaceList> m_list;
 };
@@ -64,15 +95,14 @@ class CParamPropertyGrid : public CParamPropertyGridBase {
 public:
     explicit CParamPropertyGrid(int tabMode = 0, QWidget* parent = nullptr, iShellUI* ui = nullptr);
 
+    // Rows under "Standard Parameters" for the tab's parameters, members under their groups.
     void LoadGrid() override;
-    grids::PropertyGridItem* AddParameterItem(kestrel::iParameter* parameter, grids::PropertyGridItem* parent,
-                                              bool flag) override;
-    int GetInterfaceBuilderCommand() const override { return 33733 + m_tabMode; }
+    int GetInterfaceBuilderCommand() const override;
     int TabMode() const { return m_tabMode; }
 
 protected:
-    // Whether the parameter gets a row of its own at the top level.
-    virtual bool ShowsAtTopLevel(const kestrel::iParameter* parameter) const;
+    // The parameter when the tab shows its row, else null.
+    virtual kestrel::iParameter* ShownParameter(kestrel::iProperty* property) const;
 
 private:
     int m_tabMode;
@@ -92,10 +122,14 @@ public:
     int GetInterfaceBuilderCommand() const override { return 0; }
     bool UndoStepsBelongToNode() const override { return false; }
     bool DialogEditsReloadOneRow() const override { return false; }
+    bool CanUndoEdits() const override { return false; }
+    bool HasLinkNode() const override { return false; }
     const QString& ParameterName() const { return m_parameterName; }
+    // The one parameter with its members under it.
+    void LoadGrid() override;
 
-protected:
-    bool ShowsAtTopLevel(const kestrel::iParameter* parameter) const override;
+private:
+    void addWithMembers(kestrel::iParameter* parameter, grids::PropertyGridItem* parent);
 
 private:
     QString m_parameterName;
