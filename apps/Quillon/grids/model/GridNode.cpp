@@ -40,3 +40,9 @@ bool iGridNode::WasSubprotocolShortcut() {
     MakeLocalSubprotocolCopy();
     return true;
 }
+
+bool iGridNode::IsProtocolNode() { return false; }
+
+bool iGridNode::IsSubprotocolWithoutDocument() { return false; }
+
+void iGridNode::GetInformationFacts(bool&, kestrel::WideString&, kestrel::WideString&, int&, kestrel::WideString&) {}

@@ -81,4 +81,15 @@ public:
     // Before an edit: a subprotocol that is a database shortcut becomes its own copy (its parameter
     // collection is then the node's); true when it did.
     virtual bool WasSubprotocolShortcut();
+
+    // ---- What the information and debug grids show of the node.
+    // A protocol or subprotocol node (its information rows have no upgrade button): false.
+    virtual bool IsProtocolNode();
+    // A subprotocol node whose diagram object lies in no document (its debug grid stays empty).
+    virtual bool IsSubprotocolWithoutDocument();
+    // The computed information rows: runs on client, the latest version's date in the explorer,
+    // the program class, the local and full ids. A plain stand-in leaves the defaults.
+    virtual void GetInformationFacts(bool& runsOnClient, kestrel::WideString& latestVersionDate,
+                                     kestrel::WideString& programIdentifier, int& localId,
+                                     kestrel::WideString& runtimeId);
 };

@@ -65,6 +65,7 @@ protected:
         // The rows' display values ask for the grid's server, here the primary.
         CQNServerList::GetInstance().Append(primary.get());
         node.param(u"Text").setValue(u"");
+        node.param(u"Script").setType(u"TextType");
         node.param(u"Script").setValue(u"line one\nline two");
         CParameter& choice = node.param(u"Choice");
         kestrel::Array<kestrel::WideString> legal;
@@ -144,7 +145,7 @@ TEST_F(ParameterGrid, AClickOnTheValueOfADropDownRowOpensItsListOfLegalValues) {
     combo->hidePopup();
     combo->setCurrentIndex(1);
     Q_EMIT combo->activated(1);
-    EXPECT_EQ(node.changed, (std::vector<std::string>{"Choice"}));
+    EXPECT_EQ(node.valueChanged, (std::vector<std::string>{"Choice"}));
 }
 
 TEST_F(ParameterGrid, CtrlF12CopiesTheSelectedRowOrSaysNoneIsSelected) {
@@ -260,7 +261,7 @@ TEST_F(NameCompletion, F4OnAnEmptyValueInsertsTheChosenNameAndPutsTheCaretAfterI
     QTest::keyClick(edit, Qt::Key_Return);
     QApplication::processEvents();  // the view commits an edit on Return through a queued call
     EXPECT_EQ(owner.count(grids::ValueChanged), 1);
-    EXPECT_EQ(node.changed, (std::vector<std::string>{"Text"}));
+    EXPECT_EQ(node.valueChanged, (std::vector<std::string>{"Text"}));
 }
 
 TEST_F(NameCompletion, ThePartialWordIsReplacedAndItsStartPreselectsAnEntry) {
