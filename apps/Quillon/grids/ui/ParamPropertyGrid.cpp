@@ -56,6 +56,11 @@ CParamPropertyGridBase::~CParamPropertyGridBase() = default;
 QStringList CParamPropertyGridBase::CandidateNames(int, grids::PropertyGridItem*) { return QStringList(); }
 
 int CParamPropertyGridBase::OnGridNotify(int code, grids::PropertyGridItem* item) {
+    if (code == grids::RightClick) {
+        int result = 0;
+        Handle(u"OnGridNotify", [&] { result = OnRightClick(item); });
+        return result;
+    }
     if (code == CInplaceGridEdit::kDataNamesCode || code == CInplaceGridEdit::kGlobalNamesCode) {
         if (auto* row = dynamic_cast<CPropertyGridF4Item*>(item)) {
             OpenNameList(row, CandidateNames(code, item));

@@ -5,6 +5,9 @@
 #include <QtCore/QPointer>
 #include <QtCore/QStringList>
 
+#include <functional>
+
+#include "ParamContextMenu.h"
 #include "ParamUndo.h"
 #include "PropertyGridBase.h"
 
@@ -70,6 +73,32 @@ public:
     // base does nothing.
     virtual void ShowParameterHelp(kestrel::iProperty* property, iGridNode* node);
 
+    // What a right click needs of the diagram around the grid: whether a diagram view is active and
+    // is a comparison pane, whether its protocol runs, autofill, the parent protocol's component
+    // and the node's input port. The view installs the query; until then a view counts as active,
+    // not comparing, not running, with neither autofill nor parent nor input port.
+    struct MenuEnvironment {
+        bool viewActive = true;
+        bool comparison = false;
+        bool running = false;
+        bool canAutofill = false;
+        bool hasParentComponent = false;
+        bool hasInputPort = false;
+        bool nodeIsInternalShortcut = false;
+        kestrel::WideString editMenuText = kestrel::WideString(u"Edit Component...");
+    };
+    static void SetMenuEnvironmentQuery(std::function<MenuEnvironment(CParamPropertyGridBase&)> query);
+    // Code 9: the trimmed menu for the row (null: empty space), or no menu (false) when the click
+    // shows none. The menu is then tracked at the cursor.
+    bool BuildContextMenu(grids::PropertyGridItem* item, bool shift, parammenu::Menu& menu);
+    // A command chosen from the menu: collapse and expand here; the others are announced.
+    virtual void OnMenuCommand(int command);
+
+Q_SIGNALS:
+    void menuCommand(int command);
+
+public:
+
     CInplaceGridEdit& InplaceEdit() const { return *m_edit; }
     CPropertyGridInplaceList* NameList() const { return m_list; }
     // Fills the row's constraints with the names (the "No properties found" entry when there are
@@ -82,6 +111,8 @@ public:
 
 private:
     class WriteView;
+    int OnRightClick(grids::PropertyGridItem* item);
+    kestrel::Ptr<kestrel::iPropertyCollection> m_legalTypes;
 
     CInplaceGridEdit* m_edit;
     QPointer<CPropertyGridInplaceList> m_list;
