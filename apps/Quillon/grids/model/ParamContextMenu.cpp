@@ -1,7 +1,11 @@
 // The context menus of the parameter grids and the decision which entries a right click keeps.
 #include "ParamContextMenu.h"
 
+#include "kestrel/Array.h"
 #include "kestrel/CText.h"
+#include "kestrel/Value.h"
+#include "kestrel/iParameter.h"
+#include "kestrel/iProperty.h"
 
 namespace parammenu {
 
@@ -274,6 +278,27 @@ void describeInto(const Menu& menu, std::vector<kestrel::WideString>& out) {
 }
 
 }  // namespace
+
+bool CopyableValueText(const kestrel::iProperty* property, kestrel::WideString& text) {
+    text = u"";
+    if (property == nullptr) {
+        return false;
+    }
+    const auto* parameter = static_cast<const kestrel::iParameter*>(property->findAs(kestrel::iParameter::Tag()));
+    if (parameter != nullptr && sameText(parameter->getType(), u"PasswordType")) {
+        return false;
+    }
+    kestrel::Array<kestrel::WideString> items;
+    property->getValue().getArray(items);
+    if (items.getSize() > 1) {
+        text = items[0];
+        return true;
+    }
+    if (!property->getValue().findString(text) || text.c_str() == nullptr) {
+        text = u"";
+    }
+    return true;
+}
 
 std::vector<kestrel::WideString> Describe(const Menu& menu) {
     std::vector<kestrel::WideString> out;

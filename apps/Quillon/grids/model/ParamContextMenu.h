@@ -7,6 +7,10 @@
 
 #include "kestrel/BaseString.h"
 
+namespace kestrel {
+struct iProperty;
+}
+
 namespace parammenu {
 
 // One entry: a command with its text, a popup with its entries, or a separator.
@@ -72,6 +76,10 @@ struct MenuFacts {
 int MenuIdOf(const MenuFacts& facts);
 // The trimmed menu.
 Menu DecideMenu(const MenuFacts& facts);
+
+// The text that "Copy Value" (33750) puts on the clipboard: the value's text, a list's first item;
+// false, with nothing, for a "PasswordType" parameter, whatever the menu offered.
+bool CopyableValueText(const kestrel::iProperty* property, kestrel::WideString& text);
 
 // Flattened for tests and logs: "text" per command entry, "[text]" opening a popup, "]" closing it,
 // "-" for a separator; a checked entry ends with "*".

@@ -412,6 +412,21 @@ TEST(ParamContextMenu, ShiftOffersTheCopyAndPastePopups) {
     EXPECT_EQ(std::find(lines.begin(), lines.end(), "Paste Value"), lines.end());
 }
 
+TEST(ParamContextMenu, TheValueCopyRefusesAPasswordWhateverTheMenuOffered) {
+    Collection c;
+    c.add(u"Secret", u"PasswordType", 2, u"hunter2");
+    c.add(u"Name", u"StringType", 2, u"ann");
+    c.add(u"List", u"StringType", 2 | 4);
+    c.setTexts(u"List", {u"first", u"second"});
+    kestrel::WideString text;
+    EXPECT_FALSE(parammenu::CopyableValueText(c.property(u"Secret"), text));
+    EXPECT_EQ(gridtest::gridText(text), u"");
+    ASSERT_TRUE(parammenu::CopyableValueText(c.property(u"Name"), text));
+    EXPECT_EQ(gridtest::gridText(text), u"ann");
+    ASSERT_TRUE(parammenu::CopyableValueText(c.property(u"List"), text));
+    EXPECT_EQ(gridtest::gridText(text), u"first");
+}
+
 // ---- Panes
 
 TEST(ParamPanes, TheInstructionIsPlacedCentred) {

@@ -167,7 +167,8 @@ grids::PropertyGridItem* CParamPropertyGridBase::CreateParameterItem(kestrel::iP
     if (property == nullptr) {
         return row;
     }
-    if (paramrows::IsQueueNameParameter(property->getName())) {
+    // The active server's queue names, read again on every refresh (none without a server).
+    if (paramrows::IsQueueNameParameter(property->getName()) && CQNServerList::GetInstance().GetCount() != 0) {
         kestrel::Array<kestrel::WideString> queues;
         CQNServerList::GetInstance().GetQueueNamesForActiveServer(queues);
         parameter->setLegalValues(queues);
