@@ -12,6 +12,7 @@
 
 #include "GridNode.h"
 #include "ParamPropertyGrid.h"
+#include "PropertyGridEditors.h"
 #include "RatioReporter.h"
 #include "ServerConnection.h"
 #include "ServerList.h"
