@@ -55,6 +55,10 @@ protected:
     static CPlaceholderPane* placeholder(CMainFrame& frame, int id) {
         return qobject_cast<CPlaceholderPane*>(frame.GetDockablePane(id)->widget());
     }
+    // A captioned pane of any class (the parameter panes are panes of their own).
+    static iWyvNetCaptionPane* captioned(CMainFrame& frame, int id) {
+        return qobject_cast<iWyvNetCaptionPane*>(frame.GetDockablePane(id)->widget());
+    }
     static std::vector<int> group(CMainFrame& frame, int id) { return frame.GetDocking().tabGroupOf(id); }
     void showAndWait(CMainFrame& frame) {
         frame.ShowMainWindow();
@@ -169,7 +173,7 @@ TEST_F(MainFrame, ToggleTwiceEndsWithTheFlagOffAndTheFirstLayout) {
     frame.ToggleAllWindowPanes();
     EXPECT_TRUE(frame.ArePanesToggledOff());
     EXPECT_TRUE(frame.AreAllPanesClosed());
-    auto* impl = placeholder(frame, P::Implementation);
+    auto* impl = captioned(frame, P::Implementation);
     impl->SetVisible(true);
     EXPECT_TRUE(frame.IsPaneClosed(P::Implementation)) << "toggled off: SetVisible shows nothing";
     frame.ToggleAllWindowPanes();
@@ -248,7 +252,7 @@ TEST_F(MainFrame, HidingImplementationHandsItsTabToParametersAndIgnoresSetVisibl
     ASSERT_TRUE(frame.GetDocking().isPaneInFront(P::Implementation));
     ASSERT_FALSE(frame.GetDocking().isPaneInFront(P::Parameters)) << "behind the Implementation tab";
     ASSERT_FALSE(frame.IsPaneClosed(P::Parameters));
-    placeholder(frame, P::Implementation)->SetVisible(false);
+    captioned(frame, P::Implementation)->SetVisible(false);
     QCoreApplication::processEvents();
     EXPECT_TRUE(frame.IsPaneClosed(P::Implementation));
     EXPECT_TRUE(frame.GetDocking().isPaneInFront(P::Parameters)) << "the default tab came to the front";
@@ -258,7 +262,7 @@ TEST_F(MainFrame, HidingImplementationHandsItsTabToParametersAndIgnoresSetVisibl
 
 TEST_F(MainFrame, ThePaneNameCaptionsThePaneWhileTheTabKeepsTheShortName) {
     CMainFrame frame;
-    auto* parameters = placeholder(frame, P::Parameters);
+    auto* parameters = captioned(frame, P::Parameters);
     kestrel::Ptr<kestrel::CComponentInfo> component(kestrel::CComponentInfo::newInstance());
     component->setName(u"Join Data");
     CComponentNode node(nullptr, component.get());

@@ -4,6 +4,7 @@
 #include <QtWidgets/QDockWidget>
 
 #include "MainFrame.h"
+#include "ParamPanes.h"
 #include "WyvNetCaptionPane.h"
 #include "appframe/DockingPanes.h"
 #include "kestrelCore/CatchProtocol.h"
@@ -35,7 +36,10 @@ iWyvNetPane* CWyvNetPaneFactory::CreateWyvNetPane(const char16_t* caption, WyvNe
         }
         // Only the Implementation pane hands its tab to another (the Parameters pane) on hiding.
         const int defaultTab = id == WyvNetPanes::Implementation ? WyvNetPanes::Parameters : 0;
-        auto* pane = new CPlaceholderPane(id, defaultTab, paneClass->className, kestrel::WideString(paneClass->helpTopic));
+        iWyvNetCaptionPane* pane = CreateParameterPane(id, kestrel::WideString(paneClass->helpTopic));
+        if (pane == nullptr) {
+            pane = new CPlaceholderPane(id, defaultTab, paneClass->className, kestrel::WideString(paneClass->helpTopic));
+        }
         pane->SetMainFrame(&frame);
         QDockWidget* dock = frame.GetDocking().addPane(id, QString::fromUtf16(caption), pane, AreaOf(side));
         // No pane hides itself automatically: Qt's docks have no such mode.

@@ -22,3 +22,27 @@ kestrel::WideString iGridNode::GetUserName() {
     const kestrel::Ptr<CQNServerConnection> connection = GetServerConnection();
     return connection.get() != nullptr ? connection->GetUserName() : kestrel::WideString(u"");
 }
+
+void iGridNode::SetLoopBadge(int) {}
+
+void iGridNode::SetParallelBadge(int) {}
+
+void iGridNode::SetGeneralErrorBadge(int) {}
+
+void iGridNode::SetDataTypeErrorBadge(int) {}
+
+void iGridNode::RefreshIcon() {}
+
+bool iGridNode::WasSubprotocolShortcut() {
+    if (!IsByRefSubprotocol()) {
+        return false;
+    }
+    MakeLocalSubprotocolCopy();
+    return true;
+}
+
+bool iGridNode::IsProtocolNode() { return false; }
+
+bool iGridNode::IsSubprotocolWithoutDocument() { return false; }
+
+void iGridNode::GetInformationFacts(bool&, kestrel::WideString&, kestrel::WideString&, int&, kestrel::WideString&) {}

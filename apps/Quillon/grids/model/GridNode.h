@@ -68,4 +68,28 @@ public:
     // ("SharedPublicDir") and the logged-on user's name.
     virtual kestrel::WideString GetSharedPublicDir();
     virtual kestrel::WideString GetUserName();
+
+    // ---- What a value set of the grids changes on the node; a plain stand-in draws nothing.
+    // The loop badge (0 none, 1 for each data record, 2 for each category), the parallel badge and
+    // the two error-handling badges (1 shown, 0 not).
+    virtual void SetLoopBadge(int badge);
+    virtual void SetParallelBadge(int badge);
+    virtual void SetGeneralErrorBadge(int badge);
+    virtual void SetDataTypeErrorBadge(int badge);
+    // Checks whether all parameters are valid again and redraws the icon.
+    virtual void RefreshIcon();
+    // Before an edit: a subprotocol that is a database shortcut becomes its own copy (its parameter
+    // collection is then the node's); true when it did.
+    virtual bool WasSubprotocolShortcut();
+
+    // ---- What the information and debug grids show of the node.
+    // A protocol or subprotocol node (its information rows have no upgrade button): false.
+    virtual bool IsProtocolNode();
+    // A subprotocol node whose diagram object lies in no document (its debug grid stays empty).
+    virtual bool IsSubprotocolWithoutDocument();
+    // The computed information rows: runs on client, the latest version's date in the explorer,
+    // the program class, the local and full ids. A plain stand-in leaves the defaults.
+    virtual void GetInformationFacts(bool& runsOnClient, kestrel::WideString& latestVersionDate,
+                                     kestrel::WideString& programIdentifier, int& localId,
+                                     kestrel::WideString& runtimeId);
 };

@@ -82,6 +82,8 @@ public:
     // The bound node's connection, else the application's primary server (an index error for an
     // empty server list).
     kestrel::Ptr<CQNServerConnection> GetServerConnection() const;
+    // The UI that the handlers report to (null: the log only).
+    iShellUI* GetShellUI() const { return m_ui; }
 
 private:
     void writeValues(kestrel::iProperty* property, const Texts& values);

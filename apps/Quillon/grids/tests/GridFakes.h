@@ -50,7 +50,8 @@ public:
 
     CParameter& param(const char16_t* name) {
         if (parameters->find(name) == nullptr) {
-            parameters->declare(name);
+            // Shown, as a component's declared parameters are unless their definition hides them.
+            parameters->declare(name)->setFlags(CParameter::FLAG_VISIBLE);
         }
         return *static_cast<CParameter*>(parameters->get(name)->getAs(CParameter::Tag()));
     }

@@ -65,6 +65,7 @@ protected:
         // The rows' display values ask for the grid's server, here the primary.
         CQNServerList::GetInstance().Append(primary.get());
         node.param(u"Text").setValue(u"");
+        node.param(u"Script").setType(u"TextType");
         node.param(u"Script").setValue(u"line one\nline two");
         CParameter& choice = node.param(u"Choice");
         kestrel::Array<kestrel::WideString> legal;
@@ -74,11 +75,11 @@ protected:
         choice.setLegalValuesAreEnforced(true);
         choice.setValue(u"red");
         CParameter& required = node.param(u"Required");
-        required.setFlags(CParameter::FLAG_REQUIRED);
+        required.setFlags(CParameter::FLAG_REQUIRED | CParameter::FLAG_VISIBLE);
         required.setValue(u"");
         node.param(u"Group").addMember(u"Group Member");
         CParameter& member = node.param(u"Group Member");
-        member.setFlags(CParameter::FLAG_REQUIRED);
+        member.setFlags(CParameter::FLAG_REQUIRED | CParameter::FLAG_VISIBLE);
         member.setValue(u"");
         node.param(u"Options").addMember(u"Options A rather long member name that is cut off");
         node.param(u"Options A rather long member name that is cut off").setValue(u"x");
@@ -144,7 +145,7 @@ TEST_F(ParameterGrid, AClickOnTheValueOfADropDownRowOpensItsListOfLegalValues) {
     combo->hidePopup();
     combo->setCurrentIndex(1);
     Q_EMIT combo->activated(1);
-    EXPECT_EQ(node.changed, (std::vector<std::string>{"Choice"}));
+    EXPECT_EQ(node.valueChanged, (std::vector<std::string>{"Choice"}));
 }
 
 TEST_F(ParameterGrid, CtrlF12CopiesTheSelectedRowOrSaysNoneIsSelected) {
@@ -171,7 +172,7 @@ TEST_F(ParameterGrid, HoveringACollapsedGroupWithAnInvalidMemberExpandsIt) {
     grids::PropertyGridItem* group = row("Group");
     group->collapse();
     // The group itself is valid; its member is not.
-    node.param(u"Group").setFlags(CParameter::FLAG_REQUIRED);
+    node.param(u"Group").setFlags(CParameter::FLAG_REQUIRED | CParameter::FLAG_VISIBLE);
     node.param(u"Group").setValue(u"");
     hover(captionPoint("Group", 60));
     EXPECT_TRUE(group->isExpanded());
@@ -260,7 +261,7 @@ TEST_F(NameCompletion, F4OnAnEmptyValueInsertsTheChosenNameAndPutsTheCaretAfterI
     QTest::keyClick(edit, Qt::Key_Return);
     QApplication::processEvents();  // the view commits an edit on Return through a queued call
     EXPECT_EQ(owner.count(grids::ValueChanged), 1);
-    EXPECT_EQ(node.changed, (std::vector<std::string>{"Text"}));
+    EXPECT_EQ(node.valueChanged, (std::vector<std::string>{"Text"}));
 }
 
 TEST_F(NameCompletion, ThePartialWordIsReplacedAndItsStartPreselectsAnEntry) {

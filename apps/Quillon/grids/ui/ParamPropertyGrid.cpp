@@ -1,6 +1,8 @@
 // CParamPropertyGridBase, CParamPropertyGrid and CSingleParamPropertyGrid.
 #include "ParamPropertyGrid.h"
 
+#include <vector>
+
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QTreeView>
 
@@ -14,6 +16,16 @@
 #include "kestrel/CText.h"
 #include "kestrel/iParameter.h"
 #include "kestrel/iProperty.h"
+#include "ParameterRowRules.h"
+#include "ParameterRunOptions.h"
+#include "ParameterUtil.h"
+#include "ParameterValueWriter.h"
+#include "ServerList.h"
+#include "kestrel/Constants.h"
+#include "kestrel/StringArrayValue.h"
+#include "kestrel/Throw.h"
+#include "kestrelCore/CatchProtocol.h"
+#include "kestrelCore/Exception.h"
 
 namespace {
 
@@ -44,6 +56,11 @@ CParamPropertyGridBase::~CParamPropertyGridBase() = default;
 QStringList CParamPropertyGridBase::CandidateNames(int, grids::PropertyGridItem*) { return QStringList(); }
 
 int CParamPropertyGridBase::OnGridNotify(int code, grids::PropertyGridItem* item) {
+    if (code == grids::RightClick) {
+        int result = 0;
+        Handle(u"OnGridNotify", [&] { result = OnRightClick(item); });
+        return result;
+    }
     if (code == CInplaceGridEdit::kDataNamesCode || code == CInplaceGridEdit::kGlobalNamesCode) {
         if (auto* row = dynamic_cast<CPropertyGridF4Item*>(item)) {
             OpenNameList(row, CandidateNames(code, item));
@@ -105,6 +122,209 @@ void CParamPropertyGridBase::SetRowFlagsKeepingEdit(grids::PropertyGridItem* row
     }
 }
 
+// The rows of a value set, as the write path asks them of the grid.
+class CParamPropertyGridBase::WriteView : public paramwrite::iParameterWriteView {
+public:
+    explicit WriteView(CParamPropertyGridBase& grid) : m_grid(grid) {}
+    void ReloadKeepingState() override {
+        CPropertyGridStateKeeper keeper(&m_grid);
+        m_grid.LoadGrid();
+    }
+    void ShowRowText(const char16_t* caption, const char16_t* text) override {
+        if (grids::PropertyGridItem* row = m_grid.findItem(appframe::toQString(caption))) {
+            row->setValue(appframe::toQString(text));
+        }
+    }
+    void UpdateItemFlags() override { m_grid.UpdateItemFlags(); }
+    void ShowParameterHelp(kestrel::iProperty* property, iGridNode* node) override {
+        m_grid.ShowParameterHelp(property, node);
+    }
+
+private:
+    CParamPropertyGridBase& m_grid;
+};
+
+void CParamPropertyGridBase::UpgradeLegacyParameter(kestrel::iProperty* property) {
+    kestrel::iParameter* parameter = parameterOfProperty(property);
+    if (parameter == nullptr || kestrel::compareNoCase(parameter->getType(), u"FilterType") != 0) {
+        return;
+    }
+    // A filter's list of conditions becomes one expression text.
+    kestrel::Array<kestrel::WideString> texts;
+    property->getRawValue().getArray(texts);
+    kestrel::WideString joined;
+    ParameterUtil::JoinDisplayValues(texts, false, joined);
+    parameter->clearLegalValues();
+    property->setValue(joined.c_str() != nullptr ? joined.c_str() : u"");
+    parameter->setType(u"ExpressionType");
+}
+
+void CParamPropertyGridBase::ShowParameterHelp(kestrel::iProperty*, iGridNode*) {}
+
+grids::PropertyGridItem* CParamPropertyGridBase::CreateParameterItem(kestrel::iParameter* parameter,
+                                                                     grids::PropertyGridItem* row) {
+    auto* property = dynamic_cast<kestrel::iProperty*>(parameter);
+    if (property == nullptr) {
+        return row;
+    }
+    // The active server's queue names, read again on every refresh (none without a server).
+    if (paramrows::IsQueueNameParameter(property->getName()) && CQNServerList::GetInstance().GetCount() != 0) {
+        kestrel::Array<kestrel::WideString> queues;
+        CQNServerList::GetInstance().GetQueueNamesForActiveServer(queues);
+        parameter->setLegalValues(queues);
+    }
+    const paramrows::RowChoice choice = paramrows::ChooseParameterRow(paramrows::CollectRowFacts(*parameter, GetLinkNode()));
+    CQNServerConnection* connection = GetServerConnection().get();
+    const QString caption = appframe::toQString(property->getName());
+    const QString shown = appframe::toQString(
+        GridParameterServices().GetDisplayValue(connection, property, choice.barSeparated ? 1 : 0));
+    std::unique_ptr<CPropertyGridItem> made;
+    if (row == nullptr) {
+        switch (choice.rowClass) {
+        case paramrows::RowClass::F4Item:
+            made = std::make_unique<CPropertyGridF4Item>(caption, shown);
+            break;
+        case paramrows::RowClass::DateItem:
+            made = std::make_unique<CPropertyGridDateItem>(caption, shown);
+            break;
+        case paramrows::RowClass::ItemWithData: {
+            kestrel::WideString value;
+            property->getValue().findString(value);
+            made = std::make_unique<CPropertyGridItemWithData>(caption, appframe::toQString(value));
+            break;
+        }
+        default:
+            made = std::make_unique<CPropertyGridItem>(caption, choice.rowClass == paramrows::RowClass::Item &&
+                                                                        kestrel::compareNoCase(parameter->getType(), u"GroupType") == 0
+                                                                    ? QString()
+                                                                    : shown);
+            break;
+        }
+        row = made.get();
+    }
+    if (choice.passwordMask) {
+        row->setPasswordMask(QLatin1Char('*'));
+    }
+    if (choice.stylesheet) {
+        if (auto* withData = dynamic_cast<CPropertyGridItemWithData*>(row); withData != nullptr && made != nullptr) {
+            kestrel::Array<kestrel::WideString> names;
+            kestrel::Array<kestrel::WideString> values;
+            ParameterUtil::GetStylesheets(connection != nullptr ? connection->GetUserName().c_str() : u"", names, values);
+            for (std::uint32_t i = 0; i < names.getSize(); ++i) {
+                withData->addConstraint(appframe::toQString(names[i]));
+                withData->addData(i < values.getSize() ? appframe::toQString(values[i]) : QString());
+            }
+            kestrel::WideString value;
+            property->getValue().findString(value);
+            const std::int32_t index = paramrows::StylesheetSelection(names, values, value.c_str());
+            if (index >= 0 && static_cast<std::uint32_t>(index) < values.getSize()) {
+                withData->setValue(appframe::toQString(values[static_cast<std::uint32_t>(index)]));
+            }
+        }
+    } else if ((choice.flags & gridflags::DropDown) != 0 && dynamic_cast<CPropertyGridItemWithData*>(row) == nullptr &&
+               dynamic_cast<CPropertyGridDateItem*>(row) == nullptr) {
+        row->clearConstraints();
+        const kestrel::Array<kestrel::WideString>& legal = parameter->getLegalValues();
+        for (std::uint32_t i = 0; i < legal.getSize(); ++i) {
+            row->addConstraint(appframe::toQString(legal[i]));
+        }
+    }
+    const unsigned flags = choice.adjust ? AdjustGridItemFlags(choice.flags) : choice.flags;
+    if (row->flags() != flags) {
+        SetRowFlagsKeepingEdit(row, flags);
+    }
+    made.release();
+    return row;
+}
+
+grids::PropertyGridItem* CParamPropertyGridBase::FindAncestor(kestrel::iParameter* parameter,
+                                                              grids::PropertyGridItem* parent, bool skipHidden) const {
+    kestrel::iPropertyCollection* collection = GetPropertyCollection();
+    kestrel::iParameter* current = parameter;
+    // A group that is its own member through hidden groups would never end: the walk stops after
+    // as many steps as the collection has parameters.
+    for (std::uint32_t step = 0; collection != nullptr && step <= collection->getSize(); ++step) {
+        kestrel::Array<kestrel::WideString> groups;
+        current->getGroups(groups);
+        if (groups.getSize() == 0) {
+            return current == parameter ? parent : nullptr;
+        }
+        kestrel::iParameter* group = parameterOfProperty(collection->find(groups[0].c_str()));
+        if (group == nullptr) {
+            return nullptr;
+        }
+        if (!skipHidden || !ParameterUtil::IsHidden(group)) {
+            return findItem(appframe::toQString(groups[0]));
+        }
+        current = group;
+    }
+    return nullptr;
+}
+
+grids::PropertyGridItem* CParamPropertyGridBase::AddParameterItem(kestrel::iParameter* parameter,
+                                                                  grids::PropertyGridItem* parent, bool useParent) {
+    auto* property = dynamic_cast<kestrel::iProperty*>(parameter);
+    if (property == nullptr || parent == nullptr) {
+        return nullptr;
+    }
+    grids::PropertyGridItem* target = FindAncestor(parameter, parent, true);
+    if (target == nullptr) {
+        if (!useParent) {
+            return nullptr;
+        }
+        target = parent;
+    }
+    UpgradeLegacyParameter(property);
+    grids::PropertyGridItem* row = CreateParameterItem(parameter, nullptr);
+    if (row == nullptr) {
+        return nullptr;
+    }
+    grids::PropertyGridItem* added = target->addChildItem(std::unique_ptr<grids::PropertyGridItem>(row));
+    RestoreExpandState(target);
+    return added;
+}
+
+void CParamPropertyGridBase::UpdateItemFlags() {
+    kestrel::guarded(u"CParamPropertyGridBase", u"UpdateItemFlags", [&] {
+        kestrel::iPropertyCollection* collection = GetPropertyCollection();
+        if (collection == nullptr) {
+            kestrel::throwNullDereference();
+        }
+        std::vector<grids::PropertyGridItem*> pending;
+        for (int c = categoryCount(); c-- > 0;) {
+            grids::PropertyGridItem* category = this->category(c);
+            for (int i = category->childCount(); i-- > 0;) {
+                pending.push_back(category->child(i));
+            }
+        }
+        while (!pending.empty()) {
+            grids::PropertyGridItem* row = pending.back();
+            pending.pop_back();
+            kestrel::iParameter* parameter = parameterOfProperty(collection->find(appframe::wideText(row->caption())));
+            if (parameter == nullptr) {
+                continue;
+            }
+            CreateParameterItem(parameter, row);
+            for (int i = row->childCount(); i-- > 0;) {
+                pending.push_back(row->child(i));
+            }
+        }
+    });
+}
+
+kestrel::iProperty* CParamPropertyGridBase::SetPropertyValues(const char16_t* name, const Texts& values, bool recordUndo) {
+    WriteView view(*this);
+    paramwrite::WriteOptions options;
+    options.canUndoEdits = CanUndoEdits();
+    options.hasLinkNode = HasLinkNode();
+    return paramwrite::SetPropertyValue(Core(), options, name, values, recordUndo, view);
+}
+
+kestrel::iProperty* CParamPropertyGridBase::SetPropertyValues(kestrel::iProperty* property, const Texts& values,
+                                                              bool recordUndo) {
+    return property == nullptr ? nullptr : SetPropertyValues(property->getName(), values, recordUndo);
+}
+
 // ---- CParamPropertyGrid
 
 CParamPropertyGrid::CParamPropertyGrid(int tabMode, QWidget* parent, iShellUI* ui)
@@ -112,70 +332,53 @@ CParamPropertyGrid::CParamPropertyGrid(int tabMode, QWidget* parent, iShellUI* u
     setPropertySort(grids::PropertySort::NoSort);
 }
 
-bool CParamPropertyGrid::ShowsAtTopLevel(const kestrel::iParameter* parameter) const {
-    if (parameter == nullptr || (parameter->getFlags() & kHiddenFlag) != 0) {
-        return false;
-    }
-    kestrel::Array<kestrel::WideString> groups;
-    parameter->getGroups(groups);
-    return groups.getSize() == 0;
+int CParamPropertyGrid::GetInterfaceBuilderCommand() const { return paramrows::InterfaceBuilderCommandOfTab(m_tabMode); }
+
+kestrel::iParameter* CParamPropertyGrid::ShownParameter(kestrel::iProperty* property) const {
+    return ParameterUtil::FilterParameter(property, paramrows::TabModeFilterFlags(m_tabMode));
 }
 
 void CParamPropertyGrid::LoadGrid() {
-    CPropertyGridStateKeeper keeper(this);
-    resetContent();
-    kestrel::iPropertyCollection* collection = GetPropertyCollection();
-    if (collection == nullptr) {
-        return;
-    }
-    grids::PropertyGridItem* category = addCategory(QStringLiteral("Parameters"));
-    for (std::uint32_t i = 0; i < collection->getSize(); ++i) {
-        kestrel::iParameter* parameter = parameterOfProperty(collection->get(i));
-        if (ShowsAtTopLevel(parameter)) {
-            AddParameterItem(parameter, category, false);
+    kestrel::guarded(u"CParamPropertyGrid", u"LoadGrid", [&] {
+        kestrel::iPropertyCollection* collection = GetPropertyCollection();
+        if (collection == nullptr) {
+            return;
         }
-    }
-}
-
-grids::PropertyGridItem* CParamPropertyGrid::AddParameterItem(kestrel::iParameter* parameter,
-                                                              grids::PropertyGridItem* parent, bool flag) {
-    auto* property = dynamic_cast<kestrel::iProperty*>(parameter);
-    if (property == nullptr || parent == nullptr) {
-        return nullptr;
-    }
-    const kestrel::WideString shown =
-        GridParameterServices().GetDisplayValue(GetServerConnection().get(), property, 0);
-    unsigned flags = GetParameterItemFlags(parameter);
-    const bool legal = parameter->getStaticLegalValues().getSize() != 0;
-    if (legal) {
-        flags |= gridflags::DropDown;
-    }
-    if (!legal || !parameter->getLegalValuesAreEnforced()) {
-        flags = AddEditFlagForSingleLineValues(shown.c_str(), flags);
-    }
-    flags = AdjustGridItemFlags(flags);
-    std::unique_ptr<CPropertyGridItem> row;
-    if ((flags & gridflags::Edit) != 0) {
-        row = std::make_unique<CPropertyGridF4Item>(appframe::toQString(property->getName()), appframe::toQString(shown));
-    } else {
-        row = std::make_unique<CPropertyGridItem>(appframe::toQString(property->getName()), appframe::toQString(shown));
-    }
-    row->setFlags(flags);
-    grids::PropertyGridItem* added = parent->addChildItem(std::move(row));
-
-    kestrel::Array<kestrel::WideString> members;
-    if (auto* group = dynamic_cast<kestrel::iGroupParameter*>(parameter)) {
-        group->getMembers(members);
-    }
-    kestrel::iPropertyCollection* collection = GetPropertyCollection();
-    for (std::uint32_t i = 0; i < members.getSize(); ++i) {
-        kestrel::iParameter* member = parameterOfProperty(collection->find(members[i].c_str()));
-        if (member != nullptr && (member->getFlags() & kHiddenFlag) == 0) {
-            AddParameterItem(member, added, flag);
+        CPropertyGridStateKeeper keeper(this);
+        beginUpdate();
+        grids::PropertyGridItem* category = addCategory(appframe::toQString(VLT_StandardParameters));
+        const unsigned filter = paramrows::TabModeFilterFlags(m_tabMode);
+        const bool debug = m_tabMode == 2 && kestrel::Exception::isDebugTargetActive(VLT_RuntimeTabDebugTarget);
+        std::vector<kestrel::iParameter*> deferred;
+        for (std::uint32_t i = 0; i < collection->getSize(); ++i) {
+            kestrel::iProperty* property = collection->get(i);
+            if (debug) {
+                kestrel::Exception::debug(VLT_RuntimeTabDebugTarget, u"CParamPropertyGrid::LoadGrid: filterFlags = 0x%X for %ls",
+                                          filter, property->getName());
+            }
+            kestrel::iParameter* parameter = ShownParameter(property);
+            if (parameter == nullptr) {
+                if (debug) {
+                    kestrel::Exception::debug(VLT_RuntimeTabDebugTarget, u"CParamPropertyGrid::LoadGrid: NOT Adding param %ls",
+                                              property->getName());
+                }
+                continue;
+            }
+            if (debug) {
+                kestrel::Exception::debug(VLT_RuntimeTabDebugTarget, u"CParamPropertyGrid::LoadGrid: Adding param %ls",
+                                          property->getName());
+            }
+            if (AddParameterItem(parameter, category, false) == nullptr) {
+                deferred.push_back(parameter);
+            }
         }
-    }
-    RestoreExpandState(added);
-    return added;
+        for (auto it = deferred.rbegin(); it != deferred.rend(); ++it) {
+            AddParameterItem(*it, category, true);
+        }
+        endUpdate();
+        setPropertySort(grids::PropertySort::NoSort);
+        update();
+    });
 }
 
 // ---- CSingleParamPropertyGrid
@@ -184,10 +387,34 @@ CSingleParamPropertyGrid::CSingleParamPropertyGrid(int tabMode, const char16_t* 
                                                    iShellUI* ui)
     : CParamPropertyGrid(tabMode, parent, ui), m_parameterName(appframe::toQString(parameterName)) {}
 
-bool CSingleParamPropertyGrid::ShowsAtTopLevel(const kestrel::iParameter* parameter) const {
-    const auto* property = dynamic_cast<const kestrel::iProperty*>(parameter);
-    return property != nullptr && (parameter->getFlags() & kHiddenFlag) == 0 &&
-           kestrel::compareNoCase(property->getName(), appframe::wideText(m_parameterName)) == 0;
+void CSingleParamPropertyGrid::LoadGrid() {
+    CPropertyGridStateKeeper keeper(this);
+    resetContent();
+    kestrel::iPropertyCollection* collection = GetPropertyCollection();
+    if (collection == nullptr) {
+        return;
+    }
+    grids::PropertyGridItem* category = addCategory(appframe::toQString(VLT_StandardParameters));
+    kestrel::iParameter* parameter = parameterOfProperty(collection->find(appframe::wideText(m_parameterName)));
+    if (parameter != nullptr && (parameter->getFlags() & kHiddenFlag) == 0) {
+        addWithMembers(parameter, category);
+    }
+}
+
+void CSingleParamPropertyGrid::addWithMembers(kestrel::iParameter* parameter, grids::PropertyGridItem* parent) {
+    grids::PropertyGridItem* row = CreateParameterItem(parameter, nullptr);
+    grids::PropertyGridItem* added = parent->addChildItem(std::unique_ptr<grids::PropertyGridItem>(row));
+    kestrel::Array<kestrel::WideString> members;
+    if (auto* group = dynamic_cast<kestrel::iGroupParameter*>(parameter)) {
+        group->getMembers(members);
+    }
+    for (std::uint32_t i = 0; i < members.getSize(); ++i) {
+        kestrel::iParameter* member = parameterOfProperty(GetPropertyCollection()->find(members[i].c_str()));
+        if (member != nullptr && (member->getFlags() & kHiddenFlag) == 0) {
+            addWithMembers(member, added);
+        }
+    }
+    RestoreExpandState(added);
 }
 
 void CSingleParamPropertyGrid::GetItemNamePrefix(grids::PropertyGridItem* item, QString& text) const {

@@ -5,6 +5,9 @@
 #include <QtCore/QPointer>
 #include <QtCore/QStringList>
 
+#include <functional>
+
+#include "ParamContextMenu.h"
 #include "ParamUndo.h"
 #include "PropertyGridBase.h"
 
@@ -41,6 +44,61 @@ public:
 
     static std::int32_t GetInitUsingType(const kestrel::iParameter* parameter) { return ::GetInitUsingType(parameter); }
 
+    // Whether edits become undo steps of the node's document, and whether node-level refreshes
+    // (badges, icon, help) apply: both when the grid has a node.
+    virtual bool CanUndoEdits() const { return UndoStepsBelongToNode(); }
+    virtual bool HasLinkNode() const { return GetLinkNode() != nullptr; }
+    // Before a row is made: a filter becomes an expression, an older format list the current form.
+    virtual void UpgradeLegacyParameter(kestrel::iProperty* property);
+
+    // ---- Rows. The row of the parameter (made anew, or, given a row, its flags, mask and legal
+    // values applied again).
+    grids::PropertyGridItem* CreateParameterItem(kestrel::iParameter* parameter, grids::PropertyGridItem* row = nullptr);
+    // Adds the row under its nearest shown group's row, else under parent; without that group's row
+    // and without useParent nothing is made (null).
+    grids::PropertyGridItem* AddParameterItem(kestrel::iParameter* parameter, grids::PropertyGridItem* parent,
+                                              bool useParent) override;
+    // The row under which the parameter belongs (hidden groups passed over when asked); null when
+    // its group has no row.
+    grids::PropertyGridItem* FindAncestor(kestrel::iParameter* parameter, grids::PropertyGridItem* parent,
+                                          bool skipHidden) const;
+    // Applies CreateParameterItem again to every row, children depth first.
+    void UpdateItemFlags();
+
+    // The one write path of a value: one undo step, the node's badges and icon, the rows' flags.
+    // Null when nothing was written (unknown name, refused step, failure).
+    kestrel::iProperty* SetPropertyValues(const char16_t* name, const Texts& values, bool recordUndo) override;
+    kestrel::iProperty* SetPropertyValues(kestrel::iProperty* property, const Texts& values, bool recordUndo) override;
+    // Message 1924 to the parameter help pane after a value set; no help pane is made yet, so the
+    // base does nothing.
+    virtual void ShowParameterHelp(kestrel::iProperty* property, iGridNode* node);
+
+    // What a right click needs of the diagram around the grid: whether a diagram view is active and
+    // is a comparison pane, whether its protocol runs, autofill, the parent protocol's component
+    // and the node's input port. The view installs the query; until then a view counts as active,
+    // not comparing, not running, with neither autofill nor parent nor input port.
+    struct MenuEnvironment {
+        bool viewActive = true;
+        bool comparison = false;
+        bool running = false;
+        bool canAutofill = false;
+        bool hasParentComponent = false;
+        bool hasInputPort = false;
+        bool nodeIsInternalShortcut = false;
+        kestrel::WideString editMenuText = kestrel::WideString(u"Edit Component...");
+    };
+    static void SetMenuEnvironmentQuery(std::function<MenuEnvironment(CParamPropertyGridBase&)> query);
+    // Code 9: the trimmed menu for the row (null: empty space), or no menu (false) when the click
+    // shows none. The menu is then tracked at the cursor.
+    bool BuildContextMenu(grids::PropertyGridItem* item, bool shift, parammenu::Menu& menu);
+    // A command chosen from the menu: collapse and expand here; the others are announced.
+    virtual void OnMenuCommand(int command);
+
+Q_SIGNALS:
+    void menuCommand(int command);
+
+public:
+
     CInplaceGridEdit& InplaceEdit() const { return *m_edit; }
     CPropertyGridInplaceList* NameList() const { return m_list; }
     // Fills the row's constraints with the names (the "No properties found" entry when there are
@@ -52,6 +110,10 @@ public:
     void SetRowFlagsKeepingEdit(grids::PropertyGridItem* row, unsigned flags);
 
 private:
+    class WriteView;
+    int OnRightClick(grids::PropertyGridItem* item);
+    kestrel::Ptr<kestrel::iPropertyCollection> m_legalTypes;
+
     CInplaceGridEdit* m_edit;
     QPointer<CPropertyGridInplaceList> m_list;
 };
@@ -64,15 +126,14 @@ class CParamPropertyGrid : public CParamPropertyGridBase {
 public:
     explicit CParamPropertyGrid(int tabMode = 0, QWidget* parent = nullptr, iShellUI* ui = nullptr);
 
+    // Rows under "Standard Parameters" for the tab's parameters, members under their groups.
     void LoadGrid() override;
-    grids::PropertyGridItem* AddParameterItem(kestrel::iParameter* parameter, grids::PropertyGridItem* parent,
-                                              bool flag) override;
-    int GetInterfaceBuilderCommand() const override { return 33733 + m_tabMode; }
+    int GetInterfaceBuilderCommand() const override;
     int TabMode() const { return m_tabMode; }
 
 protected:
-    // Whether the parameter gets a row of its own at the top level.
-    virtual bool ShowsAtTopLevel(const kestrel::iParameter* parameter) const;
+    // The parameter when the tab shows its row, else null.
+    virtual kestrel::iParameter* ShownParameter(kestrel::iProperty* property) const;
 
 private:
     int m_tabMode;
@@ -92,10 +153,14 @@ public:
     int GetInterfaceBuilderCommand() const override { return 0; }
     bool UndoStepsBelongToNode() const override { return false; }
     bool DialogEditsReloadOneRow() const override { return false; }
+    bool CanUndoEdits() const override { return false; }
+    bool HasLinkNode() const override { return false; }
     const QString& ParameterName() const { return m_parameterName; }
+    // The one parameter with its members under it.
+    void LoadGrid() override;
 
-protected:
-    bool ShowsAtTopLevel(const kestrel::iParameter* parameter) const override;
+private:
+    void addWithMembers(kestrel::iParameter* parameter, grids::PropertyGridItem* parent);
 
 private:
     QString m_parameterName;

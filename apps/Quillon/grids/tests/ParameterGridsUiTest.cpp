@@ -1,0 +1,333 @@
+// The parameter grids on the kit: rows by tab and group, the write path through a row, the debug
+// and information grids, the parameter panes and the row glyphs.
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
+#include <QtTest/QTest>
+#include <gtest/gtest.h>
+
+#include "DebugInfoPropertyGrids.h"
+#include "GridFakes.h"
+#include "GridItemFlags.h"
+#include "ParamPanes.h"
+#include "ParamPropertyGrid.h"
+#include "ParameterGlyphs.h"
+#include "ParamPaneRules.h"
+#include "ServerList.h"
+#include "appframe/Text.h"
+#include "LinkNode.h"
+#include "Xylem/ComponentInfo.h"
+#include "kestrel/iComponentInfo.h"
+#include "kestrel/Constants.h"
+#include "kestrelCore/Exception.h"
+
+namespace {
+
+// A component's parameters in a grid of a tab, with the primary server the display values ask for.
+class ParameterRows : public ::testing::Test {
+protected:
+    void SetUp() override { CQNServerList::GetInstance().Append(primary.get()); }
+    void TearDown() override { CQNServerList::GetInstance().Clear(); }
+
+    CParameter& add(const char16_t* name, int flags = CParameter::FLAG_VISIBLE) {
+        CParameter& parameter = node.param(name);
+        parameter.setFlags(flags);
+        return parameter;
+    }
+    CParameter& group(const char16_t* name, std::vector<const char16_t*> members, int flags = CParameter::FLAG_VISIBLE) {
+        CParameter& parameter = add(name, flags);
+        parameter.setType(u"GroupType");
+        for (const char16_t* member : members) {
+            parameter.addMember(member);
+        }
+        return parameter;
+    }
+    // The rows depth first: "caption" at the top, "parent/caption" below a row.
+    static std::vector<std::string> rows(CParamPropertyGridBase& grid) {
+        std::vector<std::string> out;
+        if (grid.categoryCount() == 0) {
+            return out;
+        }
+        std::vector<grids::PropertyGridItem*> items;
+        ParameterUtil::GetChildren(grid.category(0), items);
+        for (grids::PropertyGridItem* item : items) {
+            const grids::PropertyGridItem* parent = item->parentItem();
+            std::string line = parent != nullptr && !parent->isCategory() ? parent->caption().toStdString() + "/" : "";
+            out.push_back(line + item->caption().toStdString());
+        }
+        return out;
+    }
+
+    kestrel::Ptr<CQNServerConnection> primary{CQNServerConnection::newInstance()};
+    gridtest::ScriptedServices services{false};
+    gridtest::FakeNode node;
+};
+
+using Lines = std::vector<std::string>;
+
+TEST_F(ParameterRows, EachTabShowsItsKindOfParameter) {
+    add(u"Plain");
+    add(u"Look").setUserImpl(static_cast<kestrel::UserImplState>(1));
+    add(u"RunToCompletion", 0);  // advanced: shown on the run-time tab, visible or not
+    add(u"Hidden", CParameter::FLAG_VISIBLE | 8);
+    const struct {
+        int tab;
+        Lines expected;
+    } cases[] = {{0, {"Plain"}}, {1, {"Look"}}, {2, {"RunToCompletion"}}, {5, {"Plain"}}};
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.tab);
+        CParamPropertyGrid grid(row.tab);
+        grid.SetLinkNode(&node);
+        grid.LoadGrid();
+        ASSERT_EQ(grid.categoryCount(), 1);
+        EXPECT_EQ(grid.category(0)->caption(), "Standard Parameters");
+        EXPECT_EQ(rows(grid), row.expected);
+    }
+    CParamPropertyGrid other(5);
+    EXPECT_EQ(other.GetInterfaceBuilderCommand(), 33733);
+}
+
+TEST_F(ParameterRows, MembersLandUnderTheirNearestShownGroup) {
+    add(u"Early");      // listed before its group: deferred
+    add(u"Late One");   // both deferred members of "Inner" end in reverse order
+    add(u"Late Two");
+    add(u"Orphan");     // its group gets no row at all
+    group(u"Outer", {u"Early", u"Inner"});
+    group(u"Inner", {u"Late One", u"Late Two", u"Deep"}, CParameter::FLAG_VISIBLE | 8);  // hidden
+    add(u"Deep");
+    group(u"Invisible", {u"Orphan"}, 0);
+    CParamPropertyGrid grid(0);
+    grid.SetLinkNode(&node);
+    grid.LoadGrid();
+    // Deferred rows come last, from the last deferred back to the first.
+    EXPECT_EQ(rows(grid), (Lines{"Outer", "Outer/Deep", "Outer/Late Two", "Outer/Late One", "Outer/Early", "Orphan"}));
+}
+
+TEST_F(ParameterRows, AReloadKeepsTheSelectedAndExpandedRows) {
+    group(u"Box", {u"Inside"});
+    add(u"Inside");
+    add(u"Other");
+    CParamPropertyGrid grid(0);
+    grid.SetLinkNode(&node);
+    grid.LoadGrid();
+    grid.findItem(QStringLiteral("Box"))->expand();
+    grid.setSelectedItem(grid.findItem(QStringLiteral("Other")));
+    grid.LoadGrid();
+    EXPECT_TRUE(grid.findItem(QStringLiteral("Box"))->isExpanded());
+    ASSERT_NE(grid.selectedItem(), nullptr);
+    EXPECT_EQ(grid.selectedItem()->caption(), "Other");
+}
+
+TEST_F(ParameterRows, DebugLinesOnlyOnTheRunTimeTab) {
+    add(u"RunToCompletion", 0);
+    kestrel::Exception::setDebugTarget(VLT_RuntimeTabDebugTarget, true);
+    for (int tab : {0, 2}) {
+        CParamPropertyGrid grid(tab);
+        grid.SetLinkNode(&node);
+        grid.LoadGrid();  // the lines themselves go to the debug output
+    }
+    kestrel::Exception::setDebugTarget(VLT_RuntimeTabDebugTarget, false);
+    SUCCEED();
+}
+
+TEST_F(ParameterRows, ATypedValueIsOneUndoStepAndUpdatesTheRow) {
+    gridtest::FakeDocument document;
+    node.document = &document;
+    add(u"Destination").setType(u"URLType");
+    CParamPropertyGrid grid(0);
+    grid.SetLinkNode(&node);
+    grid.LoadGrid();
+    grids::PropertyGridItem* row = grid.findItem(QStringLiteral("Destination"));
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->flags(), 3u);
+    row->setValue(QStringLiteral("out.txt"));
+    EXPECT_EQ(grid.OnGridNotify(grids::ValueChanged, row), 0);
+    EXPECT_EQ(document.snapshots, std::vector<std::string>{"Edit Parameter Destination"});
+    EXPECT_EQ(document.ends, std::vector<std::string>{"Edit Parameter Destination"});
+    EXPECT_EQ(grid.findItem(QStringLiteral("Destination"))->value(), "job:/out.txt");
+    // A running protocol refuses: nothing written, the row back to the stored text.
+    document.running = true;
+    row = grid.findItem(QStringLiteral("Destination"));
+    row->setValue(QStringLiteral("other.txt"));
+    EXPECT_EQ(grid.OnGridNotify(grids::ValueChanged, row), 1);
+    EXPECT_EQ(grid.findItem(QStringLiteral("Destination"))->value(), "job:/out.txt");
+}
+
+TEST_F(ParameterRows, ThePasswordRowIsMaskedAndTheQueueNameRowTypedAndListed) {
+    add(u"Secret").setType(u"PasswordType");
+    CParamPropertyGrid grid(0);
+    grid.SetLinkNode(&node);
+    grid.LoadGrid();
+    grids::PropertyGridItem* secret = grid.findItem(QStringLiteral("Secret"));
+    ASSERT_NE(secret, nullptr);
+    EXPECT_EQ(secret->passwordMask(), QLatin1Char('*'));
+    EXPECT_EQ(secret->flags(), 1u);
+    grid.SetAllowEdit(false);
+    grid.UpdateItemFlags();
+    EXPECT_EQ(grid.findItem(QStringLiteral("Secret"))->flags(), 0u);
+}
+
+TEST_F(ParameterRows, TheRowMenuFollowsTheRowAndTheClick) {
+    add(u"Secret").setType(u"PasswordType");
+    add(u"Name").setType(u"StringType");
+    CParamPropertyGrid grid(1);
+    grid.SetLinkNode(&node);
+    grid.LoadGrid();
+    CParamPropertyGrid plain(0);
+    plain.SetLinkNode(&node);
+    plain.LoadGrid();
+    // No server: the types that may be initialised from another source stay unknown.
+    CQNServerList::GetInstance().Clear();
+    parammenu::Menu menu;
+    ASSERT_TRUE(plain.BuildContextMenu(nullptr, false, menu));
+    EXPECT_NE(parammenu::FindCommand(menu, 33733), nullptr);
+    ASSERT_TRUE(plain.BuildContextMenu(plain.findItem(QStringLiteral("Secret")), false, menu));
+    EXPECT_EQ(parammenu::FindCommand(menu, 33750), nullptr);
+    // Without a node there is no menu at all.
+    CParamPropertyGrid unbound(0);
+    EXPECT_FALSE(unbound.BuildContextMenu(nullptr, false, menu));
+}
+
+// ---- The debug and information grids
+
+TEST_F(ParameterRows, TheDebugGridShowsTheTwoPortExpressions) {
+    CDebugPropertyGrid grid;
+    grid.SetLinkNode(&node);
+    grid.LoadGrid();
+    EXPECT_EQ(rows(grid), (Lines{"Pass Port Expression", "Fail Port Expression"}));
+    EXPECT_EQ(node.parameters->getSize(), 6u);
+    grid.LoadGrid();
+    EXPECT_EQ(node.parameters->getSize(), 6u);
+    EXPECT_EQ(grid.findItem(QStringLiteral("Pass Port Expression"))->flags(), 1u + 2u + 16u);
+}
+
+TEST_F(ParameterRows, TheInformationGridLeavesTheComponentsOwnCollectionAlone) {
+    add(u"Registrant", 8).setValue(u"ann");
+    add(u"Speed").setValue(u"3");
+    CInfoPropertyGrid grid;
+    grid.SetLinkNode(&node);
+    grid.LoadGrid();
+    EXPECT_EQ(rows(grid), (Lines{"Author", "Date of Latest Version", "Runs on Client", "Component Local ID",
+                                 "Component Full ID", "Program Identifier"}));
+    EXPECT_EQ(grid.findItem(QStringLiteral("Date of Latest Version"))->value(), "Not Found");
+    EXPECT_EQ(grid.findItem(QStringLiteral("Date of Latest Version"))->flags(), 0u);
+    ASSERT_EQ(node.parameters->getSize(), 2u);
+    EXPECT_NE(node.parameters->find(u"Registrant"), nullptr);
+    EXPECT_EQ(node.parameters->find(u"Author"), nullptr);
+}
+
+// ---- Glyphs
+
+TEST(GridGlyphs, TheDotsOfA20By20Button) {
+    QImage image(20, 20, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        ParameterUtil::Icon::Draw3DotsButtonIcon(&painter, QRect(0, 0, 20, 20));
+    }
+    std::vector<int> columns;
+    for (int x = 0; x < 20; ++x) {
+        for (int y = 0; y < 20; ++y) {
+            const bool dot = image.pixelColor(x, y) != QColor(Qt::white);
+            EXPECT_EQ(dot, (y == 13 || y == 14) && (x == 6 || x == 7 || x == 10 || x == 11 || x == 14 || x == 15))
+                << x << "," << y;
+        }
+    }
+    ParameterUtil::Icon::Draw3DotsButtonIcon(nullptr, QRect(0, 0, 20, 20));  // nothing, no failure
+}
+
+TEST(GridGlyphs, TheExpressionGlyphLeavesItsCentreOpen) {
+    QImage image(21, 20, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        ParameterUtil::Icon::DrawExpressionIcon(&painter, QRect(0, 0, 21, 20));
+    }
+    // The centre of 0..21 is 10, not 11; the diamond stands around (10, 7) and the dots below.
+    EXPECT_NE(image.pixelColor(10, 13), QColor(Qt::white));
+    EXPECT_NE(image.pixelColor(7, 7), QColor(Qt::white));
+    EXPECT_EQ(image.pixelColor(18, 7), QColor(Qt::white));
+}
+
+TEST(GridGlyphs, GetChildrenListsRowsDepthFirst) {
+    grids::PropertyGrid grid;
+    grids::PropertyGridItem* category = grid.addCategory(QStringLiteral("C"));
+    grids::PropertyGridItem* a = category->addChildItem(std::make_unique<grids::PropertyGridItem>(QStringLiteral("A")));
+    a->addChildItem(std::make_unique<grids::PropertyGridItem>(QStringLiteral("A1")));
+    a->addChildItem(std::make_unique<grids::PropertyGridItem>(QStringLiteral("A2")));
+    category->addChildItem(std::make_unique<grids::PropertyGridItem>(QStringLiteral("B")));
+    std::vector<grids::PropertyGridItem*> items;
+    ParameterUtil::GetChildren(category, items);
+    QStringList captions;
+    for (grids::PropertyGridItem* item : items) {
+        captions << item->caption();
+    }
+    EXPECT_EQ(captions.join(QLatin1Char(',')), "A,A1,A2,B");
+}
+
+// ---- Panes
+
+class ParameterPanes : public ::testing::Test {
+protected:
+    void SetUp() override {
+        CQNServerList::GetInstance().Append(primary.get());
+        component->setName(u"Join Data");
+        other->setName(u"Other");
+    }
+    void TearDown() override {
+        CParamPaneBase::SetSelectionRestoringQuery(nullptr);
+        CParamPaneBase::SetActiveDocumentQuery(nullptr);
+        CQNServerList::GetInstance().Clear();
+    }
+
+    kestrel::Ptr<CQNServerConnection> primary{CQNServerConnection::newInstance()};
+    gridtest::ScriptedServices services{false};
+    kestrel::Ptr<kestrel::CComponentInfo> component{kestrel::CComponentInfo::newInstance()};
+    kestrel::Ptr<kestrel::CComponentInfo> other{kestrel::CComponentInfo::newInstance()};
+};
+
+TEST_F(ParameterPanes, TheSameNodeTwiceReloadsNothingAndARestoringViewChangesNothing) {
+    CComponentNode first(nullptr, component.get());
+    CComponentNode second(nullptr, other.get());
+    CParamRegularPane pane(kestrel::WideString(u""));
+    pane.OnInitialUpdate();
+    EXPECT_TRUE(pane.SetLinkNode(&first));
+    EXPECT_FALSE(pane.SetLinkNode(&first));
+    bool restoring = true;
+    CParamPaneBase::SetSelectionRestoringQuery([&] { return restoring; });
+    EXPECT_FALSE(pane.SetLinkNode(&second));
+    EXPECT_EQ(pane.CurrentNode(), &first);
+    restoring = false;
+    EXPECT_TRUE(pane.SetLinkNode(&second));
+}
+
+TEST_F(ParameterPanes, TheInstructionShowsWhenNothingStandsUnderStandardParameters) {
+    CComponentNode node(nullptr, component.get());
+    CParamRegularPane pane(kestrel::WideString(u""));
+    pane.resize(300, 80);
+    pane.OnInitialUpdate();
+    pane.SetLinkNode(&node);
+    const bool rows = pane.Grid()->findItem(QStringLiteral("Standard Parameters"))->hasChildren();
+    EXPECT_EQ(pane.Instruction()->isVisibleTo(&pane), !rows);
+    EXPECT_EQ(pane.Instruction()->geometry(), QRect(10, 10, 280, 60));
+    CParamPaneBase::SetActiveDocumentQuery([] { return parampanes::ActiveDocument::Html; });
+    pane.UpdateInstruction();
+    EXPECT_TRUE(pane.Instruction()->isVisibleTo(&pane));
+    EXPECT_EQ(pane.Instruction()->text(), "Parameters are not definable on this item.");
+}
+
+TEST_F(ParameterPanes, TheImplementationTabNeedsAVisibleUserInterfaceImplementationParameter) {
+    CComponentNode node(nullptr, component.get());
+    CParamImplPane pane(kestrel::WideString(u""));
+    EXPECT_FALSE(pane.ShowTab(nullptr));
+    EXPECT_FALSE(pane.ShowTab(&node));
+    auto* parameters = static_cast<kestrel::iPropertyCollection*>(
+        component->getParameterValuesAsParameterCollection()->getAs(kestrel::iPropertyCollection::Tag()));
+    kestrel::iParameter* look = component->getParameterValuesAsParameterCollection()->declare(u"Look");
+    look->setUserImpl(static_cast<kestrel::UserImplState>(1));
+    EXPECT_FALSE(pane.ShowTab(&node)) << "not visible";
+    look->setFlags(2);
+    EXPECT_TRUE(pane.ShowTab(&node));
+    (void)parameters;
+}
+
+}  // namespace

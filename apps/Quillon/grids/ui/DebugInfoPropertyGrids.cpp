@@ -1,0 +1,121 @@
+// CDebugPropertyGrid and CInfoPropertyGrid.
+#include "DebugInfoPropertyGrids.h"
+
+#include "DebugInfoGridRules.h"
+#include "GridNode.h"
+#include "PropertyGridEditors.h"
+#include "appframe/Text.h"
+#include "kestrel/Constants.h"
+#include "kestrel/Throw.h"
+#include "kestrel/iParameter.h"
+#include "kestrel/iProperty.h"
+#include "kestrelCore/CatchProtocol.h"
+
+namespace {
+
+kestrel::iParameterCollection* parametersOf(kestrel::iPropertyCollection* collection) {
+    return collection == nullptr
+               ? nullptr
+               : static_cast<kestrel::iParameterCollection*>(collection->getAs(kestrel::iParameterCollection::Tag()));
+}
+
+kestrel::iParameter* parameterOf(kestrel::iProperty* property) {
+    return static_cast<kestrel::iParameter*>(property->getAs(kestrel::iParameter::Tag()));
+}
+
+}  // namespace
+
+// ---- CDebugPropertyGrid
+
+CDebugPropertyGrid::CDebugPropertyGrid(QWidget* parent, iShellUI* ui) : CParamPropertyGridBase(parent, ui) {
+    setPropertySort(grids::PropertySort::NoSort);
+}
+
+void CDebugPropertyGrid::LoadGrid() {
+    kestrel::guarded(u"CDebugPropertyGrid", u"LoadGrid", [&] {
+        iGridNode* node = GetLinkNode();
+        if (node == nullptr || GetPropertyCollection() == nullptr) {
+            return;
+        }
+        CPropertyGridStateKeeper keeper(this);
+        beginUpdate();
+        if (!node->IsSubprotocolWithoutDocument()) {
+            debuggrid::EnsurePortExpressionParameters(*parametersOf(GetPropertyCollection()));
+            grids::PropertyGridItem* category = addCategory(appframe::toQString(VLT_StandardParameters));
+            kestrel::iPropertyCollection* collection = GetPropertyCollection();
+            for (std::uint32_t i = 0; i < collection->getSize(); ++i) {
+                kestrel::iProperty* property = collection->get(i);
+                if (debuggrid::IsShownPortExpression(property->getName())) {
+                    AddParameterItem(parameterOf(property), category, true);
+                }
+            }
+        }
+        endUpdate();
+        setPropertySort(grids::PropertySort::NoSort);
+        update();
+    });
+}
+
+// ---- CInfoPropertyGrid
+
+CInfoPropertyGrid::CInfoPropertyGrid(QWidget* parent, iShellUI* ui) : CParamPropertyGridBase(parent, ui) {
+    setPropertySort(grids::PropertySort::NoSort);
+}
+
+void CInfoPropertyGrid::SetLinkNode(iGridNode* node) {
+    CParamPropertyGridBase::SetLinkNode(node);
+    SetPropertyCollection(nullptr);
+    if (node == nullptr) {
+        return;
+    }
+    Handle(u"SetLinkNode", [&] {
+        kestrel::Ptr<kestrel::iPropertyCollection> own = node->GetParameterCollection();
+        if (own.get() == nullptr) {
+            kestrel::throwNullDereference();
+        }
+        // A clone starts uncounted: the holder below is its one reference.
+        kestrel::Ptr<kestrel::iPropertyCollection> copy(
+            static_cast<kestrel::iPropertyCollection*>(own->clone()->getAs(kestrel::iPropertyCollection::Tag())));
+        SetPropertyCollection(copy.get());
+        infogrid::HideOptionParameters(*parametersOf(copy.get()));
+    });
+}
+
+void CInfoPropertyGrid::LoadGrid() {
+    kestrel::guarded(u"CInfoPropertyGrid", u"LoadGrid", [&] {
+        iGridNode* node = GetLinkNode();
+        kestrel::iPropertyCollection* collection = GetPropertyCollection();
+        if (node == nullptr || collection == nullptr) {
+            return;
+        }
+        CPropertyGridStateKeeper keeper(this);
+        beginUpdate();
+        infogrid::InfoFacts facts;
+        int localId = -1;
+        node->GetInformationFacts(facts.runsOnClient, facts.latestVersionDate, facts.programIdentifier, localId,
+                                  facts.runtimeId);
+        facts.localId = localId;
+        infogrid::EnsureParameters(*parametersOf(collection), facts);
+        grids::PropertyGridItem* category = addCategory(appframe::toQString(VLT_StandardParameters));
+        const bool protocol = node->IsProtocolNode();
+        for (std::uint32_t i = 0; i < collection->getSize(); ++i) {
+            grids::PropertyGridItem* row = AddParameterItem(parameterOf(collection->get(i)), category, true);
+            if (row != nullptr) {
+                const unsigned flags = infogrid::RowFlags(appframe::wideText(row->caption()),
+                                                          appframe::wideText(row->value()), protocol);
+                row->setFlags(flags != 0 ? AdjustGridItemFlags(flags) : 0);
+            }
+        }
+        endUpdate();
+        setPropertySort(grids::PropertySort::NoSort);
+        update();
+    });
+}
+
+int CInfoPropertyGrid::OnGridNotify(int code, grids::PropertyGridItem* item) {
+    if (code != grids::InplaceButtonDown || item == nullptr) {
+        return CParamPropertyGridBase::OnGridNotify(code, item);
+    }
+    RunUpgrade();
+    return 0;
+}

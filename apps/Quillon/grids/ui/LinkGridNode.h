@@ -1,0 +1,33 @@
+// CLinkGridNode: a diagram node as the parameter grids see it.
+#pragma once
+
+#include "GridNode.h"
+
+class CLinkNode;
+
+// Answers the grids' questions from the node, its component and its diagram's document. It does
+// not own the node; its owner (a parameter pane) drops it when the node changes.
+class CLinkGridNode : public iGridNode {
+public:
+    explicit CLinkGridNode(CLinkNode& node) : m_node(node) {}
+
+    CLinkNode& Node() const { return m_node; }
+
+    kestrel::Ptr<kestrel::iPropertyCollection> GetParameterCollection() override;
+    // No comparison diagram exists yet: every node is editable.
+    bool IsInDiffView() override { return false; }
+    void NotifyParamChanged(kestrel::iProperty* property) override;
+    void NotifyParamValueChanged(kestrel::iProperty* property) override;
+    bool AllowDynamicParameterScript(const kestrel::iParameter* parameter, int kind) override;
+    kestrel::Ptr<CQNServerConnection> GetServerConnection() override;
+    iGridDocument* GetDocument() override;
+    iGridDocument* GetProtocolDocument() override { return nullptr; }
+    void RefreshIcon() override;
+    bool IsProtocolNode() override;
+    void GetInformationFacts(bool& runsOnClient, kestrel::WideString& latestVersionDate,
+                             kestrel::WideString& programIdentifier, int& localId,
+                             kestrel::WideString& runtimeId) override;
+
+private:
+    CLinkNode& m_node;
+};
