@@ -4,6 +4,7 @@
 #include "GridItemFlags.h"
 #include "GridNode.h"
 #include "GridParameterServices.h"
+#include "ParameterUtil.h"
 #include "ParameterUtilInternal.h"
 #include "ParameterUtilServices.h"
 #include "kestrel/CText.h"
