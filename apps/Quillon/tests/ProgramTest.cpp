@@ -12,6 +12,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -32,6 +33,20 @@ std::string contentOf(const std::filesystem::path& path) {
     return text.str();
 }
 
+// One user, "u" with the password "p" and a permission and group whose texts XML must escape.
+standin::Scenario scenario() {
+    standin::Scenario s;
+    s.users.push_back({"u", "p", "S-1",
+                       {{"key", "S-1"}, {"username", "u"}, {"domain", "corp"}, {"anonymous", "false"},
+                        {"SPNEGO", "false"}, {"SPNEGODelegation", "false"}}});
+    s.sessionLists["u"] = {{"permission", {"Platform/Quillon/Administer", "<&"}}, {"group", {"staff"}}};
+    s.settings = {{"ROOT", "{self}"}, {"SSLROOT", "{self}"}, {"SERVERVERSION", "9.0"}, {"IMPERSONATE", "true"},
+                  {"XMLDBENDPOINT", "{self}/vlt/xmldb"}, {"FILEENDPOINT", "{self}/vlt/file"},
+                  {"RUNNERENDPOINT", "{self}/vlt/runner"}};
+    s.methods = "1;ListMethods;GetEndpoint";
+    return s;
+}
+
 class QuillonProgram : public testing::Test {
 protected:
     QuillonProgram() {
@@ -46,7 +61,7 @@ protected:
         // Fontconfig keeps its caches until the process ends, on purpose; the leak check of the
         // sanitizer build is told so.
         std::ofstream(folder / "lsan.supp") << "leak:libfontconfig.so\n";
-        server = std::make_unique<standin::StandIn>(standin::readScenario("{}"));
+        server = std::make_unique<standin::StandIn>(scenario());
         server->useTls(material.trusted());
         material.writeCaFile((folder / "ca.pem").string());
     }
@@ -167,6 +182,25 @@ protected:
 
     std::string output() const { return contentOf(folder / "output.txt"); }
 
+    // The log-on test of the program itself, whose successful log-on saves the user's log-on for
+    // the server, as a user's first log-on would: the later starts log on without a dialog.
+    std::string logOnTest(const std::vector<std::string>& arguments) {
+        std::vector<std::string> all = {"-authenztest"};
+        all.insert(all.end(), arguments.begin(), arguments.end());
+        start(all);
+        EXPECT_EQ(waitForExit(std::chrono::seconds(60)), 0) << output();
+        return output();
+    }
+    void saveLogOn() {
+        const std::string console = logOnTest({"-server", serverText(), "-user", "u", "-password", "p", "-output",
+                                               (folder / "first.xml").string()});
+        ASSERT_NE(console.find("user: u\n"), std::string::npos) << console;
+        ASSERT_EQ(console.find("Failed"), std::string::npos) << console;
+    }
+    // What the program's message boxes and dialogs said (the test hook answers them).
+    std::string messages() const { return contentOf(folder / "hook" / "messages.txt"); }
+    std::string settingsText() const { return contentOf(folder / "config" / "Veltrane" / "settings.txt"); }
+
     std::filesystem::path folder;
     standin::TlsMaterial material;
     std::unique_ptr<standin::StandIn> server;
@@ -176,8 +210,9 @@ protected:
 }  // namespace
 
 TEST_F(QuillonProgram, OpensItsMainWindowAgainstTheServerAndClosesCleanlyOnATerminationRequest) {
+    saveLogOn();
     start({"-server", serverText()});
-    ASSERT_TRUE(waitForMainWindow()) << output();
+    ASSERT_TRUE(waitForMainWindow()) << output() << messages();
     // The status worker read the server's status page over TLS, the stand-in's CA being the one trusted.
     EXPECT_TRUE(waitUntilServerSaw("/veltrane/serverstatus")) << output();
 
@@ -223,9 +258,10 @@ TEST_F(QuillonProgram, AWrongCommandLineEndsWithItsReasonAndTheUsage) {
 // Closing never waits for a server that does not answer: the status worker's request in flight is
 // stopped.
 TEST_F(QuillonProgram, ClosingWhileTheStatusWorkerWaitsOnAStalledReplyReturnsWithinTwoSeconds) {
+    saveLogOn();
     server->inject(standin::Fault::delayed(std::chrono::seconds(120)).on("/veltrane/serverstatus"));
     start({"-server", serverText()});
-    ASSERT_TRUE(waitForMainWindow()) << output();
+    ASSERT_TRUE(waitForMainWindow()) << output() << messages();
     ASSERT_TRUE(waitUntilServerSaw("/veltrane/serverstatus")) << output();
 
     const auto asked = Clock::now();

@@ -11,7 +11,7 @@
 
 bool CQNBrowserEngine::RefusesProcess(const std::vector<std::string>& arguments) {
     if (CQNCefApp::GetProcessType(arguments) == CQNCefApp::RendererProcess) {
-        std::fputs("Render process is invalid in quillon\n", stderr);
+        std::fputs("Render process is invalid in Quillon.exe\n", stderr);
         return true;
     }
     return false;
