@@ -149,10 +149,10 @@ void CWyvNetApp::startSplash() {
     m_splash = OpenStartupSplash(nullptr);
 }
 
+// There is at most one splash window in the process: whoever opened it, it goes.
 void CWyvNetApp::CloseSplashWindow() {
-    CStartupSplash* splash = m_splash;
     m_splash = nullptr;
-    if (splash != nullptr && splash == CStartupSplash::Current()) {
+    if (CStartupSplash* splash = CStartupSplash::Current()) {
         splash->CloseStartupSplash();
     }
 }
