@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QThread>
@@ -18,6 +19,7 @@
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QMessageBox>
 
+#include "ClientErrorReport.h"
 #include "ClientStateDocuments.h"
 #include "ClientTempFiles.h"
 #include "ClientUpdate.h"
@@ -31,6 +33,7 @@
 #include "RegistryKeys.h"
 #include "ServerConnection.h"
 #include "ServerList.h"
+#include "ShellExtensions.h"
 #include "StartupConnection.h"
 #include "StartupSplash.h"
 #include "TestUtils.h"
@@ -120,6 +123,18 @@ void CWyvNetApp::addProgramSteps() {
 
 void CWyvNetApp::startTemporaryRoot() {
     CClientTempFiles::InitializeVltDirectory(u"Quillon");
+    // The desktop's registration: asked for on the command line it is all this run does.
+    try {
+        ShellExtensions::RegisterExtensions(m_commandLine.registerChoice, kestrel::WideString(CQNRegistryKeys::ProductVersion),
+                                            QCoreApplication::applicationFilePath().toStdString());
+    } catch (kestrel::Exception& e) {
+        e.appendMessage(u"%ls", u"CWyvNetApp::RegisterExtensions");
+        ShowExceptionDialog(e);
+    }
+    if (m_commandLine.registerChoice != QuillonCommandLine::Neither) {
+        m_stopped = true;
+        throw kestrel::Exception(u"The start-up stopped");
+    }
     // The first instance of the user holds the named mutex while it runs; a second one starts all
     // the same but leaves the shared temporary root alone.
     int created = 0;
