@@ -42,7 +42,7 @@ std::u16string wide(const std::string& text) { return std::u16string(text.begin(
 
 // The user's log-on saved for a server, as after a first log-on.
 void saveLogOn(const standin::StandIn& server) {
-    const std::u16string key = wide("127.0.0.1:" + std::to_string(server.port()));
+    const std::u16string key = wide("http://127.0.0.1:" + std::to_string(server.port()));  // a plain HTTP server keeps its scheme
     CQNServerLoginMonitor::CreateUserInfoRegistry(key.c_str());
     CQNServerLoginMonitor::SaveUserInfoRegistry(key.c_str(), u"u", u"p", u"");
 }
