@@ -372,3 +372,12 @@ TEST_F(QuillonProgram, ARendererProcessIsRefused) {
     EXPECT_EQ(waitForExit(std::chrono::seconds(30)), 1);
     EXPECT_NE(output().find("Render process is invalid in Quillon.exe"), std::string::npos) << output();
 }
+
+TEST_F(QuillonProgram, TheInProcessSwitchOfTheServerConfigurationEndsTheStart) {
+    saveLogOn();
+    std::ofstream(folder / "config" / "Veltrane" / "settings.txt", std::ios::app)
+        << "key\tSoftware\\Veltrane\\ServerConfig\nint32\tVLTDEVRUNINPROC\t1\n";
+    start({"-server", serverText()});
+    EXPECT_EQ(waitForExit(std::chrono::seconds(60)), 1) << output() << messages();
+    EXPECT_EQ(messages().rfind("Quillon no longer supports running in-process (VLTDEVRUNINPROC)", 0), 0u) << messages();
+}

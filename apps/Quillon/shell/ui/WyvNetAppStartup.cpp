@@ -46,7 +46,9 @@
 #include "appframe/OpenRequest.h"
 #include "appframe/Text.h"
 #include "kestrelCore/CatchProtocol.h"
+#include "kestrel/Constants.h"
 #include "kestrelCore/NamedObjects.h"
+#include "zqcore/ServerConfig.h"
 
 namespace {
 
@@ -157,6 +159,15 @@ void CWyvNetApp::stopCleanup() {
 
 void CWyvNetApp::startSettings() {
     CheckVeltraneUserKey(CQNRegistryKeys::GetInstance(), m_migrated);
+    // A developer's switch of the server configuration that the designer no longer honours.
+    std::int32_t inProcess = 0;
+    if (zqServerConfig::GetParameter(VLT_VLTDEVRUNINPROC, inProcess, 0, false) && inProcess != 0) {
+        throw kestrel::Exception(
+            u"Quillon no longer supports running in-process (%ls): many of its parts need HTTP exchanges with the "
+            u"server.\nAttach a debugger to the server processes instead, or run in-process from \"Cadence.exe\" or "
+            u"\"Replayer.exe\".",
+            VLT_VLTDEVRUNINPROC);
+    }
 }
 
 void CWyvNetApp::startSplash() {
