@@ -5,6 +5,8 @@
 #include <fstream>
 
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
@@ -80,6 +82,26 @@ TEST(WyvNetAppTerminate, TheHandlerShowsItsMessageAndEndsWithANonZeroCode) {
             std::terminate();
         },
         testing::ExitedWithCode(CWyvNetApp::TerminateExitCode), "box: Quillon:  Severe Error Detected");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(WyvNetAppUtilities, ResourcesGiveTheirBytesUpToTheFirstZeroAndTheClipboardTakesText) {
+    kestrel::NarrowString bytes;
+    CWyvNetApp::LoadResourceData(787, u"png", bytes);
+    EXPECT_EQ(std::string(bytes.c_str()), "\x89PNG\r\n\x1a\n") << "the PNG signature, then a zero byte";
+    kestrel::WideString text;
+    CWyvNetApp::LoadResourceText(787, u"png", text);
+    EXPECT_EQ(std::u16string(text.c_str()), u"\u0089PNG\r\n\u001a\n") << "each byte one unit";
+    CWyvNetApp::LoadResourceText(1, u"png", text);
+    EXPECT_TRUE(text.isEmpty() || text.getLength() == 0);
+
+    CWyvNetApp::CopyToClipboard(nullptr, u"a\u2013b");
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdU16String(), u"a\u2013b");
+    CWyvNetApp::CopyToClipboard(nullptr, nullptr);
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdU16String(), u"a\u2013b") << "a null text does nothing";
 }
 
 }  // namespace

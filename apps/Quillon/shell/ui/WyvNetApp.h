@@ -171,6 +171,18 @@ public:
     void UpdateWelcomePage() override;
     void ShowMessage(const kestrel::WideString& text) override;
 
+    // ---- Application utilities (WyvNetAppUtils.cpp).
+    // Texts for the controls (CR LF line ends) and for storage and the server (LF), with the
+    // typographic replacements.
+    static void StandardizeForUI(kestrel::WideString& text);
+    static void StandardizeForSystem(kestrel::WideString& text);
+    // Puts the text on the clipboard as plain text; a null text does nothing.
+    static void CopyToClipboard(QWidget* owner, const char16_t* text);
+    // The program's resource ":/quillon/<type>/<number>.png" as bytes up to the first zero byte, or
+    // each of those bytes widened to one unit; empty when there is no such resource.
+    static void LoadResourceData(int number, const char16_t* type, kestrel::NarrowString& out);
+    static void LoadResourceText(int number, const char16_t* type, kestrel::WideString& out);
+
     // The program that the desktop opens protocol documents with; false when none is registered.
     static bool GetRegisteredExecutable(kestrel::WideString& path);
     // Commands sent by the desktop to a running program have no form here: none is taken.
