@@ -12,6 +12,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -32,6 +33,20 @@ std::string contentOf(const std::filesystem::path& path) {
     return text.str();
 }
 
+// One user, "u" with the password "p" and a permission and group whose texts XML must escape.
+standin::Scenario scenario() {
+    standin::Scenario s;
+    s.users.push_back({"u", "p", "S-1",
+                       {{"key", "S-1"}, {"username", "u"}, {"domain", "corp"}, {"anonymous", "false"},
+                        {"SPNEGO", "false"}, {"SPNEGODelegation", "false"}}});
+    s.sessionLists["u"] = {{"permission", {"Platform/Quillon/Administer", "<&"}}, {"group", {"staff"}}};
+    s.settings = {{"ROOT", "{self}"}, {"SSLROOT", "{self}"}, {"SERVERVERSION", "9.0"}, {"IMPERSONATE", "true"},
+                  {"XMLDBENDPOINT", "{self}/vlt/xmldb"}, {"FILEENDPOINT", "{self}/vlt/file"},
+                  {"RUNNERENDPOINT", "{self}/vlt/runner"}};
+    s.methods = "1;ListMethods;GetEndpoint";
+    return s;
+}
+
 class QuillonProgram : public testing::Test {
 protected:
     QuillonProgram() {
@@ -46,7 +61,7 @@ protected:
         // Fontconfig keeps its caches until the process ends, on purpose; the leak check of the
         // sanitizer build is told so.
         std::ofstream(folder / "lsan.supp") << "leak:libfontconfig.so\n";
-        server = std::make_unique<standin::StandIn>(standin::readScenario("{}"));
+        server = std::make_unique<standin::StandIn>(scenario());
         server->useTls(material.trusted());
         material.writeCaFile((folder / "ca.pem").string());
     }
@@ -167,6 +182,41 @@ protected:
 
     std::string output() const { return contentOf(folder / "output.txt"); }
 
+    // The log-on test of the program itself, whose successful log-on saves the user's log-on for
+    // the server, as a user's first log-on would: the later starts log on without a dialog.
+    std::string logOnTest(const std::vector<std::string>& arguments) {
+        std::vector<std::string> all = {"-authenztest"};
+        all.insert(all.end(), arguments.begin(), arguments.end());
+        start(all);
+        EXPECT_EQ(waitForExit(std::chrono::seconds(60)), 0) << output();
+        return output();
+    }
+    void saveLogOn() {
+        const std::string console = logOnTest({"-server", serverText(), "-user", "u", "-password", "p", "-output",
+                                               (folder / "first.xml").string()});
+        ASSERT_NE(console.find("user: u\n"), std::string::npos) << console;
+        ASSERT_EQ(console.find("Failed"), std::string::npos) << console;
+    }
+    // The test setting that switches the start-up's profile on, added to the settings the log-on
+    // test wrote, with the settings' version, so that the start does not take them for an older
+    // version's and reset them.
+    void switchProfilingOn() {
+        std::ofstream(folder / "config" / "Veltrane" / "settings.txt", std::ios::app)
+            << "key\tSoftware\\Veltrane\\Quillon_20_1_0\\QNTestSettings\nint32\tProfileQNClient\t1\n"
+            << "key\tSoftware\\Veltrane\\Quillon_20_1_0\\Version\ntext\tUserVersion\t20.1.0\n";
+    }
+    std::string profileLog() const {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+            if (entry.path().filename() == "QNProfile_client.log") {
+                return contentOf(entry.path());
+            }
+        }
+        return "(no profile log)";
+    }
+    // What the program's message boxes and dialogs said (the test hook answers them).
+    std::string messages() const { return contentOf(folder / "hook" / "messages.txt"); }
+    std::string settingsText() const { return contentOf(folder / "config" / "Veltrane" / "settings.txt"); }
+
     std::filesystem::path folder;
     standin::TlsMaterial material;
     std::unique_ptr<standin::StandIn> server;
@@ -176,8 +226,10 @@ protected:
 }  // namespace
 
 TEST_F(QuillonProgram, OpensItsMainWindowAgainstTheServerAndClosesCleanlyOnATerminationRequest) {
+    saveLogOn();
+    switchProfilingOn();
     start({"-server", serverText()});
-    ASSERT_TRUE(waitForMainWindow()) << output();
+    ASSERT_TRUE(waitForMainWindow()) << output() << messages();
     // The status worker read the server's status page over TLS, the stand-in's CA being the one trusted.
     EXPECT_TRUE(waitUntilServerSaw("/veltrane/serverstatus")) << output();
 
@@ -195,6 +247,27 @@ TEST_F(QuillonProgram, OpensItsMainWindowAgainstTheServerAndClosesCleanlyOnATerm
     const std::filesystem::path settings = folder / "config" / "Veltrane" / "settings.txt";
     EXPECT_NE(contentOf(settings).find("MFCDockingPaneLayouts\\Default"), std::string::npos);
     EXPECT_EQ(contentOf(settings).find("MFCDockingPaneLayouts\\Normal"), std::string::npos);
+
+    // What the start wrote: the last used server, the version of the user's settings, the engine's
+    // settings with their defaults.
+    const std::string written = settingsText();
+    EXPECT_NE(written.find("text\tSERVERENDPOINT\thttps://" + serverText() + "/veltrane/locator"), std::string::npos)
+        << written;
+    EXPECT_NE(written.find("text\tUserVersion\t20.1.0"), std::string::npos) << written;
+    const std::size_t engine = written.find("key\tSoftware\\Veltrane\\Quillon_20_1_0\\Options\\CEF\n");
+    ASSERT_NE(engine, std::string::npos) << written;
+    EXPECT_NE(written.find("int32\tMaxRendererProcesses\t4", engine), std::string::npos) << written;
+    EXPECT_NE(written.find("int32\tRemoteDebuggingPort\t0", engine), std::string::npos) << written;
+    // The profile: the four laps and the total, in order.
+    const std::string profile = profileLog();
+    std::size_t at = 0;
+    for (const char* lap : {"[ClientStartup] Active server connected: ", "[ClientStartup] Frames created: ",
+                            "[ClientStartup] Favorites loaded: ", "[ClientStartup] Document(s) opened: ",
+                            "[ClientStartup] Total time: "}) {
+        at = profile.find(lap, at);
+        ASSERT_NE(at, std::string::npos) << lap << "\n" << profile;
+    }
+    EXPECT_EQ(messages(), "") << "nothing asked on the way";
 
     ASSERT_EQ(::kill(child, SIGTERM), 0);
     EXPECT_EQ(waitForExit(std::chrono::seconds(30)), 0) << output();
@@ -231,13 +304,88 @@ TEST_F(QuillonProgram, AWrongCommandLineEndsWithItsReasonAndTheUsage) {
 // Closing never waits for a server that does not answer: the status worker's request in flight is
 // stopped.
 TEST_F(QuillonProgram, ClosingWhileTheStatusWorkerWaitsOnAStalledReplyReturnsWithinTwoSeconds) {
+    saveLogOn();
     server->inject(standin::Fault::delayed(std::chrono::seconds(120)).on("/veltrane/serverstatus"));
     start({"-server", serverText()});
-    ASSERT_TRUE(waitForMainWindow()) << output();
+    ASSERT_TRUE(waitForMainWindow()) << output() << messages();
     ASSERT_TRUE(waitUntilServerSaw("/veltrane/serverstatus")) << output();
 
     const auto asked = Clock::now();
     ASSERT_EQ(::kill(child, SIGTERM), 0);
     EXPECT_EQ(waitForExit(std::chrono::seconds(30)), 0) << output();
     EXPECT_LT(Clock::now() - asked, std::chrono::seconds(2));
+}
+
+TEST_F(QuillonProgram, TheLogOnTestWritesItsResultAndLeavesNoPasswordInTheArguments) {
+    // A slow answer keeps the test running while its arguments are read.
+    server->inject(standin::Fault::delayed(std::chrono::seconds(2)).on("/security/sessions/current"));
+    const std::string log = (folder / "log.xml").string();
+    start({"-authenztest", "-server", serverText(), "-user", "u", "-password", "secret-p", "-output", log});
+    // The console's first lines come after the arguments were read.
+    const auto until = Clock::now() + std::chrono::seconds(30);
+    while (output().find("user: u\n") == std::string::npos && Clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    const std::string arguments = contentOf("/proc/" + std::to_string(child) + "/cmdline");
+    EXPECT_NE(arguments.find("-password"), std::string::npos) << "the process was still there";
+    EXPECT_EQ(arguments.find("secret-p"), std::string::npos);
+    EXPECT_EQ(waitForExit(std::chrono::seconds(60)), 0) << output();
+    EXPECT_NE(output().find("locator end point: https://" + serverText() + "/veltrane/locator\nuser: u\n"),
+              std::string::npos)
+        << output();
+}
+
+TEST_F(QuillonProgram, TheLogOnTestPassesWithTheSessionAndFailsWithThreeLines) {
+    const std::string log = (folder / "log.xml").string();
+    const std::string console = logOnTest({"-server", serverText(), "-user", "u", "-password", "p", "-output", log});
+    EXPECT_NE(console.find("locator end point: https://" + serverText() + "/veltrane/locator\nuser: u\n"),
+              std::string::npos)
+        << console;
+    EXPECT_EQ(contentOf(log),
+              "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<result>\n\t<authn>pass</authn>\n<username>u</username>\n"
+              "<domain>corp</domain>\n<anonymous>false</anonymous>\n<SPNEGO>false</SPNEGO>\n"
+              "<SPNEGODelegation>false</SPNEGODelegation>\n<permissions>\n"
+              "<permission>Platform/Quillon/Administer</permission>\n<permission>&lt;&amp;</permission>\n"
+              "</permissions>\n<groups>\n<group>staff</group>\n</groups>\n</result>\n");
+
+    const std::string failed =
+        logOnTest({"-server", serverText(), "-user", "u", "-password", "wrong", "-output", log});
+    EXPECT_NE(failed.find("\nFailed: "), std::string::npos) << failed;
+    EXPECT_EQ(contentOf(log), "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<result>\n\t<authn>fail</authn>\n</result>\n");
+}
+
+TEST_F(QuillonProgram, ADeadServerWithItsDialogCancelledEndsTheStart) {
+    const std::string dead = [] {
+        const standin::StandIn stopped;
+        return "127.0.0.1:" + std::to_string(stopped.port());
+    }();
+    start({"-server", dead});
+    EXPECT_EQ(waitForExit(std::chrono::seconds(60)), 1) << output() << messages();
+    const std::string said = messages();
+    EXPECT_EQ(said.rfind("Quillon failed to connect to the server.\nPlease check that the location is valid and that "
+                         "the server is running.\nAttempted server location: [https://" + dead +
+                             "/veltrane/locator]\n\nFor reference, the soap protocol error is:\n",
+                         0),
+              0u)
+        << said;
+    EXPECT_NE(said.find("\n--\nCNewServerDlg\n--\nQuillon cannot start without a valid server connection. \nContact "
+                        "your System Administrator for the name of a valid server.\n--\n"),
+              std::string::npos)
+        << said;
+    EXPECT_FALSE(std::filesystem::exists(folder / "hook" / "ready"));
+}
+
+TEST_F(QuillonProgram, ARendererProcessIsRefused) {
+    start({"--type=renderer"});
+    EXPECT_EQ(waitForExit(std::chrono::seconds(30)), 1);
+    EXPECT_NE(output().find("Render process is invalid in Quillon.exe"), std::string::npos) << output();
+}
+
+TEST_F(QuillonProgram, TheInProcessSwitchOfTheServerConfigurationEndsTheStart) {
+    saveLogOn();
+    std::ofstream(folder / "config" / "Veltrane" / "settings.txt", std::ios::app)
+        << "key\tSoftware\\Veltrane\\ServerConfig\nint32\tVLTDEVRUNINPROC\t1\n";
+    start({"-server", serverText()});
+    EXPECT_EQ(waitForExit(std::chrono::seconds(60)), 1) << output() << messages();
+    EXPECT_EQ(messages().rfind("Quillon no longer supports running in-process (VLTDEVRUNINPROC)", 0), 0u) << messages();
 }

@@ -1,6 +1,8 @@
 // CQNCefApp: the engine's switches, its process kinds and the user's engine settings.
 #include "QNCefApp.h"
 
+#include "kestrel/Constants.h"
+
 #include "kestrelCore/CatchProtocol.h"
 #include "zqcore/Settings.h"
 
@@ -81,4 +83,29 @@ std::string CQNCefApp::RemoteDebuggingAddress(std::int32_t port) {
         return std::string();
     }
     return "127.0.0.1:" + std::to_string(port);
+}
+
+int CQNCefApp::LogSeverity(bool (*isTargetActive)(const char16_t* name)) {
+    const char16_t* const targets[] = {VLT_CefLogging_Verbose_Target, VLT_CefLogging_Info_Target,
+                                       VLT_CefLogging_Warning_Target, VLT_CefLogging_Error_Target};
+    for (int i = 0; i < 4; ++i) {
+        if (isTargetActive(targets[i])) {
+            return i + 1;
+        }
+    }
+    return 99;
+}
+
+std::vector<std::string> CQNCefApp::LoggingSwitches(int severity, const std::string& logFile) {
+    if (severity < 1 || severity > 4) {
+        return {};
+    }
+    std::vector<std::string> switches = {"--enable-logging", "--log-file=" + logFile};
+    // The engine's levels: 0 information, 1 warnings, 2 errors; verbose is information with the
+    // verbose messages too.
+    switches.push_back(severity == 1 ? "--log-level=0" : "--log-level=" + std::to_string(severity - 2));
+    if (severity == 1) {
+        switches.push_back("--v=1");
+    }
+    return switches;
 }

@@ -52,6 +52,13 @@ public:
     // no other host can drive the designer's pages. Empty for port 0 or a port outside 1 to 65535.
     static std::string RemoteDebuggingAddress(std::int32_t port);
 
+    // The engine log's severity: of the debug targets "CefLogging_Verbose", "CefLogging_Info",
+    // "CefLogging_Warning" and "CefLogging_Error" the first active one gives 1 to 4, none 99 (no log).
+    static int LogSeverity(bool (*isTargetActive)(const char16_t* name));
+    // The engine's switches that write its log at that severity to the file; none for 99.
+    static std::vector<std::string> LoggingSwitches(int severity, const std::string& logFile);
+    static constexpr const char* kLogFileName = "veltraneerror_client_cef.log";
+
 private:
     std::int32_t m_rendererProcessLimit = kDefaultRendererProcessLimit;
 };

@@ -93,3 +93,32 @@ TEST_F(EngineSettings, StoredValuesAreReadAndAValueOfAnotherTypeIsReplaced) {
 }
 
 }  // namespace
+
+namespace {
+const char16_t* g_activeTarget = nullptr;
+bool isActive(const char16_t* name) {
+    return g_activeTarget != nullptr && std::u16string(name) == g_activeTarget;
+}
+}  // namespace
+
+TEST(QNCefApp, TheFirstActiveLoggingTargetGivesTheEngineLogsSeverity) {
+    struct Case {
+        const char16_t* active;
+        int severity;
+        std::vector<std::string> switches;
+    };
+    const Case cases[] = {
+        {nullptr, 99, {}},  // none: no log
+        {u"CefLogging_Verbose", 1, {"--enable-logging", "--log-file=/l/e.log", "--log-level=0", "--v=1"}},
+        {u"CefLogging_Info", 2, {"--enable-logging", "--log-file=/l/e.log", "--log-level=0"}},
+        {u"CefLogging_Warning", 3, {"--enable-logging", "--log-file=/l/e.log", "--log-level=1"}},
+        {u"CefLogging_Error", 4, {"--enable-logging", "--log-file=/l/e.log", "--log-level=2"}},
+    };
+    for (const Case& c : cases) {
+        g_activeTarget = c.active;
+        const int severity = CQNCefApp::LogSeverity(&isActive);
+        EXPECT_EQ(severity, c.severity);
+        EXPECT_EQ(CQNCefApp::LoggingSwitches(severity, "/l/e.log"), c.switches);
+    }
+    g_activeTarget = nullptr;
+}

@@ -3,15 +3,18 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 
 #include "QNCefApp.h"
 #include "RegistryKeys.h"
+#include "TestUtils.h"
 #include "kestrelCore/Exception.h"
 #include "webview/BrowserEngine.h"
 
 bool CQNBrowserEngine::RefusesProcess(const std::vector<std::string>& arguments) {
     if (CQNCefApp::GetProcessType(arguments) == CQNCefApp::RendererProcess) {
-        std::fputs("Render process is invalid in quillon\n", stderr);
+        std::fputs("Render process is invalid in Quillon.exe\n", stderr);
         return true;
     }
     return false;
@@ -28,7 +31,16 @@ void CQNBrowserEngine::Start() {
     CQNCefApp app;
     app.SetRendererProcessLimit(settings.maxRendererProcesses);
     const char* flags = std::getenv("QTWEBENGINE_CHROMIUM_FLAGS");
-    ::setenv("QTWEBENGINE_CHROMIUM_FLAGS", app.OnBeforeCommandLineProcessing(flags != nullptr ? flags : "").c_str(), 1);
+    std::string switches = app.OnBeforeCommandLineProcessing(flags != nullptr ? flags : "");
+    // The engine's own log lies beside the error log, at the severity the debug targets ask for.
+    const int severity = CQNCefApp::LogSeverity([](const char16_t* name) { return kestrel::Exception::isDebugTargetActive(name); });
+    const std::filesystem::path folder = std::filesystem::path(CQNTestUtils::GetProfilingDataFile()).parent_path();
+    for (const std::string& logging : CQNCefApp::LoggingSwitches(severity, (folder / CQNCefApp::kLogFileName).string())) {
+        std::error_code ignored;
+        std::filesystem::create_directories(folder, ignored);
+        switches += " " + logging;
+    }
+    ::setenv("QTWEBENGINE_CHROMIUM_FLAGS", switches.c_str(), 1);
     const std::string debugging = CQNCefApp::RemoteDebuggingAddress(settings.remoteDebuggingPort);
     if (!debugging.empty()) {
         ::setenv("QTWEBENGINE_REMOTE_DEBUGGING", debugging.c_str(), 1);

@@ -174,15 +174,16 @@ std::int32_t CQNServerConnection::SetUpServerVars(WideString& errorText, LoginUs
 
 void CQNServerConnection::GetLoginUserInfo(LoginUserInfo& request, bool& promptNeeded) {
     kestrel::guarded(kLogOnClass, u"GetLoginUserInfo", [&] {
+        // Given credentials are saved under the server too: its key must be known either way.
+        if (request.server.isEmpty()) {
+            GetServerHostAndPort(request.server);
+        }
         if (!request.userName.isEmpty()) {
             return;
         }
         promptNeeded = false;
         request.userName = m_userName;
         request.domain = m_domain;
-        if (request.server.isEmpty()) {
-            GetServerHostAndPort(request.server);
-        }
         if (request.interactionLevel != 0 && request.useSavedLogOns) {
             WideString user;
             WideString password;

@@ -22,6 +22,8 @@ public:
 
     // The main window's target for the posts; 0: none.
     void SetMainWindowTarget(appframe::UiDispatcher::Target target) { m_target = target; }
+    // The window that its dialogs and messages belong to (null before the main window exists).
+    void SetMainWindow(QWidget* mainWindow) { m_mainWindow = mainWindow; }
 
     bool ShowLogOnDialog(LoginUserInfo& request) override;
     void ShowMessage(const char16_t* text) override;

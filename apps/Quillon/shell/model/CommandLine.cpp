@@ -1,25 +1,23 @@
 // CQNCommandLineInfo and QuillonCommandLine: the designer's command line.
 #include "CommandLine.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+
 #include <algorithm>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "kestrel/HashCode.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
+#include "kestrelCore/Unicode.h"
+#include "kestrelCore/UrlCoding.h"
 #include "zqbaseclient/LocatorEndpointIdentity.h"
 
 namespace {
-
-bool equalFoldingAtoZ(const char16_t* a, const char16_t* b) {
-    auto fold = [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; };
-    for (; *a != 0 && *b != 0; ++a, ++b) {
-        if (fold(*a) != fold(*b)) {
-            return false;
-        }
-    }
-    return *a == *b;
-}
 
 // True for 1 to 65535 written in decimal digits only.
 bool isPort(std::u16string_view text) {
@@ -54,6 +52,72 @@ std::u16string serverTextProblem(std::u16string_view text) {
         return u"the port must be a number from 1 to 65535";
     }
     return std::u16string();
+}
+
+// The arguments joined with blanks, an argument holding a blank or being empty in double quotes,
+// so that splitArguments gives them back.
+std::u16string joinArguments(const std::vector<kestrel::WideString>& arguments) {
+    std::u16string line;
+    for (const kestrel::WideString& argument : arguments) {
+        const std::u16string text(argument.c_str() != nullptr ? argument.c_str() : u"");
+        if (!line.empty()) {
+            line += u' ';
+        }
+        const bool quote = text.empty() || text.find_first_of(u" \t") != std::u16string::npos;
+        line += quote ? u"\"" + text + u"\"" : text;
+    }
+    return line;
+}
+
+// Arguments separated by blanks and tabs; double quotes keep blanks inside one argument and are
+// dropped.
+std::vector<kestrel::WideString> splitArguments(const std::u16string& line) {
+    std::vector<kestrel::WideString> out;
+    std::u16string current;
+    bool inArgument = false;
+    bool quoted = false;
+    for (char16_t c : line) {
+        if (c == u'"') {
+            quoted = !quoted;
+            inArgument = true;
+        } else if ((c == u' ' || c == u'\t') && !quoted) {
+            if (inArgument) {
+                out.emplace_back(current.c_str());
+                current.clear();
+                inArgument = false;
+            }
+        } else {
+            current += c;
+            inArgument = true;
+        }
+    }
+    if (inArgument) {
+        out.emplace_back(current.c_str());
+    }
+    return out;
+}
+
+CQNCommandLineInfo parsePlain(const std::vector<kestrel::WideString>& arguments) {
+    CQNCommandLineInfo info;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const kestrel::WideString& argument = arguments[i];
+        const bool isOption = argument.getLength() > 0 && argument.c_str()[0] == u'-';
+        info.ParseParam(isOption ? argument.c_str() + 1 : argument.c_str(), isOption, i + 1 == arguments.size());
+    }
+    return info;
+}
+
+std::u16string currentFolder() {
+    std::vector<char> buffer(4096);
+    while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
+        if (errno != ERANGE) {
+            return std::u16string();
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+    kestrel::WideString folder;
+    kestrel::util::ConvertUTF8toString(folder, buffer.data(), -1, false, false);
+    return std::u16string(folder.c_str() != nullptr ? folder.c_str() : u"");
 }
 
 [[noreturn]] void throwUsage(const char16_t* option, const char16_t* reason = nullptr) {
@@ -92,45 +156,123 @@ bool CQNCommandLineInfo::GetOption(std::size_t index, kestrel::WideString& name,
 
 bool CQNCommandLineInfo::HasOption(const char16_t* name) const {
     return std::any_of(m_pairs.begin(), m_pairs.end(),
-                       [name](const auto& pair) { return equalFoldingAtoZ(pair.first.c_str(), name); });
+                       [name](const auto& pair) { return kestrel::textEqualsNoCase(pair.first.c_str(), name); });
 }
 
 CQNCommandLineInfo CQNCommandLineInfo::Parse(const std::vector<kestrel::WideString>& arguments) {
-    CQNCommandLineInfo info;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const kestrel::WideString& argument = arguments[i];
-        const bool isOption = argument.getLength() > 0 && argument.c_str()[0] == u'-';
-        info.ParseParam(isOption ? argument.c_str() + 1 : argument.c_str(), isOption, i + 1 == arguments.size());
-    }
-    return info;
+    return kestrel::guarded(u"CWyvNetApp", u"DecodeAndParseCommandLine", [&] {
+        CQNCommandLineInfo info = parsePlain(arguments);
+        if (info.HasOption(u"uri")) {
+            kestrel::WideString decoded;
+            kestrel::util::urlDecode(kestrel::WideString(joinArguments(arguments).c_str()).c_str(), decoded, 0);
+            info = parsePlain(splitArguments(std::u16string(decoded.c_str() != nullptr ? decoded.c_str() : u"")));
+            info.m_fromLink = true;
+        }
+        return info;
+    });
 }
 
-QuillonCommandLine QuillonCommandLine::Read(const CQNCommandLineInfo& info) {
+namespace {
+
+bool is(const kestrel::WideString& name, const char16_t* option) { return name == option; }
+bool isFolded(const kestrel::WideString& name, const char16_t* option) {
+    return kestrel::textEqualsNoCase(name.c_str() != nullptr ? name.c_str() : u"", option);
+}
+
+void readServer(const kestrel::WideString& value, QuillonCommandLine& out) {
+    const std::u16string problem = serverTextProblem(std::u16string_view(value.c_str(), value.getLength()));
+    if (!problem.empty()) {
+        kestrel::WideString reason(u"Invalid server '");
+        reason += value.c_str();
+        reason += u"': ";
+        reason += problem.c_str();
+        reason += u"\n";
+        throwUsage(nullptr, reason.c_str());
+    }
+    out.server = value;
+    LocatorEndpointIdentity::HostAndPortToEndPoint(value.c_str(), out.serverEndpoint, -1);
+}
+
+// Takes one pair into the command line; false when its name is no option of the designer.
+bool readPair(const kestrel::WideString& name, const kestrel::WideString& value, QuillonCommandLine& out) {
+    if (is(name, u"server")) {
+        readServer(value, out);
+    } else if (is(name, u"protocol")) {
+        out.protocol = value;
+    } else if (isFolded(name, u"SPNEGO")) {
+        out.spnego = true;
+    } else if (is(name, u"register")) {
+        out.registerChoice = QuillonCommandLine::Register;
+    } else if (is(name, u"unregister")) {
+        out.registerChoice = QuillonCommandLine::Unregister;
+    } else if (isFolded(name, u"c1")) {
+        out.compare1 = value;
+    } else if (isFolded(name, u"c2")) {
+        out.compare2 = value;
+    } else if (isFolded(name, u"uri")) {
+        // only read by the decoding of the command line
+    } else if (isFolded(name, u"CASTGC")) {
+        out.castgc = value;
+    } else if (isFolded(name, u"passport")) {
+        out.passport = value;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// A link may not ask for what writes files or changes the desktop's registrations.
+bool refusedFromLink(const kestrel::WideString& name) {
+    return is(name, u"authenztest") || is(name, u"register") || is(name, u"unregister");
+}
+
+}  // namespace
+
+QuillonCommandLine QuillonCommandLine::Read(const CQNCommandLineInfo& info, const kestrel::WideString& currentDirectory) {
     return kestrel::guarded(u"CWyvNetApp", u"DecodeAndParseCommandLine", [&] {
         QuillonCommandLine out;
         kestrel::WideString name;
         kestrel::WideString value;
         for (std::size_t i = 0; info.GetOption(i, name, value); ++i) {
+            if (info.IsFromLink() && refusedFromLink(name)) {
+                throwUsage(name.c_str());
+            }
+            if (is(name, u"authenztest")) {
+                out.logOnTest = true;
+                return out;
+            }
             if (name.isEmpty() || name == u"?") {
                 throwUsage(nullptr);
             }
-            if (name != u"server") {
+            if (!readPair(name, value, out)) {
                 throwUsage(name.c_str());
             }
-            const std::u16string problem = serverTextProblem(std::u16string_view(value.c_str(), value.getLength()));
-            if (!problem.empty()) {
-                kestrel::WideString reason(u"Invalid server '");
-                reason += value.c_str();
-                reason += u"': ";
-                reason += problem.c_str();
-                reason += u"\n";
-                throwUsage(nullptr, reason.c_str());
-            }
-            out.server = value;
-            LocatorEndpointIdentity::HostAndPortToEndPoint(value.c_str(), out.serverEndpoint, -1);
         }
+        if (out.compare1.isEmpty() != out.compare2.isEmpty()) {
+            throwUsage(nullptr, u"You must specify both -c1 and -c2 to compare protocols\n");
+        }
+        if (out.castgc.isEmpty() != out.passport.isEmpty()) {
+            throwUsage(nullptr,
+                       u"You must specify both -CASTGC and -passport to authenticate with a CASTGC to a Trivault server\n");
+        }
+        const kestrel::WideString folder = currentDirectory.isEmpty() ? kestrel::WideString(currentFolder().c_str())
+                                                                      : currentDirectory;
+        MakeAbsolutePath(out.compare1, folder);
+        MakeAbsolutePath(out.compare2, folder);
         return out;
     });
+}
+
+void QuillonCommandLine::MakeAbsolutePath(kestrel::WideString& path, const kestrel::WideString& currentDirectory) {
+    const std::u16string text(path.c_str() != nullptr ? path.c_str() : u"");
+    if (text.empty() || text.front() == u'/' || text.find(u"://") != std::u16string::npos) {
+        return;
+    }
+    std::u16string folder(currentDirectory.c_str() != nullptr ? currentDirectory.c_str() : u"");
+    if (folder.empty() || folder.back() != u'/') {
+        folder += u'/';
+    }
+    path = (folder + text).c_str();
 }
 
 kestrel::WideString QuillonCommandLine::BuildUsageText(const char16_t* option) {

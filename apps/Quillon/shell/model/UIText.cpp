@@ -63,4 +63,24 @@ void StandardizeForUI(kestrel::WideString& text) {
     text = std::move(result);
 }
 
+void StandardizeForSystem(kestrel::WideString& text) {
+    const char16_t* units = text.c_str();
+    if (units == nullptr || !needsStandardizing(units)) {
+        return;
+    }
+    kestrel::WideString result;
+    result.reserve(text.getLength());
+    for (; *units != 0; ++units) {
+        if (*units == u'\r') {
+            result += u'\n';
+            if (units[1] == u'\n') {
+                ++units;
+            }
+        } else {
+            result += StandardizeCharacter(*units);
+        }
+    }
+    text = std::move(result);
+}
+
 }  // namespace UIText

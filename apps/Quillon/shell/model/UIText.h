@@ -11,6 +11,9 @@ namespace UIText {
 // very end is dropped; en and em dashes become "-", the quotes U+2018 to U+201A "'" and U+201C to
 // U+201E a plain double quote.
 void StandardizeForUI(kestrel::WideString& text);
+// The stored form: CR LF and lone CR become LF, with the typographic replacements; an empty text
+// stays as it is.
+void StandardizeForSystem(kestrel::WideString& text);
 // The typographic replacement of one unit.
 char16_t StandardizeCharacter(char16_t unit);
 

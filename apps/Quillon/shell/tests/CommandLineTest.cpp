@@ -6,6 +6,7 @@
 
 #include "CommandLine.h"
 #include "kestrelCore/Exception.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
 
 namespace {
 
@@ -104,4 +105,75 @@ TEST(QuillonCommandLine, BadCommandLinesGiveTheirReasonAndTheUsage) {
         EXPECT_EQ(error.substr(0, error.find('\n')), c.reason);
         EXPECT_NE(error.find("Usage:\n  Quillon.exe [-server <host[:port]>]"), std::string::npos) << error;
     }
+}
+
+TEST(QuillonCommandLine, TheUsageTextIsItsGoldenForm) {
+    EXPECT_EQ(kestrel::test::raised([] { QuillonCommandLine::Read(CQNCommandLineInfo::Parse(args({u"-bogus"}))); }),
+              "Invalid option: 'bogus'\n"
+              "Usage:\n"
+              "  Quillon.exe [-server <host[:port]>] [-protocol <name>]\n\n"
+              "    -server <host[:port]>:  Connect the client to this server and port.\n"
+              "              (Default behavior is to log in to the server last accessed)\n\n"
+              "    -protocol <protocol-name>:  The protocol to open once connected to the server\n"
+              "              (Default behavior is to open a new protocol)\n"
+              "    -c1 <protocol-filename> -c2 <protocol-filename-2>:  Two protocol XML files or URLs to compare.  "
+              "Both -c1 and -c2 must be specified.\n"
+              "              Still requires a valid connection to a server.\n"
+              "    -passport <passport Hostname> -castgc <CASTGC cookie value>:  Authenticate to the Quillon server "
+              "via Trivault using the provided CASTGC value\n"
+              "              requires that the Quillon server is configured for Trivault authentication.\n");
+}
+
+TEST(QuillonCommandLine, EachOptionIsTakenAndPairsMustBeComplete) {
+    const QuillonCommandLine line = QuillonCommandLine::Read(
+        CQNCommandLineInfo::Parse(args({u"-C1", u"a.xml", u"-c2", u"/p/b.xml", u"-protocol", u"Protocols\\X",
+                                        u"-spnego", u"-CASTGC", u"T", u"-PASSPORT", u"sso", u"-unregister"})),
+        kestrel::WideString(u"/work/here"));
+    EXPECT_EQ(utf8(line.compare1), "/work/here/a.xml");  // relative: against the current folder
+    EXPECT_EQ(utf8(line.compare2), "/p/b.xml");          // absolute: as it is
+    EXPECT_EQ(utf8(line.protocol), "Protocols\\X");
+    EXPECT_TRUE(line.spnego);
+    EXPECT_EQ(utf8(line.castgc), "T");
+    EXPECT_EQ(utf8(line.passport), "sso");
+    EXPECT_EQ(line.registerChoice, QuillonCommandLine::Unregister);
+    EXPECT_FALSE(line.logOnTest);
+
+    struct Case {
+        std::initializer_list<const char16_t*> arguments;
+        const char* firstLine;
+    };
+    const Case cases[] = {
+        {{u"-c1", u"a"}, "You must specify both -c1 and -c2 to compare protocols"},
+        {{u"-c2", u"a"}, "You must specify both -c1 and -c2 to compare protocols"},
+        {{u"-castgc", u"T"}, "You must specify both -CASTGC and -passport to authenticate with a CASTGC to a Trivault server"},
+        // exact names
+        {{u"-Protocol", u"x"}, "Invalid option: 'Protocol'"},
+        {{u"-Register"}, "Invalid option: 'Register'"},
+        // an invalid option before the log-on test is still invalid
+        {{u"-bogus", u"-authenztest"}, "Invalid option: 'bogus'"},
+    };
+    for (const Case& c : cases) {
+        const std::string error = readError(c.arguments);
+        EXPECT_EQ(error.substr(0, error.find('\n')), c.firstLine);
+        EXPECT_NE(error.find("\nUsage:\n"), std::string::npos) << error;
+    }
+    // the log-on test ends the reading: what follows is the test's
+    const QuillonCommandLine test =
+        QuillonCommandLine::Read(CQNCommandLineInfo::Parse(args({u"-authenztest", u"-bogus", u"-user", u"u"})));
+    EXPECT_TRUE(test.logOnTest);
+    EXPECT_EQ(QuillonCommandLine::Read(CQNCommandLineInfo::Parse(args({u"-register"}))).registerChoice,
+              QuillonCommandLine::Register);
+}
+
+TEST(QuillonCommandLine, ALinkDecodesItsArgumentsButMayNotRunTheTestOrRegister) {
+    const CQNCommandLineInfo info = CQNCommandLineInfo::Parse(args({u"-uri", u"-protocol%20\"Protocols\\My%20Flow\""}));
+    EXPECT_TRUE(info.IsFromLink());
+    const QuillonCommandLine line = QuillonCommandLine::Read(info);
+    EXPECT_EQ(utf8(line.protocol), "Protocols\\My Flow");
+
+    EXPECT_EQ(readError({u"-uri", u"x%20-register"}).substr(0, 27), "Invalid option: 'register'\n");
+    EXPECT_EQ(readError({u"-uri", u"x%20-authenztest%20-output%20/etc/x"}).substr(0, 30),
+              "Invalid option: 'authenztest'\n");
+    // given plainly, they are taken
+    EXPECT_FALSE(CQNCommandLineInfo::Parse(args({u"-register"})).IsFromLink());
 }

@@ -1,11 +1,15 @@
 // quillon, the designer: reads its command line, then runs the application object.
 #include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
 #include <string>
 #include <vector>
 
 #include <QtWidgets/QApplication>
 
 #include "CommandLine.h"
+#include "LogOnTest.h"
 #include "QNBrowserEngine.h"
 #include "QuillonClasses.h"
 #include "WyvNetApp.h"
@@ -29,9 +33,23 @@ int main(int argc, char** argv) {
             arguments.push_back(appframe::toWideString(argument));
         }
     }
+    // A password given to the log-on test is not left readable in the process's arguments, which
+    // every user of the machine can list.
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "-password") == 0) {
+            std::memset(argv[i + 1], 0, std::strlen(argv[i + 1]));
+        }
+    }
     QuillonCommandLine commandLine;
     try {
-        commandLine = QuillonCommandLine::Read(CQNCommandLineInfo::Parse(arguments));
+        const CQNCommandLineInfo info = CQNCommandLineInfo::Parse(arguments);
+        commandLine = QuillonCommandLine::Read(info);
+        // The log-on test opens no window: its lines go to the console and its result to a file.
+        if (commandLine.logOnTest) {
+            std::ofstream log;
+            TestArguments(log, info, std::cout);
+            return 0;
+        }
     } catch (kestrel::Exception& e) {
         const QString text = appframe::toQString(e.getErrorMessageBlock(u"\n"));
         std::fputs(text.toUtf8().constData(), stderr);
@@ -44,5 +62,5 @@ int main(int argc, char** argv) {
     QApplication qtApplication(argc, argv);
     QApplication::setApplicationName("Quillon");
     CWyvNetApp application(argumentList, commandLine);
-    return application.run();
+    return application.Run();
 }

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <exception>
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -26,35 +27,13 @@
 #include "RegisteredExecutable.h"
 #include "RegistryKeys.h"
 #include "ServerList.h"
-#include "ServerStatusUpdater.h"
+#include "TestUtils.h"
+#include "GridParameterServices.h"
 #include "kestrel/iComponentInfo.h"
 #include "kestrel/iParameter.h"
 #include "kestrelCore/Exception.h"
 
 namespace {
-
-// The server named on the command line as the status worker polls it, until the application keeps
-// its connections: its HTTP endpoints lie under the scheme, host and port of its locator endpoint;
-// no session is extended, as nobody has logged on.
-class CommandLineServer : public iServerStatusConnection {
-public:
-    explicit CommandLineServer(const kestrel::WideString& locatorEndpoint) {
-        const std::u16string endpoint(locatorEndpoint.c_str() != nullptr ? locatorEndpoint.c_str() : u"");
-        const std::size_t scheme = endpoint.find(u"://");
-        const std::size_t path = scheme == std::u16string::npos ? std::u16string::npos : endpoint.find(u'/', scheme + 3);
-        m_root = endpoint.substr(0, path).c_str();
-    }
-    bool ExtendSession(CHttp&) override { return false; }
-    kestrel::WideString GetWebRootAddress() override { return m_root; }
-    kestrel::WideString GetRootAddress() override { return m_root; }
-    kestrel::WideString GetStatusSessionID() override { return kestrel::WideString(u""); }
-    bool IsInCluster() override { return false; }
-    bool IsGrid() override { return false; }
-    bool IsInLoadBalancer() override { return false; }
-
-private:
-    kestrel::WideString m_root;
-};
 
 // The self-pipe of the termination signals: the handler only writes a byte, the UI thread reads it.
 int g_signalPipe[2] = {-1, -1};
@@ -84,39 +63,47 @@ CWyvNetApp::CWyvNetApp(QStringList arguments, QuillonCommandLine commandLine)
           }
       })),
       m_additionalServers(std::make_unique<CAdditionalServers>(GetServerList())) {
+    std::set_terminate(&CWyvNetApp::OnTerminate);
     addStep("termination signals", [this] { watchTerminationSignals(); }, [this] { unwatchTerminationSignals(); });
-    addStep(
-        "main frame",
-        [this] {
-            m_mainFrame = std::make_unique<CMainFrame>();
-            setMainWindow(m_mainFrame.get());
-            m_mainFrame->ShowMainWindow();
-        },
-        [this] { m_mainFrame.reset(); });
+    addProgramSteps();
     addStep(
         "connection user interface",
         [this] {
-            m_connectionUi = std::make_unique<CConnectionUiDispatcher>(dispatcher(), m_mainFrame.get());
+            m_connectionUi = std::make_unique<CConnectionUiDispatcher>(dispatcher(), nullptr);
             iConnectionUi::Set(m_connectionUi.get());
         },
         [this] {
             iConnectionUi::Set(nullptr);
             m_connectionUi.reset();
         });
-    addStep("server list", [this] { connectServerList(); }, [this] { disconnectServerList(); });
     addStep(
-        "server status polling",
+        "first server", [this] { connectFirstServer(); }, [this] { disconnectFirstServer(); });
+    addStep(
+        "main frame",
         [this] {
-            if (!m_commandLine.serverEndpoint.isEmpty()) {
-                m_statusServer = std::make_unique<CommandLineServer>(m_commandLine.serverEndpoint);
-                m_statusUpdater = std::make_unique<CServerStatusUpdater>();
-                m_statusUpdater->StartWorkerThread(m_statusServer.get());
-            }
+            m_mainFrame = std::make_unique<CMainFrame>();
+            setMainWindow(m_mainFrame.get());
+            m_connectionUi->SetMainWindow(m_mainFrame.get());
+            m_mainFrame->ShowMainWindow();
+            CQNTestUtils::EndAndLog(u"ClientStartup", u"Frames created", true);
         },
         [this] {
-            m_statusUpdater.reset();
-            m_statusServer.reset();
+            if (m_connectionUi != nullptr) {
+                m_connectionUi->SetMainWindow(nullptr);
+            }
+            m_mainFrame.reset();
         });
+    addStep("server list", [this] {
+        connectServerList();
+        CQNTestUtils::EndAndLog(u"ClientStartup", u"Favorites loaded", true);
+    }, [this] { disconnectServerList(); });
+    addStep("document templates", [this] { makeDocumentTemplates(); }, [this] {
+        m_templates.reset();
+        InstallGridParameterServices(nullptr);
+        m_gridServices.reset();
+    });
+    addStep("initial documents", [this] { openInitialDocuments(); });
+    addStep("start finished", [this] { finishStart(); });
     addStep("test hook", [this] {
         if (std::getenv(TestHookFolderVariable) != nullptr) {
             QTimer::singleShot(0, this, [this] { reportReadyToTestHook(); });
@@ -124,7 +111,7 @@ CWyvNetApp::CWyvNetApp(QStringList arguments, QuillonCommandLine commandLine)
     });
 }
 
-CWyvNetApp::~CWyvNetApp() { shutDown(); }
+CWyvNetApp::~CWyvNetApp() { ExitInstance(); }
 
 void CWyvNetApp::watchTerminationSignals() {
     if (::pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {

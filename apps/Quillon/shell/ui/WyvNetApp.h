@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <thread>
 
 #include "CommandLine.h"
 #include "RecentProtocols.h"
@@ -13,6 +14,7 @@
 #include "kestrel/BaseString.h"
 #include "kestrel/Ptr.h"
 #include "appframe/Application.h"
+#include "appframe/MessageBox.h"
 #include "appframe/UiDispatcher.h"
 
 class CAdditionalServers;
@@ -20,20 +22,25 @@ class CAutoParameters;
 class CComponentIconImages;
 class CComponentIconMgr;
 class CComponentLookups;
+class CRecoveryHost;
+class CStartupSplash;
+class CWyvNetDocTemplateFactory;
+class ParameterUtilGridServices;
 class CConnectionUiDispatcher;
 class CMainFrame;
 class CQNServerConnection;
 class CQNServerList;
 class CRecentProtocolList;
 class CRecentProtocols;
-class CServerStatusUpdater;
-class iServerStatusConnection;
 class QSocketNotifier;
 struct LoginUserInfo;
 namespace kestrel {
 struct iParameter;
 struct iParameterCollection;
 }  // namespace kestrel
+namespace kestrel {
+struct NamedObject;
+}
 namespace webview {
 class BrowserProfile;
 }
@@ -62,6 +69,32 @@ public:
     ~CWyvNetApp() override;
 
     CMainFrame* GetMainFrame() const { return m_mainFrame.get(); }
+
+    // ---- The program's start and end (WyvNetAppStartup.cpp). The steps of the whole program (the
+    // temporary root, the settings check, the splash window, the first server with its dialogs and
+    // log-on, the document templates, the recovery session, the further servers, the profile) run
+    // only under InitInstance; start() alone brings up the frame over a server list already filled.
+    // True when the main window is up; false after the reason was shown (or none, when an
+    // installation was asked for).
+    bool InitInstance();
+    // Stops the server tests of open dialogs, keeps the open protocols in the recovery session, then
+    // shuts the steps down in reverse. Never throws; 0.
+    int ExitInstance();
+    // InitInstance, the event loop, ExitInstance: the exit code (1 for a start that failed).
+    int Run();
+    // Closes the splash window, then shows the box (icon None becomes Error). Every message of the
+    // designer's start passes here.
+    QMessageBox::StandardButton DoMessageBox(const kestrel::WideString& text,
+                                             QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+                                             appframe::MessageIcon icon = appframe::MessageIcon::None);
+    void CloseSplashWindow();
+    CStartupSplash* GetSplashWindow() const { return m_splash; }
+    bool IsFirstInstance() const { return m_firstInstance; }
+    CWyvNetDocTemplateFactory* GetDocTemplates() const { return m_templates.get(); }
+    // The process's terminate handler: shows "Quillon:  Severe Error Detected", shuts the application
+    // down when on its thread, and ends the process with exit code 3.
+    [[noreturn]] static void OnTerminate();
+    static constexpr int TerminateExitCode = 3;
 
     // ---- The server list (entry 0 the primary) and the services that follow it.
     static CQNServerList& GetServerList();
@@ -138,6 +171,18 @@ public:
     void UpdateWelcomePage() override;
     void ShowMessage(const kestrel::WideString& text) override;
 
+    // ---- Application utilities (WyvNetAppUtils.cpp).
+    // Texts for the controls (CR LF line ends) and for storage and the server (LF), with the
+    // typographic replacements.
+    static void StandardizeForUI(kestrel::WideString& text);
+    static void StandardizeForSystem(kestrel::WideString& text);
+    // Puts the text on the clipboard as plain text; a null text does nothing.
+    static void CopyToClipboard(QWidget* owner, const char16_t* text);
+    // The program's resource ":/quillon/<type>/<number>.png" as bytes up to the first zero byte, or
+    // each of those bytes widened to one unit; empty when there is no such resource.
+    static void LoadResourceData(int number, const char16_t* type, kestrel::NarrowString& out);
+    static void LoadResourceText(int number, const char16_t* type, kestrel::WideString& out);
+
     // The program that the desktop opens protocol documents with; false when none is registered.
     static bool GetRegisteredExecutable(kestrel::WideString& path);
     // Commands sent by the desktop to a running program have no form here: none is taken.
@@ -148,6 +193,18 @@ public:
     static constexpr const char* TestHookFolderVariable = "QUILLON_TEST_HOOK_FOLDER";
 
 private:
+    void addProgramSteps();
+    void installTestHookAnswers();
+    void startTemporaryRoot();
+    void startSettings();
+    void startSplash();
+    void stopCleanup();
+    void connectFirstServer();
+    void disconnectFirstServer();
+    void makeDocumentTemplates();
+    void openInitialDocuments();
+    void saveOpenProtocols();
+    void finishStart();
     void watchTerminationSignals();
     void unwatchTerminationSignals();
     void reportReadyToTestHook();
@@ -155,10 +212,18 @@ private:
     void disconnectServerList();
 
     QuillonCommandLine m_commandLine;
+    bool m_program = false;   // InitInstance runs the program's own steps
+    bool m_stopped = false;   // the start-up ended without a message to show
+    bool m_migrated = false;  // older settings were copied at this start
+    bool m_firstInstance = true;
+    kestrel::NamedObject* m_instanceMutex = nullptr;
+    CStartupSplash* m_splash = nullptr;
+    std::thread m_cleanup;  // the temporary-file clean-up of the first instance, joined at the end
+    std::unique_ptr<ParameterUtilGridServices> m_gridServices;
+    std::unique_ptr<CRecoveryHost> m_recoveryHost;
     std::unique_ptr<CMainFrame> m_mainFrame;
+    std::unique_ptr<CWyvNetDocTemplateFactory> m_templates;  // goes before the frame's area
     std::unique_ptr<CConnectionUiDispatcher> m_connectionUi;
-    std::unique_ptr<iServerStatusConnection> m_statusServer;  // outlives the updater, which polls it
-    std::unique_ptr<CServerStatusUpdater> m_statusUpdater;
     QSocketNotifier* m_signalNotifier = nullptr;
 
     std::unique_ptr<CComponentIconImages> m_iconImages;

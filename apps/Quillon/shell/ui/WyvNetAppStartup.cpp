@@ -1,0 +1,382 @@
+// CWyvNetApp: the program's start in its steps, its end, the message boxes and the terminate handler.
+#include "WyvNetApp.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <exception>
+
+#include <cstdlib>
+#include <cstring>
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QThread>
+#include <QtCore/QTimer>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QMessageBox>
+
+#include "ClientErrorReport.h"
+#include "ClientStateDocuments.h"
+#include "ClientTempFiles.h"
+#include "ClientUpdate.h"
+#include "ClientUpdateRules.h"
+#include "ConnectionUiDispatcher.h"
+#include "GridParameterServices.h"
+#include "MainFrame.h"
+#include "NewServerDlg.h"
+#include "ParameterUtilGridServices.h"
+#include "QNClientState.h"
+#include "RegistryKeys.h"
+#include "ServerConnection.h"
+#include "ServerList.h"
+#include "ShellExtensions.h"
+#include "StartupConnection.h"
+#include "StartupSplash.h"
+#include "TestUtils.h"
+#include "UserKeyCheck.h"
+#include "UserPreferences.h"
+#include "WelcomeDlg.h"
+#include "WyvNetDoc.h"
+#include "WyvNetDocTemplate.h"
+#include "WyvNetUtils.h"
+#include "appframe/OpenRequest.h"
+#include "appframe/Text.h"
+#include "kestrelCore/CatchProtocol.h"
+#include "kestrel/Constants.h"
+#include "kestrelCore/NamedObjects.h"
+#include "zqcore/ServerConfig.h"
+
+namespace {
+
+constexpr const char16_t* kClass = u"CWyvNetApp";
+constexpr const char16_t* kStartupTimer = u"ClientStartup";
+
+// What the first server's road asks of the user, in the designer's dialogs.
+class CStartupDialogs : public iStartupUi {
+public:
+    explicit CStartupDialogs(CWyvNetApp& application) : m_application(application) {}
+
+    void CloseSplash() override { m_application.CloseSplashWindow(); }
+    void ShowError(const kestrel::WideString& text) override { m_application.DoMessageBox(text); }
+    bool AskOkCancel(const kestrel::WideString& text) override {
+        return m_application.DoMessageBox(text, QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+    }
+    bool RunWelcomeDialog() override {
+        CloseSplash();
+        CWelcomeDlg dialog;
+        return dialog.DoModal() == CWelcomeDlg::IDOK;
+    }
+    bool RunServerDialog(bool startupMode, const kestrel::WideString& current, kestrel::WideString& chosen) override {
+        CloseSplash();
+        CNewServerDlg dialog(!startupMode);
+        dialog.m_currentServer = current;
+        dialog.m_allowCurrentServer = startupMode;
+        dialog.m_clientVersion = CQNRegistryKeys::ProductVersion;
+        const bool ok = dialog.DoModal() == CNewServerDlg::IDOK;
+        chosen = dialog.m_serverEndpoint;
+        if (ok && startupMode && !chosen.isEmpty()) {
+            CQNServerList::CacheLocatorEndPoint(chosen.c_str());
+        }
+        return ok;
+    }
+    bool AskIfInstallNew(int code, const kestrel::WideString& clientVersion,
+                         const kestrel::WideString& serverVersion) override {
+        CloseSplash();
+        return CClientUpdate().AskIfInstallNew(code, clientVersion.c_str(), serverVersion.c_str(), nullptr, true);
+    }
+    void InformIncompatible(int code, const kestrel::WideString& clientVersion,
+                            const kestrel::WideString& serverVersion) override {
+        CloseSplash();
+        CClientUpdate().InformIncompatible(code, clientVersion.c_str(), serverVersion.c_str());
+    }
+    bool AskIfUpdateClient(const kestrel::WideString& currentVersion, const kestrel::WideString& availableVersion) override {
+        CloseSplash();
+        return CClientUpdate().AskIfUpdateClient(currentVersion.c_str(), availableVersion.c_str(), nullptr);
+    }
+    void ShowInstallNotAvailable() override {
+        CloseSplash();
+        CClientUpdate().DoClientInstall(nullptr, nullptr, nullptr);
+    }
+
+private:
+    CWyvNetApp& m_application;
+};
+
+CWyvNetApp* g_terminating = nullptr;
+
+}  // namespace
+
+// ---- The program's own steps, in the order they run before the connection's user interface.
+
+void CWyvNetApp::addProgramSteps() {
+    addStep("temporary root", [this] { if (m_program) startTemporaryRoot(); }, [this] { stopCleanup(); });
+    addStep("settings", [this] { if (m_program) startSettings(); });
+    addStep("splash window", [this] { if (m_program) startSplash(); }, [this] { CloseSplashWindow(); });
+    addStep("temporary clean-up", [this] {
+        if (m_program && m_firstInstance) {
+            m_cleanup = std::thread([] { CClientTempFiles::CleanupAll(); });
+        }
+    });
+}
+
+void CWyvNetApp::startTemporaryRoot() {
+    CClientTempFiles::InitializeVltDirectory(u"Quillon");
+    // The desktop's registration: asked for on the command line it is all this run does.
+    try {
+        ShellExtensions::RegisterExtensions(m_commandLine.registerChoice, kestrel::WideString(CQNRegistryKeys::ProductVersion),
+                                            QCoreApplication::applicationFilePath().toStdString());
+    } catch (kestrel::Exception& e) {
+        e.appendMessage(u"%ls", u"CWyvNetApp::RegisterExtensions");
+        ShowExceptionDialog(e);
+    }
+    if (m_commandLine.registerChoice != QuillonCommandLine::Neither) {
+        m_stopped = true;
+        throw kestrel::Exception(u"The start-up stopped");
+    }
+    // The first instance of the user holds the named mutex while it runs; a second one starts all
+    // the same but leaves the shared temporary root alone.
+    int created = 0;
+    m_instanceMutex = kestrel::ObtainAccessableMutex(1, u"Veltrane Process", 0, 0, &created);
+    m_firstInstance = m_instanceMutex != nullptr && created == 1;
+}
+
+void CWyvNetApp::stopCleanup() {
+    if (m_cleanup.joinable()) {
+        m_cleanup.join();
+    }
+    if (m_instanceMutex != nullptr) {
+        if (m_firstInstance) {
+            kestrel::ReleaseNamedMutex(m_instanceMutex);
+        }
+        kestrel::CloseNamedHandle(m_instanceMutex);
+        m_instanceMutex = nullptr;
+    }
+}
+
+void CWyvNetApp::startSettings() {
+    CheckVeltraneUserKey(CQNRegistryKeys::GetInstance(), m_migrated);
+    // A developer's switch of the server configuration that the designer no longer honours.
+    std::int32_t inProcess = 0;
+    if (zqServerConfig::GetParameter(VLT_VLTDEVRUNINPROC, inProcess, 0, false) && inProcess != 0) {
+        throw kestrel::Exception(
+            u"Quillon no longer supports running in-process (%ls): many of its parts need HTTP exchanges with the "
+            u"server.\nAttach a debugger to the server processes instead, or run in-process from \"Cadence.exe\" or "
+            u"\"Replayer.exe\".",
+            VLT_VLTDEVRUNINPROC);
+    }
+}
+
+void CWyvNetApp::startSplash() {
+    SetStartupSplashAllowed(true);
+    m_splash = OpenStartupSplash(nullptr);
+}
+
+// There is at most one splash window in the process: whoever opened it, it goes.
+void CWyvNetApp::CloseSplashWindow() {
+    m_splash = nullptr;
+    if (CStartupSplash* splash = CStartupSplash::Current()) {
+        splash->CloseStartupSplash();
+    }
+}
+
+void CWyvNetApp::connectFirstServer() {
+    if (!m_program || GetServerList().GetCount() > 0) {
+        return;
+    }
+    CQNTestUtils::Start(kStartupTimer);
+    CStartupDialogs dialogs(*this);
+    CStartupConnection startup(GetServerList(), dialogs, kestrel::WideString(CQNRegistryKeys::ProductVersion));
+    if (!startup.Connect(m_commandLine, m_migrated)) {
+        m_stopped = true;
+        throw kestrel::Exception(u"The start-up stopped");
+    }
+    CQNTestUtils::EndAndLog(kStartupTimer, u"Active server connected", true);
+}
+
+void CWyvNetApp::disconnectFirstServer() {
+    CQNServerList& list = GetServerList();
+    if (m_program && list.GetCount() > 0) {
+        list.GetServerConnection(0)->ToggleServerStatusPolling(false);
+        list.Clear();
+    }
+}
+
+void CWyvNetApp::makeDocumentTemplates() {
+    m_gridServices = std::make_unique<ParameterUtilGridServices>();
+    InstallGridParameterServices(m_gridServices.get());
+    m_templates = std::make_unique<CWyvNetDocTemplateFactory>(m_mainFrame->GetMdiArea());
+    m_templates->GetWyvNetDocTemplate(CWyvNetDocTemplateFactory::ProtocolTemplateId);
+}
+
+void CWyvNetApp::openInitialDocuments() {
+    if (!m_program) {
+        return;
+    }
+    kestrel::guarded(kClass, u"LoadInitialProtocols", [this] {
+        appframe::DocumentTemplate* protocols =
+            m_templates->GetWyvNetDocTemplate(CWyvNetDocTemplateFactory::ProtocolTemplateId);
+        QNClientState& state = QNClientState::GetInstance();
+        m_recoveryHost = std::make_unique<CRecoveryHost>([protocols](const kestrel::WideString& path) {
+            return dynamic_cast<CWyvNetDoc*>(
+                protocols->OpenDocumentFile(appframe::OpenRequest::localFile(appframe::toQString(path)), true));
+        });
+        state.SetHost(m_recoveryHost.get());
+        state.CreateSessionDirectory();
+        if (!m_commandLine.protocol.isEmpty()) {
+            if (protocols->OpenDocumentFile(
+                    appframe::OpenRequest::databasePath(appframe::toQString(m_commandLine.protocol)), true) == nullptr) {
+                throw kestrel::Exception(u"Unable to open %ls", m_commandLine.protocol.c_str());
+            }
+        } else {
+            kestrel::WideString messages;
+            CQNUserPreferences& preferences = CQNUserPreferences::GetInstance();
+            preferences.Initialize();
+            state.Reconstruct(preferences.trackOpenDocs, messages);
+        }
+    });
+    CQNTestUtils::EndAndLog(kStartupTimer, u"Document(s) opened", true);
+}
+
+void CWyvNetApp::finishStart() {
+    if (!m_program) {
+        return;
+    }
+    CloseSplashWindow();
+    LoadAdditionalServers();
+    CQNTestUtils::ReportTotalElapsedTime(kStartupTimer, u"Total time: ");
+}
+
+void CWyvNetApp::saveOpenProtocols() {
+    QNClientState* state = QNClientState::Find();
+    if (!m_program || state == nullptr || m_templates == nullptr) {
+        return;
+    }
+    kestrel::guardedCatch(kClass, u"ExitInstance: Save sessions", [&] {
+        for (const auto& docTemplate : m_templates->GetTemplates()) {
+            for (appframe::Document* document : docTemplate->documents()) {
+                if (auto* protocol = dynamic_cast<CWyvNetDoc*>(document)) {
+                    CDocumentStateSource source(protocol);
+                    state->GetSession().Save(source);
+                }
+            }
+        }
+    });
+    state->SetHost(nullptr);
+}
+
+// ---- Start and end.
+
+// With the test hook folder set, nobody is there to answer: every message box and modal dialog is
+// written to "messages.txt" there (a box's text, a dialog's class name) and closed with the answer
+// that QUILLON_TEST_HOOK_ANSWER names for boxes ("ok" or "cancel"; cancel when unset), dialogs
+// always cancelled.
+void CWyvNetApp::installTestHookAnswers() {
+    const char* folder = std::getenv(TestHookFolderVariable);
+    if (folder == nullptr) {
+        return;
+    }
+    const QString log = QDir(QString::fromUtf8(folder)).filePath("messages.txt");
+    auto record = [log](const QString& text) {
+        QFile file(log);
+        if (file.open(QIODevice::Append)) {
+            file.write(text.toUtf8());
+            file.write("\n--\n");
+        }
+    };
+    const char* answer = std::getenv("QUILLON_TEST_HOOK_ANSWER");
+    const bool ok = answer != nullptr && std::strcmp(answer, "ok") == 0;
+    appframe::MessageBox::setAnswerer([record, ok](QMessageBox& box) {
+        record(box.text());
+        QAbstractButton* button = box.button(ok ? QMessageBox::Ok : QMessageBox::Cancel);
+        if (button == nullptr) {
+            button = box.button(QMessageBox::Ok);
+        }
+        if (button != nullptr) {
+            button->click();
+        }
+    });
+    auto* timer = new QTimer(this);
+    connect(timer, &QTimer::timeout, this, [record] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            if (qobject_cast<QMessageBox*>(dialog) == nullptr) {
+                record(QString::fromUtf8(dialog->metaObject()->className()));
+                dialog->reject();
+            }
+        }
+    });
+    timer->start(50);
+}
+
+bool CWyvNetApp::InitInstance() {
+    m_program = true;
+    installTestHookAnswers();
+    try {
+        start();
+        return true;
+    } catch (kestrel::Exception& e) {
+        if (!m_stopped) {
+            const char16_t* first = e.getErrorMessage(0);
+            DoMessageBox(kestrel::WideString(first != nullptr ? first : u""));
+        }
+    } catch (...) {
+    }
+    CloseSplashWindow();
+    return false;
+}
+
+int CWyvNetApp::ExitInstance() {
+    kestrel::guardedCatch(kClass, u"ExitInstance", [this] {
+        // The server tests of open dialogs post to the dispatcher, which the shut-down shuts first.
+        CNewServerDlg::StopAllTests();
+        saveOpenProtocols();
+    });
+    shutDown();
+    return 0;
+}
+
+int CWyvNetApp::Run() {
+    if (!InitInstance()) {
+        ExitInstance();
+        return 1;
+    }
+    const int code = QApplication::exec();
+    ExitInstance();
+    return code;
+}
+
+QMessageBox::StandardButton CWyvNetApp::DoMessageBox(const kestrel::WideString& text, QMessageBox::StandardButtons buttons,
+                                                      appframe::MessageIcon icon) {
+    CloseSplashWindow();
+    const appframe::MessageIcon shown = icon == appframe::MessageIcon::None ? appframe::MessageIcon::Error : icon;
+    return appframe::MessageBox(QString(), appframe::toQString(text), buttons, shown).exec(mainWindow()).button;
+}
+
+void CWyvNetApp::OnTerminate() {
+    // A second terminate while the first one runs goes straight to the end.
+    static bool terminating = false;
+    if (!terminating) {
+        terminating = true;
+        std::fputs("Quillon:  Severe Error Detected\n", stderr);
+        auto* application = dynamic_cast<CWyvNetApp*>(appframe::Application::instance());
+        const bool onUiThread = qApp != nullptr && QThread::currentThread() == qApp->thread();
+        try {
+            if (onUiThread) {
+                appframe::MessageBox(QString(), "Quillon:  Severe Error Detected", QMessageBox::Ok,
+                                     appframe::MessageIcon::Error)
+                    .exec();
+            }
+            // Only the UI thread can shut the steps down: a worker would wait for itself.
+            if (application != nullptr && onUiThread) {
+                g_terminating = application;
+                application->ExitInstance();
+            }
+        } catch (...) {
+        }
+    }
+    std::fflush(nullptr);
+    ::_exit(TerminateExitCode);
+}

@@ -1,0 +1,49 @@
+// CWyvNetApp: the application utilities: standardised texts, the clipboard, resource bytes.
+#include "WyvNetApp.h"
+
+#include <QtCore/QFile>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
+
+#include "UIText.h"
+#include "appframe/Text.h"
+#include "kestrelCore/CatchProtocol.h"
+
+void CWyvNetApp::StandardizeForUI(kestrel::WideString& text) {
+    kestrel::guardedCatch(u"CWyvNetApp", u"StandardizeForUI", [&] { UIText::StandardizeForUI(text); });
+}
+
+void CWyvNetApp::StandardizeForSystem(kestrel::WideString& text) {
+    kestrel::guardedCatch(u"CWyvNetApp", u"StandardizeForSystem", [&] { UIText::StandardizeForSystem(text); });
+}
+
+void CWyvNetApp::CopyToClipboard(QWidget*, const char16_t* text) {
+    if (text == nullptr) {
+        return;
+    }
+    kestrel::guardedCatch(u"CWyvNetApp", u"CopyToClipboard", [&] {
+        if (QClipboard* clipboard = QGuiApplication::clipboard()) {
+            clipboard->setText(appframe::toQString(text));
+        }
+    });
+}
+
+void CWyvNetApp::LoadResourceData(int number, const char16_t* type, kestrel::NarrowString& out) {
+    out = "";
+    QFile resource(QString(":/quillon/%1/%2.png").arg(appframe::toQString(type)).arg(number));
+    if (!resource.open(QIODevice::ReadOnly)) {
+        return;
+    }
+    const QByteArray bytes = resource.readAll();
+    out = bytes.left(bytes.indexOf('\0') < 0 ? bytes.size() : bytes.indexOf('\0')).toStdString().c_str();
+}
+
+void CWyvNetApp::LoadResourceText(int number, const char16_t* type, kestrel::WideString& out) {
+    kestrel::NarrowString bytes;
+    LoadResourceData(number, type, bytes);
+    std::u16string text;
+    for (const char* byte = bytes.c_str(); byte != nullptr && *byte != 0; ++byte) {
+        text += static_cast<char16_t>(static_cast<unsigned char>(*byte));
+    }
+    out = text.c_str();
+}
