@@ -90,15 +90,18 @@ void CWyvNetView::DrawProtocol(bool, bool noRepaint) {
         }
         {
             const DrawingMark drawing(doc);
-            SetScale(doc->GetRootNode()->GetScale(), 0.8f);
+            SetDrawProtocolScale();
             if (kestrel::iProtocolInfo* protocol = doc->GetRootNode()->GetProtocolInfo()) {
                 protocol->confirmComponentIDs(false, nullptr);
             }
             NodeMap map(31);
             CreateNodes(map);
             CreateLinks(map);
+            checkReferences(map);
+            GetSelection()->ClearSelection();
             AutoLayoutObjects();
         }
+        showReferenceErrors();
         doc->RefreshNodeMap(true);
         if (!noRepaint) {
             widget()->update();
@@ -199,16 +202,6 @@ void CWyvNetView::AutoLayoutObjects() {
         }
         doc->LayoutDiagram(0, kLayoutRowSpacing, kLayoutLayerSpacing, kMargin, 2, 0, 0, 0);
     });
-}
-
-void CWyvNetView::SetScale(int percent, float factor) {
-    const int scale = percent < 10 ? 10 : (percent > 200 ? 200 : percent);
-    CGoGridView::SetScale(scale, factor);
-    if (CWyvNetDoc* doc = GetWyvNetDoc()) {
-        if (CProtocolNode* root = doc->GetRootNode()) {
-            root->SaveScale(scale);
-        }
-    }
 }
 
 void CWyvNetView::DoDrawViewObjects(QPainter& painter, const GoRect& area) {
