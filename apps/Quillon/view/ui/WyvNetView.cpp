@@ -99,7 +99,8 @@ void CWyvNetView::DrawProtocol(bool, bool noRepaint) {
             CreateLinks(map);
             checkReferences(map);
             GetSelection()->ClearSelection();
-            AutoLayoutObjects();
+            // The automatic layout of a drawn protocol comes with the editing of the diagram; until
+            // then nodes stand at their stored points.
         }
         showReferenceErrors();
         doc->RefreshNodeMap(true);

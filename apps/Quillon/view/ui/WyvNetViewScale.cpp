@@ -45,7 +45,6 @@ void CWyvNetView::ChangeScale(int percent) {
     const std::vector<CGoObject*> selected = GetSelection()->GetObjects();
     GetSelection()->ClearSelection();
     SetScale(percent, ScaleFactor);
-    AutoLayoutObjects();
     for (CGoObject* object : selected) {
         GetSelection()->ExtendSelection(object);
     }
