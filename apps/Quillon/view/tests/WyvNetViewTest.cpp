@@ -310,6 +310,32 @@ TEST_F(WyvNetViewTest, AValidationErrorIsWalkedToItsNode) {
     EXPECT_EQ(five->GetHighlight(), 0);
 }
 
+TEST_F(WyvNetViewTest, HelpTopicsOfTheSelection) {
+    CWyvNetDoc* doc = showProtocol(nestedProtocol());
+    CWyvNetView* view = doc->GetView();
+    int kind = -1;
+    kestrel::WideString topic(u"x");
+    view->GetHelpTypeAndTopic(kind, topic);
+    EXPECT_EQ(kind, 0) << "nothing selected";
+    EXPECT_EQ(wide(topic), u"");
+    CLinkNode* beside = byId(doc, 1);
+    CLinkNode* outer = byId(doc, 4);
+    setText(beside->GetComponentInfo(), VLT_ComponentGUID, u"{BESIDE}");
+    beside->RefreshComponentInfoInternal(false, false, false);
+    view->GetSelection()->SelectObject(beside);
+    view->GetHelpTypeAndTopic(kind, topic);
+    EXPECT_EQ(kind, 1);
+    EXPECT_EQ(wide(topic), u"{BESIDE}");
+    view->GetSelection()->ExtendSelection(outer);
+    view->GetHelpTypeAndTopic(kind, topic);
+    EXPECT_EQ(kind, 0) << "several selected";
+    view->GetSelection()->SelectObject(outer);
+    setBool(outer->GetComponentInfo(), VLT_ByLocalReference, true);
+    view->GetHelpTypeAndTopic(kind, topic);
+    EXPECT_EQ(kind, 2);
+    EXPECT_EQ(wide(topic), u"user\\subprots\\local_shortcut.htm");
+}
+
 TEST_F(WyvNetViewTest, TheHookedNodeReadsAsNoneOnceDeleted) {
     CWyvNetDoc* doc = showProtocol(nestedProtocol());
     CWyvNetView* view = doc->GetView();

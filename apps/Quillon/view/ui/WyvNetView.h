@@ -121,6 +121,9 @@ public:
     // The start nodes of pipelines wholly above (or below) a document point, from the top.
     bool GetStartNodes(QPoint documentPoint, bool above, kestrel::Array<CLinkNode*>& nodes) const;
     virtual bool IsTiledView() const { return false; }
+    // The help of the selection: kind 0 and no topic unless one node is selected; a local shortcut
+    // gives kind 2 and its page, any other node kind 1 and its GUID.
+    virtual void GetHelpTypeAndTopic(int& kind, kestrel::WideString& topic) const;
     QPoint GetContextPoint() const { return m_contextPoint; }
     void SetContextPoint(QPoint point) { m_contextPoint = point; }
 

@@ -10,6 +10,10 @@
 #include "WyvNetUiUtils.h"
 #include "WyvNetView.h"
 #include "appframe/CommandTable.h"
+#include "diagram/GoSelection.h"
+#include "kestrel/Constants.h"
+#include "kestrel/Value.h"
+#include "kestrel/iProperty.h"
 #include "kestrelCore/Exception.h"
 
 namespace {
@@ -77,6 +81,25 @@ bool CWyvNetView::PrepareContextMenu(QMenu* menu, const appframe::CommandTable& 
         e.catchClass(kClass, u"PrepareContextMenu");
         return false;
     }
+}
+
+void CWyvNetView::GetHelpTypeAndTopic(int& kind, kestrel::WideString& topic) const {
+    kind = 0;
+    topic = u"";
+    const CGoSelection* selection = GetSelection();
+    const auto* node = selection->GetCount() == 1 ? dynamic_cast<const CLinkNode*>(selection->GetPrimarySelection()) : nullptr;
+    if (node == nullptr) {
+        return;
+    }
+    const kestrel::iPropertyCollection* parameters = node->GetParameters();
+    const kestrel::iProperty* local = parameters != nullptr ? parameters->find(VLT_ByLocalReference) : nullptr;
+    if (local != nullptr && !local->hasNullValue() && local->getValue().getBoolean()) {
+        kind = 2;
+        topic = u"user\\subprots\\local_shortcut.htm";
+        return;
+    }
+    kind = 1;
+    topic = node->GetGUID();
 }
 
 bool CWyvNetView::GetStartNodes(QPoint documentPoint, bool above, kestrel::Array<CLinkNode*>& nodes) const {
