@@ -195,9 +195,15 @@ bool CProtocolNode::IsModified() const {
 bool CProtocolNode::CanSaveAsCopy() const { return MadeLinkIntoCopy() && !IsModified(); }
 
 kestrel::WideString CProtocolNode::databaseName() const {
-    // A retired GUID is looked up as its successor.
-    kestrel::WideString guid;
-    CNodeUtils::GetGUID(GetServerConnection(), true, GetGUID().c_str(), guid);
+    // A retired GUID is looked up as its successor; a table of retired GUIDs that cannot be read
+    // retires nothing.
+    kestrel::WideString guid = GetGUID();
+    try {
+        CNodeUtils::GetGUID(GetServerConnection(), true, GetGUID().c_str(), guid);
+    } catch (kestrel::Exception& e) {
+        e.catchClass(kClass, u"GetGUIDWithDBStateName");
+        guid = GetGUID();
+    }
     kestrel::WideString name;
     CNodeUtils::GetGUIDWithDBStateName(GetServerConnection(), GetComponentPath().c_str(), guid.c_str(), name);
     return name;
