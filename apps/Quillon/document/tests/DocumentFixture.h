@@ -93,6 +93,8 @@ public:
             component = newProtocol(u"Protocol", VLT_ProtocolNode);
         } else if (guid == VLT_SubprotocolGUID) {
             component = newProtocol(u"Subprotocol", u"SubProtocolNode");
+        } else if (const auto found = topLevel.find(std::u16string(name)); found != topLevel.end()) {
+            component = found->second();
         } else {
             return false;
         }
@@ -132,6 +134,8 @@ public:
     standin::StandIn server;
     kestrel::Ptr<CQNServerConnection> connection;
     std::map<std::u16string, std::function<kestrel::Ptr<kestrel::iComponentInfo>()>> byName;
+    // Further top-level definitions by name (database shortcuts).
+    std::map<std::u16string, std::function<kestrel::Ptr<kestrel::iComponentInfo>()>> topLevel;
     std::map<std::u16string, kestrel::Ptr<kestrel::iParameter>> autoParams;
     kestrel::WideString defaultStylesheet{u"server sheet"};
     kestrel::WideString job{u""};

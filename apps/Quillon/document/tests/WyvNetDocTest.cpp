@@ -122,6 +122,8 @@ TEST_F(WyvNetDoc, ASubprotocolDocumentMarksItsNodeAndParent) {
     EXPECT_EQ(inside->GetGoverningDocument(), parent);
     EXPECT_EQ(paper(inside), "#d2d2d2") << "a subprotocol document has grey paper";
     EXPECT_EQ(inside->title(), "Demo\\Sub");
+    // Only a shortcut's fetched copy counts as modified: a plain copy changes with its parent.
+    sub->SetMadeLinkIntoCopy(true);
     inside->SetModifiedFlag(true);
     EXPECT_TRUE(sub->IsModified());
     EXPECT_TRUE(parent->isModified());

@@ -1,6 +1,8 @@
 // CLinkNode and CComponentNode: one component of a protocol diagram.
 #include "LinkNode.h"
 
+#include <unordered_map>
+
 #include <exception>
 
 #include <QtCore/QEventLoop>
@@ -67,13 +69,31 @@ bool equalsAZ(const kestrel::WideString& text, const char16_t* other) {
 
 }  // namespace
 
-CLinkNode::CLinkNode(CQNServerConnection* connection, kestrel::iComponentInfo* component)
-    : m_component(component), m_connection(connection) {
-    SetGrabChildSelection(true);
-    m_checkpoint.SetComponent(component);
+namespace {
+
+// The nodes that exist, with their serial numbers; UI thread only, like the nodes.
+std::unordered_map<const CLinkNode*, std::uint64_t>& liveNodes() {
+    static std::unordered_map<const CLinkNode*, std::uint64_t> nodes;
+    return nodes;
 }
 
-CLinkNode::~CLinkNode() = default;
+std::uint64_t g_lastSerial = 0;
+
+}  // namespace
+
+CLinkNode::CLinkNode(CQNServerConnection* connection, kestrel::iComponentInfo* component)
+    : m_component(component), m_connection(connection), m_liveSerial(++g_lastSerial) {
+    SetGrabChildSelection(true);
+    m_checkpoint.SetComponent(component);
+    liveNodes()[this] = m_liveSerial;
+}
+
+CLinkNode::~CLinkNode() { liveNodes().erase(this); }
+
+bool CLinkNode::IsLive(const CLinkNode* node, std::uint64_t serial) {
+    const auto found = liveNodes().find(node);
+    return found != liveNodes().end() && found->second == serial;
+}
 
 kestrel::iPropertyCollection* CLinkNode::GetParameters() const {
     return m_component.get() != nullptr ? m_component->getParameterValues() : nullptr;

@@ -4,6 +4,7 @@
 #include <QtCore/QPoint>
 #include <QtCore/QSize>
 
+#include <cstdint>
 #include <map>
 
 #include "CheckpointStateHolder.h"
@@ -173,6 +174,11 @@ public:
     // The shown name and the ports follow the component again.
     void RefreshFromComponent();
 
+    // A number that no other node of the process has or will have: a reference kept across user
+    // actions (the view's hooked node) asks IsLive whether the node it names still exists.
+    std::uint64_t GetLiveSerial() const { return m_liveSerial; }
+    static bool IsLive(const CLinkNode* node, std::uint64_t serial);
+
 protected:
     kestrel::Ptr<kestrel::iComponentInfo> m_component;
     // A node of the same class, without children: Copy builds them anew.
@@ -188,6 +194,7 @@ private:
                           kestrel::Array<const kestrel::iParameter*>& visited) const;
 
     kestrel::Ptr<CQNServerConnection> m_connection;
+    std::uint64_t m_liveSerial = 0;
     CGoBitmap* m_icon = nullptr;
     CNodeBitmap* m_nodeIcon = nullptr;
     CGoText* m_label = nullptr;

@@ -55,8 +55,14 @@ void collectShortcuts(const kestrel::iProtocolInfo* protocol, const kestrel::Wid
 
 }  // namespace
 
-CProtocolNode::CProtocolNode(CQNServerConnection* connection, kestrel::iComponentInfo* component, bool, bool)
-    : CLinkNode(connection, component) {}
+CProtocolNode::CProtocolNode(CQNServerConnection* connection, kestrel::iComponentInfo* component, bool notByReference,
+                             bool)
+    : CLinkNode(connection, component) {
+    kestrel::guarded(kClass, u"RefreshComponentInfo", [&] { RefreshProtocolProperties(); });
+    if (notByReference) {
+        SetByRef(false);
+    }
+}
 
 CProtocolNode::~CProtocolNode() {
     if (m_owner != nullptr && m_owner->GetRootNode() == this) {
@@ -105,6 +111,8 @@ void CProtocolNode::Reset(kestrel::iComponentInfo* component) {
     kestrel::guarded(kClass, u"Reset", [&] {
         requiredProtocol(m_component.get())->clearComponents();
         m_component = kestrel::Ptr<kestrel::iComponentInfo>(component);
+        GetCheckpointState().SetComponent(component);
+        kestrel::guarded(kClass, u"RefreshComponentInfo", [&] { RefreshProtocolProperties(); });
         RefreshComponentInfo();
     });
 }
@@ -158,4 +166,3 @@ void CProtocolNode::FindAllLinkedInternalShortcuts(const char16_t* guid,
     });
 }
 
-bool CProtocolNode::EnsurePackageUpToDate(CQNServerConnection*, bool) { return !m_ownerAccessOnly; }

@@ -4,9 +4,15 @@
 #include "LinkNode.h"
 #include "kestrel/Array.h"
 
-namespace kestrel {
-struct iProtocolInfo;
+class CWyvNetView;
+class QMenu;
+namespace appframe {
+class CommandTable;
 }
+namespace kestrel {
+struct iPropertyCollection;
+struct iProtocolInfo;
+}  // namespace kestrel
 
 // Its component is a protocol. Its owner document is the document whose root it is (for a node
 // in a diagram: the document of its open subprotocol window, null while none is open); its
@@ -14,7 +20,9 @@ struct iProtocolInfo;
 // of a top-level document.
 class CProtocolNode : public CLinkNode {
 public:
-    CProtocolNode(CQNServerConnection* connection, kestrel::iComponentInfo* component, bool byName, bool notify);
+    // Reads the protocol-level settings (a too new format throws); with notByReference the node is
+    // no shortcut.
+    CProtocolNode(CQNServerConnection* connection, kestrel::iComponentInfo* component, bool notByReference, bool notify);
     // A node deleted with its diagram while its inside is open in a window of its own leaves that
     // document without a root, never with a dangling one.
     ~CProtocolNode() override;
@@ -35,9 +43,6 @@ public:
     // top-level document; else null.
     CWyvNetDoc* GetTopLevelDocument() const override;
 
-    bool IsModified() const { return m_modified; }
-    void SetModified(bool modified) { m_modified = modified; }
-
     // Replaces the protocol with another model (the old one's members are cleared first).
     void Reset(kestrel::iComponentInfo* component);
     // The protocol model from the nodes, in the order given: members, then the pipes of their
@@ -51,21 +56,70 @@ public:
     // whose GUID is the given one, each once, in the order met.
     void FindAllLinkedInternalShortcuts(const char16_t* guid,
                                         kestrel::Array<kestrel::Ptr<kestrel::iProtocolInfo>>& found) const;
-    // Reads the node's component information from its model again.
+    // Reads the node's component information from its model again (the protocol-level settings
+    // stay as they are).
     void RefreshComponentInfo() { RefreshFromComponent(); }
 
+    // ---- Protocol-level settings (ProtocolNodeStates.cpp). Every refresh of the component reads
+    // them again; a protocol of a newer format than this client reads cannot become a node.
+    void RefreshProtocolProperties();
+    static void ValidateComponentRevision(const kestrel::iPropertyCollection* parameters);
     int GetScale() const { return m_scale; }
-    void SaveScale(int scale) { m_scale = scale; }
+    // Written where "ProtocolScale2" exists; a missing property leaves the scale as it was.
+    void SaveScale(int scale);
     bool GetAutoLayout() const { return m_autoLayout; }
-    void SetAutoLayout(bool autoLayout) { m_autoLayout = autoLayout; }
-    // Whether the user may open the subprotocol: always, as long as the owner-only access option is
-    // off (the only state so far).
+    void SetAutoLayout(bool autoLayout);
+    bool IsOwnerAccessOnly() const { return m_ownerAccessOnly; }
+    void SetOwnerAccessOnlyMember(bool ownerAccessOnly) { m_ownerAccessOnly = ownerAccessOnly; }
+    bool IsDefaultToCopy() const;
+    void SetProcessingOrder(const char16_t* order);
+    void SetProtocolVersion(int version);
+    // 1 without a protocol model.
+    int GetProtocolVersion() const;
+    bool GetSubprotocolHighlight() const { return m_subprotocolHighlight; }
+    void SetSubprotocolHighlight(bool on);
+    // Whether the user may open the subprotocol: always unless it is for its owner only; then when
+    // its package may be updated on the primary server, else when its author is the user (A-Z
+    // folded).
     bool EnsurePackageUpToDate(CQNServerConnection* connection, bool allowPackages);
 
+    // ---- Shortcut and copy states, held only as the component's properties.
+    bool IsByRef() const;
+    void SetByRef(bool byRef);
+    bool MadeLinkIntoCopy() const;
+    void SetMadeLinkIntoCopy(bool made);
+    // Only a link made into a copy is ever modified.
+    void SetModified(bool modified);
+    bool IsModified() const;
+    // A link made into a copy that still equals its database version.
+    bool CanSaveAsCopy() const;
+    bool IsSubprotocolShortcut() const { return IsByRef() || MadeLinkIntoCopy(); }
+    // Makes the node a shortcut to its database version; with lookUp the database must hold it
+    // (else null, the node unchanged, and with showMessage the user is told). A database entry that
+    // is no protocol replaces the node in its diagram by a component node, which is answered.
+    CLinkNode* MakeByRef(bool lookUp, bool showMessage, bool upgrade);
+    // Fetches a shortcut's database version into the node as a link made into a copy; false when
+    // the database does not hold it (the user is told) or holds a plain component (the node is a
+    // copy from then on).
+    bool ResolveByRefNess();
+    // Cuts the subprotocol menu (the first popup of menu 142) down to the node's state, the
+    // selection and the user's rights (ProtocolNodeMenu.cpp). Failures are logged.
+    void PrepareContextMenu(QMenu* menu, const appframe::CommandTable& commands, CWyvNetView* view, int selectedCount);
+    // The badge of the node's state and highlight.
+    void GetBitmapNameAndId(kestrel::WideString& name, int& resourceId) const;
+
 private:
+    // The node's GUID (a retired one mapped to its successor) with its database state name.
+    kestrel::WideString databaseName() const;
+    void prepareSingleMenu(QMenu* menu, const appframe::CommandTable& commands, CWyvNetView* view);
+
     CWyvNetDoc* m_owner = nullptr;
-    bool m_modified = false;
     bool m_ownerAccessOnly = false;
-    bool m_autoLayout = false;
+    bool m_autoLayout = true;
+    bool m_subprotocolHighlight = false;
     int m_scale = 100;
 };
+
+// Stores the owner-only flag in the node and replaces its whole option list by that one option or
+// by nothing. Failures are logged.
+void SetProtocolOptions(CProtocolNode* node, bool ownerAccessOnly);

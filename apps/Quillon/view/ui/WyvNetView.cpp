@@ -90,15 +90,19 @@ void CWyvNetView::DrawProtocol(bool, bool noRepaint) {
         }
         {
             const DrawingMark drawing(doc);
-            SetScale(doc->GetRootNode()->GetScale(), 0.8f);
+            SetDrawProtocolScale();
             if (kestrel::iProtocolInfo* protocol = doc->GetRootNode()->GetProtocolInfo()) {
                 protocol->confirmComponentIDs(false, nullptr);
             }
             NodeMap map(31);
             CreateNodes(map);
             CreateLinks(map);
-            AutoLayoutObjects();
+            checkReferences(map);
+            GetSelection()->ClearSelection();
+            // The automatic layout of a drawn protocol comes with the editing of the diagram; until
+            // then nodes stand at their stored points.
         }
+        showReferenceErrors();
         doc->RefreshNodeMap(true);
         if (!noRepaint) {
             widget()->update();
@@ -199,16 +203,6 @@ void CWyvNetView::AutoLayoutObjects() {
         }
         doc->LayoutDiagram(0, kLayoutRowSpacing, kLayoutLayerSpacing, kMargin, 2, 0, 0, 0);
     });
-}
-
-void CWyvNetView::SetScale(int percent, float factor) {
-    const int scale = percent < 10 ? 10 : (percent > 200 ? 200 : percent);
-    CGoGridView::SetScale(scale, factor);
-    if (CWyvNetDoc* doc = GetWyvNetDoc()) {
-        if (CProtocolNode* root = doc->GetRootNode()) {
-            root->SaveScale(scale);
-        }
-    }
 }
 
 void CWyvNetView::DoDrawViewObjects(QPainter& painter, const GoRect& area) {

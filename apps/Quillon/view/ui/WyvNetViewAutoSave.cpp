@@ -2,16 +2,12 @@
 #include <QtCore/QTimer>
 
 #include "UserPreferences.h"
+#include "ViewRules.h"
 #include "WyvNetDoc.h"
 #include "WyvNetView.h"
 #include "kestrelCore/Exception.h"
 
-int CWyvNetView::AutoSaveTimerInterval(int minutes) {
-    if (minutes <= 0) {
-        return 0;
-    }
-    return minutes < 5 ? 12 * minutes : 60;
-}
+int CWyvNetView::AutoSaveTimerInterval(int minutes) { return CViewRules::AutoSaveTimerInterval(minutes); }
 
 void CWyvNetView::startAutoSaveTimer() {
     const int interval = AutoSaveTimerInterval(CQNUserPreferences::GetInstance().autoSaveMinutes);

@@ -1,0 +1,31 @@
+// CNodeMenuTrimmers: the node utilities' trimming of the nodes' context menus (component and
+// subprotocol menus), before they are shown.
+#pragma once
+
+class CLinkNode;
+class QMenu;
+namespace appframe {
+class CommandTable;
+}
+
+// The menu trimmers log a failure under their name and go on; the menu stays as far as it was
+// changed. Item texts are those of the menu tables (DiagramMenus).
+class CNodeMenuTrimmers {
+public:
+    // "Enable" only for a disabled node; the mode's item of "Disable\tF10" checked (fail 2, halt 4,
+    // else pass); its "Pipeline" only for one selected node on a pipeline.
+    static void UpdateEnableAndDisableMenu(CLinkNode* node, QMenu* menu, const appframe::CommandTable& commands,
+                                           int selectedCount, int disabledMode);
+    // The "Run" popup stays only for one selected node that starts a pipeline.
+    static void UpdateRunPipelineMenu(CLinkNode* node, QMenu* menu, const appframe::CommandTable& commands,
+                                      int selectedCount);
+    // The "Select" popup only for one selected node, its "Children" greyed without pipes.
+    static void UpdateSelectSubMenu(CLinkNode* node, QMenu* menu, const appframe::CommandTable& commands,
+                                    int selectedCount);
+
+    // Whether a node stands on a pipeline: it has pipes. (Processing orders and pipe starters,
+    // which decide it once they exist, come with the run markers of pipes.)
+    static bool IsOnPipeline(const CLinkNode* node);
+    // Whether a node starts a pipeline: pipes leave it and none come in.
+    static bool StartsPipeline(const CLinkNode* node);
+};

@@ -1,0 +1,127 @@
+// CProtocolNode: the subprotocol's context menu, cut down to what its state, the selection and the
+// user's rights allow.
+#include <QtGui/QAction>
+#include <QtWidgets/QMenu>
+
+#include "DiagramLinks.h"
+#include "DiagramMenus.h"
+#include "NodeMenuTrimmers.h"
+#include "ProtocolNode.h"
+#include "WyvNetDoc.h"
+#include "WyvNetUiUtils.h"
+#include "WyvNetView.h"
+#include "appframe/CommandTable.h"
+#include "kestrel/Constants.h"
+#include "kestrelCore/Exception.h"
+#include "NodeText.h"
+
+namespace {
+
+void deleteAll(QMenu* menu, const appframe::CommandTable& commands, std::initializer_list<appframe::CommandId> ids) {
+    for (const appframe::CommandId id : ids) {
+        DiagramMenus::DeleteCommand(menu, commands, id);
+    }
+}
+
+void setText(QMenu* menu, const appframe::CommandTable& commands, appframe::CommandId id, const char16_t* text) {
+    if (QAction* action = DiagramMenus::FindCommand(menu, commands, id)) {
+        action->setText(QString::fromUtf16(text));
+    }
+}
+
+void makeDefault(QMenu* menu, const appframe::CommandTable& commands, appframe::CommandId id) {
+    if (QAction* action = DiagramMenus::FindCommand(menu, commands, id)) {
+        menu->setDefaultAction(action);
+    }
+}
+
+void removeFirstSeparator(QMenu* menu) {
+    for (QAction* action : menu->actions()) {
+        if (action->isSeparator()) {
+            menu->removeAction(action);
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+void CProtocolNode::PrepareContextMenu(QMenu* menu, const appframe::CommandTable& commands, CWyvNetView* view,
+                                       int selectedCount) {
+    try {
+        if (menu == nullptr) {
+            return;
+        }
+        for (int kind = 0; kind < 3; ++kind) {
+            if (QAction* item = DiagramMenus::FindCommand(menu, commands, static_cast<appframe::CommandId>(33722 + kind))) {
+                item->setCheckable(true);
+                item->setChecked(GetPort(kind) != nullptr);
+                item->setEnabled(!HasLinks(kind));
+            }
+        }
+        CNodeMenuTrimmers::UpdateEnableAndDisableMenu(this, menu, commands, selectedCount, GetDisabled());
+        if (selectedCount <= 1) {
+            prepareSingleMenu(menu, commands, view);
+        } else {
+            deleteAll(menu, commands,
+                      {32774, 32878, 32903, 32879, 33719, 33759, 32937, 32941, 33766, 33879, 33560, 33564, 33979, 32824});
+            removeFirstSeparator(menu);
+        }
+        const bool localShortcut = selectedCount == 1 && !IsInternalShortcut();
+        if (!localShortcut) {
+            DiagramMenus::DeleteCommand(menu, commands, 33939);
+        }
+        CNodeMenuTrimmers::UpdateRunPipelineMenu(this, menu, commands, selectedCount);
+        CNodeMenuTrimmers::UpdateSelectSubMenu(this, menu, commands, selectedCount);
+        CWyvNetUiUtils::RemoveExtraSeparators(menu);
+    } catch (kestrel::Exception& e) {
+        e.catchClass(u"CProtocolNode", u"DoRButtonUp");
+    }
+}
+
+void CProtocolNode::prepareSingleMenu(QMenu* menu, const appframe::CommandTable& commands, CWyvNetView* view) {
+    const bool access = EnsurePackageUpToDate(GetServerConnection(), true);
+    const kestrel::WideString author = NodeText::TextOf(GetParameters(), VLT_Registrant);
+    const bool package = NodeText::FindAZ(author.c_str(), u"/") != static_cast<std::uint32_t>(-1) && !author.isEmpty();
+    setText(menu, commands, 32774, IsProtocolNodeClass() ? u"Open Protocol\tDblClick" : u"Open Subprotocol\tDblClick");
+    setText(menu, commands, 32903,
+            IsProtocolNodeClass() ? u"Edit Protocol...\tShift+DblClick" : u"Edit Component...\tShift+DblClick");
+    if (IsByRef()) {
+        deleteAll(menu, commands, {32824, 32879, 33759, 33979});
+        if (!access) {
+            deleteAll(menu, commands, {32878, 32774, 32937, 32941, 33879});
+        }
+    } else {
+        const bool modified = IsModified();
+        const bool internal = IsInternalShortcut();
+        DiagramMenus::DeleteCommand(menu, commands, modified ? 33766 : 32879);
+        if ((modified || !MadeLinkIntoCopy()) && !internal) {
+            DiagramMenus::DeleteCommand(menu, commands, 32878);
+        }
+        if (CanSaveAsCopy()) {
+            deleteAll(menu, commands, {33759, 32879});
+        }
+        if (!modified) {
+            DiagramMenus::DeleteCommand(menu, commands, 33979);
+        }
+        if (package) {
+            DiagramMenus::DeleteCommand(menu, commands, 33759);
+        }
+        if (!access) {
+            DiagramMenus::DeleteCommand(menu, commands, 33879);
+        }
+        // Errors of this node are shown by the validation results; none are kept here yet.
+        DiagramMenus::DeleteCommand(menu, commands, 32824);
+        if (internal) {
+            deleteAll(menu, commands, {33759, 32879, 33766});
+        }
+    }
+    if (access) {
+        makeDefault(menu, commands, 32774);
+    }
+    CWyvNetDoc* doc = view != nullptr ? view->GetWyvNetDoc() : nullptr;
+    const bool rootLaysOut = doc != nullptr && doc->GetRootNode() != nullptr && doc->GetRootNode()->GetAutoLayout();
+    if (!HasConnectedPorts() || rootLaysOut) {
+        DiagramMenus::DeleteCommand(menu, commands, 33560);
+    }
+}

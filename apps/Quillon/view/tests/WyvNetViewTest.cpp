@@ -1,0 +1,435 @@
+// Tests of the diagram view, offscreen: scale, drawing with references, subprotocol states and
+// badges against the stand-in, subprotocol windows and their navigation, copy titles, menus and
+// the hooked node.
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QMdiSubWindow>
+
+#include "DiagramLinks.h"
+#include "DiagramMenus.h"
+#include "DocumentFixture.h"
+#include "NodeMenuTrimmers.h"
+#include "RemoteSoapHolder.h"
+#include "ServerDataFixture.h"
+#include "ViewRules.h"
+#include "WyvNetUtils.h"
+#include "Farwire2/LocatorSoap.h"
+#include "appframe/CommandTable.h"
+#include "appframeTestSupport/MessageBoxAnswers.h"
+#include "kestrel/BooleanValue.h"
+#include "kestrel/IntegerValue.h"
+#include "kestrel/Value.h"
+
+namespace DocumentTest {
+namespace {
+
+void setBool(kestrel::iComponentInfo* c, const char16_t* name, bool value) {
+    if (c->getParameterValues()->find(name) == nullptr) {
+        c->setParameter(name, VLT_BoolType, 0, u"", u"");
+    }
+    c->getParameterValues()->find(name)->setValue(kestrel::BooleanValue(value));
+}
+
+void setInteger(kestrel::iComponentInfo* c, const char16_t* name, int value) {
+    if (c->getParameterValues()->find(name) == nullptr) {
+        c->setParameter(name, VLT_LongType, 0, u"", u"");
+    }
+    c->getParameterValues()->find(name)->setValue(kestrel::IntegerValue(value));
+}
+
+kestrel::iProtocolInfo* protocolOf(kestrel::iComponentInfo* c) {
+    return static_cast<kestrel::iProtocolInfo*>(c->findAs(kestrel::iProtocolInfo::Tag()));
+}
+
+// A member with a local id and a GUID, added to a protocol.
+kestrel::iComponentInfo* addMember(kestrel::iComponentInfo* protocol, kestrel::Ptr<kestrel::iComponentInfo> member,
+                                   int id, const char16_t* guid = nullptr) {
+    member->setLocalID(id);
+    if (guid != nullptr) {
+        setText(member.get(), VLT_ComponentGUID, guid);
+    }
+    protocolOf(protocol)->addComponent(member.get(), false);
+    return member.get();
+}
+
+// The offscreen fixture with a logged-on connection, so that the database and the server's data
+// objects can be asked.
+class WyvNetViewTest : public DocumentFixture {
+protected:
+    WyvNetViewTest() {
+        const RemoteLocatorHolder locator(services.connection.get());
+        kestrel::WideString session;
+        kestrel::WideString error;
+        EXPECT_TRUE(locator->Login(u"u", u"p", u"QNClient", u"20.1.0.2208", u"host", session, error));
+        services.connection->LoadServerSettings();
+    }
+
+    // A document showing a protocol made in memory.
+    CWyvNetDoc* showProtocol(kestrel::Ptr<kestrel::iComponentInfo> protocol) {
+        CWyvNetDoc* doc = newDocument();
+        EXPECT_TRUE(doc->SetProtocolNode(protocol.get(), services.connection.get()));
+        doc->GetView()->DrawProtocol(true, false);
+        return doc;
+    }
+    void deprecate(const std::string& oldGuid, const std::string& newGuid) {
+        std::lock_guard<std::mutex> guard(services.server.stateLock());
+        services.server.scenario().database.dataObjects["DeprecatedGuids"] = shelltest::arrayList({{oldGuid, {newGuid}}});
+    }
+    static CLinkNode* byId(CWyvNetDoc* doc, int id) { return CWyvNetUtils::FindNodeInDocByID(doc, id); }
+    static std::size_t linksOf(CWyvNetDoc* doc) {
+        std::size_t links = 0;
+        GoPosition pos = doc->GetFirstObjectPos();
+        while (CGoObject* object = doc->GetNextObjectAtTop(pos)) {
+            links += dynamic_cast<CLink*>(object) != nullptr ? 1 : 0;
+        }
+        return links;
+    }
+
+    appframe::CommandTable commands;
+};
+
+TEST_F(WyvNetViewTest, TheScaleIsClampedSteppedAndSaved) {
+    CWyvNetDoc* doc = newDocument();
+    CWyvNetView* view = doc->GetView();
+    struct Row {
+        int asked;
+        int shown;
+    } rows[] = {{5, 10}, {250, 200}, {120, 120}};
+    for (const Row& row : rows) {
+        view->SetScale(row.asked, CWyvNetView::ScaleFactor);
+        EXPECT_EQ(view->GetScale(), row.shown);
+        EXPECT_EQ(doc->GetRootNode()->GetScale(), row.shown);
+        const kestrel::iProperty* saved = doc->GetRootNode()->GetParameters()->find(VLT_ProtocolScale2);
+        ASSERT_NE(saved, nullptr);
+        EXPECT_EQ(saved->getValue().getInteger(), row.shown) << "the scale lands in ProtocolScale2";
+    }
+    view->SetScale(100, CWyvNetView::ScaleFactor);
+    view->AdjustScaleStepwise(CViewRules::ScaleUpCommand);
+    EXPECT_EQ(view->GetScale(), 110);
+    view->SetScale(100, CWyvNetView::ScaleFactor);
+    view->AdjustScaleStepwise(CViewRules::ScaleDownCommand);
+    EXPECT_EQ(view->GetScale(), 90);
+    view->AdjustScaleStepwise(CViewRules::ScaleResetCommand);
+    EXPECT_EQ(view->GetScale(), 100);
+}
+
+TEST_F(WyvNetViewTest, AnOldScaleOfAStoredProtocolIsMovedWhenItIsOpened) {
+    auto protocol = newProtocol(u"Old", VLT_ProtocolNode);
+    setInteger(protocol.get(), VLT_ProtocolScale, 2);
+    CWyvNetDoc* doc = showProtocol(protocol);
+    EXPECT_EQ(doc->GetView()->GetScale(), 50);
+    EXPECT_EQ(protocol->getParameterValues()->find(VLT_ProtocolScale), nullptr);
+    EXPECT_EQ(protocol->getParameterValues()->find(VLT_ProtocolScale2)->getValue().getInteger(), 50);
+}
+
+TEST_F(WyvNetViewTest, EmptyProtocolsAndPipesToMissingComponentsDrawQuietly) {
+    CWyvNetDoc* empty = showProtocol(newProtocol(u"Empty", VLT_ProtocolNode));
+    EXPECT_TRUE(empty->IsEmptyDocument());
+    EXPECT_EQ(empty->GetView()->GetReferenceErrorIds().getSize(), 0u);
+
+    auto protocol = newProtocol(u"Pipes", VLT_ProtocolNode);
+    addMember(protocol.get(), newComponent(u"A"), 0);
+    addMember(protocol.get(), newComponent(u"B"), 1);
+    protocolOf(protocol.get())->connectComponents(0, 1, 1);
+    protocolOf(protocol.get())->connectComponents(0, 9, 1);
+    CWyvNetDoc* doc = showProtocol(protocol);
+    EXPECT_EQ(linksOf(doc), 1u) << "the pipe to the missing component is not drawn";
+    EXPECT_EQ(doc->GetView()->GetReferenceErrorIds().getSize(), 0u);
+}
+
+TEST_F(WyvNetViewTest, AShortcutTheDatabaseLacksIsListedAndShown) {
+    auto protocol = newProtocol(u"Refs", VLT_ProtocolNode);
+    kestrel::iComponentInfo* shortcut = addMember(protocol.get(), newProtocol(u"Gone", u"SubProtocolNode"), 3, u"{GONE}");
+    setBool(shortcut, VLT_ByReference, true);
+    appframe::test::MessageBoxAnswers answers({{QMessageBox::Ok, false}});
+    CWyvNetDoc* doc = showProtocol(protocol);
+    const CWyvNetView* view = doc->GetView();
+    ASSERT_EQ(view->GetReferenceErrorIds().getSize(), 1u);
+    EXPECT_EQ(wide(view->GetReferenceErrorIds()[0]), u"3");
+    kestrel::WideString expected;
+    expected.format(VLT_InvalidRefMessage, u"Gone");
+    EXPECT_EQ(wide(view->GetReferenceErrorMessages()[0]), wide(expected));
+    ASSERT_EQ(answers.asked().size(), 1u) << "the errors are shown";
+    EXPECT_TRUE(answers.asked()[0].text.contains(QStringLiteral("3: ")));
+}
+
+TEST_F(WyvNetViewTest, ARetiredGuidIsDrawnAsAShortcutToItsSuccessor) {
+    deprecate("{OLD}", std::string("{NEW}"));
+    services.topLevel[u"{NEW}"] = [] { return newProtocol(u"Successor", u"SubProtocolNode"); };
+    auto protocol = newProtocol(u"Retired", VLT_ProtocolNode);
+    addMember(protocol.get(), newProtocol(u"Old one", u"SubProtocolNode"), 2, u"{OLD}");
+    CWyvNetDoc* doc = showProtocol(protocol);
+    auto* node = dynamic_cast<CProtocolNode*>(byId(doc, 2));
+    ASSERT_NE(node, nullptr);
+    EXPECT_TRUE(node->IsByRef());
+    EXPECT_EQ(wide(node->GetName()), u"Successor");
+    EXPECT_EQ(doc->GetView()->GetReferenceErrorIds().getSize(), 0u);
+}
+
+TEST_F(WyvNetViewTest, OnlyRevisionsUpTo790BecomeNodes) {
+    auto protocol = newProtocol(u"Revisions", VLT_ProtocolNode);
+    setInteger(addMember(protocol.get(), newProtocol(u"Current", u"SubProtocolNode"), 0), VLT_ComponentRevision, 790);
+    setInteger(addMember(protocol.get(), newProtocol(u"Newer", u"SubProtocolNode"), 1), VLT_ComponentRevision, 791);
+    CWyvNetDoc* doc = showProtocol(protocol);
+    EXPECT_NE(byId(doc, 0), nullptr) << "790 draws";
+    EXPECT_EQ(byId(doc, 1), nullptr) << "791 is of a newer format";
+
+    auto newer = newProtocol(u"Newer", VLT_ProtocolNode);
+    setInteger(newer.get(), VLT_ComponentRevision, 791);
+    try {
+        CProtocolNode node(services.connection.get(), newer.get(), true, true);
+        ADD_FAILURE() << "a newer format must not become a node";
+    } catch (kestrel::Exception& e) {
+        const QString message = QString::fromUtf16(e.getErrorMessageBlock(u"\n"));
+        EXPECT_TRUE(message.contains(QStringLiteral(
+            "Protocol revision (791) indicates an incompatible format exported from a newer version of the product.")))
+            << message.toStdString();
+    }
+}
+
+TEST_F(WyvNetViewTest, SubprotocolStatesAgainstTheDatabase) {
+    auto protocol = newProtocol(u"States", VLT_ProtocolNode);
+    addMember(protocol.get(), newProtocol(u"Unknown", u"SubProtocolNode"), 0, u"{UNKNOWN}");
+    kestrel::iComponentInfo* plain = addMember(protocol.get(), newProtocol(u"Plain", u"SubProtocolNode"), 1, u"{PLAIN}");
+    setBool(plain, VLT_ByReference, true);
+    services.byName[u"{PLAIN}"] = [] { return newComponent(u"Plain component"); };
+    // The shortcut whose entry is no top-level protocol is listed while drawing: one box, then the
+    // message of the failed link.
+    CWyvNetDoc* doc = newDocument();
+    ASSERT_TRUE(doc->SetProtocolNode(protocol.get(), services.connection.get()));
+    appframe::test::MessageBoxAnswers answers({{QMessageBox::Ok, false}, {QMessageBox::Ok, false}});
+    doc->GetView()->DrawProtocol(true, false);
+
+    auto* unknown = dynamic_cast<CProtocolNode*>(byId(doc, 0));
+    ASSERT_NE(unknown, nullptr);
+    EXPECT_EQ(unknown->MakeByRef(true, true, false), nullptr);
+    EXPECT_FALSE(unknown->IsByRef()) << "the node is left as it was";
+    ASSERT_GE(answers.asked().size(), 2u);
+    EXPECT_EQ(answers.asked().back().text.toStdString(),
+              "Unable to make this subprotocol a link.  Unable to find the component in the Database.  You need to save "
+              "this sub-protocol in the Database first.");
+
+    auto* entry = dynamic_cast<CProtocolNode*>(byId(doc, 1));
+    ASSERT_NE(entry, nullptr);
+    setBool(entry->GetComponentInfo(), VLT_ByReference, true);
+    EXPECT_FALSE(entry->ResolveByRefNess());
+    EXPECT_FALSE(entry->IsByRef()) << "a plain component in the database makes the node a copy";
+}
+
+TEST_F(WyvNetViewTest, BadgesFollowTheCopyOfALink) {
+    CWyvNetDoc* doc = newDocument();
+    auto* node = dynamic_cast<CProtocolNode*>(doc->NewItem(newProtocol(u"Linked", u"SubProtocolNode").get(), QPoint(0, 0), false));
+    ASSERT_NE(node, nullptr);
+    kestrel::WideString name;
+    int id = 0;
+    node->SetModified(true);
+    EXPECT_FALSE(node->IsModified()) << "a plain copy is never modified";
+    node->SetMadeLinkIntoCopy(true);
+    node->GetBitmapNameAndId(name, id);
+    EXPECT_EQ(wide(name), u"byref.bmp");
+    EXPECT_EQ(id, 598);
+    node->SetModified(true);
+    node->GetBitmapNameAndId(name, id);
+    EXPECT_EQ(wide(name), u"saveprotocol.bmp");
+    EXPECT_EQ(id, 727);
+    node->SetSubprotocolHighlight(true);
+    node->GetBitmapNameAndId(name, id);
+    EXPECT_EQ(wide(name), u"saveprotocolhl.bmp");
+    EXPECT_EQ(id, 728);
+    EXPECT_FALSE(node->CanSaveAsCopy());
+}
+
+TEST_F(WyvNetViewTest, ProtocolOptionsAndOwnerAccess) {
+    auto sub = newProtocol(u"Owned", u"SubProtocolNode");
+    CWyvNetDoc* doc = newDocument();
+    auto* node = dynamic_cast<CProtocolNode*>(doc->NewItem(sub.get(), QPoint(0, 0), false));
+    ASSERT_NE(node, nullptr);
+    SetProtocolOptions(node, true);
+    EXPECT_TRUE(node->IsOwnerAccessOnly());
+    services.connection->SetUserName(u"u");
+    kestrel::iComponentInfo* own = node->GetComponentInfo();
+    setText(own, VLT_Registrant, u"U");
+    EXPECT_TRUE(node->EnsurePackageUpToDate(services.connection.get(), true)) << "the author differs only in case";
+    setText(own, VLT_Registrant, u"someone else");
+    EXPECT_FALSE(node->EnsurePackageUpToDate(services.connection.get(), true));
+    SetProtocolOptions(node, false);
+    kestrel::Array<kestrel::WideString> options;
+    own->getParameterValues()->find(VLT_ProtocolOptions)->getValue().getArray(options);
+    kestrel::WideString joined(u"");
+    for (std::uint32_t i = 0; i < options.getSize(); ++i) {
+        joined += options[i];
+    }
+    EXPECT_EQ(wide(joined), u"") << "the whole list goes";
+    EXPECT_TRUE(node->EnsurePackageUpToDate(services.connection.get(), true));
+}
+
+// A protocol whose node 4 is a subprotocol holding the subprotocol 7, which holds the component 5.
+kestrel::Ptr<kestrel::iComponentInfo> nestedProtocol() {
+    auto protocol = newProtocol(u"Nested", VLT_ProtocolNode);
+    kestrel::iComponentInfo* outer = addMember(protocol.get(), newProtocol(u"Outer", u"SubProtocolNode"), 4);
+    kestrel::iComponentInfo* inner = addMember(outer, newProtocol(u"Inner", u"SubProtocolNode"), 7);
+    addMember(inner, newComponent(u"Deep"), 5);
+    addMember(protocol.get(), newComponent(u"Beside"), 1);
+    return protocol;
+}
+
+TEST_F(WyvNetViewTest, SubprotocolPathsOpenTheirChain) {
+    CWyvNetDoc* doc = showProtocol(nestedProtocol());
+    CWyvNetView* view = doc->GetView();
+    CWyvNetDoc* inner = view->FindAndOpenSubprotocol(u"4:7", false);
+    ASSERT_NE(inner, nullptr);
+    EXPECT_EQ(wide(inner->GetTitle()), u"Inner");
+    auto* outer = dynamic_cast<CProtocolNode*>(byId(doc, 4));
+    ASSERT_NE(outer, nullptr);
+    ASSERT_NE(outer->GetOpenSubprotocolDocument(), nullptr);
+    EXPECT_EQ(wide(outer->GetOpenSubprotocolDocument()->GetTitle()), u"Outer");
+    EXPECT_EQ(view->FindAndOpenSubprotocol(u"9:7", false), nullptr) << "an unknown first id";
+    EXPECT_EQ(view->FindAndOpenSubprotocol(u"4:9", false), outer->GetOpenSubprotocolDocument())
+        << "an unknown later id is passed over";
+    EXPECT_EQ(view->FindAndOpenSubprotocol(u"", false), nullptr);
+}
+
+TEST_F(WyvNetViewTest, AValidationErrorIsWalkedToItsNode) {
+    auto protocol = newProtocol(u"Errors", VLT_ProtocolNode);
+    kestrel::iComponentInfo* sub = addMember(protocol.get(), newProtocol(u"Three", u"SubProtocolNode"), 3);
+    addMember(sub, newComponent(u"Five"), 5);
+    CWyvNetDoc* doc = showProtocol(protocol);
+    CWyvNetView* view = doc->GetView();
+    auto* three = dynamic_cast<CProtocolNode*>(byId(doc, 3));
+    ASSERT_NE(three, nullptr);
+    EXPECT_EQ(CWyvNetView::FindErrorNode(doc, u"3:5"), three) << "the error lies inside node 3";
+    view->SetHookedNode(three);
+    view->FindAndShowValidationError(u"3:5", true);
+    CWyvNetDoc* inside = three->GetOpenSubprotocolDocument();
+    ASSERT_NE(inside, nullptr);
+    CLinkNode* five = byId(inside, 5);
+    ASSERT_NE(five, nullptr);
+    EXPECT_TRUE(inside->GetView()->GetSelection()->IsInSelection(five));
+    EXPECT_EQ(five->GetHighlight(), 1);
+    CWyvNetView::ClearHighlightsRecursive(doc);
+    EXPECT_EQ(five->GetHighlight(), 0);
+}
+
+TEST_F(WyvNetViewTest, HelpTopicsOfTheSelection) {
+    CWyvNetDoc* doc = showProtocol(nestedProtocol());
+    CWyvNetView* view = doc->GetView();
+    int kind = -1;
+    kestrel::WideString topic(u"x");
+    view->GetHelpTypeAndTopic(kind, topic);
+    EXPECT_EQ(kind, 0) << "nothing selected";
+    EXPECT_EQ(wide(topic), u"");
+    CLinkNode* beside = byId(doc, 1);
+    CLinkNode* outer = byId(doc, 4);
+    setText(beside->GetComponentInfo(), VLT_ComponentGUID, u"{BESIDE}");
+    beside->RefreshComponentInfoInternal(false, false, false);
+    view->GetSelection()->SelectObject(beside);
+    view->GetHelpTypeAndTopic(kind, topic);
+    EXPECT_EQ(kind, 1);
+    EXPECT_EQ(wide(topic), u"{BESIDE}");
+    view->GetSelection()->ExtendSelection(outer);
+    view->GetHelpTypeAndTopic(kind, topic);
+    EXPECT_EQ(kind, 0) << "several selected";
+    view->GetSelection()->SelectObject(outer);
+    setBool(outer->GetComponentInfo(), VLT_ByLocalReference, true);
+    view->GetHelpTypeAndTopic(kind, topic);
+    EXPECT_EQ(kind, 2);
+    EXPECT_EQ(wide(topic), u"user\\subprots\\local_shortcut.htm");
+}
+
+TEST_F(WyvNetViewTest, TheHookedNodeReadsAsNoneOnceDeleted) {
+    CWyvNetDoc* doc = showProtocol(nestedProtocol());
+    CWyvNetView* view = doc->GetView();
+    CLinkNode* beside = byId(doc, 1);
+    ASSERT_NE(beside, nullptr);
+    view->SetHookedNode(beside);
+    EXPECT_EQ(view->GetHookedNode(), beside);
+    doc->DeleteObject(beside);
+    EXPECT_EQ(view->GetHookedNode(), nullptr);
+    view->IconOpenNewProtocol(true);  // nothing to open: no crash
+}
+
+TEST_F(WyvNetViewTest, DoubleOpeningADatabaseProtocolAsksForTheCopy) {
+    services.byName[u"/Protocols/Merge"] = [] { return newProtocol(u"Merge", VLT_ProtocolNode); };
+    CWyvNetDoc* first = CWyvNetView::OpenProtocol(protocols(), &area, services.connection.get(), u"/Protocols/Merge", 3);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(wide(first->GetTitle()), u"/Protocols/Merge");
+    EXPECT_EQ(first->GetSourceVersion(), 3);
+    const std::size_t open = protocols().documents().size();
+
+    auto kept = CWyvNetView::SetDuplicateProtocolAsker([](const kestrel::WideString&) { return true; });
+    EXPECT_EQ(CWyvNetView::OpenProtocol(protocols(), &area, services.connection.get(), u"/Protocols/Merge", 3), nullptr);
+    EXPECT_EQ(protocols().documents().size(), open) << "Use Open Copy makes no document";
+
+    CWyvNetView::SetDuplicateProtocolAsker([](const kestrel::WideString&) { return false; });
+    CWyvNetDoc* copy = CWyvNetView::OpenProtocol(protocols(), &area, services.connection.get(), u"/Protocols/Merge", 3);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(wide(copy->GetTitle()), u"/Protocols/Copy 1 of Merge");
+    CWyvNetDoc* again = CWyvNetView::OpenProtocol(protocols(), &area, services.connection.get(), u"/Protocols/Merge", 3);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(wide(again->GetTitle()), u"/Protocols/Copy 2 of Merge");
+    EXPECT_EQ(wide(first->GetView()->GetCopyTitle(u"Elsewhere")), u"Elsewhere");
+    CWyvNetView::SetDuplicateProtocolAsker(kept);
+}
+
+TEST_F(WyvNetViewTest, MenusOfTwoSelectedNodesAndOfAnEmptySubprotocol) {
+    auto protocol = newProtocol(u"Menus", VLT_ProtocolNode);
+    addMember(protocol.get(), newComponent(u"A"), 0);
+    addMember(protocol.get(), newComponent(u"B"), 1);
+    protocolOf(protocol.get())->connectComponents(0, 1, 1);
+    CWyvNetDoc* doc = showProtocol(protocol);
+
+    QMenu built;
+    DiagramMenus::Build(commands, built, DiagramMenus::ComponentMenu);
+    QMenu* menu = built.actions().front()->menu();
+    ASSERT_NE(menu, nullptr);
+    CLinkNode* a = byId(doc, 0);
+    CNodeMenuTrimmers::UpdateEnableAndDisableMenu(a, menu, commands, 2, 1);
+    CNodeMenuTrimmers::UpdateRunPipelineMenu(a, menu, commands, 2);
+    CNodeMenuTrimmers::UpdateSelectSubMenu(a, menu, commands, 2);
+    QMenu* disable = DiagramMenus::FindPopup(menu, u"Disable\tF10");
+    ASSERT_NE(disable, nullptr);
+    EXPECT_EQ(DiagramMenus::FindCommand(disable, commands, 33908), nullptr) << "no Pipeline under Disable";
+    EXPECT_TRUE(DiagramMenus::FindCommand(disable, commands, 32934)->isChecked()) << "pass data is the mode";
+    EXPECT_EQ(DiagramMenus::FindPopup(menu, u"Run"), nullptr);
+    EXPECT_EQ(DiagramMenus::FindPopup(menu, u"Select"), nullptr);
+
+    auto holder = newProtocol(u"Holder", VLT_ProtocolNode);
+    addMember(holder.get(), newProtocol(u"Empty", u"SubProtocolNode"), 2);
+    CWyvNetDoc* sub = showProtocol(holder)->GetView()->FindAndOpenSubprotocol(u"2", false);
+    ASSERT_NE(sub, nullptr);
+    ASSERT_TRUE(sub->IsEmptyDocument());
+    QMenu canvas;
+    DiagramMenus::Build(commands, canvas, DiagramMenus::CanvasMenu);
+    ASSERT_TRUE(sub->GetView()->PrepareContextMenu(&canvas, commands, QPoint(0, 0)));
+    for (const appframe::CommandId gone : {33980u, 32818u, 32791u}) {
+        EXPECT_EQ(DiagramMenus::FindCommand(&canvas, commands, gone), nullptr) << gone;
+    }
+    EXPECT_EQ(DiagramMenus::FindPopup(&canvas, u"Select"), nullptr);
+    EXPECT_NE(DiagramMenus::FindCommand(&canvas, commands, 32817), nullptr) << "a subprotocol brings its parent up";
+}
+
+TEST_F(WyvNetViewTest, TheSubprotocolMenuOfTwoSelectedNodesLosesItsSingleNodeItems) {
+    CWyvNetDoc* doc = showProtocol(nestedProtocol());
+    auto* outer = dynamic_cast<CProtocolNode*>(byId(doc, 4));
+    ASSERT_NE(outer, nullptr);
+    QMenu built;
+    DiagramMenus::Build(commands, built, DiagramMenus::SubprotocolMenu);
+    QMenu* menu = built.actions().front()->menu();
+    outer->PrepareContextMenu(menu, commands, doc->GetView(), 2);
+    for (const appframe::CommandId gone : {32774u, 32903u, 33759u, 32941u, 32878u, 32879u, 33979u, 33719u, 33879u, 33560u,
+                                           33564u}) {
+        EXPECT_EQ(DiagramMenus::FindCommand(menu, commands, gone), nullptr) << gone;
+    }
+    ASSERT_FALSE(menu->actions().isEmpty());
+    EXPECT_FALSE(menu->actions().front()->isSeparator());
+
+    QMenu single;
+    DiagramMenus::Build(commands, single, DiagramMenus::SubprotocolMenu);
+    QMenu* one = single.actions().front()->menu();
+    outer->PrepareContextMenu(one, commands, doc->GetView(), 1);
+    ASSERT_NE(one->defaultAction(), nullptr);
+    EXPECT_EQ(one->defaultAction()->text().toStdString(), "Open Subprotocol\tDblClick");
+}
+
+}  // namespace
+}  // namespace DocumentTest

@@ -1,0 +1,39 @@
+// DiagramMenus: the diagram's context menus as menu tables (the canvas, component, subprotocol and
+// comparison menus) and the small edits the menu trimmers make on a built menu.
+#pragma once
+
+#include <span>
+
+#include "appframe/MenuTable.h"
+
+class QAction;
+class QMenu;
+namespace appframe {
+class CommandTable;
+}
+
+namespace DiagramMenus {
+
+// Menu resource ids.
+constexpr int CanvasMenu = 135;         // "PROTOCOLDOCPROPS"
+constexpr int ComponentMenu = 136;      // "COMPONENTCONTEXTMENU"
+constexpr int SubprotocolMenu = 142;    // "ProtocolContextMenu"
+constexpr int DiffCanvasMenu = 923;
+constexpr int DiffSubprotocolMenu = 924;  // "PROTOCOLDIFFCNXTMENU"
+constexpr int DiffComponentMenu = 964;
+
+// The table of a menu id; empty for an id without one.
+std::span<const appframe::MenuEntry> Table(int id);
+// A menu built from the table into menu (its commands' actions from the table).
+void Build(appframe::CommandTable& commands, QMenu& menu, int id);
+
+// The first item of the command in the menu or its submenus, or null.
+QAction* FindCommand(QMenu* menu, const appframe::CommandTable& commands, appframe::CommandId id);
+// Removes the first item of the command (searching submenus too); false when there is none.
+bool DeleteCommand(QMenu* menu, const appframe::CommandTable& commands, appframe::CommandId id);
+// The popup of the menu whose text is the name (A-Z folded), or null.
+QMenu* FindPopup(QMenu* menu, const char16_t* name);
+// Enables (or disables and greys) the command's item; nothing when the menu does not hold it.
+void EnableCommand(QMenu* menu, const appframe::CommandTable& commands, appframe::CommandId id, bool enabled);
+
+}  // namespace DiagramMenus

@@ -1,0 +1,126 @@
+// CWyvNetView: the canvas context menu adapted to the document, and the start nodes of pipelines.
+#include <QtGui/QAction>
+#include <QtWidgets/QMenu>
+
+#include "DiagramMenus.h"
+#include "LinkNode.h"
+#include "NodeMenuTrimmers.h"
+#include "ProtocolNode.h"
+#include "WyvNetDoc.h"
+#include "WyvNetUiUtils.h"
+#include "WyvNetView.h"
+#include "appframe/CommandTable.h"
+#include "diagram/GoSelection.h"
+#include "kestrel/Constants.h"
+#include "kestrel/Value.h"
+#include "kestrel/iProperty.h"
+#include "kestrelCore/Exception.h"
+
+namespace {
+
+constexpr const char16_t* kClass = u"CWyvNetView";
+
+void setText(QMenu* menu, const appframe::CommandTable& commands, appframe::CommandId id, const char* text) {
+    if (QAction* action = DiagramMenus::FindCommand(menu, commands, id)) {
+        action->setText(QString::fromLatin1(text));
+    }
+}
+
+}  // namespace
+
+bool CWyvNetView::PrepareContextMenu(QMenu* menu, const appframe::CommandTable& commands, QPoint documentPoint) {
+    try {
+        CWyvNetDoc* doc = GetWyvNetDoc();
+        if (doc == nullptr || menu == nullptr) {
+            return false;
+        }
+        const bool sub = doc->IsSubprotocolDocument();
+        const bool empty = doc->IsEmptyDocument();
+        // Process times are not shown yet: "None" carries the mark.
+        for (const appframe::CommandId id : {33919u, 33913u, 33920u}) {
+            if (QAction* action = DiagramMenus::FindCommand(menu, commands, id)) {
+                action->setCheckable(true);
+                action->setChecked(id == 33919u);
+            }
+        }
+        if (sub || empty) {
+            DiagramMenus::DeleteCommand(menu, commands, 33980);
+        } else {
+            setText(menu, commands, 33980, "Compare");
+        }
+        if (!sub) {
+            DiagramMenus::DeleteCommand(menu, commands, 32817);
+            DiagramMenus::DeleteCommand(menu, commands, 32880);
+        }
+        if (sub || !doc->isModified()) {
+            DiagramMenus::DeleteCommand(menu, commands, 32792);
+        }
+        if (empty) {
+            DiagramMenus::DeleteCommand(menu, commands, 32818);
+            DiagramMenus::DeleteCommand(menu, commands, 32791);
+            CWyvNetUiUtils::DeleteMenuItemByName(menu, u"Select");
+        }
+        CProtocolNode* root = doc->GetRootNode();
+        if (root != nullptr && root->IsByRef()) {
+            DiagramMenus::DeleteCommand(menu, commands, 32902);
+        } else {
+            setText(menu, commands, 32902, root != nullptr && root->IsProtocolNodeClass() ? "Edit Protocol..." : "Edit Component...");
+        }
+        if (QMenu* select = DiagramMenus::FindPopup(menu, u"Select")) {
+            kestrel::Array<CLinkNode*> starts;
+            if (!GetStartNodes(documentPoint, false, starts)) {
+                CWyvNetUiUtils::DeleteFirstMenuItemByID(select, commands, 33781, 0);
+            }
+            if (!GetStartNodes(documentPoint, true, starts)) {
+                CWyvNetUiUtils::DeleteFirstMenuItemByID(select, commands, 33780, 0);
+            }
+        }
+        CWyvNetUiUtils::RemoveExtraSeparators(menu);
+        return true;
+    } catch (kestrel::Exception& e) {
+        e.catchClass(kClass, u"PrepareContextMenu");
+        return false;
+    }
+}
+
+void CWyvNetView::GetHelpTypeAndTopic(int& kind, kestrel::WideString& topic) const {
+    kind = 0;
+    topic = u"";
+    const CGoSelection* selection = GetSelection();
+    const auto* node = selection->GetCount() == 1 ? dynamic_cast<const CLinkNode*>(selection->GetPrimarySelection()) : nullptr;
+    if (node == nullptr) {
+        return;
+    }
+    const kestrel::iPropertyCollection* parameters = node->GetParameters();
+    const kestrel::iProperty* local = parameters != nullptr ? parameters->find(VLT_ByLocalReference) : nullptr;
+    if (local != nullptr && !local->hasNullValue() && local->getValue().getBoolean()) {
+        kind = 2;
+        topic = u"user\\subprots\\local_shortcut.htm";
+        return;
+    }
+    kind = 1;
+    topic = node->GetGUID();
+}
+
+bool CWyvNetView::GetStartNodes(QPoint documentPoint, bool above, kestrel::Array<CLinkNode*>& nodes) const {
+    nodes.resize(0);
+    const CWyvNetDoc* doc = GetWyvNetDoc();
+    if (doc == nullptr) {
+        return false;
+    }
+    kestrel::Array<CLinkNode*> all;
+    doc->GetLinkNodes(all);
+    for (std::uint32_t i = 0; i < all.getSize(); ++i) {
+        if (!CNodeMenuTrimmers::StartsPipeline(all[i])) {
+            continue;
+        }
+        // Document coordinates grow upwards: a node above the point has its top edge higher, one
+        // below has its bottom edge lower.
+        const GoRect bounds = all[i]->GetBoundingRect();
+        const bool wholly = above ? bounds.top > documentPoint.y() : bounds.bottom < documentPoint.y();
+        if (wholly) {
+            nodes.add(all[i]);
+        }
+    }
+    return nodes.getSize() > 0;
+}

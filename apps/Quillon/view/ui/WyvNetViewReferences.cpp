@@ -1,0 +1,78 @@
+// CWyvNetView: the references of a drawn protocol: shortcuts made again from the database, retired
+// GUIDs drawn as their successors, and the list of those that cannot be.
+#include <QtWidgets/QMessageBox>
+
+#include "NodeUtils.h"
+#include "ProtocolNode.h"
+#include "WyvNetDoc.h"
+#include "WyvNetView.h"
+#include "appframe/MessageBox.h"
+#include "appframe/Text.h"
+#include "kestrel/Constants.h"
+#include "kestrelCore/Exception.h"
+
+namespace {
+
+constexpr const char16_t* kClass = u"CWyvNetView";
+
+// Whether the server retired the node's GUID; a mapper that cannot be asked counts as no.
+bool isRetired(CProtocolNode* node) {
+    try {
+        kestrel::WideString replacement;
+        kestrel::WideString text;
+        return CNodeUtils::GuidIsDeprecated(node->GetServerConnection(), node->GetGUID().c_str(), replacement, text);
+    } catch (kestrel::Exception& e) {
+        e.catchClass(kClass, u"DrawProtocol");
+        return false;
+    }
+}
+
+// The name the message gives a broken reference: its database path, else its name.
+kestrel::WideString targetNameOf(CProtocolNode* node) {
+    kestrel::WideString name = node->GetComponentPath();
+    if (name.isEmpty()) {
+        name = node->GetName();
+    }
+    return name;
+}
+
+}  // namespace
+
+void CWyvNetView::checkReferences(NodeMap& map) {
+    m_referenceErrorIds.resize(0);
+    m_referenceErrorMessages.resize(0);
+    kestrel::Array<CProtocolNode*> broken;
+    for (auto entry = map.begin(); entry != map.end(); ++entry) {
+        auto* node = dynamic_cast<CProtocolNode*>(entry->getValue());
+        if (node == nullptr || !(node->IsByRef() || isRetired(node))) {
+            continue;
+        }
+        if (node->MakeByRef(true, false, true) == nullptr) {
+            broken.add(node);
+        }
+    }
+    for (std::uint32_t i = 0; i < broken.getSize(); ++i) {
+        m_referenceErrorIds.add(broken[i]->GetRuntimeID());
+        kestrel::WideString message;
+        message.format(VLT_InvalidRefMessage, targetNameOf(broken[i]).c_str());
+        m_referenceErrorMessages.add(message);
+    }
+}
+
+void CWyvNetView::showReferenceErrors() {
+    if (m_referenceErrorIds.getSize() == 0) {
+        return;
+    }
+    CWyvNetDoc* doc = GetWyvNetDoc();
+    if (doc != nullptr) {
+        CWyvNetDoc* top = doc->GetGoverningDocument();
+        (top != nullptr ? top : doc)->UpdateProtocol();
+    }
+    // The errors are listed with the node each belongs to, as the validation errors are.
+    QString text;
+    for (std::uint32_t i = 0; i < m_referenceErrorIds.getSize(); ++i) {
+        text += appframe::toQString(m_referenceErrorIds[i]) + QStringLiteral(": ") +
+                appframe::toQString(m_referenceErrorMessages[i]) + QLatin1Char('\n');
+    }
+    appframe::MessageBox(QString(), text.trimmed(), QMessageBox::Ok, appframe::MessageIcon::Error).exec(this);
+}

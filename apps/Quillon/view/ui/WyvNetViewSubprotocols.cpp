@@ -1,0 +1,366 @@
+// CWyvNetView: the hooked node, subprotocol windows, copy titles, the walk to a validation error's
+// node and the opening of database protocols.
+#include <QtWidgets/QMdiArea>
+#include <QtWidgets/QMdiSubWindow>
+#include <QtWidgets/QMessageBox>
+
+#include "LinkNode.h"
+#include "ProtocolNode.h"
+#include "ViewRules.h"
+#include "WndTabs.h"
+#include "WyvNetDoc.h"
+#include "WyvNetUtils.h"
+#include "WyvNetView.h"
+#include "appframe/ChildFrame.h"
+#include "appframe/DocumentTemplate.h"
+#include "appframe/MdiArea.h"
+#include "appframe/MessageBox.h"
+#include "appframe/OpenRequest.h"
+#include "appframe/Text.h"
+#include "diagram/GoSelection.h"
+#include "kestrelCore/CatchProtocol.h"
+#include "kestrelCore/Exception.h"
+#include "NodeText.h"
+
+namespace {
+
+constexpr const char16_t* kClass = u"CWyvNetView";
+// Subprotocols nest no deeper than this in a walk, so that a malformed path cannot loop.
+constexpr int kWalkDepth = 64;
+
+CWyvNetView::DuplicateProtocolAsker& duplicateAsker() {
+    static CWyvNetView::DuplicateProtocolAsker asker;
+    return asker;
+}
+
+// Until the dialog of its own exists, the question is a message box with the dialog's two answers.
+bool askDuplicate(const kestrel::WideString& path) {
+    if (duplicateAsker()) {
+        return duplicateAsker()(path);
+    }
+    appframe::MessageBox box(QStringLiteral("Duplicate Protocol"),
+                             QStringLiteral("The protocol %1 is open already.").arg(appframe::toQString(path)),
+                             QMessageBox::Ok | QMessageBox::Cancel, appframe::MessageIcon::Question);
+    box.setButtonText(QMessageBox::Ok, QStringLiteral("Use Open Copy"));
+    box.setButtonText(QMessageBox::Cancel, QStringLiteral("Open New Copy"));
+    box.setDefaultButton(QMessageBox::Ok);
+    return box.exec().button != QMessageBox::Cancel;
+}
+
+QMdiSubWindow* frameOf(CWyvNetDoc* doc) {
+    if (doc == nullptr || doc->views().empty()) {
+        return nullptr;
+    }
+    return qobject_cast<QMdiSubWindow*>(doc->views().front()->parentWidget());
+}
+
+CWyvNetView* viewOf(CWyvNetDoc* doc) { return doc != nullptr ? doc->GetView() : nullptr; }
+
+// Brings the document's window forward, shown normally, with its tab selected.
+void activateDocumentWindow(CWyvNetDoc* doc) {
+    QMdiSubWindow* frame = frameOf(doc);
+    if (frame == nullptr) {
+        return;
+    }
+    frame->showNormal();
+    if (frame->mdiArea() != nullptr) {
+        frame->mdiArea()->setActiveSubWindow(frame);
+    }
+    if (CWndTabs* tabs = CWndTabs::Get()) {
+        tabs->SelectWindowTab(frame, frame->windowTitle());
+    }
+}
+
+void refreshTabs() {
+    if (CWndTabs* tabs = CWndTabs::Get()) {
+        tabs->UpdateTabs();
+    }
+}
+
+CWyvNetDoc* findByTitle(const appframe::DocumentTemplate* protocols, const char16_t* title) {
+    if (protocols == nullptr) {
+        return nullptr;
+    }
+    for (appframe::Document* document : protocols->documents()) {
+        auto* doc = dynamic_cast<CWyvNetDoc*>(document);
+        if (doc != nullptr && NodeText::EqualsAZ(doc->GetTitle().c_str(), title)) {
+            return doc;
+        }
+    }
+    return nullptr;
+}
+
+kestrel::WideString copyTitle(const appframe::DocumentTemplate* protocols, const char16_t* title) {
+    try {
+        return CViewRules::GetCopyTitle(
+            title, [&](const kestrel::WideString& candidate) { return findByTitle(protocols, candidate.c_str()) != nullptr; });
+    } catch (kestrel::Exception& e) {
+        e.catchClass(kClass, u"GetCopyTitle");
+        return kestrel::WideString(title != nullptr ? title : u"");
+    }
+}
+
+}  // namespace
+
+void CWyvNetView::SetHookedNode(CLinkNode* node) {
+    m_hookedNode = node;
+    m_hookedSerial = node != nullptr ? node->GetLiveSerial() : 0;
+}
+
+CLinkNode* CWyvNetView::GetHookedNode() const {
+    return m_hookedNode != nullptr && CLinkNode::IsLive(m_hookedNode, m_hookedSerial) ? m_hookedNode : nullptr;
+}
+
+CProtocolNode* CWyvNetView::GetHookedProtocolNode(bool clear) {
+    auto* node = dynamic_cast<CProtocolNode*>(GetHookedNode());
+    if (clear) {
+        SetHookedNode(nullptr);
+    }
+    return node;
+}
+
+CWyvNetDoc* CWyvNetView::openSubprotocolWindow(CProtocolNode* node, bool visible) {
+    CWyvNetDoc* doc = GetWyvNetDoc();
+    appframe::DocumentTemplate* protocols = doc != nullptr ? doc->documentTemplate() : nullptr;
+    if (protocols == nullptr) {
+        return nullptr;
+    }
+    auto* inside = dynamic_cast<CWyvNetDoc*>(protocols->OpenDocumentFile(appframe::OpenRequest(), visible));
+    if (inside == nullptr) {
+        return nullptr;
+    }
+    inside->SetProtocolNode(node);
+    inside->SetTitle(node->GetName().c_str());
+    if (CWyvNetView* view = inside->GetView()) {
+        view->DrawProtocol(true, false);
+    }
+    inside->UpdateProtocol();
+    refreshTabs();
+    return inside;
+}
+
+void CWyvNetView::IconOpenNewProtocol(bool visible) {
+    try {
+        CProtocolNode* node = GetHookedProtocolNode(false);
+        if (node == nullptr || !node->EnsurePackageUpToDate(node->GetServerConnection(), true)) {
+            SetHookedNode(nullptr);
+            return;
+        }
+        // A shortcut shows its database version, fetched into the node as a copy.
+        if (node->IsByRef() && !node->ResolveByRefNess()) {
+            SetHookedNode(nullptr);
+            return;
+        }
+        CWyvNetDoc* open = node->GetOpenSubprotocolDocument();
+        if (open != nullptr) {
+            activateDocumentWindow(open);
+        } else {
+            open = openSubprotocolWindow(node, visible);
+        }
+        if (open != nullptr) {
+            open->UpdatePaperColor();
+        }
+        SetHookedNode(nullptr);
+    } catch (kestrel::Exception& e) {
+        SetHookedNode(nullptr);
+        e.catchClass(kClass, u"IconOpenNewProtocol");
+    }
+}
+
+void CWyvNetView::OpenSelectedSubProtocol(bool visible) {
+    m_reuseOpenSubprotocolWindow = false;
+    IconOpenNewProtocol(visible);
+    m_reuseOpenSubprotocolWindow = true;
+}
+
+CWyvNetDoc* CWyvNetView::FindAndOpenSubprotocol(const char16_t* path, bool fromTop) {
+    return kestrel::guarded(kClass, u"FindAndOpenSubprotocol", [&]() -> CWyvNetDoc* {
+        CWyvNetDoc* doc = GetWyvNetDoc();
+        if (path == nullptr || *path == 0 || doc == nullptr) {
+            return nullptr;
+        }
+        if (doc->IsSubprotocolDocument() && fromTop) {
+            CWyvNetView* top = viewOf(CWyvNetUtils::GetDocRootDoc(doc));
+            return top != nullptr && top != this ? top->FindAndOpenSubprotocol(path, false) : nullptr;
+        }
+        kestrel::Array<int> ids;
+        CViewRules::SplitLocalIds(path, ids);
+        CWyvNetDoc* current = nullptr;
+        for (std::uint32_t i = 0; i < ids.getSize() && i < static_cast<std::uint32_t>(kWalkDepth); ++i) {
+            CWyvNetDoc* searched = i == 0 ? doc : current;
+            if (searched == nullptr) {
+                break;
+            }
+            auto* node = dynamic_cast<CProtocolNode*>(ids[i] >= 0 ? CWyvNetUtils::FindNodeInDocByID(searched, ids[i]) : nullptr);
+            if (node == nullptr) {
+                // An id that names no subprotocol here is passed over.
+                continue;
+            }
+            CWyvNetDoc* inside = node->GetOpenSubprotocolDocument();
+            if (inside == nullptr) {
+                if (CWyvNetView* view = viewOf(searched)) {
+                    view->SetHookedNode(node);
+                    view->IconOpenNewProtocol(true);
+                }
+                inside = node->GetOpenSubprotocolDocument();
+            }
+            current = inside;
+            if (current == nullptr) {
+                break;
+            }
+        }
+        return current;
+    });
+}
+
+CLinkNode* CWyvNetView::FindErrorNode(CWyvNetDoc* doc, const char16_t* runtimeId) {
+    if (doc == nullptr || runtimeId == nullptr || *runtimeId == 0) {
+        return nullptr;
+    }
+    kestrel::Array<CLinkNode*> nodes;
+    doc->GetLinkNodes(nodes);
+    for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
+        if (CViewRules::MatchRuntimeId(nodes[i]->GetRuntimeID().c_str(), runtimeId) != 0) {
+            return nodes[i];
+        }
+    }
+    return nullptr;
+}
+
+void CWyvNetView::FindAndShowValidationError(const char16_t* runtimeId, bool highlight) {
+    try {
+        CWyvNetView* view = this;
+        for (int depth = 0; view != nullptr && depth < kWalkDepth; ++depth) {
+            CProtocolNode* node = view->GetHookedProtocolNode(false);
+            if (node == nullptr) {
+                return;
+            }
+            CWyvNetDoc* inside = node->GetOpenSubprotocolDocument();
+            if (inside == nullptr) {
+                view->IconOpenNewProtocol(true);
+                inside = node->GetOpenSubprotocolDocument();
+            }
+            CWyvNetView* insideView = viewOf(inside);
+            if (insideView == nullptr) {
+                view->SetHookedNode(nullptr);
+                return;
+            }
+            insideView->GetSelection()->ClearSelection();
+            CLinkNode* found = FindErrorNode(inside, runtimeId);
+            view->SetHookedNode(nullptr);
+            if (found == nullptr) {
+                return;
+            }
+            activateDocumentWindow(inside);
+            insideView->ScrollToObject(found);
+            insideView->GetSelection()->SelectObject(found);
+            if (highlight) {
+                node->SetHighlightState(1);
+                found->SetHighlightState(1);
+            }
+            insideView->SetHookedNode(found);
+            // An error inside the found node: one level deeper.
+            if (CViewRules::MatchRuntimeId(found->GetRuntimeID().c_str(), runtimeId) != 2) {
+                return;
+            }
+            view = insideView;
+        }
+    } catch (kestrel::Exception& e) {
+        e.catchClass(kClass, u"FindAndShowValidationError");
+    }
+}
+
+CWyvNetDoc* CWyvNetView::FindDocByTitle(const char16_t* title) const {
+    return kestrel::guarded(kClass, u"FindDocByTitle", [&] {
+        const CWyvNetDoc* doc = GetWyvNetDoc();
+        return findByTitle(doc != nullptr ? doc->documentTemplate() : nullptr, title);
+    });
+}
+
+kestrel::WideString CWyvNetView::GetCopyTitle(const char16_t* title) const {
+    const CWyvNetDoc* doc = GetWyvNetDoc();
+    return copyTitle(doc != nullptr ? doc->documentTemplate() : nullptr, title);
+}
+
+void CWyvNetView::ClearHighlightsRecursive(CWyvNetDoc* doc) {
+    kestrel::guarded(kClass, u"ClearHighlightsRecursive", [&] {
+        if (doc == nullptr) {
+            return;
+        }
+        kestrel::Array<CLinkNode*> nodes;
+        CWyvNetUtils::GetNodesInDocRecursive(doc, nodes, false, true);
+        for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
+            nodes[i]->SetHighlightState(0);
+        }
+    });
+}
+
+CWyvNetView::DuplicateProtocolAsker CWyvNetView::SetDuplicateProtocolAsker(DuplicateProtocolAsker asker) {
+    DuplicateProtocolAsker before = std::move(duplicateAsker());
+    duplicateAsker() = std::move(asker);
+    return before;
+}
+
+CWyvNetDoc* CWyvNetView::OpenProtocol(appframe::DocumentTemplate& protocols, appframe::MdiArea* area,
+                                      CQNServerConnection* connection, const char16_t* path, int version) {
+    return kestrel::guarded(kClass, u"OpenProtocol", [&]() -> CWyvNetDoc* {
+        bool copyMark = false;
+        if (CWyvNetDoc* open = findByTitle(&protocols, path)) {
+            if (askDuplicate(kestrel::WideString(path))) {
+                activateDocumentWindow(open);
+                return nullptr;
+            }
+            copyMark = true;
+        }
+        appframe::ChildFrame* active = area != nullptr ? area->activeFrame() : nullptr;
+        auto* activeView = active != nullptr && !active->isMinimized() ? dynamic_cast<CWyvNetView*>(active->view()) : nullptr;
+        CWyvNetDoc* blank = activeView != nullptr ? activeView->GetWyvNetDoc() : nullptr;
+        CWyvNetDoc* doc = nullptr;
+        if (blank != nullptr && CWyvNetUtils::IsBlankNewProtocol(blank)) {
+            if (!blank->SetProtocolNode(path, connection)) {
+                return nullptr;
+            }
+            doc = blank;
+            if (copyMark) {
+                doc->SetTitle(copyTitle(&protocols, doc->GetTitle().c_str()).c_str());
+            }
+            activeView->DrawProtocol(true, false);
+            doc->SetSourceVersion(version);
+        } else {
+            doc = OpenProtocolInNewDoc(protocols, connection, path, version, false);
+            if (doc != nullptr && copyMark) {
+                doc->SetTitle(copyTitle(&protocols, doc->GetTitle().c_str()).c_str());
+            }
+        }
+        refreshTabs();
+        return doc;
+    });
+}
+
+CWyvNetDoc* CWyvNetView::OpenProtocolInNewDoc(appframe::DocumentTemplate& protocols, CQNServerConnection* connection,
+                                              const char16_t* path, int version, bool keepTitle) {
+    return kestrel::guarded(kClass, u"OpenProtocolInNewDoc", [&]() -> CWyvNetDoc* {
+        CWyvNetDoc* doc = CWyvNetUtils::CreateNewWyvNetDoc(&protocols, nullptr, true);
+        if (doc == nullptr) {
+            return nullptr;
+        }
+        const kestrel::WideString kept = doc->GetTitle();
+        if (!doc->SetProtocolNode(path, connection)) {
+            if (QMdiSubWindow* frame = frameOf(doc)) {
+                frame->close();
+            }
+            return nullptr;
+        }
+        if (CWyvNetView* view = doc->GetView()) {
+            view->DrawProtocol(true, false);
+        }
+        doc->SetSourceVersion(version);
+        if (keepTitle) {
+            doc->SetTitle(kept.c_str());
+            if (doc->GetRootNode() != nullptr) {
+                doc->GetRootNode()->SetName(kept.c_str());
+            }
+        }
+        return doc;
+    });
+}

@@ -1,0 +1,180 @@
+// Drawing a protocol of 500 components of which 50 are database shortcuts, each look-up of the
+// database costing 5 ms as a server across a network does, beside the same protocol whose 50
+// subprotocols are plain copies. The time, the number of database calls and the ratio are printed
+// (goal: one database call per distinct shortcut, under 2 s).
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <thread>
+
+#include <QtCore/QTemporaryDir>
+#include <QtWidgets/QApplication>
+
+#include "ProtocolNode.h"
+#include "QuillonClasses.h"
+#include "RatioReporter.h"
+#include "ServerConnection.h"
+#include "StandIn/StandIn.h"
+#include "WyvNetDoc.h"
+#include "WyvNetDocServices.h"
+#include "WyvNetDocTemplate.h"
+#include "WyvNetView.h"
+#include "Xylem/ComponentInfo.h"
+#include "Xylem/ProtocolInfo.h"
+#include "appframe/MdiArea.h"
+#include "kestrel/BooleanValue.h"
+#include "kestrel/Class.h"
+#include "kestrel/Constants.h"
+#include "kestrel/iComponentInfo.h"
+#include "kestrel/iProperty.h"
+#include "zqParser/ParameterCollection.h"
+
+namespace {
+
+constexpr int kMembers = 500;
+constexpr int kShortcuts = 50;
+constexpr auto kCallCost = std::chrono::milliseconds(5);
+
+kestrel::Ptr<kestrel::iComponentInfo> newProtocol(const char16_t* name) {
+    kestrel::Ptr<kestrel::CProtocolInfo> made(kestrel::CProtocolInfo::newInstance());
+    kestrel::Ptr<kestrel::iComponentInfo> component(static_cast<kestrel::iComponentInfo*>(made.get()));
+    component->setName(name);
+    return component;
+}
+
+void setText(kestrel::iComponentInfo* c, const char16_t* name, const char16_t* value) {
+    c->setParameter(name, VLT_StringType, 0, u"", u"");
+    c->getParameterValues()->find(name)->setValue(value);
+}
+
+// 450 components and 50 subprotocols in a chain; the subprotocols are shortcuts of distinct GUIDs
+// or plain copies.
+kestrel::Ptr<kestrel::iComponentInfo> makeProtocol(bool shortcuts) {
+    auto protocol = newProtocol(u"Large");
+    auto* model = static_cast<kestrel::iProtocolInfo*>(protocol->findAs(kestrel::iProtocolInfo::Tag()));
+    for (int i = 0; i < kMembers; ++i) {
+        const bool sub = i % (kMembers / kShortcuts) == 0;
+        kestrel::Ptr<kestrel::iComponentInfo> member;
+        if (sub) {
+            member = newProtocol(u"Sub");
+            kestrel::WideString guid;
+            guid.format(u"{SUB-%d}", i);
+            setText(member.get(), VLT_ComponentGUID, guid.c_str());
+            member->setParameter(VLT_ByReference, VLT_BoolType, 0, u"", u"");
+            member->getParameterValues()->find(VLT_ByReference)->setValue(kestrel::BooleanValue(shortcuts));
+        } else {
+            kestrel::Ptr<kestrel::CComponentInfo> made(kestrel::CComponentInfo::newInstance());
+            made->setName(u"Filter");
+            member = kestrel::Ptr<kestrel::iComponentInfo>(made.get());
+        }
+        member->setLocalID(i);
+        kestrel::WideString point;
+        point.format(u"%d %d", 50 + (i % 20) * 200, -50 - (i / 20) * 200);
+        setText(member.get(), VLT_ComponentPoint, point.c_str());
+        model->addComponent(member.get(), false);
+        if (i > 0) {
+            model->connectComponents(i - 1, i, 1);
+        }
+    }
+    return protocol;
+}
+
+// The documents' application: the stand-in's connection, and a database whose every call costs 5 ms.
+class BenchServices : public iWyvNetDocServices {
+public:
+    BenchServices() {
+        standin::Scenario s;
+        s.users.push_back({"u", "p", "S-1", {}});
+        s.settings = {{"ROOT", "{self}"}, {"SERVERVERSION", "9.0"}};
+        server = std::make_unique<standin::StandIn>(std::move(s));
+        QuillonClasses::Bind();
+        (void)CParameterCollection::Tag().getName();
+        kestrel::Object* made = kestrel::newInstance("Veltrane.CQNServerConnection.1");
+        connection = kestrel::Ptr<CQNServerConnection>(
+            static_cast<CQNServerConnection*>(made->getAs(CQNServerConnection::Tag())));
+        connection->Initialize(server->wideUrl("/veltrane/locator").c_str());
+        iWyvNetDocServices::Set(this);
+    }
+    ~BenchServices() override { iWyvNetDocServices::Set(nullptr); }
+
+    CQNServerConnection* GetPrimaryServerConnection() override { return connection.get(); }
+    bool GetTopLevelComponentInfo(CQNServerConnection*, const char16_t* name,
+                                  kestrel::Ptr<kestrel::iComponentInfo>& component) override {
+        ++calls;
+        std::this_thread::sleep_for(kCallCost);
+        component = newProtocol(name);
+        return true;
+    }
+    bool CreateComponentByName(CQNServerConnection*, const char16_t*, int, kestrel::Ptr<kestrel::iComponentInfo>&,
+                               bool) override {
+        ++calls;
+        std::this_thread::sleep_for(kCallCost);
+        return false;
+    }
+    bool GetAutoParam(const char16_t*, kestrel::Ptr<kestrel::iParameter>& definition) override {
+        definition = kestrel::Ptr<kestrel::iParameter>();
+        return true;
+    }
+    kestrel::WideString GetDefaultStylesheet(CQNServerConnection*) override { return kestrel::WideString(u""); }
+
+    std::unique_ptr<standin::StandIn> server;
+    kestrel::Ptr<CQNServerConnection> connection;
+    int calls = 0;
+};
+
+BenchServices* g_services = nullptr;
+appframe::MdiArea* g_area = nullptr;
+
+void draw(benchmark::State& state, bool shortcuts) {
+    CWyvNetDocTemplateFactory factory(*g_area);
+    int calls = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto* doc = dynamic_cast<CWyvNetDoc*>(factory.GetWyvNetDocTemplate(133)->OpenDocumentFile({}, true));
+        const auto protocol = makeProtocol(shortcuts);
+        doc->SetProtocolNode(protocol.get(), g_services->connection.get());
+        g_services->calls = 0;
+        state.ResumeTiming();
+        doc->GetView()->DrawProtocol(true, false);
+        state.PauseTiming();
+        calls = g_services->calls;
+        if (doc->GetNodeMap().getCount() != kMembers) {
+            state.SkipWithError("the protocol was not drawn whole");
+        }
+        state.ResumeTiming();
+    }
+    state.counters["database_calls"] = calls;
+}
+
+void DrawProtocol_WithShortcuts(benchmark::State& state) { draw(state, true); }
+BENCHMARK(DrawProtocol_WithShortcuts)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void DrawProtocol_WithCopies(benchmark::State& state) { draw(state, false); }
+BENCHMARK(DrawProtocol_WithCopies)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void printRatios(const bench::RatioReporter& reporter) {
+    const auto shortcuts = reporter.value("DrawProtocol_WithShortcuts/iterations:3/real_time");
+    const auto copies = reporter.value("DrawProtocol_WithCopies/iterations:3/real_time");
+    if (shortcuts && copies) {
+        std::printf("\nDrawProtocol of %d components with %d shortcuts (5 ms a database call): %.1f ms (goal: under "
+                    "2000 ms, one call per distinct shortcut); with copies instead %.1f ms; ratio %.1f\n",
+                    kMembers, kShortcuts, *shortcuts * 1000, *copies * 1000, *shortcuts / *copies);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    QTemporaryDir folder;
+    ::setenv("XDG_CONFIG_HOME", folder.path().toUtf8().constData(), 1);
+    BenchServices services;
+    g_services = &services;
+    appframe::MdiArea area;
+    area.resize(1200, 900);
+    g_area = &area;
+    bench::RatioReporter reporter;
+    return bench::runWithRatios(argc, argv, reporter, printRatios);
+}
