@@ -435,7 +435,7 @@ void CQNServerConnection::UpdateServerVarsAfterAuth() {
         LoadServerSettings();
         UpdatePackageGlobals();
         CalculateServerTimeZoneDifference();
-        m_publicationEndpoints.Refresh();
+        m_publicationEndpoints.Refresh(this);
         m_hasPublicationServer = !GetNBPublicationServer().isEmpty();
     });
 }
