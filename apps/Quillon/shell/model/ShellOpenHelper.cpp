@@ -106,7 +106,9 @@ int CShellOpenHelper::openWithDesktop(const char16_t* target, bool quiet) {
     if (quiet) {
         return 0;
     }
-    ReportShellExecuteError(result, target);
+    if (m_desktop != nullptr) {
+        m_desktop->ShowError(shellopen::ShellErrorMessage(result, target));
+    }
     return shellopen::kOpenFailed;
 }
 
