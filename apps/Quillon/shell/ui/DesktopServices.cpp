@@ -1,0 +1,47 @@
+// CDesktopServices: the MIME database, the desktop's open and the error box behind the shell open helper.
+#include "DesktopServices.h"
+
+#include <QtCore/QFileInfo>
+#include <QtCore/QMimeDatabase>
+#include <QtCore/QUrl>
+#include <QtGui/QDesktopServices>
+
+#include "appframe/MessageBox.h"
+#include "appframe/Text.h"
+
+namespace {
+
+QString qt(const char16_t* text) { return QString::fromUtf16(text != nullptr ? text : u""); }
+
+// "scheme:" of two letters or more: a drive-less path never has one.
+bool hasScheme(const QString& target) {
+    const QUrl url(target);
+    return url.isValid() && url.scheme().size() > 1;
+}
+
+}  // namespace
+
+bool CDesktopServices::IsHtmlFileType(const char16_t* extension) {
+    const QMimeDatabase database;
+    const QMimeType type = database.mimeTypeForFile(QStringLiteral("x.") + qt(extension), QMimeDatabase::MatchExtension);
+    return type.isValid() && type.inherits(QStringLiteral("text/html"));
+}
+
+int CDesktopServices::Open(const char16_t* target) {
+    const QString text = qt(target);
+    constexpr int kOpened = 33;
+    if (hasScheme(text) && !text.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
+        return QDesktopServices::openUrl(QUrl(text)) ? kOpened : shellopen::kOtherFailure;
+    }
+    const QUrl url = text.startsWith(QLatin1String("file:"), Qt::CaseInsensitive) ? QUrl(text) : QUrl::fromLocalFile(text);
+    if (text.isEmpty() || !QFileInfo::exists(url.toLocalFile())) {
+        return shellopen::kFileNotFound;
+    }
+    return QDesktopServices::openUrl(url) ? kOpened : shellopen::kNoAssociation;
+}
+
+void CDesktopServices::ShowError(const kestrel::WideString& message) {
+    appframe::MessageBox(QString(), qt(message.c_str()), QMessageBox::Ok, appframe::MessageIcon::Error).exec();
+}
+
+void CDesktopServices::Install(CDesktopServices* services) { CShellOpenHelper::GetInstance().SetDesktopServices(services); }
