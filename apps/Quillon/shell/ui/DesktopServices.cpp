@@ -11,8 +11,6 @@
 
 namespace {
 
-QString qt(const char16_t* text) { return QString::fromUtf16(text != nullptr ? text : u""); }
-
 // "scheme:" of two letters or more: a drive-less path never has one.
 bool hasScheme(const QString& target) {
     const QUrl url(target);
@@ -23,12 +21,12 @@ bool hasScheme(const QString& target) {
 
 bool CDesktopServices::IsHtmlFileType(const char16_t* extension) {
     const QMimeDatabase database;
-    const QMimeType type = database.mimeTypeForFile(QStringLiteral("x.") + qt(extension), QMimeDatabase::MatchExtension);
+    const QMimeType type = database.mimeTypeForFile(QStringLiteral("x.") + appframe::toQString(extension), QMimeDatabase::MatchExtension);
     return type.isValid() && type.inherits(QStringLiteral("text/html"));
 }
 
 int CDesktopServices::Open(const char16_t* target) {
-    const QString text = qt(target);
+    const QString text = appframe::toQString(target);
     constexpr int kOpened = 33;
     if (hasScheme(text) && !text.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
         return QDesktopServices::openUrl(QUrl(text)) ? kOpened : shellopen::kOtherFailure;
@@ -41,7 +39,7 @@ int CDesktopServices::Open(const char16_t* target) {
 }
 
 void CDesktopServices::ShowError(const kestrel::WideString& message) {
-    appframe::MessageBox(QString(), qt(message.c_str()), QMessageBox::Ok, appframe::MessageIcon::Error).exec();
+    appframe::MessageBox(QString(), appframe::toQString(message), QMessageBox::Ok, appframe::MessageIcon::Error).exec();
 }
 
 void CDesktopServices::Install(CDesktopServices* services) { CShellOpenHelper::GetInstance().SetDesktopServices(services); }
