@@ -3,6 +3,8 @@
 
 #include <QtCore/QFileInfo>
 #include <QtCore/QMimeDatabase>
+#include <QtCore/QProcess>
+#include <QtCore/QStandardPaths>
 #include <QtCore/QUrl>
 #include <QtGui/QDesktopServices>
 
@@ -17,6 +19,16 @@ bool hasScheme(const QString& target) {
     return url.isValid() && url.scheme().size() > 1;
 }
 
+// The desktop's open; a platform without desktop services (the offscreen one) leaves it to the
+// desktop's "xdg-open" command, which is what the desktop services run too.
+bool openWithDesktop(const QUrl& url) {
+    if (QDesktopServices::openUrl(url)) {
+        return true;
+    }
+    const QString command = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    return !command.isEmpty() && QProcess::startDetached(command, {url.toString(QUrl::FullyEncoded)});
+}
+
 }  // namespace
 
 bool CDesktopServices::IsHtmlFileType(const char16_t* extension) {
@@ -29,13 +41,13 @@ int CDesktopServices::Open(const char16_t* target) {
     const QString text = appframe::toQString(target);
     constexpr int kOpened = 33;
     if (hasScheme(text) && !text.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
-        return QDesktopServices::openUrl(QUrl(text)) ? kOpened : shellopen::kOtherFailure;
+        return openWithDesktop(QUrl(text)) ? kOpened : shellopen::kOtherFailure;
     }
     const QUrl url = text.startsWith(QLatin1String("file:"), Qt::CaseInsensitive) ? QUrl(text) : QUrl::fromLocalFile(text);
     if (text.isEmpty() || !QFileInfo::exists(url.toLocalFile())) {
         return shellopen::kFileNotFound;
     }
-    return QDesktopServices::openUrl(url) ? kOpened : shellopen::kNoAssociation;
+    return openWithDesktop(url) ? kOpened : shellopen::kNoAssociation;
 }
 
 void CDesktopServices::ShowError(const kestrel::WideString& message) {
