@@ -40,21 +40,27 @@ void CPublicationEndpoints::Refresh(CQNServerConnection* connection) {
 
 void CPublicationEndpoints::Refresh(iServerDataReader& reader) {
     kestrel::guarded(kClass, u"Refresh", [&] {
-        std::vector<Endpoint> previous;
-        previous.swap(m_endpoints);
         kestrel::Array<unsigned char> xml;
         reader.GetDataObject(kDataObject, xml);
-        if (xml.getSize() == 0) {
-            return;
-        }
         kestrel::Ptr<kestrel::iPropertyCollection> collection;
-        serverdata::ReadPropertyList(xml, collection);
+        if (xml.getSize() != 0) {
+            serverdata::ReadPropertyList(xml, collection);
+        }
         if (collection.get() == nullptr) {
+            m_endpoints.clear();
             return;
         }
+        Fill(*collection);
+    });
+}
+
+void CPublicationEndpoints::Fill(const kestrel::iPropertyCollection& collection) {
+    kestrel::guarded(kClass, u"Refresh", [&] {
+        // Built apart and put in place whole, so that a failure leaves the list as it was.
+        const std::vector<Endpoint>& previous = m_endpoints;
         std::vector<Endpoint> endpoints;
-        for (std::uint32_t i = 0; i < collection->getSize(); ++i) {
-            const kestrel::iProperty* property = collection->get(i);
+        for (std::uint32_t i = 0; i < collection.getSize(); ++i) {
+            const kestrel::iProperty* property = collection.get(i);
             kestrel::Array<WideString> stored;
             property->getValue().getArray(stored);
             Endpoint endpoint;

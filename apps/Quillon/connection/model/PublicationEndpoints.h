@@ -11,6 +11,9 @@
 
 class CQNServerConnection;
 class iServerDataReader;
+namespace kestrel {
+struct iPropertyCollection;
+}
 
 // One endpoint; the texts are copies, valid while the caller keeps them.
 struct PublishInfo {
@@ -41,6 +44,8 @@ public:
     void Refresh(CQNServerConnection* connection);
     // The same through a reader: a missing data object empties the list.
     void Refresh(iServerDataReader& reader);
+    // The endpoints of the collection read, in place of the list.
+    void Fill(const kestrel::iPropertyCollection& collection);
 
     int GetEndpointTotal() const { return static_cast<int>(m_endpoints.size()); }
     // The ids offered for a database path, in list order; whether there is one. A prefix matches a

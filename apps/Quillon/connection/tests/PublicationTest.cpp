@@ -17,6 +17,7 @@
 #include "ShellOpenHelper.h"
 #include "kestrelCore/ByteCodecs.h"
 #include "kestrelCoreTestSupport/TempFolder.h"
+#include "kestrelTestSupport/AllocationFailureLoop.h"
 
 namespace {
 
@@ -181,6 +182,29 @@ TEST(PublicationIcon, HeadersPastTheEndAreRefused) {
         std::vector<unsigned char> cut(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size));
         EXPECT_FALSE(publication::Modify8bitBitmap(cut, 0)) << size;
     }
+}
+
+TEST(PublicationEndpoints, AFailingRefreshLeavesTheListAsItWas) {
+    const std::string xml = shelltest::arrayList({
+        {"web", {"Web site", "Protocols\\Web", "https://p/$(protocol)", base64(bmp(8))}},
+        {"all", {"Everywhere", "", "https://p/", ""}},
+    });
+    // The reader's own failure paths belong to the XML reader: the collection is read once.
+    kestrel::Array<unsigned char> bytes;
+    bytes.append(reinterpret_cast<const unsigned char*>(xml.data()), static_cast<std::uint32_t>(xml.size()));
+    kestrel::Ptr<kestrel::iPropertyCollection> collection;
+    serverdata::ReadPropertyList(bytes, collection);
+    ASSERT_NE(collection.get(), nullptr);
+    kestrel::test::failEachAllocation([&](kestrel::test::FailingRun& run) {
+        CPublicationEndpoints endpoints = endpointsOf({{"old", {"Old", "", "https://o/", ""}}});
+        if (run([&] { endpoints.Fill(*collection); })) {
+            PublishInfo info;
+            EXPECT_EQ(endpoints.GetEndpointTotal(), 1);
+            EXPECT_TRUE(endpoints.GetEndpoint(u"old", info));
+        } else {
+            EXPECT_EQ(endpoints.GetEndpointTotal(), 2);
+        }
+    });
 }
 
 // The version records of one item, as the explorer's manager holds them.
