@@ -436,7 +436,7 @@ void CQNServerConnection::UpdateServerVarsAfterAuth() {
         LoadServerSettings();
         UpdatePackageGlobals();
         CalculateServerTimeZoneDifference();
-        m_publicationEndpoints.Refresh();
+        m_publicationEndpoints.Refresh(this);
         m_hasPublicationServer = !GetNBPublicationServer().isEmpty();
     });
 }

@@ -18,6 +18,12 @@
 #include "appframe/UiDispatcher.h"
 
 class CAdditionalServers;
+class CBrowserHelpPages;
+class CHelpConfiguration;
+class iNewFromTemplate;
+namespace appframe {
+class CommandTable;
+}
 class CAutoParameters;
 class CComponentIconImages;
 class CComponentIconMgr;
@@ -188,6 +194,25 @@ public:
     // Commands sent by the desktop to a running program have no form here: none is taken.
     static bool OnDDECommand(const char16_t* command);
 
+    // ---- The application's commands and help (WyvNetAppCommands.cpp).
+    // Installs the commands of the application's menu on the table (the main frame's), and the
+    // desktop's part of opening content. The start-up calls it once the main frame exists.
+    void InstallApplicationCommands(appframe::CommandTable& commands);
+    // The help, made on first use, its pages in the designer's browser window.
+    CHelpConfiguration& GetHelp();
+    CBrowserHelpPages& GetHelpPages();
+    void DoHelp(int kind, const char16_t* topic, CQNServerConnection* connection = nullptr, const char16_t* user = u"");
+    void OpenComponentLink(const char16_t* link);
+    // The widgets a new protocol from a template needs (the chooser, the new document); null: the
+    // command does nothing. They outlive their use.
+    void SetNewFromTemplateWidgets(iNewFromTemplate* widgets) { m_newFromTemplate = widgets; }
+    void OnAppAbout();
+    void OnOptions();
+    void OnHelp();
+    void OnShortcutKeys();
+    void OnQNWebPage();
+    void OnFileNewFromTemplate();
+
     // The environment variable that names a folder where the program, once its main window is shown,
     // writes "mainwindow.png" (the window's picture) and then "ready", for the tests that drive it.
     static constexpr const char* TestHookFolderVariable = "QUILLON_TEST_HOOK_FOLDER";
@@ -235,6 +260,10 @@ private:
     appframe::UiDispatcher::Target m_serverExplorerTarget = 0;
     // The main window's target while it takes posts; read by the automatic-parameter loaders.
     std::atomic<appframe::UiDispatcher::Target> m_mainWindowTarget{0};
+    // The help, its pages and the template widgets of the commands.
+    std::shared_ptr<CBrowserHelpPages> m_helpPages;
+    std::shared_ptr<CHelpConfiguration> m_help;
+    iNewFromTemplate* m_newFromTemplate = nullptr;
     // The workers last: destroyed first, they are joined before anything they use goes.
     std::unique_ptr<CAutoParameters> m_autoParams;
     std::unique_ptr<CAdditionalServers> m_additionalServers;

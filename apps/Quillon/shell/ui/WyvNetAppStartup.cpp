@@ -209,7 +209,12 @@ void CWyvNetApp::makeDocumentTemplates() {
     m_gridServices = std::make_unique<ParameterUtilGridServices>();
     InstallGridParameterServices(m_gridServices.get());
     m_templates = std::make_unique<CWyvNetDocTemplateFactory>(m_mainFrame->GetMdiArea());
-    m_templates->GetWyvNetDocTemplate(CWyvNetDocTemplateFactory::ProtocolTemplateId);
+    appframe::DocumentTemplate* protocols =
+        m_templates->GetWyvNetDocTemplate(CWyvNetDocTemplateFactory::ProtocolTemplateId);
+    // The frame counts, closes and keeps the open protocols through the templates, and the
+    // application's own commands stand in the frame's table beside the frame's.
+    m_mainFrame->SetDocumentTemplates([protocols] { return std::vector<appframe::DocumentTemplate*>{protocols}; });
+    InstallApplicationCommands(m_mainFrame->GetCommands());
 }
 
 void CWyvNetApp::openInitialDocuments() {

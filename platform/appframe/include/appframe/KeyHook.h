@@ -9,8 +9,8 @@ class QKeyEvent;
 
 namespace appframe {
 
-// While it lives, every key press of the application is handed to the handler first with the object
-// it goes to, whatever widget has the focus (a dialog's included); a handler that answers true consumes the key, which
+// While it lives, every key press of the application that goes to a widget is handed to the handler
+// first with that widget, whatever widget has the focus (a dialog's included); a handler that answers true consumes the key, which
 // then reaches no widget. A key that a widget passes on to its parents may be offered again for
 // each of them. Made and used on the UI thread.
 class KeyHook : public QObject {

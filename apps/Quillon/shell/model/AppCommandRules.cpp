@@ -1,0 +1,96 @@
+// The rules of the application's commands: texts, the home page, the options' redraws, templates.
+#include "AppCommandRules.h"
+
+#include <string>
+
+#include "ComponentDefStruct.h"
+#include "QNTemplates.h"
+#include "kestrelCore/ExceptionKinds.h"
+
+using kestrel::WideString;
+
+namespace appcommands {
+
+const char16_t* MenuText(unsigned int command) {
+    switch (command) {
+    case kAbout: return u"&About Quillon";
+    case kWelcomePage: return u"Welcome Page";
+    case kOptions: return u"Options...";
+    case kAddServer: return u"Add Protocol Database...";
+    case kChangeServer: return u"Change Active Server...";
+    case kServerHomePage: return u"Server Home Page";
+    case kFileBrowser: return u"Server File Browser...";
+    case kFileNew: return u"&New Protocol...\tCtrl+N";
+    case kPrintSetup: return u"P&rint Setup...";
+    case kShortcutKeys: return u"Shortcut Keys";
+    case kNewFromTemplate: return u"New Protocol from Template...\t Ctrl+Shift+N";
+    default: return u"";
+    }
+}
+
+const char16_t* StatusText(unsigned int command) {
+    switch (command) {
+    case kWelcomePage: return u"Welcome Page\nWelcome Page";
+    case kOptions: return u"Custom Configurations\nOptions";
+    case kHelpCenter: return u"Help Center";
+    case kAddServer: return u"Add Protocol Database\nAdd Protocol Database";
+    case kChangeServer: return u"Change Active Server\nChange Active Server";
+    case kEdit: return u"Edit\nEdit";
+    case kServerHomePage: return u"Server Home Page\nServer Home Page";
+    case kShortcutKeys: return u"Show Quillon Shortcut Keys\nShow Quillon Shortcut Keys";
+    case kFileNew: return u"Create a new Protocol\nNew";
+    case kPrintSetup: return u"Change the printer and printing options\nPrint Setup";
+    case kNewFromTemplate: return u"Create a new protocol from template\nNew protocol from template";
+    default: return u"";
+    }
+}
+
+WideString HomePageAddress(const char16_t* root) {
+    std::u16string text(root != nullptr ? root : u"");
+    if (text.size() <= 1) {
+        return WideString(u"");
+    }
+    std::u16string folded = text;
+    for (char16_t& c : folded) {
+        c = c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
+    }
+    if (folded.find(u"http:") == std::u16string::npos && folded.find(u"https:") == std::u16string::npos) {
+        return WideString(kLocalHomePage);
+    }
+    return WideString(text.c_str());
+}
+
+OptionsRedraw RedrawOfOptions(std::uint32_t changeBits) {
+    OptionsRedraw redraw;
+    redraw.helpPaneShowsNoComponent = (changeBits & 4u) != 0;
+    redraw.jobsPaneRefresh = (changeBits & 16u) != 0;
+    redraw.openDocuments = (changeBits & 3u) != 0;
+    return redraw;
+}
+
+void NewProtocolFromTemplate(iNewFromTemplate& widgets) {
+    WideString path;
+    if (!widgets.ChooseTemplate(path)) {
+        return;
+    }
+    const ComponentDefStruct* item = CQNTemplates::FindTemplate(path.c_str());
+    if (item == nullptr) {
+        return;
+    }
+    CQNTemplates::SetLastUsedTemplate(path.c_str());
+    if (widgets.OpenInNewDocument(*item)) {
+        kestrel::Array<WideString> help;
+        widgets.GetComponentHelp(help);
+        if (help.getSize() < 2) {
+            throw kestrel::InvalidIndexException(1, static_cast<int>(help.getSize()) - 1);
+        }
+        const WideString& title = !item->label.isEmpty() ? item->label : item->name;
+        help[1].format(u"New protocol created from template %ls", title.c_str());
+        widgets.SetComponentHelp(help);
+        widgets.SetComponentPath(u"Unknown");
+        widgets.ShowRootInHelpPane();
+    }
+    widgets.RefreshWindowTabs();
+}
+
+}  // namespace appcommands

@@ -1,0 +1,200 @@
+// The application's commands run through the command table: the server home page handed to the
+// desktop's open (a fake xdg-open records it), the help centre showing the server's help page in the
+// browser window with the session; and the desktop services behind the shell open helper.
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include <QtGui/QAction>
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QTest>
+#include <gtest/gtest.h>
+
+#include "AppCommandRules.h"
+#include "BrowserHelpPages.h"
+#include "DesktopServices.h"
+#include "Farwire2/LocatorSoap.h"
+#include "HelpConfiguration.h"
+#include "MainFrame.h"
+#include "QuillonClasses.h"
+#include "RegistryKeys.h"
+#include "RemoteSoapHolder.h"
+#include "ServerConnection.h"
+#include "ServerList.h"
+#include "StandIn/StandIn.h"
+#include "WyvNetApp.h"
+#include "appframe/CommandTable.h"
+#include "appframe/Text.h"
+#include "kestrel/Class.h"
+#include "webview/BrowserProfile.h"
+#include "webview/BrowserSession.h"
+#include "webview/BrowserView.h"
+#include "zqcore/Registry.h"
+#include "zqcore/Settings.h"
+
+namespace {
+
+constexpr int kCommandWaitMs = 15000;
+
+// An xdg-open first on the path that writes each target it gets as a line of a file.
+class FakeXdgOpen {
+public:
+    FakeXdgOpen() : m_oldPath(qgetenv("PATH")) {
+        qputenv("PATH", QByteArray::fromStdString(folder() + ":") + m_oldPath);
+        const std::string script = folder() + "/xdg-open";
+        std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << record() << "'\n";
+        std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+    }
+    ~FakeXdgOpen() { qputenv("PATH", m_oldPath); }
+    std::string folder() const { return m_folder.path().toStdString(); }
+    std::string record() const { return folder() + "/opened.txt"; }
+    std::string opened() const {
+        std::ifstream in(record());
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    bool waitFor(const std::string& line) const {
+        return QTest::qWaitFor([&] { return opened().find(line + "\n") != std::string::npos; }, kCommandWaitMs);
+    }
+
+private:
+    QTemporaryDir m_folder;
+    QByteArray m_oldPath;
+};
+
+TEST(DesktopServices, AddressesAndFilesGoToTheDesktopsOpen) {
+    FakeXdgOpen xdg;
+    CDesktopServices desktop;
+    EXPECT_GT(desktop.Open(u"https://example.invalid/page?a=1"), 32);
+    EXPECT_TRUE(xdg.waitFor("https://example.invalid/page?a=1")) << xdg.opened();
+    EXPECT_EQ(desktop.Open(u"/no/such/file.txt"), shellopen::kFileNotFound);
+    EXPECT_EQ(desktop.Open(u""), shellopen::kFileNotFound);
+    const std::string file = xdg.folder() + "/xdg-open";
+    EXPECT_GT(desktop.Open(appframe::wideText(QString::fromStdString(file))), 32);
+    EXPECT_TRUE(xdg.waitFor("file://" + file)) << xdg.opened();
+}
+
+TEST(DesktopServices, HtmlTypesComeFromTheMimeDatabase) {
+    CDesktopServices desktop;
+    EXPECT_TRUE(desktop.IsHtmlFileType(u"htm"));
+    EXPECT_TRUE(desktop.IsHtmlFileType(u"html"));
+    EXPECT_FALSE(desktop.IsHtmlFileType(u"txt"));
+    EXPECT_FALSE(desktop.IsHtmlFileType(u"a/b"));
+}
+
+standin::Scenario commandsServer() {
+    standin::Scenario s;
+    s.users = {{"u", "p", "S-1", {{"key", "S-1"}, {"username", "u"}}}};
+    s.sessionLists["u"] = {{"permission", {"Platform/Quillon/Administer"}}, {"pkgEditor", {}}};
+    s.settings = {{"XMLDBENDPOINT", "{self}/vlt/xmldb"}, {"ROOT", "{self}"}, {"SSLROOT", "{self}"},
+                  {"SERVERVERSION", "9.0"}};
+    s.methods = "1;ListMethods;GetEndpoint";
+    return s;
+}
+
+// The application with a logged-on primary on the stand-in, its main frame made.
+class AppCommands : public testing::Test {
+protected:
+    explicit AppCommands(standin::Scenario scenario = commandsServer()) : server(std::move(scenario)) {
+        std::filesystem::create_directories(zqSettings::GetFolder());
+        zqRegistry registry;
+        registry.Connect(zqRegistry::keyCurrentUser);
+        registry.Create(CQNRegistryKeys::GetInstance().GetMainKey().c_str(), 0, zqRegistry::AccessAll);
+        QuillonClasses::Bind();
+        kestrel::Object* made = kestrel::newInstance("Veltrane.CQNServerConnection.1");
+        primary = kestrel::Ptr<CQNServerConnection>(static_cast<CQNServerConnection*>(made->getAs(CQNServerConnection::Tag())));
+        primary->Initialize(server.wideUrl("/veltrane/locator").c_str());
+        {
+            const RemoteLocatorHolder locator(primary.get());
+            kestrel::WideString session;
+            kestrel::WideString error;
+            EXPECT_TRUE(locator->Login(u"u", u"p", u"QNClient", u"20.1.0.2208", u"host", session, error));
+        }
+        primary->LoadServerSettings();
+        primary->SetState(CQNServerConnection::StateLoggedOn);
+        CQNServerList::GetInstance().Append(primary.get());
+    }
+    ~AppCommands() override {
+        CQNServerList::GetInstance().Clear();
+        CShellOpenHelper::GetInstance().SetDesktopServices(nullptr);
+    }
+
+    standin::StandIn server;
+    kestrel::Ptr<CQNServerConnection> primary;
+};
+
+TEST_F(AppCommands, TheServerHomePageGoesToTheDesktop) {
+    FakeXdgOpen xdg;
+    CWyvNetApp application(QStringList{"quillon"}, QuillonCommandLine{});
+    application.start();
+    appframe::CommandTable& commands = application.GetMainFrame()->GetCommands();
+    application.InstallApplicationCommands(commands);
+    ASSERT_TRUE(commands.execute(appcommands::kServerHomePage));
+    EXPECT_TRUE(xdg.waitFor(server.url(""))) << xdg.opened();
+    application.shutDown();
+}
+
+TEST_F(AppCommands, NewProtocolFromTemplateIsDisabledWithoutTemplates) {
+    CWyvNetApp application(QStringList{"quillon"}, QuillonCommandLine{});
+    application.start();
+    appframe::CommandTable& commands = application.GetMainFrame()->GetCommands();
+    application.InstallApplicationCommands(commands);
+    QAction action;
+    action.setEnabled(true);
+    appframe::CommandUpdate state(appcommands::kNewFromTemplate, action);
+    commands.updateWith(state);
+    EXPECT_TRUE(state.enableSet());
+    EXPECT_FALSE(action.isEnabled());
+    application.shutDown();
+}
+
+standin::Scenario helpServer() {
+    standin::Scenario s = commandsServer();
+    s.checkSessions = false;
+    standin::Scenario::WebPage page;
+    page.body = "<html><body>Server help</body></html>";
+    s.webPages["/help/index.html"] = page;
+    return s;
+}
+
+class HelpCenter : public AppCommands {
+protected:
+    HelpCenter() : AppCommands(helpServer()) {
+        const std::string help = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                                 "<vlt:data xmlns:vlt=\"http://www.veltrane.com/xml/vlt\" object=\"Veltrane.PropertyList.1\">"
+                                 "<vlt:proplist><vlt:propval name=\"HelpServerEnabled\">true</vlt:propval>"
+                                 "<vlt:propval name=\"BaseLocation\">" + server.url("/help/index.html") +
+                                 "</vlt:propval></vlt:proplist></vlt:data>";
+        std::lock_guard<std::mutex> guard(server.stateLock());
+        server.scenario().database.dataObjects["HelpConfiguration"] = help;
+    }
+    std::size_t sessionGets() const {
+        std::size_t count = 0;
+        for (const standin::HttpRequest& request : server.requests()) {
+            count += request.path == "/help/index.html" && request.header(webview::kSessionHeader) == "S-1";
+        }
+        return count;
+    }
+};
+
+TEST_F(HelpCenter, TheServersHelpPageIsShownInTheBrowserWindowWithTheSession) {
+    CWyvNetApp application(QStringList{"quillon"}, QuillonCommandLine{});
+    application.start();
+    webview::BrowserProfile profile;
+    profile.setSession({QUrl(QString::fromStdString(server.url("/"))), "S-1", {}});
+    application.SetBrowserProfile(&profile);
+    appframe::CommandTable& commands = application.GetMainFrame()->GetCommands();
+    application.InstallApplicationCommands(commands);
+    ASSERT_TRUE(commands.execute(appcommands::kHelpCenter));
+    CBrowserHelpPages& pages = application.GetHelpPages();
+    ASSERT_NE(pages.GetView(), nullptr);
+    EXPECT_EQ(pages.GetLastAddress().toString().toStdString(), server.url("/help/index.html"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sessionGets() > 0; }, kCommandWaitMs));
+    application.SetBrowserProfile(nullptr);
+    application.GetHelpPages().SetProfile(nullptr);
+    delete pages.GetView();
+    application.shutDown();
+}
+
+}  // namespace

@@ -1,0 +1,157 @@
+// CWyvNetApp: the commands of the application's menu (about, options, help, servers, the server home
+// page, new protocols from templates) and the help they reach.
+#include "WyvNetApp.h"
+
+#include "AboutDlg.h"
+#include "AppCommandRules.h"
+#include "BrowserHelpPages.h"
+#include "ConnectionUiDispatcher.h"
+#include "DesktopServices.h"
+#include "HelpConfiguration.h"
+#include "MainFrame.h"
+#include "OptionsDlg.h"
+#include "PublicationIconImage.h"
+#include "QNTemplates.h"
+#include "RemoteSoapHolder.h"
+#include "ServerConnection.h"
+#include "ServerList.h"
+#include "ShellOpenHelper.h"
+#include "ShellUI.h"
+#include "UserPreferences.h"
+#include "Farwire2/LocatorSoap.h"
+#include "appframe/CommandTable.h"
+#include "appframe/CommandUpdate.h"
+#include "kestrel/Constants.h"
+#include "kestrelCore/CatchProtocol.h"
+#include "zqcore/VltDir.h"
+
+namespace {
+
+constexpr const char16_t* kClass = u"CWyvNetApp";
+
+// The installed help pages: "<public folder>/Help", the public folder being the installation root
+// or, without one, the program's folder.
+kestrel::WideString installedHelpFolder() {
+    kestrel::WideString folder;
+    zqVltDir::GetDirectory(zqVltDir::InstallationRoot, folder);
+    if (folder.isEmpty()) {
+        zqVltDir::GetDirectory(zqVltDir::ProgramFolder, folder);
+    }
+    folder += u"/Help";
+    return folder;
+}
+
+// The desktop is the same for the whole process.
+CDesktopServices& desktopServices() {
+    static CDesktopServices services;
+    return services;
+}
+
+void enable(appframe::CommandUpdate& update) { update.enable(true); }
+
+}  // namespace
+
+void CWyvNetApp::InstallApplicationCommands(appframe::CommandTable& commands) {
+    CDesktopServices::Install(&desktopServices());
+    publicationui::InstallButtonFaceColour();
+    using namespace appcommands;
+    commands.onCommand(kAbout, [this] { OnAppAbout(); });
+    commands.onUpdate(kAbout, enable);
+    commands.onCommand(kOptions, [this] { OnOptions(); });
+    commands.onUpdate(kOptions, enable);
+    commands.onCommand(kHelpCenter, [this] { OnHelp(); });
+    commands.onUpdate(kHelpCenter, enable);
+    commands.onCommand(kAddServer, [this] {
+        shellui::catchForUI(*m_connectionUi, kClass, u"OnAddserver", [this] { AddServer(); });
+    });
+    commands.onUpdate(kAddServer, enable);
+    commands.onCommand(kChangeServer, [this] {
+        shellui::catchForUI(*m_connectionUi, kClass, u"OnChangeServer", [this] { ChangeServer(); });
+    });
+    commands.onUpdate(kChangeServer, enable);
+    commands.onUpdate(kEdit, enable);
+    commands.onCommand(kServerHomePage, [this] { OnQNWebPage(); });
+    commands.onUpdate(kServerHomePage, enable);
+    commands.onCommand(kShortcutKeys, [this] { OnShortcutKeys(); });
+    commands.onUpdate(kShortcutKeys, enable);
+    commands.onCommand(kNewFromTemplate, [this] { OnFileNewFromTemplate(); });
+    commands.onUpdate(kNewFromTemplate, [](appframe::CommandUpdate& update) {
+        // A failure leaves the command as it was.
+        bool has = false;
+        if (kestrel::guardedCatch(kClass, u"OnUpdateFileNewFromTemplate",
+                                  [&] { has = CQNTemplates::HasProtocolTemplates(); })) {
+            update.enable(has);
+        }
+    });
+}
+
+CBrowserHelpPages& CWyvNetApp::GetHelpPages() {
+    if (!m_helpPages) {
+        m_helpPages = std::make_shared<CBrowserHelpPages>();
+    }
+    m_helpPages->SetProfile(m_browserProfile);
+    m_helpPages->SetParent(m_mainFrame.get());
+    return *m_helpPages;
+}
+
+CHelpConfiguration& CWyvNetApp::GetHelp() {
+    if (!m_help) {
+        m_help = std::make_shared<CHelpConfiguration>(*m_connectionUi);
+        m_help->SetHelpFolder(installedHelpFolder().c_str());
+    }
+    m_help->SetHelpPages(&GetHelpPages());
+    return *m_help;
+}
+
+void CWyvNetApp::DoHelp(int kind, const char16_t* topic, CQNServerConnection* connection, const char16_t* user) {
+    GetHelp().DoHelp(kind, topic, connection, user);
+}
+
+void CWyvNetApp::OpenComponentLink(const char16_t* link) { GetHelp().OpenComponentLink(link); }
+
+void CWyvNetApp::OnAppAbout() {
+    CAboutDlg dialog(m_mainFrame.get());
+    dialog.exec();
+}
+
+void CWyvNetApp::OnOptions() {
+    shellui::catchForUI(*m_connectionUi, kClass, u"OnOptions", [this] {
+        COptionsDlg dialog(m_mainFrame.get());
+        const std::uint32_t changes = CQNUserPreferences::GetInstance().OnChangeUserPreferences(dialog, false);
+        if (m_mainFrame) {
+            m_mainFrame->update();
+            m_mainFrame->repaint();
+        }
+        // The component help pane, the jobs pane and the open documents follow the change once they
+        // exist; RedrawOfOptions says which of them.
+        (void)appcommands::RedrawOfOptions(changes);
+    });
+}
+
+void CWyvNetApp::OnHelp() { DoHelp(CHelpConfiguration::StartPage, u""); }
+
+void CWyvNetApp::OnShortcutKeys() { DoHelp(CHelpConfiguration::UserGuidePage, appcommands::kShortcutKeysTopic); }
+
+void CWyvNetApp::OnQNWebPage() {
+    shellui::catchForUI(*m_connectionUi, kClass, u"OnQNWebPage", [this] {
+        const kestrel::Ptr<CQNServerConnection> primary = GetServerList().GetServerConnection(0);
+        kestrel::WideString root;
+        {
+            const RemoteLocatorHolder locator(primary.get());
+            const char16_t* setting = locator->GetSettings().GetSetting(VLT_ROOT);
+            root = setting != nullptr ? setting : u"";
+        }
+        const kestrel::WideString page = appcommands::HomePageAddress(root.c_str());
+        if (!page.isEmpty()) {
+            CShellOpenHelper::GetInstance().OpenContentInWebBrowser(nullptr, page.c_str(), true, false);
+        }
+    });
+}
+
+void CWyvNetApp::OnFileNewFromTemplate() {
+    shellui::catchForUI(*m_connectionUi, kClass, u"OnFileNewFromTemplate", [this] {
+        if (m_newFromTemplate != nullptr) {
+            appcommands::NewProtocolFromTemplate(*m_newFromTemplate);
+        }
+    });
+}
