@@ -44,10 +44,14 @@ public:
 
     // Both "ByReference" and "SubProtocolMadeLinkIntoCopy" are set.
     static bool CheckByReferenceCopy(const kestrel::iProtocolInfo* protocol);
+    // One database shortcut to the stored protocol of the GUID joins that GUID's group (a new group
+    // when the source recorded is none); the expanded shortcuts around it become modified copies. A
+    // GUID that is not a key of the sources fails with "Cannot convert subprotocol shortcut: have an
+    // identifier without a corresponding local shortcut source.".
+    void ConvertOneSubprotocolShortcut(kestrel::iProtocolInfo* protocol, const kestrel::WideString& guid);
 
 private:
     void ConvertSubprotocolShortcuts(kestrel::iProtocolInfo* protocol, kestrel::iComponentInfoProvider* provider);
-    void ConvertOneSubprotocolShortcut(kestrel::iProtocolInfo* protocol, const kestrel::WideString& guid);
     bool IsRepeatLocalShortcut(const kestrel::WideString& guid);
     void MarkShortcutStackModified();
     void PopulateSubprotocolShortcuts(const kestrel::WideString& guid, kestrel::iProtocolInfo* protocol,

@@ -88,6 +88,8 @@ inline void addChild(kestrel::iProtocolInfo* parent, kestrel::iProtocolInfo* chi
 inline void addComponent(kestrel::iProtocolInfo* parent, const char16_t* name) {
     kestrel::Ptr<kestrel::CComponentInfo> made(kestrel::CComponentInfo::newInstance());
     made->setName(name);
+    // A stored protocol's reader makes only members of a class it knows.
+    made->setClassName("Veltrane.Filter");
     parent->addComponent(static_cast<kestrel::iComponentInfo*>(made.get()), true);
 }
 
