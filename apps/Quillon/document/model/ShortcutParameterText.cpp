@@ -1,6 +1,7 @@
 // The parameter texts that the synchronisation of internal shortcuts reads.
 #include "ShortcutParameterText.h"
 
+#include "XylemClient/ProtocolDiffUtilities.h"
 #include "kestrel/Constants.h"
 #include "kestrel/Value.h"
 #include "kestrel/iParameter.h"
@@ -8,9 +9,6 @@
 #include "kestrelCore/CatchProtocol.h"
 
 namespace {
-
-constexpr std::int32_t kUserImplYes = 1;
-constexpr std::int32_t kUserImplAskBase = -1;
 
 bool startsWithToken(const kestrel::WideString& text) {
     const kestrel::WideString token(VLT_GlobalStartToken);
@@ -61,14 +59,6 @@ bool IsParameterReference(const kestrel::WideString& text) {
 }
 
 bool CheckImplementationParameter(kestrel::iParameter& parameter, const kestrel::WideString& guid) {
-    return kestrel::guarded(u"CheckImplementationParameter", [&] {
-        const std::int32_t state = parameter.getUserImpl();
-        if (state == kUserImplYes) {
-            return true;
-        }
-        if (state == kUserImplAskBase && parameter.isBaseImpl(guid.c_str())) {
-            return true;
-        }
-        return parameter.isImplementation(guid.c_str());
-    });
+    return kestrel::guarded(u"CheckImplementationParameter",
+                            [&] { return ProtocolDiffUtilities::CheckImplementationParameter(parameter, guid); });
 }

@@ -17,6 +17,6 @@ bool GetPropertyString(const kestrel::iProperty* property, kestrel::WideString& 
 kestrel::WideString CleanAliasValue(const kestrel::WideString& text);
 // At least 3 characters, starting with the global start token "$(" and ending with ")".
 bool IsParameterReference(const kestrel::WideString& text);
-// The user-implementation state 1: true; -1: whether it is a base implementation parameter for the
-// GUID; otherwise the parameter's own test for the GUID.
+// The comparison engine's test: the user-implementation state 1: true; -1: whether it is a base
+// implementation parameter for the GUID; otherwise the parameter's own test for the GUID.
 bool CheckImplementationParameter(kestrel::iParameter& parameter, const kestrel::WideString& guid);
