@@ -27,6 +27,15 @@ public:
     // user ("Unable to create component %ls"). False when none was read.
     virtual bool CreateComponentByName(CQNServerConnection* connection, const char16_t* name, int kind,
                                        kestrel::Ptr<kestrel::iComponentInfo>& component, bool quiet) = 0;
+    // The same with the reader's reference handling: local references shared, shortcut copies kept
+    // as stored. By default the plain read above (kind 1 for top level only).
+    virtual bool CreateComponentByNameWith(CQNServerConnection* connection, const char16_t* name, bool topLevelOnly,
+                                           kestrel::Ptr<kestrel::iComponentInfo>& component, bool quiet,
+                                           bool shareLocalReferences, bool keepShortcutCopies) {
+        (void)shareLocalReferences;
+        (void)keepShortcutCopies;
+        return CreateComponentByName(connection, name, topLevelOnly ? 1 : 0, component, quiet);
+    }
     // Whether a database path the server does not know opens as an empty protocol, quietly.
     virtual bool IsQuietOpen() { return false; }
     // The definition of an automatic parameter; false when the list cannot be had, true with a null

@@ -8,6 +8,9 @@ class CQNServerConnection;
 
 class CNodeUtils {
 public:
+    // The local-shortcut operations (NodeUtilsLocalShortcut.h).
+    class LocalShortcut;
+
     // A GUID mapper client of the connection is lent, asked and given back (also when the asking
     // fails): true when the key is retired, with its replacement and its text.
     static bool GuidIsDeprecated(CQNServerConnection* connection, const char16_t* guid,

@@ -26,6 +26,14 @@ bool CWyvNetDocShellServices::CreateComponentByName(CQNServerConnection* connect
     return m_lookups.CreateComponentByName(connection, name, kind != 0, component, quiet, true, false);
 }
 
+bool CWyvNetDocShellServices::CreateComponentByNameWith(CQNServerConnection* connection, const char16_t* name,
+                                                        bool topLevelOnly,
+                                                        kestrel::Ptr<kestrel::iComponentInfo>& component, bool quiet,
+                                                        bool shareLocalReferences, bool keepShortcutCopies) {
+    return m_lookups.CreateComponentByName(connection, name, topLevelOnly, component, quiet, shareLocalReferences,
+                                           keepShortcutCopies);
+}
+
 bool CWyvNetDocShellServices::GetAutoParam(const char16_t* name, kestrel::Ptr<kestrel::iParameter>& definition) {
     if (m_autoParameters == nullptr) {
         definition = kestrel::Ptr<kestrel::iParameter>();

@@ -20,6 +20,9 @@ public:
                                   kestrel::Ptr<kestrel::iComponentInfo>& component) override;
     bool CreateComponentByName(CQNServerConnection* connection, const char16_t* name, int kind,
                                kestrel::Ptr<kestrel::iComponentInfo>& component, bool quiet) override;
+    bool CreateComponentByNameWith(CQNServerConnection* connection, const char16_t* name, bool topLevelOnly,
+                                   kestrel::Ptr<kestrel::iComponentInfo>& component, bool quiet,
+                                   bool shareLocalReferences, bool keepShortcutCopies) override;
     bool IsQuietOpen() override { return m_quietOpen; }
     void SetQuietOpen(bool quiet) { m_quietOpen = quiet; }
     bool GetAutoParam(const char16_t* name, kestrel::Ptr<kestrel::iParameter>& definition) override;

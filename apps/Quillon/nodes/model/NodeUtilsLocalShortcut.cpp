@@ -1,0 +1,65 @@
+// CNodeUtils::LocalShortcut: local shortcut groups on the protocol model.
+#include "NodeUtilsLocalShortcut.h"
+
+#include "Xylem/ComponentIdentity.h"
+#include "kestrel/Constants.h"
+#include "kestrel/iComponentInfo.h"
+#include "kestrelCore/CatchProtocol.h"
+#include "kestrelCore/Exception.h"
+
+namespace {
+
+constexpr const char16_t* kLocalShortcutClass = u"CNodeUtils";
+constexpr const char16_t* kLocalShortcutNameText = u"Local Shortcut";
+constexpr const char16_t* kSubProtocolNameText = u"SubProtocol";
+
+kestrel::iProtocolInfo* requiredLocalShortcut(kestrel::iProtocolInfo* protocol) {
+    if (protocol == nullptr) {
+        throw kestrel::Exception(u"Cannot dereference a NULL pointer");
+    }
+    return protocol;
+}
+
+}  // namespace
+
+bool CNodeUtils::LocalShortcut::IsLocalShortcut(const kestrel::iProtocolInfo* protocol) {
+    return kestrel::guarded(kLocalShortcutClass, u"LocalShortcut::IsLocalShortcut", [&] {
+        const kestrel::iPropertyCollection* parameters = kestrel::GetPropertyCollection(protocol);
+        return parameters != nullptr && kestrel::GetByLocalReferenceProperty(parameters);
+    });
+}
+
+void CNodeUtils::LocalShortcut::MakeShortcutLocalShortcut(kestrel::iProtocolInfo* protocol,
+                                                          kestrel::iProtocolInfo* source) {
+    kestrel::guarded(kLocalShortcutClass, u"LocalShortcut::MakeShortcutLocalShortcut", [&] {
+        requiredLocalShortcut(protocol);
+        if (IsLocalShortcut(protocol) || (source != nullptr && !IsLocalShortcut(source))) {
+            return;
+        }
+        kestrel::SetOriginalComponentGuid(protocol, kestrel::GetComponentGuid(protocol).c_str(), false);
+        if (source != nullptr) {
+            protocol->shareComponentInfo(source->getComponentList(), source->getConnectionList());
+            kestrel::SetComponentGuid(protocol, kestrel::GetComponentGuid(source).c_str());
+        } else {
+            kestrel::SetComponentGuid(protocol, kestrel::CreateNewComponentGuid().c_str());
+        }
+        kestrel::SetByLocalReference(protocol, true);
+        const kestrel::WideString name = kestrel::GetName(protocol);
+        if (name.getLength() == 0 || name.equalsNoCase(kSubProtocolNameText)) {
+            kestrel::SetName(protocol, kLocalShortcutNameText);
+        }
+    });
+}
+
+void CNodeUtils::LocalShortcut::RestoreShortcut(kestrel::iProtocolInfo* protocol, bool keepGuid) {
+    kestrel::guarded(kLocalShortcutClass, u"LocalShortcut::RestoreShortcut", [&] {
+        requiredLocalShortcut(protocol)->unshareComponentInfo();
+        if (!keepGuid) {
+            kestrel::SetComponentGuid(protocol, VLT_SubprotocolGUID);
+        }
+        kestrel::SetByLocalReference(protocol, false);
+        if (kestrel::GetName(protocol).equalsNoCase(kLocalShortcutNameText)) {
+            kestrel::SetName(protocol, kSubProtocolNameText);
+        }
+    });
+}
