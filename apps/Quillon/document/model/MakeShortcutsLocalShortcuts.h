@@ -9,6 +9,7 @@
 #include "kestrel/Ptr.h"
 
 namespace kestrel {
+struct iComponentInfo;
 struct iComponentInfoProvider;
 struct iProtocolInfo;
 }  // namespace kestrel
