@@ -15,9 +15,9 @@
 
 namespace {
 
-using Lock = kestrel::Guard<kestrel::ForcedCriticalSection>;
+using RulesLock = kestrel::Guard<kestrel::ForcedCriticalSection>;
 
-constexpr const char16_t* kClass = u"CProtocolValidator";
+constexpr const char16_t* kValidatorClass = u"CProtocolValidator";
 
 std::mutex& environmentMutex() {
     static std::mutex mutex;
@@ -30,7 +30,7 @@ std::shared_ptr<iValidationEnvironment>& environmentSlot() {
 }
 
 // The leading decimal number of the text (a "-" may lead); 0 without digits.
-int leadingNumber(const kestrel::WideString& text) {
+int leadingLocalId(const kestrel::WideString& text) {
     const char16_t* p = text.c_str() != nullptr ? text.c_str() : u"";
     bool negative = false;
     if (*p == u'-') {
@@ -61,7 +61,7 @@ kestrel::WideString takeStep(kestrel::WideString& location) {
     return step;
 }
 
-kestrel::iProtocolInfo* protocolOf(kestrel::iComponentInfo* component) {
+kestrel::iProtocolInfo* subprotocolOf(kestrel::iComponentInfo* component) {
     return component != nullptr ? static_cast<kestrel::iProtocolInfo*>(component->findAs(kestrel::iProtocolInfo::Tag()))
                                 : nullptr;
 }
@@ -90,7 +90,7 @@ kestrel::WideString referencedGuid(kestrel::iComponentInfo& component, kestrel::
 CProtocolValidator::CProtocolValidator() = default;
 
 CProtocolValidator::~CProtocolValidator() {
-    kestrel::guardedDestructor(kClass, [this] { reapAbandonedWorkers(true); });
+    kestrel::guardedDestructor(kValidatorClass, [this] { reapAbandonedWorkers(true); });
 }
 
 void CProtocolValidator::SetEnvironment(std::shared_ptr<iValidationEnvironment> environment) {
@@ -106,7 +106,7 @@ std::shared_ptr<iValidationEnvironment> CProtocolValidator::GetEnvironment() {
 // ---- Rules
 
 void CProtocolValidator::Reset() {
-    const Lock lock(m_rulesLock);
+    const RulesLock lock(m_rulesLock);
     for (ValidationRule& rule : m_rules) {
         rule = ValidationRule();
     }
@@ -170,12 +170,12 @@ void CProtocolValidator::confirmEngine(iValidationRuleSource& source) {
 }
 
 void CProtocolValidator::EnsureActionInitialized(CQNServerConnection* connection, int action) {
-    kestrel::guarded(kClass, u"EnsureActionInitialized", [&] {
+    kestrel::guarded(kValidatorClass, u"EnsureActionInitialized", [&] {
         const std::shared_ptr<iValidationEnvironment> environment = GetEnvironment();
         if (connection == nullptr || environment == nullptr) {
             return;
         }
-        const Lock lock(m_rulesLock);
+        const RulesLock lock(m_rulesLock);
         const bool validate = action == CValidationResults::ActionValidate;
         if ((validate && m_engineConfirmed) || (!validate && m_rulesLoaded)) {
             return;
@@ -194,12 +194,12 @@ void CProtocolValidator::EnsureActionInitialized(CQNServerConnection* connection
 }
 
 ValidationRule CProtocolValidator::GetRule(int action) {
-    const Lock lock(m_rulesLock);
+    const RulesLock lock(m_rulesLock);
     return action >= 0 && action < 4 ? m_rules[action] : ValidationRule();
 }
 
 bool CProtocolValidator::IsRuleEnabled(int action, const char16_t* path, CQNServerConnection* connection) {
-    return kestrel::guarded(kClass, u"IsRuleEnabled", [&] {
+    return kestrel::guarded(kValidatorClass, u"IsRuleEnabled", [&] {
         EnsureActionInitialized(connection, action);
         if (!GetRule(action).enabled) {
             return false;
@@ -224,7 +224,7 @@ void CProtocolValidator::SetWorkerThread(CValidationResults* results) { m_result
 void CProtocolValidator::ReleaseWorkerThread() { m_results = nullptr; }
 
 void CProtocolValidator::SetProgressStatus(int status) {
-    const Lock lock(m_progressLock);
+    const RulesLock lock(m_progressLock);
     if (m_task) {
         m_task->UpdateProgress(status);
     } else {
@@ -233,7 +233,7 @@ void CProtocolValidator::SetProgressStatus(int status) {
 }
 
 int CProtocolValidator::GetProgressStatus() {
-    const Lock lock(m_progressLock);
+    const RulesLock lock(m_progressLock);
     return m_task ? m_task->GetProgress() : m_progress;
 }
 
@@ -241,7 +241,7 @@ int CProtocolValidator::GetProgressStatus() {
 
 int CProtocolValidator::Validate(CQNServerConnection* connection, const char16_t* path, int action,
                                  kestrel::Array<unsigned char>& xmlBytes, bool showMessage) {
-    return kestrel::guarded(kClass, u"Validate", [&] {
+    return kestrel::guarded(kValidatorClass, u"Validate", [&] {
         m_node = nullptr;
         if (m_results.get() == nullptr) {
             m_results = CValidationResults::newInstance();
@@ -273,7 +273,7 @@ int CProtocolValidator::ValidateNode(CLinkNode* node, CValidationResults* nodeRe
     } catch (kestrel::Exception& e) {
         ReleaseWorkerThread();
         m_node = nullptr;
-        e.appendCaughtAndThrownClass(kClass, u"Validate");
+        e.appendCaughtAndThrownClass(kValidatorClass, u"Validate");
         throw;
     } catch (...) {
         ReleaseWorkerThread();
@@ -310,7 +310,7 @@ bool CProtocolValidator::runWorker(const std::shared_ptr<ValidationWorkerTask>& 
         return false;
     }
     task->Abandon();
-    kestrel::guardedCatch(kClass, u"DoValidation", [&] { worker->StopJob(); });
+    kestrel::guardedCatch(kValidatorClass, u"DoValidation", [&] { worker->StopJob(); });
     m_abandoned.push_back(std::move(worker));
     return true;
 }
@@ -336,26 +336,26 @@ int CProtocolValidator::DoValidation(CQNServerConnection* connection, const char
     kestrel::WideString engine;
     kestrel::WideString rules;
     {
-        const Lock lock(m_rulesLock);
+        const RulesLock lock(m_rulesLock);
         engine = m_enginePath;
         rules = m_rulesPath;
     }
     auto task = std::make_shared<ValidationWorkerTask>(environment->PrimaryServer(), CValidationResults::ActionName(action),
                                                        xmlBytes, engine.c_str(), rules.c_str());
     {
-        const Lock lock(m_progressLock);
+        const RulesLock lock(m_progressLock);
         m_task = task;
     }
     bool cancelled = false;
     try {
         cancelled = runWorker(task);
     } catch (...) {
-        const Lock lock(m_progressLock);
+        const RulesLock lock(m_progressLock);
         m_task.reset();
         throw;
     }
     {
-        const Lock lock(m_progressLock);
+        const RulesLock lock(m_progressLock);
         m_progress = task->GetProgress();
         m_task.reset();
     }
@@ -394,7 +394,7 @@ void CProtocolValidator::GetComponentNameByRunTimeID(kestrel::iProtocolInfo* pro
     kestrel::WideString rest(location != nullptr ? location : u"");
     kestrel::Ptr<kestrel::iComponentInfo> loaded;
     while (protocol != nullptr) {
-        const int localId = leadingNumber(takeStep(rest));
+        const int localId = leadingLocalId(takeStep(rest));
         if (localId < 0) {
             return;
         }
@@ -409,7 +409,7 @@ void CProtocolValidator::GetComponentNameByRunTimeID(kestrel::iProtocolInfo* pro
         if (rest.isEmpty()) {
             return;
         }
-        protocol = protocolOf(component);
+        protocol = subprotocolOf(component);
         if (protocol == nullptr) {
             return;
         }
@@ -417,7 +417,7 @@ void CProtocolValidator::GetComponentNameByRunTimeID(kestrel::iProtocolInfo* pro
         const std::shared_ptr<iValidationEnvironment> environment = GetEnvironment();
         if (!guid.isEmpty() && environment != nullptr) {
             loaded = environment->LoadByGuid(guid.c_str());
-            protocol = protocolOf(loaded.get());
+            protocol = subprotocolOf(loaded.get());
         }
     }
 }
@@ -427,7 +427,7 @@ void CProtocolValidator::FillInComponentNames(kestrel::iComponentInfo* validated
         return;
     }
     ValidationRun& run = *m_results->GetLastValidation();
-    kestrel::iProtocolInfo* protocol = protocolOf(validated);
+    kestrel::iProtocolInfo* protocol = subprotocolOf(validated);
     for (std::uint32_t i = 0; i < run.GetItemCount(); ++i) {
         ValidationItem& item = run.GetItem(i);
         kestrel::WideString name(u"");

@@ -16,7 +16,7 @@
 
 namespace {
 
-using Lock = kestrel::Guard<kestrel::ForcedCriticalSection>;
+using WorkerLock = kestrel::Guard<kestrel::ForcedCriticalSection>;
 
 constexpr const char16_t* kUnknown = u"Unknown";
 constexpr const char16_t* kNoLocation = u"-1";
@@ -26,7 +26,7 @@ constexpr int kStatusFinished = 6;
 constexpr std::uint32_t kLaunchWaitMs = 10000;
 constexpr int kPollPauseMs = 100;
 
-bool isRunning(int status) { return kestrel::util::isRunning(static_cast<kestrel::JobStatus>(status)); }
+bool jobIsRunning(int status) { return kestrel::util::isRunning(static_cast<kestrel::JobStatus>(status)); }
 
 kestrel::WideString exceptionText(const kestrel::Exception& e) {
     const char16_t* text = e.what();
@@ -34,7 +34,7 @@ kestrel::WideString exceptionText(const kestrel::Exception& e) {
 }
 
 // The text of a property's value, or false when the property is absent.
-bool findText(const kestrel::iPropertyCollection& collection, const char16_t* name, kestrel::WideString& text) {
+bool findResultText(const kestrel::iPropertyCollection& collection, const char16_t* name, kestrel::WideString& text) {
     const kestrel::iProperty* property = collection.find(name);
     if (property == nullptr) {
         return false;
@@ -44,7 +44,7 @@ bool findText(const kestrel::iPropertyCollection& collection, const char16_t* na
     return true;
 }
 
-void findTexts(const kestrel::iPropertyCollection& collection, const char16_t* name,
+void findResultTexts(const kestrel::iPropertyCollection& collection, const char16_t* name,
                kestrel::Array<kestrel::WideString>& texts) {
     texts.resize(0);
     const kestrel::iProperty* property = collection.find(name);
@@ -112,7 +112,7 @@ bool launchAndFollow(ValidationWorkerTask& task, const kestrel::iPropertyCollect
         }
         if (outcome.status == kStatusRunning && !outcome.jobId.isEmpty()) {
             task.UpdateProgress(2);
-            while (isRunning(outcome.status) && !task.IsAbandoned()) {
+            while (jobIsRunning(outcome.status) && !task.IsAbandoned()) {
                 task.UpdateProgress(2);
                 task.sleep(kPollPauseMs);
                 outcome.status = task.GetServer()->BorrowRunner(endpoint.c_str())->GetJobStatus(outcome.jobId.c_str());
@@ -139,18 +139,18 @@ int readOutcome(ValidationWorkerTask& task, const JobOutcome& outcome, const kes
         if (outcome.polled) {
             task.GetServer()->BorrowRunner(endpoint.c_str())->GetJobResults(outcome.jobId.c_str(), &results);
         }
-        if (findText(results, VLT_ValidationResult, text)) {
+        if (findResultText(results, VLT_ValidationResult, text)) {
             run.status = text.equalsNoCase(VLT_ValidationResultDenied) ? 1 : 0;
             ExtractValidationInfo(run, results);
             return ThreadTask::ProgressFinished;
         }
-        if (findText(results, VLT_ErrorText, text)) {
+        if (findResultText(results, VLT_ErrorText, text)) {
             failRun(run, text.c_str(), 2);
             return ThreadTask::ProgressFailed;
         }
         return ThreadTask::ProgressFinished;
     }
-    if (!findText(results, VLT_ErrorText, text)) {
+    if (!findResultText(results, VLT_ErrorText, text)) {
         text = outcome.status == kStatusCancelled ? u"Validation job canceled."
                                                   : u"Validation protocol completed with an error";
     }
@@ -190,22 +190,22 @@ ValidationWorkerTask::ValidationWorkerTask(std::shared_ptr<iValidationServer> se
       m_rulesPath(rulesPath != nullptr ? rulesPath : u"") {}
 
 void ValidationWorkerTask::UpdateProgress(int status) {
-    const Lock lock(m_progressLock);
+    const WorkerLock lock(m_progressLock);
     m_progress = status;
 }
 
 int ValidationWorkerTask::GetProgress() {
-    const Lock lock(m_progressLock);
+    const WorkerLock lock(m_progressLock);
     return m_progress;
 }
 
 void ValidationWorkerTask::SetJobId(const char16_t* jobId) {
-    const Lock lock(m_taskLock);
+    const WorkerLock lock(m_taskLock);
     m_jobId = jobId != nullptr ? jobId : u"";
 }
 
 kestrel::WideString ValidationWorkerTask::GetJobId() {
-    const Lock lock(m_taskLock);
+    const WorkerLock lock(m_taskLock);
     return m_jobId;
 }
 
@@ -238,18 +238,18 @@ void ExtractValidationInfo(ValidationRun& run, const kestrel::iPropertyCollectio
         return;
     }
     kestrel::Array<kestrel::WideString> messages;
-    findTexts(resultProperties, VLT_ValidationMessages, messages);
+    findResultTexts(resultProperties, VLT_ValidationMessages, messages);
     const std::uint32_t first = run.GetItemCount();
     for (std::uint32_t i = 0; i < messages.getSize(); ++i) {
         run.AddItem(messages[i].c_str(), 3, u"", u"");
     }
     kestrel::Array<kestrel::WideString> severities;
-    findTexts(resultProperties, VLT_ValidationCodes, severities);
+    findResultTexts(resultProperties, VLT_ValidationCodes, severities);
     for (std::uint32_t i = 0; i < severities.getSize() && i < messages.getSize(); ++i) {
         run.GetItem(first + i).severity = severityOf(severities[i]);
     }
     kestrel::Array<kestrel::WideString> locations;
-    findTexts(resultProperties, VLT_ValidationCompIDs, locations);
+    findResultTexts(resultProperties, VLT_ValidationCompIDs, locations);
     for (std::uint32_t i = 0; i < locations.getSize() && i < messages.getSize(); ++i) {
         run.GetItem(first + i).location = locations[i];
     }
