@@ -236,8 +236,9 @@ bool CProtocolSaveHelper::PromptUserForOverwritePackage(const char16_t* package,
         }
         bool checked = dontAsk;
         const bool goOn = m_windows.AskContinue(message.c_str(), checkText.c_str(), checked);
-        // Unticking the box takes the package's standing confirmation back.
-        if (goOn && checked != m_packageDontAsk) {
+        // The box as the user left it is stored when it differs from what the save or the settings
+        // held: unticking takes the package's standing confirmation back.
+        if (goOn && (checked != m_packageDontAsk || checked != dontAsk)) {
             m_packageDontAsk = checked;
             m_packages.ChangePermissionState(package, checked ? 1 : 0);
         }
