@@ -245,8 +245,11 @@ public:
     }
     void DisconnectInternalShortcuts() override { shortcutSteps.push_back(u"disconnect"); }
     void RestoreRootProtocol(const kestrel::Array<unsigned char>& bytes) override {
-        shortcutSteps.push_back(u"restore " + std::u16string(reinterpret_cast<const char*>(bytes.get(0)),
-                                                             reinterpret_cast<const char*>(bytes.get(0)) + bytes.getSize()));
+        std::u16string text;
+        for (std::uint32_t i = 0; i < bytes.getSize(); ++i) {
+            text += static_cast<char16_t>(bytes[i]);
+        }
+        shortcutSteps.push_back(u"restore " + text);
     }
     void RedrawProtocols() override { shortcutSteps.push_back(u"redraw"); }
     void UpdateLinkedLocalShortcuts(const char16_t* oldGuid, const char16_t* newGuid) override {
