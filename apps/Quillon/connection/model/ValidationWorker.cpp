@@ -28,8 +28,12 @@ constexpr int kPollPauseMs = 100;
 
 bool jobIsRunning(int status) { return kestrel::util::isRunning(static_cast<kestrel::JobStatus>(status)); }
 
-kestrel::WideString exceptionText(const kestrel::Exception& e) {
+// The first message of the error; its whole stack when the first is empty.
+kestrel::WideString exceptionText(kestrel::Exception& e) {
     const char16_t* text = e.what();
+    if (text == nullptr || text[0] == 0) {
+        text = e.getErrorMessageBlock(u"\n");
+    }
     return kestrel::WideString(text != nullptr ? text : u"");
 }
 
