@@ -3,6 +3,7 @@
 
 #include <chrono>
 
+#include "ThreadTask.h"
 #include "kestrel/BaseString.h"
 #include "kestrel/Constants.h"
 #include "kestrel/Guard.h"

@@ -26,7 +26,8 @@ void CAutoParamMap::Ensure(const char16_t* name, const Adder& add) {
 
 bool CAutoParamMap::Update(const Adder& add) {
     bool changed = false;
-    for (auto& [folded, entry] : m_entries) {
+    for (auto& item : m_entries) {
+        Entry& entry = item.second;
         if (entry.added) {
             continue;
         }
