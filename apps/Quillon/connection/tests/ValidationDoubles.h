@@ -17,6 +17,7 @@
 #include "kestrel/Constants.h"
 #include "kestrel/StringArrayValue.h"
 #include "kestrel/StringValue.h"
+#include "kestrel/iComponentInfo.h"
 #include "kestrel/iProperty.h"
 #include "kestrelCore/ExceptionKinds.h"
 #include "zqbaseclient/PropertyCollection.h"
