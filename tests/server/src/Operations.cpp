@@ -259,7 +259,8 @@ int vlt__LaunchProtocol(soap* soap, char* sessionID, char* protocolName, NameVal
 // which carries the last one and the job's results. A job that ends with an error (7) hands its
 // errors back among them as "ErrorText", as the server does on this road; one whose last status
 // has not ended it has timed out (response flag 1). Asked to release on completion (flag 1), the
-// server releases an ended job itself and says so (response flag 2).
+// server releases an ended job itself and says so (response flag 2). A job scripted to answer after
+// some of its statuses answers the last of those, and GetJobStatus goes on from there.
 int vlt__LaunchBlockingJob(soap* soap, char* sessionID, char* protocolName, NameValuePairArray* parameters,
                            int msTimeout, int flags, vlt__LaunchBlockingJobResponse& result) {
     if (standinRecord_LaunchBlockingJob(soap, sessionID, protocolName, parameters, msTimeout, flags) != SOAP_OK ||
@@ -274,8 +275,10 @@ int vlt__LaunchBlockingJob(soap* soap, char* sessionID, char* protocolName, Name
     std::lock_guard<std::mutex> guard(*exchange.stateLock);
     const auto found = exchange.scenario->jobs.find(textOf(jobID));
     standin::Job& job = found->second;
-    const int status = job.statuses.empty() ? 0 : job.statuses.back();
-    job.polls = job.statuses.size();
+    const std::size_t answered = job.blockingAnswerAfter != 0 ? std::min(job.blockingAnswerAfter, job.statuses.size())
+                                                              : job.statuses.size();
+    const int status = answered == 0 ? 0 : job.statuses[answered - 1];
+    job.polls = answered;
     standin::Pairs results = job.results;
     if (status == 7) {
         results.push_back({"ErrorText", job.errors});

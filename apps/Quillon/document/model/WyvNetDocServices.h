@@ -2,6 +2,7 @@
 // components read by name, automatic parameters, the server's style sheet and the jobs of windows.
 #pragma once
 
+#include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
 #include "kestrel/Ptr.h"
 
@@ -41,6 +42,11 @@ public:
     // The definition of an automatic parameter; false when the list cannot be had, true with a null
     // definition when the name is not one.
     virtual bool GetAutoParam(const char16_t* name, kestrel::Ptr<kestrel::iParameter>& definition) = 0;
+    // The names of the automatic parameters of components of the GUID; none by default.
+    virtual void FindAutoParams(const char16_t* guid, kestrel::Array<kestrel::WideString>& names) {
+        (void)guid;
+        names.resize(0);
+    }
     // The server's default report style sheet; empty when it has none.
     virtual kestrel::WideString GetDefaultStylesheet(CQNServerConnection* connection) = 0;
     // The job of a window's record in the jobs pane (its id and the runner endpoint that ran it);

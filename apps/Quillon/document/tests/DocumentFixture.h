@@ -4,6 +4,7 @@
 #pragma once
 
 #include <map>
+#include <vector>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -114,6 +115,13 @@ public:
         definition = found == autoParams.end() ? kestrel::Ptr<kestrel::iParameter>() : found->second;
         return true;
     }
+    void FindAutoParams(const char16_t* guid, kestrel::Array<kestrel::WideString>& names) override {
+        names.resize(0);
+        const auto found = autoParamNames.find(std::u16string(guid));
+        for (std::size_t i = 0; found != autoParamNames.end() && i < found->second.size(); ++i) {
+            names.add(kestrel::WideString(found->second[i].c_str()));
+        }
+    }
     kestrel::WideString GetDefaultStylesheet(CQNServerConnection*) override { return defaultStylesheet; }
     bool FindJobOfView(const void*, kestrel::WideString& jobId, kestrel::WideString& endpoint) override {
         jobId = job;
@@ -137,6 +145,7 @@ public:
     // Further top-level definitions by name (database shortcuts).
     std::map<std::u16string, std::function<kestrel::Ptr<kestrel::iComponentInfo>()>> topLevel;
     std::map<std::u16string, kestrel::Ptr<kestrel::iParameter>> autoParams;
+    std::map<std::u16string, std::vector<std::u16string>> autoParamNames;  // component GUID -> names
     kestrel::WideString defaultStylesheet{u"server sheet"};
     kestrel::WideString job{u""};
     kestrel::WideString runnerEndpoint{u""};

@@ -74,6 +74,8 @@ void CWyvNetDoc::SetDocServerConnection(CQNServerConnection* connection, bool) {
             return;
         }
         m_connection = kestrel::Ptr<CQNServerConnection>(connection);
+        // Another server may define other automatic parameters.
+        m_autoParams.Clear();
         kestrel::Array<CLinkNode*> nodes;
         GetLinkNodes(nodes);
         for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {

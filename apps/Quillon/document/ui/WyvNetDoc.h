@@ -6,6 +6,7 @@
 
 #include <QtCore/QPoint>
 
+#include "AutoParamMap.h"
 #include "GridNode.h"
 #include "appframe/Document.h"
 #include "diagram/GoDocument.h"
@@ -132,6 +133,13 @@ public:
     // Adds one automatic parameter to the top-level protocol; false when the definitions cannot be
     // had.
     bool AddAutoParamInternal(const char16_t* name);
+    // ---- Automatic parameters (WyvNetDocAutoParams.cpp): each name asked for once is added to the
+    // top-level protocol node; those that could not be added yet are tried again by UpdateAutoParams.
+    // Failures are logged, not passed on.
+    void EnsureAutoParamsAdded(CLinkNode* node);
+    void EnsureAutoParamAdded(const char16_t* name);
+    bool UpdateAutoParams();
+    const CAutoParamMap& GetAutoParamMap() const { return m_autoParams; }
 
     // ---- Life cycle
     // The plain title; the frame shows the decorated one.
@@ -209,4 +217,5 @@ private:
     HistoryHolder m_history;
     std::uint32_t m_stateNumber = 0;
     CFlowStatusData* m_runStatus = nullptr;
+    CAutoParamMap m_autoParams;
 };

@@ -158,8 +158,12 @@ bool CWyvNetDoc::AddAutoParamInternal(const char16_t* name) {
         kestrel::iParameterCollection* parameters =
             component != nullptr ? component->getParameterValuesAsParameterCollection() : nullptr;
         kestrel::iPropertyCollection* properties = component != nullptr ? component->getParameterValues() : nullptr;
-        if (definition.get() == nullptr || parameters == nullptr || properties == nullptr) {
+        if (definition.get() == nullptr) {
             return true;
+        }
+        // Without a top-level protocol node yet the name stays to be added later.
+        if (parameters == nullptr || properties == nullptr) {
+            return false;
         }
         if (kestrel::iProperty* existing = properties->find(name)) {
             auto* have = static_cast<kestrel::iGroupParameter*>(existing->findAs(kestrel::iGroupParameter::Tag()));

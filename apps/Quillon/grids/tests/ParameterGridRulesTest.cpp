@@ -9,6 +9,7 @@
 #include "ParamPaneRules.h"
 #include "ParameterFixtures.h"
 #include "ParameterRowRules.h"
+#include "ParameterUtil.h"
 #include "ParameterValueWriter.h"
 #include "PropertyGridCore.h"
 #include "SettingsFixture.h"

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "ServerConnection.h"
+#include "ValidationResults.h"
 
 namespace QuillonClasses {
 
@@ -13,6 +14,7 @@ namespace {
 // program binds these rows from its main routine.
 constexpr kestrel::LibraryClass kDesignerClasses[] = {
     kestrel::libraryClass<CQNServerConnection>(),
+    kestrel::libraryClass<CValidationResults>(),
 };
 
 }  // namespace

@@ -29,6 +29,7 @@
 #include "MainFrame.h"
 #include "NewServerDlg.h"
 #include "ParameterUtilGridServices.h"
+#include "ProtocolValidator.h"
 #include "QNClientState.h"
 #include "RegistryKeys.h"
 #include "ServerConnection.h"
@@ -36,6 +37,7 @@
 #include "ShellExtensions.h"
 #include "StartupConnection.h"
 #include "StartupSplash.h"
+#include "ValidationEnvironmentUi.h"
 #include "TestUtils.h"
 #include "UserKeyCheck.h"
 #include "UserPreferences.h"
@@ -215,6 +217,9 @@ void CWyvNetApp::makeDocumentTemplates() {
     // application's own commands stand in the frame's table beside the frame's.
     m_mainFrame->SetDocumentTemplates([protocols] { return std::vector<appframe::DocumentTemplate*>{protocols}; });
     InstallApplicationCommands(m_mainFrame->GetCommands());
+    if (m_program) {
+        CProtocolValidator::SetEnvironment(std::make_shared<CValidationEnvironmentUi>());
+    }
 }
 
 void CWyvNetApp::openInitialDocuments() {
@@ -338,6 +343,7 @@ int CWyvNetApp::ExitInstance() {
         // The server tests of open dialogs post to the dispatcher, which the shut-down shuts first.
         CNewServerDlg::StopAllTests();
         saveOpenProtocols();
+        CProtocolValidator::SetEnvironment(nullptr);
     });
     shutDown();
     return 0;

@@ -1,0 +1,126 @@
+// CValidationEnvironmentUi: the validator's windows and servers in the running designer.
+#include "ValidationEnvironmentUi.h"
+
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QWidget>
+
+#include "MainFrame.h"
+#include "ProgressReportDlg.h"
+#include "ServerConnection.h"
+#include "ServerList.h"
+#include "ThreadTask.h"
+#include "ValidationOnConnection.h"
+#include "Xylem/XMLReaderFunctions.h"
+#include "appframe/MessageBox.h"
+#include "appframe/StatusBarPanes.h"
+#include "kestrel/Constants.h"
+#include "kestrel/ObjPtr.h"
+#include "kestrel/iComponentInfo.h"
+#include "kestrelCore/CatchProtocol.h"
+
+namespace {
+
+constexpr int kResolveWithProvider = 128;
+
+CMainFrame* mainFrame() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* frame = dynamic_cast<CMainFrame*>(widget)) {
+            return frame;
+        }
+    }
+    return nullptr;
+}
+
+// The dialog's view of the validator: Cancel's status 5 goes to the task like any other.
+class TaskProgress : public iProgressStatus {
+public:
+    explicit TaskProgress(ThreadTask& task) : m_task(task) {}
+    void SetStatus(int status) override { m_task.SetProgressStatus(status); }
+    int GetStatus() override { return m_task.GetProgressStatus(); }
+    int PollStatus() override { return m_task.GetUpdatedProgressStatus(); }
+
+private:
+    ThreadTask& m_task;
+};
+
+bool startsWith(const char16_t* text, const char16_t* prefix) {
+    const kestrel::WideString whole(text);
+    const kestrel::WideString start(prefix);
+    if (whole.getLength() < start.getLength()) {
+        return false;
+    }
+    kestrel::WideString head;
+    whole.mid(0, start.getLength(), head);
+    return head == start;
+}
+
+}  // namespace
+
+void CValidationEnvironmentUi::ReadPaths(CQNServerConnection* connection, kestrel::WideString& engine,
+                                         kestrel::WideString& rules) {
+    ValidationOnConnection::ReadPaths(connection, engine, rules);
+}
+
+std::unique_ptr<iValidationRuleSource> CValidationEnvironmentUi::RulesOf(CQNServerConnection* connection) {
+    return std::make_unique<CValidationRulesOnConnection>(connection);
+}
+
+std::shared_ptr<iValidationServer> CValidationEnvironmentUi::PrimaryServer() {
+    const kestrel::Ptr<CQNServerConnection> primary = CQNServerList::GetInstance().GetServerConnection(0);
+    if (primary.get() == nullptr) {
+        return nullptr;
+    }
+    return std::make_shared<CValidationServerOnConnection>(primary.get());
+}
+
+bool CValidationEnvironmentUi::IsInPublicTab(const char16_t* path) {
+    return path != nullptr && (startsWith(path, VLT_Protocols) || startsWith(path, VLT_Components));
+}
+
+void CValidationEnvironmentUi::SetStatusText(const char16_t* text) {
+    if (CMainFrame* frame = mainFrame()) {
+        frame->GetStatusPanes().setPaneText(0, QString::fromUtf16(text));
+    }
+}
+
+bool CValidationEnvironmentUi::RunProgressDialog(ThreadTask& task) {
+    TaskProgress progress(task);
+    CProgressReportDlg dialog(&progress, true, 10, 100, kestrel::WideString(u"Protocol Validation"),
+                              kestrel::WideString(u"Administrator controlled protocol validation is in progress:"),
+                              mainFrame());
+    return dialog.DoModal() == CProgressReportDlg::IDCANCEL;
+}
+
+void CValidationEnvironmentUi::ShowResults(CValidationResults&, CLinkNode*) {
+    if (CMainFrame* frame = mainFrame()) {
+        frame->ShowPane(ValidationPaneId, false);
+    }
+}
+
+void CValidationEnvironmentUi::ShowErrorMessage(const char16_t* text) {
+    appframe::MessageBox box(QString(), QString::fromUtf16(text), QMessageBox::Ok, appframe::MessageIcon::Error);
+    box.exec(mainFrame());
+}
+
+kestrel::Ptr<kestrel::iComponentInfo> CValidationEnvironmentUi::ReadValidatedObject(
+    CQNServerConnection* connection, const kestrel::Array<unsigned char>& bytes) {
+    kestrel::Ptr<kestrel::iComponentInfo> component;
+    kestrel::guardedCatch(u"CProtocolValidator", u"FillInComponentNames", [&] {
+        kestrel::ObjPtr<kestrel::CXMLReaderFunctions> reader(kestrel::CXMLReaderFunctions::newInstance());
+        reader->SetReferenceResolutionHandling(kResolveWithProvider, connection);
+        kestrel::Ptr<kestrel::CountedObject> object;
+        reader->ReadXMLFromBuffer(bytes, object, false, true, nullptr);
+        auto* read = object.get() != nullptr
+                         ? static_cast<kestrel::iComponentInfo*>(object->findAs(kestrel::iComponentInfo::Tag()))
+                         : nullptr;
+        if (read != nullptr) {
+            read->ConvertErrorHandlingParamsForUIDisplay();
+            component = read;
+        }
+    });
+    return component;
+}
+
+void CValidationEnvironmentUi::PrepareBytes(CQNServerConnection*, kestrel::Array<unsigned char>&) {}
+
+kestrel::Ptr<kestrel::iComponentInfo> CValidationEnvironmentUi::LoadByGuid(const char16_t*) { return {}; }
