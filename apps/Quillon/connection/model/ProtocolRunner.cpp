@@ -90,12 +90,6 @@ iRunnerClock& iRunnerClock::System() {
 }
 
 // One worker thread with its own stop request; exited once it has said it is leaving.
-struct CProtocolRunner::Worker {
-    std::thread thread;
-    bool stop = false;
-    bool exited = false;
-};
-
 CProtocolRunner::CProtocolRunner(iRunnerServer& server, iRunnerHost& host, iRunnerClock& clock)
     : m_server(server),
       m_host(host),

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "RunRequest.h"
@@ -62,7 +63,12 @@ public:
     const kestrel::WideString& GetNextRunComponent() const { return m_nextRunComponent; }
 
 private:
-    struct Worker;
+    // One launch, polling or clear-job thread; its stop flag and exit mark are under the runner's lock.
+    struct Worker {
+        std::thread thread;
+        bool stop = false;
+        bool exited = false;
+    };
     struct PollState;
     using Body = unsigned (CProtocolRunner::*)(RunRequest&, Worker&);
 
