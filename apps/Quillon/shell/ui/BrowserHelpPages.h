@@ -5,11 +5,11 @@
 #include <QtCore/QUrl>
 
 #include "HelpServerProxy.h"
+#include "webview/BrowserView.h"
 
 class QWidget;
 namespace webview {
 class BrowserProfile;
-class BrowserView;
 }  // namespace webview
 
 // The browser window is made on the first page, on the program's profile (so that the session goes
