@@ -6,7 +6,14 @@
 #include <QtCore/QCoreApplication>
 #include <QtWidgets/QMainWindow>
 
+#include <QtWidgets/QAbstractButton>
+
+#include "DialogDriver.h"
 #include "DocumentFixture.h"
+#include "MessageBoxWithCheck.h"
+#include "UserPreferences.h"
+#include "WyvNetUiUtils.h"
+#include "WyvNetUtils.h"
 #include "DocumentRunRules.h"
 #include "FlowStatusData.h"
 #include "JobRecord.h"
@@ -140,6 +147,44 @@ TEST_F(WyvNetDocRun, ClosingARunningDebugJobAsksAndStopsItOnTheServer) {
     std::lock_guard<std::mutex> guard(services.server.stateLock());
     ASSERT_EQ(services.server.scenario().stopped.size(), 1u);
     EXPECT_EQ(services.server.scenario().stopped[0], narrow(data.GetJobId()));
+}
+
+TEST_F(WyvNetDocRun, ABlockedActionNamesTheServersHostAndPort) {
+    struct Recorder : CWyvNetUtils::MessageUi {
+        void ShowInformation(const kestrel::WideString& text) override { shown.push_back(narrow(text)); }
+        std::vector<std::string> shown;
+    } recorder;
+    CWyvNetUtils::SetMessageUi(&recorder);
+    CWyvNetUtils::PromptBlockedActionOnLoadBalancer(nullptr, u"Save");
+    CWyvNetUtils::PromptBlockedActionOnLoadBalancer(services.connection.get(), u"");
+    CWyvNetUtils::SetMessageUi(nullptr);
+    kestrel::WideString hostAndPort;
+    services.connection->GetServerHostAndPort(hostAndPort);
+    EXPECT_NE(narrow(hostAndPort).find("127.0.0.1:"), std::string::npos);
+    EXPECT_EQ(recorder.shown, (std::vector<std::string>{"Action is blocked on load-balanced server - " + narrow(hostAndPort) +
+                                                        ". The protocol database on this server is read-only."}));
+}
+
+TEST_F(WyvNetDocRun, TheCheckpointQuestionTickedAndCancelledAnswersNoAndIsNeverAskedAgain) {
+    CQNUserPreferences& preferences = CQNUserPreferences::GetInstance();
+    const bool before = preferences.hideClearCheckpointMsg;
+    preferences.hideClearCheckpointMsg = false;
+    bool asked = false;
+    dialogtest::whenModal([&](QDialog& shown) {
+        auto* box = dynamic_cast<CMessageBoxWithCheck*>(&shown);
+        ASSERT_NE(box, nullptr);
+        asked = true;
+        EXPECT_EQ(box->windowTitle().toStdString(), "Confirm to clear checkpoints");
+        auto* tick = dynamic_cast<QAbstractButton*>(box->GetDlgItem(CMessageBoxWithCheck::IDC_CHECK));
+        ASSERT_NE(tick, nullptr);
+        tick->click();
+        dialogtest::click(box->GetDlgItem(CQuillonBaseDlg::IDCANCEL));
+    });
+    EXPECT_FALSE(CWyvNetUiUtils::UserConfirmClearCheckpoint());
+    EXPECT_TRUE(asked);
+    ASSERT_TRUE(preferences.hideClearCheckpointMsg);
+    EXPECT_TRUE(CWyvNetUiUtils::UserConfirmClearCheckpoint()) << "no question now";
+    preferences.SetHideClearCheckpointMsg(before);
 }
 
 }  // namespace
