@@ -13,9 +13,9 @@ namespace {
 
 using runnertest::utf8;
 
-class FakeNode : public iRunNode {
+class RunCommandNode : public iRunNode {
 public:
-    FakeNode(std::int32_t localId, const char16_t* runtimeId, const char16_t* checkpointId, std::int32_t bits)
+    RunCommandNode(std::int32_t localId, const char16_t* runtimeId, const char16_t* checkpointId, std::int32_t bits)
         : m_localId(localId), m_runtimeId(runtimeId), m_checkpointId(checkpointId), m_bits(bits) {}
     kestrel::WideString GetRuntimeID() override { return m_runtimeId; }
     kestrel::WideString GetCheckpointId() override { return m_checkpointId; }
@@ -35,7 +35,7 @@ private:
 };
 
 // The document: every step it is asked for is logged in order.
-class FakeDocument : public iRunnerDocument {
+class RunCommandDocument : public iRunnerDocument {
 public:
     bool IsDiffDocument() override { return diff; }
     bool IsInDesignMode() override { return design; }
@@ -79,7 +79,7 @@ public:
     Texts outOfPipe;
     Texts outOfComponent;
     CJobRecord* row = nullptr;
-    FakeNode* node = nullptr;
+    RunCommandNode* node = nullptr;
     std::string xml = "<vlt:data/>";
     std::vector<std::string> log;
 };
@@ -108,7 +108,7 @@ protected:
     runnertest::FakeHost m_host;
     runnertest::FakeClock m_clock;
     CJobRecord m_row;
-    FakeDocument m_document;
+    RunCommandDocument m_document;
     CProtocolRunner m_runner;
 };
 
@@ -154,7 +154,7 @@ TEST_F(ProtocolRunnerCommand, AWholeRunResetsTheMarksLaunchesAndThenResumesWitho
 }
 
 TEST_F(ProtocolRunnerCommand, ARunFromAComponentWhoseOwnCacheWasTheOnlyOneKeepsNone) {
-    FakeNode node(5, u"5", u"cp5", 0x01);
+    RunCommandNode node(5, u"5", u"cp5", 0x01);
     m_document.outOfComponent.add(kestrel::WideString(u"CP5"));
     data().SetJob(u"J1", u"");
     run(RUN_FROM_COMPONENT, &node);
@@ -183,7 +183,7 @@ TEST_F(ProtocolRunnerCommand, TheMarksOfEachPartialRun) {
         SCOPED_TRACE(c.marks);
         m_document.log.clear();
         m_document.design = c.design;
-        FakeNode node(3, u"3", u"cp1", c.bits);
+        RunCommandNode node(3, u"3", u"cp1", c.bits);
         run(c.flags | RUN_NO_CHECKPOINT_PROMPT, &node);
         ASSERT_GE(m_document.log.size(), 2u);
         EXPECT_EQ(m_document.log[1], c.marks);
@@ -200,7 +200,7 @@ TEST_F(ProtocolRunnerCommand, ADesignModeRunIsPooledWithTheCacheLimit) {
 
 TEST_F(ProtocolRunnerCommand, WithoutProtocolXMLOrJobRowNothingStartsAndTheRunningMarkGoesAgain) {
     m_document.xml.clear();
-    FakeNode node(3, u"3", u"cp1", 0);
+    RunCommandNode node(3, u"3", u"cp1", 0);
     run(RUN_FROM_COMPONENT, &node);
     EXPECT_EQ(m_document.log.back(), "box Unable to Create XML from the Protocol");
     EXPECT_FALSE(data().IsRunning());
@@ -214,7 +214,7 @@ TEST_F(ProtocolRunnerCommand, WithoutProtocolXMLOrJobRowNothingStartsAndTheRunni
 }
 
 TEST_F(ProtocolRunnerCommand, TheResumedRunStartsAtTheRememberedComponentWithItsState) {
-    FakeNode node(7, u"7", u"cp7", 0x04);
+    RunCommandNode node(7, u"7", u"cp7", 0x04);
     m_document.node = &node;
     m_runner.SetNextRunState(RUN_STATE_FROM_COMPONENT, u"7", true);
     EXPECT_TRUE(m_runner.CanStartAutoRun());
