@@ -83,6 +83,7 @@ const char16_t* const CProtocolRunner::kLaunchFailed = u"Protocol Failed to Laun
 const char16_t* const CProtocolRunner::kNotStarted =
     u"Job was not started in 20 seconds. Please check that the server is functioning and try again.";
 const char16_t* const CProtocolRunner::kLostConnection = u"Lost connection to the server.";
+const char16_t* const CProtocolRunner::kNoProtocolXML = u"Unable to Create XML from the Protocol";
 
 iRunnerClock& iRunnerClock::System() {
     static RunnerSystemClock clock;
@@ -99,6 +100,7 @@ CProtocolRunner::CProtocolRunner(iRunnerServer& server, iRunnerHost& host, iRunn
       m_exitedCondition(m_lock) {}
 
 CProtocolRunner::~CProtocolRunner() {
+    m_document = nullptr;
     kestrel::guardedDestructor(u"CProtocolRunner", [this] {
         {
             RunnerHold hold(m_lock);

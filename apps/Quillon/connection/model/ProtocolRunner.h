@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "RunRequest.h"
+#include "RunnerDocument.h"
 #include "RunnerServices.h"
 #include "kestrelCore/Condition.h"
 #include "kestrelCore/CriticalSection.h"
@@ -29,6 +30,7 @@ public:
     static const char16_t* const kLaunchFailed;       // "Protocol Failed to Launch"
     static const char16_t* const kNotStarted;         // the 20 s start-up probe
     static const char16_t* const kLostConnection;     // "Lost connection to the server."
+    static const char16_t* const kNoProtocolXML;      // "Unable to Create XML from the Protocol"
 
     CProtocolRunner(iRunnerServer& server, iRunnerHost& host, iRunnerClock& clock = iRunnerClock::System());
     // Stops and joins every worker; never throws.
@@ -37,6 +39,20 @@ public:
     CProtocolRunner& operator=(const CProtocolRunner&) = delete;
 
     CFlowStatusData& GetRunStatusData() { return *m_statusData; }
+
+    // ---- The steps on the UI thread (ProtocolRunnerCommand.cpp)
+    // The document whose protocol runs; without one a run command does nothing. Not owned.
+    void SetDocument(iRunnerDocument* document) { m_document = document; }
+    // Starts a run: confirmations, run marks, cache ids, protocol XML, then the launch worker.
+    // node: the node the command was given on, or null.
+    void OnRunCommand(std::int32_t flags, iRunNode* node);
+    // Hides the errors, resets the run marks (state 64: only what follows the node) and the run data.
+    void ClearRunTimeStates(std::int32_t state, iRunNode* node);
+    // The node where the next partial run resumes: false when none can be named (resume without a
+    // component); true with null when the run is not partial or the component is gone.
+    bool FindLastRunnableNode(iRunNode*& node);
+    // Whether a design-mode automatic run may start now.
+    bool CanStartAutoRun();
 
     // The user's stop: the next poll cycle stops the job on the server.
     void OnStopRunCommand();
@@ -88,6 +104,10 @@ private:
     void UpdateConsoleWindow(RunRequest& request, int status);
     unsigned RunClearJobSOAP(RunRequest& request, Worker& worker);
 
+    void RunCommand(std::int32_t flags, iRunNode* node);
+    void CollectCacheIds(std::int32_t flags, iRunNode* node, bool designMode, Texts& ids);
+
+    iRunnerDocument* m_document = nullptr;
     iRunnerServer& m_server;
     iRunnerHost& m_host;
     iRunnerClock& m_clock;

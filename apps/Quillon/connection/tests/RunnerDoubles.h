@@ -53,6 +53,7 @@ struct FakeJobServer {
     std::function<void()> launchFault;  // throws, or nothing
     bool clearAnswer = true;
     std::string clearOptionsSeen;
+    std::string launchOptionsSeen;  // the options XML of the last launch
     std::string launchedId = "J2";
     std::vector<std::pair<std::string, std::string>> removedFolders;
     int logOns = 0;
@@ -96,7 +97,14 @@ public:
         return m_server.clearAnswer;
     }
     void LaunchJobFromXML(const char16_t* hint, const kestrel::Array<unsigned char>&,
-                          const kestrel::Array<unsigned char>&, kestrel::WideString& jobId) override {
+                          const kestrel::Array<unsigned char>& options, kestrel::WideString& jobId) override {
+        {
+            std::lock_guard<std::mutex> hold(m_server.mutex);
+            m_server.launchOptionsSeen.clear();
+            for (std::uint32_t i = 0; i < options.getSize(); ++i) {
+                m_server.launchOptionsSeen += static_cast<char>(options[i]);
+            }
+        }
         m_server.log("LaunchJobFromXML " + (hint == nullptr ? std::string("(new)") : utf8(hint)));
         if (m_server.launchFault) {
             m_server.launchFault();

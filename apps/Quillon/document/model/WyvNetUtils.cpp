@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "Collections.h"
+#include "ServerConnection.h"
 #include "ServerList.h"
 #include "kestrel/Array.h"
 #include "kestrel/DateTimeValue.h"
@@ -56,6 +57,15 @@ void showInformation(const kestrel::WideString& text) {
 }  // namespace
 
 void CWyvNetUtils::SetMessageUi(MessageUi* ui) { g_messageUi.store(ui); }
+
+void CWyvNetUtils::PromptBlockedActionOnLoadBalancer(CQNServerConnection* connection, const char16_t* action) {
+    if (connection == nullptr) {
+        return;
+    }
+    kestrel::WideString hostAndPort;
+    connection->GetServerHostAndPort(hostAndPort);
+    showInformation(BlockedActionOnLoadBalancerText(action, hostAndPort.c_str()));
+}
 
 int CWyvNetUtils::CompareVersions(const char16_t* left, const char16_t* right, int depth) {
     return kestrel::guarded(kClass, u"CompareVersions", [&] {

@@ -178,4 +178,6 @@ public:
     // "Action "<action>" is blocked on load-balanced server - <host:port>. The protocol database on
     // this server is read-only." (the quoted action only when there is one).
     static kestrel::WideString BlockedActionOnLoadBalancerText(const char16_t* action, const char16_t* hostAndPort);
+    // That text for the connection's server, as an information message; nothing without a connection.
+    static void PromptBlockedActionOnLoadBalancer(CQNServerConnection* connection, const char16_t* action);
 };

@@ -260,8 +260,11 @@ void CWyvNetDoc::UpdatePaperColor() {
     }
 }
 
-bool CWyvNetDoc::PreCheckPoint(const char16_t* description, bool) {
+bool CWyvNetDoc::PreCheckPoint(const char16_t* description, bool skipRunCheck) {
     if (IsDiffDocument()) {
+        return false;
+    }
+    if (!skipRunCheck && RefuseEditWhileRunning()) {
         return false;
     }
     recordHistoryStep(description);

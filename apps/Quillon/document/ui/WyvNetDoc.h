@@ -21,7 +21,9 @@ class CGoPort;
 class CLinkNode;
 class CProtocolHistory;
 class CProtocolNode;
+class CProtocolRunner;
 class CQNServerConnection;
+class CWyvNetDocRunSide;
 class CWyvNetView;
 class zqByteStreamCache;
 namespace kestrel {
@@ -91,7 +93,7 @@ public:
     void UpdatePaperColor();
     // An edit is about to happen: true when it may (not in a comparison document).
     // The governing document's history records the step first.
-    bool PreCheckPoint(const char16_t* description, bool quiet) override;
+    bool PreCheckPoint(const char16_t* description, bool skipRunCheck) override;
     // An edit happened: the document is modified.
     void PostCheckPoint(const char16_t* description) override;
     virtual bool IsDiffDocument() const { return false; }
@@ -176,11 +178,43 @@ public:
     // "<number>_<root name>": the document's state identity; empty without a root.
     kestrel::WideString GetStateID() const;
 
-    // ---- Run status: the run status data of the governing document's job, borrowed from its runner
-    // (null while none is given). Running: that data says a job is being followed.
+    // ---- Run status as the windows read it: the data given here (tests), else the governing
+    // document's runner's, null while it has made none. Running: that data says a job is followed.
     void SetRunStatusData(CFlowStatusData* data) { m_runStatus = data; }
     CFlowStatusData* GetRunStatusData();
+    // ---- Run state and working mode (WyvNetDocRun.cpp), on the governing document's runner,
+    // made on first use.
+    CProtocolRunner& GetProtocolRunner();
+    CFlowStatusData& GetStatusData();
+    // The run status data's running mark; false when there is none or it cannot be read.
     bool IsRunning();
+    // Runs the protocol (flags: the runner's run flags; node: where the command was given, or null).
+    // Failures are shown; a lost session goes to the main window.
+    void OnRun(std::int32_t flags, CLinkNode* node);
+    // The user's stop of the running job.
+    void OnStopRun();
+    void HaltStatsPolling();
+    // The flags of a run command from the keys held now: Shift a debug run, Ctrl no checkpoint prompt.
+    std::int32_t GetOnRunFlags(bool debug);
+    // 0 when a run may start, else the first refusal's code.
+    std::int32_t CanStartRun(bool designModeRequired);
+    // Every node is disabled or has valid parameters.
+    bool ValidateNodesToRun();
+    // 0 normal, 1 design: the design mode is not kept yet, so always 0.
+    std::int32_t GetWorkingMode();
+    bool IsInDesignMode() { return GetWorkingMode() == 1; }
+    // The switch between normal (0) and design (1) mode; refused while the protocol runs.
+    void ChangeWorkingMode(std::int32_t mode, bool alsoParent, bool confirm);
+    // The debug mark of the last run command, kept on the top-level document.
+    bool IsDebugRun();
+    void SetDebugRun(bool debug);
+    // The design-mode run: only with force, as automatic runs are off.
+    void StartDMRun(CLinkNode* node, bool force);
+    bool GetDMAutoRun() const { return false; }
+    // Whether the window may close: a running debug job is stopped first when the user agrees.
+    bool CanClose();
+    // The edit guard's run check: true, after telling the user, while the governing protocol runs.
+    bool RefuseEditWhileRunning();
 
 protected:
     void onNewDocument() override;
@@ -215,6 +249,13 @@ private:
     int m_sourceVersion = -3;
     int m_subprotocol = 0;
     HistoryHolder m_history;
+    // Owns the run side of a governing document.
+    struct RunHolder {
+        ~RunHolder();
+        CWyvNetDocRunSide* side = nullptr;
+    };
+    RunHolder m_run;
+    bool m_debugRun = false;
     std::uint32_t m_stateNumber = 0;
     CFlowStatusData* m_runStatus = nullptr;
     CAutoParamMap m_autoParams;

@@ -243,7 +243,7 @@ bool CWyvNetDoc::SaveModified() {
 }
 
 bool CWyvNetDoc::canCloseFrame() {
-    if (!SaveModified()) {
+    if (!CanClose() || !SaveModified()) {
         return false;
     }
     OnCloseDocument();

@@ -1,10 +1,25 @@
 // CWyvNetDoc: the run status that the governing document's runner keeps, as the windows read it.
 #include "FlowStatusData.h"
+#include "ProtocolRunner.h"
 #include "WyvNetDoc.h"
+#include "WyvNetDocRunSide.h"
+#include "kestrelCore/Exception.h"
 
-CFlowStatusData* CWyvNetDoc::GetRunStatusData() { return GetGoverningDocument()->m_runStatus; }
+// Reading never makes a runner: a document that never ran has no run status.
+CFlowStatusData* CWyvNetDoc::GetRunStatusData() {
+    CWyvNetDoc* governing = GetGoverningDocument();
+    if (governing->m_runStatus != nullptr) {
+        return governing->m_runStatus;
+    }
+    return governing->m_run.side != nullptr ? &governing->m_run.side->GetRunner().GetRunStatusData() : nullptr;
+}
 
 bool CWyvNetDoc::IsRunning() {
-    const CFlowStatusData* data = GetRunStatusData();
-    return data != nullptr && data->IsRunning();
+    try {
+        const CFlowStatusData* data = GetRunStatusData();
+        return data != nullptr && data->IsRunning();
+    } catch (kestrel::Exception& e) {
+        e.catchClass(u"CWyvNetDoc", u"IsRunning");
+    }
+    return false;
 }

@@ -28,6 +28,12 @@ class CommandBarImageManager;
 // positions count from 0. Texts keep their "&" mnemonic markers.
 class CWyvNetUiUtils {
 public:
+    // ---- Checkpoints (WyvNetUiUtilsCheckpoints.cpp)
+    // Before a run clears checkpoint data: true at once when the user chose never to be asked or
+    // holds Ctrl; otherwise the question, whose ticked box (whichever button closed it) stops every
+    // later question. True for "Continue".
+    static bool UserConfirmClearCheckpoint();
+
     // ---- Menus
     // Removes every separator that follows another, then those at the end, then those at the start.
     static void RemoveExtraSeparators(QMenu* menu);

@@ -1,0 +1,58 @@
+// CRunnerHostOnDispatcher: the windows of the protocol runner's workers, reached over the UI dispatcher.
+#pragma once
+
+#include <atomic>
+#include <stop_token>
+
+#include "RunnerServices.h"
+#include "appframe/UiDispatcher.h"
+
+class QWidget;
+
+// Every message of a worker is a post to a window's target: 1823 to the jobs pane, 41443 and 41444
+// to the console pane, 33934 to the main window (the connection's own SessionLost payload, so the
+// main window's handler of a lost session takes it). A target of 0 drops the post, as a post to a
+// window that is gone is dropped. A message box is asked of the UI thread and waited for; StopQuestions
+// lets every waiting worker go and shows no box from then on, so that the UI thread may halt and join
+// the runner's workers without waiting for a box that only it could show.
+class CRunnerHostOnDispatcher : public iRunnerHost {
+public:
+    // 1823. The row is named, not owned: the pane finds it among its own rows before it reads it.
+    struct JobRefresh {
+        CJobRecord* record = nullptr;
+        int wParam = 0;
+    };
+    // 41443.
+    struct ConsoleClear {};
+    // 41444, with owned copies of the texts.
+    struct DebuggerStopped {
+        kestrel::WideString endpoint;
+        kestrel::WideString jobId;
+    };
+
+    CRunnerHostOnDispatcher(appframe::UiDispatcher& dispatcher, QWidget* mainWindow);
+
+    void SetJobsTarget(appframe::UiDispatcher::Target target) { m_jobs = target; }
+    void SetConsoleTarget(appframe::UiDispatcher::Target target) { m_console = target; }
+    void SetMainWindowTarget(appframe::UiDispatcher::Target target) { m_main = target; }
+    // Lets waiting workers go; no box is shown from now on. Any thread.
+    void StopQuestions() { m_questions.request_stop(); }
+
+    void PostJobRefresh(CJobRecord& record, int wParam) override;
+    void PostConsoleClear() override;
+    void PostDebuggerStopped(const char16_t* endpoint, const char16_t* jobId) override;
+    void PostSessionLost() override;
+    void ShowMessage(const char16_t* text) override;
+    bool HasConsolePane() override { return m_console.load() != 0; }
+    // The console pane's reading of a debug job's console is the pane's own: nothing is read here.
+    void UpdateConsoleWindow(CFlowStatusData& statusData, const char16_t* jobId, int status,
+                             std::uint64_t& position) override;
+
+private:
+    appframe::UiDispatcher& m_dispatcher;
+    QWidget* m_mainWindow;
+    std::atomic<appframe::UiDispatcher::Target> m_jobs{0};
+    std::atomic<appframe::UiDispatcher::Target> m_console{0};
+    std::atomic<appframe::UiDispatcher::Target> m_main{0};
+    std::stop_source m_questions;
+};

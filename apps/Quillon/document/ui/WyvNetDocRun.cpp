@@ -1,0 +1,182 @@
+// CWyvNetDoc: the run side: runs through the governing document's runner, the run flags and the
+// start refusals, the working mode, the debug mark, design-mode runs and the guard before a close.
+#include <QtGui/QGuiApplication>
+
+#include "ClientErrorReport.h"
+#include "DocumentRunRules.h"
+#include "FlowStatusData.h"
+#include "LinkNode.h"
+#include "ProtocolNode.h"
+#include "WyvNetDoc.h"
+#include "WyvNetDocRunSide.h"
+#include "WyvNetView.h"
+#include "appframe/Application.h"
+#include "appframe/MessageBox.h"
+#include "kestrelCore/CatchProtocol.h"
+#include "kestrelCore/Exception.h"
+
+namespace {
+
+constexpr const char16_t* kClass = u"CWyvNetDoc";
+
+QWidget* mainWindow() {
+    appframe::Application* application = appframe::Application::instance();
+    return application != nullptr ? application->mainWindow() : nullptr;
+}
+
+void showMessage(const kestrel::WideString& text) {
+    appframe::MessageBox(QString(), QString::fromUtf16(text.c_str()), QMessageBox::Ok, appframe::MessageIcon::Information)
+        .exec(mainWindow());
+}
+
+}  // namespace
+
+CWyvNetDoc::RunHolder::~RunHolder() {
+    delete side;
+    side = nullptr;
+}
+
+CProtocolRunner& CWyvNetDoc::GetProtocolRunner() {
+    CWyvNetDoc* governing = GetGoverningDocument();
+    if (governing->m_run.side == nullptr) {
+        governing->m_run.side = new CWyvNetDocRunSide(*governing);
+    }
+    return governing->m_run.side->GetRunner();
+}
+
+CFlowStatusData& CWyvNetDoc::GetStatusData() { return GetProtocolRunner().GetRunStatusData(); }
+
+void CWyvNetDoc::OnRun(std::int32_t flags, CLinkNode* node) {
+    catchForWindow(kClass, u"OnRun", [&] {
+        if (CWyvNetView* view = GetView()) {
+            if (QWidget* widget = view->widget()) {
+                widget->setFocus();
+            }
+        }
+        CProtocolRunner& runner = GetProtocolRunner();
+        CWyvNetDoc* governing = GetGoverningDocument();
+        CWyvNetDocRunSide& side = *governing->m_run.side;
+        side.ForgetNodes();
+        runner.GetRunStatusData().SetConnection(governing->GetServerConnection());
+        runner.OnRunCommand(flags, side.Adapt(node));
+    });
+}
+
+void CWyvNetDoc::OnStopRun() {
+    catchForWindow(kClass, u"OnStopRun", [&] { GetProtocolRunner().OnStopRunCommand(); });
+}
+
+void CWyvNetDoc::HaltStatsPolling() {
+    catchForWindow(kClass, u"HaltStatsPolling", [&] {
+        if (CWyvNetDocRunSide* side = GetGoverningDocument()->m_run.side) {
+            side->GetRunner().HaltPolling();
+        }
+    });
+}
+
+std::int32_t CWyvNetDoc::GetOnRunFlags(bool debug) {
+    // The keys held with the event that gave the command.
+    const Qt::KeyboardModifiers keys = QGuiApplication::keyboardModifiers();
+    return docrun::GetOnRunFlags(debug, keys.testFlag(Qt::ShiftModifier), keys.testFlag(Qt::ControlModifier),
+                                 IsInDesignMode());
+}
+
+std::int32_t CWyvNetDoc::CanStartRun(bool designModeRequired) {
+    CProtocolRunner& runner = GetProtocolRunner();
+    CWyvNetDoc* governing = GetGoverningDocument();
+    CProtocolNode* root = governing->GetRootNode();
+    kestrel::Array<CLinkNode*> nodes;
+    GetLinkNodes(nodes);
+    docrun::RunStartFacts facts;
+    facts.designModeRequired = designModeRequired;
+    facts.inDesignMode = IsInDesignMode();
+    facts.now = iRunnerClock::System().Now();
+    facts.stopTick = runner.GetStopTick();
+    facts.rootValid = root != nullptr && root->GetParametersValid();
+    facts.topLevel = !IsSubprotocolDocument();
+    facts.hasComponentNodes = nodes.getSize() != 0;
+    facts.nodesValid = ValidateNodesToRun();
+    facts.canStartAutoRun = !designModeRequired || runner.CanStartAutoRun();
+    return docrun::CanStartRun(facts);
+}
+
+bool CWyvNetDoc::ValidateNodesToRun() {
+    kestrel::Array<CLinkNode*> nodes;
+    GetLinkNodes(nodes);
+    for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
+        if (nodes[i]->GetDisabled() == 0 && !nodes[i]->GetParametersValid()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::int32_t CWyvNetDoc::GetWorkingMode() { return 0; }
+
+void CWyvNetDoc::ChangeWorkingMode(std::int32_t mode, bool, bool) {
+    kestrel::guarded(kClass, u"ChangeWorkingMode", [&] {
+        if (mode > 1) {
+            throw kestrel::Exception(docrun::kOtherWorkingMode);
+        }
+        if (GetRootNode() == nullptr) {
+            return;
+        }
+        if (IsRunning()) {
+            showMessage(docrun::RunningSwitchMessage(mode));
+            return;
+        }
+        if (mode != GetWorkingMode()) {
+            // The root node does not keep a design mode yet: the switch cannot be made.
+            kestrel::Exception::warn(u"%ls::ChangeWorkingMode: design mode is not available", kClass);
+        }
+    });
+}
+
+bool CWyvNetDoc::IsDebugRun() { return GetGoverningDocument()->m_debugRun; }
+
+void CWyvNetDoc::SetDebugRun(bool debug) {
+    m_debugRun = debug;
+    GetGoverningDocument()->m_debugRun = debug;
+}
+
+void CWyvNetDoc::StartDMRun(CLinkNode* node, bool force) {
+    if (!force && !GetDMAutoRun()) {
+        return;
+    }
+    if (IsRunning()) {
+        OnStopRun();
+    }
+    const bool checkpoint = node != nullptr && node->GetCheckpointState().IsSet();
+    OnRun(docrun::DesignModeRunFlags(checkpoint, IsInDesignMode()), node);
+}
+
+bool CWyvNetDoc::CanClose() {
+    try {
+        if (IsSubprotocolDocument() || !IsRunning()) {
+            return true;
+        }
+        CWyvNetDocRunSide* side = GetGoverningDocument()->m_run.side;
+        if (side == nullptr || !GetStatusData().IsDebug()) {
+            return true;
+        }
+        const appframe::MessageBoxAnswer answer =
+            appframe::MessageBox(QString(), QString::fromUtf16(docrun::kStopDebugRunQuestion),
+                                 QMessageBox::Yes | QMessageBox::No, appframe::MessageIcon::Question)
+                .exec(mainWindow());
+        if (answer.button != QMessageBox::Yes) {
+            return false;
+        }
+        side->StopRunningJob();
+    } catch (kestrel::Exception& e) {
+        e.catchClass(kClass, u"CanClose");
+    }
+    return true;
+}
+
+bool CWyvNetDoc::RefuseEditWhileRunning() {
+    if (!GetGoverningDocument()->IsRunning()) {
+        return false;
+    }
+    showMessage(kestrel::WideString(docrun::kEditRunningProtocol));
+    return true;
+}
