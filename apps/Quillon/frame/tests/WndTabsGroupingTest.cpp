@@ -1,9 +1,10 @@
 // The window tab bar over real protocol windows: a subprotocol's window joins its protocol's tab
-// as a member and leaves it again when it closes.
+// as a member and leaves it again when it closes; tooltips; the HTML pages found and placed.
 #include <gtest/gtest.h>
 
 #include "ChildFrame.h"
 #include "DocumentFixture.h"
+#include "HtmlTabsHelper.h"
 #include "ProtocolNode.h"
 #include "WndTabs.h"
 #include "WyvNetDoc.h"
@@ -79,4 +80,50 @@ TEST_F(WndTabsGrouping, TooltipsAreTheTitleUntilTheProtocolHasAPathAndNameCompar
     ASSERT_NE(comparison, nullptr);
     const QWidget* window = comparison->views().front()->parentWidget();
     EXPECT_EQ(tooltipOf(tabs, window).rfind("Protocol Comparison - ", 0), 0U) << tooltipOf(tabs, window);
+}
+
+namespace {
+
+std::vector<std::string> tabTitles(CWndTabs& tabs) {
+    std::vector<std::string> titles;
+    for (const CWndTabs::Tab& tab : tabs.GetTabs()) {
+        titles.push_back(tab.text.toStdString());
+    }
+    return titles;
+}
+
+}  // namespace
+
+TEST_F(WndTabsGrouping, HtmlPagesAreFoundByTitleAndPutAtTheirPlaces) {
+    appframe::DocumentTemplate pages(QStringLiteral("Page"), appframe::documentClasses<appframe::Document, CChildFrame, appframe::View>(), area);
+    CWyvNetDoc* protocol = newDocument();
+    ASSERT_NE(protocol, nullptr);
+    for (const char* title : {"Welcome", "Search"}) {
+        appframe::Document* page = pages.OpenDocumentFile(appframe::OpenRequest(), true);
+        ASSERT_NE(page, nullptr);
+        page->setTitle(QString::fromLatin1(title));
+        tabs.onMDIUpdateFrameTitle(page->views().front()->parentWidget(), QString::fromLatin1(title));
+    }
+    const std::string first = protocol->title().toStdString();
+    ASSERT_EQ(tabTitles(tabs), (std::vector<std::string>{first, "Welcome", "Search"}));
+
+    EXPECT_EQ(CHtmlTabsHelper::GetHtmlPagePosition(u"wELCOME"), 1) << "A-Z folded";
+    for (const char16_t* none : {static_cast<const char16_t*>(nullptr), u"", u"Missing"}) {
+        EXPECT_EQ(CHtmlTabsHelper::GetHtmlPagePosition(none), -1);
+    }
+    EXPECT_TRUE(CHtmlTabsHelper::IsHtmlPageDisplayed(u"Search"));
+    EXPECT_EQ(CHtmlTabsHelper::GetHtmlPagePosition(reinterpret_cast<const char16_t*>(protocol->title().utf16())), -1)
+        << "a protocol window is no page";
+    EXPECT_NE(CHtmlTabsHelper::GetHtmlPage(u"Search"), nullptr);
+
+    CHtmlTabsHelper::SetHtmlPagePosition(u"Welcome", 3, true);  // the tab count: nothing
+    CHtmlTabsHelper::SetHtmlPagePosition(u"Welcome", -1, true);
+    CHtmlTabsHelper::SetHtmlPagePosition(u"Missing", 0, true);
+    EXPECT_EQ(tabTitles(tabs), (std::vector<std::string>{first, "Welcome", "Search"}));
+
+    CHtmlTabsHelper::SetHtmlPagePosition(u"Welcome", 0, false);
+    EXPECT_EQ(tabTitles(tabs), (std::vector<std::string>{"Welcome", first, "Search"}));
+    CHtmlTabsHelper::SetHtmlPagePosition(u"Search", CHtmlTabsHelper::GetHtmlPagePosition(u"Welcome") + 1, true);
+    EXPECT_EQ(tabTitles(tabs), (std::vector<std::string>{"Welcome", "Search", first})) << "right behind the Welcome page";
+    EXPECT_EQ(tabs.GetSelected(), CHtmlTabsHelper::GetHtmlPage(u"Search")->views().front()->parentWidget());
 }

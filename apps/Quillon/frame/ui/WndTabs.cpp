@@ -237,3 +237,8 @@ void CWndTabs::SetWindowsAdjacent(const QWidget* first, const QWidget* second) {
         }
     });
 }
+
+void CWndTabs::MoveItem(int from, int to) {
+    m_model.MoveItem(from, to);
+    Changed();
+}
