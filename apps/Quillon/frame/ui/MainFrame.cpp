@@ -83,6 +83,8 @@ CMainFrame::CMainFrame(QSize screen, bool deferPanes)
         InitializePanes();
     }
     InstallMessageMap();
+    // The child frames report to the tab bar; the title follows the window in front.
+    connect(m_mdiArea, &QMdiArea::subWindowActivated, this, [this] { OnUpdateFrameTitle(true); });
     if (appframe::Application* application = appframe::Application::instance()) {
         application->idlePass().add(this, [this] { OnMainFrameIdle(); });
         // The lost-session message, from any thread, through the dispatcher.
@@ -92,6 +94,8 @@ CMainFrame::CMainFrame(QSize screen, bool deferPanes)
 }
 
 CMainFrame::~CMainFrame() {
+    // The area goes with the window's children, after this frame's members: it calls back no more.
+    disconnect(m_mdiArea, nullptr, this, nullptr);
     // The window is gone; a worker that outlived its wait ends before its pane does.
     JoinLateExplorerWorkers();
     m_wndTabs.SetShuttingDown();
