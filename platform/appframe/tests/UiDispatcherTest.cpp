@@ -83,6 +83,21 @@ TEST(UiDispatcher, APostToAClosedWindowIsDropped) {
     EXPECT_FALSE(dispatcher.post(target, 3));
 }
 
+TEST(UiDispatcher, ASentPayloadIsHandledAtOnceAndOneToAClosedWindowIsDropped) {
+    appframe::UiDispatcher dispatcher;
+    auto window = std::make_unique<QWidget>();
+    int delivered = 0;
+    const auto target = dispatcher.onPost<int>(window.get(), [&](int& n) { delivered += n; });
+    int payload = 5;
+    dispatcher.send(target, payload);
+    EXPECT_EQ(delivered, 5);  // before any event loop ran
+    std::string other = "no handler of this type";
+    dispatcher.send(target, other);
+    window.reset();
+    dispatcher.send(target, payload);
+    EXPECT_EQ(delivered, 5);
+}
+
 TEST(UiDispatcher, AWorkersQuestionIsAnsweredOnTheUiThread) {
     appframe::UiDispatcher dispatcher;
     appframe::test::MessageBoxAnswers answers{{QMessageBox::Yes, true}};

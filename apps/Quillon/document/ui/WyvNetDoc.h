@@ -97,6 +97,8 @@ public:
     // An edit happened: the document is modified.
     void PostCheckPoint(const char16_t* description) override;
     virtual bool IsDiffDocument() const { return false; }
+    // Saved since it was opened or made: the window tab then shows the protocol's path.
+    bool IsSavedSinceOpen() const { return m_saved; }
     bool AreStickyNotesShown() const { return m_showStickyNotes; }
     // The root node's icon name; empty without a root.
     kestrel::WideString GetDocIconName() const;

@@ -26,6 +26,8 @@ public:
     virtual int GetShownStamp() = 0;
     virtual void UpdateView(int stamp, bool flag) = 0;
     virtual bool IsShowingSearchList() = 0;
+    // The focus left the pane: its search drop-down list closes.
+    virtual void EnsureFindListClosed() {}
 };
 
 // Index 0 User (35491), 1 Protocols (35492), 2 Components (35493), 3 All (35494), 4 Network

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "ExplorerRouting.h"
 #include "LinkNode.h"
 #include "Xylem/ComponentInfo.h"
 #include "kestrel/iComponentInfo.h"
@@ -273,8 +274,28 @@ TEST_F(MainFrame, ThePaneNameCaptionsThePaneWhileTheTabKeepsTheShortName) {
     EXPECT_EQ(frame.GetDocking().caption(P::Parameters), "Parameters");
 }
 
+namespace {
+
+// The explorer side of the Protocols pane: counts how often its search list was closed.
+class FindListPane : public iExplorerPaneLink {
+public:
+    bool HasFocus() override { return false; }
+    ComponentDefStruct* FindItemPath(const kestrel::WideString&) override { return nullptr; }
+    ComponentDefStruct* FindItemPathByGuid(const kestrel::WideString&) override { return nullptr; }
+    kestrel::WideString GetTabName() override { return kestrel::WideString(); }
+    int GetShownStamp() override { return 0; }
+    void UpdateView(int, bool) override {}
+    bool IsShowingSearchList() override { return false; }
+    void EnsureFindListClosed() override { ++closed; }
+    int closed = 0;
+};
+
+}  // namespace
+
 TEST_F(MainFrame, TheIdlePassFollowsVisibilityAndTheFocusedPane) {
     CMainFrame frame;
+    FindListPane protocols;
+    frame.GetExplorerRouting().SetPane(1, &protocols);
     std::vector<bool> handles;
     frame.SetSelectionHandlesTarget([&](bool shown) { handles.push_back(shown); });
     showAndWait(frame);
@@ -297,10 +318,18 @@ TEST_F(MainFrame, TheIdlePassFollowsVisibilityAndTheFocusedPane) {
     frame.OnMainFrameIdle();
     ASSERT_FALSE(handles.empty());
     EXPECT_FALSE(handles.back()) << "an explorer pane hides the diagram's selection handles";
+    EXPECT_EQ(protocols.closed, 0);
     frame.ShowPane(P::Parameters, true);
     QCoreApplication::processEvents();
     frame.OnMainFrameIdle();
     EXPECT_TRUE(handles.back()) << "and the Parameters pane shows them again";
+    EXPECT_EQ(protocols.closed, 1) << "leaving the Protocols pane closed its search list";
+    frame.ShowPane(P::Help, true);
+    QCoreApplication::processEvents();
+    frame.OnMainFrameIdle();
+    EXPECT_TRUE(handles.back()) << "the Help pane without an explorer item's help";
+    EXPECT_EQ(protocols.closed, 1);
+    frame.GetExplorerRouting().SetPane(1, nullptr);
 }
 
 TEST_F(MainFrame, F1InAPaneAsksItsHelpAndATabsRightClickAsksItsMenu) {

@@ -3,6 +3,7 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QToolBar>
+#include <QtWidgets/QWidgetAction>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include "DocumentFixture.h"
 #include "FlowStatusData.h"
 #include "MainFrame.h"
+#include "ToolBarSetTransparency.h"
 #include "appframe/CommandTable.h"
 #include "appframe/MessageBox.h"
 #include "zqcore/Settings.h"
@@ -131,3 +133,21 @@ TEST_F(MainFrameToolbar, F5FromAGridRunsOnlyWhenTheProtocolMayStart) {
 }
 
 }  // namespace
+
+TEST_F(MainFrameToolbar, EveryButtonHasItsKeyedImageAndADisabledForm) {
+    auto* bar = frame.findChild<CToolBarSetTransparency*>(QStringLiteral("MainToolBar"));
+    ASSERT_NE(bar, nullptr);
+    int buttons = 0;
+    for (QAction* action : bar->actions()) {
+        if (action->isSeparator() || qobject_cast<QWidgetAction*>(action) != nullptr) {
+            continue;
+        }
+        ++buttons;
+        ASSERT_FALSE(action->icon().isNull()) << action->text().toStdString();
+        const QImage normal = action->icon().pixmap(16, 16, QIcon::Normal).toImage().convertToFormat(QImage::Format_ARGB32);
+        const QImage disabled = action->icon().pixmap(16, 16, QIcon::Disabled).toImage().convertToFormat(QImage::Format_ARGB32);
+        EXPECT_EQ(qAlpha(normal.pixel(0, 0)), 0) << action->text().toStdString() << ": the magenta corner is clear";
+        EXPECT_NE(normal, disabled) << action->text().toStdString();
+    }
+    EXPECT_EQ(buttons, 24) << "27 images, three of them the controls'";
+}

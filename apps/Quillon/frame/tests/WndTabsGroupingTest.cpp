@@ -1,11 +1,15 @@
 // The window tab bar over real protocol windows: a subprotocol's window joins its protocol's tab
-// as a member and leaves it again when it closes.
+// as a member and leaves it again when it closes; tooltips; the HTML pages found and placed.
 #include <gtest/gtest.h>
 
+#include "ChildFrame.h"
 #include "DocumentFixture.h"
+#include "HtmlTabsHelper.h"
 #include "ProtocolNode.h"
 #include "WndTabs.h"
 #include "WyvNetDoc.h"
+#include "appframe/DocumentTemplate.h"
+#include "kestrel/Constants.h"
 
 namespace {
 
@@ -39,4 +43,87 @@ TEST_F(WndTabsGrouping, ASubprotocolWindowIsAMemberOfItsProtocolsTab) {
     delete frameOf(inside);
     EXPECT_TRUE(tabs.GetModel().GetItem(0).members.empty());
     EXPECT_EQ(tabs.GetTabs().size(), 1u);
+}
+
+namespace {
+
+// A comparison document as the tab bar tells it apart.
+class TabsComparisonDoc : public CWyvNetDoc {
+public:
+    bool IsDiffDocument() const override { return true; }
+};
+
+std::string tooltipOf(CWndTabs& tabs, const QWidget* window) {
+    const int index = tabs.GetModel().FindWindow(window);
+    return index < 0 ? std::string("no tab") : DocumentTest::narrow(tabs.GetModel().GetItem(index).tooltip);
+}
+
+}  // namespace
+
+TEST_F(WndTabsGrouping, TooltipsAreTheTitleUntilTheProtocolHasAPathAndNameComparisons) {
+    CWyvNetDoc* blank = newDocument();
+    ASSERT_NE(blank, nullptr);
+    EXPECT_EQ(tooltipOf(tabs, frameOf(blank)), blank->title().toStdString()) << "a new, unsaved protocol";
+
+    CWyvNetDoc* opened = openFile("Demo.qnxml");
+    ASSERT_NE(opened, nullptr);
+    const kestrel::WideString path = opened->GetRootNode()->GetComponentPath();
+    const bool ownPath = !path.isEmpty() && !path.equalsNoCase(VLT_ComponentPath_Unknown) &&
+                         !opened->GetRootNode()->GetGUID().equalsNoCase(VLT_ProtocolGUID);
+    tabs.UpdateTabs();
+    EXPECT_EQ(tooltipOf(tabs, frameOf(opened)), ownPath ? DocumentTest::narrow(path) : opened->title().toStdString())
+        << DocumentTest::narrow(path) << " " << DocumentTest::narrow(opened->GetRootNode()->GetGUID()) << " " << tabs.GetTabs().size();
+
+    appframe::DocumentTemplate comparisons(QStringLiteral("Comparison"),
+                                           appframe::documentClasses<TabsComparisonDoc, CChildFrame, CWyvNetView>(), area);
+    appframe::Document* comparison = comparisons.OpenDocumentFile(appframe::OpenRequest(), true);
+    ASSERT_NE(comparison, nullptr);
+    const QWidget* window = comparison->views().front()->parentWidget();
+    EXPECT_EQ(tooltipOf(tabs, window).rfind("Protocol Comparison - ", 0), 0U) << tooltipOf(tabs, window);
+}
+
+namespace {
+
+std::vector<std::string> tabTitles(CWndTabs& tabs) {
+    std::vector<std::string> titles;
+    for (const CWndTabs::Tab& tab : tabs.GetTabs()) {
+        titles.push_back(tab.text.toStdString());
+    }
+    return titles;
+}
+
+}  // namespace
+
+TEST_F(WndTabsGrouping, HtmlPagesAreFoundByTitleAndPutAtTheirPlaces) {
+    appframe::DocumentTemplate pages(QStringLiteral("Page"), appframe::documentClasses<appframe::Document, CChildFrame, appframe::View>(), area);
+    CWyvNetDoc* protocol = newDocument();
+    ASSERT_NE(protocol, nullptr);
+    for (const char* title : {"Welcome", "Search"}) {
+        appframe::Document* page = pages.OpenDocumentFile(appframe::OpenRequest(), true);
+        ASSERT_NE(page, nullptr);
+        page->setTitle(QString::fromLatin1(title));
+        tabs.onMDIUpdateFrameTitle(page->views().front()->parentWidget(), QString::fromLatin1(title));
+    }
+    const std::string first = protocol->title().toStdString();
+    ASSERT_EQ(tabTitles(tabs), (std::vector<std::string>{first, "Welcome", "Search"}));
+
+    EXPECT_EQ(CHtmlTabsHelper::GetHtmlPagePosition(u"wELCOME"), 1) << "A-Z folded";
+    for (const char16_t* none : {static_cast<const char16_t*>(nullptr), u"", u"Missing"}) {
+        EXPECT_EQ(CHtmlTabsHelper::GetHtmlPagePosition(none), -1);
+    }
+    EXPECT_TRUE(CHtmlTabsHelper::IsHtmlPageDisplayed(u"Search"));
+    EXPECT_EQ(CHtmlTabsHelper::GetHtmlPagePosition(reinterpret_cast<const char16_t*>(protocol->title().utf16())), -1)
+        << "a protocol window is no page";
+    EXPECT_NE(CHtmlTabsHelper::GetHtmlPage(u"Search"), nullptr);
+
+    CHtmlTabsHelper::SetHtmlPagePosition(u"Welcome", 3, true);  // the tab count: nothing
+    CHtmlTabsHelper::SetHtmlPagePosition(u"Welcome", -1, true);
+    CHtmlTabsHelper::SetHtmlPagePosition(u"Missing", 0, true);
+    EXPECT_EQ(tabTitles(tabs), (std::vector<std::string>{first, "Welcome", "Search"}));
+
+    CHtmlTabsHelper::SetHtmlPagePosition(u"Welcome", 0, false);
+    EXPECT_EQ(tabTitles(tabs), (std::vector<std::string>{"Welcome", first, "Search"}));
+    CHtmlTabsHelper::SetHtmlPagePosition(u"Search", CHtmlTabsHelper::GetHtmlPagePosition(u"Welcome") + 1, true);
+    EXPECT_EQ(tabTitles(tabs), (std::vector<std::string>{"Welcome", "Search", first})) << "right behind the Welcome page";
+    EXPECT_EQ(tabs.GetSelected(), CHtmlTabsHelper::GetHtmlPage(u"Search")->views().front()->parentWidget());
 }

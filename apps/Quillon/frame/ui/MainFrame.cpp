@@ -16,7 +16,9 @@
 #include <QtWidgets/QToolBar>
 
 #include "ConnectionUiDispatcher.h"
+#include "DataWatchMgr.h"
 #include "ExplorerRouting.h"
+#include "FrameTitle.h"
 #include "LostSessionHandler.h"
 #include "RegistryKeys.h"
 #include "ServerConnection.h"
@@ -58,9 +60,10 @@ CMainFrame::CMainFrame(QSize screen, bool deferPanes)
       m_commands(new appframe::CommandTable(this)),
       m_statusPanes(std::make_unique<appframe::StatusBarPanes>(*InstallHotStatusBar())),
       m_docking(new appframe::DockingPanes(*this)),
-      m_explorerRouting(std::make_unique<CExplorerRouting>()) {
+      m_explorerRouting(std::make_unique<CExplorerRouting>()),
+      m_watchMgr(std::make_unique<CDataWatchMgr>()) {
     setObjectName("MainFrame");
-    setWindowTitle("Quillon");
+    setWindowTitle(QString::fromUtf16(FrameTitle::kProgramTitle));
     setCentralWidget(m_mdiArea);
     setDockOptions(QMainWindow::AllowTabbedDocks | QMainWindow::AllowNestedDocks | QMainWindow::AnimatedDocks);
     setTabPosition(Qt::AllDockWidgetAreas, QTabWidget::South);
@@ -80,6 +83,8 @@ CMainFrame::CMainFrame(QSize screen, bool deferPanes)
         InitializePanes();
     }
     InstallMessageMap();
+    // The child frames report to the tab bar; the title follows the window in front.
+    connect(m_mdiArea, &QMdiArea::subWindowActivated, this, [this] { OnUpdateFrameTitle(true); });
     if (appframe::Application* application = appframe::Application::instance()) {
         application->idlePass().add(this, [this] { OnMainFrameIdle(); });
         // The lost-session message, from any thread, through the dispatcher.
@@ -89,6 +94,8 @@ CMainFrame::CMainFrame(QSize screen, bool deferPanes)
 }
 
 CMainFrame::~CMainFrame() {
+    // The area goes with the window's children, after this frame's members: it calls back no more.
+    disconnect(m_mdiArea, nullptr, this, nullptr);
     // The window is gone; a worker that outlived its wait ends before its pane does.
     JoinLateExplorerWorkers();
     m_wndTabs.SetShuttingDown();
@@ -210,12 +217,7 @@ void CMainFrame::InitializePanes() {
         for (int id : {WyvNetPanes::Protocols, WyvNetPanes::Components, WyvNetPanes::Network, WyvNetPanes::All}) {
             m_docking->tabify(WyvNetPanes::User, id);
         }
-        for (int id = WyvNetPanes::FirstWatch; id <= WyvNetPanes::LastWatch; ++id) {
-            m_paneMap[id] = CWyvNetPaneFactory::CreateWyvNetPane(WyvNetPanes::GetWatchCaption(id).c_str(),
-                                                                 WyvNetPanes::DockSide::Bottom, id, *this);
-            m_docking->tabify(id == WyvNetPanes::FirstWatch ? WyvNetPanes::AutoWatch : WyvNetPanes::FirstWatch, id);
-            HidePane(id);
-        }
+        m_watchMgr->InitializeWatchPanes(*this);
         for (int id : WyvNetPanes::GetWatchedForVisibility()) {
             m_paneVisibility[id] = false;
         }
@@ -249,11 +251,13 @@ int CMainFrame::GetPaneKind(int id) { return WyvNetPanes::GetPaneKind(id); }
 
 iWyvNetPane* CMainFrame::GetWyvNetPane(int id, unsigned int flags) {
     return kestrel::guarded(u"CMainFrame", u"GetWyvNetPane", [&]() -> iWyvNetPane* {
+        // The watch panes are the watch manager's, which made them at start.
+        if (WyvNetPanes::IsWatchPane(id)) {
+            return FindDataWatchPane(id);
+        }
         auto found = m_paneMap.find(id);
         if (found == m_paneMap.end() && (flags & WyvNetPanes::PaneCreate) != 0) {
-            const int kind = GetPaneKind(id);
-            const kestrel::WideString caption =
-                WyvNetPanes::IsWatchPane(id) ? WyvNetPanes::GetWatchCaption(id) : kestrel::WideString(WyvNetPanes::GetKindCaption(kind));
+            const kestrel::WideString caption(WyvNetPanes::GetKindCaption(GetPaneKind(id)));
             // Stored also when null: such an id stays without a pane.
             found = m_paneMap.emplace(id, CWyvNetPaneFactory::CreateWyvNetPane(caption.c_str(), WyvNetPanes::DockSide::Bottom, id, *this)).first;
         }
@@ -331,6 +335,11 @@ void CMainFrame::ToggleAllWindowPanes() {
                 pane->GetDock()->hide();
             }
         }
+        for (int id = WyvNetPanes::FirstWatch; id <= WyvNetPanes::LastWatch; ++id) {
+            if (iWyvNetPane* pane = m_watchMgr->Show(id); pane != nullptr && pane->GetDock() != nullptr) {
+                pane->GetDock()->hide();
+            }
+        }
     });
 }
 
@@ -348,6 +357,9 @@ void CMainFrame::SetLinkNode(CLinkNode* node) {
             } else {
                 pane->SetLinkNode(node);
             }
+        }
+        if (!m_suppressWatchUpdate) {
+            UpdateWatchesOnce();
         }
     });
 }
@@ -367,16 +379,21 @@ void CMainFrame::onMDICreate(QWidget* window) {
     }
 }
 
-void CMainFrame::onMDIDestroy(QWidget* window) { m_wndTabs.onMDIDestroy(window); }
+void CMainFrame::onMDIDestroy(QWidget* window) {
+    m_wndTabs.onMDIDestroy(window);
+    OnUpdateFrameTitle(true);
+}
 
 void CMainFrame::onMDIActivate(QWidget* window) {
     if (window != nullptr) {
         m_wndTabs.onMDIActivate(window, window->windowTitle());
+        OnUpdateFrameTitle(true);
     }
 }
 
 void CMainFrame::onMDIUpdateFrameTitle(QWidget* window) {
     if (window != nullptr) {
         m_wndTabs.onMDIUpdateFrameTitle(window, window->windowTitle());
+        OnUpdateFrameTitle(true);
     }
 }

@@ -21,6 +21,7 @@
 #include "WndTabs.h"
 #include "kestrel/BaseString.h"
 
+class CDataWatchMgr;
 class CExplorerRouting;
 class CLinkNode;
 class CLostSessionHandler;
@@ -109,6 +110,35 @@ public:
     CLinkNode* GetLinkNode() const { return m_linkNode; }
     bool IsWatchUpdateSuppressed() const { return m_suppressWatchUpdate; }
     void SetWatchUpdateSuppressed(bool suppressed) { m_suppressWatchUpdate = suppressed; }
+
+    // ---- Routing to the panes (MainFramePanes.cpp).
+    // What 0: a run started (the flags say what the console pane does); 3 or 4: the session
+    // changed; any other: nothing.
+    void UpdatePanes(int what, unsigned int flags);
+    // Before a change of session (3 or 4): the watch panes load their pages again on next use.
+    void PreNotifyPanes(int what);
+    // Flag 0x10: the Debug Messages pane is made when missing and told of the console; flag 1:
+    // it is shown without activation first.
+    void UpdatePanesForCadence(unsigned int flags);
+    void UpdatePanesForChangeSession(int what);
+    // The watch panes follow the watched nodes again, unless watch updates are suppressed.
+    void NotifyWatchWindows();
+    // The watch pane of the id (35511-35513), or null.
+    iWyvNetPane* FindDataWatchPane(int id);
+    // Makes the watch pane of the id in the group of the one before it (the first joins Auto
+    // Watch, else Jobs); null for other ids.
+    iWyvNetPane* CreateWatchPane(int id);
+    CDataWatchMgr& GetDataWatchMgr() { return *m_watchMgr; }
+    // A comparison window is closing: the comparison pane goes unless the next window is one too.
+    void NotifyMDIWndClose(QWidget* window);
+
+    // ---- The title (MainFrameTitle.cpp): the program's name, the active protocol's working mode
+    // in brackets, and the document's title while its window is not maximised.
+    void OnUpdateFrameTitle(bool addToTitle);
+    void UpdateFrameForWorkingMode();
+    // The working-mode text of a protocol document ("design" in design mode, else empty); empty:
+    // none is shown.
+    void SetWorkingModeTextSource(std::function<kestrel::WideString(CWyvNetDoc*)> source) { m_workingModeText = std::move(source); }
 
     // ---- The child frames' notices, forwarded to the window tab bar.
     void onMDICreate(QWidget* window);
@@ -315,6 +345,8 @@ private:
     void StopExplorerWorkers();
     void JoinLateExplorerWorkers();
     void PostToSelf(std::function<void()> work);
+    // The watch manager's update with watch updates suppressed meanwhile.
+    void UpdateWatchesOnce();
 
     appframe::MdiArea* m_mdiArea;
     appframe::CommandTable* m_commands;
@@ -356,4 +388,6 @@ private:
     bool m_closing = false;
     std::function<void(const kestrel::WideString&)> m_appCatalogSearch;
     RelayHandlers m_relayHandlers;
+    std::unique_ptr<CDataWatchMgr> m_watchMgr;
+    std::function<kestrel::WideString(CWyvNetDoc*)> m_workingModeText;
 };

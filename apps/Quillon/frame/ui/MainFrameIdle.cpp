@@ -3,6 +3,8 @@
 #include <QtWidgets/QDockWidget>
 
 #include "DockablePaneEx.h"
+#include "ExplorerRouting.h"
+#include "WyvNetPane.h"
 #include "MainFrame.h"
 #include "WyvNetPaneTable.h"
 #include "appframe/DockingPanes.h"
@@ -52,13 +54,27 @@ int CMainFrame::CalculateActivePane() const {
     });
 }
 
-// Selection handles of the active diagram are hidden while an explorer pane has the focus.
+// Selection handles of the active diagram are hidden while an explorer pane, or the Help pane
+// with an explorer item's help, has the focus; an explorer pane that loses it closes its search list.
 void CMainFrame::OnDockingPaneAction(int action, int id) {
     kestrel::guarded(u"CMainFrame", u"OnDockingPaneAction", [&] {
-        if (id == 0 || action != 0) {
+        if (id == 0) {
             return;
         }
-        const bool handles = !WyvNetPanes::IsExplorerPane(id);
+        if (action == 1) {
+            if (iExplorerPaneLink* explorer = WyvNetPanes::IsExplorerPane(id) ? m_explorerRouting->GetPaneById(id) : nullptr) {
+                explorer->EnsureFindListClosed();
+            }
+            return;
+        }
+        if (action != 0) {
+            return;
+        }
+        bool handles = !WyvNetPanes::IsExplorerPane(id);
+        if (id == WyvNetPanes::Help) {
+            const auto help = m_paneMap.find(id);
+            handles = help == m_paneMap.end() || help->second == nullptr || !help->second->IsShowingExplorerItemHelp();
+        }
         if (m_selectionHandles) {
             m_selectionHandles(handles);
         }

@@ -1,5 +1,6 @@
 // CMainFrame: the main toolbar with its scale and cache-size combos and the protocol search box, the scale commands,
 // the cache-size entry and the function keys that the parameter grids relay.
+#include <QtGui/QImage>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
 
@@ -32,7 +33,15 @@ void CMainFrame::OnToolbarReset(unsigned int toolbarId) {
     }
     kestrel::guardedCatch(u"CMainFrame", u"OnToolbarReset", [this] {
         m_mainToolBar->clear();
+        // Bitmap 779 holds the buttons' images and 780 their disabled forms, 16 pixels each, one
+        // for every button (the controls' ones unused) in order.
+        const QImage images(QStringLiteral(":/quillon/bitmaps/779.png"));
+        const QImage disabledImages(QStringLiteral(":/quillon/bitmaps/780.png"));
+        int image = -1;
         for (const toolbar::ToolbarButton& button : toolbar::MainToolbarButtons()) {
+            if (button.command != 0) {
+                ++image;
+            }
             if (button.command == 0) {
                 m_mainToolBar->addSeparator();
             } else if (button.command == toolbar::ScaleCombo) {
@@ -56,6 +65,10 @@ void CMainFrame::OnToolbarReset(unsigned int toolbarId) {
                     action->setText(QString::fromUtf16(button.title));
                 }
                 action->setToolTip(QString::fromUtf16(button.title));
+                if ((image + 1) * 16 <= images.width()) {
+                    action->setIcon(m_mainToolBar->KeyedIcon(images.copy(image * 16, 0, 16, 16),
+                                                             disabledImages.copy(image * 16, 0, 16, 16)));
+                }
                 m_mainToolBar->addAction(action);
             }
         }

@@ -14,3 +14,11 @@ QIcon CToolBarSetTransparency::KeyedIcon(const QImage& image) const {
     pixmap.setMask(pixmap.createMaskFromColor(QColor(m_transparent), Qt::MaskInColor));
     return QIcon(pixmap);
 }
+
+QIcon CToolBarSetTransparency::KeyedIcon(const QImage& image, const QImage& disabled) const {
+    QIcon icon = KeyedIcon(image);
+    QPixmap pixmap = QPixmap::fromImage(disabled);
+    pixmap.setMask(pixmap.createMaskFromColor(QColor(m_transparent), Qt::MaskInColor));
+    icon.addPixmap(pixmap, QIcon::Disabled);
+    return icon;
+}

@@ -18,6 +18,8 @@ public:
     QRgb GetTransparentColor() const { return m_transparent; }
     // The icon of an image keyed on the transparent colour.
     QIcon KeyedIcon(const QImage& image) const;
+    // The same with its own image for a disabled button.
+    QIcon KeyedIcon(const QImage& image, const QImage& disabled) const;
 
 private:
     QRgb m_transparent;

@@ -4,6 +4,7 @@
 #include <QtWidgets/QMdiArea>
 
 #include "ProtocolNode.h"
+#include "TabToolTip.h"
 #include "TaskBarCtrl.h"
 #include "WyvNetDoc.h"
 #include "WyvNetView.h"
@@ -26,6 +27,31 @@ const QWidget* FrameOf(const QWidget* widget) {
         }
     }
     return nullptr;
+}
+
+// The tooltip of a tab: the window's document title, or the protocol's path once it has one.
+kestrel::WideString ToolTipOf(const QWidget* window, const QString& title) {
+    return kestrel::guarded(u"CTaskBarCtrl", u"GetToolTipText", [&] {
+        TabToolTip::Facts facts;
+        facts.title = appframe::toWideString(title);
+        const auto* frame = qobject_cast<const appframe::ChildFrame*>(window);
+        appframe::Document* document = frame == nullptr ? nullptr : frame->document();
+        // A document that has no title yet (its window is being made) leaves the window's.
+        if (document != nullptr && !document->title().isEmpty()) {
+            facts.title = appframe::toWideString(document->title());
+        }
+        if (auto* doc = dynamic_cast<CWyvNetDoc*>(document)) {
+            facts.protocolDocument = true;
+            facts.comparison = doc->IsDiffDocument();
+            facts.savedSinceOpened = doc->IsSavedSinceOpen();
+            if (CProtocolNode* root = doc->GetRootNode()) {
+                facts.hasRoot = true;
+                facts.path = root->GetComponentPath();
+                facts.guid = root->GetGUID();
+            }
+        }
+        return TabToolTip::Compose(facts);
+    });
 }
 
 }  // namespace
@@ -81,6 +107,7 @@ void CWndTabs::Changed() {
 
 void CWndTabs::AddWindowTab(const QWidget* window, const QString& text) {
     const int index = m_model.InsertItem(m_model.GetItemCount(), appframe::toWideString(text), window);
+    m_model.SetItemToolTip(index, ToolTipOf(window, text));
     m_model.SetCurSel(index, false);
     Changed();
 }
@@ -133,7 +160,7 @@ void CWndTabs::onMDIUpdateFrameTitle(const QWidget* window, const QString& text)
         const int index = m_model.FindWindow(window);
         if (index >= 0) {
             m_model.SetItemText(index, CTaskBarModel::DisplayText(appframe::toWideString(text)));
-            m_model.SetItemToolTip(index, appframe::toWideString(text));
+            m_model.SetItemToolTip(index, ToolTipOf(window, text));
             Changed();
         }
     });
@@ -162,6 +189,12 @@ void CWndTabs::UpdateTabs() {
         const auto* window = static_cast<const QWidget*>(m_model.GetItem(i).window);
         const QWidget* owner = GroupOwnerOf(window);
         if (owner == nullptr) {
+            // A window of its own: its text and tooltip as its title now reads (a save may have
+            // given the protocol its path).
+            if (window != nullptr) {
+                m_model.SetItemText(i, CTaskBarModel::DisplayText(appframe::toWideString(window->windowTitle())));
+                m_model.SetItemToolTip(i, ToolTipOf(window, window->windowTitle()));
+            }
             ++i;
             continue;
         }
@@ -203,4 +236,9 @@ void CWndTabs::SetWindowsAdjacent(const QWidget* first, const QWidget* second) {
             UpdateTabs();
         }
     });
+}
+
+void CWndTabs::MoveItem(int from, int to) {
+    m_model.MoveItem(from, to);
+    Changed();
 }

@@ -41,6 +41,8 @@ public:
     void UpdateTabs();
     // Takes the window's tab away and files it again (alone or under its protocol).
     void RefileWindow(const QWidget* window, const QString& text);
+    // Moves a tab as the strip's MoveItem does (behind the tab at to when it lay before it).
+    void MoveItem(int from, int to);
     // Moves the second window's tab right behind the first's.
     void SetWindowsAdjacent(const QWidget* first, const QWidget* second);
 

@@ -1,6 +1,8 @@
 // iWyvNetCaptionPane and CPlaceholderPane: captioned program panes.
 #include "WyvNetCaptionPane.h"
 
+#include "PaneMessages.h"
+
 #include <QtWidgets/QDockWidget>
 
 #include "LinkNode.h"
@@ -65,4 +67,9 @@ CPlaceholderPane::CPlaceholderPane(int id, int defaultTabId, const char16_t* cla
     setObjectName(QString::fromUtf16(className) + QStringLiteral("%1").arg(id));
     setMinimumSize(80, 60);
     setFocusPolicy(Qt::StrongFocus);
+    // The messages the panes of these ids take once they come; until then the pane counts them.
+    if (appframe::Application* application = appframe::Application::instance()) {
+        application->dispatcher().onPost<PaneMessages::ConsoleUpdate>(this, [this](PaneMessages::ConsoleUpdate&) { ++m_consoleUpdates; });
+        application->dispatcher().onPost<PaneMessages::ReloadOnNextUse>(this, [this](PaneMessages::ReloadOnNextUse&) { ++m_reloadRequests; });
+    }
 }

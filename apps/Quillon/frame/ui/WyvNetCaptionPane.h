@@ -47,9 +47,14 @@ public:
     void ShowPaneContextMenu(const QPoint&) override { ++m_contextMenuRequests; }
     int GetLastShowNotice() const { return m_lastShowNotice; }
     int GetContextMenuRequests() const { return m_contextMenuRequests; }
+    // How many console updates (41443) and reload requests (32879) reached it.
+    int GetConsoleUpdates() const { return m_consoleUpdates; }
+    int GetReloadRequests() const { return m_reloadRequests; }
 
 private:
     const char16_t* m_className;
     int m_lastShowNotice = -1;
     int m_contextMenuRequests = 0;
+    int m_consoleUpdates = 0;
+    int m_reloadRequests = 0;
 };

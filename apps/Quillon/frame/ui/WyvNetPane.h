@@ -37,6 +37,9 @@ public:
     virtual bool SetLinkNode(CLinkNode* node);
     // The frame has just cleared its node.
     virtual bool ResetLinkNode() { return false; }
+    // The pane shows the help of an explorer item (the Help pane once it can): the diagram's
+    // selection handles stay hidden while it has the focus.
+    virtual bool IsShowingExplorerItemHelp() const { return false; }
 
     int GetHelpType() override;
     kestrel::WideString GetHelpTopic() override { return m_helpTopic; }

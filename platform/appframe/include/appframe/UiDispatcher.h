@@ -59,6 +59,13 @@ public:
         return postErased(target, std::type_index(typeid(Payload)), std::make_shared<Payload>(std::move(payload)));
     }
 
+    // UI thread. Hands payload to the target's handler of its type at once, as a window message that
+    // is sent rather than posted; nothing when the target or its handler is gone.
+    template <class Payload>
+    void send(Target target, Payload& payload) {
+        deliver(target, std::type_index(typeid(Payload)), &payload);
+    }
+
     // Any thread. Runs question on the UI thread and returns its answer; nothing when the wait ended
     // first (stop requested, dispatcher shut down) or the question threw (it is logged). On the UI
     // thread itself the question runs at once.

@@ -1,0 +1,217 @@
+// The main frame's routing to its panes offscreen: what a run and a change of session tell the
+// console and watch panes, the data-watch panes kept by the watch manager, the title with the
+// active protocol's working mode, and the comparison pane when a comparison window closes.
+#include <QtCore/QCoreApplication>
+#include <QtTest/QTest>
+#include <QtWidgets/QDockWidget>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <vector>
+
+#include "DataWatchMgr.h"
+#include "DocumentFixture.h"
+#include "MainFrame.h"
+#include "ServerList.h"
+#include "WyvNetCaptionPane.h"
+#include "WyvNetPaneTable.h"
+#include "appframe/Application.h"
+#include "appframe/ChildFrame.h"
+#include "appframe/DockingPanes.h"
+#include "appframe/DocumentTemplate.h"
+#include "appframe/MdiArea.h"
+#include "zqcore/Settings.h"
+
+namespace {
+
+namespace P = WyvNetPanes;
+using DocumentTest::FakeServices;
+
+// The application first: the panes take their messages through its dispatcher.
+class MainFramePanes : public testing::Test {
+protected:
+    MainFramePanes() {
+        std::filesystem::remove(zqSettings::GetFilePath());
+        frame.ShowMainWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    }
+    ~MainFramePanes() override { std::filesystem::remove(zqSettings::GetFilePath()); }
+    CPlaceholderPane* placeholder(int id) { return qobject_cast<CPlaceholderPane*>(frame.GetDockablePane(id)->widget()); }
+    static void deliverPosts() {
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
+
+    appframe::Application application{QStringList{QStringLiteral("quillon")}};
+    CMainFrame frame{QSize(1280, 1024)};
+};
+
+// A comparison document as the frame tells it apart.
+class PanesComparisonDoc : public CWyvNetDoc {
+public:
+    bool IsDiffDocument() const override { return true; }
+};
+
+}  // namespace
+
+TEST_F(MainFramePanes, ARunTellsTheConsoleAndShowsItOnlyWhenAsked) {
+    CPlaceholderPane* console = placeholder(P::DebugMessages);
+    ASSERT_NE(console, nullptr);
+    ASSERT_TRUE(frame.IsPaneClosed(P::DebugMessages)) << "hidden at start";
+
+    frame.UpdatePanes(0, 0x10);  // made when missing, told, not shown
+    deliverPosts();
+    EXPECT_EQ(console->GetConsoleUpdates(), 1);
+    EXPECT_TRUE(frame.IsPaneClosed(P::DebugMessages));
+
+    frame.UpdatePanes(0, 0x1);  // shown, then told
+    deliverPosts();
+    EXPECT_EQ(console->GetConsoleUpdates(), 2);
+    EXPECT_FALSE(frame.IsPaneClosed(P::DebugMessages));
+
+    frame.UpdatePanes(0, 0);  // no flag
+    frame.UpdatePanes(7, 0x11);  // no such what
+    deliverPosts();
+    EXPECT_EQ(console->GetConsoleUpdates(), 2);
+}
+
+TEST_F(MainFramePanes, AChangeOfSessionAsksTheWatchPanesToReloadAndTheAutoWatchPaneOnlyInFront) {
+    frame.PreNotifyPanes(3);
+    EXPECT_EQ(placeholder(P::AutoWatch)->GetReloadRequests(), 0) << "behind the Help tab";
+    for (int id = P::FirstWatch; id <= P::LastWatch; ++id) {
+        EXPECT_EQ(placeholder(id)->GetReloadRequests(), 1) << id << ": sent, not posted";
+    }
+    frame.ShowPane(P::AutoWatch, true);
+    frame.PreNotifyPanes(4);
+    frame.PreNotifyPanes(0);  // not a change of session
+    EXPECT_EQ(placeholder(P::AutoWatch)->GetReloadRequests(), 1);
+    EXPECT_EQ(placeholder(P::LastWatch)->GetReloadRequests(), 2);
+}
+
+TEST_F(MainFramePanes, TheWatchPanesAreTheWatchManagersAndJoinTheAutoWatchGroup) {
+    iWyvNetPane* second = frame.FindDataWatchPane(35512);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(frame.GetWyvNetPane(35512, P::PaneCreate), second) << "no second pane of the id";
+    EXPECT_EQ(frame.GetDataWatchMgr().Show(35512), second);
+    EXPECT_EQ(frame.FindDataWatchPane(35514), nullptr);
+    EXPECT_EQ(frame.CreateWatchPane(35510), nullptr);
+    const std::vector<int> group = frame.GetDocking().tabGroupOf(P::AutoWatch);
+    for (int id = P::FirstWatch; id <= P::LastWatch; ++id) {
+        EXPECT_NE(std::find(group.begin(), group.end(), id), group.end()) << id;
+        EXPECT_TRUE(frame.IsPaneClosed(id)) << id << " hidden at start";
+    }
+
+    frame.ShowPane(35511, false);
+    frame.ToggleAllWindowPanes();
+    EXPECT_TRUE(frame.IsPaneClosed(35511)) << "hidden with every other pane";
+    frame.ToggleAllWindowPanes();
+    EXPECT_FALSE(frame.IsPaneClosed(35511));
+}
+
+TEST(MainFrameWatchPanes, AWatchPaneWithoutAPaneToJoinIsDockedByItself) {
+    appframe::Application application{QStringList{QStringLiteral("quillon")}};
+    CMainFrame frame(QSize(1280, 1024), true);
+    ASSERT_NE(frame.CreateWatchPane(35512), nullptr);
+    EXPECT_NE(frame.GetDockablePane(35512), nullptr);
+    EXPECT_LE(frame.GetDocking().tabGroupOf(35512).size(), 1U);
+    ASSERT_NE(frame.CreateWatchPane(35511), nullptr) << "neither Auto Watch nor Jobs exists";
+    EXPECT_LE(frame.GetDocking().tabGroupOf(35511).size(), 1U) << "not with 35512";
+}
+
+TEST_F(MainFramePanes, WatchUpdatesFollowTheNodeUnlessSuppressed) {
+    CDataWatchMgr& watches = frame.GetDataWatchMgr();
+    const int before = watches.GetUpdateCount();
+    frame.SetLinkNode(nullptr);
+    frame.NotifyWatchWindows();
+    EXPECT_EQ(watches.GetUpdateCount(), before + 2);
+    EXPECT_FALSE(frame.IsWatchUpdateSuppressed()) << "cleared after each update";
+
+    frame.SetWatchUpdateSuppressed(true);
+    frame.SetLinkNode(nullptr);
+    frame.NotifyWatchWindows();
+    EXPECT_EQ(watches.GetUpdateCount(), before + 2);
+    EXPECT_TRUE(frame.IsWatchUpdateSuppressed());
+
+    watches.Update(3);  // a change of session does not move the watches
+    EXPECT_EQ(watches.GetUpdateCount(), before + 2);
+}
+
+namespace {
+
+// The frame with the protocol template on its area and a comparison template beside it.
+class MainFrameWindows : public testing::Test {
+protected:
+    MainFrameWindows() : frame(QSize(1280, 1024)), factory(frame.GetMdiArea()) {
+        std::filesystem::remove(zqSettings::GetFilePath());
+        CQNServerList::GetInstance().Append(services.connection.get());
+        CWyvNetDoc::SetNewDocumentCount(0);
+        frame.SetWorkingModeTextSource([this](CWyvNetDoc*) { return workingMode; });
+        frame.ShowMainWindow();
+        frame.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    }
+    ~MainFrameWindows() override {
+        frame.CloseWindows(false, false);
+        CQNServerList::GetInstance().Clear();
+        std::filesystem::remove(zqSettings::GetFilePath());
+    }
+    CWyvNetDoc* newDocument() {
+        return dynamic_cast<CWyvNetDoc*>(
+            factory.GetWyvNetDocTemplate(CWyvNetDocTemplateFactory::ProtocolTemplateId)->OpenDocumentFile(appframe::OpenRequest(), true));
+    }
+    appframe::ChildFrame* newComparison() {
+        appframe::Document* doc = comparisons.OpenDocumentFile(appframe::OpenRequest(), true);
+        return doc == nullptr ? nullptr : qobject_cast<appframe::ChildFrame*>(doc->views().front()->parentWidget());
+    }
+
+    FakeServices services;
+    CMainFrame frame;
+    CWyvNetDocTemplateFactory factory;
+    appframe::DocumentTemplate comparisons{QStringLiteral("Comparison"),
+                                           appframe::documentClasses<PanesComparisonDoc, appframe::ChildFrame, CWyvNetView>(),
+                                           frame.GetMdiArea()};
+    kestrel::WideString workingMode;
+};
+
+}  // namespace
+
+TEST_F(MainFrameWindows, TheTitleShowsTheWorkingModeAndTheDocumentOfAWindowNotMaximised) {
+    frame.OnUpdateFrameTitle(true);
+    EXPECT_EQ(frame.windowTitle(), "Quillon") << "no window";
+    CWyvNetDoc* doc = newDocument();
+    ASSERT_NE(doc, nullptr);
+    workingMode = u"design";
+    appframe::ChildFrame* child = frame.GetMdiArea().frames().front();
+    child->showMaximized();
+    frame.UpdateFrameForWorkingMode();
+    EXPECT_EQ(frame.windowTitle(), "Quillon [design]") << "a maximised window's title is the platform's";
+    child->showNormal();
+    frame.OnUpdateFrameTitle(true);
+    EXPECT_EQ(frame.windowTitle(), "Quillon [design] - " + doc->title());
+    frame.OnUpdateFrameTitle(false);
+    EXPECT_EQ(frame.windowTitle(), "Quillon [design]");
+    workingMode = u"";
+    frame.OnUpdateFrameTitle(true);
+    EXPECT_EQ(frame.windowTitle(), "Quillon - " + doc->title());
+}
+
+TEST_F(MainFrameWindows, AComparisonShowsNoWorkingModeAndItsCloseHidesTheComparisonPaneUnlessAnotherFollows) {
+    workingMode = u"design";
+    appframe::ChildFrame* first = newComparison();
+    ASSERT_NE(first, nullptr);
+    first->showNormal();
+    frame.OnUpdateFrameTitle(true);
+    EXPECT_EQ(frame.windowTitle().indexOf("[design]"), -1) << frame.windowTitle().toStdString();
+
+    frame.ShowPane(P::ProtocolComparison, false);
+    appframe::ChildFrame* second = newComparison();
+    ASSERT_NE(second, nullptr);
+    frame.NotifyMDIWndClose(first);
+    EXPECT_FALSE(frame.IsPaneClosed(P::ProtocolComparison)) << "a comparison stays active";
+    newDocument();
+    frame.NotifyMDIWndClose(second);
+    EXPECT_TRUE(frame.IsPaneClosed(P::ProtocolComparison));
+    frame.ShowPane(P::ProtocolComparison, false);
+    frame.NotifyMDIWndClose(nullptr);
+    EXPECT_FALSE(frame.IsPaneClosed(P::ProtocolComparison));
+}

@@ -1,0 +1,32 @@
+// CMainFrame: the window's title, which follows the active window and its protocol's working mode.
+#include "FrameTitle.h"
+#include "MainFrame.h"
+#include "WyvNetDoc.h"
+#include "appframe/ChildFrame.h"
+#include "appframe/Document.h"
+#include "appframe/MdiArea.h"
+#include "appframe/Text.h"
+#include "kestrelCore/CatchProtocol.h"
+
+void CMainFrame::OnUpdateFrameTitle(bool addToTitle) {
+    kestrel::guardedCatch(u"CMainFrame", u"OnUpdateFrameTitle", [&] {
+        FrameTitle::Parts parts;
+        // The first child of the area is the one in front.
+        const QList<QMdiSubWindow*> windows = m_mdiArea->subWindowList(QMdiArea::StackingOrder);
+        auto* child = windows.isEmpty() ? nullptr : qobject_cast<appframe::ChildFrame*>(windows.back());
+        if (child != nullptr) {
+            auto* doc = dynamic_cast<CWyvNetDoc*>(child->document());
+            if (doc != nullptr && !doc->IsDiffDocument() && m_workingModeText) {
+                parts.workingModeText = m_workingModeText(doc);
+            }
+            parts.hasChild = addToTitle;
+            parts.childMaximised = child->isMaximized();
+            parts.documentTitle = appframe::toWideString(child->document() != nullptr ? child->document()->title() : child->windowTitle());
+        }
+        setWindowTitle(appframe::toQString(FrameTitle::Compose(parts)));
+    });
+}
+
+void CMainFrame::UpdateFrameForWorkingMode() {
+    kestrel::guarded(u"CMainFrame", u"UpdateFrameForWorkingMode", [this] { OnUpdateFrameTitle(true); });
+}
