@@ -12,6 +12,7 @@
 #include "ParameterRowRules.h"
 #include "PropertyGridView.h"
 #include "RowHandlerDispatch.h"
+#include "Xylem/ComponentInfo.h"
 #include "RowHandlerRules.h"
 #include "ScriptEditorRules.h"
 #include "appframe/Text.h"
@@ -23,6 +24,7 @@
 #include "kestrelCore/TextLists.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "zqParser/ImplementationOptions.h"
+#include "zqParser/ParameterCollection.h"
 
 namespace {
 
@@ -296,6 +298,14 @@ bool CParamPropertyGridBase::DoCustomTypeDlg(grids::PropertyGridItem* item, cons
             request.value = value;
         }
         request.node = node;
+        // A complex type edits the parameter with its sub-parameters in a copy of their own.
+        kestrel::Ptr<CParameterCollection> complex;
+        kestrel::iParameterCollection* own = rowParameterCollectionOf(GetPropertyCollection());
+        if (kestrel::CComponentInfo::isCustomComplexParamType(type) && own != nullptr) {
+            complex = kestrel::Ptr<CParameterCollection>(CParameterCollection::newInstance());
+            ParameterUtil::CopyParameter(name.c_str(), own, complex.get());
+            request.complexParameters = complex.get();
+        }
         griddialogs::CustomTypeResult result;
         if (!GetGridDialogProvider().EditCustomType(request, result)) {
             return;
