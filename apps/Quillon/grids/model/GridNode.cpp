@@ -46,3 +46,5 @@ bool iGridNode::IsProtocolNode() { return false; }
 bool iGridNode::IsSubprotocolWithoutDocument() { return false; }
 
 void iGridNode::GetInformationFacts(bool&, kestrel::WideString&, kestrel::WideString&, int&, kestrel::WideString&) {}
+
+kestrel::WideString iGridNode::GetDisplayName() { return kestrel::WideString(u""); }

@@ -82,6 +82,9 @@ public:
     // collection is then the node's); true when it did.
     virtual bool WasSubprotocolShortcut();
 
+    // The node's display name, which the grids' dialog titles begin with: empty.
+    virtual kestrel::WideString GetDisplayName();
+
     // ---- What the information and debug grids show of the node.
     // A protocol or subprotocol node (its information rows have no upgrade button): false.
     virtual bool IsProtocolNode();

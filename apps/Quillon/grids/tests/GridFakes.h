@@ -70,8 +70,10 @@ public:
     kestrel::Ptr<CQNServerConnection> GetServerConnection() override { return nullptr; }
     iGridDocument* GetDocument() override { return document; }
     iGridDocument* GetProtocolDocument() override { return protocolDocument; }
+    kestrel::WideString GetDisplayName() override { return displayName; }
 
     kestrel::Ptr<CParameterCollection> parameters;
+    kestrel::WideString displayName{u"Chart"};
     bool inDiffView = false;
     bool allowScripts = true;
     iGridDocument* document = nullptr;

@@ -39,3 +39,5 @@ void CLinkGridNode::GetInformationFacts(bool&, kestrel::WideString&, kestrel::Wi
     localId = component != nullptr ? component->getLocalID(false) : -1;
     runtimeId = m_node.GetRuntimeID();
 }
+
+kestrel::WideString CLinkGridNode::GetDisplayName() { return m_node.GetDisplayName(); }

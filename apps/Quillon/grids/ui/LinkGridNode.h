@@ -20,6 +20,7 @@ public:
     void NotifyParamValueChanged(kestrel::iProperty* property) override;
     bool AllowDynamicParameterScript(const kestrel::iParameter* parameter, int kind) override;
     kestrel::Ptr<CQNServerConnection> GetServerConnection() override;
+    kestrel::WideString GetDisplayName() override;
     iGridDocument* GetDocument() override;
     iGridDocument* GetProtocolDocument() override { return nullptr; }
     void RefreshIcon() override;

@@ -67,6 +67,10 @@ int CParamPropertyGridBase::OnGridNotify(int code, grids::PropertyGridItem* item
         }
         return 0;
     }
+    if (code == grids::InplaceButtonDown) {
+        Handle(u"OnGridNotify", [&] { OnInplaceButton(item); });
+        return 0;
+    }
     return CPropertyGridBase::OnGridNotify(code, item);
 }
 

@@ -9,6 +9,7 @@
 
 #include "ParamContextMenu.h"
 #include "ParamUndo.h"
+#include "RowHandlerDispatch.h"
 #include "PropertyGridBase.h"
 
 class CInplaceGridEdit;
@@ -94,6 +95,26 @@ public:
     // A command chosen from the menu: collapse and expand here; the others are announced.
     virtual void OnMenuCommand(int command);
 
+    // ---- The row's "..." button (notification 5): the handler of the parameter's type runs its
+    // dialog through the dialog provider (griddialogs) and writes the result in one undo step.
+    void OnInplaceButton(grids::PropertyGridItem* item);
+    void SourceOrDestinationDLG(grids::PropertyGridItem* item, bool clientSide, bool folder);
+    void ColorDialog(grids::PropertyGridItem* item);
+    void DoMultiSelectDlg(grids::PropertyGridItem* item);
+    // Both answer true when they changed the parameter and the grid must be refreshed.
+    bool DoCustomTypeDlg(grids::PropertyGridItem* item, const char16_t* type);
+    bool SeriesEditorDialog(grids::PropertyGridItem* item);
+    void DoTextDlg(grids::PropertyGridItem* item, const char16_t* captionText);
+    void DoExpressionScriptType(grids::PropertyGridItem* item);
+    // After a dialog changed a parameter: the node hears it, its icon and help follow, the rows
+    // are rebuilt.
+    void RefreshAfterParameterChange(kestrel::iProperty* property);
+    // Legal values no longer enforced and made the parallel-processing servers with the current
+    // values.
+    void BuildParallelProcessingServerList(kestrel::iProperty* property);
+    // The parallel-processing servers known to the client: none until the server list offers them.
+    virtual kestrel::Array<kestrel::WideString> ParallelProcessingServers();
+
 Q_SIGNALS:
     void menuCommand(int command);
 
@@ -111,6 +132,12 @@ public:
 
 private:
     class WriteView;
+    bool RunRowHandler(grids::PropertyGridItem* item, const rowhandlers::Choice& choice, const char16_t* type);
+    kestrel::WideString DialogTitle(const kestrel::WideString& item) const;
+    int SeriesTabMode(kestrel::iParameter* parameter) const;
+    void ShowWritten(const kestrel::WideString& name, kestrel::iProperty* written);
+    void WriteScriptText(grids::PropertyGridItem* item, const kestrel::WideString& name, const kestrel::WideString& text,
+                         bool flagsFollowText, bool recordUndo);
     int OnRightClick(grids::PropertyGridItem* item);
     kestrel::Ptr<kestrel::iPropertyCollection> m_legalTypes;
 

@@ -1,0 +1,263 @@
+// The row buttons of a parameter grid on the kit, offscreen, with a scripted dialog provider: the
+// handler each type reaches, what it hands its dialog and what it writes back in which undo steps.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "GridDialogProvider.h"
+#include "GridFakes.h"
+#include "GridItemFlags.h"
+#include "ParamPropertyGrid.h"
+#include "ServerList.h"
+#include "appframe/Text.h"
+#include "kestrel/iProperty.h"
+#include "zqParser/ParameterCollection.h"
+
+namespace {
+
+// Records each dialog asked for and answers as the test scripted it.
+class ScriptedDialogs : public griddialogs::iGridDialogProvider {
+public:
+    ScriptedDialogs() { griddialogs::SetGridDialogProvider(this); }
+    ~ScriptedDialogs() override { griddialogs::SetGridDialogProvider(nullptr); }
+    ScriptedDialogs(const ScriptedDialogs&) = delete;
+    ScriptedDialogs& operator=(const ScriptedDialogs&) = delete;
+
+    bool ChooseServerFiles(const griddialogs::FileChoiceRequest& request, griddialogs::FileChoiceResult& result) override {
+        calls.push_back("files");
+        files = request;
+        result.paths = paths;
+        result.keepProperties = keep;
+        return ok;
+    }
+    bool ChooseColor(const griddialogs::ColorRequest& request, kestrel::WideString& chosen) override {
+        calls.push_back("color:" + gridtest::narrow(request.title.c_str()));
+        chosen = color;
+        return ok;
+    }
+    bool MultiSelect(const griddialogs::MultiSelectRequest&, griddialogs::Texts& selected) override {
+        calls.push_back("multiselect");
+        selected = paths;
+        return ok;
+    }
+    bool MultiValue(const griddialogs::MultiSelectRequest&, griddialogs::Texts& values) override {
+        calls.push_back("multivalue");
+        values = paths;
+        return ok;
+    }
+    bool EditCustomType(const griddialogs::CustomTypeRequest& request, griddialogs::CustomTypeResult& result) override {
+        calls.push_back("custom:" + gridtest::narrow(request.type.c_str()));
+        result.value = color;
+        result.displayText = display;
+        return ok;
+    }
+    bool EditSeries(const griddialogs::SeriesRequest&, griddialogs::SeriesResult& result) override {
+        calls.push_back("series");
+        result = series;
+        return ok;
+    }
+    bool EditText(const griddialogs::TextRequest& request, kestrel::WideString& text) override {
+        calls.push_back("text:" + gridtest::narrow(request.caption.c_str()));
+        text = color;
+        return ok;
+    }
+    bool EditExpression(const griddialogs::ExpressionRequest& request, griddialogs::ExpressionResult& result) override {
+        calls.push_back("expression:" + std::to_string(request.tab) + ":" + gridtest::narrow(request.label.c_str()) +
+                        (request.python ? ":python" : "") + (request.vbScript ? ":vbscript" : ""));
+        result = expression;
+        return ok;
+    }
+
+    bool ok = true;
+    std::vector<std::string> calls;
+    griddialogs::FileChoiceRequest files;
+    griddialogs::Texts paths;
+    kestrel::WideString keep;
+    kestrel::WideString color;
+    kestrel::WideString display;
+    griddialogs::SeriesResult series;
+    griddialogs::ExpressionResult expression;
+};
+
+class RowButtons : public ::testing::Test {
+protected:
+    void SetUp() override {
+        CQNServerList::GetInstance().Append(primary.get());
+        node.document = &document;
+    }
+    void TearDown() override { CQNServerList::GetInstance().Clear(); }
+
+    CParameter& add(const char16_t* name, const char16_t* type, const char16_t* value = u"") {
+        CParameter& parameter = node.param(name);
+        parameter.setType(type);
+        parameter.setValue(value);
+        return parameter;
+    }
+    void load() {
+        grid.SetLinkNode(&node);
+        grid.LoadGrid();
+    }
+    // Presses the row's button as the kit reports it.
+    void press(const char16_t* caption) {
+        grids::PropertyGridItem* row = grid.findItem(appframe::toQString(caption));
+        ASSERT_NE(row, nullptr) << gridtest::narrow(caption);
+        grid.NotifyOwner(grids::InplaceButtonDown, row);
+    }
+    std::string rowText(const char16_t* caption) {
+        grids::PropertyGridItem* row = grid.findItem(appframe::toQString(caption));
+        return row != nullptr ? row->value().toStdString() : "<no row>";
+    }
+    std::string valueOf(const char16_t* name) {
+        kestrel::WideString text;
+        node.parameters->get(name)->getValue().findString(text);
+        return gridtest::narrow(text.c_str());
+    }
+    static griddialogs::Texts list(std::initializer_list<const char16_t*> items) {
+        griddialogs::Texts texts;
+        for (const char16_t* item : items) {
+            texts.add(kestrel::WideString(item));
+        }
+        return texts;
+    }
+
+    kestrel::Ptr<CQNServerConnection> primary{CQNServerConnection::newInstance()};
+    gridtest::ScriptedServices services{false};
+    gridtest::FakeDocument document;
+    gridtest::FakeNode node;
+    ScriptedDialogs dialogs;
+    CParamPropertyGrid grid{0};
+};
+
+TEST_F(RowButtons, ASourceRowChoosesFilesFillsKeepPropertiesInOneStep) {
+    add(u"Source", u"URLType", u"a/x,b/y");
+    add(u"Keep Properties", u"StringType");
+    load();
+    dialogs.paths = list({u"userdata:/one.csv", u"userdata:/two.csv"});
+    dialogs.keep = u"name,age";
+    press(u"Source");
+    ASSERT_EQ(dialogs.calls, std::vector<std::string>{"files"});
+    EXPECT_EQ(dialogs.files.kind, rowhandlers::FileChoice::SourcesWithNode);
+    EXPECT_EQ(gridtest::narrow(dialogs.files.startLocation.c_str()), "a\\x");
+    EXPECT_EQ(dialogs.files.selection.getSize(), 2u);
+    EXPECT_FALSE(dialogs.files.clientSide);
+    EXPECT_EQ(rowText(u"Source"), "userdata:/one.csv,userdata:/two.csv");
+    EXPECT_EQ(valueOf(u"Source"), "userdata:/one.csv,userdata:/two.csv");
+    EXPECT_EQ(rowText(u"Keep Properties"), "name,age");
+    EXPECT_EQ(valueOf(u"Keep Properties"), "name,age");
+    EXPECT_EQ(document.snapshots, std::vector<std::string>{"Edit Parameter \"Source\""});
+    EXPECT_EQ(document.ends, std::vector<std::string>{"Edit Parameter \"Source\""});
+}
+
+TEST_F(RowButtons, ACancelledOrRefusedChoiceWritesNothing) {
+    add(u"Destination", u"ClientDirectoryType", u"old");
+    load();
+    dialogs.ok = false;
+    press(u"Destination");
+    EXPECT_EQ(dialogs.files.kind, rowhandlers::FileChoice::Directory);
+    EXPECT_TRUE(dialogs.files.clientSide);
+    dialogs.ok = true;
+    dialogs.paths = list({u"new"});
+    document.running = true;
+    press(u"Destination");
+    EXPECT_EQ(valueOf(u"Destination"), "old");
+    EXPECT_TRUE(document.snapshots.empty());
+}
+
+TEST_F(RowButtons, EachTypeReachesItsDialogAndUnlistedOnesNone) {
+    add(u"Shade", u"ColorType", u"Red");
+    add(u"Notes", u"TextType");
+    add(u"Virtual", u"LinkTextURLType");
+    add(u"Plain", u"StringType");
+    add(u"Many", u"StringType").setFlags(CParameter::FLAG_VISIBLE | 4);
+    CParameter& picks = add(u"Picks", u"StringType");
+    picks.setFlags(CParameter::FLAG_VISIBLE | 4);
+    picks.setLegalValues(list({u"a", u"b"}));
+    load();
+    dialogs.color = u"Blue";
+    dialogs.paths = list({u"a"});
+    for (const char16_t* caption : {u"Shade", u"Notes", u"Virtual", u"Plain", u"Many", u"Picks"}) {
+        press(caption);
+    }
+    EXPECT_EQ(dialogs.calls, (std::vector<std::string>{"color:Chart - Shade", "text:Notes",
+                                                       "text:Text content for the virtual URL", "multivalue",
+                                                       "multiselect"}));
+    // The colour row shows the dialog's own text.
+    EXPECT_EQ(rowText(u"Shade"), "Blue");
+    EXPECT_EQ(valueOf(u"Shade"), "Blue");
+}
+
+TEST_F(RowButtons, ASeriesIsRebuiltWithExactlyTheNewMembers) {
+    CParameter& series = add(u"Series", u"GroupType");
+    series.addMember(u"Series 1");
+    series.addMember(u"Old");
+    add(u"Series 1", u"StringType");
+    add(u"Old", u"StringType");
+    load();
+    kestrel::Ptr<CParameterCollection> working(CParameterCollection::newInstance());
+    for (const char16_t* name : {u"Series 1", u"Series 2", u"Series 3", u"Series 4"}) {
+        working->declare(name)->setFlags(CParameter::FLAG_VISIBLE);
+    }
+    dialogs.series.baseName = u"Series";
+    dialogs.series.count = 3;
+    dialogs.series.members = kestrel::Ptr<kestrel::iPropertyCollection>(working.get());
+    grids::PropertyGridItem* row = grid.findItem(QStringLiteral("Series"));
+    ASSERT_NE(row, nullptr);
+    EXPECT_TRUE(grid.SeriesEditorDialog(row));
+    kestrel::Array<kestrel::WideString> members;
+    series.getMembers(members);
+    std::vector<std::string> names;
+    for (std::uint32_t i = 0; i < members.getSize(); ++i) {
+        names.push_back(gridtest::narrow(members[i].c_str()));
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"Series 1", "Series 2", "Series 3"}));
+    EXPECT_EQ(node.parameters->find(u"Old"), nullptr);
+    EXPECT_EQ(node.parameters->find(u"Series 4"), nullptr);
+    EXPECT_EQ(document.snapshots, std::vector<std::string>{"Edit Parameter \"Series\""});
+}
+
+TEST_F(RowButtons, ACustomTypeWithAnEmptyDisplayTextDropsTheStoredOne) {
+    add(u"Look", u"MyType", u"v");
+    node.parameters->get(u"Look")->getInfo()->getMetaData()->define(u"DisplayParamValue", u"shown", 0);
+    load();
+    dialogs.color = u"w";
+    EXPECT_TRUE(grid.DoCustomTypeDlg(grid.findItem(QStringLiteral("Look")), u"MyType"));
+    EXPECT_EQ(dialogs.calls, std::vector<std::string>{"custom:MyType"});
+    EXPECT_EQ(valueOf(u"Look"), "w");
+    const kestrel::iPropertyCollection* metadata = node.parameters->get(u"Look")->getInfo()->findMetaData();
+    EXPECT_TRUE(metadata == nullptr || metadata->find(u"DisplayParamValue") == nullptr);
+}
+
+TEST_F(RowButtons, AnExpressionWithBothPartnersIsOneEditorAndOneStep) {
+    add(u"Initial Expression", u"ExpressionType", u"i");
+    add(u"Expression", u"ExpressionType", u"m");
+    add(u"Final Expression", u"ExpressionType", u"f");
+    load();
+    dialogs.expression.changeMask = 1;
+    dialogs.expression.main = u"m2\nmore";
+    dialogs.expression.initial = u"i2";
+    dialogs.expression.final = u"f2";
+    press(u"Expression");
+    EXPECT_EQ(dialogs.calls, std::vector<std::string>{"expression:1:KestrelScript"});
+    EXPECT_EQ(valueOf(u"Expression"), "m2\nmore");
+    EXPECT_EQ(valueOf(u"Initial Expression"), "i2");
+    EXPECT_EQ(valueOf(u"Final Expression"), "f2");
+    EXPECT_EQ(document.snapshots, std::vector<std::string>{"Edit Parameter Expression"});
+    // The multi-line text takes the edit box away from its row.
+    EXPECT_EQ(grid.findItem(QStringLiteral("Expression"))->flags() & gridflags::Edit, 0u);
+}
+
+TEST_F(RowButtons, ScriptsOpenInTheirLanguageAndAloneWithoutPartners) {
+    add(u"Script", u"ScriptType", u"s");
+    add(u"Script Language", u"StringType", u"python");
+    load();
+    dialogs.expression.changeMask = 0;  // closed without saving: nothing written
+    press(u"Script");
+    node.param(u"Script Language").setValue(u"Ruby");
+    press(u"Script");
+    EXPECT_EQ(dialogs.calls, (std::vector<std::string>{"expression:-1:Script:python", "expression:-1:Script"}));
+    EXPECT_EQ(valueOf(u"Script"), "s");
+    EXPECT_TRUE(document.snapshots.empty());
+}
+
+}  // namespace

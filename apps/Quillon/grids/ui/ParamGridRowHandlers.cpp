@@ -1,0 +1,490 @@
+// CParamPropertyGridBase's row handlers: the "..." button of a row (notification 5) chooses the
+// handler of its parameter's type, which runs that dialog through the dialog provider and writes
+// the result inside one undo step.
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QTreeView>
+
+#include "GridDialogProvider.h"
+#include "GridItemFlags.h"
+#include "GridParameterServices.h"
+#include "ParamPropertyGrid.h"
+#include "ParameterNaming.h"
+#include "ParameterRowRules.h"
+#include "PropertyGridView.h"
+#include "RowHandlerDispatch.h"
+#include "Xylem/ComponentInfo.h"
+#include "RowHandlerRules.h"
+#include "ScriptEditorRules.h"
+#include "appframe/Text.h"
+#include "kestrel/CText.h"
+#include "kestrel/Constants.h"
+#include "kestrel/ParameterReferences.h"
+#include "kestrel/iParameter.h"
+#include "kestrel/iProperty.h"
+#include "kestrelCore/TextLists.h"
+#include "kestrelCore/CatchProtocol.h"
+#include "zqParser/ImplementationOptions.h"
+#include "zqParser/ParameterCollection.h"
+
+namespace {
+
+using griddialogs::GetGridDialogProvider;
+
+kestrel::WideString rowWide(const QString& text) { return appframe::toWideString(text); }
+
+kestrel::iParameter* rowParameterOf(kestrel::iProperty* property) {
+    return property == nullptr ? nullptr
+                               : static_cast<kestrel::iParameter*>(property->getAs(kestrel::iParameter::Tag()));
+}
+
+kestrel::iGroupParameter* rowGroupOf(kestrel::iProperty* property) {
+    return property == nullptr
+               ? nullptr
+               : static_cast<kestrel::iGroupParameter*>(property->getAs(kestrel::iGroupParameter::Tag()));
+}
+
+kestrel::iParameterCollection* rowParameterCollectionOf(kestrel::iPropertyCollection* collection) {
+    return collection == nullptr ? nullptr
+                                 : static_cast<kestrel::iParameterCollection*>(
+                                       collection->getAs(kestrel::iParameterCollection::Tag()));
+}
+
+// The first value's text (of a list, its first item); empty without one.
+kestrel::WideString rowFirstText(const kestrel::iProperty* property) {
+    kestrel::WideString text(u"");
+    if (property != nullptr) {
+        property->getValue().findString(text);
+    }
+    return text.isNull() ? kestrel::WideString(u"") : text;
+}
+
+kestrel::Array<kestrel::WideString> rowAllTexts(const kestrel::iProperty* property) {
+    kestrel::Array<kestrel::WideString> texts;
+    if (property != nullptr) {
+        property->getValue().getArray(texts);
+    }
+    return texts;
+}
+
+kestrel::Array<kestrel::WideString> rowOneText(const kestrel::WideString& text) {
+    kestrel::Array<kestrel::WideString> texts;
+    texts.add(text);
+    return texts;
+}
+
+const char16_t* rowTypeOf(const kestrel::iParameter* parameter) {
+    return parameter != nullptr && parameter->getType() != nullptr ? parameter->getType() : u"";
+}
+
+}  // namespace
+
+void CParamPropertyGridBase::OnInplaceButton(grids::PropertyGridItem* item) {
+    if (item == nullptr) {
+        return;
+    }
+    RefreshConstraints(item);
+    const kestrel::WideString caption = rowWide(item->caption());
+    kestrel::iParameter* parameter = rowParameterOf(FindProperty(item));
+    if (parameter == nullptr) {
+        return;
+    }
+    const paramrows::RowFacts row = paramrows::CollectRowFacts(*parameter, GetLinkNode());
+    rowhandlers::TypeFacts facts;
+    facts.type = row.type;
+    facts.primaryCustomType = row.customType;
+    facts.series = row.seriesType;
+    facts.linkType = row.linkType;
+    facts.multiValued = row.multiValued;
+    const rowhandlers::Choice choice = rowhandlers::ChooseHandler(facts);
+    const bool changed = RunRowHandler(item, choice, row.type.c_str());
+    // The row may be gone after a result handler: only the caption is used from here on.
+    if (choice.hasResult && changed) {
+        CPropertyGridStateKeeper keeper(this);
+        kestrel::iProperty* property = HasLinkNode() ? Core().FindProperty(caption.c_str()) : nullptr;
+        if (property != nullptr) {
+            RefreshAfterParameterChange(property);
+        } else {
+            LoadGrid();
+        }
+    }
+    view()->setFocus();
+}
+
+bool CParamPropertyGridBase::RunRowHandler(grids::PropertyGridItem* item, const rowhandlers::Choice& choice,
+                                           const char16_t* type) {
+    using rowhandlers::Handler;
+    switch (choice.handler) {
+    case Handler::CustomType:
+        return DoCustomTypeDlg(item, type);
+    case Handler::SourceOrDestination:
+        SourceOrDestinationDLG(item, choice.clientSide, choice.folder);
+        return false;
+    case Handler::ExpressionScript:
+        DoExpressionScriptType(item);
+        return false;
+    case Handler::Text:
+        DoTextDlg(item, choice.captionText.isEmpty() ? nullptr : choice.captionText.c_str());
+        return false;
+    case Handler::SeriesEditor:
+        return SeriesEditorDialog(item);
+    case Handler::Color:
+        ColorDialog(item);
+        return false;
+    case Handler::MultiSelect:
+        DoMultiSelectDlg(item);
+        return false;
+    default:
+        // The dialogs of the other kinds are not part of the designer yet: their buttons do nothing.
+        return false;
+    }
+}
+
+void CParamPropertyGridBase::RefreshAfterParameterChange(kestrel::iProperty* property) {
+    NotifyParamChanged(property);
+    iGridNode* node = GetLinkNode();
+    if (node != nullptr && HasLinkNode()) {
+        node->RefreshIcon();
+        ShowParameterHelp(property, node);
+    }
+    LoadGrid();
+}
+
+kestrel::WideString CParamPropertyGridBase::DialogTitle(const kestrel::WideString& item) const {
+    iGridNode* node = GetLinkNode();
+    const kestrel::WideString name = node != nullptr ? node->GetDisplayName() : kestrel::WideString();
+    return rowhandlers::DialogTitle(node != nullptr ? name.c_str() : nullptr, item.c_str());
+}
+
+void CParamPropertyGridBase::SourceOrDestinationDLG(grids::PropertyGridItem* item, bool clientSide, bool folder) {
+    Handle(u"SourceOrDestinationDLG", [&] {
+        const kestrel::WideString name = rowWide(item->caption());
+        kestrel::iProperty* property = FindProperty(item);
+        kestrel::iParameter* parameter = rowParameterOf(property);
+        if (parameter == nullptr) {
+            return;
+        }
+        griddialogs::FileChoiceRequest request;
+        const kestrel::Ptr<CQNServerConnection> connection = GetServerConnection();
+        request.connection = connection.get();
+        request.clientSide = clientSide;
+        request.selection = rowhandlers::StartLocations(rowFirstText(property).c_str());
+        if (request.selection.getSize() != 0) {
+            request.startLocation = request.selection[0];
+        }
+        request.kind = rowhandlers::ChooseFileDialog(name.c_str(), rowTypeOf(parameter), folder, GetLinkNode() != nullptr);
+        request.node = request.kind == rowhandlers::FileChoice::SourcesWithNode ? GetLinkNode() : nullptr;
+        griddialogs::FileChoiceResult result;
+        if (!GetGridDialogProvider().ChooseServerFiles(request, result)) {
+            return;
+        }
+        UndoCommand step(CanUndoEdits() ? GetLinkNode() : nullptr, name.c_str());
+        if (!step.MayProceed()) {
+            return;
+        }
+        const kestrel::WideString joined = kestrel::util::multipleStringsToSingleString(result.paths, u",");
+        item->setValue(appframe::toQString(joined.c_str()));
+        SetPropertyValues(name.c_str(), rowOneText(joined), false);
+        grids::PropertyGridItem* keepRow = findItem(appframe::toQString(VLT_KeepProperties));
+        if (kestrel::compareNoCase(name.c_str(), VLT_Source) == 0 && keepRow != nullptr) {
+            keepRow->setValue(appframe::toQString(result.keepProperties.c_str()));
+            if (kestrel::iProperty* keep = Core().FindProperty(VLT_KeepProperties)) {
+                keep->setValue(result.keepProperties.c_str() != nullptr ? result.keepProperties.c_str() : u"");
+            }
+        }
+    });
+}
+
+void CParamPropertyGridBase::ColorDialog(grids::PropertyGridItem* item) {
+    Handle(u"ColorDialog", [&] {
+        const kestrel::WideString name = rowWide(item->caption());
+        kestrel::iProperty* property = FindProperty(item);
+        if (property == nullptr) {
+            return;
+        }
+        griddialogs::ColorRequest request;
+        const kestrel::Ptr<CQNServerConnection> connection = GetServerConnection();
+        request.connection = connection.get();
+        request.color = rowFirstText(property);
+        request.title = DialogTitle(name);
+        kestrel::WideString color;
+        if (!GetGridDialogProvider().ChooseColor(request, color)) {
+            return;
+        }
+        SetPropertyValues(name.c_str(), rowOneText(color), true);
+        // The row shows the dialog's own colour text, not the stored value's display form.
+        if (grids::PropertyGridItem* row = findItem(appframe::toQString(name.c_str()))) {
+            row->setValue(appframe::toQString(color.c_str()));
+        }
+    });
+}
+
+void CParamPropertyGridBase::DoMultiSelectDlg(grids::PropertyGridItem* item) {
+    Handle(u"DoMultiSelectDlg", [&] {
+        const kestrel::WideString name = rowWide(item->caption());
+        kestrel::iProperty* property = FindProperty(item);
+        kestrel::iParameter* parameter = rowParameterOf(property);
+        if (parameter == nullptr) {
+            return;
+        }
+        const bool editBox = (item->flags() & gridflags::Edit) != 0;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        struct CursorBack {
+            ~CursorBack() { QApplication::restoreOverrideCursor(); }
+        } cursorBack;
+        const bool serverList = kestrel::compareNoCase(name.c_str(), VLT_ParallelProcessingServerList) == 0;
+        if (serverList) {
+            BuildParallelProcessingServerList(property);
+        }
+        griddialogs::MultiSelectRequest request;
+        request.property = property;
+        request.legalValues = parameter->getLegalValues();
+        request.selected = rowAllTexts(property);
+        kestrel::Array<kestrel::WideString> chosen;
+        const bool freeList = !serverList && request.legalValues.getSize() == 0;
+        const bool confirmed = freeList ? GetGridDialogProvider().MultiValue(request, chosen)
+                                        : GetGridDialogProvider().MultiSelect(request, chosen);
+        if (!confirmed) {
+            return;
+        }
+        kestrel::iProperty* written = SetPropertyValues(name.c_str(), chosen, true);
+        grids::PropertyGridItem* row = findItem(appframe::toQString(name.c_str()));
+        if (written != nullptr && row != nullptr) {
+            const int barSeparated = freeList || !editBox ? 1 : 0;
+            const kestrel::Ptr<CQNServerConnection> connection = GetServerConnection();
+            row->setValue(appframe::toQString(
+                GridParameterServices().GetDisplayValue(connection.get(), written, barSeparated).c_str()));
+        }
+    });
+}
+
+void CParamPropertyGridBase::BuildParallelProcessingServerList(kestrel::iProperty* property) {
+    kestrel::iParameter* parameter = rowParameterOf(property);
+    if (parameter == nullptr) {
+        return;
+    }
+    // The servers the client knows for parallel processing, with the ones already chosen kept.
+    kestrel::Array<kestrel::WideString> servers = ParallelProcessingServers();
+    const kestrel::Array<kestrel::WideString> current = rowAllTexts(property);
+    for (std::uint32_t i = 0; i < current.getSize(); ++i) {
+        if (servers.findNoCase(current[i].c_str()) == kestrel::Array<kestrel::WideString>::npos) {
+            servers.add(current[i]);
+        }
+    }
+    parameter->setLegalValuesAreEnforced(false);
+    parameter->setLegalValues(servers);
+}
+
+kestrel::Array<kestrel::WideString> CParamPropertyGridBase::ParallelProcessingServers() {
+    return kestrel::Array<kestrel::WideString>();
+}
+
+bool CParamPropertyGridBase::DoCustomTypeDlg(grids::PropertyGridItem* item, const char16_t* type) {
+    bool changed = false;
+    Handle(u"DoCustomTypeDlg", [&] {
+        iGridNode* node = GetLinkNode();
+        const kestrel::WideString name = rowWide(item->caption());
+        kestrel::iProperty* property = FindProperty(item);
+        if (node == nullptr || rowParameterOf(property) == nullptr) {
+            return;
+        }
+        griddialogs::CustomTypeRequest request;
+        const kestrel::Ptr<CQNServerConnection> connection = GetServerConnection();
+        request.connection = connection.get();
+        request.type = type;
+        request.caption = name;
+        kestrel::WideString value;
+        property->getValue().findString(value);
+        if (!value.isNull()) {
+            request.value = value;
+        }
+        request.node = node;
+        // A complex type edits the parameter with its sub-parameters in a copy of their own.
+        kestrel::Ptr<CParameterCollection> complex;
+        kestrel::iParameterCollection* own = rowParameterCollectionOf(GetPropertyCollection());
+        if (kestrel::CComponentInfo::isCustomComplexParamType(type) && own != nullptr) {
+            complex = kestrel::Ptr<CParameterCollection>(CParameterCollection::newInstance());
+            ParameterUtil::CopyParameter(name.c_str(), own, complex.get());
+            request.complexParameters = complex.get();
+        }
+        griddialogs::CustomTypeResult result;
+        if (!GetGridDialogProvider().EditCustomType(request, result)) {
+            return;
+        }
+        UndoCommand step(CanUndoEdits() ? node : nullptr, name.c_str());
+        if (!step.MayProceed()) {
+            return;
+        }
+        kestrel::iParameterCollection* target = rowParameterCollectionOf(GetPropertyCollection());
+        kestrel::iParameterCollection* edited = rowParameterCollectionOf(result.parameters.get());
+        if (edited != nullptr && target != nullptr) {
+            ParameterUtil::ReplaceParameter(name.c_str(), edited, target, false, false);
+        }
+        kestrel::iProperty* again = GetPropertyCollection()->get(name.c_str());
+        again->setValue(result.value.c_str() != nullptr ? result.value.c_str() : u"");
+        kestrel::iPropertyCollection* metadata = again->getInfo()->getMetaData();
+        if (!result.displayText.isEmpty()) {
+            metadata->define(u"DisplayParamValue", result.displayText.c_str(), 0);
+        } else {
+            metadata->remove(u"DisplayParamValue");
+        }
+        NotifyParamValueChanged(again);
+        changed = true;
+    });
+    return changed;
+}
+
+bool CParamPropertyGridBase::SeriesEditorDialog(grids::PropertyGridItem* item) {
+    bool changed = false;
+    Handle(u"SeriesEditorDialog", [&] {
+        iGridNode* node = GetLinkNode();
+        if (node == nullptr) {
+            return;
+        }
+        const kestrel::WideString name = rowWide(item->caption());
+        kestrel::iPropertyCollection* collection = GetPropertyCollection();
+        kestrel::iProperty* property = collection->get(name.c_str());
+        kestrel::iParameter* parameter = rowParameterOf(property);
+        griddialogs::SeriesRequest request;
+        const kestrel::Ptr<CQNServerConnection> connection = GetServerConnection();
+        request.connection = connection.get();
+        request.node = node;
+        request.parameters = collection;
+        request.tabMode = SeriesTabMode(parameter);
+        request.caption = name;
+        griddialogs::SeriesResult result;
+        if (!GetGridDialogProvider().EditSeries(request, result)) {
+            return;
+        }
+        kestrel::iGroupParameter* group = rowGroupOf(property);
+        kestrel::iParameterCollection* target = rowParameterCollectionOf(collection);
+        kestrel::iParameterCollection* members = rowParameterCollectionOf(result.members.get());
+        if (group == nullptr || target == nullptr || members == nullptr) {
+            return;
+        }
+        UndoCommand step(CanUndoEdits() ? node : nullptr, name.c_str());
+        if (!step.MayProceed()) {
+            return;
+        }
+        kestrel::Array<kestrel::WideString> present;
+        group->getMembers(present);
+        for (std::uint32_t i = 0; i < present.getSize(); ++i) {
+            ParameterUtil::DeleteParameter(present[i].c_str(), collection);
+        }
+        group->clearMembers();
+        for (int j = 1; j <= result.count; ++j) {
+            const kestrel::WideString member = rowhandlers::SeriesMemberName(result.baseName.c_str(), j);
+            target->copyParameter(members, member.c_str());
+            group->addMember(member.c_str());
+        }
+        NotifyParamChanged(property);
+        changed = true;
+    });
+    return changed;
+}
+
+int CParamPropertyGridBase::SeriesTabMode(kestrel::iParameter* parameter) const {
+    if (parameter == nullptr) {
+        return 0;
+    }
+    auto* property = dynamic_cast<kestrel::iProperty*>(parameter);
+    if (property != nullptr &&
+        CImplementationOptions::HasParameterOption(property->getName(), CImplementationOptions::kRuntime) != 0) {
+        return 2;
+    }
+    return CImplementationOptions::isUIImpl(*parameter) ? 1 : 0;
+}
+
+void CParamPropertyGridBase::DoTextDlg(grids::PropertyGridItem* item, const char16_t* captionText) {
+    Handle(u"DoTextDlg", [&] {
+        const kestrel::WideString name = rowWide(item->caption());
+        kestrel::iProperty* property = FindProperty(item);
+        kestrel::iParameter* parameter = rowParameterOf(property);
+        if (parameter == nullptr) {
+            return;
+        }
+        griddialogs::TextRequest request;
+        request.text = rowFirstText(property);
+        request.caption = captionText != nullptr ? kestrel::WideString(captionText) : name;
+        request.type = rowTypeOf(parameter);
+        request.node = GetLinkNode();
+        kestrel::WideString text;
+        if (!GetGridDialogProvider().EditText(request, text)) {
+            return;
+        }
+        const bool flagsFollowText = kestrel::compareNoCase(rowTypeOf(parameter), VLT_TextType) == 0 ||
+                                     kestrel::compareNoCase(rowTypeOf(parameter), VLT_LinkTextURLType) == 0;
+        if (flagsFollowText) {
+            item->setFlags(AdjustGridItemFlags(AddEditFlagForSingleLineValues(text.c_str(), gridflags::Expand)));
+        }
+        ShowWritten(name, SetPropertyValues(name.c_str(), rowOneText(text), true));
+    });
+}
+
+void CParamPropertyGridBase::ShowWritten(const kestrel::WideString& name, kestrel::iProperty* written) {
+    grids::PropertyGridItem* row = findItem(appframe::toQString(name.c_str()));
+    if (written == nullptr || row == nullptr) {
+        return;
+    }
+    const kestrel::Ptr<CQNServerConnection> connection = GetServerConnection();
+    row->setValue(appframe::toQString(GridParameterServices().GetDisplayValue(connection.get(), written, 0).c_str()));
+}
+
+void CParamPropertyGridBase::DoExpressionScriptType(grids::PropertyGridItem* item) {
+    kestrel::guarded(u"CParamPropertyGridBase", u"DoExpressionScriptType", [&] {
+        iGridNode* node = GetLinkNode();
+        kestrel::iProperty* property = node != nullptr ? FindProperty(item) : nullptr;
+        kestrel::iParameter* parameter = rowParameterOf(property);
+        if (parameter == nullptr) {
+            return;
+        }
+        const kestrel::WideString name(property->getName());
+        const kestrel::WideString type(rowTypeOf(parameter));
+        const bool script = kestrel::compareNoCase(type.c_str(), VLT_ScriptType) == 0;
+        const scripteditors::Triple triple = scripteditors::ChooseTriple(type.c_str(), name.c_str());
+        const auto has = [&](const char16_t* partner) { return Core().FindProperty(partner) != nullptr; };
+        const scripteditors::TripleChoice choice = scripteditors::ChooseTripleTab(triple, name.c_str(), has);
+        const scripteditors::Language language =
+            script ? scripteditors::ScriptLanguage(
+                         Core().FindProperty(u"Script Language") != nullptr
+                             ? rowFirstText(Core().FindProperty(u"Script Language")).c_str()
+                             : nullptr)
+                   : scripteditors::Language::KestrelScript;
+        griddialogs::ExpressionRequest request;
+        request.kestrelScript = !script;
+        request.vbScript = language == scripteditors::Language::VBScript;
+        request.python = language == scripteditors::Language::Python;
+        request.triple = !choice.alone();
+        request.tab = choice.tab;
+        request.main = rowFirstText(choice.alone() ? property : Core().FindProperty(triple.main));
+        if (!choice.alone()) {
+            request.initial = rowFirstText(Core().FindProperty(triple.initial));
+            request.final = rowFirstText(Core().FindProperty(triple.final));
+        }
+        request.label = choice.alone() ? name : kestrel::WideString(scripteditors::LanguageLabel(language));
+        request.propertyName = name;
+        request.node = node;
+        griddialogs::ExpressionResult result;
+        if (!GetGridDialogProvider().EditExpression(request, result) || result.changeMask == 0) {
+            return;
+        }
+        if (choice.alone()) {
+            WriteScriptText(item, name, result.main, !script, true);
+            return;
+        }
+        const kestrel::WideString roles[3] = {kestrel::WideString(triple.main), kestrel::WideString(triple.initial),
+                                              kestrel::WideString(triple.final)};
+        const kestrel::WideString texts[3] = {result.main, result.initial, result.final};
+        for (int i = 0; i < 3; ++i) {
+            const bool own = kestrel::compareNoCase(roles[i].c_str(), name.c_str()) == 0;
+            WriteScriptText(own ? item : nullptr, roles[i], texts[i], own && !script, i == 0);
+        }
+    });
+}
+
+void CParamPropertyGridBase::WriteScriptText(grids::PropertyGridItem* item, const kestrel::WideString& name,
+                                             const kestrel::WideString& text, bool flagsFollowText, bool recordUndo) {
+    if (item != nullptr && flagsFollowText) {
+        item->setFlags(AdjustGridItemFlags(AddEditFlagForSingleLineValues(text.c_str(), gridflags::Expand)));
+    }
+    ShowWritten(name, SetPropertyValues(name.c_str(), rowOneText(text), recordUndo));
+}
