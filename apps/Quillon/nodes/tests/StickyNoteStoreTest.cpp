@@ -7,6 +7,7 @@
 #include "NodeTestSupport.h"
 #include "StickyNoteStore.h"
 #include "kestrelCore/Exception.h"
+#include "kestrelTestSupport/AllocationFailureLoop.h"
 
 using nodetest::text;
 
@@ -169,4 +170,19 @@ TEST(StickyNoteStore, TheColourCommandsGiveTheirColours) {
     std::uint32_t unused = 7;
     EXPECT_FALSE(CStickyNoteStore::ColourOfCommand(33573, unused));
     EXPECT_EQ(unused, 7u);
+}
+
+TEST(StickyNoteStore, EachFailingAllocationEndsInACleanError) {
+    const auto items = noteArrayOf({u"%VERSION 3%", u"10 20 30 40", u"0 0 255 NoGradient", u"first\nsecond",
+                                    u"1 2 300 90",
+                                    u"255 0 0", u"x"});
+    kestrel::test::failEachAllocation([&](kestrel::test::FailingRun& run) {
+        std::vector<StickyNoteRecord> notes;
+        run([&] { CStickyNoteStore::ReadAll(items, notes); });
+    });
+    std::vector<StickyNoteRecord> notes{makeNote(1, 2, 300, 90, 0x000000FF, false, u"t")};
+    kestrel::test::failEachAllocation([&](kestrel::test::FailingRun& run) {
+        kestrel::Array<kestrel::WideString> written;
+        run([&] { CStickyNoteStore::SaveAll(notes, written); });
+    });
 }
