@@ -174,8 +174,7 @@ TEST(StickyNoteStore, TheColourCommandsGiveTheirColours) {
 
 TEST(StickyNoteStore, EachFailingAllocationEndsInACleanError) {
     const auto items = noteArrayOf({u"%VERSION 3%", u"10 20 30 40", u"0 0 255 NoGradient", u"first\nsecond",
-                                    u"1 2 300 90",
-                                    u"255 0 0", u"x"});
+                                    u"1 2 300 90", u"255 0 0", u"x"});
     kestrel::test::failEachAllocation([&](kestrel::test::FailingRun& run) {
         std::vector<StickyNoteRecord> notes;
         run([&] { CStickyNoteStore::ReadAll(items, notes); });
