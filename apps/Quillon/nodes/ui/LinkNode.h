@@ -8,6 +8,8 @@
 #include <map>
 
 #include "CheckpointStateHolder.h"
+#include "NodeRunQueries.h"
+#include "zqbaseclient/CacheDisplayAttr.h"
 #include "diagram/GoArea.h"
 #include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
@@ -171,6 +173,24 @@ public:
     // The outermost protocol node among the node and those above it (following parent nodes), or null.
     CLinkNode* GetTopLevelProtocolNode() const;
 
+    // ---- Run state and queries (LinkNodeQueries.cpp).
+    // Whether the node's top-level document runs its protocol.
+    static bool IsProtocolRunning(CLinkNode* node);
+    // Whether a run may start from the node's checkpoint: its document is idle and no comparison,
+    // the node is enabled and not affected, and its checkpoint holds data.
+    static bool CanRunFromHere(CLinkNode* node);
+    // Appends the checkpoint data page's query: run-time id, port mask, record counts, the image tag
+    // and the display attribute.
+    void GetCheckpointQuery(kestrel::WideString& out);
+    // The record counts of the node's pass and fail ports; left as they are while no document keeps
+    // counts for its nodes.
+    void GetStats(int& passCount, int& failCount);
+    CCacheDisplayAttr& GetDisplayAttr() { return m_displayAttr; }
+    // The script and expression editors' per-parameter states.
+    static void CacheEditingState(CLinkNode* node, const char16_t* name, int state);
+    static bool GetEditingState(CLinkNode* node, const char16_t* name, int& state);
+    CNodeDiffState& GetDiffState() { return m_diffState; }
+
     // The shown name and the ports follow the component again.
     void RefreshFromComponent();
 
@@ -220,6 +240,9 @@ private:
     int m_shown[4] = {0, 0, 0, 0};
     CCheckpointStateHolder m_checkpoint;
     std::map<int, CAddOnObject*> m_addOns;
+    CCacheDisplayAttr m_displayAttr;
+    CEditingStateCache m_editingStates;
+    CNodeDiffState m_diffState;
 };
 
 // A node of a plain component.

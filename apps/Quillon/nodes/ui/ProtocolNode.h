@@ -52,6 +52,13 @@ public:
     void SaveComments() {}
 
     bool IsInternalShortcut() const;
+    // A plain subprotocol becomes an internal shortcut with a new GUID ("SubProtocol" or no name
+    // becomes "Local Shortcut"); nothing for one that is already (ProtocolNodeShortcuts.cpp). A
+    // database shortcut is left as it is here: it needs its content from the server first.
+    void MakeInternalShortcut();
+    // An internal shortcut gets its own copy of the content and, unless keepGuid, the plain
+    // subprotocol's GUID; "Local Shortcut" becomes "SubProtocol".
+    void RestoreInternalShortcut(bool keepGuid);
     // The protocol models of every internal shortcut inside this node's protocol (at any depth)
     // whose GUID is the given one, each once, in the order met.
     void FindAllLinkedInternalShortcuts(const char16_t* guid,

@@ -1,0 +1,70 @@
+// CLinkNode: the run-state answers of a node: may a run start here, the checkpoint data page's
+// query, the record counts, and the editors' per-parameter states.
+#include "LinkNode.h"
+
+#include "NodeText.h"
+#include "WyvNetDoc.h"
+#include "kestrelCore/CatchProtocol.h"
+
+namespace {
+const char16_t* const kClass = u"CLinkNode";
+const char16_t* const kOutputImageTag = u"Output Image Tag";
+}  // namespace
+
+bool CLinkNode::IsProtocolRunning(CLinkNode* node) {
+    return kestrel::guarded(kClass, u"IsProtocolRunning", [&] {
+        CWyvNetDoc* doc = node != nullptr ? node->GetTopLevelDocument() : nullptr;
+        return doc != nullptr && doc->IsRunning();
+    });
+}
+
+bool CLinkNode::CanRunFromHere(CLinkNode* node) {
+    return kestrel::guarded(kClass, u"CanRunFromHere", [&] {
+        if (node == nullptr) {
+            return false;
+        }
+        CWyvNetDoc* doc = node->GetWyvNetDoc();
+        NodeRunFacts facts;
+        facts.hasDocument = doc != nullptr;
+        facts.running = doc != nullptr && doc->IsRunning();
+        facts.comparisonDocument = doc != nullptr && doc->IsDiffDocument();
+        facts.disabled = node->GetDisabled();
+        facts.stateAffected = node->IsNodeStateAffected();
+        facts.checkpointState = node->GetCheckpointState().GetState();
+        return CNodeRunQueries::CanRunFromHere(facts);
+    });
+}
+
+void CLinkNode::GetStats(int& passCount, int& failCount) {
+    // The run's statistics are not split by node yet: the caller's values stand.
+    (void)passCount;
+    (void)failCount;
+}
+
+void CLinkNode::GetCheckpointQuery(kestrel::WideString& out) {
+    kestrel::guarded(kClass, u"GetCheckpointQuery", [&] {
+        int pass = -1;
+        int fail = -1;
+        GetStats(pass, fail);
+        const kestrel::WideString tag = NodeText::TextOf(GetParameters(), kOutputImageTag);
+        const kestrel::WideString id = GetRuntimeID();
+        CNodeRunQueries::AppendCheckpointQuery(out, id.c_str(),
+                                               CNodeRunQueries::PortMask(GetPort(1) != nullptr, GetPort(2) != nullptr),
+                                               pass, fail, tag.c_str(), m_displayAttr.Serialize().c_str());
+    });
+}
+
+void CLinkNode::CacheEditingState(CLinkNode* node, const char16_t* name, int state) {
+    kestrel::guarded(kClass, u"CacheEditingState", [&] {
+        if (node != nullptr) {
+            node->m_editingStates.Cache(name, state);
+        }
+    });
+}
+
+bool CLinkNode::GetEditingState(CLinkNode* node, const char16_t* name, int& state) {
+    return kestrel::guarded(kClass, u"GetEditingState", [&] {
+        state = 0;
+        return node != nullptr && node->m_editingStates.Get(name, state);
+    });
+}
