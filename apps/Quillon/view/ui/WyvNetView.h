@@ -131,6 +131,17 @@ public:
     const kestrel::Array<kestrel::WideString>& GetReferenceErrorIds() const { return m_referenceErrorIds; }
     const kestrel::Array<kestrel::WideString>& GetReferenceErrorMessages() const { return m_referenceErrorMessages; }
 
+    // ---- Image export (WyvNetViewImage.cpp)
+    // The size that holds the whole diagram: the largest right edge of the nodes plus the margin,
+    // the lowest bottom edge's distance plus the margin.
+    void GetObjectExtents(int& width, int& height) const;
+    // "As Image...": asks for a file (the last export's folder first) and writes the diagram there.
+    void SaveImage();
+    // Writes the whole diagram to the path as PNG, JPEG or BMP by its extension; the scroll position
+    // is kept. Failures ("Unsupported file format: ...", "Unable to Create Bitmap") are thrown and
+    // write nothing.
+    void ExportDiagramImage(const QString& path);
+
     void onInitialUpdate() override;
 
 protected:
