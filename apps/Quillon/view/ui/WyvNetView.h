@@ -148,6 +148,11 @@ public:
     void OnUpdateExport(appframe::CommandUpdate& update);
     void OnSaveAsImage();
 
+    // ---- Clipboard and delete (WyvNetViewClipboard.cpp)
+    // Deletes the selection as the undo step "Delete"; one deleted node's pipes are healed: its
+    // sources join its targets of the same kind, every target when one of its ports is free.
+    void OnEditDelete();
+
     // ---- Image export (WyvNetViewImage.cpp)
     // The size that holds the whole diagram: the largest right edge of the nodes plus the margin,
     // the lowest bottom edge's distance plus the margin.

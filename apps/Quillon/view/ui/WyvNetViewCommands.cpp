@@ -67,6 +67,8 @@ void CWyvNetView::InstallCommands(appframe::CommandTable& commands) {
     for (const int id : {R::DeleteCommand, R::CutCommand, R::CopyCommand}) {
         commands.onUpdate(id, [this](appframe::CommandUpdate& u) { OnUpdateEditCommand(u); });
     }
+    commands.onCommand(R::DeleteCommand, [this] { OnEditDelete(); });
+    commands.onCommand(32827, [this] { OnEditDelete(); });
     commands.onCommand(R::SelectAllCommand, [this] { OnEditSelectAll(); });
     commands.onUpdate(R::SelectAllCommand, [this](appframe::CommandUpdate& u) { OnUpdateEditSelectAll(u); });
     commands.onCommand(R::SaveAsImageCommand, [this] { OnSaveAsImage(); });
