@@ -17,6 +17,7 @@ class CWyvNetDoc;
 class QMenu;
 namespace appframe {
 class CommandTable;
+class CommandUpdate;
 class DocumentTemplate;
 class MdiArea;
 }  // namespace appframe
@@ -130,6 +131,38 @@ public:
     // ---- Broken references of the last drawing: the run-time ids and their messages.
     const kestrel::Array<kestrel::WideString>& GetReferenceErrorIds() const { return m_referenceErrorIds; }
     const kestrel::Array<kestrel::WideString>& GetReferenceErrorMessages() const { return m_referenceErrorMessages; }
+
+    // ---- Commands (WyvNetViewCommands.cpp): the view's handlers and update rules in a command
+    // table, and the view's keys on a window.
+    void InstallCommands(appframe::CommandTable& commands);
+    static void AddAccelerators(appframe::CommandTable& commands, QWidget& window);
+    void OnUpdateProtocolSave(appframe::CommandUpdate& update);
+    void OnUpdateProtocolSaveAs(appframe::CommandUpdate& update);
+    void OnUpdateSaveAsTemplate(appframe::CommandUpdate& update);
+    // Delete, Cut and Copy: the focus in a diagram view (or its label editor) and a selection.
+    void OnUpdateEditCommand(appframe::CommandUpdate& update);
+    void OnUpdateEditSelectAll(appframe::CommandUpdate& update);
+    // Selects every visible, selectable top-level object (never the design-mode banner).
+    void OnEditSelectAll();
+    // "As Image..." and "Protocol..." of the Export menu.
+    void OnUpdateExport(appframe::CommandUpdate& update);
+    void OnSaveAsImage();
+
+    // ---- Clipboard and delete (WyvNetViewClipboard.cpp)
+    // Deletes the selection as the undo step "Delete"; one deleted node's pipes are healed: its
+    // sources join its targets of the same kind, every target when one of its ports is free.
+    void OnEditDelete();
+
+    // ---- Image export (WyvNetViewImage.cpp)
+    // The size that holds the whole diagram: the largest right edge of the nodes plus the margin,
+    // the lowest bottom edge's distance plus the margin.
+    void GetObjectExtents(int& width, int& height) const;
+    // "As Image...": asks for a file (the last export's folder first) and writes the diagram there.
+    void SaveImage();
+    // Writes the whole diagram to the path as PNG, JPEG or BMP by its extension; the scroll position
+    // is kept. Failures ("Unsupported file format: ...", "Unable to Create Bitmap") are thrown and
+    // write nothing.
+    void ExportDiagramImage(const QString& path);
 
     void onInitialUpdate() override;
 

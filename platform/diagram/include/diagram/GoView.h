@@ -217,6 +217,9 @@ protected:
     virtual CGoLink* NewTempLink();
     // Called when the bird's-eye view ends; the default does nothing.
     virtual void EndBirdsEyeViewHook() {}
+    // Draws the document rectangle with its top-left corner at the painter's origin, one unit per
+    // painter unit (for the application's own image output).
+    void renderArea(QPainter& painter, const GoRect& area);
 
 private:
     friend class diagram::GoCanvas;
@@ -230,7 +233,6 @@ private:
     void forgetObject(const CGoObject* object);
     void endGesture();
     void drawForeground(QPainter& painter);
-    void renderArea(QPainter& painter, const GoRect& area);
     // The new-link gesture (GoViewLinks.cpp).
     bool startLinkAt(QPoint document);
     void followNewLink(QPoint document);

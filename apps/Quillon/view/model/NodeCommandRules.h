@@ -1,0 +1,55 @@
+// CNodeCommandRules: the node commands' undo steps, change codes, F10 stepping, port toggling and
+// sticky-note colours, without widgets.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+class CNodeCommandRules {
+public:
+    // Disabled flags of a node.
+    static constexpr int Enabled = 0;
+    static constexpr int PassData = 1;
+    static constexpr int FailData = 2;
+    static constexpr int HaltData = 4;
+
+    static constexpr int EnableCommand = 32876;
+    static constexpr int PassDataCommand = 32934;
+    static constexpr int FailDataCommand = 32935;
+    static constexpr int HaltDataCommand = 32936;
+    static constexpr int FirstTogglePortCommand = 33722;
+    static constexpr int LastTogglePortCommand = 33724;
+
+    // Design-mode change codes.
+    static constexpr int ChangeLocalShortcuts = 4;
+    static constexpr int ChangeNodes = 6;
+    static constexpr int ChangeCheckpointSet = 14;
+    static constexpr int ChangeCheckpointRemoved = 15;
+    static constexpr int ChangePorts = 17;
+
+    // One command's undo step: its name, whether it is allowed while the protocol runs, whether the
+    // command closes it with PostCheckPoint, and the change code it reports (0: none).
+    struct Step {
+        int command;
+        const char16_t* name;
+        bool allowedWhileRunning;
+        bool closed;
+        int changeCode;
+    };
+    static std::span<const Step> Steps();
+    static const Step* FindStep(int command);
+
+    // F10: the command the first selected node's disabled flags lead to: enabled → pass, pass →
+    // fail, fail → halt, halt → enable.
+    static int NextDisableCommand(int disabledFlags);
+    // The port kind of a toggle-ports command (0 input, 1 pass, 2 fail); -1 outside the range.
+    static int TogglePortKind(int command);
+    // Whether a selected node's port is switched, given the direction the first node decided.
+    enum class PortChange { Nothing, TurnOn, TurnOff };
+    static PortChange TogglePortChange(bool adding, bool hasPort, int pipeCount);
+    // A node can hold a checkpoint only with a pass or a fail port.
+    static bool CanHaveCheckpoint(bool hasPassPort, bool hasFailPort);
+
+    // Sticky-note colours of the colour menu (red in the low byte); false for other commands.
+    static bool StickyNoteColor(int command, std::uint32_t& color);
+};

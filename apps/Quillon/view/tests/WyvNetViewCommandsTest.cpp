@@ -1,0 +1,163 @@
+// Tests of the diagram view's commands in a command table, offscreen: the save family's states and
+// texts, the edit rule without the focus, Select All and the view's keys.
+#include <set>
+#include <tuple>
+
+#include <QtGui/QAction>
+#include <QtWidgets/QWidget>
+
+#include "DiagramLinks.h"
+#include "DocumentFixture.h"
+#include "LinkNode.h"
+#include "ViewCommandRules.h"
+#include "WyvNetUtils.h"
+#include "appframe/CommandTable.h"
+#include "diagram/GoSelection.h"
+
+namespace DocumentTest {
+namespace {
+
+class WyvNetViewCommandsTest : public DocumentFixture {
+protected:
+    CWyvNetDoc* twoNodes() {
+        auto protocol = newProtocol(u"Two", VLT_ProtocolNode);
+        auto* list = static_cast<kestrel::iProtocolInfo*>(protocol->findAs(kestrel::iProtocolInfo::Tag()));
+        for (int id = 0; id < 2; ++id) {
+            auto member = newComponent(id == 0 ? u"A" : u"B");
+            member->setLocalID(id);
+            list->addComponent(member.get(), false);
+        }
+        CWyvNetDoc* doc = newDocument();
+        EXPECT_TRUE(doc->SetProtocolNode(protocol.get(), services.connection.get()));
+        doc->GetView()->DrawProtocol(true, false);
+        return doc;
+    }
+    QAction* updated(appframe::CommandId id) {
+        commands.update(id);
+        return commands.action(id);
+    }
+
+    appframe::CommandTable commands;
+};
+
+TEST_F(WyvNetViewCommandsTest, SaveWaitsForAChangeAndSaveAsNamesTheProtocol) {
+    CWyvNetDoc* doc = newDocument();
+    doc->GetView()->InstallCommands(commands);
+    doc->SetModifiedFlag(false);
+    EXPECT_FALSE(updated(CViewCommandRules::SaveCommand)->isEnabled()) << "an unmodified protocol";
+    doc->SetModifiedFlag(true);
+    EXPECT_TRUE(updated(CViewCommandRules::SaveCommand)->isEnabled());
+    QAction* saveAs = updated(CViewCommandRules::SaveAsCommand);
+    EXPECT_TRUE(saveAs->isEnabled());
+    EXPECT_EQ(saveAs->text().toStdString(), "Save Protocol As... ");
+    EXPECT_TRUE(updated(CViewCommandRules::SaveAsTemplateCommand)->isEnabled());
+}
+
+TEST_F(WyvNetViewCommandsTest, SelectAllTakesTheNodesAndEditNeedsTheFocus) {
+    CWyvNetDoc* empty = newDocument();
+    empty->GetView()->InstallCommands(commands);
+    EXPECT_FALSE(updated(CViewCommandRules::SelectAllCommand)->isEnabled()) << "an empty diagram";
+    EXPECT_FALSE(updated(CViewCommandRules::SaveAsImageCommand)->isEnabled()) << "nothing to export";
+
+    appframe::CommandTable own;
+    CWyvNetDoc* doc = twoNodes();
+    CWyvNetView* view = doc->GetView();
+    view->InstallCommands(own);
+    own.update(CViewCommandRules::SelectAllCommand);
+    ASSERT_TRUE(own.action(CViewCommandRules::SelectAllCommand)->isEnabled());
+    own.execute(CViewCommandRules::SelectAllCommand);
+    EXPECT_EQ(view->GetSelection()->GetCount(), 2u);
+    own.update(CViewCommandRules::SaveAsImageCommand);
+    EXPECT_TRUE(own.action(CViewCommandRules::SaveAsImageCommand)->isEnabled());
+
+    QWidget elsewhere;
+    elsewhere.show();
+    elsewhere.setFocus();
+    for (const int id : {CViewCommandRules::DeleteCommand, CViewCommandRules::CutCommand, CViewCommandRules::CopyCommand}) {
+        own.update(id);
+        EXPECT_FALSE(own.action(id)->isEnabled()) << "another window has the focus: " << id;
+    }
+}
+
+TEST_F(WyvNetViewCommandsTest, TheViewsKeysReachTheirCommands) {
+    QWidget window;
+    CWyvNetView::AddAccelerators(commands, window);
+    const QList<QKeySequence> copy = commands.action(CViewCommandRules::CopyCommand)->shortcuts();
+    ASSERT_EQ(copy.size(), 2);
+    EXPECT_EQ(copy[0], QKeySequence(QStringLiteral("Ctrl+C")));
+    EXPECT_EQ(copy[1], QKeySequence(QStringLiteral("Ctrl+Ins")));
+    EXPECT_EQ(commands.action(32973)->shortcut(), QKeySequence(QStringLiteral("F10")));
+}
+
+}  // namespace
+}  // namespace DocumentTest
+
+namespace DocumentTest {
+namespace {
+
+// A, B into the middle node M (pass from A, fail from B); M feeds P by pass and, in the first case,
+// F by fail. Deleting M heals pass to pass and fail to fail, or every source to every target when
+// M's fail port is free.
+class DeleteHealingViewTest : public DocumentFixture {
+protected:
+    CWyvNetDoc* diamond(bool failTarget) {
+        auto protocol = newProtocol(u"Diamond", VLT_ProtocolNode);
+        auto* list = static_cast<kestrel::iProtocolInfo*>(protocol->findAs(kestrel::iProtocolInfo::Tag()));
+        const char16_t* names[] = {u"A", u"B", u"M", u"P", u"F"};
+        for (int id = 0; id < 5; ++id) {
+            auto member = newComponent(names[id]);
+            member->setLocalID(id);
+            list->addComponent(member.get(), false);
+        }
+        list->connectComponents(0, 2, 1);
+        list->connectComponents(1, 2, 2);
+        list->connectComponents(2, 3, 1);
+        if (failTarget) {
+            list->connectComponents(2, 4, 2);
+        }
+        CWyvNetDoc* doc = newDocument();
+        EXPECT_TRUE(doc->SetProtocolNode(protocol.get(), services.connection.get()));
+        doc->GetView()->DrawProtocol(true, false);
+        return doc;
+    }
+    // The pipes of the diagram as (from id, to id, from port kind), in a set.
+    static std::set<std::tuple<int, int, int>> pipesOf(CWyvNetDoc* doc) {
+        std::set<std::tuple<int, int, int>> pipes;
+        GoPosition pos = doc->GetFirstObjectPos();
+        while (CGoObject* object = doc->GetNextObjectAtTop(pos)) {
+            if (auto* link = dynamic_cast<CLink*>(object)) {
+                auto* from = dynamic_cast<CPort*>(link->GetFromPort());
+                auto* to = dynamic_cast<CPort*>(link->GetToPort());
+                pipes.insert(std::make_tuple(from->GetNode()->GetLocalID(), to->GetNode()->GetLocalID(), from->GetPortType()));
+            }
+        }
+        return pipes;
+    }
+};
+
+TEST_F(DeleteHealingViewTest, DeletingOneNodeHealsItsPipes) {
+    struct Row {
+        bool failTarget;
+        std::set<std::tuple<int, int, int>> pipes;
+        const char* why;
+    } rows[] = {
+        {true, {{0, 3, 1}, {1, 4, 2}}, "pass to pass, fail to fail"},
+        {false, {{0, 3, 1}, {1, 3, 2}}, "a free fail port joins every source to every target"},
+    };
+    for (const Row& row : rows) {
+        CWyvNetDoc* doc = diamond(row.failTarget);
+        CWyvNetView* view = doc->GetView();
+        view->GetSelection()->SelectObject(CWyvNetUtils::FindNodeInDocByID(doc, 2));
+        view->OnEditDelete();
+        EXPECT_EQ(CWyvNetUtils::FindNodeInDocByID(doc, 2), nullptr) << row.why;
+        EXPECT_EQ(pipesOf(doc), row.pipes) << row.why;
+        kestrel::WideString step;
+        CWyvNetDoc* stepDoc = nullptr;
+        doc->GetTopCommand(step, false, stepDoc);
+        EXPECT_EQ(std::u16string(step.c_str()), u"Delete") << row.why;
+        EXPECT_TRUE(doc->isModified());
+    }
+}
+
+}  // namespace
+}  // namespace DocumentTest

@@ -1,0 +1,108 @@
+// Tests of the diagram exported as an image, offscreen: the extent with its margin, the format by
+// extension, refused formats and sizes that write nothing, the kept scroll position.
+#include <filesystem>
+
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QImage>
+#include <QtGui/QImageReader>
+#include <QtWidgets/QGraphicsView>
+#include <QtWidgets/QScrollBar>
+
+#include "DocumentFixture.h"
+#include "ImageExportRules.h"
+#include "LinkNode.h"
+#include "RegistryKeys.h"
+#include "WyvNetUtils.h"
+#include "kestrelCore/Exception.h"
+#include "zqcore/Settings.h"
+
+namespace DocumentTest {
+namespace {
+
+class WyvNetViewImageTest : public DocumentFixture {
+protected:
+    WyvNetViewImageTest() { std::filesystem::remove(zqSettings::GetFilePath()); }
+    ~WyvNetViewImageTest() override { std::filesystem::remove(zqSettings::GetFilePath()); }
+
+    QString file(const char* name) const { return folder.filePath(QString::fromUtf8(name)); }
+    // The failure's first message, or empty when the export succeeded.
+    static std::u16string exportFailure(CWyvNetView* view, const QString& path) {
+        try {
+            view->ExportDiagramImage(path);
+        } catch (kestrel::Exception& e) {
+            return e.getErrorMessage(0);
+        }
+        return u"";
+    }
+    // A document with two components, one far right and low, so that the diagram scrolls.
+    CWyvNetDoc* twoNodes() {
+        auto protocol = newProtocol(u"Two", VLT_ProtocolNode);
+        auto* list = static_cast<kestrel::iProtocolInfo*>(protocol->findAs(kestrel::iProtocolInfo::Tag()));
+        auto a = newComponent(u"A");
+        a->setLocalID(0);
+        list->addComponent(a.get(), false);
+        auto b = newComponent(u"B");
+        b->setLocalID(1);
+        list->addComponent(b.get(), false);
+        CWyvNetDoc* doc = newDocument();
+        EXPECT_TRUE(doc->SetProtocolNode(protocol.get(), services.connection.get()));
+        doc->GetView()->DrawProtocol(true, false);
+        CWyvNetUtils::FindNodeInDocByID(doc, 0)->SetLocation(50, -50);
+        CWyvNetUtils::FindNodeInDocByID(doc, 1)->SetLocation(1800, -1400);
+        return doc;
+    }
+
+    QTemporaryDir folder;
+};
+
+TEST_F(WyvNetViewImageTest, AnEmptyDiagramExportsItsMarginsAsPng) {
+    CWyvNetView* view = newDocument()->GetView();
+    const QString path = file("empty.png");
+    ASSERT_EQ(exportFailure(view, path), u"");
+    const QImage image(path);
+    EXPECT_EQ(image.width(), 49);
+    EXPECT_EQ(image.height(), 51);
+    EXPECT_EQ(QImageReader(path).format(), "png");
+}
+
+TEST_F(WyvNetViewImageTest, TheWholeDiagramIsWrittenInTheFormatOfItsExtension) {
+    CWyvNetDoc* doc = twoNodes();
+    CWyvNetView* view = doc->GetView();
+    int width = 0;
+    int height = 0;
+    view->GetObjectExtents(width, height);
+    const GoRect far = CWyvNetUtils::FindNodeInDocByID(doc, 1)->GetBoundingRect();
+    EXPECT_EQ(width, far.right + 50);
+    EXPECT_EQ(height, -far.bottom + 50);
+
+    QGraphicsView& canvas = view->canvas();
+    canvas.resize(300, 200);
+    canvas.verticalScrollBar()->setValue(canvas.verticalScrollBar()->maximum() / 2);
+    const int scrolledX = canvas.horizontalScrollBar()->value();
+    const int scrolledY = canvas.verticalScrollBar()->value();
+
+    const QString path = file("diagram.JPG");
+    ASSERT_EQ(exportFailure(view, path), u"");
+    EXPECT_EQ(QImageReader(path).format(), "jpeg") << "the extension is folded";
+    const QImage image(path);
+    EXPECT_EQ(image.width(), width);
+    EXPECT_EQ(image.height(), height);
+    EXPECT_EQ(canvas.horizontalScrollBar()->value(), scrolledX);
+    EXPECT_EQ(canvas.verticalScrollBar()->value(), scrolledY);
+}
+
+TEST_F(WyvNetViewImageTest, RefusedFormatsAndSizesWriteNothing) {
+    CWyvNetView* view = twoNodes()->GetView();
+    const QString gif = file("x.gif");
+    EXPECT_EQ(exportFailure(view, gif), u"Unsupported file format: gif");
+    EXPECT_FALSE(QFile::exists(gif));
+
+    const kestrel::WideString options = CQNRegistryKeys::GetInstance().GetSectionKey(u"Options");
+    zqSettings::SetValue(options.c_str(), CImageExportRules::MaxPixelsSetting, zqSettingValue::ofInt64(10000));
+    const QString big = file("big.png");
+    EXPECT_EQ(exportFailure(view, big), u"Unable to Create Bitmap") << "above the limit nothing is allocated";
+    EXPECT_FALSE(QFile::exists(big));
+}
+
+}  // namespace
+}  // namespace DocumentTest

@@ -1,0 +1,218 @@
+// CWyvNetView: the view's commands in a command table: the save family's update rules, the edit
+// commands' rule, Select All, the image export, and the view's keys.
+#include <string>
+#include <vector>
+
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QGraphicsView>
+
+#include "ClientErrorReport.h"
+#include "ProtocolNode.h"
+#include "ServerConnection.h"
+#include "ViewCommandRules.h"
+#include "WyvNetDoc.h"
+#include "WyvNetView.h"
+#include "appframe/CommandTable.h"
+#include "appframe/MenuTable.h"
+#include "diagram/GoArea.h"
+#include "diagram/GoSelection.h"
+#include "kestrelCore/Exception.h"
+
+namespace {
+
+constexpr const char16_t* kClass = u"CWyvNetView";
+
+// The diagram view whose widget is the window or one of its ancestors, or null.
+CWyvNetView* diagramViewOf(QWidget* window) {
+    for (QWidget* w = window; w != nullptr; w = w->parentWidget()) {
+        if (auto* view = dynamic_cast<CWyvNetView*>(w)) {
+            return view;
+        }
+    }
+    return nullptr;
+}
+
+// Update handlers only log a failure and leave the command as they found it.
+template <class Body>
+void updateGuarded(const char16_t* method, Body&& body) {
+    try {
+        body();
+    } catch (kestrel::Exception& e) {
+        e.catchClass(kClass, method);
+    } catch (...) {
+        kestrel::Exception::catchSevereClass(kClass, method);
+    }
+}
+
+// Command handlers show their failure to the user.
+template <class Body>
+void commandGuarded(const char16_t* method, Body&& body) {
+    try {
+        body();
+    } catch (kestrel::Exception& e) {
+        e.appendCaughtAndThrownClass(kClass, method);
+        ShowExceptionDialog(e);
+    } catch (...) {
+        kestrel::Exception::catchSevereClass(kClass, method);
+    }
+}
+
+}  // namespace
+
+void CWyvNetView::InstallCommands(appframe::CommandTable& commands) {
+    using R = CViewCommandRules;
+    commands.onUpdate(R::SaveCommand, [this](appframe::CommandUpdate& u) { OnUpdateProtocolSave(u); });
+    commands.onUpdate(R::SaveAsCommand, [this](appframe::CommandUpdate& u) { OnUpdateProtocolSaveAs(u); });
+    commands.onUpdate(R::SaveAsTemplateCommand, [this](appframe::CommandUpdate& u) { OnUpdateSaveAsTemplate(u); });
+    for (const int id : {R::DeleteCommand, R::CutCommand, R::CopyCommand}) {
+        commands.onUpdate(id, [this](appframe::CommandUpdate& u) { OnUpdateEditCommand(u); });
+    }
+    commands.onCommand(R::DeleteCommand, [this] { OnEditDelete(); });
+    commands.onCommand(32827, [this] { OnEditDelete(); });
+    commands.onCommand(R::SelectAllCommand, [this] { OnEditSelectAll(); });
+    commands.onUpdate(R::SelectAllCommand, [this](appframe::CommandUpdate& u) { OnUpdateEditSelectAll(u); });
+    commands.onCommand(R::SaveAsImageCommand, [this] { OnSaveAsImage(); });
+    commands.onUpdate(R::SaveAsImageCommand, [this](appframe::CommandUpdate& u) { OnUpdateExport(u); });
+    commands.onUpdate(R::ExportProtocolCommand, [this](appframe::CommandUpdate& u) { OnUpdateExport(u); });
+}
+
+void CWyvNetView::AddAccelerators(appframe::CommandTable& commands, QWidget& window) {
+    // The table's texts live as long as the program; each key of "A|B" becomes its own line.
+    static const std::vector<std::u16string> keys = [] {
+        std::vector<std::u16string> split;
+        for (const CViewCommandRules::Command& command : CViewCommandRules::Commands()) {
+            if (command.keys == nullptr) {
+                continue;
+            }
+            const std::u16string all(command.keys);
+            std::u16string::size_type start = 0;
+            for (;;) {
+                const std::u16string::size_type bar = all.find(u'|', start);
+                split.push_back(all.substr(start, bar == std::u16string::npos ? std::u16string::npos : bar - start));
+                if (bar == std::u16string::npos) {
+                    break;
+                }
+                start = bar + 1;
+            }
+        }
+        return split;
+    }();
+    std::vector<appframe::AcceleratorEntry> table;
+    std::size_t next = 0;
+    for (const CViewCommandRules::Command& command : CViewCommandRules::Commands()) {
+        if (command.keys == nullptr) {
+            continue;
+        }
+        const std::u16string all(command.keys);
+        std::size_t count = 1;
+        for (const char16_t unit : all) {
+            count += unit == u'|' ? 1 : 0;
+        }
+        for (std::size_t i = 0; i < count; ++i) {
+            table.push_back({static_cast<appframe::CommandId>(command.id), keys[next++].c_str()});
+        }
+    }
+    appframe::addAccelerators(commands, window, table);
+}
+
+namespace {
+
+CViewCommandRules::SaveState saveStateOf(CWyvNetView& view) {
+    CViewCommandRules::SaveState state;
+    state.editingLabel = view.IsEditingTextControl();
+    CWyvNetDoc* doc = view.GetWyvNetDoc();
+    state.hasDocument = doc != nullptr;
+    if (doc == nullptr) {
+        return state;
+    }
+    CWyvNetDoc* top = doc->GetGoverningDocument();
+    state.loadBalanced = doc->GetServerConnection() != nullptr && doc->GetServerConnection()->IsInLoadBalancer();
+    state.subprotocolDocument = doc->IsSubprotocolDocument();
+    state.comparisonDocument = doc->IsDiffDocument();
+    state.running = top->IsRunning();
+    state.modified = top->isModified();
+    return state;
+}
+
+}  // namespace
+
+void CWyvNetView::OnUpdateProtocolSave(appframe::CommandUpdate& update) {
+    updateGuarded(u"OnUpdateProtocolSave", [&] { update.enable(CViewCommandRules::IsSaveEnabled(saveStateOf(*this))); });
+}
+
+void CWyvNetView::OnUpdateProtocolSaveAs(appframe::CommandUpdate& update) {
+    updateGuarded(u"OnUpdateProtocolSaveAs", [&] {
+        const CViewCommandRules::SaveState state = saveStateOf(*this);
+        const bool enabled = CViewCommandRules::IsSaveAsEnabled(state);
+        update.enable(enabled);
+        if (enabled) {
+            update.setText(QString::fromStdU16String(CViewCommandRules::GetSaveAsText(state)));
+        }
+    });
+}
+
+void CWyvNetView::OnUpdateSaveAsTemplate(appframe::CommandUpdate& update) {
+    updateGuarded(u"OnUpdateSaveAsTemplate", [&] { update.enable(CViewCommandRules::IsSaveAsTemplateEnabled(saveStateOf(*this))); });
+}
+
+void CWyvNetView::OnUpdateEditCommand(appframe::CommandUpdate& update) {
+    updateGuarded(u"OnUpdateEditCommand", [&] {
+        QWidget* focus = QApplication::focusWidget();
+        CViewCommandRules::Focus where = CViewCommandRules::Focus::Nowhere;
+        if (focus != nullptr) {
+            CWyvNetView* owner = diagramViewOf(focus);
+            if (owner == this && (focus == this || focus == widget() || focus == &canvas() || focus == canvas().viewport())) {
+                where = CViewCommandRules::Focus::ThisView;
+            } else if (owner != nullptr) {
+                where = CViewCommandRules::Focus::ChildOfDiagramView;
+            } else {
+                where = CViewCommandRules::Focus::Elsewhere;
+            }
+        }
+        update.enable(CViewCommandRules::IsEditEnabled(where, !GetSelection()->IsEmpty()));
+    });
+}
+
+void CWyvNetView::OnUpdateEditSelectAll(appframe::CommandUpdate& update) {
+    updateGuarded(u"OnUpdateEditSelectAll", [&] {
+        CWyvNetDoc* doc = GetWyvNetDoc();
+        update.enable(CViewCommandRules::IsSelectAllEnabled(IsEditingTextControl(), doc == nullptr || doc->IsEmptyDocument()));
+    });
+}
+
+void CWyvNetView::OnEditSelectAll() {
+    commandGuarded(u"OnEditSelectAll", [&] {
+        CWyvNetDoc* doc = GetWyvNetDoc();
+        if (doc == nullptr || !CViewCommandRules::IsSelectAllEnabled(IsEditingTextControl(), doc->IsEmptyDocument())) {
+            return;
+        }
+        GetSelection()->ClearSelection();
+        kestrel::Array<CGoObject*> chosen;
+        for (GoPosition pos = doc->GetFirstObjectPos(); pos;) {
+            CGoObject* object = doc->GetNextObjectAtTop(pos);
+            const auto* area = dynamic_cast<const CGoArea*>(object);
+            CViewCommandRules::SelectAllCandidate candidate;
+            candidate.visible = object->IsVisible();
+            candidate.selectable = object->IsSelectable();
+            candidate.areaTakingChildSelection = area != nullptr && area->GetGrabChildSelection();
+            if (CViewCommandRules::IsSelectedByAll(candidate)) {
+                chosen.add(object);
+            }
+        }
+        for (std::uint32_t i = 0; i < chosen.getSize(); ++i) {
+            GetSelection()->ExtendSelection(chosen[i]);
+        }
+        canvas().setFocus();
+    });
+}
+
+void CWyvNetView::OnUpdateExport(appframe::CommandUpdate& update) {
+    updateGuarded(u"OnUpdateExport", [&] {
+        CWyvNetDoc* doc = GetWyvNetDoc();
+        update.enable(CViewCommandRules::IsExportEnabled(IsEditingTextControl(), IsTiledView(), doc == nullptr || doc->IsEmptyDocument()));
+    });
+}
+
+void CWyvNetView::OnSaveAsImage() {
+    commandGuarded(u"OnSaveAsImage", [&] { SaveImage(); });
+}

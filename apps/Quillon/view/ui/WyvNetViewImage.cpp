@@ -1,0 +1,124 @@
+// CWyvNetView: the whole diagram exported as a PNG, JPEG or BMP image file.
+#include <QtCore/QDir>
+#include <QtGui/QImage>
+#include <QtGui/QImageWriter>
+#include <QtGui/QPainter>
+#include <QtWidgets/QFileDialog>
+#include <QtWidgets/QGraphicsView>
+#include <QtWidgets/QScrollBar>
+
+#include "ImageExportRules.h"
+#include "LinkNode.h"
+#include "RegistryKeys.h"
+#include "WyvNetDoc.h"
+#include "WyvNetView.h"
+#include "diagram/GoDocument.h"
+#include "kestrel/Throw.h"
+#include "kestrelCore/CatchProtocol.h"
+#include "zqcore/Settings.h"
+
+namespace {
+
+constexpr const char16_t* kClass = u"CWyvNetView";
+constexpr const char* kSaveImageTitle = "Export Protocol as Image";
+
+kestrel::WideString optionsKey() { return CQNRegistryKeys::GetInstance().GetSectionKey(u"Options"); }
+
+QString lastImageFolder() {
+    zqSettingValue value;
+    if (zqSettings::GetValue(optionsKey().c_str(), CImageExportRules::FolderSetting, value) && !value.text.empty()) {
+        return QString::fromStdU16String(value.text);
+    }
+    return QDir::currentPath();
+}
+
+void keepImageFolder(const QString& path) {
+    const kestrel::WideString folder = CImageExportRules::FolderOfPath(kestrel::WideString(path.toStdU16String().c_str()));
+    zqSettings::SetValue(optionsKey().c_str(), CImageExportRules::FolderSetting, zqSettingValue::ofText(folder.c_str()));
+}
+
+std::int64_t maxImagePixels() {
+    zqSettingValue value;
+    if (zqSettings::GetValue(optionsKey().c_str(), CImageExportRules::MaxPixelsSetting, value) &&
+        (value.type == zqSettingValue::Type::Int32 || value.type == zqSettingValue::Type::Int64)) {
+        return value.number;
+    }
+    return CImageExportRules::DefaultMaxPixels;
+}
+
+// Puts the scroll bars back where they were when the export began, also when it fails.
+class ScrollPositionKeeper {
+public:
+    explicit ScrollPositionKeeper(QGraphicsView& canvas)
+        : m_canvas(canvas), m_x(canvas.horizontalScrollBar()->value()), m_y(canvas.verticalScrollBar()->value()) {}
+    ~ScrollPositionKeeper() {
+        m_canvas.horizontalScrollBar()->setValue(m_x);
+        m_canvas.verticalScrollBar()->setValue(m_y);
+    }
+    ScrollPositionKeeper(const ScrollPositionKeeper&) = delete;
+    ScrollPositionKeeper& operator=(const ScrollPositionKeeper&) = delete;
+
+private:
+    QGraphicsView& m_canvas;
+    int m_x;
+    int m_y;
+};
+
+}  // namespace
+
+void CWyvNetView::GetObjectExtents(int& width, int& height) const {
+    CImageExportRules::Extent extent;
+    if (const CGoDocument* doc = GetDocument()) {
+        for (GoPosition pos = doc->GetFirstObjectPos(); pos;) {
+            const CGoObject* object = doc->GetNextObject(pos);
+            if (dynamic_cast<const CLinkNode*>(object) != nullptr) {
+                const GoRect bounds = object->GetBoundingRect();
+                extent.Add(bounds.right, bounds.bottom);
+            }
+        }
+    }
+    width = extent.GetWidth();
+    height = extent.GetHeight();
+}
+
+void CWyvNetView::ExportDiagramImage(const QString& path) {
+    kestrel::guarded(kClass, u"ExportDiagramImage", [&] {
+        const CImageExportRules::Format format = CImageExportRules::FormatOfPath(kestrel::WideString(path.toStdU16String().c_str()));
+        int width = 0;
+        int height = 0;
+        GetObjectExtents(width, height);
+        CImageExportRules::CheckImageSize(width, height, maxImagePixels());
+        QImage image(width, height, QImage::Format_RGB32);
+        if (image.isNull()) {
+            kestrel::throwError(CImageExportRules::UnableToCreateBitmap);
+        }
+        {
+            const ScrollPositionKeeper keeper(canvas());
+            image.fill(GetDocument() != nullptr ? GetDocument()->GetPaperColor() : QColor(Qt::white));
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing);
+            if (GetDocument() != nullptr) {
+                renderArea(painter, GoRect{0, 0, width, -height});
+            }
+        }
+        QImageWriter writer(path, CImageExportRules::WriterFormat(format));
+        if (!writer.write(image)) {
+            kestrel::throwError(CImageExportRules::UnableToSave);
+        }
+    });
+}
+
+void CWyvNetView::SaveImage() {
+    kestrel::guarded(kClass, u"SaveImage", [&] {
+        QFileDialog dialog(widget(), QString::fromUtf8(kSaveImageTitle), lastImageFolder(),
+                           QString::fromStdU16String(CImageExportRules::NameFilters));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDefaultSuffix(QString::fromStdU16String(CImageExportRules::DefaultSuffix));
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+            return;
+        }
+        const QString path = dialog.selectedFiles().front();
+        keepImageFolder(path);
+        ExportDiagramImage(path);
+    });
+}
