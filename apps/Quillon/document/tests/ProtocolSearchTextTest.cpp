@@ -82,3 +82,38 @@ TEST(ProtocolSearchText, TheSelectedFieldsAreAddedToEveryComponentElement) {
 }
 
 }  // namespace
+
+#include "SearchResultsData.h"
+
+namespace {
+
+TEST(SearchResults, SearchingASecondDocumentClearsTheFirstsMatches) {
+    SearchResultsData& results = SearchResultsData::GetSearchResults();
+    results.ClearAllSearchResults();
+    // Only the addresses are compared: no document is made.
+    alignas(8) char first[8] = {};
+    alignas(8) char second[8] = {};
+    const auto* a = reinterpret_cast<const CWyvNetDoc*>(first);
+    const auto* b = reinterpret_cast<const CWyvNetDoc*>(second);
+    results.SetDocumentSearched(a);
+    results.AddComponentMatch(u"{ABC}");
+    results.AddSubprotocolMatch(u"{SUB}");
+    results.SetShowHighlights(true);
+    EXPECT_TRUE(results.CheckComponentMatch(u"{abc}"));
+    EXPECT_TRUE(results.CheckShowingHighlights(a));
+    EXPECT_TRUE(results.CheckMatchingComponents(a));
+    EXPECT_FALSE(results.CheckShowingHighlights(b));
+    results.SetDocumentSearched(a);  // the same document keeps its matches
+    EXPECT_TRUE(results.CheckSubprotocolMatch(u"{SUB}"));
+
+    results.SetDocumentSearched(b);
+    EXPECT_FALSE(results.CheckComponentMatch(u"{ABC}"));
+    EXPECT_FALSE(results.CheckSubprotocolMatch(u"{SUB}"));
+    EXPECT_FALSE(results.CheckShowingAnyHighlights());
+    EXPECT_FALSE(results.CheckDocumentSearched(a));
+    EXPECT_FALSE(results.ClearSearchResults(a));
+    EXPECT_TRUE(results.ClearSearchResults(b));
+    EXPECT_FALSE(results.CheckDocumentSearched(nullptr));
+}
+
+}  // namespace
