@@ -1,0 +1,118 @@
+// The enabling rules and texts of a protocol window's own commands.
+#include "DocumentCommandRules.h"
+
+namespace doccmd {
+
+namespace {
+// A stop needs this long before the next run may be offered.
+constexpr std::uint32_t kStopGuardMs = 1500;
+
+bool isDebugItem(const RunFacts& facts) {
+    return facts.commandId == ID_DEBUG_BUTTON || (facts.onControl && facts.shiftDown);
+}
+
+// The reason a run cannot start, after "Unable to run protocol: "; empty when it can. whole is set when
+// the reason stands alone.
+kestrel::WideString runRefusal(const RunFacts& facts, bool& whole) {
+    whole = false;
+    if (facts.isComparison) {
+        return kestrel::WideString(u"the protocol is for comparison only");
+    }
+    // The tick is unsigned: the difference stays right across a wrap of the count.
+    if (facts.stopTick != 0 && facts.now - facts.stopTick < kStopGuardMs) {
+        return kestrel::WideString(u"the running process is terminating");
+    }
+    if (facts.topLevel && !facts.hasNodes) {
+        return kestrel::WideString(u"the protocol is empty");
+    }
+    if (facts.running) {
+        whole = true;
+        return kestrel::WideString(u"the protocol is currently running");
+    }
+    if (!facts.rootValid) {
+        return kestrel::WideString(facts.topLevel ? u"required protocol parameter is not set"
+                                                  : u"required subprotocol parameter is not set");
+    }
+    if (!facts.topLevel && !facts.topRootValid) {
+        return kestrel::WideString(u"required protocol parameter is not set");
+    }
+    if (facts.hasUnconfiguredComponent) {
+        kestrel::WideString text(u"component ");
+        text += facts.unconfiguredComponent;
+        text += u" is not configured";
+        return text;
+    }
+    return kestrel::WideString();
+}
+}  // namespace
+
+const char16_t* const kMailNote =
+    u"To view the attached protocol, open Quillon and drag the attachment either into the Explorer or into the "
+    u"workspace.";
+
+CommandUpdate UpdateUndo(const UndoFacts& facts) {
+    CommandUpdate update;
+    update.touched = true;
+    if (!facts.viewHasFocus) {
+        return update;
+    }
+    kestrel::WideString text(facts.redo ? u"Redo " : u"Undo ");
+    text += facts.stepName;
+    update.tooltipTitle = text;
+    if (text.getLength() > static_cast<std::uint32_t>(kUndoMenuLength)) {
+        text.mid(0, kUndoMenuLength, update.menuText);
+    } else {
+        update.menuText = text;
+    }
+    if (facts.subprotocol && facts.stepOfOtherDocument) {
+        update.enabled = false;
+    } else if (facts.governingRunning || facts.governingIsComparison) {
+        update.enabled = false;
+    } else if (facts.editingText) {
+        update.enabled = !facts.redo && facts.textCanUndo;
+    } else {
+        update.enabled = facts.stackNotEmpty;
+    }
+    return update;
+}
+
+CommandUpdate UpdateRun(const RunFacts& facts) {
+    const bool debug = isDebugItem(facts);
+    CommandUpdate update;
+    update.touched = true;
+    update.tooltipTitle = kestrel::WideString(debug ? u"Debug Protocol" : u"Run Protocol");
+    bool whole = false;
+    const kestrel::WideString reason = runRefusal(facts, whole);
+    if (reason.isEmpty()) {
+        update.enabled = true;
+        update.tooltipText = kestrel::WideString(debug ? u"Click to debug the active protocol."
+                                                       : u"Click to run the active protocol.");
+        return update;
+    }
+    if (!whole) {
+        update.tooltipText = kestrel::WideString(debug ? u"Unable to debug protocol: " : u"Unable to run protocol: ");
+    }
+    update.tooltipText += reason;
+    return update;
+}
+
+bool MailEnabled(bool mailAvailable, bool isComparison, bool hasObjects, bool topLevel) {
+    return !isComparison && mailAvailable && hasObjects && topLevel;
+}
+
+kestrel::WideString MailAttachmentName(const char16_t* nodeName) {
+    kestrel::WideString name(nodeName != nullptr ? nodeName : u"");
+    name += u".qnxml";
+    for (const char16_t* unit = name.c_str(); *unit != 0; ++unit) {
+        if (*unit > 255) {
+            return kestrel::WideString(u"Protocol.xml");
+        }
+    }
+    return name;
+}
+
+bool ValidationAllowsMail(std::int32_t result) {
+    return result == 0 || result == 3;
+}
+
+}  // namespace doccmd

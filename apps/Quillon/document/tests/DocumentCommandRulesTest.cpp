@@ -1,0 +1,140 @@
+// Tests of the protocol window's command rules: undo and redo enabling and texts, the run command's
+// tooltip reasons, and the mail item with its attachment name.
+#include "DocumentCommandRules.h"
+
+#include <gtest/gtest.h>
+
+#include "kestrelCoreTestSupport/TestSupport.h"
+
+namespace {
+
+using kestrel::test::narrow;
+
+doccmd::UndoFacts undoable(const char16_t* step) {
+    doccmd::UndoFacts facts;
+    facts.stepName = kestrel::WideString(step);
+    facts.stackNotEmpty = true;
+    return facts;
+}
+
+TEST(DocumentCommandRules, UndoIsEnabledOnlyWhereItsStepCanBeUndone) {
+    struct Case {
+        const char* what;
+        void (*change)(doccmd::UndoFacts&);
+        bool enabled;
+    };
+    const Case cases[] = {
+        {"a step on the stack", [](doccmd::UndoFacts&) {}, true},
+        {"the diagram lacks the focus", [](doccmd::UndoFacts& f) { f.viewHasFocus = false; }, false},
+        {"a subprotocol window whose step is the top-level window's",
+         [](doccmd::UndoFacts& f) { f.subprotocol = true; f.stepOfOtherDocument = true; }, false},
+        {"a subprotocol window with its own step", [](doccmd::UndoFacts& f) { f.subprotocol = true; }, true},
+        {"the protocol runs", [](doccmd::UndoFacts& f) { f.governingRunning = true; }, false},
+        {"a comparison document", [](doccmd::UndoFacts& f) { f.governingIsComparison = true; }, false},
+        {"an empty stack", [](doccmd::UndoFacts& f) { f.stackNotEmpty = false; }, false},
+        {"a text field that can undo", [](doccmd::UndoFacts& f) { f.editingText = true; f.textCanUndo = true; f.stackNotEmpty = false; }, true},
+        {"a text field that cannot undo", [](doccmd::UndoFacts& f) { f.editingText = true; }, false},
+        {"redo in a text field", [](doccmd::UndoFacts& f) { f.redo = true; f.editingText = true; f.textCanUndo = true; }, false},
+    };
+    for (const Case& c : cases) {
+        doccmd::UndoFacts facts = undoable(u"Move");
+        c.change(facts);
+        EXPECT_EQ(doccmd::UpdateUndo(facts).enabled, c.enabled) << c.what;
+    }
+}
+
+TEST(DocumentCommandRules, ALongStepIsCutInTheMenuAndWholeInTheTooltip) {
+    const char16_t* step = u"Move 12 components and 3 sticky notes xy";  // 40 characters
+    ASSERT_EQ(std::u16string(step).size(), 40u);
+    const doccmd::CommandUpdate update = doccmd::UpdateUndo(undoable(step));
+    EXPECT_EQ(narrow(update.menuText.c_str()), "Undo Move 12 components and 3 stic");
+    EXPECT_EQ(update.menuText.getLength(), 34u);
+    EXPECT_EQ(narrow(update.tooltipTitle.c_str()), "Undo Move 12 components and 3 sticky notes xy");
+
+    doccmd::UndoFacts redo = undoable(u"Delete");
+    redo.redo = true;
+    EXPECT_EQ(narrow(doccmd::UpdateUndo(redo).menuText.c_str()), "Redo Delete");
+
+    doccmd::UndoFacts unfocused = undoable(step);
+    unfocused.viewHasFocus = false;
+    const doccmd::CommandUpdate left = doccmd::UpdateUndo(unfocused);
+    EXPECT_TRUE(left.menuText.isEmpty());
+    EXPECT_FALSE(left.enabled);
+}
+
+TEST(DocumentCommandRules, RunShowsTheFirstReasonThatApplies) {
+    struct Case {
+        const char* what;
+        void (*change)(doccmd::RunFacts&);
+        bool enabled;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"comparison", [](doccmd::RunFacts& f) { f.isComparison = true; f.running = true; }, false,
+         "Unable to run protocol: the protocol is for comparison only"},
+        {"1499 ms after a stop", [](doccmd::RunFacts& f) { f.stopTick = 10000; f.now = 11499; f.hasNodes = false; }, false,
+         "Unable to run protocol: the running process is terminating"},
+        {"1500 ms after a stop", [](doccmd::RunFacts& f) { f.stopTick = 10000; f.now = 11500; }, true,
+         "Click to run the active protocol."},
+        {"a stop just before the tick wraps", [](doccmd::RunFacts& f) { f.stopTick = 0xFFFFFF00u; f.now = 100; }, false,
+         "Unable to run protocol: the running process is terminating"},
+        {"empty", [](doccmd::RunFacts& f) { f.hasNodes = false; f.running = true; }, false,
+         "Unable to run protocol: the protocol is empty"},
+        {"an empty subprotocol window", [](doccmd::RunFacts& f) { f.hasNodes = false; f.topLevel = false; }, true,
+         "Click to run the active protocol."},
+        {"running", [](doccmd::RunFacts& f) { f.running = true; f.rootValid = false; }, false,
+         "the protocol is currently running"},
+        {"the root lacks a parameter", [](doccmd::RunFacts& f) { f.rootValid = false; }, false,
+         "Unable to run protocol: required protocol parameter is not set"},
+        {"a subprotocol window whose own root lacks one",
+         [](doccmd::RunFacts& f) { f.topLevel = false; f.rootValid = false; f.topRootValid = false; }, false,
+         "Unable to run protocol: required subprotocol parameter is not set"},
+        {"a subprotocol window whose top-level root lacks one",
+         [](doccmd::RunFacts& f) { f.topLevel = false; f.topRootValid = false; }, false,
+         "Unable to run protocol: required protocol parameter is not set"},
+        {"an unconfigured component",
+         [](doccmd::RunFacts& f) { f.hasUnconfiguredComponent = true; f.unconfiguredComponent = kestrel::WideString(u"Read Table"); },
+         false, "Unable to run protocol: component Read Table is not configured"},
+        {"ready", [](doccmd::RunFacts&) {}, true, "Click to run the active protocol."},
+        {"the debug button", [](doccmd::RunFacts& f) { f.commandId = doccmd::ID_DEBUG_BUTTON; f.hasNodes = false; }, false,
+         "Unable to debug protocol: the protocol is empty"},
+    };
+    for (const Case& c : cases) {
+        doccmd::RunFacts facts;
+        c.change(facts);
+        const doccmd::CommandUpdate update = doccmd::UpdateRun(facts);
+        EXPECT_EQ(update.enabled, c.enabled) << c.what;
+        EXPECT_EQ(narrow(update.tooltipText.c_str()), c.text) << c.what;
+    }
+}
+
+TEST(DocumentCommandRules, ShiftOverTheToolbarButtonMakesADebugTitle) {
+    doccmd::RunFacts facts;
+    EXPECT_EQ(narrow(doccmd::UpdateRun(facts).tooltipTitle.c_str()), "Run Protocol");
+    facts.shiftDown = true;  // over a menu item Shift changes nothing
+    EXPECT_EQ(narrow(doccmd::UpdateRun(facts).tooltipTitle.c_str()), "Run Protocol");
+    facts.onControl = true;
+    const doccmd::CommandUpdate update = doccmd::UpdateRun(facts);
+    EXPECT_EQ(narrow(update.tooltipTitle.c_str()), "Debug Protocol");
+    EXPECT_EQ(narrow(update.tooltipText.c_str()), "Click to debug the active protocol.");
+}
+
+TEST(DocumentCommandRules, MailNeedsAMailProgramAndATopLevelProtocolWithObjects) {
+    EXPECT_TRUE(doccmd::MailEnabled(true, false, true, true));
+    EXPECT_FALSE(doccmd::MailEnabled(false, false, true, true));  // no mail program
+    EXPECT_FALSE(doccmd::MailEnabled(true, true, true, true));    // comparison
+    EXPECT_FALSE(doccmd::MailEnabled(true, false, false, true));  // empty diagram
+    EXPECT_FALSE(doccmd::MailEnabled(true, false, true, false));  // subprotocol window
+}
+
+TEST(DocumentCommandRules, TheAttachmentIsNamedAfterTheNode) {
+    EXPECT_EQ(narrow(doccmd::MailAttachmentName(u"Cluster Data").c_str()), "Cluster Data.qnxml");
+    EXPECT_EQ(narrow(doccmd::MailAttachmentName(u"Caf\u00e9").c_str()), narrow(u"Caf\u00e9.qnxml"));
+    EXPECT_EQ(narrow(doccmd::MailAttachmentName(u"Data \u0100").c_str()), "Protocol.xml");
+    EXPECT_TRUE(doccmd::ValidationAllowsMail(0));
+    EXPECT_TRUE(doccmd::ValidationAllowsMail(3));
+    EXPECT_FALSE(doccmd::ValidationAllowsMail(1));
+    EXPECT_FALSE(doccmd::ValidationAllowsMail(2));
+}
+
+}  // namespace
