@@ -20,6 +20,7 @@ PACKAGES=(
   libexpat1-dev
   libpcre2-dev
   libxml2-dev
+  libxslt1-dev
   libssl-dev
   liblua5.4-dev
   rapidjson-dev
