@@ -1,0 +1,80 @@
+// Tests of the drop effect on entering a view and of the drag tokens that stand for dragged items.
+#include <gtest/gtest.h>
+
+#include "DragItemRegistry.h"
+#include "DropEffectRules.h"
+
+namespace {
+
+ComponentDefStruct dragItem(const char16_t* guid, bool folder = false, int dragMode = 0) {
+    ComponentDefStruct item;
+    item.guid = guid;
+    item.name = u"Reader";
+    item.isFolder = folder;
+    item.dragMode = dragMode;
+    return item;
+}
+
+TEST(DropEffectRules, EffectOnEnteringTheView) {
+    const std::vector<ComponentDefStruct> component{dragItem(u"{A}")};
+    const std::vector<ComponentDefStruct> replacing{dragItem(u"{A}", false, 1)};
+    const std::vector<ComponentDefStruct> favourites{dragItem(u"{favoritefolderguid}")};
+    const std::vector<ComponentDefStruct> folder{dragItem(u"{F}", true)};
+    const std::vector<ComponentDefStruct> none;
+    DragOffer tree;
+    tree.treeElement = true;
+    DragOffer files;
+    files.files = true;
+    DragOffer serverFiles;
+    serverFiles.serverFileList = true;
+    serverFiles.files = true;
+    struct Case {
+        const char* what;
+        bool active;
+        bool comparison;
+        DragOffer offer;
+        const std::vector<ComponentDefStruct>* records;
+        int previous;
+        int effect;
+    } cases[] = {
+        {"another view", false, false, tree, &component, 0, kDropEffectNone},
+        {"server files link", true, false, serverFiles, nullptr, 0, kDropEffectLink},
+        {"local files copy", true, false, files, nullptr, 0, kDropEffectCopy},
+        {"a component copies", true, false, tree, &component, 0, kDropEffectCopy},
+        {"a replace drag moves", true, false, tree, &replacing, 0, kDropEffectMove},
+        {"unknown token or damaged payload", true, false, tree, nullptr, 2, kDropEffectNone},
+        {"no records keep the stored effect", true, false, tree, &none, 0, kDropEffectNone},
+        {"a comparison pane refuses", true, true, tree, &component, 0, kDropEffectNone},
+        {"a favourites folder is refused", true, false, tree, &favourites, 1, kDropEffectNone},
+        {"a folder keeps the stored effect", true, false, tree, &folder, 0, kDropEffectNone},
+        {"nothing the view knows", true, false, DragOffer(), &component, 0, kDropEffectNone},
+    };
+    for (const Case& row : cases) {
+        EXPECT_EQ(CDropEffectRules::EffectOnDragEnter(row.active, row.comparison, row.offer, row.records, row.previous),
+                  row.effect)
+            << row.what;
+    }
+}
+
+TEST(DropEffectRules, FormatsAreNamedAfterTheStartUpGuid) {
+    EXPECT_TRUE(CDropEffectRules::TreeElementFormat(kestrel::WideString(u"{G}")) == u"VeltraneTreeElement_{G}");
+    EXPECT_TRUE(CDropEffectRules::ServerFileListFormat(kestrel::WideString(u"{G}")) == u"VeltraneServerFileList_{G}");
+}
+
+TEST(DragItemRegistry, OnlyIssuedTokensFindTheirRecords) {
+    CDragItemRegistry& registry = CDragItemRegistry::Instance();
+    const kestrel::WideString token = registry.Register({dragItem(u"{A}")});
+    const std::vector<ComponentDefStruct>* found = registry.Find(token);
+    ASSERT_NE(found, nullptr);
+    ASSERT_EQ(found->size(), 1u);
+    EXPECT_TRUE(found->front().guid == u"{A}");
+
+    for (const char16_t* damaged : {u"", u"vlt-drag:", u"vlt-drag:0", u"vlt-drag:12x", u"VLT-DRAG:1", u"vlt-drag:-1",
+                                    u"vlt-drag:99999999999999999999999", u"vlt-drag:999999"}) {
+        EXPECT_EQ(registry.Find(kestrel::WideString(damaged)), nullptr);
+    }
+    registry.Release(token);
+    EXPECT_EQ(registry.Find(token), nullptr) << "a released token is unknown";
+}
+
+}  // namespace
