@@ -61,11 +61,12 @@ DropDecision CDropDecision::Decide(const DropScene& scene, int node, DropPick pi
     if (out.kind != kDropNothing || !out.left.empty() || !out.right.empty()) {
         return out;
     }
-    byNeighbours(scene, node, x, y, hasInput, out);
+    byNeighbours(scene, node, x, y, hasInput, hasOutput, out);
     return out;
 }
 
-void CDropDecision::byNeighbours(const DropScene& scene, int node, int x, int y, bool hasInput, DropDecision& out) {
+void CDropDecision::byNeighbours(const DropScene& scene, int node, int x, int y, bool hasInput, bool hasOutput,
+                                 DropDecision& out) {
     int leftCandidate = -1;
     int rightCandidate = -1;
     int leftDistance = 0;
@@ -119,7 +120,7 @@ void CDropDecision::byNeighbours(const DropScene& scene, int node, int x, int y,
         }
         return;
     }
-    if (rightCandidate >= 0 && canConnectBefore(true, scene.nodes[rightCandidate]) &&
+    if (rightCandidate >= 0 && canConnectBefore(hasOutput, scene.nodes[rightCandidate]) &&
         x <= scene.nodes[rightCandidate].icon.centreX()) {
         out.right.push_back(rightCandidate);
         out.kind = kDropBefore;

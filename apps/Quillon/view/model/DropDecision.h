@@ -80,7 +80,8 @@ private:
     static void onPickedPipe(const DropScene& scene, int picked, bool hasOutput, DropDecision& out);
     static void onLeftNode(const DropScene& scene, int node, bool inner, bool hasOutput, DropDecision& out);
     static void onRightNode(const DropScene& scene, int node, bool inner, bool hasOutput, DropDecision& out);
-    static void byNeighbours(const DropScene& scene, int node, int x, int y, bool hasInput, DropDecision& out);
+    static void byNeighbours(const DropScene& scene, int node, int x, int y, bool hasInput, bool hasOutput,
+                             DropDecision& out);
     static bool canConnectBefore(bool hasOutput, const DropNode& node) { return hasOutput && node.hasInput; }
     static bool canConnectAfter(bool allowed, const DropNode& node) { return allowed && node.hasOutput(); }
 };

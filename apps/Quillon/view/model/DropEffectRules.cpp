@@ -14,7 +14,7 @@ kestrel::WideString CDropEffectRules::ServerFileListFormat(const kestrel::WideSt
 }
 
 int CDropEffectRules::EffectOnDragEnter(bool activeView, bool comparisonPane, const DragOffer& offer,
-                                        const std::vector<ComponentDefStruct>* records, int previous) {
+                                        const std::vector<ComponentDefStruct>* records) {
     if (!activeView) {
         return kDropEffectNone;
     }
@@ -27,10 +27,7 @@ int CDropEffectRules::EffectOnDragEnter(bool activeView, bool comparisonPane, co
     if (!offer.treeElement || records == nullptr) {
         return kDropEffectNone;
     }
-    if (records->empty()) {
-        return previous;
-    }
-    if (comparisonPane) {
+    if (records->empty() || comparisonPane) {
         return kDropEffectNone;
     }
     const ComponentDefStruct& first = records->front();
@@ -38,7 +35,7 @@ int CDropEffectRules::EffectOnDragEnter(bool activeView, bool comparisonPane, co
         return kDropEffectNone;
     }
     if (first.isFolder) {
-        return previous;
+        return kDropEffectNone;
     }
     return first.dragMode == 1 ? kDropEffectMove : kDropEffectCopy;
 }

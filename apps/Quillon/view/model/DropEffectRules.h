@@ -29,8 +29,7 @@ public:
     static kestrel::WideString ServerFileListFormat(const kestrel::WideString& startupGuid);
 
     // The effect of a drag entering the view. records: the tree element's records, null when they
-    // could not be had (unknown token, damaged payload). previous: the effect stored so far, kept
-    // where the drag is refused without deciding anew.
+    // could not be had (unknown token, damaged payload).
     static int EffectOnDragEnter(bool activeView, bool comparisonPane, const DragOffer& offer,
-                                 const std::vector<ComponentDefStruct>* records, int previous);
+                                 const std::vector<ComponentDefStruct>* records);
 };

@@ -56,6 +56,8 @@ TEST(DropDecision, NeighboursByDistance) {
         EXPECT_EQ(decision.left, row.left) << row.what;
         EXPECT_EQ(decision.right, row.right) << row.what;
     }
+    // A component without output is never connected before its right neighbour.
+    EXPECT_EQ(CDropDecision::Decide(scene, -1, kNoPick, 201, -75, true, false).kind, kDropNothing);
 }
 
 TEST(DropDecision, ANodeOnAnotherRowIsNoNeighbour) {

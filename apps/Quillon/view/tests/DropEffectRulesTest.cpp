@@ -34,23 +34,22 @@ TEST(DropEffectRules, EffectOnEnteringTheView) {
         bool comparison;
         DragOffer offer;
         const std::vector<ComponentDefStruct>* records;
-        int previous;
         int effect;
     } cases[] = {
-        {"another view", false, false, tree, &component, 0, kDropEffectNone},
-        {"server files link", true, false, serverFiles, nullptr, 0, kDropEffectLink},
-        {"local files copy", true, false, files, nullptr, 0, kDropEffectCopy},
-        {"a component copies", true, false, tree, &component, 0, kDropEffectCopy},
-        {"a replace drag moves", true, false, tree, &replacing, 0, kDropEffectMove},
-        {"unknown token or damaged payload", true, false, tree, nullptr, 2, kDropEffectNone},
-        {"no records keep the stored effect", true, false, tree, &none, 0, kDropEffectNone},
-        {"a comparison pane refuses", true, true, tree, &component, 0, kDropEffectNone},
-        {"a favourites folder is refused", true, false, tree, &favourites, 1, kDropEffectNone},
-        {"a folder keeps the stored effect", true, false, tree, &folder, 0, kDropEffectNone},
-        {"nothing the view knows", true, false, DragOffer(), &component, 0, kDropEffectNone},
+        {"another view", false, false, tree, &component, kDropEffectNone},
+        {"server files link", true, false, serverFiles, nullptr, kDropEffectLink},
+        {"local files copy", true, false, files, nullptr, kDropEffectCopy},
+        {"a component copies", true, false, tree, &component, kDropEffectCopy},
+        {"a replace drag moves", true, false, tree, &replacing, kDropEffectMove},
+        {"unknown token or damaged payload", true, false, tree, nullptr, kDropEffectNone},
+        {"no records", true, false, tree, &none, kDropEffectNone},
+        {"a comparison pane refuses", true, true, tree, &component, kDropEffectNone},
+        {"a favourites folder is refused", true, false, tree, &favourites, kDropEffectNone},
+        {"a folder is refused", true, false, tree, &folder, kDropEffectNone},
+        {"nothing the view knows", true, false, DragOffer(), &component, kDropEffectNone},
     };
     for (const Case& row : cases) {
-        EXPECT_EQ(CDropEffectRules::EffectOnDragEnter(row.active, row.comparison, row.offer, row.records, row.previous),
+        EXPECT_EQ(CDropEffectRules::EffectOnDragEnter(row.active, row.comparison, row.offer, row.records),
                   row.effect)
             << row.what;
     }
