@@ -69,7 +69,7 @@ TEST(DragItemRegistry, OnlyIssuedTokensFindTheirRecords) {
     EXPECT_TRUE(found->front().guid == u"{A}");
 
     for (const char16_t* damaged : {u"", u"vlt-drag:", u"vlt-drag:0", u"vlt-drag:12x", u"VLT-DRAG:1", u"vlt-drag:-1",
-                                    u"vlt-drag:99999999999999999999999", u"vlt-drag:999999"}) {
+                                    u"vlt-drag:99999999999999999999999", u"vlt-drag:999999", u"vlt-drag:01"}) {
         EXPECT_EQ(registry.Find(kestrel::WideString(damaged)), nullptr);
     }
     registry.Release(token);
