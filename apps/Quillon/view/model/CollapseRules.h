@@ -1,0 +1,35 @@
+// CCollapseRules: whether a selection can become one subprotocol (every pipe across its border
+// can become one port), and the icon of the subprotocol node a collapse makes.
+#pragma once
+
+#include <vector>
+
+#include "kestrel/BaseString.h"
+
+// A node of the diagram for the collapse check. ports: input, pass, fail.
+struct CollapseNode {
+    bool selected = false;
+    bool drainTopDown = false;
+    bool hasPort[3] = {false, false, false};
+    // The node indexes linked at each port.
+    std::vector<int> linked[3];
+};
+
+// A node of the collapsed set for the icon choice.
+struct CollapseIconNode {
+    kestrel::WideString icon;
+    bool isStart = false;
+    bool isEnd = false;
+    bool hasInput = false;
+    bool hasOutput = false;
+    // Top-left y; y grows upwards, so the highest node has the greatest y.
+    int y = 0;
+};
+
+class CCollapseRules {
+public:
+    // selection: node indexes in selection order.
+    static bool IsOKToCollapse(const std::vector<CollapseNode>& nodes, const std::vector<int>& selection);
+    // report: whether a report component is among them.
+    static kestrel::WideString GetBestIconForCollapsedSet(const std::vector<CollapseIconNode>& nodes, bool& report);
+};
