@@ -12,6 +12,7 @@
 #include "appframe/MessageBox.h"
 #include "kestrel/Constants.h"
 #include "kestrel/iComponentInfo.h"
+#include "kestrel/Value.h"
 #include "kestrel/iProperty.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
@@ -68,6 +69,8 @@ CWyvNetDocRunSide::~CWyvNetDocRunSide() {
         m_runner.reset();
     });
 }
+
+void CWyvNetDocRunSide::ForgetNodes() { m_nodes.clear(); }
 
 iRunNode* CWyvNetDocRunSide::Adapt(CLinkNode* node) {
     if (node == nullptr) {

@@ -29,7 +29,7 @@ public:
     CJobRecord& GetJobRecord() { return m_jobRecord; }
     // The runner's view of a node of the diagram, alive until the next run command.
     iRunNode* Adapt(CLinkNode* node);
-    void ForgetNodes() { m_nodes.clear(); }
+    void ForgetNodes();
     // Stops the running job on the server (the window closes): the job's row and the status data
     // take status 5 and the row's window is told.
     void StopRunningJob();

@@ -1,6 +1,8 @@
 // CWyvNetView: deleting the selection with the healed pipes of a deleted node.
 #include <vector>
 
+#include <QtWidgets/QGraphicsView>
+
 #include "DeleteHealing.h"
 #include "DiagramLinks.h"
 #include "LinkNode.h"
