@@ -16,6 +16,7 @@
 
 #include "LinkNode.h"
 #include "ProtocolNode.h"
+#include "BenchDocumentServices.h"
 #include "QuillonClasses.h"
 #include "RatioReporter.h"
 #include "ServerConnection.h"
@@ -96,43 +97,7 @@ void writeProtocolFile(std::ostream& out) {
 }
 
 // The documents' application: the stand-in's connection and the protocol definition.
-class BenchServices : public iWyvNetDocServices {
-public:
-    BenchServices() {
-        standin::Scenario s;
-        s.users.push_back({"u", "p", "S-1", {}});
-        s.settings = {{"ROOT", "{self}"}, {"SERVERVERSION", "9.0"}};
-        server = std::make_unique<standin::StandIn>(std::move(s));
-        QuillonClasses::Bind();
-        (void)CParameterCollection::Tag().getName();
-        kestrel::Object* made = kestrel::newInstance("Veltrane.CQNServerConnection.1");
-        connection = kestrel::Ptr<CQNServerConnection>(
-            static_cast<CQNServerConnection*>(made->getAs(CQNServerConnection::Tag())));
-        connection->Initialize(server->wideUrl("/veltrane/locator").c_str());
-        iWyvNetDocServices::Set(this);
-    }
-    ~BenchServices() override { iWyvNetDocServices::Set(nullptr); }
-
-    CQNServerConnection* GetPrimaryServerConnection() override { return connection.get(); }
-    bool GetTopLevelComponentInfo(CQNServerConnection*, const char16_t*,
-                                  kestrel::Ptr<kestrel::iComponentInfo>& component) override {
-        kestrel::Ptr<kestrel::CProtocolInfo> made(kestrel::CProtocolInfo::newInstance());
-        component = kestrel::Ptr<kestrel::iComponentInfo>(static_cast<kestrel::iComponentInfo*>(made.get()));
-        return true;
-    }
-    bool CreateComponentByName(CQNServerConnection*, const char16_t*, int, kestrel::Ptr<kestrel::iComponentInfo>&,
-                               bool) override {
-        return false;
-    }
-    bool GetAutoParam(const char16_t*, kestrel::Ptr<kestrel::iParameter>& definition) override {
-        definition = kestrel::Ptr<kestrel::iParameter>();
-        return true;
-    }
-    kestrel::WideString GetDefaultStylesheet(CQNServerConnection*) override { return kestrel::WideString(u""); }
-
-    std::unique_ptr<standin::StandIn> server;
-    kestrel::Ptr<CQNServerConnection> connection;
-};
+using BenchServices = BenchDocumentServices;
 
 struct Setting {
     QString file;

@@ -11,6 +11,7 @@
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QApplication>
 
+#include "BenchDocumentServices.h"
 #include "ProtocolNode.h"
 #include "QuillonClasses.h"
 #include "RatioReporter.h"
@@ -81,24 +82,8 @@ kestrel::Ptr<kestrel::iComponentInfo> makeProtocol(bool shortcuts) {
 }
 
 // The documents' application: the stand-in's connection, and a database whose every call costs 5 ms.
-class BenchServices : public iWyvNetDocServices {
+class BenchServices : public BenchDocumentServices {
 public:
-    BenchServices() {
-        standin::Scenario s;
-        s.users.push_back({"u", "p", "S-1", {}});
-        s.settings = {{"ROOT", "{self}"}, {"SERVERVERSION", "9.0"}};
-        server = std::make_unique<standin::StandIn>(std::move(s));
-        QuillonClasses::Bind();
-        (void)CParameterCollection::Tag().getName();
-        kestrel::Object* made = kestrel::newInstance("Veltrane.CQNServerConnection.1");
-        connection = kestrel::Ptr<CQNServerConnection>(
-            static_cast<CQNServerConnection*>(made->getAs(CQNServerConnection::Tag())));
-        connection->Initialize(server->wideUrl("/veltrane/locator").c_str());
-        iWyvNetDocServices::Set(this);
-    }
-    ~BenchServices() override { iWyvNetDocServices::Set(nullptr); }
-
-    CQNServerConnection* GetPrimaryServerConnection() override { return connection.get(); }
     bool GetTopLevelComponentInfo(CQNServerConnection*, const char16_t* name,
                                   kestrel::Ptr<kestrel::iComponentInfo>& component) override {
         ++calls;
@@ -112,14 +97,7 @@ public:
         std::this_thread::sleep_for(kCallCost);
         return false;
     }
-    bool GetAutoParam(const char16_t*, kestrel::Ptr<kestrel::iParameter>& definition) override {
-        definition = kestrel::Ptr<kestrel::iParameter>();
-        return true;
-    }
-    kestrel::WideString GetDefaultStylesheet(CQNServerConnection*) override { return kestrel::WideString(u""); }
 
-    std::unique_ptr<standin::StandIn> server;
-    kestrel::Ptr<CQNServerConnection> connection;
     int calls = 0;
 };
 
