@@ -4,6 +4,7 @@
 
 #include "ServerConnection.h"
 #include "ServerList.h"
+#include "kestrel/Throw.h"
 #include "kestrel/TimeText.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/ExceptionKinds.h"
@@ -35,7 +36,7 @@ kestrel::WideString tail(const kestrel::WideString& text, std::uint32_t from) {
 
 kestrel::WideString hostAndPortOf(const ComponentDefStruct& record) {
     if (record.connection.get() == nullptr) {
-        throw kestrel::Exception(u"Cannot dereference a NULL pointer");
+        kestrel::throwNullDereference();
     }
     kestrel::WideString hostAndPort;
     record.connection->GetServerHostAndPort(hostAndPort);
@@ -190,7 +191,7 @@ bool ComponentDefStruct::CanChangeOwner() const {
             return true;
         }
         if (connection.get() == nullptr) {
-            throw kestrel::Exception(u"Cannot dereference a NULL pointer");
+            kestrel::throwNullDereference();
         }
         return sameUser(owner, connection->GetUserName());
     });

@@ -9,6 +9,7 @@
 #include "JobRecord.h"
 #include "LaunchOptions.h"
 #include "kestrel/Constants.h"
+#include "kestrel/Throw.h"
 #include "kestrel/iProperty.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
@@ -226,7 +227,7 @@ void CProtocolRunner::WorkerEntry(Worker& worker, std::unique_ptr<RunRequest> re
 void CProtocolRunner::StartLaunch(const RunRequest& request) {
     kestrel::guarded(u"CProtocolRunner", u"StartLaunch", [&] {
         if (request.jobRecord == nullptr) {
-            throw kestrel::Exception(u"Cannot dereference a NULL pointer");
+            kestrel::throwNullDereference();
         }
         HaltPolling();
         StartWorker(std::make_unique<RunRequest>(request), &CProtocolRunner::CadenceSOAP, u"CadenceSOAP");

@@ -4,6 +4,7 @@
 #include "JobRecord.h"
 #include "LaunchOptions.h"
 #include "ProtocolRunner.h"
+#include "kestrel/Throw.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
 #include "kestrelCore/NumberText.h"
@@ -97,7 +98,7 @@ void CProtocolRunner::RunCommand(std::int32_t flags, iRunNode* node) {
     RunRequest request;
     request.jobRecord = m_document->FindJobRecord();
     if (request.jobRecord == nullptr) {
-        throw kestrel::Exception(u"Cannot dereference a NULL pointer");
+        kestrel::throwNullDereference();
     }
     request.debug = debug;
     request.designMode = designMode;

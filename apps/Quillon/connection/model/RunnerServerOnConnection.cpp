@@ -11,6 +11,7 @@
 #include "ServerConnection.h"
 #include "ServerList.h"
 #include "kestrel/Constants.h"
+#include "kestrel/Throw.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
 
@@ -19,7 +20,7 @@ namespace {
 CQNServerConnection& runnerConnectionOf(CFlowStatusData& statusData) {
     CQNServerConnection* connection = statusData.GetConnection();
     if (connection == nullptr) {
-        throw kestrel::Exception(u"Cannot dereference a NULL pointer");
+        kestrel::throwNullDereference();
     }
     return *connection;
 }

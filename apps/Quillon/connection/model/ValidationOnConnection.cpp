@@ -7,6 +7,7 @@
 #include "RemoteSoapHolder.h"
 #include "ServerConnection.h"
 #include "kestrel/Constants.h"
+#include "kestrel/Throw.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
 
@@ -14,7 +15,7 @@ namespace {
 
 CQNServerConnection& required(const kestrel::Ptr<CQNServerConnection>& connection) {
     if (connection.get() == nullptr) {
-        throw kestrel::Exception(u"Cannot dereference a NULL pointer");
+        kestrel::throwNullDereference();
     }
     return *connection;
 }

@@ -19,6 +19,7 @@
 #include "ServerList.h"
 #include "appframe/MessageBox.h"
 #include "appframe/Text.h"
+#include "kestrel/Throw.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "zqcore/Settings.h"
 
@@ -324,7 +325,7 @@ void COptionsDlg::ChangeLoginUser(bool allDatabases, const char16_t* prompt, boo
         for (std::uint32_t i = 1; i < servers.GetCount(); ++i) {
             const kestrel::Ptr<CQNServerConnection> server = servers.GetServerConnection(static_cast<int>(i));
             if (server.get() == nullptr) {
-                throw kestrel::Exception(u"Cannot dereference a NULL pointer");
+                kestrel::throwNullDereference();
             }
             kestrel::WideString name;
             server->GetServerHostAndPort(name);

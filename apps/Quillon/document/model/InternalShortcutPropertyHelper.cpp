@@ -9,6 +9,7 @@
 #include "Xylem/ComponentInfo.h"
 #include "Xylem/ProtocolInfo.h"
 #include "kestrel/Constants.h"
+#include "kestrel/Throw.h"
 #include "kestrel/Value.h"
 #include "kestrel/iComponentInfo.h"
 #include "kestrel/iParameter.h"
@@ -26,7 +27,7 @@ constexpr int kPropertyNesting = kestrel::CProtocolInfo::kMaxSubprotocolNesting;
 kestrel::iPropertyCollection& helperParametersOf(kestrel::iProtocolInfo* protocol) {
     kestrel::iPropertyCollection* parameters = kestrel::GetPropertyCollection(protocol);
     if (parameters == nullptr) {
-        throw kestrel::Exception(u"Cannot dereference a NULL pointer");
+        kestrel::throwNullDereference();
     }
     return *parameters;
 }
@@ -39,7 +40,7 @@ kestrel::iParameter* helperAsParameter(kestrel::iProperty* property) {
 kestrel::iParameter& helperRequiredParameter(kestrel::iProperty* property) {
     kestrel::iParameter* parameter = helperAsParameter(property);
     if (parameter == nullptr) {
-        throw kestrel::Exception(u"Cannot dereference a NULL pointer");
+        kestrel::throwNullDereference();
     }
     return *parameter;
 }
@@ -92,7 +93,7 @@ int helperAddMissing(kestrel::iProtocolInfo* target, kestrel::iParameter& s, con
     auto* collection = static_cast<kestrel::iParameterCollection*>(
         helperParametersOf(target).findAs(kestrel::iParameterCollection::Tag()));
     if (collection == nullptr) {
-        throw kestrel::Exception(u"Cannot dereference a NULL pointer");
+        kestrel::throwNullDereference();
     }
     kestrel::iParameter* added = collection->declare(name);
     added->assignFrom(&s, kPropertyAllFlags);

@@ -6,6 +6,7 @@
 #include "ClientTempFiles.h"
 #include "RegistryKeys.h"
 #include "UserPreferences.h"
+#include "kestrel/Throw.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
 #include "zqcore/DirectoryIterator.h"
@@ -244,7 +245,7 @@ bool QNClientState::Session::ReconstructProtocol(const kestrel::WideString& xmlP
         }
         iClientStateHost* host = m_state != nullptr ? m_state->GetHost() : nullptr;
         if (host == nullptr) {
-            throw kestrel::Exception(u"Cannot dereference a NULL pointer");
+            kestrel::throwNullDereference();
         }
         document = host->ReopenProtocol(xmlPath, statsRead ? &stats : nullptr);
     } catch (kestrel::Exception& e) {
@@ -326,7 +327,7 @@ QNClientState::~QNClientState() {
 
 QNClientState::Session& QNClientState::GetSession() {
     if (m_session.get() == nullptr) {
-        throw kestrel::Exception(u"Cannot dereference a NULL pointer");
+        kestrel::throwNullDereference();
     }
     return *m_session;
 }

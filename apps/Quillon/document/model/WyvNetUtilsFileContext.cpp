@@ -3,6 +3,7 @@
 #include "ServerOrigin.h"
 #include "WyvNetUtils.h"
 #include "kestrel/Class.h"
+#include "kestrel/Throw.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
 #include "zqcore/ProcessContextAdapter.h"
@@ -11,7 +12,7 @@ void CWyvNetUtils::CreateFileContext(CQNServerConnection* connection, kestrel::P
     kestrel::guarded(u"CWyvNetUtils", u"CreateFileContext", [&] {
         kestrel::Ptr<ProcessContextAdapter> adapter(ProcessContextAdapter::newInstance());
         if (adapter.get() == nullptr) {
-            throw kestrel::Exception(u"Cannot dereference a NULL pointer");
+            kestrel::throwNullDereference();
         }
         if (connection != nullptr) {
             kestrel::WideString session;

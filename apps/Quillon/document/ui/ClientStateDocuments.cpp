@@ -7,6 +7,7 @@
 #include "WyvNetDoc.h"
 #include "Xylem/XMLWriterFunctions.h"
 #include "kestrel/Constants.h"
+#include "kestrel/Throw.h"
 #include "kestrel/iComponentInfo.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
@@ -29,7 +30,7 @@ bool CDocumentStateSource::ConstructProtocolState(CQNProtocolState& state) {
 bool CQNClientStateUtils::ConstructProtocolState(CWyvNetDoc* document, CQNProtocolState& state) {
     return kestrel::guardedCatch(kClass, u"CQNClientStateUtils::ConstructProtocolState", [&] {
         if (document == nullptr || document->GetRootNode() == nullptr) {
-            throw kestrel::Exception(u"Cannot dereference a NULL pointer");
+            kestrel::throwNullDereference();
         }
         document->UpdateProtocol();
         CProtocolNode* root = document->GetRootNode();

@@ -13,6 +13,7 @@
 #include "WyvNetDoc.h"
 #include "WyvNetView.h"
 #include "kestrel/ByteStream.h"
+#include "kestrel/Throw.h"
 #include "kestrel/iComponentInfo.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
@@ -227,7 +228,7 @@ void CProtocolHistory::RestoreHistory(HistoryStruct& entry) {
     kestrel::guarded(kClass, u"RestoreHistory", [&] {
         CWyvNetDoc* document = entry.GetDocument();
         if (document == nullptr) {
-            throw kestrel::Exception(u"Cannot dereference a NULL pointer");
+            kestrel::throwNullDereference();
         }
         // The windows open now, gathered before the redraw replaces the nodes that lead to them.
         std::vector<CWyvNetDoc*> openNow;

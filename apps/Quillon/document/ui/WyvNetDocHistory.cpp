@@ -15,6 +15,7 @@
 #include "WyvNetView.h"
 #include "Xylem/ProtocolInfo.h"
 #include "kestrel/ByteStream.h"
+#include "kestrel/Throw.h"
 #include "kestrel/iComponentInfo.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
@@ -126,7 +127,7 @@ void CWyvNetDoc::ClearAndRedrawProtocolStream(bool clearFloating, zqByteStreamCa
                                               bool restoreWatches) {
     kestrel::guarded(kClass, u"ClearAndRedrawProtocolStream", [&] {
         if (m_root == nullptr) {
-            throw kestrel::Exception(u"Cannot dereference a NULL pointer");
+            kestrel::throwNullDereference();
         }
         kestrel::Ptr<kestrel::CProtocolInfo> model(kestrel::CProtocolInfo::newInstance());
         HistoryCacheInput in(stream);

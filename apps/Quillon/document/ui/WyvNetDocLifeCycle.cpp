@@ -24,6 +24,7 @@
 #include "appframe/Text.h"
 #include "kestrel/Class.h"
 #include "kestrel/Constants.h"
+#include "kestrel/Throw.h"
 #include "kestrel/Value.h"
 #include "kestrel/iAuthentication.h"
 #include "kestrel/iComponentInfo.h"
@@ -167,7 +168,7 @@ void CWyvNetDoc::openFromXml(const kestrel::WideString& path, bool address) {
     iWyvNetDocServices& services = iWyvNetDocServices::Get();
     CQNServerConnection* primary = services.GetPrimaryServerConnection();
     if (primary == nullptr || m_connection.get() == nullptr) {
-        throw kestrel::Exception(u"Cannot dereference a NULL pointer");
+        kestrel::throwNullDereference();
     }
     kestrel::ObjPtr<kestrel::CXMLReaderFunctions> reader(kestrel::CXMLReaderFunctions::newInstance());
     reader->SetReferenceResolutionHandling(kResolveReferences, primary);

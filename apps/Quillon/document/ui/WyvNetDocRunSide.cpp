@@ -11,6 +11,7 @@
 #include "appframe/Application.h"
 #include "appframe/MessageBox.h"
 #include "kestrel/Constants.h"
+#include "kestrel/Throw.h"
 #include "kestrel/iComponentInfo.h"
 #include "kestrel/Value.h"
 #include "kestrel/iProperty.h"
@@ -22,7 +23,7 @@ namespace {
 appframe::Application& application() {
     appframe::Application* running = appframe::Application::instance();
     if (running == nullptr) {
-        throw kestrel::Exception(u"Cannot dereference a NULL pointer");
+        kestrel::throwNullDereference();
     }
     return *running;
 }

@@ -10,6 +10,7 @@
 #include "WyvNetDocServices.h"
 #include "Xylem/ComponentIdentity.h"
 #include "kestrel/Constants.h"
+#include "kestrel/Throw.h"
 #include "kestrel/Value.h"
 #include "kestrel/iComponentInfo.h"
 #include "kestrel/iParameter.h"
@@ -127,7 +128,7 @@ void CWyvNetDoc::DisconnectInternalShortcuts(const kestrel::Array<kestrel::WideS
             const kestrel::WideString guid = keepGuid ? guids[g] : kestrel::CreateNewComponentGuid();
             kestrel::iProtocolInfo* first = group[0].get();
             if (first == nullptr) {
-                throw kestrel::Exception(u"Cannot dereference a NULL pointer");
+                kestrel::throwNullDereference();
             }
             first->unshareComponentInfo();
             if (!keepGuid) {
@@ -135,7 +136,7 @@ void CWyvNetDoc::DisconnectInternalShortcuts(const kestrel::Array<kestrel::WideS
             }
             for (std::uint32_t i = 1; i < group.getSize(); ++i) {
                 if (group[i].get() == nullptr) {
-                    throw kestrel::Exception(u"Cannot dereference a NULL pointer");
+                    kestrel::throwNullDereference();
                 }
                 group[i]->shareComponentInfo(first->getComponentList(), first->getConnectionList());
                 if (!keepGuid) {

@@ -3,6 +3,7 @@
 
 #include "Xylem/ComponentIdentity.h"
 #include "kestrel/Constants.h"
+#include "kestrel/Throw.h"
 #include "kestrel/iComponentInfo.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
@@ -15,7 +16,7 @@ constexpr const char16_t* kSubProtocolNameText = u"SubProtocol";
 
 kestrel::iProtocolInfo* requiredLocalShortcut(kestrel::iProtocolInfo* protocol) {
     if (protocol == nullptr) {
-        throw kestrel::Exception(u"Cannot dereference a NULL pointer");
+        kestrel::throwNullDereference();
     }
     return protocol;
 }

@@ -6,6 +6,7 @@
 #include "kestrel/Constants.h"
 #include "kestrel/IntegerValue.h"
 #include "kestrel/StringArrayValue.h"
+#include "kestrel/Throw.h"
 #include "kestrel/Value.h"
 #include "kestrel/iComponentInfo.h"
 #include "kestrel/iParameter.h"
@@ -96,7 +97,7 @@ void CProtocolNodeProperties::ValidateComponentRevision(const kestrel::iProperty
 void CProtocolNodeProperties::Refresh(kestrel::iComponentInfo* component, ProtocolNodeSettings& out) {
     kestrel::guarded(kClass, u"RefreshProtocolProperties", [&] {
         if (component == nullptr || component->getParameterValues() == nullptr) {
-            throw kestrel::Exception(u"Cannot dereference a NULL pointer");
+            kestrel::throwNullDereference();
         }
         ValidateComponentRevision(component->getParameterValues());
         readScale(component, out);
@@ -126,7 +127,7 @@ bool CProtocolNodeProperties::SetExistingBool(kestrel::iComponentInfo* component
 void CProtocolNodeProperties::SetBool(kestrel::iComponentInfo* component, const char16_t* name,
                                       const char16_t* description, bool value) {
     if (component == nullptr) {
-        throw kestrel::Exception(u"Cannot dereference a NULL pointer");
+        kestrel::throwNullDereference();
     }
     if (findProperty(component, name) == nullptr) {
         component->setParameter(name, VLT_BoolType, 0, description, u"");
@@ -171,7 +172,7 @@ void CProtocolNodeProperties::SetOwnerAccessOnly(kestrel::iComponentInfo* compon
 void CProtocolNodeProperties::SetProcessingOrder(kestrel::iComponentInfo* component, const char16_t* order) {
     kestrel::guarded(kClass, u"SetProcessingOrder", [&] {
         if (component == nullptr || component->getParameterValues() == nullptr) {
-            throw kestrel::Exception(u"Cannot dereference a NULL pointer");
+            kestrel::throwNullDereference();
         }
         if (findProperty(component, VLT_ProcessingOrder) == nullptr) {
             component->setParameter(VLT_ProcessingOrder, VLT_StringType, 0, u"Processing Order", u"");

@@ -4,6 +4,7 @@
 #include "DiagramLinks.h"
 #include "WyvNetDoc.h"
 #include "Xylem/ComponentIdentity.h"
+#include "kestrel/Throw.h"
 #include "kestrel/iComponentInfo.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
@@ -21,7 +22,7 @@ kestrel::iProtocolInfo* protocolOf(kestrel::iComponentInfo* component) {
 kestrel::iProtocolInfo* requiredProtocol(kestrel::iComponentInfo* component) {
     kestrel::iProtocolInfo* protocol = protocolOf(component);
     if (protocol == nullptr) {
-        throw kestrel::Exception(u"Cannot dereference a NULL pointer");
+        kestrel::throwNullDereference();
     }
     return protocol;
 }

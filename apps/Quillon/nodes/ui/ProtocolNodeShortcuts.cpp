@@ -2,6 +2,7 @@
 #include "NodeUtilsLocalShortcut.h"
 #include "ProtocolNode.h"
 #include "Xylem/ComponentIdentity.h"
+#include "kestrel/Throw.h"
 #include "kestrel/iComponentInfo.h"
 #include "kestrelCore/CatchProtocol.h"
 
@@ -13,7 +14,7 @@ const char16_t* const kSubProtocolName = u"SubProtocol";
 
 kestrel::iProtocolInfo* protocolOrFail(kestrel::iProtocolInfo* protocol) {
     if (protocol == nullptr) {
-        throw kestrel::Exception(u"Cannot dereference a NULL pointer");
+        kestrel::throwNullDereference();
     }
     return protocol;
 }

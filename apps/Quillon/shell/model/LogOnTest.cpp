@@ -11,6 +11,7 @@
 #include "RemoteSoapHolder.h"
 #include "ServerConnection.h"
 #include "kestrel/Constants.h"
+#include "kestrel/Throw.h"
 #include "kestrel/iProperty.h"
 #include "kestrel/HashCode.h"
 #include "kestrelCore/Exception.h"
@@ -171,7 +172,7 @@ std::ostream& TestArguments(std::ofstream& log, const CQNCommandLineInfo& info, 
 
     kestrel::Ptr<CQNServerConnection> connection(CQNServerConnection::newInstance());
     if (connection.get() == nullptr) {
-        throw kestrel::Exception(u"Cannot dereference a NULL pointer");
+        kestrel::throwNullDereference();
     }
     connection->Initialize(options.endpoint.c_str());
 

@@ -11,6 +11,7 @@
 #include "ServerList.h"
 #include "WyvNetUtils.h"
 #include "kestrel/Constants.h"
+#include "kestrel/Throw.h"
 #include "kestrelCore/Exception.h"
 
 namespace {
@@ -18,7 +19,7 @@ namespace {
 kestrel::Ptr<CQNServerConnection> newConnection(const kestrel::WideString& endpoint) {
     kestrel::Ptr<CQNServerConnection> connection(CQNServerConnection::newInstance());
     if (connection.get() == nullptr) {
-        throw kestrel::Exception(u"Cannot dereference a NULL pointer");
+        kestrel::throwNullDereference();
     }
     connection->Initialize(endpoint.c_str());
     return connection;
