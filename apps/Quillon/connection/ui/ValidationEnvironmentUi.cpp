@@ -4,6 +4,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
 
+#include "HotStatusBar.h"
 #include "MainFrame.h"
 #include "ProgressReportDlg.h"
 #include "ServerConnection.h"
@@ -12,7 +13,6 @@
 #include "ValidationOnConnection.h"
 #include "Xylem/XMLReaderFunctions.h"
 #include "appframe/MessageBox.h"
-#include "appframe/StatusBarPanes.h"
 #include "kestrel/Constants.h"
 #include "kestrel/ObjPtr.h"
 #include "kestrel/iComponentInfo.h"
@@ -78,8 +78,9 @@ bool CValidationEnvironmentUi::IsInPublicTab(const char16_t* path) {
 }
 
 void CValidationEnvironmentUi::SetStatusText(const char16_t* text) {
-    if (CMainFrame* frame = mainFrame()) {
-        frame->GetStatusPanes().setPaneText(0, QString::fromUtf16(text));
+    CMainFrame* frame = mainFrame();
+    if (xxHotStatusBar* bar = frame != nullptr ? frame->GetHotStatusBar() : nullptr) {
+        bar->SetPaneText(0, QString::fromUtf16(text));
     }
 }
 

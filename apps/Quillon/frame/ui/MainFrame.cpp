@@ -58,10 +58,10 @@ appframe::WindowPlacement Placement() { return appframe::WindowPlacement(appfram
 CMainFrame::CMainFrame(QSize screen, bool deferPanes)
     : m_mdiArea(new appframe::MdiArea(this)),
       m_commands(new appframe::CommandTable(this)),
-      m_statusPanes(std::make_unique<appframe::StatusBarPanes>(*InstallHotStatusBar())),
       m_docking(new appframe::DockingPanes(*this)),
       m_explorerRouting(std::make_unique<CExplorerRouting>()),
       m_watchMgr(std::make_unique<CDataWatchMgr>()) {
+    InstallHotStatusBar();
     setObjectName("MainFrame");
     setWindowTitle(QString::fromUtf16(FrameTitle::kProgramTitle));
     setCentralWidget(m_mdiArea);
@@ -182,7 +182,6 @@ kestrel::WideString CMainFrame::GetPrimaryUserName() {
 }
 
 void CMainFrame::CreateExplorerPane(int index, int id, const kestrel::WideString& caption, Qt::DockWidgetArea area) {
-    m_explorerIndex[id] = index;
     if (m_explorerPanes[static_cast<std::size_t>(index)] != nullptr) {
         return;
     }

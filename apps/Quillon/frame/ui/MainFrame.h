@@ -77,7 +77,6 @@ public:
 
     appframe::MdiArea& GetMdiArea() { return *m_mdiArea; }
     appframe::CommandTable& GetCommands() { return *m_commands; }
-    appframe::StatusBarPanes& GetStatusPanes() { return *m_statusPanes; }
     appframe::DockingPanes& GetDocking() { return *m_docking; }
     CWndTabs& GetWndTabs() { return m_wndTabs; }
     CTooltipStore& GetTooltips() { return m_tooltips; }
@@ -216,8 +215,6 @@ public:
     void SetTickSource(std::function<std::uint32_t()> ticks) { m_ticks = std::move(ticks); }
     // What a favourite button press does once the click gate let it through (the favourites bar's).
     void SetFavouritePress(std::function<void(int)> press) { m_favouritePress = std::move(press); }
-    // Timer 123198's work for each open protocol window; empty: each window's own run display.
-    void SetChildStatusUpdater(std::function<void(CWyvNetDoc*, QWidget*)> updater) { m_childStatus = std::move(updater); }
     // The key pre-translation: true when the frame consumed the key.
     bool PreTranslateKey(int key, bool ctrl, bool shift);
     void OnTimer(int id);
@@ -344,13 +341,11 @@ private:
     bool OnClose();
     void StopExplorerWorkers();
     void JoinLateExplorerWorkers();
-    void PostToSelf(std::function<void()> work);
     // The watch manager's update with watch updates suppressed meanwhile.
     void UpdateWatchesOnce();
 
     appframe::MdiArea* m_mdiArea;
     appframe::CommandTable* m_commands;
-    std::unique_ptr<appframe::StatusBarPanes> m_statusPanes;
     appframe::DockingPanes* m_docking;
     CWndTabs m_wndTabs;
     CTooltipStore m_tooltips;
@@ -362,8 +357,6 @@ private:
     std::map<int, bool> m_paneVisibility;
     CLinkNode* m_linkNode = nullptr;
     std::array<iWyvNetCaptionPane*, 5> m_explorerPanes{};
-    std::map<int, int> m_explorerIndex;
-    int m_lastActiveExplorer = 2;
     std::map<int, iWyvNetPane*> m_paneMap;
     bool m_panesToggledOff = false;
     bool m_suppressWatchUpdate = false;
@@ -379,7 +372,6 @@ private:
     std::unique_ptr<appframe::KeyHook> m_keyHook;
     std::function<std::uint32_t()> m_ticks;
     std::function<void(int)> m_favouritePress;
-    std::function<void(CWyvNetDoc*, QWidget*)> m_childStatus;
     std::function<std::vector<appframe::DocumentTemplate*>()> m_templates;
     std::function<bool(int, kestrel::WideString&, bool&)> m_treeState;
     std::array<iExplorerWorker*, 5> m_explorerWorkers{};

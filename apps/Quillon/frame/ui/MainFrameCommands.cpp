@@ -251,20 +251,7 @@ bool CMainFrame::PreTranslateKey(int key, bool ctrl, bool shift) {
 void CMainFrame::OnTimer(int id) {
     kestrel::guardedCatch(kFrameClass, u"OnTimer", [&] {
         if (id == m_runStateTimer) {
-            if (!m_childStatus) {
-                UpdateRunStatusOfWindows();
-                return;
-            }
-            const std::vector<appframe::DocumentTemplate*> templates = GetDocumentTemplates();
-            if (templates.empty()) {
-                return;
-            }
-            for (appframe::Document* document : templates.front()->documents()) {
-                auto* protocol = dynamic_cast<CWyvNetDoc*>(document);
-                if (protocol != nullptr && !document->views().empty()) {
-                    m_childStatus(protocol, document->views().front()->parentWidget());
-                }
-            }
+            UpdateRunStatusOfWindows();
         } else if (id == m_serverStatusTimer) {
             CQNServerList& servers = CQNServerList::GetInstance();
             if (servers.GetCount() > 0) {
