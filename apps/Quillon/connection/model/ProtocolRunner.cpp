@@ -182,11 +182,6 @@ void CProtocolRunner::SignalThreadExiting(Worker& worker) {
     m_exitedCondition.signal();
 }
 
-bool CProtocolRunner::StopRequested(Worker& worker) {
-    RunnerHold hold(m_lock);
-    return worker.stop;
-}
-
 void CProtocolRunner::StartWorker(std::unique_ptr<RunRequest> request, Body body, const char16_t* name) {
     request->runner = this;
     request->statusData = m_statusData.get();

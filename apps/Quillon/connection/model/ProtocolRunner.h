@@ -92,7 +92,6 @@ private:
     void WorkerEntry(Worker& worker, std::unique_ptr<RunRequest> request, Body body, const char16_t* name);
     void SignalThreadExiting(Worker& worker);
     void JoinExitedWorkers();
-    bool StopRequested(Worker& worker);
 
     unsigned CadenceSOAP(RunRequest& request, Worker& worker);
     bool Launch(RunRequest& request, iRunnerJobCalls& job, const kestrel::Array<unsigned char>& options,

@@ -219,7 +219,6 @@ bool CProtocolValidator::IsRuleEnabled(const char16_t* actionName, const char16_
 
 // ---- Results held between calls
 
-void CProtocolValidator::SetWorkerThread(CValidationResults* results) { m_results = results; }
 
 void CProtocolValidator::ReleaseWorkerThread() { m_results = nullptr; }
 

@@ -75,7 +75,6 @@ public:
                      const char16_t* path, int action, kestrel::Array<unsigned char>& xmlBytes, bool showMessage,
                      kestrel::iComponentInfo* nodeObject);
 
-    void SetWorkerThread(CValidationResults* results);
     void ReleaseWorkerThread();
     CValidationResults* GetResults() const { return m_results.get(); }
 

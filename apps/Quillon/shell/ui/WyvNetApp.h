@@ -29,7 +29,6 @@ class CComponentIconImages;
 class CComponentIconMgr;
 class CComponentLookups;
 class CRecoveryHost;
-class CStartupSplash;
 class CWyvNetDocTemplateFactory;
 class ParameterUtilGridServices;
 class CConnectionUiDispatcher;
@@ -94,9 +93,6 @@ public:
                                              QMessageBox::StandardButtons buttons = QMessageBox::Ok,
                                              appframe::MessageIcon icon = appframe::MessageIcon::None);
     void CloseSplashWindow();
-    CStartupSplash* GetSplashWindow() const { return m_splash; }
-    bool IsFirstInstance() const { return m_firstInstance; }
-    CWyvNetDocTemplateFactory* GetDocTemplates() const { return m_templates.get(); }
     // The process's terminate handler: shows "Quillon:  Severe Error Detected", shuts the application
     // down when on its thread, and ends the process with exit code 3.
     [[noreturn]] static void OnTerminate();
@@ -242,7 +238,6 @@ private:
     bool m_migrated = false;  // older settings were copied at this start
     bool m_firstInstance = true;
     kestrel::NamedObject* m_instanceMutex = nullptr;
-    CStartupSplash* m_splash = nullptr;
     std::thread m_cleanup;  // the temporary-file clean-up of the first instance, joined at the end
     std::unique_ptr<ParameterUtilGridServices> m_gridServices;
     std::unique_ptr<CRecoveryHost> m_recoveryHost;

@@ -108,8 +108,6 @@ private:
     CWyvNetApp& m_application;
 };
 
-CWyvNetApp* g_terminating = nullptr;
-
 }  // namespace
 
 // ---- The program's own steps, in the order they run before the connection's user interface.
@@ -174,12 +172,11 @@ void CWyvNetApp::startSettings() {
 
 void CWyvNetApp::startSplash() {
     SetStartupSplashAllowed(true);
-    m_splash = OpenStartupSplash(nullptr);
+    OpenStartupSplash(nullptr);
 }
 
 // There is at most one splash window in the process: whoever opened it, it goes.
 void CWyvNetApp::CloseSplashWindow() {
-    m_splash = nullptr;
     if (CStartupSplash* splash = CStartupSplash::Current()) {
         splash->CloseStartupSplash();
     }
@@ -382,7 +379,6 @@ void CWyvNetApp::OnTerminate() {
             }
             // Only the UI thread can shut the steps down: a worker would wait for itself.
             if (application != nullptr && onUiThread) {
-                g_terminating = application;
                 application->ExitInstance();
             }
         } catch (...) {

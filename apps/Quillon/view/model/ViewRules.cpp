@@ -90,7 +90,6 @@ void CViewRules::SplitLocalIds(const char16_t* path, kestrel::Array<int>& ids) {
     if (text.empty()) {
         return;
     }
-    kestrel::Array<std::u16string> pieces;
     std::u16string::size_type start = 0;
     for (;;) {
         const std::u16string::size_type colon = text.find(u':', start);

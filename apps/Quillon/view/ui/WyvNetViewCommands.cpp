@@ -16,6 +16,7 @@
 #include "appframe/MenuTable.h"
 #include "diagram/GoArea.h"
 #include "diagram/GoSelection.h"
+#include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
 
 namespace {
@@ -30,18 +31,6 @@ CWyvNetView* diagramViewOf(QWidget* window) {
         }
     }
     return nullptr;
-}
-
-// Update handlers only log a failure and leave the command as they found it.
-template <class Body>
-void updateGuarded(const char16_t* method, Body&& body) {
-    try {
-        body();
-    } catch (kestrel::Exception& e) {
-        e.catchClass(kClass, method);
-    } catch (...) {
-        kestrel::Exception::catchSevereClass(kClass, method);
-    }
 }
 
 // Command handlers show their failure to the user.
@@ -136,12 +125,13 @@ CViewCommandRules::SaveState saveStateOf(CWyvNetView& view) {
 
 }  // namespace
 
+// Update handlers (below) only log a failure and leave the command as they found it.
 void CWyvNetView::OnUpdateProtocolSave(appframe::CommandUpdate& update) {
-    updateGuarded(u"OnUpdateProtocolSave", [&] { update.enable(CViewCommandRules::IsSaveEnabled(saveStateOf(*this))); });
+    kestrel::guardedCatch(kClass, u"OnUpdateProtocolSave", [&] { update.enable(CViewCommandRules::IsSaveEnabled(saveStateOf(*this))); });
 }
 
 void CWyvNetView::OnUpdateProtocolSaveAs(appframe::CommandUpdate& update) {
-    updateGuarded(u"OnUpdateProtocolSaveAs", [&] {
+    kestrel::guardedCatch(kClass, u"OnUpdateProtocolSaveAs", [&] {
         const CViewCommandRules::SaveState state = saveStateOf(*this);
         const bool enabled = CViewCommandRules::IsSaveAsEnabled(state);
         update.enable(enabled);
@@ -152,11 +142,11 @@ void CWyvNetView::OnUpdateProtocolSaveAs(appframe::CommandUpdate& update) {
 }
 
 void CWyvNetView::OnUpdateSaveAsTemplate(appframe::CommandUpdate& update) {
-    updateGuarded(u"OnUpdateSaveAsTemplate", [&] { update.enable(CViewCommandRules::IsSaveAsTemplateEnabled(saveStateOf(*this))); });
+    kestrel::guardedCatch(kClass, u"OnUpdateSaveAsTemplate", [&] { update.enable(CViewCommandRules::IsSaveAsTemplateEnabled(saveStateOf(*this))); });
 }
 
 void CWyvNetView::OnUpdateEditCommand(appframe::CommandUpdate& update) {
-    updateGuarded(u"OnUpdateEditCommand", [&] {
+    kestrel::guardedCatch(kClass, u"OnUpdateEditCommand", [&] {
         QWidget* focus = QApplication::focusWidget();
         CViewCommandRules::Focus where = CViewCommandRules::Focus::Nowhere;
         if (focus != nullptr) {
@@ -174,7 +164,7 @@ void CWyvNetView::OnUpdateEditCommand(appframe::CommandUpdate& update) {
 }
 
 void CWyvNetView::OnUpdateEditSelectAll(appframe::CommandUpdate& update) {
-    updateGuarded(u"OnUpdateEditSelectAll", [&] {
+    kestrel::guardedCatch(kClass, u"OnUpdateEditSelectAll", [&] {
         CWyvNetDoc* doc = GetWyvNetDoc();
         update.enable(CViewCommandRules::IsSelectAllEnabled(IsEditingTextControl(), doc == nullptr || doc->IsEmptyDocument()));
     });
@@ -207,7 +197,7 @@ void CWyvNetView::OnEditSelectAll() {
 }
 
 void CWyvNetView::OnUpdateExport(appframe::CommandUpdate& update) {
-    updateGuarded(u"OnUpdateExport", [&] {
+    kestrel::guardedCatch(kClass, u"OnUpdateExport", [&] {
         CWyvNetDoc* doc = GetWyvNetDoc();
         update.enable(CViewCommandRules::IsExportEnabled(IsEditingTextControl(), IsTiledView(), doc == nullptr || doc->IsEmptyDocument()));
     });
