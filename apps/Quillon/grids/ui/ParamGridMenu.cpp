@@ -131,11 +131,7 @@ bool CParamPropertyGridBase::BuildContextMenu(grids::PropertyGridItem* item, boo
 
 int CParamPropertyGridBase::OnRightClick(grids::PropertyGridItem* item) {
     view()->setFocus();
-    if (item != nullptr) {
-        setSelectedItem(item);
-    } else {
-        setSelectedItem(nullptr);
-    }
+    setSelectedItem(item);
     if (GetLinkNode() == nullptr) {
         return 0;
     }

@@ -48,7 +48,6 @@ namespace {
 constexpr const char16_t* kClass = u"CLinkNode";
 // The attribute word of each port type, in type order.
 constexpr const char16_t* kPortWords[3] = {u"ComponentTakesInput", u"ComponentReturnsPass", u"ComponentReturnsFail"};
-constexpr int kPortSize = 10;
 // The height of the name under the icon.
 constexpr int kLabelHeight = 18;
 // Deeper nesting than any protocol may have: a walk that goes further is going round a cycle.
@@ -172,12 +171,10 @@ void CLinkNode::UpdatePortsDisplay() {
         NodeText::ListOf(parameters, VLT_ComponentAttributes, m_attributes);
     }
     bool wanted[3] = {!listed, !listed, !listed};
-    m_runsLocal = false;
     for (std::uint32_t i = 0; i < m_attributes.getSize() && listed; ++i) {
         for (int type = 0; type < 3; ++type) {
             wanted[type] = wanted[type] || m_attributes[i] == kPortWords[type];
         }
-        m_runsLocal = m_runsLocal || m_attributes[i] == VLT_ComponentRunsLocal;
     }
     bool kept = false;
     for (int type = 0; type < 3; ++type) {

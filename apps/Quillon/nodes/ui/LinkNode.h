@@ -228,7 +228,6 @@ private:
     kestrel::WideString m_displayName{u""};
     kestrel::WideString m_runtimeId{u""};
     kestrel::Array<kestrel::WideString> m_attributes;
-    bool m_runsLocal = false;
     bool m_parametersValid = true;
     bool m_delayLoading = false;
     int m_disabled = 0;
