@@ -43,8 +43,8 @@ CWyvNetDoc::~CWyvNetDoc() {
         if (m_root != nullptr) {
             m_root->SetOwner(nullptr);
         }
-        // A subprotocol document never deletes its root: the parent's diagram owns it.
-        if (!IsSubprotocolDocument()) {
+        // A subprotocol document never deletes its parent's node: the parent's diagram owns it.
+        if (!IsSubprotocolDocument() || m_ownsSubprotocolRoot) {
             delete m_root;
         }
         m_root = nullptr;
@@ -85,11 +85,12 @@ void CWyvNetDoc::SetDocServerConnection(CQNServerConnection* connection, bool) {
 }
 
 void CWyvNetDoc::deleteRoot() {
-    if (m_root != nullptr && !IsSubprotocolDocument()) {
+    if (m_root != nullptr && (!IsSubprotocolDocument() || m_ownsSubprotocolRoot)) {
         m_root->SetOwner(nullptr);
         delete m_root;
     }
     m_root = nullptr;
+    m_ownsSubprotocolRoot = false;
 }
 
 void CWyvNetDoc::installRoot(CProtocolNode* node) {
@@ -161,6 +162,7 @@ bool CWyvNetDoc::MakeSubProtocol() {
         deleteRoot();
         installRoot(node);
         m_subprotocol = 1;
+        m_ownsSubprotocolRoot = true;
         UpdatePaperColor();
         return true;
     } catch (kestrel::Exception& e) {

@@ -250,6 +250,9 @@ private:
     std::uint64_t m_lastModifiedTime = 0;
     int m_sourceVersion = -3;
     int m_subprotocol = 0;
+    // A subprotocol document shows a node of its parent's tree, except the stand-alone root that
+    // MakeSubProtocol made, which is this document's own to free.
+    bool m_ownsSubprotocolRoot = false;
     HistoryHolder m_history;
     // Owns the run side of a governing document.
     struct RunHolder {

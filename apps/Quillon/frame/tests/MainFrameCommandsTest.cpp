@@ -123,11 +123,6 @@ TEST_F(MainFrameDocuments, AProtocolAndItsSubprotocolWindowCountAsOneOpenProtoco
     EXPECT_FALSE(frame.IsMoreThan1ProtocolOpen());
     newDocument();
     EXPECT_TRUE(frame.IsMoreThan1ProtocolOpen());
-    // A stand-alone subprotocol document does not yet free its own root: the test does.
-    CProtocolNode* root = sub->GetRootNode();
-    sub->RootNodeGone();
-    root->SetOwner(nullptr);
-    delete root;
 }
 
 TEST_F(MainFrameDocuments, TheLostSessionQuestionComesAtOnceWithoutAuthenticationAndNoOffersItAgain) {
