@@ -4,17 +4,15 @@
 #include <algorithm>
 #include <set>
 
+#include "kestrel/CText.h"
+#include "kestrel/HashCode.h"
 #include "kestrelCore/CatchProtocol.h"
 
 namespace {
 
-char16_t lower(char16_t unit) {
-    return unit >= u'A' && unit <= u'Z' ? static_cast<char16_t>(unit - u'A' + u'a') : unit;
-}
-
 std::u16string folded(const char16_t* text) {
     std::u16string result(text != nullptr ? text : u"");
-    std::transform(result.begin(), result.end(), result.begin(), lower);
+    std::transform(result.begin(), result.end(), result.begin(), [](char16_t unit) { return kestrel::foldAscii(unit); });
     return result;
 }
 
@@ -51,17 +49,8 @@ bool holdsVersionedScript(const std::u16string& path) {
 }
 
 bool equalsFolded(const std::string& a, const char* b) {
-    const std::string other(b);
-    if (a.size() != other.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (fold(a[i]) != fold(other[i])) {
-            return false;
-        }
-    }
-    return true;
+    // The size first: a name holding a zero byte must not match the text before it.
+    return a.size() == std::char_traits<char>::length(b) && kestrel::textEqualsNoCase(a.c_str(), b);
 }
 
 }  // namespace

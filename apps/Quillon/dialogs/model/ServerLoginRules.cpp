@@ -2,6 +2,7 @@
 #include "ServerLoginRules.h"
 
 #include "kestrel/Constants.h"
+#include "zqcore/File.h"
 
 namespace ServerLoginRules {
 
@@ -15,23 +16,10 @@ kestrel::WideString JoinUserName(const kestrel::WideString& domain, const kestre
     return name;
 }
 
-int FindFirstPathDelimiter(const kestrel::WideString& text) {
-    const char16_t* units = text.c_str();
-    if (units == nullptr) {
-        return -1;
-    }
-    for (int i = 0; units[i] != 0; ++i) {
-        if (units[i] == u'\\' || units[i] == u'/') {
-            return i;
-        }
-    }
-    return -1;
-}
-
 kestrel::WideString GetUserPart(const kestrel::WideString& name) {
     kestrel::WideString user(name);
     user.replace(u"/", u"\\");
-    const int at = FindFirstPathDelimiter(user);
+    const int at = zqFile::FindFirstPathDelimiter(user.c_str());
     if (at < 0) {
         return user;
     }
@@ -41,7 +29,7 @@ kestrel::WideString GetUserPart(const kestrel::WideString& name) {
 }
 
 kestrel::WideString GetDomainPart(const kestrel::WideString& name) {
-    const int at = FindFirstPathDelimiter(name);
+    const int at = zqFile::FindFirstPathDelimiter(name.c_str());
     kestrel::WideString domain;
     if (at > 0) {
         name.mid(0, static_cast<std::uint32_t>(at), domain);

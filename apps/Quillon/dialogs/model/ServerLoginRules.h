@@ -9,8 +9,6 @@ namespace ServerLoginRules {
 
 // The name box's first text: the domain and "\" when the domain is not empty, then the user.
 kestrel::WideString JoinUserName(const kestrel::WideString& domain, const kestrel::WideString& user);
-// The position of the first "\" or "/", -1 when there is none.
-int FindFirstPathDelimiter(const kestrel::WideString& text);
 // The text with "/" turned into "\" and everything up to and including the first delimiter removed;
 // the whole text when there is none.
 kestrel::WideString GetUserPart(const kestrel::WideString& name);

@@ -1,14 +1,13 @@
 // CAutoParamMap: the automatic parameters asked for and added.
 #include "AutoParamMap.h"
 
+#include "kestrel/CText.h"
 #include "kestrelCore/CatchProtocol.h"
 
 std::u16string CAutoParamMap::key(const char16_t* name) {
     std::u16string folded(name != nullptr ? name : u"");
     for (char16_t& unit : folded) {
-        if (unit >= u'A' && unit <= u'Z') {
-            unit = static_cast<char16_t>(unit - u'A' + u'a');
-        }
+        unit = kestrel::foldAscii(unit);
     }
     return folded;
 }

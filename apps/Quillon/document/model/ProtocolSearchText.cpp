@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "kestrel/CText.h"
 #include "kestrelCore/CatchProtocol.h"
 
 namespace docsearch {
@@ -15,10 +16,6 @@ bool isSearchBlank(char16_t unit) {
            unit == 0x202F || unit == 0x205F || unit == 0x3000;
 }
 
-char foldSearchLetter(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 const char kLevelMarker[] = "@vltlevel(";
 constexpr std::size_t kLevelMarkerLength = sizeof(kLevelMarker) - 1;
 
@@ -27,7 +24,7 @@ bool startsLevelMarker(const std::string& text, std::size_t at) {
         return false;
     }
     for (std::size_t i = 0; i < kLevelMarkerLength; ++i) {
-        if (foldSearchLetter(text[at + i]) != kLevelMarker[i]) {
+        if (kestrel::foldAscii(text[at + i]) != kLevelMarker[i]) {
             return false;
         }
     }
@@ -60,9 +57,7 @@ bool levelBeforeHit(const std::string& text, std::size_t start, std::string& lev
 kestrel::WideString PrepareSearchText(const char16_t* text) {
     std::u16string units(text != nullptr ? text : u"");
     for (char16_t& unit : units) {
-        if (unit >= u'A' && unit <= u'Z') {
-            unit = static_cast<char16_t>(unit - u'A' + u'a');
-        }
+        unit = kestrel::foldAscii(unit);
     }
     std::size_t first = 0;
     while (first < units.size() && isSearchBlank(units[first])) {
@@ -151,7 +146,7 @@ std::string ConstructSearchKeys(const std::string& xml, std::int32_t fields) {
 
 std::string LowerAscii(std::string text) {
     for (char& c : text) {
-        c = foldSearchLetter(c);
+        c = kestrel::foldAscii(c);
     }
     return text;
 }

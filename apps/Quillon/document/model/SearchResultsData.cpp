@@ -1,6 +1,8 @@
 // SearchResultsData: the record of the last protocol search.
 #include "SearchResultsData.h"
 
+#include "kestrel/CText.h"
+
 SearchResultsData& SearchResultsData::GetSearchResults() {
     static SearchResultsData results;
     return results;
@@ -9,9 +11,7 @@ SearchResultsData& SearchResultsData::GetSearchResults() {
 std::u16string SearchResultsData::folded(const char16_t* id) {
     std::u16string text(id != nullptr ? id : u"");
     for (char16_t& unit : text) {
-        if (unit >= u'A' && unit <= u'Z') {
-            unit = static_cast<char16_t>(unit - u'A' + u'a');
-        }
+        unit = kestrel::foldAscii(unit);
     }
     return text;
 }

@@ -28,13 +28,6 @@ long httpStatusOf(const WideString& address) {
     }
 }
 
-std::u16string replaced(std::u16string text, const std::u16string& from, const std::u16string& to) {
-    for (std::size_t at = text.find(from); at != std::u16string::npos; at = text.find(from, at + to.size())) {
-        text.replace(at, from.size(), to);
-    }
-    return text;
-}
-
 }  // namespace
 
 CHelpServerProxy::CHelpServerProxy(StatusOf statusOf)
@@ -81,10 +74,10 @@ int CHelpServerProxy::NavigateToComponentTopic(const char16_t* guid, const char1
         // The identity and the user go into an address: both are encoded as its parameters.
         const WideString guidText = kestrel::util::urlEncode(guid != nullptr ? guid : u"", true, false);
         const WideString userText = kestrel::util::urlEncode(user != nullptr ? user : u"", true, false);
-        std::u16string address(GetProperty(kComponentNavigation).c_str());
-        address = replaced(address, u"%guid%", guidText.c_str());
-        address = replaced(address, u"%user%", userText.c_str());
-        return open(WideString(address.c_str()));
+        WideString address = GetProperty(kComponentNavigation);
+        address.replace(u"%guid%", guidText.c_str());
+        address.replace(u"%user%", userText.c_str());
+        return open(address);
     });
 }
 

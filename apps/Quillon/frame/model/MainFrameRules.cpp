@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "kestrel/CText.h"
 #include "kestrelCore/NumberText.h"
 
 namespace MainFrameRules {
@@ -13,8 +14,6 @@ namespace {
 constexpr const char16_t* kFrameNewProtocol = u"New Protocol";
 constexpr std::size_t kFrameNewProtocolLength = 12;
 
-char16_t frameFoldLetter(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; }
-
 std::u16string frameTextOf(const char16_t* text) { return text != nullptr ? std::u16string(text) : std::u16string(); }
 
 bool frameStartsWithNewProtocol(const std::u16string& title) {
@@ -22,7 +21,7 @@ bool frameStartsWithNewProtocol(const std::u16string& title) {
         return false;
     }
     for (std::size_t i = 0; i < kFrameNewProtocolLength; ++i) {
-        if (frameFoldLetter(title[i]) != frameFoldLetter(kFrameNewProtocol[i])) {
+        if (kestrel::foldAscii(title[i]) != kestrel::foldAscii(kFrameNewProtocol[i])) {
             return false;
         }
     }
@@ -116,7 +115,7 @@ bool SameJobId(const char16_t* a, const char16_t* b) {
         return false;
     }
     for (std::size_t i = 0; i < left.size(); ++i) {
-        if (frameFoldLetter(left[i]) != frameFoldLetter(right[i])) {
+        if (kestrel::foldAscii(left[i]) != kestrel::foldAscii(right[i])) {
             return false;
         }
     }

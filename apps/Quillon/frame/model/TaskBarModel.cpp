@@ -5,14 +5,13 @@
 #include <string>
 #include <string_view>
 
+#include "kestrel/CText.h"
 #include "kestrelCore/ExceptionKinds.h"
 #include "kestrelCore/NumberText.h"
 
 const char16_t* const CTaskBarModel::SampleText = u"wwwwwwwwiiiiiiiiiiii";
 
 namespace {
-
-char16_t FoldAtoZ(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; }
 
 // The text of a string, null reading as empty.
 std::u16string_view View(const kestrel::WideString& text) {
@@ -26,7 +25,7 @@ bool EqualFolded(const kestrel::WideString& a, const kestrel::WideString& b) {
         return false;
     }
     for (std::size_t i = 0; i < left.size(); ++i) {
-        if (FoldAtoZ(left[i]) != FoldAtoZ(right[i])) {
+        if (kestrel::foldAscii(left[i]) != kestrel::foldAscii(right[i])) {
             return false;
         }
     }

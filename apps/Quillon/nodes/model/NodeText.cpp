@@ -1,6 +1,7 @@
 // NodeText: the text tests of the diagram nodes and their parameter helpers.
 #include "NodeText.h"
 
+#include "kestrel/CText.h"
 #include "kestrel/Constants.h"
 #include "kestrel/StringArrayValue.h"
 #include "kestrel/Value.h"
@@ -10,8 +11,6 @@
 
 namespace NodeText {
 namespace {
-
-char16_t fold(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; }
 
 const char16_t* orEmpty(const char16_t* text) { return text != nullptr ? text : u""; }
 
@@ -23,7 +22,7 @@ bool EqualsAZ(const char16_t* a, const char16_t* b) {
     a = orEmpty(a);
     b = orEmpty(b);
     for (; *a != 0 && *b != 0; ++a, ++b) {
-        if (fold(*a) != fold(*b)) {
+        if (kestrel::foldAscii(*a) != kestrel::foldAscii(*b)) {
             return false;
         }
     }
@@ -33,7 +32,7 @@ bool EqualsAZ(const char16_t* a, const char16_t* b) {
 bool StartsWithAZ(const char16_t* text, const char16_t* prefix) {
     text = orEmpty(text);
     for (prefix = orEmpty(prefix); *prefix != 0; ++prefix, ++text) {
-        if (*text == 0 || fold(*text) != fold(*prefix)) {
+        if (*text == 0 || kestrel::foldAscii(*text) != kestrel::foldAscii(*prefix)) {
             return false;
         }
     }
