@@ -1,5 +1,6 @@
 // CMainFrame: the commands on the active protocol view (selection style, navigate, fit, default
-// scale) and what the protocol windows hand the main window (the end of a run, their activation).
+// scale), the run that F5 in a parameter grid starts, and what the protocol windows hand the main
+// window (the end of a run, their activation).
 #include "ChildFrame.h"
 #include "MainFrame.h"
 #include "UserPreferences.h"
@@ -35,6 +36,16 @@ void CMainFrame::InstallViewCommands() {
     m_commands->onUpdate(toolbar::ScaleDefault, [this](appframe::CommandUpdate& update) {
         update.enable(GetActiveProtocolView() != nullptr);
     });
+    // F5 from a grid is the protocol's own run command: asked as a run in either mode, since the
+    // design-mode question would refuse every run outside design mode.
+    RelayHandlers relay;
+    relay.canStartRun = [](CWyvNetDoc* doc) { return doc->CanStartRun(false); };
+    relay.perform = [](CWyvNetDoc* doc, toolbar::RelayAction action) {
+        if (action == toolbar::RelayAction::Run) {
+            doc->OnRun(doc->GetOnRunFlags(false), nullptr);
+        }
+    };
+    SetRelayHandlers(std::move(relay));
 }
 
 void CMainFrame::InstallChildFrameHandlers() {
