@@ -1,6 +1,7 @@
 // The quillon program end to end, offscreen, against the stand-in: its main window opens against a
 // server named with -server and the program closes cleanly on a termination request; a wrong server
-// text ends it with its reason; a close while the status worker waits on a stalled reply.
+// text ends it with its reason; a close while the status worker waits on a stalled reply; the shut-down's
+// order; a second instance that leaves the temporary files alone.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "StandIn/StandIn.h"
+#include "kestrelCore/NamedObjects.h"
 #include "StandIn/TlsMaterial.h"
 
 namespace {
@@ -271,6 +273,12 @@ TEST_F(QuillonProgram, OpensItsMainWindowAgainstTheServerAndClosesCleanlyOnATerm
 
     ASSERT_EQ(::kill(child, SIGTERM), 0);
     EXPECT_EQ(waitForExit(std::chrono::seconds(30)), 0) << output();
+    // The shut-down undoes the start's steps in reverse: what a later step made is gone before
+    // what it stood on (the windows before the connection, the connection before the settings).
+    EXPECT_EQ(contentOf(folder / "hook" / "shutdown.txt"),
+              "test hook\nstart finished\ninitial documents\ndocument templates\nserver list\nmain frame\n"
+              "first server\nconnection user interface\ntemporary clean-up\nsplash window\nsettings\n"
+              "temporary root\ntermination signals\n");
     const std::string stored = contentOf(settings);
     const std::size_t normal = stored.find("MFCDockingPaneLayouts\\Normal");
     ASSERT_NE(normal, std::string::npos) << "closing writes the user's layout";
@@ -279,6 +287,43 @@ TEST_F(QuillonProgram, OpensItsMainWindowAgainstTheServerAndClosesCleanlyOnATerm
     for (const char* name : {"TabState0", "TabState1", "TabState2", "TabState3", "TabState3_ShowList"}) {
         EXPECT_NE(stored.find(std::string("\t") + name + "\t"), std::string::npos) << name;
     }
+}
+
+// Only the first designer of a user clears what earlier runs left in the temporary folder; this
+// process holds the first instance's mark meanwhile.
+TEST_F(QuillonProgram, ASecondInstanceLeavesTheTemporaryFilesAlone) {
+    saveLogOn();
+    const std::filesystem::path tmp = folder / "tmp";
+    const std::filesystem::path root = tmp / ("Veltrane-" + std::to_string(::geteuid())) / "veltrane" / "Quillon";
+    std::filesystem::create_directories(root);
+    for (std::filesystem::path part = root; part != tmp; part = part.parent_path()) {
+        std::filesystem::permissions(part, std::filesystem::perms::owner_all);
+    }
+    const std::filesystem::path stale = root / "left-by-an-earlier-run.txt";
+    std::ofstream(stale) << "old";
+    std::filesystem::last_write_time(stale, std::filesystem::file_time_type::clock::now() - std::chrono::hours(48));
+
+    int created = 0;
+    kestrel::NamedHandle first = kestrel::ObtainAccessableMutex(1, u"Veltrane Process", 0, 0, &created);
+    ASSERT_NE(first, nullptr);
+    start({"-server", serverText()});
+    const bool shown = waitForMainWindow();
+    if (shown) {
+        ::kill(child, SIGTERM);
+    }
+    // The program joins its clean-up before it ends: after the exit nothing more is removed.
+    const int code = waitForExit(std::chrono::seconds(30));
+    if (created == 1) {
+        kestrel::ReleaseNamedMutex(first);
+    }
+    kestrel::CloseNamedHandle(first);
+    ASSERT_TRUE(shown) << output() << messages();
+    EXPECT_EQ(code, 0) << output();
+    EXPECT_TRUE(std::filesystem::exists(stale));
+    // Its recovery folders are there: the program worked in this temporary folder.
+    const auto folders = std::count_if(std::filesystem::directory_iterator(root), std::filesystem::directory_iterator(),
+                                       [](const std::filesystem::directory_entry& entry) { return entry.is_directory(); });
+    EXPECT_GE(folders, 1);
 }
 
 TEST_F(QuillonProgram, AWrongCommandLineEndsWithItsReasonAndTheUsage) {

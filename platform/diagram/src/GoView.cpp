@@ -18,6 +18,8 @@ namespace {
 
 constexpr int kMinScale = 10;
 constexpr int kMaxScale = 200;
+// The selection style of every view (see IsLassoMode).
+bool g_lassoMode = false;
 // Pixels from an edge within which a dragging pointer scrolls the view, and the step it scrolls.
 constexpr int kAutoScrollMargin = 16;
 constexpr int kAutoScrollStep = 16;
@@ -53,6 +55,10 @@ bool hasSelectedAncestor(const CGoSelection& selection, const CGoObject* object)
 }
 
 }  // namespace
+
+bool CGoView::IsLassoMode() { return g_lassoMode; }
+
+void CGoView::SetLassoMode(bool lasso) { g_lassoMode = lasso; }
 
 CGoView::CGoView(QWidget* parent) : m_canvas(new diagram::GoCanvas(*this, parent)), m_selection(*this) {}
 
@@ -392,7 +398,7 @@ bool CGoView::OnDrop(const QMimeData&, Qt::DropAction, QPoint) { return false; }
 int CGoView::OnToolHitTest(QPoint, QString&, QRect&) { return -1; }
 
 void CGoView::selectDrawnBand(QPoint end) {
-    if (!m_lassoMode) {
+    if (!IsLassoMode()) {
         DoSelectionInBox(GoRect{m_pressDocument.x(), m_pressDocument.y(), end.x(), end.y()});
         return;
     }
@@ -497,7 +503,7 @@ void CGoView::drawForeground(QPainter& painter) {
     if (m_gesture == GoGestureRubberBand) {
         painter.setPen(QPen(Qt::black, 0, Qt::DashLine));
         painter.setBrush(Qt::NoBrush);
-        if (m_lassoMode) {
+        if (IsLassoMode()) {
             QPolygonF outline;
             for (const QPoint& point : m_lasso) {
                 outline << diagram::toScene(point);

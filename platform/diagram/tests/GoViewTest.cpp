@@ -265,6 +265,23 @@ TEST_F(ViewTest, ARubberBandSelectsExactlyTheObjectsInsideIt) {
     EXPECT_EQ(view.GetGestureState(), GoGestureNone);
 }
 
+// The lasso takes what its outline holds, not what its bounding rectangle holds; the switch is one
+// for every view.
+TEST_F(ViewTest, LassoModeIsOneSwitchForEveryViewAndSelectsInsideTheOutline) {
+    Box* nearCorner = addBox(100, -100, 20, 20);   // inside the triangle's right angle
+    addBox(200, -200, 20, 20);                      // inside the bounding box, outside the outline
+    RecordingView other;
+    CGoView::SetLassoMode(true);
+    EXPECT_TRUE(other.IsLassoMode()) << "a view made later takes the switch";
+    QTest::mousePress(viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(90, 90));
+    QTest::mouseMove(viewport(), QPoint(250, 90));
+    QTest::mouseMove(viewport(), QPoint(90, 250));
+    QTest::mouseRelease(viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(90, 250));
+    CGoView::SetLassoMode(false);
+    EXPECT_EQ(view.GetSelection()->GetObjects(), (std::vector<CGoObject*>{nearCorner}));
+    EXPECT_FALSE(other.IsLassoMode());
+}
+
 TEST_F(ViewTest, DraggingMovesTheSelectionByWholeGridSteps) {
     Box* a = addBox(100, -100);
     Box* b = addBox(300, -100);

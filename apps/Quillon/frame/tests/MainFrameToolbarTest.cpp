@@ -1,5 +1,6 @@
 // Tests of the main toolbar, offscreen: the combos as built, the scale box with and without a protocol, the
-// cache-size entry checked and refused on a running protocol, the search box's cue text and the relayed keys.
+// cache-size entry checked and refused on a running protocol, the search box's cue text, the relayed keys, the
+// selection style, navigate, fit and default scale, and what the protocol windows hand the frame.
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QToolBar>
@@ -7,15 +8,21 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "ChildFrame.h"
 #include "DocumentFixture.h"
 #include "FlowStatusData.h"
 #include "MainFrame.h"
+#include "RegistryKeys.h"
 #include "ToolBarSetTransparency.h"
+#include "UserPreferences.h"
+#include "WyvNetView.h"
 #include "appframe/CommandTable.h"
 #include "appframe/MessageBox.h"
+#include "diagram/GoSelection.h"
 #include "zqcore/Settings.h"
 
 namespace {
@@ -35,6 +42,19 @@ protected:
 
     CWyvNetDoc* newDocument() {
         return dynamic_cast<CWyvNetDoc*>(factory.GetWyvNetDocTemplate(133)->OpenDocumentFile(appframe::OpenRequest(), true));
+    }
+    CWyvNetDoc* openDemo() {
+        return dynamic_cast<CWyvNetDoc*>(factory.GetWyvNetDocTemplate(133)->OpenDocumentFile(
+            appframe::OpenRequest::localFile(QString::fromStdString(DocumentTest::fixturePath("Demo.qnxml"))), true));
+    }
+    QAction& action(unsigned int id) {
+        frame.GetCommands().update(id);
+        return *frame.GetCommands().action(id);
+    }
+    static bool storedLassoMode() {
+        CQNUserPreferences stored(CQNRegistryKeys::GetInstance());
+        stored.LoadUserPreferences();
+        return stored.GetStoredLassoMode();
     }
     // Boxes are answered and their texts kept.
     void recordBoxes() {
@@ -130,6 +150,95 @@ TEST_F(MainFrameToolbar, F5FromAGridRunsOnlyWhenTheProtocolMayStart) {
     answer = 0;
     EXPECT_EQ(frame.OnRelayFunctionKeyActionMsg(toolbar::KeyF5), 0);
     EXPECT_EQ(done, (std::vector<toolbar::RelayAction>{toolbar::RelayAction::Run}));
+}
+
+TEST_F(MainFrameToolbar, SelectionStyleIsOneSwitchForEveryDiagramAndIsKeptForTheNextStart) {
+    EXPECT_FALSE(action(toolbar::LassoSelect).isEnabled()) << "no protocol";
+    ASSERT_NE(newDocument(), nullptr);
+    frame.GetCommands().execute(toolbar::LassoSelect);
+    EXPECT_TRUE(CGoView::IsLassoMode());
+    EXPECT_TRUE(storedLassoMode());
+    QAction& lasso = action(toolbar::LassoSelect);
+    EXPECT_TRUE(lasso.isEnabled());
+    EXPECT_TRUE(lasso.isChecked());
+    EXPECT_EQ(lasso.toolTip().toStdString(), "Current: Lasso Selection \n\nClick to switch to Box Selection.");
+    ASSERT_NE(newDocument(), nullptr);
+    EXPECT_TRUE(frame.GetActiveProtocolView()->IsLassoMode()) << "a second diagram selects the same way";
+
+    frame.GetCommands().execute(toolbar::LassoSelect);
+    EXPECT_FALSE(CGoView::IsLassoMode());
+    EXPECT_FALSE(storedLassoMode());
+    EXPECT_FALSE(action(toolbar::LassoSelect).isChecked());
+}
+
+TEST_F(MainFrameToolbar, NavigateFitAndDefaultScaleActOnTheActiveDiagram) {
+    ASSERT_NE(newDocument(), nullptr);
+    EXPECT_FALSE(action(toolbar::Navigate).isEnabled()) << "an empty diagram";
+    EXPECT_FALSE(action(toolbar::FitToScreen).isEnabled()) << "an empty diagram";
+
+    ASSERT_NE(openDemo(), nullptr);
+    CWyvNetView* view = frame.GetActiveProtocolView();
+    view->SetScale(200);
+    const int fit = view->GetScaleToFit(toolbar::FitMargin);
+    ASSERT_LT(fit, 200) << "the diagram must not fit at 200 for this test";
+    EXPECT_TRUE(action(toolbar::Navigate).isEnabled());
+    frame.GetCommands().execute(toolbar::Navigate);
+    EXPECT_TRUE(view->IsBirdsEyeViewActive());
+    QAction& navigate = action(toolbar::Navigate);
+    EXPECT_TRUE(navigate.isChecked());
+    EXPECT_TRUE(navigate.isEnabled()) << "the same button ends the bird's-eye view";
+    frame.GetCommands().execute(toolbar::Navigate);
+    EXPECT_FALSE(view->IsBirdsEyeViewActive());
+    EXPECT_EQ(view->GetScale(), 200) << "back at the scale before";
+
+    frame.GetCommands().execute(toolbar::ScaleDefault);
+    EXPECT_EQ(view->GetScale(), 100);
+    frame.GetCommands().execute(toolbar::FitToScreen);
+    EXPECT_EQ(view->GetScale(), fit);
+    EXPECT_FALSE(action(toolbar::Navigate).isEnabled()) << "the diagram fits";
+}
+
+// Activation reaches the frame's node: the protocol with nothing selected, the one selected node,
+// no node for several.
+TEST_F(MainFrameToolbar, ActivatingAProtocolWindowGivesTheFrameItsNode) {
+    CWyvNetDoc* demo = openDemo();
+    ASSERT_NE(demo, nullptr);
+    CChildFrame* demoFrame = CChildFrame::FrameOfDocument(demo);
+    ASSERT_NE(newDocument(), nullptr);
+    frame.GetMdiArea().setActiveSubWindow(demoFrame);
+    EXPECT_EQ(frame.GetLinkNode(), demo->GetRootNode());
+
+    kestrel::Array<CLinkNode*> nodes;
+    demo->GetLinkNodes(nodes);
+    ASSERT_GE(nodes.getSize(), 2u);
+    CGoSelection& selection = *demo->GetView()->GetSelection();
+    selection.SelectObject(nodes[1]);
+    demoFrame->OnMDIActivate(true, demoFrame, nullptr);
+    EXPECT_EQ(frame.GetLinkNode(), nodes[1]);
+    selection.ExtendSelection(nodes[0]);
+    demoFrame->OnMDIActivate(true, demoFrame, nullptr);
+    EXPECT_EQ(frame.GetLinkNode(), nullptr);
+}
+
+// The frame's handlers go with it: a protocol window outliving it ends its run without them.
+TEST(MainFrameChildHandlers, ARunEndingAfterTheMainWindowIsGoneCallsNothingOfIt) {
+    DocumentTest::FakeServices services;
+    auto frame = std::make_unique<CMainFrame>(QSize(1280, 1024), true);
+    appframe::MdiArea area;
+    CWyvNetDocTemplateFactory factory(area);
+    auto* doc =
+        dynamic_cast<CWyvNetDoc*>(factory.GetWyvNetDocTemplate(133)->OpenDocumentFile(appframe::OpenRequest(), true));
+    ASSERT_NE(doc, nullptr);
+    frame.reset();
+    CFlowStatusData status;
+    doc->SetRunStatusData(&status);
+    status.SetRunning(true, false);
+    CChildFrame::FrameOfDocument(doc)->SetRunning(doc, false);
+    status.SetStatus(6);
+    status.SetRunning(false, false);
+    CChildFrame::FrameOfDocument(doc)->UpdateStatus(doc);
+    EXPECT_EQ(DocumentTest::narrow(CChildFrame::FrameOfDocument(doc)->GetStateText()), "Finished");
+    doc->SetRunStatusData(nullptr);
 }
 
 }  // namespace

@@ -72,6 +72,7 @@ CChildFrame::CChildFrame() {
     setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                    Qt::WindowCloseButtonHint);
     OnCreate();
+    connect(this, &QMdiSubWindow::aboutToActivate, this, [this] { OnMDIActivate(true, this, nullptr); });
 }
 
 CChildFrame::~CChildFrame() = default;

@@ -9,6 +9,7 @@
 #include "kestrel/BaseString.h"
 #include "kestrelCore/CriticalSection.h"
 
+class CLinkNode;
 class CWyvNetDoc;
 class xxStatusBar;
 
@@ -37,12 +38,21 @@ public:
         std::function<void(CWyvNetDoc*)> reconfigureRunState;
     };
     static void SetRunEndHandlers(RunEndHandlers handlers);
+    // Where activating a protocol window sends the node the main window's panes show; the main
+    // window installs it (empty: nowhere).
+    using LinkNodeTarget = std::function<void(CLinkNode*)>;
+    static void SetLinkNodeTarget(LinkNodeTarget target);
     // Milliseconds since 1970 (UTC); null puts the wall clock back.
     using Clock = std::int64_t (*)();
     static void SetClock(Clock clock);
 
     CChildFrame();
     ~CChildFrame() override;
+
+    // The window came to the front (ChildFrameActivate.cpp): its document's automatic parameters
+    // are brought up to date and the main window's node follows the view's selection.
+    using CWyvnetMDIChildWnd::OnMDIActivate;
+    void OnMDIActivate(bool activate, QWidget* activated, QWidget* deactivated);
 
     void SetRunning(CWyvNetDoc* doc, bool resume);
     virtual void UpdateStatus(CWyvNetDoc* doc);

@@ -76,6 +76,8 @@ CMainFrame::CMainFrame(QSize screen, bool deferPanes)
     BuildBars();
     InstallStatusPaneCommands();
     InstallToolbarCommands();
+    InstallViewCommands();
+    InstallChildFrameHandlers();
     OnToolbarReset(toolbar::MainToolbarId);
     m_runStateTimer = startTimer(RunStateTimerMs);
     m_serverStatusTimer = startTimer(ServerStatusTimerMs);
@@ -100,6 +102,7 @@ CMainFrame::~CMainFrame() {
     JoinLateExplorerWorkers();
     m_wndTabs.SetShuttingDown();
     CWndTabs::Set(nullptr);
+    RemoveChildFrameHandlers();
     if (m_runStateTimer != 0) {
         killTimer(m_runStateTimer);
     }

@@ -318,6 +318,16 @@ public:
     void SetRelayHandlers(RelayHandlers handlers);
     int OnRelayFunctionKeyActionMsg(int key);
 
+    // ---- The active view's commands (MainFrameViewCommands.cpp): the selection style of every
+    // diagram (kept in the user preferences), navigate, fit and the default scale.
+    void OnToggleLassoSelect();
+    void OnUpdateLassoSelect(appframe::CommandUpdate& update);
+    void OnNavigate();
+    void OnUpdateNavigate(appframe::CommandUpdate& update);
+    void OnFitToScreen();
+    void OnUpdateFitToScreen(appframe::CommandUpdate& update);
+    void OnScaleDefault();
+
 protected:
     void timerEvent(QTimerEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -330,6 +340,10 @@ private:
     void ApplyStatusPane(xxStatusBarCmdUI& pane, const statuspanes::PaneContent& content);
     void RunPaneMenu(QMenu& menu);
     void InstallToolbarCommands();
+    void InstallViewCommands();
+    // The protocol windows report the end of a run and their activation to this window.
+    void InstallChildFrameHandlers();
+    void RemoveChildFrameHandlers();
     void CreateExplorerPane(int index, int id, const kestrel::WideString& caption, Qt::DockWidgetArea area);
     void RenewCaptions();
     void ChooseFirstSize(QSize screen);

@@ -118,15 +118,6 @@ void CMainFrame::InstallToolbarCommands() {
     m_commands->onUpdate(toolbar::ScaleCombo, [this](appframe::CommandUpdate& update) { OnUpdateScaleState(update); });
     m_commands->onCommand(toolbar::CacheCombo, [this] { OnCacheLimitChanged(); });
     m_commands->onUpdate(toolbar::CacheCombo, [this](appframe::CommandUpdate& update) { OnUpdateCacheLimit(update); });
-    m_commands->onCommand(toolbar::FitToScreen, [this] {
-        if (CWyvNetView* view = GetActiveProtocolView()) {
-            view->SetScaleToFit(toolbar::FitMargin);
-        }
-    });
-    m_commands->onUpdate(toolbar::FitToScreen, [this](appframe::CommandUpdate& update) {
-        CWyvNetView* view = GetActiveProtocolView();
-        update.enable(view != nullptr && !view->GetWyvNetDoc()->IsEmptyDocument());
-    });
 }
 
 void CMainFrame::OnScaleState() {

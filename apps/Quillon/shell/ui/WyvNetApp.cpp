@@ -151,6 +151,24 @@ void CWyvNetApp::unwatchTerminationSignals() {
     }
 }
 
+void CWyvNetApp::addStep(const QString& name, std::function<void()> start, std::function<void()> stop) {
+    const char* hook = std::getenv(TestHookFolderVariable);
+    if (hook == nullptr) {
+        appframe::Application::addStep(name, std::move(start), std::move(stop));
+        return;
+    }
+    const QString log = QDir(QString::fromUtf8(hook)).filePath("shutdown.txt");
+    appframe::Application::addStep(name, std::move(start), [name, log, stop = std::move(stop)] {
+        if (stop) {
+            stop();
+        }
+        QFile file(log);
+        if (file.open(QIODevice::Append)) {
+            file.write(name.toUtf8() + '\n');
+        }
+    });
+}
+
 void CWyvNetApp::reportReadyToTestHook() {
     const QDir folder(QString::fromUtf8(std::getenv(TestHookFolderVariable)));
     if (m_mainFrame != nullptr) {

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <thread>
 
 #include "CommandLine.h"
@@ -210,10 +211,13 @@ public:
     void OnFileNewFromTemplate();
 
     // The environment variable that names a folder where the program, once its main window is shown,
-    // writes "mainwindow.png" (the window's picture) and then "ready", for the tests that drive it.
+    // writes "mainwindow.png" (the window's picture) and then "ready", for the tests that drive it;
+    // each step of the shut-down adds its name to "shutdown.txt" there as it ends.
     static constexpr const char* TestHookFolderVariable = "QUILLON_TEST_HOOK_FOLDER";
 
 private:
+    // The application's step, whose end the test hook hears of.
+    void addStep(const QString& name, std::function<void()> start, std::function<void()> stop = {});
     void addProgramSteps();
     void installTestHookAnswers();
     void startTemporaryRoot();

@@ -21,6 +21,7 @@
 #include "Farwire2/LocatorSoap.h"
 #include "appframe/CommandTable.h"
 #include "appframe/CommandUpdate.h"
+#include "diagram/GoView.h"
 #include "kestrel/Constants.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "zqcore/VltDir.h"
@@ -117,7 +118,7 @@ void CWyvNetApp::OnAppAbout() {
 void CWyvNetApp::OnOptions() {
     shellui::catchForUI(*m_connectionUi, kClass, u"OnOptions", [this] {
         COptionsDlg dialog(m_mainFrame.get());
-        const std::uint32_t changes = CQNUserPreferences::GetInstance().OnChangeUserPreferences(dialog, false);
+        const std::uint32_t changes = CQNUserPreferences::GetInstance().OnChangeUserPreferences(dialog, CGoView::IsLassoMode());
         if (m_mainFrame) {
             m_mainFrame->update();
             m_mainFrame->repaint();

@@ -127,9 +127,10 @@ public:
     void EndBirdsEyeView(bool restoreScale);
     bool IsBirdsEyeView() const { return m_birdsEyeScale != 0; }
 
-    // Selection by a freehand outline instead of a rectangle.
-    bool IsLassoMode() const { return m_lassoMode; }
-    void SetLassoMode(bool lasso) { m_lassoMode = lasso; }
+    // Selection by a freehand outline instead of a rectangle: one switch for every view of the
+    // process, as the user picks the selection style once for all diagrams. UI thread only.
+    static bool IsLassoMode();
+    static void SetLassoMode(bool lasso);
 
     // Gesture state (GoGesture), the object under the pointer when the gesture began, the distance
     // from that object's top-left corner to the pressed point, and the mouse-key flags recorded at
@@ -248,7 +249,6 @@ private:
     int m_scale = 100;
     int m_birdsEyeScale = 0;
     QPoint m_birdsEyeCentre;
-    bool m_lassoMode = false;
 
     int m_gesture = GoGestureNone;
     int m_gestureFlags = 0;

@@ -1,0 +1,88 @@
+// The run of a protocol as the main window shows it, end to end in process against the stand-in: F5 relayed
+// from a grid starts the job, the main window's run-state timer carries its states into the protocol window's
+// status bar, and the end of the run reaches the frame once.
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <QtCore/QCoreApplication>
+
+#include "ChildFrame.h"
+#include "DocumentFixture.h"
+#include "FlowStatusData.h"
+#include "MainFrame.h"
+#include "RemoteSoapHolder.h"
+#include "StatusBar.h"
+#include "appframe/Application.h"
+#include "Farwire2/LocatorSoap.h"
+
+namespace {
+
+class MainFrameRunDisplay : public testing::Test {
+protected:
+    MainFrameRunDisplay()
+        : application(QStringList{QStringLiteral("test")}),
+          frame(QSize(1280, 1024), true),
+          factory(frame.GetMdiArea()) {
+        application.setMainWindow(&frame);
+        {
+            std::lock_guard<std::mutex> guard(services.server.stateLock());
+            standin::Job job;
+            job.id = "template";
+            job.statuses = {0, 12, 12, 2, 2, 6};
+            job.statusStatistics = true;
+            services.server.scenario().launch = job;
+            services.server.scenario().methods = "1;ListMethods;GetEndpoint;GetJobStatistics2";
+        }
+        const RemoteLocatorHolder locator(services.connection.get());
+        kestrel::WideString session;
+        kestrel::WideString error;
+        EXPECT_TRUE(locator->Login(u"u", u"p", u"QNClient", u"20.1.0.2208", u"host", session, error));
+        services.connection->LoadServerSettings();
+    }
+
+    CWyvNetDoc* openDemo() {
+        return dynamic_cast<CWyvNetDoc*>(factory.GetWyvNetDocTemplate(133)->OpenDocumentFile(
+            appframe::OpenRequest::localFile(QString::fromStdString(DocumentTest::fixturePath("Demo.qnxml"))), true));
+    }
+
+    DocumentTest::FakeServices services;
+    appframe::Application application;
+    CMainFrame frame;
+    CWyvNetDocTemplateFactory factory;
+};
+
+TEST_F(MainFrameRunDisplay, F5RunsTheProtocolAndItsWindowShowsQueuedRunningFinished) {
+    CWyvNetDoc* doc = openDemo();
+    ASSERT_NE(doc, nullptr);
+    doc->SetDocServerConnection(services.connection.get(), false);
+    CChildFrame* window = CChildFrame::FrameOfDocument(doc);
+    ASSERT_NE(window, nullptr);
+    frame.show();
+
+    ASSERT_EQ(frame.OnRelayFunctionKeyActionMsg(toolbar::KeyF5), 0);
+    ASSERT_TRUE(doc->IsRunning()) << "the relayed key started the run";
+    // Only the frame's timer refreshes the window: the texts are read as it leaves them.
+    std::vector<std::string> states;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < deadline && (states.empty() || states.back() != "Finished")) {
+        QCoreApplication::processEvents();
+        const std::string text = DocumentTest::narrow(window->GetStatusBar().GetPaneText(0));
+        if (!text.empty() && (states.empty() || states.back() != text)) {
+            states.push_back(text);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    doc->HaltStatsPolling();
+    EXPECT_EQ(states, (std::vector<std::string>{"Queued", "Running", "Finished"}));
+    EXPECT_EQ(DocumentTest::narrow(window->GetStatusBar().GetPaneText(1)), "Elapsed Time:");
+    const std::string elapsed = DocumentTest::narrow(window->GetStatusBar().GetPaneText(2));
+    EXPECT_NE(elapsed.find("Second"), std::string::npos) << elapsed;
+    EXPECT_EQ(doc->GetStatusData().GetStatus(), 6);
+
+    // For a person to look at: the main window with the finished run, where the test runs.
+    EXPECT_TRUE(frame.grab().save(QStringLiteral("runwindow.png")));
+}
+
+}  // namespace

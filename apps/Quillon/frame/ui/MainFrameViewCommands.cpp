@@ -1,0 +1,125 @@
+// CMainFrame: the commands on the active protocol view (selection style, navigate, fit, default
+// scale), the run that F5 in a parameter grid starts, and what the protocol windows hand the main
+// window (the end of a run, their activation).
+#include "ChildFrame.h"
+#include "MainFrame.h"
+#include "UserPreferences.h"
+#include "ViewRules.h"
+#include "WyvNetDoc.h"
+#include "WyvNetUiUtils.h"
+#include "WyvNetView.h"
+#include "appframe/CommandTable.h"
+#include "appframe/CommandUpdate.h"
+#include "kestrelCore/CatchProtocol.h"
+
+namespace {
+
+constexpr const char16_t* kFrameClass = u"CMainFrame";
+
+// A view whose label editor is open keeps its scale: the editor has the keyboard.
+CWyvNetView* scalableView(CWyvNetView* view) {
+    return view != nullptr && !view->IsEditingTextControl() ? view : nullptr;
+}
+
+}  // namespace
+
+void CMainFrame::InstallViewCommands() {
+    // The selection style is one for every diagram and outlives the session.
+    CGoView::SetLassoMode(CQNUserPreferences::GetInstance().GetStoredLassoMode());
+    m_commands->onCommand(toolbar::LassoSelect, [this] { OnToggleLassoSelect(); });
+    m_commands->onUpdate(toolbar::LassoSelect, [this](appframe::CommandUpdate& update) { OnUpdateLassoSelect(update); });
+    m_commands->onCommand(toolbar::Navigate, [this] { OnNavigate(); });
+    m_commands->onUpdate(toolbar::Navigate, [this](appframe::CommandUpdate& update) { OnUpdateNavigate(update); });
+    m_commands->onCommand(toolbar::FitToScreen, [this] { OnFitToScreen(); });
+    m_commands->onUpdate(toolbar::FitToScreen, [this](appframe::CommandUpdate& update) { OnUpdateFitToScreen(update); });
+    m_commands->onCommand(toolbar::ScaleDefault, [this] { OnScaleDefault(); });
+    m_commands->onUpdate(toolbar::ScaleDefault, [this](appframe::CommandUpdate& update) {
+        update.enable(GetActiveProtocolView() != nullptr);
+    });
+    // F5 from a grid is the protocol's own run command: asked as a run in either mode, since the
+    // design-mode question would refuse every run outside design mode.
+    RelayHandlers relay;
+    relay.canStartRun = [](CWyvNetDoc* doc) { return doc->CanStartRun(false); };
+    relay.perform = [](CWyvNetDoc* doc, toolbar::RelayAction action) {
+        if (action == toolbar::RelayAction::Run) {
+            doc->OnRun(doc->GetOnRunFlags(false), nullptr);
+        }
+    };
+    SetRelayHandlers(std::move(relay));
+}
+
+void CMainFrame::InstallChildFrameHandlers() {
+    CChildFrame::RunEndHandlers handlers;
+    handlers.explorerUpdateViews = [this] { ExplorerUpdateViews(-1, false, false); };
+    handlers.notifyWatchWindows = [this] { NotifyWatchWindows(); };
+    CChildFrame::SetRunEndHandlers(std::move(handlers));
+    CChildFrame::SetLinkNodeTarget([this](CLinkNode* node) { SetLinkNode(node); });
+}
+
+void CMainFrame::RemoveChildFrameHandlers() {
+    CChildFrame::SetRunEndHandlers(CChildFrame::RunEndHandlers());
+    CChildFrame::SetLinkNodeTarget(nullptr);
+}
+
+void CMainFrame::OnToggleLassoSelect() {
+    kestrel::guardedCatch(kFrameClass, u"OnToggleLassoSelect", [] {
+        CGoView::SetLassoMode(!CGoView::IsLassoMode());
+        CQNUserPreferences::GetInstance().SaveLassoSelection(CGoView::IsLassoMode());
+    });
+}
+
+void CMainFrame::OnUpdateLassoSelect(appframe::CommandUpdate& update) {
+    kestrel::guardedCatch(kFrameClass, u"OnUpdateLassoSelect", [&] {
+        const bool enabled = GetActiveProtocolDocument() != nullptr;
+        update.enable(enabled);
+        update.setCheck(CGoView::IsLassoMode());
+        CWyvNetUiUtils::UpdateCmdUITooltipTitle(&update, enabled, CGoView::IsLassoMode());
+    });
+}
+
+void CMainFrame::OnNavigate() {
+    kestrel::guardedCatch(kFrameClass, u"OnNavigate", [this] {
+        if (CWyvNetView* view = GetActiveProtocolView()) {
+            view->Navigate();
+        }
+    });
+}
+
+// The bird's-eye view shows the diagram at the scale that fits it, so while it is on the button
+// stays enabled: it is also the way back.
+void CMainFrame::OnUpdateNavigate(appframe::CommandUpdate& update) {
+    kestrel::guardedCatch(kFrameClass, u"OnUpdateNavigate", [&] {
+        CWyvNetView* view = scalableView(GetActiveProtocolView());
+        if (view == nullptr || view->GetWyvNetDoc()->IsEmptyDocument()) {
+            update.enable(false);
+            update.setCheck(false);
+            return;
+        }
+        const bool navigating = view->IsBirdsEyeViewActive();
+        update.enable(navigating || view->GetScaleToFit(toolbar::FitMargin) < view->GetScale());
+        update.setCheck(navigating);
+    });
+}
+
+void CMainFrame::OnFitToScreen() {
+    kestrel::guardedCatch(kFrameClass, u"OnFitToScreen", [this] {
+        if (CWyvNetView* view = scalableView(GetActiveProtocolView())) {
+            view->SetScaleToFit(toolbar::FitMargin);
+        }
+    });
+}
+
+void CMainFrame::OnUpdateFitToScreen(appframe::CommandUpdate& update) {
+    kestrel::guardedCatch(kFrameClass, u"OnUpdateFitToScreen", [&] {
+        CWyvNetView* view = scalableView(GetActiveProtocolView());
+        update.enable(view != nullptr && !view->GetWyvNetDoc()->IsEmptyDocument());
+    });
+}
+
+void CMainFrame::OnScaleDefault() {
+    kestrel::guardedCatch(kFrameClass, u"OnScaleDefault", [this] {
+        if (CWyvNetView* view = scalableView(GetActiveProtocolView())) {
+            view->AdjustScaleStepwise(CViewRules::ScaleResetCommand);
+        }
+    });
+}
