@@ -3,6 +3,7 @@
 // of a parameter typed into its row end to end (undo step, title mark, red icon, undo).
 #include <QtCore/QCoreApplication>
 #include <QtTest/QTest>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <gtest/gtest.h>
 
@@ -22,6 +23,7 @@
 #include "ServerList.h"
 #include "WyvNetPaneTable.h"
 #include "appframe/Application.h"
+#include "appframe/DockingPanes.h"
 #include "appframe/DocumentTemplate.h"
 #include "appframe/UiDispatcher.h"
 #include "appframe/MdiArea.h"
@@ -45,6 +47,9 @@ kestrel::Ptr<kestrel::iComponentInfo> countingComponent(const char16_t* name) {
     component->setParameter(u"Rule", u"ExpressionType", 2, u"", u"");
     return component;
 }
+
+// A page of the window tabs that is no protocol.
+class PageView : public appframe::View {};
 
 class MainFrameGridLinksTest : public testing::Test {
 protected:
@@ -123,6 +128,34 @@ TEST_F(MainFrameGridLinksTest, ANodeSelectedAloneReachesThePanesAndASecondOneEmp
     EXPECT_EQ(parametersPane()->CurrentNode(), nullptr);
 }
 
+TEST_F(MainFrameGridLinksTest, NoNodeWhileAPageIsActiveShowsThePagesHelpAndThePagesInstruction) {
+    appframe::DocumentTemplate pages(QStringLiteral("Page"),
+                                     appframe::documentClasses<appframe::Document, appframe::ChildFrame, PageView>(),
+                                     frame.GetMdiArea());
+    std::vector<QWidget*> shown;
+    iWyvNetPane* help = frame.GetWyvNetPane(WyvNetPanes::Help, 0);
+    ASSERT_NE(help, nullptr);
+    application.dispatcher().onPost<PaneMessages::HtmlPageHelp>(
+        help, [&](PaneMessages::HtmlPageHelp& message) { shown.push_back(message.view); });
+    CWyvNetDoc* doc = newDocument();
+    ASSERT_NE(doc, nullptr);
+    frame.SetLinkNode(nullptr);
+    EXPECT_TRUE(shown.empty()) << "a protocol is active";
+    appframe::Document* page = pages.OpenDocumentFile(appframe::OpenRequest(), true);
+    ASSERT_NE(page, nullptr);
+    auto* window = qobject_cast<appframe::ChildFrame*>(page->views().front()->parentWidget());
+    ASSERT_NE(window, nullptr);
+    frame.GetMdiArea().setActiveSubWindow(window);
+    EXPECT_EQ(CMainFrameGridLinks::ActiveDocumentOf(window), parampanes::ActiveDocument::Html);
+    frame.SetLinkNode(nullptr);
+    EXPECT_EQ(shown, std::vector<QWidget*>{page->views().front()});
+    CParamRegularPane* pane = parametersPane();
+    pane->UpdateInstruction();
+    EXPECT_TRUE(pane->Instruction()->isVisibleTo(pane));
+    EXPECT_EQ(pane->Instruction()->text(), "Parameters are not definable on this item.");
+    frame.CloseWindows(false, false);
+}
+
 TEST_F(MainFrameGridLinksTest, ThePanesFollowTheKindOfTheActiveWindow) {
     EXPECT_EQ(CMainFrameGridLinks::ActiveDocumentOf(nullptr), parampanes::ActiveDocument::None);
     CWyvNetDoc* doc = newDocument();
@@ -147,6 +180,12 @@ TEST_F(MainFrameGridLinksTest, AnAltDoubleClickOpensTheFirstScriptRowAndAPlainOn
     EXPECT_TRUE(frame.EditFirstParameter());
     EXPECT_TRUE(pane->EditFirstParameterOfType(VLT_ExpressionType));
     EXPECT_FALSE(pane->EditFirstParameterOfType(VLT_PerlScriptType));
+    // After a component was added the Parameters tab comes to the front of its group, also while
+    // the Implementation tab is hidden (the node has no implementation parameter).
+    frame.GetDocking().activatePane(WyvNetPanes::Runtime);
+    ASSERT_FALSE(frame.GetDocking().isPaneInFront(WyvNetPanes::Parameters));
+    frame.ShowParamTab();
+    EXPECT_TRUE(frame.GetDocking().isPaneInFront(WyvNetPanes::Parameters));
     frame.SelectFirstParameterRow();
     ASSERT_NE(pane->Grid()->selectedItem(), nullptr);
     EXPECT_EQ(pane->Grid()->selectedItem(), pane->Grid()->category(0)->child(0));
