@@ -20,6 +20,7 @@
 #include "ExplorerRouting.h"
 #include "FrameTitle.h"
 #include "LostSessionHandler.h"
+#include "MainFrameGridLinks.h"
 #include "RegistryKeys.h"
 #include "ServerConnection.h"
 #include "ServerList.h"
@@ -81,6 +82,7 @@ CMainFrame::CMainFrame(QSize screen, bool deferPanes)
     OnToolbarReset(toolbar::MainToolbarId);
     m_runStateTimer = startTimer(RunStateTimerMs);
     m_serverStatusTimer = startTimer(ServerStatusTimerMs);
+    m_gridLinks = std::make_unique<CMainFrameGridLinks>(*this);
     if (!deferPanes) {
         InitializePanes();
     }
@@ -96,6 +98,8 @@ CMainFrame::CMainFrame(QSize screen, bool deferPanes)
 }
 
 CMainFrame::~CMainFrame() {
+    // The grids ask a dying frame nothing more.
+    m_gridLinks.reset();
     // The area goes with the window's children, after this frame's members: it calls back no more.
     disconnect(m_mdiArea, nullptr, this, nullptr);
     // The window is gone; a worker that outlived its wait ends before its pane does.
@@ -362,6 +366,9 @@ void CMainFrame::SetLinkNode(CLinkNode* node) {
         }
         if (!m_suppressWatchUpdate) {
             UpdateWatchesOnce();
+        }
+        if (node == nullptr) {
+            UpdatePanesForActiveHtml();
         }
     });
 }

@@ -25,6 +25,7 @@ class CDataWatchMgr;
 class CExplorerRouting;
 class CLinkNode;
 class CLostSessionHandler;
+class CMainFrameGridLinks;
 class iLostSessionHost;
 class CQNServerConnection;
 class CToolBarSetTransparency;
@@ -107,6 +108,17 @@ public:
     void SetLinkNode(CLinkNode* node);
     void ClearLinkNode();
     CLinkNode* GetLinkNode() const { return m_linkNode; }
+    // ---- The parameter panes' entries (MainFrameGridLinks.cpp).
+    // After a component was added or dropped: the Implementation pane's ShowParamTab.
+    void ShowParamTab();
+    // A node's Alt double-click: the Parameters pane opens the first row of an expression, text
+    // expression, URL, Python or Perl script type, tried in that order; true when one opened or
+    // no node is shown.
+    bool EditFirstParameter();
+    // A node's double-click: the Parameters pane selects its first row.
+    void SelectFirstParameterRow();
+    // An HTML page is active: the Help pane shows its help.
+    void UpdatePanesForActiveHtml();
     bool IsWatchUpdateSuppressed() const { return m_suppressWatchUpdate; }
     void SetWatchUpdateSuppressed(bool suppressed) { m_suppressWatchUpdate = suppressed; }
 
@@ -396,4 +408,6 @@ private:
     RelayHandlers m_relayHandlers;
     std::unique_ptr<CDataWatchMgr> m_watchMgr;
     std::function<kestrel::WideString(CWyvNetDoc*)> m_workingModeText;
+    // What the parameter grids and panes ask of the frame, installed while the frame lives.
+    std::unique_ptr<CMainFrameGridLinks> m_gridLinks;
 };

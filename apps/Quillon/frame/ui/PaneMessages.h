@@ -4,12 +4,27 @@
 
 #include <QtCore/QObject>
 
+class CLinkNode;
+class QWidget;
+namespace kestrel {
+struct iProperty;
+}
+
 namespace PaneMessages {
 
 // 41443 to the Debug Messages pane: the console has news for the running job (both parameters 0).
 struct ConsoleUpdate {};
 // 32879 to a data-watch pane: the session changed, so its page is loaded again on next use.
 struct ReloadOnNextUse {};
+// 1924 to the Help pane: show the help of the node's parameter (sent; the node may be null).
+struct ParameterHelp {
+    kestrel::iProperty* property = nullptr;
+    CLinkNode* node = nullptr;
+};
+// To the Help pane: an HTML page became the active window without a node; show that page's help.
+struct HtmlPageHelp {
+    QWidget* view = nullptr;
+};
 
 // Queued for the window's handler of the payload's type; dropped without an application, a
 // handler or the window.

@@ -254,6 +254,12 @@ void CParamImplPane::ShowParamTab() {
         SetTabSelected(false);
         Refresh();
         ShowDefaultTab();
+        // A hidden pane is no member of a tab group in Qt's docking, so ShowDefaultTab finds no
+        // group; the Parameters tab, docked in the same group, comes forward all the same.
+        CMainFrame* frame = GetMainFrame();
+        if (frame != nullptr && frame->IsPaneClosed(GetId()) && !frame->IsPaneClosed(parampanes::kParameters)) {
+            frame->ShowPane(parampanes::kParameters, true);
+        }
     });
 }
 

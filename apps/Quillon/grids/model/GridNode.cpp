@@ -48,3 +48,5 @@ bool iGridNode::IsSubprotocolWithoutDocument() { return false; }
 void iGridNode::GetInformationFacts(bool&, kestrel::WideString&, kestrel::WideString&, int&, kestrel::WideString&) {}
 
 kestrel::WideString iGridNode::GetDisplayName() { return kestrel::WideString(u""); }
+
+kestrel::WideString iGridNode::GetComponentGUID() { return kestrel::WideString(u""); }

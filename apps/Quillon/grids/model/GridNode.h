@@ -39,7 +39,9 @@ public:
     // After one of the node's parameters changed: the node refreshes, redraws and marks its
     // document modified.
     virtual void NotifyParamChanged(kestrel::iProperty* property) = 0;
-    virtual void NotifyParamValueChanged(kestrel::iProperty* property) = 0;
+    // The same after a value was set; implementation: the parameter is one of the subprotocol's
+    // implementation parameters (IsImplParam).
+    virtual void NotifyParamValueChanged(kestrel::iProperty* property, bool implementation) = 0;
     // Whether that script of the parameter may run for this node (kind 0 validation, 1 enabling).
     virtual bool AllowDynamicParameterScript(const kestrel::iParameter* parameter, int kind) = 0;
     // The node's server connection, counted; null when it has none.
@@ -84,6 +86,8 @@ public:
 
     // The node's display name, which the grids' dialog titles begin with: empty.
     virtual kestrel::WideString GetDisplayName();
+    // The GUID text of the node's component type: empty.
+    virtual kestrel::WideString GetComponentGUID();
 
     // ---- What the information and debug grids show of the node.
     // A protocol or subprotocol node (its information rows have no upgrade button): false.

@@ -171,6 +171,28 @@ void ApplyIndicator(iGridNode& node, const IndicatorCall& call) {
     }
 }
 
+bool IsImplParam(iGridNode* node, const WriteOptions& options, kestrel::iProperty* property) {
+    return kestrel::guarded(kClass, u"IsImplParam", [&] {
+        if (node == nullptr || property == nullptr || !options.hasLinkNode || !node->IsProtocolNode()) {
+            return false;
+        }
+        auto* parameter = static_cast<kestrel::iParameter*>(property->findAs(kestrel::iParameter::Tag()));
+        if (parameter == nullptr) {
+            return false;
+        }
+        switch (static_cast<int>(parameter->getUserImpl())) {
+        case 1:
+            return true;
+        case -1: {
+            const kestrel::WideString guid = node->GetComponentGUID();
+            return parameter->isBaseImpl(guid.c_str() != nullptr ? guid.c_str() : u"");
+        }
+        default:
+            return false;
+        }
+    });
+}
+
 kestrel::iProperty* SetPropertyValue(CPropertyGridCore& core, const WriteOptions& options, const char16_t* name,
                                      const Texts& values, bool recordUndo, iParameterWriteView& view) {
     if (name == nullptr || core.GetPropertyCollection() == nullptr || core.GetPropertyCollection()->find(name) == nullptr) {
@@ -206,7 +228,7 @@ kestrel::iProperty* SetPropertyValue(CPropertyGridCore& core, const WriteOptions
         }
         view.UpdateItemFlags();
         step.Close();
-        core.NotifyParamValueChanged(property);
+        core.NotifyParamValueChanged(property, IsImplParam(node, options, property));
         written = property;
     };
     iShellUI* ui = core.GetShellUI();

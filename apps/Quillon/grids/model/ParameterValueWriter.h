@@ -53,6 +53,11 @@ struct WriteOptions {
     bool hasLinkNode = true;
 };
 
+// Whether the parameter is an implementation parameter of the node's subprotocol: only a protocol
+// node with node-level refreshes asks; a user-implementation state of 1 says yes, -1 asks the
+// parameter whether it is a base implementation parameter of the node's component type.
+bool IsImplParam(iGridNode* node, const WriteOptions& options, kestrel::iProperty* property);
+
 // Sets the parameter called name to the texts and answers its property; null when nothing was set:
 // no such parameter, a refused undo step, or a failure (reported through the grid's UI, the undo
 // step closed all the same).

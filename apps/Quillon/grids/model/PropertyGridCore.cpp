@@ -156,10 +156,10 @@ void CPropertyGridCore::NotifyParamChanged(kestrel::iProperty* property) {
     });
 }
 
-void CPropertyGridCore::NotifyParamValueChanged(kestrel::iProperty* property) {
+void CPropertyGridCore::NotifyParamValueChanged(kestrel::iProperty* property, bool implementation) {
     kestrel::guarded(kGridBaseClass, u"NotifyParamValueChanged", [&] {
         if (m_notificationsEnabled && m_node != nullptr) {
-            m_node->NotifyParamValueChanged(property);
+            m_node->NotifyParamValueChanged(property, implementation);
         }
     });
 }

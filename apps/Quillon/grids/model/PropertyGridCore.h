@@ -77,7 +77,7 @@ public:
 
     // Forward a change to the bound node while notifications are enabled.
     void NotifyParamChanged(kestrel::iProperty* property);
-    void NotifyParamValueChanged(kestrel::iProperty* property);
+    void NotifyParamValueChanged(kestrel::iProperty* property, bool implementation);
 
     // The bound node's connection, else the application's primary server (an index error for an
     // empty server list).

@@ -63,9 +63,12 @@ public:
     void NotifyParamChanged(kestrel::iProperty* property) override {
         changed.push_back(narrow(property->getName()));
     }
-    void NotifyParamValueChanged(kestrel::iProperty* property) override {
+    void NotifyParamValueChanged(kestrel::iProperty* property, bool implementation) override {
         valueChanged.push_back(narrow(property->getName()));
+        implementationFlags.push_back(implementation);
     }
+    bool IsProtocolNode() override { return protocolNode; }
+    kestrel::WideString GetComponentGUID() override { return componentGuid; }
     bool AllowDynamicParameterScript(const kestrel::iParameter*, int) override { return allowScripts; }
     kestrel::Ptr<CQNServerConnection> GetServerConnection() override { return nullptr; }
     iGridDocument* GetDocument() override { return document; }
@@ -80,6 +83,9 @@ public:
     iGridDocument* protocolDocument = nullptr;
     std::vector<std::string> changed;
     std::vector<std::string> valueChanged;
+    std::vector<bool> implementationFlags;
+    bool protocolNode = false;
+    kestrel::WideString componentGuid{u""};
 };
 
 // The reinitialize-for-each-data setting as one boolean of the test, and the display value as

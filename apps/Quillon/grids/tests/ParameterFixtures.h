@@ -176,7 +176,7 @@ public:
     }
     bool IsInDiffView() override { return false; }
     void NotifyParamChanged(kestrel::iProperty*) override {}
-    void NotifyParamValueChanged(kestrel::iProperty*) override {}
+    void NotifyParamValueChanged(kestrel::iProperty*, bool) override {}
     bool AllowDynamicParameterScript(const kestrel::iParameter*, int) override { return true; }
     kestrel::Ptr<CQNServerConnection> GetServerConnection() override { return nullptr; }
     iGridDocument* GetDocument() override { return nullptr; }

@@ -213,6 +213,30 @@ TEST_F(SetPropertyValueTest, OneEditIsOneUndoStepNamedWithoutQuotes) {
     EXPECT_EQ(node.valueChanged, std::vector<std::string>{"Count"});
 }
 
+TEST_F(SetPropertyValueTest, TheNodeHearsWhetherAnImplementationParameterChanged) {
+    const struct {
+        const char* why;
+        bool protocolNode;
+        const char16_t* name;
+        int userImpl;
+        bool implementation;
+    } cases[] = {
+        {"a plain component has no implementation parameters", false, u"Count", 1, false},
+        {"marked as implementation on a subprotocol", true, u"Count", 1, true},
+        {"marked as not implementation", true, u"Count", 0, false},
+        {"unmarked: an implementation name is a base implementation parameter", true, u"ComponentHelp", -1, true},
+    };
+    for (const auto& row : cases) {
+        node.protocolNode = row.protocolNode;
+        node.componentGuid = u"{A}";
+        node.param(row.name).setType(u"StringType");
+        node.param(row.name).setUserImpl(static_cast<kestrel::UserImplState>(row.userImpl));
+        node.implementationFlags.clear();
+        ASSERT_NE(set(row.name, {u"x"}), nullptr) << row.why;
+        EXPECT_EQ(node.implementationFlags, std::vector<bool>{row.implementation}) << row.why;
+    }
+}
+
 TEST_F(SetPropertyValueTest, LocationsAreCompleted) {
     node.param(u"Destination").setType(u"URLType");
     ASSERT_NE(set(u"Destination", {u"out.txt"}), nullptr);

@@ -1,6 +1,7 @@
 // CLinkGridNode: a diagram node as the parameter grids see it.
 #include "LinkGridNode.h"
 
+#include "GridFrame.h"
 #include "LinkNode.h"
 #include "ProtocolNode.h"
 #include "ServerConnection.h"
@@ -14,7 +15,7 @@ kestrel::Ptr<kestrel::iPropertyCollection> CLinkGridNode::GetParameterCollection
 
 void CLinkGridNode::NotifyParamChanged(kestrel::iProperty*) { RefreshIcon(); }
 
-void CLinkGridNode::NotifyParamValueChanged(kestrel::iProperty*) { RefreshIcon(); }
+void CLinkGridNode::NotifyParamValueChanged(kestrel::iProperty*, bool) { RefreshIcon(); }
 
 bool CLinkGridNode::AllowDynamicParameterScript(const kestrel::iParameter* parameter, int kind) {
     return m_node.AllowDynamicParameterScript(parameter, kind);
@@ -33,11 +34,17 @@ void CLinkGridNode::RefreshIcon() {
 
 bool CLinkGridNode::IsProtocolNode() { return dynamic_cast<CProtocolNode*>(&m_node) != nullptr; }
 
-void CLinkGridNode::GetInformationFacts(bool&, kestrel::WideString&, kestrel::WideString&, int& localId,
-                                        kestrel::WideString& runtimeId) {
+void CLinkGridNode::GetInformationFacts(bool&, kestrel::WideString& latestVersionDate, kestrel::WideString&,
+                                        int& localId, kestrel::WideString& runtimeId) {
+    if (iGridFrame* frame = GetGridFrame()) {
+        const kestrel::WideString guid = m_node.GetGUID();
+        latestVersionDate = frame->FindLatestVersionDate(guid.c_str() != nullptr ? guid.c_str() : u"");
+    }
     const kestrel::iComponentInfo* component = m_node.GetComponentInfo();
     localId = component != nullptr ? component->getLocalID(false) : -1;
     runtimeId = m_node.GetRuntimeID();
 }
 
 kestrel::WideString CLinkGridNode::GetDisplayName() { return m_node.GetDisplayName(); }
+
+kestrel::WideString CLinkGridNode::GetComponentGUID() { return m_node.GetGUID(); }

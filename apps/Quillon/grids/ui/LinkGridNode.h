@@ -17,10 +17,13 @@ public:
     // No comparison diagram exists yet: every node is editable.
     bool IsInDiffView() override { return false; }
     void NotifyParamChanged(kestrel::iProperty* property) override;
-    void NotifyParamValueChanged(kestrel::iProperty* property) override;
+    // The node's icon follows the parameters' validity; what an implementation parameter changes
+    // beyond that belongs to the subprotocol node itself.
+    void NotifyParamValueChanged(kestrel::iProperty* property, bool implementation) override;
     bool AllowDynamicParameterScript(const kestrel::iParameter* parameter, int kind) override;
     kestrel::Ptr<CQNServerConnection> GetServerConnection() override;
     kestrel::WideString GetDisplayName() override;
+    kestrel::WideString GetComponentGUID() override;
     iGridDocument* GetDocument() override;
     iGridDocument* GetProtocolDocument() override { return nullptr; }
     void RefreshIcon() override;

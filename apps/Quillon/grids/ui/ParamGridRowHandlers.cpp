@@ -330,7 +330,7 @@ bool CParamPropertyGridBase::DoCustomTypeDlg(grids::PropertyGridItem* item, cons
         } else {
             metadata->remove(u"DisplayParamValue");
         }
-        NotifyParamValueChanged(again);
+        NotifyParamValueChanged(again, IsImplParam(again));
         changed = true;
     });
     return changed;

@@ -12,6 +12,7 @@
 #include "PropertyGridEditors.h"
 #include "PropertyGridItems.h"
 #include "ServerConnection.h"
+#include "GridFrame.h"
 #include "appframe/Text.h"
 #include "kestrel/CText.h"
 #include "kestrel/iParameter.h"
@@ -163,7 +164,12 @@ void CParamPropertyGridBase::UpgradeLegacyParameter(kestrel::iProperty* property
     parameter->setType(u"ExpressionType");
 }
 
-void CParamPropertyGridBase::ShowParameterHelp(kestrel::iProperty*, iGridNode*) {}
+void CParamPropertyGridBase::ShowParameterHelp(kestrel::iProperty* property, iGridNode* node) {
+    iGridFrame* frame = GetGridFrame();
+    if (frame != nullptr && property != nullptr && frame->HasParameterHelpPane()) {
+        frame->ShowParameterHelp(property, node);
+    }
+}
 
 grids::PropertyGridItem* CParamPropertyGridBase::CreateParameterItem(kestrel::iParameter* parameter,
                                                                      grids::PropertyGridItem* row) {
@@ -322,6 +328,12 @@ kestrel::iProperty* CParamPropertyGridBase::SetPropertyValues(const char16_t* na
     options.canUndoEdits = CanUndoEdits();
     options.hasLinkNode = HasLinkNode();
     return paramwrite::SetPropertyValue(Core(), options, name, values, recordUndo, view);
+}
+
+bool CParamPropertyGridBase::IsImplParam(kestrel::iProperty* property) const {
+    paramwrite::WriteOptions options;
+    options.hasLinkNode = HasLinkNode();
+    return paramwrite::IsImplParam(GetLinkNode(), options, property);
 }
 
 kestrel::iProperty* CParamPropertyGridBase::SetPropertyValues(kestrel::iProperty* property, const Texts& values,

@@ -49,6 +49,8 @@ public:
     // (badges, icon, help) apply: both when the grid has a node.
     virtual bool CanUndoEdits() const { return UndoStepsBelongToNode(); }
     virtual bool HasLinkNode() const { return GetLinkNode() != nullptr; }
+    // Whether the property is an implementation parameter of the shown subprotocol node.
+    bool IsImplParam(kestrel::iProperty* property) const;
     // Before a row is made: a filter becomes an expression, an older format list the current form.
     virtual void UpgradeLegacyParameter(kestrel::iProperty* property);
 

@@ -128,8 +128,8 @@ kestrel::iProperty* CPropertyGridBase::SetPropertyValue(const char16_t* name, co
 
 void CPropertyGridBase::NotifyParamChanged(kestrel::iProperty* property) { m_core.NotifyParamChanged(property); }
 
-void CPropertyGridBase::NotifyParamValueChanged(kestrel::iProperty* property) {
-    m_core.NotifyParamValueChanged(property);
+void CPropertyGridBase::NotifyParamValueChanged(kestrel::iProperty* property, bool implementation) {
+    m_core.NotifyParamValueChanged(property, implementation);
 }
 
 kestrel::Ptr<CQNServerConnection> CPropertyGridBase::GetServerConnection() const {

@@ -61,7 +61,8 @@ public:
     virtual grids::PropertyGridItem* AddParameterItem(kestrel::iParameter* parameter, grids::PropertyGridItem* parent,
                                                       bool flag) = 0;
     virtual void NotifyParamChanged(kestrel::iProperty* property);
-    virtual void NotifyParamValueChanged(kestrel::iProperty* property);
+    // implementation: the parameter is an implementation parameter of the node's subprotocol.
+    virtual void NotifyParamValueChanged(kestrel::iProperty* property, bool implementation = false);
 
     // What the views and rows ask of the grid's kind.
     virtual bool IsParameterGrid() const { return false; }

@@ -89,7 +89,7 @@ void CPropertyGridItem::onSelect() {
     }
     kestrel::guardedCatch(u"CPropertyGridItem", u"OnSelect", [&] {
         if (kestrel::iProperty* property = owner->FindProperty(this)) {
-            frame->ShowParameterHelp(property);
+            frame->ShowParameterHelp(property, owner->GetLinkNode());
         }
     });
 }

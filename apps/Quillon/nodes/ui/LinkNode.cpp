@@ -87,7 +87,10 @@ CLinkNode::CLinkNode(CQNServerConnection* connection, kestrel::iComponentInfo* c
     liveNodes()[this] = m_liveSerial;
 }
 
-CLinkNode::~CLinkNode() { liveNodes().erase(this); }
+CLinkNode::~CLinkNode() {
+    liveNodes().erase(this);
+    LeaveMainFrame();
+}
 
 bool CLinkNode::IsLive(const CLinkNode* node, std::uint64_t serial) {
     const auto found = liveNodes().find(node);

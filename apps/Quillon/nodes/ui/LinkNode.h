@@ -173,6 +173,10 @@ public:
     // The outermost protocol node among the node and those above it (following parent nodes), or null.
     CLinkNode* GetTopLevelProtocolNode() const;
 
+    // ---- Selection (LinkNodeSelection.cpp): the main frame's panes show the node while it is the
+    // only one selected, and none once a second one joins; its view takes the focus.
+    void GainedSelection(CGoSelection* selection) override;
+
     // ---- Run state and queries (LinkNodeQueries.cpp).
     // Whether the node's top-level document runs its protocol.
     static bool IsProtocolRunning(CLinkNode* node);
@@ -205,6 +209,9 @@ protected:
     virtual CLinkNode* NewEmptyNode(CQNServerConnection* connection, kestrel::iComponentInfo* component) const;
 
 private:
+    // A node that goes while the main frame's panes show it leaves them empty, so that no pane
+    // keeps a node that is gone (a redraw after an undo makes new nodes). Never throws.
+    void LeaveMainFrame() noexcept;
     void updatePorts();
     void placePorts();
     void takeSettings(const ComponentNodeSettings& settings);

@@ -1,0 +1,243 @@
+// The main frame with the parameter panes, offscreen: a node selected in a diagram reaches the
+// panes, a node that goes leaves them, the panes' entries for the view and the nodes, and the edit
+// of a parameter typed into its row end to end (undo step, title mark, red icon, undo).
+#include <QtCore/QCoreApplication>
+#include <QtTest/QTest>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "ComponentIconMgr.h"
+#include "DocumentFixture.h"
+#include "LinkGridNode.h"
+#include "MainFrame.h"
+#include "MainFrameGridLinks.h"
+#include "NodeBitmap.h"
+#include "PaneMessages.h"
+#include "ParamPaneRules.h"
+#include "ParamPanes.h"
+#include "ParamPropertyGrid.h"
+#include "ProtocolHistory.h"
+#include "ServerList.h"
+#include "WyvNetPaneTable.h"
+#include "appframe/Application.h"
+#include "appframe/DockingPanes.h"
+#include "appframe/DocumentTemplate.h"
+#include "appframe/UiDispatcher.h"
+#include "appframe/MdiArea.h"
+#include "diagram/GoSelection.h"
+#include "grids/PropertyGrid.h"
+#include "kestrel/iParameter.h"
+#include "zqcore/Settings.h"
+
+namespace {
+
+using DocumentTest::FakeServices;
+using DocumentTest::newComponent;
+
+// A component with a visible long-number parameter "Count" (5), valid below 100, and a script row
+// "Rule".
+kestrel::Ptr<kestrel::iComponentInfo> countingComponent(const char16_t* name) {
+    kestrel::Ptr<kestrel::iComponentInfo> component = newComponent(name);
+    component->setParameter(u"Count", u"LongType", 2, u"", u"");
+    component->getParameterValues()->find(u"Count")->setValue(u"5");
+    component->findParameter(u"Count")->setValidationScript(u"parameter('Count') < 100");
+    component->setParameter(u"Rule", u"ExpressionType", 2, u"", u"");
+    return component;
+}
+
+// A page of the window tabs that is no protocol.
+class PageView : public appframe::View {};
+
+class MainFrameGridLinksTest : public testing::Test {
+protected:
+    MainFrameGridLinksTest() : frame(QSize(1280, 1024)), factory(frame.GetMdiArea()) {
+        std::filesystem::remove(zqSettings::GetFilePath());
+        CQNServerList::GetInstance().Append(services.connection.get());
+        CWyvNetDoc::SetNewDocumentCount(0);
+        frame.ShowMainWindow();
+        frame.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    }
+    ~MainFrameGridLinksTest() override {
+        frame.CloseWindows(false, false);
+        CQNServerList::GetInstance().Clear();
+        std::filesystem::remove(zqSettings::GetFilePath());
+    }
+    CWyvNetDoc* newDocument() {
+        return dynamic_cast<CWyvNetDoc*>(factory.GetWyvNetDocTemplate(CWyvNetDocTemplateFactory::ProtocolTemplateId)
+                                             ->OpenDocumentFile(appframe::OpenRequest(), true));
+    }
+    CLinkNode* addNode(CWyvNetDoc* doc, const char16_t* name, int x) {
+        CLinkNode* node = doc->NewItem(countingComponent(name).get(), QPoint(x, 0), false);
+        EXPECT_NE(node, nullptr);
+        return node;
+    }
+    CParamRegularPane* parametersPane() {
+        return dynamic_cast<CParamRegularPane*>(frame.GetWyvNetPane(WyvNetPanes::Parameters, 0));
+    }
+    static CLinkNode* named(CWyvNetDoc* doc, const char16_t* name) {
+        kestrel::Array<CLinkNode*> nodes;
+        doc->GetLinkNodes(nodes);
+        for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
+            if (nodes[i]->GetName() == kestrel::WideString(name)) {
+                return nodes[i];
+            }
+        }
+        return nullptr;
+    }
+    static std::string topStep(CWyvNetDoc* doc) {
+        kestrel::WideString name;
+        CWyvNetDoc* owner = nullptr;
+        doc->GetTopCommand(name, false, owner);
+        return DocumentTest::narrow(name);
+    }
+
+    // The application first: the Help pane takes its messages through its dispatcher.
+    appframe::Application application{QStringList{QStringLiteral("quillon")}};
+    FakeServices services;
+    CMainFrame frame;
+    CWyvNetDocTemplateFactory factory;
+};
+
+}  // namespace
+
+TEST_F(MainFrameGridLinksTest, ANodeSelectedAloneReachesThePanesAndASecondOneEmptiesThem) {
+    CWyvNetDoc* doc = newDocument();
+    ASSERT_NE(doc, nullptr);
+    CLinkNode* first = addNode(doc, u"First", 0);
+    CLinkNode* second = addNode(doc, u"Second", 300);
+    CGoSelection* selection = doc->GetView()->GetSelection();
+    selection->SelectObject(first);
+    EXPECT_EQ(frame.GetLinkNode(), first);
+    ASSERT_NE(parametersPane(), nullptr);
+    EXPECT_EQ(parametersPane()->CurrentNode(), first);
+    EXPECT_NE(parametersPane()->Grid()->findItem(QStringLiteral("Count")), nullptr);
+    selection->ExtendSelection(second);
+    EXPECT_EQ(frame.GetLinkNode(), nullptr) << "two selected nodes: none is shown";
+    EXPECT_EQ(parametersPane()->CurrentNode(), nullptr);
+    selection->ClearSelection();
+    selection->SelectObject(second);
+    EXPECT_EQ(frame.GetLinkNode(), second);
+    // The node goes: no pane keeps it.
+    selection->ClearSelection();
+    delete second;
+    EXPECT_EQ(frame.GetLinkNode(), nullptr);
+    EXPECT_EQ(parametersPane()->CurrentNode(), nullptr);
+}
+
+TEST_F(MainFrameGridLinksTest, NoNodeWhileAPageIsActiveShowsThePagesHelpAndThePagesInstruction) {
+    appframe::DocumentTemplate pages(QStringLiteral("Page"),
+                                     appframe::documentClasses<appframe::Document, appframe::ChildFrame, PageView>(),
+                                     frame.GetMdiArea());
+    std::vector<QWidget*> shown;
+    iWyvNetPane* help = frame.GetWyvNetPane(WyvNetPanes::Help, 0);
+    ASSERT_NE(help, nullptr);
+    application.dispatcher().onPost<PaneMessages::HtmlPageHelp>(
+        help, [&](PaneMessages::HtmlPageHelp& message) { shown.push_back(message.view); });
+    CWyvNetDoc* doc = newDocument();
+    ASSERT_NE(doc, nullptr);
+    frame.SetLinkNode(nullptr);
+    EXPECT_TRUE(shown.empty()) << "a protocol is active";
+    appframe::Document* page = pages.OpenDocumentFile(appframe::OpenRequest(), true);
+    ASSERT_NE(page, nullptr);
+    auto* window = qobject_cast<appframe::ChildFrame*>(page->views().front()->parentWidget());
+    ASSERT_NE(window, nullptr);
+    frame.GetMdiArea().setActiveSubWindow(window);
+    EXPECT_EQ(CMainFrameGridLinks::ActiveDocumentOf(window), parampanes::ActiveDocument::Html);
+    frame.SetLinkNode(nullptr);
+    EXPECT_EQ(shown, std::vector<QWidget*>{page->views().front()});
+    CParamRegularPane* pane = parametersPane();
+    pane->UpdateInstruction();
+    EXPECT_TRUE(pane->Instruction()->isVisibleTo(pane));
+    EXPECT_EQ(pane->Instruction()->text(), "Parameters are not definable on this item.");
+    frame.CloseWindows(false, false);
+}
+
+TEST_F(MainFrameGridLinksTest, ThePanesFollowTheKindOfTheActiveWindow) {
+    EXPECT_EQ(CMainFrameGridLinks::ActiveDocumentOf(nullptr), parampanes::ActiveDocument::None);
+    CWyvNetDoc* doc = newDocument();
+    ASSERT_NE(doc, nullptr);
+    auto* window = qobject_cast<appframe::ChildFrame*>(doc->GetView()->parentWidget());
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(CMainFrameGridLinks::ActiveDocumentOf(window), parampanes::ActiveDocument::Diagram);
+    EXPECT_EQ(CMainFrameGridLinks::InstalledFrame(), &frame);
+    EXPECT_EQ(GetGridFrame()->FindLatestVersionDate(u"{not-in-the-explorer}"), kestrel::WideString(u""));
+}
+
+TEST_F(MainFrameGridLinksTest, AnAltDoubleClickOpensTheFirstScriptRowAndAPlainOneSelectsTheFirstRow) {
+    CWyvNetDoc* doc = newDocument();
+    ASSERT_NE(doc, nullptr);
+    CLinkNode* node = addNode(doc, u"Scripted", 0);
+    CParamRegularPane* pane = parametersPane();
+    ASSERT_NE(pane, nullptr);
+    EXPECT_TRUE(frame.EditFirstParameter()) << "no node shown";
+    doc->GetView()->GetSelection()->SelectObject(node);
+    ASSERT_EQ(pane->CurrentNode(), node);
+    // The expression row is the first of the five types that the node has.
+    EXPECT_TRUE(frame.EditFirstParameter());
+    EXPECT_TRUE(pane->EditFirstParameterOfType(VLT_ExpressionType));
+    EXPECT_FALSE(pane->EditFirstParameterOfType(VLT_PerlScriptType));
+    // After a component was added the Parameters tab comes to the front of its group, also while
+    // the Implementation tab is hidden (the node has no implementation parameter).
+    frame.GetDocking().activatePane(WyvNetPanes::Runtime);
+    ASSERT_FALSE(frame.GetDocking().isPaneInFront(WyvNetPanes::Parameters));
+    frame.ShowParamTab();
+    EXPECT_TRUE(frame.GetDocking().isPaneInFront(WyvNetPanes::Parameters));
+    frame.SelectFirstParameterRow();
+    ASSERT_NE(pane->Grid()->selectedItem(), nullptr);
+    EXPECT_EQ(pane->Grid()->selectedItem(), pane->Grid()->category(0)->child(0));
+}
+
+TEST_F(MainFrameGridLinksTest, AValueTypedIntoItsRowIsOneUndoStepThatMarksTheTitleAndTheIcon) {
+    CWyvNetDoc* doc = newDocument();
+    ASSERT_NE(doc, nullptr);
+    addNode(doc, u"Counter", 0);
+    doc->SetModifiedFlag(false);
+    const QString cleanTitle = doc->title();
+    ASSERT_FALSE(cleanTitle.endsWith('*'));
+    std::vector<std::string> helps;
+    iWyvNetPane* help = frame.GetWyvNetPane(WyvNetPanes::Help, 0);
+    ASSERT_NE(help, nullptr);
+    application.dispatcher().onPost<PaneMessages::ParameterHelp>(help, [&](PaneMessages::ParameterHelp& message) {
+        helps.push_back(DocumentTest::narrow(kestrel::WideString(message.property->getName())) + "@" +
+                        DocumentTest::narrow(message.node != nullptr ? message.node->GetName() : kestrel::WideString(u"-")));
+    });
+    doc->GetView()->GetSelection()->SelectObject(named(doc, u"Counter"));
+    CParamPropertyGridBase* grid = parametersPane()->Grid();
+    auto typeInto = [&](const char* caption, const char* text) {
+        grids::PropertyGridItem* row = grid->findItem(QString::fromLatin1(caption));
+        ASSERT_NE(row, nullptr) << caption;
+        grid->editItem(row);
+        auto* edit = qobject_cast<QLineEdit*>(grid->inplaceEditor());
+        ASSERT_NE(edit, nullptr);
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, QString::fromLatin1(text));
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCoreApplication::processEvents();  // the edit commits through a queued call
+    };
+    typeInto("Count", "500");
+    EXPECT_EQ(topStep(doc), "Edit Parameter Count");
+    EXPECT_TRUE(doc->title().endsWith('*')) << doc->title().toStdString();
+    CLinkNode* counter = named(doc, u"Counter");
+    ASSERT_NE(counter, nullptr);
+    EXPECT_FALSE(counter->GetParametersValid()) << "the value fails its validation";
+    EXPECT_EQ(counter->GetNodeIcon()->GetNodeResourceID(), CComponentIconMgr::DefaultRedIconId);
+    EXPECT_EQ(grid->findItem(QStringLiteral("Count"))->value(), "500");
+    EXPECT_EQ(helps, std::vector<std::string>{"Count@Counter"}) << "message 1924 to the Help pane";
+    const std::size_t steps = doc->GetProtocolHistory()->GetUndoCount();
+
+    ASSERT_TRUE(doc->GetProtocolHistory()->Undo());
+    EXPECT_EQ(doc->GetProtocolHistory()->GetUndoCount(), steps - 1);
+    counter = named(doc, u"Counter");
+    ASSERT_NE(counter, nullptr);
+    kestrel::WideString value;
+    counter->GetParameters()->find(u"Count")->getValue().findString(value);
+    EXPECT_EQ(DocumentTest::narrow(value), "5");
+    EXPECT_TRUE(counter->GetParametersValid());
+    EXPECT_EQ(counter->GetNodeIcon()->GetNodeResourceID(), CComponentIconMgr::DefaultIconId) << "the plain icon again";
+    doc->SetModifiedFlag(false);
+}
