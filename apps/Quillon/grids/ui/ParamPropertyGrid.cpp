@@ -75,6 +75,8 @@ int CParamPropertyGridBase::OnGridNotify(int code, grids::PropertyGridItem* item
     return CPropertyGridBase::OnGridNotify(code, item);
 }
 
+CPropertyGridInplaceList* CParamPropertyGridBase::NameList() const { return m_list; }
+
 void CParamPropertyGridBase::OpenNameList(CPropertyGridF4Item* row, const QStringList& names) {
     if (m_list != nullptr && m_list->isVisible()) {
         m_list->cancel();

@@ -123,7 +123,7 @@ Q_SIGNALS:
 public:
 
     CInplaceGridEdit& InplaceEdit() const { return *m_edit; }
-    CPropertyGridInplaceList* NameList() const { return m_list; }
+    CPropertyGridInplaceList* NameList() const;
     // Fills the row's constraints with the names (the "No properties found" entry when there are
     // none), keeps the row's flags and the edit's selection in the row, switches notifications off
     // and opens the list over the row.
