@@ -173,7 +173,9 @@ TEST_F(MainFrameGridLinksTest, AnAltDoubleClickOpensTheFirstScriptRowAndAPlainOn
     CLinkNode* node = addNode(doc, u"Scripted", 0);
     CParamRegularPane* pane = parametersPane();
     ASSERT_NE(pane, nullptr);
-    EXPECT_TRUE(frame.EditFirstParameter()) << "no node shown";
+    // A protocol window brought to the front shows its protocol, which has no script row.
+    EXPECT_EQ(pane->CurrentNode(), doc->GetRootNode());
+    EXPECT_FALSE(frame.EditFirstParameter());
     doc->GetView()->GetSelection()->SelectObject(node);
     ASSERT_EQ(pane->CurrentNode(), node);
     // The expression row is the first of the five types that the node has.
