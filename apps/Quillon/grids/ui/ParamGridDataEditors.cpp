@@ -118,7 +118,15 @@ void CParamPropertyGridBase::DataSourceTypeDlg(grids::PropertyGridItem* item) {
         // A password differs in any character, letter case included; its row shows only the mask.
         if (password != nullptr && !sameExactly(result.password, oldPassword)) {
             const kestrel::WideString passwordName(password->getName());
-            ShowDisplayValue(passwordName, SetPropertyValues(passwordName.c_str(), rowhandlerhelpers::oneText(result.password), false), 0);
+            kestrel::iProperty* written =
+                SetPropertyValues(passwordName.c_str(), rowhandlerhelpers::oneText(result.password), false);
+            // The row holds the mask itself, never the password, whatever display form is installed.
+            grids::PropertyGridItem* passwordRow = findItem(appframe::toQString(passwordName.c_str()));
+            if (written != nullptr && passwordRow != nullptr) {
+                kestrel::WideString masked;
+                ParameterUtil::GetDisplayValue(masked, u"", written, false);
+                passwordRow->setValue(appframe::toQString(masked.c_str()));
+            }
         }
         view()->viewport()->update();
     });
