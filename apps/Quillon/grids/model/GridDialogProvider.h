@@ -6,7 +6,6 @@
 #include <functional>
 #include <map>
 #include <string>
-#include <vector>
 
 #include "RowHandlerRules.h"
 #include "kestrel/Array.h"
@@ -233,14 +232,14 @@ struct SoapConnectorRequest {
     kestrel::iPropertyCollection* inputs = nullptr;  // the group "SOAP Parameter Names" with its members
     int page = 0;
     bool hasZippedWsdl = false;
-    std::vector<std::uint8_t> zippedWsdl;
+    kestrel::Array<unsigned char> zippedWsdl;
     iGridNode* node = nullptr;
 };
 struct SoapConnectorResult {
     SoapConnectorFields fields;
     // The new input group with its members (none: the inputs stay as they were).
     kestrel::Ptr<kestrel::iPropertyCollection> inputs;
-    std::vector<std::uint8_t> zippedWsdl;  // empty: the reader holds no compressed document
+    kestrel::Array<unsigned char> zippedWsdl;  // empty: the reader holds no compressed document
 };
 
 // The WSDL-based connector over a working copy of the parameters.

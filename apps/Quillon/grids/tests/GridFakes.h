@@ -71,9 +71,14 @@ public:
     iGridDocument* GetDocument() override { return document; }
     iGridDocument* GetProtocolDocument() override { return protocolDocument; }
     kestrel::WideString GetDisplayName() override { return displayName; }
+    kestrel::WideString GetName() override { return componentName; }
+    void SetName(const char16_t* text) override { componentName = text; }
+    void MarkDocumentModified() override { ++modifiedMarks; }
 
     kestrel::Ptr<CParameterCollection> parameters;
     kestrel::WideString displayName{u"Chart"};
+    kestrel::WideString componentName{u"Chart"};
+    int modifiedMarks = 0;
     bool inDiffView = false;
     bool allowScripts = true;
     iGridDocument* document = nullptr;

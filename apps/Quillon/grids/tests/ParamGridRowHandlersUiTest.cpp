@@ -106,8 +106,25 @@ public:
         return ok;
     }
 
+    bool BuildSoapConnector(const griddialogs::SoapConnectorRequest& request,
+                            griddialogs::SoapConnectorResult& result) override {
+        std::string inputs;
+        kestrel::iPropertyCollection* group = request.inputs;
+        for (std::uint32_t i = 0; group != nullptr && i < group->getSize(); ++i) {
+            kestrel::WideString value;
+            group->get(i)->getValue().findString(value);
+            inputs += gridtest::narrow(group->get(i)->getName()) + "=" + gridtest::narrow(value.c_str()) + ";";
+        }
+        calls.push_back("soap:" + inputs + gridtest::narrow(request.fields.inputMessage.c_str()) + "|" +
+                        gridtest::narrow(request.fields.outputMessage.c_str()));
+        result.fields = request.fields;
+        result.fields.wsdl = soapWsdl;
+        return ok;
+    }
+
     bool ok = true;
     std::vector<std::string> calls;
+    kestrel::WideString soapWsdl{u"service.wsdl"};
     griddialogs::FormatPositionApply formatApply;
     griddialogs::LinkParameterResult linkParameter;
     griddialogs::DataSourceRequest dataSourceRequest;
@@ -419,6 +436,54 @@ TEST_F(RowButtons, KeptPropertiesStoreEmptyForAllAndDashForNone) {
     press(u"Keep");
     EXPECT_EQ(valueOf(u"Keep"), "-");
     EXPECT_EQ(dialogs.calls, (std::vector<std::string>{"chooser:userdata:/a.csv", "chooser:userdata:/a.csv"}));
+}
+
+class SoapButton : public RowButtons {
+protected:
+    void soapComponent(const char16_t* names, const char16_t* values) {
+        add(u"WSDL", u"SOAPEndPointType");
+        for (const char16_t* name : {u"SOAP Endpoint", u"Method Name", u"Method Namespace", u"SOAP Return Names",
+                                     u"Property Return Names", u"SOAP Action"}) {
+            add(name, u"StringType");
+        }
+        add(u"SOAP Parameter Names", u"StringType", names);
+        add(u"Method Parameter Values", u"StringType", values);
+        add(u"SOAP Messages", u"StringType", u",out");
+        load();
+    }
+};
+
+TEST_F(SoapButton, AnOlderConnectorReachesTheDialogAsAGroupAndIsRenamedWhenNew) {
+    soapComponent(u"a,b", u"1,2");
+    press(u"WSDL");
+    ASSERT_EQ(dialogs.calls.size(), 1u);
+    EXPECT_EQ(dialogs.calls[0], "soap:SOAP Parameter Names=;a=1;b=2;|out");
+    EXPECT_EQ(node.parameters->find(u"Method Parameter Values"), nullptr);
+    EXPECT_EQ(grid.findItem(QStringLiteral("Method Parameter Values")), nullptr);
+    EXPECT_EQ(valueOf(u"WSDL"), "service.wsdl");
+    EXPECT_EQ(valueOf(u"a"), "1");
+    EXPECT_EQ(valueOf(u"SOAP Messages"), ",out");
+    // A converted connector is a new one: "<name>__" and its new braced GUID.
+    const std::string name = gridtest::narrow(node.componentName.c_str());
+    ASSERT_EQ(name.size(), std::string("Chart__").size() + 38);
+    EXPECT_EQ(name.substr(0, 8), "Chart__{");
+    EXPECT_EQ(name.back(), '}');
+    EXPECT_EQ(document.snapshots, std::vector<std::string>{"Edit Parameter \"WSDL\""});
+}
+
+TEST_F(SoapButton, MissingValuesOrAnEmptyDocumentChangeNothing) {
+    soapComponent(u"a,b", u"1");
+    press(u"WSDL");  // two names, one value: an invalid index before anything changes
+    EXPECT_TRUE(dialogs.calls.empty());
+    EXPECT_EQ(valueOf(u"SOAP Parameter Names"), "a,b");
+    EXPECT_NE(node.parameters->find(u"Method Parameter Values"), nullptr);
+    node.param(u"Method Parameter Values").setValue(u"1,2");
+    dialogs.soapWsdl = u"";
+    press(u"WSDL");
+    EXPECT_EQ(dialogs.calls.size(), 1u);
+    EXPECT_EQ(valueOf(u"SOAP Parameter Names"), "a,b");
+    EXPECT_TRUE(document.snapshots.empty());
+    EXPECT_EQ(gridtest::narrow(node.componentName.c_str()), "Chart");
 }
 
 }  // namespace

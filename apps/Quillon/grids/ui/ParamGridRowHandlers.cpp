@@ -99,6 +99,10 @@ bool CParamPropertyGridBase::RunRowHandler(grids::PropertyGridItem* item, const 
     case Handler::PropertyChooser:
         DoPropertyChooserDlg(item);
         return false;
+    case Handler::SoapType:
+        return DoSOAPTypeDlg(item);
+    case Handler::WsdlType:
+        return DoWsdlTypeDlg(item);
     case Handler::Protocol:
         ProtocolDialog(item);
         return false;
@@ -135,11 +139,10 @@ bool CParamPropertyGridBase::RunRowHandler(grids::PropertyGridItem* item, const 
     case Handler::LinkParameter:
         LinkParameterDialog(item, type);
         return false;
-    default:
-        // The web-service connectors' dialogs are not part of the designer yet: their buttons do
-        // nothing.
+    case Handler::None:
         return false;
     }
+    return false;
 }
 
 void CParamPropertyGridBase::RefreshAfterParameterChange(kestrel::iProperty* property) {

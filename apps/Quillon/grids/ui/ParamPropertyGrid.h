@@ -13,8 +13,13 @@
 #include "RowHandlerRules.h"
 #include "PropertyGridBase.h"
 
+class CParameterCollection;
 namespace griddialogs {
 struct FormatPositionApply;
+struct SoapConnectorResult;
+}
+namespace kestrel {
+struct iParameterCollection;
 }
 namespace scripteditors {
 struct ConnectionInfo;
@@ -131,6 +136,12 @@ public:
     void LinkPropertyDialog(grids::PropertyGridItem* item, bool global);
     // True when the chooser ran to its end.
     bool DoPropertyChooserDlg(grids::PropertyGridItem* item);
+    // Both answer true when they changed the parameters (a SOAP connector confirmed without a WSDL
+    // document answers true too, so that the rows are reloaded).
+    bool DoSOAPTypeDlg(grids::PropertyGridItem* item);
+    bool DoWsdlTypeDlg(grids::PropertyGridItem* item);
+    // Whether the user holds the developer role (a fixed connector component then keeps its GUID).
+    virtual bool IsDeveloperRole() const;
     void DataSourceTypeDlg(grids::PropertyGridItem* item);
     void SQLQueryTypeDlg(grids::PropertyGridItem* item, const char16_t* type);
     // A named connection component of the enclosing protocols: none is found until the protocol
@@ -174,6 +185,10 @@ private:
     void UpdateListRow(const kestrel::WideString& name, const Texts& values);
     enum class ListDialogKind { HtmlAttributes, RadarChartAxes, RadarChartColorBands, ProtocolLinks };
     void ListDialog(grids::PropertyGridItem* item, ListDialogKind kind, const char16_t* method, int linkMode);
+    void ReplaceSoapInputs(CParameterCollection& working, kestrel::iPropertyCollection* inputs, int namesIndex);
+    void WriteSoapField(const char16_t* name, const kestrel::WideString& text);
+    void WriteSoapFields(const griddialogs::SoapConnectorResult& result);
+    void ApplyWsdlResult(CParameterCollection& working, kestrel::iParameterCollection* from, iGridNode* node);
     void DatabasePathDialog(grids::PropertyGridItem* item, const char16_t* method, const char16_t* title, int mode);
     void WriteScriptText(grids::PropertyGridItem* item, const kestrel::WideString& name, const kestrel::WideString& text,
                          bool flagsFollowText, bool recordUndo);

@@ -7,6 +7,7 @@
 #include "appframe/Text.h"
 #include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
+#include "kestrel/Value.h"
 #include "kestrel/iParameter.h"
 #include "kestrel/iProperty.h"
 
