@@ -438,6 +438,36 @@ TEST_F(RowButtons, KeptPropertiesStoreEmptyForAllAndDashForNone) {
     EXPECT_EQ(dialogs.calls, (std::vector<std::string>{"chooser:userdata:/a.csv", "chooser:userdata:/a.csv"}));
 }
 
+TEST_F(RowButtons, AConfirmedCustomTypeRefreshesTheGridKeepingSelectionAndScroll) {
+    gridtest::ScriptedConnectionFacts facts;
+    facts.customTypes->define(u"MyType", u"", 0);
+    ParameterUtilServices utilities;
+    utilities.connection = &facts;
+    ParameterUtil::ScopedServices scope(utilities);
+    for (int i = 0; i < 60; ++i) {
+        add(kestrel::WideString(QStringLiteral("Row %1").arg(i, 2, 10, QLatin1Char('0')).toStdU16String().c_str()).c_str(),
+            u"StringType");
+    }
+    add(u"Zlook", u"MyType", u"v");
+    grid.resize(300, 200);
+    load();
+    grid.show();
+    grids::PropertyGridItem* look = grid.findItem(QStringLiteral("Zlook"));
+    ASSERT_NE(look, nullptr);
+    grid.setSelectedItem(look);
+    grid.setTopRowIndex(40);
+    const int top = grid.topRowIndex();
+    dialogs.color = u"w";
+    dialogs.display = u"shown w";
+    press(u"Zlook");
+    EXPECT_EQ(dialogs.calls, std::vector<std::string>{"custom:MyType"});
+    EXPECT_EQ(valueOf(u"Zlook"), "w");
+    // The rows were made again: the new row is selected and the view stays where it was.
+    ASSERT_NE(grid.selectedItem(), nullptr);
+    EXPECT_EQ(grid.selectedItem()->caption(), QStringLiteral("Zlook"));
+    EXPECT_EQ(grid.topRowIndex(), top);
+}
+
 class SoapButton : public RowButtons {
 protected:
     void soapComponent(const char16_t* names, const char16_t* values) {

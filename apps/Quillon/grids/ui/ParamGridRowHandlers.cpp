@@ -13,6 +13,7 @@
 #include "ParameterRowRules.h"
 #include "PropertyGridEditors.h"
 #include "PropertyGridView.h"
+#include "ProtocolDesigner.h"
 #include "ServerConnection.h"
 #include "RowHandlerDispatch.h"
 #include "Xylem/ComponentInfo.h"
@@ -320,6 +321,7 @@ bool CParamPropertyGridBase::DoCustomTypeDlg(grids::PropertyGridItem* item, cons
         if (!step.MayProceed()) {
             return;
         }
+        CProtocolDesignerGuard guard(node->GetDesignNode(), rowhandlerhelpers::kParameterChange);
         kestrel::iParameterCollection* target = rowhandlerhelpers::parameterCollectionOf(GetPropertyCollection());
         kestrel::iParameterCollection* edited = rowhandlerhelpers::parameterCollectionOf(result.parameters.get());
         if (edited != nullptr && target != nullptr) {
@@ -361,6 +363,8 @@ bool CParamPropertyGridBase::SeriesEditorDialog(grids::PropertyGridItem* item) {
         if (!GetGridDialogProvider().EditSeries(request, result)) {
             return;
         }
+        // Made first, also when the parameter turns out to be no group.
+        CProtocolDesignerGuard guard(node->GetDesignNode(), rowhandlerhelpers::kParameterChange);
         kestrel::iGroupParameter* group = rowhandlerhelpers::groupOf(property);
         kestrel::iParameterCollection* target = rowhandlerhelpers::parameterCollectionOf(collection);
         kestrel::iParameterCollection* members = rowhandlerhelpers::parameterCollectionOf(result.members.get());
@@ -473,6 +477,7 @@ void CParamPropertyGridBase::DoExpressionScriptType(grids::PropertyGridItem* ite
         if (!GetGridDialogProvider().EditExpression(request, result) || result.changeMask == 0) {
             return;
         }
+        CProtocolDesignerGuard guard(node->GetDesignNode(), rowhandlerhelpers::kParameterChange);
         if (choice.alone()) {
             WriteScriptText(item, name, result.main, !script, true);
             return;
