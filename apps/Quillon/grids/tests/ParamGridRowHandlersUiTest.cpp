@@ -11,6 +11,7 @@
 #include "ParameterUtilServices.h"
 #include "GridItemFlags.h"
 #include "ParamPropertyGrid.h"
+#include "PropertyGridEditors.h"
 #include "ServerList.h"
 #include "appframe/Text.h"
 #include "kestrel/iProperty.h"

@@ -7,6 +7,7 @@
 #include "GridNode.h"
 #include "GridParameterServices.h"
 #include "ParamPropertyGrid.h"
+#include "PropertyGridEditors.h"
 #include "ParameterPromotion.h"
 #include "ParameterUtil.h"
 #include "ProtocolDesigner.h"

@@ -272,13 +272,13 @@ void CParamPropertyGridBase::ComponentDialog(grids::PropertyGridItem* item) {
 void CParamPropertyGridBase::LinkParameterDialog(grids::PropertyGridItem* item, const char16_t* type) {
     Handle(u"LinkParameterDialog", [&] {
         const kestrel::WideString caption = rowhandlerhelpers::wide(item->caption());
-        kestrel::iProperty* property = GetPropertyCollection()->get(caption.c_str());
+        kestrel::iProperty* property = rowhandlerhelpers::required(GetPropertyCollection()).get(caption.c_str());
         // A parent link is changed only on purpose: the button answers with Shift held.
         if (CParameterUtils::isParentLinkType(type) && !IsShiftHeld()) {
             return;
         }
         griddialogs::LinkParameterRequest request;
-        request.parameters = GetPropertyCollection();
+        request.parameters = &rowhandlerhelpers::required(GetPropertyCollection());
         request.property = property;
         griddialogs::LinkParameterResult result;
         if (!GetGridDialogProvider().EditLinkParameter(request, result)) {
@@ -303,7 +303,7 @@ void CParamPropertyGridBase::LinkParameterDialog(grids::PropertyGridItem* item, 
 void CParamPropertyGridBase::LinkComponentDialog(grids::PropertyGridItem* item, const char16_t*) {
     Handle(u"LinkComponentDialog", [&] {
         const kestrel::WideString caption = rowhandlerhelpers::wide(item->caption());
-        kestrel::iProperty* property = GetPropertyCollection()->get(caption.c_str());
+        kestrel::iProperty* property = rowhandlerhelpers::required(GetPropertyCollection()).get(caption.c_str());
         const kestrel::WideString old = rowhandlerhelpers::firstText(property);
         griddialogs::LinkComponentRequest request;
         CComponentPath::splitComponentFunctionAndArguments(old, request.component, request.parameter);
@@ -324,7 +324,7 @@ void CParamPropertyGridBase::LinkComponentDialog(grids::PropertyGridItem* item, 
 void CParamPropertyGridBase::LinkPropertyDialog(grids::PropertyGridItem* item, bool global) {
     Handle(u"LinkPropertyDialog", [&] {
         const kestrel::WideString caption = rowhandlerhelpers::wide(item->caption());
-        kestrel::iPropertyCollection* collection = GetPropertyCollection();
+        kestrel::iPropertyCollection* collection = &rowhandlerhelpers::required(GetPropertyCollection());
         kestrel::iProperty* property = collection->get(caption.c_str());
         iGridNode* node = GetLinkNode();
         RevertHelper revert(property, collection, node, ShellUI());

@@ -327,7 +327,7 @@ bool CParamPropertyGridBase::DoCustomTypeDlg(grids::PropertyGridItem* item, cons
         if (edited != nullptr && target != nullptr) {
             ParameterUtil::ReplaceParameter(name.c_str(), edited, target, false, false);
         }
-        kestrel::iProperty* again = GetPropertyCollection()->get(name.c_str());
+        kestrel::iProperty* again = rowhandlerhelpers::required(GetPropertyCollection()).get(name.c_str());
         again->setValue(result.value.c_str() != nullptr ? result.value.c_str() : u"");
         kestrel::iPropertyCollection* metadata = again->getInfo()->getMetaData();
         if (!result.displayText.isEmpty()) {
@@ -349,7 +349,7 @@ bool CParamPropertyGridBase::SeriesEditorDialog(grids::PropertyGridItem* item) {
             return;
         }
         const kestrel::WideString name = rowWide(item->caption());
-        kestrel::iPropertyCollection* collection = GetPropertyCollection();
+        kestrel::iPropertyCollection* collection = &rowhandlerhelpers::required(GetPropertyCollection());
         kestrel::iProperty* property = collection->get(name.c_str());
         kestrel::iParameter* parameter = rowhandlerhelpers::parameterOf(property);
         griddialogs::SeriesRequest request;

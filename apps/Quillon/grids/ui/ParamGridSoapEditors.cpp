@@ -3,6 +3,7 @@
 #include "GridDialogProvider.h"
 #include "GridNode.h"
 #include "ParamPropertyGrid.h"
+#include "PropertyGridEditors.h"
 #include "ParameterNaming.h"
 #include "ProtocolDesigner.h"
 #include "RowHandlerHelpers.h"

@@ -7,6 +7,7 @@
 #include "appframe/Text.h"
 #include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
+#include "kestrel/Throw.h"
 #include "kestrel/Value.h"
 #include "kestrel/iParameter.h"
 #include "kestrel/iProperty.h"
@@ -17,6 +18,14 @@ namespace rowhandlerhelpers {
 constexpr int kParameterChange = 6;
 
 inline kestrel::WideString wide(const QString& text) { return appframe::toWideString(text); }
+
+// The grid's collection, which a handler cannot work without ("Cannot dereference a NULL pointer").
+inline kestrel::iPropertyCollection& required(kestrel::iPropertyCollection* collection) {
+    if (collection == nullptr) {
+        kestrel::throwNullDereference();
+    }
+    return *collection;
+}
 
 inline kestrel::iParameter* parameterOf(kestrel::iProperty* property) {
     return property == nullptr ? nullptr
