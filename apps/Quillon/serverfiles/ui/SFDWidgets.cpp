@@ -1,4 +1,4 @@
-// The server file dialog's widget pieces: anchored child windows, the light static control and the
+// The server file dialog's widget side: anchored child windows, the light static control and the
 // dialog's toolbar.
 #include "SFDWidgets.h"
 

@@ -1,4 +1,4 @@
-// The server file dialog's widget pieces: an anchored child window over a QWidget, the static
+// The server file dialog's widget side: an anchored child window over a QWidget, the static
 // control on a light background and the dialog's small toolbar.
 #pragma once
 
