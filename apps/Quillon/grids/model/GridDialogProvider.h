@@ -2,6 +2,11 @@
 // dialog kind, each with its inputs in and its result out.
 #pragma once
 
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+
 #include "RowHandlerRules.h"
 #include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
@@ -108,6 +113,175 @@ struct ExpressionResult {
     kestrel::WideString final;
 };
 
+// The format and position dialog: the pages it shows, the value lists and the apply callback
+// through which it reports the chosen values (the dialog writes nothing itself).
+struct FormatPositionApply {
+    Texts formatValues;
+    Texts positionValues;
+    bool reportingDefaults = false;  // the dialog's combo box lies after its first entry
+};
+struct FormatPositionRequest {
+    CQNServerConnection* connection = nullptr;
+    int firstPage = rowhandlers::kFormatPage;
+    int pageSet = rowhandlers::kFormatPage;
+    Texts formatValues;
+    Texts positionValues;
+    kestrel::WideString formatName;
+    kestrel::WideString positionName;
+    kestrel::WideString title;
+    kestrel::WideString componentGuid;
+    kestrel::WideString stylesheet;
+    bool xyScatterPlot = false;
+    iGridNode* node = nullptr;
+    std::function<void(const FormatPositionApply&)> apply;
+};
+
+// The list editors: HTML attributes, radar chart axes and colour bands, protocol links.
+struct ListRequest {
+    CQNServerConnection* connection = nullptr;
+    Texts values;
+    kestrel::WideString title;
+    int linkMode = 0;  // protocol links: 2 protocol link, 3 work protocol, 4 protocol function
+    iGridNode* node = nullptr;
+};
+
+// The link options: the option text, and a companion parameter the dialog may set as well.
+struct LinkOptionsRequest {
+    kestrel::WideString text;
+    kestrel::WideString title;
+    iGridNode* node = nullptr;
+};
+struct LinkOptionsResult {
+    kestrel::WideString options;
+    kestrel::WideString companionName;  // empty: no companion
+    Texts companionValues;
+};
+
+// The save dialog as a chooser of a stored protocol (mode word 24) or component (16).
+struct DatabasePathRequest {
+    CQNServerConnection* connection = nullptr;
+    kestrel::WideString title;
+    kestrel::WideString initialPath;
+    int mode = 0;
+};
+
+// The parameter link dialog: the link type chosen (1 a parent parameter), its link text, and
+// whether the user changed the text.
+struct LinkParameterRequest {
+    kestrel::iPropertyCollection* parameters = nullptr;
+    kestrel::iProperty* property = nullptr;
+};
+struct LinkParameterResult {
+    std::int32_t linkType = 0;
+    kestrel::WideString linkText;
+    bool linkTextChanged = false;
+};
+
+// The component and parameter name dialog.
+struct LinkComponentRequest {
+    kestrel::WideString component;
+    kestrel::WideString parameter;
+};
+
+// The data or global property link dialog, with the reinitialize-for-each-data option when offered.
+struct LinkPropertyRequest {
+    kestrel::iPropertyCollection* parameters = nullptr;
+    kestrel::iProperty* property = nullptr;
+    bool global = false;
+    bool offerReinitialize = false;
+    kestrel::WideString linkText;
+    bool reinitialize = false;
+};
+struct LinkPropertyResult {
+    kestrel::WideString linkText;
+    bool reinitialize = false;
+};
+
+// The property chooser over a data source: the source (changeable in the dialog) and the kept
+// properties.
+struct PropertyChooserRequest {
+    CQNServerConnection* connection = nullptr;
+    kestrel::WideString source;
+    kestrel::iProperty* property = nullptr;
+    Texts value;
+    iGridNode* node = nullptr;
+    bool sourceChangeable = true;
+};
+struct PropertyChooserResult {
+    kestrel::WideString source;
+    bool allKept = false;
+    kestrel::WideString keptList;  // comma-separated
+};
+
+// The SOAP connector builder over a WSDL document.
+struct SoapConnectorFields {
+    kestrel::WideString wsdl;
+    kestrel::WideString endpoint;
+    kestrel::WideString methodName;
+    kestrel::WideString methodNamespace;
+    kestrel::WideString returnNames;
+    kestrel::WideString propertyReturnNames;
+    kestrel::WideString action;
+    kestrel::WideString port;
+    kestrel::WideString inputMessage;
+    kestrel::WideString outputMessage;
+    bool isIIS = false;
+};
+struct SoapConnectorRequest {
+    SoapConnectorFields fields;
+    kestrel::iPropertyCollection* inputs = nullptr;  // the group "SOAP Parameter Names" with its members
+    int page = 0;
+    bool hasZippedWsdl = false;
+    kestrel::Array<unsigned char> zippedWsdl;
+    iGridNode* node = nullptr;
+};
+struct SoapConnectorResult {
+    SoapConnectorFields fields;
+    // The new input group with its members (none: the inputs stay as they were).
+    kestrel::Ptr<kestrel::iPropertyCollection> inputs;
+    kestrel::Array<unsigned char> zippedWsdl;  // empty: the reader holds no compressed document
+};
+
+// The WSDL-based connector over a working copy of the parameters.
+struct WsdlConnectorRequest {
+    CQNServerConnection* connection = nullptr;
+    iGridNode* node = nullptr;
+    kestrel::iPropertyCollection* parameters = nullptr;
+};
+
+// The data-source dialog.
+struct DataSourceRequest {
+    CQNServerConnection* connection = nullptr;
+    kestrel::WideString connectionText;
+    kestrel::WideString userName;  // null: no user-name parameter
+    kestrel::WideString password;  // null: no password parameter; never traced or shown
+};
+struct DataSourceResult {
+    kestrel::WideString connectionText;
+    kestrel::WideString userName;
+    kestrel::WideString password;
+};
+
+// The SQL designer: its inputs, and the name-keyed designer state kept in the node.
+using SqlDesignerState = std::map<std::u16string, std::u16string>;
+struct SqlRequest {
+    CQNServerConnection* connection = nullptr;
+    kestrel::WideString type;
+    kestrel::WideString dataSource;
+    kestrel::WideString authentication;
+    kestrel::WideString userName;
+    kestrel::WideString password;
+    kestrel::WideString sql;
+    kestrel::WideString initialSql;
+    iGridNode* parentProtocolNode = nullptr;
+    SqlDesignerState state;
+};
+struct SqlResult {
+    kestrel::WideString sql;
+    kestrel::WideString parameterTypes;
+    SqlDesignerState state;
+};
+
 // Each method runs its dialog modally and answers true for OK with the result filled. A dialog
 // that no part of the program has registered answers false, so its buttons do nothing.
 class iGridDialogProvider {
@@ -121,6 +295,25 @@ public:
     virtual bool EditSeries(const SeriesRequest& request, SeriesResult& result);
     virtual bool EditText(const TextRequest& request, kestrel::WideString& text);
     virtual bool EditExpression(const ExpressionRequest& request, ExpressionResult& result);
+    // The result code of the format and position dialog is not used: it writes through apply.
+    virtual void EditFormatAndPosition(const FormatPositionRequest& request);
+    virtual bool EditHtmlAttributes(const ListRequest& request, Texts& values);
+    virtual bool EditRadarChartAxes(const ListRequest& request, Texts& values);
+    virtual bool EditRadarChartColorBands(const ListRequest& request, Texts& values);
+    virtual bool EditProtocolLinks(const ListRequest& request, Texts& values);
+    virtual bool EditLinkOptions(const LinkOptionsRequest& request, LinkOptionsResult& result);
+    virtual bool ChooseDatabasePath(const DatabasePathRequest& request, kestrel::WideString& path);
+    virtual bool EditLinkParameter(const LinkParameterRequest& request, LinkParameterResult& result);
+    virtual bool EditLinkComponent(const LinkComponentRequest& request, LinkComponentRequest& result);
+    virtual bool EditLinkProperty(const LinkPropertyRequest& request, LinkPropertyResult& result);
+    virtual bool ChooseProperties(const PropertyChooserRequest& request, PropertyChooserResult& result);
+    virtual bool BuildSoapConnector(const SoapConnectorRequest& request, SoapConnectorResult& result);
+    // OK answers the collection the dialog produced (none, or the request's own working copy).
+    virtual bool BuildWsdlConnector(const WsdlConnectorRequest& request,
+                                    kestrel::Ptr<kestrel::iPropertyCollection>& result);
+    virtual bool EditDataSource(const DataSourceRequest& request, DataSourceResult& result);
+    // The SQL designer's result code is not used: its SQL text is always read back.
+    virtual void DesignSql(const SqlRequest& request, SqlResult& result);
 };
 
 // The installed provider; without one, one that answers false to every dialog. UI thread only.

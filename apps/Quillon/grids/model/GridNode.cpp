@@ -2,6 +2,8 @@
 #include "GridNode.h"
 
 #include "ServerConnection.h"
+#include "Xylem/ComponentIdentity.h"
+#include "kestrel/iProperty.h"
 
 bool iGridNode::IsByRefSubprotocol() { return false; }
 
@@ -49,4 +51,30 @@ void iGridNode::GetInformationFacts(bool&, kestrel::WideString&, kestrel::WideSt
 
 kestrel::WideString iGridNode::GetDisplayName() { return kestrel::WideString(u""); }
 
-kestrel::WideString iGridNode::GetComponentGUID() { return kestrel::WideString(u""); }
+kestrel::WideString iGridNode::GetName() { return kestrel::WideString(u""); }
+
+void iGridNode::SetName(const char16_t*) {}
+
+kestrel::WideString iGridNode::GetGUID() {
+    const kestrel::Ptr<kestrel::iPropertyCollection> parameters = GetParameterCollection();
+    return kestrel::GetComponentGuidProperty(parameters.get());
+}
+
+void iGridNode::SetGUID(const char16_t* guid) {
+    const kestrel::Ptr<kestrel::iPropertyCollection> parameters = GetParameterCollection();
+    if (parameters.get() != nullptr) {
+        kestrel::SetComponentGuidProperty(parameters.get(), guid);
+    }
+}
+
+kestrel::WideString iGridNode::GetStringPropertyForUI(const char16_t*) { return kestrel::WideString(u""); }
+
+iDesignNode* iGridNode::GetDesignNode() { return nullptr; }
+
+void iGridNode::EnsureReportingParameters() {}
+
+void iGridNode::MarkDocumentModified() {}
+
+void iGridNode::GetSqlDesignerState(std::map<std::u16string, std::u16string>& state) { state.clear(); }
+
+void iGridNode::SetSqlDesignerState(const std::map<std::u16string, std::u16string>&) {}

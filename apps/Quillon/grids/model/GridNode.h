@@ -2,10 +2,14 @@
 // document.
 #pragma once
 
+#include <map>
+#include <string>
+
 #include "kestrel/BaseString.h"
 #include "kestrel/Ptr.h"
 
 class CQNServerConnection;
+class iDesignNode;
 namespace kestrel {
 struct iParameter;
 struct iProperty;
@@ -86,8 +90,25 @@ public:
 
     // The node's display name, which the grids' dialog titles begin with: empty.
     virtual kestrel::WideString GetDisplayName();
-    // The GUID text of the node's component type: empty.
-    virtual kestrel::WideString GetComponentGUID();
+
+    // ---- What the row dialogs change on the node.
+    // The component's own name: empty, and a plain stand-in keeps none.
+    virtual kestrel::WideString GetName();
+    virtual void SetName(const char16_t* name);
+    // The component's "ComponentGUID" parameter.
+    virtual kestrel::WideString GetGUID();
+    virtual void SetGUID(const char16_t* guid);
+    // A text property of the component (its class's "JavaClass", ...): empty.
+    virtual kestrel::WideString GetStringPropertyForUI(const char16_t* name);
+    // The node as design mode sees it, for the guard around a dialog's writes: none.
+    virtual iDesignNode* GetDesignNode();
+    // The top-level document gets the automatic parameters "Reporting" and "Reporting Stylesheet".
+    virtual void EnsureReportingParameters();
+    // Marks the node's document modified (a protocol node without one: the document stored in it).
+    virtual void MarkDocumentModified();
+    // The SQL designer's state kept in the node: a name-keyed table, empty for a plain stand-in.
+    virtual void GetSqlDesignerState(std::map<std::u16string, std::u16string>& state);
+    virtual void SetSqlDesignerState(const std::map<std::u16string, std::u16string>& state);
 
     // ---- What the information and debug grids show of the node.
     // A protocol or subprotocol node (its information rows have no upgrade button): false.

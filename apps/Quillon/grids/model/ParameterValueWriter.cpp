@@ -184,7 +184,7 @@ bool IsImplParam(iGridNode* node, const WriteOptions& options, kestrel::iPropert
         case 1:
             return true;
         case -1: {
-            const kestrel::WideString guid = node->GetComponentGUID();
+            const kestrel::WideString guid = node->GetGUID();
             return parameter->isBaseImpl(guid.c_str() != nullptr ? guid.c_str() : u"");
         }
         default:

@@ -28,6 +28,16 @@ struct FormatPositionPair {
 FormatPositionPair PairFormatAndPosition(const char16_t* caption, bool fromFormat,
                                          const std::function<bool(const char16_t*)>& hasParameter);
 
+// What the format and position dialog's apply callback holds: the edited row's caption, the
+// title item (the undo step's name), the dialog title and the two parameter names.
+struct FormatPositionApplyRecord {
+    kestrel::WideString editedCaption;
+    kestrel::WideString titleItem;
+    kestrel::WideString title;
+    kestrel::WideString formatName;
+    kestrel::WideString positionName;
+};
+
 // The dialog title "<node> - <item>", with "Parameter" for a grid without a node when asked.
 kestrel::WideString DialogTitle(const char16_t* nodeName, const char16_t* item);
 

@@ -52,6 +52,15 @@ kestrel::WideString DataSourceDialogResult(const char16_t* name, const char16_t*
 kestrel::WideString SqlDataSource(const char16_t* resolved,
                                   const std::function<bool(const char16_t* connection,
                                                            kestrel::WideString& dataSource)>& findConnection);
+// What a connection component of an enclosing protocol holds for the SQL designer.
+struct ConnectionInfo {
+    kestrel::WideString dataSource;
+    kestrel::WideString userName;
+    kestrel::WideString password;
+    kestrel::WideString authentication;
+    kestrel::WideString initialSql;
+};
+
 // A resolved user name or password, or "-Unresolved-".
 kestrel::WideString ResolvedOrUnresolved(bool resolved, const char16_t* text);
 

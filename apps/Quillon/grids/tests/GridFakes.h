@@ -68,15 +68,20 @@ public:
         implementationFlags.push_back(implementation);
     }
     bool IsProtocolNode() override { return protocolNode; }
-    kestrel::WideString GetComponentGUID() override { return componentGuid; }
+    kestrel::WideString GetGUID() override { return componentGuid; }
     bool AllowDynamicParameterScript(const kestrel::iParameter*, int) override { return allowScripts; }
     kestrel::Ptr<CQNServerConnection> GetServerConnection() override { return nullptr; }
     iGridDocument* GetDocument() override { return document; }
     iGridDocument* GetProtocolDocument() override { return protocolDocument; }
     kestrel::WideString GetDisplayName() override { return displayName; }
+    kestrel::WideString GetName() override { return componentName; }
+    void SetName(const char16_t* text) override { componentName = text; }
+    void MarkDocumentModified() override { ++modifiedMarks; }
 
     kestrel::Ptr<CParameterCollection> parameters;
     kestrel::WideString displayName{u"Chart"};
+    kestrel::WideString componentName{u"Chart"};
+    int modifiedMarks = 0;
     bool inDiffView = false;
     bool allowScripts = true;
     iGridDocument* document = nullptr;

@@ -7,8 +7,11 @@
 
 #include "GridDialogProvider.h"
 #include "GridFakes.h"
+#include "ParameterFixtures.h"
+#include "ParameterUtilServices.h"
 #include "GridItemFlags.h"
 #include "ParamPropertyGrid.h"
+#include "PropertyGridEditors.h"
 #include "ServerList.h"
 #include "appframe/Text.h"
 #include "kestrel/iProperty.h"
@@ -69,8 +72,67 @@ public:
         return ok;
     }
 
+    void EditFormatAndPosition(const griddialogs::FormatPositionRequest& request) override {
+        calls.push_back("format:" + std::to_string(request.pageSet) + ":" + std::to_string(request.firstPage) + ":" +
+                        gridtest::narrow(request.title.c_str()));
+        if (ok && request.apply) {
+            request.apply(formatApply);
+        }
+    }
+    bool EditProtocolLinks(const griddialogs::ListRequest& request, griddialogs::Texts& values) override {
+        calls.push_back("protocollink:" + std::to_string(request.linkMode));
+        values = paths;
+        return ok;
+    }
+    bool EditLinkParameter(const griddialogs::LinkParameterRequest&, griddialogs::LinkParameterResult& result) override {
+        calls.push_back("linkparameter");
+        result = linkParameter;
+        return ok;
+    }
+    bool EditDataSource(const griddialogs::DataSourceRequest& request, griddialogs::DataSourceResult& result) override {
+        calls.push_back("datasource:" + gridtest::narrow(request.connectionText.c_str()));
+        dataSourceRequest = request;
+        result = dataSource;
+        return ok;
+    }
+    void DesignSql(const griddialogs::SqlRequest& request, griddialogs::SqlResult& result) override {
+        calls.push_back("sql");
+        sqlRequest = request;
+        result.sql = sql.isNull() ? request.sql : sql;
+    }
+    bool ChooseProperties(const griddialogs::PropertyChooserRequest& request,
+                          griddialogs::PropertyChooserResult& result) override {
+        calls.push_back("chooser:" + gridtest::narrow(request.source.c_str()));
+        result = chooser;
+        return ok;
+    }
+
+    bool BuildSoapConnector(const griddialogs::SoapConnectorRequest& request,
+                            griddialogs::SoapConnectorResult& result) override {
+        std::string inputs;
+        kestrel::iPropertyCollection* group = request.inputs;
+        for (std::uint32_t i = 0; group != nullptr && i < group->getSize(); ++i) {
+            kestrel::WideString value;
+            group->get(i)->getValue().findString(value);
+            inputs += gridtest::narrow(group->get(i)->getName()) + "=" + gridtest::narrow(value.c_str()) + ";";
+        }
+        calls.push_back("soap:" + inputs + gridtest::narrow(request.fields.inputMessage.c_str()) + "|" +
+                        gridtest::narrow(request.fields.outputMessage.c_str()));
+        result.fields = request.fields;
+        result.fields.wsdl = soapWsdl;
+        return ok;
+    }
+
     bool ok = true;
     std::vector<std::string> calls;
+    kestrel::WideString soapWsdl{u"service.wsdl"};
+    griddialogs::FormatPositionApply formatApply;
+    griddialogs::LinkParameterResult linkParameter;
+    griddialogs::DataSourceRequest dataSourceRequest;
+    griddialogs::DataSourceResult dataSource;
+    griddialogs::SqlRequest sqlRequest;
+    kestrel::WideString sql;
+    griddialogs::PropertyChooserResult chooser;
     griddialogs::FileChoiceRequest files;
     griddialogs::Texts paths;
     kestrel::WideString keep;
@@ -78,6 +140,17 @@ public:
     kestrel::WideString display;
     griddialogs::SeriesResult series;
     griddialogs::ExpressionResult expression;
+};
+
+// The grid with the Shift key and the message box scripted.
+class ShiftGrid : public CParamPropertyGrid {
+public:
+    ShiftGrid() : CParamPropertyGrid(0) {}
+    bool IsShiftHeld() const override { return shift; }
+    void ShowGridMessage(const char16_t* text, bool) override { messages.push_back(gridtest::narrow(text)); }
+
+    bool shift = false;
+    std::vector<std::string> messages;
 };
 
 class RowButtons : public ::testing::Test {
@@ -126,7 +199,7 @@ protected:
     gridtest::FakeDocument document;
     gridtest::FakeNode node;
     ScriptedDialogs dialogs;
-    CParamPropertyGrid grid{0};
+    ShiftGrid grid;
 };
 
 TEST_F(RowButtons, ASourceRowChoosesFilesFillsKeepPropertiesInOneStep) {
@@ -258,6 +331,190 @@ TEST_F(RowButtons, ScriptsOpenInTheirLanguageAndAloneWithoutPartners) {
     EXPECT_EQ(dialogs.calls, (std::vector<std::string>{"expression:-1:Script:python", "expression:-1:Script"}));
     EXPECT_EQ(valueOf(u"Script"), "s");
     EXPECT_TRUE(document.snapshots.empty());
+}
+
+TEST_F(RowButtons, FormatAndPositionPairInOneDialogWrittenPartnerFirst) {
+    add(u"AXIS FORMAT", u"FormatType", u"f");
+    add(u"AXIS Position", u"PositionType", u"p");
+    add(u"Layout", u"FormatType", u"x");
+    load();
+    dialogs.formatApply.formatValues = list({u"f2"});
+    dialogs.formatApply.positionValues = list({u"p2"});
+    press(u"AXIS FORMAT");
+    press(u"AXIS Position");
+    dialogs.ok = false;  // only shown: the filter row writes nothing
+    press(u"Layout");
+    // From the position row the format name is the replacement as written.
+    EXPECT_EQ(dialogs.calls, (std::vector<std::string>{"format:3:1:Chart - AXIS FORMAT and Position",
+                                                       "format:3:2:Chart - AXIS Format and Position",
+                                                       "format:1:1:Chart - Layout"}));
+    EXPECT_EQ(valueOf(u"AXIS FORMAT"), "f2");
+    EXPECT_EQ(valueOf(u"AXIS Position"), "p2");
+    // One step per apply, named after the title item; the value sets inside it record none.
+    EXPECT_EQ(document.snapshots, (std::vector<std::string>{"Edit Parameter \"AXIS FORMAT and Position\"",
+                                                           "Edit Parameter \"AXIS Format and Position\""}));
+    EXPECT_EQ(valueOf(u"Layout"), "x");
+}
+
+TEST_F(RowButtons, ProtocolLinksAndParentLinks) {
+    add(u"work protocol", u"ProtocolLinkType");
+    add(u"Inherited", u"LinkParentParameterType", u"$(Outer)");
+    load();
+    dialogs.paths = list({u"p1"});
+    press(u"work protocol");
+    press(u"Inherited");  // without Shift: nothing
+    grid.shift = true;
+    dialogs.linkParameter.linkType = 1;
+    dialogs.linkParameter.linkText = u"$(Other)";
+    dialogs.linkParameter.linkTextChanged = true;
+    press(u"Inherited");
+    EXPECT_EQ(dialogs.calls, (std::vector<std::string>{"protocollink:3", "linkparameter"}));
+    EXPECT_EQ(valueOf(u"work protocol"), "p1");
+    EXPECT_EQ(valueOf(u"Inherited"), "$(Other)");
+}
+
+TEST_F(RowButtons, ADataSourceGoesInPrefixedAndItsPasswordComesBackMasked) {
+    // The parameter functions answer for the primary server, so that the password's display form
+    // is the real one.
+    gridtest::ScriptedConnectionFacts facts;
+    ParameterUtilServices utilities;
+    utilities.connection = &facts;
+    ParameterUtil::ScopedServices scope(utilities);
+    add(u"Data Source", u"DSNType", u"src");
+    add(u"Login", u"UserNameType", u"ann");
+    add(u"Secret", u"PasswordType", u"abc");
+    load();
+    dialogs.dataSource.connectionText = u"DataSource=other";
+    dialogs.dataSource.userName = u"ANN";    // the same name in other letters: not written
+    dialogs.dataSource.password = u"ABC";    // a password differs in letter case too
+    press(u"Data Source");
+    EXPECT_EQ(dialogs.calls, std::vector<std::string>{"datasource:DataSource=src"});
+    EXPECT_EQ(gridtest::narrow(dialogs.dataSourceRequest.password.c_str()), "abc");
+    EXPECT_EQ(valueOf(u"Data Source"), "other");
+    EXPECT_EQ(valueOf(u"Login"), "ann");
+    EXPECT_EQ(valueOf(u"Secret"), "ABC");
+    EXPECT_EQ(rowText(u"Secret"), "*****");
+    EXPECT_EQ(document.snapshots, std::vector<std::string>{"Edit Parameter \"Data Source\""});
+}
+
+TEST_F(RowButtons, TheSqlDesignerGetsResolvedInputsAndAChangeIsTwoSteps) {
+    struct Case {
+        const char16_t* dataSource;
+        const char* expected;
+    };
+    // A named connection without a connection component, a driver text and a plain name.
+    for (const Case& row : {Case{u"Name=conn", ""}, Case{u"DRIVER={x};a=b", "DRIVER={x};a=b"},
+                            Case{u"src", "DataSource=src"}}) {
+        node.param(u"Data Source").setValue(row.dataSource);
+        node.param(u"Data Source").setType(u"DSNType");
+        if (node.parameters->find(u"Query") == nullptr) {
+            add(u"Query", u"SQLQueryType", u"select 1");
+        }
+        load();
+        press(u"Query");
+        EXPECT_EQ(gridtest::narrow(dialogs.sqlRequest.dataSource.c_str()), row.expected);
+        EXPECT_EQ(gridtest::narrow(dialogs.sqlRequest.userName.c_str()), "-Unresolved-");
+        EXPECT_EQ(gridtest::narrow(dialogs.sqlRequest.password.c_str()), "-Unresolved-");
+    }
+    EXPECT_TRUE(document.snapshots.empty());  // unchanged SQL: nothing written
+    dialogs.sql = u"select 2\nfrom t";
+    press(u"Query");
+    EXPECT_EQ(valueOf(u"Query"), "select 2\nfrom t");
+    EXPECT_EQ(document.snapshots.size(), 2u);
+    EXPECT_EQ(grid.findItem(QStringLiteral("Query"))->flags() & gridflags::Edit, 0u);
+}
+
+TEST_F(RowButtons, KeptPropertiesStoreEmptyForAllAndDashForNone) {
+    add(u"Source", u"URLType", u"userdata:/a.csv");
+    add(u"Keep", u"PropertyPreviewType", u"x");
+    load();
+    dialogs.chooser.source = u"userdata:/a.csv";
+    dialogs.chooser.allKept = true;
+    press(u"Keep");
+    EXPECT_EQ(valueOf(u"Keep"), "");
+    dialogs.chooser.allKept = false;
+    dialogs.chooser.keptList = u"";
+    press(u"Keep");
+    EXPECT_EQ(valueOf(u"Keep"), "-");
+    EXPECT_EQ(dialogs.calls, (std::vector<std::string>{"chooser:userdata:/a.csv", "chooser:userdata:/a.csv"}));
+}
+
+TEST_F(RowButtons, AConfirmedCustomTypeRefreshesTheGridKeepingSelectionAndScroll) {
+    gridtest::ScriptedConnectionFacts facts;
+    facts.customTypes->define(u"MyType", u"", 0);
+    ParameterUtilServices utilities;
+    utilities.connection = &facts;
+    ParameterUtil::ScopedServices scope(utilities);
+    for (int i = 0; i < 60; ++i) {
+        add(kestrel::WideString(QStringLiteral("Row %1").arg(i, 2, 10, QLatin1Char('0')).toStdU16String().c_str()).c_str(),
+            u"StringType");
+    }
+    add(u"Zlook", u"MyType", u"v");
+    grid.resize(300, 200);
+    load();
+    grid.show();
+    grids::PropertyGridItem* look = grid.findItem(QStringLiteral("Zlook"));
+    ASSERT_NE(look, nullptr);
+    grid.setSelectedItem(look);
+    grid.setTopRowIndex(40);
+    const int top = grid.topRowIndex();
+    dialogs.color = u"w";
+    dialogs.display = u"shown w";
+    press(u"Zlook");
+    EXPECT_EQ(dialogs.calls, std::vector<std::string>{"custom:MyType"});
+    EXPECT_EQ(valueOf(u"Zlook"), "w");
+    // The rows were made again: the new row is selected and the view stays where it was.
+    ASSERT_NE(grid.selectedItem(), nullptr);
+    EXPECT_EQ(grid.selectedItem()->caption(), QStringLiteral("Zlook"));
+    EXPECT_EQ(grid.topRowIndex(), top);
+}
+
+class SoapButton : public RowButtons {
+protected:
+    void soapComponent(const char16_t* names, const char16_t* values) {
+        add(u"WSDL", u"SOAPEndPointType");
+        for (const char16_t* name : {u"SOAP Endpoint", u"Method Name", u"Method Namespace", u"SOAP Return Names",
+                                     u"Property Return Names", u"SOAP Action"}) {
+            add(name, u"StringType");
+        }
+        add(u"SOAP Parameter Names", u"StringType", names);
+        add(u"Method Parameter Values", u"StringType", values);
+        add(u"SOAP Messages", u"StringType", u",out");
+        load();
+    }
+};
+
+TEST_F(SoapButton, AnOlderConnectorReachesTheDialogAsAGroupAndIsRenamedWhenNew) {
+    soapComponent(u"a,b", u"1,2");
+    press(u"WSDL");
+    ASSERT_EQ(dialogs.calls.size(), 1u);
+    EXPECT_EQ(dialogs.calls[0], "soap:SOAP Parameter Names=;a=1;b=2;|out");
+    EXPECT_EQ(node.parameters->find(u"Method Parameter Values"), nullptr);
+    EXPECT_EQ(grid.findItem(QStringLiteral("Method Parameter Values")), nullptr);
+    EXPECT_EQ(valueOf(u"WSDL"), "service.wsdl");
+    EXPECT_EQ(valueOf(u"a"), "1");
+    EXPECT_EQ(valueOf(u"SOAP Messages"), ",out");
+    // A converted connector is a new one: "<name>__" and its new braced GUID.
+    const std::string name = gridtest::narrow(node.componentName.c_str());
+    ASSERT_EQ(name.size(), std::string("Chart__").size() + 38);
+    EXPECT_EQ(name.substr(0, 8), "Chart__{");
+    EXPECT_EQ(name.back(), '}');
+    EXPECT_EQ(document.snapshots, std::vector<std::string>{"Edit Parameter \"WSDL\""});
+}
+
+TEST_F(SoapButton, MissingValuesOrAnEmptyDocumentChangeNothing) {
+    soapComponent(u"a,b", u"1");
+    press(u"WSDL");  // two names, one value: an invalid index before anything changes
+    EXPECT_TRUE(dialogs.calls.empty());
+    EXPECT_EQ(valueOf(u"SOAP Parameter Names"), "a,b");
+    EXPECT_NE(node.parameters->find(u"Method Parameter Values"), nullptr);
+    node.param(u"Method Parameter Values").setValue(u"1,2");
+    dialogs.soapWsdl = u"";
+    press(u"WSDL");
+    EXPECT_EQ(dialogs.calls.size(), 1u);
+    EXPECT_EQ(valueOf(u"SOAP Parameter Names"), "a,b");
+    EXPECT_TRUE(document.snapshots.empty());
+    EXPECT_EQ(gridtest::narrow(node.componentName.c_str()), "Chart");
 }
 
 }  // namespace

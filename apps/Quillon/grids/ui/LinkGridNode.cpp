@@ -7,6 +7,7 @@
 #include "ServerConnection.h"
 #include "WyvNetDoc.h"
 #include "kestrel/iComponentInfo.h"
+#include "kestrel/Constants.h"
 #include "kestrel/iProperty.h"
 
 kestrel::Ptr<kestrel::iPropertyCollection> CLinkGridNode::GetParameterCollection() {
@@ -47,4 +48,19 @@ void CLinkGridNode::GetInformationFacts(bool&, kestrel::WideString& latestVersio
 
 kestrel::WideString CLinkGridNode::GetDisplayName() { return m_node.GetDisplayName(); }
 
-kestrel::WideString CLinkGridNode::GetComponentGUID() { return m_node.GetGUID(); }
+kestrel::WideString CLinkGridNode::GetName() { return m_node.GetName(); }
+
+void CLinkGridNode::SetName(const char16_t* name) { m_node.SetName(name); }
+
+void CLinkGridNode::EnsureReportingParameters() {
+    if (CWyvNetDoc* document = m_node.GetTopLevelDocument()) {
+        document->EnsureAutoParamAdded(VLT_ReportingGroup);
+        document->EnsureAutoParamAdded(VLT_ReportingStylesheet);
+    }
+}
+
+void CLinkGridNode::MarkDocumentModified() {
+    if (CWyvNetDoc* document = dynamic_cast<CWyvNetDoc*>(m_node.GetDocument())) {
+        document->SetModifiedFlag(true);
+    }
+}

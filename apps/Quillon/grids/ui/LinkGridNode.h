@@ -23,7 +23,10 @@ public:
     bool AllowDynamicParameterScript(const kestrel::iParameter* parameter, int kind) override;
     kestrel::Ptr<CQNServerConnection> GetServerConnection() override;
     kestrel::WideString GetDisplayName() override;
-    kestrel::WideString GetComponentGUID() override;
+    kestrel::WideString GetName() override;
+    void SetName(const char16_t* name) override;
+    void EnsureReportingParameters() override;
+    void MarkDocumentModified() override;
     iGridDocument* GetDocument() override;
     iGridDocument* GetProtocolDocument() override { return nullptr; }
     void RefreshIcon() override;

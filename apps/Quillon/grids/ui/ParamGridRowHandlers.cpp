@@ -13,9 +13,11 @@
 #include "ParameterRowRules.h"
 #include "PropertyGridEditors.h"
 #include "PropertyGridView.h"
+#include "ProtocolDesigner.h"
 #include "ServerConnection.h"
 #include "RowHandlerDispatch.h"
 #include "Xylem/ComponentInfo.h"
+#include "RowHandlerHelpers.h"
 #include "RowHandlerRules.h"
 #include "ScriptEditorRules.h"
 #include "appframe/Text.h"
@@ -35,50 +37,6 @@ using griddialogs::GetGridDialogProvider;
 
 kestrel::WideString rowWide(const QString& text) { return appframe::toWideString(text); }
 
-kestrel::iParameter* rowParameterOf(kestrel::iProperty* property) {
-    return property == nullptr ? nullptr
-                               : static_cast<kestrel::iParameter*>(property->getAs(kestrel::iParameter::Tag()));
-}
-
-kestrel::iGroupParameter* rowGroupOf(kestrel::iProperty* property) {
-    return property == nullptr
-               ? nullptr
-               : static_cast<kestrel::iGroupParameter*>(property->getAs(kestrel::iGroupParameter::Tag()));
-}
-
-kestrel::iParameterCollection* rowParameterCollectionOf(kestrel::iPropertyCollection* collection) {
-    return collection == nullptr ? nullptr
-                                 : static_cast<kestrel::iParameterCollection*>(
-                                       collection->getAs(kestrel::iParameterCollection::Tag()));
-}
-
-// The first value's text (of a list, its first item); empty without one.
-kestrel::WideString rowFirstText(const kestrel::iProperty* property) {
-    kestrel::WideString text(u"");
-    if (property != nullptr) {
-        property->getValue().findString(text);
-    }
-    return text.isNull() ? kestrel::WideString(u"") : text;
-}
-
-kestrel::Array<kestrel::WideString> rowAllTexts(const kestrel::iProperty* property) {
-    kestrel::Array<kestrel::WideString> texts;
-    if (property != nullptr) {
-        property->getValue().getArray(texts);
-    }
-    return texts;
-}
-
-kestrel::Array<kestrel::WideString> rowOneText(const kestrel::WideString& text) {
-    kestrel::Array<kestrel::WideString> texts;
-    texts.add(text);
-    return texts;
-}
-
-const char16_t* rowTypeOf(const kestrel::iParameter* parameter) {
-    return parameter != nullptr && parameter->getType() != nullptr ? parameter->getType() : u"";
-}
-
 }  // namespace
 
 void CParamPropertyGridBase::OnInplaceButton(grids::PropertyGridItem* item) {
@@ -87,7 +45,7 @@ void CParamPropertyGridBase::OnInplaceButton(grids::PropertyGridItem* item) {
     }
     RefreshConstraints(item);
     const kestrel::WideString caption = rowWide(item->caption());
-    kestrel::iParameter* parameter = rowParameterOf(FindProperty(item));
+    kestrel::iParameter* parameter = rowhandlerhelpers::parameterOf(FindProperty(item));
     if (parameter == nullptr) {
         return;
     }
@@ -136,10 +94,56 @@ bool CParamPropertyGridBase::RunRowHandler(grids::PropertyGridItem* item, const 
     case Handler::MultiSelect:
         DoMultiSelectDlg(item);
         return false;
-    default:
-        // The dialogs of the other kinds are not part of the designer yet: their buttons do nothing.
+    case Handler::DataSource:
+        DataSourceTypeDlg(item);
+        return false;
+    case Handler::PropertyChooser:
+        DoPropertyChooserDlg(item);
+        return false;
+    case Handler::SoapType:
+        return DoSOAPTypeDlg(item);
+    case Handler::WsdlType:
+        return DoWsdlTypeDlg(item);
+    case Handler::Protocol:
+        ProtocolDialog(item);
+        return false;
+    case Handler::Component:
+        ComponentDialog(item);
+        return false;
+    case Handler::SqlQuery:
+        SQLQueryTypeDlg(item, type);
+        return false;
+    case Handler::FormatPosition:
+        FormatPositionDialog(item, choice.fromFormat);
+        return false;
+    case Handler::HtmlAttributes:
+        HTMLAttributesDialog(item);
+        return false;
+    case Handler::RadarChartAxis:
+        RadarChartAxisDialog(item);
+        return false;
+    case Handler::RadarChartColorBand:
+        RadarChartColorBandDialog(item);
+        return false;
+    case Handler::ProtocolLink:
+        ProtocolLinkDialog(item, choice.linkMode);
+        return false;
+    case Handler::LinkOptions:
+        LinkOptionsDialog(item);
+        return false;
+    case Handler::LinkComponent:
+        LinkComponentDialog(item, type);
+        return false;
+    case Handler::LinkProperty:
+        LinkPropertyDialog(item, choice.globalProperty);
+        return false;
+    case Handler::LinkParameter:
+        LinkParameterDialog(item, type);
+        return false;
+    case Handler::None:
         return false;
     }
+    return false;
 }
 
 void CParamPropertyGridBase::RefreshAfterParameterChange(kestrel::iProperty* property) {
@@ -162,7 +166,7 @@ void CParamPropertyGridBase::SourceOrDestinationDLG(grids::PropertyGridItem* ite
     Handle(u"SourceOrDestinationDLG", [&] {
         const kestrel::WideString name = rowWide(item->caption());
         kestrel::iProperty* property = FindProperty(item);
-        kestrel::iParameter* parameter = rowParameterOf(property);
+        kestrel::iParameter* parameter = rowhandlerhelpers::parameterOf(property);
         if (parameter == nullptr) {
             return;
         }
@@ -170,11 +174,11 @@ void CParamPropertyGridBase::SourceOrDestinationDLG(grids::PropertyGridItem* ite
         const kestrel::Ptr<CQNServerConnection> connection = GetServerConnection();
         request.connection = connection.get();
         request.clientSide = clientSide;
-        request.selection = rowhandlers::StartLocations(rowFirstText(property).c_str());
+        request.selection = rowhandlers::StartLocations(rowhandlerhelpers::firstText(property).c_str());
         if (request.selection.getSize() != 0) {
             request.startLocation = request.selection[0];
         }
-        request.kind = rowhandlers::ChooseFileDialog(name.c_str(), rowTypeOf(parameter), folder, GetLinkNode() != nullptr);
+        request.kind = rowhandlers::ChooseFileDialog(name.c_str(), rowhandlerhelpers::typeOf(parameter), folder, GetLinkNode() != nullptr);
         request.node = request.kind == rowhandlers::FileChoice::SourcesWithNode ? GetLinkNode() : nullptr;
         griddialogs::FileChoiceResult result;
         if (!GetGridDialogProvider().ChooseServerFiles(request, result)) {
@@ -186,7 +190,7 @@ void CParamPropertyGridBase::SourceOrDestinationDLG(grids::PropertyGridItem* ite
         }
         const kestrel::WideString joined = kestrel::util::multipleStringsToSingleString(result.paths, u",");
         item->setValue(appframe::toQString(joined.c_str()));
-        SetPropertyValues(name.c_str(), rowOneText(joined), false);
+        SetPropertyValues(name.c_str(), rowhandlerhelpers::oneText(joined), false);
         grids::PropertyGridItem* keepRow = findItem(appframe::toQString(VLT_KeepProperties));
         if (kestrel::compareNoCase(name.c_str(), VLT_Source) == 0 && keepRow != nullptr) {
             keepRow->setValue(appframe::toQString(result.keepProperties.c_str()));
@@ -207,13 +211,13 @@ void CParamPropertyGridBase::ColorDialog(grids::PropertyGridItem* item) {
         griddialogs::ColorRequest request;
         const kestrel::Ptr<CQNServerConnection> connection = GetServerConnection();
         request.connection = connection.get();
-        request.color = rowFirstText(property);
+        request.color = rowhandlerhelpers::firstText(property);
         request.title = DialogTitle(name);
         kestrel::WideString color;
         if (!GetGridDialogProvider().ChooseColor(request, color)) {
             return;
         }
-        SetPropertyValues(name.c_str(), rowOneText(color), true);
+        SetPropertyValues(name.c_str(), rowhandlerhelpers::oneText(color), true);
         // The row shows the dialog's own colour text, not the stored value's display form.
         if (grids::PropertyGridItem* row = findItem(appframe::toQString(name.c_str()))) {
             row->setValue(appframe::toQString(color.c_str()));
@@ -225,7 +229,7 @@ void CParamPropertyGridBase::DoMultiSelectDlg(grids::PropertyGridItem* item) {
     Handle(u"DoMultiSelectDlg", [&] {
         const kestrel::WideString name = rowWide(item->caption());
         kestrel::iProperty* property = FindProperty(item);
-        kestrel::iParameter* parameter = rowParameterOf(property);
+        kestrel::iParameter* parameter = rowhandlerhelpers::parameterOf(property);
         if (parameter == nullptr) {
             return;
         }
@@ -241,7 +245,7 @@ void CParamPropertyGridBase::DoMultiSelectDlg(grids::PropertyGridItem* item) {
         griddialogs::MultiSelectRequest request;
         request.property = property;
         request.legalValues = parameter->getLegalValues();
-        request.selected = rowAllTexts(property);
+        request.selected = rowhandlerhelpers::allTexts(property);
         kestrel::Array<kestrel::WideString> chosen;
         const bool freeList = !serverList && request.legalValues.getSize() == 0;
         const bool confirmed = freeList ? GetGridDialogProvider().MultiValue(request, chosen)
@@ -261,13 +265,13 @@ void CParamPropertyGridBase::DoMultiSelectDlg(grids::PropertyGridItem* item) {
 }
 
 void CParamPropertyGridBase::BuildParallelProcessingServerList(kestrel::iProperty* property) {
-    kestrel::iParameter* parameter = rowParameterOf(property);
+    kestrel::iParameter* parameter = rowhandlerhelpers::parameterOf(property);
     if (parameter == nullptr) {
         return;
     }
     // The servers the client knows for parallel processing, with the ones already chosen kept.
     kestrel::Array<kestrel::WideString> servers = ParallelProcessingServers();
-    const kestrel::Array<kestrel::WideString> current = rowAllTexts(property);
+    const kestrel::Array<kestrel::WideString> current = rowhandlerhelpers::allTexts(property);
     for (std::uint32_t i = 0; i < current.getSize(); ++i) {
         if (servers.findNoCase(current[i].c_str()) == kestrel::Array<kestrel::WideString>::npos) {
             servers.add(current[i]);
@@ -287,7 +291,7 @@ bool CParamPropertyGridBase::DoCustomTypeDlg(grids::PropertyGridItem* item, cons
         iGridNode* node = GetLinkNode();
         const kestrel::WideString name = rowWide(item->caption());
         kestrel::iProperty* property = FindProperty(item);
-        if (node == nullptr || rowParameterOf(property) == nullptr) {
+        if (node == nullptr || rowhandlerhelpers::parameterOf(property) == nullptr) {
             return;
         }
         griddialogs::CustomTypeRequest request;
@@ -303,7 +307,7 @@ bool CParamPropertyGridBase::DoCustomTypeDlg(grids::PropertyGridItem* item, cons
         request.node = node;
         // A complex type edits the parameter with its sub-parameters in a copy of their own.
         kestrel::Ptr<CParameterCollection> complex;
-        kestrel::iParameterCollection* own = rowParameterCollectionOf(GetPropertyCollection());
+        kestrel::iParameterCollection* own = rowhandlerhelpers::parameterCollectionOf(GetPropertyCollection());
         if (kestrel::CComponentInfo::isCustomComplexParamType(type) && own != nullptr) {
             complex = kestrel::Ptr<CParameterCollection>(CParameterCollection::newInstance());
             ParameterUtil::CopyParameter(name.c_str(), own, complex.get());
@@ -317,12 +321,13 @@ bool CParamPropertyGridBase::DoCustomTypeDlg(grids::PropertyGridItem* item, cons
         if (!step.MayProceed()) {
             return;
         }
-        kestrel::iParameterCollection* target = rowParameterCollectionOf(GetPropertyCollection());
-        kestrel::iParameterCollection* edited = rowParameterCollectionOf(result.parameters.get());
+        CProtocolDesignerGuard guard(node->GetDesignNode(), rowhandlerhelpers::kParameterChange);
+        kestrel::iParameterCollection* target = rowhandlerhelpers::parameterCollectionOf(GetPropertyCollection());
+        kestrel::iParameterCollection* edited = rowhandlerhelpers::parameterCollectionOf(result.parameters.get());
         if (edited != nullptr && target != nullptr) {
             ParameterUtil::ReplaceParameter(name.c_str(), edited, target, false, false);
         }
-        kestrel::iProperty* again = GetPropertyCollection()->get(name.c_str());
+        kestrel::iProperty* again = rowhandlerhelpers::required(GetPropertyCollection()).get(name.c_str());
         again->setValue(result.value.c_str() != nullptr ? result.value.c_str() : u"");
         kestrel::iPropertyCollection* metadata = again->getInfo()->getMetaData();
         if (!result.displayText.isEmpty()) {
@@ -344,9 +349,9 @@ bool CParamPropertyGridBase::SeriesEditorDialog(grids::PropertyGridItem* item) {
             return;
         }
         const kestrel::WideString name = rowWide(item->caption());
-        kestrel::iPropertyCollection* collection = GetPropertyCollection();
+        kestrel::iPropertyCollection* collection = &rowhandlerhelpers::required(GetPropertyCollection());
         kestrel::iProperty* property = collection->get(name.c_str());
-        kestrel::iParameter* parameter = rowParameterOf(property);
+        kestrel::iParameter* parameter = rowhandlerhelpers::parameterOf(property);
         griddialogs::SeriesRequest request;
         const kestrel::Ptr<CQNServerConnection> connection = GetServerConnection();
         request.connection = connection.get();
@@ -358,9 +363,11 @@ bool CParamPropertyGridBase::SeriesEditorDialog(grids::PropertyGridItem* item) {
         if (!GetGridDialogProvider().EditSeries(request, result)) {
             return;
         }
-        kestrel::iGroupParameter* group = rowGroupOf(property);
-        kestrel::iParameterCollection* target = rowParameterCollectionOf(collection);
-        kestrel::iParameterCollection* members = rowParameterCollectionOf(result.members.get());
+        // Made first, also when the parameter turns out to be no group.
+        CProtocolDesignerGuard guard(node->GetDesignNode(), rowhandlerhelpers::kParameterChange);
+        kestrel::iGroupParameter* group = rowhandlerhelpers::groupOf(property);
+        kestrel::iParameterCollection* target = rowhandlerhelpers::parameterCollectionOf(collection);
+        kestrel::iParameterCollection* members = rowhandlerhelpers::parameterCollectionOf(result.members.get());
         if (group == nullptr || target == nullptr || members == nullptr) {
             return;
         }
@@ -401,25 +408,25 @@ void CParamPropertyGridBase::DoTextDlg(grids::PropertyGridItem* item, const char
     Handle(u"DoTextDlg", [&] {
         const kestrel::WideString name = rowWide(item->caption());
         kestrel::iProperty* property = FindProperty(item);
-        kestrel::iParameter* parameter = rowParameterOf(property);
+        kestrel::iParameter* parameter = rowhandlerhelpers::parameterOf(property);
         if (parameter == nullptr) {
             return;
         }
         griddialogs::TextRequest request;
-        request.text = rowFirstText(property);
+        request.text = rowhandlerhelpers::firstText(property);
         request.caption = captionText != nullptr ? kestrel::WideString(captionText) : name;
-        request.type = rowTypeOf(parameter);
+        request.type = rowhandlerhelpers::typeOf(parameter);
         request.node = GetLinkNode();
         kestrel::WideString text;
         if (!GetGridDialogProvider().EditText(request, text)) {
             return;
         }
-        const bool flagsFollowText = kestrel::compareNoCase(rowTypeOf(parameter), VLT_TextType) == 0 ||
-                                     kestrel::compareNoCase(rowTypeOf(parameter), VLT_LinkTextURLType) == 0;
+        const bool flagsFollowText = kestrel::compareNoCase(rowhandlerhelpers::typeOf(parameter), VLT_TextType) == 0 ||
+                                     kestrel::compareNoCase(rowhandlerhelpers::typeOf(parameter), VLT_LinkTextURLType) == 0;
         if (flagsFollowText) {
             item->setFlags(AdjustGridItemFlags(AddEditFlagForSingleLineValues(text.c_str(), gridflags::Expand)));
         }
-        ShowWritten(name, SetPropertyValues(name.c_str(), rowOneText(text), true));
+        ShowWritten(name, SetPropertyValues(name.c_str(), rowhandlerhelpers::oneText(text), true));
     });
 }
 
@@ -436,12 +443,12 @@ void CParamPropertyGridBase::DoExpressionScriptType(grids::PropertyGridItem* ite
     kestrel::guarded(u"CParamPropertyGridBase", u"DoExpressionScriptType", [&] {
         iGridNode* node = GetLinkNode();
         kestrel::iProperty* property = node != nullptr ? FindProperty(item) : nullptr;
-        kestrel::iParameter* parameter = rowParameterOf(property);
+        kestrel::iParameter* parameter = rowhandlerhelpers::parameterOf(property);
         if (parameter == nullptr) {
             return;
         }
         const kestrel::WideString name(property->getName());
-        const kestrel::WideString type(rowTypeOf(parameter));
+        const kestrel::WideString type(rowhandlerhelpers::typeOf(parameter));
         const bool script = kestrel::compareNoCase(type.c_str(), VLT_ScriptType) == 0;
         const scripteditors::Triple triple = scripteditors::ChooseTriple(type.c_str(), name.c_str());
         const auto has = [&](const char16_t* partner) { return Core().FindProperty(partner) != nullptr; };
@@ -449,7 +456,7 @@ void CParamPropertyGridBase::DoExpressionScriptType(grids::PropertyGridItem* ite
         const scripteditors::Language language =
             script ? scripteditors::ScriptLanguage(
                          Core().FindProperty(u"Script Language") != nullptr
-                             ? rowFirstText(Core().FindProperty(u"Script Language")).c_str()
+                             ? rowhandlerhelpers::firstText(Core().FindProperty(u"Script Language")).c_str()
                              : nullptr)
                    : scripteditors::Language::KestrelScript;
         griddialogs::ExpressionRequest request;
@@ -458,10 +465,10 @@ void CParamPropertyGridBase::DoExpressionScriptType(grids::PropertyGridItem* ite
         request.python = language == scripteditors::Language::Python;
         request.triple = !choice.alone();
         request.tab = choice.tab;
-        request.main = rowFirstText(choice.alone() ? property : Core().FindProperty(triple.main));
+        request.main = rowhandlerhelpers::firstText(choice.alone() ? property : Core().FindProperty(triple.main));
         if (!choice.alone()) {
-            request.initial = rowFirstText(Core().FindProperty(triple.initial));
-            request.final = rowFirstText(Core().FindProperty(triple.final));
+            request.initial = rowhandlerhelpers::firstText(Core().FindProperty(triple.initial));
+            request.final = rowhandlerhelpers::firstText(Core().FindProperty(triple.final));
         }
         request.label = choice.alone() ? name : kestrel::WideString(scripteditors::LanguageLabel(language));
         request.propertyName = name;
@@ -470,6 +477,7 @@ void CParamPropertyGridBase::DoExpressionScriptType(grids::PropertyGridItem* ite
         if (!GetGridDialogProvider().EditExpression(request, result) || result.changeMask == 0) {
             return;
         }
+        CProtocolDesignerGuard guard(node->GetDesignNode(), rowhandlerhelpers::kParameterChange);
         if (choice.alone()) {
             WriteScriptText(item, name, result.main, !script, true);
             return;
@@ -489,5 +497,5 @@ void CParamPropertyGridBase::WriteScriptText(grids::PropertyGridItem* item, cons
     if (item != nullptr && flagsFollowText) {
         item->setFlags(AdjustGridItemFlags(AddEditFlagForSingleLineValues(text.c_str(), gridflags::Expand)));
     }
-    ShowWritten(name, SetPropertyValues(name.c_str(), rowOneText(text), recordUndo));
+    ShowWritten(name, SetPropertyValues(name.c_str(), rowhandlerhelpers::oneText(text), recordUndo));
 }

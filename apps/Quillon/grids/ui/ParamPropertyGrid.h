@@ -10,7 +10,20 @@
 #include "ParamContextMenu.h"
 #include "ParamUndo.h"
 #include "RowHandlerDispatch.h"
+#include "RowHandlerRules.h"
 #include "PropertyGridBase.h"
+
+class CParameterCollection;
+namespace griddialogs {
+struct FormatPositionApply;
+struct SoapConnectorResult;
+}
+namespace kestrel {
+struct iParameterCollection;
+}
+namespace scripteditors {
+struct ConnectionInfo;
+}
 
 class CInplaceGridEdit;
 class CPropertyGridInplaceList;
@@ -108,6 +121,38 @@ public:
     bool SeriesEditorDialog(grids::PropertyGridItem* item);
     void DoTextDlg(grids::PropertyGridItem* item, const char16_t* captionText);
     void DoExpressionScriptType(grids::PropertyGridItem* item);
+    void FormatPositionDialog(grids::PropertyGridItem* item, bool fromFormat);
+    // The format and position dialog's apply callback: the partner first, the edited row last.
+    void OnFormatPositionDlgApply(const rowhandlers::FormatPositionApplyRecord& record,
+                                  const griddialogs::FormatPositionApply& values);
+    void HTMLAttributesDialog(grids::PropertyGridItem* item);
+    void RadarChartAxisDialog(grids::PropertyGridItem* item);
+    void RadarChartColorBandDialog(grids::PropertyGridItem* item);
+    // mode: 2 protocol link, 3 work protocol, 4 protocol function.
+    void ProtocolLinkDialog(grids::PropertyGridItem* item, int mode);
+    void LinkOptionsDialog(grids::PropertyGridItem* item);
+    void ProtocolDialog(grids::PropertyGridItem* item);
+    void ComponentDialog(grids::PropertyGridItem* item);
+    void LinkParameterDialog(grids::PropertyGridItem* item, const char16_t* type);
+    void LinkComponentDialog(grids::PropertyGridItem* item, const char16_t* type);
+    void LinkPropertyDialog(grids::PropertyGridItem* item, bool global);
+    // True when the chooser ran to its end.
+    bool DoPropertyChooserDlg(grids::PropertyGridItem* item);
+    // Both answer true when they changed the parameters (a SOAP connector confirmed without a WSDL
+    // document answers true too, so that the rows are reloaded).
+    bool DoSOAPTypeDlg(grids::PropertyGridItem* item);
+    bool DoWsdlTypeDlg(grids::PropertyGridItem* item);
+    // Whether the user holds the developer role (a fixed connector component then keeps its GUID).
+    virtual bool IsDeveloperRole() const;
+    void DataSourceTypeDlg(grids::PropertyGridItem* item);
+    void SQLQueryTypeDlg(grids::PropertyGridItem* item, const char16_t* type);
+    // A named connection component of the enclosing protocols: none is found until the protocol
+    // document offers its connection components.
+    virtual bool FindConnectionInfo(const char16_t* name, bool odbcForm, scripteditors::ConnectionInfo& info);
+    // Whether Shift is held while a button is pressed (a parent link opens only then).
+    virtual bool IsShiftHeld() const;
+    // A plain message box over the grid.
+    virtual void ShowGridMessage(const char16_t* text, bool information);
     // After a dialog changed a parameter: the node hears it, its icon and help follow, the rows
     // are rebuilt.
     void RefreshAfterParameterChange(kestrel::iProperty* property);
@@ -138,6 +183,15 @@ private:
     kestrel::WideString DialogTitle(const kestrel::WideString& item) const;
     int SeriesTabMode(kestrel::iParameter* parameter) const;
     void ShowWritten(const kestrel::WideString& name, kestrel::iProperty* written);
+    void ShowDisplayValue(const kestrel::WideString& name, kestrel::iProperty* written, int barSeparated);
+    void UpdateListRow(const kestrel::WideString& name, const Texts& values);
+    enum class ListDialogKind { HtmlAttributes, RadarChartAxes, RadarChartColorBands, ProtocolLinks };
+    void ListDialog(grids::PropertyGridItem* item, ListDialogKind kind, const char16_t* method, int linkMode);
+    void ReplaceSoapInputs(CParameterCollection& working, kestrel::iPropertyCollection* inputs, int namesIndex);
+    void WriteSoapField(const char16_t* name, const kestrel::WideString& text);
+    void WriteSoapFields(const griddialogs::SoapConnectorResult& result);
+    void ApplyWsdlResult(CParameterCollection& working, kestrel::iParameterCollection* from, iGridNode* node);
+    void DatabasePathDialog(grids::PropertyGridItem* item, const char16_t* method, const char16_t* title, int mode);
     void WriteScriptText(grids::PropertyGridItem* item, const kestrel::WideString& name, const kestrel::WideString& text,
                          bool flagsFollowText, bool recordUndo);
     int OnRightClick(grids::PropertyGridItem* item);
