@@ -9,6 +9,7 @@
 #include "ProtocolNode.h"
 #include "WyvNetDoc.h"
 #include "WyvNetDocRunSide.h"
+#include "WyvNetUtils.h"
 #include "WyvNetView.h"
 #include "appframe/Application.h"
 #include "appframe/MessageBox.h"
@@ -92,6 +93,13 @@ std::int32_t CWyvNetDoc::CanStartRun(bool designModeRequired) {
     facts.inDesignMode = IsInDesignMode();
     facts.now = iRunnerClock::System().Now();
     facts.stopTick = runner.GetStopTick();
+    // An open window of a subprotocol of this protocol, when it is the active one, answers for it.
+    CWyvNetDoc* active = CWyvNetUtils::GetActiveWyvNetDoc();
+    if (active != nullptr && active != this && active->IsSubprotocolDocument() &&
+        active->GetGoverningDocument() == this) {
+        facts.activeSubprotocolAnswers = true;
+        facts.activeSubprotocolAnswer = active->CanStartRun(designModeRequired);
+    }
     facts.rootValid = root != nullptr && root->GetParametersValid();
     facts.topLevel = !IsSubprotocolDocument();
     facts.hasComponentNodes = nodes.getSize() != 0;
@@ -109,27 +117,6 @@ bool CWyvNetDoc::ValidateNodesToRun() {
         }
     }
     return true;
-}
-
-std::int32_t CWyvNetDoc::GetWorkingMode() { return 0; }
-
-void CWyvNetDoc::ChangeWorkingMode(std::int32_t mode, bool, bool) {
-    kestrel::guarded(kClass, u"ChangeWorkingMode", [&] {
-        if (mode > 1) {
-            throw kestrel::Exception(docrun::kOtherWorkingMode);
-        }
-        if (GetRootNode() == nullptr) {
-            return;
-        }
-        if (IsRunning()) {
-            showMessage(docrun::RunningSwitchMessage(mode));
-            return;
-        }
-        if (mode != GetWorkingMode()) {
-            // The root node does not keep a design mode yet: the switch cannot be made.
-            kestrel::Exception::warn(u"%ls::ChangeWorkingMode: design mode is not available", kClass);
-        }
-    });
 }
 
 bool CWyvNetDoc::IsDebugRun() { return GetGoverningDocument()->m_debugRun; }
