@@ -6,6 +6,7 @@
 #include "DocumentFixture.h"
 #include "DocumentRunRules.h"
 #include "FlowStatusData.h"
+#include "RunRequest.h"
 #include "WyvNetUtils.h"
 #include "appframe/Application.h"
 #include "appframeTestSupport/MessageBoxAnswers.h"

@@ -241,6 +241,10 @@ public:
     void SetDebugRun(bool debug);
     // The design-mode run: only with force, as automatic runs are off.
     void StartDMRun(CLinkNode* node, bool force);
+    // The data-caches command: in design mode, a design-mode run of the whole protocol when one may
+    // start. Outside design mode the view's run from its checkpoint would follow; the view has none
+    // yet, so nothing happens.
+    void DoSmartRun();
     // Automatic design-mode runs are off: a caller that wants one passes force.
     bool GetDMAutoRun() const { return false; }
     // Whether the window may close: a running debug job is stopped first when the user agrees.

@@ -83,8 +83,9 @@ std::int32_t CWyvNetDoc::GetOnRunFlags(bool debug) {
 }
 
 std::int32_t CWyvNetDoc::CanStartRun(bool designModeRequired) {
-    CProtocolRunner& runner = GetProtocolRunner();
+    // Asking makes no runner: a protocol that never ran has no stop to wait for and no run to resume.
     CWyvNetDoc* governing = GetGoverningDocument();
+    CProtocolRunner* runner = governing->m_run.side != nullptr ? &governing->m_run.side->GetRunner() : nullptr;
     CProtocolNode* root = governing->GetRootNode();
     kestrel::Array<CLinkNode*> nodes;
     GetLinkNodes(nodes);
@@ -92,7 +93,7 @@ std::int32_t CWyvNetDoc::CanStartRun(bool designModeRequired) {
     facts.designModeRequired = designModeRequired;
     facts.inDesignMode = IsInDesignMode();
     facts.now = iRunnerClock::System().Now();
-    facts.stopTick = runner.GetStopTick();
+    facts.stopTick = runner != nullptr ? runner->GetStopTick() : 0;
     // An open window of a subprotocol of this protocol, when it is the active one, answers for it.
     CWyvNetDoc* active = CWyvNetUtils::GetActiveWyvNetDoc();
     if (active != nullptr && active != this && active->IsSubprotocolDocument() &&
@@ -104,7 +105,7 @@ std::int32_t CWyvNetDoc::CanStartRun(bool designModeRequired) {
     facts.topLevel = !IsSubprotocolDocument();
     facts.hasComponentNodes = nodes.getSize() != 0;
     facts.nodesValid = ValidateNodesToRun();
-    facts.canStartAutoRun = !designModeRequired || runner.CanStartAutoRun();
+    facts.canStartAutoRun = !designModeRequired || runner == nullptr || runner->CanStartAutoRun();
     return docrun::CanStartRun(facts);
 }
 

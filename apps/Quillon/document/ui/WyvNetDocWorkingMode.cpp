@@ -107,6 +107,14 @@ void CWyvNetDoc::SetDMAutoRun(bool on) {
     });
 }
 
+void CWyvNetDoc::DoSmartRun() {
+    kestrel::guarded(kModeClass, u"DoSmartRun", [&] {
+        if (IsInDesignMode() && CanStartRun(true) == docrun::START_OK) {
+            StartDMRun(nullptr, true);
+        }
+    });
+}
+
 void CWyvNetDoc::ChangeWorkingMode(std::int32_t mode, bool alsoParent, bool confirm) {
     kestrel::guarded(kModeClass, u"ChangeWorkingMode", [&] {
         if (mode > 1) {
@@ -135,16 +143,21 @@ void CWyvNetDoc::ChangeWorkingMode(std::int32_t mode, bool alsoParent, bool conf
         if (IsEmptyDocument()) {
             repaintView(*this);
         }
-        CFlowStatusData& status = GetStatusData();
-        const bool hadStatistics = status.HasStatistics();
-        status.ClearRunData();
+        // A protocol that never ran has no run data to clear and no runner to make for it.
+        CFlowStatusData* status = GetRunStatusData();
+        const bool hadStatistics = status != nullptr && status->HasStatistics();
+        if (status != nullptr) {
+            status->ClearRunData();
+        }
         SetNodesState(mode == 1 ? kIntoDesignModeState : kOutOfDesignModeState, nullptr);
-        GetProtocolRunner().SetNextRunState(kWholeProtocolState, nullptr, false);
+        if (target->m_run.side != nullptr) {
+            target->m_run.side->GetRunner().SetNextRunState(kWholeProtocolState, nullptr, false);
+        }
         auto* frame = qobject_cast<CMainFrame*>(modeMainWindow());
         if (target == this && mode == 1 && frame != nullptr) {
             frame->ShowPane(WyvNetPanes::AutoWatch, true);
         }
-        if (mode == 0 && hadStatistics) {
+        if (mode == 0 && hadStatistics && target->m_run.side != nullptr) {
             kestrel::Array<kestrel::WideString> checkpoints;
             target->GetUserCheckpointsInProtocol(checkpoints, true);
             GetProtocolRunner().ClearJobStatistics(&target->m_run.side->GetJobRecord(), checkpoints);
@@ -182,10 +195,12 @@ void CWyvNetDoc::SetNodesState(std::int32_t flags, CLinkNode* node) {
                     }
                 }
             }
-            CFlowStatusData& status = GetStatusData();
+            CFlowStatusData* status = GetRunStatusData();
             for (std::uint32_t i = 0; i < reached.getSize(); ++i) {
-                status.ResetCheckpointStatus(reached[i]->GetRuntimeID().c_str());
-                status.ResetCheckpointStatus(reached[i]->GetCheckpointState().GetIdentifier().c_str());
+                if (status != nullptr) {
+                    status->ResetCheckpointStatus(reached[i]->GetRuntimeID().c_str());
+                    status->ResetCheckpointStatus(reached[i]->GetCheckpointState().GetIdentifier().c_str());
+                }
                 reached[i]->ResetNodeState(mark, true);
             }
         }

@@ -76,6 +76,7 @@ CMainFrame::CMainFrame(QSize screen, bool deferPanes)
     BuildBars();
     InstallStatusPaneCommands();
     InstallToolbarCommands();
+    InstallDesignModeCommands();
     OnToolbarReset(toolbar::MainToolbarId);
     m_runStateTimer = startTimer(RunStateTimerMs);
     m_serverStatusTimer = startTimer(ServerStatusTimerMs);
