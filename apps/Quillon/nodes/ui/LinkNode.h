@@ -193,8 +193,8 @@ public:
     // Appends the checkpoint data page's query: run-time id, port mask, record counts, the image tag
     // and the display attribute.
     void GetCheckpointQuery(kestrel::WideString& out);
-    // The record counts of the node's pass and fail ports; left as they are while no document keeps
-    // counts for its nodes.
+    // The record counts of the node's pass and fail ports as its top-level document's last run
+    // reported them; a count not reported is left as it is.
     void GetStats(int& passCount, int& failCount);
     CCacheDisplayAttr& GetDisplayAttr() { return m_displayAttr; }
     // The script and expression editors' per-parameter states.
