@@ -227,6 +227,17 @@ public:
     // How many of them are checkpoints of this document's diagram.
     std::int32_t GetDataHoldingCheckpointCount();
     bool HasRunStatistics();
+    // ---- Properties a node can read (WyvNetDocProperties.cpp): the keep-properties of the nodes
+    // that ran upstream of it, or the stored properties of the checkpoints holding data there.
+    void GetUserProperties(kestrel::Array<kestrel::WideString>& names, CLinkNode* node);
+    // The upstream search from the node (nodes of subprotocol diagrams lead out through the
+    // subprotocol's input); visited: every node met, each once.
+    void GetNodesForProperties(CLinkNode* node, kestrel::Array<CLinkNode*>& checkpoints,
+                               kestrel::Array<CLinkNode*>& runNodes, kestrel::Array<CLinkNode*>& visited);
+    // The stored property names of the nodes' checkpoints, asked of the server only for those whose
+    // names are not current; false when the server has none.
+    bool LoadCheckpointProperties(const kestrel::Array<CLinkNode*>& nodes);
+    bool GetCheckpointProperties(const kestrel::Array<CLinkNode*>& nodes, kestrel::Array<kestrel::WideString>& names);
     // ---- Caches and checkpoints of the protocol (WyvNetDocCaches.cpp): checkpoint identifiers.
     // The caches a design-mode run keeps: those of no node marked affected (none in a subprotocol
     // document or while no checkpoint holds data).
