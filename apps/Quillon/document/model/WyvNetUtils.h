@@ -130,6 +130,12 @@ public:
     // An empty top-level document titled "New Protocol..." (A-Z in any case).
     static bool IsBlankNewProtocol(CWyvNetDoc* doc);
     static CWyvNetDoc* GetSearchDocument(CWyvNetDoc* doc);
+    // The document of the active window of the multi-document area, when it is a protocol document
+    // (WyvNetUtilsRunLookups.cpp).
+    static CWyvNetDoc* GetActiveWyvNetDoc();
+    // The node a run from a checkpoint starts from: of the top-level checkpoints holding data, the
+    // single one, else the first by location that can run from here; null without one.
+    static CLinkNode* GetFirstFilledCheckpoint(CWyvNetDoc* doc);
     // The node map's entry (not refreshed); null for id -1.
     static CLinkNode* FindNodeInDocByID(CWyvNetDoc* doc, int id);
     static CLinkNode* FindNodeInDoc(CWyvNetDoc* doc, kestrel::iComponentInfo* component);
@@ -163,6 +169,11 @@ public:
     // (missing elements are empty or 0). False without a component or without the parameter.
     static bool GetCheckpointType(const kestrel::iComponentInfo* component, kestrel::WideString& identifier,
                                   int& second, int& third, int& kinds);
+    // Every component of the protocol whose checkpoint kind bits share a bit with kinds, under its
+    // checkpoint identifier (a later one replaces an earlier one); with recursive the members of
+    // subprotocols follow their subprotocol. The protocol's ids are confirmed first.
+    static void GetAllCheckpointComponents(kestrel::iProtocolInfo* protocol, CheckpointMap& map, bool recursive,
+                                           unsigned int kinds);
     // Removes, for each runtime id in order, the entries without component and the entries of the
     // component run with that id (A-Z folded), with withInside also those of the components inside
     // it (ids beginning with the id and ":").

@@ -63,6 +63,48 @@ bool CWyvNetUtils::GetCheckpointType(const kestrel::iComponentInfo* component, k
     });
 }
 
+namespace {
+
+void collectCheckpointComponents(const kestrel::iProtocolInfo& protocol, CWyvNetUtils::CheckpointMap& map,
+                                 bool recursive, unsigned int kinds) {
+    const kestrel::Array<kestrel::Ptr<kestrel::iComponentInfo>>& members = protocol.getComponents();
+    for (std::uint32_t i = 0; i < members.getSize(); ++i) {
+        kestrel::iComponentInfo* component = members[i].get();
+        kestrel::WideString identifier;
+        int second = 0;
+        int third = 0;
+        int found = 0;
+        if (CWyvNetUtils::GetCheckpointType(component, identifier, second, third, found) &&
+            (static_cast<unsigned int>(found) & kinds) != 0) {
+            auto entry = map.find(identifier);
+            if (entry == map.end()) {
+                map.put(identifier, component);
+            } else {
+                entry->getValue() = component;
+            }
+        }
+        const auto* inner = component != nullptr
+                                ? static_cast<const kestrel::iProtocolInfo*>(component->findAs(kestrel::iProtocolInfo::Tag()))
+                                : nullptr;
+        if (recursive && inner != nullptr) {
+            collectCheckpointComponents(*inner, map, recursive, kinds);
+        }
+    }
+}
+
+}  // namespace
+
+void CWyvNetUtils::GetAllCheckpointComponents(kestrel::iProtocolInfo* protocol, CheckpointMap& map, bool recursive,
+                                              unsigned int kinds) {
+    kestrel::guarded(u"CWyvNetUtils", u"GetAllCheckpointComponents", [&] {
+        if (protocol == nullptr) {
+            return;
+        }
+        protocol->confirmComponentIDs(true, nullptr);
+        collectCheckpointComponents(*protocol, map, recursive, kinds);
+    });
+}
+
 void CWyvNetUtils::RemoveCheckpointComponents(CheckpointMap& map, const kestrel::Array<kestrel::WideString>& runtimeIds,
                                               bool withInside) {
     kestrel::guarded(u"CWyvNetUtils", u"RemoveCheckpointComponents", [&] {

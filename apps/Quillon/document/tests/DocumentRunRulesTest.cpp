@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
+#include "UpstreamPropertySearch.h"
 #include "WyvNetUtils.h"
 #include "Xylem/ComponentInfo.h"
 #include "kestrel/Constants.h"
@@ -144,6 +148,59 @@ TEST(CheckpointHelpers, ComponentPathsNamesAndTheLoadBalancerText) {
               "read-only.");
     EXPECT_EQ(narrow(CWyvNetUtils::BlockedActionOnLoadBalancerText(u"Save", u"h:1").c_str()).substr(0, 14),
               "Action \"Save\" ");
+}
+
+// A small diagram for the upstream search: each node's upstream list and its marks.
+class FakeUpstreamGraph : public iUpstreamGraph {
+public:
+    struct Node {
+        std::vector<std::int32_t> upstream;
+        bool holdsData = false;
+        bool halted = false;
+        bool ran = false;
+        std::int32_t enclosing = -1;
+    };
+    std::vector<Node> nodes;
+
+    void GetUpstream(std::int32_t node, std::vector<std::int32_t>& out) override { out = nodes[node].upstream; }
+    bool IsDataHoldingCheckpoint(std::int32_t node) override { return nodes[node].holdsData; }
+    bool IsHalted(std::int32_t node) override { return nodes[node].halted; }
+    bool HasRunState(std::int32_t node) override { return nodes[node].ran; }
+    std::int32_t GetEnclosingNode(std::int32_t node) override { return nodes[node].enclosing; }
+};
+
+TEST(DocumentRunRules, TheUpstreamSearchStopsAtCheckpointsAndRunNodesAndLeavesASubprotocolThroughItsInput) {
+    // Top level: 0 (checkpoint with data) -> 1 (no run state) -> 2 (subprotocol node); 3 (ran) -> 2.
+    // Inside 2: 4 starts the pipe -> 5, the node asked about.
+    FakeUpstreamGraph graph;
+    graph.nodes.resize(6);
+    graph.nodes[0].holdsData = true;
+    graph.nodes[1].upstream = {0};
+    graph.nodes[2].upstream = {1, 3};
+    graph.nodes[3].ran = true;
+    graph.nodes[4].enclosing = 2;
+    graph.nodes[5].upstream = {4};
+    CUpstreamPropertySearch::Nodes checkpoints;
+    CUpstreamPropertySearch::Nodes runNodes;
+    CUpstreamPropertySearch::Nodes visited;
+    CUpstreamPropertySearch::GetNodesForProperties(graph, 5, checkpoints, runNodes, visited);
+    EXPECT_EQ(checkpoints, (CUpstreamPropertySearch::Nodes{0}));
+    EXPECT_EQ(runNodes, (CUpstreamPropertySearch::Nodes{3}));
+
+    // A halted checkpoint is neither collected nor passed; a node shared by two pipes is met once.
+    graph.nodes[0].halted = true;
+    graph.nodes[1].ran = true;
+    graph.nodes[3].ran = false;
+    graph.nodes[3].upstream = {1};
+    checkpoints.clear();
+    runNodes.clear();
+    visited.clear();
+    CUpstreamPropertySearch::GetNodesForProperties(graph, 5, checkpoints, runNodes, visited);
+    EXPECT_TRUE(checkpoints.empty());
+    EXPECT_EQ(runNodes, (CUpstreamPropertySearch::Nodes{1}));
+    EXPECT_EQ(std::count(visited.begin(), visited.end(), 1), 1);
+    CUpstreamPropertySearch::GetNodesForProperties(graph, -1, checkpoints, runNodes, visited);
+    EXPECT_EQ(runNodes.size(), 1u);
 }
 
 }  // namespace

@@ -187,5 +187,35 @@ TEST_F(WyvNetDocRun, TheCheckpointQuestionTickedAndCancelledAnswersNoAndIsNeverA
     preferences.SetHideClearCheckpointMsg(before);
 }
 
+TEST_F(WyvNetDocRun, TheCheckpointUpstreamGivesItsStoredPropertiesAndCurrentOnesAreNotAskedAgain) {
+    CWyvNetDoc* doc = openFile("Demo.qnxml");
+    ASSERT_NE(doc, nullptr);
+    doc->SetDocServerConnection(services.connection.get(), false);
+    CLinkNode* filter = node(doc, u"Filter");
+    CLinkNode* write = node(doc, u"Write");
+    ASSERT_TRUE(filter != nullptr && write != nullptr);
+    filter->SetUserCheckpoint(true);
+    filter->GetCheckpointState().SetState(CCheckpointStateHolder::StateSet | CCheckpointStateHolder::StateFull);
+    filter->GetCheckpointState().SetDataTimeStamp(5);
+    auto answer = [&](const char* properties) {
+        std::lock_guard<std::mutex> guard(services.server.stateLock());
+        services.server.scenario().replies["GetCheckpointProps"] =
+            std::string("<vlt:GetCheckpointPropsResponse><return><cachedPropsAvail>true</cachedPropsAvail>"
+                        "<properties SOAP-ENC:arrayType=\"xsd:string[1]\"><item>") +
+            properties + "</item></properties></return></vlt:GetCheckpointPropsResponse>";
+    };
+    answer("Name;Age");
+    kestrel::Array<kestrel::WideString> names;
+    doc->GetUserProperties(names, write);
+    ASSERT_EQ(names.getSize(), 2u);
+    EXPECT_EQ(narrow(names[0]) + "," + narrow(names[1]), "Name,Age");
+
+    answer("Other");
+    kestrel::Array<kestrel::WideString> again;
+    doc->GetUserProperties(again, write);
+    ASSERT_EQ(again.getSize(), 2u) << "the names of the current data were kept";
+    EXPECT_EQ(narrow(again[0]), "Name");
+}
+
 }  // namespace
 }  // namespace DocumentTest

@@ -202,16 +202,61 @@ public:
     std::int32_t CanStartRun(bool designModeRequired);
     // Every node is disabled or has valid parameters.
     bool ValidateNodesToRun();
-    // 0 normal, 1 design: the design mode is not kept yet, so always 0.
+    // 0 normal, 1 design: the design-mode switch of the governing document's root (0 without one).
     std::int32_t GetWorkingMode();
     bool IsInDesignMode() { return GetWorkingMode() == 1; }
-    // The switch between normal (0) and design (1) mode; refused while the protocol runs.
+    // The switch between normal (0) and design (1) mode; refused while the protocol runs. With
+    // confirm the user is asked first when checkpoint data or caches would go
+    // (WyvNetDocWorkingMode.cpp).
     void ChangeWorkingMode(std::int32_t mode, bool alsoParent, bool confirm);
+    kestrel::WideString GetWorkingModeText();
+    // The design-mode cache limit on the governing root (0 without one).
+    void SetDMCacheLimit(std::int32_t limit);
+    std::int32_t GetDMCacheLimit();
+    void SetDMAutoRun(bool on);
+    // Resets the run marks: of every node without a node, else of the nodes the run from the node
+    // reaches (their checkpoint statuses forgotten); then every node's record counts are hidden.
+    void SetNodesState(std::int32_t flags, CLinkNode* node);
+    // ---- Statistics of the last run (WyvNetDocStats.cpp), read from the governing document's run
+    // status without making a runner. The node's pass (port 1) or fail (port 2) record count.
+    bool GetStats(CLinkNode* node, std::int32_t port, std::int32_t& count);
+    // The node's process time in microseconds; false when it has none (-1).
+    bool GetProcessTime(CLinkNode* node, std::int64_t& time);
+    // The run-time ids of the checkpoints that hold data on the server; their count.
+    std::int32_t GetDataHoldingCheckpoints(kestrel::Array<kestrel::WideString>& ids);
+    // How many of them are checkpoints of this document's diagram.
+    std::int32_t GetDataHoldingCheckpointCount();
+    bool HasRunStatistics();
+    // ---- Properties a node can read (WyvNetDocProperties.cpp): the keep-properties of the nodes
+    // that ran upstream of it, or the stored properties of the checkpoints holding data there.
+    void GetUserProperties(kestrel::Array<kestrel::WideString>& names, CLinkNode* node);
+    // The upstream search from the node (nodes of subprotocol diagrams lead out through the
+    // subprotocol's input); visited: every node met, each once.
+    void GetNodesForProperties(CLinkNode* node, kestrel::Array<CLinkNode*>& checkpoints,
+                               kestrel::Array<CLinkNode*>& runNodes, kestrel::Array<CLinkNode*>& visited);
+    // The stored property names of the nodes' checkpoints, asked of the server only for those whose
+    // names are not current; false when the server has none.
+    bool LoadCheckpointProperties(const kestrel::Array<CLinkNode*>& nodes);
+    bool GetCheckpointProperties(const kestrel::Array<CLinkNode*>& nodes, kestrel::Array<kestrel::WideString>& names);
+    // ---- Caches and checkpoints of the protocol (WyvNetDocCaches.cpp): checkpoint identifiers.
+    // The caches a design-mode run keeps: those of no node marked affected (none in a subprotocol
+    // document or while no checkpoint holds data).
+    void GetUnaffectedCachesInProtocol(kestrel::Array<kestrel::WideString>& ids, bool withInside);
+    void GetUserCheckpointsInProtocol(kestrel::Array<kestrel::WideString>& ids, bool withInside);
+    // The caches a run of the node's single pipe does not reach.
+    void GetAllCachesOutofThisPipe(CLinkNode* node, kestrel::Array<kestrel::WideString>& ids, bool withInside);
+    // The caches a run from the node does not reach, through the subprotocols it lies in.
+    void GetAllCachesOutofThisComponent(CLinkNode* node, kestrel::Array<kestrel::WideString>& ids, bool withInside);
     // The debug mark of the last run command, kept on the top-level document.
     bool IsDebugRun();
     void SetDebugRun(bool debug);
     // The design-mode run: only with force, as automatic runs are off.
     void StartDMRun(CLinkNode* node, bool force);
+    // The data-caches command: in design mode, a design-mode run of the whole protocol when one may
+    // start. Outside design mode the view's run from its checkpoint would follow; the view has none
+    // yet, so nothing happens.
+    void DoSmartRun();
+    // Automatic design-mode runs are off: a caller that wants one passes force.
     bool GetDMAutoRun() const { return false; }
     // Whether the window may close: a running debug job is stopped first when the user agrees.
     bool CanClose();

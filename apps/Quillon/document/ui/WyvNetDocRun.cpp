@@ -9,6 +9,7 @@
 #include "ProtocolNode.h"
 #include "WyvNetDoc.h"
 #include "WyvNetDocRunSide.h"
+#include "WyvNetUtils.h"
 #include "WyvNetView.h"
 #include "appframe/Application.h"
 #include "appframe/MessageBox.h"
@@ -82,8 +83,9 @@ std::int32_t CWyvNetDoc::GetOnRunFlags(bool debug) {
 }
 
 std::int32_t CWyvNetDoc::CanStartRun(bool designModeRequired) {
-    CProtocolRunner& runner = GetProtocolRunner();
+    // Asking makes no runner: a protocol that never ran has no stop to wait for and no run to resume.
     CWyvNetDoc* governing = GetGoverningDocument();
+    CProtocolRunner* runner = governing->m_run.side != nullptr ? &governing->m_run.side->GetRunner() : nullptr;
     CProtocolNode* root = governing->GetRootNode();
     kestrel::Array<CLinkNode*> nodes;
     GetLinkNodes(nodes);
@@ -91,12 +93,19 @@ std::int32_t CWyvNetDoc::CanStartRun(bool designModeRequired) {
     facts.designModeRequired = designModeRequired;
     facts.inDesignMode = IsInDesignMode();
     facts.now = iRunnerClock::System().Now();
-    facts.stopTick = runner.GetStopTick();
+    facts.stopTick = runner != nullptr ? runner->GetStopTick() : 0;
+    // An open window of a subprotocol of this protocol, when it is the active one, answers for it.
+    CWyvNetDoc* active = CWyvNetUtils::GetActiveWyvNetDoc();
+    if (active != nullptr && active != this && active->IsSubprotocolDocument() &&
+        active->GetGoverningDocument() == this) {
+        facts.activeSubprotocolAnswers = true;
+        facts.activeSubprotocolAnswer = active->CanStartRun(designModeRequired);
+    }
     facts.rootValid = root != nullptr && root->GetParametersValid();
     facts.topLevel = !IsSubprotocolDocument();
     facts.hasComponentNodes = nodes.getSize() != 0;
     facts.nodesValid = ValidateNodesToRun();
-    facts.canStartAutoRun = !designModeRequired || runner.CanStartAutoRun();
+    facts.canStartAutoRun = !designModeRequired || runner == nullptr || runner->CanStartAutoRun();
     return docrun::CanStartRun(facts);
 }
 
@@ -109,27 +118,6 @@ bool CWyvNetDoc::ValidateNodesToRun() {
         }
     }
     return true;
-}
-
-std::int32_t CWyvNetDoc::GetWorkingMode() { return 0; }
-
-void CWyvNetDoc::ChangeWorkingMode(std::int32_t mode, bool, bool) {
-    kestrel::guarded(kClass, u"ChangeWorkingMode", [&] {
-        if (mode > 1) {
-            throw kestrel::Exception(docrun::kOtherWorkingMode);
-        }
-        if (GetRootNode() == nullptr) {
-            return;
-        }
-        if (IsRunning()) {
-            showMessage(docrun::RunningSwitchMessage(mode));
-            return;
-        }
-        if (mode != GetWorkingMode()) {
-            // The root node does not keep a design mode yet: the switch cannot be made.
-            kestrel::Exception::warn(u"%ls::ChangeWorkingMode: design mode is not available", kClass);
-        }
-    });
 }
 
 bool CWyvNetDoc::IsDebugRun() { return GetGoverningDocument()->m_debugRun; }

@@ -44,9 +44,10 @@ public:
         kestrel::iComponentInfo* component = m_node.GetComponentInfo();
         return component != nullptr ? component->getLocalID(false) : -1;
     }
-    // The node's run marks and statistics display are not drawn yet: nothing to reset.
-    void ResetNodeState(std::int32_t, bool) override {}
-    void ClearStatsDisplay(bool, bool) override {}
+    void ResetNodeState(std::int32_t flags, bool all) override {
+        m_node.ResetNodeState(static_cast<std::uint32_t>(flags), all);
+    }
+    void ClearStatsDisplay(bool ports, bool links) override { m_node.ClearStatsDisplay(ports, links); }
 
 private:
     CLinkNode& m_node;
@@ -110,8 +111,7 @@ iRunNode* CWyvNetDocRunSide::FindNodeByLocalId(std::int32_t localId) {
     return found == nodes.end() ? nullptr : Adapt(found->getValue());
 }
 
-// The checkpoints' data is not read from the server yet: no checkpoint holds any.
-std::int32_t CWyvNetDocRunSide::CountDataHoldingCheckpoints() { return 0; }
+std::int32_t CWyvNetDocRunSide::CountDataHoldingCheckpoints() { return m_document.GetDataHoldingCheckpointCount(); }
 
 bool CWyvNetDocRunSide::UserConfirmClearCheckpoint() {
     return CWyvNetUiUtils::UserConfirmClearCheckpoint();
@@ -126,14 +126,30 @@ void CWyvNetDocRunSide::UpdateProtocolForRun() {
     }
 }
 
-// No cache is kept on the server before the checkpoints are read: a partial run reuses none.
-void CWyvNetDocRunSide::GetUnaffectedCaches(Texts& ids) { ids.resize(0); }
-void CWyvNetDocRunSide::GetCachesOutOfPipe(iRunNode&, Texts& ids) { ids.resize(0); }
-void CWyvNetDocRunSide::GetCachesOutOfComponent(iRunNode&, Texts& ids) { ids.resize(0); }
+void CWyvNetDocRunSide::GetUnaffectedCaches(Texts& ids) { m_document.GetUnaffectedCachesInProtocol(ids, true); }
+
+void CWyvNetDocRunSide::GetCachesOutOfPipe(iRunNode& node, Texts& ids) {
+    m_document.GetAllCachesOutofThisPipe(NodeOf(&node), ids, true);
+}
+
+void CWyvNetDocRunSide::GetCachesOutOfComponent(iRunNode& node, Texts& ids) {
+    m_document.GetAllCachesOutofThisComponent(NodeOf(&node), ids, true);
+}
+
+CLinkNode* CWyvNetDocRunSide::NodeOf(iRunNode* node) {
+    for (const std::unique_ptr<NodeAdapter>& adapter : m_nodes) {
+        if (adapter.get() == node) {
+            return &adapter->Node();
+        }
+    }
+    return nullptr;
+}
 
 void CWyvNetDocRunSide::HideErrors() {}
 
-void CWyvNetDocRunSide::SetNodesState(std::int32_t, iRunNode*) { m_document.RefreshNodeMap(true); }
+void CWyvNetDocRunSide::SetNodesState(std::int32_t flags, iRunNode* node) {
+    m_document.SetNodesState(flags, NodeOf(node));
+}
 
 void CWyvNetDocRunSide::RefreshSubprotocolsThatLookLikeShortcuts() {}
 
@@ -151,7 +167,7 @@ bool CWyvNetDocRunSide::IsPoolable() {
     return poolable != nullptr && !poolable->hasNullValue() && poolable->getValue().getBoolean();
 }
 
-std::int32_t CWyvNetDocRunSide::GetDMCacheLimit() { return 0; }
+std::int32_t CWyvNetDocRunSide::GetDMCacheLimit() { return m_document.GetDMCacheLimit(); }
 
 // The child frames read the run from the status data; they are told that a run starts (or resumes)
 // so that their timing starts anew (or counts on).

@@ -30,6 +30,8 @@ public:
     // The runner's view of a node of the diagram, alive until the next run command.
     iRunNode* Adapt(CLinkNode* node);
     void ForgetNodes();
+    // The diagram node behind an adapter of this run command, or null.
+    CLinkNode* NodeOf(iRunNode* node);
     // Stops the running job on the server (the window closes): the job's row and the status data
     // take status 5 and the row's window is told.
     void StopRunningJob();

@@ -79,6 +79,7 @@ CMainFrame::CMainFrame(QSize screen, bool deferPanes)
     InstallToolbarCommands();
     InstallViewCommands();
     InstallChildFrameHandlers();
+    InstallDesignModeCommands();
     OnToolbarReset(toolbar::MainToolbarId);
     m_runStateTimer = startTimer(RunStateTimerMs);
     m_serverStatusTimer = startTimer(ServerStatusTimerMs);

@@ -318,6 +318,16 @@ public:
     void OnUpdateCacheLimit(appframe::CommandUpdate& update);
     // True when the entry was accepted for the active protocol.
     bool OnCacheLimitChanged();
+    // ---- Design mode and data caches (MainFrameDesignMode.cpp), on the active protocol.
+    void InstallDesignModeCommands();
+    void OnToggleAutoKestrel();
+    void OnUpdateAutoKestrel(appframe::CommandUpdate& update);
+    void OnDesignModeRun();
+    void OnUpdateDesignModeRun(appframe::CommandUpdate& update);
+    // The design mode of the active protocol's top level (false without one).
+    bool IsActiveProtocolInDesignMode() const;
+    // The accepted entry of the cache combo becomes the protocol's limit when it differs.
+    void StoreCacheLimit(CWyvNetDoc* doc, int limit);
     // The search box's text, unless it is the cue text, goes to the app catalog search.
     void SetAppCatalogSearch(std::function<void(const kestrel::WideString&)> search);
     void OnAppCatalogSearch(const kestrel::WideString& text);

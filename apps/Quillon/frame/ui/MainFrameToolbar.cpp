@@ -166,8 +166,15 @@ void CMainFrame::OnUpdateCacheLimit(appframe::CommandUpdate& update) {
         if (combo == nullptr) {
             return;
         }
-        // The protocol documents have no design mode yet: the combo stays as it is outside it.
-        const bool designMode = false;
+        const bool designMode = IsActiveProtocolInDesignMode();
+        const bool editing = combo->hasFocus() || (combo->lineEdit() != nullptr && combo->lineEdit()->hasFocus());
+        if (designMode && !editing) {
+            kestrel::WideString limit;
+            CCacheLimitUtils::cacheLimitNum(GetActiveProtocolDocument()->GetDMCacheLimit(), limit);
+            if (!limit.isEmpty()) {
+                combo->setEditText(appframe::toQString(limit));
+            }
+        }
         combo->setEnabled(designMode);
         update.enable(designMode);
         const kestrel::WideString tooltip =
@@ -196,10 +203,12 @@ bool CMainFrame::OnCacheLimitChanged() {
             return;
         }
         doc = doc->GetGoverningDocument();
-        if (doc->IsRunning() || doc->IsDiffDocument()) {
+        const int limit = CCacheLimitUtils::GetCacheLimitNumber(text.c_str());
+        if (limit != doc->GetDMCacheLimit() && (doc->IsRunning() || doc->IsDiffDocument())) {
             appframe::MessageBox(QString(), QString::fromUtf16(docrun::kEditRunningProtocol)).exec(this);
             return;
         }
+        StoreCacheLimit(doc, limit);
         accepted = true;
         setFocus();
     });

@@ -116,8 +116,11 @@ void CFlowStatusData::GetErrors(Texts& messages, Texts& locations) const {
 }
 
 void CFlowStatusData::SetRunData(kestrel::iPropertyCollection* statistics) {
-    Lock hold(*this);
-    m_runData = statistics;
+    {
+        Lock hold(*this);
+        m_runData = statistics;
+    }
+    SetComponentStatistics(statistics);
 }
 
 kestrel::Ptr<kestrel::iPropertyCollection> CFlowStatusData::GetRunData() const {
@@ -171,6 +174,7 @@ void CFlowStatusData::ResetCheckpointStatus(const char16_t* id) {
 void CFlowStatusData::ClearStatsAndCheckpointStatus() {
     Lock hold(*this);
     m_runData = nullptr;
+    clearStatistics();
     for (std::uint32_t i = 0; i < m_checkpointStatus.getSize(); ++i) {
         m_checkpointStatus[i] = 0;
     }
@@ -183,6 +187,7 @@ void CFlowStatusData::ClearRunData() {
     m_errors.resize(0);
     m_locations.resize(0);
     m_runData = nullptr;
+    clearStatistics();
     for (std::uint32_t i = 0; i < m_checkpointStatus.getSize(); ++i) {
         m_checkpointStatus[i] = 0;
     }

@@ -6,6 +6,7 @@
 
 #include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
+#include "kestrel/HashMap.h"
 #include "kestrel/Ptr.h"
 #include "kestrelCore/CriticalSection.h"
 
@@ -13,6 +14,25 @@ class CQNServerConnection;
 namespace kestrel {
 struct iPropertyCollection;
 }
+
+// What the last run data said of one component: the records it sent through its pass (1) and fail
+// (2) outputs, and its process time in microseconds (-1: none), at least the sum of its children's.
+struct CFlowComponentStats {
+    std::int32_t port1 = 0;
+    std::int32_t port2 = 0;
+    std::uint64_t largestNormalized = 0;
+    bool updated = false;
+    std::int64_t previousTime = -1;
+    std::int64_t processTime = -1;
+};
+
+// The children of one parent run: how many reported a time, their total and the largest of them.
+struct CFlowProcessStats {
+    std::int32_t childCount = 0;
+    std::uint64_t total = 0;
+    std::uint64_t largestChild = 0;
+    kestrel::Array<kestrel::WideString> childIds;
+};
 
 // Every member is read and written under the data's lock, taken alone for one update and never
 // across a server call. The connection is the server the job runs on; the data holds a reference.
@@ -64,6 +84,26 @@ public:
     void SetRunData(kestrel::iPropertyCollection* statistics);
     kestrel::Ptr<kestrel::iPropertyCollection> GetRunData() const;
 
+    // ---- Per-component statistics (FlowStatusDataStatistics.cpp), keyed by run-time id with A to Z
+    // folded. A collection without the four count lists changes nothing.
+    using ComponentMap = kestrel::HashMapNoCase<kestrel::WideString, CFlowComponentStats>;
+    using ProcessMap = kestrel::HashMapNoCase<kestrel::WideString, CFlowProcessStats>;
+    void SetComponentStatistics(const kestrel::iPropertyCollection* statistics);
+    void InternalSetRunData(const kestrel::Array<int>& port1, const kestrel::Array<int>& port2,
+                            const kestrel::Array<int>& flags, const Texts& ids, const Texts& times);
+    // A copy of the component map, so that a reader searches it without holding the lock.
+    void GetComponentStatistics(ComponentMap& out) const;
+    bool HasStatistics() const;
+    // The run-time ids with a checkpoint flag in the last run data (in its order); their count.
+    std::int32_t GetDataHoldingCheckpoints(Texts& ids) const;
+    // The first component whose two counts were both -9999 in the last run data, or empty.
+    kestrel::WideString GetMarkedComponentId() const;
+    // The total time of the parent run of the id ("top" for an id without a parent; "0" for null).
+    std::uint64_t GetTotalProcessTime(const char16_t* runtimeId) const;
+    bool GetProcessStats(const char16_t* runtimeId, std::uint64_t& total, std::int32_t& count) const;
+    // The id's parent run: the text before its last ":", "top" without one.
+    static kestrel::WideString GetParentRunID(const kestrel::WideString& runtimeId);
+
     // The checkpoint table: the checkpoint ids the document asks about, and the status the server
     // last gave each of them (0 until it did).
     void SetCheckpointIds(const Texts& ids);
@@ -95,4 +135,15 @@ private:
     kestrel::Ptr<kestrel::iPropertyCollection> m_runData;
     Texts m_checkpointIds;
     kestrel::Array<int> m_checkpointStatus;
+    ComponentMap m_components{31};
+    ProcessMap m_processes{31};
+    Texts m_flagIds;
+    kestrel::Array<int> m_flags;
+    kestrel::WideString m_markedComponent;
+
+    void clearStatistics();
+    void applyRunData(const kestrel::Array<int>& port1, const kestrel::Array<int>& port2,
+                      const kestrel::Array<int>& flags, const Texts& ids, const Texts& times);
+    std::int64_t normalizeComponent(const kestrel::WideString& id);
+    void normalizeProcessData();
 };

@@ -10,6 +10,8 @@ class CNodeUtils {
 public:
     // The local-shortcut operations (NodeUtilsLocalShortcut.h).
     class LocalShortcut;
+    // The design-mode parameter of a protocol (NodeUtilsDesignMode.h).
+    class DesignMode;
 
     // A GUID mapper client of the connection is lent, asked and given back (also when the asking
     // fails): true when the key is retired, with its replacement and its text.

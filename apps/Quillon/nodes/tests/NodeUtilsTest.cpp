@@ -4,6 +4,8 @@
 
 #include "NodeTestSupport.h"
 #include "NodeUtils.h"
+#include "NodeUtilsDesignMode.h"
+#include "kestrel/Constants.h"
 
 namespace {
 
@@ -52,6 +54,30 @@ TEST(NodeUtils, LocalIdsFromRuntimeIds) {
     for (const Row& row : rows) {
         EXPECT_EQ(CNodeUtils::ExtractLocalIDFromRuntimeID(row.id, row.parent), row.expected) << row.why;
     }
+}
+
+TEST(NodeUtils, TheDesignModeParameterIsMadeOnFirstWriteAndKeepsThreeElements) {
+    using DesignMode = CNodeUtils::DesignMode;
+    using namespace nodetest;
+    kestrel::Ptr<kestrel::iComponentInfo> protocol = component(u"P");
+    EXPECT_FALSE(DesignMode::IsInDesignMode(protocol.get()));
+    EXPECT_EQ(DesignMode::GetCacheLimit(protocol.get()), 0);
+    EXPECT_FALSE(has(protocol.get(), VLT_DesignMode)) << "reading makes nothing";
+    DesignMode::SetCacheLimit(protocol.get(), 100);
+    EXPECT_EQ(listOf(protocol.get(), VLT_DesignMode), u"0|0|100");
+    DesignMode::SetInDesignMode(protocol.get(), true);
+    DesignMode::SetAutoRun(protocol.get(), true);
+    EXPECT_EQ(listOf(protocol.get(), VLT_DesignMode), u"1|1|100");
+    EXPECT_TRUE(DesignMode::IsInDesignMode(protocol.get()));
+    EXPECT_TRUE(DesignMode::IsAutoRun(protocol.get()));
+    // A stored form of another length is made three long; an index beyond it is refused quietly.
+    setTexts(protocol.get(), VLT_DesignMode, {u"1"});
+    EXPECT_EQ(DesignMode::GetCacheLimit(protocol.get()), 0);
+    DesignMode::SetDesignModeParam(protocol.get(), 3, 7);
+    EXPECT_EQ(listOf(protocol.get(), VLT_DesignMode), u"1");
+    DesignMode::SetCacheLimit(protocol.get(), 5);
+    EXPECT_EQ(listOf(protocol.get(), VLT_DesignMode), u"1|0|5");
+    EXPECT_EQ(DesignMode::GetDesignModeParam(nullptr, 0), 0);
 }
 
 }  // namespace

@@ -119,6 +119,17 @@ public:
     int GetWatchNumber() const { return m_watchNumber; }
     bool IsNodeStateAffected() const { return m_affected == 1; }
     void SetNodeStateAffected();
+    // ---- Run marks (LinkNodeRunState.cpp). The run-state flags: 0x20 or 0x40 a new run (the
+    // affected mark and the record counts go, a set checkpoint without a design-mode switch (4, 8)
+    // loses its data: state 3), 0x10 the cache display returns to the default, 2 a set checkpoint
+    // loses its data, 1 checkpoint state 0, 4 into design mode (the checkpoint is a cache), 8 out of
+    // it, 0x100 the affected mark goes.
+    virtual void ResetNodeState(std::uint32_t flags, bool recursive);
+    // Hides the visible record-count labels (input and output ports) with the text "0".
+    void ClearStatsDisplay(bool inputs, bool outputs);
+    // The design-mode cache mark of the checkpoint; never in a subprotocol's own document. Without
+    // keepData the checkpoint forgets its records.
+    void SetDesignModeCache(bool on, bool keepData);
     // Whether the node lies in a document opened for a subprotocol node.
     bool IsInSubprotocolDocument() const;
 
@@ -186,8 +197,8 @@ public:
     // Appends the checkpoint data page's query: run-time id, port mask, record counts, the image tag
     // and the display attribute.
     void GetCheckpointQuery(kestrel::WideString& out);
-    // The record counts of the node's pass and fail ports; left as they are while no document keeps
-    // counts for its nodes.
+    // The record counts of the node's pass and fail ports as its top-level document's last run
+    // reported them; a count not reported is left as it is.
     void GetStats(int& passCount, int& failCount);
     CCacheDisplayAttr& GetDisplayAttr() { return m_displayAttr; }
     // The script and expression editors' per-parameter states.

@@ -36,9 +36,18 @@ bool CLinkNode::CanRunFromHere(CLinkNode* node) {
 }
 
 void CLinkNode::GetStats(int& passCount, int& failCount) {
-    // The run's statistics are not split by node yet: the caller's values stand.
-    (void)passCount;
-    (void)failCount;
+    // A port the last run did not report keeps the caller's value.
+    CWyvNetDoc* doc = GetTopLevelDocument();
+    if (doc == nullptr) {
+        return;
+    }
+    int count = 0;
+    if (doc->GetStats(this, 1, count)) {
+        passCount = count;
+    }
+    if (doc->GetStats(this, 2, count)) {
+        failCount = count;
+    }
 }
 
 void CLinkNode::GetCheckpointQuery(kestrel::WideString& out) {

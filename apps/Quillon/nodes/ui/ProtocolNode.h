@@ -90,6 +90,17 @@ public:
     // folded).
     bool EnsurePackageUpToDate(CQNServerConnection* connection, bool allowPackages);
 
+    // ---- Design mode (ProtocolNodeDesignMode.cpp): the switch, automatic runs and the cache limit,
+    // kept in the protocol's "RunInDesignMode" parameter. Never in design mode in a comparison.
+    bool GetInDesignMode() const;
+    void SetInDesignMode(bool on);
+    bool GetDMAutoRun() const;
+    void SetDMAutoRun(bool on);
+    std::int32_t GetDMCacheLimit() const;
+    void SetDMCacheLimit(std::int32_t limit);
+    // The node's own marks, then (recursive) those of every node of the diagram it opens into.
+    void ResetNodeState(std::uint32_t flags, bool recursive) override;
+
     // ---- Shortcut and copy states, held only as the component's properties.
     bool IsByRef() const;
     void SetByRef(bool byRef);

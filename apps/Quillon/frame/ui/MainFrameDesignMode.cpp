@@ -1,0 +1,70 @@
+// CMainFrame: the design-mode switch, the data-caches command and the store of the cache limit,
+// each on the active protocol.
+#include "MainFrame.h"
+#include "ToolbarRules.h"
+#include "WyvNetDoc.h"
+#include "WyvNetUiUtils.h"
+#include "appframe/CommandTable.h"
+#include "appframe/CommandUpdate.h"
+#include "kestrelCore/CatchProtocol.h"
+
+void CMainFrame::InstallDesignModeCommands() {
+    m_commands->onCommand(toolbar::DesignMode, [this] { OnToggleAutoKestrel(); });
+    m_commands->onUpdate(toolbar::DesignMode, [this](appframe::CommandUpdate& update) { OnUpdateAutoKestrel(update); });
+    m_commands->onCommand(toolbar::DataCaches, [this] { OnDesignModeRun(); });
+    m_commands->onUpdate(toolbar::DataCaches,
+                         [this](appframe::CommandUpdate& update) { OnUpdateDesignModeRun(update); });
+}
+
+bool CMainFrame::IsActiveProtocolInDesignMode() const {
+    CWyvNetDoc* doc = GetActiveProtocolDocument();
+    return doc != nullptr && doc->GetGoverningDocument()->IsInDesignMode();
+}
+
+void CMainFrame::OnToggleAutoKestrel() {
+    kestrel::guardedCatch(u"CMainFrame", u"OnToggleAutoKestrel", [this] {
+        CWyvNetDoc* doc = GetActiveProtocolDocument();
+        if (doc == nullptr) {
+            return;
+        }
+        doc->ChangeWorkingMode(doc->IsInDesignMode() ? 0 : 1, true, true);
+        UpdateFrameForWorkingMode();
+    });
+}
+
+void CMainFrame::OnUpdateAutoKestrel(appframe::CommandUpdate& update) {
+    kestrel::guardedCatch(u"CMainFrame", u"OnUpdateAutoKestrel", [&] {
+        CWyvNetDoc* doc = GetActiveProtocolDocument();
+        const bool on = doc != nullptr && doc->IsInDesignMode();
+        update.enable(doc != nullptr);
+        update.setCheck(on);
+        if (doc != nullptr) {
+            CWyvNetUiUtils::UpdateCmdUITooltipTitle(&update, true, on);
+        }
+    });
+}
+
+void CMainFrame::OnDesignModeRun() {
+    kestrel::guardedCatch(u"CMainFrame", u"OnDesignModeRun", [this] {
+        if (CWyvNetDoc* doc = GetActiveProtocolDocument()) {
+            doc->DoSmartRun();
+        }
+    });
+}
+
+void CMainFrame::OnUpdateDesignModeRun(appframe::CommandUpdate& update) {
+    kestrel::guardedCatch(u"CMainFrame", u"OnUpdateDesignModeRun", [&] {
+        CWyvNetDoc* doc = GetActiveProtocolDocument();
+        const toolbar::DataCachesState state =
+            toolbar::DataCachesItem(doc != nullptr, doc != nullptr ? doc->CanStartRun(true) : 0);
+        update.enable(state.enabled);
+        UpdateTooltipInfo(toolbar::DataCaches, state.tooltip.c_str(), nullptr, true);
+    });
+}
+
+void CMainFrame::StoreCacheLimit(CWyvNetDoc* doc, int limit) {
+    if (doc == nullptr || limit == doc->GetDMCacheLimit()) {
+        return;
+    }
+    doc->SetDMCacheLimit(limit);
+}

@@ -1,0 +1,112 @@
+// Tests of the per-component statistics of the run status data: counts, marked component, checkpoint
+// flags and process times summed per parent run.
+#include "FlowStatusData.h"
+
+#include <gtest/gtest.h>
+
+#include "kestrel/Constants.h"
+#include "kestrel/IntegerArrayValue.h"
+#include "kestrel/StringArrayValue.h"
+#include "kestrelCore/Exception.h"
+#include "zqbaseclient/PropertyCollection.h"
+
+namespace {
+
+using Texts = kestrel::Array<kestrel::WideString>;
+
+Texts texts(std::initializer_list<const char16_t*> items) {
+    Texts out;
+    for (const char16_t* item : items) {
+        out.add(kestrel::WideString(item));
+    }
+    return out;
+}
+
+kestrel::Array<int> ints(std::initializer_list<int> items) {
+    kestrel::Array<int> out;
+    for (int item : items) {
+        out.add(item);
+    }
+    return out;
+}
+
+const CFlowComponentStats* recordOf(const CFlowStatusData::ComponentMap& map, const char16_t* id) {
+    const auto found = map.find(kestrel::WideString(id));
+    return found == map.end() ? nullptr : &found->getValue();
+}
+
+TEST(FlowStatusDataStatistics, ChildTimesAddUpToTheirParentAndTop) {
+    CFlowStatusData data;
+    data.InternalSetRunData(ints({1, 2, 3}), ints({0, 0, 0}), ints({0, 0, 0}), texts({u"a", u"a:b", u"a:c"}),
+                            texts({u"5", u"2", u"4"}));
+    CFlowStatusData::ComponentMap map(31);
+    data.GetComponentStatistics(map);
+    ASSERT_NE(recordOf(map, u"A"), nullptr);  // A to Z folded
+    EXPECT_EQ(recordOf(map, u"a")->processTime, 6);
+    EXPECT_EQ(recordOf(map, u"a:c")->port1, 3);
+    std::uint64_t total = 0;
+    std::int32_t count = 0;
+    ASSERT_TRUE(data.GetProcessStats(u"a:b", total, count));
+    EXPECT_EQ(total, 6u);
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(data.GetTotalProcessTime(u"a"), 6u);
+    EXPECT_EQ(data.GetTotalProcessTime(u""), 6u);
+    EXPECT_FALSE(data.GetProcessStats(u"", total, count));
+    EXPECT_TRUE(data.HasStatistics());
+}
+
+TEST(FlowStatusDataStatistics, MarkedComponentFlagsAndUnknownTimes) {
+    CFlowStatusData data;
+    data.InternalSetRunData(ints({-9999, -9999, 4, 7}), ints({-9999, -9999, 1, 0}), ints({1, 0, 9, 0}),
+                            texts({u"1", u"2", u"3", u"4"}), texts({u"10", u"20", u"-1", u"8"}));
+    EXPECT_EQ(data.GetMarkedComponentId(), u"1");
+    CFlowStatusData::ComponentMap map(31);
+    data.GetComponentStatistics(map);
+    EXPECT_EQ(recordOf(map, u"1"), nullptr);
+    // A second component with both counts -9999 is an ordinary one, and negative counts make no record.
+    EXPECT_EQ(recordOf(map, u"2"), nullptr);
+    EXPECT_EQ(recordOf(map, u"3")->processTime, -1);
+    EXPECT_EQ(recordOf(map, u"4")->processTime, 8);
+    EXPECT_EQ(data.GetTotalProcessTime(u"4"), 8u);  // the -1 adds nothing to "top"
+    Texts holding;
+    EXPECT_EQ(data.GetDataHoldingCheckpoints(holding), 1);
+    EXPECT_EQ(holding[0], u"3");  // the marked component's flag was skipped with it
+}
+
+TEST(FlowStatusDataStatistics, TheCollectionNeedsItsFourListsAndALaterRunKeepsOldRecords) {
+    CFlowStatusData data;
+    kestrel::Ptr<kestrel::iPropertyCollection> statistics(CPropertyCollection::newInstance());
+    statistics->define(VLT_JobStatsOutPort1, kestrel::IntegerArrayValue(ints({5, 6})), 0);
+    statistics->define(VLT_JobStatsOutPort2, kestrel::IntegerArrayValue(ints({1, 2})), 0);
+    statistics->define(VLT_JobStatsComponentIDs, kestrel::StringArrayValue(texts({u"1", u"2"})), 0);
+    data.SetRunData(statistics.get());
+    EXPECT_FALSE(data.HasStatistics());
+
+    statistics->define(VLT_JobStatsComponentStatusFlags, kestrel::IntegerArrayValue(ints({0, 0})), 0);
+    data.SetRunData(statistics.get());
+    CFlowStatusData::ComponentMap map(31);
+    data.GetComponentStatistics(map);
+    EXPECT_EQ(recordOf(map, u"2")->port1, 6);
+    EXPECT_EQ(recordOf(map, u"2")->processTime, -1);  // no time list: every time unknown
+
+    data.InternalSetRunData(ints({9}), ints({0}), ints({0}), texts({u"1"}), texts({u"-1"}));
+    data.GetComponentStatistics(map);
+    EXPECT_EQ(recordOf(map, u"1")->port1, 9);
+    EXPECT_EQ(recordOf(map, u"2")->port1, 6);
+    EXPECT_FALSE(recordOf(map, u"2")->updated);
+
+    data.ClearRunData();
+    EXPECT_FALSE(data.HasStatistics());
+}
+
+TEST(FlowStatusDataStatistics, AShortListFailsAndKeepsWhatCameBefore) {
+    CFlowStatusData data;
+    EXPECT_THROW(data.InternalSetRunData(ints({1, 2}), ints({0}), ints({0, 0}), texts({u"1", u"2"}), texts({u"1", u"1"})),
+                 kestrel::Exception);
+    CFlowStatusData::ComponentMap map(31);
+    data.GetComponentStatistics(map);
+    EXPECT_NE(recordOf(map, u"1"), nullptr);
+    EXPECT_EQ(recordOf(map, u"2"), nullptr);
+}
+
+}  // namespace

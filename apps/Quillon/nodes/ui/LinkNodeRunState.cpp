@@ -1,0 +1,85 @@
+// CLinkNode: the node's run marks: the reset at a run or a working-mode switch, the record-count
+// labels cleared, and the checkpoint's design-mode cache mark.
+#include "LinkNode.h"
+
+#include "WyvNetDoc.h"
+#include "diagram/GoText.h"
+#include "kestrelCore/CatchProtocol.h"
+
+namespace {
+
+constexpr const char16_t* kRunStateClass = u"CLinkNode";
+constexpr std::uint32_t kIntoDesignMode = 0x04;
+constexpr std::uint32_t kOutOfDesignMode = 0x08;
+constexpr std::uint32_t kCacheDisplay = 0x10;
+constexpr std::uint32_t kNewRun = 0x20 | 0x40;
+constexpr std::uint32_t kDropData = 0x02;
+constexpr std::uint32_t kClearState = 0x01;
+constexpr std::uint32_t kClearAffected = 0x100;
+constexpr int kSetWithoutData = 3;
+
+}  // namespace
+
+void CLinkNode::ResetNodeState(std::uint32_t flags, bool) {
+    kestrel::guarded(kRunStateClass, u"ResetNodeState", [&] {
+        if ((flags & kNewRun) != 0) {
+            m_affected = 0;
+            ClearStatsDisplay(true, true);
+            if ((flags & (kIntoDesignMode | kOutOfDesignMode)) == 0 && m_checkpoint.IsSet()) {
+                m_checkpoint.SetState(kSetWithoutData);
+            }
+        }
+        if ((flags & kCacheDisplay) != 0) {
+            m_displayAttr = CCacheDisplayAttr();
+        }
+        if ((flags & kDropData) != 0 && m_checkpoint.IsSet()) {
+            m_checkpoint.SetState(kSetWithoutData);
+        }
+        if ((flags & kClearState) != 0) {
+            m_checkpoint.SetState(0);
+        }
+        if ((flags & kIntoDesignMode) != 0) {
+            SetDesignModeCache(true, false);
+        } else if ((flags & kOutOfDesignMode) != 0) {
+            SetDesignModeCache(false, false);
+        }
+        if ((flags & kClearAffected) != 0) {
+            m_affected = 0;
+        }
+        if ((flags & (kClearAffected | kClearState | kDropData | kCacheDisplay | kNewRun)) != 0) {
+            SetUpdateNeeded(true);
+        }
+    });
+}
+
+void CLinkNode::ClearStatsDisplay(bool inputs, bool outputs) {
+    kestrel::guarded(kRunStateClass, u"ClearStatsDisplay", [&] {
+        bool hidden = false;
+        for (int type = 0; type < 3; ++type) {
+            CGoText* label = m_countLabels[type];
+            const bool wanted = type == 0 ? inputs : outputs;
+            if (label != nullptr && wanted && label->IsVisible()) {
+                label->SetString(QStringLiteral("0"));
+                label->SetVisible(false);
+                hidden = true;
+            }
+        }
+        if (hidden) {
+            SetUpdateNeeded(true);
+        }
+    });
+}
+
+void CLinkNode::SetDesignModeCache(bool on, bool keepData) {
+    kestrel::guarded(kRunStateClass, u"SetDesignModeCache", [&] {
+        const CWyvNetDoc* doc = GetWyvNetDoc();
+        // A subprotocol's own diagram keeps no caches: they belong to the protocol's top level.
+        const bool allowed = on && CanHaveCheckpoint() && (doc == nullptr || !doc->IsSubprotocolDocument());
+        if (allowed == m_checkpoint.IsDesignModeCache() && keepData) {
+            return;
+        }
+        m_checkpoint.SetDesignModeCache(allowed, keepData);
+        UpdateAddOnImages();
+        SetUpdateNeeded(true);
+    });
+}
