@@ -341,5 +341,49 @@ TEST_F(DroppedItems, DragDataThatIsNoLiveTokenOfOursIsRefused) {
     EXPECT_EQ(nodes.getSize(), 1u) << "nothing was inserted";
 }
 
+TEST_F(DroppedItems, AnAddedComponentGoesFirstToTheCornerThenAfterTheLastNode) {
+    CWyvNetDoc* doc = newDocument();
+    doc->GetRootNode()->SetAutoLayout(false);
+    CWyvNetView* view = doc->GetView();
+    ComponentDefStruct item = reader();
+    item.label = u"The Reader";
+    ASSERT_EQ(CWyvNetView::AddComponent(area, protocols(), nullptr, item, true), view);
+    CLinkNode* first = node(doc, u"Reader");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->GetSpotLocation(GoSpotTopLeft), view->FindNearestGridPoint(QPoint(50, -50)));
+    EXPECT_EQ(topStep(doc), u"The Reader");
+    EXPECT_EQ(view->GetSelection()->GetPrimarySelection(), first);
+
+    ASSERT_EQ(CWyvNetView::AddComponent(area, protocols(), nullptr, item, false), view);
+    kestrel::Array<CLinkNode*> nodes;
+    doc->GetLinkNodes(nodes);
+    ASSERT_EQ(nodes.getSize(), 2u);
+    CLinkNode* second = nodes[0] == first ? nodes[1] : nodes[0];
+    EXPECT_EQ(pipesOf(doc).size(), 1u) << "connected after the first";
+    EXPECT_EQ(second->GetPort(CPort::InputPort)->GetNumLinks(), 1u);
+    EXPECT_GT(second->GetSpotLocation(GoSpotTopLeft).x(), first->GetSpotLocation(GoSpotTopLeft).x() + first->GetWidth());
+    EXPECT_EQ(topStep(doc), u"Auto Connect");
+}
+
+TEST_F(DroppedItems, AComponentWithoutInputGoesBelowTheLowestNode) {
+    services.byName[u"Components\\Writer"] = [] {
+        auto component = newComponent(u"Writer");
+        setText(component.get(), VLT_ComponentAttributes, VLT_ComponentReturnsPass);
+        return component;
+    };
+    CWyvNetDoc* doc = diagram({{u"A", 50, -50}}, {}, false);
+    CWyvNetView* view = doc->GetView();
+    ComponentDefStruct item = reader();
+    item.name = u"Writer";
+    item.path = u"Components\\Writer";
+    ASSERT_EQ(CWyvNetView::AddComponent(area, protocols(), nullptr, item, false), view);
+    CLinkNode* a = node(doc, u"A");
+    CLinkNode* writer = node(doc, u"Writer");
+    ASSERT_NE(writer, nullptr);
+    EXPECT_TRUE(pipesOf(doc).empty());
+    const QPoint expected(50, a->GetSpotLocation(GoSpotBottomLeft).y() - 150);
+    EXPECT_EQ(writer->GetSpotLocation(GoSpotTopLeft), view->FindNearestGridPoint(expected));
+}
+
 }  // namespace
 }  // namespace DocumentTest

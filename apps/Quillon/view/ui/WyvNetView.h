@@ -211,6 +211,11 @@ public:
     // asked first (the replace dialog), keepValues: the old values of matching parameters are kept.
     bool ReplaceObject(CLinkNode* newNode, CLinkNode* oldNode, bool undoStep);
     using ReplaceAsker = std::function<bool(CLinkNode* oldNode, CLinkNode* newNode, bool& keepValues)>;
+    // Adds the explorer's item to the active protocol window of the area (a new protocol when
+    // there is none), under the undo step of its display text: after the last node and connected
+    // to it, else below the diagram. The view that took it, or null.
+    static CWyvNetView* AddComponent(appframe::MdiArea& area, appframe::DocumentTemplate& protocols,
+                                     CQNServerConnection* connection, const ComponentDefStruct& item, bool select);
     static ReplaceAsker SetReplaceAsker(ReplaceAsker asker);
 
     // ---- Editing by hand (WyvNetViewGestures.cpp)
