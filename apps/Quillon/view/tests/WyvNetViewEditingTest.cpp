@@ -257,6 +257,43 @@ TEST_F(WyvNetViewEditingTest, ReconnectingIntoATightGapPushesTheRightSideAlong) 
     EXPECT_EQ(d->GetSpotLocation(GoSpotTopLeft), dBefore + QPoint(b->GetWidth(), 0));
 }
 
+TEST_F(WyvNetViewEditingTest, ANodeDroppedOnANodeTakesItsPlaceAndPipesWhenTheUserAgrees) {
+    struct Row {
+        bool agree;
+        std::set<std::tuple<std::u16string, std::u16string>> pipes;
+    } rows[] = {
+        {false, {{u"A", u"B"}, {u"B", u"D"}}},
+        {true, {{u"A", u"C"}, {u"C", u"D"}}},
+    };
+    for (const Row& row : rows) {
+        CWyvNetDoc* doc = diagram({{u"A", 50, -50}, {u"B", 300, -50}, {u"D", 550, -50}, {u"C", 50, -600}},
+                                  {{0, 1, 1}, {1, 2, 1}}, false);
+        CWyvNetView* view = doc->GetView();
+        CLinkNode* b = node(doc, u"B");
+        CLinkNode* c = node(doc, u"C");
+        const QPoint place = b->GetSpotLocation(GoSpotTopLeft);
+        int asked = 0;
+        const CWyvNetView::ReplaceAsker kept = CWyvNetView::SetReplaceAsker([&](CLinkNode* oldNode, CLinkNode* newNode, bool& keep) {
+            ++asked;
+            EXPECT_EQ(oldNode, b);
+            EXPECT_EQ(newNode, c);
+            keep = false;
+            return row.agree;
+        });
+        int kind = -1;
+        EXPECT_EQ(view->AutoConnectObject(c, b, iconCentre(b), true, true, true, kind), row.agree);
+        CWyvNetView::SetReplaceAsker(kept);
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(pipesOf(doc), row.pipes) << row.agree;
+        if (row.agree) {
+            EXPECT_EQ(node(doc, u"B"), nullptr);
+            EXPECT_EQ(c->GetSpotLocation(GoSpotTopLeft), view->FindNearestGridPoint(place)) << "snapped";
+            EXPECT_EQ(c->GetLocalID(), 1) << "the old local id";
+            EXPECT_EQ(topStep(doc), u"Replace Object");
+        }
+    }
+}
+
 TEST_F(WyvNetViewEditingTest, ALayoutByHandOnlySnapsAndTheNextProtocolLayoutAsksOnceAboutOffsets) {
     CWyvNetDoc* doc = diagram({{u"A", 57, -61}, {u"B", 500, -50}}, {{0, 1, 1}}, false);
     CWyvNetView* view = doc->GetView();
