@@ -99,9 +99,12 @@ BENCHMARK(engineLayout)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond)->Use
 
 void printRatios(const bench::RatioReporter& reporter) {
     for (const int members : {200, 1000}) {
-        const std::string suffix = "/" + std::to_string(members) + "/real_time";
-        const auto view = reporter.value("viewLayout" + suffix);
-        const auto engine = reporter.value("engineLayout" + suffix);
+        char viewName[64];
+        char engineName[64];
+        std::snprintf(viewName, sizeof viewName, "viewLayout/%d/real_time", members);
+        std::snprintf(engineName, sizeof engineName, "engineLayout/%d/real_time", members);
+        const auto view = reporter.value(viewName);
+        const auto engine = reporter.value(engineName);
         if (view && engine) {
             std::printf("\nAutoLayoutObjects after one edit on %d components: %.2f ms (goal at 200: under 100 ms); "
                         "the layout engine alone %.2f ms; ratio %.2f\n",

@@ -1,6 +1,7 @@
 // CWyvNetView: a component added from the explorer by command, into the active protocol window (or
 // a new one), after the last node or below the diagram.
 #include "ComponentDefStruct.h"
+#include "DiagramLinks.h"
 #include "LinkNode.h"
 #include "WyvNetDoc.h"
 #include "WyvNetView.h"

@@ -18,6 +18,7 @@
 #include "appframe/Text.h"
 #include "diagram/GoLink.h"
 #include "diagram/GoSelection.h"
+#include "kestrel/Constants.h"
 #include "kestrel/iComponentInfo.h"
 #include "kestrel/iProperty.h"
 #include "kestrelCore/CatchProtocol.h"

@@ -19,6 +19,7 @@
 #include "diagram/GoSelection.h"
 #include "diagram/GoText.h"
 #include "kestrel/BitsetValue.h"
+#include "kestrel/Constants.h"
 #include "kestrel/iComponentInfo.h"
 #include "kestrel/iProperty.h"
 #include "kestrelCore/CatchProtocol.h"
