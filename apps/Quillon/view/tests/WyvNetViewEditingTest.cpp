@@ -168,6 +168,22 @@ TEST_F(WyvNetViewEditingTest, TheDragShowsTheInsertAndHighlightsThePipeToCut) {
     }
 }
 
+TEST_F(WyvNetViewEditingTest, APipeIsHitWithinAQuarterOfItsTargetsIconAndNotBeyond) {
+    CWyvNetDoc* doc = diagram({{u"A", 50, -50}, {u"B", 600, -50}}, {{0, 1, 1}}, false);
+    CLinkNode* b = node(doc, u"B");
+    CLink* pipe = nullptr;
+    for (GoPosition pos = doc->GetFirstObjectPos(); pos && pipe == nullptr;) {
+        pipe = dynamic_cast<CLink*>(doc->GetNextObjectAtTop(pos));
+    }
+    ASSERT_NE(pipe, nullptr);
+    const int quarter = b->GetIcon()->GetBoundingRect().height() / 4;
+    const QPoint middle = pipeMiddle(node(doc, u"A"), b);
+    EXPECT_TRUE(pipe->DoesDropPointIntersectLink(middle));
+    EXPECT_TRUE(pipe->DoesDropPointIntersectLink(middle + QPoint(0, quarter - 1))) << "just above the stroke";
+    EXPECT_FALSE(pipe->DoesDropPointIntersectLink(middle + QPoint(0, quarter + 2))) << "beyond the reach";
+    EXPECT_FALSE(pipe->DoesDropPointIntersectLink(QPoint(middle.x(), -2000))) << "far below";
+}
+
 TEST_F(WyvNetViewEditingTest, ANodeMovedUnderAutomaticLayoutKeepsWhereItCameFrom) {
     // The kit's layout leaves the markers for the protocol layout to read.
     CQNUserPreferences::GetInstance().layoutAlgorithm = u"Legacy Layout";

@@ -2,6 +2,7 @@
 // dragged, and the wiring that puts it there.
 #include <algorithm>
 #include <cstdlib>
+#include <unordered_map>
 #include <vector>
 
 #include "DiagramLinks.h"
@@ -27,14 +28,17 @@ struct ConnectScene {
     DropScene scene;
     std::vector<CLinkNode*> nodes;
     std::vector<CLink*> pipes;
+    // Looked up at every pipe of every mouse move: hashed, not searched.
+    std::unordered_map<const CGoObject*, int> nodeIndex;
+    std::unordered_map<const CGoObject*, int> pipeIndex;
 
-    int indexOfNode(const CLinkNode* node) const {
-        const auto at = std::find(nodes.begin(), nodes.end(), node);
-        return at == nodes.end() ? -1 : static_cast<int>(at - nodes.begin());
+    int indexOfNode(const CGoObject* node) const {
+        const auto at = nodeIndex.find(node);
+        return at == nodeIndex.end() ? -1 : at->second;
     }
     int indexOfPipe(const CGoObject* pipe) const {
-        const auto at = std::find(pipes.begin(), pipes.end(), pipe);
-        return at == pipes.end() ? -1 : static_cast<int>(at - pipes.begin());
+        const auto at = pipeIndex.find(pipe);
+        return at == pipeIndex.end() ? -1 : at->second;
     }
 };
 
@@ -49,6 +53,7 @@ ConnectScene connectSceneOf(CWyvNetDoc& doc, QPoint point) {
     doc.GetLinkNodes(nodes);
     for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
         CLinkNode* node = nodes[i];
+        made.nodeIndex.emplace(node, static_cast<int>(made.nodes.size()));
         made.nodes.push_back(node);
         DropNode entry;
         entry.icon = connectIconRect(*node);
@@ -70,6 +75,7 @@ ConnectScene connectSceneOf(CWyvNetDoc& doc, QPoint point) {
                 if (link == nullptr || link->GetFromPort() != port || target < 0) {
                     continue;
                 }
+                made.pipeIndex.emplace(link, static_cast<int>(made.pipes.size()));
                 made.pipes.push_back(link);
                 made.scene.pipes.push_back(
                     DropPipe{static_cast<int>(from), target, type, link->DoesDropPointIntersectLink(point)});
@@ -86,7 +92,7 @@ DropPick connectPickOf(const ConnectScene& scene, const CGoObject* dropObject) {
     if (const int pipe = scene.indexOfPipe(dropObject); pipe >= 0) {
         return DropPick{DropPick::Pipe, pipe};
     }
-    if (const int node = scene.indexOfNode(dynamic_cast<const CLinkNode*>(dropObject)); node >= 0) {
+    if (const int node = scene.indexOfNode(dropObject); node >= 0) {
         return DropPick{DropPick::Node, node};
     }
     return DropPick{};
