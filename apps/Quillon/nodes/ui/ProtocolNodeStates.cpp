@@ -92,6 +92,10 @@ void CProtocolNode::SetAutoLayout(bool autoLayout) {
     kestrel::guarded(kClass, u"SetAutoLayout", [&] {
         CProtocolNodeProperties::SetExistingBool(m_component.get(), VLT_ProtocolAutoLayout, autoLayout);
         m_autoLayout = autoLayout;
+        // The diagram this node is the root of snaps moved nodes to the grid that goes with the flag.
+        if (m_owner != nullptr && m_owner->GetRootNode() == this && m_owner->GetView() != nullptr) {
+            m_owner->GetView()->SetGridForLayout(autoLayout);
+        }
     });
 }
 

@@ -126,3 +126,17 @@ kestrel::WideString CCollapseRules::GetBestIconForCollapsedSet(const std::vector
     }
     return kestrel::WideString(report ? u"ReportSubProtocolNode" : u"SubProtocolNode");
 }
+
+bool CCollapseRules::IsOKToUnCollapse(const UnCollapseFacts& facts) {
+    if (facts.startNodesWithInput > 1 || (facts.startNodesWithInput == 1 && !facts.nodeHasInput) ||
+        (facts.startNodesWithInput == 0 && facts.nodeInputLinked)) {
+        return false;
+    }
+    if (!facts.declareLocal.isEmpty() || !facts.tempfiles.isEmpty()) {
+        return false;
+    }
+    if (collapseContains(facts.runToCompletion, u"true")) {
+        return false;
+    }
+    return !facts.ownNonSystemParameter;
+}

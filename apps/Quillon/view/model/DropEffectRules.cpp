@@ -1,6 +1,8 @@
 // CDropEffectRules: the drop effect on entering a diagram view.
 #include "DropEffectRules.h"
 
+#include "kestrel/Guid.h"
+
 kestrel::WideString CDropEffectRules::TreeElementFormat(const kestrel::WideString& startupGuid) {
     kestrel::WideString format(u"VeltraneTreeElement_");
     format += startupGuid;
@@ -11,6 +13,15 @@ kestrel::WideString CDropEffectRules::ServerFileListFormat(const kestrel::WideSt
     kestrel::WideString format(u"VeltraneServerFileList_");
     format += startupGuid;
     return format;
+}
+
+const kestrel::WideString& CDropEffectRules::StartupGuid() {
+    static const kestrel::WideString guid = [] {
+        kestrel::WideString made;
+        kestrel::util::newGuidText(made);
+        return made;
+    }();
+    return guid;
 }
 
 int CDropEffectRules::EffectOnDragEnter(bool activeView, bool comparisonPane, const DragOffer& offer,

@@ -27,6 +27,9 @@ public:
     // "VeltraneTreeElement_" and "VeltraneServerFileList_" with the program's start-up GUID.
     static kestrel::WideString TreeElementFormat(const kestrel::WideString& startupGuid);
     static kestrel::WideString ServerFileListFormat(const kestrel::WideString& startupGuid);
+    // The program's start-up GUID: a new random one, made once per process, so that drag data of
+    // another instance is not taken for this one's.
+    static const kestrel::WideString& StartupGuid();
 
     // The effect of a drag entering the view. records: the tree element's records, null when they
     // could not be had (unknown token, damaged payload).

@@ -1,6 +1,9 @@
 // CPort, CLink and CLinkText: the ports of a diagram node and the pipes between them.
 #include "DiagramLinks.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "LinkNode.h"
 #include "LinkRouting.h"
 #include "NodeColor.h"
@@ -208,6 +211,16 @@ bool CLink::DoesDropPointIntersectLink(QPoint point) const {
         bool pass = false;
         GetLinkInfo(this, fromNode, pass, toNode);
         if (toNode == nullptr || toNode->GetIcon() == nullptr) {
+            return;
+        }
+        // Every mouse move of a drag asks each pipe: one far from the point is passed over before
+        // its stroke is sampled. The samples lie on the stroke, inside its bounds.
+        const GoRect icon = toNode->GetIcon()->GetBoundingRect();
+        const int reachX = std::abs(icon.width()) / 4 + 1;
+        const int reachY = std::abs(icon.height()) / 4 + 1;
+        const GoRect bounds = GetBoundingRect();
+        if (point.x() < std::min(bounds.left, bounds.right) - reachX || point.x() > std::max(bounds.left, bounds.right) + reachX ||
+            point.y() < std::min(bounds.top, bounds.bottom) - reachY || point.y() > std::max(bounds.top, bounds.bottom) + reachY) {
             return;
         }
         kestrel::Array<NodePoint> points;

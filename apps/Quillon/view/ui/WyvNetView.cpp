@@ -18,8 +18,6 @@ namespace {
 
 constexpr const char16_t* kClass = u"CWyvNetView";
 constexpr int kMargin = 50;
-constexpr int kLayoutRowSpacing = 200;
-constexpr int kLayoutLayerSpacing = 300;
 
 // Marks the document as drawing while it lives, so that what the drawing changes does not count
 // as an edit.
@@ -58,6 +56,7 @@ CWyvNetView::CWyvNetView() : CGoGridView(nullptr) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(widget());
     SetGridOrigin(QPoint(kMargin, -(CGoText::DefaultLineHeight() + kMargin)));
+    SetGridForLayout(true);
     startAutoSaveTimer();
 }
 
@@ -91,6 +90,7 @@ void CWyvNetView::DrawProtocol(bool, bool noRepaint) {
         {
             const DrawingMark drawing(doc);
             SetDrawProtocolScale();
+            SetGridForLayout(doc->GetRootNode()->GetAutoLayout());
             if (kestrel::iProtocolInfo* protocol = doc->GetRootNode()->GetProtocolInfo()) {
                 protocol->confirmComponentIDs(false, nullptr);
             }
@@ -195,18 +195,9 @@ void CWyvNetView::GetNodesToTheLeft(CLinkNode* start, kestrel::Array<CLinkNode*>
     collectNodes(start, false, nodes);
 }
 
-void CWyvNetView::AutoLayoutObjects() {
-    kestrel::guarded(kClass, u"AutoLayoutObjects", [&] {
-        CWyvNetDoc* doc = GetWyvNetDoc();
-        if (doc == nullptr || doc->GetRootNode() == nullptr || !doc->GetRootNode()->GetAutoLayout()) {
-            return;
-        }
-        doc->LayoutDiagram(0, kLayoutRowSpacing, kLayoutLayerSpacing, kMargin, 2, 0, 0, 0);
-    });
-}
-
 void CWyvNetView::DoDrawViewObjects(QPainter& painter, const GoRect& area) {
     CGoGridView::DoDrawViewObjects(painter, area);
+    drawDropFeedback(painter);
     if (!IsShowingEmptyViewPrompt()) {
         return;
     }

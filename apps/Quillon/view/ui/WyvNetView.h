@@ -2,12 +2,17 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include "appframe/Document.h"
 #include "diagram/GoGridView.h"
 #include "kestrel/Array.h"
 #include "kestrel/HashMap.h"
 
+class CGoLink;
+struct ComponentDefStruct;
+struct LayoutChoice;
+class CGoObject;
 class CLink;
 class CLinkNode;
 class CPort;
@@ -57,8 +62,12 @@ public:
     void GetNodesToTheRight(CLinkNode* start, kestrel::Array<CLinkNode*>& nodes, bool, bool);
     void GetNodesToTheLeft(CLinkNode* start, kestrel::Array<CLinkNode*>& nodes, bool, bool);
 
-    // Places the nodes in columns along their links from the layout origin.
-    void AutoLayoutObjects();
+    // Lays the diagram out by the chosen algorithm (WyvNetViewLayout.cpp); with the protocol's
+    // automatic layout off only snaps the nodes. Answers the lowest bottom edge of the nodes (0 or
+    // below), where pasted objects go.
+    int AutoLayoutObjects();
+    // The grid moved nodes snap to: 1 x 1 under automatic layout, 24 x 25 without.
+    void SetGridForLayout(bool automaticLayout);
 
     // ---- Scale (WyvNetViewScale.cpp). ScaleFactor goes with every change the view makes; the kit
     // takes the factor and shows the percentage as given, so here it says no more than that the
@@ -166,6 +175,78 @@ public:
 
     void onInitialUpdate() override;
 
+    // ---- Connecting dropped and moved nodes (WyvNetViewConnect.cpp, WyvNetViewReplace.cpp)
+    // The drop decision over the diagram: the nodes that will feed the node, those it will feed,
+    // and the drop kind (CDropDecision's kinds). Failures are logged and give kind 0.
+    void FindBestLeftRightObjectsAndAction(CLinkNode* node, CGoObject* dropObject, QPoint point, bool hasInput,
+                                           bool hasOutput, kestrel::Array<CLinkNode*>& left,
+                                           kestrel::Array<CLinkNode*>& right, int& dropKind);
+    // The feedback of a drag at the point: its value (3 after, 2 before, 1 insert, 0 none), drawn
+    // beside the pointer, and the pipes the drop would cut highlighted; changed: a highlight changed.
+    void SetVisualFeedbackForDropOff(int mode, CGoObject* dropObject, QPoint point, bool hasInput, bool hasOutput,
+                                     CLinkNode* node, int& feedback, bool& changed);
+    // Exactly these pipes bright, every other one plain.
+    void HighlightDropAction(const std::vector<CLink*>& links, bool& changed);
+    void ClearDropFeedback();
+    struct DropFeedbackShown {
+        int feedback = 0;
+        int cursor = 0;
+        QPoint point;
+    };
+    const DropFeedbackShown& GetDropFeedback() const { return m_dropFeedback; }
+    // Where the drop decision's status text (" <--- ", " ---> ") goes; the main frame's pane 0.
+    using StatusTextSink = std::function<void(const char16_t* text)>;
+    void SetStatusTextSink(StatusTextSink sink) { m_statusTextSink = std::move(sink); }
+
+    // A pipe between the node and the other node (node -> other when other is the target).
+    bool ConnectNewNode(CLinkNode* node, CLinkNode* other, bool otherIsTarget);
+    // Puts the node between left and right, cutting their pipe when the node has both sides.
+    bool ReconnectObjects(CLinkNode* left, CLinkNode* node, CLinkNode* right, CGoLink* pickedLink);
+    bool ConnectObjects(CLinkNode* node, kestrel::Array<CLinkNode*>& left, kestrel::Array<CLinkNode*>& right,
+                        bool undoStep, CGoLink* pickedLink);
+    // Connects a node dropped at the point where the drop decision puts it ("Auto Connect").
+    bool AutoConnectObject(CLinkNode* node, CGoObject* dropObject, QPoint point, bool replaceAllowed, bool undoStep,
+                           bool turnOnInputPort, int& dropKind);
+    // The new node takes the old node's place, pipes and notes ("Replace Object"); the user is
+    // asked first (the replace dialog), keepValues: the old values of matching parameters are kept.
+    bool ReplaceObject(CLinkNode* newNode, CLinkNode* oldNode, bool undoStep);
+    using ReplaceAsker = std::function<bool(CLinkNode* oldNode, CLinkNode* newNode, bool& keepValues)>;
+    // Adds the explorer's item to the active protocol window of the area (a new protocol when
+    // there is none), under the undo step of its display text: after the last node and connected
+    // to it, else below the diagram. The view that took it, or null.
+    static CWyvNetView* AddComponent(appframe::MdiArea& area, appframe::DocumentTemplate& protocols,
+                                     CQNServerConnection* connection, const ComponentDefStruct& item, bool select);
+    static ReplaceAsker SetReplaceAsker(ReplaceAsker asker);
+
+    // ---- Editing by hand (WyvNetViewGestures.cpp)
+    bool ValidLink(CGoPort* from, CGoPort* to) override;
+    CGoLink* NewLink(CGoPort* from, CGoPort* to) override;
+    // The pipe of every program-made connection: no undo step; refused (with the message) while
+    // the protocol runs outside design mode and in a comparison document.
+    CLink* NewLinkNoCheckPt(CPort* from, CPort* to);
+    void DoSelectionInBox(const GoRect& box) override;
+    void DoMoveSelection(QPoint client, QPoint document, int event, int flags) override;
+    void GeometryUpdatedSelection() override;
+    bool DoLButtonUp(int flags, QPoint client, QPoint document) override;
+    bool DoLButtonDblClk(int flags, QPoint client, QPoint document) override;
+    bool OnKeyDown(int key, int repeat, int flags) override;
+    // Moves the selection by the arrow keys' offset (nothing under automatic layout).
+    void DoKeyMove(QPoint offset, int spot);
+    // What a Ctrl or Shift double click runs: the parent's window, the interface builder.
+    void SetDoubleClickHandlers(std::function<void()> findParent, std::function<void()> interfaceBuilder);
+
+    // ---- Drops (WyvNetViewDrops.cpp)
+    Qt::DropAction OnDragEnter(const QMimeData& data, Qt::KeyboardModifiers keys, QPoint client) override;
+    Qt::DropAction OnDragOver(const QMimeData& data, Qt::KeyboardModifiers keys, QPoint client) override;
+    void OnDragLeave() override;
+    bool OnDrop(const QMimeData& data, Qt::DropAction effect, QPoint client) override;
+    // Whether this view takes drops: the view of the active protocol window.
+    using ActiveViewTest = std::function<bool(const CWyvNetView* view)>;
+    static ActiveViewTest SetActiveViewTest(ActiveViewTest test);
+    // Where dropped local files go (the main frame's DropFile): path, server-file list, point.
+    using FileDropSink = std::function<void(const kestrel::WideString& path, bool serverFileList, QPoint point)>;
+    static FileDropSink SetFileDropSink(FileDropSink sink);
+
 protected:
     using NodeMap = kestrel::HashMap<int, CLinkNode*>;
     virtual void CreateNodes(NodeMap& map);
@@ -193,6 +274,25 @@ private:
     kestrel::Array<kestrel::WideString> m_referenceErrorMessages;
 
     void collectNodes(CLinkNode* start, bool downstream, kestrel::Array<CLinkNode*>& nodes);
+    void placeBetween(CLinkNode* left, CLinkNode* node, CLinkNode* right);
+    bool wireNode(CLinkNode* node, kestrel::Array<CLinkNode*>& left, kestrel::Array<CLinkNode*>& right, int kind,
+                  CGoLink* pickedLink);
+    void placeInObjectOrder(CLinkNode* node, kestrel::Array<CLinkNode*>& left, kestrel::Array<CLinkNode*>& right);
+    void protocolLayout(CWyvNetDoc& doc, const LayoutChoice& choice);
+    // The layout engine's layering rule and alternate flag, kept while "LayoutAlgorithm" names
+    // neither.
+    int m_layoutRule = 1;
+    bool m_layoutAlternate = true;
+    void drawDropFeedback(QPainter& painter);
+    bool insertDroppedItem(const ComponentDefStruct& record, QPoint point);
+
+    DropFeedbackShown m_dropFeedback;
+    // The pointer's document point at the last drag event.
+    QPoint m_lastDragPoint;
+    StatusTextSink m_statusTextSink;
+    std::function<void()> m_findParent;
+    std::function<void()> m_interfaceBuilder;
+    int m_dropEffect = 0;
     // Each tick asks the document to auto-save, which saves at most once every n minutes.
     void startAutoSaveTimer();
 };

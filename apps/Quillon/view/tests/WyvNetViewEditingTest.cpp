@@ -1,0 +1,442 @@
+// Tests of editing the diagram by hand, offscreen: pipes the user may draw, a node dragged onto a
+// pipe, the move markers, the arrow keys, the rubber band, the double click, the wiring of
+// dropped nodes, the layout's clear-offsets question and drops of explorer items by their token.
+#include <set>
+#include <tuple>
+
+#include <QtCore/QMimeData>
+#include <QtTest/QTest>
+#include <QtWidgets/QGraphicsView>
+#include <QtWidgets/QMessageBox>
+
+#include "DiagramLinks.h"
+#include "DocumentFixture.h"
+#include "DragItemRegistry.h"
+#include "DropEffectRules.h"
+#include "LinkNode.h"
+#include "MoveMarkers.h"
+#include "ProtocolHistory.h"
+#include "UserPreferences.h"
+#include "appframe/MessageBox.h"
+#include "diagram/GoSelection.h"
+#include "zqbaseclient/ProtocolUtils.h"
+
+namespace DocumentTest {
+namespace {
+
+struct Member {
+    const char16_t* name;
+    int x;
+    int y;
+};
+
+class WyvNetViewEditingTest : public DocumentFixture {
+protected:
+    WyvNetViewEditingTest() {
+        area.show();
+        services.byName[u"Components\\Reader"] = [] { return newComponent(u"Reader"); };
+        keptAlgorithm = CQNUserPreferences::GetInstance().layoutAlgorithm;
+    }
+    ~WyvNetViewEditingTest() override { CQNUserPreferences::GetInstance().layoutAlgorithm = keptAlgorithm; }
+
+    // Members at their stored points, with pipes (from, to, port kind) between them.
+    CWyvNetDoc* diagram(std::initializer_list<Member> members, std::initializer_list<std::tuple<int, int, int>> pipes,
+                        bool automaticLayout) {
+        auto protocol = newProtocol(u"Edited", VLT_ProtocolNode);
+        auto* list = static_cast<kestrel::iProtocolInfo*>(protocol->findAs(kestrel::iProtocolInfo::Tag()));
+        int id = 0;
+        for (const Member& member : members) {
+            auto component = newComponent(member.name);
+            component->setLocalID(id++);
+            kestrel::WideString point;
+            point.format(u"%d %d", member.x, member.y);
+            setText(component.get(), VLT_ComponentPoint, point.c_str());
+            list->addComponent(component.get(), false);
+        }
+        for (const auto& [from, to, kind] : pipes) {
+            list->connectComponents(from, to, kind);
+        }
+        CWyvNetDoc* doc = newDocument();
+        EXPECT_TRUE(doc->SetProtocolNode(protocol.get(), services.connection.get()));
+        doc->GetRootNode()->SetAutoLayout(automaticLayout);
+        doc->GetView()->DrawProtocol(true, false);
+        return doc;
+    }
+    static std::set<std::tuple<std::u16string, std::u16string>> pipesOf(CWyvNetDoc* doc) {
+        std::set<std::tuple<std::u16string, std::u16string>> pipes;
+        GoPosition pos = doc->GetFirstObjectPos();
+        while (CGoObject* object = doc->GetNextObjectAtTop(pos)) {
+            if (auto* link = dynamic_cast<CLink*>(object)) {
+                auto* from = dynamic_cast<CPort*>(link->GetFromPort());
+                auto* to = dynamic_cast<CPort*>(link->GetToPort());
+                pipes.insert({wide(from->GetNode()->GetName()), wide(to->GetNode()->GetName())});
+            }
+        }
+        return pipes;
+    }
+    static std::u16string topStep(CWyvNetDoc* doc) {
+        kestrel::WideString step;
+        CWyvNetDoc* stepDoc = nullptr;
+        doc->GetTopCommand(step, false, stepDoc);
+        return wide(step);
+    }
+    static QPoint iconCentre(const CLinkNode* node) { return node->GetIcon()->GetSpotLocation(GoSpotCenter); }
+    // The middle of the pipe from the source's pass port to the target's input.
+    static QPoint pipeMiddle(const CLinkNode* from, const CLinkNode* to) {
+        const QPoint a = from->GetPort(CPort::PassPort)->GetSpotLocation(GoSpotCenter);
+        const QPoint b = to->GetPort(CPort::InputPort)->GetSpotLocation(GoSpotCenter);
+        return (a + b) / 2;
+    }
+    // A left-button drag of the canvas from one document point to another.
+    static void drag(CWyvNetView* view, QPoint from, QPoint to) {
+        QWidget* viewport = view->canvas().viewport();
+        const QPoint start = view->DocToClient(from);
+        const QPoint end = view->DocToClient(to);
+        QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, start);
+        for (int step = 1; step <= 4; ++step) {
+            QMouseEvent move(QEvent::MouseMove, start + (end - start) * step / 4, viewport->mapToGlobal(start + (end - start) * step / 4),
+                             Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(viewport, &move);
+        }
+        QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, end);
+    }
+
+    kestrel::WideString keptAlgorithm;
+};
+
+TEST_F(WyvNetViewEditingTest, OnlyPipesFromAnOutputIntoAnotherNodesInputOnceMayBeDrawn) {
+    CWyvNetDoc* doc = diagram({{u"A", 50, -50}, {u"B", 500, -50}, {u"C", 500, -400}}, {{0, 1, 1}}, false);
+    CWyvNetView* view = doc->GetView();
+    CLinkNode* a = node(doc, u"A");
+    CLinkNode* b = node(doc, u"B");
+    CLinkNode* c = node(doc, u"C");
+    struct Row {
+        CPort* from;
+        CPort* to;
+        bool valid;
+        const char* why;
+    } rows[] = {
+        {a->GetPort(CPort::InputPort), c->GetPort(CPort::InputPort), false, "from an input port"},
+        {a->GetPort(CPort::PassPort), c->GetPort(CPort::PassPort), false, "into an output port"},
+        {a->GetPort(CPort::PassPort), a->GetPort(CPort::InputPort), false, "to the same node"},
+        {a->GetPort(CPort::PassPort), b->GetPort(CPort::InputPort), false, "a second pass pipe to B"},
+        {a->GetPort(CPort::FailPort), b->GetPort(CPort::InputPort), true, "the fail pipe to B"},
+        {a->GetPort(CPort::PassPort), c->GetPort(CPort::InputPort), true, "a pass pipe to C"},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(view->ValidLink(row.from, row.to), row.valid) << row.why;
+    }
+    ASSERT_NE(view->NewLink(a->GetPort(CPort::PassPort), c->GetPort(CPort::InputPort)), nullptr);
+    EXPECT_EQ(topStep(doc), u"New Link");
+    EXPECT_EQ(view->NewLink(a->GetPort(CPort::PassPort), c->GetPort(CPort::InputPort)), nullptr) << "twice";
+}
+
+TEST_F(WyvNetViewEditingTest, AnUnconnectedNodeDraggedOntoAPipeIsWiredIn) {
+    CWyvNetDoc* doc = diagram({{u"A", 50, -50}, {u"B", 600, -50}, {u"C", 50, -400}}, {{0, 1, 1}}, false);
+    CWyvNetView* view = doc->GetView();
+    const QPoint target = pipeMiddle(node(doc, u"A"), node(doc, u"B"));
+    drag(view, iconCentre(node(doc, u"C")), target);
+    EXPECT_EQ(pipesOf(doc), (std::set<std::tuple<std::u16string, std::u16string>>{{u"A", u"C"}, {u"C", u"B"}}));
+    EXPECT_EQ(topStep(doc), u"Auto Connect");
+    EXPECT_EQ(view->GetDropFeedback().feedback, 0) << "the feedback ends with the drag";
+}
+
+TEST_F(WyvNetViewEditingTest, TheDragShowsTheInsertAndHighlightsThePipeToCut) {
+    CWyvNetDoc* doc = diagram({{u"A", 50, -50}, {u"B", 600, -50}, {u"C", 50, -400}}, {{0, 1, 1}}, false);
+    CWyvNetView* view = doc->GetView();
+    CLinkNode* c = node(doc, u"C");
+    const QPoint target = pipeMiddle(node(doc, u"A"), node(doc, u"B"));
+    int feedback = -1;
+    bool changed = false;
+    view->SetVisualFeedbackForDropOff(1, doc->PickObjectNearestMe(c, target, false, false), target, true, true, c,
+                                      feedback, changed);
+    EXPECT_EQ(feedback, 1);
+    EXPECT_EQ(view->GetDropFeedback().cursor, 4513);
+    EXPECT_TRUE(changed);
+    int bright = 0;
+    for (GoPosition pos = doc->GetFirstObjectPos(); pos;) {
+        if (auto* link = dynamic_cast<CLink*>(doc->GetNextObjectAtTop(pos))) {
+            bright += link->IsBright() ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(bright, 1);
+    view->ClearDropFeedback();
+    for (GoPosition pos = doc->GetFirstObjectPos(); pos;) {
+        if (auto* link = dynamic_cast<CLink*>(doc->GetNextObjectAtTop(pos))) {
+            EXPECT_FALSE(link->IsBright());
+        }
+    }
+}
+
+TEST_F(WyvNetViewEditingTest, APipeIsHitWithinAQuarterOfItsTargetsIconAndNotBeyond) {
+    CWyvNetDoc* doc = diagram({{u"A", 50, -50}, {u"B", 600, -50}}, {{0, 1, 1}}, false);
+    CLinkNode* b = node(doc, u"B");
+    CLink* pipe = nullptr;
+    for (GoPosition pos = doc->GetFirstObjectPos(); pos && pipe == nullptr;) {
+        pipe = dynamic_cast<CLink*>(doc->GetNextObjectAtTop(pos));
+    }
+    ASSERT_NE(pipe, nullptr);
+    const int quarter = b->GetIcon()->GetBoundingRect().height() / 4;
+    const QPoint middle = pipeMiddle(node(doc, u"A"), b);
+    EXPECT_TRUE(pipe->DoesDropPointIntersectLink(middle));
+    EXPECT_TRUE(pipe->DoesDropPointIntersectLink(middle + QPoint(0, quarter - 1))) << "just above the stroke";
+    EXPECT_FALSE(pipe->DoesDropPointIntersectLink(middle + QPoint(0, quarter + 2))) << "beyond the reach";
+    EXPECT_FALSE(pipe->DoesDropPointIntersectLink(QPoint(middle.x(), -2000))) << "far below";
+}
+
+TEST_F(WyvNetViewEditingTest, ANodeMovedUnderAutomaticLayoutKeepsWhereItCameFrom) {
+    // The kit's layout leaves the markers for the protocol layout to read.
+    CQNUserPreferences::GetInstance().layoutAlgorithm = u"Legacy Layout";
+    CWyvNetDoc* doc = diagram({{u"A", 50, -50}, {u"B", 800, -50}}, {}, true);
+    CWyvNetView* view = doc->GetView();
+    CLinkNode* a = node(doc, u"A");
+    const QPoint from = iconCentre(a);
+    drag(view, from, from + QPoint(0, -200));
+    MoveMarkerValues markers;
+    ASSERT_TRUE(CMoveMarkers::Read(a->GetComponentInfo(), markers));
+    EXPECT_EQ(wide(markers.movedFrom), u"50 -50");
+    EXPECT_EQ(markers.right, 0);
+    EXPECT_EQ(markers.down, 200);
+}
+
+TEST_F(WyvNetViewEditingTest, ArrowKeysMoveByTheGridOnlyWithoutAutomaticLayout) {
+    struct Row {
+        bool automatic;
+        int key;
+        QPoint moved;
+    } rows[] = {
+        {true, Qt::Key_Right, QPoint(0, 0)},
+        {false, Qt::Key_Right, QPoint(72, 0)},
+        {false, Qt::Key_Up, QPoint(0, 75)},
+    };
+    for (const Row& row : rows) {
+        CWyvNetDoc* doc = diagram({{u"A", 146, -290}}, {}, row.automatic);
+        CWyvNetView* view = doc->GetView();
+        CLinkNode* a = node(doc, u"A");
+        view->SnapObject(a);
+        const QPoint before = a->GetSpotLocation(GoSpotTopLeft);
+        view->GetSelection()->SelectObject(a);
+        EXPECT_TRUE(view->OnKeyDown(row.key, 3, 0));
+        EXPECT_EQ(a->GetSpotLocation(GoSpotTopLeft) - before, row.moved) << row.automatic << " " << row.key;
+    }
+}
+
+TEST_F(WyvNetViewEditingTest, TheRubberBandTakesANodeByItsIconsCentre) {
+    CWyvNetDoc* doc = diagram({{u"A", 50, -50}, {u"B", 500, -50}}, {}, false);
+    CWyvNetView* view = doc->GetView();
+    CLinkNode* a = node(doc, u"A");
+    const QPoint centre = iconCentre(a);
+    // Over the icon's centre only, the label and most of the icon outside; drawn from any corner.
+    view->DoSelectionInBox(GoRect{centre.x() + 5, centre.y() - 5, centre.x() - 5, centre.y() + 5});
+    ASSERT_EQ(view->GetSelection()->GetCount(), 1u);
+    EXPECT_EQ(view->GetSelection()->GetPrimarySelection(), a);
+}
+
+TEST_F(WyvNetViewEditingTest, CtrlDoubleClickOpensTheParentOnlyInASubprotocolWindow) {
+    CWyvNetDoc* doc = diagram({{u"A", 50, -50}}, {}, false);
+    CWyvNetView* view = doc->GetView();
+    int parents = 0;
+    int builders = 0;
+    view->SetDoubleClickHandlers([&] { ++parents; }, [&] { ++builders; });
+    view->DoLButtonDblClk(GoMouseControl, QPoint(), QPoint(400, -400));
+    EXPECT_EQ(parents, 0) << "a top-level window";
+    view->DoLButtonDblClk(GoMouseShift, QPoint(), QPoint(400, -400));
+    EXPECT_EQ(builders, 1);
+}
+
+TEST_F(WyvNetViewEditingTest, ANodeBesideASourceThatFeedsOthersGoesAboveTheNeighbour) {
+    CWyvNetDoc* doc = diagram({{u"A", 50, -50}, {u"B", 500, -50}, {u"C", 50, -600}}, {{0, 1, 1}}, false);
+    CWyvNetView* view = doc->GetView();
+    CLinkNode* a = node(doc, u"A");
+    CLinkNode* c = node(doc, u"C");
+    ASSERT_TRUE(view->ConnectNewNode(c, a, false));
+    const QPoint expected = a->GetSpotLocation(GoSpotTopLeft) + QPoint(a->GetWidth(), -a->GetHeight() - 10);
+    EXPECT_EQ(c->GetSpotLocation(GoSpotTopLeft), expected);
+    EXPECT_EQ(pipesOf(doc).count({u"A", u"C"}), 1u);
+}
+
+TEST_F(WyvNetViewEditingTest, ReconnectingIntoATightGapPushesTheRightSideAlong) {
+    // B stands just right of A, closer than C is wide.
+    CWyvNetDoc* doc = diagram({{u"A", 50, -50}, {u"B", 70, -50}, {u"D", 450, -50}, {u"C", 50, -600}},
+                              {{0, 1, 1}, {1, 2, 1}}, false);
+    CWyvNetView* view = doc->GetView();
+    CLinkNode* a = node(doc, u"A");
+    CLinkNode* b = node(doc, u"B");
+    CLinkNode* c = node(doc, u"C");
+    CLinkNode* d = node(doc, u"D");
+    const QPoint bBefore = b->GetSpotLocation(GoSpotTopLeft);
+    const QPoint dBefore = d->GetSpotLocation(GoSpotTopLeft);
+    ASSERT_TRUE(view->ReconnectObjects(a, c, b, nullptr));
+    EXPECT_EQ(pipesOf(doc), (std::set<std::tuple<std::u16string, std::u16string>>{{u"A", u"C"}, {u"C", u"B"}, {u"B", u"D"}}));
+    EXPECT_EQ(c->GetSpotLocation(GoSpotTopLeft), bBefore);
+    EXPECT_EQ(b->GetSpotLocation(GoSpotTopLeft), bBefore + QPoint(b->GetWidth(), 0));
+    EXPECT_EQ(d->GetSpotLocation(GoSpotTopLeft), dBefore + QPoint(b->GetWidth(), 0));
+}
+
+TEST_F(WyvNetViewEditingTest, ANodeDroppedOnANodeTakesItsPlaceAndPipesWhenTheUserAgrees) {
+    struct Row {
+        bool agree;
+        std::set<std::tuple<std::u16string, std::u16string>> pipes;
+    } rows[] = {
+        {false, {{u"A", u"B"}, {u"B", u"D"}}},
+        {true, {{u"A", u"C"}, {u"C", u"D"}}},
+    };
+    for (const Row& row : rows) {
+        CWyvNetDoc* doc = diagram({{u"A", 50, -50}, {u"B", 300, -50}, {u"D", 550, -50}, {u"C", 50, -600}},
+                                  {{0, 1, 1}, {1, 2, 1}}, false);
+        CWyvNetView* view = doc->GetView();
+        CLinkNode* b = node(doc, u"B");
+        CLinkNode* c = node(doc, u"C");
+        const QPoint place = b->GetSpotLocation(GoSpotTopLeft);
+        int asked = 0;
+        const CWyvNetView::ReplaceAsker kept = CWyvNetView::SetReplaceAsker([&](CLinkNode* oldNode, CLinkNode* newNode, bool& keep) {
+            ++asked;
+            EXPECT_EQ(oldNode, b);
+            EXPECT_EQ(newNode, c);
+            keep = false;
+            return row.agree;
+        });
+        int kind = -1;
+        EXPECT_EQ(view->AutoConnectObject(c, b, iconCentre(b), true, true, true, kind), row.agree);
+        CWyvNetView::SetReplaceAsker(kept);
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(pipesOf(doc), row.pipes) << row.agree;
+        if (row.agree) {
+            EXPECT_EQ(node(doc, u"B"), nullptr);
+            EXPECT_EQ(c->GetSpotLocation(GoSpotTopLeft), view->FindNearestGridPoint(place)) << "snapped";
+            EXPECT_EQ(c->GetLocalID(), 1) << "the old local id";
+            EXPECT_EQ(topStep(doc), u"Replace Object");
+        }
+    }
+}
+
+TEST_F(WyvNetViewEditingTest, ALayoutByHandOnlySnapsAndTheNextProtocolLayoutAsksOnceAboutOffsets) {
+    CWyvNetDoc* doc = diagram({{u"A", 57, -61}, {u"B", 500, -50}}, {{0, 1, 1}}, false);
+    CWyvNetView* view = doc->GetView();
+    CLinkNode* a = node(doc, u"A");
+    view->AutoLayoutObjects();
+    const QPoint snapped = a->GetSpotLocation(GoSpotTopLeft);
+    EXPECT_EQ(snapped, view->FindNearestGridPoint(snapped)) << "on the 24 x 25 grid";
+    EXPECT_EQ(view->GetGridSize(), QSize(24, 25));
+
+    CProtocolUtils utils;
+    utils.SetComponentOffset(a->GetComponentInfo(), 30, 0);
+    doc->GetRootNode()->SetAutoLayout(true);
+    int asked = 0;
+    const appframe::MessageBox::Answerer kept = appframe::MessageBox::setAnswerer([&](QMessageBox& box) {
+        ++asked;
+        EXPECT_EQ(box.text().toStdString(), "Clear offsets? ");
+        box.button(QMessageBox::Yes)->click();
+    });
+    view->AutoLayoutObjects();
+    view->AutoLayoutObjects();
+    appframe::MessageBox::setAnswerer(kept);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(view->GetGridSize(), QSize(1, 1));
+    int dx = 0;
+    int dy = 0;
+    utils.GetComponentOffset(node(doc, u"A")->GetComponentInfo(), dx, dy);
+    EXPECT_EQ(dx, 0) << "cleared";
+}
+
+class DroppedItems : public WyvNetViewEditingTest {
+protected:
+    static ComponentDefStruct reader() {
+        ComponentDefStruct record;
+        record.name = u"Reader";
+        record.path = u"Components\\Reader";
+        record.guid = u"{7D0D1A52-0C4B-4D33-9F6F-2A9C1C2E5B11}";
+        return record;
+    }
+    static std::unique_ptr<QMimeData> treeElement(const kestrel::WideString& token) {
+        auto mime = std::make_unique<QMimeData>();
+        mime->setData(appframe::toQString(CDropEffectRules::TreeElementFormat(CDropEffectRules::StartupGuid())),
+                      appframe::toQString(token).toUtf8());
+        return mime;
+    }
+};
+
+TEST_F(DroppedItems, AnItemDroppedOnAPipeGoesBetweenItsNodesAsOneUndoStep) {
+    CWyvNetDoc* doc = diagram({{u"A", 50, -50}, {u"B", 600, -50}}, {{0, 1, 1}}, false);
+    CWyvNetView* view = doc->GetView();
+    const kestrel::WideString token = CDragItemRegistry::Instance().Register({reader()});
+    const auto mime = treeElement(token);
+    const QPoint client = view->DocToClient(pipeMiddle(node(doc, u"A"), node(doc, u"B")));
+    EXPECT_EQ(view->OnDragEnter(*mime, Qt::NoModifier, client), Qt::CopyAction);
+    EXPECT_TRUE(view->OnDrop(*mime, Qt::CopyAction, client));
+    CDragItemRegistry::Instance().Release(token);
+    EXPECT_EQ(pipesOf(doc), (std::set<std::tuple<std::u16string, std::u16string>>{{u"A", u"Reader"}, {u"Reader", u"B"}}));
+    ASSERT_EQ(view->GetSelection()->GetCount(), 1u);
+    EXPECT_EQ(view->GetSelection()->GetPrimarySelection(), node(doc, u"Reader"));
+    EXPECT_EQ(topStep(doc), u"Reader");
+    ASSERT_TRUE(doc->GetProtocolHistory()->Undo());
+    EXPECT_EQ(node(doc, u"Reader"), nullptr);
+    EXPECT_EQ(pipesOf(doc), (std::set<std::tuple<std::u16string, std::u16string>>{{u"A", u"B"}}));
+}
+
+TEST_F(DroppedItems, DragDataThatIsNoLiveTokenOfOursIsRefused) {
+    CWyvNetDoc* doc = diagram({{u"A", 50, -50}}, {}, false);
+    CWyvNetView* view = doc->GetView();
+    ComponentDefStruct folder = reader();
+    folder.isFolder = true;
+    const kestrel::WideString released = CDragItemRegistry::Instance().Register({reader()});
+    CDragItemRegistry::Instance().Release(released);
+    const kestrel::WideString folderToken = CDragItemRegistry::Instance().Register({folder});
+    for (const kestrel::WideString& token : {released, kestrel::WideString(u"vlt-drag:99999999"),
+                                             kestrel::WideString(u"not a token"), folderToken}) {
+        const auto mime = treeElement(token);
+        EXPECT_EQ(view->OnDragEnter(*mime, Qt::NoModifier, QPoint(10, 10)), Qt::IgnoreAction) << narrow(token);
+        EXPECT_TRUE(view->OnDrop(*mime, Qt::CopyAction, view->DocToClient(QPoint(400, -60))));
+    }
+    CDragItemRegistry::Instance().Release(folderToken);
+    kestrel::Array<CLinkNode*> nodes;
+    doc->GetLinkNodes(nodes);
+    EXPECT_EQ(nodes.getSize(), 1u) << "nothing was inserted";
+}
+
+TEST_F(DroppedItems, AnAddedComponentGoesFirstToTheCornerThenAfterTheLastNode) {
+    CWyvNetDoc* doc = newDocument();
+    doc->GetRootNode()->SetAutoLayout(false);
+    CWyvNetView* view = doc->GetView();
+    ComponentDefStruct item = reader();
+    item.label = u"The Reader";
+    ASSERT_EQ(CWyvNetView::AddComponent(area, protocols(), nullptr, item, true), view);
+    CLinkNode* first = node(doc, u"Reader");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->GetSpotLocation(GoSpotTopLeft), view->FindNearestGridPoint(QPoint(50, -50)));
+    EXPECT_EQ(topStep(doc), u"The Reader");
+    EXPECT_EQ(view->GetSelection()->GetPrimarySelection(), first);
+
+    ASSERT_EQ(CWyvNetView::AddComponent(area, protocols(), nullptr, item, false), view);
+    kestrel::Array<CLinkNode*> nodes;
+    doc->GetLinkNodes(nodes);
+    ASSERT_EQ(nodes.getSize(), 2u);
+    CLinkNode* second = nodes[0] == first ? nodes[1] : nodes[0];
+    EXPECT_EQ(pipesOf(doc).size(), 1u) << "connected after the first";
+    EXPECT_EQ(second->GetPort(CPort::InputPort)->GetNumLinks(), 1u);
+    EXPECT_GT(second->GetSpotLocation(GoSpotTopLeft).x(), first->GetSpotLocation(GoSpotTopLeft).x() + first->GetWidth());
+    EXPECT_EQ(topStep(doc), u"Auto Connect");
+}
+
+TEST_F(DroppedItems, AComponentWithoutInputGoesBelowTheLowestNode) {
+    services.byName[u"Components\\Writer"] = [] {
+        auto component = newComponent(u"Writer");
+        setText(component.get(), VLT_ComponentAttributes, VLT_ComponentReturnsPass);
+        return component;
+    };
+    CWyvNetDoc* doc = diagram({{u"A", 50, -50}}, {}, false);
+    CWyvNetView* view = doc->GetView();
+    ComponentDefStruct item = reader();
+    item.name = u"Writer";
+    item.path = u"Components\\Writer";
+    ASSERT_EQ(CWyvNetView::AddComponent(area, protocols(), nullptr, item, false), view);
+    CLinkNode* a = node(doc, u"A");
+    CLinkNode* writer = node(doc, u"Writer");
+    ASSERT_NE(writer, nullptr);
+    EXPECT_TRUE(pipesOf(doc).empty());
+    const QPoint expected(50, a->GetSpotLocation(GoSpotBottomLeft).y() - 150);
+    EXPECT_EQ(writer->GetSpotLocation(GoSpotTopLeft), view->FindNearestGridPoint(expected));
+}
+
+}  // namespace
+}  // namespace DocumentTest

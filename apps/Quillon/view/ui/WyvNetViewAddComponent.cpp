@@ -1,0 +1,80 @@
+// CWyvNetView: a component added from the explorer by command, into the active protocol window (or
+// a new one), after the last node or below the diagram.
+#include "ComponentDefStruct.h"
+#include "DiagramLinks.h"
+#include "LinkNode.h"
+#include "WyvNetDoc.h"
+#include "WyvNetView.h"
+#include "appframe/ChildFrame.h"
+#include "appframe/DocumentTemplate.h"
+#include "appframe/MdiArea.h"
+#include "diagram/GoSelection.h"
+#include "kestrelCore/CatchProtocol.h"
+
+namespace {
+
+constexpr const char16_t* kAddClass = u"CWyvNetView";
+constexpr const char16_t* kAddAutoConnect = u"Auto Connect";
+// Where the first node of an empty protocol goes, the gap after the last node and below the lowest.
+constexpr int kAddMargin = 50;
+constexpr int kAddBelow = 150;
+
+// The view of the active protocol window, or of a new protocol when there is none or it is
+// minimised; null when the active window shows something else or no protocol can be made.
+CWyvNetView* addTargetView(appframe::MdiArea& area, appframe::DocumentTemplate& protocols) {
+    appframe::ChildFrame* frame = area.activeFrame();
+    if (frame != nullptr && !frame->isMinimized()) {
+        return dynamic_cast<CWyvNetView*>(frame->view());
+    }
+    auto* doc = dynamic_cast<CWyvNetDoc*>(protocols.OpenDocumentFile(appframe::OpenRequest(), true));
+    return doc != nullptr ? doc->GetView() : nullptr;
+}
+
+}  // namespace
+
+CWyvNetView* CWyvNetView::AddComponent(appframe::MdiArea& area, appframe::DocumentTemplate& protocols,
+                                       CQNServerConnection* connection, const ComponentDefStruct& item, bool select) {
+    return kestrel::guarded(kAddClass, u"AddComponent", [&]() -> CWyvNetView* {
+        CWyvNetView* view = addTargetView(area, protocols);
+        CWyvNetDoc* doc = view != nullptr ? view->GetWyvNetDoc() : nullptr;
+        if (doc == nullptr) {
+            return nullptr;
+        }
+        const kestrel::WideString step = !item.label.isEmpty() ? item.label : item.name;
+        if (!doc->PreCheckPoint(step.c_str(), false)) {
+            return nullptr;
+        }
+        CLinkNode* last = doc->GetLastLinkNode();
+        view->GetSelection()->ClearSelection();
+        const bool empty = doc->IsEmptyDocument();
+        const kestrel::WideString path = !item.path.isEmpty() ? item.path : item.guid;
+        if (path.isEmpty()) {
+            return view;
+        }
+        CLinkNode* node = doc->NewItem(connection != nullptr ? connection : doc->GetServerConnection(), path.c_str(),
+                                       item.isProtocol || item.isSubprotocol, item.isProtocol ? 1 : 0, QPoint(0, 0), 0);
+        if (node == nullptr) {
+            return view;
+        }
+        doc->AddNodeComponentToProtocol(node);
+        doc->PostCheckPoint(step.c_str());
+        if (node->GetPort(CPort::InputPort) != nullptr && last != nullptr) {
+            const QPoint lastTopLeft = last->GetSpotLocation(GoSpotTopLeft);
+            const QPoint point(lastTopLeft.x() + last->GetWidth() + kAddMargin, lastTopLeft.y());
+            node->SetSpotLocation(GoSpotTopLeft, point);
+            int kind = 0;
+            view->AutoConnectObject(node, last, point, false, true, false, kind);
+        } else if (empty) {
+            node->SetSpotLocation(GoSpotTopLeft, kAddMargin, -kAddMargin);
+        } else {
+            node->SetSpotLocation(GoSpotTopLeft, kAddMargin, view->AutoLayoutObjects() - kAddBelow);
+        }
+        view->AutoLayoutObjects();
+        view->ScrollToObject(node);
+        doc->RefreshNodeMap(true);
+        if (select) {
+            view->GetSelection()->SelectObject(node);
+        }
+        return view;
+    });
+}

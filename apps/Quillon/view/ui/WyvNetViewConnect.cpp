@@ -1,0 +1,399 @@
+// CWyvNetView: where a dropped or moved node belongs in the pipeline, the feedback while it is
+// dragged, and the wiring that puts it there.
+#include <algorithm>
+#include <cstdlib>
+#include <unordered_map>
+#include <vector>
+
+#include "DiagramLinks.h"
+#include "DropDecision.h"
+#include "LinkNode.h"
+#include "ProtocolNode.h"
+#include "WyvNetDoc.h"
+#include "WyvNetView.h"
+#include "diagram/GoLink.h"
+#include "diagram/GoSelection.h"
+#include "kestrelCore/CatchProtocol.h"
+#include "kestrelCore/Exception.h"
+
+namespace {
+
+constexpr const char16_t* kConnectClass = u"CWyvNetView";
+constexpr const char16_t* kAutoConnectStep = u"Auto Connect";
+// The gap kept above a node placed beside a neighbour that already feeds others.
+constexpr int kStackGap = 10;
+
+// The diagram as the drop decision sees it, with the objects behind its indexes.
+struct ConnectScene {
+    DropScene scene;
+    std::vector<CLinkNode*> nodes;
+    std::vector<CLink*> pipes;
+    // Looked up at every pipe of every mouse move: hashed, not searched.
+    std::unordered_map<const CGoObject*, int> nodeIndex;
+    std::unordered_map<const CGoObject*, int> pipeIndex;
+
+    int indexOfNode(const CGoObject* node) const {
+        const auto at = nodeIndex.find(node);
+        return at == nodeIndex.end() ? -1 : at->second;
+    }
+    int indexOfPipe(const CGoObject* pipe) const {
+        const auto at = pipeIndex.find(pipe);
+        return at == pipeIndex.end() ? -1 : at->second;
+    }
+};
+
+DropRect connectIconRect(const CLinkNode& node) {
+    const GoRect box = node.GetIcon() != nullptr ? node.GetIcon()->GetBoundingRect() : node.GetBoundingRect();
+    return DropRect{box.left, box.top, box.right, box.bottom};
+}
+
+ConnectScene connectSceneOf(CWyvNetDoc& doc, QPoint point) {
+    ConnectScene made;
+    kestrel::Array<CLinkNode*> nodes;
+    doc.GetLinkNodes(nodes);
+    for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
+        CLinkNode* node = nodes[i];
+        made.nodeIndex.emplace(node, static_cast<int>(made.nodes.size()));
+        made.nodes.push_back(node);
+        DropNode entry;
+        entry.icon = connectIconRect(*node);
+        entry.hasInput = node->GetPort(CPort::InputPort) != nullptr;
+        entry.hasPass = node->GetPort(CPort::PassPort) != nullptr;
+        entry.hasFail = node->GetPort(CPort::FailPort) != nullptr;
+        made.scene.nodes.push_back(entry);
+    }
+    for (std::size_t from = 0; from < made.nodes.size(); ++from) {
+        for (int type = CPort::PassPort; type <= CPort::FailPort; ++type) {
+            const CPort* port = made.nodes[from]->GetPort(type);
+            if (port == nullptr) {
+                continue;
+            }
+            for (CGoLink* goLink : port->GetLinks()) {
+                auto* link = dynamic_cast<CLink*>(goLink);
+                const auto* to = link != nullptr ? dynamic_cast<const CPort*>(link->GetToPort()) : nullptr;
+                const int target = to != nullptr ? made.indexOfNode(to->GetNode()) : -1;
+                if (link == nullptr || link->GetFromPort() != port || target < 0) {
+                    continue;
+                }
+                made.pipeIndex.emplace(link, static_cast<int>(made.pipes.size()));
+                made.pipes.push_back(link);
+                made.scene.pipes.push_back(
+                    DropPipe{static_cast<int>(from), target, type, link->DoesDropPointIntersectLink(point)});
+            }
+        }
+    }
+    return made;
+}
+
+DropPick connectPickOf(const ConnectScene& scene, const CGoObject* dropObject) {
+    if (dropObject == nullptr) {
+        return DropPick{};
+    }
+    if (const int pipe = scene.indexOfPipe(dropObject); pipe >= 0) {
+        return DropPick{DropPick::Pipe, pipe};
+    }
+    if (const int node = scene.indexOfNode(dropObject); node >= 0) {
+        return DropPick{DropPick::Node, node};
+    }
+    return DropPick{};
+}
+
+// The pipe from one port of the source to the target's input, or null.
+CLink* connectLinkBetween(const CLinkNode* source, int sourceType, const CLinkNode* target) {
+    const CPort* port = source != nullptr ? source->GetPort(sourceType) : nullptr;
+    if (port == nullptr || target == nullptr) {
+        return nullptr;
+    }
+    for (CGoLink* link : port->GetLinks()) {
+        const auto* to = dynamic_cast<const CPort*>(link->GetToPort());
+        if (link->GetFromPort() == port && to != nullptr && to->GetNode() == target) {
+            return dynamic_cast<CLink*>(link);
+        }
+    }
+    return nullptr;
+}
+
+CPort* connectOutputOf(const CLinkNode* node) {
+    CPort* pass = node->GetPort(CPort::PassPort);
+    return pass != nullptr ? pass : node->GetPort(CPort::FailPort);
+}
+
+}  // namespace
+
+void CWyvNetView::FindBestLeftRightObjectsAndAction(CLinkNode* node, CGoObject* dropObject, QPoint point,
+                                                    bool hasInput, bool hasOutput, kestrel::Array<CLinkNode*>& left,
+                                                    kestrel::Array<CLinkNode*>& right, int& dropKind) {
+    dropKind = kDropNothing;
+    // A failure here only means no connection is offered.
+    kestrel::guardedCatch(kConnectClass, u"FindBestLeftRightObjectsAndAction", [&] {
+        CWyvNetDoc* doc = GetWyvNetDoc();
+        if (doc == nullptr) {
+            return;
+        }
+        const ConnectScene scene = connectSceneOf(*doc, point);
+        const DropDecision decision = CDropDecision::Decide(scene.scene, scene.indexOfNode(node),
+                                                            connectPickOf(scene, dropObject), point.x(), point.y(),
+                                                            hasInput, hasOutput);
+        if (decision.scrolledToNode && node != nullptr) {
+            ScrollToObject(node);
+            SnapObject(node);
+        }
+        if (decision.statusText != nullptr && m_statusTextSink) {
+            m_statusTextSink(decision.statusText);
+        }
+        for (const int index : decision.left) {
+            left.add(scene.nodes[static_cast<std::size_t>(index)]);
+        }
+        for (const int index : decision.right) {
+            right.add(scene.nodes[static_cast<std::size_t>(index)]);
+        }
+        dropKind = decision.kind;
+    });
+}
+
+void CWyvNetView::SetVisualFeedbackForDropOff(int mode, CGoObject* dropObject, QPoint point, bool hasInput,
+                                              bool hasOutput, CLinkNode* node, int& feedback, bool& changed) {
+    kestrel::guarded(kConnectClass, u"SetVisualFeedbackForDropOff", [&] {
+        feedback = 0;
+        changed = false;
+        CWyvNetDoc* doc = GetWyvNetDoc();
+        if (doc == nullptr) {
+            return;
+        }
+        const ConnectScene scene = connectSceneOf(*doc, point);
+        const DropPick pick = connectPickOf(scene, dropObject);
+        const DropDecision decision = CDropDecision::Decide(scene.scene, scene.indexOfNode(node), pick, point.x(),
+                                                            point.y(), hasInput, hasOutput);
+        if (decision.statusText != nullptr && m_statusTextSink) {
+            m_statusTextSink(decision.statusText);
+        }
+        feedback = CDropDecision::FeedbackOf(decision.kind);
+        m_dropFeedback.feedback = feedback;
+        m_dropFeedback.cursor = mode == 1 ? CDropDecision::CursorOf(feedback) : 0;
+        m_dropFeedback.point = point;
+        std::vector<CLink*> cut;
+        for (const int index : CDropDecision::PipesToHighlight(scene.scene, decision, pick)) {
+            cut.push_back(scene.pipes[static_cast<std::size_t>(index)]);
+        }
+        HighlightDropAction(cut, changed);
+    });
+}
+
+void CWyvNetView::HighlightDropAction(const std::vector<CLink*>& links, bool& changed) {
+    CWyvNetDoc* doc = GetWyvNetDoc();
+    if (doc == nullptr) {
+        return;
+    }
+    for (GoPosition pos = doc->GetFirstObjectPos(); pos;) {
+        auto* link = dynamic_cast<CLink*>(doc->GetNextObjectAtTop(pos));
+        if (link == nullptr) {
+            continue;
+        }
+        const bool bright = std::find(links.begin(), links.end(), link) != links.end();
+        if (link->IsBright() != bright) {
+            link->SetBrightColor(bright, true);
+            changed = true;
+        }
+    }
+}
+
+void CWyvNetView::ClearDropFeedback() {
+    bool changed = false;
+    HighlightDropAction({}, changed);
+    m_dropFeedback = DropFeedbackShown{};
+    widget()->update();
+}
+
+bool CWyvNetView::ConnectNewNode(CLinkNode* node, CLinkNode* other, bool otherIsTarget) {
+    return kestrel::guarded(kConnectClass, u"ConnectNewNode", [&] {
+        if (node == nullptr || other == nullptr) {
+            return false;
+        }
+        CLinkNode* source = otherIsTarget ? node : other;
+        CLinkNode* target = otherIsTarget ? other : node;
+        CPort* to = target->GetPort(CPort::InputPort);
+        CPort* from = connectOutputOf(source);
+        if (to == nullptr || from == nullptr) {
+            return false;
+        }
+        const bool alreadyFeeding = source->HasConnectedPorts();
+        if (NewLinkNoCheckPt(from, to) == nullptr) {
+            return false;
+        }
+        if (alreadyFeeding) {
+            // Beside the neighbour, a row above it, so that the new branch does not cover it.
+            const QPoint topLeft = other->GetSpotLocation(GoSpotTopLeft);
+            node->SetSpotLocationOffset(GoSpotTopLeft, topLeft.x(), topLeft.y(), other->GetWidth(),
+                                        -other->GetHeight() - kStackGap);
+        }
+        return true;
+    });
+}
+
+bool CWyvNetView::ReconnectObjects(CLinkNode* left, CLinkNode* node, CLinkNode* right, CGoLink* pickedLink) {
+    return kestrel::guarded(kConnectClass, u"ReconnectObjects", [&] {
+        CWyvNetDoc* doc = GetWyvNetDoc();
+        if (left == nullptr || node == nullptr || right == nullptr || doc == nullptr) {
+            return false;
+        }
+        if (node == left || node == right || left == right) {
+            return false;
+        }
+        const bool hasInput = node->GetPort(CPort::InputPort) != nullptr;
+        const bool hasOutput = connectOutputOf(node) != nullptr;
+        CLink* passPipe = connectLinkBetween(left, CPort::PassPort, right);
+        CLink* failPipe = connectLinkBetween(left, CPort::FailPort, right);
+        if (passPipe != nullptr && failPipe != nullptr && pickedLink == failPipe) {
+            passPipe = nullptr;
+        }
+        const bool fromPass = passPipe != nullptr || failPipe == nullptr;
+        if (hasInput && hasOutput) {
+            if (CLink* cut = passPipe != nullptr ? passPipe : failPipe) {
+                // Leaving the document takes it out of the selection too.
+                doc->DeleteObject(cut);
+            }
+        }
+        bool made = false;
+        if (hasInput && connectLinkBetween(left, CPort::PassPort, node) == nullptr &&
+            connectLinkBetween(left, CPort::FailPort, node) == nullptr) {
+            CPort* from = left->GetPort(fromPass ? CPort::PassPort : CPort::FailPort);
+            made = NewLinkNoCheckPt(from, node->GetPort(CPort::InputPort)) != nullptr || made;
+        }
+        if (hasOutput && connectLinkBetween(node, CPort::PassPort, right) == nullptr &&
+            connectLinkBetween(node, CPort::FailPort, right) == nullptr) {
+            made = NewLinkNoCheckPt(connectOutputOf(node), right->GetPort(CPort::InputPort)) != nullptr || made;
+        }
+        CProtocolNode* root = doc->GetRootNode();
+        if (made && root != nullptr && !root->GetAutoLayout()) {
+            placeBetween(left, node, right);
+        }
+        return true;
+    });
+}
+
+// With the layout by hand the node goes into the gap between its neighbours, or, when the gap is
+// too small for it, takes the right node's place and pushes that and everything after it along.
+void CWyvNetView::placeBetween(CLinkNode* left, CLinkNode* node, CLinkNode* right) {
+    const DropRect leftIcon = connectIconRect(*left);
+    const DropRect rightIcon = connectIconRect(*right);
+    const int gap = std::abs(leftIcon.right - rightIcon.left);
+    if (gap < node->GetWidth()) {
+        node->SetSpotLocation(GoSpotTopLeft, right->GetSpotLocation(GoSpotTopLeft));
+        kestrel::Array<CLinkNode*> moving;
+        moving.add(right);
+        GetNodesToTheRight(right, moving, true, false);
+        const int shift = right->GetWidth();
+        for (std::uint32_t i = 0; i < moving.getSize(); ++i) {
+            const QPoint topLeft = moving[i]->GetSpotLocation(GoSpotTopLeft);
+            moving[i]->SetSpotLocationOffset(GoSpotTopLeft, topLeft.x(), topLeft.y(), shift, 0);
+        }
+        return;
+    }
+    node->SetSpotLocation(GoSpotTopLeft, leftIcon.right + gap / 2 - node->GetWidth() / 2, leftIcon.top);
+}
+
+bool CWyvNetView::ConnectObjects(CLinkNode* node, kestrel::Array<CLinkNode*>& left, kestrel::Array<CLinkNode*>& right,
+                                 bool undoStep, CGoLink* pickedLink) {
+    return kestrel::guarded(kConnectClass, u"ConnectObjects", [&] {
+        CWyvNetDoc* doc = GetWyvNetDoc();
+        if (node == nullptr || doc == nullptr || (left.getSize() == 0 && right.getSize() == 0)) {
+            return false;
+        }
+        if (undoStep && !doc->PreCheckPoint(kAutoConnectStep, false)) {
+            return false;
+        }
+        const bool result = wireNode(node, left, right, kDropInsertBetween, pickedLink);
+        if (undoStep) {
+            doc->PostCheckPoint(kAutoConnectStep);
+        }
+        return result;
+    });
+}
+
+// The wiring of a decided drop: after the left nodes, before the right ones, or between them.
+bool CWyvNetView::wireNode(CLinkNode* node, kestrel::Array<CLinkNode*>& left, kestrel::Array<CLinkNode*>& right,
+                           int kind, CGoLink* pickedLink) {
+    bool result = false;
+    const bool leftOnly = right.getSize() == 0 || (kind == kDropAfter && left.getSize() > 0);
+    const bool rightOnly = left.getSize() == 0 || (kind == kDropBefore && right.getSize() > 0);
+    if (leftOnly) {
+        for (std::uint32_t i = 0; i < left.getSize(); ++i) {
+            result = ConnectNewNode(node, left[i], false) || result;
+        }
+    } else if (rightOnly) {
+        for (std::uint32_t i = 0; i < right.getSize(); ++i) {
+            result = ConnectNewNode(node, right[i], true) || result;
+        }
+    } else if (left.getSize() == 1) {
+        for (std::uint32_t i = 0; i < right.getSize(); ++i) {
+            result = ReconnectObjects(left[0], node, right[i], pickedLink) || result;
+        }
+    } else if (right.getSize() == 1) {
+        for (std::uint32_t i = 0; i < left.getSize(); ++i) {
+            result = ReconnectObjects(left[i], node, right[0], pickedLink) || result;
+        }
+    }
+    return result;
+}
+
+bool CWyvNetView::AutoConnectObject(CLinkNode* node, CGoObject* dropObject, QPoint point, bool replaceAllowed,
+                                    bool undoStep, bool turnOnInputPort, int& dropKind) {
+    return kestrel::guarded(kConnectClass, u"AutoConnectObject", [&] {
+        dropKind = kDropNothing;
+        CWyvNetDoc* doc = GetWyvNetDoc();
+        if (node == nullptr || doc == nullptr) {
+            return false;
+        }
+        if (auto* dropNode = dynamic_cast<CLinkNode*>(dropObject); replaceAllowed && dropNode != nullptr) {
+            return ReplaceObject(node, dropNode, undoStep);
+        }
+        kestrel::Array<CLinkNode*> left;
+        kestrel::Array<CLinkNode*> right;
+        const bool hasOutput = connectOutputOf(node) != nullptr;
+        // A node without an input port may get one when it is wired after another.
+        const bool hasInput = node->GetPort(CPort::InputPort) != nullptr || turnOnInputPort;
+        FindBestLeftRightObjectsAndAction(node, dropObject, point, hasInput, hasOutput, left, right, dropKind);
+        if (left.getSize() == 0 && right.getSize() == 0) {
+            return true;
+        }
+        if (undoStep && !doc->PreCheckPoint(kAutoConnectStep, false)) {
+            return false;
+        }
+        if (turnOnInputPort && left.getSize() > 0 && dropKind != kDropBefore &&
+            node->GetPort(CPort::InputPort) == nullptr) {
+            node->TurnOnPort(CPort::InputPort, true);
+        }
+        auto* pickedLink = dynamic_cast<CGoLink*>(dropObject);
+        const bool connected = wireNode(node, left, right, dropKind, pickedLink);
+        placeInObjectOrder(node, left, right);
+        ScrollToObject(node);
+        SnapObject(node);
+        if (connected) {
+            CProtocolNode* root = doc->GetRootNode();
+            if (doc->IsSubprotocolDocument() && root != nullptr) {
+                kestrel::Array<CProtocolNode*> refreshed;
+                doc->UpdateLinkedInternalShortcuts(root->GetGUID().c_str(), root, refreshed);
+            }
+        }
+        if (undoStep) {
+            doc->PostCheckPoint(kAutoConnectStep);
+        }
+        return true;
+    });
+}
+
+// The node follows its one upstream neighbour in the object order (or comes before its one
+// downstream neighbour), so that the order of the objects reads along the pipeline.
+void CWyvNetView::placeInObjectOrder(CLinkNode* node, kestrel::Array<CLinkNode*>& left,
+                                     kestrel::Array<CLinkNode*>& right) {
+    CWyvNetDoc* doc = GetWyvNetDoc();
+    if (left.getSize() == 1 && left[0] != node) {
+        doc->MoveObjectAfter(GoPosition(left[0]), node);
+        doc->ReorderObjects(left[0]);
+    } else if (right.getSize() == 1 && right[0] != node) {
+        GoPosition before(right[0]);
+        doc->GetPrevObjectAtTop(before);
+        doc->MoveObjectAfter(before, node);
+        doc->ReorderObjects(node);
+    }
+}

@@ -1,0 +1,179 @@
+// CWyvNetView: drops onto the diagram: explorer and favourites items (by their drag token), local
+// files and server file lists, each wired in where the drop decision puts it.
+#include <vector>
+
+#include <QtCore/QMimeData>
+#include <QtCore/QUrl>
+#include <QtWidgets/QMessageBox>
+
+#include "ComponentDefStruct.h"
+#include "DragItemRegistry.h"
+#include "DropEffectRules.h"
+#include "LinkNode.h"
+#include "ProtocolNode.h"
+#include "WyvNetDoc.h"
+#include "WyvNetView.h"
+#include "appframe/ChildFrame.h"
+#include "appframe/MdiArea.h"
+#include "appframe/MessageBox.h"
+#include "appframe/Text.h"
+#include "diagram/GoSelection.h"
+#include "kestrel/Constants.h"
+#include "kestrelCore/CatchProtocol.h"
+
+namespace {
+
+constexpr const char16_t* kDropClass = u"CWyvNetView";
+constexpr const char* kNotOnPrimary = "Cannot find this component on the primary server.";
+
+CWyvNetView::ActiveViewTest& dropActiveViewTest() {
+    static CWyvNetView::ActiveViewTest test;
+    return test;
+}
+
+CWyvNetView::FileDropSink& dropFileSink() {
+    static CWyvNetView::FileDropSink sink;
+    return sink;
+}
+
+// The view's frame is the active one of its window area (a view outside any area counts as active).
+bool dropIsActiveView(const CWyvNetView* view) {
+    if (dropActiveViewTest()) {
+        return dropActiveViewTest()(view);
+    }
+    const appframe::ChildFrame* frame = nullptr;
+    for (const QWidget* up = view->parentWidget(); up != nullptr; up = up->parentWidget()) {
+        if (frame == nullptr) {
+            frame = dynamic_cast<const appframe::ChildFrame*>(up);
+        } else if (const auto* area = dynamic_cast<const appframe::MdiArea*>(up)) {
+            return area->activeFrame() == frame;
+        }
+    }
+    return true;
+}
+
+QString dropFormat(const kestrel::WideString& format) { return appframe::toQString(format); }
+
+// The records behind the tree element's token, or null for an unknown or damaged one.
+const std::vector<ComponentDefStruct>* dropRecordsOf(const QMimeData& data) {
+    const QString format = dropFormat(CDropEffectRules::TreeElementFormat(CDropEffectRules::StartupGuid()));
+    if (!data.hasFormat(format)) {
+        return nullptr;
+    }
+    const QByteArray bytes = data.data(format);
+    // A token is short; anything longer is no token of ours.
+    if (bytes.size() > 64) {
+        return nullptr;
+    }
+    return CDragItemRegistry::Instance().Find(appframe::toWideString(QString::fromUtf8(bytes)));
+}
+
+DragOffer dropOfferOf(const QMimeData& data) {
+    DragOffer offer;
+    offer.serverFileList = data.hasFormat(dropFormat(CDropEffectRules::ServerFileListFormat(CDropEffectRules::StartupGuid())));
+    offer.files = data.hasUrls();
+    offer.treeElement = data.hasFormat(dropFormat(CDropEffectRules::TreeElementFormat(CDropEffectRules::StartupGuid())));
+    return offer;
+}
+
+void dropShow(QWidget* parent, const QString& text) {
+    appframe::MessageBox(QString(), text, QMessageBox::Ok, appframe::MessageIcon::Error).exec(parent);
+}
+
+}  // namespace
+
+CWyvNetView::ActiveViewTest CWyvNetView::SetActiveViewTest(ActiveViewTest test) {
+    ActiveViewTest previous = std::move(dropActiveViewTest());
+    dropActiveViewTest() = std::move(test);
+    return previous;
+}
+
+CWyvNetView::FileDropSink CWyvNetView::SetFileDropSink(FileDropSink sink) {
+    FileDropSink previous = std::move(dropFileSink());
+    dropFileSink() = std::move(sink);
+    return previous;
+}
+
+Qt::DropAction CWyvNetView::OnDragEnter(const QMimeData& mime, Qt::KeyboardModifiers, QPoint) {
+    m_dropEffect = kDropEffectNone;
+    kestrel::guardedCatch(kDropClass, u"OnDragEnter", [&] {
+        const DragOffer offer = dropOfferOf(mime);
+        m_dropEffect = CDropEffectRules::EffectOnDragEnter(dropIsActiveView(this), IsTiledView(), offer,
+                                                           offer.treeElement ? dropRecordsOf(mime) : nullptr);
+    });
+    return static_cast<Qt::DropAction>(m_dropEffect);
+}
+
+Qt::DropAction CWyvNetView::OnDragOver(const QMimeData&, Qt::KeyboardModifiers, QPoint) {
+    return static_cast<Qt::DropAction>(m_dropEffect);
+}
+
+void CWyvNetView::OnDragLeave() { m_dropEffect = kDropEffectNone; }
+
+bool CWyvNetView::OnDrop(const QMimeData& mime, Qt::DropAction, QPoint client) {
+    m_dropEffect = kDropEffectNone;
+    kestrel::guardedCatch(kDropClass, u"OnDrop", [&] {
+        CWyvNetDoc* doc = GetWyvNetDoc();
+        if (doc == nullptr || !dropIsActiveView(this)) {
+            return;
+        }
+        const QPoint point = ClientToDoc(client);
+        const DragOffer offer = dropOfferOf(mime);
+        if (offer.files) {
+            for (const QUrl& url : mime.urls()) {
+                if (url.isLocalFile() && dropFileSink()) {
+                    dropFileSink()(appframe::toWideString(url.toLocalFile()), offer.serverFileList, point);
+                }
+            }
+        } else if (const std::vector<ComponentDefStruct>* records = dropRecordsOf(mime)) {
+            // Further records are not inserted: a drop places one component.
+            if (!records->empty()) {
+                const ComponentDefStruct first = records->front();
+                insertDroppedItem(first, point);
+            }
+        }
+        doc->RefreshNodeMap(true);
+    });
+    return true;
+}
+
+bool CWyvNetView::insertDroppedItem(const ComponentDefStruct& record, QPoint point) {
+    CWyvNetDoc* doc = GetWyvNetDoc();
+    if (record.isFolder || record.guid.equalsNoCase(u"{FavoriteFolderGUID}")) {
+        return false;
+    }
+    const char16_t* step = record.name.c_str() != nullptr ? record.name.c_str() : u"";
+    if (!doc->PreCheckPoint(step, false)) {
+        return false;
+    }
+    CGoObject* dropObject = doc->PickObjectNearestMe(nullptr, point, false, false);
+    const kestrel::WideString path = !record.path.isEmpty() ? record.path : record.guid;
+    if (path.isEmpty()) {
+        dropShow(this, QString::fromLatin1(kNotOnPrimary));
+        return false;
+    }
+    CQNServerConnection* connection = record.connection.get() != nullptr ? record.connection.get()
+                                                                          : doc->GetServerConnection();
+    CLinkNode* node = doc->NewItem(connection, path.c_str(), record.isProtocol || record.isSubprotocol,
+                                   record.isProtocol ? 1 : 0, point, 1);
+    doc->PostCheckPoint(step);
+    if (node == nullptr) {
+        kestrel::WideString text;
+        text.format(VLT_InvalidRefMessage, (!record.name.isEmpty() ? record.name : record.guid).c_str());
+        dropShow(this, appframe::toQString(text));
+        return false;
+    }
+    const bool replace = record.dragMode == 1 && (!record.isProtocol || dropObject != nullptr);
+    int kind = 0;
+    if (!AutoConnectObject(node, dropObject, point, replace, false, true, kind)) {
+        doc->DeleteObject(node);
+        node = nullptr;
+    }
+    GetSelection()->ClearSelection();
+    AutoLayoutObjects();
+    if (node != nullptr && node->GetDocument() == doc) {
+        GetSelection()->SelectObject(node);
+        ScrollToObject(node);
+    }
+    return node != nullptr;
+}

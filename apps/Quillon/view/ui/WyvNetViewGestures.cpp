@@ -1,0 +1,319 @@
+// CWyvNetView: editing by hand: pipes drawn by the user, nodes dragged (with the drop feedback and
+// the auto-connect on release), the rubber band, the arrow keys and the double click.
+#include <QtGui/QCursor>
+#include <QtGui/QPainter>
+#include <QtWidgets/QGraphicsView>
+#include <QtWidgets/QMessageBox>
+
+#include "DiagramLinks.h"
+#include "DocumentRunRules.h"
+#include "DropDecision.h"
+#include "EditingRules.h"
+#include "LinkNode.h"
+#include "MoveMarkers.h"
+#include "ProtocolNode.h"
+#include "WyvNetDoc.h"
+#include "WyvNetView.h"
+#include "appframe/MessageBox.h"
+#include "appframe/Text.h"
+#include "diagram/GoLink.h"
+#include "diagram/GoSelection.h"
+#include "kestrel/Constants.h"
+#include "kestrel/iComponentInfo.h"
+#include "kestrel/iProperty.h"
+#include "kestrelCore/CatchProtocol.h"
+#include "zqbaseclient/ProtocolUtils.h"
+
+namespace {
+
+constexpr const char16_t* kGestureClass = u"CWyvNetView";
+constexpr const char16_t* kNewLinkStep = u"New Link";
+constexpr const char16_t* kGestureAutoConnect = u"Auto Connect";
+// The move markers measure a node by a point this far right of its left edge.
+constexpr int kMarkerPointOffset = 40;
+
+LinkEnd gestureEnd(const CPort* port, int index) {
+    LinkEnd end;
+    end.node = index;
+    end.inputPort = port != nullptr && port->GetPortType() == CPort::InputPort;
+    end.outputPort = port != nullptr && port->GetPortType() != CPort::InputPort;
+    return end;
+}
+
+bool gestureHasPipe(const CPort* from, const CLinkNode* toNode) {
+    for (CGoLink* link : from->GetLinks()) {
+        const auto* to = dynamic_cast<const CPort*>(link->GetToPort());
+        if (link->GetFromPort() == from && to != nullptr && to->GetNode() == toNode) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool gestureHasOutput(const CLinkNode* node) {
+    return node->GetPort(CPort::PassPort) != nullptr || node->GetPort(CPort::FailPort) != nullptr;
+}
+
+QPoint gestureIconCentre(const CLinkNode& node) {
+    return node.GetIcon() != nullptr ? node.GetIcon()->GetSpotLocation(GoSpotCenter) : node.GetSpotLocation(GoSpotCenter);
+}
+
+const char* gestureFeedbackWord(int feedback) {
+    switch (feedback) {
+    case 3:
+        return "after";
+    case 2:
+        return "before";
+    case 1:
+        return "insert";
+    default:
+        return nullptr;
+    }
+}
+
+}  // namespace
+
+bool CWyvNetView::ValidLink(CGoPort* from, CGoPort* to) {
+    bool valid = false;
+    kestrel::guardedCatch(kGestureClass, u"ValidLink", [&] {
+        auto* fromPort = dynamic_cast<CPort*>(from);
+        auto* toPort = dynamic_cast<CPort*>(to);
+        if (fromPort == nullptr || toPort == nullptr || fromPort->GetNode() == nullptr || toPort->GetNode() == nullptr) {
+            return;
+        }
+        const bool sameNode = fromPort->GetNode() == toPort->GetNode();
+        valid = CEditingRules::ValidLink(gestureEnd(fromPort, 0), gestureEnd(toPort, sameNode ? 0 : 1),
+                                         gestureHasPipe(fromPort, toPort->GetNode()));
+    });
+    return valid;
+}
+
+CGoLink* CWyvNetView::NewLink(CGoPort* from, CGoPort* to) {
+    CGoLink* made = nullptr;
+    kestrel::guardedCatch(kGestureClass, u"NewLink", [&] {
+        CWyvNetDoc* doc = GetWyvNetDoc();
+        if (doc == nullptr || !ValidLink(from, to) || !doc->PreCheckPoint(kNewLinkStep, false)) {
+            return;
+        }
+        made = MakeLink(static_cast<CPort*>(from), static_cast<CPort*>(to));
+        GetSelection()->ClearSelection();
+        AutoLayoutObjects();
+        doc->PostCheckPoint(kNewLinkStep);
+    });
+    return made;
+}
+
+CLink* CWyvNetView::NewLinkNoCheckPt(CPort* from, CPort* to) {
+    return kestrel::guarded(kGestureClass, u"NewLinkNoCheckPt", [&]() -> CLink* {
+        CWyvNetDoc* doc = GetWyvNetDoc();
+        if (doc == nullptr) {
+            return nullptr;
+        }
+        CWyvNetDoc* governing = doc->GetGoverningDocument();
+        if ((governing->IsRunning() && !governing->IsInDesignMode()) || doc->IsDiffDocument()) {
+            appframe::MessageBox(QString(), appframe::toQString(docrun::kEditRunningProtocol), QMessageBox::Ok,
+                                 appframe::MessageIcon::Warning)
+                .exec(this);
+            return nullptr;
+        }
+        return ValidLink(from, to) ? MakeLink(from, to) : nullptr;
+    });
+}
+
+void CWyvNetView::DoSelectionInBox(const GoRect& box) {
+    kestrel::guarded(kGestureClass, u"DoSelectionInBox", [&] {
+        CWyvNetDoc* doc = GetWyvNetDoc();
+        if (doc == nullptr) {
+            return;
+        }
+        const EditRect band{box.left, box.top, box.right, box.bottom};
+        for (GoPosition pos = doc->GetFirstObjectPos(); pos;) {
+            CGoObject* object = doc->GetNextObjectAtTop(pos);
+            if (object == nullptr || !object->IsVisible() || !object->IsSelectable()) {
+                continue;
+            }
+            const GoRect bounds = object->GetBoundingRect();
+            const auto* node = dynamic_cast<const CLinkNode*>(object);
+            const QPoint centre = node != nullptr ? gestureIconCentre(*node) : QPoint();
+            if (CEditingRules::RubberBandTakes(band, node != nullptr, centre.x(), centre.y(),
+                                               EditRect{bounds.left, bounds.top, bounds.right, bounds.bottom})) {
+                GetSelection()->ExtendSelection(object);
+            }
+        }
+    });
+}
+
+void CWyvNetView::DoMoveSelection(QPoint client, QPoint document, int event, int flags) {
+    kestrel::guarded(kGestureClass, u"DoMoveSelection", [&] {
+        CWyvNetDoc* doc = GetWyvNetDoc();
+        auto* node = dynamic_cast<CLinkNode*>(GetDragObject());
+        m_lastDragPoint = document;
+        if (doc != nullptr && node != nullptr && event == GoEventMouseMove) {
+            if (GetSelection()->GetCount() > 1) {
+                ClearDropFeedback();
+            } else {
+                int mode = GetGestureFlags() & GoMouseLeft;
+                doc->BringObjectToFront(node);
+                if (node->HasConnectedPorts()) {
+                    mode = 0;
+                }
+                CGoObject* dropObject = doc->PickObjectNearestMe(node, document, false, false);
+                int feedback = 0;
+                bool changed = false;
+                SetVisualFeedbackForDropOff(mode, dropObject, document, node->GetPort(CPort::InputPort) != nullptr,
+                                            gestureHasOutput(node), node, feedback, changed);
+                widget()->update();
+            }
+        }
+        if (doc == nullptr || GetDragObject() == nullptr || doc->IsDiffDocument() || doc->IsRunning()) {
+            // While the protocol runs, nodes and notes stay where they are.
+            return;
+        }
+        CGoGridView::DoMoveSelection(client, document, event, flags);
+    });
+}
+
+bool CWyvNetView::DoLButtonUp(int flags, QPoint client, QPoint document) {
+    m_lastDragPoint = document;
+    const bool handled = CGoGridView::DoLButtonUp(flags, client, document);
+    if (m_dropFeedback.feedback != 0 || m_dropFeedback.cursor != 0) {
+        ClearDropFeedback();
+    }
+    return handled;
+}
+
+void CWyvNetView::GeometryUpdatedSelection() {
+    kestrel::guarded(kGestureClass, u"GeometryUpdatedSelection", [&] {
+        CWyvNetDoc* doc = GetWyvNetDoc();
+        CProtocolNode* root = doc != nullptr ? doc->GetRootNode() : nullptr;
+        if (root == nullptr || doc->IsRunning() || doc->IsDiffDocument()) {
+            return;
+        }
+        CGoGridView::GeometryUpdatedSelection();
+        const bool automatic = root->GetAutoLayout();
+        const std::vector<CGoObject*> selected = GetSelection()->GetObjects();
+        CProtocolUtils points;
+        for (CGoObject* object : selected) {
+            auto* node = dynamic_cast<CLinkNode*>(object);
+            if (node == nullptr || node->GetDocument() != doc) {
+                continue;
+            }
+            kestrel::iComponentInfo* component = node->GetComponentInfo();
+            MoveMarkerValues noted;
+            int cx = 0;
+            int cy = 0;
+            if (component != nullptr) {
+                if (const kestrel::iProperty* point = component->getParameterValues()->find(VLT_ComponentPoint)) {
+                    point->getRawValue().getString(noted.movedFrom);
+                }
+                points.GetComponentPoint(component, cx, cy);
+            }
+            bool autoConnected = false;
+            if (selected.size() == 1) {
+                CGoObject* dropObject = doc->PickObjectNearestMe(node, m_lastDragPoint, false, false);
+                int kind = kDropNothing;
+                AutoConnectObject(node, dropObject, m_lastDragPoint, false, true, true, kind);
+                autoConnected = kind != kDropNothing;
+            }
+            // The icon's place stands for the node's, as the layout places icons.
+            const QPoint icon = node->GetIconLocation();
+            const MoveMarkers markers = CEditingRules::MarkersForMove(automatic, component != nullptr, autoConnected,
+                                                                      icon.x() - kMarkerPointOffset, icon.y(), cx, cy);
+            if (markers.write) {
+                noted.right = markers.right;
+                noted.down = markers.down;
+                CMoveMarkers::Write(component, noted);
+            }
+        }
+        AutoLayoutObjects();
+    });
+}
+
+bool CWyvNetView::OnKeyDown(int key, int repeat, int flags) {
+    EditArrowKey arrow = kArrowRight;
+    switch (key) {
+    case Qt::Key_Right:
+        arrow = kArrowRight;
+        break;
+    case Qt::Key_Left:
+        arrow = kArrowLeft;
+        break;
+    case Qt::Key_Up:
+        arrow = kArrowUp;
+        break;
+    case Qt::Key_Down:
+        arrow = kArrowDown;
+        break;
+    default:
+        return CGoGridView::OnKeyDown(key, repeat, flags);
+    }
+    if (GetSelection()->IsEmpty()) {
+        return CGoGridView::OnKeyDown(key, repeat, flags);
+    }
+    const KeyMove move = CEditingRules::ArrowKeyMove(arrow, repeat);
+    DoKeyMove(QPoint(move.dx, move.dy), move.spot);
+    return true;
+}
+
+void CWyvNetView::DoKeyMove(QPoint offset, int spot) {
+    kestrel::guardedCatch(kGestureClass, u"DoKeyMove", [&] {
+        CWyvNetDoc* doc = GetWyvNetDoc();
+        CGoObject* primary = GetSelection()->GetPrimarySelection();
+        if (doc == nullptr || doc->GetRootNode() == nullptr || primary == nullptr) {
+            return;
+        }
+        const QPoint p = primary->GetSpotLocation(GoSpotTopLeft);
+        const QSize size = doc->GetDocumentSize();
+        int startX = 0;
+        int startY = 0;
+        if (!CEditingRules::KeyMoveStart(doc->GetRootNode()->GetAutoLayout(), p.x(), p.y(), size.width(),
+                                         size.height(), startX, startY)) {
+            return;
+        }
+        // What the move connects to is decided at the mouse, as for a drag.
+        m_lastDragPoint = ClientToDoc(canvas().viewport()->mapFromGlobal(QCursor::pos()));
+        AutoScroll(DocToClient(primary->GetSpotLocation(spot)));
+        GetSelection()->DeleteHandles();
+        MoveSelection(QPoint(startX, startY) - p + offset, QPoint(startX, startY) + offset, 0);
+        GeometryUpdatedSelection();
+        GetSelection()->RestoreSelectionHandles();
+        widget()->repaint();
+    });
+}
+
+void CWyvNetView::SetDoubleClickHandlers(std::function<void()> findParent, std::function<void()> interfaceBuilder) {
+    m_findParent = std::move(findParent);
+    m_interfaceBuilder = std::move(interfaceBuilder);
+}
+
+bool CWyvNetView::DoLButtonDblClk(int flags, QPoint client, QPoint document) {
+    const CWyvNetDoc* doc = GetWyvNetDoc();
+    switch (CEditingRules::ForDoubleClick(doc != nullptr && doc->IsSubprotocolDocument(), static_cast<unsigned>(flags))) {
+    case kDoubleClickFindParent:
+        if (m_findParent) {
+            m_findParent();
+        }
+        return true;
+    case kDoubleClickInterfaceBuilder:
+        if (m_interfaceBuilder) {
+            m_interfaceBuilder();
+        }
+        return true;
+    default:
+        return CGoGridView::DoLButtonDblClk(flags, client, document);
+    }
+}
+
+// Qt sets no cursor per position while something is dragged: the drop's meaning is drawn beside
+// the pointer instead.
+void CWyvNetView::drawDropFeedback(QPainter& painter) {
+    const char* word = gestureFeedbackWord(m_dropFeedback.cursor != 0 ? m_dropFeedback.feedback : 0);
+    if (word == nullptr) {
+        return;
+    }
+    painter.save();
+    painter.setPen(QColor(0, 0, 255));
+    const QPointF at(m_dropFeedback.point.x() + 14, -m_dropFeedback.point.y() + 18);
+    painter.drawText(at, QString::fromLatin1(word));
+    painter.restore();
+}

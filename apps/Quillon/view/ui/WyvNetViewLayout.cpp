@@ -1,0 +1,202 @@
+// CWyvNetView: the layout of the diagram after an edit, by the algorithm the user chose, with the
+// user's own moves kept as offsets, and the grid that follows the automatic-layout flag.
+#include <algorithm>
+#include <vector>
+
+#include <QtWidgets/QMessageBox>
+#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QGraphicsView>
+
+#include "LayoutRules.h"
+#include "LinkNode.h"
+#include "MoveMarkers.h"
+#include "ProtocolNode.h"
+#include "UserPreferences.h"
+#include "WyvNetDoc.h"
+#include "WyvNetView.h"
+#include "appframe/MessageBox.h"
+#include "appframe/Text.h"
+#include "diagram/GoSelection.h"
+#include "diagram/GoText.h"
+#include "kestrel/BitsetValue.h"
+#include "kestrel/Constants.h"
+#include "kestrel/iComponentInfo.h"
+#include "kestrel/iProperty.h"
+#include "kestrelCore/CatchProtocol.h"
+#include "kestrelCore/Exception.h"
+#include "zqbaseclient/ProtocolLayoutUtils.h"
+
+namespace {
+
+constexpr const char16_t* kLayoutClass = u"CWyvNetView";
+constexpr const char16_t* kLayoutDebugTarget = u"LayoutClientDebug";
+// The kit's layered layout: the least row spacing, the layer spacing and the margin.
+constexpr int kLeastRowSpacing = 150;
+constexpr int kLegacyLayerSpacing = 240;
+constexpr int kLegacyMargin = 20;
+
+bool layoutAskClearOffsets(QWidget* parent) {
+    return appframe::MessageBox(QString(), QStringLiteral("Clear offsets? "), QMessageBox::Yes | QMessageBox::No,
+                                appframe::MessageIcon::Question)
+               .exec(parent)
+               .button == QMessageBox::Yes;
+}
+
+bool layoutUsesOldLayout(const kestrel::iComponentInfo* protocol) {
+    const kestrel::iPropertyCollection* values = protocol != nullptr ? protocol->getParameterValues() : nullptr;
+    const kestrel::iProperty* flag = values != nullptr ? values->find(u"UseOldLayout") : nullptr;
+    return flag != nullptr && flag->getRawValue().getBoolean();
+}
+
+bool layoutTraceOn() {
+    static const bool on = kestrel::Exception::isDebugTargetActive(kLayoutDebugTarget);
+    return on;
+}
+
+int layoutTallestNode(const kestrel::Array<CLinkNode*>& nodes) {
+    int tallest = kLeastRowSpacing;
+    for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
+        tallest = std::max(tallest, nodes[i]->GetHeight());
+    }
+    return tallest;
+}
+
+// Every user move of a node becomes its component's point again before the layout, so that the
+// engine sees where it came from; the last move's distances are what the engine moves them by.
+void layoutApplyMoveMarkers(kestrel::iProtocolInfo* protocol, CProtocolLayoutUtils& engine, bool clearOnly) {
+    const auto& members = protocol->getComponents();
+    kestrel::Array<int> moved;
+    int right = 0;
+    int down = 0;
+    for (std::uint32_t i = 0; i < members.getSize(); ++i) {
+        kestrel::iComponentInfo* member = members[i].get();
+        MoveMarkerValues markers;
+        if (!clearOnly && CMoveMarkers::Read(member, markers)) {
+            member->getParameterValues()->define(VLT_ComponentPoint, markers.movedFrom.c_str(), 0);
+            member->reCalcLocationMetric();
+            moved.add(member->getLocalID(false));
+            right = markers.right;
+            down = markers.down;
+        }
+        CMoveMarkers::Remove(member);
+    }
+    if (moved.getSize() > 0) {
+        kestrel::BitsetValue changed;
+        engine.MoveProtocolComponents(protocol, moved, right, down, changed);
+    }
+}
+
+}  // namespace
+
+void CWyvNetView::SetGridForLayout(bool automaticLayout) {
+    int width = 0;
+    int height = 0;
+    CLayoutRules::GridForLayout(automaticLayout, width, height);
+    SetGridSize(QSize(width, height));
+}
+
+int CWyvNetView::AutoLayoutObjects() {
+    return kestrel::guarded(kLayoutClass, u"AutoLayoutObjects", [&] {
+        CWyvNetDoc* doc = GetWyvNetDoc();
+        CProtocolNode* root = doc != nullptr ? doc->GetRootNode() : nullptr;
+        if (root == nullptr) {
+            return 0;
+        }
+        const std::vector<CGoObject*> saved = GetSelection()->GetObjects();
+        const bool automatic = root->GetAutoLayout();
+        // The root's flag may have changed since the last layout.
+        SetGridForLayout(automatic);
+        const int scrollX = canvas().horizontalScrollBar()->value();
+        const int scrollY = canvas().verticalScrollBar()->value();
+        kestrel::Array<CLinkNode*> nodes;
+        doc->GetLinkNodes(nodes);
+        const int rowSpacing = layoutTallestNode(nodes);
+        doc->ReorderNodeObjects();
+        const CQNUserPreferences& preferences = CQNUserPreferences::GetInstance();
+        const LayoutChoice choice = CLayoutRules::ChooseAlgorithm(
+            preferences.layoutAlgorithm.isEmpty() ? kestrel::WideString(CLayoutRules::kDefaultAlgorithm)
+                                                  : preferences.layoutAlgorithm,
+            layoutUsesOldLayout(root->GetComponentInfo()));
+        if (!automatic) {
+            CLayoutRules::MarkClearOffsetsPending();
+        } else if (choice.legacy) {
+            doc->LayoutDiagram(0, rowSpacing, kLegacyLayerSpacing, kLegacyMargin, 1, 0, 0,
+                               -CGoText::DefaultLineHeight());
+        } else {
+            protocolLayout(*doc, choice);
+        }
+        nodes.resize(0);
+        doc->GetLinkNodes(nodes);
+        for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
+            SnapObject(nodes[i]);
+        }
+        doc->ReorderNodeObjects();
+        for (CGoObject* object : saved) {
+            if (object->GetDocument() == doc) {
+                GetSelection()->ExtendSelection(object);
+            }
+        }
+        if (automatic) {
+            canvas().horizontalScrollBar()->setValue(scrollX);
+            canvas().verticalScrollBar()->setValue(scrollY);
+        }
+        int lowest = 0;
+        for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
+            lowest = std::min(lowest, nodes[i]->GetSpotLocation(GoSpotBottomLeft).y());
+        }
+        return lowest;
+    });
+}
+
+// The protocol layout engine on the document's model; each node's icon then stands at the point
+// the engine gave its component.
+void CWyvNetView::protocolLayout(CWyvNetDoc& doc, const LayoutChoice& choice) {
+    doc.UpdateProtocol();
+    kestrel::iProtocolInfo* protocol = doc.GetRootNode()->GetProtocolInfo();
+    if (protocol == nullptr) {
+        kestrel::throwNullDereference();
+    }
+    const CQNUserPreferences& preferences = CQNUserPreferences::GetInstance();
+    CProtocolLayoutUtils engine;
+    engine.SetLinesOfDisplayText(
+        CLayoutRules::LinesOfLinkText(preferences.displayAllLinkText ? 1 : 0, preferences.numLinesOfLinkText));
+    if (choice.setsRule) {
+        m_layoutRule = choice.layeringRule;
+        m_layoutAlternate = choice.alternate;
+    }
+    engine.SetXPositionAlgorithm(static_cast<CProtocolUtils::XPositionRule>(m_layoutRule), m_layoutAlternate);
+    engine.SetConsiderStickyNotes(preferences.layoutConsiderStickyNotes);
+    if (CLayoutRules::TakeClearOffsetsPending()) {
+        if (engine.HasComponentOffset(protocol) && layoutAskClearOffsets(this)) {
+            engine.ClearComponentOffsets(protocol, false);
+        }
+        layoutApplyMoveMarkers(protocol, engine, true);
+    } else {
+        layoutApplyMoveMarkers(protocol, engine, false);
+    }
+    kestrel::BitsetValue changed;
+    bool notesChanged = false;
+    engine.LayoutProtocol(protocol, nullptr, changed, notesChanged);
+    const auto& members = protocol->getComponents();
+    for (std::uint32_t i = 0; i < members.getSize(); ++i) {
+        kestrel::iComponentInfo* member = members[i].get();
+        const auto found = doc.GetNodeMap().find(member->getLocalID(false));
+        CLinkNode* node = found != doc.GetNodeMap().end() ? found->getValue() : nullptr;
+        if (node == nullptr) {
+            continue;
+        }
+        int x = 0;
+        int y = 0;
+        engine.GetComponentPoint(member, x, y);
+        // The engine places icons; the node's own left edge lies a little left of its icon.
+        const QPoint icon = node->GetIconLocation();
+        const QPoint topLeft = node->GetSpotLocation(GoSpotTopLeft);
+        node->SetSpotLocation(GoSpotTopLeft, x - (icon.x() - topLeft.x()), -y + (topLeft.y() - icon.y()));
+        if (layoutTraceOn()) {
+            const kestrel::WideString name = node->GetDisplayName();
+            kestrel::Exception::debug(kLayoutDebugTarget, u"--> after layout %ls (%p) %d %d [%d %d]\n", name.c_str(),
+                                      static_cast<const void*>(node), x, y, node->GetSpotLocation(GoSpotTopLeft).x(),
+                                      node->GetSpotLocation(GoSpotTopLeft).y());
+        }
+    }
+}

@@ -1,0 +1,130 @@
+// The diagram's layout after one edit (a node moved by hand), under automatic layout, on protocols
+// of 200 and 1,000 components in pipelines of ten with a fail branch each, beside the protocol
+// layout engine alone on the same model. The time per layout and the ratio of the view's layout to
+// the engine's are printed (goal: under 100 ms at 200 components).
+#include <cstdio>
+#include <cstdlib>
+
+#include <QtCore/QTemporaryDir>
+#include <QtWidgets/QApplication>
+
+#include "BenchDocumentServices.h"
+#include "LinkNode.h"
+#include "ProtocolNode.h"
+#include "RatioReporter.h"
+#include "WyvNetDoc.h"
+#include "WyvNetDocTemplate.h"
+#include "WyvNetView.h"
+#include "Xylem/ComponentInfo.h"
+#include "Xylem/ProtocolInfo.h"
+#include "appframe/MdiArea.h"
+#include "kestrel/BitsetValue.h"
+#include "kestrel/Constants.h"
+#include "kestrel/iComponentInfo.h"
+#include "kestrel/iProperty.h"
+#include "zqbaseclient/ProtocolLayoutUtils.h"
+
+namespace {
+
+constexpr int kPipeline = 10;
+
+void setText(kestrel::iComponentInfo* c, const char16_t* name, const char16_t* value) {
+    c->setParameter(name, VLT_StringType, 0, u"", u"");
+    c->getParameterValues()->find(name)->setValue(value);
+}
+
+kestrel::Ptr<kestrel::iComponentInfo> makeProtocol(int members) {
+    kestrel::Ptr<kestrel::CProtocolInfo> made(kestrel::CProtocolInfo::newInstance());
+    kestrel::Ptr<kestrel::iComponentInfo> protocol(static_cast<kestrel::iComponentInfo*>(made.get()));
+    protocol->setName(u"Large");
+    auto* model = static_cast<kestrel::iProtocolInfo*>(protocol->findAs(kestrel::iProtocolInfo::Tag()));
+    for (int i = 0; i < members; ++i) {
+        kestrel::Ptr<kestrel::CComponentInfo> component(kestrel::CComponentInfo::newInstance());
+        component->setName(u"Filter");
+        component->setLocalID(i);
+        kestrel::WideString point;
+        point.format(u"%d %d", 50 + (i % kPipeline) * 250, -50 - (i / kPipeline) * 400);
+        setText(component.get(), VLT_ComponentPoint, point.c_str());
+        model->addComponent(component.get(), false);
+        const int place = i % kPipeline;
+        if (place > 0 && place < kPipeline - 1) {
+            model->connectComponents(i - 1, i, 1);
+        } else if (place == kPipeline - 1) {
+            // The last of each pipeline hangs off the fail port of the one before the previous.
+            model->connectComponents(i - 2, i, 2);
+        }
+    }
+    return protocol;
+}
+
+BenchDocumentServices* g_services = nullptr;
+appframe::MdiArea* g_area = nullptr;
+
+void viewLayout(benchmark::State& state) {
+    CWyvNetDocTemplateFactory factory(*g_area);
+    auto* doc = dynamic_cast<CWyvNetDoc*>(factory.GetWyvNetDocTemplate(133)->OpenDocumentFile({}, true));
+    const auto protocol = makeProtocol(static_cast<int>(state.range(0)));
+    doc->SetProtocolNode(protocol.get(), g_services->connection.get());
+    doc->GetRootNode()->SetAutoLayout(true);
+    CWyvNetView* view = doc->GetView();
+    view->DrawProtocol(true, false);
+    view->AutoLayoutObjects();
+    kestrel::Array<CLinkNode*> nodes;
+    doc->GetLinkNodes(nodes);
+    if (static_cast<int>(nodes.getSize()) != state.range(0)) {
+        state.SkipWithError("the protocol was not drawn whole");
+        return;
+    }
+    int step = 0;
+    for (auto _ : state) {
+        CLinkNode* moved = nodes[static_cast<std::uint32_t>(step++ % static_cast<int>(nodes.getSize()))];
+        const QPoint at = moved->GetSpotLocation(GoSpotTopLeft);
+        moved->SetSpotLocation(GoSpotTopLeft, at.x() + 24, at.y() - 25);
+        benchmark::DoNotOptimize(view->AutoLayoutObjects());
+    }
+}
+BENCHMARK(viewLayout)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void engineLayout(benchmark::State& state) {
+    const auto protocol = makeProtocol(static_cast<int>(state.range(0)));
+    auto* model = static_cast<kestrel::iProtocolInfo*>(protocol->findAs(kestrel::iProtocolInfo::Tag()));
+    for (auto _ : state) {
+        CProtocolLayoutUtils engine;
+        kestrel::BitsetValue changed;
+        bool notesChanged = false;
+        engine.LayoutProtocol(model, nullptr, changed, notesChanged);
+    }
+}
+BENCHMARK(engineLayout)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void printRatios(const bench::RatioReporter& reporter) {
+    for (const int members : {200, 1000}) {
+        char viewName[64];
+        char engineName[64];
+        std::snprintf(viewName, sizeof viewName, "viewLayout/%d/real_time", members);
+        std::snprintf(engineName, sizeof engineName, "engineLayout/%d/real_time", members);
+        const auto view = reporter.value(viewName);
+        const auto engine = reporter.value(engineName);
+        if (view && engine) {
+            std::printf("\nAutoLayoutObjects after one edit on %d components: %.2f ms (goal at 200: under 100 ms); "
+                        "the layout engine alone %.2f ms; ratio %.2f\n",
+                        members, *view * 1000, *engine * 1000, *view / *engine);
+        }
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    QTemporaryDir folder;
+    ::setenv("XDG_CONFIG_HOME", folder.path().toUtf8().constData(), 1);
+    BenchDocumentServices services;
+    g_services = &services;
+    appframe::MdiArea area;
+    area.resize(1200, 900);
+    g_area = &area;
+    bench::RatioReporter reporter;
+    return bench::runWithRatios(argc, argv, reporter, printRatios);
+}
