@@ -15,6 +15,7 @@
 #include "ServerList.h"
 #include "ValidationEnvironmentUi.h"
 #include "Farwire2/LocatorSoap.h"
+#include "appframe/CommandTable.h"
 #include "appframeTestSupport/MessageBoxAnswers.h"
 
 namespace DocumentTest {
@@ -212,6 +213,21 @@ TEST_F(WyvNetDocSaveValidated, ASaveIntoASharedFolderIsValidatedOnTheServerBefor
     EXPECT_EQ(order, (std::vector<std::string>{"LaunchBlockingJob", "RegisterComponent"}));
     EXPECT_NE(stored("Protocols/Shared/Delta"), nullptr);
     EXPECT_FALSE(doc->title().endsWith("*")) << doc->title().toStdString();
+}
+
+TEST_F(WyvNetDocSaveValidated, TheViewsSaveCommandIsEnabledByAnEditAndSavesTheProtocol) {
+    CWyvNetDoc* doc = newDocument();
+    ASSERT_NE(doc, nullptr);
+    appframe::CommandTable commands;
+    doc->GetView()->InstallCommands(commands);
+    EXPECT_FALSE(commands.execute(32946)) << "nothing to save before an edit";
+    doc->SetModifiedFlag(true);
+    answerSaveDialog({"Protocols/Shared", "Eta", "by the command"});
+    EXPECT_TRUE(commands.execute(32946));
+    EXPECT_EQ(requestsOf("LaunchBlockingJob").size(), 1u);
+    EXPECT_NE(stored("Protocols/Shared/Eta"), nullptr);
+    EXPECT_FALSE(doc->isModified());
+    EXPECT_FALSE(commands.execute(32946)) << "saved: disabled again";
 }
 
 TEST_F(WyvNetDocSaveValidated, ASaveIntoTheUsersOwnFolderNeedsNoValidation) {
