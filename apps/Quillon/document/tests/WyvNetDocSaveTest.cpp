@@ -164,6 +164,25 @@ TEST_F(WyvNetDocSave, SavingChangesWhenTheWindowClosesSavesThroughTheDialog) {
     EXPECT_FALSE(doc->isModified());
 }
 
+TEST_F(WyvNetDocSave, AFailedSaveStillTurnsAnUnchangedCopyOfADatabaseSubprotocolBackIntoAShortcut) {
+    CWyvNetDoc* doc = newDocument();
+    ASSERT_NE(doc, nullptr);
+    kestrel::Ptr<kestrel::iComponentInfo> inside = newProtocol(u"Shared Steps", u"SubProtocolNode");
+    auto* copy = dynamic_cast<CProtocolNode*>(doc->NewItem(inside.get(), QPoint(100, -100), false));
+    ASSERT_NE(copy, nullptr);
+    copy->SetMadeLinkIntoCopy(true);
+    ASSERT_TRUE(copy->CanSaveAsCopy());
+    doc->SetModifiedFlag(true);
+    answerSaveDialog({"", "", "", true});
+
+    EXPECT_FALSE(doc->SaveDocument(doc->GetTitle().c_str(), 0));
+
+    EXPECT_TRUE(copy->IsByRef());
+    EXPECT_FALSE(copy->MadeLinkIntoCopy());
+    EXPECT_TRUE(doc->isModified());
+    EXPECT_FALSE(doc->IsSavedSinceOpen());
+}
+
 // The administrator's rules ask for validation of saves into the shared tabs: the validation runs
 // on the stand-in as a blocking job behind the progress dialog before the registration.
 class WyvNetDocSaveValidated : public WyvNetDocSave {
