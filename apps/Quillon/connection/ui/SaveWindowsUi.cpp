@@ -14,15 +14,6 @@
 
 namespace {
 
-CMainFrame* saveMainFrame() {
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* frame = dynamic_cast<CMainFrame*>(widget)) {
-            return frame;
-        }
-    }
-    return nullptr;
-}
-
 bool askWithButtons(QWidget* parent, const char16_t* message, QMessageBox::StandardButtons buttons,
                     QMessageBox::StandardButton yes) {
     appframe::MessageBox box(QString(), appframe::toQString(kestrel::WideString(message != nullptr ? message : u"")),
@@ -43,7 +34,7 @@ void CSaveWindowsUi::BeginWaitCursor() { QApplication::setOverrideCursor(Qt::Wai
 void CSaveWindowsUi::EndWaitCursor() { QApplication::restoreOverrideCursor(); }
 
 bool CSaveWindowsUi::FindItemPath(const char16_t* path, ComponentDefStruct& item) {
-    CMainFrame* frame = saveMainFrame();
+    CMainFrame* frame = CMainFrame::Find();
     const ComponentDefStruct* found = frame != nullptr ? frame->ExplorerFindItemPath(path) : nullptr;
     if (found != nullptr) {
         item = *found;
@@ -52,7 +43,7 @@ bool CSaveWindowsUi::FindItemPath(const char16_t* path, ComponentDefStruct& item
 }
 
 bool CSaveWindowsUi::FindItemPathByGuid(const char16_t* guid, ComponentDefStruct& item) {
-    CMainFrame* frame = saveMainFrame();
+    CMainFrame* frame = CMainFrame::Find();
     const ComponentDefStruct* found = frame != nullptr ? frame->ExplorerFindItemPathByGuid(guid, false, false) : nullptr;
     if (found != nullptr) {
         item = *found;
@@ -88,7 +79,7 @@ bool CSaveWindowsUi::RunSaveDialog(const SaveDialogConfig& config, SaveDialogAns
 // The explorer's trees refresh from the database's stamps; the pane's own branch reload comes with
 // the explorer panes.
 void CSaveWindowsUi::UpdateExplorer(int pane, const char16_t*, CQNServerConnection*) {
-    if (CMainFrame* frame = saveMainFrame()) {
+    if (CMainFrame* frame = CMainFrame::Find()) {
         frame->ExplorerUpdateViews(pane, false, false);
     }
 }

@@ -26,19 +26,6 @@
 #include "kestrelCore/Exception.h"
 #include "zqcore/MemoryByteStream.h"
 
-namespace {
-
-CMainFrame* saveSubjectMainFrame() {
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* frame = dynamic_cast<CMainFrame*>(widget)) {
-            return frame;
-        }
-    }
-    return nullptr;
-}
-
-}  // namespace
-
 CDocumentSaveSubject::CDocumentSaveSubject(CLinkNode* node, CWyvNetDoc* document, CQNServerConnection* primary)
     : m_node(node), m_document(document), m_primary(primary) {}
 
@@ -167,7 +154,7 @@ void CDocumentSaveSubject::TakePrimaryConnection() {
         shown->SetDocServerConnection(m_primary, true);
         shown->SetModifiedFlag(false);
     }
-    CMainFrame* frame = saveSubjectMainFrame();
+    CMainFrame* frame = CMainFrame::Find();
     if (frame == nullptr) {
         return;
     }

@@ -13,15 +13,6 @@ namespace {
 
 constexpr const char16_t* kClass = u"CWyvNetView";
 
-CMainFrame* saveCommandsMainFrame() {
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* frame = dynamic_cast<CMainFrame*>(widget)) {
-            return frame;
-        }
-    }
-    return nullptr;
-}
-
 // A load-balanced server's database is read-only for this client: the user is told and nothing is
 // saved.
 bool refusedOnLoadBalancer(CWyvNetDoc* doc, const char16_t* action) {
@@ -48,7 +39,7 @@ void CWyvNetView::OnProtocolsave() {
         if (doc->IsSubprotocolDocument()) {
             // The parameter panes may show a node of this window, which the save can replace.
             GetSelection()->ClearSelection();
-            if (CMainFrame* frame = saveCommandsMainFrame()) {
+            if (CMainFrame* frame = CMainFrame::Find()) {
                 frame->SetLinkNode(nullptr);
             }
         }
