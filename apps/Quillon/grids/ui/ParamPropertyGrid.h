@@ -11,9 +11,10 @@
 #include "ParamUndo.h"
 #include "RowHandlerDispatch.h"
 #include "PropertyGridBase.h"
+// NameList converts its guarded pointer, which needs the whole class.
+#include "PropertyGridEditors.h"
 
 class CInplaceGridEdit;
-class CPropertyGridInplaceList;
 class CPropertyGridF4Item;
 
 // The base of the parameter grids: owns the in-place edit of its F4 rows and their name list, and
