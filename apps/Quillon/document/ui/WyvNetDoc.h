@@ -145,6 +145,23 @@ public:
     bool UpdateAutoParams();
     const CAutoParamMap& GetAutoParamMap() const { return m_autoParams; }
 
+    // ---- Saving into the protocol database of the primary server (WyvNetDocSave.cpp). Modes: 0
+    // save (the dialog only when the rules ask for it), 1 save as, 2 save as template. Failures are
+    // shown and answer false; a lost session goes to the main window.
+    bool SaveComponent(const char16_t* name, CLinkNode* node, int mode);
+    // The root node saved; on success the document counts as saved and is no longer modified.
+    bool SaveDocument(const char16_t* name, int mode);
+    bool SaveAsTemplate(const char16_t* name) { return SaveDocument(name, 2); }
+    bool OnSaveDocument(const char16_t* path);
+    bool IsInternalShortcut() const;
+    bool HasInternalShortcuts() const;
+    // Subprotocol nodes of the document's diagram that are unchanged copies of a database protocol
+    // become shortcuts again (their windows closed), at any depth of open windows. Failures are
+    // logged.
+    void MakeSubProtocolThatLooksLikeaShortcutIntoShortcut(CWyvNetDoc* document);
+    // Closes the window that shows a subprotocol node's inside; the node keeps no owner.
+    static void CloseSubprotocolWindow(CProtocolNode* node);
+
     // ---- Life cycle
     // The plain title; the frame shows the decorated one.
     const kestrel::WideString& GetTitle() const { return m_plainTitle; }
@@ -152,7 +169,7 @@ public:
     // The request a plain text names (a command-line value, a dropped path), by the process's
     // current folder.
     static appframe::OpenRequest RequestFromText(const char16_t* text);
-    // Asks whether to save changes: Yes saves (not possible yet: false), No drops them.
+    // Asks whether to save changes: Yes saves (false when the save fails), No drops them.
     bool SaveModified();
     bool canCloseFrame() override;
     // What closing does before the frame goes: the job's pools on the server are released for a

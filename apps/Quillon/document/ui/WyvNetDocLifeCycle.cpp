@@ -233,8 +233,7 @@ bool CWyvNetDoc::SaveModified() {
             return true;
         }
         if (answer.button == QMessageBox::Yes) {
-            // Saving into the protocol database is not built yet: the window stays open.
-            showOpenMessage(kestrel::WideString(u"Saving protocols is not available yet."), appframe::MessageIcon::Warning);
+            return SaveDocument(m_plainTitle.c_str(), 0);
         }
         return false;
     } catch (kestrel::Exception& e) {

@@ -182,6 +182,8 @@ public:
 
     // The user's name as the User explorer pane shows it.
     static kestrel::WideString GetPrimaryUserName();
+    // The application's main window among the top-level widgets; null where there is none (tests).
+    static CMainFrame* Find();
 
     // Makes every pane, docks it in its group and applies the start-up layout.
     void InitializePanes();

@@ -26,7 +26,6 @@ struct ConnectionInfo;
 }
 
 class CInplaceGridEdit;
-class CPropertyGridInplaceList;
 class CPropertyGridF4Item;
 
 // The base of the parameter grids: owns the in-place edit of its F4 rows and their name list, and

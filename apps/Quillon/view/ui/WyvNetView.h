@@ -148,6 +148,11 @@ public:
     void OnUpdateProtocolSave(appframe::CommandUpdate& update);
     void OnUpdateProtocolSaveAs(appframe::CommandUpdate& update);
     void OnUpdateSaveAsTemplate(appframe::CommandUpdate& update);
+    // ---- Saving (WyvNetViewSave.cpp): Save saves the top-level protocol under its title, Save As
+    // and Save as Template ask where; a load-balanced server refuses both with its prompt.
+    void OnProtocolsave();
+    void OnProtocolSaveAs();
+    void OnSaveAsTemplate();
     // Delete, Cut and Copy: the focus in a diagram view (or its label editor) and a selection.
     void OnUpdateEditCommand(appframe::CommandUpdate& update);
     void OnUpdateEditSelectAll(appframe::CommandUpdate& update);

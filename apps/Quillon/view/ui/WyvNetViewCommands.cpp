@@ -1,4 +1,4 @@
-// CWyvNetView: the view's commands in a command table: the save family's update rules, the edit
+// CWyvNetView: the view's commands in a command table: the save family and its update rules, the edit
 // commands' rule, Select All, the image export, and the view's keys.
 #include <string>
 #include <vector>
@@ -53,6 +53,10 @@ void CWyvNetView::InstallCommands(appframe::CommandTable& commands) {
     commands.onUpdate(R::SaveCommand, [this](appframe::CommandUpdate& u) { OnUpdateProtocolSave(u); });
     commands.onUpdate(R::SaveAsCommand, [this](appframe::CommandUpdate& u) { OnUpdateProtocolSaveAs(u); });
     commands.onUpdate(R::SaveAsTemplateCommand, [this](appframe::CommandUpdate& u) { OnUpdateSaveAsTemplate(u); });
+    commands.onCommand(R::SaveCommand, [this] { OnProtocolsave(); });
+    commands.onCommand(32792, [this] { OnProtocolsave(); });
+    commands.onCommand(R::SaveAsCommand, [this] { OnProtocolSaveAs(); });
+    commands.onCommand(R::SaveAsTemplateCommand, [this] { OnSaveAsTemplate(); });
     for (const int id : {R::DeleteCommand, R::CutCommand, R::CopyCommand}) {
         commands.onUpdate(id, [this](appframe::CommandUpdate& u) { OnUpdateEditCommand(u); });
     }

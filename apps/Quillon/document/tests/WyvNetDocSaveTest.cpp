@@ -1,0 +1,281 @@
+// Tests of saving a protocol document into the stand-in's protocol database: the save dialog, the
+// registration with its version comment, a refused registration rolled back, and a save behind the
+// administrator's validation.
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+
+#include "DialogAnchorLayout.h"
+#include "DialogDriver.h"
+#include "DocumentFixture.h"
+#include "NodeText.h"
+#include "ProtocolValidator.h"
+#include "RemoteSoapHolder.h"
+#include "SaveComponentDLG.h"
+#include "ServerList.h"
+#include "ValidationEnvironmentUi.h"
+#include "Farwire2/LocatorSoap.h"
+#include "appframe/CommandTable.h"
+#include "appframeTestSupport/MessageBoxAnswers.h"
+
+namespace DocumentTest {
+namespace {
+
+constexpr const char* kSaveMethods = "1;ListMethods;GetEndpoint;RegisterPackageComponent;GetJobResults2";
+
+// What the user types into the save dialog; OK unless cancel.
+struct SaveDialogInput {
+    QString folder;
+    QString name;
+    QString comment;
+    bool cancel = false;
+};
+
+void answerSaveDialog(const SaveDialogInput& input) {
+    dialogtest::whenModal([input](QDialog& dialog) {
+        EXPECT_NE(dynamic_cast<CSaveComponentDLG*>(&dialog), nullptr) << dialog.windowTitle().toStdString();
+        if (input.cancel) {
+            dialog.reject();
+            return;
+        }
+        static_cast<QLineEdit*>(FindDialogItem(&dialog, CSaveComponentDLG::IDC_FOLDER))->setText(input.folder);
+        static_cast<QLineEdit*>(FindDialogItem(&dialog, CSaveComponentDLG::IDC_NAME))->setText(input.name);
+        static_cast<QLineEdit*>(FindDialogItem(&dialog, CSaveComponentDLG::IDC_COMMENT))->setText(input.comment);
+        dialogtest::click(static_cast<QPushButton*>(FindDialogItem(&dialog, CSaveComponentDLG::IDOK)));
+    });
+}
+
+class WyvNetDocSave : public DocumentFixture {
+protected:
+    WyvNetDocSave() {
+        {
+            std::lock_guard<std::mutex> guard(services.server.stateLock());
+            services.server.scenario().methods = kSaveMethods;
+            services.server.scenario().database.folders.insert("Protocols/Shared");
+            services.server.scenario().database.folders.insert("u");
+        }
+        logOn();
+    }
+    void logOn() {
+        const RemoteLocatorHolder locator(services.connection.get());
+        kestrel::WideString session;
+        kestrel::WideString error;
+        EXPECT_TRUE(locator->Login(u"u", u"p", u"QNClient", u"20.1.0.2208", u"host", session, error));
+        services.connection->SetUserName(u"u");
+    }
+    void SetUp() override { services.connection->LoadServerSettings(); }
+
+    // A new protocol with one edit.
+    CWyvNetDoc* editedDocument() {
+        CWyvNetDoc* doc = newDocument();
+        EXPECT_NE(doc, nullptr);
+        doc->SetModifiedFlag(true);
+        return doc;
+    }
+    std::vector<standin::HttpRequest> requestsOf(const std::string& operation) {
+        std::vector<standin::HttpRequest> found;
+        for (const standin::HttpRequest& request : services.server.requests()) {
+            if (request.operation == operation) {
+                found.push_back(request);
+            }
+        }
+        return found;
+    }
+    const standin::Component* stored(const std::string& path) {
+        std::lock_guard<std::mutex> guard(services.server.stateLock());
+        const auto& components = services.server.scenario().database.components;
+        const auto found = components.find(path);
+        return found != components.end() ? &found->second : nullptr;
+    }
+};
+
+TEST_F(WyvNetDocSave, ANewProtocolIsRegisteredThroughTheDialogWithItsVersionCommentSentSeparately) {
+    CWyvNetDoc* doc = editedDocument();
+    answerSaveDialog({"Protocols/Shared", "Alpha", "first cut"});
+    EXPECT_TRUE(doc->OnSaveDocument(doc->GetTitle().c_str()));
+
+    const std::vector<standin::HttpRequest> registered = requestsOf("RegisterComponent");
+    ASSERT_EQ(registered.size(), 1u);
+    EXPECT_NE(registered[0].echo.find(">Protocols/Shared<"), std::string::npos) << registered[0].echo;
+    const standin::Component* component = stored("Protocols/Shared/Alpha");
+    ASSERT_NE(component, nullptr);
+    EXPECT_TRUE(component->protocol);
+    const std::vector<standin::HttpRequest> comments = requestsOf("SetComponentVersionsInfo");
+    ASSERT_EQ(comments.size(), 1u);
+    EXPECT_NE(comments[0].echo.find(component->guid), std::string::npos) << comments[0].echo;
+
+    CProtocolNode* root = doc->GetRootNode();
+    EXPECT_EQ(wide(root->GetName()), u"Alpha");
+    EXPECT_EQ(narrow(root->GetGUID()), component->guid);
+    EXPECT_EQ(wide(root->GetComponentPath()), u"Protocols/Shared/Alpha");
+    EXPECT_EQ(wide(NodeText::TextOf(root->GetParameters(), VLT_Registrant)), u"u");
+    EXPECT_EQ(wide(doc->GetTitle()), u"Protocols/Shared/Alpha");
+    EXPECT_TRUE(doc->IsSavedSinceOpen());
+    EXPECT_FALSE(doc->isModified());
+    EXPECT_FALSE(doc->title().endsWith("*")) << doc->title().toStdString();
+}
+
+TEST_F(WyvNetDocSave, ACancelledDialogStoresNothingAndKeepsTheDocumentModified) {
+    CWyvNetDoc* doc = editedDocument();
+    const kestrel::WideString title = doc->GetTitle();
+    answerSaveDialog({"", "", "", true});
+    EXPECT_FALSE(doc->OnSaveDocument(title.c_str()));
+    EXPECT_TRUE(requestsOf("RegisterComponent").empty());
+    EXPECT_TRUE(doc->isModified());
+    EXPECT_FALSE(doc->IsSavedSinceOpen());
+    EXPECT_EQ(wide(doc->GetTitle()), wide(title));
+}
+
+TEST_F(WyvNetDocSave, ARefusedRegistrationAfterARenameRestoresWhatTheSaveChanged) {
+    CWyvNetDoc* doc = editedDocument();
+    CProtocolNode* root = doc->GetRootNode();
+    const kestrel::WideString title = doc->GetTitle();
+    const kestrel::WideString name = root->GetName();
+    const kestrel::WideString displayName = root->GetDisplayName();
+    const kestrel::WideString path = root->GetComponentPath();
+    const kestrel::WideString registrant = NodeText::TextOf(root->GetParameters(), VLT_Registrant);
+    services.server.inject(standin::Fault::serverFault("Registration refused").on("RegisterComponent"));
+    appframe::test::MessageBoxAnswers errors{{QMessageBox::Ok, false}};
+    answerSaveDialog({"Protocols/Shared", "Beta", "never stored"});
+
+    EXPECT_FALSE(doc->OnSaveDocument(title.c_str()));
+
+    ASSERT_EQ(errors.asked().size(), 1u);
+    EXPECT_TRUE(errors.asked()[0].text.contains("Registration refused")) << errors.asked()[0].text.toStdString();
+    EXPECT_EQ(stored("Protocols/Shared/Beta"), nullptr);
+    EXPECT_TRUE(requestsOf("SetComponentVersionsInfo").empty());
+    EXPECT_EQ(wide(root->GetName()), wide(name));
+    EXPECT_EQ(wide(root->GetDisplayName()), wide(displayName));
+    EXPECT_EQ(wide(root->GetComponentPath()), wide(path));
+    EXPECT_EQ(wide(NodeText::TextOf(root->GetParameters(), VLT_Registrant)), wide(registrant));
+    EXPECT_EQ(wide(doc->GetTitle()), wide(title));
+    EXPECT_TRUE(doc->isModified());
+    EXPECT_FALSE(doc->IsSavedSinceOpen());
+}
+
+TEST_F(WyvNetDocSave, SavingChangesWhenTheWindowClosesSavesThroughTheDialog) {
+    CWyvNetDoc* doc = editedDocument();
+    appframe::test::MessageBoxAnswers ask{{QMessageBox::Yes, false}};
+    answerSaveDialog({"u", "Gamma", ""});
+    EXPECT_TRUE(doc->SaveModified());
+    ASSERT_EQ(ask.asked().size(), 1u);
+    EXPECT_NE(stored("u/Gamma"), nullptr);
+    EXPECT_TRUE(requestsOf("SetComponentVersionsInfo").empty()) << "no comment, nothing sent";
+    EXPECT_FALSE(doc->isModified());
+}
+
+TEST_F(WyvNetDocSave, AFailedSaveStillTurnsAnUnchangedCopyOfADatabaseSubprotocolBackIntoAShortcut) {
+    CWyvNetDoc* doc = newDocument();
+    ASSERT_NE(doc, nullptr);
+    kestrel::Ptr<kestrel::iComponentInfo> inside = newProtocol(u"Shared Steps", u"SubProtocolNode");
+    auto* copy = dynamic_cast<CProtocolNode*>(doc->NewItem(inside.get(), QPoint(100, -100), false));
+    ASSERT_NE(copy, nullptr);
+    copy->SetMadeLinkIntoCopy(true);
+    ASSERT_TRUE(copy->CanSaveAsCopy());
+    doc->SetModifiedFlag(true);
+    answerSaveDialog({"", "", "", true});
+
+    EXPECT_FALSE(doc->SaveDocument(doc->GetTitle().c_str(), 0));
+
+    EXPECT_TRUE(copy->IsByRef());
+    EXPECT_FALSE(copy->MadeLinkIntoCopy());
+    EXPECT_TRUE(doc->isModified());
+    EXPECT_FALSE(doc->IsSavedSinceOpen());
+}
+
+// The administrator's rules ask for validation of saves into the shared tabs: the validation runs
+// on the stand-in as a blocking job behind the progress dialog before the registration.
+class WyvNetDocSaveValidated : public WyvNetDocSave {
+protected:
+    explicit WyvNetDocSaveValidated(const char* result = "ActionAllowed") {
+        {
+            std::lock_guard<std::mutex> guard(services.server.stateLock());
+            standin::Scenario& scenario = services.server.scenario();
+            scenario.settings.push_back({"ProtocolValidationEngine", "Protocols/Admin/Engine"});
+            scenario.settings.push_back({"ProtocolValidationRules", "Protocols/Admin/Rules"});
+            scenario.database.dataObjects["xmldb/Objects/AppValidations"] =
+                "<vlt:data object=\"Veltrane.PropertyList.1\"><vlt:proplist>"
+                "<vlt:propval name=\"Save\">Yes</vlt:propval></vlt:proplist></vlt:data>";
+            scenario.database.components["Protocols/Admin/Engine"].guid = "{E}";
+            scenario.database.components["Protocols/Admin/Engine"].protocol = true;
+            scenario.database.components["Protocols/Admin/Rules"].guid = "{R}";
+            standin::Job launch;
+            launch.id = "template";
+            launch.statuses = {6};
+            launch.results = {{"Result", {result}}};
+            scenario.launch = launch;
+        }
+        // The validation settings are read with the connection's first settings: a new locator reads
+        // them again.
+        services.connection->Initialize(services.server.wideUrl("/veltrane/locator").c_str());
+        logOn();
+        CQNServerList::GetInstance().Clear();
+        CQNServerList::GetInstance().Append(services.connection.get());
+        CProtocolValidator::SetEnvironment(std::make_shared<CValidationEnvironmentUi>());
+    }
+    ~WyvNetDocSaveValidated() override {
+        CProtocolValidator::SetEnvironment(nullptr);
+        CQNServerList::GetInstance().Clear();
+    }
+};
+
+TEST_F(WyvNetDocSaveValidated, ASaveIntoASharedFolderIsValidatedOnTheServerBeforeItIsRegistered) {
+    CWyvNetDoc* doc = editedDocument();
+    answerSaveDialog({"Protocols/Shared", "Delta", ""});
+    EXPECT_TRUE(doc->OnSaveDocument(doc->GetTitle().c_str()));
+    std::vector<std::string> order;
+    for (const standin::HttpRequest& request : services.server.requests()) {
+        if (request.operation == "LaunchBlockingJob" || request.operation == "RegisterComponent") {
+            order.push_back(request.operation);
+        }
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"LaunchBlockingJob", "RegisterComponent"}));
+    EXPECT_NE(stored("Protocols/Shared/Delta"), nullptr);
+    EXPECT_FALSE(doc->title().endsWith("*")) << doc->title().toStdString();
+}
+
+TEST_F(WyvNetDocSaveValidated, TheViewsSaveCommandIsEnabledByAnEditAndSavesTheProtocol) {
+    CWyvNetDoc* doc = newDocument();
+    ASSERT_NE(doc, nullptr);
+    appframe::CommandTable commands;
+    doc->GetView()->InstallCommands(commands);
+    EXPECT_FALSE(commands.execute(32946)) << "nothing to save before an edit";
+    doc->SetModifiedFlag(true);
+    answerSaveDialog({"Protocols/Shared", "Eta", "by the command"});
+    EXPECT_TRUE(commands.execute(32946));
+    EXPECT_EQ(requestsOf("LaunchBlockingJob").size(), 1u);
+    EXPECT_NE(stored("Protocols/Shared/Eta"), nullptr);
+    EXPECT_FALSE(doc->isModified());
+    EXPECT_FALSE(commands.execute(32946)) << "saved: disabled again";
+}
+
+TEST_F(WyvNetDocSaveValidated, ASaveIntoTheUsersOwnFolderNeedsNoValidation) {
+    CWyvNetDoc* doc = editedDocument();
+    answerSaveDialog({"u", "Epsilon", ""});
+    EXPECT_TRUE(doc->OnSaveDocument(doc->GetTitle().c_str()));
+    EXPECT_TRUE(requestsOf("LaunchBlockingJob").empty());
+    EXPECT_NE(stored("u/Epsilon"), nullptr);
+}
+
+class WyvNetDocSaveDenied : public WyvNetDocSaveValidated {
+protected:
+    WyvNetDocSaveDenied() : WyvNetDocSaveValidated("actionDENIED") {}
+};
+
+TEST_F(WyvNetDocSaveDenied, ADeniedValidationStoresNothingAndTheDocumentStaysModified) {
+    CWyvNetDoc* doc = editedDocument();
+    const kestrel::WideString title = doc->GetTitle();
+    appframe::test::MessageBoxAnswers failure{{QMessageBox::Ok, false}};
+    answerSaveDialog({"Protocols/Shared", "Zeta", ""});
+    EXPECT_FALSE(doc->OnSaveDocument(title.c_str()));
+    ASSERT_EQ(failure.asked().size(), 1u);
+    EXPECT_EQ(failure.asked()[0].text.toStdString(),
+              "The protocol failed validation. Please see details in the Validation window.");
+    EXPECT_TRUE(requestsOf("RegisterComponent").empty());
+    EXPECT_EQ(stored("Protocols/Shared/Zeta"), nullptr);
+    EXPECT_TRUE(doc->isModified());
+    EXPECT_EQ(wide(doc->GetTitle()), wide(title));
+}
+
+}  // namespace
+}  // namespace DocumentTest

@@ -1,0 +1,136 @@
+// CWyvNetDoc: saving a protocol or one of its components into the protocol database, and the
+// subprotocols that look like shortcuts turned back into shortcuts before a save.
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QWidget>
+
+#include "ClientErrorReport.h"
+#include "InternalShortcutSearches.h"
+#include "LinkNode.h"
+#include "ProtocolNode.h"
+#include "ProtocolSaveHelper.h"
+#include "SaveDatabaseOnConnection.h"
+#include "SaveWindowsUi.h"
+#include "ServerConnection.h"
+#include "WndTabs.h"
+#include "WyvNetDoc.h"
+#include "WyvNetDocSaveSubject.h"
+#include "WyvNetDocServices.h"
+#include "WyvNetView.h"
+#include "diagram/GoSelection.h"
+#include "kestrelCore/CatchProtocol.h"
+#include "kestrelCore/Exception.h"
+
+namespace {
+
+constexpr const char16_t* kClass = u"CWyvNetDoc";
+
+// The application's wait cursor for the length of a scope.
+class SaveWaitCursor {
+public:
+    SaveWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~SaveWaitCursor() { QApplication::restoreOverrideCursor(); }
+    SaveWaitCursor(const SaveWaitCursor&) = delete;
+    SaveWaitCursor& operator=(const SaveWaitCursor&) = delete;
+};
+
+void refreshWindowTabs() {
+    if (CWndTabs* tabs = CWndTabs::Get()) {
+        tabs->UpdateTabs();
+    }
+}
+
+}  // namespace
+
+bool CWyvNetDoc::SaveComponent(const char16_t* name, CLinkNode* node, int mode) {
+    bool saved = false;
+    // No wait cursor here: the save's dialog and questions come up on the way.
+    catchForWindow(kClass, u"SaveComponent", [&] {
+        CWyvNetView* view = GetView();
+        if (view != nullptr) {
+            view->setFocus();
+        }
+        CQNServerConnection* primary = iWyvNetDocServices::Get().GetPrimaryServerConnection();
+        const kestrel::WideString userName = primary != nullptr ? primary->GetUserName() : kestrel::WideString(u"");
+        CSaveWindowsUi windows(primary, view);
+        CApplicationSavePackages packages;
+        CSaveDatabaseOnConnection database(primary);
+        CDocumentSaveSubject subject(node, this, primary);
+        CProtocolSaveHelper helper(windows, packages, database, primary, userName.c_str());
+        saved = helper.SaveObject(name, node != nullptr ? &subject : nullptr, mode);
+    });
+    return saved;
+}
+
+bool CWyvNetDoc::SaveDocument(const char16_t* name, int mode) {
+    return kestrel::guarded(kClass, u"SaveDocument", [&] {
+        bool saved = false;
+        {
+            const SaveWaitCursor wait;
+            if (CWyvNetView* view = GetView()) {
+                view->GetSelection()->ClearSelection();
+            }
+            UpdateProtocol();
+            MakeSubProtocolThatLooksLikeaShortcutIntoShortcut(this);
+        }
+        saved = SaveComponent(name, m_root, mode);
+        if (saved) {
+            m_saved = true;
+            SetModifiedFlag(false);
+        }
+        refreshWindowTabs();
+        return saved;
+    });
+}
+
+bool CWyvNetDoc::OnSaveDocument(const char16_t* path) {
+    bool saved = false;
+    catchForWindow(kClass, u"OnSaveDocument", [&] { saved = SaveDocument(path, 0); });
+    return saved;
+}
+
+bool CWyvNetDoc::IsInternalShortcut() const { return m_root != nullptr && m_root->IsInternalShortcut(); }
+
+bool CWyvNetDoc::HasInternalShortcuts() const {
+    return m_root != nullptr && ::HasInternalShortcuts(m_root->GetProtocolInfo());
+}
+
+void CWyvNetDoc::CloseSubprotocolWindow(CProtocolNode* node) {
+    CWyvNetDoc* shown = node != nullptr ? node->GetOpenSubprotocolDocument() : nullptr;
+    if (shown == nullptr) {
+        return;
+    }
+    shown->OnCloseDocument();
+    node->SetOwner(nullptr);
+    // The window's document must not reach the node through its root while it closes.
+    shown->RootNodeGone();
+    const std::vector<appframe::View*> views = shown->views();
+    for (appframe::View* view : views) {
+        if (QWidget* frame = view->parentWidget()) {
+            frame->close();
+        }
+    }
+}
+
+void CWyvNetDoc::MakeSubProtocolThatLooksLikeaShortcutIntoShortcut(CWyvNetDoc* document) {
+    kestrel::guardedCatch(kClass, u"MakeSubProtocolThatLooksLikeaShortcutIntoShortcut", [&] {
+        if (document == nullptr) {
+            return;
+        }
+        kestrel::Array<CLinkNode*> nodes;
+        document->GetLinkNodes(nodes);
+        for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
+            auto* node = dynamic_cast<CProtocolNode*>(nodes[i]);
+            if (node == nullptr) {
+                continue;
+            }
+            if (node->CanSaveAsCopy()) {
+                node->SetModified(false);
+                node->SetMadeLinkIntoCopy(false);
+                CloseSubprotocolWindow(node);
+                node->MakeByRef(false, false, false);
+            } else if (CWyvNetDoc* inside = node->GetOpenSubprotocolDocument()) {
+                MakeSubProtocolThatLooksLikeaShortcutIntoShortcut(inside);
+            }
+        }
+    });
+}

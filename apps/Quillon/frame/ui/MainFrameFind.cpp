@@ -1,0 +1,13 @@
+// CMainFrame::Find: the main window for the parts that are reached without one at hand.
+#include <QtWidgets/QApplication>
+
+#include "MainFrame.h"
+
+CMainFrame* CMainFrame::Find() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* frame = dynamic_cast<CMainFrame*>(widget)) {
+            return frame;
+        }
+    }
+    return nullptr;
+}
