@@ -8,6 +8,7 @@
 #include "kestrel/Array.h"
 #include "kestrel/HashMap.h"
 
+class CClipboardContents;
 class CLink;
 class CLinkNode;
 class CPort;
@@ -153,6 +154,37 @@ public:
     // sources join its targets of the same kind, every target when one of its ports is free.
     void OnEditDelete();
 
+    // ---- Routing (WyvNetViewRouting.cpp): the view's own command table, made and filled at first
+    // use, through which the main frame routes its commands while the view is in front.
+    appframe::CommandTable& GetViewCommands();
+
+    // ---- Copy and paste (WyvNetViewCopyPaste.cpp) over the designer's clipboard contents, which
+    // the main frame owns and hands over through the source; without one they do nothing.
+    using ClipboardContentsSource = std::function<CClipboardContents*()>;
+    // Answers the source it replaces.
+    static ClipboardContentsSource SetClipboardContentsSource(ClipboardContentsSource source);
+    static CClipboardContents* GetClipboardContents();
+    // Copy and Cut: nothing while a label is edited or nothing is selected.
+    void OnEditCopy();
+    void OnEditCut();
+    // The undo step "Paste" around PasteObjects, beside a single selected node or pipe.
+    void OnEditPaste();
+    // Paste at the point of the canvas menu.
+    void OnContextEditPaste();
+    void OnUpdateEditPaste(appframe::CommandUpdate& update);
+    // The selected nodes, and the selected pipes whose both ends are selected, copied into the
+    // contents (copyMode: the node copy's flags).
+    void CopySelected(CClipboardContents& contents, int copyMode);
+    // Adds the contents' objects to the document and refills the contents with new copies; the
+    // pasted objects. Parent-parameter links the protocol lacks are warned of with checkParentLinks.
+    kestrel::Array<CGoObject*> PasteObjects(CClipboardContents& contents, bool atSelection, bool checkParentLinks);
+    // Where the keyboard focus is, as the edit commands' update rules ask.
+    int GetEditFocus() const;
+    // Whether the paste in progress aims at the canvas menu's point.
+    bool IsPastingAtContextPoint() const { return m_pasteAtContextPoint; }
+    // The nine protocol XML dumps (33691-33699): the root protocol's XML on the system clipboard.
+    void OnDumpProtocolToClipboard(int command);
+
     // ---- Image export (WyvNetViewImage.cpp)
     // The size that holds the whole diagram: the largest right edge of the nodes plus the margin,
     // the lowest bottom edge's distance plus the margin.
@@ -192,6 +224,10 @@ private:
     kestrel::Array<kestrel::WideString> m_referenceErrorIds;
     kestrel::Array<kestrel::WideString> m_referenceErrorMessages;
 
+    appframe::CommandTable* m_viewCommands = nullptr;
+    bool m_pasteAtContextPoint = false;
+    // The lowest bottom edge of the nodes (0 without nodes), where a paste starts below.
+    int lowestNodeBottom() const;
     void collectNodes(CLinkNode* start, bool downstream, kestrel::Array<CLinkNode*>& nodes);
     // Each tick asks the document to auto-save, which saves at most once every n minutes.
     void startAutoSaveTimer();
