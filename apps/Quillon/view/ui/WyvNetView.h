@@ -154,6 +154,26 @@ public:
     // sources join its targets of the same kind, every target when one of its ports is free.
     void OnEditDelete();
 
+    // ---- Node commands (WyvNetViewNodeCommands.cpp), each edit one undo step of the document.
+    void InstallNodeCommands(appframe::CommandTable& commands);
+    // The selected nodes get the disabled state (1 pass, 2 fail, 4 halt data); failures pass on.
+    void DisableSelected(int state);
+    void DisableSelectedCommand(int state);
+    void OnEnableComp();
+    // F10: the first selected node's state leads to the next: enabled, pass, fail, halt, enabled.
+    void OnToggledisable();
+    void OnSetCheckpoint();
+    void OnUnsetCheckpoint();
+    // F7: the first selected node decides whether checkpoints are set or removed.
+    void OnToggleCheckpoint();
+    // 33722-33724: the first selected node decides whether ports of the kind are added or removed
+    // (a port with pipes stays); a node left without outputs loses its checkpoint.
+    void OnTogglePort(int command);
+    // The hooked node and every node downstream of it.
+    void OnSelectchildren();
+    // The one selected node's network with its pipes.
+    void OnSelectPipeline();
+
     // ---- Routing (WyvNetViewRouting.cpp): the view's own command table, made and filled at first
     // use, through which the main frame routes its commands while the view is in front.
     appframe::CommandTable& GetViewCommands();
@@ -224,6 +244,8 @@ private:
     kestrel::Array<kestrel::WideString> m_referenceErrorIds;
     kestrel::Array<kestrel::WideString> m_referenceErrorMessages;
 
+    // Target 1 sets, 0 removes, -1 follows the first selected node.
+    void setCheckpoints(int command, int target);
     appframe::CommandTable* m_viewCommands = nullptr;
     bool m_pasteAtContextPoint = false;
     // The lowest bottom edge of the nodes (0 without nodes), where a paste starts below.
