@@ -12,6 +12,7 @@
 #include "DiagramLinks.h"
 #include "DocumentFixture.h"
 #include "LinkNode.h"
+#include "ProtocolHistory.h"
 #include "ProtocolNode.h"
 #include "ShortcutNode.h"
 #include "ViewCommandRules.h"
@@ -228,6 +229,86 @@ TEST_F(CopyPasteTest, ADumpPutsTheProtocolXmlOnTheSystemClipboard) {
     EXPECT_TRUE(text.startsWith(QStringLiteral("<?xml"))) << text.left(80).toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Three")));
     EXPECT_TRUE(text.contains(QStringLiteral("vlt:component"))) << "the members are written";
+}
+
+// Collapsing copies the selection into a new subprotocol document through scratch contents and
+// pastes it there.
+TEST_F(CopyPasteTest, OneUnconnectedNodeBecomesANumberedSubprotocolInItsPlace) {
+    CWyvNetDoc* doc = threeNodes();
+    CWyvNetView* view = doc->GetView();
+    const QPoint place = node(doc, u"C")->GetLocation();
+    const std::uint32_t steps = doc->GetProtocolHistory()->GetUndoCount();
+    select(view, {node(doc, u"C")});
+    view->OnCollapseSelected();
+    EXPECT_EQ(node(doc, u"C"), nullptr) << "C left this diagram";
+    EXPECT_EQ(countNodes(doc), 3);
+    CProtocolNode* sub = nullptr;
+    kestrel::Array<CLinkNode*> nodes;
+    doc->GetLinkNodes(nodes);
+    for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
+        sub = sub != nullptr ? sub : dynamic_cast<CProtocolNode*>(nodes[i]);
+    }
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(sub->GetLocation(), place);
+    EXPECT_EQ(narrow(sub->GetDisplayName()), narrow(sub->GetName()) + " 1");
+    EXPECT_EQ(doc->GetProtocolHistory()->GetUndoCount(), steps + 1);
+    CWyvNetDoc* inside = sub->GetOpenSubprotocolDocument();
+    ASSERT_NE(inside, nullptr);
+    EXPECT_NE(node(inside, u"C"), nullptr) << "the copy lives inside";
+
+    select(view, {node(doc, u"A")});
+    view->OnCollapseSelected();
+    EXPECT_EQ(view->GetCollapseCount(), 2);
+    EXPECT_TRUE(pipesOf(doc).size() == 1) << "A's pipe to B now leaves the new subprotocol";
+}
+
+TEST_F(CopyPasteTest, APromotedAndRenamedGroupRefusesTheCollapseBeforeAnyStep) {
+    CWyvNetDoc* doc = threeNodes();
+    CWyvNetView* view = doc->GetView();
+    CLinkNode* c = node(doc, u"C");
+    c->GetComponentInfo()->setParameter(u"Size", VLT_LinkParentParameterType, 0, u"", u"");
+    c->GetParameters()->find(u"Size")->setValue(u"Dimensions");
+    const std::uint32_t steps = doc->GetProtocolHistory()->GetUndoCount();
+    QString shown;
+    const appframe::MessageBox::Answerer previous = appframe::MessageBox::setAnswerer([&](QMessageBox& box) {
+        shown = box.text();
+        box.accept();
+    });
+    select(view, {c});
+    view->OnCollapseSelected();
+    appframe::MessageBox::setAnswerer(previous);
+    EXPECT_TRUE(shown.contains(QStringLiteral("The parameter \"Size\" is promoted to the parameter group \"Dimensions\". ")))
+        << shown.toStdString();
+    EXPECT_EQ(node(doc, u"C"), c);
+    EXPECT_EQ(countNodes(doc), 3);
+    EXPECT_EQ(doc->GetProtocolHistory()->GetUndoCount(), steps) << "no step recorded";
+}
+
+TEST_F(CopyPasteTest, LinksToOneParentParameterInTwoCasesDeclareItOnce) {
+    CWyvNetDoc* doc = threeNodes();
+    CWyvNetView* view = doc->GetView();
+    const char16_t* single = CParameterUtils::getParamLinkTypeText(kestrel::ParamLinkSingleParentParameter);
+    const char16_t* values[] = {u"Alpha", u"ALPHA"};
+    CLinkNode* linking[] = {node(doc, u"A"), node(doc, u"C")};
+    for (int i = 0; i < 2; ++i) {
+        linking[i]->GetComponentInfo()->setParameter(u"Level", single, 0, u"", u"");
+        linking[i]->GetParameters()->find(u"Level")->setValue(values[i]);
+    }
+    select(view, {linking[0], linking[1]});
+    view->OnCollapseSelected();
+    CProtocolNode* sub = nullptr;
+    kestrel::Array<CLinkNode*> nodes;
+    doc->GetLinkNodes(nodes);
+    for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
+        sub = sub != nullptr ? sub : dynamic_cast<CProtocolNode*>(nodes[i]);
+    }
+    ASSERT_NE(sub, nullptr);
+    int declared = 0;
+    const kestrel::iPropertyCollection* parameters = sub->GetParameters();
+    for (std::uint32_t i = 0; i < parameters->getSize(); ++i) {
+        declared += kestrel::compareNoCase(parameters->get(i)->getName(), u"alpha") == 0 ? 1 : 0;
+    }
+    EXPECT_EQ(declared, 1);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include "appframe/Document.h"
 #include "diagram/GoGridView.h"
@@ -16,6 +17,9 @@ class CProtocolNode;
 class CQNServerConnection;
 class CWyvNetDoc;
 class QMenu;
+namespace kestrel {
+struct iComponentInfo;
+}
 namespace appframe {
 class CommandTable;
 class CommandUpdate;
@@ -174,6 +178,12 @@ public:
     // The one selected node's network with its pipes.
     void OnSelectPipeline();
 
+    // ---- Collapse (WyvNetViewCollapse.cpp): the selected nodes become a new subprotocol, opened
+    // in a window of its own, in their place, as the undo step "Collapse Into Subprotocol"; a
+    // parameter promoted into a group of another name refuses it before any step.
+    void OnCollapseSelected();
+    int GetCollapseCount() const { return m_collapseCount; }
+
     // ---- Routing (WyvNetViewRouting.cpp): the view's own command table, made and filled at first
     // use, through which the main frame routes its commands while the view is in front.
     appframe::CommandTable& GetViewCommands();
@@ -246,6 +256,9 @@ private:
 
     // Target 1 sets, 0 removes, -1 follows the first selected node.
     void setCheckpoints(int command, int target);
+    void collapseNodes(const std::vector<CLinkNode*>& nodes, std::size_t references,
+                       const std::function<void(kestrel::iComponentInfo*)>& declare);
+    int m_collapseCount = 0;
     appframe::CommandTable* m_viewCommands = nullptr;
     bool m_pasteAtContextPoint = false;
     // The lowest bottom edge of the nodes (0 without nodes), where a paste starts below.

@@ -74,6 +74,9 @@ void CWyvNetView::InstallCommands(appframe::CommandTable& commands) {
         commands.onUpdate(id, [this](appframe::CommandUpdate& u) { OnUpdateEditPaste(u); });
     }
     InstallNodeCommands(commands);
+    for (const int id : {32877, 32964}) {
+        commands.onCommand(id, [this] { OnCollapseSelected(); });
+    }
     commands.onCommandRange(R::FirstDumpCommand, R::LastDumpCommand, [this](appframe::CommandId id) { OnDumpProtocolToClipboard(static_cast<int>(id)); });
     commands.onCommand(R::SaveAsImageCommand, [this] { OnSaveAsImage(); });
     commands.onUpdate(R::SaveAsImageCommand, [this](appframe::CommandUpdate& u) { OnUpdateExport(u); });
