@@ -311,5 +311,30 @@ TEST_F(CopyPasteTest, LinksToOneParentParameterInTwoCasesDeclareItOnce) {
     EXPECT_EQ(declared, 1);
 }
 
+TEST_F(CopyPasteTest, CollapseThenUncollapseGivesTheSameComponentsAndPipes) {
+    CWyvNetDoc* doc = threeNodes();
+    CWyvNetView* view = doc->GetView();
+    const auto before = pipesOf(doc);
+    select(view, {node(doc, u"B")});
+    view->OnCollapseSelected();
+    ASSERT_EQ(node(doc, u"B"), nullptr);
+    CProtocolNode* sub = nullptr;
+    kestrel::Array<CLinkNode*> nodes;
+    doc->GetLinkNodes(nodes);
+    for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
+        sub = sub != nullptr ? sub : dynamic_cast<CProtocolNode*>(nodes[i]);
+    }
+    ASSERT_NE(sub, nullptr);
+    CWyvNetDoc* inside = sub->GetOpenSubprotocolDocument();
+    ASSERT_NE(inside, nullptr);
+    const std::uint32_t steps = doc->GetProtocolHistory()->GetUndoCount();
+
+    inside->GetView()->OnUnCollapse();
+    EXPECT_EQ(countNodes(doc), 3);
+    ASSERT_NE(node(doc, u"B"), nullptr);
+    EXPECT_EQ(pipesOf(doc), before) << "A feeds B again";
+    EXPECT_EQ(doc->GetProtocolHistory()->GetUndoCount(), steps + 1) << "one step in the parent";
+}
+
 }  // namespace
 }  // namespace DocumentTest

@@ -183,6 +183,11 @@ public:
     // parameter promoted into a group of another name refuses it before any step.
     void OnCollapseSelected();
     int GetCollapseCount() const { return m_collapseCount; }
+    // In a subprotocol's window: its nodes go back into the parent diagram in the node's place, as
+    // the parent's undo step "Uncollapse"; from the parent diagram, the hooked subprotocol's window
+    // does it. A subprotocol without nodes changes nothing.
+    void OnUnCollapse();
+    static constexpr const char16_t* UncollapseStep = u"Uncollapse";
 
     // ---- Routing (WyvNetViewRouting.cpp): the view's own command table, made and filled at first
     // use, through which the main frame routes its commands while the view is in front.

@@ -1,4 +1,6 @@
 // CWyvNetView: collapsing the selected nodes into a new subprotocol in their place.
+#include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include <QtWidgets/QGraphicsView>
@@ -236,4 +238,134 @@ void CWyvNetView::collapseNodes(const std::vector<CLinkNode*>& nodes, std::size_
         sub->GetComponentInfo()->setParameter(VLT_ComponentDisplayName, u"StringType", 0, u"", u"");
     }
     sub->SetDisplayName(CCollapseRules::CollapsedDisplayName(sub->GetName(), m_collapseCount).c_str(), true);
+}
+
+namespace {
+
+// A node of the pasted group that starts a pipeline: nothing feeds it.
+bool startsPipeline(const CLinkNode& node) {
+    const CPort* input = node.GetPort(CPort::InputPort);
+    return input == nullptr || input->GetLinks().empty();
+}
+
+bool hasOpenPort(const CLinkNode& node, int kind) {
+    const CPort* port = node.GetPort(kind);
+    return port != nullptr && port->GetLinks().empty();
+}
+
+std::vector<CPort*> farPorts(const CLinkNode& node, int kind) {
+    std::vector<CPort*> ports;
+    const CPort* port = node.GetPort(kind);
+    for (CGoLink* link : port != nullptr ? port->GetLinks() : std::vector<CGoLink*>{}) {
+        CGoPort* far = kind == CPort::InputPort ? link->GetFromPort() : link->GetToPort();
+        if ((kind == CPort::InputPort ? link->GetToPort() : link->GetFromPort()) == port) {
+            if (auto* own = dynamic_cast<CPort*>(far)) {
+                ports.push_back(own);
+            }
+        }
+    }
+    return ports;
+}
+
+}  // namespace
+
+void CWyvNetView::OnUnCollapse() {
+    try {
+        CWyvNetDoc* subDoc = GetWyvNetDoc();
+        if (subDoc == nullptr) {
+            return;
+        }
+        // From the parent diagram the subprotocol's own window does it.
+        if (!subDoc->IsSubprotocolDocument()) {
+            CProtocolNode* hooked = GetHookedProtocolNode(true);
+            CWyvNetDoc* open = hooked != nullptr ? hooked->GetOpenSubprotocolDocument() : nullptr;
+            if (open != nullptr && open->GetView() != nullptr) {
+                open->GetView()->OnUnCollapse();
+            }
+            return;
+        }
+        subDoc->UpdateProtocol();
+        CProtocolNode* sub = subDoc->GetRootNode();
+        CWyvNetDoc* parent = sub != nullptr ? sub->GetWyvNetDoc() : nullptr;
+        CWyvNetView* parentView = parent != nullptr ? parent->GetView() : nullptr;
+        if (parentView == nullptr || !parent->PreCheckPoint(UncollapseStep, false)) {
+            return;
+        }
+        const QPoint anchor = sub->GetLocation();
+        OnEditSelectAll();
+        CClipboardContents contents(1);
+        CopySelected(contents, 1);
+        const kestrel::Array<CGoObject*> pasted = parentView->PasteObjects(contents, false, false);
+
+        // The group's start node, its open ends and its extent.
+        std::vector<CLinkNode*> group;
+        CLinkNode* start = nullptr;
+        std::vector<CLinkNode*> openPass;
+        std::vector<CLinkNode*> openFail;
+        int topY = 0;
+        int rightX = 0;
+        for (std::uint32_t i = 0; i < pasted.getSize(); ++i) {
+            auto* node = dynamic_cast<CLinkNode*>(pasted[i]);
+            if (node == nullptr) {
+                continue;
+            }
+            topY = group.empty() ? node->GetLocation().y() : std::max(topY, node->GetLocation().y());
+            rightX = group.empty() ? node->GetLocation().x() : std::max(rightX, node->GetLocation().x());
+            group.push_back(node);
+            if (startsPipeline(*node) && (start == nullptr || node->GetPort(CPort::InputPort) != nullptr)) {
+                start = node;
+            }
+            if (hasOpenPort(*node, CPort::PassPort)) {
+                openPass.push_back(node);
+            }
+            if (hasOpenPort(*node, CPort::FailPort)) {
+                openFail.push_back(node);
+            }
+        }
+        // An empty subprotocol leaves the diagram as it is.
+        if (start == nullptr) {
+            parent->PostCheckPoint(UncollapseStep);
+            return;
+        }
+        const int width = std::abs(start->GetLocation().x() - rightX);
+        for (CPort* source : farPorts(*sub, CPort::InputPort)) {
+            parentView->MakeLink(source, start->GetPort(CPort::InputPort));
+        }
+        for (CPort* target : farPorts(*sub, CPort::PassPort)) {
+            for (CLinkNode* end : openPass) {
+                parentView->MakeLink(end->GetPort(CPort::PassPort), target);
+            }
+        }
+        for (CPort* target : farPorts(*sub, CPort::FailPort)) {
+            for (CLinkNode* end : openFail) {
+                parentView->MakeLink(end->GetPort(CPort::FailPort), target);
+            }
+        }
+        // The group takes the node's place; what lay downstream of the node moves right by its width.
+        const QPoint startAt = start->GetLocation();
+        const int dx = std::abs(anchor.x() - startAt.x());
+        const int dy = std::abs(anchor.y() - startAt.y()) - std::abs(topY - startAt.y());
+        kestrel::Array<CLinkNode*> downstream;
+        parentView->GetNodesToTheRight(sub, downstream, true, false);
+        for (CLinkNode* node : group) {
+            node->SetLocation(node->GetLocation() + QPoint(dx, dy));
+            node->SaveLocation();
+        }
+        for (std::uint32_t i = 0; i < downstream.getSize(); ++i) {
+            if (downstream[i] != sub) {
+                downstream[i]->SetLocation(downstream[i]->GetLocation() + QPoint(width, 0));
+                downstream[i]->SaveLocation();
+            }
+        }
+        parent->DeleteObject(sub);
+        parent->UpdateProtocol();
+        parentView->AutoLayoutObjects();
+        parentView->ScrollToObject(start);
+        parent->PostCheckPoint(UncollapseStep);
+    } catch (kestrel::Exception& e) {
+        e.appendCaughtAndThrownClass(kCollapseClass, u"OnUnCollapse");
+        ShowExceptionDialog(e);
+    } catch (...) {
+        kestrel::Exception::catchSevereClass(kCollapseClass, u"OnUnCollapse");
+    }
 }
