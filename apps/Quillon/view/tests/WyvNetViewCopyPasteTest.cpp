@@ -4,6 +4,7 @@
 #include <set>
 #include <tuple>
 
+#include <QtGui/QAction>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
 #include <QtWidgets/QMessageBox>
@@ -289,7 +290,7 @@ TEST_F(CopyPasteTest, LinksToOneParentParameterInTwoCasesDeclareItOnce) {
     CWyvNetView* view = doc->GetView();
     const char16_t* single = CParameterUtils::getParamLinkTypeText(kestrel::ParamLinkSingleParentParameter);
     const char16_t* values[] = {u"Alpha", u"ALPHA"};
-    CLinkNode* linking[] = {node(doc, u"A"), node(doc, u"C")};
+    CLinkNode* linking[] = {node(doc, u"A"), node(doc, u"B")};
     for (int i = 0; i < 2; ++i) {
         linking[i]->GetComponentInfo()->setParameter(u"Level", single, 0, u"", u"");
         linking[i]->GetParameters()->find(u"Level")->setValue(values[i]);
@@ -309,6 +310,23 @@ TEST_F(CopyPasteTest, LinksToOneParentParameterInTwoCasesDeclareItOnce) {
         declared += kestrel::compareNoCase(parameters->get(i)->getName(), u"alpha") == 0 ? 1 : 0;
     }
     EXPECT_EQ(declared, 1);
+}
+
+TEST_F(CopyPasteTest, ABorderThatCannotBecomeOnePortIsNotCollapsed) {
+    CWyvNetDoc* doc = threeNodes();
+    CWyvNetView* view = doc->GetView();
+    appframe::CommandTable commands;
+    view->InstallCommands(commands);
+    // A feeds B outside the selection while C's ports lead nowhere.
+    select(view, {node(doc, u"A"), node(doc, u"C")});
+    commands.update(32877);
+    EXPECT_FALSE(commands.action(32877)->isEnabled());
+    view->OnCollapseSelected();
+    EXPECT_NE(node(doc, u"A"), nullptr);
+    EXPECT_EQ(countNodes(doc), 3);
+    select(view, {node(doc, u"A"), node(doc, u"B")});
+    commands.update(32877);
+    EXPECT_TRUE(commands.action(32877)->isEnabled());
 }
 
 TEST_F(CopyPasteTest, CollapseThenUncollapseGivesTheSameComponentsAndPipes) {

@@ -182,6 +182,9 @@ public:
     // in a window of its own, in their place, as the undo step "Collapse Into Subprotocol"; a
     // parameter promoted into a group of another name refuses it before any step.
     void OnCollapseSelected();
+    // Whether every pipe across the selection's border can become one port of the new node.
+    bool IsOKToCollapse() const;
+    void OnUpdateCollapseSelected(appframe::CommandUpdate& update);
     int GetCollapseCount() const { return m_collapseCount; }
     // In a subprotocol's window: its nodes go back into the parent diagram in the node's place, as
     // the parent's undo step "Uncollapse"; from the parent diagram, the hooked subprotocol's window

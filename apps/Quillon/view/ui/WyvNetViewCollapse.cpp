@@ -14,6 +14,7 @@
 #include "WyvNetDoc.h"
 #include "WyvNetUtils.h"
 #include "WyvNetView.h"
+#include "appframe/CommandUpdate.h"
 #include "appframe/DocumentTemplate.h"
 #include "appframe/MessageBox.h"
 #include "appframe/Text.h"
@@ -77,6 +78,85 @@ struct Border {
 
 }  // namespace
 
+namespace {
+
+// A node of the pasted group that starts a pipeline: nothing feeds it.
+bool startsPipeline(const CLinkNode& node) {
+    const CPort* input = node.GetPort(CPort::InputPort);
+    return input == nullptr || input->GetLinks().empty();
+}
+
+bool hasOpenPort(const CLinkNode& node, int kind) {
+    const CPort* port = node.GetPort(kind);
+    return port != nullptr && port->GetLinks().empty();
+}
+
+std::vector<CPort*> farPorts(const CLinkNode& node, int kind) {
+    std::vector<CPort*> ports;
+    const CPort* port = node.GetPort(kind);
+    for (CGoLink* link : port != nullptr ? port->GetLinks() : std::vector<CGoLink*>{}) {
+        CGoPort* far = kind == CPort::InputPort ? link->GetFromPort() : link->GetToPort();
+        if ((kind == CPort::InputPort ? link->GetToPort() : link->GetFromPort()) == port) {
+            if (auto* own = dynamic_cast<CPort*>(far)) {
+                ports.push_back(own);
+            }
+        }
+    }
+    return ports;
+}
+
+}  // namespace
+
+bool CWyvNetView::IsOKToCollapse() const {
+    CWyvNetDoc* doc = GetWyvNetDoc();
+    if (doc == nullptr) {
+        return false;
+    }
+    kestrel::Array<CLinkNode*> all;
+    doc->GetLinkNodes(all);
+    std::vector<CollapseNode> nodes(all.getSize());
+    std::vector<int> selected;
+    const auto indexOf = [&](const CLinkNode* node) {
+        for (std::uint32_t i = 0; i < all.getSize(); ++i) {
+            if (all[i] == node) {
+                return static_cast<int>(i);
+            }
+        }
+        return -1;
+    };
+    for (std::uint32_t i = 0; i < all.getSize(); ++i) {
+        CollapseNode& entry = nodes[i];
+        const kestrel::iPropertyCollection* parameters = all[i]->GetParameters();
+        const kestrel::iProperty* order = parameters != nullptr ? parameters->find(VLT_ProcessingOrder) : nullptr;
+        kestrel::WideString orderText;
+        if (order != nullptr && !order->hasNullValue()) {
+            order->getRawValue().getString(orderText);
+        }
+        entry.drainTopDown = kestrel::compareNoCase(orderText.c_str(), VLT_DrainTopDown) == 0;
+        entry.selected = GetSelection()->IsInSelection(all[i]);
+        for (int kind = CPort::InputPort; kind <= CPort::FailPort; ++kind) {
+            entry.hasPort[kind] = all[i]->GetPort(kind) != nullptr;
+            for (CPort* far : farPorts(*all[i], kind)) {
+                const int at = indexOf(far->GetNode());
+                if (at >= 0) {
+                    entry.linked[kind].push_back(at);
+                }
+            }
+        }
+    }
+    for (CGoObject* object : GetSelection()->GetObjects()) {
+        const int at = indexOf(dynamic_cast<CLinkNode*>(object));
+        if (at >= 0) {
+            selected.push_back(at);
+        }
+    }
+    return !selected.empty() && CCollapseRules::IsOKToCollapse(nodes, selected);
+}
+
+void CWyvNetView::OnUpdateCollapseSelected(appframe::CommandUpdate& update) {
+    kestrel::guardedCatch(kCollapseClass, u"OnUpdateCollapseSelected", [&] { update.enable(!IsEditingTextControl() && IsOKToCollapse()); });
+}
+
 void CWyvNetView::OnCollapseSelected() {
     try {
         CWyvNetDoc* doc = GetWyvNetDoc();
@@ -91,8 +171,9 @@ void CWyvNetView::OnCollapseSelected() {
                 nodes.push_back(node);
             }
         }
-        // Without a node there is nothing to stand in for.
-        if (nodes.empty()) {
+        // Without a node there is nothing to stand in for; a border that cannot become the new
+        // node's ports is refused as the menu refuses it.
+        if (nodes.empty() || !IsOKToCollapse()) {
             return;
         }
         // A refused collapse records no undo step: the check comes first.
@@ -239,35 +320,6 @@ void CWyvNetView::collapseNodes(const std::vector<CLinkNode*>& nodes, std::size_
     }
     sub->SetDisplayName(CCollapseRules::CollapsedDisplayName(sub->GetName(), m_collapseCount).c_str(), true);
 }
-
-namespace {
-
-// A node of the pasted group that starts a pipeline: nothing feeds it.
-bool startsPipeline(const CLinkNode& node) {
-    const CPort* input = node.GetPort(CPort::InputPort);
-    return input == nullptr || input->GetLinks().empty();
-}
-
-bool hasOpenPort(const CLinkNode& node, int kind) {
-    const CPort* port = node.GetPort(kind);
-    return port != nullptr && port->GetLinks().empty();
-}
-
-std::vector<CPort*> farPorts(const CLinkNode& node, int kind) {
-    std::vector<CPort*> ports;
-    const CPort* port = node.GetPort(kind);
-    for (CGoLink* link : port != nullptr ? port->GetLinks() : std::vector<CGoLink*>{}) {
-        CGoPort* far = kind == CPort::InputPort ? link->GetFromPort() : link->GetToPort();
-        if ((kind == CPort::InputPort ? link->GetToPort() : link->GetFromPort()) == port) {
-            if (auto* own = dynamic_cast<CPort*>(far)) {
-                ports.push_back(own);
-            }
-        }
-    }
-    return ports;
-}
-
-}  // namespace
 
 void CWyvNetView::OnUnCollapse() {
     try {

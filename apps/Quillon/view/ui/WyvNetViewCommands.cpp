@@ -77,6 +77,7 @@ void CWyvNetView::InstallCommands(appframe::CommandTable& commands) {
     for (const int id : {32877, 32964}) {
         commands.onCommand(id, [this] { OnCollapseSelected(); });
     }
+    commands.onUpdate(32877, [this](appframe::CommandUpdate& u) { OnUpdateCollapseSelected(u); });
     commands.onCommand(32880, [this] { OnUnCollapse(); });
     commands.onCommandRange(R::FirstDumpCommand, R::LastDumpCommand, [this](appframe::CommandId id) { OnDumpProtocolToClipboard(static_cast<int>(id)); });
     commands.onCommand(R::SaveAsImageCommand, [this] { OnSaveAsImage(); });
