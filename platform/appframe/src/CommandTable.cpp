@@ -86,11 +86,28 @@ void CommandTable::onUpdateRange(CommandId first, CommandId last, UpdateHandler 
     m_updateRanges.push_back(Range<UpdateHandler>{first, last, std::move(handler)});
 }
 
+void CommandTable::routeFirstThrough(std::function<CommandTable*()> route) { m_firstRoute = std::move(route); }
+
+CommandTable* CommandTable::routedTable() const {
+    CommandTable* routed = m_firstRoute ? m_firstRoute() : nullptr;
+    return routed != this ? routed : nullptr;
+}
+
 const CommandTable::Handler* CommandTable::findHandler(CommandId id) const {
+    if (const CommandTable* routed = routedTable()) {
+        if (const Handler* handler = routed->findHandler(id)) {
+            return handler;
+        }
+    }
     return findIn(m_handlers, m_handlerRanges, id);
 }
 
 const CommandTable::UpdateHandler* CommandTable::findUpdateHandler(CommandId id) const {
+    if (const CommandTable* routed = routedTable()) {
+        if (const UpdateHandler* handler = routed->findUpdateHandler(id)) {
+            return handler;
+        }
+    }
     return findIn(m_updateHandlers, m_updateRanges, id);
 }
 

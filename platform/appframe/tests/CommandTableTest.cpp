@@ -113,6 +113,31 @@ TEST(CommandTable, TriggeringRunsTheHandlerOnlyWhenTheUpdateHandlerAllows) {
     EXPECT_FALSE(w.commands.execute(kNoHandler));
 }
 
+TEST(CommandTable, ARoutedTableComesFirstWhileTheRouteFindsIt) {
+    CommandWindow w;
+    appframe::CommandTable view;
+    std::vector<appframe::CommandId> viewRan;
+    bool viewAllowsUndo = false;
+    view.onCommand(kUndo, [&] { viewRan.push_back(kUndo); });
+    view.onUpdate(kUndo, [&](appframe::CommandUpdate& update) { update.enable(viewAllowsUndo); });
+    appframe::CommandTable* active = &view;
+    w.commands.routeFirstThrough([&] { return active; });
+
+    w.undoName = "Typing";  // the window's own rule would allow it: the view's refuses
+    EXPECT_FALSE(w.commands.execute(kUndo));
+    viewAllowsUndo = true;
+    EXPECT_TRUE(w.commands.execute(kUndo));
+    w.modified = true;
+    EXPECT_TRUE(w.commands.execute(kSave)) << "what the view does not handle stays the window's";
+    EXPECT_EQ(viewRan, std::vector<appframe::CommandId>{kUndo});
+    EXPECT_EQ(w.ran, std::vector<appframe::CommandId>{kSave});
+
+    active = nullptr;  // no active view now
+    EXPECT_TRUE(w.commands.execute(kUndo));
+    EXPECT_EQ(w.ran, (std::vector<appframe::CommandId>{kSave, kUndo}));
+    EXPECT_EQ(viewRan.size(), 1u);
+}
+
 TEST(CommandTable, ARangeHandlerServesEveryIdOfItsRangeAndASingleIdComesFirst) {
     appframe::CommandTable commands;
     std::vector<appframe::CommandId> ran;

@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "ValidationWorker.h"
+#include "Xylem/XMLWriterFunctions.h"
 #include "kestrel/Constants.h"
 #include "kestrel/Guard.h"
 #include "kestrel/Value.h"
@@ -453,4 +454,9 @@ void CProtocolValidator::PostValidationResult(bool showMessage) {
     if (!m_results->IsCancelled() && last != nullptr && showMessage && last->status == ResultFailed) {
         environment->ShowErrorMessage(u"The protocol failed validation. Please see details in the Validation window.");
     }
+}
+
+void CProtocolValidator::SetXMLWriterForValidationFormat(kestrel::CXMLWriterFunctions& writer) {
+    writer.SetWriterFlag(kestrel::CXMLWriterFunctions::LegacyProtocolLayout | kestrel::CXMLWriterFunctions::WriteRunTimeIDs |
+                         kestrel::CXMLWriterFunctions::CheckParameterFlags);
 }

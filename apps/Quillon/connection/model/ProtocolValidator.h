@@ -14,6 +14,10 @@
 #include "kestrel/Ptr.h"
 #include "kestrelCore/CriticalSection.h"
 
+namespace kestrel {
+class CXMLWriterFunctions;
+}
+
 class CLinkNode;
 class CQNServerConnection;
 class CValidatorWorkerThread;
@@ -46,6 +50,9 @@ public:
     CProtocolValidator& operator=(const CProtocolValidator&) = delete;
     ~CProtocolValidator() override;
 
+    // The writer set up for the validation format: the layout before 8.0, run-time ids and the
+    // parameter flags checked.
+    static void SetXMLWriterForValidationFormat(kestrel::CXMLWriterFunctions& writer);
     static void SetEnvironment(std::shared_ptr<iValidationEnvironment> environment);
     static std::shared_ptr<iValidationEnvironment> GetEnvironment();
 

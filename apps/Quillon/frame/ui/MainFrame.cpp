@@ -88,6 +88,7 @@ CMainFrame::CMainFrame(QSize screen, bool deferPanes)
         InitializePanes();
     }
     InstallMessageMap();
+    RouteCommandsThroughActiveView();
     // The child frames report to the tab bar; the title follows the window in front.
     connect(m_mdiArea, &QMdiArea::subWindowActivated, this, [this] { OnUpdateFrameTitle(true); });
     if (appframe::Application* application = appframe::Application::instance()) {

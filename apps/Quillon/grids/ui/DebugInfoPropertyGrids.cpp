@@ -4,6 +4,7 @@
 #include "DebugInfoGridRules.h"
 #include "GridNode.h"
 #include "PropertyGridEditors.h"
+#include "RowHandlerHelpers.h"
 #include "appframe/Text.h"
 #include "kestrel/Constants.h"
 #include "kestrel/Throw.h"
@@ -17,10 +18,6 @@ kestrel::iParameterCollection* parametersOf(kestrel::iPropertyCollection* collec
     return collection == nullptr
                ? nullptr
                : static_cast<kestrel::iParameterCollection*>(collection->getAs(kestrel::iParameterCollection::Tag()));
-}
-
-kestrel::iParameter* parameterOf(kestrel::iProperty* property) {
-    return static_cast<kestrel::iParameter*>(property->getAs(kestrel::iParameter::Tag()));
 }
 
 }  // namespace
@@ -46,7 +43,7 @@ void CDebugPropertyGrid::LoadGrid() {
             for (std::uint32_t i = 0; i < collection->getSize(); ++i) {
                 kestrel::iProperty* property = collection->get(i);
                 if (debuggrid::IsShownPortExpression(property->getName())) {
-                    AddParameterItem(parameterOf(property), category, true);
+                    AddParameterItem(rowhandlerhelpers::parameterOf(property), category, true);
                 }
             }
         }
@@ -99,7 +96,7 @@ void CInfoPropertyGrid::LoadGrid() {
         grids::PropertyGridItem* category = addCategory(appframe::toQString(VLT_StandardParameters));
         const bool protocol = node->IsProtocolNode();
         for (std::uint32_t i = 0; i < collection->getSize(); ++i) {
-            grids::PropertyGridItem* row = AddParameterItem(parameterOf(collection->get(i)), category, true);
+            grids::PropertyGridItem* row = AddParameterItem(rowhandlerhelpers::parameterOf(collection->get(i)), category, true);
             if (row != nullptr) {
                 const unsigned flags = infogrid::RowFlags(appframe::wideText(row->caption()),
                                                           appframe::wideText(row->value()), protocol);

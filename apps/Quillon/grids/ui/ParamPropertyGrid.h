@@ -14,6 +14,7 @@
 #include "PropertyGridBase.h"
 
 class CParameterCollection;
+class CPropertyGridInplaceList;
 namespace griddialogs {
 struct FormatPositionApply;
 struct SoapConnectorResult;

@@ -78,6 +78,18 @@ public:
     void SerializeToArray(kestrel::Array<unsigned char>& bytes, bool implementation) const;
     void SetFromSerialized(const kestrel::Array<unsigned char>& bytes);
 
+    // ---- Component XML (LinkNodeXML.cpp). The purpose: 1 export, 2 export into a package, 3 save,
+    // 4 save into a package, 5 run, 6 search, 7 other; the format: 1 standard, 2 the layout before
+    // 8.0, 3 the validation format.
+    struct XMLOptions {
+        int purpose = 3;
+        int format = 1;
+    };
+    // Writes the component as component XML into the buffer; for purposes 1-4 and 6 a cleaned
+    // clone is written (design-mode flag, checkpoint data, statistics, registration texts), with
+    // clearLocalIds also without local ids.
+    virtual void ConstructComponentXML(kestrel::Array<unsigned char>& buffer, XMLOptions options, bool clearLocalIds) const;
+
     // ---- Parameters. The check turns the icon red at the first visible, invalid parameter whose
     // scripts may run.
     bool ValidateParameters();

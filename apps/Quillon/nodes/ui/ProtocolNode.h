@@ -43,6 +43,10 @@ public:
     // top-level document; else null.
     CWyvNetDoc* GetTopLevelDocument() const override;
 
+    // Exports (purposes 1 and 2) leave out the two editing flags of a copied shortcut
+    // ("SubProtocolModified", "SubProtocolMadeLinkIntoCopy"), which the node keeps (LinkNodeXML.cpp).
+    void ConstructComponentXML(kestrel::Array<unsigned char>& buffer, XMLOptions options, bool clearLocalIds) const override;
+
     // Replaces the protocol with another model (the old one's members are cleared first).
     void Reset(kestrel::iComponentInfo* component);
     // The protocol model from the nodes, in the order given: members, then the pipes of their

@@ -140,3 +140,21 @@ bool CCollapseRules::IsOKToUnCollapse(const UnCollapseFacts& facts) {
     }
     return !facts.ownNonSystemParameter;
 }
+
+kestrel::WideString CCollapseRules::RenamedGroupMessage(const kestrel::WideString& parameter, const kestrel::WideString& group) {
+    kestrel::WideString text(u"Collapsing a component with a promoted and renamed group is not supported. ");
+    text += u"The parameter \"";
+    text += parameter;
+    text += u"\" is promoted to the parameter group \"";
+    text += group;
+    text += u"\". ";
+    text += u" You will need to unpromote this parameter before you can collapse. ";
+    text += u" (You can re-promote this later after doing the collapse.)";
+    return text;
+}
+
+kestrel::WideString CCollapseRules::CollapsedDisplayName(const kestrel::WideString& name, int count) {
+    kestrel::WideString text;
+    text.format(u"%ls %d", name.c_str(), count);
+    return text;
+}

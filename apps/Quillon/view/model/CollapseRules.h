@@ -44,6 +44,13 @@ class CCollapseRules {
 public:
     // selection: node indexes in selection order.
     static bool IsOKToCollapse(const std::vector<CollapseNode>& nodes, const std::vector<int>& selection);
+    // The refusal of a component whose parameter is promoted into a group of another name.
+    static kestrel::WideString RenamedGroupMessage(const kestrel::WideString& parameter, const kestrel::WideString& group);
+    // The display name of the n-th subprotocol that collapses in a view make: the name, " " and n.
+    static kestrel::WideString CollapsedDisplayName(const kestrel::WideString& name, int count);
+    static constexpr const char16_t* CollapseStep = u"Collapse Into Subprotocol";
+    static constexpr int SubprotocolWidth = 175;
+    static constexpr int SubprotocolHeight = 150;
     // report: whether a report component is among them.
     static kestrel::WideString GetBestIconForCollapsedSet(const std::vector<CollapseIconNode>& nodes, bool& report);
     // Whether the subprotocol's members can take its place: its pipes must have one place to go and

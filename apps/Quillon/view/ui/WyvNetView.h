@@ -13,6 +13,7 @@ class CGoLink;
 struct ComponentDefStruct;
 struct LayoutChoice;
 class CGoObject;
+class CClipboardContents;
 class CLink;
 class CLinkNode;
 class CPort;
@@ -20,6 +21,9 @@ class CProtocolNode;
 class CQNServerConnection;
 class CWyvNetDoc;
 class QMenu;
+namespace kestrel {
+struct iComponentInfo;
+}
 namespace appframe {
 class CommandTable;
 class CommandUpdate;
@@ -167,6 +171,71 @@ public:
     // sources join its targets of the same kind, every target when one of its ports is free.
     void OnEditDelete();
 
+    // ---- Node commands (WyvNetViewNodeCommands.cpp), each edit one undo step of the document.
+    void InstallNodeCommands(appframe::CommandTable& commands);
+    // The selected nodes get the disabled state (1 pass, 2 fail, 4 halt data); failures pass on.
+    void DisableSelected(int state);
+    void DisableSelectedCommand(int state);
+    void OnEnableComp();
+    // F10: the first selected node's state leads to the next: enabled, pass, fail, halt, enabled.
+    void OnToggledisable();
+    void OnSetCheckpoint();
+    void OnUnsetCheckpoint();
+    // F7: the first selected node decides whether checkpoints are set or removed.
+    void OnToggleCheckpoint();
+    // 33722-33724: the first selected node decides whether ports of the kind are added or removed
+    // (a port with pipes stays); a node left without outputs loses its checkpoint.
+    void OnTogglePort(int command);
+    // The hooked node and every node downstream of it.
+    void OnSelectchildren();
+    // The one selected node's network with its pipes.
+    void OnSelectPipeline();
+
+    // ---- Collapse (WyvNetViewCollapse.cpp): the selected nodes become a new subprotocol, opened
+    // in a window of its own, in their place, as the undo step "Collapse Into Subprotocol"; a
+    // parameter promoted into a group of another name refuses it before any step.
+    void OnCollapseSelected();
+    // Whether every pipe across the selection's border can become one port of the new node.
+    bool IsOKToCollapse() const;
+    void OnUpdateCollapseSelected(appframe::CommandUpdate& update);
+    int GetCollapseCount() const { return m_collapseCount; }
+    // In a subprotocol's window: its nodes go back into the parent diagram in the node's place, as
+    // the parent's undo step "Uncollapse"; from the parent diagram, the hooked subprotocol's window
+    // does it. A subprotocol without nodes changes nothing.
+    void OnUnCollapse();
+    static constexpr const char16_t* UncollapseStep = u"Uncollapse";
+
+    // ---- Routing (WyvNetViewRouting.cpp): the view's own command table, made and filled at first
+    // use, through which the main frame routes its commands while the view is in front.
+    appframe::CommandTable& GetViewCommands();
+
+    // ---- Copy and paste (WyvNetViewCopyPaste.cpp) over the designer's clipboard contents, which
+    // the main frame owns and hands over through the source; without one they do nothing.
+    using ClipboardContentsSource = std::function<CClipboardContents*()>;
+    // Answers the source it replaces.
+    static ClipboardContentsSource SetClipboardContentsSource(ClipboardContentsSource source);
+    static CClipboardContents* GetClipboardContents();
+    // Copy and Cut: nothing while a label is edited or nothing is selected.
+    void OnEditCopy();
+    void OnEditCut();
+    // The undo step "Paste" around PasteObjects, beside a single selected node or pipe.
+    void OnEditPaste();
+    // Paste at the point of the canvas menu.
+    void OnContextEditPaste();
+    void OnUpdateEditPaste(appframe::CommandUpdate& update);
+    // The selected nodes, and the selected pipes whose both ends are selected, copied into the
+    // contents (copyMode: the node copy's flags).
+    void CopySelected(CClipboardContents& contents, int copyMode);
+    // Adds the contents' objects to the document and refills the contents with new copies; the
+    // pasted objects. Parent-parameter links the protocol lacks are warned of with checkParentLinks.
+    kestrel::Array<CGoObject*> PasteObjects(CClipboardContents& contents, bool atSelection, bool checkParentLinks);
+    // Where the keyboard focus is, as the edit commands' update rules ask.
+    int GetEditFocus() const;
+    // Whether the paste in progress aims at the canvas menu's point.
+    bool IsPastingAtContextPoint() const { return m_pasteAtContextPoint; }
+    // The nine protocol XML dumps (33691-33699): the root protocol's XML on the system clipboard.
+    void OnDumpProtocolToClipboard(int command);
+
     // ---- Image export (WyvNetViewImage.cpp)
     // The size that holds the whole diagram: the largest right edge of the nodes plus the margin,
     // the lowest bottom edge's distance plus the margin.
@@ -278,6 +347,13 @@ private:
     kestrel::Array<kestrel::WideString> m_referenceErrorIds;
     kestrel::Array<kestrel::WideString> m_referenceErrorMessages;
 
+    // Target 1 sets, 0 removes, -1 follows the first selected node.
+    void setCheckpoints(int command, int target);
+    void collapseNodes(const std::vector<CLinkNode*>& nodes, std::size_t references,
+                       const std::function<void(kestrel::iComponentInfo*)>& declare);
+    int m_collapseCount = 0;
+    appframe::CommandTable* m_viewCommands = nullptr;
+    bool m_pasteAtContextPoint = false;
     void collectNodes(CLinkNode* start, bool downstream, kestrel::Array<CLinkNode*>& nodes);
     void placeBetween(CLinkNode* left, CLinkNode* node, CLinkNode* right);
     bool wireNode(CLinkNode* node, kestrel::Array<CLinkNode*>& left, kestrel::Array<CLinkNode*>& right, int kind,

@@ -64,6 +64,26 @@ void CWyvNetView::InstallCommands(appframe::CommandTable& commands) {
     commands.onCommand(32827, [this] { OnEditDelete(); });
     commands.onCommand(R::SelectAllCommand, [this] { OnEditSelectAll(); });
     commands.onUpdate(R::SelectAllCommand, [this](appframe::CommandUpdate& u) { OnUpdateEditSelectAll(u); });
+    for (const int id : {R::CopyCommand, 32826}) {
+        commands.onCommand(id, [this] { OnEditCopy(); });
+    }
+    for (const int id : {R::CutCommand, 32825}) {
+        commands.onCommand(id, [this] { OnEditCut(); });
+    }
+    for (const int id : {R::PasteCommand, 33719}) {
+        commands.onCommand(id, [this] { OnEditPaste(); });
+    }
+    commands.onCommand(R::ContextPasteCommand, [this] { OnContextEditPaste(); });
+    for (const int id : {R::PasteCommand, R::ContextPasteCommand}) {
+        commands.onUpdate(id, [this](appframe::CommandUpdate& u) { OnUpdateEditPaste(u); });
+    }
+    InstallNodeCommands(commands);
+    for (const int id : {32877, 32964}) {
+        commands.onCommand(id, [this] { OnCollapseSelected(); });
+    }
+    commands.onUpdate(32877, [this](appframe::CommandUpdate& u) { OnUpdateCollapseSelected(u); });
+    commands.onCommand(32880, [this] { OnUnCollapse(); });
+    commands.onCommandRange(R::FirstDumpCommand, R::LastDumpCommand, [this](appframe::CommandId id) { OnDumpProtocolToClipboard(static_cast<int>(id)); });
     commands.onCommand(R::SaveAsImageCommand, [this] { OnSaveAsImage(); });
     commands.onUpdate(R::SaveAsImageCommand, [this](appframe::CommandUpdate& u) { OnUpdateExport(u); });
     commands.onUpdate(R::ExportProtocolCommand, [this](appframe::CommandUpdate& u) { OnUpdateExport(u); });
@@ -149,20 +169,21 @@ void CWyvNetView::OnUpdateSaveAsTemplate(appframe::CommandUpdate& update) {
     kestrel::guardedCatch(kClass, u"OnUpdateSaveAsTemplate", [&] { update.enable(CViewCommandRules::IsSaveAsTemplateEnabled(saveStateOf(*this))); });
 }
 
+int CWyvNetView::GetEditFocus() const {
+    QWidget* focus = QApplication::focusWidget();
+    if (focus == nullptr) {
+        return static_cast<int>(CViewCommandRules::Focus::Nowhere);
+    }
+    const CWyvNetView* owner = diagramViewOf(focus);
+    if (owner == this && (focus == this || focus == widget() || focus == &canvas() || focus == canvas().viewport())) {
+        return static_cast<int>(CViewCommandRules::Focus::ThisView);
+    }
+    return static_cast<int>(owner != nullptr ? CViewCommandRules::Focus::ChildOfDiagramView : CViewCommandRules::Focus::Elsewhere);
+}
+
 void CWyvNetView::OnUpdateEditCommand(appframe::CommandUpdate& update) {
     kestrel::guardedCatch(kClass, u"OnUpdateEditCommand", [&] {
-        QWidget* focus = QApplication::focusWidget();
-        CViewCommandRules::Focus where = CViewCommandRules::Focus::Nowhere;
-        if (focus != nullptr) {
-            CWyvNetView* owner = diagramViewOf(focus);
-            if (owner == this && (focus == this || focus == widget() || focus == &canvas() || focus == canvas().viewport())) {
-                where = CViewCommandRules::Focus::ThisView;
-            } else if (owner != nullptr) {
-                where = CViewCommandRules::Focus::ChildOfDiagramView;
-            } else {
-                where = CViewCommandRules::Focus::Elsewhere;
-            }
-        }
+        const auto where = static_cast<CViewCommandRules::Focus>(GetEditFocus());
         update.enable(CViewCommandRules::IsEditEnabled(where, !GetSelection()->IsEmpty()));
     });
 }

@@ -33,6 +33,10 @@ class IdlePass;
 // An update handler may take its command out of the menus (removeFromMenu); the item comes back
 // with the first update that does not ask for that.
 //
+// A table may route its commands through another one first, as a main window routes them through its
+// active view: a handler or update handler of the routed table comes before this table's own for the
+// same id; the actions, menus and keys stay this table's.
+//
 // A handler that throws is logged; the event loop goes on. Used on the UI thread only.
 class CommandTable : public QObject {
     Q_OBJECT
@@ -73,6 +77,9 @@ public:
     void updateOnIdle(IdlePass& idle);
     // Has the menu run updateMenu() whenever it is about to open.
     void updateWhenShown(QMenu& menu);
+    // The table asked first for every command, found anew each time (null: none now); an empty
+    // function ends the routing.
+    void routeFirstThrough(std::function<CommandTable*()> route);
 
 private:
     template <class H>
@@ -82,6 +89,7 @@ private:
         H handler;
     };
 
+    CommandTable* routedTable() const;
     const Handler* findHandler(CommandId id) const;
     const UpdateHandler* findUpdateHandler(CommandId id) const;
     void updateAction(CommandId id, QAction& action);
@@ -95,6 +103,7 @@ private:
     // The commands whose last update took them out of the menus: the next update that does not
     // shows them again.
     std::set<CommandId> m_removedFromMenus;
+    std::function<CommandTable*()> m_firstRoute;
 };
 
 }  // namespace appframe

@@ -1,0 +1,361 @@
+// Tests of the diagram view's copy and paste over clipboard contents, offscreen: what travels, where
+// pasted groups go, the anchor's pipe, the parent-parameter warning, the canvas point's flag, and the
+// protocol XML dumps on the system clipboard.
+#include <set>
+#include <tuple>
+
+#include <QtGui/QAction>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
+#include <QtWidgets/QMessageBox>
+
+#include "ClipboardContents.h"
+#include "DiagramLinks.h"
+#include "DocumentFixture.h"
+#include "LinkNode.h"
+#include "ProtocolHistory.h"
+#include "ProtocolNode.h"
+#include "ShortcutNode.h"
+#include "ViewCommandRules.h"
+#include "appframe/CommandTable.h"
+#include "appframe/MessageBox.h"
+#include "diagram/GoSelection.h"
+#include "kestrelCore/Exception.h"
+#include "zqbaseclient/ParameterUtils.h"
+
+namespace DocumentTest {
+namespace {
+
+// The open documents as the contents see them: no subprotocol nodes; objects nobody holds any more
+// are deleted.
+class PlainDocuments : public iShortcutDocuments {
+public:
+    PlainDocuments() { iShortcutDocuments::Set(this); }
+    ~PlainDocuments() override { iShortcutDocuments::Set(nullptr); }
+    iShortcutNode* AsShortcutNode(CGoObject*) override { return nullptr; }
+    void DeleteObject(CGoObject* object) override { delete object; }
+    bool FindProtocolNode(const iShortcutNode*) override { return false; }
+    kestrel::iProtocolInfo* GetActiveRootProtocol() override { return nullptr; }
+    void FindAllLocalShortcutNodes(const ShortcutGuidSet&, ShortcutNodeList&) override {}
+    void UpdateLocalShortcutNodeDisplays(const ShortcutNodeList&) override {}
+    void UpdateDesigner(const ShortcutNodeList&, int, bool) override {}
+};
+
+// A (50, -50) feeds B (400, -50) by its pass port; C (50, -400) stands alone. Automatic layout is
+// off so that places can be read; each edit then puts the nodes on the view's grid.
+class CopyPasteTest : public DocumentFixture {
+protected:
+    CopyPasteTest() {
+        previousSource = CWyvNetView::SetClipboardContentsSource([this] { return contents.get(); });
+    }
+    ~CopyPasteTest() override {
+        contents.reset();
+        CWyvNetView::SetClipboardContentsSource(std::move(previousSource));
+    }
+
+    CWyvNetDoc* threeNodes() {
+        auto protocol = newProtocol(u"Three", VLT_ProtocolNode);
+        auto* list = static_cast<kestrel::iProtocolInfo*>(protocol->findAs(kestrel::iProtocolInfo::Tag()));
+        const char16_t* names[] = {u"A", u"B", u"C"};
+        const char16_t* points[] = {u"50 -50", u"400 -50", u"50 -400"};
+        for (int id = 0; id < 3; ++id) {
+            auto member = newComponent(names[id]);
+            member->setLocalID(id);
+            setText(member.get(), VLT_ComponentPoint, points[id]);
+            list->addComponent(member.get(), false);
+        }
+        list->connectComponents(0, 1, 1);
+        CWyvNetDoc* doc = newDocument();
+        EXPECT_TRUE(doc->SetProtocolNode(protocol.get(), services.connection.get()));
+        doc->GetRootNode()->SetAutoLayout(false);
+        doc->GetView()->DrawProtocol(true, false);
+        return doc;
+    }
+    static CLink* pipeOf(CWyvNetDoc* doc, CLinkNode* from) {
+        for (GoPosition pos = doc->GetFirstObjectPos(); pos;) {
+            auto* link = dynamic_cast<CLink*>(doc->GetNextObjectAtTop(pos));
+            auto* port = link != nullptr ? dynamic_cast<CPort*>(link->GetFromPort()) : nullptr;
+            if (port != nullptr && port->GetNode() == from) {
+                return link;
+            }
+        }
+        return nullptr;
+    }
+    // The pipes as (from name, to name, port kind).
+    static std::set<std::tuple<std::u16string, std::u16string, int>> pipesOf(CWyvNetDoc* doc) {
+        std::set<std::tuple<std::u16string, std::u16string, int>> pipes;
+        for (GoPosition pos = doc->GetFirstObjectPos(); pos;) {
+            if (auto* link = dynamic_cast<CLink*>(doc->GetNextObjectAtTop(pos))) {
+                auto* from = dynamic_cast<CPort*>(link->GetFromPort());
+                auto* to = dynamic_cast<CPort*>(link->GetToPort());
+                pipes.insert({from->GetNode()->GetName().c_str(), to->GetNode()->GetName().c_str(), from->GetPortType()});
+            }
+        }
+        return pipes;
+    }
+    static int countNodes(CWyvNetDoc* doc) {
+        kestrel::Array<CLinkNode*> nodes;
+        doc->GetLinkNodes(nodes);
+        return static_cast<int>(nodes.getSize());
+    }
+    static void select(CWyvNetView* view, std::initializer_list<CGoObject*> objects) {
+        view->GetSelection()->ClearSelection();
+        for (CGoObject* object : objects) {
+            view->GetSelection()->ExtendSelection(object);
+        }
+    }
+    static CLinkNode* pastedNode(const kestrel::Array<CGoObject*>& pasted, const char16_t* name) {
+        for (std::uint32_t i = 0; i < pasted.getSize(); ++i) {
+            auto* node = dynamic_cast<CLinkNode*>(pasted[i]);
+            if (node != nullptr && node->GetName() == name) {
+                return node;
+            }
+        }
+        return nullptr;
+    }
+
+    PlainDocuments documents;
+    std::unique_ptr<CClipboardContents> contents = std::make_unique<CClipboardContents>();
+    CWyvNetView::ClipboardContentsSource previousSource;
+};
+
+TEST_F(CopyPasteTest, TwoJoinedNodesTravelWithTheirPipeAndRepeatedPastesCascade) {
+    CWyvNetDoc* doc = threeNodes();
+    CWyvNetView* view = doc->GetView();
+    CLinkNode* a = node(doc, u"A");
+    CLinkNode* b = node(doc, u"B");
+    // C is left out, and the pipe from A is selected with both its ends.
+    select(view, {a, b, pipeOf(doc, a)});
+    view->CopySelected(*contents, 0);
+    EXPECT_EQ(contents->GetCount(true), 3) << "two nodes and one pipe";
+
+    view->GetSelection()->ClearSelection();
+    const kestrel::Array<CGoObject*> first = view->PasteObjects(*contents, true, true);
+    ASSERT_EQ(first.getSize(), 3u);
+    EXPECT_EQ(countNodes(doc), 5);
+    CLinkNode* a1 = pastedNode(first, u"A");
+    CLinkNode* b1 = pastedNode(first, u"B");
+    ASSERT_NE(a1, nullptr);
+    ASSERT_NE(b1, nullptr);
+    // The first paste steps on from the places the copies were taken at, a later one from the group
+    // pasted before; each edit puts the nodes on the grid.
+    const QPoint step(175, -150);
+    EXPECT_EQ(a1->GetLocation(), view->FindNearestGridPoint(QPoint(50, -50) + step));
+    EXPECT_EQ(b1->GetLocation(), view->FindNearestGridPoint(QPoint(400, -50) + step));
+    EXPECT_EQ(view->GetSelection()->GetCount(), 3u) << "the pasted objects are selected";
+
+    // The first group is selected now: the second goes on from it.
+    const kestrel::Array<CGoObject*> second = view->PasteObjects(*contents, true, true);
+    ASSERT_EQ(second.getSize(), 3u);
+    CLinkNode* a2 = pastedNode(second, u"A");
+    ASSERT_NE(a2, nullptr);
+    EXPECT_NE(a2, a1) << "every paste makes new objects";
+    EXPECT_EQ(a2->GetLocation(), view->FindNearestGridPoint(a1->GetLocation() + step));
+    EXPECT_EQ(countNodes(doc), 7);
+    EXPECT_EQ(pipesOf(doc).size(), 1u) << "the same names: one entry for the three A-to-B pipes";
+    int pipes = 0;
+    for (GoPosition pos = doc->GetFirstObjectPos(); pos;) {
+        pipes += dynamic_cast<CLink*>(doc->GetNextObjectAtTop(pos)) != nullptr ? 1 : 0;
+    }
+    EXPECT_EQ(pipes, 3);
+}
+
+TEST_F(CopyPasteTest, APasteBesideOneSelectedNodeStartsRightOfItAndHangsOnItsPassPort) {
+    CWyvNetDoc* doc = threeNodes();
+    CWyvNetView* view = doc->GetView();
+    CLinkNode* b = node(doc, u"B");
+    select(view, {node(doc, u"C")});
+    view->CopySelected(*contents, 0);
+
+    select(view, {b});
+    const kestrel::Array<CGoObject*> pasted = view->PasteObjects(*contents, true, true);
+    CLinkNode* c1 = pastedNode(pasted, u"C");
+    ASSERT_NE(c1, nullptr);
+    EXPECT_EQ(c1->GetLocation(), view->FindNearestGridPoint(b->GetLocation() + QPoint(306, 0))) << "top aligned";
+    EXPECT_TRUE(pipesOf(doc).count({u"B", u"C", 1}) == 1) << "B's pass port feeds the pasted node";
+}
+
+TEST_F(CopyPasteTest, MissingParentParametersAreNamedInOneWarning) {
+    CWyvNetDoc* doc = threeNodes();
+    CWyvNetView* view = doc->GetView();
+    CLinkNode* c = node(doc, u"C");
+    const char16_t* linkType = CParameterUtils::getParamLinkTypeText(kestrel::ParamLinkParentParameter);
+    for (const char16_t* name : {u"First", u"Second", u"Third"}) {
+        c->GetComponentInfo()->setParameter(name, linkType, 0, u"", u"");
+    }
+    c->GetParameters()->find(u"First")->setValue(u"a");
+    c->GetParameters()->find(u"Second")->setValue(u"b");
+    c->GetParameters()->find(u"Third")->setValue(u"A");  // the same as "a" (A-Z folded)
+    select(view, {c});
+    view->CopySelected(*contents, 0);
+    view->GetSelection()->ClearSelection();
+
+    QString shown;
+    const appframe::MessageBox::Answerer previous = appframe::MessageBox::setAnswerer([&](QMessageBox& box) {
+        shown = box.text();
+        box.accept();
+    });
+    view->PasteObjects(*contents, true, true);
+    appframe::MessageBox::setAnswerer(previous);
+    EXPECT_EQ(shown.toStdString(),
+              "Warning: the pasted component contains a link to parent parameters: \"a\", \"b\" that are not defined. "
+              "You will need to add those parameters to the protocol before it can be run.");
+}
+
+TEST_F(CopyPasteTest, ThePointFlagHoldsForOnePasteAlsoWhenItFails) {
+    CWyvNetDoc* doc = threeNodes();
+    CWyvNetView* view = doc->GetView();
+    bool flagDuringPaste = false;
+    CWyvNetView::SetClipboardContentsSource([&]() -> CClipboardContents* {
+        flagDuringPaste = view->IsPastingAtContextPoint();
+        throw kestrel::Exception(u"The contents are gone");
+    });
+    int reported = 0;
+    const appframe::MessageBox::Answerer previous = appframe::MessageBox::setAnswerer([&](QMessageBox& box) {
+        ++reported;
+        box.accept();
+    });
+    view->OnContextEditPaste();
+    appframe::MessageBox::setAnswerer(previous);
+    EXPECT_TRUE(flagDuringPaste);
+    EXPECT_FALSE(view->IsPastingAtContextPoint()) << "cleared although the paste failed";
+    EXPECT_EQ(reported, 1) << "the failure is shown";
+    EXPECT_EQ(countNodes(doc), 3);
+}
+
+TEST_F(CopyPasteTest, ADumpPutsTheProtocolXmlOnTheSystemClipboard) {
+    CWyvNetDoc* doc = threeNodes();
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    appframe::CommandTable commands;
+    doc->GetView()->InstallCommands(commands);
+    EXPECT_TRUE(commands.execute(33691));
+    const QString text = QGuiApplication::clipboard()->text();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("<?xml"))) << text.left(80).toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Three")));
+    EXPECT_TRUE(text.contains(QStringLiteral("vlt:component"))) << "the members are written";
+}
+
+// Collapsing copies the selection into a new subprotocol document through scratch contents and
+// pastes it there.
+TEST_F(CopyPasteTest, OneUnconnectedNodeBecomesANumberedSubprotocolInItsPlace) {
+    CWyvNetDoc* doc = threeNodes();
+    CWyvNetView* view = doc->GetView();
+    const QPoint place = node(doc, u"C")->GetLocation();
+    const std::uint32_t steps = doc->GetProtocolHistory()->GetUndoCount();
+    select(view, {node(doc, u"C")});
+    view->OnCollapseSelected();
+    EXPECT_EQ(node(doc, u"C"), nullptr) << "C left this diagram";
+    EXPECT_EQ(countNodes(doc), 3);
+    CProtocolNode* sub = nullptr;
+    kestrel::Array<CLinkNode*> nodes;
+    doc->GetLinkNodes(nodes);
+    for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
+        sub = sub != nullptr ? sub : dynamic_cast<CProtocolNode*>(nodes[i]);
+    }
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(sub->GetLocation(), view->FindNearestGridPoint(place));
+    EXPECT_EQ(narrow(sub->GetDisplayName()), narrow(sub->GetName()) + " 1");
+    EXPECT_EQ(doc->GetProtocolHistory()->GetUndoCount(), steps + 1);
+    CWyvNetDoc* inside = sub->GetOpenSubprotocolDocument();
+    ASSERT_NE(inside, nullptr);
+    EXPECT_NE(node(inside, u"C"), nullptr) << "the copy lives inside";
+
+    select(view, {node(doc, u"A")});
+    view->OnCollapseSelected();
+    EXPECT_EQ(view->GetCollapseCount(), 2);
+    EXPECT_TRUE(pipesOf(doc).size() == 1) << "A's pipe to B now leaves the new subprotocol";
+}
+
+TEST_F(CopyPasteTest, APromotedAndRenamedGroupRefusesTheCollapseBeforeAnyStep) {
+    CWyvNetDoc* doc = threeNodes();
+    CWyvNetView* view = doc->GetView();
+    CLinkNode* c = node(doc, u"C");
+    c->GetComponentInfo()->setParameter(u"Size", VLT_LinkParentParameterType, 0, u"", u"");
+    c->GetParameters()->find(u"Size")->setValue(u"Dimensions");
+    const std::uint32_t steps = doc->GetProtocolHistory()->GetUndoCount();
+    QString shown;
+    const appframe::MessageBox::Answerer previous = appframe::MessageBox::setAnswerer([&](QMessageBox& box) {
+        shown = box.text();
+        box.accept();
+    });
+    select(view, {c});
+    view->OnCollapseSelected();
+    appframe::MessageBox::setAnswerer(previous);
+    EXPECT_TRUE(shown.contains(QStringLiteral("The parameter \"Size\" is promoted to the parameter group \"Dimensions\". ")))
+        << shown.toStdString();
+    EXPECT_EQ(node(doc, u"C"), c);
+    EXPECT_EQ(countNodes(doc), 3);
+    EXPECT_EQ(doc->GetProtocolHistory()->GetUndoCount(), steps) << "no step recorded";
+}
+
+TEST_F(CopyPasteTest, LinksToOneParentParameterInTwoCasesDeclareItOnce) {
+    CWyvNetDoc* doc = threeNodes();
+    CWyvNetView* view = doc->GetView();
+    const char16_t* single = CParameterUtils::getParamLinkTypeText(kestrel::ParamLinkSingleParentParameter);
+    const char16_t* values[] = {u"Alpha", u"ALPHA"};
+    CLinkNode* linking[] = {node(doc, u"A"), node(doc, u"B")};
+    for (int i = 0; i < 2; ++i) {
+        linking[i]->GetComponentInfo()->setParameter(u"Level", single, 0, u"", u"");
+        linking[i]->GetParameters()->find(u"Level")->setValue(values[i]);
+    }
+    select(view, {linking[0], linking[1]});
+    view->OnCollapseSelected();
+    CProtocolNode* sub = nullptr;
+    kestrel::Array<CLinkNode*> nodes;
+    doc->GetLinkNodes(nodes);
+    for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
+        sub = sub != nullptr ? sub : dynamic_cast<CProtocolNode*>(nodes[i]);
+    }
+    ASSERT_NE(sub, nullptr);
+    int declared = 0;
+    const kestrel::iPropertyCollection* parameters = sub->GetParameters();
+    for (std::uint32_t i = 0; i < parameters->getSize(); ++i) {
+        declared += kestrel::compareNoCase(parameters->get(i)->getName(), u"alpha") == 0 ? 1 : 0;
+    }
+    EXPECT_EQ(declared, 1);
+}
+
+TEST_F(CopyPasteTest, ABorderThatCannotBecomeOnePortIsNotCollapsed) {
+    CWyvNetDoc* doc = threeNodes();
+    CWyvNetView* view = doc->GetView();
+    appframe::CommandTable commands;
+    view->InstallCommands(commands);
+    // A feeds B outside the selection while C's ports lead nowhere.
+    select(view, {node(doc, u"A"), node(doc, u"C")});
+    commands.update(32877);
+    EXPECT_FALSE(commands.action(32877)->isEnabled());
+    view->OnCollapseSelected();
+    EXPECT_NE(node(doc, u"A"), nullptr);
+    EXPECT_EQ(countNodes(doc), 3);
+    select(view, {node(doc, u"A"), node(doc, u"B")});
+    commands.update(32877);
+    EXPECT_TRUE(commands.action(32877)->isEnabled());
+}
+
+TEST_F(CopyPasteTest, CollapseThenUncollapseGivesTheSameComponentsAndPipes) {
+    CWyvNetDoc* doc = threeNodes();
+    CWyvNetView* view = doc->GetView();
+    const auto before = pipesOf(doc);
+    select(view, {node(doc, u"B")});
+    view->OnCollapseSelected();
+    ASSERT_EQ(node(doc, u"B"), nullptr);
+    CProtocolNode* sub = nullptr;
+    kestrel::Array<CLinkNode*> nodes;
+    doc->GetLinkNodes(nodes);
+    for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
+        sub = sub != nullptr ? sub : dynamic_cast<CProtocolNode*>(nodes[i]);
+    }
+    ASSERT_NE(sub, nullptr);
+    CWyvNetDoc* inside = sub->GetOpenSubprotocolDocument();
+    ASSERT_NE(inside, nullptr);
+    const std::uint32_t steps = doc->GetProtocolHistory()->GetUndoCount();
+
+    inside->GetView()->OnUnCollapse();
+    EXPECT_EQ(countNodes(doc), 3);
+    ASSERT_NE(node(doc, u"B"), nullptr);
+    EXPECT_EQ(pipesOf(doc), before) << "A feeds B again";
+    EXPECT_EQ(doc->GetProtocolHistory()->GetUndoCount(), steps + 1) << "one step in the parent";
+}
+
+}  // namespace
+}  // namespace DocumentTest

@@ -1,0 +1,127 @@
+// Tests of the diagram view's node commands through its command table, offscreen: F10's stepping,
+// F7, toggling ports with their pipes and checkpoints, and the pipeline selections.
+#include "DiagramLinks.h"
+#include "DocumentFixture.h"
+#include "LinkNode.h"
+#include "NodeCommandRules.h"
+#include "ProtocolNode.h"
+#include "appframe/CommandTable.h"
+#include "diagram/GoSelection.h"
+
+namespace DocumentTest {
+namespace {
+
+// A feeds B by its pass port; C stands alone.
+class NodeCommandsTest : public DocumentFixture {
+protected:
+    NodeCommandsTest() {
+        auto protocol = newProtocol(u"Nodes", VLT_ProtocolNode);
+        auto* list = static_cast<kestrel::iProtocolInfo*>(protocol->findAs(kestrel::iProtocolInfo::Tag()));
+        const char16_t* names[] = {u"A", u"B", u"C"};
+        for (int id = 0; id < 3; ++id) {
+            auto member = newComponent(names[id]);
+            member->setLocalID(id);
+            list->addComponent(member.get(), false);
+        }
+        list->connectComponents(0, 1, 1);
+        doc = newDocument();
+        EXPECT_TRUE(doc->SetProtocolNode(protocol.get(), services.connection.get()));
+        doc->GetView()->DrawProtocol(true, false);
+        view = doc->GetView();
+        view->InstallCommands(commands);
+        a = node(doc, u"A");
+        b = node(doc, u"B");
+        c = node(doc, u"C");
+        doc->SetModifiedFlag(false);
+    }
+    void select(std::initializer_list<CLinkNode*> nodes) {
+        view->GetSelection()->ClearSelection();
+        for (CLinkNode* n : nodes) {
+            view->GetSelection()->ExtendSelection(n);
+        }
+    }
+
+    appframe::CommandTable commands;
+    CWyvNetDoc* doc = nullptr;
+    CWyvNetView* view = nullptr;
+    CLinkNode* a = nullptr;
+    CLinkNode* b = nullptr;
+    CLinkNode* c = nullptr;
+};
+
+TEST_F(NodeCommandsTest, F10StepsThroughTheDisabledStatesAsTheFirstNodeSays) {
+    struct Row {
+        int firstState;
+        int expected;
+    };
+    const Row rows[] = {
+        {CNodeCommandRules::Enabled, CNodeCommandRules::PassData},
+        {CNodeCommandRules::PassData, CNodeCommandRules::FailData},
+        {CNodeCommandRules::FailData, CNodeCommandRules::HaltData},
+        {CNodeCommandRules::HaltData, CNodeCommandRules::Enabled},
+    };
+    for (const Row& row : rows) {
+        a->SetDisabled(row.firstState);
+        c->SetDisabled(CNodeCommandRules::FailData);
+        doc->SetModifiedFlag(false);
+        select({a, c});
+        EXPECT_TRUE(commands.execute(32973));
+        EXPECT_EQ(a->GetDisabled(), row.expected) << "from " << row.firstState;
+        EXPECT_EQ(c->GetDisabled(), row.expected) << "the whole selection follows the first node";
+        EXPECT_TRUE(doc->isModified()) << "the step is closed: the document is modified";
+    }
+}
+
+TEST_F(NodeCommandsTest, F7SetsOrRemovesUserCheckpointsAsTheFirstNodeSays) {
+    select({a, c});
+    commands.execute(33629);
+    EXPECT_TRUE(a->GetCheckpointState().IsUserCheckpoint());
+    EXPECT_TRUE(c->GetCheckpointState().IsUserCheckpoint());
+    c->SetUserCheckpoint(false);
+    commands.execute(33629);  // A has one: they are removed, C stays without
+    EXPECT_FALSE(a->GetCheckpointState().IsUserCheckpoint());
+    EXPECT_FALSE(c->GetCheckpointState().IsUserCheckpoint());
+}
+
+TEST_F(NodeCommandsTest, TogglePortsFollowsTheFirstNodeAndKeepsPortsWithPipes) {
+    constexpr int failPorts = 33724;
+    constexpr int passPorts = 33723;
+    // Every node starts with all three ports: removing first.
+    ASSERT_NE(a->GetPort(CPort::FailPort), nullptr);
+    select({c, a});
+    commands.execute(failPorts);
+    EXPECT_EQ(c->GetPort(CPort::FailPort), nullptr);
+    EXPECT_EQ(a->GetPort(CPort::FailPort), nullptr);
+    EXPECT_TRUE(doc->isModified());
+    // C lacks one now: both get one back.
+    commands.execute(failPorts);
+    EXPECT_NE(c->GetPort(CPort::FailPort), nullptr);
+    EXPECT_NE(a->GetPort(CPort::FailPort), nullptr);
+
+    // A's pass port carries the pipe to B and stays; C's goes, and with its fail port gone too its
+    // checkpoint goes.
+    c->SetUserCheckpoint(true);
+    commands.execute(passPorts);
+    EXPECT_NE(a->GetPort(CPort::PassPort), nullptr) << "a port with pipes stays";
+    EXPECT_EQ(c->GetPort(CPort::PassPort), nullptr);
+    EXPECT_TRUE(c->GetCheckpointState().IsUserCheckpoint()) << "C still has its fail port";
+    commands.execute(failPorts);
+    EXPECT_EQ(c->GetPort(CPort::FailPort), nullptr);
+    EXPECT_FALSE(c->GetCheckpointState().IsSet()) << "no output left for a checkpoint";
+}
+
+TEST_F(NodeCommandsTest, ThePipelineOfOneNodeIsSelectedWithItsPipes) {
+    select({a});
+    commands.execute(33907);
+    EXPECT_TRUE(view->GetSelection()->IsInSelection(a));
+    EXPECT_TRUE(view->GetSelection()->IsInSelection(b));
+    EXPECT_FALSE(view->GetSelection()->IsInSelection(c));
+    EXPECT_EQ(view->GetSelection()->GetCount(), 3u) << "A, B and the pipe between them";
+
+    view->SetHookedNode(a);
+    commands.execute(33563);
+    EXPECT_EQ(view->GetSelection()->GetCount(), 2u) << "the children: B, and A itself";
+}
+
+}  // namespace
+}  // namespace DocumentTest

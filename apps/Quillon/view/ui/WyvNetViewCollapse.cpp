@@ -1,0 +1,423 @@
+// CWyvNetView: collapsing the selected nodes into a new subprotocol in their place.
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+#include <QtWidgets/QGraphicsView>
+
+#include "ClientErrorReport.h"
+#include "ClipboardContents.h"
+#include "CollapseRules.h"
+#include "DiagramLinks.h"
+#include "LinkNode.h"
+#include "ProtocolNode.h"
+#include "WyvNetDoc.h"
+#include "WyvNetUtils.h"
+#include "WyvNetView.h"
+#include "appframe/CommandUpdate.h"
+#include "appframe/DocumentTemplate.h"
+#include "appframe/MessageBox.h"
+#include "appframe/Text.h"
+#include "diagram/GoSelection.h"
+#include "kestrel/CText.h"
+#include "kestrel/Value.h"
+#include "kestrel/Constants.h"
+#include "kestrel/iComponentInfo.h"
+#include "kestrel/iParameter.h"
+#include "kestrel/iProperty.h"
+#include "kestrelCore/CatchProtocol.h"
+#include "kestrelCore/Exception.h"
+#include "zqbaseclient/ParameterUtils.h"
+
+namespace {
+
+constexpr const char16_t* kCollapseClass = u"CWyvNetView";
+
+// One parent parameter that the collapsed components link to.
+struct ParameterReference {
+    kestrel::WideString name;
+    kestrel::WideString type;
+};
+
+struct ParentLink {
+    kestrel::WideString parameter;
+    kestrel::WideString target;
+    kestrel::WideString type;
+};
+
+std::vector<ParentLink> parentLinksOf(const CLinkNode& node) {
+    std::vector<ParentLink> links;
+    const kestrel::iPropertyCollection* parameters = node.GetParameters();
+    for (std::uint32_t i = 0; parameters != nullptr && i < parameters->getSize(); ++i) {
+        const kestrel::iProperty* property = parameters->get(i);
+        const auto* parameter = static_cast<const kestrel::iParameter*>(property->findAs(kestrel::iParameter::Tag()));
+        if (parameter == nullptr || !CParameterUtils::isParentLinkType(parameter->getType())) {
+            continue;
+        }
+        ParentLink link;
+        link.parameter = property->getName();
+        property->getRawValue().getString(link.target);
+        link.type = parameter->getType();
+        links.push_back(link);
+    }
+    return links;
+}
+
+CLinkNode* nodeAtEnd(CGoPort* port) {
+    auto* own = dynamic_cast<CPort*>(port);
+    return own != nullptr ? own->GetNode() : nullptr;
+}
+
+// The pipes across the border of the selection: the outside ports that feed it and that it feeds.
+struct Border {
+    std::vector<CPort*> passSources;
+    std::vector<CPort*> failSources;
+    std::vector<CPort*> passTargets;
+    std::vector<CPort*> failTargets;
+};
+
+}  // namespace
+
+namespace {
+
+// A node of the pasted group that starts a pipeline: nothing feeds it.
+bool startsPipeline(const CLinkNode& node) {
+    const CPort* input = node.GetPort(CPort::InputPort);
+    return input == nullptr || input->GetLinks().empty();
+}
+
+bool hasOpenPort(const CLinkNode& node, int kind) {
+    const CPort* port = node.GetPort(kind);
+    return port != nullptr && port->GetLinks().empty();
+}
+
+std::vector<CPort*> farPorts(const CLinkNode& node, int kind) {
+    std::vector<CPort*> ports;
+    const CPort* port = node.GetPort(kind);
+    for (CGoLink* link : port != nullptr ? port->GetLinks() : std::vector<CGoLink*>{}) {
+        CGoPort* far = kind == CPort::InputPort ? link->GetFromPort() : link->GetToPort();
+        if ((kind == CPort::InputPort ? link->GetToPort() : link->GetFromPort()) == port) {
+            if (auto* own = dynamic_cast<CPort*>(far)) {
+                ports.push_back(own);
+            }
+        }
+    }
+    return ports;
+}
+
+}  // namespace
+
+bool CWyvNetView::IsOKToCollapse() const {
+    CWyvNetDoc* doc = GetWyvNetDoc();
+    if (doc == nullptr) {
+        return false;
+    }
+    kestrel::Array<CLinkNode*> all;
+    doc->GetLinkNodes(all);
+    std::vector<CollapseNode> nodes(all.getSize());
+    std::vector<int> selected;
+    const auto indexOf = [&](const CLinkNode* node) {
+        for (std::uint32_t i = 0; i < all.getSize(); ++i) {
+            if (all[i] == node) {
+                return static_cast<int>(i);
+            }
+        }
+        return -1;
+    };
+    for (std::uint32_t i = 0; i < all.getSize(); ++i) {
+        CollapseNode& entry = nodes[i];
+        const kestrel::iPropertyCollection* parameters = all[i]->GetParameters();
+        const kestrel::iProperty* order = parameters != nullptr ? parameters->find(VLT_ProcessingOrder) : nullptr;
+        kestrel::WideString orderText;
+        if (order != nullptr && !order->hasNullValue()) {
+            order->getRawValue().getString(orderText);
+        }
+        entry.drainTopDown = kestrel::compareNoCase(orderText.c_str(), VLT_DrainTopDown) == 0;
+        entry.selected = GetSelection()->IsInSelection(all[i]);
+        for (int kind = CPort::InputPort; kind <= CPort::FailPort; ++kind) {
+            entry.hasPort[kind] = all[i]->GetPort(kind) != nullptr;
+            for (CPort* far : farPorts(*all[i], kind)) {
+                const int at = indexOf(far->GetNode());
+                if (at >= 0) {
+                    entry.linked[kind].push_back(at);
+                }
+            }
+        }
+    }
+    for (CGoObject* object : GetSelection()->GetObjects()) {
+        const int at = indexOf(dynamic_cast<CLinkNode*>(object));
+        if (at >= 0) {
+            selected.push_back(at);
+        }
+    }
+    return !selected.empty() && CCollapseRules::IsOKToCollapse(nodes, selected);
+}
+
+void CWyvNetView::OnUpdateCollapseSelected(appframe::CommandUpdate& update) {
+    kestrel::guardedCatch(kCollapseClass, u"OnUpdateCollapseSelected", [&] { update.enable(!IsEditingTextControl() && IsOKToCollapse()); });
+}
+
+void CWyvNetView::OnCollapseSelected() {
+    try {
+        CWyvNetDoc* doc = GetWyvNetDoc();
+        if (doc == nullptr) {
+            return;
+        }
+        doc->UpdateProtocol();
+        CGoSelection& selection = *GetSelection();
+        std::vector<CLinkNode*> nodes;
+        for (CGoObject* object : selection.GetObjects()) {
+            if (auto* node = dynamic_cast<CLinkNode*>(object)) {
+                nodes.push_back(node);
+            }
+        }
+        // Without a node there is nothing to stand in for; a border that cannot become the new
+        // node's ports is refused as the menu refuses it.
+        if (nodes.empty() || !IsOKToCollapse()) {
+            return;
+        }
+        // A refused collapse records no undo step: the check comes first.
+        std::vector<ParameterReference> references;
+        for (CLinkNode* node : nodes) {
+            for (const ParentLink& link : parentLinksOf(*node)) {
+                if (kestrel::compareNoCase(link.type.c_str(), VLT_LinkParentParameterType) == 0 &&
+                    kestrel::compareNoCase(link.target.c_str(), link.parameter.c_str()) != 0) {
+                    appframe::MessageBox(QString(), appframe::toQString(CCollapseRules::RenamedGroupMessage(link.parameter, link.target).c_str()))
+                        .exec(this);
+                    return;
+                }
+                bool known = false;
+                for (const ParameterReference& reference : references) {
+                    known = known || kestrel::compareNoCase(reference.name.c_str(), link.target.c_str()) == 0;
+                }
+                if (!known && !link.target.isEmpty()) {
+                    references.push_back({link.target, link.type});
+                }
+            }
+        }
+        if (!doc->PreCheckPoint(CCollapseRules::CollapseStep, false)) {
+            return;
+        }
+        collapseNodes(nodes, references.size(), [&](kestrel::iComponentInfo* subprotocol) {
+            for (const ParameterReference& reference : references) {
+                kestrel::iParameter* parameter = subprotocol->setParameter(reference.name.c_str(), reference.type.c_str(), 2, u"", u"");
+                parameter->setFlags(2);
+                static_cast<kestrel::iProperty*>(parameter->getAs(kestrel::iProperty::Tag()))->setValue(reference.name.c_str());
+            }
+        });
+    } catch (kestrel::Exception& e) {
+        e.appendCaughtAndThrownClass(kCollapseClass, u"OnCollapseSelected");
+        ShowExceptionDialog(e);
+    } catch (...) {
+        kestrel::Exception::catchSevereClass(kCollapseClass, u"OnCollapseSelected");
+    }
+}
+
+void CWyvNetView::collapseNodes(const std::vector<CLinkNode*>& nodes, std::size_t, const std::function<void(kestrel::iComponentInfo*)>& declare) {
+    CWyvNetDoc* doc = GetWyvNetDoc();
+    CGoSelection& selection = *GetSelection();
+    Border border;
+    CLinkNode* anchor = nullptr;
+    for (CLinkNode* node : nodes) {
+        const CPort* input = node->GetPort(CPort::InputPort);
+        const bool fed = input != nullptr && !input->GetLinks().empty();
+        for (CGoLink* link : fed ? input->GetLinks() : std::vector<CGoLink*>{}) {
+            auto* from = dynamic_cast<CPort*>(link->GetFromPort());
+            CLinkNode* upstream = from != nullptr ? from->GetNode() : nullptr;
+            if (link->GetToPort() != input || upstream == nullptr) {
+                continue;
+            }
+            // Inner pipes travel with the copy; outer ones are remade to the new node.
+            if (selection.IsInSelection(upstream)) {
+                selection.ExtendSelection(link);
+            } else {
+                (from->GetPortType() == CPort::FailPort ? border.failSources : border.passSources).push_back(from);
+            }
+        }
+        if (!fed) {
+            anchor = node;
+        }
+        for (int kind = CPort::PassPort; kind <= CPort::FailPort; ++kind) {
+            const CPort* port = node->GetPort(kind);
+            for (CGoLink* link : port != nullptr ? port->GetLinks() : std::vector<CGoLink*>{}) {
+                auto* to = dynamic_cast<CPort*>(link->GetToPort());
+                CLinkNode* downstream = nodeAtEnd(link->GetToPort());
+                if (link->GetFromPort() == port && downstream != nullptr && !selection.IsInSelection(downstream)) {
+                    (kind == CPort::FailPort ? border.failTargets : border.passTargets).push_back(to);
+                }
+            }
+        }
+        if (anchor == nullptr) {
+            anchor = node;
+        }
+    }
+    const QPoint anchorPoint = anchor->GetLocation();
+
+    CClipboardContents contents(1);
+    CopySelected(contents, 1);
+
+    CWyvNetDoc* inside = CWyvNetUtils::CreateNewWyvNetDoc(doc->documentTemplate(), nullptr, true);
+    if (inside == nullptr || !inside->MakeSubProtocol()) {
+        return;
+    }
+    CProtocolNode* sub = inside->GetRootNode();
+    sub->SetParentNode(doc->GetRootNode());
+    inside->SetTitle(sub->GetName().c_str());
+    inside->SetSourceVersion(doc->GetSourceVersion());
+    if (doc->GetRootNode() != nullptr) {
+        sub->SetAutoLayout(doc->GetRootNode()->GetAutoLayout());
+    }
+    sub->Initialize(anchorPoint, QSize(CCollapseRules::SubprotocolWidth, CCollapseRules::SubprotocolHeight), false);
+    sub->SetLocation(anchorPoint);
+    doc->AddObjectAtTail(sub);
+    declare(sub->GetComponentInfo());
+
+    CWyvNetView* insideView = inside->GetView();
+    if (insideView != nullptr) {
+        insideView->PasteObjects(contents, false, false);
+    }
+    // The new node's ports: those of the inside that nothing joins.
+    bool needs[3] = {false, false, false};
+    kestrel::Array<CLinkNode*> insideNodes;
+    inside->GetLinkNodes(insideNodes);
+    for (std::uint32_t i = 0; i < insideNodes.getSize(); ++i) {
+        for (int kind = CPort::InputPort; kind <= CPort::FailPort; ++kind) {
+            const CPort* port = insideNodes[i]->GetPort(kind);
+            needs[kind] = needs[kind] || (port != nullptr && port->GetLinks().empty());
+        }
+    }
+    sub->TurnOnPort(CPort::PassPort, needs[CPort::PassPort]);
+    sub->TurnOnPort(CPort::FailPort, needs[CPort::FailPort]);
+    sub->TurnOnPort(CPort::InputPort, needs[CPort::InputPort]);
+    for (CPort* source : border.passSources) {
+        MakeLink(source, sub->GetPort(CPort::InputPort));
+    }
+    for (CPort* source : border.failSources) {
+        MakeLink(source, sub->GetPort(CPort::InputPort));
+    }
+    for (CPort* target : border.passTargets) {
+        MakeLink(sub->GetPort(CPort::PassPort), target);
+    }
+    for (CPort* target : border.failTargets) {
+        MakeLink(sub->GetPort(CPort::FailPort), target);
+    }
+    if (insideView != nullptr) {
+        insideView->AutoLayoutObjects();
+    }
+
+    // The selection (the nodes and their inner pipes) leaves this diagram.
+    selection.Unselect(sub);
+    selection.DeleteObjects();
+    selection.ClearSelection();
+    AutoLayoutObjects();
+    doc->UpdateProtocol();
+    doc->PostCheckPoint(CCollapseRules::CollapseStep);
+    ++m_collapseCount;
+    // The name is the node's own from now on, saved with it.
+    kestrel::iPropertyCollection* parameters = sub->GetParameters();
+    if (parameters != nullptr && parameters->find(VLT_ComponentDisplayName) == nullptr) {
+        sub->GetComponentInfo()->setParameter(VLT_ComponentDisplayName, u"StringType", 0, u"", u"");
+    }
+    sub->SetDisplayName(CCollapseRules::CollapsedDisplayName(sub->GetName(), m_collapseCount).c_str(), true);
+}
+
+void CWyvNetView::OnUnCollapse() {
+    try {
+        CWyvNetDoc* subDoc = GetWyvNetDoc();
+        if (subDoc == nullptr) {
+            return;
+        }
+        // From the parent diagram the subprotocol's own window does it.
+        if (!subDoc->IsSubprotocolDocument()) {
+            CProtocolNode* hooked = GetHookedProtocolNode(true);
+            CWyvNetDoc* open = hooked != nullptr ? hooked->GetOpenSubprotocolDocument() : nullptr;
+            if (open != nullptr && open->GetView() != nullptr) {
+                open->GetView()->OnUnCollapse();
+            }
+            return;
+        }
+        subDoc->UpdateProtocol();
+        CProtocolNode* sub = subDoc->GetRootNode();
+        CWyvNetDoc* parent = sub != nullptr ? sub->GetWyvNetDoc() : nullptr;
+        CWyvNetView* parentView = parent != nullptr ? parent->GetView() : nullptr;
+        if (parentView == nullptr || !parent->PreCheckPoint(UncollapseStep, false)) {
+            return;
+        }
+        const QPoint anchor = sub->GetLocation();
+        OnEditSelectAll();
+        CClipboardContents contents(1);
+        CopySelected(contents, 1);
+        const kestrel::Array<CGoObject*> pasted = parentView->PasteObjects(contents, false, false);
+
+        // The group's start node, its open ends and its extent.
+        std::vector<CLinkNode*> group;
+        CLinkNode* start = nullptr;
+        std::vector<CLinkNode*> openPass;
+        std::vector<CLinkNode*> openFail;
+        int topY = 0;
+        int rightX = 0;
+        for (std::uint32_t i = 0; i < pasted.getSize(); ++i) {
+            auto* node = dynamic_cast<CLinkNode*>(pasted[i]);
+            if (node == nullptr) {
+                continue;
+            }
+            topY = group.empty() ? node->GetLocation().y() : std::max(topY, node->GetLocation().y());
+            rightX = group.empty() ? node->GetLocation().x() : std::max(rightX, node->GetLocation().x());
+            group.push_back(node);
+            if (startsPipeline(*node) && (start == nullptr || node->GetPort(CPort::InputPort) != nullptr)) {
+                start = node;
+            }
+            if (hasOpenPort(*node, CPort::PassPort)) {
+                openPass.push_back(node);
+            }
+            if (hasOpenPort(*node, CPort::FailPort)) {
+                openFail.push_back(node);
+            }
+        }
+        // An empty subprotocol leaves the diagram as it is.
+        if (start == nullptr) {
+            parent->PostCheckPoint(UncollapseStep);
+            return;
+        }
+        const int width = std::abs(start->GetLocation().x() - rightX);
+        for (CPort* source : farPorts(*sub, CPort::InputPort)) {
+            parentView->MakeLink(source, start->GetPort(CPort::InputPort));
+        }
+        for (CPort* target : farPorts(*sub, CPort::PassPort)) {
+            for (CLinkNode* end : openPass) {
+                parentView->MakeLink(end->GetPort(CPort::PassPort), target);
+            }
+        }
+        for (CPort* target : farPorts(*sub, CPort::FailPort)) {
+            for (CLinkNode* end : openFail) {
+                parentView->MakeLink(end->GetPort(CPort::FailPort), target);
+            }
+        }
+        // The group takes the node's place; what lay downstream of the node moves right by its width.
+        const QPoint startAt = start->GetLocation();
+        const int dx = std::abs(anchor.x() - startAt.x());
+        const int dy = std::abs(anchor.y() - startAt.y()) - std::abs(topY - startAt.y());
+        kestrel::Array<CLinkNode*> downstream;
+        parentView->GetNodesToTheRight(sub, downstream, true, false);
+        for (CLinkNode* node : group) {
+            node->SetLocation(node->GetLocation() + QPoint(dx, dy));
+            node->SaveLocation();
+        }
+        for (std::uint32_t i = 0; i < downstream.getSize(); ++i) {
+            if (downstream[i] != sub) {
+                downstream[i]->SetLocation(downstream[i]->GetLocation() + QPoint(width, 0));
+                downstream[i]->SaveLocation();
+            }
+        }
+        parent->DeleteObject(sub);
+        parent->UpdateProtocol();
+        parentView->AutoLayoutObjects();
+        parentView->ScrollToObject(start);
+        parent->PostCheckPoint(UncollapseStep);
+    } catch (kestrel::Exception& e) {
+        e.appendCaughtAndThrownClass(kCollapseClass, u"OnUnCollapse");
+        ShowExceptionDialog(e);
+    } catch (...) {
+        kestrel::Exception::catchSevereClass(kCollapseClass, u"OnUnCollapse");
+    }
+}

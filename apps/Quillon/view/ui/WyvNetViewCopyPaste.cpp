@@ -1,0 +1,395 @@
+// CWyvNetView: copy, cut and paste of diagram objects over the designer's clipboard contents.
+#include <algorithm>
+#include <climits>
+#include <vector>
+
+#include <QtWidgets/QGraphicsView>
+
+#include "ClientErrorReport.h"
+#include "ClipboardContents.h"
+#include "DiagramLinks.h"
+#include "InternalShortcutPasteHelper.h"
+#include "LinkNode.h"
+#include "PasteRules.h"
+#include "ProtocolNode.h"
+#include "ShortcutNode.h"
+#include "ViewCommandRules.h"
+#include "WyvNetDoc.h"
+#include "WyvNetView.h"
+#include "appframe/CommandUpdate.h"
+#include "appframe/MessageBox.h"
+#include "appframe/Text.h"
+#include "diagram/GoSelection.h"
+#include "kestrel/iParameter.h"
+#include "kestrel/iProperty.h"
+#include "kestrelCore/CatchProtocol.h"
+#include "kestrelCore/Exception.h"
+#include "zqbaseclient/ParameterUtils.h"
+
+namespace {
+
+constexpr const char16_t* kPasteClass = u"CWyvNetView";
+
+CWyvNetView::ClipboardContentsSource& contentsSource() {
+    static CWyvNetView::ClipboardContentsSource source;
+    return source;
+}
+
+template <class Body>
+void pasteCommandGuarded(const char16_t* method, Body&& body) {
+    try {
+        body();
+    } catch (kestrel::Exception& e) {
+        e.appendCaughtAndThrownClass(kPasteClass, method);
+        ShowExceptionDialog(e);
+    } catch (...) {
+        kestrel::Exception::catchSevereClass(kPasteClass, method);
+    }
+}
+
+CLinkNode* nodeOfPort(CGoPort* port) {
+    auto* own = dynamic_cast<CPort*>(port);
+    return own != nullptr ? own->GetNode() : nullptr;
+}
+
+// Copies of the pipes that leave the node for a node the contents hold a copy of (when taken
+// asks it of the pipe), each held as its own source.
+template <class Taken>
+void copyPipesOf(CClipboardContents& contents, CLinkNode& node, Taken&& taken) {
+    auto* nodeCopy = dynamic_cast<CLinkNode*>(contents.FindCopy(&node));
+    if (nodeCopy == nullptr) {
+        return;
+    }
+    for (int kind = CPort::PassPort; kind <= CPort::FailPort; ++kind) {
+        CPort* port = node.GetPort(kind);
+        if (port == nullptr) {
+            continue;
+        }
+        const std::vector<CGoLink*> links(port->GetLinks().begin(), port->GetLinks().end());
+        for (CGoLink* link : links) {
+            CLinkNode* to = nodeOfPort(link->GetToPort());
+            auto* toCopy = to != nullptr ? dynamic_cast<CLinkNode*>(contents.FindCopy(to)) : nullptr;
+            if (link->GetFromPort() != port || toCopy == nullptr || !taken(link)) {
+                continue;
+            }
+            CPort* fromPort = nodeCopy->GetPort(kind);
+            CPort* toPort = toCopy->GetPort(CPort::InputPort);
+            if (fromPort != nullptr && toPort != nullptr) {
+                auto* copy = new CLink(fromPort, toPort);
+                contents.AddObject(copy, copy);
+            }
+        }
+    }
+}
+
+// The names of parent parameters that the pasted nodes link to and the root protocol lacks.
+std::vector<kestrel::WideString> missingParentParameters(const kestrel::Array<CLinkNode*>& nodes, CLinkNode* root) {
+    std::vector<kestrel::WideString> missing;
+    const kestrel::iPropertyCollection* defined = root != nullptr ? root->GetParameters() : nullptr;
+    for (std::uint32_t n = 0; n < nodes.getSize(); ++n) {
+        const kestrel::iPropertyCollection* parameters = nodes[n]->GetParameters();
+        for (std::uint32_t i = 0; parameters != nullptr && i < parameters->getSize(); ++i) {
+            const kestrel::iProperty* property = parameters->get(i);
+            const auto* parameter = static_cast<const kestrel::iParameter*>(property->findAs(kestrel::iParameter::Tag()));
+            if (parameter == nullptr || !CParameterUtils::isParentLinkType(parameter->getType())) {
+                continue;
+            }
+            kestrel::WideString name;
+            property->getRawValue().getString(name);
+            if (!name.isEmpty() && (defined == nullptr || !defined->isDefined(name.c_str()))) {
+                CPasteRules::AddMissingName(missing, name);
+            }
+        }
+    }
+    return missing;
+}
+
+// What one selected object makes of the paste: the node the group joins, and for a pipe the node
+// it went to and whether it left the fail port.
+struct PasteAnchor {
+    CLinkNode* node = nullptr;
+    CLinkNode* target = nullptr;
+    CLink* pipe = nullptr;
+    bool fromFail = false;
+};
+
+PasteAnchor anchorOf(CGoObject* object) {
+    PasteAnchor anchor;
+    if (auto* pipe = dynamic_cast<CLink*>(object)) {
+        auto* from = dynamic_cast<CPort*>(pipe->GetFromPort());
+        anchor.node = from != nullptr ? from->GetNode() : nullptr;
+        anchor.target = nodeOfPort(pipe->GetToPort());
+        anchor.pipe = pipe;
+        anchor.fromFail = from != nullptr && from->GetPortType() == CPort::FailPort;
+    } else if (auto* node = dynamic_cast<CLinkNode*>(object)) {
+        anchor.node = node;
+    }
+    return anchor;
+}
+
+CPort* outputPortOf(CLinkNode* node, bool preferFail) {
+    CPort* pass = node->GetPort(CPort::PassPort);
+    CPort* fail = node->GetPort(CPort::FailPort);
+    return (pass == nullptr || preferFail) && fail != nullptr ? fail : pass;
+}
+
+// The pasted node whose pipes lead to no other pasted node: the group's end; the last such one.
+CLinkNode* endNodeOf(const kestrel::Array<CLinkNode*>& nodes) {
+    CLinkNode* end = nullptr;
+    for (std::uint32_t n = 0; n < nodes.getSize(); ++n) {
+        bool feedsGroup = false;
+        for (int kind = CPort::PassPort; kind <= CPort::FailPort && !feedsGroup; ++kind) {
+            const CPort* port = nodes[n]->GetPort(kind);
+            for (CGoLink* link : port != nullptr ? port->GetLinks() : std::vector<CGoLink*>{}) {
+                CLinkNode* to = nodeOfPort(link->GetToPort());
+                for (std::uint32_t m = 0; m < nodes.getSize() && !feedsGroup; ++m) {
+                    feedsGroup = link->GetFromPort() == port && nodes[m] == to;
+                }
+            }
+        }
+        if (!feedsGroup) {
+            end = nodes[n];
+        }
+    }
+    return end;
+}
+
+}  // namespace
+
+CWyvNetView::ClipboardContentsSource CWyvNetView::SetClipboardContentsSource(ClipboardContentsSource source) {
+    ClipboardContentsSource previous = std::move(contentsSource());
+    contentsSource() = std::move(source);
+    return previous;
+}
+
+CClipboardContents* CWyvNetView::GetClipboardContents() { return contentsSource() ? contentsSource()() : nullptr; }
+
+void CWyvNetView::OnEditCopy() {
+    pasteCommandGuarded(u"OnEditCopy", [&] {
+        CClipboardContents* contents = GetClipboardContents();
+        if (contents == nullptr || IsEditingTextControl() || GetSelection()->IsEmpty()) {
+            return;
+        }
+        CopySelected(*contents, 0);
+    });
+}
+
+void CWyvNetView::OnEditCut() {
+    pasteCommandGuarded(u"OnEditCut", [&] {
+        CClipboardContents* contents = GetClipboardContents();
+        if (contents == nullptr || IsEditingTextControl() || GetSelection()->IsEmpty()) {
+            return;
+        }
+        CopySelected(*contents, 0);
+        OnEditDelete();
+    });
+}
+
+void CWyvNetView::OnEditPaste() {
+    pasteCommandGuarded(u"OnEditPaste", [&] {
+        CWyvNetDoc* doc = GetWyvNetDoc();
+        CClipboardContents* contents = GetClipboardContents();
+        if (doc == nullptr || contents == nullptr || contents->GetCount(true) == 0) {
+            return;
+        }
+        if (!doc->PreCheckPoint(CPasteRules::PasteStep, false)) {
+            return;
+        }
+        PasteObjects(*contents, true, true);
+        doc->PostCheckPoint(CPasteRules::PasteStep);
+    });
+}
+
+void CWyvNetView::OnContextEditPaste() {
+    // The flag holds for this paste only, also when it fails.
+    struct AtPoint {
+        bool& flag;
+        explicit AtPoint(bool& f) : flag(f) { flag = true; }
+        ~AtPoint() { flag = false; }
+        AtPoint(const AtPoint&) = delete;
+        AtPoint& operator=(const AtPoint&) = delete;
+    } atPoint(m_pasteAtContextPoint);
+    OnEditPaste();
+}
+
+void CWyvNetView::OnUpdateEditPaste(appframe::CommandUpdate& update) {
+    kestrel::guardedCatch(kPasteClass, u"OnUpdateEditPaste", [&] {
+        CClipboardContents* contents = GetClipboardContents();
+        const int count = contents != nullptr ? contents->GetCount(false) : 0;
+        update.enable(CViewCommandRules::IsPasteEnabled(IsEditingTextControl(), static_cast<CViewCommandRules::Focus>(GetEditFocus()), count));
+    });
+}
+
+void CWyvNetView::CopySelected(CClipboardContents& contents, int copyMode) {
+    kestrel::guarded(kPasteClass, u"CopySelected", [&] {
+        CWyvNetDoc* doc = GetWyvNetDoc();
+        if (doc == nullptr) {
+            return;
+        }
+        doc->UpdateProtocol();
+        contents.Reset(true, true, true);
+        CWyvNetDoc* top = doc->GetGoverningDocument();
+        contents.SetSourceProtocol(iShortcutDocuments::Get().AsShortcutNode(top != nullptr ? top->GetRootNode() : nullptr));
+        CGoSelection& selection = *GetSelection();
+        kestrel::Array<CLinkNode*> copied;
+        for (GoPosition pos = doc->GetFirstObjectPos(); pos;) {
+            auto* node = dynamic_cast<CLinkNode*>(doc->GetNextObjectAtTop(pos));
+            if (node != nullptr && selection.IsInSelection(node) && !contents.HasOriginal(node)) {
+                contents.AddObject(node, node->Copy(copyMode));
+                copied.add(node);
+            }
+        }
+        // Only pipes whose both ends travel go with them.
+        for (std::uint32_t i = 0; i < copied.getSize(); ++i) {
+            copyPipesOf(contents, *copied[i], [&](CGoLink* link) { return selection.IsInSelection(link); });
+        }
+    });
+}
+
+kestrel::Array<CGoObject*> CWyvNetView::PasteObjects(CClipboardContents& contents, bool atSelection, bool checkParentLinks) {
+    return kestrel::guarded(kPasteClass, u"PasteObjects", [&] {
+        kestrel::Array<CGoObject*> pasted;
+        CWyvNetDoc* doc = GetWyvNetDoc();
+        if (doc == nullptr || contents.GetCount(true) == 0) {
+            return pasted;
+        }
+        CProtocolNode* root = doc->GetRootNode();
+        iShortcutDocuments& documents = iShortcutDocuments::Get();
+        CWyvNetDoc* top = doc->GetGoverningDocument();
+        const bool crossProtocol = !contents.IsSourceProtocol(documents.AsShortcutNode(top != nullptr ? top->GetRootNode() : nullptr));
+        CInternalShortcutPasteHelper shortcuts(documents.AsShortcutNode(root));
+        // The layout answers the lowest bottom edge of the nodes, below which a paste starts.
+        CPasteRules::Point target = CPasteRules::PasteOrigin(AutoLayoutObjects());
+
+        CGoSelection& selection = *GetSelection();
+        const std::size_t selectionCount = selection.GetCount();
+        PasteAnchor anchor;
+        if (atSelection && selectionCount == 1) {
+            anchor = anchorOf(selection.GetPrimarySelection());
+        }
+        if (anchor.node != nullptr) {
+            target = CPasteRules::AnchorTarget(anchor.node->GetLocation().x(), anchor.node->GetLocation().y());
+        }
+        const bool atContextPoint = m_pasteAtContextPoint;
+        if (atContextPoint) {
+            anchor = anchorOf(doc->PickObjectNearestMe(nullptr, m_contextPoint, false, false));
+            target = anchor.node != nullptr ? CPasteRules::AnchorTarget(anchor.node->GetLocation().x(), anchor.node->GetLocation().y())
+                                            : CPasteRules::Point{m_contextPoint.x(), m_contextPoint.y()};
+            m_contextPoint = QPoint();
+            target = CPasteRules::ClampContextPoint(target);
+        }
+
+        // The copies join the document as they are; the group is then moved as one.
+        selection.ClearSelection();
+        kestrel::Array<CLinkNode*> nodes;
+        int groupLeft = INT_MAX;
+        int groupTop = INT_MIN;
+        CLinkNode* leftmost = nullptr;
+        for (CClipboardContents::Position pos = contents.GetHeadPosition(); pos;) {
+            CGoObject* object = contents.GetNextObject(pos);
+            if (object == nullptr || contents.IsExcludedObject(object)) {
+                continue;
+            }
+            auto* node = dynamic_cast<CLinkNode*>(object);
+            if (iShortcutNode* subprotocol = documents.AsShortcutNode(object)) {
+                shortcuts.AddPastee(subprotocol);
+            }
+            doc->AddObjectAtTail(object);
+            pasted.add(object);
+            if (node == nullptr) {
+                continue;
+            }
+            node->UpdateIconAndPortsDisplay(false);
+            doc->EnsureAutoParamsAdded(node);
+            nodes.add(node);
+            groupTop = std::max(groupTop, node->GetLocation().y());
+            if (leftmost == nullptr || node->GetLocation().x() < groupLeft) {
+                groupLeft = node->GetLocation().x();
+                leftmost = node;
+            }
+        }
+        const bool cascade = CPasteRules::CascadesGroup(atSelection, static_cast<int>(selectionCount), atContextPoint);
+        const CPasteRules::Point offset = CPasteRules::GroupOffset(cascade, target, groupLeft, groupTop);
+        for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
+            CLinkNode* node = nodes[i];
+            node->SetLocation(node->GetLocation() + QPoint(offset.x, offset.y));
+            node->SetParentNode(root);
+            node->ClearLocalAndRuntimeIDs();
+            if (auto* subprotocol = dynamic_cast<CProtocolNode*>(node)) {
+                subprotocol->SetOwner(doc);
+            }
+            node->SaveLocation();
+        }
+        for (std::uint32_t i = 0; i < pasted.getSize(); ++i) {
+            if (auto* link = dynamic_cast<CLink*>(pasted[i])) {
+                link->AutoStroke();
+            }
+            selection.ExtendSelection(pasted[i]);
+        }
+
+        // The next paste makes objects of its own.
+        iShortcutNode* source = contents.GetSourceProtocol();
+        contents.RemoveAll();
+        contents.SetSourceProtocol(source);
+        for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
+            contents.AddObject(nodes[i], nodes[i]->Copy(0));
+        }
+        for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
+            copyPipesOf(contents, *nodes[i], [](CGoLink*) { return true; });
+        }
+
+        if (checkParentLinks) {
+            const std::vector<kestrel::WideString> missing = missingParentParameters(nodes, root);
+            if (!missing.empty()) {
+                const kestrel::WideString text = CPasteRules::MissingParentParametersWarning(static_cast<int>(nodes.getSize()), missing);
+                appframe::MessageBox(QString(), appframe::toQString(text.c_str())).exec(this);
+            }
+        }
+
+        // Joined to the anchor: its pass port (or fail port) feeds the group's leftmost node; a
+        // selected pipe's target is fed by the group's end instead.
+        const bool autoLayout = root != nullptr && root->GetAutoLayout();
+        if (!cascade && atSelection && anchor.node != nullptr && leftmost != nullptr) {
+            CPort* from = outputPortOf(anchor.node, anchor.fromFail);
+            CPort* input = leftmost->GetPort(CPort::InputPort);
+            bool joined = from != nullptr && input != nullptr;
+            bool pipeReplaced = anchor.pipe == nullptr;
+            if (joined) {
+                MakeLink(from, input);
+                CLinkNode* end = endNodeOf(nodes);
+                CPort* endOut = end != nullptr ? outputPortOf(end, false) : nullptr;
+                CPort* targetInput = anchor.target != nullptr ? anchor.target->GetPort(CPort::InputPort) : nullptr;
+                if (anchor.pipe != nullptr && endOut != nullptr && targetInput != nullptr) {
+                    doc->DeleteObject(anchor.pipe);
+                    MakeLink(endOut, targetInput);
+                    pipeReplaced = true;
+                    if (!autoLayout) {
+                        const int shift = std::abs(leftmost->GetLocation().x() - end->GetSpotLocation(4).x());
+                        kestrel::Array<CLinkNode*> right;
+                        GetNodesToTheRight(anchor.target, right, false, false);
+                        anchor.target->SetLocation(anchor.target->GetLocation() + QPoint(shift, 0));
+                        for (std::uint32_t i = 0; i < right.getSize(); ++i) {
+                            if (right[i] != anchor.target) {
+                                right[i]->SetLocation(right[i]->GetLocation() + QPoint(shift, 0));
+                            }
+                        }
+                    }
+                }
+            }
+            if (!autoLayout && !atContextPoint && (!joined || !pipeReplaced)) {
+                for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
+                    nodes[i]->SetLocation(nodes[i]->GetLocation() + QPoint(0, -CPasteRules::UnconnectedDrop));
+                    nodes[i]->SaveLocation();
+                }
+            }
+        }
+
+        AutoLayoutObjects();
+        shortcuts.UpdatePastedShortcuts(documents.AsShortcutNode(root), crossProtocol);
+        doc->UpdateProtocol();
+        if (pasted.getSize() > 0) {
+            ScrollToObject(pasted[0]);
+        }
+        return pasted;
+    });
+}

@@ -1,0 +1,33 @@
+// CWyvNetView: the nine protocol XML dumps to the system clipboard.
+#include "HotStatusBar.h"
+#include "MainFrame.h"
+#include "PasteRules.h"
+#include "ProtocolNode.h"
+#include "WyvNetApp.h"
+#include "WyvNetDoc.h"
+#include "WyvNetView.h"
+#include "kestrelCore/CatchProtocol.h"
+
+void CWyvNetView::OnDumpProtocolToClipboard(int command) {
+    const CPasteRules::DumpCommand* dump = CPasteRules::FindDumpCommand(command);
+    kestrel::WideString method;
+    method.format(u"OnDumpProtocolToClipboard%d", dump != nullptr ? dump->id - 33690 : 0);
+    // The dumps only log a failure and leave the clipboard as it was.
+    kestrel::guardedCatch(u"CWyvNetView", method.c_str(), [&] {
+        CWyvNetDoc* doc = GetWyvNetDoc();
+        CProtocolNode* root = doc != nullptr ? doc->GetRootNode() : nullptr;
+        if (dump == nullptr || root == nullptr) {
+            return;
+        }
+        doc->UpdateProtocol();
+        kestrel::Array<unsigned char> bytes;
+        root->ConstructComponentXML(bytes, CLinkNode::XMLOptions{dump->purpose, dump->format}, false);
+        const char* utf8 = bytes.getSize() > 0 ? reinterpret_cast<const char*>(&bytes[0]) : nullptr;
+        const QString text = QString::fromUtf8(utf8, static_cast<qsizetype>(bytes.getSize()));
+        CWyvNetApp::CopyToClipboard(this, reinterpret_cast<const char16_t*>(text.utf16()));
+        auto* frame = dynamic_cast<CMainFrame*>(window());
+        if (xxHotStatusBar* bar = frame != nullptr ? frame->GetHotStatusBar() : nullptr) {
+            bar->SetPaneText(0, QString::fromStdU16String(CPasteRules::DumpStatusText(dump->title).c_str()));
+        }
+    });
+}

@@ -1,0 +1,239 @@
+// CWyvNetView: the node commands: enabling and disabling, checkpoints, ports and the pipeline
+// selections, each edit one undo step of the document.
+#include <QtWidgets/QGraphicsView>
+
+#include "ClientErrorReport.h"
+#include "DiagramLinks.h"
+#include "LinkNode.h"
+#include "NodeCommandRules.h"
+#include "WyvNetDoc.h"
+#include "WyvNetUtils.h"
+#include "WyvNetView.h"
+#include "appframe/CommandTable.h"
+#include "diagram/GoSelection.h"
+#include "kestrelCore/CatchProtocol.h"
+#include "kestrelCore/Exception.h"
+
+namespace {
+
+constexpr const char16_t* kNodeCommandsClass = u"CWyvNetView";
+
+template <class Body>
+void nodeCommandGuarded(const char16_t* method, Body&& body) {
+    try {
+        body();
+    } catch (kestrel::Exception& e) {
+        e.appendCaughtAndThrownClass(kNodeCommandsClass, method);
+        ShowExceptionDialog(e);
+    } catch (...) {
+        kestrel::Exception::catchSevereClass(kNodeCommandsClass, method);
+    }
+}
+
+// The selected nodes in selection order.
+kestrel::Array<CLinkNode*> selectedNodes(CGoSelection& selection) {
+    kestrel::Array<CLinkNode*> nodes;
+    for (CGoObject* object : selection.GetObjects()) {
+        if (auto* node = dynamic_cast<CLinkNode*>(object)) {
+            nodes.add(node);
+        }
+    }
+    return nodes;
+}
+
+const char16_t* disableStepName(int state) {
+    if (state == CNodeCommandRules::HaltData) {
+        return u"Disable Halt Component(s)";
+    }
+    return state == CNodeCommandRules::PassData ? u"Disable Pass Component(s)" : u"Disable Fail Component(s)";
+}
+
+int pipeCount(const CLinkNode& node, int kind) {
+    const CPort* port = node.GetPort(kind);
+    return port != nullptr ? static_cast<int>(port->GetLinks().size()) : 0;
+}
+
+}  // namespace
+
+void CWyvNetView::InstallNodeCommands(appframe::CommandTable& commands) {
+    using R = CNodeCommandRules;
+    commands.onCommand(R::EnableCommand, [this] { OnEnableComp(); });
+    commands.onCommand(R::PassDataCommand, [this] { DisableSelectedCommand(R::PassData); });
+    commands.onCommand(R::FailDataCommand, [this] { DisableSelectedCommand(R::FailData); });
+    commands.onCommand(R::HaltDataCommand, [this] { DisableSelectedCommand(R::HaltData); });
+    commands.onCommand(32973, [this] { OnToggledisable(); });
+    commands.onCommand(33625, [this] { OnSetCheckpoint(); });
+    commands.onCommand(33627, [this] { OnUnsetCheckpoint(); });
+    commands.onCommand(33629, [this] { OnToggleCheckpoint(); });
+    commands.onCommandRange(R::FirstTogglePortCommand, R::LastTogglePortCommand, [this](appframe::CommandId id) { OnTogglePort(static_cast<int>(id)); });
+    commands.onCommand(33563, [this] { OnSelectchildren(); });
+    commands.onCommand(33907, [this] { OnSelectPipeline(); });
+}
+
+void CWyvNetView::DisableSelected(int state) {
+    kestrel::guarded(kNodeCommandsClass, u"DisableSelected", [&] {
+        SetHookedNode(nullptr);
+        CWyvNetDoc* doc = GetWyvNetDoc();
+        const char16_t* name = disableStepName(state);
+        if (doc == nullptr || !doc->PreCheckPoint(name, false)) {
+            return;
+        }
+        doc->SetModifiedFlag(true);
+        const kestrel::Array<CLinkNode*> nodes = selectedNodes(*GetSelection());
+        for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
+            nodes[i]->SetDisabled(state);
+            nodes[i]->SetUpdateNeeded(true);
+        }
+        doc->PostCheckPoint(name);
+    });
+}
+
+void CWyvNetView::DisableSelectedCommand(int state) {
+    nodeCommandGuarded(u"DisableSelected", [&] { DisableSelected(state); });
+}
+
+void CWyvNetView::OnEnableComp() {
+    nodeCommandGuarded(u"OnEnableComp", [&] {
+        SetHookedNode(nullptr);
+        CWyvNetDoc* doc = GetWyvNetDoc();
+        const CNodeCommandRules::Step* step = CNodeCommandRules::FindStep(CNodeCommandRules::EnableCommand);
+        if (doc == nullptr || !doc->PreCheckPoint(step->name, step->allowedWhileRunning)) {
+            return;
+        }
+        doc->SetModifiedFlag(true);
+        const kestrel::Array<CLinkNode*> nodes = selectedNodes(*GetSelection());
+        for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
+            nodes[i]->SetDisabled(CNodeCommandRules::Enabled);
+            nodes[i]->SetUpdateNeeded(true);
+        }
+        doc->PostCheckPoint(step->name);
+    });
+}
+
+void CWyvNetView::OnToggledisable() {
+    // F10 only logs a failure.
+    kestrel::guardedCatch(kNodeCommandsClass, u"OnToggledisable", [&] {
+        const kestrel::Array<CLinkNode*> nodes = selectedNodes(*GetSelection());
+        if (nodes.getSize() == 0) {
+            return;
+        }
+        // One command, as its menu item would send it: the steps go enabled, pass, fail, halt.
+        GetViewCommands().execute(static_cast<appframe::CommandId>(CNodeCommandRules::NextDisableCommand(nodes[0]->GetDisabled())));
+    });
+}
+
+void CWyvNetView::setCheckpoints(int command, int target) {
+    SetHookedNode(nullptr);
+    CWyvNetDoc* doc = GetWyvNetDoc();
+    const kestrel::Array<CLinkNode*> nodes = selectedNodes(*GetSelection());
+    const CNodeCommandRules::Step* step = CNodeCommandRules::FindStep(command);
+    if (doc == nullptr || GetSelection()->IsEmpty() || !doc->PreCheckPoint(step->name, step->allowedWhileRunning)) {
+        return;
+    }
+    doc->SetModifiedFlag(true);
+    // A toggle follows the first node: set when it holds no user checkpoint, else remove.
+    const bool on = target < 0 ? (nodes.getSize() > 0 && !nodes[0]->GetCheckpointState().IsUserCheckpoint()) : target != 0;
+    for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
+        if (nodes[i]->GetCheckpointState().IsUserCheckpoint() != on) {
+            nodes[i]->SetUserCheckpoint(on);
+        }
+    }
+    doc->PostCheckPoint(step->name);
+}
+
+void CWyvNetView::OnSetCheckpoint() {
+    nodeCommandGuarded(u"OnSetCheckpoint", [&] { setCheckpoints(33625, 1); });
+}
+
+void CWyvNetView::OnUnsetCheckpoint() {
+    nodeCommandGuarded(u"OnUnsetCheckpoint", [&] { setCheckpoints(33627, 0); });
+}
+
+void CWyvNetView::OnToggleCheckpoint() {
+    // F7 only logs a failure.
+    kestrel::guardedCatch(kNodeCommandsClass, u"OnToggleCheckpoint", [&] { setCheckpoints(33629, -1); });
+}
+
+void CWyvNetView::OnTogglePort(int command) {
+    nodeCommandGuarded(u"OnTogglePort", [&] {
+        CWyvNetDoc* doc = GetWyvNetDoc();
+        const int kind = CNodeCommandRules::TogglePortKind(command);
+        const kestrel::Array<CLinkNode*> nodes = selectedNodes(*GetSelection());
+        const CNodeCommandRules::Step* step = CNodeCommandRules::FindStep(command);
+        if (doc == nullptr || kind < 0 || nodes.getSize() == 0) {
+            return;
+        }
+        if (!doc->PreCheckPoint(step->name, step->allowedWhileRunning)) {
+            return;
+        }
+        doc->SetModifiedFlag(true);
+        const bool design = doc->IsInDesignMode();
+        const bool adding = nodes[0]->GetPort(kind) == nullptr;
+        for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
+            CLinkNode* node = nodes[i];
+            switch (CNodeCommandRules::TogglePortChange(adding, node->GetPort(kind) != nullptr, pipeCount(*node, kind))) {
+                case CNodeCommandRules::PortChange::TurnOn:
+                    node->TurnOnPort(kind, true);
+                    break;
+                case CNodeCommandRules::PortChange::TurnOff:
+                    node->TurnOnPort(kind, false);
+                    break;
+                case CNodeCommandRules::PortChange::Nothing:
+                    break;
+            }
+            CCheckpointStateHolder& checkpoint = node->GetCheckpointState();
+            if (checkpoint.IsSet() && !node->CanHaveCheckpoint()) {
+                node->SetUserCheckpoint(false);
+                if (checkpoint.IsSet()) {
+                    checkpoint.SetDesignModeCache(false, false);
+                    node->UpdateAddOnImages();
+                }
+            } else if (design && !checkpoint.IsSet() && node->CanHaveCheckpoint()) {
+                checkpoint.SetDesignModeCache(true, false);
+                node->UpdateAddOnImages();
+            }
+        }
+        // Closed like every other step, so that linked internal shortcuts follow the ports.
+        doc->PostCheckPoint(step->name);
+    });
+}
+
+void CWyvNetView::OnSelectchildren() {
+    nodeCommandGuarded(u"OnSelectchildren", [&] {
+        CLinkNode* node = GetHookedNode();
+        if (node == nullptr) {
+            return;
+        }
+        GetSelection()->ClearSelection();
+        kestrel::Array<CLinkNode*> downstream;
+        GetNodesToTheRight(node, downstream, true, true);
+        for (std::uint32_t i = 0; i < downstream.getSize(); ++i) {
+            GetSelection()->ExtendSelection(downstream[i]);
+        }
+        GetSelection()->ExtendSelection(node);
+    });
+}
+
+void CWyvNetView::OnSelectPipeline() {
+    nodeCommandGuarded(u"OnSelectPipeline", [&] {
+        CGoSelection& selection = *GetSelection();
+        auto* node = selection.GetCount() == 1 ? dynamic_cast<CLinkNode*>(selection.GetPrimarySelection()) : nullptr;
+        if (node == nullptr) {
+            return;
+        }
+        selection.ClearSelection();
+        kestrel::Array<CLinkNode*> network;
+        CWyvNetUtils::GetMyNetwork(GetWyvNetDoc(), node, network);
+        for (std::uint32_t i = 0; i < network.getSize(); ++i) {
+            selection.ExtendSelection(network[i]);
+            for (int kind = CPort::PassPort; kind <= CPort::FailPort; ++kind) {
+                const CPort* port = network[i]->GetPort(kind);
+                for (CGoLink* link : port != nullptr ? port->GetLinks() : std::vector<CGoLink*>{}) {
+                    if (link->GetFromPort() == port) {
+                        selection.ExtendSelection(link);
+                    }
+                }
+            }
+        }
+    });
+}

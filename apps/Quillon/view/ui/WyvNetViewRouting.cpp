@@ -1,0 +1,12 @@
+// CWyvNetView: the view's own command table, through which the main frame routes its commands.
+#include "WyvNetView.h"
+#include "appframe/CommandTable.h"
+
+appframe::CommandTable& CWyvNetView::GetViewCommands() {
+    if (m_viewCommands == nullptr) {
+        // A child of the view: it goes with the view, and so do the handlers that name the view.
+        m_viewCommands = new appframe::CommandTable(static_cast<appframe::View*>(this));
+        InstallCommands(*m_viewCommands);
+    }
+    return *m_viewCommands;
+}
