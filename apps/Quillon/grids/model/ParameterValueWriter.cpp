@@ -207,6 +207,9 @@ kestrel::iProperty* SetPropertyValue(CPropertyGridCore& core, const WriteOptions
         view.UpdateItemFlags();
         step.Close();
         core.NotifyParamValueChanged(property);
+        if (node != nullptr && options.hasLinkNode) {
+            node->UpdateLinkedInternalShortcuts();
+        }
         written = property;
     };
     iShellUI* ui = core.GetShellUI();

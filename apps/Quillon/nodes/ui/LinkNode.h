@@ -198,6 +198,8 @@ public:
     // actions (the view's hooked node) asks IsLive whether the node it names still exists.
     std::uint64_t GetLiveSerial() const { return m_liveSerial; }
     static bool IsLive(const CLinkNode* node, std::uint64_t serial);
+    // Whether the object is a node that still exists; the object is not looked into.
+    static bool IsLiveObject(const CGoObject* object);
 
 protected:
     kestrel::Ptr<kestrel::iComponentInfo> m_component;
