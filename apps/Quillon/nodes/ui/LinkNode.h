@@ -191,6 +191,14 @@ public:
     static bool GetEditingState(CLinkNode* node, const char16_t* name, int& state);
     CNodeDiffState& GetDiffState() { return m_diffState; }
 
+    // ---- Fly-over texts (LinkNodeFlyOver.cpp), trailing white space trimmed.
+    // The second element of "ComponentHelp" when it has two; without that list "ComponentComment".
+    kestrel::WideString GetFlyOverHelp() const;
+    // While the error mark shows and the node's document has run statistics: the run's error message
+    // for the node's run-time id (else, when the job's id, ":" and the run-time id is a location, A-Z
+    // folded, the first message); empty otherwise.
+    kestrel::WideString GetFlyOverError();
+
     // The shown name and the ports follow the component again.
     void RefreshFromComponent();
 

@@ -58,6 +58,7 @@ CWyvNetView::CWyvNetView() : CGoGridView(nullptr) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(widget());
     SetGridOrigin(QPoint(kMargin, -(CGoText::DefaultLineHeight() + kMargin)));
+    SetToolTipTime(ToolTipTimeMs);
     startAutoSaveTimer();
 }
 

@@ -38,6 +38,15 @@ public:
     CWyvNetView();
     ~CWyvNetView() override;
 
+    // ---- Tooltips (WyvNetViewTooltips.cpp), shown for 30000 ms. The help of the add-on image or
+    // node icon at a client point and that object's client rectangle; failures are logged and give
+    // none.
+    static constexpr int ToolTipTimeMs = 30000;
+    bool IsQNObjectToolTip(QPoint client, kestrel::WideString& text, QRect& area);
+    // The tip's id packs the document point (x in the high 16 bits, y in the low ones, kept
+    // non-negative for the kit); -1 for none.
+    int OnToolHitTest(QPoint client, QString& text, QRect& area) override;
+
     CWyvNetDoc* GetWyvNetDoc() const;
 
     // Rebuilds the diagram from the document's root protocol (the document counts as drawing the
