@@ -99,6 +99,11 @@ public:
     virtual void IconOpenNewProtocol(bool visible);
     // The same for the selected node, never reusing a hidden window of it.
     void OpenSelectedSubProtocol(bool visible);
+    // Makes a subprotocol node a database shortcut again (WyvNetViewShortcuts.cpp): its copy marks
+    // are cleared, a window of its inside is closed, and it is made a shortcut with its database
+    // version looked up (the user is told when the database lacks it). The resulting node, or null;
+    // failures are reported.
+    CLinkNode* ConvertProtocolToShortcut(CProtocolNode* node, bool upgrade);
     // Opens the chain of subprotocols that local ids ("4:7") name: unknown ids are passed over, an
     // unknown first id gives null. With fromTop a subprotocol document's search starts at the top.
     CWyvNetDoc* FindAndOpenSubprotocol(const char16_t* path, bool fromTop);
