@@ -145,6 +145,18 @@ TEST_F(ShortcutDocumentsTest, StoredNotesStayUntilReadAndAnUnversionedListGivesN
     EXPECT_TRUE(plain->GetProtocolComments().empty());
     plain->SaveComments();
     EXPECT_TRUE(storedNotes(plain).empty()) << "no notes: an empty list, no version element";
+
+    kestrel::Array<kestrel::WideString> newer = one;
+    newer[0] = kestrel::WideString(u"%VERSION 4%");
+    kestrel::SetProtocolComments(plain->GetProtocolInfo(), newer);
+    EXPECT_THROW(plain->AddComments(), kestrel::Exception);
+    EXPECT_THROW(plain->AddProtocolComments(newer), kestrel::Exception) << "a newer client's notes";
+    EXPECT_THROW(plain->AddProtocolComment(NodePoint{0, 0}), kestrel::Exception);
+    plain->SaveComments();
+    doc->UpdateProtocol();
+    const std::vector<std::u16string> kept = storedNotes(plain);
+    ASSERT_EQ(kept.size(), 4u) << "a list this client cannot read is never written over";
+    EXPECT_EQ(kept[0], u"%VERSION 4%");
 }
 
 TEST_F(ShortcutDocumentsTest, AClipboardSourceThatIsGoneReadsAsNoneAndIsNotLookedInto) {

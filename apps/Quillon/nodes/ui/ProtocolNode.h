@@ -68,7 +68,8 @@ public:
     // Reads the notes from "Protocol Sticky Notes" where it exists.
     void AddComments();
     // The notes become those of the list: none for fewer than two elements or without a version
-    // element; a note of a newer version fails, the notes read before it stay.
+    // element; a note of a newer version fails, the notes read before it stay, and the stored list is
+    // then never written over.
     void AddProtocolComments(const kestrel::Array<kestrel::WideString>& items);
 
     // ---- iShortcutNode (ProtocolNodeShortcutNode.cpp).

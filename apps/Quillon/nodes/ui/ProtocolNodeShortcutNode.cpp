@@ -99,22 +99,22 @@ void CProtocolNode::AddComments() {
 
 void CProtocolNode::AddProtocolComments(const kestrel::Array<kestrel::WideString>& items) {
     kestrel::guarded(kClass, u"AddProtocolComments", [&] {
-        ClearProtocolComments();
-        if (items.getSize() < 2) {
-            return;
-        }
+        // Until the whole list is read the notes count as unread, so that a list this client cannot
+        // read is never written over by the part of it that was read.
+        m_protocolNotes.clear();
+        m_protocolNotesRead = false;
         int version = 0;
         std::uint32_t index = 0;
-        CStickyNoteStore::DeserializeVersionString(items, version, index);
-        if (index == 0) {
-            return;
+        if (items.getSize() >= 2) {
+            CStickyNoteStore::DeserializeVersionString(items, version, index);
         }
         // Each read leaves the index on the last element it used.
-        for (; index < items.getSize(); ++index) {
+        for (; index > 0 && index < items.getSize(); ++index) {
             StickyNoteRecord note;
             if (CStickyNoteStore::DeserializeComment(items, version, index, note)) {
                 m_protocolNotes.push_back(note);
             }
         }
+        m_protocolNotesRead = true;
     });
 }
