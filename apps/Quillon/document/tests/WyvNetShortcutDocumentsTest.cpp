@@ -1,12 +1,13 @@
 // Tests of the internal-shortcut rules over real documents and subprotocol nodes, offscreen: the
 // open documents as the rules see them, a parameter edit and a sticky note reaching the other members
-// of a group, the main frame's contents and a node that is gone.
+// of a group, an undo in a member's window, the main frame's contents and a node that is gone.
 #include "ClipboardContents.h"
 #include "DocumentFixture.h"
 #include "InternalShortcutPropertyHelper.h"
 #include "LinkGridNode.h"
 #include "MainFrame.h"
 #include "NodeUtilsLocalShortcut.h"
+#include "ProtocolHistory.h"
 #include "ProtocolNode.h"
 #include "WyvNetShortcutDocuments.h"
 #include "Xylem/ComponentIdentity.h"
@@ -103,6 +104,23 @@ TEST_F(ShortcutDocumentsTest, AParameterEditedInTheGridReachesTheOtherMemberOnly
 
     EXPECT_EQ(parameterText(second, u"Threshold"), u"42");
     EXPECT_EQ(parameterText(plain, u"Threshold"), u"7") << "a plain subprotocol is no member";
+}
+
+TEST_F(ShortcutDocumentsTest, UndoingAStepInAMembersWindowBringsTheOtherMemberAlong) {
+    CWyvNetDoc* inside = newDocument();
+    inside->SetProtocolNode(first);
+    ASSERT_TRUE(inside->PreCheckPoint(u"Edit", false));
+    for (CProtocolNode* member : {first, second}) {
+        member->GetComponentInfo()->setParameter(u"Threshold", u"StringType", 0, u"", u"");
+        member->GetParameters()->find(u"Threshold")->setValue(u"42");
+    }
+    inside->PostCheckPoint(u"Edit");
+
+    ASSERT_TRUE(doc->GetProtocolHistory()->Undo());
+
+    ASSERT_NE(inside->GetRootNode(), nullptr);
+    EXPECT_EQ(parameterText(inside->GetRootNode(), u"Threshold"), u"(absent)");
+    EXPECT_EQ(parameterText(second, u"Threshold"), u"(absent)") << "the other member follows the restored one";
 }
 
 TEST_F(ShortcutDocumentsTest, ANoteAddedToOneMemberIsWrittenIntoTheOtherAndReadThere) {
