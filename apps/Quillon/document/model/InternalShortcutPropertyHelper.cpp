@@ -176,7 +176,8 @@ void CInternalShortcutPropertyHelper::SetParent(iShortcutNode* node) {
 void CInternalShortcutPropertyHelper::UpdateLocalShortcuts(iShortcutNode* root) {
     kestrel::guarded(kPropertyHelperClass, u"UpdateLocalShortcuts", [&] {
         kestrel::iProtocolInfo* rootModel = root != nullptr ? root->GetProtocolInfo() : nullptr;
-        if (rootModel == nullptr) {
+        // Without a member to start from there is nothing to update, and no documents to ask.
+        if (rootModel == nullptr || (m_source == nullptr && m_parent == nullptr)) {
             return;
         }
         iShortcutDocuments& documents = iShortcutDocuments::Get();

@@ -15,6 +15,8 @@ bool iShortcutNode::IsInternalShortcut() const { return kestrel::IsInternalSubpr
 
 void iShortcutDocuments::Set(iShortcutDocuments* documents) { g_shortcutDocuments = documents; }
 
+iShortcutDocuments* iShortcutDocuments::Find() { return g_shortcutDocuments; }
+
 iShortcutDocuments& iShortcutDocuments::Get() {
     if (g_shortcutDocuments == nullptr) {
         throw kestrel::Exception(u"The shortcut rules have no documents");

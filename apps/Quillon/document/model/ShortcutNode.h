@@ -62,4 +62,6 @@ public:
     // The process-wide one, or null; the caller keeps it alive while it is set.
     static void Set(iShortcutDocuments* documents);
     static iShortcutDocuments& Get();
+    // The one set, or null.
+    static iShortcutDocuments* Find();
 };

@@ -7,6 +7,7 @@
 #include <QtWidgets/QMdiSubWindow>
 
 #include "ClientTempFiles.h"
+#include "InternalShortcutPropertyHelper.h"
 #include "LinkNode.h"
 #include "ProtocolNode.h"
 #include "RegistryKeys.h"
@@ -240,6 +241,11 @@ void CProtocolHistory::RestoreHistory(HistoryStruct& entry) {
             if (document->GetRootNode()->IsInternalShortcut()) {
                 m_owner->UpdateLinkedInternalShortcuts(guid.c_str(), document->GetRootNode(), refreshed);
             }
+        }
+        // The other members of the restored protocol's groups take its parameters again.
+        if (m_owner->GetRootNode() != nullptr) {
+            CInternalShortcutPropertyHelper::UpdateInternalShortcutsInProtocol(document->GetRootNode(),
+                                                                               m_owner->GetRootNode());
         }
         RestoreOpenDocStates(entry, m_owner);
         for (CWyvNetDoc* open : openNow) {

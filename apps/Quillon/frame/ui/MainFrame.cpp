@@ -15,6 +15,7 @@
 #include <QtWidgets/QStatusBar>
 #include <QtWidgets/QToolBar>
 
+#include "ClipboardContents.h"
 #include "ConnectionUiDispatcher.h"
 #include "DataWatchMgr.h"
 #include "ExplorerRouting.h"
@@ -29,6 +30,7 @@
 #include "WyvNetCaptionPane.h"
 #include "WyvNetPaneFactory.h"
 #include "WyvNetPaneTable.h"
+#include "WyvNetShortcutDocuments.h"
 #include "appframe/Application.h"
 #include "appframe/ChildFrame.h"
 #include "appframe/CommandTable.h"
@@ -62,6 +64,7 @@ CMainFrame::CMainFrame(QSize screen, bool deferPanes)
       m_docking(new appframe::DockingPanes(*this)),
       m_explorerRouting(std::make_unique<CExplorerRouting>()),
       m_watchMgr(std::make_unique<CDataWatchMgr>()) {
+    InstallShortcutDocuments();
     InstallHotStatusBar();
     setObjectName("MainFrame");
     setWindowTitle(QString::fromUtf16(FrameTitle::kProgramTitle));
@@ -109,6 +112,7 @@ CMainFrame::~CMainFrame() {
     m_wndTabs.SetShuttingDown();
     CWndTabs::Set(nullptr);
     RemoveChildFrameHandlers();
+    ReleaseShortcutDocuments();
     if (m_runStateTimer != 0) {
         killTimer(m_runStateTimer);
     }

@@ -21,7 +21,9 @@
 #include "WndTabs.h"
 #include "kestrel/BaseString.h"
 
+class CClipboardContents;
 class CDataWatchMgr;
+class CWyvNetShortcutDocuments;
 class CExplorerRouting;
 class CLinkNode;
 class CLostSessionHandler;
@@ -259,6 +261,11 @@ public:
         m_templates = std::move(templates);
     }
     std::vector<appframe::DocumentTemplate*> GetDocumentTemplates() const;
+    // ---- The designer's own copy-and-paste contents, which live as long as the frame, and the
+    // open documents as the internal-shortcut rules see them, set for the process while the frame
+    // lives (MainFrameClipboard.cpp).
+    CClipboardContents& GetClipboardContents() { return *m_clipboard; }
+    CWyvNetShortcutDocuments& GetShortcutDocuments() { return *m_shortcutDocuments; }
     bool IsMoreThan1ProtocolOpen();
     bool HasNoOpenDocument() const;
     int GetModifiedDocCount() const;
@@ -363,6 +370,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void InstallShortcutDocuments();
+    // The clipboard's copies go while the documents are still set.
+    void ReleaseShortcutDocuments();
     void BuildBars();
     QStatusBar* InstallHotStatusBar();
     void InstallStatusPaneCommands();
@@ -425,6 +435,8 @@ private:
     std::function<void(const kestrel::WideString&)> m_appCatalogSearch;
     RelayHandlers m_relayHandlers;
     std::unique_ptr<CDataWatchMgr> m_watchMgr;
+    std::unique_ptr<CWyvNetShortcutDocuments> m_shortcutDocuments;
+    std::unique_ptr<CClipboardContents> m_clipboard;
     std::function<kestrel::WideString(CWyvNetDoc*)> m_workingModeText;
     // What the parameter grids and panes ask of the frame, installed while the frame lives.
     std::unique_ptr<CMainFrameGridLinks> m_gridLinks;

@@ -35,6 +35,8 @@ void iGridNode::SetDataTypeErrorBadge(int) {}
 
 void iGridNode::RefreshIcon() {}
 
+void iGridNode::UpdateLinkedInternalShortcuts() {}
+
 bool iGridNode::WasSubprotocolShortcut() {
     if (!IsByRefSubprotocol()) {
         return false;

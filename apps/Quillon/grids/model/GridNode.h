@@ -84,6 +84,9 @@ public:
     virtual void SetDataTypeErrorBadge(int badge);
     // Checks whether all parameters are valid again and redraws the icon.
     virtual void RefreshIcon();
+    // After a parameter change: the other members of the internal shortcut groups the node and its
+    // parent belong to take the changed parameters. A plain stand-in has none.
+    virtual void UpdateLinkedInternalShortcuts();
     // Before an edit: a subprotocol that is a database shortcut becomes its own copy (its parameter
     // collection is then the node's); true when it did.
     virtual bool WasSubprotocolShortcut();

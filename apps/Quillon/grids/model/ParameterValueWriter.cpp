@@ -229,6 +229,9 @@ kestrel::iProperty* SetPropertyValue(CPropertyGridCore& core, const WriteOptions
         view.UpdateItemFlags();
         step.Close();
         core.NotifyParamValueChanged(property, IsImplParam(node, options, property));
+        if (node != nullptr && options.hasLinkNode) {
+            node->UpdateLinkedInternalShortcuts();
+        }
         written = property;
     };
     iShellUI* ui = core.GetShellUI();

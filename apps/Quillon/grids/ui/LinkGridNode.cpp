@@ -2,6 +2,7 @@
 #include "LinkGridNode.h"
 
 #include "GridFrame.h"
+#include "InternalShortcutPropertyHelper.h"
 #include "LinkNode.h"
 #include "ProtocolNode.h"
 #include "ServerConnection.h"
@@ -31,6 +32,17 @@ iGridDocument* CLinkGridNode::GetDocument() { return dynamic_cast<CWyvNetDoc*>(m
 void CLinkGridNode::RefreshIcon() {
     m_node.ValidateParameters();
     m_node.RefreshIcon();
+}
+
+void CLinkGridNode::UpdateLinkedInternalShortcuts() {
+    CWyvNetDoc* top = m_node.GetTopLevelDocument();
+    CProtocolNode* root = top != nullptr ? top->GetRootNode() : nullptr;
+    auto* edited = dynamic_cast<CProtocolNode*>(&m_node);
+    // A component node is no member of a group itself: only its parent's group can have changed.
+    CInternalShortcutPropertyHelper helper;
+    helper.SetSource(edited);
+    helper.SetParent(dynamic_cast<CProtocolNode*>(m_node.GetParentNode()));
+    helper.UpdateLocalShortcuts(root);
 }
 
 bool CLinkGridNode::IsProtocolNode() { return dynamic_cast<CProtocolNode*>(&m_node) != nullptr; }

@@ -30,6 +30,9 @@ public:
     iGridDocument* GetDocument() override;
     iGridDocument* GetProtocolDocument() override { return nullptr; }
     void RefreshIcon() override;
+    // The edited node (when it is a subprotocol node) and its parent node, against the top-level
+    // protocol of the node's document.
+    void UpdateLinkedInternalShortcuts() override;
     bool IsProtocolNode() override;
     void GetInformationFacts(bool& runsOnClient, kestrel::WideString& latestVersionDate,
                              kestrel::WideString& programIdentifier, int& localId,

@@ -154,6 +154,9 @@ void CParamPropertyGridBase::RefreshAfterParameterChange(kestrel::iProperty* pro
         ShowParameterHelp(property, node);
     }
     LoadGrid();
+    if (node != nullptr && HasLinkNode()) {
+        node->UpdateLinkedInternalShortcuts();
+    }
 }
 
 kestrel::WideString CParamPropertyGridBase::DialogTitle(const kestrel::WideString& item) const {

@@ -3,8 +3,13 @@
 #pragma once
 
 #include "kestrel/BaseString.h"
+#include "kestrel/Ptr.h"
 
 class CQNServerConnection;
+namespace kestrel {
+struct iComponentInfo;
+struct iProtocolInfo;
+}  // namespace kestrel
 
 class CNodeUtils {
 public:
@@ -36,4 +41,15 @@ public:
     // The local id that a run-time id names under its parent's run-time id; -1 when it is not one
     // of the parent's. An empty parent takes a run-time id without ":"; a parent "-1" takes any.
     static int ExtractLocalIDFromRuntimeID(const char16_t* runtimeId, const char16_t* parentRuntimeId);
+
+    // ---- Upgrade of subprotocols (NodeUtilsUpgrade.cpp). Every member of the protocol that is a
+    // subprotocol is offered to UpgradeComponent; when any was replaced, the protocol's members become
+    // the new list (its pipes stay) and the answer is true. Without a connection the primary server's
+    // is used (none: kestrel::InvalidIndexException). False for a null protocol.
+    static bool UpgradeComponents(CQNServerConnection* connection, kestrel::iProtocolInfo* protocol);
+    // A shortcut, or a member whose GUID the server retired, is replaced by the database's current
+    // version of it, which takes over the item's settings and local id (a "ByReference" it carries is
+    // set to 1): true. Any other subprotocol has its own members upgraded in place: false.
+    static bool UpgradeComponent(CQNServerConnection* connection, kestrel::iComponentInfo* item,
+                                 kestrel::Ptr<kestrel::iComponentInfo>& replacement);
 };

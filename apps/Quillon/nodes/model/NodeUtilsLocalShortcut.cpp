@@ -1,6 +1,10 @@
 // CNodeUtils::LocalShortcut: local shortcut groups on the protocol model.
 #include "NodeUtilsLocalShortcut.h"
 
+#include <set>
+
+#include "InternalShortcutSearches.h"
+
 #include "Xylem/ComponentIdentity.h"
 #include "kestrel/Constants.h"
 #include "kestrel/Throw.h"
@@ -61,6 +65,31 @@ void CNodeUtils::LocalShortcut::RestoreShortcut(kestrel::iProtocolInfo* protocol
         kestrel::SetByLocalReference(protocol, false);
         if (kestrel::GetName(protocol).equalsNoCase(kLocalShortcutNameText)) {
             kestrel::SetName(protocol, kSubProtocolNameText);
+        }
+    });
+}
+
+void CNodeUtils::LocalShortcut::ChangeLocalShortcutGuids(kestrel::iProtocolInfo* protocol) {
+    kestrel::guarded(kLocalShortcutClass, u"LocalShortcut::ChangeLocalShortcutGuids", [&] {
+        if (protocol == nullptr) {
+            return;
+        }
+        ProtocolList found;
+        FindDescendentInternalShortcuts search(found);
+        SearchInternalShortcuts(protocol, search);
+        kestrel::HashMapNoCase<kestrel::WideString, kestrel::WideString> renamed(31);
+        std::set<const kestrel::iProtocolInfo*> changed;
+        for (std::uint32_t i = 0; i < found.getSize(); ++i) {
+            kestrel::iProtocolInfo* member = found[i].get();
+            if (!changed.insert(member).second) {
+                continue;
+            }
+            const kestrel::WideString old = kestrel::GetComponentGuid(member);
+            auto known = renamed.find(old);
+            if (known == renamed.end()) {
+                known = renamed.put(old, kestrel::CreateNewComponentGuid());
+            }
+            kestrel::SetComponentGuid(member, known->getValue().c_str());
         }
     });
 }

@@ -24,4 +24,8 @@ public:
     // The protocol gets lists of its own; unless keepGuid its GUID becomes the plain subprotocol's
     // GUID; "ByLocalReference" is removed and the name "Local Shortcut" becomes "SubProtocol".
     static void RestoreShortcut(kestrel::iProtocolInfo* protocol, bool keepGuid);
+    // Every local shortcut inside the protocol, at any depth, gets a new GUID; members that shared
+    // one GUID share one new GUID. A member met again through content its group shares is changed
+    // once. Nothing for null.
+    static void ChangeLocalShortcutGuids(kestrel::iProtocolInfo* protocol);
 };

@@ -2,6 +2,7 @@
 #include "LinkNode.h"
 
 #include <unordered_map>
+#include <unordered_set>
 
 #include <exception>
 
@@ -76,6 +77,13 @@ std::unordered_map<const CLinkNode*, std::uint64_t>& liveNodes() {
     return nodes;
 }
 
+// The same nodes as diagram objects, so that an object pointer kept across user actions can be asked
+// about without looking inside it.
+std::unordered_set<const CGoObject*>& liveObjects() {
+    static std::unordered_set<const CGoObject*> objects;
+    return objects;
+}
+
 std::uint64_t g_lastSerial = 0;
 
 }  // namespace
@@ -85,12 +93,16 @@ CLinkNode::CLinkNode(CQNServerConnection* connection, kestrel::iComponentInfo* c
     SetGrabChildSelection(true);
     m_checkpoint.SetComponent(component);
     liveNodes()[this] = m_liveSerial;
+    liveObjects().insert(static_cast<const CGoObject*>(this));
 }
 
 CLinkNode::~CLinkNode() {
+    liveObjects().erase(static_cast<const CGoObject*>(this));
     liveNodes().erase(this);
     LeaveMainFrame();
 }
+
+bool CLinkNode::IsLiveObject(const CGoObject* object) { return liveObjects().count(object) != 0; }
 
 bool CLinkNode::IsLive(const CLinkNode* node, std::uint64_t serial) {
     const auto found = liveNodes().find(node);

@@ -218,6 +218,14 @@ public:
     static bool GetEditingState(CLinkNode* node, const char16_t* name, int& state);
     CNodeDiffState& GetDiffState() { return m_diffState; }
 
+    // ---- Fly-over texts (LinkNodeFlyOver.cpp), trailing white space trimmed.
+    // The second element of "ComponentHelp" when it has two; without that list "ComponentComment".
+    kestrel::WideString GetFlyOverHelp() const;
+    // While the error mark shows and the node's document has run statistics: the run's error message
+    // for the node's run-time id (else, when the job's id, ":" and the run-time id is a location, A-Z
+    // folded, the first message); empty otherwise.
+    kestrel::WideString GetFlyOverError();
+
     // The shown name and the ports follow the component again.
     void RefreshFromComponent();
 
@@ -225,6 +233,8 @@ public:
     // actions (the view's hooked node) asks IsLive whether the node it names still exists.
     std::uint64_t GetLiveSerial() const { return m_liveSerial; }
     static bool IsLive(const CLinkNode* node, std::uint64_t serial);
+    // Whether the object is a node that still exists; the object is not looked into.
+    static bool IsLiveObject(const CGoObject* object);
 
 protected:
     kestrel::Ptr<kestrel::iComponentInfo> m_component;

@@ -111,6 +111,11 @@ CWyvNetDoc* CProtocolNode::GetTopLevelDocument() const {
 void CProtocolNode::Reset(kestrel::iComponentInfo* component) {
     kestrel::guarded(kClass, u"Reset", [&] {
         requiredProtocol(m_component.get())->clearComponents();
+        if (component != m_component.get()) {
+            // The notes held are the old model's: the new one's are read when next asked for.
+            m_protocolNotes.clear();
+            m_protocolNotesRead = false;
+        }
         m_component = kestrel::Ptr<kestrel::iComponentInfo>(component);
         GetCheckpointState().SetComponent(component);
         kestrel::guarded(kClass, u"RefreshComponentInfo", [&] { RefreshProtocolProperties(); });

@@ -1,7 +1,11 @@
 // CProtocolNode: a subprotocol node of a diagram, and the root node of every protocol document.
 #pragma once
 
+#include <vector>
+
 #include "LinkNode.h"
+#include "ShortcutNode.h"
+#include "StickyNoteStore.h"
 #include "kestrel/Array.h"
 
 class CWyvNetView;
@@ -18,7 +22,8 @@ struct iProtocolInfo;
 // in a diagram: the document of its open subprotocol window, null while none is open); its
 // containing document is the document in whose diagram it lies (GetWyvNetDoc), null for the root
 // of a top-level document.
-class CProtocolNode : public CLinkNode {
+// As an iShortcutNode it is what the internal-shortcut rules of the document walk and update.
+class CProtocolNode : public CLinkNode, public iShortcutNode {
 public:
     // Reads the protocol-level settings (a too new format throws); with notByReference the node is
     // no shortcut.
@@ -27,7 +32,7 @@ public:
     // document without a root, never with a dangling one.
     ~CProtocolNode() override;
 
-    kestrel::iProtocolInfo* GetProtocolInfo() const;
+    kestrel::iProtocolInfo* GetProtocolInfo() const override;
     // The members of the protocol in model order and its pipes (source and destination local ids,
     // port types 1 pass and 2 fail).
     const kestrel::Array<kestrel::Ptr<kestrel::iComponentInfo>>* GetComponents() const;
@@ -52,8 +57,32 @@ public:
     // The protocol model from the nodes, in the order given: members, then the pipes of their
     // output ports.
     void BuildProtocol(const kestrel::Array<CLinkNode*>& nodes);
-    // Sticky notes are not kept by this node yet: nothing to save.
-    void SaveComments() {}
+    // ---- The protocol's own sticky notes (ProtocolNodeShortcutNode.cpp), kept as their stored
+    // records; "Protocol Sticky Notes" holds them. They are read from it on first use, so a node
+    // whose notes were never read leaves the stored list as it is.
+    const std::vector<StickyNoteRecord>& GetProtocolComments();
+    // A note at the position, its text the node's display name; an internal shortcut passes its
+    // notes on to every member of its group. The new note's index.
+    std::size_t AddProtocolComment(NodePoint position);
+    // Out of range does nothing; an internal shortcut passes its notes on as above.
+    void RemoveProtocolComment(std::size_t index);
+    void ClearProtocolComments();
+    // Writes the notes into "Protocol Sticky Notes" where it exists (an empty list without notes).
+    void SaveComments();
+    // Reads the notes from "Protocol Sticky Notes" where it exists.
+    void AddComments();
+    // The notes become those of the list: none for fewer than two elements or without a version
+    // element; a note of a newer version fails, the notes read before it stay, and the stored list is
+    // then never written over.
+    void AddProtocolComments(const kestrel::Array<kestrel::WideString>& items);
+
+    // ---- iShortcutNode (ProtocolNodeShortcutNode.cpp).
+    kestrel::WideString GetShortcutGuid() const override { return GetGUID(); }
+    iShortcutNode* GetParentShortcutNode() const override;
+    iShortcutNode* GetEnclosingNode() const override;
+    void UpdateDocumentProtocol() override;
+    void SaveProtocolComments() override { SaveComments(); }
+    void ReloadComments() override { AddComments(); }
 
     bool IsInternalShortcut() const;
     // A plain subprotocol becomes an internal shortcut with a new GUID ("SubProtocol" or no name
@@ -140,6 +169,8 @@ private:
     bool m_autoLayout = true;
     bool m_subprotocolHighlight = false;
     int m_scale = 100;
+    std::vector<StickyNoteRecord> m_protocolNotes;
+    bool m_protocolNotesRead = false;
 };
 
 // Stores the owner-only flag in the node and replaces its whole option list by that one option or

@@ -2,6 +2,7 @@
 #include <QtWidgets/QMessageBox>
 
 #include "PkgUpdateHelper.h"
+#include "NodeUtilsLocalShortcut.h"
 #include "ProtocolNode.h"
 #include "ProtocolNodeProperties.h"
 #include "ServerConnection.h"
@@ -266,6 +267,8 @@ bool CProtocolNode::ResolveByRefNess() {
             SetByRef(false);
             return false;
         }
+        // The fetched content's groups must not join groups of the protocol it now lies in.
+        CNodeUtils::LocalShortcut::ChangeLocalShortcutGuids(protocolOfComponent(found.get()));
         keepPlacement(m_component.get(), found.get());
         Reset(found.get());
         SetMadeLinkIntoCopy(true);

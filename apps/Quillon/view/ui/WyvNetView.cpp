@@ -57,6 +57,7 @@ CWyvNetView::CWyvNetView() : CGoGridView(nullptr) {
     layout->addWidget(widget());
     SetGridOrigin(QPoint(kMargin, -(CGoText::DefaultLineHeight() + kMargin)));
     SetGridForLayout(true);
+    SetToolTipTime(ToolTipTimeMs);
     startAutoSaveTimer();
 }
 

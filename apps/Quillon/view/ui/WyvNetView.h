@@ -47,6 +47,15 @@ public:
     CWyvNetView();
     ~CWyvNetView() override;
 
+    // ---- Tooltips (WyvNetViewTooltips.cpp), shown for 30000 ms. The help of the add-on image or
+    // node icon at a client point and that object's client rectangle; failures are logged and give
+    // none.
+    static constexpr int ToolTipTimeMs = 30000;
+    bool IsQNObjectToolTip(QPoint client, kestrel::WideString& text, QRect& area);
+    // The tip's id packs the document point (x in the high 16 bits, y in the low ones, kept
+    // non-negative for the kit); -1 for none.
+    int OnToolHitTest(QPoint client, QString& text, QRect& area) override;
+
     CWyvNetDoc* GetWyvNetDoc() const;
 
     // Rebuilds the diagram from the document's root protocol (the document counts as drawing the
@@ -103,6 +112,11 @@ public:
     virtual void IconOpenNewProtocol(bool visible);
     // The same for the selected node, never reusing a hidden window of it.
     void OpenSelectedSubProtocol(bool visible);
+    // Makes a subprotocol node a database shortcut again (WyvNetViewShortcuts.cpp): its copy marks
+    // are cleared, a window of its inside is closed, and it is made a shortcut with its database
+    // version looked up (the user is told when the database lacks it). The resulting node, or null;
+    // failures are reported.
+    CLinkNode* ConvertProtocolToShortcut(CProtocolNode* node, bool upgrade);
     // Opens the chain of subprotocols that local ids ("4:7") name: unknown ids are passed over, an
     // unknown first id gives null. With fromTop a subprotocol document's search starts at the top.
     CWyvNetDoc* FindAndOpenSubprotocol(const char16_t* path, bool fromTop);

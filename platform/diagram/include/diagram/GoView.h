@@ -206,6 +206,9 @@ public:
     // The tooltip at a client point: its text and the client rectangle it belongs to; the answer is
     // an id of the tip, or -1 for none (the default).
     virtual int OnToolHitTest(QPoint client, QString& text, QRect& area);
+    // How long a tooltip stays shown, in milliseconds; 0 or less: the platform's own time.
+    void SetToolTipTime(int milliseconds) { m_toolTipTime = milliseconds; }
+    int GetToolTipTime() const { return m_toolTipTime; }
 
     // Called after the document's objects were drawn in an area, on screen, in an exported image or
     // on paper, with the painter in scene coordinates (y down: diagram::toScene): the override
@@ -247,6 +250,7 @@ private:
     CGoDocument* m_document = nullptr;
     CGoSelection m_selection;
     int m_scale = 100;
+    int m_toolTipTime = 0;
     int m_birdsEyeScale = 0;
     QPoint m_birdsEyeCentre;
 

@@ -1,0 +1,102 @@
+// CWyvNetShortcutDocuments: the open protocol documents as the internal-shortcut rules see them.
+#include "WyvNetShortcutDocuments.h"
+
+#include "LinkNode.h"
+#include "ProtocolNode.h"
+#include "WyvNetDoc.h"
+#include "WyvNetUtils.h"
+#include "kestrelCore/CatchProtocol.h"
+
+namespace {
+
+const char16_t* const kClass = u"CWyvNetShortcutDocuments";
+
+}  // namespace
+
+CWyvNetShortcutDocuments::CWyvNetShortcutDocuments(DocumentsSource documents, ActiveSource active)
+    : m_documents(std::move(documents)), m_active(std::move(active)) {}
+
+iShortcutNode* CWyvNetShortcutDocuments::AsShortcutNode(CGoObject* object) {
+    if (object == nullptr || !CLinkNode::IsLiveObject(object)) {
+        return nullptr;
+    }
+    return dynamic_cast<CProtocolNode*>(object);
+}
+
+void CWyvNetShortcutDocuments::DeleteObject(CGoObject* object) { delete object; }
+
+CWyvNetDoc* CWyvNetShortcutDocuments::GetActiveRootDocument() const {
+    CWyvNetDoc* active = m_active ? m_active() : nullptr;
+    if (active == nullptr) {
+        return nullptr;
+    }
+    CWyvNetDoc* root = CWyvNetUtils::GetDocRootDoc(active);
+    return root != nullptr ? root : active;
+}
+
+bool CWyvNetShortcutDocuments::FindProtocolNode(const iShortcutNode* node) {
+    return kestrel::guarded(kClass, u"FindProtocolNode", [&] {
+        CWyvNetDoc* root = GetActiveRootDocument();
+        if (node == nullptr || root == nullptr) {
+            return false;
+        }
+        if (root->GetRootNode() != nullptr && static_cast<const iShortcutNode*>(root->GetRootNode()) == node) {
+            return true;
+        }
+        kestrel::Array<CLinkNode*> nodes;
+        CWyvNetUtils::GetNodesInDocRecursive(root, nodes, true, true);
+        for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
+            auto* protocol = dynamic_cast<CProtocolNode*>(nodes[i]);
+            if (protocol != nullptr && static_cast<const iShortcutNode*>(protocol) == node) {
+                return true;
+            }
+        }
+        return false;
+    });
+}
+
+kestrel::iProtocolInfo* CWyvNetShortcutDocuments::GetActiveRootProtocol() {
+    CWyvNetDoc* root = GetActiveRootDocument();
+    CProtocolNode* node = root != nullptr ? root->GetRootNode() : nullptr;
+    return node != nullptr ? node->GetProtocolInfo() : nullptr;
+}
+
+void CWyvNetShortcutDocuments::FindAllLocalShortcutNodes(const ShortcutGuidSet& guids, ShortcutNodeList& nodes) {
+    kestrel::guarded(kClass, u"FindAllLocalShortcutNodes", [&] {
+        if (!m_documents) {
+            return;
+        }
+        for (CWyvNetDoc* document : m_documents()) {
+            kestrel::Array<CLinkNode*> top;
+            document->GetLinkNodes(top);
+            for (std::uint32_t i = 0; i < top.getSize(); ++i) {
+                auto* protocol = dynamic_cast<CProtocolNode*>(top[i]);
+                if (protocol == nullptr || !HasShortcutGuid(guids, protocol->GetGUID())) {
+                    continue;
+                }
+                bool listed = false;
+                for (std::uint32_t j = 0; j < nodes.getSize() && !listed; ++j) {
+                    listed = nodes[j] == protocol;
+                }
+                if (!listed) {
+                    nodes.add(protocol);
+                }
+            }
+        }
+    });
+}
+
+void CWyvNetShortcutDocuments::UpdateLocalShortcutNodeDisplays(const ShortcutNodeList& nodes) {
+    kestrel::guarded(kClass, u"UpdateLocalShortcutNodeDisplays", [&] {
+        for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
+            if (auto* protocol = dynamic_cast<CProtocolNode*>(nodes[i])) {
+                protocol->ValidateParameters();
+                protocol->UpdateIconAndPortsDisplay(false);
+            }
+        }
+    });
+}
+
+// The documents keep no design-mode dispatcher yet (no document is ever in design mode), so a change
+// reaches none.
+void CWyvNetShortcutDocuments::UpdateDesigner(const ShortcutNodeList&, int, bool) {}

@@ -1,0 +1,39 @@
+// CMainFrame: the designer's copy-and-paste contents and the open documents of the shortcut rules.
+#include "ClipboardContents.h"
+#include "MainFrame.h"
+#include "WyvNetDoc.h"
+#include "WyvNetShortcutDocuments.h"
+#include "WyvNetView.h"
+#include "appframe/DocumentTemplate.h"
+#include "kestrelCore/CatchProtocol.h"
+
+void CMainFrame::InstallShortcutDocuments() {
+    m_shortcutDocuments = std::make_unique<CWyvNetShortcutDocuments>(
+        [this] {
+            std::vector<CWyvNetDoc*> open;
+            const std::vector<appframe::DocumentTemplate*> templates = GetDocumentTemplates();
+            if (!templates.empty() && templates.front() != nullptr) {
+                for (appframe::Document* document : templates.front()->documents()) {
+                    if (auto* protocol = dynamic_cast<CWyvNetDoc*>(document)) {
+                        open.push_back(protocol);
+                    }
+                }
+            }
+            return open;
+        },
+        [this] { return GetActiveProtocolDocument(); });
+    iShortcutDocuments::Set(m_shortcutDocuments.get());
+    m_clipboard = std::make_unique<CClipboardContents>(0);
+    // The diagram views copy into and paste from this window's contents.
+    CWyvNetView::SetClipboardContentsSource([this] { return m_clipboard.get(); });
+}
+
+void CMainFrame::ReleaseShortcutDocuments() {
+    kestrel::guardedDestructor(u"CMainFrame", [this] {
+        CWyvNetView::SetClipboardContentsSource(nullptr);
+        m_clipboard.reset();
+        if (iShortcutDocuments::Find() == m_shortcutDocuments.get()) {
+            iShortcutDocuments::Set(nullptr);
+        }
+    });
+}

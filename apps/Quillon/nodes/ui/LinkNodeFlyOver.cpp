@@ -1,0 +1,73 @@
+// CLinkNode: the texts shown when the pointer rests on a node's icon.
+#include "FlowStatusData.h"
+#include "LinkNode.h"
+#include "NodeBitmap.h"
+#include "NodeText.h"
+#include "WyvNetDoc.h"
+#include "kestrel/Constants.h"
+#include "kestrel/iProperty.h"
+#include "kestrelCore/CatchProtocol.h"
+
+namespace {
+
+const char16_t* const kClass = u"CLinkNode";
+
+kestrel::WideString trimmedAtEnd(const kestrel::WideString& text) {
+    const char16_t* chars = text.c_str() != nullptr ? text.c_str() : u"";
+    std::u16string kept(chars);
+    while (!kept.empty() && (kept.back() == u' ' || kept.back() == u'\t' || kept.back() == u'\r' || kept.back() == u'\n')) {
+        kept.pop_back();
+    }
+    return kestrel::WideString(kept.c_str());
+}
+
+}  // namespace
+
+kestrel::WideString CLinkNode::GetFlyOverHelp() const {
+    return kestrel::guarded(kClass, u"GetFlyOverHelp", [&] {
+        const kestrel::iPropertyCollection* parameters = GetParameters();
+        if (parameters == nullptr) {
+            return kestrel::WideString(u"");
+        }
+        if (parameters->find(VLT_ComponentHelp) != nullptr) {
+            kestrel::Array<kestrel::WideString> help;
+            NodeText::ListOf(parameters, VLT_ComponentHelp, help);
+            return help.getSize() >= 2 ? trimmedAtEnd(help[1]) : kestrel::WideString(u"");
+        }
+        return trimmedAtEnd(NodeText::TextOf(parameters, VLT_ComponentComment));
+    });
+}
+
+kestrel::WideString CLinkNode::GetFlyOverError() {
+    return kestrel::guarded(kClass, u"GetFlyOverError", [&] {
+        CAddOnObject* mark = GetAddOn(2);
+        CWyvNetDoc* document = GetWyvNetDoc();
+        CFlowStatusData* run = document != nullptr ? document->GetRunStatusData() : nullptr;
+        if (mark == nullptr || !mark->IsVisible() || run == nullptr) {
+            return kestrel::WideString(u"");
+        }
+        CFlowStatusData::Texts messages;
+        CFlowStatusData::Texts locations;
+        kestrel::WideString jobId;
+        {
+            CFlowStatusData::Lock hold(*run);
+            run->GetErrors(messages, locations);
+            jobId = run->GetJobId();
+        }
+        const kestrel::WideString runtimeId = GetRuntimeID();
+        for (std::uint32_t i = 0; i < locations.getSize(); ++i) {
+            if (locations[i] == runtimeId && i < messages.getSize()) {
+                return trimmedAtEnd(messages[i]);
+            }
+        }
+        kestrel::WideString jobKey;
+        jobKey.format(u"%ls:%ls", jobId.c_str() != nullptr ? jobId.c_str() : u"",
+                      runtimeId.c_str() != nullptr ? runtimeId.c_str() : u"");
+        for (std::uint32_t i = 0; i < locations.getSize(); ++i) {
+            if (NodeText::EqualsAZ(locations[i].c_str(), jobKey.c_str()) && messages.getSize() > 0) {
+                return trimmedAtEnd(messages[0]);
+            }
+        }
+        return kestrel::WideString(u"");
+    });
+}
