@@ -20,6 +20,7 @@
 #include "appframe/MessageBox.h"
 #include "appframe/Text.h"
 #include "diagram/GoSelection.h"
+#include "kestrel/Value.h"
 #include "kestrel/iParameter.h"
 #include "kestrel/iProperty.h"
 #include "kestrelCore/CatchProtocol.h"
