@@ -4,6 +4,7 @@
 #include "WyvNetDoc.h"
 #include "WyvNetView.h"
 #include "ChildFrame.h"
+#include "WyvNetHtmlDoc.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
 
@@ -33,14 +34,21 @@ appframe::DocumentTemplate* CWyvNetDocTemplateFactory::GetWyvNetDocTemplate(int 
 
 appframe::DocumentTemplate* CWyvNetDocTemplateFactory::CreateWyvNetDocTemplate(int id) {
     return kestrel::guarded(u"CWyvNetDocTemplateFactory", u"CreateWyvNetDocTemplate", [&]() -> appframe::DocumentTemplate* {
-        // The page and comparison windows have no document classes yet: their ids fail as an
-        // unknown one does, rather than opening windows of the wrong kind.
-        if (id != ProtocolTemplateId) {
+        // The comparison windows have no document classes yet: their id fails as an unknown one
+        // does, rather than opening windows of the wrong kind.
+        std::unique_ptr<CWyvNetDocTemplate> made;
+        if (id == ProtocolTemplateId) {
+            made = std::make_unique<CWyvNetDocTemplate>(
+                id, QStringLiteral("Quillon"), appframe::documentClasses<CWyvNetDoc, CChildFrame, CWyvNetView>(),
+                m_area);
+        } else if (id == HtmlTemplateId) {
+            // The pages set the view class of their kind while they open.
+            made = std::make_unique<CWyvNetDocTemplate>(
+                id, QStringLiteral("Page"),
+                appframe::documentClasses<CWyvNetHtmlDoc, CChildHtmlFrame, CWyvNetHtmlViewBase>(), m_area);
+        } else {
             throw kestrel::Exception(u"%ls %d", u"CWyvNetDocTemplate", id);
         }
-        auto made = std::make_unique<CWyvNetDocTemplate>(
-            id, QStringLiteral("Quillon"), appframe::documentClasses<CWyvNetDoc, CChildFrame, CWyvNetView>(),
-            m_area);
         m_templates.push_back(std::move(made));
         return m_templates.back().get();
     });

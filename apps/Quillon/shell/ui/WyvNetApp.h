@@ -108,6 +108,11 @@ public:
     void SetServerExplorerPane(appframe::UiDispatcher::Target target) { m_serverExplorerTarget = target; }
     // The browser's profile, whose cookie store takes the session's cookies (null: no browser).
     void SetBrowserProfile(webview::BrowserProfile* profile) { m_browserProfile = profile; }
+    webview::BrowserProfile* GetBrowserProfile() const { return m_browserProfile; }
+    // The reports of failures in the designer's handlers, and the document templates (null before
+    // the main frame).
+    CConnectionUiDispatcher& GetConnectionUi() { return *m_connectionUi; }
+    CWyvNetDocTemplateFactory* GetDocTemplates() const { return m_templates.get(); }
 
     CQNServerConnection* GetServerConnectionFromEndpoint(const char16_t* endpoint);
     bool AddServer();
@@ -209,6 +214,12 @@ public:
     void OnShortcutKeys();
     void OnQNWebPage();
     void OnFileNewFromTemplate();
+    // ---- The page and new-protocol commands (WyvNetAppPages.cpp).
+    void InstallPageCommands(appframe::CommandTable& commands);
+    // Closes a shown welcome page, else shows it; failures pass on with the handler's name.
+    void OnWelcomePage();
+    // A new empty protocol, in design mode when the user asks for it.
+    void OnFileNew();
 
     // The environment variable that names a folder where the program, once its main window is shown,
     // writes "mainwindow.png" (the window's picture) and then "ready", for the tests that drive it;

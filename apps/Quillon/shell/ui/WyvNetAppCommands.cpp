@@ -76,6 +76,7 @@ void CWyvNetApp::InstallApplicationCommands(appframe::CommandTable& commands) {
     commands.onCommand(kShortcutKeys, [this] { OnShortcutKeys(); });
     commands.onUpdate(kShortcutKeys, enable);
     commands.onCommand(kNewFromTemplate, [this] { OnFileNewFromTemplate(); });
+    InstallPageCommands(commands);
     commands.onUpdate(kNewFromTemplate, [](appframe::CommandUpdate& update) {
         // A failure leaves the command as it was.
         bool has = false;

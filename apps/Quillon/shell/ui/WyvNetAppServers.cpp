@@ -8,6 +8,7 @@
 #include "ComponentIconMgr.h"
 #include "ComponentLookups.h"
 #include "ConnectionUiDispatcher.h"
+#include "HtmlPageHelper.h"
 #include "MainFrame.h"
 #include "RecentProtocolList.h"
 #include "RecentProtocols.h"
@@ -207,7 +208,10 @@ void CWyvNetApp::UpdateCEFCookies() {
 // The explorer and the welcome page are not built yet: no path is found on the server.
 bool CWyvNetApp::ExplorerFindItemPath(const char16_t* /*path*/) { return false; }
 void CWyvNetApp::ExplorerOpenItem(const char16_t* /*path*/) {}
-void CWyvNetApp::UpdateWelcomePage() {}
+void CWyvNetApp::UpdateWelcomePage() {
+    // The recent protocols changed: the page lists them again.
+    kestrel::guardedCatch(u"CWyvNetApp", u"UpdateWelcomePage", [] { CHtmlPageHelper::UpdateWelcomePage(true); });
+}
 
 void CWyvNetApp::ShowMessage(const kestrel::WideString& text) {
     appframe::MessageBox(QString(), appframe::toQString(text), QMessageBox::Ok, appframe::MessageIcon::Information)

@@ -26,6 +26,7 @@
 #include "ClientUpdateRules.h"
 #include "ConnectionUiDispatcher.h"
 #include "GridParameterServices.h"
+#include "HtmlPageHelper.h"
 #include "MainFrame.h"
 #include "NewServerDlg.h"
 #include "ParameterUtilGridServices.h"
@@ -232,6 +233,11 @@ void CWyvNetApp::openInitialDocuments() {
                 protocols->OpenDocumentFile(appframe::OpenRequest::localFile(appframe::toQString(path)), true));
         });
         state.SetHost(m_recoveryHost.get());
+        CQNUserPreferences& preferences = CQNUserPreferences::GetInstance();
+        preferences.Initialize();
+        if (preferences.showStartUpPage) {
+            CHtmlPageHelper::ShowWelcomePage();
+        }
         state.CreateSessionDirectory();
         if (!m_commandLine.protocol.isEmpty()) {
             if (protocols->OpenDocumentFile(
@@ -240,8 +246,6 @@ void CWyvNetApp::openInitialDocuments() {
             }
         } else {
             kestrel::WideString messages;
-            CQNUserPreferences& preferences = CQNUserPreferences::GetInstance();
-            preferences.Initialize();
             state.Reconstruct(preferences.trackOpenDocs, messages);
         }
     });

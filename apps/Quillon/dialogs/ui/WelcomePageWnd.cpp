@@ -1,0 +1,224 @@
+// CWelcomePageWnd: the start page, its recent protocols and its links.
+#include "WelcomePageWnd.h"
+
+#include <QtCore/QFile>
+#include <QtGui/QResizeEvent>
+
+#include "AppCommandRules.h"
+#include "ComponentDefStruct.h"
+#include "ConnectionUiDispatcher.h"
+#include "HelpConfiguration.h"
+#include "HtmlWndLinks.h"
+#include "MainFrame.h"
+#include "QNCefClient.h"
+#include "QNCefMessages.h"
+#include "ServerConnection.h"
+#include "ServerList.h"
+#include "ShellOpenHelper.h"
+#include "ShellUI.h"
+#include "UserPreferences.h"
+#include "WelcomePageRules.h"
+#include "WyvNetApp.h"
+#include "WyvNetDocTemplate.h"
+#include "appframe/CommandTable.h"
+#include "appframe/Text.h"
+#include "webview/BrowserView.h"
+#include "kestrel/Constants.h"
+#include "kestrelCore/CatchProtocol.h"
+#include "kestrelCore/Exception.h"
+
+namespace {
+
+constexpr const char16_t* kClass = u"CWelcomePageWnd";
+
+CWyvNetApp& theApp() {
+    auto* app = dynamic_cast<CWyvNetApp*>(appframe::Application::instance());
+    if (app == nullptr) {
+        throw kestrel::Exception(u"The welcome page needs the designer's application");
+    }
+    return *app;
+}
+
+kestrel::Ptr<CQNServerConnection> primaryConnection() { return CWyvNetApp::GetServerList().GetServerConnection(0); }
+
+}  // namespace
+
+CWelcomePageWnd::CWelcomePageWnd(QWidget* parent) : QWidget(parent) {
+    auto* app = dynamic_cast<CWyvNetApp*>(appframe::Application::instance());
+    if (app == nullptr || app->GetBrowserProfile() == nullptr) {
+        return;
+    }
+    appframe::UiDispatcher& dispatcher = app->dispatcher();
+    dispatcher.onPost<qncef::DocumentComplete>(this, [this](qncef::DocumentComplete&) { OnDocumentComplete(); });
+    const appframe::UiDispatcher::Target target =
+        dispatcher.onPost<qncef::DoLink>(this, [this](qncef::DoLink& link) { OnDoLink(link); });
+    m_client = std::make_unique<CQNCefClient>(dispatcher, target, false);
+    m_client->CreateBrowser(*app->GetBrowserProfile(), this);
+    m_client->ResizeWindow(rect());
+    LoadPage();
+}
+
+CWelcomePageWnd::~CWelcomePageWnd() {
+    kestrel::guardedDestructor(kClass, [this] {
+        if (m_client) {
+            m_client->CloseBrowser();
+        }
+    });
+}
+
+int CWelcomePageWnd::GetPageResource() {
+    return kestrel::guarded(kClass, u"GetPageResource", [] {
+        const kestrel::Ptr<CQNServerConnection> primary = primaryConnection();
+        return welcomepage::PageResource(!primary->GetNBPublicationServer().isEmpty());
+    });
+}
+
+kestrel::WideString CWelcomePageWnd::GetPageText(int resource) {
+    QFile page(QStringLiteral(":/quillon/HTML/%1.htm").arg(resource));
+    if (!page.open(QIODevice::ReadOnly)) {
+        return kestrel::WideString(u"");
+    }
+    return appframe::toWideString(QString::fromUtf8(page.readAll()));
+}
+
+void CWelcomePageWnd::LoadPage() {
+    if (m_client) {
+        m_client->LoadFromString(GetPageText(GetPageResource()));
+    }
+}
+
+void CWelcomePageWnd::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (m_client) {
+        m_client->ResizeWindow(QRect(QPoint(0, 0), event->size()));
+    }
+}
+
+void CWelcomePageWnd::OnDocumentComplete() {
+    kestrel::guardedCatch(kClass, u"OnDocumentComplete", [this] {
+        kestrel::Exception::debug(VLT_CefClientDebugTarget, u"CWelcomePageWnd::OnDocumentComplete: starting");
+        JSUpdateMRU();
+        JSCheckShowPage(CQNUserPreferences::GetInstance().showStartUpPage);
+    });
+}
+
+void CWelcomePageWnd::OnUpdateWelcomePage(bool recentOnly) {
+    kestrel::guardedCatch(kClass, u"OnUpdateWelcomePage", [&] {
+        if (recentOnly) {
+            JSUpdateMRU();
+        } else {
+            LoadPage();
+        }
+    });
+}
+
+void CWelcomePageWnd::JSUpdateMRU() {
+    kestrel::guarded(kClass, u"JSUpdateMRU", [this] {
+        m_mru = kestrel::Array<kestrel::WideString>();
+        theApp().GetMRUsOnPrimServer(m_mru);
+        const std::vector<kestrel::WideString> arguments = welcomepage::UpdateRecentArguments(m_mru);
+        if (m_client) {
+            m_client->ExecuteJS(kestrel::WideString(u"win_updateMRU"), arguments);
+        }
+    });
+}
+
+void CWelcomePageWnd::JSCheckShowPage(bool show) {
+    if (m_client) {
+        m_client->ExecuteJS(kestrel::WideString(u"win_checkShowPage"), kestrel::WideString(show ? u"true" : u"false"));
+    }
+}
+
+bool CWelcomePageWnd::GetMRUPathName(int index, kestrel::WideString& path) const {
+    path = u"";
+    if (index < 0 || static_cast<std::uint32_t>(index) >= m_mru.getSize()) {
+        return false;
+    }
+    path = m_mru[static_cast<std::uint32_t>(index)];
+    return true;
+}
+
+void CWelcomePageWnd::OnDoLink(const qncef::DoLink& link) {
+    CWyvNetApp* app = dynamic_cast<CWyvNetApp*>(appframe::Application::instance());
+    if (app == nullptr || link.arguments.empty()) {
+        return;
+    }
+    shellui::catchForUI(app->GetConnectionUi(), u"CBaseHtmlWnd", u"OnDoLink", [&] {
+        kestrel::WideString kind;
+        kestrel::WideString value;
+        if (!HtmlWndLinks::SplitLink(link.arguments.front().c_str(), kind, value)) {
+            return;
+        }
+        switch (HtmlWndLinks::ClassifyLinkKind(kind.c_str())) {
+        case HtmlWndLinks::LinkKind::Action: ProcessLinkAction(value.c_str()); break;
+        case HtmlWndLinks::LinkKind::Message: ProcessLinkMessage(value.c_str()); break;
+        case HtmlWndLinks::LinkKind::Url:
+        case HtmlWndLinks::LinkKind::UrlExt:
+            // Only web addresses leave the page, so that it cannot open files or start programs.
+            if (HtmlWndLinks::IsOpenableAddress(value.c_str())) {
+                CShellOpenHelper::GetInstance().OpenContentInWebBrowser(nullptr, value.c_str(), false, false);
+            }
+            break;
+        case HtmlWndLinks::LinkKind::Empty: break;
+        }
+    });
+}
+
+void CWelcomePageWnd::ProcessLinkAction(const char16_t* value) {
+    kestrel::guarded(kClass, u"ProcessLinkAction", [&] {
+        const welcomepage::LinkAction decided = welcomepage::DecideLinkAction(value);
+        CWyvNetApp& app = theApp();
+        switch (decided.action) {
+        case welcomepage::Action::None: break;
+        case welcomepage::Action::NewProtocol:
+            if (app.GetMainFrame() != nullptr) {
+                app.GetMainFrame()->GetCommands().execute(appcommands::kFileNew);
+            }
+            break;
+        case welcomepage::Action::ExampleProtocol: OpenExampleProtocol(app); break;
+        case welcomepage::Action::OnlineHelp: app.DoHelp(CHelpConfiguration::StartPage, u""); break;
+        case welcomepage::Action::WhatsNew: OpenWhatsNew(app); break;
+        case welcomepage::Action::HelpTopic: app.DoHelp(CHelpConfiguration::UserGuidePage, decided.topic); break;
+        case welcomepage::Action::ShowHideWelcomePage: {
+            CQNUserPreferences& preferences = CQNUserPreferences::GetInstance();
+            preferences.SetShowStartUpPage(!preferences.showStartUpPage);
+            break;
+        }
+        }
+    });
+}
+
+void CWelcomePageWnd::OpenExampleProtocol(CWyvNetApp& app) {
+    ComponentDefStruct* item = app.GetMainFrame() == nullptr
+                                   ? nullptr
+                                   : app.GetMainFrame()->ExplorerFindItemPathByGuid(welcomepage::kExampleProtocolGuid,
+                                                                                    false, false);
+    if (item == nullptr || item->path.isEmpty() || app.GetDocTemplates() == nullptr) {
+        throw kestrel::Exception(u"Could not find the Example Protocol in the protocol database");
+    }
+    appframe::DocumentTemplate* protocols =
+        app.GetDocTemplates()->GetWyvNetDocTemplate(CWyvNetDocTemplateFactory::ProtocolTemplateId);
+    protocols->OpenDocumentFile(appframe::OpenRequest::databasePath(appframe::toQString(item->path)), true);
+}
+
+void CWelcomePageWnd::OpenWhatsNew(CWyvNetApp& app) {
+    const kestrel::Ptr<CQNServerConnection> primary = primaryConnection();
+    const kestrel::WideString version = primary->GetServerVersion();
+    const kestrel::WideString document = welcomepage::WhatsNewDocument(version.c_str());
+    if (document.isEmpty()) {
+        kestrel::WideString host;
+        primary->GetServerHostAndPort(host);
+        throw kestrel::Exception(kestrel::PlainText(welcomepage::WhatsNewNotAvailable(host.c_str(), version.c_str()).c_str()));
+    }
+    app.DoHelp(CHelpConfiguration::UserGuidePage, document.c_str());
+}
+
+void CWelcomePageWnd::ProcessLinkMessage(const char16_t* value) {
+    kestrel::guarded(kClass, u"ProcessLinkMessage", [&] {
+        const int index = welcomepage::RecentProtocolOfMessage(value);
+        kestrel::WideString path;
+        if (index >= 0 && GetMRUPathName(index, path) && !path.isEmpty()) {
+            theApp().OpenMRU(path.c_str());
+        }
+    });
+}

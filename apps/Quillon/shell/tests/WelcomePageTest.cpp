@@ -1,0 +1,181 @@
+// The welcome page through the application's commands: command 33972 shows and closes it with its
+// check mark, the page lists recent protocols and the start-up preference, its link actions and
+// messages.
+#include <filesystem>
+#include <string>
+
+#include <QtCore/QVariant>
+#include <QtGui/QAction>
+#include <QtTest/QTest>
+#include <QtWebEngineCore/QWebEnginePage>
+#include <gtest/gtest.h>
+
+#include "AppCommandRules.h"
+#include "HtmlPageHelper.h"
+#include "HtmlTabsHelper.h"
+#include "MainFrame.h"
+#include "QNCefClient.h"
+#include "QuillonClasses.h"
+#include "RegistryKeys.h"
+#include "RemoteSoapHolder.h"
+#include "ServerConnection.h"
+#include "ServerList.h"
+#include "StandIn/StandIn.h"
+#include "UserPreferences.h"
+#include "WelcomePageWnd.h"
+#include "WyvNetApp.h"
+#include "WyvNetDocTemplate.h"
+#include "WyvNetHtmlDoc.h"
+#include "appframe/CommandTable.h"
+#include "appframe/CommandUpdate.h"
+#include "kestrel/Class.h"
+#include "kestrelCore/Exception.h"
+#include "webview/BrowserProfile.h"
+#include "webview/BrowserView.h"
+#include "zqcore/Registry.h"
+#include "zqcore/Settings.h"
+
+namespace {
+
+constexpr int kPageWaitMs = 15000;
+
+standin::Scenario welcomeServer() {
+    standin::Scenario s;
+    s.users = {{"u", "p", "S-1", {{"key", "S-1"}, {"username", "u"}}}};
+    s.sessionLists["u"] = {{"permission", {"Platform/Quillon/Administer"}}, {"pkgEditor", {}}};
+    s.settings = {{"XMLDBENDPOINT", "{self}/vlt/xmldb"}, {"ROOT", "{self}"}, {"SSLROOT", "{self}"},
+                  {"SERVERVERSION", "7.5"}};
+    s.methods = "1;ListMethods;GetEndpoint";
+    return s;
+}
+
+// A logged-on primary on the stand-in and the application with its main frame and commands.
+class WelcomePage : public testing::Test {
+protected:
+    WelcomePage() : server(welcomeServer()) {
+        std::filesystem::create_directories(zqSettings::GetFolder());
+        zqRegistry registry;
+        registry.Connect(zqRegistry::keyCurrentUser);
+        registry.Create(CQNRegistryKeys::GetInstance().GetMainKey().c_str(), 0, zqRegistry::AccessAll);
+        QuillonClasses::Bind();
+        kestrel::Object* made = kestrel::newInstance("Veltrane.CQNServerConnection.1");
+        primary = kestrel::Ptr<CQNServerConnection>(static_cast<CQNServerConnection*>(made->getAs(CQNServerConnection::Tag())));
+        primary->Initialize(server.wideUrl("/veltrane/locator").c_str());
+        {
+            const RemoteLocatorHolder locator(primary.get());
+            kestrel::WideString session;
+            kestrel::WideString error;
+            EXPECT_TRUE(locator->Login(u"u", u"p", u"QNClient", u"20.1.0.2208", u"host", session, error));
+        }
+        primary->LoadServerSettings();
+        primary->SetState(CQNServerConnection::StateLoggedOn);
+        CQNServerList::GetInstance().Append(primary.get());
+        application.start();
+        application.InstallApplicationCommands(commands());
+    }
+    ~WelcomePage() override {
+        application.SetBrowserProfile(nullptr);
+        application.shutDown();
+        CQNServerList::GetInstance().Clear();
+    }
+
+    appframe::CommandTable& commands() { return application.GetMainFrame()->GetCommands(); }
+    bool checked() {
+        QAction action;
+        appframe::CommandUpdate state(appcommands::kWelcomePage, action);
+        commands().updateWith(state);
+        EXPECT_TRUE(action.isEnabled());
+        return action.isChecked();
+    }
+    CWelcomePageWnd* window() {
+        CWyvNetHtmlDoc* page = CHtmlPageHelper::GetWelcomePage();
+        auto* view = page == nullptr ? nullptr : dynamic_cast<CWyvNetHtmlViewBase*>(page->GetView());
+        return view == nullptr ? nullptr : dynamic_cast<CWelcomePageWnd*>(view->GetHtmlWindow());
+    }
+    std::string evaluate(const QString& script) {
+        webview::BrowserView* view = window()->GetClient()->GetBrowser();
+        QString answer;
+        bool done = false;
+        view->page()->runJavaScript(script, [&](const QVariant& value) {
+            answer = value.toString();
+            done = true;
+        });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, kPageWaitMs)) << script.toStdString();
+        return answer.toStdString();
+    }
+
+    standin::StandIn server;
+    kestrel::Ptr<CQNServerConnection> primary;
+    // Outlives the page windows, which the shut-down closes.
+    webview::BrowserProfile profile;
+    CWyvNetApp application{QStringList{"quillon"}, QuillonCommandLine{}};
+};
+
+std::string failureOf(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (kestrel::Exception& e) {
+        return e.getCharErrorMessageBlock("|");
+    }
+    return "no failure";
+}
+
+TEST_F(WelcomePage, TheCommandShowsAndClosesThePageWithItsCheckMark) {
+    EXPECT_FALSE(checked());
+    CHtmlPageHelper::UpdateWelcomePage(true);  // no page: nothing
+
+    ASSERT_TRUE(commands().execute(appcommands::kWelcomePage));
+    ASSERT_NE(CHtmlPageHelper::GetWelcomePage(), nullptr);
+    EXPECT_EQ(CHtmlPageHelper::GetWelcomePage()->GetIconName(), kestrel::WideString(u"HomePage"));
+    EXPECT_EQ(CHtmlTabsHelper::GetHtmlPagePosition(u"Welcome"), 0);
+    EXPECT_TRUE(checked());
+
+    ASSERT_TRUE(commands().execute(appcommands::kWelcomePage));
+    EXPECT_TRUE(QTest::qWaitFor([] { return CHtmlPageHelper::GetWelcomePage() == nullptr; }, kPageWaitMs));
+    EXPECT_FALSE(checked());
+
+    const std::string unknown = failureOf([] { CHtmlPageHelper::CreateNewWyvNetHtmlDoc(7, false); });
+    EXPECT_NE(unknown.find("7"), std::string::npos) << unknown;
+    EXPECT_NE(unknown.find("CreateNewWyvNetHtmlDoc"), std::string::npos) << unknown;
+}
+
+TEST_F(WelcomePage, ThePageListsRecentProtocolsAndCarriesOutItsLinks) {
+    application.SetBrowserProfile(&profile);
+    CQNUserPreferences& preferences = CQNUserPreferences::GetInstance();
+    preferences.SetShowStartUpPage(true);
+    CHtmlPageHelper::ShowWelcomePage();
+    ASSERT_NE(window(), nullptr);
+    ASSERT_NE(window()->GetClient()->GetBrowser(), nullptr);
+    // Loaded, told the preference, and without recent protocols on the server's tree.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return evaluate("document.getElementById('LinkAction::ShowHideWelcomePage').checked") == "true"; },
+        kPageWaitMs));
+    EXPECT_EQ(evaluate("document.getElementById('NoMRUMessage').style.display"), "");
+    EXPECT_EQ(evaluate("document.getElementById('MRUList').style.display"), "none");
+
+    // Six paths sent: the page lists three, by the name after the last "\", their paths as tooltips.
+    evaluate("win_updateMRU('6', 'A\\\\p1;A\\\\p2;B\\\\p3;B\\\\p4;C\\\\p5;C\\\\p6'); 'sent'");
+    EXPECT_EQ(evaluate("document.getElementById('MRUList').children.length"), "3");
+    EXPECT_EQ(evaluate("document.getElementById('LinkMessage::MRU-2').textContent"), "p2");
+    EXPECT_EQ(evaluate("document.getElementById('LinkMessage::MRU-3').title"), "B\\p3");
+    EXPECT_EQ(evaluate("document.getElementById('NoMRUMessage').style.display"), "none");
+    evaluate("win_updateMRU('0'); 'sent'");
+    EXPECT_EQ(evaluate("document.getElementById('MRUList').style.display"), "none");
+
+    window()->ProcessLinkAction(u" showhidewelcomepage ");
+    EXPECT_FALSE(preferences.showStartUpPage) << "the check box inverts the preference at once";
+    window()->ProcessLinkAction(u"ShowHideWelcomePage");
+    EXPECT_TRUE(preferences.showStartUpPage);
+    window()->ProcessLinkMessage(u"MRU-0");  // nothing
+    window()->ProcessLinkMessage(u"MRU-1");  // no such entry: nothing
+    const std::string whatsNew = failureOf([&] { window()->ProcessLinkAction(u"WhatsNew"); });
+    EXPECT_NE(whatsNew.find("The What's New document is not available on server "), std::string::npos) << whatsNew;
+    EXPECT_NE(whatsNew.find("(Version: 7.5)."), std::string::npos) << whatsNew;
+    const std::string example = failureOf([&] { window()->ProcessLinkAction(u"ExampleProtocol"); });
+    EXPECT_NE(example.find("Could not find the Example Protocol in the protocol database"), std::string::npos) << example;
+
+    CHtmlPageHelper::ToggleWelcomePage();
+    EXPECT_TRUE(QTest::qWaitFor([] { return CHtmlPageHelper::GetWelcomePage() == nullptr; }, kPageWaitMs));
+}
+
+}  // namespace

@@ -1,0 +1,53 @@
+// CWyvNetApp: the welcome page command and the new empty protocol.
+#include "WyvNetApp.h"
+
+#include "AppCommandRules.h"
+#include "HtmlPageHelper.h"
+#include "HtmlTabsHelper.h"
+#include "MainFrame.h"
+#include "UserPreferences.h"
+#include "WndTabs.h"
+#include "WyvNetDoc.h"
+#include "WyvNetDocTemplate.h"
+#include "appframe/CommandTable.h"
+#include "appframe/CommandUpdate.h"
+#include "kestrelCore/CatchProtocol.h"
+
+namespace {
+constexpr const char16_t* kClass = u"CWyvNetApp";
+}  // namespace
+
+void CWyvNetApp::InstallPageCommands(appframe::CommandTable& commands) {
+    CHtmlPageHelper::SetDocTemplates(m_templates.get());
+    using namespace appcommands;
+    commands.onCommand(kWelcomePage, [this] { OnWelcomePage(); });
+    commands.onUpdate(kWelcomePage, [this](appframe::CommandUpdate& update) {
+        update.enable(true);
+        // A failure leaves the command enabled and unchecked.
+        bool shown = false;
+        kestrel::guardedCatch(kClass, u"OnUpdateWelcomePage",
+                              [&] { shown = m_mainFrame != nullptr && CHtmlPageHelper::IsWelcomePageDisplayed(); });
+        update.setCheck(shown);
+    });
+    commands.onCommand(kFileNew, [this] { OnFileNew(); });
+}
+
+void CWyvNetApp::OnWelcomePage() {
+    kestrel::guarded(kClass, u"OnWelcomePage", [] { CHtmlPageHelper::ToggleWelcomePage(); });
+}
+
+void CWyvNetApp::OnFileNew() {
+    if (m_templates == nullptr) {
+        return;
+    }
+    appframe::DocumentTemplate* protocols = m_templates->GetWyvNetDocTemplate(CWyvNetDocTemplateFactory::ProtocolTemplateId);
+    protocols->OpenDocumentFile(appframe::OpenRequest(), true);
+    if (CQNUserPreferences::GetInstance().defaultToDesignMode && m_mainFrame != nullptr) {
+        if (CWyvNetDoc* active = m_mainFrame->GetActiveProtocolDocument()) {
+            active->ChangeWorkingMode(1, false, false);
+        }
+    }
+    if (CWndTabs* tabs = CHtmlTabsHelper::GetWndTabs()) {
+        tabs->UpdateTabs();
+    }
+}
