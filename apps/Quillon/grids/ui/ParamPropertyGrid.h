@@ -11,6 +11,7 @@
 #include "ParamUndo.h"
 #include "RowHandlerDispatch.h"
 #include "PropertyGridBase.h"
+#include "PropertyGridEditors.h"
 
 class CInplaceGridEdit;
 class CPropertyGridInplaceList;

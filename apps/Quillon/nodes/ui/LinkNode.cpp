@@ -90,6 +90,7 @@ CLinkNode::CLinkNode(CQNServerConnection* connection, kestrel::iComponentInfo* c
 CLinkNode::~CLinkNode() {
     liveNodes().erase(this);
     LeaveMainFrame();
+    kestrel::guardedDestructor(u"CLinkNode", [&] { ClearComments(); });
 }
 
 bool CLinkNode::IsLive(const CLinkNode* node, std::uint64_t serial) {
@@ -149,6 +150,7 @@ void CLinkNode::Initialize(QPoint location, QSize size, bool placeFromSettings) 
         }
         RefreshFromComponent();
         UpdateAddOnImages();
+        AddComments();
     });
 }
 

@@ -48,9 +48,6 @@ public:
     // The protocol model from the nodes, in the order given: members, then the pipes of their
     // output ports.
     void BuildProtocol(const kestrel::Array<CLinkNode*>& nodes);
-    // Sticky notes are not kept by this node yet: nothing to save.
-    void SaveComments() {}
-
     bool IsInternalShortcut() const;
     // A plain subprotocol becomes an internal shortcut with a new GUID ("SubProtocol" or no name
     // becomes "Local Shortcut"); nothing for one that is already (ProtocolNodeShortcuts.cpp). A

@@ -62,7 +62,9 @@ CWyvNetView::CWyvNetView() : CGoGridView(nullptr) {
 }
 
 // The kit's part goes first and deletes its canvas, which leaves this widget's children.
-CWyvNetView::~CWyvNetView() = default;
+CWyvNetView::~CWyvNetView() {
+    kestrel::guardedDestructor(kClass, [&] { DetachFloatingObjects(); });
+}
 
 CWyvNetDoc* CWyvNetView::GetWyvNetDoc() const { return dynamic_cast<CWyvNetDoc*>(document()); }
 
@@ -207,6 +209,7 @@ void CWyvNetView::AutoLayoutObjects() {
 
 void CWyvNetView::DoDrawViewObjects(QPainter& painter, const GoRect& area) {
     CGoGridView::DoDrawViewObjects(painter, area);
+    drawConnectingLines(painter);
     if (!IsShowingEmptyViewPrompt()) {
         return;
     }

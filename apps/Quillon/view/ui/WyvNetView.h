@@ -8,6 +8,7 @@
 #include "kestrel/Array.h"
 #include "kestrel/HashMap.h"
 
+class CCommentNode;
 class CLink;
 class CLinkNode;
 class CPort;
@@ -166,6 +167,29 @@ public:
 
     void onInitialUpdate() override;
 
+    // ---- Floating objects and sticky notes (WyvNetViewNotes.cpp). The nodes own the objects; the
+    // view shows them above the diagram and picks them first.
+    void AddFloatingObject(CGoObject* object);
+    // An object going leaves the array.
+    void ForgetFloatingObject(const CGoObject* object);
+    // The array filled again from every top-level node of the document.
+    void AddFloatingObjects();
+    void DetachFloatingObjects();
+    void EndFloatingObjectsEdits();
+    // The index in the array, or -1 (also for null).
+    int GetFloatingObjectIndex(const CGoObject* object) const;
+    const kestrel::Array<CGoObject*>& GetFloatingObjects() const { return m_floatingObjects; }
+    // The topmost note at a document point, or null.
+    CCommentNode* PickFloatingNote(QPoint documentPoint) const;
+    // The note the last right-click addressed, forgotten when it goes.
+    void SetHookedNote(CCommentNode* note) { m_hookedNote = note; }
+    CCommentNode* GetHookedNote() const { return m_hookedNote; }
+    // "Add Sticky Note" on the hooked node: the new note is at the point and its edit starts; the
+    // note made, or null.
+    CCommentNode* AddComment(QPoint documentPoint);
+    // The colour commands 33569-33572 on the hooked note, allowed while the protocol runs.
+    void SetCommentColor(std::uint32_t colour);
+
 protected:
     using NodeMap = kestrel::HashMap<int, CLinkNode*>;
     virtual void CreateNodes(NodeMap& map);
@@ -191,6 +215,10 @@ private:
     QPoint m_contextPoint;
     kestrel::Array<kestrel::WideString> m_referenceErrorIds;
     kestrel::Array<kestrel::WideString> m_referenceErrorMessages;
+    kestrel::Array<CGoObject*> m_floatingObjects;
+    CCommentNode* m_hookedNote = nullptr;
+    // The lines from the shown notes to their nodes' icons.
+    void drawConnectingLines(QPainter& painter);
 
     void collectNodes(CLinkNode* start, bool downstream, kestrel::Array<CLinkNode*>& nodes);
     // Each tick asks the document to auto-save, which saves at most once every n minutes.
