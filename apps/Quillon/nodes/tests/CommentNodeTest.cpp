@@ -17,6 +17,7 @@
 #include "WyvNetUtils.h"
 #include "WyvNetView.h"
 #include "Xylem/ProtocolInfo.h"
+#include "appframe/CommandTable.h"
 #include "diagram/GoDocument.h"
 #include "diagram/GoText.h"
 
@@ -211,9 +212,43 @@ TEST_F(CommentViewTest, AddingANoteIsOneUndoStepAndStartsItsEdit) {
     const std::u16string stored = nodetest::listOf(node->GetComponentInfo(), VLT_ComponentStickyNotes);
     EXPECT_EQ(stored.rfind(u"%VERSION 3%|400 -100 ", 0), 0u) << narrow(kestrel::WideString(stored.c_str()));
 
-    // A note that goes leaves the view's objects, and the view's going leaves the notes unshown.
+    // A note that goes leaves the view's objects.
     node->ClearComments();
     EXPECT_EQ(view->GetFloatingObjects().getSize(), 0u);
+}
+
+TEST_F(CommentViewTest, TheProtocolModelKeepsTheNotesAndADrawingShowsThemAgain) {
+    CLinkNode* node = nullptr;
+    CWyvNetDoc* doc = showNode(node);
+    CWyvNetView* view = doc->GetView();
+    view->SetHookedNode(node);
+    view->SetContextPoint(QPoint(500, -60));
+    appframe::CommandTable commands;
+    view->InstallCommands(commands);
+    commands.execute(33564);
+    ASSERT_EQ(node->GetComments().getSize(), 1u);
+    CCommentNode* note = node->GetComments()[0];
+    type(note, "line one\nline two");
+    note->EndEdit(view);
+    view->SetHookedNote(note);
+    commands.execute(33571);
+    const QPoint at = note->GetTopLeft();
+
+    // What a save sends: the protocol model written from the diagram.
+    doc->UpdateProtocol();
+    kestrel::iComponentInfo* member = node->GetComponentInfo();
+    const std::u16string stored = nodetest::listOf(member, VLT_ComponentStickyNotes);
+    EXPECT_EQ(stored.rfind(u"%VERSION 3%|500 -60 ", 0), 0u);
+    EXPECT_NE(stored.find(u"|255 0 0|line one\nline two"), std::u16string::npos);
+
+    view->DrawProtocol(true, false);
+    CLinkNode* drawn = CWyvNetUtils::FindNodeInDocByID(doc, 1);
+    ASSERT_NE(drawn, nullptr);
+    ASSERT_EQ(drawn->GetComments().getSize(), 1u);
+    EXPECT_EQ(drawn->GetComments()[0]->GetTopLeft(), at);
+    EXPECT_EQ(nodetest::text(drawn->GetComments()[0]->GetComment()), u"line one\r\nline two");
+    EXPECT_EQ(drawn->GetComments()[0]->GetColor(), 0x000000FFu);
+    EXPECT_GE(view->GetFloatingObjectIndex(drawn->GetComments()[0]), 0);
 }
 
 }  // namespace

@@ -189,6 +189,10 @@ public:
     CCommentNode* AddComment(QPoint documentPoint);
     // The colour commands 33569-33572 on the hooked note, allowed while the protocol runs.
     void SetCommentColor(std::uint32_t colour);
+    // "Add Sticky Note" (33564) at the context point, on the hooked node (or the root node).
+    void OnProtocolDocAddComment();
+    // 33564 and the colour commands 33569-33572.
+    void InstallNoteCommands(appframe::CommandTable& commands);
 
 protected:
     using NodeMap = kestrel::HashMap<int, CLinkNode*>;

@@ -6,6 +6,8 @@
 #include "ProtocolNode.h"
 #include "WyvNetDoc.h"
 #include "WyvNetView.h"
+#include "StickyNoteStore.h"
+#include "appframe/CommandTable.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
 
@@ -13,6 +15,9 @@ namespace {
 const char16_t* const kClass = u"CWyvNetView";
 const char16_t* const kAddStep = u"Add Sticky Note";
 const char16_t* const kColourStep = u"Set Sticky Note Color";
+constexpr int kAddNoteCommand = 33564;
+constexpr int kFirstColourCommand = 33569;
+constexpr int kLastColourCommand = 33572;
 }  // namespace
 
 void CWyvNetView::AddFloatingObject(CGoObject* object) {
@@ -135,4 +140,23 @@ void CWyvNetView::drawConnectingLines(QPainter& painter) {
             }
         }
     });
+}
+
+void CWyvNetView::OnProtocolDocAddComment() {
+    kestrel::guardedCatch(kClass, u"OnProtocolDocAddComment", [&] {
+        CWyvNetDoc* doc = GetWyvNetDoc();
+        if (doc != nullptr && GetHookedNode() == nullptr) {
+            SetHookedNode(doc->GetRootNode());
+        }
+        AddComment(GetContextPoint());
+    });
+}
+
+void CWyvNetView::InstallNoteCommands(appframe::CommandTable& commands) {
+    commands.onCommand(kAddNoteCommand, [this] { OnProtocolDocAddComment(); });
+    for (int command = kFirstColourCommand; command <= kLastColourCommand; ++command) {
+        std::uint32_t colour = 0;
+        CStickyNoteStore::ColourOfCommand(command, colour);
+        commands.onCommand(command, [this, colour] { SetCommentColor(colour); });
+    }
 }
