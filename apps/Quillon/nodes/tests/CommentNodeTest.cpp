@@ -2,6 +2,8 @@
 // with their node, handed from node to node, and the view's note commands with their undo steps.
 #include <QtCore/QPoint>
 #include <QtCore/QSize>
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
 #include <QtWidgets/QGraphicsTextItem>
 
 #include <gtest/gtest.h>
@@ -249,6 +251,32 @@ TEST_F(CommentViewTest, TheProtocolModelKeepsTheNotesAndADrawingShowsThemAgain) 
     EXPECT_EQ(nodetest::text(drawn->GetComments()[0]->GetComment()), u"line one\r\nline two");
     EXPECT_EQ(drawn->GetComments()[0]->GetColor(), 0x000000FFu);
     EXPECT_GE(view->GetFloatingObjectIndex(drawn->GetComments()[0]), 0);
+}
+
+}  // namespace
+}  // namespace DocumentTest
+
+namespace DocumentTest {
+namespace {
+
+TEST_F(CommentViewTest, AWindowTooSmallForThePromptNeverShowsIt) {
+    QImage image(16, 16, QImage::Format_ARGB32);
+    QPainter painter(&image);
+    CWyvNetView* small = newDocument()->GetView();
+    small->widget()->resize(300, 200);
+    small->SetScale(200);
+    small->DrawDoSomethingPrompt(painter);
+    EXPECT_TRUE(small->IsPromptDone());
+    // Enlarged (1700 units are 170 pixels at 10%), it still shows none.
+    small->SetScale(10);
+    small->DrawDoSomethingPrompt(painter);
+    EXPECT_TRUE(small->IsPromptDone());
+
+    CWyvNetView* roomy = newDocument()->GetView();
+    roomy->widget()->resize(300, 200);
+    roomy->SetScale(10);
+    roomy->DrawDoSomethingPrompt(painter);
+    EXPECT_FALSE(roomy->IsPromptDone());
 }
 
 }  // namespace

@@ -210,17 +210,5 @@ void CWyvNetView::AutoLayoutObjects() {
 void CWyvNetView::DoDrawViewObjects(QPainter& painter, const GoRect& area) {
     CGoGridView::DoDrawViewObjects(painter, area);
     drawConnectingLines(painter);
-    if (!IsShowingEmptyViewPrompt()) {
-        return;
-    }
-    // The prompt stands in the middle of what the view shows, in grey.
-    const GoRect shown = GetClientRectLP();
-    const QRectF box(shown.left, -shown.top, shown.width(), shown.height());
-    painter.save();
-    painter.setPen(QColor(180, 180, 180));
-    QFont font = painter.font();
-    font.setPointSize(14);
-    painter.setFont(font);
-    painter.drawText(box, Qt::AlignCenter | Qt::TextWordWrap, QString::fromLatin1(EmptyViewPrompt));
-    painter.restore();
+    DrawDoSomethingPrompt(painter);
 }

@@ -7,6 +7,7 @@
 #include "diagram/GoGridView.h"
 #include "kestrel/Array.h"
 #include "kestrel/HashMap.h"
+#include "CanvasPromptRule.h"
 
 class CCommentNode;
 class CLink;
@@ -31,8 +32,10 @@ class CWyvNetView : public appframe::View, public CGoGridView {
     Q_OBJECT
 
 public:
-    // The prompt drawn on an empty protocol.
-    static constexpr const char* EmptyViewPrompt = "Drag components here from the server explorer to build a protocol";
+    // The prompt drawn on an empty protocol (string 134).
+    static constexpr const char* EmptyViewPrompt =
+        "To build a new protocol, drag-and-drop (or double-click) items from the Components tab.\nTo open an "
+        "existing protocol, double-click items from the Protocols tab or your user tab.";
     // The background context menu of a protocol diagram.
     static constexpr int ContextMenuId = 135;
 
@@ -193,6 +196,10 @@ public:
     void OnProtocolDocAddComment();
     // 33564 and the colour commands 33569-33572.
     void InstallNoteCommands(appframe::CommandTable& commands);
+    // The prompt of an empty diagram, grey in a 1700 x 100 box centred in the window; a window too
+    // small for it, or a diagram that was not empty, keeps it away for the life of the view.
+    void DrawDoSomethingPrompt(QPainter& painter);
+    bool IsPromptDone() const { return m_promptRule.IsDone(); }
 
 protected:
     using NodeMap = kestrel::HashMap<int, CLinkNode*>;
@@ -221,6 +228,7 @@ private:
     kestrel::Array<kestrel::WideString> m_referenceErrorMessages;
     kestrel::Array<CGoObject*> m_floatingObjects;
     CCommentNode* m_hookedNote = nullptr;
+    CCanvasPromptRule m_promptRule;
     // The lines from the shown notes to their nodes' icons.
     void drawConnectingLines(QPainter& painter);
 

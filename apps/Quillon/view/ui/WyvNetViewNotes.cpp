@@ -1,4 +1,5 @@
 // CWyvNetView: the floating objects shown above the diagram and the sticky-note commands.
+#include <QtGui/QFont>
 #include <QtGui/QPainter>
 
 #include "CommentNode.h"
@@ -8,6 +9,7 @@
 #include "WyvNetView.h"
 #include "StickyNoteStore.h"
 #include "appframe/CommandTable.h"
+#include "diagram/GoText.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
 
@@ -159,4 +161,33 @@ void CWyvNetView::InstallNoteCommands(appframe::CommandTable& commands) {
         CStickyNoteStore::ColourOfCommand(command, colour);
         commands.onCommand(command, [this, colour] { SetCommentColor(colour); });
     }
+}
+
+void CWyvNetView::DrawDoSomethingPrompt(QPainter& painter) {
+    kestrel::guardedCatch(kClass, u"DrawDoSomethingPrompt", [&] {
+        if (m_promptRule.IsDone()) {
+            return;
+        }
+        if (!IsShowingEmptyViewPrompt()) {
+            CWyvNetDoc* doc = GetWyvNetDoc();
+            if (doc != nullptr && !doc->IsEmptyDocument()) {
+                m_promptRule.SetDone();
+            }
+            return;
+        }
+        const GoRect shown = GetClientRectLP();
+        int x = 0;
+        int y = 0;
+        if (!m_promptRule.Place(shown.left, shown.top, shown.right, shown.bottom, x, y)) {
+            return;
+        }
+        const QRectF box(x, -y, CCanvasPromptRule::Width, CCanvasPromptRule::Height);
+        painter.save();
+        painter.setPen(QColor(180, 180, 180));
+        QFont font(CGoText::DefaultFaceName());
+        font.setPixelSize(CGoText::DefaultLineHeight() + 3);
+        painter.setFont(font);
+        painter.drawText(box, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, QString::fromLatin1(EmptyViewPrompt));
+        painter.restore();
+    });
 }
