@@ -218,6 +218,7 @@ void CWyvNetDoc::UpdateProtocol() {
         GetLinkNodes(nodes);
         std::vector<std::pair<QPoint, CLinkNode*>> placed;
         for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
+            nodes[i]->SaveComments();
             placed.emplace_back(nodes[i]->SaveLocation(), nodes[i]);
         }
         std::sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) {

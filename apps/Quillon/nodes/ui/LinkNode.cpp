@@ -100,6 +100,7 @@ CLinkNode::~CLinkNode() {
     liveObjects().erase(static_cast<const CGoObject*>(this));
     liveNodes().erase(this);
     LeaveMainFrame();
+    kestrel::guardedDestructor(u"CLinkNode", [&] { ClearComments(); });
 }
 
 bool CLinkNode::IsLiveObject(const CGoObject* object) { return liveObjects().count(object) != 0; }
@@ -161,6 +162,8 @@ void CLinkNode::Initialize(QPoint location, QSize size, bool placeFromSettings) 
         }
         RefreshFromComponent();
         UpdateAddOnImages();
+        // The node's own notes; a protocol's notes are read when first asked for.
+        CLinkNode::AddComments();
     });
 }
 

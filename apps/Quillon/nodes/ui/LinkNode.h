@@ -16,6 +16,9 @@
 #include "kestrel/Ptr.h"
 
 class CAddOnObject;
+class CCommentNode;
+class CGoView;
+class CWyvNetView;
 class CGoBitmap;
 class CNodeBitmap;
 class CGoText;
@@ -226,6 +229,32 @@ public:
     // folded, the first message); empty otherwise.
     kestrel::WideString GetFlyOverError();
 
+    // ---- Sticky notes (LinkNodeComments.cpp). The node owns its notes; each knows the node.
+    // A new note with the node's display name at the location (a document point), shown in the view.
+    virtual CCommentNode* AddComment(QPoint location, CGoView* view);
+    // Forgets the note (a note going tells its node); nothing while the notes are being cleared.
+    virtual void RemoveComment(CCommentNode* note);
+    virtual void ClearComments();
+    // Writes the notes into "Component Sticky Notes" when the component has it.
+    virtual void SaveComments();
+    // The notes read from "Component Sticky Notes", or from a list of stored elements.
+    virtual void AddComments();
+    void AddComments(const kestrel::Array<kestrel::WideString>& items);
+    // Puts the notes (and, later, the node's run-time text) among the view's floating objects.
+    virtual void AddFloatingObjects(CWyvNetView* view);
+    // The notes shown in the view leave it (the view is going away).
+    virtual void DetachFloatingObjects(CGoView* view);
+    virtual void SetUpdateCommentsNeeded();
+    // Notes left of or above the view's grid origin move onto it.
+    virtual void AutoLayoutComments();
+    // Takes over the other node's notes, which then has none.
+    virtual void CopyComments(CLinkNode* from);
+    // Every note is shown in the view of the node's document (none without one).
+    virtual void ResetComments();
+    // Whether the note belongs to a protocol's own list (which draws no lines to an icon).
+    virtual bool IsProtocolComment(const CCommentNode* note) const;
+    const kestrel::Array<CCommentNode*>& GetComments() const { return m_comments; }
+
     // The shown name and the ports follow the component again.
     void RefreshFromComponent();
 
@@ -238,6 +267,11 @@ public:
 
 protected:
     kestrel::Ptr<kestrel::iComponentInfo> m_component;
+    // Notes follow the node when it moves, and its document's view when it changes document.
+    void GeometryChange(const GoRect& oldBounds) override;
+    void SetDocument(CGoDocument* document) override;
+    // The view of the node's document, or null.
+    CGoView* documentView() const;
     // A node of the same class, without children: Copy builds them anew.
     virtual CLinkNode* NewEmptyNode(CQNServerConnection* connection, kestrel::iComponentInfo* component) const;
 
@@ -282,6 +316,8 @@ private:
     CCacheDisplayAttr m_displayAttr;
     CEditingStateCache m_editingStates;
     CNodeDiffState m_diffState;
+    kestrel::Array<CCommentNode*> m_comments;
+    bool m_clearingComments = false;
 };
 
 // A node of a plain component.

@@ -67,10 +67,14 @@ public:
     // Out of range does nothing; an internal shortcut passes its notes on as above.
     void RemoveProtocolComment(std::size_t index);
     void ClearProtocolComments();
-    // Writes the notes into "Protocol Sticky Notes" where it exists (an empty list without notes).
-    void SaveComments();
-    // Reads the notes from "Protocol Sticky Notes" where it exists.
-    void AddComments();
+    // The node's own notes as every node's, then the protocol's notes into "Protocol Sticky Notes"
+    // where it exists (an empty list without notes).
+    void SaveComments() override;
+    // The node's own notes as every node's, then the protocol's from "Protocol Sticky Notes".
+    void AddComments() override;
+    using CLinkNode::AddComments;
+    // Reads the protocol's notes from "Protocol Sticky Notes" where it exists.
+    void ReadProtocolComments();
     // The notes become those of the list: none for fewer than two elements or without a version
     // element; a note of a newer version fails, the notes read before it stay, and the stored list is
     // then never written over.

@@ -33,7 +33,7 @@ void CProtocolNode::UpdateDocumentProtocol() {
 
 const std::vector<StickyNoteRecord>& CProtocolNode::GetProtocolComments() {
     if (!m_protocolNotesRead) {
-        AddComments();
+        ReadProtocolComments();
     }
     return m_protocolNotes;
 }
@@ -72,6 +72,7 @@ void CProtocolNode::ClearProtocolComments() {
 }
 
 void CProtocolNode::SaveComments() {
+    CLinkNode::SaveComments();
     kestrel::guarded(kClass, u"SaveComments", [&] {
         kestrel::iPropertyCollection* parameters = GetParameters();
         kestrel::iProperty* stored = parameters != nullptr ? parameters->find(VLT_ProtocolStickyNotes) : nullptr;
@@ -86,7 +87,12 @@ void CProtocolNode::SaveComments() {
 }
 
 void CProtocolNode::AddComments() {
-    kestrel::guarded(kClass, u"AddComments", [&] {
+    CLinkNode::AddComments();
+    ReadProtocolComments();
+}
+
+void CProtocolNode::ReadProtocolComments() {
+    kestrel::guarded(kClass, u"ReadProtocolComments", [&] {
         const kestrel::iPropertyCollection* parameters = GetParameters();
         const kestrel::iProperty* stored = parameters != nullptr ? parameters->find(VLT_ProtocolStickyNotes) : nullptr;
         kestrel::Array<kestrel::WideString> items;

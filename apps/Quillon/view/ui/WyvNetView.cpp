@@ -62,7 +62,9 @@ CWyvNetView::CWyvNetView() : CGoGridView(nullptr) {
 }
 
 // The kit's part goes first and deletes its canvas, which leaves this widget's children.
-CWyvNetView::~CWyvNetView() = default;
+CWyvNetView::~CWyvNetView() {
+    kestrel::guardedDestructor(kClass, [&] { DetachFloatingObjects(); });
+}
 
 CWyvNetDoc* CWyvNetView::GetWyvNetDoc() const { return dynamic_cast<CWyvNetDoc*>(document()); }
 
@@ -199,17 +201,6 @@ void CWyvNetView::GetNodesToTheLeft(CLinkNode* start, kestrel::Array<CLinkNode*>
 void CWyvNetView::DoDrawViewObjects(QPainter& painter, const GoRect& area) {
     CGoGridView::DoDrawViewObjects(painter, area);
     drawDropFeedback(painter);
-    if (!IsShowingEmptyViewPrompt()) {
-        return;
-    }
-    // The prompt stands in the middle of what the view shows, in grey.
-    const GoRect shown = GetClientRectLP();
-    const QRectF box(shown.left, -shown.top, shown.width(), shown.height());
-    painter.save();
-    painter.setPen(QColor(180, 180, 180));
-    QFont font = painter.font();
-    font.setPointSize(14);
-    painter.setFont(font);
-    painter.drawText(box, Qt::AlignCenter | Qt::TextWordWrap, QString::fromLatin1(EmptyViewPrompt));
-    painter.restore();
+    drawConnectingLines(painter);
+    DrawDoSomethingPrompt(painter);
 }

@@ -8,12 +8,14 @@
 #include "diagram/GoGridView.h"
 #include "kestrel/Array.h"
 #include "kestrel/HashMap.h"
+#include "CanvasPromptRule.h"
 
 class CGoLink;
 struct ComponentDefStruct;
 struct LayoutChoice;
 class CGoObject;
 class CClipboardContents;
+class CCommentNode;
 class CLink;
 class CLinkNode;
 class CPort;
@@ -39,8 +41,10 @@ class CWyvNetView : public appframe::View, public CGoGridView {
     Q_OBJECT
 
 public:
-    // The prompt drawn on an empty protocol.
-    static constexpr const char* EmptyViewPrompt = "Drag components here from the server explorer to build a protocol";
+    // The prompt drawn on an empty protocol (string 134).
+    static constexpr const char* EmptyViewPrompt =
+        "To build a new protocol, drag-and-drop (or double-click) items from the Components tab.\nTo open an "
+        "existing protocol, double-click items from the Protocols tab or your user tab.";
     // The background context menu of a protocol diagram.
     static constexpr int ContextMenuId = 135;
 
@@ -334,6 +338,36 @@ public:
     // Where dropped local files go (the main frame's DropFile): path, server-file list, point.
     using FileDropSink = std::function<void(const kestrel::WideString& path, bool serverFileList, QPoint point)>;
     static FileDropSink SetFileDropSink(FileDropSink sink);
+    // ---- Floating objects and sticky notes (WyvNetViewNotes.cpp). The nodes own the objects; the
+    // view shows them above the diagram and picks them first.
+    void AddFloatingObject(CGoObject* object);
+    // An object going leaves the array.
+    void ForgetFloatingObject(const CGoObject* object);
+    // The array filled again from every top-level node of the document.
+    void AddFloatingObjects();
+    void DetachFloatingObjects();
+    void EndFloatingObjectsEdits();
+    // The index in the array, or -1 (also for null).
+    int GetFloatingObjectIndex(const CGoObject* object) const;
+    const kestrel::Array<CGoObject*>& GetFloatingObjects() const { return m_floatingObjects; }
+    // The topmost note at a document point, or null.
+    CCommentNode* PickFloatingNote(QPoint documentPoint) const;
+    // The note the last right-click addressed, forgotten when it goes.
+    void SetHookedNote(CCommentNode* note) { m_hookedNote = note; }
+    CCommentNode* GetHookedNote() const { return m_hookedNote; }
+    // "Add Sticky Note" on the hooked node: the new note is at the point and its edit starts; the
+    // note made, or null.
+    CCommentNode* AddComment(QPoint documentPoint);
+    // The colour commands 33569-33572 on the hooked note, allowed while the protocol runs.
+    void SetCommentColor(std::uint32_t colour);
+    // "Add Sticky Note" (33564) at the context point, on the hooked node (or the root node).
+    void OnProtocolDocAddComment();
+    // 33564 and the colour commands 33569-33572.
+    void InstallNoteCommands(appframe::CommandTable& commands);
+    // The prompt of an empty diagram, grey in a 1700 x 100 box centred in the window; a window too
+    // small for it, or a diagram that was not empty, keeps it away for the life of the view.
+    void DrawDoSomethingPrompt(QPainter& painter);
+    bool IsPromptDone() const { return m_promptRule.IsDone(); }
 
 protected:
     using NodeMap = kestrel::HashMap<int, CLinkNode*>;
@@ -360,6 +394,11 @@ private:
     QPoint m_contextPoint;
     kestrel::Array<kestrel::WideString> m_referenceErrorIds;
     kestrel::Array<kestrel::WideString> m_referenceErrorMessages;
+    kestrel::Array<CGoObject*> m_floatingObjects;
+    CCommentNode* m_hookedNote = nullptr;
+    CCanvasPromptRule m_promptRule;
+    // The lines from the shown notes to their nodes' icons.
+    void drawConnectingLines(QPainter& painter);
 
     // Target 1 sets, 0 removes, -1 follows the first selected node.
     void setCheckpoints(int command, int target);

@@ -87,6 +87,7 @@ void CWyvNetView::InstallCommands(appframe::CommandTable& commands) {
     commands.onCommand(R::SaveAsImageCommand, [this] { OnSaveAsImage(); });
     commands.onUpdate(R::SaveAsImageCommand, [this](appframe::CommandUpdate& u) { OnUpdateExport(u); });
     commands.onUpdate(R::ExportProtocolCommand, [this](appframe::CommandUpdate& u) { OnUpdateExport(u); });
+    InstallNoteCommands(commands);
 }
 
 void CWyvNetView::AddAccelerators(appframe::CommandTable& commands, QWidget& window) {

@@ -1,0 +1,284 @@
+// Sticky notes on nodes, offscreen: read from and written to the node's stored list, laid out, moved
+// with their node, handed from node to node, and the view's note commands with their undo steps.
+#include <QtCore/QPoint>
+#include <QtCore/QSize>
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
+#include <QtWidgets/QGraphicsTextItem>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "CommentNode.h"
+#include "DocumentFixture.h"
+#include "LinkNode.h"
+#include "NodeTestSupport.h"
+#include "ProtocolNode.h"
+#include "WyvNetDoc.h"
+#include "WyvNetUtils.h"
+#include "WyvNetView.h"
+#include "Xylem/ProtocolInfo.h"
+#include "appframe/CommandTable.h"
+#include "diagram/GoBitmap.h"
+#include "diagram/GoDocument.h"
+#include "diagram/GoText.h"
+
+namespace {
+
+// A component node in a plain diagram document, with the notes list the refresh declares.
+struct NoteFixture {
+    explicit NoteFixture(std::vector<std::u16string> stored = {}) : component(nodetest::component(u"Noted")) {
+        nodetest::setTexts(component.get(), VLT_ComponentStickyNotes, std::move(stored));
+        node = new CComponentNode(nullptr, component.get());
+        node->Initialize(QPoint(1000, -1000), QSize(60, 52), false);
+        doc.AddObjectAtTail(node);
+    }
+    std::u16string stored() const { return nodetest::listOf(component.get(), VLT_ComponentStickyNotes); }
+
+    CGoDocument doc;
+    kestrel::Ptr<kestrel::iComponentInfo> component;
+    CComponentNode* node = nullptr;
+};
+
+int minimumHeight() { return CCommentNode::CornerSize + CGoText::DefaultLineHeight() + 30; }
+
+}  // namespace
+
+TEST(CommentNode, AStoredNoteIsReadRaisedToItsMinimumAndWrittenBackInVersionThree) {
+    NoteFixture f({u"%VERSION 3%", u"10 20 30 40", u"0 0 255 NoGradient", u"first\nsecond"});
+    ASSERT_EQ(f.node->GetComments().getSize(), 1u);
+    const CCommentNode* note = f.node->GetComments()[0];
+    EXPECT_EQ(note->GetTopLeft(), QPoint(10, 20));
+    // Raised to the minimum, and as high as its two lines need.
+    EXPECT_EQ(note->GetWidth(), 300);
+    EXPECT_GE(note->GetHeight(), minimumHeight());
+    EXPECT_EQ(note->GetColor(), 0x00FF0000u);
+    EXPECT_FALSE(note->GetGradient());
+    EXPECT_EQ(nodetest::text(note->GetComment()), u"first\r\nsecond");
+    EXPECT_EQ(note->GetLinkNode(), f.node);
+
+    f.node->SaveComments();
+    const std::string height = std::to_string(note->GetHeight());
+    EXPECT_EQ(f.stored(), u"%VERSION 3%|10 20 300 " + std::u16string(height.begin(), height.end()) +
+                              u"|0 0 255 NoGradient|first\nsecond");
+}
+
+TEST(CommentNode, SavingWritesFourElementsForOneNoteAndSevenForTwo) {
+    NoteFixture f;
+    f.node->SaveComments();
+    EXPECT_EQ(f.stored(), u"");
+    f.node->AddComment(QPoint(0, 0), nullptr);
+    f.node->SaveComments();
+    kestrel::Array<kestrel::WideString> items;
+    f.component->getParameterValues()->find(VLT_ComponentStickyNotes)->getValue().getArray(items);
+    EXPECT_EQ(items.getSize(), 4u);
+    f.node->AddComment(QPoint(0, -400), nullptr);
+    f.node->SaveComments();
+    f.component->getParameterValues()->find(VLT_ComponentStickyNotes)->getValue().getArray(items);
+    EXPECT_EQ(items.getSize(), 7u);
+    // A new note carries the node's name, yellow, with the gradient.
+    EXPECT_EQ(nodetest::text(items[3]), u"Noted");
+    EXPECT_EQ(nodetest::text(items[2]), u"255 255 0");
+}
+
+TEST(CommentNode, TheTextSitsInsideTheNoteAndTheCornerEndsAtItsBottomRight) {
+    NoteFixture f({u"%VERSION 3%", u"100 -100 500 300", u"255 255 0", u"x"});
+    const CCommentNode* note = f.node->GetComments()[0];
+    EXPECT_EQ(note->GetTextChild()->GetTopLeft(), QPoint(130, -130));
+    EXPECT_EQ(note->GetTextChild()->GetWidth(), 440);
+    const GoRect corner = note->GetCorner()->GetBoundingRect();
+    EXPECT_EQ(QPoint(corner.right, corner.bottom), QPoint(600, -400));
+    EXPECT_EQ(note->GetOverlay()->GetSize(), QSize(500, 300));
+}
+
+TEST(CommentNode, ANoteMovesWithItsNode) {
+    NoteFixture f({u"%VERSION 3%", u"1200 -900 300 200", u"255 255 0", u"x"});
+    const CCommentNode* note = f.node->GetComments()[0];
+    const QPoint before = note->GetTopLeft();
+    f.node->SetLocation(f.node->GetTopLeft() + QPoint(70, -30));
+    EXPECT_EQ(note->GetTopLeft(), before + QPoint(70, -30));
+}
+
+TEST(CommentNode, ClearingDeletesTheNotesAndANoteGoingLeavesTheList) {
+    NoteFixture f;
+    CCommentNode* first = f.node->AddComment(QPoint(0, 0), nullptr);
+    f.node->AddComment(QPoint(0, -300), nullptr);
+    delete first;
+    ASSERT_EQ(f.node->GetComments().getSize(), 1u);
+    f.node->ClearComments();
+    EXPECT_EQ(f.node->GetComments().getSize(), 0u);
+}
+
+TEST(CommentNode, CopyingMovesEveryNoteToTheOtherNode) {
+    NoteFixture from;
+    NoteFixture to({u"%VERSION 3%", u"0 0 300 200", u"255 255 0", u"old"});
+    for (int i = 0; i < 3; ++i) {
+        from.node->AddComment(QPoint(0, -300 * i), nullptr);
+    }
+    to.node->CopyComments(from.node);
+    EXPECT_EQ(from.node->GetComments().getSize(), 0u);
+    ASSERT_EQ(to.node->GetComments().getSize(), 3u);
+    for (std::uint32_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(to.node->GetComments()[i]->GetLinkNode(), to.node);
+    }
+}
+
+TEST(CommentNode, LinesRunToTheIconOfAComponentNodeOnly) {
+    NoteFixture f({u"%VERSION 3%", u"0 0 300 200", u"255 255 0", u"x"});
+    const CCommentNode* note = f.node->GetComments()[0];
+    QPoint origin;
+    ASSERT_TRUE(note->GetLineOriginPoint(origin));
+    const GoRect icon = f.node->GetIcon()->GetBoundingRect();
+    EXPECT_EQ(origin, QPoint((icon.left + icon.right) / 2, (icon.top + icon.bottom) / 2));
+    // The origin lies right of and below the note: line 1 from the top-right corner, 2 from the bottom-left.
+    EXPECT_EQ(note->GetLineStartPoint1(origin, 2), QPoint(0, -200 + 2));
+
+    CCommentNode loose(kestrel::WideString(u"alone"));
+    loose.Initialize(QPoint(0, 0), QSize(300, 200));
+    EXPECT_FALSE(loose.GetLineOriginPoint(origin));
+    EXPECT_EQ(origin, QPoint(-1, -1));
+}
+
+TEST(CommentNode, NotesAreCopiedByTheirNodeOnly) {
+    CCommentNode note(kestrel::WideString(u"n"));
+    EXPECT_THROW(note.Copy(), kestrel::Exception);
+    CCommentOnOpenNode prompt(kestrel::WideString(u"p"));
+    EXPECT_THROW(prompt.Copy(), kestrel::Exception);
+}
+
+namespace DocumentTest {
+namespace {
+
+class CommentViewTest : public DocumentFixture {
+protected:
+    // A document showing a protocol of one member with an empty notes list.
+    CWyvNetDoc* showNode(CLinkNode*& node) {
+        kestrel::Ptr<kestrel::CProtocolInfo> protocol{kestrel::CProtocolInfo::newInstance()};
+        protocol->setName(u"Protocol");
+        auto member = nodetest::component(u"Member");
+        nodetest::setTexts(member.get(), VLT_ComponentStickyNotes, {});
+        member->setLocalID(1);
+        static_cast<kestrel::iProtocolInfo*>(protocol->findAs(kestrel::iProtocolInfo::Tag()))
+            ->addComponent(member.get(), false);
+        CWyvNetDoc* doc = newDocument();
+        EXPECT_TRUE(doc->SetProtocolNode(protocol.get(), services.connection.get()));
+        doc->GetView()->DrawProtocol(true, false);
+        node = CWyvNetUtils::FindNodeInDocByID(doc, 1);
+        EXPECT_NE(node, nullptr);
+        return doc;
+    }
+    // Types over the text of the note being edited in place.
+    static void type(CCommentNode* note, const char* text) {
+        for (QGraphicsItem* item : note->GetTextChild()->childItems()) {
+            if (auto* editor = dynamic_cast<QGraphicsTextItem*>(item)) {
+                editor->setPlainText(QString::fromLatin1(text));
+            }
+        }
+    }
+};
+
+TEST_F(CommentViewTest, AddingANoteIsOneUndoStepAndStartsItsEdit) {
+    CLinkNode* node = nullptr;
+    CWyvNetDoc* doc = showNode(node);
+    CWyvNetView* view = doc->GetView();
+    EXPECT_EQ(view->GetFloatingObjectIndex(nullptr), -1);
+
+    // Nothing hooked: the step opens and closes, and no note is made.
+    view->SetHookedNode(nullptr);
+    EXPECT_EQ(view->AddComment(QPoint(400, -100)), nullptr);
+    EXPECT_EQ(view->GetFloatingObjects().getSize(), 0u);
+
+    view->SetHookedNode(node);
+    CCommentNode* note = view->AddComment(QPoint(400, -100));
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(view->GetFloatingObjectIndex(note), 0);
+    EXPECT_TRUE(note->GetTextChild()->IsEditing());
+    kestrel::WideString step;
+    CWyvNetDoc* stepDoc = nullptr;
+    doc->GetTopCommand(step, false, stepDoc);
+    EXPECT_EQ(nodetest::text(step), u"Edit Sticky Note Text");
+
+    type(note, "typed");
+    note->EndEdit(view);
+    EXPECT_EQ(nodetest::text(note->GetComment()), u"typed");
+    EXPECT_FALSE(note->GetTextChild()->IsEditing());
+
+    view->SetHookedNote(note);
+    view->SetCommentColor(0x000000FF);
+    EXPECT_EQ(note->GetColor(), 0x000000FFu);
+    EXPECT_EQ(view->GetHookedNote(), nullptr);
+    doc->GetTopCommand(step, false, stepDoc);
+    EXPECT_EQ(nodetest::text(step), u"Set Sticky Note Color");
+
+    node->SaveComments();
+    const std::u16string stored = nodetest::listOf(node->GetComponentInfo(), VLT_ComponentStickyNotes);
+    EXPECT_EQ(stored.rfind(u"%VERSION 3%|400 -100 ", 0), 0u) << narrow(kestrel::WideString(stored.c_str()));
+
+    // A note that goes leaves the view's objects.
+    node->ClearComments();
+    EXPECT_EQ(view->GetFloatingObjects().getSize(), 0u);
+}
+
+TEST_F(CommentViewTest, TheProtocolModelKeepsTheNotesAndADrawingShowsThemAgain) {
+    CLinkNode* node = nullptr;
+    CWyvNetDoc* doc = showNode(node);
+    CWyvNetView* view = doc->GetView();
+    view->SetHookedNode(node);
+    view->SetContextPoint(QPoint(500, -60));
+    appframe::CommandTable commands;
+    view->InstallCommands(commands);
+    commands.execute(33564);
+    ASSERT_EQ(node->GetComments().getSize(), 1u);
+    CCommentNode* note = node->GetComments()[0];
+    type(note, "line one\nline two");
+    note->EndEdit(view);
+    view->SetHookedNote(note);
+    commands.execute(33571);
+    const QPoint at = note->GetTopLeft();
+
+    // What a save sends: the protocol model written from the diagram.
+    doc->UpdateProtocol();
+    kestrel::iComponentInfo* member = node->GetComponentInfo();
+    const std::u16string stored = nodetest::listOf(member, VLT_ComponentStickyNotes);
+    EXPECT_EQ(stored.rfind(u"%VERSION 3%|500 -60 ", 0), 0u);
+    EXPECT_NE(stored.find(u"|255 0 0|line one\nline two"), std::u16string::npos);
+
+    view->DrawProtocol(true, false);
+    CLinkNode* drawn = CWyvNetUtils::FindNodeInDocByID(doc, 1);
+    ASSERT_NE(drawn, nullptr);
+    ASSERT_EQ(drawn->GetComments().getSize(), 1u);
+    EXPECT_EQ(drawn->GetComments()[0]->GetTopLeft(), at);
+    EXPECT_EQ(nodetest::text(drawn->GetComments()[0]->GetComment()), u"line one\r\nline two");
+    EXPECT_EQ(drawn->GetComments()[0]->GetColor(), 0x000000FFu);
+    EXPECT_GE(view->GetFloatingObjectIndex(drawn->GetComments()[0]), 0);
+}
+
+}  // namespace
+}  // namespace DocumentTest
+
+namespace DocumentTest {
+namespace {
+
+TEST_F(CommentViewTest, AWindowTooSmallForThePromptNeverShowsIt) {
+    QImage image(16, 16, QImage::Format_ARGB32);
+    QPainter painter(&image);
+    CWyvNetView* small = newDocument()->GetView();
+    small->widget()->resize(300, 200);
+    small->SetScale(200);
+    small->DrawDoSomethingPrompt(painter);
+    EXPECT_TRUE(small->IsPromptDone());
+    // Enlarged (1700 units are 170 pixels at 10%), it still shows none.
+    small->SetScale(10);
+    small->DrawDoSomethingPrompt(painter);
+    EXPECT_TRUE(small->IsPromptDone());
+
+    CWyvNetView* roomy = newDocument()->GetView();
+    roomy->widget()->resize(300, 200);
+    roomy->SetScale(10);
+    roomy->DrawDoSomethingPrompt(painter);
+    EXPECT_FALSE(roomy->IsPromptDone());
+}
+
+}  // namespace
+}  // namespace DocumentTest

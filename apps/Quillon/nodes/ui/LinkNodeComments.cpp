@@ -1,0 +1,189 @@
+// CLinkNode: the node's sticky notes as a group: made, read, saved, moved with the node, shown in a view.
+#include "CommentNode.h"
+#include "LinkNode.h"
+#include "NodeText.h"
+#include "WyvNetDoc.h"
+#include "WyvNetView.h"
+#include "kestrel/Constants.h"
+#include "kestrel/iComponentInfo.h"
+#include "kestrel/iProperty.h"
+#include "kestrelCore/CatchProtocol.h"
+
+namespace {
+const char16_t* const kClass = u"CLinkNode";
+}
+
+CGoView* CLinkNode::documentView() const {
+    CWyvNetDoc* doc = GetWyvNetDoc();
+    return doc != nullptr ? static_cast<CGoView*>(doc->GetView()) : nullptr;
+}
+
+CCommentNode* CLinkNode::AddComment(QPoint location, CGoView* view) {
+    return kestrel::guarded(kClass, u"AddComment", [&] {
+        auto* note = new CCommentNode(GetDisplayName());
+        note->SetLinkNode(this);
+        note->SetView(view);
+        note->Initialize(location, QSize(0, 0));
+        m_comments.add(note);
+        note->UpdateOffset();
+        return note;
+    });
+}
+
+void CLinkNode::RemoveComment(CCommentNode* note) {
+    if (m_clearingComments) {
+        return;
+    }
+    for (std::uint32_t i = 0; i < m_comments.getSize(); ++i) {
+        if (m_comments[i] == note) {
+            m_comments.remove(i);
+            return;
+        }
+    }
+}
+
+void CLinkNode::ClearComments() {
+    m_clearingComments = true;
+    for (std::uint32_t i = 0; i < m_comments.getSize(); ++i) {
+        delete m_comments[i];
+    }
+    m_comments.deallocate();
+    m_clearingComments = false;
+}
+
+void CLinkNode::SaveComments() {
+    kestrel::guarded(kClass, u"SaveComments", [&] {
+        kestrel::iPropertyCollection* parameters = GetParameters();
+        kestrel::iProperty* property = parameters != nullptr ? parameters->find(VLT_ComponentStickyNotes) : nullptr;
+        if (property == nullptr) {
+            return;
+        }
+        property->setValue(u"");
+        kestrel::Array<kestrel::WideString> items;
+        if (m_comments.getSize() > 0) {
+            items.add(CStickyNoteStore::VersionElement());
+        }
+        for (std::uint32_t i = 0; i < m_comments.getSize(); ++i) {
+            m_comments[i]->SaveComment(items);
+        }
+        NodeText::SetList(parameters, VLT_ComponentStickyNotes, items);
+    });
+}
+
+void CLinkNode::AddComments() {
+    kestrel::guarded(kClass, u"AddComments", [&] {
+        kestrel::Array<kestrel::WideString> items;
+        NodeText::ListOf(GetParameters(), VLT_ComponentStickyNotes, items);
+        AddComments(items);
+    });
+}
+
+void CLinkNode::AddComments(const kestrel::Array<kestrel::WideString>& items) {
+    kestrel::guarded(kClass, u"AddComments", [&] {
+        ClearComments();
+        if (items.getSize() < 2) {
+            return;
+        }
+        int version = 0;
+        std::uint32_t index = 0;
+        CCommentNode::DeserializeVersionString(items, version, index);
+        CGoView* view = documentView();
+        while (index < items.getSize()) {
+            if (CCommentNode* note = CCommentNode::AddComment(items, version, index, this, view)) {
+                m_comments.add(note);
+                note->UpdateOffset();
+            }
+            ++index;
+        }
+    });
+}
+
+void CLinkNode::AddFloatingObjects(CWyvNetView* view) {
+    kestrel::guarded(kClass, u"AddFloatingObjects", [&] {
+        if (view == nullptr) {
+            return;
+        }
+        for (std::uint32_t i = 0; i < m_comments.getSize(); ++i) {
+            view->AddFloatingObject(m_comments[i]);
+        }
+    });
+}
+
+void CLinkNode::DetachFloatingObjects(CGoView* view) {
+    for (std::uint32_t i = 0; i < m_comments.getSize(); ++i) {
+        if (m_comments[i]->GetNoteView() == view) {
+            m_comments[i]->SetView(nullptr);
+        }
+    }
+}
+
+void CLinkNode::SetUpdateCommentsNeeded() {
+    for (std::uint32_t i = 0; i < m_comments.getSize(); ++i) {
+        m_comments[i]->update();
+    }
+}
+
+void CLinkNode::AutoLayoutComments() {
+    kestrel::guarded(kClass, u"AutoLayoutComments", [&] {
+        CWyvNetDoc* doc = GetWyvNetDoc();
+        CWyvNetView* view = doc != nullptr ? doc->GetView() : nullptr;
+        if (view == nullptr) {
+            return;
+        }
+        const QPoint origin = view->GetGridOrigin();
+        for (std::uint32_t i = 0; i < m_comments.getSize(); ++i) {
+            QPoint at = m_comments[i]->GetTopLeft();
+            const QPoint before = at;
+            at.setX(std::max(at.x(), origin.x()));
+            at.setY(std::min(at.y(), origin.y()));
+            if (at != before) {
+                m_comments[i]->SetLocation(at);
+            }
+        }
+    });
+}
+
+void CLinkNode::CopyComments(CLinkNode* from) {
+    kestrel::guarded(kClass, u"CopyComments", [&] {
+        ClearComments();
+        if (from == nullptr || from == this) {
+            return;
+        }
+        m_comments = std::move(from->m_comments);
+        from->m_comments.deallocate();
+        for (std::uint32_t i = 0; i < m_comments.getSize(); ++i) {
+            m_comments[i]->SetLinkNode(this);
+            m_comments[i]->LayoutChildren();
+            m_comments[i]->UpdateOffset();
+        }
+    });
+}
+
+void CLinkNode::ResetComments() {
+    CGoView* view = documentView();
+    for (std::uint32_t i = 0; i < m_comments.getSize(); ++i) {
+        m_comments[i]->SetView(view);
+    }
+}
+
+bool CLinkNode::IsProtocolComment(const CCommentNode*) const { return false; }
+
+void CLinkNode::GeometryChange(const GoRect& oldBounds) {
+    CGoArea::GeometryChange(oldBounds);
+    const QPoint topLeft = GetTopLeft();
+    for (std::uint32_t i = 0; i < m_comments.getSize(); ++i) {
+        const QPoint offset = m_comments[i]->GetOffset();
+        m_comments[i]->SetLocationOffset(topLeft, offset.x(), offset.y());
+    }
+}
+
+void CLinkNode::SetDocument(CGoDocument* document) {
+    CGoArea::SetDocument(document);
+    kestrel::guardedCatch(kClass, u"SetDocument", [&] {
+        auto* doc = dynamic_cast<CWyvNetDoc*>(document);
+        CGoView* view = doc != nullptr ? static_cast<CGoView*>(doc->GetView()) : nullptr;
+        for (std::uint32_t i = 0; i < m_comments.getSize(); ++i) {
+            m_comments[i]->SetView(view);
+        }
+    });
+}
