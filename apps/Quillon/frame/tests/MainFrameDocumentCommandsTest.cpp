@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <mutex>
 #include <fstream>
 #include <string>
 
@@ -20,6 +21,10 @@
 #include "FlowStatusData.h"
 #include "MainFrame.h"
 #include "ProtocolHistory.h"
+#include "ProtocolRunner.h"
+#include "RemoteSoapHolder.h"
+#include "StandIn/StandIn.h"
+#include "Farwire2/LocatorSoap.h"
 #include "WyvNetView.h"
 #include "appframe/Application.h"
 #include "appframe/CommandTable.h"
@@ -189,6 +194,53 @@ TEST_F(MainFrameDocumentCommands, CloseProtocolClosesTheActiveWindow) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_EQ(frame.GetMdiArea().subWindowList().size(), 1);
     EXPECT_NE(frame.GetActiveProtocolDocument(), nullptr);
+}
+
+// The whole path in one process against the stand-in: a protocol dropped on the window opens, and the
+// window's keys start a run, a debug run and stop it on the server.
+TEST_F(MainFrameDocumentCommands, ADroppedProtocolOpensAndTheRunKeysReachItsDocument) {
+    {
+        std::lock_guard<std::mutex> guard(services.server.stateLock());
+        standin::Job job;
+        job.id = "template";
+        job.statuses = {0, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 6};
+        services.server.scenario().launch = job;
+        services.server.scenario().methods = "1;ListMethods;GetEndpoint;GetJobStatistics2";
+    }
+    const RemoteLocatorHolder locator(services.connection.get());
+    kestrel::WideString session;
+    kestrel::WideString error;
+    ASSERT_TRUE(locator->Login(u"u", u"p", u"QNClient", u"20.1.0.2208", u"host", session, error));
+    services.connection->LoadServerSettings();
+    showFrame();
+
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(DocumentTest::fixturePath("Demo.qnxml")))});
+    const QPointF centre(frame.width() / 2.0, frame.height() / 2.0);
+    QDragEnterEvent enter(centre.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&frame, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&frame, &drop);
+    ASSERT_TRUE(drop.isAccepted()) << frame.GetMdiArea().subWindowList().size();
+    CWyvNetDoc* doc = frame.GetActiveProtocolDocument();
+    ASSERT_NE(doc, nullptr);
+    doc->SetDocServerConnection(services.connection.get(), false);
+    focusDiagram(doc);
+
+    QTest::keyClick(doc->GetView(), Qt::Key_F5);
+    EXPECT_TRUE(doc->IsRunning()) << "F5 ran the protocol";
+    EXPECT_FALSE(doc->IsDebugRun());
+    QTest::keyClick(doc->GetView(), Qt::Key_End, Qt::ControlModifier);
+    EXPECT_FALSE(doc->IsRunning()) << "Ctrl+End stopped it";
+    EXPECT_NE(doc->GetProtocolRunner().GetStopTick(), 0u);
+    doc->HaltStatsPolling();
+    // The stop guard holds a new run back for a moment.
+    QTest::qWait(1600);
+    QTest::keyClick(doc->GetView(), Qt::Key_F5, Qt::ShiftModifier);
+    EXPECT_TRUE(doc->IsDebugRun()) << "Shift+F5 is the debug run";
+    doc->GetStatusData().SetRunning(false, false);
+    doc->HaltStatsPolling();
 }
 
 class MainFrameDrop : public FrameWithProtocols {
