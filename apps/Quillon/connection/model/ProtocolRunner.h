@@ -58,6 +58,8 @@ public:
     void OnStopRunCommand();
     // The tick of the last stop command (0: none yet).
     std::uint32_t GetStopTick() const;
+    // The clock the stop tick was read from, for the time since the stop.
+    iRunnerClock& GetClock() const { return m_clock; }
     // Asks the current worker to stop and waits at most 5000 ms for it to end.
     void HaltPolling();
     // Whether a worker has been started and has not yet said it is leaving.

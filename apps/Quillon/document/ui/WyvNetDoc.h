@@ -3,10 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include <QtCore/QPoint>
 
 #include "AutoParamMap.h"
+#include "DocumentCommandRules.h"
 #include "GridNode.h"
 #include "appframe/Document.h"
 #include "diagram/GoDocument.h"
@@ -26,6 +28,11 @@ class CQNServerConnection;
 class CWyvNetDocRunSide;
 class CWyvNetView;
 class zqByteStreamCache;
+class QWidget;
+namespace appframe {
+class CommandTable;
+class CommandUpdate;
+}  // namespace appframe
 namespace kestrel {
 struct iComponentInfo;
 struct iFileContext;
@@ -279,6 +286,27 @@ public:
     bool CanClose();
     // The edit guard's run check: true, after telling the user, while the governing protocol runs.
     bool RefuseEditWhileRunning();
+
+    // ---- The protocol window's own commands (WyvNetDocCommands.cpp): undo and redo, close, run,
+    // debug run and stop, on the document of the active window.
+    using ActiveDocument = std::function<CWyvNetDoc*()>;
+    // Where an update's tooltip title and text go (the main window's tooltip table).
+    using TooltipSink = std::function<void(unsigned int, const kestrel::WideString&, const kestrel::WideString&)>;
+    // Puts the commands' handlers, update handlers and menu texts into the table; each acts on the
+    // document active gives, and is disabled without one.
+    static void InstallCommands(appframe::CommandTable& commands, ActiveDocument active, TooltipSink tooltips);
+    // The commands' keys, on a window.
+    static void AddAccelerators(appframe::CommandTable& commands, QWidget& window);
+    void OnEditUndo(bool redo);
+    doccmd::CommandUpdate OnUpdateEditUndo(appframe::CommandUpdate& update, bool redo);
+    // Closes the window when the document agrees (it asks to save, stops a debug run).
+    void OnWindowClose();
+    // The run command: the governing document runs with this window's flags.
+    void OnRun();
+    void OnDebug();
+    // shiftDown over a toolbar button makes the tooltip title the debug one.
+    doccmd::CommandUpdate OnUpdateRun(appframe::CommandUpdate& update, bool shiftDown);
+    void OnUpdateStopRun(appframe::CommandUpdate& update);
 
 protected:
     void onNewDocument() override;

@@ -69,6 +69,8 @@ CMainFrame::CMainFrame(QSize screen, bool deferPanes)
     setObjectName("MainFrame");
     setWindowTitle(QString::fromUtf16(FrameTitle::kProgramTitle));
     setCentralWidget(m_mdiArea);
+    // Files dropped anywhere on the window open (MainFrameDrop.cpp).
+    setAcceptDrops(true);
     setDockOptions(QMainWindow::AllowTabbedDocks | QMainWindow::AllowNestedDocks | QMainWindow::AnimatedDocks);
     setTabPosition(Qt::AllDockWidgetAreas, QTabWidget::South);
     appframe::buildMenuBar(*m_commands, *menuBar(), kMainMenu);
@@ -81,6 +83,7 @@ CMainFrame::CMainFrame(QSize screen, bool deferPanes)
     InstallStatusPaneCommands();
     InstallToolbarCommands();
     InstallViewCommands();
+    InstallDocumentCommands();
     InstallChildFrameHandlers();
     InstallDesignModeCommands();
     OnToolbarReset(toolbar::MainToolbarId);

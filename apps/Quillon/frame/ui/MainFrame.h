@@ -36,6 +36,10 @@ class WaitCondition;
 struct ComponentDefStruct;
 class CWyvNetView;
 class QComboBox;
+class QDragEnterEvent;
+class QDragMoveEvent;
+class QDropEvent;
+class QMimeData;
 class QDockWidget;
 class QMenu;
 class QStatusBar;
@@ -365,9 +369,16 @@ public:
     void OnUpdateFitToScreen(appframe::CommandUpdate& update);
     void OnScaleDefault();
 
+    // ---- Dropped files (MainFrameDrop.cpp): local files dropped anywhere on the window open as
+    // protocols. Answers the number of files opened.
+    int OpenDroppedFiles(const QMimeData& dropped);
+
 protected:
     void timerEvent(QTimerEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void InstallShortcutDocuments();
@@ -381,6 +392,8 @@ private:
     void RunPaneMenu(QMenu& menu);
     void InstallToolbarCommands();
     void InstallViewCommands();
+    // The active protocol window's own commands (undo, close, run, stop) and their keys.
+    void InstallDocumentCommands();
     // The protocol windows report the end of a run and their activation to this window.
     void InstallChildFrameHandlers();
     void RemoveChildFrameHandlers();

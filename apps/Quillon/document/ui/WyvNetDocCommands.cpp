@@ -1,0 +1,276 @@
+// CWyvNetDoc: the protocol window's own commands on the command table: undo and redo with their
+// step texts, close, run and debug run with the tooltip reasons, and stop.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <QtCore/QPointer>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QAction>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QTextEdit>
+
+#include "ClientErrorReport.h"
+#include "FlowStatusData.h"
+#include "LinkNode.h"
+#include "ProtocolHistory.h"
+#include "ProtocolNode.h"
+#include "ProtocolRunner.h"
+#include "WyvNetDoc.h"
+#include "WyvNetView.h"
+#include "appframe/ChildFrame.h"
+#include "appframe/CommandTable.h"
+#include "appframe/CommandUpdate.h"
+#include "appframe/MenuTable.h"
+#include "kestrelCore/CatchProtocol.h"
+
+namespace {
+
+constexpr const char16_t* kCommandsClass = u"CWyvNetDoc";
+
+QString commandText(const kestrel::WideString& text) { return QString::fromUtf16(text.c_str()); }
+
+// The window with the keyboard lies in the view (the diagram or its label editor).
+bool diagramHasFocus(CWyvNetView* view) {
+    QWidget* focus = QApplication::focusWidget();
+    return view != nullptr && focus != nullptr && (focus == view || view->isAncestorOf(focus));
+}
+
+// The label editor's own undo, when the focus is in one.
+bool focusedEditorCanUndo() {
+    QWidget* focus = QApplication::focusWidget();
+    if (auto* line = qobject_cast<QLineEdit*>(focus)) {
+        return line->isUndoAvailable();
+    }
+    if (auto* text = qobject_cast<QTextEdit*>(focus)) {
+        return text->document()->isUndoAvailable();
+    }
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(focus)) {
+        return plain->document()->isUndoAvailable();
+    }
+    return false;
+}
+
+bool rootParametersValid(CWyvNetDoc* doc) {
+    return doc != nullptr && doc->GetRootNode() != nullptr && doc->GetRootNode()->GetParametersValid();
+}
+
+// Sets on the item what the rule decided; the tooltip goes to the sink.
+void applyDecision(const doccmd::CommandUpdate& decided, appframe::CommandUpdate& update,
+           const CWyvNetDoc::TooltipSink& tooltips) {
+    if (!decided.touched) {
+        return;
+    }
+    update.enable(decided.enabled);
+    if (!decided.menuText.isEmpty()) {
+        update.setText(commandText(decided.menuText));
+    }
+    if (!decided.tooltipTitle.isEmpty()) {
+        update.setToolTip(commandText(decided.tooltipTitle));
+    }
+    if (tooltips && (!decided.tooltipTitle.isEmpty() || !decided.tooltipText.isEmpty())) {
+        tooltips(update.id(), decided.tooltipTitle, decided.tooltipText);
+    }
+}
+
+struct DocMenuCommand {
+    doccmd::CommandId id;
+    const char16_t* text;  // null: a key only
+    const char16_t* keys;  // null: none; several divided by "|"
+};
+
+const DocMenuCommand kDocCommands[] = {
+    {doccmd::ID_EDIT_UNDO, u"Undo", u"Ctrl+Z|Alt+Backspace"},
+    {doccmd::ID_EDIT_REDO, u"Redo", u"Ctrl+Y"},
+    {doccmd::ID_CLOSE_PROTOCOL, u"&Close Protocol\tCtrl+W", u"Ctrl+W|Ctrl+F4"},
+    {doccmd::ID_RUN, u"&Cadence\tF5", u"F5"},
+    {doccmd::ID_RUN_KEY, nullptr, u"Ctrl+F5"},
+    {doccmd::ID_DEBUG, u"Cadence with &Debugging\tShift+F5", u"Shift+F5"},
+    {doccmd::ID_DEBUG_KEY, nullptr, u"Ctrl+Shift+F5"},
+    {doccmd::ID_STOP_RUN, u"&Stop Protocol", u"Ctrl+End"},
+};
+
+}  // namespace
+
+void CWyvNetDoc::InstallCommands(appframe::CommandTable& commands, ActiveDocument active, TooltipSink tooltips) {
+    for (const DocMenuCommand& command : kDocCommands) {
+        if (command.text != nullptr) {
+            commands.action(command.id)->setText(QString::fromUtf16(command.text));
+        }
+    }
+    // Each command acts on the active document; without one it is disabled.
+    auto on = [&commands, active](doccmd::CommandId id, std::function<void(CWyvNetDoc&)> act) {
+        commands.onCommand(id, [active, act] {
+            if (CWyvNetDoc* doc = active()) {
+                act(*doc);
+            }
+        });
+    };
+    auto onUpdate = [&commands, active](doccmd::CommandId id, std::function<void(CWyvNetDoc&, appframe::CommandUpdate&)> act) {
+        commands.onUpdate(id, [active, act](appframe::CommandUpdate& update) {
+            CWyvNetDoc* doc = active();
+            if (doc == nullptr) {
+                update.enable(false);
+                return;
+            }
+            act(*doc, update);
+        });
+    };
+    on(doccmd::ID_EDIT_UNDO, [](CWyvNetDoc& doc) { doc.OnEditUndo(false); });
+    on(doccmd::ID_EDIT_REDO, [](CWyvNetDoc& doc) { doc.OnEditUndo(true); });
+    onUpdate(doccmd::ID_EDIT_UNDO, [tooltips](CWyvNetDoc& doc, appframe::CommandUpdate& update) {
+        applyDecision(doc.OnUpdateEditUndo(update, false), update, tooltips);
+    });
+    onUpdate(doccmd::ID_EDIT_REDO, [tooltips](CWyvNetDoc& doc, appframe::CommandUpdate& update) {
+        applyDecision(doc.OnUpdateEditUndo(update, true), update, tooltips);
+    });
+    on(doccmd::ID_CLOSE_PROTOCOL, [](CWyvNetDoc& doc) { doc.OnWindowClose(); });
+    onUpdate(doccmd::ID_CLOSE_PROTOCOL, [](CWyvNetDoc&, appframe::CommandUpdate& update) { update.enable(); });
+    for (const doccmd::CommandId id : {doccmd::ID_RUN, doccmd::ID_RUN_KEY}) {
+        on(id, [](CWyvNetDoc& doc) { doc.OnRun(); });
+    }
+    for (const doccmd::CommandId id : {doccmd::ID_DEBUG, doccmd::ID_DEBUG_KEY, doccmd::ID_DEBUG_BUTTON}) {
+        on(id, [](CWyvNetDoc& doc) { doc.OnDebug(); });
+    }
+    // The keys without a menu item run through the same rule as the items, so a key never starts
+    // what the item refuses.
+    for (const doccmd::CommandId id :
+         {doccmd::ID_RUN, doccmd::ID_RUN_KEY, doccmd::ID_DEBUG, doccmd::ID_DEBUG_KEY, doccmd::ID_DEBUG_BUTTON}) {
+        onUpdate(id, [tooltips](CWyvNetDoc& doc, appframe::CommandUpdate& update) {
+            const bool shift = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
+            applyDecision(doc.OnUpdateRun(update, shift), update, tooltips);
+        });
+    }
+    on(doccmd::ID_STOP_RUN, [](CWyvNetDoc& doc) { doc.OnStopRun(); });
+    onUpdate(doccmd::ID_STOP_RUN, [](CWyvNetDoc& doc, appframe::CommandUpdate& update) { doc.OnUpdateStopRun(update); });
+}
+
+void CWyvNetDoc::AddAccelerators(appframe::CommandTable& commands, QWidget& window) {
+    // The table's texts live as long as the program; each key of "A|B" becomes its own line.
+    static const std::vector<std::u16string> keys = [] {
+        std::vector<std::u16string> split;
+        for (const DocMenuCommand& command : kDocCommands) {
+            const std::u16string all(command.keys);
+            std::u16string::size_type start = 0;
+            for (std::u16string::size_type bar = all.find(u'|'); bar != std::u16string::npos; bar = all.find(u'|', start)) {
+                split.push_back(all.substr(start, bar - start));
+                start = bar + 1;
+            }
+            split.push_back(all.substr(start));
+        }
+        return split;
+    }();
+    std::vector<appframe::AcceleratorEntry> table;
+    std::size_t next = 0;
+    for (const DocMenuCommand& command : kDocCommands) {
+        const std::u16string all(command.keys);
+        const std::size_t count = 1 + static_cast<std::size_t>(std::count(all.begin(), all.end(), u'|'));
+        for (std::size_t i = 0; i < count; ++i) {
+            table.push_back({static_cast<appframe::CommandId>(command.id), keys[next++].c_str()});
+        }
+    }
+    appframe::addAccelerators(commands, window, table);
+}
+
+void CWyvNetDoc::OnEditUndo(bool redo) {
+    catchForWindow(kCommandsClass, redo ? u"OnEditRedo" : u"OnEditUndo", [&] {
+        CWyvNetView* view = GetView();
+        // The label editor has the keyboard and its own undo.
+        if (view != nullptr && view->IsEditingTextControl()) {
+            return;
+        }
+        QPointer<QWidget> previous = QApplication::focusWidget();
+        if (view != nullptr) {
+            view->setFocus();
+        }
+        CWyvNetDoc* top = GetGoverningDocument();
+        CProtocolHistory* history = top != nullptr ? top->GetProtocolHistory() : nullptr;
+        if (history != nullptr && (redo ? history->Redo() : history->Undo())) {
+            SetModifiedFlag(true);
+        }
+        if (previous != nullptr) {
+            previous->setFocus();
+        }
+    });
+}
+
+doccmd::CommandUpdate CWyvNetDoc::OnUpdateEditUndo(appframe::CommandUpdate&, bool redo) {
+    doccmd::CommandUpdate decided;
+    kestrel::guardedCatch(kCommandsClass, redo ? u"OnUpdateEditRedo" : u"OnUpdateEditUndo", [&] {
+        CWyvNetView* view = GetView();
+        doccmd::UndoFacts facts;
+        facts.redo = redo;
+        facts.viewHasFocus = diagramHasFocus(view);
+        CWyvNetDoc* stepDocument = nullptr;
+        GetTopCommand(facts.stepName, redo, stepDocument);
+        facts.subprotocol = IsSubprotocolDocument();
+        facts.stepOfOtherDocument = stepDocument != nullptr && stepDocument != this;
+        CWyvNetDoc* governing = GetGoverningDocument();
+        facts.governingRunning = governing->IsRunning();
+        facts.governingIsComparison = governing->IsDiffDocument();
+        facts.editingText = view != nullptr && view->IsEditingTextControl();
+        facts.textCanUndo = facts.editingText && focusedEditorCanUndo();
+        CProtocolHistory* history = governing->GetProtocolHistory();
+        facts.stackNotEmpty = history != nullptr && (redo ? history->GetRedoCount() : history->GetUndoCount()) > 0;
+        decided = doccmd::UpdateUndo(facts);
+    });
+    return decided;
+}
+
+void CWyvNetDoc::OnWindowClose() {
+    kestrel::guardedCatch(kCommandsClass, u"OnWindowClose", [&] {
+        // The frame asks the document (canCloseFrame: the run guard and the save question) before
+        // it goes.
+        for (QWidget* widget = GetView(); widget != nullptr; widget = widget->parentWidget()) {
+            if (auto* frame = dynamic_cast<appframe::ChildFrame*>(widget)) {
+                frame->close();
+                return;
+            }
+        }
+    });
+}
+
+void CWyvNetDoc::OnRun() {
+    // The flags are this window's keys; the run is the governing document's.
+    const std::int32_t flags = GetOnRunFlags(false);
+    GetGoverningDocument()->OnRun(flags, nullptr);
+}
+
+void CWyvNetDoc::OnDebug() { OnRun(GetOnRunFlags(true), nullptr); }
+
+doccmd::CommandUpdate CWyvNetDoc::OnUpdateRun(appframe::CommandUpdate& update, bool shiftDown) {
+    doccmd::CommandUpdate decided;
+    kestrel::guardedCatch(kCommandsClass, u"OnUpdateRun", [&] {
+        doccmd::RunFacts facts;
+        facts.commandId = static_cast<std::int32_t>(update.id());
+        // The title is shown only by a button's tooltip: a menu never reads it.
+        facts.onControl = true;
+        facts.shiftDown = shiftDown;
+        facts.isComparison = IsDiffDocument();
+        CProtocolRunner& runner = GetProtocolRunner();
+        facts.now = runner.GetClock().Now();
+        facts.stopTick = runner.GetStopTick();
+        facts.topLevel = !IsSubprotocolDocument();
+        kestrel::Array<CLinkNode*> nodes;
+        GetLinkNodes(nodes);
+        facts.hasNodes = nodes.getSize() > 0;
+        facts.running = IsRunning();
+        facts.rootValid = rootParametersValid(this);
+        facts.topRootValid = facts.topLevel || rootParametersValid(GetGoverningDocument());
+        for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
+            if (nodes[i]->GetDisabled() == 0 && !nodes[i]->GetParametersValid()) {
+                facts.hasUnconfiguredComponent = true;
+                facts.unconfiguredComponent = nodes[i]->GetDisplayName();
+                break;
+            }
+        }
+        decided = doccmd::UpdateRun(facts);
+    });
+    return decided;
+}
+
+void CWyvNetDoc::OnUpdateStopRun(appframe::CommandUpdate& update) {
+    kestrel::guardedCatch(kCommandsClass, u"OnUpdateStopRun", [&] { update.enable(IsRunning()); });
+}

@@ -1,0 +1,314 @@
+// Tests of the protocol window's own commands as the main window offers them, offscreen: undo's
+// step text and its focus rule, run's tooltip reasons, stop, the keys, and files dropped on the window.
+#include <QtCore/QMimeData>
+#include <QtCore/QUrl>
+#include <QtGui/QAction>
+#include <QtGui/QDropEvent>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMdiSubWindow>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <mutex>
+#include <fstream>
+#include <string>
+
+#include "DocumentCommandRules.h"
+#include "DocumentFixture.h"
+#include "DragFormats.h"
+#include "FlowStatusData.h"
+#include "MainFrame.h"
+#include "ProtocolHistory.h"
+#include "ProtocolRunner.h"
+#include "RemoteSoapHolder.h"
+#include "StandIn/StandIn.h"
+#include "Farwire2/LocatorSoap.h"
+#include "WyvNetView.h"
+#include "appframe/Application.h"
+#include "appframe/CommandTable.h"
+#include "appframe/MessageBox.h"
+
+namespace {
+
+using DocumentTest::narrow;
+
+// The frame with the protocol template as its document template.
+class FrameWithProtocols : public testing::Test {
+protected:
+    FrameWithProtocols() : frame(QSize(1280, 1024), true), factory(frame.GetMdiArea()) {
+        frame.SetDocumentTemplates([this] {
+            return std::vector<appframe::DocumentTemplate*>{factory.GetWyvNetDocTemplate(133)};
+        });
+    }
+    void closeAll() {
+        frame.MarkAllDocsUnmodified();
+        frame.CloseWindows(false, false);
+    }
+    ~FrameWithProtocols() override { closeAll(); }
+
+    CWyvNetDoc* newDocument() {
+        return dynamic_cast<CWyvNetDoc*>(factory.GetWyvNetDocTemplate(133)->OpenDocumentFile(appframe::OpenRequest(), true));
+    }
+    CWyvNetDoc* openDemo() {
+        return dynamic_cast<CWyvNetDoc*>(factory.GetWyvNetDocTemplate(133)->OpenDocumentFile(
+            appframe::OpenRequest::localFile(QString::fromStdString(DocumentTest::fixturePath("Demo.qnxml"))), true));
+    }
+    QAction& updated(unsigned int id) {
+        frame.GetCommands().update(id);
+        return *frame.GetCommands().action(id);
+    }
+    std::string tooltipTitle(unsigned int id) {
+        kestrel::WideString text;
+        return frame.GetTooltips().GetTooltipText(id, text) ? narrow(text) : std::string("<none>");
+    }
+    std::string tooltipText(unsigned int id) {
+        kestrel::WideString text;
+        return frame.GetTooltips().GetMessagePrompt(id, text) ? narrow(text) : std::string("<none>");
+    }
+    void showFrame() {
+        frame.show();
+        frame.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    }
+    void focusDiagram(CWyvNetDoc* doc) {
+        frame.GetMdiArea().setActiveSubWindow(qobject_cast<QMdiSubWindow*>(doc->GetView()->parentWidget()));
+        doc->GetView()->setFocus();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), doc->GetView());
+    }
+
+    DocumentTest::FakeServices services;
+    CMainFrame frame;
+    CWyvNetDocTemplateFactory factory;
+};
+
+// The run side reports to the application's main window.
+class MainFrameDocumentCommands : public FrameWithProtocols {
+protected:
+    MainFrameDocumentCommands() { application.setMainWindow(&frame); }
+    ~MainFrameDocumentCommands() override { closeAll(); }
+
+    appframe::Application application{QStringList{QStringLiteral("test")}};
+};
+
+TEST_F(MainFrameDocumentCommands, UndoNeedsTheDiagramsFocusAndCutsItsStepTextInTheMenuOnly) {
+    showFrame();
+    CWyvNetDoc* doc = openDemo();
+    ASSERT_NE(doc, nullptr);
+    const char16_t* step = u"Move the forty character component names";  // 40 characters
+    ASSERT_TRUE(doc->PreCheckPoint(step, false));
+    doc->PostCheckPoint(step);
+    ASSERT_EQ(doc->GetProtocolHistory()->GetUndoCount(), 1u);
+
+    QLineEdit elsewhere(&frame);
+    elsewhere.show();
+    elsewhere.setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), &elsewhere);
+    EXPECT_FALSE(updated(doccmd::ID_EDIT_UNDO).isEnabled()) << "a step is there, but the diagram lacks the focus";
+
+    focusDiagram(doc);
+    ASSERT_EQ(frame.GetActiveProtocolDocument(), doc);
+    QAction& undo = updated(doccmd::ID_EDIT_UNDO);
+    EXPECT_TRUE(undo.isEnabled());
+    EXPECT_EQ(undo.text().toStdString(), "Undo Move the forty character comp");
+    EXPECT_EQ(undo.text().size(), doccmd::kUndoMenuLength);
+    EXPECT_EQ(tooltipTitle(doccmd::ID_EDIT_UNDO), "Undo Move the forty character component names");
+    EXPECT_FALSE(updated(doccmd::ID_EDIT_REDO).isEnabled());
+
+    doc->GetStatusData().SetRunning(true, false);
+    EXPECT_FALSE(updated(doccmd::ID_EDIT_UNDO).isEnabled()) << "not while the protocol runs";
+    doc->GetStatusData().SetRunning(false, false);
+
+    ASSERT_TRUE(frame.GetCommands().execute(doccmd::ID_EDIT_UNDO));
+    EXPECT_EQ(doc->GetProtocolHistory()->GetUndoCount(), 0u);
+    EXPECT_EQ(doc->GetProtocolHistory()->GetRedoCount(), 1u);
+    EXPECT_TRUE(updated(doccmd::ID_EDIT_REDO).isEnabled());
+    EXPECT_EQ(QApplication::focusWidget(), doc->GetView()) << "the focus is given back";
+}
+
+TEST_F(MainFrameDocumentCommands, RunTooltipGivesTheFirstReasonThatApplies) {
+    CWyvNetDoc* empty = newDocument();
+    ASSERT_NE(empty, nullptr);
+    EXPECT_FALSE(updated(doccmd::ID_RUN).isEnabled());
+    EXPECT_EQ(tooltipText(doccmd::ID_RUN), "Unable to run protocol: the protocol is empty");
+    EXPECT_EQ(tooltipTitle(doccmd::ID_RUN), "Run Protocol");
+    empty->OnStopRun();
+    updated(doccmd::ID_RUN);
+    EXPECT_EQ(tooltipText(doccmd::ID_RUN), "Unable to run protocol: the running process is terminating");
+    updated(doccmd::ID_DEBUG);
+    EXPECT_EQ(tooltipText(doccmd::ID_DEBUG), "Unable to run protocol: the running process is terminating")
+        << "the debug item is a run item unless Shift is held";
+
+    CWyvNetDoc* demo = openDemo();
+    ASSERT_NE(demo, nullptr);
+    ASSERT_EQ(frame.GetActiveProtocolDocument(), demo);
+    EXPECT_TRUE(updated(doccmd::ID_RUN).isEnabled());
+    EXPECT_EQ(tooltipText(doccmd::ID_RUN), "Click to run the active protocol.");
+    EXPECT_FALSE(updated(doccmd::ID_STOP_RUN).isEnabled());
+
+    demo->GetStatusData().SetRunning(true, false);
+    EXPECT_FALSE(updated(doccmd::ID_RUN).isEnabled());
+    EXPECT_EQ(tooltipText(doccmd::ID_RUN), "the protocol is currently running");
+    EXPECT_FALSE(updated(doccmd::ID_RUN_KEY).isEnabled()) << "Ctrl+F5 follows the same rule";
+    EXPECT_TRUE(updated(doccmd::ID_STOP_RUN).isEnabled());
+    ASSERT_TRUE(frame.GetCommands().execute(doccmd::ID_STOP_RUN));
+    EXPECT_FALSE(demo->IsRunning());
+    EXPECT_FALSE(updated(doccmd::ID_STOP_RUN).isEnabled());
+}
+
+TEST_F(MainFrameDocumentCommands, TheCommandsHaveTheirMenuTextsAndKeysAndNoDocumentDisablesThem) {
+    struct Case {
+        unsigned int id;
+        const char* text;
+        QList<QKeySequence> keys;
+    };
+    const Case cases[] = {
+        {doccmd::ID_EDIT_UNDO, "Undo", {QKeySequence(QStringLiteral("Ctrl+Z")), QKeySequence(QStringLiteral("Alt+Backspace"))}},
+        {doccmd::ID_EDIT_REDO, "Redo", {QKeySequence(QStringLiteral("Ctrl+Y"))}},
+        {doccmd::ID_CLOSE_PROTOCOL, "&Close Protocol\tCtrl+W", {QKeySequence(QStringLiteral("Ctrl+W")), QKeySequence(QStringLiteral("Ctrl+F4"))}},
+        {doccmd::ID_RUN, "&Cadence\tF5", {QKeySequence(QStringLiteral("F5"))}},
+        {doccmd::ID_RUN_KEY, "", {QKeySequence(QStringLiteral("Ctrl+F5"))}},
+        {doccmd::ID_DEBUG, "Cadence with &Debugging\tShift+F5", {QKeySequence(QStringLiteral("Shift+F5"))}},
+        {doccmd::ID_DEBUG_KEY, "", {QKeySequence(QStringLiteral("Ctrl+Shift+F5"))}},
+        {doccmd::ID_STOP_RUN, "&Stop Protocol", {QKeySequence(QStringLiteral("Ctrl+End"))}},
+    };
+    for (const Case& c : cases) {
+        QAction* action = frame.GetCommands().findAction(c.id);
+        ASSERT_NE(action, nullptr) << c.id;
+        EXPECT_EQ(action->text().toStdString(), c.text) << c.id;
+        EXPECT_TRUE(action->shortcuts() == c.keys) << c.id;
+        EXPECT_TRUE(frame.actions().contains(action)) << c.id;
+        EXPECT_FALSE(updated(c.id).isEnabled()) << c.id << ": no protocol window";
+    }
+}
+
+TEST_F(MainFrameDocumentCommands, CloseProtocolClosesTheActiveWindow) {
+    ASSERT_NE(openDemo(), nullptr);
+    CWyvNetDoc* second = newDocument();
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(updated(doccmd::ID_CLOSE_PROTOCOL).isEnabled());
+    ASSERT_TRUE(frame.GetCommands().execute(doccmd::ID_CLOSE_PROTOCOL));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(frame.GetMdiArea().subWindowList().size(), 1);
+    EXPECT_NE(frame.GetActiveProtocolDocument(), nullptr);
+}
+
+// The whole path in one process against the stand-in: a protocol dropped on the window opens, and the
+// window's keys start a run, a debug run and stop it on the server.
+TEST_F(MainFrameDocumentCommands, ADroppedProtocolOpensAndTheRunKeysReachItsDocument) {
+    {
+        std::lock_guard<std::mutex> guard(services.server.stateLock());
+        standin::Job job;
+        job.id = "template";
+        job.statuses = {0, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 6};
+        services.server.scenario().launch = job;
+        services.server.scenario().methods = "1;ListMethods;GetEndpoint;GetJobStatistics2";
+    }
+    const RemoteLocatorHolder locator(services.connection.get());
+    kestrel::WideString session;
+    kestrel::WideString error;
+    ASSERT_TRUE(locator->Login(u"u", u"p", u"QNClient", u"20.1.0.2208", u"host", session, error));
+    services.connection->LoadServerSettings();
+    showFrame();
+
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(DocumentTest::fixturePath("Demo.qnxml")))});
+    const QPointF centre(frame.width() / 2.0, frame.height() / 2.0);
+    QDragEnterEvent enter(centre.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&frame, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&frame, &drop);
+    ASSERT_TRUE(drop.isAccepted()) << frame.GetMdiArea().subWindowList().size();
+    CWyvNetDoc* doc = frame.GetActiveProtocolDocument();
+    ASSERT_NE(doc, nullptr);
+    doc->SetDocServerConnection(services.connection.get(), false);
+    focusDiagram(doc);
+
+    QTest::keyClick(doc->GetView(), Qt::Key_F5);
+    EXPECT_TRUE(doc->IsRunning()) << "F5 ran the protocol";
+    EXPECT_FALSE(doc->IsDebugRun());
+    QTest::keyClick(doc->GetView(), Qt::Key_End, Qt::ControlModifier);
+    EXPECT_FALSE(doc->IsRunning()) << "Ctrl+End stopped it";
+    EXPECT_NE(doc->GetProtocolRunner().GetStopTick(), 0u);
+    doc->HaltStatsPolling();
+    // The stop guard holds a new run back for a moment.
+    QTest::qWait(1600);
+    QTest::keyClick(doc->GetView(), Qt::Key_F5, Qt::ShiftModifier);
+    EXPECT_TRUE(doc->IsDebugRun()) << "Shift+F5 is the debug run";
+    doc->GetStatusData().SetRunning(false, false);
+    doc->HaltStatsPolling();
+}
+
+class MainFrameDrop : public FrameWithProtocols {
+protected:
+    // Sends a drag's enter and its drop to the window's centre; answers the drop's action (ignored:
+    // IgnoreAction).
+    Qt::DropAction enterAndDrop(const QMimeData& data, Qt::DropAction& entered) {
+        const QPointF centre(frame.width() / 2.0, frame.height() / 2.0);
+        QDragEnterEvent enter(centre.toPoint(), Qt::CopyAction | Qt::LinkAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&frame, &enter);
+        entered = enter.isAccepted() ? enter.dropAction() : Qt::IgnoreAction;
+        QDropEvent drop(centre, Qt::CopyAction | Qt::LinkAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&frame, &drop);
+        return drop.isAccepted() ? drop.dropAction() : Qt::IgnoreAction;
+    }
+    static QString type(const kestrel::WideString& name) { return QString::fromUtf16(name.c_str()); }
+};
+
+TEST_F(MainFrameDrop, AProtocolFileDroppedAsAUriListOpensInANewWindowAndReportsCopy) {
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(DocumentTest::fixturePath("Demo.qnxml")))});
+    Qt::DropAction entered = Qt::IgnoreAction;
+    EXPECT_EQ(enterAndDrop(data, entered), Qt::CopyAction);
+    EXPECT_EQ(entered, Qt::CopyAction);
+    ASSERT_EQ(frame.GetMdiArea().subWindowList().size(), 1);
+    CWyvNetDoc* opened = frame.GetActiveProtocolDocument();
+    ASSERT_NE(opened, nullptr);
+    EXPECT_FALSE(opened->IsEmptyDocument());
+}
+
+TEST_F(MainFrameDrop, NothingReadReportsNoneAndAServerFileListAloneIsLinkedButNotOpened) {
+    Qt::DropAction entered = Qt::CopyAction;
+    QMimeData remote;
+    remote.setUrls({QUrl(QStringLiteral("https://example.invalid/Demo.qnxml"))});
+    EXPECT_EQ(enterAndDrop(remote, entered), Qt::IgnoreAction) << "no local file: nothing to open";
+    EXPECT_EQ(entered, Qt::IgnoreAction);
+
+    QMimeData serverFiles;
+    serverFiles.setData(type(dragformats::ServerFileListType()), QByteArray("/Protocols/Demo"));
+    EXPECT_EQ(enterAndDrop(serverFiles, entered), Qt::IgnoreAction);
+    EXPECT_EQ(entered, Qt::LinkAction);
+
+    QMimeData otherProcess;
+    otherProcess.setData(QStringLiteral("application/x-VeltraneServerFileList_{00000000-0000-0000-0000-000000000000}"),
+                         QByteArray("/Protocols/Demo"));
+    EXPECT_EQ(enterAndDrop(otherProcess, entered), Qt::IgnoreAction);
+    EXPECT_EQ(entered, Qt::IgnoreAction) << "another process's list is not ours";
+    EXPECT_TRUE(frame.GetMdiArea().subWindowList().isEmpty());
+}
+
+TEST_F(MainFrameDrop, AFileThatDoesNotOpenIsReportedAndTheOthersStillOpen) {
+    const std::filesystem::path broken = std::filesystem::temp_directory_path() / "i89-broken-drop.qnxml";
+    std::ofstream(broken) << "<not a protocol";
+    std::vector<std::string> boxes;
+    const appframe::MessageBox::Answerer previous =
+        appframe::MessageBox::setAnswerer([&](QMessageBox& box) { boxes.push_back(box.text().toStdString()); });
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(broken.string())),
+                  QUrl::fromLocalFile(QString::fromStdString(DocumentTest::fixturePath("Demo.qnxml")))});
+    EXPECT_EQ(frame.OpenDroppedFiles(data), 1);
+    appframe::MessageBox::setAnswerer(previous);
+    std::filesystem::remove(broken);
+    bool named = false;
+    for (const std::string& box : boxes) {
+        named = named || box.find("Unable to read file " + broken.string()) != std::string::npos;
+    }
+    EXPECT_TRUE(named);
+    EXPECT_EQ(frame.GetMdiArea().subWindowList().size(), 1);
+}
+
+}  // namespace

@@ -1,0 +1,100 @@
+// CMainFrame: the window as a drop target: local files dropped anywhere on it open as protocols.
+#include <QtCore/QMimeData>
+#include <QtCore/QUrl>
+#include <QtGui/QDragEnterEvent>
+#include <QtGui/QDropEvent>
+
+#include "ClientErrorReport.h"
+#include "DragFormats.h"
+#include "DropDecisions.h"
+#include "MainFrame.h"
+#include "appframe/DocumentTemplate.h"
+#include "appframe/OpenRequest.h"
+
+namespace {
+
+constexpr const char16_t* kDropClass = u"CMainFrame";
+
+QString dropMimeType(const kestrel::WideString& type) { return QString::fromUtf16(type.c_str()); }
+
+// Only local files become paths: other programs' remote addresses are not files to open.
+QStringList droppedLocalFiles(const QMimeData& data) {
+    QStringList paths;
+    if (!data.hasFormat(dropMimeType(kestrel::WideString(dragformats::kUriList)))) {
+        return paths;
+    }
+    for (const QUrl& url : data.urls()) {
+        if (url.isLocalFile()) {
+            paths.append(url.toLocalFile());
+        }
+    }
+    return paths;
+}
+
+docdrop::DropFormats dropFormatsOf(const QMimeData& data) {
+    docdrop::DropFormats formats;
+    formats.serverFileList = data.hasFormat(dropMimeType(dragformats::ServerFileListType()));
+    formats.files = !droppedLocalFiles(data).isEmpty();
+    formats.treeElement = data.hasFormat(dropMimeType(dragformats::TreeElementType()));
+    formats.treeElements = data.hasFormat(dropMimeType(dragformats::TreeElementsType()));
+    return formats;
+}
+
+Qt::DropAction dropActionOf(docdrop::DropEffect effect) {
+    switch (effect) {
+        case docdrop::DROP_COPY: return Qt::CopyAction;
+        case docdrop::DROP_MOVE: return Qt::MoveAction;
+        case docdrop::DROP_LINK: return Qt::LinkAction;
+        default: return Qt::IgnoreAction;
+    }
+}
+
+void answerMainFrameDrag(QDragMoveEvent& event) {
+    const Qt::DropAction action = dropActionOf(docdrop::MainFrameEffect(dropFormatsOf(*event.mimeData())));
+    if (action == Qt::IgnoreAction) {
+        event.ignore();
+        return;
+    }
+    event.setDropAction(action);
+    event.accept();
+}
+
+}  // namespace
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event) { answerMainFrameDrag(*event); }
+
+void CMainFrame::dragMoveEvent(QDragMoveEvent* event) { answerMainFrameDrag(*event); }
+
+void CMainFrame::dropEvent(QDropEvent* event) {
+    const int opened = OpenDroppedFiles(*event->mimeData());
+    const Qt::DropAction action = dropActionOf(docdrop::MainFrameDropResult(opened));
+    if (action == Qt::IgnoreAction) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(action);
+    event->accept();
+}
+
+// The server's files of a drag come with the server file list: they are not opened from here, and a
+// list alone opens nothing.
+int CMainFrame::OpenDroppedFiles(const QMimeData& dropped) {
+    const docdrop::DropFormats formats = dropFormatsOf(dropped);
+    if (!docdrop::MainFrameOpensDrop(formats) || formats.serverFileList) {
+        return 0;
+    }
+    const std::vector<appframe::DocumentTemplate*> templates = GetDocumentTemplates();
+    if (templates.empty() || templates.front() == nullptr) {
+        return 0;
+    }
+    int opened = 0;
+    for (const QString& path : droppedLocalFiles(dropped)) {
+        // One file that cannot be opened is reported and the others still open.
+        catchForWindow(kDropClass, u"OnDrop", [&] {
+            if (templates.front()->OpenDocumentFile(appframe::OpenRequest::localFile(path), true) != nullptr) {
+                ++opened;
+            }
+        });
+    }
+    return opened;
+}
