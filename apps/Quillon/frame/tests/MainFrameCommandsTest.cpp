@@ -153,6 +153,10 @@ TEST_F(MainFrameDocuments, CtrlShiftOTwiceRestoresTrackOpenProtocolsWithBothMess
     MessageBoxAnswers answers({{QMessageBox::Ok, false}, {QMessageBox::Ok, false}});
     // The first as typed into the frame: the application-wide hook hands it over.
     QTest::keyClick(&frame, Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier);
+    // The message box took the key's release, so the application still counts Ctrl and Shift as
+    // held; let them go, so that later tests see no modifier.
+    QTest::keyRelease(&frame, Qt::Key_Shift);
+    QTest::keyRelease(&frame, Qt::Key_Control);
     EXPECT_NE(preferences.trackOpenDocs, before);
     EXPECT_TRUE(frame.PreTranslateKey('O', true, true));
     EXPECT_EQ(preferences.trackOpenDocs, before);

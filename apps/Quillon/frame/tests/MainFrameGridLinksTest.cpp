@@ -23,6 +23,7 @@
 #include "ServerList.h"
 #include "WyvNetPaneTable.h"
 #include "appframe/Application.h"
+#include "appframe/ChildFrame.h"
 #include "appframe/DockingPanes.h"
 #include "appframe/DocumentTemplate.h"
 #include "appframe/UiDispatcher.h"
