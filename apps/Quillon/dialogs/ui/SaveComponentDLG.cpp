@@ -8,22 +8,19 @@
 #include "ServerConnection.h"
 #include "appframe/MessageBox.h"
 #include "appframe/Text.h"
+#include "zqcore/File.h"
 
 namespace {
 
 // The initial text split at its last "/" or "\" into the folder and the name.
 void splitSavePath(const kestrel::WideString& text, kestrel::WideString& folder, kestrel::WideString& name) {
-    const std::uint32_t slash = text.findLast(u"/");
-    const std::uint32_t backslash = text.findLast(u"\\");
-    std::uint32_t last = slash;
-    if (backslash != kestrel::WideString::npos && (last == kestrel::WideString::npos || backslash > last)) {
-        last = backslash;
-    }
-    if (last == kestrel::WideString::npos) {
+    const int found = zqFile::FindLastPathDelimiter(text.c_str());
+    if (found < 0) {
         folder = u"";
         name = text;
         return;
     }
+    const auto last = static_cast<std::uint32_t>(found);
     text.mid(0, last, folder);
     text.mid(last + 1, text.getLength() - last - 1, name);
 }

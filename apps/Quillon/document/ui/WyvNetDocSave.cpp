@@ -99,6 +99,9 @@ void CWyvNetDoc::CloseSubprotocolWindow(CProtocolNode* node) {
     if (shown == nullptr) {
         return;
     }
+    // The window goes without asking: the copy it shows is being given up. Its root stays with the
+    // diagram that holds it.
+    shown->SetModifiedFlag(false);
     shown->OnCloseDocument();
     node->SetOwner(nullptr);
     // The window's document must not reach the node through its root while it closes.

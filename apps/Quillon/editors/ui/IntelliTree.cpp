@@ -43,7 +43,7 @@ kestrel::Array<kestrel::WideString> namesOf(const kestrel::iProperty* property) 
 }  // namespace
 
 CIntelliTree::CIntelliTree(QWidget* parent, CategorySource source)
-    : QTreeWidget(parent), m_source(std::move(source)), m_font(QStringLiteral("Courer New"), 8) {
+    : QTreeWidget(parent), m_source(std::move(source)), m_font(QStringLiteral("Courier New"), 8) {
     setWindowFlags(Qt::Popup);
     setHeaderHidden(true);
     setRootIsDecorated(true);

@@ -12,16 +12,6 @@
 #include "kestrel/iProperty.h"
 #include "kestrelCore/CatchProtocol.h"
 
-namespace {
-
-kestrel::iParameterCollection* parametersOf(kestrel::iPropertyCollection* collection) {
-    return collection == nullptr
-               ? nullptr
-               : static_cast<kestrel::iParameterCollection*>(collection->getAs(kestrel::iParameterCollection::Tag()));
-}
-
-}  // namespace
-
 // ---- CDebugPropertyGrid
 
 CDebugPropertyGrid::CDebugPropertyGrid(QWidget* parent, iShellUI* ui) : CParamPropertyGridBase(parent, ui) {
@@ -37,7 +27,7 @@ void CDebugPropertyGrid::LoadGrid() {
         CPropertyGridStateKeeper keeper(this);
         beginUpdate();
         if (!node->IsSubprotocolWithoutDocument()) {
-            debuggrid::EnsurePortExpressionParameters(*parametersOf(GetPropertyCollection()));
+            debuggrid::EnsurePortExpressionParameters(*rowhandlerhelpers::parameterCollectionOf(GetPropertyCollection()));
             grids::PropertyGridItem* category = addCategory(appframe::toQString(VLT_StandardParameters));
             kestrel::iPropertyCollection* collection = GetPropertyCollection();
             for (std::uint32_t i = 0; i < collection->getSize(); ++i) {
@@ -74,7 +64,7 @@ void CInfoPropertyGrid::SetLinkNode(iGridNode* node) {
         kestrel::Ptr<kestrel::iPropertyCollection> copy(
             static_cast<kestrel::iPropertyCollection*>(own->clone()->getAs(kestrel::iPropertyCollection::Tag())));
         SetPropertyCollection(copy.get());
-        infogrid::HideOptionParameters(*parametersOf(copy.get()));
+        infogrid::HideOptionParameters(*rowhandlerhelpers::parameterCollectionOf(copy.get()));
     });
 }
 
@@ -92,7 +82,7 @@ void CInfoPropertyGrid::LoadGrid() {
         node->GetInformationFacts(facts.runsOnClient, facts.latestVersionDate, facts.programIdentifier, localId,
                                   facts.runtimeId);
         facts.localId = localId;
-        infogrid::EnsureParameters(*parametersOf(collection), facts);
+        infogrid::EnsureParameters(*rowhandlerhelpers::parameterCollectionOf(collection), facts);
         grids::PropertyGridItem* category = addCategory(appframe::toQString(VLT_StandardParameters));
         const bool protocol = node->IsProtocolNode();
         for (std::uint32_t i = 0; i < collection->getSize(); ++i) {

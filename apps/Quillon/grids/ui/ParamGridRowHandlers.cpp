@@ -35,8 +35,6 @@ namespace {
 
 using griddialogs::GetGridDialogProvider;
 
-kestrel::WideString rowWide(const QString& text) { return appframe::toWideString(text); }
-
 }  // namespace
 
 void CParamPropertyGridBase::OnInplaceButton(grids::PropertyGridItem* item) {
@@ -44,7 +42,7 @@ void CParamPropertyGridBase::OnInplaceButton(grids::PropertyGridItem* item) {
         return;
     }
     RefreshConstraints(item);
-    const kestrel::WideString caption = rowWide(item->caption());
+    const kestrel::WideString caption = rowhandlerhelpers::wide(item->caption());
     kestrel::iParameter* parameter = rowhandlerhelpers::parameterOf(FindProperty(item));
     if (parameter == nullptr) {
         return;
@@ -167,7 +165,7 @@ kestrel::WideString CParamPropertyGridBase::DialogTitle(const kestrel::WideStrin
 
 void CParamPropertyGridBase::SourceOrDestinationDLG(grids::PropertyGridItem* item, bool clientSide, bool folder) {
     Handle(u"SourceOrDestinationDLG", [&] {
-        const kestrel::WideString name = rowWide(item->caption());
+        const kestrel::WideString name = rowhandlerhelpers::wide(item->caption());
         kestrel::iProperty* property = FindProperty(item);
         kestrel::iParameter* parameter = rowhandlerhelpers::parameterOf(property);
         if (parameter == nullptr) {
@@ -206,7 +204,7 @@ void CParamPropertyGridBase::SourceOrDestinationDLG(grids::PropertyGridItem* ite
 
 void CParamPropertyGridBase::ColorDialog(grids::PropertyGridItem* item) {
     Handle(u"ColorDialog", [&] {
-        const kestrel::WideString name = rowWide(item->caption());
+        const kestrel::WideString name = rowhandlerhelpers::wide(item->caption());
         kestrel::iProperty* property = FindProperty(item);
         if (property == nullptr) {
             return;
@@ -230,7 +228,7 @@ void CParamPropertyGridBase::ColorDialog(grids::PropertyGridItem* item) {
 
 void CParamPropertyGridBase::DoMultiSelectDlg(grids::PropertyGridItem* item) {
     Handle(u"DoMultiSelectDlg", [&] {
-        const kestrel::WideString name = rowWide(item->caption());
+        const kestrel::WideString name = rowhandlerhelpers::wide(item->caption());
         kestrel::iProperty* property = FindProperty(item);
         kestrel::iParameter* parameter = rowhandlerhelpers::parameterOf(property);
         if (parameter == nullptr) {
@@ -292,7 +290,7 @@ bool CParamPropertyGridBase::DoCustomTypeDlg(grids::PropertyGridItem* item, cons
     bool changed = false;
     Handle(u"DoCustomTypeDlg", [&] {
         iGridNode* node = GetLinkNode();
-        const kestrel::WideString name = rowWide(item->caption());
+        const kestrel::WideString name = rowhandlerhelpers::wide(item->caption());
         kestrel::iProperty* property = FindProperty(item);
         if (node == nullptr || rowhandlerhelpers::parameterOf(property) == nullptr) {
             return;
@@ -351,7 +349,7 @@ bool CParamPropertyGridBase::SeriesEditorDialog(grids::PropertyGridItem* item) {
         if (node == nullptr) {
             return;
         }
-        const kestrel::WideString name = rowWide(item->caption());
+        const kestrel::WideString name = rowhandlerhelpers::wide(item->caption());
         kestrel::iPropertyCollection* collection = &rowhandlerhelpers::required(GetPropertyCollection());
         kestrel::iProperty* property = collection->get(name.c_str());
         kestrel::iParameter* parameter = rowhandlerhelpers::parameterOf(property);
@@ -409,7 +407,7 @@ int CParamPropertyGridBase::SeriesTabMode(kestrel::iParameter* parameter) const 
 
 void CParamPropertyGridBase::DoTextDlg(grids::PropertyGridItem* item, const char16_t* captionText) {
     Handle(u"DoTextDlg", [&] {
-        const kestrel::WideString name = rowWide(item->caption());
+        const kestrel::WideString name = rowhandlerhelpers::wide(item->caption());
         kestrel::iProperty* property = FindProperty(item);
         kestrel::iParameter* parameter = rowhandlerhelpers::parameterOf(property);
         if (parameter == nullptr) {

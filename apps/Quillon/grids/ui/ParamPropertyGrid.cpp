@@ -10,6 +10,7 @@
 #include "GridItemFlags.h"
 #include "GridParameterServices.h"
 #include "PropertyGridEditors.h"
+#include "RowHandlerHelpers.h"
 #include "PropertyGridItems.h"
 #include "ServerConnection.h"
 #include "GridFrame.h"
@@ -31,11 +32,6 @@
 namespace {
 
 constexpr int kHiddenFlag = 8;
-
-kestrel::iParameter* parameterOfProperty(kestrel::iProperty* property) {
-    return property == nullptr ? nullptr
-                               : static_cast<kestrel::iParameter*>(property->getAs(kestrel::iParameter::Tag()));
-}
 
 }  // namespace
 
@@ -152,7 +148,7 @@ private:
 };
 
 void CParamPropertyGridBase::UpgradeLegacyParameter(kestrel::iProperty* property) {
-    kestrel::iParameter* parameter = parameterOfProperty(property);
+    kestrel::iParameter* parameter = rowhandlerhelpers::parameterOf(property);
     if (parameter == nullptr || kestrel::compareNoCase(parameter->getType(), u"FilterType") != 0) {
         return;
     }
@@ -261,7 +257,7 @@ grids::PropertyGridItem* CParamPropertyGridBase::FindAncestor(kestrel::iParamete
         if (groups.getSize() == 0) {
             return current == parameter ? parent : nullptr;
         }
-        kestrel::iParameter* group = parameterOfProperty(collection->find(groups[0].c_str()));
+        kestrel::iParameter* group = rowhandlerhelpers::parameterOf(collection->find(groups[0].c_str()));
         if (group == nullptr) {
             return nullptr;
         }
@@ -312,7 +308,7 @@ void CParamPropertyGridBase::UpdateItemFlags() {
         while (!pending.empty()) {
             grids::PropertyGridItem* row = pending.back();
             pending.pop_back();
-            kestrel::iParameter* parameter = parameterOfProperty(collection->find(appframe::wideText(row->caption())));
+            kestrel::iParameter* parameter = rowhandlerhelpers::parameterOf(collection->find(appframe::wideText(row->caption())));
             if (parameter == nullptr) {
                 continue;
             }
@@ -413,7 +409,7 @@ void CSingleParamPropertyGrid::LoadGrid() {
         return;
     }
     grids::PropertyGridItem* category = addCategory(appframe::toQString(VLT_StandardParameters));
-    kestrel::iParameter* parameter = parameterOfProperty(collection->find(appframe::wideText(m_parameterName)));
+    kestrel::iParameter* parameter = rowhandlerhelpers::parameterOf(collection->find(appframe::wideText(m_parameterName)));
     if (parameter != nullptr && (parameter->getFlags() & kHiddenFlag) == 0) {
         addWithMembers(parameter, category);
     }
@@ -427,7 +423,7 @@ void CSingleParamPropertyGrid::addWithMembers(kestrel::iParameter* parameter, gr
         group->getMembers(members);
     }
     for (std::uint32_t i = 0; i < members.getSize(); ++i) {
-        kestrel::iParameter* member = parameterOfProperty(GetPropertyCollection()->find(members[i].c_str()));
+        kestrel::iParameter* member = rowhandlerhelpers::parameterOf(GetPropertyCollection()->find(members[i].c_str()));
         if (member != nullptr && (member->getFlags() & kHiddenFlag) == 0) {
             addWithMembers(member, added);
         }

@@ -47,8 +47,10 @@ kestrel::WideString CFlowStatusData::GetParentRunID(const kestrel::WideString& r
     return kestrel::WideString(kTopRunId);
 }
 
+// A reply that cannot be read keeps the statistics it had: the run's own state still counts, so a
+// bad statistics list never ends the polling.
 void CFlowStatusData::SetComponentStatistics(const kestrel::iPropertyCollection* statistics) {
-    kestrel::guarded(u"CFlowStatusData", u"SetRunData", [&] {
+    kestrel::guardedCatch(u"CFlowStatusData", u"SetComponentStatistics", [&] {
         if (statistics == nullptr || statistics->getSize() == 0) {
             return;
         }

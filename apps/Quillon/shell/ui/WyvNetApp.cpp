@@ -22,6 +22,7 @@
 #include "ComponentLookups.h"
 #include "ConnectionUiDispatcher.h"
 #include "HotStatusBar.h"
+#include "HtmlPageHelper.h"
 #include "MainFrame.h"
 #include "ParameterUtilGridServices.h"
 #include "RecentProtocolList.h"
@@ -101,6 +102,7 @@ CWyvNetApp::CWyvNetApp(QStringList arguments, QuillonCommandLine commandLine)
         CQNTestUtils::EndAndLog(u"ClientStartup", u"Favorites loaded", true);
     }, [this] { disconnectServerList(); });
     addStep("document templates", [this] { makeDocumentTemplates(); }, [this] {
+        CHtmlPageHelper::SetDocTemplates(nullptr);
         m_templates.reset();
         InstallGridParameterServices(nullptr);
         m_gridServices.reset();

@@ -1,7 +1,7 @@
 // CDropEffectRules: the drop effect on entering a diagram view.
 #include "DropEffectRules.h"
 
-#include "kestrel/Guid.h"
+#include "DragFormats.h"
 
 kestrel::WideString CDropEffectRules::TreeElementFormat(const kestrel::WideString& startupGuid) {
     kestrel::WideString format(u"VeltraneTreeElement_");
@@ -15,14 +15,8 @@ kestrel::WideString CDropEffectRules::ServerFileListFormat(const kestrel::WideSt
     return format;
 }
 
-const kestrel::WideString& CDropEffectRules::StartupGuid() {
-    static const kestrel::WideString guid = [] {
-        kestrel::WideString made;
-        kestrel::util::newGuidText(made);
-        return made;
-    }();
-    return guid;
-}
+// One GUID per process for every drag format of the designer.
+const kestrel::WideString& CDropEffectRules::StartupGuid() { return dragformats::StartupGuid(); }
 
 int CDropEffectRules::EffectOnDragEnter(bool activeView, bool comparisonPane, const DragOffer& offer,
                                         const std::vector<ComponentDefStruct>* records) {

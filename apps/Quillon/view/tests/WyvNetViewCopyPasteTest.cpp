@@ -19,6 +19,7 @@
 #include "ViewCommandRules.h"
 #include "appframe/CommandTable.h"
 #include "appframe/MessageBox.h"
+#include "appframeTestSupport/MessageBoxAnswers.h"
 #include "diagram/GoSelection.h"
 #include "kestrelCore/Exception.h"
 #include "zqbaseclient/ParameterUtils.h"
@@ -355,6 +356,30 @@ TEST_F(CopyPasteTest, CollapseThenUncollapseGivesTheSameComponentsAndPipes) {
     ASSERT_NE(node(doc, u"B"), nullptr);
     EXPECT_EQ(pipesOf(doc), before) << "A feeds B again";
     EXPECT_EQ(doc->GetProtocolHistory()->GetUndoCount(), steps + 1) << "one step in the parent";
+}
+
+// A subprotocol with local declarations of its own would lose them: it stays, and the user is told.
+TEST_F(CopyPasteTest, ASubprotocolThatWouldLoseItsSettingsIsNotUncollapsed) {
+    CWyvNetDoc* doc = threeNodes();
+    CWyvNetView* view = doc->GetView();
+    select(view, {node(doc, u"B")});
+    view->OnCollapseSelected();
+    CProtocolNode* sub = nullptr;
+    kestrel::Array<CLinkNode*> nodes;
+    doc->GetLinkNodes(nodes);
+    for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
+        sub = sub != nullptr ? sub : dynamic_cast<CProtocolNode*>(nodes[i]);
+    }
+    ASSERT_NE(sub, nullptr);
+    setText(sub->GetComponentInfo(), VLT_DeclareLocal, u"x");
+    const std::uint32_t steps = doc->GetProtocolHistory()->GetUndoCount();
+    appframe::test::MessageBoxAnswers answers({{QMessageBox::Ok, false}});
+
+    sub->GetOpenSubprotocolDocument()->GetView()->OnUnCollapse();
+    EXPECT_EQ(node(doc, u"B"), nullptr) << "B stays inside";
+    EXPECT_EQ(doc->GetProtocolHistory()->GetUndoCount(), steps) << "nothing recorded";
+    ASSERT_EQ(answers.asked().size(), 1u);
+    EXPECT_TRUE(answers.asked().front().text.contains("is defined with non-empty value"));
 }
 
 }  // namespace

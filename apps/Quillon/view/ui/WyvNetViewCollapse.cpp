@@ -26,6 +26,7 @@
 #include "kestrel/iParameter.h"
 #include "kestrel/iProperty.h"
 #include "kestrelCore/CatchProtocol.h"
+#include "zqbaseclient/ProtocolCollapseUtils.h"
 #include "kestrelCore/Exception.h"
 #include "zqbaseclient/ParameterUtils.h"
 
@@ -340,7 +341,17 @@ void CWyvNetView::OnUnCollapse() {
         CProtocolNode* sub = subDoc->GetRootNode();
         CWyvNetDoc* parent = sub != nullptr ? sub->GetWyvNetDoc() : nullptr;
         CWyvNetView* parentView = parent != nullptr ? parent->GetView() : nullptr;
-        if (parentView == nullptr || !parent->PreCheckPoint(UncollapseStep, false)) {
+        if (parentView == nullptr) {
+            return;
+        }
+        // A subprotocol whose inputs, own settings or parameters would be lost stays as it is.
+        CProtocolCollapseUtils collapse;
+        kestrel::WideString why;
+        if (!collapse.CanUncollapseSubprotocol(sub->GetComponentInfo(), why)) {
+            appframe::MessageBox(QString(), appframe::toQString(why.c_str())).exec(this);
+            return;
+        }
+        if (!parent->PreCheckPoint(UncollapseStep, false)) {
             return;
         }
         const QPoint anchor = sub->GetLocation();

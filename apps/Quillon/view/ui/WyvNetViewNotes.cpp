@@ -102,14 +102,14 @@ CCommentNode* CWyvNetView::AddComment(QPoint documentPoint) {
     CCommentNode* made = nullptr;
     kestrel::guardedCatch(kClass, u"AddComment", [&] {
         CWyvNetDoc* doc = GetWyvNetDoc();
-        if (doc == nullptr || !doc->PreCheckPoint(kAddStep, false)) {
+        CLinkNode* hooked = GetHookedNode();
+        // The protocol's own notes are not drawn yet: a note needs a node of the diagram, and
+        // without one nothing is recorded or marked modified.
+        if (doc == nullptr || hooked == nullptr || hooked == doc->GetRootNode() ||
+            !doc->PreCheckPoint(kAddStep, false)) {
             return;
         }
-        CLinkNode* hooked = GetHookedNode();
-        // The protocol's own notes are not kept yet: a note needs a node of the diagram.
-        if (hooked != nullptr && hooked != doc->GetRootNode()) {
-            made = hooked->AddComment(documentPoint, this);
-        }
+        made = hooked->AddComment(documentPoint, this);
         widget()->update();
         doc->SetModifiedFlag(true);
         doc->PostCheckPoint(kAddStep);

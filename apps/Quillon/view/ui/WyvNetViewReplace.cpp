@@ -100,6 +100,8 @@ bool CWyvNetView::ReplaceObject(CLinkNode* newNode, CLinkNode* oldNode, bool und
         }
         doc->MoveObjectAfter(GoPosition(oldNode), newNode);
         newNode->SetSpotLocation(GoSpotTopLeft, oldNode->GetSpotLocation(GoSpotTopLeft));
+        // The old node's notes go with its place; deleting it would delete them.
+        newNode->CopyComments(oldNode);
         doc->DeleteObject(oldNode);
         for (const ReplacedPipe& pipe : pipes) {
             CPort* own = newNode->GetPort(pipe.ownType);
