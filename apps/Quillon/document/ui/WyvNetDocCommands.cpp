@@ -249,9 +249,11 @@ doccmd::CommandUpdate CWyvNetDoc::OnUpdateRun(appframe::CommandUpdate& update, b
         facts.onControl = true;
         facts.shiftDown = shiftDown;
         facts.isComparison = IsDiffDocument();
-        CProtocolRunner& runner = GetProtocolRunner();
-        facts.now = runner.GetClock().Now();
-        facts.stopTick = runner.GetStopTick();
+        // Asking makes no runner: a protocol that never ran has no stop to wait for.
+        CWyvNetDoc* governing = GetGoverningDocument();
+        const CProtocolRunner* runner = governing->m_run.side != nullptr ? &governing->m_run.side->GetRunner() : nullptr;
+        facts.now = runner != nullptr ? runner->GetClock().Now() : iRunnerClock::System().Now();
+        facts.stopTick = runner != nullptr ? runner->GetStopTick() : 0;
         facts.topLevel = !IsSubprotocolDocument();
         kestrel::Array<CLinkNode*> nodes;
         GetLinkNodes(nodes);
