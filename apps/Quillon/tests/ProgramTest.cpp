@@ -60,9 +60,9 @@ protected:
             std::filesystem::create_directories(folder / sub);
         }
         std::filesystem::permissions(folder / "runtime", std::filesystem::perms::owner_all);
-        // Fontconfig keeps its caches until the process ends, on purpose; the leak check of the
-        // sanitizer build is told so.
-        std::ofstream(folder / "lsan.supp") << "leak:libfontconfig.so\n";
+        // Fontconfig and the browser engine keep their caches until the process ends, on purpose;
+        // the leak check of the sanitizer build is told so.
+        std::ofstream(folder / "lsan.supp") << "leak:libfontconfig.so\nleak:libQt6WebEngineCore.so\n";
         server = std::make_unique<standin::StandIn>(scenario());
         server->useTls(material.trusted());
         material.writeCaFile((folder / "ca.pem").string());
@@ -276,9 +276,9 @@ TEST_F(QuillonProgram, OpensItsMainWindowAgainstTheServerAndClosesCleanlyOnATerm
     // The shut-down undoes the start's steps in reverse: what a later step made is gone before
     // what it stood on (the windows before the connection, the connection before the settings).
     EXPECT_EQ(contentOf(folder / "hook" / "shutdown.txt"),
-              "test hook\nstart finished\ninitial documents\ndocument templates\nserver list\nmain frame\n"
-              "first server\nconnection user interface\ntemporary clean-up\nsplash window\nsettings\n"
-              "temporary root\ntermination signals\n");
+              "test hook\nstart finished\ninitial documents\ndocument templates\ndocument services\nserver list\n"
+              "main frame\nfirst server\nconnection user interface\nbrowser profile\ntemporary clean-up\n"
+              "splash window\nsettings\ntemporary root\ntermination signals\n");
     const std::string stored = contentOf(settings);
     const std::size_t normal = stored.find("MFCDockingPaneLayouts\\Normal");
     ASSERT_NE(normal, std::string::npos) << "closing writes the user's layout";

@@ -31,6 +31,8 @@
 #include "ServerList.h"
 #include "TestUtils.h"
 #include "WyvNetDocTemplate.h"
+#include "WyvNetDocServices.h"
+#include "webview/BrowserProfile.h"
 #include "GridParameterServices.h"
 #include "kestrel/iComponentInfo.h"
 #include "kestrel/iParameter.h"
@@ -100,6 +102,7 @@ CWyvNetApp::CWyvNetApp(QStringList arguments, QuillonCommandLine commandLine)
         connectServerList();
         CQNTestUtils::EndAndLog(u"ClientStartup", u"Favorites loaded", true);
     }, [this] { disconnectServerList(); });
+    addStep("document services", [this] { installDocumentServices(); }, [this] { removeDocumentServices(); });
     addStep("document templates", [this] { makeDocumentTemplates(); }, [this] {
         m_templates.reset();
         InstallGridParameterServices(nullptr);

@@ -31,6 +31,7 @@ class CComponentIconMgr;
 class CComponentLookups;
 class CRecoveryHost;
 class CWyvNetDocTemplateFactory;
+class iWyvNetDocServices;
 class ParameterUtilGridServices;
 class CConnectionUiDispatcher;
 class CMainFrame;
@@ -238,6 +239,10 @@ private:
     void connectFirstServer();
     void disconnectFirstServer();
     void makeDocumentTemplates();
+    void installDocumentServices();
+    void removeDocumentServices();
+    void makeBrowserProfile();
+    void releaseBrowserProfile();
     void openInitialDocuments();
     void saveOpenProtocols();
     void finishStart();
@@ -267,6 +272,9 @@ private:
     std::unique_ptr<CRecentProtocolList> m_recentList;
     std::unique_ptr<CRecentProtocols> m_recent;
     webview::BrowserProfile* m_browserProfile = nullptr;
+    // The program's own profile and document services (InitInstance only; tests give their own).
+    std::unique_ptr<webview::BrowserProfile> m_ownBrowserProfile;
+    std::unique_ptr<iWyvNetDocServices> m_docServices;
     appframe::UiDispatcher::Target m_serverExplorerTarget = 0;
     // The main window's target while it takes posts; read by the automatic-parameter loaders.
     std::atomic<appframe::UiDispatcher::Target> m_mainWindowTarget{0};
