@@ -36,6 +36,8 @@
 #include "GridParameterServices.h"
 #include "kestrel/iComponentInfo.h"
 #include "kestrel/iParameter.h"
+#include "appframe/Document.h"
+#include "appframe/DocumentTemplate.h"
 #include "kestrelCore/Exception.h"
 
 namespace {
@@ -186,6 +188,15 @@ void CWyvNetApp::reportReadyToTestHook() {
             }
         }
         m_mainFrame->grab().save(folder.filePath("mainwindow.png"), "PNG");
+    }
+    // The titles of the open documents, one a line.
+    QFile documents(folder.filePath("documents.txt"));
+    if (m_templates != nullptr && documents.open(QIODevice::WriteOnly)) {
+        for (const auto& docTemplate : m_templates->GetTemplates()) {
+            for (appframe::Document* document : docTemplate->documents()) {
+                documents.write(document->title().toUtf8() + '\n');
+            }
+        }
     }
     QFile ready(folder.filePath("ready"));
     if (ready.open(QIODevice::WriteOnly)) {

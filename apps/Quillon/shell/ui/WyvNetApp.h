@@ -24,6 +24,7 @@ class CHelpConfiguration;
 class iNewFromTemplate;
 namespace appframe {
 class CommandTable;
+class DocumentTemplate;
 }
 class CAutoParameters;
 class CComponentIconImages;
@@ -223,7 +224,8 @@ public:
     void OnFileNew();
 
     // The environment variable that names a folder where the program, once its main window is shown,
-    // writes "mainwindow.png" (the window's picture) and then "ready", for the tests that drive it;
+    // writes "mainwindow.png" (the window's picture), "documents.txt" (the open documents' titles)
+    // and then "ready", for the tests that drive it;
     // each step of the shut-down adds its name to "shutdown.txt" there as it ends.
     static constexpr const char* TestHookFolderVariable = "QUILLON_TEST_HOOK_FOLDER";
 
@@ -244,6 +246,7 @@ private:
     void makeBrowserProfile();
     void releaseBrowserProfile();
     void openInitialDocuments();
+    bool openNewProtocol(appframe::DocumentTemplate& protocols);
     void saveOpenProtocols();
     void finishStart();
     void watchTerminationSignals();

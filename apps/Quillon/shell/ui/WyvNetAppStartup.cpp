@@ -298,11 +298,21 @@ void CWyvNetApp::openInitialDocuments() {
             }
         }
         // Nothing to show: the user starts with a new empty protocol.
-        if (opened < 1 && protocols->OpenDocumentFile(appframe::OpenRequest(), true) == nullptr) {
+        if (opened < 1 && !openNewProtocol(*protocols)) {
             throw kestrel::Exception(u"Failed to Process Shell Commands");
         }
     });
     CQNTestUtils::EndAndLog(kStartupTimer, u"Document(s) opened", true);
+}
+
+// The new document's own failure is logged; the start says what it could not do.
+bool CWyvNetApp::openNewProtocol(appframe::DocumentTemplate& protocols) {
+    try {
+        return protocols.OpenDocumentFile(appframe::OpenRequest(), true) != nullptr;
+    } catch (kestrel::Exception& e) {
+        e.catchClass(kClass, u"OnFileNew");
+        return false;
+    }
 }
 
 void CWyvNetApp::finishStart() {
