@@ -300,6 +300,8 @@ TEST_F(QuillonProgram, OpensItsMainWindowAgainstTheServerAndClosesCleanlyOnATerm
         ASSERT_NE(at, std::string::npos) << lap << "\n" << profile;
     }
     EXPECT_EQ(messages(), "") << "nothing asked on the way";
+    // The Welcome page, shown at start by default, is the one document open.
+    EXPECT_EQ(contentOf(folder / "hook" / "documents.txt"), "Welcome\n");
 
     ASSERT_EQ(::kill(child, SIGTERM), 0);
     EXPECT_EQ(waitForExit(std::chrono::seconds(30)), 0) << output();
