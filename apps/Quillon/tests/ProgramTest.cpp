@@ -35,6 +35,15 @@ std::string contentOf(const std::filesystem::path& path) {
     return text.str();
 }
 
+// A stored protocol document with the members given.
+std::string protocolXml(const std::string& name, const std::string& members) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+           "<vlt:data xmlns:vlt=\"http://www.veltrane.com/xml/vlt\" object=\"Veltrane.Protocol.1\" format=\"8.0.0\">"
+           "<vlt:dbitem><vlt:component name=\"" + name + "\" version=\"2\"/>"
+           "<vlt:proplist><vlt:propval name=\"ComponentIcon\">ProtocolNode</vlt:propval></vlt:proplist>"
+           "<vlt:protocol>" + members + "<vlt:version iVal=\"1\"/></vlt:protocol></vlt:dbitem></vlt:data>";
+}
+
 // One user, "u" with the password "p" and a permission and group whose texts XML must escape.
 standin::Scenario scenario() {
     standin::Scenario s;
@@ -46,6 +55,21 @@ standin::Scenario scenario() {
                   {"XMLDBENDPOINT", "{self}/vlt/xmldb"}, {"FILEENDPOINT", "{self}/vlt/file"},
                   {"RUNNERENDPOINT", "{self}/vlt/runner"}};
     s.methods = "1;ListMethods;GetEndpoint";
+    // The server's definition of a protocol, which every new protocol starts from, and one stored
+    // protocol with a component.
+    standin::Component& definition = s.database.components["System/Protocol"];
+    definition.guid = "{7B3502D7-FA57-4EB5-838B-FE6AB0BF0E69}";
+    definition.protocol = true;
+    definition.versions[1] = protocolXml("Protocol", "");
+    standin::Component& demo = s.database.components["Protocols/Demo"];
+    demo.guid = "{D0000000-0000-0000-0000-000000000001}";
+    demo.protocol = true;
+    demo.versions[1] = protocolXml(
+        "Demo",
+        "<vlt:data object=\"Veltrane.Filter\"><vlt:component name=\"Filter\" version=\"2\">"
+        "<vlt:arg name=\"ComponentLocalID\" type=\"LongType\" required=\"false\" visibility=\"nevershow\" "
+        "multi=\"false\"><vlt:value>0</vlt:value></vlt:arg></vlt:component>"
+        "<vlt:proplist><vlt:propval name=\"ComponentPoint\">100 -100</vlt:propval></vlt:proplist></vlt:data>");
     return s;
 }
 
@@ -60,9 +84,9 @@ protected:
             std::filesystem::create_directories(folder / sub);
         }
         std::filesystem::permissions(folder / "runtime", std::filesystem::perms::owner_all);
-        // Fontconfig keeps its caches until the process ends, on purpose; the leak check of the
-        // sanitizer build is told so.
-        std::ofstream(folder / "lsan.supp") << "leak:libfontconfig.so\n";
+        // Fontconfig and the browser engine keep their caches until the process ends, on purpose;
+        // the leak check of the sanitizer build is told so.
+        std::ofstream(folder / "lsan.supp") << "leak:libfontconfig.so\nleak:libQt6WebEngineCore.so\n";
         server = std::make_unique<standin::StandIn>(scenario());
         server->useTls(material.trusted());
         material.writeCaFile((folder / "ca.pem").string());
@@ -215,6 +239,12 @@ protected:
         }
         return "(no profile log)";
     }
+    // The user's preference that shows the Welcome page at start, switched off.
+    void hideStartUpPage() {
+        std::ofstream(folder / "config" / "Veltrane" / "settings.txt", std::ios::app)
+            << "key\tSoftware\\Veltrane\\Quillon_20_1_0\nint32\tShowStartUpPage\t0\n"
+            << "key\tSoftware\\Veltrane\\Quillon_20_1_0\\Version\ntext\tUserVersion\t20.1.0\n";
+    }
     // What the program's message boxes and dialogs said (the test hook answers them).
     std::string messages() const { return contentOf(folder / "hook" / "messages.txt"); }
     std::string settingsText() const { return contentOf(folder / "config" / "Veltrane" / "settings.txt"); }
@@ -270,15 +300,17 @@ TEST_F(QuillonProgram, OpensItsMainWindowAgainstTheServerAndClosesCleanlyOnATerm
         ASSERT_NE(at, std::string::npos) << lap << "\n" << profile;
     }
     EXPECT_EQ(messages(), "") << "nothing asked on the way";
+    // The Welcome page, shown at start by default, is the one document open.
+    EXPECT_EQ(contentOf(folder / "hook" / "documents.txt"), "Welcome\n");
 
     ASSERT_EQ(::kill(child, SIGTERM), 0);
     EXPECT_EQ(waitForExit(std::chrono::seconds(30)), 0) << output();
     // The shut-down undoes the start's steps in reverse: what a later step made is gone before
     // what it stood on (the windows before the connection, the connection before the settings).
     EXPECT_EQ(contentOf(folder / "hook" / "shutdown.txt"),
-              "test hook\nstart finished\ninitial documents\ndocument templates\nserver list\nmain frame\n"
-              "first server\nconnection user interface\ntemporary clean-up\nsplash window\nsettings\n"
-              "temporary root\ntermination signals\n");
+              "test hook\nstart finished\ninitial documents\ndocument templates\ndocument services\nserver list\n"
+              "main frame\nfirst server\nconnection user interface\nbrowser profile\ntemporary clean-up\n"
+              "splash window\nsettings\ntemporary root\ntermination signals\n");
     const std::string stored = contentOf(settings);
     const std::size_t normal = stored.find("MFCDockingPaneLayouts\\Normal");
     ASSERT_NE(normal, std::string::npos) << "closing writes the user's layout";
@@ -433,4 +465,34 @@ TEST_F(QuillonProgram, TheInProcessSwitchOfTheServerConfigurationEndsTheStart) {
     start({"-server", serverText()});
     EXPECT_EQ(waitForExit(std::chrono::seconds(60)), 1) << output() << messages();
     EXPECT_EQ(messages().rfind("Quillon no longer supports running in-process (VLTDEVRUNINPROC)", 0), 0u) << messages();
+}
+
+// Without the Welcome page the program starts with the protocol named on the command line or, with
+// none named and none of an earlier run, a new empty protocol made from the server's definition.
+TEST_F(QuillonProgram, OpensTheNamedProtocolOrANewOneAtStart) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string documents;
+        std::string picture;
+    };
+    const std::vector<Case> cases = {
+        {{}, "New Protocol1\n", "mainwindow-new-protocol.png"},
+        {{"-protocol", "Protocols/Demo"}, "Demo\n", "mainwindow-protocol.png"},
+    };
+    saveLogOn();
+    hideStartUpPage();
+    for (const Case& c : cases) {
+        std::filesystem::remove(folder / "hook" / "ready");
+        std::vector<std::string> arguments = {"-server", serverText()};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        start(arguments);
+        ASSERT_TRUE(waitForMainWindow()) << output() << messages();
+        EXPECT_EQ(contentOf(folder / "hook" / "documents.txt"), c.documents);
+        EXPECT_EQ(messages(), "") << "nothing asked on the way";
+        // For a person to look at: the picture stays where the test runs.
+        std::filesystem::copy_file(folder / "hook" / "mainwindow.png", c.picture,
+                                   std::filesystem::copy_options::overwrite_existing);
+        ASSERT_EQ(::kill(child, SIGTERM), 0);
+        EXPECT_EQ(waitForExit(std::chrono::seconds(30)), 0) << output();
+    }
 }

@@ -32,9 +32,13 @@
 #include "ServerList.h"
 #include "TestUtils.h"
 #include "WyvNetDocTemplate.h"
+#include "WyvNetDocServices.h"
+#include "webview/BrowserProfile.h"
 #include "GridParameterServices.h"
 #include "kestrel/iComponentInfo.h"
 #include "kestrel/iParameter.h"
+#include "appframe/Document.h"
+#include "appframe/DocumentTemplate.h"
 #include "kestrelCore/Exception.h"
 
 namespace {
@@ -101,6 +105,7 @@ CWyvNetApp::CWyvNetApp(QStringList arguments, QuillonCommandLine commandLine)
         connectServerList();
         CQNTestUtils::EndAndLog(u"ClientStartup", u"Favorites loaded", true);
     }, [this] { disconnectServerList(); });
+    addStep("document services", [this] { installDocumentServices(); }, [this] { removeDocumentServices(); });
     addStep("document templates", [this] { makeDocumentTemplates(); }, [this] {
         CHtmlPageHelper::SetDocTemplates(nullptr);
         m_templates.reset();
@@ -185,6 +190,15 @@ void CWyvNetApp::reportReadyToTestHook() {
             }
         }
         m_mainFrame->grab().save(folder.filePath("mainwindow.png"), "PNG");
+    }
+    // The titles of the open documents, one a line.
+    QFile documents(folder.filePath("documents.txt"));
+    if (m_templates != nullptr && documents.open(QIODevice::WriteOnly)) {
+        for (const auto& docTemplate : m_templates->GetTemplates()) {
+            for (appframe::Document* document : docTemplate->documents()) {
+                documents.write(document->title().toUtf8() + '\n');
+            }
+        }
     }
     QFile ready(folder.filePath("ready"));
     if (ready.open(QIODevice::WriteOnly)) {

@@ -24,6 +24,7 @@ class CHelpConfiguration;
 class iNewFromTemplate;
 namespace appframe {
 class CommandTable;
+class DocumentTemplate;
 }
 class CAutoParameters;
 class CComponentIconImages;
@@ -31,6 +32,7 @@ class CComponentIconMgr;
 class CComponentLookups;
 class CRecoveryHost;
 class CWyvNetDocTemplateFactory;
+class iWyvNetDocServices;
 class ParameterUtilGridServices;
 class CConnectionUiDispatcher;
 class CMainFrame;
@@ -222,7 +224,8 @@ public:
     void OnFileNew();
 
     // The environment variable that names a folder where the program, once its main window is shown,
-    // writes "mainwindow.png" (the window's picture) and then "ready", for the tests that drive it;
+    // writes "mainwindow.png" (the window's picture), "documents.txt" (the open documents' titles)
+    // and then "ready", for the tests that drive it;
     // each step of the shut-down adds its name to "shutdown.txt" there as it ends.
     static constexpr const char* TestHookFolderVariable = "QUILLON_TEST_HOOK_FOLDER";
 
@@ -238,7 +241,12 @@ private:
     void connectFirstServer();
     void disconnectFirstServer();
     void makeDocumentTemplates();
+    void installDocumentServices();
+    void removeDocumentServices();
+    void makeBrowserProfile();
+    void releaseBrowserProfile();
     void openInitialDocuments();
+    bool openNewProtocol(appframe::DocumentTemplate& protocols);
     void saveOpenProtocols();
     void finishStart();
     void watchTerminationSignals();
@@ -267,6 +275,9 @@ private:
     std::unique_ptr<CRecentProtocolList> m_recentList;
     std::unique_ptr<CRecentProtocols> m_recent;
     webview::BrowserProfile* m_browserProfile = nullptr;
+    // The program's own profile and document services (InitInstance only; tests give their own).
+    std::unique_ptr<webview::BrowserProfile> m_ownBrowserProfile;
+    std::unique_ptr<iWyvNetDocServices> m_docServices;
     appframe::UiDispatcher::Target m_serverExplorerTarget = 0;
     // The main window's target while it takes posts; read by the automatic-parameter loaders.
     std::atomic<appframe::UiDispatcher::Target> m_mainWindowTarget{0};

@@ -45,6 +45,9 @@
 #include "WelcomeDlg.h"
 #include "WyvNetDoc.h"
 #include "WyvNetDocTemplate.h"
+#include "WyvNetDocShellServices.h"
+#include "QNCefResHandler.h"
+#include "webview/BrowserProfile.h"
 #include "WyvNetUtils.h"
 #include "appframe/OpenRequest.h"
 #include "appframe/Text.h"
@@ -122,6 +125,8 @@ void CWyvNetApp::addProgramSteps() {
             m_cleanup = std::thread([] { CClientTempFiles::CleanupAll(); });
         }
     });
+    // Before the log-on, whose session cookies the profile takes.
+    addStep("browser profile", [this] { makeBrowserProfile(); }, [this] { releaseBrowserProfile(); });
 }
 
 void CWyvNetApp::startTemporaryRoot() {
@@ -220,6 +225,43 @@ void CWyvNetApp::makeDocumentTemplates() {
     }
 }
 
+// The protocol documents reach the primary server, the component look-ups and the automatic
+// parameters through these services: they come once the server list stands, before any template
+// makes a document, and go after the templates have closed theirs.
+void CWyvNetApp::installDocumentServices() {
+    if (!m_program) {
+        return;
+    }
+    m_docServices = std::make_unique<CWyvNetDocShellServices>(*m_lookups, m_autoParams.get());
+    iWyvNetDocServices::Set(m_docServices.get());
+}
+
+void CWyvNetApp::removeDocumentServices() {
+    if (m_docServices != nullptr) {
+        iWyvNetDocServices::Set(nullptr);
+        m_docServices.reset();
+    }
+}
+
+// One profile per process, shared by every browser window of the program, its "res" pages served
+// from the program's own resources. Made before the log-on (which gives it the session's cookies)
+// and the main frame (whose windows hold pages on it), so that it goes after them.
+void CWyvNetApp::makeBrowserProfile() {
+    if (!m_program) {
+        return;
+    }
+    m_ownBrowserProfile = std::make_unique<webview::BrowserProfile>();
+    CQNCefResHandlerFactory::RegisterSchemeHandler(*m_ownBrowserProfile, CQNCefResHandlerFactory::ProgramResources());
+    SetBrowserProfile(m_ownBrowserProfile.get());
+}
+
+void CWyvNetApp::releaseBrowserProfile() {
+    if (m_ownBrowserProfile != nullptr) {
+        SetBrowserProfile(nullptr);
+        m_ownBrowserProfile.reset();
+    }
+}
+
 void CWyvNetApp::openInitialDocuments() {
     if (!m_program) {
         return;
@@ -235,21 +277,42 @@ void CWyvNetApp::openInitialDocuments() {
         state.SetHost(m_recoveryHost.get());
         CQNUserPreferences& preferences = CQNUserPreferences::GetInstance();
         preferences.Initialize();
-        if (preferences.showStartUpPage) {
+        // The page needs the browser's profile; without it the page would be an empty window.
+        const bool welcomePage = preferences.showStartUpPage && m_browserProfile != nullptr;
+        if (welcomePage) {
             CHtmlPageHelper::ShowWelcomePage();
         }
         state.CreateSessionDirectory();
+        int opened = 0;
         if (!m_commandLine.protocol.isEmpty()) {
             if (protocols->OpenDocumentFile(
                     appframe::OpenRequest::databasePath(appframe::toQString(m_commandLine.protocol)), true) == nullptr) {
                 throw kestrel::Exception(u"Unable to open %ls", m_commandLine.protocol.c_str());
             }
+            opened = 1;
         } else {
             kestrel::WideString messages;
-            state.Reconstruct(preferences.trackOpenDocs, messages);
+            opened = state.Reconstruct(preferences.trackOpenDocs, messages);
+            if (opened < 1 && welcomePage) {
+                opened = 1;
+            }
+        }
+        // Nothing to show: the user starts with a new empty protocol.
+        if (opened < 1 && !openNewProtocol(*protocols)) {
+            throw kestrel::Exception(u"Failed to Process Shell Commands");
         }
     });
     CQNTestUtils::EndAndLog(kStartupTimer, u"Document(s) opened", true);
+}
+
+// The new document's own failure is logged; the start says what it could not do.
+bool CWyvNetApp::openNewProtocol(appframe::DocumentTemplate& protocols) {
+    try {
+        return protocols.OpenDocumentFile(appframe::OpenRequest(), true) != nullptr;
+    } catch (kestrel::Exception& e) {
+        e.catchClass(kClass, u"OnFileNew");
+        return false;
+    }
 }
 
 void CWyvNetApp::finishStart() {
