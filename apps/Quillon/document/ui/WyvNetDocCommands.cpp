@@ -19,6 +19,7 @@
 #include "ProtocolNode.h"
 #include "ProtocolRunner.h"
 #include "WyvNetDoc.h"
+#include "WyvNetDocRunSide.h"
 #include "WyvNetView.h"
 #include "appframe/ChildFrame.h"
 #include "appframe/CommandTable.h"
