@@ -1,7 +1,6 @@
 // CValidationEnvironmentUi: the validator's windows and servers in the running designer.
 #include "ValidationEnvironmentUi.h"
 
-#include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
 
 #include "HotStatusBar.h"
@@ -21,15 +20,6 @@
 namespace {
 
 constexpr int kResolveWithProvider = 128;
-
-CMainFrame* mainFrame() {
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* frame = dynamic_cast<CMainFrame*>(widget)) {
-            return frame;
-        }
-    }
-    return nullptr;
-}
 
 // The dialog's view of the validator: Cancel's status 5 goes to the task like any other.
 class TaskProgress : public iProgressStatus {
@@ -78,7 +68,7 @@ bool CValidationEnvironmentUi::IsInPublicTab(const char16_t* path) {
 }
 
 void CValidationEnvironmentUi::SetStatusText(const char16_t* text) {
-    CMainFrame* frame = mainFrame();
+    CMainFrame* frame = CMainFrame::Find();
     if (xxHotStatusBar* bar = frame != nullptr ? frame->GetHotStatusBar() : nullptr) {
         bar->SetPaneText(0, QString::fromUtf16(text));
     }
@@ -88,19 +78,19 @@ bool CValidationEnvironmentUi::RunProgressDialog(ThreadTask& task) {
     TaskProgress progress(task);
     CProgressReportDlg dialog(&progress, true, 10, 100, kestrel::WideString(u"Protocol Validation"),
                               kestrel::WideString(u"Administrator controlled protocol validation is in progress:"),
-                              mainFrame());
+                              CMainFrame::Find());
     return dialog.DoModal() == CProgressReportDlg::IDCANCEL;
 }
 
 void CValidationEnvironmentUi::ShowResults(CValidationResults&, CLinkNode*) {
-    if (CMainFrame* frame = mainFrame()) {
+    if (CMainFrame* frame = CMainFrame::Find()) {
         frame->ShowPane(ValidationPaneId, false);
     }
 }
 
 void CValidationEnvironmentUi::ShowErrorMessage(const char16_t* text) {
     appframe::MessageBox box(QString(), QString::fromUtf16(text), QMessageBox::Ok, appframe::MessageIcon::Error);
-    box.exec(mainFrame());
+    box.exec(CMainFrame::Find());
 }
 
 kestrel::Ptr<kestrel::iComponentInfo> CValidationEnvironmentUi::ReadValidatedObject(

@@ -12,8 +12,7 @@ namespace {
 
 constexpr const char16_t* kStatsClass = u"CWyvNetDoc";
 
-// The node's record of the last run data, searched in a copy so that the poll thread waits only
-// for the copy; false without a run-time id or a record.
+// The node's record of the last run data; false without a run-time id or a record.
 bool findComponentStats(CWyvNetDoc& doc, CLinkNode* node, CFlowComponentStats& out) {
     if (node == nullptr) {
         return false;
@@ -23,14 +22,7 @@ bool findComponentStats(CWyvNetDoc& doc, CLinkNode* node, CFlowComponentStats& o
     if (id.isEmpty() || status == nullptr) {
         return false;
     }
-    CFlowStatusData::ComponentMap copy(31);
-    status->GetComponentStatistics(copy);
-    const auto found = copy.find(id);
-    if (found == copy.end()) {
-        return false;
-    }
-    out = found->getValue();
-    return true;
+    return status->FindComponentStatistics(id, out);
 }
 
 }  // namespace

@@ -197,8 +197,6 @@ public:
     // The frame's commands go to the active protocol view first, whose keys the frame carries
     // (MainFrameViewRouting.cpp).
     void RouteCommandsThroughActiveView();
-    // The diagram view of the window in front (kept while another program is active), or null.
-    CWyvNetView* GetActiveDiagramView() const;
 
     // ---- The message map, the commands and the timers (MainFrameCommands.cpp).
     // Command ids of the map that the frame's own handlers answer.

@@ -8,13 +8,9 @@
 void CMainFrame::RouteCommandsThroughActiveView() {
     // The view is looked up at each command, so that a closed view is never called.
     m_commands->routeFirstThrough([this]() -> appframe::CommandTable* {
-        CWyvNetView* view = GetActiveDiagramView();
+        CWyvNetView* view = GetActiveProtocolView();
         return view != nullptr ? &view->GetViewCommands() : nullptr;
     });
     CWyvNetView::AddAccelerators(*m_commands, *this);
 }
 
-CWyvNetView* CMainFrame::GetActiveDiagramView() const {
-    auto* frame = qobject_cast<appframe::ChildFrame*>(m_mdiArea->currentSubWindow());
-    return frame != nullptr ? dynamic_cast<CWyvNetView*>(frame->view()) : nullptr;
-}

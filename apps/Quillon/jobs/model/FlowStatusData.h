@@ -93,6 +93,8 @@ public:
                             const kestrel::Array<int>& flags, const Texts& ids, const Texts& times);
     // A copy of the component map, so that a reader searches it without holding the lock.
     void GetComponentStatistics(ComponentMap& out) const;
+    // One component's record, copied under the lock; false when the last run data has none.
+    bool FindComponentStatistics(const kestrel::WideString& id, CFlowComponentStats& out) const;
     bool HasStatistics() const;
     // The run-time ids with a checkpoint flag in the last run data (in its order); their count.
     std::int32_t GetDataHoldingCheckpoints(Texts& ids) const;

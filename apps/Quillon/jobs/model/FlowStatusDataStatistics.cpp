@@ -214,6 +214,16 @@ void CFlowStatusData::GetComponentStatistics(ComponentMap& out) const {
     out = m_components;
 }
 
+bool CFlowStatusData::FindComponentStatistics(const kestrel::WideString& id, CFlowComponentStats& out) const {
+    Lock hold(*this);
+    const auto found = m_components.find(id);
+    if (found == m_components.end()) {
+        return false;
+    }
+    out = found->getValue();
+    return true;
+}
+
 bool CFlowStatusData::HasStatistics() const {
     Lock hold(*this);
     return m_components.getCount() != 0;
