@@ -58,7 +58,7 @@ void CLinkNode::SaveComments() {
         if (property == nullptr) {
             return;
         }
-        property->setValue(u"");
+        // The list is written whole at the end, so a failure part-way leaves the stored notes.
         kestrel::Array<kestrel::WideString> items;
         if (m_comments.getSize() > 0) {
             items.add(CStickyNoteStore::VersionElement());

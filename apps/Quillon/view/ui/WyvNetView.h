@@ -402,8 +402,7 @@ private:
 
     // Target 1 sets, 0 removes, -1 follows the first selected node.
     void setCheckpoints(int command, int target);
-    void collapseNodes(const std::vector<CLinkNode*>& nodes, std::size_t references,
-                       const std::function<void(kestrel::iComponentInfo*)>& declare);
+    void collapseNodes(const std::vector<CLinkNode*>& nodes, const std::function<void(kestrel::iComponentInfo*)>& declare);
     int m_collapseCount = 0;
     appframe::CommandTable* m_viewCommands = nullptr;
     bool m_pasteAtContextPoint = false;

@@ -199,7 +199,7 @@ void CWyvNetView::OnCollapseSelected() {
         if (!doc->PreCheckPoint(CCollapseRules::CollapseStep, false)) {
             return;
         }
-        collapseNodes(nodes, references.size(), [&](kestrel::iComponentInfo* subprotocol) {
+        collapseNodes(nodes, [&](kestrel::iComponentInfo* subprotocol) {
             for (const ParameterReference& reference : references) {
                 kestrel::iParameter* parameter = subprotocol->setParameter(reference.name.c_str(), reference.type.c_str(), 2, u"", u"");
                 parameter->setFlags(2);
@@ -214,7 +214,7 @@ void CWyvNetView::OnCollapseSelected() {
     }
 }
 
-void CWyvNetView::collapseNodes(const std::vector<CLinkNode*>& nodes, std::size_t, const std::function<void(kestrel::iComponentInfo*)>& declare) {
+void CWyvNetView::collapseNodes(const std::vector<CLinkNode*>& nodes, const std::function<void(kestrel::iComponentInfo*)>& declare) {
     CWyvNetDoc* doc = GetWyvNetDoc();
     CGoSelection& selection = *GetSelection();
     Border border;
