@@ -127,20 +127,6 @@ kestrel::WideString CCollapseRules::GetBestIconForCollapsedSet(const std::vector
     return kestrel::WideString(report ? u"ReportSubProtocolNode" : u"SubProtocolNode");
 }
 
-bool CCollapseRules::IsOKToUnCollapse(const UnCollapseFacts& facts) {
-    if (facts.startNodesWithInput > 1 || (facts.startNodesWithInput == 1 && !facts.nodeHasInput) ||
-        (facts.startNodesWithInput == 0 && facts.nodeInputLinked)) {
-        return false;
-    }
-    if (!facts.declareLocal.isEmpty() || !facts.tempfiles.isEmpty()) {
-        return false;
-    }
-    if (collapseContains(facts.runToCompletion, u"true")) {
-        return false;
-    }
-    return !facts.ownNonSystemParameter;
-}
-
 kestrel::WideString CCollapseRules::RenamedGroupMessage(const kestrel::WideString& parameter, const kestrel::WideString& group) {
     kestrel::WideString text(u"Collapsing a component with a promoted and renamed group is not supported. ");
     text += u"The parameter \"";

@@ -26,20 +26,6 @@ struct CollapseIconNode {
     int y = 0;
 };
 
-// What the uncollapse check reads of an opened subprotocol.
-struct UnCollapseFacts {
-    // Start nodes inside that have an input port.
-    int startNodesWithInput = 0;
-    bool nodeHasInput = false;
-    bool nodeInputLinked = false;
-    kestrel::WideString declareLocal;
-    kestrel::WideString tempfiles;
-    kestrel::WideString runToCompletion;
-    // A parameter of its own that is no system parameter (no option 1, 2 or 4, and not known to
-    // its component's definition).
-    bool ownNonSystemParameter = false;
-};
-
 class CCollapseRules {
 public:
     // selection: node indexes in selection order.
@@ -53,7 +39,4 @@ public:
     static constexpr int SubprotocolHeight = 150;
     // report: whether a report component is among them.
     static kestrel::WideString GetBestIconForCollapsedSet(const std::vector<CollapseIconNode>& nodes, bool& report);
-    // Whether the subprotocol's members can take its place: its pipes must have one place to go and
-    // nothing it holds for its members alone may be lost.
-    static bool IsOKToUnCollapse(const UnCollapseFacts& facts);
 };

@@ -136,36 +136,3 @@ TEST(CollapseRules, TheCollapsedSetsIcon) {
 
 }  // namespace
 
-UnCollapseFacts unCollapse(int starts, bool input, bool linked, const char16_t* local, const char16_t* temporary,
-                           const char16_t* toCompletion, bool own) {
-    UnCollapseFacts facts;
-    facts.startNodesWithInput = starts;
-    facts.nodeHasInput = input;
-    facts.nodeInputLinked = linked;
-    facts.declareLocal = kestrel::WideString(local);
-    facts.tempfiles = kestrel::WideString(temporary);
-    facts.runToCompletion = kestrel::WideString(toCompletion);
-    facts.ownNonSystemParameter = own;
-    return facts;
-}
-
-TEST(CollapseRules, UncollapseNeedsOnePlaceForThePipesAndNothingOfItsOwn) {
-    struct Row {
-        const char* what;
-        UnCollapseFacts facts;
-        bool ok;
-    } rows[] = {
-        {"one fed start node under a node with input", unCollapse(1, true, true, u"", u"", u"", false), true},
-        {"two start nodes would share the input", unCollapse(2, true, true, u"", u"", u"", false), false},
-        {"a fed start node but no input on the node", unCollapse(1, false, false, u"", u"", u"", false), false},
-        {"a piped input with nowhere to go", unCollapse(0, true, true, u"", u"", u"", false), false},
-        {"local declarations", unCollapse(1, true, false, u"x", u"", u"", false), false},
-        {"temporary files", unCollapse(1, true, false, u"", u"t", u"", false), false},
-        {"run to completion", unCollapse(1, true, false, u"", u"", u"true", false), false},
-        {"run to completion off", unCollapse(1, true, false, u"", u"", u"false", false), true},
-        {"a parameter of its own", unCollapse(1, true, false, u"", u"", u"", true), false},
-    };
-    for (const Row& row : rows) {
-        EXPECT_EQ(CCollapseRules::IsOKToUnCollapse(row.facts), row.ok) << row.what;
-    }
-}
