@@ -452,6 +452,36 @@ TEST_F(QuillonProgram, ADeadServerWithItsDialogCancelledEndsTheStart) {
     EXPECT_FALSE(std::filesystem::exists(folder / "hook" / "ready"));
 }
 
+// A stored server that is gone: the start says so, offers the server connection dialog, and the
+// server typed there becomes the stored one and joins the dialog's history.
+TEST_F(QuillonProgram, AStoredServerThatIsGoneIsReplacedThroughTheServerDialog) {
+    saveLogOn();
+    const std::string dead = [] {
+        const standin::StandIn stopped;
+        return "127.0.0.1:" + std::to_string(stopped.port());
+    }();
+    std::ofstream(folder / "config" / "Veltrane" / "settings.txt", std::ios::app)
+        << "key\tSoftware\\Veltrane\\Quillon_20_1_0\nint32\tShowStartUpPage\t0\ntext\tSERVERENDPOINT\thttps://" << dead
+        << "/veltrane/locator\nkey\tSoftware\\Veltrane\\Quillon_20_1_0\\Version\ntext\tUserVersion\t20.1.0\n";
+    const std::string live = "https://" + serverText() + "/veltrane/locator";
+
+    ::setenv("QUILLON_TEST_HOOK_SERVER", serverText().c_str(), 1);
+    start({});
+    ::unsetenv("QUILLON_TEST_HOOK_SERVER");
+    ASSERT_TRUE(waitForMainWindow()) << output() << messages();
+    const std::string said = messages();
+    EXPECT_EQ(said.rfind("Quillon failed to connect to the server.", 0), 0u) << said;
+    EXPECT_NE(said.find("[https://" + dead + "/veltrane/locator]"), std::string::npos) << said;
+    EXPECT_NE(said.find("\n--\nCNewServerDlg\n--\n"), std::string::npos) << said;
+    ASSERT_EQ(::kill(child, SIGTERM), 0);
+    EXPECT_EQ(waitForExit(std::chrono::seconds(30)), 0) << output();
+    const std::string written = settingsText();
+    EXPECT_NE(written.find("text\tSERVERENDPOINT\t" + live), std::string::npos) << written;
+    const std::size_t history = written.find("HTTPServers");
+    ASSERT_NE(history, std::string::npos) << written;
+    EXPECT_NE(written.find(serverText(), history), std::string::npos) << written;
+}
+
 TEST_F(QuillonProgram, ARendererProcessIsRefused) {
     start({"--type=renderer"});
     EXPECT_EQ(waitForExit(std::chrono::seconds(30)), 1);

@@ -3,7 +3,6 @@
 #include <stdexcept>
 
 #include "AddressEndpoints.h"
-#include "WebPages.h"
 #include "PackagePages.h"
 #include "ReauthEndpoint.h"
 #include "RecordViewPage.h"
@@ -126,9 +125,6 @@ std::optional<HttpAnswer> answerEndpoint(const HttpRequest& request, Scenario& s
     }
     if (std::optional<HttpAnswer> address = answerAddress(request, scenario)) {
         return address;
-    }
-    if (std::optional<HttpAnswer> page = answerWebPage(request, scenario)) {
-        return page;
     }
     if (std::optional<HttpAnswer> cookies = answerReauth(request, scenario)) {
         return cookies;

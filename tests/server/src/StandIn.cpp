@@ -18,6 +18,7 @@
 #include "HttpEndpoints.h"
 #include "RequestReader.h"
 #include "SoapExchange.h"
+#include "WebPages.h"
 
 namespace standin {
 
@@ -366,7 +367,14 @@ HttpAnswer StandIn::answerHttp(const HttpRequest& request) {
             return *answer;
         }
     }
-    // The designer's endpoints first: its form posts are no uploads.
+    // The scenario's own pages first, so a test can script any page the server has, then the
+    // designer's endpoints: its form posts are no uploads.
+    {
+        std::lock_guard<std::mutex> guard(m_stateLock);
+        if (std::optional<HttpAnswer> page = answerWebPage(request, m_scenario)) {
+            return *page;
+        }
+    }
     if (std::optional<HttpAnswer> answer = answerDesignerEndpoint(request, m_scenario, m_stateLock)) {
         return *answer;
     }

@@ -1,4 +1,5 @@
-// The server's web pages that the stand-in serves by path: job, checkpoint and cache pages.
+// The server's web pages that the stand-in serves by path: job, checkpoint and cache pages, and the
+// status and configuration pages that differ only by their query.
 #include "WebPages.h"
 
 namespace standin {
@@ -7,7 +8,13 @@ std::optional<HttpAnswer> answerWebPage(const HttpRequest& request, const Scenar
     if (request.method != "GET") {
         return std::nullopt;
     }
-    const auto page = scenario.webPages.find(request.path);
+    auto page = scenario.webPages.end();
+    if (!request.query.empty()) {
+        page = scenario.webPages.find(request.path + "?" + request.query);
+    }
+    if (page == scenario.webPages.end()) {
+        page = scenario.webPages.find(request.path);
+    }
     if (page == scenario.webPages.end()) {
         return std::nullopt;
     }

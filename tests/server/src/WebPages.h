@@ -8,8 +8,10 @@
 
 namespace standin {
 
-// A GET of one of the scenario's web pages: its status, type, headers and body. Nothing for any
-// other request. The caller holds the state's lock.
+// A GET of one of the scenario's web pages: its status, type, headers and body. A page named with
+// its query ("/veltrane/serverstatus?format=text&availability_gui=1") is met only by that query, as
+// written; one named by its path alone by any query. Nothing for any other request. The caller holds
+// the state's lock.
 std::optional<HttpAnswer> answerWebPage(const HttpRequest& request, const Scenario& scenario);
 
 }  // namespace standin

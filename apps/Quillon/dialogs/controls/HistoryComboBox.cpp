@@ -26,6 +26,7 @@ xxComboBox::~xxComboBox() { m_callback = nullptr; }
 
 void xxComboBox::showPopup() {
     m_popupOpen = true;
+    Q_EMIT droppedDown();
     QComboBox::showPopup();
 }
 

@@ -45,4 +45,8 @@ public:
     void showPopup() override;
     void hidePopup() override;
     bool IsDroppedDown() const { return m_popupOpen; }
+
+Q_SIGNALS:
+    // The list is about to drop down: the owner's drop-down notification.
+    void droppedDown();
 };

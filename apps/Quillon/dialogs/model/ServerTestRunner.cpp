@@ -525,7 +525,7 @@ bool ServerTestRunner::DoClientCompatTest(const WideString& endpoint) {
                  u"Client Compatibility Code:%d\nAllow Client Installation Downloads? %ls\n\n",
                  m_sink.NextLogNumber(), rowText.c_str(), passText(ok), m_clientVersion.c_str(),
                  changeActive ? u"Server Version" : u"Server Version (Host the protocol database)",
-                 facts.serverVersion.c_str(), messages.c_str(), facts.comparison, facts.compatibility,
+                 facts.serverVersion.isEmpty() ? u"" : facts.serverVersion.c_str(), messages.c_str(), facts.comparison, facts.compatibility,
                  facts.downloadsAllowed ? u"YES" : u"NO");
     logEntry(entry, 2047);
     return ok;

@@ -18,6 +18,8 @@
 #include "AboutDlg.h"
 #include "DialogDriver.h"
 #include "HistoryComboBox.h"
+#include "HotStatusBar.h"
+#include "MainFrame.h"
 #include "LoginUserInfo.h"
 #include "NewServerDlg.h"
 #include "OptionsDlg.h"
@@ -137,6 +139,23 @@ void typeServer(CNewServerDlg& dialog, const QString& text) {
 }
 
 }  // namespace
+
+TEST_F(ServerDialogs, DroppingTheServerListDownShowsHowToRemoveAnEntry) {
+    storeServers({wideOf("alpha"), wideOf("beta")});
+    CMainFrame frame(QSize(1024, 768), true);
+    frame.GetHotStatusBar()->SetPaneText(0, QStringLiteral("Ready"));
+    CNewServerDlg dialog(true);
+    dialog.m_currentServer = u"https://alpha:9943/veltrane/locator";
+    dialogtest::whenModal([&](QDialog&) {
+        EXPECT_EQ(frame.GetHotStatusBar()->GetPaneText(0), QStringLiteral("Ready"));
+        dialog.GetServerCombo()->showPopup();
+        EXPECT_EQ(frame.GetHotStatusBar()->GetPaneText(0),
+                  QStringLiteral("Choose a server (Note: press Delete to remove an item from the list)"));
+        dialog.GetServerCombo()->hidePopup();
+        dialogtest::click(dialog.GetDlgItem(CQuillonBaseDlg::IDCANCEL));
+    });
+    EXPECT_EQ(dialog.DoModal(), CQuillonBaseDlg::IDCANCEL);
+}
 
 TEST_F(ServerDialogs, OkAcceptsTheStandInAndRemembersIt) {
     storeServers({wideOf("https://old:9943/veltrane/locator")});

@@ -8,25 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include "ServerTestDoubles.h"
 #include "ServerTestRunner.h"
 
+using namespace servertest;
+
 namespace {
-
-std::string stAscii(const kestrel::WideString& text) {
-    std::string out;
-    for (const char16_t* p = text.c_str(); p != nullptr && *p != 0; ++p) {
-        out += static_cast<char>(*p);
-    }
-    return out;
-}
-
-kestrel::WideString stW(const std::string& text) {
-    kestrel::WideString out(u"");
-    for (char c : text) {
-        out += static_cast<char16_t>(static_cast<unsigned char>(c));
-    }
-    return out;
-}
 
 // Pages by URL: their lines, or absent (the page does not open).
 class ScriptedNet : public iServerTestNet {
@@ -36,6 +23,7 @@ public:
     bool pingOk = true;
     bool pingSkipped = false;
     bool resolves = true;
+    bool answersVersion = true;
 
     bool ResolveHostName(const kestrel::NarrowString&, std::uint32_t& address, kestrel::NarrowString& ip,
                          kestrel::WideString& error) override {
@@ -92,71 +80,9 @@ public:
     }
     void TestClientCompatibility(const kestrel::WideString&, const kestrel::WideString&,
                                  CompatibilityFacts& facts) override {
-        facts.serverVersion = stW("9.1");
-    }
-};
-
-// The dialog side: rows and cells as texts, the log as one text.
-class RecordingSink : public iServerTestSink {
-public:
-    struct Row { std::string text, result, data; ListColor background = 0; bool coloured = false; };
-    std::vector<Row> rows;
-    std::string log;
-    int logNumber = 0;
-    bool changeActive = true;
-    bool answerYes = false;
-    int questions = 0;
-    int polling = 0;
-    std::string serverText;
-
-    static std::string resultText(ServerTestResult result) {
-        return result == ServerTestResult::Ok ? "OK" : result == ServerTestResult::Fail ? "FAIL" : "SKIP";
-    }
-    int AddRow(const kestrel::WideString& text) override {
-        rows.push_back(Row{stAscii(text), "", ""});
-        return static_cast<int>(rows.size()) - 1;
-    }
-    void SetResult(int row, ServerTestResult result) override { rows.at(row).result = resultText(result); }
-    void SetResultData(int row, ServerTestResult result, const kestrel::WideString& data) override {
-        rows.at(row).result = resultText(result);
-        rows.at(row).data = stAscii(data);
-    }
-    void SetResultDataColor(int row, ServerTestResult result, const kestrel::WideString& data,
-                            ListColor background) override {
-        SetResultData(row, result, data);
-        rows.at(row).background = background;
-        rows.at(row).coloured = true;
-    }
-    void AppendLog(const kestrel::WideString& text) override { log += stAscii(text); }
-    int NextLogNumber() override { return ++logNumber; }
-    bool IsChangeActiveServer() override { return changeActive; }
-    bool AskHttpsOnHttpPort(const kestrel::WideString&) override {
-        ++questions;
-        return answerYes;
-    }
-    void SetServerText(const kestrel::WideString& text) override { serverText = stAscii(text); }
-    void Polling() override { ++polling; }
-
-    std::string Table() const {
-        std::string out;
-        for (const Row& row : rows) {
-            out += row.text + "|" + row.result + "|" + row.data + "\n";
+        if (answersVersion) {
+            facts.serverVersion = stW("9.1");
         }
-        return out;
-    }
-};
-
-// Halts after a number of checks (-1: never); waits count the polls.
-class CountingHalt : public iServerTestHalt {
-public:
-    int haltAfter = -1;
-    int checks = 0;
-    int waits = 0;
-    int pollsBeforeHalt = 0;
-    bool IsHalted() override { return haltAfter >= 0 && ++checks > haltAfter; }
-    bool WaitForHalt(int milliseconds) override {
-        EXPECT_EQ(milliseconds, 3000);
-        return ++waits > pollsBeforeHalt;
     }
 };
 
@@ -210,6 +136,17 @@ TEST(ServerTestRunner, AFullRunGivesTheGoldenRowsAndLog) {
     EXPECT_EQ(resource.background, ListRgb(255, 127, 127));
     // The locator names the host as typed, so the combo's text stays.
     EXPECT_EQ(sink.serverText, "");
+}
+
+TEST(ServerTestRunner, AServerThatNamesNoVersionLeavesItEmptyInTheLog) {
+    ScriptedNet net;
+    serveFullServer(net);
+    net.answersVersion = false;
+    RecordingSink sink;
+    CountingHalt halt;
+    ServerTestRunner runner(net, sink, halt, stW("9.1"));
+    runner.Run(stW("srv"));
+    EXPECT_NE(sink.log.find("Server Version = \nMessages:"), std::string::npos) << sink.log;
 }
 
 TEST(ServerTestRunner, TheVersionChoosesTheLocatorPage) {

@@ -14,6 +14,8 @@
 #include "ClientErrorReport.h"
 #include "Farwire2/TestSoap.h"
 #include "HistoryComboBox.h"
+#include "HotStatusBar.h"
+#include "MainFrame.h"
 #include "RegistryKeys.h"
 #include "ServerList.h"
 #include "ServerTestNet.h"
@@ -259,8 +261,17 @@ CNewServerDlg::CNewServerDlg(bool changeActiveServer, QWidget* parent)
     connect(details, &QPushButton::clicked, this, [this] { OnDetails(); });
     m_combo->registryKey = CQNRegistryKeys::GetInstance().GetServersKey();
     m_combo->registryValue = u"HTTPServers";
+    connect(m_combo, &xxComboBox::droppedDown, this, [this] { OnServerDropDown(); });
     if (appframe::UiDispatcher* dispatcher = dispatcherOrNull()) {
         dispatcher->onPost<ServerTestEvent>(this, [this](ServerTestEvent& event) { onTestEvent(event); });
+    }
+}
+
+// The hint goes to the main window's status bar, which stays in view beside the dialog.
+void CNewServerDlg::OnServerDropDown() {
+    CMainFrame* frame = CMainFrame::Find();
+    if (xxHotStatusBar* bar = frame != nullptr ? frame->GetHotStatusBar() : nullptr) {
+        bar->SetPaneText(0, QStringLiteral("Choose a server (Note: press Delete to remove an item from the list)"));
     }
 }
 

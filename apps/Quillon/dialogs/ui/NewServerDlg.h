@@ -44,6 +44,8 @@ public:
     void OnOK() override;
     void OnCancel() override;
     void OnBnClickedTestserver();
+    // The server list drops down: the main window's status bar says how to remove an entry.
+    void OnServerDropDown();
     void OnDetails();
     void HaltCurrentThread();
     using CQuillonBaseDlg::DoHelp;

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <memory>
 
 #include <cstdlib>
 #include <cstring>
@@ -26,6 +27,7 @@
 #include "ClientUpdateRules.h"
 #include "ConnectionUiDispatcher.h"
 #include "GridParameterServices.h"
+#include "HistoryComboBox.h"
 #include "HtmlPageHelper.h"
 #include "MainFrame.h"
 #include "NewServerDlg.h"
@@ -347,7 +349,8 @@ void CWyvNetApp::saveOpenProtocols() {
 // With the test hook folder set, nobody is there to answer: every message box and modal dialog is
 // written to "messages.txt" there (a box's text, a dialog's class name) and closed with the answer
 // that QUILLON_TEST_HOOK_ANSWER names for boxes ("ok" or "cancel"; cancel when unset), dialogs
-// always cancelled.
+// cancelled, except the first server connection dialog when QUILLON_TEST_HOOK_SERVER names a server:
+// that one is typed into it and OK pressed, as a user choosing another server would.
 void CWyvNetApp::installTestHookAnswers() {
     const char* folder = std::getenv(TestHookFolderVariable);
     if (folder == nullptr) {
@@ -373,12 +376,24 @@ void CWyvNetApp::installTestHookAnswers() {
             button->click();
         }
     });
+    const char* serverAnswer = std::getenv("QUILLON_TEST_HOOK_SERVER");
+    auto server = std::make_shared<QString>(serverAnswer != nullptr ? QString::fromUtf8(serverAnswer) : QString());
     auto* timer = new QTimer(this);
-    connect(timer, &QTimer::timeout, this, [record] {
+    connect(timer, &QTimer::timeout, this, [record, server] {
         if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
             if (qobject_cast<QMessageBox*>(dialog) == nullptr) {
                 record(QString::fromUtf8(dialog->metaObject()->className()));
-                dialog->reject();
+                auto* serverDialog = dynamic_cast<CNewServerDlg*>(dialog);
+                auto* okButton = serverDialog != nullptr
+                               ? qobject_cast<QAbstractButton*>(serverDialog->GetDlgItem(CQuillonBaseDlg::IDOK))
+                               : nullptr;
+                if (okButton != nullptr && !server->isEmpty()) {
+                    serverDialog->GetServerCombo()->setEditText(*server);
+                    server->clear();
+                    okButton->click();
+                } else {
+                    dialog->reject();
+                }
             }
         }
     });

@@ -162,7 +162,9 @@ struct Scenario {
     std::map<std::string, std::string> addresses;
     std::vector<Fetch> fetches;
     // Web pages of the server by path (GET, whatever the session): the job, checkpoint and cache
-    // pages that the designer's browser loads, redirects among them. Built in code only.
+    // pages that the designer's browser loads, redirects among them, and the status, version and
+    // configuration pages that the server test reads. A key with a query ("path?query") is met by
+    // that query only; these pages come before every other answer. Built in code only.
     struct WebPage {
         int status = 200;
         std::string contentType = "text/html";
