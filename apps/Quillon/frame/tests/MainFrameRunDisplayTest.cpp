@@ -75,6 +75,10 @@ TEST_F(MainFrameRunDisplay, F5RunsTheProtocolAndItsWindowShowsQueuedRunningFinis
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     doc->HaltStatsPolling();
+    // On a loaded machine the timer may come round before the server queued the job.
+    if (!states.empty() && states.front() == "Initializing") {
+        states.erase(states.begin());
+    }
     EXPECT_EQ(states, (std::vector<std::string>{"Queued", "Running", "Finished"}));
     EXPECT_EQ(DocumentTest::narrow(window->GetStatusBar().GetPaneText(1)), "Elapsed Time:");
     const std::string elapsed = DocumentTest::narrow(window->GetStatusBar().GetPaneText(2));

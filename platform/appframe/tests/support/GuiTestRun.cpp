@@ -6,9 +6,12 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include <QtCore/QtMessageHandler>
+#include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QWidget>
 
 #include <gtest/gtest.h>
 
@@ -27,6 +30,27 @@ void dropOffscreenNotes(QtMsgType type, const QMessageLogContext& context, const
     }
     g_qtMessages(type, context, message);
 }
+
+// A key's release that a modal window took, or that came late on a loaded machine, leaves the
+// application counting the key as held, and a later test would read Shift or Ctrl where it pressed
+// nothing: each test starts with no key held.
+class ReleaseHeldKeys : public testing::EmptyTestEventListener {
+    void OnTestStart(const testing::TestInfo&) override {
+        const Qt::KeyboardModifiers held = QGuiApplication::keyboardModifiers();
+        if (held == Qt::NoModifier) {
+            return;
+        }
+        QWidget target;
+        for (const auto& [modifier, key] : {std::pair{Qt::ShiftModifier, Qt::Key_Shift},
+                                            std::pair{Qt::ControlModifier, Qt::Key_Control},
+                                            std::pair{Qt::AltModifier, Qt::Key_Alt},
+                                            std::pair{Qt::MetaModifier, Qt::Key_Meta}}) {
+            if (held.testFlag(modifier)) {
+                QTest::keyRelease(&target, key);
+            }
+        }
+    }
+};
 
 }  // namespace
 
@@ -66,6 +90,7 @@ int appframe::test::runGuiTests(int argc, char** argv, const std::function<void(
         appframe::MessageBox::setAnswerer([](QMessageBox& box) {
             ADD_FAILURE() << "A message box that the test did not expect: " << box.text().toStdString();
         });
+        testing::UnitTest::GetInstance()->listeners().Append(new ReleaseHeldKeys);
         result = RUN_ALL_TESTS();
         appframe::MessageBox::setAnswerer({});
     }
