@@ -6,6 +6,7 @@
 // costs. Its own main prints the wrapper-to-stub ratios and the slowest-to-median ratios.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <time.h>
 
 #include <stdlib.h>
 #include <unistd.h>
@@ -18,6 +19,8 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "Farwire2/MessageContext.h"
@@ -253,13 +256,37 @@ void StubLaunchFromXml(benchmark::State& state) {
 BENCHMARK(StubLaunchFromXml)->Iterations(2)->Unit(benchmark::kMillisecond);
 
 // The median and the slowest of the timed polls, per road, with the numbers of the slowest ones and
-// the median of the polls that started a fresh context (every 101st).
+// the median of the polls that started a fresh context (every 101st). Beside the wall-clock times
+// the client thread's own CPU time per poll: on a loaded machine the scheduler's delays swamp the
+// wall clock, while the CPU time still shows what a fresh context costs the client itself.
 struct PollSpread {
     double medianUs = 0;
     double slowestUs = 0;
     std::vector<int> slowestPolls;
     double freshMedianUs = 0;
+    double cpuMedianUs = 0;
+    double cpuSlowestUs = 0;
+    double cpuFreshMedianUs = 0;
 };
+
+double threadCpuUs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
+}
+
+// The median of the times, and of those of the polls that started a fresh context.
+std::pair<double, double> medians(std::vector<std::pair<double, int>> times) {
+    std::vector<double> fresh;
+    for (const auto& [time, poll] : times) {
+        if (poll % 101 == 0) {
+            fresh.push_back(time);
+        }
+    }
+    std::sort(fresh.begin(), fresh.end());
+    std::sort(times.begin(), times.end());
+    return {times[times.size() / 2].first, fresh[fresh.size() / 2]};
+}
 
 std::map<std::string, PollSpread>& spreads() {
     static std::map<std::string, PollSpread> kept;
@@ -271,29 +298,27 @@ void TimedPolls(benchmark::State& state, bool tls) {
     for (auto _ : state) {
         auto runner = wrapper(on);
         std::vector<std::pair<double, int>> times;
+        std::vector<std::pair<double, int>> cpuTimes;
         times.reserve(kTimedPolls);
+        cpuTimes.reserve(kTimedPolls);
         for (int i = 0; i < kTimedPolls; ++i) {
             int status = -1;
+            const double cpuStart = threadCpuUs();
             const auto start = std::chrono::steady_clock::now();
             runner->GetJobStatus(u"RUN", status);
             times.emplace_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count(),
                                i + 1);
+            cpuTimes.emplace_back(threadCpuUs() - cpuStart, i + 1);
             if (status != 2) {
                 state.SkipWithError("GetJobStatus failed");
                 return;
             }
         }
-        std::vector<double> fresh;
-        for (const auto& [time, poll] : times) {
-            if (poll % 101 == 0) {
-                fresh.push_back(time);
-            }
-        }
-        std::sort(fresh.begin(), fresh.end());
-        std::sort(times.begin(), times.end());
         PollSpread& spread = spreads()[tls ? "https" : "http"];
-        spread.freshMedianUs = fresh[fresh.size() / 2];
-        spread.medianUs = times[times.size() / 2].first;
+        std::tie(spread.medianUs, spread.freshMedianUs) = medians(times);
+        std::tie(spread.cpuMedianUs, spread.cpuFreshMedianUs) = medians(cpuTimes);
+        spread.cpuSlowestUs = std::max_element(cpuTimes.begin(), cpuTimes.end())->first;
+        std::sort(times.begin(), times.end());
         spread.slowestUs = times.back().first;
         spread.slowestPolls.clear();
         for (std::size_t i = times.size() - 5; i < times.size(); ++i) {
@@ -326,6 +351,10 @@ void printRatios(const bench::RatioReporter& reporter) {
                 std::printf(" %d", poll);
             }
             std::printf("; polls on a fresh context: median %.0f us\n", spread.freshMedianUs);
+            std::printf("client CPU per poll over %s: slowest / median %.2f (%.0f us / %.0f us); fresh context: median "
+                        "%.0f us\n",
+                        road.c_str(), spread.cpuSlowestUs / spread.cpuMedianUs, spread.cpuSlowestUs,
+                        spread.cpuMedianUs, spread.cpuFreshMedianUs);
         }
     }
 }

@@ -1,5 +1,8 @@
-// The critical sections: recursive process mutexes on the heap, and the thread-safety switch.
+// The critical sections: recursive process mutexes on the heap, the thread-safety switch, and the
+// pool lock's wait.
 #include "kestrelCore/CriticalSection.h"
+
+#include <sched.h>
 
 #include <cstdio>
 #include <new>
@@ -105,6 +108,15 @@ bool AutoCriticalSection::lockImpl(unsigned int timeout, bool) {
 
 void AutoCriticalSection::unlockImpl() {
     leaveSection(m_section);
+}
+
+void PoolLock::waitUntilFree() const {
+    constexpr int kSpins = 64;
+    for (int spin = 0; m_held.load(std::memory_order_relaxed); ++spin) {
+        if (spin >= kSpins) {
+            sched_yield();
+        }
+    }
 }
 
 ForcedCriticalSection::ForcedCriticalSection() : m_section(createSection()) {}

@@ -112,6 +112,40 @@ TYPED_TEST(CriticalSections, UnlockByAThreadThatDoesNotHoldItChangesNothing) {
     EXPECT_TRUE(freeForOthers(section));
 }
 
+// The pool lock under contention, as pools on several threads use it: every increment is kept, and
+// a thread that waits enters only once the holder has let go (it may have to give the processor
+// away many times first).
+TEST(PoolLock, ThreadsExcludeEachOtherAndAWaiterEntersOnlyAfterTheHolderLeft) {
+    kestrel::PoolLock lock;
+    long counter = 0;  // deliberately not atomic: only the lock protects it
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&] {
+            for (int i = 0; i < 20000; ++i) {
+                Guard<kestrel::PoolLock> guard(lock);
+                counter = counter + 1;
+            }
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(counter, 4 * 20000);
+
+    lock.lock(0, false);
+    std::atomic<bool> released{false};
+    bool enteredAfterRelease = false;
+    std::thread waiter([&] {
+        Guard<kestrel::PoolLock> guard(lock);
+        enteredAfterRelease = released.load();
+    });
+    kestrel::Sleep(50);  // lets the waiter spin and yield; its outcome does not depend on it
+    released = true;
+    lock.unlock();
+    waiter.join();
+    EXPECT_TRUE(enteredAfterRelease);
+}
+
 // Whether the kernel counts this thread alone in the process (a sanitizer may run one of its own).
 bool aloneInTheProcess() {
     std::ifstream status("/proc/self/status");

@@ -124,23 +124,14 @@ void StandIn::listen() {
     for (int i = 0; i < kWorkers; ++i) {
         m_workers.emplace_back([this] { work(); });
     }
-    m_acceptor = std::thread([this] { accept(); });
 }
 
 StandIn::~StandIn() {
-    {
-        // Set under the queue's lock: a worker between its test of the flag and its wait would
-        // otherwise miss the wake-up and never end.
-        std::lock_guard<std::mutex> guard(m_queueLock);
-        m_stop = true;
-    }
-    m_queueReady.notify_all();
-    m_acceptor.join();
+    m_stop = true;
+    // Shutting the listener down ends every accept that waits on it, and fails every later one.
+    ::shutdown(m_listener, SHUT_RDWR);
     for (std::thread& worker : m_workers) {
         worker.join();
-    }
-    for (const auto& [connection, number] : m_queue) {
-        ::close(connection);
     }
     ::close(m_listener);
     SSL_CTX_free(m_tls.load());
@@ -215,37 +206,19 @@ std::optional<Fault> StandIn::nextFault(const HttpRequest& request) {
     return std::nullopt;
 }
 
-void StandIn::accept() {
-    while (!m_stop) {
-        pollfd waiting{m_listener, POLLIN, 0};
-        if (::poll(&waiting, 1, 50) <= 0) {
-            continue;
-        }
-        const int connection = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
-        if (connection >= 0) {
-            const int on = 1;
-            ::setsockopt(connection, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-            std::lock_guard<std::mutex> guard(m_queueLock);
-            m_queue.emplace_back(connection, ++m_connections);
-            m_queueReady.notify_one();
-        }
-    }
-}
-
+// Each worker accepts its next connection itself: the kernel wakes one waiting worker per
+// connection, so a new connection reaches the thread that serves it without a hand-over (a fresh
+// client context's first call would otherwise wait for two threads to be scheduled in turn).
 void StandIn::work() {
-    for (;;) {
-        std::pair<int, int> next;
-        {
-            std::unique_lock<std::mutex> guard(m_queueLock);
-            m_queueReady.wait(guard, [this] { return m_stop || !m_queue.empty(); });
-            if (m_stop) {
-                return;
-            }
-            next = m_queue.front();
-            m_queue.pop_front();
+    while (!m_stop) {
+        const int connection = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
+        if (connection < 0) {
+            continue;  // interrupted, a connection the client gave up, or the listener shut down
         }
-        serve(next.first, next.second);
-        ::close(next.first);
+        const int on = 1;
+        ::setsockopt(connection, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+        serve(connection, ++m_connections);
+        ::close(connection);
     }
 }
 

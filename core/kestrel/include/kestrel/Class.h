@@ -193,7 +193,7 @@ public:
         bool idleAlready = false;
         bool keep = false;
         {
-            Guard<AutoCriticalSection> guard(m_lock);
+            Guard<PoolLock> guard(m_lock);
             wasOut = m_outstanding > 0;
             if (wasOut) {
                 --m_outstanding;
@@ -221,12 +221,12 @@ public:
     }
 
     std::uint32_t getIdleCount() const {
-        Guard<AutoCriticalSection> guard(m_lock);
+        Guard<PoolLock> guard(m_lock);
         return m_idle.getSize();
     }
     // Objects handed out and not yet handed back.
     std::int32_t getOutstandingCount() const {
-        Guard<AutoCriticalSection> guard(m_lock);
+        Guard<PoolLock> guard(m_lock);
         return m_outstanding;
     }
 
@@ -255,7 +255,7 @@ private:
 
     // Takes an idle object (null when there is none) and counts one more object out.
     T* popForTake() {
-        Guard<AutoCriticalSection> guard(m_lock);
+        Guard<PoolLock> guard(m_lock);
         T* item = m_idle.getSize() > 0 ? m_idle.pop() : nullptr;
         ++m_outstanding;
         return item;
@@ -266,7 +266,7 @@ private:
         if (item != nullptr) {
             destroy(item);
         }
-        Guard<AutoCriticalSection> guard(m_lock);
+        Guard<PoolLock> guard(m_lock);
         --m_outstanding;
     }
 
@@ -285,7 +285,7 @@ private:
     // Keeps the object when pools are still on and there is still room (other objects may have come
     // back while its onDeactivate ran); a stack that cannot grow keeps nothing more.
     bool pushIdle(T* item) {
-        Guard<AutoCriticalSection> guard(m_lock);
+        Guard<PoolLock> guard(m_lock);
         if (Object::m_dontUsePools || !hasRoom()) {
             return false;
         }
@@ -299,11 +299,11 @@ private:
 
     // Objects handed back while the lock is let go are cleared by the same loop.
     std::uint32_t clearIdle() {
-        Guard<AutoCriticalSection> guard(m_lock);
+        Guard<PoolLock> guard(m_lock);
         const std::uint32_t found = m_idle.getSize();
         while (m_idle.getSize() > 0) {
             T* item = m_idle.pop();
-            UnGuard<AutoCriticalSection> unlocked(guard);
+            UnGuard<PoolLock> unlocked(guard);
             destroy(item);
         }
         m_idle.deallocate();
@@ -312,7 +312,7 @@ private:
 
     Stack<T*> m_idle;
     std::int32_t m_outstanding = 0;
-    mutable AutoCriticalSection m_lock;
+    mutable PoolLock m_lock;
     NarrowString m_name;
 };
 

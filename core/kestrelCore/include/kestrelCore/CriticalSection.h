@@ -1,4 +1,4 @@
-// In-process locks: the switchable and the forced critical section, and the do-nothing lock.
+// In-process locks: the switchable and the forced critical section, the pool lock, and the do-nothing lock.
 //
 // A critical section is a recursive mutex of the process. Callers pass a time-out, but only 0
 // means anything: it asks for a single try; every other value waits until the lock is had.
@@ -67,6 +67,39 @@ public:
 
 private:
     pthread_mutex_t* m_section;
+};
+
+// The lock of an object pool: held only for a push or a pop, never while other code runs, so it is
+// not recursive and waits by spinning, giving the processor away after a few tries. Taking it is
+// one atomic exchange and giving it back one store, where a mutex costs two atomic operations and
+// a call each way; pools are taken and given back for every value and property made. Like
+// AutoCriticalSection it locks only while ThreadSafetyEnabledCount is non-zero.
+class PoolLock {
+public:
+    PoolLock() = default;
+    PoolLock(const PoolLock&) = delete;
+    PoolLock& operator=(const PoolLock&) = delete;
+
+    // The time-out and the bool are not used: the lock is always had.
+    bool lock(unsigned int, bool) {
+        if (ThreadSafetyEnabledCount.load(std::memory_order_relaxed) != 0) {
+            while (m_held.exchange(true, std::memory_order_acquire)) {
+                waitUntilFree();
+            }
+        }
+        return true;
+    }
+    void unlock() {
+        if (ThreadSafetyEnabledCount.load(std::memory_order_relaxed) != 0) {
+            m_held.store(false, std::memory_order_release);
+        }
+    }
+
+private:
+    // Reads only, so that waiting threads do not take the cache line from the holder.
+    void waitUntilFree() const;
+
+    std::atomic<bool> m_held{false};
 };
 
 // For code that is generic over its lock type and needs no lock.

@@ -10,7 +10,7 @@ template <class L>
 class UnGuard;
 
 // Takes the lock (waiting as a 60000 ms lock call waits) and gives it back at the end of the
-// scope if it was had. L is AutoCriticalSection or ForcedCriticalSection.
+// scope if it was had. L is AutoCriticalSection, ForcedCriticalSection or PoolLock.
 template <class L>
 class Guard {
 public:

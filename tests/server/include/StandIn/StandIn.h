@@ -13,7 +13,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -119,7 +118,6 @@ public:
 
 private:
     void listen();
-    void accept();
     void work();
     void serve(int connection, int number);
     // Waits, up to the read time limit, for the next request of a kept-alive connection; false when
@@ -149,10 +147,6 @@ private:
     std::vector<HttpRequest> m_log;
     std::deque<Fault> m_faults;
 
-    std::mutex m_queueLock;
-    std::condition_variable m_queueReady;
-    std::deque<std::pair<int, int>> m_queue;  // accepted connections and their numbers
-    std::thread m_acceptor;
     std::vector<std::thread> m_workers;
 };
 
