@@ -1,0 +1,113 @@
+// CWyvNetTiledView: one side of a comparison window.
+#include "WyvNetTiledView.h"
+
+#include "ChildFrame.h"
+#include "LinkNode.h"
+#include "WyvNetDiffDoc.h"
+#include "appframe/MdiArea.h"
+#include "kestrelCore/CatchProtocol.h"
+#include "kestrelCore/Exception.h"
+
+namespace {
+constexpr const char16_t* kClass = u"CWyvNetTiledView";
+// The highlight state of a node that the comparison names (the one the protocol search uses).
+constexpr int kDiffHighlight = 1;
+}  // namespace
+
+CProtocolComparer* CWyvNetTiledView::comparer() const {
+    return m_comparisonDoc != nullptr ? m_comparisonDoc->GetProtocolComparer() : nullptr;
+}
+
+void CWyvNetTiledView::OnInitView(CSplittedProtocolView* splitter, CProtocolComparer::Side side, const char16_t* level,
+                                  CWyvNetDiffDoc* comparisonDoc) {
+    kestrel::guarded(kClass, u"OnInitView", [&] {
+        if (comparisonDoc == nullptr || comparisonDoc->GetProtocolComparer() == nullptr || document() != nullptr) {
+            kestrel::throwNullDereference();
+        }
+        m_splitter = splitter;
+        m_side = side;
+        m_level = level;
+        m_comparisonDoc = comparisonDoc;
+        const CProtocolComparer::CDiffProtocolInfo& info = comparisonDoc->GetProtocolComparer()->GetSide(side);
+        // The side document lives as long as this view, its only one.
+        auto* doc = new CWyvNetDiffDoc;
+        doc->SetComparisonDocument(comparisonDoc);
+        attach(*doc);
+        doc->SetProtocolNode(info.GetModel(), info.GetServer());
+        doc->SetTitle(info.GetTitle().c_str());
+        onInitialUpdate();
+        DrawProtocol(true, false);
+    });
+}
+
+void CWyvNetTiledView::ReloadSide() {
+    kestrel::guarded(kClass, u"ReloadSide", [&] {
+        CWyvNetDoc* doc = GetWyvNetDoc();
+        const CProtocolComparer* diffs = comparer();
+        if (doc == nullptr || diffs == nullptr) {
+            return;
+        }
+        const CProtocolComparer::CDiffProtocolInfo& info = diffs->GetSide(m_side);
+        const int scale = GetScale();
+        doc->SetProtocolNode(info.GetModel(), info.GetServer());
+        doc->SetTitle(info.GetTitle().c_str());
+        doc->ClearAndRedrawProtocol(true, nullptr, true, false, false);
+        ChangeScale(scale);
+    });
+}
+
+void CWyvNetTiledView::UpdateDiffResults() {
+    kestrel::guarded(kClass, u"UpdateDiffResults", [&] {
+        CWyvNetDoc* doc = GetWyvNetDoc();
+        const CProtocolComparer* diffs = comparer();
+        if (doc == nullptr || diffs == nullptr) {
+            return;
+        }
+        kestrel::Array<CLinkNode*> nodes;
+        doc->GetLinkNodes(nodes);
+        for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
+            CLinkNode* node = nodes[i];
+            int label = 0;
+            if (diffs->IsADifferenceNode(m_side, m_level.c_str(), node->GetLocalID(), label) >= 0) {
+                node->GetDiffState().Set(nullptr, label);
+                node->SetHighlightState(kDiffHighlight);
+            } else {
+                node->GetDiffState().Clear();
+                node->SetHighlightState(0);
+            }
+        }
+        widget()->update();
+    });
+}
+
+bool CWyvNetTiledView::IsADifferenceNode(CLinkNode* node) const {
+    const CProtocolComparer* diffs = comparer();
+    int label = 0;
+    return node != nullptr && diffs != nullptr &&
+           diffs->IsADifferenceNode(m_side, m_level.c_str(), node->GetLocalID(), label) >= 0;
+}
+
+CLinkNode* CWyvNetTiledView::FindNode(int localId) const {
+    CWyvNetDoc* doc = GetWyvNetDoc();
+    if (doc == nullptr || localId < 0) {
+        return nullptr;
+    }
+    kestrel::Array<CLinkNode*> nodes;
+    doc->GetLinkNodes(nodes);
+    for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
+        if (nodes[i]->GetLocalID() == localId) {
+            return nodes[i];
+        }
+    }
+    return nullptr;
+}
+
+void CWyvNetTiledView::OnGoToOriginalProtocol() {
+    kestrel::guardedCatch(kClass, u"OnGoToOriginalProtocol", [&] {
+        CWyvNetView* owner = m_comparisonDoc != nullptr ? m_comparisonDoc->GetOwnerView() : nullptr;
+        CChildFrame* frame = owner != nullptr ? CChildFrame::FrameOfDocument(owner->GetWyvNetDoc()) : nullptr;
+        if (frame != nullptr && frame->mdiArea() != nullptr) {
+            frame->mdiArea()->setActiveSubWindow(frame);
+        }
+    });
+}
