@@ -2,12 +2,10 @@
 // subprotocols, the order of the visit, loading and refreshing the sides, and the preferences.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 
+#include "CompareFixtures.h"
 #include "ProtocolComparer.h"
 #include "ProtocolDiffCommandRules.h"
 #include "ProtocolDiffPreferences.h"
@@ -15,30 +13,13 @@
 #include "SettingsFixture.h"
 #include "WyvNetDocServices.h"
 #include "Xylem/ComponentInfo.h"
-#include "Xylem/XMLReaderFunctions.h"
-#include "kestrel/ObjPtr.h"
-#include "zqParser/ParameterCollection.h"
 
 namespace {
 
+using comparetest::readFixture;
 using Side = CProtocolComparer::Side;
 using Item = kestrel::iProtocolDiffItem;
 constexpr const char16_t* kTop = CProtocolComparer::TopLevel;
-
-kestrel::Ptr<kestrel::iComponentInfo> readFixture(const char* name) {
-    EXPECT_NE(CParameterCollection::Tag().getName(), nullptr);
-    std::ifstream in(std::filesystem::path(QUILLON_COMPARE_TEST_DATA) / name, std::ios::binary);
-    const std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_FALSE(xml.empty()) << name;
-    kestrel::ObjPtr<kestrel::CXMLReaderFunctions> reader(kestrel::CXMLReaderFunctions::newInstance());
-    reader->SetReferenceResolutionHandling(0, nullptr);
-    kestrel::Array<unsigned char> bytes;
-    bytes.append(reinterpret_cast<const unsigned char*>(xml.data()), static_cast<std::uint32_t>(xml.size()));
-    kestrel::Ptr<kestrel::CountedObject> object;
-    reader->ReadXMLFromBuffer(bytes, object, false, true, nullptr);
-    return kestrel::Ptr<kestrel::iComponentInfo>(
-        static_cast<kestrel::iComponentInfo*>(object->getAs(kestrel::iComponentInfo::Tag())));
-}
 
 // "kind:id" of each top-level item, pipes as "kind:source>destination/port".
 std::string kinds(const CProtocolComparer& comparer, const char16_t* level) {

@@ -3,6 +3,7 @@
 
 #include "SplittedProtocolView.h"
 #include "WyvNetView.h"
+#include "appframe/Text.h"
 #include "kestrelCore/CatchProtocol.h"
 
 namespace {
@@ -89,6 +90,7 @@ void CWyvNetDiffDoc::SetDiffTitle(CWyvNetDoc* viewDocument, bool) {
         title += comparer->GetLeftSide().GetTitle();
         title += u" / ";
         title += comparer->GetRightSide().GetTitle();
-        SetTitle(title.c_str());
+        // Shown whole: the protocol title rules would keep only the last part of a path.
+        setTitle(appframe::toQString(title));
     });
 }

@@ -1,10 +1,13 @@
 // CWyvNetTiledView: one side of a comparison window.
 #include "WyvNetTiledView.h"
 
+#include <QtGui/QPainter>
+
 #include "ChildFrame.h"
 #include "LinkNode.h"
 #include "WyvNetDiffDoc.h"
 #include "appframe/MdiArea.h"
+#include "diagram/GoBitmap.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
 
@@ -85,6 +88,29 @@ bool CWyvNetTiledView::IsADifferenceNode(CLinkNode* node) const {
     int label = 0;
     return node != nullptr && diffs != nullptr &&
            diffs->IsADifferenceNode(m_side, m_level.c_str(), node->GetLocalID(), label) >= 0;
+}
+
+void CWyvNetTiledView::DoDrawViewObjects(QPainter& painter, const GoRect& area) {
+    CWyvNetView::DoDrawViewObjects(painter, area);
+    CWyvNetDoc* doc = GetWyvNetDoc();
+    if (doc == nullptr) {
+        return;
+    }
+    kestrel::Array<CLinkNode*> nodes;
+    doc->GetLinkNodes(nodes);
+    painter.save();
+    painter.setPen(QPen(QColor(0xE0, 0x40, 0x00), 3));
+    painter.setBrush(Qt::NoBrush);
+    for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
+        const CGoBitmap* icon = nodes[i]->GetIcon();
+        if (icon == nullptr || nodes[i]->GetDiffState().GetLabelNumber() <= 0) {
+            continue;
+        }
+        // Document y grows upwards; the painter's downwards.
+        const GoRect box = icon->GetBoundingRect();
+        painter.drawRect(QRect(QPoint(box.left, -box.top), QPoint(box.right, -box.bottom)).adjusted(-5, -5, 5, 5));
+    }
+    painter.restore();
 }
 
 CLinkNode* CWyvNetTiledView::FindNode(int localId) const {

@@ -40,6 +40,10 @@ public:
     const kestrel::WideString& GetLevel() const { return m_level; }
     CSplittedProtocolView* GetSplitter() const { return m_splitter; }
 
+protected:
+    // A frame around the icon of every node that differs, drawn over the diagram.
+    void DoDrawViewObjects(QPainter& painter, const GoRect& area) override;
+
 private:
     CProtocolComparer* comparer() const;
 

@@ -90,7 +90,8 @@ void CWyvNetView::CompareProtocols(kestrel::iComponentInfo* other) {
             CProtocolComparer::CDiffProtocolInfo& right = comparer->GetRightSide();
             kestrel::WideString error;
             if (other != nullptr) {
-                right.SetDiffProtocol(other, doc->GetServerConnection(), false, false);
+                // A copy: the caller's protocol may be another window's, still being edited.
+                right.SetDiffProtocol(other, doc->GetServerConnection(), true, false);
             } else {
                 kestrel::Ptr<kestrel::iComponentInfo> base;
                 if (!comparer->ConfigureDiff(error)) {

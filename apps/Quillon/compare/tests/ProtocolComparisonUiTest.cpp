@@ -1,0 +1,215 @@
+// Tests of the comparison windows, offscreen, as a user drives them: a protocol window compared with
+// another protocol, its differences marked and stepped through, the window closed and opened again,
+// a failed comparison, the scale, and the protocol windows' comparison commands.
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
+#include <vector>
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QEvent>
+#include <QtWidgets/QApplication>
+
+#include "ChildDiffFrame.h"
+#include "ChildFrame.h"
+#include "CompareFixtures.h"
+#include "DocumentFixture.h"
+#include "LinkNode.h"
+#include "ProtocolDiffCommands.h"
+#include "ProtocolDiffHelper.h"
+#include "SplittedProtocolView.h"
+#include "WyvNetDiffDoc.h"
+#include "WyvNetTiledView.h"
+#include "appframe/CommandTable.h"
+#include "appframe/OpenRequest.h"
+#include "appframeTestSupport/MessageBoxAnswers.h"
+
+namespace {
+
+using DocumentTest::DocumentFixture;
+using Side = CProtocolComparer::Side;
+
+// Changed.xml in a protocol window, ready to be compared with its base, opened as a protocol too
+// (opening gives the components the designer's own parameters, as it gives them to both sides).
+class ProtocolComparisonUi : public DocumentFixture {
+protected:
+    ProtocolComparisonUi() {
+        CProtocolDiffHelper::SetDocTemplates(&factory);
+        baseDoc = open("Base.xml");
+        doc = open("Changed.xml");
+        view = doc != nullptr ? doc->GetView() : nullptr;
+        commands.emplace();
+        CProtocolDiffCommands::Install(
+            *commands, [this] { return activeProtocol(); },
+            [this] { return CChildDiffFrame::FrameOf(area.currentSubWindow()); }, nullptr);
+    }
+    ~ProtocolComparisonUi() override {
+        commands.reset();
+        CProtocolDiffHelper::SetDocTemplates(nullptr);
+    }
+
+    CWyvNetDoc* open(const char* name) {
+        return dynamic_cast<CWyvNetDoc*>(protocols().OpenDocumentFile(
+            appframe::OpenRequest::localFile(QString::fromStdString(comparetest::fixturePath(name))), true));
+    }
+    kestrel::iComponentInfo* base() const { return baseDoc->GetRootNode()->GetComponentInfo(); }
+    CWyvNetDoc* activeProtocol() {
+        auto* frame = qobject_cast<appframe::ChildFrame*>(area.currentSubWindow());
+        auto* shown = frame != nullptr ? qobject_cast<CWyvNetView*>(frame->view()) : nullptr;
+        return shown != nullptr ? shown->GetWyvNetDoc() : nullptr;
+    }
+    CChildDiffFrame* comparisonFrame() const {
+        CWyvNetDiffDoc* diff = view->GetDiffDocument();
+        return diff != nullptr ? CChildDiffFrame::FrameOf(diff->GetSplittedView()) : nullptr;
+    }
+    static void deleteClosedWindows() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+    // The local ids of a pane's highlighted nodes, in order.
+    static std::vector<int> marked(CWyvNetTiledView* pane) {
+        std::vector<int> ids;
+        kestrel::Array<CLinkNode*> nodes;
+        pane->GetWyvNetDoc()->GetLinkNodes(nodes);
+        for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
+            if (nodes[i]->GetHighlight() != 0) {
+                ids.push_back(nodes[i]->GetLocalID());
+            }
+        }
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    }
+    static std::vector<int> selected(CWyvNetTiledView* pane) {
+        std::vector<int> ids;
+        for (CGoObject* object : pane->GetSelection()->GetObjects()) {
+            if (auto* node = dynamic_cast<CLinkNode*>(object)) {
+                ids.push_back(node->GetLocalID());
+            }
+        }
+        return ids;
+    }
+    bool enabled(appframe::CommandId id) {
+        commands->update(id);
+        return commands->action(id)->isEnabled();
+    }
+
+    CWyvNetDoc* baseDoc = nullptr;
+    CWyvNetDoc* doc = nullptr;
+    CWyvNetView* view = nullptr;
+    std::optional<appframe::CommandTable> commands;
+};
+
+TEST_F(ProtocolComparisonUi, TheWindowOpensStepsThroughTheDifferencesAndClosingClearsTheView) {
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(enabled(doccmd::ID_COMPARE));
+    EXPECT_FALSE(enabled(doccmd::ID_SWITCH_VIEW)) << "no comparison open yet";
+    view->CompareProtocols(base());
+    CChildDiffFrame* frame = comparisonFrame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(area.currentSubWindow(), frame) << "the comparison comes to the front";
+    CSplittedProtocolView* splitted = frame->GetSplittedView();
+    CWyvNetTiledView* left = splitted->GetDiagramPane(Side::LeftSide);
+    CWyvNetTiledView* right = splitted->GetDiagramPane(Side::RightSide);
+    EXPECT_EQ(splitted->GetPane(1, 0), left);
+    EXPECT_EQ(splitted->GetPane(1, 1), right);
+    EXPECT_TRUE(left->GetWyvNetDoc()->IsDiffDocument());
+    EXPECT_EQ(marked(left), (std::vector<int>{0, 2})) << "Reader and Sub changed";
+    EXPECT_EQ(marked(right), (std::vector<int>{0, 2, 3})) << "and Writer exists only in the base";
+    EXPECT_EQ(splitted->GetDiffList()->count(), 6);
+    EXPECT_TRUE(splitted->GetBanner(Side::LeftSide)->text().contains(QStringLiteral("6 difference(s)")));
+    EXPECT_EQ(right->GetScale(), 75) << "the default comparison scale";
+
+    // Next and previous through the commands that reach the window's message.
+    EXPECT_FALSE(enabled(doccmd::ID_PREV_CHANGE));
+    ASSERT_TRUE(enabled(doccmd::ID_NEXT_CHANGE));
+    commands->execute(doccmd::ID_NEXT_CHANGE);
+    EXPECT_EQ(selected(left), (std::vector<int>{0}));
+    EXPECT_EQ(selected(right), (std::vector<int>{0}));
+    EXPECT_TRUE(splitted->GetBanner(Side::RightSide)->text().contains(QStringLiteral("Difference 1 of 6")));
+    EXPECT_TRUE(frame->OnNavigateDiff(0, 1));
+    EXPECT_TRUE(frame->OnNavigateDiff(0, 1));
+    EXPECT_EQ(selected(left), (std::vector<int>{})) << "Writer is not on the left";
+    EXPECT_EQ(selected(right), (std::vector<int>{3}));
+    EXPECT_TRUE(frame->OnNavigateDiff(0, 1));
+    EXPECT_EQ(selected(right), (std::vector<int>{2, 3})) << "a pipe selects both its ends";
+    EXPECT_EQ(splitted->GetDiffList()->currentRow(), 3);
+    EXPECT_TRUE(frame->OnNavigateDiff(0, 0));
+    EXPECT_EQ(splitted->GetDiffList()->currentRow(), 2);
+    EXPECT_FALSE(frame->OnNavigateDiff(1, 1)) << "only wParam 0 is the message";
+    // Choosing a row of the list makes it the current difference.
+    splitted->GetDiffList()->setCurrentRow(0);
+    EXPECT_EQ(frame->GetProtocolComparer()->GetCurrentDiff(), 0);
+    EXPECT_TRUE(enabled(doccmd::ID_SWITCH_VIEW)) << "from the comparison back to its window";
+    if (const char* folder = std::getenv("QUILLON_SCREENSHOT_DIR")) {
+        frame->resize(1000, 700);
+        frame->grab().save(QString::fromUtf8(folder) + QStringLiteral("/comparison.png"));
+    }
+
+    // Going back to the protocol window and forward again.
+    commands->execute(doccmd::ID_SWITCH_VIEW);
+    EXPECT_EQ(activeProtocol(), doc);
+    EXPECT_FALSE(enabled(doccmd::ID_COMPARE)) << "its comparison is open";
+    EXPECT_TRUE(enabled(doccmd::ID_SWITCH_VIEW));
+    commands->execute(doccmd::ID_SWITCH_VIEW);
+    EXPECT_EQ(area.currentSubWindow(), frame);
+
+    frame->close();
+    deleteClosedWindows();
+    EXPECT_EQ(view->GetDiffDocument(), nullptr);
+    area.setActiveSubWindow(CChildFrame::FrameOfDocument(doc));
+    EXPECT_TRUE(enabled(doccmd::ID_COMPARE)) << "the next Compare opens a new window";
+    view->CompareProtocols(base());
+    EXPECT_NE(comparisonFrame(), nullptr);
+}
+
+TEST_F(ProtocolComparisonUi, ClosingTheProtocolWindowClosesItsComparison) {
+    view->CompareProtocols(base());
+    ASSERT_NE(comparisonFrame(), nullptr);
+    CWyvNetDiffDoc* diff = view->GetDiffDocument();
+    const auto& open = factory.GetWyvNetDocTemplate(CWyvNetDocTemplateFactory::DiffTemplateId)->documents();
+    ASSERT_EQ(std::count(open.begin(), open.end(), diff), 1);
+    CChildFrame::FrameOfDocument(doc)->close();
+    deleteClosedWindows();
+    EXPECT_TRUE(open.empty());
+}
+
+TEST_F(ProtocolComparisonUi, AComparisonThatFailsOpensNoWindow) {
+    // A plain component is no protocol to compare with.
+    const kestrel::Ptr<kestrel::iComponentInfo> plain = DocumentTest::newComponent(u"Plain");
+    appframe::test::MessageBoxAnswers answers({{QMessageBox::Ok, false}});
+    view->CompareProtocols(plain.get());
+    ASSERT_EQ(answers.asked().size(), 1u);
+    EXPECT_TRUE(answers.asked()[0].text.startsWith(QStringLiteral("Protocol comparison failed: \n\n")));
+    EXPECT_EQ(view->GetDiffDocument(), nullptr);
+    EXPECT_TRUE(factory.GetWyvNetDocTemplate(CWyvNetDocTemplateFactory::DiffTemplateId)->documents().empty());
+}
+
+TEST_F(ProtocolComparisonUi, ANeverSavedProtocolHasNoDatabaseVersionToCompareWith) {
+    CWyvNetDoc* fresh = newDocument();
+    appframe::test::MessageBoxAnswers answers({{QMessageBox::Ok, false}});
+    fresh->GetView()->CompareProtocols(nullptr);
+    ASSERT_EQ(answers.asked().size(), 1u);
+    EXPECT_TRUE(answers.asked()[0].text.contains(QStringLiteral("has not been saved")));
+    EXPECT_EQ(fresh->GetView()->GetDiffDocument(), nullptr);
+}
+
+TEST_F(ProtocolComparisonUi, AnEditIsComparedAgainOnRefreshAndTheScaleFollowsTheCommands) {
+    view->CompareProtocols(base());
+    CSplittedProtocolView* splitted = comparisonFrame()->GetSplittedView();
+    CProtocolComparer* comparer = view->GetDiffDocument()->GetProtocolComparer();
+    view->RefreshProtocolDiff(1, true, false);
+    EXPECT_EQ(comparer->GetDiffItemCount(CProtocolComparer::TopLevel), 6u) << "nothing changed: no new comparison";
+    // Filter deleted in the protocol window, then refreshed as a save does.
+    view->GetSelection()->SelectObject(DocumentFixture::node(doc, u"Filter"));
+    view->OnEditDelete();
+    view->RefreshProtocolDiff(1, true, true);
+    EXPECT_EQ(comparer->GetDiffType(CProtocolComparer::TopLevel, 1), kestrel::iProtocolDiffItem::DeletedComponent);
+    EXPECT_EQ(marked(splitted->GetDiagramPane(Side::LeftSide)), (std::vector<int>{0, 2}))
+        << "the left pane shows the edited protocol";
+    EXPECT_EQ(marked(splitted->GetDiagramPane(Side::RightSide)), (std::vector<int>{0, 1, 2, 3}));
+
+    splitted->ChangeScale(120);
+    splitted->SetScaleToFitOrDefault(false);
+    for (const Side side : {Side::LeftSide, Side::RightSide}) {
+        EXPECT_EQ(splitted->GetDiagramPane(side)->GetScale(), 75);
+    }
+}
+
+}  // namespace
