@@ -18,6 +18,7 @@
 #include "ProtocolDiffCommands.h"
 #include "ProtocolDiffHelper.h"
 #include "SplittedProtocolView.h"
+#include "WyvNetApp.h"
 #include "WyvNetDiffDoc.h"
 #include "WyvNetTiledView.h"
 #include "appframe/CommandTable.h"
@@ -209,6 +210,38 @@ TEST_F(ProtocolComparisonUi, AnEditIsComparedAgainOnRefreshAndTheScaleFollowsThe
     splitted->SetScaleToFitOrDefault(false);
     for (const Side side : {Side::LeftSide, Side::RightSide}) {
         EXPECT_EQ(splitted->GetDiagramPane(side)->GetScale(), 75);
+    }
+}
+
+TEST_F(ProtocolComparisonUi, TwoFilesOfTheCommandLineOpenOneComparisonWithTheSecondOnTheLeft) {
+    const kestrel::WideString base = appframe::toWideString(QString::fromStdString(comparetest::fixturePath("Base.xml")));
+    const kestrel::WideString changed = appframe::toWideString(QString::fromStdString(comparetest::fixturePath("Changed.xml")));
+    EXPECT_EQ(CWyvNetApp::ShowComparison(base, changed, services.connection.get()), 1);
+    CChildDiffFrame* frame = CChildDiffFrame::FrameOf(area.currentSubWindow());
+    ASSERT_NE(frame, nullptr);
+    const CProtocolComparer* comparer = frame->GetProtocolComparer();
+    EXPECT_EQ(comparer->GetSide(Side::LeftSide).GetTitle(), changed);
+    EXPECT_EQ(comparer->GetSide(Side::RightSide).GetTitle(), base);
+    EXPECT_EQ(comparer->GetDiffItemCount(CProtocolComparer::TopLevel), 6u);
+    EXPECT_EQ(comparer->GetSideState(), 0) << "no protocol window to switch back to";
+
+    // A file that holds no protocol, and one that does not exist, fail with their path.
+    const std::string component = std::string(QUILLON_DOCUMENT_TEST_DATA) + "/OneComponent.qnxml";
+    const kestrel::WideString notProtocol = appframe::toWideString(QString::fromStdString(component));
+    const kestrel::WideString missing(u"/nonexistent/Missing.xml");
+    const struct {
+        const kestrel::WideString& second;
+        const char* text;
+    } rows[] = {{notProtocol, "is not a protocol or subprotocol"}, {missing, "Missing.xml"}};
+    for (const auto& row : rows) {
+        try {
+            CWyvNetApp::ShowComparison(base, row.second, services.connection.get());
+            ADD_FAILURE() << row.text;
+        } catch (kestrel::Exception& e) {
+            EXPECT_NE(DocumentTest::narrow(kestrel::WideString(e.getErrorMessageBlock(u"\n"))).find(row.text),
+                      std::string::npos)
+                << row.text;
+        }
     }
 }
 
