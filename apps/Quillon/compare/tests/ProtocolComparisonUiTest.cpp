@@ -12,6 +12,7 @@
 
 #include "ChildDiffFrame.h"
 #include "ChildFrame.h"
+#include "DiagramLinks.h"
 #include "CompareFixtures.h"
 #include "DocumentFixture.h"
 #include "LinkNode.h"
@@ -64,13 +65,13 @@ protected:
         return diff != nullptr ? CChildDiffFrame::FrameOf(diff->GetSplittedView()) : nullptr;
     }
     static void deleteClosedWindows() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
-    // The local ids of a pane's highlighted nodes, in order.
+    // The local ids of a pane's nodes marked as differences, in order.
     static std::vector<int> marked(CWyvNetTiledView* pane) {
         std::vector<int> ids;
         kestrel::Array<CLinkNode*> nodes;
         pane->GetWyvNetDoc()->GetLinkNodes(nodes);
         for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
-            if (nodes[i]->GetHighlight() != 0) {
+            if (nodes[i]->GetDiffState().GetLabelNumber() > 0) {
                 ids.push_back(nodes[i]->GetLocalID());
             }
         }
@@ -113,6 +114,19 @@ TEST_F(ProtocolComparisonUi, TheWindowOpensStepsThroughTheDifferencesAndClosingC
     EXPECT_TRUE(left->GetWyvNetDoc()->IsDiffDocument());
     EXPECT_EQ(marked(left), (std::vector<int>{0, 2})) << "Reader and Sub changed";
     EXPECT_EQ(marked(right), (std::vector<int>{0, 2, 3})) << "and Writer exists only in the base";
+    // The two pipes to Writer are the base's deleted pipes 3 and 4; the others keep their look.
+    std::vector<std::string> keys;
+    GoPosition pos = right->GetWyvNetDoc()->GetFirstObjectPos();
+    while (CGoObject* object = right->GetWyvNetDoc()->GetNextObjectAtTop(pos)) {
+        if (auto* link = dynamic_cast<CLink*>(object)) {
+            keys.push_back(DocumentTest::narrow(link->GetDiffKey()));
+        }
+    }
+    std::sort(keys.begin(), keys.end());
+    EXPECT_EQ(keys, (std::vector<std::string>{"-1", "-1", "3", "4"}));
+    // A node that is no difference is cleared once.
+    CLinkNode* filter = right->FindNode(1);
+    EXPECT_FALSE(filter->UpdateDiffState(Side::RightSide, CProtocolComparer::TopLevel, *frame->GetProtocolComparer()));
     EXPECT_EQ(splitted->GetDiffList()->count(), 6);
     EXPECT_TRUE(splitted->GetBanner(Side::LeftSide)->text().contains(QStringLiteral("6 difference(s)")));
     EXPECT_EQ(right->GetScale(), 75) << "the default comparison scale";

@@ -4,6 +4,7 @@
 #include <QtGui/QPainter>
 
 #include "ChildFrame.h"
+#include "DiagramLinks.h"
 #include "LinkNode.h"
 #include "WyvNetDiffDoc.h"
 #include "appframe/MdiArea.h"
@@ -13,8 +14,6 @@
 
 namespace {
 constexpr const char16_t* kClass = u"CWyvNetTiledView";
-// The highlight state of a node that the comparison names (the one the protocol search uses).
-constexpr int kDiffHighlight = 1;
 }  // namespace
 
 CProtocolComparer* CWyvNetTiledView::comparer() const {
@@ -66,17 +65,12 @@ void CWyvNetTiledView::UpdateDiffResults() {
         if (doc == nullptr || diffs == nullptr) {
             return;
         }
-        kestrel::Array<CLinkNode*> nodes;
-        doc->GetLinkNodes(nodes);
-        for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
-            CLinkNode* node = nodes[i];
-            int label = 0;
-            if (diffs->IsADifferenceNode(m_side, m_level.c_str(), node->GetLocalID(), label) >= 0) {
-                node->GetDiffState().Set(nullptr, label);
-                node->SetHighlightState(kDiffHighlight);
-            } else {
-                node->GetDiffState().Clear();
-                node->SetHighlightState(0);
+        GoPosition pos = doc->GetFirstObjectPos();
+        while (CGoObject* object = doc->GetNextObjectAtTop(pos)) {
+            if (auto* node = dynamic_cast<CLinkNode*>(object)) {
+                node->UpdateDiffState(m_side, m_level.c_str(), *diffs);
+            } else if (auto* link = dynamic_cast<CLink*>(object)) {
+                link->UpdateDiffState(m_side, m_level.c_str(), *diffs);
             }
         }
         widget()->update();
