@@ -9,10 +9,12 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QMenu>
 
 #include "ChildDiffFrame.h"
 #include "ChildFrame.h"
 #include "DiagramLinks.h"
+#include "DiagramMenus.h"
 #include "CompareFixtures.h"
 #include "DocumentFixture.h"
 #include "LinkNode.h"
@@ -174,9 +176,18 @@ TEST_F(ProtocolComparisonUi, TheWindowOpensStepsThroughTheDifferencesAndClosingC
     EXPECT_NE(comparisonFrame(), nullptr);
 }
 
-TEST_F(ProtocolComparisonUi, ClosingTheProtocolWindowClosesItsComparison) {
+TEST_F(ProtocolComparisonUi, TheCanvasMenuOffersARecompareAndClosingTheWindowClosesTheComparison) {
+    auto compareText = [this] {
+        QMenu canvas;
+        DiagramMenus::Build(*commands, canvas, DiagramMenus::CanvasMenu);
+        EXPECT_TRUE(view->PrepareContextMenu(&canvas, *commands, QPoint(0, 0)));
+        QAction* item = DiagramMenus::FindCommand(&canvas, *commands, doccmd::ID_COMPARE);
+        return item != nullptr ? item->text() : QString();
+    };
+    EXPECT_EQ(compareText(), QStringLiteral("Compare"));
     view->CompareProtocols(base());
     ASSERT_NE(comparisonFrame(), nullptr);
+    EXPECT_EQ(compareText(), QStringLiteral("Recompare"));
     CWyvNetDiffDoc* diff = view->GetDiffDocument();
     const auto& open = factory.GetWyvNetDocTemplate(CWyvNetDocTemplateFactory::DiffTemplateId)->documents();
     ASSERT_EQ(std::count(open.begin(), open.end(), diff), 1);
