@@ -18,9 +18,11 @@
 #include "CompareFixtures.h"
 #include "DocumentFixture.h"
 #include "LinkNode.h"
+#include "MainFrame.h"
 #include "ProtocolDiffCommands.h"
 #include "ProtocolDiffHelper.h"
 #include "SplittedProtocolView.h"
+#include "ToolbarRules.h"
 #include "WyvNetApp.h"
 #include "WyvNetDiffDoc.h"
 #include "WyvNetTiledView.h"
@@ -268,6 +270,55 @@ TEST_F(ProtocolComparisonUi, TwoFilesOfTheCommandLineOpenOneComparisonWithTheSec
                 << row.text;
         }
     }
+}
+
+// The main window's own commands reach the comparison window in front.
+class ProtocolComparisonInMainFrame : public testing::Test {
+protected:
+    ProtocolComparisonInMainFrame() : frame(QSize(1280, 1024), true), factory(frame.GetMdiArea()) {
+        CProtocolDiffHelper::SetDocTemplates(&factory);
+    }
+    ~ProtocolComparisonInMainFrame() override { CProtocolDiffHelper::SetDocTemplates(nullptr); }
+    CWyvNetDoc* open(const char* name) {
+        return dynamic_cast<CWyvNetDoc*>(factory.GetWyvNetDocTemplate(133)->OpenDocumentFile(
+            appframe::OpenRequest::localFile(QString::fromStdString(comparetest::fixturePath(name))), true));
+    }
+
+    DocumentTest::FakeServices services;
+    CMainFrame frame;
+    CWyvNetDocTemplateFactory factory;
+};
+
+TEST_F(ProtocolComparisonInMainFrame, ScaleFitAndTheDifferenceStepsActOnTheComparisonInFront) {
+    CWyvNetDoc* base = open("Base.xml");
+    CWyvNetDoc* changed = open("Changed.xml");
+    changed->GetView()->CompareProtocols(base->GetRootNode()->GetComponentInfo());
+    CChildDiffFrame* comparison = CChildDiffFrame::FrameOf(frame.GetMdiArea().currentSubWindow());
+    ASSERT_NE(comparison, nullptr);
+    CSplittedProtocolView* splitted = comparison->GetSplittedView();
+    appframe::CommandTable& commands = frame.GetCommands();
+
+    splitted->ChangeScale(150);
+    commands.update(toolbar::ScaleDefault);
+    ASSERT_TRUE(commands.action(toolbar::ScaleDefault)->isEnabled());
+    commands.execute(toolbar::ScaleDefault);
+    for (const Side side : {Side::LeftSide, Side::RightSide}) {
+        EXPECT_EQ(splitted->GetDiagramPane(side)->GetScale(), 75) << "the default comparison scale";
+    }
+    commands.update(toolbar::FitToScreen);
+    ASSERT_TRUE(commands.action(toolbar::FitToScreen)->isEnabled());
+    commands.execute(toolbar::FitToScreen);
+    CWyvNetTiledView* right = splitted->GetDiagramPane(Side::RightSide);
+    EXPECT_EQ(right->GetScale(), right->GetScaleToFit(6));
+
+    commands.update(doccmd::ID_NEXT_CHANGE);
+    ASSERT_TRUE(commands.action(doccmd::ID_NEXT_CHANGE)->isEnabled());
+    commands.execute(doccmd::ID_NEXT_CHANGE);
+    EXPECT_EQ(comparison->GetProtocolComparer()->GetCurrentDiff(), 0);
+    commands.update(doccmd::ID_SWITCH_VIEW);
+    EXPECT_EQ(commands.action(doccmd::ID_SWITCH_VIEW)->text(), QStringLiteral("Go to Source Protocol window"));
+    commands.execute(doccmd::ID_SWITCH_VIEW);
+    EXPECT_EQ(CChildFrame::FrameOfDocument(changed), frame.GetMdiArea().currentSubWindow());
 }
 
 }  // namespace
