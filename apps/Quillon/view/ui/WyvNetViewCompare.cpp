@@ -1,6 +1,4 @@
 // CWyvNetView: the comparison of the view's protocol, in a comparison window attached to the view.
-#include <QtWidgets/QApplication>
-
 #include "LinkNode.h"
 #include "ProtocolDiffHelper.h"
 #include "ProtocolNode.h"
@@ -12,6 +10,7 @@
 #include "appframe/ChildFrame.h"
 #include "appframe/MessageBox.h"
 #include "appframe/Text.h"
+#include "appframe/WaitCursor.h"
 #include "kestrel/Constants.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
@@ -19,14 +18,6 @@
 namespace {
 
 constexpr const char16_t* kClass = u"CWyvNetView";
-
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 void showFailure(QWidget* parent, const kestrel::WideString& reason) {
     kestrel::WideString text;
@@ -73,7 +64,7 @@ void CWyvNetView::CompareProtocols(kestrel::iComponentInfo* other) {
         if (doc == nullptr || doc->GetRootNode() == nullptr) {
             return;
         }
-        const WaitCursor wait;
+        const appframe::WaitCursor wait;
         if (doc->IsSubprotocolDocument()) {
             if (CWyvNetView* top = topLevelView(doc)) {
                 top->CompareProtocols(nullptr);
@@ -122,7 +113,7 @@ void CWyvNetView::SwitchView() {
         if (doc == nullptr) {
             return;
         }
-        const WaitCursor wait;
+        const appframe::WaitCursor wait;
         if (doc->IsSubprotocolDocument()) {
             if (CWyvNetView* top = topLevelView(doc)) {
                 top->SwitchView();
