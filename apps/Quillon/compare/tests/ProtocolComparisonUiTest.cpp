@@ -106,10 +106,13 @@ TEST_F(ProtocolComparisonUi, TheWindowOpensStepsThroughTheDifferencesAndClosingC
     ASSERT_NE(view, nullptr);
     EXPECT_TRUE(enabled(doccmd::ID_COMPARE));
     EXPECT_FALSE(enabled(doccmd::ID_SWITCH_VIEW)) << "no comparison open yet";
+    newDocument();  // a window whose tab comes after the protocol's
     view->CompareProtocols(base());
     CChildDiffFrame* frame = comparisonFrame();
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(area.currentSubWindow(), frame) << "the comparison comes to the front";
+    const int protocolTab = tabs.GetModel().FindWindow(CChildFrame::FrameOfDocument(doc));
+    EXPECT_EQ(tabs.GetModel().FindWindow(frame), protocolTab + 1) << "its tab right behind its protocol's";
     CSplittedProtocolView* splitted = frame->GetSplittedView();
     CWyvNetTiledView* left = splitted->GetDiagramPane(Side::LeftSide);
     CWyvNetTiledView* right = splitted->GetDiagramPane(Side::RightSide);

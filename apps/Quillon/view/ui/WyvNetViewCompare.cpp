@@ -1,4 +1,6 @@
 // CWyvNetView: the comparison of the view's protocol, in a comparison window attached to the view.
+#include "ChildDiffFrame.h"
+#include "ChildFrame.h"
 #include "LinkNode.h"
 #include "ProtocolDiffHelper.h"
 #include "ProtocolNode.h"
@@ -6,6 +8,7 @@
 #include "WyvNetDiffDoc.h"
 #include "WyvNetDoc.h"
 #include "WyvNetUtils.h"
+#include "WndTabs.h"
 #include "WyvNetView.h"
 #include "appframe/ChildFrame.h"
 #include "appframe/MessageBox.h"
@@ -99,6 +102,11 @@ void CWyvNetView::CompareProtocols(kestrel::iComponentInfo* other) {
                 return;
             }
             m_diffDocument = diff;
+            // The comparison's tab stands right behind its protocol window's.
+            if (CWndTabs* tabs = CWndTabs::Get()) {
+                tabs->SetWindowsAdjacent(CChildFrame::FrameOfDocument(doc),
+                                         CChildDiffFrame::FrameOf(diff->GetSplittedView()));
+            }
         }
         CProtocolDiffHelper::ShowProtocolDiff(m_diffDocument);
         if (CSplittedProtocolView* splitted = m_diffDocument->GetSplittedView()) {
