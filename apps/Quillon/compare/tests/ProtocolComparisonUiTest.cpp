@@ -221,6 +221,30 @@ TEST_F(ProtocolComparisonUi, ANeverSavedProtocolHasNoDatabaseVersionToCompareWit
     EXPECT_EQ(fresh->GetView()->GetDiffDocument(), nullptr);
 }
 
+TEST_F(ProtocolComparisonUi, ASavedProtocolIsComparedWithItsDatabaseVersion) {
+    // The protocol came from the database at its component path; the database holds the base.
+    DocumentTest::setText(doc->GetRootNode()->GetComponentInfo(), VLT_ComponentPath, u"Protocols/Changed");
+    doc->SetSourceVersion(2);
+    services.byName[u"Protocols/Changed"] = [this] {
+        kestrel::Object* copy = base()->clone();
+        return kestrel::Ptr<kestrel::iComponentInfo>(
+            static_cast<kestrel::iComponentInfo*>(copy->getAs(kestrel::iComponentInfo::Tag())));
+    };
+    view->CompareProtocols(nullptr);
+    ASSERT_NE(comparisonFrame(), nullptr);
+    const CProtocolComparer* comparer = comparisonFrame()->GetProtocolComparer();
+    EXPECT_EQ(comparer->GetDiffItemCount(CProtocolComparer::TopLevel), 6u);
+    EXPECT_EQ(comparer->GetSide(Side::RightSide).GetPath(), kestrel::WideString(u"Protocols/Changed"));
+    EXPECT_EQ(comparer->GetSideState(), 1);
+
+    // Not in the database: nothing opens (the database read reports its own failure).
+    comparisonFrame()->close();
+    deleteClosedWindows();
+    services.byName.clear();
+    view->CompareProtocols(nullptr);
+    EXPECT_EQ(view->GetDiffDocument(), nullptr);
+}
+
 TEST_F(ProtocolComparisonUi, AnEditIsComparedAgainOnRefreshAndTheScaleFollowsTheCommands) {
     view->CompareProtocols(base());
     CSplittedProtocolView* splitted = comparisonFrame()->GetSplittedView();
