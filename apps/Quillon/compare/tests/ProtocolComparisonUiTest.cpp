@@ -9,7 +9,9 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QGraphicsView>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QScrollBar>
 
 #include "ChildDiffFrame.h"
 #include "ChildFrame.h"
@@ -260,7 +262,12 @@ TEST_F(ProtocolComparisonUi, AnEditIsComparedAgainOnRefreshAndTheScaleFollowsThe
         << "the left pane shows the edited protocol";
     EXPECT_EQ(marked(splitted->GetDiagramPane(Side::RightSide)), (std::vector<int>{0, 1, 2, 3}));
 
-    splitted->ChangeScale(120);
+    splitted->ChangeScale(200);
+    QScrollBar* leftBar = splitted->GetDiagramPane(Side::LeftSide)->canvas().horizontalScrollBar();
+    QScrollBar* rightBar = splitted->GetDiagramPane(Side::RightSide)->canvas().horizontalScrollBar();
+    ASSERT_GT(std::min(leftBar->maximum(), rightBar->maximum()), 20);
+    leftBar->setValue(20);
+    EXPECT_EQ(rightBar->value(), 20) << "the sides scroll together";
     splitted->SetScaleToFitOrDefault(false);
     for (const Side side : {Side::LeftSide, Side::RightSide}) {
         EXPECT_EQ(splitted->GetDiagramPane(side)->GetScale(), 75);

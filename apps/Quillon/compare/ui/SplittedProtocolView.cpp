@@ -2,6 +2,8 @@
 #include "SplittedProtocolView.h"
 
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QGraphicsView>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QSplitter>
 #include <QtWidgets/QVBoxLayout>
 
@@ -71,6 +73,13 @@ CSplittedProtocolView::CSplittedProtocolView() {
     m_rows->setStretchFactor(0, 0);
     m_rows->setStretchFactor(1, 1);
     m_rows->setStretchFactor(2, 0);
+    // The two diagrams scroll together, so that the same place of both sides stays in view.
+    for (int side = 0; side < 2; ++side) {
+        QGraphicsView& from = m_panes[side]->canvas();
+        QGraphicsView& to = m_panes[1 - side]->canvas();
+        connect(from.horizontalScrollBar(), &QScrollBar::valueChanged, to.horizontalScrollBar(), &QScrollBar::setValue);
+        connect(from.verticalScrollBar(), &QScrollBar::valueChanged, to.verticalScrollBar(), &QScrollBar::setValue);
+    }
     connect(m_list, &QListWidget::currentRowChanged, this, [this](int row) {
         if (!m_filling && row >= 0) {
             ShowDiff(row);

@@ -34,7 +34,7 @@ public:
 
 // The view of the comparison window's document. Its panes in the manner of a splitter of two
 // columns: row 0 the banners, row 1 the diagrams (column 0 the left side, column 1 the right),
-// row 2 the difference list. Used on the UI thread only.
+// row 2 the difference list. The two diagrams scroll together. Used on the UI thread only.
 class CSplittedProtocolView : public appframe::View {
     Q_OBJECT
 
