@@ -499,6 +499,9 @@ TEST_F(QuillonProgram, TheInProcessSwitchOfTheServerConfigurationEndsTheStart) {
 
 // Without the Welcome page the program starts with the protocol named on the command line or, with
 // none named and none of an earlier run, a new empty protocol made from the server's definition.
+constexpr const char* kBaseFile = QUILLON_COMPARE_TEST_DATA "/Base.xml";
+constexpr const char* kChangedFile = QUILLON_COMPARE_TEST_DATA "/Changed.xml";
+
 TEST_F(QuillonProgram, OpensTheNamedProtocolOrANewOneAtStart) {
     struct Case {
         std::vector<std::string> arguments;
@@ -508,6 +511,9 @@ TEST_F(QuillonProgram, OpensTheNamedProtocolOrANewOneAtStart) {
     const std::vector<Case> cases = {
         {{}, "New Protocol1\n", "mainwindow-new-protocol.png"},
         {{"-protocol", "Protocols/Demo"}, "Demo\n", "mainwindow-protocol.png"},
+        // Two files compared: the second on the left, the first as the base; no protocol besides.
+        {{"-c1", kBaseFile, "-c2", kChangedFile}, "Compare: " + std::string(kChangedFile) + " / " + kBaseFile + "\n",
+         "mainwindow-comparison.png"},
     };
     saveLogOn();
     hideStartUpPage();

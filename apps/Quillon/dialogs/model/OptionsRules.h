@@ -11,6 +11,8 @@
 struct DiffToolSettings {
     bool useDefaultTool = true;
     kestrel::WideString toolPath;
+    // The tool's arguments, "%1" and "%2" standing for the two files.
+    kestrel::WideString toolArgs;
 };
 
 // The entries of the dialog as the user left them.

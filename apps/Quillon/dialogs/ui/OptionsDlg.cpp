@@ -14,6 +14,7 @@
 #include <QtWidgets/QPushButton>
 
 #include "LoginUserInfo.h"
+#include "ProtocolDiffPreferences.h"
 #include "RegistryKeys.h"
 #include "ServerDialogRules.h"
 #include "ServerList.h"
@@ -28,12 +29,6 @@ namespace {
 std::function<bool()>& networkPaneClosed() {
     static std::function<bool()> query;
     return query;
-}
-
-kestrel::WideString diffKey() {
-    kestrel::WideString key = CQNRegistryKeys::GetInstance().GetSectionKey(u"Options");
-    key += u"\\ProtocolDiff";
-    return key;
 }
 
 // The tool must be an executable regular file.
@@ -250,22 +245,12 @@ void COptionsDlg::OnBrowseExternalDiffTool() {
 
 DiffToolSettings COptionsDlg::LoadDiffSettings() {
     DiffToolSettings settings;
-    zqSettingValue value;
-    if (zqSettings::GetValue(diffKey().c_str(), u"UseDefaultTextDiff", value) &&
-        value.type == zqSettingValue::Type::Int32) {
-        settings.useDefaultTool = value.number != 0;
-    }
-    if (zqSettings::GetValue(diffKey().c_str(), u"TextDiffTool", value) && value.type == zqSettingValue::Type::Text) {
-        settings.toolPath = value.text.c_str();
-    }
+    CProtocolDiffPreferences::GetInstance().GetDiffSettings(settings);
     return settings;
 }
 
 void COptionsDlg::SaveDiffSettings(const DiffToolSettings& settings) {
-    zqSettings::SetValue(diffKey().c_str(), u"UseDefaultTextDiff", zqSettingValue::ofInt32(settings.useDefaultTool ? 1 : 0));
-    if (!settings.toolPath.isEmpty()) {
-        zqSettings::SetValue(diffKey().c_str(), u"TextDiffTool", zqSettingValue::ofText(settings.toolPath.c_str()));
-    }
+    CProtocolDiffPreferences::GetInstance().SetDiffSettings(0, settings);
 }
 
 void COptionsDlg::SetNetworkPaneClosedQuery(std::function<bool()> query) { networkPaneClosed() = std::move(query); }

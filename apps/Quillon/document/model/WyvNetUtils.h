@@ -16,6 +16,9 @@ class CProtocolNode;
 class CQNServerConnection;
 class CWyvNetDoc;
 class CWyvNetView;
+class CSplittedProtocolView;
+class CWyvNetTiledView;
+class QWidget;
 class CXmldbSoap;
 class CGoObject;
 struct ComponentDefStruct;
@@ -133,6 +136,12 @@ public:
     // The document of the active window of the multi-document area, when it is a protocol document
     // (WyvNetUtilsRunLookups.cpp).
     static CWyvNetDoc* GetActiveWyvNetDoc();
+    // The content of the active window when it is a comparison window, and its diagram pane that has
+    // the focus (compare/ui ProtocolDiffLookups.cpp); null otherwise.
+    static CSplittedProtocolView* GetActiveDiffWnd();
+    static CWyvNetTiledView* GetActiveDiffPane();
+    // Whether the widget is a comparison window or a part of one; false for null.
+    static bool IsDiffWnd(const QWidget* widget);
     // The node a run from a checkpoint starts from: of the top-level checkpoints holding data, the
     // single one, else the first by location that can run from here; null without one.
     static CLinkNode* GetFirstFilledCheckpoint(CWyvNetDoc* doc);

@@ -164,7 +164,7 @@ kestrel::WideString CWyvNetDoc::GetStateID() const {
 void CWyvNetDoc::AutoSave() {
     kestrel::guarded(kClass, u"AutoSave", [&] {
         if (CQNUserPreferences::GetInstance().autoSaveMinutes <= 0 || m_root == nullptr || IsSubprotocolDocument() ||
-            IsEmptyDocument()) {
+            IsDiffDocument() || IsEmptyDocument()) {
             return;
         }
         CDocumentStateSource source(this);

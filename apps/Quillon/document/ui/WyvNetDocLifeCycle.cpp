@@ -252,7 +252,8 @@ bool CWyvNetDoc::canCloseFrame() {
 
 void CWyvNetDoc::OnCloseDocument() {
     try {
-        if (GetView() != nullptr) {
+        if (CWyvNetView* view = GetView()) {
+            view->CloseProtocolDiff();
             releaseJobPools();
         }
     } catch (kestrel::Exception& e) {

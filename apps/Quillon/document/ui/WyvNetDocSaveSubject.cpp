@@ -346,5 +346,14 @@ void CDocumentSaveSubject::UpdateViewAndJobForNameChange(const char16_t*, bool) 
     }
 }
 
-// The comparison views come with the protocol comparison windows; nothing is open to refresh.
-void CDocumentSaveSubject::RefreshProtocolDiff(bool) {}
+// Saved under another path, the comparison with the old one no longer applies; else the left side
+// is read again from the saved protocol and compared, quietly.
+void CDocumentSaveSubject::RefreshProtocolDiff(bool pathChanged) {
+    if (CWyvNetView* view = m_document->GetView()) {
+        if (pathChanged) {
+            view->CloseProtocolDiff();
+        } else {
+            view->RefreshProtocolDiff(2, true, false);
+        }
+    }
+}

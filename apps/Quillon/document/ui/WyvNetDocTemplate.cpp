@@ -3,7 +3,10 @@
 
 #include "WyvNetDoc.h"
 #include "WyvNetView.h"
+#include "ChildDiffFrame.h"
 #include "ChildFrame.h"
+#include "SplittedProtocolView.h"
+#include "WyvNetDiffDoc.h"
 #include "WyvNetHtmlDoc.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
@@ -34,8 +37,6 @@ appframe::DocumentTemplate* CWyvNetDocTemplateFactory::GetWyvNetDocTemplate(int 
 
 appframe::DocumentTemplate* CWyvNetDocTemplateFactory::CreateWyvNetDocTemplate(int id) {
     return kestrel::guarded(u"CWyvNetDocTemplateFactory", u"CreateWyvNetDocTemplate", [&]() -> appframe::DocumentTemplate* {
-        // The comparison windows have no document classes yet: their id fails as an unknown one
-        // does, rather than opening windows of the wrong kind.
         std::unique_ptr<CWyvNetDocTemplate> made;
         if (id == ProtocolTemplateId) {
             made = std::make_unique<CWyvNetDocTemplate>(
@@ -46,6 +47,11 @@ appframe::DocumentTemplate* CWyvNetDocTemplateFactory::CreateWyvNetDocTemplate(i
             made = std::make_unique<CWyvNetDocTemplate>(
                 id, QStringLiteral("Page"),
                 appframe::documentClasses<CWyvNetHtmlDoc, CChildHtmlFrame, CWyvNetHtmlViewBase>(), m_area);
+        } else if (id == DiffTemplateId) {
+            // The comparison window's view holds the two diagram panes of its sides.
+            made = std::make_unique<CWyvNetDocTemplate>(
+                id, QStringLiteral("QuillonProtocolDiff"),
+                appframe::documentClasses<CWyvNetDiffDoc, CChildDiffFrame, CSplittedProtocolView>(), m_area);
         } else {
             throw kestrel::Exception(u"%ls %d", u"CWyvNetDocTemplate", id);
         }

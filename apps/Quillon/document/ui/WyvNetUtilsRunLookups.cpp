@@ -2,6 +2,7 @@
 #include "LinkNode.h"
 #include "ProtocolNode.h"
 #include "WyvNetDoc.h"
+#include "WyvNetView.h"
 #include "WyvNetUtils.h"
 #include "Xylem/ComponentReferenceSet.h"
 #include "appframe/Application.h"
@@ -16,7 +17,9 @@ CWyvNetDoc* CWyvNetUtils::GetActiveWyvNetDoc() {
     QWidget* main = application != nullptr ? application->mainWindow() : nullptr;
     auto* area = main != nullptr ? main->findChild<appframe::MdiArea*>() : nullptr;
     appframe::ChildFrame* frame = area != nullptr ? area->activeFrame() : nullptr;
-    return frame != nullptr ? dynamic_cast<CWyvNetDoc*>(frame->document()) : nullptr;
+    // A comparison window's document is no protocol window's: its view is not a diagram view.
+    auto* view = frame != nullptr ? qobject_cast<CWyvNetView*>(frame->view()) : nullptr;
+    return view != nullptr ? view->GetWyvNetDoc() : nullptr;
 }
 
 CLinkNode* CWyvNetUtils::GetFirstFilledCheckpoint(CWyvNetDoc* doc) {

@@ -1,19 +1,25 @@
 // CMainFrame: the active protocol window's own commands in the window's command table, with their
 // tooltips kept in the window's tooltip table and their keys on the window.
+#include "ChildDiffFrame.h"
 #include "MainFrame.h"
+#include "ProtocolDiffCommands.h"
 #include "WyvNetDoc.h"
 #include "appframe/CommandTable.h"
+#include "appframe/MdiArea.h"
 
 void CMainFrame::InstallDocumentCommands() {
-    CWyvNetDoc::InstallCommands(
-        *m_commands, [this] { return GetActiveProtocolDocument(); },
-        [this](unsigned int id, const kestrel::WideString& title, const kestrel::WideString& text) {
-            if (!title.isEmpty()) {
-                m_tooltips.UpdateTooltip(id, title.c_str(), true);
-            }
-            if (!text.isEmpty()) {
-                m_tooltips.UpdatePrompt(id, text.c_str(), true);
-            }
-        });
+    const CWyvNetDoc::TooltipSink tooltips = [this](unsigned int id, const kestrel::WideString& title,
+                                                    const kestrel::WideString& text) {
+        if (!title.isEmpty()) {
+            m_tooltips.UpdateTooltip(id, title.c_str(), true);
+        }
+        if (!text.isEmpty()) {
+            m_tooltips.UpdatePrompt(id, text.c_str(), true);
+        }
+    };
+    CWyvNetDoc::InstallCommands(*m_commands, [this] { return GetActiveProtocolDocument(); }, tooltips);
     CWyvNetDoc::AddAccelerators(*m_commands, *this);
+    CProtocolDiffCommands::Install(
+        *m_commands, [this] { return GetActiveProtocolDocument(); },
+        [this] { return CChildDiffFrame::FrameOf(m_mdiArea->currentSubWindow()); }, tooltips);
 }

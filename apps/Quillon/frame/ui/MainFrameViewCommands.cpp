@@ -1,14 +1,17 @@
 // CMainFrame: the commands on the active protocol view (selection style, navigate, fit, default
 // scale), the run that F5 in a parameter grid starts, and what the protocol windows hand the main
 // window (the end of a run, their activation).
+#include "ChildDiffFrame.h"
 #include "ChildFrame.h"
 #include "MainFrame.h"
+#include "SplittedProtocolView.h"
 #include "UserPreferences.h"
 #include "ViewRules.h"
 #include "WyvNetDoc.h"
 #include "WyvNetUiUtils.h"
 #include "WyvNetView.h"
 #include "appframe/CommandTable.h"
+#include "appframe/MdiArea.h"
 #include "appframe/CommandUpdate.h"
 #include "kestrelCore/CatchProtocol.h"
 
@@ -19,6 +22,12 @@ constexpr const char16_t* kFrameClass = u"CMainFrame";
 // A view whose label editor is open keeps its scale: the editor has the keyboard.
 CWyvNetView* scalableView(CWyvNetView* view) {
     return view != nullptr && !view->IsEditingTextControl() ? view : nullptr;
+}
+
+// The content of the active window when it is a comparison window.
+CSplittedProtocolView* activeComparison(QMdiArea* area) {
+    CChildDiffFrame* frame = area != nullptr ? CChildDiffFrame::FrameOf(area->currentSubWindow()) : nullptr;
+    return frame != nullptr ? frame->GetSplittedView() : nullptr;
 }
 
 }  // namespace
@@ -34,7 +43,7 @@ void CMainFrame::InstallViewCommands() {
     m_commands->onUpdate(toolbar::FitToScreen, [this](appframe::CommandUpdate& update) { OnUpdateFitToScreen(update); });
     m_commands->onCommand(toolbar::ScaleDefault, [this] { OnScaleDefault(); });
     m_commands->onUpdate(toolbar::ScaleDefault, [this](appframe::CommandUpdate& update) {
-        update.enable(GetActiveProtocolView() != nullptr);
+        update.enable(GetActiveProtocolView() != nullptr || activeComparison(m_mdiArea) != nullptr);
     });
     // F5 from a grid is the protocol's own run command: asked as a run in either mode, since the
     // design-mode question would refuse every run outside design mode.
@@ -103,6 +112,9 @@ void CMainFrame::OnUpdateNavigate(appframe::CommandUpdate& update) {
 
 void CMainFrame::OnFitToScreen() {
     kestrel::guardedCatch(kFrameClass, u"OnFitToScreen", [this] {
+        if (CSplittedProtocolView* comparison = activeComparison(m_mdiArea)) {
+            comparison->SetScaleToFitOrDefault(true);
+        }
         if (CWyvNetView* view = scalableView(GetActiveProtocolView())) {
             view->SetScaleToFit(toolbar::FitMargin);
         }
@@ -112,12 +124,16 @@ void CMainFrame::OnFitToScreen() {
 void CMainFrame::OnUpdateFitToScreen(appframe::CommandUpdate& update) {
     kestrel::guardedCatch(kFrameClass, u"OnUpdateFitToScreen", [&] {
         CWyvNetView* view = scalableView(GetActiveProtocolView());
-        update.enable(view != nullptr && !view->GetWyvNetDoc()->IsEmptyDocument());
+        update.enable((view != nullptr && !view->GetWyvNetDoc()->IsEmptyDocument()) ||
+                      activeComparison(m_mdiArea) != nullptr);
     });
 }
 
 void CMainFrame::OnScaleDefault() {
     kestrel::guardedCatch(kFrameClass, u"OnScaleDefault", [this] {
+        if (CSplittedProtocolView* comparison = activeComparison(m_mdiArea)) {
+            comparison->SetScaleToFitOrDefault(false);
+        }
         if (CWyvNetView* view = scalableView(GetActiveProtocolView())) {
             view->AdjustScaleStepwise(CViewRules::ScaleResetCommand);
         }

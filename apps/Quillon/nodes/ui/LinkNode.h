@@ -16,6 +16,7 @@
 #include "kestrel/Ptr.h"
 
 class CAddOnObject;
+class CProtocolComparer;
 class CCommentNode;
 class CGoView;
 class CWyvNetView;
@@ -220,6 +221,10 @@ public:
     static void CacheEditingState(CLinkNode* node, const char16_t* name, int state);
     static bool GetEditingState(CLinkNode* node, const char16_t* name, int& state);
     CNodeDiffState& GetDiffState() { return m_diffState; }
+    // The node in a comparison diagram of the side and level (compare/ui DiffStates.cpp): the
+    // difference key and label number of the comparer's item for it, or cleared; true when the
+    // state changed.
+    bool UpdateDiffState(int side, const char16_t* levelPath, const CProtocolComparer& comparer);
 
     // ---- Fly-over texts (LinkNodeFlyOver.cpp), trailing white space trimmed.
     // The second element of "ComponentHelp" when it has two; without that list "ComponentComment".

@@ -23,6 +23,7 @@
 #include "ConnectionUiDispatcher.h"
 #include "HotStatusBar.h"
 #include "HtmlPageHelper.h"
+#include "ProtocolDiffHelper.h"
 #include "MainFrame.h"
 #include "ParameterUtilGridServices.h"
 #include "RecentProtocolList.h"
@@ -108,6 +109,7 @@ CWyvNetApp::CWyvNetApp(QStringList arguments, QuillonCommandLine commandLine)
     addStep("document services", [this] { installDocumentServices(); }, [this] { removeDocumentServices(); });
     addStep("document templates", [this] { makeDocumentTemplates(); }, [this] {
         CHtmlPageHelper::SetDocTemplates(nullptr);
+        CProtocolDiffHelper::SetDocTemplates(nullptr);
         m_templates.reset();
         InstallGridParameterServices(nullptr);
         m_gridServices.reset();

@@ -198,6 +198,12 @@ public:
     // Commands sent by the desktop to a running program have no form here: none is taken.
     static bool OnDDECommand(const char16_t* command);
 
+    // ---- The comparison of two protocol files or addresses given on the command line
+    // (WyvNetAppComparison.cpp): the second is the first side, the first the base; the server's
+    // connection resolves their references. One window opened: 1. Failures pass on.
+    static int ShowComparison(const kestrel::WideString& first, const kestrel::WideString& second,
+                              CQNServerConnection* provider);
+
     // ---- The application's commands and help (WyvNetAppCommands.cpp).
     // Installs the commands of the application's menu on the table (the main frame's), and the
     // desktop's part of opening content. The start-up calls it once the main frame exists.

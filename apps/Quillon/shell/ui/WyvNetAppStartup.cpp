@@ -32,6 +32,7 @@
 #include "MainFrame.h"
 #include "NewServerDlg.h"
 #include "ParameterUtilGridServices.h"
+#include "ProtocolDiffHelper.h"
 #include "ProtocolValidator.h"
 #include "QNClientState.h"
 #include "RegistryKeys.h"
@@ -216,6 +217,7 @@ void CWyvNetApp::makeDocumentTemplates() {
     m_gridServices = std::make_unique<ParameterUtilGridServices>();
     InstallGridParameterServices(m_gridServices.get());
     m_templates = std::make_unique<CWyvNetDocTemplateFactory>(m_mainFrame->GetMdiArea());
+    CProtocolDiffHelper::SetDocTemplates(m_templates.get());
     appframe::DocumentTemplate* protocols =
         m_templates->GetWyvNetDocTemplate(CWyvNetDocTemplateFactory::ProtocolTemplateId);
     // The frame counts, closes and keeps the open protocols through the templates, and the
@@ -266,6 +268,12 @@ void CWyvNetApp::releaseBrowserProfile() {
 
 void CWyvNetApp::openInitialDocuments() {
     if (!m_program) {
+        return;
+    }
+    if (!m_commandLine.compare1.isEmpty() && !m_commandLine.compare2.isEmpty()) {
+        ShowComparison(m_commandLine.compare1, m_commandLine.compare2,
+                       iWyvNetDocServices::Get().GetPrimaryServerConnection());
+        CQNTestUtils::EndAndLog(kStartupTimer, u"Document(s) opened", true);
         return;
     }
     kestrel::guarded(kClass, u"LoadInitialProtocols", [this] {

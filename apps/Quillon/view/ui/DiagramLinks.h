@@ -12,6 +12,7 @@
 #include "kestrel/BaseString.h"
 
 class CLinkNode;
+class CProtocolComparer;
 
 // A port of a node; its type is 0 input, 1 pass output, 2 fail output. The lookups of the kinds
 // raise "Bad PortType" for any other type.
@@ -92,6 +93,10 @@ public:
     void SetDiffPenColor(int kind);
     void SetDiffLabel(const char16_t* key, int kind);
     const kestrel::WideString& GetDiffKey() const { return m_diffKey; }
+    // The pipe in a comparison diagram of the side and level (compare/ui DiffStates.cpp): coloured
+    // as a new or deleted pipe when the comparer lists it, else back to the normal colours; true
+    // when that changed how it looks.
+    bool UpdateDiffState(int side, const char16_t* levelPath, const CProtocolComparer& comparer);
     bool IsComparison() const { return m_comparison; }
     void SetComparison(bool comparison) { m_comparison = comparison; }
     // The output kind a double click would move the pipe to: -1 when the node has no other output.

@@ -63,7 +63,10 @@ CWyvNetView::CWyvNetView() : CGoGridView(nullptr) {
 
 // The kit's part goes first and deletes its canvas, which leaves this widget's children.
 CWyvNetView::~CWyvNetView() {
-    kestrel::guardedDestructor(kClass, [&] { DetachFloatingObjects(); });
+    kestrel::guardedDestructor(kClass, [&] {
+        DetachFloatingObjects();
+        CloseProtocolDiff();
+    });
 }
 
 CWyvNetDoc* CWyvNetView::GetWyvNetDoc() const { return dynamic_cast<CWyvNetDoc*>(document()); }

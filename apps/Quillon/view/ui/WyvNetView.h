@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "appframe/Document.h"
@@ -20,7 +21,9 @@ class CLink;
 class CLinkNode;
 class CPort;
 class CProtocolNode;
+class CProtocolComparer;
 class CQNServerConnection;
+class CWyvNetDiffDoc;
 class CWyvNetDoc;
 class QMenu;
 namespace kestrel {
@@ -265,6 +268,31 @@ public:
     // write nothing.
     void ExportDiagramImage(const QString& path);
 
+    // ---- Comparison (WyvNetViewCompare.cpp): the comparison window of this view's protocol with
+    // its protocol database version or with another protocol, open while the member is set. A
+    // subprotocol window's requests go to its top-level window's view.
+    CWyvNetDiffDoc* GetDiffDocument() const { return m_diffDocument; }
+    // Opens the comparison with other (null: the database version), or shows the open one; both
+    // sides then select what this view has selected. Failures are reported and pass on.
+    void CompareProtocols(kestrel::iComponentInfo* other);
+    // In a comparison pane: back to the protocol window; else the comparison, compared again when
+    // the protocol changed.
+    virtual void SwitchView();
+    // Nothing without an open comparison; compares again when the mode asks for it (1: when the
+    // protocol changed, bit 2: the left side read again from the document), quiet: no message on
+    // failure; syncSelection: the sides take this view's selection.
+    void RefreshProtocolDiff(int mode, bool quiet, bool syncSelection);
+    // Closes the comparison window; the member is cleared.
+    void CloseProtocolDiff();
+    bool PrepareForRecompare(int mode);
+    bool DoComparison(bool quiet);
+    // A comparer whose left side is this view's protocol.
+    void PrepareComparer(std::unique_ptr<CProtocolComparer>& comparer);
+    // Told by the comparison document when it goes.
+    void ClearDiffDocument(CWyvNetDiffDoc* doc);
+    // "Protocol comparison failed: \n\n%ls".
+    static const char16_t* const kComparisonFailed;
+
     void onInitialUpdate() override;
 
     // ---- Connecting dropped and moved nodes (WyvNetViewConnect.cpp, WyvNetViewReplace.cpp)
@@ -389,6 +417,7 @@ private:
 
     CLinkNode* m_hookedNode = nullptr;
     std::uint64_t m_hookedSerial = 0;
+    CWyvNetDiffDoc* m_diffDocument = nullptr;
     bool m_reuseOpenSubprotocolWindow = true;
     bool m_birdsEyeActive = false;
     QPoint m_contextPoint;

@@ -46,7 +46,7 @@ bool CWyvNetView::PrepareContextMenu(QMenu* menu, const appframe::CommandTable& 
         if (sub || empty) {
             DiagramMenus::DeleteCommand(menu, commands, 33980);
         } else {
-            setText(menu, commands, 33980, "Compare");
+            setText(menu, commands, 33980, m_diffDocument != nullptr ? "Recompare" : "Compare");
         }
         if (!sub) {
             DiagramMenus::DeleteCommand(menu, commands, 32817);

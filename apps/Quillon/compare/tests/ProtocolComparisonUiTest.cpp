@@ -1,0 +1,358 @@
+// Tests of the comparison windows, offscreen, as a user drives them: a protocol window compared with
+// another protocol, its differences marked and stepped through, the window closed and opened again,
+// a failed comparison, the scale, and the protocol windows' comparison commands.
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
+#include <vector>
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QEvent>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QGraphicsView>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QScrollBar>
+
+#include "ChildDiffFrame.h"
+#include "ChildFrame.h"
+#include "DiagramLinks.h"
+#include "DiagramMenus.h"
+#include "CompareFixtures.h"
+#include "DocumentFixture.h"
+#include "LinkNode.h"
+#include "MainFrame.h"
+#include "ProtocolDiffCommands.h"
+#include "ProtocolDiffHelper.h"
+#include "SplittedProtocolView.h"
+#include "ToolbarRules.h"
+#include "WyvNetApp.h"
+#include "WyvNetDiffDoc.h"
+#include "WyvNetTiledView.h"
+#include "appframe/CommandTable.h"
+#include "appframe/OpenRequest.h"
+#include "appframeTestSupport/MessageBoxAnswers.h"
+
+namespace {
+
+using DocumentTest::DocumentFixture;
+using Side = CProtocolComparer::Side;
+
+// Changed.xml in a protocol window, ready to be compared with its base, opened as a protocol too
+// (opening gives the components the designer's own parameters, as it gives them to both sides).
+class ProtocolComparisonUi : public DocumentFixture {
+protected:
+    ProtocolComparisonUi() {
+        CProtocolDiffHelper::SetDocTemplates(&factory);
+        baseDoc = open("Base.xml");
+        doc = open("Changed.xml");
+        view = doc != nullptr ? doc->GetView() : nullptr;
+        commands.emplace();
+        CProtocolDiffCommands::Install(
+            *commands, [this] { return activeProtocol(); },
+            [this] { return CChildDiffFrame::FrameOf(area.currentSubWindow()); }, nullptr);
+    }
+    ~ProtocolComparisonUi() override {
+        commands.reset();
+        CProtocolDiffHelper::SetDocTemplates(nullptr);
+    }
+
+    CWyvNetDoc* open(const char* name) {
+        return dynamic_cast<CWyvNetDoc*>(protocols().OpenDocumentFile(
+            appframe::OpenRequest::localFile(QString::fromStdString(comparetest::fixturePath(name))), true));
+    }
+    kestrel::iComponentInfo* base() const { return baseDoc->GetRootNode()->GetComponentInfo(); }
+    CWyvNetDoc* activeProtocol() {
+        auto* frame = qobject_cast<appframe::ChildFrame*>(area.currentSubWindow());
+        auto* shown = frame != nullptr ? qobject_cast<CWyvNetView*>(frame->view()) : nullptr;
+        return shown != nullptr ? shown->GetWyvNetDoc() : nullptr;
+    }
+    CChildDiffFrame* comparisonFrame() const {
+        CWyvNetDiffDoc* diff = view->GetDiffDocument();
+        return diff != nullptr ? CChildDiffFrame::FrameOf(diff->GetSplittedView()) : nullptr;
+    }
+    static void deleteClosedWindows() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+    // The local ids of a pane's nodes marked as differences, in order.
+    static std::vector<int> marked(CWyvNetTiledView* pane) {
+        std::vector<int> ids;
+        kestrel::Array<CLinkNode*> nodes;
+        pane->GetWyvNetDoc()->GetLinkNodes(nodes);
+        for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
+            if (nodes[i]->GetDiffState().GetLabelNumber() > 0) {
+                ids.push_back(nodes[i]->GetLocalID());
+            }
+        }
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    }
+    static std::vector<int> selected(CWyvNetTiledView* pane) {
+        std::vector<int> ids;
+        for (CGoObject* object : pane->GetSelection()->GetObjects()) {
+            if (auto* node = dynamic_cast<CLinkNode*>(object)) {
+                ids.push_back(node->GetLocalID());
+            }
+        }
+        return ids;
+    }
+    bool enabled(appframe::CommandId id) {
+        commands->update(id);
+        return commands->action(id)->isEnabled();
+    }
+
+    CWyvNetDoc* baseDoc = nullptr;
+    CWyvNetDoc* doc = nullptr;
+    CWyvNetView* view = nullptr;
+    std::optional<appframe::CommandTable> commands;
+};
+
+TEST_F(ProtocolComparisonUi, TheWindowOpensStepsThroughTheDifferencesAndClosingClearsTheView) {
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(enabled(doccmd::ID_COMPARE));
+    EXPECT_FALSE(enabled(doccmd::ID_SWITCH_VIEW)) << "no comparison open yet";
+    newDocument();  // a window whose tab comes after the protocol's
+    view->CompareProtocols(base());
+    CChildDiffFrame* frame = comparisonFrame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(area.currentSubWindow(), frame) << "the comparison comes to the front";
+    const int protocolTab = tabs.GetModel().FindWindow(CChildFrame::FrameOfDocument(doc));
+    EXPECT_EQ(tabs.GetModel().FindWindow(frame), protocolTab + 1) << "its tab right behind its protocol's";
+    CSplittedProtocolView* splitted = frame->GetSplittedView();
+    CWyvNetTiledView* left = splitted->GetDiagramPane(Side::LeftSide);
+    CWyvNetTiledView* right = splitted->GetDiagramPane(Side::RightSide);
+    EXPECT_EQ(splitted->GetPane(1, 0), left);
+    EXPECT_EQ(splitted->GetPane(1, 1), right);
+    EXPECT_TRUE(left->GetWyvNetDoc()->IsDiffDocument());
+    EXPECT_EQ(marked(left), (std::vector<int>{0, 2})) << "Reader and Sub changed";
+    EXPECT_EQ(marked(right), (std::vector<int>{0, 2, 3})) << "and Writer exists only in the base";
+    // The two pipes to Writer are the base's deleted pipes 3 and 4; the others keep their look.
+    std::vector<std::string> keys;
+    GoPosition pos = right->GetWyvNetDoc()->GetFirstObjectPos();
+    while (CGoObject* object = right->GetWyvNetDoc()->GetNextObjectAtTop(pos)) {
+        if (auto* link = dynamic_cast<CLink*>(object)) {
+            keys.push_back(DocumentTest::narrow(link->GetDiffKey()));
+        }
+    }
+    std::sort(keys.begin(), keys.end());
+    EXPECT_EQ(keys, (std::vector<std::string>{"-1", "-1", "3", "4"}));
+    // A node that is no difference is cleared once.
+    CLinkNode* filter = right->FindNode(1);
+    EXPECT_FALSE(filter->UpdateDiffState(Side::RightSide, CProtocolComparer::TopLevel, *frame->GetProtocolComparer()));
+    EXPECT_EQ(splitted->GetDiffList()->count(), 6);
+    EXPECT_TRUE(splitted->GetBanner(Side::LeftSide)->text().contains(QStringLiteral("6 difference(s)")));
+    EXPECT_EQ(right->GetScale(), 75) << "the default comparison scale";
+
+    // Next and previous through the commands that reach the window's message.
+    EXPECT_FALSE(enabled(doccmd::ID_PREV_CHANGE));
+    ASSERT_TRUE(enabled(doccmd::ID_NEXT_CHANGE));
+    commands->execute(doccmd::ID_NEXT_CHANGE);
+    EXPECT_EQ(selected(left), (std::vector<int>{0}));
+    EXPECT_EQ(selected(right), (std::vector<int>{0}));
+    EXPECT_TRUE(splitted->GetBanner(Side::RightSide)->text().contains(QStringLiteral("Difference 1 of 6")));
+    EXPECT_TRUE(frame->OnNavigateDiff(0, 1));
+    EXPECT_TRUE(frame->OnNavigateDiff(0, 1));
+    EXPECT_EQ(selected(left), (std::vector<int>{})) << "Writer is not on the left";
+    EXPECT_EQ(selected(right), (std::vector<int>{3}));
+    EXPECT_TRUE(frame->OnNavigateDiff(0, 1));
+    EXPECT_EQ(selected(right), (std::vector<int>{2, 3})) << "a pipe selects both its ends";
+    EXPECT_EQ(splitted->GetDiffList()->currentRow(), 3);
+    EXPECT_TRUE(frame->OnNavigateDiff(0, 0));
+    EXPECT_EQ(splitted->GetDiffList()->currentRow(), 2);
+    EXPECT_FALSE(frame->OnNavigateDiff(1, 1)) << "only wParam 0 is the message";
+    // Choosing a row of the list makes it the current difference.
+    splitted->GetDiffList()->setCurrentRow(0);
+    EXPECT_EQ(frame->GetProtocolComparer()->GetCurrentDiff(), 0);
+    EXPECT_TRUE(enabled(doccmd::ID_SWITCH_VIEW)) << "from the comparison back to its window";
+    if (const char* folder = std::getenv("QUILLON_SCREENSHOT_DIR")) {
+        frame->resize(1000, 700);
+        frame->grab().save(QString::fromUtf8(folder) + QStringLiteral("/comparison.png"));
+    }
+
+    // Going back to the protocol window and forward again.
+    commands->execute(doccmd::ID_SWITCH_VIEW);
+    EXPECT_EQ(activeProtocol(), doc);
+    EXPECT_FALSE(enabled(doccmd::ID_COMPARE)) << "its comparison is open";
+    EXPECT_TRUE(enabled(doccmd::ID_SWITCH_VIEW));
+    commands->execute(doccmd::ID_SWITCH_VIEW);
+    EXPECT_EQ(area.currentSubWindow(), frame);
+
+    frame->close();
+    deleteClosedWindows();
+    EXPECT_EQ(view->GetDiffDocument(), nullptr);
+    area.setActiveSubWindow(CChildFrame::FrameOfDocument(doc));
+    EXPECT_TRUE(enabled(doccmd::ID_COMPARE)) << "the next Compare opens a new window";
+    view->CompareProtocols(base());
+    EXPECT_NE(comparisonFrame(), nullptr);
+}
+
+TEST_F(ProtocolComparisonUi, TheCanvasMenuOffersARecompareAndClosingTheWindowClosesTheComparison) {
+    auto compareText = [this] {
+        QMenu canvas;
+        DiagramMenus::Build(*commands, canvas, DiagramMenus::CanvasMenu);
+        EXPECT_TRUE(view->PrepareContextMenu(&canvas, *commands, QPoint(0, 0)));
+        QAction* item = DiagramMenus::FindCommand(&canvas, *commands, doccmd::ID_COMPARE);
+        return item != nullptr ? item->text() : QString();
+    };
+    EXPECT_EQ(compareText(), QStringLiteral("Compare"));
+    view->CompareProtocols(base());
+    ASSERT_NE(comparisonFrame(), nullptr);
+    EXPECT_EQ(compareText(), QStringLiteral("Recompare"));
+    CWyvNetDiffDoc* diff = view->GetDiffDocument();
+    const auto& open = factory.GetWyvNetDocTemplate(CWyvNetDocTemplateFactory::DiffTemplateId)->documents();
+    ASSERT_EQ(std::count(open.begin(), open.end(), diff), 1);
+    CChildFrame::FrameOfDocument(doc)->close();
+    deleteClosedWindows();
+    EXPECT_TRUE(open.empty());
+}
+
+TEST_F(ProtocolComparisonUi, AComparisonThatFailsOpensNoWindow) {
+    // A plain component is no protocol to compare with.
+    const kestrel::Ptr<kestrel::iComponentInfo> plain = DocumentTest::newComponent(u"Plain");
+    appframe::test::MessageBoxAnswers answers({{QMessageBox::Ok, false}});
+    view->CompareProtocols(plain.get());
+    ASSERT_EQ(answers.asked().size(), 1u);
+    EXPECT_TRUE(answers.asked()[0].text.startsWith(QStringLiteral("Protocol comparison failed: \n\n")));
+    EXPECT_EQ(view->GetDiffDocument(), nullptr);
+    EXPECT_TRUE(factory.GetWyvNetDocTemplate(CWyvNetDocTemplateFactory::DiffTemplateId)->documents().empty());
+}
+
+TEST_F(ProtocolComparisonUi, ANeverSavedProtocolHasNoDatabaseVersionToCompareWith) {
+    CWyvNetDoc* fresh = newDocument();
+    appframe::test::MessageBoxAnswers answers({{QMessageBox::Ok, false}});
+    fresh->GetView()->CompareProtocols(nullptr);
+    ASSERT_EQ(answers.asked().size(), 1u);
+    EXPECT_TRUE(answers.asked()[0].text.contains(QStringLiteral("has not been saved")));
+    EXPECT_EQ(fresh->GetView()->GetDiffDocument(), nullptr);
+}
+
+TEST_F(ProtocolComparisonUi, ASavedProtocolIsComparedWithItsDatabaseVersion) {
+    // The protocol came from the database at its component path; the database holds the base.
+    DocumentTest::setText(doc->GetRootNode()->GetComponentInfo(), VLT_ComponentPath, u"Protocols/Changed");
+    doc->SetSourceVersion(2);
+    services.byName[u"Protocols/Changed"] = [this] {
+        kestrel::Object* copy = base()->clone();
+        return kestrel::Ptr<kestrel::iComponentInfo>(
+            static_cast<kestrel::iComponentInfo*>(copy->getAs(kestrel::iComponentInfo::Tag())));
+    };
+    view->CompareProtocols(nullptr);
+    ASSERT_NE(comparisonFrame(), nullptr);
+    const CProtocolComparer* comparer = comparisonFrame()->GetProtocolComparer();
+    EXPECT_EQ(comparer->GetDiffItemCount(CProtocolComparer::TopLevel), 6u);
+    EXPECT_EQ(comparer->GetSide(Side::RightSide).GetPath(), kestrel::WideString(u"Protocols/Changed"));
+    EXPECT_EQ(comparer->GetSideState(), 1);
+
+    // Not in the database: nothing opens (the database read reports its own failure).
+    comparisonFrame()->close();
+    deleteClosedWindows();
+    services.byName.clear();
+    view->CompareProtocols(nullptr);
+    EXPECT_EQ(view->GetDiffDocument(), nullptr);
+}
+
+TEST_F(ProtocolComparisonUi, AnEditIsComparedAgainOnRefreshAndTheScaleFollowsTheCommands) {
+    view->CompareProtocols(base());
+    CSplittedProtocolView* splitted = comparisonFrame()->GetSplittedView();
+    CProtocolComparer* comparer = view->GetDiffDocument()->GetProtocolComparer();
+    view->RefreshProtocolDiff(1, true, false);
+    EXPECT_EQ(comparer->GetDiffItemCount(CProtocolComparer::TopLevel), 6u) << "nothing changed: no new comparison";
+    // Filter deleted in the protocol window, then refreshed as a save does.
+    view->GetSelection()->SelectObject(DocumentFixture::node(doc, u"Filter"));
+    view->OnEditDelete();
+    view->RefreshProtocolDiff(1, true, true);
+    EXPECT_EQ(comparer->GetDiffType(CProtocolComparer::TopLevel, 1), kestrel::iProtocolDiffItem::DeletedComponent);
+    EXPECT_EQ(marked(splitted->GetDiagramPane(Side::LeftSide)), (std::vector<int>{0, 2}))
+        << "the left pane shows the edited protocol";
+    EXPECT_EQ(marked(splitted->GetDiagramPane(Side::RightSide)), (std::vector<int>{0, 1, 2, 3}));
+
+    splitted->ChangeScale(200);
+    QScrollBar* leftBar = splitted->GetDiagramPane(Side::LeftSide)->canvas().horizontalScrollBar();
+    QScrollBar* rightBar = splitted->GetDiagramPane(Side::RightSide)->canvas().horizontalScrollBar();
+    ASSERT_GT(std::min(leftBar->maximum(), rightBar->maximum()), 20);
+    leftBar->setValue(20);
+    EXPECT_EQ(rightBar->value(), 20) << "the sides scroll together";
+    splitted->SetScaleToFitOrDefault(false);
+    for (const Side side : {Side::LeftSide, Side::RightSide}) {
+        EXPECT_EQ(splitted->GetDiagramPane(side)->GetScale(), 75);
+    }
+}
+
+TEST_F(ProtocolComparisonUi, TwoFilesOfTheCommandLineOpenOneComparisonWithTheSecondOnTheLeft) {
+    const kestrel::WideString base = appframe::toWideString(QString::fromStdString(comparetest::fixturePath("Base.xml")));
+    const kestrel::WideString changed = appframe::toWideString(QString::fromStdString(comparetest::fixturePath("Changed.xml")));
+    EXPECT_EQ(CWyvNetApp::ShowComparison(base, changed, services.connection.get()), 1);
+    CChildDiffFrame* frame = CChildDiffFrame::FrameOf(area.currentSubWindow());
+    ASSERT_NE(frame, nullptr);
+    const CProtocolComparer* comparer = frame->GetProtocolComparer();
+    EXPECT_EQ(comparer->GetSide(Side::LeftSide).GetTitle(), changed);
+    EXPECT_EQ(comparer->GetSide(Side::RightSide).GetTitle(), base);
+    EXPECT_EQ(comparer->GetDiffItemCount(CProtocolComparer::TopLevel), 6u);
+    EXPECT_EQ(comparer->GetSideState(), 0) << "no protocol window to switch back to";
+
+    // A file that holds no protocol, and one that does not exist, fail with their path.
+    const std::string component = std::string(QUILLON_DOCUMENT_TEST_DATA) + "/OneComponent.qnxml";
+    const kestrel::WideString notProtocol = appframe::toWideString(QString::fromStdString(component));
+    const kestrel::WideString missing(u"/nonexistent/Missing.xml");
+    const struct {
+        const kestrel::WideString& second;
+        const char* text;
+    } rows[] = {{notProtocol, "is not a protocol or subprotocol"}, {missing, "Missing.xml"}};
+    for (const auto& row : rows) {
+        try {
+            CWyvNetApp::ShowComparison(base, row.second, services.connection.get());
+            ADD_FAILURE() << row.text;
+        } catch (kestrel::Exception& e) {
+            EXPECT_NE(DocumentTest::narrow(kestrel::WideString(e.getErrorMessageBlock(u"\n"))).find(row.text),
+                      std::string::npos)
+                << row.text;
+        }
+    }
+}
+
+// The main window's own commands reach the comparison window in front.
+class ProtocolComparisonInMainFrame : public testing::Test {
+protected:
+    ProtocolComparisonInMainFrame() : frame(QSize(1280, 1024), true), factory(frame.GetMdiArea()) {
+        CProtocolDiffHelper::SetDocTemplates(&factory);
+    }
+    ~ProtocolComparisonInMainFrame() override { CProtocolDiffHelper::SetDocTemplates(nullptr); }
+    CWyvNetDoc* open(const char* name) {
+        return dynamic_cast<CWyvNetDoc*>(factory.GetWyvNetDocTemplate(133)->OpenDocumentFile(
+            appframe::OpenRequest::localFile(QString::fromStdString(comparetest::fixturePath(name))), true));
+    }
+
+    DocumentTest::FakeServices services;
+    CMainFrame frame;
+    CWyvNetDocTemplateFactory factory;
+};
+
+TEST_F(ProtocolComparisonInMainFrame, ScaleFitAndTheDifferenceStepsActOnTheComparisonInFront) {
+    CWyvNetDoc* base = open("Base.xml");
+    CWyvNetDoc* changed = open("Changed.xml");
+    changed->GetView()->CompareProtocols(base->GetRootNode()->GetComponentInfo());
+    CChildDiffFrame* comparison = CChildDiffFrame::FrameOf(frame.GetMdiArea().currentSubWindow());
+    ASSERT_NE(comparison, nullptr);
+    CSplittedProtocolView* splitted = comparison->GetSplittedView();
+    appframe::CommandTable& commands = frame.GetCommands();
+
+    splitted->ChangeScale(150);
+    commands.update(toolbar::ScaleDefault);
+    ASSERT_TRUE(commands.action(toolbar::ScaleDefault)->isEnabled());
+    commands.execute(toolbar::ScaleDefault);
+    for (const Side side : {Side::LeftSide, Side::RightSide}) {
+        EXPECT_EQ(splitted->GetDiagramPane(side)->GetScale(), 75) << "the default comparison scale";
+    }
+    commands.update(toolbar::FitToScreen);
+    ASSERT_TRUE(commands.action(toolbar::FitToScreen)->isEnabled());
+    commands.execute(toolbar::FitToScreen);
+    CWyvNetTiledView* right = splitted->GetDiagramPane(Side::RightSide);
+    EXPECT_EQ(right->GetScale(), right->GetScaleToFit(6));
+
+    commands.update(doccmd::ID_NEXT_CHANGE);
+    ASSERT_TRUE(commands.action(doccmd::ID_NEXT_CHANGE)->isEnabled());
+    commands.execute(doccmd::ID_NEXT_CHANGE);
+    EXPECT_EQ(comparison->GetProtocolComparer()->GetCurrentDiff(), 0);
+    commands.update(doccmd::ID_SWITCH_VIEW);
+    EXPECT_EQ(commands.action(doccmd::ID_SWITCH_VIEW)->text(), QStringLiteral("Go to Source Protocol window"));
+    commands.execute(doccmd::ID_SWITCH_VIEW);
+    EXPECT_EQ(CChildFrame::FrameOfDocument(changed), frame.GetMdiArea().currentSubWindow());
+}
+
+}  // namespace

@@ -1,0 +1,131 @@
+// CProtocolDiffHelper: making comparers and comparison windows.
+#include "ProtocolDiffHelper.h"
+
+#include <QtWidgets/QMdiArea>
+
+#include "ChildDiffFrame.h"
+#include "ProtocolDiffPreferences.h"
+#include "ServerConnection.h"
+#include "SplittedProtocolView.h"
+#include "WyvNetDiffDoc.h"
+#include "WyvNetDocTemplate.h"
+#include "WyvNetView.h"
+#include "appframe/DocumentTemplate.h"
+#include "kestrel/OnFailure.h"
+#include "kestrelCore/CatchProtocol.h"
+#include "kestrelCore/Exception.h"
+
+namespace {
+
+constexpr const char16_t* kClass = u"CProtocolDiffHelper";
+
+CWyvNetDocTemplateFactory*& templates() {
+    static CWyvNetDocTemplateFactory* factory = nullptr;
+    return factory;
+}
+
+void closeWindowOf(CWyvNetDiffDoc* doc) {
+    CSplittedProtocolView* view = doc != nullptr ? doc->GetSplittedView() : nullptr;
+    if (CChildDiffFrame* frame = CChildDiffFrame::FrameOf(view)) {
+        frame->close();
+    }
+}
+
+}  // namespace
+
+void CProtocolDiffHelper::SetDocTemplates(CWyvNetDocTemplateFactory* factory) { templates() = factory; }
+
+void CProtocolDiffHelper::CreateProtocolComparer(std::unique_ptr<CProtocolComparer>& comparer, bool fromView) {
+    kestrel::guarded(kClass, u"CreateProtocolComparer", [&] {
+        comparer = std::make_unique<CProtocolComparer>();
+        if (comparer == nullptr) {
+            throw kestrel::Exception(u"Unable to create CProtocolComparer instance!");
+        }
+        comparer->SetSideState(fromView ? 1 : 0);
+    });
+}
+
+CWyvNetDiffDoc* CProtocolDiffHelper::CreateDiffDoc() {
+    return kestrel::guarded(kClass, u"CreateDiffDoc", [&] {
+        if (templates() == nullptr) {
+            throw kestrel::Exception(u"No document template for protocol comparisons");
+        }
+        appframe::DocumentTemplate* diffs = templates()->GetWyvNetDocTemplate(CWyvNetDocTemplateFactory::DiffTemplateId);
+        auto* doc = dynamic_cast<CWyvNetDiffDoc*>(diffs->OpenDocumentFile(appframe::OpenRequest(), false));
+        if (doc == nullptr) {
+            kestrel::throwNullDereference();
+        }
+        return doc;
+    });
+}
+
+void CProtocolDiffHelper::ShowProtocolDiff(CWyvNetDiffDoc* doc) {
+    kestrel::guarded(kClass, u"ShowProtocolDiff", [&] {
+        CChildDiffFrame* frame = CChildDiffFrame::FrameOf(doc != nullptr ? doc->GetSplittedView() : nullptr);
+        if (frame == nullptr) {
+            kestrel::throwNullDereference();
+        }
+        frame->show();
+        if (QMdiArea* area = frame->mdiArea()) {
+            area->setActiveSubWindow(frame);
+        }
+    });
+}
+
+int CProtocolDiffHelper::GetDiffScale(CWyvNetDoc*) { return CProtocolDiffPreferences::GetInstance().GetDefaultDiffScale(); }
+
+CWyvNetDiffDoc* CProtocolDiffHelper::OpenComparison(std::unique_ptr<CProtocolComparer> comparer, CWyvNetView* owner,
+                                                    kestrel::WideString& error) {
+    return kestrel::guarded(kClass, u"OpenComparison", [&]() -> CWyvNetDiffDoc* {
+        if (comparer == nullptr) {
+            kestrel::throwNullDereference();
+        }
+        // A comparison that fails opens no window.
+        if (!comparer->Compare(error)) {
+            return nullptr;
+        }
+        CWyvNetDiffDoc* doc = CreateDiffDoc();
+        const kestrel::OnFailure closeWindow([doc] { closeWindowOf(doc); });
+        doc->SetProtocolComparer(std::move(comparer));
+        CSplittedProtocolView* view = doc->GetSplittedView();
+        if (view == nullptr) {
+            kestrel::throwNullDereference();
+        }
+        view->OnInitialComparison(GetDiffScale(nullptr));
+        doc->SetDiffTitle(owner != nullptr ? owner->GetWyvNetDoc() : nullptr, false);
+        view->UpdateDiffResults();
+        // Told last: a window closed on a failure above must not clear the view's comparison.
+        doc->SetOwnerView(owner);
+        ShowProtocolDiff(doc);
+        return doc;
+    });
+}
+
+bool CProtocolDiffHelper::CompareProtocols(kestrel::iComponentInfo* first, const char16_t* firstPath,
+                                           kestrel::iComponentInfo* second, const char16_t* secondPath,
+                                           CQNServerConnection* server, int) {
+    return kestrel::guarded(kClass, u"CompareProtocols", [&] {
+        std::unique_ptr<CProtocolComparer> comparer;
+        CreateProtocolComparer(comparer, false);
+        comparer->SetProvider(server);
+        const struct {
+            CProtocolComparer::Side side;
+            kestrel::iComponentInfo* model;
+            const char16_t* path;
+        } sides[] = {{CProtocolComparer::LeftSide, first, firstPath}, {CProtocolComparer::RightSide, second, secondPath}};
+        for (const auto& side : sides) {
+            CProtocolComparer::CDiffProtocolInfo& info = comparer->GetSide(side.side);
+            info.SetDiffProtocol(side.model, server, false, false);
+            if (side.path != nullptr && *side.path != 0) {
+                info.SetPath(side.path);
+                info.SetTitle(side.path);
+            }
+        }
+        kestrel::WideString error;
+        if (OpenComparison(std::move(comparer), nullptr, error) == nullptr) {
+            kestrel::Exception(u"%ls", error.c_str()).catchClass(kClass, u"CompareProtocols");
+            return false;
+        }
+        return true;
+    });
+}

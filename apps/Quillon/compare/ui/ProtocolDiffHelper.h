@@ -1,0 +1,39 @@
+// CProtocolDiffHelper: making comparers and comparison windows.
+#pragma once
+
+#include <memory>
+
+#include "ProtocolComparer.h"
+
+class CQNServerConnection;
+class CWyvNetDiffDoc;
+class CWyvNetDoc;
+class CWyvNetDocTemplateFactory;
+class CWyvNetView;
+
+class CProtocolDiffHelper {
+public:
+    // The application's templates, where the comparison windows' template (156) lives; null unsets.
+    static void SetDocTemplates(CWyvNetDocTemplateFactory* factory);
+
+    // A new comparer; fromView: its left side will be a protocol window's own protocol, which the
+    // window can be switched back to. "Unable to create CProtocolComparer instance!" on failure.
+    static void CreateProtocolComparer(std::unique_ptr<CProtocolComparer>& comparer, bool fromView);
+    // A new comparison window's document, its window not shown yet.
+    static CWyvNetDiffDoc* CreateDiffDoc();
+    // Shows the comparison window and brings it to the front.
+    static void ShowProtocolDiff(CWyvNetDiffDoc* doc);
+    // The scale of a comparison's diagrams: the user's default comparison scale.
+    static int GetDiffScale(CWyvNetDoc* doc);
+
+    // Compares the comparer's two sides and opens their comparison window, the view (when given)
+    // being the protocol window whose comparison it is. Null, with the reason in error, when the
+    // comparison fails: no window is left then.
+    static CWyvNetDiffDoc* OpenComparison(std::unique_ptr<CProtocolComparer> comparer, CWyvNetView* owner,
+                                          kestrel::WideString& error);
+    // Opens the comparison of two protocols from elsewhere (files, say), titled by their paths, the
+    // server's connection drawing them and loading what they take by reference; false on failure.
+    static bool CompareProtocols(kestrel::iComponentInfo* first, const char16_t* firstPath,
+                                 kestrel::iComponentInfo* second, const char16_t* secondPath,
+                                 CQNServerConnection* server, int flags);
+};

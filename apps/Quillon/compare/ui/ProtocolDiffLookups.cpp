@@ -1,0 +1,31 @@
+// CWyvNetUtils: the lookups of the active comparison window.
+#include "ChildDiffFrame.h"
+#include "SplittedProtocolView.h"
+#include "WyvNetTiledView.h"
+#include "WyvNetUtils.h"
+#include "appframe/Application.h"
+#include "appframe/MdiArea.h"
+
+CSplittedProtocolView* CWyvNetUtils::GetActiveDiffWnd() {
+    appframe::Application* application = appframe::Application::instance();
+    QWidget* main = application != nullptr ? application->mainWindow() : nullptr;
+    auto* area = main != nullptr ? main->findChild<appframe::MdiArea*>() : nullptr;
+    CChildDiffFrame* frame = area != nullptr ? CChildDiffFrame::FrameOf(area->currentSubWindow()) : nullptr;
+    return frame != nullptr ? frame->GetSplittedView() : nullptr;
+}
+
+CWyvNetTiledView* CWyvNetUtils::GetActiveDiffPane() {
+    CSplittedProtocolView* comparison = GetActiveDiffWnd();
+    const int pane = comparison != nullptr ? comparison->GetActivePane() : -1;
+    if (pane < 0) {
+        return nullptr;
+    }
+    return comparison->GetDiagramPane(pane == 0 ? CProtocolComparer::LeftSide : CProtocolComparer::RightSide);
+}
+
+bool CWyvNetUtils::IsDiffWnd(const QWidget* widget) {
+    return qobject_cast<const CSplittedProtocolView*>(widget) != nullptr ||
+           qobject_cast<const CWyvNetTiledView*>(widget) != nullptr ||
+           qobject_cast<const CProtocolDiffBannerView*>(widget) != nullptr ||
+           qobject_cast<const CChildDiffFrame*>(widget) != nullptr;
+}

@@ -1,0 +1,283 @@
+// CSplittedProtocolView, CProtocolDiffBannerView and CProtocolDiffListView: the comparison window.
+#include "SplittedProtocolView.h"
+
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QGraphicsView>
+#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QSplitter>
+#include <QtWidgets/QVBoxLayout>
+
+#include "LinkNode.h"
+#include "ProtocolDiffHelper.h"
+#include "WyvNetDiffDoc.h"
+#include "WyvNetTiledView.h"
+#include "appframe/Text.h"
+#include "kestrelCore/CatchProtocol.h"
+
+namespace {
+
+constexpr const char16_t* kClass = u"CSplittedProtocolView";
+// The margin of a diagram scaled to fit its pane, as the fit command of a protocol window.
+constexpr int kFitMargin = 6;
+
+bool isWithin(const QWidget* widget, const QWidget* pane) {
+    for (const QWidget* w = widget; w != nullptr; w = w->parentWidget()) {
+        if (w == pane) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+// ---- Banner and list
+
+CProtocolDiffBannerView::CProtocolDiffBannerView() {
+    setObjectName(QStringLiteral("ProtocolDiffBanner"));
+    setMargin(4);
+    setAutoFillBackground(true);
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, QColor(0xFF, 0xF4, 0xC8));
+    setPalette(colours);
+}
+
+void CProtocolDiffBannerView::SetBannerText(const kestrel::WideString& title, const kestrel::WideString& status) {
+    QString text = QStringLiteral("<b>%1</b>").arg(appframe::toQString(title).toHtmlEscaped());
+    if (!status.isEmpty()) {
+        text += QStringLiteral("<br>") + appframe::toQString(status).toHtmlEscaped().replace(QLatin1Char('\n'),
+                                                                                               QStringLiteral("<br>"));
+    }
+    setText(text);
+}
+
+CProtocolDiffListView::CProtocolDiffListView() { setObjectName(QStringLiteral("ProtocolDiffList")); }
+
+// ---- The comparison window's view
+
+CSplittedProtocolView::CSplittedProtocolView() {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_rows = new QSplitter(Qt::Vertical, this);
+    layout->addWidget(m_rows);
+    auto* banners = new QSplitter(Qt::Horizontal, m_rows);
+    auto* diagrams = new QSplitter(Qt::Horizontal, m_rows);
+    for (int side = 0; side < 2; ++side) {
+        m_banners[side] = new CProtocolDiffBannerView;
+        banners->addWidget(m_banners[side]);
+        m_panes[side] = new CWyvNetTiledView;
+        diagrams->addWidget(m_panes[side]);
+    }
+    m_list = new CProtocolDiffListView;
+    m_rows->addWidget(m_list);
+    m_rows->setStretchFactor(0, 0);
+    m_rows->setStretchFactor(1, 1);
+    m_rows->setStretchFactor(2, 0);
+    // The two diagrams scroll together, so that the same place of both sides stays in view.
+    for (int side = 0; side < 2; ++side) {
+        QGraphicsView& from = m_panes[side]->canvas();
+        QGraphicsView& to = m_panes[1 - side]->canvas();
+        connect(from.horizontalScrollBar(), &QScrollBar::valueChanged, to.horizontalScrollBar(), &QScrollBar::setValue);
+        connect(from.verticalScrollBar(), &QScrollBar::valueChanged, to.verticalScrollBar(), &QScrollBar::setValue);
+    }
+    connect(m_list, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (!m_filling && row >= 0) {
+            ShowDiff(row);
+        }
+    });
+}
+
+CSplittedProtocolView::~CSplittedProtocolView() {
+    kestrel::guardedDestructor(kClass, [&] {
+        for (CWyvNetTiledView*& pane : m_panes) {
+            delete pane;
+            pane = nullptr;
+        }
+    });
+}
+
+CWyvNetDiffDoc* CSplittedProtocolView::GetDocument() const { return dynamic_cast<CWyvNetDiffDoc*>(document()); }
+
+QWidget* CSplittedProtocolView::GetPane(int row, int column) const {
+    if (column < 0 || column > 1) {
+        return nullptr;
+    }
+    switch (row) {
+        case 0:
+            return m_banners[column];
+        case 1:
+            return m_panes[column];
+        case 2:
+            return column == 0 ? m_list : nullptr;
+        default:
+            return nullptr;
+    }
+}
+
+CWyvNetTiledView* CSplittedProtocolView::GetDiagramPane(CProtocolComparer::Side side) const { return m_panes[side]; }
+
+CProtocolDiffBannerView* CSplittedProtocolView::GetBanner(CProtocolComparer::Side side) const {
+    return m_banners[side];
+}
+
+int CSplittedProtocolView::GetActivePane() const {
+    const QWidget* focus = QApplication::focusWidget();
+    if (focus == nullptr || !isWithin(focus, this)) {
+        return -1;
+    }
+    return isWithin(focus, m_panes[0]) || isWithin(focus, m_banners[0]) ? 0 : 1;
+}
+
+void CSplittedProtocolView::OnInitialComparison(int scale) {
+    kestrel::guarded(kClass, u"OnInitialComparison", [&] {
+        CWyvNetDiffDoc* doc = GetDocument();
+        if (doc == nullptr || doc->GetProtocolComparer() == nullptr) {
+            kestrel::throwNullDereference();
+        }
+        m_panes[1]->OnInitView(this, CProtocolComparer::RightSide, CProtocolComparer::TopLevel, doc);
+        m_panes[0]->OnInitView(this, CProtocolComparer::LeftSide, CProtocolComparer::TopLevel, doc);
+        ChangeScale(scale);
+        UpdateDiffResults();
+    });
+}
+
+void CSplittedProtocolView::RedrawSides() {
+    kestrel::guarded(kClass, u"RedrawSides", [&] {
+        for (CWyvNetTiledView* pane : m_panes) {
+            if (pane->document() != nullptr) {
+                pane->ReloadSide();
+            }
+        }
+    });
+}
+
+void CSplittedProtocolView::UpdateDiffResults() {
+    kestrel::guarded(kClass, u"UpdateDiffResults", [&] {
+        for (CWyvNetTiledView* pane : m_panes) {
+            if (pane->document() != nullptr) {
+                pane->UpdateDiffResults();
+            }
+        }
+        fillDiffList();
+        updateBanners();
+    });
+}
+
+bool CSplittedProtocolView::CanNavigateDiff(int direction) const {
+    const CWyvNetDiffDoc* doc = GetDocument();
+    const CProtocolComparer* comparer = doc != nullptr ? doc->GetProtocolComparer() : nullptr;
+    return comparer != nullptr && comparer->CanNavigateDiff(direction);
+}
+
+bool CSplittedProtocolView::Navigate(int direction) {
+    return kestrel::guarded(kClass, u"Navigate", [&] {
+        CWyvNetDiffDoc* doc = GetDocument();
+        CProtocolComparer* comparer = doc != nullptr ? doc->GetProtocolComparer() : nullptr;
+        if (comparer == nullptr) {
+            return false;
+        }
+        const int index = comparer->NavigateDiff(direction);
+        if (index < 0) {
+            return false;
+        }
+        ShowDiff(index);
+        return true;
+    });
+}
+
+void CSplittedProtocolView::ShowDiff(int index) {
+    kestrel::guarded(kClass, u"ShowDiff", [&] {
+        CWyvNetDiffDoc* doc = GetDocument();
+        CProtocolComparer* comparer = doc != nullptr ? doc->GetProtocolComparer() : nullptr;
+        if (comparer == nullptr || !comparer->SetCurrentDiff(index)) {
+            return;
+        }
+        const kestrel::iProtocolDiffItem* item = comparer->GetDiffItem(CProtocolComparer::TopLevel, index);
+        for (CWyvNetTiledView* pane : m_panes) {
+            pane->GetSelection()->ClearSelection();
+            // A pipe difference selects both its ends; the protocol's own difference selects none.
+            const int ids[2] = {static_cast<int>(item->GetComponentID()),
+                                item->GetType() == kestrel::iProtocolDiffItem::NewPipe ||
+                                        item->GetType() == kestrel::iProtocolDiffItem::DeletedPipe
+                                    ? static_cast<int>(item->GetDestinationComponentID())
+                                    : -1};
+            for (const int id : ids) {
+                if (CLinkNode* node = pane->FindNode(id)) {
+                    pane->GetSelection()->ExtendSelection(node);
+                    pane->ScrollToObject(node);
+                }
+            }
+            pane->widget()->update();
+        }
+        m_filling = true;
+        m_list->setCurrentRow(index);
+        m_filling = false;
+        updateBanners();
+    });
+}
+
+void CSplittedProtocolView::SetSelection(CWyvNetView* view) {
+    kestrel::guarded(kClass, u"SetSelection", [&] {
+        if (view == nullptr) {
+            return;
+        }
+        for (CWyvNetTiledView* pane : m_panes) {
+            pane->GetSelection()->ClearSelection();
+            for (CGoObject* object : view->GetSelection()->GetObjects()) {
+                const auto* node = dynamic_cast<CLinkNode*>(object);
+                if (CLinkNode* shown = node != nullptr ? pane->FindNode(node->GetLocalID()) : nullptr) {
+                    pane->GetSelection()->ExtendSelection(shown);
+                }
+            }
+        }
+    });
+}
+
+void CSplittedProtocolView::SetScaleToFitOrDefault(bool fit) {
+    kestrel::guarded(kClass, u"SetScaleToFitOrDefault", [&] {
+        if (!fit) {
+            ChangeScale(CProtocolDiffHelper::GetDiffScale(nullptr));
+            return;
+        }
+        for (CWyvNetTiledView* pane : m_panes) {
+            if (pane->document() != nullptr) {
+                pane->SetScaleToFit(kFitMargin);
+            }
+        }
+    });
+}
+
+void CSplittedProtocolView::ChangeScale(int percent) {
+    kestrel::guarded(kClass, u"ChangeScale", [&] {
+        for (CWyvNetTiledView* pane : m_panes) {
+            if (pane->document() != nullptr) {
+                pane->ChangeScale(percent);
+            }
+        }
+    });
+}
+
+void CSplittedProtocolView::fillDiffList() {
+    const CWyvNetDiffDoc* doc = GetDocument();
+    const CProtocolComparer* comparer = doc != nullptr ? doc->GetProtocolComparer() : nullptr;
+    m_filling = true;
+    m_list->clear();
+    const std::uint32_t count = comparer != nullptr ? comparer->GetDiffItemCount(CProtocolComparer::TopLevel) : 0;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        QString text = appframe::toQString(comparer->GetDiffText(CProtocolComparer::TopLevel, static_cast<int>(i)));
+        text = text.trimmed().replace(QLatin1Char('\n'), QStringLiteral("  "));
+        m_list->addItem(QStringLiteral("%1. %2").arg(i + 1).arg(text));
+    }
+    if (comparer != nullptr && comparer->GetCurrentDiff() >= 0) {
+        m_list->setCurrentRow(comparer->GetCurrentDiff());
+    }
+    m_filling = false;
+}
+
+void CSplittedProtocolView::updateBanners() {
+    CWyvNetDiffDoc* doc = GetDocument();
+    if (doc != nullptr) {
+        doc->UpdateDiffBannerPane(CProtocolComparer::RightSide, CProtocolComparer::TopLevel, false);
+        doc->UpdateDiffBannerPane(CProtocolComparer::LeftSide, CProtocolComparer::TopLevel, false);
+    }
+}

@@ -1,0 +1,60 @@
+// CWyvNetApp: the comparison of two protocols named on the command line.
+#include "ProtocolDiffHelper.h"
+#include "ServerConnection.h"
+#include "WyvNetApp.h"
+#include "WyvNetDoc.h"
+#include "WyvNetUtils.h"
+#include "Xylem/XMLReaderFunctions.h"
+#include "appframe/OpenRequest.h"
+#include "kestrel/ObjPtr.h"
+#include "kestrel/iComponentInfo.h"
+#include "kestrelCore/CatchProtocol.h"
+#include "kestrelCore/Exception.h"
+
+namespace {
+
+// The reader resolves every kind of reference through the provider, as a protocol window does.
+constexpr int kResolveReferences = 254;
+
+kestrel::Ptr<kestrel::iComponentInfo> readProtocol(kestrel::CXMLReaderFunctions& reader, CQNServerConnection* provider,
+                                                   const kestrel::WideString& path) {
+    kestrel::Ptr<kestrel::iFileContext> context;
+    CWyvNetUtils::CreateFileContext(provider, context);
+    // The session goes with an address of the connection's own server only.
+    if (CWyvNetDoc::RequestFromText(path.c_str()).kind() == appframe::OpenRequest::Kind::Url) {
+        CWyvNetUtils::SetSendSessionToOwnServer(context.get(), provider, path.c_str());
+    }
+    reader.SetContext(context.get());
+    kestrel::Ptr<kestrel::CountedObject> object;
+    reader.ReadXMLFromFile(path.c_str(), object, false);
+    if (object.get() == nullptr) {
+        throw kestrel::Exception(u"Unable to read '%ls'", path.c_str());
+    }
+    if (object->findAs(kestrel::iProtocolInfo::Tag()) == nullptr) {
+        throw kestrel::Exception(u"'%ls' is not a protocol or subprotocol", path.c_str());
+    }
+    kestrel::Ptr<kestrel::iComponentInfo> protocol(
+        static_cast<kestrel::iComponentInfo*>(object->findAs(kestrel::iComponentInfo::Tag())));
+    protocol->ConvertErrorHandlingParamsForUIDisplay();
+    return protocol;
+}
+
+}  // namespace
+
+int CWyvNetApp::ShowComparison(const kestrel::WideString& first, const kestrel::WideString& second,
+                               CQNServerConnection* provider) {
+    return kestrel::guarded(u"CWyvNetApp", u"ShowComparison", [&] {
+        if (provider == nullptr) {
+            kestrel::throwNullDereference();
+        }
+        kestrel::ObjPtr<kestrel::CXMLReaderFunctions> reader(kestrel::CXMLReaderFunctions::newInstance());
+        reader->SetReferenceResolutionHandling(kResolveReferences, provider);
+        const kestrel::Ptr<kestrel::iComponentInfo> secondProtocol = readProtocol(*reader, provider, second);
+        const kestrel::Ptr<kestrel::iComponentInfo> firstProtocol = readProtocol(*reader, provider, first);
+        if (!CProtocolDiffHelper::CompareProtocols(secondProtocol.get(), second.c_str(), firstProtocol.get(),
+                                                   first.c_str(), provider, 0)) {
+            throw kestrel::Exception(u"Unable to compare protocols '%ls' with '%ls'", first.c_str(), second.c_str());
+        }
+        return 1;
+    });
+}

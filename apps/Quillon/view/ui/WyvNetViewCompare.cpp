@@ -1,0 +1,230 @@
+// CWyvNetView: the comparison of the view's protocol, in a comparison window attached to the view.
+#include "ChildDiffFrame.h"
+#include "ChildFrame.h"
+#include "LinkNode.h"
+#include "ProtocolDiffHelper.h"
+#include "ProtocolNode.h"
+#include "SplittedProtocolView.h"
+#include "WyvNetDiffDoc.h"
+#include "WyvNetDoc.h"
+#include "WyvNetUtils.h"
+#include "WndTabs.h"
+#include "WyvNetView.h"
+#include "appframe/ChildFrame.h"
+#include "appframe/MessageBox.h"
+#include "appframe/Text.h"
+#include "appframe/WaitCursor.h"
+#include "kestrel/Constants.h"
+#include "kestrelCore/CatchProtocol.h"
+#include "kestrelCore/Exception.h"
+
+namespace {
+
+constexpr const char16_t* kClass = u"CWyvNetView";
+
+void showFailure(QWidget* parent, const kestrel::WideString& reason) {
+    kestrel::WideString text;
+    text.format(CWyvNetView::kComparisonFailed, reason.isEmpty() ? u"Unknown reason" : reason.c_str());
+    appframe::MessageBox(QString(), appframe::toQString(text)).exec(parent);
+}
+
+// The view of the top-level window above a subprotocol window, or null.
+CWyvNetView* topLevelView(CWyvNetDoc* doc) {
+    CProtocolNode* root = doc != nullptr ? doc->GetRootNode() : nullptr;
+    CWyvNetDoc* top = root != nullptr ? root->GetTopLevelDocument() : nullptr;
+    return top != nullptr && top != doc ? top->GetView() : nullptr;
+}
+
+}  // namespace
+
+const char16_t* const CWyvNetView::kComparisonFailed = u"Protocol comparison failed: \n\n%ls";
+
+void CWyvNetView::PrepareComparer(std::unique_ptr<CProtocolComparer>& comparer) {
+    kestrel::guarded(kClass, u"PrepareComparer", [&] {
+        CWyvNetDoc* doc = GetWyvNetDoc();
+        CProtocolNode* root = doc != nullptr ? doc->GetRootNode() : nullptr;
+        if (root == nullptr) {
+            kestrel::throwNullDereference();
+        }
+        CProtocolDiffHelper::CreateProtocolComparer(comparer, true);
+        CProtocolComparer::CDiffProtocolInfo& left = comparer->GetLeftSide();
+        // The left side is a copy: the comparison shows the protocol as it was when compared.
+        left.SetDiffProtocol(root->GetComponentInfo(), doc->GetServerConnection(), true, true);
+        kestrel::WideString path;
+        CWyvNetUtils::GetComponentFullPath(root->GetParameters(), doc->GetServerConnection(), path);
+        left.SetPath(path.c_str());
+        left.SetTitle(doc->GetTitle().c_str());
+        left.SetGuid(root->GetGUID().c_str());
+        left.SetSourceVersion(doc->GetSourceVersion());
+        comparer->SetProvider(doc->GetServerConnection());
+        comparer->SetLeftTakenAt(doc->GetLastModifiedTime());
+    });
+}
+
+void CWyvNetView::CompareProtocols(kestrel::iComponentInfo* other) {
+    kestrel::guarded(kClass, u"CompareProtocols", [&] {
+        CWyvNetDoc* doc = GetWyvNetDoc();
+        if (doc == nullptr || doc->GetRootNode() == nullptr) {
+            return;
+        }
+        const appframe::WaitCursor wait;
+        if (doc->IsSubprotocolDocument()) {
+            if (CWyvNetView* top = topLevelView(doc)) {
+                top->CompareProtocols(nullptr);
+            }
+            return;
+        }
+        setFocus();
+        if (doc->isModified()) {
+            doc->UpdateProtocol();
+        }
+        if (m_diffDocument == nullptr) {
+            std::unique_ptr<CProtocolComparer> comparer;
+            PrepareComparer(comparer);
+            CProtocolComparer::CDiffProtocolInfo& right = comparer->GetRightSide();
+            kestrel::WideString error;
+            if (other != nullptr) {
+                // A copy: the caller's protocol may be another window's, still being edited.
+                right.SetDiffProtocol(other, doc->GetServerConnection(), true, false);
+            } else {
+                kestrel::Ptr<kestrel::iComponentInfo> base;
+                if (!comparer->ConfigureDiff(error)) {
+                    appframe::MessageBox(QString(), appframe::toQString(error)).exec(this);
+                    return;
+                }
+                if (!comparer->LoadBaseProtocol(base) || base.get() == nullptr) {
+                    return;
+                }
+            }
+            CWyvNetDiffDoc* diff = CProtocolDiffHelper::OpenComparison(std::move(comparer), this, error);
+            if (diff == nullptr) {
+                showFailure(this, error);
+                return;
+            }
+            m_diffDocument = diff;
+            // The comparison's tab stands right behind its protocol window's.
+            if (CWndTabs* tabs = CWndTabs::Get()) {
+                tabs->SetWindowsAdjacent(CChildFrame::FrameOfDocument(doc),
+                                         CChildDiffFrame::FrameOf(diff->GetSplittedView()));
+            }
+        }
+        CProtocolDiffHelper::ShowProtocolDiff(m_diffDocument);
+        if (CSplittedProtocolView* splitted = m_diffDocument->GetSplittedView()) {
+            splitted->SetSelection(this);
+        }
+    });
+}
+
+void CWyvNetView::SwitchView() {
+    kestrel::guarded(kClass, u"SwitchView", [&] {
+        CWyvNetDoc* doc = GetWyvNetDoc();
+        if (doc == nullptr) {
+            return;
+        }
+        const appframe::WaitCursor wait;
+        if (doc->IsSubprotocolDocument()) {
+            if (CWyvNetView* top = topLevelView(doc)) {
+                top->SwitchView();
+            }
+            return;
+        }
+        if (m_diffDocument == nullptr) {
+            return;
+        }
+        if (PrepareForRecompare(1)) {
+            DoComparison(false);
+        }
+        CProtocolDiffHelper::ShowProtocolDiff(m_diffDocument);
+        if (CSplittedProtocolView* splitted = m_diffDocument->GetSplittedView()) {
+            splitted->SetSelection(this);
+        }
+    });
+}
+
+void CWyvNetView::RefreshProtocolDiff(int mode, bool quiet, bool syncSelection) {
+    kestrel::guarded(kClass, u"RefreshProtocolDiff", [&] {
+        if (m_diffDocument == nullptr) {
+            return;
+        }
+        if (PrepareForRecompare(mode)) {
+            DoComparison(quiet);
+        }
+        if (syncSelection && m_diffDocument != nullptr) {
+            if (CSplittedProtocolView* splitted = m_diffDocument->GetSplittedView()) {
+                splitted->SetSelection(this);
+            }
+        }
+    });
+}
+
+bool CWyvNetView::PrepareForRecompare(int mode) {
+    return kestrel::guarded(kClass, u"PrepareForRecompare", [&] {
+        CWyvNetDoc* doc = GetWyvNetDoc();
+        CProtocolComparer* comparer = m_diffDocument != nullptr ? m_diffDocument->GetProtocolComparer() : nullptr;
+        if (doc == nullptr || comparer == nullptr || doc->IsSubprotocolDocument()) {
+            return false;
+        }
+        setFocus();
+        if (doc->isModified()) {
+            doc->UpdateProtocol();
+        }
+        if (mode == 1) {
+            mode = comparer->GetRecompareMode(doc->GetLastModifiedTime());
+        }
+        if ((mode & 2) != 0 && doc->GetRootNode() != nullptr) {
+            CProtocolComparer::CDiffProtocolInfo& left = comparer->GetLeftSide();
+            left.SetDiffProtocol(doc->GetRootNode()->GetComponentInfo(), doc->GetServerConnection(), true, false);
+            left.SetTitle(doc->GetTitle().c_str());
+            left.SetGuid(doc->GetRootNode()->GetGUID().c_str());
+            comparer->SetLeftTakenAt(doc->GetLastModifiedTime());
+        }
+        return mode != 0;
+    });
+}
+
+bool CWyvNetView::DoComparison(bool quiet) {
+    return kestrel::guarded(kClass, u"DoComparison", [&] {
+        CProtocolComparer* comparer = m_diffDocument != nullptr ? m_diffDocument->GetProtocolComparer() : nullptr;
+        if (comparer == nullptr) {
+            kestrel::throwNullDereference();
+        }
+        kestrel::WideString error;
+        if (!comparer->Compare(error)) {
+            if (!quiet) {
+                showFailure(this, error);
+            }
+            return false;
+        }
+        // The panes draw the sides again: the left one may have been read anew.
+        if (CSplittedProtocolView* splitted = m_diffDocument->GetSplittedView()) {
+            splitted->RedrawSides();
+        }
+        m_diffDocument->Refresh(CProtocolComparer::TopLevel, -1, nullptr, nullptr, false);
+        return true;
+    });
+}
+
+void CWyvNetView::CloseProtocolDiff() {
+    kestrel::guarded(kClass, u"CloseProtocolDiff", [&] {
+        CWyvNetDiffDoc* diff = m_diffDocument;
+        m_diffDocument = nullptr;
+        if (diff == nullptr) {
+            return;
+        }
+        diff->SetOwnerView(nullptr);
+        for (appframe::View* view : diff->views()) {
+            for (QWidget* w = view; w != nullptr; w = w->parentWidget()) {
+                if (auto* frame = qobject_cast<appframe::ChildFrame*>(w)) {
+                    frame->close();
+                    return;
+                }
+            }
+        }
+    });
+}
+
+void CWyvNetView::ClearDiffDocument(CWyvNetDiffDoc* doc) {
+    if (doc == m_diffDocument) {
+        m_diffDocument = nullptr;
+    }
+}
