@@ -115,6 +115,7 @@ public:
     // The reports of failures in the designer's handlers, and the document templates (null before
     // the main frame).
     CConnectionUiDispatcher& GetConnectionUi() { return *m_connectionUi; }
+    bool HasConnectionUi() const { return m_connectionUi != nullptr; }
     CWyvNetDocTemplateFactory* GetDocTemplates() const { return m_templates.get(); }
 
     CQNServerConnection* GetServerConnectionFromEndpoint(const char16_t* endpoint);
