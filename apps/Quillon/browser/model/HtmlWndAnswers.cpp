@@ -17,6 +17,7 @@
 #include "kestrel/PropertyUtils.h"
 #include "kestrel/StringValue.h"
 #include "kestrel/ValueArrayValue.h"
+#include "kestrel/iProperty.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
 #include "kestrelCore/NumberText.h"
@@ -400,6 +401,55 @@ void ConvertJsonRetvalToProperty(const char16_t* json, kestrel::ObjPtr<kestrel::
         const JsonNode node = JsonText(json).ReadDocument();
         if (node.kind == JsonNode::Kind::Object) {
             holder = ConvertNode(node);
+        }
+    });
+}
+
+void ParseJSONValues(const char16_t* json, kestrel::iPropertyCollection& collection) {
+    kestrel::guarded(u"CBaseHtmlWnd", u"ParseJSONValues", [&] {
+        collection.removeAll();
+        if (json == nullptr || *json == 0) {
+            return;
+        }
+        const JsonNode node = JsonText(json).ReadDocument();
+        if (node.kind != JsonNode::Kind::Object) {
+            return;
+        }
+        for (const auto& member : node.members) {
+            const JsonNode& value = member.second;
+            const char16_t* name = member.first.c_str() != nullptr ? member.first.c_str() : u"";
+            switch (value.kind) {
+            case JsonNode::Kind::String: collection.define(name, value.text.c_str(), 0); break;
+            case JsonNode::Kind::Number: collection.define(name, value.number, 0); break;
+            case JsonNode::Kind::Word:
+                if (value.text == u"true" || value.text == u"false") {
+                    collection.define(name, kestrel::BooleanValue(value.text == u"true"), 0);
+                } else if (value.text == u"null") {
+                    collection.define(name, u"", 0);
+                } else {
+                    collection.define(name, WordNumber(value), 0);
+                }
+                break;
+            case JsonNode::Kind::Object:
+            case JsonNode::Kind::Array: break;
+            }
+        }
+    });
+}
+
+void ParseLinkActionValue(const char16_t* json, kestrel::WideString& action, kestrel::WideString& target,
+                          kestrel::iPropertyCollection& collection) {
+    kestrel::guarded(u"CBaseHtmlWnd", u"ParseLinkActionValue", [&] {
+        action = u"";
+        target = u"";
+        ParseJSONValues(json, collection);
+        if (const kestrel::iProperty* named = collection.find(u"Action")) {
+            named->getValue().getString(action);
+            collection.remove(u"Action");
+        }
+        if (const kestrel::iProperty* named = collection.find(u"Action_Target")) {
+            named->getValue().getString(target);
+            collection.remove(u"Action_Target");
         }
     });
 }

@@ -2,8 +2,13 @@
 // value, read and turned into the suite's values.
 #pragma once
 
+#include "kestrel/BaseString.h"
 #include "kestrel/ObjPtr.h"
 #include "kestrel/Value.h"
+
+namespace kestrel {
+struct iPropertyCollection;
+}
 
 namespace HtmlWndAnswers {
 
@@ -23,5 +28,15 @@ inline constexpr int kMaxJsonDepth = 160;
 // Empty text leaves the holder empty. Text that is not JSON, or nests deeper than kMaxJsonDepth,
 // fails with "JSON parse error: " and the reason; a page can answer anything.
 void ConvertJsonRetvalToProperty(const char16_t* json, kestrel::ObjPtr<kestrel::Value>& holder);
+
+// The members of the first JSON object of the text as properties of the collection, which is
+// emptied first: texts, numbers and booleans as they are, null as an empty text; members holding
+// objects or arrays are left out. Empty text leaves the collection empty; text that is not JSON
+// fails as above. Names are then found without regard to A-Z case, as the collection finds them.
+void ParseJSONValues(const char16_t* json, kestrel::iPropertyCollection& collection);
+// A link action's value: its "Action" and "Action_Target" members taken out of the collection as
+// the action and its target (empty when missing); the other members stay as the action's values.
+void ParseLinkActionValue(const char16_t* json, kestrel::WideString& action, kestrel::WideString& target,
+                          kestrel::iPropertyCollection& collection);
 
 }  // namespace HtmlWndAnswers

@@ -9,6 +9,7 @@
 #include "kestrel/HashTableValue.h"
 #include "kestrel/StringValue.h"
 #include "kestrelCore/Exception.h"
+#include "zqbaseclient/PropertyCollection.h"
 
 namespace {
 
@@ -118,6 +119,28 @@ TEST(ScriptAnswers, TextThatIsNotJsonOrNestsTooDeepIsRefused) {
         }
         EXPECT_EQ(value.get(), nullptr);
     }
+}
+
+TEST(ScriptAnswers, ALinkActionsValueGivesItsActionTargetAndValues) {
+    kestrel::Ptr<kestrel::iPropertyCollection> values(CPropertyCollection::newInstance());
+    values->define(u"Stale", u"from before", 0);
+    kestrel::WideString action;
+    kestrel::WideString target;
+    HtmlWndAnswers::ParseLinkActionValue(
+        uR"({"action":"OpenByPath","Action_Target":"Protocols\\Demo","SearchString":"uses:\"x\"","Count":2,"On":true,"Nested":{"a":1}})",
+        action, target, *values);
+    EXPECT_EQ(answerText(action), "OpenByPath") << "member names are found in any case";
+    EXPECT_EQ(answerText(target), "Protocols\\Demo");
+    ASSERT_EQ(values->getSize(), 3u) << "the stale entry is gone, the nested object left out";
+    kestrel::WideString text;
+    values->get(u"searchstring")->getValue().getString(text);
+    EXPECT_EQ(answerText(text), "uses:\"x\"");
+    EXPECT_EQ(values->get(u"Count")->getValue().getInteger(), 2);
+    EXPECT_TRUE(values->get(u"On")->getValue().getBoolean());
+
+    HtmlWndAnswers::ParseLinkActionValue(u"", action, target, *values);
+    EXPECT_EQ(values->getSize(), 0u);
+    EXPECT_TRUE(action.isEmpty());
 }
 
 }  // namespace

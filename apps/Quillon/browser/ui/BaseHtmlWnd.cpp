@@ -24,6 +24,7 @@
 #include "kestrelCore/Exception.h"
 #include "kestrelCore/ExceptionKinds.h"
 #include "webview/BrowserView.h"
+#include "zqbaseclient/PropertyCollection.h"
 
 namespace {
 
@@ -361,6 +362,26 @@ void CBaseHtmlWnd::ConvertURLwithSessionID(const kestrel::WideString& address, c
         HtmlWndLinks::ConvertURLwithSessionID(address.c_str(), sessionId.c_str(),
                                               CQNCefProxyResourceHandler::ServerListRoots(), result);
     });
+}
+
+namespace {
+
+kestrel::iPropertyCollection& collectionOf(kestrel::Ptr<kestrel::iPropertyCollection>& values) {
+    if (values.get() == nullptr) {
+        values = kestrel::Ptr<kestrel::iPropertyCollection>(CPropertyCollection::newInstance());
+    }
+    return *values;
+}
+
+}  // namespace
+
+void CBaseHtmlWnd::ParseLinkActionValue(const kestrel::WideString& json, kestrel::WideString& action,
+                                        kestrel::WideString& target, kestrel::Ptr<kestrel::iPropertyCollection>& values) {
+    HtmlWndAnswers::ParseLinkActionValue(json.c_str(), action, target, collectionOf(values));
+}
+
+void CBaseHtmlWnd::ParseJSONValues(const kestrel::WideString& json, kestrel::Ptr<kestrel::iPropertyCollection>& values) {
+    HtmlWndAnswers::ParseJSONValues(json.c_str(), collectionOf(values));
 }
 
 bool CBaseHtmlWnd::ExtractTargetUrlHost(const kestrel::WideString& address, kestrel::WideString& host) {

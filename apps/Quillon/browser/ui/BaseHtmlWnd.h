@@ -101,6 +101,11 @@ public:
     // address is one of a connected server's; any other address unchanged.
     static void ConvertURLwithSessionID(const kestrel::WideString& address, const kestrel::WideString& sessionId,
                                         kestrel::WideString& result);
+    // A link action's JSON value: its action, its target and its other members as values; a
+    // missing collection is made (HtmlWndAnswers.h says how the members are read).
+    static void ParseLinkActionValue(const kestrel::WideString& json, kestrel::WideString& action,
+                                     kestrel::WideString& target, kestrel::Ptr<kestrel::iPropertyCollection>& values);
+    static void ParseJSONValues(const kestrel::WideString& json, kestrel::Ptr<kestrel::iPropertyCollection>& values);
     static bool ExtractTargetUrlHost(const kestrel::WideString& address, kestrel::WideString& host);
     // The text of one of the program's built-in pages (":/quillon/HTML/<id>.htm"), empty when there
     // is no such page.
