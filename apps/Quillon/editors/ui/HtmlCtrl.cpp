@@ -3,6 +3,7 @@
 
 #include <QtWidgets/QMenu>
 
+#include "appframe/Text.h"
 #include "kestrel/TextEscaping.h"
 #include "kestrelCore/CatchProtocol.h"
 
