@@ -16,6 +16,7 @@
 #include "kestrel/NullValue.h"
 #include "kestrel/PropertyUtils.h"
 #include "kestrel/StringValue.h"
+#include "kestrel/TextEscaping.h"
 #include "kestrel/ValueArrayValue.h"
 #include "kestrel/iProperty.h"
 #include "kestrelCore/CatchProtocol.h"
@@ -152,62 +153,24 @@ private:
         Fail("an unknown word");
     }
 
+    // The text between the quotes, its escapes read by the suite's one JSON decoder.
     kestrel::WideString ReadString() {
         SkipBlanks();
         if (*m_at != u'"') {
             Fail("a name that is not a text");
         }
-        ++m_at;
-        kestrel::WideString text(u"");
-        for (;;) {
-            const char16_t unit = *m_at;
-            if (unit == 0) {
+        const char16_t* start = ++m_at;
+        while (*m_at != u'"') {
+            if (*m_at == 0 || (*m_at == u'\\' && m_at[1] == 0)) {
                 Fail("a text without its end");
             }
-            ++m_at;
-            if (unit == u'"') {
-                return text;
-            }
-            if (unit != u'\\') {
-                text += unit;
-                continue;
-            }
-            text += ReadEscape();
+            m_at += *m_at == u'\\' ? 2 : 1;
         }
-    }
-
-    char16_t ReadEscape() {
-        const char16_t unit = *m_at;
-        if (unit == 0) {
-            Fail("a text without its end");
-        }
+        kestrel::WideString text(u"");
+        text.append(start, static_cast<std::uint32_t>(m_at - start));
         ++m_at;
-        switch (unit) {
-        case u'b': return u'\b';
-        case u'f': return u'\f';
-        case u'n': return u'\n';
-        case u'r': return u'\r';
-        case u't': return u'\t';
-        case u'u': {
-            char16_t code = 0;
-            for (int i = 0; i < 4; ++i, ++m_at) {
-                const char16_t digit = *m_at;
-                int value = 0;
-                if (digit >= u'0' && digit <= u'9') {
-                    value = digit - u'0';
-                } else if (digit >= u'a' && digit <= u'f') {
-                    value = digit - u'a' + 10;
-                } else if (digit >= u'A' && digit <= u'F') {
-                    value = digit - u'A' + 10;
-                } else {
-                    Fail("a bad \\u escape");
-                }
-                code = static_cast<char16_t>(code * 16 + value);
-            }
-            return code;
-        }
-        default: return unit;  // \" \\ \/ and any other character as it is
-        }
+        kestrel::util::JSONDecode(text);
+        return text;
     }
 
     const char16_t* m_at;
