@@ -127,7 +127,10 @@ void BaseDialog::hideEvent(QHideEvent* event) {
     m_idleHandler = 0;
 }
 
-bool BaseDialog::isOwnWidget(QObject* object) const {
+// The filter sees every object of the application, also the browser engine's own items, whose
+// classes the engine does not export: the sanitizer's dynamic-type check cannot read their type and
+// reports a sound object as invalid, so it is left out here.
+__attribute__((no_sanitize("vptr"))) bool BaseDialog::isOwnWidget(QObject* object) const {
     if (!object->isWidgetType()) {
         return false;
     }

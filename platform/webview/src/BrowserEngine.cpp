@@ -35,12 +35,16 @@ void BrowserEngine::registerSchemes() {
     scheme.setFlags(QWebEngineUrlScheme::LocalScheme);
     QWebEngineUrlScheme::registerScheme(scheme);
     // The forwarding schemes stand for http and https addresses of a server: a host and a port.
+    // The engine refuses a host-and-port scheme without a default port (and then treats its
+    // addresses as opaque, so relative links of a forwarded page resolve nowhere): an address
+    // without a port means the port of the scheme it stands for.
     for (const char* name : {kForwardScheme, kForwardSecureScheme}) {
+        const bool secure = name == kForwardSecureScheme;
         QWebEngineUrlScheme forward(name);
         forward.setSyntax(QWebEngineUrlScheme::Syntax::HostAndPort);
-        forward.setDefaultPort(QWebEngineUrlScheme::PortUnspecified);
+        forward.setDefaultPort(secure ? 443 : 80);
         QWebEngineUrlScheme::Flags flags = QWebEngineUrlScheme::CorsEnabled;
-        if (name == kForwardSecureScheme) {
+        if (secure) {
             flags |= QWebEngineUrlScheme::SecureScheme;
         }
         forward.setFlags(flags);

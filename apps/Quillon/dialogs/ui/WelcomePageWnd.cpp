@@ -5,6 +5,7 @@
 #include <QtGui/QResizeEvent>
 
 #include "AppCommandRules.h"
+#include "BaseHtmlWnd.h"
 #include "ComponentDefStruct.h"
 #include "ConnectionUiDispatcher.h"
 #include "HelpConfiguration.h"
@@ -73,13 +74,7 @@ int CWelcomePageWnd::GetPageResource() {
     });
 }
 
-kestrel::WideString CWelcomePageWnd::GetPageText(int resource) {
-    QFile page(QStringLiteral(":/quillon/HTML/%1.htm").arg(resource));
-    if (!page.open(QIODevice::ReadOnly)) {
-        return kestrel::WideString(u"");
-    }
-    return appframe::toWideString(QString::fromUtf8(page.readAll()));
-}
+kestrel::WideString CWelcomePageWnd::GetPageText(int resource) { return CBaseHtmlWnd::GetProgramPageText(resource); }
 
 void CWelcomePageWnd::LoadPage() {
     if (m_client) {

@@ -257,7 +257,7 @@ TEST_F(MainFrame, HidingImplementationHandsItsTabToParametersAndIgnoresSetVisibl
     QCoreApplication::processEvents();
     EXPECT_TRUE(frame.IsPaneClosed(P::Implementation));
     EXPECT_TRUE(frame.GetDocking().isPaneInFront(P::Parameters)) << "the default tab came to the front";
-    placeholder(frame, P::Help)->SetVisible(false);
+    captioned(frame, P::Help)->SetVisible(false);
     EXPECT_FALSE(frame.IsPaneClosed(P::Help)) << "no default tab: SetVisible does nothing";
 }
 
@@ -339,7 +339,7 @@ TEST_F(MainFrame, F1InAPaneAsksItsHelpAndATabsRightClickAsksItsMenu) {
     iHelpProvider::SetHelpHandler([&](int type, const kestrel::WideString& topic) { asked.emplace_back(type, appframe::toQString(topic)); });
     frame.ShowPane(P::Help, true);
     QApplication::setActiveWindow(&frame);
-    auto* help = placeholder(frame, P::Help);
+    auto* help = captioned(frame, P::Help);
     help->setFocus(Qt::OtherFocusReason);
     QTest::keyClick(help, Qt::Key_F1);
     iHelpProvider::SetHelpHandler({});
@@ -360,7 +360,7 @@ TEST_F(MainFrame, F1InAPaneAsksItsHelpAndATabsRightClickAsksItsMenu) {
     ASSERT_NE(tabs, nullptr);
     QTest::mouseClick(tabs, Qt::RightButton, {}, tabs->tabRect(jobsTab).center());
     EXPECT_EQ(placeholder(frame, P::Jobs)->GetContextMenuRequests(), 1);
-    EXPECT_EQ(placeholder(frame, P::Help)->GetContextMenuRequests(), 0);
+    EXPECT_EQ(placeholder(frame, P::DebugMessages)->GetContextMenuRequests(), 0) << "another tab of the group";
 }
 
 TEST_F(MainFrame, ClosingTheLastTabOpensANewProtocolUnlessCloseAllClearedTheFlag) {

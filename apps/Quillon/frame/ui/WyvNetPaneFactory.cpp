@@ -4,6 +4,7 @@
 #include <QtWidgets/QDockWidget>
 
 #include "MainFrame.h"
+#include "ParamHelpPane.h"
 #include "ParamPanes.h"
 #include "WyvNetCaptionPane.h"
 #include "appframe/DockingPanes.h"
@@ -37,6 +38,9 @@ iWyvNetPane* CWyvNetPaneFactory::CreateWyvNetPane(const char16_t* caption, WyvNe
         // Only the Implementation pane hands its tab to another (the Parameters pane) on hiding.
         const int defaultTab = id == WyvNetPanes::Implementation ? WyvNetPanes::Parameters : 0;
         iWyvNetCaptionPane* pane = CreateParameterPane(id, kestrel::WideString(paneClass->helpTopic));
+        if (pane == nullptr && id == WyvNetPanes::Help) {
+            pane = new CParamHelpPane(id, kestrel::WideString(paneClass->helpTopic));
+        }
         if (pane == nullptr) {
             pane = new CPlaceholderPane(id, defaultTab, paneClass->className, kestrel::WideString(paneClass->helpTopic));
         }

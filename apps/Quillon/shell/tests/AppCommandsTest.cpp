@@ -17,6 +17,7 @@
 #include "DesktopServices.h"
 #include "Farwire2/LocatorSoap.h"
 #include "HelpConfiguration.h"
+#include "LoggedOnPrimary.h"
 #include "MainFrame.h"
 #include "QuillonClasses.h"
 #include "RegistryKeys.h"
@@ -83,37 +84,11 @@ TEST(DesktopServices, HtmlTypesComeFromTheMimeDatabase) {
     EXPECT_FALSE(desktop.IsHtmlFileType(u"a/b"));
 }
 
-standin::Scenario commandsServer() {
-    standin::Scenario s;
-    s.users = {{"u", "p", "S-1", {{"key", "S-1"}, {"username", "u"}}}};
-    s.sessionLists["u"] = {{"permission", {"Platform/Quillon/Administer"}}, {"pkgEditor", {}}};
-    s.settings = {{"XMLDBENDPOINT", "{self}/vlt/xmldb"}, {"ROOT", "{self}"}, {"SSLROOT", "{self}"},
-                  {"SERVERVERSION", "9.0"}};
-    s.methods = "1;ListMethods;GetEndpoint";
-    return s;
-}
-
 // The application with a logged-on primary on the stand-in, its main frame made.
 class AppCommands : public testing::Test {
 protected:
-    explicit AppCommands(standin::Scenario scenario = commandsServer()) : server(std::move(scenario)) {
-        std::filesystem::create_directories(zqSettings::GetFolder());
-        zqRegistry registry;
-        registry.Connect(zqRegistry::keyCurrentUser);
-        registry.Create(CQNRegistryKeys::GetInstance().GetMainKey().c_str(), 0, zqRegistry::AccessAll);
-        QuillonClasses::Bind();
-        kestrel::Object* made = kestrel::newInstance("Veltrane.CQNServerConnection.1");
-        primary = kestrel::Ptr<CQNServerConnection>(static_cast<CQNServerConnection*>(made->getAs(CQNServerConnection::Tag())));
-        primary->Initialize(server.wideUrl("/veltrane/locator").c_str());
-        {
-            const RemoteLocatorHolder locator(primary.get());
-            kestrel::WideString session;
-            kestrel::WideString error;
-            EXPECT_TRUE(locator->Login(u"u", u"p", u"QNClient", u"20.1.0.2208", u"host", session, error));
-        }
-        primary->LoadServerSettings();
-        primary->SetState(CQNServerConnection::StateLoggedOn);
-        CQNServerList::GetInstance().Append(primary.get());
+    explicit AppCommands(standin::Scenario scenario = shelltest::designerServer("9.0")) : server(std::move(scenario)) {
+        primary = shelltest::logOnPrimary(server);
     }
     ~AppCommands() override {
         CQNServerList::GetInstance().Clear();
@@ -150,7 +125,7 @@ TEST_F(AppCommands, NewProtocolFromTemplateIsDisabledWithoutTemplates) {
 }
 
 standin::Scenario helpServer() {
-    standin::Scenario s = commandsServer();
+    standin::Scenario s = shelltest::designerServer("9.0");
     s.checkSessions = false;
     standin::Scenario::WebPage page;
     page.body = "<html><body>Server help</body></html>";

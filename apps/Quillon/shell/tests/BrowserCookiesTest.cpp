@@ -155,6 +155,11 @@ TEST_F(BrowserCookiesOnTheStandIn, TheSessionsCookiesReachTheEngineHostOnlyAndGo
             EXPECT_EQ(cookie.isHttpOnly(), cookie.name() == "VLTSESSION");
         }
 
+        // The profile carries the session itself too: its header on the server's pages, and the
+        // forwarded pages' exchanges take it from there.
+        EXPECT_EQ(profile.session().sessionId.toStdString(), "S-1");
+        EXPECT_EQ(profile.session().server, QUrl(m_root));
+
         page.load(QUrl(m_root + "/page"));
         EXPECT_TRUE(QTest::qWaitFor([&] { return pageRequestCarried("VLTSESSION=S-1"); }, kTimeoutMs));
         EXPECT_TRUE(pageRequestCarried("VLTHOST=h1"));

@@ -13,6 +13,7 @@
 #include "AppCommandRules.h"
 #include "HtmlPageHelper.h"
 #include "HtmlTabsHelper.h"
+#include "LoggedOnPrimary.h"
 #include "MainFrame.h"
 #include "QNCefClient.h"
 #include "QuillonClasses.h"
@@ -39,37 +40,11 @@ namespace {
 
 constexpr int kPageWaitMs = 15000;
 
-standin::Scenario welcomeServer() {
-    standin::Scenario s;
-    s.users = {{"u", "p", "S-1", {{"key", "S-1"}, {"username", "u"}}}};
-    s.sessionLists["u"] = {{"permission", {"Platform/Quillon/Administer"}}, {"pkgEditor", {}}};
-    s.settings = {{"XMLDBENDPOINT", "{self}/vlt/xmldb"}, {"ROOT", "{self}"}, {"SSLROOT", "{self}"},
-                  {"SERVERVERSION", "7.5"}};
-    s.methods = "1;ListMethods;GetEndpoint";
-    return s;
-}
-
 // A logged-on primary on the stand-in and the application with its main frame and commands.
 class WelcomePage : public testing::Test {
 protected:
-    WelcomePage() : server(welcomeServer()) {
-        std::filesystem::create_directories(zqSettings::GetFolder());
-        zqRegistry registry;
-        registry.Connect(zqRegistry::keyCurrentUser);
-        registry.Create(CQNRegistryKeys::GetInstance().GetMainKey().c_str(), 0, zqRegistry::AccessAll);
-        QuillonClasses::Bind();
-        kestrel::Object* made = kestrel::newInstance("Veltrane.CQNServerConnection.1");
-        primary = kestrel::Ptr<CQNServerConnection>(static_cast<CQNServerConnection*>(made->getAs(CQNServerConnection::Tag())));
-        primary->Initialize(server.wideUrl("/veltrane/locator").c_str());
-        {
-            const RemoteLocatorHolder locator(primary.get());
-            kestrel::WideString session;
-            kestrel::WideString error;
-            EXPECT_TRUE(locator->Login(u"u", u"p", u"QNClient", u"20.1.0.2208", u"host", session, error));
-        }
-        primary->LoadServerSettings();
-        primary->SetState(CQNServerConnection::StateLoggedOn);
-        CQNServerList::GetInstance().Append(primary.get());
+    WelcomePage() : server(shelltest::designerServer("7.5")) {
+        primary = shelltest::logOnPrimary(server);
         application.start();
         application.InstallApplicationCommands(commands());
     }

@@ -23,10 +23,15 @@ constexpr const char16_t* kClass = u"CWyvNetApp";
 
 QByteArray bytesOf(const char* text) { return QByteArray(text != nullptr ? text : ""); }
 
-void setCookies(webview::BrowserProfile& profile, const QList<QNetworkCookie>& cookies, const QUrl& root) {
-    for (const QNetworkCookie& cookie : cookies) {
-        profile.setCookie(cookie, root);
-    }
+// The profile's session: the cookies, and the session header on the server's own pages (the
+// forwarded ones included), which reaches no other origin.
+void setSession(webview::BrowserProfile& profile, const QList<QNetworkCookie>& cookies, const QUrl& root,
+                const QByteArray& sessionId) {
+    webview::BrowserSession session;
+    session.server = root;
+    session.sessionId = sessionId;
+    session.cookies = cookies;
+    profile.setSession(session);
 }
 
 }  // namespace
@@ -85,14 +90,15 @@ void CBrowserCookies::UpdateCEFCookies(CQNServerConnection& primary, webview::Br
         for (std::uint32_t i = 0; i < stored.getSize(); ++i) {
             cookies.append(ToBrowserCookie(*stored[i]));
         }
+        const QByteArray sessionId = appframe::toQString(session).toUtf8();
         if (QThread::currentThread() == profile->thread()) {
-            setCookies(*profile, cookies, rootUrl);
+            setSession(*profile, cookies, rootUrl, sessionId);
             return;
         }
         QMetaObject::invokeMethod(
-            profile, [target = QPointer<webview::BrowserProfile>(profile), cookies, rootUrl] {
+            profile, [target = QPointer<webview::BrowserProfile>(profile), cookies, rootUrl, sessionId] {
                 if (target != nullptr) {
-                    setCookies(*target, cookies, rootUrl);
+                    setSession(*target, cookies, rootUrl, sessionId);
                 }
             },
             Qt::QueuedConnection);

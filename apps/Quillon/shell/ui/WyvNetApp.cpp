@@ -1,5 +1,6 @@
 // CWyvNetApp: the designer's application object.
 #include "WyvNetApp.h"
+#include "QNCefProxyResourceHandler.h"
 
 #include <fcntl.h>
 #include <signal.h>

@@ -36,6 +36,7 @@ class iWyvNetDocServices;
 class ParameterUtilGridServices;
 class CConnectionUiDispatcher;
 class CMainFrame;
+class CQNCefProxyResourceHandler;
 class CQNServerConnection;
 class CQNServerList;
 class CRecentProtocolList;
@@ -114,6 +115,7 @@ public:
     // The reports of failures in the designer's handlers, and the document templates (null before
     // the main frame).
     CConnectionUiDispatcher& GetConnectionUi() { return *m_connectionUi; }
+    bool HasConnectionUi() const { return m_connectionUi != nullptr; }
     CWyvNetDocTemplateFactory* GetDocTemplates() const { return m_templates.get(); }
 
     CQNServerConnection* GetServerConnectionFromEndpoint(const char16_t* endpoint);
@@ -283,6 +285,9 @@ private:
     webview::BrowserProfile* m_browserProfile = nullptr;
     // The program's own profile and document services (InitInstance only; tests give their own).
     std::unique_ptr<webview::BrowserProfile> m_ownBrowserProfile;
+    // The connected servers' job, checkpoint and cache pages on the program's profile go through the
+    // designer's own client; goes before the profile.
+    std::unique_ptr<CQNCefProxyResourceHandler> m_browserForwarding;
     std::unique_ptr<iWyvNetDocServices> m_docServices;
     appframe::UiDispatcher::Target m_serverExplorerTarget = 0;
     // The main window's target while it takes posts; read by the automatic-parameter loaders.

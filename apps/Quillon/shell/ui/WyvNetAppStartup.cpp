@@ -49,6 +49,7 @@
 #include "WyvNetDoc.h"
 #include "WyvNetDocTemplate.h"
 #include "WyvNetDocShellServices.h"
+#include "QNCefProxyResourceHandler.h"
 #include "QNCefResHandler.h"
 #include "webview/BrowserProfile.h"
 #include "WyvNetUtils.h"
@@ -256,12 +257,14 @@ void CWyvNetApp::makeBrowserProfile() {
     }
     m_ownBrowserProfile = std::make_unique<webview::BrowserProfile>();
     CQNCefResHandlerFactory::RegisterSchemeHandler(*m_ownBrowserProfile, CQNCefResHandlerFactory::ProgramResources());
+    m_browserForwarding = std::make_unique<CQNCefProxyResourceHandler>(*m_ownBrowserProfile);
     SetBrowserProfile(m_ownBrowserProfile.get());
 }
 
 void CWyvNetApp::releaseBrowserProfile() {
     if (m_ownBrowserProfile != nullptr) {
         SetBrowserProfile(nullptr);
+        m_browserForwarding.reset();
         m_ownBrowserProfile.reset();
     }
 }

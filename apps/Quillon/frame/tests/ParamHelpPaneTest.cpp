@@ -1,0 +1,106 @@
+// The Help pane of the designer's main window, offscreen with its page: a parameter's help after
+// message 1924, a component's help for the frame's node, an empty page without one.
+#include <string>
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtTest/QTest>
+#include <QtWebEngineCore/QWebEnginePage>
+#include <gtest/gtest.h>
+
+#include "DocumentFixture.h"
+#include "LoggedOnPrimary.h"
+#include "MainFrame.h"
+#include "PaneMessages.h"
+#include "ParamHelpPane.h"
+#include "ServerList.h"
+#include "WyvNetApp.h"
+#include "WyvNetPaneTable.h"
+#include "kestrel/iParameter.h"
+#include "webview/BrowserProfile.h"
+#include "webview/BrowserView.h"
+
+namespace {
+
+constexpr int kPageWaitMs = 15000;
+
+class HelpPane : public testing::Test {
+protected:
+    HelpPane() : server(shelltest::designerServer("7.5")) {
+        primary = shelltest::logOnPrimary(server);
+        // The custom parameter types that a value's display text is looked up in.
+        primary->UpdateCustomParameters();
+        // The panes make their pages when the main window is made.
+        application.SetBrowserProfile(&profile);
+        application.start();
+        application.GetMainFrame()->show();
+    }
+    ~HelpPane() override {
+        application.shutDown();
+        application.SetBrowserProfile(nullptr);
+        CQNServerList::GetInstance().Clear();
+    }
+
+    CParamHelpPane* pane() {
+        return dynamic_cast<CParamHelpPane*>(application.GetMainFrame()->GetWyvNetPane(WyvNetPanes::Help, 0));
+    }
+    std::string evaluate(const QString& script) {
+        webview::BrowserView* view = pane()->GetView()->GetClient()->GetBrowser();
+        QString answer;
+        bool done = false;
+        view->page()->runJavaScript(script, [&](const QVariant& value) {
+            answer = value.toString();
+            done = true;
+        });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, kPageWaitMs)) << script.toStdString();
+        return answer.toStdString();
+    }
+    bool bodyShows(const char* text) {
+        return QTest::qWaitFor([&] { return evaluate("document.body.innerText").find(text) != std::string::npos; },
+                               kPageWaitMs);
+    }
+
+    standin::StandIn server;
+    kestrel::Ptr<CQNServerConnection> primary;
+    webview::BrowserProfile profile;
+    CWyvNetApp application{QStringList{"quillon"}, QuillonCommandLine{}};
+};
+
+TEST_F(HelpPane, MessageOf1924ShowsTheParametersHelpWithItsValueAsText) {
+    ASSERT_NE(pane(), nullptr);
+    ASSERT_NE(pane()->GetView(), nullptr);
+    ASSERT_NE(pane()->GetView()->GetClient(), nullptr) << "the pane's page is made with the pane";
+    application.GetMainFrame()->GetDocking().activatePane(WyvNetPanes::Help);
+    // The start-up's new protocol has become the active window, and the page has loaded.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return evaluate("document.title") == "Help Pane"; }, kPageWaitMs));
+    QCoreApplication::processEvents();
+    kestrel::Ptr<kestrel::iComponentInfo> component = DocumentTest::newComponent(u"Counter");
+    component->setParameter(u"Count", u"StringType", 2, u"", u"");
+    component->findParameter(u"Count")->setHelp(u"How many rows\nto keep.\n\nNone: all of them.");
+    component->getParameterValues()->find(u"Count")->setValue(u"<img src=x onerror=alert(1)>");
+
+    PaneMessages::Send(pane(), PaneMessages::ParameterHelp{component->getParameterValues()->find(u"Count"), nullptr});
+    EXPECT_EQ(pane()->GetHelpKind(), CParamHelpPane::HelpKind::Parameter);
+    ASSERT_TRUE(bodyShows("How many rows to keep."));
+    EXPECT_EQ(evaluate("document.querySelector('h4').textContent"), "Count");
+    EXPECT_NE(evaluate("document.querySelector('div.helptopic').innerHTML").find("<p>None: all of them.</p>"), std::string::npos);
+    // The value is the parameter's data: shown as it is, never made part of the page.
+    EXPECT_EQ(evaluate("document.querySelector('pre').textContent"), "<img src=x onerror=alert(1)>");
+    EXPECT_EQ(evaluate("document.querySelectorAll('img').length"), "0");
+    EXPECT_NE(evaluate("document.body.innerText").find("Parameter Type: StringType"), std::string::npos);
+
+    if (const char* folder = std::getenv("QUILLON_TEST_PICTURE_FOLDER")) {
+        QTest::qWait(300);
+        pane()->grab().save(QDir(folder).filePath("help-pane-parameter.png"));
+    }
+
+    // A reload keeps the help; no node clears it.
+    pane()->GetView()->LoadFromResource(CPropertiesHelpView::kPageResource);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return evaluate("document.title") == "Help Pane"; }, kPageWaitMs));
+    EXPECT_TRUE(bodyShows("How many rows to keep."));
+    pane()->SetLinkNode(nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return evaluate("document.body.innerHTML").empty(); }, kPageWaitMs));
+    EXPECT_EQ(pane()->GetHelpNode(), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,202 @@
+// CParamHelpPane and CPropertiesHelpView: the Help pane and its page.
+#include "ParamHelpPane.h"
+
+#include "ComponentHelpUtils.h"
+#include "LinkNode.h"
+#include "MainFrame.h"
+#include "PaneMessages.h"
+#include "ServerConnection.h"
+#include "ServerList.h"
+#include "WyvNetApp.h"
+#include "WyvNetHtmlDoc.h"
+#include "appframe/Application.h"
+#include "appframe/UiDispatcher.h"
+#include "kestrel/Constants.h"
+#include "kestrel/iProperty.h"
+#include "kestrelCore/CatchProtocol.h"
+
+namespace {
+
+constexpr const char16_t* kPaneClass = u"CParamHelpPane";
+constexpr const char16_t* kViewClass = u"CPropertiesHelpView";
+
+}  // namespace
+
+// ---- CPropertiesHelpView
+
+CPropertiesHelpView::CPropertiesHelpView(QWidget* parent) : CHtmlPaneWnd(parent) { m_helpText.reserve(4096); m_helpText = u""; }
+
+bool CPropertiesHelpView::GetInitialResourceId(int& id) {
+    id = kPageResource;
+    return true;
+}
+
+void CPropertiesHelpView::WriteBufferToWindow() {
+    // A page that is not ready keeps what it shows; the text is written again once it has loaded.
+    kestrel::guardedCatch(kViewClass, u"WriteBufferToWindow", [this] { CallJSScript(kestrel::WideString(u"win_setText"), m_helpText); });
+}
+
+void CPropertiesHelpView::LoadParameterHelp(const char16_t* serverRoot, const kestrel::iProperty* property, bool component) {
+    kestrel::guarded(kViewClass, u"LoadParameterHelp", [&] {
+        m_helpText = u"";
+        if (property != nullptr) {
+            if (component) {
+                CComponentHelpUtils::FormatComponentHelpDisplay(serverRoot, property, m_helpText);
+            } else {
+                CComponentHelpUtils::FormatParameterHelpDisplay(serverRoot, property, m_helpText);
+            }
+        }
+        WriteBufferToWindow();
+    });
+}
+
+void CPropertiesHelpView::LoadComponentHelp(const char16_t* serverRoot, const kestrel::iProperty* property) {
+    kestrel::guarded(kViewClass, u"LoadComponentHelp", [&] {
+        if (property != nullptr) {
+            LoadParameterHelp(serverRoot, property, true);
+            return;
+        }
+        ClearHelp();
+    });
+}
+
+void CPropertiesHelpView::LoadHtmlHelp(const CWyvNetHtmlViewBase* view) {
+    kestrel::guarded(kViewClass, u"LoadParameterHelp", [&] {
+        ClearHelp();
+        if (view != nullptr && !view->GetPageHelp().isEmpty()) {
+            m_helpText = view->GetPageHelp();
+            WriteBufferToWindow();
+        }
+    });
+}
+
+void CPropertiesHelpView::ClearHelp() {
+    m_helpText = u"";
+    WriteBufferToWindow();
+}
+
+void CPropertiesHelpView::OnDocumentComplete(const kestrel::WideString& url) {
+    CHtmlPaneWnd::OnDocumentComplete(url);
+    WriteBufferToWindow();
+}
+
+bool CPropertiesHelpView::DoLink(const kestrel::WideString& link) {
+    return kestrel::guarded(kViewClass, u"DoLink", [&] {
+        // Editing the help opens the component editor on its help page, which does not exist yet.
+        if (link == u"LinkAction::DoEdit") {
+            return true;
+        }
+        if (auto* app = dynamic_cast<CWyvNetApp*>(appframe::Application::instance())) {
+            app->OpenComponentLink(link.c_str());
+        }
+        return true;
+    });
+}
+
+// ---- CParamHelpPane
+
+CParamHelpPane::CParamHelpPane(int id, kestrel::WideString helpTopic)
+    : CHtmlPane(id, [](QWidget* parent) { return new CPropertiesHelpView(parent); }, 0, std::move(helpTopic)) {}
+
+CPropertiesHelpView* CParamHelpPane::GetView() const { return dynamic_cast<CPropertiesHelpView*>(GetHtmlWnd()); }
+
+void CParamHelpPane::OnInitialUpdate() {
+    kestrel::guarded(kPaneClass, u"OnInitialUpdate", [this] {
+        if (m_initialized) {
+            return;
+        }
+        m_initialized = true;
+        OnCreate();
+        if (appframe::Application* application = appframe::Application::instance()) {
+            application->dispatcher().onPost<PaneMessages::ParameterHelp>(
+                this, [this](PaneMessages::ParameterHelp& help) {
+                    kestrel::guardedCatch(kPaneClass, u"LoadParameterHelp", [&] { LoadParameterHelp(help.property, help.node); });
+                });
+            application->dispatcher().onPost<PaneMessages::HtmlPageHelp>(this, [this](PaneMessages::HtmlPageHelp& help) {
+                kestrel::guardedCatch(kPaneClass, u"LoadComponentHelp",
+                                      [&] { LoadHtmlHelp(dynamic_cast<const CWyvNetHtmlViewBase*>(help.view)); });
+            });
+        }
+        SetLinkNode(GetMainFrame() != nullptr ? GetMainFrame()->GetLinkNode() : nullptr);
+    });
+}
+
+void CParamHelpPane::Reset() {
+    m_kind = HelpKind::Nothing;
+    m_node = nullptr;
+    m_htmlView = nullptr;
+}
+
+bool CParamHelpPane::SetLinkNode(CLinkNode* node) {
+    kestrel::guarded(kPaneClass, u"SetLinkNode", [&] {
+        if (node != m_node) {
+            Reset();
+            m_node = node;
+            m_kind = HelpKind::Component;
+            if (node != nullptr) {
+                InternalLoadComponentHelp();
+            } else {
+                ClearHelp();
+            }
+        } else if (node != nullptr) {
+            if (m_kind != HelpKind::Component && m_kind != HelpKind::ExplorerItem) {
+                m_kind = HelpKind::Component;
+                InternalLoadComponentHelp();
+            }
+        } else {
+            ClearHelp();
+        }
+    });
+    return true;
+}
+
+void CParamHelpPane::LoadParameterHelp(const kestrel::iProperty* property, CLinkNode* node) {
+    kestrel::guarded(kPaneClass, u"LoadParameterHelp", [&] {
+        Reset();
+        m_kind = HelpKind::Parameter;
+        m_node = node;
+        if (CPropertiesHelpView* view = GetView()) {
+            view->LoadParameterHelp(ServerRoot().c_str(), property, false);
+        }
+    });
+}
+
+void CParamHelpPane::LoadHtmlHelp(const CWyvNetHtmlViewBase* view) {
+    kestrel::guarded(kPaneClass, u"LoadComponentHelp", [&] {
+        Reset();
+        m_kind = HelpKind::HtmlPage;
+        m_htmlView = view;
+        if (CPropertiesHelpView* help = GetView()) {
+            help->LoadHtmlHelp(view);
+        }
+    });
+}
+
+void CParamHelpPane::ClearHelp() {
+    Reset();
+    if (CPropertiesHelpView* view = GetView()) {
+        view->ClearHelp();
+    }
+}
+
+void CParamHelpPane::InternalLoadComponentHelp() {
+    kestrel::guarded(kPaneClass, u"InternalLoadComponentHelp", [&] {
+        CPropertiesHelpView* view = GetView();
+        if (view == nullptr) {
+            return;
+        }
+        kestrel::iPropertyCollection* parameters = m_node != nullptr ? m_node->GetParameters() : nullptr;
+        view->LoadComponentHelp(ServerRoot().c_str(), parameters != nullptr ? parameters->find(VLT_ComponentHelp) : nullptr);
+    });
+}
+
+kestrel::WideString CParamHelpPane::ServerRoot() const {
+    if (m_node != nullptr && m_node->GetServerConnection() != nullptr) {
+        return m_node->GetServerConnection()->GetRootAddress();
+    }
+    CQNServerList& list = CQNServerList::GetInstance();
+    if (list.GetCount() == 0) {
+        return kestrel::WideString(u"");
+    }
+    return list.GetServerConnection(0)->GetRootAddress();
+}
