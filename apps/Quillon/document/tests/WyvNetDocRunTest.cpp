@@ -4,12 +4,21 @@
 #include <thread>
 
 #include <QtCore/QCoreApplication>
+#include <QtTest/QTest>
+#include <QtWidgets/QGraphicsView>
 #include <QtWidgets/QMainWindow>
 
 #include <QtWidgets/QAbstractButton>
 
 #include "DialogDriver.h"
+#include "DiagramLinks.h"
 #include "DocumentFixture.h"
+#include "LinkNode.h"
+#include "PipeStarter.h"
+#include "WyvNetView.h"
+#include "diagram/GoBitmap.h"
+#include "diagram/GoSelection.h"
+#include "diagram/GoText.h"
 #include "MessageBoxWithCheck.h"
 #include "UserPreferences.h"
 #include "WyvNetUiUtils.h"
@@ -147,6 +156,91 @@ TEST_F(WyvNetDocRun, ClosingARunningDebugJobAsksAndStopsItOnTheServer) {
     std::lock_guard<std::mutex> guard(services.server.stateLock());
     ASSERT_EQ(services.server.scenario().stopped.size(), 1u);
     EXPECT_EQ(services.server.scenario().stopped[0], narrow(data.GetJobId()));
+}
+
+// One list of the run statistics as the server writes it.
+std::string statisticsList(const char* name, std::initializer_list<std::string> items) {
+    std::string list = std::string("\t\t<vlt:mpropval name=\"") + name + "\">";
+    for (const std::string& item : items) {
+        list += "<vlt:value>" + item + "</vlt:value>";
+    }
+    return list + "</vlt:mpropval>\r\n";
+}
+
+TEST_F(WyvNetDocRun, AClickOnAPipeStarterRunsFromItsNodeAndThePipesShowTheRecordCounts) {
+    CWyvNetDoc* doc = openFile("Demo.qnxml");
+    ASSERT_NE(doc, nullptr);
+    doc->SetDocServerConnection(services.connection.get(), false);
+    CWyvNetView* view = doc->GetView();
+    view->canvas().resize(900, 600);
+    view->canvas().show();
+    view->AutoLayoutObjects();
+    CLinkNode* read = node(doc, u"Read");
+    CLinkNode* filter = node(doc, u"Filter");
+    ASSERT_TRUE(read != nullptr && filter != nullptr);
+    ASSERT_EQ(read->GetProcessingOrder(), 1);
+    {
+        // Read sent 25 records on, Filter 7 through its pass port and 3 through its fail port.
+        std::lock_guard<std::mutex> guard(services.server.stateLock());
+        const std::string r = narrow(read->GetRuntimeID());
+        const std::string f = narrow(filter->GetRuntimeID());
+        services.server.scenario().launch->componentStatistics =
+            statisticsList("JobStatsOutputPort1", {"25", "7"}) + statisticsList("JobStatsOutputPort2", {"0", "3"}) +
+            statisticsList("JobStatsComponentFlags", {"0", "0"}) + statisticsList("JobStatsComponentIDs", {r, f});
+    }
+
+    // A node that goes before the click's message arrives is not run from.
+    CLinkNode* gone = doc->NewItem(newComponent(u"Gone").get(), QPoint(100, -600), false);
+    view->PostRunPipeline(gone);
+    delete gone;
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(doc->IsRunning());
+    EXPECT_EQ(launched(), 0);
+
+    CGoBitmap* marker = read->GetPipeStarter()->GetImage();
+    QTest::mouseClick(view->canvas().viewport(), Qt::LeftButton, Qt::NoModifier,
+                      view->DocToClient(marker->GetBoundingRect()).center());
+    EXPECT_TRUE(view->GetSelection()->IsEmpty()) << "the click selects nothing";
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(doc->IsRunning());
+    waitForTheRun(doc);
+    EXPECT_EQ(launched(), 1);
+    EXPECT_EQ(doc->GetStatusData().GetStatus(), 6) << errors(doc->GetStatusData());
+
+    auto pipe = [&](const char16_t* fromName, const char16_t* toName) -> CLink* {
+        for (GoPosition pos = doc->GetFirstObjectPos(); pos;) {
+            auto* link = dynamic_cast<CLink*>(doc->GetNextObjectAtTop(pos));
+            CLinkNode* from = nullptr;
+            CLinkNode* to = nullptr;
+            bool pass = false;
+            CLink::GetLinkInfo(link, from, pass, to);
+            if (link != nullptr && from == node(doc, fromName) && to == node(doc, toName)) {
+                return link;
+            }
+        }
+        return nullptr;
+    };
+    view->UpdateRecordCounts();
+    struct Row {
+        const char16_t* from;
+        const char16_t* to;
+        const char* shown;
+    } rows[] = {{u"Read", u"Filter", "25"}, {u"Filter", u"Sub", "7"}, {u"Filter", u"Write", "3"}};
+    for (const Row& row : rows) {
+        CLink* link = pipe(row.from, row.to);
+        ASSERT_NE(link, nullptr) << narrow(kestrel::WideString(row.from));
+        EXPECT_TRUE(link->GetCountLabel()->IsVisible()) << row.shown;
+        EXPECT_EQ(link->GetCountLabel()->GetString().toStdString(), row.shown);
+        EXPECT_FALSE(link->GetCountLabel()->IsItalic());
+    }
+    view->widget()->grab().save(QStringLiteral("pipe-starter-run.png"));
+
+    // Without statistics an affected node's count goes; the others keep theirs.
+    doc->GetStatusData().ClearRunData();
+    read->SetNodeStateAffected();
+    view->UpdateRecordCounts();
+    EXPECT_FALSE(pipe(u"Read", u"Filter")->GetCountLabel()->IsVisible());
+    EXPECT_TRUE(pipe(u"Filter", u"Sub")->GetCountLabel()->IsVisible());
 }
 
 TEST_F(WyvNetDocRun, ABlockedActionNamesTheServersHostAndPort) {

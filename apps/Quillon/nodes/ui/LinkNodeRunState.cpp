@@ -1,7 +1,8 @@
 // CLinkNode: the node's run marks: the reset at a run or a working-mode switch, the record-count
-// labels cleared, and the checkpoint's design-mode cache mark.
+// labels shown and cleared, and the checkpoint's design-mode cache mark.
 #include "LinkNode.h"
 
+#include "DiagramLinks.h"
 #include "WyvNetDoc.h"
 #include "diagram/GoText.h"
 #include "kestrelCore/CatchProtocol.h"
@@ -48,6 +49,37 @@ void CLinkNode::ResetNodeState(std::uint32_t flags, bool) {
         }
         if ((flags & (kClearAffected | kClearState | kDropData | kCacheDisplay | kNewRun)) != 0) {
             SetUpdateNeeded(true);
+        }
+    });
+}
+
+void CLinkNode::ShowOpenPortCounts(bool statistics, int passCount, int failCount) {
+    kestrel::guardedCatch(kRunStateClass, u"ShowOpenPortCounts", [&] {
+        if (!statistics && !IsNodeStateAffected()) {
+            return;
+        }
+        for (int type = CPort::PassPort; type <= CPort::FailPort; ++type) {
+            CGoText* label = m_countLabels[type];
+            CPort* port = m_ports[type];
+            if (label == nullptr) {
+                continue;
+            }
+            const bool open = port != nullptr && port->GetNumLinks() == 0 && (m_disabled & 4) == 0;
+            const int count = statistics && open ? (type == CPort::PassPort ? passCount : failCount) : 0;
+            if (count > 0) {
+                label->SetString(QString::number(count));
+                label->SetVisible(true);
+                label->SetSpotLocationOffset(GoSpotBottomLeft, *port, GoSpotBottomRight, 5,
+                                             type == CPort::PassPort ? -2 : -4);
+            } else if (label->IsVisible()) {
+                label->SetVisible(false);
+                if (m_icon != nullptr && label->GetSpotLocation(GoSpotTopLeft) != m_icon->GetSpotLocation(GoSpotLeftMiddle)) {
+                    label->SetSpotLocation(GoSpotTopLeft, m_icon->GetSpotLocation(GoSpotLeftMiddle));
+                }
+            }
+            if (label->IsVisible()) {
+                label->SetItalic(IsNodeStateAffected());
+            }
         }
     });
 }
