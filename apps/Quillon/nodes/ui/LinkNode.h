@@ -273,8 +273,11 @@ public:
     virtual bool IsProtocolComment(const CCommentNode* note) const;
     const kestrel::Array<CCommentNode*>& GetComments() const { return m_comments; }
 
-    // ---- Context menus (ComponentNodeMenu.cpp). A right click hooks the node in the view and shows
-    // the first popup of the menu of the id, cut down by PrepareNodeMenu, at the point.
+    // ---- Mouse (LinkNodeMouse.cpp). A double click selects the node (one on an output port does
+    // nothing). A right click hooks the node in the view and shows the first popup of the menu of
+    // the id, cut down by PrepareNodeMenu, at the point.
+    bool DoLButtonDblClk(int flags, QPoint document, CGoView* view) override;
+    bool IsPtOnOutputPort(QPoint point) const;
     void TrackNodeMenu(CGoView* view, QPoint document, int menuId);
     virtual void PrepareNodeMenu(QMenu*, const appframe::CommandTable&, CWyvNetView*, int) {}
 

@@ -1,12 +1,14 @@
 // Tests of the pipe starters, the name labels and the right click of a diagram's nodes, offscreen,
 // driven as a user drives them: the layout's numbering, what a marker shows and offers, renaming a
-// node in place, and the component's menu.
+// node in place, a node's double click and the component's menu.
+#include <QtCore/QCoreApplication>
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QGraphicsView>
 #include <QtWidgets/QMenu>
 
+#include "DiagramLinks.h"
 #include "DiagramMenus.h"
 #include "DocumentFixture.h"
 #include "FlowStatusData.h"
@@ -14,6 +16,7 @@
 #include "LinkNodeText.h"
 #include "NodeMenuTrimmers.h"
 #include "PipeStarter.h"
+#include "ProtocolNode.h"
 #include "WyvNetView.h"
 #include "kestrel/iProperty.h"
 #include "appframe/CommandTable.h"
@@ -179,6 +182,24 @@ TEST_F(PipeStartsTest, ARightClickOnAComponentSelectsItAndShowsItsMenuCutToItsPo
     // Filter has every port, each with a pipe.
     EXPECT_EQ(ports, (std::vector<std::string>{"Input+ greyed", "Pass+ greyed", "Fail+ greyed"}));
     EXPECT_FALSE(hasRun) << "Filter starts no pipe";
+}
+
+TEST_F(PipeStartsTest, ADoubleClickSelectsAComponentAndOpensASubprotocolInItsWindow) {
+    auto* sub = dynamic_cast<CProtocolNode*>(node(doc, u"Sub"));
+    ASSERT_NE(sub, nullptr);
+    QTest::mouseDClick(view->canvas().viewport(), Qt::LeftButton, Qt::NoModifier, clientOf(filter->GetIcon()));
+    EXPECT_EQ(view->GetSelection()->GetObjects(), std::vector<CGoObject*>{filter});
+
+    // One on a port of the subprotocol does nothing.
+    QTest::mouseDClick(view->canvas().viewport(), Qt::LeftButton, Qt::NoModifier,
+                       clientOf(sub->GetPort(CPort::PassPort)));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(sub->GetOpenSubprotocolDocument(), nullptr);
+
+    QTest::mouseDClick(view->canvas().viewport(), Qt::LeftButton, Qt::NoModifier, clientOf(sub->GetIcon()));
+    EXPECT_EQ(sub->GetOpenSubprotocolDocument(), nullptr) << "the window opens after the click";
+    QCoreApplication::processEvents();
+    EXPECT_NE(sub->GetOpenSubprotocolDocument(), nullptr);
 }
 
 TEST_F(PipeStartsTest, AClickOnTheLabelOfASelectedNodeRenamesItAsOneStepEvenWhileItRuns) {

@@ -1,6 +1,8 @@
-// CLinkNode and CComponentNode: the node's right click, and the component's context menu cut down
-// to its state and the selection.
+// CLinkNode, CComponentNode and CProtocolNode: the node's double and right clicks, and the
+// component's context menu cut down to its state and the selection.
+#include <QtCore/QMetaObject>
 #include <QtGui/QAction>
+#include <QtGui/QGuiApplication>
 #include <QtWidgets/QGraphicsView>
 #include <QtWidgets/QMenu>
 
@@ -21,6 +23,46 @@ namespace {
 constexpr const char16_t* kMenuClass = u"CComponentNode";
 
 }  // namespace
+
+bool CLinkNode::IsPtOnOutputPort(QPoint point) const {
+    for (int kind = CPort::PassPort; kind <= CPort::FailPort; ++kind) {
+        const CPort* port = GetPort(kind);
+        if (port != nullptr && port->IsVisible() && port->PtInObject(point)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CLinkNode::DoLButtonDblClk(int, QPoint document, CGoView* view) {
+    catchForWindow(u"CLinkNode", u"DoLButtonDblClk", [&] {
+        if (view == nullptr || IsPtOnOutputPort(document)) {
+            return;
+        }
+        if (!view->GetSelection()->IsInSelection(this)) {
+            view->GetSelection()->SelectObject(this);
+        }
+    });
+    return true;
+}
+
+// The subprotocol opens in its own window, after the click, through the view's command.
+bool CProtocolNode::DoLButtonDblClk(int flags, QPoint document, CGoView* view) {
+    catchForWindow(u"CProtocolNode", u"DoLButtonDblClk", [&] {
+        auto* wyv = dynamic_cast<CWyvNetView*>(view);
+        if (wyv == nullptr || IsPtOnOutputPort(document)) {
+            return;
+        }
+        if ((flags & GoMouseShift) != 0 || (QGuiApplication::queryKeyboardModifiers() & Qt::AltModifier) != 0) {
+            CLinkNode::DoLButtonDblClk(flags, document, view);
+            return;
+        }
+        wyv->SetHookedNode(this);
+        QMetaObject::invokeMethod(
+            wyv, [wyv] { wyv->GetViewCommands().execute(32774); }, Qt::QueuedConnection);
+    });
+    return true;
+}
 
 void CLinkNode::TrackNodeMenu(CGoView* view, QPoint document, int menuId) {
     auto* wyv = dynamic_cast<CWyvNetView*>(view);
