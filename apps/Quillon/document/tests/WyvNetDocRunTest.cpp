@@ -14,7 +14,10 @@
 #include "DiagramLinks.h"
 #include "DocumentFixture.h"
 #include "LinkNode.h"
+#include "LinkNodeProcessData.h"
 #include "PipeStarter.h"
+#include "ViewCommandRules.h"
+#include "appframe/CommandTable.h"
 #include "WyvNetView.h"
 #include "diagram/GoBitmap.h"
 #include "diagram/GoSelection.h"
@@ -186,7 +189,8 @@ TEST_F(WyvNetDocRun, AClickOnAPipeStarterRunsFromItsNodeAndThePipesShowTheRecord
         const std::string f = narrow(filter->GetRuntimeID());
         services.server.scenario().launch->componentStatistics =
             statisticsList("JobStatsOutputPort1", {"25", "7"}) + statisticsList("JobStatsOutputPort2", {"0", "3"}) +
-            statisticsList("JobStatsComponentFlags", {"0", "0"}) + statisticsList("JobStatsComponentIDs", {r, f});
+            statisticsList("JobStatsComponentFlags", {"0", "0"}) + statisticsList("JobStatsComponentIDs", {r, f}) +
+            statisticsList("JobStatsOnProcessTime", {"12340", "4"});
     }
 
     // A node that goes before the click's message arrives is not run from.
@@ -233,7 +237,21 @@ TEST_F(WyvNetDocRun, AClickOnAPipeStarterRunsFromItsNodeAndThePipesShowTheRecord
         EXPECT_EQ(link->GetCountLabel()->GetString().toStdString(), row.shown);
         EXPECT_FALSE(link->GetCountLabel()->IsItalic());
     }
+    // Ctrl+T shows the process times: a duration, then off again after the share.
+    view->GetViewCommands().execute(CViewCommandRules::ToggleProcessTimeCommand);
+    view->GetViewCommands().execute(CViewCommandRules::ToggleProcessTimeCommand);
+    EXPECT_EQ(doc->GetProcessTimeDisplay(), 2);
+    ASSERT_NE(read->GetProcessData(), nullptr);
+    EXPECT_TRUE(read->GetProcessData()->IsVisible());
+    EXPECT_EQ(read->GetProcessData()->GetString().toStdString(), " 12.3s ");
+    EXPECT_EQ(filter->GetProcessData()->GetString().toStdString(), " ~0s ");
+    const std::string tip = narrow(read->GetProcessData()->GetFlyOverHelp());
+    EXPECT_EQ(tip.substr(0, tip.find('\n')), "Component Process Time:        12.3s");
+    EXPECT_NE(tip.find("Statistics in the Entire Protocol:"), std::string::npos) << tip;
     view->widget()->grab().save(QStringLiteral("pipe-starter-run.png"));
+    view->GetViewCommands().execute(CViewCommandRules::ToggleProcessTimeCommand);
+    EXPECT_EQ(doc->GetProcessTimeDisplay(), 0);
+    EXPECT_EQ(read->GetProcessData(), nullptr);
 
     // Without statistics an affected node's count goes; the others keep theirs.
     doc->GetStatusData().ClearRunData();

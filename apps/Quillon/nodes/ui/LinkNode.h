@@ -22,6 +22,7 @@ class CWyvNetView;
 class CGoBitmap;
 class CNodeBitmap;
 class CGoText;
+class CLinkNodeProcessData;
 class CPipeStarter;
 class CPort;
 class CQNServerConnection;
@@ -153,6 +154,10 @@ public:
     // own): with statistics the counts given, else none; a node that halts its data shows none. A
     // shown count stands beside its port, italic while the node is affected.
     void ShowOpenPortCounts(bool statistics, int passCount, int failCount);
+    // While the document shows process times, the node's process-time text (made at the first
+    // need) shows the time of the last run, hidden when there is none; otherwise the text goes.
+    void UpdateProcessTimeDisplay();
+    CLinkNodeProcessData* GetProcessData() const { return m_processData; }
     // The design-mode cache mark of the checkpoint; never in a subprotocol's own document. Without
     // keepData the checkpoint forgets its records.
     void SetDesignModeCache(bool on, bool keepData);
@@ -321,6 +326,7 @@ private:
     CPort* m_ports[3] = {nullptr, nullptr, nullptr};
     CGoText* m_countLabels[3] = {nullptr, nullptr, nullptr};
     CPipeStarter* m_pipeStarter = nullptr;
+    CLinkNodeProcessData* m_processData = nullptr;
     CLinkNode* m_parentNode = nullptr;
 
     bool m_refreshed = false;

@@ -1,8 +1,9 @@
 // CLinkNode: the node's run marks: the reset at a run or a working-mode switch, the record-count
-// labels shown and cleared, and the checkpoint's design-mode cache mark.
+// labels and the process-time text shown and cleared, and the checkpoint's design-mode cache mark.
 #include "LinkNode.h"
 
 #include "DiagramLinks.h"
+#include "LinkNodeProcessData.h"
 #include "WyvNetDoc.h"
 #include "diagram/GoText.h"
 #include "kestrelCore/CatchProtocol.h"
@@ -84,6 +85,33 @@ void CLinkNode::ShowOpenPortCounts(bool statistics, int passCount, int failCount
     });
 }
 
+void CLinkNode::UpdateProcessTimeDisplay() {
+    kestrel::guardedCatch(kRunStateClass, u"UpdateProcessTimeDisplay", [&] {
+        CWyvNetDoc* doc = GetWyvNetDoc();
+        if (doc == nullptr) {
+            return;
+        }
+        const int mode = doc->GetProcessTimeDisplay();
+        if (mode == 0) {
+            if (m_processData != nullptr) {
+                CLinkNodeProcessData* text = m_processData;
+                m_processData = nullptr;
+                RemoveChild(text);
+                delete text;
+            }
+            return;
+        }
+        if (m_processData == nullptr) {
+            m_processData = new CLinkNodeProcessData(this, doc->GetRunStatusData(), 0x00FFFFFF);
+            AddChildAtTail(m_processData);
+        }
+        std::int64_t time = -1;
+        const bool shown = doc->GetProcessTime(this, time);
+        m_processData->SetProcessTime(time, mode);
+        m_processData->SetVisible(shown && m_processData->DisplayProcessTime());
+    });
+}
+
 void CLinkNode::ClearStatsDisplay(bool inputs, bool outputs) {
     kestrel::guarded(kRunStateClass, u"ClearStatsDisplay", [&] {
         bool hidden = false;
@@ -95,6 +123,10 @@ void CLinkNode::ClearStatsDisplay(bool inputs, bool outputs) {
                 label->SetVisible(false);
                 hidden = true;
             }
+        }
+        if (m_processData != nullptr && m_processData->IsVisible()) {
+            m_processData->SetVisible(false);
+            hidden = true;
         }
         if (hidden) {
             SetUpdateNeeded(true);

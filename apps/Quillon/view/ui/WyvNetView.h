@@ -244,8 +244,12 @@ public:
     void PostRunPipeline(CLinkNode* node);
     void OnRunPipelineMessage(CLinkNode* node, std::uint64_t serial);
     // The record counts of the last run on the pipes and on the nodes' open output ports, from one
-    // snapshot of the run statistics; without statistics affected nodes show none.
+    // snapshot of the run statistics (without statistics affected nodes show none), and the nodes'
+    // process times.
     void UpdateRecordCounts();
+    // The document's process-time display (0 none, 1 share, 2 duration; Ctrl+T steps through them);
+    // nothing in a comparison.
+    void ChangeProcessTimeDisplay(int mode);
 
     // ---- Routing (WyvNetViewRouting.cpp): the view's own command table, made and filled at first
     // use, through which the main frame routes its commands while the view is in front.

@@ -1,5 +1,5 @@
 // CWyvNetView: the starts of the protocol's pipes (their numbering and the runs from them) and the
-// record counts of the last run on the pipes.
+// run display: the record counts of the last run on the pipes and the nodes' process times.
 #include <QtCore/QMetaObject>
 #include <QtGui/QGuiApplication>
 
@@ -10,6 +10,7 @@
 #include "LinkRouting.h"
 #include "NodeColor.h"
 #include "PipeStarter.h"
+#include "ViewCommandRules.h"
 #include "WyvNetDoc.h"
 #include "WyvNetView.h"
 #include "appframe/CommandTable.h"
@@ -63,6 +64,23 @@ void showPipeCount(CLink& link, bool statistics, const CFlowStatusData::Componen
 void CWyvNetView::InstallPipeStartCommands(appframe::CommandTable& commands) {
     commands.onCommand(33891, [this] { OnRunFromThisPipe(); });
     commands.onCommand(33890, [this] { OnRunThisPipeOnly(); });
+    commands.onCommand(CViewCommandRules::ToggleProcessTimeCommand, [this] {
+        CWyvNetDoc* doc = GetWyvNetDoc();
+        if (doc != nullptr) {
+            ChangeProcessTimeDisplay(CViewCommandRules::NextProcessTimeDisplay(doc->GetProcessTimeDisplay()));
+        }
+    });
+}
+
+void CWyvNetView::ChangeProcessTimeDisplay(int mode) {
+    kestrel::guarded(kPipeClass, u"ChangeProcessTimeDisplay", [&] {
+        CWyvNetDoc* doc = GetWyvNetDoc();
+        if (doc == nullptr || doc->IsDiffDocument()) {
+            return;
+        }
+        doc->ChangeProcessTimeDisplay(mode);
+        widget()->update();
+    });
 }
 
 void CWyvNetView::RenumberPipeIndexes() {
@@ -154,6 +172,7 @@ void CWyvNetView::UpdateRecordCounts() {
                 showPipeCount(*link, statistics, snapshot);
             } else if (auto* node = dynamic_cast<CLinkNode*>(object)) {
                 node->ShowOpenPortCounts(statistics, snapshotCount(snapshot, node, 1), snapshotCount(snapshot, node, 2));
+                node->UpdateProcessTimeDisplay();
             }
         }
         widget()->update();

@@ -1,5 +1,7 @@
-// CWyvNetView: the tooltips of the diagram's add-on images, pipe starters and node icons.
+// CWyvNetView: the tooltips of the diagram's add-on images, pipe starters, process times and node
+// icons.
 #include "LinkNode.h"
+#include "LinkNodeProcessData.h"
 #include "NodeBitmap.h"
 #include "PipeStarter.h"
 #include "WyvNetView.h"
@@ -27,6 +29,12 @@ bool CWyvNetView::IsQNObjectToolTip(QPoint client, kestrel::WideString& text, QR
             text = starter->GetFlyOverHelp();
             area = DocToClient(starter->GetBoundingRect());
             shown = true;
+            return;
+        }
+        if (auto* processData = dynamic_cast<CLinkNodeProcessData*>(object)) {
+            text = processData->GetFlyOverHelp();
+            area = DocToClient(processData->GetBoundingRect());
+            shown = !text.isEmpty();
             return;
         }
         auto* bitmap = dynamic_cast<CGoBitmap*>(object);
