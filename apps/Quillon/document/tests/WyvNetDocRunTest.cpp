@@ -14,7 +14,10 @@
 #include "DiagramLinks.h"
 #include "DocumentFixture.h"
 #include "LinkNode.h"
+#include "AddOnKinds.h"
+#include "CheckpointStateHolder.h"
 #include "LinkNodeProcessData.h"
+#include "NodeBitmap.h"
 #include "PipeStarter.h"
 #include "ViewCommandRules.h"
 #include "appframe/CommandTable.h"
@@ -259,6 +262,33 @@ TEST_F(WyvNetDocRun, AClickOnAPipeStarterRunsFromItsNodeAndThePipesShowTheRecord
     view->UpdateRecordCounts();
     EXPECT_FALSE(pipe(u"Read", u"Filter")->GetCountLabel()->IsVisible());
     EXPECT_TRUE(pipe(u"Filter", u"Sub")->GetCountLabel()->IsVisible());
+}
+
+TEST_F(WyvNetDocRun, AClickOnACheckpointImageRunsFromItsDataAndAnEmptyOneRunsNothing) {
+    CWyvNetDoc* doc = openFile("Demo.qnxml");
+    ASSERT_NE(doc, nullptr);
+    doc->SetDocServerConnection(services.connection.get(), false);
+    CWyvNetView* view = doc->GetView();
+    view->canvas().resize(900, 600);
+    view->canvas().show();
+    view->AutoLayoutObjects();
+    CLinkNode* filter = node(doc, u"Filter");
+    ASSERT_NE(filter, nullptr);
+    filter->SetUserCheckpoint(true);
+    filter->UpdateAddOnImages();
+    CAddOnObject* image = filter->GetAddOn(CAddOnKinds::Checkpoint);
+    ASSERT_NE(image, nullptr);
+    const QPoint onImage = view->DocToClient(image->GetBoundingRect()).center();
+
+    QTest::mouseClick(view->canvas().viewport(), Qt::LeftButton, Qt::NoModifier, onImage);
+    EXPECT_FALSE(doc->IsRunning()) << "the checkpoint holds no data";
+    EXPECT_TRUE(view->GetSelection()->IsEmpty()) << "the image takes the click";
+
+    filter->GetCheckpointState().SetState(CCheckpointStateHolder::StateSet | CCheckpointStateHolder::StateFull);
+    QTest::mouseClick(view->canvas().viewport(), Qt::LeftButton, Qt::NoModifier, onImage);
+    EXPECT_TRUE(doc->IsRunning());
+    waitForTheRun(doc);
+    EXPECT_EQ(launched(), 1);
 }
 
 TEST_F(WyvNetDocRun, ABlockedActionNamesTheServersHostAndPort) {
