@@ -79,6 +79,17 @@ protected:
         }
         return all;
     }
+    // The protocol on the stand-in's connection, laid out in a view that is shown.
+    CWyvNetDoc* openShown(const char* name) {
+        CWyvNetDoc* doc = openFile(name);
+        if (doc != nullptr) {
+            doc->SetDocServerConnection(services.connection.get(), false);
+            doc->GetView()->canvas().resize(900, 600);
+            doc->GetView()->canvas().show();
+            doc->GetView()->AutoLayoutObjects();
+        }
+        return doc;
+    }
     int launched() {
         std::lock_guard<std::mutex> guard(services.server.stateLock());
         return services.server.scenario().launched;
@@ -174,13 +185,9 @@ std::string statisticsList(const char* name, std::initializer_list<std::string> 
 }
 
 TEST_F(WyvNetDocRun, AClickOnAPipeStarterRunsFromItsNodeAndThePipesShowTheRecordCounts) {
-    CWyvNetDoc* doc = openFile("Demo.qnxml");
+    CWyvNetDoc* doc = openShown("Demo.qnxml");
     ASSERT_NE(doc, nullptr);
-    doc->SetDocServerConnection(services.connection.get(), false);
     CWyvNetView* view = doc->GetView();
-    view->canvas().resize(900, 600);
-    view->canvas().show();
-    view->AutoLayoutObjects();
     CLinkNode* read = node(doc, u"Read");
     CLinkNode* filter = node(doc, u"Filter");
     ASSERT_TRUE(read != nullptr && filter != nullptr);
@@ -265,13 +272,9 @@ TEST_F(WyvNetDocRun, AClickOnAPipeStarterRunsFromItsNodeAndThePipesShowTheRecord
 }
 
 TEST_F(WyvNetDocRun, AClickOnACheckpointImageRunsFromItsDataAndAnEmptyOneRunsNothing) {
-    CWyvNetDoc* doc = openFile("Demo.qnxml");
+    CWyvNetDoc* doc = openShown("Demo.qnxml");
     ASSERT_NE(doc, nullptr);
-    doc->SetDocServerConnection(services.connection.get(), false);
     CWyvNetView* view = doc->GetView();
-    view->canvas().resize(900, 600);
-    view->canvas().show();
-    view->AutoLayoutObjects();
     CLinkNode* filter = node(doc, u"Filter");
     ASSERT_NE(filter, nullptr);
     filter->SetUserCheckpoint(true);
