@@ -1,6 +1,6 @@
 // Component nodes at the size of a large protocol: 1,000 nodes and 1,500 pipes drawn whole into a
-// 2000 x 1500 image, once with the run display of every node shown (record counts beside the
-// unconnected outputs, checkpoint images, option markers) and once without: the ratio is what the
+// 2000 x 1500 image, once with the run display of every node shown (record counts on the pipes and
+// beside the unconnected outputs, checkpoint images, option markers) and once without: the ratio is what the
 // run display costs a full repaint (goal: within 1.5).
 #include <cstdio>
 #include <memory>
@@ -32,6 +32,7 @@ constexpr int kStepY = 120;
 struct Diagram {
     CGoDocument document;
     std::vector<CComponentNode*> nodes;
+    std::vector<CLink*> pipes;
 
     explicit Diagram(bool runDisplay) {
         (void)CParameterCollection::Tag();
@@ -64,6 +65,10 @@ struct Diagram {
                     }
                 }
             }
+            for (CLink* pipe : pipes) {
+                pipe->GetCountLabel()->SetString(QStringLiteral("1234"));
+                pipe->GetCountLabel()->SetVisible(true);
+            }
         }
     }
 
@@ -71,6 +76,7 @@ struct Diagram {
         auto* pipe = new CLink(nodes[from]->GetPort(type), nodes[to]->GetPort(CPort::InputPort));
         document.AddObjectAtTail(pipe);
         pipe->AutoStroke();
+        pipes.push_back(pipe);
     }
 };
 

@@ -155,3 +155,11 @@ bool CGoObject::PtInObject(QPoint document) const {
 void CGoObject::GainedSelection(CGoSelection*) {}
 
 void CGoObject::LostSelection(CGoSelection*) {}
+
+bool CGoObject::DoLButtonDown(int, QPoint, CGoView*) { return false; }
+bool CGoObject::DoLButtonUp(int, QPoint, CGoView*) { return false; }
+bool CGoObject::DoLButtonClick(int, QPoint, CGoView*) { return false; }
+bool CGoObject::DoLButtonDblClk(int, QPoint, CGoView*) { return false; }
+bool CGoObject::DoRButtonDown(int, QPoint, CGoView*) { return false; }
+bool CGoObject::DoRButtonUp(int, QPoint, CGoView*) { return false; }
+bool CGoObject::DoUncapturedMouseMove(int, QPoint, CGoView*) { return false; }

@@ -270,6 +270,11 @@ bool CGoView::DoLButtonDown(int flags, QPoint client, QPoint document) {
     if (startLinkAt(document)) {
         return true;
     }
+    if (CGoObject* taker = offerToObjects(document, flags, &CGoObject::DoLButtonDown)) {
+        m_gesture = GoGestureObjectLeft;
+        m_dragObject = taker;
+        return true;
+    }
     CGoObject* object = DoPickInDocument(document, true);
     const bool adding = (flags & (GoMouseShift | GoMouseControl)) != 0;
     if (object == nullptr) {
@@ -317,6 +322,14 @@ bool CGoView::DoMouseMove(int flags, QPoint client, QPoint document) {
             followNewLink(document);
             AutoScroll(client);
             return true;
+        case GoGestureNone: {
+            const bool taken = offerToObjects(document, flags, &CGoObject::DoUncapturedMouseMove) != nullptr;
+            if (!taken && m_objectCursor) {
+                m_objectCursor = false;
+                m_canvas->viewport()->unsetCursor();
+            }
+            return taken;
+        }
         default:
             return false;
     }
@@ -342,8 +355,18 @@ bool CGoView::DoLButtonUp(int flags, QPoint client, QPoint document) {
             break;
         case GoGesturePressed:
             endGesture();
-            startEditAt(flags, document);
+            if (offerToObjects(document, flags, &CGoObject::DoLButtonClick) == nullptr) {
+                startEditAt(flags, document);
+            }
             break;
+        case GoGestureObjectLeft: {
+            CGoObject* taker = m_dragObject;
+            endGesture();
+            if (taker != nullptr) {
+                taker->DoLButtonUp(flags, document, this);
+            }
+            break;
+        }
         default:
             endGesture();
             return false;
@@ -352,13 +375,66 @@ bool CGoView::DoLButtonUp(int flags, QPoint client, QPoint document) {
     return true;
 }
 
-bool CGoView::DoLButtonDblClk(int, QPoint, QPoint) { return false; }
+bool CGoView::DoLButtonDblClk(int flags, QPoint, QPoint document) {
+    return offerToObjects(document, flags, &CGoObject::DoLButtonDblClk) != nullptr;
+}
 
-bool CGoView::DoRButtonDown(int, QPoint, QPoint) { return false; }
-
-bool CGoView::DoRButtonUp(int, QPoint, QPoint) {
-    endGesture();
+bool CGoView::DoRButtonDown(int flags, QPoint, QPoint document) {
+    if (m_gesture != GoGestureNone) {
+        return false;
+    }
+    m_gestureFlags = flags;
+    m_pressDocument = document;
+    if (CGoObject* taker = offerToObjects(document, flags, &CGoObject::DoRButtonDown)) {
+        m_gesture = GoGestureObjectRight;
+        m_dragObject = taker;
+        return true;
+    }
+    if (CGoObject* object = DoPickInDocument(document, true)) {
+        m_gesture = GoGestureRightPressed;
+        m_dragObject = object;
+        return true;
+    }
     return false;
+}
+
+// A right click on an object selects it (unless it is selected already) and then lets it or its
+// areas handle the release: their context menus.
+bool CGoView::DoRButtonUp(int flags, QPoint, QPoint document) {
+    const int gesture = m_gesture;
+    CGoObject* object = m_dragObject;
+    if (gesture != GoGestureObjectRight && gesture != GoGestureRightPressed) {
+        if (gesture == GoGestureNone) {
+            endGesture();
+        }
+        return false;
+    }
+    endGesture();
+    if (object == nullptr) {
+        return false;
+    }
+    if (gesture == GoGestureObjectRight) {
+        object->DoRButtonUp(flags, document, this);
+        return true;
+    }
+    if (!m_selection.IsInSelection(object)) {
+        m_selection.SelectObject(object);
+    }
+    return offerToObjects(document, flags, &CGoObject::DoRButtonUp) != nullptr;
+}
+
+void CGoView::SetObjectCursor(Qt::CursorShape shape) {
+    m_objectCursor = true;
+    m_canvas->viewport()->setCursor(shape);
+}
+
+CGoObject* CGoView::offerToObjects(QPoint document, int flags, bool (CGoObject::*handler)(int, QPoint, CGoView*)) {
+    for (CGoObject* object = DoPickInDocument(document, false); object != nullptr; object = object->GetParent()) {
+        if ((object->*handler)(flags, document, this)) {
+            return object;
+        }
+    }
+    return nullptr;
 }
 
 // A plain click on an editable text of an object that was already selected edits the text.
@@ -475,7 +551,8 @@ void CGoView::forgetObject(const CGoObject* object) {
     m_selection.forget(object);
     if (m_dragObject == object) {
         m_dragObject = nullptr;
-        if (m_gesture == GoGesturePressed || m_gesture == GoGestureMoving) {
+        if (m_gesture == GoGesturePressed || m_gesture == GoGestureMoving || m_gesture == GoGestureObjectLeft ||
+            m_gesture == GoGestureObjectRight || m_gesture == GoGestureRightPressed) {
             m_gesture = GoGestureNone;
         }
     }

@@ -252,6 +252,66 @@ TEST_F(ViewTest, ClicksSelectShiftClickExtendsAndTheBackgroundClears) {
     EXPECT_EQ(view.backgroundClicks, 2);
 }
 
+// An area that records the mouse events offered to it; it takes those named in `takes`.
+class HandlingArea : public CGoArea {
+public:
+    std::string takes;
+    std::string seen;
+
+    bool DoLButtonDown(int, QPoint, CGoView*) override { return note("down"); }
+    bool DoLButtonUp(int, QPoint, CGoView*) override { return note("up"); }
+    bool DoLButtonClick(int, QPoint, CGoView*) override { return note("click"); }
+    bool DoLButtonDblClk(int, QPoint, CGoView*) override { return note("dbl"); }
+    bool DoRButtonDown(int, QPoint, CGoView*) override { return note("rdown"); }
+    bool DoRButtonUp(int, QPoint, CGoView*) override { return note("rup"); }
+
+private:
+    bool note(const char* event) {
+        seen += std::string(event) + " ";
+        return takes.find(std::string(event) + " ") != std::string::npos;
+    }
+};
+
+TEST_F(ViewTest, MouseEventsGoToTheObjectUnderThePointerAndThenItsAreas) {
+    auto* area = new HandlingArea;
+    Box* child = new Box(GoRect{100, -100, 150, -150});
+    child->SetSelectable(false);
+    area->AddChildAtTail(child);
+    doc.AddObjectAtTail(area);
+    CGoSelection& selection = *view.GetSelection();
+
+    // Not taken: the press selects the area as before, and the click is offered after the release.
+    click(QPoint(120, 120));
+    EXPECT_EQ(area->seen, "down click ");
+    EXPECT_EQ(selection.GetObjects(), std::vector<CGoObject*>{area});
+    selection.ClearSelection();
+
+    // A taken press keeps the selection as it was and the release goes to the taker.
+    area->takes = "down up ";
+    area->seen.clear();
+    click(QPoint(120, 120));
+    EXPECT_EQ(area->seen, "down up ");
+    EXPECT_TRUE(selection.IsEmpty());
+
+    // A right click selects the object and then offers it the release.
+    area->takes = "rup ";
+    area->seen.clear();
+    QTest::mouseClick(viewport(), Qt::RightButton, Qt::NoModifier, QPoint(120, 120));
+    EXPECT_EQ(area->seen, "rdown rup ");
+    EXPECT_EQ(selection.GetObjects(), std::vector<CGoObject*>{area});
+
+    area->seen.clear();
+    EXPECT_FALSE(view.DoLButtonDblClk(0, QPoint(120, 120), QPoint(120, -120)));
+    EXPECT_EQ(area->seen, "dbl ");
+    area->takes = "dbl ";
+    EXPECT_TRUE(view.DoLButtonDblClk(0, QPoint(120, 120), QPoint(120, -120)));
+
+    // Outside every object nothing is offered.
+    area->seen.clear();
+    click(QPoint(500, 300));
+    EXPECT_EQ(area->seen, "");
+}
+
 TEST_F(ViewTest, ARubberBandSelectsExactlyTheObjectsInsideIt) {
     Box* inside = addBox(100, -100);
     Box* edge = addBox(200, -100);  // its right edge lies on the band's

@@ -27,7 +27,8 @@ std::string standin::statusStatistics(Job& job) {
         "<vlt:data xmlns:vlt=\"http://www.veltrane.com/xml/vlt\" object=\"Veltrane.PropertyList.1\">\r\n"
         "\t<vlt:proplist>\r\n"
         "\t\t<vlt:propval name=\"JobInfoStatus\" lVal=\"" + std::to_string(status) + "\"/>\r\n"
-        "\t\t<vlt:propval name=\"JobInfoElapsedTime\" lVal=\"" + std::to_string(job.polls * 100) + "\"/>\r\n"
+        "\t\t<vlt:propval name=\"JobInfoElapsedTime\" lVal=\"" + std::to_string(job.polls * 100) + "\"/>\r\n" +
+        job.componentStatistics +
         "\t</vlt:proplist>\r\n"
         "</vlt:data>\r\n";
     return zipped(document);

@@ -4,12 +4,27 @@
 #include <thread>
 
 #include <QtCore/QCoreApplication>
+#include <QtTest/QTest>
+#include <QtWidgets/QGraphicsView>
 #include <QtWidgets/QMainWindow>
 
 #include <QtWidgets/QAbstractButton>
 
 #include "DialogDriver.h"
+#include "DiagramLinks.h"
 #include "DocumentFixture.h"
+#include "LinkNode.h"
+#include "AddOnKinds.h"
+#include "CheckpointStateHolder.h"
+#include "LinkNodeProcessData.h"
+#include "NodeBitmap.h"
+#include "PipeStarter.h"
+#include "ViewCommandRules.h"
+#include "appframe/CommandTable.h"
+#include "WyvNetView.h"
+#include "diagram/GoBitmap.h"
+#include "diagram/GoSelection.h"
+#include "diagram/GoText.h"
 #include "MessageBoxWithCheck.h"
 #include "UserPreferences.h"
 #include "WyvNetUiUtils.h"
@@ -63,6 +78,17 @@ protected:
             all += narrow(messages[i]) + "\n";
         }
         return all;
+    }
+    // The protocol on the stand-in's connection, laid out in a view that is shown.
+    CWyvNetDoc* openShown(const char* name) {
+        CWyvNetDoc* doc = openFile(name);
+        if (doc != nullptr) {
+            doc->SetDocServerConnection(services.connection.get(), false);
+            doc->GetView()->canvas().resize(900, 600);
+            doc->GetView()->canvas().show();
+            doc->GetView()->AutoLayoutObjects();
+        }
+        return doc;
     }
     int launched() {
         std::lock_guard<std::mutex> guard(services.server.stateLock());
@@ -147,6 +173,125 @@ TEST_F(WyvNetDocRun, ClosingARunningDebugJobAsksAndStopsItOnTheServer) {
     std::lock_guard<std::mutex> guard(services.server.stateLock());
     ASSERT_EQ(services.server.scenario().stopped.size(), 1u);
     EXPECT_EQ(services.server.scenario().stopped[0], narrow(data.GetJobId()));
+}
+
+// One list of the run statistics as the server writes it.
+std::string statisticsList(const char* name, std::initializer_list<std::string> items) {
+    std::string list = std::string("\t\t<vlt:mpropval name=\"") + name + "\">";
+    for (const std::string& item : items) {
+        list += "<vlt:value>" + item + "</vlt:value>";
+    }
+    return list + "</vlt:mpropval>\r\n";
+}
+
+TEST_F(WyvNetDocRun, AClickOnAPipeStarterRunsFromItsNodeAndThePipesShowTheRecordCounts) {
+    CWyvNetDoc* doc = openShown("Demo.qnxml");
+    ASSERT_NE(doc, nullptr);
+    CWyvNetView* view = doc->GetView();
+    CLinkNode* read = node(doc, u"Read");
+    CLinkNode* filter = node(doc, u"Filter");
+    ASSERT_TRUE(read != nullptr && filter != nullptr);
+    ASSERT_EQ(read->GetProcessingOrder(), 1);
+    {
+        // Read sent 25 records on, Filter 7 through its pass port and 3 through its fail port.
+        std::lock_guard<std::mutex> guard(services.server.stateLock());
+        const std::string r = narrow(read->GetRuntimeID());
+        const std::string f = narrow(filter->GetRuntimeID());
+        services.server.scenario().launch->componentStatistics =
+            statisticsList("JobStatsOutputPort1", {"25", "7"}) + statisticsList("JobStatsOutputPort2", {"0", "3"}) +
+            statisticsList("JobStatsComponentFlags", {"0", "0"}) + statisticsList("JobStatsComponentIDs", {r, f}) +
+            statisticsList("JobStatsOnProcessTime", {"12340", "4"});
+    }
+
+    // A node that goes before the click's message arrives is not run from.
+    CLinkNode* gone = doc->NewItem(newComponent(u"Gone").get(), QPoint(100, -600), false);
+    view->PostRunPipeline(gone);
+    delete gone;
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(doc->IsRunning());
+    EXPECT_EQ(launched(), 0);
+
+    CGoBitmap* marker = read->GetPipeStarter()->GetImage();
+    QTest::mouseClick(view->canvas().viewport(), Qt::LeftButton, Qt::NoModifier,
+                      view->DocToClient(marker->GetBoundingRect()).center());
+    EXPECT_TRUE(view->GetSelection()->IsEmpty()) << "the click selects nothing";
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(doc->IsRunning());
+    waitForTheRun(doc);
+    EXPECT_EQ(launched(), 1);
+    EXPECT_EQ(doc->GetStatusData().GetStatus(), 6) << errors(doc->GetStatusData());
+
+    auto pipe = [&](const char16_t* fromName, const char16_t* toName) -> CLink* {
+        for (GoPosition pos = doc->GetFirstObjectPos(); pos;) {
+            auto* link = dynamic_cast<CLink*>(doc->GetNextObjectAtTop(pos));
+            CLinkNode* from = nullptr;
+            CLinkNode* to = nullptr;
+            bool pass = false;
+            CLink::GetLinkInfo(link, from, pass, to);
+            if (link != nullptr && from == node(doc, fromName) && to == node(doc, toName)) {
+                return link;
+            }
+        }
+        return nullptr;
+    };
+    view->UpdateRecordCounts();
+    struct Row {
+        const char16_t* from;
+        const char16_t* to;
+        const char* shown;
+    } rows[] = {{u"Read", u"Filter", "25"}, {u"Filter", u"Sub", "7"}, {u"Filter", u"Write", "3"}};
+    for (const Row& row : rows) {
+        CLink* link = pipe(row.from, row.to);
+        ASSERT_NE(link, nullptr) << narrow(kestrel::WideString(row.from));
+        EXPECT_TRUE(link->GetCountLabel()->IsVisible()) << row.shown;
+        EXPECT_EQ(link->GetCountLabel()->GetString().toStdString(), row.shown);
+        EXPECT_FALSE(link->GetCountLabel()->IsItalic());
+    }
+    // Ctrl+T shows the process times: a duration, then off again after the share.
+    view->GetViewCommands().execute(CViewCommandRules::ToggleProcessTimeCommand);
+    view->GetViewCommands().execute(CViewCommandRules::ToggleProcessTimeCommand);
+    EXPECT_EQ(doc->GetProcessTimeDisplay(), 2);
+    ASSERT_NE(read->GetProcessData(), nullptr);
+    EXPECT_TRUE(read->GetProcessData()->IsVisible());
+    EXPECT_EQ(read->GetProcessData()->GetString().toStdString(), " 12.3s ");
+    EXPECT_EQ(filter->GetProcessData()->GetString().toStdString(), " ~0s ");
+    const std::string tip = narrow(read->GetProcessData()->GetFlyOverHelp());
+    EXPECT_EQ(tip.substr(0, tip.find('\n')), "Component Process Time:        12.3s");
+    EXPECT_NE(tip.find("Statistics in the Entire Protocol:"), std::string::npos) << tip;
+    view->widget()->grab().save(QStringLiteral("pipe-starter-run.png"));
+    view->GetViewCommands().execute(CViewCommandRules::ToggleProcessTimeCommand);
+    EXPECT_EQ(doc->GetProcessTimeDisplay(), 0);
+    EXPECT_EQ(read->GetProcessData(), nullptr);
+
+    // Without statistics an affected node's count goes; the others keep theirs.
+    doc->GetStatusData().ClearRunData();
+    read->SetNodeStateAffected();
+    view->UpdateRecordCounts();
+    EXPECT_FALSE(pipe(u"Read", u"Filter")->GetCountLabel()->IsVisible());
+    EXPECT_TRUE(pipe(u"Filter", u"Sub")->GetCountLabel()->IsVisible());
+}
+
+TEST_F(WyvNetDocRun, AClickOnACheckpointImageRunsFromItsDataAndAnEmptyOneRunsNothing) {
+    CWyvNetDoc* doc = openShown("Demo.qnxml");
+    ASSERT_NE(doc, nullptr);
+    CWyvNetView* view = doc->GetView();
+    CLinkNode* filter = node(doc, u"Filter");
+    ASSERT_NE(filter, nullptr);
+    filter->SetUserCheckpoint(true);
+    filter->UpdateAddOnImages();
+    CAddOnObject* image = filter->GetAddOn(CAddOnKinds::Checkpoint);
+    ASSERT_NE(image, nullptr);
+    const QPoint onImage = view->DocToClient(image->GetBoundingRect()).center();
+
+    QTest::mouseClick(view->canvas().viewport(), Qt::LeftButton, Qt::NoModifier, onImage);
+    EXPECT_FALSE(doc->IsRunning()) << "the checkpoint holds no data";
+    EXPECT_TRUE(view->GetSelection()->IsEmpty()) << "the image takes the click";
+
+    filter->GetCheckpointState().SetState(CCheckpointStateHolder::StateSet | CCheckpointStateHolder::StateFull);
+    QTest::mouseClick(view->canvas().viewport(), Qt::LeftButton, Qt::NoModifier, onImage);
+    EXPECT_TRUE(doc->IsRunning());
+    waitForTheRun(doc);
+    EXPECT_EQ(launched(), 1);
 }
 
 TEST_F(WyvNetDocRun, ABlockedActionNamesTheServersHostAndPort) {

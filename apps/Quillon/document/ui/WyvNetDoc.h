@@ -246,6 +246,10 @@ public:
     bool GetStats(CLinkNode* node, std::int32_t port, std::int32_t& count);
     // The node's process time in microseconds; false when it has none (-1).
     bool GetProcessTime(CLinkNode* node, std::int64_t& time);
+    // How the nodes show their process times, kept by the top-level document: 0 not at all, 1 as a
+    // share of the run, 2 as a duration. A change tells every node of this diagram.
+    int GetProcessTimeDisplay();
+    void ChangeProcessTimeDisplay(int mode);
     // The run-time ids of the checkpoints that hold data on the server; their count.
     std::int32_t GetDataHoldingCheckpoints(kestrel::Array<kestrel::WideString>& ids);
     // How many of them are checkpoints of this document's diagram.
@@ -336,6 +340,7 @@ private:
     bool m_drawing = false;
     bool m_saved = false;
     bool m_showStickyNotes = true;
+    int m_processTimeDisplay = 0;
     kestrel::WideString m_plainTitle;
     std::uint64_t m_lastModifiedTime = 0;
     int m_sourceVersion = -3;

@@ -65,6 +65,19 @@ std::int32_t CWyvNetDoc::GetDataHoldingCheckpoints(kestrel::Array<kestrel::WideS
     return status != nullptr ? status->GetDataHoldingCheckpoints(ids) : 0;
 }
 
+int CWyvNetDoc::GetProcessTimeDisplay() { return GetGoverningDocument()->m_processTimeDisplay; }
+
+void CWyvNetDoc::ChangeProcessTimeDisplay(int mode) {
+    kestrel::guarded(kStatsClass, u"ChangeProcessTimeDisplay", [&] {
+        GetGoverningDocument()->m_processTimeDisplay = mode;
+        kestrel::Array<CLinkNode*> nodes;
+        GetLinkNodes(nodes);
+        for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
+            nodes[i]->UpdateProcessTimeDisplay();
+        }
+    });
+}
+
 bool CWyvNetDoc::HasRunStatistics() {
     const CFlowStatusData* status = GetRunStatusData();
     return status != nullptr && status->HasStatistics();

@@ -103,6 +103,11 @@ std::uint64_t CFlowStatusData::GetElapsedTime() const {
     return m_elapsed;
 }
 
+void CFlowStatusData::GetProcessTimeDisplayInfo(double& divisor, kestrel::WideString& unit) const {
+    divisor = 1000.0;
+    unit = u"s";
+}
+
 void CFlowStatusData::SetErrors(const Texts& messages, const Texts& locations) {
     Lock hold(*this);
     m_errors = messages;

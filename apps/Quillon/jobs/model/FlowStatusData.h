@@ -76,6 +76,8 @@ public:
     std::int32_t GetStatsPhase() const;
     void SetElapsedTime(std::uint64_t milliseconds);
     std::uint64_t GetElapsedTime() const;
+    // Process times are kept in milliseconds and shown in seconds: the divisor and the unit.
+    void GetProcessTimeDisplayInfo(double& divisor, kestrel::WideString& unit) const;
 
     void SetErrors(const Texts& messages, const Texts& locations);
     void GetErrors(Texts& messages, Texts& locations) const;

@@ -148,7 +148,7 @@ void CEditText::DoEndEdit(CGoView* view) {
     });
 }
 
-bool CEditText::DoLButtonClick(CGoView* view, QPoint point) {
+bool CEditText::DoLButtonClick(int, QPoint point, CGoView* view) {
     bool taken = false;
     kestrel::guardedCatch(kText, u"DoLButtonClick", [&] {
         if (!IsEditable()) {
@@ -430,9 +430,9 @@ void CCommentNode::DoDrawConnectingLines(QPainter& painter) const {
     });
 }
 
-bool CCommentNode::DoLButtonClick(CGoView* view, QPoint point) {
+bool CCommentNode::DoLButtonClick(int flags, QPoint point, CGoView* view) {
     if (m_text != nullptr && m_text->PtInObject(point)) {
-        return m_text->DoLButtonClick(view, point);
+        return m_text->DoLButtonClick(flags, point, view);
     }
     return true;
 }

@@ -30,7 +30,7 @@ public:
     void DoStartEdit(CGoView* view, QPoint point) override;
     void DoEndEdit(CGoView* view) override;
     // A click on an editable text starts its edit: true when it did.
-    bool DoLButtonClick(CGoView* view, QPoint point);
+    bool DoLButtonClick(int flags, QPoint point, CGoView* view) override;
     bool IsNoteEditing() const { return m_editing; }
     CGoObject* Copy() const override;
 
@@ -105,7 +105,7 @@ public:
     void DoDrawConnectingLines(QPainter& painter) const;
 
     // A click in the text goes to the text; any other click is taken. True when taken.
-    bool DoLButtonClick(CGoView* view, QPoint point);
+    bool DoLButtonClick(int flags, QPoint point, CGoView* view) override;
     // Notes are copied by their node.
     CGoObject* Copy() const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;

@@ -18,11 +18,13 @@
 #include "appframe/OwnedWorker.h"
 #include "appframe/UiDispatcher.h"
 #include "DiagramLinks.h"
+#include "LinkNodeText.h"
 #include "LinkRouting.h"
 #include "NodeBitmap.h"
 #include "NodeColor.h"
 #include "NodeText.h"
 #include "ParameterRunOptions.h"
+#include "PipeStarter.h"
 #include "ProtocolNode.h"
 #include "WyvNetApp.h"
 #include "kestrel/IntegerValue.h"
@@ -51,6 +53,8 @@ constexpr const char16_t* kClass = u"CLinkNode";
 constexpr const char16_t* kPortWords[3] = {u"ComponentTakesInput", u"ComponentReturnsPass", u"ComponentReturnsFail"};
 // The height of the name under the icon.
 constexpr int kLabelHeight = 18;
+// The height of the pipe index beside the icon.
+constexpr int kPipeIndexHeight = 22;
 // Deeper nesting than any protocol may have: a walk that goes further is going round a cycle.
 constexpr int kNodeNesting = 64;
 
@@ -140,8 +144,9 @@ void CLinkNode::Initialize(QPoint location, QSize size, bool placeFromSettings) 
         m_nodeIcon = icon;
         RefreshIcon();
         AddChildAtHead(icon);
-        auto* label = new CGoText(QPoint(location.x(), location.y() - IconImageHeight - 5), QSize(240, 0), " ",
-                                  CGoText::DefaultFaceName(), kLabelHeight);
+        auto* label = new CLinkNodeText(this, QPoint(location.x(), location.y() - IconImageHeight - 5), QSize(240, 0),
+                                        CGoText::DefaultFaceName(), kLabelHeight);
+        label->SetEditable(true);
         label->SetSelectable(false);
         label->SetDraggable(false);
         label->SetResizable(false);
@@ -160,6 +165,8 @@ void CLinkNode::Initialize(QPoint location, QSize size, bool placeFromSettings) 
             m_countLabels[type] = count;
             AddChildAtTail(count);
         }
+        m_pipeStarter = new CPipeStarter(this, kPipeIndexHeight, CGoText::DefaultFaceName());
+        AddChildAtTail(m_pipeStarter);
         RefreshFromComponent();
         UpdateAddOnImages();
         // The node's own notes; a protocol's notes are read when first asked for.
@@ -295,6 +302,16 @@ QPoint CLinkNode::SaveLocation() {
         return location;
     });
 }
+
+void CLinkNode::SetPipeIndex(int index) {
+    kestrel::guarded(kClass, u"SetPipeIndex", [&] {
+        if (m_pipeStarter != nullptr) {
+            m_pipeStarter->SetPipeIndex(index);
+        }
+    });
+}
+
+int CLinkNode::GetProcessingOrder() const { return m_pipeStarter != nullptr ? m_pipeStarter->GetPipeIndex() : -1; }
 
 QPoint CLinkNode::GetIconLocation() const { return m_icon != nullptr ? m_icon->GetLocation() : GetLocation(); }
 

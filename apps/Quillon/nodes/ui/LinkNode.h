@@ -23,9 +23,15 @@ class CWyvNetView;
 class CGoBitmap;
 class CNodeBitmap;
 class CGoText;
+class CLinkNodeProcessData;
+class CPipeStarter;
 class CPort;
 class CQNServerConnection;
 class CWyvNetDoc;
+class QMenu;
+namespace appframe {
+class CommandTable;
+}
 namespace kestrel {
 struct iComponentInfo;
 struct iParameter;
@@ -62,6 +68,8 @@ public:
     CNodeBitmap* GetNodeIcon() const { return m_nodeIcon; }
     const kestrel::WideString& GetNodeIconName() const { return m_iconName; }
     const kestrel::Array<kestrel::WideString>& GetAttributes() const { return m_attributes; }
+    // The name label under the icon.
+    CGoText* GetLabel() const { return m_label; }
     // The record-count label beside an output port (null for the input type).
     CGoText* GetCountLabel(int type) const { return type > 0 && type < 3 ? m_countLabels[type] : nullptr; }
 
@@ -143,6 +151,14 @@ public:
     virtual void ResetNodeState(std::uint32_t flags, bool recursive);
     // Hides the visible record-count labels (input and output ports) with the text "0".
     void ClearStatsDisplay(bool inputs, bool outputs);
+    // The records the last run sent out of the output ports that have no pipe (pipes show their
+    // own): with statistics the counts given, else none; a node that halts its data shows none. A
+    // shown count stands beside its port, italic while the node is affected.
+    void ShowOpenPortCounts(bool statistics, int passCount, int failCount);
+    // While the document shows process times, the node's process-time text (made at the first
+    // need) shows the time of the last run, hidden when there is none; otherwise the text goes.
+    void UpdateProcessTimeDisplay();
+    CLinkNodeProcessData* GetProcessData() const { return m_processData; }
     // The design-mode cache mark of the checkpoint; never in a subprotocol's own document. Without
     // keepData the checkpoint forgets its records.
     void SetDesignModeCache(bool on, bool keepData);
@@ -165,6 +181,13 @@ public:
     // The icon's top-left corner; the node's own when it has no icon yet.
     QPoint GetIconLocation() const;
     bool IsPtOnIcon(QPoint point, bool withMarks) const;
+
+    // ---- The pipe index (its pipe starter's): the node's number among the starts of the
+    // protocol's pipes, 0 or less when it starts none.
+    void SetPipeIndex(int index);
+    int GetProcessingOrder() const;
+    bool HasRunState() const { return GetProcessingOrder() > 0; }
+    CPipeStarter* GetPipeStarter() const { return m_pipeStarter; }
 
     // The port of a type (0 input, 1 pass, 2 fail) or null.
     CPort* GetPort(int type) const;
@@ -260,6 +283,14 @@ public:
     virtual bool IsProtocolComment(const CCommentNode* note) const;
     const kestrel::Array<CCommentNode*>& GetComments() const { return m_comments; }
 
+    // ---- Mouse (LinkNodeMouse.cpp). A double click selects the node (one on an output port does
+    // nothing). A right click hooks the node in the view and shows the first popup of the menu of
+    // the id, cut down by PrepareNodeMenu, at the point.
+    bool DoLButtonDblClk(int flags, QPoint document, CGoView* view) override;
+    bool IsPtOnOutputPort(QPoint point) const;
+    void TrackNodeMenu(CGoView* view, QPoint document, int menuId);
+    virtual void PrepareNodeMenu(QMenu*, const appframe::CommandTable&, CWyvNetView*, int) {}
+
     // The shown name and the ports follow the component again.
     void RefreshFromComponent();
 
@@ -299,6 +330,8 @@ private:
     CGoText* m_label = nullptr;
     CPort* m_ports[3] = {nullptr, nullptr, nullptr};
     CGoText* m_countLabels[3] = {nullptr, nullptr, nullptr};
+    CPipeStarter* m_pipeStarter = nullptr;
+    CLinkNodeProcessData* m_processData = nullptr;
     CLinkNode* m_parentNode = nullptr;
 
     bool m_refreshed = false;
@@ -332,6 +365,12 @@ public:
     // becomes -1.
     CComponentNode(CQNServerConnection* connection, kestrel::iComponentInfo* component, bool clearIds = false);
     bool IsComponentNode() const override { return true; }
+    // The component's menu ("COMPONENTCONTEXTMENU"): ports checked by presence and greyed with
+    // pipes, the enable, run and select items for the node, the items that address one node gone
+    // for several, saving gone while the protocol runs.
+    bool DoRButtonUp(int flags, QPoint document, CGoView* view) override;
+    void PrepareNodeMenu(QMenu* menu, const appframe::CommandTable& commands, CWyvNetView* view,
+                         int selectedCount) override;
 
 protected:
     CLinkNode* NewEmptyNode(CQNServerConnection* connection, kestrel::iComponentInfo* component) const override;

@@ -1,7 +1,9 @@
 // CLinkNode: the node's run marks: the reset at a run or a working-mode switch, the record-count
-// labels cleared, and the checkpoint's design-mode cache mark.
+// labels and the process-time text shown and cleared, and the checkpoint's design-mode cache mark.
 #include "LinkNode.h"
 
+#include "DiagramLinks.h"
+#include "LinkNodeProcessData.h"
 #include "WyvNetDoc.h"
 #include "diagram/GoText.h"
 #include "kestrelCore/CatchProtocol.h"
@@ -52,6 +54,64 @@ void CLinkNode::ResetNodeState(std::uint32_t flags, bool) {
     });
 }
 
+void CLinkNode::ShowOpenPortCounts(bool statistics, int passCount, int failCount) {
+    kestrel::guardedCatch(kRunStateClass, u"ShowOpenPortCounts", [&] {
+        if (!statistics && !IsNodeStateAffected()) {
+            return;
+        }
+        for (int type = CPort::PassPort; type <= CPort::FailPort; ++type) {
+            CGoText* label = m_countLabels[type];
+            CPort* port = m_ports[type];
+            if (label == nullptr) {
+                continue;
+            }
+            const bool open = port != nullptr && port->GetNumLinks() == 0 && (m_disabled & 4) == 0;
+            const int count = statistics && open ? (type == CPort::PassPort ? passCount : failCount) : 0;
+            if (count > 0) {
+                label->SetString(QString::number(count));
+                label->SetVisible(true);
+                label->SetSpotLocationOffset(GoSpotBottomLeft, *port, GoSpotBottomRight, 5,
+                                             type == CPort::PassPort ? -2 : -4);
+            } else if (label->IsVisible()) {
+                label->SetVisible(false);
+                if (m_icon != nullptr && label->GetSpotLocation(GoSpotTopLeft) != m_icon->GetSpotLocation(GoSpotLeftMiddle)) {
+                    label->SetSpotLocation(GoSpotTopLeft, m_icon->GetSpotLocation(GoSpotLeftMiddle));
+                }
+            }
+            if (label->IsVisible()) {
+                label->SetItalic(IsNodeStateAffected());
+            }
+        }
+    });
+}
+
+void CLinkNode::UpdateProcessTimeDisplay() {
+    kestrel::guardedCatch(kRunStateClass, u"UpdateProcessTimeDisplay", [&] {
+        CWyvNetDoc* doc = GetWyvNetDoc();
+        if (doc == nullptr) {
+            return;
+        }
+        const int mode = doc->GetProcessTimeDisplay();
+        if (mode == 0) {
+            if (m_processData != nullptr) {
+                CLinkNodeProcessData* text = m_processData;
+                m_processData = nullptr;
+                RemoveChild(text);
+                delete text;
+            }
+            return;
+        }
+        if (m_processData == nullptr) {
+            m_processData = new CLinkNodeProcessData(this, doc->GetRunStatusData(), 0x00FFFFFF);
+            AddChildAtTail(m_processData);
+        }
+        std::int64_t time = -1;
+        const bool shown = doc->GetProcessTime(this, time);
+        m_processData->SetProcessTime(time, mode);
+        m_processData->SetVisible(shown && m_processData->DisplayProcessTime());
+    });
+}
+
 void CLinkNode::ClearStatsDisplay(bool inputs, bool outputs) {
     kestrel::guarded(kRunStateClass, u"ClearStatsDisplay", [&] {
         bool hidden = false;
@@ -63,6 +123,10 @@ void CLinkNode::ClearStatsDisplay(bool inputs, bool outputs) {
                 label->SetVisible(false);
                 hidden = true;
             }
+        }
+        if (m_processData != nullptr && m_processData->IsVisible()) {
+            m_processData->SetVisible(false);
+            hidden = true;
         }
         if (hidden) {
             SetUpdateNeeded(true);

@@ -1,8 +1,14 @@
-// CNodeBitmap and CAddOnObject: a node's icon and the images it carries on top of it.
+// CNodeBitmap and CAddOnObject: a node's icon and the images it carries on top of it, and the
+// checkpoint image's click.
 #include "NodeBitmap.h"
 
+#include <QtGui/QGuiApplication>
+
 #include "AddOnKinds.h"
+#include "ClientErrorReport.h"
 #include "LinkNode.h"
+#include "WyvNetDoc.h"
+#include "diagram/GoView.h"
 #include "NodeText.h"
 #include "appframe/Text.h"
 #include "kestrelCore/CatchProtocol.h"
@@ -111,4 +117,45 @@ kestrel::WideString CAddOnObject::GetFlyOverHelp() const {
         return CAddOnKinds::GetCheckpointFlyOverHelp(checkpointFacts());
     }
     return kestrel::WideString(CAddOnKinds::GetFlyOverHelp(m_kind));
+}
+
+bool CAddOnObject::DoLButtonDown(int, QPoint, CGoView*) { return m_kind == CAddOnKinds::Checkpoint && m_node != nullptr; }
+
+bool CAddOnObject::DoLButtonUp(int flags, QPoint, CGoView*) {
+    if (m_kind != CAddOnKinds::Checkpoint || m_node == nullptr) {
+        return false;
+    }
+    catchForWindow(u"CCheckpointBitmap", u"DoLButtonUp", [&] { CadenceFromCheckpoint((flags & GoMouseShift) != 0, false); });
+    return true;
+}
+
+bool CAddOnObject::DoUncapturedMouseMove(int, QPoint, CGoView* view) {
+    if (m_kind != CAddOnKinds::Checkpoint || m_node == nullptr || view == nullptr) {
+        return false;
+    }
+    const bool runnable = m_node->IsCheckpointDataViewable() && !CLinkNode::IsProtocolRunning(m_node);
+    view->SetObjectCursor(runnable ? Qt::PointingHandCursor : Qt::ForbiddenCursor);
+    return true;
+}
+
+bool CAddOnObject::CadenceFromCheckpoint(bool shift, bool force) {
+    bool ran = false;
+    kestrel::guardedCatch(u"CCheckpointBitmap", u"CadenceFromCheckpoint", [&] {
+        CWyvNetDoc* doc = m_node != nullptr ? m_node->GetWyvNetDoc() : nullptr;
+        if (doc == nullptr || doc->GetView() == nullptr || (!force && !CLinkNode::CanRunFromHere(m_node))) {
+            return;
+        }
+        std::int32_t runFlags = shift ? 1 : 0;
+        if (doc->IsInDesignMode()) {
+            runFlags |= 0x17;
+        } else {
+            runFlags |= 6;
+            if (!shift && (QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier) != 0) {
+                runFlags |= 7;
+            }
+        }
+        doc->OnRun(runFlags, m_node);
+        ran = true;
+    });
+    return ran;
 }

@@ -47,6 +47,16 @@ public:
     bool IsResourceOutdated() const;
     kestrel::WideString GetFlyOverHelp() const;
 
+    // The checkpoint image (kind 3) takes the left button: a click runs the protocol from the
+    // checkpoint's data, with Shift in the debugger; the pointer is a hand while it can. Other kinds
+    // leave the mouse to their node.
+    bool DoLButtonDown(int flags, QPoint document, CGoView* view) override;
+    bool DoLButtonUp(int flags, QPoint document, CGoView* view) override;
+    bool DoUncapturedMouseMove(int flags, QPoint document, CGoView* view) override;
+    // Runs from the checkpoint (without force only when the node may run from here); false when
+    // nothing ran.
+    bool CadenceFromCheckpoint(bool shift, bool force);
+
 protected:
     CGoObject* CreateEmpty() const override { return new CAddOnObject(m_kind, nullptr, m_parameter); }
 

@@ -7,6 +7,7 @@
 #include "DiagramLinks.h"
 #include "DiagramMenus.h"
 #include "LinkNode.h"
+#include "PipeStarter.h"
 #include "WyvNetUiUtils.h"
 #include "appframe/CommandTable.h"
 #include "kestrelCore/Exception.h"
@@ -39,10 +40,7 @@ void checkOnly(QMenu* popup, const appframe::CommandTable& commands, appframe::C
 
 bool CNodeMenuTrimmers::IsOnPipeline(const CLinkNode* node) { return node != nullptr && node->HasConnectedPorts(); }
 
-bool CNodeMenuTrimmers::StartsPipeline(const CLinkNode* node) {
-    return node != nullptr && !node->HasLinks(CPort::InputPort) &&
-           (node->HasLinks(CPort::PassPort) || node->HasLinks(CPort::FailPort));
-}
+bool CNodeMenuTrimmers::StartsPipeline(const CLinkNode* node) { return node != nullptr && node->HasRunState(); }
 
 void CNodeMenuTrimmers::UpdateEnableAndDisableMenu(CLinkNode* node, QMenu* menu, const appframe::CommandTable& commands,
                                                    int selectedCount, int disabledMode) {
@@ -66,16 +64,18 @@ void CNodeMenuTrimmers::UpdateEnableAndDisableMenu(CLinkNode* node, QMenu* menu,
     });
 }
 
-void CNodeMenuTrimmers::UpdateRunPipelineMenu(CLinkNode* node, QMenu* menu, const appframe::CommandTable&,
+void CNodeMenuTrimmers::UpdateRunPipelineMenu(CLinkNode* node, QMenu* menu, const appframe::CommandTable& commands,
                                               int selectedCount) {
     trimmed(u"UpdateRunPipelineMenu", [&] {
         if (menu == nullptr) {
             return;
         }
-        const bool keep = selectedCount == 1 && StartsPipeline(node) && DiagramMenus::FindPopup(menu, u"Run") != nullptr;
-        if (!keep) {
-            CWyvNetUiUtils::DeleteMenuItemByName(menu, u"Run");
+        QMenu* popup = DiagramMenus::FindPopup(menu, u"Run");
+        if (selectedCount == 1 && StartsPipeline(node) && popup != nullptr && node->GetPipeStarter() != nullptr) {
+            node->GetPipeStarter()->UpdateRunFromPipeMenu(popup, commands);
+            return;
         }
+        CWyvNetUiUtils::DeleteMenuItemByName(menu, u"Run");
     });
 }
 

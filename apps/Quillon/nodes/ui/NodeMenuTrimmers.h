@@ -16,16 +16,16 @@ public:
     // else pass); its "Pipeline" only for one selected node on a pipeline.
     static void UpdateEnableAndDisableMenu(CLinkNode* node, QMenu* menu, const appframe::CommandTable& commands,
                                            int selectedCount, int disabledMode);
-    // The "Run" popup stays only for one selected node that starts a pipeline.
+    // The "Run" popup stays only for one selected node that starts a pipeline, with the runs its
+    // pipe starter allows.
     static void UpdateRunPipelineMenu(CLinkNode* node, QMenu* menu, const appframe::CommandTable& commands,
                                       int selectedCount);
     // The "Select" popup only for one selected node, its "Children" greyed without pipes.
     static void UpdateSelectSubMenu(CLinkNode* node, QMenu* menu, const appframe::CommandTable& commands,
                                     int selectedCount);
 
-    // Whether a node stands on a pipeline: it has pipes. (Processing orders and pipe starters,
-    // which decide it once they exist, come with the run markers of pipes.)
+    // Whether a node stands on a pipeline: it has pipes.
     static bool IsOnPipeline(const CLinkNode* node);
-    // Whether a node starts a pipeline: pipes leave it and none come in.
+    // Whether a node starts a pipeline: the last layout gave it a pipe index.
     static bool StartsPipeline(const CLinkNode* node);
 };

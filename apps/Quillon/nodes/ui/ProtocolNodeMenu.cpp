@@ -1,8 +1,9 @@
 // CProtocolNode: the subprotocol's context menu, cut down to what its state, the selection and the
-// user's rights allow.
+// user's rights allow, shown at a right click.
 #include <QtGui/QAction>
 #include <QtWidgets/QMenu>
 
+#include "ClientErrorReport.h"
 #include "DiagramLinks.h"
 #include "DiagramMenus.h"
 #include "NodeMenuTrimmers.h"
@@ -17,12 +18,6 @@
 
 namespace {
 
-void deleteAll(QMenu* menu, const appframe::CommandTable& commands, std::initializer_list<appframe::CommandId> ids) {
-    for (const appframe::CommandId id : ids) {
-        DiagramMenus::DeleteCommand(menu, commands, id);
-    }
-}
-
 void setText(QMenu* menu, const appframe::CommandTable& commands, appframe::CommandId id, const char16_t* text) {
     if (QAction* action = DiagramMenus::FindCommand(menu, commands, id)) {
         action->setText(QString::fromUtf16(text));
@@ -32,15 +27,6 @@ void setText(QMenu* menu, const appframe::CommandTable& commands, appframe::Comm
 void makeDefault(QMenu* menu, const appframe::CommandTable& commands, appframe::CommandId id) {
     if (QAction* action = DiagramMenus::FindCommand(menu, commands, id)) {
         menu->setDefaultAction(action);
-    }
-}
-
-void removeFirstSeparator(QMenu* menu) {
-    for (QAction* action : menu->actions()) {
-        if (action->isSeparator()) {
-            menu->removeAction(action);
-            return;
-        }
     }
 }
 
@@ -63,9 +49,9 @@ void CProtocolNode::PrepareContextMenu(QMenu* menu, const appframe::CommandTable
         if (selectedCount <= 1) {
             prepareSingleMenu(menu, commands, view);
         } else {
-            deleteAll(menu, commands,
+            DiagramMenus::DeleteCommands(menu, commands,
                       {32774, 32878, 32903, 32879, 33719, 33759, 32937, 32941, 33766, 33879, 33560, 33564, 33979, 32824});
-            removeFirstSeparator(menu);
+            DiagramMenus::RemoveFirstSeparator(menu);
         }
         const bool localShortcut = selectedCount == 1 && !IsInternalShortcut();
         if (!localShortcut) {
@@ -79,6 +65,11 @@ void CProtocolNode::PrepareContextMenu(QMenu* menu, const appframe::CommandTable
     }
 }
 
+bool CProtocolNode::DoRButtonUp(int, QPoint document, CGoView* view) {
+    catchForWindow(u"CProtocolNode", u"DoRButtonUp", [&] { TrackNodeMenu(view, document, DiagramMenus::SubprotocolMenu); });
+    return true;
+}
+
 void CProtocolNode::prepareSingleMenu(QMenu* menu, const appframe::CommandTable& commands, CWyvNetView* view) {
     const bool access = EnsurePackageUpToDate(GetServerConnection(), true);
     const kestrel::WideString author = NodeText::TextOf(GetParameters(), VLT_Registrant);
@@ -87,9 +78,9 @@ void CProtocolNode::prepareSingleMenu(QMenu* menu, const appframe::CommandTable&
     setText(menu, commands, 32903,
             IsProtocolNodeClass() ? u"Edit Protocol...\tShift+DblClick" : u"Edit Component...\tShift+DblClick");
     if (IsByRef()) {
-        deleteAll(menu, commands, {32824, 32879, 33759, 33979});
+        DiagramMenus::DeleteCommands(menu, commands, {32824, 32879, 33759, 33979});
         if (!access) {
-            deleteAll(menu, commands, {32878, 32774, 32937, 32941, 33879});
+            DiagramMenus::DeleteCommands(menu, commands, {32878, 32774, 32937, 32941, 33879});
         }
     } else {
         const bool modified = IsModified();
@@ -99,7 +90,7 @@ void CProtocolNode::prepareSingleMenu(QMenu* menu, const appframe::CommandTable&
             DiagramMenus::DeleteCommand(menu, commands, 32878);
         }
         if (CanSaveAsCopy()) {
-            deleteAll(menu, commands, {33759, 32879});
+            DiagramMenus::DeleteCommands(menu, commands, {33759, 32879});
         }
         if (!modified) {
             DiagramMenus::DeleteCommand(menu, commands, 33979);
@@ -113,7 +104,7 @@ void CProtocolNode::prepareSingleMenu(QMenu* menu, const appframe::CommandTable&
         // Errors of this node are shown by the validation results; none are kept here yet.
         DiagramMenus::DeleteCommand(menu, commands, 32824);
         if (internal) {
-            deleteAll(menu, commands, {33759, 32879, 33766});
+            DiagramMenus::DeleteCommands(menu, commands, {33759, 32879, 33766});
         }
     }
     if (access) {

@@ -131,6 +131,9 @@ TEST_F(CopyPasteTest, TwoJoinedNodesTravelWithTheirPipeAndRepeatedPastesCascade)
     EXPECT_EQ(contents->GetCount(true), 3) << "two nodes and one pipe";
 
     view->GetSelection()->ClearSelection();
+    // A node's place takes in its pipe starter, left of the icon on a start node.
+    const QPoint aTaken = a->GetLocation();
+    const QPoint bTaken = b->GetLocation();
     const kestrel::Array<CGoObject*> first = view->PasteObjects(*contents, true, true);
     ASSERT_EQ(first.getSize(), 3u);
     EXPECT_EQ(countNodes(doc), 5);
@@ -141,8 +144,8 @@ TEST_F(CopyPasteTest, TwoJoinedNodesTravelWithTheirPipeAndRepeatedPastesCascade)
     // The first paste steps on from the places the copies were taken at, a later one from the group
     // pasted before; each edit puts the nodes on the grid.
     const QPoint step(175, -150);
-    EXPECT_EQ(a1->GetLocation(), view->FindNearestGridPoint(QPoint(50, -50) + step));
-    EXPECT_EQ(b1->GetLocation(), view->FindNearestGridPoint(QPoint(400, -50) + step));
+    EXPECT_EQ(a1->GetLocation(), view->FindNearestGridPoint(aTaken + step));
+    EXPECT_EQ(b1->GetLocation(), view->FindNearestGridPoint(bTaken + step));
     EXPECT_EQ(view->GetSelection()->GetCount(), 3u) << "the pasted objects are selected";
 
     // The first group is selected now: the second goes on from it.

@@ -91,6 +91,15 @@ const appframe::MenuEntry kSubprotocol[] = {
 
 #undef DIAGRAM_NODE_EDIT_LINES
 
+const appframe::MenuEntry kPipeStarter[] = {
+    menuPopup(u"PipeStarter"),
+    menuItem(33891, u"Cadence from Here"),
+    menuItem(33890, u"Run Pipeline"),
+    menuSeparator(),
+    menuItem(33907, u"Select Pipeline"),
+    menuEndPopup(),
+};
+
 const appframe::MenuEntry kDiffCanvas[] = {
     menuItem(32817, u"Bring Parent to Top\tCtrl+DblClick"),
 };
@@ -128,6 +137,8 @@ std::span<const appframe::MenuEntry> Table(int id) {
         return kComponent;
     case SubprotocolMenu:
         return kSubprotocol;
+    case PipeStarterMenu:
+        return kPipeStarter;
     case DiffCanvasMenu:
         return kDiffCanvas;
     case DiffSubprotocolMenu:
@@ -140,6 +151,21 @@ std::span<const appframe::MenuEntry> Table(int id) {
 }
 
 void Build(appframe::CommandTable& commands, QMenu& menu, int id) { appframe::buildMenu(commands, menu, Table(id)); }
+
+void DeleteCommands(QMenu* menu, const appframe::CommandTable& commands, std::initializer_list<appframe::CommandId> ids) {
+    for (const appframe::CommandId id : ids) {
+        DeleteCommand(menu, commands, id);
+    }
+}
+
+void RemoveFirstSeparator(QMenu* menu) {
+    for (QAction* action : menu->actions()) {
+        if (action->isSeparator()) {
+            menu->removeAction(action);
+            return;
+        }
+    }
+}
 
 QAction* FindCommand(QMenu* menu, const appframe::CommandTable& commands, appframe::CommandId id) {
     QMenu* owner = nullptr;

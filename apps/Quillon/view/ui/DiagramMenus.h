@@ -1,7 +1,8 @@
-// DiagramMenus: the diagram's context menus as menu tables (the canvas, component, subprotocol and
-// comparison menus) and the small edits the menu trimmers make on a built menu.
+// DiagramMenus: the diagram's context menus as menu tables (the canvas, component, subprotocol,
+// pipe starter and comparison menus) and the small edits the menu trimmers make on a built menu.
 #pragma once
 
+#include <initializer_list>
 #include <span>
 
 #include "appframe/MenuTable.h"
@@ -18,6 +19,7 @@ namespace DiagramMenus {
 constexpr int CanvasMenu = 135;         // "PROTOCOLDOCPROPS"
 constexpr int ComponentMenu = 136;      // "COMPONENTCONTEXTMENU"
 constexpr int SubprotocolMenu = 142;    // "ProtocolContextMenu"
+constexpr int PipeStarterMenu = 823;   // "PIPESTARTCONTEXT"
 constexpr int DiffCanvasMenu = 923;
 constexpr int DiffSubprotocolMenu = 924;  // "PROTOCOLDIFFCNXTMENU"
 constexpr int DiffComponentMenu = 964;
@@ -31,6 +33,10 @@ void Build(appframe::CommandTable& commands, QMenu& menu, int id);
 QAction* FindCommand(QMenu* menu, const appframe::CommandTable& commands, appframe::CommandId id);
 // Removes the first item of the command (searching submenus too); false when there is none.
 bool DeleteCommand(QMenu* menu, const appframe::CommandTable& commands, appframe::CommandId id);
+// Removes the first item of each command.
+void DeleteCommands(QMenu* menu, const appframe::CommandTable& commands, std::initializer_list<appframe::CommandId> ids);
+// Removes the menu's first separator.
+void RemoveFirstSeparator(QMenu* menu);
 // The popup of the menu whose text is the name (A-Z folded), or null.
 QMenu* FindPopup(QMenu* menu, const char16_t* name);
 // Enables (or disables and greys) the command's item; nothing when the menu does not hold it.

@@ -1,6 +1,7 @@
 // CWyvNetView: the view of a protocol document: the diagram of its protocol on the kit's grid view.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -226,6 +227,33 @@ public:
     void OnUnCollapse();
     static constexpr const char16_t* UncollapseStep = u"Uncollapse";
 
+    // Whether a click on a selected node's label renames it in place.
+    bool IsLabelEditingAllowed() const { return m_labelEditingAllowed; }
+    void SetLabelEditingAllowed(bool allowed) { m_labelEditingAllowed = allowed; }
+
+    // ---- Pipe starts (WyvNetViewPipeStarts.cpp).
+    void InstallPipeStartCommands(appframe::CommandTable& commands);
+    // Every node's pipe index becomes -1; those without an input port or with nothing on it then
+    // get 1, 2, ... in document order.
+    void RenumberPipeIndexes();
+    // Runs from the node (flags: the runner's run flags; 64 from here, 128 this pipe only). Without
+    // a node the one selected node, or the node of the one selected pipe starter, is taken; none:
+    // nothing. Ctrl adds 2, Shift 1; design mode adds 2.
+    void RunPipeline(int flags, CLinkNode* node);
+    void OnRunFromThisPipe() { RunPipeline(64, nullptr); }
+    void OnRunThisPipeOnly() { RunPipeline(128, nullptr); }
+    // A pipe starter's click, queued to the view (32883): the node is carried with its serial
+    // number, and a node gone by the time it arrives is ignored.
+    void PostRunPipeline(CLinkNode* node);
+    void OnRunPipelineMessage(CLinkNode* node, std::uint64_t serial);
+    // The record counts of the last run on the pipes and on the nodes' open output ports, from one
+    // snapshot of the run statistics (without statistics affected nodes show none), and the nodes'
+    // process times.
+    void UpdateRecordCounts();
+    // The document's process-time display (0 none, 1 share, 2 duration; Ctrl+T steps through them);
+    // nothing in a comparison.
+    void ChangeProcessTimeDisplay(int mode);
+
     // ---- Routing (WyvNetViewRouting.cpp): the view's own command table, made and filled at first
     // use, through which the main frame routes its commands while the view is in front.
     appframe::CommandTable& GetViewCommands();
@@ -434,6 +462,7 @@ private:
     void collapseNodes(const std::vector<CLinkNode*>& nodes, const std::function<void(kestrel::iComponentInfo*)>& declare);
     int m_collapseCount = 0;
     appframe::CommandTable* m_viewCommands = nullptr;
+    bool m_labelEditingAllowed = true;
     bool m_pasteAtContextPoint = false;
     void collectNodes(CLinkNode* start, bool downstream, kestrel::Array<CLinkNode*>& nodes);
     void placeBetween(CLinkNode* left, CLinkNode* node, CLinkNode* right);

@@ -78,6 +78,7 @@ void CWyvNetView::InstallCommands(appframe::CommandTable& commands) {
         commands.onUpdate(id, [this](appframe::CommandUpdate& u) { OnUpdateEditPaste(u); });
     }
     InstallNodeCommands(commands);
+    InstallPipeStartCommands(commands);
     for (const int id : {32877, 32964}) {
         commands.onCommand(id, [this] { OnCollapseSelected(); });
     }

@@ -130,6 +130,7 @@ int CWyvNetView::AutoLayoutObjects() {
         for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
             SnapObject(nodes[i]);
         }
+        RenumberPipeIndexes();
         doc->ReorderNodeObjects();
         for (CGoObject* object : saved) {
             if (object->GetDocument() == doc) {

@@ -5,6 +5,7 @@
 #include "ClientErrorReport.h"
 #include "DiagramLinks.h"
 #include "LinkNode.h"
+#include "PipeStarter.h"
 #include "NodeCommandRules.h"
 #include "WyvNetDoc.h"
 #include "WyvNetUtils.h"
@@ -68,6 +69,7 @@ void CWyvNetView::InstallNodeCommands(appframe::CommandTable& commands) {
     commands.onCommandRange(R::FirstTogglePortCommand, R::LastTogglePortCommand, [this](appframe::CommandId id) { OnTogglePort(static_cast<int>(id)); });
     commands.onCommand(33563, [this] { OnSelectchildren(); });
     commands.onCommand(33907, [this] { OnSelectPipeline(); });
+    commands.onCommand(32774, [this] { IconOpenNewProtocol(true); });
 }
 
 void CWyvNetView::DisableSelected(int state) {
@@ -217,7 +219,14 @@ void CWyvNetView::OnSelectchildren() {
 void CWyvNetView::OnSelectPipeline() {
     nodeCommandGuarded(u"OnSelectPipeline", [&] {
         CGoSelection& selection = *GetSelection();
-        auto* node = selection.GetCount() == 1 ? dynamic_cast<CLinkNode*>(selection.GetPrimarySelection()) : nullptr;
+        CGoObject* selected = selection.GetCount() == 1 ? selection.GetPrimarySelection() : nullptr;
+        auto* node = dynamic_cast<CLinkNode*>(selected);
+        if (node == nullptr && selected != nullptr) {
+            // A pipe starter, or a part of one, stands for its node.
+            auto* starter = dynamic_cast<CPipeStarter*>(selected);
+            starter = starter != nullptr ? starter : dynamic_cast<CPipeStarter*>(selected->GetParent());
+            node = starter != nullptr ? starter->GetNode() : nullptr;
+        }
         if (node == nullptr) {
             return;
         }

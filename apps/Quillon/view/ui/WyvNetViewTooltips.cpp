@@ -1,6 +1,9 @@
-// CWyvNetView: the tooltips of the diagram's add-on images and node icons.
+// CWyvNetView: the tooltips of the diagram's add-on images, pipe starters, process times and node
+// icons.
 #include "LinkNode.h"
+#include "LinkNodeProcessData.h"
 #include "NodeBitmap.h"
+#include "PipeStarter.h"
 #include "WyvNetView.h"
 #include "appframe/Text.h"
 #include "kestrelCore/CatchProtocol.h"
@@ -21,6 +24,19 @@ bool CWyvNetView::IsQNObjectToolTip(QPoint client, kestrel::WideString& text, QR
     kestrel::guardedCatch(kClass, u"IsQNObjectToolTip", [&] {
         const QPoint point = ClientToDoc(client);
         CGoObject* object = DoPickInDocument(point, false);
+        // The index text lies over the marker's image: both are the marker.
+        if (auto* starter = dynamic_cast<CPipeStarter*>(object != nullptr ? object->GetParent() : nullptr)) {
+            text = starter->GetFlyOverHelp();
+            area = DocToClient(starter->GetBoundingRect());
+            shown = true;
+            return;
+        }
+        if (auto* processData = dynamic_cast<CLinkNodeProcessData*>(object)) {
+            text = processData->GetFlyOverHelp();
+            area = DocToClient(processData->GetBoundingRect());
+            shown = !text.isEmpty();
+            return;
+        }
         auto* bitmap = dynamic_cast<CGoBitmap*>(object);
         if (bitmap == nullptr) {
             return;

@@ -108,6 +108,19 @@ public:
     virtual void GainedSelection(CGoSelection* selection);
     virtual void LostSelection(CGoSelection* selection);
 
+    // The object's own mouse handling (flags are GoMouseFlag bits, the point in document
+    // coordinates). The view offers each press, click, release, double click and button-less move
+    // to the visible object under the pointer, selectable or not, and then to the areas that hold
+    // it, until one answers true (handled); a release goes to the object that took the press. A
+    // click is a press and release on an object without a drag between. The defaults take nothing.
+    virtual bool DoLButtonDown(int flags, QPoint document, CGoView* view);
+    virtual bool DoLButtonUp(int flags, QPoint document, CGoView* view);
+    virtual bool DoLButtonClick(int flags, QPoint document, CGoView* view);
+    virtual bool DoLButtonDblClk(int flags, QPoint document, CGoView* view);
+    virtual bool DoRButtonDown(int flags, QPoint document, CGoView* view);
+    virtual bool DoRButtonUp(int flags, QPoint document, CGoView* view);
+    virtual bool DoUncapturedMouseMove(int flags, QPoint document, CGoView* view);
+
     // A new object of the same class with the same rectangle and flags, and for an area copies of
     // its children in their order; it belongs to no document or area until the caller adds it. A
     // class with members of its own overrides Copy: it calls its base's Copy, which makes an object

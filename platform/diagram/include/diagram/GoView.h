@@ -52,6 +52,9 @@ enum GoGesture : int {
     GoGestureMoving = 3,            // the selection is being dragged
     GoGestureNewLinkFromSource = 5, // a new link is drawn from a source port
     GoGestureNewLinkToTarget = 6,   // a new link is drawn towards a destination port
+    GoGestureObjectLeft = 7,        // an object took a left press (its own handling)
+    GoGestureObjectRight = 8,       // an object took a right press
+    GoGestureRightPressed = 9,      // the right button went down on an object
 };
 
 // A view of a document. It is not a widget itself, so that a class of the application can be both
@@ -149,6 +152,10 @@ public:
     void Print(QPrinter& printer);
     void PrintPreview(QWidget* parent);
 
+    // The cursor an object shows while the pointer rests on it (set from its
+    // DoUncapturedMouseMove); it goes once the pointer moves where no object takes the move.
+    void SetObjectCursor(Qt::CursorShape shape);
+
     // Gesture hooks, each with the kit's own handling (flags are GoMouseFlag bits).
     virtual bool DoLButtonDown(int flags, QPoint client, QPoint document);
     virtual bool DoLButtonUp(int flags, QPoint client, QPoint document);
@@ -235,6 +242,9 @@ private:
     void selectDrawnBand(QPoint end);
     void startEditAt(int flags, QPoint document);
     void forgetObject(const CGoObject* object);
+    // Offers a mouse event to the object under the document point and then to its areas, until
+    // one handles it; answers the one that did, or null.
+    CGoObject* offerToObjects(QPoint document, int flags, bool (CGoObject::*handler)(int, QPoint, CGoView*));
     void endGesture();
     void drawForeground(QPainter& painter);
     // The new-link gesture (GoViewLinks.cpp).
@@ -254,6 +264,7 @@ private:
     int m_birdsEyeScale = 0;
     QPoint m_birdsEyeCentre;
 
+    bool m_objectCursor = false;
     int m_gesture = GoGestureNone;
     int m_gestureFlags = 0;
     CGoObject* m_dragObject = nullptr;

@@ -78,6 +78,9 @@ struct Job {
     // GetJobStatistics2 answers the next scripted status as "JobInfoStatus" (and the polls so far,
     // 100 ms each, as "JobInfoElapsedTime") instead of the statistics above.
     bool statusStatistics = false;
+    // Property elements added to those statistics as they stand (the per-component record counts of
+    // a run, for example).
+    std::string componentStatistics;
     // A blocking launch answers after this many of the statuses (the last of them), leaving the
     // rest to GetJobStatus, as a job still running when the launch's wait ends; 0: all of them.
     std::size_t blockingAnswerAfter = 0;

@@ -1,0 +1,122 @@
+// CLinkNode, CComponentNode and CProtocolNode: the node's double and right clicks, and the
+// component's context menu cut down to its state and the selection.
+#include <QtCore/QMetaObject>
+#include <QtGui/QAction>
+#include <QtGui/QGuiApplication>
+#include <QtWidgets/QGraphicsView>
+#include <QtWidgets/QMenu>
+
+#include "ClientErrorReport.h"
+#include "DiagramLinks.h"
+#include "DiagramMenus.h"
+#include "LinkNode.h"
+#include "NodeMenuTrimmers.h"
+#include "ProtocolNode.h"
+#include "WyvNetDoc.h"
+#include "WyvNetUiUtils.h"
+#include "WyvNetView.h"
+#include "appframe/CommandTable.h"
+#include "diagram/GoSelection.h"
+
+namespace {
+
+constexpr const char16_t* kMenuClass = u"CComponentNode";
+
+}  // namespace
+
+bool CLinkNode::IsPtOnOutputPort(QPoint point) const {
+    for (int kind = CPort::PassPort; kind <= CPort::FailPort; ++kind) {
+        const CPort* port = GetPort(kind);
+        if (port != nullptr && port->IsVisible() && port->PtInObject(point)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CLinkNode::DoLButtonDblClk(int, QPoint document, CGoView* view) {
+    catchForWindow(u"CLinkNode", u"DoLButtonDblClk", [&] {
+        if (view == nullptr || IsPtOnOutputPort(document)) {
+            return;
+        }
+        if (!view->GetSelection()->IsInSelection(this)) {
+            view->GetSelection()->SelectObject(this);
+        }
+    });
+    return true;
+}
+
+// The subprotocol opens in its own window, after the click, through the view's command.
+bool CProtocolNode::DoLButtonDblClk(int flags, QPoint document, CGoView* view) {
+    catchForWindow(u"CProtocolNode", u"DoLButtonDblClk", [&] {
+        auto* wyv = dynamic_cast<CWyvNetView*>(view);
+        if (wyv == nullptr || IsPtOnOutputPort(document)) {
+            return;
+        }
+        if ((flags & GoMouseShift) != 0 || (QGuiApplication::queryKeyboardModifiers() & Qt::AltModifier) != 0) {
+            CLinkNode::DoLButtonDblClk(flags, document, view);
+            return;
+        }
+        wyv->SetHookedNode(this);
+        QMetaObject::invokeMethod(
+            wyv, [wyv] { wyv->GetViewCommands().execute(32774); }, Qt::QueuedConnection);
+    });
+    return true;
+}
+
+void CLinkNode::TrackNodeMenu(CGoView* view, QPoint document, int menuId) {
+    auto* wyv = dynamic_cast<CWyvNetView*>(view);
+    if (wyv == nullptr) {
+        return;
+    }
+    wyv->SetHookedNode(this);
+    appframe::CommandTable& commands = wyv->GetViewCommands();
+    QMenu bar;
+    DiagramMenus::Build(commands, bar, menuId);
+    QMenu* popup = bar.actions().isEmpty() ? nullptr : bar.actions().first()->menu();
+    if (popup == nullptr) {
+        return;
+    }
+    PrepareNodeMenu(popup, commands, wyv, static_cast<int>(wyv->GetSelection()->GetCount()));
+    CWyvNetUiUtils::RemoveExtraSeparators(popup);
+    popup->exec(wyv->canvas().viewport()->mapToGlobal(wyv->DocToClient(document)));
+}
+
+bool CComponentNode::DoRButtonUp(int, QPoint document, CGoView* view) {
+    catchForWindow(kMenuClass, u"DoRButtonUp", [&] { TrackNodeMenu(view, document, DiagramMenus::ComponentMenu); });
+    return true;
+}
+
+void CComponentNode::PrepareNodeMenu(QMenu* menu, const appframe::CommandTable& commands, CWyvNetView* view,
+                                     int selectedCount) {
+    for (int kind = CPort::InputPort; kind <= CPort::FailPort; ++kind) {
+        if (QAction* item = DiagramMenus::FindCommand(menu, commands, static_cast<appframe::CommandId>(33722 + kind))) {
+            item->setCheckable(true);
+            item->setChecked(GetPort(kind) != nullptr);
+            item->setEnabled(!HasLinks(kind));
+        }
+    }
+    CNodeMenuTrimmers::UpdateEnableAndDisableMenu(this, menu, commands, selectedCount, GetDisabled());
+    CWyvNetDoc* doc = view != nullptr ? view->GetWyvNetDoc() : nullptr;
+    if (selectedCount <= 1) {
+        if (QAction* edit = DiagramMenus::FindCommand(menu, commands, 32903)) {
+            edit->setText(IsProtocolNodeClass() ? QStringLiteral("Edit Protocol...\tShift+DblClick")
+                                                : QStringLiteral("Edit Component...\tShift+DblClick"));
+        }
+        const bool rootLaysOut = doc != nullptr && doc->GetRootNode() != nullptr && doc->GetRootNode()->GetAutoLayout();
+        if (!(HasLinks(CPort::PassPort) || HasLinks(CPort::FailPort)) || rootLaysOut) {
+            DiagramMenus::DeleteCommand(menu, commands, 33560);
+        }
+    } else {
+        DiagramMenus::DeleteCommands(menu, commands, {33759, 32937, 32941, 33719, 33879, 33766, 32903, 33560, 33564});
+        if (view == nullptr || !view->IsOKToCollapse()) {
+            DiagramMenus::DeleteCommand(menu, commands, 32964);
+        }
+        DiagramMenus::RemoveFirstSeparator(menu);
+    }
+    CNodeMenuTrimmers::UpdateRunPipelineMenu(this, menu, commands, selectedCount);
+    CNodeMenuTrimmers::UpdateSelectSubMenu(this, menu, commands, selectedCount);
+    if (doc != nullptr && doc->IsRunning()) {
+        DiagramMenus::DeleteCommands(menu, commands, {33759, 32937});
+    }
+}

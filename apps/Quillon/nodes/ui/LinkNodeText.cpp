@@ -1,0 +1,94 @@
+// CLinkNodeText: the in-place rename of a node.
+#include "LinkNodeText.h"
+
+#include "ClientErrorReport.h"
+#include "LinkNode.h"
+#include "MainFrame.h"
+#include "MainFrameGridLinks.h"
+#include "ProtocolNode.h"
+#include "WndTabs.h"
+#include "WyvNetDoc.h"
+#include "WyvNetView.h"
+#include "appframe/Text.h"
+#include "diagram/GoSelection.h"
+
+namespace {
+
+constexpr const char16_t* kClass = u"CLinkNodeText";
+
+}  // namespace
+
+CLinkNodeText::CLinkNodeText(CLinkNode* node, QPoint location, QSize size, const QString& faceName, int height)
+    : CGoText(location, size, QStringLiteral(" "), faceName, height), m_node(node) {}
+
+CGoObject* CLinkNodeText::CreateEmpty() const { return new CLinkNodeText; }
+
+CGoObject* CLinkNodeText::Copy() const {
+    auto* copy = static_cast<CLinkNodeText*>(CGoText::Copy());
+    copy->m_editing = false;
+    return copy;
+}
+
+// A name cannot be emptied by the label: the old text stays shown.
+bool CLinkNodeText::AcceptEditedText(const QString&, const QString& newText) { return !newText.isEmpty(); }
+
+void CLinkNodeText::DoStartEdit(CGoView* view, QPoint point) {
+    catchForWindow(kClass, u"DoStartEdit", [&] {
+        auto* wyv = dynamic_cast<CWyvNetView*>(view);
+        CWyvNetDoc* doc = m_node != nullptr ? m_node->GetWyvNetDoc() : nullptr;
+        if (wyv == nullptr || doc == nullptr || m_editing || !wyv->IsLabelEditingAllowed() ||
+            !doc->PreCheckPoint(RenameStep, true)) {
+            return;
+        }
+        if (CMainFrame* frame = CMainFrameGridLinks::InstalledFrame()) {
+            frame->SetLinkNode(m_node);
+        }
+        m_editing = true;
+        CGoText::DoStartEdit(view, point);
+        if (!IsEditing()) {
+            // The kit started nothing: the step closes unchanged.
+            m_editing = false;
+            doc->PostCheckPoint(RenameStep);
+        }
+    });
+}
+
+void CLinkNodeText::DoEndEdit(CGoView* view) {
+    if (!m_editing) {
+        CGoText::DoEndEdit(view);
+        return;
+    }
+    catchForWindow(kClass, u"DoEndEdit", [&] {
+        CGoText::DoEndEdit(view);
+        CWyvNetDoc* doc = m_node != nullptr ? m_node->GetWyvNetDoc() : nullptr;
+        auto* wyv = dynamic_cast<CWyvNetView*>(view);
+        const kestrel::WideString text = appframe::toWideString(GetString());
+        const kestrel::WideString old = m_node != nullptr ? m_node->GetDisplayName() : kestrel::WideString(u"");
+        if (m_node != nullptr && !text.isEmpty() && !(text == old)) {
+            m_node->SetDisplayName(text.c_str(), true);
+            if (doc != nullptr) {
+                doc->SetModifiedFlag(true);
+            }
+            if (wyv != nullptr) {
+                wyv->GetSelection()->ClearSelection();
+                wyv->AutoLayoutObjects();
+            }
+            auto* protocol = dynamic_cast<CProtocolNode*>(m_node);
+            if (CWyvNetDoc* inside = protocol != nullptr ? protocol->GetOpenSubprotocolDocument() : nullptr) {
+                inside->SetTitle(text.c_str());
+                if (CWndTabs* tabs = CWndTabs::Get()) {
+                    tabs->UpdateTabs();
+                }
+            }
+        }
+    });
+    m_editing = false;
+    catchForWindow(kClass, u"DoEndEdit", [&] {
+        if (CWyvNetDoc* doc = m_node != nullptr ? m_node->GetWyvNetDoc() : nullptr) {
+            doc->PostCheckPoint(RenameStep);
+        }
+        if (view != nullptr) {
+            view->ScrollToObject(this);
+        }
+    });
+}

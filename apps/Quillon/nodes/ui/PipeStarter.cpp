@@ -1,0 +1,267 @@
+// CPipeStarter: the pipe index marker of a node, its run click and its menu.
+#include "PipeStarter.h"
+
+#include <algorithm>
+
+#include <QtWidgets/QGraphicsView>
+#include <QtWidgets/QMenu>
+
+#include "AddOnKinds.h"
+#include "ClientErrorReport.h"
+#include "DiagramMenus.h"
+#include "LinkNode.h"
+#include "NodeBitmap.h"
+#include "NodeColor.h"
+#include "ProtocolNode.h"
+#include "WyvNetDoc.h"
+#include "WyvNetUiUtils.h"
+#include "WyvNetView.h"
+#include "appframe/CommandTable.h"
+#include "appframe/Text.h"
+#include "diagram/GoDocument.h"
+#include "diagram/GoSelection.h"
+#include "diagram/GoText.h"
+#include "kestrelCore/CatchProtocol.h"
+
+namespace {
+
+constexpr const char16_t* kClass = u"CPipeStarter";
+// The marker stands this far left of the icon; its text a little right of that and 3 lower.
+constexpr int kMarkerLeft = 40;
+constexpr int kTextLeft = 37;
+constexpr int kTextLower = 3;
+// Where the image is made before the marker is first placed.
+constexpr int kImageLeft = 30;
+
+void logFailure(const char16_t* method, kestrel::Exception& e) { e.catchClass(kClass, method); }
+
+}  // namespace
+
+CPipeStarter::CPipeStarter(CLinkNode* node, int textHeight, const QString& faceName) : m_node(node) {
+    kestrel::guarded(kClass, u"CPipeStarter", [&] {
+        m_pipeIndex = -1;
+        SetVisible(false);
+        SetSelectable(true);
+        SetResizable(false);
+        SetDraggable(false);
+        const QPoint icon = node != nullptr ? node->GetIconLocation() : QPoint(0, 0);
+        const QPoint at(icon.x() - kImageLeft, icon.y());
+        auto* image = new CNodeBitmap(GoRect::fromTopLeft(at, QSize(ImageSize, ImageSize)));
+        image->SetResource(QStringLiteral("pipestarter"), QSize(ImageSize, ImageSize), ImageResourceId,
+                           QStringLiteral("PNG"), true);
+        image->SetTransparentColor(QColor(255, 0, 255));
+        image->SetVisible(false);
+        image->SetSelectable(false);
+        image->SetResizable(false);
+        image->SetDraggable(false);
+        m_image = image;
+        AddChildAtTail(image);
+        auto* text = new CGoText(at, QSize(0, textHeight), QString(), faceName, textHeight, 900, false, false,
+                                 GoSpotTopLeft, false, false, -1, -1, -1);
+        text->SetBkMode(GoBkTransparent);
+        text->SetVisible(false);
+        text->SetSelectable(false);
+        text->SetResizable(false);
+        text->SetDraggable(false);
+        m_text = text;
+        AddChildAtTail(text);
+        SetPipeIndex(-1);
+    });
+}
+
+CGoObject* CPipeStarter::CreateEmpty() const { return new CPipeStarter; }
+
+// A copied marker has copies of the two children, in their order, and no node.
+CGoObject* CPipeStarter::Copy() const {
+    auto* copy = static_cast<CPipeStarter*>(CGoArea::Copy());
+    GoPosition pos = copy->GetFirstChildPos();
+    copy->m_image = dynamic_cast<CGoBitmap*>(copy->GetNextChild(pos));
+    copy->m_text = dynamic_cast<CGoText*>(copy->GetNextChild(pos));
+    copy->m_pipeIndex = m_pipeIndex;
+    return copy;
+}
+
+void CPipeStarter::SetVisible(bool visible) {
+    CGoObject::SetVisible(visible);
+    if (m_image != nullptr) {
+        m_image->SetVisible(visible);
+    }
+    if (m_text != nullptr) {
+        m_text->SetVisible(visible);
+    }
+}
+
+void CPipeStarter::SetSpotLocation() {
+    kestrel::guarded(kClass, u"SetSpotLocation", [&] {
+        if (m_node == nullptr) {
+            return;
+        }
+        const QPoint icon = m_node->GetIconLocation();
+        if (m_image != nullptr) {
+            m_image->SetSpotLocation(GoSpotTopLeft, icon.x() - kMarkerLeft, icon.y());
+        }
+        if (m_text != nullptr) {
+            m_text->SetSpotLocation(GoSpotTopLeft, icon.x() - kTextLeft, icon.y() - kTextLower);
+        }
+    });
+}
+
+void CPipeStarter::SetPipeIndex(int index) {
+    kestrel::guarded(kClass, u"SetPipeIndex", [&] {
+        SetSpotLocation();
+        const bool runnable = index > 0 && IsRunnable() > 0;
+        if (index != m_pipeIndex) {
+            m_pipeIndex = index;
+            if (m_text != nullptr) {
+                m_text->SetString(appframe::toQString(CPipeStarterRules::IndexText(index)));
+            }
+        }
+        if (m_text != nullptr) {
+            const QColor color = NodeColor::FromColorRef(CPipeStarterRules::IndexColor(runnable));
+            if (m_text->GetTextColor() != color) {
+                m_text->SetTextColor(color);
+            }
+        }
+        SetVisible(index > 0);
+        SetSelectable(runnable);
+    });
+}
+
+int CPipeStarter::IsRunnable() const {
+    return kestrel::guarded(kClass, u"IsRunnable", [&] {
+        if (m_node == nullptr) {
+            return 0;
+        }
+        PipeStarterFacts facts;
+        facts.disabled = m_node->GetDisabled();
+        facts.parametersValid = m_node->GetParametersValid();
+        CWyvNetDoc* doc = m_node->GetWyvNetDoc();
+        facts.hasDocument = doc != nullptr;
+        if (doc != nullptr) {
+            facts.diffDocument = doc->IsDiffDocument();
+            facts.running = doc->IsRunning();
+            facts.subprotocolDocument = doc->IsSubprotocolDocument();
+            facts.rootParametersValid = doc->GetRootNode() == nullptr || doc->GetRootNode()->GetParametersValid();
+            facts.designMode = doc->IsInDesignMode();
+        }
+        facts.checkpointState = m_node->GetCheckpointState().GetState();
+        facts.affected = m_node->IsNodeStateAffected();
+        return CPipeStarterRules::IsRunnable(facts);
+    });
+}
+
+bool CPipeStarter::IsMeClickable() const { return IsVisible() && m_text != nullptr; }
+
+kestrel::WideString CPipeStarter::GetFlyOverHelp() const {
+    return kestrel::guarded(kClass, u"GetFlyOverHelp", [&] { return CPipeStarterRules::GetFlyOverHelp(IsRunnable()); });
+}
+
+bool CPipeStarter::UpdateRunFromPipeMenu(QMenu* menu, const appframe::CommandTable& commands) const {
+    return kestrel::guarded(kClass, u"UpdateRunFromPipeMenu", [&] {
+        if (menu == nullptr) {
+            return true;
+        }
+        const int flags = IsRunnable();
+        if ((flags & CPipeStarterRules::FromHere) == 0) {
+            CWyvNetUiUtils::DeleteFirstMenuItemByID(menu, commands, 33891, 0);
+        }
+        if ((flags & CPipeStarterRules::Pipeline) == 0) {
+            CWyvNetUiUtils::DeleteFirstMenuItemByID(menu, commands, 33890, 0);
+        }
+        return true;
+    });
+}
+
+// The click is handled without the kit's selection; whatever the view had selected is put back
+// after it.
+void CPipeStarter::CacheSelection() {
+    try {
+        CWyvNetDoc* doc = m_node != nullptr ? m_node->GetWyvNetDoc() : nullptr;
+        CWyvNetView* view = doc != nullptr ? doc->GetView() : nullptr;
+        m_savedSelection = view != nullptr ? view->GetSelection()->GetObjects() : std::vector<CGoObject*>{};
+    } catch (kestrel::Exception& e) {
+        logFailure(u"CacheSelection", e);
+    }
+}
+
+void CPipeStarter::RestoreSelection() {
+    try {
+        const std::vector<CGoObject*> saved = std::move(m_savedSelection);
+        m_savedSelection.clear();
+        CWyvNetDoc* doc = m_node != nullptr ? m_node->GetWyvNetDoc() : nullptr;
+        CWyvNetView* view = doc != nullptr ? doc->GetView() : nullptr;
+        if (view == nullptr) {
+            return;
+        }
+        // Only what the document still holds at its top level comes back: an object deleted while
+        // the click was handled is not looked at.
+        CGoSelection& selection = *view->GetSelection();
+        selection.ClearSelection();
+        for (GoPosition pos = doc->GetFirstObjectPos(); pos;) {
+            CGoObject* object = doc->GetNextObjectAtTop(pos);
+            if (std::find(saved.begin(), saved.end(), object) != saved.end()) {
+                selection.ExtendSelection(object);
+            }
+        }
+    } catch (kestrel::Exception& e) {
+        logFailure(u"RestoreSelection", e);
+    }
+}
+
+bool CPipeStarter::DoUncapturedMouseMove(int, QPoint, CGoView* view) {
+    catchForWindow(kClass, u"DoUncapturedMouseMove", [&] {
+        if (IsMeClickable() && view != nullptr) {
+            view->SetObjectCursor(Qt::PointingHandCursor);
+        }
+    });
+    return true;
+}
+
+bool CPipeStarter::DoLButtonDown(int, QPoint, CGoView*) {
+    catchForWindow(kClass, u"DoLButtonDown", [&] { CacheSelection(); });
+    return true;
+}
+
+bool CPipeStarter::DoRButtonDown(int, QPoint, CGoView*) {
+    catchForWindow(kClass, u"DoRButtonDown", [&] { CacheSelection(); });
+    return true;
+}
+
+bool CPipeStarter::DoLButtonUp(int, QPoint, CGoView*) {
+    catchForWindow(kClass, u"DoLButtonUp", [&] {
+        CWyvNetDoc* doc = m_node != nullptr ? m_node->GetWyvNetDoc() : nullptr;
+        CWyvNetView* view = doc != nullptr ? doc->GetView() : nullptr;
+        if (IsMeClickable() && (IsRunnable() & CPipeStarterRules::FromHere) != 0 && view != nullptr) {
+            view->PostRunPipeline(m_node);
+        }
+    });
+    RestoreSelection();
+    return true;
+}
+
+// The marker's menu runs on the view's commands with the marker selected, so that they address its
+// node.
+bool CPipeStarter::DoRButtonUp(int, QPoint document, CGoView*) {
+    catchForWindow(kClass, u"DoRButtonUp", [&] {
+        CWyvNetDoc* doc = m_node != nullptr ? m_node->GetWyvNetDoc() : nullptr;
+        CWyvNetView* view = doc != nullptr ? doc->GetView() : nullptr;
+        if (!IsMeClickable() || view == nullptr) {
+            RestoreSelection();
+            return;
+        }
+        m_savedSelection.clear();
+        view->GetSelection()->SelectObject(this);
+        appframe::CommandTable& commands = view->GetViewCommands();
+        QMenu bar;
+        DiagramMenus::Build(commands, bar, DiagramMenus::PipeStarterMenu);
+        QMenu* popup = bar.actions().isEmpty() ? nullptr : bar.actions().first()->menu();
+        if (popup == nullptr) {
+            return;
+        }
+        UpdateRunFromPipeMenu(popup, commands);
+        CWyvNetUiUtils::RemoveExtraSeparators(popup);
+        const QPoint client = view->DocToClient(document);
+        popup->exec(view->canvas().viewport()->mapToGlobal(client));
+    });
+    return true;
+}

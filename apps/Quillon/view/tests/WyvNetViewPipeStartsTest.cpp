@@ -1,0 +1,252 @@
+// Tests of the pipe starters, the name labels and the right click of a diagram's nodes, offscreen,
+// driven as a user drives them: the layout's numbering, what a marker shows and offers, renaming a
+// node in place, a node's double click and the component's menu.
+#include <QtCore/QCoreApplication>
+#include <QtCore/QTimer>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QGraphicsView>
+#include <QtWidgets/QMenu>
+
+#include "DiagramLinks.h"
+#include "DiagramMenus.h"
+#include "DocumentFixture.h"
+#include "FlowStatusData.h"
+#include "LinkNode.h"
+#include "LinkNodeText.h"
+#include "NodeMenuTrimmers.h"
+#include "PipeStarter.h"
+#include "ProtocolNode.h"
+#include "WyvNetView.h"
+#include "kestrel/iProperty.h"
+#include "appframe/CommandTable.h"
+#include "diagram/GoBitmap.h"
+#include "diagram/GoSelection.h"
+#include "diagram/GoText.h"
+
+namespace DocumentTest {
+namespace {
+
+// Demo: Read feeds Filter, which feeds Write and Sub; a lone node stands below them.
+class PipeStartsTest : public DocumentFixture {
+protected:
+    PipeStartsTest() {
+        doc = openFile("Demo.qnxml");
+        doc->SetRunStatusData(&status);
+        view = doc->GetView();
+        view->canvas().resize(900, 700);
+        view->canvas().show();
+        lone = doc->NewItem(newComponent(u"Lone").get(), QPoint(300, -500), false);
+        view->AutoLayoutObjects();
+        read = node(doc, u"Read");
+        filter = node(doc, u"Filter");
+    }
+    ~PipeStartsTest() override { doc->SetRunStatusData(nullptr); }
+    QPoint clientOf(const CGoObject* object) { return view->DocToClient(object->GetBoundingRect()).center(); }
+    std::u16string tipAt(QPoint client) {
+        QString text;
+        QRect tipArea;
+        return view->OnToolHitTest(client, text, tipArea) >= 0 ? text.toStdU16String() : u"(none)";
+    }
+    // The texts of the run items the marker's menu keeps.
+    std::string runItems(CPipeStarter* starter) {
+        appframe::CommandTable& commands = view->GetViewCommands();
+        QMenu bar;
+        DiagramMenus::Build(commands, bar, DiagramMenus::PipeStarterMenu);
+        QMenu* popup = bar.actions().first()->menu();
+        starter->UpdateRunFromPipeMenu(popup, commands);
+        std::string items;
+        for (QAction* action : popup->actions()) {
+            if (!action->isSeparator()) {
+                items += action->text().toStdString() + ";";
+            }
+        }
+        return items;
+    }
+
+    CFlowStatusData status;
+    CWyvNetDoc* doc = nullptr;
+    CWyvNetView* view = nullptr;
+    CLinkNode* lone = nullptr;
+    CLinkNode* read = nullptr;
+    CLinkNode* filter = nullptr;
+};
+
+TEST_F(PipeStartsTest, TheLayoutNumbersTheNodesThatNothingFeedsAndOnlyTheyShowAMarker) {
+    ASSERT_NE(doc, nullptr);
+    EXPECT_GT(read->GetProcessingOrder(), 0);
+    EXPECT_GT(lone->GetProcessingOrder(), 0);
+    EXPECT_NE(read->GetProcessingOrder(), lone->GetProcessingOrder());
+    EXPECT_EQ(read->GetProcessingOrder() + lone->GetProcessingOrder(), 3) << "counted from 1";
+    EXPECT_EQ(filter->GetProcessingOrder(), -1);
+    EXPECT_TRUE(read->HasRunState());
+    EXPECT_FALSE(filter->HasRunState());
+
+    CPipeStarter* starter = read->GetPipeStarter();
+    EXPECT_TRUE(starter->IsVisible() && starter->GetImage()->IsVisible() && starter->GetIndexText()->IsVisible());
+    EXPECT_FALSE(filter->GetPipeStarter()->IsVisible());
+    EXPECT_FALSE(filter->GetPipeStarter()->GetImage()->IsVisible());
+    EXPECT_EQ(starter->GetIndexText()->GetString(), QString(" %1").arg(read->GetProcessingOrder()));
+    EXPECT_EQ(starter->GetIndexText()->GetTextColor(), QColor(0x4E, 0xDA, 0x50)) << "runnable: green";
+    EXPECT_TRUE(starter->IsSelectable());
+    EXPECT_EQ(starter->GetImage()->GetLocation(), read->GetIconLocation() - QPoint(40, 0));
+
+    // The view's start nodes are the numbered ones.
+    kestrel::Array<CLinkNode*> starts;
+    EXPECT_TRUE(view->GetStartNodes(QPoint(0, 1000), false, starts));
+    EXPECT_EQ(starts.getSize(), 2u);
+
+    // A pipe into the lone node takes its number away at the next layout.
+    view->MakeLink(filter->GetPort(CPort::PassPort), lone->GetPort(CPort::InputPort));
+    view->AutoLayoutObjects();
+    EXPECT_EQ(lone->GetProcessingOrder(), -1);
+    EXPECT_EQ(read->GetProcessingOrder(), 1);
+    EXPECT_FALSE(lone->GetPipeStarter()->IsVisible());
+}
+
+TEST_F(PipeStartsTest, AMarkerOnARunningProtocolIsBlackOffersNoRunsAndOnlyItsOptionsTip) {
+    CPipeStarter* starter = read->GetPipeStarter();
+    const QPoint marker = clientOf(starter->GetImage());
+    EXPECT_EQ(tipAt(marker), u"Click to run protocol from here.\nRight click for options.");
+    EXPECT_EQ(runItems(starter), "Cadence from Here;Run Pipeline;Select Pipeline;");
+
+    status.SetRunning(true, false);
+    read->SetPipeIndex(3);
+    EXPECT_EQ(starter->GetIndexText()->GetString(), QStringLiteral(" 3"));
+    EXPECT_EQ(starter->GetIndexText()->GetTextColor(), QColor(Qt::black));
+    EXPECT_FALSE(starter->IsSelectable());
+    EXPECT_EQ(tipAt(marker), u"Right click for options.");
+    EXPECT_EQ(runItems(starter), "Select Pipeline;");
+    // The node's own "Run" popup goes with the runs.
+    QMenu menu;
+    DiagramMenus::Build(view->GetViewCommands(), menu, DiagramMenus::ComponentMenu);
+    QMenu* component = menu.actions().first()->menu();
+    CNodeMenuTrimmers::UpdateRunPipelineMenu(read, component, view->GetViewCommands(), 1);
+    QMenu* run = DiagramMenus::FindPopup(component, u"Run");
+    ASSERT_NE(run, nullptr);
+    EXPECT_TRUE(run->actions().isEmpty());
+    status.SetRunning(false, false);
+
+    // A press on the marker keeps the selection as it was.
+    view->GetSelection()->SelectObject(filter);
+    QTest::mousePress(view->canvas().viewport(), Qt::LeftButton, Qt::NoModifier, marker);
+    QTest::mouseRelease(view->canvas().viewport(), Qt::LeftButton, Qt::NoModifier, marker);
+    EXPECT_EQ(view->GetSelection()->GetObjects(), std::vector<CGoObject*>{filter});
+
+    // A hidden marker is not there for the mouse: the index 0 hides it.
+    read->SetPipeIndex(0);
+    EXPECT_FALSE(starter->IsVisible());
+    EXPECT_FALSE(starter->IsSelectable());
+    EXPECT_NE(tipAt(marker), u"Right click for options.");
+}
+
+TEST_F(PipeStartsTest, TheMarkersMenuSelectsThePipelineOfItsNode) {
+    CPipeStarter* starter = read->GetPipeStarter();
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(popup, nullptr);
+        shown = true;
+        for (QAction* action : popup->actions()) {
+            if (action->text() == QStringLiteral("Select Pipeline")) {
+                action->trigger();
+            }
+        }
+        popup->close();
+    });
+    QTest::mouseClick(view->canvas().viewport(), Qt::RightButton, Qt::NoModifier, clientOf(starter->GetImage()));
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(view->GetSelection()->IsInSelection(read));
+    EXPECT_TRUE(view->GetSelection()->IsInSelection(filter));
+    EXPECT_FALSE(view->GetSelection()->IsInSelection(lone));
+}
+
+TEST_F(PipeStartsTest, ARightClickOnAComponentSelectsItAndShowsItsMenuCutToItsPorts) {
+    std::vector<std::string> ports;
+    bool hasRun = true;
+    QTimer::singleShot(0, [&] {
+        auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(popup, nullptr);
+        QMenu* toggle = DiagramMenus::FindPopup(popup, u"Toggle Ports");
+        ASSERT_NE(toggle, nullptr);
+        for (QAction* action : toggle->actions()) {
+            ports.push_back(action->text().section('\t', 0, 0).toStdString() + (action->isChecked() ? "+" : "-") +
+                            (action->isEnabled() ? "" : " greyed"));
+        }
+        hasRun = DiagramMenus::FindPopup(popup, u"Run") != nullptr;
+        popup->close();
+    });
+    QTest::mouseClick(view->canvas().viewport(), Qt::RightButton, Qt::NoModifier, clientOf(filter->GetIcon()));
+    EXPECT_EQ(view->GetSelection()->GetObjects(), std::vector<CGoObject*>{filter});
+    EXPECT_EQ(view->GetHookedNode(), filter);
+    // Filter has every port, each with a pipe.
+    EXPECT_EQ(ports, (std::vector<std::string>{"Input+ greyed", "Pass+ greyed", "Fail+ greyed"}));
+    EXPECT_FALSE(hasRun) << "Filter starts no pipe";
+}
+
+TEST_F(PipeStartsTest, ADoubleClickSelectsAComponentAndOpensASubprotocolInItsWindow) {
+    auto* sub = dynamic_cast<CProtocolNode*>(node(doc, u"Sub"));
+    ASSERT_NE(sub, nullptr);
+    QTest::mouseDClick(view->canvas().viewport(), Qt::LeftButton, Qt::NoModifier, clientOf(filter->GetIcon()));
+    EXPECT_EQ(view->GetSelection()->GetObjects(), std::vector<CGoObject*>{filter});
+
+    // One on a port of the subprotocol does nothing.
+    QTest::mouseDClick(view->canvas().viewport(), Qt::LeftButton, Qt::NoModifier,
+                       clientOf(sub->GetPort(CPort::PassPort)));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(sub->GetOpenSubprotocolDocument(), nullptr);
+
+    QTest::mouseDClick(view->canvas().viewport(), Qt::LeftButton, Qt::NoModifier, clientOf(sub->GetIcon()));
+    EXPECT_EQ(sub->GetOpenSubprotocolDocument(), nullptr) << "the window opens after the click";
+    QCoreApplication::processEvents();
+    EXPECT_NE(sub->GetOpenSubprotocolDocument(), nullptr);
+}
+
+TEST_F(PipeStartsTest, AClickOnTheLabelOfASelectedNodeRenamesItAsOneStepEvenWhileItRuns) {
+    auto rename = [&](CLinkNode* target, const QString& typed) {
+        view->GetSelection()->SelectObject(target);
+        CGoText* label = target->GetLabel();
+        QTest::mouseClick(view->canvas().viewport(), Qt::LeftButton, Qt::NoModifier, clientOf(label));
+        if (!label->IsEditing()) {
+            return false;
+        }
+        QWidget* focus = &view->canvas();
+        QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier);
+        if (!typed.isEmpty()) {
+            QTest::keyClicks(focus, typed);
+        } else {
+            QTest::keyClick(focus, Qt::Key_Delete);
+        }
+        QTest::keyClick(focus, Qt::Key_Return);
+        return true;
+    };
+    doc->SetModifiedFlag(false);
+    ASSERT_TRUE(rename(filter, QStringLiteral("Keep big rows")));
+    EXPECT_EQ(wide(filter->GetDisplayName()), u"Keep big rows");
+    kestrel::WideString stored(u"");
+    filter->GetParameters()->find(VLT_ComponentDisplayName)->getValue().getString(stored);
+    EXPECT_EQ(wide(stored), u"Keep big rows") << "the component's name too";
+    EXPECT_TRUE(doc->isModified());
+    kestrel::WideString step;
+    CWyvNetDoc* stepDocument = nullptr;
+    doc->GetTopCommand(step, false, stepDocument);
+    EXPECT_EQ(wide(step), CLinkNodeText::RenameStep) << "one undo step";
+    EXPECT_FALSE(static_cast<CLinkNodeText*>(filter->GetLabel())->IsEditingName());
+
+    // An empty name changes nothing and the label shows the name again.
+    ASSERT_TRUE(rename(filter, QString()));
+    EXPECT_EQ(wide(filter->GetDisplayName()), u"Keep big rows");
+    EXPECT_EQ(filter->GetLabel()->GetString(), QStringLiteral("Keep big rows"));
+
+    // A running protocol may be renamed; a view that allows no label editing starts none.
+    status.SetRunning(true, false);
+    EXPECT_TRUE(rename(read, QStringLiteral("Source")));
+    EXPECT_EQ(wide(read->GetDisplayName()), u"Source");
+    status.SetRunning(false, false);
+    view->SetLabelEditingAllowed(false);
+    EXPECT_FALSE(rename(read, QStringLiteral("Other")));
+    EXPECT_EQ(wide(read->GetDisplayName()), u"Source");
+}
+
+}  // namespace
+}  // namespace DocumentTest

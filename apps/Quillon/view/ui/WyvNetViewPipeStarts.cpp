@@ -1,0 +1,180 @@
+// CWyvNetView: the starts of the protocol's pipes (their numbering and the runs from them) and the
+// run display: the record counts of the last run on the pipes and the nodes' process times.
+#include <QtCore/QMetaObject>
+#include <QtGui/QGuiApplication>
+
+#include "ClientErrorReport.h"
+#include "DiagramLinks.h"
+#include "FlowStatusData.h"
+#include "LinkNode.h"
+#include "LinkRouting.h"
+#include "NodeColor.h"
+#include "PipeStarter.h"
+#include "ViewCommandRules.h"
+#include "WyvNetDoc.h"
+#include "WyvNetView.h"
+#include "appframe/CommandTable.h"
+#include "diagram/GoSelection.h"
+#include "diagram/GoText.h"
+#include "kestrelCore/CatchProtocol.h"
+#include "kestrelCore/NumberText.h"
+
+namespace {
+
+constexpr const char16_t* kPipeClass = u"CWyvNetView";
+
+// The records the snapshot says left the node through a port kind; 0 when it has none.
+int snapshotCount(const CFlowStatusData::ComponentMap& snapshot, CLinkNode* node, int kind) {
+    const kestrel::WideString id = node->GetRuntimeID();
+    if (id.isEmpty()) {
+        return 0;
+    }
+    const auto found = snapshot.find(id);
+    if (found == snapshot.end()) {
+        return 0;
+    }
+    return kind == 1 ? found->getValue().port1 : (kind == 2 ? found->getValue().port2 : 0);
+}
+
+void showPipeCount(CLink& link, bool statistics, const CFlowStatusData::ComponentMap& snapshot) {
+    CGoText* label = link.GetCountLabel();
+    auto* from = dynamic_cast<CPort*>(link.GetFromPort());
+    CLinkNode* node = from != nullptr ? from->GetNode() : nullptr;
+    if (label == nullptr || node == nullptr || link.IsComparison()) {
+        return;
+    }
+    int count = label->IsVisible() ? kestrel::util::stringToInteger(label->GetString().toStdU16String().c_str(), nullptr, true) : 0;
+    if (statistics) {
+        count = snapshotCount(snapshot, node, from->GetPortType());
+    } else if (node->IsNodeStateAffected()) {
+        count = 0;
+    }
+    if (count <= 0) {
+        label->SetVisible(false);
+        return;
+    }
+    label->SetTextColor(NodeColor::FromColorRef(CPortKinds::GetPortColor(from->GetPortType())));
+    label->SetItalic(node->IsNodeStateAffected());
+    label->SetString(QString::number(count));
+    label->SetVisible(true);
+}
+
+}  // namespace
+
+void CWyvNetView::InstallPipeStartCommands(appframe::CommandTable& commands) {
+    commands.onCommand(33891, [this] { OnRunFromThisPipe(); });
+    commands.onCommand(33890, [this] { OnRunThisPipeOnly(); });
+    commands.onCommand(CViewCommandRules::ToggleProcessTimeCommand, [this] {
+        CWyvNetDoc* doc = GetWyvNetDoc();
+        if (doc != nullptr) {
+            ChangeProcessTimeDisplay(CViewCommandRules::NextProcessTimeDisplay(doc->GetProcessTimeDisplay()));
+        }
+    });
+}
+
+void CWyvNetView::ChangeProcessTimeDisplay(int mode) {
+    kestrel::guarded(kPipeClass, u"ChangeProcessTimeDisplay", [&] {
+        CWyvNetDoc* doc = GetWyvNetDoc();
+        if (doc == nullptr || doc->IsDiffDocument()) {
+            return;
+        }
+        doc->ChangeProcessTimeDisplay(mode);
+        widget()->update();
+    });
+}
+
+void CWyvNetView::RenumberPipeIndexes() {
+    kestrel::guarded(kPipeClass, u"RenumberPipeIndexes", [&] {
+        CWyvNetDoc* doc = GetWyvNetDoc();
+        if (doc == nullptr) {
+            return;
+        }
+        kestrel::Array<CLinkNode*> nodes;
+        doc->GetLinkNodes(nodes);
+        int next = 1;
+        for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
+            CLinkNode* node = nodes[i];
+            node->SetPipeIndex(-1);
+            if (node->GetPort(CPort::InputPort) == nullptr || !node->HasLinks(CPort::InputPort)) {
+                node->SetPipeIndex(next++);
+            }
+        }
+    });
+}
+
+void CWyvNetView::RunPipeline(int flags, CLinkNode* node) {
+    kestrel::guarded(kPipeClass, u"RunPipeline", [&] {
+        CWyvNetDoc* doc = GetWyvNetDoc();
+        if (doc == nullptr) {
+            return;
+        }
+        if (node == nullptr) {
+            CGoSelection& selection = *GetSelection();
+            CGoObject* selected = selection.GetCount() == 1 ? selection.GetPrimarySelection() : nullptr;
+            node = dynamic_cast<CLinkNode*>(selected);
+            if (node == nullptr) {
+                auto* starter = dynamic_cast<CPipeStarter*>(selected);
+                node = starter != nullptr ? starter->GetNode() : nullptr;
+            }
+        }
+        if (node == nullptr) {
+            return;
+        }
+        const Qt::KeyboardModifiers keys = QGuiApplication::queryKeyboardModifiers();
+        if ((keys & Qt::ControlModifier) != 0) {
+            flags |= 2;
+        }
+        if ((keys & Qt::ShiftModifier) != 0) {
+            flags |= 1;
+        }
+        if (doc->IsInDesignMode()) {
+            flags |= 2;
+        }
+        doc->OnRun(flags, node);
+    });
+}
+
+// The click's message names the node: a queued call with its serial number stands in for it, so
+// that a node deleted before the call arrives is never run from.
+void CWyvNetView::PostRunPipeline(CLinkNode* node) {
+    if (node == nullptr) {
+        return;
+    }
+    const std::uint64_t serial = node->GetLiveSerial();
+    QMetaObject::invokeMethod(
+        this, [this, node, serial] { OnRunPipelineMessage(node, serial); }, Qt::QueuedConnection);
+}
+
+void CWyvNetView::OnRunPipelineMessage(CLinkNode* node, std::uint64_t serial) {
+    catchForWindow(kPipeClass, u"OnRunPipelineMessage", [&] {
+        if (CLinkNode::IsLive(node, serial)) {
+            RunPipeline(64, node);
+        }
+    });
+}
+
+void CWyvNetView::UpdateRecordCounts() {
+    kestrel::guardedCatch(kPipeClass, u"UpdateRecordCounts", [&] {
+        CWyvNetDoc* doc = GetWyvNetDoc();
+        if (doc == nullptr) {
+            return;
+        }
+        // The statistics are the top-level document's; the map is copied once under its lock.
+        const CFlowStatusData* status = doc->GetRunStatusData();
+        const bool statistics = status != nullptr && status->HasStatistics();
+        CFlowStatusData::ComponentMap snapshot;
+        if (statistics) {
+            status->GetComponentStatistics(snapshot);
+        }
+        for (GoPosition pos = doc->GetFirstObjectPos(); pos;) {
+            CGoObject* object = doc->GetNextObjectAtTop(pos);
+            if (auto* link = dynamic_cast<CLink*>(object)) {
+                showPipeCount(*link, statistics, snapshot);
+            } else if (auto* node = dynamic_cast<CLinkNode*>(object)) {
+                node->ShowOpenPortCounts(statistics, snapshotCount(snapshot, node, 1), snapshotCount(snapshot, node, 2));
+                node->UpdateProcessTimeDisplay();
+            }
+        }
+        widget()->update();
+    });
+}
