@@ -16,6 +16,7 @@
 #include "WyvNetDocSaveSubject.h"
 #include "WyvNetDocServices.h"
 #include "WyvNetView.h"
+#include "appframe/WaitCursor.h"
 #include "diagram/GoSelection.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
@@ -23,15 +24,6 @@
 namespace {
 
 constexpr const char16_t* kClass = u"CWyvNetDoc";
-
-// The application's wait cursor for the length of a scope.
-class SaveWaitCursor {
-public:
-    SaveWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~SaveWaitCursor() { QApplication::restoreOverrideCursor(); }
-    SaveWaitCursor(const SaveWaitCursor&) = delete;
-    SaveWaitCursor& operator=(const SaveWaitCursor&) = delete;
-};
 
 void refreshWindowTabs() {
     if (CWndTabs* tabs = CWndTabs::Get()) {
@@ -65,7 +57,7 @@ bool CWyvNetDoc::SaveDocument(const char16_t* name, int mode) {
     return kestrel::guarded(kClass, u"SaveDocument", [&] {
         bool saved = false;
         {
-            const SaveWaitCursor wait;
+            const appframe::WaitCursor wait;
             if (CWyvNetView* view = GetView()) {
                 view->GetSelection()->ClearSelection();
             }

@@ -1,8 +1,25 @@
 // CMainFrame: the active protocol window's own commands in the window's command table, with their
 // tooltips kept in the window's tooltip table and their keys on the window.
 #include "MainFrame.h"
+#include "ProtocolNode.h"
+#include "ToolbarRules.h"
 #include "WyvNetDoc.h"
 #include "appframe/CommandTable.h"
+#include "appframe/CommandUpdate.h"
+
+namespace {
+
+// The document of the frame's current protocol node: the window showing its inside, else the
+// diagram it lies in.
+CWyvNetDoc* documentOfProtocolNode(CLinkNode* node) {
+    auto* protocol = dynamic_cast<CProtocolNode*>(node);
+    if (protocol == nullptr) {
+        return nullptr;
+    }
+    return protocol->GetOwner() != nullptr ? protocol->GetOwner() : protocol->GetWyvNetDoc();
+}
+
+}  // namespace
 
 void CMainFrame::InstallDocumentCommands() {
     CWyvNetDoc::InstallCommands(
@@ -16,4 +33,18 @@ void CMainFrame::InstallDocumentCommands() {
             }
         });
     CWyvNetDoc::AddAccelerators(*m_commands, *this);
+    // The toolbar's validate button works on the protocol the panes show.
+    m_commands->onCommand(toolbar::Validate, [this] {
+        if (CWyvNetDoc* doc = documentOfProtocolNode(GetLinkNode())) {
+            doc->OnValidate();
+        }
+    });
+    m_commands->onUpdate(toolbar::Validate, [this](appframe::CommandUpdate& update) {
+        CWyvNetDoc* doc = documentOfProtocolNode(GetLinkNode());
+        if (doc == nullptr) {
+            update.enable(false);
+            return;
+        }
+        doc->OnUpdateValidate(update);
+    });
 }
