@@ -137,10 +137,12 @@ TEST_F(ProtocolSearch, TheViewsFindCommandSearchesThroughTheDialogAndClearFindRe
         static_cast<QCheckBox*>(FindDialogItem(&dialog, CUISearchDlg::IDC_COMPONENT_NAMES))->setChecked(true);
         auto* text = static_cast<QComboBox*>(FindDialogItem(&dialog, CUISearchDlg::IDC_SEARCH_TEXT));
         text->setEditText(QStringLiteral(" WRITE  "));
+        dialogtest::saveShot(dialog, "FindInProtocol");
         dialogtest::click(static_cast<QPushButton*>(FindDialogItem(&dialog, CQuillonBaseDlg::IDOK)));
         EXPECT_EQ(text->itemText(0).toStdString(), "write") << "the word goes first in the list";
     });
     ASSERT_TRUE(commands.execute(33556));
+    dialogtest::saveShot(*doc->GetView(), "FindInProtocolHit");
     EXPECT_EQ(node(doc, u"Write")->GetHighlight(), 3);
     EXPECT_EQ(node(doc, u"Read")->GetHighlight(), 0);
     commands.update(33556);
