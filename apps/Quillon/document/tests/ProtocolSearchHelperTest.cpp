@@ -11,6 +11,7 @@
 
 #include "DialogDriver.h"
 #include "DocumentFixture.h"
+#include "ProtocolHistory.h"
 #include "ProtocolSearchHelper.h"
 #include "ProtocolSearchHistory.h"
 #include "ProtocolSearchResults.h"
@@ -72,6 +73,14 @@ TEST_F(ProtocolSearch, AHitInsideASubprotocolMarksItsSubprotocolAndAComponentHit
     EXPECT_EQ(node(doc, u"Read")->GetHighlight(), 3);
     EXPECT_FALSE(protocolNode(doc, u"Sub")->GetSubprotocolHighlight()) << "the last search's marks went";
     EXPECT_TRUE(CProtocolSearchResults::CheckShowingHighlights(doc));
+    // An undo draws the diagram again with new nodes, which keep the marks.
+    const CLinkNode* before = node(doc, u"Read");
+    ASSERT_TRUE(doc->PreCheckPoint(u"Step", false));
+    doc->PostCheckPoint(u"Step");
+    ASSERT_TRUE(doc->GetProtocolHistory()->Undo());
+    ASSERT_NE(node(doc, u"Read"), nullptr);
+    EXPECT_NE(node(doc, u"Read"), before);
+    EXPECT_EQ(node(doc, u"Read")->GetHighlight(), 3);
     EXPECT_EQ(DocumentTest::wide(CProtocolSearchHistory::GetInstance().GetWords().front()), u"read");
     EXPECT_EQ(CProtocolSearchHistory::GetInstance().GetSearchFields(), 1);
 }
