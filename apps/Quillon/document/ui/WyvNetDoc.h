@@ -314,6 +314,9 @@ public:
     // Mails the node's component as an attachment when the administrator's mail rule lets it go; a
     // protocol takes the edits of its open window first.
     static void MailComponent(CLinkNode* node);
+    // Mails the newest version of a component of the connection's protocol database, under the
+    // name, when the administrator's mail rule lets it go.
+    static void MailComponent(CQNServerConnection* connection, const char16_t* path, const char16_t* name);
     // Writes the bytes into a new file of the temporary root and hands it to the mail program under
     // the name with ".qnxml".
     static void PrepareMailFile(const kestrel::Array<unsigned char>& bytes, const char16_t* name);

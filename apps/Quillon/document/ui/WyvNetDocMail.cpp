@@ -9,6 +9,7 @@
 #include "ProtocolMailer.h"
 #include "ProtocolNode.h"
 #include "ProtocolValidator.h"
+#include "RemoteSoapHolder.h"
 #include "SearchResultsData.h"
 #include "ServerConnection.h"
 #include "ValidationResults.h"
@@ -16,6 +17,7 @@
 #include "WyvNetDocServices.h"
 #include "WyvNetUtils.h"
 #include "WyvNetView.h"
+#include "Farwire2/XmldbSoap.h"
 #include "appframe/CommandUpdate.h"
 #include "appframe/Text.h"
 #include "appframe/WaitCursor.h"
@@ -70,6 +72,30 @@ void CWyvNetDoc::MailComponent(CLinkNode* node) {
             return;
         }
         PrepareMailFile(bytes, name.c_str());
+    });
+}
+
+void CWyvNetDoc::MailComponent(CQNServerConnection* connection, const char16_t* path, const char16_t* name) {
+    catchForWindow(kMailClass, u"MailComponent", [&] {
+        if (connection == nullptr) {
+            return;
+        }
+        const RemoteXmldbHolder database(connection);
+        int version = 0;
+        kestrel::WideString fullName;
+        kestrel::Array<unsigned char> bytes;
+        database.get().GetComponentVersion(path, -1, CXmldbSoap::NotCompressed, version, fullName, bytes);
+        connection->GetValidator().ReleaseWorkerThread();
+        CQNServerConnection* primary = mailPrimaryConnection();
+        // The validation rewrites what it is given into its own format; the mail carries the
+        // component as it is stored.
+        kestrel::Array<unsigned char> validated = bytes;
+        if (validationRuleEnabled(primary, CValidationResults::ActionMailTo) &&
+            !doccmd::ValidationAllowsMail(
+                primary->GetValidator().Validate(primary, path, CValidationResults::ActionMailTo, validated, true))) {
+            return;
+        }
+        PrepareMailFile(bytes, name);
     });
 }
 

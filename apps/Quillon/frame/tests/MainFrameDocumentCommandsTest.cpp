@@ -453,6 +453,26 @@ TEST_F(MainFrameMailAndValidate, ValidateRunsTheValidationJobAndReportsInTheStat
     frame.SetLinkNode(nullptr);
 }
 
+TEST_F(MainFrameMailAndValidate, AComponentOfTheDatabaseIsMailedInItsNewestVersion) {
+    const std::string stored = "<?xml version=\"1.0\"?><vlt:data xmlns:vlt=\"http://www.veltrane.com/xml/vlt\" "
+                               "object=\"Veltrane.Filter\"><vlt:component name=\"Sieve\" version=\"2\"/></vlt:data>";
+    {
+        std::lock_guard<std::mutex> guard(services.server.stateLock());
+        standin::Component& component = services.server.scenario().database.components["Protocols/Shared/Sieve"];
+        component.guid = "{S}";
+        component.versions[1] = "<vlt:data/>";
+        component.versions[2] = stored;
+    }
+    CWyvNetDoc::MailComponent(services.connection.get(), u"Protocols/Shared/Sieve", u"Sieve");
+    EXPECT_EQ(launches(), 1u) << "validated as a file";
+    const std::vector<std::string> args = lines(calls());
+    ASSERT_EQ(args.size(), 6u);
+    EXPECT_EQ(args[1], "Sieve.qnxml");
+    std::ifstream in(copy());
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), stored);
+    std::filesystem::remove_all(std::filesystem::path(args[5]).parent_path());
+}
+
 class MainFrameMailDenied : public MainFrameMailAndValidate {
 protected:
     MainFrameMailDenied() : MainFrameMailAndValidate("actionDENIED") {}
