@@ -5,6 +5,8 @@
 #include <filesystem>
 
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QPushButton>
@@ -164,6 +166,43 @@ TEST_F(ProtocolSearch, TheViewsFindCommandSearchesThroughTheDialogAndClearFindRe
     EXPECT_FALSE(CProtocolSearchResults::CheckShowingHighlights(doc));
     commands.update(33708);
     EXPECT_FALSE(commands.action(33708)->isEnabled());
+}
+
+// The dialog opens with the history's words and fields; Delete on a listed word forgets it, and
+// Cancel keeps the boxes checked for the next time.
+TEST_F(ProtocolSearch, TheDialogShowsTheHistoryForgetsADeletedWordAndCancelKeepsTheFields) {
+    CProtocolSearchHistory& history = CProtocolSearchHistory::GetInstance();
+    history.AddSearchWord(u"older");
+    history.AddSearchWord(u"newest");
+    history.SetSearchFields(8 | 4);
+    CWyvNetDoc* doc = openFile("Demo.qnxml");
+    ASSERT_NE(doc, nullptr);
+    CUISearchDlg dialog(doc);
+    dialogtest::whenModal([](QDialog& shown) {
+        auto* text = static_cast<QComboBox*>(FindDialogItem(&shown, CUISearchDlg::IDC_SEARCH_TEXT));
+        ASSERT_GE(text->count(), 2);
+        EXPECT_EQ(text->itemText(0).toStdString(), "newest");
+        EXPECT_EQ(text->itemText(1).toStdString(), "older");
+        EXPECT_EQ(text->currentText().toStdString(), "newest");
+        const auto checked = [&shown](int id) { return static_cast<QCheckBox*>(FindDialogItem(&shown, id))->isChecked(); };
+        EXPECT_FALSE(checked(CUISearchDlg::IDC_COMPONENT_NAMES));
+        EXPECT_FALSE(checked(CUISearchDlg::IDC_PARAMETER_NAMES));
+        EXPECT_TRUE(checked(CUISearchDlg::IDC_PARAMETER_VALUES));
+        EXPECT_TRUE(checked(CUISearchDlg::IDC_COMPONENT_HELP));
+
+        text->view()->setCurrentIndex(text->model()->index(1, 0));
+        QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+        QCoreApplication::sendEvent(text->view(), &del);
+        EXPECT_EQ(text->findText(QStringLiteral("older")), -1);
+
+        static_cast<QCheckBox*>(FindDialogItem(&shown, CUISearchDlg::IDC_COMPONENT_NAMES))->setChecked(true);
+        dialogtest::click(static_cast<QPushButton*>(FindDialogItem(&shown, CQuillonBaseDlg::IDCANCEL)));
+    });
+    EXPECT_EQ(dialog.DoModal(), CQuillonBaseDlg::IDCANCEL);
+    for (const kestrel::WideString& word : history.GetWords()) {
+        EXPECT_NE(DocumentTest::wide(word), u"older");
+    }
+    EXPECT_EQ(history.GetSearchFields(), 1 | 4 | 8);
 }
 
 }  // namespace
