@@ -439,8 +439,15 @@ TEST_F(MainFrameMailAndValidate, ValidateRunsTheValidationJobAndReportsInTheStat
     EXPECT_FALSE(updated(doccmd::ID_VALIDATE).isEnabled()) << "not while it runs";
     demo->GetStatusData().SetRunning(false, false);
 
+    // The marks of an earlier validation go before the new one.
+    kestrel::Array<CLinkNode*> nodes;
+    demo->GetLinkNodes(nodes);
+    ASSERT_GT(nodes.getSize(), 0u);
+    nodes[0]->SetHighlight(true, false);
+    ASSERT_EQ(nodes[0]->GetHighlight(), 1);
     ASSERT_TRUE(frame.GetCommands().execute(doccmd::ID_VALIDATE));
     EXPECT_EQ(launches(), 1u);
+    EXPECT_EQ(nodes[0]->GetHighlight(), 0);
     EXPECT_EQ(frame.GetHotStatusBar()->GetPaneText(0).toStdString(), "Finished protocol validation");
 
     // The toolbar's button validates the protocol the panes show.
