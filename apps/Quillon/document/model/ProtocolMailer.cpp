@@ -82,10 +82,16 @@ std::string CProtocolMailer::FindMailProgram(const char* pathVariable) {
     return std::string();
 }
 
-const std::string& CProtocolMailer::GetMailProgram() {
-    static const std::string program = FindMailProgram(std::getenv("PATH"));
+namespace {
+std::string& mailProgram() {
+    static std::string program = CProtocolMailer::FindMailProgram(std::getenv("PATH"));
     return program;
 }
+}  // namespace
+
+const std::string& CProtocolMailer::GetMailProgram() { return mailProgram(); }
+
+void CProtocolMailer::SetMailProgram(const std::string& program) { mailProgram() = program; }
 
 std::string CProtocolMailer::WriteAttachment(const char16_t* folder, const char16_t* name, const std::string& bytes) {
     return kestrel::guarded(u"CProtocolMailer", u"WriteAttachment", [&] {

@@ -18,6 +18,8 @@ public:
     static std::string FindMailProgram(const char* pathVariable);
     // FindMailProgram over this process's PATH, asked once per process.
     static const std::string& GetMailProgram();
+    // Puts another program in its place for the rest of the process (empty: none); for tests.
+    static void SetMailProgram(const std::string& program);
 
     // Writes bytes as "<folder>/<new folder>/<name>", the name with every "/" made "_"; returns the
     // file's path. Throws when the file cannot be made or written.

@@ -8,6 +8,7 @@
 #include "DocumentRules.h"
 #include "LinkNode.h"
 #include "ProtocolNode.h"
+#include "SearchResultsData.h"
 #include "ServerConnection.h"
 #include "WyvNetDocServices.h"
 #include "WyvNetView.h"
@@ -40,6 +41,9 @@ CWyvNetDoc::CWyvNetDoc() {
 CWyvNetDoc::~CWyvNetDoc() {
     kestrel::guardedDestructor(kClass, [&] {
         forgetRecoverableState();
+        // The search results name this document: a later document at the same address must not
+        // inherit them.
+        SearchResultsData::GetSearchResults().ClearSearchResults(this);
         if (m_root != nullptr) {
             m_root->SetOwner(nullptr);
         }

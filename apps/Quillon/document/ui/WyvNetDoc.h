@@ -312,6 +312,22 @@ public:
     doccmd::CommandUpdate OnUpdateRun(appframe::CommandUpdate& update, bool shiftDown);
     void OnUpdateStopRun(appframe::CommandUpdate& update);
 
+    // ---- Mail and validation (WyvNetDocMail.cpp).
+    void OnMailTo();
+    void OnUpdateMailTo(appframe::CommandUpdate& update);
+    // Mails the node's component as an attachment when the administrator's mail rule lets it go; a
+    // protocol takes the edits of its open window first.
+    static void MailComponent(CLinkNode* node);
+    // Mails the newest version of a component of the connection's protocol database, under the
+    // name, when the administrator's mail rule lets it go.
+    static void MailComponent(CQNServerConnection* connection, const char16_t* path, const char16_t* name);
+    // Writes the bytes into a new file of the temporary root and hands it to the mail program under
+    // the name with ".qnxml".
+    static void PrepareMailFile(const kestrel::Array<unsigned char>& bytes, const char16_t* name);
+    // Validates the outermost protocol of this window with the administrator's rules, on the server.
+    void OnValidate();
+    void OnUpdateValidate(appframe::CommandUpdate& update);
+
 protected:
     void onNewDocument() override;
     void onOpenDocument(const appframe::OpenRequest& request) override;

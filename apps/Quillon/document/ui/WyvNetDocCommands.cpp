@@ -1,5 +1,5 @@
 // CWyvNetDoc: the protocol window's own commands on the command table: undo and redo with their
-// step texts, close, run and debug run with the tooltip reasons, and stop.
+// step texts, close, run and debug run with the tooltip reasons, stop, mail and validate.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -146,6 +146,12 @@ void CWyvNetDoc::InstallCommands(appframe::CommandTable& commands, ActiveDocumen
     }
     on(doccmd::ID_STOP_RUN, [](CWyvNetDoc& doc) { doc.OnStopRun(); });
     onUpdate(doccmd::ID_STOP_RUN, [](CWyvNetDoc& doc, appframe::CommandUpdate& update) { doc.OnUpdateStopRun(update); });
+    commands.action(doccmd::ID_MAIL_TO)->setText(QStringLiteral("Mail Protocol..."));
+    on(doccmd::ID_MAIL_TO, [](CWyvNetDoc& doc) { doc.OnMailTo(); });
+    onUpdate(doccmd::ID_MAIL_TO, [](CWyvNetDoc& doc, appframe::CommandUpdate& update) { doc.OnUpdateMailTo(update); });
+    commands.action(doccmd::ID_VALIDATE)->setText(QStringLiteral("Validate Protocol"));
+    on(doccmd::ID_VALIDATE, [](CWyvNetDoc& doc) { doc.OnValidate(); });
+    onUpdate(doccmd::ID_VALIDATE, [](CWyvNetDoc& doc, appframe::CommandUpdate& update) { doc.OnUpdateValidate(update); });
 }
 
 void CWyvNetDoc::AddAccelerators(appframe::CommandTable& commands, QWidget& window) {

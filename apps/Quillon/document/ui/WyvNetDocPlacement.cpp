@@ -7,8 +7,10 @@
 #include "DocumentRules.h"
 #include "LinkNode.h"
 #include "ProtocolNode.h"
+#include "ProtocolSearchResults.h"
 #include "WyvNetDoc.h"
 #include "WyvNetDocServices.h"
+#include "WyvNetUtils.h"
 #include "kestrel/iComponentInfo.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
@@ -57,6 +59,10 @@ CLinkNode* CWyvNetDoc::NewItem(kestrel::iComponentInfo* info, QPoint location, b
         AddObjectAtTail(node);
         node->Initialize(location, QSize(NodeWidth, NodeHeight), placeFromSettings);
         node->SetParentNode(m_root);
+        // A diagram drawn again (an undo, a refresh) keeps the marks of the last search.
+        if (CWyvNetDoc* searched = CWyvNetUtils::GetSearchDocument(this)) {
+            CProtocolSearchResults(searched).HighlightComponent(node, false);
+        }
         return node;
     });
 }

@@ -1,6 +1,7 @@
 // Tests of the protocol window's own commands as the main window offers them, offscreen: undo's
 // step text and its focus rule, run's tooltip reasons, stop, the keys, and files dropped on the window.
 #include <QtCore/QMimeData>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QUrl>
 #include <QtGui/QAction>
 #include <QtGui/QDropEvent>
@@ -19,16 +20,23 @@
 #include "DocumentFixture.h"
 #include "DragFormats.h"
 #include "FlowStatusData.h"
+#include "HotStatusBar.h"
 #include "MainFrame.h"
 #include "ProtocolHistory.h"
+#include "ProtocolMailer.h"
 #include "ProtocolRunner.h"
+#include "ProtocolValidator.h"
 #include "RemoteSoapHolder.h"
+#include "ServerList.h"
+#include "ToolbarRules.h"
+#include "ValidationEnvironmentUi.h"
 #include "StandIn/StandIn.h"
 #include "Farwire2/LocatorSoap.h"
 #include "WyvNetView.h"
 #include "appframe/Application.h"
 #include "appframe/CommandTable.h"
 #include "appframe/MessageBox.h"
+#include "appframeTestSupport/MessageBoxAnswers.h"
 
 namespace {
 
@@ -309,6 +317,183 @@ TEST_F(MainFrameDrop, AFileThatDoesNotOpenIsReportedAndTheOthersStillOpen) {
     }
     EXPECT_TRUE(named);
     EXPECT_EQ(frame.GetMdiArea().subWindowList().size(), 1);
+}
+
+// The mail and validate commands against the stand-in, with the administrator's rules for mail and
+// validation and an "xdg-email" that writes each argument on a line of "calls" and keeps a copy of
+// the attachment.
+class MainFrameMailAndValidate : public MainFrameDocumentCommands {
+protected:
+    explicit MainFrameMailAndValidate(const char* result = "ActionAllowed") {
+        {
+            std::lock_guard<std::mutex> guard(services.server.stateLock());
+            standin::Scenario& scenario = services.server.scenario();
+            scenario.methods = "1;ListMethods;GetEndpoint;GetJobResults2";
+            scenario.settings.push_back({"ProtocolValidationEngine", "Protocols/Admin/Engine"});
+            scenario.settings.push_back({"ProtocolValidationRules", "Protocols/Admin/Rules"});
+            scenario.database.dataObjects["xmldb/Objects/AppValidations"] =
+                "<vlt:data object=\"Veltrane.PropertyList.1\"><vlt:proplist>"
+                "<vlt:propval name=\"MailTo\">Yes</vlt:propval></vlt:proplist></vlt:data>";
+            scenario.database.components["Protocols/Admin/Engine"].guid = "{E}";
+            scenario.database.components["Protocols/Admin/Engine"].protocol = true;
+            scenario.database.components["Protocols/Admin/Rules"].guid = "{R}";
+            standin::Job launch;
+            launch.id = "template";
+            launch.statuses = {6};
+            launch.results = {{"Result", {result}}};
+            scenario.launch = launch;
+        }
+        services.connection->Initialize(services.server.wideUrl("/veltrane/locator").c_str());
+        const RemoteLocatorHolder locator(services.connection.get());
+        kestrel::WideString session;
+        kestrel::WideString error;
+        EXPECT_TRUE(locator->Login(u"u", u"p", u"QNClient", u"20.1.0.2208", u"host", session, error));
+        services.connection->SetUserName(u"u");
+        services.connection->LoadServerSettings();
+        CQNServerList::GetInstance().Clear();
+        CQNServerList::GetInstance().Append(services.connection.get());
+        CProtocolValidator::SetEnvironment(std::make_shared<CValidationEnvironmentUi>());
+
+        const std::string script = "#!/bin/sh\n"
+                                   "for a in \"$@\"; do printf '%s\\n' \"$a\"; done >> '" + calls().string() + "'\n"
+                                   "while [ $# -gt 0 ]; do [ \"$1\" = --attach ] && cp \"$2\" '" + copy().string() + "'; shift; done\n"
+                                   "exit 0\n";
+        std::ofstream(program()) << script;
+        std::filesystem::permissions(program(), std::filesystem::perms::owner_all);
+        previousProgram = CProtocolMailer::GetMailProgram();
+        CProtocolMailer::SetMailProgram(program().string());
+    }
+    ~MainFrameMailAndValidate() override {
+        closeAll();
+        CProtocolMailer::SetMailProgram(previousProgram);
+        CProtocolValidator::SetEnvironment(nullptr);
+        CQNServerList::GetInstance().Clear();
+    }
+    std::filesystem::path folder() const { return std::filesystem::path(temp.path().toStdString()); }
+    std::filesystem::path program() const { return folder() / "xdg-email"; }
+    std::filesystem::path calls() const { return folder() / "calls"; }
+    std::filesystem::path copy() const { return folder() / "copy"; }
+    std::vector<std::string> lines(const std::filesystem::path& path) const {
+        std::vector<std::string> read;
+        std::ifstream in(path);
+        for (std::string line; std::getline(in, line);) {
+            read.push_back(line);
+        }
+        return read;
+    }
+    std::size_t launches() {
+        std::size_t count = 0;
+        for (const standin::HttpRequest& request : services.server.requests()) {
+            count += request.operation == "LaunchBlockingJob" ? 1 : 0;
+        }
+        return count;
+    }
+
+    QTemporaryDir temp;
+    std::string previousProgram;
+};
+
+TEST_F(MainFrameMailAndValidate, MailHandsTheProtocolToTheMailProgramAfterTheMailRulesValidation) {
+    EXPECT_FALSE(updated(doccmd::ID_MAIL_TO).isEnabled()) << "no protocol window";
+    ASSERT_NE(newDocument(), nullptr);
+    EXPECT_FALSE(updated(doccmd::ID_MAIL_TO).isEnabled()) << "an empty diagram";
+    CWyvNetDoc* demo = openDemo();
+    ASSERT_NE(demo, nullptr);
+    QAction& mail = updated(doccmd::ID_MAIL_TO);
+    EXPECT_EQ(mail.text().toStdString(), "Mail Protocol...");
+    ASSERT_TRUE(mail.isEnabled());
+    ASSERT_TRUE(frame.GetCommands().execute(doccmd::ID_MAIL_TO));
+    EXPECT_EQ(launches(), 1u) << "the mail rule validated the protocol first";
+
+    // The stand-in prints each argument after the program's name on a line.
+    const std::vector<std::string> args = lines(calls());
+    ASSERT_EQ(args.size(), 6u);
+    EXPECT_EQ(args[0], "--subject");
+    EXPECT_EQ(args[1], "Demo.qnxml");
+    EXPECT_EQ(args[2], "--body");
+    EXPECT_EQ(args[3], "To view the attached protocol, open Quillon and drag the attachment either into the Explorer or "
+                       "into the workspace.");
+    EXPECT_EQ(args[4], "--attach");
+    const std::filesystem::path attachment(args[5]);
+    EXPECT_EQ(attachment.filename(), "Demo.qnxml");
+    EXPECT_EQ(std::filesystem::status(attachment).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    std::ifstream in(copy());
+    const std::string sent((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(sent.find("name=\"Demo\""), std::string::npos) << sent.substr(0, 300);
+    EXPECT_NE(sent.find("name=\"Read\""), std::string::npos) << "the protocol's members go with it";
+    std::filesystem::remove_all(attachment.parent_path());
+
+    CProtocolMailer::SetMailProgram("");
+    EXPECT_FALSE(updated(doccmd::ID_MAIL_TO).isEnabled()) << "without xdg-email";
+}
+
+TEST_F(MainFrameMailAndValidate, ValidateRunsTheValidationJobAndReportsInTheStatusBar) {
+    EXPECT_FALSE(updated(doccmd::ID_VALIDATE).isEnabled()) << "no protocol window";
+    CWyvNetDoc* demo = openDemo();
+    ASSERT_NE(demo, nullptr);
+    QAction& validate = updated(doccmd::ID_VALIDATE);
+    EXPECT_EQ(validate.text().toStdString(), "Validate Protocol");
+    ASSERT_TRUE(validate.isEnabled());
+    demo->GetStatusData().SetRunning(true, false);
+    EXPECT_FALSE(updated(doccmd::ID_VALIDATE).isEnabled()) << "not while it runs";
+    demo->GetStatusData().SetRunning(false, false);
+
+    // The marks of an earlier validation go before the new one.
+    kestrel::Array<CLinkNode*> nodes;
+    demo->GetLinkNodes(nodes);
+    ASSERT_GT(nodes.getSize(), 0u);
+    nodes[0]->SetHighlight(true, false);
+    ASSERT_EQ(nodes[0]->GetHighlight(), 1);
+    ASSERT_TRUE(frame.GetCommands().execute(doccmd::ID_VALIDATE));
+    EXPECT_EQ(launches(), 1u);
+    EXPECT_EQ(nodes[0]->GetHighlight(), 0);
+    EXPECT_EQ(frame.GetHotStatusBar()->GetPaneText(0).toStdString(), "Finished protocol validation");
+
+    // The toolbar's button validates the protocol the panes show.
+    frame.SetLinkNode(nullptr);
+    EXPECT_FALSE(updated(toolbar::Validate).isEnabled()) << "no node in the panes";
+    frame.SetLinkNode(demo->GetRootNode());
+    ASSERT_TRUE(updated(toolbar::Validate).isEnabled());
+    ASSERT_TRUE(frame.GetCommands().execute(toolbar::Validate));
+    EXPECT_EQ(launches(), 2u);
+    frame.SetLinkNode(nullptr);
+}
+
+TEST_F(MainFrameMailAndValidate, AComponentOfTheDatabaseIsMailedInItsNewestVersion) {
+    const std::string stored = "<?xml version=\"1.0\"?><vlt:data xmlns:vlt=\"http://www.veltrane.com/xml/vlt\" "
+                               "object=\"Veltrane.Filter\"><vlt:component name=\"Sieve\" version=\"2\"/></vlt:data>";
+    {
+        std::lock_guard<std::mutex> guard(services.server.stateLock());
+        standin::Component& component = services.server.scenario().database.components["Protocols/Shared/Sieve"];
+        component.guid = "{S}";
+        component.versions[1] = "<vlt:data/>";
+        component.versions[2] = stored;
+    }
+    CWyvNetDoc::MailComponent(services.connection.get(), u"Protocols/Shared/Sieve", u"Sieve");
+    EXPECT_EQ(launches(), 1u) << "validated as a file";
+    const std::vector<std::string> args = lines(calls());
+    ASSERT_EQ(args.size(), 6u);
+    EXPECT_EQ(args[1], "Sieve.qnxml");
+    std::ifstream in(copy());
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), stored);
+    std::filesystem::remove_all(std::filesystem::path(args[5]).parent_path());
+}
+
+class MainFrameMailDenied : public MainFrameMailAndValidate {
+protected:
+    MainFrameMailDenied() : MainFrameMailAndValidate("actionDENIED") {}
+};
+
+TEST_F(MainFrameMailDenied, AProtocolTheMailRuleRefusesIsNotSent) {
+    ASSERT_NE(openDemo(), nullptr);
+    appframe::test::MessageBoxAnswers failure{{QMessageBox::Ok, false}};
+    ASSERT_TRUE(frame.GetCommands().execute(doccmd::ID_MAIL_TO));
+    EXPECT_EQ(launches(), 1u);
+    ASSERT_EQ(failure.asked().size(), 1u);
+    EXPECT_EQ(failure.asked()[0].text.toStdString(),
+              "The protocol failed validation. Please see details in the Validation window.");
+    EXPECT_FALSE(std::filesystem::exists(calls())) << "nothing went to the mail program";
 }
 
 }  // namespace

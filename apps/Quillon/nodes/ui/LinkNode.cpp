@@ -33,6 +33,7 @@
 #include "zqcore/MemoryByteStream.h"
 #include "ServerConnection.h"
 #include "WyvNetDoc.h"
+#include "WyvNetView.h"
 #include "Xylem/ComponentIdentity.h"
 #include "appframe/Text.h"
 #include "diagram/GoBitmap.h"
@@ -772,6 +773,22 @@ void CLinkNode::SetDisabled(int flags) {
 void CLinkNode::SetHighlightState(int state) {
     m_highlight = state;
     UpdateAddOnImages();
+}
+
+void CLinkNode::SetHighlight(bool on, bool current) {
+    CWyvNetDoc* doc = GetWyvNetDoc();
+    if (doc == nullptr) {
+        if (const auto* protocol = dynamic_cast<const CProtocolNode*>(this)) {
+            doc = protocol->GetOwner();
+        }
+    }
+    if (doc == nullptr) {
+        return;
+    }
+    if (on && doc->GetView() != nullptr && GetDocument() == doc) {
+        doc->GetView()->ScrollToObject(this);
+    }
+    SetHighlightState((on ? 1 : 0) + (current ? 2 : 0));
 }
 
 // ---- Option states and add-on images.

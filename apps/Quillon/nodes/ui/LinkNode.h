@@ -101,6 +101,10 @@ public:
     // clone is written (design-mode flag, checkpoint data, statistics, registration texts), with
     // clearLocalIds also without local ids.
     virtual void ConstructComponentXML(kestrel::Array<unsigned char>& buffer, XMLOptions options, bool clearLocalIds) const;
+    // Validates the node for the action (CValidationResults::Action...) with the primary server's
+    // rules: the node is written in the validation format (purpose 1 for an export, 3 for a save, 7
+    // otherwise) and the validation job runs where the node came from. Answers the validator's result.
+    int Validate(CQNServerConnection* primary, int action, bool showMessage);
 
     // ---- Parameters. The check turns the icon red at the first visible, invalid parameter whose
     // scripts may run.
@@ -114,6 +118,10 @@ public:
     int GetDisabled() const { return m_disabled; }
     int GetHighlight() const { return m_highlight; }
     void SetHighlightState(int state);
+    // The highlight of a found node: 1 on, 0 off, with 2 added for the current (search or error)
+    // hit; turning it on scrolls the diagram to the node. A node in no diagram (a protocol's root)
+    // goes by the window that shows its inside; without one nothing happens.
+    void SetHighlight(bool on, bool current);
     bool GetDelayLoading() const { return m_delayLoading; }
 
     // ---- Option states and the images that show them (kinds 8, 9, 10, 50 units apart).

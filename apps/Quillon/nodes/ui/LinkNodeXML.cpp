@@ -102,3 +102,23 @@ void CProtocolNode::ConstructComponentXML(kestrel::Array<unsigned char>& buffer,
         putBack();
     });
 }
+
+int CLinkNode::Validate(CQNServerConnection* primary, int action, bool showMessage) {
+    return kestrel::guarded(u"CLinkNode", u"Validate", [&] {
+        if (primary == nullptr || m_component.get() == nullptr) {
+            kestrel::throwNullDereference();
+        }
+        if (auto* protocol = static_cast<kestrel::iProtocolInfo*>(m_component->findAs(kestrel::iProtocolInfo::Tag()))) {
+            protocol->confirmComponentIDs(true, nullptr);
+        }
+        XMLOptions options;
+        options.purpose = action == CValidationResults::ActionExport ? 1 : action == CValidationResults::ActionSave ? 3 : 7;
+        options.format = 3;
+        kestrel::Array<unsigned char> bytes;
+        ConstructComponentXML(bytes, options, false);
+        const kestrel::Ptr<CValidationResults> results(CValidationResults::newInstance());
+        CQNServerConnection* connection = m_connection.get() != nullptr ? m_connection.get() : primary;
+        return primary->GetValidator().ValidateNode(this, results.get(), connection, GetName().c_str(), action, bytes,
+                                                    showMessage, m_component.get());
+    });
+}

@@ -8,6 +8,7 @@
 
 #include "Farwire2/FileSoap.h"
 #include "ThreadTask.h"
+#include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
 #include "kestrelCore/CriticalSection.h"
 
@@ -22,6 +23,9 @@ public:
     // Opens the copy with the desktop's program for its type (associated) or with a program the
     // user picks.
     virtual void OpenFile(const char16_t* target, bool associatedProgram) = 0;
+    // The whole server file's bytes, for a program that takes the file from a drag. Throws on
+    // failure.
+    virtual void ReadFile(const char16_t* path, kestrel::Array<unsigned char>& bytes) = 0;
 };
 
 class DownloadFileThread;

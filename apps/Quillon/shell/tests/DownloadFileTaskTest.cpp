@@ -36,6 +36,7 @@ public:
         const std::lock_guard<std::mutex> guard(lock);
         opened.push_back(narrow(target) + (associated ? " associated" : " chosen"));
     }
+    void ReadFile(const char16_t*, kestrel::Array<unsigned char>&) override { throw kestrel::Exception(u"Not read here"); }
     std::vector<std::string> openedFiles() {
         const std::lock_guard<std::mutex> guard(lock);
         return opened;

@@ -1,23 +1,6 @@
 // CDropEffectRules: the drop effect on entering a diagram view.
 #include "DropEffectRules.h"
 
-#include "DragFormats.h"
-
-kestrel::WideString CDropEffectRules::TreeElementFormat(const kestrel::WideString& startupGuid) {
-    kestrel::WideString format(u"VeltraneTreeElement_");
-    format += startupGuid;
-    return format;
-}
-
-kestrel::WideString CDropEffectRules::ServerFileListFormat(const kestrel::WideString& startupGuid) {
-    kestrel::WideString format(u"VeltraneServerFileList_");
-    format += startupGuid;
-    return format;
-}
-
-// One GUID per process for every drag format of the designer.
-const kestrel::WideString& CDropEffectRules::StartupGuid() { return dragformats::StartupGuid(); }
-
 int CDropEffectRules::EffectOnDragEnter(bool activeView, bool comparisonPane, const DragOffer& offer,
                                         const std::vector<ComponentDefStruct>* records) {
     if (!activeView) {

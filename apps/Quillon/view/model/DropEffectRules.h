@@ -1,5 +1,5 @@
-// CDropEffectRules: the drop effect a drag gets when it enters a diagram view, and the names of
-// the designer's own drag formats.
+// CDropEffectRules: the drop effect a drag gets when it enters a diagram view (the formats it
+// offers are named by dragformats).
 #pragma once
 
 #include <vector>
@@ -24,13 +24,6 @@ struct DragOffer {
 
 class CDropEffectRules {
 public:
-    // "VeltraneTreeElement_" and "VeltraneServerFileList_" with the program's start-up GUID.
-    static kestrel::WideString TreeElementFormat(const kestrel::WideString& startupGuid);
-    static kestrel::WideString ServerFileListFormat(const kestrel::WideString& startupGuid);
-    // The program's start-up GUID: a new random one, made once per process, so that drag data of
-    // another instance is not taken for this one's.
-    static const kestrel::WideString& StartupGuid();
-
     // The effect of a drag entering the view. records: the tree element's records, null when they
     // could not be had (unknown token, damaged payload).
     static int EffectOnDragEnter(bool activeView, bool comparisonPane, const DragOffer& offer,

@@ -1,6 +1,7 @@
 // Tests of the drop effect on entering a view and of the drag tokens that stand for dragged items.
 #include <gtest/gtest.h>
 
+#include "DragFormats.h"
 #include "DragItemRegistry.h"
 #include "DropEffectRules.h"
 
@@ -56,8 +57,17 @@ TEST(DropEffectRules, EffectOnEnteringTheView) {
 }
 
 TEST(DropEffectRules, FormatsAreNamedAfterTheStartUpGuid) {
-    EXPECT_TRUE(CDropEffectRules::TreeElementFormat(kestrel::WideString(u"{G}")) == u"VeltraneTreeElement_{G}");
-    EXPECT_TRUE(CDropEffectRules::ServerFileListFormat(kestrel::WideString(u"{G}")) == u"VeltraneServerFileList_{G}");
+    const kestrel::WideString guid = dragformats::StartupGuid();
+    EXPECT_EQ(guid.getLength(), 38u) << "a braced GUID";
+    const auto named = [&guid](const char16_t* prefix) {
+        kestrel::WideString type(prefix);
+        type += guid;
+        return type;
+    };
+    EXPECT_TRUE(dragformats::TreeElementType() == named(u"application/x-VeltraneTreeElement_"));
+    EXPECT_TRUE(dragformats::TreeElementsType() == named(u"application/x-VeltraneTreeElementMultiple_"));
+    EXPECT_TRUE(dragformats::ServerFileListType() == named(u"application/x-VeltraneServerFileList_"));
+    EXPECT_TRUE(dragformats::StartupGuid() == guid) << "made once per process";
 }
 
 TEST(DragItemRegistry, OnlyIssuedTokensFindTheirRecords) {

@@ -11,6 +11,7 @@
 
 #include "DiagramLinks.h"
 #include "DocumentFixture.h"
+#include "DragFormats.h"
 #include "DragItemRegistry.h"
 #include "DropEffectRules.h"
 #include "LinkNode.h"
@@ -350,7 +351,7 @@ protected:
     }
     static std::unique_ptr<QMimeData> treeElement(const kestrel::WideString& token) {
         auto mime = std::make_unique<QMimeData>();
-        mime->setData(appframe::toQString(CDropEffectRules::TreeElementFormat(CDropEffectRules::StartupGuid())),
+        mime->setData(appframe::toQString(dragformats::TreeElementType()),
                       appframe::toQString(token).toUtf8());
         return mime;
     }

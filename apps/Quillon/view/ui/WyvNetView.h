@@ -420,6 +420,15 @@ public:
     void OnProtocolDocAddComment();
     // 33564 and the colour commands 33569-33572.
     void InstallNoteCommands(appframe::CommandTable& commands);
+
+    // ---- "Find in Protocol" (WyvNetViewSearch.cpp). With highlights showing, the search command
+    // clears them (the toolbar's ends there); otherwise it asks for a search in its dialog.
+    void UISearchDlg(bool fromToolbar);
+    void OnHideUISearchDlg();
+    void OnUpdateUISearchDlg(appframe::CommandUpdate& update);
+    void OnUpdateHideUISearchDlg(appframe::CommandUpdate& update);
+    // 33556 (F11), the toolbar's 33727 and 33708 (Shift+F11).
+    void InstallSearchCommands(appframe::CommandTable& commands);
     // The prompt of an empty diagram, grey in a 1700 x 100 box centred in the window; a window too
     // small for it, or a diagram that was not empty, keeps it away for the life of the view.
     void DrawDoSomethingPrompt(QPainter& painter);

@@ -7,12 +7,14 @@
 #include <QtWidgets/QGraphicsView>
 
 #include "ClientErrorReport.h"
+#include "ProtocolMailer.h"
 #include "ProtocolNode.h"
 #include "ServerConnection.h"
 #include "ViewCommandRules.h"
 #include "WyvNetDoc.h"
 #include "WyvNetView.h"
 #include "appframe/CommandTable.h"
+#include "appframe/CommandUpdate.h"
 #include "appframe/MenuTable.h"
 #include "diagram/GoArea.h"
 #include "diagram/GoSelection.h"
@@ -57,6 +59,13 @@ void CWyvNetView::InstallCommands(appframe::CommandTable& commands) {
     commands.onCommand(32792, [this] { OnProtocolsave(); });
     commands.onCommand(R::SaveAsCommand, [this] { OnProtocolSaveAs(); });
     commands.onCommand(R::SaveAsTemplateCommand, [this] { OnSaveAsTemplate(); });
+    // The canvas menu's mail item mails the root protocol; without a mail program it is disabled.
+    commands.onCommand(32791, [this] {
+        if (CWyvNetDoc* doc = GetWyvNetDoc()) {
+            CWyvNetDoc::MailComponent(doc->GetRootNode());
+        }
+    });
+    commands.onUpdate(32791, [](appframe::CommandUpdate& u) { u.enable(!CProtocolMailer::GetMailProgram().empty()); });
     for (const int id : {R::DeleteCommand, R::CutCommand, R::CopyCommand}) {
         commands.onUpdate(id, [this](appframe::CommandUpdate& u) { OnUpdateEditCommand(u); });
     }
@@ -89,6 +98,7 @@ void CWyvNetView::InstallCommands(appframe::CommandTable& commands) {
     commands.onUpdate(R::SaveAsImageCommand, [this](appframe::CommandUpdate& u) { OnUpdateExport(u); });
     commands.onUpdate(R::ExportProtocolCommand, [this](appframe::CommandUpdate& u) { OnUpdateExport(u); });
     InstallNoteCommands(commands);
+    InstallSearchCommands(commands);
 }
 
 void CWyvNetView::AddAccelerators(appframe::CommandTable& commands, QWidget& window) {

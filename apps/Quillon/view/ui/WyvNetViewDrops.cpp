@@ -7,6 +7,7 @@
 #include <QtWidgets/QMessageBox>
 
 #include "ComponentDefStruct.h"
+#include "DragFormats.h"
 #include "DragItemRegistry.h"
 #include "DropEffectRules.h"
 #include "LinkNode.h"
@@ -56,7 +57,7 @@ QString dropFormat(const kestrel::WideString& format) { return appframe::toQStri
 
 // The records behind the tree element's token, or null for an unknown or damaged one.
 const std::vector<ComponentDefStruct>* dropRecordsOf(const QMimeData& data) {
-    const QString format = dropFormat(CDropEffectRules::TreeElementFormat(CDropEffectRules::StartupGuid()));
+    const QString format = dropFormat(dragformats::TreeElementType());
     if (!data.hasFormat(format)) {
         return nullptr;
     }
@@ -70,9 +71,9 @@ const std::vector<ComponentDefStruct>* dropRecordsOf(const QMimeData& data) {
 
 DragOffer dropOfferOf(const QMimeData& data) {
     DragOffer offer;
-    offer.serverFileList = data.hasFormat(dropFormat(CDropEffectRules::ServerFileListFormat(CDropEffectRules::StartupGuid())));
+    offer.serverFileList = data.hasFormat(dropFormat(dragformats::ServerFileListType()));
     offer.files = data.hasUrls();
-    offer.treeElement = data.hasFormat(dropFormat(CDropEffectRules::TreeElementFormat(CDropEffectRules::StartupGuid())));
+    offer.treeElement = data.hasFormat(dropFormat(dragformats::TreeElementType()));
     return offer;
 }
 

@@ -1,0 +1,159 @@
+// CWyvNetDoc: mailing a protocol and validating it with the administrator's rules, the commands of
+// the protocol window that hand the protocol to something outside the designer.
+#include <QtCore/QDir>
+
+#include "ClientErrorReport.h"
+#include "ClientTempFiles.h"
+#include "DocumentCommandRules.h"
+#include "Farwire2/XmldbSoap.h"
+#include "LinkNode.h"
+#include "ProtocolMailer.h"
+#include "ProtocolNode.h"
+#include "ProtocolValidator.h"
+#include "RemoteSoapHolder.h"
+#include "SearchResultsData.h"
+#include "ServerConnection.h"
+#include "ValidationResults.h"
+#include "WyvNetDoc.h"
+#include "WyvNetDocServices.h"
+#include "WyvNetUtils.h"
+#include "WyvNetView.h"
+#include "appframe/CommandUpdate.h"
+#include "appframe/Text.h"
+#include "appframe/WaitCursor.h"
+#include "kestrelCore/CatchProtocol.h"
+
+namespace {
+
+constexpr const char16_t* kMailClass = u"CWyvNetDoc";
+
+CQNServerConnection* mailPrimaryConnection() { return iWyvNetDocServices::Get().GetPrimaryServerConnection(); }
+
+bool validationRuleEnabled(CQNServerConnection* connection, int action) {
+    return connection != nullptr && connection->GetValidator().IsRuleEnabled(action, nullptr, connection);
+}
+
+}  // namespace
+
+void CWyvNetDoc::OnMailTo() {
+    catchForWindow(kMailClass, u"OnMailTo", [&] { MailComponent(GetRootNode()); });
+}
+
+void CWyvNetDoc::OnUpdateMailTo(appframe::CommandUpdate& update) {
+    kestrel::guardedCatch(kMailClass, u"OnUpdateMailTo", [&] {
+        update.enable(doccmd::MailEnabled(!CProtocolMailer::GetMailProgram().empty(), IsDiffDocument(), !IsEmptyDocument(),
+                                          !IsSubprotocolDocument()));
+    });
+}
+
+void CWyvNetDoc::MailComponent(CLinkNode* node) {
+    catchForWindow(kMailClass, u"MailComponent", [&] {
+        if (node == nullptr) {
+            return;
+        }
+        // The open window's edits belong to the mailed protocol.
+        if (auto* protocol = dynamic_cast<CProtocolNode*>(node)) {
+            if (CWyvNetDoc* open = protocol->GetOpenSubprotocolDocument()) {
+                open->UpdateProtocol();
+            }
+        }
+        kestrel::Array<unsigned char> bytes;
+        CLinkNode::XMLOptions options;
+        options.purpose = 1;
+        options.format = 1;
+        node->ConstructComponentXML(bytes, options, false);
+        const kestrel::WideString name = node->GetName();
+        if (CQNServerConnection* own = node->GetServerConnection()) {
+            own->GetValidator().ReleaseWorkerThread();
+        }
+        CQNServerConnection* primary = mailPrimaryConnection();
+        if (validationRuleEnabled(primary, CValidationResults::ActionMailTo) &&
+            !doccmd::ValidationAllowsMail(node->Validate(primary, CValidationResults::ActionMailTo, true))) {
+            return;
+        }
+        PrepareMailFile(bytes, name.c_str());
+    });
+}
+
+void CWyvNetDoc::MailComponent(CQNServerConnection* connection, const char16_t* path, const char16_t* name) {
+    catchForWindow(kMailClass, u"MailComponent", [&] {
+        if (connection == nullptr) {
+            return;
+        }
+        const RemoteXmldbHolder database(connection);
+        int version = 0;
+        kestrel::WideString fullName;
+        kestrel::Array<unsigned char> bytes;
+        database.get().GetComponentVersion(path, -1, CXmldbSoap::NotCompressed, version, fullName, bytes);
+        connection->GetValidator().ReleaseWorkerThread();
+        CQNServerConnection* primary = mailPrimaryConnection();
+        // The validation rewrites what it is given into its own format; the mail carries the
+        // component as it is stored.
+        kestrel::Array<unsigned char> validated = bytes;
+        if (validationRuleEnabled(primary, CValidationResults::ActionMailTo) &&
+            !doccmd::ValidationAllowsMail(
+                primary->GetValidator().Validate(primary, path, CValidationResults::ActionMailTo, validated, true))) {
+            return;
+        }
+        PrepareMailFile(bytes, name);
+    });
+}
+
+void CWyvNetDoc::PrepareMailFile(const kestrel::Array<unsigned char>& bytes, const char16_t* name) {
+    catchForWindow(kMailClass, u"PrepareMailFile", [&] {
+        const appframe::WaitCursor wait;
+        // The attachment stays in the client's temporary root: the mail program reads it after
+        // xdg-email has returned, and the next start-up's clean-up removes it.
+        kestrel::WideString root;
+        CClientTempFiles::GetTemporaryFilePath(root);
+        if (!QDir().mkpath(appframe::toQString(root))) {
+            throw kestrel::Exception(u"Unable to create the temporary folder %ls", root.c_str());
+        }
+        const std::string content = bytes.getSize() > 0 ? std::string(reinterpret_cast<const char*>(&bytes[0]), bytes.getSize())
+                                                        : std::string();
+        CProtocolMailer::MailBytes(CProtocolMailer::GetMailProgram(), root.c_str(), content, name, {});
+    });
+}
+
+void CWyvNetDoc::OnValidate() {
+    catchForWindow(kMailClass, u"OnValidate", [&] {
+        CProtocolNode* root = GetRootNode();
+        if (root == nullptr) {
+            return;
+        }
+        if (CWyvNetView* view = GetView()) {
+            view->setFocus();
+        }
+        CQNServerConnection* primary = mailPrimaryConnection();
+        if (!validationRuleEnabled(primary, CValidationResults::ActionValidate)) {
+            return;
+        }
+        // The outermost protocol node: a subprotocol window's root lies in its parent's diagram.
+        CLinkNode* node = root;
+        for (CWyvNetDoc* lying = node->GetWyvNetDoc(); lying != nullptr && lying->GetRootNode() != nullptr &&
+                                                       lying->GetRootNode()->GetWyvNetDoc() != nullptr;
+             lying = node->GetWyvNetDoc()) {
+            node = lying->GetRootNode();
+        }
+        // The marks of the last validation go, unless the search's marks are showing.
+        CWyvNetDoc* searched = CWyvNetUtils::GetSearchDocument(this);
+        if (searched != nullptr && !SearchResultsData::GetSearchResults().CheckShowingHighlights(searched)) {
+            auto* protocol = dynamic_cast<CProtocolNode*>(node);
+            if (CWyvNetDoc* owner = protocol != nullptr ? protocol->GetOwner() : nullptr) {
+                owner->UpdateProtocol();
+                if (owner->GetView() != nullptr) {
+                    CWyvNetView::ClearHighlightsRecursive(owner);
+                }
+            }
+        }
+        primary->GetValidator().ReleaseWorkerThread();
+        node->Validate(primary, CValidationResults::ActionValidate, true);
+    });
+}
+
+void CWyvNetDoc::OnUpdateValidate(appframe::CommandUpdate& update) {
+    kestrel::guardedCatch(kMailClass, u"OnUpdateValidate", [&] {
+        update.enable(!IsEmptyDocument() && !IsRunning() && !IsDiffDocument() &&
+                      validationRuleEnabled(mailPrimaryConnection(), CValidationResults::ActionValidate));
+    });
+}
