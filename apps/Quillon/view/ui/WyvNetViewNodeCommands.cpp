@@ -6,6 +6,7 @@
 #include "DiagramLinks.h"
 #include "LinkNode.h"
 #include "NodeCommandRules.h"
+#include "ProtocolDesigner.h"
 #include "WyvNetDoc.h"
 #include "WyvNetUtils.h"
 #include "WyvNetView.h"
@@ -85,6 +86,7 @@ void CWyvNetView::DisableSelected(int state) {
             nodes[i]->SetUpdateNeeded(true);
         }
         doc->PostCheckPoint(name);
+        UpdateDesignFeatures(kDesignModifiedComponent, nodes);
     });
 }
 
@@ -107,6 +109,7 @@ void CWyvNetView::OnEnableComp() {
             nodes[i]->SetUpdateNeeded(true);
         }
         doc->PostCheckPoint(step->name);
+        UpdateDesignFeatures(kDesignModifiedComponent, nodes);
     });
 }
 
@@ -133,12 +136,17 @@ void CWyvNetView::setCheckpoints(int command, int target) {
     doc->SetModifiedFlag(true);
     // A toggle follows the first node: set when it holds no user checkpoint, else remove.
     const bool on = target < 0 ? (nodes.getSize() > 0 && !nodes[0]->GetCheckpointState().IsUserCheckpoint()) : target != 0;
+    kestrel::Array<CLinkNode*> changed;
     for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
         if (nodes[i]->GetCheckpointState().IsUserCheckpoint() != on) {
             nodes[i]->SetUserCheckpoint(on);
+            changed.add(nodes[i]);
         }
     }
     doc->PostCheckPoint(step->name);
+    if (changed.getSize() > 0) {
+        UpdateDesignFeatures(on ? kDesignSetCheckpoint : kDesignUnsetCheckpoint, changed);
+    }
 }
 
 void CWyvNetView::OnSetCheckpoint() {

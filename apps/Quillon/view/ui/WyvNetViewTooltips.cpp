@@ -1,4 +1,5 @@
 // CWyvNetView: the tooltips of the diagram's add-on images and node icons.
+#include "DesignModeBanner.h"
 #include "LinkNode.h"
 #include "NodeBitmap.h"
 #include "WyvNetView.h"
@@ -23,6 +24,12 @@ bool CWyvNetView::IsQNObjectToolTip(QPoint client, kestrel::WideString& text, QR
         CGoObject* object = DoPickInDocument(point, false);
         auto* bitmap = dynamic_cast<CGoBitmap*>(object);
         if (bitmap == nullptr) {
+            CDesignModeBanner* banner = GetDesignModeBanner();
+            if (banner != nullptr && banner->PtInObject(point)) {
+                text = banner->GetFlyOverHelp(point);
+                area = DocToClient(banner->GetBoundingRect());
+                shown = true;
+            }
             return;
         }
         text = u"";
