@@ -16,6 +16,7 @@
 #include "ProtocolDesigner.h"
 #include "ProtocolNode.h"
 #include "ProtocolRunner.h"
+#include "WyvNetShortcutDocuments.h"
 #include "appframe/Application.h"
 #include "appframe/CommandTable.h"
 #include "diagram/GoSelection.h"
@@ -215,6 +216,38 @@ TEST_F(ViewDesignTest, TheBannerShowsInDesignModeOnly) {
     doc->ChangeWorkingMode(0, false, false);
     view->canvas().viewport()->grab();
     EXPECT_EQ(view->GetDesignModeBanner(), nullptr);
+}
+
+TEST_F(ViewDesignTest, AToggledPortReportsANodeARunResumingFromTheAnalysisWouldMiss) {
+    doc->ChangeWorkingMode(1, false, false);
+    doc->SetNextRunState(kNextRunAnalysed, nullptr, true);
+    // D loses its fail port, then its pass port (its cache goes with the last output), then gets
+    // the pass port back.
+    select({d});
+    commands.execute(33724);
+    EXPECT_EQ(affected(), "----") << "the cache stays while the pass port is there";
+    commands.execute(33723);
+    EXPECT_FALSE(d->GetCheckpointState().IsSet()) << "no output is left for a cache";
+    commands.execute(33723);
+    EXPECT_TRUE(d->GetCheckpointState().IsDesignModeCache()) << "an output again: a cache, empty";
+    EXPECT_EQ(affected(), "---D") << "a cache without data must be filled by the next run";
+}
+
+// The internal-shortcut updates tell the documents that hold the changed subprotocol nodes.
+TEST_F(ViewDesignTest, LinkedShortcutUpdatesReachTheDesignModeOfTheNodesDocument) {
+    CWyvNetDoc* demo = openFile("Demo.qnxml");
+    ASSERT_NE(demo, nullptr);
+    auto* sub = dynamic_cast<CProtocolNode*>(node(demo, u"Sub"));
+    ASSERT_NE(sub, nullptr);
+    CWyvNetDoc* active = demo;
+    CWyvNetShortcutDocuments documents([&] { return std::vector<CWyvNetDoc*>{demo}; }, [&] { return active; });
+    ShortcutNodeList changed;
+    changed.add(sub);
+    documents.UpdateDesigner(changed, kDesignModifiedComponent, true);
+    EXPECT_FALSE(sub->IsNodeStateAffected()) << "the active protocol is not in design mode";
+    demo->ChangeWorkingMode(1, false, false);
+    documents.UpdateDesigner(changed, kDesignModifiedComponent, true);
+    EXPECT_TRUE(sub->IsNodeStateAffected());
 }
 
 }  // namespace

@@ -429,6 +429,7 @@ private:
 
     // Target 1 sets, 0 removes, -1 follows the first selected node.
     void setCheckpoints(int command, int target);
+    void reportToggledPorts(CWyvNetDoc& doc, const kestrel::Array<CLinkNode*>& changed);
     void collapseNodes(const std::vector<CLinkNode*>& nodes, const std::function<void(kestrel::iComponentInfo*)>& declare);
     int m_collapseCount = 0;
     appframe::CommandTable* m_viewCommands = nullptr;
