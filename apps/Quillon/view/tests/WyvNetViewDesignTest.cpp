@@ -16,6 +16,7 @@
 #include "ProtocolDesigner.h"
 #include "ProtocolNode.h"
 #include "ProtocolRunner.h"
+#include "RunRequest.h"
 #include "WyvNetShortcutDocuments.h"
 #include "appframe/Application.h"
 #include "appframe/CommandTable.h"
@@ -248,6 +249,34 @@ TEST_F(ViewDesignTest, LinkedShortcutUpdatesReachTheDesignModeOfTheNodesDocument
     demo->ChangeWorkingMode(1, false, false);
     documents.UpdateDesigner(changed, kDesignModifiedComponent, true);
     EXPECT_TRUE(sub->IsNodeStateAffected());
+}
+
+// A run from a node inside a subprotocol in design mode also reruns what follows the subprotocol.
+TEST_F(ViewDesignTest, ARunFromInsideASubprotocolResetsTheAffectedNodesAfterIt) {
+    CWyvNetDoc* demo = openFile("Demo.qnxml");
+    ASSERT_NE(demo, nullptr);
+    auto* sub = dynamic_cast<CProtocolNode*>(node(demo, u"Sub"));
+    CLinkNode* read = node(demo, u"Read");
+    CLinkNode* write = node(demo, u"Write");
+    ASSERT_TRUE(sub != nullptr && read != nullptr && write != nullptr);
+    ASSERT_NE(demo->GetView()->MakeLink(sub->GetPort(CPort::PassPort), write->GetPort(CPort::InputPort)), nullptr);
+    CWyvNetDoc* inside = newDocument();
+    inside->SetProtocolNode(sub);
+    inside->GetView()->DrawProtocol(true, false);
+    kestrel::Array<CLinkNode*> inner;
+    inside->GetLinkNodes(inner);
+    ASSERT_EQ(inner.getSize(), 1u);
+    read->SetNodeStateAffected();
+    write->SetNodeStateAffected();
+
+    inside->SetNodesState(RUN_FROM_COMPONENT, inner[0]);
+    EXPECT_TRUE(write->IsNodeStateAffected()) << "outside design mode only the window's own nodes";
+    demo->ChangeWorkingMode(1, false, false);
+    read->SetNodeStateAffected();
+    write->SetNodeStateAffected();
+    inside->SetNodesState(RUN_FROM_COMPONENT, inner[0]);
+    EXPECT_FALSE(write->IsNodeStateAffected()) << "downstream of the subprotocol";
+    EXPECT_TRUE(read->IsNodeStateAffected()) << "upstream keeps its mark";
 }
 
 }  // namespace
