@@ -2,8 +2,8 @@
 // its text and the "Info" icon that opens the design-mode quick help.
 #pragma once
 
-#include <QtCore/QString>
-#include <QtGui/QColor>
+#include <QtCore/QPoint>
+#include <QtCore/QSize>
 
 #include "DesignModeBannerRules.h"
 #include "diagram/GoCoordinates.h"
