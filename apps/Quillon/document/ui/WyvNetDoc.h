@@ -313,7 +313,8 @@ public:
     void OnUpdateStopRun(appframe::CommandUpdate& update);
 
     // ---- Design mode (WyvNetDocDesign.cpp): what the design-mode rules ask of a protocol
-    // document. Each edit reports to the governing document's dispatcher, made on first use.
+    // document. The governing document's own dispatcher, made on first use, hears the changes of
+    // the protocol as a whole.
     CProtocolDesigner& GetProtocolDesigner();
     // Reports a change of the protocol (a design-mode change code and the diagram objects it
     // concerns; objects that are not nodes are passed over) with this document as the edited one.

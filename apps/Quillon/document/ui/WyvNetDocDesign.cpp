@@ -45,7 +45,10 @@ void CWyvNetDoc::UpdateDesignFeatures(int code, const std::vector<CGoObject*>& o
                 nodes.push_back(node);
             }
         }
-        GetProtocolDesigner().OnProtocolChangeEvent(code, nodes, this);
+        // A dispatcher for this document, so that an edit guard on it (a subprotocol's window
+        // too) holds the report back.
+        CProtocolDesigner designer(this);
+        designer.OnProtocolChangeEvent(code, nodes, this);
     });
 }
 

@@ -277,6 +277,15 @@ TEST_F(ViewDesignTest, ARunFromInsideASubprotocolResetsTheAffectedNodesAfterIt) 
     inside->SetNodesState(RUN_FROM_COMPONENT, inner[0]);
     EXPECT_FALSE(write->IsNodeStateAffected()) << "downstream of the subprotocol";
     EXPECT_TRUE(read->IsNodeStateAffected()) << "upstream keeps its mark";
+
+    // An edit guard in the subprotocol's window holds back what the edit reports there.
+    sub->ResetNodeState(0x100, false);
+    {
+        CProtocolDesignerGuard guard(inner[0], kDesignModifiedComponent);
+        inside->UpdateDesignFeatures(kDesignModifiedComponent, std::vector<CGoObject*>{inner[0]});
+        EXPECT_FALSE(sub->IsNodeStateAffected());
+    }
+    EXPECT_TRUE(sub->IsNodeStateAffected()) << "the subprotocol's node is due once the edit is done";
 }
 
 }  // namespace
