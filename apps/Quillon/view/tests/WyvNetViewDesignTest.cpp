@@ -219,6 +219,26 @@ TEST_F(ViewDesignTest, TheBannerShowsInDesignModeOnly) {
     EXPECT_EQ(view->GetDesignModeBanner(), nullptr);
 }
 
+TEST_F(ViewDesignTest, AMoveThatSwapsTwoBranchesMarksBoth) {
+    doc->GetRootNode()->SetAutoLayout(false);
+    ASSERT_NE(view->MakeLink(a->GetPort(CPort::PassPort), d->GetPort(CPort::InputPort)), nullptr);
+    b->SetLocation(QPoint(300, -100));
+    c->SetLocation(QPoint(600, -100));
+    d->SetLocation(QPoint(300, -400));
+    doc->UpdateProtocol();
+    doc->ChangeWorkingMode(1, false, false);
+    // D goes above B: A hands its records to D first now.
+    select({d});
+    d->SetLocation(QPoint(300, 200));
+    view->GeometryUpdatedSelection();
+    EXPECT_EQ(affected(), "-B-D");
+    // Moving C, which no branching port feeds in another order, marks nothing.
+    select({c});
+    c->SetLocation(QPoint(650, -100));
+    view->GeometryUpdatedSelection();
+    EXPECT_EQ(affected(), "-B-D");
+}
+
 TEST_F(ViewDesignTest, AToggledPortReportsANodeARunResumingFromTheAnalysisWouldMiss) {
     doc->ChangeWorkingMode(1, false, false);
     doc->SetNextRunState(kNextRunAnalysed, nullptr, true);
