@@ -21,6 +21,12 @@ void CLinkGridNode::NotifyParamChanged(kestrel::iProperty*) {
     // Inside the grid's guard this report is held back; the guard reports the node once at its end.
     if (CWyvNetDoc* document = m_node.GetWyvNetDoc()) {
         document->UpdateDesignFeatures(kDesignModifiedComponent, std::vector<CGoObject*>{&m_node});
+        return;
+    }
+    // A protocol's own node lies in no diagram: what changed is the whole protocol it shows.
+    auto* protocol = dynamic_cast<CProtocolNode*>(&m_node);
+    if (CWyvNetDoc* shown = protocol != nullptr ? protocol->GetOwner() : nullptr) {
+        shown->UpdateDesignFeatures(kDesignWholeProtocol);
     }
 }
 

@@ -154,6 +154,15 @@ TEST_F(ViewDesignTest, TheGridGuardHoldsBackTheEditsReportsAndReportsItsNodeOnce
     EXPECT_EQ(affected(), "-B--");
 }
 
+TEST_F(ViewDesignTest, AParameterOfTheProtocolsOwnNodeMakesTheWholeProtocolDue) {
+    doc->ChangeWorkingMode(1, false, false);
+    CLinkGridNode(*b).NotifyParamChanged(nullptr);
+    EXPECT_EQ(affected(), "-B--") << "a node of the diagram: itself";
+    CLinkGridNode(*doc->GetRootNode()).NotifyParamChanged(nullptr);
+    EXPECT_EQ(affected(), "ABCD") << "the protocol's own node: everything";
+    EXPECT_EQ(doc->GetRunnerState(), kNextRunEntireProtocol);
+}
+
 TEST_F(ViewDesignTest, ANewPipeMarksItsTarget) {
     doc->ChangeWorkingMode(1, false, false);
     CGoLink* pipe = view->NewLink(c->GetPort(CPort::PassPort), d->GetPort(CPort::InputPort));
