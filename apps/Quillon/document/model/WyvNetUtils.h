@@ -163,6 +163,9 @@ public:
                                        bool recurse);
     static void GetDownstreamLinkNodes(CWyvNetDoc* doc, CLinkNode* start, kestrel::Array<CLinkNode*>& list);
     static void GetUpstreamLinkNodes(CWyvNetDoc* doc, CLinkNode* start, kestrel::Array<CLinkNode*>& list);
+    // The affected nodes downstream of the node's place in the top-level diagram (the subprotocol
+    // node that holds it, or the node itself) reset their run state with the flags.
+    static void ResetTopLevelDownstreamAffectedNodes(std::uint32_t flags, CLinkNode* node);
     // The nodes of the whole network the node is in (itself included), after the document brought
     // its protocol up to date; components without a node in the document are left out.
     static void GetMyNetwork(CWyvNetDoc* doc, CLinkNode* node, kestrel::Array<CLinkNode*>& out);

@@ -7,6 +7,7 @@
 
 #include "DocumentRules.h"
 #include "LinkNode.h"
+#include "ProtocolDesigner.h"
 #include "ProtocolNode.h"
 #include "SearchResultsData.h"
 #include "ServerConnection.h"

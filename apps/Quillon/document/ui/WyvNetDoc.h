@@ -4,10 +4,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include <QtCore/QPoint>
 
 #include "AutoParamMap.h"
+#include "DesignModeTargets.h"
 #include "DocumentCommandRules.h"
 #include "GridNode.h"
 #include "appframe/Document.h"
@@ -22,6 +25,7 @@ class CGoLink;
 class CGoPort;
 class CLinkNode;
 class CProtocolHistory;
+class CProtocolDesigner;
 class CProtocolNode;
 class CProtocolRunner;
 class CQNServerConnection;
@@ -47,7 +51,7 @@ struct iProtocolInfo;
 // Run state and everything else a protocol keeps once lives in the governing document: the
 // top-level document above a subprotocol document, else the document itself. Used on the UI
 // thread only.
-class CWyvNetDoc : public appframe::Document, public CGoDocument, public iGridDocument {
+class CWyvNetDoc : public appframe::Document, public CGoDocument, public iGridDocument, public iDesignDocument {
 public:
     using NodeMap = kestrel::HashMap<int, CLinkNode*>;
     // The size of a new node's icon.
@@ -62,7 +66,7 @@ public:
 
     // ---- Root, connection, governing document
     CProtocolNode* GetRootNode() const { return m_root; }
-    bool IsSubprotocolDocument() const { return m_subprotocol != 0; }
+    bool IsSubprotocolDocument() const override { return m_subprotocol != 0; }
     // The top-level document above a subprotocol document, else this one.
     CWyvNetDoc* GetGoverningDocument();
     CQNServerConnection* GetServerConnection() const { return m_connection.get(); }
@@ -91,7 +95,7 @@ public:
     // ---- Model and diagram
     // Brings the root's protocol model up to date from the diagram (nodes in reading order), then
     // the node map, then the open documents of its subprotocol nodes.
-    virtual void UpdateProtocol();
+    void UpdateProtocol() override;
     // Rebuilds the diagram from the root's model (the text form of a protocol is not read here:
     // a text given is refused).
     virtual void ClearAndRedrawProtocol(bool clearFloating, const char16_t* text, bool a, bool b, bool restoreWatches);
@@ -103,7 +107,7 @@ public:
     bool PreCheckPoint(const char16_t* description, bool skipRunCheck) override;
     // An edit happened: the document is modified.
     void PostCheckPoint(const char16_t* description) override;
-    virtual bool IsDiffDocument() const { return false; }
+    bool IsDiffDocument() const override { return false; }
     // Saved since it was opened or made: the window tab then shows the protocol's path.
     bool IsSavedSinceOpen() const { return m_saved; }
     bool AreStickyNotesShown() const { return m_showStickyNotes; }
@@ -227,7 +231,7 @@ public:
     // Every node is disabled or has valid parameters.
     bool ValidateNodesToRun();
     // 0 normal, 1 design: the design-mode switch of the governing document's root (0 without one).
-    std::int32_t GetWorkingMode();
+    std::int32_t GetWorkingMode() override;
     bool IsInDesignMode() { return GetWorkingMode() == 1; }
     // The switch between normal (0) and design (1) mode; refused while the protocol runs. With
     // confirm the user is asked first when checkpoint data or caches would go
@@ -328,6 +332,33 @@ public:
     void OnValidate();
     void OnUpdateValidate(appframe::CommandUpdate& update);
 
+    // ---- Design mode (WyvNetDocDesign.cpp): what the design-mode rules ask of a protocol
+    // document. The governing document's own dispatcher, made on first use, hears the changes of
+    // the protocol as a whole.
+    CProtocolDesigner& GetProtocolDesigner();
+    // Reports a change of the protocol (a design-mode change code and the diagram objects it
+    // concerns; objects that are not nodes are passed over) with this document as the edited one.
+    void UpdateDesignFeatures(int code, const std::vector<CGoObject*>& objects = {});
+    bool HasRootProtocolNode() const override { return m_root != nullptr; }
+    kestrel::iProtocolInfo* GetRootProtocolInfo() override;
+    bool IsEditing() const override { return m_designEditing; }
+    void SetEditing(bool editing) override { m_designEditing = editing; }
+    // The governing document of a subprotocol document; null for a top-level one.
+    iDesignDocument* GetTopLevelDocument() override;
+    std::vector<iDesignNode*> GetTopLevelNodes() override;
+    // The nodes of the node map.
+    std::vector<iDesignNode*> GetAllNodes() override;
+    iDesignNode* GetSubNodeInTopLevelDoc(const iDesignDocument* subDocument) override;
+    iDesignNode* FindNodeInDoc(const kestrel::iComponentInfo* component) override;
+    int GetRunnerState() override;
+    // The node is passed to the runner by its local id.
+    void SetNextRunState(int state, iDesignNode* node, bool forced) override;
+    kestrel::iComponentInfo* FindLastRunnableComponent() override;
+    // Whether an error of the last run points at the node or at a component inside it.
+    bool NodeHasError(iDesignNode* node) override;
+    bool HasDataHoldingCheckpoints() override;
+    void FillProtocolStateInfo(kestrel::CProtocolStateInfo& state) override;
+
 protected:
     void onNewDocument() override;
     void onOpenDocument(const appframe::OpenRequest& request) override;
@@ -375,4 +406,6 @@ private:
     std::uint32_t m_stateNumber = 0;
     CFlowStatusData* m_runStatus = nullptr;
     CAutoParamMap m_autoParams;
+    bool m_designEditing = false;
+    std::unique_ptr<CProtocolDesigner> m_designer;
 };

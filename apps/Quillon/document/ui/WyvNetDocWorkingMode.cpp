@@ -194,6 +194,10 @@ void CWyvNetDoc::SetNodesState(std::int32_t flags, CLinkNode* node) {
                         reached.add(found);
                     }
                 }
+                // A run from a node inside a subprotocol also reruns what follows the subprotocol.
+                if ((flags & RUN_FROM_COMPONENT) != 0 && IsInDesignMode()) {
+                    CWyvNetUtils::ResetTopLevelDownstreamAffectedNodes(mark, node);
+                }
             }
             CFlowStatusData* status = GetRunStatusData();
             for (std::uint32_t i = 0; i < reached.getSize(); ++i) {

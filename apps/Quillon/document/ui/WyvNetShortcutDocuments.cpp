@@ -1,6 +1,9 @@
 // CWyvNetShortcutDocuments: the open protocol documents as the internal-shortcut rules see them.
 #include "WyvNetShortcutDocuments.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "LinkNode.h"
 #include "ProtocolNode.h"
 #include "WyvNetDoc.h"
@@ -97,6 +100,30 @@ void CWyvNetShortcutDocuments::UpdateLocalShortcutNodeDisplays(const ShortcutNod
     });
 }
 
-// The documents keep no design-mode dispatcher yet (no document is ever in design mode), so a change
-// reaches none.
-void CWyvNetShortcutDocuments::UpdateDesigner(const ShortcutNodeList&, int, bool) {}
+void CWyvNetShortcutDocuments::UpdateDesigner(const ShortcutNodeList& nodes, int changeCode, bool checkDesignMode) {
+    kestrel::guarded(kClass, u"UpdateDesigner", [&] {
+        CWyvNetDoc* active = m_active ? m_active() : nullptr;
+        if (checkDesignMode && (active == nullptr || !active->IsInDesignMode())) {
+            return;
+        }
+        // One report per document that holds any of the nodes, in the order the documents are met.
+        std::vector<std::pair<CWyvNetDoc*, std::vector<CGoObject*>>> byDocument;
+        for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
+            auto* protocol = dynamic_cast<CProtocolNode*>(nodes[i]);
+            CWyvNetDoc* doc = protocol != nullptr ? protocol->GetWyvNetDoc() : nullptr;
+            if (doc == nullptr) {
+                continue;
+            }
+            auto group = std::find_if(byDocument.begin(), byDocument.end(),
+                                      [doc](const auto& entry) { return entry.first == doc; });
+            if (group == byDocument.end()) {
+                byDocument.emplace_back(doc, std::vector<CGoObject*>());
+                group = byDocument.end() - 1;
+            }
+            group->second.push_back(protocol);
+        }
+        for (auto& [doc, objects] : byDocument) {
+            doc->UpdateDesignFeatures(changeCode, objects);
+        }
+    });
+}

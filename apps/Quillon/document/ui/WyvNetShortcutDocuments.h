@@ -25,7 +25,7 @@ public:
     kestrel::iProtocolInfo* GetActiveRootProtocol() override;
     void FindAllLocalShortcutNodes(const ShortcutGuidSet& guids, ShortcutNodeList& nodes) override;
     void UpdateLocalShortcutNodeDisplays(const ShortcutNodeList& nodes) override;
-    // No document keeps a design-mode dispatcher yet: nothing to tell.
+    // The nodes' documents each report the change to design mode once.
     void UpdateDesigner(const ShortcutNodeList& nodes, int changeCode, bool checkDesignMode) override;
 
     // The top-level document above the active window; null when none is active.

@@ -178,6 +178,28 @@ void CWyvNetUtils::GetDownstreamLinkNodes(CWyvNetDoc* doc, CLinkNode* start, kes
     });
 }
 
+void CWyvNetUtils::ResetTopLevelDownstreamAffectedNodes(std::uint32_t flags, CLinkNode* node) {
+    kestrel::guarded(kClass, u"ResetTopLevelDownstreamAffectedNodes", [&] {
+        CWyvNetDoc* doc = node != nullptr ? node->GetWyvNetDoc() : nullptr;
+        if (doc == nullptr) {
+            return;
+        }
+        CLinkNode* start = GetSubNodeInTopLevelDoc(doc);
+        CWyvNetDoc* top = GetDocRootDoc(doc);
+        if (start == nullptr || top == nullptr) {
+            start = node;
+            top = doc;
+        }
+        kestrel::Array<CLinkNode*> downstream;
+        GetDownstreamLinkNodes(top, start, downstream);
+        for (std::uint32_t i = 0; i < downstream.getSize(); ++i) {
+            if (downstream[i]->IsNodeStateAffected()) {
+                downstream[i]->ResetNodeState(flags, true);
+            }
+        }
+    });
+}
+
 void CWyvNetUtils::GetUpstreamLinkNodes(CWyvNetDoc* doc, CLinkNode* start, kestrel::Array<CLinkNode*>& list) {
     kestrel::guarded(kClass, u"GetUpstreamLinkNodes", [&] {
         CWyvNetView* view = doc != nullptr ? doc->GetView() : nullptr;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "DocumentFixture.h"
+#include "LinkNode.h"
 #include "MainFrame.h"
 #include "ToolbarRules.h"
 #include "appframe/CommandTable.h"
@@ -57,8 +58,11 @@ TEST_F(MainFrameDesignMode, TheCacheComboStoresTheLimitInDesignMode) {
     CWyvNetDoc* doc = newDocument();
     ASSERT_NE(doc, nullptr);
     QComboBox* cache = frame.GetToolbarCombo(toolbar::CacheCombo);
+    CLinkNode* node = doc->NewItem(DocumentTest::newComponent(u"A").get(), QPoint(50, -50), false);
+    ASSERT_NE(node, nullptr);
     doc->ChangeWorkingMode(1, true, false);
     doc->SetDMCacheLimit(200);
+    ASSERT_FALSE(node->IsNodeStateAffected());
     frame.GetCommands().update(toolbar::CacheCombo);
     EXPECT_TRUE(cache->isEnabled());
     EXPECT_EQ(cache->currentText().toStdString(), "200") << "the protocol's limit is shown";
@@ -73,6 +77,7 @@ TEST_F(MainFrameDesignMode, TheCacheComboStoresTheLimitInDesignMode) {
         EXPECT_EQ(doc->GetDMCacheLimit(), c.limit) << c.entry;
     }
     EXPECT_EQ(boxes.size(), 1u) << "the negative entry";
+    EXPECT_TRUE(node->IsNodeStateAffected()) << "a new limit makes the whole protocol due in design mode";
 }
 
 TEST_F(MainFrameDesignMode, TheDataCachesCommandSaysWhyItCannotStart) {

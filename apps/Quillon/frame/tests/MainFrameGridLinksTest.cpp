@@ -244,3 +244,30 @@ TEST_F(MainFrameGridLinksTest, AValueTypedIntoItsRowIsOneUndoStepThatMarksTheTit
     EXPECT_EQ(counter->GetNodeIcon()->GetNodeResourceID(), CComponentIconMgr::DefaultIconId) << "the plain icon again";
     doc->SetModifiedFlag(false);
 }
+
+// In design mode a value typed into a row marks its node to run again, and only that node.
+TEST_F(MainFrameGridLinksTest, AValueTypedInDesignModeMarksItsNodeForTheNextRun) {
+    CWyvNetDoc* doc = newDocument();
+    ASSERT_NE(doc, nullptr);
+    CLinkNode* edited = addNode(doc, u"Counter", 0);
+    CLinkNode* other = addNode(doc, u"Other", 300);
+    doc->ChangeWorkingMode(1, false, false);
+    doc->GetView()->GetSelection()->SelectObject(edited);
+    CParamPropertyGridBase* grid = parametersPane()->Grid();
+    grids::PropertyGridItem* row = grid->findItem(QStringLiteral("Count"));
+    ASSERT_NE(row, nullptr);
+    grid->editItem(row);
+    auto* edit = qobject_cast<QLineEdit*>(grid->inplaceEditor());
+    ASSERT_NE(edit, nullptr);
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("7"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(topStep(doc), "Edit Parameter Count");
+    EXPECT_TRUE(edited->IsNodeStateAffected());
+    EXPECT_TRUE(edited->GetCheckpointState().IsDesignModeCache());
+    EXPECT_FALSE(other->IsNodeStateAffected());
+    EXPECT_FALSE(doc->IsEditing()) << "the write's guard has ended";
+    doc->SetModifiedFlag(false);
+}

@@ -1,6 +1,7 @@
 // CMainFrame: the design-mode switch, the data-caches command and the store of the cache limit,
 // each on the active protocol.
 #include "MainFrame.h"
+#include "ProtocolDesigner.h"
 #include "ToolbarRules.h"
 #include "WyvNetDoc.h"
 #include "WyvNetUiUtils.h"
@@ -67,4 +68,6 @@ void CMainFrame::StoreCacheLimit(CWyvNetDoc* doc, int limit) {
         return;
     }
     doc->SetDMCacheLimit(limit);
+    // A new limit concerns the whole protocol, not one edit's document.
+    doc->GetProtocolDesigner().OnProtocolChangeEvent(kDesignWholeProtocol, DesignNodeList(), nullptr);
 }

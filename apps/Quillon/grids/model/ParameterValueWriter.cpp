@@ -5,6 +5,7 @@
 #include "GridParameterServices.h"
 #include "ParameterRunOptions.h"
 #include "PropertyGridCore.h"
+#include "ProtocolDesigner.h"
 #include "ServerConnection.h"
 #include "ShellUI.h"
 #include "SystemText.h"
@@ -213,6 +214,8 @@ kestrel::iProperty* SetPropertyValue(CPropertyGridCore& core, const WriteOptions
                 step.Open(document, title);
             }
         }
+        // Design mode hears of the edit once, when the write and what follows it are done.
+        CProtocolDesignerGuard design(node != nullptr ? node->GetDesignNode() : nullptr, kDesignModifiedComponent);
         if (node != nullptr && options.hasLinkNode && node->WasSubprotocolShortcut()) {
             core.SetPropertyCollection(node->GetParameterCollection().get());
         }

@@ -4,6 +4,7 @@
 #include "GridFrame.h"
 #include "InternalShortcutPropertyHelper.h"
 #include "LinkNode.h"
+#include "ProtocolDesigner.h"
 #include "ProtocolNode.h"
 #include "ServerConnection.h"
 #include "WyvNetDoc.h"
@@ -15,9 +16,21 @@ kestrel::Ptr<kestrel::iPropertyCollection> CLinkGridNode::GetParameterCollection
     return kestrel::Ptr<kestrel::iPropertyCollection>(m_node.GetParameters());
 }
 
-void CLinkGridNode::NotifyParamChanged(kestrel::iProperty*) { RefreshIcon(); }
+void CLinkGridNode::NotifyParamChanged(kestrel::iProperty*) {
+    RefreshIcon();
+    // Inside the grid's guard this report is held back; the guard reports the node once at its end.
+    if (CWyvNetDoc* document = m_node.GetWyvNetDoc()) {
+        document->UpdateDesignFeatures(kDesignModifiedComponent, std::vector<CGoObject*>{&m_node});
+        return;
+    }
+    // A protocol's own node lies in no diagram: what changed is the whole protocol it shows.
+    auto* protocol = dynamic_cast<CProtocolNode*>(&m_node);
+    if (CWyvNetDoc* shown = protocol != nullptr ? protocol->GetOwner() : nullptr) {
+        shown->UpdateDesignFeatures(kDesignWholeProtocol);
+    }
+}
 
-void CLinkGridNode::NotifyParamValueChanged(kestrel::iProperty*, bool) { RefreshIcon(); }
+void CLinkGridNode::NotifyParamValueChanged(kestrel::iProperty* property, bool) { NotifyParamChanged(property); }
 
 bool CLinkGridNode::AllowDynamicParameterScript(const kestrel::iParameter* parameter, int kind) {
     return m_node.AllowDynamicParameterScript(parameter, kind);
@@ -28,6 +41,8 @@ kestrel::Ptr<CQNServerConnection> CLinkGridNode::GetServerConnection() {
 }
 
 iGridDocument* CLinkGridNode::GetDocument() { return dynamic_cast<CWyvNetDoc*>(m_node.GetDocument()); }
+
+iDesignNode* CLinkGridNode::GetDesignNode() { return &m_node; }
 
 void CLinkGridNode::RefreshIcon() {
     m_node.ValidateParameters();

@@ -16,6 +16,7 @@ public:
     kestrel::Ptr<kestrel::iPropertyCollection> GetParameterCollection() override;
     // No comparison diagram exists yet: every node is editable.
     bool IsInDiffView() override { return false; }
+    // The icon follows the parameters' validity, and design mode hears that the node changed.
     void NotifyParamChanged(kestrel::iProperty* property) override;
     // The node's icon follows the parameters' validity; what an implementation parameter changes
     // beyond that belongs to the subprotocol node itself.
@@ -29,6 +30,8 @@ public:
     void MarkDocumentModified() override;
     iGridDocument* GetDocument() override;
     iGridDocument* GetProtocolDocument() override { return nullptr; }
+    // The node itself: the guard around a parameter write reports the edit to design mode once.
+    iDesignNode* GetDesignNode() override;
     void RefreshIcon() override;
     // The edited node (when it is a subprotocol node) and its parent node, against the top-level
     // protocol of the node's document.

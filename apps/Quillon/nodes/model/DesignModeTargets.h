@@ -37,7 +37,7 @@ public:
     virtual void SetNodeStateAffected() = 0;
     // True clears the run-statistics display and sets the design-mode cache flag; false clears both.
     virtual void OnChangeWorkingMode(bool designMode) = 0;
-    virtual unsigned GetCheckpointState() const = 0;
+    virtual unsigned GetCheckpointStateWord() const = 0;
     virtual void UpdateCheckpointState() = 0;
     virtual void SetUserCheckpoint(bool set) = 0;
     virtual int GetProcessingOrder() const = 0;
@@ -51,28 +51,28 @@ class iDesignDocument {
 public:
     virtual ~iDesignDocument() = default;
     virtual bool HasRootProtocolNode() const = 0;
-    virtual kestrel::iProtocolInfo* GetRootProtocolInfo() const = 0;
+    virtual kestrel::iProtocolInfo* GetRootProtocolInfo() = 0;
     // Set while a design guard lives.
     virtual bool IsEditing() const = 0;
     virtual void SetEditing(bool editing) = 0;
     virtual bool IsDiffDocument() const = 0;
     virtual bool IsSubprotocolDocument() const = 0;
     // The top-level document of a subprotocol document, or null.
-    virtual iDesignDocument* GetTopLevelDocument() const = 0;
-    virtual int GetWorkingMode() const = 0;
+    virtual iDesignDocument* GetTopLevelDocument() = 0;
+    virtual int GetWorkingMode() = 0;
     // Rebuilds the protocol model from the diagram.
     virtual void UpdateProtocol() = 0;
-    virtual std::vector<iDesignNode*> GetTopLevelNodes() const = 0;
+    virtual std::vector<iDesignNode*> GetTopLevelNodes() = 0;
     // Every component node of the document, not only the top level.
-    virtual std::vector<iDesignNode*> GetAllNodes() const = 0;
+    virtual std::vector<iDesignNode*> GetAllNodes() = 0;
     // Called on the top document: the node that stands for the subprotocol document, or null.
-    virtual iDesignNode* GetSubNodeInTopLevelDoc(const iDesignDocument* subDocument) const = 0;
-    virtual iDesignNode* FindNodeInDoc(const kestrel::iComponentInfo* component) const = 0;
-    virtual int GetRunnerState() const = 0;
+    virtual iDesignNode* GetSubNodeInTopLevelDoc(const iDesignDocument* subDocument) = 0;
+    virtual iDesignNode* FindNodeInDoc(const kestrel::iComponentInfo* component) = 0;
+    virtual int GetRunnerState() = 0;
     virtual void SetNextRunState(int state, iDesignNode* node, bool forced) = 0;
-    virtual kestrel::iComponentInfo* FindLastRunnableComponent() const = 0;
-    virtual bool NodeHasError(const iDesignNode* node) const = 0;
-    virtual bool HasDataHoldingCheckpoints() const = 0;
+    virtual kestrel::iComponentInfo* FindLastRunnableComponent() = 0;
+    virtual bool NodeHasError(iDesignNode* node) = 0;
+    virtual bool HasDataHoldingCheckpoints() = 0;
     // Copies the entries of the last run's statistics for the document's nodes into the state.
-    virtual void FillProtocolStateInfo(kestrel::CProtocolStateInfo& state) const = 0;
+    virtual void FillProtocolStateInfo(kestrel::CProtocolStateInfo& state) = 0;
 };

@@ -316,7 +316,7 @@ void CProtocolDesignImpl::DesignCheckpointComponents(const DesignNodeList& nodes
             return;
         }
         if (nodes.size() == 1 && !nodes[0]->IsNodeStateAffected() &&
-            (nodes[0]->GetCheckpointState() & (kCheckpointFilling | kCheckpointHoldsData)) != 0) {
+            (nodes[0]->GetCheckpointStateWord() & (kCheckpointFilling | kCheckpointHoldsData)) != 0) {
             nodes[0]->SetUserCheckpoint(true);
             return;
         }
@@ -329,7 +329,7 @@ void CProtocolDesignImpl::ReconfigureRunState() {
         DesignComponentArray changed;
         for (iDesignNode* node : top().GetAllNodes()) {
             node->UpdateCheckpointState();
-            const unsigned state = node->GetCheckpointState();
+            const unsigned state = node->GetCheckpointStateWord();
             if ((state & (kCheckpointPresent | kCheckpointHoldsData)) == (kCheckpointPresent | kCheckpointHoldsData)) {
                 continue;
             }
@@ -412,7 +412,9 @@ void CProtocolDesignImpl::GetProtocolStateInfo(kestrel::CProtocolStateInfo& stat
 // ---- CProtocolDesignerGuard
 
 CProtocolDesignerGuard::CProtocolDesignerGuard(iDesignNode* node, int code) : m_node(node), m_code(code) {
-    if (node != nullptr && node->GetDesignDocument() != nullptr) {
+    // A guard inside another one on the same document leaves the report to the outer guard: were
+    // it to clear the mark at its end, the edit would be reported twice, once half done.
+    if (node != nullptr && node->GetDesignDocument() != nullptr && !node->GetDesignDocument()->IsEditing()) {
         m_document = node->GetDesignDocument();
         m_document->SetEditing(true);
     }

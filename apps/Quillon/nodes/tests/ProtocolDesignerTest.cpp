@@ -26,7 +26,7 @@ struct DesignFakeNode : iDesignNode {
     bool IsNodeStateAffected() const override { return affected; }
     void SetNodeStateAffected() override { affected = true; }
     void OnChangeWorkingMode(bool designMode) override { designCache = designMode ? 1 : 0; }
-    unsigned GetCheckpointState() const override { return checkpoint; }
+    unsigned GetCheckpointStateWord() const override { return checkpoint; }
     void UpdateCheckpointState() override {}
     void SetUserCheckpoint(bool set) override { userCheckpoint = set; }
     int GetProcessingOrder() const override { return order; }
@@ -54,21 +54,21 @@ struct DesignFakeDocument : iDesignDocument {
     std::vector<DesignRunState> runStates;
 
     bool HasRootProtocolNode() const override { return true; }
-    kestrel::iProtocolInfo* GetRootProtocolInfo() const override { return protocol.get(); }
+    kestrel::iProtocolInfo* GetRootProtocolInfo() override { return protocol.get(); }
     bool IsEditing() const override { return editing; }
     void SetEditing(bool value) override { editing = value; }
     bool IsDiffDocument() const override { return diff; }
     bool IsSubprotocolDocument() const override { return top != nullptr; }
-    iDesignDocument* GetTopLevelDocument() const override { return top; }
-    int GetWorkingMode() const override { return mode; }
+    iDesignDocument* GetTopLevelDocument() override { return top; }
+    int GetWorkingMode() override { return mode; }
     void UpdateProtocol() override { ++updates; }
-    std::vector<iDesignNode*> GetTopLevelNodes() const override { return nodes; }
-    std::vector<iDesignNode*> GetAllNodes() const override { return nodes; }
-    iDesignNode* GetSubNodeInTopLevelDoc(const iDesignDocument* sub) const override {
+    std::vector<iDesignNode*> GetTopLevelNodes() override { return nodes; }
+    std::vector<iDesignNode*> GetAllNodes() override { return nodes; }
+    iDesignNode* GetSubNodeInTopLevelDoc(const iDesignDocument* sub) override {
         auto found = subNodes.find(sub);
         return found == subNodes.end() ? nullptr : found->second;
     }
-    iDesignNode* FindNodeInDoc(const kestrel::iComponentInfo* component) const override {
+    iDesignNode* FindNodeInDoc(const kestrel::iComponentInfo* component) override {
         for (iDesignNode* node : nodes) {
             if (node->GetComponentInfo() == component) {
                 return node;
@@ -76,18 +76,18 @@ struct DesignFakeDocument : iDesignDocument {
         }
         return nullptr;
     }
-    int GetRunnerState() const override { return runnerState; }
+    int GetRunnerState() override { return runnerState; }
     void SetNextRunState(int state, iDesignNode* node, bool forced) override {
         runStates.push_back({state, node, forced});
         runnerState = state;
     }
-    kestrel::iComponentInfo* FindLastRunnableComponent() const override { return nullptr; }
-    bool NodeHasError(const iDesignNode*) const override { return false; }
-    bool HasDataHoldingCheckpoints() const override {
-        const_cast<DesignFakeDocument*>(this)->stateQueries++;
+    kestrel::iComponentInfo* FindLastRunnableComponent() override { return nullptr; }
+    bool NodeHasError(iDesignNode*) override { return false; }
+    bool HasDataHoldingCheckpoints() override {
+        stateQueries++;
         return false;
     }
-    void FillProtocolStateInfo(kestrel::CProtocolStateInfo&) const override {}
+    void FillProtocolStateInfo(kestrel::CProtocolStateInfo&) override {}
 };
 
 iDesignDocument* DesignFakeNode::GetDesignDocument() const { return document; }
@@ -232,6 +232,21 @@ TEST_F(DesignFixture, AGuardMakesExactlyOneDispatchWithItsCode) {
     EXPECT_EQ(b.designCache, 1);
     EXPECT_EQ(a.designCache, -1) << "the held-back move never marked its node";
     EXPECT_EQ(doc.stateQueries, 1);
+}
+
+TEST_F(DesignFixture, AGuardInsideAnotherLeavesTheOneReportToTheOuterGuard) {
+    {
+        CProtocolDesignerGuard outer(&b, kDesignModifiedComponent);
+        {
+            CProtocolDesignerGuard inner(&c, kDesignModifiedComponent);
+        }
+        EXPECT_TRUE(doc.editing) << "the inner guard's end keeps the outer one's mark";
+        EXPECT_EQ(doc.updates, 0);
+        EXPECT_FALSE(c.affected);
+    }
+    EXPECT_FALSE(doc.editing);
+    EXPECT_EQ(doc.updates, 1) << "one report, the outer guard's";
+    EXPECT_TRUE(b.affected);
 }
 
 TEST_F(DesignFixture, AGuardWithoutNodeOrCodeDispatchesNothing) {

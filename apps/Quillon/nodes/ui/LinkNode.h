@@ -8,6 +8,7 @@
 #include <map>
 
 #include "CheckpointStateHolder.h"
+#include "DesignModeTargets.h"
 #include "NodeRunQueries.h"
 #include "zqbaseclient/CacheDisplayAttr.h"
 #include "diagram/GoArea.h"
@@ -44,7 +45,7 @@ struct ComponentNodeSettings;
 // that the component's attributes ask for ("ComponentTakesInput", "ComponentReturnsPass",
 // "ComponentReturnsFail"; a component without "ComponentAttributes" gets all three). Used on the UI
 // thread only.
-class CLinkNode : public CGoArea {
+class CLinkNode : public CGoArea, public iDesignNode {
 public:
     // The size of the icon's image.
     static constexpr int IconImageWidth = 60;
@@ -142,15 +143,15 @@ public:
     CCheckpointStateHolder& GetCheckpointState() { return m_checkpoint; }
     const CCheckpointStateHolder& GetCheckpointState() const { return m_checkpoint; }
     bool CanHaveCheckpoint() const { return GetPort(1) != nullptr || GetPort(2) != nullptr; }
-    void SetUserCheckpoint(bool on);
+    void SetUserCheckpoint(bool on) override;
     void RemoveCheckpoints();
     void CopyCPObjects(CLinkNode* target) const;
     bool DrawCheckPointIcon() const { return m_checkpoint.IsSet(); }
     bool IsCheckpointDataViewable() const { return m_checkpoint.IsSet() && (m_checkpoint.GetState() & 8) != 0; }
     bool IsCheckpointRunnable() const;
     int GetWatchNumber() const { return m_watchNumber; }
-    bool IsNodeStateAffected() const { return m_affected == 1; }
-    void SetNodeStateAffected();
+    bool IsNodeStateAffected() const override { return m_affected == 1; }
+    void SetNodeStateAffected() override;
     // ---- Run marks (LinkNodeRunState.cpp). The run-state flags: 0x20 or 0x40 a new run (the
     // affected mark and the record counts go, a set checkpoint without a design-mode switch (4, 8)
     // loses its data: state 3), 0x10 the cache display returns to the default, 2 a set checkpoint
@@ -173,7 +174,20 @@ public:
     // Whether the node lies in a document opened for a subprotocol node.
     bool IsInSubprotocolDocument() const;
 
-    kestrel::iComponentInfo* GetComponentInfo() const { return m_component.get(); }
+    // ---- Design mode (LinkNodeDesign.cpp): what the design-mode rules ask of a node.
+    iDesignDocument* GetDesignDocument() const override;
+    // True clears the record counts and makes the checkpoint a design-mode cache; false clears both.
+    void OnChangeWorkingMode(bool designMode) override;
+    unsigned GetCheckpointStateWord() const override { return static_cast<unsigned>(m_checkpoint.GetState()); }
+    // The checkpoint's state as the last run reported it for its identifier (kept when unreported).
+    void UpdateCheckpointState() override;
+    // Nodes carry no processing-order number of their own: 0.
+    int GetProcessingOrder() const override { return 0; }
+    // The nodes whose pipes end at the input port.
+    std::vector<iDesignNode*> GetInputNodes() const override;
+    bool HasRecordsOut() const override;
+
+    kestrel::iComponentInfo* GetComponentInfo() const override { return m_component.get(); }
     kestrel::iPropertyCollection* GetParameters() const;
     // The component's local id; -1 without a component.
     int GetLocalID() const;

@@ -84,3 +84,23 @@ void CBranchOrderSnapshot::FillBranchStruct(int portKind, kestrel::iComponentInf
         }
     });
 }
+
+void CBranchOrderSnapshot::ChangedComponentIds(const kestrel::Array<CBranchRecord>& before,
+                                               const kestrel::Array<CBranchRecord>& after, kestrel::Array<int>& ids) {
+    for (std::uint32_t i = 0; i < after.getSize(); ++i) {
+        const CBranchRecord& now = after[i];
+        const CBranchRecord* noted = nullptr;
+        for (std::uint32_t j = 0; j < before.getSize() && noted == nullptr; ++j) {
+            if (before[j].componentId == now.componentId && before[j].portKind == now.portKind) {
+                noted = &before[j];
+            }
+        }
+        for (std::uint32_t k = 0; k < now.downstreamIds.getSize(); ++k) {
+            const int id = now.downstreamIds[k];
+            const bool changed = noted == nullptr || k >= noted->downstreamIds.getSize() || noted->downstreamIds[k] != id;
+            if (changed && !branchIsMoved(ids, id)) {
+                ids.add(id);
+            }
+        }
+    }
+}

@@ -29,4 +29,9 @@ public:
                                 kestrel::Array<CBranchRecord>& records);
     // Fills one record for the port of the component.
     static void FillBranchStruct(int portKind, kestrel::iComponentInfo* component, bool keep, CBranchRecord& record);
+    // The ids of the fed components whose branch position a move changed, each once: all of a port
+    // that was not branching before (no record of the same component and port kind), else those
+    // whose id at a position differs from the one noted there, or that lie beyond the noted count.
+    static void ChangedComponentIds(const kestrel::Array<CBranchRecord>& before,
+                                    const kestrel::Array<CBranchRecord>& after, kestrel::Array<int>& ids);
 };

@@ -85,4 +85,46 @@ TEST(BranchOrderSnapshot, FillingWithoutComponentFails) {
     EXPECT_ANY_THROW(CBranchOrderSnapshot::FillBranchStruct(1, nullptr, true, record));
 }
 
+CBranchRecord branch(int component, int port, std::vector<int> fed) {
+    CBranchRecord record;
+    record.componentId = component;
+    record.portKind = port;
+    record.downstreamIds = kestrel::Array<int>(fed.data(), static_cast<std::uint32_t>(fed.size()));
+    return record;
+}
+
+TEST(BranchOrderSnapshot, AMoveChangesTheNodesWhoseBranchPositionMovedOrThatBranchNewly) {
+    struct Row {
+        const char* proves;
+        std::vector<CBranchRecord> before;
+        std::vector<CBranchRecord> after;
+        std::vector<int> changed;
+    } rows[] = {
+        {"the same order changes nothing", {branch(1, 1, {3, 2})}, {branch(1, 1, {3, 2})}, {}},
+        {"two swapped branches both change", {branch(1, 1, {3, 2})}, {branch(1, 1, {2, 3})}, {2, 3}},
+        {"only the positions that differ", {branch(1, 1, {3, 2, 4})}, {branch(1, 1, {3, 4, 2})}, {4, 2}},
+        {"a branch beyond the noted count", {branch(1, 1, {3, 2})}, {branch(1, 1, {3, 2, 5})}, {5}},
+        {"a port not branching before: all of it", {}, {branch(1, 2, {4, 5})}, {4, 5}},
+        {"the port kind is part of the key", {branch(1, 1, {4, 5})}, {branch(1, 2, {4, 5})}, {4, 5}},
+        {"a component met twice is listed once", {}, {branch(1, 1, {4, 5}), branch(6, 1, {5, 7})}, {4, 5, 7}},
+    };
+    for (const Row& row : rows) {
+        kestrel::Array<CBranchRecord> before;
+        kestrel::Array<CBranchRecord> after;
+        for (const CBranchRecord& record : row.before) {
+            before.add(record);
+        }
+        for (const CBranchRecord& record : row.after) {
+            after.add(record);
+        }
+        kestrel::Array<int> ids;
+        CBranchOrderSnapshot::ChangedComponentIds(before, after, ids);
+        std::vector<int> got;
+        for (std::uint32_t i = 0; i < ids.getSize(); ++i) {
+            got.push_back(ids[i]);
+        }
+        EXPECT_EQ(got, row.changed) << row.proves;
+    }
+}
+
 }  // namespace

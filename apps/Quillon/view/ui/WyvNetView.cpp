@@ -5,6 +5,7 @@
 #include <QtWidgets/QGraphicsView>
 #include <QtWidgets/QVBoxLayout>
 
+#include "DesignModeBanner.h"
 #include "DiagramLinks.h"
 #include "LinkNode.h"
 #include "ProtocolNode.h"
@@ -206,4 +207,9 @@ void CWyvNetView::DoDrawViewObjects(QPainter& painter, const GoRect& area) {
     drawDropFeedback(painter);
     drawConnectingLines(painter);
     DrawDoSomethingPrompt(painter);
+    if (ShowsDesignModeBanner()) {
+        DrawAutoKestrelBanner(painter);
+    } else {
+        RemoveAutoKestrelBanner();
+    }
 }

@@ -18,6 +18,7 @@ struct LayoutChoice;
 class CGoObject;
 class CClipboardContents;
 class CCommentNode;
+class CDesignModeBanner;
 class CLink;
 class CLinkNode;
 class CPort;
@@ -434,6 +435,31 @@ public:
     void DrawDoSomethingPrompt(QPainter& painter);
     bool IsPromptDone() const { return m_promptRule.IsDone(); }
 
+    // ---- Design mode (WyvNetViewDesign.cpp). An edit reports its change code and the nodes it
+    // concerns to the document's design-mode dispatcher, the node map refreshed first; objects that
+    // are not nodes are passed over.
+    void UpdateDesignFeatures(int code);
+    void UpdateDesignFeatures(int code, const std::vector<CGoObject*>& objects);
+    void UpdateDesignFeatures(int code, const kestrel::Array<CLinkNode*>& nodes);
+    // The banner across the top of the canvas, shown while the document is in design mode (never
+    // in a subprotocol's own window or a comparison): made on first use and placed and drawn with
+    // each paint, freed when design mode ends.
+    void DrawAutoKestrelBanner(QPainter& painter);
+    void RemoveAutoKestrelBanner();
+    // The banner's text follows the automatic-run setting.
+    void ChangeDesignModeText();
+    // At (-25, 0), the client's right edge + 50 wide, 68 high.
+    void PositionDesignModeBanner();
+    CDesignModeBanner* GetDesignModeBanner() const { return m_banner.get(); }
+    // Whether the banner shows for the document now.
+    bool ShowsDesignModeBanner();
+    // What a click on the banner's icon asks for: the design-mode quick help.
+    using QuickHelpShower = std::function<void(CWyvNetView& view)>;
+    static QuickHelpShower SetQuickHelpShower(QuickHelpShower shower);
+    void OnShowDMQuickHelpMsg();
+    bool DoMouseMove(int flags, QPoint client, QPoint document) override;
+    void OnClickOnBackground(QPoint document) override;
+
 protected:
     using NodeMap = kestrel::HashMap<int, CLinkNode*>;
     virtual void CreateNodes(NodeMap& map);
@@ -468,6 +494,7 @@ private:
 
     // Target 1 sets, 0 removes, -1 follows the first selected node.
     void setCheckpoints(int command, int target);
+    void reportToggledPorts(CWyvNetDoc& doc, const kestrel::Array<CLinkNode*>& changed);
     void collapseNodes(const std::vector<CLinkNode*>& nodes, const std::function<void(kestrel::iComponentInfo*)>& declare);
     int m_collapseCount = 0;
     appframe::CommandTable* m_viewCommands = nullptr;
@@ -495,4 +522,8 @@ private:
     int m_dropEffect = 0;
     // Each tick asks the document to auto-save, which saves at most once every n minutes.
     void startAutoSaveTimer();
+    // The nodes whose run an edit of the selection affects before it is deleted: those downstream
+    // of the deleted nodes and pipes, else the neighbours of the deleted nodes.
+    std::vector<CGoObject*> nodesAffectedByDelete();
+    std::unique_ptr<CDesignModeBanner> m_banner;
 };

@@ -3,6 +3,7 @@
 #include "ComponentDefStruct.h"
 #include "DiagramLinks.h"
 #include "LinkNode.h"
+#include "ProtocolDesigner.h"
 #include "WyvNetDoc.h"
 #include "WyvNetView.h"
 #include "appframe/ChildFrame.h"
@@ -72,6 +73,9 @@ CWyvNetView* CWyvNetView::AddComponent(appframe::MdiArea& area, appframe::Docume
         view->AutoLayoutObjects();
         view->ScrollToObject(node);
         doc->RefreshNodeMap(true);
+        if (!node->HasConnectedPorts()) {
+            view->UpdateDesignFeatures(kDesignAddComponent, std::vector<CGoObject*>{node});
+        }
         if (select) {
             view->GetSelection()->SelectObject(node);
         }

@@ -7,6 +7,7 @@
 #include "DiagramLinks.h"
 #include "LinkNode.h"
 #include "PasteRules.h"
+#include "ProtocolDesigner.h"
 #include "WyvNetDoc.h"
 #include "WyvNetView.h"
 #include "diagram/GoLink.h"
@@ -74,6 +75,7 @@ void CWyvNetView::OnEditDelete() {
             plan = planHealing(*only);
         }
         doc->SetModifiedFlag(true);
+        const std::vector<CGoObject*> affected = nodesAffectedByDelete();
         GetSelection()->DeleteObjects();
         if (only != nullptr) {
             for (const CDeleteHealing::Pipe& pipe : CDeleteHealing::Heal(plan.loose, plan.upstream, plan.downstream)) {
@@ -82,6 +84,7 @@ void CWyvNetView::OnEditDelete() {
         }
         doc->UpdateProtocol();
         AutoLayoutObjects();
+        UpdateDesignFeatures(kDesignDelete, affected);
         canvas().setFocus();
         doc->PostCheckPoint(CPasteRules::DeleteStep);
     } catch (kestrel::Exception& e) {

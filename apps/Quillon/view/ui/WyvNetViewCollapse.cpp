@@ -10,6 +10,7 @@
 #include "CollapseRules.h"
 #include "DiagramLinks.h"
 #include "LinkNode.h"
+#include "ProtocolDesigner.h"
 #include "ProtocolNode.h"
 #include "WyvNetDoc.h"
 #include "WyvNetUtils.h"
@@ -252,6 +253,18 @@ void CWyvNetView::collapseNodes(const std::vector<CLinkNode*>& nodes, const std:
             anchor = node;
         }
     }
+    // The collapsed components' caches go with them: they will run inside the new subprotocol.
+    if (!doc->IsSubprotocolDocument() && doc->IsInDesignMode()) {
+        kestrel::Array<CLinkNode*> caches;
+        for (CLinkNode* node : nodes) {
+            if (node->IsComponentNode()) {
+                caches.add(node);
+            }
+        }
+        if (caches.getSize() > 0) {
+            UpdateDesignFeatures(kDesignCollapseFirstStep, caches);
+        }
+    }
     const QPoint anchorPoint = anchor->GetLocation();
 
     CClipboardContents contents(1);
@@ -320,6 +333,11 @@ void CWyvNetView::collapseNodes(const std::vector<CLinkNode*>& nodes, const std:
         sub->GetComponentInfo()->setParameter(VLT_ComponentDisplayName, u"StringType", 0, u"", u"");
     }
     sub->SetDisplayName(CCollapseRules::CollapsedDisplayName(sub->GetName(), m_collapseCount).c_str(), true);
+    if (doc->IsInDesignMode()) {
+        sub->OnChangeWorkingMode(true);
+        sub->SetNodeStateAffected();
+    }
+    UpdateDesignFeatures(kDesignCollapseSecondStep, std::vector<CGoObject*>{sub});
 }
 
 void CWyvNetView::OnUnCollapse() {
@@ -424,6 +442,7 @@ void CWyvNetView::OnUnCollapse() {
         parent->UpdateProtocol();
         parentView->AutoLayoutObjects();
         parentView->ScrollToObject(start);
+        parentView->UpdateDesignFeatures(kDesignUncollapse, std::vector<CGoObject*>(group.begin(), group.end()));
         parent->PostCheckPoint(UncollapseStep);
     } catch (kestrel::Exception& e) {
         e.appendCaughtAndThrownClass(kCollapseClass, u"OnUnCollapse");

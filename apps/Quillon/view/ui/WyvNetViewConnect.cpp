@@ -8,6 +8,7 @@
 #include "DiagramLinks.h"
 #include "DropDecision.h"
 #include "LinkNode.h"
+#include "ProtocolDesigner.h"
 #include "ProtocolNode.h"
 #include "WyvNetDoc.h"
 #include "WyvNetView.h"
@@ -374,6 +375,7 @@ bool CWyvNetView::AutoConnectObject(CLinkNode* node, CGoObject* dropObject, QPoi
                 kestrel::Array<CProtocolNode*> refreshed;
                 doc->UpdateLinkedInternalShortcuts(root->GetGUID().c_str(), root, refreshed);
             }
+            UpdateDesignFeatures(kDesignAddComponent, std::vector<CGoObject*>{node});
         }
         if (undoStep) {
             doc->PostCheckPoint(kAutoConnectStep);

@@ -11,6 +11,7 @@
 #include "InternalShortcutPasteHelper.h"
 #include "LinkNode.h"
 #include "PasteRules.h"
+#include "ProtocolDesigner.h"
 #include "ProtocolNode.h"
 #include "ShortcutNode.h"
 #include "ViewCommandRules.h"
@@ -196,8 +197,13 @@ void CWyvNetView::OnEditPaste() {
         if (!doc->PreCheckPoint(CPasteRules::PasteStep, false)) {
             return;
         }
-        PasteObjects(*contents, true, true);
+        const kestrel::Array<CGoObject*> pasted = PasteObjects(*contents, true, true);
         doc->PostCheckPoint(CPasteRules::PasteStep);
+        std::vector<CGoObject*> objects;
+        for (std::uint32_t i = 0; i < pasted.getSize(); ++i) {
+            objects.push_back(pasted[i]);
+        }
+        UpdateDesignFeatures(kDesignPaste, objects);
     });
 }
 

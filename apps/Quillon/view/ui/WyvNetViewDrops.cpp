@@ -11,6 +11,7 @@
 #include "DragItemRegistry.h"
 #include "DropEffectRules.h"
 #include "LinkNode.h"
+#include "ProtocolDesigner.h"
 #include "ProtocolNode.h"
 #include "WyvNetDoc.h"
 #include "WyvNetView.h"
@@ -175,6 +176,9 @@ bool CWyvNetView::insertDroppedItem(const ComponentDefStruct& record, QPoint poi
     if (node != nullptr && node->GetDocument() == doc) {
         GetSelection()->SelectObject(node);
         ScrollToObject(node);
+        if (!node->HasConnectedPorts()) {
+            UpdateDesignFeatures(kDesignAddComponent, std::vector<CGoObject*>{node});
+        }
     }
     return node != nullptr;
 }

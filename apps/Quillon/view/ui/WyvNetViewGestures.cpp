@@ -5,14 +5,17 @@
 #include <QtWidgets/QGraphicsView>
 #include <QtWidgets/QMessageBox>
 
+#include "BranchOrderSnapshot.h"
 #include "DiagramLinks.h"
 #include "DocumentRunRules.h"
 #include "DropDecision.h"
 #include "EditingRules.h"
 #include "LinkNode.h"
 #include "MoveMarkers.h"
+#include "ProtocolDesigner.h"
 #include "ProtocolNode.h"
 #include "WyvNetDoc.h"
+#include "WyvNetUtils.h"
 #include "WyvNetView.h"
 #include "appframe/MessageBox.h"
 #include "appframe/Text.h"
@@ -99,6 +102,7 @@ CGoLink* CWyvNetView::NewLink(CGoPort* from, CGoPort* to) {
         GetSelection()->ClearSelection();
         AutoLayoutObjects();
         doc->PostCheckPoint(kNewLinkStep);
+        UpdateDesignFeatures(kDesignNewLinkOrMove, std::vector<CGoObject*>{static_cast<CPort*>(to)->GetNode()});
     });
     return made;
 }
@@ -189,6 +193,19 @@ void CWyvNetView::GeometryUpdatedSelection() {
         if (root == nullptr || doc->IsRunning() || doc->IsDiffDocument()) {
             return;
         }
+        // In design mode the branch order around the moved nodes is noted, so that the nodes whose
+        // place in it the move changed run again.
+        const bool design = doc->IsInDesignMode();
+        kestrel::Array<int> movedIds;
+        kestrel::Array<CBranchRecord> before;
+        if (design) {
+            for (CGoObject* object : GetSelection()->GetObjects()) {
+                if (auto* node = dynamic_cast<CLinkNode*>(object); node != nullptr && node->GetComponentInfo() != nullptr) {
+                    movedIds.add(node->GetLocalID());
+                }
+            }
+            CBranchOrderSnapshot::GetGeometryInfo(root->GetProtocolInfo(), movedIds, false, before);
+        }
         CGoGridView::GeometryUpdatedSelection();
         const bool automatic = root->GetAutoLayout();
         const std::vector<CGoObject*> selected = GetSelection()->GetObjects();
@@ -226,6 +243,22 @@ void CWyvNetView::GeometryUpdatedSelection() {
             }
         }
         AutoLayoutObjects();
+        if (design) {
+            doc->UpdateProtocol();
+            kestrel::Array<CBranchRecord> after;
+            CBranchOrderSnapshot::GetGeometryInfo(root->GetProtocolInfo(), movedIds, true, after);
+            kestrel::Array<int> changedIds;
+            CBranchOrderSnapshot::ChangedComponentIds(before, after, changedIds);
+            kestrel::Array<CLinkNode*> changed;
+            for (std::uint32_t i = 0; i < changedIds.getSize(); ++i) {
+                if (CLinkNode* node = CWyvNetUtils::FindNodeInDocByID(doc, changedIds[i])) {
+                    changed.add(node);
+                }
+            }
+            if (changed.getSize() > 0) {
+                UpdateDesignFeatures(kDesignNewLinkOrMove, changed);
+            }
+        }
     });
 }
 

@@ -7,6 +7,7 @@
 #include "LinkNode.h"
 #include "PipeStarter.h"
 #include "NodeCommandRules.h"
+#include "ProtocolDesigner.h"
 #include "WyvNetDoc.h"
 #include "WyvNetUtils.h"
 #include "WyvNetView.h"
@@ -72,6 +73,28 @@ void CWyvNetView::InstallNodeCommands(appframe::CommandTable& commands) {
     commands.onCommand(32774, [this] { IconOpenNewProtocol(true); });
 }
 
+// Of the nodes whose checkpoint a port toggle changed, those a resumed run would now miss: the
+// last runnable one without a checkpoint, and any whose checkpoint holds no data. Only while a
+// top-level document's runner resumes from what the analysis found.
+void CWyvNetView::reportToggledPorts(CWyvNetDoc& doc, const kestrel::Array<CLinkNode*>& changed) {
+    if (doc.IsSubprotocolDocument() || doc.GetRunnerState() != kNextRunAnalysed) {
+        return;
+    }
+    const kestrel::iComponentInfo* last = doc.FindLastRunnableComponent();
+    kestrel::Array<CLinkNode*> report;
+    for (std::uint32_t i = 0; i < changed.getSize(); ++i) {
+        const CCheckpointStateHolder& checkpoint = changed[i]->GetCheckpointState();
+        const bool lastWithout = changed[i]->GetComponentInfo() == last && last != nullptr && !checkpoint.IsSet();
+        const bool setWithoutData = checkpoint.IsSet() && !checkpoint.HasData();
+        if (lastWithout || setWithoutData) {
+            report.add(changed[i]);
+        }
+    }
+    if (report.getSize() > 0) {
+        UpdateDesignFeatures(kDesignNewLinkOrMove, report);
+    }
+}
+
 void CWyvNetView::DisableSelected(int state) {
     kestrel::guarded(kNodeCommandsClass, u"DisableSelected", [&] {
         SetHookedNode(nullptr);
@@ -87,6 +110,7 @@ void CWyvNetView::DisableSelected(int state) {
             nodes[i]->SetUpdateNeeded(true);
         }
         doc->PostCheckPoint(name);
+        UpdateDesignFeatures(kDesignModifiedComponent, nodes);
     });
 }
 
@@ -109,6 +133,7 @@ void CWyvNetView::OnEnableComp() {
             nodes[i]->SetUpdateNeeded(true);
         }
         doc->PostCheckPoint(step->name);
+        UpdateDesignFeatures(kDesignModifiedComponent, nodes);
     });
 }
 
@@ -135,12 +160,17 @@ void CWyvNetView::setCheckpoints(int command, int target) {
     doc->SetModifiedFlag(true);
     // A toggle follows the first node: set when it holds no user checkpoint, else remove.
     const bool on = target < 0 ? (nodes.getSize() > 0 && !nodes[0]->GetCheckpointState().IsUserCheckpoint()) : target != 0;
+    kestrel::Array<CLinkNode*> changed;
     for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
         if (nodes[i]->GetCheckpointState().IsUserCheckpoint() != on) {
             nodes[i]->SetUserCheckpoint(on);
+            changed.add(nodes[i]);
         }
     }
     doc->PostCheckPoint(step->name);
+    if (changed.getSize() > 0) {
+        UpdateDesignFeatures(on ? kDesignSetCheckpoint : kDesignUnsetCheckpoint, changed);
+    }
 }
 
 void CWyvNetView::OnSetCheckpoint() {
@@ -171,6 +201,7 @@ void CWyvNetView::OnTogglePort(int command) {
         doc->SetModifiedFlag(true);
         const bool design = doc->IsInDesignMode();
         const bool adding = nodes[0]->GetPort(kind) == nullptr;
+        kestrel::Array<CLinkNode*> changed;
         for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
             CLinkNode* node = nodes[i];
             switch (CNodeCommandRules::TogglePortChange(adding, node->GetPort(kind) != nullptr, pipeCount(*node, kind))) {
@@ -190,10 +221,15 @@ void CWyvNetView::OnTogglePort(int command) {
                     checkpoint.SetDesignModeCache(false, false);
                     node->UpdateAddOnImages();
                 }
+                changed.add(node);
             } else if (design && !checkpoint.IsSet() && node->CanHaveCheckpoint()) {
                 checkpoint.SetDesignModeCache(true, false);
                 node->UpdateAddOnImages();
+                changed.add(node);
             }
+        }
+        if (design && changed.getSize() > 0) {
+            reportToggledPorts(*doc, changed);
         }
         // Closed like every other step, so that linked internal shortcuts follow the ports.
         doc->PostCheckPoint(step->name);

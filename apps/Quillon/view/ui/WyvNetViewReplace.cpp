@@ -3,6 +3,7 @@
 
 #include "DiagramLinks.h"
 #include "LinkNode.h"
+#include "ProtocolDesigner.h"
 #include "ReplaceComponentDlg.h"
 #include "WyvNetDoc.h"
 #include "WyvNetView.h"
@@ -115,6 +116,7 @@ bool CWyvNetView::ReplaceObject(CLinkNode* newNode, CLinkNode* oldNode, bool und
         ScrollToObject(newNode);
         SnapObject(newNode);
         doc->RefreshNodeMap(true);
+        UpdateDesignFeatures(kDesignModifiedComponent, std::vector<CGoObject*>{newNode});
         if (undoStep) {
             doc->PostCheckPoint(kReplaceStep);
         }

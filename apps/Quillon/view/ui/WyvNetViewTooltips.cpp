@@ -1,5 +1,6 @@
-// CWyvNetView: the tooltips of the diagram's add-on images, pipe starters, process times and node
-// icons.
+// CWyvNetView: the tooltips of the diagram's add-on images, pipe starters, process times, node
+// icons and the design-mode banner.
+#include "DesignModeBanner.h"
 #include "LinkNode.h"
 #include "LinkNodeProcessData.h"
 #include "NodeBitmap.h"
@@ -39,6 +40,12 @@ bool CWyvNetView::IsQNObjectToolTip(QPoint client, kestrel::WideString& text, QR
         }
         auto* bitmap = dynamic_cast<CGoBitmap*>(object);
         if (bitmap == nullptr) {
+            CDesignModeBanner* banner = GetDesignModeBanner();
+            if (banner != nullptr && banner->PtInObject(point)) {
+                text = banner->GetFlyOverHelp(point);
+                area = DocToClient(banner->GetBoundingRect());
+                shown = true;
+            }
             return;
         }
         text = u"";

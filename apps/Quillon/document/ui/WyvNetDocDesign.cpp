@@ -1,0 +1,175 @@
+// CWyvNetDoc: the protocol document as design mode sees it: its dispatcher, its nodes, the run
+// state of its runner and what the last run left for each node.
+#include "DocumentErrorRules.h"
+#include "FlowStatusData.h"
+#include "LinkNode.h"
+#include "ProtocolDesigner.h"
+#include "ProtocolNode.h"
+#include "ProtocolRunner.h"
+#include "WyvNetDoc.h"
+#include "WyvNetUtils.h"
+#include "Xylem/ProtocolStateInfo.h"
+#include "kestrel/iComponentInfo.h"
+#include "kestrelCore/CatchProtocol.h"
+#include "kestrelCore/NumberText.h"
+
+namespace {
+
+constexpr const char16_t* kDesignClass = u"CWyvNetDoc";
+
+CLinkNode* linkNodeOf(iDesignNode* node) { return dynamic_cast<CLinkNode*>(node); }
+
+// The node's local id as decimal text, the key the runner and the run state use.
+kestrel::WideString localIdText(const CLinkNode& node) {
+    kestrel::WideString text(u"");
+    kestrel::util::appendInteger(text, node.GetLocalID());
+    return text;
+}
+
+}  // namespace
+
+CProtocolDesigner& CWyvNetDoc::GetProtocolDesigner() {
+    CWyvNetDoc* governing = GetGoverningDocument();
+    if (!governing->m_designer) {
+        governing->m_designer = std::make_unique<CProtocolDesigner>(governing);
+    }
+    return *governing->m_designer;
+}
+
+void CWyvNetDoc::UpdateDesignFeatures(int code, const std::vector<CGoObject*>& objects) {
+    kestrel::guarded(kDesignClass, u"UpdateDesignFeatures", [&] {
+        RefreshNodeMap(true);
+        DesignNodeList nodes;
+        for (CGoObject* object : objects) {
+            if (CLinkNode* node = CWyvNetUtils::GetLinkNode(object)) {
+                nodes.push_back(node);
+            }
+        }
+        // A dispatcher for this document, so that an edit guard on it (a subprotocol's window
+        // too) holds the report back.
+        CProtocolDesigner designer(this);
+        designer.OnProtocolChangeEvent(code, nodes, this);
+    });
+}
+
+kestrel::iProtocolInfo* CWyvNetDoc::GetRootProtocolInfo() {
+    return m_root != nullptr ? m_root->GetProtocolInfo() : nullptr;
+}
+
+iDesignDocument* CWyvNetDoc::GetTopLevelDocument() {
+    CWyvNetDoc* governing = GetGoverningDocument();
+    return governing == this ? nullptr : governing;
+}
+
+std::vector<iDesignNode*> CWyvNetDoc::GetTopLevelNodes() {
+    kestrel::Array<CLinkNode*> nodes;
+    GetLinkNodes(nodes);
+    std::vector<iDesignNode*> top;
+    for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
+        top.push_back(nodes[i]);
+    }
+    return top;
+}
+
+std::vector<iDesignNode*> CWyvNetDoc::GetAllNodes() {
+    std::vector<iDesignNode*> nodes;
+    for (NodeMap::Node& entry : m_nodeMap) {
+        if (entry.getValue() != nullptr) {
+            nodes.push_back(entry.getValue());
+        }
+    }
+    return nodes;
+}
+
+iDesignNode* CWyvNetDoc::GetSubNodeInTopLevelDoc(const iDesignDocument* subDocument) {
+    auto* sub = dynamic_cast<const CWyvNetDoc*>(subDocument);
+    return CWyvNetUtils::GetSubNodeInTopLevelDoc(const_cast<CWyvNetDoc*>(sub));
+}
+
+iDesignNode* CWyvNetDoc::FindNodeInDoc(const kestrel::iComponentInfo* component) {
+    return CWyvNetUtils::FindNodeInDoc(this, const_cast<kestrel::iComponentInfo*>(component));
+}
+
+// A document that never ran has no runner yet; the runner it gets starts by running the whole
+// protocol, a state that only a forced change replaces. So asking makes none, and neither does a
+// change that is not forced.
+int CWyvNetDoc::GetRunnerState() {
+    return GetGoverningDocument()->m_run.side != nullptr ? GetProtocolRunner().GetNextRunState() : RUN_STATE_WHOLE;
+}
+
+void CWyvNetDoc::SetNextRunState(int state, iDesignNode* node, bool forced) {
+    kestrel::guarded(kDesignClass, u"SetNextRunState", [&] {
+        if (GetGoverningDocument()->m_run.side == nullptr && !forced) {
+            return;
+        }
+        CLinkNode* link = linkNodeOf(node);
+        const kestrel::WideString localId = link != nullptr ? localIdText(*link) : kestrel::WideString(u"");
+        GetProtocolRunner().SetNextRunState(state, link != nullptr ? localId.c_str() : nullptr, forced);
+    });
+}
+
+kestrel::iComponentInfo* CWyvNetDoc::FindLastRunnableComponent() {
+    if (GetGoverningDocument()->m_run.side == nullptr) {
+        return nullptr;
+    }
+    const CProtocolRunner& runner = GetProtocolRunner();
+    const int state = runner.GetNextRunState();
+    if ((state != RUN_STATE_RESUME && state != RUN_STATE_FROM_COMPONENT) || runner.GetNextRunComponent().isEmpty()) {
+        return nullptr;
+    }
+    const int localId = kestrel::util::stringToInteger(runner.GetNextRunComponent().c_str(), nullptr, true);
+    CLinkNode* node = CWyvNetUtils::FindNodeInDocByID(this, localId);
+    return node != nullptr ? node->GetComponentInfo() : nullptr;
+}
+
+bool CWyvNetDoc::NodeHasError(iDesignNode* node) {
+    bool hasError = false;
+    kestrel::guardedCatch(kDesignClass, u"NodeHasError", [&] {
+        CLinkNode* link = linkNodeOf(node);
+        CFlowStatusData* run = GetRunStatusData();
+        if (link == nullptr || run == nullptr) {
+            return;
+        }
+        kestrel::Array<kestrel::WideString> messages;
+        kestrel::Array<kestrel::WideString> locations;
+        run->GetErrors(messages, locations);
+        hasError = DocumentErrorRules::AnyLocationMatches(locations, link->GetRuntimeID());
+    });
+    return hasError;
+}
+
+bool CWyvNetDoc::HasDataHoldingCheckpoints() {
+    kestrel::Array<kestrel::WideString> ids;
+    return GetDataHoldingCheckpoints(ids) > 0;
+}
+
+void CWyvNetDoc::FillProtocolStateInfo(kestrel::CProtocolStateInfo& state) {
+    kestrel::guarded(kDesignClass, u"FillProtocolStateInfo", [&] {
+        const CFlowStatusData* run = GetRunStatusData();
+        if (run == nullptr) {
+            return;
+        }
+        for (NodeMap::Node& entry : m_nodeMap) {
+            CLinkNode* node = entry.getValue();
+            CFlowComponentStats stats;
+            if (node == nullptr || !run->FindComponentStatistics(node->GetRuntimeID(), stats)) {
+                continue;
+            }
+            const kestrel::WideString key = localIdText(*node);
+            auto added = state.Add(key.c_str());
+            if (added == state.m_states.end()) {
+                continue;
+            }
+            kestrel::CComponentStateInfo& info = added->getValue();
+            const CCheckpointStateHolder& checkpoint = node->GetCheckpointState();
+            info.nodeStateAffected = node->IsNodeStateAffected() ? 1 : 0;
+            info.disabledMode = static_cast<std::uint32_t>(node->GetDisabled());
+            info.checkpointKind = checkpoint.IsUserCheckpoint() ? 1 : (checkpoint.IsDesignModeCache() ? 2 : 0);
+            info.checkpointCount = info.checkpointKind != 0 ? checkpoint.GetRecordCount() : 0;
+            info.passCount = stats.port1;
+            info.failCount = stats.port2;
+            info.pipeStartIndex = node->GetProcessingOrder() > 0 ? node->GetProcessingOrder() : 0;
+            info.outputPorts = (node->GetPort(1) != nullptr ? 1u : 0u) | (node->GetPort(2) != nullptr ? 2u : 0u);
+        }
+    });
+}

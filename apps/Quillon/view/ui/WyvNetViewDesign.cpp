@@ -1,0 +1,167 @@
+// CWyvNetView: design mode in the view: the change reports of its edits and the design-mode banner.
+#include <QtGui/QPainter>
+#include <QtWidgets/QGraphicsView>
+
+#include "DesignModeBanner.h"
+#include "DiagramLinks.h"
+#include "LinkNode.h"
+#include "WyvNetDoc.h"
+#include "WyvNetView.h"
+#include "diagram/GoLink.h"
+#include "diagram/GoSelection.h"
+#include "kestrelCore/CatchProtocol.h"
+
+namespace {
+
+constexpr const char16_t* kDesignClass = u"CWyvNetView";
+constexpr const char16_t* kAutoRunText = u"You are in Design Mode - Auto Run.";
+
+CWyvNetView::QuickHelpShower& quickHelpShower() {
+    static CWyvNetView::QuickHelpShower shower;
+    return shower;
+}
+
+bool listed(const std::vector<CGoObject*>& objects, const CGoObject* object) {
+    for (const CGoObject* each : objects) {
+        if (each == object) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void appendNew(std::vector<CGoObject*>& into, const kestrel::Array<CLinkNode*>& nodes) {
+    for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
+        if (!listed(into, nodes[i])) {
+            into.push_back(nodes[i]);
+        }
+    }
+}
+
+}  // namespace
+
+void CWyvNetView::UpdateDesignFeatures(int code) { UpdateDesignFeatures(code, std::vector<CGoObject*>()); }
+
+void CWyvNetView::UpdateDesignFeatures(int code, const std::vector<CGoObject*>& objects) {
+    kestrel::guarded(kDesignClass, u"UpdateDesignFeatures", [&] {
+        if (CWyvNetDoc* doc = GetWyvNetDoc()) {
+            doc->UpdateDesignFeatures(code, objects);
+        }
+    });
+}
+
+void CWyvNetView::UpdateDesignFeatures(int code, const kestrel::Array<CLinkNode*>& nodes) {
+    std::vector<CGoObject*> objects;
+    appendNew(objects, nodes);
+    UpdateDesignFeatures(code, objects);
+}
+
+std::vector<CGoObject*> CWyvNetView::nodesAffectedByDelete() {
+    std::vector<CGoObject*> affected;
+    std::vector<CGoObject*> deleted;
+    for (CGoObject* object : GetSelection()->GetObjects()) {
+        if (auto* node = dynamic_cast<CLinkNode*>(object)) {
+            deleted.push_back(node);
+            kestrel::Array<CLinkNode*> downstream;
+            GetNodesToTheRight(node, downstream, true, false);
+            appendNew(affected, downstream);
+        } else if (auto* link = dynamic_cast<CGoLink*>(object); link != nullptr && link->GetToPort() != nullptr) {
+            auto* from = dynamic_cast<CPort*>(link->GetFromPort());
+            if (CLinkNode* source = from != nullptr ? from->GetNode() : nullptr) {
+                kestrel::Array<CLinkNode*> downstream;
+                GetNodesToTheRight(source, downstream, true, false);
+                appendNew(affected, downstream);
+            }
+        }
+    }
+    std::erase_if(affected, [&](CGoObject* object) { return listed(deleted, object); });
+    if (!affected.empty()) {
+        return affected;
+    }
+    // Nothing downstream: the components the deleted ones were joined to lose a neighbour.
+    for (CGoObject* object : deleted) {
+        const auto* node = static_cast<const CLinkNode*>(object);
+        for (int type = 0; type < 3; ++type) {
+            const CPort* port = node->GetPort(type);
+            for (const CGoLink* link : port != nullptr ? port->GetLinks() : std::vector<CGoLink*>()) {
+                auto* far = dynamic_cast<CPort*>(link->GetFromPort() == port ? link->GetToPort() : link->GetFromPort());
+                CLinkNode* other = far != nullptr ? far->GetNode() : nullptr;
+                if (other != nullptr && !listed(deleted, other) && !listed(affected, other)) {
+                    affected.push_back(other);
+                }
+            }
+        }
+    }
+    return affected;
+}
+
+// ---- The banner
+
+bool CWyvNetView::ShowsDesignModeBanner() {
+    CWyvNetDoc* doc = GetWyvNetDoc();
+    return doc != nullptr && !doc->IsSubprotocolDocument() && !doc->IsDiffDocument() && doc->IsInDesignMode();
+}
+
+void CWyvNetView::PositionDesignModeBanner() {
+    if (m_banner) {
+        const int right = GetClientRectLP().right;
+        m_banner->SetBoundingRect(GoRect::fromTopLeft(QPoint(CDesignModeBanner::kLeft, 0),
+                                                      QSize(right + CDesignModeBanner::kExtraWidth, CDesignModeBanner::kHeight)));
+    }
+}
+
+void CWyvNetView::ChangeDesignModeText() {
+    CWyvNetDoc* doc = GetWyvNetDoc();
+    if (!m_banner || doc == nullptr) {
+        return;
+    }
+    const char16_t* text = doc->GetDMAutoRun() ? kAutoRunText : CDesignModeBannerRules::kBannerText;
+    if (!m_banner->GetComment().equalsNoCase(text)) {
+        m_banner->SetComment(text);
+    }
+}
+
+void CWyvNetView::DrawAutoKestrelBanner(QPainter& painter) {
+    kestrel::guardedCatch(kDesignClass, u"DrawAutoKestrelBanner", [&] {
+        if (!m_banner) {
+            m_banner = std::make_unique<CDesignModeBanner>(this);
+        }
+        PositionDesignModeBanner();
+        ChangeDesignModeText();
+        m_banner->Draw(painter);
+    });
+}
+
+void CWyvNetView::RemoveAutoKestrelBanner() {
+    if (m_banner) {
+        m_banner.reset();
+        canvas().viewport()->update();
+    }
+}
+
+CWyvNetView::QuickHelpShower CWyvNetView::SetQuickHelpShower(QuickHelpShower shower) {
+    QuickHelpShower old = std::move(quickHelpShower());
+    quickHelpShower() = std::move(shower);
+    return old;
+}
+
+void CWyvNetView::OnShowDMQuickHelpMsg() {
+    if (quickHelpShower()) {
+        quickHelpShower()(*this);
+    }
+}
+
+bool CWyvNetView::DoMouseMove(int flags, QPoint client, QPoint document) {
+    if (m_banner && m_banner->DoMouseMove(document)) {
+        canvas().viewport()->update();
+    }
+    return CGoGridView::DoMouseMove(flags, client, document);
+}
+
+void CWyvNetView::OnClickOnBackground(QPoint document) {
+    if (m_banner && m_banner->PtInObject(document) && m_banner->DoLButtonClick(document)) {
+        OnShowDMQuickHelpMsg();
+        return;
+    }
+    CGoGridView::OnClickOnBackground(document);
+}
