@@ -4,7 +4,9 @@
 #include <QtCore/QMimeData>
 #include <QtCore/QUrl>
 #include <QtGui/QDropEvent>
+#include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QFileDialog>
 #include <QtWidgets/QGraphicsView>
 #include <QtWidgets/QMdiSubWindow>
 #include <gtest/gtest.h>
@@ -21,12 +23,14 @@
 #include "ProtocolNode.h"
 #include "ServerDataSource.h"
 #include "WyvNetView.h"
+#include "RegistryKeys.h"
 #include "appframe/MessageBox.h"
 #include "diagram/GoBitmap.h"
 #include "diagram/GoSelection.h"
 #include "kestrel/Constants.h"
 #include "kestrel/StringValue.h"
 #include "zqbaseclient/PropertyCollection.h"
+#include "zqcore/Settings.h"
 
 namespace {
 
@@ -269,6 +273,56 @@ TEST_F(MainFrameDropFile, ALocalFileDroppedOnADiagramNodeIsUploadedAndTheDragTex
     CLinkNode* inactive = addNode(doc, dropTargetComponent(u"Second", VLT_URLType), QPoint(400, -50));
     dropOnCanvas(view, *files, view->DocToClient(onIcon(inactive)));
     EXPECT_EQ(droppedSource(inactive), "");
+}
+
+TEST_F(MainFrameDropFile, AServerFileListThatComesWithFilesNamesTheServersFiles) {
+    auto data = localFiles({"/home/user/local-copy.csv"});
+    data->setData(QString::fromUtf16(dragformats::ServerFileListType().c_str()), QByteArray("/srv/in/orders.csv\r\n\n"));
+    EXPECT_EQ(frame.OpenDroppedFiles(*data), 1);
+    EXPECT_TRUE(boxes.empty()) << "a server file needs no upload";
+    CWyvNetDoc* made = frame.GetActiveProtocolDocument();
+    ASSERT_NE(made, nullptr);
+    ASSERT_EQ(nodesOf(made).size(), 1u);
+    EXPECT_EQ(droppedSource(nodesOf(made)[0]), "/srv/in/orders.csv");
+}
+
+TEST_F(MainFrameDropFile, DroppedContentsOpenAndUnreadableContentsSayWhy) {
+    std::ifstream demo(DocumentTest::fixturePath("Demo.qnxml"), std::ios::binary);
+    const std::string xml((std::istreambuf_iterator<char>(demo)), std::istreambuf_iterator<char>());
+    kestrel::Array<unsigned char> bytes;
+    for (const char c : xml) {
+        bytes.add(static_cast<unsigned char>(c));
+    }
+    EXPECT_TRUE(frame.DropBytes(bytes));
+    ASSERT_NE(frame.GetActiveProtocolDocument(), nullptr);
+    EXPECT_EQ(narrow(frame.GetActiveProtocolDocument()->GetTitle()), "Demo");
+
+    kestrel::Array<unsigned char> garbage;
+    for (const char c : std::string("<vlt:data")) {
+        garbage.add(static_cast<unsigned char>(c));
+    }
+    EXPECT_FALSE(frame.DropBytes(garbage));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes.front().rfind("Unable to Parse XML: ", 0), 0u) << boxes.front();
+    EXPECT_EQ(frame.GetMdiArea().subWindowList().size(), 1);
+}
+
+TEST_F(MainFrameDropFile, OpenOpensTheChosenFileAsADroppedOneAndRemembersItsFolder) {
+    const std::string chosen = DocumentTest::fixturePath("Demo.qnxml");
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->windowTitle().toStdString(), "Open");
+        dialog->selectFile(QString::fromStdString(chosen));
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    frame.GetCommands().execute(CMainFrame::CmdFileOpen);
+    CWyvNetDoc* opened = frame.GetActiveProtocolDocument();
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(narrow(opened->GetTitle()), "Demo");
+    zqSettingValue folder;
+    ASSERT_TRUE(zqSettings::GetValue(CQNRegistryKeys::GetInstance().GetSectionKey(u"Options").c_str(), u"FileDialogInitDir", folder));
+    EXPECT_EQ(QString::fromStdU16String(folder.text).toStdString(), std::filesystem::path(chosen).parent_path().string());
 }
 
 }  // namespace
