@@ -155,6 +155,9 @@ TEST_F(MainFrameDropFile, AProtocolOpensTitledWithItsNameAndAComponentOpensInANe
     const std::vector<CLinkNode*> nodes = nodesOf(holder);
     ASSERT_EQ(nodes.size(), 1u);
     EXPECT_EQ(narrow(kestrel::WideString(nodes[0]->GetComponentInfo()->getName())), "Lonely Filter");
+    const QRect shown = holder->GetView()->DocToClient(holder->GetView()->GetClientRectLP());
+    EXPECT_TRUE(shown.contains(holder->GetView()->DocToClient(nodes[0]->GetSpotLocation(GoSpotCenter))))
+        << "dropped away from the diagram, the node is still in sight";
     EXPECT_EQ(holder->GetRootNode()->GetProtocolInfo()->getComponents().getSize(), 1u) << "the protocol holds it too";
     EXPECT_TRUE(holder->isModified());
     kestrel::WideString step;

@@ -42,6 +42,8 @@ constexpr const char16_t* kDropFileClass = u"CMainFrame";
 constexpr int kResolveReferences = 254;
 // A drag token is short; anything longer is no token of ours.
 constexpr qsizetype kMaxTokenBytes = 64;
+// Where the first node of an empty protocol goes.
+const QPoint kFirstNodePlace(50, -50);
 
 QString mimeType(const kestrel::WideString& type) { return QString::fromUtf16(type.c_str()); }
 
@@ -107,13 +109,20 @@ kestrel::WideString parameterOfType(kestrel::iComponentInfo* component, const ch
     return kestrel::WideString();
 }
 
-// The file read as a protocol document of the primary server; a failure names the file.
-void readDroppedXml(const char16_t* path, kestrel::Ptr<kestrel::CountedObject>& object) {
-    CQNServerConnection* primary = iWyvNetDocServices::Get().GetPrimaryServerConnection();
+// The reader of dropped protocols: references resolved on the primary server, local references
+// shared, shortcut copies made into references.
+kestrel::ObjPtr<kestrel::CXMLReaderFunctions> droppedXmlReader(CQNServerConnection* primary) {
     kestrel::ObjPtr<kestrel::CXMLReaderFunctions> reader(kestrel::CXMLReaderFunctions::newInstance());
     reader->SetReferenceResolutionHandling(kResolveReferences, primary);
     reader->SetShareLocalReferences(true);
     reader->SetKeepShortcutCopies(false);
+    return reader;
+}
+
+// The file read as a protocol document of the primary server; a failure names the file.
+void readDroppedXml(const char16_t* path, kestrel::Ptr<kestrel::CountedObject>& object) {
+    CQNServerConnection* primary = iWyvNetDocServices::Get().GetPrimaryServerConnection();
+    kestrel::ObjPtr<kestrel::CXMLReaderFunctions> reader = droppedXmlReader(primary);
     kestrel::Ptr<kestrel::iFileContext> context;
     CWyvNetUtils::CreateFileContext(primary, context);
     reader->SetContext(context.get());
@@ -201,11 +210,8 @@ bool CMainFrame::DropBytes(const kestrel::Array<unsigned char>& bytes) {
         if (protocols == nullptr) {
             return;
         }
-        CQNServerConnection* primary = iWyvNetDocServices::Get().GetPrimaryServerConnection();
-        kestrel::ObjPtr<kestrel::CXMLReaderFunctions> reader(kestrel::CXMLReaderFunctions::newInstance());
-        reader->SetReferenceResolutionHandling(kResolveReferences, primary);
-        reader->SetShareLocalReferences(true);
-        reader->SetKeepShortcutCopies(false);
+        kestrel::ObjPtr<kestrel::CXMLReaderFunctions> reader =
+            droppedXmlReader(iWyvNetDocServices::Get().GetPrimaryServerConnection());
         kestrel::Ptr<kestrel::CountedObject> object;
         try {
             reader->ReadXMLFromBuffer(bytes, object, false, true, nullptr);
@@ -268,7 +274,11 @@ bool CMainFrame::FinishDrop(kestrel::CountedObject* object, appframe::DocumentTe
         if (view == nullptr || !doc->PreCheckPoint(step.c_str(), false)) {
             return;
         }
-        const QPoint point = view->ClientToDoc(view->canvas().viewport()->mapFromGlobal(QCursor::pos()));
+        // At the pointer when it is over the new diagram; else (a drop on a bar, a file chosen with
+        // Open) where the first node of a protocol goes, so that the node is in sight.
+        const QWidget* viewport = view->canvas().viewport();
+        const QPoint client = viewport->mapFromGlobal(QCursor::pos());
+        const QPoint point = viewport->rect().contains(client) ? view->ClientToDoc(client) : kFirstNodePlace;
         node = doc->NewItem(component, point, false);
         if (node != nullptr) {
             doc->AddNodeComponentToProtocol(node);
@@ -283,6 +293,7 @@ bool CMainFrame::FinishDrop(kestrel::CountedObject* object, appframe::DocumentTe
         view->GetSelection()->ClearSelection();
         view->AutoLayoutObjects();
         view->GetSelection()->SelectObject(node);
+        view->ScrollToObject(node);
         doc->RefreshNodeMap(true);
         m_wndTabs.UpdateTabs();
         used = true;
