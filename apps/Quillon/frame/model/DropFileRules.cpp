@@ -1,6 +1,8 @@
 // CReaderExtensionMap and CDropFileRules.
 #include "DropFileRules.h"
 
+#include <climits>
+#include <cstring>
 #include <string>
 
 #include "IntellisenseText.h"
@@ -8,6 +10,7 @@
 #include "kestrel/Constants.h"
 #include "kestrel/Value.h"
 #include "kestrel/iProperty.h"
+#include "kestrelCore/Unicode.h"
 
 void CReaderExtensionMap::Load(iServerDataReader& reader) {
     kestrel::Ptr<kestrel::iPropertyCollection> extensions;
@@ -57,6 +60,31 @@ kestrel::WideString CDropFileRules::DroppedParameterValue(const kestrel::WideStr
     value += u",";
     value += added;
     return value;
+}
+
+std::vector<kestrel::WideString> CDropFileRules::ServerFileListPaths(const unsigned char* bytes, std::size_t size) {
+    std::vector<kestrel::WideString> paths;
+    kestrel::WideString text;
+    if (bytes == nullptr || size > static_cast<std::size_t>(INT_MAX) || std::memchr(bytes, 0, size) != nullptr ||
+        !kestrel::util::ConvertUTF8toString(text, bytes, static_cast<int>(size), false, false)) {
+        return paths;
+    }
+    const std::u16string all(text.c_str() != nullptr ? text.c_str() : u"");
+    const char16_t* const blank = u" \t\r";
+    for (std::size_t start = 0; start <= all.size();) {
+        std::size_t end = all.find(u'\n', start);
+        if (end == std::u16string::npos) {
+            end = all.size();
+        }
+        const std::u16string line = all.substr(start, end - start);
+        const std::size_t first = line.find_first_not_of(blank);
+        if (first != std::u16string::npos) {
+            const std::size_t last = line.find_last_not_of(blank);
+            paths.emplace_back(line.substr(first, last - first + 1).c_str());
+        }
+        start = end + 1;
+    }
+    return paths;
 }
 
 kestrel::WideString CDropFileRules::JoinPaths(const std::vector<kestrel::WideString>& paths) {

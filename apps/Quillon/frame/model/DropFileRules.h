@@ -1,7 +1,9 @@
 // CDropFileRules: what the main frame decides about a dropped file: the reader chosen by the file's
-// extensions, the value a dropped file gives a node's file parameter, and the texts the user sees.
+// extensions, the server paths of a dragged server file list, the value a dropped file gives a
+// node's file parameter, and the texts the user sees.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "kestrel/BaseString.h"
@@ -40,6 +42,10 @@ public:
     // list when the node was under the drop and already has one, else the file alone.
     static kestrel::WideString DroppedParameterValue(const kestrel::WideString& present, const kestrel::WideString& added,
                                                      bool append);
+    // The paths of a server file list: UTF-8, one a line (LF or CR LF), blank lines and the white
+    // space around a path left out. Bytes that are not UTF-8 text (a 0 byte among them) give none:
+    // a path cut short at a bad byte would name another file.
+    static std::vector<kestrel::WideString> ServerFileListPaths(const unsigned char* bytes, std::size_t size);
     // Uploaded server paths joined with ",".
     static kestrel::WideString JoinPaths(const std::vector<kestrel::WideString>& paths);
 

@@ -94,6 +94,24 @@ TEST(DropFileRules, TheReaderMapIsReadFromTheServerAndFoldsLetterCase) {
     EXPECT_TRUE(unread.IsEmpty()) << "a server without the data leaves the map to be read again";
 }
 
+TEST(DropFileRules, AServerFileListIsReadOnlyWhenItIsWholeUtf8Text) {
+    struct Row {
+        std::string bytes;
+        std::vector<std::u16string> expected;
+    };
+    const Row rows[] = {
+        {"/srv/a.csv\r\n\n  /srv/b c.csv \n", {u"/srv/a.csv", u"/srv/b c.csv"}},  // CR LF, a blank line, spaces around
+        {"/srv/\xC3\xA9t\xC3\xA9.csv", {u"/srv/\u00E9t\u00E9.csv"}},                 // UTF-8 letters, no line end
+        {"/srv/a.csv\n/srv/\xC3\x28.csv", {}},                                      // a bad sequence: nothing, not a cut path
+        {std::string("/srv/a.csv\0/etc/passwd", 22), {}},                              // a 0 byte
+        {"", {}},
+    };
+    for (const Row& row : rows) {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(row.bytes.data());
+        EXPECT_EQ(dropRuleTexts(CDropFileRules::ServerFileListPaths(bytes, row.bytes.size())), row.expected) << row.bytes;
+    }
+}
+
 TEST(DropFileRules, MessagesNameTheFileAndTheReader) {
     EXPECT_EQ(dropRuleText(CDropFileRules::ReaderFailedText(u"/d/x.gz", u"Gzip Reader")),
               u"Error reading file \"/d/x.gz\" using reader \"Gzip Reader\"");

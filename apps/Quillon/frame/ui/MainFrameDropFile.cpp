@@ -60,18 +60,6 @@ const std::vector<ComponentDefStruct>* tokenRecords(const QMimeData& data, const
     return CDragItemRegistry::Instance().Find(appframe::toWideString(QString::fromUtf8(bytes)));
 }
 
-// A server file list holds UTF-8 server paths, one a line.
-std::vector<kestrel::WideString> serverListPaths(const QByteArray& bytes) {
-    std::vector<kestrel::WideString> paths;
-    for (const QString& line : QString::fromUtf8(bytes).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-        const QString path = line.trimmed();
-        if (!path.isEmpty()) {
-            paths.push_back(appframe::toWideString(path));
-        }
-    }
-    return paths;
-}
-
 // Only local files become paths: other programs' remote addresses are not files.
 std::vector<kestrel::WideString> localFilePaths(const QMimeData& data) {
     std::vector<kestrel::WideString> paths;
@@ -157,7 +145,9 @@ bool CMainFrame::GetDropData(const QMimeData& dropped, DropData& out) {
         }
         const QString serverList = mimeType(dragformats::ServerFileListType());
         if (dropped.hasFormat(serverList)) {
-            out.files = serverListPaths(dropped.data(serverList));
+            const QByteArray bytes = dropped.data(serverList);
+            out.files = CDropFileRules::ServerFileListPaths(reinterpret_cast<const unsigned char*>(bytes.constData()),
+                                                            static_cast<std::size_t>(bytes.size()));
             out.serverFiles = true;
             return !out.files.empty();
         }
