@@ -3,9 +3,11 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QDockWidget>
 #include <gtest/gtest.h>
 
 #include "DocumentFixture.h"
+#include "ExplorerRouting.h"
 #include "MainFrame.h"
 #include "ProtocolNode.h"
 #include "WyvNetCaptionPane.h"
@@ -97,14 +99,44 @@ TEST_F(MainFrameDisplay, OpenDocumentsTakeTheNewPrimaryServer) {
     EXPECT_EQ(doc->GetServerConnection(), other.get());
 }
 
-TEST_F(MainFrameDisplay, TheExplorerFontIsTheFirstPanesAndTheRectangleEmptyWhileNoPaneIsActive) {
+// An explorer pane as the frame asks it whether it has the focus.
+class FocusedExplorerPane : public iExplorerPaneLink {
+public:
+    bool HasFocus() override { return focus; }
+    ComponentDefStruct* FindItemPath(const kestrel::WideString&) override { return nullptr; }
+    ComponentDefStruct* FindItemPathByGuid(const kestrel::WideString&) override { return nullptr; }
+    kestrel::WideString GetTabName() override { return kestrel::WideString(); }
+    int GetShownStamp() override { return 0; }
+    void UpdateView(int, bool) override {}
+    bool IsShowingSearchList() override { return false; }
+    bool focus = false;
+};
+
+TEST_F(MainFrameDisplay, TheExplorerFontIsTheFirstPanesAndTheRectangleTheActivePanesWhileShown) {
     EXPECT_EQ(frame.GetExplorerPaneFont(), frame.font()) << "no explorer panes yet";
+    EXPECT_TRUE(frame.GetActiveExpPaneRect().isEmpty());
     frame.InitializePanes();
     ASSERT_NE(frame.GetExplorerPane(0), nullptr);
     QFont font(QStringLiteral("Sans"), 17);
     frame.GetExplorerPane(0)->setFont(font);
     EXPECT_EQ(frame.GetExplorerPaneFont(), font);
-    EXPECT_TRUE(frame.GetActiveExpPaneRect().isEmpty()) << "the explorer trees are not linked to the panes yet";
+
+    FocusedExplorerPane user;
+    FocusedExplorerPane protocols;
+    frame.GetExplorerRouting().SetPane(0, &user);
+    frame.GetExplorerRouting().SetPane(1, &protocols);
+    protocols.focus = true;
+    frame.show();
+    frame.ShowPane(35492, false);
+    QCoreApplication::processEvents();
+    QDockWidget* dock = frame.GetDockablePane(35492);
+    ASSERT_NE(dock, nullptr);
+    EXPECT_EQ(frame.GetActiveExpPaneRect(), QRect(dock->mapToGlobal(QPoint(0, 0)), dock->size()));
+    frame.HidePane(35492);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(frame.GetActiveExpPaneRect().isEmpty()) << "a hidden pane has no place";
+    frame.GetExplorerRouting().SetPane(0, nullptr);
+    frame.GetExplorerRouting().SetPane(1, nullptr);
 }
 
 }  // namespace
