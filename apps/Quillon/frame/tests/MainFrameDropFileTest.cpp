@@ -18,6 +18,7 @@
 
 #include "DocumentFixture.h"
 #include "DragFormats.h"
+#include "DropEffectRules.h"
 #include "HotStatusBar.h"
 #include "MainFrame.h"
 #include "ProtocolNode.h"
@@ -260,6 +261,15 @@ TEST_F(MainFrameDropFile, ALocalFileDroppedOnADiagramNodeIsUploadedAndTheDragTex
     EXPECT_TRUE(dropOnCanvas(view, *files, view->DocToClient(onIcon(target))));
     EXPECT_EQ(droppedSource(target), "/srv/kept.csv,/srv/uploaded/new.csv");
     EXPECT_EQ(frame.GetLinkNode(), target);
+
+    // Server files from the server's file list are the server's paths: nothing is uploaded.
+    uploads.clear();
+    QMimeData serverFiles;
+    serverFiles.setData(appframe::toQString(CDropEffectRules::ServerFileListFormat(CDropEffectRules::StartupGuid())),
+                        QByteArray("/srv/in/more.csv\n"));
+    EXPECT_TRUE(dropOnCanvas(view, serverFiles, view->DocToClient(onIcon(target))));
+    EXPECT_TRUE(uploads.empty());
+    EXPECT_EQ(droppedSource(target), "/srv/kept.csv,/srv/uploaded/new.csv,/srv/in/more.csv");
 
     // A node dragged onto the left part of another shows which way it would be wired.
     CLinkNode* dragged = addNode(doc, dropTargetComponent(u"Dragged", VLT_URLType), QPoint(400, -300));
