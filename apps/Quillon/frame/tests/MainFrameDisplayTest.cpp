@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "DocumentFixture.h"
-#include "ExplorerRouting.h"
+#include "ExplorerPaneDouble.h"
 #include "MainFrame.h"
 #include "ProtocolNode.h"
 #include "WyvNetCaptionPane.h"
@@ -99,19 +99,6 @@ TEST_F(MainFrameDisplay, OpenDocumentsTakeTheNewPrimaryServer) {
     EXPECT_EQ(doc->GetServerConnection(), other.get());
 }
 
-// An explorer pane as the frame asks it whether it has the focus.
-class FocusedExplorerPane : public iExplorerPaneLink {
-public:
-    bool HasFocus() override { return focus; }
-    ComponentDefStruct* FindItemPath(const kestrel::WideString&) override { return nullptr; }
-    ComponentDefStruct* FindItemPathByGuid(const kestrel::WideString&) override { return nullptr; }
-    kestrel::WideString GetTabName() override { return kestrel::WideString(); }
-    int GetShownStamp() override { return 0; }
-    void UpdateView(int, bool) override {}
-    bool IsShowingSearchList() override { return false; }
-    bool focus = false;
-};
-
 TEST_F(MainFrameDisplay, TheExplorerFontIsTheFirstPanesAndTheRectangleTheActivePanesWhileShown) {
     EXPECT_EQ(frame.GetExplorerPaneFont(), frame.font()) << "no explorer panes yet";
     EXPECT_TRUE(frame.GetActiveExpPaneRect().isEmpty());
@@ -121,8 +108,8 @@ TEST_F(MainFrameDisplay, TheExplorerFontIsTheFirstPanesAndTheRectangleTheActiveP
     frame.GetExplorerPane(0)->setFont(font);
     EXPECT_EQ(frame.GetExplorerPaneFont(), font);
 
-    FocusedExplorerPane user;
-    FocusedExplorerPane protocols;
+    ExplorerPaneDouble user;
+    ExplorerPaneDouble protocols;
     frame.GetExplorerRouting().SetPane(0, &user);
     frame.GetExplorerRouting().SetPane(1, &protocols);
     protocols.focus = true;
