@@ -249,6 +249,8 @@ TEST_F(MainFrameDocumentCommands, ADroppedProtocolOpensAndTheRunKeysReachItsDocu
     EXPECT_TRUE(doc->IsDebugRun()) << "Shift+F5 is the debug run";
     doc->GetStatusData().SetRunning(false, false);
     doc->HaltStatsPolling();
+    // Qt keeps the modifiers of the last key event: Shift is let go so that later runs are no debug runs.
+    QTest::keyRelease(doc->GetView(), Qt::Key_Shift);
 }
 
 class MainFrameDrop : public FrameWithProtocols {

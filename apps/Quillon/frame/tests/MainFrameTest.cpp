@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "ExplorerPaneDouble.h"
 #include "ExplorerRouting.h"
 #include "LinkNode.h"
 #include "Xylem/ComponentInfo.h"
@@ -274,27 +275,9 @@ TEST_F(MainFrame, ThePaneNameCaptionsThePaneWhileTheTabKeepsTheShortName) {
     EXPECT_EQ(frame.GetDocking().caption(P::Parameters), "Parameters");
 }
 
-namespace {
-
-// The explorer side of the Protocols pane: counts how often its search list was closed.
-class FindListPane : public iExplorerPaneLink {
-public:
-    bool HasFocus() override { return false; }
-    ComponentDefStruct* FindItemPath(const kestrel::WideString&) override { return nullptr; }
-    ComponentDefStruct* FindItemPathByGuid(const kestrel::WideString&) override { return nullptr; }
-    kestrel::WideString GetTabName() override { return kestrel::WideString(); }
-    int GetShownStamp() override { return 0; }
-    void UpdateView(int, bool) override {}
-    bool IsShowingSearchList() override { return false; }
-    void EnsureFindListClosed() override { ++closed; }
-    int closed = 0;
-};
-
-}  // namespace
-
 TEST_F(MainFrame, TheIdlePassFollowsVisibilityAndTheFocusedPane) {
     CMainFrame frame;
-    FindListPane protocols;
+    ExplorerPaneDouble protocols;
     frame.GetExplorerRouting().SetPane(1, &protocols);
     std::vector<bool> handles;
     frame.SetSelectionHandlesTarget([&](bool shown) { handles.push_back(shown); });

@@ -18,6 +18,7 @@
 #include "ClipboardContents.h"
 #include "ConnectionUiDispatcher.h"
 #include "DataWatchMgr.h"
+#include "DropFileRules.h"
 #include "ExplorerRouting.h"
 #include "FrameTitle.h"
 #include "LostSessionHandler.h"
@@ -85,6 +86,7 @@ CMainFrame::CMainFrame(QSize screen, bool deferPanes)
     InstallViewCommands();
     InstallDocumentCommands();
     InstallChildFrameHandlers();
+    InstallDropHandlers();
     InstallDesignModeCommands();
     OnToolbarReset(toolbar::MainToolbarId);
     m_runStateTimer = startTimer(RunStateTimerMs);
@@ -115,6 +117,7 @@ CMainFrame::~CMainFrame() {
     m_wndTabs.SetShuttingDown();
     CWndTabs::Set(nullptr);
     RemoveChildFrameHandlers();
+    RemoveDropHandlers();
     ReleaseShortcutDocuments();
     if (m_runStateTimer != 0) {
         killTimer(m_runStateTimer);

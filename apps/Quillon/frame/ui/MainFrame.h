@@ -10,15 +10,20 @@
 #include <memory>
 #include <vector>
 
+#include <QtCore/QPoint>
+#include <QtCore/QRect>
+#include <QtGui/QFont>
 #include <QtCore/QSize>
 #include <QtWidgets/QMainWindow>
 
 #include "MainFrameRules.h"
 #include "MainStatusPanes.h"
 #include "PaneLayoutRules.h"
+#include "ServerDataSource.h"
 #include "ToolbarRules.h"
 #include "TooltipStore.h"
 #include "WndTabs.h"
+#include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
 
 class CClipboardContents;
@@ -30,10 +35,15 @@ class CLostSessionHandler;
 class CMainFrameGridLinks;
 class iLostSessionHost;
 class CQNServerConnection;
+class CReaderExtensionMap;
+struct DropData;
+struct ComponentDefStruct;
+namespace kestrel {
+class CountedObject;
+}
 class CToolBarSetTransparency;
 class CWyvNetDoc;
 class WaitCondition;
-struct ComponentDefStruct;
 class CWyvNetView;
 class QComboBox;
 class QDragEnterEvent;
@@ -371,6 +381,49 @@ public:
     // protocols. Answers the number of files opened.
     int OpenDroppedFiles(const QMimeData& dropped);
 
+    // ---- What drops carry, and dropped files turned into diagram work (MainFrameDropFile.cpp).
+    // Fills the data (DropData.h) from the first usable format; true when anything was read.
+    bool GetDropData(const QMimeData& data, DropData& out);
+    // The drop point of a drop without one.
+    static QPoint NoDropPoint() { return QPoint(-1, -1); }
+    // A protocol or component file opens as a new protocol; any other file is a data file for the
+    // node under the point (document coordinates) or for a reader chosen by its extension.
+    // noFallback: a protocol file that cannot be read is not taken for a data file. Failures are
+    // reported; true when the file was used.
+    bool DropFile(const char16_t* path, bool serverFile, QPoint point, bool noFallback);
+    // A file's contents dropped without a path, read as a protocol or component.
+    bool DropBytes(const kestrel::Array<unsigned char>& bytes);
+    // A protocol read from a drop opens as its own document; a component opens in a new protocol
+    // at the mouse, wired to the nearest node. The node made, or null, in node.
+    bool FinishDrop(kestrel::CountedObject* object, appframe::DocumentTemplate* docTemplate, CLinkNode*& node);
+    bool DropSourceDestParam(const char16_t* path, QPoint point, appframe::DocumentTemplate* docTemplate,
+                             bool serverFile);
+    // Where the server's reader extensions are read from (empty: the primary server's data).
+    void SetReaderExtensionSource(ServerDataSource source) { m_readerSource = std::move(source); }
+    // Uploads a local file for a node's file parameter; true with the server paths made. Empty:
+    // local files cannot be uploaded yet, and the user is told so.
+    using LocalFileUploader = std::function<bool(CQNServerConnection* server, const kestrel::WideString& path,
+                                                 std::vector<kestrel::WideString>& uploaded)>;
+    void SetLocalFileUploader(LocalFileUploader uploader) { m_uploader = std::move(uploader); }
+    // "Open": a chosen file opens as if dropped on the window.
+    void OnFileOpen();
+
+    // ---- The primary server, the explorer panes' looks and the open diagrams' display
+    // (MainFrameDisplay.cpp).
+    // The panes and the open documents follow a new primary server; resetNetwork: the Network
+    // pane's search and branch are made again.
+    void SetPrimaryServer(CQNServerConnection* server, bool resetNetwork);
+    // The font of the first explorer pane among User, Protocols and Components; the window's own
+    // font without one.
+    QFont GetExplorerPaneFont() const;
+    // The screen rectangle of the active explorer pane while it is shown; empty otherwise.
+    QRect GetActiveExpPaneRect() const;
+    // After a change of the options: every protocol diagram drawn and laid out again.
+    void UpdateOpenDocs();
+    // The scale box's text for the view: "Fit" (any letter case) fits the diagram, a number is the
+    // scale. While the view edits a text in place the box shows the current scale instead.
+    void ChangeDisplayScale(CWyvNetView* view, QComboBox* box, const char16_t* text);
+
 protected:
     void timerEvent(QTimerEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -451,4 +504,10 @@ private:
     std::function<kestrel::WideString(CWyvNetDoc*)> m_workingModeText;
     // What the parameter grids and panes ask of the frame, installed while the frame lives.
     std::unique_ptr<CMainFrameGridLinks> m_gridLinks;
+    // The drop targets of the protocol views hand their files and texts to this window.
+    void InstallDropHandlers();
+    void RemoveDropHandlers();
+    std::unique_ptr<CReaderExtensionMap> m_readerMap;
+    ServerDataSource m_readerSource;
+    LocalFileUploader m_uploader;
 };

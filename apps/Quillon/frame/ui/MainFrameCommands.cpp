@@ -151,6 +151,7 @@ void CMainFrame::InstallWindowCommands() {
         update.setCheck(m_favoritesBar->isVisible());
     });
     m_commands->onCommand(CmdChangeLogin, [this] { OnUserName(false); });
+    m_commands->onCommand(CmdFileOpen, [this] { OnFileOpen(); });
     m_commands->onUpdate(CmdFileOpen, [](appframe::CommandUpdate& update) { update.enable(); });
 }
 

@@ -7,6 +7,7 @@
 #include <QtCore/QPointer>
 #include <QtWidgets/QFileDialog>
 
+#include "ClientErrorReport.h"
 #include "ClientStateDocuments.h"
 #include "MainFrame.h"
 #include "MainFrameRules.h"
@@ -192,6 +193,26 @@ bool CMainFrame::CloseWindows(bool keepDocs, bool renumber) {
         CWyvNetDoc::SetNewDocumentCount(MainFrameRules::NewProtocolCounterAfterClose(CWyvNetDoc::NewDocumentCount(), highestBlank));
     }
     return closedAll;
+}
+
+void CMainFrame::OnFileOpen() {
+    catchForWindow(kDocumentsClass, u"OnFileOpen", [&] {
+        kestrel::WideString filter;
+        kestrel::WideString extension;
+        CWyvNetUtils::GetFileOperationTemplates(0, filter, extension);
+        QFileDialog dialog(this, QStringLiteral("Open"), fileDialogInitDir());
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.setNameFilters(appframe::qtNameFilters(appframe::toQString(filter)));
+        dialog.setDefaultSuffix(appframe::toQString(extension).remove(QLatin1Char('.')));
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+            return;
+        }
+        const QString chosen = dialog.selectedFiles().front();
+        setFileDialogInitDir(chosen);
+        DropFile(appframe::toWideString(chosen).c_str(), false, NoDropPoint(), false);
+    });
 }
 
 bool CMainFrame::ExportFileChooser(QWidget* parent, kestrel::WideString& path, kestrel::WideString& name, bool isComponent) {

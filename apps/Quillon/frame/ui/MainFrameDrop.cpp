@@ -1,4 +1,4 @@
-// CMainFrame: the window as a drop target: local files dropped anywhere on it open as protocols.
+// CMainFrame: the window as a drop target: files dropped anywhere on it open as protocols.
 #include <QtCore/QMimeData>
 #include <QtCore/QUrl>
 #include <QtGui/QDragEnterEvent>
@@ -6,10 +6,9 @@
 
 #include "ClientErrorReport.h"
 #include "DragFormats.h"
+#include "DropData.h"
 #include "DropDecisions.h"
 #include "MainFrame.h"
-#include "appframe/DocumentTemplate.h"
-#include "appframe/OpenRequest.h"
 
 namespace {
 
@@ -76,25 +75,29 @@ void CMainFrame::dropEvent(QDropEvent* event) {
     event->accept();
 }
 
-// The server's files of a drag come with the server file list: they are not opened from here, and a
-// list alone opens nothing.
+// A drag must offer local files to open anything here; a server file list that comes with them
+// names the server's files, which open as such.
 int CMainFrame::OpenDroppedFiles(const QMimeData& dropped) {
-    const docdrop::DropFormats formats = dropFormatsOf(dropped);
-    if (!docdrop::MainFrameOpensDrop(formats) || formats.serverFileList) {
+    if (!docdrop::MainFrameOpensDrop(dropFormatsOf(dropped))) {
         return 0;
     }
-    const std::vector<appframe::DocumentTemplate*> templates = GetDocumentTemplates();
-    if (templates.empty() || templates.front() == nullptr) {
+    DropData read;
+    bool any = false;
+    catchForWindow(kDropClass, u"OnDrop", [&] { any = GetDropData(dropped, read); });
+    if (!any) {
         return 0;
     }
     int opened = 0;
-    for (const QString& path : droppedLocalFiles(dropped)) {
-        // One file that cannot be opened is reported and the others still open.
-        catchForWindow(kDropClass, u"OnDrop", [&] {
-            if (templates.front()->OpenDocumentFile(appframe::OpenRequest::localFile(path), true) != nullptr) {
-                ++opened;
-            }
-        });
+    // One file that cannot be opened is reported by DropFile, and the others still open.
+    for (const kestrel::WideString& path : read.files) {
+        if (DropFile(path.c_str(), read.serverFiles, NoDropPoint(), false)) {
+            ++opened;
+        }
+    }
+    for (const kestrel::Array<unsigned char>& contents : read.contents) {
+        if (DropBytes(contents)) {
+            ++opened;
+        }
     }
     return opened;
 }

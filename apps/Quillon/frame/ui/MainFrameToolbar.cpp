@@ -128,12 +128,7 @@ void CMainFrame::OnScaleState() {
             return;
         }
         const kestrel::WideString text = appframe::toWideString(combo->currentText());
-        const toolbar::ScaleEntry entry = toolbar::ReadScaleEntry(text.c_str());
-        if (entry.fit) {
-            view->SetScaleToFit(toolbar::FitMargin);
-        } else {
-            view->SetScale(entry.scale);
-        }
+        ChangeDisplayScale(view, combo, text.c_str());
         setFocus();
     });
 }

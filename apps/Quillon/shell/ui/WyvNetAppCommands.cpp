@@ -124,9 +124,11 @@ void CWyvNetApp::OnOptions() {
             m_mainFrame->update();
             m_mainFrame->repaint();
         }
-        // The component help pane, the jobs pane and the open documents follow the change once they
-        // exist; RedrawOfOptions says which of them.
-        (void)appcommands::RedrawOfOptions(changes);
+        // The component help pane and the jobs pane follow the change once they exist;
+        // RedrawOfOptions says which of them.
+        if (appcommands::RedrawOfOptions(changes).openDocuments && m_mainFrame) {
+            m_mainFrame->UpdateOpenDocs();
+        }
     });
 }
 

@@ -151,8 +151,11 @@ void CWyvNetApp::AddAutoParamsComponent(const kestrel::WideString& key,
                                         const kestrel::Array<kestrel::WideString>& names) {
     m_autoParams->AddAutoParamsComponent(key, names);
 }
-void CWyvNetApp::SetPrimaryServer(CQNServerConnection* /*newPrimary*/, CQNServerConnection* /*oldPrimary*/,
-                                  bool /*flag*/) {}
+void CWyvNetApp::SetPrimaryServer(CQNServerConnection* newPrimary, CQNServerConnection* /*oldPrimary*/, bool flag) {
+    if (m_mainFrame != nullptr) {
+        m_mainFrame->SetPrimaryServer(newPrimary, flag);
+    }
+}
 void CWyvNetApp::SetAutoParamsInitialized(bool initialized) { m_autoParams->SetAutoParamsInitialized(initialized); }
 // The components explorer, whose folders give the components of a folder key, is not built yet:
 // without it the map stays as it is.

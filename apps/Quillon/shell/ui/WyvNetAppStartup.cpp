@@ -283,7 +283,13 @@ void CWyvNetApp::openInitialDocuments() {
         appframe::DocumentTemplate* protocols =
             m_templates->GetWyvNetDocTemplate(CWyvNetDocTemplateFactory::ProtocolTemplateId);
         QNClientState& state = QNClientState::GetInstance();
-        m_recoveryHost = std::make_unique<CRecoveryHost>([protocols](const kestrel::WideString& path) {
+        // A recovered file opens as a dropped one does; without the window, through the template.
+        m_recoveryHost = std::make_unique<CRecoveryHost>([this, protocols](const kestrel::WideString& path) {
+            if (m_mainFrame != nullptr) {
+                return m_mainFrame->DropFile(path.c_str(), false, CMainFrame::NoDropPoint(), true)
+                           ? CWyvNetUtils::GetActiveWyvNetDoc()
+                           : nullptr;
+            }
             return dynamic_cast<CWyvNetDoc*>(
                 protocols->OpenDocumentFile(appframe::OpenRequest::localFile(appframe::toQString(path)), true));
         });

@@ -1,5 +1,6 @@
 // CWyvNetView: drops onto the diagram: explorer and favourites items (by their drag token), local
-// files and server file lists, each wired in where the drop decision puts it.
+// files and server file lists (the main frame makes diagram work of the files), each wired in where
+// the drop decision puts it.
 #include <vector>
 
 #include <QtCore/QMimeData>
@@ -10,6 +11,7 @@
 #include "DragFormats.h"
 #include "DragItemRegistry.h"
 #include "DropEffectRules.h"
+#include "DropFileRules.h"
 #include "LinkNode.h"
 #include "ProtocolDesigner.h"
 #include "ProtocolNode.h"
@@ -78,6 +80,23 @@ DragOffer dropOfferOf(const QMimeData& data) {
     return offer;
 }
 
+// The dropped files: the server's paths when a server file list comes (whatever else comes with it),
+// else the local files.
+std::vector<kestrel::WideString> dropPathsOf(const QMimeData& data, const DragOffer& offer) {
+    if (offer.serverFileList) {
+        const QByteArray bytes = data.data(dropFormat(CDropEffectRules::ServerFileListFormat(CDropEffectRules::StartupGuid())));
+        return CDropFileRules::ServerFileListPaths(reinterpret_cast<const unsigned char*>(bytes.constData()),
+                                                   static_cast<std::size_t>(bytes.size()));
+    }
+    std::vector<kestrel::WideString> paths;
+    for (const QUrl& url : data.urls()) {
+        if (url.isLocalFile()) {
+            paths.push_back(appframe::toWideString(url.toLocalFile()));
+        }
+    }
+    return paths;
+}
+
 void dropShow(QWidget* parent, const QString& text) {
     appframe::MessageBox(QString(), text, QMessageBox::Ok, appframe::MessageIcon::Error).exec(parent);
 }
@@ -121,10 +140,10 @@ bool CWyvNetView::OnDrop(const QMimeData& mime, Qt::DropAction, QPoint client) {
         }
         const QPoint point = ClientToDoc(client);
         const DragOffer offer = dropOfferOf(mime);
-        if (offer.files) {
-            for (const QUrl& url : mime.urls()) {
-                if (url.isLocalFile() && dropFileSink()) {
-                    dropFileSink()(appframe::toWideString(url.toLocalFile()), offer.serverFileList, point);
+        if (offer.serverFileList || offer.files) {
+            for (const kestrel::WideString& path : dropPathsOf(mime, offer)) {
+                if (dropFileSink()) {
+                    dropFileSink()(path, offer.serverFileList, point);
                 }
             }
         } else if (const std::vector<ComponentDefStruct>* records = dropRecordsOf(mime)) {

@@ -1,0 +1,341 @@
+// Files dropped on the main window and on a diagram, offscreen as a user drops them: protocol and
+// component files open as protocols, data files fill the file parameter of the node under the drop
+// or of a reader chosen by the file's extension, and failures are reported while the rest opens.
+#include <QtCore/QMimeData>
+#include <QtCore/QUrl>
+#include <QtGui/QDropEvent>
+#include <QtCore/QTimer>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QFileDialog>
+#include <QtWidgets/QGraphicsView>
+#include <QtWidgets/QMdiSubWindow>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "DocumentFixture.h"
+#include "DragFormats.h"
+#include "DropEffectRules.h"
+#include "HotStatusBar.h"
+#include "MainFrame.h"
+#include "ProtocolNode.h"
+#include "ServerDataSource.h"
+#include "WyvNetView.h"
+#include "RegistryKeys.h"
+#include "appframe/MessageBox.h"
+#include "diagram/GoBitmap.h"
+#include "diagram/GoSelection.h"
+#include "kestrel/Constants.h"
+#include "kestrel/StringValue.h"
+#include "zqbaseclient/PropertyCollection.h"
+#include "zqcore/Settings.h"
+
+namespace {
+
+using DocumentTest::narrow;
+
+constexpr const char16_t* kDropGzipReader = u"/Components/Readers/Gzip Reader";
+constexpr const char16_t* kDropCsvReader = u"/Components/Readers/CSV Reader";
+
+// The server's reader extensions: gz and csv.
+class DropReaderExtensions : public iServerDataReader {
+public:
+    void LoadData(const char16_t* name, kestrel::Ptr<kestrel::iPropertyCollection>& collection) override {
+        if (std::u16string(name) != VLT_ReaderExtensionMap) {
+            return;
+        }
+        collection = kestrel::Ptr<kestrel::iPropertyCollection>(CPropertyCollection::newInstance());
+        collection->define(u"gz", kestrel::StringValue(kDropGzipReader), 0);
+        collection->define(u"csv", kestrel::StringValue(kDropCsvReader), 0);
+    }
+    void GetDataObject(const char16_t*, kestrel::Array<unsigned char>&) override {}
+};
+
+// A component with a file parameter of the type.
+kestrel::Ptr<kestrel::iComponentInfo> dropTargetComponent(const char16_t* name, const char16_t* type) {
+    kestrel::Ptr<kestrel::iComponentInfo> component = DocumentTest::newComponent(name);
+    component->setParameter(u"Other", u"StringType", 0, u"", u"");
+    component->setParameter(u"Source", type, 0, u"", u"");
+    return component;
+}
+
+std::string droppedSource(CLinkNode* node) {
+    kestrel::WideString text;
+    node->GetComponentInfo()->getParameterValues()->find(u"Source")->getValue().getString(text);
+    return narrow(text);
+}
+
+class MainFrameDropFile : public testing::Test {
+protected:
+    MainFrameDropFile() : frame(QSize(1280, 1024), true), factory(frame.GetMdiArea()) {
+        frame.SetDocumentTemplates([this] {
+            return std::vector<appframe::DocumentTemplate*>{factory.GetWyvNetDocTemplate(133)};
+        });
+        frame.SetReaderExtensionSource([] { return std::make_unique<DropReaderExtensions>(); });
+        services.byName[kDropGzipReader] = [] { return dropTargetComponent(u"Gzip Reader", VLT_URLType); };
+        services.byName[kDropCsvReader] = [] { return dropTargetComponent(u"CSV Reader", VLT_URLType); };
+        kept = appframe::MessageBox::setAnswerer([this](QMessageBox& box) { boxes.push_back(box.text().toStdString()); });
+    }
+    ~MainFrameDropFile() override {
+        appframe::MessageBox::setAnswerer(kept);
+        frame.MarkAllDocsUnmodified();
+        frame.CloseWindows(false, false);
+    }
+
+    CWyvNetDoc* newDocument() {
+        return dynamic_cast<CWyvNetDoc*>(factory.GetWyvNetDocTemplate(133)->OpenDocumentFile(appframe::OpenRequest(), true));
+    }
+    // A node of the component in the document, at the point.
+    CLinkNode* addNode(CWyvNetDoc* doc, kestrel::Ptr<kestrel::iComponentInfo> component, QPoint at) {
+        CLinkNode* node = doc->NewItem(component.get(), at, false);
+        doc->AddNodeComponentToProtocol(node);
+        return node;
+    }
+    static QPoint onIcon(CLinkNode* node) { return node->GetIcon()->GetSpotLocation(GoSpotCenter); }
+    static std::unique_ptr<QMimeData> localFiles(const std::vector<std::string>& paths) {
+        auto data = std::make_unique<QMimeData>();
+        QList<QUrl> urls;
+        for (const std::string& path : paths) {
+            urls.append(QUrl::fromLocalFile(QString::fromStdString(path)));
+        }
+        data->setUrls(urls);
+        return data;
+    }
+    // A drop released at the client point of the view's canvas, as the window system delivers it.
+    static bool dropOnCanvas(CWyvNetView* view, const QMimeData& data, QPoint client) {
+        QWidget* viewport = view->canvas().viewport();
+        QDragEnterEvent enter(client, Qt::CopyAction | Qt::LinkAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &enter);
+        QDropEvent drop(QPointF(client), Qt::CopyAction | Qt::LinkAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &drop);
+        return drop.isAccepted();
+    }
+    std::vector<CLinkNode*> nodesOf(CWyvNetDoc* doc) {
+        kestrel::Array<CLinkNode*> nodes;
+        doc->GetLinkNodes(nodes);
+        std::vector<CLinkNode*> out;
+        for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
+            out.push_back(nodes[i]);
+        }
+        return out;
+    }
+    bool boxed(const std::string& text) const {
+        for (const std::string& box : boxes) {
+            if (box.find(text) != std::string::npos) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    DocumentTest::FakeServices services;
+    CMainFrame frame;
+    CWyvNetDocTemplateFactory factory;
+    std::vector<std::string> boxes;
+    appframe::MessageBox::Answerer kept;
+};
+
+TEST_F(MainFrameDropFile, AProtocolOpensTitledWithItsNameAndAComponentOpensInANewProtocol) {
+    const auto files = localFiles({DocumentTest::fixturePath("Demo.qnxml"), DocumentTest::fixturePath("OneComponent.qnxml")});
+    EXPECT_EQ(frame.OpenDroppedFiles(*files), 2);
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    ASSERT_EQ(frame.GetMdiArea().subWindowList().size(), 2);
+
+    auto* protocol = dynamic_cast<CWyvNetDoc*>(
+        dynamic_cast<appframe::View*>(frame.GetMdiArea().subWindowList().at(0)->widget())->document());
+    ASSERT_NE(protocol, nullptr);
+    EXPECT_EQ(narrow(protocol->GetTitle()), "Demo");
+    EXPECT_FALSE(protocol->IsEmptyDocument());
+
+    CWyvNetDoc* holder = frame.GetActiveProtocolDocument();
+    ASSERT_NE(holder, nullptr);
+    ASSERT_NE(holder, protocol);
+    const std::vector<CLinkNode*> nodes = nodesOf(holder);
+    ASSERT_EQ(nodes.size(), 1u);
+    EXPECT_EQ(narrow(kestrel::WideString(nodes[0]->GetComponentInfo()->getName())), "Lonely Filter");
+    const QRect shown = holder->GetView()->DocToClient(holder->GetView()->GetClientRectLP());
+    EXPECT_TRUE(shown.contains(holder->GetView()->DocToClient(nodes[0]->GetSpotLocation(GoSpotCenter))))
+        << "dropped away from the diagram, the node is still in sight";
+    EXPECT_EQ(holder->GetRootNode()->GetProtocolInfo()->getComponents().getSize(), 1u) << "the protocol holds it too";
+    EXPECT_TRUE(holder->isModified());
+    kestrel::WideString step;
+    CWyvNetDoc* stepDoc = nullptr;
+    holder->GetTopCommand(step, false, stepDoc);
+    EXPECT_EQ(narrow(step), "add Lonely Filter");
+    ASSERT_EQ(holder->GetView()->GetSelection()->GetCount(), 1u);
+    EXPECT_EQ(holder->GetView()->GetSelection()->GetPrimarySelection(), nodes[0]);
+}
+
+TEST_F(MainFrameDropFile, AFileThatFailsIsReportedByNameAndTheRestStillOpen) {
+    const std::filesystem::path broken = std::filesystem::temp_directory_path() / "idrop-broken.qnxml";
+    std::ofstream(broken) << "<not a protocol";
+    const std::filesystem::path empty = std::filesystem::temp_directory_path() / "idrop-empty.qnxml";
+    std::ofstream(empty) << "<?xml version=\"1.0\"?><vlt:data xmlns:vlt=\"http://www.veltrane.com/xml/vlt\"/>";
+    const auto files = localFiles({broken.string(), empty.string(), DocumentTest::fixturePath("Demo.qnxml")});
+    EXPECT_EQ(frame.OpenDroppedFiles(*files), 1);
+    std::filesystem::remove(broken);
+    std::filesystem::remove(empty);
+    EXPECT_TRUE(boxed("Unable to read file " + broken.string())) << "the reader's reason follows the file's name";
+    EXPECT_EQ(frame.GetMdiArea().subWindowList().size(), 1) << "only the protocol opened";
+    EXPECT_EQ(boxes.size(), 2u);
+}
+
+TEST_F(MainFrameDropFile, ServerFilesOnANodeAreAppendedAndElsewhereMakeAReaderOfTheirExtension) {
+    CWyvNetDoc* doc = newDocument();
+    CLinkNode* target = addNode(doc, dropTargetComponent(u"Target", VLT_DestinationURLType), QPoint(50, -50));
+    doc->SetModifiedFlag(false);
+
+    ASSERT_TRUE(frame.DropFile(u"/srv/a.csv", true, onIcon(target), false));
+    ASSERT_TRUE(frame.DropFile(u"/srv/b.csv", true, onIcon(target), false));
+    EXPECT_EQ(droppedSource(target), "/srv/a.csv,/srv/b.csv") << "a destination parameter takes them when no URL one exists";
+    EXPECT_EQ(frame.GetLinkNode(), target) << "the node shows in the parameter panes";
+    EXPECT_TRUE(doc->isModified());
+    EXPECT_EQ(nodesOf(doc).size(), 1u);
+
+    // Nowhere near a node: a new protocol with the reader of the longest known extension.
+    ASSERT_TRUE(frame.DropFile(u"/srv/data.sdf.gz", true, QPoint(5000, -5000), false));
+    CWyvNetDoc* made = frame.GetActiveProtocolDocument();
+    ASSERT_NE(made, doc);
+    const std::vector<CLinkNode*> readers = nodesOf(made);
+    ASSERT_EQ(readers.size(), 1u);
+    EXPECT_EQ(narrow(kestrel::WideString(readers[0]->GetComponentInfo()->getName())), "Gzip Reader");
+    EXPECT_EQ(droppedSource(readers[0]), "/srv/data.sdf.gz") << "only the new path";
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(MainFrameDropFile, WhatCannotBeUsedIsSaid) {
+    CWyvNetDoc* doc = newDocument();
+    CLinkNode* plain = addNode(doc, DocumentTest::newComponent(u"Plain"), QPoint(50, -50));
+    const int windows = frame.GetMdiArea().subWindowList().size();
+    struct Row {
+        const char16_t* path;
+        bool onNode;
+        bool used;
+        const char* message;
+    };
+    const Row rows[] = {
+        {u"/srv/readme", false, false, "Unable to find Reader for File /srv/readme"},        // no dot
+        {u"/srv/table.xls", false, false, "Unable to find Reader for File /srv/table.xls"},  // no reader
+        {u"/srv/a.csv", true, true, "Unable to locate a URLType parameter on component"},    // node without one
+    };
+    for (const Row& row : rows) {
+        boxes.clear();
+        EXPECT_EQ(frame.DropFile(row.path, true, row.onNode ? onIcon(plain) : QPoint(5000, -5000), false), row.used)
+            << narrow(kestrel::WideString(row.path));
+        ASSERT_EQ(boxes.size(), 1u) << narrow(kestrel::WideString(row.path));
+        EXPECT_EQ(boxes.front(), row.message);
+    }
+    EXPECT_EQ(frame.GetMdiArea().subWindowList().size(), windows) << "nothing was opened";
+}
+
+TEST_F(MainFrameDropFile, ALocalFileDroppedOnADiagramNodeIsUploadedAndTheDragTextShows) {
+    frame.show();
+    CWyvNetDoc* doc = newDocument();
+    CLinkNode* target = addNode(doc, dropTargetComponent(u"Target", VLT_URLType), QPoint(50, -50));
+    target->GetComponentInfo()->getParameterValues()->find(u"Source")->setValue(u"/srv/kept.csv");
+    frame.GetMdiArea().setActiveSubWindow(qobject_cast<QMdiSubWindow*>(doc->GetView()->parentWidget()));
+    QCoreApplication::processEvents();
+    CWyvNetView* view = doc->GetView();
+    ASSERT_EQ(frame.GetActiveProtocolView(), view);
+
+    std::vector<std::string> uploads;
+    frame.SetLocalFileUploader([&](CQNServerConnection*, const kestrel::WideString& path,
+                                   std::vector<kestrel::WideString>& uploaded) {
+        uploads.push_back(narrow(path));
+        uploaded.emplace_back(u"/srv/uploaded/new.csv");
+        return true;
+    });
+    const auto files = localFiles({"/home/user/new.csv"});
+    EXPECT_TRUE(dropOnCanvas(view, *files, view->DocToClient(onIcon(target))));
+    EXPECT_EQ(uploads, std::vector<std::string>{"/home/user/new.csv"});
+    EXPECT_EQ(droppedSource(target), "/srv/kept.csv,/srv/uploaded/new.csv");
+
+    // Cancelled: the value stays, the node is still shown.
+    frame.SetLocalFileUploader([](CQNServerConnection*, const kestrel::WideString&, std::vector<kestrel::WideString>&) {
+        return false;
+    });
+    frame.ClearLinkNode();
+    EXPECT_TRUE(dropOnCanvas(view, *files, view->DocToClient(onIcon(target))));
+    EXPECT_EQ(droppedSource(target), "/srv/kept.csv,/srv/uploaded/new.csv");
+    EXPECT_EQ(frame.GetLinkNode(), target);
+
+    // Server files from the server's file list are the server's paths: nothing is uploaded.
+    uploads.clear();
+    QMimeData serverFiles;
+    serverFiles.setData(appframe::toQString(CDropEffectRules::ServerFileListFormat(CDropEffectRules::StartupGuid())),
+                        QByteArray("/srv/in/more.csv\n"));
+    EXPECT_TRUE(dropOnCanvas(view, serverFiles, view->DocToClient(onIcon(target))));
+    EXPECT_TRUE(uploads.empty());
+    EXPECT_EQ(droppedSource(target), "/srv/kept.csv,/srv/uploaded/new.csv,/srv/in/more.csv");
+
+    // A node dragged onto the left part of another shows which way it would be wired.
+    CLinkNode* dragged = addNode(doc, dropTargetComponent(u"Dragged", VLT_URLType), QPoint(400, -300));
+    const QPoint targetIcon = target->GetIcon()->GetSpotLocation(GoSpotTopLeft);
+    int feedback = 0;
+    bool changed = false;
+    view->SetVisualFeedbackForDropOff(1, target, targetIcon + QPoint(2, -2), true, true, dragged, feedback, changed);
+    ASSERT_NE(frame.GetHotStatusBar(), nullptr);
+    EXPECT_EQ(frame.GetHotStatusBar()->GetPaneText(0).toStdString(), " <--- ");
+
+    // A drop on a window that is not the active one does nothing.
+    CWyvNetDoc* other = newDocument();
+    ASSERT_EQ(frame.GetActiveProtocolDocument(), other);
+    CLinkNode* inactive = addNode(doc, dropTargetComponent(u"Second", VLT_URLType), QPoint(400, -50));
+    dropOnCanvas(view, *files, view->DocToClient(onIcon(inactive)));
+    EXPECT_EQ(droppedSource(inactive), "");
+}
+
+TEST_F(MainFrameDropFile, AServerFileListThatComesWithFilesNamesTheServersFiles) {
+    auto data = localFiles({"/home/user/local-copy.csv"});
+    data->setData(QString::fromUtf16(dragformats::ServerFileListType().c_str()), QByteArray("/srv/in/orders.csv\r\n\n"));
+    EXPECT_EQ(frame.OpenDroppedFiles(*data), 1);
+    EXPECT_TRUE(boxes.empty()) << "a server file needs no upload";
+    CWyvNetDoc* made = frame.GetActiveProtocolDocument();
+    ASSERT_NE(made, nullptr);
+    ASSERT_EQ(nodesOf(made).size(), 1u);
+    EXPECT_EQ(droppedSource(nodesOf(made)[0]), "/srv/in/orders.csv");
+}
+
+TEST_F(MainFrameDropFile, DroppedContentsOpenAndUnreadableContentsSayWhy) {
+    std::ifstream demo(DocumentTest::fixturePath("Demo.qnxml"), std::ios::binary);
+    const std::string xml((std::istreambuf_iterator<char>(demo)), std::istreambuf_iterator<char>());
+    kestrel::Array<unsigned char> bytes;
+    for (const char c : xml) {
+        bytes.add(static_cast<unsigned char>(c));
+    }
+    EXPECT_TRUE(frame.DropBytes(bytes));
+    ASSERT_NE(frame.GetActiveProtocolDocument(), nullptr);
+    EXPECT_EQ(narrow(frame.GetActiveProtocolDocument()->GetTitle()), "Demo");
+
+    kestrel::Array<unsigned char> garbage;
+    for (const char c : std::string("<vlt:data")) {
+        garbage.add(static_cast<unsigned char>(c));
+    }
+    EXPECT_FALSE(frame.DropBytes(garbage));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes.front().rfind("Unable to Parse XML: ", 0), 0u) << boxes.front();
+    EXPECT_EQ(frame.GetMdiArea().subWindowList().size(), 1);
+}
+
+TEST_F(MainFrameDropFile, OpenOpensTheChosenFileAsADroppedOneAndRemembersItsFolder) {
+    const std::string chosen = DocumentTest::fixturePath("Demo.qnxml");
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->windowTitle().toStdString(), "Open");
+        dialog->selectFile(QString::fromStdString(chosen));
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    frame.GetCommands().execute(CMainFrame::CmdFileOpen);
+    CWyvNetDoc* opened = frame.GetActiveProtocolDocument();
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(narrow(opened->GetTitle()), "Demo");
+    zqSettingValue folder;
+    ASSERT_TRUE(zqSettings::GetValue(CQNRegistryKeys::GetInstance().GetSectionKey(u"Options").c_str(), u"FileDialogInitDir", folder));
+    EXPECT_EQ(QString::fromStdU16String(folder.text).toStdString(), std::filesystem::path(chosen).parent_path().string());
+}
+
+}  // namespace

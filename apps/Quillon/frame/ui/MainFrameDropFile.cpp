@@ -1,0 +1,396 @@
+// CMainFrame: what a drop carries, and dropped files made into diagram work: a protocol or
+// component file opens as a new protocol, a data file becomes the file parameter of the node under
+// the drop or of a reader component chosen by the file's extension.
+#include <QtCore/QMimeData>
+#include <QtCore/QUrl>
+#include <QtGui/QCursor>
+#include <QtWidgets/QGraphicsView>
+
+#include "ClientErrorReport.h"
+#include "ComponentIconMgr.h"
+#include "ConnectionDataSource.h"
+#include "DragFormats.h"
+#include "DragItemRegistry.h"
+#include "DropData.h"
+#include "DropFileRules.h"
+#include "HotStatusBar.h"
+#include "LinkNode.h"
+#include "MainFrame.h"
+#include "ProtocolNode.h"
+#include "UserPreferences.h"
+#include "WyvNetDoc.h"
+#include "WyvNetDocServices.h"
+#include "WyvNetUtils.h"
+#include "WyvNetView.h"
+#include "Xylem/XMLReaderFunctions.h"
+#include "appframe/DocumentTemplate.h"
+#include "appframe/MdiArea.h"
+#include "appframe/MessageBox.h"
+#include "appframe/Text.h"
+#include "diagram/GoSelection.h"
+#include "kestrel/Constants.h"
+#include "kestrel/Value.h"
+#include "kestrel/iComponentInfo.h"
+#include "kestrel/iParameter.h"
+#include "kestrel/iProperty.h"
+#include "kestrelCore/Exception.h"
+
+namespace {
+
+constexpr const char16_t* kDropFileClass = u"CMainFrame";
+// Reference resolution of the protocol reader: references read through the given provider.
+constexpr int kResolveReferences = 254;
+// A drag token is short; anything longer is no token of ours.
+constexpr qsizetype kMaxTokenBytes = 64;
+// Where the first node of an empty protocol goes.
+const QPoint kFirstNodePlace(50, -50);
+
+QString mimeType(const kestrel::WideString& type) { return QString::fromUtf16(type.c_str()); }
+
+void showDropMessage(QWidget* parent, const kestrel::WideString& text) {
+    appframe::MessageBox(QString(), appframe::toQString(text), QMessageBox::Ok, appframe::MessageIcon::Error).exec(parent);
+}
+
+// The records behind a drag token of the format, or null for an unknown or damaged one.
+const std::vector<ComponentDefStruct>* tokenRecords(const QMimeData& data, const QString& format) {
+    const QByteArray bytes = data.data(format);
+    if (bytes.size() > kMaxTokenBytes) {
+        return nullptr;
+    }
+    return CDragItemRegistry::Instance().Find(appframe::toWideString(QString::fromUtf8(bytes)));
+}
+
+// Only local files become paths: other programs' remote addresses are not files.
+std::vector<kestrel::WideString> localFilePaths(const QMimeData& data) {
+    std::vector<kestrel::WideString> paths;
+    for (const QUrl& url : data.urls()) {
+        if (url.isLocalFile()) {
+            paths.push_back(appframe::toWideString(url.toLocalFile()));
+        }
+    }
+    return paths;
+}
+
+kestrel::iComponentInfo* componentOf(kestrel::CountedObject* object) {
+    return object != nullptr ? static_cast<kestrel::iComponentInfo*>(object->findAs(kestrel::iComponentInfo::Tag()))
+                             : nullptr;
+}
+
+kestrel::WideString parameterText(kestrel::iComponentInfo* component, const char16_t* name) {
+    kestrel::WideString text(u"");
+    if (const kestrel::iProperty* value = component->getParameterValues()->find(name)) {
+        value->getValue().getString(text);
+    }
+    return text;
+}
+
+// The first parameter of the type, in the component's order; empty when none.
+kestrel::WideString parameterOfType(kestrel::iComponentInfo* component, const char16_t* type) {
+    kestrel::Array<kestrel::WideString> names;
+    component->getParameterNames(names);
+    for (std::uint32_t i = 0; i < names.getSize(); ++i) {
+        const kestrel::iParameter* parameter = component->findParameter(names[i].c_str());
+        if (parameter != nullptr && kestrel::WideString(parameter->getType()).equalsNoCase(type)) {
+            return names[i];
+        }
+    }
+    return kestrel::WideString();
+}
+
+// The reader of dropped protocols: references resolved on the primary server, local references
+// shared, shortcut copies made into references.
+kestrel::ObjPtr<kestrel::CXMLReaderFunctions> droppedXmlReader(CQNServerConnection* primary) {
+    kestrel::ObjPtr<kestrel::CXMLReaderFunctions> reader(kestrel::CXMLReaderFunctions::newInstance());
+    reader->SetReferenceResolutionHandling(kResolveReferences, primary);
+    reader->SetShareLocalReferences(true);
+    reader->SetKeepShortcutCopies(false);
+    return reader;
+}
+
+// The file read as a protocol document of the primary server; a failure names the file.
+void readDroppedXml(const char16_t* path, kestrel::Ptr<kestrel::CountedObject>& object) {
+    CQNServerConnection* primary = iWyvNetDocServices::Get().GetPrimaryServerConnection();
+    kestrel::ObjPtr<kestrel::CXMLReaderFunctions> reader = droppedXmlReader(primary);
+    kestrel::Ptr<kestrel::iFileContext> context;
+    CWyvNetUtils::CreateFileContext(primary, context);
+    reader->SetContext(context.get());
+    try {
+        reader->ReadXMLFromFile(path, object, false);
+    } catch (kestrel::Exception& e) {
+        // Several files may be dropped at once: the report says which one could not be read.
+        const kestrel::WideString text =
+            CDropFileRules::UnreadableFileText(path, kestrel::WideString(e.getErrorMessageBlock(u"\n")).c_str());
+        throw kestrel::Exception(kestrel::PlainText(text.c_str()));
+    }
+}
+
+}  // namespace
+
+bool CMainFrame::GetDropData(const QMimeData& dropped, DropData& out) {
+    try {
+        out.items.clear();
+        const QString single = mimeType(dragformats::TreeElementType());
+        const QString multiple = mimeType(dragformats::TreeElementsType());
+        if (dropped.hasFormat(single)) {
+            if (const std::vector<ComponentDefStruct>* records = tokenRecords(dropped, single); records && !records->empty()) {
+                out.items.push_back(records->front());
+            }
+            return !out.items.empty();
+        }
+        if (dropped.hasFormat(multiple)) {
+            if (const std::vector<ComponentDefStruct>* records = tokenRecords(dropped, multiple)) {
+                out.items = *records;
+            }
+            return !out.items.empty();
+        }
+        const QString serverList = mimeType(dragformats::ServerFileListType());
+        if (dropped.hasFormat(serverList)) {
+            const QByteArray bytes = dropped.data(serverList);
+            out.files = CDropFileRules::ServerFileListPaths(reinterpret_cast<const unsigned char*>(bytes.constData()),
+                                                            static_cast<std::size_t>(bytes.size()));
+            out.serverFiles = true;
+            return !out.files.empty();
+        }
+        if (dropped.hasUrls()) {
+            out.files = localFilePaths(dropped);
+            out.serverFiles = false;
+            return !out.files.empty();
+        }
+        // Files offered only by their contents (file group descriptors) have no form here.
+        return false;
+    } catch (kestrel::Exception& e) {
+        e.appendMessage(u"%ls", u"CMainFrame::GetDropData");
+        throw;
+    } catch (...) {
+        throw kestrel::Exception(u"Severe error caught");
+    }
+}
+
+bool CMainFrame::DropFile(const char16_t* path, bool serverFile, QPoint point, bool noFallback) {
+    bool used = false;
+    catchForWindow(kDropFileClass, u"DropFile", [&] {
+        const std::vector<appframe::DocumentTemplate*> templates = GetDocumentTemplates();
+        appframe::DocumentTemplate* protocols = templates.empty() ? nullptr : templates.front();
+        if (protocols == nullptr) {
+            return;
+        }
+        if (!CWyvNetUtils::CanFileBeXMLDBItem(path)) {
+            used = DropSourceDestParam(path, point, protocols, serverFile);
+            return;
+        }
+        // Our reader always gives its reason for a failed read, so a protocol file that cannot be
+        // read is reported rather than taken for a data file; noFallback changes nothing then.
+        (void)noFallback;
+        kestrel::Ptr<kestrel::CountedObject> object;
+        readDroppedXml(path, object);
+        if (kestrel::iComponentInfo* component = componentOf(object.get())) {
+            component->ConvertErrorHandlingParamsForUIDisplay();
+        }
+        CLinkNode* node = nullptr;
+        used = FinishDrop(object.get(), protocols, node);
+    });
+    return used;
+}
+
+bool CMainFrame::DropBytes(const kestrel::Array<unsigned char>& bytes) {
+    bool used = false;
+    catchForWindow(kDropFileClass, u"DropBytes", [&] {
+        const std::vector<appframe::DocumentTemplate*> templates = GetDocumentTemplates();
+        appframe::DocumentTemplate* protocols = templates.empty() ? nullptr : templates.front();
+        if (protocols == nullptr) {
+            return;
+        }
+        kestrel::ObjPtr<kestrel::CXMLReaderFunctions> reader =
+            droppedXmlReader(iWyvNetDocServices::Get().GetPrimaryServerConnection());
+        kestrel::Ptr<kestrel::CountedObject> object;
+        try {
+            reader->ReadXMLFromBuffer(bytes, object, false, true, nullptr);
+        } catch (kestrel::Exception& e) {
+            kestrel::WideString text(CDropFileRules::ParseErrorPrefix);
+            text += kestrel::WideString(e.getErrorMessageBlock(u"\n"));
+            showDropMessage(this, text);
+            return;
+        }
+        if (kestrel::iComponentInfo* component = componentOf(object.get())) {
+            component->ConvertErrorHandlingParamsForUIDisplay();
+        }
+        CLinkNode* node = nullptr;
+        used = FinishDrop(object.get(), protocols, node);
+    });
+    return used;
+}
+
+bool CMainFrame::FinishDrop(kestrel::CountedObject* object, appframe::DocumentTemplate* docTemplate, CLinkNode*& node) {
+    node = nullptr;
+    bool used = false;
+    catchForWindow(kDropFileClass, u"FinishDrop", [&] {
+        if (object == nullptr) {
+            showDropMessage(this, kestrel::WideString(CDropFileRules::NoObjectsText));
+            return;
+        }
+        kestrel::iComponentInfo* component = componentOf(object);
+        if (component == nullptr) {
+            showDropMessage(this, kestrel::WideString(CDropFileRules::NotAComponentText));
+            return;
+        }
+        if (component->findAs(kestrel::iProtocolInfo::Tag()) != nullptr &&
+            CComponentIconMgr::IsProtocolNodeName(parameterText(component, VLT_ComponentIcon).c_str())) {
+            CWyvNetDoc* doc = CWyvNetUtils::CreateNewWyvNetDoc(docTemplate, nullptr, true);
+            if (doc == nullptr || doc->GetRootNode() == nullptr) {
+                return;
+            }
+            doc->GetRootNode()->Reset(component);
+            doc->SetTitle(component->getName());
+            if (CWyvNetView* view = doc->GetView()) {
+                view->DrawProtocol(true, false);
+            }
+            m_wndTabs.UpdateTabs();
+            used = true;
+            return;
+        }
+        CWyvNetDoc* doc = CWyvNetUtils::CreateNewWyvNetDoc(docTemplate, nullptr, true);
+        if (doc == nullptr) {
+            return;
+        }
+        if (CQNUserPreferences::GetInstance().defaultToDesignMode) {
+            doc->ChangeWorkingMode(1, false, false);
+        }
+        CWyvNetView* view = GetActiveProtocolView();
+        if (view == nullptr || view->GetWyvNetDoc() != doc) {
+            view = doc->GetView();
+        }
+        kestrel::WideString step(u"add ");
+        step += kestrel::WideString(component->getName());
+        if (view == nullptr || !doc->PreCheckPoint(step.c_str(), false)) {
+            return;
+        }
+        // At the pointer when it is over the new diagram; else (a drop on a bar, a file chosen with
+        // Open) where the first node of a protocol goes, so that the node is in sight.
+        const QWidget* viewport = view->canvas().viewport();
+        const QPoint client = viewport->mapFromGlobal(QCursor::pos());
+        const QPoint point = viewport->rect().contains(client) ? view->ClientToDoc(client) : kFirstNodePlace;
+        node = doc->NewItem(component, point, false);
+        if (node != nullptr) {
+            doc->AddNodeComponentToProtocol(node);
+        }
+        doc->PostCheckPoint(step.c_str());
+        if (node == nullptr) {
+            return;
+        }
+        CGoObject* nearest = doc->PickObjectNearestMe(node, point, false, false);
+        int kind = 0;
+        view->AutoConnectObject(node, nearest, point, false, true, false, kind);
+        view->GetSelection()->ClearSelection();
+        view->AutoLayoutObjects();
+        view->GetSelection()->SelectObject(node);
+        view->ScrollToObject(node);
+        doc->RefreshNodeMap(true);
+        m_wndTabs.UpdateTabs();
+        used = true;
+    });
+    return used;
+}
+
+bool CMainFrame::DropSourceDestParam(const char16_t* path, QPoint point, appframe::DocumentTemplate* docTemplate,
+                                     bool serverFile) {
+    try {
+        SetLinkNode(nullptr);
+        CLinkNode* node = nullptr;
+        CQNServerConnection* server = nullptr;
+        CWyvNetView* view = GetActiveProtocolView();
+        if (point != NoDropPoint() && view != nullptr && view->GetWyvNetDoc() != nullptr) {
+            node = dynamic_cast<CLinkNode*>(view->GetWyvNetDoc()->GetPickedObjectInDocument(point, false));
+            server = view->GetWyvNetDoc()->GetServerConnection();
+        }
+        const bool underDrop = node != nullptr;
+        if (!underDrop) {
+            server = iWyvNetDocServices::Get().GetPrimaryServerConnection();
+            if (m_readerMap == nullptr) {
+                m_readerMap = std::make_unique<CReaderExtensionMap>();
+            }
+            if (m_readerMap->IsEmpty()) {
+                const ServerDataSource source = m_readerSource ? m_readerSource : ConnectionDataSource(server);
+                m_readerMap->Load(*source());
+            }
+            for (const kestrel::WideString& extension : CDropFileRules::ReaderExtensionCandidates(path)) {
+                const kestrel::WideString* readerPath = m_readerMap->Find(extension);
+                kestrel::Ptr<kestrel::iComponentInfo> reader;
+                if (readerPath == nullptr ||
+                    !iWyvNetDocServices::Get().CreateComponentByName(server, readerPath->c_str(), 0, reader, true) ||
+                    reader.get() == nullptr) {
+                    continue;
+                }
+                const kestrel::WideString readerName(reader->getName());
+                FinishDrop(reader.get(), docTemplate, node);
+                SetLinkNode(nullptr);
+                if (node == nullptr) {
+                    showDropMessage(this, CDropFileRules::ReaderFailedText(path, readerName.c_str()));
+                    return false;
+                }
+                break;
+            }
+            if (node == nullptr) {
+                showDropMessage(this, CDropFileRules::NoReaderText(path));
+                return false;
+            }
+        }
+        kestrel::iComponentInfo* component = node->GetComponentInfo();
+        kestrel::WideString name = component != nullptr ? parameterOfType(component, VLT_URLType) : kestrel::WideString();
+        if (name.isEmpty() && component != nullptr) {
+            name = parameterOfType(component, VLT_DestinationURLType);
+        }
+        if (name.isEmpty()) {
+            showDropMessage(this, kestrel::WideString(CDropFileRules::NoUrlParameterText));
+        } else {
+            std::vector<kestrel::WideString> uploaded;
+            bool have = serverFile;
+            if (serverFile) {
+                uploaded.emplace_back(path);
+            } else if (m_uploader) {
+                have = m_uploader(node->GetServerConnection(), kestrel::WideString(path), uploaded);
+            } else {
+                kestrel::WideString text(u"Local files cannot be uploaded to the server here: ");
+                text += path;
+                showDropMessage(this, text);
+            }
+            if (have) {
+                const kestrel::WideString value = CDropFileRules::DroppedParameterValue(
+                    parameterText(component, name.c_str()), CDropFileRules::JoinPaths(uploaded), underDrop);
+                component->getParameterValues()->find(name.c_str())->setValue(value.c_str());
+                // The new value is the user's work: closing the protocol asks to save it.
+                if (CWyvNetDoc* doc = dynamic_cast<CWyvNetDoc*>(node->GetDocument())) {
+                    doc->SetModifiedFlag(true);
+                }
+            }
+        }
+        SetLinkNode(nullptr);
+        SetLinkNode(node);
+        node->UpdateIconAndPortsDisplay(false);
+        return true;
+    } catch (kestrel::Exception& e) {
+        e.appendCaughtAndThrownClass(kDropFileClass, u"DropSourceDestParam");
+        throw;
+    }
+}
+
+void CMainFrame::InstallDropHandlers() {
+    CWyvNetView::SetActiveViewTest([this](const CWyvNetView* view) { return view != nullptr && view == GetActiveProtocolView(); });
+    CWyvNetView::SetFileDropSink([this](const kestrel::WideString& path, bool serverFileList, QPoint point) {
+        DropFile(path.c_str(), serverFileList, point, false);
+    });
+    // The drop decision's text over a node goes to the first status pane of this window.
+    connect(m_mdiArea, &QMdiArea::subWindowActivated, this, [this] {
+        if (CWyvNetView* view = GetActiveProtocolView()) {
+            view->SetStatusTextSink([this](const char16_t* text) {
+                if (xxHotStatusBar* bar = GetHotStatusBar()) {
+                    bar->SetPaneText(0, QString::fromUtf16(text));
+                }
+            });
+        }
+    });
+}
+
+void CMainFrame::RemoveDropHandlers() {
+    CWyvNetView::SetActiveViewTest(nullptr);
+    CWyvNetView::SetFileDropSink(nullptr);
+}
