@@ -112,7 +112,8 @@ public:
     void SetRunParallelState(int on);
     void SetOnGeneralErrorState(int on);
     void SetOnDataTypeErrorState(int on);
-    // Shows the add-on images the node's state asks for (disabled, highlight, options, checkpoint).
+    // Shows the add-on images the node's state asks for (disabled, highlight, options, checkpoint,
+    // error mark).
     void UpdateAddOnImages();
     CAddOnObject* GetAddOn(int kind) const;
 

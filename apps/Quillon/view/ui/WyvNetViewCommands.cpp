@@ -88,6 +88,7 @@ void CWyvNetView::InstallCommands(appframe::CommandTable& commands) {
     commands.onUpdate(R::SaveAsImageCommand, [this](appframe::CommandUpdate& u) { OnUpdateExport(u); });
     commands.onUpdate(R::ExportProtocolCommand, [this](appframe::CommandUpdate& u) { OnUpdateExport(u); });
     InstallNoteCommands(commands);
+    InstallErrorCommands(commands);
 }
 
 void CWyvNetView::AddAccelerators(appframe::CommandTable& commands, QWidget& window) {

@@ -1,0 +1,169 @@
+// The errors of a failed run as the main window shows them, end to end in process against the
+// stand-in: the run's end opens the "Run Errors" window beside the failing node, the node carries
+// its error mark with the error as its tip, and "Protocol Errors" hides and shows them again.
+#include <chrono>
+#include <thread>
+
+#include <QtCore/QCoreApplication>
+#include <QtGui/QAction>
+#include <QtGui/QPainter>
+#include <QtTest/QTest>
+#include <QtWidgets/QGraphicsView>
+#include <QtWidgets/QPlainTextEdit>
+
+#include "AddOnKinds.h"
+#include "ChildFrame.h"
+#include "DocumentFixture.h"
+#include "FlowStatusData.h"
+#include "LinkNode.h"
+#include "MainFrame.h"
+#include "ModelessShowErrors.h"
+#include "NodeBitmap.h"
+#include "RemoteSoapHolder.h"
+#include "WyvNetUtils.h"
+#include "WyvNetView.h"
+#include "appframe/Application.h"
+#include "appframe/CommandTable.h"
+#include "Farwire2/LocatorSoap.h"
+
+namespace {
+
+using DocumentTest::narrow;
+
+// The job's id is a GUID, as the server's are, so that its locations carry the 39-character prefix.
+constexpr const char* kJobId = "{6A1F0C2E-3B4D-4E5F-8A9B-0C1D2E3F4A5B}";
+constexpr const char* kFailure = "Filter: the expression \"x >\" is incomplete";
+constexpr unsigned int kProtocolErrors = 32845;
+
+class MainFrameRunErrors : public testing::Test {
+protected:
+    MainFrameRunErrors()
+        : application(QStringList{QStringLiteral("test")}),
+          frame(QSize(1280, 1024), true),
+          factory(frame.GetMdiArea()) {
+        application.setMainWindow(&frame);
+        frame.SetDocumentTemplates([this] {
+            return std::vector<appframe::DocumentTemplate*>{factory.GetWyvNetDocTemplate(133)};
+        });
+        {
+            std::lock_guard<std::mutex> guard(services.server.stateLock());
+            standin::Job job;
+            job.id = "template";
+            job.launchId = kJobId;
+            job.statuses = {2, 2, 7};
+            job.statusStatistics = true;
+            // The second component (local id 1) failed.
+            job.errors = {kFailure, "Protocol Demo stopped"};
+            job.errorLocations = {std::string(kJobId) + ":1", std::string(kJobId) + ":-1"};
+            services.server.scenario().launch = job;
+        }
+        EXPECT_TRUE(services.LogOnForRuns());
+    }
+    ~MainFrameRunErrors() override {
+        frame.MarkAllDocsUnmodified();
+        frame.CloseWindows(false, false);
+    }
+
+    CWyvNetDoc* openDemo() {
+        return dynamic_cast<CWyvNetDoc*>(factory.GetWyvNetDocTemplate(133)->OpenDocumentFile(
+            appframe::OpenRequest::localFile(QString::fromStdString(DocumentTest::fixturePath("Demo.qnxml"))), true));
+    }
+    // Runs the UI thread (and with it the main window's run-state timer) until the test holds.
+    template <class Test>
+    static bool waitUntil(Test test) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!test() && std::chrono::steady_clock::now() < deadline) {
+            QCoreApplication::processEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return test();
+    }
+    static bool markShown(CLinkNode* node) {
+        CAddOnObject* mark = node->GetAddOn(CAddOnKinds::Error);
+        return mark != nullptr && mark->IsVisible();
+    }
+    QAction& updated(unsigned int id) {
+        frame.GetCommands().update(id);
+        return *frame.GetCommands().action(id);
+    }
+
+    DocumentTest::FakeServices services;
+    appframe::Application application;
+    CMainFrame frame;
+    CWyvNetDocTemplateFactory factory;
+};
+
+TEST_F(MainFrameRunErrors, AFailedRunShowsItsErrorsWindowAndTheFailingNodesMarkAndTheToggleHidesThem) {
+    // The window opened into the active main window is the active one, whose run's end shows its errors.
+    frame.show();
+    frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    CWyvNetDoc* doc = openDemo();
+    ASSERT_NE(doc, nullptr);
+    ASSERT_EQ(frame.GetActiveProtocolDocument(), doc);
+    doc->SetDocServerConnection(services.connection.get(), false);
+    CLinkNode* failed = CWyvNetUtils::FindNodeInDocByID(doc, 1);
+    CLinkNode* fine = CWyvNetUtils::FindNodeInDocByID(doc, 0);
+    ASSERT_NE(failed, nullptr);
+    ASSERT_NE(fine, nullptr);
+    EXPECT_FALSE(updated(kProtocolErrors).isEnabled()) << "no errors before a run";
+
+    ASSERT_EQ(frame.OnRelayFunctionKeyActionMsg(toolbar::KeyF5), 0);
+    ASSERT_TRUE(waitUntil([&] { return doc->GetErrorsWindow() != nullptr; })) << "the run's end shows its errors";
+    doc->HaltStatsPolling();
+    EXPECT_EQ(doc->GetStatusData().GetStatus(), 7);
+
+    CModelessShowErrors* errors = doc->GetErrorsWindow();
+    EXPECT_TRUE(errors->isVisible());
+    EXPECT_EQ(errors->windowTitle(), QStringLiteral("Demo"));
+    auto* last = qobject_cast<QPlainTextEdit*>(errors->GetDlgItem(CModelessShowErrors::IDC_LAST_ERROR));
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->toPlainText().toStdString(), kFailure);
+    EXPECT_TRUE(markShown(failed));
+    EXPECT_FALSE(markShown(fine));
+    EXPECT_EQ(narrow(failed->GetFlyOverError()), kFailure);
+    EXPECT_TRUE(doc->IsDeepestErrorNode(failed));
+    // The tip of the mark, where the pointer rests on it.
+    CWyvNetView* view = doc->GetView();
+    kestrel::WideString tip;
+    QRect area;
+    const QPoint onMark = view->DocToClient(failed->GetAddOn(CAddOnKinds::Error)->GetSpotLocation(0));
+    EXPECT_TRUE(view->IsQNObjectToolTip(onMark, tip, area));
+    EXPECT_EQ(narrow(tip), kFailure);
+    // Placed 10 pixels below the failing node's bottom-left corner (which lies in the upper left of
+    // the main window); the mark, added after the window was placed, widens the node a little.
+    const QPoint corner = view->canvas().viewport()->mapToGlobal(view->DocToClient(failed->GetSpotLocation(7)));
+    EXPECT_EQ(errors->frameGeometry().top(), corner.y() + 10);
+    EXPECT_NEAR(errors->frameGeometry().left(), corner.x(), 12);
+    QAction& toggle = updated(kProtocolErrors);
+    EXPECT_TRUE(toggle.isEnabled());
+    EXPECT_TRUE(toggle.isChecked());
+
+    // For a person to look at: the protocol window with the marked node, and the errors window.
+    QImage shot = frame.grab().toImage();
+    {
+        QPainter painter(&shot);
+        painter.drawPixmap(frame.mapFromGlobal(errors->pos()), errors->grab());
+    }
+    EXPECT_TRUE(shot.save(QStringLiteral("runerrors.png")));
+
+    toggle.trigger();
+    EXPECT_EQ(doc->GetErrorsWindow(), nullptr);
+    EXPECT_FALSE(markShown(failed)) << "the marks go with the window";
+    EXPECT_EQ(narrow(failed->GetFlyOverError()), "");
+    EXPECT_TRUE(updated(kProtocolErrors).isEnabled());
+    EXPECT_FALSE(updated(kProtocolErrors).isChecked());
+
+    updated(kProtocolErrors).trigger();
+    ASSERT_NE(doc->GetErrorsWindow(), nullptr);
+    EXPECT_TRUE(doc->GetErrorsWindow()->isVisible());
+    EXPECT_TRUE(markShown(failed));
+
+    // Closed by the user, the window takes the marks along too.
+    doc->GetErrorsWindow()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(doc->GetErrorsWindow(), nullptr);
+    EXPECT_FALSE(markShown(failed));
+}
+
+}  // namespace
