@@ -10,6 +10,7 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QGraphicsView>
 #include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
 
 #include "AddOnKinds.h"
 #include "ChildFrame.h"
@@ -18,6 +19,7 @@
 #include "LinkNode.h"
 #include "MainFrame.h"
 #include "ModelessShowErrors.h"
+#include "ProtocolNode.h"
 #include "NodeBitmap.h"
 #include "RemoteSoapHolder.h"
 #include "WyvNetUtils.h"
@@ -164,6 +166,55 @@ TEST_F(MainFrameRunErrors, AFailedRunShowsItsErrorsWindowAndTheFailingNodesMarkA
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(doc->GetErrorsWindow(), nullptr);
     EXPECT_FALSE(markShown(failed));
+}
+
+// An error inside a subprotocol marks the subprotocol's node; "Locate Error" opens its window down
+// to the deepest error's node, after which it has nowhere further to go.
+TEST_F(MainFrameRunErrors, LocateErrorOpensTheSubprotocolDownToTheDeepestError) {
+    frame.show();
+    frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    CWyvNetDoc* doc = openDemo();
+    ASSERT_NE(doc, nullptr);
+    const std::u16string prefix = QString::fromLatin1(kJobId).append(QLatin1Char(':')).toStdU16String();
+    CFlowStatusData::Texts messages;
+    CFlowStatusData::Texts locations;
+    messages.add(kestrel::WideString(u"Inner Filter failed"));
+    locations.add(kestrel::WideString((prefix + u"3:0").c_str()));
+    messages.add(kestrel::WideString(u"Sub failed"));
+    locations.add(kestrel::WideString((prefix + u"3").c_str()));
+    doc->GetStatusData().SetJob(QString::fromLatin1(kJobId).toStdU16String().c_str(), u"");
+    doc->GetStatusData().SetErrors(messages, locations);
+    doc->DisplayErrors(true);
+    CModelessShowErrors* errors = doc->GetErrorsWindow();
+    ASSERT_NE(errors, nullptr);
+    auto* sub = dynamic_cast<CProtocolNode*>(CWyvNetUtils::FindNodeInDocByID(doc, 3));
+    ASSERT_NE(sub, nullptr);
+    EXPECT_TRUE(markShown(sub)) << "an error inside marks the subprotocol";
+    EXPECT_FALSE(doc->IsDeepestErrorNode(sub));
+    errors->UpdateLocateError();
+    auto* locate = qobject_cast<QPushButton*>(errors->GetDlgItem(CModelessShowErrors::IDC_LOCATE_ERROR));
+    ASSERT_TRUE(locate->isEnabled());
+
+    locate->click();
+    CWyvNetDoc* inside = sub->GetOpenSubprotocolDocument();
+    ASSERT_NE(inside, nullptr) << "the subprotocol's window was opened";
+    EXPECT_EQ(frame.GetActiveProtocolDocument(), inside);
+    CLinkNode* inner = CWyvNetUtils::FindNodeInDocByID(inside, 0);
+    ASSERT_NE(inner, nullptr);
+    EXPECT_EQ(narrow(inner->GetRuntimeID()), "3:0");
+    EXPECT_TRUE(doc->IsDeepestErrorNode(inner));
+    EXPECT_TRUE(markShown(inner));
+    EXPECT_EQ(narrow(inner->GetFlyOverError()), "Inner Filter failed");
+    errors->UpdateLocateError();
+    EXPECT_FALSE(locate->isEnabled()) << "the deepest error is found";
+
+    // The subprotocol window's toggle is the protocol's: checked, and it takes the window away.
+    QAction& toggle = updated(kProtocolErrors);
+    EXPECT_TRUE(toggle.isChecked());
+    toggle.trigger();
+    EXPECT_EQ(doc->GetErrorsWindow(), nullptr);
+    EXPECT_FALSE(markShown(inner));
 }
 
 }  // namespace
