@@ -166,6 +166,14 @@ TEST_F(MainFrameRunErrors, AFailedRunShowsItsErrorsWindowAndTheFailingNodesMarkA
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(doc->GetErrorsWindow(), nullptr);
     EXPECT_FALSE(markShown(failed));
+
+    // Switching into design mode switches the errors off.
+    doc->DisplayErrors(true);
+    ASSERT_NE(doc->GetErrorsWindow(), nullptr);
+    doc->ChangeWorkingMode(1, false, false);
+    EXPECT_TRUE(doc->IsInDesignMode());
+    EXPECT_EQ(doc->GetErrorsWindow(), nullptr);
+    EXPECT_FALSE(markShown(failed));
 }
 
 // An error inside a subprotocol marks the subprotocol's node; "Locate Error" opens its window down
