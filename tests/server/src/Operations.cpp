@@ -227,7 +227,12 @@ int launch(soap* soap, char* jobIDHint, const standin::Pairs& parameters, char*&
         return soap_receiver_fault(soap, "The stand-in launches no job", nullptr);
     }
     standin::Job job = *scenario.launch;
-    job.id = textOf(jobIDHint).empty() ? "JOB-" + std::to_string(++scenario.launched) : textOf(jobIDHint);
+    if (!textOf(jobIDHint).empty()) {
+        job.id = textOf(jobIDHint);
+    } else {
+        ++scenario.launched;
+        job.id = !job.launchId.empty() ? job.launchId : "JOB-" + std::to_string(scenario.launched);
+    }
     job.polls = 0;
     if (job.echo) {
         job.results = parameters;
@@ -341,7 +346,7 @@ int vlt__GetJobErrors(soap* soap, char* sessionID, char* jobID, vlt__GetJobError
         return soap->error;
     }
     result._return.errors = strings(soap, job->errors);
-    result._return.componentIDs = strings(soap, {});
+    result._return.componentIDs = strings(soap, job->errorLocations);
     return SOAP_OK;
 }
 

@@ -168,6 +168,10 @@ Job readJob(const Value& value) {
             job.echo = expect(item, Value::Kind::boolean, name).number != 0;
         } else if (name == "errors") {
             job.errors = texts(item, name);
+        } else if (name == "errorLocations") {
+            job.errorLocations = texts(item, name);
+        } else if (name == "launchId") {
+            job.launchId = text(item, name);
         } else if (name == "transfers") {
             for (const auto& [file, content] : textPairs(item, name)) {
                 job.transfers[file] = content;

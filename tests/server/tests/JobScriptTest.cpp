@@ -16,6 +16,7 @@ TEST(StandInJobs, FollowTheirScriptUntilReleased) {
     job.statuses = {12, 2, 2, 6};
     job.results = {{"out", {"1", "2"}}, {"log", {"done"}}};
     job.errors = {"component 3 failed"};
+    job.errorLocations = {"J1:3"};
     job.statistics = "stats";
     job.data = "<data/>";
     scenario.jobs["J1"] = job;
@@ -40,6 +41,8 @@ TEST(StandInJobs, FollowTheirScriptUntilReleased) {
     ASSERT_EQ(soap_call_vlt__GetJobErrors(&client.context, endpoint, "", text("S1"), text("J1"), errors), SOAP_OK);
     ASSERT_EQ(errors._return.errors->__size, 1);
     EXPECT_STREQ(errors._return.errors->__ptr[0], "component 3 failed");
+    ASSERT_EQ(errors._return.componentIDs->__size, 1);
+    EXPECT_STREQ(errors._return.componentIDs->__ptr[0], "J1:3");
     xsd__base64Binary statistics;
     ASSERT_EQ(soap_call_vlt__GetJobStatistics2(&client.context, endpoint, "", text("S1"), text("J1"), text(""), 0,
                                                &statistics), SOAP_OK);

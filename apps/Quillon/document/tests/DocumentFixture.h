@@ -4,6 +4,7 @@
 #pragma once
 
 #include <map>
+#include <mutex>
 #include <vector>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "LinkNode.h"
 #include "ProtocolNode.h"
 #include "QuillonClasses.h"
+#include "RemoteSoapHolder.h"
 #include "ServerConnection.h"
 #include "StandIn/StandIn.h"
 #include "WndTabs.h"
@@ -24,6 +26,7 @@
 #include "Xylem/ProtocolInfo.h"
 #include "appframe/MdiArea.h"
 #include "appframe/Text.h"
+#include "Farwire2/LocatorSoap.h"
 #include "kestrel/Class.h"
 #include "kestrel/Constants.h"
 #include "kestrel/iComponentInfo.h"
@@ -85,6 +88,23 @@ public:
         iWyvNetDocServices::Set(this);
     }
     ~FakeServices() override { iWyvNetDocServices::Set(nullptr); }
+
+    // Runs need a session and the server's settings: the stand-in offers the run methods, the
+    // connection logs on and reads them. True when the log-on succeeded.
+    bool LogOnForRuns() {
+        {
+            std::lock_guard<std::mutex> guard(server.stateLock());
+            server.scenario().methods = "1;ListMethods;GetEndpoint;GetJobStatistics2";
+        }
+        const RemoteLocatorHolder locator(connection.get());
+        kestrel::WideString session;
+        kestrel::WideString error;
+        if (!locator->Login(u"u", u"p", u"QNClient", u"20.1.0.2208", u"host", session, error)) {
+            return false;
+        }
+        connection->LoadServerSettings();
+        return true;
+    }
 
     CQNServerConnection* GetPrimaryServerConnection() override { return connection.get(); }
     bool GetTopLevelComponentInfo(CQNServerConnection*, const char16_t* name,

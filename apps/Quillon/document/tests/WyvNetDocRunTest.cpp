@@ -52,13 +52,8 @@ protected:
             job.statuses = {0, 2, 2, 6};
             job.statusStatistics = true;
             services.server.scenario().launch = job;
-            services.server.scenario().methods = "1;ListMethods;GetEndpoint;GetJobStatistics2";
         }
-        const RemoteLocatorHolder locator(services.connection.get());
-        kestrel::WideString session;
-        kestrel::WideString error;
-        EXPECT_TRUE(locator->Login(u"u", u"p", u"QNClient", u"20.1.0.2208", u"host", session, error));
-        services.connection->LoadServerSettings();
+        EXPECT_TRUE(services.LogOnForRuns());
     }
     // Runs the UI thread until the document's job has ended (at most 20 s).
     void waitForTheRun(CWyvNetDoc* doc) {

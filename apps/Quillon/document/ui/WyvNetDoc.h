@@ -24,6 +24,7 @@ class CFlowStatusData;
 class CGoLink;
 class CGoPort;
 class CLinkNode;
+class CModelessShowErrors;
 class CProtocolHistory;
 class CProtocolDesigner;
 class CProtocolNode;
@@ -359,6 +360,36 @@ public:
     bool HasDataHoldingCheckpoints() override;
     void FillProtocolStateInfo(kestrel::CProtocolStateInfo& state) override;
 
+    // ---- Run errors (WyvNetDocErrors.cpp): the governing document's run statistics hold the
+    // errors of the last run (or the broken references found) as messages with their locations;
+    // the governing document keeps one "Run Errors" window for them.
+    // Whether an error location points at the node or at a component inside it. Never throws.
+    bool NodeHasError(CLinkNode* node);
+    // Whether the node is the one the deepest error location names (A-Z folded); false for null.
+    bool IsDeepestErrorNode(CLinkNode* node);
+    // The subprotocol nodes run by reference whose master cannot be found; the view scrolls to the
+    // first. With store their messages replace the run errors. True when any was found.
+    bool FindRefErrors(bool store);
+    // A new errors window for the run errors, shown or hidden as asked, beside the first node with
+    // an error; the nodes then show their error marks. Failures are logged.
+    void DisplayErrors(bool show);
+    void HideErrors();
+    // Told by the errors window as it goes.
+    void SetErrorsDestroyed();
+    // Whether the top-level document has an errors window.
+    bool AreErrorsShown();
+    bool AreReferenceErrorsStored() const { return m_errors.referencesStored; }
+    // The governing document's errors window, or null.
+    CModelessShowErrors* GetErrorsWindow();
+    // Command 32845: shows or hides (and destroys) the errors window.
+    void ToggleErrors();
+    void OnUpdateShowerrors(appframe::CommandUpdate& update);
+    // Scrolls to the first node with an error and puts the errors window beside it; false without
+    // such a node. Failures are logged and answer false.
+    bool FindNodeWithErrorAndPositionErrorDialog();
+    // The end of a run: a finished design-mode run resumes from where it stopped next time.
+    void ReconfigureRunState();
+
 protected:
     void onNewDocument() override;
     void onOpenDocument(const appframe::OpenRequest& request) override;
@@ -408,4 +439,14 @@ private:
     CAutoParamMap m_autoParams;
     bool m_designEditing = false;
     std::unique_ptr<CProtocolDesigner> m_designer;
+    // The errors window of a governing document and what it reaches the document through; the
+    // window goes with the document, without calling back into it.
+    class ErrorsLink;
+    struct ErrorsHolder {
+        ~ErrorsHolder();
+        CModelessShowErrors* window = nullptr;
+        ErrorsLink* link = nullptr;
+        bool referencesStored = false;
+    };
+    ErrorsHolder m_errors;
 };

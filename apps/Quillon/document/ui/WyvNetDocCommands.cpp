@@ -91,6 +91,7 @@ const DocMenuCommand kDocCommands[] = {
     {doccmd::ID_DEBUG, u"Cadence with &Debugging\tShift+F5", u"Shift+F5"},
     {doccmd::ID_DEBUG_KEY, nullptr, u"Ctrl+Shift+F5"},
     {doccmd::ID_STOP_RUN, u"&Stop Protocol", u"Ctrl+End"},
+    {doccmd::ID_SHOW_ERRORS, u"Show/Hide Protocol Errors...", nullptr},
 };
 
 }  // namespace
@@ -152,6 +153,10 @@ void CWyvNetDoc::InstallCommands(appframe::CommandTable& commands, ActiveDocumen
     commands.action(doccmd::ID_VALIDATE)->setText(QStringLiteral("Validate Protocol"));
     on(doccmd::ID_VALIDATE, [](CWyvNetDoc& doc) { doc.OnValidate(); });
     onUpdate(doccmd::ID_VALIDATE, [](CWyvNetDoc& doc, appframe::CommandUpdate& update) { doc.OnUpdateValidate(update); });
+    on(doccmd::ID_SHOW_ERRORS, [](CWyvNetDoc& doc) {
+        kestrel::guardedCatch(kCommandsClass, u"ToggleErrors", [&] { doc.ToggleErrors(); });
+    });
+    onUpdate(doccmd::ID_SHOW_ERRORS, [](CWyvNetDoc& doc, appframe::CommandUpdate& update) { doc.OnUpdateShowerrors(update); });
 }
 
 void CWyvNetDoc::AddAccelerators(appframe::CommandTable& commands, QWidget& window) {
@@ -159,6 +164,9 @@ void CWyvNetDoc::AddAccelerators(appframe::CommandTable& commands, QWidget& wind
     static const std::vector<std::u16string> keys = [] {
         std::vector<std::u16string> split;
         for (const DocMenuCommand& command : kDocCommands) {
+            if (command.keys == nullptr) {
+                continue;
+            }
             const std::u16string all(command.keys);
             std::u16string::size_type start = 0;
             for (std::u16string::size_type bar = all.find(u'|'); bar != std::u16string::npos; bar = all.find(u'|', start)) {
@@ -172,6 +180,9 @@ void CWyvNetDoc::AddAccelerators(appframe::CommandTable& commands, QWidget& wind
     std::vector<appframe::AcceleratorEntry> table;
     std::size_t next = 0;
     for (const DocMenuCommand& command : kDocCommands) {
+        if (command.keys == nullptr) {
+            continue;
+        }
         const std::u16string all(command.keys);
         const std::size_t count = 1 + static_cast<std::size_t>(std::count(all.begin(), all.end(), u'|'));
         for (std::size_t i = 0; i < count; ++i) {

@@ -57,8 +57,9 @@ CLinkNode* CWyvNetDoc::NewItem(kestrel::iComponentInfo* info, QPoint location, b
             node = new CComponentNode(m_connection.get(), info);
         }
         AddObjectAtTail(node);
-        node->Initialize(location, QSize(NodeWidth, NodeHeight), placeFromSettings);
+        // The parent first: the images Initialize puts on the node (the error mark) go by its runtime id.
         node->SetParentNode(m_root);
+        node->Initialize(location, QSize(NodeWidth, NodeHeight), placeFromSettings);
         // A diagram drawn again (an undo, a refresh) keeps the marks of the last search.
         if (CWyvNetDoc* searched = CWyvNetUtils::GetSearchDocument(this)) {
             CProtocolSearchResults(searched).HighlightComponent(node, false);
@@ -83,8 +84,8 @@ CLinkNode* CWyvNetDoc::NewItem(CQNServerConnection* connection, const char16_t* 
             node = new CComponentNode(m_connection.get(), model.get());
         }
         AddObjectAtTail(node);
-        node->Initialize(location, QSize(NodeWidth, NodeHeight), false);
         node->SetParentNode(m_root);
+        node->Initialize(location, QSize(NodeWidth, NodeHeight), false);
         return node;
     });
 }

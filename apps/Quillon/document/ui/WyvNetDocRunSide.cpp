@@ -145,7 +145,7 @@ CLinkNode* CWyvNetDocRunSide::NodeOf(iRunNode* node) {
     return nullptr;
 }
 
-void CWyvNetDocRunSide::HideErrors() {}
+void CWyvNetDocRunSide::HideErrors() { m_document.HideErrors(); }
 
 void CWyvNetDocRunSide::SetNodesState(std::int32_t flags, iRunNode* node) {
     m_document.SetNodesState(flags, NodeOf(node));

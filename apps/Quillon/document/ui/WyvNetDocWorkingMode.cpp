@@ -143,6 +143,9 @@ void CWyvNetDoc::ChangeWorkingMode(std::int32_t mode, bool alsoParent, bool conf
         if (IsEmptyDocument()) {
             repaintView(*this);
         }
+        if (GetErrorsWindow() != nullptr) {
+            ToggleErrors();
+        }
         // A protocol that never ran has no run data to clear and no runner to make for it.
         CFlowStatusData* status = GetRunStatusData();
         const bool hadStatistics = status != nullptr && status->HasStatistics();

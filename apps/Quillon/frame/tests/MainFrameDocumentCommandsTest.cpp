@@ -213,13 +213,8 @@ TEST_F(MainFrameDocumentCommands, ADroppedProtocolOpensAndTheRunKeysReachItsDocu
         job.id = "template";
         job.statuses = {0, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 6};
         services.server.scenario().launch = job;
-        services.server.scenario().methods = "1;ListMethods;GetEndpoint;GetJobStatistics2";
     }
-    const RemoteLocatorHolder locator(services.connection.get());
-    kestrel::WideString session;
-    kestrel::WideString error;
-    ASSERT_TRUE(locator->Login(u"u", u"p", u"QNClient", u"20.1.0.2208", u"host", session, error));
-    services.connection->LoadServerSettings();
+    ASSERT_TRUE(services.LogOnForRuns());
     showFrame();
 
     QMimeData data;
@@ -247,6 +242,9 @@ TEST_F(MainFrameDocumentCommands, ADroppedProtocolOpensAndTheRunKeysReachItsDocu
     QTest::qWait(1600);
     QTest::keyClick(doc->GetView(), Qt::Key_F5, Qt::ShiftModifier);
     EXPECT_TRUE(doc->IsDebugRun()) << "Shift+F5 is the debug run";
+    // Shift is still counted as held after the click here; let it go, so that later tests (which
+    // read the modifiers for the run flags) see none.
+    QTest::keyRelease(&frame, Qt::Key_Shift);
     doc->GetStatusData().SetRunning(false, false);
     doc->HaltStatsPolling();
     // Qt keeps the modifiers of the last key event: Shift is let go so that later runs are no debug runs.

@@ -61,6 +61,8 @@ void CMainFrame::InstallChildFrameHandlers() {
     CChildFrame::RunEndHandlers handlers;
     handlers.explorerUpdateViews = [this] { ExplorerUpdateViews(-1, false, false); };
     handlers.notifyWatchWindows = [this] { NotifyWatchWindows(); };
+    handlers.displayErrors = [](CWyvNetDoc* doc) { doc->DisplayErrors(true); };
+    handlers.reconfigureRunState = [](CWyvNetDoc* doc) { doc->ReconfigureRunState(); };
     CChildFrame::SetRunEndHandlers(std::move(handlers));
     CChildFrame::SetLinkNodeTarget([this](CLinkNode* node) { SetLinkNode(node); });
 }

@@ -3,9 +3,12 @@
 
 #include "ServerConnection.h"
 #include "kestrel/iProperty.h"
+#include "kestrelCore/CatchProtocol.h"
 
 namespace {
 constexpr unsigned int kStatusLockTimeout = 60000;
+// A location longer than 38 characters starts with this many that are not part of the component path.
+constexpr std::uint32_t kLocationPrefixLength = 39;
 }
 
 CFlowStatusData::Lock::Lock(const CFlowStatusData& data) : m_section(data.m_lock) { m_section.lock(kStatusLockTimeout, true); }
@@ -118,6 +121,47 @@ void CFlowStatusData::GetErrors(Texts& messages, Texts& locations) const {
     Lock hold(*this);
     messages = m_errors;
     locations = m_locations;
+}
+
+bool CFlowStatusData::GetDeepestErrorID(kestrel::WideString& id) const {
+    return kestrel::guarded(u"CFlowStatusData", u"GetDeepestErrorID", [&] {
+        id = u"";
+        Texts locations;
+        {
+            Lock hold(*this);
+            if (m_errors.getSize() == 0) {
+                return false;
+            }
+            locations = m_locations;
+        }
+        // The poll thread may write again meanwhile: the copy is examined outside the lock.
+        int deepest = 0;
+        for (std::uint32_t i = 0; i < locations.getSize(); ++i) {
+            kestrel::WideString location = locations[i];
+            if (location.getLength() > kLocationPrefixLength - 1) {
+                kestrel::WideString rest;
+                location.mid(kLocationPrefixLength, location.getLength() - kLocationPrefixLength, rest);
+                location = rest;
+            }
+            if (location.find(u"-") != kestrel::WideString::npos) {
+                continue;
+            }
+            location.trimLeft();
+            location.trimRight();
+            int separators = 0;
+            const char16_t* units = location.c_str();
+            for (std::uint32_t unit = 0; unit < location.getLength(); ++unit) {
+                separators += units[unit] == u':' ? 1 : 0;
+            }
+            if (separators > deepest) {
+                id = location;
+                deepest = separators;
+            } else if (deepest == 0 && separators == 0 && id.isEmpty() && !location.isEmpty()) {
+                id = location;
+            }
+        }
+        return !id.isEmpty();
+    });
 }
 
 void CFlowStatusData::SetRunData(kestrel::iPropertyCollection* statistics) {

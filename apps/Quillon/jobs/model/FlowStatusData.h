@@ -81,6 +81,10 @@ public:
 
     void SetErrors(const Texts& messages, const Texts& locations);
     void GetErrors(Texts& messages, Texts& locations) const;
+    // The error location that lies deepest in the protocol (the most ":" separators after the
+    // location's prefix; the earlier wins a tie), skipping ones with a "-"; false, with id empty,
+    // when there is none.
+    bool GetDeepestErrorID(kestrel::WideString& id) const;
 
     // The statistics of the last poll cycle (a property collection the server sent); null clears.
     void SetRunData(kestrel::iPropertyCollection* statistics);

@@ -2,6 +2,9 @@
 // flags and process times summed per parent run.
 #include "FlowStatusData.h"
 
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "kestrel/Constants.h"
@@ -107,6 +110,44 @@ TEST(FlowStatusDataStatistics, AShortListFailsAndKeepsWhatCameBefore) {
     data.GetComponentStatistics(map);
     EXPECT_NE(recordOf(map, u"1"), nullptr);
     EXPECT_EQ(recordOf(map, u"2"), nullptr);
+}
+
+// The job id and ":" the server puts before each runtime id: 39 characters.
+const std::u16string kPrefix = u"{0F3C2B7A-5D4E-4A1B-9C8D-7E6F5A4B3C2D}:";
+
+TEST(FlowStatusDataErrors, TheDeepestErrorIdHasTheMostSeparatorsAfterThePrefix) {
+    struct Case {
+        std::vector<std::u16string> locations;
+        const char16_t* deepest;  // empty: none found
+        const char* proves;
+    };
+    const Case cases[] = {
+        {{kPrefix + u"1:2", kPrefix + u"1:2:7"}, u"1:2:7", "the deeper one wins"},
+        {{kPrefix + u"1:2:7", kPrefix + u"1:3:1"}, u"1:2:7", "a tie keeps the earlier"},
+        {{kPrefix + u"4", kPrefix + u"5"}, u"4", "without separators the first wins"},
+        {{kPrefix + u"1:2:3-4", kPrefix + u"1"}, u"1", "an id with a dash is never chosen"},
+        {{kPrefix + u" 2:3 "}, u"2:3", "white space is trimmed"},
+        {{kPrefix}, u"", "a bare prefix names nothing"},
+        {{u"3:1"}, u"3:1", "a short location has no prefix"},
+    };
+    for (const Case& row : cases) {
+        CFlowStatusData data;
+        Texts messages;
+        Texts locations;
+        for (const std::u16string& location : row.locations) {
+            messages.add(kestrel::WideString(u"failed"));
+            locations.add(kestrel::WideString(location.c_str()));
+        }
+        data.SetErrors(messages, locations);
+        kestrel::WideString id(u"stale");
+        EXPECT_EQ(data.GetDeepestErrorID(id), *row.deepest != 0) << row.proves;
+        EXPECT_EQ(std::u16string(id.c_str()), std::u16string(row.deepest)) << row.proves;
+    }
+    // Locations without messages are no errors.
+    CFlowStatusData data;
+    data.SetErrors(Texts(), texts({u"1:2"}));
+    kestrel::WideString id;
+    EXPECT_FALSE(data.GetDeepestErrorID(id));
 }
 
 }  // namespace

@@ -866,6 +866,9 @@ void CLinkNode::UpdateAddOnImages() {
         } else {
             removeAddOn(CAddOnKinds::Watch);
         }
+        // The error mark follows the top-level document's run errors while its errors window is open.
+        CWyvNetDoc* top = GetTopLevelDocument();
+        showAddOn(CAddOnKinds::Error, top != nullptr && top->AreErrorsShown() && top->NodeHasError(this), 0, 0);
     });
 }
 

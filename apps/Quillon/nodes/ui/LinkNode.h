@@ -130,7 +130,8 @@ public:
     void SetRunParallelState(int on);
     void SetOnGeneralErrorState(int on);
     void SetOnDataTypeErrorState(int on);
-    // Shows the add-on images the node's state asks for (disabled, highlight, options, checkpoint).
+    // Shows the add-on images the node's state asks for (disabled, highlight, options, checkpoint,
+    // error mark).
     void UpdateAddOnImages();
     CAddOnObject* GetAddOn(int kind) const;
 
@@ -235,7 +236,11 @@ public:
 
     // The subprotocol (or root) node that the node belongs to.
     CLinkNode* GetParentNode() const { return m_parentNode; }
-    void SetParentNode(CLinkNode* parent) { m_parentNode = parent; }
+    // A runtime id worked out before (under another parent) is worked out again when next asked.
+    void SetParentNode(CLinkNode* parent) {
+        m_parentNode = parent;
+        m_runtimeId = u"";
+    }
 
     // The protocol document whose diagram holds the node, or null.
     CWyvNetDoc* GetWyvNetDoc() const;

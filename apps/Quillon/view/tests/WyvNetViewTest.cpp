@@ -4,16 +4,21 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMdiSubWindow>
+#include <QtWidgets/QPlainTextEdit>
 
 #include "DiagramLinks.h"
 #include "DiagramMenus.h"
+#include "DocumentErrorRules.h"
 #include "DocumentFixture.h"
+#include "FlowStatusData.h"
+#include "ModelessShowErrors.h"
 #include "NodeMenuTrimmers.h"
 #include "RemoteSoapHolder.h"
 #include "ServerDataFixture.h"
 #include "ViewRules.h"
 #include "WyvNetUtils.h"
 #include "Farwire2/LocatorSoap.h"
+#include "appframe/Application.h"
 #include "appframe/CommandTable.h"
 #include "appframeTestSupport/MessageBoxAnswers.h"
 #include "kestrel/BooleanValue.h"
@@ -141,7 +146,8 @@ TEST_F(WyvNetViewTest, AShortcutTheDatabaseLacksIsListedAndShown) {
     auto protocol = newProtocol(u"Refs", VLT_ProtocolNode);
     kestrel::iComponentInfo* shortcut = addMember(protocol.get(), newProtocol(u"Gone", u"SubProtocolNode"), 3, u"{GONE}");
     setBool(shortcut, VLT_ByReference, true);
-    appframe::test::MessageBoxAnswers answers({{QMessageBox::Ok, false}});
+    // The errors live in the run statistics of the document's runner, which needs the application.
+    appframe::Application application(QStringList{QStringLiteral("test")});
     CWyvNetDoc* doc = showProtocol(protocol);
     const CWyvNetView* view = doc->GetView();
     ASSERT_EQ(view->GetReferenceErrorIds().getSize(), 1u);
@@ -149,8 +155,31 @@ TEST_F(WyvNetViewTest, AShortcutTheDatabaseLacksIsListedAndShown) {
     kestrel::WideString expected;
     expected.format(VLT_InvalidRefMessage, u"Gone");
     EXPECT_EQ(wide(view->GetReferenceErrorMessages()[0]), wide(expected));
-    ASSERT_EQ(answers.asked().size(), 1u) << "the errors are shown";
-    EXPECT_TRUE(answers.asked()[0].text.contains(QStringLiteral("3: ")));
+    // Shown as the protocol's errors: the errors window lists the message and it belongs to the node.
+    CModelessShowErrors* errors = doc->GetErrorsWindow();
+    ASSERT_NE(errors, nullptr);
+    auto* last = qobject_cast<QPlainTextEdit*>(errors->GetDlgItem(CModelessShowErrors::IDC_LAST_ERROR));
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->toPlainText(), QString::fromUtf16(expected.c_str()));
+    CLinkNode* node = byId(doc, 3);
+    ASSERT_NE(node, nullptr);
+    EXPECT_TRUE(doc->NodeHasError(node));
+
+    // Looked for again without a server to find it on: found and scrolled to, stored only when asked.
+    doc->SetDocServerConnection(nullptr, false);
+    doc->GetStatusData().SetErrors(CFlowStatusData::Texts(), CFlowStatusData::Texts());
+    EXPECT_TRUE(doc->FindRefErrors(false));
+    CFlowStatusData::Texts messages;
+    CFlowStatusData::Texts locations;
+    doc->GetStatusData().GetErrors(messages, locations);
+    EXPECT_EQ(messages.getSize(), 0u);
+    EXPECT_FALSE(doc->AreReferenceErrorsStored());
+    EXPECT_TRUE(doc->FindRefErrors(true));
+    doc->GetStatusData().GetErrors(messages, locations);
+    ASSERT_EQ(locations.getSize(), 1u);
+    EXPECT_EQ(wide(locations[0]), u"3");
+    EXPECT_EQ(wide(messages[0]), wide(DocumentErrorRules::InvalidReferenceMessage(u"Gone")));
+    EXPECT_TRUE(doc->AreReferenceErrorsStored());
 }
 
 TEST_F(WyvNetViewTest, ARetiredGuidIsDrawnAsAShortcutToItsSuccessor) {
@@ -193,18 +222,21 @@ TEST_F(WyvNetViewTest, SubprotocolStatesAgainstTheDatabase) {
     kestrel::iComponentInfo* plain = addMember(protocol.get(), newProtocol(u"Plain", u"SubProtocolNode"), 1, u"{PLAIN}");
     setBool(plain, VLT_ByReference, true);
     services.byName[u"{PLAIN}"] = [] { return newComponent(u"Plain component"); };
-    // The shortcut whose entry is no top-level protocol is listed while drawing: one box, then the
-    // message of the failed link.
+    // The shortcut whose entry is no top-level protocol is listed while drawing as the protocol's
+    // errors; then the failed link gives its message.
+    appframe::Application application(QStringList{QStringLiteral("test")});
     CWyvNetDoc* doc = newDocument();
     ASSERT_TRUE(doc->SetProtocolNode(protocol.get(), services.connection.get()));
-    appframe::test::MessageBoxAnswers answers({{QMessageBox::Ok, false}, {QMessageBox::Ok, false}});
+    appframe::test::MessageBoxAnswers answers({{QMessageBox::Ok, false}});
     doc->GetView()->DrawProtocol(true, false);
+    EXPECT_EQ(doc->GetView()->GetReferenceErrorIds().getSize(), 1u);
+    EXPECT_NE(doc->GetErrorsWindow(), nullptr);
 
     auto* unknown = dynamic_cast<CProtocolNode*>(byId(doc, 0));
     ASSERT_NE(unknown, nullptr);
     EXPECT_EQ(unknown->MakeByRef(true, true, false), nullptr);
     EXPECT_FALSE(unknown->IsByRef()) << "the node is left as it was";
-    ASSERT_GE(answers.asked().size(), 2u);
+    ASSERT_EQ(answers.asked().size(), 1u);
     EXPECT_EQ(answers.asked().back().text.toStdString(),
               "Unable to make this subprotocol a link.  Unable to find the component in the Database.  You need to save "
               "this sub-protocol in the Database first.");

@@ -194,6 +194,15 @@ public:
     // sources join its targets of the same kind, every target when one of its ports is free.
     void OnEditDelete();
 
+    // ---- Run errors (WyvNetViewErrors.cpp). 32824 "Show Deepest Error": from the hooked
+    // subprotocol node down through the first node with an error at each level, each level's window
+    // opened and brought forward, until the deepest error's node. Failures are logged.
+    void InstallErrorCommands(appframe::CommandTable& commands);
+    void OnFindAndShowDeepestError();
+    // Whether a subprotocol node's reference can be resolved: it has a server, and the explorer
+    // finds it (by GUID, or by path on the first server) or cannot be asked.
+    static bool CanMakeByRef(CLinkNode* node);
+
     // ---- Node commands (WyvNetViewNodeCommands.cpp), each edit one undo step of the document.
     void InstallNodeCommands(appframe::CommandTable& commands);
     // The selected nodes get the disabled state (1 pass, 2 fail, 4 halt data); failures pass on.

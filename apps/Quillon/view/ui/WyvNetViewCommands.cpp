@@ -99,6 +99,7 @@ void CWyvNetView::InstallCommands(appframe::CommandTable& commands) {
     commands.onUpdate(R::ExportProtocolCommand, [this](appframe::CommandUpdate& u) { OnUpdateExport(u); });
     InstallNoteCommands(commands);
     InstallSearchCommands(commands);
+    InstallErrorCommands(commands);
 }
 
 void CWyvNetView::AddAccelerators(appframe::CommandTable& commands, QWidget& window) {

@@ -1,13 +1,10 @@
 // CWyvNetView: the references of a drawn protocol: shortcuts made again from the database, retired
-// GUIDs drawn as their successors, and the list of those that cannot be.
-#include <QtWidgets/QMessageBox>
-
+// GUIDs drawn as their successors, and those that cannot be as the protocol's errors.
+#include "FlowStatusData.h"
 #include "NodeUtils.h"
 #include "ProtocolNode.h"
 #include "WyvNetDoc.h"
 #include "WyvNetView.h"
-#include "appframe/MessageBox.h"
-#include "appframe/Text.h"
 #include "kestrel/Constants.h"
 #include "kestrelCore/Exception.h"
 
@@ -64,15 +61,26 @@ void CWyvNetView::showReferenceErrors() {
         return;
     }
     CWyvNetDoc* doc = GetWyvNetDoc();
-    if (doc != nullptr) {
-        CWyvNetDoc* top = doc->GetGoverningDocument();
-        (top != nullptr ? top : doc)->UpdateProtocol();
+    CWyvNetDoc* top = doc != nullptr ? doc->GetGoverningDocument() : nullptr;
+    if (top == nullptr) {
+        return;
     }
-    // The errors are listed with the node each belongs to, as the validation errors are.
-    QString text;
-    for (std::uint32_t i = 0; i < m_referenceErrorIds.getSize(); ++i) {
-        text += appframe::toQString(m_referenceErrorIds[i]) + QStringLiteral(": ") +
-                appframe::toQString(m_referenceErrorMessages[i]) + QLatin1Char('\n');
+    top->UpdateProtocol();
+    // The broken references become the protocol's errors, added to those an open errors window
+    // shows, and are shown with their nodes marked.
+    CFlowStatusData& status = top->GetStatusData();
+    {
+        CFlowStatusData::Lock hold(status);
+        CFlowStatusData::Texts messages;
+        CFlowStatusData::Texts locations;
+        if (top->AreErrorsShown()) {
+            status.GetErrors(messages, locations);
+        }
+        for (std::uint32_t i = 0; i < m_referenceErrorIds.getSize(); ++i) {
+            messages.add(m_referenceErrorMessages[i]);
+            locations.add(m_referenceErrorIds[i]);
+        }
+        status.SetErrors(messages, locations);
     }
-    appframe::MessageBox(QString(), text.trimmed(), QMessageBox::Ok, appframe::MessageIcon::Error).exec(this);
+    top->DisplayErrors(true);
 }

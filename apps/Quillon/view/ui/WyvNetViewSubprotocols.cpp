@@ -1,5 +1,5 @@
-// CWyvNetView: the hooked node, subprotocol windows, copy titles, the walk to a validation error's
-// node and the opening of database protocols.
+// CWyvNetView: the hooked node, subprotocol windows, copy titles, the walks to a validation error's
+// node and to a run's deepest error, and the opening of database protocols.
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QMessageBox>
@@ -69,6 +69,27 @@ void activateDocumentWindow(CWyvNetDoc* doc) {
     if (CWndTabs* tabs = CWndTabs::Get()) {
         tabs->SelectWindowTab(frame, frame->windowTitle());
     }
+}
+
+// One level of a walk down to an error: the view's hooked subprotocol node (its window opened when it
+// has none) is let go, and the window's selection cleared. The window's view, or null where the
+// walk ends.
+CWyvNetView* enterHookedSubprotocol(CWyvNetView& view, CProtocolNode*& node, CWyvNetDoc*& inside) {
+    node = view.GetHookedProtocolNode(false);
+    if (node == nullptr) {
+        return nullptr;
+    }
+    inside = node->GetOpenSubprotocolDocument();
+    if (inside == nullptr) {
+        view.IconOpenNewProtocol(true);
+        inside = node->GetOpenSubprotocolDocument();
+    }
+    view.SetHookedNode(nullptr);
+    CWyvNetView* insideView = viewOf(inside);
+    if (insideView != nullptr) {
+        insideView->GetSelection()->ClearSelection();
+    }
+    return insideView;
 }
 
 void refreshTabs() {
@@ -231,23 +252,10 @@ void CWyvNetView::FindAndShowValidationError(const char16_t* runtimeId, bool hig
     try {
         CWyvNetView* view = this;
         for (int depth = 0; view != nullptr && depth < kWalkDepth; ++depth) {
-            CProtocolNode* node = view->GetHookedProtocolNode(false);
-            if (node == nullptr) {
-                return;
-            }
-            CWyvNetDoc* inside = node->GetOpenSubprotocolDocument();
-            if (inside == nullptr) {
-                view->IconOpenNewProtocol(true);
-                inside = node->GetOpenSubprotocolDocument();
-            }
-            CWyvNetView* insideView = viewOf(inside);
-            if (insideView == nullptr) {
-                view->SetHookedNode(nullptr);
-                return;
-            }
-            insideView->GetSelection()->ClearSelection();
-            CLinkNode* found = FindErrorNode(inside, runtimeId);
-            view->SetHookedNode(nullptr);
+            CProtocolNode* node = nullptr;
+            CWyvNetDoc* inside = nullptr;
+            CWyvNetView* insideView = enterHookedSubprotocol(*view, node, inside);
+            CLinkNode* found = insideView != nullptr ? FindErrorNode(inside, runtimeId) : nullptr;
             if (found == nullptr) {
                 return;
             }
@@ -267,6 +275,40 @@ void CWyvNetView::FindAndShowValidationError(const char16_t* runtimeId, bool hig
         }
     } catch (kestrel::Exception& e) {
         e.catchClass(kClass, u"FindAndShowValidationError");
+    }
+}
+
+void CWyvNetView::OnFindAndShowDeepestError() {
+    try {
+        CWyvNetView* view = this;
+        for (int depth = 0; view != nullptr && depth < kWalkDepth; ++depth) {
+            CProtocolNode* node = nullptr;
+            CWyvNetDoc* inside = nullptr;
+            CWyvNetView* insideView = enterHookedSubprotocol(*view, node, inside);
+            CWyvNetDoc* top = insideView != nullptr ? node->GetTopLevelDocument() : nullptr;
+            if (top == nullptr) {
+                return;
+            }
+            kestrel::Array<CLinkNode*> nodes;
+            inside->GetLinkNodes(nodes);
+            CLinkNode* found = nullptr;
+            for (std::uint32_t i = 0; i < nodes.getSize() && found == nullptr; ++i) {
+                found = top->NodeHasError(nodes[i]) ? nodes[i] : nullptr;
+            }
+            if (found == nullptr) {
+                return;
+            }
+            activateDocumentWindow(inside);
+            insideView->ScrollToObject(found);
+            insideView->SetHookedNode(found);
+            if (top->IsDeepestErrorNode(found)) {
+                insideView->SetHookedNode(nullptr);
+                return;
+            }
+            view = insideView;
+        }
+    } catch (kestrel::Exception& e) {
+        e.catchClass(kClass, u"OnFindAndShowDeepestError");
     }
 }
 

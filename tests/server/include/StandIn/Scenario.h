@@ -65,6 +65,9 @@ struct Job {
     Pairs results;                    // GetJobResults2
     std::string statistics;           // GetJobStatistics2, as bytes
     std::vector<std::string> errors;  // GetJobErrors
+    // GetJobErrors' component ids, one per error (the server's form: the job id, ":" and the
+    // failing component's runtime id).
+    std::vector<std::string> errorLocations;
     std::string data;                 // GetJobData of a transfer file the job does not hold, as bytes
     // The job's transfer files by name ("Component", "Errors", ...): what GetJobData answers (a
     // name the job does not hold, with no data, is a fault) and what PutJobData writes.
@@ -75,6 +78,8 @@ struct Job {
     // A launched job whose results are the parameters it was launched with, so that a run shows
     // that its values arrived.
     bool echo = false;
+    // The id a launch gives its copy of this job when the client sends no id; empty: "JOB-<n>".
+    std::string launchId;
     // GetJobStatistics2 answers the next scripted status as "JobInfoStatus" (and the polls so far,
     // 100 ms each, as "JobInfoElapsedTime") instead of the statistics above.
     bool statusStatistics = false;
@@ -207,7 +212,7 @@ struct Scenario {
 //    "settings": {"RUNNERENDPOINT": "{self}/vlt/runner"}, "methods": "a;b", "methodsFault": "...",
 //    "files": {"data/a.txt": "text"}, "directories": ["data/empty"],
 //    "jobs": [{"id": "J1", "statuses": [12, 2, 2, 6], "results": {"out": ["1"]}, "errors": ["e"],
-//              "statistics": "...", "data": "...", "info": "...", "host": "{self}/vlt/runner",
+//              "errorLocations": ["J1:0"], "launchId": "{...}", "statistics": "...", "data": "...", "info": "...", "host": "{self}/vlt/runner",
 //              "transfers": {"Component": "<vlt:data ...>"}}],
 //    "addresses": {"/files/a.txt": "text"},
 //    "launch": {"id": "template", "statuses": [12, 2, 6], "echo": true},

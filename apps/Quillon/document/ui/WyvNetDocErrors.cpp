@@ -1,0 +1,330 @@
+// CWyvNetDoc: the run errors of a protocol: which nodes they belong to, the broken references, and
+// the "Run Errors" window with its show and hide command.
+#include <QtWidgets/QGraphicsView>
+
+#include "AddOnKinds.h"
+#include "DocumentErrorRules.h"
+#include "DocumentRunRules.h"
+#include "FlowStatusData.h"
+#include "LinkNode.h"
+#include "MainFrame.h"
+#include "ModelessShowErrors.h"
+#include "NodeBitmap.h"
+#include "NodeUtils.h"
+#include "ProtocolNode.h"
+#include "ProtocolRunner.h"
+#include "WyvNetApp.h"
+#include "WyvNetDoc.h"
+#include "WyvNetDocRunSide.h"
+#include "WyvNetUiUtils.h"
+#include "WyvNetUtils.h"
+#include "WyvNetView.h"
+#include "appframe/Application.h"
+#include "appframe/CommandUpdate.h"
+#include "kestrelCore/CatchProtocol.h"
+
+namespace {
+
+constexpr const char16_t* kErrorsClass = u"CWyvNetDoc";
+// The job status of a finished run, and the next-run state that resumes where it ended.
+constexpr std::int32_t kJobFinished = 6;
+constexpr std::int32_t kResumeRunState = 8;
+
+kestrel::WideString orEmpty(const kestrel::WideString& text) {
+    return text.c_str() != nullptr ? text : kestrel::WideString(u"");
+}
+
+// The first node of the diagram, in the kit's order, for which the test holds.
+template <class Test>
+CLinkNode* firstNode(CWyvNetDoc& doc, Test test) {
+    kestrel::Array<CLinkNode*> nodes;
+    doc.GetLinkNodes(nodes);
+    for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
+        if (test(nodes[i])) {
+            return nodes[i];
+        }
+    }
+    return nullptr;
+}
+
+bool showsErrorMark(CLinkNode* node) {
+    CAddOnObject* mark = node->GetAddOn(CAddOnKinds::Error);
+    return mark != nullptr && mark->IsVisible();
+}
+
+// Where an object's spot lies on the screen.
+QPoint screenSpot(CWyvNetView& view, CGoObject& object, int spot) {
+    const QPoint client = view.DocToClient(object.GetSpotLocation(spot));
+    return view.canvas().viewport()->mapToGlobal(client);
+}
+
+}  // namespace
+
+// What the errors window asks of its document. A document that goes first cuts the link, so a
+// window destroyed with it never calls back into it.
+class CWyvNetDoc::ErrorsLink : public iRunErrorsDocument {
+public:
+    explicit ErrorsLink(CWyvNetDoc* document) : m_document(document) {}
+    void Detach() { m_document = nullptr; }
+
+    kestrel::WideString GetRunJobId() override {
+        CFlowStatusData* data = m_document != nullptr ? m_document->GetRunStatusData() : nullptr;
+        return data != nullptr ? data->GetJobId() : kestrel::WideString(u"");
+    }
+    void SetErrorsDestroyed() override {
+        if (m_document != nullptr) {
+            m_document->SetErrorsDestroyed();
+        }
+    }
+    // The node "Locate Error" starts from: the first node of the active protocol window that shows
+    // its error mark, else the active root document's protocol node.
+    CLinkNode* LocateTarget(CWyvNetView*& view, bool& rootDocument) {
+        rootDocument = false;
+        CWyvNetDoc* active = CWyvNetUtils::GetActiveWyvNetDoc();
+        view = active != nullptr ? active->GetView() : nullptr;
+        CLinkNode* node = active != nullptr ? firstNode(*active, showsErrorMark) : nullptr;
+        if (node != nullptr) {
+            return node;
+        }
+        CWyvNetDoc* root = CWyvNetUtils::GetDocRootDoc(active);
+        rootDocument = root != nullptr;
+        view = root != nullptr ? root->GetView() : nullptr;
+        return root != nullptr ? root->GetRootNode() : nullptr;
+    }
+    bool CanLocateError() override {
+        CWyvNetDoc* root = CWyvNetUtils::GetDocRootDoc(CWyvNetUtils::GetActiveWyvNetDoc());
+        if (root == nullptr) {
+            return false;
+        }
+        CWyvNetView* view = nullptr;
+        bool rootDocument = false;
+        CLinkNode* node = LocateTarget(view, rootDocument);
+        return node == nullptr || !root->IsDeepestErrorNode(node);
+    }
+    void LocateError() override {
+        CWyvNetView* view = nullptr;
+        bool rootDocument = false;
+        CLinkNode* node = LocateTarget(view, rootDocument);
+        if (node != nullptr && view != nullptr) {
+            view->SetHookedNode(node);
+            view->OnFindAndShowDeepestError();
+        }
+    }
+
+private:
+    CWyvNetDoc* m_document;
+};
+
+CWyvNetDoc::ErrorsHolder::~ErrorsHolder() {
+    if (link != nullptr) {
+        link->Detach();
+    }
+    delete window;
+    delete link;
+}
+
+bool CWyvNetDoc::NodeHasError(CLinkNode* node) {
+    bool has = false;
+    kestrel::guardedCatch(kErrorsClass, u"NodeHasError", [&] {
+        if (node == nullptr) {
+            return;
+        }
+        const kestrel::WideString runtimeId = node->GetRuntimeID();
+        CFlowStatusData* data = GetGoverningDocument()->GetRunStatusData();
+        if (runtimeId.isEmpty() || data == nullptr) {
+            return;
+        }
+        CFlowStatusData::Texts messages;
+        CFlowStatusData::Texts locations;
+        data->GetErrors(messages, locations);
+        has = DocumentErrorRules::AnyLocationMatches(locations, runtimeId);
+    });
+    return has;
+}
+
+bool CWyvNetDoc::IsDeepestErrorNode(CLinkNode* node) {
+    return kestrel::guarded(kErrorsClass, u"IsDeepestErrorNode", [&] {
+        CFlowStatusData* data = node != nullptr ? GetGoverningDocument()->GetRunStatusData() : nullptr;
+        kestrel::WideString deepest;
+        if (data == nullptr || !data->GetDeepestErrorID(deepest)) {
+            return false;
+        }
+        return deepest.equalsNoCase(node->GetRuntimeID());
+    });
+}
+
+bool CWyvNetDoc::FindRefErrors(bool store) {
+    return kestrel::guarded(kErrorsClass, u"FindRefErrors", [&] {
+        CFlowStatusData::Texts messages;
+        CFlowStatusData::Texts locations;
+        kestrel::Array<CLinkNode*> nodes;
+        GetLinkNodes(nodes);
+        for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
+            auto* node = dynamic_cast<CProtocolNode*>(nodes[i]);
+            if (node == nullptr || !node->IsByRef() || node->GetDisabled() != 0 || CWyvNetView::CanMakeByRef(node)) {
+                continue;
+            }
+            kestrel::WideString name = node->GetDisplayName();
+            if (name.isEmpty()) {
+                CNodeUtils::GetGUID(node->GetServerConnection(), true, node->GetGUID().c_str(), name);
+            }
+            messages.add(DocumentErrorRules::InvalidReferenceMessage(orEmpty(name).c_str()));
+            locations.add(node->GetRuntimeID());
+            if (messages.getSize() == 1 && GetView() != nullptr) {
+                GetView()->ScrollToObject(node);
+            }
+        }
+        if (messages.getSize() > 0 && store) {
+            GetGoverningDocument()->GetStatusData().SetErrors(messages, locations);
+            m_errors.referencesStored = true;
+        }
+        return messages.getSize() > 0;
+    });
+}
+
+void CWyvNetDoc::DisplayErrors(bool show) {
+    kestrel::guardedCatch(kErrorsClass, u"DisplayErrors", [&] {
+        CWyvNetDoc* top = GetGoverningDocument();
+        if (top != this) {
+            top->DisplayErrors(true);
+            if (top->m_errors.window != nullptr && !FindNodeWithErrorAndPositionErrorDialog()) {
+                top->m_errors.window->setVisible(show);
+            }
+            return;
+        }
+        if (m_errors.window != nullptr) {
+            // Its going tells the document, which forgets it and takes the marks off the nodes.
+            m_errors.window->hide();
+            delete m_errors.window;
+        }
+        CFlowStatusData::Texts messages;
+        CFlowStatusData::Texts locations;
+        GetStatusData().GetErrors(messages, locations);
+        std::vector<kestrel::WideString> list;
+        for (std::uint32_t i = 0; i < messages.getSize(); ++i) {
+            list.push_back(orEmpty(messages[i]));
+        }
+        if (m_errors.link == nullptr) {
+            m_errors.link = new ErrorsLink(this);
+        }
+        auto* app = dynamic_cast<CWyvNetApp*>(appframe::Application::instance());
+        const kestrel::WideString title = m_root != nullptr ? orEmpty(m_root->GetName()) : kestrel::WideString(u"");
+        m_errors.window = new CModelessShowErrors(m_errors.link, title.c_str(), std::move(list), nullptr,
+                                                  app != nullptr ? app->GetBrowserProfile() : nullptr);
+        m_errors.window->Create();
+        if (!IsDiffDocument()) {
+            FindNodeWithErrorAndPositionErrorDialog();
+            m_errors.window->setVisible(show);
+        }
+        if (CMainFrame* frame = CMainFrame::Find()) {
+            frame->ShowErrorsOnNodes(true);
+        }
+    });
+}
+
+void CWyvNetDoc::HideErrors() {
+    if (GetErrorsWindow() != nullptr) {
+        ToggleErrors();
+    }
+}
+
+void CWyvNetDoc::SetErrorsDestroyed() {
+    kestrel::guardedCatch(kErrorsClass, u"SetErrorsDestroyed", [&] {
+        m_errors.window = nullptr;
+        m_errors.referencesStored = false;
+        if (CMainFrame* frame = CMainFrame::Find()) {
+            frame->ShowErrorsOnNodes(false);
+        }
+    });
+}
+
+CModelessShowErrors* CWyvNetDoc::GetErrorsWindow() { return GetGoverningDocument()->m_errors.window; }
+
+bool CWyvNetDoc::AreErrorsShown() { return GetErrorsWindow() != nullptr; }
+
+void CWyvNetDoc::ToggleErrors() {
+    kestrel::guarded(kErrorsClass, u"ToggleErrors", [&] {
+        CWyvNetDoc* top = GetGoverningDocument();
+        if (top != this) {
+            top->ToggleErrors();
+            if (top->m_errors.window != nullptr && !FindNodeWithErrorAndPositionErrorDialog()) {
+                top->m_errors.window->show();
+            }
+            return;
+        }
+        if (m_errors.window != nullptr) {
+            m_errors.window->hide();
+            delete m_errors.window;
+            m_errors.window = nullptr;
+            return;
+        }
+        DisplayErrors(true);
+    });
+}
+
+void CWyvNetDoc::OnUpdateShowerrors(appframe::CommandUpdate& update) {
+    kestrel::guardedCatch(kErrorsClass, u"OnUpdateShowerrors", [&] {
+        CWyvNetDoc* top = GetGoverningDocument();
+        const bool checked = top->AreErrorsShown();
+        update.setCheck(checked);
+        bool enabled = false;
+        if (CFlowStatusData* data = top->GetRunStatusData()) {
+            CFlowStatusData::Texts messages;
+            CFlowStatusData::Texts locations;
+            data->GetErrors(messages, locations);
+            enabled = messages.getSize() > 0 && !data->IsRunning();
+        }
+        enabled = enabled && !top->IsDiffDocument();
+        update.enable(enabled);
+        CWyvNetUiUtils::UpdateCmdUITooltipTitle(&update, enabled, checked);
+    });
+}
+
+bool CWyvNetDoc::FindNodeWithErrorAndPositionErrorDialog() {
+    bool found = false;
+    kestrel::guardedCatch(kErrorsClass, u"FindNodeWithErrorAndPositionErrorDialog", [&] {
+        CLinkNode* node = firstNode(*this, [this](CLinkNode* candidate) { return NodeHasError(candidate); });
+        if (node == nullptr) {
+            return;
+        }
+        found = true;
+        CWyvNetView* view = GetView();
+        if (view != nullptr && CWyvNetUtils::GetActiveWyvNetDoc() == this) {
+            view->ScrollToObject(node);
+        }
+        CModelessShowErrors* window = GetErrorsWindow();
+        if (window == nullptr || view == nullptr) {
+            return;
+        }
+        // The kit's spots 7, 5 and 3: bottom-left, bottom-right and top-right.
+        const QPoint a = screenSpot(*view, *node, 7);
+        const QPoint b = screenSpot(*view, *node, 5);
+        const QPoint c = screenSpot(*view, *node, 3);
+        const QRect main = view->canvas().window()->frameGeometry();
+        const QRect own = window->frameGeometry();
+        const docrun::ScreenPoint place = docrun::PlaceErrorsWindow(
+            {a.x(), a.y()}, {b.x(), b.y()}, {c.x(), c.y()}, {main.left(), main.top(), main.right(), main.bottom()},
+            {own.left(), own.top(), own.right(), own.bottom()});
+        window->move(place.x, place.y);
+        window->show();
+    });
+    return found;
+}
+
+void CWyvNetDoc::ReconfigureRunState() {
+    kestrel::guarded(kErrorsClass, u"ReconfigureRunState", [&] {
+        CWyvNetDoc* top = GetGoverningDocument();
+        if (top != this) {
+            top->ReconfigureRunState();
+        }
+        CFlowStatusData* data = top->GetRunStatusData();
+        if (m_root == nullptr || !m_root->GetInDesignMode() || data == nullptr || top->m_run.side == nullptr) {
+            return;
+        }
+        const std::int32_t status = data->GetStatus();
+        if (status == kJobFinished) {
+            top->m_run.side->GetRunner().SetNextRunState(kResumeRunState, nullptr, true);
+        }
+        // The other ends (5 to 9) are for the design-mode dispatcher, which no document drives yet.
+    });
+}

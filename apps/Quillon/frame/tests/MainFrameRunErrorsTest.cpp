@@ -1,0 +1,228 @@
+// The errors of a failed run as the main window shows them, end to end in process against the
+// stand-in: the run's end opens the "Run Errors" window beside the failing node, the node carries
+// its error mark with the error as its tip, and "Protocol Errors" hides and shows them again.
+#include <chrono>
+#include <thread>
+
+#include <QtCore/QCoreApplication>
+#include <QtGui/QAction>
+#include <QtGui/QPainter>
+#include <QtTest/QTest>
+#include <QtWidgets/QGraphicsView>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
+
+#include "AddOnKinds.h"
+#include "ChildFrame.h"
+#include "DocumentFixture.h"
+#include "FlowStatusData.h"
+#include "LinkNode.h"
+#include "MainFrame.h"
+#include "ModelessShowErrors.h"
+#include "ProtocolNode.h"
+#include "NodeBitmap.h"
+#include "RemoteSoapHolder.h"
+#include "WyvNetUtils.h"
+#include "WyvNetView.h"
+#include "appframe/Application.h"
+#include "appframe/CommandTable.h"
+#include "Farwire2/LocatorSoap.h"
+
+namespace {
+
+using DocumentTest::narrow;
+
+// The job's id is a GUID, as the server's are, so that its locations carry the 39-character prefix.
+constexpr const char* kJobId = "{6A1F0C2E-3B4D-4E5F-8A9B-0C1D2E3F4A5B}";
+constexpr const char* kFailure = "Filter: the expression \"x >\" is incomplete";
+constexpr unsigned int kProtocolErrors = 32845;
+
+class MainFrameRunErrors : public testing::Test {
+protected:
+    MainFrameRunErrors()
+        : application(QStringList{QStringLiteral("test")}),
+          frame(QSize(1280, 1024), true),
+          factory(frame.GetMdiArea()) {
+        application.setMainWindow(&frame);
+        frame.SetDocumentTemplates([this] {
+            return std::vector<appframe::DocumentTemplate*>{factory.GetWyvNetDocTemplate(133)};
+        });
+        {
+            std::lock_guard<std::mutex> guard(services.server.stateLock());
+            standin::Job job;
+            job.id = "template";
+            job.launchId = kJobId;
+            job.statuses = {2, 2, 7};
+            job.statusStatistics = true;
+            // The second component (local id 1) failed.
+            job.errors = {kFailure, "Protocol Demo stopped"};
+            job.errorLocations = {std::string(kJobId) + ":1", std::string(kJobId) + ":-1"};
+            services.server.scenario().launch = job;
+        }
+        EXPECT_TRUE(services.LogOnForRuns());
+    }
+    ~MainFrameRunErrors() override {
+        frame.MarkAllDocsUnmodified();
+        frame.CloseWindows(false, false);
+    }
+
+    CWyvNetDoc* openDemo() {
+        return dynamic_cast<CWyvNetDoc*>(factory.GetWyvNetDocTemplate(133)->OpenDocumentFile(
+            appframe::OpenRequest::localFile(QString::fromStdString(DocumentTest::fixturePath("Demo.qnxml"))), true));
+    }
+    // Runs the UI thread (and with it the main window's run-state timer) until the test holds.
+    template <class Test>
+    static bool waitUntil(Test test) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!test() && std::chrono::steady_clock::now() < deadline) {
+            QCoreApplication::processEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return test();
+    }
+    static bool markShown(CLinkNode* node) {
+        CAddOnObject* mark = node->GetAddOn(CAddOnKinds::Error);
+        return mark != nullptr && mark->IsVisible();
+    }
+    QAction& updated(unsigned int id) {
+        frame.GetCommands().update(id);
+        return *frame.GetCommands().action(id);
+    }
+
+    DocumentTest::FakeServices services;
+    appframe::Application application;
+    CMainFrame frame;
+    CWyvNetDocTemplateFactory factory;
+};
+
+TEST_F(MainFrameRunErrors, AFailedRunShowsItsErrorsWindowAndTheFailingNodesMarkAndTheToggleHidesThem) {
+    // The window opened into the active main window is the active one, whose run's end shows its errors.
+    frame.show();
+    frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    CWyvNetDoc* doc = openDemo();
+    ASSERT_NE(doc, nullptr);
+    ASSERT_EQ(frame.GetActiveProtocolDocument(), doc);
+    doc->SetDocServerConnection(services.connection.get(), false);
+    CLinkNode* failed = CWyvNetUtils::FindNodeInDocByID(doc, 1);
+    CLinkNode* fine = CWyvNetUtils::FindNodeInDocByID(doc, 0);
+    ASSERT_NE(failed, nullptr);
+    ASSERT_NE(fine, nullptr);
+    EXPECT_FALSE(updated(kProtocolErrors).isEnabled()) << "no errors before a run";
+
+    ASSERT_EQ(frame.OnRelayFunctionKeyActionMsg(toolbar::KeyF5), 0);
+    ASSERT_TRUE(waitUntil([&] { return doc->GetErrorsWindow() != nullptr; })) << "the run's end shows its errors";
+    doc->HaltStatsPolling();
+    EXPECT_EQ(doc->GetStatusData().GetStatus(), 7);
+
+    CModelessShowErrors* errors = doc->GetErrorsWindow();
+    EXPECT_TRUE(errors->isVisible());
+    EXPECT_EQ(errors->windowTitle(), QStringLiteral("Demo"));
+    auto* last = qobject_cast<QPlainTextEdit*>(errors->GetDlgItem(CModelessShowErrors::IDC_LAST_ERROR));
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->toPlainText().toStdString(), kFailure);
+    EXPECT_TRUE(markShown(failed));
+    EXPECT_FALSE(markShown(fine));
+    EXPECT_EQ(narrow(failed->GetFlyOverError()), kFailure);
+    EXPECT_TRUE(doc->IsDeepestErrorNode(failed));
+    // The tip of the mark, where the pointer rests on it.
+    CWyvNetView* view = doc->GetView();
+    kestrel::WideString tip;
+    QRect area;
+    const QPoint onMark = view->DocToClient(failed->GetAddOn(CAddOnKinds::Error)->GetSpotLocation(0));
+    EXPECT_TRUE(view->IsQNObjectToolTip(onMark, tip, area));
+    EXPECT_EQ(narrow(tip), kFailure);
+    // Placed 10 pixels below the failing node's bottom-left corner (which lies in the upper left of
+    // the main window); the mark, added after the window was placed, widens the node a little.
+    const QPoint corner = view->canvas().viewport()->mapToGlobal(view->DocToClient(failed->GetSpotLocation(7)));
+    EXPECT_EQ(errors->frameGeometry().top(), corner.y() + 10);
+    EXPECT_NEAR(errors->frameGeometry().left(), corner.x(), 12);
+    QAction& toggle = updated(kProtocolErrors);
+    EXPECT_TRUE(toggle.isEnabled());
+    EXPECT_TRUE(toggle.isChecked());
+
+    // For a person to look at: the protocol window with the marked node, and the errors window.
+    QImage shot = frame.grab().toImage();
+    {
+        QPainter painter(&shot);
+        painter.drawPixmap(frame.mapFromGlobal(errors->pos()), errors->grab());
+    }
+    EXPECT_TRUE(shot.save(QStringLiteral("runerrors.png")));
+
+    toggle.trigger();
+    EXPECT_EQ(doc->GetErrorsWindow(), nullptr);
+    EXPECT_FALSE(markShown(failed)) << "the marks go with the window";
+    EXPECT_EQ(narrow(failed->GetFlyOverError()), "");
+    EXPECT_TRUE(updated(kProtocolErrors).isEnabled());
+    EXPECT_FALSE(updated(kProtocolErrors).isChecked());
+
+    updated(kProtocolErrors).trigger();
+    ASSERT_NE(doc->GetErrorsWindow(), nullptr);
+    EXPECT_TRUE(doc->GetErrorsWindow()->isVisible());
+    EXPECT_TRUE(markShown(failed));
+
+    // Closed by the user, the window takes the marks along too.
+    doc->GetErrorsWindow()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(doc->GetErrorsWindow(), nullptr);
+    EXPECT_FALSE(markShown(failed));
+
+    // Switching into design mode switches the errors off.
+    doc->DisplayErrors(true);
+    ASSERT_NE(doc->GetErrorsWindow(), nullptr);
+    doc->ChangeWorkingMode(1, false, false);
+    EXPECT_TRUE(doc->IsInDesignMode());
+    EXPECT_EQ(doc->GetErrorsWindow(), nullptr);
+    EXPECT_FALSE(markShown(failed));
+}
+
+// An error inside a subprotocol marks the subprotocol's node; "Locate Error" opens its window down
+// to the deepest error's node, after which it has nowhere further to go.
+TEST_F(MainFrameRunErrors, LocateErrorOpensTheSubprotocolDownToTheDeepestError) {
+    frame.show();
+    frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    CWyvNetDoc* doc = openDemo();
+    ASSERT_NE(doc, nullptr);
+    const std::u16string prefix = QString::fromLatin1(kJobId).append(QLatin1Char(':')).toStdU16String();
+    CFlowStatusData::Texts messages;
+    CFlowStatusData::Texts locations;
+    messages.add(kestrel::WideString(u"Inner Filter failed"));
+    locations.add(kestrel::WideString((prefix + u"3:0").c_str()));
+    messages.add(kestrel::WideString(u"Sub failed"));
+    locations.add(kestrel::WideString((prefix + u"3").c_str()));
+    doc->GetStatusData().SetJob(QString::fromLatin1(kJobId).toStdU16String().c_str(), u"");
+    doc->GetStatusData().SetErrors(messages, locations);
+    doc->DisplayErrors(true);
+    CModelessShowErrors* errors = doc->GetErrorsWindow();
+    ASSERT_NE(errors, nullptr);
+    auto* sub = dynamic_cast<CProtocolNode*>(CWyvNetUtils::FindNodeInDocByID(doc, 3));
+    ASSERT_NE(sub, nullptr);
+    EXPECT_TRUE(markShown(sub)) << "an error inside marks the subprotocol";
+    EXPECT_FALSE(doc->IsDeepestErrorNode(sub));
+    errors->UpdateLocateError();
+    auto* locate = qobject_cast<QPushButton*>(errors->GetDlgItem(CModelessShowErrors::IDC_LOCATE_ERROR));
+    ASSERT_TRUE(locate->isEnabled());
+
+    locate->click();
+    CWyvNetDoc* inside = sub->GetOpenSubprotocolDocument();
+    ASSERT_NE(inside, nullptr) << "the subprotocol's window was opened";
+    EXPECT_EQ(frame.GetActiveProtocolDocument(), inside);
+    CLinkNode* inner = CWyvNetUtils::FindNodeInDocByID(inside, 0);
+    ASSERT_NE(inner, nullptr);
+    EXPECT_EQ(narrow(inner->GetRuntimeID()), "3:0");
+    EXPECT_TRUE(doc->IsDeepestErrorNode(inner));
+    EXPECT_TRUE(markShown(inner));
+    EXPECT_EQ(narrow(inner->GetFlyOverError()), "Inner Filter failed");
+    errors->UpdateLocateError();
+    EXPECT_FALSE(locate->isEnabled()) << "the deepest error is found";
+
+    // The subprotocol window's toggle is the protocol's: checked, and it takes the window away.
+    QAction& toggle = updated(kProtocolErrors);
+    EXPECT_TRUE(toggle.isChecked());
+    toggle.trigger();
+    EXPECT_EQ(doc->GetErrorsWindow(), nullptr);
+    EXPECT_FALSE(markShown(inner));
+}
+
+}  // namespace

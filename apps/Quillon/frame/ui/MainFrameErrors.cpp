@@ -1,0 +1,34 @@
+// CMainFrame: the error marks on the nodes of every protocol window.
+#include "AddOnKinds.h"
+#include "LinkNode.h"
+#include "MainFrame.h"
+#include "NodeBitmap.h"
+#include "WyvNetDoc.h"
+#include "appframe/DocumentTemplate.h"
+#include "kestrelCore/CatchProtocol.h"
+
+void CMainFrame::ShowErrorsOnNodes(bool show) {
+    kestrel::guarded(u"CMainFrame", u"ShowErrorsOnNodes", [&] {
+        const std::vector<appframe::DocumentTemplate*> templates = GetDocumentTemplates();
+        if (templates.empty()) {
+            return;
+        }
+        for (appframe::Document* document : templates.front()->documents()) {
+            auto* protocol = dynamic_cast<CWyvNetDoc*>(document);
+            if (protocol == nullptr) {
+                continue;
+            }
+            kestrel::Array<CLinkNode*> nodes;
+            protocol->GetLinkNodes(nodes);
+            for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
+                // A node takes its error mark from its document's errors as it refreshes its images.
+                if (show) {
+                    nodes[i]->UpdateAddOnImages();
+                    nodes[i]->SetUpdateNeeded(true);
+                } else if (CAddOnObject* mark = nodes[i]->GetAddOn(CAddOnKinds::Error)) {
+                    mark->SetVisible(false);
+                }
+            }
+        }
+    });
+}

@@ -1,0 +1,40 @@
+// CWyvNetView: the run-error command of the diagram and the test of a subprotocol's reference.
+#include "ExplorerRouting.h"
+#include "LinkNode.h"
+#include "MainFrame.h"
+#include "ServerConnection.h"
+#include "ServerList.h"
+#include "WyvNetApp.h"
+#include "WyvNetView.h"
+#include "appframe/CommandTable.h"
+#include "kestrelCore/CatchProtocol.h"
+
+namespace {
+
+constexpr appframe::CommandId kShowDeepestErrorCommand = 32824;
+
+}  // namespace
+
+void CWyvNetView::InstallErrorCommands(appframe::CommandTable& commands) {
+    commands.onCommand(kShowDeepestErrorCommand, [this] { OnFindAndShowDeepestError(); });
+}
+
+bool CWyvNetView::CanMakeByRef(CLinkNode* node) {
+    return kestrel::guarded(u"CWyvNetView", u"CanMakeByRef", [&] {
+        if (node == nullptr || node->GetServerConnection() == nullptr) {
+            return false;
+        }
+        CMainFrame* frame = CMainFrame::Find();
+        // Without explorer panes nothing can be looked up: the reference the drawing resolved counts
+        // as found, so that no protocol is reported broken only for want of a pane.
+        if (frame == nullptr || frame->GetExplorerRouting().GetPane(0) == nullptr) {
+            return true;
+        }
+        if (frame->ExplorerFindItemPathByGuid(node->GetGUID().c_str(), false, false) != nullptr) {
+            return true;
+        }
+        const kestrel::Ptr<CQNServerConnection> first = CWyvNetApp::GetServerList().GetServerConnection(0);
+        return first.get() == node->GetServerConnection() &&
+               frame->ExplorerFindItemPath(node->GetComponentPath().c_str()) != nullptr;
+    });
+}
