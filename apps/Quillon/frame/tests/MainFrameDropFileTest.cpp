@@ -265,7 +265,7 @@ TEST_F(MainFrameDropFile, ALocalFileDroppedOnADiagramNodeIsUploadedAndTheDragTex
     // Server files from the server's file list are the server's paths: nothing is uploaded.
     uploads.clear();
     QMimeData serverFiles;
-    serverFiles.setData(appframe::toQString(CDropEffectRules::ServerFileListFormat(CDropEffectRules::StartupGuid())),
+    serverFiles.setData(appframe::toQString(dragformats::ServerFileListType()),
                         QByteArray("/srv/in/more.csv\n"));
     EXPECT_TRUE(dropOnCanvas(view, serverFiles, view->DocToClient(onIcon(target))));
     EXPECT_TRUE(uploads.empty());

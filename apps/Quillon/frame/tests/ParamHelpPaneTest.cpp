@@ -16,6 +16,7 @@
 #include "ServerList.h"
 #include "WyvNetApp.h"
 #include "WyvNetPaneTable.h"
+#include "appframe/DockingPanes.h"
 #include "kestrel/iParameter.h"
 #include "webview/BrowserProfile.h"
 #include "webview/BrowserView.h"

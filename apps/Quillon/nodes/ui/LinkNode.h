@@ -182,8 +182,6 @@ public:
     unsigned GetCheckpointStateWord() const override { return static_cast<unsigned>(m_checkpoint.GetState()); }
     // The checkpoint's state as the last run reported it for its identifier (kept when unreported).
     void UpdateCheckpointState() override;
-    // Nodes carry no processing-order number of their own: 0.
-    int GetProcessingOrder() const override { return 0; }
     // The nodes whose pipes end at the input port.
     std::vector<iDesignNode*> GetInputNodes() const override;
     bool HasRecordsOut() const override;
@@ -208,7 +206,7 @@ public:
     // ---- The pipe index (its pipe starter's): the node's number among the starts of the
     // protocol's pipes, 0 or less when it starts none.
     void SetPipeIndex(int index);
-    int GetProcessingOrder() const;
+    int GetProcessingOrder() const override;
     bool HasRunState() const { return GetProcessingOrder() > 0; }
     CPipeStarter* GetPipeStarter() const { return m_pipeStarter; }
 

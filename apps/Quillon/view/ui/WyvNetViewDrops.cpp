@@ -84,7 +84,7 @@ DragOffer dropOfferOf(const QMimeData& data) {
 // else the local files.
 std::vector<kestrel::WideString> dropPathsOf(const QMimeData& data, const DragOffer& offer) {
     if (offer.serverFileList) {
-        const QByteArray bytes = data.data(dropFormat(CDropEffectRules::ServerFileListFormat(CDropEffectRules::StartupGuid())));
+        const QByteArray bytes = data.data(dropFormat(dragformats::ServerFileListType()));
         return CDropFileRules::ServerFileListPaths(reinterpret_cast<const unsigned char*>(bytes.constData()),
                                                    static_cast<std::size_t>(bytes.size()));
     }
