@@ -1,6 +1,6 @@
 // The run of a protocol as the main window shows it, end to end in process against the stand-in: F5 relayed
 // from a grid starts the job, the main window's run-state timer carries its states into the protocol window's
-// status bar, and the end of the run reaches the frame once.
+// status bar, and the end of the run reaches the frame once, with the record counts on the pipes.
 #include <chrono>
 #include <string>
 #include <thread>
@@ -9,12 +9,15 @@
 #include <QtCore/QCoreApplication>
 
 #include "ChildFrame.h"
+#include "DiagramLinks.h"
 #include "DocumentFixture.h"
 #include "FlowStatusData.h"
+#include "LinkNode.h"
 #include "MainFrame.h"
 #include "RemoteSoapHolder.h"
 #include "StatusBar.h"
 #include "appframe/Application.h"
+#include "diagram/GoText.h"
 #include "Farwire2/LocatorSoap.h"
 
 namespace {
@@ -55,6 +58,24 @@ TEST_F(MainFrameRunDisplay, F5RunsTheProtocolAndItsWindowShowsQueuedRunningFinis
     CChildFrame* window = CChildFrame::FrameOfDocument(doc);
     ASSERT_NE(window, nullptr);
     frame.show();
+    kestrel::Array<CLinkNode*> nodes;
+    doc->GetLinkNodes(nodes);
+    CLinkNode* read = nullptr;
+    for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
+        read = nodes[i]->GetName() == u"Read" ? nodes[i] : read;
+    }
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->GetProcessingOrder(), 1) << "an opened protocol's pipe starts are numbered";
+    {
+        // The job reports 25 records out of Read.
+        std::lock_guard<std::mutex> guard(services.server.stateLock());
+        const std::string id = DocumentTest::narrow(read->GetRuntimeID());
+        services.server.scenario().launch->componentStatistics =
+            "<vlt:mpropval name=\"JobStatsOutputPort1\"><vlt:value>25</vlt:value></vlt:mpropval>"
+            "<vlt:mpropval name=\"JobStatsOutputPort2\"><vlt:value>0</vlt:value></vlt:mpropval>"
+            "<vlt:mpropval name=\"JobStatsComponentFlags\"><vlt:value>0</vlt:value></vlt:mpropval>"
+            "<vlt:mpropval name=\"JobStatsComponentIDs\"><vlt:value>" + id + "</vlt:value></vlt:mpropval>";
+    }
 
     ASSERT_EQ(frame.OnRelayFunctionKeyActionMsg(toolbar::KeyF5), 0);
     ASSERT_TRUE(doc->IsRunning()) << "the relayed key started the run";
@@ -79,8 +100,15 @@ TEST_F(MainFrameRunDisplay, F5RunsTheProtocolAndItsWindowShowsQueuedRunningFinis
     const std::string elapsed = DocumentTest::narrow(window->GetStatusBar().GetPaneText(2));
     EXPECT_NE(elapsed.find("Second"), std::string::npos) << elapsed;
     EXPECT_EQ(doc->GetStatusData().GetStatus(), 6);
+    // The window's refresh brought the run's record count onto Read's pipe.
+    const CLink* pipe = dynamic_cast<const CLink*>(read->GetPort(CPort::PassPort)->GetLinks().front());
+    ASSERT_NE(pipe, nullptr);
+    EXPECT_TRUE(pipe->GetCountLabel()->IsVisible());
+    EXPECT_EQ(pipe->GetCountLabel()->GetString().toStdString(), "25");
 
-    // For a person to look at: the main window with the finished run, where the test runs.
+    // For a person to look at: the main window with the finished run, where the test runs (once the
+    // scene has taken in the last changes).
+    QCoreApplication::processEvents();
     EXPECT_TRUE(frame.grab().save(QStringLiteral("runwindow.png")));
 }
 

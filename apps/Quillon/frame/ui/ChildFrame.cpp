@@ -250,9 +250,11 @@ void CChildFrame::UpdateStatus(CWyvNetDoc* doc) {
     });
 }
 
-// The nodes show their run state themselves: the view repaints them all.
+// The nodes show their run state themselves: the record counts and process times are brought up
+// to date from one snapshot of the statistics, and the view repaints them all.
 void CChildFrame::RedrawDiagram(CWyvNetDoc* doc) {
     if (CWyvNetView* view = doc->GetView()) {
+        view->UpdateRecordCounts();
         view->update();
     }
 }

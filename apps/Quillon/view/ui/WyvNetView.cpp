@@ -107,7 +107,8 @@ void CWyvNetView::DrawProtocol(bool, bool noRepaint) {
             checkReferences(map);
             GetSelection()->ClearSelection();
             // The automatic layout of a drawn protocol comes with the editing of the diagram; until
-            // then nodes stand at their stored points.
+            // then nodes stand at their stored points. The starts of its pipes are numbered now.
+            RenumberPipeIndexes();
         }
         showReferenceErrors();
         doc->RefreshNodeMap(true);
