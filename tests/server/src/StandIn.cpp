@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <stdexcept>
 
 #include "Channel.h"
@@ -213,7 +214,12 @@ void StandIn::work() {
     while (!m_stop) {
         const int connection = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
         if (connection < 0) {
-            continue;  // interrupted, a connection the client gave up, or the listener shut down
+            // Interrupted, a connection the client gave up, or the listener shut down: the loop
+            // decides. Anything else (no descriptors left) waits a moment rather than spinning.
+            if (!m_stop && errno != EINTR && errno != ECONNABORTED) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            continue;
         }
         const int on = 1;
         ::setsockopt(connection, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
