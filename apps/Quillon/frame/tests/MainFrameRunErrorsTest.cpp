@@ -20,6 +20,7 @@
 #include "MainFrame.h"
 #include "ModelessShowErrors.h"
 #include "ProtocolNode.h"
+#include "ProtocolRunner.h"
 #include "NodeBitmap.h"
 #include "RemoteSoapHolder.h"
 #include "WyvNetUtils.h"
@@ -223,6 +224,24 @@ TEST_F(MainFrameRunErrors, LocateErrorOpensTheSubprotocolDownToTheDeepestError) 
     toggle.trigger();
     EXPECT_EQ(doc->GetErrorsWindow(), nullptr);
     EXPECT_FALSE(markShown(inner));
+}
+
+// The end of a finished design-mode run makes the next run resume; outside design mode, or after a
+// run that did not finish, the next run stays what it was.
+TEST_F(MainFrameRunErrors, AFinishedDesignModeRunResumesNextTime) {
+    CWyvNetDoc* doc = openDemo();
+    ASSERT_NE(doc, nullptr);
+    CProtocolRunner& runner = doc->GetProtocolRunner();
+    doc->GetStatusData().SetStatus(6);
+    doc->ReconfigureRunState();
+    EXPECT_EQ(runner.GetNextRunState(), 32) << "not in design mode";
+    doc->ChangeWorkingMode(1, false, false);
+    doc->GetStatusData().SetStatus(7);
+    doc->ReconfigureRunState();
+    EXPECT_EQ(runner.GetNextRunState(), 32) << "a failed run";
+    doc->GetStatusData().SetStatus(6);
+    doc->ReconfigureRunState();
+    EXPECT_EQ(runner.GetNextRunState(), 8);
 }
 
 }  // namespace
