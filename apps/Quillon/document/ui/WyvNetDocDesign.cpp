@@ -122,21 +122,7 @@ kestrel::iComponentInfo* CWyvNetDoc::FindLastRunnableComponent() {
     return node != nullptr ? node->GetComponentInfo() : nullptr;
 }
 
-bool CWyvNetDoc::NodeHasError(iDesignNode* node) {
-    bool hasError = false;
-    kestrel::guardedCatch(kDesignClass, u"NodeHasError", [&] {
-        CLinkNode* link = linkNodeOf(node);
-        CFlowStatusData* run = GetRunStatusData();
-        if (link == nullptr || run == nullptr) {
-            return;
-        }
-        kestrel::Array<kestrel::WideString> messages;
-        kestrel::Array<kestrel::WideString> locations;
-        run->GetErrors(messages, locations);
-        hasError = DocumentErrorRules::AnyLocationMatches(locations, link->GetRuntimeID());
-    });
-    return hasError;
-}
+bool CWyvNetDoc::NodeHasError(iDesignNode* node) { return NodeHasError(linkNodeOf(node)); }
 
 bool CWyvNetDoc::HasDataHoldingCheckpoints() {
     kestrel::Array<kestrel::WideString> ids;
