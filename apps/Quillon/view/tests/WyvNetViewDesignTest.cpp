@@ -163,6 +163,33 @@ TEST_F(ViewDesignTest, AParameterOfTheProtocolsOwnNodeMakesTheWholeProtocolDue) 
     EXPECT_EQ(doc->GetRunnerState(), kNextRunEntireProtocol);
 }
 
+TEST_F(ViewDesignTest, ACollapsedNodeLeavesItsCacheAndTheNewSubprotocolIsDue) {
+    // Collapsing copies through the internal-shortcut rules, which ask the open documents.
+    doc->ChangeWorkingMode(1, false, false);
+    ASSERT_TRUE(c->GetCheckpointState().IsDesignModeCache());
+    CWyvNetShortcutDocuments documents([&] { return std::vector<CWyvNetDoc*>{doc}; }, [&] { return doc; });
+    iShortcutDocuments::Set(&documents);
+    select({c});
+    view->OnCollapseSelected();
+    iShortcutDocuments::Set(nullptr);
+    c = nullptr;
+    CProtocolNode* sub = nullptr;
+    kestrel::Array<CLinkNode*> nodes;
+    doc->GetLinkNodes(nodes);
+    for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
+        sub = sub != nullptr ? sub : dynamic_cast<CProtocolNode*>(nodes[i]);
+    }
+    ASSERT_NE(sub, nullptr);
+    EXPECT_TRUE(sub->IsNodeStateAffected());
+    EXPECT_TRUE(sub->GetCheckpointState().IsDesignModeCache());
+    EXPECT_EQ(affected(), "--x-") << "what fed it keeps its cache";
+    CWyvNetDoc* inside = sub->GetOpenSubprotocolDocument();
+    ASSERT_NE(inside, nullptr);
+    CLinkNode* copy = node(inside, u"C");
+    ASSERT_NE(copy, nullptr);
+    EXPECT_FALSE(copy->GetCheckpointState().IsDesignModeCache()) << "the copy inside brings no cache";
+}
+
 TEST_F(ViewDesignTest, ANewPipeMarksItsTarget) {
     doc->ChangeWorkingMode(1, false, false);
     CGoLink* pipe = view->NewLink(c->GetPort(CPort::PassPort), d->GetPort(CPort::InputPort));
