@@ -11,6 +11,7 @@
 #include "ModelessShowErrors.h"
 #include "NodeBitmap.h"
 #include "NodeUtils.h"
+#include "ProtocolDesigner.h"
 #include "ProtocolNode.h"
 #include "ProtocolRunner.h"
 #include "WyvNetApp.h"
@@ -324,7 +325,10 @@ void CWyvNetDoc::ReconfigureRunState() {
         const std::int32_t status = data->GetStatus();
         if (status == kJobFinished) {
             top->m_run.side->GetRunner().SetNextRunState(kResumeRunState, nullptr, true);
+        } else if (status >= 5 && status <= 9) {
+            // Any other end tells the design-mode rules, which work out what must run again.
+            CProtocolDesigner designer(this);
+            designer.OnNodeChange(kDesignReconfigureRunState, this);
         }
-        // The other ends (5 to 9) are for the design-mode dispatcher, which no document drives yet.
     });
 }

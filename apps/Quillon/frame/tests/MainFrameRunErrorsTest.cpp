@@ -244,4 +244,25 @@ TEST_F(MainFrameRunErrors, AFinishedDesignModeRunResumesNextTime) {
     EXPECT_EQ(runner.GetNextRunState(), 8);
 }
 
+// A design-mode run that failed at a node marks that node for the next run, and only that one.
+TEST_F(MainFrameRunErrors, AFailedDesignModeRunMarksTheFailingNodeForTheNextRun) {
+    CWyvNetDoc* doc = openDemo();
+    ASSERT_NE(doc, nullptr);
+    doc->GetProtocolRunner();
+    doc->ChangeWorkingMode(1, false, false);
+    CLinkNode* failed = CWyvNetUtils::FindNodeInDocByID(doc, 1);
+    CLinkNode* fine = CWyvNetUtils::FindNodeInDocByID(doc, 0);
+    ASSERT_NE(failed, nullptr);
+    ASSERT_NE(fine, nullptr);
+    CFlowStatusData::Texts messages;
+    CFlowStatusData::Texts locations;
+    messages.add(kestrel::WideString(u"failed"));
+    locations.add(failed->GetRuntimeID());
+    doc->GetStatusData().SetErrors(messages, locations);
+    doc->GetStatusData().SetStatus(7);
+    doc->ReconfigureRunState();
+    EXPECT_TRUE(failed->IsNodeStateAffected());
+    EXPECT_FALSE(fine->IsNodeStateAffected());
+}
+
 }  // namespace
