@@ -5,6 +5,7 @@
 
 #include <QtCore/QDir>
 #include <QtTest/QTest>
+#include <QtWidgets/QMenu>
 #include <gtest/gtest.h>
 
 #include "HtmlComponentDlg.h"
@@ -142,6 +143,34 @@ TEST_F(HtmlDialogs, TheControlRestylesItsPageAndHandsLinksToItsOwner) {
     control.SetProcessLinks(false);
     EXPECT_TRUE(control.DoLink(kestrel::WideString(u"Foo::x"))) << "not followed: handed to the owner";
     EXPECT_EQ(links, std::vector<std::string>{"Foo::x"});
+}
+
+TEST_F(HtmlDialogs, TheExpressionHelpsMenuGoesBackThroughItsPages) {
+    QWidget dialog;
+    dialog.resize(300, 200);
+    auto* placeholder = new QWidget(&dialog);
+    placeholder->setGeometry(0, 0, 300, 200);
+    CExpressionDLGHelpCtrl help(this);
+    ASSERT_TRUE(help.CreateFromStatic(placeholder));
+    dialog.show();
+    help.LoadFromURL(pageAddress("<html><body>first</body></html>"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loaded == 1; }, kPageWaitMs));
+    const auto texts = [&] {
+        QMenu menu;
+        menu.addAction(QStringLiteral("engine's own"));
+        help.OnBeforeContextMenu(menu);
+        QStringList shown;
+        for (QAction* action : menu.actions()) {
+            shown << (action->isSeparator() ? QStringLiteral("-") : action->text());
+        }
+        return shown.join(QLatin1Char('|')).toStdString();
+    };
+    EXPECT_EQ(texts(), "Select all|-|Print...") << "one page: nothing to go back to, nothing selected to copy";
+    help.LoadFromURL(pageAddress("<html><body>second</body></html>"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loaded == 2; }, kPageWaitMs));
+    EXPECT_EQ(texts(), "Back|-|Select all|-|Print...");
+    help.SetShowContextMenu(false);
+    EXPECT_EQ(texts(), "") << "no context menu at all";
 }
 
 }  // namespace

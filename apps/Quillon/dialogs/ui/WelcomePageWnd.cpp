@@ -1,22 +1,15 @@
 // CWelcomePageWnd: the start page, its recent protocols and its links.
 #include "WelcomePageWnd.h"
 
-#include <QtCore/QFile>
-#include <QtGui/QResizeEvent>
-
 #include "AppCommandRules.h"
 #include "BaseHtmlWnd.h"
 #include "ComponentDefStruct.h"
 #include "ConnectionUiDispatcher.h"
 #include "HelpConfiguration.h"
-#include "HtmlWndLinks.h"
 #include "MainFrame.h"
 #include "QNCefClient.h"
-#include "QNCefMessages.h"
 #include "ServerConnection.h"
 #include "ServerList.h"
-#include "ShellOpenHelper.h"
-#include "ShellUI.h"
 #include "UserPreferences.h"
 #include "WelcomePageRules.h"
 #include "WyvNetApp.h"
@@ -44,27 +37,10 @@ kestrel::Ptr<CQNServerConnection> primaryConnection() { return CWyvNetApp::GetSe
 
 }  // namespace
 
-CWelcomePageWnd::CWelcomePageWnd(QWidget* parent) : QWidget(parent) {
-    auto* app = dynamic_cast<CWyvNetApp*>(appframe::Application::instance());
-    if (app == nullptr || app->GetBrowserProfile() == nullptr) {
-        return;
+CWelcomePageWnd::CWelcomePageWnd(QWidget* parent) : CBaseHtmlWnd(parent) {
+    if (Create()) {
+        LoadPage();
     }
-    appframe::UiDispatcher& dispatcher = app->dispatcher();
-    dispatcher.onPost<qncef::DocumentComplete>(this, [this](qncef::DocumentComplete&) { OnDocumentComplete(); });
-    const appframe::UiDispatcher::Target target =
-        dispatcher.onPost<qncef::DoLink>(this, [this](qncef::DoLink& link) { OnDoLink(link); });
-    m_client = std::make_unique<CQNCefClient>(dispatcher, target, false);
-    m_client->CreateBrowser(*app->GetBrowserProfile(), this);
-    m_client->ResizeWindow(rect());
-    LoadPage();
-}
-
-CWelcomePageWnd::~CWelcomePageWnd() {
-    kestrel::guardedDestructor(kClass, [this] {
-        if (m_client) {
-            m_client->CloseBrowser();
-        }
-    });
 }
 
 int CWelcomePageWnd::GetPageResource() {
@@ -77,19 +53,12 @@ int CWelcomePageWnd::GetPageResource() {
 kestrel::WideString CWelcomePageWnd::GetPageText(int resource) { return CBaseHtmlWnd::GetProgramPageText(resource); }
 
 void CWelcomePageWnd::LoadPage() {
-    if (m_client) {
-        m_client->LoadFromString(GetPageText(GetPageResource()));
+    if (GetClient() != nullptr) {
+        GetClient()->LoadFromString(GetPageText(GetPageResource()));
     }
 }
 
-void CWelcomePageWnd::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    if (m_client) {
-        m_client->ResizeWindow(QRect(QPoint(0, 0), event->size()));
-    }
-}
-
-void CWelcomePageWnd::OnDocumentComplete() {
+void CWelcomePageWnd::OnDocumentComplete(const kestrel::WideString& /*url*/) {
     kestrel::guardedCatch(kClass, u"OnDocumentComplete", [this] {
         kestrel::Exception::debug(VLT_CefClientDebugTarget, u"CWelcomePageWnd::OnDocumentComplete: starting");
         JSUpdateMRU();
@@ -112,16 +81,12 @@ void CWelcomePageWnd::JSUpdateMRU() {
         m_mru = kestrel::Array<kestrel::WideString>();
         theApp().GetMRUsOnPrimServer(m_mru);
         const std::vector<kestrel::WideString> arguments = welcomepage::UpdateRecentArguments(m_mru);
-        if (m_client) {
-            m_client->ExecuteJS(kestrel::WideString(u"win_updateMRU"), arguments);
-        }
+        CallJSScript(kestrel::WideString(u"win_updateMRU"), arguments);
     });
 }
 
 void CWelcomePageWnd::JSCheckShowPage(bool show) {
-    if (m_client) {
-        m_client->ExecuteJS(kestrel::WideString(u"win_checkShowPage"), kestrel::WideString(show ? u"true" : u"false"));
-    }
+    CallJSScript(kestrel::WideString(u"win_checkShowPage"), kestrel::WideString(show ? u"true" : u"false"));
 }
 
 bool CWelcomePageWnd::GetMRUPathName(int index, kestrel::WideString& path) const {
@@ -133,30 +98,14 @@ bool CWelcomePageWnd::GetMRUPathName(int index, kestrel::WideString& path) const
     return true;
 }
 
-void CWelcomePageWnd::OnDoLink(const qncef::DoLink& link) {
-    CWyvNetApp* app = dynamic_cast<CWyvNetApp*>(appframe::Application::instance());
-    if (app == nullptr || link.arguments.empty()) {
-        return;
-    }
-    shellui::catchForUI(app->GetConnectionUi(), u"CBaseHtmlWnd", u"OnDoLink", [&] {
-        kestrel::WideString kind;
-        kestrel::WideString value;
-        if (!HtmlWndLinks::SplitLink(link.arguments.front().c_str(), kind, value)) {
-            return;
-        }
-        switch (HtmlWndLinks::ClassifyLinkKind(kind.c_str())) {
-        case HtmlWndLinks::LinkKind::Action: ProcessLinkAction(value.c_str()); break;
-        case HtmlWndLinks::LinkKind::Message: ProcessLinkMessage(value.c_str()); break;
-        case HtmlWndLinks::LinkKind::Url:
-        case HtmlWndLinks::LinkKind::UrlExt:
-            // Only web addresses leave the page, so that it cannot open files or start programs.
-            if (HtmlWndLinks::IsOpenableAddress(value.c_str())) {
-                CShellOpenHelper::GetInstance().OpenContentInWebBrowser(nullptr, value.c_str(), false, false);
-            }
-            break;
-        case HtmlWndLinks::LinkKind::Empty: break;
-        }
-    });
+bool CWelcomePageWnd::ProcessLinkAction(const kestrel::WideString& value) {
+    ProcessLinkAction(value.c_str());
+    return true;
+}
+
+bool CWelcomePageWnd::ProcessLinkMessage(const kestrel::WideString& value) {
+    ProcessLinkMessage(value.c_str());
+    return true;
 }
 
 void CWelcomePageWnd::ProcessLinkAction(const char16_t* value) {

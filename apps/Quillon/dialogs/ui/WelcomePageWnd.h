@@ -2,28 +2,20 @@
 // protocols, help entry points, and whether the page is shown at the next start.
 #pragma once
 
-#include <memory>
-
-#include <QtWidgets/QWidget>
-
+#include "BaseHtmlWnd.h"
 #include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
 
-class CQNCefClient;
 class CWyvNetApp;
-namespace qncef {
-struct DoLink;
-}
 
 // The page is one of the program's resources (":/quillon/HTML/<id>.htm"), shown once the window
-// has a browser (the application's profile; none: the window stays empty). Its links come back as
-// link requests. UI thread.
-class CWelcomePageWnd : public QWidget {
+// has a browser (the application's profile; none: the window stays empty). Its links come back
+// through the HTML window's link grammar. UI thread.
+class CWelcomePageWnd : public CBaseHtmlWnd {
     Q_OBJECT
 
 public:
     explicit CWelcomePageWnd(QWidget* parent = nullptr);
-    ~CWelcomePageWnd() override;
 
     // 949, or 997 when the primary server has a cloud publication server.
     static int GetPageResource();
@@ -38,21 +30,16 @@ public:
     // The page's link actions and messages; failures pass on with the class and method added.
     void ProcessLinkAction(const char16_t* value);
     void ProcessLinkMessage(const char16_t* value);
-
-    CQNCefClient* GetClient() const { return m_client.get(); }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override;
+    bool ProcessLinkAction(const kestrel::WideString& value) override;
+    bool ProcessLinkMessage(const kestrel::WideString& value) override;
+    void OnDocumentComplete(const kestrel::WideString& url) override;
 
 private:
     void LoadPage();
-    void OnDocumentComplete();
-    void OnDoLink(const qncef::DoLink& link);
     void JSUpdateMRU();
     void JSCheckShowPage(bool show);
     void OpenExampleProtocol(CWyvNetApp& app);
     void OpenWhatsNew(CWyvNetApp& app);
 
     kestrel::Array<kestrel::WideString> m_mru;
-    std::unique_ptr<CQNCefClient> m_client;
 };

@@ -105,7 +105,7 @@ TEST_F(WyvNetDocRun, ARunIsFollowedToItsEndAndTheNextRunReusesTheJob) {
     CFlowStatusData& data = doc->GetStatusData();
     EXPECT_FALSE(data.IsRunning());
     EXPECT_EQ(data.GetStatus(), 6) << errors(data);
-    EXPECT_FALSE(doc->IsDebugRun());
+    EXPECT_FALSE(doc->IsDebugRun()) << "keys held: " << int(QGuiApplication::keyboardModifiers());
     EXPECT_EQ(launched(), 1);
     const kestrel::WideString firstJob = data.GetJobId();
     EXPECT_FALSE(firstJob.isEmpty());

@@ -1,6 +1,8 @@
 // CHtmlCtrl: the dialogs' embedded browser in place of a placeholder.
 #include "HtmlCtrl.h"
 
+#include <vector>
+
 #include <QtWidgets/QMenu>
 
 #include "appframe/Text.h"
@@ -136,4 +138,29 @@ void CHtmlCtrl::OnBeforeContextMenu(QMenu& menu) {
     } else {
         menu.clear();
     }
+}
+
+void CExpressionDLGHelpCtrl::OnBeforeContextMenu(QMenu& menu) {
+    kestrel::guarded(u"CExpressionDLGHelpCtrl", u"OnBeforeContextMenu", [&] {
+        CHtmlCtrl::OnBeforeContextMenu(menu);
+        QWebEngineView* view = GetClient() != nullptr ? GetClient()->GetBrowser() : nullptr;
+        if (view == nullptr || menu.isEmpty()) {
+            return;  // no browser, or no context menu at all
+        }
+        // The history's entries go first, a separator between them and the base's entries.
+        QAction* first = menu.actions().front();
+        std::vector<QAction*> history;
+        if (CanGoBack()) {
+            history.push_back(view->pageAction(QWebEnginePage::Back));
+        }
+        if (CanGoForward()) {
+            history.push_back(view->pageAction(QWebEnginePage::Forward));
+        }
+        for (QAction* action : history) {
+            menu.insertAction(first, action);
+        }
+        if (!history.empty()) {
+            menu.insertSeparator(first);
+        }
+    });
 }

@@ -1,5 +1,6 @@
 // CHtmlCtrl: the small embedded browser of dialogs, in the place of a placeholder widget, that
-// hands the page's notices to its owner and lets the owner restyle the page.
+// hands the page's notices to its owner and lets the owner restyle the page; and
+// CExpressionDLGHelpCtrl, the expression dialog's help control.
 #pragma once
 
 #include <QtGui/QColor>
@@ -66,4 +67,17 @@ private:
     bool m_showContextMenu = true;
     bool m_processLinks = true;
     bool m_processExternalActions = true;
+};
+
+// The help control of the expression dialog: its context menu also goes back and forward through
+// the help pages shown.
+class CExpressionDLGHelpCtrl : public CHtmlCtrl {
+    Q_OBJECT
+
+public:
+    explicit CExpressionDLGHelpCtrl(iHtmlCtrlOwner* owner = nullptr) : CHtmlCtrl(owner) {}
+
+    // "Back" and "Forward" as the history allows, then the base's entries ("Copy", "Select All"
+    // as the page allows, a separator, "Print...").
+    void OnBeforeContextMenu(QMenu& menu) override;
 };

@@ -242,13 +242,11 @@ TEST_F(MainFrameDocumentCommands, ADroppedProtocolOpensAndTheRunKeysReachItsDocu
     QTest::qWait(1600);
     QTest::keyClick(doc->GetView(), Qt::Key_F5, Qt::ShiftModifier);
     EXPECT_TRUE(doc->IsDebugRun()) << "Shift+F5 is the debug run";
-    // Shift is still counted as held after the click here; let it go, so that later tests (which
-    // read the modifiers for the run flags) see none.
-    QTest::keyRelease(&frame, Qt::Key_Shift);
+    // The run's windows can take the key's release, so the application may still count Shift as
+    // held; let it go, so that later tests (which read the held keys at a run) see no modifier.
+    QTest::keyRelease(doc->GetView(), Qt::Key_Shift);
     doc->GetStatusData().SetRunning(false, false);
     doc->HaltStatsPolling();
-    // Qt keeps the modifiers of the last key event: Shift is let go so that later runs are no debug runs.
-    QTest::keyRelease(doc->GetView(), Qt::Key_Shift);
 }
 
 class MainFrameDrop : public FrameWithProtocols {
