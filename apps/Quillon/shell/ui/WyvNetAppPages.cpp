@@ -1,6 +1,7 @@
-// CWyvNetApp: the welcome page command and the new empty protocol.
+// CWyvNetApp: the welcome page and protocol search commands and the new empty protocol.
 #include "WyvNetApp.h"
 
+#include "AppCatalogPageView.h"
 #include "AppCommandRules.h"
 #include "HtmlPageHelper.h"
 #include "HtmlTabsHelper.h"
@@ -30,6 +31,21 @@ void CWyvNetApp::InstallPageCommands(appframe::CommandTable& commands) {
         update.setCheck(shown);
     });
     commands.onCommand(kFileNew, [this] { OnFileNew(); });
+    InstallAppCatalog(commands);
+}
+
+void CWyvNetApp::InstallAppCatalog(appframe::CommandTable& commands) {
+    static CAppCatalogPages pages;
+    CAppCatalogHelper::SetPages(&pages);
+    commands.onCommand(appcommands::kAppCatalog, [this] { OnAppCatalog(); });
+    if (m_mainFrame != nullptr) {
+        m_mainFrame->SetAppCatalogSearch(
+            [](const kestrel::WideString& text) { CAppCatalogHelper::GetInstance().RunAppCatalogSearch(text); });
+    }
+}
+
+void CWyvNetApp::OnAppCatalog() {
+    kestrel::guarded(kClass, u"OnAppCatalog", [] { CAppCatalogHelper::GetInstance().ShowAppCatalog(); });
 }
 
 void CWyvNetApp::OnWelcomePage() {
