@@ -181,6 +181,8 @@ public:
     bool ExplorerFindItemPath(const char16_t* path) override;
     void ExplorerOpenItem(const char16_t* path) override;
     void UpdateWelcomePage() override;
+    // A change of the log-on user reaches the main frame's panes (the protocol search page).
+    void UpdatePanes(std::int32_t kind) override;
     void ShowMessage(const kestrel::WideString& text) override;
 
     // ---- Application utilities (WyvNetAppUtils.cpp).

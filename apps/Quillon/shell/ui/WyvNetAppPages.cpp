@@ -44,6 +44,12 @@ void CWyvNetApp::InstallAppCatalog(appframe::CommandTable& commands) {
     }
 }
 
+void CWyvNetApp::UpdatePanes(std::int32_t kind) {
+    if (m_mainFrame != nullptr) {
+        m_mainFrame->UpdatePanes(kind, 0);
+    }
+}
+
 void CWyvNetApp::OnAppCatalog() {
     kestrel::guarded(kClass, u"OnAppCatalog", [] { CAppCatalogHelper::GetInstance().ShowAppCatalog(); });
 }
