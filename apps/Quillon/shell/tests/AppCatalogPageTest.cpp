@@ -4,6 +4,8 @@
 #include <string>
 
 #include <QtCore/QDir>
+#include <QtGui/QAction>
+#include <QtGui/QKeySequence>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
@@ -75,6 +77,8 @@ protected:
 };
 
 TEST_F(AppCatalogPage, TheSearchPageComesAfterWelcomeAndRunsTheMainWindowsSearches) {
+    EXPECT_EQ(application.GetMainFrame()->GetCommands().action(appcommands::kAppCatalog)->shortcut(),
+              QKeySequence(QStringLiteral("Alt+Shift+F")));
     CHtmlPageHelper::ShowWelcomePage();
     ASSERT_TRUE(application.GetMainFrame()->GetCommands().execute(appcommands::kAppCatalog));
     auto* page = dynamic_cast<CWyvNetHtmlDoc*>(CHtmlTabsHelper::GetHtmlPage(u"Search"));

@@ -12,6 +12,7 @@
 #include "WyvNetDocTemplate.h"
 #include "appframe/CommandTable.h"
 #include "appframe/CommandUpdate.h"
+#include "appframe/MenuTable.h"
 #include "kestrelCore/CatchProtocol.h"
 
 namespace {
@@ -39,6 +40,8 @@ void CWyvNetApp::InstallAppCatalog(appframe::CommandTable& commands) {
     CAppCatalogHelper::SetPages(&pages);
     commands.onCommand(appcommands::kAppCatalog, [this] { OnAppCatalog(); });
     if (m_mainFrame != nullptr) {
+        const appframe::AcceleratorEntry keys[] = {{appcommands::kAppCatalog, u"Alt+Shift+F"}};
+        appframe::addAccelerators(commands, *m_mainFrame, keys);
         m_mainFrame->SetAppCatalogSearch(
             [](const kestrel::WideString& text) { CAppCatalogHelper::GetInstance().RunAppCatalogSearch(text); });
     }
