@@ -67,6 +67,10 @@ public:
         CAppCatalogPageWnd::OnDocumentComplete(url);
         loaded.push_back(narrow(url));
     }
+    bool ProcessLinkAction(const WideString& value) override {
+        actions.push_back(narrow(value));
+        return CAppCatalogPageWnd::ProcessLinkAction(value);
+    }
     bool ProcessJSRetval(const WideString& /*requestId*/, const kestrel::Value* value) override {
         WideString text;
         if (value != nullptr) {
@@ -79,7 +83,7 @@ public:
         values.push_back("error " + narrow(error));
         return true;
     }
-    std::vector<std::string> loaded, values;
+    std::vector<std::string> loaded, values, actions;
 };
 
 class AppCatalogWindow : public browsertest::BrowserFixture {
@@ -168,6 +172,10 @@ TEST_F(AppCatalogWindowWithoutCatalog, TheProgramsPageSaysSearchIsNotAvailable) 
     window.DoTextSearch(WideString(u"join"));
     EXPECT_EQ(narrow(window.GetLastSearch()), "join");
     EXPECT_EQ(valueOf(u"typeof win_textSearch"), "undefined");
+    // Its help button and link ask for the protocol search help.
+    valueOf(u"document.getElementById('HelpButton').click(); document.getElementById('HelpLink').click(); 1");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.actions.size() >= 2; }, browsertest::kTimeoutMs));
+    EXPECT_EQ(window.actions, std::vector<std::string>(2, "{\"ACTION\":\"ProtocolSearchHelp\"}"));
     picture("app-catalog-not-available.png");
 }
 
