@@ -440,6 +440,16 @@ void CHttp::AddExtraHeader(const char* name, const char* value) {
     m_headers.add(header);
 }
 
+void CHttp::RemoveExtraHeader(const char* name) {
+    const std::size_t length = std::strlen(name);
+    for (std::uint32_t i = m_headers.getSize(); i > 0; --i) {
+        const char* header = m_headers[i - 1].c_str();
+        if (strncasecmp(header, name, length) == 0 && header[length] == ':') {
+            m_headers.remove(i - 1);
+        }
+    }
+}
+
 void CHttp::AddValidResponseCode(long code) { m_validCodes.add(code); }
 
 long CHttp::GetStatus() const { return m_transfer ? m_transfer->status : 0; }

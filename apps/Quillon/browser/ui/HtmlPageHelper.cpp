@@ -4,6 +4,7 @@
 #include <QtCore/QMetaObject>
 #include <QtCore/QPointer>
 
+#include "AppCatalogPageView.h"
 #include "HtmlTabsHelper.h"
 #include "WndTabs.h"
 #include "WyvNetDocTemplate.h"
@@ -45,9 +46,8 @@ std::function<appframe::View*()> viewClassOf(int type) {
     if (type == CHtmlPageHelper::WelcomePage) {
         return [] { return new CWelcomePageView; };
     }
-    // The protocol search page has no window of its own here: its view stays empty.
     if (type == CHtmlPageHelper::SearchPage) {
-        return [] { return new CWyvNetHtmlViewBase; };
+        return [] { return new CAppCatalogPageView; };
     }
     throw kestrel::Exception(u"No derived html page view class for type %d", type);
 }
@@ -102,24 +102,26 @@ void CHtmlPageHelper::RefreshWindowTabs() {
 void CHtmlPageHelper::ShowWelcomePage() {
     kestrel::guarded(kClass, u"ShowWelcomePage", [] {
         if (GetWelcomePage() == nullptr) {
-            CWyvNetHtmlDoc* made = CreateNewWyvNetHtmlDoc(WelcomePage, true);
-            // The tab bar learns of a window when it is activated, which the area tells it later,
-            // so the new page is filed at once for the move below.
-            appframe::View* view = made->GetView();
-            CWndTabs* tabs = CHtmlTabsHelper::GetWndTabs();
-            QWidget* frame = view == nullptr ? nullptr : view->parentWidget();
-            if (tabs != nullptr && frame != nullptr) {
-                tabs->SelectWindowTab(frame, frame->windowTitle());
-                // The tab goes with its window, however that is closed; the pointer is only compared.
-                QObject::connect(frame, &QObject::destroyed, [frame] {
-                    if (CWndTabs* current = CHtmlTabsHelper::GetWndTabs()) {
-                        current->onMDIDestroy(frame);
-                    }
-                });
-            }
+            FileNewPageTab(CreateNewWyvNetHtmlDoc(WelcomePage, true));
         }
         RefreshWindowTabs();
         CHtmlTabsHelper::SetHtmlPagePosition(kWelcomeTitle, 0, true);
+    });
+}
+
+void CHtmlPageHelper::FileNewPageTab(CWyvNetHtmlDoc* page) {
+    appframe::View* view = page == nullptr ? nullptr : page->GetView();
+    CWndTabs* tabs = CHtmlTabsHelper::GetWndTabs();
+    QWidget* frame = view == nullptr ? nullptr : view->parentWidget();
+    if (tabs == nullptr || frame == nullptr) {
+        return;
+    }
+    tabs->SelectWindowTab(frame, frame->windowTitle());
+    // The tab goes with its window, however that is closed; the pointer is only compared.
+    QObject::connect(frame, &QObject::destroyed, [frame] {
+        if (CWndTabs* current = CHtmlTabsHelper::GetWndTabs()) {
+            current->onMDIDestroy(frame);
+        }
     });
 }
 

@@ -26,6 +26,9 @@ public:
     static void ToggleWelcomePage();
     // Posts the refresh to the page's view when there is one (recentOnly: the recent protocols only).
     static void UpdateWelcomePage(bool recentOnly);
+    // Files a page just made with the tab bar at once (the bar otherwise learns of a window only
+    // when the area activates it, later), so that the page can be placed among the tabs.
+    static void FileNewPageTab(CWyvNetHtmlDoc* page);
 
 private:
     static void RefreshWindowTabs();

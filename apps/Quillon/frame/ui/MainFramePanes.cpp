@@ -2,6 +2,7 @@
 // close of a comparison window.
 #include <QtWidgets/QDockWidget>
 
+#include "AppCatalogHelper.h"
 #include "DataWatchMgr.h"
 #include "MainFrame.h"
 #include "PaneMessages.h"
@@ -70,10 +71,9 @@ void CMainFrame::UpdatePanesForCadence(unsigned int flags) {
     });
 }
 
-// The app catalog's page is the only pane that follows a change of session here; until it exists
-// nothing does.
+// The app catalog's page is the only pane that follows a change of session.
 void CMainFrame::UpdatePanesForChangeSession(int what) {
-    kestrel::guarded(kClass, u"UpdatePanesForChangeSession", [&] { static_cast<void>(what); });
+    kestrel::guarded(kClass, u"UpdatePanesForChangeSession", [&] { CAppCatalogHelper::GetInstance().UpdatePane(what); });
 }
 
 void CMainFrame::UpdateWatchesOnce() {

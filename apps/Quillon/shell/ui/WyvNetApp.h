@@ -181,6 +181,8 @@ public:
     bool ExplorerFindItemPath(const char16_t* path) override;
     void ExplorerOpenItem(const char16_t* path) override;
     void UpdateWelcomePage() override;
+    // A change of the log-on user reaches the main frame's panes (the protocol search page).
+    void UpdatePanes(std::int32_t kind) override;
     void ShowMessage(const kestrel::WideString& text) override;
 
     // ---- Application utilities (WyvNetAppUtils.cpp).
@@ -226,10 +228,14 @@ public:
     void OnFileNewFromTemplate();
     // ---- The page and new-protocol commands (WyvNetAppPages.cpp).
     void InstallPageCommands(appframe::CommandTable& commands);
+    // The protocol search page's command (34007) and the main window's catalog search.
+    void InstallAppCatalog(appframe::CommandTable& commands);
     // Closes a shown welcome page, else shows it; failures pass on with the handler's name.
     void OnWelcomePage();
     // A new empty protocol, in design mode when the user asks for it.
     void OnFileNew();
+    // Shows the protocol search page ("Search"), next to the welcome page.
+    void OnAppCatalog();
 
     // The environment variable that names a folder where the program, once its main window is shown,
     // writes "mainwindow.png" (the window's picture), "documents.txt" (the open documents' titles)

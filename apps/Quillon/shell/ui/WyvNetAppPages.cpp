@@ -1,6 +1,7 @@
-// CWyvNetApp: the welcome page command and the new empty protocol.
+// CWyvNetApp: the welcome page and protocol search commands and the new empty protocol.
 #include "WyvNetApp.h"
 
+#include "AppCatalogPageView.h"
 #include "AppCommandRules.h"
 #include "HtmlPageHelper.h"
 #include "HtmlTabsHelper.h"
@@ -11,6 +12,7 @@
 #include "WyvNetDocTemplate.h"
 #include "appframe/CommandTable.h"
 #include "appframe/CommandUpdate.h"
+#include "appframe/MenuTable.h"
 #include "kestrelCore/CatchProtocol.h"
 
 namespace {
@@ -30,6 +32,29 @@ void CWyvNetApp::InstallPageCommands(appframe::CommandTable& commands) {
         update.setCheck(shown);
     });
     commands.onCommand(kFileNew, [this] { OnFileNew(); });
+    InstallAppCatalog(commands);
+}
+
+void CWyvNetApp::InstallAppCatalog(appframe::CommandTable& commands) {
+    static CAppCatalogPages pages;
+    CAppCatalogHelper::SetPages(&pages);
+    commands.onCommand(appcommands::kAppCatalog, [this] { OnAppCatalog(); });
+    if (m_mainFrame != nullptr) {
+        const appframe::AcceleratorEntry keys[] = {{appcommands::kAppCatalog, u"Alt+Shift+F"}};
+        appframe::addAccelerators(commands, *m_mainFrame, keys);
+        m_mainFrame->SetAppCatalogSearch(
+            [](const kestrel::WideString& text) { CAppCatalogHelper::GetInstance().RunAppCatalogSearch(text); });
+    }
+}
+
+void CWyvNetApp::UpdatePanes(std::int32_t kind) {
+    if (m_mainFrame != nullptr) {
+        m_mainFrame->UpdatePanes(kind, 0);
+    }
+}
+
+void CWyvNetApp::OnAppCatalog() {
+    kestrel::guarded(kClass, u"OnAppCatalog", [] { CAppCatalogHelper::GetInstance().ShowAppCatalog(); });
 }
 
 void CWyvNetApp::OnWelcomePage() {

@@ -57,6 +57,8 @@ public:
     void ClearExtraHeader();
     // A header sent with every later request (UTF-8 name and value).
     void AddExtraHeader(const char* name, const char* value);
+    // Drops every extra header of that name (ASCII letter case aside).
+    void RemoveExtraHeader(const char* name);
     // A status from 400 up that counts as an answer, not a failure.
     void AddValidResponseCode(long code);
     // The cookies of the store go with every request whose URL they match, and the cookies the

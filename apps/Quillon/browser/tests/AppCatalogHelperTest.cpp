@@ -1,0 +1,207 @@
+// The app catalog helper against the stand-in: whether the primary server offers the catalog, the
+// one status request per connection with the session on it, the search address through the
+// re-authentication page, and the "Search" page it shows and searches on.
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "AppCatalogHelper.h"
+#include "AppCatalogPageRules.h"
+#include "HtmlUtil.h"
+#include "PrimaryServer.h"
+#include "kestrelCore/ExceptionKinds.h"
+#include "zqcore/Http.h"
+
+namespace QuillonConnectionTest {
+namespace {
+
+using kestrel::test::narrow;
+
+// Records what the helper asks of the window tabs.
+class RecordingPages : public iAppCatalogPages {
+public:
+    bool HasSearchPage() override { return page; }
+    void CreateSearchPage() override {
+        calls.push_back("create");
+        page = true;
+    }
+    void PlaceSearchPageAfterWelcome() override { calls.push_back("place"); }
+    bool PostSearch(const kestrel::WideString& text) override {
+        calls.push_back("search " + narrow(text.c_str()));
+        return page;
+    }
+    void ReloadSearchPage() override { calls.push_back("reload"); }
+    void OpenHelp(int kind, const char16_t* topic) override {
+        calls.push_back("help " + std::to_string(kind) + " " + narrow(topic));
+    }
+    bool page = false;
+    std::vector<std::string> calls;
+};
+
+class AppCatalog : public PrimaryServer {
+protected:
+    AppCatalog() { CAppCatalogHelper::SetPages(&pages); }
+    ~AppCatalog() override { CAppCatalogHelper::SetPages(nullptr); }
+
+    void setStatus(int status, const std::string& body) {
+        std::lock_guard<std::mutex> guard(server.stateLock());
+        server.scenario().webPages["/catalog/status"] = {status, "text/plain", body, {}};
+    }
+    std::vector<std::string> statusSessions() const {
+        std::vector<std::string> sessions;
+        for (const standin::HttpRequest& request : server.requests()) {
+            if (request.path != "/catalog/status") {
+                continue;
+            }
+            std::string session = "(none)";
+            for (const auto& [name, value] : request.headers) {
+                if (name == "X-Kestrel-Session") {
+                    session = value;
+                }
+            }
+            sessions.push_back(session);
+        }
+        return sessions;
+    }
+    std::string root() const { return narrow(connection->GetRootAddress().c_str()); }
+
+    RecordingPages pages;
+};
+
+TEST_F(AppCatalog, OnlyTheAnswerAvailableMakesTheCatalogAvailable) {
+    const struct {
+        int status;
+        const char* body;
+        bool available;
+    } cases[] = {
+        {200, "Available", true},       // letter case folded
+        {200, "available", true},
+        {200, "available\n", false},    // the whole answer must be the word
+        {200, "", false},               // an empty answer
+        {200, "unavailable", false},
+        {500, "available", false},      // an error page
+        {404, "available", false},
+    };
+    for (const auto& c : cases) {
+        setStatus(c.status, c.body);
+        CAppCatalogHelper helper;
+        helper.CheckAppCatalogReadiness(connection.get());
+        EXPECT_EQ(helper.IsAvailable(), c.available) << c.status << " " << c.body;
+        EXPECT_EQ(narrow(helper.GetSearchEndpoint().c_str()), c.available ? root() + "/catalog/search" : "");
+    }
+}
+
+TEST_F(AppCatalog, TheSameConnectionIsAskedOnceWithItsSession) {
+    setStatus(200, "available");
+    CAppCatalogHelper helper;
+    helper.CheckAppCatalogReadiness(connection.get());
+    helper.CheckAppCatalogReadiness(connection.get());
+    helper.UpdatePane(CAppCatalogHelper::kSessionChanged);  // the primary is the same connection
+    EXPECT_EQ(statusSessions(), std::vector<std::string>{"S-1"});
+    EXPECT_TRUE(helper.IsAvailable());
+    helper.UpdatePane(4);
+    EXPECT_EQ(pages.calls, std::vector<std::string>{}) << "no page to reload, and change 4 does nothing";
+    pages.page = true;
+    helper.UpdatePane(CAppCatalogHelper::kSessionChanged);
+    EXPECT_EQ(pages.calls, std::vector<std::string>{"reload"});
+}
+
+TEST_F(AppCatalog, AnUnreachableServerLeavesTheCatalogUnavailable) {
+    server.inject(standin::Fault::of(standin::Fault::Kind::drop).on("/catalog/status"));
+    CAppCatalogHelper helper;
+    EXPECT_NO_THROW(helper.CheckAppCatalogReadiness(connection.get()));
+    EXPECT_FALSE(helper.IsAvailable());
+    kestrel::WideString endpoint(u"old");
+    helper.GetRecookiedCatalogEndpoint(endpoint);
+    EXPECT_EQ(narrow(endpoint.c_str()), "");
+    // Not asked again for the same connection, even though the server is back.
+    setStatus(200, "available");
+    helper.CheckAppCatalogReadiness(connection.get());
+    EXPECT_FALSE(helper.IsAvailable());
+}
+
+TEST_F(AppCatalog, TheSearchAddressGoesThroughTheReauthenticationPage) {
+    setStatus(200, "available");
+    CAppCatalogHelper helper;
+    helper.CheckAppCatalogReadiness(connection.get());
+    kestrel::WideString endpoint;
+    helper.GetRecookiedCatalogEndpoint(endpoint);
+    const std::string host = root().substr(std::string("http://").size());
+    const std::string encodedHost = host.substr(0, host.find(':')) + "%3A" + host.substr(host.find(':') + 1);
+    EXPECT_EQ(narrow(endpoint.c_str()), "http://" + host + "/veltrane/recookie?$session=S-1&redir=http%3A%2F%2F" +
+                                            encodedHost + "%2Fcatalog%2Fsearch");
+    // Once the connection has left the server list, no session is handed out for it.
+    CQNServerList::GetInstance().Clear();
+    helper.GetRecookiedCatalogEndpoint(endpoint);
+    EXPECT_EQ(narrow(endpoint.c_str()), "");
+}
+
+TEST_F(AppCatalog, ASearchMakesTheSearchPageAfterTheWelcomePageAndPostsTheText) {
+    CAppCatalogHelper helper;
+    helper.RunAppCatalogSearch(kestrel::WideString(u"join"));
+    helper.RunAppCatalogSearch(kestrel::WideString(u"split"));
+    EXPECT_EQ(pages.calls, (std::vector<std::string>{"create", "place", "search join", "place", "search split"}));
+}
+
+TEST_F(AppCatalog, TheHelpNeedsTheServersHelpVersion) {
+    CAppCatalogHelper helper;
+    setVersions({{"veltrane/docs", "8.8"}}, {});
+    helper.DoProtocolSearchHelp();
+    EXPECT_EQ(pages.calls, std::vector<std::string>{});
+    EXPECT_EQ(messages.shown.size(), 1u) << "the user is told the help is too old";
+    setVersions({{"veltrane/docs", "8.9.1"}}, {});
+    helper.DoProtocolSearchHelp();
+    EXPECT_EQ(pages.calls, std::vector<std::string>{"help 2 user\\ui\\protocol_search.htm"});
+}
+
+TEST_F(AppCatalog, TheSessionHeaderIsReplacedNotAdded) {
+    setStatus(200, "available");
+    CHttp request;
+    request.AddExtraHeader("x-kestrel-session", "stale");
+    request.AddExtraHeader("Accept", "text/plain");
+    EXPECT_EQ(CHtmlUtil::SetSessionIDInHeader(request, nullptr), nullptr);
+    EXPECT_EQ(CHtmlUtil::SetSessionIDInHeader(request, connection.get()), connection.get());
+    const std::u16string address = server.wideUrl("/catalog/status");
+    ASSERT_TRUE(request.Open(address.c_str()));
+    request.Close();
+    const std::vector<standin::HttpRequest> log = server.requests();
+    std::vector<std::string> headers;
+    for (const auto& [name, value] : log.back().headers) {
+        if (name == "Accept" || name == "X-Kestrel-Session" || name == "x-kestrel-session") {
+            headers.push_back(name + ": " + value);
+        }
+    }
+    EXPECT_EQ(headers, (std::vector<std::string>{"Accept: text/plain", "X-Kestrel-Session: S-1"}));
+}
+
+TEST(AppCatalogWithoutServer, TheFirstUseNeedsAPrimaryServer) {
+    CQNServerList::GetInstance().Clear();
+    EXPECT_THROW(CAppCatalogHelper::GetInstance(), kestrel::InvalidIndexException);
+    CAppCatalogHelper helper;
+    EXPECT_THROW(helper.UpdatePane(CAppCatalogHelper::kSessionChanged), kestrel::InvalidIndexException);
+}
+
+TEST(AppCatalogPageTexts, TheSearchServerAndTheHighlightText) {
+    EXPECT_EQ(narrow(appcatalog::PageAddress(kestrel::WideString(u"http://h:1")).c_str()),
+              "http://h:1/appcatalog_dexclient/AppCatalogPage.htm");
+    EXPECT_EQ(narrow(appcatalog::SearchServerJson(kestrel::WideString(u"http://h:1"), kestrel::WideString(u"http://h:1/x?a=\"b")).c_str()),
+              "{\"SEARCH_SERVER\":\"http://h:1\", \"CATALOG_ENDPOINT\":\"http://h:1/x?a=\\\"b\"}")
+        << "a quote in an address stays inside its text";
+    const struct {
+        const char16_t* link;
+        const char* expected;
+    } cases[] = {
+        {u"uses:&quot;Join&quot; x", "\"Join\" x"},   // the entity first, then "uses:" before the quote
+        {u"uses: &quot;Join&quot;", "uses: \"Join\""},  // not directly before a quote
+        {u"USES:&quot;a&quot;", "USES:\"a\""},         // exact case
+        {u"plain", "plain"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(narrow(appcatalog::HighlightText(kestrel::WideString(c.link)).c_str()), c.expected) << narrow(c.link);
+    }
+}
+
+}  // namespace
+}  // namespace QuillonConnectionTest

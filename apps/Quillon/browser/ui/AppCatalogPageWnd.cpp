@@ -1,0 +1,213 @@
+// CAppCatalogPageWnd: the protocol search page and the link actions it sends.
+#include "AppCatalogPageWnd.h"
+
+#include "AppCatalogHelper.h"
+#include "AppCatalogPageRules.h"
+#include "ComponentDefStruct.h"
+#include "MainFrame.h"
+#include "ProtocolSearchHelper.h"
+#include "ServerConnection.h"
+#include "ServerList.h"
+#include "WyvNetApp.h"
+#include "WyvNetDocTemplate.h"
+#include "WyvNetUtils.h"
+#include "appframe/Application.h"
+#include "appframe/OpenRequest.h"
+#include "appframe/Text.h"
+#include "kestrel/iProperty.h"
+#include "kestrelCore/CatchProtocol.h"
+#include "kestrelCore/Exception.h"
+#include "kestrelCore/ExceptionKinds.h"
+
+namespace {
+
+constexpr const char16_t* kClass = u"CAppCatalogPageWnd";
+// What the page's "SearchString" marks in the opened protocol: every field.
+constexpr std::int32_t kHighlightFields = 15;
+
+CWyvNetApp* theApp() { return dynamic_cast<CWyvNetApp*>(appframe::Application::instance()); }
+
+CMainFrame* mainFrame() {
+    CWyvNetApp* app = theApp();
+    return app == nullptr ? nullptr : app->GetMainFrame();
+}
+
+bool openItem(const ComponentDefStruct& item) {
+    CWyvNetApp* app = theApp();
+    if (app == nullptr || app->GetDocTemplates() == nullptr || item.path.isEmpty()) {
+        return false;
+    }
+    appframe::DocumentTemplate* protocols =
+        app->GetDocTemplates()->GetWyvNetDocTemplate(CWyvNetDocTemplateFactory::ProtocolTemplateId);
+    return protocols->OpenDocumentFile(appframe::OpenRequest::databasePath(appframe::toQString(item.path)), true) !=
+           nullptr;
+}
+
+}  // namespace
+
+CAppCatalogPageWnd::CAppCatalogPageWnd(QWidget* parent) : CBaseHtmlWnd(parent) {}
+
+bool CAppCatalogPageWnd::GetInitialResourceId(int& id) {
+    id = appcatalog::kNotAvailablePage;
+    return true;
+}
+
+bool CAppCatalogPageWnd::GetInitialUrl(kestrel::WideString& url) {
+    return kestrel::guarded(kClass, u"GetInitialUrl", [&] {
+        const kestrel::Ptr<CQNServerConnection> primary = CQNServerList::GetInstance().GetServerConnection(0);
+        if (!CAppCatalogHelper::GetInstance().IsAvailable()) {
+            return false;
+        }
+        url = appcatalog::PageAddress(primary->GetRootAddress());
+        return true;
+    });
+}
+
+void CAppCatalogPageWnd::LoadPage() {
+    kestrel::guarded(kClass, u"LoadPage", [&] {
+        m_searchServer = true;
+        kestrel::WideString url;
+        if (GetInitialUrl(url)) {
+            LoadFromURL(url);
+            // The new page gets the last search once it has loaded.
+            m_pendingSearch = m_lastSearch;
+        } else {
+            LoadFromResource(appcatalog::kNotAvailablePage);
+        }
+    });
+}
+
+void CAppCatalogPageWnd::SendSearch(const kestrel::WideString& text) {
+    m_lastSearch = text;
+    CallJSScript(kestrel::WideString(appcatalog::kTextSearchFunction), text);
+}
+
+void CAppCatalogPageWnd::DoTextSearch(const kestrel::WideString& text) {
+    kestrel::guarded(kClass, u"DoTextSearch", [&] {
+        if (IsLoading()) {
+            m_pendingSearch = text;
+            return;
+        }
+        SendSearch(text);
+    });
+}
+
+void CAppCatalogPageWnd::SetSearchServer() {
+    kestrel::guarded(kClass, u"SetSearchServer", [&] {
+        if (!m_searchServer) {
+            return;
+        }
+        m_searchServer = false;
+        const kestrel::Ptr<CQNServerConnection> primary = CQNServerList::GetInstance().GetServerConnection(0);
+        kestrel::WideString endpoint;
+        CAppCatalogHelper::GetInstance().GetRecookiedCatalogEndpoint(endpoint);
+        CallJSScript(kestrel::WideString(appcatalog::kSetSearchServerFunction),
+                     appcatalog::SearchServerJson(primary->GetRootAddress(), endpoint));
+    });
+}
+
+void CAppCatalogPageWnd::OnDocumentComplete(const kestrel::WideString& /*url*/) {
+    kestrel::guarded(kClass, u"OnDocumentComplete", [&] {
+        if (!CAppCatalogHelper::GetInstance().IsAvailable()) {
+            CallJSScript(kestrel::WideString(appcatalog::kSetNotAvailableFunction), kestrel::WideString(u""));
+            return;
+        }
+        SetSearchServer();
+        if (!m_pendingSearch.isEmpty()) {
+            // The page has loaded: the waiting search goes to it even before the window has
+            // heard that the load finished.
+            const kestrel::WideString pending = m_pendingSearch;
+            m_pendingSearch = u"";
+            SendSearch(pending);
+        }
+        LoadPageHelp();
+    });
+}
+
+bool CAppCatalogPageWnd::OpenByPath(const kestrel::WideString& path, kestrel::Ptr<kestrel::iPropertyCollection>& values,
+                                    kestrel::WideString& error) {
+    if (path.isEmpty()) {
+        return false;
+    }
+    CMainFrame* frame = mainFrame();
+    ComponentDefStruct* item = frame == nullptr ? nullptr : frame->ExplorerFindItemPath(path.c_str());
+    if (item == nullptr || !openItem(*item)) {
+        GetItemNotFoundError(path, error);
+        return false;
+    }
+    kestrel::iProperty* search = values.get() == nullptr ? nullptr : values->find(u"SearchString");
+    if (item->isFolder || item->isProtocol || search == nullptr) {
+        return true;
+    }
+    kestrel::WideString text;
+    search->getValue().getString(text);
+    text = appcatalog::HighlightText(text);
+    CWyvNetDoc* document = CWyvNetUtils::GetActiveWyvNetDoc();
+    if (document != nullptr && !text.isEmpty()) {
+        bool found = false;
+        CProtocolSearchHelper::HighlightMatchingComponents(document, text.c_str(), kHighlightFields, found, false, true);
+    }
+    return true;
+}
+
+bool CAppCatalogPageWnd::OpenByGuid(const kestrel::WideString& guid, kestrel::WideString& error) {
+    if (guid.isEmpty()) {
+        return false;
+    }
+    CMainFrame* frame = mainFrame();
+    ComponentDefStruct* item = frame == nullptr ? nullptr : frame->ExplorerFindItemPathByGuid(guid.c_str(), false, false);
+    if (item == nullptr || !openItem(*item)) {
+        GetItemNotFoundError(guid, error);
+        return false;
+    }
+    return true;
+}
+
+bool CAppCatalogPageWnd::LocateByPath(const kestrel::WideString& path, kestrel::WideString& error) {
+    if (path.isEmpty()) {
+        return false;
+    }
+    CMainFrame* frame = mainFrame();
+    if (frame == nullptr || frame->ExplorerFindItemPath(path.c_str()) == nullptr) {
+        GetItemNotFoundError(path, error);
+        return false;
+    }
+    return true;
+}
+
+bool CAppCatalogPageWnd::ProcessLinkAction(const kestrel::WideString& value) {
+    return kestrel::guarded(kClass, u"ProcessLinkAction", [&] {
+        if (value.isEmpty()) {
+            return true;
+        }
+        kestrel::WideString action;
+        kestrel::WideString target;
+        kestrel::Ptr<kestrel::iPropertyCollection> values;
+        ParseLinkActionValue(value, action, target, values);
+        kestrel::WideString error;
+        bool done = false;
+        if (action.equalsNoCase(u"OpenByPath")) {
+            done = OpenByPath(target, values, error);
+        } else if (action.equalsNoCase(u"OpenByGuid")) {
+            done = OpenByGuid(target, error);
+        } else if (action.equalsNoCase(u"LocateByPath")) {
+            done = LocateByPath(target, error);
+        } else if (action.equalsNoCase(u"LocateByGuid")) {
+            throw kestrel::NotImplementedException(u"LocateItemByGuid");
+        } else if (action.equalsNoCase(u"ProtocolSearchHelp")) {
+            CAppCatalogHelper::GetInstance().DoProtocolSearchHelp();
+            done = true;
+        } else {
+            kestrel::WideString name;
+            name.format(u"Link action %ls in this page", value.c_str());
+            throw kestrel::NotImplementedException(name.c_str());
+        }
+        if (!done) {
+            if (error.isEmpty()) {
+                error.format(u"Unknown target for action %ls", action.c_str());
+            }
+            throw kestrel::Exception(u"%ls", error.c_str());
+        }
+        return true;
+    });
+}
