@@ -6,6 +6,7 @@
 #include <QtGui/QGuiApplication>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QLayout>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QToolTip>
@@ -117,6 +118,7 @@ void CFavToolB::InsertButton(const ComponentReference& favorite, int index, bool
         position = std::clamp(position, 0, GetButtonCount());
         addButton(favorite, position);
         renumberFrom(position + 1);
+        ResizeBand();
     });
 }
 
@@ -138,6 +140,15 @@ QToolButton* CFavToolB::addButton(const ComponentReference& favorite, int positi
         button->installEventFilter(this);
     }
     return button;
+}
+
+// The buttons are placed at once, so that a point test right after an edit sees them.
+void CFavToolB::ResizeBand() {
+    if (layout() != nullptr) {
+        layout()->invalidate();
+        layout()->activate();
+    }
+    update();
 }
 
 void CFavToolB::renumberFrom(int position) {
@@ -172,6 +183,7 @@ void CFavToolB::DeleteButton(int index) {
         action->deleteLater();
         m_store.DeleteFavorite(index, -1);
         renumberFrom(index);
+        ResizeBand();
     });
 }
 
@@ -182,6 +194,7 @@ void CFavToolB::RenameButton(int index, const kestrel::WideString& name) {
         }
         m_buttons[static_cast<std::size_t>(index)]->setText(appframe::toQString(name));
         m_store.GetFavorite(index)->SetName(name);
+        ResizeBand();
     });
 }
 

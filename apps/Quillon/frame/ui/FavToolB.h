@@ -78,6 +78,7 @@ public:
     // Each button's image follows the store's image of its favourite (after a save).
     void Update();
     void SaveFavorites();
+    void ResizeBand();
     // Closes the folder list on a key, a move or a press outside the bar and the list.
     void RespondToWM(QEvent::Type type, const QPoint& screen);
     void ShowLimitMessage(bool longForm);
