@@ -13,7 +13,10 @@
 
 namespace {
 
-const appframe::ImageList* g_images = nullptr;
+std::function<const appframe::ImageList*()>& imageSource() {
+    static std::function<const appframe::ImageList*()> source;
+    return source;
+}
 // A token is a short text; anything longer is not ours.
 constexpr int kMaxTokenBytes = 64;
 
@@ -36,13 +39,14 @@ QPixmap dragPicture(const QWidget& source, int imageIndex, const QString& text) 
 
 namespace favdrag {
 
-void SetImages(const appframe::ImageList* images) { g_images = images; }
+void SetImages(std::function<const appframe::ImageList*()> images) { imageSource() = std::move(images); }
 
 QIcon IconOf(int imageIndex) {
-    if (g_images == nullptr || imageIndex < 0 || imageIndex >= g_images->GetImageCount()) {
+    const appframe::ImageList* images = imageSource() ? imageSource()() : nullptr;
+    if (images == nullptr || imageIndex < 0 || imageIndex >= images->GetImageCount()) {
         return QIcon();
     }
-    return g_images->GetIcon(imageIndex);
+    return images->GetIcon(imageIndex);
 }
 
 Qt::DropAction Run(QWidget* source, ComponentDefStruct record, const QString& text) {

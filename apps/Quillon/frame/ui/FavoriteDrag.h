@@ -1,6 +1,8 @@
 // favdrag: the favourites' drags as the designer's tree-element format, and their icons.
 #pragma once
 
+#include <functional>
+
 #include <QtGui/QIcon>
 #include <QtCore/QString>
 
@@ -14,8 +16,9 @@ class ImageList;
 
 namespace favdrag {
 
-// The application's component images the favourites show; null shows none.
-void SetImages(const appframe::ImageList* images);
+// Where the application's component images are (they are made after the window, and may be
+// made again); empty, or answering null, shows none.
+void SetImages(std::function<const appframe::ImageList*()> images);
 QIcon IconOf(int imageIndex);
 
 // Drags the record out of the favourites (marked so), offered as an in-process tree element: the

@@ -2,9 +2,13 @@
 // button presses through the click gate, and opening a favourite protocol.
 #include <QtWidgets/QToolBar>
 
+#include "ComponentIconImages.h"
 #include "FavToolB.h"
+#include "FavoriteDrag.h"
 #include "MainFrame.h"
 #include "QNFavorites.h"
+#include "WyvNetApp.h"
+#include "appframe/Application.h"
 #include "appframe/DocumentTemplate.h"
 #include "appframe/OpenRequest.h"
 #include "appframe/Text.h"
@@ -18,10 +22,14 @@ void CMainFrame::BuildFavoritesBar() {
         return ExplorerFindItemPathByGuid(guid.c_str(), false, false);
     };
     services.findItemByPath = [this](const kestrel::WideString& path) { return ExplorerFindItemPath(path.c_str()); };
+    if (auto* app = dynamic_cast<CWyvNetApp*>(appframe::Application::instance())) {
+        favdrag::SetImages([app] { return app->GetIconImages().GetImageList(); });
+    }
     // The lookups reach into this window: they go with it.
     connect(m_favToolB, &QObject::destroyed, [] {
         QNFavorites::Services().findItemByGuid = nullptr;
         QNFavorites::Services().findItemByPath = nullptr;
+        favdrag::SetImages(nullptr);
     });
     m_favToolB->SetButtonCommand([this](unsigned int id) { OnFavButton(id); });
     SetFavouritePress([this](int index) { m_favToolB->DoButton(index); });
