@@ -140,6 +140,13 @@ protected:
         }
         return texts;
     }
+    // The mouse moved onto a button, no button held.
+    void hover(int index) {
+        QToolButton* button = bar->GetButton(index);
+        const QPointF at = QPointF(button->rect().center());
+        QMouseEvent move(QEvent::MouseMove, at, button->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(button, &move);
+    }
     void clickButton(int index) {
         QTest::mouseClick(bar->GetButton(index), Qt::LeftButton);
         QApplication::processEvents();
@@ -388,4 +395,29 @@ TEST_F(FavToolBar, TwoClicksWithinHalfASecondOnTheMainWindowsBarOpenOnce) {
     QTest::mouseClick(frameBar->GetButton(index), Qt::LeftButton);
     EXPECT_EQ(frameOpened.size(), 2u);
     frameBar->DeleteButton(index);
+}
+
+TEST_F(FavToolBar, AfterAFolderIsClickedTheMouseOpensEachFolderItCrosses) {
+    makeFolder("Tools");
+    makeFolder("Reports");
+    CFavFolderList& list = bar->GetFolderList();
+    ASSERT_EQ(buttonTexts(), (std::vector<std::string>{"Most Used", "Tools", "Reports"}));
+    hover(2);
+    EXPECT_FALSE(list.isVisible()) << "no hover opening before a click";
+    clickButton(1);
+    ASSERT_TRUE(list.isVisible());
+    EXPECT_TRUE(bar->IsHoverOpen());
+    hover(2);
+    EXPECT_TRUE(list.isVisible());
+    EXPECT_EQ(list.GetFolderIndex(), 2);
+    EXPECT_TRUE(bar->GetButton(2)->isChecked());
+    EXPECT_FALSE(bar->GetButton(1)->isChecked());
+    // "Most Used" takes no insertion marker.
+    hover(0);
+    EXPECT_EQ(list.GetFolderIndex(), 0);
+    list.SetInsertionIndicator(0);
+    EXPECT_EQ(list.GetInsertionIndex(), -1);
+    QTest::keyClick(window, Qt::Key_Escape);
+    EXPECT_FALSE(list.isVisible());
+    EXPECT_FALSE(bar->IsHoverOpen());
 }
