@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "ComponentDefStruct.h"
+#include "NodeUtils.h"
 #include "QNFavorites.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/ExceptionKinds.h"
@@ -291,7 +292,18 @@ ComponentDefStruct* ComponentReference::FindItemInXMLDBByGuid(const char16_t* gu
         if (wanted.isEmpty() || !services.findItemByGuid) {
             return nullptr;
         }
-        return services.findItemByGuid(wanted);
+        if (ComponentDefStruct* found = services.findItemByGuid(wanted)) {
+            return found;
+        }
+        // A component the server retired is found under the GUID that replaced it.
+        CQNServerConnection* primary = services.primaryServer ? services.primaryServer() : nullptr;
+        kestrel::WideString replacement;
+        kestrel::WideString text;
+        if (primary == nullptr || !CNodeUtils::GuidIsDeprecated(primary, wanted.c_str(), replacement, text) ||
+            replacement.isEmpty()) {
+            return nullptr;
+        }
+        return services.findItemByGuid(replacement);
     });
 }
 

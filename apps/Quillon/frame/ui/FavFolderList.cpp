@@ -264,8 +264,8 @@ void CFavFolderList::mouseMoveEvent(QMouseEvent* event) {
             return;
         }
         if (m_drag.index < 0 && m_drag.child < 0) {
-            if (const QListWidgetItem* under = itemAt(event->pos()); under != nullptr && HasChildren()) {
-                setCurrentItem(const_cast<QListWidgetItem*>(under));
+            if (QListWidgetItem* under = itemAt(event->pos()); under != nullptr && HasChildren()) {
+                setCurrentItem(under);
             }
         } else {
             SetInsertionIndicator(GetRowIndexInList(event->pos(), false));

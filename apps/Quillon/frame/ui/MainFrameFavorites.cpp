@@ -7,6 +7,8 @@
 #include "FavoriteDrag.h"
 #include "MainFrame.h"
 #include "QNFavorites.h"
+#include "ServerConnection.h"
+#include "ServerList.h"
 #include "WyvNetApp.h"
 #include "appframe/Application.h"
 #include "appframe/DocumentTemplate.h"
@@ -22,6 +24,10 @@ void CMainFrame::BuildFavoritesBar() {
         return ExplorerFindItemPathByGuid(guid.c_str(), false, false);
     };
     services.findItemByPath = [this](const kestrel::WideString& path) { return ExplorerFindItemPath(path.c_str()); };
+    services.primaryServer = []() -> CQNServerConnection* {
+        CQNServerList& servers = CWyvNetApp::GetServerList();
+        return servers.GetCount() == 0 ? nullptr : servers.GetServerConnection(0).get();
+    };
     if (auto* app = dynamic_cast<CWyvNetApp*>(appframe::Application::instance())) {
         favdrag::SetImages([app] { return app->GetIconImages().GetImageList(); });
     }
@@ -29,6 +35,7 @@ void CMainFrame::BuildFavoritesBar() {
     connect(m_favToolB, &QObject::destroyed, [] {
         QNFavorites::Services().findItemByGuid = nullptr;
         QNFavorites::Services().findItemByPath = nullptr;
+        QNFavorites::Services().primaryServer = nullptr;
         favdrag::SetImages(nullptr);
     });
     m_favToolB->SetButtonCommand([this](unsigned int id) { OnFavButton(id); });
