@@ -86,10 +86,14 @@ void CFavFolderList::PopulateList(bool selectFirst) {
 QRect CFavFolderList::CalcListSize(QRect rect) {
     return kestrel::guarded(kClass, u"CalcListSize", [&] {
         m_rowHeight = fontMetrics().height() + 3;
-        int textWidth = fontMetrics().horizontalAdvance(m_longestText);
-        if (m_longestText.compare(appframe::toQString(EmptyText), Qt::CaseInsensitive) != 0) {
-            textWidth += kIconRoom;
+        int textWidth = fontMetrics().horizontalAdvance(m_longestText) + kIconRoom;
+        if (m_longestText.compare(appframe::toQString(EmptyText), Qt::CaseInsensitive) == 0) {
+            // "Empty" is drawn in italics, 5 pixels in from each side of its row.
+            QFont italic = font();
+            italic.setItalic(true);
+            textWidth = QFontMetrics(italic).horizontalAdvance(m_longestText) + 10;
         }
+        textWidth += 2 * frameWidth();
         const int scrollWidth = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
         if (rect.width() < textWidth + scrollWidth) {
             rect.setWidth(textWidth + scrollWidth);
@@ -179,6 +183,7 @@ void CFavFolderList::DeleteFavListItem() {
         delete takeItem(r);
         if (!HasChildren()) {
             PopulateList(true);
+            setGeometry(CalcListSize(geometry()));
         }
         resizeToRows();
         if (HasChildren()) {
