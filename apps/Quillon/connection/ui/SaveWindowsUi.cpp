@@ -81,5 +81,6 @@ bool CSaveWindowsUi::RunSaveDialog(const SaveDialogConfig& config, SaveDialogAns
 void CSaveWindowsUi::UpdateExplorer(int pane, const char16_t*, CQNServerConnection*) {
     if (CMainFrame* frame = CMainFrame::Find()) {
         frame->ExplorerUpdateViews(pane, false, false);
+        frame->UpdateFavorites();
     }
 }

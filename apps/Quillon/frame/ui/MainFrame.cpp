@@ -168,6 +168,7 @@ void CMainFrame::BuildBars() {
     m_favoritesBar->setObjectName(QStringLiteral("FavoritesBar"));
     m_favoritesBar->setMovable(false);
     m_docking->addFixedBar(m_favoritesBar, Qt::TopToolBarArea);
+    BuildFavoritesBar();
 
     m_tabsBar = new QToolBar(QStringLiteral("Taskbar"), this);
     m_tabsBar->setObjectName(QStringLiteral("WndTabs"));

@@ -30,6 +30,7 @@ class CClipboardContents;
 class CDataWatchMgr;
 class CWyvNetShortcutDocuments;
 class CExplorerRouting;
+class CFavToolB;
 class CLinkNode;
 class CLostSessionHandler;
 class CMainFrameGridLinks;
@@ -249,6 +250,11 @@ public:
     void SetTickSource(std::function<std::uint32_t()> ticks) { m_ticks = std::move(ticks); }
     // What a favourite button press does once the click gate let it through (the favourites bar's).
     void SetFavouritePress(std::function<void(int)> press) { m_favouritePress = std::move(press); }
+    // ---- The favourites toolbar (MainFrameFavorites.cpp): its image update after a save, and
+    // the store saved when the window closes.
+    CFavToolB* GetFavToolBar() const { return m_favToolB; }
+    void UpdateFavorites();
+    void SaveFavorites();
     // The key pre-translation: true when the frame consumed the key.
     bool PreTranslateKey(int key, bool ctrl, bool shift);
     void OnTimer(int id);
@@ -439,6 +445,8 @@ private:
     // The clipboard's copies go while the documents are still set.
     void ReleaseShortcutDocuments();
     void BuildBars();
+    void BuildFavoritesBar();
+    void OpenFavorite(const ComponentDefStruct& item);
     QStatusBar* InstallHotStatusBar();
     void InstallStatusPaneCommands();
     statuspanes::ConnectionSnapshot PrimaryConnectionSnapshot(unsigned int paneId);
@@ -472,6 +480,7 @@ private:
     CTooltipStore m_tooltips;
     QToolBar* m_tabsBar = nullptr;
     QToolBar* m_favoritesBar = nullptr;
+    CFavToolB* m_favToolB = nullptr;
     CToolBarSetTransparency* m_mainToolBar = nullptr;
 
     int m_lastFocusedPane = 0;

@@ -74,6 +74,7 @@ bool CMainFrame::OnClose() {
         return false;
     }
     SaveClosingState();
+    SaveFavorites();
     m_wndTabs.SetShuttingDown();
     m_closing = true;
     StopExplorerWorkers();

@@ -8,6 +8,7 @@
 #include "LinkNode.h"
 #include "MainFrame.h"
 #include "ProtocolNode.h"
+#include "QNFavorites.h"
 #include "TestUtils.h"
 #include "ToolbarRules.h"
 #include "WyvNetCaptionPane.h"
@@ -38,6 +39,7 @@ void CMainFrame::SetPrimaryServer(CQNServerConnection* server, bool resetNetwork
         CQNTestUtils::EndAndLog(kPrimaryTimer, u"Network loaded", true);
         CQNTestUtils::EndAndLog(kPrimaryTimer, u"Job pane reset", true);
         SanitizeOpenDocs(0, server);
+        QNFavorites::LoadQNFavorites().FlagServerChange();
         CHtmlPageHelper::UpdateWelcomePage(false);
         CQNTestUtils::ReportTotalElapsedTime(kPrimaryTimer, u"Total Time:");
     });
