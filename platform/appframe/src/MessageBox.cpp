@@ -49,6 +49,7 @@ void MessageBox::setCheckBox(QString text, bool checked) {
 MessageBoxAnswer MessageBox::exec(QWidget* parent) const {
     QMessageBox box(qtIcon(m_icon), m_caption.isEmpty() ? QGuiApplication::applicationDisplayName() : m_caption,
                     m_text, m_buttons, parent);
+    box.setTextFormat(m_textFormat);
     for (const auto& [button, text] : m_buttonTexts) {
         if (QAbstractButton* shown = box.button(button)) {
             shown->setText(text);

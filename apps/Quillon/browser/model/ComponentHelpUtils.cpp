@@ -62,7 +62,9 @@ void CComponentHelpUtils::HackHTMLPTag(kestrel::WideString& text) {
             } else if (*at == u'\n') {
                 out += u' ';
             } else {
-                out += *at;
+                // Plain text is text: a "<" or "&" in it must not start markup.
+                const char16_t one[2] = {*at, 0};
+                out += EscapeText(one);
             }
         }
         out += u"</p>";
@@ -77,7 +79,11 @@ void CComponentHelpUtils::FormatParameterHelpDisplay(const char16_t* serverRoot,
         if (property == nullptr) {
             return;
         }
-        const auto* parameter = static_cast<const kestrel::iParameter*>(property->getAs(kestrel::iParameter::Tag()));
+        // A property that is no parameter has no parameter help (getAs would fail the whole pane).
+        const auto* parameter = static_cast<const kestrel::iParameter*>(property->findAs(kestrel::iParameter::Tag()));
+        if (parameter == nullptr) {
+            return;
+        }
         kestrel::WideString value;
         ParameterUtil::GetDisplayValue(value, serverRoot != nullptr ? serverRoot : u"", property, false);
         const bool missing = value.isEmpty() && ParameterUtil::IsRequired(property);
@@ -135,7 +141,7 @@ void CComponentHelpUtils::FormatComponentHelpDisplay(const char16_t* /*serverRoo
             }
             html += u"<li>";
             html += labels[port];
-            html += help[3 + 2 * port];
+            html += EscapeText(help[3 + 2 * port].c_str());
             appendParagraphs(html, help[4 + 2 * port]);
             html += u"</li>";
         }

@@ -56,15 +56,16 @@ protected:
     // Runs a script that answers and waits for the answer's value.
     std::string valueOf(const char16_t* script) {
         WideString id;
-        const std::size_t before = window.values.size() + window.errors.size();
+        const std::size_t valuesBefore = window.values.size();
+        const std::size_t errorsBefore = window.errors.size();
         if (!window.RunJSScript(WideString(script), id)) {
             return "refused";
         }
-        if (!QTest::qWaitFor([&] { return window.values.size() + window.errors.size() > before; }, browsertest::kTimeoutMs)) {
+        if (!QTest::qWaitFor([&] { return window.values.size() > valuesBefore || window.errors.size() > errorsBefore; },
+                             browsertest::kTimeoutMs)) {
             return "timed out";
         }
-        return window.values.size() > before - window.errors.size() && !window.values.empty() ? window.values.back()
-                                                                                              : "error " + window.errors.back();
+        return window.values.size() > valuesBefore ? window.values.back() : "error " + window.errors.back();
     }
 
     RecordingWnd window;
@@ -98,17 +99,18 @@ TEST_F(HtmlWindow, ScriptAnswersReachTheWindowAsValues) {
 TEST_F(HtmlWindow, ThePagesLinksAndBridgeCallsBecomeTheWindowsOperations) {
     std::vector<std::string> boxes;
     previous = appframe::MessageBox::setAnswerer([&](QMessageBox& box) {
-        boxes.push_back(box.text().toStdString());
+        // A page's message is shown as written: its markup is not rendered.
+        boxes.push_back(box.text().toStdString() + (box.textFormat() == Qt::PlainText ? " (plain)" : " (rendered)"));
         box.accept();
     });
     window.GetClient()->LoadFromString(WideString(u"<html><body>links</body></html>"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window.loaded.empty(); }, browsertest::kTimeoutMs));
     valueOf(u"qnExternal.DoLink('LinkAction::{\"Action\":\"OpenByPath\"}'); qnExternal.setHelp('x'); "
-            u"qnExternal.DoLink('linkmessage::hi'); 1");
+            u"qnExternal.DoLink('linkmessage::<b>hi</b> &amp;'); 1");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.empty() && !window.external.empty(); }, browsertest::kTimeoutMs));
     EXPECT_EQ(window.actions, std::vector<std::string>{"{\"Action\":\"OpenByPath\"}"});
     EXPECT_EQ(window.external, std::vector<std::string>{"setHelp(x)"});
-    EXPECT_EQ(boxes, std::vector<std::string>{"hi"});
+    EXPECT_EQ(boxes, std::vector<std::string>{"<b>hi</b> &amp; (plain)"});
 
     // The link rules.
     EXPECT_FALSE(window.DoLink(WideString(u"no kind")));

@@ -270,8 +270,11 @@ bool CBaseHtmlWnd::ProcessLinkAction(const kestrel::WideString& value) {
 bool CBaseHtmlWnd::ProcessLinkMessage(const kestrel::WideString& text) {
     return kestrel::guarded(kClass, u"ProcessLinkMessage", [&] {
         if (!text.isEmpty()) {
-            appframe::MessageBox(QString(), appframe::toQString(text), QMessageBox::Ok, appframe::MessageIcon::Information)
-                .exec(this);
+            // The page's text, not ours: its markup is shown as written.
+            appframe::MessageBox box(QString(), appframe::toQString(text), QMessageBox::Ok,
+                                     appframe::MessageIcon::Information);
+            box.setTextFormat(Qt::PlainText);
+            box.exec(this);
         }
         return true;
     });

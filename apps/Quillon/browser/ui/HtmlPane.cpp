@@ -5,15 +5,9 @@
 
 #include "kestrelCore/CatchProtocol.h"
 
-CHtmlPane* CHtmlPaneWnd::GetPane() {
-    std::lock_guard<std::mutex> guard(m_lock);
-    return m_pane;
-}
+CHtmlPane* CHtmlPaneWnd::GetPane() { return m_pane; }
 
-void CHtmlPaneWnd::SetPane(CHtmlPane* pane) {
-    std::lock_guard<std::mutex> guard(m_lock);
-    m_pane = pane;
-}
+void CHtmlPaneWnd::SetPane(CHtmlPane* pane) { m_pane = pane; }
 
 CHtmlPane::CHtmlPane(int id, WindowFactory factory, int defaultTabId, kestrel::WideString helpTopic)
     : iWyvNetCaptionPane(id, defaultTabId, std::move(helpTopic)), m_factory(std::move(factory)) {

@@ -3,14 +3,13 @@
 #pragma once
 
 #include <functional>
-#include <mutex>
 
 #include "BaseHtmlWnd.h"
 #include "WyvNetCaptionPane.h"
 
 class CHtmlPane;
 
-// The pane is read and written under the window's own lock: workers of the panes ask for it.
+// The window's pane is read and set on the UI thread only, as every widget is.
 class CHtmlPaneWnd : public CBaseHtmlWnd {
     Q_OBJECT
 
@@ -21,7 +20,6 @@ public:
     virtual void SetPane(CHtmlPane* pane);
 
 private:
-    std::mutex m_lock;
     CHtmlPane* m_pane = nullptr;
 };
 

@@ -8,6 +8,7 @@
 #include <QtWidgets/QMenu>
 #include <gtest/gtest.h>
 
+#include "DialogAnchorLayout.h"
 #include "HtmlComponentDlg.h"
 #include "HtmlCtrl.h"
 #include "WyvNetApp.h"
@@ -123,11 +124,13 @@ TEST_F(HtmlDialogs, TheControlRestylesItsPageAndHandsLinksToItsOwner) {
     auto* placeholder = new QWidget(&dialog);
     placeholder->setObjectName(QStringLiteral("placeholder"));
     placeholder->setGeometry(10, 20, 200, 100);
+    SetDialogItemId(placeholder, 1234);
     CHtmlCtrl control(this);
     EXPECT_FALSE(control.CreateFromStatic(nullptr));
     ASSERT_TRUE(control.CreateFromStatic(placeholder));
     EXPECT_EQ(control.geometry(), QRect(10, 20, 200, 100));
     EXPECT_EQ(control.objectName(), QStringLiteral("placeholder"));
+    EXPECT_EQ(FindDialogItem(&dialog, 1234), &control) << "the dialog finds the control by the placeholder's item id";
     dialog.show();
     control.LoadFromURL(pageAddress("<html><body>x</body></html>"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return loaded > 0; }, kPageWaitMs));

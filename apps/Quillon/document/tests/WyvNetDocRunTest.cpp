@@ -1,9 +1,11 @@
 // Tests of the protocol document's run side on real widgets against the stand-in: a run followed to
 // its end, the refusals of a start, the guards of edits and of the working-mode switch.
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
 #include <QtTest/QTest>
 #include <QtWidgets/QGraphicsView>
 #include <QtWidgets/QMainWindow>
@@ -253,7 +255,9 @@ TEST_F(WyvNetDocRun, AClickOnAPipeStarterRunsFromItsNodeAndThePipesShowTheRecord
     const std::string tip = narrow(read->GetProcessData()->GetFlyOverHelp());
     EXPECT_EQ(tip.substr(0, tip.find('\n')), "Component Process Time:        12.3s");
     EXPECT_NE(tip.find("Statistics in the Entire Protocol:"), std::string::npos) << tip;
-    view->widget()->grab().save(QStringLiteral("pipe-starter-run.png"));
+    if (const char* folder = std::getenv("QUILLON_TEST_PICTURE_FOLDER")) {
+        view->widget()->grab().save(QDir(folder).filePath(QStringLiteral("pipe-starter-run.png")));
+    }
     view->GetViewCommands().execute(CViewCommandRules::ToggleProcessTimeCommand);
     EXPECT_EQ(doc->GetProcessTimeDisplay(), 0);
     EXPECT_EQ(read->GetProcessData(), nullptr);

@@ -6,6 +6,7 @@
 
 #include "DownloadFileTask.h"
 #include "DragFormats.h"
+#include "DropFileRules.h"
 #include "ProtocolMailer.h"
 #include "appframe/Text.h"
 #include "kestrelCore/CatchProtocol.h"
@@ -13,13 +14,6 @@
 namespace {
 
 constexpr const char16_t* kServerDataClass = u"COleServerDataSource";
-
-// The server file's own name: what follows the last "/" or "\".
-kestrel::WideString serverFileName(const kestrel::WideString& path) {
-    const std::u16string text(path.c_str() != nullptr ? path.c_str() : u"");
-    const std::size_t slash = text.find_last_of(u"/\\");
-    return kestrel::WideString(text.substr(slash == std::u16string::npos ? 0 : slash + 1).c_str());
-}
 
 }  // namespace
 
@@ -58,7 +52,7 @@ QList<QUrl> COleServerDataSource::fetchedFiles() const {
     for (std::uint32_t i = 0; i < m_paths.getSize(); ++i) {
         kestrel::guardedCatch(kServerDataClass, u"retrieveData", [&] {
             // A new, private file first, so that nothing already there is written through.
-            const std::string path = CProtocolMailer::WriteAttachment(m_folder.c_str(), serverFileName(m_paths[i]).c_str(), std::string());
+            const std::string path = CProtocolMailer::WriteAttachment(m_folder.c_str(), CDropFileRules::FileNameOf(m_paths[i].c_str()).c_str(), std::string());
             QFile file(QString::fromStdString(path));
             if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
                 throw kestrel::Exception(u"Unable to open %hs", path.c_str());

@@ -129,11 +129,9 @@ void CWyvNetDoc::OnValidate() {
             return;
         }
         // The outermost protocol node: a subprotocol window's root lies in its parent's diagram.
-        CLinkNode* node = root;
-        for (CWyvNetDoc* lying = node->GetWyvNetDoc(); lying != nullptr && lying->GetRootNode() != nullptr &&
-                                                       lying->GetRootNode()->GetWyvNetDoc() != nullptr;
-             lying = node->GetWyvNetDoc()) {
-            node = lying->GetRootNode();
+        CLinkNode* node = CWyvNetUtils::GetSubNodeInTopLevelDoc(this);
+        if (node == nullptr) {
+            node = root;
         }
         // The marks of the last validation go, unless the search's marks are showing.
         CWyvNetDoc* searched = CWyvNetUtils::GetSearchDocument(this);

@@ -5,6 +5,7 @@
 
 #include <QtWidgets/QMenu>
 
+#include "DialogAnchorLayout.h"
 #include "appframe/Text.h"
 #include "kestrel/TextEscaping.h"
 #include "kestrelCore/CatchProtocol.h"
@@ -33,6 +34,10 @@ bool CHtmlCtrl::CreateFromStatic(QWidget* placeholder) {
         QWidget* parent = placeholder->parentWidget();
         const QRect place = placeholder->geometry();
         setObjectName(placeholder->objectName());
+        // The dialog finds its controls by item id: the control takes the placeholder's place there too.
+        if (const int id = GetDialogItemId(placeholder); id != 0) {
+            SetDialogItemId(this, id);
+        }
         setParent(parent);
         setGeometry(place);
         delete placeholder;

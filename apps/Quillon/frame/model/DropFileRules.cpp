@@ -116,3 +116,9 @@ kestrel::WideString CDropFileRules::UnreadableFileText(const char16_t* path, con
     text.format(u"Unable to read file %ls\n%ls", path != nullptr ? path : u"", reason != nullptr ? reason : u"");
     return text;
 }
+
+kestrel::WideString CDropFileRules::ServerFileUnreadableText(const char16_t* path) {
+    kestrel::WideString text;
+    text.format(u"Unable to read server file %ls: the server's files cannot be read here", path != nullptr ? path : u"");
+    return text;
+}

@@ -55,4 +55,6 @@ public:
     static kestrel::WideString NoReaderText(const char16_t* path);
     // "Unable to read file <path>" and the reader's reason on the next line.
     static kestrel::WideString UnreadableFileText(const char16_t* path, const char16_t* reason);
+    // "Unable to read server file <path>: the server's files cannot be read here".
+    static kestrel::WideString ServerFileUnreadableText(const char16_t* path);
 };

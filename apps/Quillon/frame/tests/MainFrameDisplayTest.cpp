@@ -95,7 +95,7 @@ TEST_F(MainFrameDisplay, OpenDocumentsTakeTheNewPrimaryServer) {
     kestrel::Object* made = kestrel::newInstance("Veltrane.CQNServerConnection.1");
     kestrel::Ptr<CQNServerConnection> other(static_cast<CQNServerConnection*>(made->getAs(CQNServerConnection::Tag())));
     other->Initialize(services.server.wideUrl("/veltrane/locator").c_str());
-    frame.SetPrimaryServer(other.get(), false);
+    frame.SetPrimaryServer(other.get());
     EXPECT_EQ(doc->GetServerConnection(), other.get());
 }
 

@@ -3,8 +3,8 @@
 // or of a reader chosen by the file's extension, and failures are reported while the rest opens.
 #include <QtCore/QMimeData>
 #include <QtCore/QUrl>
+#include <QtCore/QTemporaryDir>
 #include <QtGui/QDropEvent>
-#include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QGraphicsView>
@@ -13,11 +13,15 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "DialogDriver.h"
 #include "DocumentFixture.h"
+#include "DownloadFileTask.h"
 #include "DragFormats.h"
+#include "DragItemRegistry.h"
 #include "DropEffectRules.h"
 #include "HotStatusBar.h"
 #include "MainFrame.h"
@@ -60,6 +64,30 @@ kestrel::Ptr<kestrel::iComponentInfo> dropTargetComponent(const char16_t* name, 
     component->setParameter(u"Other", u"StringType", 0, u"", u"");
     component->setParameter(u"Source", type, 0, u"", u"");
     return component;
+}
+
+// The server's files by path; reading another path fails as the server would.
+class DropServerFiles : public iServerFileAdapter {
+public:
+    void CopyFromServer(const char16_t*, const char16_t*, iFileData::iStatus*) override {}
+    void OpenFile(const char16_t*, bool) override {}
+    void ReadFile(const char16_t* path, kestrel::Array<unsigned char>& bytes) override {
+        reads.push_back(narrow(kestrel::WideString(path)));
+        const auto found = files.find(reads.back());
+        if (found == files.end()) {
+            throw kestrel::Exception(u"No such file on the server");
+        }
+        for (const char c : found->second) {
+            bytes.add(static_cast<unsigned char>(c));
+        }
+    }
+    std::map<std::string, std::string> files;
+    std::vector<std::string> reads;
+};
+
+std::string fileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 std::string droppedSource(CLinkNode* node) {
@@ -170,14 +198,14 @@ TEST_F(MainFrameDropFile, AProtocolOpensTitledWithItsNameAndAComponentOpensInANe
 }
 
 TEST_F(MainFrameDropFile, AFileThatFailsIsReportedByNameAndTheRestStillOpen) {
-    const std::filesystem::path broken = std::filesystem::temp_directory_path() / "idrop-broken.qnxml";
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const std::filesystem::path broken = folder.filePath(QStringLiteral("broken.qnxml")).toStdString();
     std::ofstream(broken) << "<not a protocol";
-    const std::filesystem::path empty = std::filesystem::temp_directory_path() / "idrop-empty.qnxml";
+    const std::filesystem::path empty = folder.filePath(QStringLiteral("empty.qnxml")).toStdString();
     std::ofstream(empty) << "<?xml version=\"1.0\"?><vlt:data xmlns:vlt=\"http://www.veltrane.com/xml/vlt\"/>";
     const auto files = localFiles({broken.string(), empty.string(), DocumentTest::fixturePath("Demo.qnxml")});
     EXPECT_EQ(frame.OpenDroppedFiles(*files), 1);
-    std::filesystem::remove(broken);
-    std::filesystem::remove(empty);
     EXPECT_TRUE(boxed("Unable to read file " + broken.string())) << "the reader's reason follows the file's name";
     EXPECT_EQ(frame.GetMdiArea().subWindowList().size(), 1) << "only the protocol opened";
     EXPECT_EQ(boxes.size(), 2u);
@@ -188,15 +216,15 @@ TEST_F(MainFrameDropFile, ServerFilesOnANodeAreAppendedAndElsewhereMakeAReaderOf
     CLinkNode* target = addNode(doc, dropTargetComponent(u"Target", VLT_DestinationURLType), QPoint(50, -50));
     doc->SetModifiedFlag(false);
 
-    ASSERT_TRUE(frame.DropFile(u"/srv/a.csv", true, onIcon(target), false));
-    ASSERT_TRUE(frame.DropFile(u"/srv/b.csv", true, onIcon(target), false));
+    ASSERT_TRUE(frame.DropFile(u"/srv/a.csv", true, onIcon(target)));
+    ASSERT_TRUE(frame.DropFile(u"/srv/b.csv", true, onIcon(target)));
     EXPECT_EQ(droppedSource(target), "/srv/a.csv,/srv/b.csv") << "a destination parameter takes them when no URL one exists";
     EXPECT_EQ(frame.GetLinkNode(), target) << "the node shows in the parameter panes";
     EXPECT_TRUE(doc->isModified());
     EXPECT_EQ(nodesOf(doc).size(), 1u);
 
     // Nowhere near a node: a new protocol with the reader of the longest known extension.
-    ASSERT_TRUE(frame.DropFile(u"/srv/data.sdf.gz", true, QPoint(5000, -5000), false));
+    ASSERT_TRUE(frame.DropFile(u"/srv/data.sdf.gz", true, QPoint(5000, -5000)));
     CWyvNetDoc* made = frame.GetActiveProtocolDocument();
     ASSERT_NE(made, doc);
     const std::vector<CLinkNode*> readers = nodesOf(made);
@@ -223,7 +251,7 @@ TEST_F(MainFrameDropFile, WhatCannotBeUsedIsSaid) {
     };
     for (const Row& row : rows) {
         boxes.clear();
-        EXPECT_EQ(frame.DropFile(row.path, true, row.onNode ? onIcon(plain) : QPoint(5000, -5000), false), row.used)
+        EXPECT_EQ(frame.DropFile(row.path, true, row.onNode ? onIcon(plain) : QPoint(5000, -5000)), row.used)
             << narrow(kestrel::WideString(row.path));
         ASSERT_EQ(boxes.size(), 1u) << narrow(kestrel::WideString(row.path));
         EXPECT_EQ(boxes.front(), row.message);
@@ -299,6 +327,51 @@ TEST_F(MainFrameDropFile, AServerFileListThatComesWithFilesNamesTheServersFiles)
     EXPECT_EQ(droppedSource(nodesOf(made)[0]), "/srv/in/orders.csv");
 }
 
+TEST_F(MainFrameDropFile, AServersProtocolFileIsReadThroughTheServerNeverFromTheLocalDisk) {
+    // The server path is also the path of a local protocol: that one must not open as the server's.
+    const std::string path = DocumentTest::fixturePath("Demo.qnxml");
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QStringLiteral("/home/user/elsewhere.csv"))});
+    data.setData(appframe::toQString(dragformats::ServerFileListType()), QByteArray::fromStdString(path + "\n"));
+
+    EXPECT_EQ(frame.OpenDroppedFiles(data), 0) << "no way to the server's files: nothing opens";
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes.front(), "Unable to read server file " + path + ": the server's files cannot be read here");
+    EXPECT_TRUE(frame.GetMdiArea().subWindowList().isEmpty());
+
+    DropServerFiles server;
+    server.files[path] = fileText(DocumentTest::fixturePath("OneComponent.qnxml"));
+    frame.SetServerFileAdapter(&server);
+    boxes.clear();
+    EXPECT_EQ(frame.OpenDroppedFiles(data), 1);
+    frame.SetServerFileAdapter(nullptr);
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    EXPECT_EQ(server.reads, std::vector<std::string>{path});
+    CWyvNetDoc* made = frame.GetActiveProtocolDocument();
+    ASSERT_NE(made, nullptr);
+    ASSERT_EQ(nodesOf(made).size(), 1u) << "the server's bytes opened, not the local protocol";
+    EXPECT_EQ(narrow(kestrel::WideString(nodesOf(made)[0]->GetComponentInfo()->getName())), "Lonely Filter");
+
+    // A file the server cannot give is reported by its name.
+    frame.SetServerFileAdapter(&server);
+    boxes.clear();
+    EXPECT_FALSE(frame.DropFile(u"/srv/gone.qnxml", true, CMainFrame::NoDropPoint()));
+    frame.SetServerFileAdapter(nullptr);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes.front().rfind("Unable to read file /srv/gone.qnxml\n", 0), 0u) << boxes.front();
+}
+
+TEST_F(MainFrameDropFile, FilesThatComeWithExplorerItemsStillOpen) {
+    const std::vector<ComponentDefStruct> records(1);
+    const kestrel::WideString token = CDragItemRegistry::Instance().Register(records);
+    auto data = localFiles({DocumentTest::fixturePath("Demo.qnxml")});
+    data->setData(appframe::toQString(dragformats::TreeElementType()), appframe::toQString(token).toUtf8());
+    EXPECT_EQ(frame.OpenDroppedFiles(*data), 1);
+    CDragItemRegistry::Instance().Release(token);
+    ASSERT_NE(frame.GetActiveProtocolDocument(), nullptr);
+    EXPECT_EQ(narrow(frame.GetActiveProtocolDocument()->GetTitle()), "Demo");
+}
+
 TEST_F(MainFrameDropFile, DroppedContentsOpenAndUnreadableContentsSayWhy) {
     std::ifstream demo(DocumentTest::fixturePath("Demo.qnxml"), std::ios::binary);
     const std::string xml((std::istreambuf_iterator<char>(demo)), std::istreambuf_iterator<char>());
@@ -322,12 +395,16 @@ TEST_F(MainFrameDropFile, DroppedContentsOpenAndUnreadableContentsSayWhy) {
 
 TEST_F(MainFrameDropFile, OpenOpensTheChosenFileAsADroppedOneAndRemembersItsFolder) {
     const std::string chosen = DocumentTest::fixturePath("Demo.qnxml");
-    QTimer::singleShot(0, [&] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
+    dialogtest::whenModal([&](QDialog& modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(&modal);
+        if (dialog == nullptr) {
+            ADD_FAILURE() << "the Open dialog is no file dialog";
+            modal.reject();
+            return;
+        }
         EXPECT_EQ(dialog->windowTitle().toStdString(), "Open");
         dialog->selectFile(QString::fromStdString(chosen));
-        static_cast<QDialog*>(dialog)->accept();
+        modal.accept();
     });
     frame.GetCommands().execute(CMainFrame::CmdFileOpen);
     CWyvNetDoc* opened = frame.GetActiveProtocolDocument();

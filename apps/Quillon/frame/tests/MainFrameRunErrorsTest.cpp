@@ -2,9 +2,11 @@
 // stand-in: the run's end opens the "Run Errors" window beside the failing node, the node carries
 // its error mark with the error as its tip, and "Protocol Errors" hides and shows them again.
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
 #include <QtGui/QAction>
 #include <QtGui/QPainter>
 #include <QtTest/QTest>
@@ -143,12 +145,14 @@ TEST_F(MainFrameRunErrors, AFailedRunShowsItsErrorsWindowAndTheFailingNodesMarkA
     EXPECT_TRUE(toggle.isChecked());
 
     // For a person to look at: the protocol window with the marked node, and the errors window.
-    QImage shot = frame.grab().toImage();
-    {
-        QPainter painter(&shot);
-        painter.drawPixmap(frame.mapFromGlobal(errors->pos()), errors->grab());
+    if (const char* folder = std::getenv("QUILLON_TEST_PICTURE_FOLDER")) {
+        QImage shot = frame.grab().toImage();
+        {
+            QPainter painter(&shot);
+            painter.drawPixmap(frame.mapFromGlobal(errors->pos()), errors->grab());
+        }
+        EXPECT_TRUE(shot.save(QDir(folder).filePath(QStringLiteral("runerrors.png"))));
     }
-    EXPECT_TRUE(shot.save(QStringLiteral("runerrors.png")));
 
     toggle.trigger();
     EXPECT_EQ(doc->GetErrorsWindow(), nullptr);

@@ -1,5 +1,6 @@
 // The Help pane of the designer's main window, offscreen with its page: a parameter's help after
 // message 1924, a component's help for the frame's node, an empty page without one.
+#include <memory>
 #include <string>
 
 #include <QtCore/QCoreApplication>
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "DocumentFixture.h"
+#include "LinkNode.h"
 #include "LoggedOnPrimary.h"
 #include "MainFrame.h"
 #include "PaneMessages.h"
@@ -47,14 +49,18 @@ protected:
     }
     std::string evaluate(const QString& script) {
         webview::BrowserView* view = pane()->GetView()->GetClient()->GetBrowser();
-        QString answer;
-        bool done = false;
-        view->page()->runJavaScript(script, [&](const QVariant& value) {
-            answer = value.toString();
-            done = true;
+        // Shared with the callback, which may come after the wait has given up.
+        struct Answer {
+            QString text;
+            bool done = false;
+        };
+        const auto answer = std::make_shared<Answer>();
+        view->page()->runJavaScript(script, [answer](const QVariant& value) {
+            answer->text = value.toString();
+            answer->done = true;
         });
-        EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, kPageWaitMs)) << script.toStdString();
-        return answer.toStdString();
+        EXPECT_TRUE(QTest::qWaitFor([answer] { return answer->done; }, kPageWaitMs)) << script.toStdString();
+        return answer->text.toStdString();
     }
     bool bodyShows(const char* text) {
         return QTest::qWaitFor([&] { return evaluate("document.body.innerText").find(text) != std::string::npos; },
@@ -101,6 +107,15 @@ TEST_F(HelpPane, MessageOf1924ShowsTheParametersHelpWithItsValueAsText) {
     EXPECT_TRUE(bodyShows("How many rows to keep."));
     pane()->SetLinkNode(nullptr);
     EXPECT_TRUE(QTest::qWaitFor([&] { return evaluate("document.body.innerHTML").empty(); }, kPageWaitMs));
+    EXPECT_EQ(pane()->GetHelpNode(), nullptr);
+
+    // A node's help: once the node is gone, the pane names no node (another may be made where it was).
+    kestrel::Ptr<kestrel::iComponentInfo> shown = DocumentTest::newComponent(u"Shown");
+    auto node = std::make_unique<CLinkNode>(nullptr, shown.get());
+    pane()->SetLinkNode(node.get());
+    EXPECT_EQ(pane()->GetHelpKind(), CParamHelpPane::HelpKind::Component);
+    EXPECT_EQ(pane()->GetHelpNode(), node.get());
+    node.reset();
     EXPECT_EQ(pane()->GetHelpNode(), nullptr);
 }
 

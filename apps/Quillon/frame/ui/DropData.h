@@ -4,14 +4,12 @@
 #include <vector>
 
 #include "ComponentDefStruct.h"
-#include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
 
-// The files of a drag (server paths when a server file list is offered, else local files), the
-// contents of files offered without a path, and the explorer items behind the drag's token.
+// The files of a drag (server paths when a server file list is offered, else local files) and the
+// explorer items behind the drag's token.
 struct DropData {
     std::vector<kestrel::WideString> files;
     bool serverFiles = false;
-    std::vector<kestrel::Array<unsigned char>> contents;
     std::vector<ComponentDefStruct> items;
 };

@@ -35,6 +35,7 @@ class CLinkNode;
 class CLostSessionHandler;
 class CMainFrameGridLinks;
 class iLostSessionHost;
+class iServerFileAdapter;
 class CQNServerConnection;
 class CReaderExtensionMap;
 struct DropData;
@@ -391,15 +392,16 @@ public:
     int OpenDroppedFiles(const QMimeData& dropped);
 
     // ---- What drops carry, and dropped files turned into diagram work (MainFrameDropFile.cpp).
-    // Fills the data (DropData.h) from the first usable format; true when anything was read.
+    // Fills the data (DropData.h): the explorer items behind a drag token and the dropped files
+    // (the server's when a server file list comes); true when anything was read.
     bool GetDropData(const QMimeData& data, DropData& out);
     // The drop point of a drop without one.
     static QPoint NoDropPoint() { return QPoint(-1, -1); }
     // A protocol or component file opens as a new protocol; any other file is a data file for the
     // node under the point (document coordinates) or for a reader chosen by its extension.
-    // noFallback: a protocol file that cannot be read is not taken for a data file. Failures are
-    // reported; true when the file was used.
-    bool DropFile(const char16_t* path, bool serverFile, QPoint point, bool noFallback);
+    // A server's protocol or component file is read through the server file adapter, never from
+    // the local disk. Failures are reported; true when the file was used.
+    bool DropFile(const char16_t* path, bool serverFile, QPoint point);
     // A file's contents dropped without a path, read as a protocol or component.
     bool DropBytes(const kestrel::Array<unsigned char>& bytes);
     // A protocol read from a drop opens as its own document; a component opens in a new protocol
@@ -414,14 +416,16 @@ public:
     using LocalFileUploader = std::function<bool(CQNServerConnection* server, const kestrel::WideString& path,
                                                  std::vector<kestrel::WideString>& uploaded)>;
     void SetLocalFileUploader(LocalFileUploader uploader) { m_uploader = std::move(uploader); }
+    // Reads dropped server files (null: a server's protocol file cannot be opened by a drop and the
+    // user is told so). The adapter must outlive the window or be set back to null.
+    void SetServerFileAdapter(iServerFileAdapter* adapter) { m_serverFiles = adapter; }
     // "Open": a chosen file opens as if dropped on the window.
     void OnFileOpen();
 
     // ---- The primary server, the explorer panes' looks and the open diagrams' display
     // (MainFrameDisplay.cpp).
-    // The panes and the open documents follow a new primary server; resetNetwork: the Network
-    // pane's search and branch are made again.
-    void SetPrimaryServer(CQNServerConnection* server, bool resetNetwork);
+    // The panes and the open documents follow a new primary server.
+    void SetPrimaryServer(CQNServerConnection* server);
     // The font of the first explorer pane among User, Protocols and Components; the window's own
     // font without one.
     QFont GetExplorerPaneFont() const;
@@ -522,4 +526,5 @@ private:
     std::unique_ptr<CReaderExtensionMap> m_readerMap;
     ServerDataSource m_readerSource;
     LocalFileUploader m_uploader;
+    iServerFileAdapter* m_serverFiles = nullptr;
 };

@@ -28,16 +28,12 @@ constexpr std::int32_t kRedrawNodesState = 16;
 
 }  // namespace
 
-void CMainFrame::SetPrimaryServer(CQNServerConnection* server, bool resetNetwork) {
+void CMainFrame::SetPrimaryServer(CQNServerConnection* server) {
     kestrel::guarded(kDisplayClass, u"SetPrimaryServer", [&] {
         CQNTestUtils::Start(kPrimaryTimer);
         // The explorer trees follow the primary server themselves; their refresh is by stamp.
         ExplorerUpdateViews(-1, true, true);
         CQNTestUtils::EndAndLog(kPrimaryTimer, u"User/Protocols/Components loaded", true);
-        // The Network pane's search and branches are not built yet: resetNetwork has nothing to do.
-        (void)resetNetwork;
-        CQNTestUtils::EndAndLog(kPrimaryTimer, u"Network loaded", true);
-        CQNTestUtils::EndAndLog(kPrimaryTimer, u"Job pane reset", true);
         SanitizeOpenDocs(0, server);
         QNFavorites::LoadQNFavorites().FlagServerChange();
         CHtmlPageHelper::UpdateWelcomePage(false);

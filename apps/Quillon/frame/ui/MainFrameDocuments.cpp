@@ -211,7 +211,7 @@ void CMainFrame::OnFileOpen() {
         }
         const QString chosen = dialog.selectedFiles().front();
         setFileDialogInitDir(chosen);
-        DropFile(appframe::toWideString(chosen).c_str(), false, NoDropPoint(), false);
+        DropFile(appframe::toWideString(chosen).c_str(), false, NoDropPoint());
     });
 }
 

@@ -1,41 +1,26 @@
 // CMainFrame: the window as a drop target: files dropped anywhere on it open as protocols.
 #include <QtCore/QMimeData>
-#include <QtCore/QUrl>
 #include <QtGui/QDragEnterEvent>
 #include <QtGui/QDropEvent>
 
 #include "ClientErrorReport.h"
 #include "DragFormats.h"
+#include "DragMimeData.h"
 #include "DropData.h"
 #include "DropDecisions.h"
 #include "MainFrame.h"
+#include "appframe/Text.h"
 
 namespace {
 
 constexpr const char16_t* kDropClass = u"CMainFrame";
 
-QString dropMimeType(const kestrel::WideString& type) { return QString::fromUtf16(type.c_str()); }
-
-// Only local files become paths: other programs' remote addresses are not files to open.
-QStringList droppedLocalFiles(const QMimeData& data) {
-    QStringList paths;
-    if (!data.hasFormat(dropMimeType(kestrel::WideString(dragformats::kUriList)))) {
-        return paths;
-    }
-    for (const QUrl& url : data.urls()) {
-        if (url.isLocalFile()) {
-            paths.append(url.toLocalFile());
-        }
-    }
-    return paths;
-}
-
 docdrop::DropFormats dropFormatsOf(const QMimeData& data) {
     docdrop::DropFormats formats;
-    formats.serverFileList = data.hasFormat(dropMimeType(dragformats::ServerFileListType()));
-    formats.files = !droppedLocalFiles(data).isEmpty();
-    formats.treeElement = data.hasFormat(dropMimeType(dragformats::TreeElementType()));
-    formats.treeElements = data.hasFormat(dropMimeType(dragformats::TreeElementsType()));
+    formats.serverFileList = data.hasFormat(appframe::toQString(dragformats::ServerFileListType()));
+    formats.files = !dragformats::LocalFilePaths(data).empty();
+    formats.treeElement = data.hasFormat(appframe::toQString(dragformats::TreeElementType()));
+    formats.treeElements = data.hasFormat(appframe::toQString(dragformats::TreeElementsType()));
     return formats;
 }
 
@@ -90,12 +75,7 @@ int CMainFrame::OpenDroppedFiles(const QMimeData& dropped) {
     int opened = 0;
     // One file that cannot be opened is reported by DropFile, and the others still open.
     for (const kestrel::WideString& path : read.files) {
-        if (DropFile(path.c_str(), read.serverFiles, NoDropPoint(), false)) {
-            ++opened;
-        }
-    }
-    for (const kestrel::Array<unsigned char>& contents : read.contents) {
-        if (DropBytes(contents)) {
+        if (DropFile(path.c_str(), read.serverFiles, NoDropPoint())) {
             ++opened;
         }
     }

@@ -2,15 +2,15 @@
 // component file opens as a new protocol, a data file becomes the file parameter of the node under
 // the drop or of a reader component chosen by the file's extension.
 #include <QtCore/QMimeData>
-#include <QtCore/QUrl>
 #include <QtGui/QCursor>
 #include <QtWidgets/QGraphicsView>
 
 #include "ClientErrorReport.h"
 #include "ComponentIconMgr.h"
 #include "ConnectionDataSource.h"
+#include "DownloadFileTask.h"
 #include "DragFormats.h"
-#include "DragItemRegistry.h"
+#include "DragMimeData.h"
 #include "DropData.h"
 #include "DropFileRules.h"
 #include "HotStatusBar.h"
@@ -40,35 +40,11 @@ namespace {
 constexpr const char16_t* kDropFileClass = u"CMainFrame";
 // Reference resolution of the protocol reader: references read through the given provider.
 constexpr int kResolveReferences = 254;
-// A drag token is short; anything longer is no token of ours.
-constexpr qsizetype kMaxTokenBytes = 64;
 // Where the first node of an empty protocol goes.
 const QPoint kFirstNodePlace(50, -50);
 
-QString mimeType(const kestrel::WideString& type) { return QString::fromUtf16(type.c_str()); }
-
 void showDropMessage(QWidget* parent, const kestrel::WideString& text) {
     appframe::MessageBox(QString(), appframe::toQString(text), QMessageBox::Ok, appframe::MessageIcon::Error).exec(parent);
-}
-
-// The records behind a drag token of the format, or null for an unknown or damaged one.
-const std::vector<ComponentDefStruct>* tokenRecords(const QMimeData& data, const QString& format) {
-    const QByteArray bytes = data.data(format);
-    if (bytes.size() > kMaxTokenBytes) {
-        return nullptr;
-    }
-    return CDragItemRegistry::Instance().Find(appframe::toWideString(QString::fromUtf8(bytes)));
-}
-
-// Only local files become paths: other programs' remote addresses are not files.
-std::vector<kestrel::WideString> localFilePaths(const QMimeData& data) {
-    std::vector<kestrel::WideString> paths;
-    for (const QUrl& url : data.urls()) {
-        if (url.isLocalFile()) {
-            paths.push_back(appframe::toWideString(url.toLocalFile()));
-        }
-    }
-    return paths;
 }
 
 kestrel::iComponentInfo* componentOf(kestrel::CountedObject* object) {
@@ -129,35 +105,21 @@ void readDroppedXml(const char16_t* path, kestrel::Ptr<kestrel::CountedObject>& 
 bool CMainFrame::GetDropData(const QMimeData& dropped, DropData& out) {
     try {
         out.items.clear();
-        const QString single = mimeType(dragformats::TreeElementType());
-        const QString multiple = mimeType(dragformats::TreeElementsType());
-        if (dropped.hasFormat(single)) {
-            if (const std::vector<ComponentDefStruct>* records = tokenRecords(dropped, single); records && !records->empty()) {
+        out.files.clear();
+        // A drag may offer explorer items and files at once: both are read, so its files still open.
+        if (const std::vector<ComponentDefStruct>* records =
+                dragformats::TokenRecords(dropped, dragformats::TreeElementType())) {
+            if (!records->empty()) {
                 out.items.push_back(records->front());
             }
-            return !out.items.empty();
+        } else if (const std::vector<ComponentDefStruct>* all =
+                       dragformats::TokenRecords(dropped, dragformats::TreeElementsType())) {
+            out.items = *all;
         }
-        if (dropped.hasFormat(multiple)) {
-            if (const std::vector<ComponentDefStruct>* records = tokenRecords(dropped, multiple)) {
-                out.items = *records;
-            }
-            return !out.items.empty();
-        }
-        const QString serverList = mimeType(dragformats::ServerFileListType());
-        if (dropped.hasFormat(serverList)) {
-            const QByteArray bytes = dropped.data(serverList);
-            out.files = CDropFileRules::ServerFileListPaths(reinterpret_cast<const unsigned char*>(bytes.constData()),
-                                                            static_cast<std::size_t>(bytes.size()));
-            out.serverFiles = true;
-            return !out.files.empty();
-        }
-        if (dropped.hasUrls()) {
-            out.files = localFilePaths(dropped);
-            out.serverFiles = false;
-            return !out.files.empty();
-        }
+        out.serverFiles = dropped.hasFormat(appframe::toQString(dragformats::ServerFileListType()));
+        out.files = out.serverFiles ? dragformats::ServerFilePaths(dropped) : dragformats::LocalFilePaths(dropped);
         // Files offered only by their contents (file group descriptors) have no form here.
-        return false;
+        return !out.items.empty() || !out.files.empty();
     } catch (kestrel::Exception& e) {
         e.appendMessage(u"%ls", u"CMainFrame::GetDropData");
         throw;
@@ -166,7 +128,7 @@ bool CMainFrame::GetDropData(const QMimeData& dropped, DropData& out) {
     }
 }
 
-bool CMainFrame::DropFile(const char16_t* path, bool serverFile, QPoint point, bool noFallback) {
+bool CMainFrame::DropFile(const char16_t* path, bool serverFile, QPoint point) {
     bool used = false;
     catchForWindow(kDropFileClass, u"DropFile", [&] {
         const std::vector<appframe::DocumentTemplate*> templates = GetDocumentTemplates();
@@ -178,9 +140,25 @@ bool CMainFrame::DropFile(const char16_t* path, bool serverFile, QPoint point, b
             used = DropSourceDestParam(path, point, protocols, serverFile);
             return;
         }
+        if (serverFile) {
+            // A server path names no local file: a local file of the same name must not open as it.
+            if (m_serverFiles == nullptr) {
+                showDropMessage(this, CDropFileRules::ServerFileUnreadableText(path));
+                return;
+            }
+            kestrel::Array<unsigned char> bytes;
+            try {
+                m_serverFiles->ReadFile(path, bytes);
+            } catch (kestrel::Exception& e) {
+                showDropMessage(this, CDropFileRules::UnreadableFileText(
+                                          path, kestrel::WideString(e.getErrorMessageBlock(u"\n")).c_str()));
+                return;
+            }
+            used = DropBytes(bytes);
+            return;
+        }
         // Our reader always gives its reason for a failed read, so a protocol file that cannot be
-        // read is reported rather than taken for a data file; noFallback changes nothing then.
-        (void)noFallback;
+        // read is reported rather than taken for a data file.
         kestrel::Ptr<kestrel::CountedObject> object;
         readDroppedXml(path, object);
         if (kestrel::iComponentInfo* component = componentOf(object.get())) {
@@ -376,7 +354,7 @@ bool CMainFrame::DropSourceDestParam(const char16_t* path, QPoint point, appfram
 void CMainFrame::InstallDropHandlers() {
     CWyvNetView::SetActiveViewTest([this](const CWyvNetView* view) { return view != nullptr && view == GetActiveProtocolView(); });
     CWyvNetView::SetFileDropSink([this](const kestrel::WideString& path, bool serverFileList, QPoint point) {
-        DropFile(path.c_str(), serverFileList, point, false);
+        DropFile(path.c_str(), serverFileList, point);
     });
     // The drop decision's text over a node goes to the first status pane of this window.
     connect(m_mdiArea, &QMdiArea::subWindowActivated, this, [this] {

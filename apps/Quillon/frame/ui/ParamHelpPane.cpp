@@ -123,15 +123,21 @@ void CParamHelpPane::OnInitialUpdate() {
 
 void CParamHelpPane::Reset() {
     m_kind = HelpKind::Nothing;
-    m_node = nullptr;
-    m_htmlView = nullptr;
+    SetNode(nullptr);
 }
+
+void CParamHelpPane::SetNode(CLinkNode* node) {
+    m_node = node;
+    m_nodeSerial = node != nullptr ? node->GetLiveSerial() : 0;
+}
+
+CLinkNode* CParamHelpPane::LiveNode() const { return CLinkNode::IsLive(m_node, m_nodeSerial) ? m_node : nullptr; }
 
 bool CParamHelpPane::SetLinkNode(CLinkNode* node) {
     kestrel::guarded(kPaneClass, u"SetLinkNode", [&] {
-        if (node != m_node) {
+        if (node != LiveNode()) {
             Reset();
-            m_node = node;
+            SetNode(node);
             m_kind = HelpKind::Component;
             if (node != nullptr) {
                 InternalLoadComponentHelp();
@@ -154,7 +160,7 @@ void CParamHelpPane::LoadParameterHelp(const kestrel::iProperty* property, CLink
     kestrel::guarded(kPaneClass, u"LoadParameterHelp", [&] {
         Reset();
         m_kind = HelpKind::Parameter;
-        m_node = node;
+        SetNode(node);
         if (CPropertiesHelpView* view = GetView()) {
             view->LoadParameterHelp(ServerRoot().c_str(), property, false);
         }
@@ -165,7 +171,6 @@ void CParamHelpPane::LoadHtmlHelp(const CWyvNetHtmlViewBase* view) {
     kestrel::guarded(kPaneClass, u"LoadComponentHelp", [&] {
         Reset();
         m_kind = HelpKind::HtmlPage;
-        m_htmlView = view;
         if (CPropertiesHelpView* help = GetView()) {
             help->LoadHtmlHelp(view);
         }
@@ -185,14 +190,15 @@ void CParamHelpPane::InternalLoadComponentHelp() {
         if (view == nullptr) {
             return;
         }
-        kestrel::iPropertyCollection* parameters = m_node != nullptr ? m_node->GetParameters() : nullptr;
+        CLinkNode* node = LiveNode();
+        kestrel::iPropertyCollection* parameters = node != nullptr ? node->GetParameters() : nullptr;
         view->LoadComponentHelp(ServerRoot().c_str(), parameters != nullptr ? parameters->find(VLT_ComponentHelp) : nullptr);
     });
 }
 
 kestrel::WideString CParamHelpPane::ServerRoot() const {
-    if (m_node != nullptr && m_node->GetServerConnection() != nullptr) {
-        return m_node->GetServerConnection()->GetRootAddress();
+    if (CLinkNode* node = LiveNode(); node != nullptr && node->GetServerConnection() != nullptr) {
+        return node->GetServerConnection()->GetRootAddress();
     }
     CQNServerList& list = CQNServerList::GetInstance();
     if (list.GetCount() == 0) {

@@ -2,6 +2,8 @@
 // component, of the parameter row selected in a grid, or of the active HTML page.
 #pragma once
 
+#include <cstdint>
+
 #include "HtmlPane.h"
 #include "kestrel/BaseString.h"
 
@@ -61,13 +63,16 @@ public:
     void LoadHtmlHelp(const CWyvNetHtmlViewBase* view);
     void ClearHelp();
     bool IsShowingComponentHelp() const { return m_kind == HelpKind::Component || m_kind == HelpKind::ExplorerItem; }
-    // The node shown, null while an explorer item's help is shown.
-    CLinkNode* GetHelpNode() const { return m_kind == HelpKind::ExplorerItem ? nullptr : m_node; }
+    // The node shown, null while an explorer item's help is shown or once the node is gone.
+    CLinkNode* GetHelpNode() const { return m_kind == HelpKind::ExplorerItem ? nullptr : LiveNode(); }
     HelpKind GetHelpKind() const { return m_kind; }
     CPropertiesHelpView* GetView() const;
 
 private:
     void Reset();
+    void SetNode(CLinkNode* node);
+    // The node shown while it still exists: another node may since have been made at its address.
+    CLinkNode* LiveNode() const;
     void InternalLoadComponentHelp();
     // The root address of the node's server, else of the first server; empty without one.
     kestrel::WideString ServerRoot() const;
@@ -75,5 +80,5 @@ private:
     bool m_initialized = false;
     HelpKind m_kind = HelpKind::Nothing;
     CLinkNode* m_node = nullptr;
-    const CWyvNetHtmlViewBase* m_htmlView = nullptr;
+    std::uint64_t m_nodeSerial = 0;
 };

@@ -151,9 +151,9 @@ void CWyvNetApp::AddAutoParamsComponent(const kestrel::WideString& key,
                                         const kestrel::Array<kestrel::WideString>& names) {
     m_autoParams->AddAutoParamsComponent(key, names);
 }
-void CWyvNetApp::SetPrimaryServer(CQNServerConnection* newPrimary, CQNServerConnection* /*oldPrimary*/, bool flag) {
+void CWyvNetApp::SetPrimaryServer(CQNServerConnection* newPrimary, CQNServerConnection* /*oldPrimary*/, bool /*flag*/) {
     if (m_mainFrame != nullptr) {
-        m_mainFrame->SetPrimaryServer(newPrimary, flag);
+        m_mainFrame->SetPrimaryServer(newPrimary);
     }
 }
 void CWyvNetApp::SetAutoParamsInitialized(bool initialized) { m_autoParams->SetAutoParamsInitialized(initialized); }

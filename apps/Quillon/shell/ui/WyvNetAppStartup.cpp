@@ -286,7 +286,7 @@ void CWyvNetApp::openInitialDocuments() {
         // A recovered file opens as a dropped one does; without the window, through the template.
         m_recoveryHost = std::make_unique<CRecoveryHost>([this, protocols](const kestrel::WideString& path) {
             if (m_mainFrame != nullptr) {
-                return m_mainFrame->DropFile(path.c_str(), false, CMainFrame::NoDropPoint(), true)
+                return m_mainFrame->DropFile(path.c_str(), false, CMainFrame::NoDropPoint())
                            ? CWyvNetUtils::GetActiveWyvNetDoc()
                            : nullptr;
             }

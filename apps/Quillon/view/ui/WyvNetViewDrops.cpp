@@ -4,14 +4,12 @@
 #include <vector>
 
 #include <QtCore/QMimeData>
-#include <QtCore/QUrl>
 #include <QtWidgets/QMessageBox>
 
 #include "ComponentDefStruct.h"
 #include "DragFormats.h"
-#include "DragItemRegistry.h"
+#include "DragMimeData.h"
 #include "DropEffectRules.h"
-#include "DropFileRules.h"
 #include "LinkNode.h"
 #include "ProtocolDesigner.h"
 #include "ProtocolNode.h"
@@ -56,45 +54,22 @@ bool dropIsActiveView(const CWyvNetView* view) {
     return true;
 }
 
-QString dropFormat(const kestrel::WideString& format) { return appframe::toQString(format); }
-
-// The records behind the tree element's token, or null for an unknown or damaged one.
 const std::vector<ComponentDefStruct>* dropRecordsOf(const QMimeData& data) {
-    const QString format = dropFormat(dragformats::TreeElementType());
-    if (!data.hasFormat(format)) {
-        return nullptr;
-    }
-    const QByteArray bytes = data.data(format);
-    // A token is short; anything longer is no token of ours.
-    if (bytes.size() > 64) {
-        return nullptr;
-    }
-    return CDragItemRegistry::Instance().Find(appframe::toWideString(QString::fromUtf8(bytes)));
+    return dragformats::TokenRecords(data, dragformats::TreeElementType());
 }
 
 DragOffer dropOfferOf(const QMimeData& data) {
     DragOffer offer;
-    offer.serverFileList = data.hasFormat(dropFormat(dragformats::ServerFileListType()));
+    offer.serverFileList = data.hasFormat(appframe::toQString(dragformats::ServerFileListType()));
     offer.files = data.hasUrls();
-    offer.treeElement = data.hasFormat(dropFormat(dragformats::TreeElementType()));
+    offer.treeElement = data.hasFormat(appframe::toQString(dragformats::TreeElementType()));
     return offer;
 }
 
 // The dropped files: the server's paths when a server file list comes (whatever else comes with it),
 // else the local files.
 std::vector<kestrel::WideString> dropPathsOf(const QMimeData& data, const DragOffer& offer) {
-    if (offer.serverFileList) {
-        const QByteArray bytes = data.data(dropFormat(dragformats::ServerFileListType()));
-        return CDropFileRules::ServerFileListPaths(reinterpret_cast<const unsigned char*>(bytes.constData()),
-                                                   static_cast<std::size_t>(bytes.size()));
-    }
-    std::vector<kestrel::WideString> paths;
-    for (const QUrl& url : data.urls()) {
-        if (url.isLocalFile()) {
-            paths.push_back(appframe::toWideString(url.toLocalFile()));
-        }
-    }
-    return paths;
+    return offer.serverFileList ? dragformats::ServerFilePaths(data) : dragformats::LocalFilePaths(data);
 }
 
 void dropShow(QWidget* parent, const QString& text) {

@@ -39,6 +39,9 @@ public:
     void setDefaultButton(QMessageBox::StandardButton button);
     // An empty text: no check box.
     void setCheckBox(QString text, bool checked);
+    // How the text is shown; by default Qt guesses whether it is rich text. Text from outside the
+    // program is shown as Qt::PlainText, so that its markup is shown rather than rendered.
+    void setTextFormat(Qt::TextFormat format) { m_textFormat = format; }
 
     MessageBoxAnswer exec(QWidget* parent = nullptr) const;
 
@@ -56,6 +59,7 @@ private:
     QMessageBox::StandardButton m_defaultButton = QMessageBox::NoButton;
     QString m_checkBoxText;
     bool m_checked = false;
+    Qt::TextFormat m_textFormat = Qt::AutoText;
 };
 
 }  // namespace appframe

@@ -1,0 +1,52 @@
+// Drop data read in the designer's own formats and as local files.
+#include "DragMimeData.h"
+
+#include <QtCore/QMimeData>
+#include <QtCore/QUrl>
+
+#include "DragFormats.h"
+#include "DragItemRegistry.h"
+#include "DropFileRules.h"
+#include "appframe/Text.h"
+
+namespace dragformats {
+namespace {
+
+// A drag token is short; anything longer is no token of ours.
+constexpr qsizetype kMaxTokenBytes = 64;
+
+}  // namespace
+
+const std::vector<ComponentDefStruct>* TokenRecords(const QMimeData& data, const kestrel::WideString& format) {
+    const QString type = appframe::toQString(format);
+    if (!data.hasFormat(type)) {
+        return nullptr;
+    }
+    const QByteArray bytes = data.data(type);
+    if (bytes.size() > kMaxTokenBytes) {
+        return nullptr;
+    }
+    return CDragItemRegistry::Instance().Find(appframe::toWideString(QString::fromUtf8(bytes)));
+}
+
+std::vector<kestrel::WideString> LocalFilePaths(const QMimeData& data) {
+    std::vector<kestrel::WideString> paths;
+    for (const QUrl& url : data.urls()) {
+        if (url.isLocalFile()) {
+            paths.push_back(appframe::toWideString(url.toLocalFile()));
+        }
+    }
+    return paths;
+}
+
+std::vector<kestrel::WideString> ServerFilePaths(const QMimeData& data) {
+    const QString type = appframe::toQString(ServerFileListType());
+    if (!data.hasFormat(type)) {
+        return {};
+    }
+    const QByteArray bytes = data.data(type);
+    return CDropFileRules::ServerFileListPaths(reinterpret_cast<const unsigned char*>(bytes.constData()),
+                                               static_cast<std::size_t>(bytes.size()));
+}
+
+}  // namespace dragformats
