@@ -98,7 +98,7 @@ void CMainFrame::NotifyWatchWindows() {
 }
 
 iWyvNetPane* CMainFrame::FindDataWatchPane(int id) {
-    return kestrel::guarded(kClass, u"FindDataWatchPane", [&] { return m_watchMgr->Show(id); });
+    return kestrel::guarded(kClass, u"FindDataWatchPane", [&] { return m_watchMgr->GetWatchPane(id); });
 }
 
 iWyvNetPane* CMainFrame::CreateWatchPane(int id) {

@@ -203,6 +203,19 @@ public:
     // finds it (by GUID, or by path on the first server) or cannot be asked.
     static bool CanMakeByRef(CLinkNode* node);
 
+    // ---- Data watches (WyvNetViewWatches.cpp)
+    void InstallWatchCommands(appframe::CommandTable& commands);
+    // Sets (on, with a watch window id) or drops the watches of the selected nodes; a selected
+    // checkpoint or watch image stands for its node, which is selected instead. The watch windows
+    // are refreshed once, at the end.
+    void SetDataWatch(bool on, int id);
+    // 33875: one selected node gets the next free watch, its checkpoint set first when it has none.
+    void OnAddDataWatch();
+    // 33852: one selected node with a watch loses it.
+    void OnRemoveDataWatch();
+    // 33876 (F8): one selected node (or its watch image) loses its watch, else gets one.
+    void OnToggleWatch();
+
     // ---- Node commands (WyvNetViewNodeCommands.cpp), each edit one undo step of the document.
     void InstallNodeCommands(appframe::CommandTable& commands);
     // The selected nodes get the disabled state (1 pass, 2 fail, 4 halt data); failures pass on.
