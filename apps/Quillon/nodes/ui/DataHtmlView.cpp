@@ -30,7 +30,13 @@ bool CDataHtmlView::GetInitialUrl(Text& url) {
         }
         const DataWatchMessage& first = CDataWatchRules::GetMessage(0);
         BuildUrl(Text(first.kind), Text(first.runText), url);
-        return !url.isEmpty();
+        if (url.isEmpty()) {
+            return false;
+        }
+        // The first page is the server's: later messages go through its functions.
+        m_pageLoaded = true;
+        m_reloadOnMessage = false;
+        return true;
     });
 }
 
