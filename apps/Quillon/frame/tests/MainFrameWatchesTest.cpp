@@ -7,6 +7,7 @@
 #include "DocumentFixture.h"
 #include "LinkNode.h"
 #include "MainFrame.h"
+#include "ProtocolHistory.h"
 #include "WatchMonitor.h"
 #include "WatchWindowGuard.h"
 #include "WyvNetDoc.h"
@@ -118,6 +119,21 @@ TEST_F(MainFrameWatches, OnlyTheActiveProtocolsWatchesAreShownAndOddIdsAreIgnore
     ASSERT_NE(second, nullptr);
     frame.NotifyWatchWindows();
     EXPECT_EQ(shownWindows(), std::vector<int>{}) << "the other protocol watches nothing";
+}
+
+TEST_F(MainFrameWatches, AnUndoStepGivesTheRebuiltNodesTheirWatchesBack) {
+    CWyvNetDoc* doc = open("Demo.qnxml");
+    ASSERT_NE(doc, nullptr);
+    watch(doc, nodeOf(doc, u"Read"), true, 35512);
+    ASSERT_TRUE(doc->PreCheckPoint(u"Edit", false));
+    nodeOf(doc, u"Read")->SetDataWatch(false, 35512, true);
+    EXPECT_EQ(shownWindows(), std::vector<int>{});
+    ASSERT_TRUE(doc->GetProtocolHistory()->Undo());
+    CLinkNode* rebuilt = nodeOf(doc, u"Read");
+    ASSERT_NE(rebuilt, nullptr);
+    EXPECT_EQ(rebuilt->GetWatchNumber(), 35512);
+    EXPECT_EQ(doc->GetWatchedNode(35512), rebuilt) << "the register names the new node, not the old";
+    EXPECT_EQ(shownWindows(), std::vector<int>{35512});
 }
 
 TEST_F(MainFrameWatches, AnInnerGuardLeavesTheRefreshToTheOuterOne) {
