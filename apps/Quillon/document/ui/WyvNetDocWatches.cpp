@@ -18,7 +18,17 @@ CWatchMonitor* CWyvNetDoc::GetWatchMonitor() {
         if (governing->m_watchMonitor == nullptr) {
             governing->m_watchMonitor = std::make_unique<CWatchMonitor>();
         }
-        return governing->m_watchMonitor.get();
+        // A node deleted without giving up its watch leaves the register: nothing may call it.
+        CWatchMonitor* monitor = governing->m_watchMonitor.get();
+        kestrel::Array<CLinkNode*> nodes;
+        kestrel::Array<int> ids;
+        monitor->GetWatches(nodes, ids);
+        for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
+            if (!CLinkNode::IsLiveObject(nodes[i])) {
+                monitor->RemoveWatchNode(ids[i]);
+            }
+        }
+        return monitor;
     });
 }
 

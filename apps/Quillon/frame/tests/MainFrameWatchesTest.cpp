@@ -106,6 +106,21 @@ TEST_F(MainFrameWatches, WatchedNodesShowTheirWindowsAndADroppedWatchHidesItsWin
     EXPECT_EQ(doc->GetWatchMonitor()->GetCount(), 0U);
 }
 
+TEST_F(MainFrameWatches, ANodeDeletedWithItsWatchLeavesTheRegister) {
+    CWyvNetDoc* doc = open("Demo.qnxml");
+    ASSERT_NE(doc, nullptr);
+    CLinkNode* read = nodeOf(doc, u"Read");
+    watch(doc, read, true, 35511);
+    ASSERT_EQ(doc->GetWatchedNode(35511), read);
+    doc->GetView()->GetSelection()->ClearSelection();
+    doc->GetNodeMap().remove(read->GetComponentInfo()->getLocalID(false), false);
+    doc->DeleteObject(read);  // as an edit that forgets the watch would
+    EXPECT_EQ(doc->GetWatchedNode(35511), nullptr);
+    EXPECT_EQ(doc->GetNextAvailableWatchID(), 35511);
+    frame.NotifyWatchWindows();
+    EXPECT_EQ(shownWindows(), std::vector<int>{});
+}
+
 TEST_F(MainFrameWatches, OnlyTheActiveProtocolsWatchesAreShownAndOddIdsAreIgnored) {
     CWyvNetDoc* first = open("Demo.qnxml");
     ASSERT_NE(first, nullptr);

@@ -76,8 +76,10 @@ protected:
 
 TEST_F(AutoWatchPane, TheServerPageShowsTheStateMessagesAndLoadsAgainAfterAChangeOfSession) {
     ASSERT_NE(pane(), nullptr);
-    ASSERT_NE(pane()->GetView()->GetClient(), nullptr) << "the pane's page is made with the pane";
     application.GetMainFrame()->GetDocking().activatePane(WyvNetPanes::AutoWatch);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pane()->GetView() != nullptr && pane()->GetView()->GetClient() != nullptr; },
+                                kWatchPageWaitMs))
+        << "the page is made when the pane shows";
     ASSERT_TRUE(messageIs("msg_info", "To view the data content, click a component with a checkpoint or a data cache."));
     const std::size_t loads = recordViewRequests();
     EXPECT_GE(loads, 1U);

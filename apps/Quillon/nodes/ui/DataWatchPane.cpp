@@ -1,6 +1,8 @@
 // CDataWatchPane and CAutoWatchPane: what a watch window shows for its node.
 #include "DataWatchPane.h"
 
+#include <QtGui/QShowEvent>
+
 #include "DataHtmlView.h"
 #include "DataWatchRules.h"
 #include "FlowStatusData.h"
@@ -43,13 +45,15 @@ CDataWatchPane::CDataWatchPane(int id, kestrel::WideString helpTopic)
 
 CDataHtmlView* CDataWatchPane::GetView() const { return dynamic_cast<CDataHtmlView*>(GetHtmlWnd()); }
 
-void CDataWatchPane::OnInitialUpdate() {
-    kestrel::guarded(kClass, u"OnInitialUpdate", [&] {
-        if (!m_initialized) {
-            m_initialized = true;
-            OnCreate();
+void CDataWatchPane::OnInitialUpdate() { m_initialized = true; }
+
+void CDataWatchPane::showEvent(QShowEvent* event) {
+    CHtmlPane::showEvent(event);
+    static_cast<void>(kestrel::guardedCatch(kClass, u"showEvent", [&] {
+        if (m_initialized && GetHtmlWnd() == nullptr && OnCreate()) {
+            Refresh();
         }
-    });
+    }));
 }
 
 bool CDataWatchPane::SetLinkNode(CLinkNode* node) {

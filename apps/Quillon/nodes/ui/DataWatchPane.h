@@ -50,6 +50,10 @@ public:
     int GetLastShowNotice() const { return m_lastShowNotice; }
     int GetReloadRequests() const { return m_reloadRequests; }
 
+protected:
+    // The page is made when the pane first shows: hidden watch windows cost no browser.
+    void showEvent(QShowEvent* event) override;
+
 private:
     void ForgetShown();
 
