@@ -6,6 +6,7 @@
 #include "DataWatchRules.h"
 #include "DocumentFixture.h"
 #include "LinkNode.h"
+#include "DataWatchMoveHelper.h"
 #include "MainFrame.h"
 #include "ProtocolHistory.h"
 #include "WatchMonitor.h"
@@ -14,6 +15,7 @@
 #include "WyvNetView.h"
 #include "WyvNetUtils.h"
 #include "appframe/Application.h"
+#include "kestrelCore/Exception.h"
 #include "diagram/GoSelection.h"
 
 namespace {
@@ -149,6 +151,42 @@ TEST_F(MainFrameWatches, AnUndoStepGivesTheRebuiltNodesTheirWatchesBack) {
     EXPECT_EQ(rebuilt->GetWatchNumber(), 35512);
     EXPECT_EQ(doc->GetWatchedNode(35512), rebuilt) << "the register names the new node, not the old";
     EXPECT_EQ(shownWindows(), std::vector<int>{35512});
+}
+
+TEST_F(MainFrameWatches, AMovedWatchGoesToANodeThatCanTakeItElseBackToItsSource) {
+    CWyvNetDoc* doc = open("Demo.qnxml");
+    ASSERT_NE(doc, nullptr);
+    CLinkNode* read = nodeOf(doc, u"Read");
+    CLinkNode* filter = nodeOf(doc, u"Filter");
+    watch(doc, read, true, 35512);
+    CDataWatchMoveHelper& mover = doc->GetView()->GetDataWatchMoveHelper();
+    const struct {
+        const char* what;
+        bool targetCheckpoint;
+        CLinkNode* expectedHolder;
+    } rows[] = {
+        {"a target without checkpoint: back to the source", false, read},
+        {"a target with a checkpoint and no watch takes it", true, filter},
+    };
+    for (const auto& row : rows) {
+        CLinkNode* source = doc->GetWatchedNode(35512);
+        ASSERT_NE(source, nullptr) << row.what;
+        CLinkNode* target = source == read ? filter : read;
+        target->SetUserCheckpoint(row.targetCheckpoint);
+        mover.CachePrevSelection();
+        mover.Reactivate(35512);
+        mover.StartMoving(source);
+        EXPECT_TRUE(doc->GetView()->IsInMovingWatch());
+        EXPECT_THROW(mover.Reactivate(35511), kestrel::Exception) << "refused during a move";
+        const int updates = frame.GetDataWatchMgr().GetUpdateCount();
+        frame.NotifyWatchWindows();
+        EXPECT_EQ(frame.GetDataWatchMgr().GetUpdateCount(), updates) << "no refresh while the watch is dragged";
+        EXPECT_EQ(mover.DoneMoving(target), 0);
+        mover.FinishMoving();
+        EXPECT_FALSE(doc->GetView()->IsInMovingWatch());
+        EXPECT_EQ(doc->GetWatchedNode(35512), row.expectedHolder) << row.what;
+        EXPECT_EQ(shownWindows(), std::vector<int>{35512}) << row.what;
+    }
 }
 
 TEST_F(MainFrameWatches, AnInnerGuardLeavesTheRefreshToTheOuterOne) {

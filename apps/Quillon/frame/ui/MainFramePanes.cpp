@@ -9,6 +9,8 @@
 #include "WyvNetPane.h"
 #include "WyvNetPaneFactory.h"
 #include "WyvNetPaneTable.h"
+#include "WyvNetUtils.h"
+#include "WyvNetView.h"
 #include "appframe/ChildFrame.h"
 #include "appframe/DockingPanes.h"
 #include "appframe/MdiArea.h"
@@ -86,6 +88,11 @@ void CMainFrame::UpdateWatchesOnce() {
 void CMainFrame::NotifyWatchWindows() {
     kestrel::guarded(kClass, u"NotifyWatchWindows", [&] {
         if (m_suppressWatchUpdate) {
+            return;
+        }
+        // A watch being dragged to another node is refreshed once, when it is dropped.
+        CWyvNetDoc* active = CWyvNetUtils::GetActiveWyvNetDoc();
+        if (active != nullptr && active->GetView() != nullptr && active->GetView()->IsInMovingWatch()) {
             return;
         }
         UpdateWatchesOnce();

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "DataWatchMoveHelper.h"
 #include "appframe/Document.h"
 #include "diagram/GoGridView.h"
 #include "kestrel/Array.h"
@@ -215,6 +216,9 @@ public:
     void OnRemoveDataWatch();
     // 33876 (F8): one selected node (or its watch image) loses its watch, else gets one.
     void OnToggleWatch();
+    // The view's watch mover, made on first use; whether it is moving a watch now.
+    CDataWatchMoveHelper& GetDataWatchMoveHelper();
+    bool IsInMovingWatch() const { return m_watchMover != nullptr && m_watchMover->IsMoving(); }
 
     // ---- Node commands (WyvNetViewNodeCommands.cpp), each edit one undo step of the document.
     void InstallNodeCommands(appframe::CommandTable& commands);
@@ -548,4 +552,5 @@ private:
     // of the deleted nodes and pipes, else the neighbours of the deleted nodes.
     std::vector<CGoObject*> nodesAffectedByDelete();
     std::unique_ptr<CDesignModeBanner> m_banner;
+    std::unique_ptr<CDataWatchMoveHelper> m_watchMover;
 };

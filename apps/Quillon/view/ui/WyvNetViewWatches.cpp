@@ -51,6 +51,13 @@ void CWyvNetView::InstallWatchCommands(appframe::CommandTable& commands) {
     commands.onCommand(33876, [this] { OnToggleWatch(); });
 }
 
+CDataWatchMoveHelper& CWyvNetView::GetDataWatchMoveHelper() {
+    if (m_watchMover == nullptr) {
+        m_watchMover = std::make_unique<CDataWatchMoveHelper>(this);
+    }
+    return *m_watchMover;
+}
+
 void CWyvNetView::SetDataWatch(bool on, int id) {
     kestrel::guarded(kClass, u"SetDataWatch", [&] {
         CWyvNetDoc* doc = GetWyvNetDoc();
