@@ -7,8 +7,9 @@
 
 namespace standin {
 
-// "/checkpt/recview.htm" with its query (user, jobid, cacheid, compattr, displayattr) answers a
-// small page that shows the values it was given; the request log keeps the query as sent.
+// "/checkpt/recview.htm" with its query (user, jobid, cacheid, runtimeid, compattr, displayattr, or
+// a message "<kind>;<text>") answers a small page that shows the values it was given, with the page
+// functions win_showMessage, win_setTitle and win_reloadData; the request log keeps the query.
 std::optional<HttpAnswer> answerRecordView(const HttpRequest& request);
 
 }  // namespace standin

@@ -132,5 +132,11 @@ TEST(StandInHttp, TheRecordViewPageShowsTheValuesItWasGiven) {
     EXPECT_EQ(server.requests().back().path, "/checkpt/recview.htm") << "the request log keeps it";
 }
 
+TEST(StandInHttp, TheRecordViewPageShowsAStateMessageOfItsKind) {
+    standin::StandIn server(standin::Scenario{});
+    const std::string answer = get(server, "/checkpt/recview.htm?&message=msg_error;No%20data&clientbuild=finalrelease");
+    EXPECT_NE(bodyOf(answer).find("<p id=\"message\" class=\"msg_error\">No data</p>"), std::string::npos) << bodyOf(answer);
+}
+
 }  // namespace
 }  // namespace standintest

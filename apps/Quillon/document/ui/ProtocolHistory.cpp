@@ -11,6 +11,7 @@
 #include "LinkNode.h"
 #include "ProtocolNode.h"
 #include "RegistryKeys.h"
+#include "WatchWindowGuard.h"
 #include "WyvNetDoc.h"
 #include "WyvNetView.h"
 #include "kestrel/ByteStream.h"
@@ -185,8 +186,10 @@ void CProtocolHistory::SaveOpenDocStates(HistoryStruct& entry, CWyvNetDoc* doc) 
             if (node == nullptr) {
                 continue;
             }
-            // The nodes keep no data watch and no affected mark of their own yet: recorded as none.
-            states.put(it->getKey(), HistoryStruct::NodeState());
+            // The nodes keep no affected mark of their own yet: recorded as none.
+            HistoryStruct::NodeState state;
+            state.watchId = node->GetWatchNumber();
+            states.put(it->getKey(), state);
             auto* sub = dynamic_cast<CProtocolNode*>(node);
             CWyvNetDoc* open = sub != nullptr ? sub->GetOpenSubprotocolDocument() : nullptr;
             if (open != nullptr && open != doc) {
@@ -274,6 +277,16 @@ void CProtocolHistory::RestoreOpenDocStates(HistoryStruct& entry, CWyvNetDoc* do
         if (entry.FindOpenDocStates(doc) == nullptr) {
             closeWindow(doc);
             return;
+        }
+        // The rebuilt nodes take back the watches they had; the watch windows follow once.
+        CWatchWindowGuard guard(false);
+        HistoryStruct::NodeStates& states = *entry.FindOpenDocStates(doc);
+        for (auto it = doc->GetNodeMap().begin(); it != doc->GetNodeMap().end(); ++it) {
+            CLinkNode* node = it->getValue();
+            const auto saved = node != nullptr ? states.find(it->getKey()) : states.end();
+            if (saved != states.end() && saved->getValue().watchId > 0 && saved->getValue().watchId != node->GetWatchNumber()) {
+                node->SetDataWatch(true, saved->getValue().watchId, true);
+            }
         }
         kestrel::Array<CLinkNode*> nodes;
         doc->GetLinkNodes(nodes);

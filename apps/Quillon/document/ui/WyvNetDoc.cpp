@@ -10,6 +10,7 @@
 #include "ProtocolDesigner.h"
 #include "ProtocolNode.h"
 #include "SearchResultsData.h"
+#include "WatchMonitor.h"
 #include "ServerConnection.h"
 #include "WyvNetDocServices.h"
 #include "WyvNetView.h"
@@ -60,6 +61,10 @@ CWyvNetDoc::~CWyvNetDoc() {
 }
 
 void CWyvNetDoc::DeleteContents() {
+    // The register points at nodes of this diagram: it goes before they do.
+    if (m_watchMonitor != nullptr) {
+        m_watchMonitor->RemoveAll();
+    }
     CGoDocument::DeleteContents();
     m_nodeMap.clear();
 }

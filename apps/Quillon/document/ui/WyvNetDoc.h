@@ -31,6 +31,7 @@ class CProtocolNode;
 class CProtocolRunner;
 class CQNServerConnection;
 class CWyvNetDocRunSide;
+class CWatchMonitor;
 class CWyvNetView;
 class zqByteStreamCache;
 class QWidget;
@@ -192,6 +193,18 @@ public:
     static int NewDocumentCount();
     // The next new protocol takes the number after this one (closing blank ones gives theirs back).
     static void SetNewDocumentCount(int count);
+
+    // ---- Data watches (WyvNetDocWatches.cpp), kept by the governing document
+    // The governing document's watch register, made on first use.
+    CWatchMonitor* GetWatchMonitor();
+    // The register itself: every watched node with its watch window id, in order of watching.
+    CWatchMonitor* GetWatchedNodes() { return GetWatchMonitor(); }
+    // The lowest free watch window id; -1, after telling the user, when all are in use.
+    int GetNextAvailableWatchID();
+    CLinkNode* GetWatchedNode(int id);
+    // Registers (under the node's own watch id) or unregisters the node's watch; with notify the
+    // main frame's watch windows follow.
+    void NotifyDataWatchAction(bool added, CLinkNode* node, bool notify);
 
     // ---- Undo and redo (on the governing document), autosave
     // The governing document's history, made on first use.
@@ -427,6 +440,7 @@ private:
     // MakeSubProtocol made, which is this document's own to free.
     bool m_ownsSubprotocolRoot = false;
     HistoryHolder m_history;
+    std::unique_ptr<CWatchMonitor> m_watchMonitor;
     // Owns the run side of a governing document.
     struct RunHolder {
         ~RunHolder();

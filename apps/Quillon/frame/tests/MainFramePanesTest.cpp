@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "DataWatchMgr.h"
+#include "DataWatchPane.h"
 #include "DocumentFixture.h"
 #include "MainFrame.h"
 #include "ServerList.h"
@@ -37,6 +38,7 @@ protected:
     }
     ~MainFramePanes() override { std::filesystem::remove(zqSettings::GetFilePath()); }
     CPlaceholderPane* placeholder(int id) { return qobject_cast<CPlaceholderPane*>(frame.GetDockablePane(id)->widget()); }
+    CDataWatchPane* watchPane(int id) { return qobject_cast<CDataWatchPane*>(frame.GetDockablePane(id)->widget()); }
     static void deliverPosts() {
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
@@ -77,22 +79,22 @@ TEST_F(MainFramePanes, ARunTellsTheConsoleAndShowsItOnlyWhenAsked) {
 
 TEST_F(MainFramePanes, AChangeOfSessionAsksTheWatchPanesToReloadAndTheAutoWatchPaneOnlyInFront) {
     frame.PreNotifyPanes(3);
-    EXPECT_EQ(placeholder(P::AutoWatch)->GetReloadRequests(), 0) << "behind the Help tab";
+    EXPECT_EQ(watchPane(P::AutoWatch)->GetReloadRequests(), 0) << "behind the Help tab";
     for (int id = P::FirstWatch; id <= P::LastWatch; ++id) {
-        EXPECT_EQ(placeholder(id)->GetReloadRequests(), 1) << id << ": sent, not posted";
+        EXPECT_EQ(watchPane(id)->GetReloadRequests(), 1) << id << ": sent, not posted";
     }
     frame.ShowPane(P::AutoWatch, true);
     frame.PreNotifyPanes(4);
     frame.PreNotifyPanes(0);  // not a change of session
-    EXPECT_EQ(placeholder(P::AutoWatch)->GetReloadRequests(), 1);
-    EXPECT_EQ(placeholder(P::LastWatch)->GetReloadRequests(), 2);
+    EXPECT_EQ(watchPane(P::AutoWatch)->GetReloadRequests(), 1);
+    EXPECT_EQ(watchPane(P::LastWatch)->GetReloadRequests(), 2);
 }
 
 TEST_F(MainFramePanes, TheWatchPanesAreTheWatchManagersAndJoinTheAutoWatchGroup) {
-    iWyvNetPane* second = frame.FindDataWatchPane(35512);
+    iWyvNetPane* second = frame.GetDataWatchMgr().FindPane(35512);
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(frame.GetWyvNetPane(35512, P::PaneCreate), second) << "no second pane of the id";
-    EXPECT_EQ(frame.GetDataWatchMgr().Show(35512), second);
+    EXPECT_EQ(frame.FindDataWatchPane(35512), nullptr) << "made free: no node is watched";
     EXPECT_EQ(frame.FindDataWatchPane(35514), nullptr);
     EXPECT_EQ(frame.CreateWatchPane(35510), nullptr);
     const std::vector<int> group = frame.GetDocking().tabGroupOf(P::AutoWatch);

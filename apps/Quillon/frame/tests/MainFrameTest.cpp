@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "DataWatchPane.h"
 #include "ExplorerPaneDouble.h"
 #include "ExplorerRouting.h"
 #include "LinkNode.h"
@@ -282,7 +283,8 @@ TEST_F(MainFrame, TheIdlePassFollowsVisibilityAndTheFocusedPane) {
     std::vector<bool> handles;
     frame.SetSelectionHandlesTarget([&](bool shown) { handles.push_back(shown); });
     showAndWait(frame);
-    auto* autoWatch = placeholder(frame, P::AutoWatch);
+    auto* autoWatch = qobject_cast<CDataWatchPane*>(frame.GetDockablePane(P::AutoWatch)->widget());
+    ASSERT_NE(autoWatch, nullptr);
     frame.ShowPane(P::AutoWatch, true);
     QCoreApplication::processEvents();
     frame.OnMainFrameIdle();

@@ -272,7 +272,7 @@ iWyvNetPane* CMainFrame::GetWyvNetPane(int id, unsigned int flags) {
     return kestrel::guarded(u"CMainFrame", u"GetWyvNetPane", [&]() -> iWyvNetPane* {
         // The watch panes are the watch manager's, which made them at start.
         if (WyvNetPanes::IsWatchPane(id)) {
-            return FindDataWatchPane(id);
+            return m_watchMgr->FindPane(id);
         }
         auto found = m_paneMap.find(id);
         if (found == m_paneMap.end() && (flags & WyvNetPanes::PaneCreate) != 0) {
@@ -355,7 +355,7 @@ void CMainFrame::ToggleAllWindowPanes() {
             }
         }
         for (int id = WyvNetPanes::FirstWatch; id <= WyvNetPanes::LastWatch; ++id) {
-            if (iWyvNetPane* pane = m_watchMgr->Show(id); pane != nullptr && pane->GetDock() != nullptr) {
+            if (iWyvNetPane* pane = m_watchMgr->FindPane(id); pane != nullptr && pane->GetDock() != nullptr) {
                 pane->GetDock()->hide();
             }
         }

@@ -10,6 +10,8 @@
 #include "WyvNetPane.h"
 #include "WyvNetPaneFactory.h"
 #include "WyvNetPaneTable.h"
+#include "WyvNetUtils.h"
+#include "WyvNetView.h"
 #include "appframe/ChildFrame.h"
 #include "appframe/DockingPanes.h"
 #include "appframe/MdiArea.h"
@@ -88,6 +90,11 @@ void CMainFrame::NotifyWatchWindows() {
         if (m_suppressWatchUpdate) {
             return;
         }
+        // A watch being dragged to another node is refreshed once, when it is dropped.
+        CWyvNetDoc* active = CWyvNetUtils::GetActiveWyvNetDoc();
+        if (active != nullptr && active->GetView() != nullptr && active->GetView()->IsInMovingWatch()) {
+            return;
+        }
         UpdateWatchesOnce();
         // The Auto Watch pane refreshes without a node.
         const auto autoWatch = m_paneMap.find(WyvNetPanes::AutoWatch);
@@ -98,7 +105,7 @@ void CMainFrame::NotifyWatchWindows() {
 }
 
 iWyvNetPane* CMainFrame::FindDataWatchPane(int id) {
-    return kestrel::guarded(kClass, u"FindDataWatchPane", [&] { return m_watchMgr->Show(id); });
+    return kestrel::guarded(kClass, u"FindDataWatchPane", [&] { return m_watchMgr->GetWatchPane(id); });
 }
 
 iWyvNetPane* CMainFrame::CreateWatchPane(int id) {

@@ -3,6 +3,7 @@
 
 #include <QtWidgets/QDockWidget>
 
+#include "DataWatchPane.h"
 #include "MainFrame.h"
 #include "ParamHelpPane.h"
 #include "ParamPanes.h"
@@ -40,6 +41,11 @@ iWyvNetPane* CWyvNetPaneFactory::CreateWyvNetPane(const char16_t* caption, WyvNe
         iWyvNetCaptionPane* pane = CreateParameterPane(id, kestrel::WideString(paneClass->helpTopic));
         if (pane == nullptr && id == WyvNetPanes::Help) {
             pane = new CParamHelpPane(id, kestrel::WideString(paneClass->helpTopic));
+        }
+        if (pane == nullptr && id == WyvNetPanes::AutoWatch) {
+            pane = new CAutoWatchPane(kestrel::WideString(paneClass->helpTopic));
+        } else if (pane == nullptr && WyvNetPanes::IsWatchPane(id)) {
+            pane = new CDataWatchPane(id, kestrel::WideString(paneClass->helpTopic));
         }
         if (pane == nullptr) {
             pane = new CPlaceholderPane(id, defaultTab, paneClass->className, kestrel::WideString(paneClass->helpTopic));

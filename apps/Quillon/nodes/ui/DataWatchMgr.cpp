@@ -1,12 +1,17 @@
-// CDataWatchMgr: the data-watch panes by id and the watches they show.
+// CDataWatchMgr: the data-watch panes by id and the watched nodes they show.
 #include "DataWatchMgr.h"
 
+#include "DataWatchRules.h"
+#include "LinkNode.h"
 #include "MainFrame.h"
 #include "PaneMessages.h"
+#include "WatchMonitor.h"
+#include "WyvNetDoc.h"
 #include "WyvNetPane.h"
-#include "WyvNetPaneTable.h"
+#include "WyvNetUtils.h"
 #include "kestrel/Guard.h"
 #include "kestrelCore/CatchProtocol.h"
+#include "kestrelCore/Exception.h"
 
 namespace {
 
@@ -14,16 +19,28 @@ constexpr const char16_t* kClass = u"CDataWatchMgr";
 // What UpdatePanes and PreNotifyPanes call a change of session.
 bool IsSessionChange(int what) { return what == 3 || what == 4; }
 
+// The top-level document of the active protocol window, or null.
+CWyvNetDoc* ActiveTopLevelDocument() {
+    CWyvNetDoc* doc = CWyvNetUtils::GetActiveWyvNetDoc();
+    return doc != nullptr ? doc->GetGoverningDocument() : nullptr;
+}
+
 }  // namespace
 
 void CDataWatchMgr::InitializeWatchPanes(CMainFrame& frame) {
     kestrel::guarded(kClass, u"InitializeWatchPanes", [&] {
-        for (int id = WyvNetPanes::FirstWatch; id <= WyvNetPanes::LastWatch; ++id) {
+        m_frame = &frame;
+        for (int id = CDataWatchRules::FirstWatchID; id <= CDataWatchRules::LastWatchID; ++id) {
             iWyvNetPane* pane = frame.CreateWatchPane(id);
-            {
-                kestrel::Guard<kestrel::ForcedCriticalSection> hold(m_lock);
-                m_panes[id] = pane;
+            if (pane == nullptr) {
+                int number = 0;
+                CDataWatchRules::GetWatchNumber(id, number);
+                throw kestrel::Exception(CDataWatchRules::CreateFailedFormat, number);
             }
+            kestrel::Guard<kestrel::ForcedCriticalSection> hold(m_lock);
+            m_free[id] = pane;
+        }
+        for (int id = CDataWatchRules::FirstWatchID; id <= CDataWatchRules::LastWatchID; ++id) {
             frame.HidePane(id);
         }
     });
@@ -31,27 +48,115 @@ void CDataWatchMgr::InitializeWatchPanes(CMainFrame& frame) {
 
 void CDataWatchMgr::Update(int what) {
     kestrel::guarded(kClass, u"Update", [&] {
+        kestrel::Guard<kestrel::ForcedCriticalSection> hold(m_lock);
         if (IsSessionChange(what)) {
             return;
         }
-        kestrel::Guard<kestrel::ForcedCriticalSection> hold(m_lock);
         ++m_updates;
-        // No node is watched yet: every watch held is released and its pane shows none.
-        for (const auto& [id, node] : m_watches) {
-            const auto pane = m_panes.find(id);
-            if (pane != m_panes.end() && pane->second != nullptr) {
-                pane->second->SetLinkNode(nullptr);
+        CWyvNetDoc* doc = ActiveTopLevelDocument();
+        kestrel::Array<CLinkNode*> nodes;
+        kestrel::Array<int> ids;
+        if (doc != nullptr) {
+            doc->GetWatchedNodes()->GetWatches(nodes, ids);
+        }
+        if (nodes.getSize() == 0) {
+            ReleaseAllWatches();
+            return;
+        }
+        PaneMap scratch;
+        scratch.swap(m_active);
+        for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
+            const int id = ids[i];
+            CLinkNode* node = nodes[i];
+            if (!CLinkNode::IsLiveObject(node)) {
+                continue;  // deleted without giving up its watch
+            }
+            if (const auto kept = scratch.find(id); kept != scratch.end()) {
+                m_active[id] = kept->second;
+                scratch.erase(kept);
+                m_active[id]->SetLinkNode(node);
+            } else if (CDataWatchRules::IsWatchID(id)) {
+                ActivateOrCreateWatch(id, node);
+                if (const auto now = m_active.find(id); now != m_active.end()) {
+                    now->second->SetLinkNode(node);
+                }
             }
         }
-        m_watches.clear();
+        while (!scratch.empty()) {
+            ReleaseWatch(scratch, scratch.begin()->first);
+        }
     });
 }
 
-iWyvNetPane* CDataWatchMgr::Show(int id) const {
-    return kestrel::guarded(kClass, u"Show", [&]() -> iWyvNetPane* {
-        kestrel::Guard<kestrel::ForcedCriticalSection> hold(m_lock);
-        const auto found = m_panes.find(id);
-        return found == m_panes.end() ? nullptr : found->second;
+void CDataWatchMgr::Show() {
+    kestrel::guarded(kClass, u"Show", [&] {
+        Update(0);
+        int first = 0;
+        {
+            kestrel::Guard<kestrel::ForcedCriticalSection> hold(m_lock);
+            if (m_active.empty() || m_frame == nullptr) {
+                return;
+            }
+            first = m_active.begin()->first;
+        }
+        m_frame->ShowPane(first, false);
+    });
+}
+
+iWyvNetPane* CDataWatchMgr::GetWatchPane(int id) const {
+    return kestrel::guarded(kClass, u"GetWatchPane", [&]() -> iWyvNetPane* {
+        const auto found = m_active.find(id);
+        return found == m_active.end() ? nullptr : found->second;
+    });
+}
+
+iWyvNetPane* CDataWatchMgr::FindPane(int id) const {
+    if (iWyvNetPane* active = GetWatchPane(id)) {
+        return active;
+    }
+    const auto found = m_free.find(id);
+    return found == m_free.end() ? nullptr : found->second;
+}
+
+void CDataWatchMgr::ActivateOrCreateWatch(int id, CLinkNode* node) {
+    kestrel::guarded(kClass, u"ActivateOrCreateWatch", [&] {
+        const auto found = m_free.find(id);
+        if (id < 0 || node == nullptr || found == m_free.end()) {
+            return;
+        }
+        iWyvNetPane* pane = found->second;
+        if (m_frame != nullptr) {
+            m_frame->ShowPane(id, false);
+        }
+        m_active[id] = pane;
+        m_free.erase(found);
+    });
+}
+
+void CDataWatchMgr::ReleaseWatch(PaneMap& map, int id) {
+    kestrel::guarded(kClass, u"ReleaseWatch", [&] {
+        const auto found = map.find(id);
+        if (found == map.end()) {
+            return;
+        }
+        iWyvNetPane* pane = found->second;
+        map.erase(found);
+        m_free[id] = pane;
+        // Without a watched node of its id the pane shows the state-0 message.
+        if (pane != nullptr) {
+            pane->SetLinkNode(nullptr);
+        }
+        if (m_frame != nullptr) {
+            m_frame->HidePane(id);
+        }
+    });
+}
+
+void CDataWatchMgr::ReleaseAllWatches() {
+    kestrel::guarded(kClass, u"ReleaseAllWatches", [&] {
+        while (!m_active.empty()) {
+            ReleaseWatch(m_active, m_active.begin()->first);
+        }
     });
 }
 
@@ -60,21 +165,13 @@ void CDataWatchMgr::PreNotifyUpdate(int what) {
         if (!IsSessionChange(what)) {
             return;
         }
-        std::map<int, iWyvNetPane*> panes;
-        std::map<int, CLinkNode*> watches;
-        {
-            kestrel::Guard<kestrel::ForcedCriticalSection> hold(m_lock);
-            panes = m_panes;
-            watches = m_watches;
-        }
-        // Sent outside the lock: a pane's handler may ask the manager again.
-        for (const auto& [id, node] : watches) {
-            if (const auto pane = panes.find(id); pane != panes.end()) {
-                PaneMessages::Send(pane->second, PaneMessages::ReloadOnNextUse{});
+        // Sent from copies: a pane's handler may ask the manager again.
+        const PaneMap active = m_active;
+        const PaneMap idle = m_free;
+        for (const PaneMap* map : {&active, &idle}) {
+            for (const auto& [id, pane] : *map) {
+                PaneMessages::Send(pane, PaneMessages::ReloadOnNextUse{});
             }
-        }
-        for (const auto& [id, pane] : panes) {
-            PaneMessages::Send(pane, PaneMessages::ReloadOnNextUse{});
         }
     });
 }

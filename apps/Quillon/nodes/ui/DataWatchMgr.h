@@ -1,5 +1,5 @@
-// CDataWatchMgr: the main frame's keeper of the data-watch panes 35511-35513 and of the watches
-// they show.
+// CDataWatchMgr: the main frame's keeper of the data-watch panes 35511-35513, which binds the
+// watched nodes of the active protocol to them.
 #pragma once
 
 #include <map>
@@ -10,33 +10,45 @@ class CLinkNode;
 class CMainFrame;
 class iWyvNetPane;
 
-// The panes are the docking panes' (the manager only keeps them by id); the watches are kept by
-// watch id, the pane id that shows the node. Both maps are kept under the manager's own lock.
-// Until documents keep the watched nodes of their protocol, no node is watched: an update then
-// only releases what is held. Used on the UI thread.
+// The panes are made once, hidden, and only move between the free windows (hidden, unused) and
+// the active windows (shown, bound to a watched node). The docking panes own the widgets; the
+// manager keeps them by id. Update takes the manager's lock; re-entry of the refresh is kept out
+// by the main frame's watch-update flag. Used on the UI thread.
 class CDataWatchMgr {
 public:
+    using PaneMap = std::map<int, iWyvNetPane*>;
+
     CDataWatchMgr() = default;
     CDataWatchMgr(const CDataWatchMgr&) = delete;
     CDataWatchMgr& operator=(const CDataWatchMgr&) = delete;
 
-    // Makes the three watch panes through the frame and hides each.
+    // Makes the three watch panes through the frame, keeps them as free windows and hides each;
+    // "Failed to create watch window: Watch %d" when the frame makes none.
     void InitializeWatchPanes(CMainFrame& frame);
-    // What 3 and 4 (a change of session) do nothing; any other brings the watch panes in step
-    // with the watched nodes of the active protocol.
+    // What 3 and 4 (a change of session) do nothing; any other binds the watched nodes of the
+    // active protocol (its top-level document's) to their windows and frees the others.
     void Update(int what);
-    // The watch pane kept under the id, or null.
-    iWyvNetPane* Show(int id) const;
-    // Only for 3 and 4: every current watch's pane, then every watch pane, is told to load its page
-    // again on next use.
+    // Update(0), then the first active window is shown.
+    void Show();
+    // The active window of the id, or null.
+    iWyvNetPane* GetWatchPane(int id) const;
+    // The window of the id, active or free, or null.
+    iWyvNetPane* FindPane(int id) const;
+    // Only for 3 and 4: every active, then every free, window is told to load its page again on
+    // next use.
     void PreNotifyUpdate(int what);
 
-    // How many updates brought the panes in step (what 3 and 4 not counted): for tests.
+    void ReleaseWatch(PaneMap& map, int id);
+    void ReleaseAllWatches();
+    void ActivateOrCreateWatch(int id, CLinkNode* node);
+
+    // How many updates bound the windows (what 3 and 4 not counted): for tests.
     int GetUpdateCount() const;
 
 private:
     mutable kestrel::ForcedCriticalSection m_lock;
-    std::map<int, iWyvNetPane*> m_panes;
-    std::map<int, CLinkNode*> m_watches;
+    CMainFrame* m_frame = nullptr;
+    PaneMap m_active;
+    PaneMap m_free;
     int m_updates = 0;
 };

@@ -881,7 +881,7 @@ void CLinkNode::SetUserCheckpoint(bool on) {
         }
         m_checkpoint.SetUserCheckpoint(on);
         if (!m_checkpoint.IsSet() && m_watchNumber > 0) {
-            m_watchNumber = -1;
+            SetDataWatch(false, m_watchNumber, true);
         }
         UpdateAddOnImages();
         SetUpdateNeeded(true);

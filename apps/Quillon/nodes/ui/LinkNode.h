@@ -151,6 +151,11 @@ public:
     bool IsCheckpointDataViewable() const { return m_checkpoint.IsSet() && (m_checkpoint.GetState() & 8) != 0; }
     bool IsCheckpointRunnable() const;
     int GetWatchNumber() const { return m_watchNumber; }
+    // ---- Data watch (LinkNodeWatch.cpp). A set checkpoint and no watch yet.
+    bool CanSetDataWatch() const { return m_checkpoint.IsSet() && m_watchNumber < 0; }
+    // Binds the node to watch window n (the node holding n gives it up first) or drops its watch,
+    // and tells the document; with notify the watch windows follow once, at the end.
+    void SetDataWatch(bool on, int n, bool notify);
     bool IsNodeStateAffected() const override { return m_affected == 1; }
     void SetNodeStateAffected() override;
     // ---- Run marks (LinkNodeRunState.cpp). The run-state flags: 0x20 or 0x40 a new run (the

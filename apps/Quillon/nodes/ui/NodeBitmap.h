@@ -40,6 +40,7 @@ public:
     CAddOnObject(int kind, CLinkNode* node, int parameter) : m_kind(kind), m_node(node), m_parameter(parameter) {}
     int GetKind() const { return m_kind; }
     int GetParameter() const { return m_parameter; }
+    CLinkNode* GetNode() const { return m_node; }
     const kestrel::WideString& GetImageName() const { return m_imageName; }
     // Places the image at the icon's top-left plus the kind's offset and the x offset, and loads it.
     void SetObjectAttrs(int xOffset);

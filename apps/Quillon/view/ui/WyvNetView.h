@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "DataWatchMoveHelper.h"
 #include "appframe/Document.h"
 #include "diagram/GoGridView.h"
 #include "kestrel/Array.h"
@@ -202,6 +203,22 @@ public:
     // Whether a subprotocol node's reference can be resolved: it has a server, and the explorer
     // finds it (by GUID, or by path on the first server) or cannot be asked.
     static bool CanMakeByRef(CLinkNode* node);
+
+    // ---- Data watches (WyvNetViewWatches.cpp)
+    void InstallWatchCommands(appframe::CommandTable& commands);
+    // Sets (on, with a watch window id) or drops the watches of the selected nodes; a selected
+    // checkpoint or watch image stands for its node, which is selected instead. The watch windows
+    // are refreshed once, at the end.
+    void SetDataWatch(bool on, int id);
+    // 33875: one selected node gets the next free watch, its checkpoint set first when it has none.
+    void OnAddDataWatch();
+    // 33852: one selected node with a watch loses it.
+    void OnRemoveDataWatch();
+    // 33876 (F8): one selected node (or its watch image) loses its watch, else gets one.
+    void OnToggleWatch();
+    // The view's watch mover, made on first use; whether it is moving a watch now.
+    CDataWatchMoveHelper& GetDataWatchMoveHelper();
+    bool IsInMovingWatch() const { return m_watchMover != nullptr && m_watchMover->IsMoving(); }
 
     // ---- Node commands (WyvNetViewNodeCommands.cpp), each edit one undo step of the document.
     void InstallNodeCommands(appframe::CommandTable& commands);
@@ -535,4 +552,5 @@ private:
     // of the deleted nodes and pipes, else the neighbours of the deleted nodes.
     std::vector<CGoObject*> nodesAffectedByDelete();
     std::unique_ptr<CDesignModeBanner> m_banner;
+    std::unique_ptr<CDataWatchMoveHelper> m_watchMover;
 };

@@ -87,6 +87,7 @@ void CWyvNetView::InstallCommands(appframe::CommandTable& commands) {
         commands.onUpdate(id, [this](appframe::CommandUpdate& u) { OnUpdateEditPaste(u); });
     }
     InstallNodeCommands(commands);
+    InstallWatchCommands(commands);
     InstallPipeStartCommands(commands);
     for (const int id : {32877, 32964}) {
         commands.onCommand(id, [this] { OnCollapseSelected(); });

@@ -1,0 +1,213 @@
+// The numbered watch windows follow the watched nodes of the active protocol: set and dropped
+// through the view's watch commands, rebound when another protocol becomes active.
+#include <QtCore/QCoreApplication>
+
+#include "DataWatchMgr.h"
+#include "DataWatchRules.h"
+#include "DocumentFixture.h"
+#include "LinkNode.h"
+#include "DataWatchMoveHelper.h"
+#include "MainFrame.h"
+#include "ProtocolHistory.h"
+#include "WatchMonitor.h"
+#include "WatchWindowGuard.h"
+#include "WyvNetDoc.h"
+#include "WyvNetView.h"
+#include "WyvNetUtils.h"
+#include "appframe/Application.h"
+#include "kestrelCore/Exception.h"
+#include "diagram/GoSelection.h"
+
+namespace {
+
+CLinkNode* nodeOf(CWyvNetDoc* doc, const char16_t* name) {
+    kestrel::Array<CLinkNode*> nodes;
+    doc->GetLinkNodes(nodes);
+    for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
+        if (nodes[i]->GetName() == name) {
+            return nodes[i];
+        }
+    }
+    return nullptr;
+}
+
+class MainFrameWatches : public testing::Test {
+protected:
+    MainFrameWatches()
+        : application(QStringList{QStringLiteral("test")}), frame(QSize(1280, 1024)), factory(frame.GetMdiArea()) {
+        application.setMainWindow(&frame);
+        frame.SetDocumentTemplates([this] { return std::vector<appframe::DocumentTemplate*>{factory.GetWyvNetDocTemplate(133)}; });
+        EXPECT_TRUE(services.LogOnForRuns());
+        frame.show();
+        frame.activateWindow();
+    }
+    ~MainFrameWatches() override {
+        frame.MarkAllDocsUnmodified();
+        frame.CloseWindows(false, false);
+    }
+    CWyvNetDoc* open(const char* file) {
+        auto* doc = dynamic_cast<CWyvNetDoc*>(factory.GetWyvNetDocTemplate(133)->OpenDocumentFile(
+            appframe::OpenRequest::localFile(QString::fromStdString(DocumentTest::fixturePath(file))), true));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(CWyvNetUtils::GetActiveWyvNetDoc(), doc) << file << " is the active protocol";
+        return doc;
+    }
+    // The node alone selected, with a checkpoint, then the view's watch operation.
+    static void watch(CWyvNetDoc* doc, CLinkNode* node, bool on, int id) {
+        CWyvNetView* view = doc->GetView();
+        view->GetSelection()->ClearSelection();
+        view->GetSelection()->ExtendSelection(node);
+        node->SetUserCheckpoint(true);
+        view->SetDataWatch(on, id);
+    }
+    std::vector<int> shownWindows() {
+        std::vector<int> shown;
+        for (int id = CDataWatchRules::FirstWatchID; id <= CDataWatchRules::LastWatchID; ++id) {
+            if (!frame.IsPaneClosed(id)) {
+                shown.push_back(id);
+            }
+            EXPECT_EQ(frame.FindDataWatchPane(id) != nullptr, !frame.IsPaneClosed(id)) << id << ": active exactly when shown";
+        }
+        return shown;
+    }
+
+    DocumentTest::FakeServices services;
+    appframe::Application application;
+    CMainFrame frame;
+    CWyvNetDocTemplateFactory factory;
+};
+
+TEST_F(MainFrameWatches, WatchedNodesShowTheirWindowsAndADroppedWatchHidesItsWindow) {
+    CWyvNetDoc* doc = open("Demo.qnxml");
+    ASSERT_NE(doc, nullptr);
+    CLinkNode* read = nodeOf(doc, u"Read");
+    CLinkNode* filter = nodeOf(doc, u"Filter");
+    ASSERT_TRUE(read != nullptr && filter != nullptr);
+    EXPECT_EQ(shownWindows(), std::vector<int>{});
+
+    watch(doc, read, true, 35511);
+    watch(doc, filter, true, doc->GetNextAvailableWatchID());
+    EXPECT_EQ(filter->GetWatchNumber(), 35512);
+    EXPECT_EQ(shownWindows(), (std::vector<int>{35511, 35512}));
+    EXPECT_FALSE(frame.IsWatchUpdateSuppressed()) << "the edit's guard let go";
+
+    filter->SetDataWatch(true, 35513, true);  // the node moves to window 3
+    EXPECT_EQ(shownWindows(), (std::vector<int>{35511, 35513}));
+    EXPECT_EQ(doc->GetWatchedNode(35513), filter);
+    EXPECT_EQ(doc->GetWatchedNode(35512), nullptr);
+    watch(doc, filter, true, 35512);  // the view gives no second watch to a watched node
+    EXPECT_EQ(filter->GetWatchNumber(), 35513);
+
+    read->SetDataWatch(true, 35513, true);  // window 3 taken over: its earlier node gives it up
+    EXPECT_EQ(filter->GetWatchNumber(), -1);
+    EXPECT_EQ(read->GetWatchNumber(), 35513);
+    EXPECT_EQ(shownWindows(), (std::vector<int>{35513}));
+
+    watch(doc, read, false, 35513);
+    EXPECT_EQ(shownWindows(), std::vector<int>{});
+    EXPECT_EQ(doc->GetWatchMonitor()->GetCount(), 0U);
+}
+
+TEST_F(MainFrameWatches, ANodeDeletedWithItsWatchLeavesTheRegister) {
+    CWyvNetDoc* doc = open("Demo.qnxml");
+    ASSERT_NE(doc, nullptr);
+    CLinkNode* read = nodeOf(doc, u"Read");
+    watch(doc, read, true, 35511);
+    ASSERT_EQ(doc->GetWatchedNode(35511), read);
+    doc->GetView()->GetSelection()->ClearSelection();
+    doc->GetNodeMap().remove(read->GetComponentInfo()->getLocalID(false), false);
+    doc->DeleteObject(read);  // as an edit that forgets the watch would
+    EXPECT_EQ(doc->GetWatchedNode(35511), nullptr);
+    EXPECT_EQ(doc->GetNextAvailableWatchID(), 35511);
+    frame.NotifyWatchWindows();
+    EXPECT_EQ(shownWindows(), std::vector<int>{});
+}
+
+TEST_F(MainFrameWatches, OnlyTheActiveProtocolsWatchesAreShownAndOddIdsAreIgnored) {
+    CWyvNetDoc* first = open("Demo.qnxml");
+    ASSERT_NE(first, nullptr);
+    watch(first, nodeOf(first, u"Read"), true, 35512);
+    // A node stored with an id that is no watch window's: no window, no failure.
+    first->GetWatchMonitor()->AddWatchNode(35520, nodeOf(first, u"Filter"), first->GetView());
+    frame.NotifyWatchWindows();
+    EXPECT_EQ(shownWindows(), std::vector<int>{35512});
+
+    CWyvNetDoc* second = open("OneComponent.qnxml");
+    ASSERT_NE(second, nullptr);
+    frame.NotifyWatchWindows();
+    EXPECT_EQ(shownWindows(), std::vector<int>{}) << "the other protocol watches nothing";
+}
+
+TEST_F(MainFrameWatches, AnUndoStepGivesTheRebuiltNodesTheirWatchesBack) {
+    CWyvNetDoc* doc = open("Demo.qnxml");
+    ASSERT_NE(doc, nullptr);
+    watch(doc, nodeOf(doc, u"Read"), true, 35512);
+    ASSERT_TRUE(doc->PreCheckPoint(u"Edit", false));
+    nodeOf(doc, u"Read")->SetDataWatch(false, 35512, true);
+    EXPECT_EQ(shownWindows(), std::vector<int>{});
+    ASSERT_TRUE(doc->GetProtocolHistory()->Undo());
+    CLinkNode* rebuilt = nodeOf(doc, u"Read");
+    ASSERT_NE(rebuilt, nullptr);
+    EXPECT_EQ(rebuilt->GetWatchNumber(), 35512);
+    EXPECT_EQ(doc->GetWatchedNode(35512), rebuilt) << "the register names the new node, not the old";
+    EXPECT_EQ(shownWindows(), std::vector<int>{35512});
+}
+
+TEST_F(MainFrameWatches, AMovedWatchGoesToANodeThatCanTakeItElseBackToItsSource) {
+    CWyvNetDoc* doc = open("Demo.qnxml");
+    ASSERT_NE(doc, nullptr);
+    CLinkNode* read = nodeOf(doc, u"Read");
+    CLinkNode* filter = nodeOf(doc, u"Filter");
+    watch(doc, read, true, 35512);
+    CDataWatchMoveHelper& mover = doc->GetView()->GetDataWatchMoveHelper();
+    const struct {
+        const char* what;
+        bool targetCheckpoint;
+        CLinkNode* expectedHolder;
+    } rows[] = {
+        {"a target without checkpoint: back to the source", false, read},
+        {"a target with a checkpoint and no watch takes it", true, filter},
+    };
+    for (const auto& row : rows) {
+        CLinkNode* source = doc->GetWatchedNode(35512);
+        ASSERT_NE(source, nullptr) << row.what;
+        CLinkNode* target = source == read ? filter : read;
+        target->SetUserCheckpoint(row.targetCheckpoint);
+        mover.CachePrevSelection();
+        mover.Reactivate(35512);
+        mover.StartMoving(source);
+        EXPECT_TRUE(doc->GetView()->IsInMovingWatch());
+        EXPECT_THROW(mover.Reactivate(35511), kestrel::Exception) << "refused during a move";
+        const int updates = frame.GetDataWatchMgr().GetUpdateCount();
+        frame.NotifyWatchWindows();
+        EXPECT_EQ(frame.GetDataWatchMgr().GetUpdateCount(), updates) << "no refresh while the watch is dragged";
+        EXPECT_EQ(mover.DoneMoving(target), 0);
+        mover.FinishMoving();
+        EXPECT_FALSE(doc->GetView()->IsInMovingWatch());
+        EXPECT_EQ(doc->GetWatchedNode(35512), row.expectedHolder) << row.what;
+        EXPECT_EQ(shownWindows(), std::vector<int>{35512}) << row.what;
+    }
+}
+
+TEST_F(MainFrameWatches, AnInnerGuardLeavesTheRefreshToTheOuterOne) {
+    CDataWatchMgr& watches = frame.GetDataWatchMgr();
+    const int before = watches.GetUpdateCount();
+    {
+        CWatchWindowGuard outer(false);
+        {
+            CWatchWindowGuard inner(false);
+        }
+        EXPECT_TRUE(frame.IsWatchUpdateSuppressed()) << "still inside the outer edit";
+        frame.NotifyWatchWindows();
+        EXPECT_EQ(watches.GetUpdateCount(), before);
+    }
+    EXPECT_FALSE(frame.IsWatchUpdateSuppressed());
+    EXPECT_EQ(watches.GetUpdateCount(), before + 1) << "one refresh, at the end";
+    {
+        CWatchWindowGuard running(true);
+        EXPECT_FALSE(frame.IsWatchUpdateSuppressed());
+    }
+    EXPECT_EQ(watches.GetUpdateCount(), before + 1);
+}
+
+}  // namespace

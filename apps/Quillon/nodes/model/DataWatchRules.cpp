@@ -1,0 +1,116 @@
+// CDataWatchRules: the rules of the watch windows that need no window.
+#include "DataWatchRules.h"
+
+#include <array>
+
+namespace {
+
+using Text = kestrel::WideString;
+
+// The second text of row 4 ends "protocol ." as the page has always shown it.
+constexpr std::array<DataWatchMessage, 8> kMessages = {{
+    {u"msg_info", u"To view the data content, click a component with a checkpoint or a data cache.",
+     u"To view the data content, click a component with a checkpoint or a data cache."},
+    {u"msg_info", u"To view checkpoint data, select a single component with checkpoint.",
+     u"To view cached data, select a single component with data cache or checkpoint."},
+    {u"msg_info", u"To view the data content, select a component with a checkpoint.",
+     u"To view the data content, select a component with a data cache or a checkpoint."},
+    {u"msg_info", u"No data content in this checkpoint.", u"No data content in this data cache."},
+    {u"msg_error", u"This checkpoint cannot be located on the server. To create the checkpoint, re-run the protocol.",
+     u"This cache cannot be located on the server. To create the data cache, re-run the protocol ."},
+    {u"msg_wait", u"Filling checkpoint cache...", u"Filling data cache..."},
+    {u"msg_wait", u"Loading data...", u"Loading data..."},
+    {u"msg_info", u"Checkpoint is not supported on this item.",
+     u"Data cache and checkpoint are not supported on this item."},
+}};
+
+std::uint32_t length(const char16_t* text) { return Text(text).getLength(); }
+
+}  // namespace
+
+bool CDataWatchRules::GetWatchNumber(int id, int& number) {
+    number = IsWatchID(id) ? id - (FirstWatchID - 1) : 0;
+    return number != 0;
+}
+
+const DataWatchMessage& CDataWatchRules::GetMessage(int state) {
+    return kMessages[state >= 0 && state < static_cast<int>(kMessages.size()) ? state : 0];
+}
+
+Text CDataWatchRules::GetMessageText(int state, bool designMode) {
+    const DataWatchMessage& row = GetMessage(state);
+    return Text(designMode ? row.designText : row.runText);
+}
+
+Text CDataWatchRules::BuildUrl(const Text& serverApp, const Text& kind, const Text& text) {
+    Text url(RecViewPage);
+    if (!kind.isEmpty()) {
+        url += u"?&message=";
+        url += kind;
+        url += u";";
+    }
+    url += text;
+    url.replace(u"%SERVERAPP%", serverApp.isNull() ? u"" : serverApp.c_str());
+    url += u"&clientbuild=finalrelease";
+    return url;
+}
+
+Text CDataWatchRules::BuildQuery(const Text& user, const Text& jobId, const Text& cacheId, const Text& runtimeId,
+                                 const Text& checkpointQuery) {
+    Text query(u"?user=");
+    query += user;
+    query += u"&jobid=";
+    query += jobId;
+    query += u"&cacheid=";
+    query += cacheId;
+    query += u"&runtimeid=";
+    query += runtimeId;
+    query += checkpointQuery;
+    return query;
+}
+
+DataWatchLink CDataWatchRules::SplitLink(const Text& text) {
+    DataWatchLink link;
+    const std::uint32_t colon = text.find(u":");
+    if (colon == Text::npos) {
+        link.command = text;
+    } else {
+        text.mid(0, colon, link.key);
+        text.mid(colon + 1, Text::npos, link.command);
+    }
+    return link;
+}
+
+Text CDataWatchRules::GetSavedDisplayAttr(const Text& command) {
+    Text rest;
+    const std::uint32_t skip = length(VLT_CgiCache_Message_Save) + 1;
+    if (command.getLength() <= skip) {
+        return rest;
+    }
+    command.mid(skip, Text::npos, rest);
+    const std::uint32_t start = length(VLT_CgiCache_Message_Save_DisplayAttr) + 1;
+    const std::uint32_t state = rest.find(VLT_CgiCache_Message_Save_State);
+    Text attr;
+    if (state != Text::npos && state >= start + 1) {
+        rest.mid(start, state - 1 - start, attr);
+    }
+    return attr;
+}
+
+bool CDataWatchRules::IsUpdateNeeded(const DataWatchUpdateFacts& facts, int& state) {
+    if (facts.filling) {
+        if (facts.topRunning) {
+            state = 5;
+            return true;
+        }
+    } else if (!facts.hasData) {
+        state = 3;
+        return true;
+    }
+    if (!facts.changed && facts.sameDocument && facts.cacheId.equalsNoCase(facts.shownCacheId) &&
+        facts.shownStamp >= facts.stamp && facts.displayAttr.equalsNoCase(facts.shownDisplayAttr)) {
+        return false;
+    }
+    state = LoadState;
+    return true;
+}

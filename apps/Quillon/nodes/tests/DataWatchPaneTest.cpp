@@ -1,0 +1,104 @@
+// The Auto Watch pane of the designer's main window, offscreen with the stand-in's record-view
+// page: its first message, a message through the loaded page, and a reload after a change of
+// session.
+#include <string>
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtTest/QTest>
+#include <QtWebEngineCore/QWebEnginePage>
+#include <gtest/gtest.h>
+
+#include "DataHtmlView.h"
+#include "DataWatchPane.h"
+#include "LoggedOnPrimary.h"
+#include "MainFrame.h"
+#include "ServerList.h"
+#include "WyvNetApp.h"
+#include "WyvNetPaneTable.h"
+#include "appframe/DockingPanes.h"
+#include "webview/BrowserProfile.h"
+#include "webview/BrowserView.h"
+
+namespace {
+
+constexpr int kWatchPageWaitMs = 15000;
+
+class AutoWatchPane : public testing::Test {
+protected:
+    AutoWatchPane() : server(shelltest::designerServer("7.5")) {
+        primary = shelltest::logOnPrimary(server);
+        application.SetBrowserProfile(&profile);
+        application.start();
+        application.GetMainFrame()->show();
+    }
+    ~AutoWatchPane() override {
+        application.shutDown();
+        application.SetBrowserProfile(nullptr);
+        CQNServerList::GetInstance().Clear();
+    }
+
+    CAutoWatchPane* pane() {
+        return dynamic_cast<CAutoWatchPane*>(application.GetMainFrame()->GetWyvNetPane(WyvNetPanes::AutoWatch, 0));
+    }
+    std::string evaluate(const QString& script) {
+        webview::BrowserView* view = pane()->GetView()->GetClient()->GetBrowser();
+        QString answer;
+        bool done = false;
+        view->page()->runJavaScript(script, [&](const QVariant& value) {
+            answer = value.toString();
+            done = true;
+        });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, kWatchPageWaitMs)) << script.toStdString();
+        return answer.toStdString();
+    }
+    bool messageIs(const char* kind, const char* text) {
+        return QTest::qWaitFor(
+            [&] {
+                return evaluate("document.getElementById('message') ? document.getElementById('message').className + '|' + "
+                                "document.getElementById('message').textContent : ''") == std::string(kind) + "|" + text;
+            },
+            kWatchPageWaitMs);
+    }
+    std::size_t recordViewRequests() {
+        std::size_t count = 0;
+        for (const auto& request : server.requests()) {
+            count += request.path == "/checkpt/recview.htm" ? 1 : 0;
+        }
+        return count;
+    }
+
+    standin::StandIn server;
+    kestrel::Ptr<CQNServerConnection> primary;
+    webview::BrowserProfile profile;
+    CWyvNetApp application{QStringList{"quillon"}, QuillonCommandLine{}};
+};
+
+TEST_F(AutoWatchPane, TheServerPageShowsTheStateMessagesAndLoadsAgainAfterAChangeOfSession) {
+    ASSERT_NE(pane(), nullptr);
+    application.GetMainFrame()->GetDocking().activatePane(WyvNetPanes::AutoWatch);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pane()->GetView() != nullptr && pane()->GetView()->GetClient() != nullptr; },
+                                kWatchPageWaitMs))
+        << "the page is made when the pane shows";
+    ASSERT_TRUE(messageIs("msg_info", "To view the data content, click a component with a checkpoint or a data cache."));
+    const std::size_t loads = recordViewRequests();
+    EXPECT_GE(loads, 1U);
+
+    pane()->Clear(3, kestrel::WideString());  // through the loaded page's function
+    ASSERT_TRUE(messageIs("msg_info", "No data content in this checkpoint."));
+    EXPECT_EQ(recordViewRequests(), loads) << "no new page for a message";
+    pane()->GetView()->Clear(4, kestrel::WideString());
+    ASSERT_TRUE(messageIs("msg_error", "This checkpoint cannot be located on the server. To create the checkpoint, re-run the protocol."));
+
+    if (const char* folder = std::getenv("QUILLON_TEST_PICTURE_FOLDER")) {
+        QTest::qWait(300);
+        application.GetMainFrame()->grab().save(QDir(folder).filePath("auto-watch-pane.png"));
+    }
+
+    application.GetMainFrame()->PreNotifyPanes(3);  // the Auto Watch page is stale for messages too
+    pane()->Clear(9, kestrel::WideString());
+    ASSERT_TRUE(messageIs("msg_info", "To view the data content, click a component with a checkpoint or a data cache."));
+    EXPECT_EQ(recordViewRequests(), loads + 1) << "the server page was loaded again";
+}
+
+}  // namespace

@@ -1,0 +1,36 @@
+// CLinkNode: the node's data watch, the watch window it is bound to.
+#include "LinkNode.h"
+#include "WatchWindowGuard.h"
+#include "WyvNetDoc.h"
+#include "kestrelCore/CatchProtocol.h"
+
+namespace {
+constexpr const char16_t* kClass = u"CLinkNode";
+}
+
+void CLinkNode::SetDataWatch(bool on, int n, bool notify) {
+    kestrel::guarded(kClass, u"SetDataWatch", [&] {
+        CWatchWindowGuard guard(false, notify);
+        CWyvNetDoc* doc = GetWyvNetDoc();
+        if (on) {
+            CLinkNode* holder = doc != nullptr ? doc->GetWatchedNode(n) : nullptr;
+            if (holder != nullptr && holder != this) {
+                holder->SetDataWatch(false, n, false);
+            }
+            if (m_watchNumber > 0 && m_watchNumber != n) {
+                SetDataWatch(false, m_watchNumber, false);
+            }
+            m_watchNumber = n;
+            if (doc != nullptr) {
+                doc->NotifyDataWatchAction(true, this, false);
+            }
+        } else {
+            if (doc != nullptr) {
+                doc->NotifyDataWatchAction(false, this, false);
+            }
+            m_watchNumber = -1;
+        }
+        UpdateAddOnImages();
+        SetUpdateNeeded(true);
+    });
+}
