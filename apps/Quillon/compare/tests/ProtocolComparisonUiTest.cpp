@@ -344,6 +344,12 @@ TEST_F(ProtocolComparisonUi, TwoFilesOfTheCommandLineOpenOneComparisonWithTheSec
                 << row.text;
         }
     }
+    // A comparison that fails hands its reason on to the caller's message.
+    kestrel::WideString reason;
+    kestrel::iComponentInfo* second = baseDoc->GetRootNode()->GetComponentInfo();
+    EXPECT_FALSE(CProtocolDiffHelper::CompareProtocols(nullptr, u"First", second, u"Second", services.connection.get(), 0,
+                                                       &reason));
+    EXPECT_EQ(DocumentTest::narrow(reason), "One of the protocols to compare is missing");
 }
 
 // The main window's own commands reach the comparison window in front.
