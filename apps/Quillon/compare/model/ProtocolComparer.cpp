@@ -11,6 +11,7 @@
 namespace {
 
 constexpr const char16_t* kClass = u"CProtocolComparer";
+constexpr const char16_t* kNotAProtocol = u"\"%ls\" is not a protocol";
 
 kestrel::iProtocolInfo* protocolOf(kestrel::iComponentInfo* component) {
     return component != nullptr ? static_cast<kestrel::iProtocolInfo*>(component->findAs(kestrel::iProtocolInfo::Tag()))
@@ -107,20 +108,26 @@ bool CProtocolComparer::ConfigureDiff(kestrel::WideString& error) {
     });
 }
 
-bool CProtocolComparer::LoadBaseProtocol(kestrel::Ptr<kestrel::iComponentInfo>& model) {
-    return kestrel::guarded(kClass, u"LoadBaseProtocol", [&] { return LoadProtocolFromDiffInfo(RightSide, model); });
+bool CProtocolComparer::LoadBaseProtocol(kestrel::Ptr<kestrel::iComponentInfo>& model, kestrel::WideString& error) {
+    return kestrel::guarded(kClass, u"LoadBaseProtocol",
+                            [&] { return LoadProtocolFromDiffInfo(RightSide, model, error); });
 }
 
-bool CProtocolComparer::LoadProtocolFromDiffInfo(Side side, kestrel::Ptr<kestrel::iComponentInfo>& model) {
+bool CProtocolComparer::LoadProtocolFromDiffInfo(Side side, kestrel::Ptr<kestrel::iComponentInfo>& model,
+                                                 kestrel::WideString& error) {
     return kestrel::guarded(kClass, u"LoadProtocolFromDiffInfo", [&] {
         CDiffProtocolInfo& info = GetSide(side);
         model = kestrel::Ptr<kestrel::iComponentInfo>();
+        error = kestrel::WideString();
         if (info.GetPath().isEmpty() || info.GetServer() == nullptr) {
             return false;
         }
         kestrel::Ptr<kestrel::iComponentInfo> read;
-        if (!iWyvNetDocServices::Get().CreateComponentByName(info.GetServer(), info.GetPath().c_str(), 0, read, false) ||
-            protocolOf(read.get()) == nullptr) {
+        if (!iWyvNetDocServices::Get().CreateComponentByName(info.GetServer(), info.GetPath().c_str(), 0, read, false)) {
+            return false;
+        }
+        if (protocolOf(read.get()) == nullptr) {
+            error.format(kNotAProtocol, info.GetPath().c_str());
             return false;
         }
         info.SetDiffProtocol(read.get(), info.GetServer(), false, true);

@@ -61,10 +61,11 @@ public:
     // side's server. False, with the reason in error, when the left protocol has no such path.
     bool ConfigureDiff(kestrel::WideString& error);
     // Reads the right side's protocol from its server's database by its path into model and the
-    // right side; false when it cannot be read or is no protocol.
-    bool LoadBaseProtocol(kestrel::Ptr<kestrel::iComponentInfo>& model);
+    // right side; false when it cannot be read or is no protocol. A component read that is no
+    // protocol leaves the reason in error (a failed read reports its own and leaves it empty).
+    bool LoadBaseProtocol(kestrel::Ptr<kestrel::iComponentInfo>& model, kestrel::WideString& error);
     // Reads a side's protocol by its path from its server's database; false as above.
-    bool LoadProtocolFromDiffInfo(Side side, kestrel::Ptr<kestrel::iComponentInfo>& model);
+    bool LoadProtocolFromDiffInfo(Side side, kestrel::Ptr<kestrel::iComponentInfo>& model, kestrel::WideString& error);
 
     // Compares the two sides; the differences found replace those held and the visit starts again
     // before the first. False, with the reason in error, when a side holds no protocol or the

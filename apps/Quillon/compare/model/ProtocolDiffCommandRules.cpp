@@ -6,7 +6,7 @@
 namespace diffcmd {
 
 bool CompareEnabled(const CompareFacts& facts) {
-    return !facts.isComparison && !facts.emptyTopLevel && !facts.governingHasComparison;
+    return !facts.isComparison && !facts.emptyTopLevel;
 }
 
 doccmd::CommandUpdate UpdateSwitchView(const SwitchFacts& facts, std::int32_t& shownId) {

@@ -9,11 +9,10 @@
 namespace diffcmd {
 
 // What the compare commands (33980, 33984) read of the active protocol window.
+// With the governing document's comparison open they recompare, so that does not disable them.
 struct CompareFacts {
     bool isComparison = false;
     bool emptyTopLevel = false;
-    // The view of the governing (top-level) document has its comparison open.
-    bool governingHasComparison = false;
 };
 bool CompareEnabled(const CompareFacts& facts);
 

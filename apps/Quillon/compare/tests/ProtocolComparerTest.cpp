@@ -208,15 +208,24 @@ TEST(ProtocolComparerSides, TheBaseIsReadByItsPathAndMustBeAProtocol) {
     const struct {
         const char16_t* path;
         bool read;
-    } rows[] = {{u"Protocols/Demo", true}, {u"Components/Plain", false}, {u"Protocols/Missing", false}};
+        const char16_t* error;
+    } rows[] = {
+        {u"Protocols/Demo", true, u""},
+        // Read, but no protocol: the reason says so.
+        {u"Components/Plain", false, u"\"Components/Plain\" is not a protocol"},
+        // Not read: the read reported its own failure.
+        {u"Protocols/Missing", false, u""},
+    };
     for (const auto& row : rows) {
         CProtocolComparer comparer;
         comparer.GetRightSide().SetPath(row.path);
         comparer.GetRightSide().SetDiffProtocol(nullptr, server.get(), false, true);
         kestrel::Ptr<kestrel::iComponentInfo> model;
-        EXPECT_EQ(comparer.LoadBaseProtocol(model), row.read);
+        kestrel::WideString error(u"before");
+        EXPECT_EQ(comparer.LoadBaseProtocol(model, error), row.read);
         EXPECT_EQ(model.get() != nullptr, row.read);
         EXPECT_EQ(comparer.GetRightSide().GetProtocol() != nullptr, row.read);
+        EXPECT_EQ(std::u16string(error.c_str() != nullptr ? error.c_str() : u""), std::u16string(row.error));
     }
 }
 
@@ -250,10 +259,9 @@ TEST(ProtocolDiffCommandRules, SwitchingAndComparingFollowTheWindowInFront) {
         EXPECT_EQ(update.enabled, row.enabled) << row.why;
         EXPECT_FALSE(update.tooltipText.isEmpty()) << "the jump texts hold whether enabled or not";
     }
-    EXPECT_TRUE(diffcmd::CompareEnabled({false, false, false}));
-    EXPECT_FALSE(diffcmd::CompareEnabled({true, false, false})) << "a comparison document";
-    EXPECT_FALSE(diffcmd::CompareEnabled({false, true, false})) << "an empty protocol";
-    EXPECT_FALSE(diffcmd::CompareEnabled({false, false, true})) << "its comparison is open";
+    EXPECT_TRUE(diffcmd::CompareEnabled({false, false}));
+    EXPECT_FALSE(diffcmd::CompareEnabled({true, false})) << "a comparison document";
+    EXPECT_FALSE(diffcmd::CompareEnabled({false, true})) << "an empty protocol";
 }
 
 class ProtocolDiffPreferencesTest : public SettingsFixture {};
@@ -269,13 +277,13 @@ TEST_F(ProtocolDiffPreferencesTest, DefaultsAndOnlyChangedValuesAreStored) {
     EXPECT_EQ(settingsText().find("ProtocolDiff"), std::string::npos) << "nothing changed, nothing written";
 
     settings.useDefaultTool = false;
-    settings.toolPath = u"/usr/bin/meld";
+    settings.toolPath = u"/usr/bin/textdiff";
     settings.toolArgs = u"";  // an empty text keeps the stored arguments
     preferences.SetDiffSettings(0, settings);
     DiffToolSettings read;
     preferences.GetDiffSettings(read);
     EXPECT_FALSE(read.useDefaultTool);
-    EXPECT_EQ(read.toolPath, kestrel::WideString(u"/usr/bin/meld"));
+    EXPECT_EQ(read.toolPath, kestrel::WideString(u"/usr/bin/textdiff"));
     EXPECT_EQ(read.toolArgs, kestrel::WideString(u"\"%1\" \"%2\""));
     EXPECT_EQ(settingsText().find("TextDiffToolArgs"), std::string::npos);
 

@@ -169,7 +169,7 @@ TEST_F(ProtocolComparisonUi, TheWindowOpensStepsThroughTheDifferencesAndClosingC
     // Going back to the protocol window and forward again.
     commands->execute(doccmd::ID_SWITCH_VIEW);
     EXPECT_EQ(activeProtocol(), doc);
-    EXPECT_FALSE(enabled(doccmd::ID_COMPARE)) << "its comparison is open";
+    EXPECT_TRUE(enabled(doccmd::ID_COMPARE)) << "its comparison is open: it recompares";
     EXPECT_TRUE(enabled(doccmd::ID_SWITCH_VIEW));
     commands->execute(doccmd::ID_SWITCH_VIEW);
     EXPECT_EQ(area.currentSubWindow(), frame);
@@ -196,6 +196,16 @@ TEST_F(ProtocolComparisonUi, TheCanvasMenuOffersARecompareAndClosingTheWindowClo
     ASSERT_NE(comparisonFrame(), nullptr);
     EXPECT_EQ(compareText(), QStringLiteral("Recompare"));
     CWyvNetDiffDoc* diff = view->GetDiffDocument();
+    // Recompare takes the edited protocol window into the open comparison.
+    area.setActiveSubWindow(CChildFrame::FrameOfDocument(doc));
+    EXPECT_TRUE(enabled(doccmd::ID_COMPARE));
+    view->GetSelection()->SelectObject(DocumentFixture::node(doc, u"Filter"));
+    view->OnEditDelete();
+    commands->execute(doccmd::ID_COMPARE);
+    EXPECT_EQ(view->GetDiffDocument(), diff) << "the same comparison window";
+    EXPECT_EQ(diff->GetProtocolComparer()->GetDiffType(CProtocolComparer::TopLevel, 1),
+              kestrel::iProtocolDiffItem::DeletedComponent);
+    doc->setModified(false);
     const auto& open = factory.GetWyvNetDocTemplate(CWyvNetDocTemplateFactory::DiffTemplateId)->documents();
     ASSERT_EQ(std::count(open.begin(), open.end(), diff), 1);
     CChildFrame::FrameOfDocument(doc)->close();
@@ -239,9 +249,20 @@ TEST_F(ProtocolComparisonUi, ASavedProtocolIsComparedWithItsDatabaseVersion) {
     EXPECT_EQ(comparer->GetSide(Side::RightSide).GetPath(), kestrel::WideString(u"Protocols/Changed"));
     EXPECT_EQ(comparer->GetSideState(), 1);
 
-    // Not in the database: nothing opens (the database read reports its own failure).
+    // In the database, but no protocol: nothing opens, and the message says why.
     comparisonFrame()->close();
     deleteClosedWindows();
+    services.byName[u"Protocols/Changed"] = [] { return DocumentTest::newComponent(u"Plain"); };
+    {
+        appframe::test::MessageBoxAnswers answers({{QMessageBox::Ok, false}});
+        view->CompareProtocols(nullptr);
+        ASSERT_EQ(answers.asked().size(), 1u);
+        EXPECT_EQ(answers.asked()[0].text,
+                  QStringLiteral("Protocol comparison failed: \n\n\"Protocols/Changed\" is not a protocol"));
+        EXPECT_EQ(view->GetDiffDocument(), nullptr);
+    }
+
+    // Not in the database: nothing opens (the database read reports its own failure).
     services.byName.clear();
     view->CompareProtocols(nullptr);
     EXPECT_EQ(view->GetDiffDocument(), nullptr);
@@ -272,6 +293,25 @@ TEST_F(ProtocolComparisonUi, AnEditIsComparedAgainOnRefreshAndTheScaleFollowsThe
     for (const Side side : {Side::LeftSide, Side::RightSide}) {
         EXPECT_EQ(splitted->GetDiagramPane(side)->GetScale(), 75);
     }
+
+    // A comparison that fails keeps the document counted as changed: the next refresh tries again.
+    const auto deletions = [comparer] {
+        int count = 0;
+        for (std::uint32_t i = 0; i < comparer->GetDiffItemCount(CProtocolComparer::TopLevel); ++i) {
+            count += comparer->GetDiffType(CProtocolComparer::TopLevel, static_cast<int>(i)) ==
+                     kestrel::iProtocolDiffItem::DeletedComponent;
+        }
+        return count;
+    };
+    const int before = deletions();
+    view->GetSelection()->SelectObject(DocumentFixture::node(doc, u"Reader"));
+    view->OnEditDelete();
+    CProtocolComparer::CDiffProtocolInfo& right = comparer->GetRightSide();
+    right.SetDiffProtocol(nullptr, doc->GetServerConnection(), false, true);
+    view->RefreshProtocolDiff(1, true, false);
+    right.SetDiffProtocol(base(), doc->GetServerConnection(), true, true);
+    view->RefreshProtocolDiff(1, true, false);
+    EXPECT_GT(deletions(), before) << "compared again after the failure";
 }
 
 TEST_F(ProtocolComparisonUi, TwoFilesOfTheCommandLineOpenOneComparisonWithTheSecondOnTheLeft) {
@@ -304,6 +344,12 @@ TEST_F(ProtocolComparisonUi, TwoFilesOfTheCommandLineOpenOneComparisonWithTheSec
                 << row.text;
         }
     }
+    // A comparison that fails hands its reason on to the caller's message.
+    kestrel::WideString reason;
+    kestrel::iComponentInfo* second = baseDoc->GetRootNode()->GetComponentInfo();
+    EXPECT_FALSE(CProtocolDiffHelper::CompareProtocols(nullptr, u"First", second, u"Second", services.connection.get(), 0,
+                                                       &reason));
+    EXPECT_EQ(DocumentTest::narrow(reason), "One of the protocols to compare is missing");
 }
 
 // The main window's own commands reach the comparison window in front.

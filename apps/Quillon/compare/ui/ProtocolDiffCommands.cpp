@@ -61,7 +61,6 @@ void CProtocolDiffCommands::Install(appframe::CommandTable& commands, ActiveDocu
                 if (doc != nullptr) {
                     facts.isComparison = doc->IsDiffDocument();
                     facts.emptyTopLevel = !doc->IsSubprotocolDocument() && doc->IsEmptyDocument();
-                    facts.governingHasComparison = GoverningHasComparison(doc);
                 }
                 update.enable(doc != nullptr && diffcmd::CompareEnabled(facts));
             });

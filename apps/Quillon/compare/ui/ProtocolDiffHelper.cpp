@@ -38,9 +38,6 @@ void CProtocolDiffHelper::SetDocTemplates(CWyvNetDocTemplateFactory* factory) { 
 void CProtocolDiffHelper::CreateProtocolComparer(std::unique_ptr<CProtocolComparer>& comparer, bool fromView) {
     kestrel::guarded(kClass, u"CreateProtocolComparer", [&] {
         comparer = std::make_unique<CProtocolComparer>();
-        if (comparer == nullptr) {
-            throw kestrel::Exception(u"Unable to create CProtocolComparer instance!");
-        }
         comparer->SetSideState(fromView ? 1 : 0);
     });
 }
@@ -103,7 +100,7 @@ CWyvNetDiffDoc* CProtocolDiffHelper::OpenComparison(std::unique_ptr<CProtocolCom
 
 bool CProtocolDiffHelper::CompareProtocols(kestrel::iComponentInfo* first, const char16_t* firstPath,
                                            kestrel::iComponentInfo* second, const char16_t* secondPath,
-                                           CQNServerConnection* server, int) {
+                                           CQNServerConnection* server, int, kestrel::WideString* error) {
     return kestrel::guarded(kClass, u"CompareProtocols", [&] {
         std::unique_ptr<CProtocolComparer> comparer;
         CreateProtocolComparer(comparer, false);
@@ -121,9 +118,12 @@ bool CProtocolDiffHelper::CompareProtocols(kestrel::iComponentInfo* first, const
                 info.SetTitle(side.path);
             }
         }
-        kestrel::WideString error;
-        if (OpenComparison(std::move(comparer), nullptr, error) == nullptr) {
-            kestrel::Exception(u"%ls", error.c_str()).catchClass(kClass, u"CompareProtocols");
+        kestrel::WideString reason;
+        if (OpenComparison(std::move(comparer), nullptr, reason) == nullptr) {
+            kestrel::Exception(u"%ls", reason.c_str()).catchClass(kClass, u"CompareProtocols");
+            if (error != nullptr) {
+                *error = reason;
+            }
             return false;
         }
         return true;

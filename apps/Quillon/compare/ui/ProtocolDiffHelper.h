@@ -32,8 +32,9 @@ public:
     static CWyvNetDiffDoc* OpenComparison(std::unique_ptr<CProtocolComparer> comparer, CWyvNetView* owner,
                                           kestrel::WideString& error);
     // Opens the comparison of two protocols from elsewhere (files, say), titled by their paths, the
-    // server's connection drawing them and loading what they take by reference; false on failure.
+    // server's connection drawing them and loading what they take by reference; false on failure,
+    // with the comparison's reason in error when one is given.
     static bool CompareProtocols(kestrel::iComponentInfo* first, const char16_t* firstPath,
                                  kestrel::iComponentInfo* second, const char16_t* secondPath,
-                                 CQNServerConnection* server, int flags);
+                                 CQNServerConnection* server, int flags, kestrel::WideString* error = nullptr);
 };

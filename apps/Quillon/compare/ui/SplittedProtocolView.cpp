@@ -12,6 +12,7 @@
 #include "WyvNetDiffDoc.h"
 #include "WyvNetTiledView.h"
 #include "appframe/Text.h"
+#include "kestrel/OnFailure.h"
 #include "kestrelCore/CatchProtocol.h"
 
 namespace {
@@ -73,12 +74,21 @@ CSplittedProtocolView::CSplittedProtocolView() {
     m_rows->setStretchFactor(0, 0);
     m_rows->setStretchFactor(1, 1);
     m_rows->setStretchFactor(2, 0);
-    // The two diagrams scroll together, so that the same place of both sides stays in view.
+    // The two diagrams scroll together, so that the same place of both sides stays in view, except
+    // while each scrolls to its own object of a difference.
     for (int side = 0; side < 2; ++side) {
         QGraphicsView& from = m_panes[side]->canvas();
         QGraphicsView& to = m_panes[1 - side]->canvas();
-        connect(from.horizontalScrollBar(), &QScrollBar::valueChanged, to.horizontalScrollBar(), &QScrollBar::setValue);
-        connect(from.verticalScrollBar(), &QScrollBar::valueChanged, to.verticalScrollBar(), &QScrollBar::setValue);
+        // The following bar is the connection's context: a pane that goes first takes it along.
+        const auto follow = [this](QScrollBar* leader, QScrollBar* follower) {
+            connect(leader, &QScrollBar::valueChanged, follower, [this, follower](int value) {
+                if (!m_scrollingApart) {
+                    follower->setValue(value);
+                }
+            });
+        };
+        follow(from.horizontalScrollBar(), to.horizontalScrollBar());
+        follow(from.verticalScrollBar(), to.verticalScrollBar());
     }
     connect(m_list, &QListWidget::currentRowChanged, this, [this](int row) {
         if (!m_filling && row >= 0) {
@@ -193,6 +203,9 @@ void CSplittedProtocolView::ShowDiff(int index) {
             return;
         }
         const kestrel::iProtocolDiffItem* item = comparer->GetDiffItem(CProtocolComparer::TopLevel, index);
+        // Each side scrolls to its own object; the other side must not pull it back.
+        m_scrollingApart = true;
+        const kestrel::OnFailure together([this] { m_scrollingApart = false; });
         for (CWyvNetTiledView* pane : m_panes) {
             pane->GetSelection()->ClearSelection();
             // A pipe difference selects both its ends; the protocol's own difference selects none.
@@ -209,6 +222,7 @@ void CSplittedProtocolView::ShowDiff(int index) {
             }
             pane->widget()->update();
         }
+        m_scrollingApart = false;
         m_filling = true;
         m_list->setCurrentRow(index);
         m_filling = false;

@@ -81,4 +81,6 @@ private:
     CWyvNetTiledView* m_panes[2] = {nullptr, nullptr};
     CProtocolDiffListView* m_list = nullptr;
     bool m_filling = false;
+    // Set while the panes scroll each to its own object, which stops them scrolling together.
+    bool m_scrollingApart = false;
 };

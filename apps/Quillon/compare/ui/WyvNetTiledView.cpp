@@ -20,13 +20,12 @@ CProtocolComparer* CWyvNetTiledView::comparer() const {
     return m_comparisonDoc != nullptr ? m_comparisonDoc->GetProtocolComparer() : nullptr;
 }
 
-void CWyvNetTiledView::OnInitView(CSplittedProtocolView* splitter, CProtocolComparer::Side side, const char16_t* level,
+void CWyvNetTiledView::OnInitView(CSplittedProtocolView*, CProtocolComparer::Side side, const char16_t* level,
                                   CWyvNetDiffDoc* comparisonDoc) {
     kestrel::guarded(kClass, u"OnInitView", [&] {
         if (comparisonDoc == nullptr || comparisonDoc->GetProtocolComparer() == nullptr || document() != nullptr) {
             kestrel::throwNullDereference();
         }
-        m_splitter = splitter;
         m_side = side;
         m_level = level;
         m_comparisonDoc = comparisonDoc;

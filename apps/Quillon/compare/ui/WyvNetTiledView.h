@@ -38,7 +38,6 @@ public:
 
     CProtocolComparer::Side GetSide() const { return m_side; }
     const kestrel::WideString& GetLevel() const { return m_level; }
-    CSplittedProtocolView* GetSplitter() const { return m_splitter; }
 
 protected:
     // A frame around the icon of every node that differs, drawn over the diagram.
@@ -47,7 +46,6 @@ protected:
 private:
     CProtocolComparer* comparer() const;
 
-    CSplittedProtocolView* m_splitter = nullptr;
     CProtocolComparer::Side m_side = CProtocolComparer::LeftSide;
     kestrel::WideString m_level{CProtocolComparer::TopLevel};
     CWyvNetDiffDoc* m_comparisonDoc = nullptr;

@@ -60,6 +60,8 @@ public:
     // Where the record view went last; empty before.
     const QString& GetRecordAddress() const { return m_recordAddress; }
     void OnCancel() override;
+    // Cuts the window from its document, which has let it go: it no longer calls back.
+    void DetachDocument() { m_document = nullptr; }
 
 protected:
     bool OnInitDialog() override;

@@ -360,7 +360,7 @@ public:
     // The governing document of a subprotocol document; null for a top-level one.
     iDesignDocument* GetTopLevelDocument() override;
     std::vector<iDesignNode*> GetTopLevelNodes() override;
-    // The nodes of the node map.
+    // The nodes of the node map and, below them, those of the open subprotocol windows.
     std::vector<iDesignNode*> GetAllNodes() override;
     iDesignNode* GetSubNodeInTopLevelDoc(const iDesignDocument* subDocument) override;
     iDesignNode* FindNodeInDoc(const kestrel::iComponentInfo* component) override;
@@ -378,6 +378,8 @@ public:
     // the governing document keeps one "Run Errors" window for them.
     // Whether an error location points at the node or at a component inside it. Never throws.
     bool NodeHasError(CLinkNode* node);
+    // The first node of the diagram, in the kit's order, with an error of the last run; null.
+    CLinkNode* FindFirstNodeWithError();
     // Whether the node is the one the deepest error location names (A-Z folded); false for null.
     bool IsDeepestErrorNode(CLinkNode* node);
     // The subprotocol nodes run by reference whose master cannot be found; the view scrolls to the
@@ -411,6 +413,8 @@ protected:
 private:
     void installRoot(CProtocolNode* node);
     void deleteRoot();
+    // Hides the governing document's errors window and lets it go; the document forgets it at once.
+    void retireErrorsWindow();
     void openFromDatabase(const kestrel::WideString& path);
     void openFromXml(const kestrel::WideString& path, bool address);
     void releaseJobPools();

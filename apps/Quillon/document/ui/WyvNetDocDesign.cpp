@@ -1,5 +1,7 @@
 // CWyvNetDoc: the protocol document as design mode sees it: its dispatcher, its nodes, the run
 // state of its runner and what the last run left for each node.
+#include <algorithm>
+
 #include "DocumentErrorRules.h"
 #include "FlowStatusData.h"
 #include "LinkNode.h"
@@ -72,10 +74,25 @@ std::vector<iDesignNode*> CWyvNetDoc::GetTopLevelNodes() {
 }
 
 std::vector<iDesignNode*> CWyvNetDoc::GetAllNodes() {
+    // The node map's nodes, then those of the open subprotocol windows below them.
     std::vector<iDesignNode*> nodes;
     for (NodeMap::Node& entry : m_nodeMap) {
-        if (entry.getValue() != nullptr) {
+        if (entry.getValue() != nullptr &&
+            std::find(nodes.begin(), nodes.end(), static_cast<iDesignNode*>(entry.getValue())) == nodes.end()) {
             nodes.push_back(entry.getValue());
+        }
+    }
+    const std::size_t own = nodes.size();
+    for (std::size_t i = 0; i < own; ++i) {
+        auto* sub = dynamic_cast<CProtocolNode*>(nodes[i]);
+        CWyvNetDoc* inside = sub != nullptr ? sub->GetOpenSubprotocolDocument() : nullptr;
+        if (inside == nullptr || inside == this) {
+            continue;
+        }
+        for (iDesignNode* node : inside->GetAllNodes()) {
+            if (std::find(nodes.begin(), nodes.end(), node) == nodes.end()) {
+                nodes.push_back(node);
+            }
         }
     }
     return nodes;

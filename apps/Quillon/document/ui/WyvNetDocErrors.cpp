@@ -143,6 +143,10 @@ bool CWyvNetDoc::NodeHasError(CLinkNode* node) {
     return has;
 }
 
+CLinkNode* CWyvNetDoc::FindFirstNodeWithError() {
+    return firstNode(*this, [this](CLinkNode* candidate) { return NodeHasError(candidate); });
+}
+
 bool CWyvNetDoc::IsDeepestErrorNode(CLinkNode* node) {
     return kestrel::guarded(kErrorsClass, u"IsDeepestErrorNode", [&] {
         CFlowStatusData* data = node != nullptr ? GetGoverningDocument()->GetRunStatusData() : nullptr;
@@ -176,8 +180,10 @@ bool CWyvNetDoc::FindRefErrors(bool store) {
             }
         }
         if (messages.getSize() > 0 && store) {
-            GetGoverningDocument()->GetStatusData().SetErrors(messages, locations);
-            m_errors.referencesStored = true;
+            // The governing document holds the errors, and its errors window clears the flag.
+            CWyvNetDoc* top = GetGoverningDocument();
+            top->GetStatusData().SetErrors(messages, locations);
+            top->m_errors.referencesStored = true;
         }
         return messages.getSize() > 0;
     });
@@ -194,9 +200,7 @@ void CWyvNetDoc::DisplayErrors(bool show) {
             return;
         }
         if (m_errors.window != nullptr) {
-            // Its going tells the document, which forgets it and takes the marks off the nodes.
-            m_errors.window->hide();
-            delete m_errors.window;
+            retireErrorsWindow();
         }
         CFlowStatusData::Texts messages;
         CFlowStatusData::Texts locations;
@@ -234,9 +238,20 @@ void CWyvNetDoc::SetErrorsDestroyed() {
         m_errors.window = nullptr;
         m_errors.referencesStored = false;
         if (CMainFrame* frame = CMainFrame::Find()) {
-            frame->ShowErrorsOnNodes(false);
+            frame->ShowErrorsOnNodes(false, this);
         }
     });
+}
+
+void CWyvNetDoc::retireErrorsWindow() {
+    // The window may be the one whose button click is running (Locate Error can end here), so it
+    // goes once control is back in the event loop; cut from the document now, it no longer calls
+    // back, and the document forgets it and takes the marks off its nodes at once.
+    CModelessShowErrors* window = m_errors.window;
+    window->DetachDocument();
+    window->hide();
+    window->deleteLater();
+    SetErrorsDestroyed();
 }
 
 CModelessShowErrors* CWyvNetDoc::GetErrorsWindow() { return GetGoverningDocument()->m_errors.window; }
@@ -254,9 +269,7 @@ void CWyvNetDoc::ToggleErrors() {
             return;
         }
         if (m_errors.window != nullptr) {
-            m_errors.window->hide();
-            delete m_errors.window;
-            m_errors.window = nullptr;
+            retireErrorsWindow();
             return;
         }
         DisplayErrors(true);
@@ -284,7 +297,7 @@ void CWyvNetDoc::OnUpdateShowerrors(appframe::CommandUpdate& update) {
 bool CWyvNetDoc::FindNodeWithErrorAndPositionErrorDialog() {
     bool found = false;
     kestrel::guardedCatch(kErrorsClass, u"FindNodeWithErrorAndPositionErrorDialog", [&] {
-        CLinkNode* node = firstNode(*this, [this](CLinkNode* candidate) { return NodeHasError(candidate); });
+        CLinkNode* node = FindFirstNodeWithError();
         if (node == nullptr) {
             return;
         }
@@ -317,6 +330,7 @@ void CWyvNetDoc::ReconfigureRunState() {
         CWyvNetDoc* top = GetGoverningDocument();
         if (top != this) {
             top->ReconfigureRunState();
+            return;
         }
         CFlowStatusData* data = top->GetRunStatusData();
         if (m_root == nullptr || !m_root->GetInDesignMode() || data == nullptr || top->m_run.side == nullptr) {

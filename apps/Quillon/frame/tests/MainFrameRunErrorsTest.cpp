@@ -7,6 +7,7 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
+#include <QtCore/QPointer>
 #include <QtGui/QAction>
 #include <QtGui/QPainter>
 #include <QtTest/QTest>
@@ -228,6 +229,51 @@ TEST_F(MainFrameRunErrors, LocateErrorOpensTheSubprotocolDownToTheDeepestError) 
     toggle.trigger();
     EXPECT_EQ(doc->GetErrorsWindow(), nullptr);
     EXPECT_FALSE(markShown(inner));
+}
+
+// Letting one protocol's errors window go takes the marks off that protocol's nodes only; a window
+// made again in its place goes once the event loop runs (it may be the one whose button is
+// clicked), and without forgetting the new one as it goes.
+TEST_F(MainFrameRunErrors, AnErrorsWindowGoesLaterAndTakesOnlyItsOwnProtocolsMarks) {
+    CWyvNetDoc* doc = openDemo();
+    ASSERT_NE(doc, nullptr);
+    auto* other = dynamic_cast<CWyvNetDoc*>(factory.GetWyvNetDocTemplate(133)->OpenDocumentFile(
+        appframe::OpenRequest::localFile(QString::fromStdString(DocumentTest::fixturePath("Search.qnxml"))), true));
+    ASSERT_NE(other, nullptr);
+    ASSERT_NE(other, doc);
+    const auto failAt = [](CWyvNetDoc* target, CLinkNode* node) {
+        CFlowStatusData::Texts messages;
+        CFlowStatusData::Texts locations;
+        messages.add(kestrel::WideString(u"failed"));
+        locations.add(node->GetRuntimeID());
+        target->GetStatusData().SetErrors(messages, locations);
+        target->DisplayErrors(true);
+    };
+    CLinkNode* failed = CWyvNetUtils::FindNodeInDocByID(doc, 1);
+    CLinkNode* otherFailed = CWyvNetUtils::FindNodeInDocByID(other, 0);
+    ASSERT_NE(failed, nullptr);
+    ASSERT_NE(otherFailed, nullptr);
+    failAt(doc, failed);
+    failAt(other, otherFailed);
+    ASSERT_TRUE(markShown(failed));
+    ASSERT_TRUE(markShown(otherFailed));
+
+    QPointer<CModelessShowErrors> first = doc->GetErrorsWindow();
+    doc->DisplayErrors(true);
+    CModelessShowErrors* second = doc->GetErrorsWindow();
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first.data());
+    EXPECT_FALSE(first.isNull()) << "the replaced window goes later";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first.isNull());
+    EXPECT_EQ(doc->GetErrorsWindow(), second) << "the old window's going leaves the new one";
+
+    doc->ToggleErrors();
+    EXPECT_EQ(doc->GetErrorsWindow(), nullptr);
+    EXPECT_FALSE(markShown(failed));
+    EXPECT_TRUE(markShown(otherFailed)) << "the other protocol keeps its marks";
+    EXPECT_NE(other->GetErrorsWindow(), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // The end of a finished design-mode run makes the next run resume; outside design mode, or after a

@@ -289,9 +289,10 @@ public:
     bool HasNoOpenDocument() const;
     int GetModifiedDocCount() const;
     void MarkAllDocsUnmodified();
-    // The error marks of every protocol window's nodes (MainFrameErrors.cpp): shown ones follow the
-    // run errors again, or all are taken off.
-    void ShowErrorsOnNodes(bool show);
+    // The error marks of the protocol windows' nodes (MainFrameErrors.cpp): shown ones follow the
+    // run errors again, or all are taken off. With a governing document, only the windows of its
+    // protocol (its own and its subprotocols') are touched; without, every protocol window.
+    void ShowErrorsOnNodes(bool show, CWyvNetDoc* governing = nullptr);
     // The view of the first template's first document whose job id is the id (A-Z folded); null.
     QWidget* FindView(const char16_t* jobId);
     // Closes every window in order; false when a document or the user stopped it.

@@ -1,4 +1,4 @@
-// CMainFrame: the error marks on the nodes of every protocol window.
+// CMainFrame: the error marks on the nodes of the protocol windows.
 #include "AddOnKinds.h"
 #include "LinkNode.h"
 #include "MainFrame.h"
@@ -7,7 +7,7 @@
 #include "appframe/DocumentTemplate.h"
 #include "kestrelCore/CatchProtocol.h"
 
-void CMainFrame::ShowErrorsOnNodes(bool show) {
+void CMainFrame::ShowErrorsOnNodes(bool show, CWyvNetDoc* governing) {
     kestrel::guarded(u"CMainFrame", u"ShowErrorsOnNodes", [&] {
         const std::vector<appframe::DocumentTemplate*> templates = GetDocumentTemplates();
         if (templates.empty()) {
@@ -15,7 +15,7 @@ void CMainFrame::ShowErrorsOnNodes(bool show) {
         }
         for (appframe::Document* document : templates.front()->documents()) {
             auto* protocol = dynamic_cast<CWyvNetDoc*>(document);
-            if (protocol == nullptr) {
+            if (protocol == nullptr || (governing != nullptr && protocol->GetGoverningDocument() != governing)) {
                 continue;
             }
             kestrel::Array<CLinkNode*> nodes;

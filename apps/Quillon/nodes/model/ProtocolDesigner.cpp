@@ -2,6 +2,8 @@
 // change codes, their handlers and the network analysis for the next run.
 #include "ProtocolDesigner.h"
 
+#include <algorithm>
+
 #include "Xylem/ComponentInfo.h"
 #include "Xylem/ComponentReferenceSet.h"
 #include "Xylem/ProtocolInfo.h"
@@ -411,18 +413,52 @@ void CProtocolDesignImpl::GetProtocolStateInfo(kestrel::CProtocolStateInfo& stat
 
 // ---- CProtocolDesignerGuard
 
+namespace {
+
+// The guards that own the report of an edit in progress, innermost last; the designer's edits all
+// run on the UI thread.
+std::vector<CProtocolDesignerGuard*>& outerGuards() {
+    static std::vector<CProtocolDesignerGuard*> guards;
+    return guards;
+}
+
+}  // namespace
+
+CProtocolDesignerGuard* CProtocolDesignerGuard::outerGuardOf(const iDesignDocument* document) {
+    for (CProtocolDesignerGuard* guard : outerGuards()) {
+        if (guard->m_document == document) {
+            return guard;
+        }
+    }
+    return nullptr;
+}
+
 CProtocolDesignerGuard::CProtocolDesignerGuard(iDesignNode* node, int code) : m_node(node), m_code(code) {
-    // A guard inside another one on the same document leaves the report to the outer guard: were
-    // it to clear the mark at its end, the edit would be reported twice, once half done.
-    if (node != nullptr && node->GetDesignDocument() != nullptr && !node->GetDesignDocument()->IsEditing()) {
-        m_document = node->GetDesignDocument();
+    iDesignDocument* document = node != nullptr ? node->GetDesignDocument() : nullptr;
+    if (document == nullptr) {
+        return;
+    }
+    if (!document->IsEditing()) {
+        m_document = document;
         m_document->SetEditing(true);
+        outerGuards().push_back(this);
+        return;
+    }
+    // A guard inside another one on the same document leaves the report to the outer guard: were
+    // it to clear the mark at its end, the edit would be reported twice, once half done. Its node,
+    // when another, is reported with the outer guard's.
+    CProtocolDesignerGuard* outer = outerGuardOf(document);
+    if (outer != nullptr && code > 0 && node != outer->m_node &&
+        std::find(outer->m_innerNodes.begin(), outer->m_innerNodes.end(), node) == outer->m_innerNodes.end()) {
+        outer->m_innerNodes.push_back(node);
     }
 }
 
 CProtocolDesignerGuard::~CProtocolDesignerGuard() {
     kestrel::guardedDestructor(u"CProtocolDesigner::~CProtocolDesignerGuard", [&] {
         if (m_document != nullptr) {
+            std::vector<CProtocolDesignerGuard*>& guards = outerGuards();
+            guards.erase(std::remove(guards.begin(), guards.end(), this), guards.end());
             m_document->SetEditing(false);
             DoDesign();
         }
@@ -435,6 +471,8 @@ void CProtocolDesignerGuard::DoDesign() {
     if (m_code <= 0 || m_node == nullptr) {
         return;
     }
+    DesignNodeList nodes{m_node};
+    nodes.insert(nodes.end(), m_innerNodes.begin(), m_innerNodes.end());
     CProtocolDesigner designer(m_document);
-    designer.OnProtocolChangeEvent(m_code, DesignNodeList{m_node}, m_document);
+    designer.OnProtocolChangeEvent(m_code, nodes, m_document);
 }

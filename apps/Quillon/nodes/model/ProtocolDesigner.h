@@ -102,7 +102,12 @@ public:
 private:
     void DoDesign();
 
+    // The guard that owns the report of an edit in progress on the document, or null.
+    static CProtocolDesignerGuard* outerGuardOf(const iDesignDocument* document);
+
     iDesignDocument* m_document = nullptr;
     iDesignNode* m_node;
     int m_code;
+    // The other nodes that guards inside this one stood for; reported with this guard's node.
+    DesignNodeList m_innerNodes;
 };

@@ -238,15 +238,21 @@ TEST_F(DesignFixture, AGuardInsideAnotherLeavesTheOneReportToTheOuterGuard) {
     {
         CProtocolDesignerGuard outer(&b, kDesignModifiedComponent);
         {
-            CProtocolDesignerGuard inner(&c, kDesignModifiedComponent);
+            // A, upstream of B, is marked only if the inner guard's node is reported.
+            CProtocolDesignerGuard inner(&a, kDesignModifiedComponent);
+            CProtocolDesignerGuard same(&b, kDesignModifiedComponent);
         }
         EXPECT_TRUE(doc.editing) << "the inner guard's end keeps the outer one's mark";
         EXPECT_EQ(doc.updates, 0);
-        EXPECT_FALSE(c.affected);
+        EXPECT_FALSE(a.affected);
     }
     EXPECT_FALSE(doc.editing);
     EXPECT_EQ(doc.updates, 1) << "one report, the outer guard's";
     EXPECT_TRUE(b.affected);
+    EXPECT_TRUE(a.affected) << "the inner guard's node is reported with the outer one's";
+    // Once the outer guard is gone, a new guard reports on its own.
+    { CProtocolDesignerGuard later(&c, kDesignModifiedComponent); }
+    EXPECT_EQ(doc.updates, 2);
 }
 
 TEST_F(DesignFixture, AGuardWithoutNodeOrCodeDispatchesNothing) {

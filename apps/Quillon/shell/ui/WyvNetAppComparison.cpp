@@ -51,9 +51,14 @@ int CWyvNetApp::ShowComparison(const kestrel::WideString& first, const kestrel::
         reader->SetReferenceResolutionHandling(kResolveReferences, provider);
         const kestrel::Ptr<kestrel::iComponentInfo> secondProtocol = readProtocol(*reader, provider, second);
         const kestrel::Ptr<kestrel::iComponentInfo> firstProtocol = readProtocol(*reader, provider, first);
+        kestrel::WideString reason;
         if (!CProtocolDiffHelper::CompareProtocols(secondProtocol.get(), second.c_str(), firstProtocol.get(),
-                                                   first.c_str(), provider, 0)) {
-            throw kestrel::Exception(u"Unable to compare protocols '%ls' with '%ls'", first.c_str(), second.c_str());
+                                                   first.c_str(), provider, 0, &reason)) {
+            if (reason.isEmpty()) {
+                throw kestrel::Exception(u"Unable to compare protocols '%ls' with '%ls'", first.c_str(), second.c_str());
+            }
+            throw kestrel::Exception(u"Unable to compare protocols '%ls' with '%ls'\n%ls", first.c_str(), second.c_str(),
+                                     reason.c_str());
         }
         return 1;
     });

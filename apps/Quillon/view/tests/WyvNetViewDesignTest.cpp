@@ -4,6 +4,7 @@
 #include <QtWidgets/QGraphicsView>
 #include <QtWidgets/QMainWindow>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "DesignModeBanner.h"
@@ -24,6 +25,14 @@
 
 namespace DocumentTest {
 namespace {
+
+// Hands the rules a test's documents for a scope and takes them back however the scope ends.
+struct ShortcutDocumentsInUse {
+    explicit ShortcutDocumentsInUse(iShortcutDocuments* documents) { iShortcutDocuments::Set(documents); }
+    ~ShortcutDocumentsInUse() { iShortcutDocuments::Set(nullptr); }
+    ShortcutDocumentsInUse(const ShortcutDocumentsInUse&) = delete;
+    ShortcutDocumentsInUse& operator=(const ShortcutDocumentsInUse&) = delete;
+};
 
 // A feeds B feeds C by their pass ports; D stands alone.
 class ViewDesignTest : public DocumentFixture {
@@ -168,10 +177,11 @@ TEST_F(ViewDesignTest, ACollapsedNodeLeavesItsCacheAndTheNewSubprotocolIsDue) {
     doc->ChangeWorkingMode(1, false, false);
     ASSERT_TRUE(c->GetCheckpointState().IsDesignModeCache());
     CWyvNetShortcutDocuments documents([&] { return std::vector<CWyvNetDoc*>{doc}; }, [&] { return doc; });
-    iShortcutDocuments::Set(&documents);
-    select({c});
-    view->OnCollapseSelected();
-    iShortcutDocuments::Set(nullptr);
+    {
+        const ShortcutDocumentsInUse inUse(&documents);
+        select({c});
+        view->OnCollapseSelected();
+    }
     c = nullptr;
     CProtocolNode* sub = nullptr;
     kestrel::Array<CLinkNode*> nodes;
@@ -188,6 +198,10 @@ TEST_F(ViewDesignTest, ACollapsedNodeLeavesItsCacheAndTheNewSubprotocolIsDue) {
     CLinkNode* copy = node(inside, u"C");
     ASSERT_NE(copy, nullptr);
     EXPECT_FALSE(copy->GetCheckpointState().IsDesignModeCache()) << "the copy inside brings no cache";
+    const std::vector<iDesignNode*> all = doc->GetAllNodes();
+    EXPECT_EQ(std::count(all.begin(), all.end(), static_cast<iDesignNode*>(copy)), 1)
+        << "the open subprotocol window's nodes are the protocol's too";
+    EXPECT_EQ(std::count(all.begin(), all.end(), static_cast<iDesignNode*>(sub)), 1);
 }
 
 TEST_F(ViewDesignTest, ANewPipeMarksItsTarget) {

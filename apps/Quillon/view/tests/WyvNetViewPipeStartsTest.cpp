@@ -1,6 +1,8 @@
 // Tests of the pipe starters, the name labels and the right click of a diagram's nodes, offscreen,
 // driven as a user drives them: the layout's numbering, what a marker shows and offers, renaming a
 // node in place, a node's double click and the component's menu.
+#include <functional>
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
@@ -41,7 +43,25 @@ protected:
         read = node(doc, u"Read");
         filter = node(doc, u"Filter");
     }
-    ~PipeStartsTest() override { doc->SetRunStatusData(nullptr); }
+    ~PipeStartsTest() override {
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            popup->close();
+        }
+        doc->SetRunStatusData(nullptr);
+    }
+    // Runs the check on the popup menu that the next user action opens, then closes the menu
+    // whatever the check found. The timer goes with the test, so it never fires in a later one.
+    void whenMenuShows(std::function<void(QMenu&)> check) {
+        QTimer::singleShot(0, &timers, [check] {
+            auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (popup == nullptr) {
+                ADD_FAILURE() << "no menu shown";
+                return;
+            }
+            check(*popup);
+            popup->close();
+        });
+    }
     QPoint clientOf(const CGoObject* object) { return view->DocToClient(object->GetBoundingRect()).center(); }
     std::u16string tipAt(QPoint client) {
         QString text;
@@ -64,6 +84,7 @@ protected:
         return items;
     }
 
+    QObject timers;
     CFlowStatusData status;
     CWyvNetDoc* doc = nullptr;
     CWyvNetView* view = nullptr;
@@ -143,16 +164,13 @@ TEST_F(PipeStartsTest, AMarkerOnARunningProtocolIsBlackOffersNoRunsAndOnlyItsOpt
 TEST_F(PipeStartsTest, TheMarkersMenuSelectsThePipelineOfItsNode) {
     CPipeStarter* starter = read->GetPipeStarter();
     bool shown = false;
-    QTimer::singleShot(0, [&] {
-        auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        ASSERT_NE(popup, nullptr);
+    whenMenuShows([&](QMenu& popup) {
         shown = true;
-        for (QAction* action : popup->actions()) {
+        for (QAction* action : popup.actions()) {
             if (action->text() == QStringLiteral("Select Pipeline")) {
                 action->trigger();
             }
         }
-        popup->close();
     });
     QTest::mouseClick(view->canvas().viewport(), Qt::RightButton, Qt::NoModifier, clientOf(starter->GetImage()));
     EXPECT_TRUE(shown);
@@ -161,20 +179,39 @@ TEST_F(PipeStartsTest, TheMarkersMenuSelectsThePipelineOfItsNode) {
     EXPECT_FALSE(view->GetSelection()->IsInSelection(lone));
 }
 
+// Run Pipeline and Select Pipeline take the same node from the selection.
+TEST_F(PipeStartsTest, TheSelectedPipelineNodeIsTheNodeOrThatOfItsStarter) {
+    CPipeStarter* starter = read->GetPipeStarter();
+    const struct {
+        const char* what;
+        std::vector<CGoObject*> selected;
+        CLinkNode* expected;
+    } rows[] = {
+        {"a node", {filter}, filter},
+        {"a starter", {starter}, read},
+        {"two nodes", {read, filter}, nullptr},
+        {"nothing", {}, nullptr},
+    };
+    for (const auto& row : rows) {
+        view->GetSelection()->ClearSelection();
+        for (CGoObject* object : row.selected) {
+            view->GetSelection()->ExtendSelection(object);
+        }
+        EXPECT_EQ(view->GetSelectedPipelineNode(), row.expected) << row.what;
+    }
+}
+
 TEST_F(PipeStartsTest, ARightClickOnAComponentSelectsItAndShowsItsMenuCutToItsPorts) {
     std::vector<std::string> ports;
     bool hasRun = true;
-    QTimer::singleShot(0, [&] {
-        auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        ASSERT_NE(popup, nullptr);
-        QMenu* toggle = DiagramMenus::FindPopup(popup, u"Toggle Ports");
+    whenMenuShows([&](QMenu& popup) {
+        QMenu* toggle = DiagramMenus::FindPopup(&popup, u"Toggle Ports");
         ASSERT_NE(toggle, nullptr);
         for (QAction* action : toggle->actions()) {
             ports.push_back(action->text().section('\t', 0, 0).toStdString() + (action->isChecked() ? "+" : "-") +
                             (action->isEnabled() ? "" : " greyed"));
         }
-        hasRun = DiagramMenus::FindPopup(popup, u"Run") != nullptr;
-        popup->close();
+        hasRun = DiagramMenus::FindPopup(&popup, u"Run") != nullptr;
     });
     QTest::mouseClick(view->canvas().viewport(), Qt::RightButton, Qt::NoModifier, clientOf(filter->GetIcon()));
     EXPECT_EQ(view->GetSelection()->GetObjects(), std::vector<CGoObject*>{filter});

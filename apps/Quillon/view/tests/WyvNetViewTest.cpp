@@ -165,12 +165,32 @@ TEST_F(WyvNetViewTest, AShortcutTheDatabaseLacksIsListedAndShown) {
     ASSERT_NE(node, nullptr);
     EXPECT_TRUE(doc->NodeHasError(node));
 
+    // Drawn again with the window open: the message is not listed twice and the window stays.
+    CFlowStatusData::Texts messages;
+    CFlowStatusData::Texts locations;
+    doc->ClearAndRedrawProtocol(true, nullptr, true, false, false);
+    doc->GetStatusData().GetErrors(messages, locations);
+    EXPECT_EQ(locations.getSize(), 1u);
+    EXPECT_EQ(doc->GetErrorsWindow(), errors);
+    // Drawn with the window closed: the last run's errors stay, the reference joins them.
+    doc->HideErrors();
+    ASSERT_EQ(doc->GetErrorsWindow(), nullptr);
+    messages.resize(0);
+    locations.resize(0);
+    messages.add(kestrel::WideString(u"run failed"));
+    locations.add(kestrel::WideString(u"0"));
+    doc->GetStatusData().SetErrors(messages, locations);
+    doc->ClearAndRedrawProtocol(true, nullptr, true, false, false);
+    doc->GetStatusData().GetErrors(messages, locations);
+    ASSERT_EQ(locations.getSize(), 2u);
+    EXPECT_EQ(wide(messages[0]), u"run failed");
+    EXPECT_EQ(wide(locations[1]), u"3");
+    EXPECT_NE(doc->GetErrorsWindow(), nullptr);
+
     // Looked for again without a server to find it on: found and scrolled to, stored only when asked.
     doc->SetDocServerConnection(nullptr, false);
     doc->GetStatusData().SetErrors(CFlowStatusData::Texts(), CFlowStatusData::Texts());
     EXPECT_TRUE(doc->FindRefErrors(false));
-    CFlowStatusData::Texts messages;
-    CFlowStatusData::Texts locations;
     doc->GetStatusData().GetErrors(messages, locations);
     EXPECT_EQ(messages.getSize(), 0u);
     EXPECT_FALSE(doc->AreReferenceErrorsStored());

@@ -6,6 +6,7 @@
 #include <QtGui/QLinearGradient>
 #include <QtGui/QPainter>
 
+#include "NodeColor.h"
 #include "WyvNetView.h"
 #include "appframe/Text.h"
 #include "diagram/GoText.h"
@@ -14,11 +15,6 @@ namespace {
 
 // The height of the banner's text in document units, as the node labels'.
 constexpr int kTextHeight = 18;
-
-QColor fromWindowsColor(unsigned color) {
-    return QColor(static_cast<int>(color & 0xFF), static_cast<int>((color >> 8) & 0xFF),
-                  static_cast<int>((color >> 16) & 0xFF));
-}
 
 QFont bannerFont(int pixelHeight) {
     QFont font(CGoText::DefaultFaceName());
@@ -112,7 +108,7 @@ void CDesignModeBanner::Draw(QPainter& painter) const {
     // The band stops 3 units short of its right and bottom edges, so that the canvas shows a seam.
     QRectF band = sceneRect(m_bounds);
     band.adjust(0, 0, -3, -3);
-    painter.fillRect(band, fromWindowsColor(m_color));
+    painter.fillRect(band, NodeColor::FromColorRef(m_color));
     if (m_overlayShown) {
         // The overlay image is a light sheen over the upper half of the band.
         const QRectF overlay = sceneRect(toGoRect(m_layout.overlay));

@@ -267,6 +267,9 @@ public:
     // a node the one selected node, or the node of the one selected pipe starter, is taken; none:
     // nothing. Ctrl adds 2, Shift 1; design mode adds 2.
     void RunPipeline(int flags, CLinkNode* node);
+    // The one selected node, or the node of the one selected pipe starter or part of one; null
+    // for any other selection.
+    CLinkNode* GetSelectedPipelineNode();
     void OnRunFromThisPipe() { RunPipeline(64, nullptr); }
     void OnRunThisPipeOnly() { RunPipeline(128, nullptr); }
     // A pipe starter's click, queued to the view (32883): the node is carried with its serial

@@ -78,6 +78,10 @@ void CWyvNetView::CompareProtocols(kestrel::iComponentInfo* other) {
         if (doc->isModified()) {
             doc->UpdateProtocol();
         }
+        if (m_diffDocument != nullptr && other == nullptr) {
+            // "Recompare": the comparison takes the protocol window as it stands now.
+            RefreshProtocolDiff(2, false, false);
+        }
         if (m_diffDocument == nullptr) {
             std::unique_ptr<CProtocolComparer> comparer;
             PrepareComparer(comparer);
@@ -92,7 +96,10 @@ void CWyvNetView::CompareProtocols(kestrel::iComponentInfo* other) {
                     appframe::MessageBox(QString(), appframe::toQString(error)).exec(this);
                     return;
                 }
-                if (!comparer->LoadBaseProtocol(base) || base.get() == nullptr) {
+                if (!comparer->LoadBaseProtocol(base, error) || base.get() == nullptr) {
+                    if (!error.isEmpty()) {
+                        showFailure(this, error);
+                    }
                     return;
                 }
             }
@@ -176,7 +183,8 @@ bool CWyvNetView::PrepareForRecompare(int mode) {
             left.SetDiffProtocol(doc->GetRootNode()->GetComponentInfo(), doc->GetServerConnection(), true, false);
             left.SetTitle(doc->GetTitle().c_str());
             left.SetGuid(doc->GetRootNode()->GetGUID().c_str());
-            comparer->SetLeftTakenAt(doc->GetLastModifiedTime());
+            // The time stamp follows once the comparison succeeds (DoComparison): after a failure
+            // the next refresh still sees the document as changed and tries again.
         }
         return mode != 0;
     });
@@ -194,6 +202,10 @@ bool CWyvNetView::DoComparison(bool quiet) {
                 showFailure(this, error);
             }
             return false;
+        }
+        // Every comparison run takes the left side from the document as it stands.
+        if (CWyvNetDoc* doc = GetWyvNetDoc()) {
+            comparer->SetLeftTakenAt(doc->GetLastModifiedTime());
         }
         // The panes draw the sides again: the left one may have been read anew.
         if (CSplittedProtocolView* splitted = m_diffDocument->GetSplittedView()) {

@@ -5,7 +5,6 @@
 #include "ClientErrorReport.h"
 #include "DiagramLinks.h"
 #include "LinkNode.h"
-#include "PipeStarter.h"
 #include "NodeCommandRules.h"
 #include "ProtocolDesigner.h"
 #include "WyvNetDoc.h"
@@ -255,14 +254,7 @@ void CWyvNetView::OnSelectchildren() {
 void CWyvNetView::OnSelectPipeline() {
     nodeCommandGuarded(u"OnSelectPipeline", [&] {
         CGoSelection& selection = *GetSelection();
-        CGoObject* selected = selection.GetCount() == 1 ? selection.GetPrimarySelection() : nullptr;
-        auto* node = dynamic_cast<CLinkNode*>(selected);
-        if (node == nullptr && selected != nullptr) {
-            // A pipe starter, or a part of one, stands for its node.
-            auto* starter = dynamic_cast<CPipeStarter*>(selected);
-            starter = starter != nullptr ? starter : dynamic_cast<CPipeStarter*>(selected->GetParent());
-            node = starter != nullptr ? starter->GetNode() : nullptr;
-        }
+        CLinkNode* node = GetSelectedPipelineNode();
         if (node == nullptr) {
             return;
         }

@@ -102,6 +102,19 @@ void CWyvNetView::RenumberPipeIndexes() {
     });
 }
 
+CLinkNode* CWyvNetView::GetSelectedPipelineNode() {
+    CGoSelection& selection = *GetSelection();
+    CGoObject* selected = selection.GetCount() == 1 ? selection.GetPrimarySelection() : nullptr;
+    auto* node = dynamic_cast<CLinkNode*>(selected);
+    if (node != nullptr || selected == nullptr) {
+        return node;
+    }
+    // A pipe starter, or a part of one, stands for its node.
+    auto* starter = dynamic_cast<CPipeStarter*>(selected);
+    starter = starter != nullptr ? starter : dynamic_cast<CPipeStarter*>(selected->GetParent());
+    return starter != nullptr ? starter->GetNode() : nullptr;
+}
+
 void CWyvNetView::RunPipeline(int flags, CLinkNode* node) {
     kestrel::guarded(kPipeClass, u"RunPipeline", [&] {
         CWyvNetDoc* doc = GetWyvNetDoc();
@@ -109,13 +122,7 @@ void CWyvNetView::RunPipeline(int flags, CLinkNode* node) {
             return;
         }
         if (node == nullptr) {
-            CGoSelection& selection = *GetSelection();
-            CGoObject* selected = selection.GetCount() == 1 ? selection.GetPrimarySelection() : nullptr;
-            node = dynamic_cast<CLinkNode*>(selected);
-            if (node == nullptr) {
-                auto* starter = dynamic_cast<CPipeStarter*>(selected);
-                node = starter != nullptr ? starter->GetNode() : nullptr;
-            }
+            node = GetSelectedPipelineNode();
         }
         if (node == nullptr) {
             return;

@@ -33,6 +33,15 @@ kestrel::WideString targetNameOf(CProtocolNode* node) {
     return name;
 }
 
+bool containsLocation(const CFlowStatusData::Texts& locations, const kestrel::WideString& location) {
+    for (std::uint32_t i = 0; i < locations.getSize(); ++i) {
+        if (locations[i] == location) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 void CWyvNetView::checkReferences(NodeMap& map) {
@@ -66,21 +75,27 @@ void CWyvNetView::showReferenceErrors() {
         return;
     }
     top->UpdateProtocol();
-    // The broken references become the protocol's errors, added to those an open errors window
-    // shows, and are shown with their nodes marked.
+    // The broken references join the protocol's errors (the last run's stay), each once however
+    // often the protocol is drawn, and are shown with their nodes marked.
     CFlowStatusData& status = top->GetStatusData();
+    bool added = false;
     {
         CFlowStatusData::Lock hold(status);
         CFlowStatusData::Texts messages;
         CFlowStatusData::Texts locations;
-        if (top->AreErrorsShown()) {
-            status.GetErrors(messages, locations);
-        }
+        status.GetErrors(messages, locations);
         for (std::uint32_t i = 0; i < m_referenceErrorIds.getSize(); ++i) {
-            messages.add(m_referenceErrorMessages[i]);
-            locations.add(m_referenceErrorIds[i]);
+            if (!containsLocation(locations, m_referenceErrorIds[i])) {
+                messages.add(m_referenceErrorMessages[i]);
+                locations.add(m_referenceErrorIds[i]);
+                added = true;
+            }
         }
-        status.SetErrors(messages, locations);
+        if (added) {
+            status.SetErrors(messages, locations);
+        }
     }
-    top->DisplayErrors(true);
+    if (!top->AreErrorsShown()) {
+        top->DisplayErrors(true);
+    }
 }

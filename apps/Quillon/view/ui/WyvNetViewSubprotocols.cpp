@@ -289,12 +289,8 @@ void CWyvNetView::OnFindAndShowDeepestError() {
             if (top == nullptr) {
                 return;
             }
-            kestrel::Array<CLinkNode*> nodes;
-            inside->GetLinkNodes(nodes);
-            CLinkNode* found = nullptr;
-            for (std::uint32_t i = 0; i < nodes.getSize() && found == nullptr; ++i) {
-                found = top->NodeHasError(nodes[i]) ? nodes[i] : nullptr;
-            }
+            // The subprotocol window's errors are its top-level document's.
+            CLinkNode* found = inside->FindFirstNodeWithError();
             if (found == nullptr) {
                 return;
             }
