@@ -32,7 +32,7 @@ public:
 
     void SetComment(const char16_t* text);
     const kestrel::WideString& GetComment() const { return m_text; }
-    // The background colour, a Windows colour value (0x00BBGGRR).
+    // The background colour, a 0x00BBGGRR colour value.
     void SetBannerColor(unsigned color) { m_color = color; }
     unsigned GetBannerColor() const { return m_color; }
     void SetOverlayShown(bool shown);
