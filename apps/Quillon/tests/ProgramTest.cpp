@@ -35,6 +35,19 @@ std::string contentOf(const std::filesystem::path& path) {
     return text.str();
 }
 
+// The numbered session folders ("sessions/session.N") anywhere below the folder: where a running
+// designer auto-saves its protocols.
+std::vector<std::filesystem::path> sessionFolders(const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> found;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        if (entry.is_directory() && entry.path().parent_path().filename() == "sessions" &&
+            entry.path().filename().string().rfind("session.", 0) == 0) {
+            found.push_back(entry.path());
+        }
+    }
+    return found;
+}
+
 // A stored protocol document with the members given.
 std::string protocolXml(const std::string& name, const std::string& members) {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
@@ -519,12 +532,16 @@ TEST_F(QuillonProgram, OpensTheNamedProtocolOrANewOneAtStart) {
     hideStartUpPage();
     for (const Case& c : cases) {
         std::filesystem::remove(folder / "hook" / "ready");
+        for (const std::filesystem::path& earlier : sessionFolders(folder)) {
+            std::filesystem::remove_all(earlier);
+        }
         std::vector<std::string> arguments = {"-server", serverText()};
         arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
         start(arguments);
         ASSERT_TRUE(waitForMainWindow()) << output() << messages();
         EXPECT_EQ(contentOf(folder / "hook" / "documents.txt"), c.documents);
         EXPECT_EQ(messages(), "") << "nothing asked on the way";
+        EXPECT_EQ(sessionFolders(folder).size(), 1u) << "what is edited next is saved for recovery";
         // For a person to look at: the picture stays where the test runs.
         std::filesystem::copy_file(folder / "hook" / "mainwindow.png", c.picture,
                                    std::filesystem::copy_options::overwrite_existing);

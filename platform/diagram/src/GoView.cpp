@@ -399,10 +399,11 @@ bool CGoView::DoRButtonDown(int flags, QPoint, QPoint document) {
 }
 
 // A right click on an object selects it (unless it is selected already) and then lets it or its
-// areas handle the release: their context menus.
+// areas under the press handle the release: their context menus.
 bool CGoView::DoRButtonUp(int flags, QPoint, QPoint document) {
     const int gesture = m_gesture;
     CGoObject* object = m_dragObject;
+    const QPoint pressed = m_pressDocument;
     if (gesture != GoGestureObjectRight && gesture != GoGestureRightPressed) {
         if (gesture == GoGestureNone) {
             endGesture();
@@ -420,7 +421,8 @@ bool CGoView::DoRButtonUp(int flags, QPoint, QPoint document) {
     if (!m_selection.IsInSelection(object)) {
         m_selection.SelectObject(object);
     }
-    return offerToObjects(document, flags, &CGoObject::DoRButtonUp) != nullptr;
+    // The menu is that of what was pressed, not of whatever lies under the release.
+    return offerToObjects(pressed, flags, &CGoObject::DoRButtonUp) != nullptr;
 }
 
 void CGoView::SetObjectCursor(Qt::CursorShape shape) {

@@ -312,6 +312,22 @@ TEST_F(ViewTest, MouseEventsGoToTheObjectUnderThePointerAndThenItsAreas) {
     EXPECT_EQ(area->seen, "");
 }
 
+// A right press on one object released over another: the menu is the pressed object's.
+TEST_F(ViewTest, ARightClickReleasedElsewhereGoesToThePressedObject) {
+    HandlingArea* areas[2];
+    for (int i = 0; i < 2; ++i) {
+        areas[i] = new HandlingArea;
+        areas[i]->AddChildAtTail(new Box(GoRect{100 + 200 * i, -100, 150 + 200 * i, -150}));
+        areas[i]->takes = "rup ";
+        doc.AddObjectAtTail(areas[i]);
+    }
+    QTest::mousePress(viewport(), Qt::RightButton, Qt::NoModifier, QPoint(120, 120));
+    QTest::mouseRelease(viewport(), Qt::RightButton, Qt::NoModifier, QPoint(320, 120));
+    EXPECT_EQ(areas[0]->seen, "rdown rup ");
+    EXPECT_EQ(areas[1]->seen, "");
+    EXPECT_EQ(view.GetSelection()->GetObjects(), std::vector<CGoObject*>{areas[0]});
+}
+
 TEST_F(ViewTest, ARubberBandSelectsExactlyTheObjectsInsideIt) {
     Box* inside = addBox(100, -100);
     Box* edge = addBox(200, -100);  // its right edge lies on the band's

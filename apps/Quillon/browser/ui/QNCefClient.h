@@ -89,6 +89,7 @@ public:
     // With deferred close, a page's request to close its window becomes a DeferredClose notice
     // and the page stays; without it, the browser closes.
     void SetDeferredClose(bool deferred) { m_deferredClose = deferred; }
+    bool IsDeferredClose() const { return m_deferredClose; }
 
     // Where a download is saved: the answer for the suggested name, empty to cancel. By default
     // the user is asked with a save dialog.

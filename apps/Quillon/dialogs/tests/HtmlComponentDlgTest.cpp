@@ -11,6 +11,7 @@
 #include "DialogAnchorLayout.h"
 #include "HtmlComponentDlg.h"
 #include "HtmlCtrl.h"
+#include "QNCefClient.h"
 #include "WyvNetApp.h"
 #include "appframe/Text.h"
 #include "kestrel/HashTableValue.h"
@@ -90,7 +91,8 @@ TEST_F(HtmlDialogs, APageThatClosesItselfHandsItsValueOverFirst) {
                                         "x</button></body></html>"));
     ASSERT_TRUE(dialog.Create());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.GetControl().IsLoading(); }, kPageWaitMs));
-    QTest::qWait(100);  // the deferred close is asked for once the page has loaded
+    // The page's own close is handed to the dialog once the page has loaded.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.GetControl().GetClient()->IsDeferredClose(); }, kPageWaitMs));
     // The answer of another script does not close the dialog; the page's own close does.
     kestrel::WideString id;
     ASSERT_TRUE(dialog.GetControl().RunJSScript(kestrel::WideString(u"document.getElementById('b').click(); 1"), id));
@@ -101,6 +103,21 @@ TEST_F(HtmlDialogs, APageThatClosesItselfHandsItsValueOverFirst) {
     kestrel::WideString text;
     value->getString(text);
     EXPECT_EQ(textOf(text), "done");
+}
+
+// A page that never answers (it navigated away, its renderer died) still lets the dialog close.
+TEST_F(HtmlDialogs, ASecondCloseWhileThePageHasNotAnsweredClosesAsCancel) {
+    CHtmlComponentDlg dialog(parameters("<html><body><script>window.returnValue = 'late';</script>page</body></html>"));
+    ASSERT_TRUE(dialog.Create());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.GetControl().IsLoading(); }, kPageWaitMs));
+    dialog.OnOK();
+    EXPECT_FALSE(dialog.IsAnswered()) << "the first close asks the page";
+    dialog.OnCancel();
+    EXPECT_TRUE(dialog.IsAnswered());
+    EXPECT_EQ(dialog.result(), CQuillonBaseDlg::IDCANCEL);
+    kestrel::ObjPtr<kestrel::Value> value;
+    dialog.TakeReturnValue(value);
+    EXPECT_EQ(value.get(), nullptr);
 }
 
 TEST_F(HtmlDialogs, ADialogWithoutItsAddressIsNotMade) {

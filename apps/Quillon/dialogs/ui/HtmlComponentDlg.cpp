@@ -104,8 +104,12 @@ void CHtmlComponentDlg::OnCancel() {
 }
 
 void CHtmlComponentDlg::OnDeferredClose() {
-    // One request at a time: a second Esc while the page answers asks nothing more.
+    // One request at a time: a second OK, Esc or close while the page has not answered (it may
+    // never: it navigated away, its renderer died) closes the dialog without a value.
     if (m_asking) {
+        m_asking = false;
+        m_answered = true;
+        CQuillonBaseDlg::OnCancel();
         return;
     }
     m_request = u"";

@@ -1,10 +1,7 @@
 // CUISearchDlg: the "Find in Protocol" dialog over the protocol search and its history.
 #include "UISearchDlg.h"
 
-#include <QtGui/QKeyEvent>
-#include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QCheckBox>
-#include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 
 #include "ProtocolSearchHelper.h"
@@ -18,13 +15,10 @@ CUISearchDlg::CUISearchDlg(CWyvNetDoc* document, QWidget* parent)
     SetTemplateSize(250, 96);
     auto* label = new QLabel(QStringLiteral("Fi&nd what:"), this);
     label->setGeometry(DluRect(7, 9, 40, 9));
-    m_text = new QComboBox(this);
-    m_text->setEditable(true);
-    m_text->setInsertPolicy(QComboBox::NoInsert);
+    m_text = new xxComboBox(this, this);
     m_text->setGeometry(DluRect(48, 7, 136, 14));
     label->setBuddy(m_text);
     SetDialogItemId(m_text, IDC_SEARCH_TEXT);
-    m_text->view()->installEventFilter(this);
     auto* look = new QLabel(QStringLiteral("Look in:"), this);
     look->setGeometry(DluRect(7, 28, 60, 9));
     m_componentNames = addField(IDC_COMPONENT_NAMES, QStringLiteral("Component Names"), 40);
@@ -96,15 +90,6 @@ void CUISearchDlg::OnCancel() {
     CQuillonBaseDlg::OnCancel();
 }
 
-bool CUISearchDlg::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_text->view() && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
-        const int row = m_text->view()->currentIndex().row();
-        if (row >= 0) {
-            CProtocolSearchHistory::GetInstance().DeleteSearchWord(appframe::toWideString(m_text->itemText(row)).c_str());
-            m_text->removeItem(row);
-        }
-        return true;
-    }
-    return CQuillonBaseDlg::eventFilter(watched, event);
+void CUISearchDlg::OnDeleteItem(const kestrel::WideString& text) {
+    CProtocolSearchHistory::GetInstance().DeleteSearchWord(text.c_str());
 }

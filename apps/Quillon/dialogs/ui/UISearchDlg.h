@@ -2,15 +2,15 @@
 // parts of each component are searched.
 #pragma once
 
+#include "HistoryComboBox.h"
 #include "QuillonBaseDlg.h"
 
 class CWyvNetDoc;
 class QCheckBox;
-class QComboBox;
 
 // Find runs the search on the document and closes the dialog once something was found; Cancel
 // keeps the fields checked for the next search. Delete on an entry of the list forgets that word.
-class CUISearchDlg : public CQuillonBaseDlg {
+class CUISearchDlg : public CQuillonBaseDlg, private xxComboBoxCallback {
     Q_OBJECT
 
 public:
@@ -29,13 +29,13 @@ public:
 
 protected:
     bool OnInitDialog() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QCheckBox* addField(int id, const QString& text, int y);
+    void OnDeleteItem(const kestrel::WideString& text) override;
 
     CWyvNetDoc* m_document;
-    QComboBox* m_text;
+    xxComboBox* m_text;
     QCheckBox* m_componentNames;
     QCheckBox* m_parameterNames;
     QCheckBox* m_parameterValues;

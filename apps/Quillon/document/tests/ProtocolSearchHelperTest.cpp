@@ -190,9 +190,11 @@ TEST_F(ProtocolSearch, TheDialogShowsTheHistoryForgetsADeletedWordAndCancelKeeps
         EXPECT_TRUE(checked(CUISearchDlg::IDC_PARAMETER_VALUES));
         EXPECT_TRUE(checked(CUISearchDlg::IDC_COMPONENT_HELP));
 
+        text->showPopup();
         text->view()->setCurrentIndex(text->model()->index(1, 0));
         QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
         QCoreApplication::sendEvent(text->view(), &del);
+        text->hidePopup();
         EXPECT_EQ(text->findText(QStringLiteral("older")), -1);
 
         static_cast<QCheckBox*>(FindDialogItem(&shown, CUISearchDlg::IDC_COMPONENT_NAMES))->setChecked(true);

@@ -6,6 +6,7 @@
 #include "DocumentFixture.h"
 #include "DocumentRunRules.h"
 #include "FlowStatusData.h"
+#include "LinkNodeProcessData.h"
 #include "RunRequest.h"
 #include "WyvNetUtils.h"
 #include "appframe/Application.h"
@@ -138,6 +139,22 @@ TEST_F(WyvNetDocRunState, StatisticsAreReadByRunTimeIdAndPort) {
     int count = 7;
     EXPECT_FALSE(other->GetStats(node(other, u"Read"), 1, count));
     EXPECT_EQ(other->GetRunStatusData(), nullptr);
+}
+
+TEST_F(WyvNetDocRunState, RecordsOutAndProcessTimesAreReadFromTheLatestRunData) {
+    // The times are shown before the document has run: the text has no run data yet.
+    doc->ChangeProcessTimeDisplay(2);
+    ASSERT_EQ(doc->GetRunStatusData(), nullptr);
+    ASSERT_NE(read->GetProcessData(), nullptr);
+    report({{read->GetRuntimeID(), 5, 0, 0, u"10"}, {filter->GetRuntimeID(), 0, 0, 0, u"20"}});
+    read->UpdateProcessTimeDisplay();
+    const std::string tip = narrow(read->GetProcessData()->GetFlyOverHelp());
+    EXPECT_EQ(tip.rfind("Component Process Time:", 0), 0u) << "the text reads the run that came after it: " << tip;
+
+    // Read's pass port has a pipe: its count shows there, on no label of the node.
+    EXPECT_TRUE(read->HasRecordsOut());
+    EXPECT_FALSE(filter->HasRecordsOut()) << "it sent nothing on";
+    EXPECT_FALSE(sub->HasRecordsOut()) << "the run did not report it";
 }
 
 TEST_F(WyvNetDocRunState, TheFirstFilledCheckpointIsATopLevelOne) {

@@ -209,8 +209,17 @@ TEST_F(WyvNetDocRun, AClickOnAPipeStarterRunsFromItsNodeAndThePipesShowTheRecord
     EXPECT_EQ(launched(), 0);
 
     CGoBitmap* marker = read->GetPipeStarter()->GetImage();
-    QTest::mouseClick(view->canvas().viewport(), Qt::LeftButton, Qt::NoModifier,
-                      view->DocToClient(marker->GetBoundingRect()).center());
+    const QPoint onMarker = view->DocToClient(marker->GetBoundingRect()).center();
+    // Pressed and dragged off before the release: nothing runs and the selection stays.
+    view->GetSelection()->SelectObject(filter);
+    QTest::mousePress(view->canvas().viewport(), Qt::LeftButton, Qt::NoModifier, onMarker);
+    QTest::mouseRelease(view->canvas().viewport(), Qt::LeftButton, Qt::NoModifier, onMarker + QPoint(0, 120));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(doc->IsRunning());
+    EXPECT_EQ(view->GetSelection()->GetObjects(), std::vector<CGoObject*>{filter});
+    view->GetSelection()->ClearSelection();
+
+    QTest::mouseClick(view->canvas().viewport(), Qt::LeftButton, Qt::NoModifier, onMarker);
     EXPECT_TRUE(view->GetSelection()->IsEmpty()) << "the click selects nothing";
     QCoreApplication::processEvents();
     EXPECT_TRUE(doc->IsRunning());
@@ -287,6 +296,11 @@ TEST_F(WyvNetDocRun, AClickOnACheckpointImageRunsFromItsDataAndAnEmptyOneRunsNot
     EXPECT_TRUE(view->GetSelection()->IsEmpty()) << "the image takes the click";
 
     filter->GetCheckpointState().SetState(CCheckpointStateHolder::StateSet | CCheckpointStateHolder::StateFull);
+    // Pressed and dragged off before the release: nothing runs.
+    QTest::mousePress(view->canvas().viewport(), Qt::LeftButton, Qt::NoModifier, onImage);
+    QTest::mouseRelease(view->canvas().viewport(), Qt::LeftButton, Qt::NoModifier, onImage + QPoint(0, 120));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(doc->IsRunning());
     QTest::mouseClick(view->canvas().viewport(), Qt::LeftButton, Qt::NoModifier, onImage);
     EXPECT_TRUE(doc->IsRunning());
     waitForTheRun(doc);

@@ -59,7 +59,7 @@ public:
     // The size of a new node's icon.
     static constexpr int NodeWidth = 175;
     static constexpr int NodeHeight = 150;
-    // Paper of a top-level protocol and of everything else (Windows colour values).
+    // Paper of a top-level protocol and of everything else (0x00BBGGRR colour values).
     static constexpr unsigned int ProtocolPaper = 0xFFFFFF;
     static constexpr unsigned int SubprotocolPaper = 0xD2D2D2;
 

@@ -7,8 +7,17 @@
 
 namespace {
 constexpr unsigned int kStatusLockTimeout = 60000;
-// A location longer than 38 characters starts with this many that are not part of the component path.
+// The server puts the job id in braces and ":" before each runtime id: this many characters that
+// are not part of the component path.
 constexpr std::uint32_t kLocationPrefixLength = 39;
+
+bool hasJobIdPrefix(const kestrel::WideString& location) {
+    if (location.getLength() < kLocationPrefixLength) {
+        return false;
+    }
+    const char16_t* units = location.c_str();
+    return units[0] == u'{' && units[kLocationPrefixLength - 2] == u'}' && units[kLocationPrefixLength - 1] == u':';
+}
 }
 
 CFlowStatusData::Lock::Lock(const CFlowStatusData& data) : m_section(data.m_lock) { m_section.lock(kStatusLockTimeout, true); }
@@ -138,7 +147,7 @@ bool CFlowStatusData::GetDeepestErrorID(kestrel::WideString& id) const {
         int deepest = 0;
         for (std::uint32_t i = 0; i < locations.getSize(); ++i) {
             kestrel::WideString location = locations[i];
-            if (location.getLength() > kLocationPrefixLength - 1) {
+            if (hasJobIdPrefix(location)) {
                 kestrel::WideString rest;
                 location.mid(kLocationPrefixLength, location.getLength() - kLocationPrefixLength, rest);
                 location = rest;

@@ -129,6 +129,8 @@ TEST(FlowStatusDataErrors, TheDeepestErrorIdHasTheMostSeparatorsAfterThePrefix) 
         {{kPrefix + u" 2:3 "}, u"2:3", "white space is trimmed"},
         {{kPrefix}, u"", "a bare prefix names nothing"},
         {{u"3:1"}, u"3:1", "a short location has no prefix"},
+        {{u"1:2:3:4:5:6:7:8:9:10:11:12:13:14:15:16:17"}, u"1:2:3:4:5:6:7:8:9:10:11:12:13:14:15:16:17",
+         "a long location without the job id keeps all of its path"},
     };
     for (const Case& row : cases) {
         CFlowStatusData data;

@@ -83,7 +83,7 @@ public:
     static int IsRunnable(const PipeStarterFacts& facts);
     // The index as shown: " 7" for one digit.
     static kestrel::WideString IndexText(int index);
-    // Green when runnable, else black (Windows colour values).
+    // Green when runnable, else black (0x00BBGGRR colour values).
     static unsigned int IndexColor(bool runnable);
     static kestrel::WideString GetFlyOverHelp(int runFlags);
 };

@@ -30,7 +30,7 @@ public:
     static void GetPortSize(int kind, int& width, int& height);
     static void GetCreationSize(int kind, int& width, int& height);
     static const char16_t* GetPortAttribute(int kind);
-    // Windows colour value of the record-count text; the input kind has none ("Bad PortType").
+    // 0x00BBGGRR colour value of the record-count text; the input kind has none ("Bad PortType").
     static std::uint32_t GetPortColor(int kind);
     static bool IsOutput(int kind) { return kind != 0; }
     // The label's vertical offset beside the pipe, and the height of a level backward detour.

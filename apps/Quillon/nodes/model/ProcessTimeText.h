@@ -19,7 +19,7 @@ public:
 
 class CProcessDataPalette {
 public:
-    // Colours are Windows colour values (red in the low byte). The background turns from white (or
+    // Colours are 0x00BBGGRR colour values. The background turns from white (or
     // the given colour for a tiny share) towards red by a quarter of the weighted share, capped at
     // full; the text is black, or white on a dark background. A node value of all ones is none.
     static void GetColorSchema(std::uint64_t nodeValue, std::uint64_t total, std::uint64_t weight,

@@ -10,7 +10,7 @@
 #include "kestrel/BaseString.h"
 
 // One note as it is stored: the top-left corner and size of its rectangle (diagram units, y upwards;
-// a size of 0 x 0 means "fit the text"), a Windows colour value and the gradient flag.
+// a size of 0 x 0 means "fit the text"), a 0x00BBGGRR colour value and the gradient flag.
 struct StickyNoteRecord {
     NodePoint position;
     int width = 0;

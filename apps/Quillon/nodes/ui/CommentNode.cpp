@@ -148,18 +148,6 @@ void CEditText::DoEndEdit(CGoView* view) {
     });
 }
 
-bool CEditText::DoLButtonClick(int, QPoint point, CGoView* view) {
-    bool taken = false;
-    kestrel::guardedCatch(kText, u"DoLButtonClick", [&] {
-        if (!IsEditable()) {
-            return;
-        }
-        DoStartEdit(view, point);
-        taken = true;
-    });
-    return taken;
-}
-
 CGoObject* CEditText::Copy() const {
     return kestrel::guarded(kText, u"Copy", [&]() -> CGoObject* { throw kestrel::Exception(u"Copying CEditText"); });
 }
@@ -428,13 +416,6 @@ void CCommentNode::DoDrawConnectingLines(QPainter& painter) const {
         }
         painter.restore();
     });
-}
-
-bool CCommentNode::DoLButtonClick(int flags, QPoint point, CGoView* view) {
-    if (m_text != nullptr && m_text->PtInObject(point)) {
-        return m_text->DoLButtonClick(flags, point, view);
-    }
-    return true;
 }
 
 CGoObject* CCommentNode::Copy() const {

@@ -20,7 +20,8 @@ class CLinkNode;
 class CWyvNetDoc;
 
 // The text of a note. Editing it is one undo step "Edit Sticky Note Text" of the note's document:
-// opened when the edit starts (refused while the protocol runs) and closed when it ends.
+// opened when the edit starts (refused while the protocol runs) and closed when it ends. The kit's
+// rule starts it: a plain click on the text of the selected note.
 class CEditText : public CGoText {
 public:
     static constexpr int MaxTextSize = 8192;
@@ -29,8 +30,6 @@ public:
 
     void DoStartEdit(CGoView* view, QPoint point) override;
     void DoEndEdit(CGoView* view) override;
-    // A click on an editable text starts its edit: true when it did.
-    bool DoLButtonClick(int flags, QPoint point, CGoView* view) override;
     bool IsNoteEditing() const { return m_editing; }
     CGoObject* Copy() const override;
 
@@ -104,8 +103,6 @@ public:
     // Draws both lines with the painter in scene coordinates (the view's DoDrawViewObjects).
     void DoDrawConnectingLines(QPainter& painter) const;
 
-    // A click in the text goes to the text; any other click is taken. True when taken.
-    bool DoLButtonClick(int flags, QPoint point, CGoView* view) override;
     // Notes are copied by their node.
     CGoObject* Copy() const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;

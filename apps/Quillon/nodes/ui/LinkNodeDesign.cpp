@@ -6,7 +6,6 @@
 #include "FlowStatusData.h"
 #include "WyvNetDoc.h"
 #include "diagram/GoLink.h"
-#include "diagram/GoText.h"
 #include "kestrelCore/CatchProtocol.h"
 
 namespace {
@@ -53,16 +52,10 @@ std::vector<iDesignNode*> CLinkNode::GetInputNodes() const {
     return nodes;
 }
 
+// Read from the last run's statistics: a piped port's count shows on its pipe, not on the node.
 bool CLinkNode::HasRecordsOut() const {
-    for (int type = 1; type < 3; ++type) {
-        const CGoText* label = GetCountLabel(type);
-        if (label == nullptr || label->GetString().isEmpty()) {
-            continue;
-        }
-        bool number = false;
-        if (label->GetString().trimmed().toInt(&number) > 0 && number) {
-            return true;
-        }
-    }
-    return false;
+    int pass = 0;
+    int fail = 0;
+    const_cast<CLinkNode*>(this)->GetStats(pass, fail);
+    return pass > 0 || fail > 0;
 }

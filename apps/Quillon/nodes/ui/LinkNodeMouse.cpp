@@ -3,7 +3,6 @@
 #include <QtCore/QMetaObject>
 #include <QtGui/QAction>
 #include <QtGui/QGuiApplication>
-#include <QtWidgets/QGraphicsView>
 #include <QtWidgets/QMenu>
 
 #include "ClientErrorReport.h"
@@ -71,15 +70,9 @@ void CLinkNode::TrackNodeMenu(CGoView* view, QPoint document, int menuId) {
     }
     wyv->SetHookedNode(this);
     appframe::CommandTable& commands = wyv->GetViewCommands();
-    QMenu bar;
-    DiagramMenus::Build(commands, bar, menuId);
-    QMenu* popup = bar.actions().isEmpty() ? nullptr : bar.actions().first()->menu();
-    if (popup == nullptr) {
-        return;
-    }
-    PrepareNodeMenu(popup, commands, wyv, static_cast<int>(wyv->GetSelection()->GetCount()));
-    CWyvNetUiUtils::RemoveExtraSeparators(popup);
-    popup->exec(wyv->canvas().viewport()->mapToGlobal(wyv->DocToClient(document)));
+    DiagramMenus::Track(*wyv, commands, menuId, document, [&](QMenu* popup) {
+        PrepareNodeMenu(popup, commands, wyv, static_cast<int>(wyv->GetSelection()->GetCount()));
+    });
 }
 
 bool CComponentNode::DoRButtonUp(int, QPoint document, CGoView* view) {

@@ -165,18 +165,3 @@ kestrel::WideString CLinkNodeProcessData::GetFlyOverHelp() const {
         return out;
     });
 }
-
-void CLinkNodeProcessData::SetUpdateNeeded(bool needed) {
-    if (m_suspendCount > 0) {
-        return;
-    }
-    CGoText::SetUpdateNeeded(needed);
-}
-
-void CLinkNodeProcessData::SetSuspendUpdates(bool suspend) {
-    if (suspend) {
-        ++m_suspendCount;
-    } else if (m_suspendCount > 0) {
-        --m_suspendCount;
-    }
-}

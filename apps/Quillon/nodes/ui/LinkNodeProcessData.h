@@ -16,7 +16,7 @@ class CLinkNode;
 class CLinkNodeProcessData : public CGoText {
 public:
     // Made at the icon's width and the kit's line height, the text "0.00"; the base colour is the
-    // paper's (a Windows colour value).
+    // paper's (a 0x00BBGGRR colour value).
     CLinkNodeProcessData(CLinkNode* node, CFlowStatusData* status, std::uint32_t baseColor);
 
     // The time (-1: none yet) shown by the mode (1 share of the run, else duration).
@@ -31,8 +31,8 @@ public:
     // Centred under the icon's top-left corner by the rule of the text's width.
     void SetSpotLocation();
 
-    void SetUpdateNeeded(bool needed) override;
-    void SetSuspendUpdates(bool suspend);
+    // The run's status data (none before the document has run) is the document's at each update.
+    void SetStatusData(CFlowStatusData* status) { m_status = status; }
 
 protected:
     CGoObject* CreateEmpty() const override;
@@ -46,5 +46,4 @@ private:
     CFlowStatusData* m_status = nullptr;
     std::int64_t m_processTime = -1;
     std::uint32_t m_baseColor = 0x00FFFFFF;
-    int m_suspendCount = 0;
 };

@@ -105,6 +105,7 @@ void CLinkNode::UpdateProcessTimeDisplay() {
             m_processData = new CLinkNodeProcessData(this, doc->GetRunStatusData(), 0x00FFFFFF);
             AddChildAtTail(m_processData);
         }
+        m_processData->SetStatusData(doc->GetRunStatusData());
         std::int64_t time = -1;
         const bool shown = doc->GetProcessTime(this, time);
         m_processData->SetProcessTime(time, mode);

@@ -121,11 +121,14 @@ kestrel::WideString CAddOnObject::GetFlyOverHelp() const {
 
 bool CAddOnObject::DoLButtonDown(int, QPoint, CGoView*) { return m_kind == CAddOnKinds::Checkpoint && m_node != nullptr; }
 
-bool CAddOnObject::DoLButtonUp(int flags, QPoint, CGoView*) {
+// A press dragged off the image before the release is the user changing their mind: nothing runs.
+bool CAddOnObject::DoLButtonUp(int flags, QPoint document, CGoView*) {
     if (m_kind != CAddOnKinds::Checkpoint || m_node == nullptr) {
         return false;
     }
-    catchForWindow(u"CCheckpointBitmap", u"DoLButtonUp", [&] { CadenceFromCheckpoint((flags & GoMouseShift) != 0, false); });
+    if (PtInObject(document)) {
+        catchForWindow(u"CCheckpointBitmap", u"DoLButtonUp", [&] { CadenceFromCheckpoint((flags & GoMouseShift) != 0); });
+    }
     return true;
 }
 
@@ -138,11 +141,11 @@ bool CAddOnObject::DoUncapturedMouseMove(int, QPoint, CGoView* view) {
     return true;
 }
 
-bool CAddOnObject::CadenceFromCheckpoint(bool shift, bool force) {
+bool CAddOnObject::CadenceFromCheckpoint(bool shift) {
     bool ran = false;
     kestrel::guardedCatch(u"CCheckpointBitmap", u"CadenceFromCheckpoint", [&] {
         CWyvNetDoc* doc = m_node != nullptr ? m_node->GetWyvNetDoc() : nullptr;
-        if (doc == nullptr || doc->GetView() == nullptr || (!force && !CLinkNode::CanRunFromHere(m_node))) {
+        if (doc == nullptr || doc->GetView() == nullptr || !CLinkNode::CanRunFromHere(m_node)) {
             return;
         }
         std::int32_t runFlags = shift ? 1 : 0;

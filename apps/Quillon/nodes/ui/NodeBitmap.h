@@ -50,13 +50,12 @@ public:
 
     // The checkpoint image (kind 3) takes the left button: a click runs the protocol from the
     // checkpoint's data, with Shift in the debugger; the pointer is a hand while it can. Other kinds
-    // leave the mouse to their node.
+    // leave the mouse to their node. Only a release on the image runs.
     bool DoLButtonDown(int flags, QPoint document, CGoView* view) override;
     bool DoLButtonUp(int flags, QPoint document, CGoView* view) override;
     bool DoUncapturedMouseMove(int flags, QPoint document, CGoView* view) override;
-    // Runs from the checkpoint (without force only when the node may run from here); false when
-    // nothing ran.
-    bool CadenceFromCheckpoint(bool shift, bool force);
+    // Runs from the checkpoint when the node may run from here; false when nothing ran.
+    bool CadenceFromCheckpoint(bool shift);
 
 protected:
     CGoObject* CreateEmpty() const override { return new CAddOnObject(m_kind, nullptr, m_parameter); }

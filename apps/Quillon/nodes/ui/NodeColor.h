@@ -1,4 +1,4 @@
-// NodeColor: the nodes keep Windows colour values (red in the low byte); Qt gets them here, once.
+// NodeColor: the nodes keep 0x00BBGGRR colour values; Qt gets them here, once.
 #pragma once
 
 #include <cstdint>

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include <QtWidgets/QGraphicsView>
 #include <QtWidgets/QMenu>
 
 #include "AddOnKinds.h"
@@ -227,11 +226,13 @@ bool CPipeStarter::DoRButtonDown(int, QPoint, CGoView*) {
     return true;
 }
 
-bool CPipeStarter::DoLButtonUp(int, QPoint, CGoView*) {
+// A release off the marker cancels the click: the selection comes back and nothing runs.
+bool CPipeStarter::DoLButtonUp(int, QPoint document, CGoView*) {
     catchForWindow(kClass, u"DoLButtonUp", [&] {
         CWyvNetDoc* doc = m_node != nullptr ? m_node->GetWyvNetDoc() : nullptr;
         CWyvNetView* view = doc != nullptr ? doc->GetView() : nullptr;
-        if (IsMeClickable() && (IsRunnable() & CPipeStarterRules::FromHere) != 0 && view != nullptr) {
+        if (IsMeClickable() && PtInObject(document) && (IsRunnable() & CPipeStarterRules::FromHere) != 0 &&
+            view != nullptr) {
             view->PostRunPipeline(m_node);
         }
     });
@@ -249,19 +250,15 @@ bool CPipeStarter::DoRButtonUp(int, QPoint document, CGoView*) {
             RestoreSelection();
             return;
         }
-        m_savedSelection.clear();
-        view->GetSelection()->SelectObject(this);
         appframe::CommandTable& commands = view->GetViewCommands();
-        QMenu bar;
-        DiagramMenus::Build(commands, bar, DiagramMenus::PipeStarterMenu);
-        QMenu* popup = bar.actions().isEmpty() ? nullptr : bar.actions().first()->menu();
-        if (popup == nullptr) {
-            return;
+        const bool shown = DiagramMenus::Track(*view, commands, DiagramMenus::PipeStarterMenu, document, [&](QMenu* popup) {
+            m_savedSelection.clear();
+            view->GetSelection()->SelectObject(this);
+            UpdateRunFromPipeMenu(popup, commands);
+        });
+        if (!shown) {
+            RestoreSelection();
         }
-        UpdateRunFromPipeMenu(popup, commands);
-        CWyvNetUiUtils::RemoveExtraSeparators(popup);
-        const QPoint client = view->DocToClient(document);
-        popup->exec(view->canvas().viewport()->mapToGlobal(client));
     });
     return true;
 }

@@ -15,14 +15,11 @@
 #include "BitmapHelper.h"
 #include "ComponentIconImages.h"
 #include "ComponentIconMgr.h"
-#include "Farwire2/LocatorSoap.h"
-#include "QuillonClasses.h"
-#include "RemoteSoapHolder.h"
+#include "LoggedOnPrimary.h"
 #include "ServerConnection.h"
 #include "ServerList.h"
 #include "StandIn/StandIn.h"
 #include "appframe/Text.h"
-#include "kestrel/Class.h"
 #include "kestrelCore/ByteCodecs.h"
 #include "kestrelCore/Exception.h"
 
@@ -52,22 +49,6 @@ standin::Scenario iconServer() {
     return s;
 }
 
-kestrel::Ptr<CQNServerConnection> loggedOn(standin::StandIn& server) {
-    QuillonClasses::Bind();
-    kestrel::Object* made = kestrel::newInstance("Veltrane.CQNServerConnection.1");
-    kestrel::Ptr<CQNServerConnection> connection(
-        static_cast<CQNServerConnection*>(made->getAs(CQNServerConnection::Tag())));
-    connection->Initialize(server.wideUrl("/veltrane/locator").c_str());
-    {
-        const RemoteLocatorHolder locator(connection.get());
-        kestrel::WideString session;
-        kestrel::WideString error;
-        EXPECT_TRUE(locator->Login(u"u", u"p", u"QNClient", u"20.1.0.2208", u"host", session, error));
-    }
-    connection->LoadServerSettings();
-    return connection;
-}
-
 class ServerIconImages : public testing::Test {
 protected:
     ServerIconImages() : own(iconServer()), other(iconServer()) {
@@ -94,9 +75,10 @@ protected:
             std::lock_guard<std::mutex> guard(other.stateLock());
             other.scenario().addresses["/icons/Foreign.ico"] = bytesOf(square(qRgb(0, 160, 0)), "ICO");
         }
-        connection = loggedOn(own);
+        connection = shelltest::logOnPrimary(own);
         catalogue.Initialize();
     }
+    ~ServerIconImages() override { CQNServerList::GetInstance().Clear(); }
 
     std::string sessionOfFetch(standin::StandIn& server, const std::string& path) {
         std::lock_guard<std::mutex> guard(server.stateLock());

@@ -12,12 +12,11 @@
 #include <gtest/gtest.h>
 
 #include "ConnectionUi.h"
-#include "Farwire2/LocatorSoap.h"
+#include "LoggedOnPrimary.h"
 #include "MainFrame.h"
 #include "QuillonClasses.h"
 #include "RecentProtocolList.h"
 #include "RegistryKeys.h"
-#include "RemoteSoapHolder.h"
 #include "ServerConnection.h"
 #include "ServerList.h"
 #include "ServerLoginMonitor.h"
@@ -68,17 +67,7 @@ protected:
         if (registry.Open(CQNRegistryKeys::GetInstance().GetRoot().c_str(), zqRegistry::AccessAll)) {
             registry.DeleteKey(CQNRegistryKeys::GetInstance().GetProfileName().c_str());
         }
-        registry.Connect(zqRegistry::keyCurrentUser);
-        registry.Create(CQNRegistryKeys::GetInstance().GetMainKey().c_str(), 0, zqRegistry::AccessAll);
-        primary = newConnection(primaryServer.wideUrl("/veltrane/locator"));
-        {
-            const RemoteLocatorHolder locator(primary.get());
-            kestrel::WideString session;
-            kestrel::WideString error;
-            EXPECT_TRUE(locator->Login(u"u", u"p", u"QNClient", u"20.1.0.2208", u"host", session, error));
-        }
-        primary->LoadServerSettings();
-        CQNServerList::GetInstance().Append(primary.get());
+        primary = shelltest::logOnPrimary(primaryServer);
     }
     ~ApplicationServers() override { CQNServerList::GetInstance().Clear(); }
 

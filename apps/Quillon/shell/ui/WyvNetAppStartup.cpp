@@ -273,13 +273,8 @@ void CWyvNetApp::openInitialDocuments() {
     if (!m_program) {
         return;
     }
-    if (!m_commandLine.compare1.isEmpty() && !m_commandLine.compare2.isEmpty()) {
-        ShowComparison(m_commandLine.compare1, m_commandLine.compare2,
-                       iWyvNetDocServices::Get().GetPrimaryServerConnection());
-        CQNTestUtils::EndAndLog(kStartupTimer, u"Document(s) opened", true);
-        return;
-    }
-    kestrel::guarded(kClass, u"LoadInitialProtocols", [this] {
+    const bool comparing = !m_commandLine.compare1.isEmpty() && !m_commandLine.compare2.isEmpty();
+    kestrel::guarded(kClass, u"LoadInitialProtocols", [this, comparing] {
         appframe::DocumentTemplate* protocols =
             m_templates->GetWyvNetDocTemplate(CWyvNetDocTemplateFactory::ProtocolTemplateId);
         QNClientState& state = QNClientState::GetInstance();
@@ -297,11 +292,17 @@ void CWyvNetApp::openInitialDocuments() {
         CQNUserPreferences& preferences = CQNUserPreferences::GetInstance();
         preferences.Initialize();
         // The page needs the browser's profile; without it the page would be an empty window.
-        const bool welcomePage = preferences.showStartUpPage && m_browserProfile != nullptr;
+        const bool welcomePage = !comparing && preferences.showStartUpPage && m_browserProfile != nullptr;
         if (welcomePage) {
             CHtmlPageHelper::ShowWelcomePage();
         }
         state.CreateSessionDirectory();
+        // Two files compared open nothing else; what is edited afterwards is still saved for recovery.
+        if (comparing) {
+            ShowComparison(m_commandLine.compare1, m_commandLine.compare2,
+                           iWyvNetDocServices::Get().GetPrimaryServerConnection());
+            return;
+        }
         int opened = 0;
         if (!m_commandLine.protocol.isEmpty()) {
             if (protocols->OpenDocumentFile(

@@ -26,7 +26,7 @@ public:
     int GetPortType() const { return m_type; }
     // The node that holds the port (its area), or null.
     CLinkNode* GetNode() const;
-    // Pass ports count in green, fail ports in red (Windows colour values, red in the low byte);
+    // Pass ports count in green, fail ports in red (0x00BBGGRR colour values);
     // the input type has no colour.
     static unsigned int GetPortColor(int type);
     static QString GetPortName(int type);

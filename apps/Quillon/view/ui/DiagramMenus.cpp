@@ -2,10 +2,12 @@
 #include "DiagramMenus.h"
 
 #include <QtGui/QAction>
+#include <QtWidgets/QGraphicsView>
 #include <QtWidgets/QMenu>
 
 #include "WyvNetUiUtils.h"
 #include "appframe/CommandTable.h"
+#include "diagram/GoView.h"
 
 namespace DiagramMenus {
 
@@ -198,6 +200,20 @@ void EnableCommand(QMenu* menu, const appframe::CommandTable& commands, appframe
     if (QAction* action = FindCommand(menu, commands, id)) {
         action->setEnabled(enabled);
     }
+}
+
+bool Track(CGoView& view, appframe::CommandTable& commands, int id, QPoint document,
+           const std::function<void(QMenu*)>& trim) {
+    QMenu bar;
+    Build(commands, bar, id);
+    QMenu* popup = bar.actions().isEmpty() ? nullptr : bar.actions().first()->menu();
+    if (popup == nullptr) {
+        return false;
+    }
+    trim(popup);
+    CWyvNetUiUtils::RemoveExtraSeparators(popup);
+    popup->exec(view.canvas().viewport()->mapToGlobal(view.DocToClient(document)));
+    return true;
 }
 
 }  // namespace DiagramMenus

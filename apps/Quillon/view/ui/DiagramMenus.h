@@ -2,11 +2,15 @@
 // pipe starter and comparison menus) and the small edits the menu trimmers make on a built menu.
 #pragma once
 
+#include <functional>
 #include <initializer_list>
 #include <span>
 
+#include <QtCore/QPoint>
+
 #include "appframe/MenuTable.h"
 
+class CGoView;
 class QAction;
 class QMenu;
 namespace appframe {
@@ -23,6 +27,12 @@ constexpr int PipeStarterMenu = 823;   // "PIPESTARTCONTEXT"
 constexpr int DiffCanvasMenu = 923;
 constexpr int DiffSubprotocolMenu = 924;  // "PROTOCOLDIFFCNXTMENU"
 constexpr int DiffComponentMenu = 964;
+
+// A context menu: built from the table of the id, its first popup cut down by trim, its extra
+// separators removed and run at the document point of the view. False, with trim never called, when
+// the menu has no popup.
+bool Track(CGoView& view, appframe::CommandTable& commands, int id, QPoint document,
+           const std::function<void(QMenu*)>& trim);
 
 // The table of a menu id; empty for an id without one.
 std::span<const appframe::MenuEntry> Table(int id);

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-// Colours are Windows colour values, 0x00BBGGRR.
+// Colours are 0x00BBGGRR colour values.
 using ColorValue = std::uint32_t;
 
 constexpr ColorValue MakeColor(int red, int green, int blue) {

@@ -42,5 +42,5 @@ private:
     GradientPaint m_lastPaint;
 };
 
-// A Windows colour value as a QColor.
+// A 0x00BBGGRR colour value as a QColor.
 inline QColor ColorOf(ColorValue color) { return QColor(RedOf(color), GreenOf(color), BlueOf(color)); }
