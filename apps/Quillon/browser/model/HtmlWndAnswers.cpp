@@ -33,13 +33,14 @@ struct JsonNode {
     Kind kind = Kind::Word;
     kestrel::WideString text;  // String: the text; Word: the word
     double number = 0;
-    std::vector<std::pair<kestrel::WideString, JsonNode>> members;  // Object, in order
-    std::vector<JsonNode> elements;                                 // Array
+    kestrel::WideString name;       // a member of an object: its name
+    std::vector<JsonNode> members;  // Object, in order, each with its name
+    std::vector<JsonNode> elements; // Array
 
-    const JsonNode* member(const char16_t* name) const {
+    const JsonNode* member(const char16_t* wanted) const {
         for (const auto& entry : members) {
-            if (entry.first == name) {
-                return &entry.second;
+            if (entry.name == wanted) {
+                return &entry;
             }
         }
         return nullptr;
@@ -91,7 +92,9 @@ private:
             ReadList(u'}', [&] {
                 kestrel::WideString name = ReadString();
                 Expect(u':');
-                node.members.emplace_back(std::move(name), ReadNode(depth + 1));
+                JsonNode value = ReadNode(depth + 1);
+                value.name = std::move(name);
+                node.members.push_back(std::move(value));
             });
         } else if (*m_at == u'[') {
             node.kind = JsonNode::Kind::Array;
@@ -301,7 +304,7 @@ kestrel::Value* ConvertObject(const JsonNode& members) {
     }
     kestrel::HashTableValue table;
     for (const auto& member : members.members) {
-        PutMember(table, member.first, member.second);
+        PutMember(table, member.name, member);
     }
     return table.cloneValue();
 }
@@ -379,8 +382,8 @@ void ParseJSONValues(const char16_t* json, kestrel::iPropertyCollection& collect
             return;
         }
         for (const auto& member : node.members) {
-            const JsonNode& value = member.second;
-            const char16_t* name = member.first.c_str() != nullptr ? member.first.c_str() : u"";
+            const JsonNode& value = member;
+            const char16_t* name = member.name.c_str() != nullptr ? member.name.c_str() : u"";
             switch (value.kind) {
             case JsonNode::Kind::String: collection.define(name, value.text.c_str(), 0); break;
             case JsonNode::Kind::Number: collection.define(name, value.number, 0); break;
