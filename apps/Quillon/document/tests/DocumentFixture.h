@@ -106,6 +106,27 @@ public:
         return true;
     }
 
+    // The administrator's validation as the stand-in serves it: the engine and rule protocols, the
+    // rule that asks for validation before the action named, and the validation job that answers
+    // the result given. The connection reads the settings when it is next initialised.
+    void ScriptValidation(const char* action, const char* result) {
+        std::lock_guard<std::mutex> guard(server.stateLock());
+        standin::Scenario& s = server.scenario();
+        s.settings.push_back({"ProtocolValidationEngine", "Protocols/Admin/Engine"});
+        s.settings.push_back({"ProtocolValidationRules", "Protocols/Admin/Rules"});
+        s.database.dataObjects["xmldb/Objects/AppValidations"] =
+            std::string("<vlt:data object=\"Veltrane.PropertyList.1\"><vlt:proplist><vlt:propval name=\"") + action +
+            "\">Yes</vlt:propval></vlt:proplist></vlt:data>";
+        s.database.components["Protocols/Admin/Engine"].guid = "{E}";
+        s.database.components["Protocols/Admin/Engine"].protocol = true;
+        s.database.components["Protocols/Admin/Rules"].guid = "{R}";
+        standin::Job launch;
+        launch.id = "template";
+        launch.statuses = {6};
+        launch.results = {{"Result", {result}}};
+        s.launch = launch;
+    }
+
     CQNServerConnection* GetPrimaryServerConnection() override { return connection.get(); }
     bool GetTopLevelComponentInfo(CQNServerConnection*, const char16_t* name,
                                   kestrel::Ptr<kestrel::iComponentInfo>& component) override {

@@ -188,23 +188,7 @@ TEST_F(WyvNetDocSave, AFailedSaveStillTurnsAnUnchangedCopyOfADatabaseSubprotocol
 class WyvNetDocSaveValidated : public WyvNetDocSave {
 protected:
     explicit WyvNetDocSaveValidated(const char* result = "ActionAllowed") {
-        {
-            std::lock_guard<std::mutex> guard(services.server.stateLock());
-            standin::Scenario& scenario = services.server.scenario();
-            scenario.settings.push_back({"ProtocolValidationEngine", "Protocols/Admin/Engine"});
-            scenario.settings.push_back({"ProtocolValidationRules", "Protocols/Admin/Rules"});
-            scenario.database.dataObjects["xmldb/Objects/AppValidations"] =
-                "<vlt:data object=\"Veltrane.PropertyList.1\"><vlt:proplist>"
-                "<vlt:propval name=\"Save\">Yes</vlt:propval></vlt:proplist></vlt:data>";
-            scenario.database.components["Protocols/Admin/Engine"].guid = "{E}";
-            scenario.database.components["Protocols/Admin/Engine"].protocol = true;
-            scenario.database.components["Protocols/Admin/Rules"].guid = "{R}";
-            standin::Job launch;
-            launch.id = "template";
-            launch.statuses = {6};
-            launch.results = {{"Result", {result}}};
-            scenario.launch = launch;
-        }
+        services.ScriptValidation("Save", result);
         // The validation settings are read with the connection's first settings: a new locator reads
         // them again.
         services.connection->Initialize(services.server.wideUrl("/veltrane/locator").c_str());

@@ -325,22 +325,9 @@ protected:
     explicit MainFrameMailAndValidate(const char* result = "ActionAllowed") {
         {
             std::lock_guard<std::mutex> guard(services.server.stateLock());
-            standin::Scenario& scenario = services.server.scenario();
-            scenario.methods = "1;ListMethods;GetEndpoint;GetJobResults2";
-            scenario.settings.push_back({"ProtocolValidationEngine", "Protocols/Admin/Engine"});
-            scenario.settings.push_back({"ProtocolValidationRules", "Protocols/Admin/Rules"});
-            scenario.database.dataObjects["xmldb/Objects/AppValidations"] =
-                "<vlt:data object=\"Veltrane.PropertyList.1\"><vlt:proplist>"
-                "<vlt:propval name=\"MailTo\">Yes</vlt:propval></vlt:proplist></vlt:data>";
-            scenario.database.components["Protocols/Admin/Engine"].guid = "{E}";
-            scenario.database.components["Protocols/Admin/Engine"].protocol = true;
-            scenario.database.components["Protocols/Admin/Rules"].guid = "{R}";
-            standin::Job launch;
-            launch.id = "template";
-            launch.statuses = {6};
-            launch.results = {{"Result", {result}}};
-            scenario.launch = launch;
+            services.server.scenario().methods = "1;ListMethods;GetEndpoint;GetJobResults2";
         }
+        services.ScriptValidation("MailTo", result);
         services.connection->Initialize(services.server.wideUrl("/veltrane/locator").c_str());
         const RemoteLocatorHolder locator(services.connection.get());
         kestrel::WideString session;
