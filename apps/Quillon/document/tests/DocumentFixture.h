@@ -192,6 +192,18 @@ public:
     kestrel::WideString runnerEndpoint{u""};
 };
 
+// The node of a document whose component has the name.
+inline CLinkNode* nodeNamed(CWyvNetDoc* doc, const char16_t* name) {
+    kestrel::Array<CLinkNode*> nodes;
+    doc->GetLinkNodes(nodes);
+    for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
+        if (nodes[i]->GetName() == name) {
+            return nodes[i];
+        }
+    }
+    return nullptr;
+}
+
 class DocumentFixture : public testing::Test {
 protected:
     DocumentFixture() : factory(area) {
@@ -214,17 +226,7 @@ protected:
             return nullptr;
         }
     }
-    // The node of a document whose component has the name.
-    static CLinkNode* node(CWyvNetDoc* doc, const char16_t* name) {
-        kestrel::Array<CLinkNode*> nodes;
-        doc->GetLinkNodes(nodes);
-        for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
-            if (nodes[i]->GetName() == name) {
-                return nodes[i];
-            }
-        }
-        return nullptr;
-    }
+    static CLinkNode* node(CWyvNetDoc* doc, const char16_t* name) { return nodeNamed(doc, name); }
 
     FakeServices services;
     CWndTabs tabs;

@@ -6,7 +6,7 @@
 
 #include "ComponentDefStruct.h"
 #include "NodeUtils.h"
-#include "QNFavorites.h"
+#include "Favorites.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/ExceptionKinds.h"
 #include "zqcore/SerialHelper.h"

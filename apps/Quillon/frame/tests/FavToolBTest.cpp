@@ -21,7 +21,7 @@
 #include "DragItemRegistry.h"
 #include "FavToolB.h"
 #include "MainFrame.h"
-#include "QNFavorites.h"
+#include "Favorites.h"
 #include "appframe/MessageBox.h"
 #include "appframe/Text.h"
 #include "zqcore/Settings.h"

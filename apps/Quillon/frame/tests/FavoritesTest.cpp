@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "ComponentDefStruct.h"
-#include "QNFavorites.h"
+#include "Favorites.h"
 #include "SettingsFixture.h"
 #include "kestrelCore/ExceptionKinds.h"
 #include "zqcore/Registry.h"

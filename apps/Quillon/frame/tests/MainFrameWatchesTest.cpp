@@ -20,16 +20,7 @@
 
 namespace {
 
-CLinkNode* nodeOf(CWyvNetDoc* doc, const char16_t* name) {
-    kestrel::Array<CLinkNode*> nodes;
-    doc->GetLinkNodes(nodes);
-    for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
-        if (nodes[i]->GetName() == name) {
-            return nodes[i];
-        }
-    }
-    return nullptr;
-}
+CLinkNode* nodeOf(CWyvNetDoc* doc, const char16_t* name) { return DocumentTest::nodeNamed(doc, name); }
 
 class MainFrameWatches : public testing::Test {
 protected:

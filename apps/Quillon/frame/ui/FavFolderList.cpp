@@ -11,7 +11,7 @@
 #include <QtWidgets/QToolTip>
 
 #include "FavoriteDrag.h"
-#include "QNFavorites.h"
+#include "Favorites.h"
 #include "appframe/Text.h"
 #include "kestrelCore/CatchProtocol.h"
 

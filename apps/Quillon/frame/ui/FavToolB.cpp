@@ -13,7 +13,7 @@
 
 #include "DropDecisions.h"
 #include "FavoriteDrag.h"
-#include "QNFavorites.h"
+#include "Favorites.h"
 #include "RenameDlg.h"
 #include "appframe/MessageBox.h"
 #include "appframe/Text.h"

@@ -8,7 +8,7 @@
 #include "LinkNode.h"
 #include "MainFrame.h"
 #include "ProtocolNode.h"
-#include "QNFavorites.h"
+#include "Favorites.h"
 #include "TestUtils.h"
 #include "ToolbarRules.h"
 #include "WyvNetCaptionPane.h"

@@ -6,7 +6,7 @@
 #include "FavToolB.h"
 #include "FavoriteDrag.h"
 #include "MainFrame.h"
-#include "QNFavorites.h"
+#include "Favorites.h"
 #include "ServerConnection.h"
 #include "ServerList.h"
 #include "WyvNetApp.h"

@@ -1,6 +1,6 @@
 // QNFavorites: the process-wide ordered list of top-level favourites, its stored form in the
 // settings store and the services it looks items up through.
-#include "QNFavorites.h"
+#include "Favorites.h"
 
 #include "ComponentDefStruct.h"
 #include "RegistryKeys.h"
