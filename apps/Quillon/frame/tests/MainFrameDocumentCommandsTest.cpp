@@ -242,9 +242,6 @@ TEST_F(MainFrameDocumentCommands, ADroppedProtocolOpensAndTheRunKeysReachItsDocu
     QTest::qWait(1600);
     QTest::keyClick(doc->GetView(), Qt::Key_F5, Qt::ShiftModifier);
     EXPECT_TRUE(doc->IsDebugRun()) << "Shift+F5 is the debug run";
-    // The run's windows can take the key's release, so the application may still count Shift as
-    // held; let it go, so that later tests (which read the held keys at a run) see no modifier.
-    QTest::keyRelease(doc->GetView(), Qt::Key_Shift);
     doc->GetStatusData().SetRunning(false, false);
     doc->HaltStatsPolling();
 }
