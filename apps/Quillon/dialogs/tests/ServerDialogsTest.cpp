@@ -29,6 +29,7 @@
 #include "StandIn/StandIn.h"
 #include "StyledListCtrl.h"
 #include "WelcomeDlg.h"
+#include "WyvNetPaneTable.h"
 #include "appframe/Application.h"
 #include "appframe/Text.h"
 #include "appframeTestSupport/MessageBoxAnswers.h"
@@ -180,6 +181,24 @@ TEST_F(ServerDialogs, OkAcceptsTheStandInAndRemembersIt) {
     ASSERT_EQ(servers.size(), 2u);
     EXPECT_EQ(appframe::toQString(servers[0]), QStringLiteral("old"));
     EXPECT_EQ(appframe::toQString(servers[1]), endpoint);
+}
+
+// With the main window open the accepted server goes to its jobs pane first (which has no jobs to
+// release until the jobs window comes), and the dialog ends as without a main window.
+TEST_F(ServerDialogs, OkWithTheMainWindowOpenAcceptsTheServerPastItsJobsPane) {
+    standin::StandIn server;
+    const QString endpoint = QString::fromStdString(server.url("/veltrane/locator"));
+    CMainFrame frame(QSize(1024, 768), true);
+    ASSERT_NE(frame.GetWyvNetPane(WyvNetPanes::Jobs, WyvNetPanes::PaneCreate), nullptr);
+    CNewServerDlg dialog(true);
+    dialog.m_currentServer = u"https://old:9943/veltrane/locator";
+    dialogtest::whenModal([&](QDialog&) {
+        typeServer(dialog, endpoint);
+        dialogtest::click(dialog.GetDlgItem(CQuillonBaseDlg::IDOK));
+    });
+    ASSERT_EQ(dialog.DoModal(), CQuillonBaseDlg::IDOK);
+    EXPECT_EQ(appframe::toQString(dialog.m_serverEndpoint), endpoint);
+    EXPECT_EQ(appframe::toQString(storedEndpoint()), endpoint);
 }
 
 TEST_F(ServerDialogs, OkOnADeadServerNamesItAndStaysOpen) {

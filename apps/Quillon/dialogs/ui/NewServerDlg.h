@@ -70,6 +70,8 @@ private:
     void initTesting();
     void endTesting();
     void onTestEvent(ServerTestEvent& event);
+    // The main window's jobs pane, when it has one, releases the jobs above the limit.
+    void releaseJobsOverLimit();
     void rememberServers();
 
     std::mutex m_activeThreadCS;  // guards m_activeThreadParams and m_activeThreadID
