@@ -141,7 +141,7 @@ void typeServer(CNewServerDlg& dialog, const QString& text) {
 
 }  // namespace
 
-TEST_F(ServerDialogs, DroppingTheServerListDownShowsHowToRemoveAnEntry) {
+TEST_F(ServerDialogs, DroppingTheServerListDownShowsHowToRemoveAnEntryUntilItCloses) {
     storeServers({wideOf("alpha"), wideOf("beta")});
     CMainFrame frame(QSize(1024, 768), true);
     frame.GetHotStatusBar()->SetPaneText(0, QStringLiteral("Ready"));
@@ -153,6 +153,7 @@ TEST_F(ServerDialogs, DroppingTheServerListDownShowsHowToRemoveAnEntry) {
         EXPECT_EQ(frame.GetHotStatusBar()->GetPaneText(0),
                   QStringLiteral("Choose a server (Note: press Delete to remove an item from the list)"));
         dialog.GetServerCombo()->hidePopup();
+        EXPECT_EQ(frame.GetHotStatusBar()->GetPaneText(0), QString()) << "closing the list takes the hint away";
         dialogtest::click(dialog.GetDlgItem(CQuillonBaseDlg::IDCANCEL));
     });
     EXPECT_EQ(dialog.DoModal(), CQuillonBaseDlg::IDCANCEL);

@@ -137,6 +137,7 @@ CNewServerDlg::CNewServerDlg(bool changeActiveServer, QWidget* parent)
     m_combo->registryKey = CQNRegistryKeys::GetInstance().GetServersKey();
     m_combo->registryValue = u"HTTPServers";
     connect(m_combo, &xxComboBox::droppedDown, this, [this] { OnServerDropDown(); });
+    connect(m_combo, &xxComboBox::closedUp, this, [this] { OnServerCloseUp(); });
     if (appframe::UiDispatcher* dispatcher = dispatcherOrNull()) {
         dispatcher->onPost<ServerTestEvent>(this, [this](ServerTestEvent& event) { onTestEvent(event); });
     }
@@ -147,6 +148,13 @@ void CNewServerDlg::OnServerDropDown() {
     CMainFrame* frame = CMainFrame::Find();
     if (xxHotStatusBar* bar = frame != nullptr ? frame->GetHotStatusBar() : nullptr) {
         bar->SetPaneText(0, QStringLiteral("Choose a server (Note: press Delete to remove an item from the list)"));
+    }
+}
+
+void CNewServerDlg::OnServerCloseUp() {
+    CMainFrame* frame = CMainFrame::Find();
+    if (xxHotStatusBar* bar = frame != nullptr ? frame->GetHotStatusBar() : nullptr) {
+        bar->SetPaneText(0, QString());
     }
 }
 

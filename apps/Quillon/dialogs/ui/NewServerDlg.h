@@ -46,6 +46,8 @@ public:
     void OnBnClickedTestserver();
     // The server list drops down: the main window's status bar says how to remove an entry.
     void OnServerDropDown();
+    // The list closes again: that hint goes.
+    void OnServerCloseUp();
     void OnDetails();
     void HaltCurrentThread();
     using CQuillonBaseDlg::DoHelp;
