@@ -449,6 +449,11 @@ void printRatios(const bench::RatioReporter& reporter) {
         std::printf("TLS connection with OpenSSL alone, one request: client CPU median %.0f us; %d of %d resumed; "
                     "key exchange on %s\n",
                     bare.cpuMedianUs, bare.resumed, bare.made, bare.group.c_str());
+        const auto https = spreads().find("https");
+        if (https != spreads().end() && bare.cpuMedianUs > 0) {
+            std::printf("client CPU of a https poll on a fresh context / of that TLS connection alone: %.2f\n",
+                        https->second.cpuFreshMedianUs / bare.cpuMedianUs);
+        }
     }
 }
 
