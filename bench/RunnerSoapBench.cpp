@@ -3,9 +3,16 @@
 // a job holding 1,000,000 values, and a launch from 50 MB of protocol XML (time and peak memory).
 // Then 1,000 polls through one wrapper over http and over https, each poll timed: every 101st call
 // starts a fresh context and connection, and the slowest poll against the median shows what that
-// costs. Its own main prints the wrapper-to-stub ratios and the slowest-to-median ratios.
+// costs. Beside them a TLS connection made with OpenSSL alone, resumed as a fresh context resumes
+// it, with one request: the library's own share of such a poll, and the key-exchange group it chose.
+// Its own main prints the wrapper-to-stub ratios and the slowest-to-median ratios.
+#include <arpa/inet.h>
 #include <benchmark/benchmark.h>
+#include <netinet/in.h>
+#include <openssl/objects.h>
+#include <openssl/ssl.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <time.h>
 
 #include <stdlib.h>
@@ -331,6 +338,86 @@ void TimedPolls(benchmark::State& state, bool tls) {
 BENCHMARK_CAPTURE(TimedPolls, http, false)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(TimedPolls, https, true)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// A connection to the TLS stand-in made with OpenSSL alone, as the wrapper's transport makes it: the
+// same defaults (the system's configuration), the last session offered for resumption, one request
+// and its reply read to the end, the session it leaves kept for the next. Its client CPU is what the
+// library costs a poll on a fresh context, whatever the wrapper adds.
+struct BareTlsConnections {
+    double cpuMedianUs = 0;
+    int resumed = 0;
+    int made = 0;
+    std::string group;
+};
+
+BareTlsConnections& bareTls() {
+    static BareTlsConnections kept;
+    return kept;
+}
+
+bool oneBareTlsConnection(SSL_CTX* context, SSL_SESSION*& session, int port, bool& resumed, std::string& group) {
+    const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bool answered = false;
+    if (::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+        SSL* ssl = SSL_new(context);
+        SSL_set_fd(ssl, socket);
+        SSL_set_tlsext_host_name(ssl, "127.0.0.1");
+        if (session != nullptr) {
+            SSL_set_session(ssl, session);
+        }
+        const std::string request = "GET /vlt/runner HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+        std::size_t written = 0;
+        if (SSL_connect(ssl) == 1 && SSL_write_ex(ssl, request.data(), request.size(), &written) == 1) {
+            char buffer[4096];
+            std::size_t read = 0;
+            while (SSL_read_ex(ssl, buffer, sizeof buffer, &read) == 1) {
+                answered = true;
+            }
+            resumed = SSL_session_reused(ssl) == 1;
+            const char* name = OBJ_nid2sn(static_cast<int>(SSL_get_negotiated_group(ssl) & 0xffff));
+            group = name != nullptr ? name : "unknown";
+            SSL_SESSION_free(session);
+            session = SSL_get1_session(ssl);
+        }
+        SSL_shutdown(ssl);
+        SSL_free(ssl);
+    }
+    ::close(socket);
+    return answered;
+}
+
+void BareTlsConnection(benchmark::State& state) {
+    standin::StandIn& on = tlsServer();
+    SSL_CTX* context = SSL_CTX_new(TLS_client_method());
+    SSL_CTX_set_default_verify_paths(context);
+    SSL_CTX_set_verify(context, SSL_VERIFY_PEER, nullptr);
+    SSL_SESSION* session = nullptr;
+    std::vector<double> cpuTimes;
+    BareTlsConnections& kept = bareTls();
+    kept = BareTlsConnections{};
+    for (auto _ : state) {
+        bool resumed = false;
+        const double cpuStart = threadCpuUs();
+        if (!oneBareTlsConnection(context, session, on.port(), resumed, kept.group)) {
+            state.SkipWithError("the TLS stand-in did not answer");
+            break;
+        }
+        cpuTimes.push_back(threadCpuUs() - cpuStart);
+        ++kept.made;
+        kept.resumed += resumed ? 1 : 0;
+    }
+    SSL_SESSION_free(session);
+    SSL_CTX_free(context);
+    if (!cpuTimes.empty()) {
+        std::sort(cpuTimes.begin(), cpuTimes.end());
+        kept.cpuMedianUs = cpuTimes[cpuTimes.size() / 2];
+    }
+}
+BENCHMARK(BareTlsConnection)->Iterations(100)->Unit(benchmark::kMicrosecond);
+
 void printRatios(const bench::RatioReporter& reporter) {
     auto ratio = [&](const char* ours, const char* reference) {
         const auto a = reporter.value(ours);
@@ -355,6 +442,17 @@ void printRatios(const bench::RatioReporter& reporter) {
                         "%.0f us\n",
                         road.c_str(), spread.cpuSlowestUs / spread.cpuMedianUs, spread.cpuSlowestUs,
                         spread.cpuMedianUs, spread.cpuFreshMedianUs);
+        }
+    }
+    const BareTlsConnections& bare = bareTls();
+    if (bare.made > 0) {
+        std::printf("TLS connection with OpenSSL alone, one request: client CPU median %.0f us; %d of %d resumed; "
+                    "key exchange on %s\n",
+                    bare.cpuMedianUs, bare.resumed, bare.made, bare.group.c_str());
+        const auto https = spreads().find("https");
+        if (https != spreads().end() && bare.cpuMedianUs > 0) {
+            std::printf("client CPU of a https poll on a fresh context / of that TLS connection alone: %.2f\n",
+                        https->second.cpuFreshMedianUs / bare.cpuMedianUs);
         }
     }
 }

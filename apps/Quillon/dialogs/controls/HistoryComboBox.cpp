@@ -31,8 +31,12 @@ void xxComboBox::showPopup() {
 }
 
 void xxComboBox::hidePopup() {
+    const bool wasOpen = m_popupOpen;
     m_popupOpen = false;
     QComboBox::hidePopup();
+    if (wasOpen) {
+        Q_EMIT closedUp();
+    }
 }
 
 int xxComboBox::FindStringExact(const QString& text) const {

@@ -49,4 +49,6 @@ public:
 Q_SIGNALS:
     // The list is about to drop down: the owner's drop-down notification.
     void droppedDown();
+    // The open list has closed: the owner's close-up notification.
+    void closedUp();
 };

@@ -4,12 +4,18 @@
 #include "ClientCompatibility.h"
 #include "kestrel/CText.h"
 #include "kestrel/Constants.h"
+#include "kestrelCore/Exception.h"
 #include "zqbaseclient/LocatorEndpointIdentity.h"
 
 namespace {
 
 using kestrel::NarrowString;
 using kestrel::WideString;
+
+// A line of the test's trace: "CNewServerDlg::<method>: <event>".
+void traceServerTest(const char16_t* method, const char16_t* event) {
+    kestrel::Exception::debug(kServerTestDebugTarget, u"CNewServerDlg::%ls: %ls", method, event);
+}
 
 WideString wide(const NarrowString& text) {
     WideString result;
@@ -242,12 +248,14 @@ bool ServerTestRunner::PingHost(const NarrowString& ip) {
 }
 
 void ServerTestRunner::GetServerPort(const WideString& scheme, const WideString& host, WideString& port) {
+    traceServerTest(u"GetServerPort", u"starting");
     if (!(port == VLT_DefaultSslPort)) {
         return;
     }
     const char16_t* candidates[3] = {VLT_DefaultSslPort, u"443", VLT_DefaultSslPort405};
     for (int i = 0; i < 3; ++i) {
         if (i > 0 && m_halt.IsHalted()) {
+            traceServerTest(u"GetServerPort", u"haltThreadCond detected, exiting");
             return;
         }
         WideString url = baseUrl(scheme, host, WideString(candidates[i]));
@@ -256,6 +264,7 @@ void ServerTestRunner::GetServerPort(const WideString& scheme, const WideString&
         WideString error;
         if (m_net.ReadUrl(url, 50, 1, lines, error)) {
             port = candidates[i];
+            kestrel::Exception::debug(kServerTestDebugTarget, u"CNewServerDlg::GetServerPort: port = %ls", port.c_str());
             return;
         }
     }
@@ -536,11 +545,26 @@ void ServerTestRunner::pollAvailability(const WideString& host, const WideString
     while (!m_halt.WaitForHalt(3000)) {
         GetServerAvailabilityMetric(m_scheme, host, port, row, false);
     }
+    traceServerTest(u"RunServerTestsThreadInternal", u"haltThreadCond detected WHILE POLLING");
+}
+
+bool ServerTestRunner::halted() {
+    if (!m_halt.IsHalted()) {
+        return false;
+    }
+    traceServerTest(u"RunServerTestsThreadInternal", u"haltThreadCond detected, exiting");
+    return true;
+}
+
+void ServerTestRunner::traceStage(const char16_t* stage, bool done) {
+    kestrel::Exception::debug(kServerTestDebugTarget, u"CNewServerDlg::RunServerTestsThreadInternal: %ls %ls",
+                              done ? u"after" : u"before", stage);
 }
 
 int ServerTestRunner::Run(const WideString& serverText) {
     const WideString text = trimmed(serverText);
     if (text.isEmpty()) {
+        traceServerTest(u"RunServerTestsThreadInternal", u"strHost is empty");
         return 0;
     }
     WideString endpoint;
@@ -568,23 +592,29 @@ int ServerTestRunner::Run(const WideString& serverText) {
     header.format(u"Test log for Quillon Server\nServer name is %ls\nServer port is %ls\n\n", host.c_str(),
                   port.c_str());
     logEntry(header, 2047);
-    if (m_halt.IsHalted()) return 0;
+    if (halted()) return 0;
 
     NarrowString ip;
+    traceStage(u"ResolveHostName", false);
     const bool resolved = ResolveHostName(host, ip);
-    if (m_halt.IsHalted()) return 0;
+    traceStage(u"ResolveHostName", true);
+    if (halted()) return 0;
     bool reachable = false;
     if (resolved) {
+        traceStage(u"PingHost", false);
         reachable = PingHost(ip) || CountsAsReachable(host);
+        traceStage(u"PingHost", true);
     }
-    if (m_halt.IsHalted()) return 0;
+    if (halted()) return 0;
     GetServerPort(m_scheme, host, port);
-    if (m_halt.IsHalted()) return 0;
+    if (halted()) return 0;
 
     WideString version;
     bool haveVersion = false;
     if (reachable) {
+        traceStage(u"GetServerVersion", false);
         haveVersion = GetServerVersion(m_scheme, host, port, version);
+        traceStage(u"GetServerVersion", true);
         if (!haveVersion && !m_halt.IsHalted()) {
             const WideString other(m_scheme.equalsNoCase(u"http") ? u"https" : u"http");
             if (GetServerVersion(other, host, port, version)) {
@@ -593,28 +623,38 @@ int ServerTestRunner::Run(const WideString& serverText) {
             }
         }
     }
-    if (m_halt.IsHalted()) return 0;
+    if (halted()) return 0;
 
     bool verdict = false;
     bool polling = false;
     int resourceRow = -1;
     WideString locator;
     if (haveVersion) {
+        traceStage(u"GetLocatorEndPoint", false);
         const bool found = GetLocatorEndPoint(m_scheme, host, port, version, useSsl, locator);
+        traceStage(u"GetLocatorEndPoint", true);
         int major = 0;
         int minor = 0;
         VersionNumbers(version, major, minor);
         if (major > 7 || (major == 7 && minor >= 8)) {
-            if (m_halt.IsHalted()) return 0;
+            if (halted()) return 0;
+            traceStage(u"GetServerAvailabilityMetric", false);
             polling = GetServerAvailabilityMetric(m_scheme, host, port, resourceRow, true);
+            traceStage(u"GetServerAvailabilityMetric", true);
         }
         if (found) {
-            if (m_halt.IsHalted()) return 0;
+            if (halted()) return 0;
+            traceStage(u"DoLocatorGET", false);
             DoLocatorGET(locator);
-            if (m_halt.IsHalted()) return 0;
+            traceStage(u"DoLocatorGET", true);
+            if (halted()) return 0;
+            traceStage(u"DoLocatorSOAP", false);
             if (DoLocatorSOAP(locator)) {
+                traceStage(u"DoClientCompatTest", false);
                 verdict = DoClientCompatTest(locator);
+                traceStage(u"DoClientCompatTest", true);
             }
+            traceStage(u"DoLocatorSOAP", true);
         } else {
             m_sink.AddRow(WideString(u"Failed - skipping further tests"));
         }

@@ -52,6 +52,9 @@ public:
                                          CompatibilityFacts& facts) = 0;
 };
 
+// The debug target of the server test's trace.
+inline constexpr const char16_t* kServerTestDebugTarget = u"NewServerDlgDebug";
+
 // The result cells of a row.
 enum class ServerTestResult { Ok, Fail, Skip };
 
@@ -127,6 +130,9 @@ private:
                   std::vector<kestrel::NarrowString>& lines, kestrel::WideString& failure);
     void logEntry(const kestrel::WideString& text, std::uint32_t limit);
     void pollAvailability(const kestrel::WideString& host, const kestrel::WideString& port, int row);
+    // The halt check between stages, traced when it halts.
+    bool halted();
+    void traceStage(const char16_t* stage, bool done);
 
     iServerTestNet& m_net;
     iServerTestSink& m_sink;

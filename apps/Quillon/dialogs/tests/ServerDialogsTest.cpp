@@ -29,6 +29,7 @@
 #include "StandIn/StandIn.h"
 #include "StyledListCtrl.h"
 #include "WelcomeDlg.h"
+#include "WyvNetPaneTable.h"
 #include "appframe/Application.h"
 #include "appframe/Text.h"
 #include "appframeTestSupport/MessageBoxAnswers.h"
@@ -140,7 +141,7 @@ void typeServer(CNewServerDlg& dialog, const QString& text) {
 
 }  // namespace
 
-TEST_F(ServerDialogs, DroppingTheServerListDownShowsHowToRemoveAnEntry) {
+TEST_F(ServerDialogs, DroppingTheServerListDownShowsHowToRemoveAnEntryUntilItCloses) {
     storeServers({wideOf("alpha"), wideOf("beta")});
     CMainFrame frame(QSize(1024, 768), true);
     frame.GetHotStatusBar()->SetPaneText(0, QStringLiteral("Ready"));
@@ -152,6 +153,7 @@ TEST_F(ServerDialogs, DroppingTheServerListDownShowsHowToRemoveAnEntry) {
         EXPECT_EQ(frame.GetHotStatusBar()->GetPaneText(0),
                   QStringLiteral("Choose a server (Note: press Delete to remove an item from the list)"));
         dialog.GetServerCombo()->hidePopup();
+        EXPECT_EQ(frame.GetHotStatusBar()->GetPaneText(0), QString()) << "closing the list takes the hint away";
         dialogtest::click(dialog.GetDlgItem(CQuillonBaseDlg::IDCANCEL));
     });
     EXPECT_EQ(dialog.DoModal(), CQuillonBaseDlg::IDCANCEL);
@@ -180,6 +182,24 @@ TEST_F(ServerDialogs, OkAcceptsTheStandInAndRemembersIt) {
     ASSERT_EQ(servers.size(), 2u);
     EXPECT_EQ(appframe::toQString(servers[0]), QStringLiteral("old"));
     EXPECT_EQ(appframe::toQString(servers[1]), endpoint);
+}
+
+// With the main window open the accepted server goes to its jobs pane first (which has no jobs to
+// release until the jobs window comes), and the dialog ends as without a main window.
+TEST_F(ServerDialogs, OkWithTheMainWindowOpenAcceptsTheServerPastItsJobsPane) {
+    standin::StandIn server;
+    const QString endpoint = QString::fromStdString(server.url("/veltrane/locator"));
+    CMainFrame frame(QSize(1024, 768), true);
+    ASSERT_NE(frame.GetWyvNetPane(WyvNetPanes::Jobs, WyvNetPanes::PaneCreate), nullptr);
+    CNewServerDlg dialog(true);
+    dialog.m_currentServer = u"https://old:9943/veltrane/locator";
+    dialogtest::whenModal([&](QDialog&) {
+        typeServer(dialog, endpoint);
+        dialogtest::click(dialog.GetDlgItem(CQuillonBaseDlg::IDOK));
+    });
+    ASSERT_EQ(dialog.DoModal(), CQuillonBaseDlg::IDOK);
+    EXPECT_EQ(appframe::toQString(dialog.m_serverEndpoint), endpoint);
+    EXPECT_EQ(appframe::toQString(storedEndpoint()), endpoint);
 }
 
 TEST_F(ServerDialogs, OkOnADeadServerNamesItAndStaysOpen) {

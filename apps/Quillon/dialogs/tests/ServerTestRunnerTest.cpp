@@ -1,7 +1,6 @@
 // Tests of the server test's stages over a scripted network: rows, results, the numbered log, the
 // choice of the locator page by version, the resource colour, the http fallback and the halt.
 #include <fstream>
-#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -10,101 +9,12 @@
 
 #include "ServerTestDoubles.h"
 #include "ServerTestRunner.h"
+#include "kestrelCore/Exception.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
 
 using namespace servertest;
 
 namespace {
-
-// Pages by URL: their lines, or absent (the page does not open).
-class ScriptedNet : public iServerTestNet {
-public:
-    std::map<std::string, std::vector<std::string>> pages;
-    std::vector<std::string> read;
-    bool pingOk = true;
-    bool pingSkipped = false;
-    bool resolves = true;
-    bool answersVersion = true;
-
-    bool ResolveHostName(const kestrel::NarrowString&, std::uint32_t& address, kestrel::NarrowString& ip,
-                         kestrel::WideString& error) override {
-        if (!resolves) {
-            error = u"Host not found";
-            return false;
-        }
-        address = 0x0100007F;
-        ip = "127.0.0.1";
-        return true;
-    }
-    bool Ping(const kestrel::NarrowString&, int, kestrel::WideString& text, bool& skipped) override {
-        skipped = pingSkipped;
-        text = pingOk ? u"Reply in 1 ms" : u"Request timed out";
-        return pingOk && !pingSkipped;
-    }
-    bool ReadUrl(const kestrel::WideString& url, std::uint32_t, std::uint32_t maxLines,
-                 std::vector<kestrel::NarrowString>& lines, kestrel::WideString& error) override {
-        read.push_back(stAscii(url));
-        auto page = pages.find(stAscii(url));
-        if (page == pages.end()) {
-            error = u"Connection refused";
-            return false;
-        }
-        for (const std::string& line : page->second) {
-            if (maxLines != 0 && lines.size() == maxLines) {
-                break;
-            }
-            lines.emplace_back(line.c_str());
-        }
-        return true;
-    }
-    bool GetListedProperty(const kestrel::NarrowString& document, const kestrel::WideString& name,
-                           kestrel::WideString& value) override {
-        const std::string text(document.c_str() != nullptr ? document.c_str() : "");
-        const std::string key = "<" + stAscii(name) + ">";
-        const auto at = text.find(key);
-        if (at == std::string::npos) {
-            return false;
-        }
-        const auto end = text.find('<', at + key.size());
-        value = stW(text.substr(at + key.size(), end - at - key.size()));
-        return true;
-    }
-    bool TestLocator(const kestrel::WideString& endpoint, LocatorFacts& facts) override {
-        facts.root = stW("https://srv:9943");
-        facts.serverVersion = stW("9.1");
-        facts.authenticate = true;
-        facts.useHttp = true;
-        facts.xmldbEndpoint = stW("https://srv:9943/veltrane/xmldb");
-        facts.fileEndpoint = stW("https://srv:9943/veltrane/file");
-        facts.installerLocation = stW("https://srv:9943/install");
-        return stAscii(endpoint).find("srv") != std::string::npos;
-    }
-    void TestClientCompatibility(const kestrel::WideString&, const kestrel::WideString&,
-                                 CompatibilityFacts& facts) override {
-        if (answersVersion) {
-            facts.serverVersion = stW("9.1");
-        }
-    }
-};
-
-const std::string kBase = "https://srv:9943";
-
-void serveVersion(ScriptedNet& net, const std::string& base, const std::string& version) {
-    net.pages[base + "/veltrane/serverstatus?version&format=text&nolabel"] = {version};
-}
-
-void serveAvailability(ScriptedNet& net, const std::string& base) {
-    net.pages[base + "/veltrane/serverstatus?format=text&availability_gui=1"] = {
-        "availability.level: 3", "availability.text: Busy ", "availability.color: #FF0000"};
-}
-
-// A 9.1 server on 9943 answering every stage.
-void serveFullServer(ScriptedNet& net) {
-    serveVersion(net, kBase, "9.1");
-    serveAvailability(net, kBase);
-    net.pages[kBase + "/veltrane/serverconfig/Registry?replacetokens=true&settings=SSLROOT"] = {
-        "<plist><SSLROOT>https://srv:9943</SSLROOT>", "</plist>"};
-    net.pages[kBase + "/veltrane/locator"] = {"<html>locator</html>"};
-}
 
 std::string readGolden(const std::string& name) {
     std::ifstream file(std::string(QUILLON_DIALOGS_TEST_DATA) + "/" + name, std::ios::binary);
@@ -291,4 +201,27 @@ TEST(ServerTestRunner, PollingUpdatesTheSameRowWithoutLoggingUntilHalted) {
     }
     EXPECT_EQ(resourceRows, 1);
     EXPECT_EQ(sink.logNumber, 8);
+}
+
+// With "NewServerDlgDebug" on, the trace follows the stages and names the halt that ended the run.
+TEST(ServerTestRunner, TheTraceFollowsTheStagesToTheHalt) {
+    ScriptedNet net;
+    serveFullServer(net);
+    RecordingSink sink;
+    CountingHalt halt;
+    halt.haltAfter = 1;
+    kestrel::test::clearErrorLog();
+    kestrel::Exception::setDebugTarget(kServerTestDebugTarget, true);
+    ServerTestRunner(net, sink, halt, stW("9.1")).Run(stW("srv"));
+    kestrel::Exception::setDebugTarget(kServerTestDebugTarget, false);
+    std::string traced;
+    for (const std::string& line : kestrel::test::errorLogLines()) {
+        if (line.find("NewServerDlgDebug") != std::string::npos) {
+            traced += line.substr(line.find("CNewServerDlg::")) + "\n";
+        }
+    }
+    EXPECT_EQ(traced,
+              "CNewServerDlg::RunServerTestsThreadInternal: before ResolveHostName\n"
+              "CNewServerDlg::RunServerTestsThreadInternal: after ResolveHostName\n"
+              "CNewServerDlg::RunServerTestsThreadInternal: haltThreadCond detected, exiting\n");
 }

@@ -1,6 +1,10 @@
 // The server test's stages over the real network side against the stand-in: the pages it reads, the
 // locator's SOAP questions and the client check, compared with a golden record of rows and log. The
 // ping alone is scripted, since whether a user may ping at all is the machine's setting.
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -10,6 +14,7 @@
 #include "ServerTestDoubles.h"
 #include "ServerTestNet.h"
 #include "StandIn/StandIn.h"
+#include "StandIn/TlsMaterial.h"
 
 using namespace servertest;
 
@@ -120,5 +125,53 @@ TEST(ServerTestAgainstStandIn, APageThatIsMissingOrFailsIsThatStagesFailure) {
             << c.name;
         ASSERT_GE(row, 0) << c.name;
         EXPECT_EQ(sink.rows.at(row).result, "FAIL") << c.name;
+    }
+}
+
+// Every page of the test is read with the server's certificate checked: one that does not chain to a
+// trusted CA, or that names another host, fails the stage with the reason, as a server that is not
+// there would.
+TEST(ServerTestAgainstStandIn, APageOverTlsNeedsATrustedCertificateForTheHost) {
+    const standin::TlsMaterial material;
+    // The HTTP client trusts the stand-in's CA alone, for this test.
+    struct TrustFolder {
+        const std::filesystem::path path =
+            std::filesystem::path(::testing::TempDir()) / ("server-test-trust-" + std::to_string(::getpid()));
+        const char* const before = std::getenv("SSL_CERT_FILE");
+        const std::string kept = before != nullptr ? before : "";
+        TrustFolder() { std::filesystem::create_directories(path); }
+        ~TrustFolder() {
+            if (before != nullptr) {
+                ::setenv("SSL_CERT_FILE", kept.c_str(), 1);
+            } else {
+                ::unsetenv("SSL_CERT_FILE");
+            }
+            std::filesystem::remove_all(path);
+        }
+    } trust;
+    material.writeCaFile((trust.path / "ca.pem").string());
+    ::setenv("SSL_CERT_FILE", (trust.path / "ca.pem").c_str(), 1);
+    struct Case { const char* name; const standin::Certificate& certificate; const char* result; };
+    const Case cases[] = {{"trusted", material.trusted(), "OK"},
+                          {"another host's", material.otherHost(), "FAIL"},
+                          {"an untrusted CA's", material.untrusted(), "FAIL"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        standin::StandIn server(serverPages("https://127.0.0.1"));
+        server.useTls(c.certificate);
+        StandInNet net;
+        RecordingSink sink;
+        CountingHalt halt;
+        ServerTestRunner runner(net, sink, halt, stW("9.1"));
+        kestrel::WideString version;
+        runner.GetServerVersion(stW("https"), stW("127.0.0.1"), stW(std::to_string(server.port())), version);
+        ASSERT_EQ(sink.rows.size(), 1u);
+        EXPECT_EQ(sink.rows[0].result, c.result);
+        if (std::string(c.result) == "OK") {
+            EXPECT_EQ(sink.rows[0].data, "9.1");
+        } else {
+            EXPECT_FALSE(sink.rows[0].data.empty()) << "the failure names its reason";
+            EXPECT_TRUE(server.requests().empty()) << "no page is asked of an unverified server";
+        }
     }
 }

@@ -1,7 +1,6 @@
 // CNewServerDlg: initialisation, OK with its endpoint forms, the test worker and its reports.
 #include "NewServerDlg.h"
 
-#include <condition_variable>
 #include <fstream>
 #include <list>
 
@@ -19,7 +18,10 @@
 #include "RegistryKeys.h"
 #include "ServerList.h"
 #include "ServerTestNet.h"
+#include "ServerTestParams.h"
 #include "StyledListCtrl.h"
+#include "WyvNetPane.h"
+#include "WyvNetPaneTable.h"
 #include "appframe/Application.h"
 #include "appframe/MessageBox.h"
 #include "appframe/OwnedWorker.h"
@@ -30,36 +32,6 @@
 #include "zqbaseclient/LocatorEndpointIdentity.h"
 #include "zqcore/Registry.h"
 #include "zqcore/VltDir.h"
-
-// One report of a test's worker to the dialog, posted through the dispatcher.
-struct ServerTestEvent {
-    enum Kind { AddRow, SetResult, AppendLog, SetServerText, Polling, ShuttingDown };
-    int threadId = -1;
-    Kind kind = AppendLog;
-    int row = 0;
-    ServerTestResult result = ServerTestResult::Ok;
-    bool hasData = false;
-    bool hasColor = false;
-    ListColor color = 0;
-    kestrel::WideString text;
-};
-
-// The record of one test, shared by the dialog and its worker.
-struct CServerTestParams {
-    kestrel::WideString serverText;
-    int m_threadID = -1;
-    bool changeActiveServer = false;
-    // The halt: a stop that also ends a wait for the UI thread's answer.
-    std::stop_source halt;
-    std::mutex haltLock;
-    std::condition_variable_any haltCond;
-    // Guards the attachment; the worker's counters live here too, so that it never asks the dialog.
-    std::mutex m_dlgCS;
-    bool attached = false;
-    appframe::UiDispatcher::Target target = 0;
-    int lastRow = -1;
-    int logCounter = 0;
-};
 
 namespace {
 
@@ -102,130 +74,33 @@ appframe::UiDispatcher* dispatcherOrNull() {
     return app != nullptr ? &app->dispatcher() : nullptr;
 }
 
-// The dialog as the worker reaches it: every change is posted while the test is attached.
-class ServerTestSink : public iServerTestSink, public iServerTestHalt {
+// The dialog's side of a test's reports: posts of the UI dispatcher to the dialog's target, and
+// the HTTPS question as a message box that the UI thread shows while the worker waits.
+class DispatchedTestDialog : public iServerTestDialog {
 public:
-    ServerTestSink(std::shared_ptr<CServerTestParams> record, appframe::UiDispatcher& dispatcher)
-        : m_record(std::move(record)), m_dispatcher(dispatcher) {}
+    DispatchedTestDialog(appframe::UiDispatcher& dispatcher, appframe::UiDispatcher::Target target)
+        : m_dispatcher(dispatcher), m_target(target) {}
 
-    int AddRow(const kestrel::WideString& text) override {
-        ServerTestEvent event{};
-        event.kind = ServerTestEvent::AddRow;
-        event.text = text;
-        return postCounted(event, m_record->lastRow);
-    }
-    void SetResult(int row, ServerTestResult result) override { setCells(row, result, nullptr, false, 0); }
-    void SetResultData(int row, ServerTestResult result, const kestrel::WideString& data) override {
-        setCells(row, result, &data, false, 0);
-    }
-    void SetResultDataColor(int row, ServerTestResult result, const kestrel::WideString& data,
-                            ListColor background) override {
-        setCells(row, result, &data, true, background);
-    }
-    void AppendLog(const kestrel::WideString& text) override {
-        ServerTestEvent event{};
-        event.kind = ServerTestEvent::AppendLog;
-        event.text = text;
-        post(event);
-    }
-    int NextLogNumber() override {
-        std::lock_guard<std::mutex> lock(m_record->m_dlgCS);
-        return m_record->attached ? ++m_record->logCounter : 0;
-    }
-    bool IsChangeActiveServer() override {
-        std::lock_guard<std::mutex> lock(m_record->m_dlgCS);
-        return m_record->attached && m_record->changeActiveServer;
-    }
-    bool AskHttpsOnHttpPort(const kestrel::WideString& question) override {
-        {
-            std::lock_guard<std::mutex> lock(m_record->m_dlgCS);
-            if (!m_record->attached) {
-                return false;
-            }
-        }
-        // No lock is held while the UI thread answers; a halt ends the wait.
+    void Post(ServerTestEvent event) override { m_dispatcher.post(m_target, std::move(event)); }
+    std::optional<bool> Ask(std::stop_token halt, const kestrel::WideString& question) override {
         const QString text = appframe::toQString(question);
-        const std::optional<bool> answer = m_dispatcher.ask<bool>(m_record->halt.get_token(), [text] {
+        return m_dispatcher.ask<bool>(std::move(halt), [text] {
             return appframe::MessageBox(QString(), text, QMessageBox::Yes | QMessageBox::No,
                                         appframe::MessageIcon::Question)
                        .exec()
                        .button == QMessageBox::Yes;
         });
-        return answer.value_or(false) && !IsHalted();
-    }
-    void SetServerText(const kestrel::WideString& hostAndPort) override {
-        ServerTestEvent event{};
-        event.kind = ServerTestEvent::SetServerText;
-        event.text = hostAndPort;
-        post(event);
-    }
-    void Polling() override {
-        ServerTestEvent event{};
-        event.kind = ServerTestEvent::Polling;
-        post(event);
-    }
-    void ShuttingDown() {
-        ServerTestEvent event{};
-        event.kind = ServerTestEvent::ShuttingDown;
-        post(event);
-    }
-
-    bool IsHalted() override { return m_record->halt.stop_requested(); }
-    bool WaitForHalt(int milliseconds) override {
-        std::unique_lock<std::mutex> lock(m_record->haltLock);
-        return m_record->haltCond.wait_for(lock, m_record->halt.get_token(), std::chrono::milliseconds(milliseconds),
-                                           [] { return false; }) ||
-               IsHalted();
     }
 
 private:
-    void setCells(int row, ServerTestResult result, const kestrel::WideString* data, bool hasColor, ListColor color) {
-        ServerTestEvent event{};
-        event.kind = ServerTestEvent::SetResult;
-        event.row = row;
-        event.result = result;
-        event.hasData = data != nullptr;
-        if (data != nullptr) {
-            event.text = *data;
-        }
-        event.hasColor = hasColor;
-        event.color = color;
-        post(event);
-    }
-    // Posts under the record's lock, so that a halt that detached the test is never overtaken.
-    void post(ServerTestEvent& event) {
-        std::lock_guard<std::mutex> lock(m_record->m_dlgCS);
-        if (m_record->attached) {
-            event.threadId = m_record->m_threadID;
-            m_dispatcher.post(m_record->target, event);
-        }
-    }
-    int postCounted(ServerTestEvent& event, int& counter) {
-        std::lock_guard<std::mutex> lock(m_record->m_dlgCS);
-        if (!m_record->attached) {
-            return 0;
-        }
-        event.row = ++counter;
-        event.threadId = m_record->m_threadID;
-        m_dispatcher.post(m_record->target, event);
-        return event.row;
-    }
-
-    std::shared_ptr<CServerTestParams> m_record;
     appframe::UiDispatcher& m_dispatcher;
+    const appframe::UiDispatcher::Target m_target;
 };
 
-void runServerTest(std::shared_ptr<CServerTestParams> record, appframe::UiDispatcher& dispatcher,
-                   kestrel::WideString clientVersion, std::stop_token stop) {
-    // The program's end halts the test as the dialog would.
-    std::stop_callback onStop(stop, [&record] { record->halt.request_stop(); });
-    ServerTestSink sink(record, dispatcher);
+void runServerTest(std::shared_ptr<CServerTestParams> record, kestrel::WideString clientVersion,
+                   std::stop_token stop) {
     std::unique_ptr<iServerTestNet> net = netFactory() ? netFactory()() : std::make_unique<CServerTestNet>();
-    kestrel::guardedCatch(u"CNewServerDlg", u"RunServerTests", [&] {
-        ServerTestRunner runner(*net, sink, sink, clientVersion);
-        runner.Run(record->serverText);
-    });
-    sink.ShuttingDown();
+    RunServerTestsThread(std::move(record), *net, clientVersion, std::move(stop));
 }
 
 const char* const kNoServers = "";
@@ -262,6 +137,7 @@ CNewServerDlg::CNewServerDlg(bool changeActiveServer, QWidget* parent)
     m_combo->registryKey = CQNRegistryKeys::GetInstance().GetServersKey();
     m_combo->registryValue = u"HTTPServers";
     connect(m_combo, &xxComboBox::droppedDown, this, [this] { OnServerDropDown(); });
+    connect(m_combo, &xxComboBox::closedUp, this, [this] { OnServerCloseUp(); });
     if (appframe::UiDispatcher* dispatcher = dispatcherOrNull()) {
         dispatcher->onPost<ServerTestEvent>(this, [this](ServerTestEvent& event) { onTestEvent(event); });
     }
@@ -272,6 +148,13 @@ void CNewServerDlg::OnServerDropDown() {
     CMainFrame* frame = CMainFrame::Find();
     if (xxHotStatusBar* bar = frame != nullptr ? frame->GetHotStatusBar() : nullptr) {
         bar->SetPaneText(0, QStringLiteral("Choose a server (Note: press Delete to remove an item from the list)"));
+    }
+}
+
+void CNewServerDlg::OnServerCloseUp() {
+    CMainFrame* frame = CMainFrame::Find();
+    if (xxHotStatusBar* bar = frame != nullptr ? frame->GetHotStatusBar() : nullptr) {
+        bar->SetPaneText(0, QString());
     }
 }
 
@@ -392,6 +275,7 @@ bool CNewServerDlg::TestAndRegisterConnection(const kestrel::WideString& endpoin
         }
         if (verdict.pass) {
             m_serverEndpoint = endpoint;
+            releaseJobsOverLimit();
             if (m_changeActiveServer) {
                 CQNServerList::CacheLocatorEndPoint(endpoint.c_str());
             }
@@ -405,6 +289,13 @@ bool CNewServerDlg::TestAndRegisterConnection(const kestrel::WideString& endpoin
         answered = true;
     });
     return answered;
+}
+
+void CNewServerDlg::releaseJobsOverLimit() {
+    CMainFrame* frame = CMainFrame::Find();
+    if (iWyvNetPane* jobs = frame != nullptr ? frame->GetWyvNetPane(WyvNetPanes::Jobs, 0) : nullptr) {
+        jobs->ReleaseJobsOverLimit();
+    }
 }
 
 void CNewServerDlg::rememberServers() {
@@ -433,15 +324,16 @@ void CNewServerDlg::OnBnClickedTestserver() {
             record->m_threadID = m_nextThreadID++;
             record->serverText = appframe::toWideString(m_combo->currentText());
             record->changeActiveServer = m_changeActiveServer;
-            record->attached = true;
-            record->target = dispatcher->targetOf(this);
+            record->m_dlg = std::make_shared<DispatchedTestDialog>(*dispatcher, dispatcher->targetOf(this));
             m_activeThreadParams = record;
             m_activeThreadID = record->m_threadID;
         }
         initTesting();
+        kestrel::Exception::debug(kServerTestDebugTarget, u"CNewServerDlg::OnBnClickedTestserver: starting test %i",
+                                  m_activeThreadID);
         const kestrel::WideString clientVersion = m_clientVersion;
-        ServerTestThreads::instance().start([record, dispatcher, clientVersion](std::stop_token stop) mutable {
-            runServerTest(std::move(record), *dispatcher, clientVersion, stop);
+        ServerTestThreads::instance().start([record, clientVersion](std::stop_token stop) mutable {
+            runServerTest(std::move(record), clientVersion, std::move(stop));
         });
     });
 }
@@ -467,6 +359,8 @@ void CNewServerDlg::endTesting() {
 }
 
 void CNewServerDlg::HaltCurrentThread() {
+    kestrel::Exception::debug(kServerTestDebugTarget, u"CNewServerDlg::HaltCurrentThread: starting, m_activeThreadID = %i",
+                              m_activeThreadID);
     std::shared_ptr<CServerTestParams> record;
     {
         std::lock_guard<std::mutex> lock(m_activeThreadCS);
@@ -478,11 +372,7 @@ void CNewServerDlg::HaltCurrentThread() {
         m_activeThreadID = -1;
     }
     if (record != nullptr) {
-        {
-            std::lock_guard<std::mutex> lock(record->m_dlgCS);
-            record->attached = false;
-        }
-        record->halt.request_stop();
+        record->Halt();
     }
     endTesting();
 }
@@ -529,6 +419,12 @@ void CNewServerDlg::onTestEvent(ServerTestEvent& event) {
         break;
     case ServerTestEvent::ShuttingDown: {
         std::lock_guard<std::mutex> lock(m_activeThreadCS);
+        kestrel::Exception::debug(kServerTestDebugTarget,
+                                  u"CNewServerDlg::ThreadShuttingDown: m_activeThreadParams = 0x%I64x, m_threadID = %i, "
+                                  u"exiting",
+                                  static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(
+                                      m_activeThreadParams.lock().get())),
+                                  event.threadId);
         m_activeThreadParams.reset();
         m_activeThreadID = -1;
     }

@@ -46,6 +46,8 @@ public:
     void OnBnClickedTestserver();
     // The server list drops down: the main window's status bar says how to remove an entry.
     void OnServerDropDown();
+    // The list closes again: that hint goes.
+    void OnServerCloseUp();
     void OnDetails();
     void HaltCurrentThread();
     using CQuillonBaseDlg::DoHelp;
@@ -70,6 +72,8 @@ private:
     void initTesting();
     void endTesting();
     void onTestEvent(ServerTestEvent& event);
+    // The main window's jobs pane, when it has one, releases the jobs above the limit.
+    void releaseJobsOverLimit();
     void rememberServers();
 
     std::mutex m_activeThreadCS;  // guards m_activeThreadParams and m_activeThreadID

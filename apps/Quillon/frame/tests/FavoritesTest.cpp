@@ -51,7 +51,7 @@ Bytes fromArray(const kestrel::Array<unsigned char>& array) {
     return bytes;
 }
 
-std::string narrow(const kestrel::WideString& text) {
+std::string favText(const kestrel::WideString& text) {
     std::string out;
     for (const char16_t* p = text.c_str(); p != nullptr && *p != 0; ++p) {
         out += static_cast<char>(*p);
@@ -64,11 +64,11 @@ std::string shape(QNFavorites& store) {
     std::string out;
     for (int i = 0; i < store.GetCount(); ++i) {
         ComponentReference& favorite = *store.GetFavorite(i);
-        out += (i > 0 ? " " : "") + narrow(favorite.GetName());
+        out += (i > 0 ? " " : "") + favText(favorite.GetName());
         if (favorite.IsFolder()) {
             out += "[";
             for (int c = 0; c < favorite.GetStoredChildCount(); ++c) {
-                out += (c > 0 ? "," : "") + narrow(favorite.GetChildAt(c).GetName());
+                out += (c > 0 ? "," : "") + favText(favorite.GetChildAt(c).GetName());
             }
             out += "]";
         }
@@ -93,7 +93,7 @@ protected:
             return nullptr;
         };
         services.findItemByPath = [this](const kestrel::WideString& path) -> ComponentDefStruct* {
-            auto found = items.find(narrow(path));
+            auto found = items.find(favText(path));
             return found == items.end() ? nullptr : &found->second;
         };
         services.hitScoresChanged = [this] { return changed; };
@@ -252,7 +252,7 @@ TEST(QNFavoritesEdits, DeleteInsertFindAndCounts) {
     std::vector<kestrel::WideString> names;
     store.GetFavFolderNames(names);
     ASSERT_EQ(names.size(), 2u);
-    EXPECT_EQ(narrow(names[1]), "Tools");
+    EXPECT_EQ(favText(names[1]), "Tools");
 
     store.DeleteFavorite(1, 0);  // a child of a folder
     EXPECT_EQ(shape(store), "Most Used[] Tools[C] B D");
@@ -290,7 +290,7 @@ TEST(ComponentReferenceChildren, AddAndMoveFollowTheirPositions) {
         list.SwapChildren(c.from, c.to);
         std::string order;
         for (int i = 0; i < list.GetChildCount(); ++i) {
-            order += narrow(list.GetChildAt(i).GetName());
+            order += favText(list.GetChildAt(i).GetName());
         }
         EXPECT_EQ(order, c.order) << c.from << " -> " << c.to;
     }
@@ -298,7 +298,7 @@ TEST(ComponentReferenceChildren, AddAndMoveFollowTheirPositions) {
     EXPECT_FALSE(list.AddChild(component(u"{A}", u"A"), 1));
     EXPECT_FALSE(list.AddChild(component(u"{A}", u"A"), -2));
     EXPECT_TRUE(list.AddChild(component(u"{A}", u"A"), 0));
-    EXPECT_EQ(narrow(list.GetChildAt(0).GetFolder()), "F");
+    EXPECT_EQ(favText(list.GetChildAt(0).GetFolder()), "F");
     EXPECT_THROW(list.GetChildAt(1), kestrel::InvalidIndexException);
     list.DeleteChildByGuid(u"{a}");
     EXPECT_EQ(list.GetChildCount(), 0);
@@ -309,18 +309,18 @@ TEST(ComponentReferenceTexts, FolderToolTipsCountTheirChildren) {
     ComponentReference mostUsed = folder(u"Most Used");
     kestrel::WideString tip;
     tools.GetToolTipText(tip);
-    EXPECT_EQ(narrow(tip), "Empty folder");
+    EXPECT_EQ(favText(tip), "Empty folder");
     mostUsed.GetToolTipText(tip);
-    EXPECT_EQ(narrow(tip), "The most recently used folder is empty");
+    EXPECT_EQ(favText(tip), "The most recently used folder is empty");
     tools.AddChild(component(u"{A}", u"A"), -1);
     tools.GetToolTipText(tip);
-    EXPECT_EQ(narrow(tip), "There is 1 component inside. Click to open.");
+    EXPECT_EQ(favText(tip), "There is 1 component inside. Click to open.");
     tools.AddChild(component(u"{B}", u"B"), -1);
     tools.GetToolTipText(tip);
-    EXPECT_EQ(narrow(tip), "There are 2 components inside. Click to open.");
+    EXPECT_EQ(favText(tip), "There are 2 components inside. Click to open.");
     mostUsed.AddChild(component(u"{A}", u"A"), -1);
     mostUsed.GetToolTipText(tip);
-    EXPECT_EQ(narrow(tip), "The top 1 most used components. Click to open.");
+    EXPECT_EQ(favText(tip), "The top 1 most used components. Click to open.");
 }
 
 TEST_F(FavoritesWithExplorer, AComponentTheExplorerDoesNotKnowIsNotAvailable) {
@@ -333,14 +333,14 @@ TEST_F(FavoritesWithExplorer, AComponentTheExplorerDoesNotKnowIsNotAvailable) {
     EXPECT_FALSE(known.IsNAItem());
     ComponentDefStruct shown;
     known.RefToDef(shown);
-    EXPECT_EQ(narrow(shown.label), "My reader");
+    EXPECT_EQ(favText(shown.label), "My reader");
     EXPECT_FALSE(ComponentReference::IsNAItem(shown));
 
     EXPECT_EQ(unknown.GetImageIndex(), 3);
     EXPECT_TRUE(unknown.IsNAItem());
     kestrel::WideString tip;
     unknown.GetToolTipText(tip);
-    EXPECT_EQ(narrow(tip).rfind("This item can not be found on the primary server.", 0), 0u) << narrow(tip);
+    EXPECT_EQ(favText(tip).rfind("This item can not be found on the primary server.", 0), 0u) << favText(tip);
     unknown.RefToDef(shown);
     EXPECT_TRUE(ComponentReference::IsNAItem(shown));
 }
@@ -370,8 +370,8 @@ TEST_F(FavoritesWithExplorer, MostUsedHoldsTheTenBestKnownItemsInScoreOrder) {
         changed = true;
         ComponentReference mostUsed = folder(u"Most Used");
         ASSERT_EQ(mostUsed.GetChildCount(), c.expected) << c.what;
-        EXPECT_EQ(narrow(mostUsed.GetChildAt(0).GetName()), "Components\\Item1") << c.what;
-        EXPECT_EQ(narrow(mostUsed.GetChildAt(0).GetFolder()), "Most Used") << c.what;
+        EXPECT_EQ(favText(mostUsed.GetChildAt(0).GetName()), "Components\\Item1") << c.what;
+        EXPECT_EQ(favText(mostUsed.GetChildAt(0).GetFolder()), "Most Used") << c.what;
     }
 }
 
@@ -389,8 +389,8 @@ TEST_F(FavoritesWithExplorer, AServerChangeRebuildsMostUsedOnNextUse) {
     store.FlagServerChange();
     EXPECT_EQ(mostUsed.GetStoredChildCount(), 0);
     ASSERT_EQ(mostUsed.GetChildCount(), 2);
-    EXPECT_EQ(narrow(mostUsed.GetChildAt(0).GetName()), "Components\\C");
-    EXPECT_EQ(narrow(mostUsed.GetChildAt(1).GetName()), "Components\\A");
+    EXPECT_EQ(favText(mostUsed.GetChildAt(0).GetName()), "Components\\C");
+    EXPECT_EQ(favText(mostUsed.GetChildAt(1).GetName()), "Components\\A");
 }
 
 TEST(ComponentReferenceEquality, TextsFoldedChildrenByGuid) {

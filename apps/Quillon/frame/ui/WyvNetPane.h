@@ -40,6 +40,9 @@ public:
     // The pane shows the help of an explorer item (the Help pane once it can): the diagram's
     // selection handles stay hidden while it has the focus.
     virtual bool IsShowingExplorerItemHelp() const { return false; }
+    // A new server was accepted: the jobs pane releases, on the server, the finished jobs above the
+    // user's limit. Only the jobs pane holds jobs; until it comes, no pane does anything.
+    virtual void ReleaseJobsOverLimit() {}
 
     int GetHelpType() override;
     kestrel::WideString GetHelpTopic() override { return m_helpTopic; }
