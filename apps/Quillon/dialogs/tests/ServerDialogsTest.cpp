@@ -230,6 +230,30 @@ TEST_F(ServerDialogs, OkOnADeadServerNamesItAndStaysOpen) {
         << answers.asked()[1].text.toStdString();
 }
 
+// A failure raised while OK tests the typed server is reported and the dialog stays open: ending
+// with OK then would hand the caller an empty endpoint.
+TEST_F(ServerDialogs, AFailureWhileOkTestsTheServerIsReportedAndTheDialogStays) {
+    struct FailingServerDlg : CNewServerDlg {
+        using CNewServerDlg::CNewServerDlg;
+        bool TestAndRegisterConnection(const kestrel::WideString&, kestrel::WideString&) override {
+            throw kestrel::Exception(u"the connection test failed");
+        }
+    };
+    FailingServerDlg dialog(true);
+    dialog.m_currentServer = u"https://current:9943/veltrane/locator";
+    appframe::test::MessageBoxAnswers answers({{QMessageBox::Ok, false}});
+    dialogtest::whenModal([&](QDialog&) {
+        typeServer(dialog, QStringLiteral("other"));
+        dialogtest::click(dialog.GetDlgItem(CQuillonBaseDlg::IDOK));
+        EXPECT_TRUE(dialog.isVisible());
+        dialogtest::click(dialog.GetDlgItem(CQuillonBaseDlg::IDCANCEL));
+    });
+    EXPECT_EQ(dialog.DoModal(), CQuillonBaseDlg::IDCANCEL);
+    EXPECT_TRUE(dialog.m_serverEndpoint.isEmpty());
+    ASSERT_EQ(answers.asked().size(), 1u);
+    EXPECT_EQ(answers.asked()[0].text, QStringLiteral("the connection test failed"));
+}
+
 TEST_F(ServerDialogs, TheTestFillsTheListAndPollsUntilCancelled) {
     CNewServerDlg dialog(true);
     dialog.m_currentServer = u"https://srv:9943/veltrane/locator";
