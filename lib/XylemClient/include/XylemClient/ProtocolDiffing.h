@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "XylemClient/DiffItemInterfaces.h"
@@ -110,6 +111,10 @@ private:
     void GetAttributesString(kestrel::WideString& out, int flags);
     void AppendAttribute(kestrel::WideString& text, const char16_t* attribute);
     bool IsParamExcludedFromDiff(const char16_t* name);
+    // IsParamExcludedFromDiff of the name of the left parameter at that position, remembered with
+    // the name's text: components of one kind list the same names in the same order, so the answer
+    // of the previous pair at that position mostly holds again.
+    bool IsExcludedAt(std::uint32_t position, const char16_t* name);
     bool IsParamLegalValuesExcludedFromDiff(const char16_t* name);
     bool IsPropertyEmpty(const kestrel::iProperty* property);
     // "ResultFiles Options" on one side only, against the default result-file options.
@@ -150,4 +155,18 @@ private:
     kestrel::Array<kestrel::WideString> m_leftValues;
     kestrel::Array<kestrel::WideString> m_rightValues;
     const kestrel::WideString& guidOf(const kestrel::iComponentInfo* component, KnownGuid& known);
+    // The differences of the parameter pair compared now, kept from pair to pair.
+    ParameterDiffs m_pairDiffs;
+    // The answers of IsExcludedAt by position.
+    struct KnownExclusion {
+        // The units of the name, without its end.
+        std::u16string name;
+        // The name's text itself when it belongs to the caller's protocols, which hold it until
+        // the comparison ends; null for a name of a subprotocol loaded meanwhile, which may be
+        // freed and its address reused.
+        const char16_t* address = nullptr;
+        bool known = false;
+        bool excluded = false;
+    };
+    std::vector<KnownExclusion> m_exclusions;
 };
