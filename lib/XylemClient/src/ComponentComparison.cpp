@@ -238,7 +238,8 @@ bool CProtocolDiffing::CompareComponents(const iComponentInfo* left, const iComp
         for (std::uint32_t i = 0; i < leftCount; ++i) {
             const iProperty& leftProperty = *leftParameters->get(i);
             const char16_t* name = leftProperty.getName();
-            if (IsExcludedAt(i, name)) {
+            const KnownExclusion& exclusions = ExclusionsAt(i, name);
+            if (exclusions.excluded) {
                 continue;
             }
             bool atOwnPosition = false;
@@ -253,7 +254,8 @@ bool CProtocolDiffing::CompareComponents(const iComponentInfo* left, const iComp
                 // The item copies the list, which the next pair empties.
                 ParameterDiffs& diffs = m_pairDiffs;
                 if (!CompareParameterPair(leftProperty, parameterOf(leftProperty), *rightProperty,
-                                          parameterOf(*rightProperty), left, right, diffs)) {
+                                          parameterOf(*rightProperty), left, right, exclusions.legalValuesExcluded,
+                                          diffs)) {
                     Ptr<kestrel::iComponentDiffItem> item = newComponentItem();
                     item->SetModifiedParameter(name, diffs);
                     result.add(item);
@@ -309,14 +311,15 @@ bool CProtocolDiffing::CompareParameters(const iParameter* left, const iParamete
             return true;
         });
     }
-    return CompareParameterPair(propertyOf(*left), *left, propertyOf(*right), *right, leftComponent, rightComponent,
-                                result);
+    const iProperty& leftProperty = propertyOf(*left);
+    return CompareParameterPair(leftProperty, *left, propertyOf(*right), *right, leftComponent, rightComponent,
+                                IsParamLegalValuesExcludedFromDiff(leftProperty.getName()), result);
 }
 
 bool CProtocolDiffing::CompareParameterPair(const iProperty& leftProperty, const iParameter& leftParameter,
                                             const iProperty& rightProperty, const iParameter& rightParameter,
                                             const iComponentInfo* leftComponent, const iComponentInfo* rightComponent,
-                                            ParameterDiffs& result) {
+                                            bool legalValuesExcluded, ParameterDiffs& result) {
     return guarded(kClass, u"CompareParameters", [&] {
         if (result.getSize() != 0) {
             result = ParameterDiffs();
@@ -349,7 +352,7 @@ bool CProtocolDiffing::CompareParameterPair(const iProperty& leftProperty, const
             }
         }
 
-        if ((isVisible(*left) || isVisible(*right)) && !IsParamLegalValuesExcludedFromDiff(leftProperty.getName())) {
+        if ((isVisible(*left) || isVisible(*right)) && !legalValuesExcluded) {
             CreateAddRemoveArrayDiff(result, left->getStaticLegalValues(), right->getStaticLegalValues(),
                                      Kind::NewLegalValue, Kind::DeletedLegalValue);
         }
@@ -604,23 +607,23 @@ bool CProtocolDiffing::IsParamExcludedFromDiff(const char16_t* name) {
 // The answer depends on the name's units alone. The same address is the same units only for a text
 // that is sure to be alive still (interned names of one text share one address); any other name is
 // compared unit by unit.
-bool CProtocolDiffing::IsExcludedAt(std::uint32_t position, const char16_t* name) {
-    if (name == nullptr) {
-        return IsParamExcludedFromDiff(name);
-    }
+const CProtocolDiffing::KnownExclusion& CProtocolDiffing::ExclusionsAt(std::uint32_t position, const char16_t* name) {
     if (position >= m_exclusions.size()) {
         m_exclusions.resize(position + 1);
     }
     KnownExclusion& known = m_exclusions[position];
-    if (known.known && (name == known.address || sameUnits(known.name, name))) {
-        return known.excluded;
+    if (known.known && name != nullptr && (name == known.address || sameUnits(known.name, name))) {
+        return known;
     }
     known.known = false;
     known.excluded = IsParamExcludedFromDiff(name);
-    known.name = name;
-    known.address = m_loadedReferences.getSize() == 0 ? name : nullptr;
-    known.known = true;
-    return known.excluded;
+    known.legalValuesExcluded = IsParamLegalValuesExcludedFromDiff(name);
+    if (name != nullptr) {
+        known.name = name;
+        known.address = m_loadedReferences.getSize() == 0 ? name : nullptr;
+        known.known = true;
+    }
+    return known;
 }
 
 bool CProtocolDiffing::IsParamLegalValuesExcludedFromDiff(const char16_t* name) {
