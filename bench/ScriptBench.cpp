@@ -1,6 +1,6 @@
 // KestrelScript: parsing a script of 2,000 lines, and a 30-statement script parsed once and run over
-// 100,000 records of 100 properties (1,000 distinct records, each met 100 times); the same work in Lua
-// 5.4 beside each, with the ratio printed at the end.
+// 1,000, 10,000 and 100,000 records of 100 properties (1,000 distinct records, each met once, 10 or
+// 100 times); the same work in Lua 5.4 beside each, with the ratios printed at the end.
 #include <benchmark/benchmark.h>
 
 #include "RatioReporter.h"
@@ -22,7 +22,6 @@ namespace {
 
 constexpr int kLines = 2000;
 constexpr int kRecords = 1000;
-constexpr int kPasses = 100;
 constexpr int kProperties = 100;
 
 // Assignments, conditions, loops and text joins, in the proportions of a validation script.
@@ -68,7 +67,9 @@ const char16_t* const kRecordScript =
     u"o := n . d; q := p1 + p2 + p3; r := q * 0.5; s := r between 1 and 1000; t := not s;\n"
     u"u := p4 - p5; v := u * u; w := v + r; x := w > q; y := x or t; z := y ? w : v; total := z + a + b";
 
-void BM_RunScriptOver100000Records(benchmark::State& state) {
+// The argument is the number of records run over, a multiple of kRecords.
+void BM_RunScriptOverRecords(benchmark::State& state) {
+    const auto passes = static_cast<int>(state.range(0) / kRecords);
     std::vector<kestrel::Ptr<CPropertyCollection>> records;
     kestrel::WideString name;
     for (int r = 0; r < kRecords; ++r) {
@@ -83,7 +84,7 @@ void BM_RunScriptOver100000Records(benchmark::State& state) {
         zqExpressionParser::ParseExpression(kestrel::WideString(kRecordScript), nullptr);
     for (auto _ : state) {
         double sum = 0;
-        for (int pass = 0; pass < kPasses; ++pass) {
+        for (int pass = 0; pass < passes; ++pass) {
             for (const kestrel::Ptr<CPropertyCollection>& record : records) {
                 kestrel::ExpressionContext context;
                 context.setPropertyList(record.get());
@@ -92,9 +93,9 @@ void BM_RunScriptOver100000Records(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(sum);
     }
-    state.SetItemsProcessed(state.iterations() * kRecords * kPasses);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_RunScriptOver100000Records)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RunScriptOverRecords)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // ---- The same work in Lua 5.4: the script compiled (not run), and the record script compiled once
 // and run over tables of the same properties, its results stored in the record as KestrelScript's
@@ -149,7 +150,8 @@ const char* const kLuaRecordScript =
     "r.u = r.p4 - r.p5; r.v = r.u * r.u; r.w = r.v + r.r; r.x = r.w > r.q; r.y = r.x or r.t\n"
     "if r.y then r.z = r.w else r.z = r.v end; r.total = r.z + r.a + r.b; return r.total";
 
-void BM_LuaRunScriptOver100000Records(benchmark::State& state) {
+void BM_LuaRunScriptOverRecords(benchmark::State& state) {
+    const auto passes = static_cast<int>(state.range(0) / kRecords);
     lua_State* lua = luaL_newstate();
     luaL_openlibs(lua);
     std::vector<int> records;
@@ -171,7 +173,7 @@ void BM_LuaRunScriptOver100000Records(benchmark::State& state) {
     const int script = luaL_ref(lua, LUA_REGISTRYINDEX);
     for (auto _ : state) {
         double sum = 0;
-        for (int pass = 0; pass < kPasses; ++pass) {
+        for (int pass = 0; pass < passes; ++pass) {
             for (const int record : records) {
                 lua_rawgeti(lua, LUA_REGISTRYINDEX, script);
                 lua_rawgeti(lua, LUA_REGISTRYINDEX, record);
@@ -183,9 +185,9 @@ void BM_LuaRunScriptOver100000Records(benchmark::State& state) {
         benchmark::DoNotOptimize(sum);
     }
     lua_close(lua);
-    state.SetItemsProcessed(state.iterations() * kRecords * kPasses);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_LuaRunScriptOver100000Records)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LuaRunScriptOverRecords)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void printRatios(const bench::RatioReporter& reporter) {
     const struct {
@@ -194,7 +196,9 @@ void printRatios(const bench::RatioReporter& reporter) {
         const char* what;
     } pairs[] = {
         {"BM_ParseScriptOf2000Lines", "BM_LuaCompileScriptOf2000Lines", "parse 2,000 lines"},
-        {"BM_RunScriptOver100000Records", "BM_LuaRunScriptOver100000Records", "run over 100,000 records"},
+        {"BM_RunScriptOverRecords/1000", "BM_LuaRunScriptOverRecords/1000", "run over 1,000 records"},
+        {"BM_RunScriptOverRecords/10000", "BM_LuaRunScriptOverRecords/10000", "run over 10,000 records"},
+        {"BM_RunScriptOverRecords/100000", "BM_LuaRunScriptOverRecords/100000", "run over 100,000 records"},
     };
     std::printf("\nKestrelScript against Lua 5.4 on the same work (time as a multiple of Lua's)\n");
     for (const auto& pair : pairs) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "kestrel/iProperty.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/TextLists.h"
+#include "zqbaseclient/PropertyCollection.h"
 #include "zqbaseclient/WSResultSpec.h"
 
 namespace {
@@ -87,6 +89,18 @@ Texts textsOf(const kestrel::Value& value) {
 // Texts are equal when their units are; an absent text equals an empty one.
 bool sameText(const WideString& a, const WideString& b) {
     return a.getLength() == b.getLength() && (a.getLength() == 0 || a == b);
+}
+
+// The units are exactly those of the terminated text name.
+bool sameUnits(const std::u16string& units, const char16_t* name) {
+    const std::size_t length = units.size();
+    const char16_t* held = units.data();
+    for (std::size_t i = 0; i < length; ++i) {
+        if (held[i] != name[i]) {
+            return false;
+        }
+    }
+    return name[length] == 0;
 }
 
 // A value of exactly the single-text class, whose texts (getArray) are its one text.
@@ -212,18 +226,36 @@ bool CProtocolDiffing::CompareComponents(const iComponentInfo* left, const iComp
         const auto findIn = [](const kestrel::iPropertyCollection* parameters, const char16_t* name) {
             return parameters == nullptr ? nullptr : parameters->find(name);
         };
+        // The two sides mostly hold the same names in the same order, so a left name is first
+        // looked for at its own position on the right, where the storage can tell at once.
+        const auto* rightStorage =
+            rightParameters == nullptr
+                ? nullptr
+                : static_cast<const CPropertyCollection*>(rightParameters->findAs(CPropertyCollection::Tag()));
+        // Left parameters whose right one is at the same position: when every right position is
+        // taken so, no right parameter is left over.
+        std::uint32_t matchedAtOwnPosition = 0;
         for (std::uint32_t i = 0; i < leftCount; ++i) {
             const iProperty& leftProperty = *leftParameters->get(i);
             const char16_t* name = leftProperty.getName();
-            if (IsParamExcludedFromDiff(name)) {
+            const KnownExclusion& exclusions = ExclusionsAt(i, name);
+            if (exclusions.excluded) {
                 continue;
             }
-            const iProperty* rightProperty = findIn(rightParameters, name);
+            bool atOwnPosition = false;
+            const iProperty* rightProperty =
+                rightStorage != nullptr ? rightStorage->findAt(name, i, &atOwnPosition) : findIn(rightParameters, name);
+            // A name held as another text of the same units (a private copy) is found by name.
+            if (atOwnPosition || (rightProperty != nullptr && i < rightCount && rightParameters->get(i) == rightProperty)) {
+                ++matchedAtOwnPosition;
+            }
             if (rightProperty != nullptr) {
                 m_matchedRight.push_back(rightProperty);
-                ParameterDiffs diffs;
+                // The item copies the list, which the next pair empties.
+                ParameterDiffs& diffs = m_pairDiffs;
                 if (!CompareParameterPair(leftProperty, parameterOf(leftProperty), *rightProperty,
-                                          parameterOf(*rightProperty), left, right, diffs)) {
+                                          parameterOf(*rightProperty), left, right, exclusions.legalValuesExcluded,
+                                          diffs)) {
                     Ptr<kestrel::iComponentDiffItem> item = newComponentItem();
                     item->SetModifiedParameter(name, diffs);
                     result.add(item);
@@ -241,7 +273,7 @@ bool CProtocolDiffing::CompareComponents(const iComponentInfo* left, const iComp
         // is first looked for at the same position of the found ones; the others are searched
         // among them sorted, made at the first that is not.
         bool sortedMade = false;
-        for (std::uint32_t i = 0; i < rightCount; ++i) {
+        for (std::uint32_t i = 0; i < rightCount && matchedAtOwnPosition < rightCount; ++i) {
             const iProperty& rightProperty = *rightParameters->get(i);
             if (i < m_matchedRight.size() && m_matchedRight[i] == &rightProperty) {
                 continue;
@@ -279,16 +311,19 @@ bool CProtocolDiffing::CompareParameters(const iParameter* left, const iParamete
             return true;
         });
     }
-    return CompareParameterPair(propertyOf(*left), *left, propertyOf(*right), *right, leftComponent, rightComponent,
-                                result);
+    const iProperty& leftProperty = propertyOf(*left);
+    return CompareParameterPair(leftProperty, *left, propertyOf(*right), *right, leftComponent, rightComponent,
+                                IsParamLegalValuesExcludedFromDiff(leftProperty.getName()), result);
 }
 
 bool CProtocolDiffing::CompareParameterPair(const iProperty& leftProperty, const iParameter& leftParameter,
                                             const iProperty& rightProperty, const iParameter& rightParameter,
                                             const iComponentInfo* leftComponent, const iComponentInfo* rightComponent,
-                                            ParameterDiffs& result) {
+                                            bool legalValuesExcluded, ParameterDiffs& result) {
     return guarded(kClass, u"CompareParameters", [&] {
-        result = ParameterDiffs();
+        if (result.getSize() != 0) {
+            result = ParameterDiffs();
+        }
         const iParameter* left = &leftParameter;
         const iParameter* right = &rightParameter;
 
@@ -317,7 +352,7 @@ bool CProtocolDiffing::CompareParameterPair(const iProperty& leftProperty, const
             }
         }
 
-        if ((isVisible(*left) || isVisible(*right)) && !IsParamLegalValuesExcludedFromDiff(leftProperty.getName())) {
+        if ((isVisible(*left) || isVisible(*right)) && !legalValuesExcluded) {
             CreateAddRemoveArrayDiff(result, left->getStaticLegalValues(), right->getStaticLegalValues(),
                                      Kind::NewLegalValue, Kind::DeletedLegalValue);
         }
@@ -567,6 +602,28 @@ bool CProtocolDiffing::IsParamExcludedFromDiff(const char16_t* name) {
         return (kestrel::CComponentInfo::isInfrastructureParam(name) || neverCompared().contains(name)) &&
                !alwaysCompared().contains(name);
     });
+}
+
+// The answer depends on the name's units alone. The same address is the same units only for a text
+// that is sure to be alive still (interned names of one text share one address); any other name is
+// compared unit by unit.
+const CProtocolDiffing::KnownExclusion& CProtocolDiffing::ExclusionsAt(std::uint32_t position, const char16_t* name) {
+    if (position >= m_exclusions.size()) {
+        m_exclusions.resize(position + 1);
+    }
+    KnownExclusion& known = m_exclusions[position];
+    if (known.known && name != nullptr && (name == known.address || sameUnits(known.name, name))) {
+        return known;
+    }
+    known.known = false;
+    known.excluded = IsParamExcludedFromDiff(name);
+    known.legalValuesExcluded = IsParamLegalValuesExcludedFromDiff(name);
+    if (name != nullptr) {
+        known.name = name;
+        known.address = m_loadedReferences.getSize() == 0 ? name : nullptr;
+        known.known = true;
+    }
+    return known;
 }
 
 bool CProtocolDiffing::IsParamLegalValuesExcludedFromDiff(const char16_t* name) {

@@ -294,6 +294,49 @@ TEST(ParameterComparison, ParametersLeftFirstThenThoseOnlyOnTheRight) {
     }
 }
 
+// Two components "C0" and "C1" whose parameters the setups prepare, in a protocol "Main".
+Ptr<iProtocolInfo> twoComponents(const Prepare& first, const Prepare& second) {
+    Ptr<CProtocolInfo> protocol(CProtocolInfo::newInstance());
+    protocol->setName(u"Main");
+    for (const Prepare* prepare : {&first, &second}) {
+        Ptr<CComponentInfo> component(CComponentInfo::newInstance());
+        component->setName(prepare == &first ? u"C0" : u"C1");
+        protocol->addComponent(component.get(), true);
+        (*prepare)(*component);
+    }
+    return Ptr<iProtocolInfo>(protocol.get());
+}
+
+// Names declared in the same order take the same positions in both components, so whether a name
+// is compared at all is decided anew where another name holds that position in the next component.
+TEST(ParameterComparison, EachComponentsNamesDecideWhatIsCompared) {
+    const Prepare neverCompared = both(named(u"ComponentID", u"1"), named(u"Q", u"same"));
+    const Prepare neverComparedChanged = both(named(u"ComponentID", u"2"), named(u"Q", u"same"));
+    const Prepare plain = both(named(u"P", u"1"), named(u"Q", u"same"));
+    const Prepare plainChanged = both(named(u"P", u"2"), named(u"Q", u"same"));
+    struct Case {
+        const char* proves;
+        Prepare left0, left1, right0, right1;
+        std::string kinds;
+    };
+    const Case cases[] = {
+        {"excluded first, compared next", neverCompared, plain, neverComparedChanged, plainChanged, "3:1 6:-1"},
+        {"compared first, excluded next", plain, neverCompared, plainChanged, neverComparedChanged, "3:0 6:-1"},
+        {"excluded in both", neverCompared, neverCompared, neverComparedChanged, neverComparedChanged, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.proves);
+        const Ptr<iProtocolInfo> left = twoComponents(c.left0, c.left1);
+        const Ptr<iProtocolInfo> right = twoComponents(c.right0, c.right1);
+        difftest::Items result;
+        CProtocolDiffing::compareProtocols(left.get(), right.get(), result, 0, nullptr);
+        EXPECT_EQ(difftest::kinds(result), c.kinds);
+        if (!c.kinds.empty()) {
+            EXPECT_EQ(described(result), (Lines{"3 P", "  3|1|2"}));
+        }
+    }
+}
+
 TEST(ParameterComparison, ResultFileOptionsOnOneSideAreComparedWithTheDefault) {
     const std::string defaults = "Include JobDir Files" + kSep + "Include UserDir Files";
     const Prepare asDefault = [](CComponentInfo& c) {

@@ -175,6 +175,14 @@ iProperty* CPropertyCollection::find(const char16_t* name) const {
     });
 }
 
+iProperty* CPropertyCollection::findAt(const char16_t* name, std::uint32_t index, bool* atIndex) const {
+    iProperty* property = m_data->GetPropertyNamedAt(name, index);
+    if (atIndex != nullptr) {
+        *atIndex = property != nullptr;
+    }
+    return property != nullptr ? property : find(name);
+}
+
 int CPropertyCollection::findIndex(const char16_t* name) const {
     return guarded(kClass, u"findIndex", [&] {
         const int index = m_data->GetIndex(name);

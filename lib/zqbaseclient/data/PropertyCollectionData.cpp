@@ -107,6 +107,18 @@ iProperty* CPropertyCollectionData::GetProperty(const char16_t* name) const {
     });
 }
 
+CProperty* CPropertyCollectionData::GetPropertyNamedAt(const char16_t* name, std::uint32_t index) const {
+    // While the index is built each property has an entry under its name, one entry for properties
+    // of equal names: as many entries as properties means that no two names are equal, so the
+    // entry of this property's name names its own slot. Without holes, slots are indexes.
+    if (name == nullptr || !m_hashBuilt || m_holeCount != 0 || index >= m_properties.getSize() ||
+        m_nameHash->getCount() != m_properties.getSize()) {
+        return nullptr;
+    }
+    CProperty* property = m_properties[index];
+    return property->getName() == name ? property : nullptr;
+}
+
 CProperty* CPropertyCollectionData::GetPropertyUsingInternalIndex(std::uint32_t slot) const {
     return slot < m_properties.getSize() ? m_properties[slot] : nullptr;
 }

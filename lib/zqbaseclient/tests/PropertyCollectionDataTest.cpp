@@ -322,6 +322,45 @@ TEST(PropertyCollectionData, EntryOfTwoEqualNamesFollowsThePropertyItNames) {
     EXPECT_EQ(data->GetIndex(u"other"), 10);
 }
 
+// findAt takes the property at the index only where find would take it too: the same text held at
+// that index, names that no other property shares once folded, no holes; otherwise it is find.
+TEST(PropertyCollectionData, FindAtAnswersAsFindWhateverTheIndexHolds) {
+    struct Stage {
+        const char* proves;
+        std::function<void(Storage&)> change;
+    };
+    const Stage stages[] = {
+        {"nine slots: no index, scanned", [](Storage&) {}},
+        {"the index built", [](Storage& data) { data.add({u"j", u"k", u"l"}); }},
+        // One entry for the two: the one not named by it is at an index that find does not answer.
+        {"two names equal once folded", [](Storage& data) { data.add({u"Dup", u"DUP"}); }},
+        {"a hole left by a removal", [](Storage& data) { data->RemovePropertyUsingInternalIndex(1); }},
+        {"compacted again", [](Storage& data) { (void)data->GetProperty(0); }},
+    };
+    Storage data;
+    data.add({u"a", u"b", u"c", u"d", u"e", u"f", u"g", u"h", u"i"});
+    const CPropertyCollection& collection = *data.collection;
+    for (const Stage& stage : stages) {
+        SCOPED_TRACE(stage.proves);
+        stage.change(data);
+        ASSERT_NE(collection.find(u"a"), nullptr);
+        for (std::uint32_t slot = 0; slot < data->GetSlotCount(); ++slot) {
+            const CProperty* held = data->GetPropertyUsingInternalIndex(slot);
+            if (held == nullptr) {
+                continue;
+            }
+            const char16_t* name = held->getName();
+            for (std::uint32_t index = 0; index <= data->GetSlotCount(); ++index) {
+                EXPECT_EQ(collection.findAt(name, index), collection.find(name)) << narrow(name) << " at " << index;
+            }
+        }
+        // Another text of a held name, a name not held, no name.
+        EXPECT_EQ(collection.findAt(u"C", 2), collection.find(u"c"));
+        EXPECT_EQ(collection.findAt(u"zz", 0), nullptr);
+        EXPECT_EQ(collection.findAt(nullptr, 0), collection.find(nullptr));
+    }
+}
+
 // A property reset while held keeps no name: its old name no longer finds it.
 TEST(PropertyCollectionData, PropertyResetWhileHeldIsNoLongerFoundByItsOldName) {
     Storage data;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "XylemClient/DiffItemInterfaces.h"
@@ -92,11 +93,13 @@ private:
     bool CompareParameters(const kestrel::iParameter* left, const kestrel::iParameter* right,
                            const kestrel::iComponentInfo* leftComponent, const kestrel::iComponentInfo* rightComponent,
                            ParameterDiffs& result, int options);
-    // CompareParameters of two parameters whose property sides the caller holds already.
+    // CompareParameters of two parameters whose property sides the caller holds already, with
+    // IsParamLegalValuesExcludedFromDiff of the left name answered.
     bool CompareParameterPair(const kestrel::iProperty& leftProperty, const kestrel::iParameter& left,
                               const kestrel::iProperty& rightProperty, const kestrel::iParameter& right,
                               const kestrel::iComponentInfo* leftComponent,
-                              const kestrel::iComponentInfo* rightComponent, ParameterDiffs& result);
+                              const kestrel::iComponentInfo* rightComponent, bool legalValuesExcluded,
+                              ParameterDiffs& result);
     // True when it appended an item.
     static bool AppendParameterScriptComparison(const IParamScript& script, const kestrel::iParameter& left,
                                                 const kestrel::iParameter& right, ParameterDiffs& result);
@@ -110,6 +113,11 @@ private:
     void GetAttributesString(kestrel::WideString& out, int flags);
     void AppendAttribute(kestrel::WideString& text, const char16_t* attribute);
     bool IsParamExcludedFromDiff(const char16_t* name);
+    // The answers for the name of the left parameter at that position, remembered with the name's
+    // text: components of one kind list the same names in the same order, so the answers of the
+    // previous pair at that position mostly hold again.
+    struct KnownExclusion;
+    const KnownExclusion& ExclusionsAt(std::uint32_t position, const char16_t* name);
     bool IsParamLegalValuesExcludedFromDiff(const char16_t* name);
     bool IsPropertyEmpty(const kestrel::iProperty* property);
     // "ResultFiles Options" on one side only, against the default result-file options.
@@ -150,4 +158,20 @@ private:
     kestrel::Array<kestrel::WideString> m_leftValues;
     kestrel::Array<kestrel::WideString> m_rightValues;
     const kestrel::WideString& guidOf(const kestrel::iComponentInfo* component, KnownGuid& known);
+    // The differences of the parameter pair compared now, kept from pair to pair.
+    ParameterDiffs m_pairDiffs;
+    // The answers of ExclusionsAt by position.
+    struct KnownExclusion {
+        // The units of the name, without its end.
+        std::u16string name;
+        // The name's text itself when it belongs to the caller's protocols, which hold it until
+        // the comparison ends; null for a name of a subprotocol loaded meanwhile, which may be
+        // freed and its address reused.
+        const char16_t* address = nullptr;
+        bool known = false;
+        // IsParamExcludedFromDiff and IsParamLegalValuesExcludedFromDiff.
+        bool excluded = false;
+        bool legalValuesExcluded = false;
+    };
+    std::vector<KnownExclusion> m_exclusions;
 };

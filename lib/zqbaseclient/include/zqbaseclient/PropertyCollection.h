@@ -56,6 +56,11 @@ class CPropertyCollection : public kestrel::iPropertyCollection, public kestrel:
     // Throws "Property '%ls' not found".
     kestrel::iProperty* get(const char16_t* name) const override;
     kestrel::iProperty* find(const char16_t* name) const override;
+    // find(name), answered at once when the property at that index is the one of that name, held
+    // under the very same name text: two collections of the same names in the same order, as a
+    // comparison walks them, mostly are. atIndex, when given, tells whether it was answered so
+    // (false does not mean that the answer is elsewhere).
+    kestrel::iProperty* findAt(const char16_t* name, std::uint32_t index, bool* atIndex = nullptr) const;
     kestrel::iProperty* define(const char16_t* name, double value, std::uint32_t options) override;
     kestrel::iProperty* define(const char16_t* name, const char16_t* value, std::uint32_t options) override;
     kestrel::iProperty* define(const char16_t* name, const kestrel::Value& value, std::uint32_t options) override;

@@ -56,6 +56,11 @@ class CPropertyCollectionData : public kestrel::Object, public kestrel::PooledOb
     CProperty* GetPropertyUsingInternalIndex(std::uint32_t slot) const;
     // The property's value; an index not below the count throws InvalidIndexException.
     const kestrel::Value& GetValue(std::uint32_t index) const;
+    // The property at the index when GetProperty(name) is sure to answer it, found without the
+    // name index: its name is the very text given (the same address, as interned names are) and no
+    // other property's name is equal to it (the index has an entry for every property). Null
+    // otherwise, also when the property of that name is elsewhere; never compacts.
+    CProperty* GetPropertyNamedAt(const char16_t* name, std::uint32_t index) const;
     // -1 when absent.
     int GetIndex(const char16_t* name) const;
     // The slot of the property of that name, -1 when absent; never compacts.
