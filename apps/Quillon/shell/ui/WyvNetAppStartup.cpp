@@ -38,6 +38,7 @@
 #include "QNClientState.h"
 #include "RegistryKeys.h"
 #include "ServerConnection.h"
+#include "SQLParserCache.h"
 #include "ServerList.h"
 #include "ShellExtensions.h"
 #include "StartupConnection.h"
@@ -474,6 +475,11 @@ int CWyvNetApp::ExitInstance() {
         CNewServerDlg::StopAllTests();
         saveOpenProtocols();
         CProtocolValidator::SetEnvironment(nullptr);
+    });
+    kestrel::guardedCatch(kClass, u"ExitInstance: Delete SQLParser Cache", [this] {
+        if (m_sqlParsers) {
+            m_sqlParsers->Clear();
+        }
     });
     shutDown();
     return 0;
