@@ -356,6 +356,18 @@ std::uint32_t CQNCefByteReplacement::AppendRewritten(const char* data, std::uint
                     i = end - 1;
                     continue;
                 }
+                // No rule goes on past this byte and the next one that is no line end: it opens
+                // nothing (the piece's end leaves it to the matcher, as the next byte is unknown).
+                std::uint32_t next = i + 1;
+                while (next < count && isLineEnd(data[next])) {
+                    ++next;
+                }
+                if (next < count &&
+                    !m_rules->pairs[static_cast<unsigned char>(data[i]) * 256u + static_cast<unsigned char>(data[next])]) {
+                    output.add(data[i]);
+                    ++m_position;
+                    continue;
+                }
             }
             if (!MatchByteAt(data[i], data, i, count, match)) {
                 output.add(data[i]);
@@ -420,6 +432,12 @@ std::shared_ptr<const CQNByteRuleTable> CQNCefByteReplacement::MakeTable(std::ve
             skipLineEnds(pattern, offset);
             const bool plain = offset < pattern.getSize() && pattern[offset] != kWildcardMarker;
             table->secondByte.push_back(plain ? static_cast<unsigned char>(pattern[offset]) : -1);
+            const std::size_t first = static_cast<unsigned char>(pattern[0]) * 256u;
+            for (std::size_t next = 0; next < 256; ++next) {
+                if (!plain || next == static_cast<unsigned char>(pattern[offset])) {
+                    table->pairs[first + next] = 1;
+                }
+            }
         }
         return std::shared_ptr<const CQNByteRuleTable>(std::move(table));
     });

@@ -28,6 +28,9 @@ struct CQNByteRuleTable {
     // For each rule, the pattern byte the body's next byte that is no line end must equal for a
     // match to go on; -1 when a wildcard stands there or the pattern has no such byte.
     std::vector<int> secondByte;
+    // For each first byte (high eight bits) and next byte that is no line end (low eight bits),
+    // whether any rule may go on past them: most starts in a page end here at once.
+    std::vector<std::uint8_t> pairs = std::vector<std::uint8_t>(256 * 256, 0);
 };
 
 // The matcher of one body. The caller feeds it every byte in order; a byte that completes no match
