@@ -1,7 +1,8 @@
 // The quillon program end to end, offscreen, against the stand-in: its main window opens against a
 // server named with -server and the program closes cleanly on a termination request; a wrong server
 // text ends it with its reason; a close while the status worker waits on a stalled reply; the shut-down's
-// order; a second instance that leaves the temporary files alone.
+// order; a second instance that leaves the temporary files alone; menu commands run through the test
+// hook (the help centre's forwarded server page, the server home page on the desktop).
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
