@@ -3,7 +3,8 @@
 //
 // Option byte: bit 0 a rule of the input: its pattern up to the first 0 byte, its replacement up to
 // the next, the rest the body; bit 1 that rule is a wildcard rule (its escapes read first); bit 2
-// the body fed in pieces of 7 bytes.
+// the body fed in pieces of 7 bytes. Whatever the pieces, the output is the one of feeding the
+// bytes one at a time through MatchByte.
 #include <string>
 #include <vector>
 
@@ -40,7 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const std::string replacement = input.takeUntilZero();
             rules.push_back(rule(pattern, replacement, (mode & 2) != 0));
         }
-        CQNCefByteReplacement matcher(CQNCefByteReplacement::MakeTable(std::move(rules)));
+        const auto table = CQNCefByteReplacement::MakeTable(std::move(rules));
+        CQNCefByteReplacement matcher(table);
         const char* body = reinterpret_cast<const char*>(input.rest());
         const std::uint32_t length = static_cast<std::uint32_t>(input.restSize());
         const std::uint32_t piece = (mode & 4) != 0 ? 7 : (length == 0 ? 1 : length);
@@ -48,6 +50,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::uint32_t replaced = 0;
         for (std::uint32_t at = 0; at < length; at += piece) {
             replaced += matcher.AppendRewritten(body + at, length - at < piece ? length - at : piece, output);
+        }
+        // One byte at a time through MatchByte, which opens every partial match and looks at
+        // nothing ahead, gives the same bytes.
+        CQNCefByteReplacement reference(table);
+        kestrel::Array<char> expected;
+        CQNCefByteReplacement::Match match;
+        for (std::uint32_t i = 0; i < length; ++i) {
+            if (!reference.MatchByte(body[i], match)) {
+                expected.add(body[i]);
+                continue;
+            }
+            expected.resize(match.start);
+            if (match.bytes.getSize() != 0) {
+                expected.append(&match.bytes[0], match.bytes.getSize());
+            }
+            reference.SetCurrentPosition(expected.getSize());
+        }
+        if (expected.getSize() != output.getSize()) {
+            __builtin_trap();
+        }
+        for (std::uint32_t i = 0; i < expected.getSize(); ++i) {
+            if (expected[i] != output[i]) {
+                __builtin_trap();
+            }
         }
         // The position follows the output, and a body without a match passes unchanged.
         if (matcher.GetCurrentPosition() != output.getSize()) {

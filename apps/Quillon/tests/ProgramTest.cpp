@@ -1,7 +1,8 @@
 // The quillon program end to end, offscreen, against the stand-in: its main window opens against a
 // server named with -server and the program closes cleanly on a termination request; a wrong server
 // text ends it with its reason; a close while the status worker waits on a stalled reply; the shut-down's
-// order; a second instance that leaves the temporary files alone.
+// order; a second instance that leaves the temporary files alone; menu commands run through the test
+// hook (the help centre's forwarded server page, the server home page on the desktop).
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -15,6 +16,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -132,6 +134,7 @@ protected:
             "TZ=UTC",
             "LSAN_OPTIONS=suppressions=" + (folder / "lsan.supp").string(),
         };
+        environment.insert(environment.end(), extraEnvironment.begin(), extraEnvironment.end());
         for (char** entry = environ; *entry != nullptr; ++entry) {
             const std::string text = *entry;
             const std::string name = text.substr(0, text.find('=') + 1);
@@ -262,6 +265,8 @@ protected:
     std::string messages() const { return contentOf(folder / "hook" / "messages.txt"); }
     std::string settingsText() const { return contentOf(folder / "config" / "Veltrane" / "settings.txt"); }
 
+    // Further variables of the program's environment (a variable named here replaces the test's).
+    std::vector<std::string> extraEnvironment;
     std::filesystem::path folder;
     standin::TlsMaterial material;
     std::unique_ptr<standin::StandIn> server;
@@ -332,6 +337,83 @@ TEST_F(QuillonProgram, OpensItsMainWindowAgainstTheServerAndClosesCleanlyOnATerm
     for (const char* name : {"TabState0", "TabState1", "TabState2", "TabState3", "TabState3_ShowList"}) {
         EXPECT_NE(stored.find(std::string("\t") + name + "\t"), std::string::npos) << name;
     }
+}
+
+// The menu's commands as the program runs them: the Help Center shows the server's help page, a
+// server page that the designer forwards through its own client with the session; the Server Home
+// Page hands the server's root to the desktop's open (an xdg-open of the test's).
+TEST_F(QuillonProgram, TheHelpCenterShowsTheServersForwardedPageAndTheHomePageGoesToTheDesktop) {
+    {
+        std::lock_guard<std::mutex> guard(server->stateLock());
+        server->scenario().webPages["/jobs/help/index.html"] = {
+            200, "text/html; charset=utf-8", "<html><head><title>Server help</title></head><body>help</body></html>", {}};
+        server->scenario().database.dataObjects["HelpConfiguration"] =
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+            "<vlt:data xmlns:vlt=\"http://www.veltrane.com/xml/vlt\" object=\"Veltrane.PropertyList.1\">"
+            "<vlt:proplist><vlt:propval name=\"HelpServerEnabled\">true</vlt:propval>"
+            "<vlt:propval name=\"BaseLocation\">" + server->url("/jobs/help/index.html") +
+            "</vlt:propval></vlt:proplist></vlt:data>";
+    }
+    const std::filesystem::path bin = folder / "bin";
+    std::filesystem::create_directories(bin);
+    std::ofstream(bin / "xdg-open") << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << (folder / "opened.txt").string() << "'\n";
+    std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
+    // An installed byte rule without its replacement: the program reads the rule folder when the
+    // first forwarded page comes, and says what it left out.
+    std::filesystem::create_directories(folder / "install" / "byterep" / "BYTEREP_IN");
+    std::ofstream(folder / "install" / "byterep" / "BYTEREP_IN" / "ORPHAN.TXT") << "help";
+    const char* path = std::getenv("PATH");
+    // The engine deletes some of its own objects of a page through a base of another size, which
+    // the address sanitizer reports inside the engine's library when the help window goes; the
+    // browser tests switch that one check off for the same reason.
+    extraEnvironment = {"PATH=" + bin.string() + ":" + (path != nullptr ? path : "/usr/bin:/bin"),
+                        "QUILLON_TEST_HOOK_COMMANDS=57670,33567", "ASAN_OPTIONS=new_delete_type_mismatch=0"};
+    saveLogOn();
+    hideStartUpPage();
+    std::ofstream(folder / "config" / "Veltrane" / "settings.txt", std::ios::app)
+        << "key\tSoftware\\Veltrane\ntext\tInstallationRoot\t" << (folder / "install").string() << "\n";
+    start({"-server", serverText()});
+    ASSERT_TRUE(waitForMainWindow()) << output() << messages();
+    EXPECT_EQ(contentOf(folder / "hook" / "commands.txt"), "57670 ran\n33567 ran\n");
+
+    // The page came through the designer's client with the log-on's session, once: the engine
+    // itself cannot reach the stand-in, whose authority it does not trust.
+    const auto forwarded = [&] {
+        for (const standin::HttpRequest& request : server->requests()) {
+            if (request.path == "/jobs/help/index.html" && request.header("X-Kestrel-Session") == "S-1") {
+                return true;
+            }
+        }
+        return false;
+    };
+    const auto until = Clock::now() + std::chrono::seconds(30);
+    while (!forwarded() && Clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    std::string seen;
+    for (const standin::HttpRequest& request : server->requests()) {
+        seen += request.method + " " + request.path + " session=" + request.header("X-Kestrel-Session") +
+                " agent=" + request.header("User-Agent") + "\n";
+    }
+    ASSERT_TRUE(forwarded()) << seen << messages();
+    for (const standin::HttpRequest& request : server->requests()) {
+        if (request.path == "/jobs/help/index.html") {
+            EXPECT_LE(request.headerCount("X-Kestrel-Session"), 1u);
+            EXPECT_LE(request.headerCount("Accept"), 1u);
+        }
+    }
+    const std::string errors = contentOf(folder / "state" / "Veltrane" / "VeltraneError.txt");
+    EXPECT_NE(errors.find("Unable to find resource ORPHAN.TXT of type BYTEREP_OUT"), std::string::npos) << errors;
+    const auto opened = [&] { return contentOf(folder / "opened.txt"); };
+    const auto openedUntil = Clock::now() + std::chrono::seconds(30);
+    while (opened().find(server->url("") + "\n") == std::string::npos && Clock::now() < openedUntil) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_NE(opened().find(server->url("") + "\n"), std::string::npos) << opened();
+    EXPECT_EQ(messages(), "") << "nothing asked on the way";
+
+    ASSERT_EQ(::kill(child, SIGTERM), 0);
+    EXPECT_EQ(waitForExit(std::chrono::seconds(30)), 0) << output();
 }
 
 // Only the first designer of a user clears what earlier runs left in the temporary folder; this

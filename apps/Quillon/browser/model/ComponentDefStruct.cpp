@@ -2,6 +2,7 @@
 // from a record: its kind, relative path, owner rights, tooltip and web-service page.
 #include "ComponentDefStruct.h"
 
+#include "PkgUpdateHelper.h"
 #include "ServerConnection.h"
 #include "ServerList.h"
 #include "kestrel/Throw.h"
@@ -11,12 +12,17 @@
 #include "kestrelCore/UrlCoding.h"
 #include "zqcore/SerialHelper.h"
 
+#include <atomic>
 #include <string>
 #include <string_view>
 
 namespace {
 
 constexpr const char16_t* kClass = u"ComponentDefStruct";
+// The scores of items as the explorer's search and favourites rank them.
+constexpr int kHitScoreTable = 4;
+
+std::atomic<iComponentDefServices*> g_services{nullptr};
 
 bool startsWith(const kestrel::WideString& text, const char16_t* prefix) {
     const std::u16string_view head(prefix);
@@ -196,6 +202,45 @@ bool ComponentDefStruct::CanChangeOwner() const {
         return sameUser(owner, connection->GetUserName());
     });
 }
+
+bool ComponentDefStruct::IsOwnerAccessAllowed(bool allowPackageUpdaters) const {
+    return kestrel::guarded(kClass, u"IsOwnerAccessAllowed", [&] {
+        if (!ownerAccessOnly) {
+            return true;
+        }
+        if (connection.get() == nullptr) {
+            kestrel::throwNullDereference();
+        }
+        if (IsPackageOwned() && allowPackageUpdaters &&
+            PkgUpdateHelper::GetInstance().CanUpdatePackage(connection.get(), owner.c_str(), true)) {
+            return true;
+        }
+        return sameUser(owner, connection->GetUserName());
+    });
+}
+
+int ComponentDefStruct::GetImageIndex(appframe::ImageList* list) const {
+    return kestrel::guarded(kClass, u"GetImageIndex", [&] {
+        iComponentDefServices* services = g_services.load();
+        if (!IsLocked() || services == nullptr) {
+            return static_cast<int>(imageIndex);
+        }
+        return services->GetLockImageIndex(list, *this);
+    });
+}
+
+double ComponentDefStruct::GetHitScore(bool refresh) {
+    return kestrel::guarded(kClass, u"GetHitScore", [&] {
+        if (hitScore >= 0.0 && !refresh) {
+            return hitScore;
+        }
+        iComponentDefServices* services = g_services.load();
+        hitScore = services == nullptr ? -1.0 : services->GetHitScore(*this, kHitScoreTable);
+        return hitScore;
+    });
+}
+
+void ComponentDefStruct::SetServices(iComponentDefServices* services) { g_services.store(services); }
 
 kestrel::WideString ComponentDefStruct::GetToolTipText(std::int32_t maxLength) const {
     return kestrel::guarded(kClass, u"GetToolTipText", [&] {

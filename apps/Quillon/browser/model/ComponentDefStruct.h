@@ -9,6 +9,24 @@
 #include "kestrel/BaseString.h"
 #include "kestrel/Ptr.h"
 
+namespace appframe {
+class ImageList;
+}
+struct ComponentDefStruct;
+
+// What a record asks of the designer's windows: the lock image of an item image list (the
+// document layer's) and the item's usage score (the explorer's). Until they are set a locked item
+// shows its own image and no item has a score.
+class iComponentDefServices {
+public:
+    virtual ~iComponentDefServices() = default;
+    // The index of the item's image with its lock overlay; a null list means the application's
+    // item image list.
+    virtual int GetLockImageIndex(appframe::ImageList* list, const ComponentDefStruct& item) = 0;
+    // The item's usage score in the table of the selector.
+    virtual double GetHitScore(const ComponentDefStruct& item, int tableSelector) = 0;
+};
+
 // An item of the explorer's trees, favourites and lists: a component, a protocol, a folder or a
 // category node. Copied by value; copies share the connection reference.
 struct ComponentDefStruct {
@@ -90,6 +108,20 @@ struct ComponentDefStruct {
     // "=" and the path ("/" for "\") percent-encoded; the full path from server version 9.6, the
     // relative one before. The version is the first server of the list's.
     kestrel::WideString GetWsdlUrl() const;
+
+    // Whether the user of the record's connection passes the owner-access-only rule: always for
+    // an item without it; for a package's item when package updaters count and the user may
+    // update that package; else when the registered owner is the user (A-Z folded).
+    bool IsOwnerAccessAllowed(bool allowPackageUpdaters) const;
+    // The image index; a locked item's with the lock overlay of the list (null: the application's).
+    int GetImageIndex(appframe::ImageList* list) const;
+    // The usage score, asked again (and kept) when refresh is set or none is known yet; -1 until
+    // the explorer's scores exist.
+    double GetHitScore(bool refresh);
+    // The score is at least 0.1.
+    bool HasHits(bool refresh) { return GetHitScore(refresh) >= 0.1; }
+    // The services every record asks (null: none).
+    static void SetServices(iComponentDefServices* services);
 
     // Whether the name contains "/" (an item of a package).
     bool FindSlash() const { return name.find(u"/") != kestrel::WideString::npos; }

@@ -184,6 +184,11 @@ CQNCefByteReplacement::CQNCefByteReplacement(std::shared_ptr<const CQNByteRuleTa
 CQNCefByteReplacement::~CQNCefByteReplacement() = default;
 
 bool CQNCefByteReplacement::MatchByte(char byte, Match& match) {
+    return MatchByteAt(byte, nullptr, 0, 0, match);
+}
+
+bool CQNCefByteReplacement::MatchByteAt(char byte, const char* data, std::uint32_t at, std::uint32_t count,
+                                        Match& match) {
     return kestrel::guarded(kClass, u"MatchByte", [&] {
         if (!m_nodes.empty()) {
             const std::int64_t found = PassToNodes(byte);
@@ -193,7 +198,7 @@ bool CQNCefByteReplacement::MatchByte(char byte, Match& match) {
                 return true;
             }
         }
-        AddNewMatches(byte);
+        AddNewMatches(byte, data, at, count);
         ++m_position;
         return false;
     });
@@ -227,36 +232,76 @@ std::int64_t CQNCefByteReplacement::PassToNodesUnguarded(char byte) {
     return -1;
 }
 
-bool CQNCefByteReplacement::mayStartMatch(const char* data, std::uint32_t at, std::uint32_t count) const {
-    // The next byte of the body that is no line end; every partial match started here would be
-    // compared with it and die unless it is its pattern's next plain byte (or a wildcard).
-    std::uint32_t next = at + 1;
-    while (next < count && isLineEnd(data[next])) {
-        ++next;
-    }
-    if (next >= count) {
+namespace {
+
+// Whether a partial match of the pattern started at data[at] survives the bytes after it up to
+// count: the node's own comparison (MatchNextByte) run ahead without captures. False only where
+// the node would certainly die on a plain byte; every case the node itself must settle (a
+// completion, a wildcard at the end, two wildcards in a row, the end of the data) is true.
+bool survivesLookAhead(const kestrel::Array<char>& pattern, const char* data, std::uint32_t at, std::uint32_t count) {
+    const std::uint32_t size = pattern.getSize();
+    std::uint32_t offset = 1;
+    skipLineEnds(pattern, offset);
+    if (offset >= size) {
         return true;
     }
-    for (const std::uint32_t rule : m_rules->byFirstByte[static_cast<unsigned char>(data[at])]) {
-        const kestrel::Array<char>& pattern = m_rules->rules[rule].pattern;
-        std::uint32_t offset = 1;
+    const char* const bytes = &pattern[0];
+    for (std::uint32_t j = at + 1; j < count; ++j) {
+        const char byte = data[j];
+        const char p = bytes[offset];
+        if (p == CQNCefByteReplacement::kWildcardMarker) {
+            if (offset + 1 >= size || bytes[offset + 1] == CQNCefByteReplacement::kWildcardMarker) {
+                return true;
+            }
+            if (byte == bytes[offset + 1]) {
+                offset += 2;
+                skipLineEnds(pattern, offset);
+                if (offset >= size) {
+                    return true;
+                }
+            }
+            continue;
+        }
+        if (isLineEnd(byte)) {
+            continue;
+        }
+        if (byte != p) {
+            return false;
+        }
+        ++offset;
         skipLineEnds(pattern, offset);
-        if (offset >= pattern.getSize() || pattern[offset] == kWildcardMarker || pattern[offset] == data[next]) {
+        if (offset >= size) {
             return true;
         }
     }
-    return false;
+    return true;
 }
 
-bool CQNCefByteReplacement::startsRule(char byte) const {
-    return m_rules && !m_rules->byFirstByte[static_cast<unsigned char>(byte)].empty();
-}
+}  // namespace
 
-void CQNCefByteReplacement::AddNewMatches(char byte) {
+void CQNCefByteReplacement::AddNewMatches(char byte, const char* data, std::uint32_t at, std::uint32_t count) {
     if (!m_rules) {
         return;
     }
+    // The body's next byte that is no line end, or -1 when the piece ends first.
+    int next = -1;
+    if (data != nullptr) {
+        std::uint32_t j = at + 1;
+        while (j < count && isLineEnd(data[j])) {
+            ++j;
+        }
+        next = j < count ? static_cast<unsigned char>(data[j]) : -1;
+    }
     for (const std::uint32_t rule : m_rules->byFirstByte[static_cast<unsigned char>(byte)]) {
+        // A match that the bytes already at hand kill is never opened: most starts in a page are
+        // near misses, and running them ahead is far cheaper than carrying them byte by byte.
+        if (data != nullptr) {
+            const int second = m_rules->secondByte[rule];
+            if ((next >= 0 && second >= 0 && next != second) ||
+                !survivesLookAhead(m_rules->rules[rule].pattern, data, at, count)) {
+                continue;
+            }
+        }
         Node node;
         node.start = m_position;
         node.rule = rule;
@@ -297,8 +342,13 @@ std::uint32_t CQNCefByteReplacement::AppendRewritten(const char* data, std::uint
             if (m_nodes.empty()) {
                 // No match is open: the run of bytes that start no rule goes over as a whole.
                 std::uint32_t end = i;
-                while (end < count && !startsRule(data[end])) {
-                    ++end;
+                if (m_rules) {
+                    const bool* const starts = m_rules->starts;
+                    while (end < count && !starts[static_cast<unsigned char>(data[end])]) {
+                        ++end;
+                    }
+                } else {
+                    end = count;
                 }
                 if (end > i) {
                     output.append(data + i, end - i);
@@ -306,13 +356,20 @@ std::uint32_t CQNCefByteReplacement::AppendRewritten(const char* data, std::uint
                     i = end - 1;
                     continue;
                 }
-                if (!mayStartMatch(data, i, count)) {
+                // No rule goes on past this byte and the next one that is no line end: it opens
+                // nothing (the piece's end leaves it to the matcher, as the next byte is unknown).
+                std::uint32_t next = i + 1;
+                while (next < count && isLineEnd(data[next])) {
+                    ++next;
+                }
+                if (next < count &&
+                    !m_rules->pairs[static_cast<unsigned char>(data[i]) * 256u + static_cast<unsigned char>(data[next])]) {
                     output.add(data[i]);
                     ++m_position;
                     continue;
                 }
             }
-            if (!MatchByte(data[i], match)) {
+            if (!MatchByteAt(data[i], data, i, count, match)) {
                 output.add(data[i]);
                 continue;
             }
@@ -370,6 +427,17 @@ std::shared_ptr<const CQNByteRuleTable> CQNCefByteReplacement::MakeTable(std::ve
                 throw kestrel::InvalidIndexException(0, -1);
             }
             table->byFirstByte[static_cast<unsigned char>(pattern[0])].push_back(i);
+            table->starts[static_cast<unsigned char>(pattern[0])] = true;
+            std::uint32_t offset = 1;
+            skipLineEnds(pattern, offset);
+            const bool plain = offset < pattern.getSize() && pattern[offset] != kWildcardMarker;
+            table->secondByte.push_back(plain ? static_cast<unsigned char>(pattern[offset]) : -1);
+            const std::size_t first = static_cast<unsigned char>(pattern[0]) * 256u;
+            for (std::size_t next = 0; next < 256; ++next) {
+                if (!plain || next == static_cast<unsigned char>(pattern[offset])) {
+                    table->pairs[first + next] = 1;
+                }
+            }
         }
         return std::shared_ptr<const CQNByteRuleTable>(std::move(table));
     });

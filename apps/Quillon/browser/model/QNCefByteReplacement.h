@@ -23,6 +23,14 @@ struct CQNByteRuleTable {
     std::vector<CQNByteRule> rules;
     // Indices into rules, in table order, for each first byte.
     std::vector<std::uint32_t> byFirstByte[256];
+    // Whether any rule starts with the byte.
+    bool starts[256] = {};
+    // For each rule, the pattern byte the body's next byte that is no line end must equal for a
+    // match to go on; -1 when a wildcard stands there or the pattern has no such byte.
+    std::vector<int> secondByte;
+    // For each first byte (high eight bits) and next byte that is no line end (low eight bits),
+    // whether any rule may go on past them: most starts in a page end here at once.
+    std::vector<std::uint8_t> pairs = std::vector<std::uint8_t>(256 * 256, 0);
 };
 
 // The matcher of one body. The caller feeds it every byte in order; a byte that completes no match
@@ -88,9 +96,10 @@ private:
     // or -1. Dead ones leave the list.
     std::int64_t PassToNodes(char byte);
     std::int64_t PassToNodesUnguarded(char byte);
-    bool startsRule(char byte) const;
-    bool mayStartMatch(const char* data, std::uint32_t at, std::uint32_t count) const;
-    void AddNewMatches(char byte);
+    // MatchByte with the piece of the body the byte stands in (data[at]), or none (null data):
+    // new partial matches are opened only when the rest of the piece does not already kill them.
+    bool MatchByteAt(char byte, const char* data, std::uint32_t at, std::uint32_t count, Match& match);
+    void AddNewMatches(char byte, const char* data, std::uint32_t at, std::uint32_t count);
     void FillMatch(const Node& node, Match& match) const;
 
     std::shared_ptr<const CQNByteRuleTable> m_rules;

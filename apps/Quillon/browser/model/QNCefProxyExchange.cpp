@@ -3,6 +3,7 @@
 
 #include "QNCefByteReplacement.h"
 #include "kestrelCore/CatchProtocol.h"
+#include "kestrelCore/Exception.h"
 #include "zqcore/Http.h"
 #include "zqcore/HttpHeaderFields.h"
 
@@ -28,6 +29,11 @@ std::string reasonOf(const std::string& statusLine) {
     return second == std::string::npos ? std::string() : statusLine.substr(second + 1);
 }
 
+void traceHeader(const char* what, int index, const std::string& name, const std::string& value) {
+    kestrel::Exception::debug(QNCefProxyRules::kHeadersDebugTarget, u"%hs header [%i]: ['%hs','%hs']", what, index,
+                              name.c_str(), QNCefProxyRules::TraceHeaderValue(name, value).c_str());
+}
+
 void readAnswer(CHttp& http, CQNProxyResponse& response) {
     CHttpHeaderFields fields;
     http.GetAllHeaderFields(fields);
@@ -38,17 +44,30 @@ void readAnswer(CHttp& http, CQNProxyResponse& response) {
             continue;
         }
         for (const std::string& value : field.second) {
+            traceHeader("Response", static_cast<int>(response.headers.size()), field.first, value);
             response.headers.emplace_back(field.first, value);
         }
     }
+    kestrel::Exception::debug(QNCefProxyRules::kDebugTarget, u"CQNCefProxyResourceHandler: status = %i",
+                              static_cast<int>(response.status));
     if (const auto* type = fields.Find("Content-Type"); type != nullptr && !type->empty()) {
         response.mimeType = type->front().substr(0, type->front().find(';'));
+        kestrel::Exception::debug(QNCefProxyRules::kDebugTarget,
+                                  u"CQNCefProxyResourceHandler: setting mime-type to %hs from Content-Type = %hs",
+                                  response.mimeType.c_str(), type->front().c_str());
+    } else {
+        kestrel::Exception::debug(QNCefProxyRules::kDebugTarget, u"CQNCefProxyResourceHandler: did NOT find Content-Type");
     }
     if (response.status >= 300 && response.status <= 399) {
         if (const auto* location = fields.Find("Location"); location != nullptr && !location->empty()) {
             kestrel::WideString url;
             url.append(location->front().c_str(), static_cast<std::uint32_t>(location->front().size()));
             response.redirectUrl = url;
+            kestrel::Exception::debug(QNCefProxyRules::kDebugTarget,
+                                      u"CQNCefProxyResourceHandler: 3xx response, setting m_redirectURL to %ls", url.c_str());
+        } else {
+            kestrel::Exception::debug(QNCefProxyRules::kDebugTarget,
+                                      u"CQNCefProxyResourceHandler: 3xx response, did NOT find Location header");
         }
     }
 }
@@ -72,6 +91,10 @@ void CQNCefProxyExchange::Run(const kestrel::WideString& url, const char* method
             headers.emplace_back(kSessionHeader, sessionId);
         }
         QNCefProxyRules::KeepUniqueHeaders(headers);
+        kestrel::Exception::debug(QNCefProxyRules::kDebugTarget, u"CQNCefProxyResourceHandler: %hs %ls", method, url.c_str());
+        for (std::size_t i = 0; i < headers.size(); ++i) {
+            traceHeader("Original", static_cast<int>(i), headers[i].first, headers[i].second);
+        }
 
         CHttp http;
         http.SetConnectTimeout(connectTimeoutMs);
@@ -86,8 +109,15 @@ void CQNCefProxyExchange::Run(const kestrel::WideString& url, const char* method
         CQNCefByteReplacement matcher;
         char buffer[4096];
         for (int got = 0; (got = http.Read(buffer, sizeof buffer)) > 0;) {
-            response.replacements += matcher.AppendRewritten(buffer, static_cast<std::uint32_t>(got), response.body);
+            const std::uint32_t replaced = matcher.AppendRewritten(buffer, static_cast<std::uint32_t>(got), response.body);
+            if (replaced != 0) {
+                kestrel::Exception::debug(QNCefProxyRules::kDebugTarget,
+                                          u"**********************************REPLACING BYTES within %ls", url.c_str());
+            }
+            response.replacements += replaced;
         }
         http.Close();
+        kestrel::Exception::debug(QNCefProxyRules::kDebugTarget, u"CQNCefProxyResourceHandler: request is complete! (%u bytes)",
+                                  response.body.getSize());
     });
 }

@@ -7,6 +7,7 @@
 #include "kestrel/CText.h"
 #include "kestrel/HashCode.h"
 #include "kestrelCore/CatchProtocol.h"
+#include "kestrelCore/Exception.h"
 
 namespace {
 
@@ -126,10 +127,14 @@ kestrel::WideString GetServerRootFromURL(const char16_t* url, CQNUrlParts* parts
 
 bool ShouldHandleRequest(const char16_t* url, const std::vector<kestrel::WideString>& serverRoots,
                          bool firstServerInProcess) {
+    const char16_t* const address = url != nullptr ? url : u"";
     CQNUrlParts parts;
     const kestrel::WideString root = GetServerRootFromURL(url, &parts);
     const std::u16string scheme = folded(parts.scheme.c_str());
     if (scheme != u"http" && scheme != u"https") {
+        kestrel::Exception::debug(kDebugTarget,
+                                  u"CQNCefProxyResourceHandler::ShouldHandleRequest: servers did not match, returning false for %ls",
+                                  address);
         return false;
     }
     if (firstServerInProcess) {
@@ -139,20 +144,25 @@ bool ShouldHandleRequest(const char16_t* url, const std::vector<kestrel::WideStr
         return !server.isEmpty() && server.equals(root.c_str());
     });
     if (!known) {
+        kestrel::Exception::debug(kDebugTarget,
+                                  u"CQNCefProxyResourceHandler::ShouldHandleRequest: servers did not match, returning false for %ls",
+                                  address);
         return false;
     }
     const std::u16string path = folded(parts.path.c_str());
-    if (path.rfind(u"/jobs/", 0) == 0) {
-        return true;
-    }
+    bool forwarded = path.rfind(u"/jobs/", 0) == 0;
     for (const char16_t* piece : {u"/veltrane-bin/cache.fcgi", u"chkpoint_data",
                                   u"/appcatalog_dexclient/javascript/appcatalog.js", u"/bin/lang/javascript/qnweb.js",
                                   u"/appcatalog_dexclient/css/appcatalog.css"}) {
-        if (path.find(piece) != std::u16string::npos) {
-            return true;
-        }
+        forwarded = forwarded || path.find(piece) != std::u16string::npos;
     }
-    return path.find(u"/bin/lang/javascript/qnweb.") != std::u16string::npos && holdsVersionedScript(path);
+    forwarded = forwarded ||
+                (path.find(u"/bin/lang/javascript/qnweb.") != std::u16string::npos && holdsVersionedScript(path));
+    kestrel::Exception::debug(kDebugTarget,
+                              forwarded ? u"CQNCefProxyResourceHandler::ShouldHandleRequest: returning true for %ls"
+                                        : u"CQNCefProxyResourceHandler::ShouldHandleRequest: paths did not match, returning false for %ls",
+                              address);
+    return forwarded;
 }
 
 void KeepUniqueHeaders(HeaderList& headers) {

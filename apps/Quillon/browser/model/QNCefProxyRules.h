@@ -18,6 +18,11 @@ struct CQNUrlParts {
 
 namespace QNCefProxyRules {
 
+// The debug targets of the forwarding: its decisions, sizes, statuses, redirects and replacements,
+// and every header of the request and the answer (values masked by TraceHeaderValue).
+constexpr const char16_t* kDebugTarget = u"CefProxyResourceHandlerDebugTarget";
+constexpr const char16_t* kHeadersDebugTarget = u"CefProxyResourceHandlerHeadersDebugTarget";
+
 // Splits an address of the form scheme "://" [user "@"] host [":" port] [path]; false when it has
 // no "://" or no host.
 bool SplitUrl(const char16_t* url, CQNUrlParts& parts);

@@ -195,6 +195,60 @@ TEST(ComponentDefRecord, OwnersLocksAndTooltips) {
     EXPECT_EQ(narrow(record.GetToolTipText(256).c_str()), "0123456789012345678901234567890123456789 [ann]");
 }
 
+TEST_F(ServerListed, OwnerAccessOnlyItemsAreTheOwnersOrAnUpdatablePackages) {
+    ComponentDefStruct record;
+    record.connection = connection(u"JSmith");
+    record.owner = u"ann";
+    EXPECT_TRUE(record.IsOwnerAccessAllowed(false)) << "not owner-access-only: everyone";
+    record.ownerAccessOnly = true;
+    EXPECT_FALSE(record.IsOwnerAccessAllowed(true));
+    record.owner = u"jsmith";
+    EXPECT_TRUE(record.IsOwnerAccessAllowed(false)) << "the owner, A-Z folded";
+    record.owner = u"pkg/Chem";
+    EXPECT_FALSE(record.IsOwnerAccessAllowed(false)) << "a package's item without package updaters";
+    EXPECT_FALSE(record.IsOwnerAccessAllowed(true)) << "a connection that is not the primary updates no package";
+}
+
+// The document layer's lock images and the explorer's scores, as the record asks for them.
+struct RecordServices : iComponentDefServices {
+    int lockImagesAsked = 0;
+    int scoresAsked = 0;
+    double score = 0.5;
+    int GetLockImageIndex(appframe::ImageList* /*list*/, const ComponentDefStruct& item) override {
+        ++lockImagesAsked;
+        return 100 + item.imageIndex;
+    }
+    double GetHitScore(const ComponentDefStruct& /*item*/, int tableSelector) override {
+        ++scoresAsked;
+        EXPECT_EQ(tableSelector, 4);
+        return score;
+    }
+};
+
+TEST(ComponentDefRecord, ImagesAndScoresComeFromTheServicesOnceSet) {
+    ComponentDefStruct record;
+    record.imageIndex = 7;
+    record.lockValue = 3;
+    record.lockLimit = 5;
+    EXPECT_EQ(record.GetImageIndex(nullptr), 7) << "no lock images yet: the item's own";
+    EXPECT_EQ(record.GetHitScore(false), -1.0);
+    EXPECT_FALSE(record.HasHits(false));
+
+    RecordServices services;
+    ComponentDefStruct::SetServices(&services);
+    EXPECT_EQ(record.GetImageIndex(nullptr), 107) << "locked: the overlay";
+    record.lockValue = 5;
+    EXPECT_EQ(record.GetImageIndex(nullptr), 7) << "not locked: the item's own, nothing asked";
+    EXPECT_EQ(services.lockImagesAsked, 1);
+
+    EXPECT_EQ(record.GetHitScore(false), 0.5);
+    services.score = 0.05;
+    EXPECT_TRUE(record.HasHits(false)) << "the kept score";
+    EXPECT_FALSE(record.HasHits(true)) << "asked again: below 0.1";
+    EXPECT_EQ(services.scoresAsked, 2);
+    ComponentDefStruct::SetServices(nullptr);
+}
+
 TEST(ComponentDefRecord, TheWsdlPageOfAFolderOnAnOlderServer) {
     const kestrel::Ptr<CQNServerConnection> server = connection(u"jsmith");
     server->SetServerVersion(u"9.5.2");

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "kestrelCoreTestSupport/TestSupport.h"
@@ -23,6 +24,41 @@ std::string rewrite(const std::string& body) {
         text += output[i];
     }
     return text;
+}
+
+std::string text(const kestrel::Array<char>& output) {
+    return output.getSize() == 0 ? std::string() : std::string(&output[0], output.getSize());
+}
+
+// The body fed in pieces of the given size.
+std::string rewriteInPieces(const std::string& body, std::uint32_t piece) {
+    CQNCefByteReplacement matcher;
+    kestrel::Array<char> output;
+    for (std::uint32_t at = 0; at < body.size(); at += piece) {
+        const std::uint32_t n = std::min<std::uint32_t>(piece, static_cast<std::uint32_t>(body.size()) - at);
+        matcher.AppendRewritten(body.data() + at, n, output);
+    }
+    return text(output);
+}
+
+// The body one byte at a time through MatchByte, the caller's side written out: no look-ahead,
+// every partial match carried.
+std::string rewriteByteByByte(const std::string& body) {
+    CQNCefByteReplacement matcher;
+    kestrel::Array<char> output;
+    CQNCefByteReplacement::Match match;
+    for (const char byte : body) {
+        if (!matcher.MatchByte(byte, match)) {
+            output.add(byte);
+            continue;
+        }
+        output.resize(match.start);
+        if (match.bytes.getSize() != 0) {
+            output.append(&match.bytes[0], match.bytes.getSize());
+        }
+        matcher.SetCurrentPosition(output.getSize());
+    }
+    return text(output);
 }
 
 class ByteReplacement : public ::testing::Test {
@@ -72,9 +108,22 @@ TEST_F(ByteReplacement, BodiesAreRewrittenAsTheRulesSay) {
         {"td.grey {", "td.grey {", "a partial match at the end stays"},
         {"ZZq-short", "Z[short]", "a new start after a dead one"},
         {"", "", "empty"},
+        {"<tr id=\"7rec-3\" class=\"idx-3\" style=\"display:none\"><tr id=\"1rec-2\" class=\"idx-2\" "
+         "style=\"display:block\">",
+         "<tr id=\"7rec-3\" class=\"idx-3\" style=\"display:none\"><tr id=\"1rec-2\" class=\"idx-2\" "
+         "style=\"display:table-row\">",
+         "a long near miss, then a match"},
+        {"td.grey {\n  background: blue;\n} td.grey {\r\n  background: grey;\r\n}",
+         "td.grey {\n  background: blue;\n} td.grey { background: white; }", "a near miss over line ends"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(rewrite(c.body), c.expected) << c.why;
+        // Matches the bytes at hand already kill are never opened; a match that runs over the end
+        // of a piece is carried into the next. Neither may change what comes out.
+        EXPECT_EQ(rewriteByteByByte(c.body), c.expected) << c.why << " (byte by byte)";
+        for (std::uint32_t piece = 1; piece <= 9; ++piece) {
+            EXPECT_EQ(rewriteInPieces(c.body, piece), c.expected) << c.why << " (pieces of " << piece << ")";
+        }
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include "QNCefByteReplacement.h"
 #include "StandIn/StandIn.h"
+#include "kestrelCore/Exception.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
 
 namespace {
@@ -61,6 +62,32 @@ TEST_F(ProxyExchange, APageComesRewrittenThroughTheDesignersClientWithTheSession
     EXPECT_EQ(log[0].headerCount("X-Kestrel-Session"), 1u);
     EXPECT_EQ(log[0].headerCount("Accept"), 1u);
     EXPECT_EQ(log[0].headerCount("Accept-Language"), 2u);
+}
+
+TEST_F(ProxyExchange, TracesTellTheDecisionsAndHeadersWithTheSessionMasked) {
+    standin::StandIn server(pages());
+    kestrel::Exception::setDebugTarget(QNCefProxyRules::kDebugTarget, true);
+    kestrel::Exception::setDebugTarget(QNCefProxyRules::kHeadersDebugTarget, true);
+    kestrel::test::clearErrorLog();
+    const kestrel::WideString url(server.wideUrl("/jobs/12/a.htm").c_str());
+    EXPECT_TRUE(QNCefProxyRules::ShouldHandleRequest(url.c_str(), {QNCefProxyRules::GetServerRootFromURL(url.c_str())}, false));
+    CQNProxyResponse response;
+    CQNCefProxyExchange::Run(url, "GET", {{"Cookie", "a=secret"}}, "S1", 5000, response);
+    kestrel::Exception::setDebugTarget(QNCefProxyRules::kDebugTarget, false);
+    kestrel::Exception::setDebugTarget(QNCefProxyRules::kHeadersDebugTarget, false);
+
+    std::string log;
+    for (const std::string& line : kestrel::test::errorLogLines()) {
+        log += line + "\n";
+    }
+    for (const char* expected : {"ShouldHandleRequest: returning true for ", "status = 200",
+                                 "setting mime-type to text/html from Content-Type = text/html; charset=utf-8",
+                                 "Original header [0]: ['Cookie','****']", "['X-Kestrel-Session','****']",
+                                 "REPLACING BYTES within ", "request is complete!"}) {
+        EXPECT_NE(log.find(expected), std::string::npos) << expected << "\n" << log;
+    }
+    EXPECT_EQ(log.find("secret"), std::string::npos) << log;
+    EXPECT_EQ(log.find("S1'"), std::string::npos) << log;
 }
 
 TEST_F(ProxyExchange, RedirectsAndErrorStatusesAreHandedOnAsTheyCame) {

@@ -4,16 +4,10 @@
 #include "AppCatalogHelper.h"
 #include "AppCatalogPageRules.h"
 #include "ComponentDefStruct.h"
-#include "MainFrame.h"
 #include "ProtocolSearchHelper.h"
 #include "ServerConnection.h"
 #include "ServerList.h"
-#include "WyvNetApp.h"
-#include "WyvNetDocTemplate.h"
 #include "WyvNetUtils.h"
-#include "appframe/Application.h"
-#include "appframe/OpenRequest.h"
-#include "appframe/Text.h"
 #include "kestrel/iProperty.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
@@ -24,24 +18,6 @@ namespace {
 constexpr const char16_t* kClass = u"CAppCatalogPageWnd";
 // What the page's "SearchString" marks in the opened protocol: every field.
 constexpr std::int32_t kHighlightFields = 15;
-
-CWyvNetApp* theApp() { return dynamic_cast<CWyvNetApp*>(appframe::Application::instance()); }
-
-CMainFrame* mainFrame() {
-    CWyvNetApp* app = theApp();
-    return app == nullptr ? nullptr : app->GetMainFrame();
-}
-
-bool openItem(const ComponentDefStruct& item) {
-    CWyvNetApp* app = theApp();
-    if (app == nullptr || app->GetDocTemplates() == nullptr || item.path.isEmpty()) {
-        return false;
-    }
-    appframe::DocumentTemplate* protocols =
-        app->GetDocTemplates()->GetWyvNetDocTemplate(CWyvNetDocTemplateFactory::ProtocolTemplateId);
-    return protocols->OpenDocumentFile(appframe::OpenRequest::databasePath(appframe::toQString(item.path)), true) !=
-           nullptr;
-}
 
 }  // namespace
 
@@ -126,13 +102,8 @@ void CAppCatalogPageWnd::OnDocumentComplete(const kestrel::WideString& /*url*/) 
 
 bool CAppCatalogPageWnd::OpenByPath(const kestrel::WideString& path, kestrel::Ptr<kestrel::iPropertyCollection>& values,
                                     kestrel::WideString& error) {
-    if (path.isEmpty()) {
-        return false;
-    }
-    CMainFrame* frame = mainFrame();
-    ComponentDefStruct* item = frame == nullptr ? nullptr : frame->ExplorerFindItemPath(path.c_str());
-    if (item == nullptr || !openItem(*item)) {
-        GetItemNotFoundError(path, error);
+    const ComponentDefStruct* item = OpenItemByPath(path, error);
+    if (item == nullptr) {
         return false;
     }
     kestrel::iProperty* search = values.get() == nullptr ? nullptr : values->find(u"SearchString");
@@ -146,31 +117,6 @@ bool CAppCatalogPageWnd::OpenByPath(const kestrel::WideString& path, kestrel::Pt
     if (document != nullptr && !text.isEmpty()) {
         bool found = false;
         CProtocolSearchHelper::HighlightMatchingComponents(document, text.c_str(), kHighlightFields, found, false, true);
-    }
-    return true;
-}
-
-bool CAppCatalogPageWnd::OpenByGuid(const kestrel::WideString& guid, kestrel::WideString& error) {
-    if (guid.isEmpty()) {
-        return false;
-    }
-    CMainFrame* frame = mainFrame();
-    ComponentDefStruct* item = frame == nullptr ? nullptr : frame->ExplorerFindItemPathByGuid(guid.c_str(), false, false);
-    if (item == nullptr || !openItem(*item)) {
-        GetItemNotFoundError(guid, error);
-        return false;
-    }
-    return true;
-}
-
-bool CAppCatalogPageWnd::LocateByPath(const kestrel::WideString& path, kestrel::WideString& error) {
-    if (path.isEmpty()) {
-        return false;
-    }
-    CMainFrame* frame = mainFrame();
-    if (frame == nullptr || frame->ExplorerFindItemPath(path.c_str()) == nullptr) {
-        GetItemNotFoundError(path, error);
-        return false;
     }
     return true;
 }
@@ -189,9 +135,9 @@ bool CAppCatalogPageWnd::ProcessLinkAction(const kestrel::WideString& value) {
         if (action.equalsNoCase(u"OpenByPath")) {
             done = OpenByPath(target, values, error);
         } else if (action.equalsNoCase(u"OpenByGuid")) {
-            done = OpenByGuid(target, error);
+            done = OpenItemByGuid(target, error);
         } else if (action.equalsNoCase(u"LocateByPath")) {
-            done = LocateByPath(target, error);
+            done = LocateItemByPath(target, error);
         } else if (action.equalsNoCase(u"LocateByGuid")) {
             throw kestrel::NotImplementedException(u"LocateItemByGuid");
         } else if (action.equalsNoCase(u"ProtocolSearchHelp")) {

@@ -30,10 +30,10 @@ public:
 
 private:
     void SendSearch(const kestrel::WideString& text);
+    // OpenItemByPath, then the page's "SearchString" marked in the opened document when the item
+    // is one of a protocol's components.
     bool OpenByPath(const kestrel::WideString& path, kestrel::Ptr<kestrel::iPropertyCollection>& values,
                     kestrel::WideString& error);
-    bool OpenByGuid(const kestrel::WideString& guid, kestrel::WideString& error);
-    bool LocateByPath(const kestrel::WideString& path, kestrel::WideString& error);
 
     kestrel::WideString m_pendingSearch;
     kestrel::WideString m_lastSearch;

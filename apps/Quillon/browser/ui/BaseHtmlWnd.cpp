@@ -109,6 +109,8 @@ bool CBaseHtmlWnd::Create(webview::BrowserProfile& profile, appframe::UiDispatch
 
 void CBaseHtmlWnd::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    kestrel::Exception::debug(VLT_CefClientVerboseDebugTarget, u"CBaseHtmlWnd::OnSize: newSize = (%i, %i)",
+                              event->size().width(), event->size().height());
     if (m_client) {
         m_client->ResizeWindow(QRect(QPoint(0, 0), event->size()));
     }

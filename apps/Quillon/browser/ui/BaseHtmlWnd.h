@@ -13,6 +13,8 @@
 #include "kestrel/Value.h"
 #include "webview/BrowserView.h"
 
+struct ComponentDefStruct;
+
 namespace appframe {
 class UiDispatcher;
 }
@@ -112,6 +114,19 @@ public:
     static kestrel::WideString GetProgramPageText(int id);
     // "Can not find the item ... in protocol database <host:port>. ..." for the first connection.
     static const kestrel::WideString& GetItemNotFoundError(const kestrel::WideString& item, kestrel::WideString& error);
+
+    // ---- Items of the protocol database (BaseHtmlWndItems.cpp). The explorer's trees find the
+    // item; it opens as a document of the protocol template by its database path. The error text
+    // is emptied first and, when the item is not found or does not open, says so.
+    // The explorer's record of the opened item (owned by its tree), or null.
+    static ComponentDefStruct* OpenItemByPath(const kestrel::WideString& path, kestrel::WideString& error);
+    // True when the error text stayed empty.
+    static bool OpenItemByGuid(const kestrel::WideString& guid, kestrel::WideString& error);
+    // Shows the explorer pane whose tree holds the item, with the item selected, revealed and its
+    // help shown; true when that happened.
+    static bool LocateItemByPath(const kestrel::WideString& path, kestrel::WideString& error);
+    // The application's help centre.
+    static void GoToOnlineHelpCenter();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -119,8 +119,8 @@ void CWelcomePageWnd::ProcessLinkAction(const char16_t* value) {
                 app.GetMainFrame()->GetCommands().execute(appcommands::kFileNew);
             }
             break;
-        case welcomepage::Action::ExampleProtocol: OpenExampleProtocol(app); break;
-        case welcomepage::Action::OnlineHelp: app.DoHelp(CHelpConfiguration::StartPage, u""); break;
+        case welcomepage::Action::ExampleProtocol: OpenExampleProtocol(); break;
+        case welcomepage::Action::OnlineHelp: GoToOnlineHelpCenter(); break;
         case welcomepage::Action::WhatsNew: OpenWhatsNew(app); break;
         case welcomepage::Action::HelpTopic: app.DoHelp(CHelpConfiguration::UserGuidePage, decided.topic); break;
         case welcomepage::Action::ShowHideWelcomePage: {
@@ -132,17 +132,14 @@ void CWelcomePageWnd::ProcessLinkAction(const char16_t* value) {
     });
 }
 
-void CWelcomePageWnd::OpenExampleProtocol(CWyvNetApp& app) {
-    ComponentDefStruct* item = app.GetMainFrame() == nullptr
-                                   ? nullptr
-                                   : app.GetMainFrame()->ExplorerFindItemPathByGuid(welcomepage::kExampleProtocolGuid,
-                                                                                    false, false);
-    if (item == nullptr || item->path.isEmpty() || app.GetDocTemplates() == nullptr) {
-        throw kestrel::Exception(u"Could not find the Example Protocol in the protocol database");
+void CWelcomePageWnd::OpenExampleProtocol() {
+    kestrel::WideString error;
+    if (!OpenItemByGuid(kestrel::WideString(welcomepage::kExampleProtocolGuid), error)) {
+        if (error.isEmpty()) {
+            error = u"Could not find the Example Protocol in the protocol database";
+        }
+        throw kestrel::Exception(kestrel::PlainText(error.c_str()));
     }
-    appframe::DocumentTemplate* protocols =
-        app.GetDocTemplates()->GetWyvNetDocTemplate(CWyvNetDocTemplateFactory::ProtocolTemplateId);
-    protocols->OpenDocumentFile(appframe::OpenRequest::databasePath(appframe::toQString(item->path)), true);
 }
 
 void CWelcomePageWnd::OpenWhatsNew(CWyvNetApp& app) {

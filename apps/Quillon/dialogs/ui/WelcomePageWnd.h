@@ -38,7 +38,7 @@ private:
     void LoadPage();
     void JSUpdateMRU();
     void JSCheckShowPage(bool show);
-    void OpenExampleProtocol(CWyvNetApp& app);
+    void OpenExampleProtocol();
     void OpenWhatsNew(CWyvNetApp& app);
 
     kestrel::Array<kestrel::WideString> m_mru;

@@ -28,6 +28,10 @@ public:
     virtual bool IsShowingSearchList() = 0;
     // The focus left the pane: its search drop-down list closes.
     virtual void EnsureFindListClosed() {}
+    // Shows the pane with its tree (not its search list) and the whole text of its search box
+    // selected, then selects and reveals the item of the path and shows its help; false when the
+    // pane cannot.
+    virtual bool LocateItem(const kestrel::WideString& /*path*/) { return false; }
 };
 
 // Index 0 User (35491), 1 Protocols (35492), 2 Components (35493), 3 All (35494), 4 Network

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <QtCore/QPoint>
@@ -25,6 +26,7 @@
 #include "WndTabs.h"
 #include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
+#include "kestrel/Ptr.h"
 
 class CClipboardContents;
 class CDataWatchMgr;
@@ -42,6 +44,7 @@ struct DropData;
 struct ComponentDefStruct;
 namespace kestrel {
 class CountedObject;
+struct iPropertyCollection;
 }
 class CToolBarSetTransparency;
 class CWyvNetDoc;
@@ -438,6 +441,17 @@ public:
     // scale. While the view edits a text in place the box shows the current scale instead.
     void ChangeDisplayScale(CWyvNetView* view, QComboBox* box, const char16_t* text);
 
+    // ---- The HTML dialogs that scripts ask for (MainFrameHtmlDialogs.cpp). The dialog shows
+    // modeless over the desktop; once it has closed, its parameters hold its last placement (the
+    // four placement names) and the page's return value ("CEF_Dialog_ReturnValue", absent
+    // when the page gave none), and the requester's done is called.
+    // The parameters get the modeless key "HtmlDlg_<GUID>"; a failure (no page address) passes
+    // on and shows no dialog.
+    void OnLaunchHtmlDialog(kestrel::Ptr<kestrel::iPropertyCollection> parameters, std::function<void()> done);
+    // A modeless dialog's close notice: the HTML dialog of that name hands over its results.
+    void OnCloseModelessHtmlDialog(const kestrel::WideString& name);
+    std::size_t GetOpenHtmlDialogCount() const { return m_htmlDialogs.size(); }
+
 protected:
     void timerEvent(QTimerEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -528,4 +542,8 @@ private:
     ServerDataSource m_readerSource;
     LocalFileUploader m_uploader;
     iServerFileAdapter* m_serverFiles = nullptr;
+    // The open HTML dialogs by modeless key, each with its parameters and requester.
+    struct HtmlDialogRequest;
+    void SendResultsToComHtml(HtmlDialogRequest& request);
+    std::map<std::u16string, std::shared_ptr<HtmlDialogRequest>> m_htmlDialogs;
 };

@@ -3,6 +3,7 @@
 // messages.
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <QtCore/QVariant>
 #include <QtGui/QAction>
@@ -11,6 +12,9 @@
 #include <gtest/gtest.h>
 
 #include "AppCommandRules.h"
+#include "BaseHtmlWnd.h"
+#include "ComponentDefStruct.h"
+#include "ExplorerRouting.h"
 #include "HtmlPageHelper.h"
 #include "HtmlTabsHelper.h"
 #include "LoggedOnPrimary.h"
@@ -29,6 +33,7 @@
 #include "WyvNetHtmlDoc.h"
 #include "appframe/CommandTable.h"
 #include "appframe/CommandUpdate.h"
+#include "appframe/Text.h"
 #include "kestrel/Class.h"
 #include "kestrelCore/Exception.h"
 #include "webview/BrowserProfile.h"
@@ -147,10 +152,75 @@ TEST_F(WelcomePage, ThePageListsRecentProtocolsAndCarriesOutItsLinks) {
     EXPECT_NE(whatsNew.find("The What's New document is not available on server "), std::string::npos) << whatsNew;
     EXPECT_NE(whatsNew.find("(Version: 7.5)."), std::string::npos) << whatsNew;
     const std::string example = failureOf([&] { window()->ProcessLinkAction(u"ExampleProtocol"); });
-    EXPECT_NE(example.find("Could not find the Example Protocol in the protocol database"), std::string::npos) << example;
+    EXPECT_NE(example.find("Can not find the item \"{65AF744C-4DB2-4116-98B0-B047F57CE279}\" in protocol database "),
+              std::string::npos)
+        << "the explorer has no such item: the open's own text" << example;
 
     CHtmlPageHelper::ToggleWelcomePage();
     EXPECT_TRUE(QTest::qWaitFor([] { return CHtmlPageHelper::GetWelcomePage() == nullptr; }, kPageWaitMs));
+}
+
+}  // namespace
+
+namespace {
+
+// An explorer pane of the main window that holds one item and records what it is asked to show.
+class OneItemPane : public iExplorerPaneLink {
+public:
+    explicit OneItemPane(bool canLocate) : m_canLocate(canLocate) {
+        item.path = u"Protocols\\Demo";
+        item.guid = u"{6F9619FF-8B86-D011-B42D-00C04FC964FF}";
+        item.isProtocol = true;
+    }
+    bool HasFocus() override { return false; }
+    ComponentDefStruct* FindItemPath(const kestrel::WideString& path) override {
+        return path == item.path ? &item : nullptr;
+    }
+    ComponentDefStruct* FindItemPathByGuid(const kestrel::WideString& guid) override {
+        return guid == item.guid ? &item : nullptr;
+    }
+    kestrel::WideString GetTabName() override { return kestrel::WideString(u"Protocols"); }
+    int GetShownStamp() override { return 0; }
+    void UpdateView(int /*stamp*/, bool /*flag*/) override {}
+    bool IsShowingSearchList() override { return false; }
+    bool LocateItem(const kestrel::WideString& path) override {
+        located.push_back(appframe::toQString(path).toStdString());
+        return m_canLocate;
+    }
+
+    ComponentDefStruct item;
+    std::vector<std::string> located;
+
+private:
+    bool m_canLocate;
+};
+
+TEST_F(WelcomePage, PagesLocateItemsThroughTheExplorerPaneThatHoldsThem) {
+    CExplorerRouting& routing = application.GetMainFrame()->GetExplorerRouting();
+    kestrel::WideString error(u"old");
+    EXPECT_FALSE(CBaseHtmlWnd::LocateItemByPath(kestrel::WideString(u""), error));
+    EXPECT_TRUE(error.isEmpty()) << "an empty path: false, and the text emptied";
+
+    // No explorer pane yet: every item is missing.
+    EXPECT_FALSE(CBaseHtmlWnd::LocateItemByPath(kestrel::WideString(u"Protocols\\Demo"), error));
+    EXPECT_NE(appframe::toQString(error).toStdString().find("Can not find the item \"Protocols\\Demo\" in protocol database "),
+              std::string::npos);
+    EXPECT_EQ(CBaseHtmlWnd::OpenItemByPath(kestrel::WideString(u"Protocols\\Demo"), error), nullptr);
+    EXPECT_FALSE(error.isEmpty());
+
+    OneItemPane cannot(false);
+    OneItemPane protocols(true);
+    routing.SetPane(0, &cannot);
+    routing.SetPane(1, &protocols);
+    EXPECT_TRUE(CBaseHtmlWnd::LocateItemByPath(kestrel::WideString(u"Protocols\\Demo"), error));
+    EXPECT_TRUE(error.isEmpty());
+    EXPECT_EQ(cannot.located, std::vector<std::string>{"Protocols\\Demo"}) << "the first tree that holds it is asked first";
+    EXPECT_EQ(protocols.located, std::vector<std::string>{"Protocols\\Demo"});
+    EXPECT_FALSE(CBaseHtmlWnd::LocateItemByPath(kestrel::WideString(u"Protocols\\Other"), error));
+    EXPECT_NE(appframe::toQString(error).toStdString().find("\"Protocols\\Other\""), std::string::npos);
+    EXPECT_EQ(protocols.located.size(), 1u) << "a tree without the item is not asked to show it";
+    routing.SetPane(0, nullptr);
+    routing.SetPane(1, nullptr);
 }
 
 }  // namespace

@@ -39,6 +39,7 @@
 #include "GridParameterServices.h"
 #include "kestrel/iComponentInfo.h"
 #include "kestrel/iParameter.h"
+#include "appframe/CommandTable.h"
 #include "appframe/Document.h"
 #include "appframe/DocumentTemplate.h"
 #include "kestrelCore/Exception.h"
@@ -200,6 +201,17 @@ void CWyvNetApp::reportReadyToTestHook() {
         for (const auto& docTemplate : m_templates->GetTemplates()) {
             for (appframe::Document* document : docTemplate->documents()) {
                 documents.write(document->title().toUtf8() + '\n');
+            }
+        }
+    }
+    // The commands the test asks for ("57670,33567"), run through the window's command table as the
+    // menu runs them, each line of commands.txt the id and whether the table ran it.
+    if (const char* commands = std::getenv("QUILLON_TEST_HOOK_COMMANDS"); commands != nullptr && m_mainFrame != nullptr) {
+        QFile ran(folder.filePath("commands.txt"));
+        if (ran.open(QIODevice::WriteOnly)) {
+            for (const QString& id : QString::fromUtf8(commands).split(u',', Qt::SkipEmptyParts)) {
+                const bool executed = m_mainFrame->GetCommands().execute(id.trimmed().toUInt());
+                ran.write(id.trimmed().toUtf8() + (executed ? " ran\n" : " not run\n"));
             }
         }
     }

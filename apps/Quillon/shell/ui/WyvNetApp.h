@@ -22,6 +22,8 @@ class CAdditionalServers;
 class CBrowserHelpPages;
 class CHelpConfiguration;
 class iNewFromTemplate;
+class SQLParser;
+class SQLParserCache;
 namespace appframe {
 class CommandTable;
 class DocumentTemplate;
@@ -196,6 +198,11 @@ public:
     // each of those bytes widened to one unit; empty when there is no such resource.
     static void LoadResourceData(int number, const char16_t* type, kestrel::NarrowString& out);
     static void LoadResourceText(int number, const char16_t* type, kestrel::WideString& out);
+    // The SQL query designer's parser of a data source (its four texts) for the connection's user
+    // (domain "\" user name): the cached one, or a new one after a change of user.
+    SQLParser& GetSQLParser(const CQNServerConnection& connection, const kestrel::WideString& first,
+                            const kestrel::WideString& second, const kestrel::WideString& third,
+                            const kestrel::WideString& fourth);
 
     // The program that the desktop opens protocol documents with; false when none is registered.
     static bool GetRegisteredExecutable(kestrel::WideString& path);
@@ -301,6 +308,7 @@ private:
     // The help, its pages and the template widgets of the commands.
     std::shared_ptr<CBrowserHelpPages> m_helpPages;
     std::shared_ptr<CHelpConfiguration> m_help;
+    std::shared_ptr<SQLParserCache> m_sqlParsers;
     iNewFromTemplate* m_newFromTemplate = nullptr;
     // The workers last: destroyed first, they are joined before anything they use goes.
     std::unique_ptr<CAutoParameters> m_autoParams;

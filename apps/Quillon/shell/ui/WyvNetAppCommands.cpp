@@ -10,6 +10,7 @@
 #include "HelpConfiguration.h"
 #include "MainFrame.h"
 #include "OptionsDlg.h"
+#include "ParamHelpPane.h"
 #include "PublicationIconImage.h"
 #include "QNTemplates.h"
 #include "RemoteSoapHolder.h"
@@ -18,6 +19,7 @@
 #include "ShellOpenHelper.h"
 #include "ShellUI.h"
 #include "UserPreferences.h"
+#include "WyvNetPaneTable.h"
 #include "Farwire2/LocatorSoap.h"
 #include "appframe/CommandTable.h"
 #include "appframe/CommandUpdate.h"
@@ -124,9 +126,16 @@ void CWyvNetApp::OnOptions() {
             m_mainFrame->update();
             m_mainFrame->repaint();
         }
-        // The component help pane and the jobs pane follow the change once they exist;
-        // RedrawOfOptions says which of them.
-        if (appcommands::RedrawOfOptions(changes).openDocuments && m_mainFrame) {
+        const appcommands::OptionsRedraw redraw = appcommands::RedrawOfOptions(changes);
+        // A help pane that shows no component loads its empty page again (a slower network shows
+        // the help another way); the jobs pane follows the change once it exists.
+        if (redraw.helpPaneShowsNoComponent && m_mainFrame) {
+            auto* help = dynamic_cast<CParamHelpPane*>(m_mainFrame->GetWyvNetPane(WyvNetPanes::Help, 0));
+            if (help != nullptr && help->GetHelpNode() == nullptr && !help->IsShowingComponentHelp()) {
+                help->SetLinkNode(nullptr);
+            }
+        }
+        if (redraw.openDocuments && m_mainFrame) {
             m_mainFrame->UpdateOpenDocs();
         }
     });

@@ -50,6 +50,11 @@ void CWyvNetApp::connectServerList() {
         });
     m_connectionUi->SetMainWindowTarget(target);
     m_mainWindowTarget = target;
+    // The start's log-on came before the list had its frame, so its session has not reached the
+    // browser yet: without it neither the server's pages nor the forwarded ones carry the session.
+    if (GetServerList().GetCount() > 0 && m_browserProfile != nullptr) {
+        kestrel::guardedCatch(kClass, u"UpdateCEFCookies", [this] { UpdateCEFCookies(); });
+    }
 }
 
 void CWyvNetApp::disconnectServerList() {

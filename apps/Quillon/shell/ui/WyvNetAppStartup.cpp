@@ -25,6 +25,7 @@
 #include "ClientTempFiles.h"
 #include "ClientUpdate.h"
 #include "ClientUpdateRules.h"
+#include "ComponentDefStruct.h"
 #include "ConnectionUiDispatcher.h"
 #include "GridParameterServices.h"
 #include "HistoryComboBox.h"
@@ -37,6 +38,7 @@
 #include "QNClientState.h"
 #include "RegistryKeys.h"
 #include "ServerConnection.h"
+#include "SQLParserCache.h"
 #include "ServerList.h"
 #include "ShellExtensions.h"
 #include "StartupConnection.h"
@@ -49,6 +51,8 @@
 #include "WyvNetDoc.h"
 #include "WyvNetDocTemplate.h"
 #include "WyvNetDocShellServices.h"
+#include "WyvNetUiUtils.h"
+#include "QNCefByteReplacement.h"
 #include "QNCefProxyResourceHandler.h"
 #include "QNCefResHandler.h"
 #include "webview/BrowserProfile.h"
@@ -56,6 +60,7 @@
 #include "appframe/OpenRequest.h"
 #include "appframe/Text.h"
 #include "kestrelCore/CatchProtocol.h"
+#include "zqcore/VltDir.h"
 #include "kestrel/Constants.h"
 #include "kestrelCore/NamedObjects.h"
 #include "zqcore/ServerConfig.h"
@@ -115,6 +120,23 @@ public:
 private:
     CWyvNetApp& m_application;
 };
+
+
+// The item records' lock images come from the image list they are drawn in; the designer has no
+// item image list of its own yet, nor the explorer's usage scores, so a record without a list
+// keeps its own image and no item has a score.
+class RecordServices : public iComponentDefServices {
+public:
+    int GetLockImageIndex(appframe::ImageList* list, const ComponentDefStruct& item) override {
+        return list == nullptr ? item.imageIndex : CWyvNetUiUtils::GetOrCreateLockImageIndex(list, &item);
+    }
+    double GetHitScore(const ComponentDefStruct& /*item*/, int /*tableSelector*/) override { return -1.0; }
+};
+
+RecordServices& recordServices() {
+    static RecordServices services;
+    return services;
+}
 
 }  // namespace
 
@@ -239,10 +261,12 @@ void CWyvNetApp::installDocumentServices() {
     }
     m_docServices = std::make_unique<CWyvNetDocShellServices>(*m_lookups, m_autoParams.get());
     iWyvNetDocServices::Set(m_docServices.get());
+    ComponentDefStruct::SetServices(&recordServices());
 }
 
 void CWyvNetApp::removeDocumentServices() {
     if (m_docServices != nullptr) {
+        ComponentDefStruct::SetServices(nullptr);
         iWyvNetDocServices::Set(nullptr);
         m_docServices.reset();
     }
@@ -257,6 +281,15 @@ void CWyvNetApp::makeBrowserProfile() {
     }
     m_ownBrowserProfile = std::make_unique<webview::BrowserProfile>();
     CQNCefResHandlerFactory::RegisterSchemeHandler(*m_ownBrowserProfile, CQNCefResHandlerFactory::ProgramResources());
+    // The byte rules of forwarded pages are installed files: "byterep" in the installation root
+    // (the program's folder without one), read when the first forwarded page comes.
+    kestrel::WideString rules;
+    zqVltDir::GetDirectory(zqVltDir::InstallationRoot, rules);
+    if (rules.isEmpty()) {
+        zqVltDir::GetDirectory(zqVltDir::ProgramFolder, rules);
+    }
+    rules += u"/byterep";
+    CQNCefByteReplacement::SetRuleFolder(rules.c_str());
     m_browserForwarding = std::make_unique<CQNCefProxyResourceHandler>(*m_ownBrowserProfile);
     SetBrowserProfile(m_ownBrowserProfile.get());
 }
@@ -265,6 +298,7 @@ void CWyvNetApp::releaseBrowserProfile() {
     if (m_ownBrowserProfile != nullptr) {
         SetBrowserProfile(nullptr);
         m_browserForwarding.reset();
+        CQNCefByteReplacement::SetRuleFolder(nullptr);
         m_ownBrowserProfile.reset();
     }
 }
@@ -441,6 +475,11 @@ int CWyvNetApp::ExitInstance() {
         CNewServerDlg::StopAllTests();
         saveOpenProtocols();
         CProtocolValidator::SetEnvironment(nullptr);
+    });
+    kestrel::guardedCatch(kClass, u"ExitInstance: Delete SQLParser Cache", [this] {
+        if (m_sqlParsers) {
+            m_sqlParsers->Clear();
+        }
     });
     shutDown();
     return 0;

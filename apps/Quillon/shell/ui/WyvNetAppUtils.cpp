@@ -1,10 +1,14 @@
-// CWyvNetApp: the application utilities: standardised texts, the clipboard, resource bytes.
+// CWyvNetApp: the application utilities: standardised texts, the clipboard, resource bytes, the SQL
+// parsers of the data sources.
 #include "WyvNetApp.h"
 
 #include <QtCore/QFile>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
 
+#include "SQLParser.h"
+#include "SQLParserCache.h"
+#include "ServerConnection.h"
 #include "UIText.h"
 #include "appframe/Text.h"
 #include "kestrelCore/CatchProtocol.h"
@@ -46,4 +50,16 @@ void CWyvNetApp::LoadResourceText(int number, const char16_t* type, kestrel::Wid
         text += static_cast<char16_t>(static_cast<unsigned char>(*byte));
     }
     out = text.c_str();
+}
+
+SQLParser& CWyvNetApp::GetSQLParser(const CQNServerConnection& connection, const kestrel::WideString& first,
+                                    const kestrel::WideString& second, const kestrel::WideString& third,
+                                    const kestrel::WideString& fourth) {
+    if (!m_sqlParsers) {
+        m_sqlParsers = std::make_shared<SQLParserCache>();
+    }
+    kestrel::WideString identity = connection.GetDomain();
+    identity += u"\\";
+    identity += connection.GetUserName();
+    return m_sqlParsers->Get(identity, first, second, third, fourth);
 }

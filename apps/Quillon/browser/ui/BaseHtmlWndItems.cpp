@@ -1,0 +1,101 @@
+// CBaseHtmlWnd: the link actions pages share on items of the protocol database and on help.
+#include "BaseHtmlWnd.h"
+
+#include "ComponentDefStruct.h"
+#include "ExplorerRouting.h"
+#include "MainFrame.h"
+#include "WyvNetApp.h"
+#include "WyvNetDocTemplate.h"
+#include "appframe/Application.h"
+#include "appframe/OpenRequest.h"
+#include "appframe/Text.h"
+#include "kestrelCore/CatchProtocol.h"
+
+namespace {
+
+constexpr const char16_t* kItemsClass = u"CBaseHtmlWnd";
+
+CWyvNetApp* itemsApp() { return dynamic_cast<CWyvNetApp*>(appframe::Application::instance()); }
+
+CMainFrame* itemsFrame() {
+    CWyvNetApp* app = itemsApp();
+    return app == nullptr ? nullptr : app->GetMainFrame();
+}
+
+// The explorer opens a protocol entry to run and edit (its mode 3) and any other item as itself
+// (mode 2). Until the explorer's own opening exists both go to the protocol template by the
+// item's database path, which opens protocols and components alike.
+bool openItemByTemplate(const ComponentDefStruct& item) {
+    CWyvNetApp* app = itemsApp();
+    if (app == nullptr || app->GetDocTemplates() == nullptr || item.path.isEmpty()) {
+        return false;
+    }
+    appframe::DocumentTemplate* protocols =
+        app->GetDocTemplates()->GetWyvNetDocTemplate(CWyvNetDocTemplateFactory::ProtocolTemplateId);
+    return protocols != nullptr &&
+           protocols->OpenDocumentFile(appframe::OpenRequest::databasePath(appframe::toQString(item.path)), true) !=
+               nullptr;
+}
+
+}  // namespace
+
+ComponentDefStruct* CBaseHtmlWnd::OpenItemByPath(const kestrel::WideString& path, kestrel::WideString& error) {
+    return kestrel::guarded(kItemsClass, u"OpenItemByPath", [&]() -> ComponentDefStruct* {
+        error = u"";
+        if (path.isEmpty()) {
+            return nullptr;
+        }
+        CMainFrame* frame = itemsFrame();
+        ComponentDefStruct* item = frame == nullptr ? nullptr : frame->ExplorerFindItemPath(path.c_str());
+        if (item == nullptr || !openItemByTemplate(*item)) {
+            GetItemNotFoundError(path, error);
+            return nullptr;
+        }
+        return item;
+    });
+}
+
+bool CBaseHtmlWnd::OpenItemByGuid(const kestrel::WideString& guid, kestrel::WideString& error) {
+    return kestrel::guarded(kItemsClass, u"OpenItemByGuid", [&] {
+        error = u"";
+        if (guid.isEmpty()) {
+            return false;
+        }
+        CMainFrame* frame = itemsFrame();
+        ComponentDefStruct* item = frame == nullptr ? nullptr : frame->ExplorerFindItemPathByGuid(guid.c_str(), false, false);
+        if (item == nullptr || !openItemByTemplate(*item)) {
+            GetItemNotFoundError(guid, error);
+        }
+        return error.isEmpty();
+    });
+}
+
+bool CBaseHtmlWnd::LocateItemByPath(const kestrel::WideString& path, kestrel::WideString& error) {
+    return kestrel::guarded(kItemsClass, u"LocateItemByPath", [&] {
+        error = u"";
+        if (path.isEmpty()) {
+            return false;
+        }
+        // The first of the User, Protocols and Components trees that holds the item shows it.
+        CMainFrame* frame = itemsFrame();
+        if (frame != nullptr) {
+            const CExplorerRouting& routing = frame->GetExplorerRouting();
+            for (int index = 0; index < 3; ++index) {
+                iExplorerPaneLink* pane = routing.GetPane(index);
+                if (pane != nullptr && pane->FindItemPath(path) != nullptr && pane->LocateItem(path)) {
+                    return true;
+                }
+            }
+        }
+        GetItemNotFoundError(path, error);
+        return false;
+    });
+}
+
+void CBaseHtmlWnd::GoToOnlineHelpCenter() {
+    kestrel::guarded(kItemsClass, u"GoToOnlineHelpCenter", [] {
+        if (CWyvNetApp* app = itemsApp()) {
+            app->OnHelp();
+        }
+    });
+}
