@@ -192,21 +192,13 @@ void CWyvNetApp::reportReadyToTestHook() {
                 }
             }
         }
-        m_mainFrame->grab().save(folder.filePath("mainwindow.png"), "PNG");
     }
-    // The titles of the open documents, one a line.
-    QFile documents(folder.filePath("documents.txt"));
-    if (m_templates != nullptr && documents.open(QIODevice::WriteOnly)) {
-        for (const auto& docTemplate : m_templates->GetTemplates()) {
-            for (appframe::Document* document : docTemplate->documents()) {
-                documents.write(document->title().toUtf8() + '\n');
-            }
-        }
-    }
+    writeTestHookReport(folder);
     QFile ready(folder.filePath("ready"));
     if (ready.open(QIODevice::WriteOnly)) {
         ready.write(QByteArray::number(::getpid()));
     }
+    watchTestHookActions(folder);
 }
 
 bool CWyvNetApp::GetRegisteredExecutable(kestrel::WideString& path) { return RegisteredExecutable::Get(path); }
