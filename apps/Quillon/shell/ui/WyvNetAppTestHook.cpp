@@ -7,6 +7,7 @@
 #include <QtCore/QMimeData>
 #include <QtCore/QTimer>
 #include <QtCore/QUrl>
+#include <QtGui/QAction>
 #include <QtGui/QDropEvent>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QKeySequence>
@@ -19,6 +20,7 @@
 #include "WyvNetDoc.h"
 #include "WyvNetDocTemplate.h"
 #include "WyvNetView.h"
+#include "appframe/CommandTable.h"
 #include "appframe/Document.h"
 #include "appframe/DocumentTemplate.h"
 #include "appframe/Text.h"
@@ -90,6 +92,7 @@ void CWyvNetApp::writeTestHookReport(const QDir& folder) {
 //   drop <path>     the local file dropped on the main window's centre as another program drops it
 //   focus view      the keyboard focus into the active protocol window's diagram, as a click there
 //   key <keys>      the keys (a key sequence's text, "Shift+F5") pressed where the focus is
+//   command <id>    a line in the log: whether the command is enabled
 //   state           a line in the log: the active protocol's title and whether it runs, in debug
 // Each action's outcome is added to "actions.log"; the report is written again and then "done"
 // tells the test that every action ended.
@@ -160,6 +163,11 @@ QString CWyvNetApp::runTestHookAction(const QString& line) {
         }
         QApplication::processEvents();
         return QStringLiteral("pressed");
+    }
+    if (verb == QLatin1String("command") && m_mainFrame != nullptr) {
+        QAction* action = m_mainFrame->GetCommands().action(argument.toUInt());
+        return action == nullptr ? QStringLiteral("none")
+                                 : (action->isEnabled() ? QStringLiteral("enabled") : QStringLiteral("disabled"));
     }
     if (verb == QLatin1String("state")) {
         if (active == nullptr) {
