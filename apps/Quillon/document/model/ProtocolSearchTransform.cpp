@@ -10,6 +10,7 @@
 #include <libxslt/xsltutils.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,8 +20,9 @@ namespace docsearch {
 
 namespace {
 
-// Neither input may reach outside: no entities substituted from elsewhere, no network.
-constexpr int kSearchParseOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+// Neither input may reach outside: no entities substituted from elsewhere, no network. Short texts
+// are kept inside their nodes (a protocol holds a great many), which spares an allocation each.
+constexpr int kSearchParseOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_COMPACT;
 
 struct SearchDocuments {
     xmlDocPtr data = nullptr;
@@ -64,9 +66,53 @@ bool isProtocolElement(const xmlNode* node, const char* name) {
            std::strcmp(reinterpret_cast<const char*>(node->name), name) == 0;
 }
 
+// An attribute without a namespace, or none.
+std::optional<std::string> plainAttribute(xmlNodePtr node, const char* name) {
+    xmlChar* value = xmlGetNoNsProp(node, reinterpret_cast<const xmlChar*>(name));
+    if (value == nullptr) {
+        return std::nullopt;
+    }
+    std::string text(reinterpret_cast<const char*>(value));
+    xmlFree(value);
+    return text;
+}
+
+void markAttribute(xmlNodePtr node, xmlNsPtr ns, const char* name, const std::string& value) {
+    if (xmlSetNsProp(node, ns, reinterpret_cast<const xmlChar*>(name), reinterpret_cast<const xmlChar*>(value.c_str())) ==
+        nullptr) {
+        throw kestrel::Exception(u"Failed to parse protocol xml into the search buffer");
+    }
+}
+
+// Marks the component's parameters whose values ("value") and whose names ("name") the search text
+// shows: a named parameter that is no help, error handler or attribute list, and is shown (its
+// values also when it is the hidden "Registrant"). The comparisons are those of XPath's "!=" on an
+// attribute: a missing attribute is never unequal.
+void markShownParameters(xmlNodePtr component, xmlNsPtr ns) {
+    for (xmlNodePtr arg = component->children; arg != nullptr; arg = arg->next) {
+        if (!isProtocolElement(arg, "arg")) {
+            continue;
+        }
+        const std::optional<std::string> name = plainAttribute(arg, "name");
+        if (!name || *name == "ComponentHelp" || *name == "OnGeneralError" || *name == "OnDataTypeError" ||
+            *name == "ComponentAttributes") {
+            continue;
+        }
+        const std::optional<std::string> visibility = plainAttribute(arg, "visibility");
+        const bool shown = visibility && *visibility != "nevershow";
+        if (shown || *name == "Registrant") {
+            markAttribute(arg, ns, "value", "1");
+        }
+        if (shown) {
+            markAttribute(arg, ns, "name", "1");
+        }
+    }
+}
+
 // Writes on every "vlt:component" the position of each enclosing "vlt:data" among its "vlt:data"
-// siblings, outermost first, joined by ",": one walk, each list of siblings counted once. The
-// walk keeps its own stack, so that a deep document cannot exhaust the thread's.
+// siblings, outermost first, joined by ",", and marks its shown parameters: one walk, each list of
+// siblings counted once. The walk keeps its own stack, so that a deep document cannot exhaust the
+// thread's.
 void markLevels(xmlDocPtr doc) {
     xmlNodePtr root = xmlDocGetRootElement(doc);
     if (root == nullptr) {
@@ -109,10 +155,9 @@ void markLevels(xmlDocPtr doc) {
                 path += ',';
             }
             path += std::to_string(++frame.dataSeen);
-        } else if (isProtocolElement(node, "component") &&
-                   xmlSetNsProp(node, ns, reinterpret_cast<const xmlChar*>("level"),
-                                reinterpret_cast<const xmlChar*>(path.c_str())) == nullptr) {
-            throw kestrel::Exception(u"Failed to parse protocol xml into the search buffer");
+        } else if (isProtocolElement(node, "component")) {
+            markAttribute(node, ns, "level", path);
+            markShownParameters(node, ns);
         }
         stack.push_back({node->children, path.size(), 0});
     }

@@ -62,6 +62,17 @@ TEST(ProtocolSearchTransform, LevelPathsAreThoseOfCountingTheSiblingsInTheSheet)
             "</vlt:component></vlt:data>",
         // A root that is no "vlt:data" gives no level of its own.
         "<r xmlns:vlt=\"http://www.veltrane.com/xml/vlt\"><vlt:data/><vlt:data>" + c + "</vlt:data>" + c + "</r>",
+        // Parameters: without a name or a visibility, hidden, the hidden "Registrant", the help and
+        // an error handler, one of another namespace, a name with an entity.
+        open + "<vlt:component name=\"P\"><vlt:arg visibility=\"show\"><vlt:value>noname</vlt:value></vlt:arg>"
+            "<vlt:arg name=\"NoVis\"><vlt:value>novis</vlt:value></vlt:arg>"
+            "<vlt:arg name=\"Hidden\" visibility=\"nevershow\"><vlt:value>hidden</vlt:value></vlt:arg>"
+            "<vlt:arg name=\"Registrant\" visibility=\"nevershow\"><vlt:value>reg</vlt:value></vlt:arg>"
+            "<vlt:arg name=\"ComponentHelp\" visibility=\"show\"><vlt:value>a</vlt:value><vlt:value>b</vlt:value>"
+            "<vlt:value>c</vlt:value></vlt:arg><vlt:arg name=\"OnGeneralError\" visibility=\"show\"><vlt:value>e"
+            "</vlt:value></vlt:arg><o:arg name=\"Other\" visibility=\"show\"><vlt:value>other</vlt:value></o:arg>"
+            "<vlt:arg name=\"A&amp;B\" visibility=\"advanced\"><vlt:legalval selected=\"true\">x</vlt:legalval>"
+            "<vlt:legalval selected=\"false\">y</vlt:legalval></vlt:arg></vlt:component></vlt:data>",
         // The document already declares the prefix the levels are written under.
         "<vlt:data xmlns:vlt=\"http://www.veltrane.com/xml/vlt\" xmlns:vltsearch=\"urn:other\">" + c + "</vlt:data>",
     };

@@ -6,13 +6,15 @@
 
 <!-- The level path is the position of every enclosing "vlt:data" among its "vlt:data" siblings,
      outermost first, joined by ",". The program that runs this sheet writes it on each component
-     as "vltsearch:level" in one walk of the tree: counting the preceding siblings of every
-     "vlt:data" in the sheet costs a long list of siblings its length squared. Every other element
-     and text takes the built-in rules. -->
+     as "vltsearch:level" in one walk of the tree, and marks the parameters whose values
+     ("vltsearch:value") and names ("vltsearch:name") are shown: counting the preceding siblings of
+     every "vlt:data" in the sheet costs a long list of siblings its length squared, and the tests of
+     every parameter's name cost more than the rest of the sheet. Every other element and text takes
+     the built-in rules. -->
 <xsl:template match="vlt:component">
 <xsl:text>@vltlevel(</xsl:text><xsl:value-of select="@vltsearch:level"/><xsl:text>)</xsl:text>
 <xsl:if test="@params">
-<xsl:for-each select="vlt:arg[@name != 'ComponentHelp' and @name != 'OnGeneralError' and @name != 'OnDataTypeError' and @name != 'ComponentAttributes' and (@visibility != 'nevershow' or @name = 'Registrant')]">
+<xsl:for-each select="vlt:arg[@vltsearch:value]">
 <xsl:choose>
 <xsl:when test="string(vlt:legalval[@selected = 'true'][1]) != ''">
 <xsl:for-each select="vlt:legalval[@selected = 'true']"><xsl:text>|</xsl:text><xsl:value-of select="." disable-output-escaping="yes"/><xsl:text>|</xsl:text></xsl:for-each>
@@ -24,7 +26,7 @@
 </xsl:for-each>
 </xsl:if>
 <xsl:if test="@paramnames">
-<xsl:for-each select="vlt:arg[@name != 'ComponentHelp' and @name != 'OnGeneralError' and @name != 'OnDataTypeError' and @name != 'ComponentAttributes' and @visibility != 'nevershow']"><xsl:text>|</xsl:text><xsl:value-of select="@name"/><xsl:text>|</xsl:text></xsl:for-each>
+<xsl:for-each select="vlt:arg[@vltsearch:name]"><xsl:text>|</xsl:text><xsl:value-of select="@name"/><xsl:text>|</xsl:text></xsl:for-each>
 </xsl:if>
 <xsl:if test="@help">
 <xsl:text>|</xsl:text><xsl:value-of select="vlt:arg[@name = 'ComponentHelp']/vlt:value[2]"/><xsl:text>|</xsl:text>
