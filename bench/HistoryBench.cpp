@@ -10,6 +10,7 @@
 #include <ostream>
 #include <string>
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QApplication>
 
@@ -99,6 +100,9 @@ void Undo_Document(benchmark::State& state) {
     CWyvNetDoc* doc = documentOf(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         state.PauseTiming();
+        // The designer's event loop runs between the user's edit and the undo: the scene's queued
+        // work on the items the last redraw made (polishing, indexing) is done by then.
+        QCoreApplication::processEvents();
         doc->PreCheckPoint(u"edit", false);
         state.ResumeTiming();
         doc->GetProtocolHistory()->Undo();

@@ -2,7 +2,8 @@
 // server named with -server and the program closes cleanly on a termination request; a wrong server
 // text ends it with its reason; a close while the status worker waits on a stalled reply; the shut-down's
 // order; a second instance that leaves the temporary files alone; menu commands run through the test
-// hook (the help centre's forwarded server page, the server home page on the desktop).
+// hook (the help centre's forwarded server page, the server home page on the desktop); protocols opened
+// by name, dropped, run by key, searched and recovered from an earlier session.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -630,4 +631,196 @@ TEST_F(QuillonProgram, OpensTheNamedProtocolOrANewOneAtStart) {
         ASSERT_EQ(::kill(child, SIGTERM), 0);
         EXPECT_EQ(waitForExit(std::chrono::seconds(30)), 0) << output();
     }
+}
+
+namespace {
+
+constexpr const char* kDemoFile = QUILLON_DOCUMENT_TEST_DATA "/Demo.qnxml";
+
+// The program driven after its start: the actions of its test hook, and the recovery folders of
+// earlier sessions as a designer that ended leaves them.
+class QuillonProgramDriven : public QuillonProgram {
+protected:
+    // Has the running program do the actions (one a line) and answers what each gave, one a line.
+    std::string act(const std::vector<std::string>& actions) {
+        const std::filesystem::path hook = folder / "hook";
+        std::filesystem::remove(hook / "done");
+        std::filesystem::remove(hook / "actions.log");
+        {
+            std::ofstream out(hook / "actions.new");
+            for (const std::string& action : actions) {
+                out << action << "\n";
+            }
+        }
+        std::filesystem::rename(hook / "actions.new", hook / "actions.txt");
+        const auto until = Clock::now() + std::chrono::seconds(60);
+        while (!std::filesystem::exists(hook / "done") && Clock::now() < until) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        EXPECT_TRUE(std::filesystem::exists(hook / "done")) << output() << messages();
+        return contentOf(hook / "actions.log");
+    }
+    std::string hookFile(const char* name) const { return contentOf(folder / "hook" / name); }
+    // An option of the user's settings, added to the options the log-on test wrote (a key written
+    // again would stand for the whole key).
+    void setOption(const std::string& name, int value) {
+        const std::filesystem::path path = folder / "config" / "Veltrane" / "settings.txt";
+        std::string text = contentOf(path);
+        const std::string key = "key\tSoftware\\Veltrane\\Quillon_20_1_0\\Options\n";
+        const std::string line = "int32\t" + name + "\t" + std::to_string(value) + "\n";
+        const std::size_t at = text.find(key);
+        if (at == std::string::npos) {
+            text += key + line;
+        } else {
+            text.insert(at + key.size(), line);
+        }
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+    }
+    // The recovery root of this user's designer, made as the program makes it (owner only).
+    std::filesystem::path recoveryRoot() const {
+        const std::filesystem::path tmp = folder / "tmp";
+        const std::filesystem::path root = tmp / ("Veltrane-" + std::to_string(::geteuid())) / "veltrane" / "Quillon" /
+                                           "20.1.0.2208" / "recovery";
+        std::filesystem::create_directories(root / "sessions");
+        for (std::filesystem::path part = root / "sessions"; part != tmp; part = part.parent_path()) {
+            std::filesystem::permissions(part, std::filesystem::perms::owner_all);
+        }
+        return root;
+    }
+    void stop() {
+        ASSERT_EQ(::kill(child, SIGTERM), 0);
+        EXPECT_EQ(waitForExit(std::chrono::seconds(30)), 0) << output();
+    }
+};
+
+}  // namespace
+
+// The protocol named on the command line in the database's own form, with backslashes, opens in a
+// window whose tab reads its name and which shows its stored components.
+TEST_F(QuillonProgramDriven, ADatabaseProtocolNamedWithBackslashesOpensInItsOwnTab) {
+    saveLogOn();
+    hideStartUpPage();
+    start({"-server", serverText(), "-protocol", "Protocols\\Demo"});
+    ASSERT_TRUE(waitForMainWindow()) << output() << messages();
+    EXPECT_EQ(hookFile("documents.txt"), "Demo\n");
+    EXPECT_EQ(hookFile("tabs.txt"), "Demo\n");
+    EXPECT_EQ(hookFile("nodes.txt"), "Demo: Filter\n");
+    EXPECT_EQ(messages(), "");
+    // For a person to look at: the picture stays where the test runs.
+    std::filesystem::copy_file(folder / "hook" / "mainwindow.png", "mainwindow-database-protocol.png",
+                               std::filesystem::copy_options::overwrite_existing);
+    stop();
+}
+
+// A protocol file dropped on the main window from another program opens in a new window; the run
+// keys reach it; "Find in Protocol" marks its matching node and keeps the word for the next start.
+TEST_F(QuillonProgramDriven, ADroppedProtocolOpensAndTheRunKeysAndTheSearchReachIt) {
+    {
+        std::lock_guard<std::mutex> guard(server->stateLock());
+        standin::Job job;
+        job.id = "template";
+        job.statuses = {0, 2, 2, 2, 6};
+        server->scenario().launch = job;
+    }
+    saveLogOn();
+    hideStartUpPage();
+    // The search looks into component names too, as the user chose before.
+    std::ofstream(folder / "config" / "Veltrane" / "settings.txt", std::ios::app)
+        << "key\tSoftware\\Veltrane\\Quillon_20_1_0\\FindInProtocolStrings\nint32\tSearchCompNames\t1\n";
+    ::setenv("QUILLON_TEST_HOOK_ACCEPT", "CUISearchDlg=Filter", 1);
+    // The browser engine's own teardown of a page it made during the runs frees an object with
+    // another size than it allocated, both inside the engine's library: the sanitizer is told to
+    // let that one kind pass for this program.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const std::string kept = asan != nullptr ? asan : "";
+    const std::string lenient = (kept.empty() ? std::string() : kept + ":") + "new_delete_type_mismatch=0";
+    ::setenv("ASAN_OPTIONS", lenient.c_str(), 1);
+    start({"-server", serverText()});
+    if (asan != nullptr) {
+        ::setenv("ASAN_OPTIONS", kept.c_str(), 1);
+    } else {
+        ::unsetenv("ASAN_OPTIONS");
+    }
+    ::unsetenv("QUILLON_TEST_HOOK_ACCEPT");
+    ASSERT_TRUE(waitForMainWindow()) << output() << messages();
+    ASSERT_EQ(hookFile("documents.txt"), "New Protocol1\n");
+
+    EXPECT_EQ(act({std::string("drop ") + kDemoFile, "focus view", "state"}),
+              std::string("drop ") + kDemoFile + ": dropped\nfocus view: focused\nstate: Demo stopped\n");
+    EXPECT_EQ(hookFile("documents.txt"), "New Protocol1\nDemo\n");
+    EXPECT_EQ(hookFile("nodes.txt"), "New Protocol1:\nDemo: Read Filter Write Sub\n");
+
+    EXPECT_EQ(act({"key F5", "state", "key Ctrl+End", "state"}),
+              "key F5: pressed\nstate: Demo running\nkey Ctrl+End: pressed\nstate: Demo stopped\n")
+        << output();
+    // The stop guard holds a new run back for a moment, and the job's last status ends the run:
+    // until then Shift+F5 starts nothing.
+    std::string debugged;
+    for (const auto until = Clock::now() + std::chrono::seconds(20);
+         debugged != "focus view: focused\nkey Shift+F5: pressed\nstate: Demo running debug\n" && Clock::now() < until;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        debugged = act({"focus view", "key Shift+F5", "state"});
+    }
+    EXPECT_EQ(debugged, "focus view: focused\nkey Shift+F5: pressed\nstate: Demo running debug\n") << messages();
+    EXPECT_EQ(act({"key Ctrl+End"}), "key Ctrl+End: pressed\n");
+
+    EXPECT_EQ(act({"focus view", "key F11"}), "focus view: focused\nkey F11: pressed\n");
+    EXPECT_NE(messages().find("CUISearchDlg\n--\n"), std::string::npos) << messages();
+    EXPECT_EQ(hookFile("nodes.txt"), "New Protocol1:\nDemo: Read Filter* Write Sub\n");
+    std::filesystem::copy_file(folder / "hook" / "mainwindow.png", "mainwindow-search.png",
+                               std::filesystem::copy_options::overwrite_existing);
+    stop();
+    const std::string settings = settingsText();
+    const std::size_t history = settings.find("\\FindInProtocolStrings\n");
+    ASSERT_NE(history, std::string::npos) << settings;
+    // The word as the search folded it, the component names still among the fields.
+    EXPECT_NE(settings.find("texts\tFindInProtocolStrings\t1\tfilter\n", history), std::string::npos) << settings;
+    EXPECT_NE(settings.find("int32\tSearchCompNames\t1\n", history), std::string::npos) << settings;
+}
+
+// A designer that died left an auto-saved protocol: the next start asks, and Yes reopens it marked
+// modified, titled by its database path.
+TEST_F(QuillonProgramDriven, ACrashedSessionsProtocolIsRecoveredWhenTheUserSaysYes) {
+    saveLogOn();
+    hideStartUpPage();
+    const std::filesystem::path dead = recoveryRoot() / "sessions" / "session.7" / "autosave";
+    std::filesystem::create_directories(dead);
+    std::filesystem::copy_file(kDemoFile, dead / "1_Demo.xml");
+    std::ofstream(dead / "1_Demo.stats") << "Display Name: Demo\nXMLDBPath: Protocols\\Demo\nVersion: 1\nFlag: 1\n";
+
+    // Yes in the recovery dialog; at the close, No to saving the recovered protocol.
+    ::setenv("QUILLON_TEST_HOOK_ACCEPT", "CAutoRecoverDlg", 1);
+    ::setenv("QUILLON_TEST_HOOK_ANSWER", "no", 1);
+    start({"-server", serverText()});
+    ::unsetenv("QUILLON_TEST_HOOK_ACCEPT");
+    ::unsetenv("QUILLON_TEST_HOOK_ANSWER");
+    ASSERT_TRUE(waitForMainWindow()) << output() << messages();
+    EXPECT_EQ(messages(), "CAutoRecoverDlg\n--\n");
+    // Titled by its database path, with the modified mark.
+    EXPECT_EQ(hookFile("documents.txt"), "Demo*\n");
+    EXPECT_EQ(hookFile("nodes.txt"), "Demo*: Read Filter Write Sub\n");
+    EXPECT_FALSE(std::filesystem::exists(dead.parent_path())) << "the dead session's folder went";
+    std::filesystem::copy_file(folder / "hook" / "mainwindow.png", "mainwindow-recovered.png",
+                               std::filesystem::copy_options::overwrite_existing);
+    stop();
+}
+
+// With TrackOpenDocs on, what was open at an orderly exit reopens at the next start without a question.
+TEST_F(QuillonProgramDriven, WithTrackOpenDocsTheProtocolsOpenAtExitReopenWithoutAQuestion) {
+    saveLogOn();
+    hideStartUpPage();
+    setOption("TrackOpenDocs", 1);
+    start({"-server", serverText(), "-protocol", "Protocols/Demo"});
+    ASSERT_TRUE(waitForMainWindow()) << output() << messages();
+    stop();
+    const std::vector<std::filesystem::path> sessions = sessionFolders(folder);
+    ASSERT_EQ(sessions.size(), 1u);
+    ASSERT_TRUE(std::filesystem::exists(sessions[0] / "inprogress")) << "the exit saved what was open";
+
+    std::filesystem::remove(folder / "hook" / "ready");
+    start({"-server", serverText()});
+    ASSERT_TRUE(waitForMainWindow()) << output() << messages();
+    EXPECT_EQ(messages(), "") << "nothing asked";
+    EXPECT_EQ(hookFile("nodes.txt"), "Demo: Filter\n");
+    stop();
 }

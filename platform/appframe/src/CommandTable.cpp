@@ -171,6 +171,14 @@ void CommandTable::updateVisible() {
     }
 }
 
+void CommandTable::updateCommandsWithKeys() {
+    for (const auto& [id, commandAction] : m_actions) {
+        if (!commandAction->shortcuts().isEmpty()) {
+            updateAction(id, *commandAction);
+        }
+    }
+}
+
 void CommandTable::updateOnIdle(IdlePass& idle) {
     idle.add(this, [this] { updateVisible(); });
 }

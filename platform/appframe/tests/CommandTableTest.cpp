@@ -187,6 +187,23 @@ TEST(CommandTable, TheIdlePassUpdatesCommandsOfVisibleToolbarsOnly) {
     EXPECT_TRUE(save->isEnabled());
 }
 
+// A command that only a closed menu shows but that has keys is brought up to date with the others
+// that have keys, and only those: a disabled action would never hear its keys.
+TEST(CommandTable, TheCommandsWithKeysAreUpdatedWhereverTheyAreShown) {
+    CommandWindow w;
+    w.window.show();
+    static constexpr appframe::AcceleratorEntry kKeys[] = {{kUndo, u"Ctrl+Z"}};
+    appframe::addAccelerators(w.commands, w.window, kKeys);
+    QAction* undo = w.commands.findAction(kUndo);
+    QAction* save = w.commands.findAction(kSave);
+    undo->setEnabled(false);
+    save->setEnabled(true);
+    w.undoName = "Typing";
+    w.commands.updateCommandsWithKeys();
+    EXPECT_TRUE(undo->isEnabled()) << "its key undoes the typing";
+    EXPECT_TRUE(save->isEnabled()) << "no key: left to its toolbar";
+}
+
 TEST(CommandTable, AnAcceleratorRunsItsCommandInTheWindow) {
     CommandWindow w;
     static constexpr appframe::AcceleratorEntry kKeys[] = {{kSave, u"Ctrl+S"}, {kGrid, u"Ctrl+G"}, {kGrid, u"F7"}};

@@ -93,10 +93,13 @@ bool sameGuid(const std::string& a, const std::string& b) {
            });
 }
 
-// A component by its full path, by its GUID (as a subprotocol reference names it), or by its bare
-// name when exactly one component has it.
+// A component by its full path (the server's own form separates folders with a backslash, the stand-in
+// keys them with "/": either is found), by its GUID (as a subprotocol reference names it), or by its
+// bare name when exactly one component has it.
 const std::pair<const std::string, Component>* findComponent(const Database& database, const std::string& name) {
-    const auto exact = database.components.find(name);
+    std::string path = name;
+    std::replace(path.begin(), path.end(), '\\', '/');
+    const auto exact = database.components.find(path);
     if (exact != database.components.end()) {
         return &*exact;
     }

@@ -121,6 +121,30 @@ TEST_F(ProtocolHistoryTest, UndoingAStepRecordedWhileASubprotocolWindowWasClosed
     EXPECT_FALSE(frameOf(inside)->isVisible());
 }
 
+// The affected marks of the step's moment come back with it; in design mode every restored node is
+// affected, and the top-level nodes that can hold a checkpoint are caches again.
+TEST_F(ProtocolHistoryTest, AffectedMarksComeBackAndDesignModeMarksEveryNode) {
+    CWyvNetDoc* doc = openFile("Demo.qnxml");
+    ASSERT_NE(doc, nullptr);
+    node(doc, u"Filter")->SetNodeStateAffected();
+    ASSERT_TRUE(doc->PreCheckPoint(u"edit", false));
+    node(doc, u"Filter")->ResetNodeState(0x100, false);
+    node(doc, u"Read")->SetNodeStateAffected();
+    ASSERT_TRUE(doc->GetProtocolHistory()->Undo());
+    EXPECT_TRUE(node(doc, u"Filter")->IsNodeStateAffected()) << "marked when the step was taken";
+    EXPECT_FALSE(node(doc, u"Read")->IsNodeStateAffected()) << "marked only after it";
+    EXPECT_FALSE(node(doc, u"Filter")->GetCheckpointState().IsDesignModeCache());
+
+    doc->ChangeWorkingMode(1, false, false);
+    ASSERT_TRUE(doc->PreCheckPoint(u"design edit", false));
+    ASSERT_TRUE(doc->GetProtocolHistory()->Undo());
+    for (const char16_t* name : {u"Read", u"Filter", u"Write", u"Sub"}) {
+        EXPECT_TRUE(node(doc, name)->IsNodeStateAffected()) << narrow(kestrel::WideString(name));
+    }
+    EXPECT_TRUE(node(doc, u"Filter")->GetCheckpointState().IsDesignModeCache()) << "it has an output";
+    doc->ChangeWorkingMode(0, false, false);
+}
+
 TEST_F(ProtocolHistoryTest, AFailedRestoreEmptiesBothStacksAndAnswersFalse) {
     CWyvNetDoc* parent = openFile("Demo.qnxml");
     ASSERT_NE(parent, nullptr);

@@ -186,9 +186,9 @@ void CProtocolHistory::SaveOpenDocStates(HistoryStruct& entry, CWyvNetDoc* doc) 
             if (node == nullptr) {
                 continue;
             }
-            // The nodes keep no affected mark of their own yet: recorded as none.
             HistoryStruct::NodeState state;
             state.watchId = node->GetWatchNumber();
+            state.affected = node->IsNodeStateAffected();
             states.put(it->getKey(), state);
             auto* sub = dynamic_cast<CProtocolNode*>(node);
             CWyvNetDoc* open = sub != nullptr ? sub->GetOpenSubprotocolDocument() : nullptr;
@@ -250,7 +250,11 @@ void CProtocolHistory::RestoreHistory(HistoryStruct& entry) {
             CInternalShortcutPropertyHelper::UpdateInternalShortcutsInProtocol(document->GetRootNode(),
                                                                                m_owner->GetRootNode());
         }
-        RestoreOpenDocStates(entry, m_owner);
+        // The next run covers the whole protocol: what the last one left proves nothing about the
+        // restored one. Unforced, a window that has no runner yet is left without one: a new runner
+        // starts with the whole protocol anyway.
+        m_owner->SetNextRunState(32, nullptr, false);
+        RestoreOpenDocStates(entry, m_owner, m_owner->IsInDesignMode());
         for (CWyvNetDoc* open : openNow) {
             if (entry.FindOpenDocStates(open) == nullptr) {
                 closeWindow(open);
@@ -269,7 +273,7 @@ void CProtocolHistory::RestoreHistory(HistoryStruct& entry) {
     });
 }
 
-void CProtocolHistory::RestoreOpenDocStates(HistoryStruct& entry, CWyvNetDoc* doc) {
+void CProtocolHistory::RestoreOpenDocStates(HistoryStruct& entry, CWyvNetDoc* doc, bool designMode) {
     kestrel::guarded(kClass, u"RestoreOpenDocStates", [&] {
         if (doc == nullptr) {
             return;
@@ -278,14 +282,32 @@ void CProtocolHistory::RestoreOpenDocStates(HistoryStruct& entry, CWyvNetDoc* do
             closeWindow(doc);
             return;
         }
-        // The rebuilt nodes take back the watches they had; the watch windows follow once.
+        // The rebuilt nodes take back the watches and affected marks they had (in design mode every
+        // one is affected, and the owner's nodes that can hold a checkpoint keep their caches); the
+        // watch windows follow once.
         CWatchWindowGuard guard(false);
+        const bool ownDesignMode = designMode && doc == m_owner;
         HistoryStruct::NodeStates& states = *entry.FindOpenDocStates(doc);
         for (auto it = doc->GetNodeMap().begin(); it != doc->GetNodeMap().end(); ++it) {
             CLinkNode* node = it->getValue();
             const auto saved = node != nullptr ? states.find(it->getKey()) : states.end();
-            if (saved != states.end() && saved->getValue().watchId > 0 && saved->getValue().watchId != node->GetWatchNumber()) {
-                node->SetDataWatch(true, saved->getValue().watchId, true);
+            if (saved == states.end()) {
+                continue;
+            }
+            const HistoryStruct::NodeState& state = saved->getValue();
+            if (designMode || (state.affected && !node->IsNodeStateAffected())) {
+                node->SetNodeStateAffected();
+            } else if (!state.affected && node->IsNodeStateAffected()) {
+                node->ResetNodeState(0x100, false);
+            }
+            // A node rebuilt from the snapshot holds no cache yet: only a change is made.
+            if (ownDesignMode && node->CanHaveCheckpoint()) {
+                node->SetDesignModeCache(true, true);
+            } else if (node->GetCheckpointState().IsDesignModeCache()) {
+                node->SetDesignModeCache(false, false);
+            }
+            if (state.watchId > 0 && state.watchId != node->GetWatchNumber()) {
+                node->SetDataWatch(true, state.watchId, true);
             }
         }
         kestrel::Array<CLinkNode*> nodes;
@@ -294,7 +316,7 @@ void CProtocolHistory::RestoreOpenDocStates(HistoryStruct& entry, CWyvNetDoc* do
             auto* sub = dynamic_cast<CProtocolNode*>(nodes[i]);
             CWyvNetDoc* open = sub != nullptr ? sub->GetOpenSubprotocolDocument() : nullptr;
             if (open != nullptr && open != doc) {
-                RestoreOpenDocStates(entry, open);
+                RestoreOpenDocStates(entry, open, designMode);
             }
         }
     });

@@ -84,7 +84,7 @@ private:
     HistoryStruct* CreateHistoryStruct(CWyvNetDoc* document, const kestrel::WideString& name);
     void SaveOpenDocStates(HistoryStruct& entry, CWyvNetDoc* doc);
     void RestoreHistory(HistoryStruct& entry);
-    void RestoreOpenDocStates(HistoryStruct& entry, CWyvNetDoc* doc);
+    void RestoreOpenDocStates(HistoryStruct& entry, CWyvNetDoc* doc, bool designMode);
     void closeWindow(CWyvNetDoc* doc);
     static void collectOpenDocuments(CWyvNetDoc* doc, std::vector<CWyvNetDoc*>& open);
     static void deleteEntry(kestrel::Array<HistoryStruct*>& stack, std::uint32_t index);

@@ -101,6 +101,9 @@ CMainFrame::CMainFrame(QSize screen, bool deferPanes)
     connect(m_mdiArea, &QMdiArea::subWindowActivated, this, [this] { OnUpdateFrameTitle(true); });
     if (appframe::Application* application = appframe::Application::instance()) {
         application->idlePass().add(this, [this] { OnMainFrameIdle(); });
+        // The bars update what they show; the keys of the commands that only menus show would
+        // otherwise stay as the last opened menu left them.
+        application->idlePass().add(this, [this] { m_commands->updateCommandsWithKeys(); });
         // The lost-session message, from any thread, through the dispatcher.
         application->dispatcher().onPost<CConnectionUiDispatcher::SessionLost>(
             this, [this](CConnectionUiDispatcher::SessionLost&) { OnInvalidSession(); });

@@ -193,17 +193,8 @@ void CWyvNetApp::reportReadyToTestHook() {
                 }
             }
         }
-        m_mainFrame->grab().save(folder.filePath("mainwindow.png"), "PNG");
     }
-    // The titles of the open documents, one a line.
-    QFile documents(folder.filePath("documents.txt"));
-    if (m_templates != nullptr && documents.open(QIODevice::WriteOnly)) {
-        for (const auto& docTemplate : m_templates->GetTemplates()) {
-            for (appframe::Document* document : docTemplate->documents()) {
-                documents.write(document->title().toUtf8() + '\n');
-            }
-        }
-    }
+    writeTestHookReport(folder);
     // The commands the test asks for ("57670,33567"), run through the window's command table as the
     // menu runs them, each line of commands.txt the id and whether the table ran it.
     if (const char* commands = std::getenv("QUILLON_TEST_HOOK_COMMANDS"); commands != nullptr && m_mainFrame != nullptr) {
@@ -219,6 +210,7 @@ void CWyvNetApp::reportReadyToTestHook() {
     if (ready.open(QIODevice::WriteOnly)) {
         ready.write(QByteArray::number(::getpid()));
     }
+    watchTestHookActions(folder);
 }
 
 bool CWyvNetApp::GetRegisteredExecutable(kestrel::WideString& path) { return RegisteredExecutable::Get(path); }

@@ -19,6 +19,7 @@
 #include "appframe/UiDispatcher.h"
 
 class CAdditionalServers;
+class QDir;
 class CBrowserHelpPages;
 class CHelpConfiguration;
 class iNewFromTemplate;
@@ -245,8 +246,9 @@ public:
     void OnAppCatalog();
 
     // The environment variable that names a folder where the program, once its main window is shown,
-    // writes "mainwindow.png" (the window's picture), "documents.txt" (the open documents' titles)
-    // and then "ready", for the tests that drive it;
+    // writes "mainwindow.png" (the window's picture), "documents.txt" (the open documents' titles),
+    // "tabs.txt" (the window tab bar), "nodes.txt" (each protocol's nodes) and then "ready", for the
+    // tests that drive it, and from then on does the actions a test writes into "actions.txt";
     // each step of the shut-down adds its name to "shutdown.txt" there as it ends.
     static constexpr const char* TestHookFolderVariable = "QUILLON_TEST_HOOK_FOLDER";
 
@@ -273,6 +275,9 @@ private:
     void watchTerminationSignals();
     void unwatchTerminationSignals();
     void reportReadyToTestHook();
+    void writeTestHookReport(const QDir& folder);
+    void watchTestHookActions(const QDir& folder);
+    QString runTestHookAction(const QString& line);
     void connectServerList();
     void disconnectServerList();
 

@@ -13,8 +13,10 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QPointer>
 #include <QtCore/QThread>
 #include <QtCore/QTimer>
+#include <QtGui/QKeyEvent>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
@@ -400,9 +402,28 @@ void CWyvNetApp::saveOpenProtocols() {
 
 // With the test hook folder set, nobody is there to answer: every message box and modal dialog is
 // written to "messages.txt" there (a box's text, a dialog's class name) and closed with the answer
-// that QUILLON_TEST_HOOK_ANSWER names for boxes ("ok" or "cancel"; cancel when unset), dialogs
+// that QUILLON_TEST_HOOK_ANSWER names for boxes ("ok", "no" or "cancel"; cancel when unset), dialogs
 // cancelled, except the first server connection dialog when QUILLON_TEST_HOOK_SERVER names a server:
-// that one is typed into it and OK pressed, as a user choosing another server would.
+// that one is typed into it and OK pressed, as a user choosing another server would. The dialogs that
+// QUILLON_TEST_HOOK_ACCEPT names ("CAutoRecoverDlg", "CUISearchDlg=text", separated by ";") are
+// answered with OK, the text first typed where the dialog's focus is.
+namespace {
+
+// The text typed key by key into the widget, as a user types it.
+void typeText(QWidget* widget, const QString& text) {
+    if (widget == nullptr) {
+        return;
+    }
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &release);
+    }
+}
+
+}  // namespace
+
 void CWyvNetApp::installTestHookAnswers() {
     const char* folder = std::getenv(TestHookFolderVariable);
     if (folder == nullptr) {
@@ -417,10 +438,13 @@ void CWyvNetApp::installTestHookAnswers() {
         }
     };
     const char* answer = std::getenv("QUILLON_TEST_HOOK_ANSWER");
-    const bool ok = answer != nullptr && std::strcmp(answer, "ok") == 0;
-    appframe::MessageBox::setAnswerer([record, ok](QMessageBox& box) {
+    const QMessageBox::StandardButton chosen = answer == nullptr              ? QMessageBox::Cancel
+                                               : std::strcmp(answer, "ok") == 0 ? QMessageBox::Ok
+                                               : std::strcmp(answer, "no") == 0 ? QMessageBox::No
+                                                                                : QMessageBox::Cancel;
+    appframe::MessageBox::setAnswerer([record, chosen](QMessageBox& box) {
         record(box.text());
-        QAbstractButton* button = box.button(ok ? QMessageBox::Ok : QMessageBox::Cancel);
+        QAbstractButton* button = box.button(chosen);
         if (button == nullptr) {
             button = box.button(QMessageBox::Ok);
         }
@@ -430,11 +454,32 @@ void CWyvNetApp::installTestHookAnswers() {
     });
     const char* serverAnswer = std::getenv("QUILLON_TEST_HOOK_SERVER");
     auto server = std::make_shared<QString>(serverAnswer != nullptr ? QString::fromUtf8(serverAnswer) : QString());
+    const char* acceptAnswer = std::getenv("QUILLON_TEST_HOOK_ACCEPT");
+    const QStringList accepted =
+        QString::fromUtf8(acceptAnswer != nullptr ? acceptAnswer : "").split(';', Qt::SkipEmptyParts);
+    // A dialog is answered with OK once; one that stays open after it (a search that found nothing)
+    // is cancelled then.
+    auto answered = std::make_shared<QList<QPointer<QDialog>>>();
     auto* timer = new QTimer(this);
-    connect(timer, &QTimer::timeout, this, [record, server] {
+    connect(timer, &QTimer::timeout, this, [record, server, accepted, answered] {
         if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
             if (qobject_cast<QMessageBox*>(dialog) == nullptr) {
-                record(QString::fromUtf8(dialog->metaObject()->className()));
+                const QString name = QString::fromUtf8(dialog->metaObject()->className());
+                record(name);
+                const bool again = answered->contains(QPointer<QDialog>(dialog));
+                answered->append(QPointer<QDialog>(dialog));
+                for (const QString& wanted : again ? QStringList() : accepted) {
+                    auto* base = dynamic_cast<CQuillonBaseDlg*>(dialog);
+                    auto* yes = base != nullptr ? qobject_cast<QAbstractButton*>(base->GetDlgItem(CQuillonBaseDlg::IDOK))
+                                                : nullptr;
+                    if (wanted.section('=', 0, 0) == name && yes != nullptr) {
+                        if (wanted.contains('=')) {
+                            typeText(dialog->focusWidget(), wanted.section('=', 1));
+                        }
+                        yes->click();
+                        return;
+                    }
+                }
                 auto* serverDialog = dynamic_cast<CNewServerDlg*>(dialog);
                 auto* okButton = serverDialog != nullptr
                                ? qobject_cast<QAbstractButton*>(serverDialog->GetDlgItem(CQuillonBaseDlg::IDOK))

@@ -73,6 +73,9 @@ public:
     void updateMenu(const QMenu& menu);
     // Runs the updates of the commands shown in a visible toolbar, menu bar or open menu.
     void updateVisible();
+    // Runs the updates of the commands that have keys: their keys work wherever their window is
+    // active, shown in a bar or not, and a disabled action never hears its keys.
+    void updateCommandsWithKeys();
     // Has the idle pass run updateVisible() for as long as this table lives.
     void updateOnIdle(IdlePass& idle);
     // Has the menu run updateMenu() whenever it is about to open.
