@@ -53,6 +53,7 @@
 #include "QNCefResHandler.h"
 #include "webview/BrowserProfile.h"
 #include "WyvNetUtils.h"
+#include "appframe/CommandTable.h"
 #include "appframe/OpenRequest.h"
 #include "appframe/Text.h"
 #include "kestrelCore/CatchProtocol.h"
@@ -368,7 +369,8 @@ void CWyvNetApp::saveOpenProtocols() {
 // written to "messages.txt" there (a box's text, a dialog's class name) and closed with the answer
 // that QUILLON_TEST_HOOK_ANSWER names for boxes ("ok" or "cancel"; cancel when unset), dialogs
 // cancelled, except the first server connection dialog when QUILLON_TEST_HOOK_SERVER names a server:
-// that one is typed into it and OK pressed, as a user choosing another server would.
+// that one is typed into it and OK pressed, as a user choosing another server would. A file "command"
+// put there is run as a command of the main window.
 void CWyvNetApp::installTestHookAnswers() {
     const char* folder = std::getenv(TestHookFolderVariable);
     if (folder == nullptr) {
@@ -390,6 +392,10 @@ void CWyvNetApp::installTestHookAnswers() {
         if (button == nullptr) {
             button = box.button(QMessageBox::Ok);
         }
+        if (button == nullptr) {
+            // A question with Yes and No only: the same answer, so that no box waits for ever.
+            button = box.button(ok ? QMessageBox::Yes : QMessageBox::No);
+        }
         if (button != nullptr) {
             button->click();
         }
@@ -397,6 +403,19 @@ void CWyvNetApp::installTestHookAnswers() {
     const char* serverAnswer = std::getenv("QUILLON_TEST_HOOK_SERVER");
     auto server = std::make_shared<QString>(serverAnswer != nullptr ? QString::fromUtf8(serverAnswer) : QString());
     auto* timer = new QTimer(this);
+    // A command the test asks for: the file "command" holds its id; it is taken away and the command
+    // run on the main window's table, as a menu item or key would run it.
+    const QString command = QDir(QString::fromUtf8(folder)).filePath("command");
+    connect(timer, &QTimer::timeout, this, [this, command] {
+        QFile file(command);
+        if (m_mainFrame == nullptr || QApplication::activeModalWidget() != nullptr || !file.open(QIODevice::ReadOnly)) {
+            return;
+        }
+        const unsigned int id = file.readAll().trimmed().toUInt();
+        file.close();
+        file.remove();
+        m_mainFrame->GetCommands().execute(id);
+    });
     connect(timer, &QTimer::timeout, this, [record, server] {
         if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
             if (qobject_cast<QMessageBox*>(dialog) == nullptr) {
