@@ -134,6 +134,7 @@ protected:
             "TZ=UTC",
             "LSAN_OPTIONS=suppressions=" + (folder / "lsan.supp").string(),
         };
+        environment.insert(environment.end(), extraEnvironment.begin(), extraEnvironment.end());
         // The browser engine deletes some of its own objects through a base of another size (once
         // its pages go, as after a run): the sanitizer's check of that belongs to the engine.
         const char* asan = std::getenv("ASAN_OPTIONS");
@@ -277,11 +278,20 @@ protected:
         }
         return options;
     }
+    // The operations the stand-in was asked for, in order, for a failure's message.
+    std::string operations() const {
+        std::string all;
+        for (const standin::HttpRequest& request : server->requests()) {
+            all += request.operation + " ";
+        }
+        return all;
+    }
     // What the program's message boxes and dialogs said (the test hook answers them).
     std::string messages() const { return contentOf(folder / "hook" / "messages.txt"); }
     std::string settingsText() const { return contentOf(folder / "config" / "Veltrane" / "settings.txt"); }
 
     std::filesystem::path folder;
+    std::vector<std::string> extraEnvironment;  // "NAME=value" for the program, before start
     standin::TlsMaterial material;
     std::unique_ptr<standin::StandIn> server;
     pid_t child = -1;
@@ -622,11 +632,7 @@ TEST_F(QuillonProgram, TheRunKeyLaunchesTheOpenProtocolAndADebugRunFollowsItsEnd
     {
         std::lock_guard<std::mutex> guard(server->stateLock());
         const standin::Scenario& scenario = server->scenario();
-        std::string operations;
-        for (const standin::HttpRequest& request : server->requests()) {
-            operations += request.operation + " ";
-        }
-        EXPECT_EQ(scenario.launched, 1) << "the debug run reused the first job: " << operations;
+        EXPECT_EQ(scenario.launched, 1) << "the debug run reused the first job: " << operations();
         ASSERT_EQ(scenario.clears.size(), 1u);
         EXPECT_EQ(scenario.clears[0].first, "JOB-1");
     }
