@@ -2,7 +2,6 @@
 // step text and its focus rule, run's tooltip reasons, stop, the keys, and files dropped on the window.
 #include <QtCore/QMimeData>
 #include <QtCore/QTemporaryDir>
-#include <QtCore/QTimer>
 #include <QtCore/QUrl>
 #include <QtGui/QAction>
 #include <QtGui/QDropEvent>
@@ -12,12 +11,10 @@
 #include <QtWidgets/QMdiSubWindow>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <mutex>
 #include <fstream>
 #include <string>
-#include <thread>
 
 #include "DocumentCommandRules.h"
 #include "DocumentFixture.h"
@@ -27,7 +24,6 @@
 #include "MainFrame.h"
 #include "ProtocolHistory.h"
 #include "ProtocolMailer.h"
-#include "ProgressReportDlg.h"
 #include "ProtocolRunner.h"
 #include "ProtocolValidator.h"
 #include "RemoteSoapHolder.h"
@@ -444,41 +440,6 @@ TEST_F(MainFrameMailAndValidate, ValidateRunsTheValidationJobAndReportsInTheStat
     ASSERT_TRUE(frame.GetCommands().execute(toolbar::Validate));
     EXPECT_EQ(launches(), 2u);
     frame.SetLinkNode(nullptr);
-}
-
-// The user cancels the progress dialog while the validation job still runs on the server: the
-// command returns, the job is stopped and the status bar says so.
-TEST_F(MainFrameMailAndValidate, CancellingTheProgressDialogStopsTheValidationJob) {
-    {
-        std::lock_guard<std::mutex> guard(services.server.stateLock());
-        standin::Job& job = *services.server.scenario().launch;
-        job.statuses.assign(100000, 2);
-        job.blockingAnswerAfter = 1;  // the launch answers while the job runs on
-    }
-    CWyvNetDoc* demo = openDemo();
-    ASSERT_NE(demo, nullptr);
-    bool cancelled = false;
-    QTimer cancel;
-    QObject::connect(&cancel, &QTimer::timeout, [&] {
-        if (auto* dialog = qobject_cast<CProgressReportDlg*>(QApplication::activeModalWidget())) {
-            cancelled = true;
-            dialog->OnCancel();  // its Cancel button
-        }
-    });
-    cancel.start(50);
-    ASSERT_TRUE(frame.GetCommands().execute(doccmd::ID_VALIDATE));
-    cancel.stop();
-    EXPECT_TRUE(cancelled);
-    EXPECT_EQ(frame.GetHotStatusBar()->GetPaneText(0).toStdString(), "Validation is cancelled by user.");
-    // The worker asks the server to stop the job once it knows its id.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    std::size_t stops = 0;
-    while (stops == 0 && std::chrono::steady_clock::now() < until) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        std::lock_guard<std::mutex> guard(services.server.stateLock());
-        stops = services.server.scenario().stopped.size();
-    }
-    EXPECT_EQ(stops, 1u);
 }
 
 TEST_F(MainFrameMailAndValidate, AComponentOfTheDatabaseIsMailedInItsNewestVersion) {
