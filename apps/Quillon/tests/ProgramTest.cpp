@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -136,6 +137,11 @@ protected:
             "LSAN_OPTIONS=suppressions=" + (folder / "lsan.supp").string(),
         };
         environment.insert(environment.end(), extraEnvironment.begin(), extraEnvironment.end());
+        // The browser engine deletes some of its own objects through a base of another size (once
+        // its pages go, as after a run): the sanitizer's check of that belongs to the engine.
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        environment.push_back(std::string("ASAN_OPTIONS=") + (asan != nullptr && *asan != 0 ? std::string(asan) + ":" : "") +
+                              "new_delete_type_mismatch=0");
         for (char** entry = environ; *entry != nullptr; ++entry) {
             const std::string text = *entry;
             const std::string name = text.substr(0, text.find('=') + 1);
@@ -262,6 +268,26 @@ protected:
             << "key\tSoftware\\Veltrane\\Quillon_20_1_0\nint32\tShowStartUpPage\t0\n"
             << "key\tSoftware\\Veltrane\\Quillon_20_1_0\\Version\ntext\tUserVersion\t20.1.0\n";
     }
+    // Runs a command of the main window in the program, as a menu item or its key would.
+    void command(unsigned int id) { std::ofstream(folder / "hook" / "command") << id; }
+    // The launch options of each launch the stand-in was sent, in order.
+    std::vector<std::string> launchOptions() const {
+        std::vector<std::string> options;
+        for (const standin::HttpRequest& request : server->requests()) {
+            if (request.operation == "LaunchJobFromXML" && request.payloads.size() == 2) {
+                options.push_back(request.payloads[1]);
+            }
+        }
+        return options;
+    }
+    // The operations the stand-in was asked for, in order, for a failure's message.
+    std::string operations() const {
+        std::string all;
+        for (const standin::HttpRequest& request : server->requests()) {
+            all += request.operation + " ";
+        }
+        return all;
+    }
     // What the program's message boxes and dialogs said (the test hook answers them).
     std::string messages() const { return contentOf(folder / "hook" / "messages.txt"); }
     std::string settingsText() const { return contentOf(folder / "config" / "Veltrane" / "settings.txt"); }
@@ -364,11 +390,8 @@ TEST_F(QuillonProgram, TheHelpCenterShowsTheServersForwardedPageAndTheHomePageGo
     std::filesystem::create_directories(folder / "install" / "byterep" / "BYTEREP_IN");
     std::ofstream(folder / "install" / "byterep" / "BYTEREP_IN" / "ORPHAN.TXT") << "help";
     const char* path = std::getenv("PATH");
-    // The engine deletes some of its own objects of a page through a base of another size, which
-    // the address sanitizer reports inside the engine's library when the help window goes; the
-    // browser tests switch that one check off for the same reason.
     extraEnvironment = {"PATH=" + bin.string() + ":" + (path != nullptr ? path : "/usr/bin:/bin"),
-                        "QUILLON_TEST_HOOK_COMMANDS=57670,33567", "ASAN_OPTIONS=new_delete_type_mismatch=0"};
+                        "QUILLON_TEST_HOOK_COMMANDS=57670,33567"};
     saveLogOn();
     hideStartUpPage();
     std::ofstream(folder / "config" / "Veltrane" / "settings.txt", std::ios::app)
@@ -728,19 +751,7 @@ TEST_F(QuillonProgramDriven, ADroppedProtocolOpensAndTheRunKeysAndTheSearchReach
     std::ofstream(folder / "config" / "Veltrane" / "settings.txt", std::ios::app)
         << "key\tSoftware\\Veltrane\\Quillon_20_1_0\\FindInProtocolStrings\nint32\tSearchCompNames\t1\n";
     ::setenv("QUILLON_TEST_HOOK_ACCEPT", "CUISearchDlg=Filter", 1);
-    // The browser engine's own teardown of a page it made during the runs frees an object with
-    // another size than it allocated, both inside the engine's library: the sanitizer is told to
-    // let that one kind pass for this program.
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    const std::string kept = asan != nullptr ? asan : "";
-    const std::string lenient = (kept.empty() ? std::string() : kept + ":") + "new_delete_type_mismatch=0";
-    ::setenv("ASAN_OPTIONS", lenient.c_str(), 1);
     start({"-server", serverText()});
-    if (asan != nullptr) {
-        ::setenv("ASAN_OPTIONS", kept.c_str(), 1);
-    } else {
-        ::unsetenv("ASAN_OPTIONS");
-    }
     ::unsetenv("QUILLON_TEST_HOOK_ACCEPT");
     ASSERT_TRUE(waitForMainWindow()) << output() << messages();
     ASSERT_EQ(hookFile("documents.txt"), "New Protocol1\n");
@@ -823,4 +834,66 @@ TEST_F(QuillonProgramDriven, WithTrackOpenDocsTheProtocolsOpenAtExitReopenWithou
     EXPECT_EQ(messages(), "") << "nothing asked";
     EXPECT_EQ(hookFile("nodes.txt"), "Demo: Filter\n");
     stop();
+}
+
+// The run key of the protocol window (F5) launches the protocol opened at start with its launch
+// options; the job is followed to its end, and then a debug run (Shift+F5) may start and says so.
+TEST_F(QuillonProgram, TheRunKeyLaunchesTheOpenProtocolAndADebugRunFollowsItsEnd) {
+    {
+        std::lock_guard<std::mutex> guard(server->stateLock());
+        standin::Job job;
+        job.id = "template";
+        job.statuses = {0, 2, 2, 6};
+        job.statusStatistics = true;
+        server->scenario().launch = job;
+        server->scenario().methods += ";GetJobStatistics2";
+    }
+    saveLogOn();
+    hideStartUpPage();
+    start({"-server", serverText(), "-protocol", "Protocols/Demo"});
+    ASSERT_TRUE(waitForMainWindow()) << output() << messages();
+    command(33739);  // F5
+    ASSERT_TRUE(waitUntilServerSaw("LaunchJobFromXML")) << output() << messages();
+    std::vector<std::string> options = launchOptions();
+    ASSERT_EQ(options.size(), 1u);
+    // The client folder lies in the test's temporary folder; the rest is the fixture's, byte for byte.
+    const std::string open = "<vlt:propval name=\"ClientTempDirectory\">";
+    const std::size_t at = options[0].find(open);
+    ASSERT_NE(at, std::string::npos) << options[0];
+    const std::size_t end = options[0].find("</vlt:propval>", at);
+    const std::string root = options[0].substr(at + open.size(), end - at - open.size());
+    EXPECT_EQ(root.rfind((folder / "tmp").string(), 0), 0u) << root;
+    std::string general = options[0];
+    general.replace(at + open.size(), root.size(), "/client/root");
+    EXPECT_EQ(general, contentOf(std::filesystem::path(QUILLON_PROGRAM_TEST_DATA) / "launch-whole-run.xml"));
+
+    // Until the first job has ended the debug run is refused; the command is given again until it
+    // starts. It clears and reuses the first job, in the debugger.
+    const auto until = Clock::now() + std::chrono::seconds(30);
+    while (launchOptions().size() < 2 && Clock::now() < until) {
+        command(33740);  // Shift+F5
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    options = launchOptions();
+    ASSERT_EQ(options.size(), 2u) << output() << messages();
+    EXPECT_NE(options[1].find("<vlt:propval name=\"DebugMode\" boolVal=\"true\"/>"), std::string::npos) << options[1];
+    // The debug run is followed to its end too, so that closing asks nothing.
+    const auto ended = Clock::now() + std::chrono::seconds(30);
+    for (std::size_t polls = 0; polls < 4 && Clock::now() < ended;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::lock_guard<std::mutex> guard(server->stateLock());
+        const auto job = server->scenario().jobs.find("JOB-1");
+        polls = job != server->scenario().jobs.end() ? job->second.polls : 0;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    {
+        std::lock_guard<std::mutex> guard(server->stateLock());
+        const standin::Scenario& scenario = server->scenario();
+        EXPECT_EQ(scenario.launched, 1) << "the debug run reused the first job: " << operations();
+        ASSERT_EQ(scenario.clears.size(), 1u);
+        EXPECT_EQ(scenario.clears[0].first, "JOB-1");
+    }
+    EXPECT_EQ(messages(), "") << "nothing asked on the way";
+    ASSERT_EQ(::kill(child, SIGTERM), 0);
+    EXPECT_EQ(waitForExit(std::chrono::seconds(30)), 0) << output();
 }

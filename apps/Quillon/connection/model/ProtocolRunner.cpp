@@ -334,7 +334,12 @@ bool CProtocolRunner::Launch(RunRequest& request, iRunnerJobCalls& job, const ke
                 return true;
             }
             if (!request.checkpointId.isEmpty()) {
+                // Nothing runs: the protocol is not left marked running (it could be neither run
+                // nor edited again), and its row shows the state it had before.
                 m_host.ShowMessage(kCheckpointRunRefused);
+                row.SetStatus(statusData.GetStatus(), true);
+                statusData.SetRunning(false, false);
+                m_host.PostJobRefresh(row, 0);
                 return false;
             }
             job.ReleaseJobLater(previousJobId.c_str(), 1);

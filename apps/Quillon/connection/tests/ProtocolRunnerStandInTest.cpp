@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <thread>
 
 #include "ClientTempFiles.h"
@@ -44,9 +45,8 @@ protected:
         m_row.XmlBuffer().append(reinterpret_cast<const unsigned char*>(xml), sizeof xml - 1);
     }
 
-    void run() {
+    void run(RunRequest request = RunRequest()) {
         m_runner.GetRunStatusData().SetRunning(true, false);
-        RunRequest request;
         request.jobRecord = &m_row;
         m_runner.StartLaunch(request);
         for (int i = 0; i < 20000 && m_runner.IsWorkerRunning(); ++i) {
@@ -65,6 +65,14 @@ protected:
             all += runnertest::utf8(messages[i].c_str()) + "\n";
         }
         return all;
+    }
+    // The launches the server has been sent so far.
+    int launches() {
+        int count = 0;
+        for (const standin::HttpRequest& request : server.requests()) {
+            count += request.operation == "LaunchJobFromXML" ? 1 : 0;
+        }
+        return count;
     }
     fs::path jobFolder(const char* user, const char* job) {
         kestrel::WideString root;
@@ -127,6 +135,63 @@ TEST_F(ProtocolRunnerStandIn, AUserNameThatIsNotOneFolderNameRemovesNothing) {
     run();
     EXPECT_TRUE(fs::exists(folder));
     EXPECT_EQ(m_runner.GetRunStatusData().GetStatus(), 6) << errors();
+}
+
+// The second run's other ends on the server: a refused clear of a checkpoint run launches nothing
+// and tells the user; a launch the server refuses ends the run with the status of its kind.
+TEST_F(ProtocolRunnerStandIn, ARefusedCheckpointClearAndRefusedLaunchesEndTheSecondRun) {
+    struct Case {
+        const char* what;
+        bool fromCheckpoint;
+        std::optional<standin::Fault> launchFault;
+        int status;            // of the run and its row after the second run
+        std::string box;       // the message box shown, or empty
+        int sessionLost;       // 33934 posts
+    };
+    const Case cases[] = {
+        {"a checkpoint run whose clear is refused", true, std::nullopt, 6,
+         "box " + runnertest::utf8(CProtocolRunner::kCheckpointRunRefused), 0},
+        {"a rejected session: stopped, the main window logs on again", false,
+         standin::Fault::serverFault("Invalid Bastion token").on("LaunchJobFromXML"), 5, "", 1},
+        {"another fault: ended with an error", false, standin::Fault::serverFault("disk full").on("LaunchJobFromXML"),
+         7, "", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The first run, followed to its end, leaves the job the second run clears.
+        {
+            std::lock_guard<std::mutex> guard(server.stateLock());
+            server.scenario().clearJobAnswer = true;
+        }
+        run();
+        ASSERT_EQ(m_runner.GetRunStatusData().GetStatus(), 6) << errors();
+        {
+            std::lock_guard<std::mutex> guard(server.stateLock());
+            server.scenario().clearJobAnswer = !c.fromCheckpoint;
+        }
+        if (c.launchFault) {
+            server.inject(*c.launchFault);
+        }
+        const int before = launches();
+        const int boxes = c.box.empty() ? 0 : m_host.count(c.box);
+        const int lost = m_host.count("33934");
+        RunRequest second;
+        if (c.fromCheckpoint) {
+            second.flags = RUN_FROM_CHECKPOINT;
+            second.startComponentId = u"3";
+            second.checkpointId = u"cp1";
+        }
+        run(second);
+        // No launch was answered (a refused one is answered before the stand-in counts it).
+        EXPECT_EQ(launches(), before);
+        EXPECT_EQ(m_runner.GetRunStatusData().GetStatus(), c.status) << errors();
+        EXPECT_EQ(m_row.GetStatus(), c.status);
+        EXPECT_FALSE(m_runner.GetRunStatusData().IsRunning());
+        if (!c.box.empty()) {
+            EXPECT_EQ(m_host.count(c.box) - boxes, 1);
+        }
+        EXPECT_EQ(m_host.count("33934") - lost, c.sessionLost);
+    }
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include "DialogAnchorLayout.h"
 #include "DialogDriver.h"
 #include "DocumentFixture.h"
+#include "FlowStatusData.h"
+#include "JobRecord.h"
 #include "NodeText.h"
 #include "ProtocolValidator.h"
 #include "RemoteSoapHolder.h"
@@ -15,6 +17,7 @@
 #include "ServerList.h"
 #include "ValidationEnvironmentUi.h"
 #include "Farwire2/LocatorSoap.h"
+#include "appframe/Application.h"
 #include "appframe/CommandTable.h"
 #include "appframeTestSupport/MessageBoxAnswers.h"
 
@@ -151,6 +154,36 @@ TEST_F(WyvNetDocSave, ARefusedRegistrationAfterARenameRestoresWhatTheSaveChanged
     EXPECT_EQ(wide(doc->GetTitle()), wide(title));
     EXPECT_TRUE(doc->isModified());
     EXPECT_FALSE(doc->IsSavedSinceOpen());
+}
+
+// A protocol that ran under its old name runs next as a job of its new name (the old job is
+// neither cleared nor reused); a new protocol that never had a name of its own keeps its job.
+TEST_F(WyvNetDocSave, ARenamedProtocolThatRanStartsItsNextRunAsANewJob) {
+    struct Row {
+        const char* what;
+        bool named;
+        const char* saveAs;
+        const char* jobAfter;
+    } rows[] = {
+        {"a protocol with a name of its own", true, "Renamed", ""},
+        {"a new protocol", false, "Named", "JOB-9"},
+    };
+    // The run statistics live in the document's runner, which needs the application.
+    appframe::Application application(QStringList{QStringLiteral("test")});
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        CWyvNetDoc* doc = row.named ? openFile("Demo.qnxml") : editedDocument();
+        ASSERT_NE(doc, nullptr);
+        doc->SetModifiedFlag(true);
+        doc->GetStatusData().SetJob(u"JOB-9", u"");
+        CJobRecord* job = doc->GetJobRecord();
+        ASSERT_NE(job, nullptr);
+        job->SetJobId(u"JOB-9");
+        answerSaveDialog({"u", row.saveAs, ""});
+        ASSERT_TRUE(doc->OnSaveDocument(doc->GetTitle().c_str()));
+        EXPECT_EQ(narrow(doc->GetStatusData().GetJobId()), row.jobAfter);
+        EXPECT_EQ(narrow(job->GetJobId()), row.jobAfter);
+    }
 }
 
 TEST_F(WyvNetDocSave, SavingChangesWhenTheWindowClosesSavesThroughTheDialog) {

@@ -21,6 +21,7 @@
 #include "kestrel/Ptr.h"
 
 class CFlowStatusData;
+class CJobRecord;
 class CGoLink;
 class CGoPort;
 class CLinkNode;
@@ -238,6 +239,13 @@ public:
     // The user's stop of the running job.
     void OnStopRun();
     void HaltStatsPolling();
+    // Forgets the last run's marks and data on the governing document's runner: the errors window
+    // hidden, the nodes reset with the run state (from the node on, or all).
+    void ClearRunTimeStates(std::int32_t state, CLinkNode* node);
+    // The statistics start again for a run under a new job, recorded for the primary server's user.
+    void ResetRunStatusData();
+    // The job row of the governing document's runs; null while it has made no runner.
+    CJobRecord* GetJobRecord();
     // The flags of a run command from the keys held now: Shift a debug run, Ctrl no checkpoint prompt.
     std::int32_t GetOnRunFlags(bool debug);
     // 0 when a run may start, else the first refusal's code.

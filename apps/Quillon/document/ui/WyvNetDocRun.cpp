@@ -1,17 +1,21 @@
 // CWyvNetDoc: the run side: runs through the governing document's runner, the run flags and the
 // start refusals, the working mode, the debug mark, design-mode runs and the guard before a close.
 #include <QtGui/QGuiApplication>
+#include <QtWidgets/QMdiArea>
 
 #include "ClientErrorReport.h"
 #include "DocumentRunRules.h"
 #include "FlowStatusData.h"
 #include "LinkNode.h"
 #include "ProtocolNode.h"
+#include "ServerConnection.h"
 #include "WyvNetDoc.h"
 #include "WyvNetDocRunSide.h"
+#include "WyvNetDocServices.h"
 #include "WyvNetUtils.h"
 #include "WyvNetView.h"
 #include "appframe/Application.h"
+#include "appframe/ChildFrame.h"
 #include "appframe/MessageBox.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
@@ -28,6 +32,40 @@ QWidget* mainWindow() {
 void showMessage(const kestrel::WideString& text) {
     appframe::MessageBox(QString(), QString::fromUtf16(text.c_str()), QMessageBox::Ok, appframe::MessageIcon::Information)
         .exec(mainWindow());
+}
+
+appframe::ChildFrame* frameOf(CWyvNetDoc* doc) {
+    CWyvNetView* view = doc->GetView();
+    return view != nullptr ? qobject_cast<appframe::ChildFrame*>(view->parentWidget()) : nullptr;
+}
+
+// A subprotocol window that closes hands the front to the nearest window of the protocols above it
+// that is still shown (an ancestor's window may have been hidden), maximised when the closing one
+// was. Without this the area would bring forward whichever window it activated before.
+void activateNearestShownAncestor(CWyvNetDoc& closing) {
+    appframe::ChildFrame* closingFrame = frameOf(&closing);
+    CProtocolNode* root = closing.GetRootNode();
+    CWyvNetDoc* doc = root != nullptr ? root->GetWyvNetDoc() : nullptr;
+    constexpr int kMostLevels = 64;  // a loop of documents cannot walk for ever
+    for (int level = 0; doc != nullptr && level < kMostLevels; ++level) {
+        appframe::ChildFrame* frame = frameOf(doc);
+        if (frame != nullptr && !frame->isHidden()) {
+            if (QMdiArea* area = frame->mdiArea()) {
+                area->setActiveSubWindow(frame);
+            }
+            if (closingFrame != nullptr && closingFrame->isMaximized()) {
+                frame->showMaximized();
+            } else {
+                frame->showNormal();
+            }
+            return;
+        }
+        if (!doc->IsSubprotocolDocument()) {
+            return;
+        }
+        root = doc->GetRootNode();
+        doc = root != nullptr ? root->GetWyvNetDoc() : nullptr;
+    }
 }
 
 }  // namespace
@@ -73,6 +111,29 @@ void CWyvNetDoc::HaltStatsPolling() {
             side->GetRunner().HaltPolling();
         }
     });
+}
+
+void CWyvNetDoc::ClearRunTimeStates(std::int32_t state, CLinkNode* node) {
+    kestrel::guarded(kClass, u"ClearRunTimeStates", [&] {
+        if (CWyvNetDocRunSide* side = GetGoverningDocument()->m_run.side) {
+            side->GetRunner().ClearRunTimeStates(state, side->Adapt(node));
+            return;
+        }
+        // A protocol that never ran has no run data to forget, and asking makes no runner: only
+        // its marks go.
+        HideErrors();
+        SetNodesState(state, node);
+    });
+}
+
+void CWyvNetDoc::ResetRunStatusData() {
+    CQNServerConnection* primary = iWyvNetDocServices::Get().GetPrimaryServerConnection();
+    GetStatusData().ResetRun(primary != nullptr ? primary->GetUserName().c_str() : u"");
+}
+
+CJobRecord* CWyvNetDoc::GetJobRecord() {
+    CWyvNetDocRunSide* side = GetGoverningDocument()->m_run.side;
+    return side != nullptr ? &side->GetJobRecord() : nullptr;
 }
 
 std::int32_t CWyvNetDoc::GetOnRunFlags(bool debug) {
@@ -140,7 +201,13 @@ void CWyvNetDoc::StartDMRun(CLinkNode* node, bool force) {
 
 bool CWyvNetDoc::CanClose() {
     try {
-        if (IsSubprotocolDocument() || !IsRunning()) {
+        if (IsSubprotocolDocument()) {
+            // The window closes (it is not kept hidden): its edits go into the protocol first.
+            UpdateProtocol();
+            activateNearestShownAncestor(*this);
+            return true;
+        }
+        if (!IsRunning()) {
             return true;
         }
         CWyvNetDocRunSide* side = GetGoverningDocument()->m_run.side;

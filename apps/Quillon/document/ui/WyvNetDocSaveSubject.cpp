@@ -5,7 +5,9 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
 
+#include "FlowStatusData.h"
 #include "InternalShortcutSearches.h"
+#include "JobRecord.h"
 #include "LinkNode.h"
 #include "MainFrame.h"
 #include "NodeText.h"
@@ -338,9 +340,18 @@ int CDocumentSaveSubject::GetRootVersion() {
 
 bool CDocumentSaveSubject::IsRunning() { return m_document->IsRunning(); }
 
-// The job rows of the jobs pane follow a renamed protocol once that pane keeps rows per view; until
-// then the view is only repainted.
-void CDocumentSaveSubject::UpdateViewAndJobForNameChange(const char16_t*, bool) {
+// A protocol that ran under its old name starts its next run as a job of the new name: the old
+// job is neither cleared nor reused. A protocol that was still a new, unnamed one keeps its job.
+void CDocumentSaveSubject::UpdateViewAndJobForNameChange(const char16_t* newName, bool oldNameWasDefault) {
+    CJobRecord* row = m_document->GetJobRecord();
+    if (!m_document->IsSubprotocolDocument() && !m_document->GetTitle().equalsNoCase(newName) && row != nullptr &&
+        !row->GetJobId().isEmpty() && !oldNameWasDefault) {
+        CQNServerConnection* connection = m_document->GetServerConnection();
+        m_document->GetStatusData().ResetRun(connection != nullptr ? connection->GetUserName().c_str() : u"");
+        m_document->SetNodesState(34, nullptr);
+        m_document->SetNextRunState(32, nullptr, true);
+        row->Reset();
+    }
     if (CWyvNetView* view = m_document->GetView()) {
         view->update();
     }

@@ -4,16 +4,22 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDockWidget>
+#include <QtWidgets/QMdiSubWindow>
 #include <gtest/gtest.h>
 
 #include "DocumentFixture.h"
 #include "ExplorerPaneDouble.h"
+#include "FlowStatusData.h"
 #include "MainFrame.h"
 #include "ProtocolNode.h"
 #include "WyvNetCaptionPane.h"
+#include "WyvNetUtils.h"
 #include "WyvNetView.h"
+#include "appframe/Application.h"
 #include "diagram/GoText.h"
+#include "kestrel/BooleanValue.h"
 #include "kestrel/Class.h"
+#include "kestrel/Constants.h"
 
 namespace {
 
@@ -124,6 +130,48 @@ TEST_F(MainFrameDisplay, TheExplorerFontIsTheFirstPanesAndTheRectangleTheActiveP
     EXPECT_TRUE(frame.GetActiveExpPaneRect().isEmpty()) << "a hidden pane has no place";
     frame.GetExplorerRouting().SetPane(0, nullptr);
     frame.GetExplorerRouting().SetPane(1, nullptr);
+}
+
+// A shortcut the database still draws but the explorer cannot find again is a broken reference;
+// after a change of the primary server's user the open documents list it again as their errors.
+TEST_F(MainFrameDisplay, AShortcutTheExplorerCannotFindIsListedWhenDrawnAndWhenTheUserChanges) {
+    ASSERT_TRUE(services.LogOnForRuns());
+    ExplorerPaneDouble user;  // finds nothing
+    frame.GetExplorerRouting().SetPane(0, &user);
+    services.topLevel[u"{SUB}"] = [] { return DocumentTest::newProtocol(u"Sub", u"SubProtocolNode"); };
+    kestrel::Ptr<kestrel::iComponentInfo> protocol = DocumentTest::newProtocol(u"Refs", VLT_ProtocolNode);
+    kestrel::Ptr<kestrel::iComponentInfo> shortcut = DocumentTest::newProtocol(u"Sub", u"SubProtocolNode");
+    shortcut->setLocalID(3);
+    DocumentTest::setText(shortcut.get(), VLT_ComponentGUID, u"{SUB}");
+    shortcut->setParameter(VLT_ByReference, VLT_BoolType, 0, u"", u"");
+    shortcut->getParameterValues()->find(VLT_ByReference)->setValue(kestrel::BooleanValue(true));
+    static_cast<kestrel::iProtocolInfo*>(protocol->findAs(kestrel::iProtocolInfo::Tag()))
+        ->addComponent(shortcut.get(), false);
+
+    appframe::Application application(QStringList{QStringLiteral("test")});
+    CWyvNetDoc* doc = newDocument();
+    ASSERT_TRUE(doc->SetProtocolNode(protocol.get(), services.connection.get()));
+    doc->GetView()->DrawProtocol(true, false);
+    auto* node = dynamic_cast<CProtocolNode*>(CWyvNetUtils::FindNodeInDocByID(doc, 3));
+    ASSERT_NE(node, nullptr);
+    EXPECT_TRUE(node->IsByRef()) << "the database drew it";
+    ASSERT_EQ(doc->GetView()->GetReferenceErrorIds().getSize(), 1u);
+    EXPECT_TRUE(doc->NodeHasError(node));
+
+    // The last run's data goes; the reference is found and stored again and the active window
+    // makes its errors window.
+    doc->HideErrors();
+    frame.show();
+    frame.GetMdiArea().setActiveSubWindow(qobject_cast<QMdiSubWindow*>(doc->GetView()->parentWidget()));
+    frame.SanitizeOpenDocs(1, services.connection.get());
+    CFlowStatusData::Texts messages;
+    CFlowStatusData::Texts locations;
+    doc->GetStatusData().GetErrors(messages, locations);
+    ASSERT_EQ(locations.getSize(), 1u);
+    EXPECT_EQ(std::u16string(locations[0].c_str()), u"3");
+    EXPECT_TRUE(doc->AreReferenceErrorsStored());
+    EXPECT_NE(doc->GetErrorsWindow(), nullptr) << "the active window shows its errors";
+    frame.GetExplorerRouting().SetPane(0, nullptr);
 }
 
 }  // namespace

@@ -479,6 +479,7 @@ private:
     void InstallChildFrameHandlers();
     void RemoveChildFrameHandlers();
     void CreateExplorerPane(int index, int id, const kestrel::WideString& caption, Qt::DockWidgetArea area);
+    void showActiveDocumentErrors();
     void RenewCaptions();
     void ChooseFirstSize(QSize screen);
     void InstallMessageMap();

@@ -5,6 +5,7 @@
 #include "ClientErrorReport.h"
 #include "ComponentDefStruct.h"
 #include "ExplorerRouting.h"
+#include "FlowStatusData.h"
 #include "Farwire2/XmldbSoap.h"
 #include "MainFrame.h"
 #include "RemoteSoapHolder.h"
@@ -12,6 +13,7 @@
 #include "ServerList.h"
 #include "ShellUI.h"
 #include "WyvNetDoc.h"
+#include "WyvNetView.h"
 #include "appframe/ChildFrame.h"
 #include "appframe/Document.h"
 #include "appframe/DocumentTemplate.h"
@@ -77,6 +79,7 @@ void CMainFrame::SanitizeOpenDocs(int mode, CQNServerConnection* server) {
         if (server == nullptr) {
             return;
         }
+        bool referenceErrors = false;
         std::vector<QPointer<appframe::ChildFrame>> comparisons;
         for (appframe::DocumentTemplate* documents : GetDocumentTemplates()) {
             for (appframe::Document* document : documents->documents()) {
@@ -87,15 +90,24 @@ void CMainFrame::SanitizeOpenDocs(int mode, CQNServerConnection* server) {
                 if (mode == 0) {
                     protocol->SetDocServerConnection(server, true);
                 }
-                // The run states shown on the nodes start again with the document's next run.
+                // The run states shown on the nodes start again with the document's next run, and
+                // references the server cannot resolve become the document's errors.
+                protocol->ClearRunTimeStates(2, nullptr);
+                protocol->SetNextRunState(32, nullptr, false);
+                referenceErrors = protocol->FindRefErrors(true) || referenceErrors;
                 if (protocol->IsDiffDocument()) {
                     for (appframe::View* view : protocol->views()) {
                         if (auto* frame = qobject_cast<appframe::ChildFrame*>(view->parentWidget())) {
                             comparisons.emplace_back(frame);
                         }
                     }
-                } else if (protocol->GetSourceVersion() >= -1) {
-                    protocol->SetSourceVersion(-4);
+                } else {
+                    if (CWyvNetView* view = protocol->GetView()) {
+                        view->CloseProtocolDiff();
+                    }
+                    if (protocol->GetSourceVersion() >= -1) {
+                        protocol->SetSourceVersion(-4);
+                    }
                 }
             }
         }
@@ -105,5 +117,25 @@ void CMainFrame::SanitizeOpenDocs(int mode, CQNServerConnection* server) {
                 delete frame.data();
             }
         }
+        if (referenceErrors) {
+            showActiveDocumentErrors();
+        }
     });
+}
+
+// The active protocol window's errors, when its run statistics hold any, in a new errors window.
+void CMainFrame::showActiveDocumentErrors() {
+    // The area's current window, which stays the active child while another program has the focus.
+    auto* active = qobject_cast<appframe::ChildFrame*>(GetMdiArea().currentSubWindow());
+    appframe::View* view = active != nullptr ? active->view() : nullptr;
+    auto* protocol = view != nullptr ? dynamic_cast<CWyvNetDoc*>(view->document()) : nullptr;
+    if (protocol == nullptr) {
+        return;
+    }
+    CFlowStatusData::Texts messages;
+    CFlowStatusData::Texts locations;
+    protocol->GetStatusData().GetErrors(messages, locations);
+    if (messages.getSize() != 0) {
+        protocol->DisplayErrors(false);
+    }
 }

@@ -40,7 +40,19 @@ CQNServerConnection* CFlowStatusData::GetConnection() const {
 
 kestrel::WideString CFlowStatusData::GetUserName() const {
     Lock hold(*this);
+    if (!m_userName.isEmpty()) {
+        return m_userName;
+    }
     return m_connection.get() == nullptr ? kestrel::WideString() : m_connection->GetUserName();
+}
+
+void CFlowStatusData::ResetRun(const char16_t* userName) {
+    Lock hold(*this);
+    m_jobId = u"";
+    m_jobUrl = u"";
+    m_userName = userName != nullptr ? userName : u"";
+    m_runData = nullptr;
+    clearStatistics();
 }
 
 void CFlowStatusData::SetJob(const char16_t* jobId, const char16_t* jobUrl) {

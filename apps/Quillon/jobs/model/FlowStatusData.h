@@ -59,7 +59,10 @@ public:
 
     void SetConnection(CQNServerConnection* connection);
     CQNServerConnection* GetConnection() const;
+    // The user the run was reset for (ResetRun), else the connection's log-on user.
     kestrel::WideString GetUserName() const;
+    // A new run under another job: the job and its statistics are forgotten, the user recorded.
+    void ResetRun(const char16_t* userName);
 
     void SetJob(const char16_t* jobId, const char16_t* jobUrl);
     kestrel::WideString GetJobId() const;
@@ -132,6 +135,7 @@ private:
     kestrel::Ptr<CQNServerConnection> m_connection;
     kestrel::WideString m_jobId;
     kestrel::WideString m_jobUrl;
+    kestrel::WideString m_userName;
     bool m_running = false;
     bool m_debug = false;
     bool m_clientRequest = false;

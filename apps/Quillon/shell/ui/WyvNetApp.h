@@ -186,6 +186,9 @@ public:
     void UpdateWelcomePage() override;
     // A change of the log-on user reaches the main frame's panes (the protocol search page).
     void UpdatePanes(std::int32_t kind) override;
+    // After the primary server's log-on was renewed: the open documents' run states start again
+    // and their broken references are listed (the panes were told by the caller).
+    void SanitizeOpenDocs(CQNServerConnection* connection) override;
     void ShowMessage(const kestrel::WideString& text) override;
 
     // ---- Application utilities (WyvNetAppUtils.cpp).

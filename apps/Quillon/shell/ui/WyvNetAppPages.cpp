@@ -53,6 +53,12 @@ void CWyvNetApp::UpdatePanes(std::int32_t kind) {
     }
 }
 
+void CWyvNetApp::SanitizeOpenDocs(CQNServerConnection* connection) {
+    if (m_mainFrame != nullptr) {
+        m_mainFrame->SanitizeOpenDocs(1, connection);
+    }
+}
+
 void CWyvNetApp::OnAppCatalog() {
     kestrel::guarded(kClass, u"OnAppCatalog", [] { CAppCatalogHelper::GetInstance().ShowAppCatalog(); });
 }

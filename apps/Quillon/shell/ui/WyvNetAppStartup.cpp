@@ -59,6 +59,7 @@
 #include "QNCefResHandler.h"
 #include "webview/BrowserProfile.h"
 #include "WyvNetUtils.h"
+#include "appframe/CommandTable.h"
 #include "appframe/OpenRequest.h"
 #include "appframe/Text.h"
 #include "kestrelCore/CatchProtocol.h"
@@ -406,7 +407,8 @@ void CWyvNetApp::saveOpenProtocols() {
 // cancelled, except the first server connection dialog when QUILLON_TEST_HOOK_SERVER names a server:
 // that one is typed into it and OK pressed, as a user choosing another server would. The dialogs that
 // QUILLON_TEST_HOOK_ACCEPT names ("CAutoRecoverDlg", "CUISearchDlg=text", separated by ";") are
-// answered with OK, the text first typed where the dialog's focus is.
+// answered with OK, the text first typed where the dialog's focus is. A file "command" put there is
+// run as a command of the main window.
 namespace {
 
 // The text typed key by key into the widget, as a user types it.
@@ -448,6 +450,10 @@ void CWyvNetApp::installTestHookAnswers() {
         if (button == nullptr) {
             button = box.button(QMessageBox::Ok);
         }
+        if (button == nullptr) {
+            // A question with Yes and No only: the same answer, so that no box waits for ever.
+            button = box.button(ok ? QMessageBox::Yes : QMessageBox::No);
+        }
         if (button != nullptr) {
             button->click();
         }
@@ -461,6 +467,19 @@ void CWyvNetApp::installTestHookAnswers() {
     // is cancelled then.
     auto answered = std::make_shared<QList<QPointer<QDialog>>>();
     auto* timer = new QTimer(this);
+    // A command the test asks for: the file "command" holds its id; it is taken away and the command
+    // run on the main window's table, as a menu item or key would run it.
+    const QString command = QDir(QString::fromUtf8(folder)).filePath("command");
+    connect(timer, &QTimer::timeout, this, [this, command] {
+        QFile file(command);
+        if (m_mainFrame == nullptr || QApplication::activeModalWidget() != nullptr || !file.open(QIODevice::ReadOnly)) {
+            return;
+        }
+        const unsigned int id = file.readAll().trimmed().toUInt();
+        file.close();
+        file.remove();
+        m_mainFrame->GetCommands().execute(id);
+    });
     connect(timer, &QTimer::timeout, this, [record, server, accepted, answered] {
         if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
             if (qobject_cast<QMessageBox*>(dialog) == nullptr) {

@@ -1,6 +1,7 @@
 // Tests of the diagram view, offscreen: scale, drawing with references, subprotocol states and
 // badges against the stand-in, subprotocol windows and their navigation, copy titles, menus and
 // the hooked node.
+#include <QtCore/QCoreApplication>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMdiSubWindow>
@@ -19,6 +20,7 @@
 #include "WyvNetUtils.h"
 #include "Farwire2/LocatorSoap.h"
 #include "appframe/Application.h"
+#include "appframe/ChildFrame.h"
 #include "appframe/CommandTable.h"
 #include "appframeTestSupport/MessageBoxAnswers.h"
 #include "kestrel/BooleanValue.h"
@@ -339,6 +341,36 @@ TEST_F(WyvNetViewTest, SubprotocolPathsOpenTheirChain) {
     EXPECT_EQ(view->FindAndOpenSubprotocol(u"4:9", false), outer->GetOpenSubprotocolDocument())
         << "an unknown later id is passed over";
     EXPECT_EQ(view->FindAndOpenSubprotocol(u"", false), nullptr);
+}
+
+// A subprotocol window that closes brings the nearest shown window of the protocols above it to the
+// front, not whichever window the area activated before.
+TEST_F(WyvNetViewTest, ClosingASubprotocolWindowActivatesTheNearestShownAncestor) {
+    area.show();
+    CWyvNetDoc* doc = showProtocol(nestedProtocol());
+    CWyvNetDoc* inner = doc->GetView()->FindAndOpenSubprotocol(u"4:7", false);
+    ASSERT_NE(inner, nullptr);
+    auto* outerNode = dynamic_cast<CProtocolNode*>(byId(doc, 4));
+    CWyvNetDoc* outer = outerNode->GetOpenSubprotocolDocument();
+    ASSERT_NE(outer, nullptr);
+    auto frameOf = [](CWyvNetDoc* d) { return qobject_cast<appframe::ChildFrame*>(d->GetView()->parentWidget()); };
+    CWyvNetDoc* other = newDocument();  // in front when the window closes
+    ASSERT_TRUE(frameOf(inner) && frameOf(outer) && frameOf(doc) && frameOf(other));
+
+    struct Row {
+        const char* what;
+        bool outerHidden;
+    } rows[] = {{"the window of the protocol around it", false}, {"past a hidden window, the top level", true}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        CWyvNetDoc* closing = doc->GetView()->FindAndOpenSubprotocol(u"4:7", false);
+        ASSERT_NE(closing, nullptr);
+        frameOf(outer)->setHidden(row.outerHidden);
+        area.setActiveSubWindow(frameOf(other));
+        ASSERT_TRUE(frameOf(closing)->close());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(area.activeFrame(), row.outerHidden ? frameOf(doc) : frameOf(outer));
+    }
 }
 
 TEST_F(WyvNetViewTest, AValidationErrorIsWalkedToItsNode) {

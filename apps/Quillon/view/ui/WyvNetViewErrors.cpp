@@ -33,8 +33,11 @@ bool CWyvNetView::CanMakeByRef(CLinkNode* node) {
         if (frame->ExplorerFindItemPathByGuid(node->GetGUID().c_str(), false, false) != nullptr) {
             return true;
         }
-        const kestrel::Ptr<CQNServerConnection> first = CWyvNetApp::GetServerList().GetServerConnection(0);
-        return first.get() == node->GetServerConnection() &&
+        // No first server (none is listed yet): the path cannot be looked up on it.
+        CQNServerList& servers = CWyvNetApp::GetServerList();
+        const kestrel::Ptr<CQNServerConnection> first =
+            servers.GetCount() > 0 ? servers.GetServerConnection(0) : kestrel::Ptr<CQNServerConnection>();
+        return first.get() != nullptr && first.get() == node->GetServerConnection() &&
                frame->ExplorerFindItemPath(node->GetComponentPath().c_str()) != nullptr;
     });
 }

@@ -53,8 +53,13 @@ void CWyvNetView::checkReferences(NodeMap& map) {
         if (node == nullptr || !(node->IsByRef() || isRetired(node))) {
             continue;
         }
-        if (node->MakeByRef(true, false, true) == nullptr) {
+        CLinkNode* made = node->MakeByRef(true, false, true);
+        auto* subprotocol = dynamic_cast<CProtocolNode*>(made);
+        if (made == nullptr) {
             broken.add(node);
+        } else if (subprotocol != nullptr && subprotocol->GetDisabled() == 0 && !CanMakeByRef(subprotocol)) {
+            // Drawn from the database, but the database cannot be asked for it again.
+            broken.add(subprotocol);
         }
     }
     for (std::uint32_t i = 0; i < broken.getSize(); ++i) {
