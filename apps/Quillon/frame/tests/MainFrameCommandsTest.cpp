@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "DocumentFixture.h"
+#include "FlowStatusData.h"
 #include "QNClientState.h"
 #include <unistd.h>
 #include "MainFrame.h"
+#include "PaneLayoutRules.h"
 #include "RegistryKeys.h"
 #include "ServerList.h"
 #include "UserPreferences.h"
@@ -114,6 +116,56 @@ TEST_F(MainFrameDocuments, ACancelledSaveStopsTheCloseAndKeepsThatWindowAndTheLa
     frame.MarkAllDocsUnmodified();
     EXPECT_EQ(frame.GetModifiedDocCount(), 0);
     EXPECT_TRUE(frame.CloseWindows(true, false)) << "nothing is asked once unmodified";
+}
+
+// Closing the window as a user does: only the modified protocol asks, No closes it unsaved, and the
+// layout and the explorer trees' states are stored for the next start.
+TEST_F(MainFrameDocuments, ClosingTheWindowAsksOnlyForTheModifiedProtocolAndStoresTheLayoutAndTreeStates) {
+    newDocument();
+    CWyvNetDoc* modified = newDocument();
+    modified->SetModifiedFlag(true);
+    frame.show();
+    {
+        MessageBoxAnswers answers({{QMessageBox::No, false}});
+        EXPECT_TRUE(frame.close());
+        ASSERT_EQ(answers.asked().size(), 1U);
+        EXPECT_TRUE(answers.asked().front().text.startsWith("Save changes to New Protocol2"))
+            << answers.asked().front().text.toStdString();
+    }
+    EXPECT_FALSE(frame.isVisible());
+    EXPECT_TRUE(frame.HasNoOpenDocument());
+    zqSettingValue value;
+    const kestrel::WideString normal =
+        PaneLayouts::GetLayoutRegistryKey(CQNRegistryKeys::GetInstance().GetMainKey(), u"Normal");
+    ASSERT_TRUE(zqSettings::GetValue(normal.c_str(), u"Version", value));
+    EXPECT_EQ(value.number, 2);
+    const kestrel::WideString tabs = CQNRegistryKeys::GetInstance().GetSectionKey(u"WorkSpaceTabs");
+    for (const char16_t* name : {u"TabState0", u"TabState1", u"TabState2", u"TabState3", u"TabState0_ShowList",
+                                 u"TabState3_ShowList"}) {
+        EXPECT_TRUE(zqSettings::GetValue(tabs.c_str(), name, value)) << QString::fromUtf16(name).toStdString();
+    }
+}
+
+// A job the jobs window forgets is forgotten by the first document that ran it; ids compare with
+// A-Z folded only.
+TEST_F(MainFrameDocuments, RemoveJobIdClearsTheFirstDocumentOfThatJob) {
+    CFlowStatusData first;
+    CFlowStatusData second;
+    newDocument()->SetRunStatusData(&first);
+    newDocument()->SetRunStatusData(&second);
+    newDocument();  // one that never ran
+    first.SetJob(u"Job-\u00C9", u"https://h/runner");
+    second.SetJob(u"Job-ABC", u"https://h/runner");
+    frame.RemoveJobID(nullptr);
+    frame.RemoveJobID(u"job-\u00E9");
+    EXPECT_EQ(DocumentTest::narrow(first.GetJobId()), "Job-\xC3\x89") << "a non-ASCII letter does not fold";
+    frame.RemoveJobID(u"job-abc");
+    EXPECT_TRUE(second.GetJobId().isEmpty());
+    EXPECT_TRUE(second.GetJobUrl().isEmpty());
+    EXPECT_FALSE(first.GetJobId().isEmpty());
+    for (appframe::ChildFrame* child : frame.GetMdiArea().frames()) {
+        dynamic_cast<CWyvNetDoc*>(child->document())->SetRunStatusData(nullptr);
+    }
 }
 
 TEST_F(MainFrameDocuments, AProtocolAndItsSubprotocolWindowCountAsOneOpenProtocol) {

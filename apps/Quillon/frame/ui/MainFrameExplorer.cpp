@@ -2,16 +2,25 @@
 // the database trees) and the open documents' rebinding after a change of server or user.
 #include <QtCore/QPointer>
 
+#include <vector>
+
 #include "ClientErrorReport.h"
 #include "ComponentDefStruct.h"
 #include "ExplorerRouting.h"
 #include "Farwire2/XmldbSoap.h"
+#include "FlowStatusData.h"
 #include "MainFrame.h"
+#include "ParamPanes.h"
+#include "ProtocolNode.h"
+#include "ProtocolRunner.h"
 #include "RemoteSoapHolder.h"
 #include "ServerConnection.h"
 #include "ServerList.h"
+#include "RunRequest.h"
 #include "ShellUI.h"
 #include "WyvNetDoc.h"
+#include "WyvNetPaneTable.h"
+#include "WyvNetView.h"
 #include "appframe/ChildFrame.h"
 #include "appframe/Document.h"
 #include "appframe/DocumentTemplate.h"
@@ -77,7 +86,12 @@ void CMainFrame::SanitizeOpenDocs(int mode, CQNServerConnection* server) {
         if (server == nullptr) {
             return;
         }
+        if (mode == 0) {
+            PreNotifyPanes(3);
+        }
+        bool referenceErrors = false;
         std::vector<QPointer<appframe::ChildFrame>> comparisons;
+        std::vector<QPointer<CWyvNetView>> owners;
         for (appframe::DocumentTemplate* documents : GetDocumentTemplates()) {
             for (appframe::Document* document : documents->documents()) {
                 auto* protocol = dynamic_cast<CWyvNetDoc*>(document);
@@ -87,22 +101,60 @@ void CMainFrame::SanitizeOpenDocs(int mode, CQNServerConnection* server) {
                 if (mode == 0) {
                     protocol->SetDocServerConnection(server, true);
                 }
-                // The run states shown on the nodes start again with the document's next run.
+                // The run states shown on the nodes start again with the document's next run, which
+                // runs the whole protocol; a document that never ran has none to clear.
+                if (protocol->GetRunStatusData() != nullptr) {
+                    protocol->GetProtocolRunner().ClearRunTimeStates(2, nullptr);
+                }
+                protocol->SetNextRunState(RUN_STATE_WHOLE, nullptr, false);
+                referenceErrors = protocol->FindRefErrors(true) || referenceErrors;
                 if (protocol->IsDiffDocument()) {
                     for (appframe::View* view : protocol->views()) {
                         if (auto* frame = qobject_cast<appframe::ChildFrame*>(view->parentWidget())) {
                             comparisons.emplace_back(frame);
                         }
                     }
-                } else if (protocol->GetSourceVersion() >= -1) {
+                    continue;
+                }
+                if (CWyvNetView* view = protocol->GetView()) {
+                    owners.emplace_back(view);
+                }
+                if (protocol->GetSourceVersion() >= -1) {
                     protocol->SetSourceVersion(-4);
                 }
             }
         }
-        // Closed after the walk: closing changes the lists walked.
+        // Closed after the walk: closing changes the lists walked. A comparison still open after
+        // its own window went is then closed by the view it belongs to.
         for (const QPointer<appframe::ChildFrame>& frame : comparisons) {
             if (frame != nullptr && frame->close()) {
                 delete frame.data();
+            }
+        }
+        for (const QPointer<CWyvNetView>& view : owners) {
+            if (view != nullptr) {
+                view->CloseProtocolDiff();
+            }
+        }
+        if (mode == 0) {
+            if (dynamic_cast<CProtocolNode*>(m_linkNode) != nullptr) {
+                if (auto* implementation = dynamic_cast<CParamPaneBase*>(GetWyvNetPane(WyvNetPanes::Implementation, 0))) {
+                    implementation->Refresh();
+                }
+            }
+            UpdatePanes(3, 0);
+        }
+        if (referenceErrors) {
+            appframe::ChildFrame* active = m_mdiArea->activeFrame();
+            auto* shown = active != nullptr ? dynamic_cast<CWyvNetDoc*>(active->document()) : nullptr;
+            CFlowStatusData* status = shown != nullptr ? shown->GetRunStatusData() : nullptr;
+            CFlowStatusData::Texts messages;
+            CFlowStatusData::Texts locations;
+            if (status != nullptr) {
+                status->GetErrors(messages, locations);
+            }
+            if (messages.getSize() != 0) {
+                shown->DisplayErrors(false);
             }
         }
     });

@@ -49,9 +49,26 @@ void CMainFrame::InstallViewCommands() {
     // design-mode question would refuse every run outside design mode.
     RelayHandlers relay;
     relay.canStartRun = [](CWyvNetDoc* doc) { return doc->CanStartRun(false); };
-    relay.perform = [](CWyvNetDoc* doc, toolbar::RelayAction action) {
-        if (action == toolbar::RelayAction::Run) {
+    relay.perform = [this](CWyvNetDoc* doc, toolbar::RelayAction action) {
+        using toolbar::RelayAction;
+        if (action == RelayAction::Run) {
             doc->OnRun(doc->GetOnRunFlags(false), nullptr);
+            return;
+        }
+        if (action == RelayAction::DesignModeRun) {
+            OnDesignModeRun();
+            return;
+        }
+        CWyvNetView* view = doc->GetView();
+        if (view == nullptr) {
+            return;
+        }
+        if (action == RelayAction::ToggleCheckpoint) {
+            view->OnToggleCheckpoint();
+        } else if (action == RelayAction::ToggleWatch) {
+            view->OnToggleWatch();
+        } else if (action == RelayAction::ToggleDisable) {
+            view->OnToggledisable();
         }
     };
     SetRelayHandlers(std::move(relay));
