@@ -17,9 +17,11 @@
 #include "MainFrame.h"
 #include "PaneLayoutRules.h"
 #include "RegistryKeys.h"
+#include "RemoteSoapHolder.h"
 #include "ServerList.h"
 #include "UserPreferences.h"
 #include "WaitCondition.h"
+#include "appframe/Application.h"
 #include "appframe/ChildFrame.h"
 #include "appframe/CommandTable.h"
 #include "appframe/MdiArea.h"
@@ -393,4 +395,74 @@ TEST_F(MainFrameDocuments, TheWindowListActivatesTheChosenVisibleWindow) {
     frame.OnUserName(true);
     EXPECT_EQ(asker.logOns, 0);
     CMainFrame::SetAsker(nullptr);
+}
+
+namespace {
+
+// The designer as it runs: an application whose main window is the frame, the primary connection
+// logged on to the stand-in with authentication on, and a log-on "dialog" that logs on again.
+class MainFrameLostSession : public testing::Test, public CMainFrame::iAsker {
+protected:
+    MainFrameLostSession() : frame(QSize(1280, 1024), true), factory(frame.GetMdiArea()) {
+        application.setMainWindow(&frame);
+        frame.SetDocumentTemplates([this] {
+            return std::vector<appframe::DocumentTemplate*>{factory.GetWyvNetDocTemplate(133)};
+        });
+        {
+            std::lock_guard<std::mutex> guard(services.server.stateLock());
+            services.server.scenario().settings.push_back({"IMPERSONATE", "true"});
+        }
+        // The settings are read when the connection is initialised.
+        services.connection->Initialize(services.server.wideUrl("/veltrane/locator").c_str());
+        EXPECT_TRUE(services.LogOnForRuns());
+        services.connection->SetState(CQNServerConnection::StateLoggedOn);
+        CQNServerList::GetInstance().Append(services.connection.get());
+        CMainFrame::SetAsker(this);
+    }
+    ~MainFrameLostSession() override {
+        CMainFrame::SetAsker(nullptr);
+        CQNServerList::GetInstance().Clear();
+        application.setMainWindow(nullptr);
+    }
+
+    void ChangeLoginUser(const char16_t*, bool expired) override {
+        ++logOns;
+        EXPECT_TRUE(expired) << "offered as an expired session";
+        const RemoteLocatorHolder locator(services.connection.get());
+        kestrel::WideString session;
+        kestrel::WideString error;
+        if (locator->Login(u"u", u"p", u"QNClient", u"20.1.0.2208", u"host", session, error)) {
+            services.connection->SetSessionID(session.c_str());
+            services.connection->SetState(CQNServerConnection::StateLoggedOn);
+        }
+    }
+    QWidget* ChooseWindow(const std::vector<QWidget*>&) override { return nullptr; }
+
+    appframe::Application application{QStringList{QStringLiteral("quillon")}};
+    FakeServices services;
+    CMainFrame frame;
+    CWyvNetDocTemplateFactory factory;
+    int logOns = 0;
+};
+
+}  // namespace
+
+// A command that finds its session gone on the server (here a data file dropped on the window,
+// whose reader is looked up there) offers the log-on again; once it succeeded the connection is
+// logged on and nothing more is asked.
+TEST_F(MainFrameLostSession, ACommandThatFindsTheSessionGoneOffersTheLogOnAndEndsLoggedOn) {
+    ASSERT_TRUE(services.connection->RequiresAuthentication());
+    frame.show();
+    services.connection->SetSessionID(u"S-gone");  // the server no longer knows it
+    MessageBoxAnswers answers({});
+    EXPECT_FALSE(frame.DropFile(u"/nowhere/data.csv", false, CMainFrame::NoDropPoint()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return logOns > 0; }, 10000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(logOns, 1);
+    EXPECT_EQ(services.connection->GetState(), CQNServerConnection::StateLoggedOn);
+    kestrel::WideString session;
+    services.connection->GetSessionID(session);
+    EXPECT_EQ(DocumentTest::narrow(session), "S-1") << "the server's own session again";
+    EXPECT_TRUE(answers.asked().empty()) << "no question after a log-on that succeeded";
+    EXPECT_TRUE(frame.isVisible());
 }

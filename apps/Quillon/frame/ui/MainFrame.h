@@ -137,6 +137,8 @@ public:
     void SelectFirstParameterRow();
     // An HTML page is active: the Help pane shows its help.
     void UpdatePanesForActiveHtml();
+    // Message 32880: the automatic parameters' values arrived for the active protocol.
+    void OnPackageParamsAvailable();
     bool IsWatchUpdateSuppressed() const { return m_suppressWatchUpdate; }
     void SetWatchUpdateSuppressed(bool suppressed) { m_suppressWatchUpdate = suppressed; }
 
