@@ -459,6 +459,13 @@ TEST_F(ProtocolComparisonInMainFrame, F3StepsThroughTheDifferencesAndTheDisplayK
     EXPECT_EQ(comparison->GetProtocolComparer()->GetCurrentDiff(), 0);
 
     CWyvNetTiledView* right = comparison->GetSplittedView()->GetDiagramPane(Side::RightSide);
+    // Navigate is the bird's-eye view of the comparison's right diagram.
+    commands.update(toolbar::Navigate);
+    ASSERT_TRUE(commands.action(toolbar::Navigate)->isEnabled());
+    commands.execute(toolbar::Navigate);
+    EXPECT_TRUE(right->IsBirdsEyeViewActive());
+    commands.execute(toolbar::Navigate);
+    EXPECT_FALSE(right->IsBirdsEyeViewActive());
     kestrel::WideString label;
     CProtocolDiffHelper::GetDiffLabel(right->FindNode(3), label);
     EXPECT_EQ(DocumentTest::narrow(label), "3") << "Writer is the third difference of the list";

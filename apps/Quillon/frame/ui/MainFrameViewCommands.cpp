@@ -107,6 +107,10 @@ void CMainFrame::OnUpdateLassoSelect(appframe::CommandUpdate& update) {
 
 void CMainFrame::OnNavigate() {
     kestrel::guardedCatch(kFrameClass, u"OnNavigate", [this] {
+        if (CSplittedProtocolView* comparison = activeComparison(m_mdiArea)) {
+            comparison->Navigate();
+            return;
+        }
         if (CWyvNetView* view = GetActiveProtocolView()) {
             view->Navigate();
         }
@@ -117,6 +121,11 @@ void CMainFrame::OnNavigate() {
 // stays enabled: it is also the way back.
 void CMainFrame::OnUpdateNavigate(appframe::CommandUpdate& update) {
     kestrel::guardedCatch(kFrameClass, u"OnUpdateNavigate", [&] {
+        if (activeComparison(m_mdiArea) != nullptr) {
+            update.enable(true);
+            update.setCheck(false);
+            return;
+        }
         CWyvNetView* view = scalableView(GetActiveProtocolView());
         if (view == nullptr || view->GetWyvNetDoc()->IsEmptyDocument()) {
             update.enable(false);
