@@ -6,11 +6,14 @@
 #include <QtWidgets/QMenu>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <filesystem>
 #include <memory>
 #include <vector>
 
 #include "DocumentFixture.h"
+#include "ExplorerPaneDouble.h"
 #include "FlowStatusData.h"
 #include "QNClientState.h"
 #include <unistd.h>
@@ -167,6 +170,38 @@ TEST_F(MainFrameDocuments, RemoveJobIdClearsTheFirstDocumentOfThatJob) {
     EXPECT_FALSE(first.GetJobId().isEmpty());
     for (appframe::ChildFrame* child : frame.GetMdiArea().frames()) {
         dynamic_cast<CWyvNetDoc*>(child->document())->SetRunStatusData(nullptr);
+    }
+}
+
+// The refresh after a run asks the database for each tree's stamp and refreshes only the trees
+// whose stamp changed.
+TEST_F(MainFrameDocuments, UpdateViewsAsksTheDatabaseForEachTreesStampAndRefreshesOnlyChangedOnes) {
+    ASSERT_TRUE(services.LogOnForRuns());
+    {
+        std::lock_guard<std::mutex> guard(services.server.stateLock());
+        services.server.scenario().database.lastModified = 5;
+    }
+    std::array<ExplorerPaneDouble, 3> panes;
+    const char16_t* tabs[] = {u"UserFolder", u"Protocols", u"Components"};
+    const int shown[] = {5, 3, 5};
+    for (int i = 0; i < 3; ++i) {
+        panes[static_cast<std::size_t>(i)].tab = tabs[i];
+        panes[static_cast<std::size_t>(i)].shownStamp = shown[i];
+        frame.GetExplorerRouting().SetPane(i, &panes[static_cast<std::size_t>(i)]);
+    }
+    const auto stampRequests = [this] {
+        const std::vector<standin::HttpRequest> requests = services.server.requests();
+        return std::count_if(requests.begin(), requests.end(),
+                             [](const standin::HttpRequest& r) { return r.operation == "GetLastModifiedStamp"; });
+    };
+    frame.ExplorerUpdateViews(-1, true, true);
+    EXPECT_EQ(stampRequests(), 3);
+    EXPECT_EQ(panes[0].updates, 0);
+    EXPECT_EQ(panes[1].updates, 1) << "Protocols showed an older stamp";
+    EXPECT_EQ(panes[1].shownStamp, 5);
+    EXPECT_EQ(panes[2].updates, 0);
+    for (int i = 0; i < 3; ++i) {
+        frame.GetExplorerRouting().SetPane(i, nullptr);
     }
 }
 
