@@ -23,6 +23,7 @@
 #include "DocumentFixture.h"
 #include "LinkNode.h"
 #include "MainFrame.h"
+#include "MainFrameRules.h"
 #include "ProtocolDiffCommands.h"
 #include "ProtocolDiffHelper.h"
 #include "SplittedProtocolView.h"
@@ -452,6 +453,8 @@ TEST_F(ProtocolComparisonInMainFrame, F3StepsThroughTheDifferencesAndTheDisplayK
     CChildDiffFrame* comparison = CChildDiffFrame::FrameOf(frame.GetMdiArea().currentSubWindow());
     ASSERT_NE(comparison, nullptr);
     appframe::CommandTable& commands = frame.GetCommands();
+    EXPECT_EQ(frame.OnRelayFunctionKeyActionMsg(toolbar::KeyF5), 1) << "a grid's F5 runs no comparison";
+    EXPECT_FALSE(frame.PreTranslateKey(MainFrameRules::KeyF6, false, false)) << "nor does F6";
     commands.execute(CMainFrame::CmdFindNext);
     commands.execute(CMainFrame::CmdFindNext);
     EXPECT_EQ(comparison->GetProtocolComparer()->GetCurrentDiff(), 1);
