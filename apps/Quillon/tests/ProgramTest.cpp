@@ -317,6 +317,10 @@ TEST_F(QuillonProgram, OpensItsMainWindowAgainstTheServerAndClosesCleanlyOnATerm
     // once a log-on made the server the primary one).
     const std::string panes = contentOf(folder / "hook" / "statusbar.txt");
     EXPECT_EQ(std::count(panes.begin(), panes.end(), '\n'), 5) << panes;
+    // The user, the server and the server's version cut before its last dot ("9.0" gives "9").
+    EXPECT_NE(panes.find("\n u \n"), std::string::npos) << panes;
+    EXPECT_NE(panes.find("\n " + serverText() + " \n"), std::string::npos) << panes;
+    EXPECT_EQ(panes.substr(panes.rfind('\n', panes.size() - 2) + 1), "9\n") << panes;
     // For a person to look at: the picture stays where the test runs.
     std::filesystem::copy_file(folder / "hook" / "mainwindow.png", "mainwindow.png",
                                std::filesystem::copy_options::overwrite_existing);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "CompareFixtures.h"
+#include "ComparisonDisplaySwitches.h"
 #include "ProtocolComparer.h"
 #include "ProtocolDiffCommandRules.h"
 #include "ProtocolDiffPreferences.h"
@@ -262,6 +263,55 @@ TEST(ProtocolDiffCommandRules, SwitchingAndComparingFollowTheWindowInFront) {
     EXPECT_TRUE(diffcmd::CompareEnabled({false, false}));
     EXPECT_FALSE(diffcmd::CompareEnabled({true, false})) << "a comparison document";
     EXPECT_FALSE(diffcmd::CompareEnabled({false, true})) << "an empty protocol";
+}
+
+TEST(ComparisonLabels, EachNodeKindHasItsStyleAndABranchOrderChangeIsRefused) {
+    const struct {
+        Item::ProtocolDiffItemType kind;
+        int style;
+    } rows[] = {
+        {Item::NewComponent, 0},
+        {Item::DeletedComponent, 1},
+        {Item::ModifiedComponent, 2},
+        {Item::ModifiedComponentType, 2},
+        {Item::ReplacedComponent, 2},
+        {Item::ModifiedSubprotocol, 3},
+        {Item::ModifiedComponentAndSubprotocol, 3},
+        {Item::ModifiedComponentTypeNested, 3},
+        {Item::NewPipe, -1},  // a pipe's difference is drawn on the pipe, not as a label
+        {Item::ModifiedProtocol, -1},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(ComparisonLabels::StyleOf(row.kind), row.style) << row.kind;
+    }
+    try {
+        ComparisonLabels::StyleOf(Item::BranchOrderChange);
+        ADD_FAILURE() << "a branch order change has no label";
+    } catch (kestrel::Exception& e) {
+        EXPECT_TRUE(kestrel::WideString(e.what()) ==
+                    kestrel::WideString(u"Display of Protocol Diff type - BranchOrderChange is not implemented in Client!"));
+    }
+}
+
+TEST(ComparisonLabels, TheSwitchesStartAsTheKeysExpectAndEveryCornerHasItsPlace) {
+    const ComparisonDisplaySwitches fresh;
+    EXPECT_EQ(fresh.labelCorner, 2);
+    EXPECT_FALSE(fresh.labelColour);
+    EXPECT_TRUE(fresh.nodeMarker);
+    const struct {
+        int corner;
+        int horizontal;
+        int vertical;
+    } rows[] = {{1, -1, -1}, {2, 1, -1}, {3, 1, 1}, {4, -1, 1}, {5, 0, -1}, {6, 0, 1},
+                {0, 1, -1} /* out of range: as 2 */};
+    for (const auto& row : rows) {
+        const ComparisonLabels::Place place = ComparisonLabels::LabelPlace(row.corner);
+        EXPECT_EQ(place.horizontal, row.horizontal) << row.corner;
+        EXPECT_EQ(place.vertical, row.vertical) << row.corner;
+    }
+    // The colour switch gives every style one look; off, the styles differ.
+    EXPECT_NE(ComparisonLabels::LabelColours(0, false).background, ComparisonLabels::LabelColours(1, false).background);
+    EXPECT_EQ(ComparisonLabels::LabelColours(0, true).background, ComparisonLabels::LabelColours(3, true).background);
 }
 
 class ProtocolDiffPreferencesTest : public SettingsFixture {};

@@ -8,6 +8,7 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>
+#include <QtGui/QImage>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QGraphicsView>
 #include <QtWidgets/QMenu>
@@ -18,9 +19,11 @@
 #include "DiagramLinks.h"
 #include "DiagramMenus.h"
 #include "CompareFixtures.h"
+#include "ComparisonDisplaySwitches.h"
 #include "DocumentFixture.h"
 #include "LinkNode.h"
 #include "MainFrame.h"
+#include "MainFrameRules.h"
 #include "ProtocolDiffCommands.h"
 #include "ProtocolDiffHelper.h"
 #include "SplittedProtocolView.h"
@@ -399,6 +402,97 @@ TEST_F(ProtocolComparisonInMainFrame, ScaleFitAndTheDifferenceStepsActOnTheCompa
     EXPECT_EQ(commands.action(doccmd::ID_SWITCH_VIEW)->text(), QStringLiteral("Go to Source Protocol window"));
     commands.execute(doccmd::ID_SWITCH_VIEW);
     EXPECT_EQ(CChildFrame::FrameOfDocument(changed), frame.GetMdiArea().currentSubWindow());
+}
+
+// A change of the log-on user (mode 1) keeps every document on its server but closes the
+// comparisons and makes the documents' versions unknown again.
+TEST_F(ProtocolComparisonInMainFrame, AChangeOfUserClosesTheComparisonsAndKeepsTheServer) {
+    frame.SetDocumentTemplates([this] {
+        std::vector<appframe::DocumentTemplate*> templates;
+        for (const auto& made : factory.GetTemplates()) {
+            templates.push_back(made.get());
+        }
+        return templates;
+    });
+    CWyvNetDoc* base = open("Base.xml");
+    CWyvNetDoc* changed = open("Changed.xml");
+    changed->GetView()->CompareProtocols(base->GetRootNode()->GetComponentInfo());
+    ASSERT_NE(changed->GetView()->GetDiffDocument(), nullptr);
+    changed->SetSourceVersion(3);
+    CQNServerConnection* server = changed->GetServerConnection();
+    kestrel::Object* made = kestrel::newInstance("Veltrane.CQNServerConnection.1");
+    kestrel::Ptr<CQNServerConnection> other(static_cast<CQNServerConnection*>(made->getAs(CQNServerConnection::Tag())));
+    frame.SanitizeOpenDocs(1, other.get());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(changed->GetView()->GetDiffDocument(), nullptr);
+    EXPECT_EQ(CChildDiffFrame::FrameOf(frame.GetMdiArea().currentSubWindow()), nullptr) << "no comparison window";
+    EXPECT_EQ(changed->GetServerConnection(), server);
+    EXPECT_EQ(changed->GetSourceVersion(), -4);
+    frame.SetDocumentTemplates(nullptr);
+}
+
+// Pixels of the colour (0xRRGGBB) in a comparison pane as it is drawn now.
+int pixelsOf(CWyvNetTiledView* pane, unsigned int rgb) {
+    const QImage image = pane->widget()->grab().toImage();
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            count += (image.pixel(x, y) & 0xFFFFFFu) == rgb ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+// F3 and Shift+F3 step through the differences of the comparison in front; the keyboard's display
+// switches redraw it: Ctrl+Shift+D takes the node frames off, Ctrl+Shift+S gives every label one look.
+TEST_F(ProtocolComparisonInMainFrame, F3StepsThroughTheDifferencesAndTheDisplayKeysRedrawTheLabels) {
+    CWyvNetDoc* base = open("Base.xml");
+    CWyvNetDoc* changed = open("Changed.xml");
+    frame.show();
+    changed->GetView()->CompareProtocols(base->GetRootNode()->GetComponentInfo());
+    CChildDiffFrame* comparison = CChildDiffFrame::FrameOf(frame.GetMdiArea().currentSubWindow());
+    ASSERT_NE(comparison, nullptr);
+    appframe::CommandTable& commands = frame.GetCommands();
+    EXPECT_EQ(frame.OnRelayFunctionKeyActionMsg(toolbar::KeyF5), 1) << "a grid's F5 runs no comparison";
+    EXPECT_FALSE(frame.PreTranslateKey(MainFrameRules::KeyF6, false, false)) << "nor does F6";
+    commands.execute(CMainFrame::CmdFindNext);
+    commands.execute(CMainFrame::CmdFindNext);
+    EXPECT_EQ(comparison->GetProtocolComparer()->GetCurrentDiff(), 1);
+    commands.execute(CMainFrame::CmdFindPrev);
+    EXPECT_EQ(comparison->GetProtocolComparer()->GetCurrentDiff(), 0);
+
+    CWyvNetTiledView* right = comparison->GetSplittedView()->GetDiagramPane(Side::RightSide);
+    // Navigate is the bird's-eye view of the comparison's right diagram.
+    commands.update(toolbar::Navigate);
+    ASSERT_TRUE(commands.action(toolbar::Navigate)->isEnabled());
+    commands.execute(toolbar::Navigate);
+    EXPECT_TRUE(right->IsBirdsEyeViewActive());
+    commands.execute(toolbar::Navigate);
+    EXPECT_FALSE(right->IsBirdsEyeViewActive());
+    kestrel::WideString label;
+    CProtocolDiffHelper::GetDiffLabel(right->FindNode(3), label);
+    EXPECT_EQ(DocumentTest::narrow(label), "3") << "Writer is the third difference of the list";
+    CProtocolDiffHelper::GetDiffLabel(right->FindNode(1), label);
+    EXPECT_TRUE(label.isEmpty()) << "Filter is no difference";
+
+    constexpr unsigned int kFrame = 0xE04000;
+    const ComparisonLabels::Colours modified = ComparisonLabels::LabelColours(2, false);
+    const ComparisonLabels::Colours single = ComparisonLabels::LabelColours(2, true);
+    EXPECT_GT(pixelsOf(right, kFrame), 0);
+    EXPECT_GT(pixelsOf(right, modified.background), 0) << "a modified node's label";
+    EXPECT_TRUE(frame.PreTranslateKey('D', true, true));
+    EXPECT_EQ(pixelsOf(right, kFrame), 0) << "no frames";
+    EXPECT_GT(pixelsOf(right, modified.background), 0) << "the labels stay";
+    EXPECT_TRUE(frame.PreTranslateKey('S', true, true));
+    EXPECT_EQ(pixelsOf(right, modified.background), 0);
+    EXPECT_GT(pixelsOf(right, single.background), 0);
+    EXPECT_TRUE(frame.PreTranslateKey('3', true, true));
+    EXPECT_EQ(ComparisonDisplaySwitches::Get().labelCorner, 5);
+    if (const char* folder = std::getenv("QUILLON_SCREENSHOT_DIR")) {
+        right->widget()->grab().save(QString::fromUtf8(folder) + QStringLiteral("/comparison-labels.png"));
+    }
+    // The switches are the process's: back as they were.
+    ComparisonDisplaySwitches::Get() = ComparisonDisplaySwitches();
 }
 
 }  // namespace

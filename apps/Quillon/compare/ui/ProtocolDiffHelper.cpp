@@ -4,6 +4,7 @@
 #include <QtWidgets/QMdiArea>
 
 #include "ChildDiffFrame.h"
+#include "LinkNode.h"
 #include "ProtocolDiffPreferences.h"
 #include "ServerConnection.h"
 #include "SplittedProtocolView.h"
@@ -128,4 +129,12 @@ bool CProtocolDiffHelper::CompareProtocols(kestrel::iComponentInfo* first, const
         }
         return true;
     });
+}
+
+void CProtocolDiffHelper::GetDiffLabel(CLinkNode* node, kestrel::WideString& text) {
+    text = u"";
+    const int label = node != nullptr ? node->GetDiffState().GetLabelNumber() : 0;
+    if (label > 0) {
+        text.format(u"%d", label);
+    }
 }

@@ -5,6 +5,7 @@
 
 #include "ProtocolComparer.h"
 
+class CLinkNode;
 class CQNServerConnection;
 class CWyvNetDiffDoc;
 class CWyvNetDoc;
@@ -25,6 +26,9 @@ public:
     static void ShowProtocolDiff(CWyvNetDiffDoc* doc);
     // The scale of a comparison's diagrams: the user's default comparison scale.
     static int GetDiffScale(CWyvNetDoc* doc);
+    // The difference text shown on a node of a comparison diagram: the number of its difference in
+    // the comparison's list; empty for a node that is no difference.
+    static void GetDiffLabel(CLinkNode* node, kestrel::WideString& text);
 
     // Compares the comparer's two sides and opens their comparison window, the view (when given)
     // being the protocol window whose comparison it is. Null, with the reason in error, when the

@@ -179,6 +179,14 @@ bool CSplittedProtocolView::CanNavigateDiff(int direction) const {
     return comparer != nullptr && comparer->CanNavigateDiff(direction);
 }
 
+void CSplittedProtocolView::Navigate() {
+    kestrel::guarded(kClass, u"Navigate", [&] {
+        if (CWyvNetTiledView* pane = m_panes[CProtocolComparer::RightSide]) {
+            pane->Navigate();
+        }
+    });
+}
+
 bool CSplittedProtocolView::Navigate(int direction) {
     return kestrel::guarded(kClass, u"Navigate", [&] {
         CWyvNetDiffDoc* doc = GetDocument();

@@ -63,6 +63,9 @@ public:
     bool CanNavigateDiff(int direction) const;
     // Moves to the previous or next difference and shows it; false when there is none that way.
     bool Navigate(int direction);
+    // The main window's Navigate: the bird's-eye view of the diagram at row 1, column 1 is switched
+    // on or off.
+    void Navigate();
     // Shows the top level's difference at the index: its nodes selected and scrolled into view in
     // both panes, its row chosen and its text in the banners.
     void ShowDiff(int index);

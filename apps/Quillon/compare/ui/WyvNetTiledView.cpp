@@ -1,13 +1,17 @@
 // CWyvNetTiledView: one side of a comparison window.
 #include "WyvNetTiledView.h"
 
+#include <QtGui/QFontMetrics>
 #include <QtGui/QPainter>
 
 #include "ChildFrame.h"
+#include "ComparisonDisplaySwitches.h"
 #include "DiagramLinks.h"
 #include "LinkNode.h"
+#include "ProtocolDiffHelper.h"
 #include "WyvNetDiffDoc.h"
 #include "appframe/MdiArea.h"
+#include "appframe/Text.h"
 #include "diagram/GoBitmap.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
@@ -86,24 +90,57 @@ bool CWyvNetTiledView::IsADifferenceNode(CLinkNode* node) const {
 void CWyvNetTiledView::DoDrawViewObjects(QPainter& painter, const GoRect& area) {
     CWyvNetView::DoDrawViewObjects(painter, area);
     CWyvNetDoc* doc = GetWyvNetDoc();
-    if (doc == nullptr) {
+    const CProtocolComparer* diffs = comparer();
+    if (doc == nullptr || diffs == nullptr) {
         return;
     }
+    const ComparisonDisplaySwitches& switches = ComparisonDisplaySwitches::Get();
     kestrel::Array<CLinkNode*> nodes;
     doc->GetLinkNodes(nodes);
     painter.save();
-    painter.setPen(QPen(QColor(0xE0, 0x40, 0x00), 3));
-    painter.setBrush(Qt::NoBrush);
     for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
         const CGoBitmap* icon = nodes[i]->GetIcon();
-        if (icon == nullptr || nodes[i]->GetDiffState().GetLabelNumber() <= 0) {
+        const int label = nodes[i]->GetDiffState().GetLabelNumber();
+        if (icon == nullptr || label <= 0) {
             continue;
         }
         // Document y grows upwards; the painter's downwards.
         const GoRect box = icon->GetBoundingRect();
-        painter.drawRect(QRect(QPoint(box.left, -box.top), QPoint(box.right, -box.bottom)).adjusted(-5, -5, 5, 5));
+        const QRect shown = QRect(QPoint(box.left, -box.top), QPoint(box.right, -box.bottom)).normalized();
+        if (switches.nodeMarker) {
+            painter.setPen(QPen(QColor(0xE0, 0x40, 0x00), 3));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRect(shown.adjusted(-5, -5, 5, 5));
+        }
+        // A branch order change has no label (its style raises): painting never throws.
+        const CProtocolComparer::DiffType kind = diffs->GetDiffType(m_level.c_str(), label - 1);
+        const int style =
+            kind == kestrel::iProtocolDiffItem::BranchOrderChange ? -1 : ComparisonLabels::StyleOf(kind);
+        if (style >= 0) {
+            kestrel::WideString text;
+            CProtocolDiffHelper::GetDiffLabel(nodes[i], text);
+            drawDiffLabel(painter, shown, appframe::toQString(text), style, switches);
+        }
     }
     painter.restore();
+}
+
+// The label in a box centred on the chosen corner (or edge) of the icon.
+void CWyvNetTiledView::drawDiffLabel(QPainter& painter, const QRect& icon, const QString& text, int style,
+                                     const ComparisonDisplaySwitches& switches) {
+    const QFontMetrics metrics(painter.font());
+    const QSize size(metrics.horizontalAdvance(text) + 8, metrics.height() + 2);
+    const ComparisonLabels::Place place = ComparisonLabels::LabelPlace(switches.labelCorner);
+    const int x = place.horizontal < 0   ? icon.left() - size.width() / 2
+                  : place.horizontal > 0 ? icon.right() - size.width() / 2
+                                         : icon.center().x() - size.width() / 2;
+    const int y = place.vertical < 0 ? icon.top() - size.height() / 2 : icon.bottom() - size.height() / 2;
+    const ComparisonLabels::Colours colours = ComparisonLabels::LabelColours(style, switches.labelColour);
+    const QRect box(QPoint(x, y), size);
+    painter.setPen(QPen(QColor::fromRgb(colours.text), 1));
+    painter.setBrush(QColor::fromRgb(colours.background));
+    painter.drawRoundedRect(box, 3, 3);
+    painter.drawText(box, Qt::AlignCenter, text);
 }
 
 CLinkNode* CWyvNetTiledView::FindNode(int localId) const {

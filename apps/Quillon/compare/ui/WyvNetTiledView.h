@@ -4,8 +4,11 @@
 #include "ProtocolComparer.h"
 #include "WyvNetView.h"
 
+class QRect;
+class QString;
 class CSplittedProtocolView;
 class CWyvNetDiffDoc;
+struct ComparisonDisplaySwitches;
 
 // A protocol view over a side document (CWyvNetDiffDoc) of a comparison window. It draws the
 // side's protocol, highlights the nodes that the comparison names for its side and shows no
@@ -40,11 +43,14 @@ public:
     const kestrel::WideString& GetLevel() const { return m_level; }
 
 protected:
-    // A frame around the icon of every node that differs, drawn over the diagram.
+    // Over the diagram, every node that differs gets its difference label and, while the node
+    // marker switch is on, a frame around its icon.
     void DoDrawViewObjects(QPainter& painter, const GoRect& area) override;
 
 private:
     CProtocolComparer* comparer() const;
+    static void drawDiffLabel(QPainter& painter, const QRect& icon, const QString& text, int style,
+                              const ComparisonDisplaySwitches& switches);
 
     CProtocolComparer::Side m_side = CProtocolComparer::LeftSide;
     kestrel::WideString m_level{CProtocolComparer::TopLevel};

@@ -10,7 +10,8 @@ constexpr int kNetworkPaneIndex = 4;
 }  // namespace
 
 CExplorerRouting::CExplorerRouting()
-    : m_indexOfId{{35491, 0}, {35492, 1}, {35493, 2}, {35494, 3}, {35503, kNetworkPaneIndex}} {}
+    : m_indexOfId{{PaneIdOf(0), 0}, {PaneIdOf(1), 1}, {PaneIdOf(2), 2}, {PaneIdOf(3), 3},
+                  {PaneIdOf(kNetworkPaneIndex), kNetworkPaneIndex}} {}
 
 void CExplorerRouting::SetPane(int index, iExplorerPaneLink* pane) {
     if (index >= 0 && index < PaneCount) {
@@ -32,14 +33,21 @@ void CExplorerRouting::SetLastActivePane(int id) {
     m_lastActive = m_indexOfId.emplace(id, 0).first->second;
 }
 
-iExplorerPaneLink* CExplorerRouting::GetActivePane() const {
+iExplorerPaneLink* CExplorerRouting::GetActivePane() const { return GetPane(GetActiveIndex()); }
+
+int CExplorerRouting::GetActiveIndex() const {
     for (int index : {1, 2, 0, kNetworkPaneIndex}) {
         iExplorerPaneLink* pane = GetPane(index);
         if (pane != nullptr && pane->HasFocus()) {
-            return pane;
+            return index;
         }
     }
-    return GetLastActivePane();
+    return m_lastActive;
+}
+
+int CExplorerRouting::PaneIdOf(int index) {
+    static constexpr int kIds[PaneCount] = {35491, 35492, 35493, 35494, 35503};
+    return index >= 0 && index < PaneCount ? kIds[index] : 0;
 }
 
 ComponentDefStruct* CExplorerRouting::FindItemPath(const kestrel::WideString& path) const {

@@ -32,6 +32,11 @@ public:
     // selected, then selects and reveals the item of the path and shows its help; false when the
     // pane cannot.
     virtual bool LocateItem(const kestrel::WideString& /*path*/) { return false; }
+    // The Find command reached the pane: the Network pane runs its search when the user agrees,
+    // then the search box takes the focus with its text selected.
+    virtual void StartFind() {}
+    // The next (forward) or previous item that the pane's search found.
+    virtual void FindNextItem(bool /*forward*/) {}
 };
 
 // Index 0 User (35491), 1 Protocols (35492), 2 Components (35493), 3 All (35494), 4 Network
@@ -54,6 +59,9 @@ public:
     void SetLastActivePane(int id);
     // The first of Protocols, Components, User and Network that has the focus, else the last active.
     iExplorerPaneLink* GetActivePane() const;
+    int GetActiveIndex() const;
+    // The pane id of an index (0 for an index out of range).
+    static int PaneIdOf(int index);
 
     // Panes 0, 1 and 2 in order; a missing pane ends the search.
     ComponentDefStruct* FindItemPath(const kestrel::WideString& path) const;

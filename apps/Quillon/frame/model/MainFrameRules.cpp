@@ -80,11 +80,6 @@ kestrel::WideString TrackOpenDocsMessage(bool wasOn) {
         u"again, press ctrl-shift-O.");
 }
 
-DiffDisplaySwitches& GetDiffDisplaySwitches() {
-    static DiffDisplaySwitches switches;
-    return switches;
-}
-
 bool FavouriteClickGate::Accept(std::uint32_t tickMs) {
     // Unsigned difference: a tick count that wrapped still measures the gap.
     const bool taken = !m_clicked || tickMs - m_lastTick >= MinimumGapMs;

@@ -31,14 +31,6 @@ int DiffLabelCornerOfDigit(int digit);
 // The message of Ctrl+Shift+O, by the track-open-protocols preference before the key.
 kestrel::WideString TrackOpenDocsMessage(bool wasOn);
 
-// The process-wide display switches of the comparison views, changed from the keyboard.
-struct DiffDisplaySwitches {
-    int labelCorner = 2;
-    bool labelColour = false;
-    bool nodeMarker = true;
-};
-DiffDisplaySwitches& GetDiffDisplaySwitches();
-
 // ---- The favourites toolbar's buttons: a click less than 500 ms after the one before is ignored.
 class FavouriteClickGate {
 public:

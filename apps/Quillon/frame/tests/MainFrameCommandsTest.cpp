@@ -6,18 +6,25 @@
 #include <QtWidgets/QMenu>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <filesystem>
 #include <memory>
 #include <vector>
 
 #include "DocumentFixture.h"
+#include "ExplorerPaneDouble.h"
+#include "FlowStatusData.h"
 #include "QNClientState.h"
 #include <unistd.h>
 #include "MainFrame.h"
+#include "PaneLayoutRules.h"
 #include "RegistryKeys.h"
+#include "RemoteSoapHolder.h"
 #include "ServerList.h"
 #include "UserPreferences.h"
 #include "WaitCondition.h"
+#include "appframe/Application.h"
 #include "appframe/ChildFrame.h"
 #include "appframe/CommandTable.h"
 #include "appframe/MdiArea.h"
@@ -114,6 +121,88 @@ TEST_F(MainFrameDocuments, ACancelledSaveStopsTheCloseAndKeepsThatWindowAndTheLa
     frame.MarkAllDocsUnmodified();
     EXPECT_EQ(frame.GetModifiedDocCount(), 0);
     EXPECT_TRUE(frame.CloseWindows(true, false)) << "nothing is asked once unmodified";
+}
+
+// Closing the window as a user does: only the modified protocol asks, No closes it unsaved, and the
+// layout and the explorer trees' states are stored for the next start.
+TEST_F(MainFrameDocuments, ClosingTheWindowAsksOnlyForTheModifiedProtocolAndStoresTheLayoutAndTreeStates) {
+    newDocument();
+    CWyvNetDoc* modified = newDocument();
+    modified->SetModifiedFlag(true);
+    frame.show();
+    {
+        MessageBoxAnswers answers({{QMessageBox::No, false}});
+        EXPECT_TRUE(frame.close());
+        ASSERT_EQ(answers.asked().size(), 1U);
+        EXPECT_TRUE(answers.asked().front().text.startsWith("Save changes to New Protocol2"))
+            << answers.asked().front().text.toStdString();
+    }
+    EXPECT_FALSE(frame.isVisible());
+    EXPECT_TRUE(frame.HasNoOpenDocument());
+    zqSettingValue value;
+    const kestrel::WideString normal =
+        PaneLayouts::GetLayoutRegistryKey(CQNRegistryKeys::GetInstance().GetMainKey(), u"Normal");
+    ASSERT_TRUE(zqSettings::GetValue(normal.c_str(), u"Version", value));
+    EXPECT_EQ(value.number, 2);
+    const kestrel::WideString tabs = CQNRegistryKeys::GetInstance().GetSectionKey(u"WorkSpaceTabs");
+    for (const char16_t* name : {u"TabState0", u"TabState1", u"TabState2", u"TabState3", u"TabState0_ShowList",
+                                 u"TabState3_ShowList"}) {
+        EXPECT_TRUE(zqSettings::GetValue(tabs.c_str(), name, value)) << QString::fromUtf16(name).toStdString();
+    }
+}
+
+// A job the jobs window forgets is forgotten by the first document that ran it; ids compare with
+// A-Z folded only.
+TEST_F(MainFrameDocuments, RemoveJobIdClearsTheFirstDocumentOfThatJob) {
+    CFlowStatusData first;
+    CFlowStatusData second;
+    newDocument()->SetRunStatusData(&first);
+    newDocument()->SetRunStatusData(&second);
+    newDocument();  // one that never ran
+    first.SetJob(u"Job-\u00C9", u"https://h/runner");
+    second.SetJob(u"Job-ABC", u"https://h/runner");
+    frame.RemoveJobID(nullptr);
+    frame.RemoveJobID(u"job-\u00E9");
+    EXPECT_EQ(DocumentTest::narrow(first.GetJobId()), "Job-\xC3\x89") << "a non-ASCII letter does not fold";
+    frame.RemoveJobID(u"job-abc");
+    EXPECT_TRUE(second.GetJobId().isEmpty());
+    EXPECT_TRUE(second.GetJobUrl().isEmpty());
+    EXPECT_FALSE(first.GetJobId().isEmpty());
+    for (appframe::ChildFrame* child : frame.GetMdiArea().frames()) {
+        dynamic_cast<CWyvNetDoc*>(child->document())->SetRunStatusData(nullptr);
+    }
+}
+
+// The refresh after a run asks the database for each tree's stamp and refreshes only the trees
+// whose stamp changed.
+TEST_F(MainFrameDocuments, UpdateViewsAsksTheDatabaseForEachTreesStampAndRefreshesOnlyChangedOnes) {
+    ASSERT_TRUE(services.LogOnForRuns());
+    {
+        std::lock_guard<std::mutex> guard(services.server.stateLock());
+        services.server.scenario().database.lastModified = 5;
+    }
+    std::array<ExplorerPaneDouble, 3> panes;
+    const char16_t* tabs[] = {u"UserFolder", u"Protocols", u"Components"};
+    const int shown[] = {5, 3, 5};
+    for (int i = 0; i < 3; ++i) {
+        panes[static_cast<std::size_t>(i)].tab = tabs[i];
+        panes[static_cast<std::size_t>(i)].shownStamp = shown[i];
+        frame.GetExplorerRouting().SetPane(i, &panes[static_cast<std::size_t>(i)]);
+    }
+    const auto stampRequests = [this] {
+        const std::vector<standin::HttpRequest> requests = services.server.requests();
+        return std::count_if(requests.begin(), requests.end(),
+                             [](const standin::HttpRequest& r) { return r.operation == "GetLastModifiedStamp"; });
+    };
+    frame.ExplorerUpdateViews(-1, true, true);
+    EXPECT_EQ(stampRequests(), 3);
+    EXPECT_EQ(panes[0].updates, 0);
+    EXPECT_EQ(panes[1].updates, 1) << "Protocols showed an older stamp";
+    EXPECT_EQ(panes[1].shownStamp, 5);
+    EXPECT_EQ(panes[2].updates, 0);
+    for (int i = 0; i < 3; ++i) {
+        frame.GetExplorerRouting().SetPane(i, nullptr);
+    }
 }
 
 TEST_F(MainFrameDocuments, AProtocolAndItsSubprotocolWindowCountAsOneOpenProtocol) {
@@ -341,4 +430,74 @@ TEST_F(MainFrameDocuments, TheWindowListActivatesTheChosenVisibleWindow) {
     frame.OnUserName(true);
     EXPECT_EQ(asker.logOns, 0);
     CMainFrame::SetAsker(nullptr);
+}
+
+namespace {
+
+// The designer as it runs: an application whose main window is the frame, the primary connection
+// logged on to the stand-in with authentication on, and a log-on "dialog" that logs on again.
+class MainFrameLostSession : public testing::Test, public CMainFrame::iAsker {
+protected:
+    MainFrameLostSession() : frame(QSize(1280, 1024), true), factory(frame.GetMdiArea()) {
+        application.setMainWindow(&frame);
+        frame.SetDocumentTemplates([this] {
+            return std::vector<appframe::DocumentTemplate*>{factory.GetWyvNetDocTemplate(133)};
+        });
+        {
+            std::lock_guard<std::mutex> guard(services.server.stateLock());
+            services.server.scenario().settings.push_back({"IMPERSONATE", "true"});
+        }
+        // The settings are read when the connection is initialised.
+        services.connection->Initialize(services.server.wideUrl("/veltrane/locator").c_str());
+        EXPECT_TRUE(services.LogOnForRuns());
+        services.connection->SetState(CQNServerConnection::StateLoggedOn);
+        CQNServerList::GetInstance().Append(services.connection.get());
+        CMainFrame::SetAsker(this);
+    }
+    ~MainFrameLostSession() override {
+        CMainFrame::SetAsker(nullptr);
+        CQNServerList::GetInstance().Clear();
+        application.setMainWindow(nullptr);
+    }
+
+    void ChangeLoginUser(const char16_t*, bool expired) override {
+        ++logOns;
+        EXPECT_TRUE(expired) << "offered as an expired session";
+        const RemoteLocatorHolder locator(services.connection.get());
+        kestrel::WideString session;
+        kestrel::WideString error;
+        if (locator->Login(u"u", u"p", u"QNClient", u"20.1.0.2208", u"host", session, error)) {
+            services.connection->SetSessionID(session.c_str());
+            services.connection->SetState(CQNServerConnection::StateLoggedOn);
+        }
+    }
+    QWidget* ChooseWindow(const std::vector<QWidget*>&) override { return nullptr; }
+
+    appframe::Application application{QStringList{QStringLiteral("quillon")}};
+    FakeServices services;
+    CMainFrame frame;
+    CWyvNetDocTemplateFactory factory;
+    int logOns = 0;
+};
+
+}  // namespace
+
+// A command that finds its session gone on the server (here a data file dropped on the window,
+// whose reader is looked up there) offers the log-on again; once it succeeded the connection is
+// logged on and nothing more is asked.
+TEST_F(MainFrameLostSession, ACommandThatFindsTheSessionGoneOffersTheLogOnAndEndsLoggedOn) {
+    ASSERT_TRUE(services.connection->RequiresAuthentication());
+    frame.show();
+    services.connection->SetSessionID(u"S-gone");  // the server no longer knows it
+    MessageBoxAnswers answers({});
+    EXPECT_FALSE(frame.DropFile(u"/nowhere/data.csv", false, CMainFrame::NoDropPoint()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return logOns > 0; }, 10000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(logOns, 1);
+    EXPECT_EQ(services.connection->GetState(), CQNServerConnection::StateLoggedOn);
+    kestrel::WideString session;
+    services.connection->GetSessionID(session);
+    EXPECT_EQ(DocumentTest::narrow(session), "S-1") << "the server's own session again";
+    EXPECT_TRUE(answers.asked().empty()) << "no question after a log-on that succeeded";
+    EXPECT_TRUE(frame.isVisible());
 }

@@ -11,6 +11,7 @@
 #include "ExplorerPaneDouble.h"
 #include "FlowStatusData.h"
 #include "MainFrame.h"
+#include "ServerList.h"
 #include "ProtocolNode.h"
 #include "WyvNetCaptionPane.h"
 #include "WyvNetUtils.h"
@@ -101,7 +102,10 @@ TEST_F(MainFrameDisplay, OpenDocumentsTakeTheNewPrimaryServer) {
     kestrel::Object* made = kestrel::newInstance("Veltrane.CQNServerConnection.1");
     kestrel::Ptr<CQNServerConnection> other(static_cast<CQNServerConnection*>(made->getAs(CQNServerConnection::Tag())));
     other->Initialize(services.server.wideUrl("/veltrane/locator").c_str());
+    // As the server list hands it over: the new primary is first in the list.
+    CQNServerList::GetInstance().Append(other.get());
     frame.SetPrimaryServer(other.get());
+    CQNServerList::GetInstance().Clear();
     EXPECT_EQ(doc->GetServerConnection(), other.get());
 }
 

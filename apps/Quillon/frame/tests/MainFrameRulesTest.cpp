@@ -287,9 +287,14 @@ TEST(ExplorerRouting, TheLastActivePaneFollowsItsIdAndAnUnknownIdMeansTheUserPan
     f.panes[2].focus = true;
     f.panes[1].focus = true;
     EXPECT_EQ(f.routing.GetActivePane(), &f.panes[1]);
-    // With no panes at all every lookup answers null.
+    EXPECT_EQ(f.routing.GetActiveIndex(), 1);
+    EXPECT_EQ(CExplorerRouting::PaneIdOf(f.routing.GetActiveIndex()), 35492);
+    EXPECT_EQ(CExplorerRouting::PaneIdOf(4), 35503);
+    EXPECT_EQ(CExplorerRouting::PaneIdOf(5), 0);
+    // With no panes at all every lookup answers null; the active index is the last active one.
     CExplorerRouting empty;
     EXPECT_EQ(empty.GetActivePane(), nullptr);
+    EXPECT_EQ(empty.GetActiveIndex(), 2);
     EXPECT_EQ(empty.FindItemPathByGuid(kestrel::WideString(u"{G}"), true, true, nullptr), nullptr);
 }
 

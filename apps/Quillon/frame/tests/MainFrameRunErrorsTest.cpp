@@ -1,6 +1,7 @@
 // The errors of a failed run as the main window shows them, end to end in process against the
 // stand-in: the run's end opens the "Run Errors" window beside the failing node, the node carries
 // its error mark with the error as its tip, and "Protocol Errors" hides and shows them again.
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -21,6 +22,7 @@
 #include "FlowStatusData.h"
 #include "LinkNode.h"
 #include "MainFrame.h"
+#include "MainFrameRules.h"
 #include "ModelessShowErrors.h"
 #include "ProtocolNode.h"
 #include "ProtocolRunner.h"
@@ -292,6 +294,29 @@ TEST_F(MainFrameRunErrors, AFinishedDesignModeRunResumesNextTime) {
     doc->GetStatusData().SetStatus(6);
     doc->ReconfigureRunState();
     EXPECT_EQ(runner.GetNextRunState(), 8);
+}
+
+// F6 in the main window fills the data caches of the protocol in front: in design mode its run is
+// launched on the server.
+TEST_F(MainFrameRunErrors, F6InDesignModeLaunchesTheDesignModeRun) {
+    frame.show();
+    CWyvNetDoc* doc = openDemo();
+    ASSERT_NE(doc, nullptr);
+    ASSERT_EQ(frame.GetActiveProtocolDocument(), doc);
+    doc->SetDocServerConnection(services.connection.get(), false);
+    doc->ChangeWorkingMode(1, false, false);
+    ASSERT_TRUE(doc->IsInDesignMode());
+    const auto launches = [this] {
+        const std::vector<standin::HttpRequest> requests = services.server.requests();
+        return std::count_if(requests.begin(), requests.end(), [](const standin::HttpRequest& r) {
+            return r.operation.rfind("Launch", 0) == 0;
+        });
+    };
+    const auto before = launches();
+    EXPECT_TRUE(frame.PreTranslateKey(MainFrameRules::KeyF6, false, false));
+    EXPECT_TRUE(waitUntil([&] { return launches() > before; })) << "the design-mode run reached the server";
+    waitUntil([&] { return !doc->IsRunning(); });
+    doc->HaltStatsPolling();
 }
 
 // A design-mode run that failed at a node marks that node for the next run, and only that one.

@@ -164,6 +164,38 @@ TEST_F(MainFrame, ADamagedLayoutIsTreatedAsAbsent) {
     EXPECT_FALSE(pane.IsTabSelected()) << "a tab memory that is no number is no selection";
 }
 
+// "Startup Layout" brings back the user's "Normal", "Default Layout" the built-in arrangement.
+TEST_F(MainFrame, TheLayoutCommandsRestoreNormalAndDefault) {
+    CMainFrame frame;
+    showAndWait(frame);
+    QDockWidget* jobs = frame.GetDockablePane(P::Jobs);
+    frame.addDockWidget(Qt::RightDockWidgetArea, jobs);
+    frame.SaveLayout(u"Normal");
+    frame.GetCommands().execute(CMainFrame::CmdDefaultLayout);
+    EXPECT_EQ(frame.dockWidgetArea(jobs), Qt::BottomDockWidgetArea);
+    frame.GetCommands().execute(CMainFrame::CmdStartupLayout);
+    EXPECT_EQ(frame.dockWidgetArea(jobs), Qt::RightDockWidgetArea);
+}
+
+// Find brings back the panes toggled off and shows the last active explorer pane; Find Everywhere
+// also marks the search as one beyond the pane's tree.
+TEST_F(MainFrame, FindShowsTheLastActiveExplorerPane) {
+    CMainFrame frame;
+    showAndWait(frame);
+    frame.SetLastActiveExplorerPane(35492);
+    frame.HidePane(35492);
+    frame.ToggleAllWindowPanes();
+    ASSERT_TRUE(frame.AreAllPanesClosed());
+    frame.GetCommands().execute(CMainFrame::CmdFind);
+    EXPECT_FALSE(frame.ArePanesToggledOff());
+    EXPECT_FALSE(frame.IsPaneClosed(35492));
+    EXPECT_FALSE(frame.IsSearchEverywhere());
+    frame.HidePane(35492);
+    frame.GetCommands().execute(CMainFrame::CmdFindEverywhere);
+    EXPECT_FALSE(frame.IsPaneClosed(35492));
+    EXPECT_TRUE(frame.IsSearchEverywhere());
+}
+
 TEST_F(MainFrame, ToggleTwiceEndsWithTheFlagOffAndTheFirstLayout) {
     CMainFrame frame;
     showAndWait(frame);

@@ -17,6 +17,7 @@
 #include "FlowStatusData.h"
 #include "MainFrame.h"
 #include "RegistryKeys.h"
+#include "LinkNode.h"
 #include "ToolBarSetTransparency.h"
 #include "UserPreferences.h"
 #include "WyvNetView.h"
@@ -150,6 +151,20 @@ TEST_F(MainFrameToolbar, F5FromAGridRunsOnlyWhenTheProtocolMayStart) {
     answer = 0;
     EXPECT_EQ(frame.OnRelayFunctionKeyActionMsg(toolbar::KeyF5), 0);
     EXPECT_EQ(done, (std::vector<toolbar::RelayAction>{toolbar::RelayAction::Run}));
+}
+
+// F10 relayed from a grid acts on the protocol's view as the key there would: the selected node
+// takes its next disable step.
+TEST_F(MainFrameToolbar, F10FromAGridTogglesTheSelectedNodesDisableStep) {
+    CWyvNetDoc* doc = openDemo();
+    ASSERT_NE(doc, nullptr);
+    kestrel::Array<CLinkNode*> nodes;
+    doc->GetLinkNodes(nodes);
+    ASSERT_GT(nodes.getSize(), 0U);
+    doc->GetView()->GetSelection()->SelectObject(nodes[0]);
+    const int before = nodes[0]->GetDisabled();
+    EXPECT_EQ(frame.OnRelayFunctionKeyActionMsg(toolbar::KeyF10), 0);
+    EXPECT_NE(nodes[0]->GetDisabled(), before);
 }
 
 TEST_F(MainFrameToolbar, SelectionStyleIsOneSwitchForEveryDiagramAndIsKeptForTheNextStart) {

@@ -1,5 +1,6 @@
 // CMainFrame: the designer's main window, its bars and its panes by id.
 #include "MainFrame.h"
+#include "WyvNetApp.h"
 
 #include <pwd.h>
 #include <unistd.h>
@@ -107,6 +108,9 @@ CMainFrame::CMainFrame(QSize screen, bool deferPanes)
         // The lost-session message, from any thread, through the dispatcher.
         application->dispatcher().onPost<CConnectionUiDispatcher::SessionLost>(
             this, [this](CConnectionUiDispatcher::SessionLost&) { OnInvalidSession(); });
+        // The automatic parameters' values arrived (message 32880).
+        application->dispatcher().onPost<CWyvNetApp::AutoParamsReady>(
+            this, [this](CWyvNetApp::AutoParamsReady&) { OnPackageParamsAvailable(); });
     }
 }
 

@@ -140,6 +140,8 @@ public:
     void SelectFirstParameterRow();
     // An HTML page is active: the Help pane shows its help.
     void UpdatePanesForActiveHtml();
+    // Message 32880: the automatic parameters' values arrived for the active protocol.
+    void OnPackageParamsAvailable();
     bool IsWatchUpdateSuppressed() const { return m_suppressWatchUpdate; }
     void SetWatchUpdateSuppressed(bool suppressed) { m_suppressWatchUpdate = suppressed; }
 
@@ -238,6 +240,12 @@ public:
         CmdHelpCenter = 33946,
         CmdAppExchange = 33973,
         CmdDashboard = 33974,
+        CmdFind = 1429,
+        CmdFindEverywhere = 33715,
+        CmdFindNext = 32847,
+        CmdFindPrev = 32848,
+        CmdStartupLayout = 33659,
+        CmdDefaultLayout = 33660,
     };
     // What the frame asks of the user beyond message boxes; tests script it. Null: the dialogs.
     class iAsker {
@@ -268,6 +276,14 @@ public:
     void OnWindowCloseAll();
     void OnPaneToggle(int id);
     void OnUpdatePaneToggle(appframe::CommandUpdate& update);
+    // ---- The search commands and the two layout commands (MainFrameSearch.cpp).
+    // Find (everywhere: the explorer search looks beyond the pane's own tree): the explorer pane
+    // with the focus, else the last active one, is shown and searches.
+    void OnFind(bool everywhere);
+    bool IsSearchEverywhere() const { return m_searchEverywhere; }
+    // The next or previous difference of the comparison in front, else the next or previous
+    // search result of the active explorer pane.
+    void FindNext(bool forward);
     // Opens a web address of the settings store (its value name under "Options\WebAddresses").
     static void GotoWebsite(const char16_t* addressName);
 
@@ -298,6 +314,8 @@ public:
     void ShowErrorsOnNodes(bool show, CWyvNetDoc* governing = nullptr);
     // The view of the first template's first document whose job id is the id (A-Z folded); null.
     QWidget* FindView(const char16_t* jobId);
+    // The first such document forgets its job (id and address); a null id does nothing.
+    void RemoveJobID(const char16_t* jobId);
     // Closes every window in order; false when a document or the user stopped it.
     bool CloseWindows(bool keepDocs, bool renumber);
     // The export file chooser: true on OK, with the path and the name typed.
@@ -455,6 +473,10 @@ public:
 protected:
     void timerEvent(QTimerEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // A move closes the explorer's search list and the favourites folder list; a maximise or
+    // restore fits the favourites bar again.
+    void moveEvent(QMoveEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -487,6 +509,8 @@ private:
     void InstallWindowCommands();
     void InstallPaneCommands();
     void InstallWebAndJobsCommands();
+    void InstallSearchCommands();
+    void RedrawActiveComparison();
     bool OnClose();
     void StopExplorerWorkers();
     void JoinLateExplorerWorkers();
@@ -509,6 +533,8 @@ private:
     std::array<iWyvNetCaptionPane*, 5> m_explorerPanes{};
     std::map<int, iWyvNetPane*> m_paneMap;
     bool m_panesToggledOff = false;
+    // Set by Find Everywhere; the explorer's search reads it.
+    bool m_searchEverywhere = false;
     bool m_suppressWatchUpdate = false;
     int m_runStateTimer = 0;
     int m_serverStatusTimer = 0;

@@ -9,15 +9,21 @@
 #include <QtWidgets/QDockWidget>
 #include <QtWidgets/QToolBar>
 
+#include "ChildDiffFrame.h"
+#include "ComparisonDisplaySwitches.h"
 #include "ExplorerRouting.h"
+#include "FavToolB.h"
 #include "MainFrame.h"
 #include "MainFrameRules.h"
 #include "RegistryKeys.h"
 #include "ServerConnection.h"
 #include "ServerList.h"
+#include "SplittedProtocolView.h"
 #include "UserPreferences.h"
 #include "WinListDlg.h"
 #include "OptionsDlg.h"
+#include "WyvNetApp.h"
+#include "WyvNetDiffDoc.h"
 #include "WyvNetDoc.h"
 #include "WyvNetPaneTable.h"
 #include "appframe/ChildFrame.h"
@@ -105,6 +111,7 @@ void CMainFrame::InstallMessageMap() {
     InstallWindowCommands();
     InstallPaneCommands();
     InstallWebAndJobsCommands();
+    InstallSearchCommands();
     m_keyHook = std::make_unique<appframe::KeyHook>([this](QObject* receiver, QKeyEvent& event) {
         if (!IsKeyForFrame(receiver)) {
             return false;
@@ -185,7 +192,21 @@ void CMainFrame::InstallWebAndJobsCommands() {
         m_commands->onCommand(id, [name = name] { GotoWebsite(name); });
         m_commands->onUpdate(id, [](appframe::CommandUpdate& update) { update.enable(); });
     }
+    m_commands->onCommand(CmdHelpCenter, [] {
+        kestrel::guardedCatch(kFrameClass, u"OnHelpCenter", [] {
+            if (auto* app = dynamic_cast<CWyvNetApp*>(appframe::Application::instance())) {
+                app->OnHelp();
+            }
+        });
+    });
     m_commands->onUpdate(CmdHelpCenter, [](appframe::CommandUpdate& update) { update.enable(); });
+    m_commands->onCommand(CmdAddServer, [] {
+        kestrel::guardedCatch(kFrameClass, u"OnTabAddServer", [] {
+            if (auto* app = dynamic_cast<CWyvNetApp*>(appframe::Application::instance())) {
+                app->AddServer();
+            }
+        });
+    });
     m_commands->onUpdate(34005, [](appframe::CommandUpdate& update) { update.enable(); });
     m_commands->onUpdate(CmdDashboard, [](appframe::CommandUpdate& update) {
         CQNServerList& servers = CQNServerList::GetInstance();
@@ -214,7 +235,7 @@ void CMainFrame::InstallWebAndJobsCommands() {
 bool CMainFrame::PreTranslateKey(int key, bool ctrl, bool shift) {
     return kestrel::guarded(kFrameClass, u"PreTranslateMessage", [&] {
         using MainFrameRules::FrameKey;
-        MainFrameRules::DiffDisplaySwitches& diff = MainFrameRules::GetDiffDisplaySwitches();
+        ComparisonDisplaySwitches& diff = ComparisonDisplaySwitches::Get();
         CQNUserPreferences& preferences = CQNUserPreferences::GetInstance();
         switch (MainFrameRules::ClassifyKey(key, ctrl, shift)) {
             case FrameKey::None:
@@ -231,22 +252,56 @@ bool CMainFrame::PreTranslateKey(int key, bool ctrl, bool shift) {
             }
             case FrameKey::DiffLabelColour:
                 diff.labelColour = !diff.labelColour;
+                RedrawActiveComparison();
                 return true;
             case FrameKey::DiffNodeMarker:
                 diff.nodeMarker = !diff.nodeMarker;
+                RedrawActiveComparison();
                 return true;
             case FrameKey::DiffLabelCorner:
                 diff.labelCorner = MainFrameRules::DiffLabelCornerOfDigit(key - '0');
+                RedrawActiveComparison();
                 return true;
             case FrameKey::SmartRun: {
-                // Filling the data caches comes with the document's design-mode run; a comparison
-                // document, or none, leaves the key to the window.
+                // A comparison document, or none, leaves the key to the window.
                 CWyvNetDoc* active = protocolDocumentOf(m_mdiArea->activeFrame());
-                return active != nullptr && !active->IsDiffDocument();
+                if (active == nullptr || active->IsDiffDocument()) {
+                    return false;
+                }
+                OnDesignModeRun();
+                return true;
             }
         }
         return false;
     });
+}
+
+void CMainFrame::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    kestrel::guardedCatch(kFrameClass, u"OnMove", [this] {
+        if (iExplorerPaneLink* pane = m_explorerRouting->GetLastActivePane(); pane != nullptr && pane->IsShowingSearchList()) {
+            pane->EnsureFindListClosed();
+        }
+        if (m_favToolB != nullptr) {
+            m_favToolB->ShowFolderList(false, true);
+        }
+    });
+}
+
+void CMainFrame::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && m_favToolB != nullptr) {
+        kestrel::guardedCatch(kFrameClass, u"OnSysCommand", [this] { m_favToolB->ResizeBand(); });
+    }
+}
+
+// The comparison in front shows the display switches as they are now.
+void CMainFrame::RedrawActiveComparison() {
+    CChildDiffFrame* frame = CChildDiffFrame::FrameOf(m_mdiArea->currentSubWindow());
+    CSplittedProtocolView* view = frame != nullptr ? frame->GetSplittedView() : nullptr;
+    if (CWyvNetDiffDoc* doc = view != nullptr ? view->GetDocument() : nullptr) {
+        doc->Refresh(u"-1", -1, nullptr, nullptr, false);
+    }
 }
 
 void CMainFrame::OnTimer(int id) {

@@ -9,6 +9,7 @@
 
 #include "ClientErrorReport.h"
 #include "ClientStateDocuments.h"
+#include "FlowStatusData.h"
 #include "MainFrame.h"
 #include "MainFrameRules.h"
 #include "QNClientState.h"
@@ -150,6 +151,28 @@ QWidget* CMainFrame::FindView(const char16_t* jobId) {
         }
     });
     return found;
+}
+
+void CMainFrame::RemoveJobID(const char16_t* jobId) {
+    kestrel::guardedCatch(kDocumentsClass, u"RemoveJobID", [&] {
+        const std::vector<appframe::DocumentTemplate*> templates = GetDocumentTemplates();
+        if (jobId == nullptr || templates.empty()) {
+            return;
+        }
+        for (appframe::Document* document : templates.front()->documents()) {
+            // A document that never ran has no status to read (and none is made for it).
+            auto* protocol = dynamic_cast<CWyvNetDoc*>(document);
+            CFlowStatusData* status = protocol != nullptr ? protocol->GetRunStatusData() : nullptr;
+            if (status == nullptr) {
+                continue;
+            }
+            const kestrel::WideString job = status->GetJobId();
+            if (MainFrameRules::SameJobId(job.c_str(), jobId)) {
+                status->SetJob(u"", u"");
+                return;
+            }
+        }
+    });
 }
 
 bool CMainFrame::CloseWindows(bool keepDocs, bool renumber) {

@@ -2,17 +2,24 @@
 // the database trees) and the open documents' rebinding after a change of server or user.
 #include <QtCore/QPointer>
 
+#include <vector>
+
 #include "ClientErrorReport.h"
 #include "ComponentDefStruct.h"
 #include "ExplorerRouting.h"
-#include "FlowStatusData.h"
 #include "Farwire2/XmldbSoap.h"
+#include "FlowStatusData.h"
 #include "MainFrame.h"
+#include "ParamPanes.h"
+#include "ProtocolNode.h"
+#include "ProtocolRunner.h"
 #include "RemoteSoapHolder.h"
 #include "ServerConnection.h"
 #include "ServerList.h"
+#include "RunRequest.h"
 #include "ShellUI.h"
 #include "WyvNetDoc.h"
+#include "WyvNetPaneTable.h"
 #include "WyvNetView.h"
 #include "appframe/ChildFrame.h"
 #include "appframe/Document.h"
@@ -79,8 +86,12 @@ void CMainFrame::SanitizeOpenDocs(int mode, CQNServerConnection* server) {
         if (server == nullptr) {
             return;
         }
+        if (mode == 0) {
+            PreNotifyPanes(3);
+        }
         bool referenceErrors = false;
         std::vector<QPointer<appframe::ChildFrame>> comparisons;
+        std::vector<QPointer<CWyvNetView>> owners;
         for (appframe::DocumentTemplate* documents : GetDocumentTemplates()) {
             for (appframe::Document* document : documents->documents()) {
                 auto* protocol = dynamic_cast<CWyvNetDoc*>(document);
@@ -90,10 +101,10 @@ void CMainFrame::SanitizeOpenDocs(int mode, CQNServerConnection* server) {
                 if (mode == 0) {
                     protocol->SetDocServerConnection(server, true);
                 }
-                // The run states shown on the nodes start again with the document's next run, and
-                // references the server cannot resolve become the document's errors.
+                // The run states shown on the nodes start again with the document's next run, which
+                // runs the whole protocol; a document that never ran has only its marks to clear.
                 protocol->ClearRunTimeStates(2, nullptr);
-                protocol->SetNextRunState(32, nullptr, false);
+                protocol->SetNextRunState(RUN_STATE_WHOLE, nullptr, false);
                 referenceErrors = protocol->FindRefErrors(true) || referenceErrors;
                 if (protocol->IsDiffDocument()) {
                     for (appframe::View* view : protocol->views()) {
@@ -101,21 +112,35 @@ void CMainFrame::SanitizeOpenDocs(int mode, CQNServerConnection* server) {
                             comparisons.emplace_back(frame);
                         }
                     }
-                } else {
-                    if (CWyvNetView* view = protocol->GetView()) {
-                        view->CloseProtocolDiff();
-                    }
-                    if (protocol->GetSourceVersion() >= -1) {
-                        protocol->SetSourceVersion(-4);
-                    }
+                    continue;
+                }
+                if (CWyvNetView* view = protocol->GetView()) {
+                    owners.emplace_back(view);
+                }
+                if (protocol->GetSourceVersion() >= -1) {
+                    protocol->SetSourceVersion(-4);
                 }
             }
         }
-        // Closed after the walk: closing changes the lists walked.
+        // Closed after the walk: closing changes the lists walked. A comparison still open after
+        // its own window went is then closed by the view it belongs to.
         for (const QPointer<appframe::ChildFrame>& frame : comparisons) {
             if (frame != nullptr && frame->close()) {
                 delete frame.data();
             }
+        }
+        for (const QPointer<CWyvNetView>& view : owners) {
+            if (view != nullptr) {
+                view->CloseProtocolDiff();
+            }
+        }
+        if (mode == 0) {
+            if (dynamic_cast<CProtocolNode*>(m_linkNode) != nullptr) {
+                if (auto* implementation = dynamic_cast<CParamPaneBase*>(GetWyvNetPane(WyvNetPanes::Implementation, 0))) {
+                    implementation->Refresh();
+                }
+            }
+            UpdatePanes(3, 0);
         }
         if (referenceErrors) {
             showActiveDocumentErrors();

@@ -8,6 +8,7 @@
 #include "LinkGridNode.h"
 #include "MainFrame.h"
 #include "PaneMessages.h"
+#include "ProtocolNode.h"
 #include "ParamPaneRules.h"
 #include "ParamPanes.h"
 #include "WyvNetDoc.h"
@@ -128,3 +129,23 @@ void CMainFrame::UpdatePanesForActiveHtml() {
         }
     });
 }
+
+// New values of the automatic parameters: the protocol's panes show them when the protocol node
+// is the one shown.
+void CMainFrame::OnPackageParamsAvailable() {
+    kestrel::guardedCatch(kClass, u"OnPackageParamsAvailable", [this] {
+        CWyvNetDoc* doc = GetActiveProtocolDocument();
+        if (doc == nullptr || !doc->UpdateAutoParams()) {
+            return;
+        }
+        if (m_linkNode == nullptr || m_linkNode != doc->GetGoverningDocument()->GetRootNode()) {
+            return;
+        }
+        for (int id : {WyvNetPanes::Parameters, WyvNetPanes::Implementation}) {
+            if (auto* pane = dynamic_cast<CParamPaneBase*>(GetWyvNetPane(id, 0))) {
+                pane->Refresh();
+            }
+        }
+    });
+}
+

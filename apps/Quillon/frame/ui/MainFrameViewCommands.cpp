@@ -49,9 +49,26 @@ void CMainFrame::InstallViewCommands() {
     // design-mode question would refuse every run outside design mode.
     RelayHandlers relay;
     relay.canStartRun = [](CWyvNetDoc* doc) { return doc->CanStartRun(false); };
-    relay.perform = [](CWyvNetDoc* doc, toolbar::RelayAction action) {
-        if (action == toolbar::RelayAction::Run) {
+    relay.perform = [this](CWyvNetDoc* doc, toolbar::RelayAction action) {
+        using toolbar::RelayAction;
+        if (action == RelayAction::Run) {
             doc->OnRun(doc->GetOnRunFlags(false), nullptr);
+            return;
+        }
+        if (action == RelayAction::DesignModeRun) {
+            OnDesignModeRun();
+            return;
+        }
+        CWyvNetView* view = doc->GetView();
+        if (view == nullptr) {
+            return;
+        }
+        if (action == RelayAction::ToggleCheckpoint) {
+            view->OnToggleCheckpoint();
+        } else if (action == RelayAction::ToggleWatch) {
+            view->OnToggleWatch();
+        } else if (action == RelayAction::ToggleDisable) {
+            view->OnToggledisable();
         }
     };
     SetRelayHandlers(std::move(relay));
@@ -90,6 +107,10 @@ void CMainFrame::OnUpdateLassoSelect(appframe::CommandUpdate& update) {
 
 void CMainFrame::OnNavigate() {
     kestrel::guardedCatch(kFrameClass, u"OnNavigate", [this] {
+        if (CSplittedProtocolView* comparison = activeComparison(m_mdiArea)) {
+            comparison->Navigate();
+            return;
+        }
         if (CWyvNetView* view = GetActiveProtocolView()) {
             view->Navigate();
         }
@@ -100,6 +121,11 @@ void CMainFrame::OnNavigate() {
 // stays enabled: it is also the way back.
 void CMainFrame::OnUpdateNavigate(appframe::CommandUpdate& update) {
     kestrel::guardedCatch(kFrameClass, u"OnUpdateNavigate", [&] {
+        if (activeComparison(m_mdiArea) != nullptr) {
+            update.enable(true);
+            update.setCheck(false);
+            return;
+        }
         CWyvNetView* view = scalableView(GetActiveProtocolView());
         if (view == nullptr || view->GetWyvNetDoc()->IsEmptyDocument()) {
             update.enable(false);

@@ -227,7 +227,15 @@ QMenu* CTaskBarCtrl::MakeGroupMenu(int index) {
     if (item.members.empty()) {
         return nullptr;
     }
-    // Each member's key is the runtime id of its protocol.
+    // The group's protocol is brought up to date first, so that its members' runtime ids are the
+    // current ones; each member's key is the runtime id of its protocol.
+    appframe::ChildFrame* own = FrameIn(m_area, item.window);
+    if (auto* groupDoc = own == nullptr ? nullptr : dynamic_cast<CWyvNetDoc*>(own->document());
+        groupDoc != nullptr && !groupDoc->IsDiffDocument()) {
+        // A failure is logged and the menu opens with the ids as they were: no exception leaves a
+        // mouse handler.
+        kestrel::guardedCatch(u"CTaskBarItem", u"UpdateProtocol", [groupDoc] { groupDoc->UpdateProtocol(); });
+    }
     for (int m = 0; m < static_cast<int>(item.members.size()); ++m) {
         appframe::ChildFrame* frame = FrameIn(m_area, item.members[static_cast<std::size_t>(m)].window);
         auto* doc = frame == nullptr ? nullptr : dynamic_cast<CWyvNetDoc*>(frame->document());

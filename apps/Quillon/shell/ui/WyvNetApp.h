@@ -184,7 +184,9 @@ public:
     bool ExplorerFindItemPath(const char16_t* path) override;
     void ExplorerOpenItem(const char16_t* path) override;
     void UpdateWelcomePage() override;
-    // A change of the log-on user reaches the main frame's panes (the protocol search page).
+    // A change of the log-on user reaches the main frame's panes (the protocol search page) and
+    // its open documents (their comparisons closed, their run states reset).
+    void PreNotifyPanes(std::int32_t kind) override;
     void UpdatePanes(std::int32_t kind) override;
     // After the primary server's log-on was renewed: the open documents' run states start again
     // and their broken references are listed (the panes were told by the caller).

@@ -47,12 +47,19 @@ void CWyvNetApp::InstallAppCatalog(appframe::CommandTable& commands) {
     }
 }
 
+void CWyvNetApp::PreNotifyPanes(std::int32_t kind) {
+    if (m_mainFrame != nullptr) {
+        m_mainFrame->PreNotifyPanes(kind);
+    }
+}
+
 void CWyvNetApp::UpdatePanes(std::int32_t kind) {
     if (m_mainFrame != nullptr) {
         m_mainFrame->UpdatePanes(kind, 0);
     }
 }
 
+// The log-on user of the primary server changed (mode 1): the documents keep their server.
 void CWyvNetApp::SanitizeOpenDocs(CQNServerConnection* connection) {
     if (m_mainFrame != nullptr) {
         m_mainFrame->SanitizeOpenDocs(1, connection);

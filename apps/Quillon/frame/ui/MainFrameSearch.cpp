@@ -1,0 +1,65 @@
+// CMainFrame: the search commands (Find in the explorer panes, F3 and Shift+F3 through a
+// comparison's differences or the explorer's search results) and the two layout commands.
+#include "ChildDiffFrame.h"
+#include "ExplorerRouting.h"
+#include "MainFrame.h"
+#include "PaneLayoutRules.h"
+#include "appframe/CommandTable.h"
+#include "appframe/MdiArea.h"
+#include "kestrelCore/CatchProtocol.h"
+
+namespace {
+
+constexpr const char16_t* kFrameClass = u"CMainFrame";
+
+}  // namespace
+
+void CMainFrame::InstallSearchCommands() {
+    m_commands->onCommand(CmdFind, [this] { OnFind(false); });
+    m_commands->onCommand(CmdFindEverywhere, [this] { OnFind(true); });
+    m_commands->onCommand(CmdFindNext, [this] {
+        kestrel::guardedCatch(kFrameClass, u"OnFindNext", [this] { FindNext(true); });
+    });
+    m_commands->onCommand(CmdFindPrev, [this] {
+        kestrel::guardedCatch(kFrameClass, u"OnFindPrev", [this] { FindNext(false); });
+    });
+    m_commands->onCommand(CmdStartupLayout, [this] {
+        kestrel::guardedCatch(kFrameClass, u"OnRestoreWindowLocations", [this] { RestoreLayout(PaneLayouts::Normal); });
+    });
+    m_commands->onCommand(CmdDefaultLayout, [this] {
+        kestrel::guardedCatch(kFrameClass, u"OnRestoreVltDefaultWindowLocations",
+                              [this] { RestoreLayout(PaneLayouts::Default); });
+    });
+}
+
+// The explorer pane with the focus, else the last active one, becomes the last active one and is
+// shown; the pane then runs its part of the search (until the explorer panes exist there is none).
+void CMainFrame::OnFind(bool everywhere) {
+    kestrel::guardedCatch(kFrameClass, everywhere ? u"OnFindEverywhere" : u"OnFind", [&] {
+        if (everywhere) {
+            m_searchEverywhere = true;
+        }
+        if (m_panesToggledOff && AreAllPanesClosed()) {
+            ToggleAllWindowPanes();
+        }
+        const int index = m_explorerRouting->GetActiveIndex();
+        const int id = CExplorerRouting::PaneIdOf(index);
+        m_explorerRouting->SetLastActivePane(id);
+        ShowPane(id, true);
+        if (iExplorerPaneLink* pane = m_explorerRouting->GetPane(index)) {
+            pane->StartFind();
+        }
+    });
+}
+
+void CMainFrame::FindNext(bool forward) {
+    kestrel::guarded(kFrameClass, u"FindNext", [&] {
+        if (CChildDiffFrame* comparison = CChildDiffFrame::FrameOf(m_mdiArea->currentSubWindow())) {
+            comparison->OnNavigateDiff(0, forward ? 1 : 0);
+            return;
+        }
+        if (iExplorerPaneLink* pane = m_explorerRouting->GetActivePane()) {
+            pane->FindNextItem(forward);
+        }
+    });
+}
