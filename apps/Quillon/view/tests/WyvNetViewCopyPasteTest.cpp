@@ -179,6 +179,58 @@ TEST_F(CopyPasteTest, APasteBesideOneSelectedNodeStartsRightOfItAndHangsOnItsPas
     EXPECT_TRUE(pipesOf(doc).count({u"B", u"C", 1}) == 1) << "B's pass port feeds the pasted node";
 }
 
+// One component pasted while two pipes from A's pass port are selected goes into both: A feeds it
+// once and it feeds both targets. With automatic layout off it stands 240 right of A and the
+// targets make room when they are too close, else it is centred in the gap before them.
+TEST_F(CopyPasteTest, OneComponentPastedOntoTwoPipesFromOnePortGoesIntoBoth) {
+    const struct {
+        const char* what;
+        int targetsX;
+        bool targetsMove;
+    } rows[] = {
+        {"targets close by move right, the copy stays 240 right of A", 300, true},
+        {"targets far enough stay, the copy is centred before them", 900, false},
+    };
+    for (const auto& row : rows) {
+        CWyvNetDoc* doc = threeNodes();
+        CWyvNetView* view = doc->GetView();
+        CLinkNode* a = node(doc, u"A");
+        CLinkNode* b = node(doc, u"B");
+        CLinkNode* c = node(doc, u"C");
+        b->SetLocation(row.targetsX, -50);
+        c->SetLocation(row.targetsX, -400);
+        ASSERT_NE(view->MakeLink(a->GetPort(CPort::PassPort), c->GetPort(CPort::InputPort)), nullptr);
+        CLinkNode* d = doc->NewItem(newComponent(u"D").get(), QPoint(50, -800), false);
+        ASSERT_NE(d, nullptr);
+        select(view, {d});
+        view->CopySelected(*contents, 0);
+        const int bBefore = b->GetLocation().x();
+
+        std::vector<CGoObject*> pipes;
+        for (GoPosition pos = doc->GetFirstObjectPos(); pos;) {
+            if (auto* link = dynamic_cast<CLink*>(doc->GetNextObjectAtTop(pos))) {
+                pipes.push_back(link);
+            }
+        }
+        ASSERT_EQ(pipes.size(), 2u) << row.what;
+        select(view, {pipes[0], pipes[1]});
+        const kestrel::Array<CGoObject*> pasted = view->PasteObjects(*contents, true, true);
+        ASSERT_EQ(pasted.getSize(), 1u) << row.what;
+        CLinkNode* copy = pastedNode(pasted, u"D");
+        ASSERT_NE(copy, nullptr) << row.what;
+        const std::set<std::tuple<std::u16string, std::u16string, int>> expected = {
+            {u"A", u"D", 1}, {u"D", u"B", 1}, {u"D", u"C", 1}};
+        EXPECT_EQ(pipesOf(doc), expected) << row.what;
+        EXPECT_EQ(b->GetLocation().x() > bBefore, row.targetsMove) << row.what;
+        if (row.targetsMove) {
+            EXPECT_EQ(copy->GetLocation(), view->FindNearestGridPoint(a->GetLocation() + QPoint(240, 0))) << row.what;
+        } else {
+            EXPECT_GT(copy->GetLocation().x(), a->GetLocation().x() + 240) << row.what;
+            EXPECT_LT(copy->GetIcon()->GetBoundingRect().right, b->GetIcon()->GetBoundingRect().left) << row.what;
+        }
+    }
+}
+
 TEST_F(CopyPasteTest, MissingParentParametersAreNamedInOneWarning) {
     CWyvNetDoc* doc = threeNodes();
     CWyvNetView* view = doc->GetView();
