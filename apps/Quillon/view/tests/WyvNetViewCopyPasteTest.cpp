@@ -10,6 +10,7 @@
 #include <QtWidgets/QMessageBox>
 
 #include "ClipboardContents.h"
+#include "CollapseRules.h"
 #include "DiagramLinks.h"
 #include "DocumentFixture.h"
 #include "LinkNode.h"
@@ -293,6 +294,58 @@ TEST_F(CopyPasteTest, ADumpPutsTheProtocolXmlOnTheSystemClipboard) {
 
 // Collapsing copies the selection into a new subprotocol document through scratch contents and
 // pastes it there.
+// Two selected nodes, both fed by A and both feeding a node that drains top-down, collapse into a
+// subprotocol whose inside feeds them from one "Branch" and joins their pass outputs in one
+// component; with automatic layout off the branch stands at the left and the rest 350 further.
+TEST_F(CopyPasteTest, ACollapsedPairGetsABranchBeforeItAndAPassJoinAfterIt) {
+    for (const char16_t* guid : {CCollapseRules::PassJoinGuid, CCollapseRules::BranchGuid}) {
+        services.byName[guid] = [guid] {
+            auto made = newComponent(guid == CCollapseRules::BranchGuid ? u"Brancher" : u"Joiner");
+            setText(made.get(), VLT_ComponentGUID, guid);
+            return made;
+        };
+    }
+    CWyvNetDoc* doc = threeNodes();
+    CWyvNetView* view = doc->GetView();
+    CLinkNode* a = node(doc, u"A");
+    CLinkNode* b = node(doc, u"B");
+    CLinkNode* c = node(doc, u"C");
+    CLinkNode* d = doc->NewItem(newComponent(u"D").get(), QPoint(900, -50), false);
+    ASSERT_NE(d, nullptr);
+    setText(d->GetComponentInfo(), VLT_ProcessingOrder, VLT_DrainTopDown);
+    ASSERT_NE(view->MakeLink(a->GetPort(CPort::PassPort), c->GetPort(CPort::InputPort)), nullptr);
+    ASSERT_NE(view->MakeLink(b->GetPort(CPort::PassPort), d->GetPort(CPort::InputPort)), nullptr);
+    ASSERT_NE(view->MakeLink(c->GetPort(CPort::PassPort), d->GetPort(CPort::InputPort)), nullptr);
+    select(view, {b, c});
+    ASSERT_TRUE(view->IsOKToCollapse());
+    view->OnCollapseSelected();
+    CProtocolNode* sub = nullptr;
+    kestrel::Array<CLinkNode*> nodes;
+    doc->GetLinkNodes(nodes);
+    for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
+        sub = sub != nullptr ? sub : dynamic_cast<CProtocolNode*>(nodes[i]);
+    }
+    ASSERT_NE(sub, nullptr);
+    const std::set<std::tuple<std::u16string, std::u16string, int>> outside = {
+        {u"A", sub->GetName().c_str(), 1}, {sub->GetName().c_str(), u"D", 1}};
+    EXPECT_EQ(pipesOf(doc), outside);
+    int pipes = 0;
+    for (GoPosition pos = doc->GetFirstObjectPos(); pos;) {
+        pipes += dynamic_cast<CLink*>(doc->GetNextObjectAtTop(pos)) != nullptr ? 1 : 0;
+    }
+    EXPECT_EQ(pipes, 2) << "one pipe into the new node and one out of it, however many crossed";
+    CWyvNetDoc* inside = sub->GetOpenSubprotocolDocument();
+    ASSERT_NE(inside, nullptr);
+    const std::set<std::tuple<std::u16string, std::u16string, int>> within = {
+        {u"Brancher", u"B", 1}, {u"Brancher", u"C", 1}, {u"B", u"Joiner", 1}, {u"C", u"Joiner", 1}};
+    EXPECT_EQ(pipesOf(inside), within);
+    CLinkNode* branch = node(inside, u"Brancher");
+    ASSERT_NE(branch, nullptr);
+    EXPECT_EQ(narrow(branch->GetDisplayName()), "Branch");
+    EXPECT_LT(branch->GetLocation().x(), node(inside, u"B")->GetLocation().x() - 300) << "the others moved 350 right";
+    EXPECT_GT(node(inside, u"Joiner")->GetLocation().x(), node(inside, u"C")->GetLocation().x());
+}
+
 TEST_F(CopyPasteTest, OneUnconnectedNodeBecomesANumberedSubprotocolInItsPlace) {
     CWyvNetDoc* doc = threeNodes();
     CWyvNetView* view = doc->GetView();

@@ -281,6 +281,16 @@ public:
     // does it. A subprotocol without nodes changes nothing.
     void OnUnCollapse();
     static constexpr const char16_t* UncollapseStep = u"Uncollapse";
+    // Inside a new subprotocol: the pass (fail) outputs of the listed copies are joined by one
+    // joining component, several start nodes are fed by one "Branch"; with automatic layout off
+    // the branch stands at the left and everything else 350 to the right, the joins after it.
+    void AdjustCollapsedSubProtocol(CWyvNetDoc& inside, const std::vector<CLinkNode*>& passNodes,
+                                    const std::vector<CLinkNode*>& failNodes);
+    // The component of the GUID made in the subprotocol and joined to two or more nodes (port type
+    // 1 or 2: their port feeds it; 0: its pass port feeds them); null for fewer nodes or when the
+    // server has none. The nodes' highest and lowest top y come back.
+    CLinkNode* InsertComponent(CWyvNetDoc& inside, const std::vector<CLinkNode*>& nodes, const char16_t* guid,
+                               int portType, int& highestY, int& lowestY);
 
     // Whether a click on a selected node's label renames it in place.
     bool IsLabelEditingAllowed() const { return m_labelEditingAllowed; }
