@@ -152,6 +152,29 @@ TEST_F(NodeCommandsTest, AddWatchSetsACheckpointFirstAndNeedsAFreeWatchWindow) {
     EXPECT_LE(d->GetWatchNumber(), 0);
 }
 
+// Layout Children lays out only the hooked node's pipeline, keeps the node where it is, and does
+// nothing under automatic layout.
+TEST_F(NodeCommandsTest, LayoutChildrenLaysOutThePipelineAroundItsFirstNode) {
+    doc->GetRootNode()->SetAutoLayout(false);
+    a->SetLocation(100, -100);
+    b->SetLocation(130, -700);
+    c->SetLocation(900, -900);
+    const QPoint aBefore = a->GetLocation();
+    const QPoint cBefore = c->GetLocation();
+    view->SetHookedNode(a);
+    commands.execute(33560);
+    EXPECT_EQ(a->GetLocation(), aBefore) << "the hooked node stays";
+    EXPECT_GT(b->GetLocation().x(), a->GetLocation().x()) << "B is laid out after A";
+    EXPECT_EQ(c->GetLocation(), cBefore) << "another pipeline stays";
+    kestrel::WideString step;
+    CWyvNetDoc* stepDoc = nullptr;
+    doc->GetTopCommand(step, false, stepDoc);
+    EXPECT_EQ(narrow(step), "Layout Pipeline");
+
+    doc->GetRootNode()->SetAutoLayout(true);
+    EXPECT_EQ(view->AutoLayoutSelectedObjects(a), 0) << "nothing under automatic layout";
+}
+
 // Disable Pipeline halts the starts of the hooked node's pipelines only, and leaves the hooked node
 // selected; the gradient command switches the hooked note's gradient as one step.
 TEST_F(NodeCommandsTest, DisablePipelineHaltsItsStartAndTheGradientCommandSwitchesTheNote) {

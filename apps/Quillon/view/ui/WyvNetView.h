@@ -91,6 +91,10 @@ public:
     // automatic layout off only snaps the nodes. Answers the lowest bottom edge of the nodes (0 or
     // below), where pasted objects go.
     int AutoLayoutObjects();
+    // "Layout Children" (33560), with automatic layout off: the node's pipeline (it and what lies
+    // downstream of it) laid out in layers by the kit, the node staying where it was, as the undo
+    // step "Layout Pipeline". The number of nodes laid out (0: nothing).
+    int AutoLayoutSelectedObjects(CLinkNode* node);
     // The grid moved nodes snap to: 1 x 1 under automatic layout, 24 x 25 without.
     void SetGridForLayout(bool automaticLayout);
 
