@@ -4,10 +4,13 @@
 #include <QtCore/QSize>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
+#include <QtCore/QTimer>
+#include <QtGui/QAction>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QGraphicsTextItem>
 #include <QtWidgets/QGraphicsView>
+#include <QtWidgets/QMenu>
 
 #include <gtest/gtest.h>
 
@@ -303,6 +306,25 @@ TEST_F(CommentViewTest, ClicksDragsAndDeleteReachANoteAsTheUserDrivesThem) {
     const std::string where = std::to_string(note->GetTopLeft().x()) + " " + std::to_string(note->GetTopLeft().y()) + " ";
     EXPECT_NE(narrow(kestrel::WideString(stored.c_str())).find("|" + where), std::string::npos)
         << "stored at its new place: " << narrow(kestrel::WideString(stored.c_str())) << " / " << where;
+
+    // A right click: the note is the one the colour commands address, and its menu shows.
+    view->GetSelection()->ClearSelection();
+    std::vector<std::string> items;
+    QTimer::singleShot(0, [&] {
+        auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (popup == nullptr) {
+            ADD_FAILURE() << "no menu shown";
+            return;
+        }
+        for (QAction* action : popup->actions()) {
+            items.push_back(action->text().toStdString() + (action->isChecked() ? "+" : ""));
+        }
+        popup->close();
+    });
+    QTest::mouseClick(viewport, Qt::RightButton, Qt::NoModifier, client(note->GetTopLeft() + QPoint(4, -4)));
+    EXPECT_EQ(items, (std::vector<std::string>{"Color", "Gradient+"})) << "the gradient is on";
+    EXPECT_EQ(view->GetHookedNote(), note);
+    EXPECT_EQ(view->GetSelection()->GetObjects(), std::vector<CGoObject*>{note});
 
     // The rubber band: the note only when wholly inside.
     const GoRect bounds = note->GetBoundingRect();
