@@ -14,8 +14,11 @@ bool CGoSelection::IsInSelection(const CGoObject* object) const {
 }
 
 bool CGoSelection::accepts(const CGoObject* object) const {
-    return object != nullptr && object->GetDocument() != nullptr && object->GetDocument() == m_view.GetDocument() &&
-           object->IsSelectable();
+    if (object == nullptr || !object->IsSelectable()) {
+        return false;
+    }
+    return (object->GetDocument() != nullptr && object->GetDocument() == m_view.GetDocument()) ||
+           m_view.IsViewObject(object);
 }
 
 CGoObject* CGoSelection::SelectObject(CGoObject* object) {

@@ -1,6 +1,7 @@
 // Tests of the protocol document's run side on real widgets against the stand-in: a run followed to
 // its end, the refusals of a start, the guards of edits and of the working-mode switch.
 #include <chrono>
+#include <functional>
 #include <cstdlib>
 #include <thread>
 
@@ -305,6 +306,70 @@ TEST_F(WyvNetDocRun, AClickOnACheckpointImageRunsFromItsDataAndAnEmptyOneRunsNot
     EXPECT_TRUE(doc->IsRunning());
     waitForTheRun(doc);
     EXPECT_EQ(launched(), 1);
+
+    // "Cadence from Here" of the node's menu: from the selected node's filled checkpoint; with two
+    // nodes selected nothing runs.
+    filter->GetCheckpointState().SetState(CCheckpointStateHolder::StateSet | CCheckpointStateHolder::StateFull);
+    appframe::CommandTable commands;
+    view->InstallCommands(commands);
+    view->GetSelection()->SelectObject(filter);
+    view->GetSelection()->ExtendSelection(node(doc, u"Read"));
+    EXPECT_EQ(view->RunFromCheckpoint(false), 0);
+    view->GetSelection()->SelectObject(filter);
+    EXPECT_TRUE(commands.execute(33628));
+    EXPECT_TRUE(doc->IsRunning()) << "Cadence from Here";
+    waitForTheRun(doc);
+}
+
+// In design mode a run from a checkpoint, a pipe or a node tells design mode which nodes it runs
+// again before it starts: what follows the checkpoint, the pipe's whole network, the node and what
+// follows it. "Cadence from Here" takes the selected node's checkpoint.
+TEST_F(WyvNetDocRun, RunsFromACheckpointAPipeOrANodeMarkWhatTheyRunInDesignMode) {
+    CWyvNetDoc* doc = openShown("Demo.qnxml");
+    ASSERT_NE(doc, nullptr);
+    CWyvNetView* view = doc->GetView();
+    CLinkNode* read = node(doc, u"Read");
+    CLinkNode* filter = node(doc, u"Filter");
+    CLinkNode* write = node(doc, u"Write");
+    CLinkNode* sub = node(doc, u"Sub");
+    ASSERT_TRUE(read != nullptr && filter != nullptr && write != nullptr && sub != nullptr);
+    appframe::CommandTable commands;
+    view->InstallCommands(commands);
+    doc->ChangeWorkingMode(1, false, false);
+    filter->SetUserCheckpoint(true);
+    filter->UpdateAddOnImages();
+    filter->GetCheckpointState().SetState(CCheckpointStateHolder::StateSet | CCheckpointStateHolder::StateFull);
+    ASSERT_NE(filter->GetAddOn(CAddOnKinds::Checkpoint), nullptr);
+    const auto marks = [&] {
+        std::string shown;
+        for (CLinkNode* n : {read, filter, write, sub}) {
+            shown += n->IsNodeStateAffected() ? 'x' : '-';
+        }
+        return shown;
+    };
+    const struct {
+        const char* what;
+        std::function<void()> run;
+        const char* expected;
+    } rows[] = {
+        {"from Filter's checkpoint: what follows it",
+         [&] { filter->GetAddOn(CAddOnKinds::Checkpoint)->CadenceFromCheckpoint(false, true); }, "--xx"},
+        {"Run Pipeline from Read: its whole network", [&] { view->RunPipeline(128, read); }, "xxxx"},
+        {"Run from Filter: Filter and what follows", [&] { view->RunPipeline(64, filter); }, "-xxx"},
+    };
+    for (const auto& row : rows) {
+        for (CLinkNode* n : {read, filter, write, sub}) {
+            n->ResetNodeState(0x100, false);
+        }
+        filter->GetCheckpointState().SetState(CCheckpointStateHolder::StateSet | CCheckpointStateHolder::StateFull);
+        ASSERT_EQ(marks(), "----") << row.what;
+        // A run still going refuses the new one, so the marks are seen before a run takes them.
+        doc->GetStatusData().SetRunning(true, false);
+        row.run();
+        doc->GetStatusData().SetRunning(false, false);
+        EXPECT_EQ(marks(), row.expected) << row.what;
+    }
+
 }
 
 TEST_F(WyvNetDocRun, ABlockedActionNamesTheServersHostAndPort) {

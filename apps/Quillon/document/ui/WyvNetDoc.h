@@ -114,6 +114,8 @@ public:
     // Saved since it was opened or made: the window tab then shows the protocol's path.
     bool IsSavedSinceOpen() const { return m_saved; }
     bool AreStickyNotesShown() const { return m_showStickyNotes; }
+    // Written by the view's show and hide command.
+    void SetStickyNotesShown(bool shown) { m_showStickyNotes = shown; }
     // The root node's icon name; empty without a root.
     kestrel::WideString GetDocIconName() const;
 

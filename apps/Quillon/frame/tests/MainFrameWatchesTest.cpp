@@ -1,11 +1,16 @@
 // The numbered watch windows follow the watched nodes of the active protocol: set and dropped
 // through the view's watch commands, rebound when another protocol becomes active.
 #include <QtCore/QCoreApplication>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QGraphicsView>
 
+#include "AddOnKinds.h"
 #include "DataWatchMgr.h"
 #include "DataWatchRules.h"
 #include "DocumentFixture.h"
 #include "LinkNode.h"
+#include "NodeBitmap.h"
 #include "DataWatchMoveHelper.h"
 #include "MainFrame.h"
 #include "ProtocolHistory.h"
@@ -199,6 +204,58 @@ TEST_F(MainFrameWatches, AnInnerGuardLeavesTheRefreshToTheOuterOne) {
         EXPECT_FALSE(frame.IsWatchUpdateSuppressed());
     }
     EXPECT_EQ(watches.GetUpdateCount(), before + 1);
+}
+
+// The user drags the glass of a watch window with the mouse from its node onto another: a node with
+// a checkpoint and no watch takes it, any other drop gives it back; a click on the glass without a
+// move selects its node.
+TEST_F(MainFrameWatches, TheGlassDraggedOntoANodeMovesTheWatchThere) {
+    CWyvNetDoc* doc = open("Demo.qnxml");
+    ASSERT_NE(doc, nullptr);
+    CWyvNetView* view = doc->GetView();
+    CLinkNode* read = nodeOf(doc, u"Read");
+    CLinkNode* filter = nodeOf(doc, u"Filter");
+    watch(doc, read, true, 35512);
+    QWidget* viewport = view->canvas().viewport();
+    const auto glassOf = [](CLinkNode* node) {
+        CAddOnObject* glass = node->GetAddOn(CAddOnKinds::Watch);
+        return glass != nullptr ? glass->GetSpotLocation(GoSpotCenter) : QPoint();
+    };
+    const auto drag = [&](QPoint from, QPoint to, int steps) {
+        const QPoint start = view->DocToClient(from);
+        const QPoint end = view->DocToClient(to);
+        QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, start);
+        for (int step = 1; step <= steps; ++step) {
+            const QPoint at = start + (end - start) * step / steps;
+            QMouseEvent move(QEvent::MouseMove, at, viewport->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(viewport, &move);
+        }
+        QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, end);
+    };
+    const struct {
+        const char* what;
+        bool targetCheckpoint;
+        bool expectMoved;
+    } rows[] = {
+        {"a target without checkpoint: back to the source", false, false},
+        {"a target with a checkpoint and no watch takes it", true, true},
+    };
+    for (const auto& row : rows) {
+        filter->SetUserCheckpoint(row.targetCheckpoint);
+        view->GetSelection()->ClearSelection();
+        const QPoint glass = glassOf(read);
+        ASSERT_FALSE(glass.isNull()) << row.what << ": the source shows its glass";
+        drag(glass, filter->GetIcon()->GetSpotLocation(GoSpotCenter), 6);
+        EXPECT_FALSE(view->IsInMovingWatch()) << row.what;
+        EXPECT_EQ(doc->GetWatchedNode(35512), row.expectMoved ? filter : read) << row.what;
+        EXPECT_EQ(read->GetWatchNumber() > 0, !row.expectMoved) << row.what;
+        EXPECT_EQ(shownWindows(), std::vector<int>{35512}) << row.what;
+    }
+    // A click on the glass: its node alone selected, the watch stays.
+    view->GetSelection()->ClearSelection();
+    drag(glassOf(filter), glassOf(filter), 0);
+    EXPECT_EQ(view->GetSelection()->GetObjects(), std::vector<CGoObject*>{filter});
+    EXPECT_EQ(doc->GetWatchedNode(35512), filter);
 }
 
 }  // namespace

@@ -4,7 +4,13 @@
 #include <QtCore/QSize>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
+#include <QtCore/QTimer>
+#include <QtGui/QAction>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QGraphicsTextItem>
+#include <QtWidgets/QGraphicsView>
+#include <QtWidgets/QMenu>
 
 #include <gtest/gtest.h>
 
@@ -22,6 +28,7 @@
 #include "appframe/CommandTable.h"
 #include "diagram/GoBitmap.h"
 #include "diagram/GoDocument.h"
+#include "diagram/GoSelection.h"
 #include "diagram/GoText.h"
 
 namespace {
@@ -252,6 +259,106 @@ TEST_F(CommentViewTest, TheProtocolModelKeepsTheNotesAndADrawingShowsThemAgain) 
     EXPECT_EQ(nodetest::text(drawn->GetComments()[0]->GetComment()), u"line one\r\nline two");
     EXPECT_EQ(drawn->GetComments()[0]->GetColor(), 0x000000FFu);
     EXPECT_GE(view->GetFloatingObjectIndex(drawn->GetComments()[0]), 0);
+}
+
+// The user handles a note with the mouse as any diagram object, though the view keeps it beside
+// the diagram's document: a click selects it, a second click on its text edits it, a drag moves it
+// (its node keeps the new place), the rubber band takes it only wholly inside, Delete removes it
+// and leaves its node; hidden notes take no clicks.
+TEST_F(CommentViewTest, ClicksDragsAndDeleteReachANoteAsTheUserDrivesThem) {
+    CLinkNode* node = nullptr;
+    CWyvNetDoc* doc = showNode(node);
+    CWyvNetView* view = doc->GetView();
+    view->canvas().resize(900, 600);
+    view->canvas().show();
+    view->SetHookedNode(node);
+    CCommentNode* note = view->AddComment(QPoint(400, -100));
+    ASSERT_NE(note, nullptr);
+    note->EndEdit(view);
+    view->GetSelection()->ClearSelection();
+    QWidget* viewport = view->canvas().viewport();
+    const auto client = [&](QPoint document) { return view->DocToClient(document); };
+    const QPoint onText = note->GetTextChild()->GetSpotLocation(GoSpotCenter);
+
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, client(onText));
+    EXPECT_EQ(view->GetSelection()->GetObjects(), std::vector<CGoObject*>{note}) << "the first click selects the note";
+    EXPECT_FALSE(note->GetTextChild()->IsEditing()) << "and does not edit it yet";
+    // The second click comes later than a double click would.
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, client(onText), QApplication::doubleClickInterval() + 50);
+    EXPECT_TRUE(note->GetTextChild()->IsEditing()) << "a click on the selected note's text edits it";
+    note->EndEdit(view);
+
+    // A drag by the note's frame, away from its text.
+    const QPoint from = note->GetTopLeft() + QPoint(4, -4);
+    const QPoint to = from + QPoint(120, -60);
+    view->GetSelection()->SelectObject(note);
+    QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, client(from));
+    for (int step = 1; step <= 4; ++step) {
+        const QPoint at = client(from + (to - from) * step / 4);
+        QMouseEvent move(QEvent::MouseMove, at, viewport->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &move);
+    }
+    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, client(to));
+    EXPECT_NE(note->GetTopLeft(), QPoint(400, -100)) << "the note moved";
+    EXPECT_EQ(note->GetOffset(), note->GetTopLeft() - node->GetTopLeft()) << "its node keeps where it went";
+    doc->UpdateProtocol();
+    const std::u16string stored = nodetest::listOf(node->GetComponentInfo(), VLT_ComponentStickyNotes);
+    const std::string where = std::to_string(note->GetTopLeft().x()) + " " + std::to_string(note->GetTopLeft().y()) + " ";
+    EXPECT_NE(narrow(kestrel::WideString(stored.c_str())).find("|" + where), std::string::npos)
+        << "stored at its new place: " << narrow(kestrel::WideString(stored.c_str())) << " / " << where;
+
+    // A right click: the note is the one the colour commands address, and its menu shows.
+    view->GetSelection()->ClearSelection();
+    std::vector<std::string> items;
+    QTimer::singleShot(0, [&] {
+        auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (popup == nullptr) {
+            ADD_FAILURE() << "no menu shown";
+            return;
+        }
+        for (QAction* action : popup->actions()) {
+            items.push_back(action->text().toStdString() + (action->isChecked() ? "+" : ""));
+        }
+        popup->close();
+    });
+    QTest::mouseClick(viewport, Qt::RightButton, Qt::NoModifier, client(note->GetTopLeft() + QPoint(4, -4)));
+    EXPECT_EQ(items, (std::vector<std::string>{"Color", "Gradient+"})) << "the gradient is on";
+    EXPECT_EQ(view->GetHookedNote(), note);
+    EXPECT_EQ(view->GetSelection()->GetObjects(), std::vector<CGoObject*>{note});
+
+    // The rubber band: the note only when wholly inside.
+    const GoRect bounds = note->GetBoundingRect();
+    view->GetSelection()->ClearSelection();
+    view->DoSelectionInBox(GoRect{bounds.left - 5, bounds.top + 5, bounds.right - 10, bounds.bottom - 5});
+    EXPECT_TRUE(view->GetSelection()->IsEmpty()) << "a band over part of the note";
+    view->DoSelectionInBox(GoRect{bounds.left - 5, bounds.top + 5, bounds.right + 5, bounds.bottom - 5});
+    EXPECT_EQ(view->GetSelection()->GetObjects(), std::vector<CGoObject*>{note}) << "a band around the whole note";
+
+    view->OnEditDelete();
+    EXPECT_EQ(node->GetComments().getSize(), 0u) << "Delete removes the note";
+    EXPECT_EQ(view->GetFloatingObjects().getSize(), 0u);
+    EXPECT_NE(CWyvNetUtils::FindNodeInDocByID(doc, 1), nullptr) << "and leaves its node";
+    EXPECT_TRUE(nodetest::listOf(node->GetComponentInfo(), VLT_ComponentStickyNotes).empty());
+
+    // Hidden notes take no clicks: the click goes to the diagram behind.
+    view->SetHookedNode(node);
+    CCommentNode* hidden = view->AddComment(QPoint(400, -100));
+    ASSERT_NE(hidden, nullptr);
+    hidden->EndEdit(view);
+    view->GetSelection()->SelectObject(hidden);
+    view->OnStickyNotes();
+    EXPECT_FALSE(doc->AreStickyNotesShown());
+    EXPECT_FALSE(hidden->IsVisible());
+    EXPECT_TRUE(view->GetSelection()->IsEmpty()) << "a hidden note leaves the selection";
+    const QPoint onHidden = hidden->GetTextChild()->GetSpotLocation(GoSpotCenter);
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, client(onHidden));
+    EXPECT_FALSE(view->GetSelection()->IsInSelection(hidden));
+    // A new note shows the notes again.
+    CCommentNode* another = view->AddComment(QPoint(600, -100));
+    ASSERT_NE(another, nullptr);
+    another->EndEdit(view);
+    EXPECT_TRUE(doc->AreStickyNotesShown());
+    EXPECT_TRUE(hidden->IsVisible() && another->IsVisible());
 }
 
 }  // namespace

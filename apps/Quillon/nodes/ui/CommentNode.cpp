@@ -1,12 +1,16 @@
 // CCommentNode, CEditText and CCommentOnOpenNode: a sticky note, its in-place text and the prompt panel.
 #include "CommentNode.h"
 
+#include <QtGui/QAction>
 #include <QtGui/QPainter>
 #include <QtGui/QPen>
+#include <QtWidgets/QMenu>
 
 #include <algorithm>
 #include <stdexcept>
 
+#include "ClientErrorReport.h"
+#include "DiagramMenus.h"
 #include "LinkNode.h"
 #include "NodeBitmap.h"
 #include "StickyNoteGeometry.h"
@@ -517,4 +521,25 @@ void CCommentOnOpenNode::paint(QPainter*, const QStyleOptionGraphicsItem*, QWidg
             m_text->SetBkColor(m_view->GetDocument()->GetPaperColor());
         }
     });
+}
+
+bool CCommentNode::DoRButtonUp(int, QPoint document, CGoView* view) {
+    auto* shown = dynamic_cast<CWyvNetView*>(view);
+    if (shown == nullptr) {
+        return false;
+    }
+    catchForWindow(kNote, u"DoRButtonUp", [&] {
+        shown->SetHookedNote(this);
+        CGoSelection& selection = *shown->GetSelection();
+        if (!selection.IsInSelection(this)) {
+            selection.SelectObject(this);
+        }
+        DiagramMenus::Track(*shown, shown->GetViewCommands(), DiagramMenus::NoteMenu, document, [&](QMenu* menu) {
+            if (QAction* gradient = DiagramMenus::FindCommand(menu, shown->GetViewCommands(), 33858)) {
+                gradient->setCheckable(true);
+                gradient->setChecked(m_gradient);
+            }
+        });
+    });
+    return true;
 }

@@ -106,6 +106,9 @@ public:
     // Notes are copied by their node.
     CGoObject* Copy() const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+    // A right click makes the note the one the view's note commands address, selects it and shows
+    // menu 643 (its colours and the gradient, checked while on).
+    bool DoRButtonUp(int flags, QPoint document, CGoView* view) override;
 
 protected:
     void GeometryChange(const GoRect& oldBounds) override;

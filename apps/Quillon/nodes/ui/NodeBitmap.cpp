@@ -7,6 +7,7 @@
 #include "AddOnKinds.h"
 #include "ClientErrorReport.h"
 #include "LinkNode.h"
+#include "ProtocolDesigner.h"
 #include "WyvNetDoc.h"
 #include "diagram/GoView.h"
 #include "NodeText.h"
@@ -141,13 +142,14 @@ bool CAddOnObject::DoUncapturedMouseMove(int, QPoint, CGoView* view) {
     return true;
 }
 
-bool CAddOnObject::CadenceFromCheckpoint(bool shift) {
+bool CAddOnObject::CadenceFromCheckpoint(bool shift, bool force) {
     bool ran = false;
     kestrel::guardedCatch(u"CCheckpointBitmap", u"CadenceFromCheckpoint", [&] {
         CWyvNetDoc* doc = m_node != nullptr ? m_node->GetWyvNetDoc() : nullptr;
-        if (doc == nullptr || doc->GetView() == nullptr || !CLinkNode::CanRunFromHere(m_node)) {
+        if (doc == nullptr || doc->GetView() == nullptr || (!force && !CLinkNode::CanRunFromHere(m_node))) {
             return;
         }
+        doc->UpdateDesignFeatures(kDesignRunFromCheckpoint, std::vector<CGoObject*>{m_node});
         std::int32_t runFlags = shift ? 1 : 0;
         if (doc->IsInDesignMode()) {
             runFlags |= 0x17;

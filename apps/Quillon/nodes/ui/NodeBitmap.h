@@ -54,8 +54,9 @@ public:
     bool DoLButtonDown(int flags, QPoint document, CGoView* view) override;
     bool DoLButtonUp(int flags, QPoint document, CGoView* view) override;
     bool DoUncapturedMouseMove(int flags, QPoint document, CGoView* view) override;
-    // Runs from the checkpoint when the node may run from here; false when nothing ran.
-    bool CadenceFromCheckpoint(bool shift);
+    // Runs from the checkpoint when the node may run from here (with force, the caller has
+    // checked that); design mode hears that the nodes after it run again. False when nothing ran.
+    bool CadenceFromCheckpoint(bool shift, bool force = false);
 
 protected:
     CGoObject* CreateEmpty() const override { return new CAddOnObject(m_kind, nullptr, m_parameter); }

@@ -37,6 +37,15 @@ public:
     static constexpr const char16_t* CollapseStep = u"Collapse Into Subprotocol";
     static constexpr int SubprotocolWidth = 175;
     static constexpr int SubprotocolHeight = 150;
+    // The components a collapse puts inside the new subprotocol: one joins several pass outputs,
+    // one several fail outputs, one ("Branch") feeds several start nodes.
+    static constexpr const char16_t* PassJoinGuid = u"{AD647A8B-23EB-4501-9F24-A8B3344FF161}";
+    static constexpr const char16_t* FailJoinGuid = u"{162DB095-6ED7-4a4f-9407-8A684AEF2DB4}";
+    static constexpr const char16_t* BranchGuid = u"{6E468A38-A6F7-4371-B65B-501A3ED4C0D9}";
+    static constexpr const char16_t* BranchName = u"Branch";
+    // With automatic layout off: the branch stands at the margin, the rest one step to the right.
+    static constexpr int BranchShift = 350;
+    static constexpr int Margin = 50;
     // report: whether a report component is among them.
     static kestrel::WideString GetBestIconForCollapsedSet(const std::vector<CollapseIconNode>& nodes, bool& report);
 };

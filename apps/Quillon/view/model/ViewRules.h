@@ -11,6 +11,9 @@ class CViewRules {
 public:
     static constexpr int MinScale = 10;
     static constexpr int MaxScale = 200;
+    // Whether a subprotocol's difference of the kind opens a comparison pane of its own: a changed
+    // inside (4), a changed component and inside (5), a type changed with nested differences (11).
+    static bool SubprotocolDiffHasOwnPane(int kind) { return kind == 4 || kind == 5 || kind == 11; }
     // The commands that step the scale: up (Ctrl+Plus), down (Ctrl+Minus) and back to 100 (Ctrl+0).
     static constexpr int ScaleUpCommand = 33871;
     static constexpr int ScaleDownCommand = 33872;

@@ -10,6 +10,7 @@
 #include <QtWidgets/QMessageBox>
 
 #include "ClipboardContents.h"
+#include "CollapseRules.h"
 #include "DiagramLinks.h"
 #include "DocumentFixture.h"
 #include "LinkNode.h"
@@ -179,6 +180,58 @@ TEST_F(CopyPasteTest, APasteBesideOneSelectedNodeStartsRightOfItAndHangsOnItsPas
     EXPECT_TRUE(pipesOf(doc).count({u"B", u"C", 1}) == 1) << "B's pass port feeds the pasted node";
 }
 
+// One component pasted while two pipes from A's pass port are selected goes into both: A feeds it
+// once and it feeds both targets. With automatic layout off it stands 240 right of A and the
+// targets make room when they are too close, else it is centred in the gap before them.
+TEST_F(CopyPasteTest, OneComponentPastedOntoTwoPipesFromOnePortGoesIntoBoth) {
+    const struct {
+        const char* what;
+        int targetsX;
+        bool targetsMove;
+    } rows[] = {
+        {"targets close by move right, the copy stays 240 right of A", 300, true},
+        {"targets far enough stay, the copy is centred before them", 900, false},
+    };
+    for (const auto& row : rows) {
+        CWyvNetDoc* doc = threeNodes();
+        CWyvNetView* view = doc->GetView();
+        CLinkNode* a = node(doc, u"A");
+        CLinkNode* b = node(doc, u"B");
+        CLinkNode* c = node(doc, u"C");
+        b->SetLocation(row.targetsX, -50);
+        c->SetLocation(row.targetsX, -400);
+        ASSERT_NE(view->MakeLink(a->GetPort(CPort::PassPort), c->GetPort(CPort::InputPort)), nullptr);
+        CLinkNode* d = doc->NewItem(newComponent(u"D").get(), QPoint(50, -800), false);
+        ASSERT_NE(d, nullptr);
+        select(view, {d});
+        view->CopySelected(*contents, 0);
+        const int bBefore = b->GetLocation().x();
+
+        std::vector<CGoObject*> pipes;
+        for (GoPosition pos = doc->GetFirstObjectPos(); pos;) {
+            if (auto* link = dynamic_cast<CLink*>(doc->GetNextObjectAtTop(pos))) {
+                pipes.push_back(link);
+            }
+        }
+        ASSERT_EQ(pipes.size(), 2u) << row.what;
+        select(view, {pipes[0], pipes[1]});
+        const kestrel::Array<CGoObject*> pasted = view->PasteObjects(*contents, true, true);
+        ASSERT_EQ(pasted.getSize(), 1u) << row.what;
+        CLinkNode* copy = pastedNode(pasted, u"D");
+        ASSERT_NE(copy, nullptr) << row.what;
+        const std::set<std::tuple<std::u16string, std::u16string, int>> expected = {
+            {u"A", u"D", 1}, {u"D", u"B", 1}, {u"D", u"C", 1}};
+        EXPECT_EQ(pipesOf(doc), expected) << row.what;
+        EXPECT_EQ(b->GetLocation().x() > bBefore, row.targetsMove) << row.what;
+        if (row.targetsMove) {
+            EXPECT_EQ(copy->GetLocation(), view->FindNearestGridPoint(a->GetLocation() + QPoint(240, 0))) << row.what;
+        } else {
+            EXPECT_GT(copy->GetLocation().x(), a->GetLocation().x() + 240) << row.what;
+            EXPECT_LT(copy->GetIcon()->GetBoundingRect().right, b->GetIcon()->GetBoundingRect().left) << row.what;
+        }
+    }
+}
+
 TEST_F(CopyPasteTest, MissingParentParametersAreNamedInOneWarning) {
     CWyvNetDoc* doc = threeNodes();
     CWyvNetView* view = doc->GetView();
@@ -241,6 +294,58 @@ TEST_F(CopyPasteTest, ADumpPutsTheProtocolXmlOnTheSystemClipboard) {
 
 // Collapsing copies the selection into a new subprotocol document through scratch contents and
 // pastes it there.
+// Two selected nodes, both fed by A and both feeding a node that drains top-down, collapse into a
+// subprotocol whose inside feeds them from one "Branch" and joins their pass outputs in one
+// component; with automatic layout off the branch stands at the left and the rest 350 further.
+TEST_F(CopyPasteTest, ACollapsedPairGetsABranchBeforeItAndAPassJoinAfterIt) {
+    for (const char16_t* guid : {CCollapseRules::PassJoinGuid, CCollapseRules::BranchGuid}) {
+        services.byName[guid] = [guid] {
+            auto made = newComponent(guid == CCollapseRules::BranchGuid ? u"Brancher" : u"Joiner");
+            setText(made.get(), VLT_ComponentGUID, guid);
+            return made;
+        };
+    }
+    CWyvNetDoc* doc = threeNodes();
+    CWyvNetView* view = doc->GetView();
+    CLinkNode* a = node(doc, u"A");
+    CLinkNode* b = node(doc, u"B");
+    CLinkNode* c = node(doc, u"C");
+    CLinkNode* d = doc->NewItem(newComponent(u"D").get(), QPoint(900, -50), false);
+    ASSERT_NE(d, nullptr);
+    setText(d->GetComponentInfo(), VLT_ProcessingOrder, VLT_DrainTopDown);
+    ASSERT_NE(view->MakeLink(a->GetPort(CPort::PassPort), c->GetPort(CPort::InputPort)), nullptr);
+    ASSERT_NE(view->MakeLink(b->GetPort(CPort::PassPort), d->GetPort(CPort::InputPort)), nullptr);
+    ASSERT_NE(view->MakeLink(c->GetPort(CPort::PassPort), d->GetPort(CPort::InputPort)), nullptr);
+    select(view, {b, c});
+    ASSERT_TRUE(view->IsOKToCollapse());
+    view->OnCollapseSelected();
+    CProtocolNode* sub = nullptr;
+    kestrel::Array<CLinkNode*> nodes;
+    doc->GetLinkNodes(nodes);
+    for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
+        sub = sub != nullptr ? sub : dynamic_cast<CProtocolNode*>(nodes[i]);
+    }
+    ASSERT_NE(sub, nullptr);
+    const std::set<std::tuple<std::u16string, std::u16string, int>> outside = {
+        {u"A", sub->GetName().c_str(), 1}, {sub->GetName().c_str(), u"D", 1}};
+    EXPECT_EQ(pipesOf(doc), outside);
+    int pipes = 0;
+    for (GoPosition pos = doc->GetFirstObjectPos(); pos;) {
+        pipes += dynamic_cast<CLink*>(doc->GetNextObjectAtTop(pos)) != nullptr ? 1 : 0;
+    }
+    EXPECT_EQ(pipes, 2) << "one pipe into the new node and one out of it, however many crossed";
+    CWyvNetDoc* inside = sub->GetOpenSubprotocolDocument();
+    ASSERT_NE(inside, nullptr);
+    const std::set<std::tuple<std::u16string, std::u16string, int>> within = {
+        {u"Brancher", u"B", 1}, {u"Brancher", u"C", 1}, {u"B", u"Joiner", 1}, {u"C", u"Joiner", 1}};
+    EXPECT_EQ(pipesOf(inside), within);
+    CLinkNode* branch = node(inside, u"Brancher");
+    ASSERT_NE(branch, nullptr);
+    EXPECT_EQ(narrow(branch->GetDisplayName()), "Branch");
+    EXPECT_LT(branch->GetLocation().x(), node(inside, u"B")->GetLocation().x() - 300) << "the others moved 350 right";
+    EXPECT_GT(node(inside, u"Joiner")->GetLocation().x(), node(inside, u"C")->GetLocation().x());
+}
+
 TEST_F(CopyPasteTest, OneUnconnectedNodeBecomesANumberedSubprotocolInItsPlace) {
     CWyvNetDoc* doc = threeNodes();
     CWyvNetView* view = doc->GetView();

@@ -5,9 +5,13 @@
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
 #include <QtGui/QImageReader>
+#include <QtCore/QTimer>
+#include <QtPrintSupport/QPrinter>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QGraphicsView>
 #include <QtWidgets/QScrollBar>
 
+#include "CommentNode.h"
 #include "DocumentFixture.h"
 #include "ImageExportRules.h"
 #include "LinkNode.h"
@@ -89,6 +93,52 @@ TEST_F(WyvNetViewImageTest, TheWholeDiagramIsWrittenInTheFormatOfItsExtension) {
     EXPECT_EQ(image.height(), height);
     EXPECT_EQ(canvas.horizontalScrollBar()->value(), scrolledX);
     EXPECT_EQ(canvas.verticalScrollBar()->value(), scrolledY);
+}
+
+// A print, to a PDF file here, and the print preview leave out the lines from the notes to their
+// nodes, and the lines are back once they end.
+TEST_F(WyvNetViewImageTest, PrintsAndThePreviewLeaveOutTheNotesLinesUntilTheyEnd) {
+    CWyvNetDoc* doc = twoNodes();
+    CWyvNetView* view = doc->GetView();
+    CLinkNode* a = CWyvNetUtils::FindNodeInDocByID(doc, 0);
+    view->SetHookedNode(a);
+    CCommentNode* note = view->AddComment(QPoint(900, -700));
+    ASSERT_NE(note, nullptr);
+    note->EndEdit(view);
+    const auto exported = [&](const char* name) {
+        const QString path = file(name);
+        EXPECT_EQ(exportFailure(view, path), u"") << name;
+        return QImage(path);
+    };
+    const QImage onScreen = exported("screen.png");
+    QImage whilePrinting;
+    {
+        const CWyvNetView::PrintingScope printing;
+        EXPECT_TRUE(CWyvNetView::IsPrinting());
+        whilePrinting = exported("printing.png");
+    }
+    EXPECT_FALSE(CWyvNetView::IsPrinting());
+    ASSERT_EQ(onScreen.size(), whilePrinting.size());
+    EXPECT_NE(onScreen, whilePrinting) << "the lines are what differs";
+
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(file("diagram.pdf"));
+    view->PrintDiagram(printer);
+    EXPECT_FALSE(CWyvNetView::IsPrinting());
+    EXPECT_GT(std::filesystem::file_size(file("diagram.pdf").toStdString()), 0u);
+
+    bool printingInPreview = false;
+    QTimer::singleShot(0, [&] {
+        printingInPreview = CWyvNetView::IsPrinting();
+        if (QWidget* preview = QApplication::activeModalWidget()) {
+            preview->close();
+        }
+    });
+    view->OnFilePrintPreview();
+    EXPECT_TRUE(printingInPreview);
+    EXPECT_FALSE(CWyvNetView::IsPrinting());
+    EXPECT_EQ(exported("after.png"), onScreen) << "the lines are back on screen";
 }
 
 TEST_F(WyvNetViewImageTest, RefusedFormatsAndSizesWriteNothing) {

@@ -1,11 +1,13 @@
 // Tests of the diagram view's node commands through its command table, offscreen: F10's stepping,
 // F7, toggling ports with their pipes and checkpoints, and the pipeline selections.
+#include "CommentNode.h"
 #include "DiagramLinks.h"
 #include "DocumentFixture.h"
 #include "LinkNode.h"
 #include "NodeCommandRules.h"
 #include "ProtocolNode.h"
 #include "appframe/CommandTable.h"
+#include "appframeTestSupport/MessageBoxAnswers.h"
 #include "diagram/GoSelection.h"
 
 namespace DocumentTest {
@@ -121,6 +123,83 @@ TEST_F(NodeCommandsTest, ThePipelineOfOneNodeIsSelectedWithItsPipes) {
     view->SetHookedNode(a);
     commands.execute(33563);
     EXPECT_EQ(view->GetSelection()->GetCount(), 2u) << "the children: B, and A itself";
+}
+
+// Add Watch sets a checkpoint first, as a step of its own, on a node without one; once every watch
+// window is taken the user is told and nothing changes.
+TEST_F(NodeCommandsTest, AddWatchSetsACheckpointFirstAndNeedsAFreeWatchWindow) {
+    const auto topStep = [&] {
+        kestrel::WideString step;
+        CWyvNetDoc* stepDoc = nullptr;
+        doc->GetTopCommand(step, false, stepDoc);
+        return narrow(step);
+    };
+    for (CLinkNode* n : {a, b, c}) {
+        ASSERT_FALSE(n->GetCheckpointState().IsSet());
+        select({n});
+        commands.execute(33875);
+        EXPECT_TRUE(n->GetCheckpointState().IsSet()) << narrow(n->GetName());
+        EXPECT_GT(n->GetWatchNumber(), 0) << narrow(n->GetName());
+        EXPECT_EQ(topStep(), "Set Checkpoint(s)");
+    }
+    CLinkNode* d = doc->NewItem(newComponent(u"D").get(), QPoint(50, -700), false);
+    ASSERT_NE(d, nullptr);
+    select({d});
+    appframe::test::MessageBoxAnswers answers({{QMessageBox::Ok, false}});
+    commands.execute(33875);
+    EXPECT_EQ(answers.asked().size(), 1u) << "all watch windows are in use";
+    EXPECT_FALSE(d->GetCheckpointState().IsSet());
+    EXPECT_LE(d->GetWatchNumber(), 0);
+}
+
+// Layout Children lays out only the hooked node's pipeline, keeps the node where it is, and does
+// nothing under automatic layout.
+TEST_F(NodeCommandsTest, LayoutChildrenLaysOutThePipelineAroundItsFirstNode) {
+    doc->GetRootNode()->SetAutoLayout(false);
+    a->SetLocation(100, -100);
+    b->SetLocation(130, -700);
+    c->SetLocation(900, -900);
+    const QPoint aBefore = a->GetLocation();
+    const QPoint cBefore = c->GetLocation();
+    view->SetHookedNode(a);
+    commands.execute(33560);
+    EXPECT_EQ(a->GetLocation(), aBefore) << "the hooked node stays";
+    EXPECT_GT(b->GetLocation().x(), a->GetLocation().x()) << "B is laid out after A";
+    EXPECT_EQ(c->GetLocation(), cBefore) << "another pipeline stays";
+    kestrel::WideString step;
+    CWyvNetDoc* stepDoc = nullptr;
+    doc->GetTopCommand(step, false, stepDoc);
+    EXPECT_EQ(narrow(step), "Layout Pipeline");
+
+    doc->GetRootNode()->SetAutoLayout(true);
+    EXPECT_EQ(view->AutoLayoutSelectedObjects(a), 0) << "nothing under automatic layout";
+}
+
+// Disable Pipeline halts the starts of the hooked node's pipelines only, and leaves the hooked node
+// selected; the gradient command switches the hooked note's gradient as one step.
+TEST_F(NodeCommandsTest, DisablePipelineHaltsItsStartAndTheGradientCommandSwitchesTheNote) {
+    ASSERT_FALSE(doc->title().endsWith("*"));
+    view->SetHookedNode(b);
+    commands.execute(33908);
+    EXPECT_TRUE(doc->title().endsWith("*")) << "the closed step marks the title";
+    EXPECT_EQ(a->GetDisabled(), CNodeCommandRules::HaltData) << "A starts B's pipeline";
+    EXPECT_EQ(b->GetDisabled(), 0);
+    EXPECT_EQ(c->GetDisabled(), 0) << "another pipeline";
+    EXPECT_EQ(view->GetSelection()->GetObjects(), std::vector<CGoObject*>{b});
+
+    view->SetHookedNode(c);
+    CCommentNode* note = view->AddComment(QPoint(600, -300));
+    ASSERT_NE(note, nullptr);
+    note->EndEdit(view);
+    const bool gradient = note->GetGradient();
+    view->SetHookedNote(note);
+    commands.execute(33858);
+    EXPECT_EQ(note->GetGradient(), !gradient);
+    EXPECT_EQ(view->GetHookedNote(), nullptr);
+    kestrel::WideString step;
+    CWyvNetDoc* stepDoc = nullptr;
+    doc->GetTopCommand(step, false, stepDoc);
+    EXPECT_EQ(narrow(step), "Toggle Sticky Note Gradient");
 }
 
 }  // namespace

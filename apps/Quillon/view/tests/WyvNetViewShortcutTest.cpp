@@ -7,6 +7,8 @@
 #include "WyvNetView.h"
 #include "Farwire2/LocatorSoap.h"
 #include "appframeTestSupport/MessageBoxAnswers.h"
+#include "appframe/CommandTable.h"
+#include "diagram/GoSelection.h"
 
 namespace DocumentTest {
 namespace {
@@ -30,6 +32,15 @@ protected:
             ->addComponent(newComponent(u"Inside").get(), true);
         return dynamic_cast<CProtocolNode*>(doc->NewItem(sub.get(), QPoint(100, -100), false));
     }
+    // The name of the document's last undo step.
+    static std::string topStepOf(CWyvNetDoc* doc) {
+        kestrel::WideString step;
+        CWyvNetDoc* stepDoc = nullptr;
+        doc->GetTopCommand(step, false, stepDoc);
+        return narrow(step);
+    }
+
+    appframe::CommandTable commands;
 };
 
 TEST_F(WyvNetViewShortcutTest, ACopyWithAnOpenWindowBecomesAShortcutAndItsWindowCloses) {
@@ -67,6 +78,88 @@ TEST_F(WyvNetViewShortcutTest, ACopyTheDatabaseLacksStaysACopyAndTheUserIsTold) 
     EXPECT_EQ(node->GetProtocolInfo()->getComponents().getSize(), 1u);
     EXPECT_EQ(answers.asked().size(), 1u);
     EXPECT_EQ(doc->GetView()->ConvertProtocolToShortcut(nullptr, false), nullptr);
+}
+
+// The node menu's shortcut commands through the view's table, each one closed undo step.
+TEST_F(WyvNetViewShortcutTest, ReplaceWithLatestVersionTurnsOnlyAnUnchangedCopyIntoItsShortcut) {
+    CWyvNetDoc* doc = newDocument();
+    ASSERT_TRUE(doc->SetProtocolNode(newProtocol(u"Top", VLT_ProtocolNode).get(), services.connection.get()));
+    CWyvNetView* view = doc->GetView();
+    view->InstallCommands(commands);
+    const auto topStep = [&] { return topStepOf(doc); };
+    const struct {
+        const char* what;
+        bool modified;
+        bool becomesShortcut;
+    } rows[] = {
+        {"an unchanged copy becomes the database's shortcut", false, true},
+        {"a changed copy stays as it is", true, false},
+    };
+    for (const auto& row : rows) {
+        CProtocolNode* node = copyIn(doc, u"{STORED}");
+        ASSERT_NE(node, nullptr) << row.what;
+        // A database subprotocol's copy, changed by the user or not.
+        node->SetMadeLinkIntoCopy(true);
+        node->SetModified(row.modified);
+        view->GetSelection()->SelectObject(node);
+        commands.execute(33766);
+        EXPECT_EQ(node->IsByRef(), row.becomesShortcut) << row.what;
+        EXPECT_EQ(node->GetProtocolInfo()->getComponents().getSize(), row.becomesShortcut ? 0u : 1u) << row.what;
+        EXPECT_EQ(topStep(), "Upgrade Components") << row.what << ": the step is closed";
+    }
+
+    // A component takes its newest version in its place, with its pipes.
+    services.byName[u"{NEWER}"] = [] { return newComponent(u"Newer"); };
+    auto old = newComponent(u"Older");
+    setText(old.get(), VLT_ComponentGUID, u"{NEWER}");
+    CLinkNode* older = doc->NewItem(old.get(), QPoint(400, -100), false);
+    ASSERT_NE(older, nullptr);
+    const QPoint place = older->GetSpotLocation(GoSpotTopLeft);
+    view->GetSelection()->SelectObject(older);
+    commands.execute(33766);
+    CLinkNode* newer = view->GetSelection()->GetCount() == 1 ? dynamic_cast<CLinkNode*>(view->GetSelection()->GetPrimarySelection()) : nullptr;
+    ASSERT_NE(newer, nullptr) << "the one replaced node is selected";
+    EXPECT_EQ(narrow(kestrel::WideString(newer->GetComponentInfo()->getName())), "Newer");
+    EXPECT_LE((newer->GetSpotLocation(GoSpotTopLeft) - place).manhattanLength(), 25) << "in its place, on the grid";
+}
+
+TEST_F(WyvNetViewShortcutTest, AShortcutBecomesACopyAndACopyItsShortcutAgainOrTheUserIsTold) {
+    CWyvNetDoc* doc = newDocument();
+    ASSERT_TRUE(doc->SetProtocolNode(newProtocol(u"Top", VLT_ProtocolNode).get(), services.connection.get()));
+    CWyvNetView* view = doc->GetView();
+    view->InstallCommands(commands);
+    const auto topStep = [&] { return topStepOf(doc); };
+    const auto stored = [] {
+        auto protocol = newProtocol(u"Stored", u"SubProtocolNode");
+        setText(protocol.get(), VLT_ComponentGUID, u"{STORED}");
+        static_cast<kestrel::iProtocolInfo*>(protocol->findAs(kestrel::iProtocolInfo::Tag()))
+            ->addComponent(newComponent(u"Inside").get(), true);
+        return protocol;
+    };
+    services.byName[u"{STORED}"] = stored;
+    services.topLevel[u"{STORED}"] = stored;
+    CProtocolNode* node = copyIn(doc, u"{STORED}");
+    ASSERT_NE(node, nullptr);
+    view->SetHookedNode(node);
+    commands.execute(32879);
+    EXPECT_TRUE(node->IsByRef()) << "Revert to Shortcut";
+    EXPECT_EQ(topStep(), "Create Shortcut");
+    EXPECT_EQ(view->GetHookedNode(), nullptr);
+
+    view->SetHookedNode(node);
+    commands.execute(32878);
+    EXPECT_FALSE(node->IsByRef()) << "Replace Shortcut with Copy";
+    EXPECT_EQ(node->GetProtocolInfo()->getComponents().getSize(), 1u) << "the inside fetched from the database";
+    EXPECT_FALSE(node->IsModified());
+    EXPECT_FALSE(node->MadeLinkIntoCopy());
+    EXPECT_EQ(topStep(), "Replace Shortcut With Copy") << "the step is closed, so linked shortcuts follow";
+
+    CProtocolNode* unsaved = copyIn(doc, u"{UNSAVED}");
+    appframe::test::MessageBoxAnswers answers({{QMessageBox::Ok, false}});
+    view->SetHookedNode(unsaved);
+    commands.execute(32879);
+    EXPECT_FALSE(unsaved->IsByRef());
+    ASSERT_EQ(answers.asked().size(), 1u) << "the user is told that the database lacks it";
 }
 
 }  // namespace

@@ -43,6 +43,19 @@ const appframe::MenuEntry kCanvas[] = {
     menuEndPopup(),
 };
 
+const appframe::MenuEntry kNote[] = {
+    menuPopup(u"COMMENTCNXTMENU"),
+    menuPopup(u"Color"),
+    menuItem(33571, u"Red"),
+    menuItem(33572, u"Blue"),
+    menuItem(33570, u"Green"),
+    menuItem(33569, u"Yellow"),
+    menuItem(33573, u"Custom..."),
+    menuEndPopup(),
+    menuItem(33858, u"Gradient"),
+    menuEndPopup(),
+};
+
 // The lines that the component and subprotocol menus share after their first block.
 #define DIAGRAM_NODE_EDIT_LINES                                                                    \
     menuSeparator(), menuItem(32825, u"Cut\tCtrl+X"), menuItem(32826, u"Copy\tCtrl+C"),            \
@@ -139,6 +152,8 @@ std::span<const appframe::MenuEntry> Table(int id) {
         return kComponent;
     case SubprotocolMenu:
         return kSubprotocol;
+    case NoteMenu:
+        return kNote;
     case PipeStarterMenu:
         return kPipeStarter;
     case DiffCanvasMenu:

@@ -19,6 +19,7 @@ struct LayoutChoice;
 class CGoObject;
 class CClipboardContents;
 class CCommentNode;
+class CAddOnObject;
 class CDesignModeBanner;
 class CLink;
 class CLinkNode;
@@ -29,6 +30,7 @@ class CQNServerConnection;
 class CWyvNetDiffDoc;
 class CWyvNetDoc;
 class QMenu;
+class QPrinter;
 namespace kestrel {
 struct iComponentInfo;
 }
@@ -89,6 +91,10 @@ public:
     // automatic layout off only snaps the nodes. Answers the lowest bottom edge of the nodes (0 or
     // below), where pasted objects go.
     int AutoLayoutObjects();
+    // "Layout Children" (33560), with automatic layout off: the node's pipeline (it and what lies
+    // downstream of it) laid out in layers by the kit, the node staying where it was, as the undo
+    // step "Layout Pipeline". The number of nodes laid out (0: nothing).
+    int AutoLayoutSelectedObjects(CLinkNode* node);
     // The grid moved nodes snap to: 1 x 1 under automatic layout, 24 x 25 without.
     void SetGridForLayout(bool automaticLayout);
 
@@ -219,6 +225,15 @@ public:
     // The view's watch mover, made on first use; whether it is moving a watch now.
     CDataWatchMoveHelper& GetDataWatchMoveHelper();
     bool IsInMovingWatch() const { return m_watchMover != nullptr && m_watchMover->IsMoving(); }
+    // A press on the glass of a numbered watch window starts the view's own gesture: dragged, the
+    // watch leaves its node and goes, at the release, to the node under the pointer when that node
+    // can take it (else back); a click without a move selects the node and shows its watch window.
+    bool DoLButtonDown(int flags, QPoint client, QPoint document) override;
+    // One mouse event of that drag: the move starts at the first, the cursor tells whether the
+    // node under the pointer takes the watch, and the release (514) hands it over.
+    void DoMoveDataWatch(QPoint client, QPoint document, int event, int flags);
+    // The glass of a numbered watch window at the point, or null (also in a comparison).
+    CAddOnObject* MovableWatchAt(QPoint document);
 
     // ---- Node commands (WyvNetViewNodeCommands.cpp), each edit one undo step of the document.
     void InstallNodeCommands(appframe::CommandTable& commands);
@@ -240,6 +255,23 @@ public:
     // The one selected node's network with its pipes.
     void OnSelectPipeline();
 
+    // ---- Shortcut commands (WyvNetViewShortcutCommands.cpp), each one undo step closed under its
+    // name (so that linked internal shortcuts follow).
+    void InstallShortcutCommands(appframe::CommandTable& commands);
+    // 32878: the hooked subprotocol shortcut becomes a copy: its window closes, an internal
+    // shortcut becomes a plain subprotocol, a database shortcut fetches its inside.
+    void OnIconResolveLink();
+    // 32879: the hooked subprotocol copy becomes its database shortcut again; one the database
+    // lacks is refused with a message.
+    void OnIconRevertToShortcut();
+    // 33766: each selected node by its latest database version (its place, pipes, notes and
+    // values kept); an unchanged subprotocol copy becomes its shortcut, a changed one stays.
+    void OnIconReplaceFromDatabase();
+    // 33858: the hooked note's gradient switched.
+    void OnToggleCommentGradient();
+    // 33908: the starts of the hooked node's pipelines, with the selection, halt their data.
+    void OnDisablePipeline();
+
     // ---- Collapse (WyvNetViewCollapse.cpp): the selected nodes become a new subprotocol, opened
     // in a window of its own, in their place, as the undo step "Collapse Into Subprotocol"; a
     // parameter promoted into a group of another name refuses it before any step.
@@ -253,6 +285,16 @@ public:
     // does it. A subprotocol without nodes changes nothing.
     void OnUnCollapse();
     static constexpr const char16_t* UncollapseStep = u"Uncollapse";
+    // Inside a new subprotocol: the pass (fail) outputs of the listed copies are joined by one
+    // joining component, several start nodes are fed by one "Branch"; with automatic layout off
+    // the branch stands at the left and everything else 350 to the right, the joins after it.
+    void AdjustCollapsedSubProtocol(CWyvNetDoc& inside, const std::vector<CLinkNode*>& passNodes,
+                                    const std::vector<CLinkNode*>& failNodes);
+    // The component of the GUID made in the subprotocol and joined to two or more nodes (port type
+    // 1 or 2: their port feeds it; 0: its pass port feeds them); null for fewer nodes or when the
+    // server has none. The nodes' highest and lowest top y come back.
+    CLinkNode* InsertComponent(CWyvNetDoc& inside, const std::vector<CLinkNode*>& nodes, const char16_t* guid,
+                               int portType, int& highestY, int& lowestY);
 
     // Whether a click on a selected node's label renames it in place.
     bool IsLabelEditingAllowed() const { return m_labelEditingAllowed; }
@@ -265,11 +307,16 @@ public:
     void RenumberPipeIndexes();
     // Runs from the node (flags: the runner's run flags; 64 from here, 128 this pipe only). Without
     // a node the one selected node, or the node of the one selected pipe starter, is taken; none:
-    // nothing. Ctrl adds 2, Shift 1; design mode adds 2.
+    // nothing. Ctrl adds 2, Shift 1; design mode adds 2 and hears a run of the pipe (128) or from
+    // the node.
     void RunPipeline(int flags, CLinkNode* node);
     // The one selected node, or the node of the one selected pipe starter or part of one; null
     // for any other selection.
     CLinkNode* GetSelectedPipelineNode();
+    // "Cadence from Here" (33628) and with debugging (33634, Shift+F6 33631): from the one
+    // selected node, or the node of the one selected checkpoint image, when it can run from here;
+    // without one from the protocol's first filled checkpoint. 1 when a run started, else 0.
+    int RunFromCheckpoint(bool debug);
     void OnRunFromThisPipe() { RunPipeline(64, nullptr); }
     void OnRunThisPipeOnly() { RunPipeline(128, nullptr); }
     // A pipe starter's click, queued to the view (32883): the node is carried with its serial
@@ -326,6 +373,24 @@ public:
     // write nothing.
     void ExportDiagramImage(const QString& path);
 
+    // Printing (57609 "Print Preview"): the kit lays the diagram out over pages; while a print
+    // or a preview runs (IsPrinting, for every view of the process) the notes' connecting lines
+    // are left out. Failures are logged.
+    static bool IsPrinting();
+    // Sets the flag for its life (and puts back what it found).
+    class PrintingScope {
+    public:
+        PrintingScope();
+        ~PrintingScope();
+        PrintingScope(const PrintingScope&) = delete;
+        PrintingScope& operator=(const PrintingScope&) = delete;
+
+    private:
+        bool m_before;
+    };
+    void PrintDiagram(QPrinter& printer);
+    void OnFilePrintPreview();
+
     // ---- Comparison (WyvNetViewCompare.cpp): the comparison window of this view's protocol with
     // its protocol database version or with another protocol, open while the member is set. A
     // subprotocol window's requests go to its top-level window's view.
@@ -348,6 +413,13 @@ public:
     void PrepareComparer(std::unique_ptr<CProtocolComparer>& comparer);
     // Told by the comparison document when it goes.
     void ClearDiffDocument(CWyvNetDiffDoc* doc);
+    // A subprotocol window's comparison: after the top-level view compared, the pane of the
+    // window's subprotocol comes forward when its difference has one (kinds 4, 5, 11), through the
+    // opener that the comparison window sets (comparison id path, the subprotocol window's view
+    // whose selection the pane takes). True when a pane was opened.
+    using SubDiffPaneOpener = std::function<bool(CWyvNetDiffDoc& diff, const kestrel::WideString& runtimeId, CWyvNetView& from)>;
+    static SubDiffPaneOpener SetSubDiffPaneOpener(SubDiffPaneOpener opener);
+    static bool OpenToSubDiffWindow(CWyvNetView& from, CWyvNetView& top);
     // "Protocol comparison failed: \n\n%ls".
     static const char16_t* const kComparisonFailed;
 
@@ -388,6 +460,9 @@ public:
     // The new node takes the old node's place, pipes and notes ("Replace Object"); the user is
     // asked first (the replace dialog), keepValues: the old values of matching parameters are kept.
     bool ReplaceObject(CLinkNode* newNode, CLinkNode* oldNode, bool undoStep);
+    // The new node takes the old node's place, pipes and notes without asking or any undo step;
+    // with keepValues the old values of parameters of the same names; the old node goes.
+    void SwapNodes(CLinkNode* newNode, CLinkNode* oldNode, bool keepValues);
     using ReplaceAsker = std::function<bool(CLinkNode* oldNode, CLinkNode* newNode, bool& keepValues)>;
     // Adds the explorer's item to the active protocol window of the area (a new protocol when
     // there is none), under the undo step of its display text: after the last node and connected
@@ -438,6 +513,12 @@ public:
     const kestrel::Array<CGoObject*>& GetFloatingObjects() const { return m_floatingObjects; }
     // The topmost note at a document point, or null.
     CCommentNode* PickFloatingNote(QPoint documentPoint) const;
+    // While the document shows its notes they are picked before the diagram and may be selected,
+    // dragged and deleted like its objects, though they are in none of its lists.
+    CGoObject* DoPickInDocument(QPoint document, bool selectableOnly) override;
+    bool IsViewObject(const CGoObject* object) const override;
+    // The selected notes are destroyed (Delete).
+    void DeleteSelectedNotes();
     // The note the last right-click addressed, forgotten when it goes.
     void SetHookedNote(CCommentNode* note) { m_hookedNote = note; }
     CCommentNode* GetHookedNote() const { return m_hookedNote; }
@@ -448,6 +529,10 @@ public:
     void SetCommentColor(std::uint32_t colour);
     // "Add Sticky Note" (33564) at the context point, on the hooked node (or the root node).
     void OnProtocolDocAddComment();
+    // "Show/Hide Sticky Notes" (33565): the document's notes shown or hidden (a hidden note leaves
+    // the selection and its edit ends); no undo step. Enabled with a root node, checked while shown.
+    void OnStickyNotes();
+    void OnUpdateStickyNotes(appframe::CommandUpdate& update);
     // 33564 and the colour commands 33569-33572.
     void InstallNoteCommands(appframe::CommandTable& commands);
 
@@ -529,6 +614,10 @@ private:
     appframe::CommandTable* m_viewCommands = nullptr;
     bool m_labelEditingAllowed = true;
     bool m_pasteAtContextPoint = false;
+    // One pasted component put into each of the pipes: fed by their sources (once a port), feeding
+    // their targets from the port of the same kind; with automatic layout off the targets move
+    // right, or the copy is centred in the gap.
+    void insertIntoPipes(CLinkNode* copy, const std::vector<CLink*>& pipes, bool autoLayout);
     void collectNodes(CLinkNode* start, bool downstream, kestrel::Array<CLinkNode*>& nodes);
     void placeBetween(CLinkNode* left, CLinkNode* node, CLinkNode* right);
     bool wireNode(CLinkNode* node, kestrel::Array<CLinkNode*>& left, kestrel::Array<CLinkNode*>& right, int kind,
@@ -556,4 +645,17 @@ private:
     std::vector<CGoObject*> nodesAffectedByDelete();
     std::unique_ptr<CDesignModeBanner> m_banner;
     std::unique_ptr<CDataWatchMoveHelper> m_watchMover;
+    // The pressed watch glass's node (by its serial number), window id and client point.
+    struct WatchPress {
+        CLinkNode* node = nullptr;
+        std::uint64_t serial = 0;
+        int id = 0;
+        QPoint client;
+    };
+    WatchPress m_watchPress;
+    // The watch drag's mouse moves and release; false when no glass was pressed.
+    bool followWatchPress(int flags, QPoint client, QPoint document);
+    bool finishWatchPress(int flags, QPoint client, QPoint document);
+    // The node by its latest database version, or null when nothing was replaced.
+    CLinkNode* replaceFromDatabase(CLinkNode* node);
 };

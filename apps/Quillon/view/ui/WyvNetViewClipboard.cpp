@@ -76,6 +76,7 @@ void CWyvNetView::OnEditDelete() {
         }
         doc->SetModifiedFlag(true);
         const std::vector<CGoObject*> affected = nodesAffectedByDelete();
+        DeleteSelectedNotes();
         GetSelection()->DeleteObjects();
         if (only != nullptr) {
             for (const CDeleteHealing::Pipe& pipe : CDeleteHealing::Heal(plan.loose, plan.upstream, plan.downstream)) {

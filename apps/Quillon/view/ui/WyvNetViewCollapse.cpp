@@ -65,6 +65,24 @@ std::vector<ParentLink> parentLinksOf(const CLinkNode& node) {
     return links;
 }
 
+// Whether the node's component drains its inputs top-down.
+bool drainsTopDown(const CLinkNode& node) {
+    const kestrel::iPropertyCollection* parameters = node.GetParameters();
+    const kestrel::iProperty* order = parameters != nullptr ? parameters->find(VLT_ProcessingOrder) : nullptr;
+    kestrel::WideString orderText;
+    if (order != nullptr && !order->hasNullValue()) {
+        order->getRawValue().getString(orderText);
+    }
+    return kestrel::compareNoCase(orderText.c_str(), VLT_DrainTopDown) == 0;
+}
+
+// A port that feeds, or is fed by, several selected nodes gets one pipe to the new node.
+void addOnce(std::vector<CPort*>& ports, CPort* port) {
+    if (std::find(ports.begin(), ports.end(), port) == ports.end()) {
+        ports.push_back(port);
+    }
+}
+
 CLinkNode* nodeAtEnd(CGoPort* port) {
     auto* own = dynamic_cast<CPort*>(port);
     return own != nullptr ? own->GetNode() : nullptr;
@@ -76,6 +94,10 @@ struct Border {
     std::vector<CPort*> failSources;
     std::vector<CPort*> passTargets;
     std::vector<CPort*> failTargets;
+    // The selected nodes whose first outside node on the pass (fail) port drains top-down: their
+    // outputs are joined into one inside the new subprotocol.
+    std::vector<CLinkNode*> passCollect;
+    std::vector<CLinkNode*> failCollect;
 };
 
 }  // namespace
@@ -128,13 +150,7 @@ bool CWyvNetView::IsOKToCollapse() const {
     };
     for (std::uint32_t i = 0; i < all.getSize(); ++i) {
         CollapseNode& entry = nodes[i];
-        const kestrel::iPropertyCollection* parameters = all[i]->GetParameters();
-        const kestrel::iProperty* order = parameters != nullptr ? parameters->find(VLT_ProcessingOrder) : nullptr;
-        kestrel::WideString orderText;
-        if (order != nullptr && !order->hasNullValue()) {
-            order->getRawValue().getString(orderText);
-        }
-        entry.drainTopDown = kestrel::compareNoCase(orderText.c_str(), VLT_DrainTopDown) == 0;
+        entry.drainTopDown = drainsTopDown(*all[i]);
         entry.selected = GetSelection()->IsInSelection(all[i]);
         for (int kind = CPort::InputPort; kind <= CPort::FailPort; ++kind) {
             entry.hasPort[kind] = all[i]->GetPort(kind) != nullptr;
@@ -233,7 +249,7 @@ void CWyvNetView::collapseNodes(const std::vector<CLinkNode*>& nodes, const std:
             if (selection.IsInSelection(upstream)) {
                 selection.ExtendSelection(link);
             } else {
-                (from->GetPortType() == CPort::FailPort ? border.failSources : border.passSources).push_back(from);
+                addOnce(from->GetPortType() == CPort::FailPort ? border.failSources : border.passSources, from);
             }
         }
         if (!fed) {
@@ -241,12 +257,17 @@ void CWyvNetView::collapseNodes(const std::vector<CLinkNode*>& nodes, const std:
         }
         for (int kind = CPort::PassPort; kind <= CPort::FailPort; ++kind) {
             const CPort* port = node->GetPort(kind);
+            CLinkNode* firstOutside = nullptr;
             for (CGoLink* link : port != nullptr ? port->GetLinks() : std::vector<CGoLink*>{}) {
                 auto* to = dynamic_cast<CPort*>(link->GetToPort());
                 CLinkNode* downstream = nodeAtEnd(link->GetToPort());
                 if (link->GetFromPort() == port && downstream != nullptr && !selection.IsInSelection(downstream)) {
-                    (kind == CPort::FailPort ? border.failTargets : border.passTargets).push_back(to);
+                    addOnce(kind == CPort::FailPort ? border.failTargets : border.passTargets, to);
+                    firstOutside = firstOutside != nullptr ? firstOutside : downstream;
                 }
+            }
+            if (firstOutside != nullptr && drainsTopDown(*firstOutside)) {
+                (kind == CPort::FailPort ? border.failCollect : border.passCollect).push_back(node);
             }
         }
         if (anchor == nullptr) {
@@ -269,6 +290,15 @@ void CWyvNetView::collapseNodes(const std::vector<CLinkNode*>& nodes, const std:
 
     CClipboardContents contents(1);
     CopySelected(contents, 1);
+    // The copies that the paste below puts inside stand for the collected nodes there.
+    std::vector<CLinkNode*> passJoined;
+    std::vector<CLinkNode*> failJoined;
+    for (CLinkNode* node : border.passCollect) {
+        passJoined.push_back(dynamic_cast<CLinkNode*>(contents.FindCopy(node)));
+    }
+    for (CLinkNode* node : border.failCollect) {
+        failJoined.push_back(dynamic_cast<CLinkNode*>(contents.FindCopy(node)));
+    }
 
     CWyvNetDoc* inside = CWyvNetUtils::CreateNewWyvNetDoc(doc->documentTemplate(), nullptr, true);
     if (inside == nullptr || !inside->MakeSubProtocol()) {
@@ -289,6 +319,7 @@ void CWyvNetView::collapseNodes(const std::vector<CLinkNode*>& nodes, const std:
     CWyvNetView* insideView = inside->GetView();
     if (insideView != nullptr) {
         insideView->PasteObjects(contents, false, false);
+        insideView->AdjustCollapsedSubProtocol(*inside, passJoined, failJoined);
     }
     // The new node's ports: those of the inside that nothing joins.
     bool needs[3] = {false, false, false};
@@ -450,4 +481,84 @@ void CWyvNetView::OnUnCollapse() {
     } catch (...) {
         kestrel::Exception::catchSevereClass(kCollapseClass, u"OnUnCollapse");
     }
+}
+
+CLinkNode* CWyvNetView::InsertComponent(CWyvNetDoc& inside, const std::vector<CLinkNode*>& nodes, const char16_t* guid,
+                                        int portType, int& highestY, int& lowestY) {
+    return kestrel::guarded(kCollapseClass, u"InsertComponent", [&]() -> CLinkNode* {
+        if (nodes.size() < 2) {
+            return nullptr;
+        }
+        CWyvNetDoc* doc = GetWyvNetDoc();
+        CLinkNode* inserted = nullptr;
+        for (CLinkNode* node : nodes) {
+            if (node == nullptr) {
+                continue;
+            }
+            const int y = node->GetSpotLocation(GoSpotTopLeft).y();
+            if (inserted == nullptr) {
+                inserted = inside.NewItem(doc != nullptr ? doc->GetServerConnection() : nullptr, guid, false, 0,
+                                          QPoint(0, 0), 0);
+                if (inserted == nullptr) {
+                    return nullptr;
+                }
+                inside.AddNodeComponentToProtocol(inserted);
+                highestY = y;
+                lowestY = y;
+            }
+            highestY = std::max(highestY, y);
+            lowestY = std::min(lowestY, y);
+            if (portType == CPort::InputPort) {
+                NewLinkNoCheckPt(inserted->GetPort(CPort::PassPort), node->GetPort(CPort::InputPort));
+            } else {
+                NewLinkNoCheckPt(node->GetPort(portType), inserted->GetPort(CPort::InputPort));
+            }
+        }
+        return inserted;
+    });
+}
+
+void CWyvNetView::AdjustCollapsedSubProtocol(CWyvNetDoc& inside, const std::vector<CLinkNode*>& passNodes,
+                                             const std::vector<CLinkNode*>& failNodes) {
+    kestrel::guarded(kCollapseClass, u"AdjustCollapsedSubProtocol", [&] {
+        kestrel::Array<CLinkNode*> all;
+        inside.GetLinkNodes(all);
+        std::vector<CLinkNode*> starts;
+        int maxX = 0;
+        for (std::uint32_t i = 0; i < all.getSize(); ++i) {
+            if (all[i]->GetProcessingOrder() > 0 && all[i]->GetPort(CPort::InputPort) != nullptr) {
+                starts.push_back(all[i]);
+            }
+            maxX = std::max(maxX, all[i]->GetLocation().x());
+        }
+        int passHigh = 0;
+        int passLow = 0;
+        int failHigh = 0;
+        int failLow = 0;
+        int branchHigh = 0;
+        int branchLow = 0;
+        CLinkNode* passJoin = InsertComponent(inside, passNodes, CCollapseRules::PassJoinGuid, CPort::PassPort, passHigh, passLow);
+        CLinkNode* failJoin = InsertComponent(inside, failNodes, CCollapseRules::FailJoinGuid, CPort::FailPort, failHigh, failLow);
+        CLinkNode* branch = InsertComponent(inside, starts, CCollapseRules::BranchGuid, CPort::InputPort, branchHigh, branchLow);
+        if (branch != nullptr) {
+            branch->SetDisplayName(CCollapseRules::BranchName, true);
+        }
+        CProtocolNode* root = inside.GetRootNode();
+        if (root == nullptr || root->GetAutoLayout()) {
+            return;
+        }
+        const int shift = branch != nullptr ? CCollapseRules::BranchShift : 0;
+        for (std::uint32_t i = 0; i < all.getSize(); ++i) {
+            all[i]->SetLocation(all[i]->GetLocation() + QPoint(shift, 0));
+        }
+        if (branch != nullptr) {
+            branch->SetLocation(CCollapseRules::Margin, branchHigh - static_cast<int>(std::abs(branchHigh - branchLow) * 0.5));
+        }
+        if (passJoin != nullptr) {
+            passJoin->SetLocation(shift + CCollapseRules::BranchShift + maxX, passHigh);
+        }
+        if (failJoin != nullptr) {
+            failJoin->SetLocation(shift + CCollapseRules::BranchShift + maxX, failLow);
+        }
+    });
 }

@@ -87,6 +87,7 @@ void CWyvNetView::InstallCommands(appframe::CommandTable& commands) {
         commands.onUpdate(id, [this](appframe::CommandUpdate& u) { OnUpdateEditPaste(u); });
     }
     InstallNodeCommands(commands);
+    InstallShortcutCommands(commands);
     InstallWatchCommands(commands);
     InstallPipeStartCommands(commands);
     for (const int id : {32877, 32964}) {
@@ -96,6 +97,7 @@ void CWyvNetView::InstallCommands(appframe::CommandTable& commands) {
     commands.onCommand(32880, [this] { OnUnCollapse(); });
     commands.onCommandRange(R::FirstDumpCommand, R::LastDumpCommand, [this](appframe::CommandId id) { OnDumpProtocolToClipboard(static_cast<int>(id)); });
     commands.onCommand(R::SaveAsImageCommand, [this] { OnSaveAsImage(); });
+    commands.onCommand(57609, [this] { OnFilePrintPreview(); });
     commands.onUpdate(R::SaveAsImageCommand, [this](appframe::CommandUpdate& u) { OnUpdateExport(u); });
     commands.onUpdate(R::ExportProtocolCommand, [this](appframe::CommandUpdate& u) { OnUpdateExport(u); });
     InstallNoteCommands(commands);

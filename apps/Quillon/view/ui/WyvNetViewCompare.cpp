@@ -9,6 +9,7 @@
 #include "WyvNetDoc.h"
 #include "WyvNetUtils.h"
 #include "WndTabs.h"
+#include "ViewRules.h"
 #include "WyvNetView.h"
 #include "appframe/ChildFrame.h"
 #include "appframe/MessageBox.h"
@@ -38,6 +39,47 @@ CWyvNetView* topLevelView(CWyvNetDoc* doc) {
 }  // namespace
 
 const char16_t* const CWyvNetView::kComparisonFailed = u"Protocol comparison failed: \n\n%ls";
+
+namespace {
+CWyvNetView::SubDiffPaneOpener& subDiffPaneOpener() {
+    static CWyvNetView::SubDiffPaneOpener opener;
+    return opener;
+}
+}  // namespace
+
+CWyvNetView::SubDiffPaneOpener CWyvNetView::SetSubDiffPaneOpener(SubDiffPaneOpener opener) {
+    SubDiffPaneOpener previous = std::move(subDiffPaneOpener());
+    subDiffPaneOpener() = std::move(opener);
+    return previous;
+}
+
+bool CWyvNetView::OpenToSubDiffWindow(CWyvNetView& from, CWyvNetView& top) {
+    return kestrel::guarded(kClass, u"OpenToSubDiffWindow", [&] {
+        CWyvNetDiffDoc* diff = top.GetDiffDocument();
+        CProtocolComparer* comparer = diff != nullptr ? diff->GetProtocolComparer() : nullptr;
+        CWyvNetDoc* doc = from.GetWyvNetDoc();
+        CProtocolNode* root = doc != nullptr ? doc->GetRootNode() : nullptr;
+        if (comparer == nullptr || root == nullptr) {
+            return false;
+        }
+        const kestrel::WideString id = root->GetRuntimeID();
+        int index = -1;
+        if (id.isEmpty() || !comparer->IsADifferentProtocol(id.c_str(), index)) {
+            return false;
+        }
+        // The difference is listed in the level that holds the subprotocol ("-1" the top level).
+        const std::uint32_t colon = id.findLast(u":");
+        kestrel::WideString level(u"-1");
+        if (colon != kestrel::WideString::npos) {
+            id.mid(0, colon, level);
+        }
+        const int kind = static_cast<int>(comparer->GetDiffType(level.c_str(), index));
+        if (!CViewRules::SubprotocolDiffHasOwnPane(kind) || !subDiffPaneOpener()) {
+            return false;
+        }
+        return subDiffPaneOpener()(*diff, id, from);
+    });
+}
 
 void CWyvNetView::PrepareComparer(std::unique_ptr<CProtocolComparer>& comparer) {
     kestrel::guarded(kClass, u"PrepareComparer", [&] {
@@ -71,6 +113,7 @@ void CWyvNetView::CompareProtocols(kestrel::iComponentInfo* other) {
         if (doc->IsSubprotocolDocument()) {
             if (CWyvNetView* top = topLevelView(doc)) {
                 top->CompareProtocols(nullptr);
+                OpenToSubDiffWindow(*this, *top);
             }
             return;
         }
@@ -132,6 +175,7 @@ void CWyvNetView::SwitchView() {
         if (doc->IsSubprotocolDocument()) {
             if (CWyvNetView* top = topLevelView(doc)) {
                 top->SwitchView();
+                OpenToSubDiffWindow(*this, *top);
             }
             return;
         }

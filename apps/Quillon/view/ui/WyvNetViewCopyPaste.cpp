@@ -1,6 +1,7 @@
 // CWyvNetView: copy, cut and paste of diagram objects over the designer's clipboard contents.
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <vector>
 
 #include <QtWidgets/QGraphicsView>
@@ -47,6 +48,15 @@ void pasteCommandGuarded(const char16_t* method, Body&& body) {
     } catch (...) {
         kestrel::Exception::catchSevereClass(kPasteClass, method);
     }
+}
+
+bool listedNode(const kestrel::Array<CLinkNode*>& nodes, const CLinkNode* node) {
+    for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
+        if (nodes[i] == node) {
+            return true;
+        }
+    }
+    return false;
 }
 
 CLinkNode* nodeOfPort(CGoPort* port) {
@@ -286,6 +296,21 @@ kestrel::Array<CGoObject*> CWyvNetView::PasteObjects(CClipboardContents& content
             target = CPasteRules::ClampContextPoint(target);
         }
 
+        // Several selected objects that are all pipes take one pasted component into each of them.
+        std::vector<CLink*> selectedPipes;
+        bool onlyPipes = atSelection && selectionCount > 1;
+        for (CGoObject* object : onlyPipes ? selection.GetObjects() : std::vector<CGoObject*>()) {
+            auto* pipe = dynamic_cast<CLink*>(object);
+            onlyPipes = onlyPipes && pipe != nullptr && nodeOfPort(pipe->GetFromPort()) != nullptr &&
+                        nodeOfPort(pipe->GetToPort()) != nullptr;
+            if (pipe != nullptr) {
+                selectedPipes.push_back(pipe);
+            }
+        }
+        if (!onlyPipes) {
+            selectedPipes.clear();
+        }
+
         // The copies join the document as they are; the group is then moved as one.
         selection.ClearSelection();
         kestrel::Array<CLinkNode*> nodes;
@@ -356,7 +381,9 @@ kestrel::Array<CGoObject*> CWyvNetView::PasteObjects(CClipboardContents& content
         // Joined to the anchor: its pass port (or fail port) feeds the group's leftmost node; a
         // selected pipe's target is fed by the group's end instead.
         const bool autoLayout = root != nullptr && root->GetAutoLayout();
-        if (!cascade && atSelection && anchor.node != nullptr && leftmost != nullptr) {
+        if (nodes.getSize() == 1 && pasted.getSize() == 1 && !selectedPipes.empty()) {
+            insertIntoPipes(nodes[0], selectedPipes, autoLayout);
+        } else if (!cascade && atSelection && anchor.node != nullptr && leftmost != nullptr) {
             CPort* from = outputPortOf(anchor.node, anchor.fromFail);
             CPort* input = leftmost->GetPort(CPort::InputPort);
             bool joined = from != nullptr && input != nullptr;
@@ -399,4 +426,71 @@ kestrel::Array<CGoObject*> CWyvNetView::PasteObjects(CClipboardContents& content
         }
         return pasted;
     });
+}
+
+void CWyvNetView::insertIntoPipes(CLinkNode* copy, const std::vector<CLink*>& pipes, bool autoLayout) {
+    CWyvNetDoc* doc = GetWyvNetDoc();
+    CPort* input = copy->GetPort(CPort::InputPort);
+    if (doc == nullptr || input == nullptr || pipes.empty()) {
+        return;
+    }
+    CLinkNode* firstFrom = nodeOfPort(pipes.front()->GetFromPort());
+    CLinkNode* firstTo = nodeOfPort(pipes.front()->GetToPort());
+    bool allFromOne = true;
+    bool allIntoOne = true;
+    for (CLink* pipe : pipes) {
+        allFromOne = allFromOne && nodeOfPort(pipe->GetFromPort()) == firstFrom;
+        allIntoOne = allIntoOne && nodeOfPort(pipe->GetToPort()) == firstTo;
+    }
+    const CPasteRules::Point at =
+        CPasteRules::PipeInsertLocation(allFromOne, {firstFrom->GetLocation().x(), firstFrom->GetLocation().y()},
+                                        {firstTo->GetLocation().x(), firstTo->GetLocation().y()});
+    copy->SetLocation(QPoint(at.x, at.y));
+    kestrel::Array<CLinkNode*> targets;
+    for (CLink* pipe : pipes) {
+        auto* from = dynamic_cast<CPort*>(pipe->GetFromPort());
+        auto* to = dynamic_cast<CPort*>(pipe->GetToPort());
+        doc->DeleteObject(pipe);
+        if (from == nullptr || to == nullptr) {
+            continue;
+        }
+        // Pipes from one port feed the copy once.
+        bool fed = false;
+        for (CGoLink* link : input->GetLinks()) {
+            fed = fed || link->GetFromPort() == from;
+        }
+        if (!fed) {
+            NewLinkNoCheckPt(from, input);
+        }
+        if (copy->GetPort(from->GetPortType()) == nullptr) {
+            copy->TurnOnPort(from->GetPortType(), true);
+        }
+        NewLinkNoCheckPt(copy->GetPort(from->GetPortType()), to);
+        if (!listedNode(targets, to->GetNode())) {
+            targets.add(to->GetNode());
+        }
+    }
+    if (!autoLayout) {
+        const GoRect icon = copy->GetIcon()->GetBoundingRect();
+        const GoRect firstToIcon = firstTo->GetIcon()->GetBoundingRect();
+        const int width = copy->GetWidth();
+        const int shift = CPasteRules::PipeInsertShift(allIntoOne, std::abs(firstToIcon.left - icon.left), width);
+        if (shift > 0) {
+            kestrel::Array<CLinkNode*> moving;
+            for (std::uint32_t i = 0; i < targets.getSize(); ++i) {
+                if (!listedNode(moving, targets[i])) {
+                    moving.add(targets[i]);
+                }
+                GetNodesToTheRight(targets[i], moving, true, false);
+            }
+            for (std::uint32_t i = 0; i < moving.getSize(); ++i) {
+                moving[i]->SetLocation(moving[i]->GetLocation() + QPoint(shift, 0));
+            }
+        } else {
+            const GoRect fromIcon = firstFrom->GetIcon()->GetBoundingRect();
+            copy->SetSpotLocation(GoSpotTopLeft, CPasteRules::PipeInsertCentredLeft(icon.right, firstToIcon.left, width),
+                                  fromIcon.top);
+        }
+    }
+    copy->SaveLocation();
 }

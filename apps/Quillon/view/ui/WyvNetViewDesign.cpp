@@ -6,6 +6,7 @@
 #include "DiagramLinks.h"
 #include "LinkNode.h"
 #include "WyvNetDoc.h"
+#include "WatchWindowGuard.h"
 #include "WyvNetView.h"
 #include "diagram/GoLink.h"
 #include "diagram/GoSelection.h"
@@ -155,6 +156,11 @@ bool CWyvNetView::DoMouseMove(int flags, QPoint client, QPoint document) {
     if (m_banner && m_banner->DoMouseMove(document)) {
         canvas().viewport()->update();
     }
+    if (followWatchPress(flags, client, document)) {
+        return true;
+    }
+    // The watch windows are not refreshed in the middle of a mouse move.
+    CWatchWindowGuard guard(false, false);
     return CGoGridView::DoMouseMove(flags, client, document);
 }
 

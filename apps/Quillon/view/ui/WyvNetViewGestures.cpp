@@ -10,6 +10,7 @@
 #include "DocumentRunRules.h"
 #include "DropDecision.h"
 #include "EditingRules.h"
+#include "CommentNode.h"
 #include "LinkNode.h"
 #include "MoveMarkers.h"
 #include "ProtocolDesigner.h"
@@ -144,6 +145,15 @@ void CWyvNetView::DoSelectionInBox(const GoRect& box) {
                 GetSelection()->ExtendSelection(object);
             }
         }
+        // The notes shown above the diagram: only those wholly inside.
+        for (std::uint32_t i = 0; doc->AreStickyNotesShown() && i < GetFloatingObjects().getSize(); ++i) {
+            CGoObject* note = GetFloatingObjects()[i];
+            const GoRect bounds = note->GetBoundingRect();
+            if (note->IsVisible() && CEditingRules::RubberBandTakes(band, false, 0, 0,
+                                                                    EditRect{bounds.left, bounds.top, bounds.right, bounds.bottom})) {
+                GetSelection()->ExtendSelection(note);
+            }
+        }
     });
 }
 
@@ -178,6 +188,9 @@ void CWyvNetView::DoMoveSelection(QPoint client, QPoint document, int event, int
 }
 
 bool CWyvNetView::DoLButtonUp(int flags, QPoint client, QPoint document) {
+    if (finishWatchPress(flags, client, document)) {
+        return true;
+    }
     m_lastDragPoint = document;
     const bool handled = CGoGridView::DoLButtonUp(flags, client, document);
     if (m_dropFeedback.feedback != 0 || m_dropFeedback.cursor != 0) {
@@ -209,6 +222,13 @@ void CWyvNetView::GeometryUpdatedSelection() {
         CGoGridView::GeometryUpdatedSelection();
         const bool automatic = root->GetAutoLayout();
         const std::vector<CGoObject*> selected = GetSelection()->GetObjects();
+        // A moved note keeps its new place beside its node (the layout moves it with the node).
+        for (CGoObject* object : selected) {
+            if (auto* note = dynamic_cast<CCommentNode*>(object); note != nullptr && IsViewObject(note)) {
+                note->UpdateOffset();
+                doc->SetModifiedFlag(true);
+            }
+        }
         CProtocolUtils points;
         for (CGoObject* object : selected) {
             auto* node = dynamic_cast<CLinkNode*>(object);

@@ -3,6 +3,8 @@
 #include <QtGui/QImage>
 #include <QtGui/QImageWriter>
 #include <QtGui/QPainter>
+#include <QtPrintSupport/QPrintPreviewDialog>
+#include <QtPrintSupport/QPrinter>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QGraphicsView>
 #include <QtWidgets/QScrollBar>
@@ -121,4 +123,39 @@ void CWyvNetView::SaveImage() {
         keepImageFolder(path);
         ExportDiagramImage(path);
     });
+}
+
+// ---- Printing. The flag is process-wide: every diagram view leaves its notes' connecting lines
+// out while any print or preview runs.
+
+namespace {
+bool& printingFlag() {
+    static bool printing = false;
+    return printing;
+}
+}  // namespace
+
+CWyvNetView::PrintingScope::PrintingScope() : m_before(printingFlag()) { printingFlag() = true; }
+
+CWyvNetView::PrintingScope::~PrintingScope() { printingFlag() = m_before; }
+
+bool CWyvNetView::IsPrinting() { return printingFlag(); }
+
+void CWyvNetView::PrintDiagram(QPrinter& printer) {
+    kestrel::guardedCatch(kClass, u"OnBeginPrinting", [&] {
+        const PrintingScope printing;
+        Print(printer);
+    });
+}
+
+void CWyvNetView::OnFilePrintPreview() {
+    kestrel::guardedCatch(kClass, u"OnFilePrintPreview", [&] {
+        const PrintingScope printing;
+        // The preview is modal, so nothing can close the window meanwhile.
+        QPrintPreviewDialog preview(this);
+        QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
+                         [this](QPrinter* printer) { Print(*printer); });
+        preview.exec();
+    });
+    canvas().viewport()->update();
 }

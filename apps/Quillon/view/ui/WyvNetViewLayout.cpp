@@ -34,6 +34,7 @@ constexpr const char16_t* kLayoutDebugTarget = u"LayoutClientDebug";
 constexpr int kLeastRowSpacing = 150;
 constexpr int kLegacyLayerSpacing = 240;
 constexpr int kLegacyMargin = 20;
+constexpr const char16_t* kLayoutPipelineStep = u"Layout Pipeline";
 
 bool layoutAskClearOffsets(QWidget* parent) {
     return appframe::MessageBox(QString(), QStringLiteral("Clear offsets? "), QMessageBox::Yes | QMessageBox::No,
@@ -200,4 +201,49 @@ void CWyvNetView::protocolLayout(CWyvNetDoc& doc, const LayoutChoice& choice) {
                                       node->GetSpotLocation(GoSpotTopLeft).y());
         }
     }
+}
+
+int CWyvNetView::AutoLayoutSelectedObjects(CLinkNode* node) {
+    return kestrel::guarded(kLayoutClass, u"AutoLayoutSelectedObjects", [&] {
+        CWyvNetDoc* doc = GetWyvNetDoc();
+        CProtocolNode* root = doc != nullptr ? doc->GetRootNode() : nullptr;
+        if (node == nullptr || root == nullptr || root->GetAutoLayout() || !doc->PreCheckPoint(kLayoutPipelineStep, false)) {
+            return 0;
+        }
+        kestrel::Array<CLinkNode*> pipeline;
+        pipeline.add(node);
+        GetNodesToTheRight(node, pipeline, true, false);
+        CGoSelection& selection = *GetSelection();
+        selection.ClearSelection();
+        for (std::uint32_t i = 0; i < pipeline.getSize(); ++i) {
+            selection.ExtendSelection(pipeline[i]);
+        }
+        // Only the pipeline is laid out; the node stays where it is and the rest moves with it.
+        kestrel::Array<CLinkNode*> all;
+        doc->GetLinkNodes(all);
+        for (std::uint32_t i = 0; i < all.getSize(); ++i) {
+            all[i]->SetNoLayout(true);
+        }
+        for (std::uint32_t i = 0; i < pipeline.getSize(); ++i) {
+            pipeline[i]->SetNoLayout(false);
+        }
+        const int rowSpacing = layoutTallestNode(pipeline);
+        const QPoint kept = node->GetSpotLocation(GoSpotTopLeft);
+        doc->ReorderNodeObjects();
+        doc->LayoutDiagram(0, rowSpacing, kLegacyLayerSpacing, kLegacyMargin, 1, 0, 0, -CGoText::DefaultLineHeight());
+        for (std::uint32_t i = 0; i < all.getSize(); ++i) {
+            all[i]->SetNoLayout(false);
+        }
+        const QPoint back = kept - node->GetSpotLocation(GoSpotTopLeft);
+        for (std::uint32_t i = 0; i < pipeline.getSize(); ++i) {
+            pipeline[i]->SetLocation(pipeline[i]->GetLocation() + back);
+        }
+        RenumberPipeIndexes();
+        doc->ReorderNodeObjects();
+        selection.ClearSelection();
+        doc->SetModifiedFlag(true);
+        doc->UpdateProtocol();
+        doc->PostCheckPoint(kLayoutPipelineStep);
+        return static_cast<int>(pipeline.getSize());
+    });
 }

@@ -69,6 +69,9 @@ void CWyvNetView::InstallNodeCommands(appframe::CommandTable& commands) {
     commands.onCommandRange(R::FirstTogglePortCommand, R::LastTogglePortCommand, [this](appframe::CommandId id) { OnTogglePort(static_cast<int>(id)); });
     commands.onCommand(33563, [this] { OnSelectchildren(); });
     commands.onCommand(33907, [this] { OnSelectPipeline(); });
+    commands.onCommand(33560, [this] {
+        nodeCommandGuarded(u"OnAutoLayoutChildren", [&] { AutoLayoutSelectedObjects(GetHookedNode()); });
+    });
     commands.onCommand(32774, [this] { IconOpenNewProtocol(true); });
 }
 

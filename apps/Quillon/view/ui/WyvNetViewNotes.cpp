@@ -1,14 +1,20 @@
 // CWyvNetView: the floating objects shown above the diagram and the sticky-note commands.
 #include <QtGui/QFont>
 #include <QtGui/QPainter>
+#include <QtWidgets/QGraphicsView>
+
+#include <vector>
 
 #include "CommentNode.h"
 #include "LinkNode.h"
 #include "ProtocolNode.h"
 #include "WyvNetDoc.h"
+#include "WyvNetUiUtils.h"
 #include "WyvNetView.h"
 #include "StickyNoteStore.h"
 #include "appframe/CommandTable.h"
+#include "appframe/CommandUpdate.h"
+#include "diagram/GoSelection.h"
 #include "diagram/GoText.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
@@ -18,6 +24,7 @@ const char16_t* const kClass = u"CWyvNetView";
 const char16_t* const kAddStep = u"Add Sticky Note";
 const char16_t* const kColourStep = u"Set Sticky Note Color";
 constexpr int kAddNoteCommand = 33564;
+constexpr int kShowNotesCommand = 33565;
 constexpr int kFirstColourCommand = 33569;
 constexpr int kLastColourCommand = 33572;
 }  // namespace
@@ -25,12 +32,51 @@ constexpr int kLastColourCommand = 33572;
 void CWyvNetView::AddFloatingObject(CGoObject* object) {
     if (object != nullptr && GetFloatingObjectIndex(object) < 0) {
         m_floatingObjects.add(object);
+        // A note shows while its document shows notes.
+        const CWyvNetDoc* doc = GetWyvNetDoc();
+        if (dynamic_cast<CCommentNode*>(object) != nullptr && doc != nullptr) {
+            object->SetVisible(doc->AreStickyNotesShown());
+        }
     }
+}
+
+void CWyvNetView::OnStickyNotes() {
+    kestrel::guardedCatch(kClass, u"OnStickyNotes", [&] {
+        CWyvNetDoc* doc = GetWyvNetDoc();
+        if (doc == nullptr) {
+            return;
+        }
+        const bool show = !doc->AreStickyNotesShown();
+        doc->SetStickyNotesShown(show);
+        for (std::uint32_t i = 0; i < m_floatingObjects.getSize(); ++i) {
+            if (auto* note = dynamic_cast<CCommentNode*>(m_floatingObjects[i])) {
+                if (!show) {
+                    note->EndEdit(this);
+                    GetSelection()->Unselect(note);
+                }
+                note->SetVisible(show);
+            }
+        }
+        widget()->update();
+        canvas().viewport()->update();
+    });
+}
+
+void CWyvNetView::OnUpdateStickyNotes(appframe::CommandUpdate& update) {
+    const CWyvNetDoc* doc = GetWyvNetDoc();
+    const bool enabled = doc != nullptr && doc->GetRootNode() != nullptr;
+    const bool shown = enabled && doc->AreStickyNotesShown();
+    update.enable(enabled);
+    update.setCheck(shown);
+    CWyvNetUiUtils::UpdateCmdUITooltipTitle(&update, enabled, shown);
 }
 
 void CWyvNetView::ForgetFloatingObject(const CGoObject* object) {
     const int index = GetFloatingObjectIndex(object);
     if (index >= 0) {
+        // The kit hears of document objects that go, never of the view's own: a selected note
+        // leaves the selection here.
+        GetSelection()->Unselect(m_floatingObjects[static_cast<std::uint32_t>(index)]);
         m_floatingObjects.remove(static_cast<std::uint32_t>(index));
     }
     if (object != nullptr && object == m_hookedNote) {
@@ -98,6 +144,49 @@ CCommentNode* CWyvNetView::PickFloatingNote(QPoint documentPoint) const {
     return nullptr;
 }
 
+bool CWyvNetView::IsViewObject(const CGoObject* object) const {
+    const CWyvNetDoc* doc = GetWyvNetDoc();
+    return doc != nullptr && doc->AreStickyNotesShown() && dynamic_cast<const CCommentNode*>(object) != nullptr &&
+           GetFloatingObjectIndex(object) >= 0;
+}
+
+// The notes stand above the diagram, so they are picked before it, while they are shown: the
+// note's part under the point, or the note itself when what a click selects is asked.
+CGoObject* CWyvNetView::DoPickInDocument(QPoint document, bool selectableOnly) {
+    CWyvNetDoc* doc = GetWyvNetDoc();
+    if (doc != nullptr && doc->AreStickyNotesShown()) {
+        if (CCommentNode* note = PickFloatingNote(document)) {
+            if (selectableOnly) {
+                return note->IsSelectable() ? note : nullptr;
+            }
+            // Its text takes the clicks on it; elsewhere the note itself (its frame and images
+            // are only drawn).
+            CGoText* text = note->GetTextChild();
+            return text != nullptr && text->IsVisible() && text->PtInObject(document) ? static_cast<CGoObject*>(text)
+                                                                                       : note;
+        }
+    }
+    return CGoGridView::DoPickInDocument(document, selectableOnly);
+}
+
+void CWyvNetView::DeleteSelectedNotes() {
+    kestrel::guarded(kClass, u"DeleteSelectedNotes", [&] {
+        const std::vector<CGoObject*> selected = GetSelection()->GetObjects();
+        for (CGoObject* object : selected) {
+            auto* note = dynamic_cast<CCommentNode*>(object);
+            if (note == nullptr || GetFloatingObjectIndex(note) < 0) {
+                continue;
+            }
+            if (note == m_hookedNote) {
+                m_hookedNote = nullptr;
+            }
+            // The note leaves the selection, the view and its node as it goes; the node's stored
+            // notes follow when the document updates its protocol.
+            delete note;
+        }
+    });
+}
+
 CCommentNode* CWyvNetView::AddComment(QPoint documentPoint) {
     CCommentNode* made = nullptr;
     kestrel::guardedCatch(kClass, u"AddComment", [&] {
@@ -108,6 +197,10 @@ CCommentNode* CWyvNetView::AddComment(QPoint documentPoint) {
         if (doc == nullptr || hooked == nullptr || hooked == doc->GetRootNode() ||
             !doc->PreCheckPoint(kAddStep, false)) {
             return;
+        }
+        // A new note is meant to be seen: hidden notes are shown first.
+        if (!doc->AreStickyNotesShown()) {
+            OnStickyNotes();
         }
         made = hooked->AddComment(documentPoint, this);
         widget()->update();
@@ -136,6 +229,10 @@ void CWyvNetView::SetCommentColor(std::uint32_t colour) {
 
 void CWyvNetView::drawConnectingLines(QPainter& painter) {
     kestrel::guardedCatch(kClass, u"DoDrawConnectingLines", [&] {
+        // Printouts and the print preview show the notes without their lines.
+        if (IsPrinting()) {
+            return;
+        }
         for (std::uint32_t i = 0; i < m_floatingObjects.getSize(); ++i) {
             if (const auto* note = dynamic_cast<const CCommentNode*>(m_floatingObjects[i]); note != nullptr && note->IsVisible()) {
                 note->DoDrawConnectingLines(painter);
@@ -156,6 +253,8 @@ void CWyvNetView::OnProtocolDocAddComment() {
 
 void CWyvNetView::InstallNoteCommands(appframe::CommandTable& commands) {
     commands.onCommand(kAddNoteCommand, [this] { OnProtocolDocAddComment(); });
+    commands.onCommand(kShowNotesCommand, [this] { OnStickyNotes(); });
+    commands.onUpdate(kShowNotesCommand, [this](appframe::CommandUpdate& u) { OnUpdateStickyNotes(u); });
     for (int command = kFirstColourCommand; command <= kLastColourCommand; ++command) {
         std::uint32_t colour = 0;
         CStickyNoteStore::ColourOfCommand(command, colour);

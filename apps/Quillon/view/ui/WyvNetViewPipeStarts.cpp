@@ -3,15 +3,19 @@
 #include <QtCore/QMetaObject>
 #include <QtGui/QGuiApplication>
 
+#include "AddOnKinds.h"
 #include "ClientErrorReport.h"
 #include "DiagramLinks.h"
 #include "FlowStatusData.h"
 #include "LinkNode.h"
 #include "LinkRouting.h"
+#include "NodeBitmap.h"
 #include "NodeColor.h"
 #include "PipeStarter.h"
+#include "ProtocolDesigner.h"
 #include "ViewCommandRules.h"
 #include "WyvNetDoc.h"
+#include "WyvNetUtils.h"
 #include "WyvNetView.h"
 #include "appframe/CommandTable.h"
 #include "diagram/GoSelection.h"
@@ -64,6 +68,9 @@ void showPipeCount(CLink& link, bool statistics, const CFlowStatusData::Componen
 void CWyvNetView::InstallPipeStartCommands(appframe::CommandTable& commands) {
     commands.onCommand(33891, [this] { OnRunFromThisPipe(); });
     commands.onCommand(33890, [this] { OnRunThisPipeOnly(); });
+    commands.onCommand(33628, [this] { RunFromCheckpoint(false); });
+    commands.onCommand(33634, [this] { RunFromCheckpoint(true); });
+    commands.onCommand(33631, [this] { RunFromCheckpoint(true); });
     commands.onCommand(CViewCommandRules::ToggleProcessTimeCommand, [this] {
         CWyvNetDoc* doc = GetWyvNetDoc();
         if (doc != nullptr) {
@@ -134,11 +141,42 @@ void CWyvNetView::RunPipeline(int flags, CLinkNode* node) {
         if ((keys & Qt::ShiftModifier) != 0) {
             flags |= 1;
         }
+        UpdateDesignFeatures((flags & 0x80) != 0 ? kDesignRunPipe : kDesignRunFromComponent,
+                             std::vector<CGoObject*>{node});
         if (doc->IsInDesignMode()) {
             flags |= 2;
         }
         doc->OnRun(flags, node);
     });
+}
+
+int CWyvNetView::RunFromCheckpoint(bool debug) {
+    int ran = 0;
+    kestrel::guardedCatch(kPipeClass, u"RunFromCheckpoint", [&] {
+        CGoSelection& selection = *GetSelection();
+        CWyvNetDoc* doc = GetWyvNetDoc();
+        if (doc == nullptr || selection.GetCount() > 1) {
+            return;
+        }
+        SetHookedNode(nullptr);
+        CLinkNode* start = nullptr;
+        if (CGoObject* selected = selection.GetPrimarySelection()) {
+            auto* node = dynamic_cast<CLinkNode*>(selected);
+            auto* image = dynamic_cast<CAddOnObject*>(selected);
+            if (node == nullptr && image != nullptr && image->GetKind() == CAddOnKinds::Checkpoint) {
+                node = image->GetNode();
+            }
+            start = node != nullptr && CLinkNode::CanRunFromHere(node) ? node : nullptr;
+        }
+        if (start == nullptr) {
+            start = CWyvNetUtils::GetFirstFilledCheckpoint(doc);
+        }
+        CAddOnObject* checkpoint = start != nullptr ? start->GetAddOn(CAddOnKinds::Checkpoint) : nullptr;
+        if (checkpoint != nullptr && CLinkNode::CanRunFromHere(start)) {
+            ran = checkpoint->CadenceFromCheckpoint(debug, true) ? 1 : 0;
+        }
+    });
+    return ran;
 }
 
 // The click's message names the node: a queued call with its serial number stands in for it, so

@@ -72,6 +72,21 @@ bool CWyvNetView::ReplaceObject(CLinkNode* newNode, CLinkNode* oldNode, bool und
             doc->RefreshNodeMap(true);
             return false;
         }
+        SwapNodes(newNode, oldNode, keepValues);
+        UpdateDesignFeatures(kDesignModifiedComponent, std::vector<CGoObject*>{newNode});
+        if (undoStep) {
+            doc->PostCheckPoint(kReplaceStep);
+        }
+        return true;
+    });
+}
+
+void CWyvNetView::SwapNodes(CLinkNode* newNode, CLinkNode* oldNode, bool keepValues) {
+    kestrel::guarded(kReplaceClass, u"SwapNodes", [&] {
+        CWyvNetDoc* doc = GetWyvNetDoc();
+        if (doc == nullptr || newNode == nullptr || oldNode == nullptr || newNode == oldNode) {
+            return;
+        }
         kestrel::iComponentInfo* oldComponent = oldNode->GetComponentInfo();
         kestrel::iComponentInfo* newComponent = newNode->GetComponentInfo();
         if (keepValues) {
@@ -116,10 +131,5 @@ bool CWyvNetView::ReplaceObject(CLinkNode* newNode, CLinkNode* oldNode, bool und
         ScrollToObject(newNode);
         SnapObject(newNode);
         doc->RefreshNodeMap(true);
-        UpdateDesignFeatures(kDesignModifiedComponent, std::vector<CGoObject*>{newNode});
-        if (undoStep) {
-            doc->PostCheckPoint(kReplaceStep);
-        }
-        return true;
     });
 }

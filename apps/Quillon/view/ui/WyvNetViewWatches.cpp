@@ -1,4 +1,8 @@
 // CWyvNetView: the data-watch commands, which bind selected nodes to the numbered watch windows.
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QGraphicsView>
+
+#include "ClientErrorReport.h"
 #include "DataWatchRules.h"
 #include "LinkNode.h"
 #include "MainFrame.h"
@@ -144,4 +148,99 @@ void CWyvNetView::OnToggleWatch() {
             OnAddDataWatch();
         }
     }));
+}
+
+// ---- Dragging a watch from node to node. The press is the view's own gesture (the kit would
+// select the node under the image): the node is held by its serial number, since the watch image
+// goes as soon as the move starts and an edit may delete the node meanwhile.
+
+CAddOnObject* CWyvNetView::MovableWatchAt(QPoint document) {
+    CWyvNetDoc* doc = GetWyvNetDoc();
+    if (doc == nullptr || doc->IsDiffDocument()) {
+        return nullptr;
+    }
+    auto* glass = dynamic_cast<CAddOnObject*>(DoPickInDocument(document, false));
+    // Only a numbered watch window's glass moves; the automatic watch follows the selection.
+    const bool movable = glass != nullptr && glass->GetKind() == CAddOnKinds::Watch && glass->GetNode() != nullptr &&
+                         CDataWatchRules::IsWatchID(glass->GetParameter());
+    return movable ? glass : nullptr;
+}
+
+bool CWyvNetView::DoLButtonDown(int flags, QPoint client, QPoint document) {
+    CAddOnObject* glass = IsBirdsEyeViewActive() ? nullptr : MovableWatchAt(document);
+    if (glass == nullptr) {
+        return CGoGridView::DoLButtonDown(flags, client, document);
+    }
+    GetDataWatchMoveHelper().CachePrevSelection();
+    m_watchPress.node = glass->GetNode();
+    m_watchPress.serial = glass->GetNode()->GetLiveSerial();
+    m_watchPress.id = glass->GetParameter();
+    m_watchPress.client = client;
+    return true;
+}
+
+bool CWyvNetView::followWatchPress(int flags, QPoint client, QPoint document) {
+    if (m_watchPress.node == nullptr) {
+        return false;
+    }
+    if (!IsInMovingWatch() && (client - m_watchPress.client).manhattanLength() < QApplication::startDragDistance()) {
+        return true;
+    }
+    catchForWindow(kClass, u"DoMoveSelection", [&] { DoMoveDataWatch(client, document, GoEventMouseMove, flags); });
+    return true;
+}
+
+bool CWyvNetView::finishWatchPress(int flags, QPoint client, QPoint document) {
+    if (m_watchPress.node == nullptr) {
+        return false;
+    }
+    const WatchPress press = m_watchPress;
+    m_watchPress = WatchPress();
+    catchForWindow(kClass, u"DoLButtonUp", [&] {
+        if (IsInMovingWatch()) {
+            DoMoveDataWatch(client, document, GoEventLButtonUp, flags);
+            GetDataWatchMoveHelper().FinishMoving();
+            return;
+        }
+        // A click: the node is selected and its watch window comes forward.
+        if (!CLinkNode::IsLive(press.node, press.serial)) {
+            return;
+        }
+        GetSelection()->SelectObject(press.node);
+        if (CMainFrame* frame = CMainFrame::Find()) {
+            frame->ShowPane(press.id, false);
+        }
+    });
+    canvas().viewport()->update();
+    return true;
+}
+
+void CWyvNetView::DoMoveDataWatch(QPoint client, QPoint document, int event, int flags) {
+    kestrel::guarded(kClass, u"DoMoveDataWatch", [&] {
+        CWyvNetDoc* doc = GetWyvNetDoc();
+        CDataWatchMoveHelper& mover = GetDataWatchMoveHelper();
+        if (doc == nullptr) {
+            return;
+        }
+        if (!mover.IsMoving() && event != GoEventLButtonUp) {
+            if (!CLinkNode::IsLive(m_watchPress.node, m_watchPress.serial)) {
+                return;
+            }
+            mover.Reactivate(m_watchPress.id);
+            mover.StartMoving(m_watchPress.node);
+        }
+        auto* target = dynamic_cast<CLinkNode*>(doc->GetPickedObjectInDocument(document, false));
+        const bool takes =
+            target != nullptr && (target->GetCheckpointStateWord() & 1U) != 0 && target->GetWatchNumber() <= 0;
+        SetObjectCursor(takes ? Qt::DragMoveCursor : Qt::ForbiddenCursor);
+        if (event == GoEventLButtonUp) {
+            if (mover.IsMoving()) {
+                mover.DoneMoving(target);
+            }
+            return;
+        }
+        if ((flags & GoMouseLeft) != 0) {
+            AutoScroll(client);
+        }
+    });
 }

@@ -114,6 +114,9 @@ public:
     // or, when an area grabs its children's selection, that area; objects not selectable are passed
     // over. Null over the background.
     virtual CGoObject* DoPickInDocument(QPoint document, bool selectableOnly);
+    // Whether an object that is in no document's list is still one of this view's own (drawn in
+    // its scene above the document), so that it may be selected; the kit's views have none.
+    virtual bool IsViewObject(const CGoObject*) const { return false; }
 
     // Whether a text of this view's document is being edited in place (it then has the keyboard).
     bool IsEditingTextControl() const;

@@ -1,0 +1,96 @@
+// Tests of a subprotocol window's comparison, offscreen: the top-level window compares and the
+// subprotocol's own comparison pane is asked for when its difference has one.
+#include <vector>
+
+#include "CompareFixtures.h"
+#include "DocumentFixture.h"
+#include "LinkNode.h"
+#include "ProtocolDiffHelper.h"
+#include "ProtocolNode.h"
+#include "ViewRules.h"
+#include "WyvNetDiffDoc.h"
+#include "WyvNetView.h"
+#include "appframe/OpenRequest.h"
+#include "kestrel/Constants.h"
+
+namespace {
+
+using DocumentTest::DocumentFixture;
+
+// Changed.xml against its database version Base.xml: the subprotocol "Sub" (id 2) differs inside.
+class ViewSubprotocolComparison : public DocumentFixture {
+protected:
+    ViewSubprotocolComparison() {
+        CProtocolDiffHelper::SetDocTemplates(&factory);
+        baseDoc = open("Base.xml");
+        doc = open("Changed.xml");
+        // It came from the database, which holds the base.
+        DocumentTest::setText(doc->GetRootNode()->GetComponentInfo(), VLT_ComponentPath, u"Protocols/Changed");
+        doc->SetSourceVersion(2);
+        services.byName[u"Protocols/Changed"] = [this] {
+            kestrel::Object* copy = baseDoc->GetRootNode()->GetComponentInfo()->clone();
+            return kestrel::Ptr<kestrel::iComponentInfo>(
+                static_cast<kestrel::iComponentInfo*>(copy->getAs(kestrel::iComponentInfo::Tag())));
+        };
+    }
+    ~ViewSubprotocolComparison() override {
+        CWyvNetView::SetSubDiffPaneOpener(nullptr);
+        CProtocolDiffHelper::SetDocTemplates(nullptr);
+    }
+    CWyvNetDoc* open(const char* name) {
+        return dynamic_cast<CWyvNetDoc*>(protocols().OpenDocumentFile(
+            appframe::OpenRequest::localFile(QString::fromStdString(comparetest::fixturePath(name))), true));
+    }
+    // The subprotocol's own window.
+    CWyvNetView* openSub() {
+        auto* sub = dynamic_cast<CProtocolNode*>(node(doc, u"Sub"));
+        if (sub == nullptr) {
+            return nullptr;
+        }
+        doc->GetView()->SetHookedNode(sub);
+        doc->GetView()->IconOpenNewProtocol(true);
+        CWyvNetDoc* inside = sub->GetOpenSubprotocolDocument();
+        return inside != nullptr ? inside->GetView() : nullptr;
+    }
+
+    CWyvNetDoc* baseDoc = nullptr;
+    CWyvNetDoc* doc = nullptr;
+};
+
+TEST(ViewRules, OnlyChangedInsidesOfSubprotocolsHaveAComparisonPaneOfTheirOwn) {
+    for (int kind = 0; kind <= 13; ++kind) {
+        EXPECT_EQ(CViewRules::SubprotocolDiffHasOwnPane(kind), kind == 4 || kind == 5 || kind == 11) << kind;
+    }
+}
+
+TEST_F(ViewSubprotocolComparison, ASubprotocolWindowComparesAtTheTopAndAsksForItsOwnPane) {
+    ASSERT_TRUE(baseDoc != nullptr && doc != nullptr);
+    CWyvNetView* inside = openSub();
+    ASSERT_NE(inside, nullptr);
+    struct Asked {
+        CWyvNetDiffDoc* diff;
+        std::string id;
+        CWyvNetView* from;
+    };
+    std::vector<Asked> asked;
+    CWyvNetView::SetSubDiffPaneOpener([&](CWyvNetDiffDoc& diff, const kestrel::WideString& id, CWyvNetView& from) {
+        asked.push_back({&diff, DocumentTest::narrow(id), &from});
+        return true;
+    });
+
+    inside->CompareProtocols(nullptr);
+    EXPECT_EQ(inside->GetDiffDocument(), nullptr) << "a subprotocol window holds no comparison";
+    ASSERT_NE(doc->GetView()->GetDiffDocument(), nullptr) << "the top-level window compares";
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].diff, doc->GetView()->GetDiffDocument());
+    EXPECT_EQ(asked[0].id, "2");
+    EXPECT_EQ(asked[0].from, inside);
+
+    // Switching from the subprotocol window asks again; without an opener nothing more happens.
+    inside->SwitchView();
+    EXPECT_EQ(asked.size(), 2u);
+    CWyvNetView::SetSubDiffPaneOpener(nullptr);
+    EXPECT_FALSE(CWyvNetView::OpenToSubDiffWindow(*inside, *doc->GetView()));
+}
+
+}  // namespace
