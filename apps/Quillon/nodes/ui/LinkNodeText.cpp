@@ -66,6 +66,7 @@ void CLinkNodeText::DoEndEdit(CGoView* view) {
         const kestrel::WideString old = m_node != nullptr ? m_node->GetDisplayName() : kestrel::WideString(u"");
         if (m_node != nullptr && !text.isEmpty() && !(text == old)) {
             m_node->SetDisplayName(text.c_str(), true);
+            m_node->ClearAutoRenameNames();  // a name the user typed stops automatic renaming
             if (doc != nullptr) {
                 doc->SetModifiedFlag(true);
             }

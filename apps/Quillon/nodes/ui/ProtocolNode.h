@@ -159,12 +159,12 @@ public:
     bool ResolveByRefNess();
     // Cuts the subprotocol menu (the first popup of menu 142) down to the node's state, the
     // selection and the user's rights (ProtocolNodeMenu.cpp). Failures are logged.
-    void PrepareContextMenu(QMenu* menu, const appframe::CommandTable& commands, CWyvNetView* view, int selectedCount);
+    void PrepareContextMenu(QMenu* menu, appframe::CommandTable& commands, CWyvNetView* view, int selectedCount);
     // A right click shows that menu; a double click opens the subprotocol (32774), with Shift or
     // Alt it only selects the node.
     bool DoRButtonUp(int flags, QPoint document, CGoView* view) override;
     bool DoLButtonDblClk(int flags, QPoint document, CGoView* view) override;
-    void PrepareNodeMenu(QMenu* menu, const appframe::CommandTable& commands, CWyvNetView* view,
+    void PrepareNodeMenu(QMenu* menu, appframe::CommandTable& commands, CWyvNetView* view,
                          int selectedCount) override {
         PrepareContextMenu(menu, commands, view, selectedCount);
     }
