@@ -344,6 +344,13 @@ TEST_F(PipeStartsTest, AClickOnTheLabelOfASelectedNodeRenamesItAsOneStepEvenWhil
     EXPECT_EQ(wide(filter->GetDisplayName()), u"Keep big rows");
     EXPECT_EQ(filter->GetLabel()->GetString(), QStringLiteral("Keep big rows"));
 
+    // A label is measured at its view's zoom.
+    auto* label = static_cast<CLinkNodeText*>(filter->GetLabel());
+    EXPECT_EQ(label->GetMeasureScale(), 100);
+    view->SetScale(200);
+    EXPECT_EQ(label->GetMeasureScale(), 200);
+    view->SetScale(100);
+
     // A running protocol may be renamed; a view that allows no label editing starts none.
     status.SetRunning(true, false);
     EXPECT_TRUE(rename(read, QStringLiteral("Source")));
