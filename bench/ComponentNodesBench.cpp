@@ -80,13 +80,24 @@ struct Diagram {
     }
 };
 
+// Kept out of line so that a profiler can tell the timed repaints from the first one.
+[[gnu::noinline]] void render(Diagram& diagram, QImage& image) {
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    diagram.document.scene().render(&painter);
+}
+
+// The first paint of a diagram lays out and shapes every text and loads every image; what is
+// timed is the repaint that scrolling or a run refresh asks for, of a diagram already shown.
 void repaint(benchmark::State& state, bool runDisplay) {
     Diagram diagram(runDisplay);
     QImage image(2000, 1500, QImage::Format_ARGB32_Premultiplied);
-    for (auto _ : state) {
-        image.fill(Qt::white);
+    {
         QPainter painter(&image);
         diagram.document.scene().render(&painter);
+    }
+    for (auto _ : state) {
+        render(diagram, image);
     }
 }
 

@@ -12,6 +12,7 @@
 #include <QtGui/QFontMetrics>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
+#include <QtGui/QStaticText>
 #include <QtGui/QTextCursor>
 #include <QtGui/QTextDocument>
 #include <QtGui/QTextLayout>
@@ -140,6 +141,15 @@ struct CGoText::Layout {
     int lines = 0;
     int lineHeight = 0;
     qreal width = 0;
+    // What paint draws, made once per layout: each line as a static text, which keeps its glyphs
+    // between paints at the same zoom (a large diagram repaints thousands of labels).
+    struct Line {
+        QStaticText text;
+        qreal y = 0;
+        qreal width = 0;
+    };
+    QFont font;
+    std::vector<Line> drawn;
 };
 
 CGoText::CGoText(QPoint location, QSize size, const QString& text, const QString& faceName, int height, int weight,
@@ -341,6 +351,21 @@ void CGoText::fitToText() {
 const CGoText::Layout& CGoText::layoutForPainting() const {
     if (!m_layout) {
         m_layout = layOut(100);
+        m_layout->font = GetFont();
+        QTextOption single;
+        single.setWrapMode(QTextOption::NoWrap);
+        for (const auto& paragraph : m_layout->paragraphs) {
+            for (int i = 0; i < paragraph->lineCount(); ++i) {
+                const QTextLine line = paragraph->lineAt(i);
+                Layout::Line drawn;
+                drawn.text.setText(paragraph->text().mid(line.textStart(), line.textLength()));
+                drawn.text.setTextFormat(Qt::PlainText);
+                drawn.text.setTextOption(single);
+                drawn.y = line.y();
+                drawn.width = line.naturalTextWidth();
+                m_layout->drawn.push_back(std::move(drawn));
+            }
+        }
     }
     return *m_layout;
 }
@@ -359,10 +384,18 @@ void CGoText::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*
     const qreal top = (bounds.height() - layout.lines * layout.lineHeight) * down;
     painter->save();
     painter->setPen(m_textColor);
-    for (const auto& paragraph : layout.paragraphs) {
-        for (int i = 0; i < paragraph->lineCount(); ++i) {
-            const QTextLine line = paragraph->lineAt(i);
-            line.draw(painter, QPointF((bounds.width() - line.naturalTextWidth()) * across, top));
+    if (m_underline) {
+        // Static texts draw no decorations: an underlined text is drawn from its layout.
+        for (const auto& paragraph : layout.paragraphs) {
+            for (int i = 0; i < paragraph->lineCount(); ++i) {
+                const QTextLine line = paragraph->lineAt(i);
+                line.draw(painter, QPointF((bounds.width() - line.naturalTextWidth()) * across, top));
+            }
+        }
+    } else {
+        painter->setFont(layout.font);
+        for (const Layout::Line& line : layout.drawn) {
+            painter->drawStaticText(QPointF((bounds.width() - line.width) * across, top + line.y), line.text);
         }
     }
     painter->restore();

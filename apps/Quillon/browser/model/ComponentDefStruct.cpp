@@ -258,9 +258,12 @@ kestrel::WideString ComponentDefStruct::GetToolTipText(std::int32_t maxLength) c
             text = cut;
             text += u"...";
         }
-        text += u" [";
-        text += owner;
-        text += u"]";
+        // An item without an owner (a folder, a record made from a path) shows no empty brackets.
+        if (!owner.isEmpty()) {
+            text += u" [";
+            text += owner;
+            text += u"]";
+        }
         text += lock;
         return text;
     });

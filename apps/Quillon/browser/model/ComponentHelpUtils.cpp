@@ -5,10 +5,13 @@
 #include "kestrel/Array.h"
 #include "kestrel/CText.h"
 #include "kestrel/Constants.h"
+#include "kestrel/MetaDataFlags.h"
+#include "kestrel/PropertyLookup.h"
 #include "kestrel/Value.h"
 #include "kestrel/iParameter.h"
 #include "kestrel/iProperty.h"
 #include "kestrelCore/CatchProtocol.h"
+#include "zqcore/Regex.h"
 
 namespace {
 
@@ -19,6 +22,13 @@ void appendTrimmedRight(kestrel::WideString& html, const kestrel::WideString& te
     kestrel::WideString trimmed(text);
     trimmed.trimRight();
     html += trimmed;
+}
+
+constexpr std::uint32_t kHiddenMetadata = 0x80;
+
+bool isHiddenEntry(const kestrel::iProperty* entry) {
+    const kestrel::iMetaData* info = entry != nullptr ? entry->findInfo() : nullptr;
+    return entry == nullptr || (info != nullptr && info->getMetaDataFlags().isSet(kHiddenMetadata));
 }
 
 void appendParagraphs(kestrel::WideString& html, const kestrel::WideString& text) {
@@ -73,7 +83,7 @@ void CComponentHelpUtils::HackHTMLPTag(kestrel::WideString& text) {
 }
 
 void CComponentHelpUtils::FormatParameterHelpDisplay(const char16_t* serverRoot, const kestrel::iProperty* property,
-                                                     kestrel::WideString& html) {
+                                                     kestrel::WideString& html, LongDateText longDate) {
     kestrel::guarded(kClass, u"FormatParameterHelpDisplay", [&] {
         html = u"";
         if (property == nullptr) {
@@ -85,7 +95,15 @@ void CComponentHelpUtils::FormatParameterHelpDisplay(const char16_t* serverRoot,
             return;
         }
         kestrel::WideString value;
-        ParameterUtil::GetDisplayValue(value, serverRoot != nullptr ? serverRoot : u"", property, false);
+        if (longDate != nullptr && kestrel::compareNoCase(parameter->getType(), VLT_DateType) == 0) {
+            kestrel::WideString stored(u"");
+            if (!property->hasNullValue()) {
+                property->getValue().getString(stored);
+            }
+            value = longDate(stored.c_str());
+        } else {
+            ParameterUtil::GetDisplayValue(value, serverRoot != nullptr ? serverRoot : u"", property, false);
+        }
         const bool missing = value.isEmpty() && ParameterUtil::IsRequired(property);
         html += u"<h4>";
         if (missing) {
@@ -96,17 +114,20 @@ void CComponentHelpUtils::FormatParameterHelpDisplay(const char16_t* serverRoot,
             html += u"</font>";
         }
         html += u"</h4> <div class=\"helptopic\"> <p>";
-        appendParagraphs(html, kestrel::WideString(parameter->getHelp() != nullptr ? parameter->getHelp() : u""));
+        kestrel::WideString help(parameter->getHelp() != nullptr ? parameter->getHelp() : u"");
+        FixImageLinks(help, serverRoot);
+        appendParagraphs(html, help);
         html += u"</p> <b>Type and Value:</b><ul><li><i>Parameter Type:</i> ";
         html += EscapeText(parameter->getType());
         html += u"<b><pre>";
         html += EscapeText(value.c_str());
         html += u"</pre></b></li></ul>";
+        AppendMetadata(property, html);
         html += u"</div>";
     });
 }
 
-void CComponentHelpUtils::FormatComponentHelpDisplay(const char16_t* /*serverRoot*/, const kestrel::iProperty* property,
+void CComponentHelpUtils::FormatComponentHelpDisplay(const char16_t* serverRoot, const kestrel::iProperty* property,
                                                      kestrel::WideString& html) {
     kestrel::guarded(kClass, u"FormatComponentHelpDisplay", [&] {
         html = u"";
@@ -116,6 +137,9 @@ void CComponentHelpUtils::FormatComponentHelpDisplay(const char16_t* /*serverRoo
         kestrel::Array<kestrel::WideString> help;
         property->getValue().getArray(help);
         const std::uint32_t size = help.getSize();
+        for (std::uint32_t i = 0; i < size; ++i) {
+            FixImageLinks(help[i], serverRoot);
+        }
         if (size > 1) {
             html += u"<h6>";
             appendTrimmedRight(html, help[1]);
@@ -146,5 +170,99 @@ void CComponentHelpUtils::FormatComponentHelpDisplay(const char16_t* /*serverRoo
             html += u"</li>";
         }
         html += u"</ul></p>";
+    });
+}
+
+void CComponentHelpUtils::GetImageLinks(const char16_t* html, const char16_t* serverRoot,
+                                        std::vector<std::pair<kestrel::WideString, kestrel::WideString>>& links) {
+    kestrel::guarded(kClass, u"GetImageLinks", [&] {
+        links.clear();
+        if (html == nullptr || html[0] == 0 || serverRoot == nullptr || serverRoot[0] == 0) {
+            return;
+        }
+        zqRegex tags;
+        tags.SetExpression(uR"(<img.*?src\s*=\s*["|']\s*[/|\\].*?["|'].*?>)", zqRegex::IgnoreCase | zqRegex::Global |
+                                                                                 zqRegex::DotMatchesAll);
+        zqRegex source;
+        source.SetExpression(uR"(src\s*=\s*["|'](\s*[/|\\].*?)['|"])", zqRegex::IgnoreCase | zqRegex::DotMatchesAll);
+        const kestrel::WideString whole(html);
+        std::uint32_t from = 0;
+        while (from < whole.getLength()) {
+            const zqRegex::Match tag = tags.Search(whole.c_str() + from);
+            if (!tag.Found()) {
+                return;
+            }
+            kestrel::WideString tagText;
+            whole.mid(from + tag.Start(), tag.End() - tag.Start(), tagText);
+            from += tag.End() > tag.Start() ? tag.End() : tag.Start() + 1;
+            kestrel::Array<kestrel::WideString> pieces;
+            source.Search(tagText.c_str()).GetMatchingStrings(pieces);
+            if (pieces.getSize() < 2 || pieces[0].isEmpty()) {
+                continue;
+            }
+            kestrel::WideString key(pieces[0]);
+            key.trimLeft();
+            key.trimRight();
+            kestrel::WideString path(pieces[1]);
+            path.replace(u"\\", u"/");
+            kestrel::WideString value;
+            value.format(u"src=\"%ls%ls\"", serverRoot, path.c_str());
+            links.emplace_back(key, value);
+        }
+    });
+}
+
+void CComponentHelpUtils::FixImageLinks(kestrel::WideString& html, const char16_t* serverRoot) {
+    kestrel::guarded(kClass, u"FixImageLinks", [&] {
+        if (html.isEmpty()) {
+            return;
+        }
+        std::vector<std::pair<kestrel::WideString, kestrel::WideString>> links;
+        GetImageLinks(html.c_str(), serverRoot, links);
+        for (const auto& [key, value] : links) {
+            html.replace(key.c_str(), value.c_str(), false);  // A-Z folded
+        }
+    });
+}
+
+void CComponentHelpUtils::AppendMetadata(const kestrel::iProperty* property, kestrel::WideString& html) {
+    kestrel::guarded(kClass, u"AppendMetadata", [&] {
+        const kestrel::iPropertyCollection* metadata = kestrel::util::findMetaDataCollection(property);
+        if (metadata == nullptr) {
+            return;
+        }
+        bool anyShown = false;
+        for (std::uint32_t i = 0; i < metadata->getSize() && !anyShown; ++i) {
+            anyShown = !isHiddenEntry(metadata->get(i));
+        }
+        if (!anyShown) {
+            return;
+        }
+        html += u"<p><br><b>Metadata:</b><ul>";
+        for (std::uint32_t i = 0; i < metadata->getSize(); ++i) {
+            AddMetadataEntry(metadata->get(i), html);
+        }
+        html += u"</ul></p>";
+    });
+}
+
+// The entry's name and value are protocol data: written as text, like the parameter's own value.
+void CComponentHelpUtils::AddMetadataEntry(const kestrel::iProperty* entry, kestrel::WideString& html) {
+    kestrel::guarded(kClass, u"AddMetadataEntry", [&] {
+        if (entry == nullptr || isHiddenEntry(entry)) {
+            return;
+        }
+        html += u"<li><i>";
+        html += EscapeText(entry->getName());
+        html += u":&nbsp;&nbsp;</i> ";
+        kestrel::WideString value(u"");
+        if (!entry->hasNullValue() && entry->getValue().getSize() > 0) {
+            entry->getValue().getString(value);
+        }
+        if (!value.isEmpty()) {
+            html += u"<b>";
+            html += EscapeText(value.c_str());
+            html += u"</b></li>";
+        }
     });
 }

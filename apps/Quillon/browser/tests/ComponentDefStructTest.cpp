@@ -193,6 +193,9 @@ TEST(ComponentDefRecord, OwnersLocksAndTooltips) {
     EXPECT_EQ(narrow(record.GetToolTipText(40).c_str()), "012345678901234... [ann]\nLocked by: Ann");
     record.lockValue = 0;
     EXPECT_EQ(narrow(record.GetToolTipText(256).c_str()), "0123456789012345678901234567890123456789 [ann]");
+    record.owner = u"";
+    EXPECT_EQ(narrow(record.GetToolTipText(256).c_str()), "0123456789012345678901234567890123456789")
+        << "no owner, no empty brackets";
 }
 
 TEST_F(ServerListed, OwnerAccessOnlyItemsAreTheOwnersOrAnUpdatablePackages) {

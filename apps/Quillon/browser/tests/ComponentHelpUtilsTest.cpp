@@ -5,7 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include "ParameterFixtures.h"
+#include "ParameterUtil.h"
+#include "kestrel/Constants.h"
+#include "kestrel/PropertyLookup.h"
 #include "kestrel/StringArrayValue.h"
+#include "kestrel/MetaDataFlags.h"
 #include "kestrel/StringValue.h"
 #include "zqbaseclient/PropertyCollection.h"
 
@@ -66,6 +71,56 @@ TEST(ComponentHelp, PortNamesAreTextAndAPropertyThatIsNoParameterGivesNoHelp) {
     html = u"stale";
     CComponentHelpUtils::FormatParameterHelpDisplay(u"", properties->find(u"Plain"), html);
     EXPECT_EQ(helpText(html), "");
+}
+
+TEST(ComponentHelp, ImagesWithAServerPathAreTakenFromTheServer) {
+    struct Case {
+        const char16_t* html;
+        const char16_t* root;
+        const char* expected;
+        const char* proves;
+    };
+    const Case cases[] = {
+        {u"<p><IMG class=x SRC = '\\help\\img\\a.png'></p>", u"http://srv:80",
+         "<p><IMG class=x src=\"http://srv:80/help/img/a.png\"></p>", "a backslash path, any letter case"},
+        {u"<img src=\"/a.png\"> and <img src=\"/a.png\">", u"http://srv", 
+         "<img src=\"http://srv/a.png\"> and <img src=\"http://srv/a.png\">", "every occurrence"},
+        {u"<img src=\"img/a.png\">", u"http://srv", "<img src=\"img/a.png\">", "a relative source stays"},
+        {u"<img src=\"/a.png\">", u"", "<img src=\"/a.png\">", "no server root, no change"},
+    };
+    for (const Case& c : cases) {
+        kestrel::WideString html(c.html);
+        CComponentHelpUtils::FixImageLinks(html, c.root);
+        EXPECT_EQ(helpText(html), c.expected) << c.proves;
+    }
+}
+
+kestrel::WideString longDate(const char16_t* stored) {
+    return kestrel::WideString(stored != nullptr && stored[0] != 0 ? u"Sunday, 28 December 2026" : u"");
+}
+
+// A date shows as the long date the pane is given; the metadata entries follow as text, without the
+// hidden ones; an entry without a value is only named.
+TEST(ComponentHelp, ADatesHelpShowsTheLongDateAndTheMetadataAsText) {
+    gridtest::Collection c;
+    c.add(u"Due", VLT_DateType, 2, u"12/28/2026")->setHelp(u"<i>When.</i> <img src=\"/d.png\">");
+    ParameterUtil::DefineMetaData(c.property(u"Due"), u"Source", kestrel::StringValue(u"<b>me</b>"));
+    ParameterUtil::DefineMetaData(c.property(u"Due"), u"Hidden", kestrel::StringValue(u"no"));
+    ParameterUtil::DefineMetaData(c.property(u"Due"), u"Empty", kestrel::StringValue(u""));
+    kestrel::util::findMetadata(c.property(u"Due"), u"Hidden")->getInfo()->getMetaDataFlags().set(0x80);
+    kestrel::WideString html;
+    CComponentHelpUtils::FormatParameterHelpDisplay(u"http://srv", c.property(u"Due"), html, &longDate);
+    EXPECT_EQ(helpText(html),
+              "<h4>Due</h4> <div class=\"helptopic\"> <p><i>When.</i> <img src=\"http://srv/d.png\"></p> <b>Type and "
+              "Value:</b><ul><li><i>Parameter Type:</i> DateType<b><pre>Sunday, 28 December 2026</pre></b></li></ul>"
+              "<p><br><b>Metadata:</b><ul><li><i>Source:&nbsp;&nbsp;</i> <b>&lt;b&gt;me&lt;/b&gt;</b></li>"
+              "<li><i>Empty:&nbsp;&nbsp;</i> </ul></p></div>");
+
+    kestrel::util::findMetadata(c.property(u"Due"), u"Source")->getInfo()->getMetaDataFlags().set(0x80);
+    kestrel::util::findMetadata(c.property(u"Due"), u"Empty")->getInfo()->getMetaDataFlags().set(0x80);
+    html = u"";
+    CComponentHelpUtils::AppendMetadata(c.property(u"Due"), html);
+    EXPECT_EQ(helpText(html), "") << "every entry hidden";
 }
 
 TEST(ComponentHelp, DataIsEscapedAsText) {

@@ -3,6 +3,7 @@
 // of a parameter typed into its row end to end (undo step, title mark, red icon, undo).
 #include <QtCore/QCoreApplication>
 #include <QtTest/QTest>
+#include <QtWidgets/QGraphicsView>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <filesystem>
 
 #include "ComponentIconMgr.h"
+#include "DiagramLinks.h"
 #include "DocumentFixture.h"
 #include "LinkGridNode.h"
 #include "MainFrame.h"
@@ -22,12 +24,14 @@
 #include "ProtocolHistory.h"
 #include "ServerList.h"
 #include "WyvNetPaneTable.h"
+#include "WyvNetView.h"
 #include "appframe/Application.h"
 #include "appframe/ChildFrame.h"
 #include "appframe/DockingPanes.h"
 #include "appframe/DocumentTemplate.h"
 #include "appframe/UiDispatcher.h"
 #include "appframe/MdiArea.h"
+#include "diagram/GoBitmap.h"
 #include "diagram/GoSelection.h"
 #include "grids/PropertyGrid.h"
 #include "kestrel/iParameter.h"
@@ -192,6 +196,31 @@ TEST_F(MainFrameGridLinksTest, AnAltDoubleClickOpensTheFirstScriptRowAndAPlainOn
     frame.SelectFirstParameterRow();
     ASSERT_NE(pane->Grid()->selectedItem(), nullptr);
     EXPECT_EQ(pane->Grid()->selectedItem(), pane->Grid()->category(0)->child(0));
+}
+
+// A node's plain double click brings back the panes all toggled away and puts its parameters in
+// front; one on its output port does nothing of that.
+TEST_F(MainFrameGridLinksTest, ADoubleClickOnANodeBringsBackThePanesWithItsParametersInFront) {
+    CWyvNetDoc* doc = newDocument();
+    ASSERT_NE(doc, nullptr);
+    CLinkNode* node = addNode(doc, u"Clicked", 0);
+    CWyvNetView* view = doc->GetView();
+    const auto clientOf = [&](const CGoObject* object) { return view->DocToClient(object->GetBoundingRect()).center(); };
+    frame.GetDocking().activatePane(WyvNetPanes::Runtime);
+    frame.ToggleAllWindowPanes();
+    ASSERT_TRUE(frame.AreAllPanesClosed());
+    node->DoPropertyDialog(0);
+    EXPECT_FALSE(frame.ArePanesToggledOff());
+    EXPECT_TRUE(frame.GetDocking().isPaneInFront(WyvNetPanes::Parameters));
+
+    frame.GetDocking().activatePane(WyvNetPanes::Runtime);
+    QTest::mouseDClick(view->canvas().viewport(), Qt::LeftButton, Qt::NoModifier, clientOf(node->GetPort(CPort::PassPort)));
+    EXPECT_FALSE(frame.GetDocking().isPaneInFront(WyvNetPanes::Parameters)) << "an output port opens nothing";
+    QTest::mouseDClick(view->canvas().viewport(), Qt::LeftButton, Qt::NoModifier, clientOf(node->GetIcon()));
+    EXPECT_TRUE(view->GetSelection()->IsInSelection(node));
+    EXPECT_TRUE(frame.GetDocking().isPaneInFront(WyvNetPanes::Parameters));
+    ASSERT_NE(parametersPane(), nullptr);
+    EXPECT_EQ(parametersPane()->CurrentNode(), node);
 }
 
 TEST_F(MainFrameGridLinksTest, AValueTypedIntoItsRowIsOneUndoStepThatMarksTheTitleAndTheIcon) {

@@ -5,11 +5,13 @@
 #include "LinkNode.h"
 #include "MainFrame.h"
 #include "PaneMessages.h"
+#include "PropertyGridItems.h"
 #include "ServerConnection.h"
 #include "ServerList.h"
 #include "WyvNetApp.h"
 #include "WyvNetHtmlDoc.h"
 #include "appframe/Application.h"
+#include "appframe/Text.h"
 #include "appframe/UiDispatcher.h"
 #include "kestrel/Constants.h"
 #include "kestrel/iProperty.h"
@@ -19,6 +21,11 @@ namespace {
 
 constexpr const char16_t* kPaneClass = u"CParamHelpPane";
 constexpr const char16_t* kViewClass = u"CPropertiesHelpView";
+
+// A date parameter's help shows the date as its grid row does.
+kestrel::WideString longDateText(const char16_t* stored) {
+    return appframe::toWideString(CPropertyGridDateItem::FormatLongDate(appframe::toQString(stored)));
+}
 
 }  // namespace
 
@@ -43,7 +50,7 @@ void CPropertiesHelpView::LoadParameterHelp(const char16_t* serverRoot, const ke
             if (component) {
                 CComponentHelpUtils::FormatComponentHelpDisplay(serverRoot, property, m_helpText);
             } else {
-                CComponentHelpUtils::FormatParameterHelpDisplay(serverRoot, property, m_helpText);
+                CComponentHelpUtils::FormatParameterHelpDisplay(serverRoot, property, m_helpText, &longDateText);
             }
         }
         WriteBufferToWindow();

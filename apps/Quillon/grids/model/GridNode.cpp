@@ -53,6 +53,12 @@ void iGridNode::GetInformationFacts(bool&, kestrel::WideString&, kestrel::WideSt
 
 kestrel::WideString iGridNode::GetDisplayName() { return kestrel::WideString(u""); }
 
+bool iGridNode::MatchesPathText(const char16_t*) { return false; }
+
+void iGridNode::AutoRename() {}
+
+void iGridNode::SetDisplayName(const char16_t*, bool) {}
+
 kestrel::WideString iGridNode::GetName() { return kestrel::WideString(u""); }
 
 void iGridNode::SetName(const char16_t*) {}

@@ -93,6 +93,12 @@ public:
 
     // The node's display name, which the grids' dialog titles begin with: empty.
     virtual kestrel::WideString GetDisplayName();
+    // Automatic renaming from parameter values: whether the parameter (any, without a name) names
+    // the node, and the name made again from the values. A plain stand-in renames nothing.
+    virtual bool MatchesPathText(const char16_t* name);
+    virtual void AutoRename();
+    // Shows the name (update: also written to the component's "ComponentDisplayName").
+    virtual void SetDisplayName(const char16_t* name, bool update);
 
     // ---- What the row dialogs change on the node.
     // The component's own name: empty, and a plain stand-in keeps none.

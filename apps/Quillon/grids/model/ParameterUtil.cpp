@@ -371,11 +371,10 @@ bool isCustomType(const char16_t* type) {
     if (facts.GetServerConnectionCount() == 0) {
         throw kestrel::InvalidIndexException(0, -1);
     }
+    // A server whose custom parameter types are not loaded (yet) has none to match: failing here
+    // would leave every row and the Help pane without their value.
     const kestrel::iPropertyCollection* customTypes = facts.GetPrimaryCustomParameterTypes();
-    if (customTypes == nullptr) {
-        kestrel::throwNullDereference();
-    }
-    return customTypes->isDefined(type);
+    return customTypes != nullptr && customTypes->isDefined(type);
 }
 
 // Rules 11a to 11h; false when none of them produces a text.

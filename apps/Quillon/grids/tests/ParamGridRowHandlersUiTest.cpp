@@ -39,8 +39,9 @@ public:
         chosen = color;
         return ok;
     }
-    bool MultiSelect(const griddialogs::MultiSelectRequest&, griddialogs::Texts& selected) override {
+    bool MultiSelect(const griddialogs::MultiSelectRequest& request, griddialogs::Texts& selected) override {
         calls.push_back("multiselect");
+        offered = request.legalValues;
         selected = paths;
         return ok;
     }
@@ -125,6 +126,7 @@ public:
 
     bool ok = true;
     std::vector<std::string> calls;
+    griddialogs::Texts offered;
     kestrel::WideString soapWsdl{u"service.wsdl"};
     griddialogs::FormatPositionApply formatApply;
     griddialogs::LinkParameterResult linkParameter;
@@ -258,6 +260,22 @@ TEST_F(RowButtons, EachTypeReachesItsDialogAndUnlistedOnesNone) {
     // The colour row shows the dialog's own text.
     EXPECT_EQ(rowText(u"Shade"), "Blue");
     EXPECT_EQ(valueOf(u"Shade"), "Blue");
+}
+
+// The parallel servers row lists the servers afresh, with those chosen kept, even without
+// legal values of its own.
+TEST_F(RowButtons, TheParallelServersRowAlwaysChoosesFromTheServerList) {
+    add(VLT_ParallelProcessingServerList, u"StringType", u"s1").setFlags(CParameter::FLAG_VISIBLE | 4);
+    CParamPropertyGrid advanced(2);  // an advanced parameter: its tab
+    advanced.SetLinkNode(&node);
+    advanced.LoadGrid();
+    dialogs.paths = list({u"s1"});
+    grids::PropertyGridItem* row = advanced.findItem(appframe::toQString(VLT_ParallelProcessingServerList));
+    ASSERT_NE(row, nullptr);
+    advanced.NotifyOwner(grids::InplaceButtonDown, row);
+    EXPECT_EQ(dialogs.calls, std::vector<std::string>{"multiselect"});
+    ASSERT_EQ(dialogs.offered.getSize(), 1u);
+    EXPECT_EQ(gridtest::narrow(dialogs.offered[0].c_str()), "s1");
 }
 
 TEST_F(RowButtons, ASeriesIsRebuiltWithExactlyTheNewMembers) {

@@ -232,7 +232,7 @@ TEST_F(DisplayValue, TheCustomTypeRuleNeedsTheServerConnection) {
     c.add(u"Empty", VLT_StringType, 2);
     c.setTexts(u"Empty", {});
     facts.hasCustomTypes = false;
-    EXPECT_THROW(display(u"Plain"), kestrel::Exception) << "no collection of custom types";
+    EXPECT_EQ(display(u"Plain"), u"x") << "custom types not loaded: no custom type, the value shows";
     facts.connections = 0;
     EXPECT_THROW(display(u"Plain"), kestrel::InvalidIndexException);
     EXPECT_EQ(display(u"Empty"), u"") << "an empty value never reaches the connection";

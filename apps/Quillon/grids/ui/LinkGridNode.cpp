@@ -16,7 +16,11 @@ kestrel::Ptr<kestrel::iPropertyCollection> CLinkGridNode::GetParameterCollection
     return kestrel::Ptr<kestrel::iPropertyCollection>(m_node.GetParameters());
 }
 
-void CLinkGridNode::NotifyParamChanged(kestrel::iProperty*) {
+void CLinkGridNode::NotifyParamChanged(kestrel::iProperty* property) {
+    const char16_t* name = property != nullptr ? property->getName() : nullptr;
+    if (MatchesPathText(name)) {
+        AutoRename();
+    }
     RefreshIcon();
     // Inside the grid's guard this report is held back; the guard reports the node once at its end.
     if (CWyvNetDoc* document = m_node.GetWyvNetDoc()) {
@@ -74,6 +78,12 @@ void CLinkGridNode::GetInformationFacts(bool&, kestrel::WideString& latestVersio
 }
 
 kestrel::WideString CLinkGridNode::GetDisplayName() { return m_node.GetDisplayName(); }
+
+bool CLinkGridNode::MatchesPathText(const char16_t* name) { return m_node.MatchesPathText(name); }
+
+void CLinkGridNode::AutoRename() { m_node.AutoRename(); }
+
+void CLinkGridNode::SetDisplayName(const char16_t* name, bool update) { m_node.SetDisplayName(name, update); }
 
 kestrel::WideString CLinkGridNode::GetName() { return m_node.GetName(); }
 

@@ -16,7 +16,8 @@ public:
     kestrel::Ptr<kestrel::iPropertyCollection> GetParameterCollection() override;
     // No comparison diagram exists yet: every node is editable.
     bool IsInDiffView() override { return false; }
-    // The icon follows the parameters' validity, and design mode hears that the node changed.
+    // The node renames itself when the parameter names it, the icon follows the parameters'
+    // validity, and design mode hears that the node changed.
     void NotifyParamChanged(kestrel::iProperty* property) override;
     // The node's icon follows the parameters' validity; what an implementation parameter changes
     // beyond that belongs to the subprotocol node itself.
@@ -24,6 +25,9 @@ public:
     bool AllowDynamicParameterScript(const kestrel::iParameter* parameter, int kind) override;
     kestrel::Ptr<CQNServerConnection> GetServerConnection() override;
     kestrel::WideString GetDisplayName() override;
+    bool MatchesPathText(const char16_t* name) override;
+    void AutoRename() override;
+    void SetDisplayName(const char16_t* name, bool update) override;
     kestrel::WideString GetName() override;
     void SetName(const char16_t* name) override;
     void EnsureReportingParameters() override;

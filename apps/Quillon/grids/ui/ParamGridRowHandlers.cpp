@@ -387,6 +387,9 @@ bool CParamPropertyGridBase::SeriesEditorDialog(grids::PropertyGridItem* item) {
             target->copyParameter(members, member.c_str());
             group->addMember(member.c_str());
         }
+        if (node->MatchesPathText(nullptr)) {
+            node->AutoRename();
+        }
         NotifyParamChanged(property);
         changed = true;
     });

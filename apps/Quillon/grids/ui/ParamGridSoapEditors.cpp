@@ -307,6 +307,9 @@ bool CParamPropertyGridBase::DoWsdlTypeDlg(grids::PropertyGridItem* item) {
                     node->SetName(name.c_str());
                 }
             }
+            if (node->MatchesPathText(VLT_Soap_WSDL) && !name.isEmpty()) {
+                node->SetDisplayName(name.c_str(), true);
+            }
         }
         changed = true;
     });

@@ -11,6 +11,7 @@
 #include <QtWidgets/QGraphicsTextItem>
 #include <QtWidgets/QGraphicsView>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QMessageBox>
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@
 
 #include "CommentNode.h"
 #include "DocumentFixture.h"
+#include "FlowStatusData.h"
 #include "LinkNode.h"
 #include "NodeTestSupport.h"
 #include "ProtocolNode.h"
@@ -26,6 +28,7 @@
 #include "WyvNetView.h"
 #include "Xylem/ProtocolInfo.h"
 #include "appframe/CommandTable.h"
+#include "appframeTestSupport/MessageBoxAnswers.h"
 #include "diagram/GoBitmap.h"
 #include "diagram/GoDocument.h"
 #include "diagram/GoSelection.h"
@@ -225,6 +228,32 @@ TEST_F(CommentViewTest, AddingANoteIsOneUndoStepAndStartsItsEdit) {
     // A note that goes leaves the view's objects.
     node->ClearComments();
     EXPECT_EQ(view->GetFloatingObjects().getSize(), 0u);
+}
+
+// While the protocol runs a note may be coloured but no note added (the refusal says why).
+TEST_F(CommentViewTest, WhileTheProtocolRunsANoteIsColouredButNoneAdded) {
+    CLinkNode* node = nullptr;
+    CWyvNetDoc* doc = showNode(node);
+    CWyvNetView* view = doc->GetView();
+    view->SetHookedNode(node);
+    CCommentNode* note = view->AddComment(QPoint(400, -100));
+    ASSERT_NE(note, nullptr);
+    note->EndEdit(view);
+
+    CFlowStatusData status;
+    doc->SetRunStatusData(&status);
+    status.SetRunning(true, false);
+    appframe::test::MessageBoxAnswers answers({{QMessageBox::Ok, false}});
+    view->SetHookedNode(node);
+    EXPECT_EQ(view->AddComment(QPoint(600, -100)), nullptr);
+    EXPECT_EQ(node->GetComments().getSize(), 1u);
+    ASSERT_EQ(answers.asked().size(), 1u);
+    EXPECT_EQ(answers.asked()[0].text.toStdString(), "Unable to edit a running protocol");
+    view->SetHookedNote(note);
+    view->SetCommentColor(0x0000FF00);
+    EXPECT_EQ(note->GetColor(), 0x0000FF00u);
+    status.SetRunning(false, false);
+    doc->SetRunStatusData(nullptr);
 }
 
 TEST_F(CommentViewTest, TheProtocolModelKeepsTheNotesAndADrawingShowsThemAgain) {

@@ -11,6 +11,7 @@
 
 #include "AddOnKinds.h"
 #include "DiagramLinks.h"
+#include "LinkGridNode.h"
 #include "LinkNode.h"
 #include "NodeBitmap.h"
 #include "NodeTestSupport.h"
@@ -146,6 +147,44 @@ TEST(ComponentNode, OptionImagesStandFiftyUnitsApart) {
     node->SetDisabled(3);
     ASSERT_NE(node->GetAddOn(CAddOnKinds::Disabled), nullptr);
     EXPECT_EQ(nodetest::text(node->GetAddOn(CAddOnKinds::Disabled)->GetImageName()), u"DisabledPass.wmf");
+}
+
+// A watch window id without a magnifier image shows no glass and leaks nothing (the leak check
+// of the sanitizer build sees an image made and never owned); a known id shows its glass.
+TEST(ComponentNode, AWatchGlassOnlyForAKnownWatchWindow) {
+    std::unique_ptr<CLinkNode> node(newNode(u"Watched", QPoint(0, 0)));
+    node->SetDataWatch(true, 4, false);
+    EXPECT_EQ(node->GetAddOn(CAddOnKinds::Watch), nullptr);
+    node->SetDataWatch(true, 35512, false);
+    ASSERT_NE(node->GetAddOn(CAddOnKinds::Watch), nullptr);
+    EXPECT_EQ(nodetest::text(node->GetAddOn(CAddOnKinds::Watch)->GetImageName()), u"Magnifier2.wmf");
+}
+
+// A script node takes its name from its expression when the grid changes it, not when another
+// parameter changes; its copy keeps the name and renames itself too.
+TEST(ComponentNode, AScriptNodeRenamesItselfFromItsExpression) {
+    auto c = nodetest::component(u"Custom Filter (KestrelScript)");
+    nodetest::setText(c.get(), u"Expression", u"");
+    nodetest::setText(c.get(), u"Other", u"x");
+    CComponentNode node(nullptr, c.get());
+    node.Initialize(QPoint(0, 0), QSize(60, 52), false);
+    ASSERT_TRUE(node.MatchesPathText(u"expression"));
+    EXPECT_TRUE(node.MatchesPathText(nullptr));
+    EXPECT_FALSE(node.MatchesPathText(u"Other"));
+
+    CLinkGridNode grid(node);
+    kestrel::iProperty* expression = c->getParameterValues()->find(u"Expression");
+    expression->setValue(u"\n\nKeep if value > 3");
+    grid.NotifyParamChanged(c->getParameterValues()->find(u"Other"));
+    EXPECT_EQ(nodetest::text(node.GetDisplayName()), u"Custom Filter (KestrelScript)") << "not a naming parameter";
+    grid.NotifyParamChanged(expression);
+    EXPECT_EQ(nodetest::text(node.GetDisplayName()), u"Keep if value > 3");
+    EXPECT_EQ(node.GetLabel()->GetString(), QStringLiteral("Keep if value > 3"));
+    EXPECT_EQ(nodetest::valueOf(c.get(), VLT_ComponentDisplayName), u"") << "an automatic name is not stored as given";
+
+    std::unique_ptr<CLinkNode> copy(node.Copy(0));
+    EXPECT_TRUE(copy->MatchesPathText(u"Expression"));
+    EXPECT_EQ(nodetest::text(copy->GetDisplayName()), u"Keep if value > 3");
 }
 
 TEST(ComponentNode, AFailPortWithAPipeOutlivesItsAttribute) {

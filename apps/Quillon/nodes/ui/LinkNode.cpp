@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include <exception>
+#include <memory>
 
 #include <QtCore/QEventLoop>
 #include <QtGui/QGuiApplication>
@@ -18,6 +19,7 @@
 #include "appframe/OwnedWorker.h"
 #include "appframe/UiDispatcher.h"
 #include "DiagramLinks.h"
+#include "LinkNodeNameHelper.h"
 #include "LinkNodeText.h"
 #include "LinkRouting.h"
 #include "NodeBitmap.h"
@@ -420,6 +422,7 @@ CComponentNode::CComponentNode(CQNServerConnection* connection, kestrel::iCompon
         if (component != nullptr) {
             RefreshComponentInfoInternal(true, clearIds, true);
         }
+        ConfigureAutoRename();
     });
 }
 
@@ -533,6 +536,47 @@ void CLinkNode::SetDisplayName(const char16_t* text, bool toComponent) {
     });
 }
 
+void CLinkNode::ConfigureAutoRename() {
+    kestrel::guarded(kClass, u"ConfigureAutoRename", [&] {
+        const kestrel::WideString display = GetDisplayName();
+        const kestrel::WideString guid = GetGUID();
+        CLinkNodeNameHelper::GetInstance().IsAutoRenameComponent(m_component.get(), display.c_str(), guid.c_str(),
+                                                                 m_autoRenameNames);
+    });
+}
+
+bool CLinkNode::MatchesPathText(const char16_t* name) const {
+    if (name == nullptr || name[0] == 0) {
+        return m_autoRenameNames.getSize() > 0;
+    }
+    for (std::uint32_t i = 0; i < m_autoRenameNames.getSize(); ++i) {
+        if (NodeText::EqualsAZ(m_autoRenameNames[i].c_str(), name)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void CLinkNode::AutoRename() {
+    kestrel::guarded(kClass, u"AutoRename", [&] {
+        if (m_autoRenameNames.getSize() == 0) {
+            return;
+        }
+        kestrel::WideString name;
+        const kestrel::WideString guid = GetGUID();
+        if (!CLinkNodeNameHelper::GetInstance().GetAutoDisplayName(m_component.get(), GetName().c_str(), guid.c_str(),
+                                                                   name) ||
+            name == GetDisplayName()) {
+            return;
+        }
+        SetDisplayName(name.c_str(), false);
+        CWyvNetDoc* doc = GetWyvNetDoc();
+        if (doc != nullptr && doc->GetView() != nullptr) {
+            doc->GetView()->AutoLayoutObjects();
+        }
+    });
+}
+
 void CLinkNode::UpdateIconAndPortsDisplay(bool shrink) {
     kestrel::guarded(kClass, u"UpdateIconAndPortsDisplay", [&] {
         CComponentNodeRefresh::ParseComponentIcon(NodeText::TextOf(GetParameters(), VLT_ComponentIcon).c_str(), m_iconName);
@@ -625,6 +669,7 @@ CLinkNode* CLinkNode::Copy(int flags) const {
         copy->ClearLocalAndRuntimeIDs();
         copy->m_parametersValid = m_parametersValid;
         copy->m_displayName = m_displayName;
+        copy->m_autoRenameNames = m_autoRenameNames;
         copy->m_disabled = m_disabled;
         for (int i = 0; i < 4; ++i) {
             copy->m_requested[i] = m_requested[i];
@@ -826,11 +871,13 @@ void CLinkNode::showAddOn(int kind, bool show, int parameter, int xOffset) {
         }
         removeAddOn(kind);
     }
-    auto* addOn = new CAddOnObject(kind, this, parameter);
+    // Owned here until it is a child: an image that cannot be described (a watch window id
+    // without a glass) throws from SetObjectAttrs.
+    auto addOn = std::make_unique<CAddOnObject>(kind, this, parameter);
     addOn->SetObjectAttrs(xOffset);
     addOn->SetVisible(true);
-    m_addOns[kind] = addOn;
-    AddChildAtTail(addOn);
+    m_addOns[kind] = addOn.get();
+    AddChildAtTail(addOn.release());
 }
 
 void CLinkNode::UpdateAddOnImages() {

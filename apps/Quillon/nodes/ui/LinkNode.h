@@ -82,6 +82,16 @@ public:
     void ClearRuntimeID() { m_runtimeId = u""; }
     const kestrel::WideString& GetRuntimeIDText() const { return m_runtimeId; }
     void SetDisplayName(const char16_t* text, bool toComponent);
+    // Automatic display names: the parameters whose values name the node (a script's first line, a
+    // style group, a service description), filled when the node is made; a name the user types
+    // empties them for good.
+    void ConfigureAutoRename();
+    const kestrel::Array<kestrel::WideString>& GetAutoRenameNames() const { return m_autoRenameNames; }
+    void ClearAutoRenameNames() { m_autoRenameNames.resize(0); }
+    // With a name, whether it is one of the auto-rename parameters; without, whether there are any.
+    bool MatchesPathText(const char16_t* name) const;
+    // The automatic name made again from the parameters; the diagram is laid out again when it changed.
+    void AutoRename();
 
     // ---- Copies and byte form. A copy has its own clone of the component (local id -1, no
     // run-time id), shares the connection, and brings the user checkpoint only with flag 1.
@@ -314,12 +324,19 @@ public:
     const kestrel::Array<CCommentNode*>& GetComments() const { return m_comments; }
 
     // ---- Mouse (LinkNodeMouse.cpp). A double click selects the node (one on an output port does
-    // nothing). A right click hooks the node in the view and shows the first popup of the menu of
-    // the id, cut down by PrepareNodeMenu, at the point.
+    // nothing) and, outside a comparison, opens its parameters. A right click hooks the node in the
+    // view and shows the first popup of the menu of the id, cut down by PrepareNodeMenu, at the point.
     bool DoLButtonDblClk(int flags, QPoint document, CGoView* view) override;
+    // The node's parameters by the keys held (mouse flags: 4 Shift, 8 Ctrl; Alt read from the
+    // keyboard): Ctrl+Alt the Parameters pane with its first row selected, Alt the editor of the
+    // first script-like row, Shift the interface editor (DoEditInterface), none the Parameters pane.
+    // Panes all toggled off and closed come back first.
+    virtual void DoPropertyDialog(unsigned keyFlags);
+    // The view's "Edit Component..." (32903) on this node.
+    void DoEditInterface();
     bool IsPtOnOutputPort(QPoint point) const;
     void TrackNodeMenu(CGoView* view, QPoint document, int menuId);
-    virtual void PrepareNodeMenu(QMenu*, const appframe::CommandTable&, CWyvNetView*, int) {}
+    virtual void PrepareNodeMenu(QMenu*, appframe::CommandTable&, CWyvNetView*, int) {}
 
     // The shown name and the ports follow the component again.
     void RefreshFromComponent();
@@ -370,6 +387,7 @@ private:
     kestrel::WideString m_displayName{u""};
     kestrel::WideString m_runtimeId{u""};
     kestrel::Array<kestrel::WideString> m_attributes;
+    kestrel::Array<kestrel::WideString> m_autoRenameNames;
     bool m_parametersValid = true;
     bool m_delayLoading = false;
     int m_disabled = 0;
@@ -399,7 +417,7 @@ public:
     // pipes, the enable, run and select items for the node, the items that address one node gone
     // for several, saving gone while the protocol runs.
     bool DoRButtonUp(int flags, QPoint document, CGoView* view) override;
-    void PrepareNodeMenu(QMenu* menu, const appframe::CommandTable& commands, CWyvNetView* view,
+    void PrepareNodeMenu(QMenu* menu, appframe::CommandTable& commands, CWyvNetView* view,
                          int selectedCount) override;
 
 protected:

@@ -9,9 +9,13 @@
 #include "DiagramLinks.h"
 #include "DiagramMenus.h"
 #include "LinkNode.h"
+#include "MainFrame.h"
+#include "MainFrameGridLinks.h"
 #include "NodeMenuTrimmers.h"
 #include "ProtocolNode.h"
 #include "WyvNetDoc.h"
+#include "WyvNetPaneTable.h"
+#include "WyvNetTiledView.h"
 #include "WyvNetUiUtils.h"
 #include "WyvNetView.h"
 #include "appframe/CommandTable.h"
@@ -33,7 +37,7 @@ bool CLinkNode::IsPtOnOutputPort(QPoint point) const {
     return false;
 }
 
-bool CLinkNode::DoLButtonDblClk(int, QPoint document, CGoView* view) {
+bool CLinkNode::DoLButtonDblClk(int flags, QPoint document, CGoView* view) {
     catchForWindow(u"CLinkNode", u"DoLButtonDblClk", [&] {
         if (view == nullptr || IsPtOnOutputPort(document)) {
             return;
@@ -41,8 +45,56 @@ bool CLinkNode::DoLButtonDblClk(int, QPoint document, CGoView* view) {
         if (!view->GetSelection()->IsInSelection(this)) {
             view->GetSelection()->SelectObject(this);
         }
+        if (dynamic_cast<CWyvNetTiledView*>(view) == nullptr) {
+            DoPropertyDialog(static_cast<unsigned>(flags));
+        }
     });
     return true;
+}
+
+void CLinkNode::DoPropertyDialog(unsigned keyFlags) {
+    catchForWindow(u"CLinkNode", u"DoPropertyDialog", [&] {
+        const bool ctrl = (keyFlags & GoMouseControl) != 0;
+        const bool shift = (keyFlags & GoMouseShift) != 0;
+        const bool alt = (QGuiApplication::queryKeyboardModifiers() & Qt::AltModifier) != 0;
+        CMainFrame* frame = CMainFrameGridLinks::InstalledFrame();
+        const auto showParameters = [frame] {
+            if (frame == nullptr) {
+                return;
+            }
+            if (frame->ArePanesToggledOff() && frame->AreAllPanesClosed()) {
+                frame->ToggleAllWindowPanes();
+            }
+            frame->ShowPane(WyvNetPanes::Parameters, true);
+        };
+        if (ctrl && alt) {
+            showParameters();
+            if (frame != nullptr) {
+                frame->SelectFirstParameterRow();
+            }
+        } else if (ctrl && shift) {
+            // Moving a script component between client and server needs the component's builder
+            // class, which nodes do not carry yet: nothing changes.
+        } else if (alt) {
+            if (frame != nullptr) {
+                frame->EditFirstParameter();
+            }
+        } else if (shift) {
+            DoEditInterface();
+        } else {
+            showParameters();
+        }
+    });
+}
+
+void CLinkNode::DoEditInterface() {
+    CWyvNetDoc* doc = GetWyvNetDoc();
+    CWyvNetView* view = doc != nullptr ? doc->GetView() : nullptr;
+    if (view == nullptr) {
+        return;
+    }
+    view->SetHookedNode(this);
+    view->GetViewCommands().execute(32903);
 }
 
 // The subprotocol opens in its own window, after the click, through the view's command.
@@ -80,7 +132,7 @@ bool CComponentNode::DoRButtonUp(int, QPoint document, CGoView* view) {
     return true;
 }
 
-void CComponentNode::PrepareNodeMenu(QMenu* menu, const appframe::CommandTable& commands, CWyvNetView* view,
+void CComponentNode::PrepareNodeMenu(QMenu* menu, appframe::CommandTable& commands, CWyvNetView* view,
                                      int selectedCount) {
     for (int kind = CPort::InputPort; kind <= CPort::FailPort; ++kind) {
         if (QAction* item = DiagramMenus::FindCommand(menu, commands, static_cast<appframe::CommandId>(33722 + kind))) {
@@ -90,6 +142,8 @@ void CComponentNode::PrepareNodeMenu(QMenu* menu, const appframe::CommandTable& 
         }
     }
     CNodeMenuTrimmers::UpdateEnableAndDisableMenu(this, menu, commands, selectedCount, GetDisabled());
+    CNodeMenuTrimmers::UpdateCheckpointMenu(this, DiagramMenus::FindPopup(menu, u"Checkpoint"), menu, commands,
+                                            selectedCount);
     CWyvNetDoc* doc = view != nullptr ? view->GetWyvNetDoc() : nullptr;
     if (selectedCount <= 1) {
         if (QAction* edit = DiagramMenus::FindCommand(menu, commands, 32903)) {

@@ -53,6 +53,23 @@ void CLinkNodeText::DoStartEdit(CGoView* view, QPoint point) {
     });
 }
 
+void CLinkNodeText::LostSelection(CGoSelection* selection) {
+    if (selection != nullptr && IsEditing()) {
+        DoEndEdit(&selection->GetView());
+    }
+    CGoText::LostSelection(selection);
+}
+
+int CLinkNodeText::GetMeasureScale() const {
+    const int scale = CGoText::GetMeasureScale();
+    CWyvNetDoc* doc = m_node != nullptr ? m_node->GetWyvNetDoc() : nullptr;
+    CWyvNetView* view = doc != nullptr ? doc->GetView() : nullptr;
+    if (scale == 100 && view != nullptr && view->GetScale() > 0 && view->GetScale() != scale) {
+        return view->GetScale();
+    }
+    return scale;
+}
+
 void CLinkNodeText::DoEndEdit(CGoView* view) {
     if (!m_editing) {
         CGoText::DoEndEdit(view);
@@ -66,6 +83,7 @@ void CLinkNodeText::DoEndEdit(CGoView* view) {
         const kestrel::WideString old = m_node != nullptr ? m_node->GetDisplayName() : kestrel::WideString(u"");
         if (m_node != nullptr && !text.isEmpty() && !(text == old)) {
             m_node->SetDisplayName(text.c_str(), true);
+            m_node->ClearAutoRenameNames();  // a name the user typed stops automatic renaming
             if (doc != nullptr) {
                 doc->SetModifiedFlag(true);
             }

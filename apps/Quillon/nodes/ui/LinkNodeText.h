@@ -20,6 +20,11 @@ public:
 
     void DoStartEdit(CGoView* view, QPoint point) override;
     void DoEndEdit(CGoView* view) override;
+    // Losing the selection ends a rename under way in that view (what was typed is kept).
+    void LostSelection(CGoSelection* selection) override;
+    // Measured at the zoom of the view of the node's document, so that the label fits the text
+    // as that view draws it.
+    int GetMeasureScale() const override;
     // A copy is not being edited and belongs to no node until its node takes it.
     CGoObject* Copy() const override;
 

@@ -6,9 +6,14 @@
 
 #include "AddOnKinds.h"
 #include "ClientErrorReport.h"
+#include "DiagramMenus.h"
 #include "LinkNode.h"
 #include "ProtocolDesigner.h"
+#include "NodeMenuTrimmers.h"
 #include "WyvNetDoc.h"
+#include "WyvNetView.h"
+#include "appframe/CommandTable.h"
+#include "diagram/GoSelection.h"
 #include "diagram/GoView.h"
 #include "NodeText.h"
 #include "appframe/Text.h"
@@ -139,6 +144,31 @@ bool CAddOnObject::DoUncapturedMouseMove(int, QPoint, CGoView* view) {
     }
     const bool runnable = m_node->IsCheckpointDataViewable() && !CLinkNode::IsProtocolRunning(m_node);
     view->SetObjectCursor(runnable ? Qt::PointingHandCursor : Qt::ForbiddenCursor);
+    return true;
+}
+
+// The view's checkpoint commands act on the selected nodes, so the image's node is selected (the
+// image itself is not selectable) when the selection does not already hold it.
+bool CAddOnObject::DoRButtonUp(int, QPoint document, CGoView* view) {
+    if (m_kind != CAddOnKinds::Checkpoint || m_node == nullptr) {
+        return false;
+    }
+    catchForWindow(u"CCheckpointBitmap", u"DoRButtonUp", [&] {
+        auto* wyv = dynamic_cast<CWyvNetView*>(view);
+        if (wyv == nullptr) {
+            return;
+        }
+        wyv->SetHookedNode(m_node);
+        CGoSelection* selection = wyv->GetSelection();
+        if (selection->GetCount() == 0 || !selection->IsInSelection(m_node)) {
+            selection->SelectObject(m_node);
+        }
+        appframe::CommandTable& commands = wyv->GetViewCommands();
+        DiagramMenus::Track(*wyv, commands, DiagramMenus::CheckpointMenu, document, [&](QMenu* popup) {
+            CNodeMenuTrimmers::UpdateCheckpointMenu(m_node, popup, nullptr, commands,
+                                                    static_cast<int>(selection->GetCount()));
+        });
+    });
     return true;
 }
 

@@ -54,6 +54,9 @@ public:
     bool DoLButtonDown(int flags, QPoint document, CGoView* view) override;
     bool DoLButtonUp(int flags, QPoint document, CGoView* view) override;
     bool DoUncapturedMouseMove(int flags, QPoint document, CGoView* view) override;
+    // Its right click shows the checkpoint menu (716) for its node: delete, run from here, run in
+    // the debugger, as the node's state allows.
+    bool DoRButtonUp(int flags, QPoint document, CGoView* view) override;
     // Runs from the checkpoint when the node may run from here (with force, the caller has
     // checked that); design mode hears that the nodes after it run again. False when nothing ran.
     bool CadenceFromCheckpoint(bool shift, bool force = false);

@@ -4,11 +4,14 @@
 #include <QtGui/QAction>
 #include <QtWidgets/QMenu>
 
+#include "CheckpointUtils.h"
 #include "DiagramLinks.h"
 #include "DiagramMenus.h"
 #include "LinkNode.h"
 #include "PipeStarter.h"
+#include "WyvNetDoc.h"
 #include "WyvNetUiUtils.h"
+#include "appframe/Text.h"
 #include "appframe/CommandTable.h"
 #include "kestrelCore/Exception.h"
 
@@ -37,6 +40,86 @@ void checkOnly(QMenu* popup, const appframe::CommandTable& commands, appframe::C
 }
 
 }  // namespace
+
+namespace {
+
+constexpr const char16_t* kCheckpointPopup = u"Checkpoint";
+
+// The command ids of the menu's own items (not those of its popups), in order.
+CheckpointMenuModel modelOf(QMenu* menu, const appframe::CommandTable& commands) {
+    CheckpointMenuModel model;
+    for (QAction* action : menu->actions()) {
+        appframe::CommandId id = 0;
+        if (commands.commandOf(action, id)) {
+            model.ids.add(static_cast<int>(id));
+        }
+    }
+    return model;
+}
+
+// Removes the menu's own items whose ids the rules took out.
+void keepOnly(QMenu* menu, const appframe::CommandTable& commands, const CheckpointMenuModel& model) {
+    for (QAction* action : menu->actions()) {
+        appframe::CommandId id = 0;
+        if (commands.commandOf(action, id) && !model.Has(static_cast<int>(id))) {
+            menu->removeAction(action);
+        }
+    }
+}
+
+CheckpointMenuFacts checkpointFactsOf(CLinkNode* node) {
+    CheckpointMenuFacts facts;
+    CWyvNetDoc* doc = node->GetWyvNetDoc();
+    const CCheckpointStateHolder& state = node->GetCheckpointState();
+    facts.designMode = doc != nullptr && doc->IsInDesignMode();
+    facts.subprotocolDocument = node->IsInSubprotocolDocument();
+    facts.running = CLinkNode::IsProtocolRunning(node);
+    facts.isSet = state.IsSet();
+    facts.isUserCheckpoint = state.IsUserCheckpoint();
+    facts.state = state.GetState();
+    facts.canRunFromHere = CLinkNode::CanRunFromHere(node);
+    facts.canHaveCheckpoint = node->CanHaveCheckpoint();
+    facts.watchNumber = node->GetWatchNumber();
+    return facts;
+}
+
+}  // namespace
+
+void CNodeMenuTrimmers::UpdateCheckpointMenu(CLinkNode* node, QMenu* submenu, QMenu* menu,
+                                             appframe::CommandTable& commands, int selectedCount) {
+    trimmed(u"UpdateCheckpointMenu", [&] {
+        if (node == nullptr || submenu == nullptr) {
+            return;
+        }
+        const CheckpointMenuFacts facts = checkpointFactsOf(node);
+        CheckpointMenuModel popup = modelOf(submenu, commands);
+        CheckpointMenuModel context;
+        if (menu != nullptr) {
+            context = modelOf(menu, commands);
+            context.popupCaption = kCheckpointPopup;
+        }
+        CCheckpointUtils::UpdateCheckpointMenu(facts, popup, menu != nullptr ? &context : nullptr, selectedCount);
+        keepOnly(submenu, commands, popup);
+        if (menu == nullptr) {
+            return;
+        }
+        if (context.Has(CCheckpointUtils::RemoveWatchId)) {
+            QAction* add = DiagramMenus::FindCommand(menu, commands, CCheckpointUtils::AddWatchId);
+            QAction* remove = commands.action(CCheckpointUtils::RemoveWatchId);
+            remove->setText(QStringLiteral("Remove Watch\tF8"));
+            const QList<QAction*> items = menu->actions();
+            const int at = items.indexOf(add);
+            menu->insertAction(at >= 0 && at + 1 < items.size() ? items[at + 1] : nullptr, remove);
+        }
+        keepOnly(menu, commands, context);
+        const int position = CWyvNetUiUtils::GetMenuItemPositionByName(menu, kCheckpointPopup);
+        if (context.popupCaption.isEmpty()) {
+            CWyvNetUiUtils::DeleteMenuItemByName(menu, kCheckpointPopup);
+        } else if (position >= 0) {
+            menu->actions()[position]->setText(appframe::toQString(context.popupCaption));
+        }
+    });
+}
 
 bool CNodeMenuTrimmers::IsOnPipeline(const CLinkNode* node) { return node != nullptr && node->HasConnectedPorts(); }
 

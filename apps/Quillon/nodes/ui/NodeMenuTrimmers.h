@@ -24,6 +24,11 @@ public:
     static void UpdateSelectSubMenu(CLinkNode* node, QMenu* menu, const appframe::CommandTable& commands,
                                     int selectedCount);
 
+    // The checkpoint items for the node: the context menu's "Set Checkpoint", "Add Watch" and its
+    // "Checkpoint" popup (renamed "Data Cache" in design mode, gone without a checkpoint); without
+    // a context menu (the checkpoint image's own menu) the popup alone.
+    static void UpdateCheckpointMenu(CLinkNode* node, QMenu* submenu, QMenu* menu, appframe::CommandTable& commands,
+                                     int selectedCount);
     // Whether a node stands on a pipeline: it has pipes.
     static bool IsOnPipeline(const CLinkNode* node);
     // Whether a node starts a pipeline: the last layout gave it a pipe index.

@@ -60,6 +60,7 @@ CProtocolNode::CProtocolNode(CQNServerConnection* connection, kestrel::iComponen
                              bool)
     : CLinkNode(connection, component) {
     kestrel::guarded(kClass, u"RefreshComponentInfo", [&] { RefreshProtocolProperties(); });
+    ConfigureAutoRename();
     if (notByReference) {
         SetByRef(false);
     }

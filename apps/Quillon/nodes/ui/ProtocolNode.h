@@ -91,8 +91,16 @@ public:
     bool IsInternalShortcut() const;
     // A plain subprotocol becomes an internal shortcut with a new GUID ("SubProtocol" or no name
     // becomes "Local Shortcut"); nothing for one that is already (ProtocolNodeShortcuts.cpp). A
-    // database shortcut is left as it is here: it needs its content from the server first.
+    // database shortcut starts a group of its own (MakeShortcutInternalShortcut).
     void MakeInternalShortcut();
+    // A database shortcut becomes an internal shortcut: its content is fetched from the server and
+    // it joins the group of the source (an internal shortcut) or, without one, starts a group with
+    // a new GUID. False when nothing was converted: already internal, no database shortcut (made an
+    // internal shortcut as a plain subprotocol is), content not to be had, or content holding a
+    // shortcut to itself (it stays a database shortcut).
+    bool MakeShortcutInternalShortcut(CProtocolNode* source);
+    // Whether the node's content holds, at some depth, a database shortcut of the node's own GUID.
+    bool IsRecursiveSubprotocolShortcut();
     // An internal shortcut gets its own copy of the content and, unless keepGuid, the plain
     // subprotocol's GUID; "Local Shortcut" becomes "SubProtocol".
     void RestoreInternalShortcut(bool keepGuid);
@@ -159,12 +167,12 @@ public:
     bool ResolveByRefNess();
     // Cuts the subprotocol menu (the first popup of menu 142) down to the node's state, the
     // selection and the user's rights (ProtocolNodeMenu.cpp). Failures are logged.
-    void PrepareContextMenu(QMenu* menu, const appframe::CommandTable& commands, CWyvNetView* view, int selectedCount);
+    void PrepareContextMenu(QMenu* menu, appframe::CommandTable& commands, CWyvNetView* view, int selectedCount);
     // A right click shows that menu; a double click opens the subprotocol (32774), with Shift or
     // Alt it only selects the node.
     bool DoRButtonUp(int flags, QPoint document, CGoView* view) override;
     bool DoLButtonDblClk(int flags, QPoint document, CGoView* view) override;
-    void PrepareNodeMenu(QMenu* menu, const appframe::CommandTable& commands, CWyvNetView* view,
+    void PrepareNodeMenu(QMenu* menu, appframe::CommandTable& commands, CWyvNetView* view,
                          int selectedCount) override {
         PrepareContextMenu(menu, commands, view, selectedCount);
     }

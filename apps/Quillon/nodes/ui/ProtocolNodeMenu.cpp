@@ -32,7 +32,7 @@ void makeDefault(QMenu* menu, const appframe::CommandTable& commands, appframe::
 
 }  // namespace
 
-void CProtocolNode::PrepareContextMenu(QMenu* menu, const appframe::CommandTable& commands, CWyvNetView* view,
+void CProtocolNode::PrepareContextMenu(QMenu* menu, appframe::CommandTable& commands, CWyvNetView* view,
                                        int selectedCount) {
     try {
         if (menu == nullptr) {
@@ -46,6 +46,8 @@ void CProtocolNode::PrepareContextMenu(QMenu* menu, const appframe::CommandTable
             }
         }
         CNodeMenuTrimmers::UpdateEnableAndDisableMenu(this, menu, commands, selectedCount, GetDisabled());
+        CNodeMenuTrimmers::UpdateCheckpointMenu(this, DiagramMenus::FindPopup(menu, u"Checkpoint"), menu, commands,
+                                                selectedCount);
         if (selectedCount <= 1) {
             prepareSingleMenu(menu, commands, view);
         } else {

@@ -10,12 +10,15 @@
 #include <QtWidgets/QGraphicsView>
 #include <QtWidgets/QMenu>
 
+#include "AddOnKinds.h"
 #include "DiagramLinks.h"
 #include "DiagramMenus.h"
 #include "DocumentFixture.h"
 #include "FlowStatusData.h"
 #include "LinkNode.h"
 #include "LinkNodeText.h"
+#include "NodeBitmap.h"
+#include "NodeTestSupport.h"
 #include "NodeMenuTrimmers.h"
 #include "PipeStarter.h"
 #include "ProtocolNode.h"
@@ -221,6 +224,68 @@ TEST_F(PipeStartsTest, ARightClickOnAComponentSelectsItAndShowsItsMenuCutToItsPo
     EXPECT_FALSE(hasRun) << "Filter starts no pipe";
 }
 
+// The menu's items by their texts before any tab, a popup's items in braces after its title.
+std::string flatten(QMenu& menu) {
+    std::string out;
+    for (QAction* action : menu.actions()) {
+        if (action->isSeparator()) {
+            continue;
+        }
+        out += action->text().section('\t', 0, 0).toStdString();
+        if (action->menu() != nullptr) {
+            out += "{" + flatten(*action->menu()) + "}";
+        }
+        out += ";";
+    }
+    return out;
+}
+
+// The checkpoint items follow the node's checkpoint: the node's menu offers to set one while it
+// has none, its checkpoint image has its own menu whose runs need data, a watched node offers to
+// remove its watch, and in design mode a node's cache is a "Data Cache" without the debugger run.
+TEST_F(PipeStartsTest, TheCheckpointItemsOfTheMenusFollowTheNodesCheckpoint) {
+    const auto menuAt = [&](const CGoObject* object) {
+        std::string items = "(no menu)";
+        whenMenuShows([&](QMenu& popup) { items = flatten(popup); });
+        QTest::mouseClick(view->canvas().viewport(), Qt::RightButton, Qt::NoModifier, clientOf(object));
+        return items;
+    };
+    const auto has = [](const std::string& items, const char* part) { return items.find(part) != std::string::npos; };
+    std::string items = menuAt(filter->GetIcon());
+    EXPECT_TRUE(has(items, "Set Checkpoint;")) << items;
+    EXPECT_FALSE(has(items, "Checkpoint{")) << items;
+    EXPECT_TRUE(has(items, "Add Watch;")) << items;
+
+    filter->SetUserCheckpoint(true);
+    filter->GetCheckpointState().SetState(9);  // set, holding data
+    filter->UpdateAddOnImages();
+    CGoObject* image = filter->GetAddOn(CAddOnKinds::Checkpoint);
+    ASSERT_NE(image, nullptr);
+    view->GetSelection()->ClearSelection();
+    EXPECT_EQ(menuAt(image), "Delete;Cadence from Here;Cadence from Here with Debugging;");
+    EXPECT_EQ(view->GetSelection()->GetObjects(), std::vector<CGoObject*>{filter}) << "the commands act on its node";
+    EXPECT_EQ(view->GetHookedNode(), filter);
+    filter->GetCheckpointState().SetState(1);  // set, empty
+    EXPECT_EQ(menuAt(image), "Delete;");
+
+    filter->GetCheckpointState().SetState(9);
+    filter->SetDataWatch(true, 35511, false);
+    items = menuAt(filter->GetIcon());
+    EXPECT_FALSE(has(items, "Set Checkpoint;")) << items;
+    EXPECT_TRUE(has(items, "Checkpoint{Delete;Cadence from Here;Cadence from Here with Debugging;}")) << items;
+    EXPECT_TRUE(has(items, "Remove Watch;")) << items;
+    EXPECT_FALSE(has(items, "Add Watch;")) << items;
+    filter->SetDataWatch(false, 35511, false);
+
+    filter->SetUserCheckpoint(false);
+    doc->ChangeWorkingMode(1, false, false);
+    filter->SetDesignModeCache(true, false);
+    filter->GetCheckpointState().SetState(9);
+    items = menuAt(filter->GetIcon());
+    EXPECT_TRUE(has(items, "Data Cache{Cadence from Here;}")) << items;
+    EXPECT_FALSE(has(items, "with Debugging")) << items;
+}
+
 TEST_F(PipeStartsTest, ADoubleClickSelectsAComponentAndOpensASubprotocolInItsWindow) {
     auto* sub = dynamic_cast<CProtocolNode*>(node(doc, u"Sub"));
     ASSERT_NE(sub, nullptr);
@@ -258,7 +323,11 @@ TEST_F(PipeStartsTest, AClickOnTheLabelOfASelectedNodeRenamesItAsOneStepEvenWhil
         return true;
     };
     doc->SetModifiedFlag(false);
+    nodetest::setText(filter->GetComponentInfo(), VLT_ComponentAutoDisplayName, u"parameter(Rule)");
+    filter->ConfigureAutoRename();
+    ASSERT_TRUE(filter->MatchesPathText(u"Rule"));
     ASSERT_TRUE(rename(filter, QStringLiteral("Keep big rows")));
+    EXPECT_FALSE(filter->MatchesPathText(nullptr)) << "a typed name stops automatic renaming";
     EXPECT_EQ(wide(filter->GetDisplayName()), u"Keep big rows");
     kestrel::WideString stored(u"");
     filter->GetParameters()->find(VLT_ComponentDisplayName)->getValue().getString(stored);
@@ -274,6 +343,13 @@ TEST_F(PipeStartsTest, AClickOnTheLabelOfASelectedNodeRenamesItAsOneStepEvenWhil
     ASSERT_TRUE(rename(filter, QString()));
     EXPECT_EQ(wide(filter->GetDisplayName()), u"Keep big rows");
     EXPECT_EQ(filter->GetLabel()->GetString(), QStringLiteral("Keep big rows"));
+
+    // A label is measured at its view's zoom.
+    auto* label = static_cast<CLinkNodeText*>(filter->GetLabel());
+    EXPECT_EQ(label->GetMeasureScale(), 100);
+    view->SetScale(200);
+    EXPECT_EQ(label->GetMeasureScale(), 200);
+    view->SetScale(100);
 
     // A running protocol may be renamed; a view that allows no label editing starts none.
     status.SetRunning(true, false);

@@ -5,10 +5,11 @@
 #include "ProtocolNode.h"
 #include "RemoteSoapHolder.h"
 #include "WyvNetView.h"
-#include "Farwire2/LocatorSoap.h"
-#include "appframeTestSupport/MessageBoxAnswers.h"
 #include "appframe/CommandTable.h"
 #include "diagram/GoSelection.h"
+#include "kestrel/iComponentInfo.h"
+#include "Farwire2/LocatorSoap.h"
+#include "appframeTestSupport/MessageBoxAnswers.h"
 
 namespace DocumentTest {
 namespace {
@@ -160,6 +161,76 @@ TEST_F(WyvNetViewShortcutTest, AShortcutBecomesACopyAndACopyItsShortcutAgainOrTh
     commands.execute(32879);
     EXPECT_FALSE(unsaved->IsByRef());
     ASSERT_EQ(answers.asked().size(), 1u) << "the user is told that the database lacks it";
+}
+
+// Two database shortcuts of one stored protocol become one local group: the first gets a new
+// definition from the database, the second shares it; one undo step.
+TEST_F(WyvNetViewShortcutTest, TwoSelectedShortcutsOfOneProtocolBecomeOneLocalGroup) {
+    services.topLevel[u"{STORED}"] = [] {
+        auto stored = newProtocol(u"Stored", u"SubProtocolNode");
+        setText(stored.get(), VLT_ComponentGUID, u"{STORED}");
+        return stored;
+    };
+    services.byName[u"{STORED}"] = [] {
+        auto stored = newProtocol(u"Stored", u"SubProtocolNode");
+        setText(stored.get(), VLT_ComponentGUID, u"{STORED}");
+        static_cast<kestrel::iProtocolInfo*>(stored->findAs(kestrel::iProtocolInfo::Tag()))
+            ->addComponent(newComponent(u"Inside").get(), true);
+        return stored;
+    };
+    CWyvNetDoc* doc = newDocument();
+    ASSERT_TRUE(doc->SetProtocolNode(newProtocol(u"Top", VLT_ProtocolNode).get(), services.connection.get()));
+    CWyvNetView* view = doc->GetView();
+    for (int i = 0; i < 2; ++i) {
+        CProtocolNode* copy = copyIn(doc, u"{STORED}");
+        ASSERT_NE(copy, nullptr);
+        ASSERT_NE(view->ConvertProtocolToShortcut(copy, false), nullptr);
+    }
+    kestrel::Array<CLinkNode*> nodes;
+    doc->GetLinkNodes(nodes);
+    ASSERT_EQ(nodes.getSize(), 2u);
+    view->GetSelection()->SelectObject(nodes[0]);
+    view->GetSelection()->ExtendSelection(nodes[1]);
+    view->GetViewCommands().execute(33939);
+
+    doc->GetLinkNodes(nodes);  // the protocol is drawn again
+    ASSERT_EQ(nodes.getSize(), 2u);
+    auto* first = dynamic_cast<CProtocolNode*>(nodes[0]);
+    auto* second = dynamic_cast<CProtocolNode*>(nodes[1]);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(first->IsInternalShortcut());
+    EXPECT_TRUE(second->IsInternalShortcut());
+    EXPECT_FALSE(first->IsByRef());
+    EXPECT_EQ(first->GetGUID(), second->GetGUID());
+    EXPECT_NE(first->GetGUID(), kestrel::WideString(u"{STORED}")) << "a group of its own";
+    EXPECT_EQ(first->GetProtocolInfo()->getComponents().getSize(), 1u) << "the content came from the database";
+    EXPECT_EQ(first->GetProtocolInfo()->getComponentList(), second->GetProtocolInfo()->getComponentList());
+    kestrel::WideString step;
+    CWyvNetDoc* stepDocument = nullptr;
+    doc->GetTopCommand(step, false, stepDocument);
+    EXPECT_EQ(step, kestrel::WideString(u"Make Local Shortcut"));
+    EXPECT_TRUE(doc->isModified());
+}
+
+// One plain subprotocol selected becomes a local shortcut named "Local Shortcut" with a new GUID.
+TEST_F(WyvNetViewShortcutTest, OneSelectedSubprotocolBecomesALocalShortcut) {
+    CWyvNetDoc* doc = newDocument();
+    ASSERT_TRUE(doc->SetProtocolNode(newProtocol(u"Top", VLT_ProtocolNode).get(), services.connection.get()));
+    auto sub = newProtocol(u"SubProtocol", u"SubProtocolNode");
+    setText(sub.get(), VLT_ComponentGUID, VLT_SubprotocolGUID);
+    auto* node = dynamic_cast<CProtocolNode*>(doc->NewItem(sub.get(), QPoint(100, -100), false));
+    ASSERT_NE(node, nullptr);
+    doc->GetView()->GetSelection()->SelectObject(node);
+    doc->GetView()->GetViewCommands().execute(33939);
+    kestrel::Array<CLinkNode*> nodes;
+    doc->GetLinkNodes(nodes);
+    ASSERT_EQ(nodes.getSize(), 1u);
+    auto* made = dynamic_cast<CProtocolNode*>(nodes[0]);
+    ASSERT_NE(made, nullptr);
+    EXPECT_TRUE(made->IsInternalShortcut());
+    EXPECT_EQ(made->GetName(), kestrel::WideString(u"Local Shortcut"));
+    EXPECT_NE(made->GetGUID(), kestrel::WideString(VLT_SubprotocolGUID));
 }
 
 }  // namespace

@@ -106,6 +106,14 @@ const appframe::MenuEntry kSubprotocol[] = {
 
 #undef DIAGRAM_NODE_EDIT_LINES
 
+const appframe::MenuEntry kCheckpoint[] = {
+    menuPopup(u"Checkpoint"),
+    menuItem(33627, u"Delete\tF7"),
+    menuItem(33628, u"Cadence from Here"),
+    menuItem(33634, u"Cadence from Here with Debugging"),
+    menuEndPopup(),
+};
+
 const appframe::MenuEntry kPipeStarter[] = {
     menuPopup(u"PipeStarter"),
     menuItem(33891, u"Cadence from Here"),
@@ -154,6 +162,8 @@ std::span<const appframe::MenuEntry> Table(int id) {
         return kSubprotocol;
     case NoteMenu:
         return kNote;
+    case CheckpointMenu:
+        return kCheckpoint;
     case PipeStarterMenu:
         return kPipeStarter;
     case DiffCanvasMenu:

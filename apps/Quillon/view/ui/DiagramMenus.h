@@ -24,6 +24,7 @@ constexpr int CanvasMenu = 135;         // "PROTOCOLDOCPROPS"
 constexpr int ComponentMenu = 136;      // "COMPONENTCONTEXTMENU"
 constexpr int SubprotocolMenu = 142;    // "ProtocolContextMenu"
 constexpr int NoteMenu = 643;          // "COMMENTCNXTMENU"
+constexpr int CheckpointMenu = 716;    // "CHECKPOINTCONTEXTMENU"
 constexpr int PipeStarterMenu = 823;   // "PIPESTARTCONTEXT"
 constexpr int DiffCanvasMenu = 923;
 constexpr int DiffSubprotocolMenu = 924;  // "PROTOCOLDIFFCNXTMENU"

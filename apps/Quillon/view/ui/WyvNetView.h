@@ -133,6 +133,18 @@ public:
     // version looked up (the user is told when the database lacks it). The resulting node, or null;
     // failures are reported.
     CLinkNode* ConvertProtocolToShortcut(CProtocolNode* node, bool upgrade);
+    // "Change to Local Shortcut" (33939) as the undo step "Make Local Shortcut", refused while the
+    // protocol runs: one selected subprotocol becomes a local shortcut, several selected database
+    // shortcuts become one local group per GUID; design mode hears code 4 with the changed nodes.
+    void OnMakeLocalShortcut();
+    // The first selected node: a database shortcut goes to MakeShortcutsLocalShortcuts, a plain
+    // subprotocol is made an internal shortcut; the diagram is written back into the protocol.
+    void MakeSubprotocolLocalShortcut(std::vector<CGoObject*>& changed);
+    // The database shortcuts among the objects, grouped by GUID: the first of a group starts it,
+    // the others share its content, one window of a group stays open. A shortcut that could not be
+    // fetched here is joined to its group through the whole protocol. "Cannot create a local
+    // shortcut from shortcut %ls." stops the command. The protocol is drawn again.
+    void MakeShortcutsLocalShortcuts(const std::vector<CGoObject*>& objects, std::vector<CGoObject*>& changed);
     // Opens the chain of subprotocols that local ids ("4:7") name: unknown ids are passed over, an
     // unknown first id gives null. With fromTop a subprotocol document's search starts at the top.
     CWyvNetDoc* FindAndOpenSubprotocol(const char16_t* path, bool fromTop);
