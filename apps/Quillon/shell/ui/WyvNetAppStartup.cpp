@@ -452,7 +452,7 @@ void CWyvNetApp::installTestHookAnswers() {
         }
         if (button == nullptr) {
             // A question with Yes and No only: the same answer, so that no box waits for ever.
-            button = box.button(ok ? QMessageBox::Yes : QMessageBox::No);
+            button = box.button(chosen == QMessageBox::Ok ? QMessageBox::Yes : QMessageBox::No);
         }
         if (button != nullptr) {
             button->click();
