@@ -239,10 +239,15 @@ bool CProtocolDiffing::CompareComponents(const iComponentInfo* left, const iComp
             const iProperty& leftProperty = *leftParameters->get(i);
             const char16_t* name = leftProperty.getName();
             const KnownExclusion& exclusions = ExclusionsAt(i, name);
+            bool atOwnPosition = false;
             if (exclusions.excluded) {
+                // Its namesake at the same position on the right is found on the left again, so
+                // it is not left over either.
+                if (rightStorage != nullptr && rightStorage->findAt(name, i, &atOwnPosition) != nullptr && atOwnPosition) {
+                    ++matchedAtOwnPosition;
+                }
                 continue;
             }
-            bool atOwnPosition = false;
             const iProperty* rightProperty =
                 rightStorage != nullptr ? rightStorage->findAt(name, i, &atOwnPosition) : findIn(rightParameters, name);
             // A name held as another text of the same units (a private copy) is found by name.
