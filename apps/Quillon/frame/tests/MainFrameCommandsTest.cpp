@@ -12,6 +12,8 @@
 #include <memory>
 #include <vector>
 
+#include "DialogDriver.h"
+#include "Farwire2/SoapExceptions.h"
 #include "DocumentFixture.h"
 #include "ExplorerPaneDouble.h"
 #include "FlowStatusData.h"
@@ -21,6 +23,7 @@
 #include "PaneLayoutRules.h"
 #include "RegistryKeys.h"
 #include "RemoteSoapHolder.h"
+#include "ShowErrors.h"
 #include "ServerList.h"
 #include "UserPreferences.h"
 #include "WaitCondition.h"
@@ -501,3 +504,29 @@ TEST_F(MainFrameLostSession, ACommandThatFindsTheSessionGoneOffersTheLogOnAndEnd
     EXPECT_TRUE(answers.asked().empty()) << "no question after a log-on that succeeded";
     EXPECT_TRUE(frame.isVisible());
 }
+
+// The frame's commands catch as every window handler does: a lost session starts the log-on again,
+// any other failure is shown in the error list.
+TEST_F(MainFrameLostSession, ACommandsFailureIsShownAndALostSessionLogsOnAgain) {
+    frame.show();
+    frame.SetTickSource([] { return 0U; });
+    frame.SetFavouritePress([](int) { throw SoapInvalidSessionException(); });
+    frame.GetCommands().execute(CMainFrame::CmdFavButtonFirst);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return logOns > 0; }, 10000));
+    EXPECT_EQ(services.connection->GetState(), CQNServerConnection::StateLoggedOn);
+
+    frame.SetTickSource([] { return 1000U; });  // past the favourites' click gate
+    frame.SetFavouritePress([](int) { throw kestrel::Exception(u"The favourite is gone"); });
+    bool shown = false;
+    dialogtest::whenModal([&](QDialog& dialog) {
+        auto* errors = dynamic_cast<CShowErrors*>(&dialog);
+        ASSERT_NE(errors, nullptr);
+        shown = true;
+        EXPECT_EQ(errors->GetLastErrorText(), QStringLiteral("The favourite is gone"));
+        dialog.reject();
+    });
+    frame.GetCommands().execute(CMainFrame::CmdFavButtonFirst);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(logOns, 1);
+}
+

@@ -10,6 +10,7 @@
 #include <QtWidgets/QToolBar>
 
 #include "ChildDiffFrame.h"
+#include "ClientErrorReport.h"
 #include "ComparisonDisplaySwitches.h"
 #include "ExplorerRouting.h"
 #include "FavToolB.h"
@@ -193,7 +194,7 @@ void CMainFrame::InstallWebAndJobsCommands() {
         m_commands->onUpdate(id, [](appframe::CommandUpdate& update) { update.enable(); });
     }
     m_commands->onCommand(CmdHelpCenter, [] {
-        kestrel::guardedCatch(kFrameClass, u"OnHelpCenter", [] {
+        catchForWindow(kFrameClass, u"OnHelpCenter", [] {
             if (auto* app = dynamic_cast<CWyvNetApp*>(appframe::Application::instance())) {
                 app->OnHelp();
             }
@@ -201,7 +202,7 @@ void CMainFrame::InstallWebAndJobsCommands() {
     });
     m_commands->onUpdate(CmdHelpCenter, [](appframe::CommandUpdate& update) { update.enable(); });
     m_commands->onCommand(CmdAddServer, [] {
-        kestrel::guardedCatch(kFrameClass, u"OnTabAddServer", [] {
+        catchForWindow(kFrameClass, u"OnTabAddServer", [] {
             if (auto* app = dynamic_cast<CWyvNetApp*>(appframe::Application::instance())) {
                 app->AddServer();
             }
@@ -321,7 +322,7 @@ void CMainFrame::OnTimer(int id) {
 }
 
 void CMainFrame::OnShowWnd(unsigned int id) {
-    kestrel::guardedCatch(kFrameClass, u"OnShowWnd", [&] {
+    catchForWindow(kFrameClass, u"OnShowWnd", [&] {
         const std::vector<appframe::ChildFrame*> frames = visibleFrames(*m_mdiArea);
         const std::size_t wanted = id - CmdShowWndFirst;
         if (wanted < frames.size()) {
@@ -331,7 +332,7 @@ void CMainFrame::OnShowWnd(unsigned int id) {
 }
 
 void CMainFrame::OnWindowList() {
-    kestrel::guardedCatch(kFrameClass, u"OnWindowList", [&] {
+    catchForWindow(kFrameClass, u"OnWindowList", [&] {
         const std::vector<appframe::ChildFrame*> frames = visibleFrames(*m_mdiArea);
         const std::vector<QWidget*> windows(frames.begin(), frames.end());
         QWidget* chosen = GetAsker().ChooseWindow(windows);
@@ -348,7 +349,7 @@ void CMainFrame::OnFavButton(unsigned int id) {
     if (!m_favouriteClicks.Accept(now)) {
         return;
     }
-    kestrel::guardedCatch(kFrameClass, u"OnFavButton", [&] {
+    catchForWindow(kFrameClass, u"OnFavButton", [&] {
         activateWindow();
         if (m_favouritePress) {
             m_favouritePress(static_cast<int>(id - CmdFavButtonFirst));
@@ -357,7 +358,7 @@ void CMainFrame::OnFavButton(unsigned int id) {
 }
 
 void CMainFrame::OnWindowCloseAll() {
-    kestrel::guardedCatch(kFrameClass, u"OnWindowCloseAll", [&] {
+    catchForWindow(kFrameClass, u"OnWindowCloseAll", [&] {
         m_wndTabs.SetNewProtocolWhenEmpty(false);
         CloseWindows(false, true);
         m_wndTabs.SetNewProtocolWhenEmpty(true);
@@ -368,7 +369,7 @@ void CMainFrame::OnWindowCloseAll() {
 }
 
 void CMainFrame::OnPaneToggle(int id) {
-    kestrel::guardedCatch(kFrameClass, u"OnPaneToggle", [&] {
+    catchForWindow(kFrameClass, u"OnPaneToggle", [&] {
         if (m_panesToggledOff && AreAllPanesClosed()) {
             ToggleAllWindowPanes();
             ShowPane(id, true);
@@ -391,7 +392,7 @@ void CMainFrame::OnUpdatePaneToggle(appframe::CommandUpdate& update) {
 }
 
 void CMainFrame::GotoWebsite(const char16_t* addressName) {
-    kestrel::guardedCatch(kFrameClass, u"GotoWebsite", [&] {
+    catchForWindow(kFrameClass, u"GotoWebsite", [&] {
         zqSettingValue value;
         const kestrel::WideString key = CQNRegistryKeys::GetInstance().GetSectionKey(u"Options\\WebAddresses");
         if (!zqSettings::GetValue(key.c_str(), addressName, value) || value.text.empty()) {

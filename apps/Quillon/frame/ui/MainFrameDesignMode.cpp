@@ -1,5 +1,6 @@
 // CMainFrame: the design-mode switch, the data-caches command and the store of the cache limit,
 // each on the active protocol.
+#include "ClientErrorReport.h"
 #include "MainFrame.h"
 #include "ProtocolDesigner.h"
 #include "ToolbarRules.h"
@@ -23,7 +24,7 @@ bool CMainFrame::IsActiveProtocolInDesignMode() const {
 }
 
 void CMainFrame::OnToggleAutoKestrel() {
-    kestrel::guardedCatch(u"CMainFrame", u"OnToggleAutoKestrel", [this] {
+    catchForWindow(u"CMainFrame", u"OnToggleAutoKestrel", [this] {
         CWyvNetDoc* doc = GetActiveProtocolDocument();
         if (doc == nullptr) {
             return;
@@ -46,7 +47,7 @@ void CMainFrame::OnUpdateAutoKestrel(appframe::CommandUpdate& update) {
 }
 
 void CMainFrame::OnDesignModeRun() {
-    kestrel::guardedCatch(u"CMainFrame", u"OnDesignModeRun", [this] {
+    catchForWindow(u"CMainFrame", u"OnDesignModeRun", [this] {
         if (CWyvNetDoc* doc = GetActiveProtocolDocument()) {
             doc->DoSmartRun();
         }

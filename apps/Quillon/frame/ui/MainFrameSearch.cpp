@@ -1,6 +1,7 @@
 // CMainFrame: the search commands (Find in the explorer panes, F3 and Shift+F3 through a
 // comparison's differences or the explorer's search results) and the two layout commands.
 #include "ChildDiffFrame.h"
+#include "ClientErrorReport.h"
 #include "ExplorerRouting.h"
 #include "MainFrame.h"
 #include "PaneLayoutRules.h"
@@ -18,16 +19,16 @@ void CMainFrame::InstallSearchCommands() {
     m_commands->onCommand(CmdFind, [this] { OnFind(false); });
     m_commands->onCommand(CmdFindEverywhere, [this] { OnFind(true); });
     m_commands->onCommand(CmdFindNext, [this] {
-        kestrel::guardedCatch(kFrameClass, u"OnFindNext", [this] { FindNext(true); });
+        catchForWindow(kFrameClass, u"OnFindNext", [this] { FindNext(true); });
     });
     m_commands->onCommand(CmdFindPrev, [this] {
-        kestrel::guardedCatch(kFrameClass, u"OnFindPrev", [this] { FindNext(false); });
+        catchForWindow(kFrameClass, u"OnFindPrev", [this] { FindNext(false); });
     });
     m_commands->onCommand(CmdStartupLayout, [this] {
-        kestrel::guardedCatch(kFrameClass, u"OnRestoreWindowLocations", [this] { RestoreLayout(PaneLayouts::Normal); });
+        catchForWindow(kFrameClass, u"OnRestoreWindowLocations", [this] { RestoreLayout(PaneLayouts::Normal); });
     });
     m_commands->onCommand(CmdDefaultLayout, [this] {
-        kestrel::guardedCatch(kFrameClass, u"OnRestoreVltDefaultWindowLocations",
+        catchForWindow(kFrameClass, u"OnRestoreVltDefaultWindowLocations",
                               [this] { RestoreLayout(PaneLayouts::Default); });
     });
 }

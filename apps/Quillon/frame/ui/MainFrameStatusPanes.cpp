@@ -5,6 +5,7 @@
 #include <QtWidgets/QMenu>
 
 #include "AboutDlg.h"
+#include "ClientErrorReport.h"
 #include "HotStatusBar.h"
 #include "MainFrame.h"
 #include "MainStatusPanes.h"
@@ -148,7 +149,7 @@ void CMainFrame::ApplyStatusPane(xxStatusBarCmdUI& pane, const statuspanes::Pane
 }
 
 void CMainFrame::OnUserName() {
-    kestrel::guardedCatch(u"CMainFrame", u"OnUserName", [] { COptionsDlg::ChangeLoginUser(false, nullptr, false); });
+    catchForWindow(u"CMainFrame", u"OnUserName", [] { COptionsDlg::ChangeLoginUser(false, nullptr, false); });
 }
 
 std::unique_ptr<QMenu> CMainFrame::BuildUserNameMenu() {
@@ -198,7 +199,7 @@ void CMainFrame::RunPaneMenu(QMenu& menu) {
 }
 
 void CMainFrame::OnUserNameMenu() {
-    kestrel::guardedCatch(u"CMainFrame", u"OnUserNameMenu", [this] {
+    catchForWindow(u"CMainFrame", u"OnUserNameMenu", [this] {
         if (std::unique_ptr<QMenu> menu = BuildUserNameMenu()) {
             RunPaneMenu(*menu);
         }
@@ -206,7 +207,7 @@ void CMainFrame::OnUserNameMenu() {
 }
 
 void CMainFrame::OnServerName() {
-    kestrel::guardedCatch(u"CMainFrame", u"OnServerName", [] {
+    catchForWindow(u"CMainFrame", u"OnServerName", [] {
         if (CWyvNetApp* app = statusPaneApp()) {
             app->ChangeServer();
         }
@@ -214,18 +215,18 @@ void CMainFrame::OnServerName() {
 }
 
 void CMainFrame::OnServerNameMenu() {
-    kestrel::guardedCatch(u"CMainFrame", u"OnServerNameMenu", [this] { RunPaneMenu(*BuildServerNameMenu()); });
+    catchForWindow(u"CMainFrame", u"OnServerNameMenu", [this] { RunPaneMenu(*BuildServerNameMenu()); });
 }
 
 void CMainFrame::OnServerVersion() {
-    kestrel::guardedCatch(u"CMainFrame", u"OnServerVersion", [this] {
+    catchForWindow(u"CMainFrame", u"OnServerVersion", [this] {
         CAboutDlg about(this);
         about.DoModal();
     });
 }
 
 void CMainFrame::OnEnableAdminMode() {
-    kestrel::guardedCatch(u"CMainFrame", u"OnEnableAdminMode", [] {
+    catchForWindow(u"CMainFrame", u"OnEnableAdminMode", [] {
         if (CWyvNetApp* app = statusPaneApp()) {
             app->ChangeAdminPrivileges(CQNServerList::GetInstance().GetServerConnection(0).get(), true, true);
         }
@@ -233,7 +234,7 @@ void CMainFrame::OnEnableAdminMode() {
 }
 
 void CMainFrame::OnDisableAdminMode() {
-    kestrel::guardedCatch(u"CMainFrame", u"OnDisableAdminMode", [] {
+    catchForWindow(u"CMainFrame", u"OnDisableAdminMode", [] {
         if (CWyvNetApp* app = statusPaneApp()) {
             app->ChangeAdminPrivileges(CQNServerList::GetInstance().GetServerConnection(0).get(), false, true);
         }

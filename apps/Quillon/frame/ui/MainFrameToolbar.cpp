@@ -5,6 +5,7 @@
 #include <QtWidgets/QLineEdit>
 
 #include "CacheLimitUtils.h"
+#include "ClientErrorReport.h"
 #include "EditHint.h"
 #include "MainFrame.h"
 #include "ToolBarSetTransparency.h"
@@ -121,7 +122,7 @@ void CMainFrame::InstallToolbarCommands() {
 }
 
 void CMainFrame::OnScaleState() {
-    kestrel::guardedCatch(u"CMainFrame", u"OnScaleState", [this] {
+    catchForWindow(u"CMainFrame", u"OnScaleState", [this] {
         QComboBox* combo = GetToolbarCombo(toolbar::ScaleCombo);
         CWyvNetView* view = GetActiveProtocolView();
         if (combo == nullptr || view == nullptr) {
@@ -181,7 +182,7 @@ void CMainFrame::OnUpdateCacheLimit(appframe::CommandUpdate& update) {
 
 bool CMainFrame::OnCacheLimitChanged() {
     bool accepted = false;
-    kestrel::guardedCatch(u"CMainFrame", u"OnCacheLimitChanged", [&] {
+    catchForWindow(u"CMainFrame", u"OnCacheLimitChanged", [&] {
         QComboBox* combo = GetToolbarCombo(toolbar::CacheCombo);
         if (combo == nullptr) {
             return;
@@ -215,7 +216,7 @@ void CMainFrame::SetAppCatalogSearch(std::function<void(const kestrel::WideStrin
 }
 
 void CMainFrame::OnAppCatalogSearch(const kestrel::WideString& text) {
-    kestrel::guardedCatch(u"CMainFrame", u"OnAppCatalogSearch", [&] {
+    catchForWindow(u"CMainFrame", u"OnAppCatalogSearch", [&] {
         if (toolbar::StartsSearch(text) && m_appCatalogSearch) {
             m_appCatalogSearch(text);
         }

@@ -3,6 +3,7 @@
 // window (the end of a run, their activation).
 #include "ChildDiffFrame.h"
 #include "ChildFrame.h"
+#include "ClientErrorReport.h"
 #include "MainFrame.h"
 #include "SplittedProtocolView.h"
 #include "UserPreferences.h"
@@ -90,7 +91,7 @@ void CMainFrame::RemoveChildFrameHandlers() {
 }
 
 void CMainFrame::OnToggleLassoSelect() {
-    kestrel::guardedCatch(kFrameClass, u"OnToggleLassoSelect", [] {
+    catchForWindow(kFrameClass, u"OnToggleLassoSelect", [] {
         CGoView::SetLassoMode(!CGoView::IsLassoMode());
         CQNUserPreferences::GetInstance().SaveLassoSelection(CGoView::IsLassoMode());
     });
@@ -106,7 +107,7 @@ void CMainFrame::OnUpdateLassoSelect(appframe::CommandUpdate& update) {
 }
 
 void CMainFrame::OnNavigate() {
-    kestrel::guardedCatch(kFrameClass, u"OnNavigate", [this] {
+    catchForWindow(kFrameClass, u"OnNavigate", [this] {
         if (CSplittedProtocolView* comparison = activeComparison(m_mdiArea)) {
             comparison->Navigate();
             return;
@@ -139,7 +140,7 @@ void CMainFrame::OnUpdateNavigate(appframe::CommandUpdate& update) {
 }
 
 void CMainFrame::OnFitToScreen() {
-    kestrel::guardedCatch(kFrameClass, u"OnFitToScreen", [this] {
+    catchForWindow(kFrameClass, u"OnFitToScreen", [this] {
         if (CSplittedProtocolView* comparison = activeComparison(m_mdiArea)) {
             comparison->SetScaleToFitOrDefault(true);
         }
@@ -158,7 +159,7 @@ void CMainFrame::OnUpdateFitToScreen(appframe::CommandUpdate& update) {
 }
 
 void CMainFrame::OnScaleDefault() {
-    kestrel::guardedCatch(kFrameClass, u"OnScaleDefault", [this] {
+    catchForWindow(kFrameClass, u"OnScaleDefault", [this] {
         if (CSplittedProtocolView* comparison = activeComparison(m_mdiArea)) {
             comparison->SetScaleToFitOrDefault(false);
         }
