@@ -1,0 +1,304 @@
+// Following running jobs: twenty protocol windows' runners polling their jobs at once against a
+// stand-in (in a process of its own) that takes 1 ms over every answer, for a few seconds of the
+// real poll schedule: the client's CPU time per poll cycle and the UI thread's time for the posts
+// the workers send. Then one window of 1,000 pipes whose record-count labels are brought up to date
+// from the statistics and repainted, while another thread writes new statistics every 10 ms, fifty
+// times as often as the polls do (goal: under 50 ms a repaint).
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QEventLoop>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QGraphicsView>
+#include <QtWidgets/QWidget>
+
+#include "BenchDocumentServices.h"
+#include "ClientTempFiles.h"
+#include "FlowStatusData.h"
+#include "JobRecord.h"
+#include "LinkNode.h"
+#include "ProtocolRunner.h"
+#include "RemoteSoapHolder.h"
+#include "RunnerHostOnDispatcher.h"
+#include "RunnerServerOnConnection.h"
+#include "WyvNetDoc.h"
+#include "WyvNetDocTemplate.h"
+#include "WyvNetView.h"
+#include "Farwire2/LocatorSoap.h"
+#include "Xylem/ComponentInfo.h"
+#include "appframe/MdiArea.h"
+#include "appframe/UiDispatcher.h"
+#include "kestrel/Constants.h"
+#include "kestrel/iComponentInfo.h"
+#include "kestrel/iProperty.h"
+#include "kestrelCore/Condition.h"
+
+namespace {
+
+constexpr int kWindows = 20;
+constexpr auto kPolling = std::chrono::seconds(6);
+constexpr auto kAnswerCost = std::chrono::milliseconds(1);
+constexpr int kLabels = 1000;
+constexpr int kRepaints = 20;
+// New statistics fifty times as often as the half-second polls bring them.
+constexpr auto kWriteEvery = std::chrono::milliseconds(10);
+
+double cpuSeconds(int who) {
+    rusage usage{};
+    ::getrusage(who, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+double threadCpuSeconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// The stand-in runs in a child process, made before this process starts any thread, so that the
+// client's CPU time is measured alone. Its jobs stay running for longer than the measurement.
+pid_t startServer(int& port) {
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0) {
+        return -1;
+    }
+    const pid_t child = ::fork();
+    if (child != 0) {
+        ::close(pipeEnds[1]);
+        if (::read(pipeEnds[0], &port, sizeof port) != static_cast<ssize_t>(sizeof port)) {
+            port = 0;
+        }
+        ::close(pipeEnds[0]);
+        return child;
+    }
+    ::close(pipeEnds[0]);
+    standin::Scenario s;
+    s.users.push_back({"u", "p", "S-1", {}});
+    s.settings = {{"ROOT", "{self}"}, {"SERVERVERSION", "9.0"}, {"RUNNERENDPOINT", "{self}/vlt/runner"},
+                  {"XMLDBENDPOINT", "{self}/vlt/xmldb"}};
+    s.methods = "1;ListMethods;GetEndpoint;GetJobStatistics2";
+    standin::Job job;
+    job.id = "template";
+    job.statuses.assign(100000, 2);
+    job.statuses.front() = 0;
+    job.statusStatistics = true;
+    s.launch = job;
+    standin::StandIn server(std::move(s));
+    server.inject(standin::Fault::delayed(kAnswerCost), 1000000);
+    const int listening = server.port();
+    if (::write(pipeEnds[1], &listening, sizeof listening) != static_cast<ssize_t>(sizeof listening)) {
+        ::_exit(1);
+    }
+    ::close(pipeEnds[1]);
+    for (;;) {
+        ::pause();
+    }
+}
+
+// The machine's clock, counting the waits: one a poll cycle.
+class CountingClock : public iRunnerClock {
+public:
+    std::uint32_t Now() override { return System().Now(); }
+    std::int64_t WallTime() override { return System().WallTime(); }
+    bool Wait(kestrel::Condition& condition, std::uint32_t milliseconds) override {
+        ++waits;
+        return System().Wait(condition, milliseconds);
+    }
+    std::atomic<long> waits{0};
+};
+
+struct Window {
+    CJobRecord row;
+    CRunnerServerOnConnection server;
+    std::unique_ptr<CProtocolRunner> runner;
+};
+
+void pollTwentyWindows(int port) {
+    kestrel::Object* made = kestrel::newInstance("Veltrane.CQNServerConnection.1");
+    kestrel::Ptr<CQNServerConnection> connection(static_cast<CQNServerConnection*>(made->getAs(CQNServerConnection::Tag())));
+    kestrel::WideString url;
+    url.format(u"http://127.0.0.1:%d/veltrane/locator", port);
+    connection->Initialize(url.c_str());
+    {
+        const RemoteLocatorHolder locator(connection.get());
+        kestrel::WideString session;
+        kestrel::WideString error;
+        if (!locator->Login(u"u", u"p", u"QNClient", u"20.1.0.2208", u"host", session, error)) {
+            std::printf("the log-on failed\n");
+            return;
+        }
+    }
+    connection->LoadServerSettings();
+    connection->SetUserName(u"u");
+
+    // Every post of the workers reaches a window on the UI thread, which counts it.
+    appframe::UiDispatcher dispatcher;
+    QWidget jobsPane;
+    long refreshes = 0;
+    const appframe::UiDispatcher::Target target = dispatcher.onPost<CRunnerHostOnDispatcher::JobRefresh>(
+        &jobsPane, [&](CRunnerHostOnDispatcher::JobRefresh&) { ++refreshes; });
+    CRunnerHostOnDispatcher host(dispatcher, nullptr);
+    host.SetJobsTarget(target);
+    CountingClock clock;
+
+    const char xml[] = "<vlt:data object=\"Veltrane.Protocol.1\"><vlt:component name=\"P\"/></vlt:data>";
+    std::vector<std::unique_ptr<Window>> windows;
+    const double cpuBefore = cpuSeconds(RUSAGE_SELF);
+    const double uiBefore = threadCpuSeconds();
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kWindows; ++i) {
+        auto window = std::make_unique<Window>();
+        window->runner = std::make_unique<CProtocolRunner>(window->server, host, clock);
+        window->runner->GetRunStatusData().SetConnection(connection.get());
+        window->row.XmlBuffer().append(reinterpret_cast<const unsigned char*>(xml), sizeof xml - 1);
+        window->runner->GetRunStatusData().SetRunning(true, false);
+        RunRequest request;
+        request.jobRecord = &window->row;
+        window->runner->StartLaunch(request);
+        windows.push_back(std::move(window));
+    }
+    QEventLoop loop;
+    QTimer::singleShot(std::chrono::duration_cast<std::chrono::milliseconds>(kPolling), &loop, &QEventLoop::quit);
+    loop.exec();
+    const double uiSeconds = threadCpuSeconds() - uiBefore;
+    for (const auto& window : windows) {
+        window->runner->HaltPolling();
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double cpu = cpuSeconds(RUSAGE_SELF) - cpuBefore;
+    const long cycles = clock.waits.load();
+    std::printf("%d windows polling for %.1f s (the server 1 ms an answer): %ld poll cycles, client CPU %.3f s, "
+                "%.3f ms a cycle; UI thread %.3f ms for %ld refresh posts (%.3f ms a cycle)\n",
+                kWindows, seconds, cycles, cpu, cycles > 0 ? cpu * 1000 / static_cast<double>(cycles) : 0.0,
+                uiSeconds * 1000, refreshes, cycles > 0 ? uiSeconds * 1000 / static_cast<double>(cycles) : 0.0);
+    windows.clear();
+    dispatcher.shutDown();
+}
+
+// A chain of kLabels + 1 components, 41 to a row: kLabels pipes, each with its record-count label.
+kestrel::Ptr<kestrel::iComponentInfo> chainProtocol() {
+    kestrel::Ptr<kestrel::CProtocolInfo> made(kestrel::CProtocolInfo::newInstance());
+    kestrel::Ptr<kestrel::iComponentInfo> protocol(static_cast<kestrel::iComponentInfo*>(made.get()));
+    protocol->setName(u"Counts");
+    auto* model = static_cast<kestrel::iProtocolInfo*>(protocol->findAs(kestrel::iProtocolInfo::Tag()));
+    for (int i = 0; i <= kLabels; ++i) {
+        kestrel::Ptr<kestrel::CComponentInfo> member(kestrel::CComponentInfo::newInstance());
+        member->setName(u"Filter");
+        member->setLocalID(i);
+        kestrel::WideString point;
+        point.format(u"%d %d", 50 + (i % 41) * 200, -50 - (i / 41) * 150);
+        member->setParameter(VLT_ComponentPoint, VLT_StringType, 0, u"", u"");
+        member->getParameterValues()->find(VLT_ComponentPoint)->setValue(point.c_str());
+        model->addComponent(member.get(), false);
+        if (i > 0) {
+            model->connectComponents(i - 1, i, 1);
+        }
+    }
+    return protocol;
+}
+
+void repaintCountsWhilePolling(BenchDocumentServices& services, appframe::MdiArea& area) {
+    CWyvNetDocTemplateFactory factory(area);
+    auto* doc = dynamic_cast<CWyvNetDoc*>(factory.GetWyvNetDocTemplate(133)->OpenDocumentFile({}, true));
+    const kestrel::Ptr<kestrel::iComponentInfo> protocol = chainProtocol();
+    doc->SetProtocolNode(protocol.get(), services.connection.get());
+    CWyvNetView* view = doc->GetView();
+    view->DrawProtocol(true, false);
+    view->SetScale(10, CWyvNetView::ScaleFactor);  // every label in sight
+    view->canvas().resize(1400, 900);
+    view->canvas().show();
+
+    kestrel::Array<CLinkNode*> nodes;
+    doc->GetLinkNodes(nodes);
+    CFlowStatusData::Texts ids;
+    CFlowStatusData::Texts times;
+    for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
+        ids.add(nodes[i]->GetRuntimeID());
+        times.add(kestrel::WideString(u"12"));
+    }
+    CFlowStatusData statistics;
+    doc->SetRunStatusData(&statistics);
+    statistics.SetRunning(true, false);
+    std::atomic<bool> stop{false};
+    std::atomic<long> written{0};
+    // The poll's side: new counts for every component.
+    std::thread poller([&] {
+        kestrel::Array<int> pass;
+        kestrel::Array<int> fail;
+        kestrel::Array<int> flags;
+        for (std::uint32_t i = 0; i < ids.getSize(); ++i) {
+            pass.add(0);
+            fail.add(0);
+            flags.add(0);
+        }
+        for (int round = 1; !stop.load(); ++round) {
+            for (std::uint32_t i = 0; i < ids.getSize(); ++i) {
+                pass[i] = round * 10 + static_cast<int>(i);
+                fail[i] = round;
+            }
+            statistics.InternalSetRunData(pass, fail, flags, ids, times);
+            ++written;
+            std::this_thread::sleep_for(kWriteEvery);
+        }
+    });
+    // The first paint also fills the font caches: it is not counted.
+    view->UpdateRecordCounts();
+    view->widget()->repaint();
+    std::vector<double> repaints;
+    for (int i = 0; i < kRepaints; ++i) {
+        const auto begin = std::chrono::steady_clock::now();
+        view->UpdateRecordCounts();
+        view->widget()->repaint();
+        repaints.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
+    }
+    stop = true;
+    poller.join();
+    doc->SetRunStatusData(nullptr);
+    std::sort(repaints.begin(), repaints.end());
+    std::printf("%d record-count labels brought up to date and repainted while the statistics were written %ld "
+                "times: median %.1f ms, slowest %.1f ms a repaint (goal: under 50 ms)\n",
+                kLabels, written.load(), repaints[repaints.size() / 2], repaints.back());
+    doc->OnCloseDocument();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int port = 0;
+    const pid_t server = startServer(port);
+    if (server < 0 || port == 0) {
+        std::printf("the stand-in did not start\n");
+        return 1;
+    }
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    QTemporaryDir folder;
+    ::setenv("XDG_CONFIG_HOME", folder.path().toUtf8().constData(), 1);
+    ::setenv("TMPDIR", folder.path().toUtf8().constData(), 1);
+    CClientTempFiles::InitializeVltDirectory(u"Quillon");
+    BenchDocumentServices services;
+    pollTwentyWindows(port);
+    ::kill(server, SIGTERM);
+    ::waitpid(server, nullptr, 0);
+    appframe::MdiArea area;
+    area.resize(1400, 900);
+    repaintCountsWhilePolling(services, area);
+    return 0;
+}
