@@ -1,6 +1,8 @@
 // Tests of saving a protocol document into the stand-in's protocol database: the save dialog, the
 // registration with its version comment, a refused registration rolled back, and a save behind the
 // administrator's validation.
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QImageReader>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
@@ -10,6 +12,10 @@
 #include "DocumentFixture.h"
 #include "FlowStatusData.h"
 #include "JobRecord.h"
+#include "LinkNode.h"
+#include "ProtocolNode.h"
+#include "WyvNetShortcutDocuments.h"
+#include "WyvNetView.h"
 #include "NodeText.h"
 #include "ProtocolValidator.h"
 #include "RemoteSoapHolder.h"
@@ -19,6 +25,7 @@
 #include "Farwire2/LocatorSoap.h"
 #include "appframe/Application.h"
 #include "appframe/CommandTable.h"
+#include "diagram/GoSelection.h"
 #include "appframeTestSupport/MessageBoxAnswers.h"
 
 namespace DocumentTest {
@@ -264,6 +271,66 @@ TEST_F(WyvNetDocSaveValidated, TheViewsSaveCommandIsEnabledByAnEditAndSavesThePr
     EXPECT_NE(stored("Protocols/Shared/Eta"), nullptr);
     EXPECT_FALSE(doc->isModified());
     EXPECT_FALSE(commands.execute(32946)) << "saved: disabled again";
+}
+
+// The user's path through the view's commands against the stand-in: two joined nodes collapsed
+// into a subprotocol, Ctrl+S, the stored protocol holding the subprotocol; undo brings the two nodes
+// back; "As Image..." writes the diagram as PNG.
+TEST_F(WyvNetDocSaveValidated, TwoCollapsedNodesAreSavedAsASubprotocolAndUndoBringsThemBack) {
+    auto protocol = newProtocol(u"Two", VLT_ProtocolNode);
+    auto* list = static_cast<kestrel::iProtocolInfo*>(protocol->findAs(kestrel::iProtocolInfo::Tag()));
+    for (int id = 0; id < 2; ++id) {
+        auto member = newComponent(id == 0 ? u"A" : u"B");
+        member->setLocalID(id);
+        list->addComponent(member.get(), false);
+    }
+    list->connectComponents(0, 1, 1);
+    CWyvNetDoc* doc = newDocument();
+    ASSERT_TRUE(doc->SetProtocolNode(protocol.get(), services.connection.get()));
+    CWyvNetView* view = doc->GetView();
+    view->DrawProtocol(true, false);
+    appframe::CommandTable commands;
+    view->InstallCommands(commands);
+    // The internal-shortcut rules ask the open documents, as the main frame answers them.
+    CWyvNetShortcutDocuments documents([&] { return std::vector<CWyvNetDoc*>{doc}; }, [&] { return doc; });
+    iShortcutDocuments::Set(&documents);
+    const struct DocumentsBack {
+        ~DocumentsBack() { iShortcutDocuments::Set(nullptr); }
+    } documentsBack;
+    CLinkNode* a = node(doc, u"A");
+    CLinkNode* b = node(doc, u"B");
+    ASSERT_TRUE(a != nullptr && b != nullptr);
+    view->GetSelection()->SelectObject(a);
+    view->GetSelection()->ExtendSelection(b);
+    ASSERT_TRUE(commands.execute(32877)) << "Collapse Selected";
+    kestrel::Array<CLinkNode*> nodes;
+    doc->GetLinkNodes(nodes);
+    ASSERT_EQ(nodes.getSize(), 1u);
+    ASSERT_NE(dynamic_cast<CProtocolNode*>(nodes[0]), nullptr);
+
+    answerSaveDialog({"Protocols/Shared", "Collapsed", ""});
+    ASSERT_TRUE(commands.execute(32946)) << "Ctrl+S";
+    const standin::Component* component = stored("Protocols/Shared/Collapsed");
+    ASSERT_NE(component, nullptr);
+    ASSERT_FALSE(component->versions.empty());
+    const std::string& xml = component->versions.rbegin()->second;
+    std::size_t protocols = 0;
+    for (std::size_t at = xml.find("object=\"Veltrane.Protocol.1\""); at != std::string::npos;
+         at = xml.find("object=\"Veltrane.Protocol.1\"", at + 1)) {
+        ++protocols;
+    }
+    EXPECT_EQ(protocols, 2u) << "the protocol and the subprotocol inside it";
+    EXPECT_NE(xml.find("name=\"A\""), std::string::npos);
+    EXPECT_NE(xml.find("name=\"B\""), std::string::npos);
+
+    doc->OnEditUndo(false);
+    EXPECT_NE(node(doc, u"A"), nullptr) << "undo brings A back";
+    EXPECT_NE(node(doc, u"B"), nullptr);
+
+    QTemporaryDir folder;
+    const QString image = folder.filePath(QStringLiteral("protocol.png"));
+    doc->GetView()->ExportDiagramImage(image);
+    EXPECT_EQ(QImageReader(image).format(), "png");
 }
 
 TEST_F(WyvNetDocSaveValidated, ASaveIntoTheUsersOwnFolderNeedsNoValidation) {

@@ -1,6 +1,7 @@
 // Tests of the diagram view's copy and paste over clipboard contents, offscreen: what travels, where
 // pasted groups go, the anchor's pipe, the parent-parameter warning, the canvas point's flag, and the
 // protocol XML dumps on the system clipboard.
+#include <cstdlib>
 #include <set>
 #include <tuple>
 
@@ -464,6 +465,50 @@ TEST_F(CopyPasteTest, CollapseThenUncollapseGivesTheSameComponentsAndPipes) {
     ASSERT_NE(node(doc, u"B"), nullptr);
     EXPECT_EQ(pipesOf(doc), before) << "A feeds B again";
     EXPECT_EQ(doc->GetProtocolHistory()->GetUndoCount(), steps + 1) << "one step in the parent";
+}
+
+// A collapsed node fed through a pass and a fail pipe gets both on the new node's input; a group
+// taken back out pushes what lies downstream of the node right by the group's width (from its start
+// node to its rightmost node).
+TEST_F(CopyPasteTest, PassAndFailSourcesFeedTheNewNodeAndUncollapseMakesRoomDownstream) {
+    const auto subOf = [](CWyvNetDoc* doc) {
+        CProtocolNode* sub = nullptr;
+        kestrel::Array<CLinkNode*> nodes;
+        doc->GetLinkNodes(nodes);
+        for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
+            sub = sub != nullptr ? sub : dynamic_cast<CProtocolNode*>(nodes[i]);
+        }
+        return sub;
+    };
+    CWyvNetDoc* doc = threeNodes();
+    CWyvNetView* view = doc->GetView();
+    CLinkNode* c = node(doc, u"C");
+    c->TurnOnPort(CPort::FailPort, true);
+    ASSERT_NE(view->MakeLink(c->GetPort(CPort::FailPort), node(doc, u"B")->GetPort(CPort::InputPort)), nullptr);
+    select(view, {node(doc, u"B")});
+    view->OnCollapseSelected();
+    CProtocolNode* sub = subOf(doc);
+    ASSERT_NE(sub, nullptr);
+    const std::u16string name = sub->GetName().c_str();
+    const std::set<std::tuple<std::u16string, std::u16string, int>> expected = {{u"A", name, 1}, {u"C", name, 2}};
+    EXPECT_EQ(pipesOf(doc), expected);
+
+    doc = threeNodes();
+    view = doc->GetView();
+    CLinkNode* d = doc->NewItem(newComponent(u"D").get(), QPoint(900, -50), false);
+    ASSERT_NE(d, nullptr);
+    ASSERT_NE(view->MakeLink(node(doc, u"B")->GetPort(CPort::PassPort), d->GetPort(CPort::InputPort)), nullptr);
+    const int width = std::abs(node(doc, u"B")->GetLocation().x() - node(doc, u"A")->GetLocation().x());
+    select(view, {node(doc, u"A"), node(doc, u"B")});
+    view->OnCollapseSelected();
+    sub = subOf(doc);
+    ASSERT_NE(sub, nullptr);
+    const int dBefore = d->GetLocation().x();
+    CWyvNetDoc* inside = sub->GetOpenSubprotocolDocument();
+    ASSERT_NE(inside, nullptr);
+    inside->GetView()->OnUnCollapse();
+    ASSERT_NE(node(doc, u"B"), nullptr);
+    EXPECT_EQ(d->GetLocation().x(), view->FindNearestGridPoint(QPoint(dBefore + width, 0)).x()) << "D moved right by the group's width";
 }
 
 // A subprotocol with local declarations of its own would lose them: it stays, and the user is told.

@@ -3,6 +3,7 @@
 // the hooked node.
 #include <QtCore/QCoreApplication>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QMainWindow>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QPlainTextEdit>
@@ -371,6 +372,42 @@ TEST_F(WyvNetViewTest, ClosingASubprotocolWindowActivatesTheNearestShownAncestor
         QCoreApplication::processEvents();
         EXPECT_EQ(area.activeFrame(), row.outerHidden ? frameOf(doc) : frameOf(outer));
     }
+}
+
+// "Show Deepest Error" from the top through two subprotocols down to the failed node three levels
+// down: each level's window opens, and the walk ends on the node.
+TEST_F(WyvNetViewTest, TheDeepestErrorThreeLevelsDownOpensEachWindowAndEndsOnTheNode) {
+    // The run statistics live with the run side of a document, which an application holds.
+    appframe::Application application(QStringList{QStringLiteral("test")});
+    QMainWindow mainWindow;
+    application.setMainWindow(&mainWindow);
+    auto protocol = newProtocol(u"Deep", VLT_ProtocolNode);
+    kestrel::iComponentInfo* first = addMember(protocol.get(), newProtocol(u"First", u"SubProtocolNode"), 3);
+    kestrel::iComponentInfo* second = addMember(first, newProtocol(u"Second", u"SubProtocolNode"), 1);
+    addMember(second, newComponent(u"Failed"), 2);
+    CWyvNetDoc* doc = showProtocol(protocol);
+    CFlowStatusData::Texts messages;
+    CFlowStatusData::Texts locations;
+    // The job's id, then the failed node's run-time id.
+    messages.add(kestrel::WideString(u"Failed failed"));
+    locations.add(kestrel::WideString(u"{6A1F0C2E-3B4D-4E5F-8A9B-0C1D2E3F4A5B}:3:1:2"));
+    doc->GetStatusData().SetJob(u"{6A1F0C2E-3B4D-4E5F-8A9B-0C1D2E3F4A5B}", u"");
+    doc->GetStatusData().SetErrors(messages, locations);
+    auto* one = dynamic_cast<CProtocolNode*>(byId(doc, 3));
+    ASSERT_NE(one, nullptr);
+    doc->GetView()->SetHookedNode(one);
+    doc->GetView()->OnFindAndShowDeepestError();
+    CWyvNetDoc* firstDoc = one->GetOpenSubprotocolDocument();
+    ASSERT_NE(firstDoc, nullptr) << "the first level's window";
+    auto* two = dynamic_cast<CProtocolNode*>(byId(firstDoc, 1));
+    ASSERT_NE(two, nullptr);
+    CWyvNetDoc* secondDoc = two->GetOpenSubprotocolDocument();
+    ASSERT_NE(secondDoc, nullptr) << "the second level's window";
+    CLinkNode* failed = byId(secondDoc, 2);
+    ASSERT_NE(failed, nullptr);
+    EXPECT_EQ(narrow(failed->GetRuntimeID()), "3:1:2");
+    EXPECT_TRUE(doc->IsDeepestErrorNode(failed)) << "the walk ended on the failed node";
+    EXPECT_EQ(secondDoc->GetView()->GetHookedNode(), nullptr) << "and let it go";
 }
 
 TEST_F(WyvNetViewTest, AValidationErrorIsWalkedToItsNode) {
