@@ -9,6 +9,7 @@
 #include "DiagramMenus.h"
 #include "LinkNode.h"
 #include "NodeMenuTrimmers.h"
+#include "ProtocolDesigner.h"
 #include "WyvNetDoc.h"
 #include "WyvNetView.h"
 #include "appframe/CommandTable.h"
@@ -171,13 +172,14 @@ bool CAddOnObject::DoRButtonUp(int, QPoint document, CGoView* view) {
     return true;
 }
 
-bool CAddOnObject::CadenceFromCheckpoint(bool shift) {
+bool CAddOnObject::CadenceFromCheckpoint(bool shift, bool force) {
     bool ran = false;
     kestrel::guardedCatch(u"CCheckpointBitmap", u"CadenceFromCheckpoint", [&] {
         CWyvNetDoc* doc = m_node != nullptr ? m_node->GetWyvNetDoc() : nullptr;
-        if (doc == nullptr || doc->GetView() == nullptr || !CLinkNode::CanRunFromHere(m_node)) {
+        if (doc == nullptr || doc->GetView() == nullptr || (!force && !CLinkNode::CanRunFromHere(m_node))) {
             return;
         }
+        doc->GetView()->UpdateDesignFeatures(kDesignRunFromCheckpoint, std::vector<CGoObject*>{m_node});
         std::int32_t runFlags = shift ? 1 : 0;
         if (doc->IsInDesignMode()) {
             runFlags |= 0x17;

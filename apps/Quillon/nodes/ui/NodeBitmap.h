@@ -57,8 +57,9 @@ public:
     // Its right click shows the checkpoint menu (716) for its node: delete, run from here, run in
     // the debugger, as the node's state allows.
     bool DoRButtonUp(int flags, QPoint document, CGoView* view) override;
-    // Runs from the checkpoint when the node may run from here; false when nothing ran.
-    bool CadenceFromCheckpoint(bool shift);
+    // Runs from the checkpoint (with force, the caller has checked that the node may run from
+    // here); design mode hears that the run starts at the node. False when nothing ran.
+    bool CadenceFromCheckpoint(bool shift, bool force = false);
 
 protected:
     CGoObject* CreateEmpty() const override { return new CAddOnObject(m_kind, nullptr, m_parameter); }

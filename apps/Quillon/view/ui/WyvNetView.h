@@ -284,6 +284,11 @@ public:
     CLinkNode* GetSelectedPipelineNode();
     void OnRunFromThisPipe() { RunPipeline(64, nullptr); }
     void OnRunThisPipeOnly() { RunPipeline(128, nullptr); }
+    // "Cadence from Here" (33628) and with debugging (33634, Shift+F6 33631): the one selected node
+    // (or the node of its selected checkpoint image) that may run from its checkpoint, else the
+    // top-level protocol's first filled checkpoint, runs from its checkpoint. Several selected
+    // objects run nothing. The hooked node is cleared. Whether a run started.
+    bool RunFromCheckpoint(bool debug);
     // A pipe starter's click, queued to the view (32883): the node is carried with its serial
     // number, and a node gone by the time it arrives is ignored.
     void PostRunPipeline(CLinkNode* node);

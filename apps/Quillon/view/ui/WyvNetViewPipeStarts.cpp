@@ -3,15 +3,18 @@
 #include <QtCore/QMetaObject>
 #include <QtGui/QGuiApplication>
 
+#include "AddOnKinds.h"
 #include "ClientErrorReport.h"
 #include "DiagramLinks.h"
 #include "FlowStatusData.h"
 #include "LinkNode.h"
 #include "LinkRouting.h"
+#include "NodeBitmap.h"
 #include "NodeColor.h"
 #include "PipeStarter.h"
 #include "ViewCommandRules.h"
 #include "WyvNetDoc.h"
+#include "WyvNetUtils.h"
 #include "WyvNetView.h"
 #include "appframe/CommandTable.h"
 #include "diagram/GoSelection.h"
@@ -64,12 +67,47 @@ void showPipeCount(CLink& link, bool statistics, const CFlowStatusData::Componen
 void CWyvNetView::InstallPipeStartCommands(appframe::CommandTable& commands) {
     commands.onCommand(33891, [this] { OnRunFromThisPipe(); });
     commands.onCommand(33890, [this] { OnRunThisPipeOnly(); });
+    commands.onCommand(33628, [this] { RunFromCheckpoint(false); });
+    for (const int id : {33634, 33631}) {
+        commands.onCommand(id, [this] { RunFromCheckpoint(true); });
+    }
     commands.onCommand(CViewCommandRules::ToggleProcessTimeCommand, [this] {
         CWyvNetDoc* doc = GetWyvNetDoc();
         if (doc != nullptr) {
             ChangeProcessTimeDisplay(CViewCommandRules::NextProcessTimeDisplay(doc->GetProcessTimeDisplay()));
         }
     });
+}
+
+bool CWyvNetView::RunFromCheckpoint(bool debug) {
+    bool ran = false;
+    kestrel::guardedCatch(kPipeClass, u"RunFromCheckpoint", [&] {
+        const std::vector<CGoObject*> selected = GetSelection()->GetObjects();
+        if (selected.size() > 1) {
+            return;
+        }
+        SetHookedNode(nullptr);
+        CLinkNode* start = nullptr;
+        if (!selected.empty()) {
+            auto* node = dynamic_cast<CLinkNode*>(selected.front());
+            if (auto* image = dynamic_cast<CAddOnObject*>(selected.front())) {
+                node = image->GetNode();
+            }
+            if (node != nullptr && CLinkNode::CanRunFromHere(node)) {
+                start = node;
+            }
+        }
+        if (start == nullptr) {
+            CWyvNetDoc* doc = GetWyvNetDoc();
+            auto* top = doc != nullptr ? dynamic_cast<CWyvNetDoc*>(doc->GetTopLevelDocument()) : nullptr;
+            start = top != nullptr ? CWyvNetUtils::GetFirstFilledCheckpoint(top) : nullptr;
+        }
+        CAddOnObject* image = start != nullptr ? start->GetAddOn(CAddOnKinds::Checkpoint) : nullptr;
+        if (image != nullptr && CLinkNode::CanRunFromHere(start)) {
+            ran = image->CadenceFromCheckpoint(debug, true);
+        }
+    });
+    return ran;
 }
 
 void CWyvNetView::ChangeProcessTimeDisplay(int mode) {
