@@ -12,6 +12,7 @@
 #include "NodeBitmap.h"
 #include "NodeColor.h"
 #include "PipeStarter.h"
+#include "ProtocolDesigner.h"
 #include "ViewCommandRules.h"
 #include "WyvNetDoc.h"
 #include "WyvNetUtils.h"
@@ -172,6 +173,7 @@ void CWyvNetView::RunPipeline(int flags, CLinkNode* node) {
         if ((keys & Qt::ShiftModifier) != 0) {
             flags |= 1;
         }
+        UpdateDesignFeatures((flags & 0x80) != 0 ? kDesignRunPipe : kDesignRunFromComponent, std::vector<CGoObject*>{node});
         if (doc->IsInDesignMode()) {
             flags |= 2;
         }
