@@ -187,6 +187,27 @@ TEST(ComponentNode, AScriptNodeRenamesItselfFromItsExpression) {
     EXPECT_EQ(nodetest::text(copy->GetDisplayName()), u"Keep if value > 3");
 }
 
+// A registrant naming a package is kept as the original package when the author changes, and
+// dropped again when the author is set back to it; a plain registrant keeps none.
+TEST(ComponentNode, TheAuthorKeepsAPackageRegistrantAsTheOriginalPackage) {
+    auto c = nodetest::component(u"Packaged");
+    nodetest::setText(c.get(), VLT_Registrant, u"tools/reader");
+    CComponentNode node(nullptr, c.get());
+    node.SetAuthor(u"ann");
+    EXPECT_EQ(nodetest::valueOf(c.get(), VLT_Registrant), u"ann");
+    EXPECT_EQ(nodetest::valueOf(c.get(), VLT_OriginalPackage), u"tools/reader");
+    node.SetAuthor(u"tools/reader");
+    node.ClearOriginalPackage();
+    EXPECT_FALSE(nodetest::has(c.get(), VLT_OriginalPackage));
+
+    auto plain = nodetest::component(u"Plain");
+    CComponentNode other(nullptr, plain.get());
+    other.SetAuthor(u"bob");
+    EXPECT_EQ(nodetest::valueOf(plain.get(), VLT_Registrant), u"bob") << "declared when missing";
+    other.SetAuthor(u"ann");
+    EXPECT_FALSE(nodetest::has(plain.get(), VLT_OriginalPackage));
+}
+
 TEST(ComponentNode, AFailPortWithAPipeOutlivesItsAttribute) {
     CGoDocument doc;
     CComponentNode* from = newNode(u"From", QPoint(0, 0));

@@ -82,6 +82,13 @@ public:
     void ClearRuntimeID() { m_runtimeId = u""; }
     const kestrel::WideString& GetRuntimeIDText() const { return m_runtimeId; }
     void SetDisplayName(const char16_t* text, bool toComponent);
+    // The author, written to "Registrant" (declared when missing). A registrant that names a
+    // package ("a/b") is kept first in "OriginalPackage"; ClearOriginalPackage drops that record
+    // again when it equals the author (or both are empty).
+    void SetAuthor(const char16_t* text);
+    const kestrel::WideString& GetAuthor() const { return m_author; }
+    void SetOriginalPackage();
+    void ClearOriginalPackage();
     // Automatic display names: the parameters whose values name the node (a script's first line, a
     // style group, a service description), filled when the node is made; a name the user types
     // empties them for good.
@@ -388,6 +395,7 @@ private:
     kestrel::WideString m_runtimeId{u""};
     kestrel::Array<kestrel::WideString> m_attributes;
     kestrel::Array<kestrel::WideString> m_autoRenameNames;
+    kestrel::WideString m_author{u""};
     bool m_parametersValid = true;
     bool m_delayLoading = false;
     int m_disabled = 0;
