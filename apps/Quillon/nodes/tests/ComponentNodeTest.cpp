@@ -208,6 +208,33 @@ TEST(ComponentNode, TheAuthorKeepsAPackageRegistrantAsTheOriginalPackage) {
     EXPECT_FALSE(nodetest::has(plain.get(), VLT_OriginalPackage));
 }
 
+// Ctrl+Shift with a double click moves a script component between the client and the server;
+// any other component is left as it is.
+TEST(ComponentNode, CtrlShiftMovesAScriptComponentBetweenClientAndServer) {
+    auto c = nodetest::component(u"Script");
+    c->setClassName("veltrane.RunScript.1");
+    CComponentNode node(nullptr, c.get());
+    node.Initialize(QPoint(0, 0), QSize(60, 52), false);
+    const std::u16string before = listOf(c.get(), VLT_ComponentAttributes);
+    node.DoPropertyDialog(GoMouseControl | GoMouseShift);
+    EXPECT_EQ(listOf(c.get(), VLT_ComponentAttributes), before + u"|" + VLT_ComponentRunsLocal);
+    EXPECT_EQ(nodetest::valueOf(c.get(), u"ServerComponent"), u"False");
+    EXPECT_EQ(nodetest::valueOf(c.get(), VLT_CheckForNoUI), u"True");
+    node.DoPropertyDialog(GoMouseControl | GoMouseShift);
+    EXPECT_EQ(listOf(c.get(), VLT_ComponentAttributes), before);
+    EXPECT_EQ(nodetest::valueOf(c.get(), u"ServerComponent"), u"True");
+    EXPECT_EQ(nodetest::valueOf(c.get(), VLT_CheckForNoUI), u"False");
+
+    auto other = nodetest::component(u"Reader");
+    other->setClassName("Veltrane.Reader.1");
+    CComponentNode plain(nullptr, other.get());
+    plain.Initialize(QPoint(0, 0), QSize(60, 52), false);
+    const std::u16string plainBefore = listOf(other.get(), VLT_ComponentAttributes);
+    plain.DoPropertyDialog(GoMouseControl | GoMouseShift);
+    EXPECT_EQ(listOf(other.get(), VLT_ComponentAttributes), plainBefore);
+    EXPECT_FALSE(nodetest::has(other.get(), u"ServerComponent"));
+}
+
 TEST(ComponentNode, AFailPortWithAPipeOutlivesItsAttribute) {
     CGoDocument doc;
     CComponentNode* from = newNode(u"From", QPoint(0, 0));

@@ -341,6 +341,10 @@ public:
     virtual void DoPropertyDialog(unsigned keyFlags);
     // The view's "Edit Component..." (32903) on this node.
     void DoEditInterface();
+    // A script component (class "Veltrane.RunScript...") moves between the client and the server:
+    // "ComponentRunsLocal" in its attributes, with "ServerComponent" and "CheckForNoUI" following;
+    // false for any other component.
+    bool ToggleRunsLocal();
     bool IsPtOnOutputPort(QPoint point) const;
     void TrackNodeMenu(CGoView* view, QPoint document, int menuId);
     virtual void PrepareNodeMenu(QMenu*, appframe::CommandTable&, CWyvNetView*, int) {}
