@@ -182,6 +182,31 @@ std::string statisticsList(const char* name, std::initializer_list<std::string> 
     return list + "</vlt:mpropval>\r\n";
 }
 
+// "Cadence from Here" runs from the one selected node's filled checkpoint; several selected
+// objects, or a checkpoint without data, run nothing.
+TEST_F(WyvNetDocRun, CadenceFromHereRunsFromTheSelectedNodesFilledCheckpoint) {
+    CWyvNetDoc* doc = openShown("Demo.qnxml");
+    ASSERT_NE(doc, nullptr);
+    CWyvNetView* view = doc->GetView();
+    CLinkNode* read = node(doc, u"Read");
+    CLinkNode* filter = node(doc, u"Filter");
+    ASSERT_TRUE(read != nullptr && filter != nullptr);
+    filter->SetUserCheckpoint(true);
+    filter->UpdateAddOnImages();
+    view->GetSelection()->SelectObject(filter);
+    EXPECT_FALSE(view->RunFromCheckpoint(false)) << "an empty checkpoint";
+    filter->GetCheckpointState().SetState(9);  // set, holding data
+    view->GetSelection()->ExtendSelection(read);
+    EXPECT_FALSE(view->RunFromCheckpoint(false)) << "two selected";
+    EXPECT_EQ(launched(), 0);
+
+    view->GetSelection()->SelectObject(filter);
+    view->GetViewCommands().execute(33628);
+    EXPECT_TRUE(doc->IsRunning());
+    waitForTheRun(doc);
+    EXPECT_EQ(launched(), 1);
+}
+
 TEST_F(WyvNetDocRun, AClickOnAPipeStarterRunsFromItsNodeAndThePipesShowTheRecordCounts) {
     CWyvNetDoc* doc = openShown("Demo.qnxml");
     ASSERT_NE(doc, nullptr);
@@ -314,7 +339,7 @@ TEST_F(WyvNetDocRun, AClickOnACheckpointImageRunsFromItsDataAndAnEmptyOneRunsNot
     view->InstallCommands(commands);
     view->GetSelection()->SelectObject(filter);
     view->GetSelection()->ExtendSelection(node(doc, u"Read"));
-    EXPECT_EQ(view->RunFromCheckpoint(false), 0);
+    EXPECT_FALSE(view->RunFromCheckpoint(false));
     view->GetSelection()->SelectObject(filter);
     EXPECT_TRUE(commands.execute(33628));
     EXPECT_TRUE(doc->IsRunning()) << "Cadence from Here";

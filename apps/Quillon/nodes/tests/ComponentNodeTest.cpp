@@ -187,6 +187,54 @@ TEST(ComponentNode, AScriptNodeRenamesItselfFromItsExpression) {
     EXPECT_EQ(nodetest::text(copy->GetDisplayName()), u"Keep if value > 3");
 }
 
+// A registrant naming a package is kept as the original package when the author changes, and
+// dropped again when the author is set back to it; a plain registrant keeps none.
+TEST(ComponentNode, TheAuthorKeepsAPackageRegistrantAsTheOriginalPackage) {
+    auto c = nodetest::component(u"Packaged");
+    nodetest::setText(c.get(), VLT_Registrant, u"tools/reader");
+    CComponentNode node(nullptr, c.get());
+    node.SetAuthor(u"ann");
+    EXPECT_EQ(nodetest::valueOf(c.get(), VLT_Registrant), u"ann");
+    EXPECT_EQ(nodetest::valueOf(c.get(), VLT_OriginalPackage), u"tools/reader");
+    node.SetAuthor(u"tools/reader");
+    node.ClearOriginalPackage();
+    EXPECT_FALSE(nodetest::has(c.get(), VLT_OriginalPackage));
+
+    auto plain = nodetest::component(u"Plain");
+    CComponentNode other(nullptr, plain.get());
+    other.SetAuthor(u"bob");
+    EXPECT_EQ(nodetest::valueOf(plain.get(), VLT_Registrant), u"bob") << "declared when missing";
+    other.SetAuthor(u"ann");
+    EXPECT_FALSE(nodetest::has(plain.get(), VLT_OriginalPackage));
+}
+
+// Ctrl+Shift with a double click moves a script component between the client and the server;
+// any other component is left as it is.
+TEST(ComponentNode, CtrlShiftMovesAScriptComponentBetweenClientAndServer) {
+    auto c = nodetest::component(u"Script");
+    c->setClassName("veltrane.RunScript.1");
+    CComponentNode node(nullptr, c.get());
+    node.Initialize(QPoint(0, 0), QSize(60, 52), false);
+    const std::u16string before = listOf(c.get(), VLT_ComponentAttributes);
+    node.DoPropertyDialog(GoMouseControl | GoMouseShift);
+    EXPECT_EQ(listOf(c.get(), VLT_ComponentAttributes), before + u"|" + VLT_ComponentRunsLocal);
+    EXPECT_EQ(nodetest::valueOf(c.get(), u"ServerComponent"), u"False");
+    EXPECT_EQ(nodetest::valueOf(c.get(), VLT_CheckForNoUI), u"True");
+    node.DoPropertyDialog(GoMouseControl | GoMouseShift);
+    EXPECT_EQ(listOf(c.get(), VLT_ComponentAttributes), before);
+    EXPECT_EQ(nodetest::valueOf(c.get(), u"ServerComponent"), u"True");
+    EXPECT_EQ(nodetest::valueOf(c.get(), VLT_CheckForNoUI), u"False");
+
+    auto other = nodetest::component(u"Reader");
+    other->setClassName("Veltrane.Reader.1");
+    CComponentNode plain(nullptr, other.get());
+    plain.Initialize(QPoint(0, 0), QSize(60, 52), false);
+    const std::u16string plainBefore = listOf(other.get(), VLT_ComponentAttributes);
+    plain.DoPropertyDialog(GoMouseControl | GoMouseShift);
+    EXPECT_EQ(listOf(other.get(), VLT_ComponentAttributes), plainBefore);
+    EXPECT_FALSE(nodetest::has(other.get(), u"ServerComponent"));
+}
+
 TEST(ComponentNode, AFailPortWithAPipeOutlivesItsAttribute) {
     CGoDocument doc;
     CComponentNode* from = newNode(u"From", QPoint(0, 0));

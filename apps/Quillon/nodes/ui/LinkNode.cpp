@@ -536,6 +536,51 @@ void CLinkNode::SetDisplayName(const char16_t* text, bool toComponent) {
     });
 }
 
+void CLinkNode::SetAuthor(const char16_t* text) {
+    kestrel::guarded(kClass, u"SetAuthor", [&] {
+        m_author = text != nullptr ? text : u"";
+        kestrel::iPropertyCollection* parameters = GetParameters();
+        if (parameters == nullptr || m_component.get() == nullptr) {
+            kestrel::throwNullDereference();
+        }
+        if (kestrel::iProperty* registrant = parameters->find(VLT_Registrant)) {
+            SetOriginalPackage();
+            registrant->setValue(m_author.c_str());
+            return;
+        }
+        m_component->setParameter(VLT_Registrant, VLT_StringType, 0, u"", u"");
+        parameters->find(VLT_Registrant)->setValue(m_author.c_str());
+    });
+}
+
+void CLinkNode::SetOriginalPackage() {
+    kestrel::guarded(kClass, u"SetOriginalPackage", [&] {
+        kestrel::iPropertyCollection* parameters = GetParameters();
+        if (parameters == nullptr || m_component.get() == nullptr || parameters->find(VLT_OriginalPackage) != nullptr) {
+            return;
+        }
+        const kestrel::WideString registrant = textOfParameter(parameters, VLT_Registrant);
+        if (registrant.isEmpty() || registrant.find(u"/") == kestrel::WideString::npos) {
+            return;
+        }
+        m_component->setParameter(VLT_OriginalPackage, VLT_StringType, 0, u"", u"");
+        parameters->find(VLT_OriginalPackage)->setValue(registrant.c_str());
+    });
+}
+
+void CLinkNode::ClearOriginalPackage() {
+    kestrel::guarded(kClass, u"ClearOriginalPackage", [&] {
+        kestrel::iPropertyCollection* parameters = GetParameters();
+        if (parameters == nullptr || parameters->find(VLT_OriginalPackage) == nullptr) {
+            return;
+        }
+        const kestrel::WideString package = textOfParameter(parameters, VLT_OriginalPackage);
+        if (package == m_author || (package.isEmpty() && m_author.isEmpty())) {
+            parameters->remove(VLT_OriginalPackage);
+        }
+    });
+}
+
 void CLinkNode::ConfigureAutoRename() {
     kestrel::guarded(kClass, u"ConfigureAutoRename", [&] {
         const kestrel::WideString display = GetDisplayName();

@@ -82,6 +82,13 @@ public:
     void ClearRuntimeID() { m_runtimeId = u""; }
     const kestrel::WideString& GetRuntimeIDText() const { return m_runtimeId; }
     void SetDisplayName(const char16_t* text, bool toComponent);
+    // The author, written to "Registrant" (declared when missing). A registrant that names a
+    // package ("a/b") is kept first in "OriginalPackage"; ClearOriginalPackage drops that record
+    // again when it equals the author (or both are empty).
+    void SetAuthor(const char16_t* text);
+    const kestrel::WideString& GetAuthor() const { return m_author; }
+    void SetOriginalPackage();
+    void ClearOriginalPackage();
     // Automatic display names: the parameters whose values name the node (a script's first line, a
     // style group, a service description), filled when the node is made; a name the user types
     // empties them for good.
@@ -334,6 +341,10 @@ public:
     virtual void DoPropertyDialog(unsigned keyFlags);
     // The view's "Edit Component..." (32903) on this node.
     void DoEditInterface();
+    // A script component (class "Veltrane.RunScript...") moves between the client and the server:
+    // "ComponentRunsLocal" in its attributes, with "ServerComponent" and "CheckForNoUI" following;
+    // false for any other component.
+    bool ToggleRunsLocal();
     bool IsPtOnOutputPort(QPoint point) const;
     void TrackNodeMenu(CGoView* view, QPoint document, int menuId);
     virtual void PrepareNodeMenu(QMenu*, appframe::CommandTable&, CWyvNetView*, int) {}
@@ -388,6 +399,7 @@ private:
     kestrel::WideString m_runtimeId{u""};
     kestrel::Array<kestrel::WideString> m_attributes;
     kestrel::Array<kestrel::WideString> m_autoRenameNames;
+    kestrel::WideString m_author{u""};
     bool m_parametersValid = true;
     bool m_delayLoading = false;
     int m_disabled = 0;

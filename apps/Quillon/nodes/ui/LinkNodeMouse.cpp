@@ -5,6 +5,9 @@
 #include <QtGui/QGuiApplication>
 #include <QtWidgets/QMenu>
 
+#include <string>
+#include <string_view>
+
 #include "ClientErrorReport.h"
 #include "DiagramLinks.h"
 #include "DiagramMenus.h"
@@ -12,6 +15,8 @@
 #include "MainFrame.h"
 #include "MainFrameGridLinks.h"
 #include "NodeMenuTrimmers.h"
+#include "NodeText.h"
+#include "ParamPanes.h"
 #include "ProtocolNode.h"
 #include "WyvNetDoc.h"
 #include "WyvNetPaneTable.h"
@@ -20,6 +25,11 @@
 #include "WyvNetView.h"
 #include "appframe/CommandTable.h"
 #include "diagram/GoSelection.h"
+#include "kestrel/Constants.h"
+#include "kestrel/StringArrayValue.h"
+#include "kestrel/iComponentInfo.h"
+#include "kestrel/iParameter.h"
+#include "kestrel/iProperty.h"
 
 namespace {
 
@@ -73,8 +83,11 @@ void CLinkNode::DoPropertyDialog(unsigned keyFlags) {
                 frame->SelectFirstParameterRow();
             }
         } else if (ctrl && shift) {
-            // Moving a script component between client and server needs the component's builder
-            // class, which nodes do not carry yet: nothing changes.
+            if (ToggleRunsLocal() && frame != nullptr) {
+                if (auto* information = dynamic_cast<CParamInfoPane*>(frame->GetWyvNetPane(WyvNetPanes::Information, 0))) {
+                    information->Refresh();
+                }
+            }
         } else if (alt) {
             if (frame != nullptr) {
                 frame->EditFirstParameter();
@@ -84,6 +97,53 @@ void CLinkNode::DoPropertyDialog(unsigned keyFlags) {
         } else {
             showParameters();
         }
+    });
+}
+
+bool CLinkNode::ToggleRunsLocal() {
+    return kestrel::guarded(u"CLinkNode", u"ToggleRunsLocal", [&] {
+        kestrel::iComponentInfo* component = GetComponentInfo();
+        kestrel::iPropertyCollection* parameters = GetParameters();
+        const char* className = component != nullptr ? component->getClassName() : nullptr;
+        constexpr std::string_view kRunScript = "veltrane.runscript";
+        std::string folded(className != nullptr ? className : "");
+        for (char& c : folded) {
+            c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        }
+        if (parameters == nullptr || folded.compare(0, kRunScript.size(), kRunScript) != 0) {
+            return false;
+        }
+        kestrel::Array<kestrel::WideString> attributes;
+        NodeText::ListOf(parameters, VLT_ComponentAttributes, attributes);
+        const std::uint32_t at = attributes.findNoCase(VLT_ComponentRunsLocal);
+        const bool runsLocal = at == kestrel::Array<kestrel::WideString>::npos;
+        if (runsLocal) {
+            attributes.add(kestrel::WideString(VLT_ComponentRunsLocal));
+        } else {
+            attributes.remove(at);
+        }
+        kestrel::StringArrayValue list;
+        for (std::uint32_t i = 0; i < attributes.getSize(); ++i) {
+            list.add(attributes[i].c_str());
+        }
+        if (parameters->find(VLT_ComponentAttributes) == nullptr) {
+            component->setParameter(VLT_ComponentAttributes, VLT_StringType, 0, u"", u"");
+        }
+        parameters->find(VLT_ComponentAttributes)->setValue(list);
+        if (parameters->find(VLT_CheckForNoUI) == nullptr) {
+            kestrel::iParameter* check =
+                component->setParameter(VLT_CheckForNoUI, VLT_BoolType, 0, u"Help", u"{A8B0E10B-C691-4C10-9AF5-817256D207F0}");
+            kestrel::Array<kestrel::WideString> legal;
+            legal.add(kestrel::WideString(u"true"));
+            legal.add(kestrel::WideString(u"false"));
+            check->setLegalValues(legal);
+        }
+        if (parameters->find(u"ServerComponent") == nullptr) {
+            component->setParameter(u"ServerComponent", VLT_StringType, 0, u"Help", u"");
+        }
+        parameters->find(u"ServerComponent")->setValue(runsLocal ? u"False" : u"True");
+        parameters->find(VLT_CheckForNoUI)->setValue(runsLocal ? u"True" : u"False");
+        return true;
     });
 }
 

@@ -57,8 +57,8 @@ public:
     // Its right click shows the checkpoint menu (716) for its node: delete, run from here, run in
     // the debugger, as the node's state allows.
     bool DoRButtonUp(int flags, QPoint document, CGoView* view) override;
-    // Runs from the checkpoint when the node may run from here (with force, the caller has
-    // checked that); design mode hears that the nodes after it run again. False when nothing ran.
+    // Runs from the checkpoint (with force, the caller has checked that the node may run from
+    // here); design mode hears that the run starts at the node. False when nothing ran.
     bool CadenceFromCheckpoint(bool shift, bool force = false);
 
 protected:

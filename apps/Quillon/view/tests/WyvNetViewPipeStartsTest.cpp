@@ -1,9 +1,11 @@
 // Tests of the pipe starters, the name labels and the right click of a diagram's nodes, offscreen,
 // driven as a user drives them: the layout's numbering, what a marker shows and offers, renaming a
 // node in place, a node's double click and the component's menu.
+#include <cstdlib>
 #include <functional>
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -262,6 +264,12 @@ TEST_F(PipeStartsTest, TheCheckpointItemsOfTheMenusFollowTheNodesCheckpoint) {
     CGoObject* image = filter->GetAddOn(CAddOnKinds::Checkpoint);
     ASSERT_NE(image, nullptr);
     view->GetSelection()->ClearSelection();
+    if (const char* folder = std::getenv("QUILLON_TEST_PICTURE_FOLDER")) {
+        whenMenuShows([folder](QMenu& popup) {
+            popup.grab().save(QDir(folder).filePath(QStringLiteral("checkpoint-menu.png")));
+        });
+        QTest::mouseClick(view->canvas().viewport(), Qt::RightButton, Qt::NoModifier, clientOf(image));
+    }
     EXPECT_EQ(menuAt(image), "Delete;Cadence from Here;Cadence from Here with Debugging;");
     EXPECT_EQ(view->GetSelection()->GetObjects(), std::vector<CGoObject*>{filter}) << "the commands act on its node";
     EXPECT_EQ(view->GetHookedNode(), filter);

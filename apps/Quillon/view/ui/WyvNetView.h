@@ -325,12 +325,13 @@ public:
     // The one selected node, or the node of the one selected pipe starter or part of one; null
     // for any other selection.
     CLinkNode* GetSelectedPipelineNode();
-    // "Cadence from Here" (33628) and with debugging (33634, Shift+F6 33631): from the one
-    // selected node, or the node of the one selected checkpoint image, when it can run from here;
-    // without one from the protocol's first filled checkpoint. 1 when a run started, else 0.
-    int RunFromCheckpoint(bool debug);
     void OnRunFromThisPipe() { RunPipeline(64, nullptr); }
     void OnRunThisPipeOnly() { RunPipeline(128, nullptr); }
+    // "Cadence from Here" (33628) and with debugging (33634, Shift+F6 33631): the one selected node
+    // (or the node of its selected checkpoint image) that may run from its checkpoint, else the
+    // top-level protocol's first filled checkpoint, runs from its checkpoint. Several selected
+    // objects run nothing. The hooked node is cleared. Whether a run started.
+    bool RunFromCheckpoint(bool debug);
     // A pipe starter's click, queued to the view (32883): the node is carried with its serial
     // number, and a node gone by the time it arrives is ignored.
     void PostRunPipeline(CLinkNode* node);

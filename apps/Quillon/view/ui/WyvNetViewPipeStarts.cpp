@@ -79,6 +79,37 @@ void CWyvNetView::InstallPipeStartCommands(appframe::CommandTable& commands) {
     });
 }
 
+bool CWyvNetView::RunFromCheckpoint(bool debug) {
+    bool ran = false;
+    kestrel::guardedCatch(kPipeClass, u"RunFromCheckpoint", [&] {
+        const std::vector<CGoObject*> selected = GetSelection()->GetObjects();
+        if (selected.size() > 1) {
+            return;
+        }
+        SetHookedNode(nullptr);
+        CLinkNode* start = nullptr;
+        if (!selected.empty()) {
+            auto* node = dynamic_cast<CLinkNode*>(selected.front());
+            if (auto* image = dynamic_cast<CAddOnObject*>(selected.front())) {
+                node = image->GetNode();
+            }
+            if (node != nullptr && CLinkNode::CanRunFromHere(node)) {
+                start = node;
+            }
+        }
+        if (start == nullptr) {
+            CWyvNetDoc* doc = GetWyvNetDoc();
+            auto* top = doc != nullptr ? dynamic_cast<CWyvNetDoc*>(doc->GetTopLevelDocument()) : nullptr;
+            start = top != nullptr ? CWyvNetUtils::GetFirstFilledCheckpoint(top) : nullptr;
+        }
+        CAddOnObject* image = start != nullptr ? start->GetAddOn(CAddOnKinds::Checkpoint) : nullptr;
+        if (image != nullptr && CLinkNode::CanRunFromHere(start)) {
+            ran = image->CadenceFromCheckpoint(debug, true);
+        }
+    });
+    return ran;
+}
+
 void CWyvNetView::ChangeProcessTimeDisplay(int mode) {
     kestrel::guarded(kPipeClass, u"ChangeProcessTimeDisplay", [&] {
         CWyvNetDoc* doc = GetWyvNetDoc();
@@ -148,35 +179,6 @@ void CWyvNetView::RunPipeline(int flags, CLinkNode* node) {
         }
         doc->OnRun(flags, node);
     });
-}
-
-int CWyvNetView::RunFromCheckpoint(bool debug) {
-    int ran = 0;
-    kestrel::guardedCatch(kPipeClass, u"RunFromCheckpoint", [&] {
-        CGoSelection& selection = *GetSelection();
-        CWyvNetDoc* doc = GetWyvNetDoc();
-        if (doc == nullptr || selection.GetCount() > 1) {
-            return;
-        }
-        SetHookedNode(nullptr);
-        CLinkNode* start = nullptr;
-        if (CGoObject* selected = selection.GetPrimarySelection()) {
-            auto* node = dynamic_cast<CLinkNode*>(selected);
-            auto* image = dynamic_cast<CAddOnObject*>(selected);
-            if (node == nullptr && image != nullptr && image->GetKind() == CAddOnKinds::Checkpoint) {
-                node = image->GetNode();
-            }
-            start = node != nullptr && CLinkNode::CanRunFromHere(node) ? node : nullptr;
-        }
-        if (start == nullptr) {
-            start = CWyvNetUtils::GetFirstFilledCheckpoint(doc);
-        }
-        CAddOnObject* checkpoint = start != nullptr ? start->GetAddOn(CAddOnKinds::Checkpoint) : nullptr;
-        if (checkpoint != nullptr && CLinkNode::CanRunFromHere(start)) {
-            ran = checkpoint->CadenceFromCheckpoint(debug, true) ? 1 : 0;
-        }
-    });
-    return ran;
 }
 
 // The click's message names the node: a queued call with its serial number stands in for it, so
