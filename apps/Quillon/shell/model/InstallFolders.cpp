@@ -1,7 +1,11 @@
 // InstallFolders: the public folder from the program path.
 #include "InstallFolders.h"
 
+#include <cstdint>
 #include <string>
+#include <string_view>
+
+#include "kestrel/CText.h"
 
 namespace installfolders {
 
@@ -9,19 +13,6 @@ namespace {
 
 constexpr std::u16string_view kProgramPart = u"/bin/quillon";
 constexpr std::u16string_view kPublicPart = u"/public";
-
-bool sameFolded(std::u16string_view text, std::u16string_view lower) {
-    if (text.size() != lower.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i] >= u'A' && text[i] <= u'Z' ? static_cast<char16_t>(text[i] - u'A' + u'a') : text[i];
-        if (c != lower[i]) {
-            return false;
-        }
-    }
-    return true;
-}
 
 bool isSeparator(char16_t c) { return c == u'/' || c == u'\\'; }
 
@@ -33,7 +24,8 @@ kestrel::WideString PublicFolderOf(const char16_t* programPath) {
     std::size_t i = 0;
     while (i < path.size()) {
         const std::size_t end = i + kProgramPart.size();
-        if (end <= path.size() && sameFolded(path.substr(i, kProgramPart.size()), kProgramPart) &&
+        if (end <= path.size() &&
+            kestrel::compareNoCase(path.data() + i, kProgramPart.data(), static_cast<std::uint32_t>(kProgramPart.size())) &&
             (end == path.size() || isSeparator(path[end]))) {
             folder += kPublicPart;
             i = end;
