@@ -14,6 +14,7 @@
 #include <QtWidgets/QApplication>
 
 #include "CommandLine.h"
+#include "QNBrowserEngine.h"
 #include "QuillonClasses.h"
 #include "RatioReporter.h"
 #include "RegistryKeys.h"
@@ -106,6 +107,9 @@ int main(int argc, char** argv) {
     for (const char* variable : {"XDG_CONFIG_HOME", "XDG_STATE_HOME", "TMPDIR"}) {
         ::setenv(variable, folder.path().toUtf8().constData(), 1);
     }
+    // As the program does: the engine's switches and the "res" scheme before the application
+    // object, so that the profile's scheme handlers are taken.
+    CQNBrowserEngine::Start();
     QApplication application(argc, argv);
     QuillonClasses::Bind();
     standin::StandIn primary(scenario());

@@ -662,6 +662,21 @@ TEST_F(QuillonProgram, OpensTheNamedProtocolOrANewOneAtStart) {
     }
 }
 
+TEST_F(QuillonProgram, OnceItsMainWindowIsUpThePublicFolderIsTheCurrentDirectory) {
+    // The build lays the program out as an installation does: bin/quillon, and public beside bin.
+    const std::filesystem::path publicFolder =
+        std::filesystem::path(QUILLON_PROGRAM).parent_path().parent_path() / "public";
+    std::filesystem::create_directories(publicFolder);
+    saveLogOn();
+    hideStartUpPage();
+    start({"-server", serverText()});
+    ASSERT_TRUE(waitForMainWindow()) << output() << messages();
+    EXPECT_EQ(std::filesystem::read_symlink("/proc/" + std::to_string(child) + "/cwd"),
+              std::filesystem::canonical(publicFolder));
+    ASSERT_EQ(::kill(child, SIGTERM), 0);
+    EXPECT_EQ(waitForExit(std::chrono::seconds(30)), 0) << output();
+}
+
 namespace {
 
 constexpr const char* kDemoFile = QUILLON_DOCUMENT_TEST_DATA "/Demo.qnxml";

@@ -1,6 +1,8 @@
 // appframe::Application: the application object.
 #include "appframe/Application.h"
 
+#include <QtPrintSupport/QPageSetupDialog>
+#include <QtPrintSupport/QPrinter>
 #include <QtWidgets/QApplication>
 
 #include "appframe/IdlePass.h"
@@ -30,6 +32,19 @@ Application::~Application() {
 }
 
 Application* Application::instance() { return g_application; }
+
+QPrinter& Application::printer() {
+    if (!m_printer) {
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    }
+    return *m_printer;
+}
+
+bool Application::printSetup(QWidget* parent) {
+    // The dialog writes its choices into the printer only when it is accepted.
+    QPageSetupDialog dialog(&printer(), parent);
+    return dialog.exec() == QDialog::Accepted;
+}
 
 void Application::addStep(const QString& name, std::function<void()> start, std::function<void()> stop) {
     m_steps.push_back(Step{name, std::move(start), std::move(stop)});

@@ -8,6 +8,13 @@
 #include <string>
 
 #include <QtGui/QAction>
+#include <QtPrintSupport/QPageSetupDialog>
+#include <QtPrintSupport/QPrinter>
+#include <QtWidgets/QDialogButtonBox>
+#include <QtWidgets/QDoubleSpinBox>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
+#include <QtCore/QCoreApplication>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
@@ -15,8 +22,10 @@
 #include "AppCommandRules.h"
 #include "BrowserHelpPages.h"
 #include "DesktopServices.h"
+#include "DialogDriver.h"
 #include "Farwire2/LocatorSoap.h"
 #include "HelpConfiguration.h"
+#include "InstallFolders.h"
 #include "LoggedOnPrimary.h"
 #include "MainFrame.h"
 #include "QuillonClasses.h"
@@ -121,6 +130,51 @@ TEST_F(AppCommands, NewProtocolFromTemplateIsDisabledWithoutTemplates) {
     commands.updateWith(state);
     EXPECT_TRUE(state.enableSet());
     EXPECT_FALSE(action.isEnabled());
+    application.shutDown();
+}
+
+TEST_F(AppCommands, TheInstalledHelpPagesAreInThePublicFolder) {
+    CWyvNetApp application(QStringList{"quillon"}, QuillonCommandLine{});
+    const kestrel::WideString program = appframe::toWideString(QCoreApplication::applicationFilePath());
+    EXPECT_EQ(application.GetPublicFolder(), installfolders::PublicFolderOf(program.c_str()));
+    kestrel::WideString help = application.GetPublicFolder();
+    help += u"/Help";
+    application.start();
+    EXPECT_EQ(application.GetHelp().GetHelpFolder(), help);
+    application.shutDown();
+}
+
+// The page setup dialog as a user answers it: landscape, a top margin of 30, then the button.
+void answerPageSetup(QDialog& dialog, QDialogButtonBox::StandardButton button) {
+    ASSERT_NE(qobject_cast<QPageSetupDialog*>(&dialog), nullptr);
+    auto* landscape = dialog.findChild<QRadioButton*>("landscape");
+    auto* top = dialog.findChild<QDoubleSpinBox*>("topMargin");
+    auto* buttons = dialog.findChild<QDialogButtonBox*>();
+    ASSERT_TRUE(landscape != nullptr && top != nullptr && buttons != nullptr);
+    landscape->click();
+    top->setValue(30);
+    dialogtest::saveShot(dialog, "print-setup");
+    dialogtest::click(buttons->button(button));
+}
+
+TEST_F(AppCommands, PrintSetupKeepsWhatTheUserChoseForTheNextPrintsAndCancelChangesNothing) {
+    CWyvNetApp application(QStringList{"quillon"}, QuillonCommandLine{});
+    application.start();
+    appframe::CommandTable& commands = application.GetMainFrame()->GetCommands();
+    application.InstallApplicationCommands(commands);
+    QPrinter& printer = application.printer();
+    const QPageLayout before = printer.pageLayout();
+    ASSERT_EQ(before.orientation(), QPageLayout::Portrait);
+
+    dialogtest::whenModal([](QDialog& dialog) { answerPageSetup(dialog, QDialogButtonBox::Cancel); });
+    ASSERT_TRUE(commands.execute(appcommands::kPrintSetup));
+    EXPECT_TRUE(printer.pageLayout().isEquivalentTo(before)) << "a cancelled setup changes nothing";
+
+    dialogtest::whenModal([](QDialog& dialog) { answerPageSetup(dialog, QDialogButtonBox::Ok); });
+    ASSERT_TRUE(commands.execute(appcommands::kPrintSetup));
+    EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Landscape);
+    EXPECT_NE(printer.pageLayout().margins().top(), before.margins().top());
+    EXPECT_EQ(&application.printer(), &printer) << "one printer for the application's life";
     application.shutDown();
 }
 

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <exception>
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QSocketNotifier>
@@ -24,6 +25,7 @@
 #include "ConnectionUiDispatcher.h"
 #include "HotStatusBar.h"
 #include "HtmlPageHelper.h"
+#include "InstallFolders.h"
 #include "ProtocolDiffHelper.h"
 #include "MainFrame.h"
 #include "ParameterUtilGridServices.h"
@@ -42,6 +44,7 @@
 #include "appframe/CommandTable.h"
 #include "appframe/Document.h"
 #include "appframe/DocumentTemplate.h"
+#include "appframe/Text.h"
 #include "kestrelCore/Exception.h"
 
 namespace {
@@ -61,6 +64,7 @@ extern "C" void onTerminationSignal(int) {
 CWyvNetApp::CWyvNetApp(QStringList arguments, QuillonCommandLine commandLine)
     : appframe::Application(std::move(arguments)),
       m_commandLine(std::move(commandLine)),
+      m_publicFolder(installfolders::PublicFolderOf(appframe::toWideString(QCoreApplication::applicationFilePath()).c_str())),
       m_iconImages(std::make_unique<CComponentIconImages>()),
       m_icons(std::make_unique<CComponentIconMgr>(*m_iconImages, GetServerList())),
       m_recentList(std::make_unique<CRecentProtocolList>(

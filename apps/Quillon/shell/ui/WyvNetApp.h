@@ -81,6 +81,10 @@ public:
     ~CWyvNetApp() override;
 
     CMainFrame* GetMainFrame() const { return m_mainFrame.get(); }
+    // The installation's folder of public files, found from the running program's file (the first
+    // argument of a command line on Linux may be a bare name found through PATH): its help pages
+    // are in "Help" there, and the program makes it its current directory once its main window is up.
+    const kestrel::WideString& GetPublicFolder() const { return m_publicFolder; }
 
     // ---- The program's start and end (WyvNetAppStartup.cpp). The steps of the whole program (the
     // temporary root, the settings check, the splash window, the first server with its dialogs and
@@ -239,6 +243,9 @@ public:
     void OnShortcutKeys();
     void OnQNWebPage();
     void OnFileNewFromTemplate();
+    // Print setup: the page setup dialog over the main window on the application's printer
+    // settings, which the diagrams' prints and print previews then use.
+    void OnFilePrintSetup();
     // ---- The page and new-protocol commands (WyvNetAppPages.cpp).
     void InstallPageCommands(appframe::CommandTable& commands);
     // The protocol search page's command (34007) and the main window's catalog search.
@@ -287,6 +294,7 @@ private:
     void disconnectServerList();
 
     QuillonCommandLine m_commandLine;
+    kestrel::WideString m_publicFolder;
     bool m_program = false;   // InitInstance runs the program's own steps
     bool m_stopped = false;   // the start-up ended without a message to show
     bool m_migrated = false;  // older settings were copied at this start

@@ -26,23 +26,10 @@
 #include "diagram/GoView.h"
 #include "kestrel/Constants.h"
 #include "kestrelCore/CatchProtocol.h"
-#include "zqcore/VltDir.h"
 
 namespace {
 
 constexpr const char16_t* kClass = u"CWyvNetApp";
-
-// The installed help pages: "<public folder>/Help", the public folder being the installation root
-// or, without one, the program's folder.
-kestrel::WideString installedHelpFolder() {
-    kestrel::WideString folder;
-    zqVltDir::GetDirectory(zqVltDir::InstallationRoot, folder);
-    if (folder.isEmpty()) {
-        zqVltDir::GetDirectory(zqVltDir::ProgramFolder, folder);
-    }
-    folder += u"/Help";
-    return folder;
-}
 
 // The desktop is the same for the whole process.
 CDesktopServices& desktopServices() {
@@ -75,6 +62,8 @@ void CWyvNetApp::InstallApplicationCommands(appframe::CommandTable& commands) {
     commands.onUpdate(kEdit, enable);
     commands.onCommand(kServerHomePage, [this] { OnQNWebPage(); });
     commands.onUpdate(kServerHomePage, enable);
+    commands.onCommand(kPrintSetup, [this] { OnFilePrintSetup(); });
+    commands.onUpdate(kPrintSetup, enable);
     commands.onCommand(kShortcutKeys, [this] { OnShortcutKeys(); });
     commands.onUpdate(kShortcutKeys, enable);
     commands.onCommand(kNewFromTemplate, [this] { OnFileNewFromTemplate(); });
@@ -101,7 +90,10 @@ CBrowserHelpPages& CWyvNetApp::GetHelpPages() {
 CHelpConfiguration& CWyvNetApp::GetHelp() {
     if (!m_help) {
         m_help = std::make_shared<CHelpConfiguration>(*m_connectionUi);
-        m_help->SetHelpFolder(installedHelpFolder().c_str());
+        // The installed help pages.
+        kestrel::WideString folder = m_publicFolder;
+        folder += u"/Help";
+        m_help->SetHelpFolder(folder.c_str());
     }
     m_help->SetHelpPages(&GetHelpPages());
     return *m_help;
@@ -112,6 +104,8 @@ void CWyvNetApp::DoHelp(int kind, const char16_t* topic, CQNServerConnection* co
 }
 
 void CWyvNetApp::OpenComponentLink(const char16_t* link) { GetHelp().OpenComponentLink(link); }
+
+void CWyvNetApp::OnFilePrintSetup() { printSetup(m_mainFrame.get()); }
 
 void CWyvNetApp::OnAppAbout() {
     CAboutDlg dialog(m_mainFrame.get());

@@ -377,6 +377,12 @@ void CWyvNetApp::finishStart() {
         return;
     }
     CloseSplashWindow();
+    // What the user opens or saves by a relative name from now on is in the public folder; a
+    // folder that cannot be entered (an installation without one) leaves the directory as it was.
+    const QString publicFolder = appframe::toQString(m_publicFolder);
+    if (!publicFolder.isEmpty()) {
+        QDir::setCurrent(publicFolder);
+    }
     LoadAdditionalServers();
     CQNTestUtils::ReportTotalElapsedTime(kStartupTimer, u"Total time: ");
 }

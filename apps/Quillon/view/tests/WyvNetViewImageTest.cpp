@@ -6,6 +6,7 @@
 #include <QtGui/QImage>
 #include <QtGui/QImageReader>
 #include <QtCore/QTimer>
+#include <QtPrintSupport/QPrintPreviewDialog>
 #include <QtPrintSupport/QPrinter>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QGraphicsView>
@@ -17,6 +18,7 @@
 #include "LinkNode.h"
 #include "RegistryKeys.h"
 #include "WyvNetUtils.h"
+#include "appframe/Application.h"
 #include "kestrelCore/Exception.h"
 #include "zqcore/Settings.h"
 
@@ -139,6 +141,22 @@ TEST_F(WyvNetViewImageTest, PrintsAndThePreviewLeaveOutTheNotesLinesUntilTheyEnd
     EXPECT_TRUE(printingInPreview);
     EXPECT_FALSE(CWyvNetView::IsPrinting());
     EXPECT_EQ(exported("after.png"), onScreen) << "the lines are back on screen";
+}
+
+TEST_F(WyvNetViewImageTest, ThePreviewStartsFromTheApplicationsPrinterSettings) {
+    CWyvNetView* view = twoNodes()->GetView();
+    appframe::Application application({"quillon"});
+    application.printer().setPageOrientation(QPageLayout::Landscape);
+    QPrinter* previewed = nullptr;
+    QTimer::singleShot(0, [&] {
+        if (auto* preview = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget())) {
+            previewed = preview->printer();
+            preview->close();
+        }
+    });
+    view->OnFilePrintPreview();
+    EXPECT_EQ(previewed, &application.printer());
+    EXPECT_EQ(application.printer().pageLayout().orientation(), QPageLayout::Landscape);
 }
 
 TEST_F(WyvNetViewImageTest, RefusedFormatsAndSizesWriteNothing) {

@@ -14,6 +14,7 @@
 #include "RegistryKeys.h"
 #include "WyvNetDoc.h"
 #include "WyvNetView.h"
+#include "appframe/Application.h"
 #include "diagram/GoDocument.h"
 #include "kestrel/Throw.h"
 #include "kestrelCore/CatchProtocol.h"
@@ -151,8 +152,11 @@ void CWyvNetView::PrintDiagram(QPrinter& printer) {
 void CWyvNetView::OnFilePrintPreview() {
     kestrel::guardedCatch(kClass, u"OnFilePrintPreview", [&] {
         const PrintingScope printing;
-        // The preview is modal, so nothing can close the window meanwhile.
-        QPrintPreviewDialog preview(this);
+        // The preview is modal, so nothing can close the window meanwhile. It starts from the
+        // application's printer settings (print setup), and prints to that printer.
+        QPrinter ownPrinter(QPrinter::HighResolution);
+        appframe::Application* application = appframe::Application::instance();
+        QPrintPreviewDialog preview(application != nullptr ? &application->printer() : &ownPrinter, this);
         QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
                          [this](QPrinter* printer) { Print(*printer); });
         preview.exec();

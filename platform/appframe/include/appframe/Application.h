@@ -11,6 +11,8 @@
 #include <QtCore/QStringList>
 #include <QtWidgets/QWidget>
 
+class QPrinter;
+
 namespace appframe {
 
 class IdlePass;
@@ -66,6 +68,14 @@ public:
     void setMainWindow(QWidget* window) { m_mainWindow = window; }
     QWidget* mainWindow() const { return m_mainWindow; }
 
+    // The application's printer settings, made on first use: the printer, its page and its margins
+    // that every print and print preview of the program starts from, kept for the application's
+    // life. UI thread.
+    QPrinter& printer();
+    // Print setup: the page setup dialog on the application's printer settings, over the parent;
+    // OK keeps what the user chose there, Cancel leaves them as they were. True for OK.
+    bool printSetup(QWidget* parent);
+
 private:
     struct Step {
         QString name;
@@ -80,6 +90,7 @@ private:
     std::unique_ptr<IdlePass> m_idlePass;
     std::unique_ptr<UiDispatcher> m_dispatcher;
     QPointer<QWidget> m_mainWindow;
+    std::unique_ptr<QPrinter> m_printer;
 };
 
 }  // namespace appframe
