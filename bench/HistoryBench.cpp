@@ -2,6 +2,7 @@
 // of 500 and 2,000 components, and the UI thread's part of one autosave (the state built in memory)
 // of 2,000 components. Beside each, the reference: the protocol model serialised alone, read back
 // alone and written as XML alone. The times, the goal (under 100 ms each) and the ratios are printed.
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -88,11 +89,15 @@ BENCHMARK(PreCheckPoint_Document)->Arg(500)->Arg(2000)->Unit(benchmark::kMillise
 
 void PreCheckPoint_SerialiseOnly(benchmark::State& state) {
     kestrel::iComponentInfo* model = modelOf(static_cast<int>(state.range(0)));
+    std::uint32_t bytes = 0;
     for (auto _ : state) {
         zqMemoryByteOutputStream out;
         model->serialize(out);
-        benchmark::DoNotOptimize(out.getSize());
+        bytes = out.getSize();
+        benchmark::DoNotOptimize(bytes);
     }
+    // Past HistoryStruct::MemoryLimit a step's snapshot lives in its "undostack" file.
+    state.counters["snapshot_bytes"] = static_cast<double>(bytes);
 }
 BENCHMARK(PreCheckPoint_SerialiseOnly)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
 

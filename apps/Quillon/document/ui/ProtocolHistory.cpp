@@ -20,43 +20,11 @@
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
 #include "zqcore/File.h"
-#include "zqcore/StreamVersion.h"
+#include "zqcore/MemoryByteStream.h"
 
 namespace {
 
 constexpr const char16_t* kClass = u"CProtocolHistory";
-
-// The snapshot's bytes written into its cache in blocks: the model writes many small pieces, and
-// a snapshot past the memory limit writes them into its file.
-class HistoryCacheOutput : public kestrel::iByteOutputStream {
-public:
-    explicit HistoryCacheOutput(zqByteStreamCache& cache) : m_cache(cache) {
-        m_version = zqCurrentStreamVersion;
-        m_block.reserve(kBlock);
-    }
-    void write(const void* data, std::uint32_t count) override {
-        const auto* bytes = static_cast<const unsigned char*>(data);
-        if (m_block.size() + count > kBlock) {
-            Flush();
-        }
-        if (count >= kBlock) {
-            m_cache.Write(bytes, count);
-            return;
-        }
-        m_block.insert(m_block.end(), bytes, bytes + count);
-    }
-    void Flush() {
-        if (!m_block.empty()) {
-            m_cache.Write(m_block.data(), m_block.size());
-            m_block.clear();
-        }
-    }
-
-private:
-    static constexpr std::size_t kBlock = 65536;
-    zqByteStreamCache& m_cache;
-    std::vector<unsigned char> m_block;
-};
 
 }  // namespace
 
@@ -167,9 +135,13 @@ HistoryStruct* CProtocolHistory::CreateHistoryStruct(CWyvNetDoc* document, const
             return nullptr;
         }
         auto entry = std::make_unique<HistoryStruct>(document, name);
-        HistoryCacheOutput out(entry->GetCache());
+        // Serialised in memory, where the codings write straight into the array, and handed to the
+        // cache in one piece: one past the memory limit goes to its file whole.
+        zqMemoryByteOutputStream out;
         root->GetComponentInfo()->serialize(out);
-        out.Flush();
+        if (out.getSize() > 0) {
+            entry->GetCache().Write(&out.getBytes()[0], out.getSize());
+        }
         SaveOpenDocStates(*entry, m_owner);
         return entry.release();
     });

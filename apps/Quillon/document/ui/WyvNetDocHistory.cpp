@@ -1,7 +1,6 @@
 // CWyvNetDoc: its undo history on the governing document, snapshots redrawn, and the autosave of
 // its recoverable state.
-#include <algorithm>
-#include <cstring>
+#include <cstdint>
 #include <set>
 #include <vector>
 
@@ -20,7 +19,7 @@
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
 #include "zqcore/ByteStreamCache.h"
-#include "zqcore/StreamVersion.h"
+#include "zqcore/MemoryByteStream.h"
 
 namespace {
 
@@ -33,44 +32,16 @@ std::set<CProtocolHistory*>& liveHistories() {
     return histories;
 }
 
-// A snapshot read back from the start of its cache, in blocks.
-class HistoryCacheInput : public kestrel::iByteInputStream {
-public:
-    explicit HistoryCacheInput(const zqByteStreamCache& cache) : m_cache(cache) { m_version = zqCurrentStreamVersion; }
-    std::uint32_t read(void* buffer, std::uint32_t count) override {
-        auto* target = static_cast<unsigned char*>(buffer);
-        std::uint32_t done = 0;
-        while (done < count) {
-            if (m_next == m_block.size() && !fill()) {
-                break;
-            }
-            const std::size_t n = std::min<std::size_t>(count - done, m_block.size() - m_next);
-            std::memcpy(target + done, m_block.data() + m_next, n);
-            m_next += n;
-            done += static_cast<std::uint32_t>(n);
-        }
-        return done;
+// A snapshot's bytes in one block, for a memory stream that hands them to the readers directly: read
+// through a virtual call per piece, a large model spends most of its reading in the stream itself.
+std::vector<unsigned char> snapshotBytes(const zqByteStreamCache& cache) {
+    if (cache.GetLength() > UINT32_MAX) {
+        kestrel::throwError(u"The undo snapshot is too large to read back.");
     }
-    int readByte(unsigned char& byte) override { return static_cast<int>(read(&byte, 1)); }
-    std::int64_t bytesRemaining() const override {
-        return static_cast<std::int64_t>(m_cache.GetLength() - m_position + (m_block.size() - m_next));
-    }
-
-private:
-    bool fill() {
-        m_block.resize(65536);
-        const std::size_t n = m_cache.Read(m_position, m_block.data(), m_block.size());
-        m_block.resize(n);
-        m_position += n;
-        m_next = 0;
-        return n > 0;
-    }
-
-    const zqByteStreamCache& m_cache;
-    std::uint64_t m_position = 0;
-    std::vector<unsigned char> m_block;
-    std::size_t m_next = 0;
-};
+    std::vector<unsigned char> bytes(static_cast<std::size_t>(cache.GetLength()));
+    bytes.resize(cache.Read(0, bytes.data(), bytes.size()));
+    return bytes;
+}
 
 }  // namespace
 
@@ -130,7 +101,8 @@ void CWyvNetDoc::ClearAndRedrawProtocolStream(bool clearFloating, zqByteStreamCa
             kestrel::throwNullDereference();
         }
         kestrel::Ptr<kestrel::CProtocolInfo> model(kestrel::CProtocolInfo::newInstance());
-        HistoryCacheInput in(stream);
+        const std::vector<unsigned char> bytes = snapshotBytes(stream);
+        zqMemoryByteInputStream in(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
         model->deserialize(in);
         m_root->Reset(static_cast<kestrel::iComponentInfo*>(model.get()));
         ClearAndRedrawProtocol(clearFloating, nullptr, a, b, restoreWatches);
