@@ -918,3 +918,53 @@ TEST_F(QuillonProgram, TheRunKeyLaunchesTheOpenProtocolAndADebugRunFollowsItsEnd
     ASSERT_EQ(::kill(child, SIGTERM), 0);
     EXPECT_EQ(waitForExit(std::chrono::seconds(30)), 0) << output();
 }
+
+// A modified protocol saved with the Save command, in a folder whose saves the administrator's rule
+// validates: the save dialog taken as it comes, the validation job run on the server behind the
+// progress dialog, the protocol registered, and the window's title without its "*".
+TEST_F(QuillonProgramDriven, SavingAModifiedProtocolValidatesItOnTheServerAndRegistersIt) {
+    {
+        std::lock_guard<std::mutex> guard(server->stateLock());
+        standin::Scenario& s = server->scenario();
+        s.methods += ";GetJobResults2";
+        s.settings.push_back({"ProtocolValidationEngine", "Protocols/Admin/Engine"});
+        s.settings.push_back({"ProtocolValidationRules", "Protocols/Admin/Rules"});
+        s.database.dataObjects["xmldb/Objects/AppValidations"] =
+            "<vlt:data object=\"Veltrane.PropertyList.1\"><vlt:proplist>"
+            "<vlt:propval name=\"Save\">Yes</vlt:propval></vlt:proplist></vlt:data>";
+        s.database.components["Protocols/Admin/Engine"].guid = "{E}";
+        s.database.components["Protocols/Admin/Engine"].protocol = true;
+        s.database.components["Protocols/Admin/Rules"].guid = "{R}";
+        standin::Job launch;
+        launch.id = "template";
+        launch.statuses = {6};
+        launch.results = {{"Result", {"ActionAllowed"}}};
+        s.launch = launch;
+    }
+    saveLogOn();
+    hideStartUpPage();
+    // The protocol comes back modified from a session that died, titled by its database path.
+    const std::filesystem::path dead = recoveryRoot() / "sessions" / "session.7" / "autosave";
+    std::filesystem::create_directories(dead);
+    std::filesystem::copy_file(kDemoFile, dead / "1_Demo.xml");
+    std::ofstream(dead / "1_Demo.stats") << "Display Name: Demo\nXMLDBPath: Protocols\\Demo\nVersion: 1\nFlag: 1\n";
+    ::setenv("QUILLON_TEST_HOOK_ACCEPT", "CAutoRecoverDlg;CSaveComponentDLG", 1);
+    start({"-server", serverText()});
+    ::unsetenv("QUILLON_TEST_HOOK_ACCEPT");
+    ASSERT_TRUE(waitForMainWindow()) << output() << messages();
+    ASSERT_EQ(hookFile("documents.txt"), "Demo*\n");
+
+    command(32946);  // Save Protocol, Ctrl+S
+    ASSERT_TRUE(waitUntilServerSaw("RegisterComponent")) << operations() << "\n" << messages() << output();
+    std::vector<std::string> order;
+    for (const standin::HttpRequest& request : server->requests()) {
+        if (request.operation == "LaunchBlockingJob" || request.operation == "RegisterComponent") {
+            order.push_back(request.operation);
+        }
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"LaunchBlockingJob", "RegisterComponent"})) << operations();
+    EXPECT_NE(messages().find("CProgressReportDlg\n--\n"), std::string::npos) << messages();
+    EXPECT_EQ(act({"state"}), "state: Demo stopped\n");
+    EXPECT_EQ(hookFile("documents.txt"), "Demo\n");
+    stop();
+}

@@ -36,7 +36,8 @@ struct ValidationRule {
 // time an action is asked about after a log-on (Reset). A validation runs on the UI thread from
 // DoValidation to its return, with one worker behind the progress dialog; a worker whose user
 // cancelled is kept until it has ended (joined at the next validation or with the validator), and
-// works only on its own task meanwhile.
+// works only on its own task meanwhile. Its task lets the server, and so the connection, go as the
+// worker ends: the connection may then end on that worker's thread.
 //
 // The windows, the server and the explorer are reached through the process's validation
 // environment (SetEnvironment); without one no rule is ever enabled.

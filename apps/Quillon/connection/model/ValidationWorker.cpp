@@ -214,6 +214,21 @@ kestrel::WideString ValidationWorkerTask::GetJobId() {
     return m_jobId;
 }
 
+std::shared_ptr<iValidationServer> ValidationWorkerTask::HoldServer() {
+    const WorkerLock lock(m_taskLock);
+    return m_server;
+}
+
+void ValidationWorkerTask::ReleaseServer() {
+    std::shared_ptr<iValidationServer> server;
+    {
+        const WorkerLock lock(m_taskLock);
+        server.swap(m_server);
+    }
+    // Outside the lock: this may end the connection and its validator.
+    server.reset();
+}
+
 // ---- The body
 
 void ValidationThreadProc(std::shared_ptr<ValidationWorkerTask> task) {
@@ -235,6 +250,7 @@ void ValidationThreadProc(std::shared_ptr<ValidationWorkerTask> task) {
         progress = ThreadTask::ProgressFailed;
     }
     task->UpdateProgress(progress);
+    task->ReleaseServer();
     task->MarkEnded();
 }
 
@@ -271,7 +287,12 @@ CValidatorWorkerThread::~CValidatorWorkerThread() {
 }
 
 void CValidatorWorkerThread::Join() {
-    if (m_thread.joinable()) {
+    if (!m_thread.joinable()) {
+        return;
+    }
+    if (m_thread.get_id() == std::this_thread::get_id()) {
+        m_thread.detach();
+    } else {
         m_thread.join();
     }
 }
@@ -279,10 +300,11 @@ void CValidatorWorkerThread::Join() {
 void CValidatorWorkerThread::StopJob() {
     kestrel::guarded(u"CValidatorWorkerThread", u"StopJob", [&] {
         const kestrel::WideString jobId = m_task->GetJobId();
-        if (jobId.isEmpty()) {
+        const std::shared_ptr<iValidationServer> server = m_task->HoldServer();
+        if (jobId.isEmpty() || server == nullptr) {
             return;
         }
-        const kestrel::WideString endpoint = m_task->GetServer()->GetRunnerEndpoint();
-        m_task->GetServer()->BorrowRunner(endpoint.c_str())->StopJob(jobId.c_str());
+        const kestrel::WideString endpoint = server->GetRunnerEndpoint();
+        server->BorrowRunner(endpoint.c_str())->StopJob(jobId.c_str());
     });
 }

@@ -22,6 +22,10 @@ struct iPropertyCollection;
 // ends on its own copy of everything: the bytes, the paths and the run it fills. The UI thread reads
 // the run only after the worker has ended. Progress is 2 from construction, so that the dialog's
 // first tick already reads "running".
+//
+// The server is held only while the worker runs: the thread body lets it go as it ends. The server
+// holds its connection, whose validator keeps a cancelled worker until it has ended; a server kept
+// by the task for longer would keep that connection alive for ever.
 class ValidationWorkerTask {
 public:
     ValidationWorkerTask(std::shared_ptr<iValidationServer> server, const char16_t* actionName,
@@ -30,7 +34,13 @@ public:
     ValidationWorkerTask(const ValidationWorkerTask&) = delete;
     ValidationWorkerTask& operator=(const ValidationWorkerTask&) = delete;
 
+    // The worker's own thread only, before it ends.
     iValidationServer* GetServer() const { return m_server.get(); }
+    // The server for another thread (the UI thread's StopJob); null once the worker let it go.
+    std::shared_ptr<iValidationServer> HoldServer();
+    // The thread body's last use of the server. When it held the last count of the connection, the
+    // connection goes on this thread, and with it the validator that keeps this worker.
+    void ReleaseServer();
     const kestrel::WideString& GetActionName() const { return m_actionName; }
     const kestrel::Array<unsigned char>& GetProtocolXml() const { return m_protocolXml; }
     const kestrel::WideString& GetEnginePath() const { return m_enginePath; }
@@ -44,7 +54,7 @@ public:
     // The user cancelled: a job still polled is polled no more.
     void Abandon() { m_abandoned = true; }
     bool IsAbandoned() const { return m_abandoned; }
-    // Set by the thread body as its very last act.
+    // Set by the thread body as its very last act, after the server went.
     void MarkEnded() { m_ended = true; }
     bool HasEnded() const { return m_ended; }
 
@@ -77,7 +87,9 @@ void ValidationThreadProc(std::shared_ptr<ValidationWorkerTask> task);
 // and sorts them.
 void ExtractValidationInfo(ValidationRun& run, const kestrel::iPropertyCollection& resultProperties);
 
-// Starts the body at once on its own thread; the owner joins it (the destructor does).
+// Starts the body at once on its own thread; the owner joins it (the destructor does). The owner
+// is destroyed on the worker's own thread when that thread let the last count of the connection go:
+// a thread cannot join itself, so it is detached then, and ends on its counted copy of the task.
 class CValidatorWorkerThread {
 public:
     explicit CValidatorWorkerThread(std::shared_ptr<ValidationWorkerTask> task);
@@ -85,8 +97,10 @@ public:
     CValidatorWorkerThread(const CValidatorWorkerThread&) = delete;
     CValidatorWorkerThread& operator=(const CValidatorWorkerThread&) = delete;
 
-    // Asks the server to stop the task's job, when it has one. Failures pass on.
+    // Asks the server to stop the task's job, when it has one and the worker still holds the
+    // server. Failures pass on.
     void StopJob();
+    // Joins the thread, or detaches it when called from that thread itself.
     void Join();
     bool HasEnded() const { return m_task->HasEnded(); }
     ValidationWorkerTask& GetTask() { return *m_task; }

@@ -2,7 +2,10 @@
 // with the server and the windows scripted.
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <map>
+#include <mutex>
+#include <thread>
 
 #include "QuillonClasses.h"
 #include "ServerConnection.h"
@@ -340,6 +343,115 @@ TEST_F(ValidatorFixture, NamesTheComponentsAlongTheLocations) {
     EXPECT_EQ(names[u"protocol"], u"Root");
     EXPECT_EQ(names[u"1:5"], u"D");
     EXPECT_EQ(names[u"9"], u"9");
+}
+
+
+// ---- A cancelled worker and the connection whose validator keeps it
+
+// When the worker let its server go, on which thread, and whether that was the last count of the
+// connection.
+struct ServerEnd {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool ended = false;
+    bool lastCount = false;
+    std::thread::id thread;
+
+    void record(bool last) {
+        const std::lock_guard<std::mutex> lock(mutex);
+        ended = true;
+        lastCount = last;
+        thread = std::this_thread::get_id();
+        changed.notify_all();
+    }
+    bool waitForEnd() {
+        std::unique_lock<std::mutex> lock(mutex);
+        return changed.wait_for(lock, std::chrono::seconds(10), [this] { return ended; });
+    }
+};
+
+// The scripted runner side holding the connection counted, as the real one does.
+class ServerOfTheConnection : public iValidationServer {
+public:
+    ServerOfTheConnection(CQNServerConnection* connection, std::shared_ptr<ScriptedValidationServer> script,
+                          std::shared_ptr<ServerEnd> end)
+        : m_raw(connection), m_connection(connection), m_script(std::move(script)), m_end(std::move(end)) {}
+    ~ServerOfTheConnection() override {
+        const bool last = m_raw->getRefCount() == 1;
+        m_connection = nullptr;  // the connection goes here when this was its last count
+        m_end->record(last);
+    }
+    kestrel::WideString GetRunnerEndpoint() override { return m_script->GetRunnerEndpoint(); }
+    std::unique_ptr<iValidationJobCalls> BorrowRunner(const char16_t* endpoint) override {
+        return m_script->BorrowRunner(endpoint);
+    }
+
+private:
+    CQNServerConnection* m_raw;
+    kestrel::Ptr<CQNServerConnection> m_connection;
+    std::shared_ptr<ScriptedValidationServer> m_script;
+    std::shared_ptr<ServerEnd> m_end;
+};
+
+class EnvironmentOfTheConnection : public ScriptedValidationEnvironment {
+public:
+    CQNServerConnection* connection = nullptr;
+    std::shared_ptr<ServerEnd> end;
+    std::shared_ptr<iValidationServer> PrimaryServer() override {
+        end = std::make_shared<ServerEnd>();
+        return std::make_shared<ServerOfTheConnection>(connection, server, end);
+    }
+};
+
+// The user cancels while the launch still waits; the worker ends after the validation returned.
+class CancelledOnTheConnection : public ::testing::Test {
+protected:
+    void SetUp() override {
+        environment = std::make_shared<EnvironmentOfTheConnection>();
+        environment->rules = {{u"Validate", u"Yes"}};
+        environment->server->job.results = {{VLT_ValidationResult, {u"ActionAllowed"}}};
+        environment->server->job.holdLaunch = true;
+        environment->cancel = true;
+        connection = CQNServerConnection::newInstance();
+        environment->connection = connection.get();
+        CProtocolValidator::SetEnvironment(environment);
+        bytes.append(reinterpret_cast<const unsigned char*>("<x/>"), 4);
+    }
+    void TearDown() override { CProtocolValidator::SetEnvironment(nullptr); }
+
+    std::shared_ptr<EnvironmentOfTheConnection> environment;
+    kestrel::Ptr<CQNServerConnection> connection;
+    kestrel::Array<unsigned char> bytes;
+};
+
+TEST_F(CancelledOnTheConnection, TheWorkerLetsTheConnectionGoWhenItEnds) {
+    CProtocolValidator& validator = connection->GetValidator();
+    ASSERT_EQ(validator.Validate(connection.get(), u"p", 3, bytes, true), CProtocolValidator::ResultCancelled);
+    const std::shared_ptr<ServerEnd> end = environment->end;
+    environment->server->Release();
+    ASSERT_TRUE(end->waitForEnd()) << "the cancelled worker still holds the connection";
+    EXPECT_FALSE(end->lastCount);
+    EXPECT_NE(end->thread, std::this_thread::get_id());
+    EXPECT_EQ(connection->getRefCount(), 1u) << "only the test holds the connection";
+    // The ended worker is joined by the next validation, which runs to its end.
+    environment->cancel = false;
+    environment->server->job.holdLaunch = false;
+    EXPECT_EQ(validator.Validate(connection.get(), u"p", 3, bytes, true), CProtocolValidator::ResultPassed);
+    EXPECT_TRUE(environment->end->waitForEnd());
+    EXPECT_EQ(connection->getRefCount(), 1u);
+}
+
+TEST_F(CancelledOnTheConnection, AWorkerThatEndsTheConnectionDoesNotJoinItself) {
+    ASSERT_EQ(connection->GetValidator().Validate(connection.get(), u"p", 3, bytes, true),
+              CProtocolValidator::ResultCancelled);
+    const std::shared_ptr<ServerEnd> end = environment->end;
+    // The user logs off while the job is still launching: the worker holds the last count.
+    environment->connection = nullptr;
+    connection = nullptr;
+    environment->server->Release();
+    ASSERT_TRUE(end->waitForEnd());
+    EXPECT_TRUE(end->lastCount);
+    EXPECT_NE(end->thread, std::this_thread::get_id());
 }
 
 }  // namespace

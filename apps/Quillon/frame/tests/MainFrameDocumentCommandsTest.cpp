@@ -2,6 +2,7 @@
 // step text and its focus rule, run's tooltip reasons, stop, the keys, and files dropped on the window.
 #include <QtCore/QMimeData>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
 #include <QtCore/QUrl>
 #include <QtGui/QAction>
 #include <QtGui/QDropEvent>
@@ -11,10 +12,12 @@
 #include <QtWidgets/QMdiSubWindow>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <mutex>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "DocumentCommandRules.h"
 #include "DocumentFixture.h"
@@ -24,6 +27,7 @@
 #include "MainFrame.h"
 #include "ProtocolHistory.h"
 #include "ProtocolMailer.h"
+#include "ProgressReportDlg.h"
 #include "ProtocolRunner.h"
 #include "ProtocolValidator.h"
 #include "RemoteSoapHolder.h"
@@ -440,6 +444,53 @@ TEST_F(MainFrameMailAndValidate, ValidateRunsTheValidationJobAndReportsInTheStat
     ASSERT_TRUE(frame.GetCommands().execute(toolbar::Validate));
     EXPECT_EQ(launches(), 2u);
     frame.SetLinkNode(nullptr);
+}
+
+// The user cancels the progress dialog while the validation job still runs on the server: the
+// command returns, the job is stopped, the status bar says so, and the worker, which ends after the
+// command returned, lets the connection go.
+TEST_F(MainFrameMailAndValidate, CancellingTheProgressDialogStopsTheValidationJob) {
+    {
+        std::lock_guard<std::mutex> guard(services.server.stateLock());
+        standin::Job& job = *services.server.scenario().launch;
+        job.statuses.assign(100000, 2);
+        job.blockingAnswerAfter = 1;  // the launch answers while the job runs on
+    }
+    CWyvNetDoc* demo = openDemo();
+    ASSERT_NE(demo, nullptr);
+    const std::uint32_t holds = services.connection->getRefCount();
+    auto polled = [&] {
+        for (const standin::HttpRequest& request : services.server.requests()) {
+            if (request.operation == "GetJobStatus") {
+                return true;
+            }
+        }
+        return false;
+    };
+    bool cancelled = false;
+    QTimer cancel;
+    // Cancel once the job is polled: the worker knows its id by then.
+    QObject::connect(&cancel, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<CProgressReportDlg*>(QApplication::activeModalWidget());
+        if (dialog != nullptr && polled()) {
+            cancelled = true;
+            dialog->OnCancel();  // its Cancel button
+        }
+    });
+    cancel.start(20);
+    ASSERT_TRUE(frame.GetCommands().execute(doccmd::ID_VALIDATE));
+    cancel.stop();
+    EXPECT_TRUE(cancelled);
+    EXPECT_EQ(frame.GetHotStatusBar()->GetPaneText(0).toStdString(), "Validation is cancelled by user.");
+    {
+        std::lock_guard<std::mutex> guard(services.server.stateLock());
+        EXPECT_EQ(services.server.scenario().stopped.size(), 1u);
+    }
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (services.connection->getRefCount() != holds && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(services.connection->getRefCount(), holds) << "the ended worker still holds the connection";
 }
 
 TEST_F(MainFrameMailAndValidate, AComponentOfTheDatabaseIsMailedInItsNewestVersion) {

@@ -35,6 +35,7 @@
 #include "MainFrame.h"
 #include "NewServerDlg.h"
 #include "ParameterUtilGridServices.h"
+#include "ProgressReportDlg.h"
 #include "ProtocolDiffHelper.h"
 #include "ProtocolValidator.h"
 #include "QNClientState.h"
@@ -410,7 +411,7 @@ void CWyvNetApp::saveOpenProtocols() {
 // With the test hook folder set, nobody is there to answer: every message box and modal dialog is
 // written to "messages.txt" there (a box's text, a dialog's class name) and closed with the answer
 // that QUILLON_TEST_HOOK_ANSWER names for boxes ("ok", "no" or "cancel"; cancel when unset), dialogs
-// cancelled, except the first server connection dialog when QUILLON_TEST_HOOK_SERVER names a server:
+// cancelled (a progress dialog is only recorded: it closes itself), except the first server connection dialog when QUILLON_TEST_HOOK_SERVER names a server:
 // that one is typed into it and OK pressed, as a user choosing another server would. The dialogs that
 // QUILLON_TEST_HOOK_ACCEPT names ("CAutoRecoverDlg", "CUISearchDlg=text", separated by ";") are
 // answered with OK, the text first typed where the dialog's focus is. A file "command" put there is
@@ -484,14 +485,29 @@ void CWyvNetApp::installTestHookAnswers() {
         const unsigned int id = file.readAll().trimmed().toUInt();
         file.close();
         file.remove();
-        m_mainFrame->GetCommands().execute(id);
+        // Run after this tick: the dialogs the command opens are answered by this same timer, which
+        // does not fire again while its own slot still runs.
+        QTimer::singleShot(0, this, [this, id] {
+            if (m_mainFrame != nullptr) {
+                m_mainFrame->GetCommands().execute(id);
+            }
+        });
     });
     connect(timer, &QTimer::timeout, this, [record, server, accepted, answered] {
         if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
             if (qobject_cast<QMessageBox*>(dialog) == nullptr) {
                 const QString name = QString::fromUtf8(dialog->metaObject()->className());
-                record(name);
                 const bool again = answered->contains(QPointer<QDialog>(dialog));
+                // A progress dialog closes itself when its work ends; cancelling it would cancel
+                // the work, which no user asked for.
+                if (qobject_cast<CProgressReportDlg*>(dialog) != nullptr) {
+                    if (!again) {
+                        record(name);
+                        answered->append(QPointer<QDialog>(dialog));
+                    }
+                    return;
+                }
+                record(name);
                 answered->append(QPointer<QDialog>(dialog));
                 for (const QString& wanted : again ? QStringList() : accepted) {
                     auto* base = dynamic_cast<CQuillonBaseDlg*>(dialog);
