@@ -17,6 +17,32 @@ struct CQNByteRule {
     kestrel::WideString name;
 };
 
+// A rule's pattern after its first byte as a partial match compares it, so that a match can be
+// run ahead over the bytes at hand without being opened: the plain bytes with the pattern's line
+// ends left out (they are skipped wherever they stand), in runs each ended by a wildcard and its
+// delimiter or, for the last, by the end of the pattern.
+struct CQNByteRuleSteps {
+    // The last run: the match completes when its bytes are used up.
+    static constexpr int kPatternEnd = -1;
+    // A wildcard that only the partial match itself can settle: one at the end of the pattern or
+    // right before another.
+    static constexpr int kUnsettled = -2;
+    struct Run {
+        // The end of the run's bytes in plain (the start is the end of the run before).
+        std::uint32_t end = 0;
+        // The delimiter of the wildcard after the run (a byte, compared as it is, line ends too),
+        // or one of the two values above.
+        int delimiter = kPatternEnd;
+    };
+    // The runs' bytes, followed by eight zero bytes.
+    kestrel::Array<char> plain;
+    std::vector<Run> runs;
+    // The first eight bytes of plain as a word, and how many of them the first run holds: most
+    // starts in a page end on them.
+    std::uint64_t head = 0;
+    std::uint32_t headLength = 0;
+};
+
 // The rules of the process, loaded once and never changed afterwards, so that a matcher takes the
 // table once per body and reads it without a lock. Rules are indexed by their first byte.
 struct CQNByteRuleTable {
@@ -25,12 +51,15 @@ struct CQNByteRuleTable {
     std::vector<std::uint32_t> byFirstByte[256];
     // Whether any rule starts with the byte.
     bool starts[256] = {};
-    // For each rule, the pattern byte the body's next byte that is no line end must equal for a
-    // match to go on; -1 when a wildcard stands there or the pattern has no such byte.
-    std::vector<int> secondByte;
-    // For each first byte (high eight bits) and next byte that is no line end (low eight bits),
-    // whether any rule may go on past them: most starts in a page end here at once.
-    std::vector<std::uint8_t> pairs = std::vector<std::uint8_t>(256 * 256, 0);
+    // For each rule, its pattern as it is run ahead.
+    std::vector<CQNByteRuleSteps> steps;
+    // The first bytes of the rules, each once.
+    std::vector<unsigned char> firstBytes;
+    // For each first byte (high eight bits) and the byte after it (low eight bits), which rules of
+    // the first byte's list may go on past them: bit i for the i-th rule, the last bit for the
+    // 32nd and all after it. Most starts in a page end here at once. After a first byte a line end
+    // lets all go on, since the byte compared is the next one that is no line end.
+    std::vector<std::uint32_t> pairs = std::vector<std::uint32_t>(256 * 256, 0);
 };
 
 // The matcher of one body. The caller feeds it every byte in order; a byte that completes no match
@@ -99,6 +128,9 @@ private:
     // MatchByte with the piece of the body the byte stands in (data[at]), or none (null data):
     // new partial matches are opened only when the rest of the piece does not already kill them.
     bool MatchByteAt(char byte, const char* data, std::uint32_t at, std::uint32_t count, Match& match);
+    // The first position from `from` on where a partial match opens, or count: the bytes before it
+    // pass unchanged.
+    std::uint32_t NextOpening(const char* data, std::uint32_t from, std::uint32_t count) const;
     void AddNewMatches(char byte, const char* data, std::uint32_t at, std::uint32_t count);
     void FillMatch(const Node& node, Match& match) const;
 
