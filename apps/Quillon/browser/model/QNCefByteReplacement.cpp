@@ -242,9 +242,9 @@ std::int64_t CQNCefByteReplacement::PassToNodesUnguarded(char byte) {
 
 namespace {
 
-// How many bytes two words of eight bytes have in common at their start (8 when they are equal).
-std::uint32_t sameLeadingBytes(std::uint64_t a, std::uint64_t b) {
-    const std::uint64_t diff = a ^ b;
+// How many bytes at their start two words of eight bytes have in common (8 when they are equal),
+// from the two words XORed.
+std::uint32_t sameLeadingBytes(std::uint64_t diff) {
     if (diff == 0) {
         return 8;
     }
@@ -259,14 +259,14 @@ enum class Head { Dies, Equal, Unknown };
 
 // The head of the rule against the body after data[at]: its bytes all equal, one differing (the
 // partial match dies there), or neither known (a line end, or too few bytes).
-Head compareHead(const CQNByteRuleSteps& steps, const char* data, std::uint32_t at, std::uint32_t count) {
+Head compareHead(const CQNByteRuleHead& head, const char* data, std::uint32_t at, std::uint32_t count) {
     if (count - at <= 8) {
         return Head::Unknown;
     }
     std::uint64_t body = 0;
     std::memcpy(&body, data + at + 1, sizeof body);
-    const std::uint32_t same = sameLeadingBytes(body, steps.head);
-    if (same >= steps.headLength) {
+    const std::uint32_t same = sameLeadingBytes(body ^ head.bytes);
+    if (same >= head.length) {
         return Head::Equal;
     }
     return isLineEnd(data[at + 1 + same]) ? Head::Unknown : Head::Dies;
@@ -276,17 +276,18 @@ Head compareHead(const CQNByteRuleSteps& steps, const char* data, std::uint32_t 
 // count: the node's own comparison (MatchNextByte) run ahead without captures. False only where
 // the node would certainly die on a plain byte; every case the node itself must settle (a
 // completion, an unsettled wildcard, the end of the data) is true.
-bool survivesLookAhead(const CQNByteRuleSteps& steps, const char* data, std::uint32_t at, std::uint32_t count) {
+bool survivesLookAhead(const CQNByteRuleSteps& steps, const CQNByteRuleHead& head, const char* data, std::uint32_t at,
+                       std::uint32_t count) {
     const char* const plain = &steps.plain[0];
     std::uint32_t k = 0;
     std::uint32_t j = at + 1;
     // The head first, in one step.
-    switch (compareHead(steps, data, at, count)) {
+    switch (compareHead(head, data, at, count)) {
     case Head::Dies:
         return false;
     case Head::Equal:
-        k = steps.headLength;
-        j += steps.headLength;
+        k = head.length;
+        j += head.length;
         break;
     case Head::Unknown:
         break;
@@ -304,7 +305,7 @@ bool survivesLookAhead(const CQNByteRuleSteps& steps, const char* data, std::uin
                 std::uint64_t pattern = 0;
                 std::memcpy(&body, data + j, sizeof body);
                 std::memcpy(&pattern, plain + k, sizeof pattern);
-                const std::uint32_t same = sameLeadingBytes(body, pattern);
+                const std::uint32_t same = sameLeadingBytes(body ^ pattern);
                 if (same >= n) {
                     j += n;
                     k += n;
@@ -363,39 +364,70 @@ CQNByteRuleSteps makeSteps(const kestrel::Array<char>& pattern) {
     // Eight bytes can be read from any offset of a run.
     const char padding[8] = {};
     steps.plain.append(padding, sizeof padding);
-    std::memcpy(&steps.head, &steps.plain[0], sizeof steps.head);
-    steps.headLength = std::min<std::uint32_t>(8, steps.runs.front().end);
     return steps;
 }
 
-// The bits of the pair masks that stand for a list of rules of this size.
-std::uint32_t allRules(std::size_t size) {
-    return size >= 32 ? ~0u : (1u << size) - 1;
+CQNByteRuleHead makeHead(std::uint32_t rule, const CQNByteRuleSteps& steps) {
+    CQNByteRuleHead head;
+    head.rule = rule;
+    head.length = std::min<std::uint32_t>(8, steps.runs.front().end);
+    std::memcpy(&head.bytes, &steps.plain[0], sizeof head.bytes);
+    // The word's first bytes in memory are its low ones on a little-endian machine.
+    const unsigned bits = 8 * head.length;
+    if constexpr (std::endian::native == std::endian::little) {
+        head.mask = bits == 64 ? ~0ULL : (1ULL << bits) - 1;
+    } else {
+        head.mask = bits == 0 ? 0 : ~0ULL << (64 - bits);
+    }
+    return head;
 }
 
 // Whether a partial match opens at data[at], whose byte starts a rule.
 bool opensAt(const CQNByteRuleTable& table, const char* data, std::uint32_t at, std::uint32_t count) {
     const unsigned char first = static_cast<unsigned char>(data[at]);
-    const std::vector<std::uint32_t>& list = table.byFirstByte[first];
+    const std::vector<CQNByteRuleHead>& heads = table.byFirstByte[first];
     // The rules that may go on past the first byte and the next one that is no line end; when the
     // piece ends first, the next byte is unknown.
-    std::uint32_t going = allRules(list.size());
+    std::uint32_t going = ~0u;
     std::uint32_t next = at + 1;
     while (next < count && isLineEnd(data[next])) {
         ++next;
     }
     if (next < count) {
         going = table.pairs[first * 256u + static_cast<unsigned char>(data[next])];
+        if (next == at + 1 && next + 1 < count && !isLineEnd(data[next + 1])) {
+            going &= table.thirds[first * 256u + static_cast<unsigned char>(data[next + 1])];
+        }
     }
-    for (; going != 0; going &= going - 1) {
-        const std::uint32_t bit = static_cast<std::uint32_t>(std::countr_zero(going));
-        const std::size_t end = bit == 31 ? list.size() : bit + 1;
-        for (std::size_t i = bit; i < end; ++i) {
-            // Most starts in a page end on the head: they need no call of the whole run ahead.
-            const CQNByteRuleSteps& steps = table.steps[list[i]];
-            if (compareHead(steps, data, at, count) != Head::Dies && survivesLookAhead(steps, data, at, count)) {
-                return true;
+    const bool wholeWord = count - at > 8;
+    std::uint64_t body = 0;
+    if (wholeWord) {
+        std::memcpy(&body, data + at + 1, sizeof body);
+    }
+    const auto opens = [&](const CQNByteRuleHead& head) {
+        // A head that differs from the body at a byte that is no line end ends the rule at once.
+        if (wholeWord) {
+            const std::uint64_t diff = (body ^ head.bytes) & head.mask;
+            if (diff != 0 && !isLineEnd(data[at + 1 + sameLeadingBytes(diff)])) {
+                return false;
             }
+        }
+        return survivesLookAhead(table.steps[head.rule], head, data, at, count);
+    };
+    // The first 32 rules by their bits, in order; the rules after them are always tried.
+    const std::size_t size = heads.size();
+    for (; going != 0; going &= going - 1) {
+        const std::size_t i = static_cast<std::size_t>(std::countr_zero(going));
+        if (i >= size) {
+            break;
+        }
+        if (opens(heads[i])) {
+            return true;
+        }
+    }
+    for (std::size_t i = 32; i < size; ++i) {
+        if (opens(heads[i])) {
+            return true;
         }
     }
     return false;
@@ -448,15 +480,15 @@ void CQNCefByteReplacement::AddNewMatches(char byte, const char* data, std::uint
     if (!m_rules) {
         return;
     }
-    for (const std::uint32_t rule : m_rules->byFirstByte[static_cast<unsigned char>(byte)]) {
+    for (const CQNByteRuleHead& head : m_rules->byFirstByte[static_cast<unsigned char>(byte)]) {
         // A match that the bytes already at hand kill is never opened: most starts in a page are
         // near misses, and running them ahead is far cheaper than carrying them byte by byte.
-        if (data != nullptr && !survivesLookAhead(m_rules->steps[rule], data, at, count)) {
+        if (data != nullptr && !survivesLookAhead(m_rules->steps[head.rule], head, data, at, count)) {
             continue;
         }
         Node node;
         node.start = m_position;
-        node.rule = rule;
+        node.rule = head.rule;
         m_nodes.push_back(std::move(node));
     }
 }
@@ -562,20 +594,26 @@ std::shared_ptr<const CQNByteRuleTable> CQNCefByteReplacement::MakeTable(std::ve
                 throw kestrel::InvalidIndexException(0, -1);
             }
             const unsigned char first = static_cast<unsigned char>(pattern[0]);
-            table->byFirstByte[first].push_back(i);
+            table->steps.push_back(makeSteps(pattern));
+            const CQNByteRuleSteps& steps = table->steps.back();
+            table->byFirstByte[first].push_back(makeHead(i, steps));
             if (!table->starts[first]) {
                 table->starts[first] = true;
                 table->firstBytes.push_back(first);
             }
-            table->steps.push_back(makeSteps(pattern));
-            const CQNByteRuleSteps& steps = table->steps.back();
             // The byte after the first that the rule compares, when a plain one stands there.
             const bool plain = steps.runs.front().end != 0;
+            // Rules after the 32nd share the last bit (and are always tried once the pair lets
+            // any go on).
             const std::size_t position = table->byFirstByte[first].size() - 1;
             const std::uint32_t bit = 1u << std::min<std::size_t>(position, 31);
+            const bool plainThird = steps.runs.front().end >= 2;
             for (std::size_t next = 0; next < 256; ++next) {
                 if (!plain || next == static_cast<unsigned char>(steps.plain[0]) || isLineEnd(static_cast<char>(next))) {
                     table->pairs[first * 256u + next] |= bit;
+                }
+                if (!plainThird || next == static_cast<unsigned char>(steps.plain[1])) {
+                    table->thirds[first * 256u + next] |= bit;
                 }
             }
         }

@@ -37,18 +37,25 @@ struct CQNByteRuleSteps {
     // The runs' bytes, followed by eight zero bytes.
     kestrel::Array<char> plain;
     std::vector<Run> runs;
-    // The first eight bytes of plain as a word, and how many of them the first run holds: most
-    // starts in a page end on them.
-    std::uint64_t head = 0;
-    std::uint32_t headLength = 0;
+};
+
+// A rule in the list of its first byte, with the head of its pattern: the first eight bytes of
+// its steps' plain bytes as a word, and how many of them its first run holds. Most starts in a
+// page end on the head, in one comparison.
+struct CQNByteRuleHead {
+    std::uint32_t rule = 0;
+    std::uint32_t length = 0;
+    std::uint64_t bytes = 0;
+    // The bytes of the word that the length covers.
+    std::uint64_t mask = 0;
 };
 
 // The rules of the process, loaded once and never changed afterwards, so that a matcher takes the
 // table once per body and reads it without a lock. Rules are indexed by their first byte.
 struct CQNByteRuleTable {
     std::vector<CQNByteRule> rules;
-    // Indices into rules, in table order, for each first byte.
-    std::vector<std::uint32_t> byFirstByte[256];
+    // For each first byte, its rules in table order.
+    std::vector<CQNByteRuleHead> byFirstByte[256];
     // Whether any rule starts with the byte.
     bool starts[256] = {};
     // For each rule, its pattern as it is run ahead.
@@ -56,10 +63,13 @@ struct CQNByteRuleTable {
     // The first bytes of the rules, each once.
     std::vector<unsigned char> firstBytes;
     // For each first byte (high eight bits) and the byte after it (low eight bits), which rules of
-    // the first byte's list may go on past them: bit i for the i-th rule, the last bit for the
-    // 32nd and all after it. Most starts in a page end here at once. After a first byte a line end
+    // the first byte's list may go on past them: bit i for the i-th rule, the last bit also for
+    // every rule after the 32nd. Most starts in a page end here at once. After a first byte a line end
     // lets all go on, since the byte compared is the next one that is no line end.
     std::vector<std::uint32_t> pairs = std::vector<std::uint32_t>(256 * 256, 0);
+    // The same for the first byte and the byte two after it, where neither byte after the first is
+    // a line end.
+    std::vector<std::uint32_t> thirds = std::vector<std::uint32_t>(256 * 256, 0);
 };
 
 // The matcher of one body. The caller feeds it every byte in order; a byte that completes no match
