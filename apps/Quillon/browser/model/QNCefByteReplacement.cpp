@@ -382,13 +382,16 @@ CQNByteRuleHead makeHead(std::uint32_t rule, const CQNByteRuleSteps& steps) {
     return head;
 }
 
-// Whether a partial match opens at data[at], whose byte starts a rule.
-bool opensAt(const CQNByteRuleTable& table, const char* data, std::uint32_t at, std::uint32_t count) {
+// Of the rules of the first byte at data[at], those that the next bytes do not already end: bit i
+// for the i-th rule, the last bit for the 32nd and every later one (which are not looked at here).
+// Most starts in a page end here, without a call.
+std::uint32_t goingRules(const CQNByteRuleTable& table, const char* data, std::uint32_t at, std::uint32_t count) {
     const unsigned char first = static_cast<unsigned char>(data[at]);
     const std::vector<CQNByteRuleHead>& heads = table.byFirstByte[first];
-    // The rules that may go on past the first byte and the next one that is no line end; when the
-    // piece ends first, the next byte is unknown.
-    std::uint32_t going = ~0u;
+    // The rules that may go on past the first byte and the next one that is no line end (and the
+    // one after it, when neither is a line end); when the piece ends first, the next byte is
+    // unknown.
+    std::uint32_t going = heads.size() >= 32 ? ~0u : (1u << heads.size()) - 1;
     std::uint32_t next = at + 1;
     while (next < count && isLineEnd(data[next])) {
         ++next;
@@ -399,38 +402,46 @@ bool opensAt(const CQNByteRuleTable& table, const char* data, std::uint32_t at, 
             going &= table.thirds[first * 256u + static_cast<unsigned char>(data[next + 1])];
         }
     }
-    const bool wholeWord = count - at > 8;
+    if (count - at <= 8) {
+        return going;
+    }
+    // A head that differs from the body at a byte that is no line end ends its rule at once.
     std::uint64_t body = 0;
-    if (wholeWord) {
-        std::memcpy(&body, data + at + 1, sizeof body);
-    }
-    const auto opens = [&](const CQNByteRuleHead& head) {
-        // A head that differs from the body at a byte that is no line end ends the rule at once.
-        if (wholeWord) {
-            const std::uint64_t diff = (body ^ head.bytes) & head.mask;
-            if (diff != 0 && !isLineEnd(data[at + 1 + sameLeadingBytes(diff)])) {
-                return false;
-            }
+    std::memcpy(&body, data + at + 1, sizeof body);
+    const std::size_t looked = std::min<std::size_t>(heads.size(), 31);
+    for (std::uint32_t bits = going & ((1u << looked) - 1); bits != 0; bits &= bits - 1) {
+        const std::uint32_t i = static_cast<std::uint32_t>(std::countr_zero(bits));
+        const CQNByteRuleHead& head = heads[i];
+        const std::uint64_t diff = (body ^ head.bytes) & head.mask;
+        if (diff != 0 && !isLineEnd(data[at + 1 + sameLeadingBytes(diff)])) {
+            going &= ~(1u << i);
         }
-        return survivesLookAhead(table.steps[head.rule], head, data, at, count);
-    };
-    // The first 32 rules by their bits, in order; the rules after them are always tried.
+    }
+    return going;
+}
+
+// Whether a partial match opens at data[at], whose byte starts a rule, of the rules going.
+bool opensAt(const CQNByteRuleTable& table, const char* data, std::uint32_t at, std::uint32_t count,
+             std::uint32_t going) {
+    const std::vector<CQNByteRuleHead>& heads = table.byFirstByte[static_cast<unsigned char>(data[at])];
     const std::size_t size = heads.size();
-    for (; going != 0; going &= going - 1) {
-        const std::size_t i = static_cast<std::size_t>(std::countr_zero(going));
-        if (i >= size) {
-            break;
-        }
-        if (opens(heads[i])) {
-            return true;
-        }
-    }
-    for (std::size_t i = 32; i < size; ++i) {
-        if (opens(heads[i])) {
-            return true;
+    for (std::uint32_t bits = going; bits != 0; bits &= bits - 1) {
+        const std::size_t i = static_cast<std::size_t>(std::countr_zero(bits));
+        // The last bit stands for the rest of the list.
+        const std::size_t end = i == 31 ? size : std::min(i + 1, size);
+        for (std::size_t k = i; k < end; ++k) {
+            if (survivesLookAhead(table.steps[heads[k].rule], heads[k], data, at, count)) {
+                return true;
+            }
         }
     }
     return false;
+}
+
+// Both steps.
+bool opensAt(const CQNByteRuleTable& table, const char* data, std::uint32_t at, std::uint32_t count) {
+    const std::uint32_t going = goingRules(table, data, at, count);
+    return going != 0 && opensAt(table, data, at, count, going);
 }
 
 }  // namespace
@@ -461,7 +472,11 @@ std::uint32_t CQNCefByteReplacement::NextOpening(const char* data, std::uint32_t
             }
             for (unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(starts)); mask != 0; mask &= mask - 1) {
                 const std::uint32_t at = p + static_cast<std::uint32_t>(std::countr_zero(mask));
-                if (pairs[bytes[at] * 256u + bytes[at + 1]] != 0 && opensAt(table, data, at, count)) {
+                if (pairs[bytes[at] * 256u + bytes[at + 1]] == 0) {
+                    continue;
+                }
+                const std::uint32_t going = goingRules(table, data, at, count);
+                if (going != 0 && opensAt(table, data, at, count, going)) {
                     return at;
                 }
             }
