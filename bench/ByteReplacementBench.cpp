@@ -2,6 +2,7 @@
 // program's (one of them 100 KB long, one a wildcard row rule), beside copying the body without
 // rules, with the ratios at the end (goal: within 5). Two bodies: one dense in near misses of the
 // rules (the harder case), and a page of job results as the server serves them.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -69,7 +70,8 @@ std::string pageBody(std::size_t size) {
         "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>Job 4711: results</title>\n"
         "<link rel=\"stylesheet\" type=\"text/css\" href=\"/css/jobs.css\">\n"
         "<script type=\"text/javascript\" src=\"/bin/lang/javascript/qnweb.js\"></script>\n</head>\n"
-        "<body onload=\"initPage()\">\n<div class=\"banner\"><h1>Job 4711</h1><span class=\"state\">Finished</span></div>\n"
+        "<body onload=\"initPage()\">\n"
+        "<div class=\"banner\"><h1>Job 4711</h1><span class=\"state\">Finished</span></div>\n"
         "<table class=\"records\" cellspacing=\"0\">\n<thead><tr><th>Record</th><th>Name</th><th>Weight</th>"
         "<th>Score</th><th>Status</th></tr></thead>\n<tbody>\n";
     for (int row = 0; text.size() < size; ++row) {

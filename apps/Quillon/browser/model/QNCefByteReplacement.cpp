@@ -624,7 +624,8 @@ std::shared_ptr<const CQNByteRuleTable> CQNCefByteReplacement::MakeTable(std::ve
             const std::uint32_t bit = 1u << std::min<std::size_t>(position, 31);
             const bool plainThird = steps.runs.front().end >= 2;
             for (std::size_t next = 0; next < 256; ++next) {
-                if (!plain || next == static_cast<unsigned char>(steps.plain[0]) || isLineEnd(static_cast<char>(next))) {
+                const bool lineEnd = isLineEnd(static_cast<char>(next));
+                if (!plain || next == static_cast<unsigned char>(steps.plain[0]) || lineEnd) {
                     table->pairs[first * 256u + next] |= bit;
                 }
                 if (!plainThird || next == static_cast<unsigned char>(steps.plain[1])) {
