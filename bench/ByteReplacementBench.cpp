@@ -1,6 +1,8 @@
 // Forwarded bodies through the byte rules: 1 MB and 10 MB of page text through 18 rules like the
 // program's (one of them 100 KB long, one a wildcard row rule), beside copying the body without
-// rules, with the ratios at the end (goal: within 5).
+// rules, with the ratios at the end (goal: within 5). Two bodies: one dense in near misses of the
+// rules (the harder case), and a page of job results as the server serves them.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -48,7 +50,8 @@ std::shared_ptr<const CQNByteRuleTable> rules() {
     return CQNCefByteReplacement::MakeTable(std::move(made));
 }
 
-std::string body(std::size_t size) {
+// Every row starts several rules and runs far into some of them before it fails.
+std::string denseBody(std::size_t size) {
     const std::string row =
         "<tr id=\"7rec-3\" class=\"idx-3\" style=\"display:none\"><td style=\"font-size:70%\">value</td></tr>\n"
         "<div class=\"cell\">function f(a) { return document.getElementById(a).value; }</div>\n";
@@ -60,9 +63,41 @@ std::string body(std::size_t size) {
     return text;
 }
 
+// A page of job results: a head with its style and script links, then a table of records with a
+// paragraph now and then; the rules match nowhere in it.
+std::string pageBody(std::size_t size) {
+    std::string text =
+        "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>Job 4711: results</title>\n"
+        "<link rel=\"stylesheet\" type=\"text/css\" href=\"/css/jobs.css\">\n"
+        "<script type=\"text/javascript\" src=\"/bin/lang/javascript/qnweb.js\"></script>\n</head>\n"
+        "<body onload=\"initPage()\">\n"
+        "<div class=\"banner\"><h1>Job 4711</h1><span class=\"state\">Finished</span></div>\n"
+        "<table class=\"records\" cellspacing=\"0\">\n<thead><tr><th>Record</th><th>Name</th><th>Weight</th>"
+        "<th>Score</th><th>Status</th></tr></thead>\n<tbody>\n";
+    for (int row = 0; text.size() < size; ++row) {
+        text += "<tr class=\"" + std::string(row % 2 == 0 ? "even" : "odd") + "\"><td>" + std::to_string(row + 1) +
+                "</td><td><a href=\"/jobs/4711/records/" + std::to_string(row + 1) + ".htm\">Compound " +
+                std::to_string(100000 + row * 7) + "</a></td><td>" + std::to_string(180 + row % 300) + "." +
+                std::to_string(row % 100) + "</td><td>0." + std::to_string(1000 + row % 9000) +
+                "</td><td>passed</td></tr>\n";
+        if (row % 40 == 39) {
+            text += "</tbody>\n</table>\n<p>The records above passed every filter of the protocol; the next page of "
+                    "records follows below, sorted by their score.</p>\n<table class=\"records\" "
+                    "cellspacing=\"0\">\n<tbody>\n";
+        }
+    }
+    text.resize(size);
+    return text;
+}
+
+std::string body(const benchmark::State& state) {
+    const std::size_t size = static_cast<std::size_t>(state.range(0)) << 20;
+    return state.range(1) == 0 ? denseBody(size) : pageBody(size);
+}
+
 void Rewrite(benchmark::State& state) {
     const auto table = rules();
-    const std::string text = body(static_cast<std::size_t>(state.range(0)) << 20);
+    const std::string text = body(state);
     for (auto _ : state) {
         CQNCefByteReplacement matcher(table);
         kestrel::Array<char> output;
@@ -75,7 +110,7 @@ void Rewrite(benchmark::State& state) {
 }
 
 void Copy(benchmark::State& state) {
-    const std::string text = body(static_cast<std::size_t>(state.range(0)) << 20);
+    const std::string text = body(state);
     for (auto _ : state) {
         kestrel::Array<char> output;
         for (std::size_t at = 0; at < text.size(); at += 4096) {
@@ -86,22 +121,35 @@ void Copy(benchmark::State& state) {
     }
 }
 
-BENCHMARK(Rewrite)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
-BENCHMARK(Copy)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+// Sizes in MB; bodies 0 (dense in near misses) and 1 (a page).
+void sizesAndBodies(benchmark::internal::Benchmark* benchmark) {
+    benchmark->ArgNames({"MB", "page"});
+    for (const int body : {0, 1}) {
+        for (const int size : {1, 10}) {
+            benchmark->Args({size, body});
+        }
+    }
+}
+
+BENCHMARK(Rewrite)->Apply(sizesAndBodies)->Unit(benchmark::kMillisecond);
+BENCHMARK(Copy)->Apply(sizesAndBodies)->Unit(benchmark::kMillisecond);
 
 void printRatios(const bench::RatioReporter& reporter) {
     std::printf("\nBodies through 18 byte rules over copying them without rules (goal: within 5):\n");
-    for (const char* size : {"1", "10"}) {
-        const auto rewrite = reporter.value(std::string("Rewrite/") + size);
-        const auto copy = reporter.value(std::string("Copy/") + size);
-        if (rewrite && copy) {
-            std::printf("  %2s MB %9.2f ms  %9.2f ms  ratio %.2f\n", size, *rewrite * 1000, *copy * 1000, *rewrite / *copy);
+    for (const char* page : {"0", "1"}) {
+        for (const char* size : {"1", "10"}) {
+            const std::string args = std::string("/MB:") + size + "/page:" + page;
+            const auto rewrite = reporter.value("Rewrite" + args);
+            const auto copy = reporter.value("Copy" + args);
+            if (rewrite && copy) {
+                std::printf("  %-5s %2s MB %9.2f ms  %9.2f ms  ratio %.2f\n", page[0] == '0' ? "dense" : "page", size,
+                            *rewrite * 1000, *copy * 1000, *rewrite / *copy);
+            }
         }
     }
 }
 
 }  // namespace
-
 int main(int argc, char** argv) {
     bench::RatioReporter reporter;
     return bench::runWithRatios(argc, argv, reporter, printRatios);

@@ -2,9 +2,11 @@
 // (plain with line ends, a wildcard row rule) and, where the option asks, one rule from the input.
 //
 // Option byte: bit 0 a rule of the input: its pattern up to the first 0 byte, its replacement up to
-// the next, the rest the body; bit 1 that rule is a wildcard rule (its escapes read first); bit 2
-// the body fed in pieces of 7 bytes. Whatever the pieces, the output is the one of feeding the
-// bytes one at a time through MatchByte.
+// the next, the rest the body; bit 1 that rule is a wildcard rule (its escapes read first); bits 2
+// and 4 the size of the pieces the body is fed in (whole, 7, 40 or 1 bytes); bit 3 fifteen more
+// rules with first bytes of their own, so that the body is scanned byte by byte rather than 16
+// bytes at a time. Whatever the pieces, the output is the one of feeding the bytes one at a time
+// through MatchByte.
 #include <string>
 #include <vector>
 
@@ -36,6 +38,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         rules.push_back(rule("<tr id=\"*rec-*\" class=\"idx-*\" style=\"display:block\">",
                              "<tr id=\"*rec-*\" class=\"idx-*\" style=\"display:table-row\">", true));
         rules.push_back(rule("<tr", "<TR", false));
+        if ((mode & 8) != 0) {
+            for (char first = 'A'; first < 'A' + 15; ++first) {
+                rules.push_back(rule(std::string(1, first) + "1\r\n2", std::string(1, first), false));
+            }
+        }
         if ((mode & 1) != 0) {
             const std::string pattern = input.takeUntilZero();
             const std::string replacement = input.takeUntilZero();
@@ -45,7 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         CQNCefByteReplacement matcher(table);
         const char* body = reinterpret_cast<const char*>(input.rest());
         const std::uint32_t length = static_cast<std::uint32_t>(input.restSize());
-        const std::uint32_t piece = (mode & 4) != 0 ? 7 : (length == 0 ? 1 : length);
+        const std::uint32_t pieces[4] = {length == 0 ? 1 : length, 7, 40, 1};
+        const std::uint32_t piece = pieces[((mode >> 2) & 1) | ((mode >> 3) & 2)];
         kestrel::Array<char> output;
         std::uint32_t replaced = 0;
         for (std::uint32_t at = 0; at < length; at += piece) {

@@ -9,12 +9,20 @@
 #include "zqcore/FastReadFile.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
 constexpr const char16_t* kClass = u"CQNCefByteReplacement";
 constexpr const char16_t* kNodeClass = u"CQNCefByteReplacement::CQNCefByteReplacementNode";
+// Up to this many distinct first bytes a body is scanned with one vector comparison for each.
+constexpr std::size_t kVectorFirstBytes = 16;
 
 struct TableState {
     kestrel::AutoCriticalSection lock;
@@ -234,77 +242,268 @@ std::int64_t CQNCefByteReplacement::PassToNodesUnguarded(char byte) {
 
 namespace {
 
-// Whether a partial match of the pattern started at data[at] survives the bytes after it up to
+// How many bytes at their start two words of eight bytes have in common (8 when they are equal),
+// from the two words XORed.
+std::uint32_t sameLeadingBytes(std::uint64_t diff) {
+    if (diff == 0) {
+        return 8;
+    }
+    if constexpr (std::endian::native == std::endian::little) {
+        return static_cast<std::uint32_t>(std::countr_zero(diff)) / 8;
+    } else {
+        return static_cast<std::uint32_t>(std::countl_zero(diff)) / 8;
+    }
+}
+
+enum class Head { Dies, Equal, Unknown };
+
+// The head of the rule against the body after data[at]: its bytes all equal, one differing (the
+// partial match dies there), or neither known (a line end, or too few bytes).
+Head compareHead(const CQNByteRuleHead& head, const char* data, std::uint32_t at, std::uint32_t count) {
+    if (count - at <= 8) {
+        return Head::Unknown;
+    }
+    std::uint64_t body = 0;
+    std::memcpy(&body, data + at + 1, sizeof body);
+    const std::uint32_t same = sameLeadingBytes(body ^ head.bytes);
+    if (same >= head.length) {
+        return Head::Equal;
+    }
+    return isLineEnd(data[at + 1 + same]) ? Head::Unknown : Head::Dies;
+}
+
+// Whether a partial match of the rule started at data[at] survives the bytes after it up to
 // count: the node's own comparison (MatchNextByte) run ahead without captures. False only where
 // the node would certainly die on a plain byte; every case the node itself must settle (a
-// completion, a wildcard at the end, two wildcards in a row, the end of the data) is true.
-bool survivesLookAhead(const kestrel::Array<char>& pattern, const char* data, std::uint32_t at, std::uint32_t count) {
-    const std::uint32_t size = pattern.getSize();
-    std::uint32_t offset = 1;
-    skipLineEnds(pattern, offset);
-    if (offset >= size) {
-        return true;
+// completion, an unsettled wildcard, the end of the data) is true.
+bool survivesLookAhead(const CQNByteRuleSteps& steps, const CQNByteRuleHead& head, const char* data, std::uint32_t at,
+                       std::uint32_t count) {
+    const char* const plain = &steps.plain[0];
+    std::uint32_t k = 0;
+    std::uint32_t j = at + 1;
+    // The head first, in one step.
+    switch (compareHead(head, data, at, count)) {
+    case Head::Dies:
+        return false;
+    case Head::Equal:
+        k = head.length;
+        j += head.length;
+        break;
+    case Head::Unknown:
+        break;
     }
-    const char* const bytes = &pattern[0];
-    for (std::uint32_t j = at + 1; j < count; ++j) {
-        const char byte = data[j];
-        const char p = bytes[offset];
-        if (p == CQNCefByteReplacement::kWildcardMarker) {
-            if (offset + 1 >= size || bytes[offset + 1] == CQNCefByteReplacement::kWildcardMarker) {
+    for (const CQNByteRuleSteps::Run& run : steps.runs) {
+        while (k < run.end) {
+            if (j >= count) {
                 return true;
             }
-            if (byte == bytes[offset + 1]) {
-                offset += 2;
-                skipLineEnds(pattern, offset);
-                if (offset >= size) {
-                    return true;
+            // Up to eight bytes at a time up to the first that differs, so that a near miss that
+            // runs long (a row tag, a script's opening words) costs little.
+            if (count - j >= 8) {
+                const std::uint32_t n = std::min<std::uint32_t>(8, run.end - k);
+                std::uint64_t body = 0;
+                std::uint64_t pattern = 0;
+                std::memcpy(&body, data + j, sizeof body);
+                std::memcpy(&pattern, plain + k, sizeof pattern);
+                const std::uint32_t same = sameLeadingBytes(body ^ pattern);
+                if (same >= n) {
+                    j += n;
+                    k += n;
+                    continue;
                 }
+                j += same;
+                k += same;
             }
-            continue;
+            const char byte = data[j];
+            if (byte == plain[k]) {
+                ++j;
+                ++k;
+            } else if (isLineEnd(byte)) {
+                // Line ends of the body are skipped outside wildcards.
+                ++j;
+            } else {
+                return false;
+            }
         }
-        if (isLineEnd(byte)) {
-            continue;
-        }
-        if (byte != p) {
-            return false;
-        }
-        ++offset;
-        skipLineEnds(pattern, offset);
-        if (offset >= size) {
+        if (run.delimiter < 0) {
             return true;
         }
+        // A wildcard takes every byte up to its delimiter, line ends included.
+        const void* delimiter = std::memchr(data + j, run.delimiter, count - j);
+        if (delimiter == nullptr) {
+            return true;
+        }
+        j = static_cast<std::uint32_t>(static_cast<const char*>(delimiter) - data) + 1;
     }
     return true;
 }
 
+CQNByteRuleSteps makeSteps(const kestrel::Array<char>& pattern) {
+    CQNByteRuleSteps steps;
+    const std::uint32_t size = pattern.getSize();
+    std::uint32_t offset = 1;
+    for (;;) {
+        skipLineEnds(pattern, offset);
+        if (offset >= size) {
+            steps.runs.push_back({steps.plain.getSize(), CQNByteRuleSteps::kPatternEnd});
+            break;
+        }
+        const char byte = pattern[offset];
+        if (byte != CQNCefByteReplacement::kWildcardMarker) {
+            steps.plain.add(byte);
+            ++offset;
+            continue;
+        }
+        if (offset + 1 >= size || pattern[offset + 1] == CQNCefByteReplacement::kWildcardMarker) {
+            steps.runs.push_back({steps.plain.getSize(), CQNByteRuleSteps::kUnsettled});
+            break;
+        }
+        steps.runs.push_back({steps.plain.getSize(), static_cast<unsigned char>(pattern[offset + 1])});
+        offset += 2;
+    }
+    // Eight bytes can be read from any offset of a run.
+    const char padding[8] = {};
+    steps.plain.append(padding, sizeof padding);
+    return steps;
+}
+
+CQNByteRuleHead makeHead(std::uint32_t rule, const CQNByteRuleSteps& steps) {
+    CQNByteRuleHead head;
+    head.rule = rule;
+    head.length = std::min<std::uint32_t>(8, steps.runs.front().end);
+    std::memcpy(&head.bytes, &steps.plain[0], sizeof head.bytes);
+    // The word's first bytes in memory are its low ones on a little-endian machine.
+    const unsigned bits = 8 * head.length;
+    if constexpr (std::endian::native == std::endian::little) {
+        head.mask = bits == 64 ? ~0ULL : (1ULL << bits) - 1;
+    } else {
+        head.mask = bits == 0 ? 0 : ~0ULL << (64 - bits);
+    }
+    return head;
+}
+
+// Of the rules of the first byte at data[at], those that the next bytes do not already end: bit i
+// for the i-th rule, the last bit for the 32nd and every later one (which are not looked at here).
+// Most starts in a page end here, without a call.
+std::uint32_t goingRules(const CQNByteRuleTable& table, const char* data, std::uint32_t at, std::uint32_t count) {
+    const unsigned char first = static_cast<unsigned char>(data[at]);
+    const std::vector<CQNByteRuleHead>& heads = table.byFirstByte[first];
+    // The rules that may go on past the first byte and the next one that is no line end (and the
+    // one after it, when neither is a line end); when the piece ends first, the next byte is
+    // unknown.
+    std::uint32_t going = heads.size() >= 32 ? ~0u : (1u << heads.size()) - 1;
+    std::uint32_t next = at + 1;
+    while (next < count && isLineEnd(data[next])) {
+        ++next;
+    }
+    if (next < count) {
+        going = table.pairs[first * 256u + static_cast<unsigned char>(data[next])];
+        if (next == at + 1 && next + 1 < count && !isLineEnd(data[next + 1])) {
+            going &= table.thirds[first * 256u + static_cast<unsigned char>(data[next + 1])];
+        }
+    }
+    if (count - at <= 8) {
+        return going;
+    }
+    // A head that differs from the body at a byte that is no line end ends its rule at once.
+    std::uint64_t body = 0;
+    std::memcpy(&body, data + at + 1, sizeof body);
+    const std::size_t looked = std::min<std::size_t>(heads.size(), 31);
+    for (std::uint32_t bits = going & ((1u << looked) - 1); bits != 0; bits &= bits - 1) {
+        const std::uint32_t i = static_cast<std::uint32_t>(std::countr_zero(bits));
+        const CQNByteRuleHead& head = heads[i];
+        const std::uint64_t diff = (body ^ head.bytes) & head.mask;
+        if (diff != 0 && !isLineEnd(data[at + 1 + sameLeadingBytes(diff)])) {
+            going &= ~(1u << i);
+        }
+    }
+    return going;
+}
+
+// Whether a partial match opens at data[at], whose byte starts a rule, of the rules going.
+bool opensAt(const CQNByteRuleTable& table, const char* data, std::uint32_t at, std::uint32_t count,
+             std::uint32_t going) {
+    const std::vector<CQNByteRuleHead>& heads = table.byFirstByte[static_cast<unsigned char>(data[at])];
+    const std::size_t size = heads.size();
+    for (std::uint32_t bits = going; bits != 0; bits &= bits - 1) {
+        const std::size_t i = static_cast<std::size_t>(std::countr_zero(bits));
+        // The last bit stands for the rest of the list.
+        const std::size_t end = i == 31 ? size : std::min(i + 1, size);
+        for (std::size_t k = i; k < end; ++k) {
+            if (survivesLookAhead(table.steps[heads[k].rule], heads[k], data, at, count)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// Both steps.
+bool opensAt(const CQNByteRuleTable& table, const char* data, std::uint32_t at, std::uint32_t count) {
+    const std::uint32_t going = goingRules(table, data, at, count);
+    return going != 0 && opensAt(table, data, at, count, going);
+}
+
 }  // namespace
+
+std::uint32_t CQNCefByteReplacement::NextOpening(const char* data, std::uint32_t from, std::uint32_t count) const {
+    if (!m_rules) {
+        return count;
+    }
+    const CQNByteRuleTable& table = *m_rules;
+    const auto* const bytes = reinterpret_cast<const unsigned char*>(data);
+    const std::uint32_t* const pairs = table.pairs.data();
+    std::uint32_t p = from;
+#if defined(__SSE2__)
+    // With few first bytes (as the program's rules have) 16 bytes are tested at once, one vector
+    // comparison for each first byte; a start is looked at further only when the byte after it
+    // may go on with a rule.
+    if (table.firstBytes.size() <= kVectorFirstBytes) {
+        __m128i firsts[kVectorFirstBytes];
+        const std::size_t n = table.firstBytes.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            firsts[i] = _mm_set1_epi8(static_cast<char>(table.firstBytes[i]));
+        }
+        for (; count - p > 16; p += 16) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + p));
+            __m128i starts = _mm_setzero_si128();
+            for (std::size_t i = 0; i < n; ++i) {
+                starts = _mm_or_si128(starts, _mm_cmpeq_epi8(block, firsts[i]));
+            }
+            for (unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(starts)); mask != 0; mask &= mask - 1) {
+                const std::uint32_t at = p + static_cast<std::uint32_t>(std::countr_zero(mask));
+                if (pairs[bytes[at] * 256u + bytes[at + 1]] == 0) {
+                    continue;
+                }
+                const std::uint32_t going = goingRules(table, data, at, count);
+                if (going != 0 && opensAt(table, data, at, count, going)) {
+                    return at;
+                }
+            }
+        }
+    }
+#endif
+    for (; p < count; ++p) {
+        if (table.starts[bytes[p]] && opensAt(table, data, p, count)) {
+            return p;
+        }
+    }
+    return count;
+}
 
 void CQNCefByteReplacement::AddNewMatches(char byte, const char* data, std::uint32_t at, std::uint32_t count) {
     if (!m_rules) {
         return;
     }
-    // The body's next byte that is no line end, or -1 when the piece ends first.
-    int next = -1;
-    if (data != nullptr) {
-        std::uint32_t j = at + 1;
-        while (j < count && isLineEnd(data[j])) {
-            ++j;
-        }
-        next = j < count ? static_cast<unsigned char>(data[j]) : -1;
-    }
-    for (const std::uint32_t rule : m_rules->byFirstByte[static_cast<unsigned char>(byte)]) {
+    for (const CQNByteRuleHead& head : m_rules->byFirstByte[static_cast<unsigned char>(byte)]) {
         // A match that the bytes already at hand kill is never opened: most starts in a page are
         // near misses, and running them ahead is far cheaper than carrying them byte by byte.
-        if (data != nullptr) {
-            const int second = m_rules->secondByte[rule];
-            if ((next >= 0 && second >= 0 && next != second) ||
-                !survivesLookAhead(m_rules->rules[rule].pattern, data, at, count)) {
-                continue;
-            }
+        if (data != nullptr && !survivesLookAhead(m_rules->steps[head.rule], head, data, at, count)) {
+            continue;
         }
         Node node;
         node.start = m_position;
-        node.rule = rule;
+        node.rule = head.rule;
         m_nodes.push_back(std::move(node));
     }
 }
@@ -340,33 +539,16 @@ std::uint32_t CQNCefByteReplacement::AppendRewritten(const char* data, std::uint
         Match match;
         for (std::uint32_t i = 0; i < count; ++i) {
             if (m_nodes.empty()) {
-                // No match is open: the run of bytes that start no rule goes over as a whole.
-                std::uint32_t end = i;
-                if (m_rules) {
-                    const bool* const starts = m_rules->starts;
-                    while (end < count && !starts[static_cast<unsigned char>(data[end])]) {
-                        ++end;
+                // No match is open: the bytes before the next start that opens one go over as a
+                // whole.
+                const std::uint32_t opening = NextOpening(data, i, count);
+                if (opening > i) {
+                    output.append(data + i, opening - i);
+                    m_position += opening - i;
+                    i = opening;
+                    if (i == count) {
+                        break;
                     }
-                } else {
-                    end = count;
-                }
-                if (end > i) {
-                    output.append(data + i, end - i);
-                    m_position += end - i;
-                    i = end - 1;
-                    continue;
-                }
-                // No rule goes on past this byte and the next one that is no line end: it opens
-                // nothing (the piece's end leaves it to the matcher, as the next byte is unknown).
-                std::uint32_t next = i + 1;
-                while (next < count && isLineEnd(data[next])) {
-                    ++next;
-                }
-                if (next < count &&
-                    !m_rules->pairs[static_cast<unsigned char>(data[i]) * 256u + static_cast<unsigned char>(data[next])]) {
-                    output.add(data[i]);
-                    ++m_position;
-                    continue;
                 }
             }
             if (!MatchByteAt(data[i], data, i, count, match)) {
@@ -426,16 +608,28 @@ std::shared_ptr<const CQNByteRuleTable> CQNCefByteReplacement::MakeTable(std::ve
             if (pattern.getSize() == 0) {
                 throw kestrel::InvalidIndexException(0, -1);
             }
-            table->byFirstByte[static_cast<unsigned char>(pattern[0])].push_back(i);
-            table->starts[static_cast<unsigned char>(pattern[0])] = true;
-            std::uint32_t offset = 1;
-            skipLineEnds(pattern, offset);
-            const bool plain = offset < pattern.getSize() && pattern[offset] != kWildcardMarker;
-            table->secondByte.push_back(plain ? static_cast<unsigned char>(pattern[offset]) : -1);
-            const std::size_t first = static_cast<unsigned char>(pattern[0]) * 256u;
+            const unsigned char first = static_cast<unsigned char>(pattern[0]);
+            table->steps.push_back(makeSteps(pattern));
+            const CQNByteRuleSteps& steps = table->steps.back();
+            table->byFirstByte[first].push_back(makeHead(i, steps));
+            if (!table->starts[first]) {
+                table->starts[first] = true;
+                table->firstBytes.push_back(first);
+            }
+            // The byte after the first that the rule compares, when a plain one stands there.
+            const bool plain = steps.runs.front().end != 0;
+            // Rules after the 32nd share the last bit (and are always tried once the pair lets
+            // any go on).
+            const std::size_t position = table->byFirstByte[first].size() - 1;
+            const std::uint32_t bit = 1u << std::min<std::size_t>(position, 31);
+            const bool plainThird = steps.runs.front().end >= 2;
             for (std::size_t next = 0; next < 256; ++next) {
-                if (!plain || next == static_cast<unsigned char>(pattern[offset])) {
-                    table->pairs[first + next] = 1;
+                const bool lineEnd = isLineEnd(static_cast<char>(next));
+                if (!plain || next == static_cast<unsigned char>(steps.plain[0]) || lineEnd) {
+                    table->pairs[first * 256u + next] |= bit;
+                }
+                if (!plainThird || next == static_cast<unsigned char>(steps.plain[1])) {
+                    table->thirds[first * 256u + next] |= bit;
                 }
             }
         }

@@ -17,20 +17,59 @@ struct CQNByteRule {
     kestrel::WideString name;
 };
 
+// A rule's pattern after its first byte as a partial match compares it, so that a match can be
+// run ahead over the bytes at hand without being opened: the plain bytes with the pattern's line
+// ends left out (they are skipped wherever they stand), in runs each ended by a wildcard and its
+// delimiter or, for the last, by the end of the pattern.
+struct CQNByteRuleSteps {
+    // The last run: the match completes when its bytes are used up.
+    static constexpr int kPatternEnd = -1;
+    // A wildcard that only the partial match itself can settle: one at the end of the pattern or
+    // right before another.
+    static constexpr int kUnsettled = -2;
+    struct Run {
+        // The end of the run's bytes in plain (the start is the end of the run before).
+        std::uint32_t end = 0;
+        // The delimiter of the wildcard after the run (a byte, compared as it is, line ends too),
+        // or one of the two values above.
+        int delimiter = kPatternEnd;
+    };
+    // The runs' bytes, followed by eight zero bytes.
+    kestrel::Array<char> plain;
+    std::vector<Run> runs;
+};
+
+// A rule in the list of its first byte, with the head of its pattern: the first eight bytes of
+// its steps' plain bytes as a word, and how many of them its first run holds. Most starts in a
+// page end on the head, in one comparison.
+struct CQNByteRuleHead {
+    std::uint32_t rule = 0;
+    std::uint32_t length = 0;
+    std::uint64_t bytes = 0;
+    // The bytes of the word that the length covers.
+    std::uint64_t mask = 0;
+};
+
 // The rules of the process, loaded once and never changed afterwards, so that a matcher takes the
 // table once per body and reads it without a lock. Rules are indexed by their first byte.
 struct CQNByteRuleTable {
     std::vector<CQNByteRule> rules;
-    // Indices into rules, in table order, for each first byte.
-    std::vector<std::uint32_t> byFirstByte[256];
+    // For each first byte, its rules in table order.
+    std::vector<CQNByteRuleHead> byFirstByte[256];
     // Whether any rule starts with the byte.
     bool starts[256] = {};
-    // For each rule, the pattern byte the body's next byte that is no line end must equal for a
-    // match to go on; -1 when a wildcard stands there or the pattern has no such byte.
-    std::vector<int> secondByte;
-    // For each first byte (high eight bits) and next byte that is no line end (low eight bits),
-    // whether any rule may go on past them: most starts in a page end here at once.
-    std::vector<std::uint8_t> pairs = std::vector<std::uint8_t>(256 * 256, 0);
+    // For each rule, its pattern as it is run ahead.
+    std::vector<CQNByteRuleSteps> steps;
+    // The first bytes of the rules, each once.
+    std::vector<unsigned char> firstBytes;
+    // For each first byte (high eight bits) and the byte after it (low eight bits), which rules of
+    // the first byte's list may go on past them: bit i for the i-th rule, the last bit also for
+    // every rule after the 32nd. Most starts in a page end here at once. After a first byte a line end
+    // lets all go on, since the byte compared is the next one that is no line end.
+    std::vector<std::uint32_t> pairs = std::vector<std::uint32_t>(256 * 256, 0);
+    // The same for the first byte and the byte two after it, where neither byte after the first is
+    // a line end.
+    std::vector<std::uint32_t> thirds = std::vector<std::uint32_t>(256 * 256, 0);
 };
 
 // The matcher of one body. The caller feeds it every byte in order; a byte that completes no match
@@ -99,6 +138,9 @@ private:
     // MatchByte with the piece of the body the byte stands in (data[at]), or none (null data):
     // new partial matches are opened only when the rest of the piece does not already kill them.
     bool MatchByteAt(char byte, const char* data, std::uint32_t at, std::uint32_t count, Match& match);
+    // The first position from `from` on where a partial match opens, or count: the bytes before it
+    // pass unchanged.
+    std::uint32_t NextOpening(const char* data, std::uint32_t from, std::uint32_t count) const;
     void AddNewMatches(char byte, const char* data, std::uint32_t at, std::uint32_t count);
     void FillMatch(const Node& node, Match& match) const;
 

@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "kestrelCoreTestSupport/TestSupport.h"
 #include "kestrelTestSupport/AllocationFailureLoop.h"
@@ -31,8 +34,7 @@ std::string text(const kestrel::Array<char>& output) {
 }
 
 // The body fed in pieces of the given size.
-std::string rewriteInPieces(const std::string& body, std::uint32_t piece) {
-    CQNCefByteReplacement matcher;
+std::string rewriteInPieces(CQNCefByteReplacement& matcher, const std::string& body, std::uint32_t piece) {
     kestrel::Array<char> output;
     for (std::uint32_t at = 0; at < body.size(); at += piece) {
         const std::uint32_t n = std::min<std::uint32_t>(piece, static_cast<std::uint32_t>(body.size()) - at);
@@ -41,10 +43,20 @@ std::string rewriteInPieces(const std::string& body, std::uint32_t piece) {
     return text(output);
 }
 
+std::string rewriteInPieces(const std::string& body, std::uint32_t piece) {
+    CQNCefByteReplacement matcher;
+    return rewriteInPieces(matcher, body, piece);
+}
+
+std::string rewriteInPieces(std::shared_ptr<const CQNByteRuleTable> table, const std::string& body,
+                            std::uint32_t piece) {
+    CQNCefByteReplacement matcher(std::move(table));
+    return rewriteInPieces(matcher, body, piece);
+}
+
 // The body one byte at a time through MatchByte, the caller's side written out: no look-ahead,
 // every partial match carried.
-std::string rewriteByteByByte(const std::string& body) {
-    CQNCefByteReplacement matcher;
+std::string rewriteByteByByte(CQNCefByteReplacement& matcher, const std::string& body) {
     kestrel::Array<char> output;
     CQNCefByteReplacement::Match match;
     for (const char byte : body) {
@@ -59,6 +71,16 @@ std::string rewriteByteByByte(const std::string& body) {
         matcher.SetCurrentPosition(output.getSize());
     }
     return text(output);
+}
+
+std::string rewriteByteByByte(const std::string& body) {
+    CQNCefByteReplacement matcher;
+    return rewriteByteByByte(matcher, body);
+}
+
+std::string rewriteByteByByte(std::shared_ptr<const CQNByteRuleTable> table, const std::string& body) {
+    CQNCefByteReplacement matcher(std::move(table));
+    return rewriteByteByByte(matcher, body);
 }
 
 class ByteReplacement : public ::testing::Test {
@@ -138,6 +160,41 @@ TEST_F(ByteReplacement, AnEarlierStartWinsOverALaterOneCompletingOnTheSameByte) 
     EXPECT_EQ(matcher.AppendRewritten("xabcdy", 6, output), 1u);
     ASSERT_EQ(output.getSize(), 3u);
     EXPECT_EQ(std::string(&output[0], 3), "x1y");
+}
+
+// A body long enough to be scanned 16 bytes at a time, with matches, near misses and line ends
+// standing across those blocks and across pieces, gives what the byte-by-byte matcher gives, with
+// the fixture rules (few first bytes: the vector scan) and with fifteen more rules of first bytes
+// of their own (the byte-by-byte scan).
+TEST_F(ByteReplacement, LongBodiesComeOutAsByteByByteInBothScans) {
+    CQNCefByteReplacement::InitializeReplacementItems();
+    std::vector<CQNByteRule> rules = CQNCefByteReplacement::GetRuleTable()->rules;
+    const auto fewFirstBytes = CQNCefByteReplacement::MakeTable(rules);
+    for (char first = 'A'; first < 'A' + 15; ++first) {
+        CQNByteRule rule;
+        const char pattern[] = {first, '1', '\r', '\n', '2'};
+        rule.pattern.assign(pattern, sizeof pattern);
+        rule.replacement.assign(&first, 1);
+        rules.push_back(rule);
+    }
+    const auto manyFirstBytes = CQNCefByteReplacement::MakeTable(rules);
+    std::string body;
+    const char* parts[] = {"<tr id=\"7rec-3\" class=\"idx-3\" style=\"display:block\">",
+                           "td.grey {\r\n  background: grey;\r\n}", "td.grey {\n  background: blue;\n}",
+                           "if (legacy) {\r\n  useActiveX();\r\n}", "Zq-short-and-long", "B1\n2 C1 2 D12",
+                           "font-size:65%*;", "<tr id=\"x", "\r\n\r\n", "td.gr\r\ney {  background:\r grey;}",
+                           "plain text without any start in it at all"};
+    for (int i = 0; body.size() < 6000; ++i) {
+        body += parts[(i * 7) % std::size(parts)];
+        body.append(static_cast<std::size_t>(i % 5), ' ');
+    }
+    for (const auto& table : {fewFirstBytes, manyFirstBytes}) {
+        const std::string expected = rewriteByteByByte(table, body);
+        EXPECT_NE(expected, body);
+        for (const std::uint32_t piece : {1u, 7u, 16u, 17u, 100u, 4096u, 100000u}) {
+            EXPECT_EQ(rewriteInPieces(table, body, piece), expected) << "pieces of " << piece;
+        }
+    }
 }
 
 TEST(ByteReplacementFailures, BadRulesFailWithTheirTexts) {
