@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <mutex>
@@ -219,15 +220,19 @@ protected:
         });
     }
 
-    bool waitUntilServerSaw(const std::string& operation) const {
+    // Waits up to 30 s until the condition holds; false when it never did.
+    static bool waitUntil(const std::function<bool()>& condition) {
         const auto until = Clock::now() + std::chrono::seconds(30);
-        while (!serverSaw(operation)) {
+        while (!condition()) {
             if (Clock::now() >= until) {
                 return false;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         return true;
+    }
+    bool waitUntilServerSaw(const std::string& operation) const {
+        return waitUntil([&] { return serverSaw(operation); });
     }
 
     std::string output() const { return contentOf(folder / "output.txt"); }
@@ -281,18 +286,11 @@ protected:
     }
     // Waits up to 30 s until the stand-in was asked for the job's status that many times.
     bool waitForPolls(const std::string& job, std::size_t count) const {
-        const auto until = Clock::now() + std::chrono::seconds(30);
-        while (Clock::now() < until) {
-            {
-                std::lock_guard<std::mutex> guard(server->stateLock());
-                const auto found = server->scenario().jobs.find(job);
-                if (found != server->scenario().jobs.end() && found->second.polls >= count) {
-                    return true;
-                }
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return false;
+        return waitUntil([&] {
+            std::lock_guard<std::mutex> guard(server->stateLock());
+            const auto found = server->scenario().jobs.find(job);
+            return found != server->scenario().jobs.end() && found->second.polls >= count;
+        });
     }
     // The operations the stand-in was asked for, in order, for a failure's message.
     std::string operations() const {
@@ -486,10 +484,7 @@ TEST_F(QuillonProgram, TheHelpCenterShowsTheServersForwardedPageAndTheHomePageGo
         }
         return false;
     };
-    const auto until = Clock::now() + std::chrono::seconds(30);
-    while (!forwarded() && Clock::now() < until) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    waitUntil(forwarded);
     std::string seen;
     for (const standin::HttpRequest& request : server->requests()) {
         seen += request.method + " " + request.path + " session=" + request.header("X-Kestrel-Session") +
@@ -502,14 +497,13 @@ TEST_F(QuillonProgram, TheHelpCenterShowsTheServersForwardedPageAndTheHomePageGo
             EXPECT_LE(request.headerCount("Accept"), 1u);
         }
     }
-    const std::string errors = contentOf(folder / "state" / "Veltrane" / "VeltraneError.txt");
-    EXPECT_NE(errors.find("Unable to find resource ORPHAN.TXT of type BYTEREP_OUT"), std::string::npos) << errors;
+    // The page's answer is read after the stand-in saw its request.
+    const auto errors = [&] { return contentOf(folder / "state" / "Veltrane" / "VeltraneError.txt"); };
+    EXPECT_TRUE(waitUntil([&] {
+        return errors().find("Unable to find resource ORPHAN.TXT of type BYTEREP_OUT") != std::string::npos;
+    })) << errors();
     const auto opened = [&] { return contentOf(folder / "opened.txt"); };
-    const auto openedUntil = Clock::now() + std::chrono::seconds(30);
-    while (opened().find(server->url("") + "\n") == std::string::npos && Clock::now() < openedUntil) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    EXPECT_NE(opened().find(server->url("") + "\n"), std::string::npos) << opened();
+    EXPECT_TRUE(waitUntil([&] { return opened().find(server->url("") + "\n") != std::string::npos; })) << opened();
     EXPECT_EQ(messages(), "") << "nothing asked on the way";
 
     stop();
@@ -944,19 +938,13 @@ TEST_F(QuillonProgram, ACommandThatMeetsALostSessionShowsTheLogOnAndEndsLoggedOn
 
     server->inject(standin::Fault::invalidSession().on("LaunchJobFromXML"));
     ASSERT_EQ(act({"run 33739"}), "run 33739: ran\n");  // F5
-    const auto until = Clock::now() + std::chrono::seconds(30);
-    while ((messages().find("CServerLoginDlg\n--\n") == std::string::npos || logOns() == before) && Clock::now() < until) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    waitUntil([&] { return messages().find("CServerLoginDlg\n--\n") != std::string::npos && logOns() > before; });
     ASSERT_NE(messages().find("CServerLoginDlg\n--\n"), std::string::npos)
         << "no log-on dialog within 30 s; asked:\n" << messages() << "operations: " << operations();
     EXPECT_EQ(logOns(), before + 1) << "the dialog's log-on reached the server: " << operations();
     std::string state;
-    for (const auto settled = Clock::now() + std::chrono::seconds(30);
-         state != "connection: 2\n" && Clock::now() < settled;) {
-        state = act({"connection"});
-    }
-    EXPECT_EQ(state, "connection: 2\n") << operations();
+    EXPECT_TRUE(waitUntil([&] { return (state = act({"connection"})) == "connection: 2\n"; }))
+        << state << operations();
     EXPECT_EQ(messages(), "CServerLoginDlg\n--\n") << "no question after a log-on that succeeded";
     stop();
 }
