@@ -2,8 +2,9 @@
 // server named with -server and the program closes cleanly on a termination request; a wrong server
 // text ends it with its reason; a close while the status worker waits on a stalled reply; the shut-down's
 // order; a second instance that leaves the temporary files alone; menu commands run through the test
-// hook (the help centre's forwarded server page, the server home page on the desktop); protocols opened
-// by name, dropped, run by key, searched and recovered from an earlier session.
+// hook's actions (the help centre's forwarded server page, the server home page on the desktop, the
+// run commands); protocols opened by name, dropped, run by key, searched and recovered from an earlier
+// session; the close that asks about a modified protocol; the log-on again after a lost session.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -16,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <mutex>
@@ -218,15 +220,19 @@ protected:
         });
     }
 
-    bool waitUntilServerSaw(const std::string& operation) const {
+    // Waits up to 30 s until the condition holds; false when it never did.
+    static bool waitUntil(const std::function<bool()>& condition) {
         const auto until = Clock::now() + std::chrono::seconds(30);
-        while (!serverSaw(operation)) {
+        while (!condition()) {
             if (Clock::now() >= until) {
                 return false;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         return true;
+    }
+    bool waitUntilServerSaw(const std::string& operation) const {
+        return waitUntil([&] { return serverSaw(operation); });
     }
 
     std::string output() const { return contentOf(folder / "output.txt"); }
@@ -268,8 +274,6 @@ protected:
             << "key\tSoftware\\Veltrane\\Quillon_20_1_0\nint32\tShowStartUpPage\t0\n"
             << "key\tSoftware\\Veltrane\\Quillon_20_1_0\\Version\ntext\tUserVersion\t20.1.0\n";
     }
-    // Runs a command of the main window in the program, as a menu item or its key would.
-    void command(unsigned int id) { std::ofstream(folder / "hook" / "command") << id; }
     // The launch options of each launch the stand-in was sent, in order.
     std::vector<std::string> launchOptions() const {
         std::vector<std::string> options;
@@ -280,6 +284,14 @@ protected:
         }
         return options;
     }
+    // Waits up to 30 s until the stand-in was asked for the job's status that many times.
+    bool waitForPolls(const std::string& job, std::size_t count) const {
+        return waitUntil([&] {
+            std::lock_guard<std::mutex> guard(server->stateLock());
+            const auto found = server->scenario().jobs.find(job);
+            return found != server->scenario().jobs.end() && found->second.polls >= count;
+        });
+    }
     // The operations the stand-in was asked for, in order, for a failure's message.
     std::string operations() const {
         std::string all;
@@ -288,9 +300,71 @@ protected:
         }
         return all;
     }
+    // A file the test hook wrote.
+    std::string hookFile(const char* name) const { return contentOf(folder / "hook" / name); }
     // What the program's message boxes and dialogs said (the test hook answers them).
-    std::string messages() const { return contentOf(folder / "hook" / "messages.txt"); }
+    std::string messages() const { return hookFile("messages.txt"); }
     std::string settingsText() const { return contentOf(folder / "config" / "Veltrane" / "settings.txt"); }
+
+    // Has the running program do the actions (one a line) and answers what each gave, one a line.
+    std::string act(const std::vector<std::string>& actions) {
+        const std::filesystem::path hook = folder / "hook";
+        std::filesystem::remove(hook / "done");
+        std::filesystem::remove(hook / "actions.log");
+        {
+            std::ofstream out(hook / "actions.new");
+            for (const std::string& action : actions) {
+                out << action << "\n";
+            }
+        }
+        std::filesystem::rename(hook / "actions.new", hook / "actions.txt");
+        const auto until = Clock::now() + std::chrono::seconds(60);
+        while (!std::filesystem::exists(hook / "done") && Clock::now() < until) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        EXPECT_TRUE(std::filesystem::exists(hook / "done"))
+            << "the actions did not end within a minute; done so far:\n" << contentOf(hook / "actions.log")
+            << "asked:\n" << messages() << "output:\n" << output();
+        return contentOf(hook / "actions.log");
+    }
+    // An option of the user's settings, added to the options the log-on test wrote (a key written
+    // again would stand for the whole key).
+    void setOption(const std::string& name, int value) {
+        const std::filesystem::path path = folder / "config" / "Veltrane" / "settings.txt";
+        std::string text = contentOf(path);
+        const std::string key = "key\tSoftware\\Veltrane\\Quillon_20_1_0\\Options\n";
+        const std::string line = "int32\t" + name + "\t" + std::to_string(value) + "\n";
+        const std::size_t at = text.find(key);
+        if (at == std::string::npos) {
+            text += key + line;
+        } else {
+            text.insert(at + key.size(), line);
+        }
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+    }
+    // The recovery root of this user's designer, made as the program makes it (owner only).
+    std::filesystem::path recoveryRoot() const {
+        const std::filesystem::path tmp = folder / "tmp";
+        const std::filesystem::path root = tmp / ("Veltrane-" + std::to_string(::geteuid())) / "veltrane" / "Quillon" /
+                                           "20.1.0.2208" / "recovery";
+        std::filesystem::create_directories(root / "sessions");
+        for (std::filesystem::path part = root / "sessions"; part != tmp; part = part.parent_path()) {
+            std::filesystem::permissions(part, std::filesystem::perms::owner_all);
+        }
+        return root;
+    }
+    // Closes the main window as the user would (the program's answer to a termination request) and
+    // waits for a clean exit.
+    void stop() {
+        ASSERT_EQ(::kill(child, SIGTERM), 0);
+        EXPECT_EQ(waitForExit(std::chrono::seconds(30)), 0) << output() << messages();
+    }
+    // The picture of the main window the hook wrote last, kept where the test runs for a person to
+    // look at.
+    void keepPicture(const std::string& name) const {
+        std::filesystem::copy_file(folder / "hook" / "mainwindow.png", name,
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
 
     // Further variables of the program's environment (a variable named here replaces the test's).
     std::vector<std::string> extraEnvironment;
@@ -310,20 +384,18 @@ TEST_F(QuillonProgram, OpensItsMainWindowAgainstTheServerAndClosesCleanlyOnATerm
     // The status worker read the server's status page over TLS, the stand-in's CA being the one trusted.
     EXPECT_TRUE(waitUntilServerSaw("/veltrane/serverstatus")) << output();
 
-    const std::string png = contentOf(folder / "hook" / "mainwindow.png");
+    const std::string png = hookFile("mainwindow.png");
     ASSERT_GT(png.size(), 8U);
     EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
     // The main status bar has its message pane and the four panes of the primary server (filled
     // once a log-on made the server the primary one).
-    const std::string panes = contentOf(folder / "hook" / "statusbar.txt");
+    const std::string panes = hookFile("statusbar.txt");
     EXPECT_EQ(std::count(panes.begin(), panes.end(), '\n'), 5) << panes;
     // The user, the server and the server's version cut before its last dot ("9.0" gives "9").
     EXPECT_NE(panes.find("\n u \n"), std::string::npos) << panes;
     EXPECT_NE(panes.find("\n " + serverText() + " \n"), std::string::npos) << panes;
     EXPECT_EQ(panes.substr(panes.rfind('\n', panes.size() - 2) + 1), "9\n") << panes;
-    // For a person to look at: the picture stays where the test runs.
-    std::filesystem::copy_file(folder / "hook" / "mainwindow.png", "mainwindow.png",
-                               std::filesystem::copy_options::overwrite_existing);
+    keepPicture("mainwindow.png");
     // The built-in arrangement was stored as "Default" at the first start; "Normal" comes with the close.
     const std::filesystem::path settings = folder / "config" / "Veltrane" / "settings.txt";
     EXPECT_NE(contentOf(settings).find("MFCDockingPaneLayouts\\Default"), std::string::npos);
@@ -350,13 +422,12 @@ TEST_F(QuillonProgram, OpensItsMainWindowAgainstTheServerAndClosesCleanlyOnATerm
     }
     EXPECT_EQ(messages(), "") << "nothing asked on the way";
     // The Welcome page, shown at start by default, is the one document open.
-    EXPECT_EQ(contentOf(folder / "hook" / "documents.txt"), "Welcome\n");
+    EXPECT_EQ(hookFile("documents.txt"), "Welcome\n");
 
-    ASSERT_EQ(::kill(child, SIGTERM), 0);
-    EXPECT_EQ(waitForExit(std::chrono::seconds(30)), 0) << output();
+    stop();
     // The shut-down undoes the start's steps in reverse: what a later step made is gone before
     // what it stood on (the windows before the connection, the connection before the settings).
-    EXPECT_EQ(contentOf(folder / "hook" / "shutdown.txt"),
+    EXPECT_EQ(hookFile("shutdown.txt"),
               "test hook\nstart finished\ninitial documents\ndocument templates\ndocument services\nserver list\n"
               "main frame\nfirst server\nconnection user interface\nbrowser profile\ntemporary clean-up\n"
               "splash window\nsettings\ntemporary root\ntermination signals\n");
@@ -394,15 +465,14 @@ TEST_F(QuillonProgram, TheHelpCenterShowsTheServersForwardedPageAndTheHomePageGo
     std::filesystem::create_directories(folder / "install" / "byterep" / "BYTEREP_IN");
     std::ofstream(folder / "install" / "byterep" / "BYTEREP_IN" / "ORPHAN.TXT") << "help";
     const char* path = std::getenv("PATH");
-    extraEnvironment = {"PATH=" + bin.string() + ":" + (path != nullptr ? path : "/usr/bin:/bin"),
-                        "QUILLON_TEST_HOOK_COMMANDS=57670,33567"};
+    extraEnvironment = {"PATH=" + bin.string() + ":" + (path != nullptr ? path : "/usr/bin:/bin")};
     saveLogOn();
     hideStartUpPage();
     std::ofstream(folder / "config" / "Veltrane" / "settings.txt", std::ios::app)
         << "key\tSoftware\\Veltrane\ntext\tInstallationRoot\t" << (folder / "install").string() << "\n";
     start({"-server", serverText()});
     ASSERT_TRUE(waitForMainWindow()) << output() << messages();
-    EXPECT_EQ(contentOf(folder / "hook" / "commands.txt"), "57670 ran\n33567 ran\n");
+    EXPECT_EQ(act({"run 57670", "run 33567"}), "run 57670: ran\nrun 33567: ran\n");
 
     // The page came through the designer's client with the log-on's session, once: the engine
     // itself cannot reach the stand-in, whose authority it does not trust.
@@ -414,10 +484,7 @@ TEST_F(QuillonProgram, TheHelpCenterShowsTheServersForwardedPageAndTheHomePageGo
         }
         return false;
     };
-    const auto until = Clock::now() + std::chrono::seconds(30);
-    while (!forwarded() && Clock::now() < until) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    waitUntil(forwarded);
     std::string seen;
     for (const standin::HttpRequest& request : server->requests()) {
         seen += request.method + " " + request.path + " session=" + request.header("X-Kestrel-Session") +
@@ -430,18 +497,16 @@ TEST_F(QuillonProgram, TheHelpCenterShowsTheServersForwardedPageAndTheHomePageGo
             EXPECT_LE(request.headerCount("Accept"), 1u);
         }
     }
-    const std::string errors = contentOf(folder / "state" / "Veltrane" / "VeltraneError.txt");
-    EXPECT_NE(errors.find("Unable to find resource ORPHAN.TXT of type BYTEREP_OUT"), std::string::npos) << errors;
+    // The page's answer is read after the stand-in saw its request.
+    const auto errors = [&] { return contentOf(folder / "state" / "Veltrane" / "VeltraneError.txt"); };
+    EXPECT_TRUE(waitUntil([&] {
+        return errors().find("Unable to find resource ORPHAN.TXT of type BYTEREP_OUT") != std::string::npos;
+    })) << errors();
     const auto opened = [&] { return contentOf(folder / "opened.txt"); };
-    const auto openedUntil = Clock::now() + std::chrono::seconds(30);
-    while (opened().find(server->url("") + "\n") == std::string::npos && Clock::now() < openedUntil) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    EXPECT_NE(opened().find(server->url("") + "\n"), std::string::npos) << opened();
+    EXPECT_TRUE(waitUntil([&] { return opened().find(server->url("") + "\n") != std::string::npos; })) << opened();
     EXPECT_EQ(messages(), "") << "nothing asked on the way";
 
-    ASSERT_EQ(::kill(child, SIGTERM), 0);
-    EXPECT_EQ(waitForExit(std::chrono::seconds(30)), 0) << output();
+    stop();
 }
 
 // Only the first designer of a user clears what earlier runs left in the temporary folder; this
@@ -513,8 +578,7 @@ TEST_F(QuillonProgram, ClosingWhileTheStatusWorkerWaitsOnAStalledReplyDoesNotWai
     ASSERT_TRUE(waitUntilServerSaw("/veltrane/serverstatus")) << output();
 
     const auto asked = Clock::now();
-    ASSERT_EQ(::kill(child, SIGTERM), 0);
-    EXPECT_EQ(waitForExit(std::chrono::seconds(60)), 0) << output();
+    stop();
     EXPECT_LT(Clock::now() - asked, std::chrono::seconds(60)) << "well before the stalled reply would come";
 }
 
@@ -590,16 +654,14 @@ TEST_F(QuillonProgram, AStoredServerThatIsGoneIsReplacedThroughTheServerDialog) 
         << "/veltrane/locator\nkey\tSoftware\\Veltrane\\Quillon_20_1_0\\Version\ntext\tUserVersion\t20.1.0\n";
     const std::string live = "https://" + serverText() + "/veltrane/locator";
 
-    ::setenv("QUILLON_TEST_HOOK_SERVER", serverText().c_str(), 1);
+    extraEnvironment = {"QUILLON_TEST_HOOK_SERVER=" + serverText()};
     start({});
-    ::unsetenv("QUILLON_TEST_HOOK_SERVER");
     ASSERT_TRUE(waitForMainWindow()) << output() << messages();
     const std::string said = messages();
     EXPECT_EQ(said.rfind("Quillon failed to connect to the server.", 0), 0u) << said;
     EXPECT_NE(said.find("[https://" + dead + "/veltrane/locator]"), std::string::npos) << said;
     EXPECT_NE(said.find("\n--\nCNewServerDlg\n--\n"), std::string::npos) << said;
-    ASSERT_EQ(::kill(child, SIGTERM), 0);
-    EXPECT_EQ(waitForExit(std::chrono::seconds(30)), 0) << output();
+    stop();
     const std::string written = settingsText();
     EXPECT_NE(written.find("text\tSERVERENDPOINT\t" + live), std::string::npos) << written;
     const std::size_t history = written.find("HTTPServers");
@@ -651,14 +713,11 @@ TEST_F(QuillonProgram, OpensTheNamedProtocolOrANewOneAtStart) {
         arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
         start(arguments);
         ASSERT_TRUE(waitForMainWindow()) << output() << messages();
-        EXPECT_EQ(contentOf(folder / "hook" / "documents.txt"), c.documents);
+        EXPECT_EQ(hookFile("documents.txt"), c.documents);
         EXPECT_EQ(messages(), "") << "nothing asked on the way";
         EXPECT_EQ(sessionFolders(folder).size(), 1u) << "what is edited next is saved for recovery";
-        // For a person to look at: the picture stays where the test runs.
-        std::filesystem::copy_file(folder / "hook" / "mainwindow.png", c.picture,
-                                   std::filesystem::copy_options::overwrite_existing);
-        ASSERT_EQ(::kill(child, SIGTERM), 0);
-        EXPECT_EQ(waitForExit(std::chrono::seconds(30)), 0) << output();
+        keepPicture(c.picture);
+        stop();
     }
 }
 
@@ -673,75 +732,14 @@ TEST_F(QuillonProgram, OnceItsMainWindowIsUpThePublicFolderIsTheCurrentDirectory
     ASSERT_TRUE(waitForMainWindow()) << output() << messages();
     EXPECT_EQ(std::filesystem::read_symlink("/proc/" + std::to_string(child) + "/cwd"),
               std::filesystem::canonical(publicFolder));
-    ASSERT_EQ(::kill(child, SIGTERM), 0);
-    EXPECT_EQ(waitForExit(std::chrono::seconds(30)), 0) << output();
+    stop();
 }
-
-namespace {
 
 constexpr const char* kDemoFile = QUILLON_DOCUMENT_TEST_DATA "/Demo.qnxml";
 
-// The program driven after its start: the actions of its test hook, and the recovery folders of
-// earlier sessions as a designer that ended leaves them.
-class QuillonProgramDriven : public QuillonProgram {
-protected:
-    // Has the running program do the actions (one a line) and answers what each gave, one a line.
-    std::string act(const std::vector<std::string>& actions) {
-        const std::filesystem::path hook = folder / "hook";
-        std::filesystem::remove(hook / "done");
-        std::filesystem::remove(hook / "actions.log");
-        {
-            std::ofstream out(hook / "actions.new");
-            for (const std::string& action : actions) {
-                out << action << "\n";
-            }
-        }
-        std::filesystem::rename(hook / "actions.new", hook / "actions.txt");
-        const auto until = Clock::now() + std::chrono::seconds(60);
-        while (!std::filesystem::exists(hook / "done") && Clock::now() < until) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        EXPECT_TRUE(std::filesystem::exists(hook / "done")) << output() << messages();
-        return contentOf(hook / "actions.log");
-    }
-    std::string hookFile(const char* name) const { return contentOf(folder / "hook" / name); }
-    // An option of the user's settings, added to the options the log-on test wrote (a key written
-    // again would stand for the whole key).
-    void setOption(const std::string& name, int value) {
-        const std::filesystem::path path = folder / "config" / "Veltrane" / "settings.txt";
-        std::string text = contentOf(path);
-        const std::string key = "key\tSoftware\\Veltrane\\Quillon_20_1_0\\Options\n";
-        const std::string line = "int32\t" + name + "\t" + std::to_string(value) + "\n";
-        const std::size_t at = text.find(key);
-        if (at == std::string::npos) {
-            text += key + line;
-        } else {
-            text.insert(at + key.size(), line);
-        }
-        std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-    }
-    // The recovery root of this user's designer, made as the program makes it (owner only).
-    std::filesystem::path recoveryRoot() const {
-        const std::filesystem::path tmp = folder / "tmp";
-        const std::filesystem::path root = tmp / ("Veltrane-" + std::to_string(::geteuid())) / "veltrane" / "Quillon" /
-                                           "20.1.0.2208" / "recovery";
-        std::filesystem::create_directories(root / "sessions");
-        for (std::filesystem::path part = root / "sessions"; part != tmp; part = part.parent_path()) {
-            std::filesystem::permissions(part, std::filesystem::perms::owner_all);
-        }
-        return root;
-    }
-    void stop() {
-        ASSERT_EQ(::kill(child, SIGTERM), 0);
-        EXPECT_EQ(waitForExit(std::chrono::seconds(30)), 0) << output();
-    }
-};
-
-}  // namespace
-
 // The protocol named on the command line in the database's own form, with backslashes, opens in a
 // window whose tab reads its name and which shows its stored components.
-TEST_F(QuillonProgramDriven, ADatabaseProtocolNamedWithBackslashesOpensInItsOwnTab) {
+TEST_F(QuillonProgram, ADatabaseProtocolNamedWithBackslashesOpensInItsOwnTab) {
     saveLogOn();
     hideStartUpPage();
     start({"-server", serverText(), "-protocol", "Protocols\\Demo"});
@@ -750,15 +748,13 @@ TEST_F(QuillonProgramDriven, ADatabaseProtocolNamedWithBackslashesOpensInItsOwnT
     EXPECT_EQ(hookFile("tabs.txt"), "Demo\n");
     EXPECT_EQ(hookFile("nodes.txt"), "Demo: Filter\n");
     EXPECT_EQ(messages(), "");
-    // For a person to look at: the picture stays where the test runs.
-    std::filesystem::copy_file(folder / "hook" / "mainwindow.png", "mainwindow-database-protocol.png",
-                               std::filesystem::copy_options::overwrite_existing);
+    keepPicture("mainwindow-database-protocol.png");
     stop();
 }
 
 // A protocol file dropped on the main window from another program opens in a new window; the run
 // keys reach it; "Find in Protocol" marks its matching node and keeps the word for the next start.
-TEST_F(QuillonProgramDriven, ADroppedProtocolOpensAndTheRunKeysAndTheSearchReachIt) {
+TEST_F(QuillonProgram, ADroppedProtocolOpensAndTheRunKeysAndTheSearchReachIt) {
     {
         std::lock_guard<std::mutex> guard(server->stateLock());
         standin::Job job;
@@ -771,9 +767,8 @@ TEST_F(QuillonProgramDriven, ADroppedProtocolOpensAndTheRunKeysAndTheSearchReach
     // The search looks into component names too, as the user chose before.
     std::ofstream(folder / "config" / "Veltrane" / "settings.txt", std::ios::app)
         << "key\tSoftware\\Veltrane\\Quillon_20_1_0\\FindInProtocolStrings\nint32\tSearchCompNames\t1\n";
-    ::setenv("QUILLON_TEST_HOOK_ACCEPT", "CUISearchDlg=Filter", 1);
+    extraEnvironment = {"QUILLON_TEST_HOOK_ACCEPT=CUISearchDlg=Filter"};
     start({"-server", serverText()});
-    ::unsetenv("QUILLON_TEST_HOOK_ACCEPT");
     ASSERT_TRUE(waitForMainWindow()) << output() << messages();
     ASSERT_EQ(hookFile("documents.txt"), "New Protocol1\n");
 
@@ -782,9 +777,11 @@ TEST_F(QuillonProgramDriven, ADroppedProtocolOpensAndTheRunKeysAndTheSearchReach
     EXPECT_EQ(hookFile("documents.txt"), "New Protocol1\nDemo\n");
     EXPECT_EQ(hookFile("nodes.txt"), "New Protocol1:\nDemo: Read Filter Write Sub\n");
 
-    EXPECT_EQ(act({"key F5", "state", "key Ctrl+End", "state"}),
-              "key F5: pressed\nstate: Demo running\nkey Ctrl+End: pressed\nstate: Demo stopped\n")
-        << output();
+    EXPECT_EQ(act({"key F5", "state"}), "key F5: pressed\nstate: Demo running\n");
+    // The stop comes once the server is asked for the job's status: pressed while the launch is still
+    // on its way, the protocol can still show running after it.
+    EXPECT_TRUE(waitUntilServerSaw("GetJobStatistics")) << operations();
+    EXPECT_EQ(act({"key Ctrl+End", "state"}), "key Ctrl+End: pressed\nstate: Demo stopped\n") << output();
     // The stop guard holds a new run back for a moment, and the job's last status ends the run:
     // until then Shift+F5 starts nothing.
     std::string debugged;
@@ -799,8 +796,7 @@ TEST_F(QuillonProgramDriven, ADroppedProtocolOpensAndTheRunKeysAndTheSearchReach
     EXPECT_EQ(act({"focus view", "key F11"}), "focus view: focused\nkey F11: pressed\n");
     EXPECT_NE(messages().find("CUISearchDlg\n--\n"), std::string::npos) << messages();
     EXPECT_EQ(hookFile("nodes.txt"), "New Protocol1:\nDemo: Read Filter* Write Sub\n");
-    std::filesystem::copy_file(folder / "hook" / "mainwindow.png", "mainwindow-search.png",
-                               std::filesystem::copy_options::overwrite_existing);
+    keepPicture("mainwindow-search.png");
     stop();
     const std::string settings = settingsText();
     const std::size_t history = settings.find("\\FindInProtocolStrings\n");
@@ -812,7 +808,7 @@ TEST_F(QuillonProgramDriven, ADroppedProtocolOpensAndTheRunKeysAndTheSearchReach
 
 // A designer that died left an auto-saved protocol: the next start asks, and Yes reopens it marked
 // modified, titled by its database path.
-TEST_F(QuillonProgramDriven, ACrashedSessionsProtocolIsRecoveredWhenTheUserSaysYes) {
+TEST_F(QuillonProgram, ACrashedSessionsProtocolIsRecoveredWhenTheUserSaysYes) {
     saveLogOn();
     hideStartUpPage();
     const std::filesystem::path dead = recoveryRoot() / "sessions" / "session.7" / "autosave";
@@ -821,24 +817,20 @@ TEST_F(QuillonProgramDriven, ACrashedSessionsProtocolIsRecoveredWhenTheUserSaysY
     std::ofstream(dead / "1_Demo.stats") << "Display Name: Demo\nXMLDBPath: Protocols\\Demo\nVersion: 1\nFlag: 1\n";
 
     // Yes in the recovery dialog; at the close, No to saving the recovered protocol.
-    ::setenv("QUILLON_TEST_HOOK_ACCEPT", "CAutoRecoverDlg", 1);
-    ::setenv("QUILLON_TEST_HOOK_ANSWER", "no", 1);
+    extraEnvironment = {"QUILLON_TEST_HOOK_ACCEPT=CAutoRecoverDlg", "QUILLON_TEST_HOOK_ANSWER=no"};
     start({"-server", serverText()});
-    ::unsetenv("QUILLON_TEST_HOOK_ACCEPT");
-    ::unsetenv("QUILLON_TEST_HOOK_ANSWER");
     ASSERT_TRUE(waitForMainWindow()) << output() << messages();
     EXPECT_EQ(messages(), "CAutoRecoverDlg\n--\n");
     // Titled by its database path, with the modified mark.
     EXPECT_EQ(hookFile("documents.txt"), "Demo*\n");
     EXPECT_EQ(hookFile("nodes.txt"), "Demo*: Read Filter Write Sub\n");
     EXPECT_FALSE(std::filesystem::exists(dead.parent_path())) << "the dead session's folder went";
-    std::filesystem::copy_file(folder / "hook" / "mainwindow.png", "mainwindow-recovered.png",
-                               std::filesystem::copy_options::overwrite_existing);
+    keepPicture("mainwindow-recovered.png");
     stop();
 }
 
 // With TrackOpenDocs on, what was open at an orderly exit reopens at the next start without a question.
-TEST_F(QuillonProgramDriven, WithTrackOpenDocsTheProtocolsOpenAtExitReopenWithoutAQuestion) {
+TEST_F(QuillonProgram, WithTrackOpenDocsTheProtocolsOpenAtExitReopenWithoutAQuestion) {
     saveLogOn();
     hideStartUpPage();
     setOption("TrackOpenDocs", 1);
@@ -873,7 +865,7 @@ TEST_F(QuillonProgram, TheRunKeyLaunchesTheOpenProtocolAndADebugRunFollowsItsEnd
     hideStartUpPage();
     start({"-server", serverText(), "-protocol", "Protocols/Demo"});
     ASSERT_TRUE(waitForMainWindow()) << output() << messages();
-    command(33739);  // F5
+    ASSERT_EQ(act({"run 33739"}), "run 33739: ran\n");  // F5
     ASSERT_TRUE(waitUntilServerSaw("LaunchJobFromXML")) << output() << messages();
     std::vector<std::string> options = launchOptions();
     ASSERT_EQ(options.size(), 1u);
@@ -892,20 +884,14 @@ TEST_F(QuillonProgram, TheRunKeyLaunchesTheOpenProtocolAndADebugRunFollowsItsEnd
     // starts. It clears and reuses the first job, in the debugger.
     const auto until = Clock::now() + std::chrono::seconds(30);
     while (launchOptions().size() < 2 && Clock::now() < until) {
-        command(33740);  // Shift+F5
+        act({"run 33740"});  // Shift+F5
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
     options = launchOptions();
     ASSERT_EQ(options.size(), 2u) << output() << messages();
     EXPECT_NE(options[1].find("<vlt:propval name=\"DebugMode\" boolVal=\"true\"/>"), std::string::npos) << options[1];
     // The debug run is followed to its end too, so that closing asks nothing.
-    const auto ended = Clock::now() + std::chrono::seconds(30);
-    for (std::size_t polls = 0; polls < 4 && Clock::now() < ended;) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        std::lock_guard<std::mutex> guard(server->stateLock());
-        const auto job = server->scenario().jobs.find("JOB-1");
-        polls = job != server->scenario().jobs.end() ? job->second.polls : 0;
-    }
+    waitForPolls("JOB-1", 4);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     {
         std::lock_guard<std::mutex> guard(server->stateLock());
@@ -915,14 +901,74 @@ TEST_F(QuillonProgram, TheRunKeyLaunchesTheOpenProtocolAndADebugRunFollowsItsEnd
         EXPECT_EQ(scenario.clears[0].first, "JOB-1");
     }
     EXPECT_EQ(messages(), "") << "nothing asked on the way";
-    ASSERT_EQ(::kill(child, SIGTERM), 0);
-    EXPECT_EQ(waitForExit(std::chrono::seconds(30)), 0) << output();
+    stop();
+}
+
+// Two protocols open, the one a dropped component made modified: closing the window asks to save it
+// (No), keeps the layout and the explorer trees' states and exits cleanly.
+TEST_F(QuillonProgram, ClosingWithAModifiedProtocolAsksToSaveItAndKeepsTheLayoutAndTheTreeStates) {
+    saveLogOn();
+    hideStartUpPage();
+    extraEnvironment = {"QUILLON_TEST_HOOK_ANSWER=no"};
+    start({"-server", serverText(), "-protocol", "Protocols/Demo"});
+    ASSERT_TRUE(waitForMainWindow()) << output() << messages();
+    ASSERT_EQ(hookFile("documents.txt"), "Demo\n");
+
+    const std::string component = QUILLON_DOCUMENT_TEST_DATA "/OneComponent.qnxml";
+    EXPECT_EQ(act({"drop " + component}), "drop " + component + ": dropped\n");
+    // The component's new protocol, modified ("*"), beside the stored one.
+    const std::string nodes = hookFile("nodes.txt");
+    const std::string made = nodes.substr(nodes.find('\n') + 1);
+    EXPECT_EQ(nodes.substr(0, nodes.find('\n') + 1), "Demo: Filter\n") << nodes;
+    ASSERT_EQ(made.rfind("New Protocol", 0), 0u) << nodes;
+    ASSERT_NE(made.find("*: Lonely Filter\n"), std::string::npos) << nodes;
+    const std::string title = made.substr(0, made.find('*'));
+    EXPECT_EQ(messages(), "") << "nothing asked before the close";
+    keepPicture("mainwindow-modified.png");
+
+    stop();
+    EXPECT_EQ(messages(), "Save changes to " + title + "?\n--\n") << "the modified protocol alone is asked about";
+    const std::string stored = settingsText();
+    EXPECT_NE(stored.find("MFCDockingPaneLayouts\\Normal"), std::string::npos) << stored;
+    for (const char* name : {"TabState0", "TabState1", "TabState2", "TabState3"}) {
+        EXPECT_NE(stored.find(std::string("\t") + name + "\t"), std::string::npos) << name << "\n" << stored;
+    }
+}
+
+// A command that meets a session the server no longer knows (the run's launch here) shows the log-on
+// dialog; once the user logged on there the primary connection is logged on again and nothing more
+// is asked.
+TEST_F(QuillonProgram, ACommandThatMeetsALostSessionShowsTheLogOnAndEndsLoggedOn) {
+    saveLogOn();
+    hideStartUpPage();
+    extraEnvironment = {"QUILLON_TEST_HOOK_LOGON=u:p"};
+    start({"-server", serverText(), "-protocol", "Protocols/Demo"});
+    ASSERT_TRUE(waitForMainWindow()) << output() << messages();
+    ASSERT_EQ(act({"connection"}), "connection: 2\n");
+    const auto logOns = [&] {
+        const std::vector<standin::HttpRequest> requests = server->requests();
+        return std::count_if(requests.begin(), requests.end(),
+                             [](const standin::HttpRequest& r) { return r.operation == "Login"; });
+    };
+    const auto before = logOns();
+
+    server->inject(standin::Fault::invalidSession().on("LaunchJobFromXML"));
+    ASSERT_EQ(act({"run 33739"}), "run 33739: ran\n");  // F5
+    waitUntil([&] { return messages().find("CServerLoginDlg\n--\n") != std::string::npos && logOns() > before; });
+    ASSERT_NE(messages().find("CServerLoginDlg\n--\n"), std::string::npos)
+        << "no log-on dialog within 30 s; asked:\n" << messages() << "operations: " << operations();
+    EXPECT_EQ(logOns(), before + 1) << "the dialog's log-on reached the server: " << operations();
+    std::string state;
+    EXPECT_TRUE(waitUntil([&] { return (state = act({"connection"})) == "connection: 2\n"; }))
+        << state << operations();
+    EXPECT_EQ(messages(), "CServerLoginDlg\n--\n") << "no question after a log-on that succeeded";
+    stop();
 }
 
 // A modified protocol saved with the Save command, in a folder whose saves the administrator's rule
 // validates: the save dialog taken as it comes, the validation job run on the server behind the
 // progress dialog, the protocol registered, and the window's title without its "*".
-TEST_F(QuillonProgramDriven, SavingAModifiedProtocolValidatesItOnTheServerAndRegistersIt) {
+TEST_F(QuillonProgram, SavingAModifiedProtocolValidatesItOnTheServerAndRegistersIt) {
     {
         std::lock_guard<std::mutex> guard(server->stateLock());
         standin::Scenario& s = server->scenario();
@@ -948,13 +994,12 @@ TEST_F(QuillonProgramDriven, SavingAModifiedProtocolValidatesItOnTheServerAndReg
     std::filesystem::create_directories(dead);
     std::filesystem::copy_file(kDemoFile, dead / "1_Demo.xml");
     std::ofstream(dead / "1_Demo.stats") << "Display Name: Demo\nXMLDBPath: Protocols\\Demo\nVersion: 1\nFlag: 1\n";
-    ::setenv("QUILLON_TEST_HOOK_ACCEPT", "CAutoRecoverDlg;CSaveComponentDLG", 1);
+    extraEnvironment.push_back("QUILLON_TEST_HOOK_ACCEPT=CAutoRecoverDlg;CSaveComponentDLG");
     start({"-server", serverText()});
-    ::unsetenv("QUILLON_TEST_HOOK_ACCEPT");
     ASSERT_TRUE(waitForMainWindow()) << output() << messages();
     ASSERT_EQ(hookFile("documents.txt"), "Demo*\n");
 
-    command(32946);  // Save Protocol, Ctrl+S
+    EXPECT_EQ(act({"run 32946"}), "run 32946: ran\n");  // Save Protocol, Ctrl+S
     ASSERT_TRUE(waitUntilServerSaw("RegisterComponent")) << operations() << "\n" << messages() << output();
     std::vector<std::string> order;
     for (const standin::HttpRequest& request : server->requests()) {

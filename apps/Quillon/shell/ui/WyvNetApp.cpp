@@ -23,7 +23,6 @@
 #include "ComponentIconMgr.h"
 #include "ComponentLookups.h"
 #include "ConnectionUiDispatcher.h"
-#include "HotStatusBar.h"
 #include "HtmlPageHelper.h"
 #include "InstallFolders.h"
 #include "ProtocolDiffHelper.h"
@@ -182,39 +181,6 @@ void CWyvNetApp::addStep(const QString& name, std::function<void()> start, std::
             file.write(name.toUtf8() + '\n');
         }
     });
-}
-
-void CWyvNetApp::reportReadyToTestHook() {
-    const QDir folder(QString::fromUtf8(std::getenv(TestHookFolderVariable)));
-    if (m_mainFrame != nullptr) {
-        // The status bar's panes as they stand after one update pass, one line each.
-        if (xxHotStatusBar* bar = m_mainFrame->GetHotStatusBar()) {
-            bar->OnUpdateCmdUI();
-            QFile panes(folder.filePath("statusbar.txt"));
-            if (panes.open(QIODevice::WriteOnly)) {
-                for (int i = 0; i < bar->GetCount(); ++i) {
-                    panes.write(bar->GetPaneText(i).toUtf8() + '\n');
-                }
-            }
-        }
-    }
-    writeTestHookReport(folder);
-    // The commands the test asks for ("57670,33567"), run through the window's command table as the
-    // menu runs them, each line of commands.txt the id and whether the table ran it.
-    if (const char* commands = std::getenv("QUILLON_TEST_HOOK_COMMANDS"); commands != nullptr && m_mainFrame != nullptr) {
-        QFile ran(folder.filePath("commands.txt"));
-        if (ran.open(QIODevice::WriteOnly)) {
-            for (const QString& id : QString::fromUtf8(commands).split(u',', Qt::SkipEmptyParts)) {
-                const bool executed = m_mainFrame->GetCommands().execute(id.trimmed().toUInt());
-                ran.write(id.trimmed().toUtf8() + (executed ? " ran\n" : " not run\n"));
-            }
-        }
-    }
-    QFile ready(folder.filePath("ready"));
-    if (ready.open(QIODevice::WriteOnly)) {
-        ready.write(QByteArray::number(::getpid()));
-    }
-    watchTestHookActions(folder);
 }
 
 bool CWyvNetApp::GetRegisteredExecutable(kestrel::WideString& path) { return RegisteredExecutable::Get(path); }

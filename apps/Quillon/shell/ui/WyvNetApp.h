@@ -260,8 +260,9 @@ public:
     // The environment variable that names a folder where the program, once its main window is shown,
     // writes "mainwindow.png" (the window's picture), "documents.txt" (the open documents' titles),
     // "tabs.txt" (the window tab bar), "nodes.txt" (each protocol's nodes) and then "ready", for the
-    // tests that drive it, and from then on does the actions a test writes into "actions.txt";
-    // each step of the shut-down adds its name to "shutdown.txt" there as it ends.
+    // tests that drive it, and from then on does the actions a test writes into "actions.txt"
+    // (WyvNetAppTestHook.cpp); each step of the shut-down adds its name to "shutdown.txt" there as
+    // it ends.
     static constexpr const char* TestHookFolderVariable = "QUILLON_TEST_HOOK_FOLDER";
 
 private:

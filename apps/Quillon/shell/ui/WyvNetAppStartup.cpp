@@ -8,18 +8,10 @@
 #include <memory>
 
 #include <cstdlib>
-#include <cstring>
 
 #include <QtCore/QCoreApplication>
-#include <QtCore/QDir>
-#include <QtCore/QFile>
-#include <QtCore/QPointer>
 #include <QtCore/QThread>
-#include <QtCore/QTimer>
-#include <QtGui/QKeyEvent>
-#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
-#include <QtWidgets/QDialog>
 #include <QtWidgets/QMessageBox>
 
 #include "ClientErrorReport.h"
@@ -30,7 +22,6 @@
 #include "ComponentDefStruct.h"
 #include "ConnectionUiDispatcher.h"
 #include "GridParameterServices.h"
-#include "HistoryComboBox.h"
 #include "HtmlPageHelper.h"
 #include "MainFrame.h"
 #include "NewServerDlg.h"
@@ -407,136 +398,6 @@ void CWyvNetApp::saveOpenProtocols() {
 }
 
 // ---- Start and end.
-
-// With the test hook folder set, nobody is there to answer: every message box and modal dialog is
-// written to "messages.txt" there (a box's text, a dialog's class name) and closed with the answer
-// that QUILLON_TEST_HOOK_ANSWER names for boxes ("ok", "no" or "cancel"; cancel when unset), dialogs
-// cancelled (a progress dialog is only recorded: it closes itself), except the first server connection dialog when QUILLON_TEST_HOOK_SERVER names a server:
-// that one is typed into it and OK pressed, as a user choosing another server would. The dialogs that
-// QUILLON_TEST_HOOK_ACCEPT names ("CAutoRecoverDlg", "CUISearchDlg=text", separated by ";") are
-// answered with OK, the text first typed where the dialog's focus is. A file "command" put there is
-// run as a command of the main window.
-namespace {
-
-// The text typed key by key into the widget, as a user types it.
-void typeText(QWidget* widget, const QString& text) {
-    if (widget == nullptr) {
-        return;
-    }
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(widget, &press);
-        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(widget, &release);
-    }
-}
-
-}  // namespace
-
-void CWyvNetApp::installTestHookAnswers() {
-    const char* folder = std::getenv(TestHookFolderVariable);
-    if (folder == nullptr) {
-        return;
-    }
-    const QString log = QDir(QString::fromUtf8(folder)).filePath("messages.txt");
-    auto record = [log](const QString& text) {
-        QFile file(log);
-        if (file.open(QIODevice::Append)) {
-            file.write(text.toUtf8());
-            file.write("\n--\n");
-        }
-    };
-    const char* answer = std::getenv("QUILLON_TEST_HOOK_ANSWER");
-    const QMessageBox::StandardButton chosen = answer == nullptr              ? QMessageBox::Cancel
-                                               : std::strcmp(answer, "ok") == 0 ? QMessageBox::Ok
-                                               : std::strcmp(answer, "no") == 0 ? QMessageBox::No
-                                                                                : QMessageBox::Cancel;
-    appframe::MessageBox::setAnswerer([record, chosen](QMessageBox& box) {
-        record(box.text());
-        QAbstractButton* button = box.button(chosen);
-        if (button == nullptr) {
-            button = box.button(QMessageBox::Ok);
-        }
-        if (button == nullptr) {
-            // A question with Yes and No only: the same answer, so that no box waits for ever.
-            button = box.button(chosen == QMessageBox::Ok ? QMessageBox::Yes : QMessageBox::No);
-        }
-        if (button != nullptr) {
-            button->click();
-        }
-    });
-    const char* serverAnswer = std::getenv("QUILLON_TEST_HOOK_SERVER");
-    auto server = std::make_shared<QString>(serverAnswer != nullptr ? QString::fromUtf8(serverAnswer) : QString());
-    const char* acceptAnswer = std::getenv("QUILLON_TEST_HOOK_ACCEPT");
-    const QStringList accepted =
-        QString::fromUtf8(acceptAnswer != nullptr ? acceptAnswer : "").split(';', Qt::SkipEmptyParts);
-    // A dialog is answered with OK once; one that stays open after it (a search that found nothing)
-    // is cancelled then.
-    auto answered = std::make_shared<QList<QPointer<QDialog>>>();
-    auto* timer = new QTimer(this);
-    // A command the test asks for: the file "command" holds its id; it is taken away and the command
-    // run on the main window's table, as a menu item or key would run it.
-    const QString command = QDir(QString::fromUtf8(folder)).filePath("command");
-    connect(timer, &QTimer::timeout, this, [this, command] {
-        QFile file(command);
-        if (m_mainFrame == nullptr || QApplication::activeModalWidget() != nullptr || !file.open(QIODevice::ReadOnly)) {
-            return;
-        }
-        const unsigned int id = file.readAll().trimmed().toUInt();
-        file.close();
-        file.remove();
-        // Run after this tick: the dialogs the command opens are answered by this same timer, which
-        // does not fire again while its own slot still runs.
-        QTimer::singleShot(0, this, [this, id] {
-            if (m_mainFrame != nullptr) {
-                m_mainFrame->GetCommands().execute(id);
-            }
-        });
-    });
-    connect(timer, &QTimer::timeout, this, [record, server, accepted, answered] {
-        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-            if (qobject_cast<QMessageBox*>(dialog) == nullptr) {
-                const QString name = QString::fromUtf8(dialog->metaObject()->className());
-                const bool again = answered->contains(QPointer<QDialog>(dialog));
-                // A progress dialog closes itself when its work ends; cancelling it would cancel
-                // the work, which no user asked for.
-                if (qobject_cast<CProgressReportDlg*>(dialog) != nullptr) {
-                    if (!again) {
-                        record(name);
-                        answered->append(QPointer<QDialog>(dialog));
-                    }
-                    return;
-                }
-                record(name);
-                answered->append(QPointer<QDialog>(dialog));
-                for (const QString& wanted : again ? QStringList() : accepted) {
-                    auto* base = dynamic_cast<CQuillonBaseDlg*>(dialog);
-                    auto* yes = base != nullptr ? qobject_cast<QAbstractButton*>(base->GetDlgItem(CQuillonBaseDlg::IDOK))
-                                                : nullptr;
-                    if (wanted.section('=', 0, 0) == name && yes != nullptr) {
-                        if (wanted.contains('=')) {
-                            typeText(dialog->focusWidget(), wanted.section('=', 1));
-                        }
-                        yes->click();
-                        return;
-                    }
-                }
-                auto* serverDialog = dynamic_cast<CNewServerDlg*>(dialog);
-                auto* okButton = serverDialog != nullptr
-                               ? qobject_cast<QAbstractButton*>(serverDialog->GetDlgItem(CQuillonBaseDlg::IDOK))
-                               : nullptr;
-                if (okButton != nullptr && !server->isEmpty()) {
-                    serverDialog->GetServerCombo()->setEditText(*server);
-                    server->clear();
-                    okButton->click();
-                } else {
-                    dialog->reject();
-                }
-            }
-        }
-    });
-    timer->start(50);
-}
 
 bool CWyvNetApp::InitInstance() {
     m_program = true;

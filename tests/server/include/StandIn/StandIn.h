@@ -62,6 +62,9 @@ struct Fault {
 
     static Fault of(Kind kind) { return Fault{kind, std::string(), 503, std::chrono::milliseconds(0), std::string()}; }
     static Fault serverFault(std::string text) { return Fault{Kind::soapFault, std::move(text), 503, std::chrono::milliseconds(0), std::string()}; }
+    // The server's answer to a session it no longer knows: the detail's first line is what the
+    // client takes for a lost session.
+    static Fault invalidSession() { return serverFault("Invalid Bastion token"); }
     static Fault httpError(int code) { return Fault{Kind::httpStatus, std::string(), code, std::chrono::milliseconds(0), std::string()}; }
     static Fault delayed(std::chrono::milliseconds wait) { return Fault{Kind::delay, std::string(), 503, wait, std::string()}; }
     static Fault reply(std::string body) { return Fault{Kind::scripted, std::move(body), 200, std::chrono::milliseconds(0), std::string()}; }
