@@ -20,6 +20,7 @@
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
+#include <QtWidgets/QFileDialog>
 #include <QtWidgets/QMessageBox>
 
 #include "ClientErrorReport.h"
@@ -409,6 +410,7 @@ void CWyvNetApp::saveOpenProtocols() {
 // QUILLON_TEST_HOOK_ACCEPT names ("CAutoRecoverDlg", "CUISearchDlg=text", separated by ";") are
 // answered with OK, the text first typed where the dialog's focus is. A file "command" put there is
 // run as a command of the main window.
+// A file dialog named there ("QFileDialog=path") is given the path, as the user types it, and accepted.
 namespace {
 
 // The text typed key by key into the widget, as a user types it.
@@ -488,6 +490,13 @@ void CWyvNetApp::installTestHookAnswers() {
                 const bool again = answered->contains(QPointer<QDialog>(dialog));
                 answered->append(QPointer<QDialog>(dialog));
                 for (const QString& wanted : again ? QStringList() : accepted) {
+                    // A file dialog takes the path as the user types it into its name field.
+                    auto* files = qobject_cast<QFileDialog*>(dialog);
+                    if (files != nullptr && wanted.section('=', 0, 0) == name) {
+                        files->selectFile(wanted.section('=', 1));
+                        dialog->accept();
+                        return;
+                    }
                     auto* base = dynamic_cast<CQuillonBaseDlg*>(dialog);
                     auto* yes = base != nullptr ? qobject_cast<QAbstractButton*>(base->GetDlgItem(CQuillonBaseDlg::IDOK))
                                                 : nullptr;
