@@ -993,9 +993,9 @@ TEST_F(QuillonProgramDriven, ASubprotocolOpensUnderItsProtocolsTabAndASecondOpen
 }
 
 // Two selected nodes collapsed into a subprotocol, whose window shows them, saved with Ctrl+S: the
-// stand-in holds the protocol with the new subprotocol around them; "As Image..." writes the diagram
-// to the file chosen in its dialog.
-TEST_F(QuillonProgramDriven, TwoCollapsedNodesAreSavedAsASubprotocolAndExportedAsImage) {
+// stand-in holds the protocol with the new subprotocol around them; undo brings the two back;
+// "As Image..." writes the diagram to the file chosen in its dialog.
+TEST_F(QuillonProgramDriven, TwoCollapsedNodesAreSavedAsASubprotocolUndoneAndExportedAsImage) {
     addNestedProtocol(*server);
     saveLogOn();
     hideStartUpPage();
@@ -1032,6 +1032,12 @@ TEST_F(QuillonProgramDriven, TwoCollapsedNodesAreSavedAsASubprotocolAndExportedA
     EXPECT_NE(stored.find("name=\"Read\"", collapsed), std::string::npos) << "inside the new subprotocol: " << stored;
     EXPECT_NE(stored.find("name=\"Filter\"", collapsed), std::string::npos) << stored;
     EXPECT_EQ(hookFile("documents.txt"), "Nested\nSubProtocol\n") << "saved";
+
+    // The key comes after the click that gave the diagram the focus, once the window has updated its
+    // commands, as a user's key does.
+    EXPECT_EQ(act({"focus view"}), "focus view: focused\n");
+    EXPECT_EQ(act({"key Ctrl+Z", "pipes"}), "key Ctrl+Z: pressed\npipes: Read>Filter Filter>Sub\n");
+    EXPECT_EQ(hookFile("nodes.txt").rfind("Nested*: Read Filter Sub Shared\n", 0), 0u) << hookFile("nodes.txt");
 
     EXPECT_EQ(act({"menu 32894"}), "menu 32894: ran\n") << messages();
     EXPECT_EQ(contentOf(image).substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8)) << messages();
