@@ -765,9 +765,9 @@ TEST_F(QuillonProgramDriven, ADroppedProtocolOpensAndTheRunKeysAndTheSearchReach
     EXPECT_EQ(hookFile("documents.txt"), "New Protocol1\nDemo\n");
     EXPECT_EQ(hookFile("nodes.txt"), "New Protocol1:\nDemo: Read Filter Write Sub\n");
 
-    EXPECT_EQ(act({"key F5", "state", "key Ctrl+End", "state"}),
-              "key F5: pressed\nstate: Demo running\nkey Ctrl+End: pressed\nstate: Demo stopped\n")
-        << output();
+    // The stop key after the window has updated its commands for the run, as a user's key comes.
+    EXPECT_EQ(act({"key F5", "state"}), "key F5: pressed\nstate: Demo running\n") << output();
+    EXPECT_EQ(act({"key Ctrl+End", "state"}), "key Ctrl+End: pressed\nstate: Demo stopped\n") << output();
     // The stop guard holds a new run back for a moment, and the job's last status ends the run:
     // until then Shift+F5 starts nothing.
     std::string debugged;
