@@ -1013,3 +1013,170 @@ TEST_F(QuillonProgram, SavingAModifiedProtocolValidatesItOnTheServerAndRegisters
     EXPECT_EQ(hookFile("documents.txt"), "Demo\n");
     stop();
 }
+
+namespace {
+
+constexpr const char* kSharedGuid = "{D0000000-0000-0000-0000-000000000002}";
+constexpr const char* kSorterGuid = "{D0000000-0000-0000-0000-000000000004}";
+
+// A member of a stored protocol: its class, name, local id and place, with further arguments and
+// what follows the component (a subprotocol's own members).
+std::string member(const std::string& object, const std::string& name, int id, const std::string& point,
+                   const std::string& arguments = "", const std::string& inside = "") {
+    return "<vlt:data object=\"" + object + "\"><vlt:component name=\"" + name + "\" version=\"2\">" + arguments +
+           "<vlt:arg name=\"ComponentLocalID\" type=\"LongType\" required=\"false\" visibility=\"nevershow\" "
+           "multi=\"false\"><vlt:value>" + std::to_string(id) + "</vlt:value></vlt:arg></vlt:component>"
+           "<vlt:proplist><vlt:propval name=\"ComponentPoint\">" + point + "</vlt:propval></vlt:proplist>" + inside +
+           "</vlt:data>";
+}
+
+// The database the user works on: "Protocols/Nested" holds Read piped into Filter, Filter into a
+// subprotocol copy "Sub", and a shortcut "Shared" to the database protocol "Protocols/Shared";
+// "Components/Sorter" is a component the explorer offers. Beside them the server's definition of a
+// subprotocol, which every new subprotocol starts from.
+void addNestedProtocol(standin::StandIn& server) {
+    std::lock_guard<std::mutex> guard(server.stateLock());
+    standin::Database& database = server.scenario().database;
+    standin::Component& definition = database.components["System/SubProtocol"];
+    definition.guid = "{17001C74-63CE-4B4B-B37C-F0EAA19CE4AA}";
+    definition.protocol = true;
+    definition.versions[1] = protocolXml("SubProtocol", "");
+    standin::Component& shared = database.components["Protocols/Shared"];
+    shared.guid = kSharedGuid;
+    shared.protocol = true;
+    shared.versions[1] = protocolXml("Shared", member("Veltrane.Filter", "Kept", 0, "100 -100"));
+    standin::Component& nested = database.components["Protocols/Nested"];
+    nested.guid = "{D0000000-0000-0000-0000-000000000003}";
+    nested.protocol = true;
+    const std::string shortcut =
+        std::string("<vlt:arg name=\"ComponentGUID\" type=\"StringType\" required=\"false\" visibility=\"nevershow\" "
+                    "multi=\"false\"><vlt:value>") + kSharedGuid + "</vlt:value></vlt:arg>"
+        "<vlt:arg name=\"ByReference\" type=\"BoolType\" required=\"false\" visibility=\"nevershow\" multi=\"false\">"
+        "<vlt:value>1</vlt:value></vlt:arg>";
+    nested.versions[1] = protocolXml(
+        "Nested", member("Veltrane.Reader", "Read", 0, "100 -100") + member("Veltrane.Filter", "Filter", 1, "400 -100") +
+                      member("Veltrane.Protocol.1", "Sub", 2, "700 -100", "",
+                             "<vlt:protocol>" + member("Veltrane.Filter", "Inner", 0, "100 -100") + "</vlt:protocol>") +
+                      member("Veltrane.Protocol.1", "Shared", 3, "100 -400", shortcut, "<vlt:protocol/>") +
+                      "<vlt:connectid from=\"0\" to=\"1\" type=\"true\"/><vlt:connectid from=\"1\" to=\"2\" type=\"true\"/>");
+    standin::Component& sorter = database.components["Components/Sorter"];
+    sorter.guid = kSorterGuid;
+    sorter.versions[1] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                         "<vlt:data xmlns:vlt=\"http://www.veltrane.com/xml/vlt\" object=\"Veltrane.Filter\">"
+                         "<vlt:component name=\"Sorter\" version=\"2\"/></vlt:data>";
+}
+
+}  // namespace
+
+// A database protocol with a subprotocol copy and a shortcut opens; a double click on the copy opens
+// its window, titled with the node's name and gathered under the protocol's tab. Opening the protocol
+// again asks: "Open New Copy" opens it titled "Copy 1 of ...", "Use Open Copy" makes no document.
+TEST_F(QuillonProgram, ASubprotocolOpensUnderItsProtocolsTabAndASecondOpenAsksForACopy) {
+    addNestedProtocol(*server);
+    saveLogOn();
+    hideStartUpPage();
+    // Unanswered, the question takes its cancel button: "Open New Copy".
+    start({"-server", serverText(), "-protocol", "Protocols/Nested"});
+    ASSERT_TRUE(waitForMainWindow()) << output() << messages();
+    EXPECT_EQ(hookFile("nodes.txt"), "Nested: Read Filter Sub Shared\n");
+    EXPECT_EQ(messages(), "") << "the shortcut's protocol was found in the database";
+
+    EXPECT_EQ(act({"dblclick Sub", "tabs"}), "dblclick Sub: clicked\ntabs: Nested [Nested\\Sub]\n") << messages();
+    EXPECT_EQ(hookFile("documents.txt"), "Nested\nNested\\Sub\n");
+    EXPECT_EQ(hookFile("tabs.txt"), "Nested\n") << "the subprotocol's window has no tab of its own";
+    std::filesystem::copy_file(folder / "hook" / "mainwindow.png", "mainwindow-subprotocol.png",
+                               std::filesystem::copy_options::overwrite_existing);
+
+    EXPECT_EQ(act({"open Protocols/Nested"}), "open Protocols/Nested: opened Copy 1 of Nested\n");
+    EXPECT_EQ(messages(), "The protocol Protocols/Nested is open already.\n--\n");
+    EXPECT_EQ(hookFile("documents.txt"), "Nested\nNested\\Sub\nCopy 1 of Nested\n");
+    stop();
+
+    std::filesystem::remove(folder / "hook" / "ready");
+    std::filesystem::remove(folder / "hook" / "messages.txt");
+    extraEnvironment = {"QUILLON_TEST_HOOK_ANSWER=ok"};  // "Use Open Copy"
+    start({"-server", serverText(), "-protocol", "Protocols/Nested"});
+    ASSERT_TRUE(waitForMainWindow()) << output() << messages();
+    EXPECT_EQ(act({"open Protocols/Nested"}), "open Protocols/Nested: no document\n");
+    EXPECT_EQ(messages(), "The protocol Protocols/Nested is open already.\n--\n");
+    EXPECT_EQ(hookFile("documents.txt"), "Nested\n");
+    stop();
+}
+
+// Two selected nodes collapsed into a subprotocol, whose window shows them, saved with Ctrl+S: the
+// stand-in holds the protocol with the new subprotocol around them; undo brings the two back;
+// "As Image..." writes the diagram to the file chosen in its dialog.
+TEST_F(QuillonProgram, TwoCollapsedNodesAreSavedAsASubprotocolUndoneAndExportedAsImage) {
+    addNestedProtocol(*server);
+    saveLogOn();
+    hideStartUpPage();
+    const std::filesystem::path image = folder / "diagram.png";
+    // The save dialog keeps the protocol's own folder and name; the image goes into the test's folder.
+    // Nothing is saved at the close.
+    extraEnvironment = {"QUILLON_TEST_HOOK_ACCEPT=CSaveComponentDLG;QFileDialog=" + image.string(),
+                        "QUILLON_TEST_HOOK_ANSWER=no"};
+    start({"-server", serverText(), "-protocol", "Protocols/Nested"});
+    ASSERT_TRUE(waitForMainWindow()) << output() << messages();
+
+    // The new subprotocol's window shows the two nodes.
+    EXPECT_EQ(act({"select Read,Filter", "run 32877", "pipes"}),
+              "select Read,Filter: selected 2\nrun 32877: ran\npipes: Read>Filter\n");
+    EXPECT_EQ(hookFile("nodes.txt"), "Nested*: SubProtocol Sub Shared\nSubProtocol: Read Filter\n");
+    EXPECT_EQ(act({"window Nested*", "pipes", "focus view", "key Ctrl+S"}),
+              "window Nested*: active\npipes: SubProtocol>Sub\nfocus view: focused\nkey Ctrl+S: pressed\n")
+        << messages();
+    ASSERT_TRUE(waitUntilServerSaw("RegisterComponent")) << operations() << messages();
+    std::string stored;
+    {
+        std::lock_guard<std::mutex> guard(server->stateLock());
+        stored = server->scenario().database.components["Protocols/Nested"].versions.rbegin()->second;
+    }
+    std::size_t protocols = 0;
+    for (std::size_t at = stored.find("object=\"Veltrane.Protocol.1\""); at != std::string::npos;
+         at = stored.find("object=\"Veltrane.Protocol.1\"", at + 1)) {
+        ++protocols;
+    }
+    EXPECT_EQ(protocols, 4u) << "the protocol, the new subprotocol, the copy and the shortcut: " << stored;
+    const std::size_t collapsed = stored.find("name=\"SubProtocol\"");
+    ASSERT_NE(collapsed, std::string::npos) << stored;
+    EXPECT_NE(stored.find("name=\"Read\"", collapsed), std::string::npos) << "inside the new subprotocol: " << stored;
+    EXPECT_NE(stored.find("name=\"Filter\"", collapsed), std::string::npos) << stored;
+    EXPECT_EQ(hookFile("documents.txt"), "Nested\nSubProtocol\n") << "saved";
+
+    // The key comes after the click that gave the diagram the focus, once the window has updated its
+    // commands, as a user's key does.
+    EXPECT_EQ(act({"focus view"}), "focus view: focused\n");
+    EXPECT_EQ(act({"key Ctrl+Z", "pipes"}), "key Ctrl+Z: pressed\npipes: Read>Filter Filter>Sub\n");
+    EXPECT_EQ(hookFile("nodes.txt").rfind("Nested*: Read Filter Sub Shared\n", 0), 0u) << hookFile("nodes.txt");
+
+    EXPECT_EQ(act({"run 32894"}), "run 32894: ran\n") << messages();
+    EXPECT_EQ(contentOf(image).substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8)) << messages();
+    stop();
+}
+
+// The explorer's drag of a database component dropped on a pipe: the component stands between the
+// two nodes, selected, the layout makes room for it, and one undo takes it away again.
+TEST_F(QuillonProgram, AComponentDroppedFromTheExplorerOnAPipeGoesBetweenItsNodesUntilUndone) {
+    addNestedProtocol(*server);
+    saveLogOn();
+    hideStartUpPage();
+    extraEnvironment = {"QUILLON_TEST_HOOK_ANSWER=no"};  // nothing saved at the close
+    start({"-server", serverText(), "-protocol", "Protocols/Nested"});
+    ASSERT_TRUE(waitForMainWindow()) << output() << messages();
+    const std::string before = act({"place Read", "place Filter"});
+
+    EXPECT_EQ(act({"focus view", std::string("treedrop Components/Sorter|") + kSorterGuid + "|Read|Filter", "pipes",
+                   "selection"}),
+              "focus view: focused\ntreedrop Components/Sorter|" + std::string(kSorterGuid) +
+                  "|Read|Filter: dropped\npipes: Read>Sorter Sorter>Filter Filter>Sub\nselection: Sorter\n")
+        << messages();
+    EXPECT_EQ(hookFile("nodes.txt"), "Nested*: Read Sorter Filter Sub Shared\n");
+    const std::string after = act({"place Read", "place Sorter", "place Filter"});
+    EXPECT_NE(after, before) << after;
+
+    EXPECT_EQ(act({"focus view", "key Ctrl+Z", "pipes"}),
+              "focus view: focused\nkey Ctrl+Z: pressed\npipes: Read>Filter Filter>Sub\n");
+    EXPECT_EQ(hookFile("nodes.txt"), "Nested*: Read Filter Sub Shared\n");
+    EXPECT_EQ(act({"place Read", "place Filter"}), before) << "the layout is undone with the drop";
+    stop();
+}

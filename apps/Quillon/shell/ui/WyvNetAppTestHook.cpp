@@ -23,12 +23,22 @@
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
+#include <QtWidgets/QFileDialog>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QWidget>
 
 #include "HistoryComboBox.h"
 #include "HotStatusBar.h"
+#include <QtGui/QMouseEvent>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QGraphicsView>
+#include <QtWidgets/QWidget>
+
+#include "ComponentDefStruct.h"
+#include "DiagramLinks.h"
+#include "DragFormats.h"
+#include "DragItemRegistry.h"
 #include "LinkNode.h"
 #include "MainFrame.h"
 #include "NewServerDlg.h"
@@ -38,12 +48,15 @@
 #include "ServerLoginDlg.h"
 #include "WndTabs.h"
 #include "WyvNetDoc.h"
+#include "WyvNetDocServices.h"
 #include "WyvNetDocTemplate.h"
 #include "WyvNetView.h"
+#include "appframe/ChildFrame.h"
 #include "appframe/CommandTable.h"
 #include "appframe/Document.h"
 #include "appframe/DocumentTemplate.h"
 #include "appframe/MessageBox.h"
+#include "appframe/MdiArea.h"
 #include "appframe/Text.h"
 #include "kestrel/Array.h"
 
@@ -117,6 +130,99 @@ void logOn(CServerLoginDlg& dialog, const QString& user, const QString& password
     }
 }
 
+// The node of the document with the name (A-Z folded), or null.
+CLinkNode* nodeNamed(CWyvNetDoc* doc, const QString& name) {
+    if (doc == nullptr) {
+        return nullptr;
+    }
+    kestrel::Array<CLinkNode*> list;
+    doc->GetLinkNodes(list);
+    for (std::uint32_t i = 0; i < list.getSize(); ++i) {
+        if (appframe::toQString(list[i]->GetName()).compare(name, Qt::CaseInsensitive) == 0) {
+            return list[i];
+        }
+    }
+    return nullptr;
+}
+
+void sendMouse(QWidget* viewport, QEvent::Type type, QPoint client, Qt::MouseButtons held, Qt::KeyboardModifiers modifiers) {
+    QMouseEvent event(type, client, viewport->mapToGlobal(client), Qt::LeftButton, held, modifiers);
+    QApplication::sendEvent(viewport, &event);
+}
+
+// A left click, or a double click, on the node's icon where its view shows it (scrolled into view
+// first, as the user would), as the window system delivers it: press and release, and for a double
+// click the double-click event and its release after them.
+void clickNode(CWyvNetView& view, CLinkNode& node, Qt::KeyboardModifiers modifiers, bool twice) {
+    view.ScrollToObject(&node);
+    QWidget* viewport = view.canvas().viewport();
+    const CGoObject* icon = node.GetIcon() != nullptr ? static_cast<const CGoObject*>(node.GetIcon()) : &node;
+    const QPoint client = view.DocToClient(icon->GetBoundingRect()).center();
+    sendMouse(viewport, QEvent::MouseButtonPress, client, Qt::LeftButton, modifiers);
+    sendMouse(viewport, QEvent::MouseButtonRelease, client, Qt::NoButton, modifiers);
+    if (twice) {
+        sendMouse(viewport, QEvent::MouseButtonDblClick, client, Qt::LeftButton, modifiers);
+        sendMouse(viewport, QEvent::MouseButtonRelease, client, Qt::NoButton, modifiers);
+    }
+    QApplication::processEvents();
+}
+
+// The explorer's drag of a database component dropped where the pipe between the two nodes runs,
+// half-way between the source's pass port and the target's input: the drag data carries a token of
+// the in-process registry, released when the drag ends, as the explorer's own drags do.
+QString dropTreeElement(CWyvNetView& view, const QString& path, const QString& guid, CLinkNode& from, CLinkNode& to) {
+    CPort* pass = from.GetPort(CPort::PassPort);
+    CPort* input = to.GetPort(CPort::InputPort);
+    if (pass == nullptr || input == nullptr) {
+        return QStringLiteral("no pipe");
+    }
+    ComponentDefStruct record;
+    record.path = appframe::toWideString(path);
+    record.name = appframe::toWideString(path.section('/', -1));
+    record.guid = appframe::toWideString(guid);
+    const kestrel::WideString token = CDragItemRegistry::Instance().Register({record});
+    QMimeData data;
+    data.setData(appframe::toQString(dragformats::TreeElementType()), appframe::toQString(token).toUtf8());
+    view.ScrollToObject(&from);
+    const QPoint middle = (pass->GetSpotLocation(GoSpotCenter) + input->GetSpotLocation(GoSpotCenter)) / 2;
+    const QPointF client = view.DocToClient(middle);
+    QWidget* viewport = view.canvas().viewport();
+    QDragEnterEvent enter(client.toPoint(), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &enter);
+    QString outcome = QStringLiteral("refused");
+    if (enter.isAccepted()) {
+        QDragMoveEvent move(client.toPoint(), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &move);
+        QDropEvent drop(client, enter.dropAction(), &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &drop);
+        outcome = drop.isAccepted() ? QStringLiteral("dropped") : QStringLiteral("refused");
+    }
+    CDragItemRegistry::Instance().Release(token);
+    QApplication::processEvents();
+    return outcome;
+}
+
+// The document's pipes by their ends' names, "A>B" for a pass pipe and "A!>B" for a fail pipe,
+// in the order of the nodes and their ports.
+QString pipesOf(CWyvNetDoc& doc) {
+    QStringList pipes;
+    kestrel::Array<CLinkNode*> list;
+    doc.GetLinkNodes(list);
+    for (std::uint32_t i = 0; i < list.getSize(); ++i) {
+        for (const int type : {CPort::PassPort, CPort::FailPort}) {
+            CPort* port = list[i]->GetPort(type);
+            for (const CGoLink* link : port != nullptr ? port->GetLinks() : std::vector<CGoLink*>()) {
+                auto* to = dynamic_cast<CPort*>(link->GetToPort());
+                if (link->GetFromPort() == port && to != nullptr && to->GetNode() != nullptr) {
+                    pipes.append(appframe::toQString(list[i]->GetName()) + (type == CPort::PassPort ? ">" : "!>") +
+                                 appframe::toQString(to->GetNode()->GetName()));
+                }
+            }
+        }
+    }
+    return pipes.join(' ');
+}
+
 }  // namespace
 
 // With the test hook folder set, nobody is there to answer: every message box and modal dialog is
@@ -128,7 +234,8 @@ void logOn(CServerLoginDlg& dialog, const QString& user, const QString& password
 // - the first log-on dialog when QUILLON_TEST_HOOK_LOGON names "user:password": both are typed
 //   into it and OK pressed;
 // - the dialogs that QUILLON_TEST_HOOK_ACCEPT names ("CAutoRecoverDlg", "CUISearchDlg=text",
-//   separated by ";"), answered with OK, the text first typed where the dialog's focus is.
+//   separated by ";"), answered with OK, the text first typed where the dialog's focus is; a file
+//   dialog named there ("QFileDialog=path") is given the path and accepted.
 void CWyvNetApp::installTestHookAnswers() {
     if (std::getenv(TestHookFolderVariable) == nullptr) {
         return;
@@ -181,6 +288,16 @@ void CWyvNetApp::installTestHookAnswers() {
         }
         record(name);
         answered->append(QPointer<QDialog>(dialog));
+        // A file dialog named with a path ("QFileDialog=path") takes it as the user types it.
+        if (auto* files = qobject_cast<QFileDialog*>(dialog); files != nullptr && !again) {
+            for (const QString& wanted : accepted) {
+                if (wanted.section('=', 0, 0) == name) {
+                    files->selectFile(wanted.section('=', 1));
+                    dialog->accept();
+                    return;
+                }
+            }
+        }
         QAbstractButton* ok = okButtonOf(dialog);
         if (ok == nullptr) {
             dialog->reject();
@@ -274,6 +391,17 @@ void CWyvNetApp::writeTestHookReport(const QDir& folder) {
 //   command <id>    a line in the log: whether the command is enabled
 //   state           a line in the log: the active protocol's title and whether it runs, in debug
 //   connection      a line in the log: the primary server connection's state (2 when logged on)
+//   click <node>    a left click on the node of the active protocol window
+//   dblclick <node> a double click there
+//   select <a>,<b>  a click on the first node and Ctrl+clicks on the others; the log: how many are selected
+//   open <path>     the database protocol opened as the explorer opens it (asking when it is open already)
+//   pipes           a line in the log: the active protocol's pipes ("A>B" pass, "A!>B" fail)
+//   selection       a line in the log: the selected nodes of the active protocol window by name
+//   place <node>    a line in the log: the node's top-left corner in the diagram
+//   window <title>  the window with the title brought forward, as a click on its tab does
+//   tabs            a line in the log: the window tabs, each with the windows gathered under it
+//   treedrop <path>|<guid>|<from>|<to>   the explorer's drag of a database component dropped on the
+//                   pipe between the two nodes of the active protocol window
 // Each action's outcome is added to "actions.log"; the report is written again and then "done"
 // tells the test that every action ended.
 // The actions wait while a modal window is up: it keeps the user from the main window, and an action
@@ -354,6 +482,86 @@ QString CWyvNetApp::runTestHookAction(const QString& line) {
         QAction* action = m_mainFrame->GetCommands().action(argument.toUInt());
         return action == nullptr ? QStringLiteral("none")
                                  : (action->isEnabled() ? QStringLiteral("enabled") : QStringLiteral("disabled"));
+    }
+    if (verb == QLatin1String("click") || verb == QLatin1String("dblclick")) {
+        CLinkNode* node = nodeNamed(active, argument);
+        if (node == nullptr || active->GetView() == nullptr) {
+            return QStringLiteral("no node");
+        }
+        clickNode(*active->GetView(), *node, Qt::NoModifier, verb == QLatin1String("dblclick"));
+        return QStringLiteral("clicked");
+    }
+    if (verb == QLatin1String("select") && active != nullptr && active->GetView() != nullptr) {
+        const QStringList names = argument.split(',', Qt::SkipEmptyParts);
+        for (int i = 0; i < names.size(); ++i) {
+            CLinkNode* node = nodeNamed(active, names[i].trimmed());
+            if (node == nullptr) {
+                return QStringLiteral("no node ") + names[i].trimmed();
+            }
+            clickNode(*active->GetView(), *node, i == 0 ? Qt::NoModifier : Qt::ControlModifier, false);
+        }
+        return QStringLiteral("selected %1").arg(active->GetView()->GetSelection()->GetCount());
+    }
+    if (verb == QLatin1String("open") && m_mainFrame != nullptr && m_templates != nullptr) {
+        appframe::DocumentTemplate* protocols =
+            m_templates->GetWyvNetDocTemplate(CWyvNetDocTemplateFactory::ProtocolTemplateId);
+        CWyvNetDoc* opened = protocols == nullptr ? nullptr
+                                                  : CWyvNetView::OpenProtocol(*protocols, &m_mainFrame->GetMdiArea(),
+                                                                              iWyvNetDocServices::Get().GetPrimaryServerConnection(),
+                                                                              appframe::toWideString(argument).c_str(), -1);
+        return opened != nullptr ? QStringLiteral("opened ") + opened->title() : QStringLiteral("no document");
+    }
+    if (verb == QLatin1String("pipes") && active != nullptr) {
+        return pipesOf(*active);
+    }
+    if (verb == QLatin1String("selection") && active != nullptr && active->GetView() != nullptr) {
+        QStringList names;
+        for (const CGoObject* object : active->GetView()->GetSelection()->GetObjects()) {
+            if (const auto* node = dynamic_cast<const CLinkNode*>(object)) {
+                names.append(appframe::toQString(node->GetName()));
+            }
+        }
+        return names.join(' ');
+    }
+    if (verb == QLatin1String("place")) {
+        CLinkNode* node = nodeNamed(active, argument);
+        if (node == nullptr) {
+            return QStringLiteral("no node");
+        }
+        const QPoint corner = node->GetSpotLocation(GoSpotTopLeft);
+        return QStringLiteral("%1 %2").arg(corner.x()).arg(corner.y());
+    }
+    if (verb == QLatin1String("window") && m_mainFrame != nullptr) {
+        for (appframe::ChildFrame* frame : m_mainFrame->GetMdiArea().frames()) {
+            if (frame->windowTitle() == argument) {
+                m_mainFrame->GetMdiArea().setActiveSubWindow(frame);
+                QApplication::processEvents();
+                return QStringLiteral("active");
+            }
+        }
+        return QStringLiteral("no window");
+    }
+    if (verb == QLatin1String("tabs") && m_mainFrame != nullptr) {
+        const CTaskBarModel& model = m_mainFrame->GetWndTabs().GetModel();
+        QStringList tabs;
+        for (int i = 0; i < model.GetItemCount(); ++i) {
+            QString tab = appframe::toQString(model.GetItem(i).text);
+            for (const CTaskBarModel::Member& member : model.GetItem(i).members) {
+                const auto* window = static_cast<const QWidget*>(member.window);
+                tab += QStringLiteral(" [") + (window != nullptr ? window->windowTitle() : QString()) + ']';
+            }
+            tabs.append(tab);
+        }
+        return tabs.join(QStringLiteral("; "));
+    }
+    if (verb == QLatin1String("treedrop") && active != nullptr && active->GetView() != nullptr) {
+        const QStringList parts = argument.split('|');
+        CLinkNode* from = parts.size() == 4 ? nodeNamed(active, parts[2]) : nullptr;
+        CLinkNode* to = parts.size() == 4 ? nodeNamed(active, parts[3]) : nullptr;
+        if (from == nullptr || to == nullptr) {
+            return QStringLiteral("no such nodes");
+        }
+        return dropTreeElement(*active->GetView(), parts[0], parts[1], *from, *to);
     }
     if (verb == QLatin1String("state")) {
         if (active == nullptr) {
