@@ -14,6 +14,7 @@
 #include "PropertyGridEditors.h"
 #include "ServerList.h"
 #include "appframe/Text.h"
+#include "kestrel/StringArrayValue.h"
 #include "kestrel/iProperty.h"
 #include "zqParser/ParameterCollection.h"
 
@@ -560,6 +561,27 @@ TEST_F(SoapButton, AnOlderConnectorReachesTheDialogAsAGroupAndIsRenamedWhenNew) 
     EXPECT_EQ(name.substr(0, 8), "Chart__{");
     EXPECT_EQ(name.back(), '}');
     EXPECT_EQ(document.snapshots, std::vector<std::string>{"Edit Parameter \"WSDL\""});
+}
+
+// Rows of the older filter and format lists show them in the current form.
+TEST_F(RowButtons, OlderFilterAndFormatListsAreConvertedBeforeTheirRowsAreMade) {
+    const auto list = [](std::initializer_list<const char16_t*> items) {
+        kestrel::StringArrayValue value;
+        for (const char16_t* item : items) {
+            value.add(item);
+        }
+        return value;
+    };
+    add(u"Keep", u"FilterType").setValue(list({u"300", u"", u"Exclude", u"", u"Name", u"Is Defined", u""}));
+    add(u"Style Format", u"FormatType").setValue(list({u"500", u"Bold", u"True", u"", u"", u"", u""}));
+    load();
+    EXPECT_EQ(gridtest::narrow(node.param(u"Keep").getType()), "ExpressionType");
+    EXPECT_EQ(valueOf(u"Keep"), "NOT (Name IS DEFINED)");
+    kestrel::Array<kestrel::WideString> format;
+    node.parameters->get(u"Style Format")->getRawValue().getArray(format);
+    ASSERT_EQ(format.getSize(), 4u);
+    EXPECT_EQ(gridtest::narrow(format[0].c_str()), "700");
+    EXPECT_EQ(gridtest::narrow(node.param(u"Style Format").getType()), "FormatType");
 }
 
 // A connector built from a WSDL document is a new component: the logged-on user registers it and
