@@ -301,9 +301,7 @@ bool CParamPropertyGridBase::DoWsdlTypeDlg(grids::PropertyGridItem* item) {
                     node->SetGUID(fresh.c_str());
                 }
                 if (collection->find(VLT_Registrant) != nullptr && connection.get() != nullptr) {
-                    const kestrel::WideString user = connection->GetUserName();
-                    collection->get(VLT_Registrant)->setValue(user.c_str());
-                    node->SetAuthor(user.c_str());
+                    collection->get(VLT_Registrant)->setValue(connection->GetUserName().c_str());
                 }
                 if (!name.isEmpty()) {
                     node->SetName(name.c_str());
