@@ -7,6 +7,7 @@
 #include "LinkGridNode.h"
 #include "MainFrame.h"
 #include "NodeUtilsLocalShortcut.h"
+#include "ParamPropertyGrid.h"
 #include "ProtocolHistory.h"
 #include "ProtocolNode.h"
 #include "WyvNetShortcutDocuments.h"
@@ -104,6 +105,26 @@ TEST_F(ShortcutDocumentsTest, AParameterEditedInTheGridReachesTheOtherMemberOnly
 
     EXPECT_EQ(parameterText(second, u"Threshold"), u"42");
     EXPECT_EQ(parameterText(plain, u"Threshold"), u"7") << "a plain subprotocol is no member";
+}
+
+// A node inside a subprotocol's window links to that subprotocol: the grid has its component as the
+// parent, and promotions follow into it; a node of the top-level window has no parent.
+TEST_F(ShortcutDocumentsTest, ANodeInsideASubprotocolWindowHasTheSubprotocolAsItsParent) {
+    CWyvNetDoc* inside = newDocument();
+    inside->SetProtocolNode(plain);
+    CLinkNode* reader = inside->NewItem(newComponent(u"Reader").get(), QPoint(0, 0), false);
+    ASSERT_NE(reader, nullptr);
+    CLinkGridNode readerView(*reader);
+    ASSERT_NE(readerView.GetEnclosingLevel(), nullptr);
+    EXPECT_EQ(readerView.GetEnclosingLevel()->GetComponentInfo(), plain->GetComponentInfo());
+
+    CParamPropertyGrid grid(0);
+    grid.SetLinkNode(&readerView);
+    EXPECT_EQ(grid.GetParentComponentInfo(), plain->GetComponentInfo());
+    CLinkGridNode plainView(*plain);
+    grid.SetLinkNode(&plainView);
+    EXPECT_FALSE(grid.HasParentComponentInfo()) << "the subprotocol's own node lies in the top-level window";
+    grid.SetLinkNode(nullptr);
 }
 
 TEST_F(ShortcutDocumentsTest, UndoingAStepInAMembersWindowBringsTheOtherMemberAlong) {

@@ -223,6 +223,29 @@ TEST_F(MainFrameGridLinksTest, ADoubleClickOnANodeBringsBackThePanesWithItsParam
     EXPECT_EQ(parametersPane()->CurrentNode(), node);
 }
 
+// The hooked node's property commands: the protocol's passes a component by, the settings keep the
+// hook, the component's brings its parameters to the front and lets the hook go.
+TEST_F(MainFrameGridLinksTest, TheHookedNodesPropertyCommandsShowItsParameters) {
+    CWyvNetDoc* doc = newDocument();
+    ASSERT_NE(doc, nullptr);
+    CLinkNode* node = addNode(doc, u"Hooked", 0);
+    CWyvNetView* view = doc->GetView();
+    // As a right click leaves it: the node selected and hooked.
+    view->GetSelection()->SelectObject(node);
+    frame.GetDocking().activatePane(WyvNetPanes::Runtime);
+    view->SetHookedNode(node);
+    EXPECT_TRUE(view->GetViewCommands().execute(32773));
+    EXPECT_EQ(view->GetHookedNode(), node) << "not a protocol node";
+    EXPECT_FALSE(frame.GetDocking().isPaneInFront(WyvNetPanes::Parameters));
+    EXPECT_TRUE(view->GetViewCommands().execute(32965));
+    EXPECT_EQ(view->GetHookedNode(), node);
+    EXPECT_TRUE(view->GetViewCommands().execute(32943));
+    EXPECT_EQ(view->GetHookedNode(), nullptr);
+    EXPECT_TRUE(frame.GetDocking().isPaneInFront(WyvNetPanes::Parameters));
+    ASSERT_NE(parametersPane(), nullptr);
+    EXPECT_EQ(parametersPane()->CurrentNode(), node);
+}
+
 TEST_F(MainFrameGridLinksTest, AValueTypedIntoItsRowIsOneUndoStepThatMarksTheTitleAndTheIcon) {
     CWyvNetDoc* doc = newDocument();
     ASSERT_NE(doc, nullptr);

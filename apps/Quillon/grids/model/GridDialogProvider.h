@@ -15,6 +15,7 @@
 class CQNServerConnection;
 class iGridNode;
 namespace kestrel {
+struct iComponentInfo;
 struct iProperty;
 struct iPropertyCollection;
 }  // namespace kestrel
@@ -175,6 +176,9 @@ struct LinkParameterResult {
     std::int32_t linkType = 0;
     kestrel::WideString linkText;
     bool linkTextChanged = false;
+    // Whether the linked value is read again for each data record, and whether the user changed it.
+    bool refresh = false;
+    bool refreshChanged = false;
 };
 
 // The component and parameter name dialog.
@@ -187,6 +191,8 @@ struct LinkComponentRequest {
 struct LinkPropertyRequest {
     kestrel::iPropertyCollection* parameters = nullptr;
     kestrel::iProperty* property = nullptr;
+    // The protocol around the node, whose parameters a link may name; none at the top level.
+    kestrel::iComponentInfo* parent = nullptr;
     bool global = false;
     bool offerReinitialize = false;
     kestrel::WideString linkText;

@@ -15,6 +15,10 @@ iGridNode* iGridNode::GetTopLevelProtocolNode() { return nullptr; }
 
 iGridNode* iGridNode::GetEnclosingLevel() { return nullptr; }
 
+kestrel::iComponentInfo* iGridNode::GetComponentInfo() { return nullptr; }
+
+bool iGridNode::VisitDocumentComponents(const std::function<bool(iGridNode&)>&) { return false; }
+
 kestrel::WideString iGridNode::GetSharedPublicDir() {
     const kestrel::Ptr<CQNServerConnection> connection = GetServerConnection();
     return connection.get() != nullptr ? connection->GetSharedPublicDir() : kestrel::WideString(u"");
@@ -62,6 +66,8 @@ void iGridNode::SetDisplayName(const char16_t*, bool) {}
 kestrel::WideString iGridNode::GetName() { return kestrel::WideString(u""); }
 
 void iGridNode::SetName(const char16_t*) {}
+
+void iGridNode::SetAuthor(const char16_t*) {}
 
 kestrel::WideString iGridNode::GetGUID() {
     const kestrel::Ptr<kestrel::iPropertyCollection> parameters = GetParameterCollection();

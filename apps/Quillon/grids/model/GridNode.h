@@ -2,6 +2,7 @@
 // document.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 
@@ -11,6 +12,7 @@
 class CQNServerConnection;
 class iDesignNode;
 namespace kestrel {
+struct iComponentInfo;
 struct iParameter;
 struct iProperty;
 struct iPropertyCollection;
@@ -70,6 +72,11 @@ public:
     // The protocol node that stands, in its parent diagram, for the document this node lies in:
     // none, as for a node of a top-level document.
     virtual iGridNode* GetEnclosingLevel();
+    // The component behind the node (for a protocol node, its protocol): none.
+    virtual kestrel::iComponentInfo* GetComponentInfo();
+    // Calls visit with each component node at the top of the document that holds this node, until
+    // visit answers true; true when it did. A plain stand-in lies in no document: none.
+    virtual bool VisitDocumentComponents(const std::function<bool(iGridNode&)>& visit);
     // Of the node's server connection (empty without one): the shared public folder
     // ("SharedPublicDir") and the logged-on user's name.
     virtual kestrel::WideString GetSharedPublicDir();
@@ -104,6 +111,8 @@ public:
     // The component's own name: empty, and a plain stand-in keeps none.
     virtual kestrel::WideString GetName();
     virtual void SetName(const char16_t* name);
+    // Makes the user the component's author ("Registrant"): a plain stand-in keeps none.
+    virtual void SetAuthor(const char16_t* author);
     // The component's "ComponentGUID" parameter.
     virtual kestrel::WideString GetGUID();
     virtual void SetGUID(const char16_t* guid);

@@ -70,17 +70,20 @@ public:
     bool IsProtocolNode() override { return protocolNode; }
     kestrel::WideString GetGUID() override { return componentGuid; }
     bool AllowDynamicParameterScript(const kestrel::iParameter*, int) override { return allowScripts; }
-    kestrel::Ptr<CQNServerConnection> GetServerConnection() override { return nullptr; }
+    kestrel::Ptr<CQNServerConnection> GetServerConnection() override { return connection; }
     iGridDocument* GetDocument() override { return document; }
     iGridDocument* GetProtocolDocument() override { return protocolDocument; }
     kestrel::WideString GetDisplayName() override { return displayName; }
     kestrel::WideString GetName() override { return componentName; }
     void SetName(const char16_t* text) override { componentName = text; }
+    void SetAuthor(const char16_t* text) override { author = text; }
     void MarkDocumentModified() override { ++modifiedMarks; }
 
     kestrel::Ptr<CParameterCollection> parameters;
     kestrel::WideString displayName{u"Chart"};
     kestrel::WideString componentName{u"Chart"};
+    kestrel::WideString author;
+    kestrel::Ptr<CQNServerConnection> connection;
     int modifiedMarks = 0;
     bool inDiffView = false;
     bool allowScripts = true;

@@ -14,6 +14,7 @@
 #include "PropertyGridEditors.h"
 #include "ServerList.h"
 #include "appframe/Text.h"
+#include "kestrel/StringArrayValue.h"
 #include "kestrel/iProperty.h"
 #include "zqParser/ParameterCollection.h"
 
@@ -124,6 +125,17 @@ public:
         return ok;
     }
 
+    // Answers a new collection whose "WSDL" names the scripted document, as a confirmed connector does.
+    bool BuildWsdlConnector(const griddialogs::WsdlConnectorRequest&,
+                            kestrel::Ptr<kestrel::iPropertyCollection>& result) override {
+        calls.push_back("wsdl");
+        kestrel::Ptr<CParameterCollection> made(CParameterCollection::newInstance());
+        made->declare(u"WSDL")->setType(u"WsdlType");
+        made->get(u"WSDL")->setValue(soapWsdl.c_str());
+        result = kestrel::Ptr<kestrel::iPropertyCollection>(made.get());
+        return ok;
+    }
+
     bool ok = true;
     std::vector<std::string> calls;
     griddialogs::Texts offered;
@@ -186,6 +198,18 @@ protected:
     std::string valueOf(const char16_t* name) {
         kestrel::WideString text;
         node.parameters->get(name)->getValue().findString(text);
+        return gridtest::narrow(text.c_str());
+    }
+    // The parameter's "RefreshForEachData" metadata as text, or "<none>".
+    std::string refreshEntry(const char16_t* name) {
+        const kestrel::iMetaData* info = node.parameters->get(name)->getInfo();
+        const kestrel::iPropertyCollection* metadata = info != nullptr ? info->findMetaData() : nullptr;
+        const kestrel::iProperty* entry = metadata != nullptr ? metadata->find(u"RefreshForEachData") : nullptr;
+        if (entry == nullptr) {
+            return "<none>";
+        }
+        kestrel::WideString text;
+        entry->getValue().getString(text);
         return gridtest::narrow(text.c_str());
     }
     static griddialogs::Texts list(std::initializer_list<const char16_t*> items) {
@@ -389,6 +413,25 @@ TEST_F(RowButtons, ProtocolLinksAndParentLinks) {
     EXPECT_EQ(dialogs.calls, (std::vector<std::string>{"protocollink:3", "linkparameter"}));
     EXPECT_EQ(valueOf(u"work protocol"), "p1");
     EXPECT_EQ(valueOf(u"Inherited"), "$(Other)");
+    EXPECT_EQ(refreshEntry(u"Inherited"), "<none>");
+
+    // A parent link keeps its text when only the refresh option changed, and gains the option.
+    dialogs.linkParameter.linkText = u"$(Ignored)";
+    dialogs.linkParameter.linkTextChanged = false;
+    dialogs.linkParameter.refresh = true;
+    dialogs.linkParameter.refreshChanged = true;
+    press(u"Inherited");
+    EXPECT_EQ(valueOf(u"Inherited"), "$(Other)");
+    EXPECT_EQ(refreshEntry(u"Inherited"), "true");
+
+    // Removing the link makes a plain text parameter and drops the option.
+    dialogs.linkParameter.linkType = 0;
+    dialogs.linkParameter.linkText = u"plain";
+    dialogs.linkParameter.refresh = false;
+    press(u"Inherited");
+    EXPECT_EQ(valueOf(u"Inherited"), "plain");
+    EXPECT_EQ(gridtest::narrow(node.param(u"Inherited").getType()), "StringType");
+    EXPECT_EQ(refreshEntry(u"Inherited"), "<none>");
 }
 
 TEST_F(RowButtons, ADataSourceGoesInPrefixedAndItsPasswordComesBackMasked) {
@@ -518,6 +561,42 @@ TEST_F(SoapButton, AnOlderConnectorReachesTheDialogAsAGroupAndIsRenamedWhenNew) 
     EXPECT_EQ(name.substr(0, 8), "Chart__{");
     EXPECT_EQ(name.back(), '}');
     EXPECT_EQ(document.snapshots, std::vector<std::string>{"Edit Parameter \"WSDL\""});
+}
+
+// Rows of the older filter and format lists show them in the current form.
+TEST_F(RowButtons, OlderFilterAndFormatListsAreConvertedBeforeTheirRowsAreMade) {
+    const auto list = [](std::initializer_list<const char16_t*> items) {
+        kestrel::StringArrayValue value;
+        for (const char16_t* item : items) {
+            value.add(item);
+        }
+        return value;
+    };
+    add(u"Keep", u"FilterType").setValue(list({u"300", u"", u"Exclude", u"", u"Name", u"Is Defined", u""}));
+    add(u"Style Format", u"FormatType").setValue(list({u"500", u"Bold", u"True", u"", u"", u"", u""}));
+    load();
+    EXPECT_EQ(gridtest::narrow(node.param(u"Keep").getType()), "ExpressionType");
+    EXPECT_EQ(valueOf(u"Keep"), "NOT (Name IS DEFINED)");
+    kestrel::Array<kestrel::WideString> format;
+    node.parameters->get(u"Style Format")->getRawValue().getArray(format);
+    ASSERT_EQ(format.getSize(), 4u);
+    EXPECT_EQ(gridtest::narrow(format[0].c_str()), "700");
+    EXPECT_EQ(gridtest::narrow(node.param(u"Style Format").getType()), "FormatType");
+}
+
+// A connector built from a WSDL document is a new component: the logged-on user registers it and
+// becomes the node's author.
+TEST_F(RowButtons, AWsdlConnectorMakesTheUserItsAuthor) {
+    add(u"WSDL", u"WsdlType", u"old.wsdl");
+    add(u"Registrant", u"StringType", u"bob");
+    node.connection = CQNServerConnection::newInstance();
+    node.connection->SetUserName(u"ann");
+    load();
+    press(u"WSDL");
+    EXPECT_EQ(dialogs.calls, std::vector<std::string>{"wsdl"});
+    EXPECT_EQ(valueOf(u"WSDL"), "service.wsdl");
+    EXPECT_EQ(valueOf(u"Registrant"), "ann");
+    EXPECT_EQ(gridtest::narrow(node.author.c_str()), "ann");
 }
 
 TEST_F(SoapButton, MissingValuesOrAnEmptyDocumentChangeNothing) {

@@ -188,6 +188,19 @@ public:
     iGridNode* GetEnclosingLevel() override { return enclosing; }
     kestrel::WideString GetSharedPublicDir() override { return kestrel::WideString(sharedPublicDir.c_str()); }
     kestrel::WideString GetUserName() override { return kestrel::WideString(userName.c_str()); }
+    kestrel::iComponentInfo* GetComponentInfo() override { return component; }
+    bool VisitDocumentComponents(const std::function<bool(iGridNode&)>& visit) override {
+        for (ScriptedNode* node : documentComponents) {
+            if (visit(*node)) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // The component behind the node (its class name) and the nodes at the top of its document.
+    kestrel::iComponentInfo* component = nullptr;
+    std::vector<ScriptedNode*> documentComponents;
 };
 
 }  // namespace gridtest

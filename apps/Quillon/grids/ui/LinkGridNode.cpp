@@ -4,6 +4,7 @@
 #include "GridFrame.h"
 #include "InternalShortcutPropertyHelper.h"
 #include "LinkNode.h"
+#include "NodeText.h"
 #include "ProtocolDesigner.h"
 #include "ProtocolNode.h"
 #include "ServerConnection.h"
@@ -66,14 +67,20 @@ void CLinkGridNode::UpdateLinkedInternalShortcuts() {
 
 bool CLinkGridNode::IsProtocolNode() { return dynamic_cast<CProtocolNode*>(&m_node) != nullptr; }
 
-void CLinkGridNode::GetInformationFacts(bool&, kestrel::WideString& latestVersionDate, kestrel::WideString&,
-                                        int& localId, kestrel::WideString& runtimeId) {
+void CLinkGridNode::GetInformationFacts(bool& runsOnClient, kestrel::WideString& latestVersionDate,
+                                        kestrel::WideString& programIdentifier, int& localId,
+                                        kestrel::WideString& runtimeId) {
+    kestrel::Array<kestrel::WideString> attributes;
+    NodeText::ListOf(m_node.GetParameters(), VLT_ComponentAttributes, attributes);
+    runsOnClient = attributes.findNoCase(VLT_ComponentRunsLocal) != kestrel::Array<kestrel::WideString>::npos;
     if (iGridFrame* frame = GetGridFrame()) {
         const kestrel::WideString guid = m_node.GetGUID();
         latestVersionDate = frame->FindLatestVersionDate(guid.c_str() != nullptr ? guid.c_str() : u"");
     }
     const kestrel::iComponentInfo* component = m_node.GetComponentInfo();
     localId = component != nullptr ? component->getLocalID(false) : -1;
+    const char* className = component != nullptr ? component->getClassName() : nullptr;
+    programIdentifier = className != nullptr ? className : "";
     runtimeId = m_node.GetRuntimeID();
 }
 
@@ -88,6 +95,39 @@ void CLinkGridNode::SetDisplayName(const char16_t* name, bool update) { m_node.S
 kestrel::WideString CLinkGridNode::GetName() { return m_node.GetName(); }
 
 void CLinkGridNode::SetName(const char16_t* name) { m_node.SetName(name); }
+
+void CLinkGridNode::SetAuthor(const char16_t* author) { m_node.SetAuthor(author); }
+
+iGridNode* CLinkGridNode::GetEnclosingLevel() {
+    CWyvNetDoc* document = m_node.GetWyvNetDoc();
+    CProtocolNode* shown = document != nullptr && document->IsSubprotocolDocument() ? document->GetRootNode() : nullptr;
+    if (shown == nullptr) {
+        m_enclosing.reset();
+        return nullptr;
+    }
+    if (m_enclosing == nullptr || &m_enclosing->Node() != shown) {
+        m_enclosing = std::make_unique<CLinkGridNode>(*shown);
+    }
+    return m_enclosing.get();
+}
+
+kestrel::iComponentInfo* CLinkGridNode::GetComponentInfo() { return m_node.GetComponentInfo(); }
+
+bool CLinkGridNode::VisitDocumentComponents(const std::function<bool(iGridNode&)>& visit) {
+    CWyvNetDoc* document = m_node.GetWyvNetDoc();
+    if (document == nullptr) {
+        return false;
+    }
+    for (GoPosition pos = document->GetFirstObjectPos(); pos;) {
+        if (auto* node = dynamic_cast<CLinkNode*>(document->GetNextObjectAtTop(pos))) {
+            CLinkGridNode view(*node);
+            if (visit(view)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
 
 void CLinkGridNode::EnsureReportingParameters() {
     if (CWyvNetDoc* document = m_node.GetTopLevelDocument()) {

@@ -1,9 +1,12 @@
 // CLinkGridNode: a diagram node as the parameter grids see it.
 #pragma once
 
+#include <memory>
+
 #include "GridNode.h"
 
 class CLinkNode;
+class CProtocolNode;
 
 // Answers the grids' questions from the node, its component and its diagram's document. It does
 // not own the node; its owner (a parameter pane) drops it when the node changes.
@@ -30,6 +33,12 @@ public:
     void SetDisplayName(const char16_t* name, bool update) override;
     kestrel::WideString GetName() override;
     void SetName(const char16_t* name) override;
+    void SetAuthor(const char16_t* author) override;
+    // The subprotocol node that the node's document shows, in the diagram that holds it; none for a
+    // node of a top-level document.
+    iGridNode* GetEnclosingLevel() override;
+    kestrel::iComponentInfo* GetComponentInfo() override;
+    bool VisitDocumentComponents(const std::function<bool(iGridNode&)>& visit) override;
     void EnsureReportingParameters() override;
     void MarkDocumentModified() override;
     iGridDocument* GetDocument() override;
@@ -47,4 +56,6 @@ public:
 
 private:
     CLinkNode& m_node;
+    // The enclosing level's view of its node, made again when the document shows another one.
+    std::unique_ptr<CLinkGridNode> m_enclosing;
 };

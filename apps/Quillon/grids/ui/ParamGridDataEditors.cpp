@@ -2,6 +2,7 @@
 // the data-source dialog, the SQL designer and the property chooser, and what is written back.
 #include <QtWidgets/QTreeView>
 
+#include "ConnectionLookup.h"
 #include "GridDialogProvider.h"
 #include "GridItemFlags.h"
 #include "GridNode.h"
@@ -19,6 +20,7 @@
 #include "appframe/Text.h"
 #include "kestrel/CText.h"
 #include "kestrel/Constants.h"
+#include "kestrel/iComponentInfo.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "zqbaseclient/ParameterUtils.h"
 
@@ -77,8 +79,22 @@ void CParamPropertyGridBase::ShowGridMessage(const char16_t* text, bool informat
         .exec(this);
 }
 
-bool CParamPropertyGridBase::FindConnectionInfo(const char16_t*, bool, scripteditors::ConnectionInfo&) {
-    return false;
+bool CParamPropertyGridBase::FindConnectionInfo(const char16_t* name, bool odbcForm, scripteditors::ConnectionInfo& info) {
+    return connectionlookup::FindConnectionInfo(GetLinkNode(), name, odbcForm, info);
+}
+
+kestrel::iComponentInfo* CParamPropertyGridBase::GetParentComponentInfo() {
+    kestrel::iComponentInfo* parent = nullptr;
+    Handle(u"GetParentComponentInfo", [&] {
+        iGridNode* node = GetLinkNode();
+        iGridNode* enclosing = node != nullptr ? node->GetEnclosingLevel() : nullptr;
+        kestrel::iComponentInfo* component = enclosing != nullptr ? enclosing->GetComponentInfo() : nullptr;
+        // The grid of the protocol itself has no parent to link to.
+        if (component != nullptr && component->getParameterValues() != GetPropertyCollection()) {
+            parent = component;
+        }
+    });
+    return parent;
 }
 
 void CParamPropertyGridBase::DataSourceTypeDlg(grids::PropertyGridItem* item) {

@@ -16,6 +16,7 @@
 #include "ServerList.h"
 #include "appframe/Text.h"
 #include "kestrel/CText.h"
+#include "kestrel/iComponentInfo.h"
 #include "kestrel/iParameter.h"
 #include "kestrel/iProperty.h"
 #include "zqParser/ImplementationOptions.h"
@@ -80,7 +81,8 @@ bool CParamPropertyGridBase::BuildContextMenu(grids::PropertyGridItem* item, boo
     facts.editMenuText = environment.editMenuText;
     facts.running = environment.running;
     facts.canAutofill = environment.canAutofill;
-    facts.hasParentComponent = environment.hasParentComponent;
+    kestrel::iComponentInfo* parent = GetParentComponentInfo();
+    facts.hasParentComponent = parent != nullptr;
     facts.hasInputPort = environment.hasInputPort;
     facts.nodeIsInternalShortcut = environment.nodeIsInternalShortcut;
     kestrel::iPropertyCollection* collection = GetPropertyCollection();
@@ -113,6 +115,8 @@ bool CParamPropertyGridBase::BuildContextMenu(grids::PropertyGridItem* item, boo
         facts.linkType = CParameterUtils::isLinkType(type);
         facts.evalOnInitExpression = ParameterUtil::IsEvalOnInit(parameter);
         facts.linkPromoted = ParameterUtil::IsParameterLinkPromoted(parameter);
+        facts.globalTokenPromoted =
+            parent != nullptr && ParameterUtil::IsParameterGlobalTokenPromoted(parameter, parent->getParameterValues());
         kestrel::WideString origType;
         facts.origTypeIsURL = ParameterUtil::FindMetaDataString(property, u"VLT_InitializeUsingOrigType", origType) &&
                               kestrel::compare(origType.c_str(), u"URLType");

@@ -7,6 +7,7 @@
 #include "GridNode.h"
 #include "GridParameterServices.h"
 #include "LinkDisplayText.h"
+#include "LinkParameterDlg.h"
 #include "ParamPropertyGrid.h"
 #include "ParameterRunOptions.h"
 #include "PropertyGridEditors.h"
@@ -284,15 +285,17 @@ void CParamPropertyGridBase::LinkParameterDialog(grids::PropertyGridItem* item, 
         if (!GetGridDialogProvider().EditLinkParameter(request, result)) {
             return;
         }
-        kestrel::iParameter* parameter = rowhandlerhelpers::parameterOf(property);
+        const CLinkParameterDlg dialog(result.linkType, result.linkText, result.refresh);
         if (result.linkType != kestrel::ParamLinkParentParameter) {
-            if (parameter != nullptr) {
-                parameter->setType(CParameterUtils::getParamLinkTypeText(
-                    static_cast<kestrel::ParamLinkType>(result.linkType)));
+            dialog.UpdateProperty(property);
+        } else {
+            // A parent link keeps what the user left alone in the dialog.
+            if (result.linkTextChanged) {
+                dialog.UpdateProperty(property);
             }
-            property->setValue(result.linkText.c_str() != nullptr ? result.linkText.c_str() : u"");
-        } else if (result.linkTextChanged) {
-            property->setValue(result.linkText.c_str() != nullptr ? result.linkText.c_str() : u"");
+            if (result.refreshChanged) {
+                dialog.UpdatePropertyRefresh(property);
+            }
         }
         kestrel::WideString shown;
         LinkDisplayText::GetLinkDisplayText(property, result.linkType, result.linkText.c_str(), shown);
@@ -336,6 +339,7 @@ void CParamPropertyGridBase::LinkPropertyDialog(grids::PropertyGridItem* item, b
         griddialogs::LinkPropertyRequest request;
         request.parameters = collection;
         request.property = property;
+        request.parent = GetParentComponentInfo();
         request.global = global;
         // Not offered for a parameter the component reads while it processes each record.
         request.offerReinitialize =

@@ -301,7 +301,9 @@ bool CParamPropertyGridBase::DoWsdlTypeDlg(grids::PropertyGridItem* item) {
                     node->SetGUID(fresh.c_str());
                 }
                 if (collection->find(VLT_Registrant) != nullptr && connection.get() != nullptr) {
-                    collection->get(VLT_Registrant)->setValue(connection->GetUserName().c_str());
+                    const kestrel::WideString user = connection->GetUserName();
+                    collection->get(VLT_Registrant)->setValue(user.c_str());
+                    node->SetAuthor(user.c_str());
                 }
                 if (!name.isEmpty()) {
                     node->SetName(name.c_str());

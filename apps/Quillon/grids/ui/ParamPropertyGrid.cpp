@@ -6,6 +6,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QTreeView>
 
+#include "FormatGridConversion.h"
 #include "GridCompletion.h"
 #include "GridItemFlags.h"
 #include "GridParameterServices.h"
@@ -147,19 +148,30 @@ private:
     CParamPropertyGridBase& m_grid;
 };
 
-void CParamPropertyGridBase::UpgradeLegacyParameter(kestrel::iProperty* property) {
+void CParamPropertyGridBase::ConvertFilterAndFormatParameter(kestrel::iProperty* property) {
     kestrel::iParameter* parameter = rowhandlerhelpers::parameterOf(property);
-    if (parameter == nullptr || kestrel::compareNoCase(parameter->getType(), u"FilterType") != 0) {
+    if (parameter == nullptr) {
         return;
     }
-    // A filter's list of conditions becomes one expression text.
     kestrel::Array<kestrel::WideString> texts;
-    property->getRawValue().getArray(texts);
-    kestrel::WideString joined;
-    ParameterUtil::JoinDisplayValues(texts, false, joined);
-    parameter->clearLegalValues();
-    property->setValue(joined.c_str() != nullptr ? joined.c_str() : u"");
-    parameter->setType(u"ExpressionType");
+    if (kestrel::compare(parameter->getType(), VLT_FilterType)) {
+        // An older filter's conditions become one expression.
+        parameter->clearLegalValues();
+        property->getRawValue().getArray(texts);
+        const kestrel::WideString script = CFormatGridDlg::FilterToKestrelScript(texts);
+        parameter->setType(VLT_ExpressionType);
+        property->setValue(script.c_str() != nullptr ? script.c_str() : u"");
+    } else if (kestrel::compare(parameter->getType(), VLT_FormatType)) {
+        property->getRawValue().getArray(texts);
+        kestrel::Array<kestrel::WideString> lines;
+        if (CFormatGridDlg::FormatToKestrelScript(texts, lines)) {
+            kestrel::StringArrayValue value;
+            for (std::uint32_t i = 0; i < lines.getSize(); ++i) {
+                value.add(lines[i].c_str());
+            }
+            property->setValue(value);
+        }
+    }
 }
 
 void CParamPropertyGridBase::ShowParameterHelp(kestrel::iProperty* property, iGridNode* node) {
@@ -282,7 +294,7 @@ grids::PropertyGridItem* CParamPropertyGridBase::AddParameterItem(kestrel::iPara
         }
         target = parent;
     }
-    UpgradeLegacyParameter(property);
+    ConvertFilterAndFormatParameter(property);
     grids::PropertyGridItem* row = CreateParameterItem(parameter, nullptr);
     if (row == nullptr) {
         return nullptr;

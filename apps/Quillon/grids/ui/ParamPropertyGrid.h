@@ -20,6 +20,7 @@ struct FormatPositionApply;
 struct SoapConnectorResult;
 }
 namespace kestrel {
+struct iComponentInfo;
 struct iParameterCollection;
 }
 namespace scripteditors {
@@ -64,8 +65,9 @@ public:
     virtual bool HasLinkNode() const { return GetLinkNode() != nullptr; }
     // Whether the property is an implementation parameter of the shown subprotocol node.
     bool IsImplParam(kestrel::iProperty* property) const;
-    // Before a row is made: a filter becomes an expression, an older format list the current form.
-    virtual void UpgradeLegacyParameter(kestrel::iProperty* property);
+    // Before a row is made: an older filter becomes an expression, an older format list the
+    // current form.
+    virtual void ConvertFilterAndFormatParameter(kestrel::iProperty* property);
 
     // ---- Rows. The row of the parameter (made anew, or, given a row, its flags, mask and legal
     // values applied again).
@@ -90,15 +92,14 @@ public:
     virtual void ShowParameterHelp(kestrel::iProperty* property, iGridNode* node);
 
     // What a right click needs of the diagram around the grid: whether a diagram view is active and
-    // is a comparison pane, whether its protocol runs, autofill, the parent protocol's component
-    // and the node's input port. The view installs the query; until then a view counts as active,
-    // not comparing, not running, with neither autofill nor parent nor input port.
+    // is a comparison pane, whether its protocol runs, autofill and the node's input port. The view
+    // installs the query; until then a view counts as active, not comparing, not running, with
+    // neither autofill nor input port.
     struct MenuEnvironment {
         bool viewActive = true;
         bool comparison = false;
         bool running = false;
         bool canAutofill = false;
-        bool hasParentComponent = false;
         bool hasInputPort = false;
         bool nodeIsInternalShortcut = false;
         kestrel::WideString editMenuText = kestrel::WideString(u"Edit Component...");
@@ -146,9 +147,12 @@ public:
     virtual bool IsDeveloperRole() const;
     void DataSourceTypeDlg(grids::PropertyGridItem* item);
     void SQLQueryTypeDlg(grids::PropertyGridItem* item, const char16_t* type);
-    // A named connection component of the enclosing protocols: none is found until the protocol
-    // document offers its connection components.
+    // A named connection component of the node's protocol or of those around it.
     virtual bool FindConnectionInfo(const char16_t* name, bool odbcForm, scripteditors::ConnectionInfo& info);
+    // The component of the protocol around the node, unless the grid shows that protocol's own
+    // parameters; none for a node of a top-level protocol. A failure is reported and answers none.
+    kestrel::iComponentInfo* GetParentComponentInfo();
+    bool HasParentComponentInfo() { return GetParentComponentInfo() != nullptr; }
     // Whether Shift is held while a button is pressed (a parent link opens only then).
     virtual bool IsShiftHeld() const;
     // A plain message box over the grid.

@@ -220,7 +220,19 @@ TEST(ComponentNode, CtrlShiftMovesAScriptComponentBetweenClientAndServer) {
     EXPECT_EQ(listOf(c.get(), VLT_ComponentAttributes), before + u"|" + VLT_ComponentRunsLocal);
     EXPECT_EQ(nodetest::valueOf(c.get(), u"ServerComponent"), u"False");
     EXPECT_EQ(nodetest::valueOf(c.get(), VLT_CheckForNoUI), u"True");
+    // The Information pane's "Runs on Client" and "Program Identifier" follow.
+    const auto facts = [&node](bool& runsOnClient) {
+        kestrel::WideString date, program, runtimeId;
+        int localId = 0;
+        CLinkGridNode(node).GetInformationFacts(runsOnClient, date, program, localId, runtimeId);
+        return nodetest::text(program);
+    };
+    bool runsOnClient = false;
+    EXPECT_EQ(facts(runsOnClient), u"veltrane.RunScript.1");
+    EXPECT_TRUE(runsOnClient);
     node.DoPropertyDialog(GoMouseControl | GoMouseShift);
+    facts(runsOnClient);
+    EXPECT_FALSE(runsOnClient);
     EXPECT_EQ(listOf(c.get(), VLT_ComponentAttributes), before);
     EXPECT_EQ(nodetest::valueOf(c.get(), u"ServerComponent"), u"True");
     EXPECT_EQ(nodetest::valueOf(c.get(), VLT_CheckForNoUI), u"False");

@@ -7,6 +7,7 @@
 #include "LinkNode.h"
 #include "NodeCommandRules.h"
 #include "ProtocolDesigner.h"
+#include "ProtocolNode.h"
 #include "WyvNetDoc.h"
 #include "WyvNetUtils.h"
 #include "WyvNetView.h"
@@ -73,6 +74,31 @@ void CWyvNetView::InstallNodeCommands(appframe::CommandTable& commands) {
         nodeCommandGuarded(u"OnAutoLayoutChildren", [&] { AutoLayoutSelectedObjects(GetHookedNode()); });
     });
     commands.onCommand(32774, [this] { IconOpenNewProtocol(true); });
+    // The hooked node's parameters: the protocol's and the component's let the hooked node go; the
+    // settings open as with Shift held (the interface editor) and keep it.
+    commands.onCommand(32773, [this] {
+        nodeCommandGuarded(u"OnIconProtocolProps", [&] {
+            if (auto* node = dynamic_cast<CProtocolNode*>(GetHookedNode())) {
+                node->DoPropertyDialog(0);
+                SetHookedNode(nullptr);
+            }
+        });
+    });
+    commands.onCommand(32943, [this] {
+        nodeCommandGuarded(u"OnComponentProperties", [&] {
+            if (auto* node = dynamic_cast<CComponentNode*>(GetHookedNode())) {
+                node->DoPropertyDialog(0);
+                SetHookedNode(nullptr);
+            }
+        });
+    });
+    commands.onCommand(32965, [this] {
+        nodeCommandGuarded(u"OnIconProperties", [&] {
+            if (CLinkNode* node = GetHookedNode()) {
+                node->DoPropertyDialog(4);
+            }
+        });
+    });
 }
 
 // Of the nodes whose checkpoint a port toggle changed, those a resumed run would now miss: the
