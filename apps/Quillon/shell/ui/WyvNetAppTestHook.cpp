@@ -45,6 +45,7 @@
 #include "ProgressReportDlg.h"
 #include "ServerConnection.h"
 #include "ServerList.h"
+#include "ShowErrors.h"
 #include "ServerLoginDlg.h"
 #include "WndTabs.h"
 #include "WyvNetDoc.h"
@@ -286,7 +287,12 @@ void CWyvNetApp::installTestHookAnswers() {
             }
             return;
         }
-        record(name);
+        // The error list says which failure it shows.
+        if (auto* errors = dynamic_cast<CShowErrors*>(dialog)) {
+            record(name + QStringLiteral(": ") + errors->GetErrorStackText());
+        } else {
+            record(name);
+        }
         answered->append(QPointer<QDialog>(dialog));
         // A file dialog named with a path ("QFileDialog=path") takes it as the user types it.
         if (auto* files = qobject_cast<QFileDialog*>(dialog); files != nullptr && !again) {
