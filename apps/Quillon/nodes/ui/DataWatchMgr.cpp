@@ -1,6 +1,9 @@
 // CDataWatchMgr: the data-watch panes by id and the watched nodes they show.
 #include "DataWatchMgr.h"
 
+#include <QtGui/QIcon>
+#include <QtGui/QImage>
+
 #include "DataWatchRules.h"
 #include "LinkNode.h"
 #include "MainFrame.h"
@@ -9,6 +12,7 @@
 #include "WyvNetDoc.h"
 #include "WyvNetPane.h"
 #include "WyvNetUtils.h"
+#include "appframe/ImageList.h"
 #include "kestrel/Guard.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
@@ -25,7 +29,18 @@ CWyvNetDoc* ActiveTopLevelDocument() {
     return doc != nullptr ? doc->GetGoverningDocument() : nullptr;
 }
 
+constexpr int kIconSize = 16;
+
 }  // namespace
+
+QIcon CDataWatchMgr::GetWatchIcon(int number) {
+    if (number < 1 || number > CDataWatchRules::MaxWatches) {
+        return QIcon();
+    }
+    appframe::ImageList icons(kIconSize, kIconSize);
+    icons.AddStrip(QImage(QStringLiteral(":/quillon/bitmaps/950.png")), qRgb(255, 0, 255));
+    return icons.GetIcon(number);
+}
 
 void CDataWatchMgr::InitializeWatchPanes(CMainFrame& frame) {
     kestrel::guarded(kClass, u"InitializeWatchPanes", [&] {
@@ -36,6 +51,12 @@ void CDataWatchMgr::InitializeWatchPanes(CMainFrame& frame) {
                 int number = 0;
                 CDataWatchRules::GetWatchNumber(id, number);
                 throw kestrel::Exception(CDataWatchRules::CreateFailedFormat, number);
+            }
+            int number = 0;
+            CDataWatchRules::GetWatchNumber(id, number);
+            pane->setWindowIcon(GetWatchIcon(number));
+            if (QWidget* dock = pane->parentWidget()) {
+                dock->setWindowIcon(pane->windowIcon());
             }
             kestrel::Guard<kestrel::ForcedCriticalSection> hold(m_lock);
             m_free[id] = pane;
