@@ -1,6 +1,9 @@
 // The numbered watch windows follow the watched nodes of the active protocol: set and dropped
 // through the view's watch commands, rebound when another protocol becomes active.
+#include <cstdlib>
+
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QGraphicsView>
@@ -349,6 +352,15 @@ TEST_F(MainFrameWatches, TheWatchWindowsCarryTheirIconsAndAutoWatchItsHelp) {
     EXPECT_NE(centres[0], centres[1]);
     EXPECT_NE(centres[1], centres[2]);
     EXPECT_TRUE(CDataWatchMgr::GetWatchIcon(4).isNull());
+
+    if (const char* folder = std::getenv("QUILLON_TEST_PICTURE_FOLDER")) {
+        CWyvNetDoc* doc = open("Demo.qnxml");
+        ASSERT_NE(doc, nullptr);
+        watch(doc, nodeOf(doc, u"Read"), true, 35511);
+        watch(doc, nodeOf(doc, u"Filter"), true, 35512);
+        QTest::qWait(300);
+        frame.grab().save(QDir(folder).filePath("watch-window-icons.png"));
+    }
 }
 
 // With a page window in front instead of a protocol, both kinds of watch window say that the item

@@ -3,6 +3,7 @@
 
 #include <QtGui/QIcon>
 #include <QtGui/QImage>
+#include <QtWidgets/QDockWidget>
 
 #include "DataWatchRules.h"
 #include "LinkNode.h"
@@ -12,6 +13,7 @@
 #include "WyvNetDoc.h"
 #include "WyvNetPane.h"
 #include "WyvNetUtils.h"
+#include "appframe/DockingPanes.h"
 #include "appframe/ImageList.h"
 #include "kestrel/Guard.h"
 #include "kestrelCore/CatchProtocol.h"
@@ -54,8 +56,9 @@ void CDataWatchMgr::InitializeWatchPanes(CMainFrame& frame) {
             }
             int number = 0;
             CDataWatchRules::GetWatchNumber(id, number);
+            // The small icon of the pane and of its docking window.
             pane->setWindowIcon(GetWatchIcon(number));
-            if (QWidget* dock = pane->parentWidget()) {
+            if (QDockWidget* dock = frame.GetDocking().pane(id)) {
                 dock->setWindowIcon(pane->windowIcon());
             }
             kestrel::Guard<kestrel::ForcedCriticalSection> hold(m_lock);
