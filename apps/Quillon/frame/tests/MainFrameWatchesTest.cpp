@@ -305,6 +305,14 @@ TEST_F(MainFrameWatches, AWatchWindowReloadsForNewDisplayAttributesOrANewerCache
     EXPECT_EQ(text(filter->GetDisplayAttr().GetSavedState()), u"sorted");
     EXPECT_EQ(filter->GetDisplayAttr().GetPageSize(), 20);
     EXPECT_FALSE(pane->IsUpdateNeeded(state, filter)) << "what the page saved is what it shows";
+    // The view's side: no request or no node answers 1; an action of neither kind does nothing.
+    DataWatchNodeRequest request;
+    EXPECT_EQ(doc->GetView()->OnFindAndShowLinkNode(nullptr), 1);
+    EXPECT_EQ(doc->GetView()->OnFindAndShowLinkNode(&request), 1);
+    request.node = filter;
+    request.text = u"displayattr=9&state=y";
+    EXPECT_EQ(doc->GetView()->OnFindAndShowLinkNode(&request), 0);
+    EXPECT_EQ(text(filter->GetDisplayAttr().GetSavedState()), u"sorted");
     pane->OnDoLink(kestrel::WideString(u"other:save&displayattr=9&state=x"));
     EXPECT_EQ(text(filter->GetDisplayAttr().GetSavedState()), u"sorted") << "another node's page";
 
