@@ -15,6 +15,7 @@ class CLinkNode;
 class CProtocolNode;
 class CQNServerConnection;
 class CWyvNetDoc;
+class CWyvNetHtmlViewBase;
 class CWyvNetView;
 class CSplittedProtocolView;
 class CWyvNetTiledView;
@@ -136,6 +137,8 @@ public:
     // The document of the active window of the multi-document area, when it is a protocol document
     // (WyvNetUtilsRunLookups.cpp).
     static CWyvNetDoc* GetActiveWyvNetDoc();
+    // The view of the active window when it shows one of the designer's HTML pages, else null.
+    static CWyvNetHtmlViewBase* GetActiveHtmlView();
     // The content of the active window when it is a comparison window, and its diagram pane that has
     // the focus (compare/ui ProtocolDiffLookups.cpp); null otherwise.
     static CSplittedProtocolView* GetActiveDiffWnd();

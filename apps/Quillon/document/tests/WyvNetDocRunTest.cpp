@@ -346,6 +346,36 @@ TEST_F(WyvNetDocRun, AClickOnACheckpointImageRunsFromItsDataAndAnEmptyOneRunsNot
     waitForTheRun(doc);
 }
 
+// The data-caches command (F6) outside design mode runs from the selected node's filled checkpoint,
+// with debugging while Shift is held; in design mode it fills the caches instead.
+TEST_F(WyvNetDocRun, TheSmartRunOutsideDesignModeRunsFromTheSelectedCheckpointAndShiftDebugs) {
+    CWyvNetDoc* doc = openShown("Demo.qnxml");
+    ASSERT_NE(doc, nullptr);
+    CWyvNetView* view = doc->GetView();
+    CLinkNode* filter = node(doc, u"Filter");
+    ASSERT_NE(filter, nullptr);
+    filter->SetUserCheckpoint(true);
+    filter->UpdateAddOnImages();
+    filter->GetCheckpointState().SetState(CCheckpointStateHolder::StateSet | CCheckpointStateHolder::StateFull);
+    view->GetSelection()->SelectObject(filter);
+    ASSERT_FALSE(doc->IsInDesignMode());
+
+    doc->DoSmartRun();
+    EXPECT_TRUE(doc->IsRunning()) << "run from the checkpoint";
+    EXPECT_FALSE(doc->GetStatusData().IsDebug());
+    waitForTheRun(doc);
+    EXPECT_EQ(launched(), 1);
+
+    filter->GetCheckpointState().SetState(CCheckpointStateHolder::StateSet | CCheckpointStateHolder::StateFull);
+    view->GetSelection()->SelectObject(filter);
+    QTest::keyPress(view->canvas().viewport(), Qt::Key_Shift, Qt::ShiftModifier);
+    doc->DoSmartRun();
+    QTest::keyRelease(view->canvas().viewport(), Qt::Key_Shift, Qt::NoModifier);
+    EXPECT_TRUE(doc->IsRunning()) << "run from the checkpoint with debugging";
+    EXPECT_TRUE(doc->GetStatusData().IsDebug());
+    waitForTheRun(doc);
+}
+
 // In design mode a run from a checkpoint, a pipe or a node tells design mode which nodes it runs
 // again before it starts: what follows the checkpoint, the pipe's whole network, the node and what
 // follows it. "Cadence from Here" takes the selected node's checkpoint.

@@ -309,8 +309,7 @@ public:
     // The design-mode run: only with force, as automatic runs are off.
     void StartDMRun(CLinkNode* node, bool force);
     // The data-caches command: in design mode, a design-mode run of the whole protocol when one may
-    // start. Outside design mode the view's run from its checkpoint would follow; the view has none
-    // yet, so nothing happens.
+    // start; outside design mode the view's run from its checkpoint, debugging while Shift is held.
     void DoSmartRun();
     // Automatic design-mode runs are off: a caller that wants one passes force.
     bool GetDMAutoRun() const { return false; }

@@ -1,5 +1,6 @@
 // CWyvNetDoc: the working mode (normal or design) with its question, the design-mode settings of
 // the protocol, and the reset of the nodes' run marks.
+#include <QtGui/QGuiApplication>
 #include "DocumentRunRules.h"
 #include "FlowStatusData.h"
 #include "LinkNode.h"
@@ -109,8 +110,12 @@ void CWyvNetDoc::SetDMAutoRun(bool on) {
 
 void CWyvNetDoc::DoSmartRun() {
     kestrel::guarded(kModeClass, u"DoSmartRun", [&] {
-        if (IsInDesignMode() && CanStartRun(true) == docrun::START_OK) {
-            StartDMRun(nullptr, true);
+        if (IsInDesignMode()) {
+            if (CanStartRun(true) == docrun::START_OK) {
+                StartDMRun(nullptr, true);
+            }
+        } else if (CWyvNetView* view = GetView()) {
+            view->RunFromCheckpoint(QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier));
         }
     });
 }

@@ -2,6 +2,7 @@
 #include "LinkNode.h"
 #include "ProtocolNode.h"
 #include "WyvNetDoc.h"
+#include "WyvNetHtmlDoc.h"
 #include "WyvNetView.h"
 #include "WyvNetUtils.h"
 #include "Xylem/ComponentReferenceSet.h"
@@ -12,14 +13,28 @@
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/NumberText.h"
 
-CWyvNetDoc* CWyvNetUtils::GetActiveWyvNetDoc() {
+namespace {
+
+// The active window of the main window's multi-document area, or null.
+appframe::ChildFrame* activeFrame() {
     appframe::Application* application = appframe::Application::instance();
     QWidget* main = application != nullptr ? application->mainWindow() : nullptr;
     auto* area = main != nullptr ? main->findChild<appframe::MdiArea*>() : nullptr;
-    appframe::ChildFrame* frame = area != nullptr ? area->activeFrame() : nullptr;
+    return area != nullptr ? area->activeFrame() : nullptr;
+}
+
+}  // namespace
+
+CWyvNetDoc* CWyvNetUtils::GetActiveWyvNetDoc() {
+    appframe::ChildFrame* frame = activeFrame();
     // A comparison window's document is no protocol window's: its view is not a diagram view.
     auto* view = frame != nullptr ? qobject_cast<CWyvNetView*>(frame->view()) : nullptr;
     return view != nullptr ? view->GetWyvNetDoc() : nullptr;
+}
+
+CWyvNetHtmlViewBase* CWyvNetUtils::GetActiveHtmlView() {
+    appframe::ChildFrame* frame = activeFrame();
+    return frame != nullptr ? qobject_cast<CWyvNetHtmlViewBase*>(frame->view()) : nullptr;
 }
 
 CLinkNode* CWyvNetUtils::GetFirstFilledCheckpoint(CWyvNetDoc* doc) {

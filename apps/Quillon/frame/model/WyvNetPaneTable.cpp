@@ -40,7 +40,7 @@ constexpr std::array<PaneClass, 16> kPaneClasses = {{
     {DebugParameters, u"CDebugParametersPane", true, u"user\\ui\\task_panes\\debug_parms_window.htm"},
     {Implementation, u"CParamImplPane", false, u"user\\ui\\task_panes\\implementation_window.htm"},
     {Validation, u"CValidationOutputPane", true, u"user\\ui\\task_panes\\validation_window.htm"},
-    {AutoWatch, u"CAutoWatchPane", true, kNoTopic},
+    {AutoWatch, u"CAutoWatchPane", true, u"user\\ui\\task_panes\\watch_window_overview.htm"},
     {Runtime, u"CParamRuntimePane", false, u"user\\ui\\task_panes\\runtime_window.htm"},
     {WebService, u"CWebServicePane", false, u"user\\ui\\task_panes\\web_services_window.htm"},
     {ProtocolComparison, u"CProtocolDiffPane", true, kNoTopic},

@@ -1,12 +1,16 @@
 // The numbered watch windows follow the watched nodes of the active protocol: set and dropped
 // through the view's watch commands, rebound when another protocol becomes active.
+#include <cstdlib>
+
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QGraphicsView>
 
 #include "AddOnKinds.h"
 #include "DataWatchMgr.h"
+#include "DataWatchPane.h"
 #include "DataWatchRules.h"
 #include "DocumentFixture.h"
 #include "LinkNode.h"
@@ -14,18 +18,24 @@
 #include "DataWatchMoveHelper.h"
 #include "MainFrame.h"
 #include "ProtocolHistory.h"
+#include "ServerList.h"
 #include "WatchMonitor.h"
 #include "WatchWindowGuard.h"
+#include "WyvNetPaneTable.h"
 #include "WyvNetDoc.h"
+#include "WyvNetHtmlDoc.h"
 #include "WyvNetView.h"
 #include "WyvNetUtils.h"
 #include "appframe/Application.h"
+#include "appframe/ChildFrame.h"
+#include "appframe/MdiArea.h"
 #include "kestrelCore/Exception.h"
 #include "diagram/GoSelection.h"
 
 namespace {
 
 CLinkNode* nodeOf(CWyvNetDoc* doc, const char16_t* name) { return DocumentTest::nodeNamed(doc, name); }
+std::u16string text(const kestrel::WideString& value) { return value.isNull() ? std::u16string() : std::u16string(value.c_str()); }
 
 class MainFrameWatches : public testing::Test {
 protected:
@@ -256,6 +266,134 @@ TEST_F(MainFrameWatches, TheGlassDraggedOntoANodeMovesTheWatchThere) {
     drag(glassOf(filter), glassOf(filter), 0);
     EXPECT_EQ(view->GetSelection()->GetObjects(), std::vector<CGoObject*>{filter});
     EXPECT_EQ(doc->GetWatchedNode(35512), filter);
+}
+
+// What a watch window shows is loaded again only when the node's data or display changed: its
+// display attributes, or a newer stamp of its cache in the run's checkpoint table. The page's save
+// request keeps its display in the node (no reload for it), its locate request brings the node's
+// window to the front with the node selected.
+TEST_F(MainFrameWatches, AWatchWindowReloadsForNewDisplayAttributesOrANewerCacheAndThePageSavesIntoTheNode) {
+    CWyvNetDoc* doc = open("Demo.qnxml");
+    ASSERT_NE(doc, nullptr);
+    CLinkNode* filter = nodeOf(doc, u"Filter");
+    ASSERT_NE(filter, nullptr);
+    watch(doc, filter, true, 35511);
+    filter->GetCheckpointState().SetState(CCheckpointStateHolder::StateSet | CCheckpointStateHolder::StateFull);
+    auto* pane = dynamic_cast<CDataWatchPane*>(frame.FindDataWatchPane(35511));
+    ASSERT_NE(pane, nullptr);
+    // A load asks the primary connection for its user.
+    struct PrimaryForTheTest {
+        explicit PrimaryForTheTest(CQNServerConnection* connection) { CQNServerList::GetInstance().Append(connection); }
+        ~PrimaryForTheTest() { CQNServerList::GetInstance().Clear(); }
+    } primary(services.connection.get());
+    const kestrel::WideString cacheId = filter->GetCheckpointState().GetIdentifier();
+    ASSERT_FALSE(cacheId.isEmpty());
+
+    int state = -1;
+    pane->ShowLinkNode(filter);
+    EXPECT_FALSE(pane->IsUpdateNeeded(state, filter)) << "shown as it is";
+    filter->GetDisplayAttr().SetDisplayAttr(u"1;2;10;1;;1;0");
+    EXPECT_TRUE(pane->IsUpdateNeeded(state, filter)) << "other display attributes";
+    EXPECT_EQ(state, 6);
+    pane->ShowLinkNode(filter);
+    EXPECT_FALSE(pane->IsUpdateNeeded(state, filter));
+
+    kestrel::WideString save(cacheId);
+    save += u":save&displayattr=1;4;20;2;;1;0&state=sorted";
+    pane->OnDoLink(save);
+    EXPECT_EQ(text(filter->GetDisplayAttr().Serialize()), u"1;4;20;2;;1;0");
+    EXPECT_EQ(text(filter->GetDisplayAttr().GetSavedState()), u"sorted");
+    EXPECT_EQ(filter->GetDisplayAttr().GetPageSize(), 20);
+    EXPECT_FALSE(pane->IsUpdateNeeded(state, filter)) << "what the page saved is what it shows";
+    // The view's side: no request or no node answers 1; an action of neither kind does nothing.
+    DataWatchNodeRequest request;
+    EXPECT_EQ(doc->GetView()->OnFindAndShowLinkNode(nullptr), 1);
+    EXPECT_EQ(doc->GetView()->OnFindAndShowLinkNode(&request), 1);
+    request.node = filter;
+    request.text = u"displayattr=9&state=y";
+    EXPECT_EQ(doc->GetView()->OnFindAndShowLinkNode(&request), 0);
+    EXPECT_EQ(text(filter->GetDisplayAttr().GetSavedState()), u"sorted");
+    pane->OnDoLink(kestrel::WideString(u"other:save&displayattr=9&state=x"));
+    EXPECT_EQ(text(filter->GetDisplayAttr().GetSavedState()), u"sorted") << "another node's page";
+
+    // The run's table gives the cache a newer stamp: the node takes it and the data loads again.
+    kestrel::Array<kestrel::WideString> ids;
+    ids.add(cacheId);
+    kestrel::Array<int> stamps;
+    stamps.add(77);
+    doc->GetStatusData().SetCheckpointIds(ids);
+    doc->GetStatusData().SetCheckpointStatus(stamps, ids);
+    EXPECT_TRUE(pane->IsUpdateNeeded(state, filter));
+    EXPECT_EQ(state, 6);
+    EXPECT_EQ(filter->GetCheckpointState().GetDataTimeStamp(), 77);
+    EXPECT_TRUE(filter->GetCheckpointState().HasData()) << "the stamp alone changes no state";
+    pane->ShowLinkNode(filter);
+    EXPECT_FALSE(pane->IsUpdateNeeded(state, filter)) << "the same stamp again";
+
+    // Locate from the page while another protocol is in front.
+    CWyvNetDoc* other = open("OneComponent.qnxml");
+    ASSERT_NE(other, nullptr);
+    ASSERT_NE(other, doc);
+    kestrel::WideString locate(cacheId);
+    locate += u":locatenode";
+    pane->OnDoLink(locate);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(CWyvNetUtils::GetActiveWyvNetDoc(), doc) << "the node's window came to the front";
+    EXPECT_TRUE(doc->GetView()->GetSelection()->IsInSelection(filter));
+    EXPECT_EQ(doc->GetView()->GetSelection()->GetCount(), 1U);
+}
+
+TEST_F(MainFrameWatches, TheWatchWindowsCarryTheirIconsAndAutoWatchItsHelp) {
+    iWyvNetPane* pane = frame.GetWyvNetPane(WyvNetPanes::AutoWatch, 0);
+    ASSERT_NE(pane, nullptr);
+    EXPECT_EQ(std::u16string(pane->GetHelpTopic().c_str()), u"user\\ui\\task_panes\\watch_window_overview.htm");
+
+    std::vector<QRgb> centres;
+    for (int id = CDataWatchRules::FirstWatchID; id <= CDataWatchRules::LastWatchID; ++id) {
+        iWyvNetPane* watch = frame.GetWyvNetPane(id, 0);
+        ASSERT_NE(watch, nullptr);
+        const QImage icon = watch->windowIcon().pixmap(16, 16).toImage();
+        ASSERT_FALSE(icon.isNull()) << id;
+        EXPECT_EQ(qAlpha(icon.pixel(15, 0)), 0) << id << ": the magenta corner is clear";
+        centres.push_back(icon.pixel(6, 2));  // on the lens's ring, in the window's colour
+    }
+    EXPECT_NE(centres[0], centres[1]);
+    EXPECT_NE(centres[1], centres[2]);
+    EXPECT_TRUE(CDataWatchMgr::GetWatchIcon(4).isNull());
+
+    if (const char* folder = std::getenv("QUILLON_TEST_PICTURE_FOLDER")) {
+        CWyvNetDoc* doc = open("Demo.qnxml");
+        ASSERT_NE(doc, nullptr);
+        watch(doc, nodeOf(doc, u"Read"), true, 35511);
+        watch(doc, nodeOf(doc, u"Filter"), true, 35512);
+        QTest::qWait(300);
+        frame.grab().save(QDir(folder).filePath("watch-window-icons.png"));
+    }
+}
+
+// With a page window in front instead of a protocol, both kinds of watch window say that the item
+// has no checkpoint; with nothing in front, the first message.
+TEST_F(MainFrameWatches, APageWindowInFrontGivesTheWatchWindowsTheNotSupportedState) {
+    auto* automatic = dynamic_cast<CAutoWatchPane*>(frame.GetWyvNetPane(WyvNetPanes::AutoWatch, 0));
+    auto* numbered = dynamic_cast<CDataWatchPane*>(frame.GetWyvNetPane(35511, 0));
+    ASSERT_TRUE(automatic != nullptr && numbered != nullptr);
+    int state = -1;
+    EXPECT_EQ(automatic->GetTargetDataNode(state), nullptr);
+    EXPECT_EQ(state, 0) << "no window";
+
+    auto* page = new appframe::ChildFrame;
+    page->setView(new CWyvNetHtmlViewBase());
+    frame.GetMdiArea().addFrame(page, true);
+    frame.GetMdiArea().setActiveSubWindow(page);
+    QCoreApplication::processEvents();
+    ASSERT_NE(CWyvNetUtils::GetActiveHtmlView(), nullptr);
+    for (CDataWatchPane* pane : {static_cast<CDataWatchPane*>(automatic), numbered}) {
+        state = -1;
+        EXPECT_EQ(pane->GetTargetDataNode(state), nullptr);
+        EXPECT_EQ(state, 7) << pane->GetId();
+        EXPECT_EQ(std::u16string(pane->GetMessageText(state, nullptr).c_str()), u"Checkpoint is not supported on this item.");
+    }
+    delete page;
 }
 
 }  // namespace

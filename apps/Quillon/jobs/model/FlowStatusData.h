@@ -107,6 +107,9 @@ public:
     bool HasStatistics() const;
     // The run-time ids with a checkpoint flag in the last run data (in its order); their count.
     std::int32_t GetDataHoldingCheckpoints(Texts& ids) const;
+    // The checkpoint flag of a run-time id in the last run data (positive: its data is held, that
+    // many records; negative: being gathered); false when it has none.
+    bool GetCheckpointFlag(const kestrel::WideString& id, std::int32_t& flag) const;
     // The first component whose two counts were both -9999 in the last run data, or empty.
     kestrel::WideString GetMarkedComponentId() const;
     // The total time of the parent run of the id ("top" for an id without a parent; "0" for null).
@@ -116,7 +119,7 @@ public:
     static kestrel::WideString GetParentRunID(const kestrel::WideString& runtimeId);
 
     // The checkpoint table: the checkpoint ids the document asks about, and the status the server
-    // last gave each of them (0 until it did).
+    // last gave each of them (0 until it did): the time stamp of the id's kept data.
     void SetCheckpointIds(const Texts& ids);
     Texts GetCheckpointIds() const;
     bool HasCheckpoints() const;

@@ -229,6 +229,13 @@ bool CFlowStatusData::HasStatistics() const {
     return m_components.getCount() != 0;
 }
 
+bool CFlowStatusData::GetCheckpointFlag(const kestrel::WideString& id, std::int32_t& flag) const {
+    Lock hold(*this);
+    const std::uint32_t at = m_flagIds.findNoCase(id.c_str());
+    flag = at != Texts::npos ? m_flags[at] : 0;
+    return at != Texts::npos;
+}
+
 std::int32_t CFlowStatusData::GetDataHoldingCheckpoints(Texts& ids) const {
     Lock hold(*this);
     ids = m_flagIds;

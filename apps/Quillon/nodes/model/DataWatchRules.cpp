@@ -82,19 +82,33 @@ DataWatchLink CDataWatchRules::SplitLink(const Text& text) {
 }
 
 Text CDataWatchRules::GetSavedDisplayAttr(const Text& command) {
-    Text rest;
     const std::uint32_t skip = length(VLT_CgiCache_Message_Save) + 1;
-    if (command.getLength() <= skip) {
-        return rest;
-    }
-    command.mid(skip, Text::npos, rest);
-    const std::uint32_t start = length(VLT_CgiCache_Message_Save_DisplayAttr) + 1;
-    const std::uint32_t state = rest.find(VLT_CgiCache_Message_Save_State);
+    Text rest;
     Text attr;
-    if (state != Text::npos && state >= start + 1) {
-        rest.mid(start, state - 1 - start, attr);
+    Text state;
+    if (command.getLength() > skip) {
+        command.mid(skip, Text::npos, rest);
+        SplitSavedDisplay(rest, attr, state);
     }
     return attr;
+}
+
+bool CDataWatchRules::SplitSavedDisplay(const Text& request, Text& displayAttr, Text& state) {
+    displayAttr = u"";
+    state = u"";
+    const std::uint32_t at = request.find(VLT_CgiCache_Message_Save_State);
+    if (at == Text::npos || at < 1) {
+        return false;
+    }
+    const std::uint32_t start = length(VLT_CgiCache_Message_Save_DisplayAttr) + 1;
+    if (at >= start + 1) {
+        request.mid(start, at - 1 - start, displayAttr);
+    }
+    const std::uint32_t stateStart = at + length(VLT_CgiCache_Message_Save_State) + 1;
+    if (stateStart < request.getLength()) {
+        request.mid(stateStart, Text::npos, state);
+    }
+    return true;
 }
 
 bool CDataWatchRules::IsUpdateNeeded(const DataWatchUpdateFacts& facts, int& state) {

@@ -30,6 +30,19 @@ struct DataWatchUpdateFacts {
     kestrel::WideString shownDisplayAttr;
 };
 
+class CLinkNode;
+
+// A watch pane's request to its node's protocol view: bit 0 of the action locates the node, bit 2
+// stores the page's display attributes and state in it (the text a save request).
+struct DataWatchNodeRequest {
+    static constexpr int Locate = 1;
+    static constexpr int Save = 4;
+    CLinkNode* node = nullptr;
+    int action = 0;
+    kestrel::WideString text;
+    int paneId = 0;
+};
+
 // A link message split at its first ":": key before (empty without ":"), command after.
 struct DataWatchLink {
     kestrel::WideString key;
@@ -77,6 +90,11 @@ public:
                                           const kestrel::WideString& checkpointQuery);
 
     static DataWatchLink SplitLink(const kestrel::WideString& text);
+    // A save request without its "save" and separator: "displayattr", a separator, the attributes,
+    // a separator, "state", a separator and the state. False, with both empty, when "state" is not
+    // found at position 1 or later.
+    static bool SplitSavedDisplay(const kestrel::WideString& request, kestrel::WideString& displayAttr,
+                                  kestrel::WideString& state);
     // The display attributes carried by a "save" command: after "save" and one separator, the part
     // that starts after "displayattr" and one separator and ends before the separator ahead of the
     // first "state". Empty when the command is too short to carry them.

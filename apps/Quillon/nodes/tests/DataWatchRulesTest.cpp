@@ -74,6 +74,27 @@ TEST(DataWatchRules, LinkMessagesSplitAtTheFirstColonAndSaveCarriesTheDisplayAtt
     for (const auto& row : rows) {
         EXPECT_EQ(str(CDataWatchRules::GetSavedDisplayAttr(Text(row.command))), row.attr) << str(Text(row.command)).size();
     }
+
+    // What the view keeps of a save request (the command without "save" and its separator).
+    const struct {
+        const char16_t* request;
+        bool split;
+        const char16_t* attr;
+        const char16_t* state;
+    } saves[] = {
+        {u"displayattr=1;2;10;1;;1;0&state=page=3", true, u"1;2;10;1;;1;0", u"page=3"},  // both parts
+        {u"displayattr=1;6&state=", true, u"1;6", u""},                              // an empty state
+        {u"state=x", false, u"", u""},            // "state" at position 0 does not count
+        {u"displayattr=1;6", false, u"", u""},    // no state: nothing is taken
+        {u"x&state=open", true, u"", u"open"},     // too short for attributes, the state still counts
+    };
+    for (const auto& row : saves) {
+        Text attr(u"old");
+        Text state(u"old");
+        EXPECT_EQ(CDataWatchRules::SplitSavedDisplay(Text(row.request), attr, state), row.split) << str(Text(row.request)).size();
+        EXPECT_EQ(str(attr), row.attr);
+        EXPECT_EQ(str(state), row.state);
+    }
 }
 
 TEST(DataWatchRules, TheUpdateDecisionReloadsOnlyWhatChanged) {

@@ -1,6 +1,10 @@
 // CDataWatchMgr: the data-watch panes by id and the watched nodes they show.
 #include "DataWatchMgr.h"
 
+#include <QtGui/QIcon>
+#include <QtGui/QImage>
+#include <QtWidgets/QDockWidget>
+
 #include "DataWatchRules.h"
 #include "LinkNode.h"
 #include "MainFrame.h"
@@ -9,6 +13,8 @@
 #include "WyvNetDoc.h"
 #include "WyvNetPane.h"
 #include "WyvNetUtils.h"
+#include "appframe/DockingPanes.h"
+#include "appframe/ImageList.h"
 #include "kestrel/Guard.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
@@ -25,7 +31,18 @@ CWyvNetDoc* ActiveTopLevelDocument() {
     return doc != nullptr ? doc->GetGoverningDocument() : nullptr;
 }
 
+constexpr int kIconSize = 16;
+
 }  // namespace
+
+QIcon CDataWatchMgr::GetWatchIcon(int number) {
+    if (number < 1 || number > CDataWatchRules::MaxWatches) {
+        return QIcon();
+    }
+    appframe::ImageList icons(kIconSize, kIconSize);
+    icons.AddStrip(QImage(QStringLiteral(":/quillon/bitmaps/950.png")), qRgb(255, 0, 255));
+    return icons.GetIcon(number);
+}
 
 void CDataWatchMgr::InitializeWatchPanes(CMainFrame& frame) {
     kestrel::guarded(kClass, u"InitializeWatchPanes", [&] {
@@ -36,6 +53,13 @@ void CDataWatchMgr::InitializeWatchPanes(CMainFrame& frame) {
                 int number = 0;
                 CDataWatchRules::GetWatchNumber(id, number);
                 throw kestrel::Exception(CDataWatchRules::CreateFailedFormat, number);
+            }
+            int number = 0;
+            CDataWatchRules::GetWatchNumber(id, number);
+            // The small icon of the pane and of its docking window.
+            pane->setWindowIcon(GetWatchIcon(number));
+            if (QDockWidget* dock = frame.GetDocking().pane(id)) {
+                dock->setWindowIcon(pane->windowIcon());
             }
             kestrel::Guard<kestrel::ForcedCriticalSection> hold(m_lock);
             m_free[id] = pane;

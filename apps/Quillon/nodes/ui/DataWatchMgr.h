@@ -7,6 +7,7 @@
 #include "kestrelCore/CriticalSection.h"
 
 class CLinkNode;
+class QIcon;
 class CMainFrame;
 class iWyvNetPane;
 
@@ -44,6 +45,9 @@ public:
 
     // How many updates bound the windows (what 3 and 4 not counted): for tests.
     int GetUpdateCount() const;
+    // The icon of watch window 1 to 3: image n of the strip of bitmap 950, magenta clear; a null
+    // icon for other numbers.
+    static QIcon GetWatchIcon(int number);
 
 private:
     mutable kestrel::ForcedCriticalSection m_lock;

@@ -19,6 +19,7 @@
 #include "appframe/UiDispatcher.h"
 #include "diagram/GoSelection.h"
 #include "kestrelCore/CatchProtocol.h"
+#include "zqbaseclient/CacheDisplayAttr.h"
 
 namespace {
 
@@ -32,6 +33,9 @@ CWyvNetDoc* activeTopLevel() {
     CWyvNetDoc* doc = CWyvNetUtils::GetActiveWyvNetDoc();
     return doc != nullptr ? doc->GetGoverningDocument() : nullptr;
 }
+
+// Without an active protocol: 7 ("not supported on this item") while a page window is in front.
+int noProtocolState() { return CWyvNetUtils::GetActiveHtmlView() != nullptr ? 7 : 0; }
 
 }  // namespace
 
@@ -126,7 +130,7 @@ void CDataWatchPane::ShowLinkNode(CLinkNode* node) {
                     m_shownWatched = node->GetWatchNumber() > 0;
                     m_shownCacheId = node->GetCheckpointState().GetIdentifier();
                     m_shownStamp = node->GetCheckpointState().GetDataTimeStamp();
-                    m_shownDisplayAttr = u"";
+                    m_shownDisplayAttr = node->GetDisplayAttr().Serialize();
                     m_shownDoc = active->GetGoverningDocument();
                 }
             } else {
@@ -140,7 +144,11 @@ void CDataWatchPane::ShowLinkNode(CLinkNode* node) {
 CLinkNode* CDataWatchPane::GetTargetDataNode(int& state) {
     state = 0;
     CWyvNetDoc* top = activeTopLevel();
-    return top != nullptr ? top->GetWatchedNode(GetId()) : nullptr;
+    if (top == nullptr) {
+        state = noProtocolState();
+        return nullptr;
+    }
+    return top->GetWatchedNode(GetId());
 }
 
 bool CDataWatchPane::IsUpdateNeeded(int& state, CLinkNode* node) {
@@ -151,8 +159,7 @@ bool CDataWatchPane::IsUpdateNeeded(int& state, CLinkNode* node) {
         if (node == nullptr) {
             return true;
         }
-        const unsigned word = node->GetCheckpointStateWord();
-        if ((word & 1U) == 0) {
+        if ((node->GetCheckpointStateWord() & 1U) == 0) {
             state = 2;
             return true;
         }
@@ -167,15 +174,26 @@ bool CDataWatchPane::IsUpdateNeeded(int& state, CLinkNode* node) {
         }
         CWyvNetDoc* nodeTop = node->GetTopLevelDocument();
         DataWatchUpdateFacts facts;
+        // The run's stamp of the node's cache: a newer one than the node knows means new data.
+        CCheckpointStateHolder& checkpoint = node->GetCheckpointState();
+        CFlowStatusData* run = top->GetRunStatusData();
+        if (run != nullptr && run->HasCheckpoints()) {
+            const int stamp = run->GetCheckpointStatus(checkpoint.GetIdentifier().c_str());
+            if (stamp >= 0 && stamp != checkpoint.GetDataTimeStamp()) {
+                node->UpdateCheckpointState();
+                facts.changed = true;
+            }
+        }
+        const unsigned word = node->GetCheckpointStateWord();
         facts.filling = (word & 5U) == 5U;
         facts.topRunning = nodeTop != nullptr && nodeTop->IsRunning();
         facts.hasData = (word & 9U) == 9U;
         facts.sameDocument = top == m_shownDoc;
-        facts.cacheId = node->GetCheckpointState().GetIdentifier();
+        facts.cacheId = checkpoint.GetIdentifier();
         facts.shownCacheId = m_shownCacheId;
-        facts.stamp = node->GetCheckpointState().GetDataTimeStamp();
+        facts.stamp = checkpoint.GetDataTimeStamp();
         facts.shownStamp = m_shownStamp;
-        facts.displayAttr = Text(u"");
+        facts.displayAttr = node->GetDisplayAttr().Serialize();
         facts.shownDisplayAttr = m_shownDisplayAttr;
         return CDataWatchRules::IsUpdateNeeded(facts, state);
     });
@@ -246,12 +264,14 @@ int CDataWatchPane::OnDoLink(const Text& text) {
         }
         if (contains(link.command, VLT_CgiCache_Message_Init) && m_shownNode != nullptr) {
             if (CDataHtmlView* view = GetView()) {
-                view->RestoreDisplay(m_shownDisplayAttr, m_shownDisplayAttr, Text());
+                const CCacheDisplayAttr& display = m_shownNode->GetDisplayAttr();
+                view->RestoreDisplay(display.Serialize(), display.GetSavedState(), Text());
             }
             return 1;
         }
         if (contains(link.command, VLT_CgiCache_Message_Reset_DisplayAttr) && m_shownNode != nullptr) {
-            m_shownDisplayAttr = u"";
+            // The node's own reset takes the same defaults (LinkNodeRunState.cpp).
+            m_shownNode->GetDisplayAttr() = CCacheDisplayAttr();
             return 1;
         }
         if (m_shownNode != nullptr) {
@@ -268,16 +288,26 @@ void CDataWatchPane::SendMessageToNode(const Text& text) {
         if (node == nullptr) {
             return;
         }
+        DataWatchNodeRequest request;
+        request.node = node;
+        request.paneId = GetId();
         if (contains(text, VLT_CgiCache_Message_Locate)) {
-            CWyvNetDoc* doc = node->GetWyvNetDoc();
-            CWyvNetView* view = doc != nullptr ? doc->GetView() : nullptr;
-            if (view != nullptr) {
-                view->GetSelection()->SelectObject(node);
-                view->ScrollToObject(node);
-            }
+            request.action = DataWatchNodeRequest::Locate;
+            request.text = text;
         } else if (contains(text, VLT_CgiCache_Message_Save)) {
-            // The page's display attributes are kept for the next restore of this node's page.
+            request.action = DataWatchNodeRequest::Save;
+            const std::uint32_t skip = Text(VLT_CgiCache_Message_Save).getLength() + 1;
+            if (text.getLength() > skip) {
+                text.mid(skip, Text::npos, request.text);
+            }
+            // What the page saved is what it shows: no reload for it.
             m_shownDisplayAttr = CDataWatchRules::GetSavedDisplayAttr(text);
+        }
+        // The view of the top-level protocol, which finds the node's own window.
+        CWyvNetDoc* doc = node->GetTopLevelDocument();
+        if (CWyvNetView* view = doc != nullptr ? doc->GetView() : nullptr) {
+            view->SetHookedNode(node);
+            view->OnFindAndShowLinkNode(&request);
         }
     });
 }
@@ -313,7 +343,11 @@ CAutoWatchPane::CAutoWatchPane(kestrel::WideString helpTopic) : CDataWatchPane(C
 CLinkNode* CAutoWatchPane::GetTargetDataNode(int& state) {
     state = 0;
     CWyvNetDoc* doc = CWyvNetUtils::GetActiveWyvNetDoc();
-    CWyvNetView* view = doc != nullptr ? doc->GetView() : nullptr;
+    if (doc == nullptr) {
+        state = noProtocolState();
+        return nullptr;
+    }
+    CWyvNetView* view = doc->GetView();
     if (view == nullptr) {
         return nullptr;
     }

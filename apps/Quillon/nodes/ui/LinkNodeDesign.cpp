@@ -11,6 +11,8 @@
 namespace {
 
 constexpr const char16_t* kDesignClass = u"CLinkNode";
+// A set checkpoint whose run kept no data.
+constexpr int kSetWithoutData = 3;
 
 }  // namespace
 
@@ -23,6 +25,8 @@ void CLinkNode::OnChangeWorkingMode(bool designMode) {
     });
 }
 
+// The run's word on the node's checkpoint: its flag by run-time id gives the state (held with a
+// count, being gathered, or none), the checkpoint table the time stamp of the kept data.
 void CLinkNode::UpdateCheckpointState() {
     kestrel::guarded(kDesignClass, u"UpdateCheckpointState", [&] {
         if (!m_checkpoint.IsSet() || m_checkpoint.GetIdentifier().isEmpty()) {
@@ -30,9 +34,28 @@ void CLinkNode::UpdateCheckpointState() {
         }
         CWyvNetDoc* doc = GetTopLevelDocument();
         CFlowStatusData* run = doc != nullptr ? doc->GetRunStatusData() : nullptr;
-        const int status = run != nullptr ? run->GetCheckpointStatus(m_checkpoint.GetIdentifier().c_str()) : -1;
-        if (status >= 0) {
-            m_checkpoint.SetState(status);
+        if (run == nullptr) {
+            return;
+        }
+        const int stamp = run->GetCheckpointStatus(m_checkpoint.GetIdentifier().c_str());
+        if (run->HasStatistics()) {
+            std::int32_t flag = 0;
+            run->GetCheckpointFlag(GetRuntimeID(), flag);
+            const int held = CCheckpointStateHolder::StateSet | CCheckpointStateHolder::StateFull;
+            const int gathering = CCheckpointStateHolder::StateSet | CCheckpointStateHolder::StateFilling;
+            if (flag > 0 && !(m_checkpoint.GetState() == held && m_checkpoint.GetRecordCount() == flag)) {
+                m_checkpoint.SetState(held);
+                m_checkpoint.SetRecordCount(flag);
+            } else if (flag < 0) {
+                m_checkpoint.SetState(gathering);
+                m_checkpoint.SetRecordCount(-flag);
+            } else if (flag == 0) {
+                m_checkpoint.SetState(kSetWithoutData);
+                m_checkpoint.SetRecordCount(0);
+            }
+        }
+        if (stamp >= 0) {
+            m_checkpoint.SetDataTimeStamp(stamp);
         }
     });
 }

@@ -15,6 +15,7 @@
 
 class CGoLink;
 struct ComponentDefStruct;
+struct DataWatchNodeRequest;
 struct LayoutChoice;
 class CGoObject;
 class CClipboardContents;
@@ -246,6 +247,11 @@ public:
     void DoMoveDataWatch(QPoint client, QPoint document, int event, int flags);
     // The glass of a numbered watch window at the point, or null (also in a comparison).
     CAddOnObject* MovableWatchAt(QPoint document);
+    // A watch pane's request about its node: 1 for none or a request without a node, else 0.
+    int OnFindAndShowLinkNode(const DataWatchNodeRequest* request);
+    // Brings the window of the object's document to the front, its tab current, scrolled to the
+    // object; objects other than nodes are ignored.
+    void ShowLinkNode(CGoObject* object);
 
     // ---- Node commands (WyvNetViewNodeCommands.cpp), each edit one undo step of the document.
     void InstallNodeCommands(appframe::CommandTable& commands);

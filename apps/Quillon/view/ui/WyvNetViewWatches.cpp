@@ -1,6 +1,8 @@
-// CWyvNetView: the data-watch commands, which bind selected nodes to the numbered watch windows.
+// CWyvNetView: the data-watch commands, which bind selected nodes to the numbered watch windows,
+// and the watch panes' requests about their nodes.
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QGraphicsView>
+#include <QtWidgets/QMdiArea>
 
 #include "ClientErrorReport.h"
 #include "DataWatchRules.h"
@@ -12,9 +14,11 @@
 #include "WyvNetDoc.h"
 #include "WyvNetPane.h"
 #include "WyvNetView.h"
+#include "appframe/ChildFrame.h"
 #include "appframe/CommandTable.h"
 #include "diagram/GoSelection.h"
 #include "kestrelCore/CatchProtocol.h"
+#include "zqbaseclient/CacheDisplayAttr.h"
 
 namespace {
 
@@ -242,5 +246,50 @@ void CWyvNetView::DoMoveDataWatch(QPoint client, QPoint document, int event, int
         if ((flags & GoMouseLeft) != 0) {
             AutoScroll(client);
         }
+    });
+}
+
+int CWyvNetView::OnFindAndShowLinkNode(const DataWatchNodeRequest* request) {
+    int answer = 1;
+    catchForWindow(kClass, u"OnFindAndShowLinkNode", [&] {
+        if (request == nullptr || request->node == nullptr) {
+            return;
+        }
+        answer = 0;
+        if ((request->action & DataWatchNodeRequest::Locate) != 0) {
+            ShowLinkNode(request->node);
+            return;
+        }
+        if ((request->action & DataWatchNodeRequest::Save) == 0) {
+            return;
+        }
+        kestrel::WideString attr;
+        kestrel::WideString state;
+        if (CDataWatchRules::SplitSavedDisplay(request->text, attr, state)) {
+            // The state first: setting the attributes keeps it.
+            CCacheDisplayAttr& display = request->node->GetDisplayAttr();
+            display.SetSavedState(state);
+            display.SetDisplayAttr(attr.c_str());
+        }
+    });
+    return answer;
+}
+
+void CWyvNetView::ShowLinkNode(CGoObject* object) {
+    kestrel::guarded(kClass, u"ShowLinkNode", [&] {
+        auto* node = dynamic_cast<CLinkNode*>(object);
+        CWyvNetDoc* doc = node != nullptr ? node->GetWyvNetDoc() : nullptr;
+        CWyvNetView* view = doc != nullptr ? doc->GetView() : nullptr;
+        if (view == nullptr) {
+            return;
+        }
+        if (auto* frame = qobject_cast<appframe::ChildFrame*>(view->parentWidget())) {
+            frame->show();
+            if (frame->mdiArea() != nullptr) {
+                frame->mdiArea()->setActiveSubWindow(frame);
+            }
+        }
+        view->GetSelection()->SelectObject(node);
+        view->ScrollToObject(node);
     });
 }

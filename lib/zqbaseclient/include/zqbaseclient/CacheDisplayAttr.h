@@ -17,6 +17,10 @@ public:
     void SetDisplayAttr(const char16_t* text);
     // The text as it was set (or the default one); never rebuilt from the fields.
     const kestrel::WideString& Serialize() const { return m_text; }
+    // The data page's own saved state of its display, kept beside the attributes as the page gave
+    // it; setting the attributes leaves it as it is.
+    const kestrel::WideString& GetSavedState() const { return m_savedState; }
+    void SetSavedState(const kestrel::WideString& state) { m_savedState = state; }
 
     int GetViewType() const { return m_viewType; }
     int GetDataGroup() const { return m_dataGroup; }
@@ -44,4 +48,5 @@ private:
     kestrel::WideString m_field5;
     int m_imageState = 1;
     int m_encodeByteArrays = 0;
+    kestrel::WideString m_savedState;
 };
