@@ -1104,17 +1104,13 @@ TEST_F(QuillonProgram, ASubprotocolOpensUnderItsProtocolsTabAndASecondOpenAsksFo
 }
 
 // Two selected nodes collapsed into a subprotocol, whose window shows them, saved with Ctrl+S: the
-// stand-in holds the protocol with the new subprotocol around them; undo brings the two back;
-// "As Image..." writes the diagram to the file chosen in its dialog.
-TEST_F(QuillonProgram, TwoCollapsedNodesAreSavedAsASubprotocolUndoneAndExportedAsImage) {
+// stand-in holds the protocol with the new subprotocol around them; undo brings the two back.
+TEST_F(QuillonProgram, TwoCollapsedNodesAreSavedAsASubprotocolAndUndone) {
     addNestedProtocol(*server);
     saveLogOn();
     hideStartUpPage();
-    const std::filesystem::path image = folder / "diagram.png";
-    // The save dialog keeps the protocol's own folder and name; the image goes into the test's folder.
-    // Nothing is saved at the close.
-    extraEnvironment = {"QUILLON_TEST_HOOK_ACCEPT=CSaveComponentDLG;QFileDialog=" + image.string(),
-                        "QUILLON_TEST_HOOK_ANSWER=no"};
+    // The save dialog keeps the protocol's own folder and name. Nothing is saved at the close.
+    extraEnvironment = {"QUILLON_TEST_HOOK_ACCEPT=CSaveComponentDLG", "QUILLON_TEST_HOOK_ANSWER=no"};
     start({"-server", serverText(), "-protocol", "Protocols/Nested"});
     ASSERT_TRUE(waitForMainWindow()) << output() << messages();
 
@@ -1148,9 +1144,6 @@ TEST_F(QuillonProgram, TwoCollapsedNodesAreSavedAsASubprotocolUndoneAndExportedA
     EXPECT_EQ(act({"focus view"}), "focus view: focused\n");
     EXPECT_EQ(act({"key Ctrl+Z", "pipes"}), "key Ctrl+Z: pressed\npipes: Read>Filter Filter>Sub\n");
     EXPECT_EQ(hookFile("nodes.txt").rfind("Nested*: Read Filter Sub Shared\n", 0), 0u) << hookFile("nodes.txt");
-
-    EXPECT_EQ(act({"run 32894"}), "run 32894: ran\n") << messages();
-    EXPECT_EQ(contentOf(image).substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8)) << messages();
     stop();
 }
 

@@ -23,7 +23,6 @@
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
-#include <QtWidgets/QFileDialog>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QWidget>
@@ -235,8 +234,7 @@ QString pipesOf(CWyvNetDoc& doc) {
 // - the first log-on dialog when QUILLON_TEST_HOOK_LOGON names "user:password": both are typed
 //   into it and OK pressed;
 // - the dialogs that QUILLON_TEST_HOOK_ACCEPT names ("CAutoRecoverDlg", "CUISearchDlg=text",
-//   separated by ";"), answered with OK, the text first typed where the dialog's focus is; a file
-//   dialog named there ("QFileDialog=path") is given the path and accepted.
+//   separated by ";"), answered with OK, the text first typed where the dialog's focus is.
 void CWyvNetApp::installTestHookAnswers() {
     if (std::getenv(TestHookFolderVariable) == nullptr) {
         return;
@@ -294,16 +292,6 @@ void CWyvNetApp::installTestHookAnswers() {
             record(name);
         }
         answered->append(QPointer<QDialog>(dialog));
-        // A file dialog named with a path ("QFileDialog=path") takes it as the user types it.
-        if (auto* files = qobject_cast<QFileDialog*>(dialog); files != nullptr && !again) {
-            for (const QString& wanted : accepted) {
-                if (wanted.section('=', 0, 0) == name) {
-                    files->selectFile(wanted.section('=', 1));
-                    dialog->accept();
-                    return;
-                }
-            }
-        }
         QAbstractButton* ok = okButtonOf(dialog);
         if (ok == nullptr) {
             dialog->reject();
