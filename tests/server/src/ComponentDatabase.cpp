@@ -746,6 +746,49 @@ int vlt__GetUserNames(soap* soap, char* sessionID, StringArray* userNames) {
     return SOAP_OK;
 }
 
+// Registers the document at the path (the client appends ".qnxml" to the item's database path) as
+// the next version of the package's component there, or a new one, and lists it with the package.
+// The folder must exist; the name is the path's last element.
+int vlt__RegisterPackageComponent(soap* soap, char* sessionID, char* folder, char* pkgName,
+                                  xsd__base64Binary* componentXML, int flags, char*& componentGUID) {
+    if (standinRecord_RegisterPackageComponent(soap, sessionID, folder, pkgName, componentXML, flags) != SOAP_OK ||
+        standin::answerCanned(soap, "RegisterPackageComponent")) {
+        return soap->error;
+    }
+    std::string path = textOf(folder);
+    std::replace(path.begin(), path.end(), '\\', '/');
+    const std::string extension = ".qnxml";
+    if (path.size() > extension.size() && path.compare(path.size() - extension.size(), extension.size(), extension) == 0) {
+        path.resize(path.size() - extension.size());
+    }
+    const std::size_t slash = path.rfind('/');
+    const std::string xml = contentOf(componentXML);
+    const std::optional<standin::ComponentHead> head = standin::componentHead(xml);
+    if (!head) {
+        return standin::senderFault(soap, "The component cannot be read", folder);
+    }
+    std::lock_guard<std::mutex> guard(*exchangeOf(soap).stateLock);
+    Database& database = databaseOf(soap);
+    if (textOf(pkgName).empty()) {
+        return standin::senderFault(soap, "Package not found", pkgName);
+    }
+    if (slash == std::string::npos || slash == 0 || slash + 1 == path.size() ||
+        !folderExists(database, path.substr(0, slash))) {
+        return standin::senderFault(soap, "Folder not found", folder);
+    }
+    Component& component = database.components[path];
+    if (component.guid.empty()) {
+        component.guid = guidOf(++database.registered);
+    }
+    component.protocol = head->protocol;
+    const int version = component.versions.empty() ? 1 : component.versions.rbegin()->first + 1;
+    component.versions[version] = xml;
+    database.packages[textOf(pkgName)].insert(path);
+    ++database.lastModified;
+    componentGUID = soap_strdup(soap, component.guid.c_str());
+    return SOAP_OK;
+}
+
 // Removes the component at the path from the package, and from the database.
 int vlt__UnregisterPackageComponent(soap* soap, char* sessionID, char* folder, char* pkgName, int flags,
                                     vlt__EmptyResponse&) {

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <mutex>
+#include <set>
 #include <utility>
 
 #include "Client.h"
@@ -199,6 +200,62 @@ TEST(StandInDatabase, ComponentsAreRegisteredAndReadByVersion) {
     EXPECT_EQ(faultOf(c), "Component not found");
     std::lock_guard<std::mutex> guard(server.stateLock());
     EXPECT_EQ(server.scenario().database.components.size(), 4u);
+}
+
+// A package registration stores the document at the path sent (its ".qnxml" dropped, either
+// separator) as the next version of that package's item, answers the GUID, and lists the item with
+// the package, so that unregistering it from the package removes it again.
+TEST(StandInDatabase, PackageComponentsAreRegisteredAtTheirPathAndListedWithThePackage) {
+    standin::StandIn server(databaseScenario());
+    Client client(server);
+    soap* c = &client.context;
+    const char* endpoint = client.endpoint.c_str();
+    std::string protocol = componentXml("Kit", "Veltrane.Protocol.1");
+    xsd__base64Binary block = blockOf(protocol);
+    char* guid = nullptr;
+    ASSERT_EQ(soap_call_vlt__RegisterPackageComponent(c, endpoint, "", text("S1"), text("Protocols/Demo/Kit.qnxml"),
+                                                      text("acme/tools"), &block, 0, guid), SOAP_OK) << faultOf(c);
+    EXPECT_STREQ(guid, "{00000000-0000-0000-0000-000000000001}");
+    ASSERT_EQ(soap_call_vlt__RegisterPackageComponent(c, endpoint, "", text("S1"), text("Protocols\\Demo\\Kit.qnxml"),
+                                                      text("acme/tools"), &block, 0, guid), SOAP_OK) << faultOf(c);
+    EXPECT_STREQ(guid, "{00000000-0000-0000-0000-000000000001}");
+    {
+        std::lock_guard<std::mutex> guard(server.stateLock());
+        const standin::Database& database = server.scenario().database;
+        const auto stored = database.components.find("Protocols/Demo/Kit");
+        ASSERT_NE(stored, database.components.end());
+        EXPECT_TRUE(stored->second.protocol);
+        ASSERT_EQ(stored->second.versions.size(), 2u);
+        EXPECT_EQ(stored->second.versions.rbegin()->second, protocol);
+        EXPECT_EQ(database.packages.at("acme/tools"), (std::set<std::string>{"Protocols/Demo/Kit"}));
+    }
+
+    std::string unreadable = "<nothing/>";
+    const struct {
+        std::string* bytes;
+        const char* path;
+        const char* package;
+        const char* fault;
+    } refused[] = {
+        {&unreadable, "Protocols/Demo/Bad.qnxml", "acme/tools", "The component cannot be read"},
+        {&protocol, "Nowhere/Kit.qnxml", "acme/tools", "Folder not found"},
+        {&protocol, "Kit.qnxml", "acme/tools", "Folder not found"},
+        {&protocol, "Protocols/Demo/Kit.qnxml", "", "Package not found"},
+    };
+    for (const auto& each : refused) {
+        xsd__base64Binary bytes = blockOf(*each.bytes);
+        EXPECT_EQ(soap_call_vlt__RegisterPackageComponent(c, endpoint, "", text("S1"), text(each.path),
+                                                          text(each.package), &bytes, 0, guid), SOAP_CLI_FAULT)
+            << each.path;
+        EXPECT_EQ(faultOf(c), each.fault) << each.path;
+    }
+
+    vlt__EmptyResponse done;
+    ASSERT_EQ(soap_call_vlt__UnregisterPackageComponent(c, endpoint, "", text("S1"), text("Protocols/Demo/Kit"),
+                                                        text("acme/tools"), 0, done), SOAP_OK) << faultOf(c);
+    std::lock_guard<std::mutex> guard(server.stateLock());
+    EXPECT_EQ(server.scenario().database.components.count("Protocols/Demo/Kit"), 0u);
+    EXPECT_EQ(server.scenario().database.components.size(), 2u) << "nothing refused was stored";
 }
 
 // Folders list what lies in them, move and go with their contents, and never overwrite.

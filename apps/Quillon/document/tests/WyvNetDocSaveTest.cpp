@@ -7,12 +7,22 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 
+#include <array>
+
+#include <QtCore/QDateTime>
+#include <QtWidgets/QCheckBox>
+
+#include "Collections.h"
+#include "ComponentDefStruct.h"
 #include "DialogAnchorLayout.h"
 #include "DialogDriver.h"
 #include "DocumentFixture.h"
+#include "ExplorerPaneDouble.h"
 #include "FlowStatusData.h"
 #include "JobRecord.h"
 #include "LinkNode.h"
+#include "MainFrame.h"
+#include "PkgUpdateHelper.h"
 #include "ProtocolNode.h"
 #include "WyvNetShortcutDocuments.h"
 #include "WyvNetView.h"
@@ -39,6 +49,8 @@ struct SaveDialogInput {
     QString name;
     QString comment;
     bool cancel = false;
+    QString summary{};       // typed over the summary when not empty
+    bool ownerOnly = false;  // "Owner Access Only" ticked
 };
 
 void answerSaveDialog(const SaveDialogInput& input) {
@@ -51,6 +63,12 @@ void answerSaveDialog(const SaveDialogInput& input) {
         static_cast<QLineEdit*>(FindDialogItem(&dialog, CSaveComponentDLG::IDC_FOLDER))->setText(input.folder);
         static_cast<QLineEdit*>(FindDialogItem(&dialog, CSaveComponentDLG::IDC_NAME))->setText(input.name);
         static_cast<QLineEdit*>(FindDialogItem(&dialog, CSaveComponentDLG::IDC_COMMENT))->setText(input.comment);
+        if (!input.summary.isEmpty()) {
+            static_cast<QLineEdit*>(FindDialogItem(&dialog, CSaveComponentDLG::IDC_SUMMARY))->setText(input.summary);
+        }
+        if (input.ownerOnly) {
+            static_cast<QCheckBox*>(FindDialogItem(&dialog, CSaveComponentDLG::IDC_OWNER_ACCESS))->setChecked(true);
+        }
         dialogtest::click(static_cast<QPushButton*>(FindDialogItem(&dialog, CSaveComponentDLG::IDOK)));
     });
 }
@@ -91,6 +109,25 @@ protected:
         }
         return found;
     }
+    // A main window whose explorer panes User, Protocols and Components are the test's, on the
+    // primary server (the trees read their stamps from its database).
+    struct Explorer {
+        explicit Explorer(CQNServerConnection* primary) : frame(QSize(1280, 1024), true) {
+            CQNServerList::GetInstance().Clear();
+            CQNServerList::GetInstance().Append(primary);
+            for (int i = 0; i < 3; ++i) {
+                frame.GetExplorerRouting().SetPane(i, &panes[i]);
+            }
+        }
+        ~Explorer() {
+            for (int i = 0; i < 3; ++i) {
+                frame.GetExplorerRouting().SetPane(i, nullptr);
+            }
+            CQNServerList::GetInstance().Clear();
+        }
+        CMainFrame frame;
+        std::array<ExplorerPaneDouble, 3> panes;
+    };
     const standin::Component* stored(const std::string& path) {
         std::lock_guard<std::mutex> guard(services.server.stateLock());
         const auto& components = services.server.scenario().database.components;
@@ -137,6 +174,7 @@ TEST_F(WyvNetDocSave, ACancelledDialogStoresNothingAndKeepsTheDocumentModified) 
 }
 
 TEST_F(WyvNetDocSave, ARefusedRegistrationAfterARenameRestoresWhatTheSaveChanged) {
+    Explorer explorer(services.connection.get());
     CWyvNetDoc* doc = editedDocument();
     CProtocolNode* root = doc->GetRootNode();
     const kestrel::WideString title = doc->GetTitle();
@@ -144,9 +182,20 @@ TEST_F(WyvNetDocSave, ARefusedRegistrationAfterARenameRestoresWhatTheSaveChanged
     const kestrel::WideString displayName = root->GetDisplayName();
     const kestrel::WideString path = root->GetComponentPath();
     const kestrel::WideString registrant = NodeText::TextOf(root->GetParameters(), VLT_Registrant);
+    kestrel::Array<kestrel::WideString> help;
+    NodeText::ListOf(root->GetParameters(), VLT_ComponentHelp, help);
+    // The save works on the help's three texts (name, summary, description); a protocol without
+    // help gets them back empty.
+    while (help.getSize() < 3) {
+        help.add(kestrel::WideString(u""));
+    }
+    ASSERT_FALSE(root->IsOwnerAccessOnly());
     services.server.inject(standin::Fault::serverFault("Registration refused").on("RegisterComponent"));
     appframe::test::MessageBoxAnswers errors{{QMessageBox::Ok, false}};
-    answerSaveDialog({"Protocols/Shared", "Beta", "never stored"});
+    SaveDialogInput input{"Protocols/Shared", "Beta", "never stored"};
+    input.summary = "A summary never stored";
+    input.ownerOnly = true;
+    answerSaveDialog(input);
 
     EXPECT_FALSE(doc->OnSaveDocument(title.c_str()));
 
@@ -158,9 +207,76 @@ TEST_F(WyvNetDocSave, ARefusedRegistrationAfterARenameRestoresWhatTheSaveChanged
     EXPECT_EQ(wide(root->GetDisplayName()), wide(displayName));
     EXPECT_EQ(wide(root->GetComponentPath()), wide(path));
     EXPECT_EQ(wide(NodeText::TextOf(root->GetParameters(), VLT_Registrant)), wide(registrant));
+    kestrel::Array<kestrel::WideString> helpAfter;
+    NodeText::ListOf(root->GetParameters(), VLT_ComponentHelp, helpAfter);
+    ASSERT_EQ(helpAfter.getSize(), help.getSize());
+    for (std::uint32_t i = 0; i < help.getSize(); ++i) {
+        EXPECT_EQ(wide(helpAfter[i]), wide(help[i])) << i;
+    }
+    EXPECT_FALSE(root->IsOwnerAccessOnly());
     EXPECT_EQ(wide(doc->GetTitle()), wide(title));
     EXPECT_TRUE(doc->isModified());
     EXPECT_FALSE(doc->IsSavedSinceOpen());
+    // The Protocols tree shows the database as the failed save left it.
+    EXPECT_EQ(explorer.panes[1].updates, 1);
+    EXPECT_EQ(explorer.panes[0].updates + explorer.panes[2].updates, 0);
+}
+
+// A protocol that the explorer shows in an installed package the user may update, confirmed for
+// updates without asking, is saved into that package without the dialog: the database gets
+// "<path>.qnxml" with the package, the package becomes the author and no version comment is sent.
+TEST_F(WyvNetDocSave, APlainSaveOfAPackageProtocolRegistersItIntoThePackageAsItsAuthor) {
+    Explorer explorer(services.connection.get());
+    const kestrel::Array<kestrel::WideString> ids = [] {
+        kestrel::Array<kestrel::WideString> list;
+        list.add(kestrel::WideString(u"acme/tools"));
+        return list;
+    }();
+    kestrel::Array<kestrel::WideString> names;
+    names.add(kestrel::WideString(u"Acme/Tools"));
+    kestrel::Array<kestrel::WideString> none;
+    none.add(kestrel::WideString(u""));
+    CQNCollections::GetInstance().Fill(ids, names, none, none, ids);
+    // Roles newer than any the process-wide package list was built from, so that it is built again.
+    services.connection->GetUserPermissions().LoadRolesInfo({kestrel::WideString(u"Platform/EditAnyPackage")},
+                                                            QDateTime::currentSecsSinceEpoch() + 1);
+    PkgUpdateHelper& packages = PkgUpdateHelper::GetInstance();
+    packages.ChangePermissionState(u"acme/tools", 1);
+    const struct Back {
+        ~Back() { PkgUpdateHelper::GetInstance().ChangePermissionState(u"acme/tools", 0); }
+    } back;
+    ASSERT_TRUE(packages.OmniPackageUpdate(u"acme/tools", false));
+
+    CWyvNetDoc* doc = editedDocument();
+    CProtocolNode* root = doc->GetRootNode();
+    ComponentDefStruct item;
+    item.name = root->GetName();
+    item.path = u"Protocols/Shared/Kit";
+    item.owner = u"Acme/Tools";
+    item.isProtocol = true;
+    explorer.panes[1].items[wide(doc->GetTitle())] = item;
+    explorer.panes[1].items[wide(root->GetName())] = item;
+
+    EXPECT_TRUE(doc->OnSaveDocument(doc->GetTitle().c_str()));
+
+    const std::vector<standin::HttpRequest> registered = requestsOf("RegisterPackageComponent");
+    ASSERT_EQ(registered.size(), 1u);
+    EXPECT_NE(registered[0].echo.find(">Protocols/Shared/Kit.qnxml<"), std::string::npos) << registered[0].echo;
+    EXPECT_NE(registered[0].echo.find(">acme/tools<"), std::string::npos) << registered[0].echo;
+    EXPECT_TRUE(requestsOf("RegisterComponent").empty());
+    EXPECT_TRUE(requestsOf("SetComponentVersionsInfo").empty());
+    const standin::Component* component = stored("Protocols/Shared/Kit");
+    ASSERT_NE(component, nullptr);
+    ASSERT_FALSE(component->versions.empty());
+    EXPECT_NE(component->versions.rbegin()->second.find("acme/tools"), std::string::npos) << "the package as author";
+    {
+        std::lock_guard<std::mutex> guard(services.server.stateLock());
+        EXPECT_EQ(services.server.scenario().database.packages["acme/tools"].count("Protocols/Shared/Kit"), 1u);
+    }
+    EXPECT_EQ(wide(NodeText::TextOf(root->GetParameters(), VLT_Registrant)), u"acme/tools");
+    EXPECT_EQ(narrow(root->GetGUID()), component->guid);
+    EXPECT_FALSE(doc->isModified());
+    EXPECT_EQ(explorer.panes[1].updates, 1);
 }
 
 // A protocol that ran under its old name runs next as a job of its new name (the old job is

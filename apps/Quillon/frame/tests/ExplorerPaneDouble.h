@@ -1,7 +1,10 @@
-// ExplorerPaneDouble: an explorer pane for the main window's tests: it finds nothing, has the focus
-// the test gives it, counts how often its search list was closed, and shows the stamp it was last
-// refreshed with.
+// ExplorerPaneDouble: an explorer pane for the main window's tests: it finds the items the test gives
+// it (by path or GUID, nothing else), has the focus the test gives it, counts how often its search
+// list was closed, and shows the stamp it was last refreshed with.
 #pragma once
+
+#include <map>
+#include <string>
 
 #include "ComponentDefStruct.h"
 #include "ExplorerRouting.h"
@@ -9,8 +12,8 @@
 class ExplorerPaneDouble : public iExplorerPaneLink {
 public:
     bool HasFocus() override { return focus; }
-    ComponentDefStruct* FindItemPath(const kestrel::WideString&) override { return nullptr; }
-    ComponentDefStruct* FindItemPathByGuid(const kestrel::WideString&) override { return nullptr; }
+    ComponentDefStruct* FindItemPath(const kestrel::WideString& path) override { return itemOf(path); }
+    ComponentDefStruct* FindItemPathByGuid(const kestrel::WideString& guid) override { return itemOf(guid); }
     kestrel::WideString GetTabName() override { return tab; }
     int GetShownStamp() override { return shownStamp; }
     void UpdateView(int stamp, bool) override {
@@ -20,6 +23,12 @@ public:
     bool IsShowingSearchList() override { return false; }
     void EnsureFindListClosed() override { ++closed; }
 
+    ComponentDefStruct* itemOf(const kestrel::WideString& key) {
+        const auto found = items.find(key.c_str() != nullptr ? std::u16string(key.c_str()) : std::u16string());
+        return found != items.end() ? &found->second : nullptr;
+    }
+
+    std::map<std::u16string, ComponentDefStruct> items;  // by path or GUID
     bool focus = false;
     int closed = 0;
     kestrel::WideString tab;

@@ -113,7 +113,8 @@ struct Database {
     // What GetLastModifiedStamp answers for every category; each change of the database counts one up.
     int lastModified = 0;
     std::map<std::string, std::string> userFolders;  // user name -> the bytes of the user's folder
-    // A package's components, by path, as UnregisterPackageComponent removes them.
+    // A package's components, by path, as RegisterPackageComponent adds and UnregisterPackageComponent
+    // removes them.
     std::map<std::string, std::set<std::string>> packages;
     Pairs calculableCategories;                      // category -> its calculable properties, in order
     std::map<std::string, std::vector<std::string>> calculableComponents;  // property -> components
