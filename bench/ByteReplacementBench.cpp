@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "QNCefByteReplacement.h"
+#include "CefByteReplacement.h"
 #include "RatioReporter.h"
 
 namespace {

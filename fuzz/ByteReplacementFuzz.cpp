@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "QNCefByteReplacement.h"
+#include "CefByteReplacement.h"
 
 namespace {
 

@@ -1084,8 +1084,7 @@ TEST_F(QuillonProgram, ASubprotocolOpensUnderItsProtocolsTabAndASecondOpenAsksFo
     EXPECT_EQ(act({"dblclick Sub", "tabs"}), "dblclick Sub: clicked\ntabs: Nested [Nested\\Sub]\n") << messages();
     EXPECT_EQ(hookFile("documents.txt"), "Nested\nNested\\Sub\n");
     EXPECT_EQ(hookFile("tabs.txt"), "Nested\n") << "the subprotocol's window has no tab of its own";
-    std::filesystem::copy_file(folder / "hook" / "mainwindow.png", "mainwindow-subprotocol.png",
-                               std::filesystem::copy_options::overwrite_existing);
+    keepPicture("mainwindow-subprotocol.png");
 
     EXPECT_EQ(act({"open Protocols/Nested"}), "open Protocols/Nested: opened Copy 1 of Nested\n");
     EXPECT_EQ(messages(), "The protocol Protocols/Nested is open already.\n--\n");

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "QNCefProxyRules.h"
+#include "CefProxyRules.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/ExceptionKinds.h"
 #include "kestrelCore/UrlCoding.h"

@@ -7,8 +7,8 @@
 #include <QtCore/QUrl>
 
 #include "BrowserFixture.h"
-#include "QNCefByteReplacement.h"
-#include "QNCefProxyRules.h"
+#include "CefByteReplacement.h"
+#include "CefProxyRules.h"
 #include "StandIn/StandIn.h"
 #include "webview/BrowserView.h"
 

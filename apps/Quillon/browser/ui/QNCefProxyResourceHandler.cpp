@@ -1,8 +1,8 @@
 // CQNCefProxyResourceHandler: forwarded server pages through the designer's own HTTP client.
 #include "QNCefProxyResourceHandler.h"
 
-#include "QNCefProxyExchange.h"
-#include "QNCefProxyRules.h"
+#include "CefProxyExchange.h"
+#include "CefProxyRules.h"
 #include "ServerConnection.h"
 #include "ServerList.h"
 #include "appframe/Text.h"

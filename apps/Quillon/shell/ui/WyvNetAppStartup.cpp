@@ -46,7 +46,7 @@
 #include "WyvNetDocTemplate.h"
 #include "WyvNetDocShellServices.h"
 #include "WyvNetUiUtils.h"
-#include "QNCefByteReplacement.h"
+#include "CefByteReplacement.h"
 #include "QNCefProxyResourceHandler.h"
 #include "QNCefResHandler.h"
 #include "webview/BrowserProfile.h"

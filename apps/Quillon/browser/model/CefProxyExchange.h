@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "QNCefProxyRules.h"
+#include "CefProxyRules.h"
 #include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
 

@@ -1,5 +1,5 @@
 // The rules of forwarding a page's request to its server.
-#include "QNCefProxyRules.h"
+#include "CefProxyRules.h"
 
 #include <algorithm>
 #include <set>

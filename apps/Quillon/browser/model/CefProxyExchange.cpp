@@ -1,7 +1,7 @@
 // CQNCefProxyExchange: one forwarded page request through the designer's HTTP client.
-#include "QNCefProxyExchange.h"
+#include "CefProxyExchange.h"
 
-#include "QNCefByteReplacement.h"
+#include "CefByteReplacement.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
 #include "zqcore/Http.h"
