@@ -231,7 +231,9 @@ TEST(ObjectXMLReader, EncryptedValues) {
         ->define(u"hint", u"h", 0);
     CCentralObjectXMLWriter writer;
     const std::string bytes = writeDocument(writer, {node.get()}, {});
-    EXPECT_EQ(bytes.find("pa"), std::string::npos);
+    // The ciphertext is random, so only the clear text itself, raw or escaped, must be absent.
+    EXPECT_EQ(bytes.find("pa<ss&"), std::string::npos);
+    EXPECT_EQ(bytes.find("pa&lt;ss&amp;"), std::string::npos);
     for (bool allow : {true, false}) {
         CCentralXMLHandler reader;
         reader.AllowDecrypt(allow);
