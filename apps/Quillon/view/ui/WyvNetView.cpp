@@ -169,15 +169,19 @@ void CWyvNetView::DrawChangedProtocol() {
             std::vector<CGoObject*> order;
             keepUnchangedNodes(map, order);
             keepOrMakeLinks(map, order);
-            // The kept objects and the new ones in the order a whole drawing adds them.
-            CGoObject* previous = nullptr;
+            // The kept objects and the new ones in the order a whole drawing adds them; those already
+            // in place are not moved.
+            GoPosition next = doc->GetFirstObjectPos();
             for (std::size_t i = 0; i < order.size(); ++i) {
-                if (previous == nullptr) {
-                    doc->SendObjectToBack(order[i]);
-                } else {
-                    doc->MoveObjectAfter(GoPosition(previous), order[i]);
+                if (next.object() != order[i]) {
+                    if (i == 0) {
+                        doc->SendObjectToBack(order[i]);
+                    } else {
+                        doc->MoveObjectAfter(GoPosition(order[i - 1]), order[i]);
+                    }
                 }
-                previous = order[i];
+                next = GoPosition(order[i]);
+                doc->GetNextObjectAtTop(next);
             }
             checkReferences(map);
             GetSelection()->ClearSelection();
