@@ -86,12 +86,12 @@ class CProtocolInfo : public CComponentInfo, public virtual iProtocolInfo {
     // The binary form of serialize, telling the marks where each member starts.
     void serialize(iByteOutputStream& out, MemberMarks& marks) const;
     // As deserialize, but a member that reuse answers for is passed over in the stream (which must
-    // have a window) and the member given is held instead. The members taken lose their neighbour
-    // lists only once the whole form is read; the protocol they came from must give them up (or
-    // call reconnectMembers) before it is used again.
+    // have a window) and the member given is held instead. The members taken are connected anew for
+    // this protocol only once the whole form is read, so a form that fails leaves them as they were.
+    // The protocol they came from is to be cleared then; clearing it empties their neighbour lists,
+    // which reconnectMembers makes again.
     void deserializeReusing(iByteInputStream& in, MemberReuse& reuse);
-    // Every member's neighbour lists made again from the pipes: for members that another protocol
-    // held and cleared after this one took them.
+    // Every member's neighbour lists made again from the pipes.
     void reconnectMembers();
     // The exported component whose sticky note warns readers older than 8.0; each of its lines
     // ends with a line feed.
